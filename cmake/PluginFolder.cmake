@@ -1,0 +1,11 @@
+# Assembles build/plugins/tamrik: the module (built there), its resources and the
+# renderer's own tree (core library, image tool, colour configuration, presets).
+find_program(OIIOTOOL_PROGRAM oiiotool REQUIRED)
+add_custom_target(plugin_folder ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TAMRIK_PLUGIN_DIR}/res ${TAMRIK_OSTREL_DIR}/bin
+          ${TAMRIK_OSTREL_DIR}/ocio/configs/ostrel ${TAMRIK_OSTREL_DIR}/presets
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/res ${TAMRIK_PLUGIN_DIR}/res
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/platform/core/ocio ${TAMRIK_OSTREL_DIR}/ocio/configs/ostrel
+  COMMAND ${CMAKE_COMMAND} -E create_symlink ${OIIOTOOL_PROGRAM} ${TAMRIK_OSTREL_DIR}/bin/oiiotool
+  DEPENDS tamrik ox
+  COMMENT "Assembling the plug-in folder")

@@ -1,0 +1,3 @@
+// The renderer core's public API, one header per area.
+#pragma once
+#include "ox/version.h"

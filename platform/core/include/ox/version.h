@@ -1,0 +1,4 @@
+#pragma once
+
+// Version of the core library, "MAJOR.MINOR.PATCH.FIX".
+const char* OxGetVersionString();

@@ -1,0 +1,3 @@
+#include "ox/version.h"
+
+const char* OxGetVersionString() { return "7.3.4.1"; }

@@ -1,0 +1,3 @@
+// The host SDK's classic API as the plug-in sees it.
+#pragma once
+#include "c4d_general.h"
