@@ -1,12 +1,6 @@
+// Application services of the host.
 #pragma once
-#include <cstdint>
-
-using Int32 = std::int32_t;
-using UInt32 = std::uint32_t;
-using Int64 = std::int64_t;
-using Float = double;
-using Float32 = float;
-using Bool = bool;
+#include "c4d_types.h"
 
 // Version number of the running host (for example 2024400).
 Int32 GetC4DVersion();
