@@ -1,0 +1,21 @@
+// The system's console and renderer-channel writers.
+//
+// Console lines carry the prefixes "[tamrik] ", "[tamrik] WARNING | " and
+// "[tamrik] ERROR | " and are formatted printf-style into an 8096-byte buffer (longer
+// texts are cut). Every writer may be called from any thread.
+#pragma once
+
+#define TAMRIK_PRINTF_FORMAT(formatIndex, firstArgument) \
+  __attribute__((format(printf, formatIndex, firstArgument)))
+
+inline constexpr const char* kLogPrefixInfo = "[tamrik] ";
+inline constexpr const char* kLogPrefixWarning = "[tamrik] WARNING | ";
+inline constexpr const char* kLogPrefixError = "[tamrik] ERROR | ";
+
+// Size of the console writers' format buffer, terminator included.
+inline constexpr int kConsoleLineBufferSize = 8096;
+
+// One console line each; a null format is taken as "".
+void LogInfo(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
+void LogWarning(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
+void LogError(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
