@@ -1,3 +1,65 @@
-#include "c4d_general.h"
+// Application state of the host: version, process kind, timer and command line.
+#include <chrono>
+#include <mutex>
 
-Int32 GetC4DVersion() { return 2024400; }
+#include "c4d_general.h"
+#include "host_testing_app.h"
+#include "hostapp/host.h"
+
+namespace {
+
+struct Application {
+  Int32 version = 2024400;
+  Int32 versionType = VERSIONTYPE_INTERACTIVE;
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  std::vector<std::string> args;
+  std::vector<const char*> argPointers;
+};
+
+Application& TheApplication() {
+  static Application application;
+  return application;
+}
+
+}  // namespace
+
+Int32 GetC4DVersion() { return TheApplication().version; }
+Int32 GeGetVersionType() { return TheApplication().versionType; }
+Int32 GeGetCurrentOS() { return OPERATINGSYSTEM_UNIX; }
+
+Float64 GeGetMilliSeconds() {
+  const auto elapsed = std::chrono::steady_clock::now() - TheApplication().started;
+  return std::chrono::duration<Float64, std::milli>(elapsed).count();
+}
+
+Int32 GeGetTimer() { return static_cast<Int32>(GeGetMilliSeconds()); }
+
+Bool GetCommandLineArgs(C4DCommandLineArgs& args) {
+  const Application& application = TheApplication();
+  if (application.argPointers.empty()) return false;
+  args.argc = static_cast<Int32>(application.argPointers.size());
+  args.argv = application.argPointers.data();
+  return true;
+}
+
+namespace hostapp {
+
+void SetCommandLineArgs(std::vector<std::string> args) {
+  Application& application = TheApplication();
+  application.args = std::move(args);
+  application.argPointers.clear();
+  for (const std::string& arg : application.args) application.argPointers.push_back(arg.c_str());
+}
+
+const std::vector<std::string>& CommandLineArgs() { return TheApplication().args; }
+
+void SetVersionType(Int32 type) { TheApplication().versionType = type; }
+
+}  // namespace hostapp
+
+namespace hosttest {
+
+void SetVersion(Int32 version) { TheApplication().version = version; }
+void SetVersionType(Int32 type) { TheApplication().versionType = type; }
+
+}  // namespace hosttest

@@ -1,0 +1,67 @@
+// Services of the host program itself (the `host` command-line host and tests that play
+// the host). Plug-ins never include this header.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "c4d_plugin.h"
+
+namespace hostapp {
+
+// Prints every console line to standard output as well.
+void SetConsoleEcho(bool echo);
+
+// The kind of host process `GeGetVersionType` reports (VERSIONTYPE_...).
+void SetVersionType(Int32 type);
+
+// The program's arguments as `GetCommandLineArgs` reports them (the program name first).
+void SetCommandLineArgs(std::vector<std::string> args);
+const std::vector<std::string>& CommandLineArgs();
+
+// A plug-in module the host has loaded: its file, its folder and its entry point.
+struct PluginModule {
+  std::string file;
+  std::string folder;
+  C4DMainFunction entry = nullptr;
+  void* handle = nullptr;  // dlopen handle; null for modules linked into the program
+  bool active = false;  // initialised and not yet ended: receives messages
+};
+
+// The loaded plug-in modules and their life cycle. Every module gets, in this order:
+//   load:  C4DPL_INIT_SYS (modules that refuse are unloaded)
+//   start: message 1, C4DPL_INIT (modules whose start fails are ended and unloaded),
+//          then C4DPL_STARTACTIVITY, C4DPL_BUILDMENU, C4DPL_DEFAULTSHORTCUTS and
+//          C4DPL_COMMANDLINEARGS with the program's arguments
+//   end:   C4DPL_ENDACTIVITY, C4DPL_SHUTDOWNTHREADS, C4DPL_END (in reverse load order)
+class PluginModules {
+ public:
+  static PluginModules& Get();
+
+  // Loads every module (*.so) directly inside `folder` or directly inside one of its
+  // subfolders (one plug-in folder each), in name order. Returns the number loaded;
+  // failures are reported on the console.
+  int LoadFolder(const std::string& folder);
+  // Loads one module file. False (reported on the console) when it cannot be loaded, has
+  // no entry point or refuses the host.
+  bool LoadFile(const std::string& file);
+  // Adds a module that is linked into the program (tests): runs its system initialisation.
+  bool Add(const std::string& name, const std::string& folder, C4DMainFunction entry);
+
+  // Starts every loaded module and sends the start-up messages.
+  void StartAll();
+  // Sends the end-of-activity messages, ends every module and unloads them.
+  void EndAll();
+
+  // Sends a message to every active module; true when one of them handled it.
+  bool Broadcast(int id, void* data);
+
+  const std::vector<PluginModule>& Modules() const { return modules_; }
+
+ private:
+  bool Initialise(PluginModule& module);
+  void Unload(PluginModule& module);
+
+  std::vector<PluginModule> modules_;
+};
+
+}  // namespace hostapp

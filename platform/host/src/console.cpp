@@ -1,0 +1,97 @@
+// The host console: lines written by `ApplicationOutput` and `GePrint`. The lines are kept
+// for tests and, when echo is on (the `host` program), printed to standard output.
+#include <charconv>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "c4d_general.h"
+#include "hostapp/host.h"
+#include "host_testing_app.h"
+
+namespace {
+
+struct Console {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  bool echo = false;
+};
+
+Console& TheConsole() {
+  static Console console;
+  return console;
+}
+
+}  // namespace
+
+std::string ToConsoleText(const char* text) { return text ? std::string(text) : std::string(); }
+std::string ToConsoleText(std::string_view text) { return std::string(text); }
+std::string ToConsoleText(const std::string& text) { return text; }
+std::string ToConsoleText(bool value) { return value ? "true" : "false"; }
+std::string ToConsoleText(char value) { return std::string(1, value); }
+
+std::string ToConsoleText(const void* pointer) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%p", pointer);
+  return buffer;
+}
+
+std::string ToConsoleText(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+namespace host_console {
+
+std::string FillPlaceholders(std::string_view format, const std::string* values, std::size_t count) {
+  std::string line;
+  line.reserve(format.size());
+  std::size_t next = 0;
+  for (const char c : format) {
+    if (c == '@' && next < count)
+      line += values[next++];
+    else
+      line += c;
+  }
+  return line;
+}
+
+void WriteLine(std::string_view line) {
+  Console& console = TheConsole();
+  const std::lock_guard lock(console.mutex);
+  console.lines.emplace_back(line);
+  if (console.echo) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace host_console
+
+namespace hosttest {
+
+std::vector<std::string> ConsoleLines() {
+  Console& console = TheConsole();
+  const std::lock_guard lock(console.mutex);
+  return console.lines;
+}
+
+void ClearConsole() {
+  Console& console = TheConsole();
+  const std::lock_guard lock(console.mutex);
+  console.lines.clear();
+}
+
+}  // namespace hosttest
+
+namespace hostapp {
+
+void SetConsoleEcho(bool echo) {
+  Console& console = TheConsole();
+  const std::lock_guard lock(console.mutex);
+  console.echo = echo;
+}
+
+}  // namespace hostapp

@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include "c4d.h"
+#include "host_testing.h"
+
+namespace {
+
+TEST(ApplicationOutput, FillsPlaceholdersInOrder) {
+  hosttest::ClearConsole();
+  ApplicationOutput("Tamrik started at @");
+  ApplicationOutput("@ of @: @ (@)", 3, std::string("ten"), 0.5, true);
+  ApplicationOutput("@ @ @", "only one");
+  EXPECT_EQ(hosttest::ConsoleLines(),
+            (std::vector<std::string>{"Tamrik started at @", "3 of ten: 0.5 (true)", "only one @ @"}));
+}
+
+}  // namespace

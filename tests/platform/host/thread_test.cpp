@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "c4d.h"
+
+namespace {
+
+// Runs until asked to stop; counts its rounds.
+class Worker : public C4DThread {
+ public:
+  ~Worker() override { End(true); }
+  void Main() override {
+    onMainThread = GeIsMainThread();
+    while (!TestBreak()) {
+      ++rounds;
+      GeSleep(1);
+    }
+  }
+  std::atomic<int> rounds{0};
+  std::atomic<bool> onMainThread{true};
+};
+
+TEST(C4DThread, EndWithWaitStopsAndJoinsTheThread) {
+  Worker worker;
+  ASSERT_TRUE(worker.Start());
+  EXPECT_FALSE(worker.Start());  // already running
+  while (worker.rounds == 0) std::this_thread::yield();
+  worker.End(true);
+  EXPECT_FALSE(worker.IsRunning());
+  EXPECT_FALSE(worker.onMainThread);
+  // A stopped thread can run again.
+  ASSERT_TRUE(worker.Start());
+  worker.End(true);
+  EXPECT_FALSE(worker.IsRunning());
+}
+
+class Once : public C4DThread {
+ public:
+  void Main() override { ran = true; }
+  bool ran = false;
+};
+
+TEST(C4DThread, SynchronousStartRunsOnTheCaller) {
+  Once once;
+  ASSERT_TRUE(once.Start(THREADMODE::SYNCHRONOUS));
+  EXPECT_TRUE(once.ran);
+  EXPECT_FALSE(once.IsRunning());
+}
+
+class AskedByHost : public C4DThread {
+ public:
+  void Main() override {}
+  Bool TestDBreak() override { return true; }
+};
+
+TEST(C4DThread, TestBreakAsksTheDerivedClassToo) {
+  AskedByHost thread;
+  EXPECT_TRUE(thread.TestBreak());
+}
+
+TEST(MainThread, IsTheThreadThatLoadedTheHost) {
+  EXPECT_TRUE(GeIsMainThread());
+  bool other = true;
+  std::thread([&] { other = GeIsMainThread(); }).join();
+  EXPECT_FALSE(other);
+}
+
+}  // namespace

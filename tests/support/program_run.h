@@ -1,0 +1,18 @@
+// Runs a program with an argument vector (no shell) and collects its standard output.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ProgramRun {
+  int status = -1;                 // exit status; -1 when the program could not run or was killed
+  std::vector<std::string> lines;  // standard output, line by line
+};
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args);
+
+// Runs the `host` program of this build.
+ProgramRun RunHost(const std::vector<std::string>& args);
+
+}  // namespace testsupport
