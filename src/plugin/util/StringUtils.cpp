@@ -287,7 +287,7 @@ std::string UnescapeBackslashes(const std::string& text) {
   return result;
 }
 
-std::string ExpandDollarVariables(const char* source) {
+std::string ExpandDollarVariablesToString(const char* source) {
   std::string result;
   if (!source) return result;
   for (const char* p = source; *p;) {
@@ -328,7 +328,7 @@ std::string ExpandDollarVariables(const char* source) {
 
 void ExpandDollarVariablesCString(const char* source, char* destination, std::size_t destinationSize) {
   if (!destination || destinationSize == 0) return;
-  const std::string expanded = ExpandDollarVariables(source);
+  const std::string expanded = ExpandDollarVariablesToString(source);
   const std::size_t length = std::min(expanded.size(), destinationSize - 1);
   std::memcpy(destination, expanded.data(), length);
   destination[length] = '\0';

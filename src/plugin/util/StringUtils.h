@@ -78,7 +78,7 @@ void Trim(std::string& text);
 std::string UnescapeBackslashes(const std::string& text);
 // Expands $NAME and ${NAME} from the environment; "$$" gives "$"; unset variables are
 // written back as "$NAME".
-std::string ExpandDollarVariables(const char* source);
+std::string ExpandDollarVariablesToString(const char* source);
 // The same into a caller's buffer, cut to destinationSize - 1 bytes.
 void ExpandDollarVariablesCString(const char* source, char* destination, std::size_t destinationSize);
 

@@ -189,7 +189,7 @@ TEST(StringEscapes, UnescapeBackslashes) {
   EXPECT_EQ(UnescapeBackslashes("\\n\\\""), "n\"");
 }
 
-TEST(StringEscapes, ExpandDollarVariables) {
+TEST(StringEscapes, ExpandDollarVariablesToString) {
   setenv("TAMRIK_TEST_HOME", "/h", 1);
   unsetenv("TAMRIK_UNSET_VAR");
   setenv("TAMRIK_EMPTY", "", 1);
@@ -205,8 +205,8 @@ TEST(StringEscapes, ExpandDollarVariables) {
       {"${TAMRIK_TEST_HOME", "/h"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(ExpandDollarVariables(c.in), c.out) << c.in;
-  EXPECT_EQ(ExpandDollarVariables(nullptr), "");
+  for (const Case& c : cases) EXPECT_EQ(ExpandDollarVariablesToString(c.in), c.out) << c.in;
+  EXPECT_EQ(ExpandDollarVariablesToString(nullptr), "");
 
   char small[4];
   ExpandDollarVariablesCString("$TAMRIK_TEST_HOME/abc", small, sizeof small);
