@@ -2,6 +2,10 @@
 // strings, folders and tree items.
 #pragma once
 
+#include "plugin/util/DirectoryListing.h"
+#include "plugin/util/FileNames.h"
+#include "plugin/util/FileSets.h"
+#include "plugin/util/FramePatterns.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/StringUtils.h"

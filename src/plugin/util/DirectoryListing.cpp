@@ -1,6 +1,7 @@
 #include "plugin/util/DirectoryListing.h"
 
 #include "plugin/util/FileNames.h"
+#include "plugin/util/StringUtils.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -9,40 +10,6 @@
 
 namespace
 {
-// Stand-ins for the shared string helpers until they are available here.
-void SplitByChar(const char* text, char delimiter, std::vector<std::string>& pieces)
-{
-  if (text == nullptr || *text == '\0')
-    return;
-  std::string piece;
-  for (const char* c = text; *c != '\0'; ++c)
-  {
-    if (*c == delimiter)
-    {
-      pieces.push_back(piece);
-      piece.clear();
-    }
-    else
-    {
-      piece += *c;
-    }
-  }
-  if (!piece.empty())
-    pieces.push_back(piece);
-}
-
-std::string JoinStrings(const std::vector<std::string>& strings, char separator)
-{
-  std::string result;
-  for (const std::string& s : strings)
-  {
-    if (!result.empty())
-      result += separator;
-    result += s;
-  }
-  return result;
-}
-
 struct DirCloser
 {
   void operator()(DIR* dir) const { closedir(dir); }

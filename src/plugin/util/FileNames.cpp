@@ -1,30 +1,12 @@
 #include "plugin/util/FileNames.h"
 
+#include "plugin/util/StringUtils.h"
+
 #include <array>
-#include <cstring>
 #include <string_view>
 
 namespace
 {
-// Stand-in for the shared string helper until it is available here.
-bool EndsWith(const char* text, const char* suffix, bool caseSensitive = false)
-{
-  if (text == nullptr || suffix == nullptr)
-    return false;
-  const size_t n = std::strlen(text), m = std::strlen(suffix);
-  if (n < m)
-    return false;
-  for (size_t i = 0; i < m; ++i)
-  {
-    char c = text[n - m + i];
-    if (!caseSensitive && c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i])
-      return false;
-  }
-  return true;
-}
-
 bool IsSeparator(char c)
 {
   return c == '/' || c == '\\';
