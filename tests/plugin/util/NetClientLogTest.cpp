@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "plugin/util/NetClientLog.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class NetClientLogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tamrik_netlog_XXXXXX";
+    dir = mkdtemp(pattern);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  static std::string Read(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(NetClientLogTest, TimeStampTruncatesMillisecondsToThreeDigits) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  timeval time {};
+  time.tv_sec = 1700000401;  // 2023-11-14 22:20:01 UTC
+  time.tv_usec = 45600;
+  EXPECT_EQ(FormatNetClientTimeStamp(time), "2023-11-14 22:20:01,045");
+}
+
+TEST_F(NetClientLogTest, LinesAndTimer) {
+  const fs::path file = dir / "tamrik.log";
+  {
+    NetClientLog log(file.string());
+    EXPECT_TRUE(log.enabled);
+    EXPECT_FALSE(fs::exists(file));  // opened with the first line
+    log.Log("value %d", 7);
+    log.StartTimer();
+    log.LogElapsed();
+    EXPECT_NE(log.startClock, 0);
+  }
+  const std::string text = Read(file);
+  const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} \| )");
+  std::istringstream lines(text);
+  std::string first, second, blank, third;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  std::getline(lines, blank);
+  std::getline(lines, third);
+  EXPECT_TRUE(std::regex_search(first, line));
+  EXPECT_EQ(first.substr(first.find(" | ")), " | value 7");
+  EXPECT_EQ(second.substr(second.find(" | ")), " | Start timer...");
+  EXPECT_EQ(blank, "");  // the message's own line feed and the line's
+  EXPECT_NE(third.find(" | Elapsed time: "), std::string::npos);
+  EXPECT_NE(third.find(" sec"), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(NetClientLogTest, AFreshLogTruncatesTheOldFile) {
+  const fs::path file = dir / "tamrik.log";
+  std::ofstream(file) << "old content that is long\n";
+  NetClientLog log(file.string());
+  log.Log("new");
+  EXPECT_EQ(Read(file).find("old"), std::string::npos);
+}
+
+TEST_F(NetClientLogTest, MessagesAreCutAt1023Bytes) {
+  const fs::path file = dir / "tamrik.log";
+  {
+    NetClientLog log(file.string());
+    log.Log("%s", std::string(2000, 'm').c_str());
+  }
+  const std::string text = Read(file);
+  EXPECT_EQ(text.substr(text.find(" | ") + 3), std::string(1023, 'm') + "\n");
+}
+
+TEST_F(NetClientLogTest, NeverWritesThroughALinkAndRetriesLater) {
+  const fs::path victim = dir / "victim.txt";
+  std::ofstream(victim) << "keep";
+  const fs::path file = dir / "tamrik.log";
+  fs::create_symlink(victim, file);
+  NetClientLog log(file.string());
+  log.Log("dropped");
+  EXPECT_EQ(Read(victim), "keep");
+  // A second name of the same file is refused too.
+  fs::remove(file);
+  fs::create_hard_link(victim, file);
+  log.Log("dropped");
+  EXPECT_EQ(Read(victim), "keep");
+  // Once the name is free the next line opens the file.
+  fs::remove(file);
+  log.Log("written");
+  EXPECT_NE(Read(file).find(" | written"), std::string::npos);
+}
