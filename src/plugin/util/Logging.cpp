@@ -2,16 +2,13 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <string>
+
+#include "c4d.h"
 
 namespace {
 
-void WriteConsoleLine(const char* prefix, const char* text) {
-  std::string line = prefix;
-  line += text;
-  line += '\n';
-  std::fputs(line.c_str(), stderr);
-}
+// The text goes in as a value, never as the host's format, so an '@' stays as it is.
+void WriteConsoleLine(const char* prefix, const char* text) { ApplicationOutput("@@", prefix, text); }
 
 void FormatAndWrite(const char* prefix, const char* format, va_list arguments) {
   char buffer[kConsoleLineBufferSize];

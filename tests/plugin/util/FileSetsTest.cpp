@@ -1,3 +1,4 @@
+#include "host_testing.h"
 #include "plugin/util/FileSets.h"
 
 #include "support/TempFolderTree.h"
@@ -124,14 +125,15 @@ TEST_F(FileSetsTest, FirstFileOfSetIsByteWiseFirst)
 TEST_F(FileSetsTest, RelativePatternsAreReportedOnce)
 {
   Paths files;
-  testing::internal::CaptureStderr();
+  hosttest::ClearConsole();
   FindAllSequenceFiles("seq/img.####.exr", files);
   FindUdimSet("t/wood.<UDIM>.tx", files);
   FindTileSet("t/wood<tile>.tx", files);
   FindAllSequenceFiles(tree.Path("seq#/img.exr"), files); // no '#' in the file name: silent
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "[tamrik] ERROR | Can not find file sequence, absolute path required: seq/img.####.exr\n"
-            "[tamrik] ERROR | Can not find udim set, absolute path required: t/wood.<UDIM>.tx\n"
-            "[tamrik] ERROR | Can not find tile set, absolute path required: t/wood<tile>.tx\n");
+  EXPECT_EQ(hosttest::ConsoleLines(),
+            (std::vector<std::string>{
+                "[tamrik] ERROR | Can not find file sequence, absolute path required: seq/img.####.exr",
+                "[tamrik] ERROR | Can not find udim set, absolute path required: t/wood.<UDIM>.tx",
+                "[tamrik] ERROR | Can not find tile set, absolute path required: t/wood<tile>.tx"}));
   EXPECT_TRUE(files.empty());
 }

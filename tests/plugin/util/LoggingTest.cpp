@@ -1,25 +1,33 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "host_testing.h"
 #include "plugin/util/Logging.h"
+
+using Lines = std::vector<std::string>;
 
 namespace {
 const char* NullFormat() { return nullptr; }
+
+class ConsoleLog : public testing::Test {
+ protected:
+  void SetUp() override { hosttest::ClearConsole(); }
+};
 }  // namespace
 
-TEST(ConsoleLog, PrefixesAreExact) {
-  testing::internal::CaptureStderr();
+TEST_F(ConsoleLog, PrefixesAreExact) {
   LogInfo("a %d", 1);
   LogWarning("b %s", "x");
   LogError(NullFormat());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "[tamrik] a 1\n[tamrik] WARNING | b x\n[tamrik] ERROR | \n");
+  LogInfo("mail @ host %s", "@");
+  EXPECT_EQ(hosttest::ConsoleLines(),
+            (Lines{"[tamrik] a 1", "[tamrik] WARNING | b x", "[tamrik] ERROR | ", "[tamrik] mail @ host @"}));
 }
 
-TEST(ConsoleLog, LongTextsAreCutAt8095Bytes) {
+TEST_F(ConsoleLog, LongTextsAreCutAt8095Bytes) {
   const std::string text(9000, 'x');
-  testing::internal::CaptureStderr();
   LogInfo("%s", text.c_str());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[tamrik] " + text.substr(0, 8095) + "\n");
+  EXPECT_EQ(hosttest::ConsoleLines(), Lines{"[tamrik] " + text.substr(0, 8095)});
 }
