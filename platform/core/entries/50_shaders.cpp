@@ -1,0 +1,406 @@
+#include "entry_table.h"
+
+// Shaders. Surface shaders output a closure; textures and utilities a colour or a value.
+static const ox::EntryTable kShaders("50_shaders", R"(
+entry standard_surface shader CLOSURE
+  param base FLOAT 0.8
+  param base_color RGB 1 1 1
+  param diffuse_roughness FLOAT 0
+  param metalness FLOAT 0
+  param specular FLOAT 1
+  param specular_color RGB 1 1 1
+  param specular_roughness FLOAT 0.2
+  param specular_IOR FLOAT 1.5
+  param specular_anisotropy FLOAT 0
+  param specular_rotation FLOAT 0
+  param transmission FLOAT 0
+  param transmission_color RGB 1 1 1
+  param transmission_depth FLOAT 0
+  param subsurface FLOAT 0
+  param subsurface_color RGB 1 1 1
+  param subsurface_radius RGB 1 1 1
+  param subsurface_scale FLOAT 1
+  param coat FLOAT 0
+  param coat_color RGB 1 1 1
+  param coat_roughness FLOAT 0.1
+  param sheen FLOAT 0
+  param sheen_color RGB 1 1 1
+  param sheen_roughness FLOAT 0.3
+  param thin_film_thickness FLOAT 0
+  param thin_film_IOR FLOAT 1.5
+  param emission FLOAT 0
+  param emission_color RGB 1 1 1
+  param opacity RGB 1 1 1
+  param thin_walled BOOL false
+  param normal VECTOR 0 0 0
+  param coat_normal VECTOR 0 0 0
+  param tangent VECTOR 0 0 0
+  pmeta base min FLOAT 0
+  pmeta base max FLOAT 1
+
+entry lambert shader CLOSURE
+  param Kd FLOAT 0.7
+  param Kd_color RGB 1 1 1
+  param opacity RGB 1 1 1
+  param normal VECTOR 0 0 0
+
+entry flat shader RGB
+  param color RGB 1 1 1
+
+entry utility shader RGB
+  param color RGB 1 1 1
+  param color_mode ENUM color color,ng,ns,n,bary,uv,u,v,dpdu,dpdv,p,prims,wire,polywire,obj,edge,floatgrid,reflectline,bad_uvs,nlights,id,bumpdiff,pointid
+  param shade_mode ENUM ndoteye ndoteye,lambert,flat,ambocc,plastic,metal
+  param overlay_mode ENUM none none,wire,polywire
+  param opacity FLOAT 1
+  param ao_distance FLOAT 100
+
+entry standard_volume shader CLOSURE
+  param density FLOAT 1
+  param density_channel STRING "density"
+  param scatter FLOAT 1
+  param scatter_color RGB 0.5 0.5 0.5
+  param scatter_anisotropy FLOAT 0
+  param transparent RGB 0.5 0.5 0.5
+  param emission FLOAT 1
+  param emission_color RGB 1 1 1
+  param emission_channel STRING "heat"
+  param temperature FLOAT 1
+  param temperature_channel STRING "temperature"
+
+entry standard_hair shader CLOSURE
+  param base FLOAT 1
+  param base_color RGB 1 1 1
+  param melanin FLOAT 1
+  param melanin_redness FLOAT 0.5
+  param roughness FLOAT 0.2
+  param ior FLOAT 1.55
+  param shift FLOAT 3
+  param opacity RGB 1 1 1
+
+entry image shader RGBA
+  param filename STRING ""
+  param color_space STRING "auto"
+  param filter ENUM smart_bicubic closest,bilinear,bicubic,smart_bicubic
+  param mipmap_bias INT 0
+  param single_channel BOOL false
+  param start_channel BYTE 0
+  param swrap ENUM periodic periodic,black,clamp,mirror,file,missing
+  param twrap ENUM periodic periodic,black,clamp,mirror,file,missing
+  param sscale FLOAT 1
+  param tscale FLOAT 1
+  param sflip BOOL false
+  param tflip BOOL false
+  param soffset FLOAT 0
+  param toffset FLOAT 0
+  param swap_st BOOL false
+  param uvcoords VECTOR2 0 0
+  param uvset STRING ""
+  param multiply RGB 1 1 1
+  param offset RGB 0 0 0
+  param missing_texture_color RGBA 0 0 0 0
+  param ignore_missing_textures BOOL false
+  pmeta filename c4d_file_extension STRING "exr;png;jpg;tif;tx;hdr"
+
+entry multiply shader RGB
+  param input1 RGB 1 1 1
+  param input2 RGB 1 1 1
+
+entry add shader RGB
+  param input1 RGB 0 0 0
+  param input2 RGB 0 0 0
+
+entry subtract shader RGB
+  param input1 RGB 0 0 0
+  param input2 RGB 0 0 0
+
+entry divide shader RGB
+  param input1 RGB 1 1 1
+  param input2 RGB 1 1 1
+
+entry mix_rgba shader RGBA
+  param input1 RGBA 0 0 0 1
+  param input2 RGBA 1 1 1 1
+  param mix FLOAT 0.5
+
+entry color_correct shader RGBA
+  param input RGBA 0 0 0 1
+  param alpha_is_luminance BOOL false
+  param alpha_multiply FLOAT 1
+  param alpha_add FLOAT 0
+  param invert BOOL false
+  param invert_alpha BOOL false
+  param gamma FLOAT 1
+  param hue_shift FLOAT 0
+  param saturation FLOAT 1
+  param contrast FLOAT 1
+  param contrast_pivot FLOAT 0.18
+  param exposure FLOAT 0
+  param multiply RGB 1 1 1
+  param add RGB 0 0 0
+  param mask FLOAT 1
+
+entry physical_sky shader RGB
+  param turbidity FLOAT 3
+  param ground_albedo RGB 0.1 0.1 0.1
+  param use_degrees BOOL true
+  param elevation FLOAT 45
+  param azimuth FLOAT 90
+  param sun_direction VECTOR 0 1 0
+  param enable_sun BOOL true
+  param sun_size FLOAT 0.51
+  param intensity FLOAT 1
+  param sky_tint RGB 1 1 1
+  param sun_tint RGB 1 1 1
+  param X VECTOR 1 0 0
+  param Y VECTOR 0 1 0
+  param Z VECTOR 0 0 1
+
+entry uv_transform shader RGBA
+  param passthrough RGBA 0 0 0 1
+  param uvset STRING ""
+  param uvcoords VECTOR2 0 0
+  param translate_frame VECTOR2 0 0
+  param rotate_frame FLOAT 0
+  param scale_frame VECTOR2 1 1
+  param pivot_frame VECTOR2 0.5 0.5
+  param repeat VECTOR2 1 1
+  param offset VECTOR2 0 0
+  param rotate FLOAT 0
+  param coverage VECTOR2 1 1
+  param wrap_frame_u STRING "periodic"
+  param wrap_frame_v STRING "periodic"
+  param wrap_frame_color RGBA 0 0 0 0
+  param offscreen_color RGBA 0 0 0 0
+
+entry background_uvcoords shader VECTOR2
+  param sx FLOAT 0
+  param sy FLOAT 0
+  param Ro VECTOR 0 0 0
+  param Rd VECTOR 0 0 0
+  param render_as_object INT 0
+  param dist FLOAT 0
+
+entry state_float shader FLOAT
+  param variable STRING "sx"
+
+entry state_vector shader VECTOR
+  param variable STRING "Ro"
+
+entry state_int shader INT
+  param variable STRING "x"
+
+entry compare shader BOOL
+  param test ENUM == ==,!=,>,>=,<,<=
+  param input1 FLOAT 0
+  param input2 FLOAT 0
+
+entry aov_write_float shader CLOSURE
+  param passthrough CLOSURE
+  param aov_input FLOAT 0
+  param aov_name STRING ""
+  param blend_opacity BOOL true
+
+entry aov_write_int shader CLOSURE
+  param passthrough CLOSURE
+  param aov_input INT 0
+  param aov_name STRING ""
+
+entry aov_write_rgb shader CLOSURE
+  param passthrough CLOSURE
+  param aov_input RGB 0 0 0
+  param aov_name STRING ""
+  param blend_opacity BOOL true
+
+entry aov_write_rgba shader CLOSURE
+  param passthrough CLOSURE
+  param aov_input RGBA 0 0 0 0
+  param aov_name STRING ""
+  param blend_opacity BOOL true
+
+entry layer_shader shader CLOSURE
+  param enable1 BOOL true
+  param name1 STRING ""
+  param input1 CLOSURE
+  param mix1 FLOAT 1
+  param enable2 BOOL true
+  param name2 STRING ""
+  param input2 CLOSURE
+  param mix2 FLOAT 1
+  param enable3 BOOL true
+  param name3 STRING ""
+  param input3 CLOSURE
+  param mix3 FLOAT 1
+  param enable4 BOOL true
+  param name4 STRING ""
+  param input4 CLOSURE
+  param mix4 FLOAT 1
+  param enable5 BOOL true
+  param name5 STRING ""
+  param input5 CLOSURE
+  param mix5 FLOAT 1
+  param enable6 BOOL true
+  param name6 STRING ""
+  param input6 CLOSURE
+  param mix6 FLOAT 1
+  param enable7 BOOL true
+  param name7 STRING ""
+  param input7 CLOSURE
+  param mix7 FLOAT 1
+  param enable8 BOOL true
+  param name8 STRING ""
+  param input8 CLOSURE
+  param mix8 FLOAT 1
+
+entry layer_rgba shader RGBA
+  param enable1 BOOL true
+  param name1 STRING ""
+  param input1 RGBA 0 0 0 0
+  param mix1 FLOAT 1
+  param operation1 INT 0
+  param alpha_operation1 INT 0
+  param enable2 BOOL true
+  param name2 STRING ""
+  param input2 RGBA 0 0 0 0
+  param mix2 FLOAT 1
+  param operation2 INT 0
+  param alpha_operation2 INT 0
+  param enable3 BOOL true
+  param name3 STRING ""
+  param input3 RGBA 0 0 0 0
+  param mix3 FLOAT 1
+  param operation3 INT 0
+  param alpha_operation3 INT 0
+  param enable4 BOOL true
+  param name4 STRING ""
+  param input4 RGBA 0 0 0 0
+  param mix4 FLOAT 1
+  param operation4 INT 0
+  param alpha_operation4 INT 0
+  param enable5 BOOL true
+  param name5 STRING ""
+  param input5 RGBA 0 0 0 0
+  param mix5 FLOAT 1
+  param operation5 INT 0
+  param alpha_operation5 INT 0
+  param enable6 BOOL true
+  param name6 STRING ""
+  param input6 RGBA 0 0 0 0
+  param mix6 FLOAT 1
+  param operation6 INT 0
+  param alpha_operation6 INT 0
+  param enable7 BOOL true
+  param name7 STRING ""
+  param input7 RGBA 0 0 0 0
+  param mix7 FLOAT 1
+  param operation7 INT 0
+  param alpha_operation7 INT 0
+  param enable8 BOOL true
+  param name8 STRING ""
+  param input8 RGBA 0 0 0 0
+  param mix8 FLOAT 1
+  param operation8 INT 0
+  param alpha_operation8 INT 0
+  param clamp BOOL false
+
+entry two_sided shader CLOSURE
+  param front CLOSURE
+  param back CLOSURE
+
+entry ramp_rgb shader RGB
+  param type ENUM custom v,u,diagonal,radial,circular,box,custom
+  param input FLOAT 0
+  param uvset STRING ""
+  param position ARRAY FLOAT
+  param color ARRAY RGB
+  param interpolation ARRAY INT
+
+entry ramp_float shader FLOAT
+  param type ENUM custom v,u,diagonal,radial,circular,box,custom
+  param input FLOAT 0
+  param uvset STRING ""
+  param position ARRAY FLOAT
+  param value ARRAY FLOAT
+  param interpolation ARRAY INT
+
+entry curvature shader RGB
+  param output ENUM convex convex,concave,both
+  param samples BYTE 3
+  param radius FLOAT 0.1
+  param spread FLOAT 1
+  param threshold FLOAT 0
+  param bias FLOAT 0.5
+  param multiply FLOAT 1
+
+entry osl shader RGBA
+  param shadername STRING ""
+  param code STRING ""
+
+entry c4d_texture_tag shader RGB
+  param color RGBA 0 0 0 1
+  param proj INT 0
+  param lenx FLOAT 1
+  param leny FLOAT 1
+  param ox FLOAT 0
+  param oy FLOAT 0
+  param tilex FLOAT 1
+  param tiley FLOAT 1
+  param m MATRIX identity
+  param camera NODE
+  param aspect_ratio FLOAT 1
+  param use_pref BOOL false
+  param side INT 0
+
+entry c4d_texture_tag_rgba shader RGBA
+  param color RGBA 0 0 0 1
+  param proj INT 0
+  param lenx FLOAT 1
+  param leny FLOAT 1
+  param ox FLOAT 0
+  param oy FLOAT 0
+  param tilex FLOAT 1
+  param tiley FLOAT 1
+  param m MATRIX identity
+  param camera NODE
+  param aspect_ratio FLOAT 1
+  param use_pref BOOL false
+  param side INT 0
+
+entry clip_geo shader CLOSURE
+  param intersection CLOSURE
+  param trace_set STRING ""
+  param inclusive BOOL true
+
+entry matte shader CLOSURE
+  param passthrough CLOSURE
+  param color RGBA 0 0 0 0
+  param opacity RGB 1 1 1
+
+entry normal_map shader VECTOR
+  param input VECTOR 0 0 0
+  param strength FLOAT 1
+  param invert_x BOOL false
+  param invert_y BOOL false
+
+entry light_blocker shader RGB
+  param geometry_type ENUM box box,sphere,plane,cylinder
+  param geometry_matrix MATRIX identity
+  param density FLOAT 0
+  param roundness FLOAT 0
+  param width_edge FLOAT 0
+  param height_edge FLOAT 0
+  param ramp FLOAT 0
+  param axis ENUM x x,y,z
+  param shader RGB 0 0 0
+
+entry gobo shader RGB
+  param slidemap RGB 1 1 1
+  param rotate FLOAT 0
+  param offset VECTOR2 0 0
+  param density FLOAT 0
+  param filter_mode ENUM blend replace,blend,add,sub,mix
+  param scale_s FLOAT 1
+  param scale_t FLOAT 1
+  param wrap_s ENUM clamp periodic,black,clamp,mirror,file,missing
+  param wrap_t ENUM clamp periodic,black,clamp,mirror,file,missing
+)");

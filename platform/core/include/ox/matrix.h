@@ -1,0 +1,20 @@
+#pragma once
+// Matrix and vector helpers (row vectors: p' = p × M, translation in row 3).
+#include "ox/types.h"
+
+OtMatrix OxM4Identity();
+// Rotations by an angle in degrees about the X, Y or Z axis.
+OtMatrix OxM4RotationX(float degrees);
+OtMatrix OxM4RotationY(float degrees);
+OtMatrix OxM4RotationZ(float degrees);
+OtMatrix OxM4Translation(const OtVector& t);
+OtMatrix OxM4Scaling(const OtVector& s);
+// a × b: first a, then b.
+OtMatrix OxM4Mult(const OtMatrix& a, const OtMatrix& b);
+// The inverse; false (and the identity) when the matrix is singular.
+bool OxM4Invert(const OtMatrix& m, OtMatrix& inverse);
+OtVector OxM4PointByMatrixMult(const OtMatrix& m, const OtVector& p);
+// Directions: no translation.
+OtVector OxM4VectorByMatrixMult(const OtMatrix& m, const OtVector& v);
+bool OxIsFinite(float f);
+bool OxV3IsFinite(const OtVector& v);

@@ -1,0 +1,21 @@
+#pragma once
+// Universes: containers of nodes, each with one "options" node.
+#include "ox/types.h"
+
+// A new, empty universe with its options node.
+OtUniverse* OxUniverse();
+// Destroys a universe and every node in it (custom nodes are finished first).
+void OxUniverseDestroy(OtUniverse* universe);
+// The universe's "options" node; a null universe means the default universe.
+OtNode* OxUniverseGetOptions(const OtUniverse* universe);
+// Drops cached data of the universe (null: the default universe). Flags: 1 textures, 2
+// background/skydome, 4 quad lights. Answers success.
+bool OxUniverseCacheFlush(const OtUniverse* universe, int flags);
+// The default universe (exists while the core is active; made on first use).
+OtUniverse* OxUniverseDefault();
+
+// Nodes of the universe whose entry type is in `node_mask`, in creation order.
+OtNodeIterator* OxUniverseGetNodeIterator(const OtUniverse* universe, int node_mask);
+OtNode* OxNodeIteratorGetNext(OtNodeIterator* iter);
+bool OxNodeIteratorFinished(const OtNodeIterator* iter);
+void OxNodeIteratorDestroy(OtNodeIterator* iter);

@@ -1,0 +1,191 @@
+// Arrays of typed values with motion keys.
+#include <cstring>
+
+#include "core_internal.h"
+
+namespace {
+
+bool ArrayTypeAllowed(uint8_t type) {
+  return type != OX_TYPE_NONE && type != OX_TYPE_ARRAY && type != OX_TYPE_CLOSURE && OxParamGetTypeSize(type) > 0;
+}
+
+std::size_t ElementCount(const OtArray* a) { return std::size_t(a->elements) * a->keys; }
+
+// Element `index` as a value of the array's own type.
+ox::Value ReadElement(const OtArray* a, uint32_t index) {
+  ox::Value v;
+  const std::size_t size = OxParamGetTypeSize(a->type);
+  const unsigned char* p = a->data.data() + std::size_t(index) * size;
+  if (a->type == OX_TYPE_STRING) {
+    const char* s;
+    std::memcpy(&s, p, sizeof(s));
+    v.PutStr(OtString(s));
+    return v;
+  }
+  v.Put<int>(a->type, 0);
+  std::memcpy(v.raw, p, size);
+  return v;
+}
+
+void WriteElement(OtArray* a, uint32_t index, const ox::Value& v) {
+  const std::size_t size = OxParamGetTypeSize(a->type);
+  unsigned char* p = a->data.data() + std::size_t(index) * size;
+  if (a->type == OX_TYPE_STRING) {
+    const char* s = v.str.data();
+    std::memcpy(p, &s, sizeof(s));
+    return;
+  }
+  std::memcpy(p, v.raw, size);
+}
+
+bool CheckIndex(const OtArray* a, uint32_t index, const char* what) {
+  if (!a) {
+    OxMsgError("%s: null array", what);
+    return false;
+  }
+  if (index >= ElementCount(a)) {
+    OxMsgError("%s: index %u out of range (%u elements x %u keys)", what, index, a->elements, unsigned(a->keys));
+    return false;
+  }
+  return true;
+}
+
+bool SetValue(OtArray* a, uint32_t index, const ox::Value& v, const char* what) {
+  if (!CheckIndex(a, index, what)) return false;
+  if (a->type == OX_TYPE_STRING || v.type == OX_TYPE_STRING) {
+    if (a->type != v.type) {
+      OxMsgError("%s: array of %s does not take a %s", what, OxParamGetTypeName(a->type), OxParamGetTypeName(v.type));
+      return false;
+    }
+    WriteElement(a, index, v);
+    return true;
+  }
+  ox::Value converted;
+  if (!ox::ConvertScalar(v, a->type, converted)) {
+    OxMsgError("%s: array of %s does not take a %s", what, OxParamGetTypeName(a->type), OxParamGetTypeName(v.type));
+    return false;
+  }
+  WriteElement(a, index, converted);
+  return true;
+}
+
+template <class T>
+bool SetScalar(OtArray* a, uint32_t index, uint8_t type, const T& value, const char* what) {
+  ox::Value v;
+  v.Put<T>(type, value);
+  return SetValue(a, index, v, what);
+}
+
+template <class T>
+T GetScalar(const OtArray* a, uint32_t index, uint8_t type, const char* what) {
+  if (!CheckIndex(a, index, what)) return T{};
+  const ox::Value v = ReadElement(a, index);
+  ox::Value converted;
+  if (!ox::ConvertScalar(v, type, converted)) {
+    OxMsgError("%s: array of %s read as %s", what, OxParamGetTypeName(a->type), OxParamGetTypeName(type));
+    return T{};
+  }
+  return converted.As<T>();
+}
+
+}  // namespace
+
+OtArray* OxArrayAllocate(uint32_t elements, uint8_t keys, uint8_t type) {
+  if (!ArrayTypeAllowed(type)) {
+    OxMsgError("OxArrayAllocate: arrays of type %s (%u) are not supported", OxParamGetTypeName(type), unsigned(type));
+    return nullptr;
+  }
+  auto* a = new OtArray;
+  a->elements = elements;
+  a->keys = keys;
+  a->type = type;
+  a->data.assign(std::size_t(elements) * keys * OxParamGetTypeSize(type), 0);
+  return a;
+}
+
+void OxArrayDestroy(OtArray* array) { delete array; }
+
+OtArray* OxArrayCopy(const OtArray* array) {
+  if (!array) return nullptr;
+  auto* a = new OtArray;
+  a->elements = array->elements;
+  a->keys = array->keys;
+  a->type = array->type;
+  a->data = array->data;
+  return a;
+}
+
+bool OxArrayConvert(OtArray* array, uint8_t type) {
+  if (!array) return false;
+  if (array->type == type) return true;
+  if (!ArrayTypeAllowed(type) || type == OX_TYPE_STRING || array->type == OX_TYPE_STRING) return false;
+  OtArray converted;
+  converted.elements = array->elements;
+  converted.keys = array->keys;
+  converted.type = type;
+  converted.data.assign(ElementCount(array) * OxParamGetTypeSize(type), 0);
+  for (uint32_t i = 0; i < ElementCount(array); ++i) {
+    ox::Value out;
+    if (!ox::ConvertScalar(ReadElement(array, i), type, out)) return false;
+    WriteElement(&converted, i, out);
+  }
+  array->type = type;
+  array->data = std::move(converted.data);
+  return true;
+}
+
+uint32_t OxArrayGetNumElements(const OtArray* array) { return array ? array->elements : 0; }
+uint8_t OxArrayGetNumKeys(const OtArray* array) { return array ? array->keys : 0; }
+uint8_t OxArrayGetType(const OtArray* array) { return array ? array->type : OX_TYPE_NONE; }
+std::size_t OxArrayGetDataSize(const OtArray* array) { return array ? array->data.size() : 0; }
+
+void* OxArrayMap(OtArray* array) {
+  if (!array) return nullptr;
+  ++array->maps;
+  return array->data.data();
+}
+const void* OxArrayMapConst(const OtArray* array) {
+  if (!array) return nullptr;
+  ++array->maps;
+  return array->data.data();
+}
+void OxArrayUnmap(const OtArray* array) {
+  if (array && array->maps > 0) --array->maps;
+}
+
+bool OxArraySetByte(OtArray* a, uint32_t i, uint8_t v) { return SetScalar(a, i, OX_TYPE_BYTE, v, "OxArraySetByte"); }
+bool OxArraySetInt(OtArray* a, uint32_t i, int v) { return SetScalar(a, i, OX_TYPE_INT, v, "OxArraySetInt"); }
+bool OxArraySetUInt(OtArray* a, uint32_t i, unsigned v) { return SetScalar(a, i, OX_TYPE_UINT, v, "OxArraySetUInt"); }
+bool OxArraySetBool(OtArray* a, uint32_t i, bool v) { return SetScalar(a, i, OX_TYPE_BOOLEAN, v, "OxArraySetBool"); }
+bool OxArraySetFlt(OtArray* a, uint32_t i, float v) { return SetScalar(a, i, OX_TYPE_FLOAT, v, "OxArraySetFlt"); }
+bool OxArraySetRGB(OtArray* a, uint32_t i, OtRGB v) { return SetScalar(a, i, OX_TYPE_RGB, v, "OxArraySetRGB"); }
+bool OxArraySetRGBA(OtArray* a, uint32_t i, OtRGBA v) { return SetScalar(a, i, OX_TYPE_RGBA, v, "OxArraySetRGBA"); }
+bool OxArraySetVec(OtArray* a, uint32_t i, OtVector v) { return SetScalar(a, i, OX_TYPE_VECTOR, v, "OxArraySetVec"); }
+bool OxArraySetVec2(OtArray* a, uint32_t i, OtVector2 v) { return SetScalar(a, i, OX_TYPE_VECTOR2, v, "OxArraySetVec2"); }
+bool OxArraySetMtx(OtArray* a, uint32_t i, const OtMatrix& v) { return SetScalar(a, i, OX_TYPE_MATRIX, v, "OxArraySetMtx"); }
+bool OxArraySetPtr(OtArray* a, uint32_t i, void* v) { return SetScalar(a, i, OX_TYPE_POINTER, v, "OxArraySetPtr"); }
+bool OxArraySetStr(OtArray* a, uint32_t i, OtString v) {
+  ox::Value value;
+  value.PutStr(v);
+  return SetValue(a, i, value, "OxArraySetStr");
+}
+
+uint8_t OxArrayGetByte(const OtArray* a, uint32_t i) { return GetScalar<uint8_t>(a, i, OX_TYPE_BYTE, "OxArrayGetByte"); }
+int OxArrayGetInt(const OtArray* a, uint32_t i) { return GetScalar<int>(a, i, OX_TYPE_INT, "OxArrayGetInt"); }
+unsigned OxArrayGetUInt(const OtArray* a, uint32_t i) { return GetScalar<unsigned>(a, i, OX_TYPE_UINT, "OxArrayGetUInt"); }
+bool OxArrayGetBool(const OtArray* a, uint32_t i) { return GetScalar<bool>(a, i, OX_TYPE_BOOLEAN, "OxArrayGetBool"); }
+float OxArrayGetFlt(const OtArray* a, uint32_t i) { return GetScalar<float>(a, i, OX_TYPE_FLOAT, "OxArrayGetFlt"); }
+OtRGB OxArrayGetRGB(const OtArray* a, uint32_t i) { return GetScalar<OtRGB>(a, i, OX_TYPE_RGB, "OxArrayGetRGB"); }
+OtRGBA OxArrayGetRGBA(const OtArray* a, uint32_t i) { return GetScalar<OtRGBA>(a, i, OX_TYPE_RGBA, "OxArrayGetRGBA"); }
+OtVector OxArrayGetVec(const OtArray* a, uint32_t i) { return GetScalar<OtVector>(a, i, OX_TYPE_VECTOR, "OxArrayGetVec"); }
+OtVector2 OxArrayGetVec2(const OtArray* a, uint32_t i) { return GetScalar<OtVector2>(a, i, OX_TYPE_VECTOR2, "OxArrayGetVec2"); }
+OtMatrix OxArrayGetMtx(const OtArray* a, uint32_t i) { return GetScalar<OtMatrix>(a, i, OX_TYPE_MATRIX, "OxArrayGetMtx"); }
+void* OxArrayGetPtr(const OtArray* a, uint32_t i) { return GetScalar<void*>(a, i, OX_TYPE_POINTER, "OxArrayGetPtr"); }
+OtString OxArrayGetStr(const OtArray* a, uint32_t i) {
+  if (!CheckIndex(a, i, "OxArrayGetStr")) return OtString();
+  if (a->type != OX_TYPE_STRING) {
+    OxMsgError("OxArrayGetStr: array of %s read as STRING", OxParamGetTypeName(a->type));
+    return OtString();
+  }
+  return ReadElement(a, i).str;
+}

@@ -1,0 +1,196 @@
+// Metadata of entries and parameters (built-in and loaded from .mtd files), and the
+// metadata stores of scene files.
+#include <fstream>
+#include <map>
+#include <shared_mutex>
+#include <tuple>
+
+#include "core_internal.h"
+#include "core_state.h"
+#include "metadata_store.h"
+#include "text_format.h"
+
+namespace ox {
+namespace {
+
+using Key = std::tuple<std::string, std::string, std::string>;  // entry, param, key
+
+struct EntryMetadata {
+  std::shared_mutex mutex;
+  std::map<Key, Value> items;
+};
+
+EntryMetadata& Store() {
+  static auto* store = new EntryMetadata;
+  return *store;
+}
+
+const Value* Find(const OtNodeEntry* entry, OtString param, OtString key) {
+  if (!entry || key.empty()) return nullptr;
+  EntryMetadata& s = Store();
+  std::shared_lock lock(s.mutex);
+  auto it = s.items.find(Key{entry->name.str(), param.str(), key.str()});
+  return it == s.items.end() ? nullptr : &it->second;  // items are never erased
+}
+
+// Reads a metadata value: "TYPE VALUE".
+bool ReadItemValue(TokenReader& in, Value& value, std::string& error) {
+  const Token* type_token = in.Next();
+  if (!type_token) return error = "missing type", false;
+  const std::string& type = type_token->text;
+  uint8_t t;
+  if (type == "STRING") t = OX_TYPE_STRING;
+  else if (type == "INT") t = OX_TYPE_INT;
+  else if (type == "BOOL" || type == "BOOLEAN") t = OX_TYPE_BOOLEAN;
+  else if (type == "FLOAT" || type == "FLT") t = OX_TYPE_FLOAT;
+  else return error = "unknown metadata type '" + type + "'", false;
+  if (!ReadScalar(in, t, nullptr, value, error)) return false;
+  if (!in.AtEnd()) return error = "extra text after the value", false;
+  return true;
+}
+
+}  // namespace
+
+void PutEntryMetadata(OtString entry, OtString param, OtString key, Value value) {
+  EntryMetadata& s = Store();
+  std::unique_lock lock(s.mutex);
+  s.items[Key{entry.str(), param.str(), key.str()}] = std::move(value);
+}
+
+bool ParseMetadataItem(const std::vector<Token>& tokens, size_t start, OtString& key, Value& value, std::string& error) {
+  TokenReader in(tokens, start);
+  const Token* k = in.Next();
+  if (!k) return error = "missing key", false;
+  key = OtString(k->text);
+  return ReadItemValue(in, value, error);
+}
+
+}  // namespace ox
+
+bool OxMetaDataGetStr(const OtNodeEntry* e, OtString p, OtString k, OtString* out) {
+  const ox::Value* v = ox::Find(e, p, k);
+  if (!v || v->type != OX_TYPE_STRING) return false;
+  if (out) *out = v->str;
+  return true;
+}
+bool OxMetaDataGetInt(const OtNodeEntry* e, OtString p, OtString k, int* out) {
+  const ox::Value* v = ox::Find(e, p, k);
+  if (!v || v->type != OX_TYPE_INT) return false;
+  if (out) *out = v->As<int>();
+  return true;
+}
+bool OxMetaDataGetBool(const OtNodeEntry* e, OtString p, OtString k, bool* out) {
+  const ox::Value* v = ox::Find(e, p, k);
+  if (!v || v->type != OX_TYPE_BOOLEAN) return false;
+  if (out) *out = v->As<bool>();
+  return true;
+}
+bool OxMetaDataGetFlt(const OtNodeEntry* e, OtString p, OtString k, float* out) {
+  const ox::Value* v = ox::Find(e, p, k);
+  if (!v || (v->type != OX_TYPE_FLOAT && v->type != OX_TYPE_INT)) return false;
+  if (out) *out = v->type == OX_TYPE_FLOAT ? v->As<float>() : float(v->As<int>());
+  return true;
+}
+
+bool OxMetaDataLoadFile(const char* path) {
+  {
+    ox::CoreState& core = ox::Core();
+    std::lock_guard lock(core.mutex);
+    if (core.fail_metadata_loads > 0) {
+      --core.fail_metadata_loads;
+      OxMsgError("metadata file %s could not be loaded", path ? path : "(null)");
+      return false;
+    }
+  }
+  std::ifstream in(path ? path : "");
+  if (!path || !in) {
+    OxMsgError("cannot read metadata file %s", path ? path : "(null)");
+    return false;
+  }
+  bool ok = true;
+  std::string line, entry, param;
+  int line_no = 0;
+  while (std::getline(in, line)) {
+    ++line_no;
+    std::vector<ox::Token> tokens;
+    std::string error;
+    bool good = ox::Tokenize(line, tokens, error);
+    if (good && !tokens.empty()) {
+      const std::string& word = tokens[0].text;
+      if (!tokens[0].quoted && (word == "node" || word == "param")) {
+        if (tokens.size() != 2) good = false, error = word + " needs exactly one name";
+        else if (word == "node") entry = tokens[1].text, param.clear();
+        else if (entry.empty()) good = false, error = "param outside a node";
+        else param = tokens[1].text;
+      } else if (entry.empty()) {
+        good = false, error = "metadata outside a node";
+      } else {
+        OtString key;
+        ox::Value value;
+        good = ox::ParseMetadataItem(tokens, 0, key, value, error);
+        if (good) ox::PutEntryMetadata(OtString(entry), OtString(param), key, std::move(value));
+      }
+    }
+    if (!good) {
+      ok = false;
+      OxMsgError("metadata file %s, line %d: %s", path, line_no, error.c_str());
+    }
+  }
+  return ok;
+}
+
+struct OtMetadataStore {
+  std::map<std::string, ox::Value> items;
+};
+
+namespace ox {
+const std::map<std::string, Value>& MetadataStoreItems(const OtMetadataStore* store) { return store->items; }
+void MetadataStorePut(OtMetadataStore* store, const std::string& key, Value value) {
+  store->items[key] = std::move(value);
+}
+}  // namespace ox
+
+namespace {
+template <class T>
+void StorePut(OtMetadataStore* s, OtString key, uint8_t type, const T& v) {
+  if (s && !key.empty()) s->items[key.str()].Put<T>(type, v);
+}
+const ox::Value* StoreFind(const OtMetadataStore* s, OtString key) {
+  if (!s) return nullptr;
+  auto it = s->items.find(key.str());
+  return it == s->items.end() ? nullptr : &it->second;
+}
+}  // namespace
+
+OtMetadataStore* OxMetadataStore() { return new OtMetadataStore; }
+void OxMetadataStoreDestroy(OtMetadataStore* s) { delete s; }
+void OxMetadataStoreSetStr(OtMetadataStore* s, OtString k, OtString v) {
+  if (s && !k.empty()) s->items[k.str()].PutStr(v.IsNull() ? OtString("") : v);
+}
+void OxMetadataStoreSetInt(OtMetadataStore* s, OtString k, int v) { StorePut(s, k, OX_TYPE_INT, v); }
+void OxMetadataStoreSetFlt(OtMetadataStore* s, OtString k, float v) { StorePut(s, k, OX_TYPE_FLOAT, v); }
+void OxMetadataStoreSetBool(OtMetadataStore* s, OtString k, bool v) { StorePut(s, k, OX_TYPE_BOOLEAN, v); }
+bool OxMetadataStoreGetStr(const OtMetadataStore* s, OtString k, OtString* out) {
+  const ox::Value* v = StoreFind(s, k);
+  if (!v || v->type != OX_TYPE_STRING) return false;
+  if (out) *out = v->str;
+  return true;
+}
+bool OxMetadataStoreGetInt(const OtMetadataStore* s, OtString k, int* out) {
+  const ox::Value* v = StoreFind(s, k);
+  if (!v || v->type != OX_TYPE_INT) return false;
+  if (out) *out = v->As<int>();
+  return true;
+}
+bool OxMetadataStoreGetFlt(const OtMetadataStore* s, OtString k, float* out) {
+  const ox::Value* v = StoreFind(s, k);
+  if (!v || (v->type != OX_TYPE_FLOAT && v->type != OX_TYPE_INT)) return false;
+  if (out) *out = v->type == OX_TYPE_FLOAT ? v->As<float>() : float(v->As<int>());
+  return true;
+}
+bool OxMetadataStoreGetBool(const OtMetadataStore* s, OtString k, bool* out) {
+  const ox::Value* v = StoreFind(s, k);
+  if (!v || v->type != OX_TYPE_BOOLEAN) return false;
+  if (out) *out = v->As<bool>();
+  return true;
+}

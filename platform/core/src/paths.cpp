@@ -1,0 +1,3 @@
+#include "ox/paths.h"
+
+OtString OxResolveFilePath(OtString path, int /*file_type*/) { return path; }

@@ -1,0 +1,168 @@
+// The core session and the calls the core only records here.
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "core_internal.h"
+#include "core_state.h"
+
+namespace ox {
+
+namespace {
+CoreHook g_core_end_hook = nullptr;
+}
+
+CoreState& Core() {
+  static auto* core = new CoreState;  // kept to the end of the process: callers outlive statics
+  return *core;
+}
+
+void SetCoreEndHook(CoreHook hook) { g_core_end_hook = hook; }
+
+}  // namespace ox
+
+void OxSetAppString(const char* app) {
+  ox::CoreState& core = ox::Core();
+  std::lock_guard lock(core.mutex);
+  core.app_string = app ? app : "";
+}
+
+void OxBegin(int mode) {
+  ox::CoreState& core = ox::Core();
+  std::lock_guard lock(core.mutex);
+  if (core.active) {
+    OxMsgWarning("OxBegin: the core is already active");
+    return;
+  }
+  core.active = true;
+  core.mode = mode;
+  ++core.begin_count;
+  core.begin_time = std::chrono::steady_clock::now();
+  ox::ResetMessageSession();
+}
+
+void OxEnd() {
+  ox::CoreState& core = ox::Core();
+  std::vector<OtUniverse*> universes;
+  {
+    std::lock_guard lock(core.mutex);
+    if (!core.active) {
+      OxMsgWarning("OxEnd: the core is not active");
+      return;
+    }
+  }
+  if (ox::g_core_end_hook) ox::g_core_end_hook();
+  {
+    std::lock_guard lock(core.mutex);
+    universes = core.universes;
+  }
+  for (auto it = universes.rbegin(); it != universes.rend(); ++it) ox::DestroyUniverse(*it);
+  for (const std::string& name : ox::InstalledEntryNames()) OxNodeEntryUninstall(name.c_str());
+  std::lock_guard lock(core.mutex);
+  core.active = false;
+  core.plugin_folders.clear();
+  core.plugin_libraries.clear();
+}
+
+bool OxOstrelIsActive() {
+  ox::CoreState& core = ox::Core();
+  std::lock_guard lock(core.mutex);
+  return core.active;
+}
+
+int OxGetSessionMode() {
+  ox::CoreState& core = ox::Core();
+  std::lock_guard lock(core.mutex);
+  return core.mode;
+}
+
+void OxLoadPlugins(const char* path) {
+  if (!path) return;
+  namespace fs = std::filesystem;
+  std::stringstream folders(path);
+  std::string folder;
+  while (std::getline(folders, folder, ';')) {
+    if (folder.empty()) continue;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+      OxMsgWarning("OxLoadPlugins: no such folder: %s", folder.c_str());
+      continue;
+    }
+    std::vector<fs::path> files;
+    for (const auto& item : fs::directory_iterator(folder, ec))
+      if (item.is_regular_file(ec)) files.push_back(item.path());
+    std::sort(files.begin(), files.end());
+    {
+      ox::CoreState& core = ox::Core();
+      std::lock_guard lock(core.mutex);
+      core.plugin_folders.push_back(folder);
+      for (const fs::path& f : files)
+        if (f.extension() == ".so") core.plugin_libraries.push_back(f.string());
+    }
+    for (const fs::path& f : files)
+      if (f.extension() == ".mtd" && !OxMetaDataLoadFile(f.c_str()))
+        OxMsgWarning("OxLoadPlugins: could not load metadata file %s", f.c_str());
+  }
+}
+
+void OxStatsSetFileName(const char* path) {
+  ox::CoreState& core = ox::Core();
+  std::lock_guard lock(core.mutex);
+  core.stats_file = path ? path : "";
+}
+void OxStatsSetMode(int mode) {
+  ox::CoreState& core = ox::Core();
+  std::lock_guard lock(core.mutex);
+  core.stats_mode = mode;
+}
+void OxProfileSetFileName(const char* path) {
+  ox::CoreState& core = ox::Core();
+  std::lock_guard lock(core.mutex);
+  core.profile_file = path ? path : "";
+}
+
+uint64_t OxProfileCounter() {
+  ox::CoreState& core = ox::Core();
+  std::lock_guard lock(core.mutex);
+  if (core.profile_file.empty()) return 0;
+  return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+void OxProfileUpdate(uint64_t before, uint64_t after, const char* scope_name, const OtNode* node) {
+  ox::CoreState& core = ox::Core();
+  std::lock_guard lock(core.mutex);
+  core.profiles.push_back({scope_name ? scope_name : "", node, after >= before ? after - before : 0});
+}
+
+void OxQMRSendPayload(OtString name, const OtParamValueMap* values, int flags) {
+  ox::CoreState& core = ox::Core();
+  std::lock_guard lock(core.mutex);
+  core.payloads.push_back({name.str(), values ? OxParamValueMapCopy(values) : nullptr, flags});
+}
+void OxQMRAddProductMetadata(OtString key, OtString value) {
+  ox::CoreState& core = ox::Core();
+  std::lock_guard lock(core.mutex);
+  core.product_metadata.emplace_back(key.str(), value.str());
+}
+void OxQMRDisplayDialogWindow(int mode) {
+  ox::CoreState& core = ox::Core();
+  std::lock_guard lock(core.mutex);
+  core.qmr_dialog_mode = mode;
+}
+void OxQMRDisableDialogWindow() {
+  ox::CoreState& core = ox::Core();
+  std::lock_guard lock(core.mutex);
+  core.qmr_dialog_mode = 0;
+}
+void OxErrorReportingSetEnabled(bool enabled) {
+  ox::CoreState& core = ox::Core();
+  std::lock_guard lock(core.mutex);
+  core.error_reporting = enabled;
+}
+
+const char* OxGetVersion() { return OxGetVersionString(); }
+const char* OxGetCopyrightNotices(int full) {
+  return full ? "Ostrel core stand-in. Uses zlib, OpenImageIO and OpenColorIO under their own licences."
+              : "Ostrel core stand-in.";
+}

@@ -1,0 +1,125 @@
+// Type codes: names, sizes and the conversions between scalar values.
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+#include "core_internal.h"
+
+namespace {
+
+struct TypeInfo {
+  const char* name;
+  std::size_t size;
+};
+
+constexpr TypeInfo kTypes[] = {
+    {"BYTE", 1},     {"INT", 4},          {"UINT", 4},          {"BOOL", 1},        {"FLOAT", 4},
+    {"RGB", 12},     {"RGBA", 16},        {"VECTOR", 12},       {"NONE", 0},        {"VECTOR2", 8},
+    {"STRING", sizeof(const char*)},      {"POINTER", sizeof(void*)},             {"NODE", sizeof(void*)},
+    {"ARRAY", sizeof(void*)},             {"MATRIX", sizeof(OtMatrix)},           {"ENUM", 4},
+    {"CLOSURE", 0},  {"USHORT", 2},       {"HALF", 2},
+};
+constexpr int kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
+
+bool IsNumeric(uint8_t t) {
+  return t == OX_TYPE_BYTE || t == OX_TYPE_INT || t == OX_TYPE_UINT || t == OX_TYPE_BOOLEAN ||
+         t == OX_TYPE_FLOAT || t == OX_TYPE_ENUM || t == OX_TYPE_USHORT;
+}
+
+double NumericOf(const ox::Value& v) {
+  switch (v.type) {
+    case OX_TYPE_BYTE: return v.As<uint8_t>();
+    case OX_TYPE_INT:
+    case OX_TYPE_ENUM: return v.As<int>();
+    case OX_TYPE_UINT: return v.As<unsigned>();
+    case OX_TYPE_BOOLEAN: return v.As<bool>() ? 1 : 0;
+    case OX_TYPE_FLOAT: return v.As<float>();
+    case OX_TYPE_USHORT: return v.As<uint16_t>();
+    default: return 0;
+  }
+}
+
+void PutNumeric(ox::Value& out, uint8_t want, double d) {
+  switch (want) {
+    case OX_TYPE_BYTE: out.Put<uint8_t>(want, static_cast<uint8_t>(d)); break;
+    case OX_TYPE_INT:
+    case OX_TYPE_ENUM: out.Put<int>(want, static_cast<int>(d)); break;
+    case OX_TYPE_UINT: out.Put<unsigned>(want, static_cast<unsigned>(d < 0 ? 0 : d)); break;
+    case OX_TYPE_BOOLEAN: out.Put<bool>(want, d != 0); break;
+    case OX_TYPE_FLOAT: out.Put<float>(want, static_cast<float>(d)); break;
+    case OX_TYPE_USHORT: out.Put<uint16_t>(want, static_cast<uint16_t>(d)); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+const char* OxParamGetTypeName(uint8_t type) { return type < kTypeCount ? kTypes[type].name : "UNKNOWN"; }
+
+std::size_t OxParamGetTypeSize(uint8_t type) { return type < kTypeCount ? kTypes[type].size : 0; }
+
+uint8_t OxParamGetNamedType(const char* name) {
+  if (!name) return OX_TYPE_UNDEFINED;
+  for (int i = 0; i < kTypeCount; ++i)
+    if (strcasecmp(name, kTypes[i].name) == 0) return static_cast<uint8_t>(i);
+  struct Alias {
+    const char* name;
+    uint8_t type;
+  };
+  static constexpr Alias kAliases[] = {{"BOOLEAN", OX_TYPE_BOOLEAN}, {"PTR", OX_TYPE_POINTER},
+                                       {"VEC", OX_TYPE_VECTOR},      {"VEC2", OX_TYPE_VECTOR2},
+                                       {"POINT", OX_TYPE_VECTOR},    {"POINT2", OX_TYPE_VECTOR2},
+                                       {"UINT16", OX_TYPE_USHORT},   {"MTX", OX_TYPE_MATRIX},
+                                       {"STR", OX_TYPE_STRING},      {"FLT", OX_TYPE_FLOAT}};
+  for (const Alias& a : kAliases)
+    if (strcasecmp(name, a.name) == 0) return a.type;
+  return OX_TYPE_UNDEFINED;
+}
+
+namespace ox {
+
+Value Value::Clone() const {
+  Value v;
+  v.type = type;
+  std::memcpy(v.raw, raw, sizeof(raw));
+  v.str = str;
+  if (array) v.array.reset(OxArrayCopy(array.get()));
+  return v;
+}
+
+bool ConvertScalar(const Value& in, uint8_t want, Value& out) {
+  if (in.type == want) {
+    out = in.Clone();
+    return true;
+  }
+  if (IsNumeric(in.type) && IsNumeric(want)) {
+    PutNumeric(out, want, NumericOf(in));
+    return true;
+  }
+  const bool in_ptr = in.type == OX_TYPE_NODE || in.type == OX_TYPE_POINTER;
+  const bool want_ptr = want == OX_TYPE_NODE || want == OX_TYPE_POINTER;
+  if (in_ptr && want_ptr) {
+    out.Put<void*>(want, in.As<void*>());
+    return true;
+  }
+  // Three floats read as each other; RGB widens to RGBA with an opaque alpha.
+  const bool in3 = in.type == OX_TYPE_RGB || in.type == OX_TYPE_VECTOR;
+  const bool want3 = want == OX_TYPE_RGB || want == OX_TYPE_VECTOR;
+  if (in3 && want3) {
+    out.Put<OtVector>(want, in.As<OtVector>());
+    return true;
+  }
+  if (in3 && want == OX_TYPE_RGBA) {
+    const OtRGB c = in.As<OtRGB>();
+    out.Put<OtRGBA>(want, OtRGBA{c.r, c.g, c.b, 1.0f});
+    return true;
+  }
+  if (in.type == OX_TYPE_RGBA && want3) {
+    const OtRGBA c = in.As<OtRGBA>();
+    out.Put<OtRGB>(want, OtRGB{c.r, c.g, c.b});
+    return true;
+  }
+  return false;
+}
+
+}  // namespace ox

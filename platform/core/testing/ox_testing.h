@@ -1,0 +1,61 @@
+#pragma once
+// Test-only controls of the core stand-in: failure injection, fake devices, and what the
+// core recorded of calls without a visible effect. The plug-in never includes this header.
+#include <string>
+#include <vector>
+
+#include "ox/ox.h"
+
+// Ends the core if it is active and forgets every recorded call, fake device and failure.
+void OxTestingReset();
+
+// The next `count` calls of OxMetaDataLoadFile fail (with an error message).
+void OxTestingFailNextMetadataLoads(int count);
+// GPU devices the core reports (none by default).
+void OxTestingAddGpu(unsigned id, const char* name, unsigned total_mb, unsigned free_mb);
+void OxTestingClearGpus();
+
+// Errors found while reading the built-in node entry table (0 when it is clean).
+int OxTestingEntryTableErrors();
+
+// Recorded state and calls.
+std::string OxTestingAppString();
+int OxTestingBeginCount();  // OxBegin calls that started the core
+std::vector<std::string> OxTestingPluginFolders();
+std::vector<std::string> OxTestingPluginLibraries();
+std::string OxTestingStatsFile();
+int OxTestingStatsMode();
+std::string OxTestingProfileFile();
+bool OxTestingErrorReportingEnabled();
+int OxTestingQMRDialogMode();  // -1 never asked, 0 disabled
+std::vector<std::pair<std::string, std::string>> OxTestingProductMetadata();
+
+struct OxTestingPayload {
+  std::string name;
+  const OtParamValueMap* values;  // owned by the core until OxTestingReset; null when none
+  int flags;
+};
+std::vector<OxTestingPayload> OxTestingPayloads();
+
+struct OxTestingProfileScope {
+  std::string scope;
+  const OtNode* node;
+  uint64_t elapsed;
+};
+std::vector<OxTestingProfileScope> OxTestingProfileScopes();
+
+struct OxTestingDeviceSelection {
+  const OtRenderSession* session;
+  int device_type;  // -1: automatic
+  std::vector<unsigned> ids;
+};
+std::vector<OxTestingDeviceSelection> OxTestingDeviceSelections();
+
+struct OxTestingCacheFlush {
+  const OtUniverse* universe;  // as passed (null: the default universe)
+  int flags;
+};
+std::vector<OxTestingCacheFlush> OxTestingCacheFlushes();
+
+// Number of universes alive.
+int OxTestingUniverseCount();
