@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "c4d.h"
+#include "ox/ox.h"
 
 namespace {
 
@@ -39,3 +40,29 @@ void LogError(const char* format, ...) {
   FormatAndWrite(kLogPrefixError, format, arguments);
   va_end(arguments);
 }
+
+namespace {
+
+using CoreChannel = void (*)(const char*, ...);
+
+void FormatToRenderer(CoreChannel channel, const char* format, va_list arguments) {
+  char buffer[kRendererMessageBufferSize];
+  buffer[0] = '\0';
+  if (format) std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  channel("[tamrik] %s", buffer);
+}
+
+}  // namespace
+
+#define TAMRIK_RENDERER_WRITER(name, channel)         \
+  void name(const char* format, ...) {                \
+    va_list arguments;                                \
+    va_start(arguments, format);                      \
+    FormatToRenderer(channel, format, arguments);     \
+    va_end(arguments);                                \
+  }
+TAMRIK_RENDERER_WRITER(RendererLogInfo, OxMsgInfo)
+TAMRIK_RENDERER_WRITER(RendererLogDebug, OxMsgDebug)
+TAMRIK_RENDERER_WRITER(RendererLogWarning, OxMsgWarning)
+TAMRIK_RENDERER_WRITER(RendererLogError, OxMsgError)
+#undef TAMRIK_RENDERER_WRITER

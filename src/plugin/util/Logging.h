@@ -19,3 +19,14 @@ inline constexpr int kConsoleLineBufferSize = 8096;
 void LogInfo(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
 void LogWarning(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
 void LogError(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
+
+// Size of the renderer-channel writers' format buffer, terminator included.
+inline constexpr int kRendererMessageBufferSize = 1024;
+
+// The text through the renderer core's message channels, as "[tamrik] <text>"; the core
+// adds its own decoration and hands the message to its log file and callbacks. The text
+// is never read as a format a second time.
+void RendererLogInfo(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
+void RendererLogDebug(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
+void RendererLogWarning(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
+void RendererLogError(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);

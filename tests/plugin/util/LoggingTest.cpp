@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host_testing.h"
+#include "ox_testing.h"
 #include "plugin/util/Logging.h"
 
 using Lines = std::vector<std::string>;
@@ -30,4 +31,50 @@ TEST_F(ConsoleLog, LongTextsAreCutAt8095Bytes) {
   const std::string text(9000, 'x');
   LogInfo("%s", text.c_str());
   EXPECT_EQ(hosttest::ConsoleLines(), Lines{"[tamrik] " + text.substr(0, 8095)});
+}
+
+namespace {
+
+// Collects what the core hands to its message callbacks.
+class RendererLog : public testing::Test {
+ protected:
+  void SetUp() override {
+    OxTestingReset();
+    callback = OxMsgRegisterCallback(&RendererLog::Collect, OX_LOG_ALL, &messages);
+  }
+  void TearDown() override { OxMsgDeregisterCallback(callback); }
+  static void Collect(int, int severity, const char* message, OtParamValueMap*, void* user) {
+    static_cast<std::vector<std::pair<int, std::string>>*>(user)->emplace_back(severity, message);
+  }
+  // The message without the core's own decoration in front.
+  std::string Text(std::size_t index) const {
+    const std::string& message = messages.at(index).second;
+    const std::size_t at = message.find("[tamrik] ");
+    return at == std::string::npos ? message : message.substr(at);
+  }
+  unsigned callback = 0;
+  std::vector<std::pair<int, std::string>> messages;
+};
+
+}  // namespace
+
+TEST_F(RendererLog, ChannelsCarryThePrefixedText) {
+  RendererLogInfo("info %d", 1);
+  RendererLogDebug("debug");
+  RendererLogWarning("50%% done, %s", "100% sure");
+  RendererLogError("error");
+  ASSERT_EQ(messages.size(), 4u);
+  EXPECT_EQ(messages[0].first, OX_SEVERITY_INFO);
+  EXPECT_EQ(messages[1].first, OX_SEVERITY_DEBUG);
+  EXPECT_EQ(messages[2].first, OX_SEVERITY_WARNING);
+  EXPECT_EQ(messages[3].first, OX_SEVERITY_ERROR);
+  EXPECT_EQ(Text(0), "[tamrik] info 1");
+  EXPECT_EQ(Text(2), "[tamrik] 50% done, 100% sure");
+  EXPECT_EQ(Text(3), "[tamrik] error");
+}
+
+TEST_F(RendererLog, TextsAreCutAt1023Bytes) {
+  RendererLogError("%s", std::string(3000, 'e').c_str());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(Text(0), "[tamrik] " + std::string(1023, 'e'));
 }
