@@ -1,3 +1,4 @@
 // Test-only controls of the host stand-in. Plug-in code never includes this header.
 #pragma once
 #include "host_testing_app.h"
+#include "host_testing_registry.h"

@@ -1,0 +1,97 @@
+// BaseContainer: an ordered list of (id, value) entries. Several entries may share an id
+// (menu separators use id 0); lookups by id find the first.
+#pragma once
+#include <memory>
+#include <vector>
+#include "c4d_gedata.h"
+
+class AliasTrans;
+
+class BaseContainer {
+public:
+  explicit BaseContainer(Int32 id = 0) : _id(id) {}
+  BaseContainer(const BaseContainer& other);
+  BaseContainer& operator=(const BaseContainer& other);
+  BaseContainer(BaseContainer&&) noexcept = default;
+  BaseContainer& operator=(BaseContainer&&) noexcept = default;
+  ~BaseContainer();
+
+  Int32 GetId() const { return _id; }
+  void SetId(Int32 id) { _id = id; }
+  // Counts changes made through this container (not its sub-containers).
+  UInt32 GetDirty() const { return _dirty; }
+
+  // Entries.
+  Int GetCount() const { return static_cast<Int>(_entries.size()); }
+  // Id of the entry at an index; -1 past the end.
+  Int32 GetIndexId(Int index) const;
+  GeData* GetIndexData(Int index) const;
+  // Index of the first entry with that id; -1 when absent.
+  Int FindIndex(Int32 id) const;
+  // DA_NIL when absent.
+  Int32 GetType(Int32 id) const;
+  const GeData& GetData(Int32 id) const;
+  GeData* GetDataPointer(Int32 id) const;
+
+  // Replaces the first entry with that id, or appends one.
+  GeData* SetData(Int32 id, const GeData& data);
+  // Always appends a new entry (ids may repeat).
+  GeData* InsData(Int32 id, const GeData& data);
+  // Inserts after the entry holding `after` (at the front when after is null or not found).
+  GeData* InsDataAfter(Int32 id, const GeData& data, const GeData* after);
+  Bool RemoveData(Int32 id);
+  Bool RemoveIndex(Int index);
+  void FlushAll();
+
+  Bool GetBool(Int32 id, Bool preset = false) const;
+  Int32 GetInt32(Int32 id, Int32 preset = 0) const;
+  Int64 GetInt64(Int32 id, Int64 preset = 0) const;
+  Float GetFloat(Int32 id, Float preset = 0.0) const;
+  Vector GetVector(Int32 id, const Vector& preset = Vector()) const;
+  Matrix GetMatrix(Int32 id, const Matrix& preset = Matrix()) const;
+  String GetString(Int32 id, const String& preset = String()) const;
+  Filename GetFilename(Int32 id, const Filename& preset = Filename()) const;
+  BaseTime GetTime(Int32 id, const BaseTime& preset = BaseTime()) const;
+  void* GetVoid(Int32 id, void* preset = nullptr) const;
+  BaseList2D* GetLink(Int32 id, const BaseDocument* doc, Int32 instanceOf = 0) const;
+  BaseLink* GetBaseLink(Int32 id) const;
+  // A copy of the sub-container (an empty one when absent).
+  BaseContainer GetContainer(Int32 id) const;
+  // The stored sub-container itself, or null.
+  BaseContainer* GetContainerInstance(Int32 id) const;
+  CustomDataType* GetCustomDataType(Int32 id, Int32 type) const;
+
+  void SetBool(Int32 id, Bool v) { SetData(id, GeData(v)); }
+  void SetInt32(Int32 id, Int32 v) { SetData(id, GeData(v)); }
+  void SetInt64(Int32 id, Int64 v) { SetData(id, GeData(v)); }
+  void SetFloat(Int32 id, Float v) { SetData(id, GeData(v)); }
+  void SetVector(Int32 id, const Vector& v) { SetData(id, GeData(v)); }
+  void SetMatrix(Int32 id, const Matrix& v) { SetData(id, GeData(v)); }
+  void SetString(Int32 id, const String& v) { SetData(id, GeData(v)); }
+  void SetFilename(Int32 id, const Filename& v) { SetData(id, GeData(v)); }
+  void SetTime(Int32 id, const BaseTime& v) { SetData(id, GeData(v)); }
+  void SetVoid(Int32 id, void* v);
+  void SetLink(Int32 id, BaseList2D* link) { SetData(id, GeData(link)); }
+  void SetContainer(Int32 id, const BaseContainer& v) { SetData(id, GeData(v)); }
+
+  // Copies id and entries into dest (replacing its entries); links are translated when an
+  // alias translator is given.
+  Bool CopyTo(BaseContainer* dest, Int32 flags = 0, AliasTrans* trans = nullptr) const;
+  // Sets every entry of src in this container (SetData per entry; sub-containers replaced).
+  void MergeContainer(const BaseContainer& src);
+
+  // Equal ids and equal entries in the same order.
+  friend Bool operator==(const BaseContainer& a, const BaseContainer& b);
+  friend Bool operator!=(const BaseContainer& a, const BaseContainer& b) { return !(a == b); }
+
+private:
+  struct Entry {
+    Int32 id;
+    GeData data;
+  };
+  void Touch() { ++_dirty; }
+
+  Int32 _id = 0;
+  UInt32 _dirty = 0;
+  std::vector<std::unique_ptr<Entry>> _entries;
+};

@@ -1,0 +1,185 @@
+// Documents: the object tree, materials, render settings, scene hooks, time, settings
+// containers, selections and the undo record. The application keeps a list of documents
+// with one active document.
+#pragma once
+#include <map>
+#include <vector>
+#include "c4d_baselist.h"
+#include "c4d_basetime.h"
+
+class BaseMaterial;
+class BaseObject;
+class BaseSceneHook;
+class BaseTag;
+class BaseThread;
+class RenderData;
+
+// Kinds of settings containers (GetSettingsInstance).
+enum DOCUMENTSETTINGS : Int32 {
+  DOCUMENTSETTINGS_GENERAL = 0,
+  DOCUMENTSETTINGS_MODELING = 1,
+  DOCUMENTSETTINGS_DOCUMENT = 2,
+  DOCUMENTSETTINGS_ANIMATIONSYSTEM = 3,
+};
+
+// Ids in the general settings (kind 0).
+enum : Int32 {
+  DOCUMENT_FPS = 1000,      // Int32
+  DOCUMENT_TIME = 1001,     // BaseTime
+  DOCUMENT_MINTIME = 1002,  // BaseTime
+  DOCUMENT_MAXTIME = 1003,
+  DOCUMENT_LOOPMINTIME = 1004,
+  DOCUMENT_LOOPMAXTIME = 1005,
+  DOCUMENT_DOCUNIT = 2117,
+};
+
+// Ids in the document settings (kind 2).
+enum : Int32 { DOCUMENT_LINEARWORKFLOW = 2101, DOCUMENT_COLORMANAGEMENT = 99998880 };
+
+// Selection modes of SetActiveObject/SetActiveMaterial/SetActiveTag.
+enum SELECTION : Int32 { SELECTION_NEW = 0, SELECTION_ADD = 1, SELECTION_SUB = 2 };
+// Flags of GetActiveObjects.
+enum GETACTIVEOBJECTFLAGS : Int32 { GETACTIVEOBJECTFLAGS_NONE = 0, GETACTIVEOBJECTFLAGS_CHILDREN = 1, GETACTIVEOBJECTFLAGS_SELECTIONORDER = 2 };
+// Flags of document evaluation.
+enum BUILDFLAGS : Int32 { BUILDFLAGS_NONE = 0, BUILDFLAGS_INTERNALRENDERER = 2, BUILDFLAGS_EXTERNALRENDERER = 4, BUILDFLAGS_ISOPARM = 8 };
+
+// Kinds of undo entries.
+enum UNDOTYPE : Int32 {
+  UNDOTYPE_NONE = 0,
+  UNDOTYPE_CHANGE = 40,
+  UNDOTYPE_CHANGE_NOCHILDREN = 41,
+  UNDOTYPE_CHANGE_SMALL = 42,
+  UNDOTYPE_CHANGE_SELECTION = 43,
+  UNDOTYPE_NEWOBJ = 44,
+  UNDOTYPE_DELETEOBJ = 45,
+  UNDOTYPE_ACTIVATE = 46,
+  UNDOTYPE_DEACTIVATE = 47,
+  UNDOTYPE_BITS = 48,
+};
+
+// One recorded undo step: the entries added between StartUndo and EndUndo.
+struct UndoEntry {
+  UNDOTYPE type;
+  void* element;
+};
+struct UndoStep {
+  std::vector<UndoEntry> entries;
+};
+
+class BaseDocument : public BaseList2D {
+public:
+  // A new empty document with one render data (active) and its scene hooks.
+  static BaseDocument* Alloc();
+  static void Free(BaseDocument*& document);
+
+  BaseDocument* GetNext() const { return static_cast<BaseDocument*>(_next); }
+
+  // Objects.
+  BaseObject* GetFirstObject() const;
+  // Inserts under parent (first child) or after pred; at the top, first, when both are null.
+  void InsertObject(BaseObject* op, BaseObject* parent, BaseObject* pred, Bool checkNames = false);
+  // The first object of that name anywhere in the object tree.
+  BaseObject* SearchObject(const String& name) const;
+  GeListHead* GetObjectListHead() { return &_objects; }
+
+  // Materials.
+  BaseMaterial* GetFirstMaterial() const;
+  // Inserts after pred, or first when pred is null.
+  void InsertMaterial(BaseMaterial* material, BaseMaterial* pred = nullptr, Bool checkNames = false);
+  BaseMaterial* SearchMaterial(const String& name) const;
+  GeListHead* GetMaterialListHead() { return &_materials; }
+
+  // Render settings.
+  RenderData* GetFirstRenderData() const;
+  void InsertRenderData(RenderData* rd, RenderData* parent = nullptr, RenderData* pred = nullptr);
+  void InsertRenderDataLast(RenderData* rd);
+  RenderData* GetActiveRenderData() const;
+  void SetActiveRenderData(RenderData* rd);
+
+  // Scene hooks by plug-in id.
+  BaseSceneHook* FindSceneHook(Int32 id) const;
+  BaseSceneHook* GetFirstSceneHook() const;
+  void CollectBranches(std::vector<GeListHead*>& out) const override;
+
+  // Selection state (BIT_ACTIVE on the elements).
+  BaseObject* GetActiveObject() const;
+  void SetActiveObject(BaseObject* op, SELECTION mode = SELECTION_NEW);
+  void GetActiveObjects(AtomArray& selection, GETACTIVEOBJECTFLAGS flags) const;
+  BaseTag* GetActiveTag() const;
+  void SetActiveTag(BaseTag* tag, SELECTION mode = SELECTION_NEW);
+  BaseMaterial* GetActiveMaterial() const;
+  void SetActiveMaterial(BaseMaterial* material, SELECTION mode = SELECTION_NEW);
+  void GetActiveMaterials(AtomArray& selection) const;
+
+  // Time (stored in the general settings).
+  Int32 GetFps() const;
+  void SetFps(Int32 fps);
+  BaseTime GetTime() const;
+  void SetTime(const BaseTime& t);
+  BaseTime GetMinTime() const;
+  void SetMinTime(const BaseTime& t);
+  BaseTime GetMaxTime() const;
+  void SetMaxTime(const BaseTime& t);
+  BaseTime GetLoopMinTime() const;
+  void SetLoopMinTime(const BaseTime& t);
+  BaseTime GetLoopMaxTime() const;
+  void SetLoopMaxTime(const BaseTime& t);
+
+  // The folder of the document file (empty when never saved) and its file name.
+  Filename GetDocumentPath() const { return _path; }
+  void SetDocumentPath(const Filename& path) { _path = path; }
+  Filename GetDocumentName() const { return _docName; }
+  void SetDocumentName(const Filename& name) { _docName = name; }
+
+  // Settings containers by kind; the instance is created on first use.
+  BaseContainer* GetSettingsInstance(Int32 kind);
+  BaseContainer GetDocumentData(Int32 kind) const;
+  void SetDocumentData(Int32 kind, const BaseContainer& bc);
+
+  // Evaluates the document: expressions (tag and scene-hook Execute) and caches of generators.
+  Bool ExecutePasses(BaseThread* thread, Bool animation, Bool expressions, Bool caches, BUILDFLAGS flags);
+  Int32 GetExecutePassesCount() const { return _executeCount; }
+
+  // Undo recording.
+  Bool StartUndo();
+  Bool AddUndo(UNDOTYPE type, void* element);
+  Bool EndUndo();
+  const std::vector<UndoStep>& GetUndoSteps() const { return _undoSteps; }
+
+  // Counters of changes below the document by class (HDIRTYFLAGS).
+  UInt32 GetHDirty(Int32 mask) const override;
+  // Every change counter of the document itself plus its hierarchical counters.
+  UInt32 GetDirty(Int32 flags) const override;
+  void BumpHDirty(Int32 hdirtyClass);
+
+  ~BaseDocument() override;
+
+protected:
+  BaseDocument();
+  C4DAtom* MakeEmptyCopy() const override;
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+
+  GeListHead _objects;
+  GeListHead _materials;
+  GeListHead _renderData;
+  GeListHead _sceneHooks;
+  RenderData* _activeRenderData = nullptr;
+  Filename _path;
+  Filename _docName;
+  std::map<Int32, BaseContainer> _settings;
+  std::map<Int32, UInt32> _hdirtyByClass;
+  std::vector<UndoStep> _undoSteps;
+  Int32 _undoDepth = 0;
+  Int32 _executeCount = 0;
+
+  friend class ElementFactory;
+};
+
+// The application's documents.
+BaseDocument* GetActiveDocument();
+void SetActiveDocument(BaseDocument* doc);
+// Hands a document to the application (it becomes the last in the list).
+void InsertBaseDocument(BaseDocument* doc);
+// Removes a document from the application and frees it.
+void KillDocument(BaseDocument*& doc);
+BaseDocument* GetFirstDocument();

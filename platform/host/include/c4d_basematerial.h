@@ -1,0 +1,41 @@
+// Materials of a document.
+#pragma once
+#include "c4d_baselist.h"
+
+// Channels of the standard material.
+enum : Int32 { CHANNEL_COLOR = 0 };
+
+class BaseMaterial : public BaseList2D {
+public:
+  static BaseMaterial* Alloc(Int32 type);
+  static void Free(BaseMaterial*& material);
+
+  BaseMaterial* GetNext() const { return static_cast<BaseMaterial*>(_next); }
+  BaseMaterial* GetPred() const { return static_cast<BaseMaterial*>(_prev); }
+  // Tells the material that its settings changed (preview and texture update).
+  void Update(Bool preview, Bool rttm);
+  Int32 GetUpdateCount() const { return _updates; }
+  // Node-based materials keep their settings in a node graph instead of channels.
+  Bool IsNodeBased() const { return _nodeBased; }
+  void SetNodeBased(Bool nodeBased);
+
+protected:
+  BaseMaterial(Int32 type) : BaseList2D(type, Mbase) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  void OnDirty(Int32 flags) override;
+  Bool _nodeBased = false;
+  Int32 _updates = 0;
+  friend class ElementFactory;
+};
+
+// The host's standard material (5703) with its channels.
+class Material : public BaseMaterial {
+public:
+  static Material* Alloc();
+  Bool GetChannelState(Int32 channel) const;
+  void SetChannelState(Int32 channel, Bool enabled);
+
+protected:
+  Material(Int32 type) : BaseMaterial(type) {}
+  friend class ElementFactory;
+};

@@ -1,0 +1,168 @@
+// Objects of a document: BaseObject, point and polygon objects.
+#pragma once
+#include <vector>
+#include "c4d_baselist.h"
+#include "c4d_math.h"
+
+class BaseTag;
+class BaseThread;
+class HierarchyHelp;
+
+// Object info flags (registered with the object type).
+enum : Int32 {
+  OBJECT_MODIFIER = 1,
+  OBJECT_HIERARCHYMODIFIER = 2,
+  OBJECT_GENERATOR = 4,
+  OBJECT_INPUT = 8,
+  OBJECT_PARTICLEMODIFIER = 32,
+  OBJECT_NOCACHESUB = 64,
+  OBJECT_ISSPLINE = 128,
+  OBJECT_POINTOBJECT = 1024,
+  OBJECT_POLYGONOBJECT = 2048,
+};
+
+// Render and editor visibility modes.
+enum MODE : Int32 { MODE_ON = 0, MODE_OFF = 1, MODE_UNDEF = 2 };
+
+// Rotation orders.
+enum ROTATIONORDER : Int32 { ROTATIONORDER_YXZGLOBAL = 5, ROTATIONORDER_DEFAULT = 5 };
+
+// Parameter: the enabled switch of generators and deformers.
+enum : Int32 { ID_BASEOBJECT_GENERATOR_FLAG = 906 };
+
+class BaseObject : public BaseList2D {
+public:
+  static BaseObject* Alloc(Int32 type);
+  static void Free(BaseObject*& object);
+
+  BaseObject* GetNext() const { return static_cast<BaseObject*>(_next); }
+  BaseObject* GetPred() const { return static_cast<BaseObject*>(_prev); }
+  BaseObject* GetUp() const { return static_cast<BaseObject*>(_up); }
+  BaseObject* GetDown() const { return static_cast<BaseObject*>(_down); }
+  BaseObject* GetDownLast() const { return static_cast<BaseObject*>(GeListNode::GetDownLast()); }
+
+  // Registered info flags of the type (OBJECT_GENERATOR, OBJECT_INPUT, ...).
+  Int32 GetInfo() const;
+
+  // Matrices: local (relative to the parent) and global.
+  Matrix GetMl() const;
+  void SetMl(const Matrix& m);
+  Matrix GetMg() const;
+  void SetMg(const Matrix& m);
+  // The global matrix of the parent (identity at the top).
+  Matrix GetUpMg() const;
+  Vector GetRelPos() const { return _pos; }
+  Vector GetRelRot() const { return _rot; }
+  Vector GetRelScale() const { return _scale; }
+  void SetRelPos(const Vector& v);
+  void SetRelRot(const Vector& v);
+  void SetRelScale(const Vector& v);
+  ROTATIONORDER GetRotationOrder() const { return _rotationOrder; }
+  void SetRotationOrder(ROTATIONORDER order) { _rotationOrder = order; }
+
+  MODE GetRenderMode() const { return _renderMode; }
+  void SetRenderMode(MODE mode);
+  MODE GetEditorMode() const { return _editorMode; }
+  void SetEditorMode(MODE mode);
+  Bool GetDeformMode() const { return _data.GetBool(ID_BASEOBJECT_GENERATOR_FLAG, true); }
+  void SetDeformMode(Bool mode) { SetParameter(DescID(ID_BASEOBJECT_GENERATOR_FLAG), GeData(mode)); }
+
+  // Tags.
+  BaseTag* GetFirstTag() const;
+  BaseTag* GetLastTag() const;
+  // The nr-th tag of a type.
+  BaseTag* GetTag(Int32 type, Int32 nr = 0) const;
+  // Inserts a tag after pred, or first when pred is null.
+  void InsertTag(BaseTag* tag, BaseTag* pred = nullptr);
+  // Allocates a tag of a type and inserts it (after pred, or first); null when unknown.
+  BaseTag* MakeTag(Int32 type, BaseTag* pred = nullptr);
+  void KillTag(Int32 type, Int32 nr = 0);
+  GeListHead* GetTagListHead() { return _tags.get(); }
+  void CollectBranches(std::vector<GeListHead*>& out) const override;
+
+  // Caches: the generator's output and the deformed copy, built by document evaluation.
+  BaseObject* GetCache(const HierarchyHelp* hh = nullptr) const { (void)hh; return _cache; }
+  BaseObject* GetDeformCache() const { return _deformCache; }
+  // For an element inside a cache: the generator it belongs to.
+  BaseObject* GetCacheParent() const;
+  // True when the generator's cache must be rebuilt (its data, matrix or children changed).
+  Bool CheckCache(const HierarchyHelp* hh = nullptr) const;
+  // Installs a cache (takes ownership; frees the old one).
+  void SetCache(BaseObject* cache);
+  void SetDeformCache(BaseObject* cache);
+
+  // The bounding box from the plug-in's GetDimension or the points of the object.
+  Vector GetMp() const;
+  Vector GetRad() const;
+
+protected:
+  BaseObject(Int32 type);
+  ~BaseObject() override;
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  void OnDirty(Int32 flags) override;
+  Bool GetBuiltinParameter(Int32 id, GeData& data) const override;
+  Bool SetBuiltinParameter(Int32 id, const GeData& data) override;
+  void GetDimension(Vector& mp, Vector& rad) const;
+
+  Vector _pos, _rot, _scale{1, 1, 1};
+  ROTATIONORDER _rotationOrder = ROTATIONORDER_DEFAULT;
+  MODE _renderMode = MODE_UNDEF;
+  MODE _editorMode = MODE_UNDEF;
+  std::unique_ptr<GeListHead> _tags;
+  BaseObject* _cache = nullptr;
+  BaseObject* _deformCache = nullptr;
+  BaseObject* _cacheParent = nullptr;
+  UInt32 _cacheStamp = 0;   // dirty sum when the cache was built
+  UInt32 _deformStamp = 0;  // dirty sum when the deform cache was built
+
+  friend class ElementFactory;
+  friend class DocumentEvaluator;
+};
+
+// A polygon corner index record; triangles have c == d.
+struct CPolygon {
+  Int32 a = 0, b = 0, c = 0, d = 0;
+  CPolygon() = default;
+  CPolygon(Int32 a_, Int32 b_, Int32 c_) : a(a_), b(b_), c(c_), d(c_) {}
+  CPolygon(Int32 a_, Int32 b_, Int32 c_, Int32 d_) : a(a_), b(b_), c(c_), d(d_) {}
+  Bool IsTriangle() const { return c == d; }
+  Int32& operator[](Int32 i) { return i == 0 ? a : (i == 1 ? b : (i == 2 ? c : d)); }
+  Int32 operator[](Int32 i) const { return i == 0 ? a : (i == 1 ? b : (i == 2 ? c : d)); }
+  friend Bool operator==(const CPolygon& x, const CPolygon& y) { return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d; }
+};
+
+// An object made of points (splines, polygon objects).
+class PointObject : public BaseObject {
+public:
+  Int32 GetPointCount() const { return static_cast<Int32>(_points.size()); }
+  const Vector* GetPointR() const { return _points.data(); }
+  Vector* GetPointW() { return _points.data(); }
+  // Resizes the point array (new points at the origin).
+  Bool ResizePoints(Int32 count);
+
+protected:
+  PointObject(Int32 type) : BaseObject(type) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  std::vector<Vector> _points;
+  friend class ElementFactory;
+};
+
+class PolygonObject : public PointObject {
+public:
+  // A polygon object (type 5100) with the given counts.
+  static PolygonObject* Alloc(Int32 pointCount, Int32 polygonCount);
+
+  Int32 GetPolygonCount() const { return static_cast<Int32>(_polygons.size()); }
+  const CPolygon* GetPolygonR() const { return _polygons.data(); }
+  CPolygon* GetPolygonW() { return _polygons.data(); }
+  Bool ResizeObject(Int32 pointCount, Int32 polygonCount);
+  // Normals of each polygon corner (four per polygon) from the Phong tag's rules; face normals
+  // when there is no Phong tag. Null when the object has no polygons; free with DeleteMem.
+  Vector32* CreatePhongNormals() const;
+
+protected:
+  PolygonObject(Int32 type) : PointObject(type) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  std::vector<CPolygon> _polygons;
+  friend class ElementFactory;
+};

@@ -1,0 +1,33 @@
+// Shaders: owned by a material, tag, object or video post (their shader list) or by another
+// shader (as children).
+#pragma once
+#include "c4d_baselist.h"
+#include "c4d_math.h"
+
+// Values of one shader evaluation.
+struct ChannelData {
+  Vector p;    // texture position (UVW)
+  Vector n;    // normal
+  Vector d;    // delta (filter size)
+  BaseTime t;  // time
+  Int32 texflag = 0;
+  void* vd = nullptr;
+  Float off = 0.0, scale = 0.0;
+};
+
+class BaseShader : public BaseList2D {
+public:
+  static BaseShader* Alloc(Int32 type);
+  static void Free(BaseShader*& shader);
+
+  BaseShader* GetNext() const { return static_cast<BaseShader*>(_next); }
+  BaseShader* GetPred() const { return static_cast<BaseShader*>(_prev); }
+  BaseShader* GetDown() const { return static_cast<BaseShader*>(_down); }
+  // The colour of the shader at the channel data's position (its plug-in's Output).
+  Vector Sample(ChannelData* cd);
+
+protected:
+  BaseShader(Int32 type) : BaseList2D(type, Xbase) {}
+  void OnDirty(Int32 flags) override;
+  friend class ElementFactory;
+};

@@ -1,0 +1,115 @@
+// Tags on objects: BaseTag, variable tags (per point/polygon data), selections, texture tags.
+#pragma once
+#include <set>
+#include <vector>
+#include "c4d_baselist.h"
+#include "c4d_math.h"
+
+class BaseMaterial;
+class BaseObject;
+
+// Tag info flags (registered with the tag type).
+enum : Int32 {
+  TAG_VISIBLE = 1,
+  TAG_MULTIPLE = 2,
+  TAG_EXPRESSION = 4,
+  TAG_TEMPORARY = 8,
+};
+
+class BaseTag : public BaseList2D {
+public:
+  static BaseTag* Alloc(Int32 type);
+  static void Free(BaseTag*& tag);
+
+  BaseTag* GetNext() const { return static_cast<BaseTag*>(_next); }
+  BaseTag* GetPred() const { return static_cast<BaseTag*>(_prev); }
+  // The object carrying the tag, or null.
+  BaseObject* GetObject() const;
+  Int32 GetInfo() const;
+
+protected:
+  BaseTag(Int32 type) : BaseList2D(type, Tbase) {}
+  void OnDirty(Int32 flags) override;
+  friend class ElementFactory;
+};
+
+// A tag holding a fixed-size record per point or polygon (points 5600, polygons 5604, UVW
+// 5671, normals 5711, vertex maps 5682, Phong data 5612 has none).
+class VariableTag : public BaseTag {
+public:
+  static VariableTag* Alloc(Int32 type, Int32 count);
+  Int32 GetDataCount() const { return _count; }
+  Int32 GetDataSize() const { return _elementSize; }
+  const void* GetLowlevelDataAddressR() const { return _bytes.data(); }
+  void* GetLowlevelDataAddressW() { return _bytes.data(); }
+  Bool Resize(Int32 count);
+
+protected:
+  VariableTag(Int32 type, Int32 elementSize) : BaseTag(type), _elementSize(elementSize) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  Int32 _elementSize;
+  Int32 _count = 0;
+  std::vector<unsigned char> _bytes;
+  friend class ElementFactory;
+};
+
+// The four UVW coordinates of a polygon's corners.
+struct UVWStruct {
+  Vector a, b, c, d;
+};
+
+class UVWTag : public VariableTag {
+public:
+  static UVWTag* Alloc(Int32 polygonCount);
+  UVWStruct GetSlow(Int32 polygon) const;
+  void SetSlow(Int32 polygon, const UVWStruct& uvw);
+
+protected:
+  UVWTag(Int32 type);
+  friend class ElementFactory;
+};
+
+// A set of element indices (points, polygons or edges).
+class BaseSelect {
+public:
+  Int32 GetCount() const { return static_cast<Int32>(_selected.size()); }
+  Bool IsSelected(Int32 index) const { return _selected.count(index) != 0; }
+  Bool Select(Int32 index) { return _selected.insert(index).second; }
+  Bool Deselect(Int32 index) { return _selected.erase(index) != 0; }
+  void DeselectAll() { _selected.clear(); }
+  Bool SelectAll(Int32 min, Int32 max);
+  // Number of runs of consecutive indices.
+  Int32 GetSegments() const;
+  // The inclusive range of run `segment` among indices below maxElements.
+  Bool GetRange(Int32 segment, Int32 maxElements, Int32* first, Int32* last) const;
+  Bool CopyTo(BaseSelect* dest) const { dest->_selected = _selected; return true; }
+
+private:
+  std::set<Int32> _selected;
+};
+
+// Selection tags: polygons 5673, points 5674, edges 5701.
+class SelectionTag : public BaseTag {
+public:
+  static SelectionTag* Alloc(Int32 type);
+  BaseSelect* GetBaseSelect() { return &_select; }
+  const BaseSelect* GetBaseSelect() const { return &_select; }
+
+protected:
+  SelectionTag(Int32 type) : BaseTag(type) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  BaseSelect _select;
+  friend class ElementFactory;
+};
+
+// The texture tag (5616): a material link plus projection settings.
+class TextureTag : public BaseTag {
+public:
+  static TextureTag* Alloc();
+  BaseMaterial* GetMaterial(Bool ignoreDocument = false) const;
+  void SetMaterial(BaseMaterial* material);
+
+protected:
+  TextureTag(Int32 type) : BaseTag(type) {}
+  friend class ElementFactory;
+};

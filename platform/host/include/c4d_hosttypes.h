@@ -1,0 +1,120 @@
+// Ids of the host's own element types and their parameters.
+#pragma once
+#include "c4d_types.h"
+
+// Objects.
+enum : Int32 {
+  Opolygon = 5100,
+  Ospline = 5101,
+  Olight = 5102,
+  Ocamera = 5103,
+  Ofloor = 5104,
+  Osky = 5105,
+  Obackground = 5122,
+  Oinstance = 5126,
+  Oline = 5137,
+  Onull = 5140,
+  Opoint = 5156,
+  Ocube = 5159,
+  Osphere = 5160,
+  Oplane = 5168,
+};
+
+// Tags.
+enum : Int32 {
+  Tpoint = 5600,
+  Tpolygon = 5604,
+  Tphong = 5612,
+  Tdisplay = 5613,
+  Ttexture = 5616,
+  Tcompositing = 5637,
+  Tuvw = 5671,
+  Tpolygonselection = 5673,
+  Tpointselection = 5674,
+  Tvertexmap = 5682,
+  Tedgeselection = 5701,
+  Tnormal = 5711,
+};
+
+// Materials, shaders, render elements.
+enum : Int32 {
+  Mmaterial = 5703,
+  Xbitmap = 5833,
+  Zmultipass = 300001048,
+};
+
+// Cube (5159).
+enum : Int32 {
+  PRIM_CUBE_LEN = 1100,     // Vector, default (200, 200, 200)
+  PRIM_CUBE_SUBX = 1102,    // Int32, default 1
+  PRIM_CUBE_SUBY = 1103,
+  PRIM_CUBE_SUBZ = 1104,
+};
+// Sphere (5160).
+enum : Int32 {
+  PRIM_SPHERE_RAD = 1110,   // Float, default 100
+  PRIM_SPHERE_SUB = 1111,   // Int32 segments, default 24
+};
+// Plane (5168).
+enum : Int32 {
+  PRIM_PLANE_WIDTH = 1230,  // Float, default 400
+  PRIM_PLANE_HEIGHT = 1231, // Float, default 400
+  PRIM_PLANE_SUBW = 1232,   // Int32, default 20
+  PRIM_PLANE_SUBH = 1233,   // Int32, default 20
+};
+
+// Camera (5103).
+enum : Int32 {
+  CAMERA_PROJECTION = 1001,  // Int32: 0 perspective, 1 parallel, ...
+  CAMERA_FOCUS = 1003,       // Float focal length in mm, default 36
+  CAMERAOBJECT_TARGETDISTANCE = 1010,  // Float focus distance, default 2000
+  CAMERAOBJECT_APERTURE = 1006,        // Float sensor width in mm, default 36
+  CAMERAOBJECT_FILM_OFFSET_X = 1118,
+  CAMERAOBJECT_FILM_OFFSET_Y = 1119,
+};
+enum : Int32 { Pperspective = 0, Pparallel = 1 };
+
+// Light (5102).
+enum : Int32 {
+  LIGHT_COLOR = 90000,        // Vector, default (1, 1, 1)
+  LIGHT_BRIGHTNESS = 90001,   // Float, default 1
+  LIGHT_TYPE = 90002,         // Int32, default 0 (omni)
+  LIGHT_SHADOWTYPE = 90003,   // Int32, default 0 (none)
+  LIGHT_DETAILS_OUTERANGLE = 90011,
+  LIGHT_DETAILS_INNERANGLE = 90010,
+  LIGHT_AREADETAILS_SIZEX = 90018,
+  LIGHT_AREADETAILS_SIZEY = 90022,
+  LIGHT_PHOTOMETRIC_UNITS = 90037,
+  LIGHT_PHOTOMETRIC_INTENSITY = 90043,
+};
+enum : Int32 { LIGHT_TYPE_OMNI = 0, LIGHT_TYPE_SPOT = 1, LIGHT_TYPE_DISTANT = 3, LIGHT_TYPE_AREA = 8 };
+
+// Standard material (5703).
+enum : Int32 {
+  MATERIAL_USE_COLOR = 2000,     // Bool: channel 0 enabled, default true
+  MATERIAL_COLOR_COLOR = 2100,   // Vector, default (0.8, 0.8, 0.8)
+  MATERIAL_COLOR_BRIGHTNESS = 2101,
+  MATERIAL_COLOR_SHADER = 8000,  // link to a shader of the material
+};
+
+// Bitmap shader (5833).
+enum : Int32 { BITMAPSHADER_FILENAME = 1000 };
+
+// Texture tag (5616).
+enum : Int32 {
+  TEXTURETAG_PROJECTION = 1001,  // Int32, default 6 (UVW)
+  TEXTURETAG_TILE = 1003,        // Bool, default true
+  TEXTURETAG_OFFSETX = 1004,
+  TEXTURETAG_OFFSETY = 1005,
+  TEXTURETAG_TILESX = 1006,
+  TEXTURETAG_TILESY = 1007,
+  TEXTURETAG_MATERIAL = 1010,    // link to the material
+  TEXTURETAG_RESTRICTION = 1011, // String: name of a polygon selection
+};
+enum : Int32 { TEXTURETAG_PROJECTION_UVW = 6 };
+
+// Phong tag (5612).
+enum : Int32 {
+  PHONGTAG_PHONG_ANGLELIMIT = 1001,  // Bool, default true
+  PHONGTAG_PHONG_ANGLE = 1002,       // Float radians, default 80 degrees
+};

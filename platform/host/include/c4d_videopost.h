@@ -1,0 +1,19 @@
+// Video posts: render effects and render engines in a render data's list.
+#pragma once
+#include "c4d_baselist.h"
+
+class BaseVideoPost : public BaseList2D {
+public:
+  static BaseVideoPost* Alloc(Int32 type);
+  static void Free(BaseVideoPost*& videoPost);
+
+  BaseVideoPost* GetNext() const { return static_cast<BaseVideoPost*>(_next); }
+  BaseVideoPost* GetPred() const { return static_cast<BaseVideoPost*>(_prev); }
+  // A video post is switched off by BIT_VPDISABLED.
+  Bool IsEnabled() const { return !GetBit(BIT_VPDISABLED); }
+
+protected:
+  BaseVideoPost(Int32 type) : BaseList2D(type, VPbase) {}
+  void OnDirty(Int32 flags) override;
+  friend class ElementFactory;
+};

@@ -1,0 +1,22 @@
+// Internal services of the element model shared by the host's units.
+#pragma once
+#include "c4d_baselist.h"
+#include "c4d_registry.h"
+
+// Builds elements of registered types and attaches their plug-in objects.
+class ElementFactory {
+public:
+  // A new element of the type (Init called with isCloneInit), or null.
+  static BaseList2D* Create(Int32 type, Bool isCloneInit);
+  static void AttachNodeData(GeListNode* node, NodeData* data);
+  static void SetDirtyStamps(C4DAtom* atom);
+};
+
+namespace host_elements {
+// A fresh value of the process-wide change counter.
+UInt32 NextDirtyStamp();
+}  // namespace host_elements
+
+namespace host_container {
+void TranslateContainerLinks(BaseContainer& bc, AliasTrans* trans);
+}

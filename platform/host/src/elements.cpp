@@ -1,0 +1,608 @@
+// The element model: atoms, list nodes, list heads, BaseList2D, links, alias translators.
+#include <algorithm>
+#include <atomic>
+#include "c4d_basedocument.h"
+#include "c4d_baselist.h"
+#include "c4d_baseshader.h"
+#include "c4d_memory.h"
+#include "c4d_nodedata.h"
+#include "element_internal.h"
+#include "registry_internal.h"
+
+namespace host_elements {
+UInt32 NextDirtyStamp() {
+  static std::atomic<UInt32> counter{1};
+  return counter.fetch_add(1);
+}
+}  // namespace host_elements
+
+using host_elements::NextDirtyStamp;
+
+// ---- DescID
+
+const DescLevel& DescID::operator[](Int32 index) const {
+  static const DescLevel none;
+  return index >= 0 && index < GetDepth() ? _levels[static_cast<size_t>(index)] : none;
+}
+
+Bool DescID::IsPartOf(const DescID& other, Int32* pos) const {
+  if (other.GetDepth() > GetDepth()) return false;
+  for (Int32 i = 0; i < other.GetDepth(); ++i)
+    if (!(_levels[static_cast<size_t>(i)] == other._levels[static_cast<size_t>(i)])) return false;
+  if (pos) *pos = other.GetDepth();
+  return true;
+}
+
+DescID DescID::operator+(const DescID& other) const {
+  DescID r = *this;
+  for (const DescLevel& l : other._levels) r.PushId(l);
+  return r;
+}
+
+// ---- BaseLink, AtomArray, AliasTrans
+
+BaseLink* BaseLink::Alloc() { return new BaseLink(); }
+void BaseLink::Free(BaseLink*& link) { delete link; link = nullptr; }
+
+void BaseLink::SetLink(BaseList2D* element) { _anchor = element ? element->GetAnchor() : nullptr; }
+
+BaseList2D* BaseLink::ForceGetLink() const { return _anchor ? *_anchor : nullptr; }
+
+BaseList2D* BaseLink::GetLink(const BaseDocument* doc, Int32 instanceOf) const {
+  BaseList2D* element = ForceGetLink();
+  if (!element) return nullptr;
+  if (doc && element->GetDocument() != doc) return nullptr;
+  if (instanceOf != 0 && !element->IsInstanceOf(instanceOf)) return nullptr;
+  return element;
+}
+
+void BaseLink::CopyTo(BaseLink* dest, Int32, AliasTrans* trans) const {
+  if (!dest) return;
+  BaseList2D* target = ForceGetLink();
+  BaseList2D* copy = trans ? trans->Find(target) : nullptr;
+  dest->SetLink(copy ? copy : target);
+}
+
+AtomArray* AtomArray::Alloc() { return new AtomArray(); }
+void AtomArray::Free(AtomArray*& array) { delete array; array = nullptr; }
+C4DAtom* AtomArray::GetIndex(Int32 index) const {
+  return index >= 0 && index < GetCount() ? _atoms[static_cast<size_t>(index)] : nullptr;
+}
+Int32 AtomArray::Find(C4DAtom* atom) const {
+  const auto it = std::find(_atoms.begin(), _atoms.end(), atom);
+  return it == _atoms.end() ? -1 : static_cast<Int32>(it - _atoms.begin());
+}
+
+AliasTrans* AliasTrans::Alloc() { return new AliasTrans(); }
+void AliasTrans::Free(AliasTrans*& trans) { delete trans; trans = nullptr; }
+Bool AliasTrans::Init(const BaseDocument*) {
+  _copies.clear();
+  _order.clear();
+  return true;
+}
+void AliasTrans::Add(const BaseList2D* original, BaseList2D* copy) {
+  if (!original || !copy) return;
+  if (_copies.emplace(original, copy).second) _order.push_back(copy);
+}
+BaseList2D* AliasTrans::Find(const BaseList2D* original) const {
+  const auto it = _copies.find(original);
+  return it == _copies.end() ? nullptr : it->second;
+}
+void AliasTrans::Translate(Bool) {
+  for (BaseList2D* copy : _order) host_container::TranslateContainerLinks(copy->_data, this);
+}
+
+// ---- C4DAtom
+
+C4DAtom::C4DAtom(Int32 type, Int32 classification) : _type(type), _classification(classification) {
+  ElementFactory::SetDirtyStamps(this);
+}
+
+C4DAtom::~C4DAtom() = default;
+
+void ElementFactory::SetDirtyStamps(C4DAtom* atom) {
+  const UInt32 stamp = NextDirtyStamp();
+  for (UInt32& d : atom->_dirty) d = stamp;
+  atom->_hdirty = stamp;
+}
+
+Bool C4DAtom::IsInstanceOf(Int32 id) const {
+  if (id == _type || id == _classification) return true;
+  const auto* node = dynamic_cast<const GeListNode*>(this);
+  if (id == Tbaselist2d && dynamic_cast<const BaseList2D*>(this)) return true;
+  if (const PluginRegistration* reg = host_registry::FindElementType(_type)) {
+    if (std::find(reg->baseTypes.begin(), reg->baseTypes.end(), id) != reg->baseTypes.end()) return true;
+  }
+  return node && node->GetNodeData() && node->GetNodeData()->IsInstanceOf(node, id);
+}
+
+Bool C4DAtom::Message(Int32 type, void* data) {
+  auto* node = dynamic_cast<GeListNode*>(this);
+  if (node && node->GetNodeData()) return node->GetNodeData()->Message(node, type, data);
+  return true;
+}
+
+namespace {
+void BroadcastBelow(GeListNode* node, Int32 type, void* data) {
+  std::vector<GeListHead*> branches;
+  node->CollectBranches(branches);
+  for (GeListHead* head : branches) {
+    for (GeListNode* n = head->GetFirst(); n; n = n->GetNext()) {
+      n->Message(type, data);
+      BroadcastBelow(n, type, data);
+    }
+  }
+  for (GeListNode* child = node->GetDown(); child; child = child->GetNext()) {
+    child->Message(type, data);
+    BroadcastBelow(child, type, data);
+  }
+}
+}  // namespace
+
+Bool C4DAtom::MultiMessage(Int32 route, Int32 type, void* data) {
+  auto* node = dynamic_cast<GeListNode*>(this);
+  switch (route) {
+    case MULTIMSG_ROUTE_UP:
+      for (GeListNode* n = node; n; n = n->GetUp()) n->Message(type, data);
+      return true;
+    case MULTIMSG_ROUTE_ROOT: {
+      GeListNode* root = node;
+      while (root && root->GetUp()) root = root->GetUp();
+      return root ? root->Message(type, data) : Message(type, data);
+    }
+    case MULTIMSG_ROUTE_DOWN:
+      if (node) BroadcastBelow(node, type, data);
+      return true;
+    case MULTIMSG_ROUTE_BROADCAST:
+      Message(type, data);
+      if (node) BroadcastBelow(node, type, data);
+      return true;
+    default:
+      return Message(type, data);
+  }
+}
+
+Bool C4DAtom::GetParameter(const DescID& id, GeData& data, DESCFLAGS_GET flags) {
+  auto* element = dynamic_cast<BaseList2D*>(this);
+  if (!element || id.GetDepth() == 0) return false;
+  if (NodeData* nd = element->GetNodeData()) {
+    DESCFLAGS_GET f = flags;
+    nd->GetDParameter(element, id, data, f);
+    if (f & DESCFLAGS_GET_PARAM_GET) return true;
+  }
+  GeData value;
+  if (!element->GetBuiltinParameter(id[0].id, value)) {
+    const GeData* stored = element->GetDataInstance()->GetDataPointer(id[0].id);
+    if (!stored) return false;
+    value = *stored;
+  }
+  if (id.GetDepth() >= 2 && value.GetType() == DA_VECTOR) {
+    const Int32 component = id[1].id - VECTOR_X;
+    if (component < 0 || component > 2) return false;
+    data = GeData(value.GetVector()[component]);
+    return true;
+  }
+  data = value;
+  return true;
+}
+
+Bool C4DAtom::SetParameter(const DescID& id, const GeData& data, DESCFLAGS_SET flags) {
+  auto* element = dynamic_cast<BaseList2D*>(this);
+  if (!element || id.GetDepth() == 0) return false;
+  DESCFLAGS_SET f = flags;
+  if (NodeData* nd = element->GetNodeData()) {
+    if (!nd->SetDParameter(element, id, data, f)) return false;
+  }
+  if (!(f & DESCFLAGS_SET_PARAM_SET)) {
+    GeData value = data;
+    if (id.GetDepth() >= 2) {
+      // A component of a vector parameter.
+      GeData current;
+      if (!GetParameter(DescID(id[0]), current, DESCFLAGS_GET_NONE) || current.GetType() != DA_VECTOR) return false;
+      const Int32 component = id[1].id - VECTOR_X;
+      if (component < 0 || component > 2) return false;
+      Vector v = current.GetVector();
+      v[component] = data.GetFloat();
+      value = GeData(v);
+    }
+    if (!element->SetBuiltinParameter(id[0].id, value)) element->GetDataInstance()->SetData(id[0].id, value);
+    element->SetDirty(DIRTYFLAGS_DATA);
+  }
+  Bool changed = true;
+  DescriptionPostSetValue post{&id, &changed, flags};
+  Message(MSG_DESCRIPTION_POSTSETPARAMETER, &post);
+  return true;
+}
+
+Bool C4DAtom::GetEnabling(const DescID& id, const GeData& data, DESCFLAGS_ENABLE flags, const BaseContainer* itemdesc) {
+  auto* node = dynamic_cast<GeListNode*>(this);
+  if (node && node->GetNodeData()) return node->GetNodeData()->GetDEnabling(node, id, data, flags, itemdesc);
+  return true;
+}
+
+C4DAtom* C4DAtom::GetClone(Int32 flags, AliasTrans* trans) const {
+  AliasTrans local;
+  AliasTrans* t = trans ? trans : &local;
+  C4DAtom* copy = MakeEmptyCopy();
+  if (!copy) return nullptr;
+  if (!CopyInto(copy, flags, t)) {
+    delete copy;
+    return nullptr;
+  }
+  if (!trans) local.Translate(true);
+  return copy;
+}
+
+Bool C4DAtom::CopyTo(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!dest || dest == this || dest->GetType() != GetType()) return false;
+  AliasTrans local;
+  AliasTrans* t = trans ? trans : &local;
+  if (!CopyInto(dest, flags, t)) return false;
+  if (!trans) local.Translate(true);
+  dest->SetDirty(DIRTYFLAGS_DATA);
+  return true;
+}
+
+UInt32 C4DAtom::GetDirty(Int32 flags) const {
+  UInt32 sum = 0;
+  for (int i = 0; i < 6; ++i)
+    if (flags & (2 << i)) sum += _dirty[i];
+  return sum;
+}
+
+void C4DAtom::SetDirty(Int32 flags) {
+  bool any = false;
+  for (int i = 0; i < 6; ++i) {
+    if (flags & (2 << i)) {
+      _dirty[i] = NextDirtyStamp();
+      any = true;
+    }
+  }
+  if (any) OnDirty(flags);
+}
+
+UInt32 C4DAtom::GetHDirty(Int32) const { return _hdirty; }
+
+void C4DAtom::OnDirty(Int32) { TouchHDirty(); }
+void C4DAtom::TouchHDirty() { _hdirty = NextDirtyStamp(); }
+
+// ---- GeListNode
+
+GeListNode::~GeListNode() {
+  ReleaseNodeData();
+  FreeChildren();
+}
+
+void GeListNode::FreeChildren() {
+  while (GeListNode* child = _down) {
+    _down = child->_next;
+    child->_up = child->_next = child->_prev = nullptr;
+    delete child;
+  }
+}
+
+void GeListNode::ReleaseNodeData() {
+  if (!_nodeData) return;
+  NodeData* nd = _nodeData;
+  nd->Free(this);
+  _nodeData = nullptr;
+  DeleteObj(nd);
+}
+
+void GeListNode::CollectBranches(std::vector<GeListHead*>&) const {}
+
+GeListNode* GeListNode::GetDownLast() const {
+  GeListNode* n = _down;
+  while (n && n->_next) n = n->_next;
+  return n;
+}
+
+void GeListNode::InsertUnder(GeListNode* parent) {
+  if (!parent || parent == this) return;
+  Remove();
+  _up = parent;
+  _next = parent->_down;
+  if (_next) _next->_prev = this;
+  parent->_down = this;
+  StructureChanged(nullptr, nullptr);
+}
+
+void GeListNode::InsertUnderLast(GeListNode* parent) {
+  if (!parent || parent == this) return;
+  GeListNode* last = parent->GetDownLast();
+  if (!last) {
+    InsertUnder(parent);
+    return;
+  }
+  InsertAfter(last);
+}
+
+void GeListNode::InsertAfter(GeListNode* pred) {
+  if (!pred || pred == this) return;
+  Remove();
+  _up = pred->_up;
+  _head = pred->_head;
+  _prev = pred;
+  _next = pred->_next;
+  if (_next) _next->_prev = this;
+  pred->_next = this;
+  StructureChanged(nullptr, nullptr);
+}
+
+void GeListNode::InsertBefore(GeListNode* next) {
+  if (!next || next == this) return;
+  Remove();
+  _up = next->_up;
+  _head = next->_head;
+  _next = next;
+  _prev = next->_prev;
+  if (_prev) {
+    _prev->_next = this;
+  } else if (_up) {
+    _up->_down = this;
+  } else if (_head) {
+    _head->_first = this;
+  }
+  next->_prev = this;
+  StructureChanged(nullptr, nullptr);
+}
+
+void GeListNode::Remove() {
+  GeListNode* formerParent = _up;
+  GeListHead* formerHead = _head;
+  if (!_up && !_head && !_prev && !_next) return;
+  if (_prev) {
+    _prev->_next = _next;
+  } else if (_up) {
+    _up->_down = _next;
+  } else if (_head) {
+    _head->_first = _next;
+  }
+  if (_next) _next->_prev = _prev;
+  _up = _next = _prev = nullptr;
+  _head = nullptr;
+  StructureChanged(formerParent, formerHead);
+}
+
+void GeListNode::StructureChanged(GeListNode* formerParent, GeListHead* formerHead) {
+  auto notify = [](GeListNode* parent, GeListHead* head) {
+    if (parent) {
+      parent->SetDirty(DIRTYFLAGS_CHILDREN);
+      return;
+    }
+    if (head) head->Changed();
+  };
+  if (formerParent || formerHead) {
+    notify(formerParent, formerHead);
+  } else {
+    GeListNode* top = this;
+    while (top->_up) top = top->_up;
+    notify(_up, top->_head);
+    if (_up && top->_head) top->_head->Changed();
+  }
+}
+
+GeListHead* GeListNode::GetListHead() const {
+  const GeListNode* top = this;
+  while (top->_up) top = top->_up;
+  return top->_head;
+}
+
+BaseDocument* GeListNode::GetDocument() const {
+  if (_classification == Tbasedocument) return static_cast<BaseDocument*>(const_cast<GeListNode*>(this));
+  GeListHead* head = GetListHead();
+  if (!head) return nullptr;
+  if (head->GetOwnerDocument()) return head->GetOwnerDocument();
+  return head->GetOwner() ? head->GetOwner()->GetDocument() : nullptr;
+}
+
+BaseList2D* GeListNode::GetMain() const {
+  GeListHead* head = GetListHead();
+  return head ? head->GetOwner() : nullptr;
+}
+
+void GeListNode::OnDirty(Int32 flags) {
+  C4DAtom::OnDirty(flags);
+  PropagateHDirty();
+}
+
+void GeListNode::PropagateHDirty() {
+  for (GeListNode* n = _up; n; n = n->_up) n->TouchHDirty();
+  GeListHead* head = GetListHead();
+  BaseList2D* owner = head ? head->GetOwner() : nullptr;
+  if (owner && owner != this) {
+    owner->TouchHDirty();
+    owner->PropagateHDirty();
+  }
+}
+
+// ---- GeListHead
+
+GeListHead::GeListHead(BaseList2D* owner, BaseDocument* document, Int32 hdirtyClass)
+    : _owner(owner), _document(document), _hdirtyClass(hdirtyClass) {}
+
+GeListHead::~GeListHead() { FlushAll(); }
+
+GeListNode* GeListHead::GetLast() const {
+  GeListNode* n = _first;
+  while (n && n->_next) n = n->_next;
+  return n;
+}
+
+void GeListHead::InsertFirst(GeListNode* node) {
+  if (!node) return;
+  node->Remove();
+  node->_head = this;
+  node->_next = _first;
+  if (_first) _first->_prev = node;
+  _first = node;
+  node->StructureChanged(nullptr, nullptr);
+}
+
+void GeListHead::InsertLast(GeListNode* node) {
+  if (!node) return;
+  GeListNode* last = GetLast();
+  if (last && last != node)
+    node->InsertAfter(last);
+  else if (!last)
+    InsertFirst(node);
+}
+
+void GeListHead::InsertAfter(GeListNode* node, GeListNode* pred) {
+  if (pred && pred->GetListHead() == this && !pred->_up)
+    node->InsertAfter(pred);
+  else
+    InsertFirst(node);
+}
+
+void GeListHead::FlushAll() {
+  while (GeListNode* n = _first) {
+    _first = n->_next;
+    if (_first) _first->_prev = nullptr;
+    n->_head = nullptr;
+    n->_next = n->_prev = nullptr;
+    delete n;
+  }
+}
+
+void GeListHead::Changed() {
+  if (_document) _document->BumpHDirty(_hdirtyClass);
+  if (_owner) {
+    _owner->TouchHDirty();
+    _owner->PropagateHDirty();
+  }
+}
+
+// ---- BaseList2D
+
+BaseList2D::BaseList2D(Int32 type, Int32 classification)
+    : GeListNode(type, classification), _anchor(std::make_shared<BaseList2D*>(this)) {}
+
+BaseList2D::~BaseList2D() {
+  *_anchor = nullptr;
+  ReleaseNodeData();
+  FreeChildren();
+  _shaders.reset();
+}
+
+BaseList2D* BaseList2D::Alloc(Int32 type) { return ElementFactory::Create(type, false); }
+
+void BaseList2D::Free(BaseList2D*& element) {
+  if (!element) return;
+  element->Remove();
+  delete element;
+  element = nullptr;
+}
+
+void BaseList2D::SetName(const String& name) {
+  if (_name == name) return;
+  _name = name;
+  SetDirty(DIRTYFLAGS_DATA);
+}
+
+String BaseList2D::GetTypeName() const {
+  const PluginRegistration* reg = host_registry::FindElementType(_type);
+  return reg ? reg->name : String();
+}
+
+void BaseList2D::SetData(const BaseContainer& bc, Bool add) {
+  if (add)
+    _data.MergeContainer(bc);
+  else
+    _data = bc;
+  SetDirty(DIRTYFLAGS_DATA);
+}
+
+Bool BaseList2D::GetNBit(Int32 bit) const { return bit >= 0 && bit < 128 && _nbits.test(static_cast<size_t>(bit)); }
+void BaseList2D::ChangeNBit(Int32 bit, Bool set) {
+  if (bit >= 0 && bit < 128) _nbits.set(static_cast<size_t>(bit), set);
+}
+
+BaseShader* BaseList2D::GetFirstShader() const { return _shaders ? static_cast<BaseShader*>(_shaders->GetFirst()) : nullptr; }
+
+void BaseList2D::InsertShader(BaseShader* shader, BaseShader* pred) {
+  if (!shader) return;
+  if (!_shaders) _shaders = std::make_unique<GeListHead>(this, nullptr, HDIRTYFLAGS_SHADER);
+  _shaders->InsertAfter(shader, pred);
+}
+
+void BaseList2D::AddUniqueID(Int32 appId, const char* bytes, Int size) {
+  if (!bytes || size < 0) return;
+  _uniqueIds[appId] = std::string(bytes, static_cast<size_t>(size));
+}
+
+Bool BaseList2D::FindUniqueID(Int32 appId, const char*& bytes, Int& size) const {
+  const auto it = _uniqueIds.find(appId);
+  if (it == _uniqueIds.end()) return false;
+  bytes = it->second.data();
+  size = static_cast<Int>(it->second.size());
+  return true;
+}
+
+void BaseList2D::CollectBranches(std::vector<GeListHead*>& out) const {
+  if (_shaders) out.push_back(_shaders.get());
+}
+
+Bool BaseList2D::GetBuiltinParameter(Int32 id, GeData& data) const {
+  if (id != ID_BASELIST_NAME) return false;
+  data = GeData(_name);
+  return true;
+}
+
+Bool BaseList2D::SetBuiltinParameter(Int32 id, const GeData& data) {
+  if (id != ID_BASELIST_NAME) return false;
+  _name = data.GetString();
+  return true;
+}
+
+C4DAtom* BaseList2D::MakeEmptyCopy() const { return ElementFactory::Create(_type, true); }
+
+namespace {
+// Copies every node of one list into another (dest list emptied first).
+Bool CopyList(const GeListHead* from, GeListHead* to, Int32 flags, AliasTrans* trans) {
+  to->FlushAll();
+  for (GeListNode* n = from->GetFirst(); n; n = n->GetNext()) {
+    C4DAtom* copy = n->GetClone(flags & ~COPYFLAGS_NO_HIERARCHY, trans);
+    if (!copy) return false;
+    to->InsertLast(static_cast<GeListNode*>(copy));
+  }
+  return true;
+}
+}  // namespace
+
+namespace host_elements {
+Bool CopyListInto(const GeListHead* from, GeListHead* to, Int32 flags, AliasTrans* trans) { return CopyList(from, to, flags, trans); }
+}  // namespace host_elements
+
+Bool BaseList2D::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) const {
+  auto* dest = static_cast<BaseList2D*>(destAtom);
+  if (trans) trans->Add(this, dest);
+  dest->_name = _name;
+  dest->_data = _data;
+  if (!(flags & COPYFLAGS_NO_BITS)) {
+    dest->_bits = _bits;
+    dest->_nbits = _nbits;
+  }
+  dest->_uniqueIds = _uniqueIds;
+  if (_shaders) {
+    if (!dest->_shaders) dest->_shaders = std::make_unique<GeListHead>(dest, nullptr, HDIRTYFLAGS_SHADER);
+    if (!CopyList(_shaders.get(), dest->_shaders.get(), flags, trans)) return false;
+  } else if (dest->_shaders) {
+    dest->_shaders->FlushAll();
+  }
+  if (_nodeData && dest->_nodeData && !_nodeData->CopyTo(dest->_nodeData, this, dest, flags, trans)) return false;
+  if (!(flags & COPYFLAGS_NO_HIERARCHY)) {
+    dest->FreeChildren();
+    for (GeListNode* child = _down; child; child = child->GetNext()) {
+      auto* c = static_cast<const BaseList2D*>(child);
+      C4DAtom* copy = c->MakeEmptyCopy();
+      if (!copy) return false;
+      if (!c->CopyInto(copy, flags, trans)) {
+        delete copy;
+        return false;
+      }
+      static_cast<GeListNode*>(copy)->InsertUnderLast(dest);
+    }
+  }
+  return true;
+}

@@ -1,0 +1,88 @@
+// Document evaluation: expressions of tags and scene hooks, generator caches and deform
+// caches.
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_nodedata.h"
+#include "c4d_scenehook.h"
+
+class DocumentEvaluator {
+public:
+  DocumentEvaluator(BaseDocument* doc, BaseThread* thread, EXECUTIONFLAGS flags) : _doc(doc), _thread(thread), _flags(flags) {}
+
+  void RunExpressions() {
+    for (BaseSceneHook* hook = _doc->GetFirstSceneHook(); hook; hook = hook->GetNext())
+      if (auto* sd = dynamic_cast<SceneHookData*>(hook->GetNodeData())) sd->Execute(hook, _doc, _thread, EXECUTIONPRIORITY_EXPRESSION, _flags);
+    RunTags(_doc->GetFirstObject());
+  }
+
+  void BuildCaches(BaseObject* op) {
+    for (; op; op = op->GetNext()) Build(op);
+  }
+
+private:
+  void RunTags(BaseObject* op) {
+    for (; op; op = op->GetNext()) {
+      for (BaseTag* tag = op->GetFirstTag(); tag; tag = tag->GetNext())
+        if (auto* td = dynamic_cast<TagData*>(tag->GetNodeData())) td->Execute(tag, _doc, op, _thread, EXECUTIONPRIORITY_EXPRESSION, _flags);
+      RunTags(op->GetDown());
+    }
+  }
+
+  void Build(BaseObject* op) {
+    // Children first: generators that take their children as input read their caches.
+    BuildCaches(op->GetDown());
+    const Int32 info = op->GetInfo();
+    if ((info & OBJECT_GENERATOR) && op->GetDeformMode()) {
+      if (op->CheckCache()) {
+        auto* od = dynamic_cast<ObjectData*>(op->GetNodeData());
+        op->SetCache(od ? od->GetVirtualObjects(op, nullptr) : nullptr);
+      }
+      if (BaseObject* cache = op->GetCache()) BuildCaches(cache);
+    } else if ((info & OBJECT_GENERATOR) && op->GetCache()) {
+      op->SetCache(nullptr);
+    }
+    Deform(op);
+  }
+
+  // A point object (or a generator whose cache is one) below which deformers sit gets a
+  // deformed copy as deform cache.
+  void Deform(BaseObject* op) {
+    BaseObject* target = dynamic_cast<PointObject*>(op) ? op : dynamic_cast<PointObject*>(op->GetCache());
+    if (!target) return;
+    std::vector<BaseObject*> deformers;
+    for (BaseObject* c = op->GetDown(); c; c = c->GetNext())
+      if ((c->GetInfo() & OBJECT_MODIFIER) && c->GetDeformMode()) deformers.push_back(c);
+    if (deformers.empty()) {
+      if (target->GetDeformCache()) target->SetDeformCache(nullptr);
+      return;
+    }
+    // Rebuild only when the source or a deformer changed.
+    UInt32 key = target->GetDirty(DIRTYFLAGS_DATA) + op->GetDirty(DIRTYFLAGS_MATRIX);
+    for (BaseObject* mod : deformers) key += mod->GetDirty(DIRTYFLAGS_DATA | DIRTYFLAGS_MATRIX);
+    if (target->GetDeformCache() && target->_deformStamp == key) return;
+    auto* copy = static_cast<BaseObject*>(target->GetClone(COPYFLAGS_NO_HIERARCHY));
+    if (!copy) return;
+    for (BaseObject* mod : deformers)
+      if (auto* od = dynamic_cast<ObjectData*>(mod->GetNodeData()))
+        od->ModifyObject(mod, _doc, copy, target->GetMg(), mod->GetMg(), 1.0, 0, _thread);
+    target->SetDeformCache(copy);
+    target->_deformStamp = key;
+  }
+
+  BaseDocument* _doc;
+  BaseThread* _thread;
+  EXECUTIONFLAGS _flags;
+};
+
+Bool BaseDocument::ExecutePasses(BaseThread* thread, Bool animation, Bool expressions, Bool caches, BUILDFLAGS) {
+  ++_executeCount;
+  Int32 flags = EXECUTIONFLAGS_NONE;
+  if (animation) flags |= EXECUTIONFLAGS_ANIMATION;
+  if (expressions) flags |= EXECUTIONFLAGS_EXPRESSION;
+  if (caches) flags |= EXECUTIONFLAGS_CACHEBUILDING;
+  DocumentEvaluator evaluator(this, thread, EXECUTIONFLAGS(flags));
+  if (expressions) evaluator.RunExpressions();
+  if (caches) evaluator.BuildCaches(GetFirstObject());
+  return true;
+}

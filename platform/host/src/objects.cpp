@@ -1,0 +1,293 @@
+// Objects: matrices, modes, tags, caches, point and polygon data.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
+#include "c4d_memory.h"
+#include "c4d_nodedata.h"
+#include "element_internal.h"
+#include "registry_internal.h"
+
+namespace host_elements {
+Bool CopyListInto(const GeListHead* from, GeListHead* to, Int32 flags, AliasTrans* trans);
+}
+
+BaseObject::BaseObject(Int32 type) : BaseList2D(type, Obase), _tags(std::make_unique<GeListHead>(this, nullptr, HDIRTYFLAGS_TAG)) {}
+
+BaseObject::~BaseObject() {
+  ReleaseNodeData();
+  delete _cache;
+  delete _deformCache;
+  _tags.reset();
+}
+
+BaseObject* BaseObject::Alloc(Int32 type) {
+  BaseList2D* element = ElementFactory::Create(type, false);
+  if (auto* op = dynamic_cast<BaseObject*>(element)) return op;
+  delete element;
+  return nullptr;
+}
+
+void BaseObject::Free(BaseObject*& object) {
+  BaseList2D* e = object;
+  BaseList2D::Free(e);
+  object = nullptr;
+}
+
+Int32 BaseObject::GetInfo() const {
+  const PluginRegistration* reg = host_registry::FindElementType(_type);
+  return reg ? reg->info : 0;
+}
+
+Matrix BaseObject::GetMl() const { return MatrixMove(_pos) * HPBToMatrix(_rot) * MatrixScale(_scale); }
+
+void BaseObject::SetMl(const Matrix& m) {
+  _pos = m.off;
+  _scale = m.GetScale();
+  _rot = MatrixToHPB(m);
+  SetDirty(DIRTYFLAGS_MATRIX);
+}
+
+Matrix BaseObject::GetUpMg() const {
+  if (GetUp()) return GetUp()->GetMg();
+  if (_cacheParent) return _cacheParent->GetMg();
+  return Matrix();
+}
+
+Matrix BaseObject::GetMg() const { return GetUpMg() * GetMl(); }
+
+void BaseObject::SetMg(const Matrix& m) { SetMl(~GetUpMg() * m); }
+
+void BaseObject::SetRelPos(const Vector& v) { _pos = v; SetDirty(DIRTYFLAGS_MATRIX); }
+void BaseObject::SetRelRot(const Vector& v) { _rot = v; SetDirty(DIRTYFLAGS_MATRIX); }
+void BaseObject::SetRelScale(const Vector& v) { _scale = v; SetDirty(DIRTYFLAGS_MATRIX); }
+
+void BaseObject::SetRenderMode(MODE mode) { _renderMode = mode; SetDirty(DIRTYFLAGS_DATA); }
+void BaseObject::SetEditorMode(MODE mode) { _editorMode = mode; SetDirty(DIRTYFLAGS_DATA); }
+
+BaseTag* BaseObject::GetFirstTag() const { return static_cast<BaseTag*>(_tags->GetFirst()); }
+BaseTag* BaseObject::GetLastTag() const { return static_cast<BaseTag*>(_tags->GetLast()); }
+
+BaseTag* BaseObject::GetTag(Int32 type, Int32 nr) const {
+  for (BaseTag* t = GetFirstTag(); t; t = t->GetNext())
+    if (t->GetType() == type && nr-- == 0) return t;
+  return nullptr;
+}
+
+void BaseObject::InsertTag(BaseTag* tag, BaseTag* pred) {
+  if (tag) _tags->InsertAfter(tag, pred);
+}
+
+BaseTag* BaseObject::MakeTag(Int32 type, BaseTag* pred) {
+  BaseTag* tag = BaseTag::Alloc(type);
+  if (tag) InsertTag(tag, pred);
+  return tag;
+}
+
+void BaseObject::KillTag(Int32 type, Int32 nr) {
+  BaseTag* tag = GetTag(type, nr);
+  BaseTag::Free(tag);
+}
+
+BaseObject* BaseObject::GetCacheParent() const {
+  const BaseObject* root = this;
+  while (root->GetUp()) root = root->GetUp();
+  return root->_cacheParent;
+}
+
+namespace {
+// What a generator's cache depends on: its data and, for generators that take their
+// children as input, everything below it.
+UInt32 CacheKey(const BaseObject* op) {
+  UInt32 key = op->GetDirty(DIRTYFLAGS_DATA | DIRTYFLAGS_CHILDREN);
+  if (op->GetInfo() & OBJECT_INPUT)
+    for (const BaseObject* c = op->GetDown(); c; c = c->GetNext()) key += c->GetHDirty(HDIRTYFLAGS_ALL) + c->GetDirty(DIRTYFLAGS_ALL);
+  return key;
+}
+}  // namespace
+
+Bool BaseObject::CheckCache(const HierarchyHelp*) const { return !_cache || CacheKey(this) != _cacheStamp; }
+
+void BaseObject::SetCache(BaseObject* cache) {
+  if (cache == _cache) return;
+  delete _cache;
+  _cache = cache;
+  if (_cache) {
+    _cache->Remove();
+    _cache->_cacheParent = this;
+  }
+  _cacheStamp = CacheKey(this);
+  SetDirty(DIRTYFLAGS_CACHE);
+}
+
+void BaseObject::SetDeformCache(BaseObject* cache) {
+  if (cache == _deformCache) return;
+  delete _deformCache;
+  _deformCache = cache;
+  if (_deformCache) {
+    _deformCache->Remove();
+    _deformCache->_cacheParent = this;
+  }
+  SetDirty(DIRTYFLAGS_CACHE);
+}
+
+void BaseObject::GetDimension(Vector& mp, Vector& rad) const {
+  mp = rad = Vector();
+  if (auto* od = dynamic_cast<ObjectData*>(GetNodeData())) {
+    od->GetDimension(this, &mp, &rad);
+    return;
+  }
+  const BaseObject* source = _deformCache ? _deformCache : (_cache ? _cache : this);
+  const auto* points = dynamic_cast<const PointObject*>(source);
+  if (points && points->GetPointCount() > 0) {
+    Vector lo(std::numeric_limits<Float>::max()), hi(-std::numeric_limits<Float>::max());
+    for (Int32 i = 0; i < points->GetPointCount(); ++i) {
+      const Vector& p = points->GetPointR()[i];
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], p[k]);
+        hi[k] = std::max(hi[k], p[k]);
+      }
+    }
+    mp = (lo + hi) * 0.5;
+    rad = (hi - lo) * 0.5;
+  } else if (source != this) {
+    source->GetDimension(mp, rad);
+  }
+}
+
+Vector BaseObject::GetMp() const { Vector mp, rad; GetDimension(mp, rad); return mp; }
+Vector BaseObject::GetRad() const { Vector mp, rad; GetDimension(mp, rad); return rad; }
+
+void BaseObject::CollectBranches(std::vector<GeListHead*>& out) const {
+  BaseList2D::CollectBranches(out);
+  out.push_back(_tags.get());
+}
+
+Bool BaseObject::GetBuiltinParameter(Int32 id, GeData& data) const {
+  switch (id) {
+    case ID_BASEOBJECT_VISIBILITY_EDITOR: data = GeData(Int32(_editorMode)); return true;
+    case ID_BASEOBJECT_VISIBILITY_RENDER: data = GeData(Int32(_renderMode)); return true;
+    case ID_BASEOBJECT_REL_POSITION: data = GeData(_pos); return true;
+    case ID_BASEOBJECT_REL_ROTATION: data = GeData(_rot); return true;
+    case ID_BASEOBJECT_REL_SCALE: data = GeData(_scale); return true;
+    default: return BaseList2D::GetBuiltinParameter(id, data);
+  }
+}
+
+Bool BaseObject::SetBuiltinParameter(Int32 id, const GeData& data) {
+  switch (id) {
+    case ID_BASEOBJECT_VISIBILITY_EDITOR: _editorMode = MODE(data.GetInt32()); return true;
+    case ID_BASEOBJECT_VISIBILITY_RENDER: _renderMode = MODE(data.GetInt32()); return true;
+    case ID_BASEOBJECT_REL_POSITION: SetRelPos(data.GetVector()); return true;
+    case ID_BASEOBJECT_REL_ROTATION: SetRelRot(data.GetVector()); return true;
+    case ID_BASEOBJECT_REL_SCALE: SetRelScale(data.GetVector()); return true;
+    default: return BaseList2D::SetBuiltinParameter(id, data);
+  }
+}
+
+void BaseObject::OnDirty(Int32 flags) {
+  if (BaseDocument* doc = GetDocument()) doc->BumpHDirty(flags & DIRTYFLAGS_MATRIX ? HDIRTYFLAGS_OBJECT_MATRIX : HDIRTYFLAGS_OBJECT);
+  BaseList2D::OnDirty(flags);
+}
+
+Bool BaseObject::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) const {
+  auto* dest = static_cast<BaseObject*>(destAtom);
+  if (!BaseList2D::CopyInto(dest, flags, trans)) return false;
+  dest->_pos = _pos;
+  dest->_rot = _rot;
+  dest->_scale = _scale;
+  dest->_rotationOrder = _rotationOrder;
+  dest->_renderMode = _renderMode;
+  dest->_editorMode = _editorMode;
+  if (flags & COPYFLAGS_NO_BRANCHES) return true;
+  return host_elements::CopyListInto(_tags.get(), dest->_tags.get(), flags, trans);
+}
+
+// ---- point and polygon objects
+
+Bool PointObject::ResizePoints(Int32 count) {
+  if (count < 0) return false;
+  _points.resize(static_cast<size_t>(count));
+  SetDirty(DIRTYFLAGS_DATA);
+  return true;
+}
+
+Bool PointObject::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!BaseObject::CopyInto(dest, flags, trans)) return false;
+  static_cast<PointObject*>(dest)->_points = _points;
+  return true;
+}
+
+PolygonObject* PolygonObject::Alloc(Int32 pointCount, Int32 polygonCount) {
+  BaseObject* op = BaseObject::Alloc(Opolygon);
+  auto* poly = dynamic_cast<PolygonObject*>(op);
+  if (!poly || !poly->ResizeObject(pointCount, polygonCount)) {
+    BaseObject::Free(op);
+    return nullptr;
+  }
+  return poly;
+}
+
+Bool PolygonObject::ResizeObject(Int32 pointCount, Int32 polygonCount) {
+  if (pointCount < 0 || polygonCount < 0) return false;
+  _points.resize(static_cast<size_t>(pointCount));
+  _polygons.resize(static_cast<size_t>(polygonCount));
+  SetDirty(DIRTYFLAGS_DATA);
+  return true;
+}
+
+Bool PolygonObject::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!PointObject::CopyInto(dest, flags, trans)) return false;
+  static_cast<PolygonObject*>(dest)->_polygons = _polygons;
+  return true;
+}
+
+namespace {
+Vector FaceNormal(const std::vector<Vector>& pts, const CPolygon& p) {
+  auto at = [&](Int32 i) { return i >= 0 && i < static_cast<Int32>(pts.size()) ? pts[static_cast<size_t>(i)] : Vector(); };
+  const Vector n = p.IsTriangle() ? Cross(at(p.b) - at(p.a), at(p.c) - at(p.a)) : Cross(at(p.b) - at(p.d), at(p.c) - at(p.a));
+  return n.GetNormalized();
+}
+}  // namespace
+
+Vector32* PolygonObject::CreatePhongNormals() const {
+  if (_polygons.empty()) return nullptr;
+  const size_t count = _polygons.size();
+  std::vector<Vector> faces(count);
+  for (size_t i = 0; i < count; ++i) faces[i] = FaceNormal(_points, _polygons[i]);
+
+  const BaseTag* phong = GetTag(Tphong);
+  Float limit = PI;  // smooth everything without an angle limit
+  if (phong && phong->GetDataInstance()->GetBool(PHONGTAG_PHONG_ANGLELIMIT, true))
+    limit = phong->GetDataInstance()->GetFloat(PHONGTAG_PHONG_ANGLE, DegToRad(80.0));
+
+  // Polygons around each point.
+  std::vector<std::vector<size_t>> around(_points.size());
+  for (size_t i = 0; i < count; ++i)
+    for (int k = 0; k < 4; ++k) {
+      const Int32 idx = _polygons[i][k];
+      if (k == 3 && _polygons[i].IsTriangle()) break;
+      if (idx >= 0 && idx < static_cast<Int32>(_points.size())) around[static_cast<size_t>(idx)].push_back(i);
+    }
+
+  Vector32* normals = NewMemClear<Vector32>(static_cast<Int>(count * 4));
+  if (!normals) return nullptr;
+  const Float cosLimit = std::cos(limit);
+  for (size_t i = 0; i < count; ++i) {
+    for (int k = 0; k < 4; ++k) {
+      const Int32 idx = _polygons[i][k];
+      Vector n = faces[i];
+      if (phong && idx >= 0 && idx < static_cast<Int32>(_points.size())) {
+        Vector sum;
+        for (size_t other : around[static_cast<size_t>(idx)])
+          if (Dot(faces[other], faces[i]) >= cosLimit - 1e-12) sum += faces[other];
+        if (!sum.IsZero()) n = sum.GetNormalized();
+      }
+      normals[i * 4 + static_cast<size_t>(k)] = Vector32(n);
+    }
+  }
+  return normals;
+}

@@ -1,0 +1,13 @@
+// Internal services of the plug-in registry.
+#pragma once
+#include "c4d_registry.h"
+
+namespace host_registry {
+// The registration of an element type (any element kind), or null.
+const PluginRegistration* FindElementType(Int32 type);
+// Test control: refuses registrations of an id.
+Bool IsRegistrationRefused(Int32 id);
+void ForgetCustomDataTypeHandler(Int32 type);
+// Registers the host's own element types once.
+void EnsureHostTypes();
+}  // namespace host_registry

@@ -1,0 +1,139 @@
+// Tags: owner lookup, variable per-element data, selections, texture tags.
+#include <cstring>
+#include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
+#include "element_internal.h"
+#include "registry_internal.h"
+
+BaseTag* BaseTag::Alloc(Int32 type) {
+  BaseList2D* element = ElementFactory::Create(type, false);
+  if (auto* tag = dynamic_cast<BaseTag*>(element)) return tag;
+  delete element;
+  return nullptr;
+}
+
+void BaseTag::Free(BaseTag*& tag) {
+  BaseList2D* e = tag;
+  BaseList2D::Free(e);
+  tag = nullptr;
+}
+
+BaseObject* BaseTag::GetObject() const { return dynamic_cast<BaseObject*>(GetMain()); }
+
+Int32 BaseTag::GetInfo() const {
+  const PluginRegistration* reg = host_registry::FindElementType(_type);
+  return reg ? reg->info : 0;
+}
+
+void BaseTag::OnDirty(Int32 flags) {
+  if (BaseDocument* doc = GetDocument()) doc->BumpHDirty(HDIRTYFLAGS_TAG);
+  BaseList2D::OnDirty(flags);
+}
+
+VariableTag* VariableTag::Alloc(Int32 type, Int32 count) {
+  BaseTag* tag = BaseTag::Alloc(type);
+  auto* variable = dynamic_cast<VariableTag*>(tag);
+  if (!variable || !variable->Resize(count)) {
+    BaseTag::Free(tag);
+    return nullptr;
+  }
+  return variable;
+}
+
+Bool VariableTag::Resize(Int32 count) {
+  if (count < 0) return false;
+  _count = count;
+  _bytes.assign(static_cast<size_t>(count) * static_cast<size_t>(_elementSize), 0);
+  SetDirty(DIRTYFLAGS_DATA);
+  return true;
+}
+
+Bool VariableTag::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!BaseTag::CopyInto(dest, flags, trans)) return false;
+  auto* d = static_cast<VariableTag*>(dest);
+  d->_count = _count;
+  d->_bytes = _bytes;
+  return true;
+}
+
+UVWTag::UVWTag(Int32 type) : VariableTag(type, static_cast<Int32>(sizeof(UVWStruct))) {}
+
+UVWTag* UVWTag::Alloc(Int32 polygonCount) { return dynamic_cast<UVWTag*>(VariableTag::Alloc(Tuvw, polygonCount)); }
+
+UVWStruct UVWTag::GetSlow(Int32 polygon) const {
+  UVWStruct uvw;
+  if (polygon >= 0 && polygon < _count) std::memcpy(&uvw, _bytes.data() + static_cast<size_t>(polygon) * sizeof(UVWStruct), sizeof uvw);
+  return uvw;
+}
+
+void UVWTag::SetSlow(Int32 polygon, const UVWStruct& uvw) {
+  if (polygon < 0 || polygon >= _count) return;
+  std::memcpy(_bytes.data() + static_cast<size_t>(polygon) * sizeof(UVWStruct), &uvw, sizeof uvw);
+  SetDirty(DIRTYFLAGS_DATA);
+}
+
+Bool BaseSelect::SelectAll(Int32 min, Int32 max) {
+  for (Int32 i = min; i <= max; ++i) _selected.insert(i);
+  return true;
+}
+
+Int32 BaseSelect::GetSegments() const {
+  Int32 segments = 0;
+  Int32 previous = 0;
+  bool first = true;
+  for (Int32 i : _selected) {
+    if (first || i != previous + 1) ++segments;
+    previous = i;
+    first = false;
+  }
+  return segments;
+}
+
+Bool BaseSelect::GetRange(Int32 segment, Int32 maxElements, Int32* first, Int32* last) const {
+  Int32 current = -1, start = 0, previous = 0;
+  bool begun = false;
+  auto emit = [&](Int32 a, Int32 b) {
+    if (current != segment) return false;
+    if (a >= maxElements) return false;
+    if (first) *first = a;
+    if (last) *last = b < maxElements ? b : maxElements - 1;
+    return true;
+  };
+  for (Int32 i : _selected) {
+    if (!begun || i != previous + 1) {
+      if (begun && emit(start, previous)) return true;
+      ++current;
+      start = i;
+      begun = true;
+    }
+    previous = i;
+  }
+  return begun && emit(start, previous);
+}
+
+SelectionTag* SelectionTag::Alloc(Int32 type) { 
+  BaseTag* tag = BaseTag::Alloc(type);
+  if (auto* s = dynamic_cast<SelectionTag*>(tag)) return s;
+  BaseTag::Free(tag);
+  return nullptr;
+}
+
+Bool SelectionTag::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!BaseTag::CopyInto(dest, flags, trans)) return false;
+  return _select.CopyTo(&static_cast<SelectionTag*>(dest)->_select);
+}
+
+TextureTag* TextureTag::Alloc() { return dynamic_cast<TextureTag*>(BaseTag::Alloc(Ttexture)); }
+
+BaseMaterial* TextureTag::GetMaterial(Bool ignoreDocument) const {
+  BaseList2D* m = _data.GetLink(TEXTURETAG_MATERIAL, ignoreDocument ? nullptr : GetDocument(), Mbase);
+  return static_cast<BaseMaterial*>(m);
+}
+
+void TextureTag::SetMaterial(BaseMaterial* material) {
+  _data.SetLink(TEXTURETAG_MATERIAL, material);
+  SetDirty(DIRTYFLAGS_DATA);
+}
