@@ -1,0 +1,150 @@
+// Container semantics: order, repeated ids, typed access, sub-containers, copies, merges.
+#include <gtest/gtest.h>
+#include "c4d.h"
+
+TEST(BaseContainer, KeepsOrderAndRepeatedIds) {
+  BaseContainer bc(-1);
+  bc.SetString(5, String("five"));
+  bc.InsData(0, GeData(String()));  // separators share id 0
+  bc.SetInt32(3, 7);
+  bc.InsData(0, GeData(String()));
+  ASSERT_EQ(bc.GetCount(), 4);
+  EXPECT_EQ(bc.GetIndexId(0), 5);
+  EXPECT_EQ(bc.GetIndexId(1), 0);
+  EXPECT_EQ(bc.GetIndexId(3), 0);
+  EXPECT_EQ(bc.GetIndexId(4), -1);
+  EXPECT_EQ(bc.GetId(), -1);
+  bc.SetInt32(3, 8);  // replaces, keeps the position
+  EXPECT_EQ(bc.GetIndexId(2), 3);
+  EXPECT_EQ(bc.GetInt32(3), 8);
+
+  const GeData* after = bc.GetDataPointer(5);
+  bc.InsDataAfter(9, GeData(1.5), after);
+  EXPECT_EQ(bc.GetIndexId(1), 9);
+  bc.InsDataAfter(10, GeData(2.5), nullptr);
+  EXPECT_EQ(bc.GetIndexId(0), 10);
+
+  bc.FlushAll();
+  EXPECT_EQ(bc.GetCount(), 0);
+}
+
+TEST(BaseContainer, TypedAccessDefaultsAndTypes) {
+  BaseContainer bc;
+  bc.SetBool(1, true);
+  bc.SetFloat(2, 0.25);
+  bc.SetVector(3, Vector(1, 2, 3));
+  bc.SetTime(4, BaseTime(1, 25));
+  bc.SetFilename(5, Filename("/a/b.png"));
+  bc.SetString(6, String("s"));
+  EXPECT_TRUE(bc.GetBool(1));
+  EXPECT_EQ(bc.GetType(1), DA_LONG);
+  EXPECT_EQ(bc.GetInt32(2), 0);  // numbers convert
+  EXPECT_DOUBLE_EQ(bc.GetFloat(2), 0.25);
+  EXPECT_EQ(bc.GetVector(3), Vector(1, 2, 3));
+  EXPECT_EQ(bc.GetTime(4), BaseTime(1, 25));
+  EXPECT_EQ(bc.GetFilename(5).GetString(), String("/a/b.png"));
+  EXPECT_EQ(bc.GetType(6), DA_STRING);
+  EXPECT_EQ(bc.GetInt32(12312344, -1), -1);  // absent: the default
+  EXPECT_EQ(bc.GetVector(6, Vector(9)), Vector(9));  // wrong kind: the default
+  EXPECT_EQ(bc.GetType(99), DA_NIL);
+  EXPECT_TRUE(bc.RemoveData(6));
+  EXPECT_FALSE(bc.RemoveData(6));
+}
+
+TEST(BaseContainer, SubContainersCopiesAndMerge) {
+  BaseContainer bc;
+  BaseContainer sub(1029988);
+  sub.SetInt32(1000, 1);
+  bc.SetContainer(700, sub);
+  EXPECT_EQ(bc.GetType(700), DA_CONTAINER);
+  BaseContainer* instance = bc.GetContainerInstance(700);
+  ASSERT_NE(instance, nullptr);
+  instance->SetInt32(1001, 2);  // edits in place
+  EXPECT_EQ(bc.GetContainer(700).GetInt32(1001), 2);
+  BaseContainer copy = bc.GetContainer(700);
+  copy.SetInt32(1001, 3);  // a copy is independent
+  EXPECT_EQ(bc.GetContainerInstance(700)->GetInt32(1001), 2);
+  EXPECT_EQ(bc.GetContainerInstance(1), nullptr);
+  EXPECT_EQ(bc.GetContainer(1).GetCount(), 0);
+
+  BaseContainer dest;
+  dest.SetInt32(55, 5);
+  bc.CopyTo(&dest);
+  EXPECT_EQ(dest, bc);
+  EXPECT_FALSE(dest.GetDataPointer(55));
+
+  BaseContainer target;
+  target.SetInt32(1, 10);
+  target.SetInt32(2, 20);
+  BaseContainer src;
+  src.SetInt32(2, 21);
+  src.SetInt32(3, 30);
+  target.MergeContainer(src);
+  EXPECT_EQ(target.GetInt32(1), 10);
+  EXPECT_EQ(target.GetInt32(2), 21);
+  EXPECT_EQ(target.GetInt32(3), 30);
+  EXPECT_NE(target, src);
+
+  const UInt32 before = target.GetDirty();
+  target.SetBool(4, true);
+  EXPECT_GT(target.GetDirty(), before);
+}
+
+namespace {
+struct Knots : CustomDataType {
+  std::vector<double> values;
+  bool operator==(const Knots& o) const { return values == o.values; }
+};
+constexpr Int32 kKnotsType = 1999001;
+}  // namespace
+
+TEST(GeData, CustomDataRegisteredById) {
+  static const bool registered =
+      RegisterCustomDataTypeHandler(kKnotsType, std::make_shared<SimpleCustomDataTypeHandler<Knots>>());
+  ASSERT_TRUE(registered);
+  Knots k;
+  k.values = {0.0, 1.0};
+  GeData d(kKnotsType, k);
+  EXPECT_EQ(d.GetType(), kKnotsType);
+  BaseContainer bc;
+  bc.SetData(1, d);
+  GeData copy = bc.GetData(1);
+  auto* stored = copy.GetCustomDataType<Knots>(kKnotsType);
+  ASSERT_NE(stored, nullptr);
+  stored->values.push_back(2.0);  // the copy owns its payload
+  EXPECT_EQ(bc.GetCustomDataType(1, kKnotsType) ? static_cast<Knots*>(bc.GetCustomDataType(1, kKnotsType))->values.size() : 0u, 2u);
+  EXPECT_NE(copy, bc.GetData(1));
+  EXPECT_EQ(GeData(kKnotsType, DEFAULTVALUE).GetCustomDataType<Knots>(kKnotsType)->values.size(), 0u);
+  EXPECT_TRUE(GeData(1234567, DEFAULTVALUE).IsNil());  // unknown type
+}
+
+TEST(HyperFile, RoundTripsValuesAndRejectsWrongKinds) {
+  HyperFile hf;
+  BaseContainer bc(7);
+  bc.SetString(1, String("x"));
+  BaseContainer sub;
+  sub.SetVector(2, Vector(1, 2, 3));
+  bc.SetContainer(3, sub);
+  const float floats[3] = {1.f, 2.f, 3.f};
+  hf.WriteInt32(42);
+  hf.WriteContainer(bc);
+  hf.WriteArray(floats, HYPERFILEARRAY_SREAL, sizeof(float), 3);
+  hf.Rewind();
+  Int32 i = 0;
+  BaseContainer read;
+  float back[3] = {};
+  ASSERT_TRUE(hf.ReadInt32(&i));
+  EXPECT_EQ(i, 42);
+  ASSERT_TRUE(hf.ReadContainer(&read, true));
+  EXPECT_EQ(read, bc);
+  ASSERT_TRUE(hf.ReadArray(back, HYPERFILEARRAY_SREAL, sizeof(float), 3));
+  EXPECT_EQ(back[2], 3.f);
+  Int32 beyond = 0;
+  EXPECT_FALSE(hf.ReadInt32(&beyond));
+  EXPECT_EQ(hf.GetError(), FILEERROR_READ);
+
+  hf.Rewind();
+  Float f = 0;
+  EXPECT_FALSE(hf.ReadFloat(&f));  // an Int32 is stored there
+  EXPECT_EQ(hf.GetError(), FILEERROR_WRONG_VALUE);
+}

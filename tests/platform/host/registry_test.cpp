@@ -1,0 +1,256 @@
+// Plug-in registry: registration, allocation by id, the host calling the plug-in's
+// virtuals, and document evaluation building generator caches.
+#include <gtest/gtest.h>
+#include <vector>
+#include "c4d.h"
+#include "host_testing.h"
+
+namespace {
+
+constexpr Int32 kTagId = 1999101;
+constexpr Int32 kObjectId = 1999102;
+constexpr Int32 kHookId = 1999103;
+constexpr Int32 kVideoPostId = 1999104;
+
+std::vector<std::string> g_calls;
+
+class RecordingTag : public TagData {
+public:
+  static NodeData* Alloc() { return NewObjClear<RecordingTag>(); }
+  Bool Init(GeListNode* node, Bool isCloneInit) override {
+    g_calls.push_back(isCloneInit ? "init-clone" : "init");
+    static_cast<BaseList2D*>(node)->GetDataInstance()->SetFloat(1000, 0.5);
+    return true;
+  }
+  void Free(GeListNode*) override { g_calls.push_back("free"); }
+  Bool Message(GeListNode*, Int32 type, void* data) override {
+    if (type == MSG_DESCRIPTION_POSTSETPARAMETER) {
+      const auto* post = static_cast<DescriptionPostSetValue*>(data);
+      g_calls.push_back("post-set " + std::to_string((*post->descid)[0].id));
+    }
+    return true;
+  }
+  Bool CopyTo(NodeData* dest, const GeListNode*, GeListNode*, Int32, AliasTrans*) const override {
+    static_cast<RecordingTag*>(dest)->counter = counter;
+    g_calls.push_back("copy");
+    return true;
+  }
+  Bool GetDParameter(const GeListNode*, const DescID& id, GeData& data, DESCFLAGS_GET& flags) const override {
+    if (id[0].id != 2000) return true;
+    data = GeData(counter);
+    flags = flags | DESCFLAGS_GET_PARAM_GET;
+    return true;
+  }
+  EXECUTIONRESULT Execute(BaseTag*, BaseDocument*, BaseObject* op, BaseThread*, Int32, EXECUTIONFLAGS) override {
+    ++counter;
+    g_calls.push_back("execute " + op->GetName().GetUtf8());
+    return EXECUTIONRESULT_OK;
+  }
+  Int32 counter;  // zero from the host's zeroed memory
+};
+
+class FailingInitObject : public ObjectData {
+public:
+  static NodeData* Alloc() { return NewObjClear<FailingInitObject>(); }
+  Bool Init(GeListNode*, Bool) override { return false; }
+};
+
+class CountingHook : public SceneHookData {
+public:
+  static NodeData* Alloc() { return NewObjClear<CountingHook>(); }
+  EXECUTIONRESULT Execute(BaseSceneHook*, BaseDocument*, BaseThread*, Int32, EXECUTIONFLAGS) override {
+    g_calls.push_back("hook");
+    return EXECUTIONRESULT_OK;
+  }
+};
+
+class Registry : public ::testing::Test {
+protected:
+  void SetUp() override { g_calls.clear(); }
+  void TearDown() override {
+    HostTestResetRegistry();
+    HostTestResetDocuments();
+  }
+};
+
+TEST_F(Registry, AllocationBuildsThePluginObjectAndCallsInit) {
+  const Int before = HostAllocationCount();
+  ASSERT_TRUE(RegisterTagPlugin(kTagId, String("Recording"), TAG_VISIBLE, &RecordingTag::Alloc, String("trecording"), nullptr, 0));
+  BaseTag* tag = BaseTag::Alloc(kTagId);
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(g_calls, std::vector<std::string>{"init"});
+  EXPECT_DOUBLE_EQ(tag->GetDataInstance()->GetFloat(1000), 0.5);
+  EXPECT_EQ(tag->GetNodeData<RecordingTag>()->counter, 0);
+  EXPECT_EQ(tag->GetNodeData()->Get(), tag);
+  EXPECT_EQ(tag->GetInfo(), TAG_VISIBLE);
+  EXPECT_EQ(tag->GetTypeName(), String("Recording"));
+  EXPECT_EQ(HostAllocationCount(), before + 1);
+
+  tag->SetParameter(DescID(1000), GeData(0.75));
+  EXPECT_EQ(g_calls.back(), "post-set 1000");
+  GeData d;
+  tag->GetNodeData<RecordingTag>()->counter = 7;
+  ASSERT_TRUE(tag->GetParameter(DescID(2000), d));
+  EXPECT_EQ(d.GetInt32(), 7);  // answered by the plug-in
+
+  g_calls.clear();
+  auto* copy = static_cast<BaseTag*>(tag->GetClone());
+  EXPECT_EQ((std::vector<std::string>{"init-clone", "copy"}), g_calls);
+  EXPECT_EQ(copy->GetNodeData<RecordingTag>()->counter, 7);
+  EXPECT_DOUBLE_EQ(copy->GetDataInstance()->GetFloat(1000), 0.75);
+
+  g_calls.clear();
+  BaseTag::Free(tag);
+  BaseTag::Free(copy);
+  EXPECT_EQ((std::vector<std::string>{"free", "free"}), g_calls);
+  EXPECT_EQ(HostAllocationCount(), before);
+}
+
+TEST_F(Registry, RefusedAndDuplicateRegistrations) {
+  HostTestRefuseRegistration(kObjectId);
+  EXPECT_FALSE(RegisterObjectPlugin(kObjectId, String("X"), 0, &FailingInitObject::Alloc, String(), nullptr, 0));
+  EXPECT_EQ(FindPlugin(kObjectId), nullptr);
+  HostTestRefuseRegistration(kObjectId, false);
+  EXPECT_TRUE(RegisterObjectPlugin(kObjectId, String("X"), 0, &FailingInitObject::Alloc, String(), nullptr, 0));
+  EXPECT_FALSE(RegisterTagPlugin(kObjectId, String("Y"), 0, &RecordingTag::Alloc, String(), nullptr, 0));  // id taken
+  EXPECT_FALSE(RegisterObjectPlugin(Ocube, String("Cube2"), 0, &FailingInitObject::Alloc, String(), nullptr, 0));
+  EXPECT_FALSE(RegisterObjectPlugin(1999199, String("no allocator"), 0, nullptr, String(), nullptr, 0));
+  EXPECT_EQ(BaseObject::Alloc(kObjectId), nullptr);  // Init failed
+  EXPECT_EQ(FindPlugin(kObjectId, PLUGINTYPE_OBJECT)->GetName(), String("X"));
+  EXPECT_EQ(FindPlugin(kObjectId, PLUGINTYPE_TAG), nullptr);
+
+  const auto log = HostTestRegistrationLog();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0].id, kObjectId);
+  EXPECT_EQ(log[0].type, PLUGINTYPE_OBJECT);
+
+  EXPECT_TRUE(RegisterDescription(kObjectId, String("Oxobject")));
+  HostTestRefuseDescription(String("Obroken"));
+  EXPECT_FALSE(RegisterDescription(1999198, String("Obroken")));
+  EXPECT_EQ(GetRegisteredDescription(kObjectId), String("Oxobject"));
+  EXPECT_TRUE(RegisterIconFromFile(kObjectId, Filename("/res/icon.png"), 0, 0, -1, -1, 0));
+  ASSERT_NE(FindIcon(kObjectId), nullptr);
+  EXPECT_EQ(FindIcon(kObjectId)->file.GetString(), String("/res/icon.png"));
+
+  HostTestResetRegistry();
+  EXPECT_EQ(FindPlugin(kObjectId), nullptr);
+  EXPECT_NE(FindPlugin(Ocube), nullptr);  // the host's own types stay
+}
+
+TEST_F(Registry, SceneHooksAndTagsRunWhenTheDocumentIsEvaluated) {
+  ASSERT_TRUE(RegisterSceneHookPlugin(kHookId, String("Hook"), 0, &CountingHook::Alloc, 3000, 0));
+  ASSERT_TRUE(RegisterTagPlugin(kTagId, String("Recording"), TAG_EXPRESSION, &RecordingTag::Alloc, String(), nullptr, 0));
+  BaseDocument* doc = BaseDocument::Alloc();
+  ASSERT_NE(doc->FindSceneHook(kHookId), nullptr);
+  BaseObject* op = BaseObject::Alloc(Onull);
+  op->SetName(String("n"));
+  doc->InsertObject(op, nullptr, nullptr);
+  op->MakeTag(kTagId);
+  g_calls.clear();
+  doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+  EXPECT_EQ((std::vector<std::string>{"hook", "execute n"}), g_calls);
+  g_calls.clear();
+  doc->ExecutePasses(nullptr, false, false, true, BUILDFLAGS_NONE);
+  EXPECT_TRUE(g_calls.empty());
+  EXPECT_EQ(doc->GetExecutePassesCount(), 2);
+  BaseDocument::Free(doc);
+}
+
+TEST_F(Registry, ExecutePassesBuildsTheCubeCache) {
+  BaseDocument* doc = BaseDocument::Alloc();
+  BaseObject* cube = BaseObject::Alloc(Ocube);
+  cube->SetName(String("Cube"));
+  cube->SetRelPos(Vector(0, 100, 0));
+  doc->InsertObject(cube, nullptr, nullptr);
+  EXPECT_EQ(cube->GetCache(), nullptr);
+  EXPECT_TRUE(cube->GetInfo() & OBJECT_GENERATOR);
+
+  doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+  auto* poly = dynamic_cast<PolygonObject*>(cube->GetCache());
+  ASSERT_NE(poly, nullptr);
+  EXPECT_EQ(poly->GetPointCount(), 8);
+  EXPECT_EQ(poly->GetPolygonCount(), 6);
+  EXPECT_EQ(poly->GetCacheParent(), cube);
+  EXPECT_EQ(poly->GetDocument(), nullptr);
+  EXPECT_EQ(poly->GetMg().off, Vector(0, 100, 0));
+  EXPECT_NE(poly->GetTag(Tuvw), nullptr);
+  // Every face points away from the centre.
+  for (Int32 i = 0; i < poly->GetPolygonCount(); ++i) {
+    const CPolygon& p = poly->GetPolygonR()[i];
+    const Vector* v = poly->GetPointR();
+    const Vector n = Cross(v[p.b] - v[p.d], v[p.c] - v[p.a]);
+    EXPECT_GT(Dot(n, v[p.a] + v[p.b] + v[p.c] + v[p.d]), 0.0) << i;
+  }
+  EXPECT_EQ(cube->GetRad(), Vector(100, 100, 100));
+
+  // An unchanged cube keeps its cache; a changed one gets a new cache.
+  doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+  EXPECT_EQ(cube->GetCache(), poly);
+  cube->SetParameter(DescID(PRIM_CUBE_SUBX), GeData(2));
+  EXPECT_TRUE(cube->CheckCache());
+  doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+  ASSERT_NE(cube->GetCache(), nullptr);
+  EXPECT_EQ(static_cast<PolygonObject*>(cube->GetCache())->GetPolygonCount(), 10);  // two segments along x on four faces
+
+  // A switched-off generator has no cache.
+  cube->SetDeformMode(false);
+  doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+  EXPECT_EQ(cube->GetCache(), nullptr);
+  BaseDocument::Free(doc);
+}
+
+TEST_F(Registry, SphereAndPlaneCachesAndPhongNormals) {
+  BaseDocument* doc = BaseDocument::Alloc();
+  BaseObject* sphere = BaseObject::Alloc(Osphere);
+  BaseObject* plane = BaseObject::Alloc(Oplane);
+  doc->InsertObject(sphere, nullptr, nullptr);
+  doc->InsertObject(plane, nullptr, nullptr);
+  sphere->SetParameter(DescID(PRIM_SPHERE_SUB), GeData(8));
+  doc->ExecutePasses(nullptr, false, false, true, BUILDFLAGS_NONE);
+  auto* ball = static_cast<PolygonObject*>(sphere->GetCache());
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(ball->GetPointCount(), 2 + 3 * 8);
+  EXPECT_EQ(ball->GetPolygonCount(), 4 * 8);
+  auto* flat = static_cast<PolygonObject*>(plane->GetCache());
+  ASSERT_NE(flat, nullptr);
+  EXPECT_EQ(flat->GetPolygonCount(), 400);
+  EXPECT_EQ(flat->GetPointCount(), 441);
+
+  ball->MakeTag(Tphong);
+  ball->GetTag(Tphong)->GetDataInstance()->SetFloat(PHONGTAG_PHONG_ANGLE, DegToRad(89.0));
+  Vector32* normals = ball->CreatePhongNormals();
+  ASSERT_NE(normals, nullptr);
+  // A smoothed normal at a point lies along the point's direction from the centre.
+  const CPolygon& p = ball->GetPolygonR()[8];
+  const Vector dir = ball->GetPointR()[p.a].GetNormalized();
+  EXPECT_GT(Dot(Vector(normals[8 * 4]), dir), 0.95);
+  DeleteMem(normals);
+  BaseDocument::Free(doc);
+}
+
+TEST_F(Registry, CallCommandCreatesObjectsInTheActiveDocument) {
+  EXPECT_TRUE(CallCommand(Ocamera));
+  BaseDocument* doc = GetActiveDocument();
+  BaseObject* cam = doc->GetActiveObject();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(cam->GetType(), Ocamera);
+  EXPECT_EQ(doc->GetFirstObject(), cam);
+  EXPECT_DOUBLE_EQ(cam->GetDataInstance()->GetFloat(CAMERA_FOCUS), 36.0);
+  EXPECT_FALSE(CallCommand(1999555));
+
+  bool ran = false;
+  SetCommandHandler([&](BasePlugin* plugin, Int32 subid) {
+    ran = plugin->GetID() == 1999556 && subid == 3;
+    return true;
+  });
+  PluginRegistration reg;
+  reg.id = 1999556;
+  reg.type = PLUGINTYPE_COMMAND;
+  reg.name = String("Cmd");
+  ASSERT_TRUE(RegisterPlugin(reg));
+  EXPECT_TRUE(CallCommand(1999556, 3));
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(FindPluginByName(String("Cmd"), PLUGINTYPE_COMMAND)->GetID(), 1999556);
+}
+
+}  // namespace
