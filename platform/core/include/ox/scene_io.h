@@ -12,7 +12,7 @@
 //      matrix ARRAY 1 2 MATRIX 1 0 0 0 ...   arrays: element count, key count, type, values
 //      declare user_id "constant INT"        user parameter, then its value line
 //      user_id 4
-//      shader "/mat"                         node parameters name the node ("#N": N-th block)
+//      shader "/mat"                         node parameters name the node ("@N": the N-th block, from 0)
 //      link "base_color.r" "/tex" "g"        input, source node, source output
 //      disabled true
 //     }

@@ -1,0 +1,382 @@
+// Scene files: .osc text, .osc.gz the same through zlib.
+#include <zlib.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+
+#include "core_internal.h"
+#include "core_state.h"
+#include "metadata_store.h"
+#include "text_format.h"
+
+namespace ox {
+const std::map<std::string, Value>& MetadataStoreItems(const OtMetadataStore* store);
+void MetadataStorePut(OtMetadataStore* store, const std::string& key, Value value);
+
+namespace {
+
+constexpr const char* kHeader = "### osc 1";
+
+bool EndsWith(const std::string& s, const char* suffix) {
+  const std::string x(suffix);
+  return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  gzFile f = gzopen(path.c_str(), EndsWith(path, ".gz") ? "wb" : "wbT");
+  if (!f) return false;
+  const bool ok = text.empty() || gzwrite(f, text.data(), unsigned(text.size())) == int(text.size());
+  return gzclose(f) == Z_OK && ok;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+  gzFile f = gzopen(path.c_str(), "rb");  // reads plain files as they are
+  if (!f) return false;
+  char buf[65536];
+  int n;
+  while ((n = gzread(f, buf, sizeof buf)) > 0) text.append(buf, size_t(n));
+  const bool ok = n == 0;
+  gzclose(f);
+  return ok;
+}
+
+const char* MetaTypeName(uint8_t type) {
+  switch (type) {
+    case OX_TYPE_STRING: return "STRING";
+    case OX_TYPE_INT: return "INT";
+    case OX_TYPE_BOOLEAN: return "BOOL";
+    default: return "FLOAT";
+  }
+}
+
+char ComponentLetter(uint8_t type, int component) {
+  const bool colour = type == OX_TYPE_RGB || type == OX_TYPE_RGBA;
+  return (colour ? "rgba" : "xyz")[component];
+}
+
+class SceneWriter {
+ public:
+  SceneWriter(const OtUniverse* u, int mask) {
+    std::lock_guard lock(u->mutex);
+    std::unordered_map<std::string, int> name_count;
+    for (auto& n : u->nodes) ++name_count[n->name.str()];
+    for (auto& n : u->nodes) {
+      if (!(n->entry->type & mask)) continue;
+      index_[n.get()] = int(nodes_.size());
+      nodes_.push_back(n.get());
+    }
+    for (auto& n : u->nodes)
+      unique_name_[n.get()] = !n->name.empty() && name_count[n->name.str()] == 1;
+  }
+
+  std::string Write(const OtMetadataStore* store) {
+    out_ << kHeader << "\n";
+    if (store)
+      for (auto& [key, value] : MetadataStoreItems(store))
+        out_ << "metadata " << key << ' ' << MetaTypeName(value.type) << ' ' << FormatScalar(value, nullptr) << "\n";
+    for (const OtNode* n : nodes_) Block(n);
+    return out_.str();
+  }
+
+ private:
+  std::string Ref(const void* node) {
+    auto* n = static_cast<const OtNode*>(node);
+    if (!n) return "null";
+    auto it = unique_name_.find(n);
+    if (it != unique_name_.end() && it->second) return Quote(n->name.c_str());
+    auto idx = index_.find(n);
+    if (idx != index_.end()) return "@" + std::to_string(idx->second);
+    OxMsgWarning("OxSceneWrite: a reference to an unnamed node that is not written is dropped");
+    return "null";
+  }
+
+  std::string Value_(const Value& v, const OtParamEntry* enum_param) {
+    if (v.type == OX_TYPE_NODE) return Ref(v.As<void*>());
+    if (v.type != OX_TYPE_ARRAY) return FormatScalar(v, enum_param);
+    const OtArray* a = v.array.get();
+    std::string s = "ARRAY " + std::to_string(a->elements) + ' ' + std::to_string(a->keys) + ' ' +
+                    OxParamGetTypeName(a->type);
+    const uint32_t count = a->elements * a->keys;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (a->type == OX_TYPE_NODE) {
+        s += ' ' + Ref(OxArrayGetPtr(a, i));
+        continue;
+      }
+      Value e;
+      if (a->type == OX_TYPE_STRING) e.PutStr(OxArrayGetStr(a, i));
+      else {
+        e.Put<int>(a->type, 0);
+        std::memcpy(e.raw, a->data.data() + size_t(i) * OxParamGetTypeSize(a->type), OxParamGetTypeSize(a->type));
+      }
+      s += ' ' + FormatScalar(e, nullptr);
+    }
+    return s;
+  }
+
+  static bool Writable(const Value& v) {
+    if (v.type == OX_TYPE_POINTER || v.type == OX_TYPE_CLOSURE || v.type == OX_TYPE_NONE) return false;
+    if (v.type == OX_TYPE_ARRAY) return v.array && v.array->type != OX_TYPE_POINTER;
+    return true;
+  }
+
+  void Block(const OtNode* n) {
+    out_ << n->entry->name.c_str() << "\n{\n";
+    if (!n->name.empty()) out_ << " name " << Quote(n->name.c_str()) << "\n";
+    for (size_t i = 1; i < n->params.size(); ++i) {
+      const ParamSlot& slot = n->params[i];
+      if (!slot.set || !Writable(slot.value)) continue;
+      const OtParamEntry* p = n->entry->params[i].get();
+      out_ << ' ' << p->name.c_str() << ' ' << Value_(slot.value, p) << "\n";
+    }
+    for (auto& up : n->user_params) {
+      if (!up->companion) {
+        std::string decl = std::string(up->decl.category == OX_USERDEF_CONSTANT  ? "constant"
+                                       : up->decl.category == OX_USERDEF_UNIFORM ? "uniform"
+                                       : up->decl.category == OX_USERDEF_VARYING ? "varying"
+                                                                                 : "indexed") +
+                           ' ' + OxParamGetTypeName(up->decl.type);
+        if (up->decl.type == OX_TYPE_ARRAY) decl += std::string(" ") + OxParamGetTypeName(up->decl.array_type);
+        out_ << " declare " << up->decl.name.c_str() << ' ' << Quote(decl) << "\n";
+      }
+      if (up->slot.set && Writable(up->slot.value))
+        out_ << ' ' << up->decl.name.c_str() << ' ' << Value_(up->slot.value, nullptr) << "\n";
+    }
+    for (auto& [input, link] : n->links) {
+      const OtNodeEntry* se = link.source->entry;
+      std::string output;
+      uint8_t type = se->output_type;
+      if (link.output_index >= 0) {
+        output = se->outputs[link.output_index]->name.str();
+        type = se->outputs[link.output_index]->type;
+      }
+      if (link.component >= 0) output += (output.empty() ? "" : ".") + std::string(1, ComponentLetter(type, link.component));
+      out_ << " link " << Quote(input) << ' ' << Ref(link.source) << ' ' << Quote(output) << "\n";
+    }
+    if (n->disabled) out_ << " disabled true\n";
+    out_ << "}\n";
+  }
+
+  std::vector<const OtNode*> nodes_;
+  std::unordered_map<const OtNode*, int> index_;
+  std::unordered_map<const OtNode*, bool> unique_name_;
+  std::ostringstream out_;
+};
+
+struct Line {
+  int number = 0;
+  std::vector<Token> tokens;
+};
+
+struct Block {
+  std::string entry;
+  int first_line = 0;
+  std::vector<Line> lines;
+  OtNode* node = nullptr;
+};
+
+class SceneReader {
+ public:
+  SceneReader(OtUniverse* u, std::string path, int mask) : u_(u), path_(std::move(path)), mask_(mask) {}
+
+  bool Read(const std::string& text) {
+    if (text.compare(0, std::strlen(kHeader), kHeader) != 0) return Fail(1, "not a scene file");
+    if (!Parse(text)) return false;
+    bool ok = true;
+    for (Block& b : blocks_) ok &= Create(b);
+    for (Block& b : blocks_)
+      if (b.node) ok &= Apply(b);
+    return ok;
+  }
+
+ private:
+  bool Fail(int line, const std::string& error) {
+    OxMsgError("OxSceneLoad: %s, line %d: %s", path_.c_str(), line, error.c_str());
+    return false;
+  }
+
+  bool Parse(const std::string& text) {
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    Block* open = nullptr;
+    std::string pending_entry;
+    int pending_line = 0;
+    while (std::getline(in, raw)) {
+      ++number;
+      Line line{number, {}};
+      std::string error;
+      if (!Tokenize(raw, line.tokens, error)) return Fail(number, error);
+      if (line.tokens.empty()) continue;
+      const std::string& w = line.tokens[0].text;
+      if (open) {
+        if (w == "}" && line.tokens.size() == 1) open = nullptr;
+        else open->lines.push_back(std::move(line));
+      } else if (w == "{" && line.tokens.size() == 1) {
+        if (pending_entry.empty()) return Fail(number, "a block without an entry name");
+        blocks_.push_back({pending_entry, pending_line, {}, nullptr});
+        open = &blocks_.back();
+        pending_entry.clear();
+      } else if (w == "metadata") {
+        continue;
+      } else if (line.tokens.size() == 1 && pending_entry.empty()) {
+        pending_entry = w;
+        pending_line = number;
+      } else {
+        return Fail(number, "unexpected '" + w + "'");
+      }
+    }
+    if (open) return Fail(number, "the last block is not closed");
+    if (!pending_entry.empty()) return Fail(pending_line, "entry " + pending_entry + " without a block");
+    return true;
+  }
+
+  bool Create(Block& b) {
+    const OtNodeEntry* entry = FindEntry(OtString(b.entry));
+    if (!entry) return Fail(b.first_line, "unknown node entry " + b.entry);
+    if (!(entry->type & mask_)) return true;
+    std::string name;
+    for (const Line& l : b.lines)
+      if (l.tokens[0].text == "name" && l.tokens.size() == 2) name = l.tokens[1].text;
+    if (entry->type == OX_NODE_OPTIONS) b.node = u_->options;
+    else b.node = OxNode(u_, OtString(b.entry), OtString(name));
+    return b.node != nullptr;
+  }
+
+  static OtNode* Resolve(const std::string& ref, void* self) {
+    auto* r = static_cast<SceneReader*>(self);
+    long long i;
+    if (!ref.empty() && ref[0] == '@' && ParseInt(ref.substr(1), i))
+      return i >= 0 && i < (long long)r->blocks_.size() ? r->blocks_[size_t(i)].node : nullptr;
+    for (const Block& b : r->blocks_)
+      if (b.node && b.node->name.str() == ref) return b.node;
+    return OxNodeLookUpByName(r->u_, OtString(ref));
+  }
+
+  bool Apply(Block& b) {
+    bool ok = true;
+    for (const Line& l : b.lines) {
+      std::string error;
+      if (!ApplyLine(b.node, l, error)) ok = Fail(l.number, error);
+    }
+    return ok;
+  }
+
+  bool ApplyLine(OtNode* node, const Line& l, std::string& error) {
+    const std::vector<Token>& t = l.tokens;
+    const std::string& w = t[0].text;
+    if (w == "name") return true;
+    if (w == "declare") {
+      if (t.size() != 3) return error = "declare NAME \"DECLARATION\"", false;
+      if (OxNodeLookUpUserParameter(node, OtString(t[1].text))) return true;  // an indexed parameter's companion
+      return OxNodeDeclare(node, OtString(t[1].text), t[2].text.c_str()) || (error = "bad declaration", false);
+    }
+    if (w == "link") {
+      if (t.size() != 4) return error = "link \"INPUT\" SOURCE \"OUTPUT\"", false;
+      OtNode* source = Resolve(t[2].text, this);
+      if (!source) return error = "unknown node " + t[2].text, false;
+      return OxNodeLinkOutput(source, OtString(t[3].text), node, OtString(t[1].text)) || (error = "bad link", false);
+    }
+    if (w == "disabled") {
+      bool b;
+      if (t.size() != 2 || !ParseBool(t[1].text, b)) return error = "disabled true|false", false;
+      node->disabled = b;
+      return true;
+    }
+    ParamRef ref = FindParamRef(node, OtString(w));
+    if (!ref.slot) return error = "node entry " + node->entry->name.str() + " has no parameter " + w, false;
+    TokenReader in(t, 1);
+    Value value;
+    if (!ReadParamValue(in, ref, &SceneReader::Resolve, this, value, error)) return false;
+    if (!in.AtEnd()) return error = "extra values for " + w, false;
+    if (value.type == OX_TYPE_ARRAY) OxNodeSetArray(node, OtString(w), value.array.release());
+    else {
+      ref.slot->value = std::move(value);
+      ref.slot->set = true;
+    }
+    return true;
+  }
+
+  OtUniverse* u_;
+  std::string path_;
+  int mask_;
+  std::vector<Block> blocks_;
+};
+
+bool SupportedPath(const std::string& path) { return EndsWith(path, ".osc") || EndsWith(path, ".osc.gz"); }
+
+}  // namespace
+}  // namespace ox
+
+bool OxSceneWrite(const OtUniverse* universe, const char* filename, const OtParamValueMap* params,
+                  const OtMetadataStore* metadata) {
+  const std::string path = filename ? filename : "";
+  if (!ox::SupportedPath(path)) {
+    OxMsgError("OxSceneWrite: no scene format for '%s'", path.c_str());
+    return false;
+  }
+  int mask = OX_NODE_ALL;
+  OxParamValueMapGetInt(params, "mask", &mask);
+  const std::string text = ox::SceneWriter(ox::Resolve(universe), mask).Write(metadata);
+  if (!ox::WriteFile(path, text)) {
+    OxMsgError("OxSceneWrite: cannot write '%s'", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool OxSceneLoad(OtUniverse* universe, const char* filename, const OtParamValueMap* params) {
+  const std::string path = filename ? filename : "";
+  std::string text;
+  if (!ox::SupportedPath(path) || !ox::ReadFile(path, text)) {
+    OxMsgError("OxSceneLoad: cannot read scene file '%s'", path.c_str());
+    return false;
+  }
+  int mask = OX_NODE_ALL;
+  OxParamValueMapGetInt(params, "mask", &mask);
+  return ox::SceneReader(ox::Resolve(universe), path, mask).Read(text);
+}
+
+bool OxMetadataStoreLoadFromOSC(OtMetadataStore* store, const char* path) {
+  std::string text;
+  if (!store || !path || !ox::ReadFile(path, text)) return false;
+  if (text.compare(0, std::strlen(ox::kHeader), ox::kHeader) != 0) return false;
+  std::istringstream in(text);
+  std::string raw;
+  while (std::getline(in, raw)) {
+    std::vector<ox::Token> tokens;
+    std::string error;
+    if (!ox::Tokenize(raw, tokens, error) || tokens.empty() || tokens[0].text != "metadata") continue;
+    OtString key;
+    ox::Value value;
+    if (ox::ParseMetadataItem(tokens, 1, key, value, error)) ox::MetadataStorePut(store, key.str(), std::move(value));
+  }
+  return true;
+}
+
+struct OtSceneFormatData {
+  const char* name;
+  const char* description;
+  const char* const* extensions;
+};
+struct OtSceneFormatIterator {
+  size_t next = 0;
+};
+
+namespace {
+constexpr const char* kOscExtensions[] = {".osc", ".osc.gz", nullptr};
+constexpr OtSceneFormatData kFormats[] = {{"OSC", "Ostrel scene (text, optionally gzip-compressed)", kOscExtensions}};
+}  // namespace
+
+OtSceneFormatIterator* OxSceneFormatIterator() { return new OtSceneFormatIterator; }
+const OtSceneFormatData* OxSceneFormatIteratorGetNext(OtSceneFormatIterator* it) {
+  return it && it->next < std::size(kFormats) ? &kFormats[it->next++] : nullptr;
+}
+bool OxSceneFormatIteratorFinished(const OtSceneFormatIterator* it) { return !it || it->next >= std::size(kFormats); }
+void OxSceneFormatIteratorDestroy(OtSceneFormatIterator* it) { delete it; }
+const char* OxSceneFormatGetName(const OtSceneFormatData* f) { return f ? f->name : nullptr; }
+const char* OxSceneFormatGetDescription(const OtSceneFormatData* f) { return f ? f->description : nullptr; }
+const char* const* OxSceneFormatGetExtensions(const OtSceneFormatData* f) { return f ? f->extensions : nullptr; }
+bool OxSceneFormatSupportsReading(const OtSceneFormatData* f) { return f != nullptr; }
+bool OxSceneFormatSupportsWriting(const OtSceneFormatData* f) { return f != nullptr; }
