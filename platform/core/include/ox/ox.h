@@ -19,3 +19,5 @@
 #include "ox/scene_io.h"
 #include "ox/devices.h"
 #include "ox/paths.h"
+#include "ox/texture.h"
+#include "ox/fonts.h"

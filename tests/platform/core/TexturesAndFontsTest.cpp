@@ -1,0 +1,59 @@
+// Texture queries and the font list of the core stand-in.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ox/ox.h"
+#include "ox_testing_fonts.h"
+#include "support/TempFolderTree.h"
+
+namespace {
+
+std::vector<std::string> Strings(const OtArray* array) {
+  std::vector<std::string> texts;
+  for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) texts.push_back(OxArrayGetStr(array, i).c_str());
+  return texts;
+}
+
+}  // namespace
+
+TEST(CoreTextures, QueriesAndLoadsAnImageFile) {
+  TempFolderTree folders;
+  // A 2 × 1 16-bit grey PGM: 0 and 65535.
+  const std::string path = folders.AddFile("grey.pgm", std::string("P5\n2 1\n65535\n\x00\x00\xff\xff", 17));
+  unsigned width = 0, height = 0, channels = 0, depth = 0, format = 0;
+  ASSERT_TRUE(OxTextureGetResolution(path.c_str(), &width, &height));
+  EXPECT_EQ(width, 2u);
+  EXPECT_EQ(height, 1u);
+  ASSERT_TRUE(OxTextureGetNumChannels(path.c_str(), &channels));
+  EXPECT_EQ(channels, 1u);
+  ASSERT_TRUE(OxTextureGetBitDepth(path.c_str(), &depth));
+  EXPECT_EQ(depth, 16u);
+  ASSERT_TRUE(OxTextureGetFormat(path.c_str(), &format));
+  EXPECT_EQ(format, unsigned{OX_TYPE_USHORT});
+
+  float pixels[2] = {-1, -1};
+  ASSERT_TRUE(OxTextureLoad(OtString(path), true, 0, pixels, sizeof(pixels)));
+  EXPECT_FLOAT_EQ(pixels[0], 0.0f);
+  EXPECT_NEAR(pixels[1], 1.0f, 1e-4);
+  EXPECT_FALSE(OxTextureLoad(OtString(path), true, 0, pixels, sizeof(float)));  // buffer too small
+  uint16_t raw[2] = {};
+  ASSERT_TRUE(OxTextureLoad(OtString(path), false, 0, raw, sizeof(raw)));
+  EXPECT_GE(raw[1], 65534);
+
+  EXPECT_FALSE(OxTextureGetResolution(folders.Path("absent.png").c_str(), &width, &height));
+  EXPECT_FALSE(OxTextureGetNumChannels("", &channels));
+  EXPECT_FALSE(OxTextureLoad(OtString(folders.Path("absent.png")), true, 0, pixels, sizeof(pixels)));
+}
+
+TEST(CoreFonts, FamiliesAndStylesInTheCoresOrder) {
+  OxTestingSetFonts({{"Sans", {"Regular", "Bold"}}, {"Mono", {"Regular"}}});
+  EXPECT_EQ(Strings(OxFontGetFamilies()), (std::vector<std::string>{"Sans", "Mono"}));
+  EXPECT_EQ(Strings(OxFontGetStyles(OtString("Sans"))), (std::vector<std::string>{"Regular", "Bold"}));
+  EXPECT_EQ(OxFontGetStyles(OtString("Serif")), nullptr);
+  OxTestingSetFonts({});
+  EXPECT_EQ(OxFontGetFamilies(), nullptr);
+  OxTestingResetFonts();
+  EXPECT_FALSE(Strings(OxFontGetFamilies()).empty());
+}
