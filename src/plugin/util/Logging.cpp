@@ -2,8 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "c4d.h"
+#include "maxon/result.h"
 #include "ox/ox.h"
 
 namespace {
@@ -41,6 +43,16 @@ void LogError(const char* format, ...) {
   va_end(arguments);
 }
 
+void LogErrorResult(const maxon::Error& error, const char* format, ...) {
+  char buffer[kConsoleLineBufferSize];
+  buffer[0] = '\0';
+  va_list arguments;
+  va_start(arguments, format);
+  if (format) std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  va_end(arguments);
+  ApplicationOutput("@@: @", kLogPrefixError, buffer, error.ToString().GetUtf8());
+}
+
 namespace {
 
 using CoreChannel = void (*)(const char*, ...);
@@ -66,3 +78,14 @@ TAMRIK_RENDERER_WRITER(RendererLogDebug, OxMsgDebug)
 TAMRIK_RENDERER_WRITER(RendererLogWarning, OxMsgWarning)
 TAMRIK_RENDERER_WRITER(RendererLogError, OxMsgError)
 #undef TAMRIK_RENDERER_WRITER
+
+void RendererLogHostError(const maxon::Error& error, const char* format, ...) {
+  char buffer[kRendererMessageBufferSize];
+  buffer[0] = '\0';
+  va_list arguments;
+  va_start(arguments, format);
+  if (format) std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  va_end(arguments);
+  const std::string joined = std::string(buffer) + ": " + error.ToString().GetUtf8();
+  OxMsgError("[tamrik] %s", joined.c_str());
+}

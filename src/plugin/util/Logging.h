@@ -5,6 +5,10 @@
 // texts are cut). Every writer may be called from any thread.
 #pragma once
 
+namespace maxon {
+class Error;
+}
+
 #define TAMRIK_PRINTF_FORMAT(formatIndex, firstArgument) \
   __attribute__((format(printf, formatIndex, firstArgument)))
 
@@ -19,6 +23,8 @@ inline constexpr int kConsoleLineBufferSize = 8096;
 void LogInfo(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
 void LogWarning(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
 void LogError(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
+// An error line "<text>: <the host error's text>".
+void LogErrorResult(const maxon::Error& error, const char* format, ...) TAMRIK_PRINTF_FORMAT(2, 3);
 
 // Size of the renderer-channel writers' format buffer, terminator included.
 inline constexpr int kRendererMessageBufferSize = 1024;
@@ -30,3 +36,5 @@ void RendererLogInfo(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
 void RendererLogDebug(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
 void RendererLogWarning(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
 void RendererLogError(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
+// RendererLogError of "<text>: <the host error's text>".
+void RendererLogHostError(const maxon::Error& error, const char* format, ...) TAMRIK_PRINTF_FORMAT(2, 3);

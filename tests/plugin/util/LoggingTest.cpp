@@ -5,6 +5,7 @@
 
 #include "host_testing.h"
 #include "ox_testing.h"
+#include "maxon/result.h"
 #include "plugin/util/Logging.h"
 
 using Lines = std::vector<std::string>;
@@ -25,6 +26,13 @@ TEST_F(ConsoleLog, PrefixesAreExact) {
   LogInfo("mail @ host %s", "@");
   EXPECT_EQ(hosttest::ConsoleLines(),
             (Lines{"[tamrik] a 1", "[tamrik] WARNING | b x", "[tamrik] ERROR | ", "[tamrik] mail @ host @"}));
+}
+
+TEST_F(ConsoleLog, HostErrorsAreJoinedWithColonAndBlank) {
+  LogErrorResult(maxon::Error(maxon::String("file not found")), "Failed to load %s", "a.png");
+  LogErrorResult(maxon::Error(maxon::String("no @ here")), NullFormat());
+  EXPECT_EQ(hosttest::ConsoleLines(),
+            (Lines{"[tamrik] ERROR | Failed to load a.png: file not found", "[tamrik] ERROR | : no @ here"}));
 }
 
 TEST_F(ConsoleLog, LongTextsAreCutAt8095Bytes) {
@@ -71,6 +79,13 @@ TEST_F(RendererLog, ChannelsCarryThePrefixedText) {
   EXPECT_EQ(Text(0), "[tamrik] info 1");
   EXPECT_EQ(Text(2), "[tamrik] 50% done, 100% sure");
   EXPECT_EQ(Text(3), "[tamrik] error");
+}
+
+TEST_F(RendererLog, HostErrorsAreJoinedBeforeTheCore) {
+  RendererLogHostError(maxon::Error(maxon::String("disk full 100%")), "Cannot write %s", "x.exr");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].first, OX_SEVERITY_ERROR);
+  EXPECT_EQ(Text(0), "[tamrik] Cannot write x.exr: disk full 100%");
 }
 
 TEST_F(RendererLog, TextsAreCutAt1023Bytes) {
