@@ -210,7 +210,14 @@ TEST_F(TreeItemTest, FreeChildrenReleasesEveryRowAndDerivedRecords) {
   Add(a, "a2");
   auto* labelled = TreeItem::Alloc<LabelledItem>();
   TreeItem::AppendChild(root, labelled);
-  for (int i = 0; i < 100000; ++i) Add(root, "many");  // a long sibling list
+  // A long sibling list, linked directly (appending walks the whole list each time).
+  TreeItem* last = labelled;
+  for (int i = 0; i < 100000; ++i) {
+    TreeItem* item = TreeItem::Alloc();
+    item->parent = root;
+    TreeItem::SetNext(last, item);
+    last = item;
+  }
   TreeItem::FreeChildren(root);
   EXPECT_EQ(root->child, nullptr);
   EXPECT_EQ(root->next, nullptr);
