@@ -7,6 +7,7 @@
 #include "c4d_basetime.h"
 #include "c4d_gedata.h"
 #include "c4d_basecontainer.h"
+#include "c4d_customdata.h"
 #include "c4d_baselist.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"

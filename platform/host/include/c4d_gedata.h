@@ -7,6 +7,7 @@
 #include "c4d_string.h"
 #include "c4d_types.h"
 
+class AliasTrans;
 class BaseContainer;
 class BaseDocument;
 class BaseLink;
@@ -64,6 +65,8 @@ public:
   virtual Int32 Compare(const CustomDataType* a, const CustomDataType* b) const = 0;
   virtual Bool Write(const CustomDataType*, HyperFile*) const { return true; }
   virtual Bool Read(CustomDataType*, HyperFile*, Int32 /*level*/) const { return true; }
+  // Points links inside the payload at copies made in the same clone.
+  virtual void TranslateLinks(CustomDataType*, AliasTrans*) const {}
 };
 
 // A handler for a payload class T with a default constructor, copy assignment and ==.

@@ -171,6 +171,8 @@ void TranslateLinks(BaseContainer& bc, AliasTrans* trans) {
       if (BaseList2D* copy = trans->Find(link->ForceGetLink())) link->SetLink(copy);
     } else if (BaseContainer* sub = d->GetContainer()) {
       TranslateLinks(*sub, trans);
+    } else if (CustomDataType* custom = d->GetCustomDataType(d->GetType())) {
+      if (const CustomDataTypeHandler* handler = FindCustomDataTypeHandler(d->GetType())) handler->TranslateLinks(custom, trans);
     }
   }
 }

@@ -21,6 +21,7 @@ Bool RegisterCustomDataTypeHandler(Int32 type, std::shared_ptr<const CustomDataT
 }
 
 const CustomDataTypeHandler* FindCustomDataTypeHandler(Int32 type) {
+  host_registry::EnsureHostTypes();
   std::lock_guard lock(g_handlerMutex);
   const auto it = Handlers().find(type);
   return it == Handlers().end() ? nullptr : it->second.get();

@@ -16,6 +16,7 @@
 
 namespace host_registry {
 Bool RegisterHostType(PluginRegistration reg);
+void RegisterHostCustomDataTypes();
 }
 
 namespace {
@@ -184,6 +185,7 @@ void Add(PluginRegistration reg) { host_registry::RegisterHostType(std::move(reg
 namespace host_registry {
 
 void RegisterHostTypes() {
+  RegisterHostCustomDataTypes();
   // Objects.
   {
     auto r = Type(Opolygon, PLUGINTYPE_OBJECT, "Polygon", OBJECT_POINTOBJECT | OBJECT_POLYGONOBJECT);
