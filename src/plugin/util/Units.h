@@ -4,10 +4,28 @@
 #include <string>
 #include "c4d_types.h"
 
+class BaseContainer;
+class BaseDocument;
+class BaseTime;
+class UnitScaleData;
+
 // Centimetres of one host length unit (1 km … 10 in); 100 for an unknown unit number.
 Float UnitLengthInCentimeters(Int32 unit);
 // Short name of a host length unit ("km", "m", …); "m" for an unknown unit number.
 const char* UnitShortName(Int32 unit);
+
+// Centimetres of a unit-scale value (scale × unit); 100 for null.
+Float UnitScaleToCentimeters(const UnitScaleData* value);
+// A new unit-scale value (the caller frees it): the table unit of that length with scale 1,
+// else metres with the length scaled.
+UnitScaleData* CentimetersToUnit(Float centimeters);
+// Short name of a unit-scale value's unit; "m" for null.
+const char* GetUnitName(const UnitScaleData* value);
+// Centimetres per document unit divided by centimetres per unit of the value stored under id
+// in data; a missing value on either side counts as one metre.
+Float GetUnitScaleFactor(const BaseDocument* doc, const BaseContainer* data, Int32 id);
+// The aperture radius in document units of a lens (focal length in millimetres, f-number).
+Float ApertureRadius(const BaseDocument* doc, Float focalLengthMm, Float fNumber);
 
 // A rectangle of pixels, bounds included. The empty region is x 0..-1, y 0..-1.
 struct RenderRegion {
@@ -43,6 +61,11 @@ struct FrameSequence {
   // The sequence frame for a scene frame, or -1 for none.
   Int32 MapFrame(Int32 frame) const;
 };
+
+// The image frame of an animated texture at the document's current time. Modes: 0 once,
+// 1 loop, 2 ping-pong; timings: 0 frame by frame, 1 by seconds, 2 stretched over a range.
+Int32 ComputeTextureSequenceFrame(const BaseDocument* doc, Int32 mode, Int32 timing, Int32 from, Int32 to,
+                                  const BaseTime& rangeStart, Float fps, const BaseTime& rangeEnd, Int32 loops);
 
 // The small seeded generator used for scattering and per-point variation. Arithmetic is
 // 32-bit with wrap-around so that sequences are the same on every machine.
