@@ -96,6 +96,9 @@ public:
   RenderData* GetActiveRenderData() const;
   void SetActiveRenderData(RenderData* rd);
 
+  // The tree of layers.
+  GeListHead* GetLayerObjectRoot() { return &_layers; }
+
   // Scene hooks by plug-in id.
   BaseSceneHook* FindSceneHook(Int32 id) const;
   BaseSceneHook* GetFirstSceneHook() const;
@@ -163,6 +166,7 @@ protected:
   GeListHead _materials;
   GeListHead _renderData;
   GeListHead _sceneHooks;
+  GeListHead _layers;
   RenderData* _activeRenderData = nullptr;
   Filename _path;
   Filename _docName;

@@ -103,6 +103,7 @@ protected:
   Bool GetBuiltinParameter(Int32 id, GeData& data) const override;
   Bool SetBuiltinParameter(Int32 id, const GeData& data) override;
   void GetDimension(Vector& mp, Vector& rad) const;
+  static void FreeCacheChain(BaseObject* first);
 
   Vector _pos, _rot, _scale{1, 1, 1};
   ROTATIONORDER _rotationOrder = ROTATIONORDER_DEFAULT;

@@ -19,7 +19,8 @@ BaseDocument::BaseDocument()
       _objects(this, this, HDIRTYFLAGS_OBJECT_HIERARCHY),
       _materials(this, this, HDIRTYFLAGS_MTRL),
       _renderData(this, this, HDIRTYFLAGS_RENDERSETTINGS),
-      _sceneHooks(this, this, HDIRTYFLAGS_SCENEHOOK) {
+      _sceneHooks(this, this, HDIRTYFLAGS_SCENEHOOK),
+      _layers(this, this, HDIRTYFLAGS_OBJECT) {
   BaseContainer& general = _settings[DOCUMENTSETTINGS_GENERAL];
   general.SetInt32(DOCUMENT_FPS, 30);
   general.SetTime(DOCUMENT_TIME, BaseTime());
@@ -37,6 +38,7 @@ BaseDocument::~BaseDocument() {
   _objects.FlushAll();
   _materials.FlushAll();
   _renderData.FlushAll();
+  _layers.FlushAll();
 }
 
 BaseDocument* BaseDocument::Alloc() {
@@ -321,7 +323,8 @@ Bool BaseDocument::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) c
   if (!host_elements::CopyListInto(&_objects, &dest->_objects, flags, trans) ||
       !host_elements::CopyListInto(&_materials, &dest->_materials, flags, trans) ||
       !host_elements::CopyListInto(&_renderData, &dest->_renderData, flags, trans) ||
-      !host_elements::CopyListInto(&_sceneHooks, &dest->_sceneHooks, flags, trans))
+      !host_elements::CopyListInto(&_sceneHooks, &dest->_sceneHooks, flags, trans) ||
+      !host_elements::CopyListInto(&_layers, &dest->_layers, flags, trans))
     return false;
   dest->_settings = _settings;
   dest->_path = _path;

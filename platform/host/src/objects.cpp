@@ -19,7 +19,7 @@ BaseObject::BaseObject(Int32 type) : BaseList2D(type, Obase), _tags(std::make_un
 
 BaseObject::~BaseObject() {
   ReleaseNodeData();
-  delete _cache;
+  FreeCacheChain(_cache);
   delete _deformCache;
   _tags.reset();
 }
@@ -111,13 +111,23 @@ UInt32 CacheKey(const BaseObject* op) {
 
 Bool BaseObject::CheckCache(const HierarchyHelp*) const { return !_cache || CacheKey(this) != _cacheStamp; }
 
+// A cache may hold several top-level objects as a chain of siblings.
+void BaseObject::FreeCacheChain(BaseObject* first) {
+  while (first) {
+    BaseObject* next = first->GetNext();
+    first->_next = first->_prev = nullptr;
+    delete first;
+    first = next;
+  }
+}
+
 void BaseObject::SetCache(BaseObject* cache) {
   if (cache == _cache) return;
-  delete _cache;
+  FreeCacheChain(_cache);
   _cache = cache;
   if (_cache) {
-    _cache->Remove();
-    _cache->_cacheParent = this;
+    if (_cache->GetUp() || _cache->GetListHead() || _cache->GetPred()) _cache->Remove();
+    for (BaseObject* top = _cache; top; top = top->GetNext()) top->_cacheParent = this;
   }
   _cacheStamp = CacheKey(this);
   SetDirty(DIRTYFLAGS_CACHE);

@@ -1,0 +1,88 @@
+// Walks over the host document's object tree and node lists: sibling positions, hierarchy
+// paths, counterparts of nodes in copies of a document, the logical parent of generated
+// objects, render visibility, caches and searches by type and name.
+#pragma once
+#include <array>
+#include "c4d_types.h"
+
+class BaseDocument;
+class BaseList2D;
+class BaseMaterial;
+class BaseObject;
+class BaseShader;
+class BaseTag;
+class BaseVideoPost;
+class GeListNode;
+class PolygonObject;
+class String;
+class TextureTag;
+
+// Host ids used by the walks.
+enum : Int32 {
+  kPolygonObjectType = 5100,
+  kSplineObjectType = 5101,
+  kCameraObjectType = 5103,
+  kLineObjectType = 5137,
+  kNullObjectType = 5140,
+  kDisplayTagType = 5613,
+  kTextureTagType = 5616,
+  // Data-container id of the link from a generated copy back to its source object.
+  kSourceObjectLinkId = 99887766,
+};
+
+// Sibling indices from a node (element 0) up to its top-level ancestor.
+constexpr Int32 kMaxHierarchyDepth = 32;
+using HierarchyPath = std::array<Int32, kMaxHierarchyDepth>;
+
+Int32 GetSiblingIndex(const GeListNode* node);
+GeListNode* GetNthNextSibling(GeListNode* node, Int32 count);
+// Fills the path and returns its depth; 0 for null or a node deeper than the path holds.
+Int32 GetHierarchyPath(const GeListNode* node, HierarchyPath& path);
+GeListNode* FollowHierarchyPath(GeListNode* first, const HierarchyPath& path, Int32 depth);
+
+// Counterparts in another document (the same place in the tree and the same type).
+BaseObject* FindCorrespondingObjectFrom(BaseObject* firstOther, const BaseObject* object);
+BaseObject* FindCorrespondingObject(const BaseDocument* other, const BaseObject* object);
+GeListNode* FindCounterpartBelow(const GeListNode* ancestor, const GeListNode* node, GeListNode* other);
+BaseTag* FindCorrespondingTag(const BaseDocument* other, const BaseTag* tag);
+BaseMaterial* FindCorrespondingMaterial(const BaseDocument* other, const BaseMaterial* material);
+BaseShader* FindCorrespondingShader(BaseDocument* other, const BaseShader* shader, BaseList2D* owner = nullptr);
+BaseVideoPost* FindCorrespondingVideoPost(const BaseDocument* other, const BaseVideoPost* videoPost);
+BaseList2D* FindCorrespondingNode(BaseDocument* other, const BaseList2D* node);
+
+// The logical parent: the hierarchy parent, the generator of a cache object, or (for a
+// generated copy outside any document) the parent of the source object it links back to.
+BaseObject* GetParentObject(const BaseObject* object);
+// True when p is q or lies logically below it.
+bool IsSameOrChildOf(const BaseObject* p, const BaseObject* q);
+// Whether the object takes part in rendering (enabled, layer, render modes and display tags
+// up the logical-parent chain).
+bool IsObjectRenderable(BaseObject* object);
+// IsObjectRenderable, and no enabled generator that consumes its children lies between the
+// object and the ancestor.
+bool IsRenderableUpTo(BaseObject* object, const BaseObject* ancestor);
+// Depth-first position of the object in its cache parent's cache; -1 when not found.
+void GetCacheIndex(const BaseObject* object, Int32& index);
+bool HasDeformCache(const BaseObject* object, bool searchCaches, bool searchChildren);
+PolygonObject* GetDeformedPolygonObject(const BaseObject* object);
+bool IsSplineGeneratorWithLineCache(const BaseObject* object);
+// Frees the object with all its descendants.
+void FreeObjectTree(BaseObject* object);
+
+// Searches. Preorder: a node, its children's subtrees, then the next sibling's subtree.
+GeListNode* FindChildOfType(const GeListNode* node, Int32 type);
+bool CountNodesUntil(const GeListNode* node, const GeListNode* target, Int32& counter);
+GeListNode* FindObjectOfTypeInTree(GeListNode* node, Int32 type);
+BaseObject* FindFirstObjectOfType(const BaseDocument* doc, Int32 type);
+GeListNode* FindDescendantByTypeAndName(const GeListNode* node, Int32 type, const String& name);
+BaseList2D* FindNodeByNameFrom(BaseList2D* node, const char* name);
+BaseList2D* FindPolygonObjectByNameFrom(BaseList2D* node, const char* name);
+BaseList2D* FindPolygonObjectByName(const BaseDocument* doc, const char* name);
+BaseList2D* FindObjectByNameAndTypeFrom(BaseList2D* node, const char* name, Int32 baseType);
+BaseList2D* FindObjectByName(const char* name, Int32 baseType);
+TextureTag* FindTextureTagUpParents(const BaseMaterial* material, const BaseObject* object);
+
+// Material replacement in texture tags, each change preceded by an undo entry.
+void ReplaceTextureTagMaterials(BaseObject* object, BaseMaterial* oldMaterial, BaseMaterial* newMaterial);
+void ReplaceMaterialInObjectTree(BaseObject* object, BaseMaterial* oldMaterial, BaseMaterial* newMaterial);
+void ReplaceMaterialInTextureTags(BaseDocument* doc, BaseMaterial* oldMaterial, BaseMaterial* newMaterial);
