@@ -1,0 +1,33 @@
+#include "c4d_uuid.h"
+
+#include <mutex>
+#include <random>
+
+void C4DUuid::CreateId() {
+  static std::mutex mutex;
+  static std::mt19937_64 generator{std::random_device{}()};
+  std::lock_guard<std::mutex> lock(mutex);
+  for (std::size_t i = 0; i < _bytes.size(); i += 8) {
+    const UInt64 bits = generator();
+    for (std::size_t b = 0; b < 8; ++b) _bytes[i + b] = static_cast<UChar>(bits >> (8 * b));
+  }
+  _bytes[6] = static_cast<UChar>((_bytes[6] & 0x0F) | 0x40);
+  _bytes[8] = static_cast<UChar>((_bytes[8] & 0x3F) | 0x80);
+}
+
+Bool C4DUuid::Content() const {
+  for (UChar b : _bytes) {
+    if (b) return true;
+  }
+  return false;
+}
+
+UInt64 C4DUuid::GetHashCode() const {
+  if (!Content()) return 0;
+  UInt64 hash = 14695981039346656037ull;  // FNV-1a
+  for (UChar b : _bytes) {
+    hash ^= b;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
