@@ -1,11 +1,20 @@
 // Host utilities: console writers and the helpers over host documents, containers,
 // strings, folders and tree items.
 #pragma once
-
+#include "plugin/util/Collections.h"
+#include "plugin/util/ContainerUtils.h"
 #include "plugin/util/DirectoryListing.h"
+#include "plugin/util/DocumentServices.h"
 #include "plugin/util/FileNames.h"
 #include "plugin/util/FileSets.h"
 #include "plugin/util/FramePatterns.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/Logging.h"
+#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/MathUtils.h"
+#include "plugin/util/NodeReferences.h"
+#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/Primitives.h"
+#include "plugin/util/RenderSettingsQueries.h"
 #include "plugin/util/StringUtils.h"
+#include "plugin/util/Units.h"

@@ -1,0 +1,113 @@
+#include "plugin/util/DocumentServices.h"
+
+#include <cmath>
+
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_general.h"
+#include "c4d_renderdata.h"
+#include "c4d_scenehook.h"
+#include "c4d_videopost.h"
+
+namespace {
+
+BaseDocument* DocumentOrActive(BaseDocument* doc) { return doc ? doc : GetActiveDocument(); }
+
+// Frame of a time at an integer frame rate, rounded down as the host counts frames.
+Int32 FrameOf(const BaseTime& time, Int32 fps) {
+  const Float denominator = std::floor(time.GetDenominator());
+  if (denominator == 0.0) return 0;
+  const Float frame = std::floor(time.GetNumerator() * fps) / denominator;
+  if (!(std::fabs(frame) < 2147483647.0)) return 0;
+  return static_cast<Int32>(frame);
+}
+
+BaseTime TimeEntry(const BaseContainer& data, Int32 id) {
+  return data.GetType(id) == DA_TIME ? data.GetTime(id) : BaseTime(0.0, 1.0);
+}
+
+}  // namespace
+
+BaseVideoPost* FindVideoPostInRenderData(Int32 type, const RenderData* renderData) {
+  if (!renderData) return nullptr;
+  for (BaseVideoPost* vp = renderData->GetFirstVideoPost(); vp; vp = vp->GetNext()) {
+    if (vp->GetType() == type) return vp;
+  }
+  return nullptr;
+}
+
+BaseVideoPost* FindVideoPost(Int32 type, const BaseDocument* doc) {
+  if (!doc) doc = GetActiveDocument();
+  return doc ? FindVideoPostInRenderData(type, doc->GetActiveRenderData()) : nullptr;
+}
+
+BaseContainer* GetVideoPostContainer(Int32 type, BaseDocument* doc, bool create) {
+  doc = DocumentOrActive(doc);
+  if (!doc) return nullptr;
+  RenderData* renderData = doc->GetActiveRenderData();
+  if (!renderData) return nullptr;
+  if (BaseVideoPost* vp = FindVideoPostInRenderData(type, renderData)) return vp->GetDataInstance();
+  if (!create) return nullptr;
+  BaseVideoPost* vp = BaseVideoPost::Alloc(type);
+  if (!vp) return nullptr;
+  renderData->InsertVideoPostLast(vp);
+  return vp->GetDataInstance();
+}
+
+void GetRenderFrameRange(BaseDocument* doc, Int32& first, Int32& last, Int32& step, Int32& mode) {
+  first = last = step = -1;
+  mode = 0;
+  const RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;
+  if (!renderData) return;
+  const BaseContainer& settings = *renderData->GetDataInstance();
+  const BaseContainer general = doc->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
+  const Int32 fps = doc->GetFps();
+  mode = settings.GetInt32(RDATA_FRAMESEQUENCE, 0);
+  switch (mode) {
+    case 0:
+      first = FrameOf(TimeEntry(settings, RDATA_FRAMEFROM), fps);
+      last = FrameOf(TimeEntry(settings, RDATA_FRAMETO), fps);
+      step = settings.GetInt32(RDATA_FRAMESTEP, 0);
+      break;
+    case 1:
+      first = last = FrameOf(doc->GetTime(), fps);
+      step = 1;
+      break;
+    case 2:
+      first = FrameOf(TimeEntry(general, DOCUMENT_MINTIME), fps);
+      last = FrameOf(TimeEntry(general, DOCUMENT_MAXTIME), fps);
+      step = settings.GetInt32(RDATA_FRAMESTEP, 0);
+      break;
+    case 3:
+      first = FrameOf(TimeEntry(general, DOCUMENT_LOOPMINTIME), fps);
+      last = FrameOf(TimeEntry(general, DOCUMENT_LOOPMAXTIME), fps);
+      step = settings.GetInt32(RDATA_FRAMESTEP, 0);
+      break;
+    default: break;
+  }
+}
+
+bool IsObjectSelected(const BaseDocument* doc, const BaseObject* object) {
+  if (!doc || !object) return false;
+  AtomArray selection;
+  doc->GetActiveObjects(selection, GETACTIVEOBJECTFLAGS_CHILDREN);
+  return selection.Find(const_cast<BaseObject*>(object)) >= 0;
+}
+
+BaseSceneHook* FindParticleSceneHook(const BaseDocument* doc) {
+  if (!doc) return nullptr;
+  BaseSceneHook* hook = doc->FindSceneHook(1001428);
+  return hook && hook->GetType() == 1001428 ? hook : nullptr;
+}
+
+bool IsGeneratedDocumentName(const BaseDocument* doc) {
+  if (!doc) return false;
+  const std::string name = doc->GetDocumentName().GetString().GetUtf8();
+  if (name.size() != 19 || name.compare(0, 4, "c4d@") != 0) return false;
+  for (std::size_t i = 4; i < 19; ++i) {
+    const char c = name[i];
+    const bool ok = i == 12 ? c == '_' : (c >= '0' && c <= '9');
+    if (!ok) return false;
+  }
+  return true;
+}

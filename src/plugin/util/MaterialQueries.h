@@ -1,0 +1,43 @@
+// Queries on host materials, shaders, element names and containers.
+#pragma once
+#include <string>
+#include "c4d_types.h"
+
+class BaseContainer;
+class BaseDocument;
+class BaseList2D;
+class BaseMaterial;
+class BaseShader;
+class Filename;
+class String;
+
+// Host type ids of the queries.
+enum : Int32 {
+  kStandardMaterialType = 5703,
+  kBitmapShaderType = 5833,
+  kVertexMapShaderType = 431000045,
+  kWrapperShaderType = 1036433,
+};
+
+bool IsClassicStandardMaterial(const BaseMaterial* material);
+bool IsNodeMaterial(const BaseMaterial* material);
+bool IsMaterialNameUnique(const String& name, const BaseDocument* doc);
+// Sort predicate: the first element's name orders before the second's.
+bool NameLess(const BaseList2D* a, const BaseList2D* b);
+// The bitmap shader a shader stands for: itself, or for a wrapper shader the bitmap shader of
+// the same name among the material's shaders.
+BaseShader* GetBitmapShader(BaseShader* shader, const BaseMaterial* material);
+BaseShader* FindBitmapShaderByName(const String& name, const BaseMaterial* material);
+BaseShader* GetVertexMapShader(BaseShader* shader, const BaseMaterial* material);
+BaseShader* FindVertexMapShaderByName(const String& name, const BaseMaterial* material);
+// A host file name as a UTF-8 path, and the same with a needless leading "./" dropped.
+std::string FilenameToStdString(const Filename& file);
+std::string FilenameToPathString(const Filename& file);
+// Depth-first searches over string entries (id 1 skipped): the id of the first equal to text
+// (-1 when none), and the first non-empty string.
+Int32 FindStringEntryId(const BaseContainer& data, const String& text);
+String FirstNonEmptyString(const BaseContainer& data);
+// Names of the element's ancestors and the element joined with "/".
+String GetObjectPath(const BaseList2D* element);
+// Appends a separator line (id 0, empty text) to a menu or cycle container.
+void AddMenuSeparator(BaseContainer& menu);

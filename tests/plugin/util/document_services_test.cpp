@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "DocFixture.h"
+#include "c4d_renderdata.h"
+#include "c4d_videopost.h"
+#include "plugin/util/DocumentServices.h"
+#include "plugin/util/RenderSettingsQueries.h"
+
+using namespace doc_fixture;
+
+class DocumentServicesTest : public DocTest {
+protected:
+  BaseContainer& Settings() { return *doc->GetActiveRenderData()->GetDataInstance(); }
+};
+
+TEST_F(DocumentServicesTest, VideoPostContainerIsMadeOnce) {
+  const Int32 count = [&] {
+    Int32 n = 0;
+    for (BaseVideoPost* vp = doc->GetActiveRenderData()->GetFirstVideoPost(); vp; vp = vp->GetNext()) ++n;
+    return n;
+  }();
+  EXPECT_EQ(GetVideoPostContainer(kRendererVideoPostId, doc, false), nullptr);
+  EXPECT_EQ(FindVideoPost(kRendererVideoPostId, doc), nullptr);
+  BaseContainer* created = GetVideoPostContainer(kRendererVideoPostId, doc, true);
+  ASSERT_NE(created, nullptr);
+  EXPECT_EQ(GetVideoPostContainer(kRendererVideoPostId, doc, true), created);
+  BaseVideoPost* vp = FindVideoPost(kRendererVideoPostId, doc);
+  ASSERT_NE(vp, nullptr);
+  EXPECT_EQ(vp->GetDataInstance(), created);
+  Int32 after = 0;
+  for (BaseVideoPost* v = doc->GetActiveRenderData()->GetFirstVideoPost(); v; v = v->GetNext()) ++after;
+  EXPECT_EQ(after, count + 1);
+  EXPECT_EQ(FindVideoPostInRenderData(kRendererVideoPostId, nullptr), nullptr);
+
+  created->SetInt32(kRenderDeviceId, 1);
+  EXPECT_TRUE(IsGpuRenderDeviceOfDocument(doc));
+  EXPECT_TRUE(UsesGpuRenderingOfDocument(doc));
+}
+
+TEST_F(DocumentServicesTest, FrameRanges) {
+  doc->SetFps(25);
+  Int32 first, last, step, mode;
+  Settings().SetInt32(RDATA_FRAMESEQUENCE, 0);
+  Settings().SetTime(RDATA_FRAMEFROM, BaseTime(0.0));
+  Settings().SetTime(RDATA_FRAMETO, BaseTime(2.0));
+  Settings().SetInt32(RDATA_FRAMESTEP, 3);
+  GetRenderFrameRange(doc, first, last, step, mode);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 50);
+  EXPECT_EQ(step, 3);
+  EXPECT_EQ(mode, 0);
+
+  Settings().SetTime(RDATA_FRAMETO, BaseTime(49.999, 25.0));
+  GetRenderFrameRange(doc, first, last, step, mode);
+  EXPECT_EQ(last, 49);
+
+  Settings().SetInt32(RDATA_FRAMESEQUENCE, 1);
+  doc->SetTime(BaseTime(1.0));
+  GetRenderFrameRange(doc, first, last, step, mode);
+  EXPECT_EQ(first, 25);
+  EXPECT_EQ(last, 25);
+  EXPECT_EQ(step, 1);
+
+  Settings().SetInt32(RDATA_FRAMESEQUENCE, 2);
+  doc->SetMinTime(BaseTime(0.4));
+  doc->SetMaxTime(BaseTime(4.0));
+  GetRenderFrameRange(doc, first, last, step, mode);
+  EXPECT_EQ(first, 10);
+  EXPECT_EQ(last, 100);
+  EXPECT_EQ(step, 3);
+
+  Settings().SetInt32(RDATA_FRAMESEQUENCE, 7);
+  GetRenderFrameRange(doc, first, last, step, mode);
+  EXPECT_EQ(first, -1);
+  EXPECT_EQ(last, -1);
+  EXPECT_EQ(step, -1);
+  EXPECT_EQ(mode, 7);
+
+  GetRenderFrameRange(nullptr, first, last, step, mode);
+  EXPECT_EQ(first, -1);
+  EXPECT_EQ(mode, 0);
+}
+
+TEST_F(DocumentServicesTest, SelectionAndNames) {
+  BaseObject* a = Add(kNull, "A");
+  BaseObject* b = Add(kNull, "B");
+  doc->SetActiveObject(a);
+  EXPECT_TRUE(IsObjectSelected(doc, a));
+  EXPECT_FALSE(IsObjectSelected(doc, b));
+  EXPECT_FALSE(IsObjectSelected(nullptr, a));
+
+  const std::pair<const char*, bool> names[] = {{"c4d@12345678_123456", true},  {"c4d@12345678-123456", false},
+                                                {"c4d@1234567x_123456", false}, {"c4d@12345678_1234567", false},
+                                                {"C4D@12345678_123456", false}, {"scene.c4d", false}};
+  for (const auto& [name, generated] : names) {
+    doc->SetDocumentName(Filename(name));
+    EXPECT_EQ(IsGeneratedDocumentName(doc), generated) << name;
+  }
+  EXPECT_FALSE(IsGeneratedDocumentName(nullptr));
+}
+
+TEST_F(DocumentServicesTest, DocumentPluginSettingsAndLights) {
+  EXPECT_EQ(GetDocumentPluginSettings(doc, false), nullptr);
+  BaseContainer* settings = GetDocumentPluginSettings(doc, true);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->GetCount(), 0);
+  EXPECT_EQ(GetDocumentPluginSettings(doc, true), settings);
+  EXPECT_EQ(GetDocumentPluginSettings(nullptr, true), nullptr);
+
+  BaseObject* group = Add(kNull, "Group");
+  BaseObject* inner = Add(kNull, "Inner", group);
+  BaseObject* deepLight = Add(kLight, "Deep", Add(kNull, "Level3", inner));
+  BaseObject* meshLight = Add(kPolygon, "MeshLight");
+  Add(kCamera, "Cam");
+  ASSERT_NE(meshLight->MakeTag(1032418), nullptr);
+  std::vector<BaseObject*> lights;
+  CollectLightObjects(doc, lights);
+  EXPECT_EQ(lights, (std::vector<BaseObject*>{deepLight, meshLight}));
+  EXPECT_FALSE(IsLightObject(nullptr));
+}
