@@ -31,3 +31,10 @@ struct ModelingCommandData {
 
 // Runs a modeling command; false when the command is unknown or has nothing to work on.
 Bool SendModelingCommand(Int32 command, ModelingCommandData& data);
+
+class BaseThread;
+
+// Builds the geometry of a primitive generator type from its parameters (written over the
+// type's defaults); the caller owns the result. Null for a type that generates nothing.
+BaseObject* GeneratePrimitive(BaseDocument* doc, Int32 type, const BaseContainer& bc, Float lod, Bool isoparm,
+                              BaseThread* thread);

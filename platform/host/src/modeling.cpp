@@ -4,6 +4,7 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
+#include "c4d_nodedata.h"
 
 namespace {
 
@@ -38,4 +39,17 @@ Bool SendModelingCommand(Int32 command, ModelingCommandData& data) {
   if (!data.result) return false;
   AppendCopies(data.op, *data.result);
   return data.result->GetCount() > 0;
+}
+
+BaseObject* GeneratePrimitive(BaseDocument*, Int32 type, const BaseContainer& bc, Float, Bool, BaseThread*) {
+  BaseObject* generator = BaseObject::Alloc(type);
+  if (!generator) return nullptr;
+  BaseObject* result = nullptr;
+  auto* data = dynamic_cast<ObjectData*>(generator->GetNodeData());
+  if ((generator->GetInfo() & OBJECT_GENERATOR) && data) {
+    generator->GetDataInstance()->MergeContainer(bc);
+    result = data->GetVirtualObjects(generator, nullptr);
+  }
+  BaseObject::Free(generator);
+  return result;
 }
