@@ -5,7 +5,7 @@
 
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
-#include "customgui_unitscale.h"
+#include "c4d_customdata.h"
 #include "plugin/util/Units.h"
 
 namespace {

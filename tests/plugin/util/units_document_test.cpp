@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "DocFixture.h"
-#include "customgui_unitscale.h"
+#include "c4d_customdata.h"
 #include "plugin/util/Units.h"
 
 using namespace doc_fixture;
