@@ -4,7 +4,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseshader.h"
-#include "plugin/util/RelativePrefix.h"
+#include "plugin/util/HostConversions.h"
 
 namespace {
 
@@ -78,10 +78,10 @@ BaseShader* FindVertexMapShaderByName(const String& name, const BaseMaterial* ma
   return FindTopLevelShader(kVertexMapShaderType, name, material);
 }
 
-std::string FilenameToStdString(const Filename& file) { return file.GetString().GetUtf8(); }
+std::string FilenameToStdString(const Filename& file) { return StringToStdString(file.GetString()); }
 
 std::string FilenameToPathString(const Filename& file) {
-  return relative_prefix::Strip(FilenameToStdString(file));
+  return StripRelativePrefix(FilenameToStdString(file).c_str());
 }
 
 Int32 FindStringEntryId(const BaseContainer& data, const String& text) {

@@ -3,6 +3,7 @@
 
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
+#include "c4d_customdata.h"
 #include "plugin/util/MathUtils.h"
 #include "plugin/util/Primitives.h"
 
@@ -118,3 +119,7 @@ void BoundingBox::AddObject(const BaseObject* object, bool recursive, const Matr
   }
 }
 
+
+bool CompareSplineKnotX(const CustomSplineKnot& a, const CustomSplineKnot& b) { return a.position.x < b.position.x; }
+
+bool CompareGradientKnotPosition(const GradientKnot& a, const GradientKnot& b) { return a.pos < b.pos; }

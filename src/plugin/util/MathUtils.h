@@ -11,6 +11,8 @@ class PolygonObject;
 class SelectionTag;
 class BaseBitmap;
 struct CPolygon;
+struct CustomSplineKnot;
+struct GradientKnot;
 
 // ---- Matrices ---------------------------------------------------------------------------
 
@@ -71,6 +73,12 @@ struct BoundingBox {
   // Without a matrix the object's global matrix is used.
   void AddObject(const BaseObject* object, bool recursive, const Matrix* matrix = nullptr);
 };
+
+// ---- Sort predicates ----------------------------------------------------------------------
+
+// Spline knots ascending by x, gradient knots ascending by position.
+bool CompareSplineKnotX(const CustomSplineKnot& a, const CustomSplineKnot& b);
+bool CompareGradientKnotPosition(const GradientKnot& a, const GradientKnot& b);
 
 // ---- Complex refractive index (per channel x, y, z) -----------------------------------------
 

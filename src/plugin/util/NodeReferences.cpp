@@ -9,6 +9,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_uuid.h"
 #include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/HostConversions.h"
 #include "plugin/util/StringUtils.h"
 
 namespace {
@@ -43,7 +44,7 @@ bool HasUniqueId(const BaseList2D* node, const std::string& uniqueId) {
 Int32 ParseField(const std::vector<std::string>& fields, std::size_t index) {
   if (index >= fields.size()) return 0;
   Int32 value = 0;
-  return ParseIntStrict(fields[index].c_str(), value) ? value : 0;
+  return ParseStringInt(String(fields[index]), value) ? value : 0;
 }
 
 struct Reference {

@@ -7,7 +7,7 @@
 
 #include "c4d_memory.h"
 #include "ox/array.h"
-#include "plugin/util/RelativePrefix.h"
+#include "plugin/util/HostConversions.h"
 #include "plugin/util/MathUtils.h"
 
 namespace {
@@ -143,7 +143,7 @@ OtString C4DStringToOtString(const String& s) {
   return result;
 }
 
-OtString StringToOtString(const String& s) { return OtString(s.GetUtf8()); }
+OtString StringToOtString(const String& s) { return OtString(StringToUtf8(s)); }
 
 OtString StdStringToOtString(const std::string& s) { return s.empty() ? OtString() : OtString(s); }
 
@@ -151,11 +151,11 @@ std::string OtStringToStdString(OtString s) { return OxOtStringLength(s) == 0 ? 
 
 OtString PathToOtString(const char* path) {
   if (!path) return OtString();
-  return StdStringToOtString(relative_prefix::Strip(path));
+  return StdStringToOtString(StripRelativePrefix(path));
 }
 
 OtString FilenameToOtString(const Filename& file) {
-  return StdStringToOtString(relative_prefix::Strip(file.GetString().GetUtf8()));
+  return StdStringToOtString(StripRelativePrefix(StringToStdString(file.GetString()).c_str()));
 }
 
 Float32 ParseFloatWithInfinity(const char* text) {

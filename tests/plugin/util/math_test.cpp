@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "c4d_customdata.h"
 
 #include "plugin/util/MathUtils.h"
 #include "plugin/util/Primitives.h"
@@ -147,4 +151,20 @@ TEST(MathPrimitives, MatrixProduct) {
   EXPECT_EQ(out * Vector(1, 0, 0), Vector(1, 1, 0));
   const Vector p(2, -1, 4);
   ExpectNear(MultiplyMatrices(out, kSample, rotate) * p, kSample * (rotate * p));
+}
+
+TEST(MathSorting, KnotsAscend) {
+  std::vector<CustomSplineKnot> knots(3);
+  knots[0].position.x = 0.7;
+  knots[1].position.x = 0.1;
+  knots[2].position.x = 0.4;
+  std::sort(knots.begin(), knots.end(), CompareSplineKnotX);
+  EXPECT_EQ(knots[0].position.x, 0.1);
+  EXPECT_EQ(knots[2].position.x, 0.7);
+  std::vector<GradientKnot> gradient(2);
+  gradient[0].pos = 1.0;
+  gradient[1].pos = 0.5;
+  std::sort(gradient.begin(), gradient.end(), CompareGradientKnotPosition);
+  EXPECT_EQ(gradient[0].pos, 0.5);
+  EXPECT_FALSE(CompareGradientKnotPosition(gradient[0], gradient[0]));
 }
