@@ -33,6 +33,8 @@ entry polymesh shape NONE
 entry sphere shape NONE
   include shape_base
   param center VECTOR 0 0 0
+  # an offset of the sphere like "center" (simple test scenes place spheres with it)
+  param position VECTOR 0 0 0
   param radius FLOAT 0.5
 
 entry box shape NONE

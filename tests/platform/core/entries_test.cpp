@@ -83,3 +83,29 @@ TEST_F(CoreEntries, TypeNamesAndSizes) {
   EXPECT_EQ(OxParamGetNamedType("BOOLEAN"), OX_TYPE_BOOLEAN);
   EXPECT_EQ(OxParamGetNamedType("VECTOR2"), OX_TYPE_VECTOR2);
 }
+
+TEST_F(CoreEntries, KnowsTheEntriesTheTranslatorsWrite) {
+  const char* names[] = {
+      "options", "persp_camera", "ortho_camera", "fisheye_camera", "cyl_camera", "spherical_camera", "vr_camera",
+      "point_light", "spot_light", "distant_light", "quad_light", "cylinder_light", "disk_light", "skydome_light",
+      "photometric_light", "mesh_light", "polymesh", "sphere", "box", "plane", "curves", "ginstance", "instancer",
+      "volume", "volume_implicit", "procedural", "lambert", "standard_surface", "standard_volume", "standard_hair",
+      "image", "multiply", "color_correct", "physical_sky", "uv_transform", "background_uvcoords", "state_float",
+      "state_vector", "state_int", "compare", "aov_write_float", "aov_write_int", "aov_write_rgb", "aov_write_rgba",
+      "layer_shader", "layer_rgba", "two_sided", "ramp_rgb", "ramp_float", "curvature", "c4d_texture_tag",
+      "c4d_texture_tag_rgba", "clip_geo", "gaussian_filter", "box_filter", "closest_filter", "variance_filter",
+      "denoise_optix_filter", "driver_exr", "driver_deepexr", "driver_png", "driver_jpeg", "driver_tiff",
+      "imager_denoiser_oidn", "imager_denoiser_optix", "imager_denoiser_vexel", "imager_overlay", "imager_light_mixer",
+      "imager_color_curves", "imager_tonemap", "color_manager_builtin", "color_manager_default", "color_manager_ocio",
+      "color_manager_c4d"};
+  for (const char* name : names) {
+    OtNode* node = OxNodeEntryGetType(OxNodeEntryLookUp(name)) == OX_NODE_OPTIONS ? OxUniverseGetOptions(universe_)
+                                                                                 : OxNode(universe_, name, name);
+    EXPECT_NE(node, nullptr) << name;
+  }
+  EXPECT_EQ(OxNodeEntryGetDerivedType(OxNodeEntryLookUp("volume")), OX_NODE_SHAPE_VOLUME);
+  EXPECT_EQ(OxNodeEntryGetDerivedType(OxNodeEntryLookUp("procedural")), OX_NODE_SHAPE_PROCEDURAL);
+  EXPECT_EQ(OxNodeEntryGetOutputType(OxNodeEntryLookUp("standard_surface")), OX_TYPE_CLOSURE);
+  EXPECT_EQ(OxNodeEntryGetOutputType(OxNodeEntryLookUp("image")), OX_TYPE_RGBA);
+  EXPECT_EQ(Errors(), 0);
+}
