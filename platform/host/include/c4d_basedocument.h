@@ -3,16 +3,19 @@
 // with one active document.
 #pragma once
 #include <map>
+#include <memory>
 #include <vector>
 #include "c4d_baselist.h"
 #include "c4d_basetime.h"
 
+class BaseDraw;
 class BaseMaterial;
 class BaseObject;
 class BaseSceneHook;
 class BaseTag;
 class BaseThread;
 class RenderData;
+class TakeData;
 
 // Kinds of settings containers (GetSettingsInstance).
 enum DOCUMENTSETTINGS : Int32 {
@@ -99,6 +102,12 @@ public:
   // The tree of layers.
   GeListHead* GetLayerObjectRoot() { return &_layers; }
 
+  // Views: headless there is one, both the active and the render view.
+  BaseDraw* GetActiveBaseDraw() const;
+  BaseDraw* GetRenderBaseDraw() const;
+  // The document's takes (made on first use).
+  TakeData* GetTakeData() const;
+
   // Scene hooks by plug-in id.
   BaseSceneHook* FindSceneHook(Int32 id) const;
   BaseSceneHook* GetFirstSceneHook() const;
@@ -167,6 +176,8 @@ protected:
   GeListHead _renderData;
   GeListHead _sceneHooks;
   GeListHead _layers;
+  mutable std::shared_ptr<BaseDraw> _view;
+  mutable std::shared_ptr<TakeData> _takes;
   RenderData* _activeRenderData = nullptr;
   Filename _path;
   Filename _docName;

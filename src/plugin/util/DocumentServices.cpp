@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "c4d_basedocument.h"
+#include "c4d_basedraw.h"
+#include "c4d_takes.h"
 #include "c4d_baseobject.h"
 #include "c4d_general.h"
 #include "c4d_renderdata.h"
 #include "c4d_scenehook.h"
 #include "c4d_videopost.h"
+#include "plugin/util/ObjectHierarchy.h"
 
 namespace {
 
@@ -26,7 +29,71 @@ BaseTime TimeEntry(const BaseContainer& data, Int32 id) {
   return data.GetType(id) == DA_TIME ? data.GetTime(id) : BaseTime(0.0, 1.0);
 }
 
+BaseObject* CameraOfView(const BaseDocument* doc, const BaseDraw* view) {
+  if (!view) return nullptr;
+  BaseObject* camera = view->GetSceneCamera(doc);
+  if (!camera) camera = view->GetEditorCamera();
+  if (!camera) return nullptr;
+  if (!(camera->GetInfo() & OBJECT_GENERATOR) || camera->IsInstanceOf(kCameraObjectType)) return camera;
+  // A generator standing in for a camera (a rig): the camera object in its cache.
+  BaseObject* cache = camera->GetCache();
+  GeListNode* found = cache ? FindObjectOfTypeInTree(cache, kCameraObjectType) : nullptr;
+  return found ? static_cast<BaseObject*>(found) : camera;
+}
+
 }  // namespace
+
+BaseObject* GetRenderViewCamera(const BaseDocument* doc) {
+  if (!doc) doc = GetActiveDocument();
+  return doc ? CameraOfView(doc, doc->GetRenderBaseDraw()) : nullptr;
+}
+
+BaseObject* GetActiveViewCamera(const BaseDocument* doc) {
+  if (!doc) doc = GetActiveDocument();
+  return doc ? CameraOfView(doc, doc->GetActiveBaseDraw()) : nullptr;
+}
+
+BaseTake* FindTakeByName(const BaseDocument* doc, const String& name) {
+  if (!doc) doc = GetActiveDocument();
+  if (!doc || name.IsEmpty()) return nullptr;
+  const TakeData* takes = doc->GetTakeData();
+  BaseTake* main = takes ? takes->GetMainTake() : nullptr;
+  if (!main) return nullptr;
+  for (BaseTake* take = main->GetDown(); take; take = take->GetNext()) {
+    if (take->GetName() == name) return take;
+  }
+  return nullptr;
+}
+
+void SelectTakeByName(BaseDocument* doc, const String& name) {
+  doc = DocumentOrActive(doc);
+  BaseTake* take = FindTakeByName(doc, name);
+  if (take) doc->GetTakeData()->SetCurrentTake(take);
+}
+
+RenderFrameInfo& InitRenderFrameInfo(RenderFrameInfo& info, BaseDocument* doc, BaseContainer* settings, Int32 frame,
+                                     const std::shared_ptr<void>& sharedA, const std::shared_ptr<void>& sharedB,
+                                     Int32 value) {
+  info = RenderFrameInfo();
+  info.doc = doc;
+  info.renderData = doc ? doc->GetActiveRenderData() : nullptr;
+  info.settings = settings ? settings : (info.renderData ? info.renderData->GetDataInstance() : nullptr);
+  const TakeData* takes = doc ? doc->GetTakeData() : nullptr;
+  info.take = takes ? takes->GetCurrentTake() : nullptr;
+  info.frame = frame >= 0 || !doc ? frame : FrameOf(doc->GetTime(), doc->GetFps());
+  info.sharedA = sharedA;
+  info.sharedB = sharedB;
+  info.value = value;
+  return info;
+}
+
+bool IsSceneChangeMessage(Int32 message, void*, const BaseDocument* doc) {
+  if (!doc) return false;
+  if (message == kDocumentRecalculatedMessage) return true;
+  if (message != kDocumentChangedMessage) return false;
+  const BaseDraw* view = doc->GetActiveBaseDraw();
+  return !view || !view->IsViewOpen(doc);
+}
 
 BaseVideoPost* FindVideoPostInRenderData(Int32 type, const RenderData* renderData) {
   if (!renderData) return nullptr;

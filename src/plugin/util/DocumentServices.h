@@ -1,14 +1,54 @@
 // Queries about a host document as a whole: its render settings and video posts, the frame
 // range to render, selections, per-plug-in settings and generated document names.
 #pragma once
+#include <memory>
 #include "c4d_types.h"
 
 class BaseContainer;
 class BaseDocument;
 class BaseObject;
 class BaseSceneHook;
+class BaseTake;
 class BaseVideoPost;
 class RenderData;
+class String;
+
+// The record that describes one frame of a render job.
+struct RenderFrameInfo {
+  BaseDocument* doc = nullptr;
+  RenderData* renderData = nullptr;
+  BaseContainer* settings = nullptr;
+  BaseTake* take = nullptr;
+  Int32 frame = 0;
+  // Two shared host values the render job hands on (each held here with one reference).
+  std::shared_ptr<void> sharedA;
+  std::shared_ptr<void> sharedB;
+  Int32 value = 0;
+  bool flagA = false;
+  Int32 index = -1;
+  bool flagB = false;
+  void* pointer = nullptr;
+  bool flagC = false;
+  Int64 counter = 0;
+};
+
+// Core messages that say a document changed (604) or was recalculated ('drcl').
+constexpr Int32 kDocumentChangedMessage = 604;
+constexpr Int32 kDocumentRecalculatedMessage = 0x6472636C;
+
+// The camera of the document's render view or active view: its scene camera, else its editor
+// camera; for a camera rig (a generator) the camera object in its cache when there is one.
+BaseObject* GetRenderViewCamera(const BaseDocument* doc);
+BaseObject* GetActiveViewCamera(const BaseDocument* doc);
+// The first take directly below the main take with that name.
+BaseTake* FindTakeByName(const BaseDocument* doc, const String& name);
+void SelectTakeByName(BaseDocument* doc, const String& name);
+// Fills the record for a frame (a negative frame means the document's current frame).
+RenderFrameInfo& InitRenderFrameInfo(RenderFrameInfo& info, BaseDocument* doc, BaseContainer* settings, Int32 frame,
+                                     const std::shared_ptr<void>& sharedA, const std::shared_ptr<void>& sharedB,
+                                     Int32 value);
+// Whether a core message means the scene may have changed.
+bool IsSceneChangeMessage(Int32 message, void* argument, const BaseDocument* doc);
 
 // A null document means the active document.
 BaseVideoPost* FindVideoPostInRenderData(Int32 type, const RenderData* renderData);

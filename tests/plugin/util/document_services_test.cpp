@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "DocFixture.h"
+#include "c4d_basedraw.h"
 #include "c4d_renderdata.h"
+#include "c4d_takes.h"
 #include "c4d_videopost.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/RenderSettingsQueries.h"
@@ -117,4 +119,73 @@ TEST_F(DocumentServicesTest, DocumentPluginSettingsAndLights) {
   CollectLightObjects(doc, lights);
   EXPECT_EQ(lights, (std::vector<BaseObject*>{deepLight, meshLight}));
   EXPECT_FALSE(IsLightObject(nullptr));
+}
+
+TEST_F(DocumentServicesTest, ViewCameras) {
+  BaseDraw* view = doc->GetRenderBaseDraw();
+  ASSERT_NE(view, nullptr);
+  // Without a scene camera the view looks through its own camera.
+  BaseObject* editor = GetRenderViewCamera(doc);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor, view->GetEditorCamera());
+
+  BaseObject* camera = Add(kCamera, "Cam");
+  view->SetSceneCamera(camera);
+  EXPECT_EQ(GetRenderViewCamera(doc), camera);
+  EXPECT_EQ(GetActiveViewCamera(doc), camera);
+
+  // A rig: a generator whose cache holds the camera two levels deep.
+  BaseObject* rig = Add(kPlainGenerator, "Rig");
+  BaseObject* cacheTop = Free(kNull, "Top");
+  BaseObject* inner = Free(kNull, "Inner", cacheTop);
+  BaseObject* rigCamera = Free(kCamera, "RigCam", inner);
+  rig->SetCache(cacheTop);
+  view->SetSceneCamera(rig);
+  EXPECT_EQ(GetRenderViewCamera(doc), rigCamera);
+  rigCamera->Remove();
+  BaseObject::Free(rigCamera);
+  EXPECT_EQ(GetRenderViewCamera(doc), rig);
+}
+
+TEST_F(DocumentServicesTest, TakesAndFrameRecords) {
+  TakeData* takes = doc->GetTakeData();
+  BaseTake* close = takes->AddTake(String("Close"));
+  BaseTake* wide = takes->AddTake(String("Wide"));
+  takes->AddTake(String("Nested"), wide);
+  EXPECT_EQ(FindTakeByName(doc, String("Wide")), wide);
+  EXPECT_EQ(FindTakeByName(doc, String("Nested")), nullptr);  // only directly below the main take
+  EXPECT_EQ(FindTakeByName(doc, String()), nullptr);
+  SelectTakeByName(doc, String("Close"));
+  EXPECT_EQ(takes->GetCurrentTake(), close);
+  SelectTakeByName(doc, String("Missing"));
+  EXPECT_EQ(takes->GetCurrentTake(), close);
+
+  doc->SetFps(25);
+  doc->SetTime(BaseTime(2.0));
+  auto shared = std::make_shared<int>(7);
+  RenderFrameInfo info;
+  InitRenderFrameInfo(info, doc, nullptr, -1, shared, nullptr, 3);
+  EXPECT_EQ(info.frame, 50);
+  EXPECT_EQ(info.take, close);
+  EXPECT_EQ(info.renderData, doc->GetActiveRenderData());
+  EXPECT_EQ(info.settings, doc->GetActiveRenderData()->GetDataInstance());
+  EXPECT_EQ(shared.use_count(), 2);
+  EXPECT_EQ(info.index, -1);
+  EXPECT_EQ(info.value, 3);
+  BaseContainer own;
+  InitRenderFrameInfo(info, doc, &own, 12, nullptr, nullptr, 0);
+  EXPECT_EQ(info.frame, 12);
+  EXPECT_EQ(info.settings, &own);
+  EXPECT_EQ(shared.use_count(), 1);
+}
+
+TEST_F(DocumentServicesTest, SceneChangeMessages) {
+  BaseDraw* view = doc->GetActiveBaseDraw();
+  view->SetViewOpen(true);
+  EXPECT_FALSE(IsSceneChangeMessage(kDocumentChangedMessage, nullptr, doc));
+  EXPECT_TRUE(IsSceneChangeMessage(kDocumentRecalculatedMessage, nullptr, doc));
+  view->SetViewOpen(false);
+  EXPECT_TRUE(IsSceneChangeMessage(kDocumentChangedMessage, nullptr, doc));
+  EXPECT_FALSE(IsSceneChangeMessage(12, nullptr, doc));
+  EXPECT_FALSE(IsSceneChangeMessage(kDocumentRecalculatedMessage, nullptr, nullptr));
 }

@@ -1,0 +1,28 @@
+// Views of a document: the camera they look through and whether they are open. Headless,
+// a document has one view, which is both its active view and its render view.
+#pragma once
+#include "c4d_baselist.h"
+
+class BaseDocument;
+class BaseObject;
+
+class BaseDraw {
+public:
+  BaseDraw() = default;
+  ~BaseDraw();
+  BaseDraw(const BaseDraw&) = delete;
+  BaseDraw& operator=(const BaseDraw&) = delete;
+
+  // The scene camera the view looks through (when it lives in doc), or null for the editor camera.
+  BaseObject* GetSceneCamera(const BaseDocument* doc) const;
+  void SetSceneCamera(BaseObject* camera);
+  // The view's own camera (made on first use).
+  BaseObject* GetEditorCamera() const;
+  Bool IsViewOpen(const BaseDocument* doc) const;
+  void SetViewOpen(Bool open) { _open = open; }
+
+private:
+  BaseLink _sceneCamera;
+  mutable BaseObject* _editorCamera = nullptr;
+  Bool _open = false;
+};
