@@ -4,6 +4,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseshader.h"
+#include "c4d_registry.h"
 #include "plugin/util/HostConversions.h"
 
 namespace {
@@ -50,6 +51,8 @@ bool IsClassicStandardMaterial(const BaseMaterial* material) {
 bool IsNodeMaterial(const BaseMaterial* material) {
   return material && material->GetType() == kStandardMaterialType && material->IsNodeBased();
 }
+
+void OpenNodeEditor() { CallCommand(kOpenNodeEditorCommand, 0); }
 
 bool IsMaterialNameUnique(const String& name, const BaseDocument* doc) {
   if (!doc) doc = GetActiveDocument();

@@ -17,10 +17,13 @@ enum : Int32 {
   kBitmapShaderType = 5833,
   kVertexMapShaderType = 431000045,
   kWrapperShaderType = 1036433,
+  kOpenNodeEditorCommand = 465002362,
 };
 
 bool IsClassicStandardMaterial(const BaseMaterial* material);
 bool IsNodeMaterial(const BaseMaterial* material);
+// Opens the host's node editor.
+void OpenNodeEditor();
 bool IsMaterialNameUnique(const String& name, const BaseDocument* doc);
 // Sort predicate: the first element's name orders before the second's.
 bool NameLess(const BaseList2D* a, const BaseList2D* b);

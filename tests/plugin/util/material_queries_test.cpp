@@ -69,3 +69,21 @@ TEST_F(MaterialQueriesTest, PathsAndFileNames) {
   EXPECT_EQ(FilenameToPathString(Filename("./$HOME/a.png")), "$HOME/a.png");
   EXPECT_EQ(FilenameToStdString(Filename()), "");
 }
+
+TEST(MaterialQueriesCommands, OpenNodeEditorRunsTheHostCommand) {
+  PluginRegistration command;
+  command.id = kOpenNodeEditorCommand;
+  command.type = PLUGINTYPE_COMMAND;
+  command.name = String("Node Editor");
+  ASSERT_TRUE(RegisterPlugin(command));
+  std::vector<std::pair<Int32, Int32>> runs;
+  SetCommandHandler([&](BasePlugin* plugin, Int32 subid) {
+    runs.emplace_back(plugin->GetID(), subid);
+    return true;
+  });
+  OpenNodeEditor();
+  SetCommandHandler(nullptr);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].first, kOpenNodeEditorCommand);
+  EXPECT_EQ(runs[0].second, 0);
+}
