@@ -1,0 +1,90 @@
+#pragma once
+// A small deterministic ray caster: primary rays from a perspective camera, diffuse
+// shading from point, distant and sky lights with hard shadows. It knows nothing of
+// nodes; render_scene.cpp builds its Scene from a universe.
+#include <vector>
+
+#include "raycast_math.h"
+
+namespace ox::raycast {
+
+struct Camera {
+  Mat4 to_world;            // camera looks down its local -Z axis, +Y is up
+  float fov_degrees = 54.43f;  // horizontal field of view
+};
+
+struct Material {
+  Vec3 albedo{0.7f, 0.7f, 0.7f};  // diffuse reflectance (weight x colour)
+};
+
+struct Triangle {
+  Vec3 p0, p1, p2;
+  int material = 0;
+};
+
+struct Mesh {
+  std::vector<Triangle> triangles;
+  Vec3 bounds_min, bounds_max;  // world-space box of all triangles
+};
+
+struct Sphere {
+  Mat4 to_world;   // object space: centre at the origin
+  Mat4 to_object;  // inverse of to_world
+  float radius = 0.5f;
+  int material = 0;
+};
+
+struct Light {
+  enum class Kind { Point, Distant, Sky };
+  Kind kind = Kind::Point;
+  Vec3 position;                 // point lights
+  Vec3 direction{0, 0, -1};      // distant lights: the direction the light travels
+  Vec3 radiance{1, 1, 1};        // colour x intensity x 2^exposure
+};
+
+struct Scene {
+  Camera camera;
+  std::vector<Material> materials{Material{}};  // index 0: the default material
+  std::vector<Mesh> meshes;
+  std::vector<Sphere> spheres;
+  std::vector<Light> lights;
+};
+
+struct Hit {
+  float t = 0;
+  Vec3 position;
+  Vec3 normal;  // unit length, facing the incoming ray
+  int material = 0;
+};
+
+// One camera sample. Background samples have alpha 0, colour 0 and infinite depth.
+struct Sample {
+  bool hit = false;
+  Vec3 color;
+  float alpha = 0;
+  float depth = 0;
+  Vec3 position;
+  Vec3 normal;
+};
+
+class Raycaster {
+ public:
+  Raycaster(const Scene& scene, int xres, int yres);
+
+  // Traces the camera ray through image position (px, py): x to the right and y down,
+  // in pixels, with (0, 0) at the top-left corner of the display window.
+  Sample Trace(float px, float py) const;
+
+  bool Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) const;
+
+ private:
+  bool Occluded(Vec3 origin, Vec3 direction, float t_max) const;
+  Vec3 Shade(const Hit& hit) const;
+
+  const Scene& scene_;
+  float xres_, yres_;
+  float tan_half_fov_;
+  Vec3 camera_origin_;
+};
+
+}  // namespace ox::raycast

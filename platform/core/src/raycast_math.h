@@ -1,0 +1,77 @@
+#pragma once
+// Small vector and matrix maths of the ray caster.
+//
+// Matrices follow the core's convention: 4x4 floats stored by rows, points are row
+// vectors multiplied on the left (p' = p * M), so the translation sits in the last row.
+#include <array>
+#include <cmath>
+
+namespace ox::raycast {
+
+struct Vec3 {
+  float x = 0, y = 0, z = 0;
+};
+
+inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 operator-(Vec3 a) { return {-a.x, -a.y, -a.z}; }
+inline Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+inline Vec3 operator*(float s, Vec3 a) { return a * s; }
+inline Vec3 operator*(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+inline Vec3& operator+=(Vec3& a, Vec3 b) { return a = a + b; }
+inline float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 Cross(Vec3 a, Vec3 b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline float Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
+inline Vec3 Normalize(Vec3 a) {
+  const float len = Length(a);
+  return len > 0.0f ? a * (1.0f / len) : a;
+}
+
+struct Mat4 {
+  std::array<std::array<float, 4>, 4> m{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+};
+
+inline Mat4 Multiply(const Mat4& a, const Mat4& b) {
+  Mat4 r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float s = 0;
+      for (int k = 0; k < 4; ++k) s += a.m[i][k] * b.m[k][j];
+      r.m[i][j] = s;
+    }
+  return r;
+}
+
+inline Vec3 TransformPoint(const Mat4& t, Vec3 p) {
+  const auto& m = t.m;
+  const float w = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
+  Vec3 r{p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0],
+         p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1],
+         p.x * m[0][2] + p.y * m[1][2] + p.z * m[2][2] + m[3][2]};
+  return (w != 0.0f && w != 1.0f) ? r * (1.0f / w) : r;
+}
+
+inline Vec3 TransformVector(const Mat4& t, Vec3 v) {
+  const auto& m = t.m;
+  return {v.x * m[0][0] + v.y * m[1][0] + v.z * m[2][0],
+          v.x * m[0][1] + v.y * m[1][1] + v.z * m[2][1],
+          v.x * m[0][2] + v.y * m[1][2] + v.z * m[2][2]};
+}
+
+// Inverse of a general 4x4 matrix; false when it is singular.
+bool Invert(const Mat4& in, Mat4& out);
+
+// Normals go through the inverse transpose: with row vectors that is n' = inv(M) * n.
+inline Vec3 TransformNormal(const Mat4& inverse, Vec3 n) {
+  const auto& m = inverse.m;
+  return {m[0][0] * n.x + m[0][1] * n.y + m[0][2] * n.z,
+          m[1][0] * n.x + m[1][1] * n.y + m[1][2] * n.z,
+          m[2][0] * n.x + m[2][1] * n.y + m[2][2] * n.z};
+}
+
+// Frame of a camera or light at `position` looking at `target` along its local -Z axis.
+Mat4 LookAt(Vec3 position, Vec3 target, Vec3 up);
+
+}  // namespace ox::raycast

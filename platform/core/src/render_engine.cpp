@@ -1,0 +1,90 @@
+#include "render_engine.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "render_pixels.h"
+
+namespace ox::render {
+namespace {
+
+thread_local const void* t_render_owner = nullptr;
+
+struct PassOutcome {
+  bool interrupted = false;
+};
+
+bool Interrupted(const RenderControl& control) {
+  return control.interrupt && control.interrupt->load(std::memory_order_acquire);
+}
+
+void RenderOneBucket(RenderJob& job, const raycast::Raycaster& caster, const Bucket& bucket, int aa,
+                     int thread, std::vector<PixelSample>& pixels) {
+  std::vector<DriverSink*> wanted;
+  for (auto& driver : job.drivers)
+    if (driver->NeedsBucket(bucket, thread)) wanted.push_back(driver.get());
+  if (wanted.empty()) return;
+  for (DriverSink* driver : wanted) driver->PrepareBucket(bucket, thread);
+  RenderBucketPixels(caster, bucket, aa, pixels);
+  for (DriverSink* driver : wanted) driver->ProcessBucket(bucket, pixels, thread);
+}
+
+PassOutcome RunPass(RenderJob& job, const raycast::Raycaster& caster, const PassInfo& pass,
+                    const std::vector<Bucket>& buckets, const RenderControl& control) {
+  for (auto& driver : job.drivers) driver->Open(job.display, job.data, job.bucket_size);
+
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> done{0};
+  const float pass_share = 100.0f / static_cast<float>(std::max(pass.count, 1));
+  auto worker = [&](int thread) {
+    SetCurrentRenderOwner(control.owner);
+    std::vector<PixelSample> pixels;
+    while (!Interrupted(control)) {
+      const std::size_t index = next.fetch_add(1);
+      if (index >= buckets.size()) break;
+      RenderOneBucket(job, caster, buckets[index], pass.aa_samples, thread, pixels);
+      const std::size_t finished = done.fetch_add(1) + 1;
+      if (control.progress)
+        control.progress->store(pass_share * (static_cast<float>(pass.index) +
+                                              static_cast<float>(finished) / static_cast<float>(buckets.size())));
+    }
+  };
+  const int threads = std::clamp(job.threads, 1, std::max(1, static_cast<int>(buckets.size())));
+  std::vector<std::jthread> workers;
+  for (int t = 1; t < threads; ++t) workers.emplace_back(worker, t);
+  worker(0);
+  workers.clear();  // joins
+
+  for (auto& driver : job.drivers) driver->Close();
+  return {done.load() < buckets.size() || Interrupted(control)};
+}
+
+}  // namespace
+
+const void* CurrentRenderOwner() { return t_render_owner; }
+void SetCurrentRenderOwner(const void* owner) { t_render_owner = owner; }
+
+Update RunRender(RenderJob& job, const RenderControl& control) {
+  const std::vector<Bucket> buckets = MakeBuckets(job.data, job.bucket_size, job.scanning, job.bucket_list);
+  const raycast::Raycaster caster(job.scene, job.display.Width(), job.display.Height());
+  const int count = static_cast<int>(job.pass_aa.size());
+  PassInfo pass;
+  for (int i = 0; i < count; ++i) {
+    pass = {i, count, job.pass_aa[static_cast<std::size_t>(i)]};
+    if (Interrupted(control)) {
+      control.update(Update::Interrupted, pass);
+      return Update::Interrupted;
+    }
+    if (control.update(Update::PassBegins, pass) == Verdict::Stop) return Update::PassBegins;
+    if (RunPass(job, caster, pass, buckets, control).interrupted) {
+      control.update(Update::Interrupted, pass);
+      return Update::Interrupted;
+    }
+    if (control.update(Update::PassDone, pass) == Verdict::Stop) return Update::PassDone;
+  }
+  if (control.progress) control.progress->store(100.0f);
+  control.update(Update::Finished, pass);
+  return Update::Finished;
+}
+
+}  // namespace ox::render

@@ -1,0 +1,101 @@
+#include "render_outputs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+
+namespace ox::render {
+namespace {
+
+// Float to integer without undefined behaviour for infinite, huge or NaN values.
+double ClampToRange(float value, double lo, double hi) {
+  if (std::isnan(value)) return 0.0;
+  return std::clamp(static_cast<double>(value), lo, hi);
+}
+
+}  // namespace
+
+std::optional<OutputLine> ParseOutputLine(std::string_view line,
+                                          bool (*is_camera)(std::string_view, void*), void* data) {
+  std::vector<std::string> words;
+  std::istringstream in{std::string(line)};
+  for (std::string word; in >> word;) words.push_back(word);
+  if (words.size() < 4) return std::nullopt;
+  std::size_t first = 0;
+  OutputLine out;
+  if (words.size() >= 5 && is_camera && is_camera(words[0], data)) {
+    out.camera = words[0];
+    first = 1;
+  }
+  out.aov = words[first];
+  out.type = words[first + 1];
+  out.filter = words[first + 2];
+  out.driver = words[first + 3];
+  return out;
+}
+
+int PixelTypeOfName(std::string_view name) {
+  if (name == "RGBA") return 6;
+  if (name == "RGB") return 5;
+  if (name == "FLOAT") return 4;
+  if (name == "VECTOR") return 7;
+  if (name == "VECTOR2") return 9;
+  if (name == "INT") return 1;
+  if (name == "UINT") return 2;
+  return -1;
+}
+
+int PixelTypeSize(int pixel_type) {
+  switch (pixel_type) {
+    case 1: case 2: case 4: return 4;
+    case 5: case 7: return 12;
+    case 6: return 16;
+    case 9: return 8;
+    default: return 0;
+  }
+}
+
+Aov AovOfName(std::string_view name) {
+  if (name == "RGBA") return Aov::RGBA;
+  if (name == "RGB") return Aov::RGB;
+  if (name == "A") return Aov::A;
+  if (name == "Z") return Aov::Z;
+  if (name == "N") return Aov::N;
+  if (name == "P") return Aov::P;
+  return Aov::Unknown;
+}
+
+void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst) {
+  // The AOV's natural value as up to four floats; narrower types keep the leading ones.
+  std::array<float, 4> v{0, 0, 0, 0};
+  switch (aov) {
+    case Aov::RGBA: v = {pixel.color.x, pixel.color.y, pixel.color.z, pixel.alpha}; break;
+    case Aov::RGB: v = {pixel.color.x, pixel.color.y, pixel.color.z, 1}; break;
+    case Aov::A: v = {pixel.alpha, pixel.alpha, pixel.alpha, pixel.alpha}; break;
+    case Aov::Z: v = {pixel.depth, pixel.depth, pixel.depth, 1}; break;
+    case Aov::N: v = {pixel.normal.x, pixel.normal.y, pixel.normal.z, 0}; break;
+    case Aov::P: v = {pixel.position.x, pixel.position.y, pixel.position.z, 0}; break;
+    case Aov::Unknown: break;
+  }
+  switch (pixel_type) {
+    case 1: {
+      const std::int32_t i = static_cast<std::int32_t>(ClampToRange(v[0], -2147483648.0, 2147483647.0));
+      std::memcpy(dst, &i, sizeof i);
+      break;
+    }
+    case 2: {
+      const std::uint32_t u = static_cast<std::uint32_t>(ClampToRange(v[0], 0.0, 4294967295.0));
+      std::memcpy(dst, &u, sizeof u);
+      break;
+    }
+    case 4: std::memcpy(dst, v.data(), 4); break;
+    case 5: case 7: std::memcpy(dst, v.data(), 12); break;
+    case 6: std::memcpy(dst, v.data(), 16); break;
+    case 9: std::memcpy(dst, v.data(), 8); break;
+    default: break;
+  }
+}
+
+}  // namespace ox::render

@@ -1,0 +1,53 @@
+#pragma once
+// Lines of the options' "outputs" array and the pixels of each output.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "raycast.h"
+
+namespace ox::render {
+
+// One line "[camera] AOV TYPE filter driver [layer...]", split into words.
+struct OutputLine {
+  std::string camera;  // empty: the options' camera
+  std::string aov;
+  std::string type;
+  std::string filter;
+  std::string driver;
+};
+
+// Splits a line at blanks. `is_camera` tells whether a first word of a five-or-more-word
+// line names a camera node (then the line carries a camera). Answers nothing for lines
+// with fewer than four words.
+std::optional<OutputLine> ParseOutputLine(std::string_view line,
+                                          bool (*is_camera)(std::string_view word, void* data) = nullptr,
+                                          void* data = nullptr);
+
+// Core pixel type code of a type name ("RGBA" 6, "RGB" 5, "FLOAT" 4, "VECTOR" 7,
+// "VECTOR2" 9, "INT" 1, "UINT" 2); -1 for anything else.
+int PixelTypeOfName(std::string_view type_name);
+
+// Byte size of one value of a pixel type; 0 for unknown codes.
+int PixelTypeSize(int pixel_type);
+
+// The AOVs the ray caster computes.
+enum class Aov { RGBA, RGB, A, Z, N, P, Unknown };
+Aov AovOfName(std::string_view name);
+
+// The pixel value of a finished pixel, before it is narrowed to an output's type.
+struct PixelSample {
+  raycast::Vec3 color;
+  float alpha = 0;
+  float depth = 0;  // infinite where nothing was hit
+  raycast::Vec3 position;
+  raycast::Vec3 normal;
+};
+
+// Writes the AOV's value of `pixel` as one value of `pixel_type` at `dst`
+// (PixelTypeSize(pixel_type) bytes).
+void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst);
+
+}  // namespace ox::render

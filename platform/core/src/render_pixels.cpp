@@ -1,0 +1,70 @@
+#include "render_pixels.h"
+
+#include <algorithm>
+
+namespace ox::render {
+namespace {
+
+PixelSample FromSample(const raycast::Sample& s) {
+  return {s.color, s.alpha, s.depth, s.position, s.normal};
+}
+
+PixelSample RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa) {
+  const float step = 1.0f / static_cast<float>(aa);
+  PixelSample pixel;
+  float nearest = 2.0f;
+  for (int j = 0; j < aa; ++j) {
+    for (int i = 0; i < aa; ++i) {
+      const float dx = (static_cast<float>(i) + 0.5f) * step, dy = (static_cast<float>(j) + 0.5f) * step;
+      const raycast::Sample s = caster.Trace(static_cast<float>(x) + dx, static_cast<float>(y) + dy);
+      pixel.color += s.color;
+      pixel.alpha += s.alpha;
+      const float distance = (dx - 0.5f) * (dx - 0.5f) + (dy - 0.5f) * (dy - 0.5f);
+      if (distance < nearest) {
+        nearest = distance;
+        pixel.depth = s.depth;
+        pixel.position = s.position;
+        pixel.normal = s.normal;
+      }
+    }
+  }
+  const float weight = step * step;
+  pixel.color = pixel.color * weight;
+  pixel.alpha *= weight;
+  return pixel;
+}
+
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+void RenderBucketPixels(const raycast::Raycaster& caster, const Bucket& bucket, int aa,
+                        std::vector<PixelSample>& out) {
+  out.assign(static_cast<std::size_t>(bucket.width) * bucket.height, PixelSample{});
+  if (aa > 0) {
+    for (int row = 0; row < bucket.height; ++row)
+      for (int col = 0; col < bucket.width; ++col)
+        out[static_cast<std::size_t>(row) * bucket.width + col] =
+            RenderPixel(caster, bucket.x + col, bucket.y + row, aa);
+    return;
+  }
+  // Coarse pass: blocks aligned to the pixel grid, one sample at each block's centre.
+  const int block = 1 << std::min(-aa, 8);
+  const int bx0 = FloorDiv(bucket.x, block), by0 = FloorDiv(bucket.y, block);
+  const int bx1 = FloorDiv(bucket.x + bucket.width - 1, block);
+  const int by1 = FloorDiv(bucket.y + bucket.height - 1, block);
+  for (int by = by0; by <= by1; ++by) {
+    for (int bx = bx0; bx <= bx1; ++bx) {
+      const float half = static_cast<float>(block) * 0.5f;
+      const PixelSample value = FromSample(
+          caster.Trace(static_cast<float>(bx * block) + half, static_cast<float>(by * block) + half));
+      const int x0 = std::max(bx * block, bucket.x), x1 = std::min((bx + 1) * block, bucket.x + bucket.width);
+      const int y0 = std::max(by * block, bucket.y), y1 = std::min((by + 1) * block, bucket.y + bucket.height);
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+          out[static_cast<std::size_t>(y - bucket.y) * bucket.width + (x - bucket.x)] = value;
+    }
+  }
+}
+
+}  // namespace ox::render

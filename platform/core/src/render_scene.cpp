@@ -1,0 +1,371 @@
+#include "render_scene.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+
+#include "core_internal.h"
+#include "ox/array.h"
+#include "ox/message.h"
+#include "ox/node.h"
+#include "ox/node_entry.h"
+#include "ox/params.h"
+#include "ox/render.h"
+#include "ox/universe.h"
+#include "render_drivers.h"
+
+namespace ox::render {
+namespace {
+
+using raycast::Mat4;
+using raycast::Vec3;
+
+bool HasParam(const OtNode* node, OtString name) {
+  return OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(node), name) != nullptr;
+}
+
+Mat4 ToMat4(const OtMatrix& m) {
+  Mat4 r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) r.m[i][j] = m.data[i][j];
+  return r;
+}
+
+Vec3 ToVec3(OtVector v) { return {v.x, v.y, v.z}; }
+Vec3 ToVec3(OtRGB c) { return {c.r, c.g, c.b}; }
+
+// The node's world matrix: "matrix" (its first motion key when it holds several).
+Mat4 NodeMatrix(const OtNode* node) {
+  return HasParam(node, "matrix") ? ToMat4(OxNodeGetMatrix(node, "matrix")) : Mat4{};
+}
+
+Vec3 VecParam(const OtNode* node, OtString name, Vec3 fallback) {
+  return HasParam(node, name) ? ToVec3(OxNodeGetVec(node, name)) : fallback;
+}
+
+float FltParam(const OtNode* node, OtString name, float fallback) {
+  return HasParam(node, name) ? OxNodeGetFlt(node, name) : fallback;
+}
+
+// The driver methods of an installed driver type, or null.
+const OxDriverMethods* DriverMethodsOf(const OtNode* node) {
+  const OtNodeEntry* entry = node->entry;
+  return entry && entry->installed && entry->has_driver_methods ? &entry->driver : nullptr;
+}
+
+class SceneReader {
+ public:
+  explicit SceneReader(raycast::Scene& scene) : scene_(scene) {}
+
+  void ReadCamera(const OtNode* camera) {
+    const Vec3 position = VecParam(camera, "position", {0, 0, 0});
+    const Vec3 look_at = VecParam(camera, "look_at", {0, 0, -1});
+    const Vec3 up = VecParam(camera, "up", {0, 1, 0});
+    scene_.camera.to_world = raycast::Multiply(raycast::LookAt(position, look_at, up), NodeMatrix(camera));
+    scene_.camera.fov_degrees = FltParam(camera, "fov", 54.43f);
+  }
+
+  void ReadShape(const OtNode* shape) {
+    if (OxNodeIsDisabled(shape)) return;
+    if (OxNodeIs(shape, "sphere")) ReadSphere(shape);
+    else if (OxNodeIs(shape, "polymesh")) ReadPolymesh(shape);
+  }
+
+  void ReadLight(const OtNode* light) {
+    if (OxNodeIsDisabled(light)) return;
+    raycast::Light out;
+    const Vec3 color = HasParam(light, "color") ? ToVec3(OxNodeGetRGB(light, "color")) : Vec3{1, 1, 1};
+    const float exposure = FltParam(light, "exposure", 0.0f);
+    out.radiance = color * (FltParam(light, "intensity", 1.0f) * std::exp2(exposure));
+    const Mat4 matrix = NodeMatrix(light);
+    if (OxNodeIs(light, "point_light")) {
+      out.kind = raycast::Light::Kind::Point;
+      out.position = raycast::TransformPoint(matrix, VecParam(light, "position", {0, 0, 0}));
+    } else if (OxNodeIs(light, "distant_light")) {
+      out.kind = raycast::Light::Kind::Distant;
+      out.direction = raycast::Normalize(raycast::TransformVector(matrix, VecParam(light, "direction", {0, 0, -1})));
+    } else if (OxNodeIs(light, "skydome_light")) {
+      out.kind = raycast::Light::Kind::Sky;
+    } else {
+      return;
+    }
+    scene_.lights.push_back(out);
+  }
+
+ private:
+  void ReadSphere(const OtNode* node) {
+    raycast::Sphere sphere;
+    const Vec3 center = VecParam(node, "center", {0, 0, 0});
+    Mat4 offset;
+    offset.m[3] = {center.x, center.y, center.z, 1};
+    sphere.to_world = raycast::Multiply(offset, NodeMatrix(node));
+    if (!raycast::Invert(sphere.to_world, sphere.to_object)) return;  // degenerate matrix: nothing to see
+    sphere.radius = FltParam(node, "radius", 0.5f);
+    sphere.material = MaterialOf(node);
+    scene_.spheres.push_back(sphere);
+  }
+
+  void ReadPolymesh(const OtNode* node) {
+    const OtArray* vlist = OxNodeGetArray(node, "vlist");
+    if (!vlist || OxArrayGetNumElements(vlist) == 0) return;
+    const uint32_t vertex_count = OxArrayGetNumElements(vlist);
+    const OtArray* vidxs = OxNodeGetArray(node, "vidxs");
+    const OtArray* nsides = OxNodeGetArray(node, "nsides");
+    const Mat4 matrix = NodeMatrix(node);
+
+    std::vector<Vec3> points(vertex_count);
+    for (uint32_t i = 0; i < vertex_count; ++i)
+      points[i] = raycast::TransformPoint(matrix, ToVec3(OxArrayGetVec(vlist, i)));
+
+    // Without indices the vertices are used in order; without side counts every polygon
+    // is a triangle.
+    const uint32_t index_count = vidxs && OxArrayGetNumElements(vidxs) ? OxArrayGetNumElements(vidxs) : vertex_count;
+    auto index_at = [&](uint32_t i) { return vidxs && OxArrayGetNumElements(vidxs) ? OxArrayGetUInt(vidxs, i) : i; };
+    const uint32_t polygon_count = nsides && OxArrayGetNumElements(nsides) ? OxArrayGetNumElements(nsides)
+                                                                           : index_count / 3;
+    auto sides_of = [&](uint32_t p) { return nsides && OxArrayGetNumElements(nsides) ? OxArrayGetUInt(nsides, p) : 3u; };
+
+    raycast::Mesh mesh;
+    const int material = MaterialOf(node);
+    uint32_t first = 0;
+    bool bad_index = false;
+    for (uint32_t p = 0; p < polygon_count; ++p) {
+      const uint32_t sides = sides_of(p);
+      if (first + sides > index_count) break;
+      for (uint32_t k = 1; k + 1 < sides; ++k) {  // fan from the polygon's first vertex
+        const uint32_t a = index_at(first), b = index_at(first + k), c = index_at(first + k + 1);
+        if (a >= vertex_count || b >= vertex_count || c >= vertex_count) {
+          bad_index = true;
+          continue;
+        }
+        mesh.triangles.push_back({points[a], points[b], points[c], material});
+      }
+      first += sides;
+    }
+    if (bad_index)
+      ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, OxNodeGetUniverse(node), "[render] polymesh %s: vertex indices out of range are skipped", OxNodeGetName(node).c_str());
+    if (mesh.triangles.empty()) return;
+    mesh.bounds_min = mesh.bounds_max = mesh.triangles.front().p0;
+    for (const raycast::Triangle& t : mesh.triangles)
+      for (const Vec3& v : {t.p0, t.p1, t.p2}) {
+        mesh.bounds_min = {std::min(mesh.bounds_min.x, v.x), std::min(mesh.bounds_min.y, v.y),
+                           std::min(mesh.bounds_min.z, v.z)};
+        mesh.bounds_max = {std::max(mesh.bounds_max.x, v.x), std::max(mesh.bounds_max.y, v.y),
+                           std::max(mesh.bounds_max.z, v.z)};
+      }
+    scene_.meshes.push_back(std::move(mesh));
+  }
+
+  // The shape's first shader ("shader" holds one node or an array of them).
+  int MaterialOf(const OtNode* shape) {
+    const OtNode* shader = nullptr;
+    if (HasParam(shape, "shader")) {
+      const OtArray* shaders = OxNodeGetArray(shape, "shader");
+      if (shaders && OxArrayGetNumElements(shaders) > 0)
+        shader = static_cast<const OtNode*>(OxArrayGetPtr(shaders, 0));
+      else if (!shaders)
+        shader = static_cast<const OtNode*>(OxNodeGetPtr(shape, "shader"));
+    }
+    if (!shader) return 0;
+    if (auto found = materials_.find(shader); found != materials_.end()) return found->second;
+    raycast::Material material;
+    if (OxNodeIs(shader, "standard_surface")) {
+      material.albedo = ToVec3(OxNodeGetRGB(shader, "base_color")) * OxNodeGetFlt(shader, "base");
+    } else if (OxNodeIs(shader, "lambert")) {
+      material.albedo = ToVec3(OxNodeGetRGB(shader, "Kd_color")) * OxNodeGetFlt(shader, "Kd");
+    } else if (HasParam(shader, "color")) {
+      material.albedo = ToVec3(OxNodeGetRGB(shader, "color"));
+    }
+    scene_.materials.push_back(material);
+    const int index = static_cast<int>(scene_.materials.size()) - 1;
+    materials_.emplace(shader, index);
+    return index;
+  }
+
+  raycast::Scene& scene_;
+  std::unordered_map<const OtNode*, int> materials_;
+};
+
+std::vector<OtNode*> NodesOfType(OtUniverse* universe, int mask) {
+  std::vector<OtNode*> nodes;
+  OtNodeIterator* iter = OxUniverseGetNodeIterator(universe, mask);
+  while (!OxNodeIteratorFinished(iter))
+    if (OtNode* node = OxNodeIteratorGetNext(iter)) nodes.push_back(node);
+  OxNodeIteratorDestroy(iter);
+  return nodes;
+}
+
+const OtNode* FindCamera(OtUniverse* universe, const OtNode* options) {
+  if (HasParam(options, "camera"))
+    if (auto* camera = static_cast<const OtNode*>(OxNodeGetPtr(options, "camera"))) return camera;
+  const std::vector<OtNode*> cameras = NodesOfType(universe, OX_NODE_CAMERA);
+  return cameras.empty() ? nullptr : cameras.front();
+}
+
+bool IsCameraName(std::string_view word, void* universe) {
+  const OtNode* node = OxNodeLookUpByName(static_cast<OtUniverse*>(universe), OtString(word));
+  return node && OxNodeEntryGetType(OxNodeGetNodeEntry(node)) == OX_NODE_CAMERA;
+}
+
+struct DriverGroup {
+  OtNode* node = nullptr;
+  std::vector<DriverOutput> outputs;
+};
+
+// Groups the valid "outputs" lines by driver node, in the order the drivers first appear.
+std::vector<DriverGroup> ReadOutputs(OtUniverse* universe, const OtNode* options) {
+  std::vector<DriverGroup> groups;
+  const OtArray* lines = HasParam(options, "outputs") ? OxNodeGetArray(options, "outputs") : nullptr;
+  const uint32_t count = lines ? OxArrayGetNumElements(lines) : 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    const OtString text = OxArrayGetStr(lines, i);
+    const auto line = ParseOutputLine(text.c_str(), &IsCameraName, universe);
+    if (!line) {
+      ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, universe, "[render] output \"%s\" is not \"[camera] AOV TYPE filter driver\"; skipped", text.c_str());
+      continue;
+    }
+    OtNode* driver = OxNodeLookUpByName(universe, OtString(line->driver));
+    if (!driver || OxNodeEntryGetType(OxNodeGetNodeEntry(driver)) != OX_NODE_DRIVER) {
+      ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, universe, "[render] output \"%s\": no driver node named \"%s\"; skipped", text.c_str(),
+                   line->driver.c_str());
+      continue;
+    }
+    const int pixel_type = PixelTypeOfName(line->type);
+    if (pixel_type < 0) {
+      ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, universe, "[render] output \"%s\": unknown type \"%s\"; skipped", text.c_str(), line->type.c_str());
+      continue;
+    }
+    const Aov kind = AovOfName(line->aov);
+    if (kind == Aov::Unknown)
+      ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, universe, "[render] output \"%s\": AOV \"%s\" is not computed and stays black", text.c_str(),
+                   line->aov.c_str());
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const DriverGroup& g) { return g.node == driver; });
+    if (group == groups.end()) group = groups.insert(groups.end(), DriverGroup{driver, {}});
+    group->outputs.push_back({OtString(line->aov), pixel_type, kind});
+  }
+  return groups;
+}
+
+// The driver sink of a group, or null when the driver cannot take any of its outputs.
+std::unique_ptr<DriverSink> MakeSink(DriverGroup group) {
+  const OxDriverMethods* methods = DriverMethodsOf(group.node);
+  if (!methods) {
+    ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, OxNodeGetUniverse(group.node), "[render] driver %s has no driver methods; its outputs are skipped",
+                 OxNodeGetName(group.node).c_str());
+    return nullptr;
+  }
+  ox::CallNodeUpdate(group.node);
+  const OxDriverMethods& driver = *methods;
+  std::vector<DriverOutput> accepted;
+  for (const DriverOutput& output : group.outputs) {
+    if (driver.SupportsPixelType && !driver.SupportsPixelType(group.node, static_cast<uint8_t>(output.pixel_type))) {
+      ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, OxNodeGetUniverse(group.node), "[render] driver %s does not take pixel type %d of output %s; skipped",
+                   OxNodeGetName(group.node).c_str(), output.pixel_type, output.aov.c_str());
+      continue;
+    }
+    accepted.push_back(output);
+  }
+  if (accepted.size() > 1 && !OxDriverSupportsMultipleOutputs(group.node)) {
+    ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, OxNodeGetUniverse(group.node), "[render] driver %s takes one output; only %s is rendered into it",
+                 OxNodeGetName(group.node).c_str(), accepted.front().aov.c_str());
+    accepted.resize(1);
+  }
+  if (accepted.empty()) return nullptr;
+  return MakeMethodDriverSink(group.node, driver, std::move(accepted));
+}
+
+int ThreadCount(int requested) {
+  const int hardware = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  if (requested > 0) return requested;
+  return std::max(1, hardware + requested);  // 0: all; -n: all but n
+}
+
+// A region counts when all four bounds were set (the defaults are INT_MIN).
+bool ReadRegion(const OtNode* options, Window& region) {
+  if (!HasParam(options, "region_min_x")) return false;
+  region = {OxNodeGetInt(options, "region_min_x"), OxNodeGetInt(options, "region_min_y"),
+            OxNodeGetInt(options, "region_max_x"), OxNodeGetInt(options, "region_max_y")};
+  return region.min_x != INT_MIN && region.min_y != INT_MIN && region.max_x != INT_MIN && region.max_y != INT_MIN;
+}
+
+}  // namespace
+
+std::vector<int> PassLevels(int aa, bool progressive, int min_aa) {
+  if (aa == 0) aa = 1;
+  std::vector<int> levels;
+  if (progressive)
+    for (int level = min_aa; level < 0 && level < aa; ++level) levels.push_back(level);
+  if (progressive && aa > 1 && min_aa <= 1) levels.push_back(1);
+  levels.push_back(aa);
+  return levels;
+}
+
+JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
+  JobResult result;
+  const OtNode* options = OxUniverseGetOptions(universe);
+  if (!options) {
+    result.code = OX_ERROR_VALIDATION;
+    result.error = "the universe has no options node";
+    return result;
+  }
+  auto job = std::make_unique<RenderJob>();
+  const int xres = OxNodeGetInt(options, "xres"), yres = OxNodeGetInt(options, "yres");
+  if (xres <= 0 || yres <= 0) {
+    result.code = OX_ERROR_VALIDATION;
+    result.error = "image size " + std::to_string(xres) + "x" + std::to_string(yres) + " is empty";
+    return result;
+  }
+  job->display = {0, 0, xres - 1, yres - 1};
+  job->data = job->display;
+  Window region;
+  if (ReadRegion(options, region)) {
+    if (region.Empty()) {
+      result.code = OX_ERROR_RENDER_REGION;
+      result.error = "the render region is empty";
+      return result;
+    }
+    job->data = region;
+  }
+
+  SceneReader reader(job->scene);
+  if (const OtNode* camera = FindCamera(universe, options)) {
+    reader.ReadCamera(camera);
+  } else if (settings.render_mode == OX_RENDER_MODE_CAMERA) {
+    result.code = OX_ERROR_NO_CAMERA;
+    result.error = "no camera to render through";
+    return result;
+  }
+  for (const OtNode* shape : NodesOfType(universe, OX_NODE_SHAPE)) reader.ReadShape(shape);
+  for (const OtNode* light : NodesOfType(universe, OX_NODE_LIGHT)) reader.ReadLight(light);
+
+  job->bucket_size = HasParam(options, "bucket_size") ? OxNodeGetInt(options, "bucket_size") : 64;
+  if (job->bucket_size < 1) job->bucket_size = 64;
+  const int scanning = HasParam(options, "bucket_scanning") ? OxNodeGetInt(options, "bucket_scanning") : 0;
+  job->scanning = static_cast<Scanning>(std::clamp(scanning, 0, static_cast<int>(Scanning::List)));
+  if (job->scanning == Scanning::List) {
+    const OtArray* list = HasParam(options, "buckets") ? OxNodeGetArray(options, "buckets") : nullptr;
+    for (uint32_t i = 0, n = list ? OxArrayGetNumElements(list) : 0; i < n; ++i) {
+      const OtVector2 origin = OxArrayGetVec2(list, i);
+      job->bucket_list.push_back({origin.x, origin.y});
+    }
+  }
+  job->threads = ThreadCount(HasParam(options, "threads") ? OxNodeGetInt(options, "threads") : 0);
+
+  result.target_aa = HasParam(options, "AA_samples") ? OxNodeGetInt(options, "AA_samples") : 3;
+  job->pass_aa = PassLevels(result.target_aa, settings.progressive, settings.progressive_min_aa);
+  static const char* const kGiSamples[5] = {"GI_diffuse_samples", "GI_specular_samples", "GI_transmission_samples",
+                                            "GI_sss_samples", "GI_volume_samples"};
+  for (int i = 0; i < 5; ++i)
+    result.gi_samples[i] = HasParam(options, kGiSamples[i]) ? OxNodeGetInt(options, kGiSamples[i]) : 0;
+
+  for (DriverGroup& group : ReadOutputs(universe, options))
+    if (auto sink = MakeSink(std::move(group))) job->drivers.push_back(std::move(sink));
+
+  result.job = std::move(job);
+  return result;
+}
+
+}  // namespace ox::render

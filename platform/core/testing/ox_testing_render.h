@@ -1,0 +1,30 @@
+#pragma once
+// Test-only controls of render sessions: a scripted render in place of the ray caster,
+// and counts of the calls a session received.
+#include <vector>
+
+struct OxTestingRenderScript {
+  // What OxRenderBegin answers. Anything but OX_SUCCESS renders nothing and leaves the
+  // status FAILED (unless `statuses` says otherwise).
+  int begin_result = 0;
+  // Update kinds reported, in order, to the update callback on a core thread instead of a
+  // real render; each answer becomes the status, as in a real render.
+  std::vector<int> update_kinds;
+  // When not empty: what OxRenderGetStatus answers, one value per call, the last repeated.
+  std::vector<int> statuses;
+};
+
+// Every following OxRenderBegin and OxRenderRestart plays `script` until it is cleared.
+void OxTestingSetRenderScript(const OxTestingRenderScript& script);
+void OxTestingClearRenderScript();
+
+struct OxTestingRenderCounts {
+  int begin = 0;
+  int restart = 0;
+  int interrupt = 0;
+  int end = 0;
+  int status_reads = 0;
+};
+// Calls received by all sessions since the last reset.
+OxTestingRenderCounts OxTestingGetRenderCounts();
+void OxTestingResetRenderCounts();
