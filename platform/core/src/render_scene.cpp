@@ -16,6 +16,7 @@
 #include "ox/render.h"
 #include "ox/universe.h"
 #include "render_drivers.h"
+#include "render_file_driver.h"
 
 namespace ox::render {
 namespace {
@@ -253,7 +254,8 @@ std::vector<DriverGroup> ReadOutputs(OtUniverse* universe, const OtNode* options
 std::unique_ptr<DriverSink> MakeSink(DriverGroup group) {
   const OxDriverMethods* methods = DriverMethodsOf(group.node);
   if (!methods) {
-    ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, OxNodeGetUniverse(group.node), "[render] driver %s has no driver methods; its outputs are skipped",
+    if (auto file = MakeFileDriverSink(group.node, group.outputs)) return file;
+    ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, OxNodeGetUniverse(group.node), "[render] driver %s neither has driver methods nor writes a file; its outputs are skipped",
                  OxNodeGetName(group.node).c_str());
     return nullptr;
   }
