@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 namespace ox::render {
 namespace {
@@ -22,6 +23,28 @@ std::vector<Cell> ColumnByColumn(int columns, int rows) {
   std::vector<Cell> cells;
   for (int c = 0; c < columns; ++c)
     for (int r = 0; r < rows; ++r) cells.push_back({c, r});
+  return cells;
+}
+
+std::vector<Cell> BottomUp(int columns, int rows) {
+  std::vector<Cell> cells;
+  for (int r = rows - 1; r >= 0; --r)
+    for (int c = 0; c < columns; ++c) cells.push_back({c, r});
+  return cells;
+}
+
+std::vector<Cell> RightToLeft(int columns, int rows) {
+  std::vector<Cell> cells;
+  for (int c = columns - 1; c >= 0; --c)
+    for (int r = 0; r < rows; ++r) cells.push_back({c, r});
+  return cells;
+}
+
+// Rows from the top, every second row walked from right to left.
+std::vector<Cell> Woven(int columns, int rows) {
+  std::vector<Cell> cells;
+  for (int r = 0; r < rows; ++r)
+    for (int i = 0; i < columns; ++i) cells.push_back({r % 2 ? columns - 1 - i : i, r});
   return cells;
 }
 
@@ -89,6 +112,16 @@ Bucket Clip(const Window& data, int x, int y, int size) {
 
 }  // namespace
 
+Scanning ScanningOfName(std::string_view name) {
+  static constexpr std::pair<std::string_view, Scanning> kNames[] = {
+      {"top", Scanning::Top},       {"bottom", Scanning::Bottom}, {"left", Scanning::Left},
+      {"right", Scanning::Right},   {"random", Scanning::Random}, {"woven", Scanning::Woven},
+      {"spiral", Scanning::Spiral}, {"hilbert", Scanning::Hilbert}, {"list", Scanning::List}};
+  for (const auto& [text, scanning] : kNames)
+    if (text == name) return scanning;
+  return Scanning::Top;
+}
+
 std::vector<Bucket> MakeBuckets(const Window& data, int bucket_size, Scanning scanning,
                                 const std::vector<BucketOrigin>& list) {
   std::vector<Bucket> buckets;
@@ -108,7 +141,10 @@ std::vector<Bucket> MakeBuckets(const Window& data, int bucket_size, Scanning sc
   const int rows = (data.Height() + size - 1) / size;
   std::vector<Cell> cells;
   switch (scanning) {
+    case Scanning::Bottom: cells = BottomUp(columns, rows); break;
     case Scanning::Left: cells = ColumnByColumn(columns, rows); break;
+    case Scanning::Right: cells = RightToLeft(columns, rows); break;
+    case Scanning::Woven: cells = Woven(columns, rows); break;
     case Scanning::Random: cells = Random(columns, rows); break;
     case Scanning::Spiral: cells = Spiral(columns, rows); break;
     case Scanning::Hilbert: cells = Hilbert(columns, rows); break;

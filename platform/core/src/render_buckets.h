@@ -1,6 +1,7 @@
 #pragma once
 // Bucket layout of a render: the data window cut into squares of the bucket size, in the
 // order the options' "bucket_scanning" asks for.
+#include <string_view>
 #include <vector>
 
 namespace ox::render {
@@ -18,8 +19,12 @@ struct Bucket {
   bool operator==(const Bucket&) const = default;
 };
 
-// Values of the "bucket_scanning" enumeration, in declaration order.
-enum class Scanning { Top = 0, Left = 1, Random = 2, Spiral = 3, Hilbert = 4, List = 5 };
+// Orders of the "bucket_scanning" enumeration.
+enum class Scanning { Top, Bottom, Left, Right, Random, Woven, Spiral, Hilbert, List };
+
+// The order of a value name ("top", "bottom", "left", "right", "random", "woven",
+// "spiral", "hilbert", "list"); Top for any other name.
+Scanning ScanningOfName(std::string_view name);
 
 struct BucketOrigin {
   float x = 0, y = 0;

@@ -160,15 +160,16 @@ class SceneReader {
     scene_.meshes.push_back(std::move(mesh));
   }
 
-  // The shape's first shader ("shader" holds one node or an array of them).
+  // The shape's first shader ("shader" holds one node, or an array of them).
   int MaterialOf(const OtNode* shape) {
     const OtNode* shader = nullptr;
-    if (HasParam(shape, "shader")) {
+    const ox::ParamRef ref = ox::FindParamRef(shape, "shader");
+    if (ref.slot && ref.slot->value.type == OX_TYPE_ARRAY) {
       const OtArray* shaders = OxNodeGetArray(shape, "shader");
       if (shaders && OxArrayGetNumElements(shaders) > 0)
         shader = static_cast<const OtNode*>(OxArrayGetPtr(shaders, 0));
-      else if (!shaders)
-        shader = static_cast<const OtNode*>(OxNodeGetPtr(shape, "shader"));
+    } else if (ref.slot) {
+      shader = static_cast<const OtNode*>(OxNodeGetPtr(shape, "shader"));
     }
     if (!shader) return 0;
     if (auto found = materials_.find(shader); found != materials_.end()) return found->second;
@@ -293,6 +294,16 @@ bool ReadRegion(const OtNode* options, Window& region) {
   return region.min_x != INT_MIN && region.min_y != INT_MIN && region.max_x != INT_MIN && region.max_y != INT_MIN;
 }
 
+// "bucket_scanning" is an enumeration; its value's name says the order.
+Scanning ReadScanning(const OtNode* options) {
+  const OtParamEntry* param = OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(options), "bucket_scanning");
+  if (!param) return Scanning::Top;
+  const int index = OxNodeGetInt(options, "bucket_scanning");
+  if (OxParamGetType(param) != OX_TYPE_ENUM || index < 0 || index >= OxParamGetNumEnumValues(param))
+    return Scanning::Top;
+  return ScanningOfName(OxParamGetEnumValue(param, index).c_str());
+}
+
 }  // namespace
 
 std::vector<int> PassLevels(int aa, bool progressive, int min_aa) {
@@ -345,8 +356,7 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
 
   job->bucket_size = HasParam(options, "bucket_size") ? OxNodeGetInt(options, "bucket_size") : 64;
   if (job->bucket_size < 1) job->bucket_size = 64;
-  const int scanning = HasParam(options, "bucket_scanning") ? OxNodeGetInt(options, "bucket_scanning") : 0;
-  job->scanning = static_cast<Scanning>(std::clamp(scanning, 0, static_cast<int>(Scanning::List)));
+  job->scanning = ReadScanning(options);
   if (job->scanning == Scanning::List) {
     const OtArray* list = HasParam(options, "buckets") ? OxNodeGetArray(options, "buckets") : nullptr;
     for (uint32_t i = 0, n = list ? OxArrayGetNumElements(list) : 0; i < n; ++i) {
