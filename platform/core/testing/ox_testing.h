@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ox/ox.h"
+#include "ox_testing_render.h"
 
 // Ends the core if it is active and forgets every recorded call, fake device and failure.
 void OxTestingReset();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -15,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "ox/ox.h"
 #include "ox/render.h"
@@ -414,10 +417,10 @@ TEST_F(SphereRenderTest, LambertShaderAndDistantLightFromTheLeft) {
 }
 
 TEST_F(SphereRenderTest, PolymeshQuadInFrontOfTheSphereHidesIt) {
-  // A 1x1 quad at z = 1.5 around the centre, nearer than the sphere's pole.
+  // A 0.6 x 0.6 quad at z = 1.5 around the centre, nearer than the sphere's pole.
   OtNode* mesh = OxNode(universe_, "polymesh", "quad");
   OtArray* vlist = OxArrayAllocate(4, 1, OX_TYPE_VECTOR);
-  const OtVector corners[4] = {{-0.5f, -0.5f, 1.5f}, {0.5f, -0.5f, 1.5f}, {0.5f, 0.5f, 1.5f}, {-0.5f, 0.5f, 1.5f}};
+  const OtVector corners[4] = {{-0.3f, -0.3f, 1.5f}, {0.3f, -0.3f, 1.5f}, {0.3f, 0.3f, 1.5f}, {-0.3f, 0.3f, 1.5f}};
   for (uint32_t i = 0; i < 4; ++i) OxArraySetVec(vlist, i, corners[i]);
   OtArray* vidxs = OxArrayAllocate(4, 1, OX_TYPE_UINT);
   for (uint32_t i = 0; i < 4; ++i) OxArraySetUInt(vidxs, i, i);
@@ -432,6 +435,23 @@ TEST_F(SphereRenderTest, PolymeshQuadInFrontOfTheSphereHidesIt) {
   EXPECT_NEAR(Pixel("Z", c, c)[0], 1.5f, 0.01f);
   EXPECT_GT(Pixel("Z", c + 18, c)[0], 1.6f);  // outside the quad: the sphere again
   EXPECT_FLOAT_EQ(Pixel("RGBA", c, c)[3], 1.0f);
+}
+
+TEST_F(SphereRenderTest, BuiltInFileDriverWritesTheImage) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("render_test_" + std::to_string(::getpid()) + ".png");
+  OtNode* png = OxNode(universe_, "driver_png", "png");
+  OxNodeSetStr(png, "filename", file.string());
+  SetOutputs({"RGBA RGBA filter png"});
+  ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_GT(std::filesystem::file_size(file), 100u);
+  std::filesystem::remove(file);
+
+  // An unwritable path is an error message, not a failed render.
+  OxNodeSetStr(png, "filename", "/nonexistent-folder/x.png");
+  ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
+  EXPECT_EQ(OxRenderGetStatus(session_), OX_RENDER_STATUS_FINISHED);
 }
 
 // ---- Status, updates, progressive passes ----
@@ -563,19 +583,24 @@ TEST_F(RenderTest, DriverInterruptingItsOwnRenderDoesNotWaitForItself) {
   recorder_.on_process = [&] { OxRenderInterrupt(session_, OX_BLOCKING); };
   ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
   EXPECT_EQ(OxRenderGetStatus(session_), OX_RENDER_STATUS_PAUSED);
-  EXPECT_EQ(recorder_.events.back(), "close");
+  EXPECT_EQ(recorder_.events, (std::vector<std::string>{"open", "close"}));
 }
 
 TEST_F(RenderTest, EndWhileRenderingStopsAndForgetsTheRender) {
   SetSize(256, 256, 8);
   SetOutputs({"RGBA RGBA filter rec"});
-  recorder_.on_process = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+  std::atomic<int> processed{0};
+  recorder_.on_process = [&] {
+    ++processed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  };
   session_ = OxRenderSession(universe_);
   ASSERT_EQ(OxRenderBegin(session_, OX_RENDER_MODE_CAMERA, nullptr, nullptr), OX_SUCCESS);
+  while (processed == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(OxRenderBegin(session_, OX_RENDER_MODE_CAMERA, nullptr, nullptr), OX_ERROR_ACTIVE);
   ASSERT_EQ(OxRenderEnd(session_), OX_SUCCESS);
   EXPECT_EQ(OxRenderGetStatus(session_), OX_RENDER_STATUS_NOT_STARTED);
-  EXPECT_EQ(recorder_.events.back(), "close");
+  EXPECT_EQ(recorder_.events, (std::vector<std::string>{"open", "close"}));
   EXPECT_EQ(OxRenderRestart(session_), OX_ERROR_VALIDATION) << "nothing to restart after the end";
 }
 

@@ -21,3 +21,4 @@
 #include "ox/paths.h"
 #include "ox/texture.h"
 #include "ox/fonts.h"
+#include "ox/render.h"
