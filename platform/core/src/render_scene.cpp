@@ -99,7 +99,7 @@ class SceneReader {
  private:
   void ReadSphere(const OtNode* node) {
     raycast::Sphere sphere;
-    const Vec3 center = VecParam(node, "center", {0, 0, 0});
+    const Vec3 center = VecParam(node, "center", {0, 0, 0}) + VecParam(node, "position", {0, 0, 0});
     Mat4 offset;
     offset.m[3] = {center.x, center.y, center.z, 1};
     sphere.to_world = raycast::Multiply(offset, NodeMatrix(node));
