@@ -604,6 +604,25 @@ TEST_F(RenderTest, EndWhileRenderingStopsAndForgetsTheRender) {
   EXPECT_EQ(OxRenderRestart(session_), OX_ERROR_VALIDATION) << "nothing to restart after the end";
 }
 
+TEST_F(RenderTest, DestroyingTheUniverseEndsItsRenderFirst) {
+  SetSize(256, 256, 8);
+  SetOutputs({"RGBA RGBA filter rec"});
+  std::atomic<int> processed{0};
+  recorder_.on_process = [&] {
+    ++processed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  };
+  session_ = OxRenderSession(universe_);
+  ASSERT_EQ(OxRenderBegin(session_, OX_RENDER_MODE_CAMERA, nullptr, nullptr), OX_SUCCESS);
+  while (processed == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  OxUniverseDestroy(universe_);
+  universe_ = nullptr;
+  EXPECT_EQ(OxRenderGetStatus(session_), OX_RENDER_STATUS_NOT_STARTED);
+  EXPECT_EQ(recorder_.events, (std::vector<std::string>{"open", "close"}));
+  EXPECT_EQ(OxRenderBegin(session_, OX_RENDER_MODE_CAMERA, nullptr, nullptr), OX_ERROR_VALIDATION);
+  EXPECT_EQ(OxRenderSessionGetUniverse(session_), nullptr);
+}
+
 // ---- Scripted renders (test control) ----
 
 int MapUpdate(void*, int kind, const OxRenderUpdateInfo*) {
