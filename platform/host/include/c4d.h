@@ -24,3 +24,4 @@
 #include "c4d_general.h"
 #include "c4d_plugin.h"
 #include "c4d_thread.h"
+#include "c4d_bitmap.h"

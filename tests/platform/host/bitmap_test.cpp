@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+#include "c4d.h"
+
+namespace {
+
+struct BitmapDeleter {
+  void operator()(BaseBitmap* b) const { BaseBitmap::Free(b); }
+};
+using BitmapPtr = std::unique_ptr<BaseBitmap, BitmapDeleter>;
+
+BitmapPtr MakeBitmap(Int32 w, Int32 h, Int32 depth = 24) {
+  BitmapPtr bitmap(BaseBitmap::Alloc());
+  EXPECT_EQ(bitmap->Init(w, h, depth), IMAGERESULT_OK);
+  return bitmap;
+}
+
+TEST(BaseBitmap, InitRefusesBadSizesAndDepths) {
+  BitmapPtr bitmap(BaseBitmap::Alloc());
+  EXPECT_NE(bitmap->Init(0, 4), IMAGERESULT_OK);
+  EXPECT_NE(bitmap->Init(4, 4, 13), IMAGERESULT_OK);
+  ASSERT_EQ(bitmap->Init(3, 2, 24), IMAGERESULT_OK);
+  EXPECT_EQ(bitmap->GetBw(), 3);
+  EXPECT_EQ(bitmap->GetBh(), 2);
+  EXPECT_EQ(bitmap->GetBt(), 24);
+  EXPECT_EQ(bitmap->GetColorMode(), COLORMODE_RGB);
+}
+
+TEST(BaseBitmap, PixelsKeepTheirValuesInEveryMode) {
+  BitmapPtr rgb8 = MakeBitmap(2, 2, 24);
+  EXPECT_TRUE(rgb8->SetPixel(1, 1, 10, 128, 255));
+  EXPECT_FALSE(rgb8->SetPixel(2, 0, 1, 1, 1));  // outside
+  std::uint16_t r, g, b;
+  rgb8->GetPixel(1, 1, &r, &g, &b);
+  EXPECT_EQ((std::array<int, 3>{r, g, b}), (std::array<int, 3>{10, 128, 255}));
+
+  // 8-bit storage rounds to its steps; float storage keeps values above 1.
+  rgb8->SetPixelFloat(0, 0, 0.5f, 0.0f, 2.0f);
+  Float32 fr, fg, fb;
+  rgb8->GetPixelFloat(0, 0, &fr, &fg, &fb);
+  EXPECT_FLOAT_EQ(fr, 128.0f / 255.0f);
+  EXPECT_FLOAT_EQ(fb, 1.0f);
+  BitmapPtr rgbf = MakeBitmap(2, 2, 96);
+  rgbf->SetPixelFloat(0, 0, 0.5f, 0.0f, 2.0f);
+  rgbf->GetPixelFloat(0, 0, &fr, &fg, &fb);
+  EXPECT_FLOAT_EQ(fr, 0.5f);
+  EXPECT_FLOAT_EQ(fb, 2.0f);
+}
+
+TEST(BaseBitmap, PixelRowsConvertBetweenModesWithAlpha) {
+  BitmapPtr bitmap = MakeBitmap(2, 1, 24);
+  ASSERT_NE(bitmap->AddChannel(true, true), nullptr);
+  const std::array<Float32, 8> row = {1.0f, 0.0f, 0.5f, 0.25f, 0.0f, 1.0f, 0.0f, 1.0f};
+  ASSERT_TRUE(bitmap->SetPixelCnt(0, 0, 2, row.data(), COLORMODE_ARGBf));
+  std::array<UChar, 6> bytes{};
+  ASSERT_TRUE(bitmap->GetPixelCnt(0, 0, 2, bytes.data(), COLORMODE_RGB));
+  EXPECT_EQ(bytes, (std::array<UChar, 6>{255, 0, 128, 0, 255, 0}));
+  EXPECT_EQ(bitmap->GetAlphaPixel(0, 0), 64);
+  EXPECT_TRUE(bitmap->IsAlphaStraight());
+  EXPECT_FALSE(bitmap->GetPixelCnt(1, 0, 2, bytes.data(), COLORMODE_RGB));  // past the row
+}
+
+TEST(BaseBitmap, ScaleItFillsTheDestination) {
+  BitmapPtr source = MakeBitmap(32, 32);
+  for (Int32 y = 0; y < 32; ++y)
+    for (Int32 x = 0; x < 32; ++x) source->SetPixel(x, y, x < 16 ? 255 : 0, 0, 0);
+  BitmapPtr icon = MakeBitmap(16, 16);
+  source->ScaleIt(icon.get(), 256, true, true);
+  std::uint16_t r, g, b;
+  icon->GetPixel(2, 5, &r, &g, &b);
+  EXPECT_EQ(r, 255);
+  icon->GetPixel(13, 5, &r, &g, &b);
+  EXPECT_EQ(r, 0);
+  source->ScaleIt(icon.get(), 128, false, false);  // half intensity
+  icon->GetPixel(2, 5, &r, &g, &b);
+  EXPECT_EQ(r, 128);
+}
+
+TEST(ColorProfile, ConverterMapsSrgbToLinearAndBack) {
+  EXPECT_NE(ColorProfile::GetDefaultSRGB(), ColorProfile::GetDefaultLinearRGB());
+  ColorProfileConvert* converter = ColorProfileConvert::Alloc();
+  EXPECT_FALSE(converter->PrepareTransform(COLORMODE_RGB, ColorProfile::GetDefaultSRGB(), COLORMODE_RGBf,
+                                           ColorProfile::GetDefaultLinearRGB()));
+  ASSERT_TRUE(converter->PrepareTransform(COLORMODE_RGBf, ColorProfile::GetDefaultSRGB(), COLORMODE_RGBf,
+                                          ColorProfile::GetDefaultLinearRGB()));
+  std::array<Float32, 8> pixels = {0.5f, 0.0f, 1.0f, 0.7f, 0.5f, 0.5f, 0.5f, 0.3f};
+  converter->Convert(pixels.data(), pixels.data(), 2, 1, 1);
+  EXPECT_NEAR(pixels[0], 0.214f, 1e-3);
+  EXPECT_FLOAT_EQ(pixels[1], 0.0f);
+  EXPECT_FLOAT_EQ(pixels[2], 1.0f);
+  EXPECT_FLOAT_EQ(pixels[3], 0.7f);  // skipped component untouched
+  ColorProfileConvert::Free(converter);
+  EXPECT_EQ(converter, nullptr);
+}
+
+TEST(MultipassBitmap, LayersAndFloatLines) {
+  MultipassBitmap* image = MultipassBitmap::Alloc(4, 2, COLORMODE_ARGBf);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetInfo(MultipassBitmap::INFO_CHANNELS), 4);
+  const std::array<Float32, 8> line = {0.1f, 0.2f, 3.0f, 0.5f, 1, 1, 1, 1};
+  ASSERT_TRUE(image->SetLine(1, 1, 2, line.data()));
+  std::array<Float32, 8> back{};
+  ASSERT_TRUE(image->GetLine(1, 1, 2, back.data()));
+  EXPECT_EQ(back, line);
+  EXPECT_FALSE(image->GetLine(0, 0, 4, back.data(), 8));  // only 32-bit lines
+
+  MultipassBitmap* alpha = image->AddLayer(nullptr, COLORMODE_RGBf);
+  MultipassBitmap* depth = image->AddLayer(nullptr, COLORMODE_RGBf);
+  MultipassBitmap* between = image->AddLayer(alpha, COLORMODE_RGBf);
+  ASSERT_TRUE(alpha && depth && between);
+  alpha->SetUserID(2000);
+  depth->SetUserID(2001);
+  EXPECT_EQ(image->GetLayerCount(), 3);
+  EXPECT_EQ(image->GetLayerNum(1), between);
+  EXPECT_EQ(image->FindUserID(2001), depth);
+  EXPECT_EQ(image->FindUserID(7), nullptr);
+  EXPECT_EQ(depth->GetBw(), 4);
+  EXPECT_TRUE(image->DeleteLayer(between));
+  EXPECT_EQ(image->GetLayerCount(), 2);
+  MultipassBitmap::Free(image);
+}
+
+}  // namespace
