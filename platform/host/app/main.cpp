@@ -6,10 +6,14 @@
 // Every argument (those of the host included) reaches the plug-ins through
 // C4DPL_COMMANDLINEARGS and GetCommandLineArgs.
 #include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "c4d.h"
+#include "hostapp/document_json.h"
 #include "hostapp/host.h"
 
 namespace {
@@ -64,11 +68,101 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
+// The output file of a frame: "<name>_<frame>.<suffix>" when several frames are rendered.
+std::string FrameFile(const std::string& image, long frame, bool several) {
+  if (!several) return image;
+  char number[16];
+  std::snprintf(number, sizeof number, "_%04ld", frame);
+  const std::size_t slash = image.find_last_of('/');
+  const std::size_t dot = image.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return image + number;
+  return image.substr(0, dot) + number + image.substr(dot);
+}
+
+struct DocumentDeleter {
+  void operator()(BaseDocument* doc) const { BaseDocument::Free(doc); }
+};
+struct ImageDeleter {
+  void operator()(MultipassBitmap* image) const { MultipassBitmap::Free(image); }
+};
+
+// Renders the frames of the document and saves them; false (reported) on any failure.
+bool RenderFrames(const Options& options) {
+  std::string error;
+  std::unique_ptr<BaseDocument, DocumentDeleter> doc(hostapp::LoadDocumentJson(options.document, &error));
+  if (!doc) {
+    ApplicationOutput("host: cannot load document \"@\": @", options.document, error);
+    return false;
+  }
+  RenderData* renderData = doc->GetActiveRenderData();
+  if (!renderData) {
+    ApplicationOutput("host: the document has no render settings");
+    return false;
+  }
+  const BaseContainer settings = *renderData->GetDataInstance();
+  const Int32 engine = settings.GetInt32(RDATA_RENDERENGINE);
+  BaseVideoPost* engineVideoPost = engine ? renderData->FindVideoPost(engine) : nullptr;
+  if (!engineVideoPost || !engineVideoPost->IsEnabled() || !engineVideoPost->GetNodeData()) {
+    ApplicationOutput("host: the render settings name no render engine that is installed and enabled (render engine @); "
+                      "nothing is rendered",
+                      engine);
+    return false;
+  }
+  InsertBaseDocument(doc.get());
+  SetActiveDocument(doc.get());
+  BaseDocument* active = doc.release();  // the application owns it now
+
+  const Int32 fps = active->GetFps();
+  const long first = options.hasFrames ? options.firstFrame : active->GetTime().GetFrame(fps);
+  const long last = options.hasFrames ? options.lastFrame : first;
+  bool ok = true;
+  for (long frame = first; frame <= last && ok; ++frame) {
+    BaseContainer frameSettings = settings;
+    frameSettings.SetTime(RDATA_FRAMEFROM, BaseTime(static_cast<Float>(frame), fps));
+    frameSettings.SetTime(RDATA_FRAMETO, BaseTime(static_cast<Float>(frame), fps));
+    std::unique_ptr<MultipassBitmap, ImageDeleter> image(MultipassBitmap::Alloc(
+        std::max(1, static_cast<Int32>(settings.GetFloat(RDATA_XRES, 800.0))),
+        std::max(1, static_cast<Int32>(settings.GetFloat(RDATA_YRES, 600.0))), COLORMODE_ARGBf));
+    const RENDERRESULT result = RenderDocument(active, frameSettings, nullptr, nullptr, image.get(),
+                                               RENDERFLAGS_EXTERNAL | RENDERFLAGS_BATCHRENDER, nullptr);
+    hostapp::DeliverSpecialEvents();
+    if (result != RENDERRESULT_OK) {
+      ApplicationOutput("host: rendering frame @ failed (result @)", static_cast<Int32>(frame), static_cast<Int32>(result));
+      ok = false;
+      break;
+    }
+    if (options.image.empty()) {
+      ApplicationOutput("host: frame @ rendered; no output image given (-oimage)", static_cast<Int32>(frame));
+      continue;
+    }
+    const std::string file = FrameFile(options.image, frame, first != last);
+    const std::size_t dot = file.find_last_of('.');
+    const Int32 format = dot == std::string::npos ? 0 : GetImageFilterForSuffix(file.substr(dot + 1));
+    if (!format) {
+      ApplicationOutput("host: unknown image format of \"@\"", file);
+      ok = false;
+      break;
+    }
+    const IMAGERESULT saved = image->Save(Filename(String(file)), format, nullptr, SAVEBIT_ALPHA | SAVEBIT_MULTILAYER);
+    if (saved != IMAGERESULT_OK) {
+      ApplicationOutput("host: cannot save \"@\" (result @)", file, saved);
+      ok = false;
+      break;
+    }
+    ApplicationOutput("host: frame @ saved to @", static_cast<Int32>(frame), file);
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
+  if (options.hasFrames && options.lastFrame < options.firstFrame) {
+    std::fprintf(stderr, "host: -frame A B needs A <= B\n");
+    return 2;
+  }
 
   hostapp::SetConsoleEcho(true);
   hostapp::SetVersionType(VERSIONTYPE_COMMANDLINE);
@@ -78,11 +172,10 @@ int main(int argc, char** argv) {
   modules.LoadFolder(options.pluginsFolder);
   modules.StartAll();
 
+  hostapp::DeliverSpecialEvents();
   int status = 0;
-  if (!options.document.empty()) {
-    ApplicationOutput("host: rendering documents is not available");
-    status = 1;
-  }
+  if (!options.document.empty() && !RenderFrames(options)) status = 1;
+  hostapp::DeliverSpecialEvents();
 
   modules.EndAll();
   return status;

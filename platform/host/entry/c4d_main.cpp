@@ -26,6 +26,7 @@ Int32 End() {
   if (g_initCount == 0) return 1;
   if (--g_initCount == 0) {
     PluginEnd();
+    g_resource.Free();
     module_state::Release();
   }
   return 1;

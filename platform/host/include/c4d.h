@@ -25,3 +25,7 @@
 #include "c4d_plugin.h"
 #include "c4d_thread.h"
 #include "c4d_bitmap.h"
+#include "c4d_resource.h"
+#include "c4d_commanddata.h"
+#include "c4d_messagedata.h"
+#include "c4d_render.h"

@@ -201,6 +201,7 @@ class MultipassBitmap : public BaseBitmap {
   // The first layer with that user id; null when there is none.
   MultipassBitmap* FindUserID(Int32 id) const;
   Bool DeleteLayer(MultipassBitmap* layer);
+  void FlushLayers() { layers_.clear(); }
 
   void SetName(const String& name);
   String GetName() const;

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
+#include "c4d_string.h"
 #include "c4d_types.h"
 
-class String;
-class Filename;
 class BaseContainer;
 class CDialog;
 
@@ -85,3 +85,119 @@ struct C4DCommandLineArgs {
   const char* const* argv = nullptr;
 };
 Bool GetCommandLineArgs(C4DCommandLineArgs& args);
+
+// ---------------------------------------------------------------------------------------
+// Events
+// ---------------------------------------------------------------------------------------
+
+// Posts a core message from any thread; the host delivers it later on its main thread to
+// the `CoreMessage` of every message plug-in, the values under BFM_CORE_PAR1 and
+// BFM_CORE_PAR2.
+Bool SpecialEventAdd(Int32 messageid, UInt64 p1 = 0, UInt64 p2 = 0);
+// Asks the host to refresh its managers after a change.
+void EventAdd(Int32 flags = 0);
+
+// ---------------------------------------------------------------------------------------
+// User interface: status bar, message boxes, popup menus, file selector, web browser. The
+// host runs headless: answers come from scripts (tests) or are the defaults documented
+// below.
+// ---------------------------------------------------------------------------------------
+void StatusSetText(const String& text);
+void StatusClear();
+void StatusSetSpin();
+void StatusSetBar(Int32 percent);
+
+// Message box kinds (a button set, optionally combined with an icon).
+constexpr Int32 GEMB_OK = 0;
+constexpr Int32 GEMB_OKCANCEL = 1;
+constexpr Int32 GEMB_ABORTRETRYIGNORE = 2;
+constexpr Int32 GEMB_YESNOCANCEL = 3;
+constexpr Int32 GEMB_YESNO = 4;
+constexpr Int32 GEMB_RETRYCANCEL = 5;
+constexpr Int32 GEMB_ICONSTOP = 16;
+constexpr Int32 GEMB_ICONQUESTION = 32;
+constexpr Int32 GEMB_ICONEXCLAMATION = 48;
+constexpr Int32 GEMB_ICONASTERISK = 64;
+// Answers.
+constexpr Int32 GEMB_R_OK = 1;
+constexpr Int32 GEMB_R_CANCEL = 2;
+constexpr Int32 GEMB_R_ABORT = 3;
+constexpr Int32 GEMB_R_RETRY = 4;
+constexpr Int32 GEMB_R_IGNORE = 5;
+constexpr Int32 GEMB_R_YES = 6;
+constexpr Int32 GEMB_R_NO = 7;
+// Shows a modal message box; without a scripted answer the first button is chosen.
+Int32 MessageDialog(const String& text, Int32 type = GEMB_OK);
+// A yes/no box; true for yes (the default).
+Bool QuestionDialog(const String& text);
+
+// Popup menus: the container holds id → String entries (id 0: separators; a sub-container
+// is a sub-menu with its title under id 1). Answers the chosen id, 0 when nothing was
+// chosen (the default).
+constexpr Int32 MOUSEPOS = 2147483647;
+constexpr Int32 POPUP_EXECUTECOMMANDS = 8;
+Int32 ShowPopupMenu(CDialog* parent, Int32 screenx, Int32 screeny, const BaseContainer& bc,
+                    Int32 flags = POPUP_EXECUTECOMMANDS);
+
+// File selector kinds and modes.
+constexpr Int32 FILESELECTTYPE_ANYTHING = 0;
+constexpr Int32 FILESELECTTYPE_IMAGES = 1;
+constexpr Int32 FILESELECTTYPE_SCENES = 2;
+constexpr Int32 FILESELECT_LOAD = 0;
+constexpr Int32 FILESELECT_SAVE = 1;
+constexpr Int32 FILESELECT_DIRECTORY = 2;
+// Asks the user for a file or folder; false when cancelled (the default).
+Bool FileSelect(Filename& file, Int32 type, Int32 mode, const String& title, const String& forceSuffix = String());
+
+// Opens a web address in the system browser (recorded only; there is no network here).
+Bool GeOpenHTML(const String& address);
+
+// ---------------------------------------------------------------------------------------
+// Libraries: function tables a plug-in installs for others under an id.
+// ---------------------------------------------------------------------------------------
+struct C4DLibrary {
+  Int32 version = 0;
+  Int32 size = 0;
+};
+// Installs a table (its version and size are written into its first two fields). False
+// when the table is missing, smaller than its header, or the id is taken.
+Bool InstallLibrary(Int32 id, C4DLibrary* library, Int32 version, Int32 size);
+// The table installed under id when it is at least offset bytes large, else null. The
+// cache remembers the answer (also a missing library) for later calls.
+C4DLibrary* CheckLib(Int32 id, Int offset, C4DLibrary** cache);
+
+// ---------------------------------------------------------------------------------------
+// Preferences
+// ---------------------------------------------------------------------------------------
+constexpr Int32 WPREF_PLUGINS = 30006;  // sub-container of the per-plug-in containers
+// The host's world preferences (owned by the host).
+BaseContainer* GetWorldContainerInstance();
+// The preference container of a plug-in id inside the world preferences; null when the
+// plug-in has none.
+BaseContainer* GetWorldPluginData(Int32 id);
+// Stores (add: merges into) the preference container of a plug-in id.
+Bool SetWorldPluginData(Int32 id, const BaseContainer& bc, Bool add = true);
+
+// ---------------------------------------------------------------------------------------
+// Folders
+// ---------------------------------------------------------------------------------------
+constexpr Int32 C4D_PATH_PREFS = 1;         // the preference folder
+constexpr Int32 C4D_PATH_RESOURCE = 2;      // the host's resource folder
+constexpr Int32 C4D_PATH_LIBRARY = 3;       // the host's library folder
+constexpr Int32 C4D_PATH_LIBRARY_USER = 4;  // the user's library folder
+constexpr Int32 C4D_PATH_ONLINEHELP = 5;
+constexpr Int32 C4D_PATH_DESKTOP = 6;
+constexpr Int32 C4D_PATH_HOME = 7;          // the user's home folder
+constexpr Int32 C4D_PATH_STARTUPWRITE = 8;  // the writable preference folder of this version
+constexpr Int32 C4D_PATH_MYDOCUMENTS = 9;
+constexpr Int32 C4D_PATH_APPLICATION = 10;  // the folder of the host program
+constexpr Int32 C4D_PATH_TEMP = 11;         // the temporary folder
+Filename GeGetC4DPath(Int32 whichpath);
+// The host's installation folder.
+Filename GeGetStartupPath();
+Filename GeGetStartupWritePath();
+// The folders, besides the installation's "plugins" folder, from which the host loads
+// plug-ins.
+std::vector<Filename> GeGetPluginFolders();
+// The folder of the calling plug-in module (kept by the SDK inside each module).
+Filename GeGetPluginPath();

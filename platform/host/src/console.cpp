@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "c4d_general.h"
+#include "c4d_string.h"
+#include "console_internal.h"
 #include "hostapp/host.h"
 #include "host_testing_app.h"
 
@@ -35,6 +37,11 @@ std::string ToConsoleText(const void* pointer) {
   std::snprintf(buffer, sizeof buffer, "%p", pointer);
   return buffer;
 }
+
+std::string ToConsoleText(const String& text) { return text.GetUtf8(); }
+std::string ToConsoleText(const Filename& file) { return file.GetString().GetUtf8(); }
+
+void GePrint(const String& text) { host_console::WriteLine(text.GetUtf8()); }
 
 std::string ToConsoleText(double value) {
   char buffer[64];
@@ -66,6 +73,15 @@ void WriteLine(std::string_view line) {
     std::fputc('\n', stdout);
     std::fflush(stdout);
   }
+}
+
+void Notice(std::string_view text) {
+  Console& console = TheConsole();
+  const std::lock_guard lock(console.mutex);
+  if (!console.echo) return;
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
 }
 
 }  // namespace host_console

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "c4d_basedocument.h"
 #include "c4d_general.h"
 #include "hostapp/host.h"
 
@@ -212,8 +213,7 @@ void PluginModules::StartAll() {
     if (Call(module, C4DPL_INIT) == 1) continue;
     ApplicationOutput("host: plug-in module \"@\" failed to start", module.file);
     module.active = false;
-    Call(module, C4DPL_END);
-    Unload(module);
+    Call(module, C4DPL_END);  // stays mapped: its start may have registered objects
   }
   std::erase_if(modules_, [](const PluginModule& module) { return !module.active; });
 
@@ -227,11 +227,14 @@ void PluginModules::StartAll() {
 void PluginModules::EndAll() {
   Broadcast(C4DPL_ENDACTIVITY, nullptr);
   Broadcast(C4DPL_SHUTDOWNTHREADS, nullptr);
+  // Documents close before the plug-ins whose elements they hold end.
+  while (BaseDocument* doc = GetFirstDocument()) KillDocument(doc);
   for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) {
     it->active = false;
     Call(*it, C4DPL_END);
   }
-  for (auto it = modules_.rbegin(); it != modules_.rend(); ++it) Unload(*it);
+  // The libraries stay mapped: the registry owns objects of the plug-ins' classes (commands,
+  // message handlers, ...) until the host itself ends.
   modules_.clear();
 }
 

@@ -1,13 +1,17 @@
 // Test-only controls of the host stand-in's application services, bitmaps and threads.
 // Plug-in code never includes this header.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "c4d_basecontainer.h"
+#include "c4d_string.h"
 #include "c4d_types.h"
 
 namespace hosttest {
 
+// ---- console and version -----------------------------------------------------------------
 // Console lines written so far (`ApplicationOutput`, `GePrint`), oldest first.
 std::vector<std::string> ConsoleLines();
 void ClearConsole();
@@ -15,5 +19,50 @@ void ClearConsole();
 // Version number and process kind the host reports.
 void SetVersion(Int32 version);
 void SetVersionType(Int32 type);
+
+// ---- user interface ----------------------------------------------------------------------
+std::string StatusText();
+Int32 StatusBar();  // -1 when no bar is shown
+
+struct DialogRecord {
+  Int32 type;
+  std::string text;
+};
+struct PopupRecord {
+  Int32 x, y, flags;
+  BaseContainer menu;
+};
+struct FileSelectRecord {
+  Int32 type, mode;
+  std::string title, forceSuffix;
+};
+// Answers for the next message box, popup menu and file selector (queued in order); a file
+// answer without a value cancels.
+void ScriptDialogAnswer(Int32 answer);
+void ScriptPopupAnswer(Int32 id);
+void ScriptFileSelection(std::optional<std::string> path);
+std::vector<DialogRecord> Dialogs();
+std::vector<PopupRecord> Popups();
+std::vector<FileSelectRecord> FileSelections();
+std::vector<std::string> OpenedAddresses();
+// Forgets scripted answers, records and the status bar.
+void ResetUserInterface();
+
+// ---- events ------------------------------------------------------------------------------
+Int32 EventAddCount();
+Int32 PendingSpecialEventCount();
+
+// ---- libraries and preferences -----------------------------------------------------------
+// The next InstallLibrary of that id fails.
+void FailLibraryInstall(Int32 id);
+// Removes every installed library and empties the world preferences.
+void ResetLibrariesAndPreferences();
+
+// ---- folders -----------------------------------------------------------------------------
+// The plug-in folder (GeGetPluginPath) of the module linked into the test program.
+void SetModuleFolder(const std::string& folder);
+// Puts the host's folders (preferences, library, installation, ...) below root.
+void SetHostFolderRoot(const std::string& root);
+void SetPluginFolders(std::vector<std::string> folders);
 
 }  // namespace hosttest

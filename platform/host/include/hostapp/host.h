@@ -14,6 +14,13 @@ void SetConsoleEcho(bool echo);
 // The kind of host process `GeGetVersionType` reports (VERSIONTYPE_...).
 void SetVersionType(Int32 type);
 
+// The plug-in folders the host loads plug-ins from (`GeGetPluginFolders`).
+void SetPluginFolders(std::vector<std::string> folders);
+
+// Delivers the special events posted so far to the message plug-ins (main thread only;
+// elsewhere nothing happens). Answers the number delivered.
+Int32 DeliverSpecialEvents();
+
 // The program's arguments as `GetCommandLineArgs` reports them (the program name first).
 void SetCommandLineArgs(std::vector<std::string> args);
 const std::vector<std::string>& CommandLineArgs();
@@ -32,7 +39,9 @@ struct PluginModule {
 //   start: message 1, C4DPL_INIT (modules whose start fails are ended and unloaded),
 //          then C4DPL_STARTACTIVITY, C4DPL_BUILDMENU, C4DPL_DEFAULTSHORTCUTS and
 //          C4DPL_COMMANDLINEARGS with the program's arguments
-//   end:   C4DPL_ENDACTIVITY, C4DPL_SHUTDOWNTHREADS, C4DPL_END (in reverse load order)
+//   end:   C4DPL_ENDACTIVITY, C4DPL_SHUTDOWNTHREADS, the documents are closed, then
+//          C4DPL_END (in reverse load order). Ended modules stay mapped until the program
+//          ends, since the host still owns objects of their classes.
 class PluginModules {
  public:
   static PluginModules& Get();
@@ -49,7 +58,7 @@ class PluginModules {
 
   // Starts every loaded module and sends the start-up messages.
   void StartAll();
-  // Sends the end-of-activity messages, ends every module and unloads them.
+  // Sends the end-of-activity messages, closes the documents and ends every module.
   void EndAll();
 
   // Sends a message to every active module; true when one of them handled it.

@@ -1,0 +1,88 @@
+// Rendering a document: the render call every video post receives (`VideoPostStruct`), the
+// render instance with its buffers (`Render`), and `RenderDocument`, which runs the video
+// posts of the active render settings frame by frame into a multipass bitmap.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "c4d_basecontainer.h"
+#include "c4d_basetime.h"
+#include "c4d_nodedata.h"
+#include "c4d_types.h"
+
+class BaseDocument;
+class BaseThread;
+class BaseVideoPost;
+class BaseBitmap;
+class MultipassBitmap;
+
+// Kinds of render call, each made once opening (open true) and once closing.
+constexpr Int32 VIDEOPOSTCALL_FRAMESEQUENCE = 1;
+constexpr Int32 VIDEOPOSTCALL_FRAME = 2;
+constexpr Int32 VIDEOPOSTCALL_SUBFRAME = 3;
+constexpr Int32 VIDEOPOSTCALL_RENDER = 4;
+constexpr Int32 VIDEOPOSTCALL_INNER = 5;
+
+// Render flags: who renders.
+constexpr Int32 RENDERFLAGS_EXTERNAL = 0x01;        // the command-line renderer
+constexpr Int32 RENDERFLAGS_NODOCUMENTCLONE = 0x02; // render the document itself
+constexpr Int32 RENDERFLAGS_PREVIEWRENDER = 0x08;   // a material preview
+constexpr Int32 RENDERFLAGS_IRR = 0x10;             // an interactive viewport render
+constexpr Int32 RENDERFLAGS_CREATE_PICTUREVIEWER = 0x20;
+constexpr Int32 RENDERFLAGS_BATCHRENDER = 0x100;
+
+// Buffer ids of a render.
+constexpr Int32 VPBUFFER_RGBA = 1;
+constexpr Int32 VPBUFFER_POSTEFFECT = 111;
+
+// The render instance: the render settings of this render and the image buffers.
+class Render {
+ public:
+  Render(const BaseContainer& settings, MultipassBitmap* image) : settings_(settings), image_(image) {}
+  // The render settings of this render (a copy of the render data's container).
+  BaseContainer GetRenderData() const { return settings_; }
+  BaseContainer* GetRenderDataInstance() { return &settings_; }
+  // The RGBA image (VPBUFFER_RGBA, sub-id -1) or a post-effect buffer by its sub-id; null
+  // when there is none.
+  MultipassBitmap* GetBuffer(Int32 id, Int32 subid) const;
+  // Asks for a post-effect buffer (float RGB of the image size) named name; answers its
+  // sub-id, -1 when refused.
+  Int32 AllocateBufferFX(Int32 kind, const String& name, Int32 bitDepth, Bool visible);
+
+ private:
+  BaseContainer settings_;
+  MultipassBitmap* image_;
+  std::vector<MultipassBitmap*> buffers_;
+};
+
+// One render call of a video post.
+struct VideoPostStruct {
+  Int32 vp = 0;                           // VIDEOPOSTCALL_...
+  Bool open = false;                      // opening (true) or closing (false) call
+  const RENDERRESULT* error = nullptr;    // the render's result so far
+  BaseDocument* doc = nullptr;
+  BaseThread* thread = nullptr;           // test it for a stop request
+  Render* render = nullptr;
+  Int32 innerPassIndex = 0;
+  Int32 innerPassCount = 1;
+  Int32 renderFlags = 0;
+  BaseTime time;
+  void* netData = nullptr;                // network render data (none here)
+  Bool netExclude = false;
+};
+
+// Progress of a render: 0..1 for the frame being rendered.
+using ProgressHook = void(Float progress, Int32 frame, void* privateData);
+
+// Renders the frames of the render settings (RDATA_FRAMEFROM..RDATA_FRAMETO, step
+// RDATA_FRAMESTEP; the document's current frame when they are absent) into bitmap, whose
+// size is set from RDATA_XRES/RDATA_YRES. Every enabled video post of the document's
+// active render data receives AllocateBuffers, then the render calls of the sequence and
+// of each frame. Unless RENDERFLAGS_NODOCUMENTCLONE is set a copy of the document is
+// rendered. Result: RENDERRESULT_OK, or the first failure (a video post's result, or one
+// of the codes below).
+constexpr RENDERRESULT RENDERRESULT_IMAGEBUFFERERROR = static_cast<RENDERRESULT>(3);
+constexpr RENDERRESULT RENDERRESULT_FAILED = static_cast<RENDERRESULT>(5);
+constexpr RENDERRESULT RENDERRESULT_NOENGINE = static_cast<RENDERRESULT>(8);
+RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, ProgressHook* progress,
+                            void* privateData, BaseBitmap* bitmap, Int32 renderFlags, BaseThread* thread);

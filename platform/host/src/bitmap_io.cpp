@@ -1,0 +1,183 @@
+// Reading and writing image files through the image library.
+#include <OpenImageIO/imageio.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+#include "c4d_bitmap.h"
+#include "c4d_string.h"
+
+namespace {
+
+struct FormatInfo {
+  Int32 filter;
+  const char* suffixes[3];
+  const char* libraryName;
+  bool floatFormat;  // keeps linear floats; others are written in sRGB
+  bool alpha;
+  bool deep;         // can hold 16-bit or float channels
+};
+
+const FormatInfo kFormats[] = {
+    {FILTER_PNG, {"png"}, "png", false, true, true},
+    {FILTER_JPG, {"jpg", "jpeg"}, "jpeg", false, false, false},
+    {FILTER_TIF, {"tif", "tiff"}, "tiff", false, true, true},
+    {FILTER_TGA, {"tga"}, "targa", false, true, false},
+    {FILTER_BMP, {"bmp"}, "bmp", false, false, false},
+    {FILTER_HDR, {"hdr"}, "hdr", true, false, true},
+    {FILTER_EXR, {"exr"}, "openexr", true, true, true},
+    {FILTER_DPX, {"dpx"}, "dpx", false, true, true},
+    {FILTER_PSD, {"psd"}, "psd", false, true, false},
+};
+
+const FormatInfo* FindFormat(Int32 filter) {
+  for (const auto& f : kFormats)
+    if (f.filter == filter) return &f;
+  return nullptr;
+}
+
+Float32 LinearToSrgb(Float32 v) {
+  v = std::clamp(v, 0.0f, 1.0f);
+  return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f;
+}
+
+// One image's samples in the channel layout to write (R, G, B[, A]).
+std::vector<Float32> Samples(const BaseBitmap& bitmap, bool withAlpha, bool toSrgb) {
+  const Int32 w = bitmap.GetBw(), h = bitmap.GetBh();
+  const int channels = withAlpha ? 4 : 3;
+  std::vector<Float32> out(static_cast<std::size_t>(w) * h * channels);
+  std::vector<Float32> row(static_cast<std::size_t>(w) * 4);
+  for (Int32 y = 0; y < h; ++y) {
+    bitmap.GetPixelCnt(0, y, w, row.data(), COLORMODE_ARGBf);
+    for (Int32 x = 0; x < w; ++x)
+      for (int c = 0; c < channels; ++c) {
+        Float32 v = row[static_cast<std::size_t>(x) * 4 + c];
+        if (toSrgb && c < 3) v = LinearToSrgb(v);
+        out[(static_cast<std::size_t>(y) * w + x) * channels + c] = v;
+      }
+  }
+  return out;
+}
+
+}  // namespace
+
+Int32 GetImageFilterForSuffix(const std::string& suffix) {
+  std::string lower = suffix;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const auto& f : kFormats)
+    for (const char* s : f.suffixes)
+      if (s && lower == s) return f.filter;
+  return 0;
+}
+
+IMAGERESULT BaseBitmap::InitFromFile(const Filename& file, Int32 frame, Bool* isMovie) {
+  if (isMovie) *isMovie = false;
+  const std::string path = file.GetString().GetUtf8();
+  if (path.empty()) return IMAGERESULT_NOTEXISTING;
+  auto in = OIIO::ImageInput::open(path);
+  if (!in) {
+    OIIO::geterror();  // consume the library's message
+    FILE* probe = std::fopen(path.c_str(), "rb");
+    if (!probe) return IMAGERESULT_NOTEXISTING;
+    std::fclose(probe);
+    return IMAGERESULT_WRONGTYPE;
+  }
+  if (frame > 0 && !in->seek_subimage(frame, 0)) return IMAGERESULT_PARAM_ERROR;
+  const OIIO::ImageSpec spec = in->spec();
+  const int channels = spec.nchannels;
+  if (spec.width <= 0 || spec.height <= 0 || channels <= 0) return IMAGERESULT_FILESTRUCTURE;
+  std::vector<Float32> pixels(static_cast<std::size_t>(spec.width) * spec.height * channels);
+  if (!in->read_image(frame > 0 ? frame : 0, 0, 0, channels, OIIO::TypeDesc::FLOAT, pixels.data())) {
+    in->geterror();
+    return IMAGERESULT_FILESTRUCTURE;
+  }
+  in->close();
+
+  const bool floating = spec.format == OIIO::TypeDesc::FLOAT || spec.format == OIIO::TypeDesc::HALF;
+  const bool sixteen = spec.format == OIIO::TypeDesc::UINT16;
+  const bool gray = channels < 3;
+  COLORMODE mode = floating ? (gray ? COLORMODE_GRAYf : COLORMODE_RGBf)
+                            : sixteen ? (gray ? COLORMODE_GRAYw : COLORMODE_RGBw) : (gray ? COLORMODE_GRAY : COLORMODE_RGB);
+  const IMAGERESULT result = InitWithMode(spec.width, spec.height, mode);
+  if (result != IMAGERESULT_OK) return result;
+  const int alphaChannel = spec.alpha_channel >= 0 ? spec.alpha_channel : (channels == 4 || channels == 2 ? channels - 1 : -1);
+  if (alphaChannel >= 0) AddChannel(true, false);
+  for (int y = 0; y < spec.height; ++y)
+    for (int x = 0; x < spec.width; ++x) {
+      const Float32* p = &pixels[(static_cast<std::size_t>(y) * spec.width + x) * channels];
+      if (gray)
+        SetPixelFloat(x, y, p[0], p[0], p[0]);
+      else
+        SetPixelFloat(x, y, p[0], p[1], p[2]);
+      if (alphaChannel >= 0) alpha_->SetSample(x, y, 0, p[alphaChannel]);
+    }
+  SetColorProfile(floating ? ColorProfile::GetDefaultLinearRGB() : ColorProfile::GetDefaultSRGB());
+  return IMAGERESULT_OK;
+}
+
+IMAGERESULT BaseBitmap::Save(const Filename& file, Int32 format, const BaseContainer*, Int32 saveBits) const {
+  const FormatInfo* info = FindFormat(format);
+  const std::string path = file.GetString().GetUtf8();
+  if (!info || path.empty()) return IMAGERESULT_PARAM_ERROR;
+  if (width_ <= 0 || height_ <= 0) return IMAGERESULT_MISC_ERROR;
+  auto out = OIIO::ImageOutput::create(info->libraryName);
+  if (!out) {
+    OIIO::geterror();
+    return IMAGERESULT_WRONGTYPE;
+  }
+  const bool withAlpha = (saveBits & SAVEBIT_ALPHA) && alpha_ && info->alpha;
+  const bool toSrgb = !info->floatFormat && profile_ == ColorProfile::GetDefaultLinearRGB();
+
+  std::vector<std::string> names = {"R", "G", "B"};
+  if (withAlpha) names.push_back("A");
+  std::vector<Float32> pixels = Samples(*this, withAlpha, toSrgb);
+  int channels = static_cast<int>(names.size());
+
+  // Layers of a multipass bitmap become further channels "<layer>.R", ... (EXR only).
+  if ((saveBits & SAVEBIT_MULTILAYER) && IsMultipassBitmap() && format == FILTER_EXR) {
+    const auto* multipass = static_cast<const MultipassBitmap*>(this);
+    std::vector<std::vector<Float32>> layers;
+    for (Int32 i = 0; i < multipass->GetLayerCount(); ++i) {
+      const MultipassBitmap* layer = multipass->GetLayerNum(i);
+      if (!layer->GetSave() || layer->GetBw() != width_ || layer->GetBh() != height_) continue;
+      const std::string name = layer->GetName().GetUtf8().empty() ? "layer" + std::to_string(i) : layer->GetName().GetUtf8();
+      for (const char* c : {".R", ".G", ".B"}) names.push_back(name + c);
+      layers.push_back(Samples(*layer, false, false));
+    }
+    if (!layers.empty()) {
+      const int total = static_cast<int>(names.size());
+      std::vector<Float32> merged(static_cast<std::size_t>(width_) * height_ * total);
+      for (std::size_t p = 0; p < static_cast<std::size_t>(width_) * height_; ++p) {
+        for (int c = 0; c < channels; ++c) merged[p * total + c] = pixels[p * channels + c];
+        for (std::size_t l = 0; l < layers.size(); ++l)
+          for (int c = 0; c < 3; ++c) merged[p * total + channels + l * 3 + c] = layers[l][p * 3 + c];
+      }
+      pixels = std::move(merged);
+      channels = total;
+    }
+  }
+
+  OIIO::TypeDesc type = OIIO::TypeDesc::UINT8;
+  if (info->floatFormat)
+    type = (saveBits & SAVEBIT_32BITCHANNELS) || format == FILTER_HDR ? OIIO::TypeDesc::FLOAT : OIIO::TypeDesc::HALF;
+  else if (info->deep && (saveBits & SAVEBIT_32BITCHANNELS) && format == FILTER_TIF)
+    type = OIIO::TypeDesc::FLOAT;
+  else if (info->deep && (saveBits & (SAVEBIT_16BITCHANNELS | SAVEBIT_32BITCHANNELS)))
+    type = OIIO::TypeDesc::UINT16;
+  OIIO::ImageSpec spec(width_, height_, channels, type);
+  spec.channelnames = names;
+  spec.alpha_channel = withAlpha ? 3 : -1;
+  if (!out->open(path, spec)) {
+    out->geterror();
+    return IMAGERESULT_FILEERROR;
+  }
+  const bool written = out->write_image(OIIO::TypeDesc::FLOAT, pixels.data());
+  const bool closed = out->close();
+  if (!written || !closed) {
+    out->geterror();
+    return IMAGERESULT_FILEERROR;
+  }
+  return IMAGERESULT_OK;
+}

@@ -1,0 +1,138 @@
+// Command and message plug-ins: registration, `CallCommand` for commands, and core messages
+// (special events) delivered on the main thread.
+#include <deque>
+#include <mutex>
+
+#include "c4d_basecontainer.h"
+#include "c4d_basedocument.h"
+#include "c4d_commanddata.h"
+#include "c4d_general.h"
+#include "c4d_messagedata.h"
+#include "c4d_registry.h"
+#include "c4d_thread.h"
+#include "host_testing_app.h"
+#include "hostapp/host.h"
+
+Bool CommandData::Execute(BaseDocument*, GeDialog*) { return true; }
+Bool CommandData::ExecuteSubID(BaseDocument*, Int32, GeDialog*) { return false; }
+Bool CommandData::ExecuteOptionID(BaseDocument*, Int32, Int32, GeDialog*) { return false; }
+Int32 CommandData::GetState(BaseDocument*, GeDialog*) { return CMD_ENABLED; }
+Bool CommandData::GetSubContainer(BaseDocument*, BaseContainer&, GeDialog*) { return false; }
+Bool CommandData::RestoreLayout(void*) { return true; }
+String CommandData::GetScriptName() { return String(); }
+Bool CommandData::Message(Int32, void*) { return true; }
+
+namespace {
+
+Bool RunCommand(BasePlugin* plugin, Int32 subid) {
+  auto* command = static_cast<CommandData*>(plugin ? plugin->GetPluginStructure() : nullptr);
+  if (!command) return false;
+  BaseDocument* doc = GetActiveDocument();
+  return subid == 0 ? command->Execute(doc, nullptr) : command->ExecuteSubID(doc, subid, nullptr);
+}
+
+struct SpecialEvent {
+  Int32 id;
+  UInt64 p1;
+  UInt64 p2;
+};
+
+struct EventQueue {
+  std::mutex mutex;
+  std::deque<SpecialEvent> pending;
+  Int32 eventAddCount = 0;
+};
+
+EventQueue& TheEventQueue() {
+  static EventQueue queue;
+  return queue;
+}
+
+}  // namespace
+
+Bool RegisterCommandPlugin(Int32 id, const String& name, Int32 info, BaseBitmap* icon, const String& help,
+                           CommandData* command) {
+  static const bool handlerInstalled = [] {
+    SetCommandHandler(&RunCommand);
+    return true;
+  }();
+  (void)handlerInstalled;
+  if (!command) return false;
+  PluginRegistration registration;
+  registration.id = id;
+  registration.type = PLUGINTYPE_COMMAND;
+  registration.name = name;
+  registration.info = info;
+  registration.icon = icon;
+  registration.help = help;
+  registration.object = command;
+  registration.releaseObject = [](void* object) { delete static_cast<CommandData*>(object); };
+  return RegisterPlugin(std::move(registration));
+}
+
+Bool RegisterMessagePlugin(Int32 id, const String& name, Int32 info, MessageData* data) {
+  if (!data) return false;
+  PluginRegistration registration;
+  registration.id = id;
+  registration.type = PLUGINTYPE_COREMESSAGE;
+  registration.name = name;
+  registration.info = info;
+  registration.object = data;
+  registration.releaseObject = [](void* object) { delete static_cast<MessageData*>(object); };
+  return RegisterPlugin(std::move(registration));
+}
+
+Bool SpecialEventAdd(Int32 messageid, UInt64 p1, UInt64 p2) {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  queue.pending.push_back({messageid, p1, p2});
+  return true;
+}
+
+void EventAdd(Int32) {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  ++queue.eventAddCount;
+}
+
+namespace hostapp {
+
+Int32 DeliverSpecialEvents() {
+  if (!GeIsMainThread()) return 0;
+  Int32 delivered = 0;
+  for (;;) {
+    SpecialEvent event;
+    {
+      EventQueue& queue = TheEventQueue();
+      const std::lock_guard lock(queue.mutex);
+      if (queue.pending.empty()) break;
+      event = queue.pending.front();
+      queue.pending.pop_front();
+    }
+    BaseContainer bc(event.id);
+    bc.SetInt64(BFM_CORE_PAR1, static_cast<Int64>(event.p1));
+    bc.SetVoid(BFM_CORE_PAR2, reinterpret_cast<void*>(static_cast<std::uintptr_t>(event.p2)));
+    for (BasePlugin* plugin : FilterPluginList(PLUGINTYPE_COREMESSAGE))
+      if (auto* handler = static_cast<MessageData*>(plugin->GetPluginStructure())) handler->CoreMessage(event.id, bc);
+    ++delivered;
+  }
+  return delivered;
+}
+
+}  // namespace hostapp
+
+namespace hosttest {
+
+Int32 EventAddCount() {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  return queue.eventAddCount;
+}
+
+Int32 PendingSpecialEventCount() {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  return static_cast<Int32>(queue.pending.size());
+}
+
+}  // namespace hosttest

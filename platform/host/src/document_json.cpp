@@ -1,0 +1,414 @@
+// Builds host documents from the JSON document format.
+#include "hostapp/document_json.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "c4d_basecontainer.h"
+#include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
+#include "c4d_baseshader.h"
+#include "c4d_basetag.h"
+#include "c4d_basetime.h"
+#include "c4d_gedata.h"
+#include "c4d_math.h"
+#include "c4d_renderdata.h"
+#include "c4d_videopost.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+// A malformed document: the message names the place ("objects[1].type").
+struct FormatError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+const std::map<std::string, Int32>& TypeNames() {
+  static const std::map<std::string, Int32> names = {
+      {"polygon", 5100}, {"light", 5102}, {"camera", 5103}, {"null", 5140},     {"cube", 5159},
+      {"sphere", 5160},  {"plane", 5168}, {"material", 5703}, {"bitmap", 5833}, {"texture", 5616},
+  };
+  return names;
+}
+
+struct Builder {
+  BaseDocument* doc = nullptr;
+  struct PendingLink {
+    BaseList2D* element;
+    Int32 id;
+    std::string target;
+    std::string where;
+  };
+  std::vector<PendingLink> links;
+  struct PendingMaterial {
+    TextureTag* tag;
+    std::string material;
+    std::string where;
+  };
+  std::vector<PendingMaterial> tagMaterials;
+  std::map<std::string, BaseShader*> shaders;
+
+  Int32 TypeOf(const json& node, const std::string& where) const {
+    if (!node.contains("type")) throw FormatError(where + ": missing \"type\"");
+    const json& type = node["type"];
+    if (type.is_number_integer()) return type.get<Int32>();
+    if (type.is_string()) {
+      const auto it = TypeNames().find(type.get<std::string>());
+      if (it == TypeNames().end()) throw FormatError(where + ".type: unknown type name \"" + type.get<std::string>() + "\"");
+      return it->second;
+    }
+    throw FormatError(where + ".type: must be a type id or a type name");
+  }
+
+  static Vector ToVector(const json& value, const std::string& where) {
+    if (!value.is_array() || value.size() != 3)
+      throw FormatError(where + ": expected [x, y, z]");
+    for (const auto& v : value)
+      if (!v.is_number()) throw FormatError(where + ": expected [x, y, z]");
+    return Vector(value[0].get<Float>(), value[1].get<Float>(), value[2].get<Float>());
+  }
+
+  static Matrix ToMatrix(const json& value, const std::string& where) {
+    if (!value.is_object()) throw FormatError(where + ": expected {\"offset\", \"v1\", \"v2\", \"v3\"}");
+    Matrix m;
+    if (value.contains("offset")) m.off = ToVector(value["offset"], where + ".offset");
+    if (value.contains("v1")) m.v1 = ToVector(value["v1"], where + ".v1");
+    if (value.contains("v2")) m.v2 = ToVector(value["v2"], where + ".v2");
+    if (value.contains("v3")) m.v3 = ToVector(value["v3"], where + ".v3");
+    return m;
+  }
+
+  // A parameter value; links are resolved once every element exists.
+  GeData ToData(BaseList2D* element, Int32 id, const json& value, const std::string& where) {
+    if (value.is_boolean()) return GeData(value.get<bool>());
+    if (value.is_number_integer()) {
+      const Int64 v = value.get<Int64>();
+      if (v >= INT32_MIN && v <= INT32_MAX) return GeData(static_cast<Int32>(v));
+      return GeData(v);
+    }
+    if (value.is_number()) return GeData(value.get<Float>());
+    if (value.is_string()) return GeData(String(value.get<std::string>()));
+    if (value.is_array()) return GeData(ToVector(value, where));
+    if (value.is_object() && value.size() == 1) {
+      const auto& [kind, payload] = *value.items().begin();
+      if (kind == "link") {
+        if (!payload.is_string()) throw FormatError(where + ".link: expected an element name");
+        links.push_back({element, id, payload.get<std::string>(), where});
+        return GeData();
+      }
+      if (kind == "file") {
+        if (!payload.is_string()) throw FormatError(where + ".file: expected a path");
+        return GeData(Filename(String(payload.get<std::string>())));
+      }
+      if (kind == "frame") {
+        if (!payload.is_number()) throw FormatError(where + ".frame: expected a number");
+        return GeData(BaseTime(payload.get<Float>(), doc->GetFps()));
+      }
+      if (kind == "seconds") {
+        if (!payload.is_number()) throw FormatError(where + ".seconds: expected a number");
+        return GeData(BaseTime(payload.get<Float>()));
+      }
+      if (kind == "matrix") return GeData(ToMatrix(payload, where + ".matrix"));
+      if (kind == "container") {
+        BaseContainer bc(id);
+        FillContainer(bc, element, payload, where + ".container");
+        return GeData(bc);
+      }
+    }
+    throw FormatError(where + ": unsupported value");
+  }
+
+  static Int32 ParameterId(const std::string& key, const std::string& where) {
+    try {
+      std::size_t used = 0;
+      const long long id = std::stoll(key, &used, 10);
+      if (used == key.size() && id >= INT32_MIN && id <= INT32_MAX) return static_cast<Int32>(id);
+    } catch (...) {
+    }
+    throw FormatError(where + ": parameter keys must be numeric ids, found \"" + key + "\"");
+  }
+
+  void FillContainer(BaseContainer& bc, BaseList2D* element, const json& values, const std::string& where) {
+    if (!values.is_object()) throw FormatError(where + ": expected an object of id → value");
+    for (const auto& [key, value] : values.items()) {
+      const Int32 id = ParameterId(key, where);
+      const GeData data = ToData(nullptr, id, value, where + "." + key);
+      if (!data.IsNil()) bc.SetData(id, data);
+      (void)element;
+    }
+  }
+
+  void SetParameters(BaseList2D* element, const json& node, const std::string& where) {
+    if (!node.contains("parameters")) return;
+    const json& values = node["parameters"];
+    if (!values.is_object()) throw FormatError(where + ".parameters: expected an object of id → value");
+    for (const auto& [key, value] : values.items()) {
+      const std::string at = where + ".parameters." + key;
+      const Int32 id = ParameterId(key, at);
+      const GeData data = ToData(element, id, value, at);
+      if (!data.IsNil()) element->SetParameter(DescID(id), data, DESCFLAGS_SET_NONE);
+    }
+  }
+
+  static void SetName(BaseList2D* element, const json& node, const std::string& where) {
+    if (!node.contains("name")) return;
+    if (!node["name"].is_string()) throw FormatError(where + ".name: expected a text");
+    element->SetName(String(node["name"].get<std::string>()));
+  }
+
+  static const json& ListOf(const json& node, const char* key, const std::string& where) {
+    static const json empty = json::array();
+    if (!node.contains(key)) return empty;
+    if (!node[key].is_array()) throw FormatError(where + "." + key + ": expected a list");
+    return node[key];
+  }
+
+  void BuildPolygon(PolygonObject* poly, const json& node, const std::string& where) {
+    const json& points = ListOf(node, "points", where);
+    const json& polygons = ListOf(node, "polygons", where);
+    poly->ResizeObject(static_cast<Int32>(points.size()), static_cast<Int32>(polygons.size()));
+    Vector* p = poly->GetPointW();
+    for (std::size_t i = 0; i < points.size(); ++i)
+      p[i] = ToVector(points[i], where + ".points[" + std::to_string(i) + "]");
+    CPolygon* f = poly->GetPolygonW();
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+      const json& q = polygons[i];
+      const std::string at = where + ".polygons[" + std::to_string(i) + "]";
+      if (!q.is_array() || q.size() < 3 || q.size() > 4) throw FormatError(at + ": expected [a, b, c] or [a, b, c, d]");
+      Int32 corner[4];
+      for (std::size_t k = 0; k < q.size(); ++k) {
+        if (!q[k].is_number_integer() || q[k].get<Int64>() < 0 || q[k].get<Int64>() >= static_cast<Int64>(points.size()))
+          throw FormatError(at + ": point index out of range");
+        corner[k] = q[k].get<Int32>();
+      }
+      f[i] = q.size() == 3 ? CPolygon(corner[0], corner[1], corner[2]) : CPolygon(corner[0], corner[1], corner[2], corner[3]);
+    }
+  }
+
+  void BuildTags(BaseObject* op, const json& node, const std::string& where) {
+    const json& tags = ListOf(node, "tags", where);
+    BaseTag* pred = nullptr;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      const std::string at = where + ".tags[" + std::to_string(i) + "]";
+      const Int32 type = TypeOf(tags[i], at);
+      BaseTag* tag = BaseTag::Alloc(type);
+      if (!tag) throw FormatError(at + ".type: unknown tag type " + std::to_string(type));
+      op->InsertTag(tag, pred);
+      pred = tag;
+      SetName(tag, tags[i], at);
+      SetParameters(tag, tags[i], at);
+      if (tags[i].contains("material")) {
+        auto* textureTag = type == 5616 ? static_cast<TextureTag*>(tag) : nullptr;
+        if (!textureTag || !tags[i]["material"].is_string())
+          throw FormatError(at + ".material: only texture tags name a material");
+        tagMaterials.push_back({textureTag, tags[i]["material"].get<std::string>(), at + ".material"});
+      }
+    }
+  }
+
+  void BuildObjects(const json& list, BaseObject* parent, const std::string& where) {
+    BaseObject* pred = nullptr;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const json& node = list[i];
+      const std::string at = where + "[" + std::to_string(i) + "]";
+      if (!node.is_object()) throw FormatError(at + ": expected an object");
+      const Int32 type = TypeOf(node, at);
+      BaseObject* op = BaseObject::Alloc(type);
+      if (!op) throw FormatError(at + ".type: unknown object type " + std::to_string(type));
+      doc->InsertObject(op, pred ? nullptr : parent, pred);
+      pred = op;
+      SetName(op, node, at);
+      if (node.contains("matrix")) op->SetMl(ToMatrix(node["matrix"], at + ".matrix"));
+      if (node.contains("position")) op->SetRelPos(ToVector(node["position"], at + ".position"));
+      if (node.contains("rotation")) {
+        const Vector hpb = ToVector(node["rotation"], at + ".rotation");
+        op->SetRelRot(Vector(DegToRad(hpb.x), DegToRad(hpb.y), DegToRad(hpb.z)));
+      }
+      if (node.contains("scale")) op->SetRelScale(ToVector(node["scale"], at + ".scale"));
+      if (type == 5100) BuildPolygon(static_cast<PolygonObject*>(op), node, at);
+      SetParameters(op, node, at);
+      BuildTags(op, node, at);
+      if (node.value("active", false)) doc->SetActiveObject(op, SELECTION_ADD);
+      BuildObjects(ListOf(node, "children", at), op, at + ".children");
+    }
+  }
+
+  void BuildShaders(BaseList2D* owner, const json& list, const std::string& where) {
+    BaseShader* pred = nullptr;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string at = where + "[" + std::to_string(i) + "]";
+      const Int32 type = TypeOf(list[i], at);
+      BaseShader* shader = BaseShader::Alloc(type);
+      if (!shader) throw FormatError(at + ".type: unknown shader type " + std::to_string(type));
+      owner->InsertShader(shader, pred);
+      pred = shader;
+      SetName(shader, list[i], at);
+      if (list[i].contains("name")) shaders[list[i]["name"].get<std::string>()] = shader;
+      SetParameters(shader, list[i], at);
+      BuildShaders(shader, ListOf(list[i], "shaders", at), at + ".shaders");
+    }
+  }
+
+  void BuildMaterials(const json& list) {
+    BaseMaterial* pred = nullptr;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string at = "materials[" + std::to_string(i) + "]";
+      const Int32 type = TypeOf(list[i], at);
+      BaseMaterial* material = BaseMaterial::Alloc(type);
+      if (!material) throw FormatError(at + ".type: unknown material type " + std::to_string(type));
+      doc->InsertMaterial(material, pred);
+      pred = material;
+      SetName(material, list[i], at);
+      BuildShaders(material, ListOf(list[i], "shaders", at), at + ".shaders");
+      SetParameters(material, list[i], at);
+    }
+  }
+
+  void BuildRenderData(const json& list, RenderData* parent, const std::string& where) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const json& node = list[i];
+      const std::string at = where + "[" + std::to_string(i) + "]";
+      RenderData* rd = RenderData::Alloc();
+      if (parent)
+        doc->InsertRenderData(rd, parent, parent->GetDownLast() ? static_cast<RenderData*>(parent->GetDownLast()) : nullptr);
+      else
+        doc->InsertRenderDataLast(rd);
+      SetName(rd, node, at);
+      SetParameters(rd, node, at);
+      const json& posts = ListOf(node, "videoPosts", at);
+      for (std::size_t k = 0; k < posts.size(); ++k) {
+        const std::string vat = at + ".videoPosts[" + std::to_string(k) + "]";
+        const Int32 type = TypeOf(posts[k], vat);
+        BaseVideoPost* vp = BaseVideoPost::Alloc(type);
+        if (!vp) throw FormatError(vat + ".type: unknown video post type " + std::to_string(type));
+        rd->InsertVideoPostLast(vp);
+        SetName(vp, posts[k], vat);
+        if (!posts[k].value("enabled", true)) vp->SetBit(BIT_VPDISABLED);
+        SetParameters(vp, posts[k], vat);
+      }
+      if (node.value("active", false)) doc->SetActiveRenderData(rd);
+      BuildRenderData(ListOf(node, "children", at), rd, at + ".children");
+    }
+  }
+
+  BaseList2D* FindByName(const std::string& name) const {
+    if (BaseObject* op = doc->SearchObject(String(name))) return op;
+    if (BaseMaterial* material = doc->SearchMaterial(String(name))) return material;
+    const auto it = shaders.find(name);
+    return it == shaders.end() ? nullptr : it->second;
+  }
+
+  void ResolveLinks() {
+    for (const PendingLink& link : links) {
+      BaseList2D* target = FindByName(link.target);
+      if (!target) throw FormatError(link.where + ".link: no element named \"" + link.target + "\"");
+      link.element->SetParameter(DescID(link.id), GeData(target), DESCFLAGS_SET_NONE);
+    }
+    for (const PendingMaterial& pending : tagMaterials) {
+      BaseMaterial* material = doc->SearchMaterial(String(pending.material));
+      if (!material) throw FormatError(pending.where + ": no material named \"" + pending.material + "\"");
+      pending.tag->SetMaterial(material);
+    }
+  }
+
+  void Build(const json& root) {
+    if (!root.is_object()) throw FormatError("the document must be a JSON object");
+    if (root.contains("fps")) {
+      if (!root["fps"].is_number_integer() || root["fps"].get<Int64>() <= 0)
+        throw FormatError("fps: expected a positive whole number");
+      doc->SetFps(root["fps"].get<Int32>());
+    }
+    const Int32 fps = doc->GetFps();
+    auto frameOf = [&](const char* key) {
+      if (!root[key].is_number()) throw FormatError(std::string(key) + ": expected a frame number");
+      return BaseTime(root[key].get<Float>(), fps);
+    };
+    if (root.contains("minFrame")) doc->SetMinTime(frameOf("minFrame"));
+    if (root.contains("maxFrame")) doc->SetMaxTime(frameOf("maxFrame"));
+    if (root.contains("frame")) doc->SetTime(frameOf("frame"));
+    SetName(doc, root, "document");
+    BuildMaterials(ListOf(root, "materials", "document"));
+    BuildObjects(ListOf(root, "objects", "document"), nullptr, "objects");
+    if (root.contains("renderData")) {
+      // The document's own default render data gives way to the listed ones.
+      std::vector<RenderData*> defaults;
+      for (RenderData* rd = doc->GetFirstRenderData(); rd; rd = rd->GetNext()) defaults.push_back(rd);
+      BuildRenderData(ListOf(root, "renderData", "document"), nullptr, "renderData");
+      for (RenderData* rd : defaults) {
+        rd->Remove();
+        RenderData::Free(rd);
+      }
+      if (!doc->GetActiveRenderData()) doc->SetActiveRenderData(doc->GetFirstRenderData());
+    }
+    if (root.contains("settings")) {
+      const json& settings = root["settings"];
+      if (!settings.is_object()) throw FormatError("settings: expected an object of kind → parameters");
+      for (const auto& [key, values] : settings.items()) {
+        const Int32 kind = ParameterId(key, "settings");
+        BaseContainer* bc = doc->GetSettingsInstance(kind);
+        if (!bc) throw FormatError("settings." + key + ": unknown settings kind");
+        FillContainer(*bc, doc, values, "settings." + key);
+      }
+    }
+    ResolveLinks();
+  }
+};
+
+}  // namespace
+
+namespace hostapp {
+
+BaseDocument* ParseDocumentJson(const std::string& text, const std::string& folder, std::string* error) {
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::parse_error& e) {
+    if (error) *error = std::string("not valid JSON: ") + e.what();
+    return nullptr;
+  }
+  Builder builder;
+  builder.doc = BaseDocument::Alloc();
+  if (!builder.doc) {
+    if (error) *error = "out of memory";
+    return nullptr;
+  }
+  builder.doc->SetDocumentPath(Filename(String(folder)));
+  try {
+    builder.Build(root);
+  } catch (const FormatError& e) {
+    if (error) *error = e.what();
+    BaseDocument::Free(builder.doc);
+    return nullptr;
+  } catch (const json::exception& e) {
+    if (error) *error = e.what();
+    BaseDocument::Free(builder.doc);
+    return nullptr;
+  }
+  return builder.doc;
+}
+
+BaseDocument* LoadDocumentJson(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open document \"" + path + "\"";
+    return nullptr;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  const fs::path file(path);
+  std::error_code ec;
+  const fs::path folder = fs::absolute(file, ec).parent_path();
+  BaseDocument* doc = ParseDocumentJson(text.str(), folder.string(), error);
+  if (doc) doc->SetDocumentName(Filename(String(file.filename().string())));
+  return doc;
+}
+
+}  // namespace hostapp

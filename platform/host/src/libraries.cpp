@@ -1,0 +1,97 @@
+// Libraries installed by plug-ins under an id, and the world preferences.
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "c4d_basecontainer.h"
+#include "c4d_general.h"
+#include "host_testing_app.h"
+
+namespace {
+
+// Marks a cached lookup that found nothing.
+C4DLibrary* const kMissingLibrary = reinterpret_cast<C4DLibrary*>(~std::uintptr_t(0));
+
+struct Libraries {
+  std::mutex mutex;
+  std::map<Int32, C4DLibrary*> installed;
+  std::set<Int32> failing;
+};
+
+Libraries& TheLibraries() {
+  static Libraries libraries;
+  return libraries;
+}
+
+BaseContainer& TheWorldPreferences() {
+  static BaseContainer world;
+  return world;
+}
+
+}  // namespace
+
+Bool InstallLibrary(Int32 id, C4DLibrary* library, Int32 version, Int32 size) {
+  if (!library || size < static_cast<Int32>(sizeof(C4DLibrary))) return false;
+  Libraries& libraries = TheLibraries();
+  const std::lock_guard lock(libraries.mutex);
+  if (libraries.failing.erase(id) > 0 || libraries.installed.count(id) > 0) return false;
+  library->version = version;
+  library->size = size;
+  libraries.installed[id] = library;
+  return true;
+}
+
+C4DLibrary* CheckLib(Int32 id, Int offset, C4DLibrary** cache) {
+  if (cache && *cache) return *cache == kMissingLibrary ? nullptr : *cache;
+  C4DLibrary* found = nullptr;
+  {
+    Libraries& libraries = TheLibraries();
+    const std::lock_guard lock(libraries.mutex);
+    const auto it = libraries.installed.find(id);
+    if (it != libraries.installed.end() && it->second->size >= offset) found = it->second;
+  }
+  if (cache) *cache = found ? found : kMissingLibrary;
+  return found;
+}
+
+BaseContainer* GetWorldContainerInstance() { return &TheWorldPreferences(); }
+
+BaseContainer* GetWorldPluginData(Int32 id) {
+  BaseContainer* plugins = TheWorldPreferences().GetContainerInstance(WPREF_PLUGINS);
+  return plugins ? plugins->GetContainerInstance(id) : nullptr;
+}
+
+Bool SetWorldPluginData(Int32 id, const BaseContainer& bc, Bool add) {
+  BaseContainer& world = TheWorldPreferences();
+  if (!world.GetContainerInstance(WPREF_PLUGINS)) world.SetContainer(WPREF_PLUGINS, BaseContainer(WPREF_PLUGINS));
+  BaseContainer* plugins = world.GetContainerInstance(WPREF_PLUGINS);
+  BaseContainer* existing = plugins->GetContainerInstance(id);
+  if (add && existing) {
+    existing->MergeContainer(bc);
+    return true;
+  }
+  BaseContainer copy(bc);
+  copy.SetId(id);
+  plugins->SetContainer(id, copy);
+  return true;
+}
+
+namespace hosttest {
+
+void FailLibraryInstall(Int32 id) {
+  Libraries& libraries = TheLibraries();
+  const std::lock_guard lock(libraries.mutex);
+  libraries.failing.insert(id);
+}
+
+void ResetLibrariesAndPreferences() {
+  {
+    Libraries& libraries = TheLibraries();
+    const std::lock_guard lock(libraries.mutex);
+    libraries.installed.clear();
+    libraries.failing.clear();
+  }
+  TheWorldPreferences().FlushAll();
+}
+
+}  // namespace hosttest

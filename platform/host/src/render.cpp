@@ -1,0 +1,146 @@
+// The host's render pipeline: render calls to the video posts of the active render data,
+// frame by frame, into a multipass bitmap.
+#include "c4d_render.h"
+
+#include <cmath>
+#include <vector>
+
+#include "c4d_basedocument.h"
+#include "c4d_bitmap.h"
+#include "c4d_renderdata.h"
+#include "c4d_thread.h"
+#include "c4d_videopost.h"
+
+MultipassBitmap* Render::GetBuffer(Int32 id, Int32 subid) const {
+  if (id == VPBUFFER_RGBA && subid == -1) return image_;
+  if (id == VPBUFFER_POSTEFFECT && subid >= 0 && subid < static_cast<Int32>(buffers_.size()))
+    return buffers_[static_cast<std::size_t>(subid)];
+  return nullptr;
+}
+
+Int32 Render::AllocateBufferFX(Int32 kind, const String& name, Int32 bitDepth, Bool visible) {
+  if (!image_ || kind != VPBUFFER_POSTEFFECT || bitDepth != 32) return -1;
+  MultipassBitmap* layer = image_->AddLayer(image_->GetLayerNum(image_->GetLayerCount() - 1), COLORMODE_RGBf, !visible);
+  if (!layer) return -1;
+  layer->SetName(name);
+  const Int32 subid = static_cast<Int32>(buffers_.size());
+  layer->SetUserID(subid);
+  buffers_.push_back(layer);
+  return subid;
+}
+
+namespace {
+
+struct Call {
+  std::vector<BaseVideoPost*> videoPosts;
+  VideoPostStruct base;
+  RENDERRESULT result = RENDERRESULT_OK;
+
+  // One call to every video post; the first failure becomes the render's result.
+  void Send(Int32 kind, Bool open) {
+    for (BaseVideoPost* vp : videoPosts) {
+      auto* data = vp->GetNodeData<VideoPostData>();
+      if (!data) continue;
+      VideoPostStruct vps = base;
+      vps.vp = kind;
+      vps.open = open;
+      vps.error = &result;
+      const RENDERRESULT r = data->Execute(vp, &vps);
+      if (r != RENDERRESULT_OK && result == RENDERRESULT_OK) result = r;
+    }
+  }
+};
+
+// Copies the rendered image into a plain bitmap of the same size, in that bitmap's mode.
+void CopyPixels(const MultipassBitmap& from, BaseBitmap& to) {
+  std::vector<Float32> row(static_cast<std::size_t>(from.GetBw()) * 4);
+  for (Int32 y = 0; y < from.GetBh(); ++y)
+    if (from.GetPixelCnt(0, y, from.GetBw(), row.data(), COLORMODE_ARGBf))
+      to.SetPixelCnt(0, y, from.GetBw(), row.data(), COLORMODE_ARGBf);
+}
+
+struct DocumentCopy {
+  BaseDocument* doc = nullptr;
+  ~DocumentCopy() {
+    if (doc) BaseDocument::Free(doc);
+  }
+};
+
+struct BitmapDeleter {
+  void operator()(MultipassBitmap* b) const { MultipassBitmap::Free(b); }
+};
+
+}  // namespace
+
+RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, ProgressHook* progress,
+                            void* privateData, BaseBitmap* bitmap, Int32 renderFlags, BaseThread* thread) {
+  if (!doc || !bitmap) return RENDERRESULT_IMAGEBUFFERERROR;
+  const Int32 width = static_cast<Int32>(std::lround(settings.GetFloat(RDATA_XRES, 800.0)));
+  const Int32 height = static_cast<Int32>(std::lround(settings.GetFloat(RDATA_YRES, 600.0)));
+  if (width <= 0 || height <= 0) return RENDERRESULT_IMAGEBUFFERERROR;
+
+  DocumentCopy copy;
+  BaseDocument* renderDoc = doc;
+  if (!(renderFlags & RENDERFLAGS_NODOCUMENTCLONE)) {
+    copy.doc = static_cast<BaseDocument*>(doc->GetClone(COPYFLAGS_NONE, nullptr));
+    if (!copy.doc) return RENDERRESULT_OUTOFMEMORY;
+    renderDoc = copy.doc;
+  }
+
+  // The image: the caller's multipass bitmap, or one of ours copied into the caller's.
+  std::unique_ptr<MultipassBitmap, BitmapDeleter> own;
+  MultipassBitmap* image = nullptr;
+  if (bitmap->IsMultipassBitmap()) {
+    image = static_cast<MultipassBitmap*>(bitmap);
+    if (image->GetBw() != width || image->GetBh() != height) {
+      image->FlushLayers();
+      if (image->InitWithMode(width, height, COLORMODE_ARGBf) != IMAGERESULT_OK) return RENDERRESULT_IMAGEBUFFERERROR;
+    }
+  } else {
+    own.reset(MultipassBitmap::Alloc(width, height, COLORMODE_ARGBf));
+    if (!own) return RENDERRESULT_OUTOFMEMORY;
+    image = own.get();
+    if ((bitmap->GetBw() != width || bitmap->GetBh() != height) && bitmap->Init(width, height, 24) != IMAGERESULT_OK)
+      return RENDERRESULT_IMAGEBUFFERERROR;
+  }
+
+  Render render(settings, image);
+  Call call;
+  if (RenderData* rd = renderDoc->GetActiveRenderData())
+    for (BaseVideoPost* vp = rd->GetFirstVideoPost(); vp; vp = vp->GetNext())
+      if (vp->IsEnabled()) call.videoPosts.push_back(vp);
+  for (BaseVideoPost* vp : call.videoPosts)
+    if (auto* data = vp->GetNodeData<VideoPostData>()) data->AllocateBuffers(vp, &render, renderDoc);
+
+  const Int32 fps = renderDoc->GetFps();
+  const Int32 current = renderDoc->GetTime().GetFrame(fps);
+  const Int32 first = settings.GetType(RDATA_FRAMEFROM) ? settings.GetTime(RDATA_FRAMEFROM).GetFrame(fps) : current;
+  const Int32 last = settings.GetType(RDATA_FRAMETO) ? settings.GetTime(RDATA_FRAMETO).GetFrame(fps) : first;
+  const Int32 step = std::max(1, settings.GetInt32(RDATA_FRAMESTEP, 1));
+
+  call.base.doc = renderDoc;
+  call.base.thread = thread;
+  call.base.render = &render;
+  call.base.renderFlags = renderFlags;
+  call.Send(VIDEOPOSTCALL_FRAMESEQUENCE, true);
+  for (Int32 frame = first; frame <= last && call.result == RENDERRESULT_OK; frame += step) {
+    if (thread && thread->TestBreak()) {
+      call.result = RENDERRESULT_USERBREAK;
+      break;
+    }
+    call.base.time = BaseTime(frame, fps);
+    renderDoc->SetTime(call.base.time);
+    renderDoc->ExecutePasses(thread, true, true, true, BUILDFLAGS_EXTERNALRENDERER);
+    if (progress) progress(0.0, frame, privateData);
+    call.Send(VIDEOPOSTCALL_FRAME, true);
+    call.base.innerPassIndex = 0;
+    call.base.innerPassCount = 1;
+    call.Send(VIDEOPOSTCALL_INNER, true);
+    call.Send(VIDEOPOSTCALL_INNER, false);
+    call.Send(VIDEOPOSTCALL_FRAME, false);
+    if (own) CopyPixels(*own, *bitmap);
+    if (progress) progress(1.0, frame, privateData);
+  }
+  call.Send(VIDEOPOSTCALL_FRAMESEQUENCE, false);
+  return call.result;
+}

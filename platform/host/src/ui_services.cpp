@@ -1,0 +1,184 @@
+// Headless user interface: status bar, message boxes, popup menus, file selector and web
+// addresses. Tests script the answers and read what was shown; the `host` program prints
+// message boxes on its console.
+#include <deque>
+#include <mutex>
+
+#include "c4d_basecontainer.h"
+#include "c4d_general.h"
+#include "c4d_string.h"
+#include "console_internal.h"
+#include "host_testing_app.h"
+
+namespace {
+
+struct UiState {
+  std::mutex mutex;
+  std::string status;
+  Int32 statusBar = -1;
+  std::deque<Int32> dialogAnswers;
+  std::deque<Int32> popupAnswers;
+  std::deque<std::optional<std::string>> fileAnswers;
+  std::vector<hosttest::DialogRecord> dialogs;
+  std::vector<hosttest::PopupRecord> popups;
+  std::vector<hosttest::FileSelectRecord> fileSelections;
+  std::vector<std::string> addresses;
+};
+
+UiState& TheUi() {
+  static UiState ui;
+  return ui;
+}
+
+Int32 DefaultAnswer(Int32 type) {
+  switch (type & 15) {
+    case GEMB_ABORTRETRYIGNORE: return GEMB_R_ABORT;
+    case GEMB_YESNOCANCEL:
+    case GEMB_YESNO: return GEMB_R_YES;
+    case GEMB_RETRYCANCEL: return GEMB_R_RETRY;
+    default: return GEMB_R_OK;
+  }
+}
+
+}  // namespace
+
+void StatusSetText(const String& text) {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  ui.status = text.GetUtf8();
+}
+
+void StatusClear() {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  ui.status.clear();
+  ui.statusBar = -1;
+}
+
+void StatusSetSpin() {}
+
+void StatusSetBar(Int32 percent) {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  ui.statusBar = percent;
+}
+
+Int32 MessageDialog(const String& text, Int32 type) {
+  Int32 answer;
+  {
+    UiState& ui = TheUi();
+    const std::lock_guard lock(ui.mutex);
+    ui.dialogs.push_back({type, text.GetUtf8()});
+    answer = DefaultAnswer(type);
+    if (!ui.dialogAnswers.empty()) {
+      answer = ui.dialogAnswers.front();
+      ui.dialogAnswers.pop_front();
+    }
+  }
+  host_console::Notice("host: message box: " + text.GetUtf8());
+  return answer;
+}
+
+Bool QuestionDialog(const String& text) { return MessageDialog(text, GEMB_YESNO | GEMB_ICONQUESTION) == GEMB_R_YES; }
+
+Int32 ShowPopupMenu(CDialog*, Int32 screenx, Int32 screeny, const BaseContainer& bc, Int32 flags) {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  ui.popups.push_back({screenx, screeny, flags, bc});
+  if (ui.popupAnswers.empty()) return 0;
+  const Int32 answer = ui.popupAnswers.front();
+  ui.popupAnswers.pop_front();
+  return answer;
+}
+
+Bool FileSelect(Filename& file, Int32 type, Int32 mode, const String& title, const String& forceSuffix) {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  ui.fileSelections.push_back({type, mode, title.GetUtf8(), forceSuffix.GetUtf8()});
+  if (ui.fileAnswers.empty() || !ui.fileAnswers.front()) {
+    if (!ui.fileAnswers.empty()) ui.fileAnswers.pop_front();
+    return false;
+  }
+  file = Filename(String(*ui.fileAnswers.front()));
+  ui.fileAnswers.pop_front();
+  return true;
+}
+
+Bool GeOpenHTML(const String& address) {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  ui.addresses.push_back(address.GetUtf8());
+  return true;
+}
+
+namespace hosttest {
+
+std::string StatusText() {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  return ui.status;
+}
+
+Int32 StatusBar() {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  return ui.statusBar;
+}
+
+void ScriptDialogAnswer(Int32 answer) {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  ui.dialogAnswers.push_back(answer);
+}
+
+void ScriptPopupAnswer(Int32 id) {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  ui.popupAnswers.push_back(id);
+}
+
+void ScriptFileSelection(std::optional<std::string> path) {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  ui.fileAnswers.push_back(std::move(path));
+}
+
+std::vector<DialogRecord> Dialogs() {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  return ui.dialogs;
+}
+
+std::vector<PopupRecord> Popups() {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  return ui.popups;
+}
+
+std::vector<FileSelectRecord> FileSelections() {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  return ui.fileSelections;
+}
+
+std::vector<std::string> OpenedAddresses() {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  return ui.addresses;
+}
+
+void ResetUserInterface() {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  ui.status.clear();
+  ui.statusBar = -1;
+  ui.dialogAnswers.clear();
+  ui.popupAnswers.clear();
+  ui.fileAnswers.clear();
+  ui.dialogs.clear();
+  ui.popups.clear();
+  ui.fileSelections.clear();
+  ui.addresses.clear();
+}
+
+}  // namespace hosttest

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "c4d.h"
+#include "host_testing.h"
+#include "hostapp/host.h"
+
+namespace {
+
+class Application : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hosttest::ResetUserInterface();
+    hosttest::ResetLibrariesAndPreferences();
+    hosttest::ClearConsole();
+  }
+};
+
+TEST_F(Application, MessageBoxesAnswerScriptedOrFirstButton) {
+  EXPECT_EQ(MessageDialog("Render failed!", GEMB_OK | GEMB_ICONEXCLAMATION), GEMB_R_OK);
+  EXPECT_TRUE(QuestionDialog("Continue?"));
+  hosttest::ScriptDialogAnswer(GEMB_R_NO);
+  EXPECT_FALSE(QuestionDialog("Create a copy?"));
+  const auto shown = hosttest::Dialogs();
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].type, GEMB_ICONEXCLAMATION);
+  EXPECT_EQ(shown[0].text, "Render failed!");
+  EXPECT_EQ(shown[2].type & 15, GEMB_YESNO);
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());  // message boxes are not console lines
+}
+
+TEST_F(Application, PopupMenusAndFileSelectorsFollowTheScript) {
+  BaseContainer menu;
+  menu.SetString(1000, "First");
+  menu.SetString(1001, "Second");
+  EXPECT_EQ(ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu), 0);
+  hosttest::ScriptPopupAnswer(1001);
+  EXPECT_EQ(ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, POPUP_EXECUTECOMMANDS), 1001);
+  ASSERT_EQ(hosttest::Popups().size(), 2u);
+  EXPECT_EQ(hosttest::Popups()[1].menu.GetString(1001), String("Second"));
+  EXPECT_EQ(hosttest::Popups()[1].flags, 8);
+
+  Filename file;
+  EXPECT_FALSE(FileSelect(file, FILESELECTTYPE_IMAGES, FILESELECT_LOAD, "Select texture"));
+  hosttest::ScriptFileSelection(std::string("/textures/wood.png"));
+  hosttest::ScriptFileSelection(std::nullopt);
+  EXPECT_TRUE(FileSelect(file, FILESELECTTYPE_IMAGES, FILESELECT_LOAD, "Select texture"));
+  EXPECT_EQ(file.GetString(), String("/textures/wood.png"));
+  EXPECT_FALSE(FileSelect(file, FILESELECTTYPE_ANYTHING, FILESELECT_SAVE, "Select material file"));
+  ASSERT_EQ(hosttest::FileSelections().size(), 3u);
+  EXPECT_EQ(hosttest::FileSelections()[2].title, "Select material file");
+  EXPECT_EQ(hosttest::FileSelections()[2].mode, FILESELECT_SAVE);
+}
+
+TEST_F(Application, StatusBarAndAddresses) {
+  StatusSetText("Exporting...");
+  StatusSetBar(40);
+  EXPECT_EQ(hosttest::StatusText(), "Exporting...");
+  EXPECT_EQ(hosttest::StatusBar(), 40);
+  StatusClear();
+  EXPECT_EQ(hosttest::StatusText(), "");
+  EXPECT_TRUE(GeOpenHTML("https://example.invalid/help"));
+  EXPECT_EQ(hosttest::OpenedAddresses(), std::vector<std::string>{"https://example.invalid/help"});
+}
+
+struct TestLibrary : C4DLibrary {
+  Int32 (*answer)() = nullptr;
+};
+
+TEST_F(Application, LibrariesAreFoundByIdAndSize) {
+  static TestLibrary library;
+  library.answer = [] { return 42; };
+  ASSERT_TRUE(InstallLibrary(1059525, &library, 3, sizeof(TestLibrary)));
+  EXPECT_EQ(library.version, 3);
+  EXPECT_EQ(library.size, static_cast<Int32>(sizeof(TestLibrary)));
+  EXPECT_FALSE(InstallLibrary(1059525, &library, 4, sizeof(TestLibrary)));  // id taken
+  EXPECT_FALSE(InstallLibrary(1059526, nullptr, 1, 8));
+
+  C4DLibrary* cache = nullptr;
+  EXPECT_EQ(CheckLib(1059525, sizeof(TestLibrary), &cache), &library);
+  EXPECT_EQ(cache, &library);
+  EXPECT_EQ(CheckLib(1059525, sizeof(TestLibrary) + 8, nullptr), nullptr);  // too small for the caller
+
+  C4DLibrary* missing = nullptr;
+  EXPECT_EQ(CheckLib(1001428, 0, &missing), nullptr);
+  static TestLibrary late;
+  ASSERT_TRUE(InstallLibrary(1001428, &late, 1, sizeof(TestLibrary)));
+  EXPECT_EQ(CheckLib(1001428, 0, &missing), nullptr);  // the cache remembers the miss
+  EXPECT_EQ(CheckLib(1001428, 0, nullptr), &late);
+
+  hosttest::FailLibraryInstall(1038998);
+  static TestLibrary refused;
+  EXPECT_FALSE(InstallLibrary(1038998, &refused, 1, sizeof(TestLibrary)));
+  EXPECT_TRUE(InstallLibrary(1038998, &refused, 1, sizeof(TestLibrary)));  // only once
+}
+
+TEST_F(Application, PluginPreferencesLiveInTheWorldContainer) {
+  EXPECT_EQ(GetWorldPluginData(1036062), nullptr);
+  BaseContainer prefs;
+  prefs.SetInt32(1001, 1000161);
+  ASSERT_TRUE(SetWorldPluginData(1036062, prefs, false));
+  BaseContainer* stored = GetWorldPluginData(1036062);
+  ASSERT_NE(stored, nullptr);
+  stored->SetInt32(1001, 1000167);  // an instance: changes stay
+  BaseContainer more;
+  more.SetBool(1400, true);
+  SetWorldPluginData(1036062, more, true);
+  const BaseContainer* plugins = GetWorldContainerInstance()->GetContainerInstance(WPREF_PLUGINS);
+  ASSERT_NE(plugins, nullptr);
+  const BaseContainer* own = plugins->GetContainerInstance(1036062);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->GetInt32(1001), 1000167);
+  EXPECT_TRUE(own->GetBool(1400));
+}
+
+TEST_F(Application, VersionFoldersAndArguments) {
+  EXPECT_GE(GetC4DVersion(), 2024400);
+  hosttest::SetVersion(2025000);
+  hosttest::SetVersionType(VERSIONTYPE_NET_CLIENT);
+  EXPECT_EQ(GetC4DVersion(), 2025000);
+  EXPECT_EQ(GeGetVersionType(), VERSIONTYPE_NET_CLIENT);
+
+  hosttest::SetHostFolderRoot("/tmp/hostroot");
+  EXPECT_EQ(GeGetStartupWritePath().GetString(), String("/tmp/hostroot/prefs/2024"));
+  EXPECT_EQ(GeGetC4DPath(C4D_PATH_STARTUPWRITE).GetString(), GeGetStartupWritePath().GetString());
+  EXPECT_EQ(GeGetStartupPath().GetString(), String("/tmp/hostroot/app"));
+  EXPECT_TRUE(GeGetC4DPath(0).IsEmpty());
+
+  C4DCommandLineArgs args;
+  hostapp::SetCommandLineArgs({});
+  EXPECT_FALSE(GetCommandLineArgs(args));
+  hostapp::SetCommandLineArgs({"host", "-ostrelLogLevel", "2"});
+  ASSERT_TRUE(GetCommandLineArgs(args));
+  ASSERT_EQ(args.argc, 3);
+  EXPECT_STREQ(args.argv[1], "-ostrelLogLevel");
+}
+
+}  // namespace
