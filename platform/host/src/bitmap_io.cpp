@@ -76,7 +76,10 @@ IMAGERESULT BaseBitmap::InitFromFile(const Filename& file, Int32 frame, Bool* is
   if (isMovie) *isMovie = false;
   const std::string path = file.GetString().GetUtf8();
   if (path.empty()) return IMAGERESULT_NOTEXISTING;
-  auto in = OIIO::ImageInput::open(path);
+  // Host bitmaps keep straight (unassociated) colours next to their alpha.
+  OIIO::ImageSpec config;
+  config.attribute("oiio:UnassociatedAlpha", 1);
+  auto in = OIIO::ImageInput::open(path, &config);
   if (!in) {
     OIIO::geterror();  // consume the library's message
     FILE* probe = std::fopen(path.c_str(), "rb");
@@ -169,6 +172,7 @@ IMAGERESULT BaseBitmap::Save(const Filename& file, Int32 format, const BaseConta
   OIIO::ImageSpec spec(width_, height_, channels, type);
   spec.channelnames = names;
   spec.alpha_channel = withAlpha ? 3 : -1;
+  if (withAlpha) spec.attribute("oiio:UnassociatedAlpha", 1);
   if (!out->open(path, spec)) {
     out->geterror();
     return IMAGERESULT_FILEERROR;

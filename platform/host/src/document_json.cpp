@@ -98,7 +98,9 @@ struct Builder {
     if (value.is_string()) return GeData(String(value.get<std::string>()));
     if (value.is_array()) return GeData(ToVector(value, where));
     if (value.is_object() && value.size() == 1) {
-      const auto& [kind, payload] = *value.items().begin();
+      const auto entry = value.begin();
+      const std::string kind = entry.key();
+      const json& payload = entry.value();
       if (kind == "link") {
         if (!payload.is_string()) throw FormatError(where + ".link: expected an element name");
         links.push_back({element, id, payload.get<std::string>(), where});
