@@ -1,4 +1,5 @@
 // Test-only controls of the host stand-in. Plug-in code never includes this header.
 #pragma once
 #include "host_testing_app.h"
+#include "host_testing_pictureviewer.h"
 #include "host_testing_registry.h"

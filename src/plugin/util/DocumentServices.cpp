@@ -6,6 +6,7 @@
 #include "c4d_basedraw.h"
 #include "c4d_takes.h"
 #include "c4d_baseobject.h"
+#include "c4d_basecontainer.h"
 #include "c4d_general.h"
 #include "c4d_renderdata.h"
 #include "c4d_scenehook.h"
@@ -178,3 +179,13 @@ bool IsGeneratedDocumentName(const BaseDocument* doc) {
   }
   return true;
 }
+
+BaseContainer* GetPluginSettingsContainer(Int32 pluginId) {
+  BaseContainer* world = GetWorldContainerInstance();
+  BaseContainer* plugins = world ? world->GetContainerInstance(30006) : nullptr;
+  if (!plugins) return nullptr;
+  if (BaseContainer* existing = plugins->GetContainerInstance(pluginId)) return existing;
+  plugins->SetContainer(pluginId, BaseContainer());
+  return plugins->GetContainerInstance(pluginId);
+}
+

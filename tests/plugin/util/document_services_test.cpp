@@ -2,6 +2,7 @@
 
 #include "DocFixture.h"
 #include "c4d_basedraw.h"
+#include "c4d_general.h"
 #include "c4d_renderdata.h"
 #include "c4d_takes.h"
 #include "c4d_videopost.h"
@@ -188,4 +189,17 @@ TEST_F(DocumentServicesTest, SceneChangeMessages) {
   EXPECT_TRUE(IsSceneChangeMessage(kDocumentChangedMessage, nullptr, doc));
   EXPECT_FALSE(IsSceneChangeMessage(12, nullptr, doc));
   EXPECT_FALSE(IsSceneChangeMessage(kDocumentRecalculatedMessage, nullptr, nullptr));
+}
+
+TEST(PluginSettings, StoredOnceInTheWorldPreferences) {
+  BaseContainer* world = GetWorldContainerInstance();
+  ASSERT_NE(world, nullptr);
+  world->RemoveData(30006);
+  EXPECT_EQ(GetPluginSettingsContainer(1034460), nullptr);
+  world->SetContainer(30006, BaseContainer());
+  BaseContainer* settings = GetPluginSettingsContainer(1034460);
+  ASSERT_NE(settings, nullptr);
+  settings->SetInt32(1, 42);
+  EXPECT_EQ(GetPluginSettingsContainer(1034460), settings);
+  EXPECT_EQ(world->GetContainerInstance(30006)->GetContainer(1034460).GetInt32(1), 42);
 }
