@@ -29,3 +29,5 @@
 #include "c4d_commanddata.h"
 #include "c4d_messagedata.h"
 #include "c4d_render.h"
+#include "c4d_file.h"
+#include "c4d_pathservices.h"

@@ -3,3 +3,4 @@
 #include "host_testing_app.h"
 #include "host_testing_pictureviewer.h"
 #include "host_testing_registry.h"
+#include "host_testing_paths.h"

@@ -1,6 +1,7 @@
 // Host utilities: console writers and the helpers over host documents, containers,
 // strings, folders and tree items.
 #pragma once
+#include "plugin/util/ActivePathResolver.h"
 #include "plugin/util/Collections.h"
 #include "plugin/util/ContainerUtils.h"
 #include "plugin/util/DirectoryListing.h"
@@ -14,7 +15,10 @@
 #include "plugin/util/MathUtils.h"
 #include "plugin/util/NodeReferences.h"
 #include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/OutputPaths.h"
+#include "plugin/util/PathResolver.h"
 #include "plugin/util/Primitives.h"
 #include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/SearchPaths.h"
 #include "plugin/util/StringUtils.h"
 #include "plugin/util/Units.h"

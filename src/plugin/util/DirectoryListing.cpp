@@ -1,12 +1,15 @@
 #include "plugin/util/DirectoryListing.h"
 
 #include "plugin/util/FileNames.h"
+#include "plugin/util/HostConversions.h"
 #include "plugin/util/StringUtils.h"
 
 #include <algorithm>
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
+
+#include "c4d.h"
 
 namespace
 {
@@ -122,4 +125,23 @@ void MakePathsAbsolute(std::vector<std::string>& list, const std::string& baseFo
     if (!IsAbsolutePath(entry))
       entry = baseFolder + "/" + entry;
   }
+}
+
+void MakePathsAbsoluteToDocument(std::vector<std::string>& list, BaseDocument* document)
+{
+  if (document != nullptr)
+    MakePathsAbsolute(list, StringToStdString(document->GetDocumentPath().GetString()));
+}
+
+std::string MakePathListAbsolute(const std::string& text, BaseDocument* document)
+{
+  if (text.empty() || document == nullptr)
+    return text;
+  const std::string folder = StringToStdString(document->GetDocumentPath().GetString());
+  if (folder.empty())
+    return text;
+  std::vector<std::string> list;
+  SplitPathList(text, list);
+  MakePathsAbsolute(list, folder);
+  return JoinPathList(list);
 }

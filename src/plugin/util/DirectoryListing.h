@@ -37,3 +37,8 @@ void AddPathListToSet(const std::string& text, std::set<std::string>& paths);
 // Every relative entry (an empty one included) becomes baseFolder + "/" + entry; nothing
 // changes for an empty baseFolder.
 void MakePathsAbsolute(std::vector<std::string>& list, const std::string& baseFolder);
+// MakePathsAbsolute against the document's folder; nothing without a document.
+void MakePathsAbsoluteToDocument(std::vector<std::string>& list, BaseDocument* document);
+// The ';'-separated text with its entries made absolute against the document's folder;
+// unchanged without a document or for a document never saved.
+std::string MakePathListAbsolute(const std::string& text, BaseDocument* document);

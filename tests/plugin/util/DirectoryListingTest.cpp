@@ -2,6 +2,8 @@
 
 #include "support/TempFolderTree.h"
 
+#include "c4d.h"
+
 #include <gtest/gtest.h>
 
 using Paths = std::vector<std::string>;
@@ -108,4 +110,23 @@ TEST(FolderLists, MakePathsAbsolute)
   Paths unchanged{"tex"};
   MakePathsAbsolute(unchanged, "");
   EXPECT_EQ(unchanged, Paths{"tex"});
+}
+
+TEST(FolderLists, AbsoluteToDocument)
+{
+  BaseDocument* unsaved = BaseDocument::Alloc();
+  EXPECT_EQ(MakePathListAbsolute("tex;/abs", unsaved), "tex;/abs");
+  EXPECT_EQ(MakePathListAbsolute("tex;/abs", nullptr), "tex;/abs");
+
+  BaseDocument* saved = BaseDocument::Alloc();
+  saved->SetDocumentPath(Filename("/proj"));
+  EXPECT_EQ(MakePathListAbsolute("tex;/abs;", saved), "/proj/tex;/abs");
+  EXPECT_EQ(MakePathListAbsolute("", saved), "");
+  Paths list{"a", "/b"};
+  MakePathsAbsoluteToDocument(list, saved);
+  EXPECT_EQ(list, (Paths{"/proj/a", "/b"}));
+  MakePathsAbsoluteToDocument(list, nullptr);
+  EXPECT_EQ(list, (Paths{"/proj/a", "/b"}));
+  BaseDocument::Free(saved);
+  BaseDocument::Free(unsaved);
 }

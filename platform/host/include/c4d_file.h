@@ -1,0 +1,11 @@
+// Files and folders on the local file system, named by host file names.
+#pragma once
+#include "c4d_string.h"
+#include "c4d_types.h"
+
+// True when a file (isDirectory false) or a folder (true) of that name exists.
+Bool GeFExist(const Filename& name, Bool isDirectory = false);
+// Creates the folder together with its missing parent folders; true when it exists after.
+Bool GeFCreateDirRec(const Filename& name);
+// Copies a file; an existing destination is replaced. False when the copy failed.
+Bool GeFCopyFile(const Filename& source, const Filename& destination, Int32 flags);

@@ -1,0 +1,29 @@
+#include "support/RendererVideoPost.h"
+
+namespace
+{
+constexpr Int32 kRendererVideoPostId = 1029988;
+
+class BareVideoPost : public VideoPostData
+{
+public:
+  static NodeData* Alloc() { return new BareVideoPost; }
+};
+} // namespace
+
+void RegisterBareRendererVideoPost()
+{
+  static const bool registered =
+      RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, BareVideoPost::Alloc, String(), 0, 0);
+  (void)registered;
+}
+
+BaseContainer* AddRendererVideoPost(BaseDocument* document)
+{
+  RegisterBareRendererVideoPost();
+  BaseVideoPost* videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
+  if (videoPost == nullptr)
+    return nullptr;
+  document->GetActiveRenderData()->InsertVideoPostLast(videoPost);
+  return videoPost->GetDataInstance();
+}

@@ -1,0 +1,11 @@
+// Until the renderer's own video post is registered in tests: a bare video post plug-in
+// under the renderer's id, so documents can carry its settings container.
+#pragma once
+
+#include "c4d.h"
+
+// Registers the bare video post once per process (later calls do nothing).
+void RegisterBareRendererVideoPost();
+// Adds the renderer's video post to the document's active render settings and returns its
+// data container.
+BaseContainer* AddRendererVideoPost(BaseDocument* document);
