@@ -31,3 +31,4 @@
 #include "c4d_render.h"
 #include "c4d_file.h"
 #include "c4d_pathservices.h"
+#include "c4d_gui.h"

@@ -4,3 +4,4 @@
 #include "host_testing_pictureviewer.h"
 #include "host_testing_registry.h"
 #include "host_testing_paths.h"
+#include "host_testing_gui.h"

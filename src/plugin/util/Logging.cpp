@@ -89,3 +89,40 @@ void RendererLogHostError(const maxon::Error& error, const char* format, ...) {
   const std::string joined = std::string(buffer) + ": " + error.ToString().GetUtf8();
   OxMsgError("[tamrik] %s", joined.c_str());
 }
+
+namespace {
+
+std::string FormatUserText(const char* format, va_list arguments) {
+  char buffer[kUserInterfaceTextBufferSize];
+  buffer[0] = '\0';
+  if (format) std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  return buffer;
+}
+
+}  // namespace
+
+void SetStatusText(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const std::string text = FormatUserText(format, arguments);
+  va_end(arguments);
+  StatusSetText(String(text));
+}
+
+void ShowWarningBox(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const std::string text = FormatUserText(format, arguments);
+  va_end(arguments);
+  MessageDialog(String(text), GEMB_OK | GEMB_ICONEXCLAMATION);
+}
+
+void RunScriptCommand(const String& scriptName) {
+  for (BasePlugin* plugin = GetFirstPlugin(); plugin; plugin = plugin->GetNext()) {
+    if (plugin->GetPluginType() == PLUGINTYPE_COMMAND && plugin->GetName() == scriptName) {
+      CallCommand(plugin->GetID(), 0);
+      return;
+    }
+  }
+  ShowWarningBox("The %s.py script is not installed.", scriptName.GetUtf8().c_str());
+}

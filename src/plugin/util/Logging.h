@@ -8,6 +8,7 @@
 namespace maxon {
 class Error;
 }
+class String;
 
 #define TAMRIK_PRINTF_FORMAT(formatIndex, firstArgument) \
   __attribute__((format(printf, formatIndex, firstArgument)))
@@ -38,3 +39,14 @@ void RendererLogWarning(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
 void RendererLogError(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
 // RendererLogError of "<text>: <the host error's text>".
 void RendererLogHostError(const maxon::Error& error, const char* format, ...) TAMRIK_PRINTF_FORMAT(2, 3);
+
+// Size of the status-text and warning-box format buffer, terminator included.
+inline constexpr int kUserInterfaceTextBufferSize = 1024;
+
+// Main thread only.
+// Shows the text in the host's status bar.
+void SetStatusText(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
+// A modal host message box with an OK button and the exclamation icon.
+void ShowWarningBox(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
+// Runs the first command plug-in with that name; warns when there is none.
+void RunScriptCommand(const String& scriptName);

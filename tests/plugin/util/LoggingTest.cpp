@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "c4d.h"
 #include "host_testing.h"
 #include "ox_testing.h"
 #include "maxon/result.h"
@@ -92,4 +93,54 @@ TEST_F(RendererLog, TextsAreCutAt1023Bytes) {
   RendererLogError("%s", std::string(3000, 'e').c_str());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(Text(0), "[tamrik] " + std::string(1023, 'e'));
+}
+
+namespace {
+
+class UserInterfaceWriters : public testing::Test {
+ protected:
+  void SetUp() override {
+    hosttest::ResetUserInterface();
+    HostTestResetRegistry();
+  }
+  void TearDown() override { HostTestResetRegistry(); }
+};
+
+// A command that counts its runs.
+struct CountingCommand : CommandData {
+  explicit CountingCommand(int& runs) : runs(runs) {}
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    ++runs;
+    return true;
+  }
+  int& runs;
+};
+
+}  // namespace
+
+TEST_F(UserInterfaceWriters, StatusTextAndWarningBox) {
+  SetStatusText("Rendering %d%%", 50);
+  EXPECT_EQ(hosttest::StatusText(), "Rendering 50%");
+  SetStatusText("%s", std::string(2000, 's').c_str());
+  EXPECT_EQ(hosttest::StatusText(), std::string(1023, 's'));
+  ShowWarningBox("Careful: %s", "x");
+  const auto dialogs = hosttest::Dialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].type, 48);
+  EXPECT_EQ(dialogs[0].text, "Careful: x");
+}
+
+TEST_F(UserInterfaceWriters, RunScriptCommandRunsTheNamedCommandOrWarns) {
+  RunScriptCommand(String("ostrel_setup_cryptomatte"));
+  auto dialogs = hosttest::Dialogs();
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].text, "The ostrel_setup_cryptomatte.py script is not installed.");
+  EXPECT_EQ(dialogs[0].type, 48);
+
+  int runs = 0;
+  ASSERT_TRUE(RegisterCommandPlugin(1234567, String("ostrel_setup_cryptomatte"), 0, nullptr, String(),
+                                    new CountingCommand(runs)));
+  RunScriptCommand(String("ostrel_setup_cryptomatte"));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(hosttest::Dialogs().size(), 1u);
 }
