@@ -7,6 +7,9 @@
 #include <cstdarg>
 #include <ctime>
 
+#include "c4d.h"
+#include "plugin/util/HostConversions.h"
+
 NetClientLog::NetClientLog(std::string logPath) : path(std::move(logPath)) {}
 
 NetClientLog::~NetClientLog() {
@@ -65,4 +68,16 @@ std::string FormatNetClientTimeStamp(const timeval& time) {
   char stamp[128];
   std::snprintf(stamp, sizeof stamp, "%s,%03d", date, static_cast<int>(time.tv_usec / 1000));
   return stamp;
+}
+
+std::string NetClientLogPath() {
+  // The folder name as the host reports it, cut to 127 bytes.
+  std::string folderName = StringToStdString(GeGetPluginPath().GetFileString()).substr(0, 127);
+  const bool netClient = GeGetVersionType() == VERSIONTYPE_NET_CLIENT;
+  return "/tmp/" + folderName + (netClient ? "_netclient.log" : ".log");
+}
+
+NetClientLog& GetNetClientLog() {
+  static NetClientLog log(NetClientLogPath());
+  return log;
 }

@@ -42,6 +42,8 @@ class NetClientLog {
 // The process-wide log, built on first use: "/tmp/<plug-in folder name>" + "_netclient.log"
 // on a network render client, ".log" elsewhere.
 NetClientLog& GetNetClientLog();
+// The path GetNetClientLog uses, as the host reports the plug-in folder and process kind now.
+std::string NetClientLogPath();
 
 // "YYYY-MM-DD hh:mm:ss,mmm" in local time.
 std::string FormatNetClientTimeStamp(const timeval& time);

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "c4d.h"
+#include "host_testing.h"
 #include "plugin/util/NetClientLog.h"
 
 namespace fs = std::filesystem;
@@ -109,4 +111,19 @@ TEST_F(NetClientLogTest, NeverWritesThroughALinkAndRetriesLater) {
   fs::remove(file);
   log.Log("written");
   EXPECT_NE(Read(file).find(" | written"), std::string::npos);
+}
+
+TEST_F(NetClientLogTest, PathNamesThePluginFolderInTmp) {
+  hosttest::SetModuleFolder("/opt/plugins/tamrik");
+  hosttest::SetVersionType(VERSIONTYPE_NET_CLIENT);
+  EXPECT_EQ(NetClientLogPath(), "/tmp/tamrik_netclient.log");
+  hosttest::SetVersionType(VERSIONTYPE_NET_SERVER);
+  EXPECT_EQ(NetClientLogPath(), "/tmp/tamrik.log");
+  hosttest::SetModuleFolder("/opt/" + std::string(200, 'p'));
+  EXPECT_EQ(NetClientLogPath(), "/tmp/" + std::string(127, 'p') + ".log");
+  hosttest::SetVersionType(VERSIONTYPE_INTERACTIVE);
+  hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
+  EXPECT_EQ(&GetNetClientLog(), &GetNetClientLog());
+  EXPECT_TRUE(GetNetClientLog().enabled);
+  EXPECT_EQ(GetNetClientLog().GetPath(), "/tmp/tamrik.log");
 }
