@@ -109,3 +109,14 @@ BaseBitmap* ResizeImageFile(const Filename& file, int32_t width, int32_t height)
   std::remove(output.c_str());
   return bitmap;
 }
+
+// ---- Blocking renders -----------------------------------------------------------------
+
+int RenderUpdateStatusCallback(void*, int updateType, const OxRenderUpdateInfo*) {
+  switch (updateType) {
+    case OX_RENDER_UPDATE_INTERRUPT: return OX_RENDER_STATUS_PAUSED;
+    case OX_RENDER_UPDATE_FINISHED: return OX_RENDER_STATUS_FINISHED;
+    case OX_RENDER_UPDATE_ERROR: return OX_RENDER_STATUS_FAILED;
+    default: return OX_RENDER_STATUS_RENDERING;
+  }
+}

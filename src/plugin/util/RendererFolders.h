@@ -64,3 +64,8 @@ String FormatShapeOverrides(const ShapeOverrides& overrides);
 // Resizes an image file with the renderer's image tool and loads the result into a new
 // bitmap owned by the caller; null on failure (reported on the console).
 BaseBitmap* ResizeImageFile(const Filename& file, int32_t width, int32_t height);
+// ---- Blocking renders -----------------------------------------------------------------
+
+// The status a blocking render continues with after an update: paused on an interrupt,
+// finished and failed as reported, rendering otherwise.
+int RenderUpdateStatusCallback(void* privateData, int updateType, const OxRenderUpdateInfo* info);

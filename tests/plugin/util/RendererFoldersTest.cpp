@@ -156,3 +156,16 @@ TEST_F(ImageResize, AnEmptyFileNameDoesNothing) {
   EXPECT_TRUE(hosttest::ConsoleLines().empty());
   EXPECT_FALSE(std::filesystem::exists(tree.Path("args.txt")));
 }
+
+TEST(RenderStatus, UpdateKindsMapToStatuses) {
+  struct Case { int update; int status; } cases[] = {
+      {OX_RENDER_UPDATE_INTERRUPT, OX_RENDER_STATUS_PAUSED},
+      {OX_RENDER_UPDATE_FINISHED, OX_RENDER_STATUS_FINISHED},
+      {OX_RENDER_UPDATE_ERROR, OX_RENDER_STATUS_FAILED},
+      {OX_RENDER_UPDATE_BEFORE_PASS, OX_RENDER_STATUS_RENDERING},
+      {OX_RENDER_UPDATE_AFTER_PASS, OX_RENDER_STATUS_RENDERING},
+      {OX_RENDER_UPDATE_IMAGERS, OX_RENDER_STATUS_RENDERING},
+      {42, OX_RENDER_STATUS_RENDERING},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RenderUpdateStatusCallback(nullptr, c.update, nullptr), c.status) << c.update;
+}
