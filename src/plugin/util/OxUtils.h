@@ -5,4 +5,5 @@
 #include "plugin/util/HashName.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/RendererFolders.h"
 #include "plugin/util/ValueConversions.h"
