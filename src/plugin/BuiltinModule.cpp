@@ -1,0 +1,29 @@
+#include "plugin/BuiltinModule.h"
+
+#include <string>
+
+#include "c4d.h"
+#include "plugin/registry/ModuleManager.h"
+#include "plugin/translators/BuiltinTranslatorFactory.h"
+#include "plugin/util/DirectoryListing.h"
+
+void RegisterBuiltinModule() {
+  auto module = std::make_unique<Module>(maxon::String("main"));
+  const Filename pluginFolder = GeGetPluginPath();
+  const std::string root = pluginFolder.GetString().GetUtf8();
+
+  // Each renderer plug-in folder that exists, followed by all its sub-folders.
+  std::string searchPath;
+  for (const char* name : {"drivers", "shaders", "procedurals"}) {
+    const Filename folder = pluginFolder + Filename(name);
+    if (!GeFExist(folder, true)) continue;
+    const std::string path = folder.GetString().GetUtf8();
+    if (!searchPath.empty()) searchPath += ';';
+    searchPath += path;
+    for (const std::string& subfolder : ListFoldersRecursive(path)) searchPath += ';' + subfolder;
+  }
+  module->SetPluginSearchPath(searchPath.c_str());
+  module->AddMetadataFile((root + "/tamrik.mtd").c_str());
+  module->SetTranslatorFactory(BuiltinTranslatorFactory, nullptr);
+  ModuleManager::GetInstance().Add(module.release());
+}

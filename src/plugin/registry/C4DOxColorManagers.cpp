@@ -1,0 +1,23 @@
+#include "plugin/registry/C4DOxColorManagers.h"
+
+C4DOxColorManagers* C4DOxColorManagers::GetInstance(bool build) { return Instance<C4DOxColorManagers>(build); }
+
+void C4DOxColorManagers::PostRefreshEvents() const {
+  constexpr Int32 kColorSpaceGui = 1038998;
+  constexpr Int32 kIprWindow = 1032195;
+  constexpr Int32 kColorRefresh = 1063;
+  SpecialEventAdd(kColorSpaceGui, kColorRefresh);
+  SpecialEventAdd(kIprWindow, kColorRefresh);
+}
+
+void C4DOxColorManagers::FillChoiceList(BaseContainer* target) {
+  target->SetString(kHostProjectSettings, String("Cinema 4D (Project Settings)"));
+  target->InsData(0, GeData(String()));
+  target->SetString(kDefault, String("default (OCIO / ACES)"));
+  // A core entry under the id of one of the program's own choices would overwrite its text.
+  AppendSortedChoices(target, [](const NodeEntryInfo* info) {
+    return info->id != kHostProjectSettings && info->id != kDefault && info->id != kLegacy;
+  });
+  target->InsData(0, GeData(String()));
+  target->SetString(kLegacy, String("legacy"));
+}

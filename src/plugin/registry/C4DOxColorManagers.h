@@ -1,0 +1,24 @@
+// The renderer's colour-manager entries, offered with the program's own three choices.
+#pragma once
+#include "plugin/registry/AbstractOxNodeEntries.h"
+
+class C4DOxColorManagerInfo : public NodeEntryInfo {
+public:
+  using NodeEntryInfo::NodeEntryInfo;
+};
+
+class C4DOxColorManagers : public AbstractOxNodeEntries {
+public:
+  // Ids (name hashes) of the program's own choices.
+  static constexpr Int32 kHostProjectSettings = 1905715192;  // "color_manager_c4d"
+  static constexpr Int32 kDefault = 1910278498;              // "color_manager_default"
+  static constexpr Int32 kLegacy = 42539276;                 // "color_manager_builtin"
+
+  static C4DOxColorManagers* GetInstance(bool build);
+  // Tells the colour-space GUIs and the interactive view to redraw.
+  void PostRefreshEvents() const;
+
+  Int32 GetNodeType() const override { return 2048; }
+  NodeEntryInfo* CreateInfo(const char* name) override { return new C4DOxColorManagerInfo(name); }
+  void FillChoiceList(BaseContainer* choices) override;
+};

@@ -1,0 +1,32 @@
+#include "plugin/registry/ModuleManager.h"
+
+Module::Module(const maxon::String& name)
+    : _folder(GeGetPluginPath()), _name(name), _descriptionFolder(_folder + Filename("res") + Filename("description")) {
+  if (_name.IsEmpty()) _name = maxon::String(_folder.GetFileString().GetUtf8());
+}
+
+Module::~Module() = default;
+
+void Module::SetTranslatorFactory(TranslatorFactory factory, void* userData) {
+  _factory = factory;
+  _factoryUserData = userData;
+}
+
+void Module::SetPluginSearchPath(const char* path) { _pluginSearchPath = path ? path : ""; }
+
+void Module::AddMetadataFile(const char* path) {
+  if (path) _metadataFiles.insert(path);
+}
+
+void Module::AddTagTranslatorUtil(TagTranslatorUtil* util) { _tagUtils.push_back(util); }
+
+ModuleManager& ModuleManager::GetInstance() {
+  static ModuleManager instance;
+  return instance;
+}
+
+void ModuleManager::Add(Module* module) {
+  if (module) _modules.emplace_back(module);
+}
+
+void ModuleManager::Clear() { _modules.clear(); }

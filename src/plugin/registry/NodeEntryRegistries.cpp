@@ -1,0 +1,31 @@
+#include "plugin/registry/NodeEntryRegistries.h"
+
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxColorManagers.h"
+#include "plugin/registry/C4DOxNodeRegistries.h"
+#include "plugin/registry/C4DOxSceneFormats.h"
+
+namespace {
+
+void ResetIfBuilt(AbstractOxNodeEntries* registry) {
+  if (registry->IsBuilt()) registry->Reset();
+}
+
+}  // namespace
+
+void ResetNodeEntryRegistries() {
+  // Generic entries, tag entries, AOVs, cameras, drivers, imagers, filters, lights,
+  // operators, shaders, shapes, volumes, procedurals, colour managers.
+  ResetIfBuilt(C4DOxNodeEntries::GetInstance(false));
+  ResetIfBuilt(C4DOxTagNodeEntries::GetInstance(false));
+  ResetIfBuilt(C4DOxCameras::GetInstance(false));
+  ResetIfBuilt(C4DOxFilters::GetInstance(false));
+  ResetIfBuilt(C4DOxOperators::GetInstance(false));
+  ResetIfBuilt(C4DOxShapes::GetInstance(false));
+  ResetIfBuilt(C4DOxVolumes::GetInstance(false));
+  ResetIfBuilt(C4DOxProcedurals::GetInstance(false));
+  ResetIfBuilt(C4DOxColorManagers::GetInstance(false));
+
+  C4DOxSceneFormats* formats = C4DOxSceneFormats::GetInstance(false);
+  if (formats->IsBuilt()) formats->Clear();
+}

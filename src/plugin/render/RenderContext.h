@@ -1,0 +1,75 @@
+// The state of one render job: what is rendered for which purpose, the job's renderer
+// universe and render session, and its log state.
+#pragma once
+#include <cstdint>
+#include <ctime>
+
+#include "c4d.h"
+#include "ox/ox.h"
+
+class BaseDocument;
+class BaseVideoPost;
+
+// Log state of one job, read and updated by the renderer message callback.
+struct RenderLogRecord {
+  bool consoleOn = false;
+  uint32_t consoleMask = 0;  // core log flags of the messages shown for this job
+  bool fileOn = false;
+  uint32_t fileMask = 0;
+  bool headerPending = true;  // the job's banner is still to be printed
+  bool errorSeen = false;
+  bool warningSeen = false;
+};
+
+class RenderContext {
+public:
+  // Render kinds: the job's purpose.
+  enum Kind : Int32 {
+    kPictureViewer = 0,
+    kViewport = 1,
+    kMaterialPreview = 2,
+    kIpr = 3,
+    kSceneExport = 4,
+    kCommandLine = 5,
+    kFlushCaches = 6,
+    kTeamRender = 7,
+    kBakeTexture = 8,
+    kMaterialXExport = 9,
+    kBakeGeometry = 10,
+    kObjectMask = 11,
+    kNodeMaterialPreview = 12,
+    kTestRender = 13,
+  };
+
+  RenderContext() = default;
+  virtual ~RenderContext() = default;
+  RenderContext(const RenderContext&) = delete;
+  RenderContext& operator=(const RenderContext&) = delete;
+
+  void SetDocument(BaseDocument* doc) { _document = doc; }
+  // The job's document, else the host's active document.
+  BaseDocument* GetDocument() const;
+  void SetVideoPost(BaseVideoPost* videoPost) { _videoPost = videoPost; }
+  BaseVideoPost* GetVideoPost() const { return _videoPost; }
+  // The data container of the renderer video post; null without one.
+  BaseContainer* GetVideoPostSettings() const;
+
+  // True when the job renders on the GPU (command-line override first, then the settings).
+  bool IsGpuRender() const;
+  // Human-readable name of the render kind ("Picture Viewer", "IPR", ...).
+  String GetRenderKindName() const;
+
+  void SetSessionSettings(const RenderLogRecord& record) { _logRecord = record; }
+  RenderLogRecord* GetSessionSettings() { return &_logRecord; }
+
+  Int32 renderKind = kPictureViewer;
+  std::time_t sessionStartTime = 0;  // start of the job's renderer session
+  OtUniverse* universe = nullptr;
+  OtRenderSession* renderSession = nullptr;
+  Int32 deviceOverride = -1;  // -1 none, 0 CPU, 1 GPU (command line)
+
+private:
+  BaseDocument* _document = nullptr;
+  BaseVideoPost* _videoPost = nullptr;
+  RenderLogRecord _logRecord;
+};

@@ -1,0 +1,30 @@
+// The render jobs that currently hold a core render session, keyed by that session.
+#pragma once
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "ox/ox.h"
+
+class RenderContext;
+
+class RenderSessionRegistry {
+public:
+  static RenderSessionRegistry& GetInstance();
+  // Guards every read and write of the table. Insert and Remove take it themselves; the
+  // callers of FindByUniverse and CollectGpuRenders hold it around the lookup and their
+  // use of the contexts found.
+  static std::mutex& GetMutex();
+
+  // Registers (or re-points) a session; null sessions or contexts are ignored.
+  void Insert(OtRenderSession* session, RenderContext* context);
+  void Remove(OtRenderSession* session);
+  // The job whose render session belongs to the universe, or null. Caller holds the mutex.
+  RenderContext* FindByUniverse(const OtUniverse* universe) const;
+  // Appends every registered job that renders on the GPU. Caller holds the mutex.
+  void CollectGpuRenders(std::vector<RenderContext*>& out) const;
+
+private:
+  RenderSessionRegistry() = default;
+  std::unordered_map<const OtRenderSession*, RenderContext*> _jobs;
+};

@@ -1,0 +1,55 @@
+// Node names and status texts.
+#include <gtest/gtest.h>
+
+#include "plugin/util/OxNodeUtils.h"
+
+TEST(SanitizeNodeName, KeepsSafeBytesDropsHashesReplacesTheRest) {
+  const struct {
+    const char* source;
+    const char* expected;
+  } cases[] = {
+      {"my obj.01#2", "my_obj_012"},
+      {"/grp|cube-1_a", "/grp|cube-1_a"},
+      {"", ""},
+      {"a:b\xc3\xa9", "a_b__"},  // every byte of a multi-byte character
+      {"###", ""},
+  };
+  for (const auto& c : cases) {
+    char buffer[64];
+    SanitizeNodeName(c.source, buffer);
+    EXPECT_STREQ(buffer, c.expected) << c.source;
+    EXPECT_EQ(SanitizeNodeName(std::string(c.source)), c.expected) << c.source;
+  }
+}
+
+TEST(NodePathNames, ShortAndLeafNames) {
+  const struct {
+    const char* path;
+    const char* shortName;
+    const char* leafName;
+  } cases[] = {
+      {"/a/b", "b", "b"},
+      {"a|b", "a|b", "b"},
+      {"/a/b|c", "b", "c"},
+      {"/scene/mat1|shader", "mat1", "shader"},
+      {"plain", "plain", "plain"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetNodeShortName(c.path), c.shortName) << c.path;
+    EXPECT_EQ(GetNodeLeafName(c.path), c.leafName) << c.path;
+  }
+  EXPECT_EQ(GetNodeShortName(nullptr), "");
+  EXPECT_EQ(GetNodeLeafName(nullptr), "");
+}
+
+TEST(FormatSampleSettings, RangesOnlyWhenTheMaximumExceedsTheSamples) {
+  EXPECT_EQ(FormatSampleSettings(3, 3, 2, 2, 2, 2, 2, false), "[3/2/2/2/2/2]");
+  EXPECT_EQ(FormatSampleSettings(3, 6, 2, 2, 2, 2, 2, false), "[3-6/2/2/2/2/2]");
+  EXPECT_EQ(FormatSampleSettings(3, 6, 2, 2, 2, 2, 2, true), "[3-6 AA]");
+  EXPECT_EQ(FormatSampleSettings(0, 1, 2, 2, 2, 2, 2, true), "[0 AA]");  // max(aa, 1) is 1: no range
+  EXPECT_EQ(FormatSampleSettings(0, 2, 1, 1, 1, 1, 1, true), "[0-2 AA]");
+  const std::string longest = FormatSampleSettings(-2000000000, 2000000000, -2000000000, -2000000000, -2000000000,
+                                                   -2000000000, -2000000000, false);
+  EXPECT_EQ(longest.size(), 63u);
+}

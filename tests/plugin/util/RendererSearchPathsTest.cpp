@@ -1,0 +1,174 @@
+// Plug-in folders and metadata files collected for the renderer session, and the deferred
+// reload after the plug-in search path of the render settings changed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "c4d.h"
+#include "host_testing.h"
+#include "hostapp/host.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/ModuleManager.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/RendererSession.h"
+#include "support/TempFolderTree.h"
+
+namespace {
+
+const Int32 kPluginSearchPathId = static_cast<Int32>(HashName("options.plugin_searchpath"));
+
+std::string Canonical(const std::string& path) { return std::filesystem::canonical(path).string(); }
+
+// The plug-in as the host sees it: a module linked into the test whose messages reach the
+// plug-in's own message handler.
+Int32 TestPluginEntry(Int32 action, void* p1, void* p2, void*) {
+  switch (action) {
+    case C4DPL_MESSAGE:
+      return PluginMessage(static_cast<Int32>(reinterpret_cast<intptr_t>(p1)), p2) ? 1 : -1;
+    default:
+      return 1;
+  }
+}
+
+class RendererSearchPathsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    doc = BaseDocument::Alloc();
+    RenderData* renderData = doc->GetActiveRenderData();
+    videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
+    renderData->InsertVideoPostLast(videoPost);
+    InsertBaseDocument(doc);
+    SetActiveDocument(doc);
+    RendererSessionState::Get(false).Reset();
+  }
+  void TearDown() override {
+    RendererSessionState& state = RendererSessionState::Get(false);
+    while (state.useCount > 0) EndRendererSession();
+    state.Reset();
+    ModuleManager::GetInstance().Clear();
+  }
+  void SetRenderSettingsFolders(const std::string& folders) {
+    videoPost->GetDataInstance()->SetString(kPluginSearchPathId, String(folders));
+  }
+  Module* AddModule(const char* name, const std::string& searchPath) {
+    auto* module = new Module(maxon::String(name));
+    module->SetPluginSearchPath(searchPath.c_str());
+    ModuleManager::GetInstance().Add(module);
+    return module;
+  }
+  RendererSessionState& State() { return RendererSessionState::Get(false); }
+
+  TempFolderTree folders;
+  BaseDocument* doc = nullptr;
+  BaseVideoPost* videoPost = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RendererSearchPathsTest, MetadataFilesAreTheVisibleMtdFilesDirectlyInPluginFolders) {
+  const std::string plugins = folders.AddFolder("plugins");
+  const std::string upper = folders.AddFile("plugins/NODES.MTD");
+  folders.AddFile("plugins/.hidden.mtd");
+  folders.AddFile("plugins/readme.txt");
+  folders.AddFile("plugins/sub/deeper.mtd");
+  SetRenderSettingsFolders(plugins);
+
+  RendererSessionState& state = RendererSessionState::GetLoaded();
+  EXPECT_TRUE(state.loaded);
+  EXPECT_EQ(state.pluginFolders.count(Canonical(plugins)), 1u);
+  EXPECT_EQ(state.metadataFiles.count(Canonical(plugins) + "/NODES.MTD"), 1u) << upper;
+  for (const std::string& file : state.metadataFiles) {
+    EXPECT_EQ(file.find(".hidden"), std::string::npos) << file;
+    EXPECT_EQ(file.find("deeper"), std::string::npos) << file;
+  }
+}
+
+TEST_F(RendererSearchPathsTest, FoldersAreHeldOnceAndMissingOnesNeverReachTheCore) {
+  const std::string shared = folders.AddFolder("shared");
+  const std::string missing = folders.Path("missing");
+  SetRenderSettingsFolders(shared + ";" + shared + ";" + missing);
+  Module* module = AddModule("ext", shared + ";" + missing);
+  module->AddMetadataFile("/modules/ext.mtd");
+
+  RendererSessionState& state = RendererSessionState::GetLoaded();
+  EXPECT_EQ(state.pluginFolders.count(Canonical(shared)), 1u);
+  for (const std::string& folder : state.pluginFolders) EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  // The joined list is the render settings' list as collected.
+  EXPECT_NE(state.joinedPluginPath.find(shared + ";" + shared), std::string::npos) << state.joinedPluginPath;
+  EXPECT_EQ(state.metadataFiles.count("/modules/ext.mtd"), 1u);
+}
+
+TEST_F(RendererSearchPathsTest, AModuleWithoutSearchPathContributesNothing) {
+  Module* module = AddModule("no-path", "");
+  module->AddMetadataFile("/modules/never.mtd");
+  EXPECT_EQ(RendererSessionState::GetLoaded().metadataFiles.count("/modules/never.mtd"), 0u);
+}
+
+TEST_F(RendererSearchPathsTest, WithoutTheVideoPostTheBuiltInShadersFolderStillLeads) {
+  doc->GetActiveRenderData()->GetFirstVideoPost()->Remove();
+  const RendererSessionState& state = RendererSessionState::GetLoaded();
+  const std::string shaders = (GeGetPluginPath() + Filename("shaders")).GetString().GetUtf8();
+  EXPECT_EQ(state.joinedPluginPath.rfind("shaders"), state.joinedPluginPath.size() - 7) << state.joinedPluginPath;
+  EXPECT_EQ(state.pluginFolders.empty(), !std::filesystem::is_directory(shaders));
+}
+
+TEST_F(RendererSearchPathsTest, OnlyTheRenderSettingsChangeThePluginPaths) {
+  const std::string first = folders.AddFolder("first");
+  SetRenderSettingsFolders(first);
+  RendererSessionState::GetLoaded();
+  EXPECT_FALSE(State().PluginPathsChanged());
+  AddModule("late", folders.AddFolder("module"));
+  EXPECT_FALSE(State().PluginPathsChanged());
+  SetRenderSettingsFolders(folders.AddFolder("second"));
+  EXPECT_TRUE(State().PluginPathsChanged());
+}
+
+TEST_F(RendererSearchPathsTest, ResetEmptiesTheSetsUntilTheNextLoadingGet) {
+  SetRenderSettingsFolders(folders.AddFolder("first"));
+  RendererSessionState::GetLoaded();
+  State().Reset();
+  EXPECT_FALSE(State().loaded);
+  EXPECT_TRUE(RendererSessionState::Get(false).pluginFolders.empty());
+  EXPECT_FALSE(RendererSessionState::Get(true).pluginFolders.empty());
+}
+
+TEST_F(RendererSearchPathsTest, ChangedPluginFoldersReloadOnceTheLastSessionEnds) {
+  hostapp::PluginModules::Get().Add("tamrik-test", folders.Root(), TestPluginEntry);
+  hostapp::PluginModules::Get().StartAll();
+
+  const std::string first = folders.AddFolder("first");
+  folders.AddFile("first/first.mtd", "node persp_camera\nc4d_label STRING \"First\"\n");
+  const std::string second = folders.AddFolder("second");
+  folders.AddFile("second/second.mtd", "node persp_camera\nc4d_label STRING \"Second\"\n");
+  SetRenderSettingsFolders(first);
+
+  BeginRendererSession(1, true, true, nullptr);  // an interactive render holds the core
+  EXPECT_EQ(State().pluginFolders.count(Canonical(first)), 1u);
+
+  SetRenderSettingsFolders(second);
+  RequestRendererReload();
+  EXPECT_FALSE(State().noReloadPending);  // waits for the session
+  EXPECT_EQ(State().pluginFolders.count(Canonical(first)), 1u);
+
+  EndRendererSession();  // the last end repeats the request, which now reloads
+  EXPECT_TRUE(State().noReloadPending);
+  EXPECT_TRUE(State().loaded);
+  EXPECT_EQ(State().pluginFolders.count(Canonical(second)), 1u);
+  EXPECT_EQ(State().pluginFolders.count(Canonical(first)), 0u);
+  EXPECT_EQ(State().metadataFiles.count(Canonical(second) + "/second.mtd"), 1u);
+
+  // The rebuilt registry carries the new folder's metadata.
+  C4DOxNodeEntries* entries = C4DOxNodeEntries::GetInstance(false);
+  ASSERT_TRUE(entries->IsBuilt());
+  const NodeEntryInfo* camera = entries->Find(static_cast<Int32>(HashName("persp_camera")));
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->label, "Second");
+  EXPECT_FALSE(OxOstrelIsActive());
+
+  // Unchanged paths: the request does nothing.
+  RequestRendererReload();
+  EXPECT_TRUE(State().noReloadPending);
+  hostapp::PluginModules::Get().EndAll();
+}
