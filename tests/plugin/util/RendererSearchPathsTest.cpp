@@ -2,12 +2,14 @@
 // reload after the plug-in search path of the render settings changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "c4d.h"
 #include "host_testing.h"
+#include "ox_testing.h"
 #include "hostapp/host.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/ModuleManager.h"
@@ -132,6 +134,54 @@ TEST_F(RendererSearchPathsTest, ResetEmptiesTheSetsUntilTheNextLoadingGet) {
   EXPECT_FALSE(State().loaded);
   EXPECT_TRUE(RendererSessionState::Get(false).pluginFolders.empty());
   EXPECT_FALSE(RendererSessionState::Get(true).pluginFolders.empty());
+}
+
+TEST_F(RendererSearchPathsTest, TheFirstBeginSetsUpAndLoadsTheCore) {
+  const std::string plugins = folders.AddFolder("plugins");
+  folders.AddFile("plugins/nodes.mtd", "node persp_camera\nc4d_label STRING \"Camera\"\n");
+  SetRenderSettingsFolders(plugins);
+  Module* module = AddModule("ext", plugins);
+  const std::string missing = folders.Path("gone/missing.mtd");
+  module->AddMetadataFile(missing.c_str());
+
+  RendererLogSettings settings;
+  settings.consoleCallback = true;
+  settings.logMask = OX_LOG_ALL;
+  settings.statsEnabled = true;
+  settings.statsFile = "/tmp/stats.json";
+  settings.statsMode = 2;
+  settings.profileEnabled = true;
+  settings.profileFile = "/tmp/profile.json";
+  const int beginsBefore = OxTestingBeginCount();
+  BeginRendererSession(0, true, true, &settings);
+  BeginRendererSession(0, true, true, nullptr);
+
+  EXPECT_EQ(OxTestingBeginCount(), beginsBefore + 1);
+  const std::string app = OxTestingAppString();
+  EXPECT_EQ(app.size(), 32u);
+  EXPECT_EQ(app.find_first_not_of("0123456789abcdef"), std::string::npos) << app;
+  EXPECT_EQ(OxTestingStatsFile(), "/tmp/stats.json");
+  EXPECT_EQ(OxTestingStatsMode(), 2);
+  EXPECT_EQ(OxTestingProfileFile(), "/tmp/profile.json");
+  const std::vector<std::string> loaded = OxTestingPluginFolders();
+  EXPECT_NE(std::find(loaded.begin(), loaded.end(), Canonical(plugins)), loaded.end());
+
+  const OtNodeEntry* display = OxNodeEntryLookUp(OtString("driver_c4d_display"));
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(OxNodeEntryGetType(display), OX_NODE_DRIVER);
+  EXPECT_NE(OxNodeEntryLookUpParameter(display, OtString("render_data_ptr")), nullptr);
+
+  // The missing module file is reported and the rest still loads.
+  const std::vector<std::string> lines = hosttest::ConsoleLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.find("Failed to load meta data file: " + missing) != std::string::npos;
+  }));
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.find("Loading renderer plug-ins from " + Canonical(plugins)) != std::string::npos;
+  }));
+  OtString label;
+  EXPECT_TRUE(OxMetaDataGetStr(OxNodeEntryLookUp(OtString("persp_camera")), OtString(), OtString("c4d_label"), &label));
+  EXPECT_STREQ(label.c_str(), "Camera");
 }
 
 TEST_F(RendererSearchPathsTest, ChangedPluginFoldersReloadOnceTheLastSessionEnds) {
