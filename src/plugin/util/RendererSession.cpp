@@ -15,7 +15,7 @@
 #include "plugin/util/Logging.h"
 #include "plugin/util/OxNodeUtils.h"
 #include "plugin/util/PathResolver.h"
-#include "plugin/util/SearchFolders.h"
+#include "plugin/util/SearchPaths.h"
 #include "plugin/util/StringUtils.h"
 
 #ifndef TAMRIK_APPLICATION_ID
@@ -172,7 +172,8 @@ void RendererSessionState::LoadSearchPaths(BaseDocument* doc) {
   metadataFiles.clear();
 
   const BaseContainer* settings = GetVideoPostContainer(kRendererVideoPostId, doc, false);
-  const std::vector<std::string> folders = CollectPluginSearchFolders(doc, settings, true);
+  std::vector<std::string> folders;
+  CollectPluginSearchFolders(doc, settings, true, folders);
   for (const std::string& folder : folders) InsertFolder(pluginFolders, folder);
   joinedPluginPath = JoinPathList(folders);
 
@@ -196,7 +197,9 @@ void RendererSessionState::LoadSearchPaths(BaseDocument* doc) {
 bool RendererSessionState::PluginPathsChanged() const {
   BaseDocument* doc = GetActiveDocument();
   const BaseContainer* settings = GetVideoPostContainer(kRendererVideoPostId, doc, false);
-  return JoinPathList(CollectPluginSearchFolders(doc, settings, true)) != joinedPluginPath;
+  std::vector<std::string> folders;
+  CollectPluginSearchFolders(doc, settings, true, folders);
+  return JoinPathList(folders) != joinedPluginPath;
 }
 
 void RendererSessionState::ClearSearchPaths() {
@@ -339,11 +342,14 @@ std::string LogHintText(bool separator) {
 void SetPluginSearchPath(OtNode* options, BaseDocument* doc) {
   BaseVideoPost* videoPost = FindVideoPost(kRendererVideoPostId, doc);
   const BaseContainer* settings = videoPost ? videoPost->GetDataInstance() : nullptr;
-  OxNodeSetStr(options, OtString("plugin_searchpath"), OtString(JoinPathList(CollectPluginSearchFolders(doc, settings, true))));
+  std::vector<std::string> folders;
+  CollectPluginSearchFolders(doc, settings, true, folders);
+  OxNodeSetStr(options, OtString("plugin_searchpath"), OtString(JoinPathList(folders)));
 }
 
 void SetProceduralSearchPath(OtNode* options, BaseDocument* doc) {
   const BaseContainer* settings = GetVideoPostContainer(kRendererVideoPostId, doc, false);
-  OxNodeSetStr(options, OtString("procedural_searchpath"),
-               OtString(JoinPathList(CollectProceduralSearchFolders(doc, settings, true))));
+  std::vector<std::string> folders;
+  CollectProceduralSearchFolders(doc, settings, true, folders);
+  OxNodeSetStr(options, OtString("procedural_searchpath"), OtString(JoinPathList(folders)));
 }
