@@ -109,7 +109,8 @@ TEST_F(RendererSearchPathsTest, AModuleWithoutSearchPathContributesNothing) {
 }
 
 TEST_F(RendererSearchPathsTest, WithoutTheVideoPostTheBuiltInShadersFolderStillLeads) {
-  doc->GetActiveRenderData()->GetFirstVideoPost()->Remove();
+  videoPost->Remove();
+  BaseVideoPost::Free(videoPost);
   const RendererSessionState& state = RendererSessionState::GetLoaded();
   const std::string shaders = (GeGetPluginPath() + Filename("shaders")).GetString().GetUtf8();
   EXPECT_EQ(state.joinedPluginPath.rfind("shaders"), state.joinedPluginPath.size() - 7) << state.joinedPluginPath;
