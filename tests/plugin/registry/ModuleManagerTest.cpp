@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "host_testing.h"
 #include "plugin/BuiltinModule.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/translators/BuiltinTranslatorFactory.h"
+#include "plugin/util/RendererSession.h"
+#include "plugin/util/StringUtils.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -61,4 +65,51 @@ TEST_F(ModuleManagerTest, MetadataFilesCollapseAndUtilitiesKeepTheirOrder) {
   module.SetTranslatorFactory(BuiltinTranslatorFactory, &userData);
   EXPECT_EQ(module.GetTranslatorFactory(), &BuiltinTranslatorFactory);
   EXPECT_EQ(module.GetFactoryUserData(), &userData);
+}
+
+TEST_F(ModuleManagerTest, BuiltInModuleListsThePluginFoldersBreadthFirst) {
+  TempFolderTree plugin;
+  plugin.AddFolder("shaders/A/C");
+  plugin.AddFolder("shaders/B");
+  plugin.AddFolder("shaders/.hidden");
+  hosttest::SetModuleFolder(plugin.Root());
+  RegisterBuiltinModule();
+  ASSERT_EQ(ModuleManager::GetInstance().Size(), 1u);
+  const Module& main = **ModuleManager::GetInstance().begin();
+  EXPECT_EQ(main.GetName().GetUtf8(), "main");
+  EXPECT_EQ(main.GetTranslatorFactory(), &BuiltinTranslatorFactory);
+  EXPECT_EQ(main.GetMetadataFiles(), (std::set<std::string>{plugin.Root() + "/tamrik.mtd"}));
+
+  std::vector<std::string> folders;
+  SplitByChar(main.GetPluginSearchPath().c_str(), ';', folders);
+  ASSERT_EQ(folders.size(), 4u) << main.GetPluginSearchPath();
+  EXPECT_EQ(folders[0], plugin.Path("shaders"));
+  EXPECT_EQ(std::set<std::string>(folders.begin() + 1, folders.begin() + 3),
+            (std::set<std::string>{plugin.Path("shaders/A"), plugin.Path("shaders/B")}));
+  EXPECT_EQ(folders[3], plugin.Path("shaders/A/C"));  // sub-folders of sub-folders come last
+}
+
+TEST_F(ModuleManagerTest, WithoutPluginFoldersTheBuiltInModuleContributesNothing) {
+  TempFolderTree plugin;
+  plugin.AddFile("tamrik.mtd", "node persp_camera\nc4d_label STRING \"Unused\"\n");
+  hosttest::SetModuleFolder(plugin.Root());
+  RegisterBuiltinModule();
+  EXPECT_TRUE((*ModuleManager::GetInstance().begin())->GetPluginSearchPath().empty());
+  RendererSessionState& state = RendererSessionState::Get(false);
+  state.Reset();
+  EXPECT_EQ(RendererSessionState::GetLoaded().metadataFiles.count(plugin.Root() + "/tamrik.mtd"), 0u);
+  state.Reset();
+}
+
+TEST_F(ModuleManagerTest, TheShippedMetadataFileLoadsIntoTheCore) {
+  hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
+  RegisterBuiltinModule();
+  RendererSessionState::Get(false).Reset();
+  ASSERT_EQ(RendererSessionState::GetLoaded().metadataFiles.count(std::string(TAMRIK_PLUGIN_DIR) + "/tamrik.mtd"), 1u);
+  BeginRendererSession(0, true, true, nullptr);
+  OtString label;
+  EXPECT_TRUE(OxMetaDataGetStr(OxNodeEntryLookUp(OtString("persp_camera")), OtString(), OtString("c4d_label"), &label));
+  EXPECT_STREQ(label.c_str(), "Perspective");
+  EndRendererSession();
+  RendererSessionState::Get(false).Reset();
 }
