@@ -10,6 +10,7 @@
 #include "c4d.h"
 #include "plugin/util/RendererFolders.h"  // RenderUpdateStatusCallback
 #include "plugin/util/StringUtils.h"
+#include "plugin/util/ValueConversions.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ constexpr int kStatusFailed = 5;
 constexpr int kRenderModeFree = 1;
 // Largest pixel buffer a texture query allocates (4 GiB of floats).
 constexpr uint64_t kMaxTextureFloats = (uint64_t{1} << 32) / sizeof(float);
-
-float ParseUnits(const char* text) {
-  if (!std::strcmp(text, "infinity")) return 1.0e12f;
-  if (!std::strcmp(text, "-infinity")) return -1.0e12f;
-  return static_cast<float>(std::strtod(text, nullptr));
-}
 
 void InsertLinkSource(const OtNode* node, const std::string& input, OxNodeSet& nodes) {
   if (!OxNodeIsLinked(node, OtString(input))) return;
@@ -96,7 +91,7 @@ bool ReadSceneUnitsInMeters(const std::string& path, float& value, bool allowHos
                      (allowHostKey && OxMetadataStoreGetStr(store, OtString("c4d_scene_units_in_meters"), &text));
   OxMetadataStoreDestroy(store);
   if (!found || text.empty()) return false;
-  value = ParseUnits(text.c_str());
+  value = ParseFloatWithInfinity(text.c_str());
   return true;
 }
 
