@@ -85,6 +85,7 @@ TEST(UpdateTextureSearchPath, HandsANewPathToTheCoreOnce) {
 
 TEST(UpdateTextureSearchPath, KeepsTheOldPathWhileARenderRuns) {
   RendererSessionState& state = RendererSessionState::Get(false);
+  state.GetPathState().lastTextureSearchPath = "/textures/old";
   BeginRendererSession(0, false, false, nullptr);
   OtUniverse* universe = OxUniverse();
   OtRenderSession* session = OxRenderSession(universe, 0);
@@ -95,7 +96,7 @@ TEST(UpdateTextureSearchPath, KeepsTheOldPathWhileARenderRuns) {
   ASSERT_TRUE(OxRenderIsAnyActive());
 
   UpdateTextureSearchPath(state, "/textures/new");
-  EXPECT_EQ(state.GetPathState().lastTextureSearchPath, "");
+  EXPECT_EQ(state.GetPathState().lastTextureSearchPath, "/textures/old");
 
   OxTestingClearRenderScript();
   OxRenderEnd(session);
