@@ -111,12 +111,13 @@ TEST_F(RendererSearchPathsTest, AModuleWithoutSearchPathContributesNothing) {
 }
 
 TEST_F(RendererSearchPathsTest, WithoutTheVideoPostTheBuiltInShadersFolderStillLeads) {
+  const std::string shaders = folders.AddFolder("plugin/shaders");
+  hosttest::SetModuleFolder(folders.Path("plugin"));
   videoPost->Remove();
   BaseVideoPost::Free(videoPost);
   const RendererSessionState& state = RendererSessionState::GetLoaded();
-  const std::string shaders = (GeGetPluginPath() + Filename("shaders")).GetString().GetUtf8();
-  EXPECT_EQ(state.joinedPluginPath.rfind("shaders"), state.joinedPluginPath.size() - 7) << state.joinedPluginPath;
-  EXPECT_EQ(state.pluginFolders.empty(), !std::filesystem::is_directory(shaders));
+  EXPECT_EQ(state.joinedPluginPath, shaders);
+  EXPECT_EQ(state.pluginFolders, (std::set<std::string>{Canonical(shaders)}));
 }
 
 TEST_F(RendererSearchPathsTest, OnlyTheRenderSettingsChangeThePluginPaths) {
