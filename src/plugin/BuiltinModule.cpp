@@ -1,6 +1,8 @@
 #include "plugin/BuiltinModule.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "c4d.h"
 #include "plugin/registry/ModuleManager.h"
@@ -16,8 +18,9 @@ void RegisterBuiltinModule() {
   std::string searchPath;
   for (const char* name : {"drivers", "shaders", "procedurals"}) {
     const Filename folder = pluginFolder + Filename(name);
-    if (!GeFExist(folder, true)) continue;
     const std::string path = folder.GetString().GetUtf8();
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) continue;
     if (!searchPath.empty()) searchPath += ';';
     searchPath += path;
     for (const std::string& subfolder : ListFoldersRecursive(path)) searchPath += ';' + subfolder;

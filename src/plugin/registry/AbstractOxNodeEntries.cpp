@@ -1,6 +1,8 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 
 #include "plugin/util/RendererSession.h"
@@ -40,7 +42,8 @@ void NodeEntryInfo::RegisterDescription() {
   const std::string resource = GetResourceName();
   const Filename file = GeGetPluginPath() + Filename("res") + Filename("description") + Filename((resource + ".res").c_str());
   resourcePath = file.GetString().GetUtf8();
-  if (!GeFExist(file, false)) return;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(resourcePath, error)) return;
   AssignDescriptionId();
   if (!::RegisterDescription(descriptionId, String(resource), nullptr))
     LogError("Failed to register resource file: %s", resource.c_str());

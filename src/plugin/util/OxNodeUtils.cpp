@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <limits>
 
 #include "c4d.h"
@@ -90,7 +92,8 @@ int LoadSceneFile(OtUniverse* universe, const char* path, int mask) {
 
 bool ReadSceneUnitsInMeters(const std::string& path, float& value, bool allowHostKey) {
   value = 1.0f;
-  if (path.empty() || !GeFExist(Filename(String(path)), false)) return false;
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
   OtMetadataStore* store = OxMetadataStore();
   OxMetadataStoreLoadFromOSC(store, path.c_str());
   OtString text;

@@ -12,10 +12,9 @@
 #include "plugin/render/RenderSessionRegistry.h"
 #include "plugin/util/DirectoryListing.h"
 #include "plugin/util/DocumentServices.h"
+#include "plugin/util/HashName.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/OxNodeUtils.h"
-#include "plugin/util/PathResolver.h"
-#include "plugin/util/SearchPaths.h"
 #include "plugin/util/StringUtils.h"
 
 #ifndef TAMRIK_APPLICATION_ID
@@ -36,6 +35,14 @@ constexpr const char* kRenderSeparator =
 // backtraces, memory): the throw-away render stays quiet.
 constexpr int kQuietCallbackMask = 3588;
 
+// A path of the render settings: empty and absolute ones as they are, relative ones against
+// the document's folder.
+std::string MakeAbsoluteToDocument(BaseDocument* doc, const std::string& path) {
+  if (path.empty() || path[0] == '/' || !doc) return path;
+  const std::string folder = doc->GetDocumentPath().GetString().GetUtf8();
+  return folder.empty() ? path : folder + "/" + path;
+}
+
 // A plug-in folder as the core is to load it: absolute and canonical; empty when the
 // folder does not exist, so that no half-resolved path reaches the loader.
 std::string CanonicalFolder(const std::string& folder) {
@@ -44,6 +51,26 @@ std::string CanonicalFolder(const std::string& folder) {
   const std::filesystem::path path = std::filesystem::canonical(folder, error);
   if (error || !std::filesystem::is_directory(path, error)) return {};
   return path.string();
+}
+
+// The plug-in's own folder `name`, then the entries of a ';'-separated folder list of the
+// render settings, relative ones taken against the document's folder.
+std::vector<std::string> CollectFolders(BaseDocument* doc, const BaseContainer* settings, const char* name,
+                                        const char* parameter) {
+  std::vector<std::string> folders{(GeGetPluginPath() + Filename(name)).GetString().GetUtf8()};
+  if (!settings) return folders;
+  std::vector<std::string> pieces;
+  SplitByChar(settings->GetString(static_cast<Int32>(HashName(parameter))).GetUtf8().c_str(), ';', pieces);
+  for (const std::string& piece : pieces) folders.push_back(MakeAbsoluteToDocument(doc, piece));
+  return folders;
+}
+
+std::vector<std::string> PluginSearchFolders(BaseDocument* doc, const BaseContainer* settings) {
+  return CollectFolders(doc, settings, "shaders", "options.plugin_searchpath");
+}
+
+std::vector<std::string> ProceduralSearchFolders(BaseDocument* doc, const BaseContainer* settings) {
+  return CollectFolders(doc, settings, "procedurals", "options.procedural_searchpath");
 }
 
 void InsertFolder(std::set<std::string>& folders, const std::string& folder) {
@@ -172,19 +199,16 @@ void RendererSessionState::LoadSearchPaths(BaseDocument* doc) {
   metadataFiles.clear();
 
   const BaseContainer* settings = GetVideoPostContainer(kRendererVideoPostId, doc, false);
-  std::vector<std::string> folders;
-  CollectPluginSearchFolders(doc, settings, true, folders);
+  const std::vector<std::string> folders = PluginSearchFolders(doc, settings);
   for (const std::string& folder : folders) InsertFolder(pluginFolders, folder);
   joinedPluginPath = JoinPathList(folders);
 
-  PathResolver resolver;
-  resolver.Init(doc, false);
   for (const auto& module : ModuleManager::GetInstance()) {
     const std::string& path = module->GetPluginSearchPath();
     if (path.empty()) continue;
     std::vector<std::string> pieces;
     SplitByChar(path.c_str(), ';', pieces);
-    for (const std::string& piece : pieces) InsertFolder(pluginFolders, resolver.MakeAbsolutePath(piece));
+    for (const std::string& piece : pieces) InsertFolder(pluginFolders, MakeAbsoluteToDocument(doc, piece));
     for (const std::string& file : module->GetMetadataFiles()) metadataFiles.insert(file);
   }
 
@@ -197,9 +221,7 @@ void RendererSessionState::LoadSearchPaths(BaseDocument* doc) {
 bool RendererSessionState::PluginPathsChanged() const {
   BaseDocument* doc = GetActiveDocument();
   const BaseContainer* settings = GetVideoPostContainer(kRendererVideoPostId, doc, false);
-  std::vector<std::string> folders;
-  CollectPluginSearchFolders(doc, settings, true, folders);
-  return JoinPathList(folders) != joinedPluginPath;
+  return JoinPathList(PluginSearchFolders(doc, settings)) != joinedPluginPath;
 }
 
 void RendererSessionState::ClearSearchPaths() {
@@ -342,14 +364,11 @@ std::string LogHintText(bool separator) {
 void SetPluginSearchPath(OtNode* options, BaseDocument* doc) {
   BaseVideoPost* videoPost = FindVideoPost(kRendererVideoPostId, doc);
   const BaseContainer* settings = videoPost ? videoPost->GetDataInstance() : nullptr;
-  std::vector<std::string> folders;
-  CollectPluginSearchFolders(doc, settings, true, folders);
-  OxNodeSetStr(options, OtString("plugin_searchpath"), OtString(JoinPathList(folders)));
+  OxNodeSetStr(options, OtString("plugin_searchpath"), OtString(JoinPathList(PluginSearchFolders(doc, settings))));
 }
 
 void SetProceduralSearchPath(OtNode* options, BaseDocument* doc) {
   const BaseContainer* settings = GetVideoPostContainer(kRendererVideoPostId, doc, false);
-  std::vector<std::string> folders;
-  CollectProceduralSearchFolders(doc, settings, true, folders);
-  OxNodeSetStr(options, OtString("procedural_searchpath"), OtString(JoinPathList(folders)));
+  OxNodeSetStr(options, OtString("procedural_searchpath"),
+               OtString(JoinPathList(ProceduralSearchFolders(doc, settings))));
 }

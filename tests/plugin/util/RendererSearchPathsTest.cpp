@@ -15,7 +15,7 @@
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/RendererSession.h"
-#include "support/RendererVideoPost.h"
+#include "DocFixture.h"
 #include "support/TempFolderTree.h"
 
 namespace {
@@ -38,7 +38,7 @@ Int32 TestPluginEntry(Int32 action, void* p1, void* p2, void*) {
 class RendererSearchPathsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterBareRendererVideoPost();
+    RegisterTestGenerators();
     doc = BaseDocument::Alloc();
     RenderData* renderData = doc->GetActiveRenderData();
     videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
