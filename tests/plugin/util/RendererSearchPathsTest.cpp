@@ -38,7 +38,7 @@ Int32 TestPluginEntry(Int32 action, void* p1, void* p2, void*) {
 class RendererSearchPathsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterTestGenerators();
+    doc_fixture::RegisterTestGenerators();
     doc = BaseDocument::Alloc();
     RenderData* renderData = doc->GetActiveRenderData();
     videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
