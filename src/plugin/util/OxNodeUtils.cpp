@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "c4d.h"
+#include "plugin/util/RendererFolders.h"
 #include "plugin/util/StringUtils.h"
 #include "plugin/util/ValueConversions.h"
 
@@ -43,15 +44,6 @@ float TriangleArea(const OtVector& p0, const OtVector& p1, const OtVector& p2) {
 }
 
 }  // namespace
-
-int RenderUpdateStatusCallback(void*, int updateType, const OxRenderUpdateInfo*) {
-  switch (updateType) {
-    case OX_RENDER_UPDATE_INTERRUPT: return kStatusPaused;
-    case OX_RENDER_UPDATE_FINISHED: return kStatusFinished;
-    case OX_RENDER_UPDATE_ERROR: return kStatusFailed;
-    default: return OX_RENDER_STATUS_RENDERING;
-  }
-}
 
 int RenderAndWait(OtRenderSession* session, int mode) {
   OxRenderSetHintBool(session, OtString("progressive"), false);

@@ -14,10 +14,6 @@ inline constexpr int kRenderSuccess = 0;
 inline constexpr int kRenderInterrupted = 6;
 inline constexpr int kRenderError = 9;
 
-// Update callback of the blocking renders: the status the core continues with for each
-// update kind (interrupt: paused, finished: finished, error: failed, else rendering).
-int RenderUpdateStatusCallback(void* privateData, int updateType, const OxRenderUpdateInfo* info);
-
 // Renders the session once and waits for its end. Mode 0 reports an interruption as 6,
 // mode 1 as success; a failed render gives 9, a render that cannot begin the core's code.
 int RenderAndWait(OtRenderSession* session, int mode);
