@@ -140,6 +140,7 @@ struct OtUniverse {
   OtNode* options = nullptr;
   uint64_t next_serial = 0;
   int cache_flushes = 0;               // OR of the flags flushed so far
+  OtNode* target_operator = nullptr;
   OtRenderSession* render_session = nullptr;  // set by the render units
 };
 

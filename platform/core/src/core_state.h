@@ -78,5 +78,7 @@ int EntryTableErrors();
 
 // Messages: reset of per-session counters.
 void ResetMessageSession();
+// Back to the settings of a fresh process (registered callbacks stay).
+void ResetMessageSettings();
 
 }  // namespace ox

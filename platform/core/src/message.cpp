@@ -52,6 +52,19 @@ int FlagsFor(const std::map<const OtUniverse*, int>& per_universe, int global, c
 
 }  // namespace
 
+void ResetMessageSettings() {
+  MessageState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.console_flags = OX_LOG_WARNINGS | OX_LOG_ERRORS;
+  s.universe_console_flags.clear();
+  s.log_file_flags = 0;
+  s.universe_log_file_flags.clear();
+  if (s.log_file.is_open()) s.log_file.close();
+  s.log_file_name.clear();
+  s.max_warnings = -1;
+  s.warnings = 0;
+}
+
 void ResetMessageSession() {
   MessageState& s = State();
   std::lock_guard lock(s.mutex);

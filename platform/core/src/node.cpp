@@ -40,6 +40,7 @@ namespace {
 
 // Drops every reference to `gone` held by the other nodes of its universe.
 void ForgetNode(OtUniverse* u, const OtNode* gone) {
+  if (u->target_operator == gone) u->target_operator = nullptr;
   for (auto& n : u->nodes) {
     for (auto it = n->links.begin(); it != n->links.end();)
       it = it->second.source == gone ? n->links.erase(it) : std::next(it);

@@ -15,6 +15,7 @@ auto Locked(F f) {
 void OxTestingReset() {
   if (OxOstrelIsActive()) OxEnd();
   for (OtUniverse* u : ox::AllUniverses()) OxUniverseDestroy(u);
+  ox::ResetMessageSettings();
   Locked([](ox::CoreState& c) {
     for (auto& p : c.payloads) OxParamValueMapDestroy(p.values);
     c.payloads.clear();

@@ -7,7 +7,8 @@
 #include "ox/ox.h"
 #include "ox_testing_render.h"
 
-// Ends the core if it is active and forgets every recorded call, fake device and failure.
+// Ends the core if it is active, destroys every universe, restores the message settings
+// (registered callbacks stay) and forgets every recorded call, fake device and failure.
 void OxTestingReset();
 
 // The next `count` calls of OxMetaDataLoadFile fail (with an error message).

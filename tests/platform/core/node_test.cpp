@@ -182,3 +182,24 @@ TEST_F(CoreNode, AttributeTextSetsParameters) {
   EXPECT_FALSE(OxNodeSetAttributes(s, "no_such 1"));
   EXPECT_EQ(Errors(), 2);
 }
+
+TEST_F(CoreNode, OperatorInputsAndTarget) {
+  OtNode* merge = OxNode(universe_, "merge", "/merge");
+  OtNode* a = OxNode(universe_, "set_parameter", "/a");
+  OtNode* b = OxNode(universe_, "disable", "/b");
+  EXPECT_TRUE(OxOpLink(a, merge, -1));
+  EXPECT_TRUE(OxOpLink(b, merge, -1));
+  EXPECT_FALSE(OxOpLink(OxNode(universe_, "sphere", "/s"), merge, -1));
+  OtArray* inputs = OxOpGetInputs(merge);
+  ASSERT_EQ(OxArrayGetNumElements(inputs), 2u);
+  EXPECT_EQ(OxArrayGetType(inputs), OX_TYPE_NODE);
+  EXPECT_EQ(OxArrayGetPtr(inputs, 1), b);
+  EXPECT_TRUE(OxOpUnlink(a, merge));
+  EXPECT_FALSE(OxOpUnlink(a, merge));
+  EXPECT_EQ(OxArrayGetPtr(OxOpGetInputs(merge), 0), b);
+
+  EXPECT_TRUE(OxOpSetTarget(universe_, merge));
+  EXPECT_EQ(OxOpGetTarget(universe_), merge);
+  OxNodeDestroy(merge);
+  EXPECT_EQ(OxOpGetTarget(universe_), nullptr);
+}

@@ -71,16 +71,15 @@ TEST_F(CoreSession, DevicesAreEmptyUnlessFaked) {
 }
 
 TEST_F(CoreSession, ThreadsRunAndJoin) {
-  static std::atomic<int> runs{0};
-  static int five = 5;
+  std::atomic<int> runs{0};
   OtThread* t = OxThreadCreate([](void* data) -> unsigned {
-    runs += *static_cast<int*>(data);
+    *static_cast<std::atomic<int>*>(data) += 5;
     return 0;
-  }, &five, OX_PRIORITY_HIGH);
+  }, &runs, OX_PRIORITY_HIGH);
   ASSERT_NE(t, nullptr);
   OxThreadWait(t);
-  OxThreadClose(t);
   EXPECT_EQ(runs, 5);
+  OxThreadClose(t);  // after a wait: only releases the handle
 }
 
 TEST(CoreMatrix, RowVectorsAndTranslationInRowThree) {

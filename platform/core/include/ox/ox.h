@@ -19,6 +19,7 @@
 #include "ox/scene_io.h"
 #include "ox/devices.h"
 #include "ox/paths.h"
+#include "ox/operators.h"
 #include "ox/texture.h"
 #include "ox/fonts.h"
 #include "ox/render.h"
