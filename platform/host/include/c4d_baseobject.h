@@ -167,3 +167,24 @@ protected:
   std::vector<CPolygon> _polygons;
   friend class ElementFactory;
 };
+
+// The camera (5103): projection, focal length, sensor width and zoom in its container.
+class CameraObject : public BaseObject {
+public:
+  static CameraObject* Alloc();
+  Int32 GetProjection() const;
+  void SetProjection(Int32 projection);
+  // Focal length in millimetres.
+  Float GetFocus() const;
+  void SetFocus(Float focus);
+  // Sensor (film aperture) width in millimetres.
+  Float GetAperture() const;
+  void SetAperture(Float aperture);
+  // Zoom of parallel projections.
+  Float GetZoom() const;
+  void SetZoom(Float zoom);
+
+protected:
+  CameraObject(Int32 type) : BaseObject(type) {}
+  friend class ElementFactory;
+};

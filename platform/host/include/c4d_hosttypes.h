@@ -71,6 +71,7 @@ enum : Int32 {
   CAMERAOBJECT_APERTURE = 1006,        // Float sensor width in mm, default 36
   CAMERAOBJECT_FILM_OFFSET_X = 1118,
   CAMERAOBJECT_FILM_OFFSET_Y = 1119,
+  CAMERA_ZOOM = 1002,                  // Float zoom of parallel projections, default 1
 };
 enum : Int32 { Pperspective = 0, Pparallel = 1 };
 

@@ -154,7 +154,7 @@ BaseSceneHook* BaseDocument::GetFirstSceneHook() const { return static_cast<Base
 
 void BaseDocument::CollectBranches(std::vector<GeListHead*>& out) const {
   BaseList2D::CollectBranches(out);
-  for (const GeListHead* h : {&_objects, &_materials, &_renderData, &_sceneHooks}) out.push_back(const_cast<GeListHead*>(h));
+  for (const GeListHead* h : {&_layers, &_objects, &_materials, &_renderData, &_sceneHooks}) out.push_back(const_cast<GeListHead*>(h));
 }
 
 // ---- selection

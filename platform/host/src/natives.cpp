@@ -222,6 +222,7 @@ void RegisterHostTypes() {
   }
   {
     auto r = Type(Ocamera, PLUGINTYPE_OBJECT, "Camera");
+    r.elementClass = HostElementClass::Camera;
     r.initDefaults = [](BaseList2D* e) {
       BaseContainer* bc = e->GetDataInstance();
       bc->SetInt32(CAMERA_PROJECTION, Pperspective);
@@ -230,6 +231,7 @@ void RegisterHostTypes() {
       bc->SetFloat(CAMERAOBJECT_TARGETDISTANCE, 2000.0);
       bc->SetFloat(CAMERAOBJECT_FILM_OFFSET_X, 0.0);
       bc->SetFloat(CAMERAOBJECT_FILM_OFFSET_Y, 0.0);
+      bc->SetFloat(CAMERA_ZOOM, 1.0);
     };
     Add(std::move(r));
   }

@@ -301,3 +301,21 @@ Vector32* PolygonObject::CreatePhongNormals() const {
   }
   return normals;
 }
+
+// ---- camera
+
+CameraObject* CameraObject::Alloc() {
+  BaseObject* op = BaseObject::Alloc(Ocamera);
+  if (auto* cam = dynamic_cast<CameraObject*>(op)) return cam;
+  BaseObject::Free(op);
+  return nullptr;
+}
+
+Int32 CameraObject::GetProjection() const { return _data.GetInt32(CAMERA_PROJECTION, Pperspective); }
+void CameraObject::SetProjection(Int32 projection) { SetParameter(DescID(CAMERA_PROJECTION), GeData(projection)); }
+Float CameraObject::GetFocus() const { return _data.GetFloat(CAMERA_FOCUS, 36.0); }
+void CameraObject::SetFocus(Float focus) { SetParameter(DescID(CAMERA_FOCUS), GeData(focus)); }
+Float CameraObject::GetAperture() const { return _data.GetFloat(CAMERAOBJECT_APERTURE, 36.0); }
+void CameraObject::SetAperture(Float aperture) { SetParameter(DescID(CAMERAOBJECT_APERTURE), GeData(aperture)); }
+Float CameraObject::GetZoom() const { return _data.GetFloat(CAMERA_ZOOM, 1.0); }
+void CameraObject::SetZoom(Float zoom) { SetParameter(DescID(CAMERA_ZOOM), GeData(zoom)); }

@@ -334,7 +334,9 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
   BaseList2D* element = nullptr;
   switch (reg->type) {
     case PLUGINTYPE_OBJECT:
-      if (reg->elementClass == HostElementClass::PolygonObject)
+      if (reg->elementClass == HostElementClass::Camera)
+        element = new CameraObject(type);
+      else if (reg->elementClass == HostElementClass::PolygonObject)
         element = new PolygonObject(type);
       else if (reg->elementClass == HostElementClass::PointObject)
         element = new PointObject(type);
@@ -361,6 +363,7 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
         element = new RenderData(type);
       else if (reg->elementClass == HostElementClass::MultipassObject)
         element = new MultipassObject(type);
+
       break;
     default: break;
   }
