@@ -20,6 +20,7 @@
 #include "plugin/util/ObjectHierarchy.h"
 #include "plugin/util/OutputPaths.h"
 #include "plugin/util/PathResolver.h"
+#include "plugin/util/PluginFolders.h"
 #include "plugin/util/Primitives.h"
 #include "plugin/util/RenderSettingsQueries.h"
 #include "plugin/util/SearchPaths.h"
