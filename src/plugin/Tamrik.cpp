@@ -1,7 +1,18 @@
-// Start, message and end handlers called through the host entry point.
+// Start, message and end handlers called through the host entry point. `PluginStart`
+// registers everything of the plug-in in one fixed order; `PluginMessage` dispatches the
+// host's messages; `PluginEnd` shuts the process-wide objects down.
+#include "plugin/Tamrik.h"
+
+#include <ctime>
+#include <string>
+
 #include "c4d.h"
+#include "ox/ox.h"
 #include "plugin/BuiltinModule.h"
+#include "plugin/CommandLine.h"
+#include "plugin/OstrelPreferences.h"
 #include "plugin/RendererReload.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/registry/OstrelFonts.h"
 #include "plugin/util/RendererSession.h"
@@ -9,35 +20,204 @@
 // The plug-in's module, declared to the host once when the library is loaded.
 MAXON_MODULE_ID("com.quandrel.tamrik");
 
+bool PluginStarted = false;
+bool PluginInitialized = false;
+
 namespace {
 
-constexpr Int32 kModulesEndMessage = 1059527;
+// Shared descriptions; an id of 0 is the hash of the name.
+struct DescriptionRow {
+  const char* name;
+  Int32 id;
+};
+
+constexpr DescriptionRow kSharedDescriptions[] = {
+    {"oxtag_camera_common", 0},
+    {"oxtag_light_common", 0},
+    {"oxnode_light_common", 0},
+    {"oxtag_hairobject", 0},
+    {"oxparamassignment", 0},
+    {"oxpoints", 0},
+    {"ostrel_particlegroup_tag", 1062941},
+    {"ostrel_tfd_tag", 1034388},
+    {"ostrel_xparticles_tag", 1034537},
+    {"ostrel_xpexplosiafx_tag", 1056644},
+    {"ostrel_subdivision_tag", 1035157},
+    {"ostrel_background_tag", 1038209},
+    {"ostrel_mpreview", 1036486},
+    {"ostrel_volume_loader_tag", 1041676},
+    {"ostrel_volume_object_tag", 1041675},
+    {"oxnode_color_correct_inline", 0},
+};
+// Registered after the preferences page, whose description it builds on.
+constexpr DescriptionRow kOptionsDescription = {"oxnode_options", 0};
+
+struct IconFileRow {
+  const char* file;
+  Int32 id;
+};
+
+constexpr IconFileRow kIconFiles[] = {
+    {"solo_on.png", 1039796},         {"solo_off.png", 1039797},         {"mute_on.png", 1039798},
+    {"mute_off.png", 1039799},        {"solo_group_on.png", 1056291},    {"solo_group_off.png", 1056292},
+    {"mute_group_on.png", 1056293},   {"mute_group_off.png", 1056294},   {"look_through_on.png", 1040680},
+    {"look_through_off.png", 1040681},
+};
+
+constexpr const char* kHostName = "Cinema 4D";
+constexpr Int32 kInteractiveVersionType = 10;
+constexpr const char* kDefaultDenoiserPayload = "TAMRIK.DEFAULT_DENOISER";
+
+Filename IconFile(const char* file) { return GeGetPluginPath() + Filename("res") + Filename("icons") + Filename(file); }
+
+void RegisterSharedDescription(const DescriptionRow& row) {
+  RegisterDescription(row.id != 0 ? row.id : ParamIdHash(row.name), String(row.name), nullptr);
+}
+
+// ---- steps of PluginStart ------------------------------------------------------------------
+
+void LogStartTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32] = {};
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  ApplicationOutput("Tamrik started at @", text);
+}
+
+void ConfigureErrorReporting() {
+  if (GeGetVersionType() != kInteractiveVersionType) OxErrorReportingSetEnabled(false);
+}
+
+void AddProductMetadata() {
+  OxQMRAddProductMetadata("ADDIN_NAME", "tamrik");
+  OxQMRAddProductMetadata("ADDIN_VERSION", kTamrikVersion);
+  OxQMRAddProductMetadata("ADDIN_PARENT_NAME", kHostName);
+  OxQMRAddProductMetadata("ADDIN_PARENT_VERSION", std::to_string(GetC4DVersion()));
+}
+
+void RegisterSharedDescriptions() {
+  for (const DescriptionRow& row : kSharedDescriptions) RegisterSharedDescription(row);
+}
+
+void RegisterIconsFromFiles() {
+  for (const IconFileRow& row : kIconFiles) RegisterIconFromFile(row.id, IconFile(row.file), 0, 0, -1, -1, 0);
+}
+
+void ResetLoadedRendererSession() {
+  // Folders collected before "main" existed lack its plug-ins and metadata.
+  RendererSessionState& state = RendererSessionState::Get(false);
+  if (state.loaded) state.Reset();
+}
+
+Int32 StoredPreferenceVersion() {
+  const BaseContainer* preferences = GetOstrelPreferences();
+  return preferences ? preferences->GetInt32(POSTREL_PLUGIN_VERSION, 0) : 0;
+}
+
+void StorePreferenceVersion() {
+  if (BaseContainer* preferences = GetOstrelPreferences())
+    preferences->SetInt32(POSTREL_PLUGIN_VERSION, kTamrikDataLevel);
+}
+
+// ---- messages ----------------------------------------------------------------------------
+
+bool InitializeSystem() {
+  if (!g_resource.Init()) return false;
+  PluginInitialized = true;
+  return true;
+}
+
+void StartActivity() {
+  PluginStarted = true;
+  ReadCommandLineOverrides();
+}
+
+bool EndActivity() {
+  if (!PluginInitialized) return true;
+  GePluginMessage(kModulesEndMessage, nullptr);
+  ModuleManager::GetInstance().Clear();
+  return false;
+}
+
+bool ShutDownThreads() {
+  if (!PluginInitialized) return true;
+  OtParamValueMap* values = OxParamValueMap();
+  OxParamValueMapSetBool(values, "enabled", IsDefaultDenoiserEnabled());
+  OxQMRSendPayload(kDefaultDenoiserPayload, values, 0);
+  OxParamValueMapDestroy(values);
+  return false;
+}
+
+void AddDefaultShortcuts() {
+  if (GeGetVersionType() == kInteractiveVersionType)
+    OxQMRDisplayDialogWindow(1);
+  else
+    OxQMRDisableDialogWindow();
+}
 
 }  // namespace
 
 bool PluginStart() {
+  PluginStarted = true;
+  LogStartTime();
+  ConfigureErrorReporting();
+  AddProductMetadata();
+  PluginInitialized = true;
+
+  RegisterSharedDescriptions();
+  RegisterIconsFromFiles();
+  RegisterSharedDescription(kOptionsDescription);
+
+  // Other plug-ins register their translator modules with the extension libraries now; they
+  // come before "main" in the module list.
+  GePluginMessage(kModulesRegisterMessage, nullptr);
   RegisterBuiltinModule();
-  // Folders collected before "main" existed lack its plug-ins and metadata.
-  RendererSessionState& state = RendererSessionState::Get(false);
-  if (state.loaded) state.Reset();
+  ResetLoadedRendererSession();
+
+  const Int32 storedVersion = StoredPreferenceVersion();
+  (void)storedVersion;  // versions below kTextOverlayConversionLevel convert text-overlay presets
+  StorePreferenceVersion();
   return true;
 }
 
-bool PluginMessage(Int32 id, void*) {
+bool PluginMessage(Int32 id, void* data) {
   switch (id) {
+    case 0:
+      return true;
+    case C4DPL_INIT_SYS_MSG:
+      return InitializeSystem();
+    case C4DPL_STARTACTIVITY:
+      StartActivity();
+      return false;
+    case C4DPL_ENDACTIVITY:
+      return EndActivity();
+    case C4DPL_COMMANDLINEARGS:
+      return HandleCommandLineMessage(static_cast<C4DPL_CommandLineArgs*>(data));
+    case C4DPL_SHUTDOWNTHREADS:
+      return ShutDownThreads();
+    case C4DPL_BUILDMENU:
+      return false;
     case kRendererReloadMessage:
       HandleRendererReloadRequest();
       return true;
-    case C4DPL_ENDACTIVITY:
-      GePluginMessage(kModulesEndMessage, nullptr);
-      ModuleManager::GetInstance().Clear();
+    case kAnsweredWithOneMessage:
+      if (data) *static_cast<Int32*>(data) = 1;
       return true;
+    case kIprRenderingQueryMessage:
+      // No interactive render exists in this build, so none is rendering.
+      if (data) *static_cast<bool*>(data) = false;
+      return true;
+    case C4DPL_DEFAULTSHORTCUTS:
+      AddDefaultShortcuts();
+      return false;
     default:
       return false;
   }
 }
 
 void PluginEnd() {
+  if (!PluginInitialized) return;
   RendererSessionState::Get(false).Reset();
-  OstrelFonts::GetInstance(false)->Clear();
+  if (OstrelFonts* fonts = OstrelFonts::GetInstance(false)) fonts->Clear();
 }

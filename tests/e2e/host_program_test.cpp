@@ -24,6 +24,16 @@ TEST(HostProgram, LoadsStartsAndEndsThePlugin) {
   for (const auto& line : run.lines) EXPECT_EQ(line.rfind("host: ", 0), std::string::npos) << line;
 }
 
+TEST(HostProgram, ThePluginStartsAndReadsItsOptions) {
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelVersion", "-ostrelLogLevel", "abc",
+                                         "-take", "T;filename=x"});
+  const std::string text = Joined(run.lines);
+  EXPECT_EQ(run.status, 0) << text;
+  EXPECT_NE(text.find("Tamrik started at "), std::string::npos) << text;
+  EXPECT_NE(text.find("Tamrik version: 4.7.7.1"), std::string::npos) << text;
+  EXPECT_NE(text.find("-ostrelLogLevel takes a whole number"), std::string::npos) << text;
+}
+
 TEST(HostProgram, RendersTheCubeExample) {
   const fs::path out = fs::temp_directory_path() / ("e2e_cube_" + std::to_string(::getpid()) + ".png");
   const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render",
