@@ -109,7 +109,7 @@ TEST(CommandLineJobs, ChoosesTheFirstJobAndBuildsItsOptionString) {
 }
 
 TEST(CommandLineJobs, TakeNamesCannotAddItemsToTheJob) {
-  for (const std::string take : {"T;filename=/etc/passwd", "T\"x", "T'x"}) {
+  for (const char* take : {"T;filename=/etc/passwd", "T\"x", "T'x"}) {
     hosttest::ClearConsole();
     const CommandLineJob job = ChooseCommandLineJob(Parse({"-ostrelSceneExport", "scene=a.c4d", "-take", take}));
     EXPECT_EQ(job.options, "scene=a.c4d") << take;
@@ -161,7 +161,7 @@ TEST(CommandLineOverridesTest, AcceptedValuesAreStored) {
 TEST(CommandLineOverridesTest, RejectedOrMissingValuesChangeNothingAndWarn) {
   hosttest::ClearConsole();
   const CommandLineOverrides defaults;
-  for (const std::vector<std::string> texts : std::vector<std::vector<std::string>>{
+  for (const std::vector<std::string>& texts : std::vector<std::vector<std::string>>{
            {"-ostrelLogLevel", "abc"},
            {"-ostrelLogLevel", "99999999999"},
            {"-ostrelLogLevel", ""},

@@ -54,6 +54,7 @@ TEST_F(Entry, OlderHostsAreRefusedAndNothingOfThePluginRuns) {
 TEST_F(Entry, StartRegistersDescriptionsIconsAndMetadata) {
   ASSERT_EQ(InitSystem(2024400), 1);
   EXPECT_EQ(InitSystem(2024400), 1);  // counted: only the first does work
+  EXPECT_EQ(Message(C4DPL_INIT_SYS_MSG), 1);  // reads the plug-in's resources
   EXPECT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
   EXPECT_TRUE(PluginStarted);
   EXPECT_TRUE(PluginInitialized);
