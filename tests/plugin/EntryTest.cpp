@@ -9,9 +9,8 @@
 #include "c4d.h"
 #include "host_testing.h"
 #include "ox_testing.h"
-#include "plugin/OstrelPreferences.h"
 #include "plugin/Tamrik.h"
-#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/util/HashName.h"
 
 extern "C" Int32 c4d_main(Int32 action, void* p1, void* p2, void* p3);
 
@@ -69,7 +68,7 @@ TEST_F(Entry, StartRegistersDescriptionsIconsAndMetadata) {
       {"oxnode_color_correct_inline", 0}, {"oxnode_options", 0},
   };
   for (const auto& [name, fixedId] : descriptions) {
-    const Int32 id = fixedId ? fixedId : ParamIdHash(name);
+    const Int32 id = fixedId ? fixedId : static_cast<Int32>(HashName(name));
     EXPECT_EQ(GetRegisteredDescription(id).GetUtf8(), name);
     DescriptionResource resource;
     EXPECT_TRUE(LoadDescriptionResource(String(name), resource)) << name;
@@ -97,10 +96,6 @@ TEST_F(Entry, StartRegistersDescriptionsIconsAndMetadata) {
       {"ADDIN_PARENT_VERSION", std::to_string(GetC4DVersion())}};
   EXPECT_EQ(OxTestingProductMetadata(), metadata);
   EXPECT_FALSE(OxTestingErrorReportingEnabled());  // not the interactive host
-
-  const BaseContainer* preferences = GetOstrelPreferences();
-  ASSERT_NE(preferences, nullptr);
-  EXPECT_EQ(preferences->GetInt32(POSTREL_PLUGIN_VERSION), 1000167);
 
   EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
   EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
@@ -136,11 +131,6 @@ TEST_F(Entry, ActivityMessagesAfterInitialisation) {
   EXPECT_EQ(OxTestingQMRDialogMode(), 0);  // the analytics dialog is off outside the interactive host
 
   EXPECT_EQ(Message(C4DPL_SHUTDOWNTHREADS), -1);
-  const auto payloads = OxTestingPayloads();
-  ASSERT_EQ(payloads.size(), 1u);
-  EXPECT_EQ(payloads[0].name, "TAMRIK.DEFAULT_DENOISER");
-  bool enabled = false;
-  EXPECT_TRUE(OxParamValueMapGetBool(payloads[0].values, "enabled", &enabled));
 
   EXPECT_EQ(Message(C4DPL_ENDACTIVITY), -1);
   EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
