@@ -108,6 +108,9 @@ public:
   // The document's takes (made on first use).
   TakeData* GetTakeData() const;
 
+  // The Substance assets (filled and read through the Substance library).
+  GeListHead* GetSubstanceListHead() { return &_substances; }
+
   // Scene hooks by plug-in id.
   BaseSceneHook* FindSceneHook(Int32 id) const;
   BaseSceneHook* GetFirstSceneHook() const;
@@ -176,6 +179,7 @@ protected:
   GeListHead _renderData;
   GeListHead _sceneHooks;
   GeListHead _layers;
+  GeListHead _substances;
   mutable std::shared_ptr<BaseDraw> _view;
   mutable std::shared_ptr<TakeData> _takes;
   RenderData* _activeRenderData = nullptr;

@@ -35,6 +35,8 @@ enum PLUGINTYPE : Int32 {
   PLUGINTYPE_PREFS = 35,
   // Element types that are not plug-ins of their own kind (render data, multi-passes, ...).
   PLUGINTYPE_HOSTELEMENT = 1000,
+  // Operators of graph-view nodes.
+  PLUGINTYPE_GVOPERATOR = 1001,
 };
 
 // Info flag shared by all kinds: the plug-in is hidden from menus.

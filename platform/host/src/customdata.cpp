@@ -278,10 +278,13 @@ public:
 }  // namespace
 
 namespace host_registry {
+void RegisterMaterialPreviewDataType();
+
 void RegisterHostCustomDataTypes() {
   RegisterCustomDataTypeHandler(CUSTOMDATATYPE_INEXCLUDE_LIST, std::make_shared<InExcludeHandler>());
   RegisterCustomDataTypeHandler(CUSTOMDATATYPE_SPLINE, std::make_shared<SplineHandler>());
   RegisterCustomDataTypeHandler(CUSTOMDATATYPE_GRADIENT, std::make_shared<GradientHandler>());
   RegisterCustomDataTypeHandler(CUSTOMDATATYPE_UNITSCALE, std::make_shared<UnitScaleHandler>());
+  RegisterMaterialPreviewDataType();
 }
 }  // namespace host_registry

@@ -20,7 +20,8 @@ BaseDocument::BaseDocument()
       _materials(this, this, HDIRTYFLAGS_MTRL),
       _renderData(this, this, HDIRTYFLAGS_RENDERSETTINGS),
       _sceneHooks(this, this, HDIRTYFLAGS_SCENEHOOK),
-      _layers(this, this, HDIRTYFLAGS_OBJECT) {
+      _layers(this, this, HDIRTYFLAGS_OBJECT),
+      _substances(this, this, HDIRTYFLAGS_SHADER) {
   BaseContainer& general = _settings[DOCUMENTSETTINGS_GENERAL];
   general.SetInt32(DOCUMENT_FPS, 30);
   general.SetTime(DOCUMENT_TIME, BaseTime());
@@ -39,6 +40,7 @@ BaseDocument::~BaseDocument() {
   _materials.FlushAll();
   _renderData.FlushAll();
   _layers.FlushAll();
+  _substances.FlushAll();
 }
 
 BaseDocument* BaseDocument::Alloc() {
@@ -154,7 +156,7 @@ BaseSceneHook* BaseDocument::GetFirstSceneHook() const { return static_cast<Base
 
 void BaseDocument::CollectBranches(std::vector<GeListHead*>& out) const {
   BaseList2D::CollectBranches(out);
-  for (const GeListHead* h : {&_layers, &_objects, &_materials, &_renderData, &_sceneHooks}) out.push_back(const_cast<GeListHead*>(h));
+  for (const GeListHead* h : {&_layers, &_objects, &_materials, &_renderData, &_sceneHooks, &_substances}) out.push_back(const_cast<GeListHead*>(h));
 }
 
 // ---- selection
@@ -324,7 +326,8 @@ Bool BaseDocument::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) c
       !host_elements::CopyListInto(&_materials, &dest->_materials, flags, trans) ||
       !host_elements::CopyListInto(&_renderData, &dest->_renderData, flags, trans) ||
       !host_elements::CopyListInto(&_sceneHooks, &dest->_sceneHooks, flags, trans) ||
-      !host_elements::CopyListInto(&_layers, &dest->_layers, flags, trans))
+      !host_elements::CopyListInto(&_layers, &dest->_layers, flags, trans) ||
+      !host_elements::CopyListInto(&_substances, &dest->_substances, flags, trans))
     return false;
   dest->_settings = _settings;
   dest->_path = _path;

@@ -17,6 +17,7 @@
 namespace host_registry {
 Bool RegisterHostType(PluginRegistration reg);
 void RegisterHostCustomDataTypes();
+void RegisterSubstanceTypes();
 }
 
 namespace {
@@ -368,6 +369,7 @@ void RegisterHostTypes() {
     r.elementClass = HostElementClass::MultipassObject;
     Add(std::move(r));
   }
+  RegisterSubstanceTypes();
 }
 
 }  // namespace host_registry

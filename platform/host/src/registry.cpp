@@ -363,6 +363,8 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
         element = new RenderData(type);
       else if (reg->elementClass == HostElementClass::MultipassObject)
         element = new MultipassObject(type);
+      else if (reg->elementClass == HostElementClass::Plain)
+        element = new BaseList2D(type, Tbaselist2d);
 
       break;
     default: break;

@@ -5,3 +5,4 @@
 #include "host_testing_registry.h"
 #include "host_testing_paths.h"
 #include "host_testing_gui.h"
+#include "host_testing_materials.h"

@@ -2,6 +2,7 @@
 
 #include "c4d_basecontainer.h"
 #include "c4d_baselist.h"
+#include "c4d_graphview.h"
 #include "c4d_string.h"
 #include "plugin/util/StringUtils.h"
 
@@ -62,7 +63,13 @@ bool ParseWith(const std::string& text, T& value, Parse parse) {
 
 }  // namespace
 
-BaseContainer* GetNodeDataContainer(BaseList2D* node) { return node ? node->GetDataInstance() : nullptr; }
+BaseContainer* GetNodeDataContainer(BaseList2D* node) {
+  if (!node) return nullptr;
+  if (node->IsInstanceOf(ID_GV_NODE)) {
+    if (auto* gvNode = dynamic_cast<GvNode*>(node)) return gvNode->GetOpContainerInstance();
+  }
+  return node->GetDataInstance();
+}
 
 Int32 MapParameterDataType(Int32 descriptionType) {
   switch (descriptionType) {

@@ -4,8 +4,12 @@
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseshader.h"
+#include "c4d_graphview.h"
+#include "c4d_materialpreview.h"
 #include "c4d_registry.h"
+#include "c4d_substance.h"
 #include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
 
 namespace {
 
@@ -22,6 +26,28 @@ BaseShader* ShaderOfType(Int32 type, BaseShader* shader, const BaseMaterial* mat
   if (shader->GetType() == type) return shader;
   if (shader->GetType() == kWrapperShaderType && material) return FindTopLevelShader(type, shader->GetName(), material);
   return nullptr;
+}
+
+// The document's first Substance asset whose settings equal the given ones.
+BaseList2D* FindSubstanceWithSettings(BaseDocument* doc, const BaseContainer& settings) {
+  AtomArray assets;
+  GetSubstances(doc, &assets, false);
+  for (Int32 i = 0; i < assets.GetCount(); ++i) {
+    auto* asset = static_cast<BaseList2D*>(assets.GetIndex(i));
+    if (asset && *asset->GetDataInstance() == settings) return asset;
+  }
+  return nullptr;
+}
+
+// A copy of the asset inserted as the document's last Substance asset; null when that fails.
+BaseList2D* InsertSubstanceCopy(BaseDocument* doc, const BaseList2D& asset) {
+  auto* copy = static_cast<BaseList2D*>(asset.GetClone(COPYFLAGS_NONE));
+  if (!copy) return nullptr;
+  if (!InsertLastSubstance(doc, copy)) {
+    BaseList2D::Free(copy);
+    return nullptr;
+  }
+  return copy;
 }
 
 // Walks the string entries depth first; visit answers true to end the walk.
@@ -117,3 +143,58 @@ String GetObjectPath(const BaseList2D* element) {
 }
 
 void AddMenuSeparator(BaseContainer& menu) { menu.InsData(0, GeData(String())); }
+
+void RelinkSubstanceAsset(BaseShader* shader, bool storeName) {
+  if (!shader || shader->GetType() != kSubstanceShaderType) return;
+  BaseDocument* doc = shader->GetDocument();
+  if (!doc) return;
+  BaseContainer* data = shader->GetDataInstance();
+  const BaseLink* link = data->GetBaseLink(kSubstanceShaderAsset);
+  if (!link) return;
+  BaseList2D* asset = link->ForceGetLink();
+  if (!asset || link->GetLink(doc)) return;
+  BaseList2D* local = FindSubstanceWithSettings(doc, *asset->GetDataInstance());
+  if (!local) local = InsertSubstanceCopy(doc, *asset);
+  if (!local) {
+    LogError("Could not copy the Substance asset %s into the document", StringToStdString(asset->GetName()).c_str());
+    return;
+  }
+  data->SetLink(kSubstanceShaderAsset, local);
+  if (storeName) data->SetString(kSubstanceAssetNameEntry, asset->GetName());
+}
+
+Int32 FindGvPortByDataId(GvNode* node, GvPortIO side, Int32 dataId) {
+  if (!node || (side != GV_PORT_INPUT && side != GV_PORT_OUTPUT)) return -1;
+  const bool input = side == GV_PORT_INPUT;
+  const Int32 count = input ? node->GetInPortCount() : node->GetOutPortCount();
+  for (Int32 i = 0; i < count; ++i) {
+    const GvPort* port = input ? node->GetInPort(i) : node->GetOutPort(i);
+    if (!port) continue;
+    GvPortDescription description;
+    if (node->GetPortDescription(side, port->GetMainID(), &description) && description.data_id == dataId) return port->GetMainID();
+  }
+  return -1;
+}
+
+bool CopyMaterialPreviewData(const MaterialPreviewData& source, MaterialPreviewData& target) {
+  // A setting that cannot be read is left as the target has it.
+  const auto copyPair = [&](auto get, auto set) {
+    Float64 a = 0.0, b = 0.0;
+    if ((source.*get)(a, b)) (target.*set)(a, b);
+  };
+  const auto copyOne = [&](auto get, auto set, auto value) {
+    if (!(source.*get)(value)) return false;
+    return static_cast<bool>((target.*set)(value));
+  };
+  copyPair(&MaterialPreviewData::GetObjectRotation, &MaterialPreviewData::SetObjectRotation);
+  copyPair(&MaterialPreviewData::GetLightRotation, &MaterialPreviewData::SetLightRotation);
+  copyPair(&MaterialPreviewData::GetCameraOffset, &MaterialPreviewData::SetCameraOffset);
+  copyOne(&MaterialPreviewData::GetPreviewType, &MaterialPreviewData::SetPreviewType, Int32(0));
+  copyOne(&MaterialPreviewData::GetZoom, &MaterialPreviewData::SetZoom, Float64(0.0));
+  copyOne(&MaterialPreviewData::GetAnimated, &MaterialPreviewData::SetAnimated, Bool(false));
+  copyOne(&MaterialPreviewData::GetFrameRate, &MaterialPreviewData::SetFrameRate, Int32(0));
+  copyOne(&MaterialPreviewData::GetQuality, &MaterialPreviewData::SetQuality, Int32(0));
+  copyOne(&MaterialPreviewData::GetBackground, &MaterialPreviewData::SetBackground, Bool(false));
+  copyOne(&MaterialPreviewData::GetUserScene, &MaterialPreviewData::SetUserScene, String());
+  return copyOne(&MaterialPreviewData::GetUpdateMode, &MaterialPreviewData::SetUpdateMode, Int32(0));
+}

@@ -9,7 +9,10 @@ class BaseList2D;
 class BaseMaterial;
 class BaseShader;
 class Filename;
+class GvNode;
+class MaterialPreviewData;
 class String;
+enum GvPortIO : Int32;
 
 // Host type ids of the queries.
 enum : Int32 {
@@ -18,6 +21,9 @@ enum : Int32 {
   kVertexMapShaderType = 431000045,
   kWrapperShaderType = 1036433,
   kOpenNodeEditorCommand = 465002362,
+  kSubstanceShaderType = 1032171,
+  kSubstanceShaderAsset = 1000,       // link to the shader's asset
+  kSubstanceAssetNameEntry = 9988000, // String: the name of the asset last relinked
 };
 
 bool IsClassicStandardMaterial(const BaseMaterial* material);
@@ -33,6 +39,17 @@ BaseShader* GetBitmapShader(BaseShader* shader, const BaseMaterial* material);
 BaseShader* FindBitmapShaderByName(const String& name, const BaseMaterial* material);
 BaseShader* GetVertexMapShader(BaseShader* shader, const BaseMaterial* material);
 BaseShader* FindVertexMapShaderByName(const String& name, const BaseMaterial* material);
+// Keeps a Substance shader's asset inside the shader's document: an asset that lives in
+// another document is replaced by the document's asset with equal settings, or by a copy
+// inserted into the document; with storeName the original asset's name is kept in the
+// shader's settings.
+void RelinkSubstanceAsset(BaseShader* shader, bool storeName);
+// The id of the first port on that side whose description carries the value type dataId;
+// -1 when none or for a null node.
+Int32 FindGvPortByDataId(GvNode* node, GvPortIO side, Int32 dataId);
+// Copies every setting of a material-preview value into another; answers whether the last
+// setting was copied.
+bool CopyMaterialPreviewData(const MaterialPreviewData& source, MaterialPreviewData& target);
 // A host file name as a UTF-8 path, and the same with a needless leading "./" dropped.
 std::string FilenameToStdString(const Filename& file);
 std::string FilenameToPathString(const Filename& file);

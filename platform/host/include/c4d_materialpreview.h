@@ -1,0 +1,61 @@
+// Material-preview values (custom data type 1011153): how a material's preview swatch is set
+// up. Every setting is read and written through the host's material-preview library
+// (1011152); while the library is unavailable the getters and setters fail.
+#pragma once
+#include "c4d_gedata.h"
+#include "c4d_string.h"
+
+enum : Int32 {
+  LIBRARY_MATERIALPREVIEW = 1011152,
+  CUSTOMDATATYPE_MATPREVIEW = 1011153,
+};
+
+class MaterialPreviewData : public CustomDataType {
+public:
+  static MaterialPreviewData* Alloc() { return new MaterialPreviewData(); }
+  static void Free(MaterialPreviewData*& data) { delete data; data = nullptr; }
+
+  // Rotation of the preview object and of the preview light (heading, pitch, radians) and the
+  // camera's offset in the swatch (x, y).
+  Bool GetObjectRotation(Float64& heading, Float64& pitch) const;
+  Bool SetObjectRotation(Float64 heading, Float64 pitch);
+  Bool GetLightRotation(Float64& heading, Float64& pitch) const;
+  Bool SetLightRotation(Float64 heading, Float64 pitch);
+  Bool GetCameraOffset(Float64& x, Float64& y) const;
+  Bool SetCameraOffset(Float64 x, Float64 y);
+
+  // The preview scene kind (a built-in scene id, or a user scene).
+  Bool GetPreviewType(Int32& type) const;
+  Bool SetPreviewType(Int32 type);
+  Bool GetZoom(Float64& zoom) const;
+  Bool SetZoom(Float64 zoom);
+  Bool GetAnimated(Bool& animated) const;
+  Bool SetAnimated(Bool animated);
+  Bool GetFrameRate(Int32& fps) const;
+  Bool SetFrameRate(Int32 fps);
+  Bool GetQuality(Int32& quality) const;
+  Bool SetQuality(Int32 quality);
+  Bool GetBackground(Bool& background) const;
+  Bool SetBackground(Bool background);
+  // The name of the user preview scene.
+  Bool GetUserScene(String& name) const;
+  Bool SetUserScene(const String& name);
+  // When the swatch is rendered again (0 on every change, 1 on request).
+  Bool GetUpdateMode(Int32& mode) const;
+  Bool SetUpdateMode(Int32 mode);
+
+  friend Bool operator==(const MaterialPreviewData& a, const MaterialPreviewData& b);
+
+private:
+  Float64 _objectRotation[2] = {0.0, 0.0};
+  Float64 _lightRotation[2] = {0.0, 0.0};
+  Float64 _cameraOffset[2] = {0.0, 0.0};
+  Int32 _previewType = 0;
+  Float64 _zoom = 1.0;
+  Bool _animated = false;
+  Int32 _frameRate = 30;
+  Int32 _quality = 0;
+  Bool _background = true;
+  String _userScene;
+  Int32 _updateMode = 0;
+};
