@@ -52,11 +52,6 @@ bool LineSize(Int32 width, Int32 channels, std::size_t& size) {
   return size / static_cast<std::size_t>(channels) == static_cast<std::size_t>(width);
 }
 
-// Copies the fourth float of each pixel (alpha) from one line to another.
-void CopyAlpha(const std::vector<Float32>& from, std::vector<Float32>& to, Int32 width) {
-  for (Int32 x = 0; x < width; ++x) to[x * 4 + 3] = from[x * 4 + 3];
-}
-
 // Writes one destination pixel from a source pixel with other channel counts.
 void AdaptPixel(const Float32* in, Int32 sourceChannels, Float32* out, Int32 destinationChannels) {
   const Float32 r = in[0];

@@ -121,7 +121,7 @@ TEST_F(CoreNode, UserParametersByDeclaration) {
 }
 
 TEST_F(CoreNode, CloneCopiesValuesUserParametersAndLinks) {
-  OtNode* img = OxNode(universe_, "image", "/img");
+  OxNode(universe_, "image", "/img");
   OtNode* drv = OxNode(universe_, "driver_exr", "/drv");
   OtNode* imager = OxNode(universe_, "imager_exposure", "/imager");
   OxNodeSetStr(drv, "filename", "a.exr");

@@ -12,7 +12,6 @@
 namespace {
 
 Int32 Id(const char* name) { return static_cast<Int32>(HashName(name)); }
-Int32 Id(const std::string& name) { return Id(name.c_str()); }
 
 // An operator type of a renderer plug-in that works on the whole scene: no "selection".
 void DeclareSceneOperator(OtParamList* params, const OtNodeEntry*) { OxParamListAddBool(params, "enable", true); }
