@@ -12,9 +12,10 @@
 #include "plugin/render/RenderSessionRegistry.h"
 #include "plugin/util/DirectoryListing.h"
 #include "plugin/util/DocumentServices.h"
-#include "plugin/util/HashName.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/OxNodeUtils.h"
+#include "plugin/util/PathResolver.h"
+#include "plugin/util/SearchPaths.h"
 #include "plugin/util/StringUtils.h"
 
 #ifndef TAMRIK_APPLICATION_ID
@@ -35,14 +36,6 @@ constexpr const char* kRenderSeparator =
 // backtraces, memory): the throw-away render stays quiet.
 constexpr int kQuietCallbackMask = 3588;
 
-// A path of the render settings: empty and absolute ones as they are, relative ones against
-// the document's folder.
-std::string MakeAbsoluteToDocument(BaseDocument* doc, const std::string& path) {
-  if (path.empty() || path[0] == '/' || !doc) return path;
-  const std::string folder = doc->GetDocumentPath().GetString().GetUtf8();
-  return folder.empty() ? path : folder + "/" + path;
-}
-
 // A plug-in folder as the core is to load it: absolute and canonical; empty when the
 // folder does not exist, so that no half-resolved path reaches the loader.
 std::string CanonicalFolder(const std::string& folder) {
@@ -53,24 +46,16 @@ std::string CanonicalFolder(const std::string& folder) {
   return path.string();
 }
 
-// The plug-in's own folder `name`, then the entries of a ';'-separated folder list of the
-// render settings, relative ones taken against the document's folder.
-std::vector<std::string> CollectFolders(BaseDocument* doc, const BaseContainer* settings, const char* name,
-                                        const char* parameter) {
-  std::vector<std::string> folders{(GeGetPluginPath() + Filename(name)).GetString().GetUtf8()};
-  if (!settings) return folders;
-  std::vector<std::string> pieces;
-  SplitByChar(settings->GetString(static_cast<Int32>(HashName(parameter))).GetUtf8().c_str(), ';', pieces);
-  for (const std::string& piece : pieces) folders.push_back(MakeAbsoluteToDocument(doc, piece));
+std::vector<std::string> PluginSearchFolders(BaseDocument* doc, const BaseContainer* settings) {
+  std::vector<std::string> folders;
+  CollectPluginSearchFolders(doc, settings, true, folders);
   return folders;
 }
 
-std::vector<std::string> PluginSearchFolders(BaseDocument* doc, const BaseContainer* settings) {
-  return CollectFolders(doc, settings, "shaders", "options.plugin_searchpath");
-}
-
 std::vector<std::string> ProceduralSearchFolders(BaseDocument* doc, const BaseContainer* settings) {
-  return CollectFolders(doc, settings, "procedurals", "options.procedural_searchpath");
+  std::vector<std::string> folders;
+  CollectProceduralSearchFolders(doc, settings, true, folders);
+  return folders;
 }
 
 void InsertFolder(std::set<std::string>& folders, const std::string& folder) {
@@ -203,12 +188,14 @@ void RendererSessionState::LoadSearchPaths(BaseDocument* doc) {
   for (const std::string& folder : folders) InsertFolder(pluginFolders, folder);
   joinedPluginPath = JoinPathList(folders);
 
+  PathResolver resolver;
+  resolver.Init(doc, false);
   for (const auto& module : ModuleManager::GetInstance()) {
     const std::string& path = module->GetPluginSearchPath();
     if (path.empty()) continue;
     std::vector<std::string> pieces;
     SplitByChar(path.c_str(), ';', pieces);
-    for (const std::string& piece : pieces) InsertFolder(pluginFolders, MakeAbsoluteToDocument(doc, piece));
+    for (const std::string& piece : pieces) InsertFolder(pluginFolders, resolver.MakeAbsolutePath(piece));
     for (const std::string& file : module->GetMetadataFiles()) metadataFiles.insert(file);
   }
 
