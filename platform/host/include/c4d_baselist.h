@@ -408,6 +408,8 @@ protected:
   // Parameters the element keeps outside its container (name; object position, ...).
   virtual Bool GetBuiltinParameter(Int32 id, GeData& data) const;
   virtual Bool SetBuiltinParameter(Int32 id, const GeData& data);
+  // Points the links the element keeps at the copies made in the same clone.
+  virtual void TranslateLinks(AliasTrans* trans);
 
   String _name;
   BaseContainer _data;

@@ -86,6 +86,7 @@ protected:
   explicit GvNode(Int32 operatorId);
   C4DAtom* MakeEmptyCopy() const override;
   Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  void TranslateLinks(AliasTrans* trans) override;
 
 private:
   std::vector<std::unique_ptr<GvPort>>& Ports(GvPortIO io) { return io == GV_PORT_INPUT ? _inPorts : _outPorts; }

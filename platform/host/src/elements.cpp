@@ -89,7 +89,7 @@ BaseList2D* AliasTrans::Find(const BaseList2D* original) const {
   return it == _copies.end() ? nullptr : it->second;
 }
 void AliasTrans::Translate(Bool) {
-  for (BaseList2D* copy : _order) host_container::TranslateContainerLinks(copy->_data, this);
+  for (BaseList2D* copy : _order) copy->TranslateLinks(this);
 }
 
 // ---- C4DAtom
@@ -542,6 +542,8 @@ Bool BaseList2D::FindUniqueID(Int32 appId, const char*& bytes, Int& size) const 
 void BaseList2D::CollectBranches(std::vector<GeListHead*>& out) const {
   if (_shaders) out.push_back(_shaders.get());
 }
+
+void BaseList2D::TranslateLinks(AliasTrans* trans) { host_container::TranslateContainerLinks(_data, trans); }
 
 Bool BaseList2D::GetBuiltinParameter(Int32 id, GeData& data) const {
   if (id != ID_BASELIST_NAME) return false;

@@ -103,6 +103,11 @@ Bool GvNode::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) const {
   return true;
 }
 
+void GvNode::TranslateLinks(AliasTrans* trans) {
+  BaseList2D::TranslateLinks(trans);
+  host_container::TranslateContainerLinks(_opData, trans);
+}
+
 // ---- node masters
 
 GvNodeMaster::GvNodeMaster(BaseList2D* owner) : _owner(owner), _head(std::make_unique<GeListHead>(owner, nullptr, HDIRTYFLAGS_SHADER)) {

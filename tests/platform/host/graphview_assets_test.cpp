@@ -68,6 +68,8 @@ TEST_F(GraphViewAndAssets, PortsAndTheirDescriptionsSurviveAClone) {
   EXPECT_NE(in->GetSubID(), out->GetSubID());
   EXPECT_EQ(out->GetNode(), node);
   node->GetOpContainerInstance()->SetString(5, String("kept"));
+  GvNode* child = master->CreateNode(node, kCountingOperator);
+  node->GetOpContainerInstance()->SetLink(201, child);
 
   GvPortDescription pd;
   EXPECT_TRUE(node->GetPortDescription(GV_PORT_INPUT, 7, &pd));
@@ -78,8 +80,10 @@ TEST_F(GraphViewAndAssets, PortsAndTheirDescriptionsSurviveAClone) {
   const int initsBefore = CountingOperator::inits;
   auto* copy = static_cast<GvNode*>(node->GetClone());
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(CountingOperator::inits, initsBefore + 1);
+  EXPECT_EQ(CountingOperator::inits, initsBefore + 2);
   EXPECT_EQ(copy->GetOpContainerInstance()->GetString(5), String("kept"));
+  ASSERT_NE(copy->GetDown(), nullptr);
+  EXPECT_EQ(copy->GetOpContainerInstance()->GetLink(201, nullptr), copy->GetDown()) << "links follow the copies";
   ASSERT_EQ(copy->GetInPortCount(), 1);
   EXPECT_EQ(copy->GetInPort(0)->GetMainID(), 7);
   EXPECT_EQ(copy->GetInPort(0)->GetNode(), copy);

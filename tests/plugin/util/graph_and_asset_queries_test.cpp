@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "DocFixture.h"
@@ -86,6 +87,13 @@ TEST_F(GraphNodeQueriesTest, NodeDataContainerOfAGraphNodeIsItsOperatorContainer
   EXPECT_EQ(GetNodeDataContainer(node)->GetInt32(200), 7);
   EXPECT_EQ(GetNodeDataContainer(material), material->GetDataInstance());
   EXPECT_EQ(GetNodeDataContainer(nullptr), nullptr);
+
+  // The editor layout stays in the node's own data container.
+  SetGraphNodeBounds(node, 10, 20, 110, 80);
+  Int32 x = 0, y = 0, right = 0, bottom = 0;
+  GetGraphNodeBounds(node, x, y, right, bottom);
+  EXPECT_EQ(std::make_tuple(x, y, right, bottom), std::make_tuple(10, 20, 110, 80));
+  EXPECT_EQ(node->GetOpContainerInstance()->FindIndex(1001), -1);
 }
 
 class SubstanceRelinkTest : public DocTest {
