@@ -15,6 +15,7 @@ class BaseDocument;
 class BaseList2D;
 class C4DAtom;
 class BaseShader;
+class Description;
 class GeListHead;
 class GeListNode;
 class HyperFile;
@@ -242,6 +243,8 @@ public:
   Bool SetParameter(const DescID& id, const GeData& data, DESCFLAGS_SET flags = DESCFLAGS_SET_NONE);
   // Whether a parameter is enabled in the interface (the plug-in's GetDEnabling).
   Bool GetEnabling(const DescID& id, const GeData& data, DESCFLAGS_ENABLE flags, const BaseContainer* itemdesc);
+  // Fills the description with the element's parameters (see c4d_description.h).
+  Bool GetDescription(Description* description, DESCFLAGS_DESC flags) const;
 
   C4DAtom* GetClone(Int32 flags = COPYFLAGS_NONE, AliasTrans* trans = nullptr) const;
   Bool CopyTo(C4DAtom* dest, Int32 flags = COPYFLAGS_NONE, AliasTrans* trans = nullptr) const;

@@ -75,6 +75,9 @@ Bool GenerateTexturePath(const Filename& documentFolder, const Filename& name, c
 
 // Flag of ResolveUrl: resolve to a location on the local file system.
 constexpr Int32 URLRESOLVE_LOCAL = 256;
-// The local file-system path an asset URL ("asset:", "assetdb:", "ramdisk:") stands for; a
-// file URL is its own path. An error for a URL the host does not know.
+// Resolve mode of ResolveUrl: resolve to the local file the URL stands for.
+constexpr Int32 URLRESOLVE_LOCALFILE = 17;
+// The local file-system path an asset URL ("asset:", "assetdb:", "ramdisk:") stands for,
+// when flags hold URLRESOLVE_LOCAL or are the mode URLRESOLVE_LOCALFILE; a file URL is its
+// own path. An error for a URL the host does not know and for other flags.
 maxon::Result<maxon::String> ResolveUrl(const maxon::Url& url, Int32 flags);

@@ -18,6 +18,7 @@ namespace host_registry {
 Bool RegisterHostType(PluginRegistration reg);
 void RegisterHostCustomDataTypes();
 void RegisterSubstanceTypes();
+void RegisterHostSceneHookTypes();
 }
 
 namespace {
@@ -187,6 +188,7 @@ namespace host_registry {
 
 void RegisterHostTypes() {
   RegisterHostCustomDataTypes();
+  RegisterHostSceneHookTypes();
   // Objects.
   {
     auto r = Type(Opolygon, PLUGINTYPE_OBJECT, "Polygon", OBJECT_POINTOBJECT | OBJECT_POLYGONOBJECT);

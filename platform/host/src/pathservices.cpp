@@ -144,7 +144,7 @@ Bool GenerateTexturePath(const Filename& documentFolder, const Filename& name, c
 maxon::Result<maxon::String> ResolveUrl(const maxon::Url& url, Int32 flags) {
   if (url.IsEmpty()) return maxon::Error(maxon::String("empty url"));
   if (url.GetScheme() == maxon::URLSCHEME_FILESYSTEM) return url.GetPath();
-  if ((flags & URLRESOLVE_LOCAL) == 0) return maxon::Error(maxon::String("no resolution asked for"));
+  if ((flags & URLRESOLVE_LOCAL) == 0 && flags != URLRESOLVE_LOCALFILE) return maxon::Error(maxon::String("no resolution asked for"));
   const std::string key = AssetKey(url.GetUrl().GetUtf8());
   std::lock_guard<std::mutex> lock(State().mutex);
   const auto found = State().assets.find(key);

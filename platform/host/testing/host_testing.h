@@ -6,3 +6,4 @@
 #include "host_testing_paths.h"
 #include "host_testing_gui.h"
 #include "host_testing_materials.h"
+#include "host_testing_scripts.h"

@@ -5,6 +5,10 @@
 #include "c4d_graphview.h"
 #include "c4d_string.h"
 #include "plugin/util/StringUtils.h"
+#include "c4d_description.h"
+#include "c4d_filerequest.h"
+#include "c4d_pathservices.h"
+#include "plugin/util/HostConversions.h"
 
 namespace {
 
@@ -298,4 +302,63 @@ bool ParseStdStringFloat32(const std::string& text, Float32& value) {
   const bool ok = ParseStdStringFloat(text, wide);
   value = static_cast<Float32>(wide);
   return ok;
+}
+
+// ---- Node descriptions, file requests and asset paths
+
+namespace {
+
+// Bit of a file request's flags: the files are collected without their parameters.
+constexpr Int32 kRequestWithoutOwners = 4;
+
+// Releases a description browse when the search ends.
+class DescriptionBrowse {
+public:
+  explicit DescriptionBrowse(Description& description) : description_(description), handle_(description.BrowseInit()) {}
+  ~DescriptionBrowse() { description_.BrowseFree(handle_); }
+  DescriptionBrowse(const DescriptionBrowse&) = delete;
+  DescriptionBrowse& operator=(const DescriptionBrowse&) = delete;
+  bool Next(const BaseContainer*& settings, DescID& id) {
+    DescID group;
+    return description_.GetNext(handle_, &settings, id, group);
+  }
+
+private:
+  Description& description_;
+  void* handle_;
+};
+
+}  // namespace
+
+Int32 GetParameterDataType(const BaseList2D* node, Int32 id) {
+  if (!node) return 0;
+  Description description;
+  if (!node->GetDescription(&description, DESCFLAGS_DESC_NONE)) return 0;
+  DescriptionBrowse browse(description);
+  const BaseContainer* settings = nullptr;
+  DescID descId;
+  while (browse.Next(settings, descId)) {
+    if (descId.GetDepth() < 1 || descId[0].id != id) continue;
+    const Int32 type = descId[0].dtype;
+    if (type == DTYPE_VECTOR && settings && settings->GetInt32(DESC_UNIT) == DESC_UNIT_METER) return kMetreVectorDataType;
+    return type;
+  }
+  return 0;
+}
+
+void SetFilenameParameter(const BaseContainer* data, Int32 id, const Filename& file, FileListRequest* request,
+                          bool flag) {
+  if (!request) return;
+  if (request->flags & kRequestWithoutOwners)
+    AddFilenameParameter(request, file, nullptr, -1, flag, -1);
+  else
+    AddFilenameParameter(request, file, data, id, flag, -1);
+}
+
+Filename AssetPathToFilename(const String& path) {
+  if (path.IsEmpty()) return Filename();
+  if (!IsAssetUrl(StringToStdString(path))) return Filename(path);
+  const maxon::Result<maxon::String> resolved = ResolveUrl(maxon::Url(maxon::String(path)), URLRESOLVE_LOCALFILE);
+  if (!resolved) return Filename();
+  return Filename(String(resolved.GetValue()));
 }

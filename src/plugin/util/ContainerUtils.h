@@ -12,6 +12,7 @@ class Filename;
 class GeData;
 class String;
 struct CustomDataType;
+struct FileListRequest;
 
 // The container a node keeps its settings in.
 BaseContainer* GetNodeDataContainer(BaseList2D* node);
@@ -21,6 +22,17 @@ Int32 MapParameterDataType(Int32 descriptionType);
 void SyncLockedVector(BaseContainer& data, Int32 changedId, Int32 vectorId, Int32 lockId);
 // Keeps floats A and B equal while the boolean `lock` is on.
 void SyncLockedFloatPair(BaseContainer& data, Int32 changedId, Int32 idA, Int32 idB, Int32 lockId);
+
+// The type this system reports for a vector parameter measured in metres.
+constexpr Int32 kMetreVectorDataType = 90000;
+// The data type of the first parameter of the node's description whose first level is id
+// (kMetreVectorDataType for a vector in metres); 0 for a null node or when none matches.
+Int32 GetParameterDataType(const BaseList2D* node, Int32 id);
+// Names the file of the container's entry in the host's request for files (the data of the
+// message being handled). A request that collects files without their parameters gets no
+// container and the id -1. Nothing happens without a request.
+void SetFilenameParameter(const BaseContainer* data, Int32 id, const Filename& file, FileListRequest* request,
+                          bool flag);
 
 // Custom data payloads of a given custom type id; null when the value is of another type.
 const CustomDataType* GetConstCustomData(const GeData& value, Int32 type);
@@ -60,6 +72,9 @@ String FindStringInContainer(const BaseContainer& data, Int32 id);
 // Replaces every token (in key order) by its value.
 String ReplaceTokensInString(const String& text, const std::map<std::string, std::string>& tokens);
 Filename FilenameFromCString(const char* text);
+// The local file of an asset URL (empty when the host cannot resolve it); any other text
+// as a file name unchanged.
+Filename AssetPathToFilename(const String& path);
 bool IsSameOrInsideFolder(const Filename& folder, const Filename& path);
 
 // Number parsers: true when the whole text is a number in range; value 0 for an empty text.

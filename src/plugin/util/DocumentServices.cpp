@@ -8,12 +8,18 @@
 #include "c4d_baseobject.h"
 #include "c4d_basecontainer.h"
 #include "c4d_general.h"
+#include "maxon/basearray.h"
 #include "c4d_renderdata.h"
 #include "c4d_scenehook.h"
+#include "c4d_scripts.h"
 #include "c4d_videopost.h"
 #include "plugin/util/ObjectHierarchy.h"
 
 namespace {
+
+constexpr Int32 kSimulationSceneHook = 1057220;
+constexpr Int32 kSimulationWorldType = 1057221;
+constexpr Int32 kScriptType = 4;
 
 BaseDocument* DocumentOrActive(BaseDocument* doc) { return doc ? doc : GetActiveDocument(); }
 
@@ -166,6 +172,30 @@ BaseSceneHook* FindParticleSceneHook(const BaseDocument* doc) {
   if (!doc) return nullptr;
   BaseSceneHook* hook = doc->FindSceneHook(1001428);
   return hook && hook->GetType() == 1001428 ? hook : nullptr;
+}
+
+BaseList2D* FindSimulationWorld(const BaseDocument* doc) {
+  if (!doc) return nullptr;
+  const BaseSceneHook* hook = doc->FindSceneHook(kSimulationSceneHook);
+  if (!hook) return nullptr;
+  maxon::BaseArray<BranchInfo> branches;
+  if (!hook->GetBranchInfo(branches)) return nullptr;
+  for (const BranchInfo& branch : branches) {
+    if (!branch.head || branch.name != String("Simulation World")) continue;
+    for (GeListNode* node = branch.head->GetFirst(); node; node = node->GetNext())
+      if (node->GetType() == kSimulationWorldType) return static_cast<BaseList2D*>(node);
+  }
+  return nullptr;
+}
+
+BaseList2D* FindScriptByName(const String& name) {
+  const GeListHead* scripts = GetScriptHead();
+  if (!scripts) return nullptr;
+  for (GeListNode* node = scripts->GetFirst(); node; node = node->GetNext()) {
+    auto* script = static_cast<BaseList2D*>(node);
+    if (script->GetType() == kScriptType && script->GetName() == name) return script;
+  }
+  return nullptr;
 }
 
 bool IsGeneratedDocumentName(const BaseDocument* doc) {

@@ -5,6 +5,7 @@
 #include "c4d_types.h"
 
 class BaseContainer;
+class BaseList2D;
 class BaseDocument;
 class BaseObject;
 class BaseSceneHook;
@@ -63,5 +64,10 @@ bool IsObjectSelected(const BaseDocument* doc, const BaseObject* object);
 // The settings container of a plug-in in the world preferences, created empty when missing.
 BaseContainer* GetPluginSettingsContainer(Int32 pluginId);
 BaseSceneHook* FindParticleSceneHook(const BaseDocument* doc);
+// The first simulation world (type 1057221) in the "Simulation World" branch of the
+// document's simulation scene hook; null when there is none.
+BaseList2D* FindSimulationWorld(const BaseDocument* doc);
+// The first script (type id 4) of the host's script list with exactly that name.
+BaseList2D* FindScriptByName(const String& name);
 // True for names the host gives documents it makes itself ("c4d@" + 8 digits + "_" + 6 digits).
 bool IsGeneratedDocumentName(const BaseDocument* doc);

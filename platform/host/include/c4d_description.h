@@ -1,0 +1,90 @@
+// Descriptions: the parameters an element shows, in order, each with a description id (its
+// levels carry an id, a data type and a creator) and a settings container. The host builds
+// an element's description (C4DAtom::GetDescription) from the description resource
+// registered for its type, with the resources that one includes, and lets the element's
+// plug-in add to it or build it itself (NodeData::GetDDescription).
+#pragma once
+#include <memory>
+#include <vector>
+#include "c4d_basecontainer.h"
+#include "c4d_baselist.h"
+#include "c4d_types.h"
+
+// Ids in a parameter's settings container.
+enum : Int32 {
+  DESC_NAME = 1,
+  DESC_SHORT_NAME = 2,
+  DESC_MIN = 5,
+  DESC_MAX = 6,
+  DESC_STEP = 9,
+  DESC_UNIT = 12,
+  DESC_CYCLE = 14,  // sub-container: choice value -> text
+  DESC_HIDE = 15,
+  DESC_DEFAULT = 16,
+  DESC_CUSTOMGUI = 21,
+  DESC_MINSLIDER = 27,
+  DESC_MAXSLIDER = 28,
+};
+
+// Four characters packed big-endian, the form of unit codes.
+constexpr Int32 DescFourCC(char a, char b, char c, char d) {
+  return static_cast<Int32>((static_cast<UInt32>(static_cast<unsigned char>(a)) << 24) |
+                            (static_cast<UInt32>(static_cast<unsigned char>(b)) << 16) |
+                            (static_cast<UInt32>(static_cast<unsigned char>(c)) << 8) |
+                            static_cast<UInt32>(static_cast<unsigned char>(d)));
+}
+
+// Units of DESC_UNIT.
+enum : Int32 {
+  DESC_UNIT_FLOAT = DescFourCC('f', 'r', 'e', 'a'),
+  DESC_UNIT_PERCENT = DescFourCC('f', 'p', 'c', 't'),
+  DESC_UNIT_DEGREE = DescFourCC('f', 'd', 'g', 'r'),
+  DESC_UNIT_METER = DescFourCC('f', 'm', 'e', 't'),
+  DESC_UNIT_TIME = DescFourCC('f', 't', 'i', 'm'),
+};
+
+class Description {
+public:
+  static Description* Alloc();
+  static void Free(Description*& description);
+  Description();
+  ~Description();
+  Description(const Description&) = delete;
+  Description& operator=(const Description&) = delete;
+
+  // Adds the parameters of the description registered for an element type (by id through
+  // RegisterDescription, else the resource named at its registration); a type without one
+  // gets the host's base description of its class. False when there is none or a resource
+  // is missing or malformed (reported on the console).
+  Bool LoadDescription(Int32 type);
+  // Adds the parameters of a description resource and of the resources it includes (each
+  // once, included ones first). The host's base descriptions ("Obase", "Tbase", "Mbase",
+  // "Xbase", "VPbase") are built in.
+  Bool LoadDescription(const String& resourceName);
+
+  // Adds a parameter at the end; a parameter with the same id keeps its place and gets the
+  // new settings and group.
+  Bool SetParameter(const DescID& id, const BaseContainer& settings, const DescID& groupId);
+  // The settings of a parameter, or null.
+  const BaseContainer* GetParameterI(const DescID& id) const;
+  BaseContainer* GetParameterI(const DescID& id);
+  Int32 GetCount() const { return static_cast<Int32>(_parameters.size()); }
+  void Clear() { _parameters.clear(); }
+
+  // Walks the parameters in order: BrowseInit gives a handle, each GetNext fills the next
+  // parameter's settings, id and group id (false after the last), BrowseFree releases the
+  // handle. Handles not released are released with the description.
+  void* BrowseInit();
+  Bool GetNext(void* handle, const BaseContainer** settings, DescID& id, DescID& groupId) const;
+  void BrowseFree(void*& handle);
+
+private:
+  struct Parameter {
+    DescID id;
+    DescID group;
+    BaseContainer settings;
+  };
+  Bool LoadResource(const String& name, std::vector<std::string>& loading);
+  std::vector<Parameter> _parameters;
+  std::vector<std::unique_ptr<size_t>> _browsers;  // the position of each open browse
+};

@@ -1,0 +1,12 @@
+// The host's script list: the scripts the user keeps in the host, as elements whose type id
+// says what kind of script each is, with their names.
+#pragma once
+#include "c4d_types.h"
+
+class GeListHead;
+
+// The kind of script the host runs from its script manager.
+enum : Int32 { SCRIPTTYPE_SCRIPT = 4 };
+
+// The head of the host's script list (never null); main thread only.
+GeListHead* GetScriptHead();

@@ -1,0 +1,287 @@
+// Descriptions of elements, built from description resources and the plug-ins' additions.
+#include "c4d_description.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string_view>
+
+#include "c4d_customdata.h"
+#include "c4d_general.h"
+#include "c4d_memory.h"
+#include "c4d_nodedata.h"
+#include "c4d_registry.h"
+#include "c4d_resource.h"
+#include "registry_internal.h"
+
+namespace {
+
+// The host's own base descriptions, which element descriptions include.
+const std::map<std::string, std::string_view>& BaseDescriptions() {
+  static const std::map<std::string, std::string_view> bases = {
+      {"Obase",
+       "STRING 900 \"Name\"\n"
+       "LONG 901 \"Visible in Editor\" CYCLE 0 \"On\" 1 \"Off\" 2 \"Default\"\n"
+       "LONG 902 \"Visible in Renderer\" CYCLE 0 \"On\" 1 \"Off\" 2 \"Default\"\n"
+       "VECTOR 903 \"P\" UNIT METER\n"
+       "VECTOR 904 \"R\" UNIT DEGREE\n"
+       "VECTOR 905 \"S\" DEFAULT \"1 1 1\"\n"},
+      {"Tbase", "STRING 900 \"Name\"\n"},
+      {"Mbase", "STRING 900 \"Name\"\n"},
+      {"Xbase", "STRING 900 \"Name\"\n"},
+      {"VPbase", "STRING 900 \"Name\"\n"},
+  };
+  return bases;
+}
+
+// Data types of the item words of description resources (custom types by their type id).
+Int32 DataTypeOfItem(const std::string& word) {
+  static const std::map<std::string, Int32> types = {
+      {"BOOL", DTYPE_BOOL},
+      {"LONG", DTYPE_LONG},
+      {"REAL", DTYPE_REAL},
+      {"VECTOR", DTYPE_VECTOR},
+      {"COLOR", DTYPE_COLOR},
+      {"STRING", DTYPE_STRING},
+      {"FILENAME", DTYPE_FILENAME},
+      {"LINK", DTYPE_BASELISTLINK},
+      {"BUTTON", DTYPE_BUTTON},
+      {"GROUP", DTYPE_GROUP},
+      {"SEPARATOR", DTYPE_SEPARATOR},
+      {"STATICTEXT", DTYPE_STATICTEXT},
+      {"TIME", DTYPE_TIME},
+      {"MATRIX", DTYPE_MATRIX},
+      {"SPLINE", CUSTOMDATATYPE_SPLINE},
+      {"GRADIENT", CUSTOMDATATYPE_GRADIENT},
+      {"IN_EXCLUDE", CUSTOMDATATYPE_INEXCLUDE_LIST},
+  };
+  const auto it = types.find(word);
+  return it == types.end() ? DTYPE_NONE : it->second;
+}
+
+Int32 UnitOfWord(const std::string& word) {
+  static const std::map<std::string, Int32> units = {
+      {"REAL", DESC_UNIT_FLOAT},  {"PERCENT", DESC_UNIT_PERCENT}, {"DEGREE", DESC_UNIT_DEGREE},
+      {"METER", DESC_UNIT_METER}, {"TIME", DESC_UNIT_TIME},
+  };
+  const auto it = units.find(word);
+  return it == units.end() ? 0 : it->second;
+}
+
+bool ParseNumber(const std::string& text, Float& value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return errno == 0 && end == text.c_str() + text.size();
+}
+
+bool ParseVector(const std::string& text, Vector& value) {
+  std::istringstream in(text);
+  std::string x, y, z, rest;
+  if (!(in >> x >> y >> z) || (in >> rest)) return false;
+  return ParseNumber(x, value.x) && ParseNumber(y, value.y) && ParseNumber(z, value.z);
+}
+
+// The value of a setting in the parameter's own data type; false when the text does not fit.
+bool ToValue(Int32 dtype, const std::string& text, GeData& value) {
+  Float number = 0.0;
+  Vector vector;
+  switch (dtype) {
+    case DTYPE_BOOL:
+    case DTYPE_LONG:
+      if (!ParseNumber(text, number) || number != static_cast<Int32>(number)) return false;
+      value = GeData(static_cast<Int32>(number));
+      return true;
+    case DTYPE_REAL:
+      if (!ParseNumber(text, number)) return false;
+      value = GeData(number);
+      return true;
+    case DTYPE_VECTOR:
+    case DTYPE_COLOR:
+      if (!ParseVector(text, vector)) return false;
+      value = GeData(vector);
+      return true;
+    case DTYPE_STRING:
+    case DTYPE_STATICTEXT: value = GeData(String(text)); return true;
+    case DTYPE_FILENAME: value = GeData(Filename(String(text))); return true;
+    default: return false;
+  }
+}
+
+// The settings container of a resource item.
+BaseContainer SettingsOf(const DescriptionResource& resource, const DescriptionResourceItem& item, Int32 dtype) {
+  BaseContainer settings;
+  auto complain = [&](const std::string& key, const std::string& text) {
+    ApplicationOutput("host: description @: parameter @: bad @ \"@\"", resource.name, item.id, key, text);
+  };
+  if (!item.name.empty()) settings.SetString(DESC_NAME, String(item.name));
+  if (!item.defaultValue.empty()) {
+    GeData value;
+    if (ToValue(dtype, item.defaultValue, value))
+      settings.SetData(DESC_DEFAULT, value);
+    else
+      complain("DEFAULT", item.defaultValue);
+  }
+  if (!item.cycle.empty()) {
+    BaseContainer cycle;
+    for (const auto& [choice, text] : item.cycle) cycle.SetString(choice, String(text));
+    settings.SetContainer(DESC_CYCLE, cycle);
+  }
+  static const std::map<std::string, Int32> limits = {{"MIN", DESC_MIN},
+                                                      {"MAX", DESC_MAX},
+                                                      {"STEP", DESC_STEP},
+                                                      {"MINSLIDER", DESC_MINSLIDER},
+                                                      {"MAXSLIDER", DESC_MAXSLIDER}};
+  for (const auto& [key, text] : item.settings) {
+    Float number = 0.0;
+    if (const auto limit = limits.find(key); limit != limits.end()) {
+      if (!ParseNumber(text, number))
+        complain(key, text);
+      else if (dtype == DTYPE_LONG)
+        settings.SetInt32(limit->second, static_cast<Int32>(number));
+      else
+        settings.SetFloat(limit->second, number);
+    } else if (key == "UNIT") {
+      const Int32 unit = UnitOfWord(text);
+      if (unit == 0)
+        complain(key, text);
+      else
+        settings.SetInt32(DESC_UNIT, unit);
+    } else if (key == "HIDE" || key == "HIDDEN") {
+      settings.SetBool(DESC_HIDE, text != "0");
+    } else if (key == "CUSTOMGUI") {
+      if (ParseNumber(text, number))
+        settings.SetInt32(DESC_CUSTOMGUI, static_cast<Int32>(number));
+      else
+        complain(key, text);
+    }
+  }
+  return settings;
+}
+
+// The base description of an element class.
+const char* BaseDescriptionOfKind(PLUGINTYPE kind) {
+  switch (kind) {
+    case PLUGINTYPE_OBJECT: return "Obase";
+    case PLUGINTYPE_TAG: return "Tbase";
+    case PLUGINTYPE_MATERIAL: return "Mbase";
+    case PLUGINTYPE_SHADER: return "Xbase";
+    case PLUGINTYPE_VIDEOPOST: return "VPbase";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+Description* Description::Alloc() { return NewObjClear<Description>(); }
+
+void Description::Free(Description*& description) { DeleteObj(description); }
+
+Description::Description() = default;
+Description::~Description() = default;
+
+Bool Description::LoadDescription(Int32 type) {
+  String name = GetRegisteredDescription(type);
+  const PluginRegistration* reg = host_registry::FindElementType(type);
+  if (name.IsEmpty() && reg) name = reg->description;
+  if (name.IsEmpty() && reg) {
+    if (const char* base = BaseDescriptionOfKind(reg->type)) name = String(base);
+  }
+  if (name.IsEmpty()) return false;
+  return LoadDescription(name);
+}
+
+Bool Description::LoadDescription(const String& resourceName) {
+  std::vector<std::string> loading;
+  return LoadResource(resourceName, loading);
+}
+
+Bool Description::LoadResource(const String& name, std::vector<std::string>& loading) {
+  const std::string key = name.GetUtf8();
+  // Each resource once: a resource that includes itself (or one that includes it) adds nothing more.
+  if (std::find(loading.begin(), loading.end(), key) != loading.end()) return true;
+  loading.push_back(key);
+
+  DescriptionResource resource;
+  const auto base = BaseDescriptions().find(key);
+  if (base != BaseDescriptions().end()) {
+    std::string why;
+    if (!ParseDescriptionResource(std::string(base->second), resource, &why)) return false;
+    resource.name = key;
+  } else if (!LoadDescriptionResource(name, resource)) {
+    return false;
+  }
+
+  Bool ok = true;
+  for (const std::string& include : resource.includes) ok = LoadResource(String(include), loading) && ok;
+  for (const DescriptionResourceItem& item : resource.items) {
+    if (item.id == 0) continue;  // separators without an id are layout only
+    const Int32 dtype = DataTypeOfItem(item.type);
+    const DescID group = item.parent != 0 ? DescID(DescLevel(item.parent, DTYPE_GROUP, 0)) : DescID();
+    SetParameter(DescID(DescLevel(item.id, dtype, 0)), SettingsOf(resource, item, dtype), group);
+  }
+  return ok;
+}
+
+Bool Description::SetParameter(const DescID& id, const BaseContainer& settings, const DescID& groupId) {
+  if (id.GetDepth() == 0) return false;
+  for (Parameter& parameter : _parameters) {
+    if (parameter.id == id) {
+      parameter.id = id;
+      parameter.settings = settings;
+      parameter.group = groupId;
+      return true;
+    }
+  }
+  _parameters.push_back(Parameter{id, groupId, settings});
+  return true;
+}
+
+const BaseContainer* Description::GetParameterI(const DescID& id) const {
+  for (const Parameter& parameter : _parameters)
+    if (parameter.id == id) return &parameter.settings;
+  return nullptr;
+}
+
+BaseContainer* Description::GetParameterI(const DescID& id) {
+  return const_cast<BaseContainer*>(static_cast<const Description*>(this)->GetParameterI(id));
+}
+
+void* Description::BrowseInit() {
+  _browsers.push_back(std::make_unique<size_t>(0));
+  return _browsers.back().get();
+}
+
+Bool Description::GetNext(void* handle, const BaseContainer** settings, DescID& id, DescID& groupId) const {
+  const auto open = std::find_if(_browsers.begin(), _browsers.end(),
+                                 [handle](const std::unique_ptr<size_t>& b) { return b.get() == handle; });
+  if (!handle || open == _browsers.end()) return false;
+  size_t& position = **open;
+  if (position >= _parameters.size()) return false;
+  const Parameter& parameter = _parameters[position++];
+  if (settings) *settings = &parameter.settings;
+  id = parameter.id;
+  groupId = parameter.group;
+  return true;
+}
+
+void Description::BrowseFree(void*& handle) {
+  std::erase_if(_browsers, [handle](const std::unique_ptr<size_t>& b) { return b.get() == handle; });
+  handle = nullptr;
+}
+
+Bool C4DAtom::GetDescription(Description* description, DESCFLAGS_DESC flags) const {
+  if (!description) return false;
+  description->Clear();
+  DESCFLAGS_DESC answered = flags;
+  if (const auto* node = dynamic_cast<const GeListNode*>(this); node && node->GetNodeData()) {
+    if (!node->GetNodeData()->GetDDescription(node, description, answered)) return false;
+  }
+  // A plug-in that builds the whole description itself says so; otherwise the host adds the
+  // description registered for the type (a type without one has only what the plug-in added).
+  if (!(answered & DESCFLAGS_DESC_LOADED)) description->LoadDescription(GetType());
+  return true;
+}

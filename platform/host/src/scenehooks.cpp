@@ -1,0 +1,77 @@
+// Scene hooks with branches of their own, and the host's simulation hook whose
+// "Simulation World" branch holds the document's simulation worlds.
+#include <algorithm>
+
+#include "c4d_registry.h"
+#include "c4d_scenehook.h"
+
+namespace host_elements {
+Bool CopyListInto(const GeListHead* from, GeListHead* to, Int32 flags, AliasTrans* trans);
+}
+
+namespace host_registry {
+Bool RegisterHostType(PluginRegistration reg);
+}
+
+BaseSceneHook::~BaseSceneHook() {
+  // The branches' elements go before the hook's plug-in object and container.
+  _branches.clear();
+}
+
+Bool BaseSceneHook::GetBranchInfo(maxon::BaseArray<BranchInfo>& branches) const {
+  for (const Branch& branch : _branches)
+    if (!branches.Append(BranchInfo{branch.head.get(), branch.name, branch.id})) return false;
+  return true;
+}
+
+GeListHead* BaseSceneHook::AddBranch(Int32 id, const String& name) {
+  for (Branch& branch : _branches)
+    if (branch.id == id) return branch.head.get();
+  _branches.push_back(Branch{id, name, std::make_unique<GeListHead>(this, nullptr, HDIRTYFLAGS_SCENEHOOK)});
+  return _branches.back().head.get();
+}
+
+Bool BaseSceneHook::RemoveBranch(Int32 id) {
+  const auto found = std::find_if(_branches.begin(), _branches.end(), [id](const Branch& b) { return b.id == id; });
+  if (found == _branches.end()) return false;
+  _branches.erase(found);
+  return true;
+}
+
+void BaseSceneHook::CollectBranches(std::vector<GeListHead*>& out) const {
+  BaseList2D::CollectBranches(out);
+  for (const Branch& branch : _branches) out.push_back(branch.head.get());
+}
+
+Bool BaseSceneHook::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) const {
+  if (!BaseList2D::CopyInto(destAtom, flags, trans)) return false;
+  auto* dest = static_cast<BaseSceneHook*>(destAtom);
+  if (flags & COPYFLAGS_NO_BRANCHES) return true;
+  for (const Branch& branch : _branches)
+    if (!host_elements::CopyListInto(branch.head.get(), dest->AddBranch(branch.id, branch.name), flags, trans))
+      return false;
+  return true;
+}
+
+namespace host_registry {
+
+void RegisterHostSceneHookTypes() {
+  PluginRegistration hook;
+  hook.id = ID_SIMULATION_SCENEHOOK;
+  hook.type = PLUGINTYPE_SCENEHOOK;
+  hook.name = String("Simulation");
+  hook.initDefaults = [](BaseList2D* element) {
+    if (auto* simulation = dynamic_cast<BaseSceneHook*>(element))
+      simulation->AddBranch(Osimulationworld, String("Simulation World"));
+  };
+  RegisterHostType(std::move(hook));
+
+  PluginRegistration world;
+  world.id = Osimulationworld;
+  world.type = PLUGINTYPE_HOSTELEMENT;
+  world.name = String("Simulation World");
+  world.elementClass = HostElementClass::Plain;
+  RegisterHostType(std::move(world));
+}
+
+}  // namespace host_registry

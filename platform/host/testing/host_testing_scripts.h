@@ -1,0 +1,15 @@
+// Test-only controls of the host's script list. Plug-in code never includes this header.
+#pragma once
+#include "c4d_string.h"
+#include "c4d_types.h"
+
+class BaseList2D;
+
+namespace hosttest {
+
+// Appends a script of a type id with a name to the host's script list; the list owns it.
+BaseList2D* AddScript(Int32 type, const String& name);
+// Frees every script of the list.
+void ClearScripts();
+
+}  // namespace hosttest
