@@ -4,9 +4,11 @@
 #include "c4d_baselist.h"
 #include "c4d_math.h"
 
+class BaseDraw;
 class BaseTag;
 class BaseThread;
 class HierarchyHelp;
+class RenderData;
 
 // Object info flags (registered with the object type).
 enum : Int32 {
@@ -183,6 +185,13 @@ public:
   // Zoom of parallel projections.
   Float GetZoom() const;
   void SetZoom(Float zoom);
+  // CAMERA_STEREO_ mode.
+  Int32 GetStereoMode() const;
+  void SetStereoMode(Int32 mode);
+  // Number of cameras this camera renders through for the document's render: 1 in mono
+  // mode, 2 (left and right eye) in the stereoscopic modes. The view and the render
+  // settings are those the render uses; the count does not depend on them here.
+  Int32 GetStereoCameraCount(const BaseDocument* doc, const BaseDraw* view, const RenderData* renderData) const;
 
 protected:
   CameraObject(Int32 type) : BaseObject(type) {}

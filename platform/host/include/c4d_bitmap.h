@@ -152,9 +152,11 @@ class BaseBitmap {
   Int32 GetAlphaPixel(Int32 x, Int32 y) const;  // 0..255; 255 without an alpha channel
   void SetAlphaPixel(Int32 x, Int32 y, Int32 value);
 
-  // Scales this image into destination's size (bilinear when sample is set). Intensity 256
-  // keeps the brightness.
-  void ScaleIt(BaseBitmap* destination, Int32 intensity = 256, Bool sample = true, Bool keepProportions = false) const;
+  // Scales this image into destination (bilinear when sample is set). Intensity 256 keeps
+  // the brightness. Non-proportional scaling stretches the image over the whole destination;
+  // otherwise it keeps its aspect, as large as fits, centred, and the destination's pixels
+  // around it become black.
+  void ScaleIt(BaseBitmap* destination, Int32 intensity = 256, Bool sample = true, Bool nonProportional = false) const;
   Bool CopyTo(BaseBitmap* destination) const;
   BaseBitmap* GetClone() const;
 

@@ -72,8 +72,11 @@ enum : Int32 {
   CAMERAOBJECT_FILM_OFFSET_X = 1118,
   CAMERAOBJECT_FILM_OFFSET_Y = 1119,
   CAMERA_ZOOM = 1002,                  // Float zoom of parallel projections, default 1
+  CAMERAOBJECT_STEREO_MODE = 1400,     // Int32 CAMERA_STEREO_ mode, default mono
 };
 enum : Int32 { Pperspective = 0, Pparallel = 1 };
+// Stereoscopic modes of a camera: mono renders one view, the others a left and a right eye.
+enum : Int32 { CAMERA_STEREO_MONO = 0, CAMERA_STEREO_PARALLEL = 1, CAMERA_STEREO_OFFAXIS = 2, CAMERA_STEREO_ONAXIS = 3 };
 
 // Light (5102).
 enum : Int32 {

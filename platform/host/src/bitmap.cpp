@@ -278,10 +278,21 @@ void BaseBitmap::SetAlphaPixel(Int32 x, Int32 y, Int32 value) {
   alpha_->SetSample(x, y, 0, static_cast<Float32>(value) / 255.0f);
 }
 
-void BaseBitmap::ScaleIt(BaseBitmap* destination, Int32 intensity, Bool sample, Bool) const {
-  if (!destination || destination == this || width_ <= 0 || destination->width_ <= 0) return;
+void BaseBitmap::ScaleIt(BaseBitmap* destination, Int32 intensity, Bool sample, Bool nonProportional) const {
+  if (!destination || destination == this || width_ <= 0 || height_ <= 0 || destination->width_ <= 0 ||
+      destination->height_ <= 0)
+    return;
   const Float32 gain = static_cast<Float32>(intensity) / 256.0f;
   const Int32 dw = destination->width_, dh = destination->height_;
+  // The part of the destination the image covers.
+  Int32 offsetX = 0, offsetY = 0, coveredW = dw, coveredH = dh;
+  if (!nonProportional) {
+    const Float64 scale = std::min(static_cast<Float64>(dw) / width_, static_cast<Float64>(dh) / height_);
+    coveredW = std::clamp(static_cast<Int32>(std::lround(width_ * scale)), 1, dw);
+    coveredH = std::clamp(static_cast<Int32>(std::lround(height_ * scale)), 1, dh);
+    offsetX = (dw - coveredW) / 2;
+    offsetY = (dh - coveredH) / 2;
+  }
   auto read = [&](const BaseBitmap& source, Float32 fx, Float32 fy, Int32 channel) {
     if (!sample) {
       const Int32 sx = std::clamp(static_cast<Int32>(fx), 0, source.width_ - 1);
@@ -299,9 +310,13 @@ void BaseBitmap::ScaleIt(BaseBitmap* destination, Int32 intensity, Bool sample, 
     return top * (1 - ty) + bottom * ty;
   };
   for (Int32 y = 0; y < dh; ++y) {
-    const Float32 fy = (static_cast<Float32>(y) + 0.5f) * static_cast<Float32>(height_) / static_cast<Float32>(dh);
+    const Float32 fy = (static_cast<Float32>(y - offsetY) + 0.5f) * static_cast<Float32>(height_) / static_cast<Float32>(coveredH);
     for (Int32 x = 0; x < dw; ++x) {
-      const Float32 fx = (static_cast<Float32>(x) + 0.5f) * static_cast<Float32>(width_) / static_cast<Float32>(dw);
+      if (x < offsetX || x >= offsetX + coveredW || y < offsetY || y >= offsetY + coveredH) {
+        destination->SetPixelFloat(x, y, 0.0f, 0.0f, 0.0f);
+        continue;
+      }
+      const Float32 fx = (static_cast<Float32>(x - offsetX) + 0.5f) * static_cast<Float32>(width_) / static_cast<Float32>(coveredW);
       destination->SetPixelFloat(x, y, read(*this, fx, fy, 0) * gain, read(*this, fx, fy, 1) * gain,
                                  read(*this, fx, fy, 2) * gain);
       if (alpha_ && destination->alpha_) destination->alpha_->SetSample(x, y, 0, read(*alpha_, fx, fy, 0));

@@ -235,6 +235,7 @@ void RegisterHostTypes() {
       bc->SetFloat(CAMERAOBJECT_FILM_OFFSET_X, 0.0);
       bc->SetFloat(CAMERAOBJECT_FILM_OFFSET_Y, 0.0);
       bc->SetFloat(CAMERA_ZOOM, 1.0);
+      bc->SetInt32(CAMERAOBJECT_STEREO_MODE, CAMERA_STEREO_MONO);
     };
     Add(std::move(r));
   }

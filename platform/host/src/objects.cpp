@@ -319,3 +319,8 @@ Float CameraObject::GetAperture() const { return _data.GetFloat(CAMERAOBJECT_APE
 void CameraObject::SetAperture(Float aperture) { SetParameter(DescID(CAMERAOBJECT_APERTURE), GeData(aperture)); }
 Float CameraObject::GetZoom() const { return _data.GetFloat(CAMERA_ZOOM, 1.0); }
 void CameraObject::SetZoom(Float zoom) { SetParameter(DescID(CAMERA_ZOOM), GeData(zoom)); }
+Int32 CameraObject::GetStereoMode() const { return _data.GetInt32(CAMERAOBJECT_STEREO_MODE, CAMERA_STEREO_MONO); }
+void CameraObject::SetStereoMode(Int32 mode) { SetParameter(DescID(CAMERAOBJECT_STEREO_MODE), GeData(mode)); }
+Int32 CameraObject::GetStereoCameraCount(const BaseDocument*, const BaseDraw*, const RenderData*) const {
+  return GetStereoMode() == CAMERA_STEREO_MONO ? 1 : 2;
+}

@@ -10,12 +10,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_renderdata.h"
 #include "host_testing_paths.h"
-
-class NetRenderService {
-public:
-  explicit NetRenderService(std::string folder) : jobFolder(std::move(folder)) {}
-  const std::string jobFolder;
-};
+#include "netrender_internal.h"
 
 namespace {
 

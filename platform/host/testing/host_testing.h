@@ -7,3 +7,4 @@
 #include "host_testing_gui.h"
 #include "host_testing_materials.h"
 #include "host_testing_scripts.h"
+#include "host_testing_netrender.h"

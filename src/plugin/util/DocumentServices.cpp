@@ -9,6 +9,7 @@
 #include "c4d_basecontainer.h"
 #include "c4d_general.h"
 #include "maxon/basearray.h"
+#include "c4d_netrender.h"
 #include "c4d_renderdata.h"
 #include "c4d_scenehook.h"
 #include "c4d_scripts.h"
@@ -219,3 +220,12 @@ BaseContainer* GetPluginSettingsContainer(Int32 pluginId) {
   return plugins->GetContainerInstance(pluginId);
 }
 
+void GetNetRenderClientNames(const NetRenderService* service, std::vector<UInt64>& keys) {
+  constexpr Int32 kReady = NETRENDER_CLIENTSTATE_ONLINE | NETRENDER_CLIENTSTATE_AVAILABLE;
+  for (const NetRenderClient* client = NetRenderGetFirstClient(service); client; client = client->GetNext()) {
+    if (!client->IsEnabled() || (client->GetState() & kReady) != kReady) continue;
+    C4DUuid id;
+    client->GetIdentifier(id);  // a client without one gives the hash of the empty identifier
+    keys.push_back(id.GetHashCode());
+  }
+}

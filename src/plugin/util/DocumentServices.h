@@ -2,6 +2,7 @@
 // range to render, selections, per-plug-in settings and generated document names.
 #pragma once
 #include <memory>
+#include <vector>
 #include "c4d_types.h"
 
 class BaseContainer;
@@ -11,6 +12,7 @@ class BaseObject;
 class BaseSceneHook;
 class BaseTake;
 class BaseVideoPost;
+class NetRenderService;
 class RenderData;
 class String;
 
@@ -71,3 +73,6 @@ BaseList2D* FindSimulationWorld(const BaseDocument* doc);
 BaseList2D* FindScriptByName(const String& name);
 // True for names the host gives documents it makes itself ("c4d@" + 8 digits + "_" + 6 digits).
 bool IsGeneratedDocumentName(const BaseDocument* doc);
+// Appends the hash key of the identifier of every client of the service that is enabled and
+// online and available (state bits 1 and 8), in the service's order; nothing for a null one.
+void GetNetRenderClientNames(const NetRenderService* service, std::vector<UInt64>& keys);

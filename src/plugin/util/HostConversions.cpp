@@ -1,5 +1,8 @@
 #include "plugin/util/HostConversions.h"
 
+#include <cstdio>
+
+#include "c4d_netrender.h"
 #include "plugin/util/FileNames.h"
 #include "plugin/util/StringUtils.h"
 
@@ -19,6 +22,15 @@ std::string StringToUtf8(const String& text) {
   return text.GetUtf8();
 }
 
+std::string HostCStringToStdString(const maxon::CString& text) {
+  std::string result;
+  if (text.IsEmpty()) return result;
+  const maxon::Int length = text.GetLength();
+  result.reserve(static_cast<std::size_t>(length));
+  for (maxon::Int i = 0; i < length; ++i) result.push_back(text[i]);
+  return result;
+}
+
 String StdStringToString(const std::string& text) {
   String result;
   if (!text.empty()) result.SetCString(text.c_str(), static_cast<Int>(text.size()), STRINGENCODING_UTF8);
@@ -35,6 +47,21 @@ std::string StripRelativePrefix(const char* path) {
     if (IsAbsolutePath(rest) || (!rest.empty() && (rest[0] == '$' || rest[0] == '['))) return rest;
   }
   return text;
+}
+
+std::string GetNetClientIdHex() {
+  const NetRenderLocalService* service = NetRenderGetLocalService();
+  if (!service) return {};
+  maxon::BaseArray<UChar> bytes;
+  if (!service->GetMachineIdentifier(bytes)) return {};
+  std::string hex;
+  hex.reserve(static_cast<std::size_t>(bytes.GetCount()) * 2);
+  for (const UChar byte : bytes) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned>(byte));
+    hex += digits;
+  }
+  return hex;
 }
 
 // ---- Numbers --------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "c4d.h"
+#include "maxon/cstring.h"
 #include "maxon/url.h"
 
 // ---- Texts ----------------------------------------------------------------------------
@@ -15,10 +16,16 @@
 std::string StringToStdString(const String& text);
 // Every UTF-8 byte, zero bytes included.
 std::string StringToUtf8(const String& text);
+// The bytes of the host's 8-bit string, zero bytes included; empty for a null or empty one.
+std::string HostCStringToStdString(const maxon::CString& text);
 String StdStringToString(const std::string& text);
 Filename StdStringToFilename(const std::string& text);
 // Drops a leading "./" or ".\" when the rest is absolute or starts with '$' or '['.
 std::string StripRelativePrefix(const char* path);
+
+// This machine's network-render identifier as lower-case hexadecimal ("%02x" per byte);
+// empty without the network-rendering library, its local service or an identifier.
+std::string GetNetClientIdHex();
 
 // ---- Numbers --------------------------------------------------------------------------
 // True on success. A null or empty text gives false and 0; a text the host's parser

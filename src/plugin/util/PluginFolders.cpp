@@ -101,6 +101,12 @@ bool IsStereoEnabled(BaseDocument* document) {
   return settings && settings->GetBool(RDATA_STEREO, false);
 }
 
+bool IsStereoCamera(BaseDocument* document, BaseObject* object) {
+  if (!document || !object || !IsStereoEnabled(document) || !object->IsInstanceOf(Ocamera)) return false;
+  const auto* camera = static_cast<const CameraObject*>(object);
+  return camera->GetStereoCameraCount(document, document->GetRenderBaseDraw(), document->GetActiveRenderData()) > 1;
+}
+
 bool AlwaysTrue() { return true; }
 
 bool ExecuteWithAdminRights(const char*) {

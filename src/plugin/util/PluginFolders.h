@@ -41,6 +41,8 @@ bool IsNetRenderHostVersion();
 String GetOSName();
 // The stereo switch of the document's active render settings.
 bool IsStereoEnabled(BaseDocument* document);
+// A camera object that renders more than one view (a stereo pair) while stereo is enabled.
+bool IsStereoCamera(BaseDocument* document, BaseObject* object);
 bool AlwaysTrue();
 
 // Privileged file operations are not available here: each logs an error and fails.

@@ -7,6 +7,7 @@
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/PathResolver.h"
+#include "plugin/util/PluginFolders.h"
 #include "plugin/util/StringUtils.h"
 
 namespace
@@ -31,34 +32,6 @@ bool FolderExists(const Filename& folder)
 std::string SetInFolderOf(const std::string& member, const std::string& name)
 {
   return GetFolderPath(member) + "/" + name;
-}
-
-// The folders of a document's texture search (the active document's without one): its
-// folder, its "tex" folder with that folder's subfolders, and the host's enabled texture
-// paths each with its subfolders.
-void CollectDocumentTextureFolders(BaseDocument* document, std::vector<std::string>& folders, bool withSubfolders)
-{
-  if (document == nullptr)
-    document = GetActiveDocument();
-  auto addWithSubfolders = [&](const std::string& folder) {
-    folders.push_back(folder);
-    if (withSubfolders)
-    {
-      const std::vector<std::string> below = ListFoldersRecursive(folder);
-      folders.insert(folders.end(), below.begin(), below.end());
-    }
-  };
-  const std::string docFolder = FolderText(document);
-  if (!docFolder.empty())
-  {
-    folders.push_back(docFolder);
-    addWithSubfolders(docFolder + "/tex");
-  }
-  for (const TexturePathEntry& entry : GetGlobalTexturePaths())
-  {
-    if (entry.enabled && entry.path.IsPopulated())
-      addWithSubfolders(StringToStdString(entry.path.GetString()));
-  }
 }
 
 // The plug-in's own folder joined with a name.
@@ -201,6 +174,10 @@ std::string PathResolver::FindFileSetInSearchPaths(const std::string& pattern, P
     CollectDocumentTextureFolders(document, folders, true);
     for (const std::string& folder : folders)
     {
+      // Sets are listed in absolute folders only; an unsaved document contributes its empty
+      // folder and a bare "tex", which would search the root and the working folder.
+      if (!IsAbsolutePath(folder))
+        continue;
       const std::string found = GetFirstFileOfSet(folder + "/" + name);
       if (!found.empty())
         return found;

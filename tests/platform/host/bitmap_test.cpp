@@ -79,6 +79,37 @@ TEST(BaseBitmap, ScaleItFillsTheDestination) {
   EXPECT_EQ(r, 128);
 }
 
+TEST(BaseBitmap, ScaleItKeepsProportionsUnlessAskedNotTo) {
+  // A wide red image into a square: proportional scaling letterboxes it (black bands above
+  // and below, whatever the destination held), non-proportional scaling fills the square.
+  BitmapPtr source = MakeBitmap(4, 2);
+  for (Int32 y = 0; y < 2; ++y)
+    for (Int32 x = 0; x < 4; ++x) source->SetPixel(x, y, 255, 0, 0);
+  BitmapPtr square = MakeBitmap(4, 4);
+  auto rowColor = [&](Int32 y) {
+    std::uint16_t r, g, b;
+    square->GetPixel(2, y, &r, &g, &b);
+    return std::array<std::uint16_t, 3>{r, g, b};
+  };
+  constexpr std::array<std::uint16_t, 3> red{255, 0, 0}, black{0, 0, 0};
+  for (Int32 y = 0; y < 4; ++y)
+    for (Int32 x = 0; x < 4; ++x) square->SetPixel(x, y, 255, 255, 255);
+
+  source->ScaleIt(square.get(), 256, true, false);
+  EXPECT_EQ(rowColor(0), black);
+  EXPECT_EQ(rowColor(1), red);
+  EXPECT_EQ(rowColor(2), red);
+  EXPECT_EQ(rowColor(3), black);
+  std::uint16_t r, g, b;
+  square->GetPixel(0, 2, &r, &g, &b);
+  EXPECT_EQ(r, 255);  // the full width is covered
+  square->GetPixel(3, 2, &r, &g, &b);
+  EXPECT_EQ(r, 255);
+
+  source->ScaleIt(square.get(), 256, true, true);
+  for (Int32 y = 0; y < 4; ++y) EXPECT_EQ(rowColor(y), red) << y;
+}
+
 TEST(ColorProfile, ConverterMapsSrgbToLinearAndBack) {
   EXPECT_NE(ColorProfile::GetDefaultSRGB(), ColorProfile::GetDefaultLinearRGB());
   ColorProfileConvert* converter = ColorProfileConvert::Alloc();

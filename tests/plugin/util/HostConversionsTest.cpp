@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "host_testing.h"
 #include "plugin/util/HostConversions.h"
 
 TEST(HostText, Utf8RoundTrips) {
@@ -95,4 +97,41 @@ TEST(HostAddresses, UrlToFilename) {
   EXPECT_FALSE(IsAssetSchemeUrl(file));
   EXPECT_EQ(UrlToStdString(file), "/tmp/a.png");
   EXPECT_TRUE(UrlToFilename(maxon::Url()).IsEmpty());
+}
+
+TEST(HostText, EightBitStringsKeepEveryByte) {
+  EXPECT_EQ(HostCStringToStdString(maxon::CString()), "");
+  EXPECT_EQ(HostCStringToStdString(maxon::CString("")), "");
+  EXPECT_EQ(HostCStringToStdString(maxon::CString(nullptr)), "");
+  EXPECT_EQ(HostCStringToStdString(maxon::CString("\xc3\x84x")), "\xc3\x84x");
+  const std::string withZero("a\0b", 3);
+  EXPECT_EQ(HostCStringToStdString(maxon::CString(std::string_view(withZero))), withZero);
+}
+
+class NetClientId : public testing::Test {
+protected:
+  void TearDown() override { hosttest::ResetNetRender(); }
+};
+
+TEST_F(NetClientId, HexOfTheLocalServiceIdentifier) {
+  // The machine has an identifier of its own by default.
+  const std::string own = GetNetClientIdHex();
+  EXPECT_EQ(own.size(), 32u);
+  EXPECT_EQ(own.find_first_not_of("0123456789abcdef"), std::string::npos) << own;
+
+  hosttest::SetNetRenderLocalIdentifier(std::vector<UChar>{0x0A, 0xFF});
+  EXPECT_EQ(GetNetClientIdHex(), "0aff");
+  hosttest::SetNetRenderLocalIdentifier(std::vector<UChar>{0x00, 0x7f, 0x80});
+  EXPECT_EQ(GetNetClientIdHex(), "007f80");
+  hosttest::SetNetRenderLocalIdentifier(std::vector<UChar>{});
+  EXPECT_EQ(GetNetClientIdHex(), "");
+}
+
+TEST_F(NetClientId, EmptyWithoutLibraryOrService) {
+  hosttest::SetNetRenderLocalIdentifier(std::vector<UChar>{0x0A, 0xFF});
+  hosttest::SetNetRenderLibraryAvailable(false);
+  EXPECT_EQ(GetNetClientIdHex(), "");
+  hosttest::SetNetRenderLibraryAvailable(true);
+  hosttest::SetNetRenderLocalIdentifier(std::nullopt);
+  EXPECT_EQ(GetNetClientIdHex(), "");
 }

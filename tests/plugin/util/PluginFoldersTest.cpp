@@ -141,3 +141,22 @@ TEST_F(PluginFolders, DynamicLibraries) {
   EXPECT_NE(GetDynamicLibrarySymbol(library, "cos"), nullptr);
   EXPECT_EQ(CloseDynamicLibrary(library), 0);
 }
+
+TEST_F(PluginFolders, StereoCameraNeedsStereoSettingsAndATwoEyedCamera) {
+  BaseDocument* document = BaseDocument::Alloc();
+  CameraObject* camera = CameraObject::Alloc();
+  BaseObject* light = BaseObject::Alloc(Olight);
+  document->InsertObject(camera, nullptr, nullptr);
+  document->InsertObject(light, nullptr, nullptr);
+  camera->SetStereoMode(CAMERA_STEREO_OFFAXIS);
+  EXPECT_FALSE(IsStereoCamera(document, camera));  // stereo off in the render settings
+
+  document->GetActiveRenderData()->GetDataInstance()->SetBool(RDATA_STEREO, true);
+  EXPECT_TRUE(IsStereoCamera(document, camera));
+  EXPECT_FALSE(IsStereoCamera(document, light));
+  EXPECT_FALSE(IsStereoCamera(nullptr, camera));
+  EXPECT_FALSE(IsStereoCamera(document, nullptr));
+  camera->SetStereoMode(CAMERA_STEREO_MONO);  // one camera is not a pair
+  EXPECT_FALSE(IsStereoCamera(document, camera));
+  BaseDocument::Free(document);
+}

@@ -3,9 +3,11 @@
 #include "DocFixture.h"
 #include "c4d_basedraw.h"
 #include "c4d_general.h"
+#include "c4d_netrender.h"
 #include "c4d_renderdata.h"
 #include "c4d_takes.h"
 #include "c4d_videopost.h"
+#include "host_testing.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/RenderSettingsQueries.h"
 
@@ -202,4 +204,44 @@ TEST(PluginSettings, StoredOnceInTheWorldPreferences) {
   settings->SetInt32(1, 42);
   EXPECT_EQ(GetPluginSettingsContainer(1034460), settings);
   EXPECT_EQ(world->GetContainerInstance(30006)->GetContainer(1034460).GetInt32(1), 42);
+}
+
+class NetRenderClients : public testing::Test {
+protected:
+  void TearDown() override { hosttest::ResetNetRender(); }
+  static C4DUuid NewId() {
+    C4DUuid id;
+    id.CreateId();
+    return id;
+  }
+};
+
+TEST_F(NetRenderClients, OnlyEnabledClientsWithBothStateBitsAreListed) {
+  constexpr Int32 kOnline = NETRENDER_CLIENTSTATE_ONLINE, kAvailable = NETRENDER_CLIENTSTATE_AVAILABLE;
+  const C4DUuid first = NewId(), busy = NewId();
+  NetRenderService* service = hosttest::MakeNetRenderService({
+      {true, kOnline | kAvailable, first},
+      {true, kOnline, NewId()},                                      // not available
+      {true, kAvailable, NewId()},                                   // not online
+      {false, kOnline | kAvailable, NewId()},                        // switched off
+      {true, kOnline | kAvailable | NETRENDER_CLIENTSTATE_BUSY, busy},  // other bits do not matter
+      {true, kOnline | kAvailable, C4DUuid()},                      // no identifier
+  });
+  std::vector<UInt64> keys = {42};
+  GetNetRenderClientNames(service, keys);
+  EXPECT_EQ(keys, (std::vector<UInt64>{42, first.GetHashCode(), busy.GetHashCode(), C4DUuid().GetHashCode()}));
+  EXPECT_NE(first.GetHashCode(), busy.GetHashCode());
+}
+
+TEST_F(NetRenderClients, NothingWithoutServiceClientsOrLibrary) {
+  std::vector<UInt64> keys;
+  GetNetRenderClientNames(nullptr, keys);
+  GetNetRenderClientNames(hosttest::MakeNetRenderService({}), keys);
+  NetRenderService* service = hosttest::MakeNetRenderService({{true, 9, NewId()}});
+  hosttest::SetNetRenderLibraryAvailable(false);
+  GetNetRenderClientNames(service, keys);
+  EXPECT_TRUE(keys.empty());
+  hosttest::SetNetRenderLibraryAvailable(true);
+  GetNetRenderClientNames(service, keys);
+  EXPECT_EQ(keys.size(), 1u);
 }
