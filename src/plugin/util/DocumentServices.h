@@ -57,7 +57,7 @@ bool IsSceneChangeMessage(Int32 message, void* argument, const BaseDocument* doc
 BaseVideoPost* FindVideoPostInRenderData(Int32 type, const RenderData* renderData);
 BaseVideoPost* FindVideoPost(Int32 type, const BaseDocument* doc);
 // The data container of the first video post of the type in the active render settings;
-// with create set, a missing video post is made and appended first.
+// with create set, a missing video post is made first and appended last.
 BaseContainer* GetVideoPostContainer(Int32 type, BaseDocument* doc, bool create);
 // The frame range that the document's render settings ask for; -1, -1, -1 and mode 0 without
 // settings.
