@@ -7,7 +7,7 @@ constexpr Int32 kRendererVideoPostId = 1029988;
 class BareVideoPost : public VideoPostData
 {
 public:
-  static NodeData* Alloc() { return new BareVideoPost; }
+  static NodeData* Alloc() { return NewObjClear<BareVideoPost>(); }
 };
 } // namespace
 

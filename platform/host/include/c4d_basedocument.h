@@ -182,7 +182,9 @@ protected:
   GeListHead _substances;
   mutable std::shared_ptr<BaseDraw> _view;
   mutable std::shared_ptr<TakeData> _takes;
-  RenderData* _activeRenderData = nullptr;
+  // Expires with the render data, so a freed one is never read.
+  std::weak_ptr<BaseList2D*> _activeRenderData;
+  RenderData* ActiveRenderDataIfAlive() const;
   Filename _path;
   Filename _docName;
   std::map<Int32, BaseContainer> _settings;

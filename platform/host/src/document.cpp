@@ -34,7 +34,7 @@ BaseDocument::BaseDocument()
 
 BaseDocument::~BaseDocument() {
   ReleaseNodeData();
-  _activeRenderData = nullptr;
+  _activeRenderData.reset();
   _sceneHooks.FlushAll();
   _objects.FlushAll();
   _materials.FlushAll();
@@ -134,15 +134,21 @@ void BaseDocument::InsertRenderDataLast(RenderData* rd) {
   if (rd) _renderData.InsertLast(rd);
 }
 
+RenderData* BaseDocument::ActiveRenderDataIfAlive() const {
+  const std::shared_ptr<BaseList2D*> anchor = _activeRenderData.lock();
+  return anchor && *anchor ? static_cast<RenderData*>(*anchor) : nullptr;
+}
+
 RenderData* BaseDocument::GetActiveRenderData() const {
   // The active render data must still live in this document.
-  if (_activeRenderData && _activeRenderData->GetDocument() == this) return _activeRenderData;
+  RenderData* active = ActiveRenderDataIfAlive();
+  if (active && active->GetDocument() == this) return active;
   return GetFirstRenderData();
 }
 
 void BaseDocument::SetActiveRenderData(RenderData* rd) {
   if (rd && rd->GetDocument() != this) return;
-  _activeRenderData = rd;
+  _activeRenderData = rd ? rd->GetAnchor() : std::weak_ptr<BaseList2D*>();
   BumpHDirty(HDIRTYFLAGS_RENDERSETTINGS);
 }
 
@@ -332,7 +338,9 @@ Bool BaseDocument::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) c
   dest->_settings = _settings;
   dest->_path = _path;
   dest->_docName = _docName;
-  dest->_activeRenderData = _activeRenderData && trans ? static_cast<RenderData*>(trans->Find(_activeRenderData)) : nullptr;
+  RenderData* active = ActiveRenderDataIfAlive();
+  BaseList2D* copy = active && trans ? trans->Find(active) : nullptr;
+  dest->_activeRenderData = copy ? copy->GetAnchor() : std::weak_ptr<BaseList2D*>();
   return true;
 }
 

@@ -54,7 +54,10 @@ private:
     for (BaseObject* c = op->GetDown(); c; c = c->GetNext())
       if ((c->GetInfo() & OBJECT_MODIFIER) && c->GetDeformMode()) deformers.push_back(c);
     if (deformers.empty()) {
-      if (target->GetDeformCache()) target->SetDeformCache(nullptr);
+      // The top of a generator's cache is deformed by the generator's own deformers; the
+      // generator's pass keeps or clears that deform cache.
+      const bool deformedByCacheParent = target == op && op->GetCacheParent() != nullptr;
+      if (target->GetDeformCache() && !deformedByCacheParent) target->SetDeformCache(nullptr);
       return;
     }
     // Rebuild only when the source or a deformer changed.

@@ -7,11 +7,14 @@ namespace {
 
 constexpr Int32 kLiftId = 1999201;
 
+int liftCalls = 0;
+
 // A deformer that moves every point up by 10.
 class Lift : public ObjectData {
 public:
   static NodeData* Alloc() { return NewObjClear<Lift>(); }
   Bool ModifyObject(BaseObject*, BaseDocument*, BaseObject* op, const Matrix&, const Matrix&, Float, Int32, BaseThread*) override {
+    ++liftCalls;
     auto* points = dynamic_cast<PointObject*>(op);
     if (!points) return false;
     for (Int32 i = 0; i < points->GetPointCount(); ++i) points->GetPointW()[i].y += 10;
@@ -37,6 +40,7 @@ TEST_F(Modeling, DeformersBuildADeformCacheOnTheGeneratorsCache) {
   BaseObject* lift = BaseObject::Alloc(kLiftId);
   lift->InsertUnder(cube);
 
+  liftCalls = 0;
   doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
   auto* cache = static_cast<PolygonObject*>(cube->GetCache());
   ASSERT_NE(cache, nullptr);
@@ -45,6 +49,7 @@ TEST_F(Modeling, DeformersBuildADeformCacheOnTheGeneratorsCache) {
   EXPECT_DOUBLE_EQ(deformed->GetPointR()[0].y, cache->GetPointR()[0].y + 10);
   doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
   EXPECT_EQ(cache->GetDeformCache(), deformed);  // nothing changed: kept
+  EXPECT_EQ(liftCalls, 1);
   lift->SetDeformMode(false);
   doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
   EXPECT_EQ(cache->GetDeformCache(), nullptr);

@@ -15,7 +15,7 @@ std::vector<std::string> g_calls;
 // A video post that records its calls and paints the image on the last inner call.
 class RecorderVideoPost : public VideoPostData {
  public:
-  static NodeData* Alloc() { return new RecorderVideoPost(); }
+  static NodeData* Alloc() { return NewObjClear<RecorderVideoPost>(); }
   Bool AllocateBuffers(BaseVideoPost*, void* render, BaseDocument*) override {
     alphaBuffer = static_cast<Render*>(render)->AllocateBufferFX(VPBUFFER_POSTEFFECT, "alpha", 32, true);
     g_calls.push_back("allocate " + std::to_string(alphaBuffer));
