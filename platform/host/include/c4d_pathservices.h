@@ -33,7 +33,8 @@ struct RenderPathContext {
 };
 
 // The file name with the host's tokens replaced: "$prj" (document name without its
-// suffix), "$rs" (render data name), "$frame" (frame, four digits at least) and "$pass".
+// suffix), "$rs" (render data name), "$take" (take name), "$frame" (frame, four digits
+// at least) and "$pass".
 // A token whose value is missing from the context stays as written, as do all unknown
 // '$' texts.
 Filename ConvertRenderPathTokens(const Filename& name, const RenderPathContext& context);

@@ -9,6 +9,7 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_renderdata.h"
+#include "c4d_takes.h"
 #include "host_testing_paths.h"
 #include "netrender_internal.h"
 
@@ -67,6 +68,7 @@ Filename ConvertRenderPathTokens(const Filename& name, const RenderPathContext& 
     if (docName.IsPopulated()) text = ReplaceAllOf(text, "$prj", docName.GetString().GetUtf8());
   }
   if (context.renderData) text = ReplaceAllOf(text, "$rs", context.renderData->GetName().GetUtf8());
+  if (context.take) text = ReplaceAllOf(text, "$take", context.take->GetName().GetUtf8());
   if (context.frame >= 0) {
     char frame[32];
     std::snprintf(frame, sizeof frame, "%04d", static_cast<int>(context.frame));

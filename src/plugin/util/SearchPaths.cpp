@@ -1,5 +1,7 @@
 #include "plugin/util/SearchPaths.h"
 
+#include "c4d_takes.h"
+
 #include "plugin/util/DirectoryListing.h"
 #include "plugin/util/FileNames.h"
 #include "plugin/util/FileSets.h"
@@ -234,6 +236,8 @@ RenderPathContext MakeRenderPathContext(BaseDocument* document, std::int32_t fra
   {
     context.renderData = document->GetActiveRenderData();
     context.renderSettings = context.renderData != nullptr ? context.renderData->GetDataInstance() : nullptr;
+    const TakeData* takes = document->GetTakeData();
+    context.take = takes != nullptr ? takes->GetCurrentTake() : nullptr;
   }
   context.frame = frame;
   return context;

@@ -1,5 +1,6 @@
 #include "plugin/util/PathResolver.h"
 
+#include "c4d_takes.h"
 #include "host_testing.h"
 #include "host_testing_paths.h"
 #include "support/RendererVideoPost.h"
@@ -171,6 +172,10 @@ TEST_F(SearchPathsTest, RenderPathTokensOnlyWithDollar)
   EXPECT_EQ(ExpandRenderPathTokensForDocument("/out/$prj/$UNKNOWN", document), "/out/scene/$UNKNOWN");
   EXPECT_EQ(ExpandRenderPathTokensForDocument("/out/$prj", nullptr), "/out/$prj");
   EXPECT_EQ(resolver.Resolve("/out/$prj.$frame.exr", PathResolveOptions::ExportFile()), "/out/scene.0007.exr");
+
+  TakeData* takes = document->GetTakeData();
+  takes->SetCurrentTake(takes->AddTake(String("closeup")));
+  EXPECT_EQ(ExpandRenderPathTokensForDocument("/out/$prj_$take.exr", document), "/out/scene_closeup.exr");
 }
 
 TEST_F(SearchPathsTest, CollectsSearchFoldersFromRenderSettings)
