@@ -69,7 +69,7 @@ bool ParseInput(const OtNode* node, OtString input, Input& out, std::string& err
   return true;
 }
 
-// Output spec: "", a component letter, an output name, or output name "." component.
+// Output selector: "", a component letter, an output name, or output name "." component.
 bool ParseOutput(const OtNode* source, OtString output, Link& link, std::string& error) {
   const std::string text = output.c_str();
   const OtNodeEntry* e = source->entry;

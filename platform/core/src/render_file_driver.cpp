@@ -62,10 +62,10 @@ class FileDriverSink final : public DriverSink {
   }
 
   void Close() override {
-    OIIO::ImageSpec spec(display_.Width(), display_.Height(), channels_,
+    OIIO::ImageSpec layout(display_.Width(), display_.Height(), channels_,
                          IsLowDynamicRange(path_) ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT);
     auto out = OIIO::ImageOutput::create(path_);
-    if (!out || !out->open(path_, spec) || !out->write_image(OIIO::TypeDesc::FLOAT, pixels_.data()) ||
+    if (!out || !out->open(path_, layout) || !out->write_image(OIIO::TypeDesc::FLOAT, pixels_.data()) ||
         !out->close()) {
       ox::EmitMessagef(OX_LOG_ERRORS, OX_SEVERITY_ERROR, OxNodeGetUniverse(node_), "[render] driver %s cannot write \"%s\"%s%s",
                        OxNodeGetName(node_).c_str(), path_.c_str(), out ? ": " : "",

@@ -18,9 +18,9 @@ OIIO::ImageCache* Cache() {
   return cache;
 }
 
-bool Spec(const char* path, int mip, OIIO::ImageSpec& spec) {
+bool ReadLayout(const char* path, int mip, OIIO::ImageSpec& layout) {
   if (!path || !*path) return false;
-  const bool ok = Cache()->get_imagespec(OIIO::ustring(path), spec, 0, mip);
+  const bool ok = Cache()->get_imagespec(OIIO::ustring(path), layout, 0, mip);
   if (!ok) (void)Cache()->geterror();  // the failure is the answer; drop the message
   return ok;
 }
@@ -28,31 +28,31 @@ bool Spec(const char* path, int mip, OIIO::ImageSpec& spec) {
 }  // namespace
 
 bool OxTextureGetResolution(const char* path, unsigned* width, unsigned* height) {
-  OIIO::ImageSpec spec;
-  if (!Spec(path, 0, spec) || !width || !height) return false;
-  *width = static_cast<unsigned>(spec.width);
-  *height = static_cast<unsigned>(spec.height);
+  OIIO::ImageSpec layout;
+  if (!ReadLayout(path, 0, layout) || !width || !height) return false;
+  *width = static_cast<unsigned>(layout.width);
+  *height = static_cast<unsigned>(layout.height);
   return true;
 }
 
 bool OxTextureGetNumChannels(const char* path, unsigned* channels) {
-  OIIO::ImageSpec spec;
-  if (!Spec(path, 0, spec) || !channels) return false;
-  *channels = static_cast<unsigned>(spec.nchannels);
+  OIIO::ImageSpec layout;
+  if (!ReadLayout(path, 0, layout) || !channels) return false;
+  *channels = static_cast<unsigned>(layout.nchannels);
   return true;
 }
 
 bool OxTextureGetBitDepth(const char* path, unsigned* bitDepth) {
-  OIIO::ImageSpec spec;
-  if (!Spec(path, 0, spec) || !bitDepth) return false;
-  *bitDepth = static_cast<unsigned>(spec.format.size() * 8);
+  OIIO::ImageSpec layout;
+  if (!ReadLayout(path, 0, layout) || !bitDepth) return false;
+  *bitDepth = static_cast<unsigned>(layout.format.size() * 8);
   return true;
 }
 
 bool OxTextureGetFormat(const char* path, unsigned* format) {
-  OIIO::ImageSpec spec;
-  if (!Spec(path, 0, spec) || !format) return false;
-  switch (spec.format.basetype) {
+  OIIO::ImageSpec layout;
+  if (!ReadLayout(path, 0, layout) || !format) return false;
+  switch (layout.format.basetype) {
     case OIIO::TypeDesc::UINT8:
     case OIIO::TypeDesc::INT8: *format = OX_TYPE_BYTE; break;
     case OIIO::TypeDesc::UINT16:
@@ -66,13 +66,13 @@ bool OxTextureGetFormat(const char* path, unsigned* format) {
 }
 
 bool OxTextureLoad(OtString path, bool asFloat, int mipLevel, void* buffer, std::size_t bufferSize) {
-  OIIO::ImageSpec spec;
-  if (!buffer || !Spec(path.data(), mipLevel, spec)) return false;
-  const OIIO::TypeDesc type = asFloat ? OIIO::TypeDesc(OIIO::TypeDesc::FLOAT) : spec.format;
-  const std::size_t needed = std::size_t(spec.width) * spec.height * spec.nchannels * type.size();
+  OIIO::ImageSpec layout;
+  if (!buffer || !ReadLayout(path.data(), mipLevel, layout)) return false;
+  const OIIO::TypeDesc type = asFloat ? OIIO::TypeDesc(OIIO::TypeDesc::FLOAT) : layout.format;
+  const std::size_t needed = std::size_t(layout.width) * layout.height * layout.nchannels * type.size();
   if (needed > bufferSize) return false;
-  const bool ok = Cache()->get_pixels(OIIO::ustring(path.c_str()), 0, mipLevel, spec.x, spec.x + spec.width, spec.y,
-                                      spec.y + spec.height, spec.z, spec.z + 1, 0, spec.nchannels, type, buffer);
+  const bool ok = Cache()->get_pixels(OIIO::ustring(path.c_str()), 0, mipLevel, layout.x, layout.x + layout.width, layout.y,
+                                      layout.y + layout.height, layout.z, layout.z + 1, 0, layout.nchannels, type, buffer);
   if (!ok) (void)Cache()->geterror();
   return ok;
 }

@@ -88,28 +88,28 @@ IMAGERESULT BaseBitmap::InitFromFile(const Filename& file, Int32 frame, Bool* is
     return IMAGERESULT_WRONGTYPE;
   }
   if (frame > 0 && !in->seek_subimage(frame, 0)) return IMAGERESULT_PARAM_ERROR;
-  const OIIO::ImageSpec spec = in->spec();
-  const int channels = spec.nchannels;
-  if (spec.width <= 0 || spec.height <= 0 || channels <= 0) return IMAGERESULT_FILESTRUCTURE;
-  std::vector<Float32> pixels(static_cast<std::size_t>(spec.width) * spec.height * channels);
+  const OIIO::ImageSpec layout = in->spec_dimensions(frame > 0 ? frame : 0);
+  const int channels = layout.nchannels;
+  if (layout.width <= 0 || layout.height <= 0 || channels <= 0) return IMAGERESULT_FILESTRUCTURE;
+  std::vector<Float32> pixels(static_cast<std::size_t>(layout.width) * layout.height * channels);
   if (!in->read_image(frame > 0 ? frame : 0, 0, 0, channels, OIIO::TypeDesc::FLOAT, pixels.data())) {
     in->geterror();
     return IMAGERESULT_FILESTRUCTURE;
   }
   in->close();
 
-  const bool floating = spec.format == OIIO::TypeDesc::FLOAT || spec.format == OIIO::TypeDesc::HALF;
-  const bool sixteen = spec.format == OIIO::TypeDesc::UINT16;
+  const bool floating = layout.format == OIIO::TypeDesc::FLOAT || layout.format == OIIO::TypeDesc::HALF;
+  const bool sixteen = layout.format == OIIO::TypeDesc::UINT16;
   const bool gray = channels < 3;
   COLORMODE mode = floating ? (gray ? COLORMODE_GRAYf : COLORMODE_RGBf)
                             : sixteen ? (gray ? COLORMODE_GRAYw : COLORMODE_RGBw) : (gray ? COLORMODE_GRAY : COLORMODE_RGB);
-  const IMAGERESULT result = InitWithMode(spec.width, spec.height, mode);
+  const IMAGERESULT result = InitWithMode(layout.width, layout.height, mode);
   if (result != IMAGERESULT_OK) return result;
-  const int alphaChannel = spec.alpha_channel >= 0 ? spec.alpha_channel : (channels == 4 || channels == 2 ? channels - 1 : -1);
+  const int alphaChannel = layout.alpha_channel >= 0 ? layout.alpha_channel : (channels == 4 || channels == 2 ? channels - 1 : -1);
   if (alphaChannel >= 0) AddChannel(true, false);
-  for (int y = 0; y < spec.height; ++y)
-    for (int x = 0; x < spec.width; ++x) {
-      const Float32* p = &pixels[(static_cast<std::size_t>(y) * spec.width + x) * channels];
+  for (int y = 0; y < layout.height; ++y)
+    for (int x = 0; x < layout.width; ++x) {
+      const Float32* p = &pixels[(static_cast<std::size_t>(y) * layout.width + x) * channels];
       if (gray)
         SetPixelFloat(x, y, p[0], p[0], p[0]);
       else
@@ -169,11 +169,11 @@ IMAGERESULT BaseBitmap::Save(const Filename& file, Int32 format, const BaseConta
     type = OIIO::TypeDesc::FLOAT;
   else if (info->deep && (saveBits & (SAVEBIT_16BITCHANNELS | SAVEBIT_32BITCHANNELS)))
     type = OIIO::TypeDesc::UINT16;
-  OIIO::ImageSpec spec(width_, height_, channels, type);
-  spec.channelnames = names;
-  spec.alpha_channel = withAlpha ? 3 : -1;
-  if (withAlpha) spec.attribute("oiio:UnassociatedAlpha", 1);
-  if (!out->open(path, spec)) {
+  OIIO::ImageSpec layout(width_, height_, channels, type);
+  layout.channelnames = names;
+  layout.alpha_channel = withAlpha ? 3 : -1;
+  if (withAlpha) layout.attribute("oiio:UnassociatedAlpha", 1);
+  if (!out->open(path, layout)) {
     out->geterror();
     return IMAGERESULT_FILEERROR;
   }
