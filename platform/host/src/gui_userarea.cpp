@@ -47,6 +47,19 @@ std::uint8_t ToByte(Float32 value) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
+// A draw call as tests read it back: its kind, the pen and the target area.
+hosttest::UserAreaDrawCall MakeDrawCall(hosttest::UserAreaDrawCall::Kind kind, Int32 pen, Int32 x, Int32 y, Int32 w,
+                                        Int32 h) {
+  hosttest::UserAreaDrawCall call;
+  call.kind = kind;
+  call.pen = pen;
+  call.x = x;
+  call.y = y;
+  call.w = w;
+  call.h = h;
+  return call;
+}
+
 }  // namespace
 
 GeUserArea::GeUserArea() : canvas_(std::make_unique<Canvas>()) { PenRgb(COLOR_BG, canvas_->pen); }
@@ -75,14 +88,8 @@ void GeUserArea::Redraw(Bool) { ++canvas_->redrawRequests; }
 Bool GeUserArea::OffScreenOn() { return OffScreenOn(0, 0, canvas_->width, canvas_->height); }
 
 Bool GeUserArea::OffScreenOn(Int32 x, Int32 y, Int32 width, Int32 height) {
-  hosttest::UserAreaDrawCall call;
-  call.kind = hosttest::UserAreaDrawCall::Kind::OffScreen;
-  call.pen = canvas_->penId;
-  call.x = x;
-  call.y = y;
-  call.w = width;
-  call.h = height;
-  canvas_->calls.push_back(call);
+  canvas_->calls.push_back(
+      MakeDrawCall(hosttest::UserAreaDrawCall::Kind::OffScreen, canvas_->penId, x, y, width, height));
   return true;
 }
 
@@ -99,14 +106,7 @@ void GeUserArea::DrawSetPen(Float32 red, Float32 green, Float32 blue) {
 }
 
 void GeUserArea::DrawRectangle(Int32 x1, Int32 y1, Int32 x2, Int32 y2) {
-  hosttest::UserAreaDrawCall call;
-  call.kind = hosttest::UserAreaDrawCall::Kind::Rectangle;
-  call.pen = canvas_->penId;
-  call.x = x1;
-  call.y = y1;
-  call.w = x2;
-  call.h = y2;
-  canvas_->calls.push_back(call);
+  canvas_->calls.push_back(MakeDrawCall(hosttest::UserAreaDrawCall::Kind::Rectangle, canvas_->penId, x1, y1, x2, y2));
   for (Int32 y = std::max<Int32>(y1, 0); y <= std::min(y2, canvas_->height - 1); ++y)
     for (Int32 x = std::max<Int32>(x1, 0); x <= std::min(x2, canvas_->width - 1); ++x)
       canvas_->Put(x, y, canvas_->pen[0], canvas_->pen[1], canvas_->pen[2]);
@@ -114,13 +114,8 @@ void GeUserArea::DrawRectangle(Int32 x1, Int32 y1, Int32 x2, Int32 y2) {
 
 void GeUserArea::DrawBitmap(BaseBitmap* bitmap, Int32 wx, Int32 wy, Int32 ww, Int32 wh, Int32 x, Int32 y, Int32 w,
                             Int32 h, Int32 mode) {
-  hosttest::UserAreaDrawCall call;
-  call.kind = hosttest::UserAreaDrawCall::Kind::Bitmap;
-  call.pen = canvas_->penId;
-  call.x = wx;
-  call.y = wy;
-  call.w = ww;
-  call.h = wh;
+  hosttest::UserAreaDrawCall call =
+      MakeDrawCall(hosttest::UserAreaDrawCall::Kind::Bitmap, canvas_->penId, wx, wy, ww, wh);
   call.sourceX = x;
   call.sourceY = y;
   call.sourceW = w;
