@@ -1,9 +1,9 @@
 #include "support/RendererVideoPost.h"
 
+#include "plugin/util/PluginIds.h"
+
 namespace
 {
-constexpr Int32 kRendererVideoPostId = 1029988;
-
 class BareVideoPost : public VideoPostData
 {
 public:

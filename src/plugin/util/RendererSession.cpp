@@ -13,8 +13,9 @@
 #include "plugin/util/DirectoryListing.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/Logging.h"
-#include "plugin/util/OxNodeUtils.h"
 #include "plugin/util/PathResolver.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/RenderAndWait.h"
 #include "plugin/util/SearchPaths.h"
 #include "plugin/util/StringUtils.h"
 

@@ -1,0 +1,12 @@
+// Renderer node names: safe characters and the short and leaf parts of node paths.
+#pragma once
+#include <string>
+
+// Writes a node name of letters, digits, '/', '|', '-' and '_' only: '#' dropped, every
+// other byte '_'. The destination holds at least the source's length plus one.
+void SanitizeNodeName(const char* source, char* destination);
+std::string SanitizeNodeName(const std::string& source);
+// '/scene/mat1|shader' gives 'mat1'; '/a/b' gives 'b'; 'a|b' stays.
+std::string GetNodeShortName(const char* path);
+// The text after the last '|', else after the last '/', else the whole text.
+std::string GetNodeLeafName(const char* path);
