@@ -15,14 +15,14 @@ BaseContainer* RenderContext::GetVideoPostSettings() const {
 }
 
 bool RenderContext::IsGpuRender() const {
-  if (deviceOverride != -1) return deviceOverride == 1;
+  if (_deviceOverride != -1) return _deviceOverride == 1;
   static const Int32 kRenderDevice = static_cast<Int32>(HashName("options.render_device"));
   const BaseContainer* settings = GetVideoPostSettings();
   return settings && settings->GetInt32(kRenderDevice) == 1;
 }
 
 String RenderContext::GetRenderKindName() const {
-  switch (renderKind) {
+  switch (_renderKind) {
     case kPictureViewer: return String("Picture Viewer");
     case kViewport: return String("viewport");
     case kMaterialPreview:

@@ -76,7 +76,7 @@ void PrintSessionBanner() {
 
 void PrintRenderBanner(const RenderContext& job, bool firstOfSession) {
   char time[32] = {};
-  const std::time_t start = job.sessionStartTime;
+  const std::time_t start = job.GetSessionStartTime();
   if (!ctime_r(&start, time)) time[0] = '\0';
   std::string when(time);
   if (!when.empty() && when.back() == '\n') when.pop_back();

@@ -12,8 +12,8 @@
 #include "c4d_substance.h"
 #include "host_testing_materials.h"
 #include "plugin/util/GraphNodeLayout.h"
-#include "plugin/util/NodeParameters.h"
 #include "plugin/util/MaterialQueries.h"
+#include "plugin/util/NodeParameters.h"
 
 using namespace doc_fixture;
 
