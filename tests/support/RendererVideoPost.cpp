@@ -1,5 +1,6 @@
 #include "support/RendererVideoPost.h"
 
+#include "host_testing_registry.h"
 #include "plugin/util/PluginIds.h"
 
 namespace
@@ -13,8 +14,8 @@ public:
 
 void RegisterBareRendererVideoPost()
 {
-  static const bool registered =
-      RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, BareVideoPost::Alloc, String(), 0, 0);
+  static const bool registered = HostTestRegisterForProcess(
+      [] { return RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, BareVideoPost::Alloc, String(), 0, 0); });
   (void)registered;
 }
 
