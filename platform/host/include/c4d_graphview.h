@@ -13,8 +13,11 @@ class BaseBitmap;
 class GvNode;
 class GvNodeMaster;
 
-// The element type of every graph node, whatever its operator.
-enum : Int32 { ID_GV_NODE = 1001101 };
+// The element types of graph nodes (whatever their operator) and of node masters.
+enum : Int32 { ID_GV_NODEMASTER = 1001100, ID_GV_NODE = 1001101 };
+// The host's own group operator: a node that holds nodes; the root of every master is one.
+// Its ports that face the nodes inside are on its output side.
+enum : Int32 { ID_GV_OPERATOR_GROUP = 1001102 };
 
 // Sides of a node's ports.
 enum GvPortIO : Int32 { GV_PORT_INVALID = 0, GV_PORT_INPUT = 1, GV_PORT_OUTPUT = 2 };
@@ -62,8 +65,11 @@ public:
   GvNode* GetUp() const { return static_cast<GvNode*>(_up); }
   GvNode* GetDown() const { return static_cast<GvNode*>(_down); }
 
-  // The operator plug-in id the node runs (0 for a master's root).
+  // The operator plug-in id the node runs (ID_GV_OPERATOR_GROUP for a master's root).
   Int32 GetOperatorID() const { return _operatorId; }
+  Bool IsGroupNode() const { return _operatorId == ID_GV_OPERATOR_GROUP; }
+  // The master whose network holds the node; null for a node outside any network.
+  GvNodeMaster* GetNodeMaster() const;
   GvOperatorData* GetOperatorData() const;
   // The operator's settings (the stored instance) and a copy of them.
   BaseContainer* GetOpContainerInstance() { return &_opData; }
@@ -96,19 +102,19 @@ private:
   std::vector<std::unique_ptr<GvPort>> _inPorts;
   std::vector<std::unique_ptr<GvPort>> _outPorts;
   Int32 _nextSubId = 1;
+  GvNodeMaster* _rootOf = nullptr;  // set on a master's root only
 
   friend class GvNodeMaster;
 };
 
-// Owns a network of graph nodes for an owner element (a material, a tag, ...). Nodes below
-// the root belong to the owner's document.
-class GvNodeMaster {
+// Owns a network of graph nodes for an owner element (a material, a tag, ...). The master
+// is an element of its own (links may point at it) and, like the nodes below its root,
+// belongs to the owner's document.
+class GvNodeMaster : public BaseList2D {
 public:
   static GvNodeMaster* Alloc(BaseList2D* owner);
   static void Free(GvNodeMaster*& master);
-  ~GvNodeMaster();
-  GvNodeMaster(const GvNodeMaster&) = delete;
-  GvNodeMaster& operator=(const GvNodeMaster&) = delete;
+  ~GvNodeMaster() override;
 
   BaseList2D* GetOwner() const { return _owner; }
   GvNode* GetRoot() const;
@@ -118,10 +124,14 @@ public:
   // A new node inserted under parent (the root when null), after insert when given, else last.
   GvNode* CreateNode(GvNode* parent, Int32 operatorId, GvNode* insert = nullptr);
 
+protected:
+  C4DAtom* MakeEmptyCopy() const override { return nullptr; }
+
 private:
   explicit GvNodeMaster(BaseList2D* owner);
   BaseList2D* _owner;
   std::unique_ptr<GeListHead> _head;
+  std::unique_ptr<GeListHead> _place;  // holds the master itself, owned by the owner
 };
 
 // Registers an operator plug-in; graph nodes of that operator get its plug-in object.

@@ -14,7 +14,7 @@ enum : Int32 { kOpClass = 1, kOpGroup = 2, kOpOwner = 3 };
 // an unknown operator or a failed initialisation.
 GvNode* MakeNode(Int32 operatorId, Bool isCloneInit, GvNode* (*construct)(Int32)) {
   DataAllocator* allocator = nullptr;
-  if (operatorId != 0) {
+  if (operatorId != ID_GV_OPERATOR_GROUP) {
     const BasePlugin* plugin = FindPlugin(operatorId, PLUGINTYPE_GVOPERATOR);
     if (!plugin) return nullptr;
     allocator = plugin->GetRegistration().allocator;
@@ -45,6 +45,12 @@ Bool GvOperatorData::GetPortDescription(GvNode*, GvPortIO, Int32, GvPortDescript
 GvNode::GvNode(Int32 operatorId) : BaseList2D(ID_GV_NODE, ID_GV_NODE), _operatorId(operatorId) {}
 
 GvNode::~GvNode() = default;
+
+GvNodeMaster* GvNode::GetNodeMaster() const {
+  const GvNode* top = this;
+  while (top->GetUp()) top = top->GetUp();
+  return top->_rootOf;
+}
 
 GvOperatorData* GvNode::GetOperatorData() const { return dynamic_cast<GvOperatorData*>(GetNodeData()); }
 
@@ -110,11 +116,22 @@ void GvNode::TranslateLinks(AliasTrans* trans) {
 
 // ---- node masters
 
-GvNodeMaster::GvNodeMaster(BaseList2D* owner) : _owner(owner), _head(std::make_unique<GeListHead>(owner, nullptr, HDIRTYFLAGS_SHADER)) {
-  _head->InsertFirst(new GvNode(0));
+GvNodeMaster::GvNodeMaster(BaseList2D* owner)
+    : BaseList2D(ID_GV_NODEMASTER, ID_GV_NODEMASTER),
+      _owner(owner),
+      _head(std::make_unique<GeListHead>(owner, nullptr, HDIRTYFLAGS_SHADER)),
+      _place(std::make_unique<GeListHead>(owner, nullptr, HDIRTYFLAGS_SHADER)) {
+  auto* root = new GvNode(ID_GV_OPERATOR_GROUP);
+  root->_rootOf = this;
+  _head->InsertFirst(root);
+  _place->InsertFirst(this);
 }
 
-GvNodeMaster::~GvNodeMaster() { _head->FlushAll(); }
+GvNodeMaster::~GvNodeMaster() {
+  _head->FlushAll();
+  // Leave the holding list before it goes, so that it does not free the master again.
+  GeListNode::Remove();
+}
 
 GvNodeMaster* GvNodeMaster::Alloc(BaseList2D* owner) { return new GvNodeMaster(owner); }
 
@@ -126,7 +143,6 @@ void GvNodeMaster::Free(GvNodeMaster*& master) {
 GvNode* GvNodeMaster::GetRoot() const { return static_cast<GvNode*>(_head->GetFirst()); }
 
 GvNode* GvNodeMaster::AllocNode(Int32 operatorId) {
-  if (operatorId == 0) return nullptr;
   return MakeNode(operatorId, false, [](Int32 id) { return new GvNode(id); });
 }
 

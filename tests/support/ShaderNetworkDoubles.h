@@ -1,0 +1,20 @@
+// Test doubles of the plug-in elements that answer shader-network requests: the
+// shader-network material (owns a node master) and the graph-view shader operators
+// (generic renderer shader node, host-shader node, reference node), plus a foreign
+// operator that answers nothing. Registered once per process; tests that reset the registry
+// call RegisterShaderNetworkDoubles again.
+#pragma once
+#include "c4d.h"
+#include "c4d_graphview.h"
+
+namespace shader_doubles {
+
+// An operator of another plug-in: answers no request.
+inline constexpr Int32 kForeignOperator = 1999501;
+
+void RegisterShaderNetworkDoubles();
+
+// A new shader-network material (with its node master), not inserted anywhere.
+BaseMaterial* AllocNetworkMaterial(const char* name);
+
+}  // namespace shader_doubles
