@@ -5,12 +5,19 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
 
 #include "c4d.h"
 #include "ox/ox.h"
 
+class AbstractTranslator;
 class BaseDocument;
+class BaseList2D;
 class BaseVideoPost;
+class TranslationGraph;
 
 // Log state of one job, read and updated by the renderer message callback.
 struct RenderLogRecord {
@@ -68,6 +75,37 @@ public:
   // True when the job renders on the GPU (command-line override first, then the settings).
   bool IsGpuRender() const;
 
+  // The job's kind tests.
+  bool IsMaterialPreview() const { return _renderKind == kMaterialPreview || _renderKind == kNodeMaterialPreview; }
+  bool IsTeamRender() const { return _renderKind == kTeamRender; }
+
+  // The switch under the id in the video-post settings; false without them.
+  bool GetVideoPostSettingAt(Int32 id) const;
+  // The video post's motion-blur switch.
+  bool IsMotionBlurEnabledAt() const;
+  // Motion keys of the job; one until the export sets more.
+  void SetMotionKeyCount(Int32 count) { _motionKeyCount = count; }
+  Int32 GetMotionKeyCount() const { return _motionKeyCount; }
+  bool HasMotionSteps() const { return _motionKeyCount > 1; }
+
+  // The element linked under the id in the element's settings (the operator container of a
+  // graph-view node), resolved in the element's own document; null for a null element.
+  virtual BaseList2D* ResolveLink(Int32 id, BaseList2D* element) const;
+
+  // The owning renderer's registry of translators; not owned.
+  void SetTranslationGraph(TranslationGraph* graph) { _translationGraph = graph; }
+  TranslationGraph* GetTranslationGraph() const { return _translationGraph; }
+  // The translator that the job's graph maps to exactly this element; null without graph.
+  AbstractTranslator* FindTranslator(const BaseList2D* element) const;
+  // The first registered translator whose node this is.
+  AbstractTranslator* FindGeometryTranslator(const OtNode* node) const;
+
+  // A node name unique in the job: the base itself on its first request, then "<base>_2",
+  // "<base>_3" and so on. Only bases are counted. Safe from several threads.
+  std::string MakeUniqueName(const char* base);
+  // Restarts every count.
+  void ClearNodeNames();
+
   // The job's renderer universe and render session; the context does not own them.
   void SetUniverse(OtUniverse* universe) { _universe = universe; }
   OtUniverse* GetUniverse() const { return _universe; }
@@ -80,6 +118,28 @@ public:
   void SetSessionSettings(const RenderLogRecord& record) { _logRecord = record; }
   RenderLogRecord* GetSessionSettings() { return &_logRecord; }
 
+  // Factor from document units to renderer units; 1.0 until the render sets it.
+  void SetUnitScale(Float scale) { _unitScale = scale; }
+  Float GetUnitScale() const { return _unitScale; }
+  // The interactive render re-exports changed parts of the scene.
+  void SetSceneUpdate(bool on) { _sceneUpdate = on; }
+  bool IsSceneUpdate() const { return _sceneUpdate; }
+  // The interactive render's update pass is running.
+  void SetApplyingChanges(bool on) { _applyingChanges = on; }
+  bool IsApplyingChanges() const { return _applyingChanges; }
+  // The job exports shader graphs by themselves (material, operator and imager exports).
+  void SetShaderGraphExport(bool on) { _shaderGraphExport = on; }
+  bool IsShaderGraphExport() const { return _shaderGraphExport; }
+  // Path resolution of the job searches the search folders.
+  void SetSearchPaths(bool on) { _searchPaths = on; }
+  bool GetSearchPaths() const { return _searchPaths; }
+  // Eye of the current frame of a stereo render: 0 none, 1 left, 2 right.
+  void SetStereoEye(Int32 eye) { _stereoEye = eye; }
+  Int32 GetStereoEye() const { return _stereoEye; }
+  // Folders translators found files in, for the options' search paths.
+  std::set<std::string>& GetTexturePaths() { return _texturePaths; }
+  const std::set<std::string>& GetTexturePaths() const { return _texturePaths; }
+
 private:
   BaseDocument* _document = nullptr;
   BaseVideoPost* _videoPost = nullptr;
@@ -89,4 +149,15 @@ private:
   OtRenderSession* _renderSession = nullptr;
   std::time_t _sessionStartTime = 0;
   RenderLogRecord _logRecord;
+  TranslationGraph* _translationGraph = nullptr;
+  Float _unitScale = 1.0;
+  Int32 _motionKeyCount = 1;
+  bool _sceneUpdate = false;
+  bool _applyingChanges = false;
+  bool _shaderGraphExport = false;
+  bool _searchPaths = true;
+  Int32 _stereoEye = 0;
+  std::set<std::string> _texturePaths;
+  std::mutex _nameMutex;  // guards _nodeNameCounters
+  std::unordered_map<std::string, uint32_t> _nodeNameCounters;
 };

@@ -143,7 +143,7 @@ TEST_F(Descriptions, PluginsAddToOrBuildTheirDescriptions) {
   EXPECT_EQ(ids.back(), 3001);
 
   // Host types without a resource get the base of their class.
-  BaseObject* camera = BaseObject::Alloc(5103);
+  BaseObject* camera = BaseObject::Alloc(Ocamera);
   ASSERT_TRUE(camera->GetDescription(&description, DESCFLAGS_DESC_NONE));
   EXPECT_EQ(BrowseIds(description), (std::vector<Int32>{900, 901, 902, 903, 904, 905}));
   EXPECT_FALSE(camera->GetDescription(nullptr, DESCFLAGS_DESC_NONE));

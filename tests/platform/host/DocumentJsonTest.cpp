@@ -81,7 +81,7 @@ TEST(DocumentJson, ValuesLinksAndHierarchy) {
   ASSERT_NE(quad, nullptr);
   EXPECT_EQ(bc->GetLink(705, doc.get()), quad);
   EXPECT_EQ(bc->GetContainer(706).GetInt32(1), 2);
-  ASSERT_EQ(quad->GetType(), 5100);
+  ASSERT_EQ(quad->GetType(), Opolygon);
   EXPECT_EQ(static_cast<PolygonObject*>(quad)->GetPolygonCount(), 1);
 
   BaseMaterial* material = doc->GetFirstMaterial();
@@ -106,17 +106,17 @@ TEST(DocumentJson, TheCubeExampleLoadsAndEvaluates) {
   BaseObject* camera = doc->SearchObject("Camera");
   BaseObject* cube = doc->SearchObject("Cube");
   ASSERT_TRUE(camera && cube);
-  EXPECT_TRUE(camera->IsInstanceOf(5103));
-  EXPECT_EQ(cube->GetType(), 5159);
-  auto* tag = static_cast<TextureTag*>(cube->GetTag(5616));
+  EXPECT_TRUE(camera->IsInstanceOf(Ocamera));
+  EXPECT_EQ(cube->GetType(), Ocube);
+  auto* tag = static_cast<TextureTag*>(cube->GetTag(Ttexture));
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->GetMaterial(), doc->SearchMaterial("Red"));
-  EXPECT_EQ(doc->SearchMaterial("Red")->GetType(), 5703);
+  EXPECT_EQ(doc->SearchMaterial("Red")->GetType(), Mmaterial);
 
   ASSERT_TRUE(doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_EXTERNALRENDERER));
   BaseObject* cache = cube->GetCache();
   ASSERT_NE(cache, nullptr);
-  ASSERT_TRUE(cache->IsInstanceOf(5100));
+  ASSERT_TRUE(cache->IsInstanceOf(Opolygon));
   EXPECT_EQ(static_cast<PolygonObject*>(cache)->GetPolygonCount(), 6);
   EXPECT_DOUBLE_EQ(doc->GetActiveRenderData()->GetDataInstance()->GetFloat(RDATA_XRES), 320.0);
 }
