@@ -1,8 +1,8 @@
 #include "plugin/render/RenderContext.h"
 
 #include "plugin/translators/TranslationGraph.h"
-#include "plugin/util/ContainerUtils.h"
 #include "plugin/util/HashName.h"
+#include "plugin/util/NodeParameters.h"
 
 namespace {
 

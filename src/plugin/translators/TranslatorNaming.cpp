@@ -5,7 +5,7 @@
 #include "c4d_basedocument.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/translators/AbstractTranslator.h"
-#include "plugin/util/OxNodeUtils.h"
+#include "plugin/util/OxNodeNames.h"
 
 String ElementPath(const BaseList2D* element) {
   if (!element) return String();

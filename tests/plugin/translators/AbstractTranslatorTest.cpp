@@ -5,7 +5,7 @@
 
 #include "support/TranslatorFixture.h"
 #include "plugin/util/HashName.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/OxValueTypes.h"
 
 using namespace translator_fixture;
 
