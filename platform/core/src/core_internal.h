@@ -182,6 +182,10 @@ void SetCoreEndHook(CoreHook hook);
 // Every universe alive (for OxEnd and the render units).
 std::vector<OtUniverse*> AllUniverses();
 
+// Colour management: forgets every configuration read; the list calls since the last reset.
+void ResetColorManagement();
+int ColorManagerListQueries();
+
 // Parameter access by name: the slot of an entry or user parameter, with its type.
 struct ParamRef {
   ParamSlot* slot = nullptr;

@@ -16,6 +16,7 @@ void OxTestingReset() {
   if (OxOstrelIsActive()) OxEnd();
   for (OtUniverse* u : ox::AllUniverses()) OxUniverseDestroy(u);
   ox::ResetMessageSettings();
+  ox::ResetColorManagement();
   Locked([](ox::CoreState& c) {
     for (auto& p : c.payloads) OxParamValueMapDestroy(p.values);
     c.payloads.clear();
@@ -54,6 +55,7 @@ void OxTestingClearGpus() {
   });
 }
 int OxTestingEntryTableErrors() { return ox::EntryTableErrors(); }
+int OxTestingColorManagerListQueries() { return ox::ColorManagerListQueries(); }
 
 std::string OxTestingAppString() { return Locked([](ox::CoreState& c) { return c.app_string; }); }
 int OxTestingBeginCount() { return Locked([](ox::CoreState& c) { return c.begin_count; }); }

@@ -8,7 +8,8 @@
 #include "ox_testing_render.h"
 
 // Ends the core if it is active, destroys every universe, restores the message settings
-// (registered callbacks stay) and forgets every recorded call, fake device and failure.
+// (registered callbacks stay) and forgets every recorded call, fake device and failure, and
+// every colour configuration read.
 void OxTestingReset();
 
 // The next `count` calls of OxMetaDataLoadFile fail (with an error message).
@@ -58,6 +59,10 @@ struct OxTestingCacheFlush {
   int flags;
 };
 std::vector<OxTestingCacheFlush> OxTestingCacheFlushes();
+
+// Calls of the colour-manager list queries (families, colour spaces and their names) since
+// the last reset.
+int OxTestingColorManagerListQueries();
 
 // Number of universes alive.
 int OxTestingUniverseCount();

@@ -4,6 +4,7 @@
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
+#include "plugin/registry/C4DOxShaders.h"
 
 namespace {
 
@@ -14,8 +15,8 @@ void ResetIfBuilt(AbstractOxNodeEntries* registry) {
 }  // namespace
 
 void ResetNodeEntryRegistries() {
-  // Generic entries, tag entries, AOVs, cameras, drivers, imagers, filters, lights,
-  // operators, shaders, shapes, volumes, procedurals, colour managers.
+  // Every node-entry registry that exists: generic and tag entries, cameras, filters,
+  // operators, shapes, volumes, procedurals and colour managers; then the scene formats.
   ResetIfBuilt(C4DOxNodeEntries::GetInstance(false));
   ResetIfBuilt(C4DOxTagNodeEntries::GetInstance(false));
   ResetIfBuilt(C4DOxCameras::GetInstance(false));
@@ -25,6 +26,7 @@ void ResetNodeEntryRegistries() {
   ResetIfBuilt(C4DOxVolumes::GetInstance(false));
   ResetIfBuilt(C4DOxProcedurals::GetInstance(false));
   ResetIfBuilt(C4DOxColorManagers::GetInstance(false));
+  ResetIfBuilt(C4DOxShaders::GetInstance(false));
 
   C4DOxSceneFormats* formats = C4DOxSceneFormats::GetInstance(false);
   if (formats->IsBuilt()) formats->Clear();

@@ -21,5 +21,6 @@
 #include "ox/paths.h"
 #include "ox/operators.h"
 #include "ox/texture.h"
+#include "ox/color_manager.h"
 #include "ox/fonts.h"
 #include "ox/render.h"
