@@ -13,9 +13,9 @@ public:
 
 void RegisterBareRendererVideoPost()
 {
-  static const bool registered =
-      RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, BareVideoPost::Alloc, String(), 0, 0);
-  (void)registered;
+  // Tests that reset the host's registry drop it, so look it up every time.
+  if (FindPlugin(kRendererVideoPostId) == nullptr)
+    RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, BareVideoPost::Alloc, String(), 0, 0);
 }
 
 BaseContainer* AddRendererVideoPost(BaseDocument* document)
