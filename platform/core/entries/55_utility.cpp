@@ -211,6 +211,25 @@ entry standard shader CLOSURE
   param sss_radius RGB 0.1 0.1 0.1
   param opacity RGB 1 1 1
 
+# Declares AOVs through its "aov_" string parameters (metadata "aov.type", optionally "default").
+entry cryptomatte shader CLOSURE
+  param passthrough CLOSURE
+  param aov_crypto_object STRING "crypto_object"
+  param aov_crypto_material STRING ""
+  param aov_crypto_asset STRING ""
+  param aov_crypto_notes STRING "not_an_aov"
+  param preview_in_exr BOOL false
+  pmeta aov_crypto_object aov.type INT 6
+  pmeta aov_crypto_material aov.type INT 6
+  pmeta aov_crypto_material default STRING "crypto_material"
+  pmeta aov_crypto_asset aov.type INT 6
+
+# Several named outputs: the shading point's colour and position.
+entry shading_state shader RGB
+  param space ENUM world world,object
+  output color RGB
+  output position VECTOR
+
 entry uv_camera camera NONE
   include camera_base
   param mesh NODE

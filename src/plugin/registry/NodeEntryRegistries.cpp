@@ -4,6 +4,7 @@
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
+#include "plugin/registry/C4DOxShaders.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void ResetNodeEntryRegistries() {
   ResetIfBuilt(C4DOxVolumes::GetInstance(false));
   ResetIfBuilt(C4DOxProcedurals::GetInstance(false));
   ResetIfBuilt(C4DOxColorManagers::GetInstance(false));
+  ResetIfBuilt(C4DOxShaders::GetInstance(false));
 
   C4DOxSceneFormats* formats = C4DOxSceneFormats::GetInstance(false);
   if (formats->IsBuilt()) formats->Clear();

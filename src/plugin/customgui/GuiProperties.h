@@ -1,0 +1,37 @@
+// Numeric GUI ranges of a renderer parameter (minimum, maximum, slider range, step). A
+// parameter descriptor owns at most one record and copies it through Clone.
+#pragma once
+#include <memory>
+
+#include "c4d.h"
+
+class AbstractGuiProperties {
+public:
+  virtual ~AbstractGuiProperties() = default;
+  // A new record of the same class with equal values.
+  virtual std::unique_ptr<AbstractGuiProperties> Clone() const = 0;
+};
+
+class IntGuiProperties : public AbstractGuiProperties {
+public:
+  std::unique_ptr<AbstractGuiProperties> Clone() const override { return std::make_unique<IntGuiProperties>(*this); }
+
+  Int32 minimum = 0;
+  Int32 maximum = 0;
+  Int32 sliderMinimum = 0;
+  Int32 sliderMaximum = 0;
+  Int32 step = 1;
+};
+
+class FloatGuiProperties : public AbstractGuiProperties {
+public:
+  std::unique_ptr<AbstractGuiProperties> Clone() const override { return std::make_unique<FloatGuiProperties>(*this); }
+
+  double minimum = 0.0;
+  double maximum = 0.0;
+  double sliderMinimum = 0.0;
+  double sliderMaximum = 0.0;
+  double step = 0.01;
+  // The host's four-character unit code ("frea" plain number, "fpct", "fmet", "fdgr").
+  Int32 unit = 0;
+};
