@@ -1,5 +1,7 @@
 #include "support/RendererVideoPost.h"
 
+#include "host_testing_registry.h"
+
 namespace
 {
 constexpr Int32 kRendererVideoPostId = 1029988;
@@ -13,9 +15,9 @@ public:
 
 void RegisterBareRendererVideoPost()
 {
-  // Tests that reset the host's registry drop it, so look it up every time.
-  if (FindPlugin(kRendererVideoPostId) == nullptr)
-    RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, BareVideoPost::Alloc, String(), 0, 0);
+  static const bool registered = HostTestRegisterForProcess(
+      [] { return RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, BareVideoPost::Alloc, String(), 0, 0); });
+  (void)registered;
 }
 
 BaseContainer* AddRendererVideoPost(BaseDocument* document)

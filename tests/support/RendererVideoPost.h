@@ -4,7 +4,7 @@
 
 #include "c4d.h"
 
-// Registers the bare video post unless the host knows one under the renderer's id.
+// Registers the bare video post once per process (later calls do nothing).
 void RegisterBareRendererVideoPost();
 // Adds the renderer's video post to the document's active render settings and returns its
 // data container.
