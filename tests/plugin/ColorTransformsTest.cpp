@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ColorManagerFixture.h"
+#include "support/ColorManagerFixture.h"
 
 namespace {
 

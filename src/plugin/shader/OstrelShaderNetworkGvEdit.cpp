@@ -13,8 +13,8 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderEntryLookup.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/ContainerUtils.h"
 #include "plugin/util/MaterialQueries.h"
+#include "plugin/util/NodeParameters.h"
 #include "plugin/util/StringUtils.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "ox_testing.h"
 #include "plugin/OstrelColorManager.h"
 #include "plugin/util/ColorProfiles.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/util/RendererSession.h"
 #include "support/RendererVideoPost.h"
 
