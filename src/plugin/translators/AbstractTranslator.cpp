@@ -102,7 +102,7 @@ AbstractTranslator::~AbstractTranslator() {
   BaseLink::Free(_elementLink);
 }
 
-TranslationGraph* AbstractTranslator::GetGraph() const { return _context ? _context->translationGraph : nullptr; }
+TranslationGraph* AbstractTranslator::GetGraph() const { return _context ? _context->GetTranslationGraph() : nullptr; }
 
 void AbstractTranslator::AddClassName(const char* name) {
   _classNames.emplace_back(name ? name : "");

@@ -112,7 +112,7 @@ TEST_F(AbstractTranslatorTest, NoEntryNoNodeAndEnsureNodeFollowsTheEnabledState)
 TEST_F(AbstractTranslatorTest, MatrixKeysMirrorZAndScaleOffsets) {
   BaseObject* cube = Add(Osphere, "Cube");
   cube->SetMg(Matrix(Vector(1, 2, 3), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
-  context.unitScale = 100;
+  context.SetUnitScale(100);
   std::unique_ptr<TestTranslator> t(Make(cube, "sphere"));
 
   // Without node nothing is written and the snapshot stays.
@@ -159,7 +159,7 @@ TEST_F(AbstractTranslatorTest, LaterMotionKeysArePrefilledOnlyWithMotionSteps) {
   t->GetStepMatrix(0);  // one motion key: nothing beyond key 0
   EXPECT_FLOAT_EQ(MatrixKey(t->GetNode(), 1)[3][3], 0.0f);
 
-  context.motionKeyCount = 3;
+  context.SetMotionKeyCount(3);
   t->GetStepMatrix(0);
   for (uint32_t key = 1; key < 3; ++key) {
     const OtMatrix later = MatrixKey(t->GetNode(), key);

@@ -78,7 +78,7 @@ protected:
     doc = BaseDocument::Alloc();
     context.SetDocument(doc);
     context.universe = universe;
-    context.translationGraph = &graph;
+    context.SetTranslationGraph(&graph);
     callback = OxMsgRegisterCallback(&TranslatorTest::Collect, OX_LOG_ALL, &rendererMessages);
   }
   void TearDown() override {
