@@ -249,10 +249,6 @@ void AbstractTranslator::EnsureNode() {
     RecreateNode();
 }
 
-Int32 AbstractTranslator::GetProfileConversionMode() {
-  // The colour manager's mode: 0 while the document keeps the host's default profile.
-  return 0;
-}
 
 TranslatorUtil* AbstractTranslator::GetTranslatorUtil() { return SharedTranslatorUtil(); }
 
