@@ -12,6 +12,8 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
+#include "plugin/OstrelColorManager.h"
+#include "plugin/util/PathResolver.h"
 
 class AbstractTranslator;
 class BaseDocument;
@@ -75,6 +77,38 @@ public:
   // True when the job renders on the GPU (command-line override first, then the settings).
   bool IsGpuRender() const;
 
+  // The owning renderer's registry of translators (not owned): it maps host elements to
+  // their translators.
+  void SetTranslationGraph(TranslationGraph* graph) { _translationGraph = graph; }
+  TranslationGraph* GetTranslationGraph() const { return _translationGraph; }
+  // Factor from document units to renderer units.
+  void SetUnitScale(Float scale) { _unitScale = scale; }
+  Float GetUnitScale() const { return _unitScale; }
+  // Motion keys of the job.
+  void SetMotionKeyCount(Int32 count) { _motionKeyCount = count; }
+  Int32 GetMotionKeyCount() const { return _motionKeyCount; }
+  // The interactive render re-exports the changed parts of the scene.
+  void SetSceneUpdate(bool on) { _sceneUpdate = on; }
+  bool IsSceneUpdate() const { return _sceneUpdate; }
+  // The interactive update pass is running (translators' dirty tests read it).
+  void SetApplyingChanges(bool on) { _applyingChanges = on; }
+  bool IsApplyingChanges() const { return _applyingChanges; }
+  // Material, operator and imager exports write shader graphs by themselves.
+  void SetShaderGraphExport(bool on) { _shaderGraphExport = on; }
+  bool IsShaderGraphExport() const { return _shaderGraphExport; }
+  // Path resolution of the job searches the search folders.
+  void SetPathSearch(bool on) { _pathSearch = on; }
+  bool IsPathSearch() const { return _pathSearch; }
+  // Eye of the current frame of a stereo render: 0 none, 1 left, 2 right.
+  void SetStereoEye(Int32 eye) { _stereoEye = eye; }
+  Int32 GetStereoEye() const { return _stereoEye; }
+  // Folders in which translators found files, for the options' search paths.
+  void AddTexturePath(const std::string& folder) { _texturePaths.insert(folder); }
+  const std::set<std::string>& GetTexturePaths() const { return _texturePaths; }
+  // The job's colour management and path resolution.
+  OstrelColorManager& GetColorManager() { return _colorManager; }
+  PathResolver& GetPathResolver() { return _pathResolver; }
+
   // The job's kind tests.
   bool IsMaterialPreview() const { return _renderKind == kMaterialPreview || _renderKind == kNodeMaterialPreview; }
   bool IsTeamRender() const { return _renderKind == kTeamRender; }
@@ -83,18 +117,12 @@ public:
   bool GetVideoPostSettingAt(Int32 id) const;
   // The video post's motion-blur switch.
   bool IsMotionBlurEnabledAt() const;
-  // Motion keys of the job; one until the export sets more.
-  void SetMotionKeyCount(Int32 count) { _motionKeyCount = count; }
-  Int32 GetMotionKeyCount() const { return _motionKeyCount; }
   bool HasMotionSteps() const { return _motionKeyCount > 1; }
 
   // The element linked under the id in the element's settings (the operator container of a
   // graph-view node), resolved in the element's own document; null for a null element.
   virtual BaseList2D* ResolveLink(Int32 id, BaseList2D* element) const;
 
-  // The owning renderer's registry of translators; not owned.
-  void SetTranslationGraph(TranslationGraph* graph) { _translationGraph = graph; }
-  TranslationGraph* GetTranslationGraph() const { return _translationGraph; }
   // The translator that the job's graph maps to exactly this element; null without graph.
   AbstractTranslator* FindTranslator(const BaseList2D* element) const;
   // The first registered translator whose node this is.
@@ -118,28 +146,6 @@ public:
   void SetSessionSettings(const RenderLogRecord& record) { _logRecord = record; }
   RenderLogRecord* GetSessionSettings() { return &_logRecord; }
 
-  // Factor from document units to renderer units; 1.0 until the render sets it.
-  void SetUnitScale(Float scale) { _unitScale = scale; }
-  Float GetUnitScale() const { return _unitScale; }
-  // The interactive render re-exports changed parts of the scene.
-  void SetSceneUpdate(bool on) { _sceneUpdate = on; }
-  bool IsSceneUpdate() const { return _sceneUpdate; }
-  // The interactive render's update pass is running.
-  void SetApplyingChanges(bool on) { _applyingChanges = on; }
-  bool IsApplyingChanges() const { return _applyingChanges; }
-  // The job exports shader graphs by themselves (material, operator and imager exports).
-  void SetShaderGraphExport(bool on) { _shaderGraphExport = on; }
-  bool IsShaderGraphExport() const { return _shaderGraphExport; }
-  // Path resolution of the job searches the search folders.
-  void SetSearchPaths(bool on) { _searchPaths = on; }
-  bool GetSearchPaths() const { return _searchPaths; }
-  // Eye of the current frame of a stereo render: 0 none, 1 left, 2 right.
-  void SetStereoEye(Int32 eye) { _stereoEye = eye; }
-  Int32 GetStereoEye() const { return _stereoEye; }
-  // Folders translators found files in, for the options' search paths.
-  std::set<std::string>& GetTexturePaths() { return _texturePaths; }
-  const std::set<std::string>& GetTexturePaths() const { return _texturePaths; }
-
 private:
   BaseDocument* _document = nullptr;
   BaseVideoPost* _videoPost = nullptr;
@@ -155,9 +161,11 @@ private:
   bool _sceneUpdate = false;
   bool _applyingChanges = false;
   bool _shaderGraphExport = false;
-  bool _searchPaths = true;
+  bool _pathSearch = true;
   Int32 _stereoEye = 0;
   std::set<std::string> _texturePaths;
+  OstrelColorManager _colorManager;
+  PathResolver _pathResolver;
   std::mutex _nameMutex;  // guards _nodeNameCounters
   std::unordered_map<std::string, uint32_t> _nodeNameCounters;
 };

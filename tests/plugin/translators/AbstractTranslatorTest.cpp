@@ -234,3 +234,13 @@ TEST_F(AbstractTranslatorTest, UpdateFlagsAndDefaultShaders) {
   EXPECT_EQ(u->AssignDefaultShader(), shared);
   EXPECT_STREQ(OxNodeGetName(shared).c_str(), "default_shader");
 }
+
+TEST_F(AbstractTranslatorTest, EntryQueriesAskTheRegistries) {
+  std::unique_ptr<TestTranslator> shape(Make(nullptr, "sphere")), shader(Make(nullptr, "lambert"));
+  std::unique_ptr<TestTranslator> unknown(Make(nullptr, ""));
+  EXPECT_TRUE(shape->IsShapeEntry());
+  EXPECT_FALSE(shader->IsShapeEntry());
+  EXPECT_FALSE(unknown->IsShapeEntry());
+  EXPECT_TRUE(unknown->HasShaderClassification(64));  // no record: passes
+  EXPECT_EQ(unknown->GetTagNodeEntryId(), -1);
+}
