@@ -38,8 +38,8 @@ struct BareGenerator : ObjectData {
 // Registers the test generator and the renderer object tag, bare (only its settings matter
 // here).
 inline void RegisterTestTypes() {
-  if (!FindPlugin(kRendererObjectTagId))
-    RegisterTagPlugin(kRendererObjectTagId, String("Ostrel Tag"), TAG_VISIBLE, &BareTag::Alloc, String(), nullptr, 0);
+  if (!FindPlugin(kOstrelObjectTagId))
+    RegisterTagPlugin(kOstrelObjectTagId, String("Ostrel Tag"), TAG_VISIBLE, &BareTag::Alloc, String(), nullptr, 0);
   if (!FindPlugin(kTestGenerator))
     RegisterObjectPlugin(kTestGenerator, String("TestGen"), OBJECT_GENERATOR, &BareGenerator::Alloc, String(),
                          nullptr, 0);

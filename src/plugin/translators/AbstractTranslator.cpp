@@ -211,7 +211,7 @@ BaseTag* AbstractTranslator::FindObjectTag(BaseObject* object) {
   const Int32 selector = entry ? static_cast<Int32>(HashName(entry)) : 0;
   for (BaseObject* current = object; current; current = GetParentObject(current)) {
     for (BaseTag* tag = current->GetFirstTag(); tag; tag = tag->GetNext()) {
-      if (tag->GetType() != kRendererObjectTagId) continue;
+      if (tag->GetType() != kOstrelObjectTagId) continue;
       const Int32 chosen = tag->GetDataInstance()->GetInt32(kObjectTagEntrySelectorId);
       if (chosen == 0 || chosen == selector) return tag;
     }

@@ -1,7 +1,9 @@
-// Host ids the translator framework reads that neither the host SDK nor the plug-in's
-// registrations (plugin/util/PluginIds.h) name: settings ids and element bits.
+// Host ids the translator framework reads that the host SDK does not name: settings ids,
+// element bits, and the types of plug-in elements that have translators. The plug-in's ids
+// that the helpers share come from plugin/util/PluginIds.h.
 #pragma once
 #include "c4d_types.h"
+#include "plugin/util/PluginIds.h"
 
 enum : Int32 {
   // Node-entry selector of the renderer object tag (0 for every entry, else the name hash
@@ -26,10 +28,8 @@ enum : Int32 {
   kOstrelDriverObjectId = 1030141,
   kOstrelAovObjectId = 1030369,
   kThinkingParticlesGroupId = 1030371,
-  kOstrelLightObjectId = 1030424,
   kOstrelProceduralObjectId = 1032509,
   kOstrelVolumeObjectId = 1033693,
-  kOstrelSkyObjectId = 1034624,
   kXpExplosiaFxId = 1039162,
   kVolumeObjectId = 1039858,
   kVolumeLoaderId = 1039866,
@@ -50,7 +50,6 @@ enum : Int32 {
 
 // Tags, materials and graph-view operators.
 enum : Int32 {
-  kMeshLightTagId = 1032418,
   kXpTrailTagId = 1033981,
   kOstrelShaderNetworkMaterialId = 1033991,
   kXpGaseousMaterialId = 1034684,

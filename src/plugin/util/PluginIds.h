@@ -5,9 +5,9 @@
 
 // Render-settings video post; also the id of the plug-in's sub-container in document settings.
 inline constexpr Int32 kRendererVideoPostId = 1029988;
-inline constexpr Int32 kRendererLightObjectId = 1030424;
-inline constexpr Int32 kRendererSkyObjectId = 1034624;
-inline constexpr Int32 kRendererObjectTagId = 1029989;
+inline constexpr Int32 kOstrelLightObjectId = 1030424;
+inline constexpr Int32 kOstrelSkyObjectId = 1034624;
+inline constexpr Int32 kOstrelObjectTagId = 1029989;
 inline constexpr Int32 kMeshLightTagId = 1032418;
 // Custom data types of vertex-colour and closure parameters.
 inline constexpr Int32 kVertexColorDataTypeId = 1035785;

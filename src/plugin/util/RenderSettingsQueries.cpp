@@ -77,7 +77,7 @@ bool UsesGpuRenderingOfDocument(BaseDocument* doc) {
 bool IsLightObject(const BaseObject* object) {
   if (!object) return false;
   const Int32 type = object->GetType();
-  return type == Olight || type == kRendererLightObjectId || type == kRendererSkyObjectId ||
+  return type == Olight || type == kOstrelLightObjectId || type == kOstrelSkyObjectId ||
          object->GetTag(kMeshLightTagId) != nullptr;
 }
 

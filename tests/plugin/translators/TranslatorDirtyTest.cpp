@@ -70,7 +70,7 @@ TEST_F(TranslatorDirtyTest, EachHostChangeSetsItsBits) {
          o->InsertAfter(p);
        },
        kDirtyParent},
-      {"object tag", [](BaseObject* o, BaseObject*) { o->MakeTag(kRendererObjectTagId); }, kDirtyMatrix},
+      {"object tag", [](BaseObject* o, BaseObject*) { o->MakeTag(kOstrelObjectTagId); }, kDirtyMatrix},
   };
   for (const Case& c : cases) EXPECT_EQ(BitsAfter(c.change), c.bits) << c.what;
 }
