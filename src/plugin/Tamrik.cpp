@@ -14,6 +14,7 @@
 #include "plugin/BuiltinModule.h"
 #include "plugin/CommandLine.h"
 #include "plugin/OstrelPreferences.h"
+#include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/RendererReload.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/ModuleManager.h"
@@ -133,6 +134,9 @@ void StartActivity() {
 
 bool EndActivity() {
   if (!PluginInitialized) return true;
+  // The preferences may change before the next activity: drop the preference-driven colour
+  // manager's temporary video post.
+  OstrelPreferencesColorManager::Get().Invalidate();
   GePluginMessage(kModulesEndMessage, nullptr);
   ModuleManager::GetInstance().Clear();
   return false;
@@ -166,6 +170,7 @@ bool PluginStart() {
   RegisterSharedDescriptions();
   RegisterIconsFromFiles();
   ResetShaderCategoryColors();
+  OstrelPreferences::Register();
   RegisterSharedDescription(kOptionsDescription);
 
   // Other plug-ins register their translator modules with the extension libraries now; they

@@ -8,3 +8,4 @@
 #include "host_testing_materials.h"
 #include "host_testing_scripts.h"
 #include "host_testing_netrender.h"
+#include "host_testing_prefs.h"
