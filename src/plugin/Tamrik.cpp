@@ -13,6 +13,7 @@
 #include "ox/ox.h"
 #include "plugin/BuiltinModule.h"
 #include "plugin/CommandLine.h"
+#include "plugin/DefaultShortcuts.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/RendererReload.h"
@@ -151,7 +152,8 @@ bool ShutDownThreads() {
   return false;
 }
 
-void AddDefaultShortcuts() {
+void SetUpShortcutsAndAnalyticsDialog() {
+  AddDefaultShortcuts();
   if (GeGetVersionType() == kInteractiveVersionType)
     OxQMRDisplayDialogWindow(1);
   else
@@ -214,7 +216,7 @@ bool PluginMessage(Int32 id, void* data) {
       if (data) *static_cast<bool*>(data) = false;
       return true;
     case C4DPL_DEFAULTSHORTCUTS:
-      AddDefaultShortcuts();
+      SetUpShortcutsAndAnalyticsDialog();
       return false;
     default:
       return false;

@@ -36,6 +36,7 @@ class Entry : public ::testing::Test {
     HostTestResetRegistry();
     hosttest::ResetLibrariesAndPreferences();
     hosttest::ClearConsole();
+    hosttest::ResetShortcuts();
     hosttest::SetVersionType(VERSIONTYPE_COMMANDLINE);
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     OxTestingReset();
@@ -177,6 +178,7 @@ TEST_F(Entry, ActivityMessagesAfterInitialisation) {
 
   EXPECT_EQ(Message(C4DPL_DEFAULTSHORTCUTS), -1);
   EXPECT_EQ(OxTestingQMRDialogMode(), 0);  // the analytics dialog is off outside the interactive host
+  EXPECT_EQ(FindShortcutsFromID(1035620, nullptr, 4), 1);  // the default shortcuts are added
 
   EXPECT_EQ(Message(C4DPL_SHUTDOWNTHREADS), -1);
   const auto payloads = OxTestingPayloads();
