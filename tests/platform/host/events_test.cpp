@@ -25,6 +25,8 @@ class Recorder : public MessageData {
 };
 
 TEST(SpecialEvents, PostedAnywhereDeliveredOnTheMainThread) {
+  hosttest::ResetEvents();
+  g_deliveries.clear();
   ASSERT_TRUE(RegisterMessagePlugin(1037879, "recorder", 0, new Recorder()));
   static int payload = 7;
   std::thread worker([] { SpecialEventAdd(1037879, 1052, reinterpret_cast<UInt64>(&payload)); });
@@ -64,6 +66,7 @@ class Counter : public CommandData {
 };
 
 TEST(Commands, CallCommandRunsTheRegisteredCommand) {
+  Counter::executed = 0;
   ASSERT_TRUE(RegisterCommandPlugin(1034280, "Flush", 0, nullptr, "", new Counter()));
   EXPECT_FALSE(RegisterCommandPlugin(1034281, "Nothing", 0, nullptr, "", nullptr));
   EXPECT_TRUE(CallCommand(1034280));
