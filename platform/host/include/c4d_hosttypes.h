@@ -10,6 +10,7 @@ enum : Int32 {
   Ocamera = 5103,
   Ofloor = 5104,
   Osky = 5105,
+  Oparticle = 5109,
   Obackground = 5122,
   Oinstance = 5126,
   Oline = 5137,
@@ -17,7 +18,22 @@ enum : Int32 {
   Opoint = 5156,
   Ocube = 5159,
   Osphere = 5160,
+  Oplatonic = 5161,
+  Ocone = 5162,
+  Otorus = 5163,
+  Odisc = 5164,
+  Otube = 5165,
+  Ofigure = 5166,
+  Opyramid = 5167,
   Oplane = 5168,
+  Ofractal = 5170,
+  Ocylinder = 5171,
+  Ocapsule = 5172,
+  Osds = 1007455,
+  Ohair = 1017305,
+  Opython = 1023866,
+  Oalembicgenerator = 1028083,
+  Olod = 431000174,
 };
 
 // Tags.
@@ -40,7 +56,17 @@ enum : Int32 {
 enum : Int32 {
   Mmaterial = 5703,
   Xbitmap = 5833,
+  Xnoise = 1011116,
+  Xvertexmap = 1011137,
   Zmultipass = 300001048,
+};
+
+// Noise shader (1011116).
+enum : Int32 {
+  SLA_NOISE_GLOBAL_SCALE = 1002,  // Float, default 1
+  SLA_NOISE_OCTAVES = 1007,       // Float, default 5
+  SLA_NOISE_COLOR1 = 1009,        // Vector, default (1, 1, 1)
+  SLA_NOISE_COLOR2 = 1010,        // Vector, default (0, 0, 0)
 };
 
 // Cube (5159).

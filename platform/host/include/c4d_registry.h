@@ -9,6 +9,7 @@
 #include "c4d_types.h"
 
 class BaseBitmap;
+class PrefsDialogObject;
 
 enum PLUGINTYPE : Int32 {
   PLUGINTYPE_ANY = 0,
@@ -69,6 +70,8 @@ struct PluginRegistration {
   std::function<void(BaseList2D*)> initDefaults;
   // Free-form extra values of a kind (saver suffix, preference parent and sort, ...).
   BaseContainer extra;
+  // Preference pages: builds the page object.
+  PrefsDialogObject* (*prefsAllocator)() = nullptr;
 };
 
 // A registered plug-in as the host lists it.
@@ -128,6 +131,7 @@ const IconRegistration* FindIcon(Int32 id);
 // Runs a command: a command plug-in through the command handler; an object, tag, material or
 // video-post type is created in the active document (an object becomes the active object).
 Bool CallCommand(Int32 id, Int32 subid = 0);
-// Who runs command plug-ins (installed by the command services); answers whether it ran.
+// Who runs command plug-ins; answers whether it ran. Null (the start) is the host's own
+// runner, which calls the command's Execute (sub-id 0) or ExecuteSubID.
 using CommandHandler = std::function<Bool(BasePlugin* plugin, Int32 subid)>;
 void SetCommandHandler(CommandHandler handler);

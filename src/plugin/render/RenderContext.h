@@ -3,12 +3,21 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
 
 #include "c4d.h"
 #include "ox/ox.h"
+#include "plugin/OstrelColorManager.h"
+#include "plugin/util/PathResolver.h"
 
+class AbstractTranslator;
 class BaseDocument;
+class BaseList2D;
 class BaseVideoPost;
+class TranslationGraph;
 
 // Log state of one job, read and updated by the renderer message callback.
 struct RenderLogRecord {
@@ -59,6 +68,63 @@ public:
   // Human-readable name of the render kind ("Picture Viewer", "IPR", ...).
   String GetRenderKindName() const;
 
+  // The owning renderer's registry of translators (not owned): it maps host elements to
+  // their translators.
+  void SetTranslationGraph(TranslationGraph* graph) { _translationGraph = graph; }
+  TranslationGraph* GetTranslationGraph() const { return _translationGraph; }
+  // Factor from document units to renderer units.
+  void SetUnitScale(Float scale) { _unitScale = scale; }
+  Float GetUnitScale() const { return _unitScale; }
+  // Motion keys of the job.
+  void SetMotionKeyCount(Int32 count) { _motionKeyCount = count; }
+  Int32 GetMotionKeyCount() const { return _motionKeyCount; }
+  // The interactive render re-exports the changed parts of the scene.
+  void SetSceneUpdate(bool on) { _sceneUpdate = on; }
+  bool IsSceneUpdate() const { return _sceneUpdate; }
+  // The interactive update pass is running (translators' dirty tests read it).
+  void SetApplyingChanges(bool on) { _applyingChanges = on; }
+  bool IsApplyingChanges() const { return _applyingChanges; }
+  // Material, operator and imager exports write shader graphs by themselves.
+  void SetShaderGraphExport(bool on) { _shaderGraphExport = on; }
+  bool IsShaderGraphExport() const { return _shaderGraphExport; }
+  // Path resolution of the job searches the search folders.
+  void SetPathSearch(bool on) { _pathSearch = on; }
+  bool IsPathSearch() const { return _pathSearch; }
+  // Eye of the current frame of a stereo render: 0 none, 1 left, 2 right.
+  void SetStereoEye(Int32 eye) { _stereoEye = eye; }
+  Int32 GetStereoEye() const { return _stereoEye; }
+  // Folders in which translators found files, for the options' search paths.
+  void AddTexturePath(const std::string& folder) { _texturePaths.insert(folder); }
+  const std::set<std::string>& GetTexturePaths() const { return _texturePaths; }
+  // The job's colour management and path resolution.
+  OstrelColorManager& GetColorManager() { return _colorManager; }
+  PathResolver& GetPathResolver() { return _pathResolver; }
+
+  // The job's kind tests.
+  bool IsMaterialPreview() const { return renderKind == kMaterialPreview || renderKind == kNodeMaterialPreview; }
+  bool IsTeamRender() const { return renderKind == kTeamRender; }
+
+  // The switch under the id in the video-post settings; false without them.
+  bool GetVideoPostSettingAt(Int32 id) const;
+  // The video post's motion-blur switch.
+  bool IsMotionBlurEnabledAt() const;
+  bool HasMotionSteps() const { return _motionKeyCount > 1; }
+
+  // The element linked under the id in the element's settings (the operator container of a
+  // graph-view node), resolved in the element's own document; null for a null element.
+  virtual BaseList2D* ResolveLink(Int32 id, BaseList2D* element) const;
+
+  // The translator that the job's graph maps to exactly this element; null without graph.
+  AbstractTranslator* FindTranslator(const BaseList2D* element) const;
+  // The first registered translator whose node this is.
+  AbstractTranslator* FindGeometryTranslator(const OtNode* node) const;
+
+  // A node name unique in the job: the base itself on its first request, then "<base>_2",
+  // "<base>_3" and so on. Only bases are counted. Safe from several threads.
+  std::string MakeUniqueName(const char* base);
+  // Restarts every count.
+  void ClearNodeNames();
+
   void SetSessionSettings(const RenderLogRecord& record) { _logRecord = record; }
   RenderLogRecord* GetSessionSettings() { return &_logRecord; }
 
@@ -67,9 +133,21 @@ public:
   OtUniverse* universe = nullptr;
   OtRenderSession* renderSession = nullptr;
   Int32 deviceOverride = -1;  // -1 none, 0 CPU, 1 GPU (command line)
-
 private:
   BaseDocument* _document = nullptr;
   BaseVideoPost* _videoPost = nullptr;
   RenderLogRecord _logRecord;
+  TranslationGraph* _translationGraph = nullptr;
+  Float _unitScale = 1.0;
+  Int32 _motionKeyCount = 1;
+  bool _sceneUpdate = false;
+  bool _applyingChanges = false;
+  bool _shaderGraphExport = false;
+  bool _pathSearch = true;
+  Int32 _stereoEye = 0;
+  std::set<std::string> _texturePaths;
+  OstrelColorManager _colorManager;
+  PathResolver _pathResolver;
+  std::mutex _nameMutex;  // guards _nodeNameCounters
+  std::unordered_map<std::string, uint32_t> _nodeNameCounters;
 };
