@@ -7,6 +7,7 @@
 #include "c4d_basetag.h"
 #include "c4d_customdata.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/translators/TranslatorHostIds.h"
@@ -101,7 +102,7 @@ AbstractTranslator::~AbstractTranslator() {
   BaseLink::Free(_elementLink);
 }
 
-TranslationGraph* AbstractTranslator::GetGraph() const { return _context ? _context->translationGraph : nullptr; }
+TranslationGraph* AbstractTranslator::GetGraph() const { return _context ? _context->GetTranslationGraph() : nullptr; }
 
 void AbstractTranslator::AddClassName(const char* name) {
   _classNames.emplace_back(name ? name : "");
@@ -248,10 +249,6 @@ void AbstractTranslator::EnsureNode() {
     RecreateNode();
 }
 
-Int32 AbstractTranslator::GetProfileConversionMode() {
-  // The colour manager's mode: 0 while the document keeps the host's default profile.
-  return 0;
-}
 
 TranslatorUtil* AbstractTranslator::GetTranslatorUtil() { return SharedTranslatorUtil(); }
 
@@ -259,8 +256,10 @@ TagTranslatorUtil* AbstractTranslator::GetTagTranslatorUtil() { return SharedTag
 
 bool AbstractTranslator::HasShaderClassification(Int32 bits) {
   // Entries without a shader record pass.
-  (void)bits;
-  return true;
+  const char* entry = GetNodeEntryName();
+  if (!entry || !*entry) return true;
+  auto* info = static_cast<C4DOxShaderInfo*>(C4DOxShaders::GetInstance(true)->FindByName(entry, true));
+  return !info || info->HasClassification(bits);
 }
 
 void AbstractTranslator::Init() {}
