@@ -1,6 +1,8 @@
 // Documents and the application's document list.
 #include <algorithm>
 #include <mutex>
+#include <set>
+
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
@@ -34,6 +36,7 @@ BaseDocument::BaseDocument()
 
 BaseDocument::~BaseDocument() {
   ReleaseNodeData();
+  FreeUndoOwnedElements();
   _activeRenderData.reset();
   _sceneHooks.FlushAll();
   _objects.FlushAll();
@@ -294,6 +297,21 @@ Bool BaseDocument::AddUndo(UNDOTYPE type, void* element) {
   if (_undoDepth == 0 || !element) return false;
   _undoSteps.back().entries.push_back(UndoEntry{type, element});
   return true;
+}
+
+void BaseDocument::FreeUndoOwnedElements() {
+  // An element recorded for deletion and then unlinked belongs to its undo step; one that
+  // was linked again (into any list) belongs to that list.
+  std::set<void*> seen;
+  for (const UndoStep& step : _undoSteps) {
+    for (const UndoEntry& entry : step.entries) {
+      if (entry.type != UNDOTYPE_DELETEOBJ || !seen.insert(entry.element).second) continue;
+      auto* element = static_cast<BaseList2D*>(entry.element);
+      if (element->GetUp() || element->GetListHead() || element->GetPred() || element->GetNext()) continue;
+      BaseList2D::Free(element);
+    }
+  }
+  _undoSteps.clear();
 }
 
 Bool BaseDocument::EndUndo() {
