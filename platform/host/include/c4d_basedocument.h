@@ -64,6 +64,8 @@ enum UNDOTYPE : Int32 {
 struct UndoEntry {
   UNDOTYPE type;
   void* element;
+  // For deletions: follows the element, so the step knows whether it is still alive.
+  BaseLink deleted;
 };
 struct UndoStep {
   std::vector<UndoEntry> entries;

@@ -20,8 +20,10 @@ void C4DOxDrivers::Build() {
 void C4DOxDrivers::FillChoiceList(BaseContainer* target) {
   BaseContainer sorted(-1);
   AbstractOxNodeEntries::FillChoiceList(&sorted);
-  // The display driver heads the choice, apart from the file drivers.
-  target->SetString(kDisplayDriverEntryId, sorted.GetString(kDisplayDriverEntryId));
+  // The display driver heads the choice, apart from the file drivers, with its display
+  // name also when its metadata hides it from the sorted list.
+  const NodeEntryInfo* display = Find(kDisplayDriverEntryId);
+  target->SetString(kDisplayDriverEntryId, display ? String(display->GetDisplayName()) : String());
   target->InsData(0, GeData(String()));
   for (Int index = 0; index < sorted.GetCount(); ++index) {
     const Int32 id = sorted.GetIndexId(index);

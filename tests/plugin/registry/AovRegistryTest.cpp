@@ -112,6 +112,7 @@ TEST_F(RegistryTest, CoreAndShaderAovs) {
 }
 
 TEST_F(RegistryTest, ShaderAovsDeclaredTwiceListBothEntries) {
+  // Loaded metadata stays with the core for the process: names used only here.
   AddMetadata(R"(
 node image
 param filename
@@ -119,12 +120,16 @@ aov.type INT 1
 node aov_write_float
 param aov_name
 aov.type INT 4
-default STRING "crypto_object"
+default STRING "shared_aov"
+node aov_write_int
+param aov_name
+aov.type INT 1
+default STRING "shared_aov"
 )");
   // "filename" does not start with "aov_" and declares nothing.
-  std::vector<Int32> declaring = Aov("crypto_object")->shaderEntryIds;
+  std::vector<Int32> declaring = Aov("shared_aov")->shaderEntryIds;
   std::sort(declaring.begin(), declaring.end());
-  std::vector<Int32> expected = {ParamIdHash("cryptomatte"), ParamIdHash("aov_write_float")};
+  std::vector<Int32> expected = {ParamIdHash("aov_write_float"), ParamIdHash("aov_write_int")};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(declaring, expected);
   EXPECT_FALSE(C4DOxAovs::GetInstance(true)->Contains("filename"));

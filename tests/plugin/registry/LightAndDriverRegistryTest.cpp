@@ -125,9 +125,9 @@ c4d_label STRING "Display"
   EXPECT_EQ(choices->GetString(kDisplayDriverEntryId), String("Display"));
   EXPECT_EQ(ids[1], 0);
   std::vector<std::string> rest;
-  for (size_t i = 2; i < ids.size(); ++i) rest.push_back(drivers->GetEntryName(ids[i]).GetUtf8());
+  for (size_t i = 2; i < ids.size(); ++i) rest.push_back(choices->GetIndexData(static_cast<Int>(i))->GetString().GetUtf8());
   EXPECT_TRUE(std::is_sorted(rest.begin(), rest.end()));
-  EXPECT_NE(std::find(rest.begin(), rest.end(), "driver_exr"), rest.end());
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), kDisplayDriverEntryId), 1);
   drivers->layerHalfPrecision = true;
 }
 
@@ -208,4 +208,17 @@ TEST_F(LightGroupTest, SplitDefaultGivesEachDefaultLightItsOwnGroup) {
   EXPECT_TRUE(after.GetGroupLightsByName("default").empty());
   EXPECT_EQ(doc->GetUndoSteps().size(), 1u);
   EXPECT_TRUE(SplitDefaultGroup(doc).empty());
+}
+
+TEST_F(RegistryTest, HiddenDisplayDriverStillHeadsTheDriverChoiceByName) {
+  AddMetadata(R"(
+node driver_c4d_display
+c4d_label STRING "Display"
+c4d_visible BOOL false
+)");
+  const BaseContainer* choices = C4DOxDrivers::GetInstance(true)->GetChoices();
+  ASSERT_GE(choices->GetCount(), 2);
+  EXPECT_EQ(choices->GetIndexId(0), kDisplayDriverEntryId);
+  EXPECT_EQ(choices->GetString(kDisplayDriverEntryId), String("Display"));
+  EXPECT_EQ(choices->GetIndexId(1), 0);
 }
