@@ -94,8 +94,9 @@ bool ParseLogLevel(const std::string& text, Int32& level) {
 }
 
 bool RunCommandLineJob(const CommandLineJob& job) {
-  // The exporters and the texture bake are not part of this build yet: the job is
-  // reported and nothing runs.
+  // The scene and material exporters and the texture bake are not part of this build yet:
+  // the job is reported as not available, nothing runs and the answer says so. Once they
+  // exist, each kind runs its job with job.options and the answer is true.
   switch (job.kind) {
     case CommandLineJob::Kind::SceneExport:
       LogWarning("Scene export from the command line is not available: %s", job.options.c_str());

@@ -34,8 +34,11 @@ CommandLineJob ChooseCommandLineJob(const CommandLineOptionMap& map);
 // host does not read them as its own.
 void BlankRendererOptions(C4DPL_CommandLineArgs& args);
 
-// The command-line message: runs the job the options ask for (true when one ran);
-// otherwise blanks the renderer options and answers false. A null record changes nothing.
+// The command-line message. When the options ask for a job, the arguments stay as they are
+// and the job is handed on; the jobs themselves come with the scene and material exporters
+// and the texture bake, which this build does not have yet, so a job is reported as not
+// available with a warning and the answer is false (nothing ran). Without a job the
+// renderer options are blanked and the answer is false. A null record changes nothing.
 bool HandleCommandLineMessage(C4DPL_CommandLineArgs* args);
 
 // Renderer settings given on the command line, read by the render session of a

@@ -1,6 +1,9 @@
-// Start, message and end handlers called through the host entry point. `PluginStart`
-// registers everything of the plug-in in one fixed order; `PluginMessage` dispatches the
-// host's messages; `PluginEnd` shuts the process-wide objects down.
+// Start, message and end handlers called through the host entry point. `PluginStart` runs
+// the start steps in their fixed order: the shared descriptions and icons, the shader
+// category colours, the extension modules' turn, the built-in module and the stored
+// preference version; the plug-in classes, commands and libraries join the order as they are
+// built. `PluginMessage` dispatches the host's messages; `PluginEnd` resets the renderer
+// session state and empties the font list.
 #include "plugin/Tamrik.h"
 
 #include <ctime>
@@ -10,6 +13,7 @@
 #include "ox/ox.h"
 #include "plugin/BuiltinModule.h"
 #include "plugin/CommandLine.h"
+#include "plugin/DefaultShortcuts.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/RendererReload.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -114,11 +118,6 @@ void ResetLoadedRendererSession() {
   C4DOxAovs::GetInstance(true);
 }
 
-Int32 StoredPreferenceVersion() {
-  const BaseContainer* preferences = GetOstrelPreferences();
-  return preferences ? preferences->GetInt32(POSTREL_PLUGIN_VERSION, 0) : 0;
-}
-
 void StorePreferenceVersion() {
   if (BaseContainer* preferences = GetOstrelPreferences())
     preferences->SetInt32(POSTREL_PLUGIN_VERSION, kTamrikDataLevel);
@@ -153,7 +152,8 @@ bool ShutDownThreads() {
   return false;
 }
 
-void AddDefaultShortcuts() {
+void SetUpShortcutsAndAnalyticsDialog() {
+  AddDefaultShortcuts();
   if (GeGetVersionType() == kInteractiveVersionType)
     OxQMRDisplayDialogWindow(1);
   else
@@ -171,6 +171,7 @@ bool PluginStart() {
 
   RegisterSharedDescriptions();
   RegisterIconsFromFiles();
+  ResetShaderCategoryColors();
   RegisterSharedDescription(kOptionsDescription);
 
   // Other plug-ins register their translator modules with the extension libraries now; they
@@ -179,8 +180,9 @@ bool PluginStart() {
   RegisterBuiltinModule();
   ResetLoadedRendererSession();
 
-  const Int32 storedVersion = StoredPreferenceVersion();
-  (void)storedVersion;  // versions below kTextOverlayConversionLevel convert text-overlay presets
+  // Preferences stored by versions before kTextOverlayConversionLevel hold text-overlay
+  // presets in an older form. Their conversion comes with the imager presets, which this
+  // build does not have yet: until then the stored version is not read, only replaced.
   StorePreferenceVersion();
   return true;
 }
@@ -213,7 +215,7 @@ bool PluginMessage(Int32 id, void* data) {
       if (data) *static_cast<bool*>(data) = false;
       return true;
     case C4DPL_DEFAULTSHORTCUTS:
-      AddDefaultShortcuts();
+      SetUpShortcutsAndAnalyticsDialog();
       return false;
     default:
       return false;

@@ -127,11 +127,25 @@ TEST(CommandLineMessage, WithoutAJobTheRendererOptionsAreBlanked) {
 }
 
 TEST(CommandLineMessage, AJobKeepsTheArgumentsAndIsReportedWhenNotAvailable) {
-  hosttest::ClearConsole();
-  ArgRecord args({"host", "-ostrelBakeTexture", "size=64", "-ostrelLogLevel", "2"});
-  HandleCommandLineMessage(&args.record);
-  EXPECT_EQ(args.Arg(3), "-ostrelLogLevel");
-  EXPECT_EQ(args.Arg(4), "2");
+  // The jobs wait for the exporters and the texture bake: each is reported, none runs.
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"host", "-ostrelBakeTexture", "size=64", "-ostrelLogLevel", "2"},
+       "[tamrik] WARNING | Texture baking from the command line is not available: size=64"},
+      {{"host", "-ostrelOscExport", "filename=b", "-ostrelLogLevel", "2"},
+       "[tamrik] WARNING | Scene export from the command line is not available: filename=b;format=OSC"},
+      {{"host", "-ostrelMaterialExport", "m=1", "-ostrelLogLevel", "2"},
+       "[tamrik] WARNING | Material export from the command line is not available: m=1"},
+  };
+  for (const auto& c : cases) {
+    hosttest::ClearConsole();
+    ArgRecord args(c.args);
+    EXPECT_FALSE(HandleCommandLineMessage(&args.record)) << c.args[1];
+    EXPECT_EQ(hosttest::ConsoleLines(), std::vector<std::string>{c.line});
+    for (std::size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(args.Arg(i), c.args[i]) << c.args[1] << " " << i;
+  }
 }
 
 CommandLineOverrides Apply(const std::vector<std::string>& texts) {

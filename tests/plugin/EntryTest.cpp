@@ -9,6 +9,7 @@
 #include "c4d.h"
 #include "host_testing.h"
 #include "ox_testing.h"
+#include "plugin/OstrelPreferences.h"
 #include "plugin/Tamrik.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/util/RendererSession.h"
@@ -37,6 +38,7 @@ class Entry : public ::testing::Test {
     HostTestResetRegistry();
     hosttest::ResetLibrariesAndPreferences();
     hosttest::ClearConsole();
+    hosttest::ResetShortcuts();
     hosttest::SetVersionType(VERSIONTYPE_COMMANDLINE);
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     OxTestingReset();
@@ -99,7 +101,33 @@ TEST_F(Entry, StartRegistersDescriptionsIconsAndMetadata) {
   EXPECT_EQ(OxTestingProductMetadata(), metadata);
   EXPECT_FALSE(OxTestingErrorReportingEnabled());  // not the interactive host
 
+  const BaseContainer* preferences = GetOstrelPreferences();
+  ASSERT_NE(preferences, nullptr);
+  EXPECT_EQ(preferences->GetInt32(POSTREL_PLUGIN_VERSION), 1000167);
+
   EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+}
+
+TEST_F(Entry, StartResetsTheShaderCategoryColorsAndStoresThePreferenceVersion) {
+  BaseContainer* preferences = GetOstrelPreferences();
+  ASSERT_NE(preferences, nullptr);
+  preferences->SetInt32(POSTREL_PLUGIN_VERSION, 1000161);
+  BaseContainer edited;
+  const Int32 surface = static_cast<Int32>(HashName("ostrel shaders/surface"));
+  edited.SetVector(surface, Vector(1, 1, 1));
+  preferences->SetContainer(POSTREL_SHADER_CATEGORY_COLORS, edited);
+
+  ASSERT_EQ(InitSystem(2024400), 1);
+  ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+
+  preferences = GetOstrelPreferences();
+  ASSERT_NE(preferences, nullptr);
+  EXPECT_EQ(preferences->GetInt32(POSTREL_PLUGIN_VERSION), 1000167);
+  const BaseContainer* colors = preferences->GetContainerInstance(POSTREL_SHADER_CATEGORY_COLORS);
+  ASSERT_NE(colors, nullptr);
+  EXPECT_DOUBLE_EQ(colors->GetVector(surface).x, 90 / 255.0);
+  EXPECT_EQ(colors->GetCount(), 18);
   EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
 }
 
@@ -131,8 +159,15 @@ TEST_F(Entry, ActivityMessagesAfterInitialisation) {
 
   EXPECT_EQ(Message(C4DPL_DEFAULTSHORTCUTS), -1);
   EXPECT_EQ(OxTestingQMRDialogMode(), 0);  // the analytics dialog is off outside the interactive host
+  EXPECT_EQ(FindShortcutsFromID(1035620, nullptr, 4), 1);  // the default shortcuts are added
 
   EXPECT_EQ(Message(C4DPL_SHUTDOWNTHREADS), -1);
+  const auto payloads = OxTestingPayloads();
+  ASSERT_EQ(payloads.size(), 1u);
+  EXPECT_EQ(payloads[0].name, "TAMRIK.DEFAULT_DENOISER");
+  bool enabled = false;
+  EXPECT_TRUE(OxParamValueMapGetBool(payloads[0].values, "enabled", &enabled));
+  EXPECT_EQ(enabled, IsDefaultDenoiserEnabled());
 
   EXPECT_EQ(Message(C4DPL_ENDACTIVITY), -1);
   EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);

@@ -1,5 +1,7 @@
 #include "support/RendererVideoPost.h"
 
+#include "host_testing_registry.h"
+
 namespace
 {
 constexpr Int32 kRendererVideoPostId = 1029988;
@@ -13,8 +15,8 @@ public:
 
 void RegisterBareRendererVideoPost()
 {
-  static const bool registered =
-      RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, BareVideoPost::Alloc, String(), 0, 0);
+  static const bool registered = HostTestRegisterForProcess(
+      [] { return RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, BareVideoPost::Alloc, String(), 0, 0); });
   (void)registered;
 }
 

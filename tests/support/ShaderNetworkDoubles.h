@@ -11,6 +11,11 @@ namespace shader_doubles {
 
 // An operator of another plug-in: answers no request.
 inline constexpr Int32 kForeignOperator = 1999501;
+// A port id that no shader operator lets be added.
+inline constexpr Int32 kRefusedPortId = 666;
+
+// How often generic renderer shader nodes were asked to rebuild themselves.
+int RebuildRequests();
 
 void RegisterShaderNetworkDoubles();
 

@@ -3,7 +3,7 @@
 
 static const ox::EntryTable kTemplates("00_templates", R"(
 template camera_base
-  param matrix MATRIX identity
+  param matrix ARRAY MATRIX identity
   param position VECTOR 0 0 0
   param look_at VECTOR 0 0 -1
   param up VECTOR 0 1 0
@@ -22,7 +22,7 @@ template camera_base
   param filtermap NODE
 
 template light_base
-  param matrix MATRIX identity
+  param matrix ARRAY MATRIX identity
   param color RGB 1 1 1
   param intensity FLOAT 1
   param exposure FLOAT 0
@@ -49,7 +49,7 @@ template light_base
 
 template shape_base
   param id UINT 0
-  param matrix MATRIX identity
+  param matrix ARRAY MATRIX identity
   param visibility BYTE 255
   param sidedness BYTE 255
   param receive_shadows BOOL true

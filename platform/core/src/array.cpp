@@ -1,4 +1,6 @@
 // Arrays of typed values with motion keys.
+#include <memory>
+#include <new>
 #include <cstring>
 
 #include "core_internal.h"
@@ -95,12 +97,20 @@ OtArray* OxArrayAllocate(uint32_t elements, uint8_t keys, uint8_t type) {
     OxMsgError("OxArrayAllocate: arrays of type %s (%u) are not supported", OxParamGetTypeName(type), unsigned(type));
     return nullptr;
   }
-  auto* a = new OtArray;
-  a->elements = elements;
-  a->keys = keys;
-  a->type = type;
-  a->data.assign(std::size_t(elements) * keys * OxParamGetTypeSize(type), 0);
-  return a;
+  // An allocation the machine cannot hold is an error of the caller's request, never an
+  // exception out of the core.
+  try {
+    auto a = std::make_unique<OtArray>();
+    a->elements = elements;
+    a->keys = keys;
+    a->type = type;
+    a->data.assign(std::size_t(elements) * keys * OxParamGetTypeSize(type), 0);
+    return a.release();
+  } catch (const std::bad_alloc&) {
+    OxMsgError("OxArrayAllocate: no memory for %u elements of %u keys of type %s", unsigned(elements), unsigned(keys),
+               OxParamGetTypeName(type));
+    return nullptr;
+  }
 }
 
 void OxArrayDestroy(OtArray* array) { delete array; }

@@ -169,7 +169,9 @@ class TableParser {
       if (in.AtEnd() || p->array_type == OX_TYPE_NODE || p->array_type == OX_TYPE_POINTER) {
         ZeroDefault(*p);
       } else {
-        const uint32_t n = uint32_t(in.Remaining()) / uint32_t(std::max<size_t>(1, ValuesPer(p->array_type)));
+        // A matrix element is written as 16 numbers or as the word identity.
+        const bool identity_matrix = p->array_type == OX_TYPE_MATRIX && in.Remaining() == 1;
+        const uint32_t n = identity_matrix ? 1u : uint32_t(in.Remaining()) / uint32_t(std::max<size_t>(1, ValuesPer(p->array_type)));
         if (!ReadArrayValues(in, p->array_type, n, 1, p->default_value, error)) return false;
       }
     } else if (type == OX_TYPE_ENUM) {

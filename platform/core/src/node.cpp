@@ -39,13 +39,26 @@ void CallNodeFinish(OtNode* node) {
 namespace {
 
 // Drops every reference to `gone` held by the other nodes of its universe.
+// Clears a value's references to a node: a node value, or the elements of a node array.
+void ForgetNodeIn(Value& value, const OtNode* gone) {
+  if (value.type == OX_TYPE_NODE && value.As<void*>() == gone) value.Put<void*>(OX_TYPE_NODE, nullptr);
+  OtArray* array = value.array.get();
+  if (value.type != OX_TYPE_ARRAY || !array || (array->type != OX_TYPE_NODE && array->type != OX_TYPE_POINTER)) return;
+  void* const none = nullptr;
+  for (size_t offset = 0; offset + sizeof(void*) <= array->data.size(); offset += sizeof(void*)) {
+    void* element;
+    std::memcpy(&element, array->data.data() + offset, sizeof element);
+    if (element == gone) std::memcpy(array->data.data() + offset, &none, sizeof none);
+  }
+}
+
 void ForgetNode(OtUniverse* u, const OtNode* gone) {
   if (u->target_operator == gone) u->target_operator = nullptr;
   for (auto& n : u->nodes) {
     for (auto it = n->links.begin(); it != n->links.end();)
       it = it->second.source == gone ? n->links.erase(it) : std::next(it);
-    for (auto& slot : n->params)
-      if (slot.value.type == OX_TYPE_NODE && slot.value.As<void*>() == gone) slot.value.Put<void*>(OX_TYPE_NODE, nullptr);
+    for (auto& slot : n->params) ForgetNodeIn(slot.value, gone);
+    for (auto& user : n->user_params) ForgetNodeIn(user->slot.value, gone);
   }
 }
 

@@ -48,6 +48,15 @@ void Store(OtNode* node, OtString param, Value v, const char* what) {
   }
   if (ref.type == OX_TYPE_ARRAY) {
     if ((v.type == OX_TYPE_POINTER || v.type == OX_TYPE_NODE) && v.As<void*>() == nullptr) return ResetToDefault(node, ref);
+    // A single value of the element type becomes an array of one element and one key.
+    if (v.type == ref.array_type && v.type != OX_TYPE_STRING && OxParamGetTypeSize(v.type) > 0) {
+      OtArray* single = OxArrayAllocate(1, 1, v.type);
+      if (!single) return;
+      std::memcpy(single->data.data(), v.raw, OxParamGetTypeSize(v.type));
+      ref.slot->value.PutArray(single);
+      ref.slot->set = true;
+      return;
+    }
     OxMsgWarning("%s: parameter '%s' of node '%s' (%s) is an array", what, param.c_str(), node->name.c_str(), EntryName(node));
     return;
   }

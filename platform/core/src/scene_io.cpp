@@ -169,6 +169,31 @@ struct Line {
   std::vector<Token> tokens;
 };
 
+// What a scene file can change of a node: its parameters, user parameters, links and switch.
+struct NodeState {
+  std::vector<ParamSlot> params;
+  std::vector<std::unique_ptr<UserParam>> user_params;
+  std::map<std::string, Link> links;
+  bool disabled = false;
+
+  static NodeState Of(const OtNode& node) {
+    NodeState state;
+    for (const ParamSlot& slot : node.params) state.params.push_back({slot.value.Clone(), slot.set});
+    for (const auto& user : node.user_params)
+      state.user_params.push_back(std::make_unique<UserParam>(
+          UserParam{user->decl, {user->slot.value.Clone(), user->slot.set}, user->companion}));
+    state.links = node.links;
+    state.disabled = node.disabled;
+    return state;
+  }
+  void RestoreInto(OtNode& node) {
+    node.params = std::move(params);
+    node.user_params = std::move(user_params);
+    node.links = std::move(links);
+    node.disabled = disabled;
+  }
+};
+
 struct Block {
   std::string entry;
   int first_line = 0;
@@ -185,9 +210,23 @@ class SceneReader {
     if (!Parse(text)) return false;
     bool ok = true;
     for (Block& b : blocks_) ok &= Create(b);
+    // The options node exists before the file: its state is kept so that a bad block
+    // leaves it as it was.
+    NodeState options_before;
+    for (const Block& b : blocks_)
+      if (b.node == u_->options) options_before = NodeState::Of(*u_->options);
+    std::vector<Block*> bad;
     for (Block& b : blocks_)
-      if (b.node) ok &= Apply(b);
-    return ok;
+      if (b.node && !Apply(b)) bad.push_back(&b);
+    // A block with a bad line loads nothing: its node is taken out again, after every block
+    // had its turn so that links to it are dropped with it.
+    for (Block* b : bad) {
+      OxMsgError("OxSceneLoad: %s, line %d: node %s not loaded", path_.c_str(), b->first_line, b->entry.c_str());
+      if (b->node == u_->options) options_before.RestoreInto(*u_->options);
+      else OxNodeDestroy(b->node);
+      b->node = nullptr;
+    }
+    return ok && bad.empty();
   }
 
  private:

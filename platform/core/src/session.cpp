@@ -92,16 +92,11 @@ void OxLoadPlugins(const char* path) {
     for (const auto& item : fs::directory_iterator(folder, ec))
       if (item.is_regular_file(ec)) files.push_back(item.path());
     std::sort(files.begin(), files.end());
-    {
-      ox::CoreState& core = ox::Core();
-      std::lock_guard lock(core.mutex);
-      core.plugin_folders.push_back(folder);
-      for (const fs::path& f : files)
-        if (f.extension() == ".so") core.plugin_libraries.push_back(f.string());
-    }
+    ox::CoreState& core = ox::Core();
+    std::lock_guard lock(core.mutex);
+    core.plugin_folders.push_back(folder);
     for (const fs::path& f : files)
-      if (f.extension() == ".mtd" && !OxMetaDataLoadFile(f.c_str()))
-        OxMsgWarning("OxLoadPlugins: could not load metadata file %s", f.c_str());
+      if (f.extension() == ".so") core.plugin_libraries.push_back(f.string());
   }
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <strings.h>
 
+#include <string>
+
 namespace ox {
 
 bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& error) {
@@ -166,13 +168,13 @@ bool ReadArrayValues(TokenReader& in, uint8_t type, uint32_t elements, uint8_t k
     return false;
   }
   ArrayPtr array(OxArrayAllocate(elements, keys, type));
-  if (!array) return error = "bad array", false;
-  const uint32_t count = elements * keys;
-  for (uint32_t i = 0; i < count; ++i) {
+  if (!array) return error = "no array of " + std::to_string(elements) + " x " + std::to_string(keys), false;
+  const size_t count = size_t(elements) * keys;
+  for (size_t i = 0; i < count; ++i) {
     Value v;
     if (!ReadScalar(in, type, nullptr, v, error)) return false;
-    if (type == OX_TYPE_STRING) OxArraySetStr(array.get(), i, v.str);
-    else std::memcpy(array->data.data() + size_t(i) * OxParamGetTypeSize(type), v.raw, OxParamGetTypeSize(type));
+    if (type == OX_TYPE_STRING) OxArraySetStr(array.get(), uint32_t(i), v.str);
+    else std::memcpy(array->data.data() + i * OxParamGetTypeSize(type), v.raw, OxParamGetTypeSize(type));
   }
   out.PutArray(array.release());
   return true;
@@ -242,13 +244,22 @@ bool ReadParamValue(TokenReader& in, const ParamRef& ref, NodeResolver resolve_n
     const Token* k = in.Next();
     const Token* t = in.Next();
     long long elements = 0, keys = 0;
-    if (!e || !k || !t || !ParseInt(e->text, elements) || !ParseInt(k->text, keys) || elements < 0 || keys < 1 ||
-        keys > 255)
+    if (!e || !k || !t || e->quoted || k->quoted || !ParseInt(e->text, elements) || !ParseInt(k->text, keys))
       return error = "malformed array header", false;
+    if (elements < 0 || elements > 0xFFFFFFFFll) return error = "array element count out of range: " + e->text, false;
+    if (keys < 1 || keys > 255) return error = "array key count out of range: " + k->text, false;
     const uint8_t type = OxParamGetNamedType(t->text.c_str());
     if (type == OX_TYPE_UNDEFINED) return error = "unknown array type " + t->text, false;
+    // Every value takes at least one token of the text: a count the text cannot fill is
+    // refused before anything is allocated.
+    const unsigned long long values = static_cast<unsigned long long>(elements) * static_cast<unsigned long long>(keys);
+    if (values > in.Remaining())
+      return error = "array of " + std::to_string(values) + " values with only " + std::to_string(in.Remaining()) +
+                     " values given",
+             false;
     if (type == OX_TYPE_NODE || type == OX_TYPE_POINTER) {
       ArrayPtr array(OxArrayAllocate(uint32_t(elements), uint8_t(keys), type));
+      if (!array) return error = "no array of " + e->text + " x " + k->text, false;
       for (long long i = 0; i < elements * keys; ++i) {
         const Token* r = in.Next();
         if (!r) return error = "missing node reference", false;

@@ -38,6 +38,7 @@
 #include "c4d_file.h"
 #include "c4d_pathservices.h"
 #include "c4d_gui.h"
+#include "c4d_shortcuts.h"
 #include "c4d_graphview.h"
 #include "c4d_substance.h"
 #include "c4d_materialpreview.h"

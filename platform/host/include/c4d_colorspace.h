@@ -1,6 +1,8 @@
 // The document's OCIO colour converter: transforms RGB values between the colour spaces of
 // the document's colour management.
 #pragma once
+#include <memory>
+
 #include "c4d_math.h"
 
 class BaseDocument;
@@ -26,12 +28,29 @@ enum COLORSPACETRANSFORMATION : Int32 {
   COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_LINEAR = 30,
 };
 
+// Converts between the colour spaces of a document's colour management. With basic colour
+// management the rendering space is linear when the document's linear workflow is on and
+// sRGB otherwise; input (low dynamic range), view, display and sRGB spaces are sRGB, input
+// (high dynamic range) and linear spaces linear. With OCIO colour management the spaces are
+// those of the document's OCIO configuration: its rendering space, the colour-picking role
+// for input (low) and sRGB, the scene-linear role for input (high) and linear, its display
+// and view for view and display.
 class OcioConverter {
 public:
-  // Transforms count RGB triples in place. The rendering space is linear; input, view,
-  // display and sRGB spaces use the sRGB curve.
+  struct Spaces;  // the host's
+  explicit OcioConverter(std::unique_ptr<const Spaces> spaces);
+  ~OcioConverter();
+  OcioConverter(const OcioConverter&) = delete;
+  OcioConverter& operator=(const OcioConverter&) = delete;
+
+  // Transforms count RGB triples in place; other transformations change nothing.
   void TransformColors(Vector32* colors, Int count, COLORSPACETRANSFORMATION transformation) const;
+
+private:
+  std::unique_ptr<const Spaces> spaces_;
 };
 
-// The colour converter of a document (flags -1: its current settings); null without a document.
+// The colour converter of a document's current colour settings (flags -1), owned by the
+// host; null without a document, or when the document's OCIO configuration or one of its
+// named spaces cannot be used.
 const OcioConverter* GetDocumentOcioConverter(const BaseDocument* doc, Int32 flags = -1);

@@ -30,21 +30,39 @@ struct GvPortDescription {
   Int32 parent_id = -1;
 };
 
-// A port of a node: its description id (main id) on one side.
+// A port of a node: its description id (main id) on one side. A port that receives (an
+// input, or a group node's port on its inside face) has at most one incoming connection; a
+// port that sends keeps its outgoing connections in the order they were made.
 class GvPort {
 public:
+  ~GvPort();
+  GvPort(const GvPort&) = delete;
+  GvPort& operator=(const GvPort&) = delete;
+
   Int32 GetMainID() const { return _mainId; }
   // Unique among the ports of its node.
   Int32 GetSubID() const { return _subId; }
   GvPortIO GetIO() const { return _io; }
   GvNode* GetNode() const { return _node; }
 
+  Bool IsIncomingConnected() const { return _source != nullptr; }
+  // The node and port that feed this port; false (both null) when none.
+  Bool GetIncomingSource(GvNode*& node, GvPort*& port) const;
+  Int32 GetNrOfConnections() const { return static_cast<Int32>(_targets.size()); }
+  // The index-th outgoing connection's destination; false past the end.
+  Bool GetOutgoing(GvNode*& node, GvPort*& port, Int32 index) const;
+  // Drops the port's connections (incoming and outgoing); the port stays on its node.
+  void Remove();
+
 private:
   GvPort(GvNode* node, GvPortIO io, Int32 mainId, Int32 subId) : _node(node), _io(io), _mainId(mainId), _subId(subId) {}
+  void Connect(GvPort* source);
   GvNode* _node;
   GvPortIO _io;
   Int32 _mainId;
   Int32 _subId;
+  GvPort* _source = nullptr;
+  std::vector<GvPort*> _targets;
   friend class GvNode;
 };
 
@@ -54,6 +72,10 @@ public:
   // Fills the description of the port with that id on that side; false when the operator
   // has no such port.
   virtual Bool GetPortDescription(GvNode* node, GvPortIO port, Int32 id, GvPortDescription* pd);
+  // Whether a port of that id may be added on that side (by default: when described).
+  virtual Bool AddPortIsOK(GvNode* node, GvPortIO port, Int32 id);
+  // Appends the ids of the ports a user may add on that side (none by default).
+  virtual void GetPortList(GvNode* node, GvPortIO port, std::vector<Int32>& ids);
 };
 
 class GvNode : public BaseList2D {
@@ -81,12 +103,29 @@ public:
   GvPort* GetInPort(Int32 index) const;
   Int32 GetOutPortCount() const { return static_cast<Int32>(_outPorts.size()); }
   GvPort* GetOutPort(Int32 index) const;
+  // The first port with that main id on a side; null when none.
+  GvPort* GetInPortFirstMainID(Int32 id) const;
+  GvPort* GetOutPortFirstMainID(Int32 id) const;
+  // Whether the node may get a port of that id on a side: any id on a group node, else
+  // what the operator says.
+  Bool AddPortIsOK(GvPortIO io, Int32 id);
+  // The ids of the ports the operator offers on a side.
+  void GetPortList(GvPortIO io, std::vector<Int32>& ids);
   // Adds a port for the description id on a side; null for an invalid side.
   GvPort* AddPort(GvPortIO io, Int32 id, Bool message = true);
   // Removes one of the node's ports (the port is freed); false when it is not the node's.
   Bool RemovePort(GvPort* port, Bool message = true);
   // Asks the node's operator for the description of a port.
   Bool GetPortDescription(GvPortIO io, Int32 id, GvPortDescription* pd);
+  // Joins sourcePort of sourceNode to destPort of destNode (this node being one of the
+  // two); a connection that fed destPort before is replaced. False when a port does not
+  // belong to its node or does not face the right way.
+  Bool CreateConnection(GvNode* sourceNode, GvPort* sourcePort, GvNode* destNode, GvPort* destPort);
+
+  // Selection in the graph view.
+  Bool GetSelectState() const { return _selected; }
+  void Select() { _selected = true; }
+  void Deselect() { _selected = false; }
 
 protected:
   explicit GvNode(Int32 operatorId);
@@ -103,6 +142,7 @@ private:
   std::vector<std::unique_ptr<GvPort>> _outPorts;
   Int32 _nextSubId = 1;
   GvNodeMaster* _rootOf = nullptr;  // set on a master's root only
+  Bool _selected = false;
 
   friend class GvNodeMaster;
 };
@@ -121,8 +161,16 @@ public:
   // A new node of a registered operator, not yet in the network (the caller owns it); null
   // for an unknown operator or when the operator refuses to initialise.
   GvNode* AllocNode(Int32 operatorId);
-  // A new node inserted under parent (the root when null), after insert when given, else last.
-  GvNode* CreateNode(GvNode* parent, Int32 operatorId, GvNode* insert = nullptr);
+  // A new node inserted under parent (the root when null), after insert when given, else
+  // last, placed in the editor at (x, y).
+  GvNode* CreateNode(GvNode* parent, Int32 operatorId, GvNode* insert = nullptr, Int32 x = 0, Int32 y = 0);
+  // Takes a node of this master out of the network and frees it (with its connections).
+  void FreeNode(GvNode* node);
+  // Checks a connection between two ports of nodes of this master and answers the ends to
+  // be joined (here the ends as given). Refused when a port does not belong to its node,
+  // a node is of another master, both ends are one node, or a test control refuses.
+  Bool IsConnectionValid(GvNode* sourceNode, GvPort* sourcePort, GvNode* destNode, GvPort* destPort,
+                         GvNode*& sourceNodeOut, GvPort*& sourcePortOut, GvNode*& destNodeOut, GvPort*& destPortOut);
 
 protected:
   C4DAtom* MakeEmptyCopy() const override { return nullptr; }
@@ -133,6 +181,27 @@ private:
   std::unique_ptr<GeListHead> _head;
   std::unique_ptr<GeListHead> _place;  // holds the master itself, owned by the owner
 };
+
+// Editor geometry of a node: sub-container GV_NODE_LAYOUT of sub-container
+// GV_NODE_LAYOUT_GROUP of its data container; x, y, width and height under 100, 101, 108
+// and 109.
+enum : Int32 { GV_NODE_LAYOUT_GROUP = 1001, GV_NODE_LAYOUT = 1000 };
+enum : Int32 { GV_DEFAULT_NODE_WIDTH = 90, GV_DEFAULT_NODE_HEIGHT = 40 };
+
+// The graph-view editor showing a master (there is no editor window on these machines).
+class GvDisplay {
+public:
+  // Selects node; with only, every other node of its master is deselected.
+  void SelectNode(GvNode* node, Bool only, Bool add, Bool message);
+};
+
+// The application's graph-view services.
+class GvWorld {
+public:
+  // The display that currently shows the master; null when none does.
+  GvDisplay* GetMasterDisplay(GvNodeMaster* master);
+};
+GvWorld* GvGetWorld();
 
 // Registers an operator plug-in; graph nodes of that operator get its plug-in object.
 Bool GvRegisterOperatorPlugin(Int32 id, const String& name, Int32 info, DataAllocator* allocator, const String& description,

@@ -40,7 +40,17 @@ enum : Int32 {
 enum : Int32 {
   Mmaterial = 5703,
   Xbitmap = 5833,
+  Xnoise = 1011116,
+  Xvertexmap = 1011137,
   Zmultipass = 300001048,
+};
+
+// Noise shader (1011116).
+enum : Int32 {
+  SLA_NOISE_GLOBAL_SCALE = 1002,  // Float, default 1
+  SLA_NOISE_OCTAVES = 1007,       // Float, default 5
+  SLA_NOISE_COLOR1 = 1009,        // Vector, default (1, 1, 1)
+  SLA_NOISE_COLOR2 = 1010,        // Vector, default (0, 0, 0)
 };
 
 // Cube (5159).

@@ -128,6 +128,7 @@ const IconRegistration* FindIcon(Int32 id);
 // Runs a command: a command plug-in through the command handler; an object, tag, material or
 // video-post type is created in the active document (an object becomes the active object).
 Bool CallCommand(Int32 id, Int32 subid = 0);
-// Who runs command plug-ins (installed by the command services); answers whether it ran.
+// Who runs command plug-ins; answers whether it ran. Null (the start) is the host's own
+// runner, which calls the command's Execute (sub-id 0) or ExecuteSubID.
 using CommandHandler = std::function<Bool(BasePlugin* plugin, Int32 subid)>;
 void SetCommandHandler(CommandHandler handler);

@@ -1,41 +1,200 @@
+// The document's colour converter. It follows the document's colour settings: with basic
+// colour management the rendering space is linear when the linear workflow is on and sRGB
+// otherwise; with OCIO colour management the transformations come from the document's OCIO
+// configuration through OpenColorIO.
 #include "c4d_colorspace.h"
 
+#include <OpenColorIO/OpenColorIO.h>
+
 #include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+
+#include "c4d_basecontainer.h"
+#include "c4d_basedocument.h"
+
+namespace OCIO = OCIO_NAMESPACE;
 
 namespace {
+
+// Entries of the document's colour settings (sub-container DOCUMENT_COLORMANAGEMENT of the
+// document settings, else the document settings themselves).
+enum : Int32 {
+  kColorMode = 50050,  // 0 basic, 1 OCIO
+  kOcioConfig = 50030,
+  kOcioRenderingSpace = 50033,
+  kOcioView = 50034,
+  kOcioDisplay = 50035,
+};
+
+// The spaces a transformation connects.
+enum class Space { Rendering, InputLow, InputHigh, View, Display, SRGB, Linear };
+
+bool SpacesOf(COLORSPACETRANSFORMATION transformation, Space& from, Space& to) {
+  switch (static_cast<Int32>(transformation)) {
+    case 1: from = Space::Rendering, to = Space::InputLow; return true;
+    case 2: from = Space::InputLow, to = Space::Rendering; return true;
+    case 10: from = Space::Rendering, to = Space::View; return true;
+    case 11: from = Space::InputLow, to = Space::View; return true;
+    case 22: from = Space::View, to = Space::Rendering; return true;
+    case 23: from = Space::View, to = Space::InputLow; return true;
+    case 24: from = Space::InputHigh, to = Space::Rendering; return true;
+    case 25: from = Space::Rendering, to = Space::Display; return true;
+    case 26: from = Space::Display, to = Space::Rendering; return true;
+    case 27: from = Space::SRGB, to = Space::Rendering; return true;
+    case 28: from = Space::Rendering, to = Space::SRGB; return true;
+    case 29: from = Space::Linear, to = Space::Rendering; return true;
+    case 30: from = Space::Rendering, to = Space::Linear; return true;
+    default: return false;
+  }
+}
 
 float Encode(float v) { return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f; }
 float Decode(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
 
-enum class Curve { None, Encode, Decode };
+struct Settings {
+  bool ocio = false;
+  bool linearWorkflow = true;
+  std::string config;
+  std::string rendering;
+  std::string display;
+  std::string view;
 
-Curve CurveOf(COLORSPACETRANSFORMATION transformation) {
-  switch (static_cast<Int32>(transformation)) {
-    case 1:    // linear (rendering) to sRGB (input low)
-    case 10:   // linear (rendering) to view
-    case 25:   // rendering to display
-    case 28:   // rendering to sRGB
-      return Curve::Encode;
-    case 2:    // sRGB (input low) to linear (rendering)
-    case 22:   // view to rendering
-    case 26:   // display to rendering
-    case 27:   // sRGB to rendering
-      return Curve::Decode;
-    default: return Curve::None;
-  }
+  auto Key() const { return std::tie(ocio, linearWorkflow, config, rendering, display, view); }
+  bool operator<(const Settings& other) const { return Key() < other.Key(); }
+};
+
+Settings ReadSettings(const BaseDocument* doc) {
+  Settings settings;
+  const BaseContainer* data = const_cast<BaseDocument*>(doc)->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
+  if (!data) return settings;
+  const BaseContainer* colour = data->GetContainerInstance(DOCUMENT_COLORMANAGEMENT);
+  if (!colour) colour = data;
+  settings.ocio = colour->GetInt32(kColorMode) == 1;
+  settings.linearWorkflow = data->GetInt32(DOCUMENT_LINEARWORKFLOW, 1) != 0;
+  if (!settings.ocio) return settings;
+  settings.config = colour->GetFilename(kOcioConfig).GetString().GetUtf8();
+  settings.rendering = colour->GetString(kOcioRenderingSpace).GetUtf8();
+  settings.display = colour->GetString(kOcioDisplay).GetUtf8();
+  settings.view = colour->GetString(kOcioView).GetUtf8();
+  return settings;
 }
 
 }  // namespace
 
-void OcioConverter::TransformColors(Vector32* colors, Int count, COLORSPACETRANSFORMATION transformation) const {
-  const Curve curve = CurveOf(transformation);
-  if (!colors || curve == Curve::None) return;
-  for (Int i = 0; i < count; ++i) {
-    for (int c = 0; c < 3; ++c) colors[i][c] = curve == Curve::Encode ? Encode(colors[i][c]) : Decode(colors[i][c]);
+struct OcioConverter::Spaces {
+  bool ocio = false;
+  bool linearRendering = true;  // basic colour management
+  std::map<Int32, OCIO::ConstCPUProcessorRcPtr> processors;  // OCIO: one per transformation
+};
+
+namespace {
+
+// The processors of every transformation between the configuration's spaces; throws
+// OCIO::Exception when the configuration or a named space cannot be used.
+void BuildProcessors(const Settings& settings, OcioConverter::Spaces& spaces) {
+  const OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromFile(settings.config.c_str());
+  const auto roleSpace = [&](const char* role) {
+    const OCIO::ConstColorSpaceRcPtr space = config->getColorSpace(role);
+    if (!space) throw OCIO::Exception((std::string("no colour space for the role ") + role).c_str());
+    return std::string(space->getName());
+  };
+  const std::string display = settings.display.empty() ? config->getDefaultDisplay() : settings.display;
+  const std::string view = settings.view.empty() ? config->getDefaultView(display.c_str()) : settings.view;
+  const std::string rendering = settings.rendering.empty() ? roleSpace(OCIO::ROLE_SCENE_LINEAR) : settings.rendering;
+  const auto nameOf = [&](Space space) -> std::string {
+    switch (space) {
+      case Space::Rendering: return rendering;
+      case Space::InputLow:
+      case Space::SRGB: return roleSpace(OCIO::ROLE_COLOR_PICKING);
+      case Space::InputHigh:
+      case Space::Linear: return roleSpace(OCIO::ROLE_SCENE_LINEAR);
+      case Space::Display: return config->getDisplayViewColorSpaceName(display.c_str(), view.c_str());
+      case Space::View: break;
+    }
+    return {};
+  };
+  const auto viewProcessor = [&](Space other, OCIO::TransformDirection direction) {
+    const OCIO::DisplayViewTransformRcPtr transform = OCIO::DisplayViewTransform::Create();
+    transform->setSrc(nameOf(other).c_str());
+    transform->setDisplay(display.c_str());
+    transform->setView(view.c_str());
+    return config->getProcessor(transform, direction);
+  };
+  for (const Int32 id : {1, 2, 10, 11, 22, 23, 24, 25, 26, 27, 28, 29, 30}) {
+    Space from, to;
+    SpacesOf(static_cast<COLORSPACETRANSFORMATION>(id), from, to);
+    OCIO::ConstProcessorRcPtr processor;
+    if (to == Space::View)
+      processor = viewProcessor(from, OCIO::TRANSFORM_DIR_FORWARD);
+    else if (from == Space::View)
+      processor = viewProcessor(to, OCIO::TRANSFORM_DIR_INVERSE);
+    else
+      processor = config->getProcessor(nameOf(from).c_str(), nameOf(to).c_str());
+    spaces.processors[id] = processor->getDefaultCPUProcessor();
   }
 }
 
+struct ConverterCache {
+  std::mutex mutex;
+  std::map<Settings, std::unique_ptr<const OcioConverter>> converters;
+};
+
+ConverterCache& Cache() {
+  static ConverterCache cache;
+  return cache;
+}
+
+}  // namespace
+
+OcioConverter::OcioConverter(std::unique_ptr<const Spaces> spaces) : spaces_(std::move(spaces)) {}
+OcioConverter::~OcioConverter() = default;
+
+void OcioConverter::TransformColors(Vector32* colors, Int count, COLORSPACETRANSFORMATION transformation) const {
+  Space from, to;
+  if (!colors || count <= 0 || !SpacesOf(transformation, from, to)) return;
+  if (spaces_->ocio) {
+    const auto it = spaces_->processors.find(static_cast<Int32>(transformation));
+    if (it == spaces_->processors.end()) return;
+    static_assert(sizeof(Vector32) == 3 * sizeof(Float32));
+    OCIO::PackedImageDesc image(&colors[0].x, static_cast<long>(count), 1, 3);
+    it->second->apply(image);
+    return;
+  }
+  const auto isLinear = [&](Space space) {
+    switch (space) {
+      case Space::Rendering: return spaces_->linearRendering;
+      case Space::InputHigh:
+      case Space::Linear: return true;
+      default: return false;
+    }
+  };
+  if (isLinear(from) == isLinear(to)) return;
+  const bool encode = isLinear(from);
+  for (Int i = 0; i < count; ++i)
+    for (int c = 0; c < 3; ++c) colors[i][c] = encode ? Encode(colors[i][c]) : Decode(colors[i][c]);
+}
+
 const OcioConverter* GetDocumentOcioConverter(const BaseDocument* doc, Int32) {
-  static const OcioConverter converter;
-  return doc ? &converter : nullptr;
+  if (!doc) return nullptr;
+  const Settings settings = ReadSettings(doc);
+  ConverterCache& cache = Cache();
+  const std::lock_guard lock(cache.mutex);
+  if (const auto it = cache.converters.find(settings); it != cache.converters.end()) return it->second.get();
+  auto spaces = std::make_unique<OcioConverter::Spaces>();
+  spaces->ocio = settings.ocio;
+  spaces->linearRendering = settings.linearWorkflow;
+  if (settings.ocio) {
+    try {
+      BuildProcessors(settings, *spaces);
+    } catch (const OCIO::Exception&) {
+      return nullptr;  // the document's OCIO settings cannot be used: no converter
+    }
+  }
+  const auto [it, inserted] =
+      cache.converters.emplace(settings, std::make_unique<const OcioConverter>(std::move(spaces)));
+  return it->second.get();
 }

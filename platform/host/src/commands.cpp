@@ -12,6 +12,7 @@
 #include "c4d_thread.h"
 #include "host_testing_app.h"
 #include "hostapp/host.h"
+#include "registry_internal.h"
 
 Bool CommandData::Execute(BaseDocument*, GeDialog*) { return true; }
 Bool CommandData::ExecuteSubID(BaseDocument*, Int32, GeDialog*) { return false; }
@@ -22,14 +23,14 @@ Bool CommandData::RestoreLayout(void*) { return true; }
 String CommandData::GetScriptName() { return String(); }
 Bool CommandData::Message(Int32, void*) { return true; }
 
-namespace {
-
-Bool RunCommand(BasePlugin* plugin, Int32 subid) {
+Bool host_registry::RunCommandPlugin(BasePlugin* plugin, Int32 subid) {
   auto* command = static_cast<CommandData*>(plugin ? plugin->GetPluginStructure() : nullptr);
   if (!command) return false;
   BaseDocument* doc = GetActiveDocument();
   return subid == 0 ? command->Execute(doc, nullptr) : command->ExecuteSubID(doc, subid, nullptr);
 }
+
+namespace {
 
 struct SpecialEvent {
   Int32 id;
@@ -52,11 +53,6 @@ EventQueue& TheEventQueue() {
 
 Bool RegisterCommandPlugin(Int32 id, const String& name, Int32 info, BaseBitmap* icon, const String& help,
                            CommandData* command) {
-  static const bool handlerInstalled = [] {
-    SetCommandHandler(&RunCommand);
-    return true;
-  }();
-  (void)handlerInstalled;
   if (!command) return false;
   PluginRegistration registration;
   registration.id = id;

@@ -372,7 +372,8 @@ BaseDocument* ParseDocumentJson(const std::string& text, const std::string& fold
   json root;
   try {
     root = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers beyond the range of a double alike.
     if (error) *error = std::string("not valid JSON: ") + e.what();
     return nullptr;
   }

@@ -1,11 +1,45 @@
 // Graph-view networks: node masters, graph nodes with operator containers and ports, and
 // operator plug-in registration.
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include "c4d_graphview.h"
 #include "c4d_registry.h"
 #include "element_internal.h"
+#include "host_testing_graphview.h"
 
 namespace {
+
+// Destination port ids whose connections the master refuses (test control).
+std::mutex refusedMutex;
+std::set<Int32> refusedDestinations;
+
+bool IsRefused(Int32 destinationPortId) {
+  std::lock_guard lock(refusedMutex);
+  return refusedDestinations.count(destinationPortId) != 0;
+}
+
+// Writes the editor geometry of a new node.
+void PlaceNode(GvNode* node, Int32 x, Int32 y) {
+  BaseContainer layout;
+  layout.SetFloat(100, x);
+  layout.SetFloat(101, y);
+  layout.SetFloat(108, GV_DEFAULT_NODE_WIDTH);
+  layout.SetFloat(109, GV_DEFAULT_NODE_HEIGHT);
+  layout.SetFloat(110, GV_DEFAULT_NODE_WIDTH);
+  layout.SetFloat(111, GV_DEFAULT_NODE_HEIGHT);
+  BaseContainer group;
+  group.SetContainer(GV_NODE_LAYOUT, layout);
+  node->GetDataInstance()->SetContainer(GV_NODE_LAYOUT_GROUP, group);
+}
+
+// Whether a port receives connections: an input, or a group node's port on its inside face.
+bool Receives(const GvPort* port) {
+  return port->GetIO() == GV_PORT_INPUT || (port->GetIO() == GV_PORT_OUTPUT && port->GetNode()->IsGroupNode());
+}
+bool Sends(const GvPort* port) {
+  return port->GetIO() == GV_PORT_OUTPUT || (port->GetIO() == GV_PORT_INPUT && port->GetNode()->IsGroupNode());
+}
 
 // Ids of the operator registration's extra values.
 enum : Int32 { kOpClass = 1, kOpGroup = 2, kOpOwner = 3 };
@@ -40,11 +74,61 @@ GvNode* MakeNode(Int32 operatorId, Bool isCloneInit, GvNode* (*construct)(Int32)
 
 Bool GvOperatorData::GetPortDescription(GvNode*, GvPortIO, Int32, GvPortDescription*) { return false; }
 
+Bool GvOperatorData::AddPortIsOK(GvNode* node, GvPortIO port, Int32 id) {
+  GvPortDescription pd;
+  return GetPortDescription(node, port, id, &pd);
+}
+
+void GvOperatorData::GetPortList(GvNode*, GvPortIO, std::vector<Int32>&) {}
+
+// ---- ports
+
+GvPort::~GvPort() { Remove(); }
+
+Bool GvPort::GetIncomingSource(GvNode*& node, GvPort*& port) const {
+  port = _source;
+  node = _source ? _source->GetNode() : nullptr;
+  return _source != nullptr;
+}
+
+Bool GvPort::GetOutgoing(GvNode*& node, GvPort*& port, Int32 index) const {
+  node = nullptr;
+  port = nullptr;
+  if (index < 0 || index >= GetNrOfConnections()) return false;
+  port = _targets[static_cast<size_t>(index)];
+  node = port->GetNode();
+  return true;
+}
+
+void GvPort::Remove() {
+  if (_source) {
+    auto& targets = _source->_targets;
+    targets.erase(std::remove(targets.begin(), targets.end(), this), targets.end());
+    _source = nullptr;
+  }
+  for (GvPort* target : _targets) target->_source = nullptr;
+  _targets.clear();
+}
+
+void GvPort::Connect(GvPort* source) {
+  if (_source) {
+    auto& targets = _source->_targets;
+    targets.erase(std::remove(targets.begin(), targets.end(), this), targets.end());
+  }
+  _source = source;
+  source->_targets.push_back(this);
+}
+
 // ---- nodes
 
 GvNode::GvNode(Int32 operatorId) : BaseList2D(ID_GV_NODE, ID_GV_NODE), _operatorId(operatorId) {}
 
-GvNode::~GvNode() = default;
+GvNode::~GvNode() {
+  // Children go first, while this node's ports can still drop their connections to them.
+  FreeChildren();
+  _inPorts.clear();
+  _outPorts.clear();
+}
 
 GvNodeMaster* GvNode::GetNodeMaster() const {
   const GvNode* top = this;
@@ -65,6 +149,39 @@ GvPort* GvNode::GetInPort(Int32 index) const {
 
 GvPort* GvNode::GetOutPort(Int32 index) const {
   return index >= 0 && index < GetOutPortCount() ? _outPorts[static_cast<size_t>(index)].get() : nullptr;
+}
+
+GvPort* GvNode::GetInPortFirstMainID(Int32 id) const {
+  for (const auto& port : _inPorts)
+    if (port->GetMainID() == id) return port.get();
+  return nullptr;
+}
+
+GvPort* GvNode::GetOutPortFirstMainID(Int32 id) const {
+  for (const auto& port : _outPorts)
+    if (port->GetMainID() == id) return port.get();
+  return nullptr;
+}
+
+Bool GvNode::AddPortIsOK(GvPortIO io, Int32 id) {
+  if (io != GV_PORT_INPUT && io != GV_PORT_OUTPUT) return false;
+  if (IsGroupNode()) return true;
+  GvOperatorData* op = GetOperatorData();
+  return op && op->AddPortIsOK(this, io, id);
+}
+
+void GvNode::GetPortList(GvPortIO io, std::vector<Int32>& ids) {
+  if (GvOperatorData* op = GetOperatorData()) op->GetPortList(this, io, ids);
+}
+
+Bool GvNode::CreateConnection(GvNode* sourceNode, GvPort* sourcePort, GvNode* destNode, GvPort* destPort) {
+  if (!sourceNode || !sourcePort || !destNode || !destPort) return false;
+  if (sourceNode != this && destNode != this) return false;
+  if (sourcePort->GetNode() != sourceNode || destPort->GetNode() != destNode) return false;
+  if (!Sends(sourcePort) || !Receives(destPort)) return false;
+  destPort->Connect(sourcePort);
+  SetDirty(DIRTYFLAGS_DATA);
+  return true;
 }
 
 GvPort* GvNode::AddPort(GvPortIO io, Int32 id, Bool) {
@@ -146,9 +263,10 @@ GvNode* GvNodeMaster::AllocNode(Int32 operatorId) {
   return MakeNode(operatorId, false, [](Int32 id) { return new GvNode(id); });
 }
 
-GvNode* GvNodeMaster::CreateNode(GvNode* parent, Int32 operatorId, GvNode* insert) {
+GvNode* GvNodeMaster::CreateNode(GvNode* parent, Int32 operatorId, GvNode* insert, Int32 x, Int32 y) {
   GvNode* node = AllocNode(operatorId);
   if (!node) return nullptr;
+  PlaceNode(node, x, y);
   if (!parent) parent = GetRoot();
   if (insert && insert->GetUp() == parent)
     node->InsertAfter(insert);
@@ -156,6 +274,63 @@ GvNode* GvNodeMaster::CreateNode(GvNode* parent, Int32 operatorId, GvNode* inser
     node->InsertUnderLast(parent);
   return node;
 }
+
+void GvNodeMaster::FreeNode(GvNode* node) {
+  if (!node || node->GetNodeMaster() != this || node == GetRoot()) return;
+  node->Remove();
+  BaseList2D* element = node;
+  BaseList2D::Free(element);
+}
+
+Bool GvNodeMaster::IsConnectionValid(GvNode* sourceNode, GvPort* sourcePort, GvNode* destNode, GvPort* destPort,
+                                     GvNode*& sourceNodeOut, GvPort*& sourcePortOut, GvNode*& destNodeOut,
+                                     GvPort*& destPortOut) {
+  sourceNodeOut = destNodeOut = nullptr;
+  sourcePortOut = destPortOut = nullptr;
+  if (!sourceNode || !sourcePort || !destNode || !destPort || sourceNode == destNode) return false;
+  if (sourceNode->GetNodeMaster() != this || destNode->GetNodeMaster() != this) return false;
+  if (sourcePort->GetNode() != sourceNode || destPort->GetNode() != destNode) return false;
+  if (!Sends(sourcePort) || !Receives(destPort) || IsRefused(destPort->GetMainID())) return false;
+  sourceNodeOut = sourceNode;
+  sourcePortOut = sourcePort;
+  destNodeOut = destNode;
+  destPortOut = destPort;
+  return true;
+}
+
+// ---- world and display
+
+static void DeselectTree(GvNode* node) {
+  for (; node; node = node->GetNext()) {
+    node->Deselect();
+    DeselectTree(node->GetDown());
+  }
+}
+
+void GvDisplay::SelectNode(GvNode* node, Bool only, Bool, Bool) {
+  if (!node) return;
+  if (only && node->GetNodeMaster()) DeselectTree(node->GetNodeMaster()->GetRoot());
+  node->Select();
+}
+
+GvDisplay* GvWorld::GetMasterDisplay(GvNodeMaster*) { return nullptr; }
+
+GvWorld* GvGetWorld() {
+  static GvWorld world;
+  return &world;
+}
+
+// ---- test controls
+
+namespace host_testing {
+
+void RefuseGvConnectionsInto(Int32 destinationPortId, bool refuse) {
+  std::lock_guard lock(refusedMutex);
+  if (refuse) refusedDestinations.insert(destinationPortId);
+  else refusedDestinations.erase(destinationPortId);
+}
+
+}  // namespace host_testing
 
 // ---- registration
 

@@ -347,6 +347,18 @@ void RegisterHostTypes() {
     r.initDefaults = [](BaseList2D* e) { e->GetDataInstance()->SetFilename(BITMAPSHADER_FILENAME, Filename()); };
     Add(std::move(r));
   }
+  {
+    auto r = Type(Xnoise, PLUGINTYPE_SHADER, "Noise");
+    r.initDefaults = [](BaseList2D* e) {
+      BaseContainer* bc = e->GetDataInstance();
+      bc->SetFloat(SLA_NOISE_GLOBAL_SCALE, 1.0);
+      bc->SetFloat(SLA_NOISE_OCTAVES, 5.0);
+      bc->SetVector(SLA_NOISE_COLOR1, Vector(1.0));
+      bc->SetVector(SLA_NOISE_COLOR2, Vector(0.0));
+    };
+    Add(std::move(r));
+  }
+  Add(Type(Xvertexmap, PLUGINTYPE_SHADER, "Vertex Map"));
 
   // Render settings and their multi-passes.
   {

@@ -34,8 +34,10 @@ struct Registry {
   std::set<Int32> refusedKinds;
   std::set<std::string> refusedDescriptions;
   std::vector<HostRegistrationRecord> log;
+  // Set by tests; the host's own command runner otherwise.
   CommandHandler commandHandler;
-  size_t hostCount = 0;
+  // Registrations a reset keeps: the host's own types and those made for the whole process.
+  std::set<const BasePlugin*> processPlugins;
   bool hostTypesDone = false;
 
   ~Registry() {
@@ -51,6 +53,9 @@ Registry& Reg() {
   static Registry registry;
   return registry;
 }
+
+// Depth of HostTestRegisterForProcess calls on this thread.
+thread_local int processRegistrationDepth = 0;
 
 bool IsElementKind(PLUGINTYPE t) {
   switch (t) {
@@ -82,7 +87,7 @@ Bool AddRegistration(PluginRegistration reg, bool byHost) {
     if (p->GetID() == reg.id && (t == reg.type || (IsElementKind(t) && IsElementKind(reg.type)))) return false;
   }
   r.plugins.push_back(std::make_unique<BasePlugin>(std::move(reg)));
-  if (byHost) r.hostCount = r.plugins.size();
+  if (byHost || processRegistrationDepth > 0) r.processPlugins.insert(r.plugins.back().get());
   return true;
 }
 
@@ -281,7 +286,7 @@ Bool CallCommand(Int32 id, Int32 subid) {
       std::lock_guard lock(r.mutex);
       handler = r.commandHandler;
     }
-    return handler ? handler(plugin, subid) : false;
+    return handler ? handler(plugin, subid) : host_registry::RunCommandPlugin(plugin, subid);
   }
   plugin = FindPlugin(id);
   if (!plugin) return false;
@@ -426,16 +431,22 @@ std::vector<HostRegistrationRecord> HostTestRegistrationLog() {
   return r.log;
 }
 
+Bool HostTestRegisterForProcess(const std::function<Bool()>& registrations) {
+  ++processRegistrationDepth;
+  const Bool result = registrations ? registrations() : false;
+  --processRegistrationDepth;
+  return result;
+}
+
 void HostTestResetRegistry() {
   host_registry::EnsureHostTypes();
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
-  while (r.plugins.size() > r.hostCount) {
-    Registry::Release(*r.plugins.back());
-    const Int32 id = r.plugins.back()->GetID();
-    r.plugins.pop_back();
-    (void)id;
-  }
+  std::erase_if(r.plugins, [&r](const std::unique_ptr<BasePlugin>& plugin) {
+    if (r.processPlugins.count(plugin.get())) return false;
+    Registry::Release(*plugin);
+    return true;
+  });
   r.descriptions.clear();
   r.icons.clear();
   r.refusedIds.clear();

@@ -10,4 +10,7 @@ Bool IsRegistrationRefused(Int32 id);
 void ForgetCustomDataTypeHandler(Int32 type);
 // Registers the host's own element types once.
 void EnsureHostTypes();
+// The host's own runner of command plug-ins: Execute for sub-id 0, ExecuteSubID otherwise,
+// in the active document.
+Bool RunCommandPlugin(BasePlugin* plugin, Int32 subid);
 }  // namespace host_registry

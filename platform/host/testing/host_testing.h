@@ -6,5 +6,6 @@
 #include "host_testing_paths.h"
 #include "host_testing_gui.h"
 #include "host_testing_materials.h"
+#include "host_testing_graphview.h"
 #include "host_testing_scripts.h"
 #include "host_testing_netrender.h"

@@ -58,6 +58,10 @@ void FailLibraryInstall(Int32 id);
 // Removes every installed library and empties the world preferences.
 void ResetLibrariesAndPreferences();
 
+// ---- shortcuts ---------------------------------------------------------------------------
+// Empties the keyboard shortcut table.
+void ResetShortcuts();
+
 // ---- folders -----------------------------------------------------------------------------
 // The plug-in folder (GeGetPluginPath) of the module linked into the test program.
 void SetModuleFolder(const std::string& folder);

@@ -1,5 +1,6 @@
 // Test-only controls of the plug-in registry and the documents.
 #pragma once
+#include <functional>
 #include <vector>
 #include "c4d_registry.h"
 
@@ -20,8 +21,14 @@ void HostTestRefuseRegistrationKind(PLUGINTYPE type, Bool refuse = true);
 // Makes RegisterDescription refuse a resource name.
 void HostTestRefuseDescription(const String& name, Bool refuse = true);
 std::vector<HostRegistrationRecord> HostTestRegistrationLog();
-// Removes every plug-in registration (the host's own types stay), descriptions, icons,
-// refusals, the log and the command handler.
+// Runs registrations the way a static initialiser of the process would make them: the
+// plug-ins they register stay through HostTestResetRegistry, as they would be in a freshly
+// started host. Answers what registrations answered.
+Bool HostTestRegisterForProcess(const std::function<Bool()>& registrations);
+// Leaves the registry as a freshly started host has it: removes every plug-in registration
+// but the host's own types and those made through HostTestRegisterForProcess, and forgets
+// descriptions, icons, refusals, the log and a command handler set by a test (the host's
+// own runner runs commands again).
 void HostTestResetRegistry();
 // Frees every document of the application; the next GetActiveDocument makes a new one.
 void HostTestResetDocuments();

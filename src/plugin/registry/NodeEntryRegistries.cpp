@@ -19,8 +19,8 @@ void ResetIfBuilt(AbstractOxNodeEntries* registry) {
 }  // namespace
 
 void ResetNodeEntryRegistries() {
-  // Generic entries, tag entries, AOVs, cameras, drivers, imagers, filters, lights,
-  // operators, shaders, shapes, volumes, procedurals, colour managers.
+  // Every node-entry registry that exists: generic and tag entries, cameras, filters,
+  // operators, shapes, volumes, procedurals and colour managers; then the scene formats.
   ResetIfBuilt(C4DOxNodeEntries::GetInstance(false));
   ResetIfBuilt(C4DOxTagNodeEntries::GetInstance(false));
   ResetIfBuilt(C4DOxCameras::GetInstance(false));

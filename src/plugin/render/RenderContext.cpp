@@ -1,10 +1,13 @@
 #include "plugin/render/RenderContext.h"
 
+#include "plugin/translators/TranslationGraph.h"
+#include "plugin/util/ContainerUtils.h"
 #include "plugin/util/HashName.h"
 
 namespace {
 
 constexpr Int32 kPreviewMaterialNameId = 9100100;
+constexpr Int32 kMotionBlurSettingId = 1200;
 
 }  // namespace
 
@@ -45,4 +48,38 @@ String RenderContext::GetRenderKindName() const {
     case kTestRender: return String("test render (IPR)");
     default: return String();
   }
+}
+
+bool RenderContext::GetVideoPostSettingAt(Int32 id) const {
+  const BaseContainer* settings = GetVideoPostSettings();
+  return settings && settings->GetBool(id);
+}
+
+bool RenderContext::IsMotionBlurEnabledAt() const { return GetVideoPostSettingAt(kMotionBlurSettingId); }
+
+BaseList2D* RenderContext::ResolveLink(Int32 id, BaseList2D* element) const {
+  if (!element) return nullptr;
+  const BaseContainer* data = GetNodeDataContainer(element);
+  return data ? data->GetLink(id, element->GetDocument()) : nullptr;
+}
+
+AbstractTranslator* RenderContext::FindTranslator(const BaseList2D* element) const {
+  return translationGraph ? translationGraph->FindByElement(element) : nullptr;
+}
+
+AbstractTranslator* RenderContext::FindGeometryTranslator(const OtNode* node) const {
+  return translationGraph ? translationGraph->FindByNode(node) : nullptr;
+}
+
+std::string RenderContext::MakeUniqueName(const char* base) {
+  const std::string name = base ? base : "";
+  std::lock_guard lock(_nameMutex);
+  uint32_t& count = _nodeNameCounters[name];
+  if (++count == 1) return name;
+  return name + "_" + std::to_string(count);
+}
+
+void RenderContext::ClearNodeNames() {
+  std::lock_guard lock(_nameMutex);
+  _nodeNameCounters.clear();
 }

@@ -1,8 +1,47 @@
+// Node master, requests and type queries of the graph-view layer.
 #include "plugin/shader/OstrelShaderNetwork.h"
 
+#include <algorithm>
+
+#include "c4d_baseshader.h"
+#include "c4d_basetag.h"
 #include "c4d_graphview.h"
+#include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelRequest.h"
+#include "plugin/shader/ShaderEntryLookup.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/util/Logging.h"
+
+namespace {
+
+// The masters whose references are being resolved on this thread, outermost first. A
+// reference chain that reaches one of them again is a cycle.
+thread_local std::vector<const GvNodeMaster*> resolvingMasters;
+
+class ResolutionScope {
+public:
+  explicit ResolutionScope(const GvNodeMaster* master) : _master(master) {
+    if (_master) resolvingMasters.push_back(_master);
+  }
+  ~ResolutionScope() {
+    if (_master) resolvingMasters.pop_back();
+  }
+  ResolutionScope(const ResolutionScope&) = delete;
+  ResolutionScope& operator=(const ResolutionScope&) = delete;
+
+private:
+  const GvNodeMaster* _master;
+};
+
+bool IsBeingResolved(const GvNodeMaster* master) {
+  return master && std::find(resolvingMasters.begin(), resolvingMasters.end(), master) != resolvingMasters.end();
+}
+
+String OwnerName(const GvNodeMaster* master) {
+  return master && master->GetOwner() ? master->GetOwner()->GetName() : String();
+}
+
+}  // namespace
 
 // ---- node master and requests
 
@@ -14,15 +53,57 @@ GvNodeMaster* OstrelShaderNetwork::GetNodeMaster(BaseList2D* object) {
   return answer && answer->GetType() == ID_GV_NODEMASTER ? static_cast<GvNodeMaster*>(answer) : nullptr;
 }
 
+BaseList2D* OstrelShaderNetwork::ResolveGvReference(GvNode* node) {
+  if (!node) return nullptr;
+  GvNodeMaster* master = node->GetNodeMaster();
+  if (IsBeingResolved(master)) {
+    LogError("Material references itself through other materials: %s", OwnerName(master).GetUtf8().c_str());
+    return node;
+  }
+  ResolutionScope scope(master);
+  OstrelRequest request(OSTREL_REQUEST_RESOLVE_NODE);
+  request.Send(node);
+  auto* answer = static_cast<BaseList2D*>(request.Data().GetVoid(OSTREL_REQUEST_ANSWER1));
+  return answer ? answer : node;
+}
+
+BaseList2D* OstrelShaderNetwork::GetGvNodeObject(GvNode* node) {
+  if (!node) return nullptr;
+  OstrelRequest request(OSTREL_REQUEST_NODE_OBJECT);
+  request.Send(node);
+  return static_cast<BaseList2D*>(request.Data().GetVoid(OSTREL_REQUEST_ANSWER1));
+}
+
+void OstrelShaderNetwork::SetGvShaderType(GvNode* node, Int32 typeId, bool clearFlag) {
+  if (!node || node->GetOperatorID() != ID_OSTREL_SHADER_GV_OPERATOR) return;
+  BaseContainer* data = node->GetOpContainerInstance();
+  data->SetInt32(OSTREL_SHADER_NODE_TYPE, typeId);
+  if (clearFlag) data->SetBool(OSTREL_SHADER_NODE_TYPE_FLAG, false);
+  OstrelRequest(OSTREL_REQUEST_REBUILD_SHADER_NODE).Send(node);
+}
+
+void OstrelShaderNetwork::SetGvC4DShader(GvNode* node, Int32 hostShaderId, bool clearFlag) {
+  if (!node || node->GetOperatorID() != ID_C4D_SHADER_GV_OPERATOR) return;
+  BaseContainer* data = node->GetOpContainerInstance();
+  data->SetInt32(OSTREL_SHADER_NODE_TYPE, hostShaderId);
+  if (clearFlag) data->SetBool(C4D_SHADER_NODE_FLAG, false);
+  if (BaseShader* old = node->GetFirstShader()) {
+    old->Remove();
+    BaseShader::Free(old);
+  }
+  BaseShader* shader = BaseShader::Alloc(hostShaderId);
+  if (shader) node->InsertShader(shader);
+  data->SetLink(C4D_SHADER_NODE_SHADER, shader);
+}
+
 // ---- type queries
 
 Int32 OstrelShaderNetwork::GetGvShaderTypeId(const GvNode* node) {
   if (!node) return 0;
   if (node->GetOperatorID() == ID_OSTREL_SHADER_GV_OPERATOR)
     return node->GetOpContainerInstance()->GetInt32(OSTREL_SHADER_NODE_TYPE, 0);
-  // Nodes of operators that a renderer shader registered itself take their type from the
-  // shader registry; that lookup joins here with the registry.
-  return 0;
+  const auto entry = FindShaderEntryByGvPlugin(node->GetOperatorID());
+  return entry ? entry->typeId : 0;
 }
 
 Int32 OstrelShaderNetwork::GetGvC4DShaderId(const GvNode* node) {
@@ -39,21 +120,44 @@ Int32 OstrelShaderNetwork::GetGvNodeTypeId(const GvNode* node) {
   }
 }
 
-// ---- node lists
-
-void OstrelShaderNetwork::CollectGvNodesRecursive(GvNode* node, std::vector<GvNode*>& list) {
-  // Iterative over siblings so that long flat networks do not deepen the stack.
-  for (; node; node = node->GetNext()) {
-    list.push_back(node);
-    CollectGvNodesRecursive(node->GetDown(), list);
+String OstrelShaderNetwork::GetGvNodeRendererName(const GvNode* node) {
+  if (!node) return String();
+  switch (node->GetOperatorID()) {
+    case ID_REFERENCE_GV_OPERATOR: return String("reference");
+    case ID_C4D_SHADER_GV_OPERATOR: {
+      const Int32 id = GetGvC4DShaderId(node);
+      const C4DShaderEntry* row = FindC4DShaderEntry(id);
+      if (!row) row = FindC4DShaderEntryByTypeId(id);
+      return row ? row->name : String();
+    }
+    default: {
+      const Int32 typeId = GetGvShaderTypeId(node);
+      const auto entry = typeId != 0 ? FindShaderEntry(typeId) : std::nullopt;
+      return entry ? String(entry->name.c_str()) : String();
+    }
   }
 }
 
-void OstrelShaderNetwork::CollectGvNodes(GvNodeMaster* master, std::vector<GvNode*>& list) {
-  if (!master || !master->GetRoot()) return;
-  CollectGvNodesRecursive(master->GetRoot()->GetDown(), list);
+bool OstrelShaderNetwork::IsSameGvShader(const GvNode* a, const GvNode* b) {
+  if (!a || !b || a->GetOperatorID() != b->GetOperatorID()) return false;
+  switch (a->GetOperatorID()) {
+    case ID_OSTREL_SHADER_GV_OPERATOR:
+    case ID_C4D_SHADER_GV_OPERATOR:
+      return a->GetOpContainerInstance()->GetInt32(OSTREL_SHADER_NODE_TYPE) ==
+             b->GetOpContainerInstance()->GetInt32(OSTREL_SHADER_NODE_TYPE);
+    case ID_REFERENCE_GV_OPERATOR:
+      return a->GetOpContainerInstance()->GetLink(REFERENCE_NODE_MATERIAL, a->GetDocument()) ==
+             b->GetOpContainerInstance()->GetLink(REFERENCE_NODE_MATERIAL, b->GetDocument());
+    default: return true;
+  }
 }
 
-void OstrelShaderNetwork::GetGvNodes(BaseList2D* object, std::vector<GvNode*>& list) {
-  CollectGvNodes(GetNodeMaster(object), list);
+bool OstrelShaderNetwork::IsShaderNetworkMaterial(const BaseList2D* object) {
+  return object && object->GetType() == ID_OSTREL_SHADER_NETWORK_MATERIAL;
+}
+
+bool OstrelShaderNetwork::IsClipGeoMaterial(TextureTag* tag) {
+  BaseMaterial* material = tag ? tag->GetMaterial(true) : nullptr;
+  if (!IsShaderNetworkMaterial(material)) return false;
+  return GetGvNodeTypeId(GetGvShaderRootNode(GetNodeMaster(material))) == OSTREL_TYPE_CLIP_GEO;
 }

@@ -64,7 +64,18 @@ TEST_F(CoreArray, NodeTakesTheArrayAndKeysCarryMotion) {
   EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(mesh, "vlist")), 0u);
   EXPECT_EQ(Warnings(), 1);
 
-  // A null array resets to the default.
+  // A null array resets to the default: one identity key.
   OxNodeSetArray(mesh, "matrix", nullptr);
-  EXPECT_EQ(OxNodeGetArray(mesh, "matrix"), nullptr);
+  const OtArray* reset = OxNodeGetArray(mesh, "matrix");
+  ASSERT_NE(reset, nullptr);
+  EXPECT_EQ(OxArrayGetNumElements(reset), 1u);
+  EXPECT_EQ(OxArrayGetNumKeys(reset), 1);
+  EXPECT_EQ(OxArrayGetMtx(reset, 0), OxM4Identity());
+
+  // A single matrix set on the array parameter becomes one element of one key.
+  OxNodeSetMatrix(mesh, "matrix", OxM4Translation({4, 5, 6}));
+  const OtArray* single = OxNodeGetArray(mesh, "matrix");
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(OxArrayGetNumKeys(single), 1);
+  EXPECT_EQ(OxArrayGetMtx(single, 0)[3][1], 5.0f);
 }

@@ -96,14 +96,16 @@ TEST_F(CoreMetadata, StructuralFaultsAndMissingFiles) {
   EXPECT_EQ(Errors(), 7);
 }
 
-TEST_F(CoreMetadata, PluginFoldersLoadTheirMetadataAndCanBeMadeToFail) {
+TEST_F(CoreMetadata, PluginFoldersLeaveTheirMetadataToTheCallerAndLoadsCanBeMadeToFail) {
   Write("plugin.so", "");
   Write("plugin.mtd", "node box\n  c4d_label STRING \"Box\"\n");
   OxLoadPlugins(dir_.c_str());
   OtString label;
-  EXPECT_TRUE(OxMetaDataGetStr(OxNodeEntryLookUp("box"), "", "c4d_label", &label));
+  EXPECT_FALSE(OxMetaDataGetStr(OxNodeEntryLookUp("box"), "", "c4d_label", &label));
   EXPECT_EQ(OxTestingPluginFolders(), std::vector<std::string>{dir_.string()});
   EXPECT_EQ(OxTestingPluginLibraries(), std::vector<std::string>{(dir_ / "plugin.so").string()});
+  EXPECT_TRUE(OxMetaDataLoadFile((dir_ / "plugin.mtd").c_str()));
+  EXPECT_TRUE(OxMetaDataGetStr(OxNodeEntryLookUp("box"), "", "c4d_label", &label));
 
   OxTestingFailNextMetadataLoads(1);
   EXPECT_FALSE(OxMetaDataLoadFile((dir_ / "plugin.mtd").c_str()));

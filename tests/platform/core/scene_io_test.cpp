@@ -191,6 +191,57 @@ TEST_F(CoreSceneIo, BadFilesFailWithAMessage) {
   }
   EXPECT_FALSE(OxSceneLoad(universe_, Path("bad2.osc").c_str(), nullptr));
   EXPECT_EQ(OxNodeGetFlt(OxNodeLookUpByName(universe_, "/ok"), "radius"), 2.0f);
-  EXPECT_EQ(OxNodeGetFlt(OxNodeLookUpByName(universe_, "/bad"), "radius"), 0.5f);
-  EXPECT_EQ(Errors(), 4);
+  EXPECT_EQ(OxNodeLookUpByName(universe_, "/bad"), nullptr);  // a bad block loads nothing
+  EXPECT_EQ(Errors(), 5);
+}
+
+TEST_F(CoreSceneIo, ArrayCountsAreCheckedBeforeAnythingIsAllocated) {
+  // Counts beyond the values given, beyond 32 bits or beyond the key limit: each block fails
+  // with its line and leaves nothing; the core never throws.
+  const char* headers[] = {
+      "ARRAY 100000000 255 MATRIX identity",
+      "ARRAY 4294967297 1 MATRIX identity",
+      "ARRAY 1 256 MATRIX identity",
+      "ARRAY 3 1 MATRIX identity identity",
+      "ARRAY -1 1 MATRIX",
+  };
+  for (const char* header : headers) {
+    {
+      std::ofstream f(Path("array.osc"));
+      f << "### osc 1\npersp_camera\n{\n name \"/cam\"\n fov 0.5\n matrix " << header
+        << "\n}\nsphere\n{\n name \"/ball\"\n}\n";
+    }
+    const size_t before = Messages().size();
+    EXPECT_FALSE(OxSceneLoad(universe_, Path("array.osc").c_str(), nullptr)) << header;
+    ASSERT_GT(Messages().size(), before) << header;
+    EXPECT_NE(Messages()[before].find("line 6:"), std::string::npos) << Messages()[before];
+    EXPECT_EQ(OxNodeLookUpByName(universe_, "/cam"), nullptr) << header;
+    OtNode* ball = OxNodeLookUpByName(universe_, "/ball");
+    EXPECT_NE(ball, nullptr) << header;
+    OxNodeDestroy(ball);
+  }
+
+  // A bad line in the options block leaves the options as they were.
+  OxNodeSetInt(OxUniverseGetOptions(universe_), "xres", 320);
+  {
+    std::ofstream f(Path("options.osc"));
+    f << "### osc 1\noptions\n{\n xres 64\n outputs ARRAY 1000 1 STRING \"RGBA RGBA /drv\"\n}\n";
+  }
+  EXPECT_FALSE(OxSceneLoad(universe_, Path("options.osc").c_str(), nullptr));
+  EXPECT_EQ(OxNodeGetInt(OxUniverseGetOptions(universe_), "xres"), 320);
+}
+
+TEST_F(CoreSceneIo, ADestroyedNodeLeavesNoPointerInNodeArrays) {
+  OtNode* target = OxNode(universe_, "sphere", "/target");
+  OtNode* holder = OxNode(universe_, "persp_camera", "/holder");
+  ASSERT_TRUE(OxNodeDeclare(holder, "targets", "constant ARRAY NODE"));
+  OtArray* targets = OxArrayAllocate(2, 1, OX_TYPE_NODE);
+  OxArraySetPtr(targets, 0, target);
+  OxArraySetPtr(targets, 1, holder);
+  OxNodeSetArray(holder, "targets", targets);
+  OxNodeDestroy(target);
+  const OtArray* kept = OxNodeGetArray(holder, "targets");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(OxArrayGetPtr(kept, 0), nullptr);
+  EXPECT_EQ(OxArrayGetPtr(kept, 1), holder);
 }

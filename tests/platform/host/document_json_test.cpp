@@ -18,6 +18,7 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
     const char* error;  // start of the message
   } cases[] = {
       {"{ \"objects\": [ {", "not valid JSON"},
+      {R"({"fps": 1e400})", "not valid JSON"},  // a number beyond the range of a double
       {"[1, 2]", "the document must be a JSON object"},
       {R"({"objects": [{"name": "x"}]})", "objects[0]: missing \"type\""},
       {R"({"objects": [{"type": "teapot"}]})", "objects[0].type: unknown type name \"teapot\""},

@@ -64,6 +64,8 @@ class Counter : public CommandData {
 };
 
 TEST(Commands, CallCommandRunsTheRegisteredCommand) {
+  HostTestResetRegistry();
+  Counter::executed = 0;
   ASSERT_TRUE(RegisterCommandPlugin(1034280, "Flush", 0, nullptr, "", new Counter()));
   EXPECT_FALSE(RegisterCommandPlugin(1034281, "Nothing", 0, nullptr, "", nullptr));
   EXPECT_TRUE(CallCommand(1034280));

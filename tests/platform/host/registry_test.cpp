@@ -4,6 +4,7 @@
 #include <vector>
 #include "c4d.h"
 #include "host_testing.h"
+#include "support/RendererVideoPost.h"
 
 namespace {
 
@@ -62,6 +63,23 @@ public:
     g_calls.push_back("hook");
     return EXECUTIONRESULT_OK;
   }
+};
+
+class PlainVideoPost : public VideoPostData {
+public:
+  static NodeData* Alloc() { return NewObjClear<PlainVideoPost>(); }
+};
+
+class CountingCommand : public CommandData {
+public:
+  explicit CountingCommand(int& runs) : runs_(runs) {}
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    ++runs_;
+    return true;
+  }
+
+private:
+  int& runs_;
 };
 
 class Registry : public ::testing::Test {
@@ -251,6 +269,36 @@ TEST_F(Registry, CallCommandCreatesObjectsInTheActiveDocument) {
   EXPECT_TRUE(CallCommand(1999556, 3));
   EXPECT_TRUE(ran);
   EXPECT_EQ(FindPluginByName(String("Cmd"), PLUGINTYPE_COMMAND)->GetID(), 1999556);
+}
+
+TEST_F(Registry, AResetLeavesTheRegistryAsAFreshHostHasIt) {
+  // Registrations made once per process stay; the rest go.
+  static const bool registered = HostTestRegisterForProcess(
+      [] { return RegisterVideoPostPlugin(kVideoPostId, String("Kept"), 0, &PlainVideoPost::Alloc, String(), 0, 0); });
+  EXPECT_TRUE(registered);
+  ASSERT_TRUE(RegisterObjectPlugin(kObjectId, String("X"), 0, &FailingInitObject::Alloc, String(), nullptr, 0));
+  BaseDocument* doc = BaseDocument::Alloc();
+  ASSERT_NE(AddRendererVideoPost(doc), nullptr);
+  HostTestResetRegistry();
+  EXPECT_EQ(FindPlugin(kObjectId), nullptr);
+  EXPECT_EQ(FindPlugin(kVideoPostId, PLUGINTYPE_VIDEOPOST)->GetName(), String("Kept"));
+  BaseVideoPost* kept = BaseVideoPost::Alloc(kVideoPostId);
+  EXPECT_NE(kept, nullptr);
+  BaseVideoPost::Free(kept);
+  EXPECT_NE(AddRendererVideoPost(doc), nullptr);  // a fixture's one-time registration
+  BaseDocument::Free(doc);
+
+  // Commands registered after a reset run through the host's own runner, also after a test
+  // replaced it.
+  int runs = 0;
+  SetCommandHandler([](BasePlugin*, Int32) { return false; });
+  HostTestResetRegistry();
+  ASSERT_TRUE(RegisterCommandPlugin(1999557, String("Count"), 0, nullptr, String(), new CountingCommand(runs)));
+  EXPECT_TRUE(CallCommand(1999557));
+  EXPECT_EQ(runs, 1);
+  SetCommandHandler(nullptr);
+  EXPECT_TRUE(CallCommand(1999557));
+  EXPECT_EQ(runs, 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "host_testing_registry.h"
 #include "hostapp/document_json.h"
 
 namespace {
@@ -40,8 +41,8 @@ struct DocumentDeleter {
 };
 
 std::unique_ptr<BaseDocument, DocumentDeleter> MakeDocument() {
-  static const bool registered =
-      RegisterVideoPostPlugin(kRecorderId, "Recorder", 0, &RecorderVideoPost::Alloc, "", 0, 0);
+  static const bool registered = HostTestRegisterForProcess(
+      [] { return RegisterVideoPostPlugin(kRecorderId, "Recorder", 0, &RecorderVideoPost::Alloc, "", 0, 0); });
   EXPECT_TRUE(registered);
   std::string error;
   BaseDocument* doc = hostapp::ParseDocumentJson(

@@ -4,6 +4,7 @@
 #include "support/TempFolderTree.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using Paths = std::vector<std::string>;
@@ -15,6 +16,23 @@ Paths Sorted(Paths paths)
   std::sort(paths.begin(), paths.end());
   return paths;
 }
+
+// Makes a folder the working folder for the life of the object, so that relative patterns
+// name folders that exist.
+class ScopedWorkingFolder
+{
+public:
+  explicit ScopedWorkingFolder(const std::string& folder) : previous_(std::filesystem::current_path())
+  {
+    std::filesystem::current_path(folder);
+  }
+  ~ScopedWorkingFolder() { std::filesystem::current_path(previous_); }
+  ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+  ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+  std::filesystem::path previous_;
+};
 } // namespace
 
 class FileSetsTest : public ::testing::Test
@@ -29,6 +47,9 @@ protected:
                              "wood_u1_v1.tx", "wood_u0_v9.tx", "wood_u10_v1.tx", "wood_U1_v1.tx"})
       tree.AddFile(std::string("t/") + name);
     tree.AddFolder("seq/img.0009.exr"); // a folder is no member
+    // A '#' in a folder name is no sequence: the folder holds what such a search would find.
+    for (const char* name : {"img.exr", "img.0001.exr", "img.0002.exr"})
+      tree.AddFile(std::string("seq#/") + name);
   }
 
   std::string Seq(const std::string& name) const { return tree.Path("seq/" + name); }
@@ -71,8 +92,10 @@ TEST_F(FileSetsTest, SequenceFilterAndRange)
 
 TEST_F(FileSetsTest, SequenceNeedsHashInFileNameAndAbsolutePattern)
 {
+  const ScopedWorkingFolder inTree(tree.Root());
   Paths files;
   FindAllSequenceFiles(tree.Path("seq#/img.exr"), files);
+  FindAllSequenceFiles(tree.Path("seq#/img.0001.exr"), files);
   FindAllSequenceFiles("seq/img.####.exr", files);
   FindAllSequenceFiles("", files);
   FindAllSequenceFiles(Seq("img.exr"), files);
@@ -89,7 +112,9 @@ TEST_F(FileSetsTest, UdimAndTileSets)
   FindTileSet(Tex("wood<tile>.tx"), tiles);
   EXPECT_EQ(Sorted(tiles), (Paths{Tex("wood_u0_v9.tx"), Tex("wood_u1_v1.tx")}));
 
-  // Only the first token form counts; the other one must appear literally.
+  // Only the first token form counts; the other one must appear literally. Relative
+  // patterns find nothing, although their folder exists from the working folder.
+  const ScopedWorkingFolder inTree(tree.Root());
   Paths none;
   FindUdimSet(Tex("wood.<udim>.<UDIM>.tx"), none);
   FindUdimSet("t/wood.<UDIM>.tx", none);
@@ -124,6 +149,7 @@ TEST_F(FileSetsTest, FirstFileOfSetIsByteWiseFirst)
 
 TEST_F(FileSetsTest, RelativePatternsAreReportedOnce)
 {
+  const ScopedWorkingFolder inTree(tree.Root());
   Paths files;
   hosttest::ClearConsole();
   FindAllSequenceFiles("seq/img.####.exr", files);

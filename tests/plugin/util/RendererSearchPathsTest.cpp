@@ -147,6 +147,9 @@ TEST_F(RendererSearchPathsTest, TheFirstBeginSetsUpAndLoadsTheCore) {
   Module* module = AddModule("ext", plugins);
   const std::string missing = folders.Path("gone/missing.mtd");
   module->AddMetadataFile(missing.c_str());
+  // A module's own metadata file may live outside every plug-in folder.
+  const std::string moduleFile = folders.AddFile("meta/ext.mtd", "node sphere\nc4d_label STRING \"Ball\"\n");
+  module->AddMetadataFile(moduleFile.c_str());
 
   RendererLogSettings settings;
   settings.consoleCallback = true;
@@ -183,9 +186,24 @@ TEST_F(RendererSearchPathsTest, TheFirstBeginSetsUpAndLoadsTheCore) {
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
     return line.find("Loading renderer plug-ins from " + Canonical(plugins)) != std::string::npos;
   }));
+  // Metadata files are the plug-in's to load: those of the plug-in folders and the module's.
   OtString label;
   EXPECT_TRUE(OxMetaDataGetStr(OxNodeEntryLookUp(OtString("persp_camera")), OtString(), OtString("c4d_label"), &label));
   EXPECT_STREQ(label.c_str(), "Camera");
+  EXPECT_TRUE(OxMetaDataGetStr(OxNodeEntryLookUp(OtString("sphere")), OtString(), OtString("c4d_label"), &label));
+  EXPECT_STREQ(label.c_str(), "Ball");
+}
+
+TEST_F(RendererSearchPathsTest, ABeginWithoutMetadataLoadsNoMetadataFile) {
+  const std::string plugins = folders.AddFolder("plugins");
+  folders.AddFile("plugins/nodes.mtd", "node persp_camera\nc4d_label STRING \"Unloaded\"\n");
+  SetRenderSettingsFolders(plugins);
+  BeginRendererSession(0, true, false, nullptr);
+  const std::vector<std::string> loaded = OxTestingPluginFolders();
+  EXPECT_NE(std::find(loaded.begin(), loaded.end(), Canonical(plugins)), loaded.end());
+  OtString label;
+  OxMetaDataGetStr(OxNodeEntryLookUp(OtString("persp_camera")), OtString(), OtString("c4d_label"), &label);
+  EXPECT_STRNE(label.c_str(), "Unloaded");
 }
 
 TEST_F(RendererSearchPathsTest, ChangedPluginFoldersReloadOnceTheLastSessionEnds) {

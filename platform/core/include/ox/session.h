@@ -16,7 +16,8 @@ bool OxOstrelIsActive();
 int OxGetSessionMode();
 
 // Loads the renderer plug-ins of a folder (or of a ';'-separated list of folders): every
-// library is recorded as loaded and every metadata file (.mtd) in it is loaded.
+// library is recorded as loaded. Metadata files (.mtd) beside them are not read here: the
+// caller loads them with OxMetaDataLoadFile.
 void OxLoadPlugins(const char* path);
 
 // Statistics and profile files (recorded; null switches them off).

@@ -1,0 +1,64 @@
+#include "plugin/shader/C4DShaderTable.h"
+
+#include "c4d_hosttypes.h"
+#include "c4d_substance.h"
+#include "plugin/util/HashName.h"
+
+namespace {
+
+constexpr Int32 kTextureFlags = 64;
+constexpr Int32 kGenericFlags = 256;
+
+// Renderer parameters of the host noise shader by host parameter id.
+std::map<Int32, C4DShaderParam> NoiseParams() {
+  const std::pair<Int32, const char*> rows[] = {
+      {1009, "color1"},          {1010, "color2"},         {1007, "octaves"},   {1002, "global_scale"},
+      {1003, "relative_scale"},  {1005, "animation_speed"}, {1023, "loop_period"}, {1019, "movement"},
+      {1020, "speed"},           {1012, "cycles"},          {1013, "low_clip"},  {1014, "high_clip"},
+      {1015, "brightness"},      {1016, "contrast"},
+  };
+  std::map<Int32, C4DShaderParam> params;
+  for (const auto& [hostId, name] : rows) {
+    const std::string full = std::string("c4d_noise.") + name;
+    params[hostId] = C4DShaderParam{static_cast<Int32>(HashName(full.c_str())), name};
+  }
+  return params;
+}
+
+C4DShaderEntry Row(Int32 hostShaderId, const char* name, const char* label, Int32 flags, Int32 group,
+                   std::map<Int32, C4DShaderParam> params = {}) {
+  return C4DShaderEntry{hostShaderId, static_cast<Int32>(HashName(name)), String(name), String(label), flags, 1, group,
+                        std::move(params)};
+}
+
+}  // namespace
+
+const std::vector<C4DShaderEntry>& GetC4DShaderTable() {
+  static const std::vector<C4DShaderEntry> table = {
+      Row(Xbitmap, "c4d_bitmap", "Bitmap", kTextureFlags, 10100),
+      Row(Xvertexmap, "c4d_vertex_map", "Vertex Map", kGenericFlags, 0),
+      Row(Xsubstance, "c4d_substance_shader", "Substance Shader", kTextureFlags, 10000),
+      Row(Xnoise, "c4d_noise", "C4D Noise", kTextureFlags, 0, NoiseParams()),
+  };
+  return table;
+}
+
+const C4DShaderEntry* FindC4DShaderEntry(Int32 hostShaderId) {
+  for (const C4DShaderEntry& row : GetC4DShaderTable())
+    if (row.hostShaderId == hostShaderId) return &row;
+  return nullptr;
+}
+
+bool IsC4DShaderId(Int32 hostShaderId) { return FindC4DShaderEntry(hostShaderId) != nullptr; }
+
+const C4DShaderEntry* FindC4DShaderEntryByTypeId(Int32 typeId) {
+  for (const C4DShaderEntry& row : GetC4DShaderTable())
+    if (row.typeId == typeId) return &row;
+  return nullptr;
+}
+
+const C4DShaderEntry* FindC4DShaderEntryByName(const String& name) {
+  for (const C4DShaderEntry& row : GetC4DShaderTable())
+    if (row.name == name) return &row;
+  return nullptr;
+}

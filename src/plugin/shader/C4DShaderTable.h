@@ -1,0 +1,33 @@
+// The host shaders that the plug-in exports as renderer nodes: host shader id, renderer
+// name and type id, label, classification flags, the value the shader network editor reads,
+// the description group of the host-shader node that belongs to the shader, and the map of
+// host parameter ids to renderer parameters. Built once, never changed.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+
+struct C4DShaderParam {
+  Int32 id;          // renderer parameter id: |djb2("<renderer name>.<name>")|
+  std::string name;  // renderer parameter name
+};
+
+struct C4DShaderEntry {
+  Int32 hostShaderId;
+  Int32 typeId;
+  String name;
+  String label;
+  Int32 flags;
+  Int32 editorValue;
+  Int32 descriptionGroup;  // 0 = none
+  std::map<Int32, C4DShaderParam> params;
+};
+
+const std::vector<C4DShaderEntry>& GetC4DShaderTable();
+// Lookups walk the rows in order; null when none matches.
+const C4DShaderEntry* FindC4DShaderEntry(Int32 hostShaderId);
+bool IsC4DShaderId(Int32 hostShaderId);
+const C4DShaderEntry* FindC4DShaderEntryByTypeId(Int32 typeId);
+const C4DShaderEntry* FindC4DShaderEntryByName(const String& name);

@@ -1,0 +1,302 @@
+// Node lists and searches of the graph-view layer. "Connected inputs" are input ports with
+// an incoming connection, in the node's port order; their sources are what a walk follows.
+#include <algorithm>
+#include <deque>
+
+#include "c4d_basematerial.h"
+#include "c4d_graphview.h"
+#include "plugin/shader/C4DShaderTable.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderEntryLookup.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/MaterialQueries.h"
+
+namespace {
+
+// The sources of a node's connected inputs, in port order; with portId >= 0 only that port.
+std::vector<GvNode*> InputSources(GvNode* node, Int32 portId = -1) {
+  std::vector<GvNode*> sources;
+  for (Int32 i = 0; i < node->GetInPortCount(); ++i) {
+    GvPort* port = node->GetInPort(i);
+    if (portId >= 0 && port->GetMainID() != portId) continue;
+    GvNode* source = nullptr;
+    GvPort* sourcePort = nullptr;
+    if (port->GetIncomingSource(source, sourcePort) && source) sources.push_back(source);
+  }
+  return sources;
+}
+
+bool Matches(const GvNode* node, Int32 gvPluginId, Int32 typeId) {
+  return node->GetOperatorID() == gvPluginId && OstrelShaderNetwork::GetGvNodeTypeId(node) == typeId;
+}
+
+bool Contains(const std::vector<GvNode*>& list, const GvNode* node) {
+  return std::find(list.begin(), list.end(), node) != list.end();
+}
+
+Int32 RootShaderFlagsOf(GvNodeMaster* master, Int32 rootPortId, Int32 mask, std::vector<const GvNodeMaster*>& chain);
+
+// The masters of the reference chain being followed, outermost first: meeting one of them
+// again is a cycle, which answers 0 with one error line.
+Int32 RootShaderFlags(GvNodeMaster* master, Int32 rootPortId, Int32 mask, std::vector<const GvNodeMaster*>& chain) {
+  if (!master) return 0;
+  if (std::find(chain.begin(), chain.end(), master) != chain.end()) {
+    const BaseList2D* owner = master->GetOwner();
+    LogError("Material references itself through other materials: %s",
+             owner ? owner->GetName().GetUtf8().c_str() : "");
+    return 0;
+  }
+  chain.push_back(master);
+  const Int32 flags = RootShaderFlagsOf(master, rootPortId, mask, chain);
+  chain.pop_back();
+  return flags;
+}
+
+Int32 RootShaderFlagsOf(GvNodeMaster* master, Int32 rootPortId, Int32 mask, std::vector<const GvNodeMaster*>& chain) {
+  GvNode* first = OstrelShaderNetwork::GetGvRootInputNode(master, rootPortId);
+  if (!first) return 0;
+  std::deque<GvNode*> queue{first};
+  while (!queue.empty()) {
+    GvNode* node = queue.front();
+    queue.pop_front();
+    Int32 flags = 0;
+    switch (node->GetOperatorID()) {
+      case ID_REFERENCE_GV_OPERATOR: {
+        BaseList2D* referenced = node->GetOpContainerInstance()->GetLink(REFERENCE_NODE_MATERIAL, node->GetDocument());
+        flags = RootShaderFlags(OstrelShaderNetwork::GetNodeMaster(referenced), rootPortId, mask, chain);
+        break;
+      }
+      case ID_C4D_SHADER_GV_OPERATOR: {
+        const C4DShaderEntry* row = FindC4DShaderEntry(OstrelShaderNetwork::GetGvC4DShaderId(node));
+        if (!row) return 0;
+        flags = row->flags;
+        break;
+      }
+      default: {
+        const Int32 typeId = OstrelShaderNetwork::GetGvShaderTypeId(node);
+        const auto entry = typeId != 0 ? FindShaderEntry(typeId) : std::nullopt;
+        if (!entry) return 0;
+        flags = entry->classification;
+        break;
+      }
+    }
+    const Int32 value = mask != 0 ? (flags & ~mask) : flags;
+    if (value != 256) return value;
+    for (GvNode* source : InputSources(node)) queue.push_back(source);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void OstrelShaderNetwork::CollectGvNodesRecursive(GvNode* node, std::vector<GvNode*>& list) {
+  // Iterative over siblings so that long flat networks do not deepen the stack.
+  for (; node; node = node->GetNext()) {
+    list.push_back(node);
+    CollectGvNodesRecursive(node->GetDown(), list);
+  }
+}
+
+void OstrelShaderNetwork::CollectGvNodes(GvNodeMaster* master, std::vector<GvNode*>& list) {
+  if (!master || !master->GetRoot()) return;
+  CollectGvNodesRecursive(master->GetRoot()->GetDown(), list);
+}
+
+void OstrelShaderNetwork::GetGvNodes(BaseList2D* object, std::vector<GvNode*>& list) {
+  CollectGvNodes(GetNodeMaster(object), list);
+}
+
+GvNode* OstrelShaderNetwork::GetGvNodeByIndex(GvNodeMaster* master, Int32 index) {
+  std::vector<GvNode*> nodes;
+  CollectGvNodes(master, nodes);
+  return index >= 0 && index < static_cast<Int32>(nodes.size()) ? nodes[static_cast<size_t>(index)] : nullptr;
+}
+
+void OstrelShaderNetwork::CollectSelectedGvNodes(GvNode* node, std::vector<GvNode*>& list) {
+  for (; node; node = node->GetNext()) {
+    if (node->GetSelectState()) list.push_back(node);
+    CollectSelectedGvNodes(node->GetDown(), list);
+  }
+}
+
+void OstrelShaderNetwork::CollectGvChildNodes(GvNodeMaster* master, std::vector<GvNode*>& list, GvNode* node) {
+  if (!node) node = master ? master->GetRoot() : nullptr;
+  if (node) CollectSelectedGvNodes(node->GetDown(), list);
+}
+
+GvNode* OstrelShaderNetwork::FindFirstSelectedGvNode(GvNode* node) {
+  for (; node; node = node->GetNext()) {
+    if (node->GetSelectState()) return node;
+    if (GvNode* below = FindFirstSelectedGvNode(node->GetDown())) return below;
+  }
+  return nullptr;
+}
+
+GvNode* OstrelShaderNetwork::GetFirstSelectedGvNode(GvNodeMaster* master) {
+  return master && master->GetRoot() ? FindFirstSelectedGvNode(master->GetRoot()->GetDown()) : nullptr;
+}
+
+void OstrelShaderNetwork::GetSelectedNodes(BaseMaterial* material, std::vector<OstrelShaderNode*>& list) {
+  if (!material) return;
+  if (IsShaderNetworkMaterial(material)) {
+    std::vector<GvNode*> selected;
+    CollectGvChildNodes(GetNodeMaster(material), selected, nullptr);
+    for (GvNode* node : selected) list.push_back(new OstrelGvShaderNode(node));
+    return;
+  }
+  // Node materials of the renderer's node space have no graph-view selection.
+  if (IsNodeMaterial(material)) return;
+  LogError("Unexpected material type in OstrelShaderNetwork::GetSelectedNodes: %s (%s)",
+           material->GetName().GetUtf8().c_str(), material->GetTypeName().GetUtf8().c_str());
+}
+
+GvNode* OstrelShaderNetwork::FindGvUpstreamNodeOfTypeFrom(GvNode* node, Int32 gvPluginId, Int32 typeId) {
+  if (!node) return nullptr;
+  if (Matches(node, gvPluginId, typeId)) return node;
+  for (GvNode* source : InputSources(node))
+    if (GvNode* hit = FindGvUpstreamNodeOfTypeFrom(source, gvPluginId, typeId)) return hit;
+  return nullptr;
+}
+
+GvNode* OstrelShaderNetwork::FindGvUpstreamNodeOfType(GvNodeMaster* master, Int32 gvPluginId, Int32 typeId,
+                                                      Int32 rootPortId) {
+  return FindGvUpstreamNodeOfTypeFrom(GetGvRootInputNode(master, rootPortId), gvPluginId, typeId);
+}
+
+void OstrelShaderNetwork::CollectGvUpstreamNodesOfType(GvNode* node, Int32 gvPluginId, Int32 typeId,
+                                                       std::vector<GvNode*>& list, Int32 portId) {
+  if (!node) return;
+  if (Matches(node, gvPluginId, typeId)) list.push_back(node);
+  for (GvNode* source : InputSources(node, portId)) CollectGvUpstreamNodesOfType(source, gvPluginId, typeId, list, -1);
+}
+
+void OstrelShaderNetwork::CollectGvUpstreamNodesOfTypeFromRoot(GvNodeMaster* master, Int32 gvPluginId, Int32 typeId,
+                                                               Int32 rootPortId, std::vector<GvNode*>& list) {
+  if (GvNode* start = GetGvRootInputNode(master, rootPortId))
+    CollectGvUpstreamNodesOfType(start, gvPluginId, typeId, list, -1);
+}
+
+void OstrelShaderNetwork::CollectGvInputNodes(GvNode* node, std::vector<GvNode*>& list) {
+  if (!node) return;
+  for (GvNode* source : InputSources(node)) {
+    if (Contains(list, source)) continue;
+    list.push_back(source);
+    CollectGvInputNodes(source, list);
+  }
+}
+
+void OstrelShaderNetwork::CollectGvInputNodeSet(GvNode* node, std::set<GvNode*>& set) {
+  if (!node) return;
+  for (GvNode* source : InputSources(node)) {
+    set.insert(source);
+    CollectGvInputNodeSet(source, set);
+  }
+}
+
+void OstrelShaderNetwork::CollectGvUpstream(const void* context, std::set<GvNode*>& set, GvNode* node) {
+  if (context && node) CollectGvInputNodeSet(node, set);
+}
+
+void OstrelShaderNetwork::CollectGvUpstream(std::set<GvNode*>& set, GvNode* node) {
+  if (node) CollectGvInputNodeSet(node, set);
+}
+
+void OstrelShaderNetwork::CollectGvDownstreamNodes(GvNode* node, std::set<GvNode*>& set) {
+  if (!node) return;
+  GvNodeMaster* master = node->GetNodeMaster();
+  GvNode* root = master ? master->GetRoot() : nullptr;
+  for (Int32 i = 0; i < node->GetOutPortCount(); ++i) {
+    GvPort* port = node->GetOutPort(i);
+    for (Int32 c = 0; c < port->GetNrOfConnections(); ++c) {
+      GvNode* target = nullptr;
+      GvPort* targetPort = nullptr;
+      if (!port->GetOutgoing(target, targetPort, c) || !target || target == root) continue;
+      set.insert(target);
+      CollectGvDownstreamNodes(target, set);
+    }
+  }
+}
+
+void OstrelShaderNetwork::CollectGvDownstreamNodes(GvNodeMaster* master, GvNode* node, std::set<GvNode*>& set) {
+  if (master && node) CollectGvDownstreamNodes(node, set);
+}
+
+void OstrelShaderNetwork::CollectGvUpstreamNodes(GvNodeMaster* master, std::set<GvNode*>& set, Int32 rootPortId) {
+  GvNode* root = master ? master->GetRoot() : nullptr;
+  if (!root) return;
+  for (Int32 i = 0; i < root->GetOutPortCount(); ++i) {
+    GvPort* port = root->GetOutPort(i);
+    if (rootPortId >= 0 && port->GetMainID() != rootPortId) continue;
+    GvNode* source = nullptr;
+    GvPort* sourcePort = nullptr;
+    if (!port->GetIncomingSource(source, sourcePort) || !source) continue;
+    set.insert(source);
+    CollectGvInputNodeSet(source, set);
+  }
+}
+
+void OstrelShaderNetwork::CollectGvUpstreamNodes(BaseList2D* object, std::set<GvNode*>& set, Int32 rootPortId) {
+  CollectGvUpstreamNodes(GetNodeMaster(object), set, rootPortId);
+}
+
+void OstrelShaderNetwork::GetGvNodesRootFirst(GvNodeMaster* master, std::vector<GvNode*>& list) {
+  GvNode* root = master ? master->GetRoot() : nullptr;
+  if (!root) return;
+  for (Int32 i = 0; i < root->GetOutPortCount(); ++i) {
+    GvNode* source = nullptr;
+    GvPort* sourcePort = nullptr;
+    if (!root->GetOutPort(i)->GetIncomingSource(source, sourcePort) || !source) continue;
+    if (!Contains(list, source)) list.push_back(source);
+    CollectGvInputNodes(source, list);
+  }
+  std::vector<GvNode*> all;
+  CollectGvNodes(master, all);
+  for (GvNode* node : all)
+    if (!Contains(list, node)) list.push_back(node);
+}
+
+void OstrelShaderNetwork::GetGvNodesRootFirst(BaseList2D* object, std::vector<GvNode*>& list) {
+  GetGvNodesRootFirst(GetNodeMaster(object), list);
+}
+
+GvNode* OstrelShaderNetwork::FindSelectedGvUpstreamNode(GvNode* node) {
+  if (!node) return nullptr;
+  std::deque<GvNode*> queue{node};
+  while (!queue.empty()) {
+    GvNode* current = queue.front();
+    queue.pop_front();
+    if (current->GetSelectState()) return current;
+    for (GvNode* source : InputSources(current)) queue.push_back(source);
+  }
+  return nullptr;
+}
+
+GvNode* OstrelShaderNetwork::FindSelectedGvUpstreamNodeFromRoot(GvNodeMaster* master, Int32 rootPortId) {
+  return FindSelectedGvUpstreamNode(GetGvRootInputNode(master, rootPortId));
+}
+
+bool OstrelShaderNetwork::IsUpstreamOfGvRootPort(GvNodeMaster* master, GvNode* node, Int32 rootPortId) {
+  GvNode* source = GetGvRootInputNode(master, rootPortId);
+  if (!source || !node) return false;
+  if (source == node) return true;
+  std::vector<GvNode*> gathered;
+  std::vector<GvNode*> layer{source};
+  while (!layer.empty()) {
+    std::vector<GvNode*> next;
+    for (GvNode* n : layer)
+      for (GvNode* input : InputSources(n)) {
+        if (Contains(gathered, input)) continue;
+        gathered.push_back(input);
+        next.push_back(input);
+      }
+    layer.swap(next);
+  }
+  return Contains(gathered, node);
+}
+
+Int32 OstrelShaderNetwork::GetGvRootShaderFlags(GvNodeMaster* master, Int32 rootPortId, Int32 mask) {
+  std::vector<const GvNodeMaster*> chain;
+  return RootShaderFlags(master, rootPortId, mask, chain);
+}

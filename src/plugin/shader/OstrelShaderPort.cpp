@@ -1,0 +1,39 @@
+#include "plugin/shader/OstrelShaderPort.h"
+
+#include "c4d_graphview.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+
+OstrelShaderPort::OstrelShaderPort(GvNode* gvNode, GvPort* gvPort)
+    : ownsNode(true), node(new OstrelGvShaderNode(gvNode)), param(gvPort ? gvPort->GetMainID() : 0) {}
+
+OstrelShaderPort::OstrelShaderPort(GvNode* gvNode, Int32 portId)
+    : ownsNode(true), node(new OstrelGvShaderNode(gvNode)), param(portId) {}
+
+OstrelShaderPort::OstrelShaderPort(const OstrelShaderPort& other) { CopyFrom(other); }
+
+OstrelShaderPort& OstrelShaderPort::operator=(const OstrelShaderPort& other) {
+  if (this != &other) {
+    Release();
+    CopyFrom(other);
+  }
+  return *this;
+}
+
+OstrelShaderPort::~OstrelShaderPort() { Release(); }
+
+void OstrelShaderPort::CopyFrom(const OstrelShaderPort& other) {
+  if (other.ownsNode && other.node) {
+    node = other.node->Clone();
+    ownsNode = true;
+  } else {
+    node = other.node;
+    ownsNode = other.ownsNode;
+  }
+  param = other.param;
+}
+
+void OstrelShaderPort::Release() {
+  if (ownsNode) delete node;
+  node = nullptr;
+  ownsNode = false;
+}
