@@ -38,21 +38,26 @@ Bool RegularExprParser::FindFirst(const String& text, Int32 mode, Bool caseSensi
   if (!_compiled) return false;
   const std::string& subject = text.GetUtf8();
   const std::size_t n = subject.size();
+  auto matches = [&](const Item& item, char c) {
+    return item.any || Fold(c, caseSensitive) == Fold(item.c, caseSensitive);
+  };
   // reach[j]: the items matched so far can end at text position j (for one start).
   auto longestFrom = [&](std::size_t start) -> long {
     std::vector<char> reach(n + 1, 0);
     reach[start] = 1;
     for (const Item& item : _items) {
       std::vector<char> next(n + 1, 0);
-      for (std::size_t j = start; j <= n; ++j) {
-        if (!reach[j]) continue;
-        if (item.repeat) {
-          next[j] = 1;
-          for (std::size_t k = j; k < n && (item.any || Fold(subject[k], caseSensitive) == Fold(item.c, caseSensitive)); ++k)
-            next[k + 1] = 1;
-        } else if (j < n && (item.any || Fold(subject[j], caseSensitive) == Fold(item.c, caseSensitive))) {
-          next[j + 1] = 1;
+      if (item.repeat) {
+        // Reachable from any earlier reachable position over a run of matching characters.
+        bool run = false;
+        for (std::size_t j = start; j <= n; ++j) {
+          run = run || reach[j];
+          next[j] = run;
+          if (j < n && !matches(item, subject[j])) run = false;
         }
+      } else {
+        for (std::size_t j = start; j < n; ++j)
+          if (reach[j] && matches(item, subject[j])) next[j + 1] = 1;
       }
       reach.swap(next);
     }
