@@ -15,6 +15,7 @@
 #include "plugin/CommandLine.h"
 #include "plugin/DefaultShortcuts.h"
 #include "plugin/OstrelPreferences.h"
+#include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/RendererReload.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
@@ -138,6 +139,9 @@ void StartActivity() {
 
 bool EndActivity() {
   if (!PluginInitialized) return true;
+  // The preferences may change before the next activity: drop the preference-driven colour
+  // manager's temporary video post.
+  OstrelPreferencesColorManager::Get().Invalidate();
   GePluginMessage(kModulesEndMessage, nullptr);
   ModuleManager::GetInstance().Clear();
   return false;
@@ -172,6 +176,7 @@ bool PluginStart() {
   RegisterSharedDescriptions();
   RegisterIconsFromFiles();
   ResetShaderCategoryColors();
+  OstrelPreferences::Register();
   RegisterSharedDescription(kOptionsDescription);
 
   // Other plug-ins register their translator modules with the extension libraries now; they

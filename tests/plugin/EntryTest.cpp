@@ -131,6 +131,27 @@ TEST_F(Entry, StartResetsTheShaderCategoryColorsAndStoresThePreferenceVersion) {
   EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
 }
 
+TEST_F(Entry, StartRegistersThePreferencesPage) {
+  ASSERT_EQ(InitSystem(2024400), 1);
+  ASSERT_EQ(Message(C4DPL_INIT_SYS_MSG), 1);  // reads the plug-in's resources
+  ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+  const BasePlugin* page = FindPlugin(ID_OSTREL_PREFERENCES, PLUGINTYPE_PREFS);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetName(), String("Ostrel"));
+
+  // A fresh installation: the page fills the empty container with its defaults.
+  hosttest::ResetLibrariesAndPreferences();
+  {
+    hosttest::PrefsPageWindow window(ID_OSTREL_PREFERENCES);
+    ASSERT_TRUE(window.Initialized());
+  }
+  const BaseContainer* preferences = GetOstrelPreferences();
+  EXPECT_EQ(preferences->GetInt32(POSTREL_COLOR_MANAGER), static_cast<Int32>(HashName("color_manager_default")));
+  EXPECT_EQ(preferences->GetString(POSTREL_MATERIAL_PREVIEW_SCENE), String("Ostrel Sphere"));
+  EXPECT_TRUE(preferences->GetString(POSTREL_DEFAULT_DENOISER_NOTE).IsPopulated());
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+}
+
 TEST_F(Entry, MessagesOutsideTheTableAreNotHandled) {
   ASSERT_EQ(InitSystem(2024400), 1);
   EXPECT_EQ(Message(0), 1);

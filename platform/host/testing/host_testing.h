@@ -9,3 +9,4 @@
 #include "host_testing_graphview.h"
 #include "host_testing_scripts.h"
 #include "host_testing_netrender.h"
+#include "host_testing_prefs.h"

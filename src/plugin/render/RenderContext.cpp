@@ -64,11 +64,11 @@ BaseList2D* RenderContext::ResolveLink(Int32 id, BaseList2D* element) const {
 }
 
 AbstractTranslator* RenderContext::FindTranslator(const BaseList2D* element) const {
-  return translationGraph ? translationGraph->FindByElement(element) : nullptr;
+  return _translationGraph ? _translationGraph->FindByElement(element) : nullptr;
 }
 
 AbstractTranslator* RenderContext::FindGeometryTranslator(const OtNode* node) const {
-  return translationGraph ? translationGraph->FindByNode(node) : nullptr;
+  return _translationGraph ? _translationGraph->FindByNode(node) : nullptr;
 }
 
 std::string RenderContext::MakeUniqueName(const char* base) {
