@@ -21,7 +21,6 @@ constexpr const char* kDefaultKindDisplayView = "ACES 1.0 SDR-video (sRGB)";
 constexpr const char* kDefaultKindAlternateView = "Un-tone-mapped (sRGB)";
 constexpr const char* kUtilityLinearSrgb = "Utility - Linear - sRGB";
 constexpr const char* kOutputSrgb = "Output - sRGB";
-constexpr Int32 kFirstHost2024Version = 2024000;
 
 // Query results shared by every manager, keyed by configuration path.
 struct ColorConfigCache {
@@ -229,6 +228,10 @@ bool OstrelColorManager::IsDisplayViewEnabled() {
 }
 
 ColorConfigState QueryCoreColorManager(OstrelColorManager& manager) {
+  // The session mutex is not recursive and stays held through the query: whatever begins a
+  // session of its own on the way is done first.
+  C4DOxColorManagers::GetInstance(true);
+  manager.GetRenderSettings();
   ColorConfigState state;
   const LockedRendererSession session;
   OtUniverse* universe = nullptr;
@@ -330,8 +333,10 @@ bool IsNonHostColorManagerKind(Int32 kind) { return !IsHostColorManagerKind(kind
 
 bool HasRendererDisplayViews(Int32 kind) {
   if (IsBuiltinColorManagerKind(kind)) return false;
-  return !(IsHostColorManagerKind(kind) && GetC4DVersion() >= kFirstHost2024Version);
+  return !(IsHostColorManagerKind(kind) && IsHost2024OrLater());
 }
+
+bool IsHost2024OrLater() { return GetC4DVersion() > 2023999; }
 
 std::string AppendInParentheses(const std::string& name, const std::string& detail) {
   return name + " (" + detail + ")";

@@ -10,3 +10,4 @@
 #include "host_testing_nodes.h"
 #include "host_testing_scripts.h"
 #include "host_testing_netrender.h"
+#include "host_testing_prefs.h"
