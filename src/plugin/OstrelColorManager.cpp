@@ -9,6 +9,9 @@
 #include "c4d.h"
 #include "ox/ox.h"
 #include "plugin/registry/C4DOxColorManagers.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/translators/ColorManagerTranslator.h"
+#include "plugin/translators/TranslatorUtil.h"
 #include "plugin/util/ColorProfiles.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/RendererFolders.h"
@@ -21,7 +24,6 @@ constexpr const char* kDefaultKindDisplayView = "ACES 1.0 SDR-video (sRGB)";
 constexpr const char* kDefaultKindAlternateView = "Un-tone-mapped (sRGB)";
 constexpr const char* kUtilityLinearSrgb = "Utility - Linear - sRGB";
 constexpr const char* kOutputSrgb = "Output - sRGB";
-constexpr Int32 kFirstHost2024Version = 2024000;
 
 // Query results shared by every manager, keyed by configuration path.
 struct ColorConfigCache {
@@ -115,6 +117,18 @@ void CollectSpaces(const OtNode* node, OtString family, std::set<std::string>& a
     all.insert(name);
     if (list) list->push_back(name);
   }
+}
+
+// Builds the translator's parameter records of the settings' colour-manager entry.
+void PrepareEntryRecords(BaseVideoPost* videoPost) {
+  const BaseContainer* settings = videoPost ? videoPost->GetDataInstance() : nullptr;
+  if (!settings) return;
+  const Int32 kind = settings->GetInt32(kColorManagerKindId, kColorManagerDefault);
+  if (IsDefaultColorManagerKind(kind)) return;
+  const std::string entry = IsBuiltinColorManagerKind(kind) || IsHostColorManagerKind(kind)
+                                ? std::string("color_manager_ocio")
+                                : StringToStdString(C4DOxColorManagers::GetInstance(true)->GetEntryName(kind));
+  if (!entry.empty()) SharedTranslatorUtil()->GetEntryParameters(entry.c_str());
 }
 
 // Holds the renderer session mutex from begin to end, also when the query throws.
@@ -214,8 +228,23 @@ void OstrelColorManager::Update() {
 void OstrelColorManager::CreateCoreColorManager(OtUniverse*& universe, OtNode*& node) {
   universe = OxUniverse();
   node = nullptr;
-  // Waits for the colour-manager translator: until it exists every kind answers with the
-  // core's default colour manager.
+  BaseVideoPost* videoPost = GetRenderSettings();
+  const BaseContainer* settings = videoPost ? videoPost->GetDataInstance() : nullptr;
+  if (settings && !IsDefaultColorManagerKind(settings->GetInt32(kColorManagerKindId, kColorManagerDefault))) {
+    // The node comes from the translator the render's options use, in a context of its own;
+    // the node outlives both in the universe.
+    RenderContext context;
+    context.SetDocument(GetDocument());
+    context.universe = universe;
+    context.FinishSetup();
+    ColorManagerTranslator translator(videoPost, &context);
+    translator.CreateNode();
+    node = translator.GetNode();
+    if (node) {
+      translator.PrepareMotionKeys(1);
+      translator.Export(0);
+    }
+  }
   OxNodeSetPtr(OxUniverseGetOptions(universe), "color_manager", node);
 }
 
@@ -229,6 +258,10 @@ bool OstrelColorManager::IsDisplayViewEnabled() {
 }
 
 ColorConfigState QueryCoreColorManager(OstrelColorManager& manager) {
+  // The session mutex is not recursive and stays held through the query: whatever begins a
+  // session of its own on the way is done first.
+  C4DOxColorManagers::GetInstance(true);
+  PrepareEntryRecords(manager.GetRenderSettings());
   ColorConfigState state;
   const LockedRendererSession session;
   OtUniverse* universe = nullptr;
@@ -330,8 +363,10 @@ bool IsNonHostColorManagerKind(Int32 kind) { return !IsHostColorManagerKind(kind
 
 bool HasRendererDisplayViews(Int32 kind) {
   if (IsBuiltinColorManagerKind(kind)) return false;
-  return !(IsHostColorManagerKind(kind) && GetC4DVersion() >= kFirstHost2024Version);
+  return !(IsHostColorManagerKind(kind) && IsHost2024OrLater());
 }
+
+bool IsHost2024OrLater() { return GetC4DVersion() > 2023999; }
 
 std::string AppendInParentheses(const std::string& name, const std::string& detail) {
   return name + " (" + detail + ")";

@@ -188,6 +188,8 @@ bool IsCustomColorManagerKind(Int32 kind);
 bool IsKnownColorManagerKind(Int32 kind);
 bool IsNonHostColorManagerKind(Int32 kind);
 bool HasRendererDisplayViews(Int32 kind);
+// The host is version 2024 or later (its colour management then owns the display views).
+bool IsHost2024OrLater();
 
 // "name (detail)", and back: the name before the last "(" and the detail inside the last
 // parentheses; without both, name = text and detail is left as it was.

@@ -15,8 +15,10 @@
 #include "plugin/CommandLine.h"
 #include "plugin/DefaultShortcuts.h"
 #include "plugin/OstrelPreferences.h"
+#include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/RendererReload.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/registry/OstrelFonts.h"
 #include "plugin/util/RendererSession.h"
@@ -109,9 +111,12 @@ void RegisterIconsFromFiles() {
 }
 
 void ResetLoadedRendererSession() {
-  // Folders collected before "main" existed lack its plug-ins and metadata.
+  // Folders collected before "main" existed lack its plug-ins and metadata; the AOV
+  // registry is rebuilt with them at once, on this (the main) thread.
   RendererSessionState& state = RendererSessionState::Get(false);
-  if (state.loaded) state.Reset();
+  if (!state.loaded) return;
+  state.Reset();
+  C4DOxAovs::GetInstance(true);
 }
 
 void StorePreferenceVersion() {
@@ -134,6 +139,9 @@ void StartActivity() {
 
 bool EndActivity() {
   if (!PluginInitialized) return true;
+  // The preferences may change before the next activity: drop the preference-driven colour
+  // manager's temporary video post.
+  OstrelPreferencesColorManager::Get().Invalidate();
   GePluginMessage(kModulesEndMessage, nullptr);
   ModuleManager::GetInstance().Clear();
   return false;
@@ -168,6 +176,7 @@ bool PluginStart() {
   RegisterSharedDescriptions();
   RegisterIconsFromFiles();
   ResetShaderCategoryColors();
+  OstrelPreferences::Register();
   RegisterSharedDescription(kOptionsDescription);
 
   // Other plug-ins register their translator modules with the extension libraries now; they
@@ -219,7 +228,10 @@ bool PluginMessage(Int32 id, void* data) {
 }
 
 void PluginEnd() {
+  // Ended: a later start of the module begins from nothing.
+  PluginStarted = false;
   if (!PluginInitialized) return;
+  PluginInitialized = false;
   RendererSessionState::Get(false).Reset();
   if (OstrelFonts* fonts = OstrelFonts::GetInstance(false)) fonts->Clear();
 }

@@ -11,14 +11,20 @@
 #include "plugin/OstrelColorManager.h"
 #include "plugin/util/ColorProfiles.h"
 #include "plugin/util/RendererSession.h"
-#include "support/RendererVideoPost.h"
+#include "plugin/OstrelRenderer.h"
 
 inline const std::string kSupportConfigs = std::string(TAMRIK_SOURCE_DIR) + "/tests/support/ocio/";
+
+// The renderer's video post, registered as a freshly started host would have it.
+inline void RegisterOstrelRenderer() {
+  static const Bool registered = HostTestRegisterForProcess([] { return OstrelRenderer::Register(); });
+  (void)registered;
+}
 
 class ColorManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterBareRendererVideoPost();
+    RegisterOstrelRenderer();
     doc = BaseDocument::Alloc();
     InsertBaseDocument(doc);
     SetActiveDocument(doc);

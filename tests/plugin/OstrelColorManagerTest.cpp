@@ -79,7 +79,7 @@ TEST_F(ColorManagerTest, HostKindFollowsTheDocument) {
   detached.SetRenderSettings(loose);
   const int before = OxTestingColorManagerListQueries();
   EXPECT_EQ(detached.GetDisplayView(), "view from settings");
-  EXPECT_EQ(detached.GetAlternateView(), "view from settings");
+  EXPECT_EQ(detached.GetAlternateView(), "Un-tone-mapped (sRGB)");
   const int afterFirst = OxTestingColorManagerListQueries();
   EXPECT_GT(afterFirst, before);
   detached.Invalidate();

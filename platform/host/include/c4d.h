@@ -23,6 +23,7 @@
 #include "c4d_layers.h"
 #include "c4d_modeling.h"
 #include "c4d_nodedata.h"
+#include "c4d_prefs.h"
 #include "c4d_registry.h"
 #include "c4d_hyperfile.h"
 #include "c4d_hosttypes.h"

@@ -9,6 +9,7 @@
 #include "c4d_types.h"
 
 class BaseBitmap;
+class PrefsDialogObject;
 
 enum PLUGINTYPE : Int32 {
   PLUGINTYPE_ANY = 0,
@@ -69,6 +70,8 @@ struct PluginRegistration {
   std::function<void(BaseList2D*)> initDefaults;
   // Free-form extra values of a kind (saver suffix, preference parent and sort, ...).
   BaseContainer extra;
+  // Preference pages: builds the page object.
+  PrefsDialogObject* (*prefsAllocator)() = nullptr;
 };
 
 // A registered plug-in as the host lists it.

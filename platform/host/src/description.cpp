@@ -78,6 +78,13 @@ bool ParseNumber(const std::string& text, Float& value) {
   return errno == 0 && end == text.c_str() + text.size();
 }
 
+// The whole part of a number that an Int32 can hold; false for NaN and numbers beyond its range.
+bool ToInt32(Float number, Int32& value) {
+  if (!(number > -2147483649.0 && number < 2147483648.0)) return false;
+  value = static_cast<Int32>(number);
+  return true;
+}
+
 bool ParseVector(const std::string& text, Vector& value) {
   std::istringstream in(text);
   std::string x, y, z, rest;
@@ -91,10 +98,12 @@ bool ToValue(Int32 dtype, const std::string& text, GeData& value) {
   Vector vector;
   switch (dtype) {
     case DTYPE_BOOL:
-    case DTYPE_LONG:
-      if (!ParseNumber(text, number) || number != static_cast<Int32>(number)) return false;
-      value = GeData(static_cast<Int32>(number));
+    case DTYPE_LONG: {
+      Int32 whole = 0;
+      if (!ParseNumber(text, number) || !ToInt32(number, whole) || number != whole) return false;
+      value = GeData(whole);
       return true;
+    }
     case DTYPE_REAL:
       if (!ParseNumber(text, number)) return false;
       value = GeData(number);
@@ -137,11 +146,12 @@ BaseContainer SettingsOf(const DescriptionResource& resource, const DescriptionR
                                                       {"MAXSLIDER", DESC_MAXSLIDER}};
   for (const auto& [key, text] : item.settings) {
     Float number = 0.0;
+    Int32 whole = 0;
     if (const auto limit = limits.find(key); limit != limits.end()) {
-      if (!ParseNumber(text, number))
+      if (!ParseNumber(text, number) || (dtype == DTYPE_LONG && !ToInt32(number, whole)))
         complain(key, text);
       else if (dtype == DTYPE_LONG)
-        settings.SetInt32(limit->second, static_cast<Int32>(number));
+        settings.SetInt32(limit->second, whole);
       else
         settings.SetFloat(limit->second, number);
     } else if (key == "UNIT") {
@@ -153,8 +163,8 @@ BaseContainer SettingsOf(const DescriptionResource& resource, const DescriptionR
     } else if (key == "HIDE" || key == "HIDDEN") {
       settings.SetBool(DESC_HIDE, text != "0");
     } else if (key == "CUSTOMGUI") {
-      if (ParseNumber(text, number))
-        settings.SetInt32(DESC_CUSTOMGUI, static_cast<Int32>(number));
+      if (ParseNumber(text, number) && ToInt32(number, whole))
+        settings.SetInt32(DESC_CUSTOMGUI, whole);
       else
         complain(key, text);
     }

@@ -51,7 +51,10 @@ C4DOxParam::C4DOxParam(const C4DOxParam& other)
       extension(other.extension ? other.extension->Clone() : nullptr),
       guiProperties(other.guiProperties ? other.guiProperties->Clone() : nullptr),
       portVisibleOnNewNode(other.portVisibleOnNewNode),
-      mainPort(other.mainPort) {}
+      mainPort(other.mainPort),
+      requiredClassification(other.requiredClassification),
+      choices(other.choices),
+      savePathSuffix(other.savePathSuffix) {}
 
 bool C4DOxParam::IsLinkable() const {
   if (linkableSet) return linkable;

@@ -113,6 +113,12 @@ public:
   std::unique_ptr<AbstractGuiProperties> guiProperties;
   bool portVisibleOnNewNode = false;
   bool mainPort = false;
+  // Shader classification bits a linked shader must have (0: any).
+  Int32 requiredClassification = 0;
+  // Texts of a combobox's choices by value.
+  BaseContainer choices;
+  // Appended to a save path before its tokens are expanded.
+  std::string savePathSuffix;
 
 protected:
   // Deep copy (extension and GUI properties cloned); used by Clone.

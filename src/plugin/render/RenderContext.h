@@ -10,6 +10,8 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
+#include "plugin/OstrelColorManager.h"
+#include "plugin/util/PathResolver.h"
 
 class AbstractTranslator;
 class BaseDocument;
@@ -66,6 +68,43 @@ public:
   // Human-readable name of the render kind ("Picture Viewer", "IPR", ...).
   String GetRenderKindName() const;
 
+  // The owning renderer's registry of translators (not owned): it maps host elements to
+  // their translators.
+  void SetTranslationGraph(TranslationGraph* graph) { _translationGraph = graph; }
+  TranslationGraph* GetTranslationGraph() const { return _translationGraph; }
+  // Factor from document units to renderer units.
+  void SetUnitScale(Float scale) { _unitScale = scale; }
+  Float GetUnitScale() const { return _unitScale; }
+  // Motion keys of the job.
+  void SetMotionKeyCount(Int32 count) { _motionKeyCount = count; }
+  Int32 GetMotionKeyCount() const { return _motionKeyCount; }
+  // The interactive render re-exports the changed parts of the scene.
+  void SetSceneUpdate(bool on) { _sceneUpdate = on; }
+  bool IsSceneUpdate() const { return _sceneUpdate; }
+  // The interactive update pass is running (translators' dirty tests read it).
+  void SetApplyingChanges(bool on) { _applyingChanges = on; }
+  bool IsApplyingChanges() const { return _applyingChanges; }
+  // Material, operator and imager exports write shader graphs by themselves.
+  void SetShaderGraphExport(bool on) { _shaderGraphExport = on; }
+  bool IsShaderGraphExport() const { return _shaderGraphExport; }
+  // Path resolution of the job searches the search folders.
+  void SetPathSearch(bool on) { _pathSearch = on; }
+  bool IsPathSearch() const { return _pathSearch; }
+  // Eye of the current frame of a stereo render: 0 none, 1 left, 2 right.
+  void SetStereoEye(Int32 eye) { _stereoEye = eye; }
+  Int32 GetStereoEye() const { return _stereoEye; }
+  // Folders in which translators found files, for the options' search paths.
+  void AddTexturePath(const std::string& folder) { _texturePaths.insert(folder); }
+  const std::set<std::string>& GetTexturePaths() const { return _texturePaths; }
+  // The job's colour management and path resolution.
+  OstrelColorManager& GetColorManager() { return _colorManager; }
+  PathResolver& GetPathResolver() { return _pathResolver; }
+  // For material previews the host's active document, else GetDocument.
+  BaseDocument* GetPreviewDocument() const;
+  // Prepares the path resolver with the texture and procedural search folders of the
+  // document and the video post; run once kind, document and video post are set.
+  void FinishSetup();
+
   // The job's kind tests.
   bool IsMaterialPreview() const { return renderKind == kMaterialPreview || renderKind == kNodeMaterialPreview; }
   bool IsTeamRender() const { return renderKind == kTeamRender; }
@@ -74,7 +113,7 @@ public:
   bool GetVideoPostSettingAt(Int32 id) const;
   // The video post's motion-blur switch.
   bool IsMotionBlurEnabledAt() const;
-  bool HasMotionSteps() const { return motionKeyCount > 1; }
+  bool HasMotionSteps() const { return _motionKeyCount > 1; }
 
   // The element linked under the id in the element's settings (the operator container of a
   // graph-view node), resolved in the element's own document; null for a null element.
@@ -99,22 +138,21 @@ public:
   OtUniverse* universe = nullptr;
   OtRenderSession* renderSession = nullptr;
   Int32 deviceOverride = -1;  // -1 none, 0 CPU, 1 GPU (command line)
-  // The owning renderer's registry of translators; not owned.
-  TranslationGraph* translationGraph = nullptr;
-  Float unitScale = 1.0;    // document units to renderer units
-  Int32 motionKeyCount = 1;  // motion keys of the job
-  bool sceneUpdate = false;       // the interactive render re-exports changed parts
-  bool applyingChanges = false;   // the interactive update pass is running
-  bool shaderGraphExport = false;  // material, operator and imager exports
-  bool searchPaths = true;         // path resolution searches the search folders
-  Int32 stereoEye = 0;             // 0 none, 1 left, 2 right
-  // Folders translators found files in, for the options' search paths.
-  std::set<std::string> texturePaths;
-
 private:
   BaseDocument* _document = nullptr;
   BaseVideoPost* _videoPost = nullptr;
   RenderLogRecord _logRecord;
+  TranslationGraph* _translationGraph = nullptr;
+  Float _unitScale = 1.0;
+  Int32 _motionKeyCount = 1;
+  bool _sceneUpdate = false;
+  bool _applyingChanges = false;
+  bool _shaderGraphExport = false;
+  bool _pathSearch = true;
+  Int32 _stereoEye = 0;
+  std::set<std::string> _texturePaths;
+  OstrelColorManager _colorManager;
+  PathResolver _pathResolver;
   std::mutex _nameMutex;  // guards _nodeNameCounters
   std::unordered_map<std::string, uint32_t> _nodeNameCounters;
 };

@@ -16,6 +16,7 @@
 class GvNode;
 class GvNodeMaster;
 class GvPort;
+class OstrelGvShaderNetwork;
 class OstrelShaderNode;
 class OstrelShaderParam;
 class TextureTag;
@@ -156,4 +157,17 @@ public:
   static BaseMaterial* AllocPreferredMaterial(const String& name);
   static void RefreshGvNodeColors(BaseMaterial* material);
   static void RefreshAllGvNodeColors(BaseDocument* doc);
+
+  // ---- snapshots
+  // Column layout: every node to the left of the node it feeds, stacked 20 units apart,
+  // the start node (else the nodes feeding only the root) centred at (x, y).
+  static void LayoutGvNodes(const OstrelGvShaderNetwork& snapshot, const std::vector<GvNode*>& nodes, GvNode* startNode,
+                            Int32 x, Int32 y);
+  // Copies the snapshot's nodes into the master and rebuilds their connections and root
+  // connections among the copies. With keepRelativePositions the copies keep their
+  // distances to the reference node (the surface source, else the first node), which lands
+  // where the host puts a node created at (x, y); otherwise each copy lands where its
+  // source is. The snapshot's own nodes are left untouched.
+  static void PasteGvNodes(GvNodeMaster* master, const OstrelGvShaderNetwork& snapshot, bool keepRelativePositions,
+                           Int32 x, Int32 y, std::vector<GvNode*>& newNodes);
 };

@@ -97,6 +97,10 @@ public:
   // map; the node is left to its universe.
   virtual ~AbstractTranslator();
   virtual bool IsEnabled();
+  // The text a STRING parameter gets: file names resolved, search paths expanded, names
+  // made safe, by the parameter's GUI kind.
+  virtual std::string GetParameterString(const BaseContainer* container, const GeData* value, const C4DOxParam* param,
+                                         bool throughElement);
   // Asked of the translators of an object's ancestors by IsEnabled.
   virtual bool ShouldExportChild(BaseList2D* child);
   virtual Int32 GetObjectKind() const { return kObjectKindOther; }
@@ -161,6 +165,32 @@ public:
   virtual void StoreDirtySnapshot();
   virtual TranslatorUtil* GetTranslatorUtil();
   virtual TagTranslatorUtil* GetTagTranslatorUtil();
+  // A host file name resolved for the renderer; folders where a search found it are kept
+  // for the options' texture search path.
+  virtual Filename ResolveFilename(const Filename& file);
+  // Values of an ARRAY parameter at a key: never more than one key's elements.
+  virtual void ExportArrayParameter(OtNode* node, BaseList2D* element, const C4DOxParam* param, Int32 hostId,
+                                    bool throughElement, Int32 key, const BaseContainer* container);
+  // The ray-visibility mask of a visibility parameter; -1 without one.
+  virtual Int32 GetEnumValue(BaseList2D* element, const C4DOxParam* param, const BaseContainer* container);
+  virtual void ExportEnumParameter(OtNode* node, BaseList2D* element, const C4DOxParam* param, Int32 key,
+                                   const BaseContainer* container);
+  // A parameter of the own element onto the own node at key 0.
+  virtual void ExportParameterByName(const char* name, Int32 hostId, bool throughElement);
+  // One parameter. The value is read from the container (or the element's settings), or
+  // asked of the element when throughElement is set.
+  virtual void ExportParameter(OtNode* node, BaseList2D* element, const C4DOxParam* param, Int32 hostId,
+                               bool throughElement, Int32 key, const BaseContainer* container);
+  virtual void ExportParameterWithId(OtNode* node, BaseList2D* element, const C4DOxParam* param, bool throughElement,
+                                     Int32 key, const BaseContainer* container);
+  virtual void ExportParameterByNameTo(OtNode* node, const char* name, BaseList2D* element, Int32 hostId,
+                                       bool throughElement, Int32 key, const BaseContainer* container);
+  // Every shown parameter of the entry onto the own node.
+  virtual void ExportEntryParameters(TranslatorUtil* util, const char* entry, BaseList2D* element, Int32 key);
+  // Every shown parameter of the node's entry from a container.
+  virtual void ExportEntryParametersTo(TranslatorUtil* util, OtNode* node, const BaseContainer* container, Int32 key);
+  virtual void ExportNodeParameters(TranslatorUtil* util, OtNode* node, BaseList2D* element, Int32 key);
+  virtual void ExportAllParameters(OtNode* node, BaseList2D* element, Int32 key);
   virtual void ReadDirtyChecksums();
   virtual bool NeedsRebuild();
   virtual bool IsNodeEntryChanged();
@@ -228,6 +258,11 @@ public:
     _presetNodeName = name ? name : "";
   }
 
+  // ---- Parameters. ----
+  // Finds the descriptor of the node's entry by renderer name and exports it.
+  void ExportNamedParameter(OtNode* node, const char* name, BaseList2D* element, Int32 hostId, bool throughElement,
+                            Int32 key, const BaseContainer* container);
+
   // ---- Matrices. ----
   // Writes the matrix into the node's "matrix" key and pre-fills the later keys.
   void ExportMatrixKey(const Matrix& hostMatrix, Int32 key);
@@ -281,6 +316,21 @@ public:
   void SetRebuildTracking(bool on) { _rebuildTracking = on; }
 
 protected:
+  // Parameter export steps.
+  Vector ToRenderingColor(const Vector& color, const C4DOxParam* param);
+  bool ReadColor(OtNode* node, BaseList2D* element, const C4DOxParam* param, const GeData& value, ColorA& color,
+                 bool& managed);
+  BaseList2D* LinkedElement(BaseList2D* element, const BaseContainer* container, Int32 id, bool throughElement);
+  void ExportElementLink(OtNode* node, BaseList2D* element, const C4DOxParam* param, Int32 hostId,
+                         bool throughElement, const BaseContainer* container);
+  void ExportShaderLinkRecord(OtNode* node, BaseList2D* element, const C4DOxParam* param, Int32 hostId,
+                              const BaseContainer* container);
+  void ExportNodeList(OtNode* node, BaseList2D* element, const C4DOxParam* param, Int32 hostId,
+                      const BaseContainer* container);
+  bool WriteArrayElement(OtArray* array, uint32_t index, BaseList2D* element, const C4DOxParam* param,
+                         Int32 elementType, const GeData& value);
+  Float ScaledFloat(const C4DOxParam* param, Float value) const;
+
   // The element link resolved as the element now: without document for a cache element,
   // else in the job's document.
   BaseList2D* ResolveElementLink() const;

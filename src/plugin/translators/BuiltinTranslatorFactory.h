@@ -1,5 +1,5 @@
 // The translator factory of the built-in module: the system's own translator for a host
-// element, by the element's type.
+// element, by the element's kind and type. Each kind has a table of rows (type → class).
 #pragma once
 
 class AbstractTranslator;
@@ -8,3 +8,10 @@ class RenderContext;
 
 // Null when the system has no translator for the element; the user data is not read.
 AbstractTranslator* BuiltinTranslatorFactory(BaseList2D* element, RenderContext* context, void* userData);
+
+// The factories of each kind; null for a null element or a type without translator.
+AbstractTranslator* CreateObjectTranslator(BaseList2D* element, RenderContext* context);
+AbstractTranslator* CreateShaderTranslator(BaseList2D* element, RenderContext* context);
+AbstractTranslator* CreateMaterialTranslator(BaseList2D* element, RenderContext* context);
+AbstractTranslator* CreateTagTranslator(BaseList2D* element, RenderContext* context);
+AbstractTranslator* CreateShaderNodeTranslator(BaseList2D* node, RenderContext* context);

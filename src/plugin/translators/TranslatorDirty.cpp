@@ -67,7 +67,7 @@ void AbstractTranslator::StoreDirtySnapshot() {
 
 bool AbstractTranslator::IsDirty() {
   if (!_dirtyTracking) return false;
-  if (_context && _context->applyingChanges && _updateFlags > 0) return true;
+  if (_context && _context->IsApplyingChanges() && _updateFlags > 0) return true;
   if (_dirtyFlags == kDirtyNotComputed) {
     _dirtyFlags = 0;
     if (_cacheIdentity || _needsRefresh) RefreshElement();

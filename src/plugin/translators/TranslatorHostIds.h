@@ -15,3 +15,56 @@ enum : Int32 {
   // The renderer video post.
   kOstrelRendererId = 1029988,
 };
+
+// Object types that have translators of their own or that the factory turns away.
+enum : Int32 {
+  kPhysicalSkyObjectId = 1011146,
+  kThinkingParticlesGeometryId = 1001414,
+  kTurbulenceFdContainerId = 1023131,
+  kXpSystemId = 1027133,
+  kXpIgnoredObjectId = 1027397,
+  kXpTrailId = 1027501,
+  kXpGeneratorId = 1027654,
+  kXpGroupId = 1029007,
+  kOstrelDriverObjectId = 1030141,
+  kOstrelAovObjectId = 1030369,
+  kThinkingParticlesGroupId = 1030371,
+  kOstrelLightObjectId = 1030424,
+  kOstrelProceduralObjectId = 1032509,
+  kOstrelVolumeObjectId = 1033693,
+  kOstrelSkyObjectId = 1034624,
+  kXpExplosiaFxId = 1039162,
+  kVolumeObjectId = 1039858,
+  kVolumeLoaderId = 1039866,
+  kVolumeSetId = 1039867,
+  kOstrelOperatorObjectId = 1040497,
+  kOstrelScatterObjectId = 1055097,
+  kIgnoredObjectId = 1055723,
+  kPyroOutputId = 1059580,
+  kParticleGroupId = 1060887,
+  kParticleMultiGroupId = 1062038,
+  // A generator type whose translator sets a flag of its own.
+  kFlaggedGeneratorId = 310000007,
+  // Objects whose settings hold kInstancerMarkerValue under kInstancerMarkerId are
+  // rendered by the instancer translator, whatever their type.
+  kInstancerMarkerId = 900000000,
+  kInstancerMarkerValue = 128974629,
+};
+
+// Tags, materials and graph-view operators.
+enum : Int32 {
+  kMeshLightTagId = 1032418,
+  kXpTrailTagId = 1033981,
+  kOstrelShaderNetworkMaterialId = 1033991,
+  kXpGaseousMaterialId = 1034684,
+  kOstrelShaderNodeId = 1033990,
+  kOstrelRampFloatNodeId = 1034228,
+  kOstrelRampRgbNodeId = 1034229,
+  kOstrelLightBlockerNodeId = 1035773,
+  kOstrelOperatorNodeId = 1040805,
+  kOstrelOslNodeId = 1050718,
+  kXpShaderNodeId = 1051148,
+  kOstrelDisplacementNodeId = 1051169,
+  kOstrelValueNodeId = 1054367,
+  kOstrelObjectNodeId = 1055077,
+};

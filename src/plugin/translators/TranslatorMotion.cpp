@@ -33,7 +33,7 @@ void AbstractTranslator::GetStepMatrix(Int32 key) { ExportMatrix(GetGlobalMatrix
 void AbstractTranslator::ExportMatrixKey(const Matrix& hostMatrix, Int32 key) {
   static const OtString kMatrix("matrix");
   OtMatrix m;
-  ConvertMatrixToOx(hostMatrix, m, true, _context ? _context->unitScale : 1.0);
+  ConvertMatrixToOx(hostMatrix, m, true, _context ? _context->GetUnitScale() : 1.0);
   OtArray* array = OxNodeGetArray(_node, kMatrix);
   if (array && key >= 0) {
     OxArraySetMtx(array, static_cast<uint32_t>(key), m);

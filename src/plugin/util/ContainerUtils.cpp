@@ -169,6 +169,12 @@ void EnsureGraphNodeLayout(BaseContainer& data, Float32 width, Float32 height) {
   group->SetContainer(kGraphLayout, layout);
 }
 
+BaseContainer* GetGraphNodePositionContainer(BaseContainer& data, Float32 width, Float32 height) {
+  EnsureGraphNodeLayout(data, width, height);
+  BaseContainer* group = data.GetContainerInstance(kGraphLayoutGroup);
+  return group ? group->GetContainerInstance(kGraphLayout) : nullptr;
+}
+
 void SetGraphNodeBounds(BaseList2D* node, Int32 x, Int32 y, Int32 right, Int32 bottom) {
   if (!node) return;
   const Float width = static_cast<Float>(static_cast<Int64>(right) - x);

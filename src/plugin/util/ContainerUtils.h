@@ -46,6 +46,9 @@ CustomDataType* GetOrCreateContainerCustomData(BaseContainer& data, Int32 id, In
 void GetGraphNodePosition(const BaseList2D* node, Int32& x, Int32& y);
 void GetGraphNodeBounds(const BaseList2D* node, Int32& x, Int32& y, Int32& right, Int32& bottom);
 void EnsureGraphNodeLayout(BaseContainer& data, Float32 width, Float32 height);
+// The layout sub-container of a graph node's data container (x under 100, y under 101),
+// created with the editor's defaults when missing.
+BaseContainer* GetGraphNodePositionContainer(BaseContainer& data, Float32 width, Float32 height);
 void SetGraphNodeBounds(BaseList2D* node, Int32 x, Int32 y, Int32 right, Int32 bottom);
 
 // Menu containers: string entries name commands, sub-containers are sub-menus titled by

@@ -124,6 +124,26 @@ TEST_F(Descriptions, ResourceParametersFollowTheIncludedBaseInOrder) {
   BaseObject::Free(op);
 }
 
+TEST_F(Descriptions, WholeNumbersBeyondTheInt32RangeAreLeftOutAndReported) {
+  std::ofstream(root_ / "res/description/wide_numbers.res")
+      << "LONG 1 \"Count\" DEFAULT 5e41 MIN -1e300 MAX 3000000000 STEP 2.5 CUSTOMGUI 1e20\n"
+         "BOOL 2 \"On\" DEFAULT nan\n"
+         "REAL 3 \"Size\" MAX 1e300\n";
+  hosttest::ClearConsole();
+  Description description;
+  ASSERT_TRUE(description.LoadDescription(String("wide_numbers")));
+  const BaseContainer* count = description.GetParameterI(DescID(1));
+  ASSERT_NE(count, nullptr);
+  for (const Int32 setting : {DESC_DEFAULT, DESC_MIN, DESC_MAX, DESC_CUSTOMGUI})
+    EXPECT_EQ(count->GetType(setting), DA_NIL) << setting;
+  EXPECT_EQ(count->GetInt32(DESC_STEP), 2);  // a whole-number parameter drops the fraction
+  EXPECT_EQ(description.GetParameterI(DescID(2))->GetType(DESC_DEFAULT), DA_NIL);
+  EXPECT_EQ(description.GetParameterI(DescID(3))->GetFloat(DESC_MAX), 1e300);
+  const std::vector<std::string> lines = hosttest::ConsoleLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "host: description wide_numbers: parameter 1: bad DEFAULT \"5e41\"");
+}
+
 TEST_F(Descriptions, PluginsAddToOrBuildTheirDescriptions) {
   BaseObject* adding = BaseObject::Alloc(kRegisteredObject);
   BaseObject* building = BaseObject::Alloc(kSelfBuiltObject);

@@ -112,7 +112,7 @@ TEST_F(AbstractTranslatorTest, NoEntryNoNodeAndEnsureNodeFollowsTheEnabledState)
 TEST_F(AbstractTranslatorTest, MatrixKeysMirrorZAndScaleOffsets) {
   BaseObject* cube = Add(Osphere, "Cube");
   cube->SetMg(Matrix(Vector(1, 2, 3), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
-  context.unitScale = 100;
+  context.SetUnitScale(100);
   std::unique_ptr<TestTranslator> t(Make(cube, "sphere"));
 
   // Without node nothing is written and the snapshot stays.
@@ -159,7 +159,7 @@ TEST_F(AbstractTranslatorTest, LaterMotionKeysArePrefilledOnlyWithMotionSteps) {
   t->GetStepMatrix(0);  // one motion key: nothing beyond key 0
   EXPECT_FLOAT_EQ(MatrixKey(t->GetNode(), 1)[3][3], 0.0f);
 
-  context.motionKeyCount = 3;
+  context.SetMotionKeyCount(3);
   t->GetStepMatrix(0);
   for (uint32_t key = 1; key < 3; ++key) {
     const OtMatrix later = MatrixKey(t->GetNode(), key);
@@ -233,4 +233,14 @@ TEST_F(AbstractTranslatorTest, UpdateFlagsAndDefaultShaders) {
   ASSERT_NE(shared, nullptr);
   EXPECT_EQ(u->AssignDefaultShader(), shared);
   EXPECT_STREQ(OxNodeGetName(shared).c_str(), "default_shader");
+}
+
+TEST_F(AbstractTranslatorTest, EntryQueriesAskTheRegistries) {
+  std::unique_ptr<TestTranslator> shape(Make(nullptr, "sphere")), shader(Make(nullptr, "lambert"));
+  std::unique_ptr<TestTranslator> unknown(Make(nullptr, ""));
+  EXPECT_TRUE(shape->IsShapeEntry());
+  EXPECT_FALSE(shader->IsShapeEntry());
+  EXPECT_FALSE(unknown->IsShapeEntry());
+  EXPECT_TRUE(unknown->HasShaderClassification(64));  // no record: passes
+  EXPECT_EQ(unknown->GetTagNodeEntryId(), -1);
 }

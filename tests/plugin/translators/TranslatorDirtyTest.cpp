@@ -132,10 +132,10 @@ TEST_F(TranslatorDirtyTest, UpdatePassAnswersQueuedTranslatorsAtOnce) {
   std::unique_ptr<TestTranslator> t(Make(cube));
   t->StoreDirtySnapshot();
   t->AddUpdateFlags(kDirtyData);
-  context.applyingChanges = true;
+  context.SetApplyingChanges(true);
   EXPECT_TRUE(t->IsDirty());
   EXPECT_EQ(t->GetDirtyFlags(), kDirtyNotComputed);  // not computed
-  context.applyingChanges = false;
+  context.SetApplyingChanges(false);
   EXPECT_FALSE(t->IsDirty());
 }
 

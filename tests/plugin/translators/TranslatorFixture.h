@@ -78,9 +78,11 @@ protected:
     doc = BaseDocument::Alloc();
     context.SetDocument(doc);
     context.universe = universe;
-    context.translationGraph = &graph;
+    context.SetTranslationGraph(&graph);
+    callback = OxMsgRegisterCallback(&TranslatorTest::Collect, OX_LOG_ALL, &rendererMessages);
   }
   void TearDown() override {
+    OxMsgDeregisterCallback(callback);
     graph.Clear(true);
     BaseDocument::Free(doc);
     OxUniverseDestroy(universe);
@@ -108,6 +110,21 @@ protected:
     return new TestTranslator(element, &context, entry);
   }
 
+  static void Collect(int, int, const char* message, OtParamValueMap*, void* user) {
+    const std::string text = message ? message : "";
+    const std::size_t at = text.find("[tamrik] ");
+    static_cast<std::vector<std::string>*>(user)->push_back(at == std::string::npos ? text : text.substr(at + 9));
+  }
+  // How many renderer messages (without the prefix) contain the text.
+  int RendererMessageCount(const std::string& text) const {
+    int count = 0;
+    for (const std::string& message : rendererMessages)
+      if (message.find(text) != std::string::npos) ++count;
+    return count;
+  }
+
+  unsigned callback = 0;
+  std::vector<std::string> rendererMessages;
   BaseDocument* doc = nullptr;
   OtUniverse* universe = nullptr;
   TranslationGraph graph;

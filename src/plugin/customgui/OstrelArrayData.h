@@ -1,0 +1,24 @@
+// The value of the plug-in's array data type: a list of host values of one data type, shown
+// by the array GUI and exported into renderer array parameters.
+#pragma once
+#include <vector>
+
+#include "c4d_gedata.h"
+
+enum : Int32 { kOstrelArrayDataType = 1035661 };
+
+class OstrelArrayData : public CustomDataType {
+public:
+  // Replaces the values by count empty ones (none for a negative count).
+  void SetCount(Int32 count);
+  Int32 GetCount() const { return static_cast<Int32>(values.size()); }
+  friend bool operator==(const OstrelArrayData& a, const OstrelArrayData& b) {
+    return a.enabled == b.enabled && a.elementDataType == b.elementDataType && a.values == b.values &&
+           a.defaultValue == b.defaultValue;
+  }
+
+  Int32 enabled = 1;
+  Int32 elementDataType = 0;  // host data type of every value
+  std::vector<GeData> values;
+  GeData defaultValue;
+};

@@ -1,0 +1,25 @@
+#include "plugin/customgui/OstrelDataTypes.h"
+
+#include <memory>
+
+#include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/customgui/OstrelFloatPerChannelData.h"
+#include "plugin/customgui/OstrelSavePathData.h"
+#include "plugin/customgui/OstrelVColorData.h"
+
+namespace {
+
+template <class T>
+void Register(Int32 type) {
+  if (!FindCustomDataTypeHandler(type))
+    RegisterCustomDataTypeHandler(type, std::make_shared<SimpleCustomDataTypeHandler<T>>());
+}
+
+}  // namespace
+
+void RegisterOstrelDataTypes() {
+  Register<OstrelArrayData>(kOstrelArrayDataType);
+  Register<OstrelVColorData>(kOstrelVColorDataType);
+  Register<OstrelSavePathData>(kOstrelSavePathDataType);
+  Register<OstrelFloatPerChannelData>(kOstrelFloatPerChannelDataType);
+}

@@ -1,0 +1,16 @@
+// The value of the plug-in's vertex-colour data type: a colour and how it is meant (type 2
+// keeps the colour as stored; other types are colour-managed).
+#pragma once
+#include "c4d_gedata.h"
+#include "c4d_math.h"
+
+enum : Int32 { kOstrelVColorDataType = 1035785 };
+
+class OstrelVColorData : public CustomDataType {
+public:
+  friend bool operator==(const OstrelVColorData& a, const OstrelVColorData& b) {
+    return a.mode == b.mode && a.color == b.color;
+  }
+  Int32 mode = 0;
+  Vector color;
+};

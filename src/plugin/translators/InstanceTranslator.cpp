@@ -1,0 +1,5 @@
+#include "plugin/translators/InstanceTranslator.h"
+
+InstanceTranslator::InstanceTranslator(BaseList2D* element, RenderContext* context) : AbstractTranslator("InstanceTranslator", element, context) {}
+
+const char* InstanceTranslator::GetNodeEntryName() { return nullptr; }

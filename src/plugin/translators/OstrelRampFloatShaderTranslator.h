@@ -1,0 +1,10 @@
+// Translator of graph-view float ramp nodes. Its node entry, parameters, links and motion keys come with the
+// material and shader translators; until then it makes no node.
+#pragma once
+#include "plugin/translators/AbstractTranslator.h"
+
+class OstrelRampFloatShaderTranslator : public AbstractTranslator {
+public:
+  OstrelRampFloatShaderTranslator(BaseList2D* element, RenderContext* context);
+  const char* GetNodeEntryName() override;
+};

@@ -1,0 +1,10 @@
+// Translator of renderer volume objects. Its node entry, parameters, links and motion keys come with the
+// scene, camera, output and light translators; until then it makes no node.
+#pragma once
+#include "plugin/translators/AbstractTranslator.h"
+
+class OstrelVolumeTranslator : public AbstractTranslator {
+public:
+  OstrelVolumeTranslator(BaseList2D* element, RenderContext* context);
+  const char* GetNodeEntryName() override;
+};

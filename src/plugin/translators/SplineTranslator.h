@@ -1,0 +1,10 @@
+// Translator of splines. Its node entry, parameters, links and motion keys come with the
+// geometry translators; until then it makes no node.
+#pragma once
+#include "plugin/translators/AbstractTranslator.h"
+
+class SplineTranslator : public AbstractTranslator {
+public:
+  SplineTranslator(BaseList2D* element, RenderContext* context);
+  const char* GetNodeEntryName() override;
+};

@@ -1,0 +1,10 @@
+// Translator of X-Particles generators. Its node entry, parameters, links and motion keys come with the
+// volume, particle, instancer and procedural translators; until then it makes no node.
+#pragma once
+#include "plugin/translators/AbstractTranslator.h"
+
+class XPGeneratorTranslator : public AbstractTranslator {
+public:
+  XPGeneratorTranslator(BaseList2D* element, RenderContext* context);
+  const char* GetNodeEntryName() override;
+};

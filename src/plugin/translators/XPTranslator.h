@@ -1,0 +1,10 @@
+// Translator of X-Particles systems. Its node entry, parameters, links and motion keys come with the
+// volume, particle, instancer and procedural translators; until then it makes no node.
+#pragma once
+#include "plugin/translators/AbstractTranslator.h"
+
+class XPTranslator : public AbstractTranslator {
+public:
+  XPTranslator(BaseList2D* element, RenderContext* context);
+  const char* GetNodeEntryName() override;
+};

@@ -1,0 +1,5 @@
+#include "plugin/translators/XparticlesShaderTranslator.h"
+
+XparticlesShaderTranslator::XparticlesShaderTranslator(BaseList2D* element, RenderContext* context) : AbstractTranslator("XparticlesShaderTranslator", element, context) {}
+
+const char* XparticlesShaderTranslator::GetNodeEntryName() { return nullptr; }
