@@ -1,6 +1,10 @@
 #include "plugin/registry/NodeEntryRegistries.h"
 
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxAovs.h"
+#include "plugin/registry/C4DOxDrivers.h"
+#include "plugin/registry/C4DOxImagers.h"
+#include "plugin/registry/C4DOxLights.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
@@ -15,8 +19,7 @@ void ResetIfBuilt(AbstractOxNodeEntries* registry) {
 }  // namespace
 
 void ResetNodeEntryRegistries() {
-  // Every node-entry registry that exists: generic and tag entries, cameras, filters,
-  // operators, shapes, volumes, procedurals and colour managers; then the scene formats.
+  // Every node-entry registry below that was built, then the scene formats.
   ResetIfBuilt(C4DOxNodeEntries::GetInstance(false));
   ResetIfBuilt(C4DOxTagNodeEntries::GetInstance(false));
   ResetIfBuilt(C4DOxCameras::GetInstance(false));
@@ -27,6 +30,10 @@ void ResetNodeEntryRegistries() {
   ResetIfBuilt(C4DOxProcedurals::GetInstance(false));
   ResetIfBuilt(C4DOxColorManagers::GetInstance(false));
   ResetIfBuilt(C4DOxShaders::GetInstance(false));
+  ResetIfBuilt(C4DOxAovs::GetInstance(false));
+  ResetIfBuilt(C4DOxDrivers::GetInstance(false));
+  ResetIfBuilt(C4DOxImagers::GetInstance(false));
+  ResetIfBuilt(C4DOxLights::GetInstance(false));
 
   C4DOxSceneFormats* formats = C4DOxSceneFormats::GetInstance(false);
   if (formats->IsBuilt()) formats->Clear();

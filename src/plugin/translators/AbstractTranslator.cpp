@@ -7,11 +7,17 @@
 #include "c4d_basetag.h"
 #include "c4d_customdata.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxParam.h"
+#include "plugin/registry/C4DOxParamExtensions.h"
+#include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/tag/ObjectSubContainer.h"
+#include "plugin/translators/CreateTranslator.h"
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/translators/TranslatorUtil.h"
+#include "plugin/util/ContainerUtils.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/ObjectHierarchy.h"
 #include "plugin/util/PluginIds.h"
@@ -263,4 +269,45 @@ bool AbstractTranslator::HasShaderClassification(Int32 bits) {
   return !info || info->HasClassification(bits);
 }
 
-void AbstractTranslator::Init() {}
+void AbstractTranslator::Init() {
+  TranslatorUtil* util = GetTranslatorUtil();
+  const char* entry = GetNodeEntryName();
+  C4DOxParamSet* params = util && entry ? util->GetEntryParameters(entry) : nullptr;
+  if (!params || !_element) return;
+  BaseTag* objectTag = nullptr;
+  bool tagLooked = false;
+  // The element linked under an id on the element, else on its renderer object tag.
+  const auto linkedOnElementOrTag = [&](Int32 id) -> BaseList2D* {
+    BaseList2D* linked = _context ? _context->ResolveLink(id, _element) : nullptr;
+    if (linked || !_context) return linked;
+    if (!tagLooked) {
+      objectTag = GetHostObject(false);
+      tagLooked = true;
+    }
+    return objectTag ? _context->ResolveLink(id, objectTag) : nullptr;
+  };
+  for (const C4DOxParam* param : params->GetParams()) {
+    if (!param || !param->exportable || !param->visible) continue;
+    BaseList2D* linked = nullptr;
+    if (param->hostDataType == DTYPE_BASELISTLINK) linked = linkedOnElementOrTag(param->hostId);
+    if (param->guiKind == PARAM_GUI_ADDITIONAL_MATERIAL_LINK) {
+      if (const auto* extra = dynamic_cast<const C4DOxParamAdditionalLinkExtension*>(param->extension.get()))
+        linked = linkedOnElementOrTag(extra->linkId);
+    } else if (param->guiKind == PARAM_GUI_OSTREL_SHADER_LINK) {
+      const BaseContainer* record = GetObjectSubContainer(GetNodeDataContainer(_element), param->hostId, false);
+      const Int32 mode = record ? record->GetInt32(101) : 0;
+      if (mode == 2) linked = record->GetLink(103, GetJobDocument());
+      if (mode == 3) linked = record->GetLink(104, GetJobDocument());
+    } else if (param->hostDataType != DTYPE_BASELISTLINK) {
+      continue;
+    }
+    if (!linked) continue;
+    AbstractTranslator* translator = _context ? _context->FindTranslator(linked) : nullptr;
+    if (!translator) translator = CreateTranslator(linked, _context, true);
+    AddLink(translator, false);
+    if (translator) {
+      const std::string name = GetSourceName().GetUtf8() + "." + param->name.c_str();
+      translator->SetExplicitName(name.c_str());
+    }
+  }
+}

@@ -12,6 +12,7 @@
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamExtensions.h"
 #include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/tag/ObjectSubContainer.h"
 #include "plugin/translators/TranslatorParamValues.h"
 #include "plugin/translators/TranslatorUtil.h"
 #include "support/ScopedEnvironment.h"
@@ -335,4 +336,33 @@ TEST_F(TranslatorParametersTest, EntryExportsTakeShownDescriptorsOnly) {
   EXPECT_EQ(OxNodeGetInt(node, "shown"), 5);
   t->ExportEntryParametersTo(&util, node, &other, 0);
   EXPECT_EQ(OxNodeGetInt(node, "shown"), 8);
+}
+
+TEST_F(TranslatorParametersTest, RendererShaderLinkRecordsTakeOnlyTextureShaders) {
+  BaseObject* surfaceHost = Add(Onull, "Surface");
+  auto* surface = new SurfaceOnly(surfaceHost, &context, "image");
+  surface->CreateNode();
+  graph.AddTranslator(surface);
+  BaseObject* textureHost = Add(Onull, "Texture");
+  auto* texture = new TestTranslator(textureHost, &context, "image");
+  texture->CreateNode();
+  graph.AddTranslator(texture);
+  t->entry = "multiply";
+  t->RecreateNode();
+  node = t->GetNode();
+
+  auto p = Param("input1", OX_TYPE_RGB, PARAM_GUI_OSTREL_SHADER_LINK, nullptr);
+  BaseContainer* record = GetObjectSubContainer(settings, p->hostId, true);
+  record->SetInt32(101, 3);
+  record->SetLink(104, surfaceHost);
+  Export(*p);
+  EXPECT_EQ(OxNodeGetLink(node, "input1"), nullptr);
+  EXPECT_EQ(RendererMessageCount(
+                "Surface is not valid for Holder.input1, only texture (T) type shaders are allowed"),
+            1);
+
+  record = GetObjectSubContainer(settings, p->hostId, false);
+  record->SetLink(104, textureHost);
+  Export(*p);
+  EXPECT_EQ(OxNodeGetLink(node, "input1"), texture->GetNode());
 }
