@@ -228,7 +228,10 @@ bool PluginMessage(Int32 id, void* data) {
 }
 
 void PluginEnd() {
+  // Ended: a later start of the module begins from nothing.
+  PluginStarted = false;
   if (!PluginInitialized) return;
+  PluginInitialized = false;
   RendererSessionState::Get(false).Reset();
   if (OstrelFonts* fonts = OstrelFonts::GetInstance(false)) fonts->Clear();
 }

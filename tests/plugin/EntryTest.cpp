@@ -43,6 +43,7 @@ class Entry : public ::testing::Test {
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     OxTestingReset();
   }
+  void TearDown() override { hosttest::EndModule(); }
 };
 
 TEST_F(Entry, OlderHostsAreRefusedAndNothingOfThePluginRuns) {
