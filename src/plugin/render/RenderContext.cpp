@@ -31,7 +31,7 @@ void RenderContext::FinishSetup() {
   std::vector<std::string> proceduralFolders;
   CollectProceduralSearchFolders(document, settings, true, proceduralFolders);
   const std::int32_t frame = document ? document->GetTime().GetFrame(document->GetFps()) : 0;
-  _pathResolver.InitWithFolders(document, renderKind == kTeamRender, frame, textureFolders, proceduralFolders);
+  _pathResolver.InitWithFolders(document, _renderKind == kTeamRender, frame, textureFolders, proceduralFolders);
 }
 
 BaseContainer* RenderContext::GetVideoPostSettings() const {
