@@ -6,5 +6,20 @@ build=${BUILD_DIR:-$root/build}
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$build" -G Ninja ${CMAKE_ARGS:-}
 cmake --build "$build"
-jobs=$(nproc)
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# One ctest entry per test program, run whole and shuffled; each writes its results to
+# test-results/, from which the count of tests is summed.
+results=$build/test-results
+rm -rf "$results"
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || status=$?
+tests=0 failed=0 skipped=0 programs=0
+for xml in "$results"/*.xml; do
+  [ -e "$xml" ] || continue
+  programs=$((programs + 1))
+  head=$(grep -m1 '<testsuites ' "$xml")
+  tests=$((tests + $(sed -E 's/.* tests="([0-9]+)".*/\1/' <<<"$head")))
+  failed=$((failed + $(sed -E 's/.* failures="([0-9]+)".*/\1/' <<<"$head")))
+  skipped=$((skipped + $(grep -c 'result="skipped"' "$xml" || true)))
+done
+echo "Tests: $tests in $programs programs, $failed failed, $skipped skipped"
+exit "$status"

@@ -18,6 +18,7 @@
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/RendererReload.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/registry/OstrelFonts.h"
 #include "plugin/util/RendererSession.h"
@@ -110,9 +111,12 @@ void RegisterIconsFromFiles() {
 }
 
 void ResetLoadedRendererSession() {
-  // Folders collected before "main" existed lack its plug-ins and metadata.
+  // Folders collected before "main" existed lack its plug-ins and metadata; the AOV
+  // registry is rebuilt with them at once, on this (the main) thread.
   RendererSessionState& state = RendererSessionState::Get(false);
-  if (state.loaded) state.Reset();
+  if (!state.loaded) return;
+  state.Reset();
+  C4DOxAovs::GetInstance(true);
 }
 
 void StorePreferenceVersion() {
@@ -224,7 +228,10 @@ bool PluginMessage(Int32 id, void* data) {
 }
 
 void PluginEnd() {
+  // Ended: a later start of the module begins from nothing.
+  PluginStarted = false;
   if (!PluginInitialized) return;
+  PluginInitialized = false;
   RendererSessionState::Get(false).Reset();
   if (OstrelFonts* fonts = OstrelFonts::GetInstance(false)) fonts->Clear();
 }

@@ -11,6 +11,8 @@
 #include "ox_testing.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/Tamrik.h"
+#include "plugin/registry/C4DOxAovs.h"
+#include "plugin/util/RendererSession.h"
 #include "plugin/util/HashName.h"
 
 extern "C" Int32 c4d_main(Int32 action, void* p1, void* p2, void* p3);
@@ -41,6 +43,7 @@ class Entry : public ::testing::Test {
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     OxTestingReset();
   }
+  void TearDown() override { hosttest::EndModule(); }
 };
 
 TEST_F(Entry, OlderHostsAreRefusedAndNothingOfThePluginRuns) {
@@ -203,3 +206,17 @@ TEST_F(Entry, InteractiveHostKeepsErrorReportingAndShowsTheAnalyticsDialog) {
 }
 
 }  // namespace
+
+TEST_F(Entry, StartRebuildsTheAovRegistryWhenTheRendererWasLoadedBefore) {
+  RendererSessionState::Get(false).Reset();
+  BeginRendererSession(0, true, true, nullptr);  // an earlier user loaded the renderer
+  EndRendererSession();
+  ASSERT_TRUE(RendererSessionState::Get(false).loaded);
+  ASSERT_EQ(InitSystem(2024400), 1);
+  EXPECT_EQ(Message(C4DPL_INIT_SYS_MSG), 1);
+  EXPECT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+  EXPECT_TRUE(C4DOxAovs::GetInstance(false)->IsBuilt());
+  EXPECT_TRUE(C4DOxAovs::GetInstance(false)->Contains("RGBA"));
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+  RendererSessionState::Get(false).Reset();
+}

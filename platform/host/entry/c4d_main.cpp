@@ -33,6 +33,12 @@ Int32 End() {
 }
 }  // namespace
 
+namespace hosttest {
+void EndModule() {
+  while (g_initCount > 0) End();
+}
+}  // namespace hosttest
+
 extern "C" Int32 c4d_main(Int32 action, void* p1, void* p2, void* p3) {
   switch (action) {
     case C4DPL_INIT_SYS:

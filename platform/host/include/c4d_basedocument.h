@@ -64,6 +64,8 @@ enum UNDOTYPE : Int32 {
 struct UndoEntry {
   UNDOTYPE type;
   void* element;
+  // For deletions: follows the element, so the step knows whether it is still alive.
+  BaseLink deleted;
 };
 struct UndoStep {
   std::vector<UndoEntry> entries;
@@ -155,7 +157,8 @@ public:
   Bool ExecutePasses(BaseThread* thread, Bool animation, Bool expressions, Bool caches, BUILDFLAGS flags);
   Int32 GetExecutePassesCount() const { return _executeCount; }
 
-  // Undo recording.
+  // Undo recording. An element recorded for deletion (UNDOTYPE_DELETEOBJ) and then
+  // unlinked is owned by the undo step: the document frees it with itself.
   Bool StartUndo();
   Bool AddUndo(UNDOTYPE type, void* element);
   Bool EndUndo();
@@ -185,6 +188,7 @@ protected:
   // Expires with the render data, so a freed one is never read.
   std::weak_ptr<BaseList2D*> _activeRenderData;
   RenderData* ActiveRenderDataIfAlive() const;
+  void FreeUndoOwnedElements();
   Filename _path;
   Filename _docName;
   std::map<Int32, BaseContainer> _settings;

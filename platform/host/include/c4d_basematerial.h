@@ -1,6 +1,15 @@
 // Materials of a document.
 #pragma once
+#include <memory>
+
 #include "c4d_baselist.h"
+
+namespace maxon {
+class Id;
+class GraphModelRef;
+template <typename T>
+class Result;
+}  // namespace maxon
 
 // Channels of the standard material.
 enum : Int32 { CHANNEL_COLOR = 0 };
@@ -19,12 +28,23 @@ public:
   Bool IsNodeBased() const { return _nodeBased; }
   void SetNodeBased(Bool nodeBased);
 
+  // Node spaces: a node material holds one graph per node space it was given. Adding a
+  // space makes the material node-based.
+  maxon::Result<void> AddNodeSpace(const maxon::Id& space);
+  Bool HasNodeSpace(const maxon::Id& space) const;
+  // The material's graph of a node space; an error when it has none.
+  maxon::Result<maxon::GraphModelRef> GetGraph(const maxon::Id& space) const;
+
+  ~BaseMaterial() override;
+
 protected:
-  BaseMaterial(Int32 type) : BaseList2D(type, Mbase) {}
+  BaseMaterial(Int32 type);
   Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
   void OnDirty(Int32 flags) override;
   Bool _nodeBased = false;
   Int32 _updates = 0;
+  struct NodeSpaces;
+  std::unique_ptr<NodeSpaces> _nodeSpaces;
   friend class ElementFactory;
 };
 

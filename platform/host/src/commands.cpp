@@ -131,4 +131,11 @@ Int32 PendingSpecialEventCount() {
   return static_cast<Int32>(queue.pending.size());
 }
 
+void ResetEvents() {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  queue.pending.clear();
+  queue.eventAddCount = 0;
+}
+
 }  // namespace hosttest

@@ -1,6 +1,8 @@
 // Documents and the application's document list.
 #include <algorithm>
 #include <mutex>
+#include <set>
+
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
@@ -34,6 +36,7 @@ BaseDocument::BaseDocument()
 
 BaseDocument::~BaseDocument() {
   ReleaseNodeData();
+  FreeUndoOwnedElements();
   _activeRenderData.reset();
   _sceneHooks.FlushAll();
   _objects.FlushAll();
@@ -292,8 +295,26 @@ Bool BaseDocument::StartUndo() {
 Bool BaseDocument::AddUndo(UNDOTYPE type, void* element) {
   // An entry outside StartUndo/EndUndo is refused, as the host would.
   if (_undoDepth == 0 || !element) return false;
-  _undoSteps.back().entries.push_back(UndoEntry{type, element});
+  UndoEntry entry{type, element, BaseLink()};
+  if (type == UNDOTYPE_DELETEOBJ) entry.deleted.SetLink(static_cast<BaseList2D*>(element));
+  _undoSteps.back().entries.push_back(std::move(entry));
   return true;
+}
+
+void BaseDocument::FreeUndoOwnedElements() {
+  // An element recorded for deletion and then unlinked belongs to its undo step; one that
+  // was linked again (into any list) belongs to that list, one freed since is gone.
+  std::set<void*> seen;
+  for (const UndoStep& step : _undoSteps) {
+    for (const UndoEntry& entry : step.entries) {
+      if (entry.type != UNDOTYPE_DELETEOBJ) continue;
+      BaseList2D* element = entry.deleted.ForceGetLink();
+      if (!element || !seen.insert(element).second) continue;
+      if (element->GetUp() || element->GetListHead() || element->GetPred() || element->GetNext()) continue;
+      BaseList2D::Free(element);
+    }
+  }
+  _undoSteps.clear();
 }
 
 Bool BaseDocument::EndUndo() {

@@ -7,6 +7,7 @@
 #include "host_testing_gui.h"
 #include "host_testing_materials.h"
 #include "host_testing_graphview.h"
+#include "host_testing_nodes.h"
 #include "host_testing_scripts.h"
 #include "host_testing_netrender.h"
 #include "host_testing_prefs.h"

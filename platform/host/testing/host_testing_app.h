@@ -51,6 +51,8 @@ void ResetUserInterface();
 // ---- events ------------------------------------------------------------------------------
 Int32 EventAddCount();
 Int32 PendingSpecialEventCount();
+// Drops the undelivered special events and zeroes the EventAdd count.
+void ResetEvents();
 
 // ---- libraries and preferences -----------------------------------------------------------
 // The next InstallLibrary of that id fails.
@@ -65,6 +67,9 @@ void ResetShortcuts();
 // ---- folders -----------------------------------------------------------------------------
 // The plug-in folder (GeGetPluginPath) of the module linked into the test program.
 void SetModuleFolder(const std::string& folder);
+// Ends the module linked into the test as the host's last end call would, however often it
+// was initialised, so the next test starts before its first initialisation.
+void EndModule();
 // Puts the host's folders (preferences, library, installation, ...) below root.
 void SetHostFolderRoot(const std::string& root);
 void SetPluginFolders(std::vector<std::string> folders);

@@ -216,6 +216,11 @@ void AbstractOxNodeEntries::Reset() {
   built = false;
 }
 
+void AbstractOxNodeEntries::ClearBuildCallbacks() {
+  std::lock_guard lock(mutex);
+  buildCallbacks.clear();
+}
+
 void AbstractOxNodeEntries::UpdateChoiceList() {
   std::lock_guard lock(mutex);
   if (!choices) choices = std::make_unique<BaseContainer>(-1);

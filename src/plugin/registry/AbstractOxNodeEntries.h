@@ -93,6 +93,9 @@ public:
   void AddBuildCallback(BuildCallback callback);
   // Deletes every record and the choices and marks the registry not built.
   void Reset();
+  // Drops every build callback (a reset keeps them): lets a test leave the process-wide
+  // registry as it found it.
+  void ClearBuildCallbacks();
   void UpdateChoiceList();
 
   bool IsBuilt() const;

@@ -1,6 +1,10 @@
 #include "plugin/registry/NodeEntryRegistries.h"
 
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxAovs.h"
+#include "plugin/registry/C4DOxDrivers.h"
+#include "plugin/registry/C4DOxImagers.h"
+#include "plugin/registry/C4DOxLights.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
@@ -27,6 +31,10 @@ void ResetNodeEntryRegistries() {
   ResetIfBuilt(C4DOxProcedurals::GetInstance(false));
   ResetIfBuilt(C4DOxColorManagers::GetInstance(false));
   ResetIfBuilt(C4DOxShaders::GetInstance(false));
+  ResetIfBuilt(C4DOxAovs::GetInstance(false));
+  ResetIfBuilt(C4DOxDrivers::GetInstance(false));
+  ResetIfBuilt(C4DOxImagers::GetInstance(false));
+  ResetIfBuilt(C4DOxLights::GetInstance(false));
 
   C4DOxSceneFormats* formats = C4DOxSceneFormats::GetInstance(false);
   if (formats->IsBuilt()) formats->Clear();

@@ -16,6 +16,9 @@
 #include "plugin/util/ContainerUtils.h"
 #include "plugin/util/MaterialQueries.h"
 #include "plugin/util/StringUtils.h"
+#include "plugin/util/Logging.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
+#include "maxon/graph.h"
 
 namespace {
 
@@ -42,9 +45,17 @@ std::string NumberedName(const std::string& base, Int32 counter) {
   return base + suffix;
 }
 
-// A standard material holding the renderer's node space (node materials arrive with the
-// host's node spaces).
-BaseMaterial* AllocNodeMaterial() { return nullptr; }
+// A standard material holding the renderer's node space; null (with one error line) when
+// the host refuses the space.
+BaseMaterial* AllocNodeMaterial() {
+  BaseMaterial* material = BaseMaterial::Alloc(kStandardMaterialType);
+  if (!material) return nullptr;
+  const maxon::Result<void> added = material->AddNodeSpace(NodeSpaceIds::NODESPACE);
+  if (added) return material;
+  LogError("Failed to add Ostrel node space to new Node Material: %s", added.GetError().GetMessage().GetUtf8().c_str());
+  BaseMaterial::Free(material);
+  return nullptr;
+}
 
 }  // namespace
 

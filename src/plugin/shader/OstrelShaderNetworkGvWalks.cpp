@@ -11,7 +11,7 @@
 #include "plugin/shader/ShaderEntryLookup.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/util/Logging.h"
-#include "plugin/util/MaterialQueries.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ void OstrelShaderNetwork::GetSelectedNodes(BaseMaterial* material, std::vector<O
     return;
   }
   // Node materials of the renderer's node space have no graph-view selection.
-  if (IsNodeMaterial(material)) return;
+  if (IsOstrelNodeMaterial(material)) return;
   LogError("Unexpected material type in OstrelShaderNetwork::GetSelectedNodes: %s (%s)",
            material->GetName().GetUtf8().c_str(), material->GetTypeName().GetUtf8().c_str());
 }

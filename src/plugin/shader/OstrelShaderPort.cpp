@@ -1,6 +1,7 @@
 #include "plugin/shader/OstrelShaderPort.h"
 
 #include "c4d_graphview.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 
 OstrelShaderPort::OstrelShaderPort(GvNode* gvNode, GvPort* gvPort)
@@ -8,6 +9,12 @@ OstrelShaderPort::OstrelShaderPort(GvNode* gvNode, GvPort* gvPort)
 
 OstrelShaderPort::OstrelShaderPort(GvNode* gvNode, Int32 portId)
     : ownsNode(true), node(new OstrelGvShaderNode(gvNode)), param(portId) {}
+
+OstrelShaderPort::OstrelShaderPort(const maxon::GraphNode& graphNode, const maxon::GraphNode& graphPort)
+    : ownsNode(true), node(new OstrelGraphShaderNode(graphNode, false)), param(-1, graphPort.GetId()) {}
+
+OstrelShaderPort::OstrelShaderPort(const maxon::GraphNode& graphNode, const maxon::Id& portName)
+    : ownsNode(true), node(new OstrelGraphShaderNode(graphNode, false)), param(-1, portName) {}
 
 OstrelShaderPort::OstrelShaderPort(const OstrelShaderPort& other) { CopyFrom(other); }
 

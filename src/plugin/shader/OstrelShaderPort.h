@@ -2,6 +2,7 @@
 // that owns its node deletes it with itself and clones it when copied; one that does not
 // shares the node, whose owner must outlive the port.
 #pragma once
+#include "maxon/graph.h"
 #include "plugin/shader/OstrelShaderNode.h"
 
 class GvNode;
@@ -15,6 +16,10 @@ public:
   // A port of a graph-view node, owning a new wrapper of the node; a null port gives id 0.
   OstrelShaderPort(GvNode* gvNode, GvPort* gvPort);
   OstrelShaderPort(GvNode* gvNode, Int32 portId);
+  // A port of a node-material graph node, owning a new wrapper (own-value reads) of the
+  // node; the parameter is the port's id.
+  OstrelShaderPort(const maxon::GraphNode& graphNode, const maxon::GraphNode& graphPort);
+  OstrelShaderPort(const maxon::GraphNode& graphNode, const maxon::Id& portName);
   OstrelShaderPort(const OstrelShaderPort& other);
   OstrelShaderPort& operator=(const OstrelShaderPort& other);
   ~OstrelShaderPort();

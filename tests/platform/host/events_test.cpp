@@ -25,6 +25,8 @@ class Recorder : public MessageData {
 };
 
 TEST(SpecialEvents, PostedAnywhereDeliveredOnTheMainThread) {
+  hosttest::ResetEvents();
+  g_deliveries.clear();
   ASSERT_TRUE(RegisterMessagePlugin(1037879, "recorder", 0, new Recorder()));
   static int payload = 7;
   std::thread worker([] { SpecialEventAdd(1037879, 1052, reinterpret_cast<UInt64>(&payload)); });

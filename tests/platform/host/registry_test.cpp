@@ -84,8 +84,13 @@ private:
 
 class Registry : public ::testing::Test {
 protected:
-  void SetUp() override { g_calls.clear(); }
-  void TearDown() override {
+  // Reset on both sides: other tests of the program register and allocate too.
+  void SetUp() override {
+    ResetHost();
+    g_calls.clear();
+  }
+  void TearDown() override { ResetHost(); }
+  static void ResetHost() {
     HostTestResetRegistry();
     HostTestResetDocuments();
   }

@@ -96,6 +96,7 @@ TEST_F(RegistryTest, EqualDisplayNamesBothAppear) {
 
 TEST_F(RegistryTest, FindByNameCreatesOnRequestAndRespectsRefusals) {
   C4DOxTagNodeEntries* tags = C4DOxTagNodeEntries::GetInstance(false);
+  tags->Reset();  // the fixture resets built registries only; this one stays unbuilt
   EXPECT_EQ(tags->FindByName(nullptr, true), nullptr);
   EXPECT_EQ(tags->FindByName("", true), nullptr);
 
@@ -110,6 +111,7 @@ TEST_F(RegistryTest, FindByNameCreatesOnRequestAndRespectsRefusals) {
   EXPECT_EQ(created->nodeType, -1);  // made on demand: no type, no metadata
   EXPECT_EQ(tags->FindByName("persp_camera", false), created);
   EXPECT_EQ(tags->Find(Id("persp_camera")), created);
+  tags->Reset();
 }
 
 TEST_F(RegistryTest, TagRegistryListsCamerasLightsAndShapesButNotTheBuiltInShapes) {
@@ -130,6 +132,7 @@ TEST_F(RegistryTest, TagRegistryListsCamerasLightsAndShapesButNotTheBuiltInShape
 TEST_F(RegistryTest, ResetForgetsRecordsAndTheNextBuildRunsCallbacksAgain) {
   callbackRuns = 0;
   C4DOxNodeEntries* registry = C4DOxNodeEntries::GetInstance(false);
+  registry->ClearBuildCallbacks();
   registry->AddBuildCallback(CountingCallback);
   EXPECT_EQ(callbackRuns, 1);  // at once, on the unbuilt registry
   registry->AddBuildCallback(InsertingCallback);
@@ -150,6 +153,7 @@ TEST_F(RegistryTest, ResetForgetsRecordsAndTheNextBuildRunsCallbacksAgain) {
   EXPECT_EQ(callbackRuns, 3);
   EXPECT_NE(registry->Find(Id("persp_camera")), nullptr);
   EXPECT_NE(registry->Find(Id("plugin_own_entry")), nullptr);
+  registry->ClearBuildCallbacks();  // later tests build without them
 }
 
 TEST_F(RegistryTest, FindByKeyFindsTheFirstRecordWithTheHostId) {

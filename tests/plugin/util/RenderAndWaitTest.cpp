@@ -72,6 +72,7 @@ TEST_F(RenderAndWaitTest, ARenderThatCannotBeginIsNotEnded) {
 
 TEST(UpdateTextureSearchPath, HandsANewPathToTheCoreOnce) {
   RendererSessionState& state = RendererSessionState::Get(false);
+  state.GetPathState().lastTextureSearchPath.clear();  // process-wide: another test may have set it
   OxTestingResetRenderCounts();
   UpdateTextureSearchPath(state, "/textures/a;/textures/b");
   EXPECT_EQ(state.GetPathState().lastTextureSearchPath, "/textures/a;/textures/b");
@@ -97,6 +98,7 @@ TEST(UpdateTextureSearchPath, KeepsTheOldPathWhileARenderRuns) {
 
   UpdateTextureSearchPath(state, "/textures/new");
   EXPECT_EQ(state.GetPathState().lastTextureSearchPath, "/textures/old");
+  state.GetPathState().lastTextureSearchPath.clear();
 
   OxTestingClearRenderScript();
   OxRenderEnd(session);

@@ -23,4 +23,5 @@
 #include "ox/texture.h"
 #include "ox/color_manager.h"
 #include "ox/fonts.h"
+#include "ox/aovs.h"
 #include "ox/render.h"

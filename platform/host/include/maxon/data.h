@@ -1,0 +1,98 @@
+// maxon::Data: a typed value of the node graphs. Each value carries its data type, named by
+// an Id; reading a value as another type fails (numbers are not converted between types).
+#pragma once
+#include <memory>
+#include <variant>
+
+#include "c4d_math.h"
+#include "c4d_types.h"
+#include "maxon/id.h"
+#include "maxon/result.h"
+#include "maxon/url.h"
+
+class BaseList2D;
+
+namespace maxon {
+
+// Colours of three and four components.
+struct Color {
+  Float64 r = 0.0, g = 0.0, b = 0.0;
+  friend bool operator==(const Color&, const Color&) = default;
+};
+struct ColorA {
+  Float64 r = 0.0, g = 0.0, b = 0.0, a = 0.0;
+  friend bool operator==(const ColorA&, const ColorA&) = default;
+};
+// A time in seconds.
+struct TimeValue {
+  Float64 seconds = 0.0;
+  friend bool operator==(const TimeValue&, const TimeValue&) = default;
+};
+// A node's asset: the template's id and its version.
+struct AssetIdWithVersion {
+  Id id;
+  Id version;
+  friend bool operator==(const AssetIdWithVersion&, const AssetIdWithVersion&) = default;
+};
+// A link to a host element as a node graph stores it (see MakeLinkValue in graph.h).
+struct ElementLink {
+  std::shared_ptr<BaseList2D*> anchor;
+  friend bool operator==(const ElementLink&, const ElementLink&) = default;
+};
+
+// A data type, named by its Id.
+class DataType {
+public:
+  DataType() = default;
+  explicit DataType(const Id& id) : _id(id) {}
+  const Id& GetId() const { return _id; }
+  bool IsValid() const { return !_id.IsEmpty(); }
+  friend bool operator==(const DataType& a, const DataType& b) { return a._id == b._id; }
+
+private:
+  Id _id;
+};
+
+// The data type of a value type: "bool", "int32", "int64", "float64",
+// "net.maxon.parametrictype.col<3,float64>", "…col<4,float64>", "net.maxon.parametrictype.vec<3,float64>",
+// "…vec<2,float64>", "net.maxon.parametrictype.mat<vec<3,float64>>", "net.maxon.datatype.string",
+// "net.maxon.datatype.url", "net.maxon.datatype.timevalue", "net.maxon.datatype.id",
+// "net.maxon.parametrictype.tuple<id,id>", "net.maxon.parametrictype.cowreference<baselink>".
+template <class T>
+const DataType& GetDataType();
+
+class Data {
+public:
+  Data() = default;
+  template <class T>
+  explicit Data(const T& value) : _value(value) {}
+
+  bool IsEmpty() const { return _value.index() == 0; }
+  bool IsPopulated() const { return !IsEmpty(); }
+  // The value's type; an invalid type for an empty value.
+  DataType GetType() const;
+  // The stored value when it is of type T; null otherwise.
+  template <class T>
+  const T* GetTypedPtr() const { return std::get_if<T>(&_value); }
+  // The value as T, or an error naming both types.
+  template <class T>
+  Result<T> Get() const;
+
+  friend bool operator==(const Data&, const Data&) = default;
+
+private:
+  std::variant<std::monostate, bool, Int32, Int64, Float64, Color, ColorA, Vector, Vector2d, Matrix, String, Url,
+               TimeValue, Id, AssetIdWithVersion, ElementLink>
+      _value;
+};
+
+// The type error of a value read as another type.
+Error DataTypeError(const DataType& stored, const DataType& wanted);
+
+template <class T>
+Result<T> Data::Get() const {
+  if (const T* value = GetTypedPtr<T>()) return *value;
+  return DataTypeError(GetType(), GetDataType<T>());
+}
+
+}  // namespace maxon

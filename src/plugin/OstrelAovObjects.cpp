@@ -1,0 +1,57 @@
+#include "plugin/OstrelAovObjects.h"
+
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "plugin/OstrelPluginIds.h"
+#include "plugin/registry/C4DOxDrivers.h"
+#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/ObjectHierarchy.h"
+
+namespace {
+
+bool SendRequest(BaseObject* object, BaseContainer& request) { return object->Message(MSG_OSTREL_REQUEST, &request); }
+
+}  // namespace
+
+void CollectDriverObjects(BaseObject* object, std::vector<BaseObject*>& drivers, bool renderableOnly) {
+  if (!object) return;
+  if (object->GetType() == ID_OSTREL_DRIVER_OBJECT && (!renderableOnly || IsObjectRenderable(object)))
+    drivers.push_back(object);
+  for (BaseObject* child = object->GetDown(); child; child = child->GetNext())
+    CollectDriverObjects(child, drivers, renderableOnly);
+}
+
+BaseObject* CreateAovObject(BaseObject* driver, const String& aovName, bool last) {
+  BaseObject* aov = BaseObject::Alloc(ID_OSTREL_AOV_OBJECT);
+  if (!aov) return nullptr;
+  aov->SetName(aovName == String("RGBA") ? String("beauty") : aovName);
+  BaseContainer request;
+  request.SetInt32(OSTREL_REQUEST_CODE, OSTREL_REQUEST_SETUP_AOV_OBJECT);
+  SendRequest(aov, request);
+  if (driver) {
+    if (last)
+      aov->InsertUnderLast(driver);
+    else
+      aov->InsertUnder(driver);
+  }
+  return aov;
+}
+
+BaseObject* CreateDisplayDriverObject(BaseDocument* doc) {
+  if (!doc) doc = GetActiveDocument();
+  if (!doc) return nullptr;
+  BaseObject* driver = BaseObject::Alloc(ID_OSTREL_DRIVER_OBJECT);
+  if (!driver) return nullptr;
+  driver->SetName(String("<display driver>"));
+  BaseContainer request;
+  request.SetInt32(OSTREL_REQUEST_CODE, OSTREL_REQUEST_SETUP_DRIVER_OBJECT);
+  request.SetInt32(OSTREL_REQUEST_DRIVER_ENTRY, kDisplayDriverEntryId);
+  SendRequest(driver, request);
+  doc->InsertObject(driver, nullptr, nullptr);
+  doc->AddUndo(UNDOTYPE_NEWOBJ, driver);
+  bool hasAov = false;
+  for (BaseObject* child = driver->GetDown(); child && !hasAov; child = child->GetNext())
+    hasAov = child->GetType() == ID_OSTREL_AOV_OBJECT;
+  if (!hasAov) CreateAovObject(driver, String("beauty"), true);
+  return driver;
+}

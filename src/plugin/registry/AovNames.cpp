@@ -1,0 +1,91 @@
+#include "plugin/registry/AovNames.h"
+
+#include <cstring>
+
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "plugin/OstrelPluginIds.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/OxNodeUtils.h"
+
+namespace {
+
+struct TypeIndexRow {
+  Int32 index;
+  Int32 type;
+};
+
+// Custom-AOV tag: index -> type; several indices share RGB, which maps back to index 0.
+constexpr TypeIndexRow kCustomTagTypes[] = {{1, 1}, {2, 5}, {3, 5}, {4, 4}, {5, 5}, {6, 6}};
+constexpr TypeIndexRow kCustomTagIndices[] = {{1, 1}, {0, 2}, {0, 3}, {4, 4}, {5, 5}, {6, 6}};
+constexpr TypeIndexRow kMaskTagTypes[] = {{0, 4}, {1, 5}, {2, 6}};
+
+std::string NameOf(const BaseList2D* element) { return element ? StringToStdString(element->GetName()) : std::string(); }
+
+}  // namespace
+
+std::string NormalizeAovName(const char* name) {
+  if (!name || !*name) return {};
+  std::string renderer = name;
+  if (renderer.compare(0, 6, "beauty") == 0 && (renderer.size() == 6 || renderer[6] == '*' || renderer[6] == '_'))
+    renderer.replace(0, 6, "RGBA");
+  return SanitizeNodeName(renderer);
+}
+
+Int32 GetAovId(const BaseList2D* object) {
+  if (!object) return 0;
+  return ParamIdHash(NormalizeAovName(NameOf(object).c_str()));
+}
+
+String GetAovObjectName(const BaseList2D* object) {
+  if (!object) return String();
+  return StdStringToString(NormalizeAovName(NameOf(object).c_str()));
+}
+
+Int32 GetTagAovType(Int32 index, Int32 tagType) {
+  if (tagType == ID_OSTREL_CUSTOM_AOV_TAG) {
+    for (const TypeIndexRow& row : kCustomTagTypes)
+      if (row.index == index) return row.type;
+  } else if (tagType == ID_OSTREL_OBJECT_MASK_TAG) {
+    for (const TypeIndexRow& row : kMaskTagTypes)
+      if (row.index == index) return row.type;
+  }
+  return 5;
+}
+
+Int32 GetTagAovTypeIndex(Int32 rendererType, Int32 tagType) {
+  if (tagType == ID_OSTREL_CUSTOM_AOV_TAG) {
+    for (const TypeIndexRow& row : kCustomTagIndices)
+      if (row.type == rendererType) return row.index;
+  } else if (tagType == ID_OSTREL_OBJECT_MASK_TAG) {
+    for (const TypeIndexRow& row : kMaskTagTypes)
+      if (row.type == rendererType) return row.index;
+  }
+  return 0;
+}
+
+String GetTagAovName(const BaseTag* tag) {
+  if (!tag) return String();
+  const BaseContainer* data = tag->GetDataInstance();
+  if (!data) return String();
+  String name;
+  if (tag->GetType() == ID_OSTREL_CUSTOM_AOV_TAG) {
+    name = data->GetString(AOV_TAG_NAME);
+  } else if (tag->GetType() == ID_OSTREL_OBJECT_MASK_TAG) {
+    const Int32 mode = data->GetInt32(OBJECT_MASK_TAG_NAMING);
+    if (mode == 0) {
+      name = data->GetString(AOV_TAG_NAME);
+    } else if (mode == 1) {
+      const BaseObject* object = tag->GetObject();
+      name = data->GetString(RENDER_COPY_SOURCE_NAME);
+      if (name.IsEmpty() && object) {
+        const BaseContainer* objectData = object->GetDataInstance();
+        if (objectData) name = objectData->GetString(RENDER_COPY_SOURCE_NAME);
+        if (name.IsEmpty()) name = object->GetName();
+      }
+    }
+  }
+  if (name.IsEmpty()) return String();
+  return StdStringToString(SanitizeNodeName(StringToStdString(name)));
+}

@@ -1,0 +1,98 @@
+#include "plugin/shader/node/NodeGraphUtils.h"
+
+#include <strings.h>
+
+#include "c4d_basematerial.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/MaterialQueries.h"
+
+maxon::Id ToHostId(const std::string& text) { return text.empty() ? maxon::Id() : maxon::Id(maxon::String(text)); }
+
+std::string ToStdString(const maxon::String& text) { return text.GetUtf8(); }
+
+std::string ToStdString(const maxon::NodePath& path) { return path.ToString().GetUtf8(); }
+
+maxon::Id ShaderNodeId(const std::string& entryName) {
+  return entryName.empty() ? maxon::Id() : ToHostId("com.quandrel.ostrel.shader." + entryName);
+}
+
+std::string TemplateEntryName(const char* text) {
+  if (!text) return std::string();
+  const std::string s(text);
+  const size_t dot = s.rfind('.');
+  const size_t at = s.rfind('@');
+  if (dot == std::string::npos) return at == std::string::npos ? s : s.substr(0, at);
+  if (at != std::string::npos && at > dot) return s.substr(dot + 1, at - dot - 1);
+  return s.substr(dot + 1);
+}
+
+std::string PortIdParamName(const maxon::String& portId) {
+  std::string text = ToStdString(portId);
+  if (text.empty()) return text;
+  const size_t slash = text.rfind('/');
+  if (slash != std::string::npos) text = text.substr(slash + 1);
+  return TemplateEntryName(text.c_str());
+}
+
+Int32 ParamIdOfPortId(const maxon::String& portId) {
+  const std::string name = PortIdParamName(portId);
+  return name.empty() ? 0 : static_cast<Int32>(HashName(name.c_str()));
+}
+
+std::string PortNameToParamName(const char* portName) {
+  if (!portName || std::string(portName) == "output") return std::string();
+  for (const char* prefix : {"output.", "oxparam.", "param."}) {
+    const size_t n = std::char_traits<char>::length(prefix);
+    if (strncasecmp(portName, prefix, n) == 0) return std::string(portName + n);
+  }
+  return std::string(portName);
+}
+
+maxon::Id IndexedPortName(const std::string& name, Int index) { return ToHostId(name + "_" + std::to_string(index)); }
+
+Int32 KnotTypeFromId(const maxon::Id& id) {
+  if (id == NodeSpaceIds::SMOOTHKNOT) return 2;
+  if (id == NodeSpaceIds::CUBICKNOT) return 0;
+  if (id == NodeSpaceIds::LINEARKNOT) return 3;
+  if (id == NodeSpaceIds::NONE) return 5;
+  if (id == NodeSpaceIds::BLEND) return 8;
+  if (id == NodeSpaceIds::CUBICBIAS) return 1;
+  return 2;
+}
+
+maxon::Id KnotIdFromType(Int32 code) {
+  switch (code) {
+    case 0: return NodeSpaceIds::CUBICKNOT;
+    case 1: return NodeSpaceIds::CUBICBIAS;
+    case 3: return NodeSpaceIds::LINEARKNOT;
+    case 5: return NodeSpaceIds::NONE;
+    case 8: return NodeSpaceIds::BLEND;
+    default: return NodeSpaceIds::SMOOTHKNOT;
+  }
+}
+
+bool IsOstrelNodeMaterial(const BaseMaterial* material) {
+  return IsNodeMaterial(material) && material->HasNodeSpace(NodeSpaceIds::NODESPACE);
+}
+
+maxon::GraphNode GetMaterialGraphNode(const maxon::GraphNode& node, const BaseMaterial* material) {
+  if (!material) return maxon::GraphNode();
+  const maxon::Result<maxon::GraphModelRef> graph = material->GetGraph(NodeSpaceIds::NODESPACE);
+  if (!graph) return maxon::GraphNode();
+  maxon::GraphNode found = graph.GetValue().GetNode(node.GetPath());
+  return found.GetKind() == maxon::NODE_KIND::NODE ? found : maxon::GraphNode();
+}
+
+GeData DataToGeData(const maxon::Data& value) {
+  if (const auto* v = value.GetTypedPtr<bool>()) return GeData(static_cast<Int32>(*v ? 1 : 0));
+  if (const auto* v = value.GetTypedPtr<Int32>()) return GeData(*v);
+  if (const auto* v = value.GetTypedPtr<Int64>()) return GeData(static_cast<Int32>(static_cast<UInt32>(*v)));
+  if (const auto* v = value.GetTypedPtr<Float64>()) return GeData(*v);
+  if (const auto* v = value.GetTypedPtr<maxon::Color>()) return GeData(Vector(v->r, v->g, v->b));
+  if (const auto* v = value.GetTypedPtr<maxon::ColorA>()) return GeData(Vector(v->r, v->g, v->b));
+  if (const auto* v = value.GetTypedPtr<Vector>()) return GeData(*v);
+  if (const auto* v = value.GetTypedPtr<Vector2d>()) return GeData(Vector(v->x, v->y, 0.0));
+  if (const auto* v = value.GetTypedPtr<Matrix>()) return GeData(*v);
+  return GeData();
+}

@@ -1,0 +1,39 @@
+// Identifiers, names and values of the renderer's node-material graphs: text and Ids,
+// shader node ids, port ids and renderer parameter names and ids, knot interpolations,
+// node materials and their graph nodes, and host values as classic container values.
+// Stateless; every function answers a neutral value instead of failing.
+#pragma once
+#include <string>
+
+#include "c4d.h"
+#include "maxon/graph.h"
+
+class BaseMaterial;
+
+// Id of a text; the null Id for an empty text.
+maxon::Id ToHostId(const std::string& text);
+std::string ToStdString(const maxon::String& text);
+std::string ToStdString(const maxon::NodePath& path);
+// "com.quandrel.ostrel.shader." + entry name; the null Id for an empty name.
+maxon::Id ShaderNodeId(const std::string& entryName);
+// The text after the last ".", cut before the last at-sign when that lies behind it.
+std::string TemplateEntryName(const char* text);
+// The bare parameter name of a port id: after the last "/", then as TemplateEntryName.
+std::string PortIdParamName(const maxon::String& portId);
+// |djb2| of PortIdParamName; 0 for an empty name.
+Int32 ParamIdOfPortId(const maxon::String& portId);
+// The name without a leading "output.", "oxparam." or "param." (any case); "output" gives "".
+std::string PortNameToParamName(const char* portName);
+// name + "_" + index: the numbered ports of a list parameter.
+maxon::Id IndexedPortName(const std::string& name, Int index);
+// Gradient knot interpolation codes and their node-graph Ids.
+Int32 KnotTypeFromId(const maxon::Id& id);
+maxon::Id KnotIdFromType(Int32 code);
+// A standard material in node-material mode holding a graph of the renderer's node space.
+bool IsOstrelNodeMaterial(const BaseMaterial* material);
+// The node at the path of node in the material's graph of the renderer's node space; an
+// empty node when there is none.
+maxon::GraphNode GetMaterialGraphNode(const maxon::GraphNode& node, const BaseMaterial* material);
+// A host value as a classic container value (integers and bools as Int32, floats as Float,
+// colours, vectors and 2-vectors as Vector, matrices as Matrix); empty for other types.
+GeData DataToGeData(const maxon::Data& value);

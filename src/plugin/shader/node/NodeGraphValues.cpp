@@ -1,0 +1,84 @@
+#include "plugin/shader/node/NodeGraphValues.h"
+
+#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/util/MathUtils.h"
+
+namespace {
+
+const maxon::Id kPsrMatrixType("net.maxon.neutron.datatype.psrmatrix");
+
+maxon::Result<maxon::GraphNode> FindInputPort(const maxon::GraphNode& node, const maxon::Id& name) {
+  maxon::Result<maxon::GraphNode> inputs = node.FindChild(NodeSpaceIds::INPUTS, maxon::NODE_KIND::INPUTS);
+  if (!inputs) return inputs;
+  if (inputs.GetValue().IsEmpty()) return maxon::GraphNode();
+  return inputs.GetValue().FindChild(name, maxon::NODE_KIND::ALL_MASK);
+}
+
+maxon::Result<maxon::Data> ReadPortValue(const maxon::GraphNode& node, const maxon::Id& name, bool preferOwnValue) {
+  maxon::Result<maxon::GraphNode> port = FindInputPort(node, name);
+  if (!port) return port.GetError();
+  if (!port.GetValue().IsValid()) return node.GetValue(name);
+  if (!preferOwnValue) return port.GetValue().GetValue(maxon::graph_attributes::EFFECTIVE_VALUE);
+  maxon::Result<maxon::Data> own = port.GetValue().GetValue(maxon::graph_attributes::VALUE);
+  if (own && own.GetValue().GetType().GetId() == kPsrMatrixType) return ReadPortValue(node, name, false);
+  return own;
+}
+
+}  // namespace
+
+maxon::Result<maxon::Data> GetPortValue(const maxon::GraphNode& node, const maxon::Id& name) {
+  return ReadPortValue(node, name, true);
+}
+
+maxon::Result<maxon::Data> GetPortEffectiveValue(const maxon::GraphNode& node, const maxon::Id& name) {
+  return ReadPortValue(node, name, false);
+}
+
+maxon::Result<void> SetGraphPortValue(const maxon::GraphNode& node, const maxon::Id& name, const maxon::Data& value) {
+  maxon::Result<maxon::GraphNode> port = FindInputPort(node, name);
+  if (!port) return port.GetError();
+  if (port.GetValue().IsValid()) return port.GetValue().SetValue(maxon::graph_attributes::DEFAULT_VALUE, value);
+  return node.SetValue(name, value);
+}
+
+maxon::GraphNode GetPrimaryOutputPort(const maxon::GraphNode& node) {
+  maxon::Result<maxon::GraphNode> outputs = node.FindChild(NodeSpaceIds::OUTPUTS, maxon::NODE_KIND::OUTPUTS);
+  if (!outputs || !outputs.GetValue().IsValid()) return maxon::GraphNode();
+  std::vector<maxon::GraphNode> ports;
+  if (!outputs.GetValue().GetChildren(ports, maxon::NODE_KIND::ALL_MASK)) return maxon::GraphNode();
+  for (const maxon::GraphNode& port : ports) {
+    const maxon::Result<maxon::Data> index = port.GetValue(maxon::graph_attributes::ORDER_INDEX);
+    const Int64* value = index ? index.GetValue().GetTypedPtr<Int64>() : nullptr;
+    if (!value || *value == 0) return port;
+  }
+  return ports.empty() ? maxon::GraphNode() : ports.front();
+}
+
+maxon::GraphNode GetNodeOutputPort(const maxon::GraphNode& node) {
+  maxon::Result<maxon::GraphNode> outputs = node.FindChild(NodeSpaceIds::OUTPUTS, maxon::NODE_KIND::OUTPUTS);
+  if (outputs && outputs.GetValue().IsValid()) {
+    maxon::Result<maxon::GraphNode> output = outputs.GetValue().FindChild(NodeSpaceIds::OUTPUT, maxon::NODE_KIND::ALL_MASK);
+    if (output && output.GetValue().IsValid()) return output.GetValue();
+  }
+  return GetPrimaryOutputPort(node);
+}
+
+maxon::Result<void> TouchPrimaryOutputDefault(const maxon::GraphNode& node) {
+  const maxon::GraphNode port = GetPrimaryOutputPort(node);
+  if (!port.IsValid()) return maxon::OK;
+  return port.TouchValue(maxon::graph_attributes::DEFAULT_VALUE);
+}
+
+maxon::Data GeDataToData(const GeData& value) {
+  switch (value.GetType()) {
+    case DA_STRING: return maxon::Data(maxon::String(value.GetString().GetUtf8()));
+    case DA_LONG: return maxon::Data(value.GetInt32());
+    case DA_REAL: return maxon::Data(value.GetFloat());
+    case DA_TIME: return maxon::Data(maxon::TimeValue{SafeRatio(value.GetTime())});
+    case DA_VECTOR: return maxon::Data(value.GetVector());
+    case DA_MATRIX: return maxon::Data(value.GetMatrix());
+    case DA_FILENAME: return maxon::Data(maxon::Url(maxon::String(value.GetFilename().GetString().GetUtf8())));
+    case DTYPE_BOOL: return maxon::Data(value.GetBool());
+    default: return maxon::Data();
+  }
+}

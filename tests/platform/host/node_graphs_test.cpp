@@ -1,0 +1,128 @@
+// The host stand-in's node graphs: paths, templates, ports, transactions and links.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
+#include "c4d_hosttypes.h"
+#include "host_testing.h"
+#include "maxon/graph.h"
+
+using host_testing::NodeTemplate;
+using host_testing::NodeTemplatePort;
+namespace attr = maxon::graph_attributes;
+
+namespace {
+
+const maxon::Id kSpace("test.space");
+const maxon::Id kAsset("test.node");
+
+class NodeGraphs : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto entry = std::make_shared<NodeTemplatePort>();
+    entry->children = {NodeTemplatePort{maxon::Id("x"), maxon::GetDataType<Float64>(), maxon::Data(1.0), {}, nullptr}};
+    NodeTemplate node;
+    node.inputs = {NodeTemplatePort{maxon::Id("amount"), maxon::GetDataType<Float64>(), maxon::Data(0.5), {}, nullptr},
+                   NodeTemplatePort{maxon::Id("list"), maxon::DataType(), maxon::Data(), {}, entry}};
+    node.outputs = {NodeTemplatePort{maxon::Id("output"), maxon::GetDataType<Float64>(), maxon::Data(), {}, nullptr}};
+    host_testing::RegisterNodeTemplate(kAsset, node);
+    doc = BaseDocument::Alloc();
+    material = BaseMaterial::Alloc(Mmaterial);
+    doc->InsertMaterial(material);
+    ASSERT_TRUE(material->AddNodeSpace(kSpace));
+    graph = material->GetGraph(kSpace).GetValue();
+  }
+  void TearDown() override {
+    host_testing::ClearNodeTemplates();
+    host_testing::RefuseGraphCommits(false);
+    BaseDocument::Free(doc);
+  }
+
+  BaseDocument* doc = nullptr;
+  BaseMaterial* material = nullptr;
+  maxon::GraphModelRef graph;
+};
+
+TEST_F(NodeGraphs, MaterialsHoldOneGraphPerSpace) {
+  EXPECT_TRUE(material->IsNodeBased());
+  EXPECT_TRUE(material->HasNodeSpace(kSpace));
+  EXPECT_FALSE(material->GetGraph(maxon::Id("other")));
+  EXPECT_EQ(maxon::GetGraphOwner(graph), material);
+  EXPECT_EQ(maxon::GetGraphNodeSpace(graph), kSpace);
+  EXPECT_EQ(material->GetGraph(kSpace).GetValue(), graph) << "the same counted graph";
+}
+
+TEST_F(NodeGraphs, EditsNeedATransactionAndRollBack) {
+  EXPECT_FALSE(graph.AddChild(maxon::Id("n"), kAsset)) << "outside a transaction";
+  maxon::GraphTransaction outer = graph.BeginTransaction().GetValue();
+  const maxon::GraphNode first = graph.AddChild(maxon::Id("n"), kAsset).GetValue();
+  const maxon::GraphNode second = graph.AddChild(maxon::Id("n"), kAsset).GetValue();
+  EXPECT_EQ(second.GetId(), maxon::Id("n@1"));
+  EXPECT_FALSE(graph.AddChild(maxon::Id("m"), maxon::Id("unknown.asset")));
+  {
+    maxon::GraphTransaction inner = graph.BeginTransaction().GetValue();
+    ASSERT_TRUE(second.Remove());
+    EXPECT_TRUE(inner.Commit());
+  }
+  EXPECT_FALSE(second.IsValid());
+  outer.Rollback();
+  EXPECT_FALSE(first.IsValid()) << "the outer rollback undoes the committed inner change too";
+  EXPECT_FALSE(graph.GetNode(maxon::NodePath::FromCString("n")).IsValid());
+
+  maxon::GraphTransaction kept = graph.BeginTransaction().GetValue();
+  graph.AddChild(maxon::Id("n"), kAsset);
+  host_testing::RefuseGraphCommits(true);
+  EXPECT_FALSE(kept.Commit());
+  EXPECT_FALSE(graph.GetNode(maxon::NodePath::FromCString("n")).IsValid()) << "refused changes are dropped";
+}
+
+TEST_F(NodeGraphs, PortsValuesAndPaths) {
+  maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+  const maxon::GraphNode node = graph.AddChild(maxon::Id("n"), kAsset).GetValue();
+  const maxon::GraphNode amount = graph.GetNode(maxon::NodePath::FromCString("n/</amount"));
+  ASSERT_TRUE(amount.IsValid());
+  EXPECT_EQ(amount.GetKind(), maxon::NODE_KIND::INPORT);
+  EXPECT_EQ(amount.GetPath().ToString().GetUtf8(), "n/</amount");
+  EXPECT_TRUE(amount.GetValue(attr::VALUE).GetValue().IsEmpty());
+  EXPECT_EQ(*amount.GetValue(attr::EFFECTIVE_VALUE).GetValue().GetTypedPtr<Float64>(), 0.5);
+  EXPECT_FALSE(amount.SetValue(attr::DEFAULT_VALUE, maxon::Data(Int64(1)))) << "no conversion between types";
+  ASSERT_TRUE(amount.SetValue(attr::DEFAULT_VALUE, maxon::Data(2.0)));
+  EXPECT_EQ(*amount.GetValue(attr::VALUE).GetValue().GetTypedPtr<Float64>(), 2.0);
+  EXPECT_FALSE(amount.GetValue(attr::VALUE).GetValue().GetTypedPtr<Int64>());
+
+  const maxon::GraphNode list = graph.GetNode(maxon::NodePath::FromCString("n/</list"));
+  const maxon::GraphNode entry0 = list.AddPort(maxon::Id()).GetValue();
+  const maxon::GraphNode entry1 = list.AddPort(maxon::Id()).GetValue();
+  EXPECT_EQ(entry0.GetId(), maxon::Id("_0"));
+  EXPECT_EQ(entry1.GetId(), maxon::Id("_1"));
+  EXPECT_TRUE(entry1.FindChild(maxon::Id("x"), maxon::NODE_KIND::ALL_MASK).GetValue().IsValid()) << "entries come from the template";
+  EXPECT_EQ(*node.GetValue(attr::EFFECTIVE_NAME).GetValue().GetTypedPtr<maxon::String>(), maxon::String("n"));
+
+  maxon::GraphNode empty;
+  EXPECT_EQ(empty.GetValue(attr::VALUE).GetError().GetMessage().GetUtf8(), maxon::kGraphNodeWithoutGraph);
+  const maxon::NodePath a = maxon::NodePath::FromCString("a/b"), b = maxon::NodePath::FromCString("a/c");
+  EXPECT_TRUE(a < b);
+  EXPECT_FALSE(b < a);
+  EXPECT_TRUE(maxon::NodePath::FromCString("a") < a) << "a prefix first";
+  EXPECT_EQ(a.GetCount(), 2);
+  EXPECT_EQ(a.GetLastId(), maxon::Id("b"));
+  EXPECT_EQ(a.GetHashCode(), maxon::NodePath::FromCString("a/b").GetHashCode());
+  EXPECT_NE(a.GetHashCode(), b.GetHashCode());
+}
+
+TEST_F(NodeGraphs, LinksResolveInTheOwnersDocument) {
+  BaseMaterial* target = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(target);
+  const maxon::Data link = maxon::MakeLinkValue(material, kSpace, target).GetValue();
+  EXPECT_EQ(maxon::ResolveLinkValue(material, kSpace, link).GetValue(), target);
+  EXPECT_FALSE(maxon::MakeLinkValue(nullptr, kSpace, target));
+  EXPECT_FALSE(maxon::ResolveLinkValue(material, kSpace, maxon::Data(1.0)));
+  target->Remove();
+  EXPECT_EQ(maxon::ResolveLinkValue(material, kSpace, link).GetValue(), nullptr) << "outside the owner's document";
+  BaseMaterial::Free(target);
+  EXPECT_EQ(maxon::ResolveLinkValue(material, kSpace, link).GetValue(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// Bare test doubles of the plug-in's own scene elements, registered under their real ids
+// until the object, tag and imager plug-ins exist: driver and AOV objects, renderer light
+// and sky objects, the renderer, mesh-light, custom-AOV and object-mask tags, and the
+// imager video post with its imager shader. Registered once per process.
+#pragma once
+#include <string>
+
+#include "c4d.h"
+
+namespace element_doubles {
+
+void RegisterRendererElementDoubles();
+
+// A driver object for the entry (its Int32 101), named as given.
+BaseObject* AllocDriver(const char* name, const char* entryName);
+// An AOV object of that name; type -1 means not set.
+BaseObject* AllocAovObject(const char* name, Int32 type = -1);
+// A custom-AOV or object-mask tag on the object carrying the AOV name and type index.
+BaseTag* AddCustomAovTag(BaseObject* object, const char* aovName, Int32 typeIndex);
+BaseTag* AddObjectMaskTag(BaseObject* object, const char* aovName, Int32 typeIndex);
+// An imager video post (not inserted) owning an imager shader of the entry; the shader's
+// settings are returned through `settings`.
+BaseVideoPost* AllocImager(const char* name, const char* entryName, BaseContainer** settings = nullptr);
+
+}  // namespace element_doubles
