@@ -9,6 +9,9 @@
 #include "c4d.h"
 #include "ox/ox.h"
 #include "plugin/registry/C4DOxColorManagers.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/translators/ColorManagerTranslator.h"
+#include "plugin/translators/TranslatorUtil.h"
 #include "plugin/util/ColorProfiles.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/RendererFolders.h"
@@ -116,6 +119,18 @@ void CollectSpaces(const OtNode* node, OtString family, std::set<std::string>& a
   }
 }
 
+// Builds the translator's parameter records of the settings' colour-manager entry.
+void PrepareEntryRecords(BaseVideoPost* videoPost) {
+  const BaseContainer* settings = videoPost ? videoPost->GetDataInstance() : nullptr;
+  if (!settings) return;
+  const Int32 kind = settings->GetInt32(kColorManagerKindId, kColorManagerDefault);
+  if (IsDefaultColorManagerKind(kind)) return;
+  const std::string entry = IsBuiltinColorManagerKind(kind) || IsHostColorManagerKind(kind)
+                                ? std::string("color_manager_ocio")
+                                : StringToStdString(C4DOxColorManagers::GetInstance(true)->GetEntryName(kind));
+  if (!entry.empty()) SharedTranslatorUtil()->GetEntryParameters(entry.c_str());
+}
+
 // Holds the renderer session mutex from begin to end, also when the query throws.
 class LockedRendererSession {
 public:
@@ -213,8 +228,23 @@ void OstrelColorManager::Update() {
 void OstrelColorManager::CreateCoreColorManager(OtUniverse*& universe, OtNode*& node) {
   universe = OxUniverse();
   node = nullptr;
-  // Waits for the colour-manager translator: until it exists every kind answers with the
-  // core's default colour manager.
+  BaseVideoPost* videoPost = GetRenderSettings();
+  const BaseContainer* settings = videoPost ? videoPost->GetDataInstance() : nullptr;
+  if (settings && !IsDefaultColorManagerKind(settings->GetInt32(kColorManagerKindId, kColorManagerDefault))) {
+    // The node comes from the translator the render's options use, in a context of its own;
+    // the node outlives both in the universe.
+    RenderContext context;
+    context.SetDocument(GetDocument());
+    context.universe = universe;
+    context.FinishSetup();
+    ColorManagerTranslator translator(videoPost, &context);
+    translator.CreateNode();
+    node = translator.GetNode();
+    if (node) {
+      translator.PrepareMotionKeys(1);
+      translator.Export(0);
+    }
+  }
   OxNodeSetPtr(OxUniverseGetOptions(universe), "color_manager", node);
 }
 
@@ -231,7 +261,7 @@ ColorConfigState QueryCoreColorManager(OstrelColorManager& manager) {
   // The session mutex is not recursive and stays held through the query: whatever begins a
   // session of its own on the way is done first.
   C4DOxColorManagers::GetInstance(true);
-  manager.GetRenderSettings();
+  PrepareEntryRecords(manager.GetRenderSettings());
   ColorConfigState state;
   const LockedRendererSession session;
   OtUniverse* universe = nullptr;

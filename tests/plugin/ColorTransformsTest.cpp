@@ -1,10 +1,16 @@
 // Conversions of the colour manager: the transform life cycle, roles and names, pixel arrays
 // and bitmaps through the core.
 #include <array>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ColorManagerFixture.h"
+#include "plugin/OstrelPreferencesColorManager.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/RendererFolders.h"
 
 namespace {
 
@@ -159,6 +165,98 @@ TEST_F(ColorTransformsTest, BitmapsLineByLine) {
   MultipassBitmap::Free(rgba);
   MultipassBitmap::Free(grey);
   manager.EndTransforms();
+}
+
+TEST_F(ColorTransformsTest, DocumentManagerConvertsThroughTheShippedConfiguration) {
+  hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);  // the renderer folder holds the configuration
+  settings->SetInt32(kColorManagerKindId, kColorManagerBuiltin);
+  OstrelColorManager* documentManager = GetDocumentColorManager(doc);
+  ASSERT_EQ(documentManager, GetVideoPostColorManager(videoPost));
+  documentManager->Invalidate();
+  documentManager->BeginTransforms();
+  OtNode* node = documentManager->GetColorManagerNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(OxNodeGetStr(node, "config").str(), StringToStdString(GetBuiltinOcioConfigFile().GetString()));
+
+  const OtRGB linear = documentManager->ConvertRGB(OtRGB{0.5f, 0.5f, 0.5f}, kRoleNarrow, true);
+  EXPECT_NEAR(linear.r, 0.2140, 1e-4);
+  EXPECT_NEAR(documentManager->ConvertRGB(linear, kRoleNarrow, false).r, 0.5, 1e-5);
+  MultipassBitmap* bitmap = Bitmap(COLORMODE_ARGBf, {0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 0.0f, 0.5f, 1.0f}, 2, 4);
+  documentManager->ConvertBitmapNamedChecked(bitmap, "sRGB", true);
+  for (Int32 y = 0; y < 4; ++y) {
+    const std::vector<Float32> line = Line(bitmap, y);
+    EXPECT_NEAR(line[0], 0.2140, 1e-4) << y;
+    EXPECT_EQ(line[3], 0.5f) << y;
+    EXPECT_NEAR(line[4], 1.0, 1e-5) << y;
+    EXPECT_NEAR(line[6], 0.2140, 1e-4) << y;
+  }
+  MultipassBitmap::Free(bitmap);
+  documentManager->EndTransforms();
+  EXPECT_EQ(documentManager->GetColorManagerNode(), nullptr);
+}
+
+TEST_F(ColorTransformsTest, OnlySingleColoursGivenAsOneSnapToOne) {
+  // The document's own OCIO settings choose a configuration whose gains land beside 1.0.
+  settings->SetInt32(kColorManagerKindId, kColorManagerHost);
+  BaseContainer& colour = DocumentColorSettings();
+  colour.SetInt32(kDocumentColorModeId, 1);
+  colour.SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "snapping.ocio").c_str()));
+  colour.SetString(kDocumentOcioRenderingSpaceId, String("linear"));
+  colour.SetString(kDocumentOcioDisplayId, String("uneven"));
+  manager.Invalidate();
+  manager.BeginTransforms();
+  const OtRGB converted = manager.TransformRGB(OtRGB{1.0f, 0.5f, 1.0f}, "uneven", true);
+  EXPECT_EQ(converted.r, 1.0f);  // 0.99995, snapped
+  EXPECT_FLOAT_EQ(converted.g, 0.4f);
+  EXPECT_FLOAT_EQ(converted.b, 1.0002f);  // more than 1e-4 away
+  const OtRGB close = manager.ConvertRGB(OtRGB{0.99995f, 1.0f, 1.0f}, kRoleNarrow, true);
+  EXPECT_LT(close.r, 0.99995f);  // only inputs of exactly 1.0 snap
+  std::array<OtRGB, 1> pixels{OtRGB{1.0f, 1.0f, 1.0f}};
+  manager.ConvertImageNamed(pixels.data(), 1, "uneven", true);
+  EXPECT_FLOAT_EQ(pixels[0].r, 0.99995f);
+  EXPECT_NE(pixels[0].r, 1.0f);
+  manager.EndTransforms();
+}
+
+// A colour manager installed by a renderer plug-in, asked for by two threads at once in a
+// process where nothing has been built yet.
+void QueryCustomKindFromTwoThreads() {
+  unsetenv("OCIO");  // the entry's empty "config" then means the shipped configuration
+  static const OxCommonMethods common{nullptr, nullptr,
+                                      [](OtParamList* params, const OtNodeEntry*) {
+                                        OxParamListAddStr(params, "config", "");
+                                      },
+                                      nullptr, nullptr, nullptr};
+  static const OtNodeMethods methods{&common, nullptr};
+  if (!OxNodeEntryInstall(OX_NODE_COLOR_MANAGER, OX_TYPE_UNDEFINED, "color_manager_studio", nullptr, &methods,
+                          "7.3.4.1"))
+    std::exit(2);
+  const Int32 studio = static_cast<Int32>(HashName("color_manager_studio"));
+  if (IsCustomColorManagerKind(studio) == false) std::exit(3);
+  auto query = [studio](int* spaces) {
+    BaseVideoPost* videoPost = BaseVideoPost::Alloc(ID_OSTREL_RENDERER);
+    videoPost->GetDataInstance()->SetInt32(kColorManagerKindId, studio);
+    OstrelColorManager threadManager;
+    threadManager.SetRenderSettings(videoPost);
+    for (int i = 0; i < 5; ++i) {
+      threadManager.Invalidate();
+      *spaces = static_cast<int>(threadManager.GetColorSpaces().size());
+    }
+    threadManager.BeginTransforms();
+    threadManager.EndTransforms();
+    BaseVideoPost::Free(videoPost);
+  };
+  int first = 0, second = 0;
+  std::thread a(query, &first);
+  std::thread b(query, &second);
+  a.join();
+  b.join();
+  std::exit(first == 7 && second == 7 && IsKnownColorManagerKind(studio) ? 0 : 4);
+}
+
+TEST_F(ColorTransformsTest, CustomKindFromTwoThreadsInAFreshProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(QueryCustomKindFromTwoThreads(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "plugin/render/RenderContext.h"
 
+#include <string>
+#include <vector>
+
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/ContainerUtils.h"
 #include "plugin/util/HashName.h"
+#include "plugin/util/SearchPaths.h"
 
 namespace {
 
@@ -12,6 +16,23 @@ constexpr Int32 kMotionBlurSettingId = 1200;
 }  // namespace
 
 BaseDocument* RenderContext::GetDocument() const { return _document ? _document : GetActiveDocument(); }
+
+BaseDocument* RenderContext::GetPreviewDocument() const {
+  if (IsMaterialPreview())
+    if (BaseDocument* active = GetActiveDocument()) return active;
+  return GetDocument();
+}
+
+void RenderContext::FinishSetup() {
+  BaseDocument* document = GetDocument();
+  const BaseContainer* settings = GetVideoPostSettings();
+  std::vector<std::string> textureFolders;
+  CollectTextureSearchFolders(GetPreviewDocument(), settings, true, textureFolders);
+  std::vector<std::string> proceduralFolders;
+  CollectProceduralSearchFolders(document, settings, true, proceduralFolders);
+  const std::int32_t frame = document ? document->GetTime().GetFrame(document->GetFps()) : 0;
+  _pathResolver.InitWithFolders(document, renderKind == kTeamRender, frame, textureFolders, proceduralFolders);
+}
 
 BaseContainer* RenderContext::GetVideoPostSettings() const {
   return _videoPost ? _videoPost->GetDataInstance() : nullptr;

@@ -99,6 +99,11 @@ public:
   // The job's colour management and path resolution.
   OstrelColorManager& GetColorManager() { return _colorManager; }
   PathResolver& GetPathResolver() { return _pathResolver; }
+  // For material previews the host's active document, else GetDocument.
+  BaseDocument* GetPreviewDocument() const;
+  // Prepares the path resolver with the texture and procedural search folders of the
+  // document and the video post; run once kind, document and video post are set.
+  void FinishSetup();
 
   // The job's kind tests.
   bool IsMaterialPreview() const { return renderKind == kMaterialPreview || renderKind == kNodeMaterialPreview; }
