@@ -15,9 +15,12 @@ public:
 
 void RegisterBareRendererVideoPost()
 {
-  static const bool registered = HostTestRegisterForProcess(
+  // Another fixture may have registered a video post under the id for its own test; the
+  // bare one, once registered, stays for the whole process.
+  if (FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST) != nullptr)
+    return;
+  HostTestRegisterForProcess(
       [] { return RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, BareVideoPost::Alloc, String(), 0, 0); });
-  (void)registered;
 }
 
 BaseContainer* AddRendererVideoPost(BaseDocument* document)

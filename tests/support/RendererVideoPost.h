@@ -4,7 +4,8 @@
 
 #include "c4d.h"
 
-// Registers the bare video post once per process (later calls do nothing).
+// Registers the bare video post for the whole process unless a video post of the renderer's
+// id is registered already.
 void RegisterBareRendererVideoPost();
 // Adds the renderer's video post to the document's active render settings and returns its
 // data container.

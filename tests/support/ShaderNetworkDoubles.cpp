@@ -118,6 +118,7 @@ void RegisterShaderNetworkDoubles() {
   RegisterOperator(ID_C4D_SHADER_GV_OPERATOR, "Host Shader", &ShaderOperator::Alloc);
   RegisterOperator(ID_REFERENCE_GV_OPERATOR, "Reference", &ShaderOperator::Alloc);
   RegisterOperator(kForeignOperator, "Foreign", &ShaderOperator::Alloc);
+  RegisterOperator(kRegisteredShaderOperator, "Registered", &ShaderOperator::Alloc);
 }
 
 BaseMaterial* AllocNetworkMaterial(const char* name) {

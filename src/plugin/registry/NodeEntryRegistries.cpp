@@ -19,8 +19,7 @@ void ResetIfBuilt(AbstractOxNodeEntries* registry) {
 }  // namespace
 
 void ResetNodeEntryRegistries() {
-  // Every node-entry registry that exists: generic and tag entries, cameras, filters,
-  // operators, shapes, volumes, procedurals and colour managers; then the scene formats.
+  // Every node-entry registry below that was built, then the scene formats.
   ResetIfBuilt(C4DOxNodeEntries::GetInstance(false));
   ResetIfBuilt(C4DOxTagNodeEntries::GetInstance(false));
   ResetIfBuilt(C4DOxCameras::GetInstance(false));

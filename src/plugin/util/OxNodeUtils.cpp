@@ -233,9 +233,11 @@ unsigned OslCodeThreadProc(void* data) {
   return 0;
 }
 
-void SanitizeNodeName(const char* source, char* destination) {
+void SanitizeNodeName(const char* source, char* destination, std::size_t destinationSize) {
+  if (!destination || destinationSize == 0) return;
   char* out = destination;
-  for (const char* in = source; in && *in; ++in) {
+  char* const last = destination + destinationSize - 1;  // room for the terminating zero
+  for (const char* in = source; in && *in && out < last; ++in) {
     const char c = *in;
     if (c == '#') continue;
     const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
@@ -247,7 +249,7 @@ void SanitizeNodeName(const char* source, char* destination) {
 
 std::string SanitizeNodeName(const std::string& source) {
   std::string result(source.size() + 1, '\0');
-  SanitizeNodeName(source.c_str(), result.data());
+  SanitizeNodeName(source.c_str(), result.data(), result.size());
   result.resize(std::strlen(result.c_str()));
   return result;
 }

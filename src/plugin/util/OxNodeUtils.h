@@ -2,6 +2,7 @@
 // share: blocking renders, scene files, shader-graph walks, texture and OSL jobs for core
 // threads, node names and status texts.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -68,8 +69,9 @@ struct OslCodeJob {
 unsigned OslCodeThreadProc(void* job);
 
 // Writes a node name of letters, digits, '/', '|', '-' and '_' only: '#' dropped, every
-// other byte '_'. The destination holds at least the source's length plus one.
-void SanitizeNodeName(const char* source, char* destination);
+// other byte '_'. At most destinationSize - 1 bytes and the terminating zero are written: a
+// longer name is cut; a size of 0 or a null destination writes nothing.
+void SanitizeNodeName(const char* source, char* destination, std::size_t destinationSize);
 std::string SanitizeNodeName(const std::string& source);
 // '/scene/mat1|shader' gives 'mat1'; '/a/b' gives 'b'; 'a|b' stays.
 std::string GetNodeShortName(const char* path);

@@ -1,6 +1,8 @@
 // Node names and status texts.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "plugin/util/OxNodeUtils.h"
 
 TEST(SanitizeNodeName, KeepsSafeBytesDropsHashesReplacesTheRest) {
@@ -16,10 +18,28 @@ TEST(SanitizeNodeName, KeepsSafeBytesDropsHashesReplacesTheRest) {
   };
   for (const auto& c : cases) {
     char buffer[64];
-    SanitizeNodeName(c.source, buffer);
+    SanitizeNodeName(c.source, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, c.expected) << c.source;
     EXPECT_EQ(SanitizeNodeName(std::string(c.source)), c.expected) << c.source;
   }
+}
+
+TEST(SanitizeNodeName, NeverWritesBeyondTheDestination) {
+  const struct {
+    std::size_t size;
+    const char* expected;
+  } cases[] = {{5, "a_c_"}, {1, ""}, {9, "a_c_e_g"}};
+  for (const auto& c : cases) {
+    char buffer[12];
+    std::memset(buffer, '!', sizeof buffer);
+    SanitizeNodeName("a.c.e#.g", buffer, c.size);
+    EXPECT_STREQ(buffer, c.expected) << c.size;
+    for (std::size_t i = c.size; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], '!') << c.size << " " << i;
+  }
+  char untouched = '!';
+  SanitizeNodeName("abc", &untouched, 0);
+  EXPECT_EQ(untouched, '!');
+  SanitizeNodeName("abc", nullptr, 4);
 }
 
 TEST(NodePathNames, ShortAndLeafNames) {
