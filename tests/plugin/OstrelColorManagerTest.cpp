@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "ColorManagerFixture.h"
+#include "support/ColorManagerFixture.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/RendererFolders.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ColorManagerFixture.h"
+#include "support/ColorManagerFixture.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/util/HostConversions.h"
