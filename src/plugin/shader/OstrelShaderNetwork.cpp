@@ -6,7 +6,9 @@
 #include "c4d_baseshader.h"
 #include "c4d_basetag.h"
 #include "c4d_graphview.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/C4DShaderTable.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/ShaderEntryLookup.h"
 #include "plugin/shader/ShaderNetworkIds.h"
@@ -126,8 +128,8 @@ String OstrelShaderNetwork::GetGvNodeRendererName(const GvNode* node) {
     case ID_REFERENCE_GV_OPERATOR: return String("reference");
     case ID_C4D_SHADER_GV_OPERATOR: {
       const Int32 id = GetGvC4DShaderId(node);
-      const C4DShaderEntry* row = FindC4DShaderEntry(id);
-      if (!row) row = FindC4DShaderEntryByTypeId(id);
+      const C4DShaderEntry* row = OstrelShaderNetwork::FindC4DShaderEntry(id);
+      if (!row) row = OstrelShaderNetwork::FindC4DShaderEntryByTypeId(id);
       return row ? row->name : String();
     }
     default: {
@@ -154,6 +156,16 @@ bool OstrelShaderNetwork::IsSameGvShader(const GvNode* a, const GvNode* b) {
 
 bool OstrelShaderNetwork::IsShaderNetworkMaterial(const BaseList2D* object) {
   return object && object->GetType() == kOstrelShaderNetworkMaterialId;
+}
+
+bool OstrelShaderNetwork::IsOstrelMaterial(const BaseMaterial* material) {
+  return IsShaderNetworkMaterial(material) || IsOstrelNodeMaterial(material);
+}
+
+const C4DOxShaderInfo* OstrelShaderNetwork::GetGvNodeEntry(const GvNode* node) {
+  const Int32 typeId = GetGvShaderTypeId(node);
+  if (typeId == 0) return nullptr;
+  return dynamic_cast<const C4DOxShaderInfo*>(C4DOxShaders::GetInstance(true)->Find(typeId));
 }
 
 bool OstrelShaderNetwork::IsClipGeoMaterial(TextureTag* tag) {

@@ -166,9 +166,9 @@ GvNode* OstrelShaderNetwork::CreateGvShaderNode(GvNodeMaster* master, Int32 gvPl
   if (gvPluginId == -1) {
     if (typeId == OSTREL_TYPE_REFERENCE) {
       gvPluginId = ID_REFERENCE_GV_OPERATOR;
-    } else if (IsC4DShaderId(typeId)) {
+    } else if (OstrelShaderNetwork::IsC4DShaderId(typeId)) {
       gvPluginId = ID_C4D_SHADER_GV_OPERATOR;
-    } else if (const C4DShaderEntry* row = FindC4DShaderEntryByTypeId(typeId)) {
+    } else if (const C4DShaderEntry* row = OstrelShaderNetwork::FindC4DShaderEntryByTypeId(typeId)) {
       gvPluginId = ID_C4D_SHADER_GV_OPERATOR;
       typeId = row->hostShaderId;
     } else {
@@ -260,7 +260,7 @@ void OstrelShaderNetwork::RefreshGvNodeColors(BaseMaterial* material) {
       node->SetParameter(DescID(GV_NODE_COLOR_PARAMETER), GeData(entry->nodeColor));
       continue;
     }
-    if (node->GetOperatorID() != ID_C4D_SHADER_GV_OPERATOR || !IsC4DShaderId(GetGvC4DShaderId(node))) continue;
+    if (node->GetOperatorID() != ID_C4D_SHADER_GV_OPERATOR || !OstrelShaderNetwork::IsC4DShaderId(GetGvC4DShaderId(node))) continue;
     Vector color = kDefaultHostShaderNodeColor;
     const BaseContainer* prefs = GetWorldPluginData(ID_OSTREL_PREFERENCES);
     if (const BaseContainer* colors = prefs ? prefs->GetContainerInstance(POSTREL_SHADER_CATEGORY_COLORS) : nullptr)

@@ -350,22 +350,22 @@ TEST_F(GvNetworkAccess, HostShaderTableRows) {
                       {Xvertexmap, 1896336102, "c4d_vertex_map", 256, 0},
                       {1032171, 799632067, "c4d_substance_shader", 64, 10000},
                       {Xnoise, 218464707, "c4d_noise", 64, 0}};
-  ASSERT_EQ(GetC4DShaderTable().size(), 4u);
+  ASSERT_EQ(OstrelShaderNetwork::GetC4DShaderTable().size(), 4u);
   for (const Row& r : rows) {
-    const C4DShaderEntry* entry = FindC4DShaderEntry(r.host);
+    const C4DShaderEntry* entry = OstrelShaderNetwork::FindC4DShaderEntry(r.host);
     ASSERT_NE(entry, nullptr) << r.name;
     EXPECT_EQ(entry->typeId, r.type) << r.name;
     EXPECT_EQ(entry->flags, r.flags) << r.name;
     EXPECT_EQ(entry->descriptionGroup, r.group) << r.name;
     EXPECT_EQ(entry->editorValue, 1);
-    EXPECT_EQ(FindC4DShaderEntryByTypeId(r.type), entry);
-    EXPECT_EQ(FindC4DShaderEntryByName(String(r.name)), entry);
+    EXPECT_EQ(OstrelShaderNetwork::FindC4DShaderEntryByTypeId(r.type), entry);
+    EXPECT_EQ(OstrelShaderNetwork::FindC4DShaderEntryByName(String(r.name)), entry);
   }
-  const auto& noise = FindC4DShaderEntry(Xnoise)->params;
+  const auto& noise = OstrelShaderNetwork::FindC4DShaderEntry(Xnoise)->params;
   EXPECT_EQ(noise.size(), 14u);
   EXPECT_EQ(noise.at(1009).name, "color1");
-  EXPECT_EQ(FindC4DShaderEntry(Xbitmap)->params.size(), 0u);
-  EXPECT_FALSE(IsC4DShaderId(12));
+  EXPECT_EQ(OstrelShaderNetwork::FindC4DShaderEntry(Xbitmap)->params.size(), 0u);
+  EXPECT_FALSE(OstrelShaderNetwork::IsC4DShaderId(12));
 }
 
 TEST_F(GvNetworkAccess, NewMaterialsTakeTheFirstFreeName) {
