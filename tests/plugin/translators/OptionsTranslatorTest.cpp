@@ -1,0 +1,341 @@
+// The options translator: what the render settings and the job make of the options node.
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "support/RendererElementDoubles.h"
+#include "support/TranslatorFixture.h"
+#include "c4d_customdata.h"
+#include "c4d_renderdata.h"
+#include "plugin/BuiltinModule.h"
+#include "plugin/OstrelColorManager.h"
+#include "plugin/OstrelRenderer.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/ModuleManager.h"
+#include "plugin/translators/OptionsTranslator.h"
+#include "plugin/util/Units.h"
+
+using namespace translator_fixture;
+
+namespace {
+
+class OptionsTranslatorTest : public TranslatorTest {
+protected:
+  void SetUp() override {
+    TranslatorTest::SetUp();
+    // Other tests of this program may have registered the renderer already.
+    if (!FindPlugin(kRendererVideoPostId)) {
+      ASSERT_TRUE(HostTestRegisterForProcess([] { return OstrelRenderer::Register(); }));
+    }
+    element_doubles::RegisterRendererElementDoubles();
+    // The driver objects' translators come from the built-in module's factory.
+    ModuleManager::GetInstance().Clear();
+    RegisterBuiltinModule();
+    videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
+    doc->GetActiveRenderData()->InsertVideoPostLast(videoPost);
+    settings = videoPost->GetDataInstance();
+    context.SetResolution(101, 81);
+    context.SetVideoPost(videoPost);
+  }
+
+  void TearDown() override {
+    TranslatorTest::TearDown();
+    ModuleManager::GetInstance().Clear();
+  }
+
+  // A translator of the video post, initialised and owned by the graph.
+  OptionsTranslator* MakeOptions() {
+    auto* options = new OptionsTranslator(videoPost, &context);
+    options->Init();
+    graph.AddTranslator(options);
+    options->EnsureNode();
+    return options;
+  }
+  // A fresh translator exported at step 0; the options node.
+  OtNode* Export() {
+    OptionsTranslator* options = MakeOptions();
+    options->Export(0);
+    return options->GetNode();
+  }
+  // After an export the render core snapshots every translator of the job.
+  void SnapshotAll() {
+    for (auto it = graph.Begin(); it != graph.End(); ++it) (*it)->StoreDirtySnapshot();
+  }
+  std::array<Int32, 4> Region(OtNode* node) {
+    return {OxNodeGetInt(node, "region_min_x"), OxNodeGetInt(node, "region_max_x"), OxNodeGetInt(node, "region_min_y"),
+            OxNodeGetInt(node, "region_max_y")};
+  }
+  void SetFrame(Int32 frame) { doc->SetTime(BaseTime(frame, doc->GetFps())); }
+
+  BaseVideoPost* videoPost = nullptr;
+  BaseContainer* settings = nullptr;
+};
+
+TEST_F(OptionsTranslatorTest, TheNodeIsTheUniversesOptions) {
+  OptionsTranslator* options = MakeOptions();
+  EXPECT_EQ(options->GetNode(), OxUniverseGetOptions(universe));
+  EXPECT_EQ(std::string(options->GetNodeEntryName()), "options");
+  options->Export(0);
+  EXPECT_EQ(OxNodeGetInt(options->GetNode(), "xres"), 101);
+  EXPECT_EQ(OxNodeGetInt(options->GetNode(), "yres"), 81);
+  EXPECT_EQ(RendererMessageCount("WARNING"), 0);
+}
+
+TEST_F(OptionsTranslatorTest, RegionFromTheJobTilesAndInteractiveFractions) {
+  constexpr Int32 kNone = INT_MIN;
+  RenderRegion tile9;
+  ComputeTileRegion(101, 81, 8, 8, 9, tile9);
+  struct Case {
+    const char* name;
+    Int32 kind;
+    bool tiled;
+    Int32 frame;
+    bool fractions;
+    std::array<Int32, 4> expected;
+  } cases[] = {
+      {"final render without region", RenderContext::kPictureViewer, false, 0, false, {kNone, kNone, kNone, kNone}},
+      {"tile past the last one", RenderContext::kPictureViewer, true, 69, false,
+       {2147483646, 2147483647, 2147483646, 2147483647}},
+      {"tile nine", RenderContext::kPictureViewer, true, 9, false, {tile9.xMin, tile9.xMax, tile9.yMin, tile9.yMax}},
+      {"interactive tiles keep the region", RenderContext::kIpr, true, 69, false, {kNone, kNone, kNone, kNone}},
+      {"interactive fractions", RenderContext::kIpr, false, 0, true, {25, 75, 0, 80}},
+      {"fractions outside the interactive render", RenderContext::kPictureViewer, false, 0, true,
+       {kNone, kNone, kNone, kNone}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    context.SetRenderKind(c.kind);
+    settings->SetBool(1117, c.tiled);
+    settings->SetInt32(1118, 8);
+    settings->SetInt32(1119, 8);
+    SetFrame(c.frame);
+    if (c.fractions)
+      context.SetRegionFractions(0.25, 0.75, 0.0, 1.0);
+    else
+      context.ClearRegionFractions();
+    OptionsTranslator options(videoPost, &context);
+    options.EnsureNode();
+    options.Export(0);
+    EXPECT_EQ(Region(options.GetNode()), c.expected);
+  }
+}
+
+TEST_F(OptionsTranslatorTest, SmallRegionsGetSmallerBuckets) {
+  struct Case {
+    Int32 size;
+    Int32 kind;
+    Int32 expected;
+  } cases[] = {
+      {100, RenderContext::kPictureViewer, 16},
+      {40, RenderContext::kPictureViewer, 8},
+      {2, RenderContext::kPictureViewer, 64},  // halving reaches 2 first
+      {400, RenderContext::kPictureViewer, 64},
+      {40, RenderContext::kSceneExport, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    context.SetRenderKind(c.kind);
+    context.SetRegion(RenderRegion{10, 10 + c.size, 5, 5 + c.size});
+    OtNode* node = OxUniverseGetOptions(universe);
+    OxNodeSetInt(node, "bucket_size", 64);
+    OptionsTranslator options(videoPost, &context);
+    options.EnsureNode();
+    options.Export(0);
+    EXPECT_EQ(OxNodeGetInt(node, "bucket_size"), c.expected);
+  }
+  // The interactive render's own bucket size is halved from there.
+  context.SetRenderKind(RenderContext::kIpr);
+  settings->SetBool(2105, true);
+  settings->SetInt32(2106, 32);
+  context.SetRegion(RenderRegion{0, 100, 0, 100});
+  OptionsTranslator options(videoPost, &context);
+  options.EnsureNode();
+  options.Export(0);
+  EXPECT_EQ(OxNodeGetInt(options.GetNode(), "bucket_size"), 16);
+}
+
+TEST_F(OptionsTranslatorTest, ThreadsClampsAndSamples) {
+  struct Case {
+    Int32 kind;
+    bool automatic;
+    Int32 threads;
+    Int32 expected;
+  } cases[] = {
+      {RenderContext::kIpr, true, 6, -1},           {RenderContext::kTestRender, false, 0, -1},
+      {RenderContext::kPictureViewer, false, 0, 0}, {RenderContext::kPictureViewer, true, 6, 0},
+      {RenderContext::kPictureViewer, false, 6, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.automatic << " " << c.threads);
+    context.SetRenderKind(c.kind);
+    settings->SetBool(2100, c.automatic);
+    settings->SetInt32(ParamIdHash("options.threads"), c.threads);
+    OptionsTranslator options(videoPost, &context);
+    options.EnsureNode();
+    options.Export(0);
+    EXPECT_EQ(OxNodeGetInt(options.GetNode(), "threads"), c.expected);
+  }
+
+  // Clamps off: the renderer's open values; on: the settings'.
+  settings->SetBool(1101, false);
+  OtNode* node = Export();
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "AA_sample_clamp"), 1e30f);
+  EXPECT_FALSE(OxNodeGetBool(node, "AA_sample_clamp_affects_aovs"));
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "indirect_sample_clamp"), 10.0f);
+  settings->SetBool(1101, true);
+  settings->SetFloat(ParamIdHash("options.AA_sample_clamp"), 4.0);
+  settings->SetBool(ParamIdHash("options.AA_sample_clamp_affects_aovs"), true);
+  settings->SetFloat(ParamIdHash("options.indirect_sample_clamp"), 2.5);
+  settings->SetBool(1155, false);
+  settings->SetInt32(ParamIdHash("options.light_samples"), 7);
+  settings->SetBool(1104, true);  // the seed is kept
+  OxNodeSetInt(node, "AA_seed", 77);
+  context.SetRenderFrame(12);
+  node = Export();
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "AA_sample_clamp"), 4.0f);
+  EXPECT_TRUE(OxNodeGetBool(node, "AA_sample_clamp_affects_aovs"));
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "indirect_sample_clamp"), 2.5f);
+  EXPECT_EQ(OxNodeGetInt(node, "light_samples"), 0);
+  EXPECT_EQ(OxNodeGetInt(node, "AA_seed"), 77);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "frame"), 12.0f);
+}
+
+TEST_F(OptionsTranslatorTest, SceneUnitsOtherThanMetresAreNamed) {
+  OtNode* node = Export();  // no unit setting: metres
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "meters_per_unit"), 1.0f);
+  EXPECT_EQ(OxNodeGetStr(node, "scene_units_name").str(), "");
+
+  std::unique_ptr<UnitScaleData> metres(UnitScaleData::Alloc());
+  metres->SetUnitScale(1.0, DOCUMENT_UNIT_M);
+  settings->SetData(2108, GeData(CUSTOMDATATYPE_UNITSCALE, *metres));
+  node = Export();
+  EXPECT_EQ(OxNodeGetStr(node, "scene_units_name").str(), "");
+
+  std::unique_ptr<UnitScaleData> centimetres(UnitScaleData::Alloc());
+  centimetres->SetUnitScale(1.0, DOCUMENT_UNIT_CM);
+  settings->SetData(2108, GeData(CUSTOMDATATYPE_UNITSCALE, *centimetres));
+  node = Export();
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "meters_per_unit"), 0.01f);
+  EXPECT_EQ(OxNodeGetStr(node, "scene_units_name").str(), "cm");
+}
+
+TEST_F(OptionsTranslatorTest, TheColourManagerIsOwnedAndPointedAt) {
+  settings->SetInt32(kColorManagerKindId, kColorManagerBuiltin);
+  OptionsTranslator* options = MakeOptions();
+  auto* colorManager = options->GetColorManagerTranslator();
+  ASSERT_NE(colorManager, nullptr);
+  EXPECT_EQ(context.GetColorManagerTranslator(), colorManager);
+  EXPECT_EQ(context.FindTranslator(videoPost), options);  // the element stays the options'
+  EXPECT_TRUE(colorManager->IsPropagatingLinker(options));
+  colorManager->EnsureNode();
+  colorManager->Export(0);
+  options->Export(0);
+  ASSERT_NE(colorManager->GetNode(), nullptr);
+  EXPECT_EQ(OxNodeGetName(colorManager->GetNode()).str(), "/color_manager");
+  EXPECT_EQ(OxNodeGetPtr(options->GetNode(), "color_manager"), colorManager->GetNode());
+  // A second Init keeps the same colour manager.
+  options->Init();
+  EXPECT_EQ(options->GetColorManagerTranslator(), colorManager);
+}
+
+TEST_F(OptionsTranslatorTest, OwnDisplayDriverObjectOnlyWithoutTheDocumentsOwn) {
+  OptionsTranslator* options = MakeOptions();
+  BaseObject* own = options->GetOwnDisplayDriverObject();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->GetName(), String("c4d_display"));
+  EXPECT_EQ(own->GetDataInstance()->GetInt32(101), 1927516736);
+  AbstractTranslator* ownDriver = context.FindTranslator(own);
+  ASSERT_NE(ownDriver, nullptr);
+  EXPECT_TRUE(ownDriver->IsA("OxDriverTranslator"));
+
+  BaseObject* display = element_doubles::AllocDriver("display", "driver_c4d_display");
+  doc->InsertObject(display, nullptr, nullptr);
+  options->Init();
+  EXPECT_EQ(options->GetOwnDisplayDriverObject(), nullptr);
+  for (AbstractTranslator* linked : options->GetLinkedTranslators())
+    EXPECT_FALSE(linked->IsA("OxDriverTranslator"));  // the freed object's translator went with it
+}
+
+TEST_F(OptionsTranslatorTest, InteractiveOverridesAndTheirDirtyTest) {
+  BaseContainer interactive;
+  interactive.SetInt32(1011, 9);
+  interactive.SetBool(1014, true);
+  BaseContainer* documentSettings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
+  documentSettings->SetContainer(1038579, interactive);
+  OptionsTranslator* options = MakeOptions();
+  OtNode* node = options->GetNode();
+  OxNodeSetBool(node, "ignore_bump", true);
+  options->Export(0);
+  EXPECT_EQ(OxNodeGetInt(node, "AA_samples"), 9);
+  EXPECT_TRUE(OxNodeGetBool(node, "ignore_displacement"));
+  EXPECT_TRUE(OxNodeGetBool(node, "ignore_bump"));  // absent entries leave the parameter alone
+  SnapshotAll();
+  EXPECT_FALSE(options->IsDirty());
+
+  documentSettings->GetContainerInstance(1038579)->SetInt32(1011, 3);
+  options->InvalidateDirtyState();
+  EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+}
+
+TEST_F(OptionsTranslatorTest, DirtyTestsOfTheSettingsFrameAndCamera) {
+  OptionsTranslator* options = MakeOptions();
+  options->Export(0);
+  SnapshotAll();
+  EXPECT_FALSE(options->IsDirty());
+
+  // A settings change marks the options for a rebuild.
+  videoPost->SetParameter(DescID(1155), GeData(true));
+  options->InvalidateDirtyState();
+  EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+  SnapshotAll();
+  EXPECT_FALSE(options->IsDirty());
+
+  SetFrame(5);
+  options->InvalidateDirtyState();
+  EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+  context.SetRenderFrame(5);
+  SnapshotAll();
+  EXPECT_FALSE(options->IsDirty());
+
+  BaseObject* cameraObject = Add(Ocamera, "Camera");
+  TestTranslator* camera = Make(cameraObject, "persp_camera");
+  camera->EnsureNode();
+  context.SetRenderCamera(camera);
+  options->InvalidateDirtyState();
+  EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+  options->Export(0);
+  EXPECT_EQ(OxNodeGetPtr(options->GetNode(), "camera"), camera->GetNode());
+  SnapshotAll();
+  EXPECT_FALSE(options->IsDirty());
+  context.SetRenderCamera(nullptr);
+  delete camera;
+}
+
+TEST_F(OptionsTranslatorTest, OnlyTheDisplayDriversImagerChainChanged) {
+  BaseObject* display = element_doubles::AllocDriver("display", "driver_c4d_display");
+  doc->InsertObject(display, nullptr, nullptr);
+  // The render core makes the translators of the scene's driver objects.
+  TestTranslator* driver = Make(display, "driver_png");
+  graph.AddTranslator(driver);
+  OptionsTranslator* options = MakeOptions();
+  options->Export(0);
+  SnapshotAll();
+
+  driver->SetDirtyFlags(0x100);
+  options->InvalidateDirtyState();
+  ASSERT_TRUE(options->IsDirty());
+  EXPECT_EQ(options->GetDirtyFlags(), OptionsTranslator::kUpdateDisplayDriverOnly);
+
+  // An update of exactly 0x80 writes nothing.
+  options->AddUpdateFlags(0);
+  options->AddUpdateFlags(OptionsTranslator::kUpdateDisplayDriverOnly);
+  OxNodeSetInt(options->GetNode(), "xres", 7);
+  options->Export(0);
+  EXPECT_EQ(OxNodeGetInt(options->GetNode(), "xres"), 7);
+
+  driver->SetDirtyFlags(0x1);
+  options->InvalidateDirtyState();
+  EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+}
+
+}  // namespace
