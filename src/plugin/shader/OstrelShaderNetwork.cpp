@@ -77,7 +77,7 @@ BaseList2D* OstrelShaderNetwork::GetGvNodeObject(GvNode* node) {
 }
 
 void OstrelShaderNetwork::SetGvShaderType(GvNode* node, Int32 typeId, bool clearFlag) {
-  if (!node || node->GetOperatorID() != ID_OSTREL_SHADER_GV_OPERATOR) return;
+  if (!node || node->GetOperatorID() != kOstrelShaderNodeId) return;
   BaseContainer* data = node->GetOpContainerInstance();
   data->SetInt32(OSTREL_SHADER_NODE_TYPE, typeId);
   if (clearFlag) data->SetBool(OSTREL_SHADER_NODE_TYPE_FLAG, false);
@@ -102,7 +102,7 @@ void OstrelShaderNetwork::SetGvC4DShader(GvNode* node, Int32 hostShaderId, bool 
 
 Int32 OstrelShaderNetwork::GetGvShaderTypeId(const GvNode* node) {
   if (!node) return 0;
-  if (node->GetOperatorID() == ID_OSTREL_SHADER_GV_OPERATOR)
+  if (node->GetOperatorID() == kOstrelShaderNodeId)
     return node->GetOpContainerInstance()->GetInt32(OSTREL_SHADER_NODE_TYPE, 0);
   const auto entry = FindShaderEntryByGvPlugin(node->GetOperatorID());
   return entry ? entry->typeId : 0;
@@ -143,7 +143,7 @@ String OstrelShaderNetwork::GetGvNodeRendererName(const GvNode* node) {
 bool OstrelShaderNetwork::IsSameGvShader(const GvNode* a, const GvNode* b) {
   if (!a || !b || a->GetOperatorID() != b->GetOperatorID()) return false;
   switch (a->GetOperatorID()) {
-    case ID_OSTREL_SHADER_GV_OPERATOR:
+    case kOstrelShaderNodeId:
     case ID_C4D_SHADER_GV_OPERATOR:
       return a->GetOpContainerInstance()->GetInt32(OSTREL_SHADER_NODE_TYPE) ==
              b->GetOpContainerInstance()->GetInt32(OSTREL_SHADER_NODE_TYPE);
@@ -155,7 +155,7 @@ bool OstrelShaderNetwork::IsSameGvShader(const GvNode* a, const GvNode* b) {
 }
 
 bool OstrelShaderNetwork::IsShaderNetworkMaterial(const BaseList2D* object) {
-  return object && object->GetType() == ID_OSTREL_SHADER_NETWORK_MATERIAL;
+  return object && object->GetType() == kOstrelShaderNetworkMaterialId;
 }
 
 bool OstrelShaderNetwork::IsOstrelMaterial(const BaseMaterial* material) {
