@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "ColorManagerFixture.h"
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/RendererFolders.h"
+#include "support/ColorManagerFixture.h"
 
 namespace {
 

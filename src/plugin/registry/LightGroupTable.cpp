@@ -10,7 +10,7 @@
 #include "plugin/OstrelPluginIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/HostConversions.h"
-#include "plugin/util/OxNodeUtils.h"
+#include "plugin/util/OxNodeNames.h"
 #include "plugin/util/RenderSettingsQueries.h"
 
 namespace {

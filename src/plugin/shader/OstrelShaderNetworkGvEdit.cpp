@@ -6,6 +6,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_general.h"
+#include "c4d_hosttypes.h"
 #include "c4d_graphview.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/shader/C4DShaderTable.h"
@@ -13,8 +14,8 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderEntryLookup.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/ContainerUtils.h"
 #include "plugin/util/MaterialQueries.h"
+#include "plugin/util/NodeParameters.h"
 #include "plugin/util/StringUtils.h"
 #include "plugin/util/Logging.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
@@ -48,7 +49,7 @@ std::string NumberedName(const std::string& base, Int32 counter) {
 // A standard material holding the renderer's node space; null (with one error line) when
 // the host refuses the space.
 BaseMaterial* AllocNodeMaterial() {
-  BaseMaterial* material = BaseMaterial::Alloc(kStandardMaterialType);
+  BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
   if (!material) return nullptr;
   const maxon::Result<void> added = material->AddNodeSpace(NodeSpaceIds::NODESPACE);
   if (added) return material;

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "RegistryTestSupport.h"
+#include "support/RegistryFixture.h"
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "RegistryTestSupport.h"
+#include "support/RegistryFixture.h"
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"

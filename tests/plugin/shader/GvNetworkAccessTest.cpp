@@ -16,7 +16,7 @@
 #include "host_testing.h"
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
-#include "plugin/util/ContainerUtils.h"
+#include "plugin/util/GraphNodeLayout.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 

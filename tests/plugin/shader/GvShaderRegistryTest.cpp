@@ -7,7 +7,7 @@
 #include "c4d_graphview.h"
 #include "c4d_hosttypes.h"
 #include "plugin/registry/C4DOxShaders.h"
-#include "plugin/registry/RegistryTestSupport.h"
+#include "support/RegistryFixture.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "support/ShaderNetworkDoubles.h"

@@ -9,7 +9,7 @@
 #include "plugin/shader/OstrelGvShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/ContainerUtils.h"
+#include "plugin/util/GraphNodeLayout.h"
 #include "support/ShaderNetworkDoubles.h"
 
 using namespace shader_doubles;

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "TranslatorFixture.h"
+#include "support/TranslatorFixture.h"
 #include "plugin/OstrelColorManager.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"

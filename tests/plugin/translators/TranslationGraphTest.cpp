@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "TranslatorFixture.h"
+#include "support/TranslatorFixture.h"
 
 using namespace translator_fixture;
 

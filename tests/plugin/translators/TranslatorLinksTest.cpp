@@ -2,8 +2,8 @@
 #include <map>
 #include <memory>
 
-#include "TranslatorFixture.h"
 #include "c4d_customdata.h"
+#include "support/TranslatorFixture.h"
 
 using namespace translator_fixture;
 

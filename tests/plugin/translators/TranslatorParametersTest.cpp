@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "TranslatorFixture.h"
+#include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
 #include "plugin/customgui/OstrelArrayData.h"
 #include "plugin/customgui/OstrelDataTypes.h"
