@@ -145,7 +145,7 @@ TEST_F(TranslatorParametersTest, ColoursFromChannelsAndVertexColours) {
   OstrelVColorData paint;
   paint.mode = 2;
   paint.color = Vector(0.1, 0.2, 0.3);
-  settings->SetData(vcolor->hostId, GeData(kOstrelVColorDataType, paint));
+  settings->SetData(vcolor->hostId, GeData(kVertexColorDataTypeId, paint));
   Export(*vcolor);
   EXPECT_FLOAT_EQ(OxNodeGetRGB(node, "paint").g, 0.2f);
   EXPECT_EQ(OxNodeGetInt(node, "c4d.vcolor_type_paint"), 2);
