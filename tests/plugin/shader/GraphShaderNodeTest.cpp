@@ -412,6 +412,7 @@ TEST_F(GraphNodes, PortsOfGraphNodesAndNodeMaterials) {
   EXPECT_TRUE(copy.node->IsEqual(*byPort.node));
 
   EXPECT_TRUE(IsOstrelNodeMaterial(material));
+  EXPECT_TRUE(OstrelShaderNetwork::IsOstrelMaterial(material));
   std::vector<OstrelShaderNode*> selected;
   OstrelShaderNetwork::GetSelectedNodes(material, selected);
   EXPECT_TRUE(selected.empty());
@@ -419,6 +420,7 @@ TEST_F(GraphNodes, PortsOfGraphNodesAndNodeMaterials) {
   standard->SetName(String("Plain"));
   doc->InsertMaterial(standard);
   EXPECT_FALSE(IsOstrelNodeMaterial(standard));
+  EXPECT_FALSE(OstrelShaderNetwork::IsOstrelMaterial(standard));
   OstrelShaderNetwork::GetSelectedNodes(standard, selected);
   EXPECT_EQ(hosttest::ConsoleLines(), std::vector<std::string>{"[tamrik] ERROR | Unexpected material type in "
                                                                 "OstrelShaderNetwork::GetSelectedNodes: Plain (Material)"});
@@ -434,6 +436,7 @@ TEST_F(GraphNodes, PortsOfGraphNodesAndNodeMaterials) {
   BaseMaterial* legacy = OstrelShaderNetwork::AllocMaterial(1, String("Legacy"));
   ASSERT_NE(legacy, nullptr);
   EXPECT_EQ(legacy->GetName(), String("Legacy"));
+  EXPECT_TRUE(OstrelShaderNetwork::IsOstrelMaterial(legacy));
   BaseMaterial::Free(legacy);
 }
 
