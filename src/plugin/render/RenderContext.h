@@ -17,7 +17,6 @@
 #include "ox/ox.h"
 #include "plugin/OstrelColorManager.h"
 #include "plugin/util/PathResolver.h"
-#include "plugin/util/Units.h"
 
 class AbstractTranslator;
 class BaseDocument;
@@ -127,6 +126,16 @@ public:
   void SetPathSearch(bool on) { _pathSearch = on; }
   bool IsPathSearch() const { return _pathSearch; }
   // Eye of the current frame of a stereo render: 0 none, 1 left, 2 right.
+  // Stereo render: each camera renders through its eyes.
+  void SetStereo(bool on) { _stereo = on; }
+  bool IsStereo() const { return _stereo; }
+  // Texture handling: .tx files made on demand, or only existing .tx files used.
+  void SetTxModes(bool automaticTx, bool txOnly) {
+    _automaticTx = automaticTx;
+    _txOnly = txOnly;
+  }
+  bool IsAutomaticTx() const { return _automaticTx; }
+  bool IsTxOnly() const { return _txOnly; }
   void SetStereoEye(Int32 eye) { _stereoEye = eye; }
   Int32 GetStereoEye() const { return _stereoEye; }
   // Folders in which translators found files, for the options' search paths.
@@ -296,53 +305,6 @@ public:
   // Restarts every count.
   void ClearNodeNames();
 
-  // The picture: size in pixels, pixel aspect and the frame rendered.
-  void SetResolution(Int32 width, Int32 height) {
-    _width = width;
-    _height = height;
-  }
-  Int32 GetWidth() const { return _width; }
-  Int32 GetHeight() const { return _height; }
-  void SetPixelAspect(Float aspect) { _pixelAspect = aspect; }
-  Float GetPixelAspect() const { return _pixelAspect; }
-  void SetRenderFrame(Int32 frame) { _renderFrame = frame; }
-  Int32 GetRenderFrame() const { return _renderFrame; }
-  // The pixel region to render (bounds included); empty for the whole picture.
-  void SetRegion(const RenderRegion& region) { _region = region; }
-  const RenderRegion& GetRegion() const { return _region; }
-  bool HasValidRegion() const { return _region.IsValid(); }
-  // The interactive render's region as fractions of the picture (x min, x max, y min,
-  // y max); false when none is set.
-  void SetRegionFractions(Float xMin, Float xMax, Float yMin, Float yMax) {
-    _regionFractions[0] = xMin;
-    _regionFractions[1] = xMax;
-    _regionFractions[2] = yMin;
-    _regionFractions[3] = yMax;
-    _hasRegionFractions = true;
-  }
-  void ClearRegionFractions() { _hasRegionFractions = false; }
-  bool GetRegionFractions(Float fractions[4]) const {
-    if (!_hasRegionFractions) return false;
-    for (int i = 0; i < 4; ++i) fractions[i] = _regionFractions[i];
-    return true;
-  }
-  // Texture handling: .tx files made on demand, or only existing .tx files used.
-  void SetTxModes(bool automaticTx, bool txOnly) {
-    _automaticTx = automaticTx;
-    _txOnly = txOnly;
-  }
-  bool IsAutomaticTx() const { return _automaticTx; }
-  bool IsTxOnly() const { return _txOnly; }
-  // The translator of the camera the job renders through, and of the job's colour
-  // manager (not owned: they belong to the translation graph).
-  void SetRenderCamera(AbstractTranslator* camera) { _renderCamera = camera; }
-  AbstractTranslator* GetRenderCamera() const { return _renderCamera; }
-  void SetColorManagerTranslator(AbstractTranslator* translator) { _colorManagerTranslator = translator; }
-  AbstractTranslator* GetColorManagerTranslator() const { return _colorManagerTranslator; }
-  // Stereo render: each camera renders through its eyes.
-  void SetStereo(bool on) { _stereo = on; }
-  bool IsStereo() const { return _stereo; }
-
   // The job's renderer universe and render session; the context does not own them.
   void SetUniverse(OtUniverse* universe) { _universe = universe; }
   OtUniverse* GetUniverse() const { return _universe; }
@@ -373,22 +335,13 @@ private:
   bool _applyingChanges = false;
   bool _shaderGraphExport = false;
   bool _pathSearch = true;
+  bool _stereo = false;
+  bool _automaticTx = false;
+  bool _txOnly = false;
   Int32 _stereoEye = 0;
   std::set<std::string> _texturePaths;
   OstrelColorManager _colorManager;
   PathResolver _pathResolver;
-  Int32 _width = 0;
-  Int32 _height = 0;
-  Float _pixelAspect = 1.0;
-  Int32 _renderFrame = 0;
-  RenderRegion _region;
-  Float _regionFractions[4] = {0, 1, 0, 1};
-  bool _hasRegionFractions = false;
-  bool _automaticTx = false;
-  bool _txOnly = false;
-  AbstractTranslator* _renderCamera = nullptr;
-  AbstractTranslator* _colorManagerTranslator = nullptr;
-  bool _stereo = false;
   std::mutex _nameMutex;  // guards _nodeNameCounters
   std::unordered_map<std::string, uint32_t> _nodeNameCounters;
   std::unordered_map<std::string, std::vector<DriverPostfix>> _driverPostfixes;

@@ -173,7 +173,7 @@ void OptionsTranslator::Export(Int32 step) {
   // object whose AOVs would feed the display is remembered.
   _displayDriverObject = CurrentDisplayDriverObject();
 
-  AbstractTranslator* camera = context->GetRenderCamera();
+  AbstractTranslator* camera = context->GetCameraTranslator();
   _cameraNode = camera ? camera->GetNode() : nullptr;
   OxNodeSetPtr(node, "camera", _cameraNode);
   OxNodeSetInt(node, "xres", context->GetWidth());
@@ -241,13 +241,7 @@ void OptionsTranslator::ExportRegion(OtNode* node) {
   const Int32 width = context->GetWidth();
   const Int32 height = context->GetHeight();
   Int32 xMin = kNoRegion, xMax = kNoRegion, yMin = kNoRegion, yMax = kNoRegion;
-  if (context->HasValidRegion()) {
-    const RenderRegion& region = context->GetRegion();
-    xMin = region.xMin;
-    xMax = region.xMax;
-    yMin = region.yMin;
-    yMax = region.yMax;
-  }
+  if (context->HasValidRegion()) context->GetRegion(xMin, xMax, yMin, yMax);
 
   // Tiled rendering renders one tile per frame, counted from the document's start.
   BaseDocument* doc = Document();
@@ -276,7 +270,7 @@ void OptionsTranslator::ExportRegion(OtNode* node) {
     }
   }
 
-  Float fractions[4];
+  Float32 fractions[4];
   if (kind == RenderContext::kIpr && context->GetRegionFractions(fractions)) {
     const Int32 w = width - 1;
     const Int32 h = height - 1;
@@ -302,9 +296,10 @@ void OptionsTranslator::ExportBucketSize(OtNode* node) {
     OxNodeSetInt(node, "bucket_size", settings->GetInt32(kIprBucketSize, 64));
   if (!context->HasValidRegion() || kind == RenderContext::kSceneExport) return;
   // Small regions get smaller buckets, so that at least 16 buckets share the work.
-  const RenderRegion& region = context->GetRegion();
-  const Int32 w = region.xMax - region.xMin;
-  const Int32 h = region.yMax - region.yMin;
+  Int32 xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  context->GetRegion(xMin, xMax, yMin, yMax);
+  const Int32 w = xMax - xMin;
+  const Int32 h = yMax - yMin;
   Int32 bucket = OxNodeGetInt(node, "bucket_size");
   if (bucket <= 3 || (w / bucket) * (h / bucket) >= 16) return;
   while ((w / bucket) * (h / bucket) < 16) {
@@ -345,9 +340,8 @@ void OptionsTranslator::StoreDirtySnapshot() {
   _hadInteractiveSettings = interactive != nullptr;
   _interactiveSettings = interactive ? *interactive : BaseContainer();
   RenderContext* context = GetRenderContext();
-  BaseDocument* doc = Document();
-  RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;
-  _pixelAspect = renderData ? renderData->GetDataInstance()->GetFloat(RDATA_PIXELASPECT) : 0.0;
+  const BaseContainer* renderData = context ? context->GetRenderData() : nullptr;
+  _pixelAspect = renderData ? renderData->GetFloat(RDATA_PIXELASPECT) : 0.0;
   _frame = context ? context->GetRenderFrame() : 0;
   _stereo = context && context->IsStereo();
 }
@@ -365,7 +359,9 @@ void OptionsTranslator::ComputeDirtyFlags() {
     mark();
     return done();
   }
-  AbstractTranslator* camera = context ? context->GetRenderCamera() : nullptr;
+  BaseObject* renderCamera = context ? context->GetRenderCamera() : nullptr;
+  AbstractTranslator* camera = renderCamera ? context->FindTranslator(renderCamera) : nullptr;
+  if (!camera && context) camera = context->GetCameraTranslator();
   if ((camera ? camera->GetNode() : nullptr) != _cameraNode) mark();
   if (doc && doc->GetTime().GetFrame(doc->GetFps()) != _frame) mark();
   RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;

@@ -34,7 +34,7 @@ protected:
     videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
     doc->GetActiveRenderData()->InsertVideoPostLast(videoPost);
     settings = videoPost->GetDataInstance();
-    context.SetResolution(101, 81);
+    context.SetBorders(101, 81);
     context.SetVideoPost(videoPost);
   }
 
@@ -112,7 +112,7 @@ TEST_F(OptionsTranslatorTest, RegionFromTheJobTilesAndInteractiveFractions) {
     if (c.fractions)
       context.SetRegionFractions(0.25, 0.75, 0.0, 1.0);
     else
-      context.ClearRegionFractions();
+      context.SetRegionFractions(0, 0, 0, 0);
     OptionsTranslator options(videoPost, &context);
     options.EnsureNode();
     options.Export(0);
@@ -135,7 +135,7 @@ TEST_F(OptionsTranslatorTest, SmallRegionsGetSmallerBuckets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     context.SetRenderKind(c.kind);
-    context.SetRegion(RenderRegion{10, 10 + c.size, 5, 5 + c.size});
+    context.SetRegion(10, 10 + c.size, 5, 5 + c.size);
     OtNode* node = OxUniverseGetOptions(universe);
     OxNodeSetInt(node, "bucket_size", 64);
     OptionsTranslator options(videoPost, &context);
@@ -147,7 +147,7 @@ TEST_F(OptionsTranslatorTest, SmallRegionsGetSmallerBuckets) {
   context.SetRenderKind(RenderContext::kIpr);
   settings->SetBool(2105, true);
   settings->SetInt32(2106, 32);
-  context.SetRegion(RenderRegion{0, 100, 0, 100});
+  context.SetRegion(0, 100, 0, 100);
   OptionsTranslator options(videoPost, &context);
   options.EnsureNode();
   options.Export(0);
@@ -190,7 +190,7 @@ TEST_F(OptionsTranslatorTest, ThreadsClampsAndSamples) {
   settings->SetInt32(ParamIdHash("options.light_samples"), 7);
   settings->SetBool(1104, true);  // the seed is kept
   OxNodeSetInt(node, "AA_seed", 77);
-  context.SetRenderFrame(12);
+  context.SetRenderTime(BaseTime(12, doc->GetFps()));
   node = Export();
   EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "AA_sample_clamp"), 4.0f);
   EXPECT_TRUE(OxNodeGetBool(node, "AA_sample_clamp_affects_aovs"));
@@ -293,21 +293,22 @@ TEST_F(OptionsTranslatorTest, DirtyTestsOfTheSettingsFrameAndCamera) {
   SetFrame(5);
   options->InvalidateDirtyState();
   EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
-  context.SetRenderFrame(5);
+  context.SetRenderTime(BaseTime(5, doc->GetFps()));
   SnapshotAll();
   EXPECT_FALSE(options->IsDirty());
 
   BaseObject* cameraObject = Add(Ocamera, "Camera");
   TestTranslator* camera = Make(cameraObject, "persp_camera");
   camera->EnsureNode();
-  context.SetRenderCamera(camera);
+  context.SetCameraLink(cameraObject);
+  context.SetCameraTranslator(camera);
   options->InvalidateDirtyState();
   EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
   options->Export(0);
   EXPECT_EQ(OxNodeGetPtr(options->GetNode(), "camera"), camera->GetNode());
   SnapshotAll();
   EXPECT_FALSE(options->IsDirty());
-  context.SetRenderCamera(nullptr);
+  context.SetCameraTranslator(nullptr);
   delete camera;
 }
 
