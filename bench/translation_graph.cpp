@@ -39,7 +39,7 @@ public:
   explicit Job(int translators) {
     OxBegin();
     universe_ = OxUniverse();
-    context_.universe = universe_;
+    context_.SetUniverse(universe_);
     context_.SetTranslationGraph(&graph_);
     const int triples = translators / 3;
     objects_.reserve(static_cast<size_t>(triples) * 3);

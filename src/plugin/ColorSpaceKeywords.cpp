@@ -7,9 +7,9 @@
 #include "ox/ox.h"
 #include "plugin/OstrelColorManager.h"
 #include "plugin/util/ColorProfiles.h"
-#include "plugin/util/ContainerUtils.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/HostConversions.h"
+#include "plugin/util/NodeParameters.h"
 
 namespace {
 

@@ -235,7 +235,7 @@ void OstrelColorManager::CreateCoreColorManager(OtUniverse*& universe, OtNode*& 
     // the node outlives both in the universe.
     RenderContext context;
     context.SetDocument(GetDocument());
-    context.universe = universe;
+    context.SetUniverse(universe);
     context.FinishSetup();
     ColorManagerTranslator translator(videoPost, &context);
     translator.CreateNode();

@@ -2,7 +2,7 @@
 // upgrade of legacy names.
 #include <string>
 
-#include "ColorManagerFixture.h"
+#include "support/ColorManagerFixture.h"
 #include "plugin/ColorSpaceKeywords.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/HostConversions.h"

@@ -3,10 +3,11 @@
 #include <thread>
 #include <vector>
 
-#include "ColorManagerFixture.h"
+#include "support/ColorManagerFixture.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/RendererFolders.h"
+#include "plugin/translators/TranslatorUtil.h"
 #include "support/ScopedEnvironment.h"
 
 namespace {
@@ -58,7 +59,8 @@ TEST_F(ColorManagerTest, HostKindFollowsTheDocument) {
 
   BaseContainer& colour = DocumentColorSettings();
   colour.SetInt32(kDocumentColorModeId, 1);
-  colour.SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "families.ocio").c_str()));
+  // A spelling of its own: the OCIO-kind test shares no cached query with this one.
+  colour.SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "../ocio/families.ocio").c_str()));
   colour.SetString(kDocumentOcioRenderingSpaceId, String("ACEScg"));
   colour.SetString(kDocumentOcioDisplayId, String("sRGB"));
   colour.SetString(kDocumentOcioViewId, String("ACES 1.0 SDR-video"));
@@ -69,7 +71,7 @@ TEST_F(ColorManagerTest, HostKindFollowsTheDocument) {
   EXPECT_EQ(manager.GetRenderingSpace(), kSceneLinearRec709);
   EXPECT_EQ(manager.GetDisplayView(), "ACES 1.0 SDR-video (sRGB)");
   EXPECT_EQ(manager.GetAlternateView(), "Un-tone-mapped (sRGB)");
-  EXPECT_EQ(manager.GetOcioConfigPath(), kSupportConfigs + "families.ocio");
+  EXPECT_EQ(manager.GetOcioConfigPath(), kSupportConfigs + "../ocio/families.ocio");
 
   // Without a document the core is asked afresh, and the views come from the settings.
   BaseVideoPost* loose = BaseVideoPost::Alloc(kRendererVideoPostId);
@@ -116,6 +118,31 @@ TEST_F(ColorManagerTest, OneQueryPerConfigurationPath) {
   EXPECT_EQ(OxTestingColorManagerListQueries(), queries);
   mc.GetColorSpaces();
   EXPECT_GT(OxTestingColorManagerListQueries(), queries);
+}
+
+TEST_F(ColorManagerTest, OcioKindPicksItsRolesFromTheConfiguration) {
+  if (!SharedTranslatorUtil()->GetEntryParameters("color_manager_ocio"))
+    GTEST_SKIP() << "the OCIO entry's settings reach its node once the translator utility has entry records";
+  SetKind(kColorManagerOcio);
+  settings->SetFilename(kOcioConfigId, Filename((kSupportConfigs + "families.ocio").c_str()));
+  settings->SetString(kDisplayViewId, String());
+  settings->SetString(kAlternateViewId, String());
+  manager.Invalidate();
+  EXPECT_EQ(manager.GetFamilies(), (Names{"View (Display)", "ACES", "Output", "utility"}));
+  EXPECT_EQ(manager.GetNarrowSpace(), "Output - sRGB");
+  EXPECT_EQ(manager.GetLinearSpace(), "ACEScg");
+  EXPECT_EQ(manager.GetRenderingSpace(), "Utility - Linear - sRGB");
+  EXPECT_EQ(manager.GetDisplayView(), "Output - sRGB");  // wins over "ACES 1.0 SDR-video (sRGB)"
+  EXPECT_EQ(manager.GetAlternateView(), "Output - sRGB");
+
+  settings->SetString(kOcioNarrowSpaceId, String("Raw"));
+  settings->SetString(kOcioRenderingSpaceId, String("ACEScg"));
+  settings->SetString(kDisplayViewId, String("Raw (sRGB)"));
+  manager.Invalidate();
+  EXPECT_EQ(manager.GetNarrowSpace(), "Raw");
+  EXPECT_EQ(manager.GetRenderingSpace(), "ACEScg");
+  EXPECT_EQ(manager.GetDisplayView(), "Raw (sRGB)");
+  EXPECT_EQ(manager.GetAlternateView(), "Raw (sRGB)");
 }
 
 TEST_F(ColorManagerTest, OcioPathComesFromTheSettingsOrTheEnvironment) {

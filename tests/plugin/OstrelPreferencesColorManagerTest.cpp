@@ -3,7 +3,7 @@
 #include <string>
 #include <thread>
 
-#include "ColorManagerFixture.h"
+#include "support/ColorManagerFixture.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "support/ScopedEnvironment.h"

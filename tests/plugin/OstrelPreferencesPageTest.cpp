@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ColorManagerFixture.h"
+#include "support/ColorManagerFixture.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/util/HostConversions.h"
@@ -95,6 +95,22 @@ TEST_F(PreferencesPageTest, InitFillsAFreshContainerWithTheDefaults) {
   // Reading through the page answers the container's values.
   EXPECT_EQ(window.Get(1200).GetInt32(), 2);
   EXPECT_EQ(window.Get(9999).GetType(), DA_NIL);
+}
+
+// The page with its InitPreference calls recorded.
+class RecordingPage : public OstrelPreferences {
+public:
+  Bool InitPreference(Int32 id, Description* description) override {
+    ids.push_back(id);
+    return OstrelPreferences::InitPreference(id, description);
+  }
+  std::vector<Int32> ids;
+};
+
+TEST_F(PreferencesPageTest, InitVisitsItsEntriesInOrder) {
+  RecordingPage page;
+  EXPECT_TRUE(page.Init());
+  EXPECT_EQ(page.ids, std::vector<Int32>(std::begin(kInitializedIds), std::end(kInitializedIds)));
 }
 
 TEST_F(PreferencesPageTest, InitReplacesWronglyTypedEntriesOnly) {
@@ -202,6 +218,11 @@ TEST_F(PreferencesPageTest, ChoosingTheOcioKindRefillsSpacesAndViews) {
   EXPECT_EQ(Text(568507578), kSceneLinearRec709);
   EXPECT_EQ(Text(1310), "ACES 1.0 SDR-video (sRGB)");
   EXPECT_EQ(Text(1312), "ACES 1.0 SDR-video (sRGB)");
+
+  // A new configuration file refills them too.
+  Preferences().SetString(2121317991, String("stale linear"));
+  window.Set(1129994507, GeData(Filename("$OCIO")));
+  EXPECT_EQ(Text(2121317991), kSceneLinearRec709);
 
   // The host kind leaves every colour entry alone.
   Preferences().SetString(1310, String("kept"));

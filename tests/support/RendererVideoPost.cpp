@@ -1,11 +1,10 @@
 #include "support/RendererVideoPost.h"
 
 #include "host_testing_registry.h"
+#include "plugin/util/PluginIds.h"
 
 namespace
 {
-constexpr Int32 kRendererVideoPostId = 1029988;
-
 class BareVideoPost : public VideoPostData
 {
 public:

@@ -11,6 +11,8 @@ namespace shader_doubles {
 
 // An operator of another plug-in: answers no request.
 inline constexpr Int32 kForeignOperator = 1999501;
+// An operator that a renderer shader registers as its own node (metadata "c4d.node_id").
+inline constexpr Int32 kRegisteredShaderOperator = 1999502;
 // A port id that no shader operator lets be added.
 inline constexpr Int32 kRefusedPortId = 666;
 

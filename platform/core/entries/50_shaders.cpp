@@ -371,6 +371,12 @@ entry clip_geo shader CLOSURE
   param trace_set STRING ""
   param inclusive BOOL true
 
+# Stands for another material's network: its surface and displacement roots.
+entry reference shader CLOSURE
+  param ref NODE
+  output shader CLOSURE
+  output displacement VECTOR
+
 entry matte shader CLOSURE
   param passthrough CLOSURE
   param color RGBA 0 0 0 0

@@ -80,6 +80,15 @@ enum : Int32 {
 enum : Int32 {
   PRIM_SPHERE_RAD = 1110,   // Float, default 100
   PRIM_SPHERE_SUB = 1111,   // Int32 segments, default 24
+  PRIM_SPHERE_TYPE = 1112,  // Int32
+  PRIM_SPHERE_PERFECT = 1113,  // Int32
+};
+// Disc (5164).
+enum : Int32 {
+  PRIM_DISC_IRAD = 1160,    // Float inner radius
+  PRIM_DISC_ORAD = 1161,    // Float outer radius
+  PRIM_DISC_SUB = 1162,     // rotation segments
+  PRIM_DISC_CSUB = 1163,    // Int32 ring segments
 };
 // Plane (5168).
 enum : Int32 {

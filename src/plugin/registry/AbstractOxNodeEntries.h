@@ -151,7 +151,7 @@ protected:
 class C4DOxNodeEntries : public AbstractOxNodeEntries {
 public:
   static C4DOxNodeEntries* GetInstance(bool build);
-  Int32 GetNodeType() const override { return 65535; }
+  Int32 GetNodeType() const override { return OX_NODE_ALL; }
   NodeEntryInfo* CreateInfo(const char* name) override;
 };
 
@@ -159,7 +159,7 @@ public:
 class C4DOxTagNodeEntries : public AbstractOxNodeEntries {
 public:
   static C4DOxTagNodeEntries* GetInstance(bool build);
-  Int32 GetNodeType() const override { return 14; }
+  Int32 GetNodeType() const override { return OX_NODE_CAMERA | OX_NODE_LIGHT | OX_NODE_SHAPE; }
   NodeEntryInfo* CreateInfo(const char* name) override;
 };
 

@@ -18,7 +18,7 @@ public:
   // Tells the colour-space GUIs and the interactive view to redraw.
   void PostRefreshEvents() const;
 
-  Int32 GetNodeType() const override { return 2048; }
+  Int32 GetNodeType() const override { return OX_NODE_COLOR_MANAGER; }
   NodeEntryInfo* CreateInfo(const char* name) override { return new C4DOxColorManagerInfo(name); }
   void FillChoiceList(BaseContainer* choices) override;
 };

@@ -42,14 +42,14 @@ public:
 class C4DOxCameras : public AbstractOxNodeEntries {
 public:
   static C4DOxCameras* GetInstance(bool build);
-  Int32 GetNodeType() const override { return 2; }
+  Int32 GetNodeType() const override { return OX_NODE_CAMERA; }
   NodeEntryInfo* CreateInfo(const char* name) override { return new C4DOxCameraInfo(name); }
 };
 
 class C4DOxFilters : public AbstractOxNodeEntries {
 public:
   static C4DOxFilters* GetInstance(bool build);
-  Int32 GetNodeType() const override { return 128; }
+  Int32 GetNodeType() const override { return OX_NODE_FILTER; }
   NodeEntryInfo* CreateInfo(const char* name) override { return new C4DOxFilterInfo(name); }
 };
 
@@ -58,7 +58,7 @@ public:
   static C4DOxOperators* GetInstance(bool build);
   // Colour of operator graph nodes whose entry is registered here.
   static Vector GetNodeColor();
-  Int32 GetNodeType() const override { return 4096; }
+  Int32 GetNodeType() const override { return OX_NODE_OPERATOR; }
   NodeEntryInfo* CreateInfo(const char* name) override;
   void ReadMetadata(NodeEntryInfo* info, const OtNodeEntry* entry) override;
 };
@@ -67,23 +67,23 @@ public:
 class C4DOxShapes : public AbstractOxNodeEntries {
 public:
   static C4DOxShapes* GetInstance(bool build);
-  Int32 GetNodeType() const override { return 8; }
+  Int32 GetNodeType() const override { return OX_NODE_SHAPE; }
   NodeEntryInfo* CreateInfo(const char* name) override { return new C4DOxShapeInfo(name); }
 };
 
 class C4DOxVolumes : public AbstractOxNodeEntries {
 public:
   static C4DOxVolumes* GetInstance(bool build);
-  Int32 GetNodeType() const override { return 8; }
-  Int32 GetDerivedType() const override { return 512; }
+  Int32 GetNodeType() const override { return OX_NODE_SHAPE; }
+  Int32 GetDerivedType() const override { return OX_NODE_SHAPE_VOLUME; }
   NodeEntryInfo* CreateInfo(const char* name) override;
 };
 
 class C4DOxProcedurals : public AbstractOxNodeEntries {
 public:
   static C4DOxProcedurals* GetInstance(bool build);
-  Int32 GetNodeType() const override { return 8; }
-  Int32 GetDerivedType() const override { return 256; }
+  Int32 GetNodeType() const override { return OX_NODE_SHAPE; }
+  Int32 GetDerivedType() const override { return OX_NODE_SHAPE_PROCEDURAL; }
   NodeEntryInfo* CreateInfo(const char* name) override;
   void ReadMetadata(NodeEntryInfo* info, const OtNodeEntry* entry) override;
 };

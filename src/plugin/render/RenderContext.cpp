@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "plugin/translators/TranslationGraph.h"
-#include "plugin/util/ContainerUtils.h"
 #include "plugin/util/HashName.h"
+#include "plugin/util/NodeParameters.h"
 #include "plugin/util/SearchPaths.h"
 
 namespace {
@@ -31,7 +31,7 @@ void RenderContext::FinishSetup() {
   std::vector<std::string> proceduralFolders;
   CollectProceduralSearchFolders(document, settings, true, proceduralFolders);
   const std::int32_t frame = document ? document->GetTime().GetFrame(document->GetFps()) : 0;
-  _pathResolver.InitWithFolders(document, renderKind == kTeamRender, frame, textureFolders, proceduralFolders);
+  _pathResolver.InitWithFolders(document, _renderKind == kTeamRender, frame, textureFolders, proceduralFolders);
 }
 
 BaseContainer* RenderContext::GetVideoPostSettings() const {
@@ -39,14 +39,14 @@ BaseContainer* RenderContext::GetVideoPostSettings() const {
 }
 
 bool RenderContext::IsGpuRender() const {
-  if (deviceOverride != -1) return deviceOverride == 1;
+  if (_deviceOverride != -1) return _deviceOverride == 1;
   static const Int32 kRenderDevice = static_cast<Int32>(HashName("options.render_device"));
   const BaseContainer* settings = GetVideoPostSettings();
   return settings && settings->GetInt32(kRenderDevice) == 1;
 }
 
 String RenderContext::GetRenderKindName() const {
-  switch (renderKind) {
+  switch (_renderKind) {
     case kPictureViewer: return String("Picture Viewer");
     case kViewport: return String("viewport");
     case kMaterialPreview:

@@ -1,5 +1,7 @@
 // The state of one render job: what is rendered for which purpose, the job's renderer
-// universe and render session, and its log state.
+// universe and render session, and its log state. The state is private and read and written
+// through accessors: several answers fall back to other sources (the document to the
+// host's active one, the GPU choice to the settings), and callers see one form for all.
 #pragma once
 #include <cstdint>
 #include <ctime>
@@ -63,10 +65,17 @@ public:
   // The data container of the renderer video post; null without one.
   BaseContainer* GetVideoPostSettings() const;
 
-  // True when the job renders on the GPU (command-line override first, then the settings).
-  bool IsGpuRender() const;
+  // The job's purpose (Kind); picture viewer until set.
+  void SetRenderKind(Int32 kind) { _renderKind = kind; }
+  Int32 GetRenderKind() const { return _renderKind; }
   // Human-readable name of the render kind ("Picture Viewer", "IPR", ...).
   String GetRenderKindName() const;
+
+  // Render device forced by the command line: -1 none, 0 CPU, 1 GPU.
+  void SetDeviceOverride(Int32 device) { _deviceOverride = device; }
+  Int32 GetDeviceOverride() const { return _deviceOverride; }
+  // True when the job renders on the GPU (command-line override first, then the settings).
+  bool IsGpuRender() const;
 
   // The owning renderer's registry of translators (not owned): it maps host elements to
   // their translators.
@@ -106,8 +115,8 @@ public:
   void FinishSetup();
 
   // The job's kind tests.
-  bool IsMaterialPreview() const { return renderKind == kMaterialPreview || renderKind == kNodeMaterialPreview; }
-  bool IsTeamRender() const { return renderKind == kTeamRender; }
+  bool IsMaterialPreview() const { return _renderKind == kMaterialPreview || _renderKind == kNodeMaterialPreview; }
+  bool IsTeamRender() const { return _renderKind == kTeamRender; }
 
   // The switch under the id in the video-post settings; false without them.
   bool GetVideoPostSettingAt(Int32 id) const;
@@ -130,17 +139,26 @@ public:
   // Restarts every count.
   void ClearNodeNames();
 
+  // The job's renderer universe and render session; the context does not own them.
+  void SetUniverse(OtUniverse* universe) { _universe = universe; }
+  OtUniverse* GetUniverse() const { return _universe; }
+  void SetRenderSession(OtRenderSession* session) { _renderSession = session; }
+  OtRenderSession* GetRenderSession() const { return _renderSession; }
+
+  // Start of the job's renderer session, printed in the job's log header.
+  void SetSessionStartTime(std::time_t time) { _sessionStartTime = time; }
+  std::time_t GetSessionStartTime() const { return _sessionStartTime; }
   void SetSessionSettings(const RenderLogRecord& record) { _logRecord = record; }
   RenderLogRecord* GetSessionSettings() { return &_logRecord; }
 
-  Int32 renderKind = kPictureViewer;
-  std::time_t sessionStartTime = 0;  // start of the job's renderer session
-  OtUniverse* universe = nullptr;
-  OtRenderSession* renderSession = nullptr;
-  Int32 deviceOverride = -1;  // -1 none, 0 CPU, 1 GPU (command line)
 private:
   BaseDocument* _document = nullptr;
   BaseVideoPost* _videoPost = nullptr;
+  Int32 _renderKind = kPictureViewer;
+  Int32 _deviceOverride = -1;
+  OtUniverse* _universe = nullptr;
+  OtRenderSession* _renderSession = nullptr;
+  std::time_t _sessionStartTime = 0;
   RenderLogRecord _logRecord;
   TranslationGraph* _translationGraph = nullptr;
   Float _unitScale = 1.0;

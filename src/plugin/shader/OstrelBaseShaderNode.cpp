@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "c4d_customdata.h"
-#include "plugin/util/ContainerUtils.h"
+#include "plugin/util/ContainerCustomData.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/MathUtils.h"
 

@@ -7,7 +7,7 @@
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/ContainerUtils.h"
+#include "plugin/util/GraphNodeLayout.h"
 
 namespace {
 

@@ -14,7 +14,8 @@ struct ShaderEntryView {
   Vector nodeColor;
 };
 
-// The record of a renderer type id, or of the shader that registered a graph-view
-// operator; none when the registry holds no such shader.
+// From the renderer shader registry (built on first use): the record of a renderer type
+// id, or of the shader that registered a graph-view operator; none when the registry holds
+// no such shader.
 std::optional<ShaderEntryView> FindShaderEntry(Int32 typeId);
 std::optional<ShaderEntryView> FindShaderEntryByGvPlugin(Int32 gvPluginId);

@@ -17,9 +17,10 @@
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/translators/TranslatorUtil.h"
-#include "plugin/util/ContainerUtils.h"
 #include "plugin/util/HashName.h"
+#include "plugin/util/NodeParameters.h"
 #include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/PluginIds.h"
 
 namespace {
 

@@ -144,7 +144,7 @@ const Row kObjectRows[] = {
     {kXpSystemId, Make<XPTranslator>},
     {kXpIgnoredObjectId, nullptr},
     {kOstrelAovObjectId, nullptr},
-    {kIgnoredObjectId, nullptr},
+    {kOstrelImagerShaderId, nullptr},
     {kXpTrailId, Make<XPTrailTranslator>},
     {kXpGeneratorId, Make<XPGeneratorTranslator>},
     {Oalembicgenerator, Make<AlembicTranslator>},
@@ -257,6 +257,6 @@ AbstractTranslator* BuiltinTranslatorFactory(BaseList2D* element, RenderContext*
   if (element->IsInstanceOf(Mbase)) return CreateMaterialTranslator(element, context);
   if (element->IsInstanceOf(Tbase)) return CreateTagTranslator(element, context);
   if (element->GetType() == ID_GV_NODE) return CreateShaderNodeTranslator(element, context);
-  if (element->GetType() == kOstrelRendererId) return Make<OptionsTranslator>(element, context);
+  if (element->GetType() == kRendererVideoPostId) return Make<OptionsTranslator>(element, context);
   return nullptr;
 }

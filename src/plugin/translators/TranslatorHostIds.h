@@ -1,19 +1,18 @@
-// Host ids the translator framework reads that the host SDK does not name: the plug-in's
-// own element types and settings, and the types of other plug-ins that have translators.
+// Host ids the translator framework reads that the host SDK does not name: settings ids,
+// element bits, and the types of plug-in elements that have translators. The plug-in's ids
+// that the helpers share come from plugin/util/PluginIds.h.
 #pragma once
 #include "c4d_types.h"
+#include "plugin/util/PluginIds.h"
 
 enum : Int32 {
-  // The renderer object tag and its node-entry selector (0 for every entry, else the
-  // name hash of one entry).
-  kOstrelObjectTagId = 1029989,
+  // Node-entry selector of the renderer object tag (0 for every entry, else the name hash
+  // of one entry).
   kObjectTagEntrySelectorId = 1000000,
   // Integer that generators store on cache objects: the object's place in the cache.
   kCacheIndexId = 99887770,
   // Element bit: the element must be re-resolved through its link before each use.
   kNeedsRefreshBit = 79,
-  // The renderer video post.
-  kOstrelRendererId = 1029988,
 };
 
 // Object types that have translators of their own or that the factory turns away.
@@ -26,20 +25,11 @@ enum : Int32 {
   kXpTrailId = 1027501,
   kXpGeneratorId = 1027654,
   kXpGroupId = 1029007,
-  kOstrelDriverObjectId = 1030141,
-  kOstrelAovObjectId = 1030369,
   kThinkingParticlesGroupId = 1030371,
-  kOstrelLightObjectId = 1030424,
-  kOstrelProceduralObjectId = 1032509,
-  kOstrelVolumeObjectId = 1033693,
-  kOstrelSkyObjectId = 1034624,
   kXpExplosiaFxId = 1039162,
   kVolumeObjectId = 1039858,
   kVolumeLoaderId = 1039866,
   kVolumeSetId = 1039867,
-  kOstrelOperatorObjectId = 1040497,
-  kOstrelScatterObjectId = 1055097,
-  kIgnoredObjectId = 1055723,
   kPyroOutputId = 1059580,
   kParticleGroupId = 1060887,
   kParticleMultiGroupId = 1062038,
@@ -53,11 +43,8 @@ enum : Int32 {
 
 // Tags, materials and graph-view operators.
 enum : Int32 {
-  kMeshLightTagId = 1032418,
   kXpTrailTagId = 1033981,
-  kOstrelShaderNetworkMaterialId = 1033991,
   kXpGaseousMaterialId = 1034684,
-  kOstrelShaderNodeId = 1033990,
   kOstrelRampFloatNodeId = 1034228,
   kOstrelRampRgbNodeId = 1034229,
   kOstrelLightBlockerNodeId = 1035773,

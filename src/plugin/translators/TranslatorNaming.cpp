@@ -5,7 +5,7 @@
 #include "c4d_basedocument.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/translators/AbstractTranslator.h"
-#include "plugin/util/OxNodeUtils.h"
+#include "plugin/util/OxNodeNames.h"
 
 String ElementPath(const BaseList2D* element) {
   if (!element) return String();
@@ -33,7 +33,7 @@ void AbstractTranslator::AssignNodeName() {
 OtNode* AbstractTranslator::CreateNode() {
   const char* entry = GetNodeEntryName();
   if (!entry || !*entry) return nullptr;
-  _node = OxNode(_context ? _context->universe : nullptr, OtString(entry));
+  _node = OxNode(_context ? _context->GetUniverse() : nullptr, OtString(entry));
   if (!_node) return nullptr;
   if (_hasPresetNodeName) {
     static const OtString kName("name");
@@ -69,7 +69,7 @@ OtNode* AbstractTranslator::AssignDefaultShader() {
   static const OtString kVolumeShaderEntry("standard_volume");
   static const OtString kShaderName("default_shader");
   static const OtString kShaderEntry("lambert");
-  OtUniverse* universe = _context ? _context->universe : nullptr;
+  OtUniverse* universe = _context ? _context->GetUniverse() : nullptr;
   const bool volume = IsVolume();
   const OtString& name = volume ? kVolumeShaderName : kShaderName;
   OtNode* node = OxNodeLookUpByName(universe, name);

@@ -23,13 +23,14 @@
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/translators/TranslatorParamValues.h"
 #include "plugin/translators/TranslatorUtil.h"
-#include "plugin/util/ContainerUtils.h"
 #include "plugin/util/FileNames.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/MaterialQueries.h"
-#include "plugin/util/OxNodeUtils.h"
+#include "plugin/util/NodeParameters.h"
+#include "plugin/util/OxNodeNames.h"
+#include "plugin/util/OxValueTypes.h"
 #include "plugin/util/PathResolver.h"
 #include "plugin/util/StringUtils.h"
 #include "plugin/util/ValueConversions.h"
@@ -116,7 +117,7 @@ bool AbstractTranslator::ReadColor(OtNode* node, BaseList2D* element, const C4DO
     return true;
   }
   if (param->guiKind == PARAM_GUI_VCOLOR) {
-    const auto* data = value.GetCustomDataType<OstrelVColorData>(kOstrelVColorDataType);
+    const auto* data = value.GetCustomDataType<OstrelVColorData>(kVertexColorDataTypeId);
     const Vector stored = data ? data->color : Vector();
     const bool keep = data && data->mode == 2;
     const Vector rgb = keep ? stored : ToRenderingColor(stored, param);

@@ -6,6 +6,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
 #include "c4d_modeling.h"
 #include "plugin/util/ObjectHierarchy.h"
 
@@ -29,7 +30,7 @@ void AppendForEachMatchingType(ObjectArray& out, BaseObject* object, const Int32
 void CollectObjectsUsingMaterialBelow(ObjectArray& out, const BaseMaterial* material, BaseObject* object) {
   for (; object; object = object->GetNext()) {
     for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
-      if (tag->GetType() == kTextureTagType && static_cast<TextureTag*>(tag)->GetMaterial() == material) {
+      if (tag->GetType() == Ttexture && static_cast<TextureTag*>(tag)->GetMaterial() == material) {
         out.push_back(object);
       }
     }
@@ -80,7 +81,7 @@ void CollectGeneratorGeometry(BaseObject* object, ObjectArray& geometry, ObjectA
     }
   }
   for (BaseObject* entry : caches) {
-    if (!entry || entry->GetType() == kNullObjectType) continue;
+    if (!entry || entry->GetType() == Onull) continue;
     if (makeSplinesEditable && IsSplineGeneratorWithLineCache(entry)) {
       AppendEditableCopy(entry, geometry, created);
       continue;
@@ -302,7 +303,7 @@ void CollectRenderGeometry(BaseObject* object, ObjectArray& geometry, ObjectArra
   if (!object) return;
   if (BaseObject* deformed = GetDeformedPolygonObject(object)) {
     geometry.push_back(deformed);
-  } else if (!IsGenerator(object) || object->IsInstanceOf(kSplineObjectType)) {
+  } else if (!IsGenerator(object) || object->IsInstanceOf(Ospline)) {
     geometry.push_back(object);
   } else if (makeSplinesEditable && IsSplineGeneratorWithLineCache(object)) {
     AppendEditableCopy(object, geometry, created);

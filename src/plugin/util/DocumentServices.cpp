@@ -8,6 +8,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_basecontainer.h"
 #include "c4d_general.h"
+#include "c4d_hosttypes.h"
 #include "maxon/basearray.h"
 #include "c4d_netrender.h"
 #include "c4d_renderdata.h"
@@ -42,10 +43,10 @@ BaseObject* CameraOfView(const BaseDocument* doc, const BaseDraw* view) {
   BaseObject* camera = view->GetSceneCamera(doc);
   if (!camera) camera = view->GetEditorCamera();
   if (!camera) return nullptr;
-  if (!(camera->GetInfo() & OBJECT_GENERATOR) || camera->IsInstanceOf(kCameraObjectType)) return camera;
+  if (!(camera->GetInfo() & OBJECT_GENERATOR) || camera->IsInstanceOf(Ocamera)) return camera;
   // A generator standing in for a camera (a rig): the camera object in its cache.
   BaseObject* cache = camera->GetCache();
-  GeListNode* found = cache ? FindObjectOfTypeInTree(cache, kCameraObjectType) : nullptr;
+  GeListNode* found = cache ? FindObjectOfTypeInTree(cache, Ocamera) : nullptr;
   return found ? static_cast<BaseObject*>(found) : camera;
 }
 

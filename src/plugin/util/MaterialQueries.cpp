@@ -5,6 +5,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseshader.h"
 #include "c4d_graphview.h"
+#include "c4d_hosttypes.h"
 #include "c4d_materialpreview.h"
 #include "c4d_registry.h"
 #include "c4d_substance.h"
@@ -71,11 +72,11 @@ bool WalkStrings(const BaseContainer& data, Visit&& visit) {
 }  // namespace
 
 bool IsClassicStandardMaterial(const BaseMaterial* material) {
-  return material && material->GetType() == kStandardMaterialType && !material->IsNodeBased();
+  return material && material->GetType() == Mmaterial && !material->IsNodeBased();
 }
 
 bool IsNodeMaterial(const BaseMaterial* material) {
-  return material && material->GetType() == kStandardMaterialType && material->IsNodeBased();
+  return material && material->GetType() == Mmaterial && material->IsNodeBased();
 }
 
 void OpenNodeEditor() { CallCommand(kOpenNodeEditorCommand, 0); }
@@ -92,11 +93,11 @@ bool IsMaterialNameUnique(const String& name, const BaseDocument* doc) {
 bool NameLess(const BaseList2D* a, const BaseList2D* b) { return a->GetName().Compare(b->GetName()) < 0; }
 
 BaseShader* GetBitmapShader(BaseShader* shader, const BaseMaterial* material) {
-  return ShaderOfType(kBitmapShaderType, shader, material);
+  return ShaderOfType(Xbitmap, shader, material);
 }
 
 BaseShader* FindBitmapShaderByName(const String& name, const BaseMaterial* material) {
-  return FindTopLevelShader(kBitmapShaderType, name, material);
+  return FindTopLevelShader(Xbitmap, name, material);
 }
 
 BaseShader* GetVertexMapShader(BaseShader* shader, const BaseMaterial* material) {
@@ -145,11 +146,11 @@ String GetObjectPath(const BaseList2D* element) {
 void AddMenuSeparator(BaseContainer& menu) { menu.InsData(0, GeData(String())); }
 
 void RelinkSubstanceAsset(BaseShader* shader, bool storeName) {
-  if (!shader || shader->GetType() != kSubstanceShaderType) return;
+  if (!shader || shader->GetType() != Xsubstance) return;
   BaseDocument* doc = shader->GetDocument();
   if (!doc) return;
   BaseContainer* data = shader->GetDataInstance();
-  const BaseLink* link = data->GetBaseLink(kSubstanceShaderAsset);
+  const BaseLink* link = data->GetBaseLink(SUBSTANCESHADER_ASSET);
   if (!link) return;
   BaseList2D* asset = link->ForceGetLink();
   if (!asset || link->GetLink(doc)) return;
@@ -159,7 +160,7 @@ void RelinkSubstanceAsset(BaseShader* shader, bool storeName) {
     LogError("Could not copy the Substance asset %s into the document", StringToStdString(asset->GetName()).c_str());
     return;
   }
-  data->SetLink(kSubstanceShaderAsset, local);
+  data->SetLink(SUBSTANCESHADER_ASSET, local);
   if (storeName) data->SetString(kSubstanceAssetNameEntry, asset->GetName());
 }
 

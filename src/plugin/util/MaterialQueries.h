@@ -16,13 +16,9 @@ enum GvPortIO : Int32;
 
 // Host type ids of the queries.
 enum : Int32 {
-  kStandardMaterialType = 5703,
-  kBitmapShaderType = 5833,
   kVertexMapShaderType = 431000045,
   kWrapperShaderType = 1036433,
   kOpenNodeEditorCommand = 465002362,
-  kSubstanceShaderType = 1032171,
-  kSubstanceShaderAsset = 1000,       // link to the shader's asset
   kSubstanceAssetNameEntry = 9988000, // String: the name of the asset last relinked
 };
 

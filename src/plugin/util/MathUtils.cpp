@@ -1,4 +1,3 @@
-// The parts of the maths helpers that need nothing but host values.
 #include "plugin/util/MathUtils.h"
 
 #include <cerrno>
@@ -7,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "c4d_customdata.h"
 #include "plugin/util/Logging.h"
-#include "plugin/util/Primitives.h"
 
 namespace {
 
@@ -49,6 +48,14 @@ bool ParseLeadingDouble(const std::string& piece, Float& value) {
 }
 
 }  // namespace
+
+Matrix& MultiplyMatrices(Matrix& out, const Matrix& a, const Matrix& b) {
+  out.off = a.off + a.v1 * b.off.x + a.v2 * b.off.y + a.v3 * b.off.z;
+  out.v1 = a.v1 * b.v1.x + a.v2 * b.v1.y + a.v3 * b.v1.z;
+  out.v2 = a.v1 * b.v2.x + a.v2 * b.v2.y + a.v3 * b.v2.z;
+  out.v3 = a.v1 * b.v3.x + a.v2 * b.v3.y + a.v3 * b.v3.z;
+  return out;
+}
 
 Matrix InvertMatrix(const Matrix& m) {
   const Float det = Determinant(m);
@@ -131,6 +138,12 @@ std::string MatrixToString(const Matrix& m) {
   return text;
 }
 
+Float32 TriangleArea32(const OtVector& a, const OtVector& b, const OtVector& c) {
+  const Vector32 ab(b.x - a.x, b.y - a.y, b.z - a.z);
+  const Vector32 ac(c.x - a.x, c.y - a.y, c.z - a.z);
+  return 0.5f * Cross(ab, ac).GetLength();
+}
+
 Float32 PointDistance(const Vector& p, const Vector& q) { return static_cast<Float32>((p - q).GetLength()); }
 
 Float TriangleArea(const Vector& a, const Vector& b, const Vector& c) {
@@ -194,3 +207,7 @@ void ReflectivityToComplexIor(const Vector& r, const Vector& g, Vector& n, Vecto
 void ComplexIorToReflectivity(const Vector& n, const Vector& k, Vector& r, Vector& g) {
   for (int c = 0; c < 3; ++c) ComplexIorToReflectivityScalar(r[c], g[c], n[c], k[c]);
 }
+
+bool CompareSplineKnotX(const CustomSplineKnot& a, const CustomSplineKnot& b) { return a.position.x < b.position.x; }
+
+bool CompareGradientKnotPosition(const GradientKnot& a, const GradientKnot& b) { return a.pos < b.pos; }

@@ -1,21 +1,18 @@
-// Numeric helpers on host vectors, matrices, polygons and bitmaps.
+// Numeric helpers on host vectors, matrices and times.
 #pragma once
-#include <set>
 #include <string>
 #include <string_view>
 #include "c4d_basetime.h"
 #include "c4d_math.h"
+#include "ox/types.h"
 
-class BaseObject;
-class PolygonObject;
-class SelectionTag;
-class BaseBitmap;
-struct CPolygon;
 struct CustomSplineKnot;
 struct GradientKnot;
 
 // ---- Matrices ---------------------------------------------------------------------------
 
+// Writes a × b (b applied first) into out and returns it; out must not be a or b.
+Matrix& MultiplyMatrices(Matrix& out, const Matrix& a, const Matrix& b);
 // The inverse of m; the identity when its axes are singular (determinant exactly 0).
 Matrix InvertMatrix(const Matrix& m);
 // The inverse of m; m itself when its axes are singular.
@@ -28,8 +25,6 @@ bool MatrixEqual(const Matrix& a, const Matrix& b);
 void AnglesToRotationMatrix(const Vector& angles, Matrix& out);
 // The rotation (no offset) that turns unit vector a into unit vector b about a × b.
 Matrix RotationBetweenVectors(const Vector& a, const Vector& b);
-// Lengths of the axes of the object's global matrix.
-Vector GetObjectScale(const BaseObject* object);
 // Reads twelve ';'-separated numbers (X, Y, Z axes, then offset). Text that is not exactly
 // twelve numbers gives the identity.
 Matrix ParseMatrix(std::string_view text);
@@ -40,6 +35,7 @@ std::string MatrixToString(const Matrix& m);
 
 Float32 PointDistance(const Vector& p, const Vector& q);
 Float TriangleArea(const Vector& a, const Vector& b, const Vector& c);
+Float32 TriangleArea32(const OtVector& a, const OtVector& b, const OtVector& c);
 // Unit normal of the triangle; the zero vector for a degenerate one.
 Vector TriangleNormal(const Vector& a, const Vector& b, const Vector& c);
 Vector TriangleCentroid(const Vector& a, const Vector& b, const Vector& c);
@@ -54,26 +50,6 @@ Vector BarycentricCoordinates(const Vector& p, const Vector& a, const Vector& b,
 // The time in seconds; 0 when the denominator is 0.
 Float SafeRatio(const BaseTime& time);
 
-// ---- Polygon objects ----------------------------------------------------------------------
-
-// Area of a polygon (one or two triangles) with its points scaled by s.
-Float PolygonArea(const Vector* points, const CPolygon& polygon, Float s);
-// Total area of all polygons of the object with its points scaled by s.
-Float PolygonObjectArea(const PolygonObject* object, Float s);
-// Adds the point indices selected by a point, polygon or edge selection tag to indices.
-void SelectionToPointIndices(const PolygonObject* object, const SelectionTag* tag, std::set<Int32>& indices);
-
-// An axis-aligned box that grows by objects.
-struct BoundingBox {
-  Vector min;
-  Vector max;
-  bool content = false;
-
-  // Grows the box by the object's transformed extents (and its children's when recursive).
-  // Without a matrix the object's global matrix is used.
-  void AddObject(const BaseObject* object, bool recursive, const Matrix* matrix = nullptr);
-};
-
 // ---- Sort predicates ----------------------------------------------------------------------
 
 // Spline knots ascending by x, gradient knots ascending by position.
@@ -86,9 +62,3 @@ void ReflectivityToComplexIor(const Vector& r, const Vector& g, Vector& n, Vecto
 void ComplexIorToReflectivity(const Vector& n, const Vector& k, Vector& r, Vector& g);
 void ReflectivityToComplexIorScalar(Float& n, Float& k, Float r, Float g);
 void ComplexIorToReflectivityScalar(Float& r, Float& g, Float n, Float k);
-
-// ---- Bitmaps ------------------------------------------------------------------------------
-
-// A new 24-bit bitmap turned a quarter turn; the caller frees it. Null for a null bitmap.
-BaseBitmap* RotateBitmapClockwise(const BaseBitmap* bitmap);
-BaseBitmap* RotateBitmapCounterClockwise(const BaseBitmap* bitmap);

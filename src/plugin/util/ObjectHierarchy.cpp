@@ -7,6 +7,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
 #include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
 #include "c4d_layers.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
@@ -34,7 +35,7 @@ bool ConsumesChildren(const BaseObject* object) {
 }
 
 bool HiddenByDisplayTag(const BaseObject* object) {
-  const BaseTag* tag = object->GetTag(kDisplayTagType);
+  const BaseTag* tag = object->GetTag(Tdisplay);
   if (!tag) return false;
   const BaseContainer* data = tag->GetDataInstance();
   return data->GetBool(1012, false) && data->GetFloat(1006, 0.0) == 0.0;
@@ -97,75 +98,6 @@ GeListNode* FollowHierarchyPath(GeListNode* first, const HierarchyPath& path, In
     if (level == 0) return current;
     current = current->GetDown();
   }
-  return nullptr;
-}
-
-BaseObject* FindCorrespondingObjectFrom(BaseObject* firstOther, const BaseObject* object) {
-  if (!firstOther || !object) return nullptr;
-  HierarchyPath path;
-  const Int32 depth = GetHierarchyPath(object, path);
-  GeListNode* found = FollowHierarchyPath(firstOther, path, depth);
-  return found && found->GetType() == object->GetType() ? static_cast<BaseObject*>(found) : nullptr;
-}
-
-BaseObject* FindCorrespondingObject(const BaseDocument* other, const BaseObject* object) {
-  if (!other) return nullptr;
-  return FindCorrespondingObjectFrom(other->GetFirstObject(), object);
-}
-
-GeListNode* FindCounterpartBelow(const GeListNode* ancestor, const GeListNode* node, GeListNode* other) {
-  if (!ancestor || !node || !other) return nullptr;
-  if (node == ancestor) return other;
-  Int32 levels = 0;
-  const GeListNode* up = node;
-  for (; up && up != ancestor; up = up->GetUp()) ++levels;
-  if (!up) return nullptr;
-  GeListNode* current = other;
-  for (Int32 i = 0; i < levels && current; ++i) current = current->GetDown();
-  return GetNthNextSibling(current, GetSiblingIndex(node));
-}
-
-BaseTag* FindCorrespondingTag(const BaseDocument* other, const BaseTag* tag) {
-  if (!other || !tag) return nullptr;
-  const BaseObject* owner = tag->GetObject();
-  if (!owner) return nullptr;
-  BaseObject* counterpart = FindCorrespondingObject(other, owner);
-  if (!counterpart || counterpart->GetType() != owner->GetType()) return nullptr;
-  return static_cast<BaseTag*>(GetNthNextSibling(counterpart->GetFirstTag(), GetSiblingIndex(tag)));
-}
-
-BaseMaterial* FindCorrespondingMaterial(const BaseDocument* other, const BaseMaterial* material) {
-  if (!other || !material) return nullptr;
-  return static_cast<BaseMaterial*>(GetNthNextSibling(other->GetFirstMaterial(), GetSiblingIndex(material)));
-}
-
-BaseShader* FindCorrespondingShader(BaseDocument* other, const BaseShader* shader, BaseList2D* owner) {
-  if (!other || !shader) return nullptr;
-  if (!owner) {
-    const BaseList2D* main = shader->GetMain();
-    if (main && main != shader) owner = FindCorrespondingNode(other, main);
-    if (!owner) owner = other;
-  }
-  return static_cast<BaseShader*>(GetNthNextSibling(owner->GetFirstShader(), GetSiblingIndex(shader)));
-}
-
-BaseVideoPost* FindCorrespondingVideoPost(const BaseDocument* other, const BaseVideoPost* videoPost) {
-  if (!other || !videoPost) return nullptr;
-  const RenderData* renderData = other->GetActiveRenderData();
-  if (!renderData) return nullptr;
-  for (BaseVideoPost* vp = renderData->GetFirstVideoPost(); vp; vp = vp->GetNext()) {
-    if (vp->GetType() == videoPost->GetType()) return vp;
-  }
-  return nullptr;
-}
-
-BaseList2D* FindCorrespondingNode(BaseDocument* other, const BaseList2D* node) {
-  if (!other || !node) return nullptr;
-  if (node->IsInstanceOf(Obase)) return FindCorrespondingObject(other, static_cast<const BaseObject*>(node));
-  if (node->IsInstanceOf(Tbase)) return FindCorrespondingTag(other, static_cast<const BaseTag*>(node));
-  if (node->IsInstanceOf(Mbase)) return FindCorrespondingMaterial(other, static_cast<const BaseMaterial*>(node));
-  if (node->IsInstanceOf(Xbase)) return FindCorrespondingShader(other, static_cast<const BaseShader*>(node));
-  if (node->IsInstanceOf(VPbase)) return FindCorrespondingVideoPost(other, static_cast<const BaseVideoPost*>(node));
   return nullptr;
 }
 
@@ -238,7 +170,7 @@ PolygonObject* GetDeformedPolygonObject(const BaseObject* object) {
   if (!object) return nullptr;
   BaseObject* deformed = object->GetDeformCache();
   if (!deformed && object->GetCache()) deformed = object->GetCache()->GetDeformCache();
-  return deformed && deformed->GetType() == kPolygonObjectType ? static_cast<PolygonObject*>(deformed) : nullptr;
+  return deformed && deformed->GetType() == Opolygon ? static_cast<PolygonObject*>(deformed) : nullptr;
 }
 
 bool IsSplineGeneratorWithLineCache(const BaseObject* object) {
@@ -246,7 +178,7 @@ bool IsSplineGeneratorWithLineCache(const BaseObject* object) {
   const Int32 info = object->GetInfo();
   if (!(info & OBJECT_GENERATOR) || !(info & OBJECT_ISSPLINE)) return false;
   const BaseObject* cache = object->GetCache();
-  return cache && cache->GetType() == kLineObjectType;
+  return cache && cache->GetType() == Oline;
 }
 
 void FreeObjectTree(BaseObject* object) {
@@ -310,7 +242,7 @@ BaseList2D* FindNodeByNameFrom(BaseList2D* node, const char* name) {
 BaseList2D* FindPolygonObjectByNameFrom(BaseList2D* node, const char* name) {
   if (!name) return nullptr;
   for (; node; node = node->GetNext()) {
-    if (node->GetType() == kPolygonObjectType && NameEquals(node, name)) return node;
+    if (node->GetType() == Opolygon && NameEquals(node, name)) return node;
     if (BaseList2D* found = FindNodeByNameFrom(static_cast<BaseList2D*>(node->GetDown()), name)) return found;
   }
   return nullptr;
@@ -340,38 +272,10 @@ BaseList2D* FindObjectByName(const char* name, Int32 baseType) {
 TextureTag* FindTextureTagUpParents(const BaseMaterial* material, const BaseObject* object) {
   for (; object; object = GetParentObject(object)) {
     for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
-      if (tag->GetType() != kTextureTagType) continue;
+      if (tag->GetType() != Ttexture) continue;
       TextureTag* textureTag = static_cast<TextureTag*>(tag);
       if (textureTag->GetMaterial() == material) return textureTag;
     }
   }
   return nullptr;
-}
-
-void ReplaceTextureTagMaterials(BaseObject* object, BaseMaterial* oldMaterial, BaseMaterial* newMaterial) {
-  if (!object) return;
-  BaseDocument* doc = object->GetDocument();
-  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
-    if (tag->GetType() != kTextureTagType) continue;
-    TextureTag* textureTag = static_cast<TextureTag*>(tag);
-    if (textureTag->GetMaterial() != oldMaterial) continue;
-    if (doc) doc->AddUndo(UNDOTYPE_CHANGE, textureTag);
-    textureTag->SetMaterial(newMaterial);
-  }
-  if (!oldMaterial) return;
-  for (BaseObject* child = object->GetDown(); child; child = child->GetNext()) {
-    ReplaceTextureTagMaterials(child, oldMaterial, newMaterial);
-  }
-}
-
-void ReplaceMaterialInObjectTree(BaseObject* object, BaseMaterial* oldMaterial, BaseMaterial* newMaterial) {
-  if (!object || !oldMaterial) return;
-  ReplaceTextureTagMaterials(object, oldMaterial, newMaterial);
-}
-
-void ReplaceMaterialInTextureTags(BaseDocument* doc, BaseMaterial* oldMaterial, BaseMaterial* newMaterial) {
-  if (!doc || !oldMaterial) return;
-  for (BaseObject* top = doc->GetFirstObject(); top; top = top->GetNext()) {
-    ReplaceTextureTagMaterials(top, oldMaterial, newMaterial);
-  }
 }

@@ -1,6 +1,6 @@
 // Walks over the host document's object tree and node lists: sibling positions, hierarchy
-// paths, counterparts of nodes in copies of a document, the logical parent of generated
-// objects, render visibility, caches and searches by type and name.
+// paths, the logical parent of generated objects, render visibility, caches and searches by
+// type and name.
 #pragma once
 #include <array>
 #include "c4d_types.h"
@@ -9,26 +9,13 @@ class BaseDocument;
 class BaseList2D;
 class BaseMaterial;
 class BaseObject;
-class BaseShader;
-class BaseTag;
-class BaseVideoPost;
 class GeListNode;
 class PolygonObject;
 class String;
 class TextureTag;
 
-// Host ids used by the walks.
-enum : Int32 {
-  kPolygonObjectType = 5100,
-  kSplineObjectType = 5101,
-  kCameraObjectType = 5103,
-  kLineObjectType = 5137,
-  kNullObjectType = 5140,
-  kDisplayTagType = 5613,
-  kTextureTagType = 5616,
-  // Data-container id of the link from a generated copy back to its source object.
-  kSourceObjectLinkId = 99887766,
-};
+// Data-container id of the link from a generated copy back to its source object.
+inline constexpr Int32 kSourceObjectLinkId = 99887766;
 
 // Sibling indices from a node (element 0) up to its top-level ancestor.
 constexpr Int32 kMaxHierarchyDepth = 32;
@@ -39,16 +26,6 @@ GeListNode* GetNthNextSibling(GeListNode* node, Int32 count);
 // Fills the path and returns its depth; 0 for null or a node deeper than the path holds.
 Int32 GetHierarchyPath(const GeListNode* node, HierarchyPath& path);
 GeListNode* FollowHierarchyPath(GeListNode* first, const HierarchyPath& path, Int32 depth);
-
-// Counterparts in another document (the same place in the tree and the same type).
-BaseObject* FindCorrespondingObjectFrom(BaseObject* firstOther, const BaseObject* object);
-BaseObject* FindCorrespondingObject(const BaseDocument* other, const BaseObject* object);
-GeListNode* FindCounterpartBelow(const GeListNode* ancestor, const GeListNode* node, GeListNode* other);
-BaseTag* FindCorrespondingTag(const BaseDocument* other, const BaseTag* tag);
-BaseMaterial* FindCorrespondingMaterial(const BaseDocument* other, const BaseMaterial* material);
-BaseShader* FindCorrespondingShader(BaseDocument* other, const BaseShader* shader, BaseList2D* owner = nullptr);
-BaseVideoPost* FindCorrespondingVideoPost(const BaseDocument* other, const BaseVideoPost* videoPost);
-BaseList2D* FindCorrespondingNode(BaseDocument* other, const BaseList2D* node);
 
 // The logical parent: the hierarchy parent, the generator of a cache object, or (for a
 // generated copy outside any document) the parent of the source object it links back to.
@@ -81,8 +58,3 @@ BaseList2D* FindPolygonObjectByName(const BaseDocument* doc, const char* name);
 BaseList2D* FindObjectByNameAndTypeFrom(BaseList2D* node, const char* name, Int32 baseType);
 BaseList2D* FindObjectByName(const char* name, Int32 baseType);
 TextureTag* FindTextureTagUpParents(const BaseMaterial* material, const BaseObject* object);
-
-// Material replacement in texture tags, each change preceded by an undo entry.
-void ReplaceTextureTagMaterials(BaseObject* object, BaseMaterial* oldMaterial, BaseMaterial* newMaterial);
-void ReplaceMaterialInObjectTree(BaseObject* object, BaseMaterial* oldMaterial, BaseMaterial* newMaterial);
-void ReplaceMaterialInTextureTags(BaseDocument* doc, BaseMaterial* oldMaterial, BaseMaterial* newMaterial);

@@ -6,6 +6,7 @@
 #include "plugin/util/FramePatterns.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/util/SearchPaths.h"
 #include "plugin/util/StringUtils.h"
 
@@ -16,7 +17,6 @@
 
 namespace
 {
-constexpr std::int32_t kRendererVideoPostId = 1029988;
 
 bool IsNameChar(char c)
 {

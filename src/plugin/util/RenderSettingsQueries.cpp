@@ -4,16 +4,12 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
+#include "c4d_hosttypes.h"
 #include "ox/array.h"
 #include "ox/devices.h"
 #include "plugin/util/DocumentServices.h"
 
 namespace {
-
-constexpr Int32 kHostLightType = 5102;
-constexpr Int32 kRendererLightType = 1030424;
-constexpr Int32 kRendererSkyType = 1034624;
-constexpr Int32 kMeshLightTagType = 1032418;
 
 // Visibility switches (hashed parameter names).
 constexpr Int32 kLegacyReflections = 214364138;
@@ -81,8 +77,8 @@ bool UsesGpuRenderingOfDocument(BaseDocument* doc) {
 bool IsLightObject(const BaseObject* object) {
   if (!object) return false;
   const Int32 type = object->GetType();
-  return type == kHostLightType || type == kRendererLightType || type == kRendererSkyType ||
-         object->GetTag(kMeshLightTagType) != nullptr;
+  return type == Olight || type == kOstrelLightObjectId || type == kOstrelSkyObjectId ||
+         object->GetTag(kMeshLightTagId) != nullptr;
 }
 
 void CollectLightObjects(BaseDocument* doc, std::vector<BaseObject*>& lights) {

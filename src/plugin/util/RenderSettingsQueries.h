@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 #include "c4d_types.h"
+#include "plugin/util/PluginIds.h"
 
 class BaseContainer;
 class BaseDocument;
 class BaseObject;
 
-// Plug-in id of the renderer's video post; also the id of its document settings container.
-constexpr Int32 kRendererVideoPostId = 1029988;
 // Render-settings ids (hashed parameter names).
 constexpr Int32 kRenderDeviceId = 1082625458;            // "options.render_device"
 constexpr Int32 kEnableProgressiveRenderId = 429196893;  // "options.enable_progressive_render"

@@ -13,8 +13,9 @@
 #include "plugin/util/DirectoryListing.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/Logging.h"
-#include "plugin/util/OxNodeUtils.h"
 #include "plugin/util/PathResolver.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/RenderAndWait.h"
 #include "plugin/util/SearchPaths.h"
 #include "plugin/util/StringUtils.h"
 
@@ -75,7 +76,7 @@ void PrintSessionBanner() {
 
 void PrintRenderBanner(const RenderContext& job, bool firstOfSession) {
   char time[32] = {};
-  const std::time_t start = job.sessionStartTime;
+  const std::time_t start = job.GetSessionStartTime();
   if (!ctime_r(&start, time)) time[0] = '\0';
   std::string when(time);
   if (!when.empty() && when.back() == '\n') when.pop_back();

@@ -108,4 +108,3 @@ void SetPluginSearchPath(OtNode* options, BaseDocument* doc);
 void SetProceduralSearchPath(OtNode* options, BaseDocument* doc);
 
 inline constexpr Int32 kRendererReloadMessage = 1033674;
-inline constexpr Int32 kRendererVideoPostId = 1029988;

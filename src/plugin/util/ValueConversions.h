@@ -1,5 +1,5 @@
-// Conversions of host values (transforms, points, boxes, names, paths, value types) into the
-// renderer core's and back, and small numeric helpers that travel with them.
+// Conversions of host values (transforms, points, boxes, strings, paths) into the renderer
+// core's and back.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -40,24 +40,3 @@ OtString FilenameToOtString(const Filename& file);
 // A number from scene metadata: "infinity" and "-infinity" stand for ±1e12; other texts are
 // read like strtod. Null gives 0.
 Float32 ParseFloatWithInfinity(const char* text);
-
-// Bytes per value of a core value type (1 to 9); 0 for the others.
-uint32_t PixelTypeSize(uint32_t type);
-// The host description data type that shows a core value type; 0 when none.
-Int32 OxTypeToDescriptionType(uint32_t type);
-// The core value type that carries a host description data type; 255 when none.
-uint8_t DescriptionTypeToOxType(Int32 descriptionType);
-// A new core array whose data is all zero bytes; the caller owns it.
-OtArray* CreateZeroedOxArray(uint32_t count, uint8_t keys, uint8_t type);
-
-// Colour of a black body at the temperature (kelvin), largest channel 1.
-Vector32 TemperatureToRGB(Float32 kelvin);
-// Spectral radiant exitance of a black body at a wavelength (nanometres).
-Float BlackbodyRadiance(Float wavelengthNm, Float kelvin);
-// CIE 1931 RGB (equal-energy white) from chromaticity-weighted XYZ.
-Vector32 XyzToCieRgb(Float x, Float y, Float z);
-Float32 TriangleArea32(const OtVector& a, const OtVector& b, const OtVector& c);
-void ClampVector32(Vector32& v, Float32 low, Float32 high);
-void ApplyGamma(Vector32& v, Float32 gamma);
-// 1 "linear", 2 "sRGB", 3 "Rec709", anything else "auto".
-const char* ColorSpaceKindName(Int32 kind);

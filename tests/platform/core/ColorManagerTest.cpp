@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "core_fixture.h"
+#include "support/CoreFixture.h"
 #include "support/ScopedEnvironment.h"
 
 namespace {

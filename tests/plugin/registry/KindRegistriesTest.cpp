@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "RegistryTestSupport.h"
+#include "support/RegistryFixture.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/util/HashName.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "RegistryTestSupport.h"
+#include "support/RegistryFixture.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/HashName.h"
 

@@ -2,7 +2,7 @@
 // the renderer session, reset with the session, and built again.
 #include <gtest/gtest.h>
 
-#include "RegistryTestSupport.h"
+#include "support/RegistryFixture.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/registry/C4DOxImagers.h"

@@ -2,7 +2,7 @@
 // plug-in's own shader records added by a build callback.
 #include <gtest/gtest.h>
 
-#include "RegistryTestSupport.h"
+#include "support/RegistryFixture.h"
 #include "host_testing.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/registry/C4DOxShaders.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <memory>
 
-#include "TranslatorFixture.h"
+#include "support/TranslatorFixture.h"
 #include "plugin/util/HashName.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/OxValueTypes.h"
 
 using namespace translator_fixture;
 
@@ -180,12 +180,12 @@ TEST_F(AbstractTranslatorTest, ObjectTagIsTheFirstThatSelectsThisEntryUpTheParen
   std::unique_ptr<TestTranslator> t(Make(cube, "polymesh"));
   EXPECT_EQ(t->GetHostObject(false), nullptr);
 
-  BaseTag* onParent = parent->MakeTag(kObjectTag);
+  BaseTag* onParent = parent->MakeTag(kOstrelObjectTagId);
   EXPECT_EQ(t->GetHostObject(false), onParent);  // found on a parent
 
-  BaseTag* other = cube->MakeTag(kObjectTag);
+  BaseTag* other = cube->MakeTag(kOstrelObjectTagId);
   other->GetDataInstance()->SetInt32(1000000, static_cast<Int32>(HashName("sphere")));
-  BaseTag* every = cube->MakeTag(kObjectTag, other);
+  BaseTag* every = cube->MakeTag(kOstrelObjectTagId, other);
   EXPECT_EQ(t->GetHostObject(false), every);
   EXPECT_EQ(t->GetHostObjectData(), every->GetDataInstance());
 
@@ -202,7 +202,7 @@ TEST_F(AbstractTranslatorTest, CacheElementsLinkTheirGenerator) {
   BaseObject* generator = Add(kTestGenerator, "Gen");
   BaseObject* cacheRoot = BaseObject::Alloc(Opolygon);
   generator->SetCache(cacheRoot);
-  BaseTag* tag = cacheRoot->MakeTag(kObjectTag);
+  BaseTag* tag = cacheRoot->MakeTag(kOstrelObjectTagId);
   std::unique_ptr<TestTranslator> t(Make(tag));
   ASSERT_TRUE(t->HasCachedObject());
   EXPECT_TRUE(t->GetCacheIdentity()->isTag);

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "TranslatorFixture.h"
+#include "support/TranslatorFixture.h"
 #include "plugin/OstrelColorManager.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -51,7 +51,7 @@ protected:
     TranslatorTest::SetUp();
     static const Bool registered = HostTestRegisterForProcess([] { return OstrelRenderer::Register(); });
     ASSERT_TRUE(registered);
-    videoPost = BaseVideoPost::Alloc(ID_OSTREL_RENDERER);
+    videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
     doc->GetActiveRenderData()->InsertVideoPostLast(videoPost);
     settings = videoPost->GetDataInstance();
   }

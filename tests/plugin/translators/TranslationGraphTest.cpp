@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "TranslatorFixture.h"
+#include "support/TranslatorFixture.h"
 
 using namespace translator_fixture;
 
@@ -112,11 +112,11 @@ TEST_F(TranslationGraphTest, BatchQueuesAndAppliesInItsFixedOrder) {
   EXPECT_TRUE(graph.GetPendingChanges().HasQueuedTranslators());
 
   gone->CreateNode();
-  OtNode* goneNode = gone->GetNode();
+  const OtString goneName = OxNodeGetName(gone->GetNode());
   graph.ApplyPendingChanges();
   EXPECT_TRUE(graph.IsBatch());
   EXPECT_EQ(deleted, Labels{"gone"});
-  EXPECT_EQ(OxNodeLookUpByName(universe, OxNodeGetName(goneNode)), nullptr) << "OnRemoved destroys the node";
+  EXPECT_EQ(OxNodeLookUpByName(universe, goneName), nullptr) << "OnRemoved destroys the node";
   EXPECT_EQ(Order(), (Labels{"kept", "added"}));
   EXPECT_TRUE(graph.HasDependencyPair(kept, added));
   EXPECT_FALSE(graph.GetPendingChanges().HasQueuedTranslators());

@@ -1,7 +1,7 @@
 // Dirty tracking: snapshots, dirty bits per host change, propagation and rebuilds.
 #include <memory>
 
-#include "TranslatorFixture.h"
+#include "support/TranslatorFixture.h"
 
 using namespace translator_fixture;
 
@@ -70,7 +70,7 @@ TEST_F(TranslatorDirtyTest, EachHostChangeSetsItsBits) {
          o->InsertAfter(p);
        },
        kDirtyParent},
-      {"object tag", [](BaseObject* o, BaseObject*) { o->MakeTag(kObjectTag); }, kDirtyMatrix},
+      {"object tag", [](BaseObject* o, BaseObject*) { o->MakeTag(kOstrelObjectTagId); }, kDirtyMatrix},
   };
   for (const Case& c : cases) EXPECT_EQ(BitsAfter(c.change), c.bits) << c.what;
 }

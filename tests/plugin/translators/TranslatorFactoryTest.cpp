@@ -1,7 +1,7 @@
 // Translator creation: module order and the built-in factory's tables.
 #include <memory>
 
-#include "TranslatorFixture.h"
+#include "support/TranslatorFixture.h"
 #include "c4d_graphview.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/translators/BuiltinTranslatorFactory.h"
@@ -133,7 +133,7 @@ TEST_F(TranslatorFactoryTest, MaterialsShadersTagsAndGraphNodes) {
 
   BaseObject* cube = Add(Ocube, "Cube");
   EXPECT_EQ(ClassOf(cube->MakeTag(Ttexture)), "TextureTagTranslator");
-  EXPECT_EQ(ClassOf(cube->MakeTag(kObjectTag)), "none");
+  EXPECT_EQ(ClassOf(cube->MakeTag(kOstrelObjectTagId)), "none");
 
   for (Int32 op : {static_cast<Int32>(kOstrelRampRgbNodeId), 1999160})
     if (!FindPlugin(op))
@@ -146,7 +146,7 @@ TEST_F(TranslatorFactoryTest, MaterialsShadersTagsAndGraphNodes) {
   EXPECT_EQ(ClassOf(unknown), "none");
   GvNodeMaster::Free(master);
 
-  BaseVideoPost* renderer = BaseVideoPost::Alloc(kOstrelRendererId);
+  BaseVideoPost* renderer = BaseVideoPost::Alloc(kRendererVideoPostId);
   if (renderer) {
     EXPECT_EQ(ClassOf(renderer), "OptionsTranslator");
     BaseVideoPost::Free(renderer);

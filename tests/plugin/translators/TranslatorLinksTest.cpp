@@ -1,7 +1,9 @@
 // Links between translators and the renderer connections between their nodes.
+#include <map>
 #include <memory>
 
-#include "TranslatorFixture.h"
+#include "c4d_customdata.h"
+#include "support/TranslatorFixture.h"
 
 using namespace translator_fixture;
 
@@ -103,4 +105,68 @@ TEST_F(TranslatorLinksTest, RelinkRunsOnlyForStaleLinks) {
   EXPECT_TRUE(a->GetLinkedTranslators().empty());
   EXPECT_TRUE(b->GetLinkers().empty());
   EXPECT_TRUE(a->AreLinksValid());
+}
+
+namespace {
+
+// A translator whose Init links a part: the one offered for reuse, else a new one.
+class Owner : public TestTranslator {
+public:
+  using TestTranslator::TestTranslator;
+  void Init() override {
+    AbstractTranslator* part = nullptr;
+    if (GetReuseSet() && !GetReuseSet()->empty()) part = *GetReuseSet()->begin();
+    if (!part) part = new TestTranslator(nullptr, GetRenderContext());
+    AddLink(part, true);
+    made = part;
+  }
+  AbstractTranslator* made = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TranslatorLinksTest, RelinkReusesPartsAndQueuesChangedOnes) {
+  auto* owner = new Owner(nullptr, &context);
+  owner->Init();
+  AbstractTranslator* part = owner->made;
+  graph.AddTranslator(owner);
+  EXPECT_TRUE(part->IsRegistered());
+  owner->StoreDirtySnapshot();
+  graph.BeginBatch();
+
+  part->AddUpdateFlags(kDirtyData);  // the part changed
+  owner->SetLinksValid(false);
+  owner->Relink();
+  EXPECT_EQ(owner->made, part) << "the part is reused, not made again";
+  EXPECT_EQ(owner->GetLinkedTranslators(), AbstractTranslator::TranslatorList{part});
+  EXPECT_TRUE(part->IsPropagatingLinker(owner));
+  EXPECT_TRUE(graph.GetPendingChanges().Updated().Contains(part));
+}
+
+TEST_F(TranslatorLinksTest, InExcludeListsCollectTranslatorsWithFlagsAndDescendants) {
+  BaseObject* group = Add(Onull, "Group");
+  BaseObject* child = Add(Osphere, "Child", group);
+  BaseObject* grandChild = Add(Osphere, "GrandChild", child);
+  BaseObject* single = Add(Osphere, "Single");
+  for (BaseObject* o : {group, child, grandChild, single}) graph.AddTranslator(new TestTranslator(o, &context));
+  InExcludeData list;
+  list.InsertObject(group, 8);
+  list.InsertObject(single, 1);
+  std::unique_ptr<TestTranslator> asker(Make(nullptr));
+  AbstractTranslator::TranslatorOrderedSet found;
+  std::map<AbstractTranslator*, Int32> flags;
+  asker->CollectInExcludeTranslators(&list, doc, found, flags, 8, false);
+  EXPECT_EQ(found.size(), 4u);
+  EXPECT_EQ(flags[graph.FindByElement(grandChild)], 8);
+  EXPECT_EQ(flags[graph.FindByElement(single)], 1);
+
+  found.clear();
+  asker->CollectInExcludeTranslators(&list, doc, found, flags, 2, false);
+  EXPECT_EQ(found.size(), 2u);
+
+  // Ancestors by type, from the element's parent upwards.
+  std::unique_ptr<TestTranslator> inner(Make(grandChild));
+  EXPECT_EQ(inner->FindAncestorOfType(Onull), group);
+  EXPECT_EQ(inner->FindAncestorOfType(Osphere), child);
+  EXPECT_EQ(inner->FindAncestorOfType(Ocube), nullptr);
 }

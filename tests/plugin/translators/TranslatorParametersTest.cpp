@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "TranslatorFixture.h"
+#include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
 #include "plugin/customgui/OstrelArrayData.h"
 #include "plugin/customgui/OstrelDataTypes.h"
@@ -144,7 +144,7 @@ TEST_F(TranslatorParametersTest, ColoursFromChannelsAndVertexColours) {
   OstrelVColorData paint;
   paint.mode = 2;
   paint.color = Vector(0.1, 0.2, 0.3);
-  settings->SetData(vcolor->hostId, GeData(kOstrelVColorDataType, paint));
+  settings->SetData(vcolor->hostId, GeData(kVertexColorDataTypeId, paint));
   Export(*vcolor);
   EXPECT_FLOAT_EQ(OxNodeGetRGB(node, "paint").g, 0.2f);
   EXPECT_EQ(OxNodeGetInt(node, "c4d.vcolor_type_paint"), 2);

@@ -1,7 +1,9 @@
 // Shader-graph walks and node queries over a universe of the core stand-in.
 #include <gtest/gtest.h>
 
-#include "plugin/util/OxNodeUtils.h"
+#include "plugin/util/OxNodeGraph.h"
+#include "plugin/util/OxTestScene.h"
+#include "plugin/util/OxThreadJobs.h"
 #include "plugin/util/RendererSession.h"
 
 namespace {

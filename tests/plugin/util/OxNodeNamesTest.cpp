@@ -1,7 +1,9 @@
-// Node names and status texts.
+// Node names.
 #include <gtest/gtest.h>
 
-#include "plugin/util/OxNodeUtils.h"
+#include <cstring>
+
+#include "plugin/util/OxNodeNames.h"
 
 TEST(SanitizeNodeName, KeepsSafeBytesDropsHashesReplacesTheRest) {
   const struct {
@@ -16,10 +18,28 @@ TEST(SanitizeNodeName, KeepsSafeBytesDropsHashesReplacesTheRest) {
   };
   for (const auto& c : cases) {
     char buffer[64];
-    SanitizeNodeName(c.source, buffer);
+    SanitizeNodeName(c.source, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, c.expected) << c.source;
     EXPECT_EQ(SanitizeNodeName(std::string(c.source)), c.expected) << c.source;
   }
+}
+
+TEST(SanitizeNodeName, NeverWritesBeyondTheDestination) {
+  const struct {
+    std::size_t size;
+    const char* expected;
+  } cases[] = {{5, "a_c_"}, {1, ""}, {9, "a_c_e_g"}};
+  for (const auto& c : cases) {
+    char buffer[12];
+    std::memset(buffer, '!', sizeof buffer);
+    SanitizeNodeName("a.c.e#.g", buffer, c.size);
+    EXPECT_STREQ(buffer, c.expected) << c.size;
+    for (std::size_t i = c.size; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], '!') << c.size << " " << i;
+  }
+  char untouched = '!';
+  SanitizeNodeName("abc", &untouched, 0);
+  EXPECT_EQ(untouched, '!');
+  SanitizeNodeName("abc", nullptr, 4);
 }
 
 TEST(NodePathNames, ShortAndLeafNames) {
@@ -41,15 +61,4 @@ TEST(NodePathNames, ShortAndLeafNames) {
   }
   EXPECT_EQ(GetNodeShortName(nullptr), "");
   EXPECT_EQ(GetNodeLeafName(nullptr), "");
-}
-
-TEST(FormatSampleSettings, RangesOnlyWhenTheMaximumExceedsTheSamples) {
-  EXPECT_EQ(FormatSampleSettings(3, 3, 2, 2, 2, 2, 2, false), "[3/2/2/2/2/2]");
-  EXPECT_EQ(FormatSampleSettings(3, 6, 2, 2, 2, 2, 2, false), "[3-6/2/2/2/2/2]");
-  EXPECT_EQ(FormatSampleSettings(3, 6, 2, 2, 2, 2, 2, true), "[3-6 AA]");
-  EXPECT_EQ(FormatSampleSettings(0, 1, 2, 2, 2, 2, 2, true), "[0 AA]");  // max(aa, 1) is 1: no range
-  EXPECT_EQ(FormatSampleSettings(0, 2, 1, 1, 1, 1, 1, true), "[0-2 AA]");
-  const std::string longest = FormatSampleSettings(-2000000000, 2000000000, -2000000000, -2000000000, -2000000000,
-                                                   -2000000000, -2000000000, false);
-  EXPECT_EQ(longest.size(), 63u);
 }

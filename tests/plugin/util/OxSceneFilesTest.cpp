@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "plugin/util/OxNodeUtils.h"
+#include "plugin/util/OxSceneFiles.h"
+#include "plugin/util/OxTestScene.h"
+#include "plugin/util/OxThreadJobs.h"
 #include "plugin/util/RendererSession.h"
 #include "support/TempFolderTree.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ox_testing_render.h"
-#include "plugin/util/OxNodeUtils.h"
+#include "plugin/util/RenderAndWait.h"
 #include "plugin/util/RendererSession.h"
 
 namespace {

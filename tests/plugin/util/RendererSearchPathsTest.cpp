@@ -15,7 +15,7 @@
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/RendererSession.h"
-#include "DocFixture.h"
+#include "support/DocFixture.h"
 #include "support/TempFolderTree.h"
 
 namespace {

@@ -145,8 +145,8 @@ protected:
     BeginRendererSession(0, false, false, nullptr);
     universe = OxUniverse();
     session = OxRenderSession(universe, 0);
-    job.renderKind = RenderContext::kIpr;
-    job.sessionStartTime = 0;
+    job.SetRenderKind(RenderContext::kIpr);
+    job.SetSessionStartTime(0);
     RenderLogRecord record;
     record.consoleMask = OX_LOG_WARNINGS | OX_LOG_ERRORS;
     job.SetSessionSettings(record);

@@ -1,0 +1,35 @@
+// Geometry read from host objects: scale and rotation of their global matrices, polygon
+// areas, selected points and bounding boxes.
+#pragma once
+#include <set>
+#include "c4d_math.h"
+
+class BaseObject;
+class PolygonObject;
+class SelectionTag;
+struct CPolygon;
+
+// Lengths of the axes of the object's global matrix.
+Vector GetObjectScale(const BaseObject* object);
+// The rotation angles of the object's global matrix in the given rotation order, with the
+// scale removed. A work object (a null object) may be passed to save an allocation; it keeps
+// the object's matrix afterwards.
+Vector& GetGlobalRotation(Vector& out, const BaseObject* object, Int32 rotationOrder, BaseObject* work = nullptr);
+
+// Area of a polygon (one or two triangles) with its points scaled by s.
+Float PolygonArea(const Vector* points, const CPolygon& polygon, Float s);
+// Total area of all polygons of the object with its points scaled by s.
+Float PolygonObjectArea(const PolygonObject* object, Float s);
+// Adds the point indices selected by a point, polygon or edge selection tag to indices.
+void SelectionToPointIndices(const PolygonObject* object, const SelectionTag* tag, std::set<Int32>& indices);
+
+// An axis-aligned box that grows by objects.
+struct BoundingBox {
+  Vector min;
+  Vector max;
+  bool content = false;
+
+  // Grows the box by the object's transformed extents (and its children's when recursive).
+  // Without a matrix the object's global matrix is used.
+  void AddObject(const BaseObject* object, bool recursive, const Matrix* matrix = nullptr);
+};

@@ -1,0 +1,14 @@
+// Renderer node names: safe characters and the short and leaf parts of node paths.
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Writes a node name of letters, digits, '/', '|', '-' and '_' only: '#' dropped, every
+// other byte '_'. At most destinationSize - 1 bytes and the terminating zero are written: a
+// longer name is cut; a size of 0 or a null destination writes nothing.
+void SanitizeNodeName(const char* source, char* destination, std::size_t destinationSize);
+std::string SanitizeNodeName(const std::string& source);
+// '/scene/mat1|shader' gives 'mat1'; '/a/b' gives 'b'; 'a|b' stays.
+std::string GetNodeShortName(const char* path);
+// The text after the last '|', else after the last '/', else the whole text.
+std::string GetNodeLeafName(const char* path);

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/CoreFixture.h"
+
+namespace fs = std::filesystem;
+
+class CoreSceneIo : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    dir_ = fs::temp_directory_path() / ("core_scene_io_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    CoreTest::TearDown();
+  }
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+
+  // A scene with every kind of value, user parameters and the three kinds of links.
+  void BuildScene(OtUniverse* u) {
+    OtNode* options = OxUniverseGetOptions(u);
+    OxNodeSetInt(options, "xres", 640);
+    OxNodeSetStr(options, "bucket_scanning", "list");
+    OtArray* outputs = OxArrayAllocate(1, 1, OX_TYPE_STRING);
+    OxArraySetStr(outputs, 0, "RGBA RGBA \"quoted\" /drv");
+    OxNodeSetArray(options, "outputs", outputs);
+
+    OtNode* cam = OxNode(u, "persp_camera", "/cam");
+    OtArray* m = OxArrayAllocate(1, 2, OX_TYPE_MATRIX);
+    OxArraySetMtx(m, 0, OxM4Identity());
+    OxArraySetMtx(m, 1, OxM4Translation({1, 2, 3.5f}));
+    OxNodeSetArray(cam, "matrix", m);
+    OxNodeSetFlt(cam, "fov", 0.1f);
+    OxNodeSetVec2(cam, "screen_window_min", -2, -1);
+    OxNodeSetPtr(options, "camera", cam);
+
+    OtNode* tex = OxNode(u, "image", "");  // unnamed: referenced by position
+    OxNodeSetStr(tex, "filename", "with space.png");
+    OxNodeSetRGBA(tex, "missing_texture_color", 1, 0.5f, 0.25f, 0);
+    OxNodeSetByte(tex, "start_channel", 2);
+    OtNode* ramp = OxNode(u, "ramp_rgb", "/ramp");
+    OtArray* colors = OxArrayAllocate(2, 1, OX_TYPE_RGB);
+    OxArraySetRGB(colors, 1, {0, 1, 0});
+    OxNodeSetArray(ramp, "color", colors);
+    OxNodeLink(tex, "color[1]", ramp);
+    OtNode* sh = OxNode(u, "standard_surface", "/sh");
+    OxNodeSetRGB(sh, "base_color", 0.2f, 0.3f, 0.4f);
+    OxNodeSetBool(sh, "thin_walled", true);
+    OxNodeLink(ramp, "base_color", sh);
+    OxNodeLinkOutput(tex, "a", sh, "specular_color.g");
+
+    OtNode* mesh = OxNode(u, "polymesh", "/mesh");
+    OtArray* nsides = OxArrayAllocate(1, 1, OX_TYPE_UINT);
+    OxArraySetUInt(nsides, 0, 4000000000u);
+    OxNodeSetArray(mesh, "nsides", nsides);
+    OxNodeSetPtr(mesh, "shader", sh);
+    OxNodeSetByte(mesh, "visibility", 3);
+    OxNodeSetInt(mesh, "subdiv_type", 1);
+    OxNodeDeclare(mesh, "user_id", "constant INT");
+    OxNodeSetInt(mesh, "user_id", -7);
+    OxNodeDeclare(mesh, "uv2", "indexed VECTOR2");
+    OxNodeSetArray(mesh, "uv2idxs", OxArrayAllocate(3, 1, OX_TYPE_UINT));
+    OxNodeDeclare(mesh, "toon_id", "constant STRING");
+    OxNodeSetStr(mesh, "toon_id", "a\\b");
+    OxNodeSetDisabled(mesh, true);
+    OtNode* lights_list = OxNode(u, "list_aggregate", "/list");
+    OtArray* shapes = OxArrayAllocate(2, 1, OX_TYPE_NODE);
+    OxArraySetPtr(shapes, 0, mesh);
+    OxArraySetPtr(shapes, 1, tex);
+    OxNodeSetArray(lights_list, "shapes", shapes);
+  }
+
+  void ExpectScene(OtUniverse* u) {
+    OtNode* options = OxUniverseGetOptions(u);
+    EXPECT_EQ(OxNodeGetInt(options, "xres"), 640);
+    EXPECT_STREQ(OxNodeGetStr(options, "bucket_scanning").c_str(), "list");
+    EXPECT_STREQ(OxArrayGetStr(OxNodeGetArray(options, "outputs"), 0).c_str(), "RGBA RGBA \"quoted\" /drv");
+    OtNode* cam = OxNodeLookUpByName(u, "/cam");
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(OxNodeGetPtr(options, "camera"), cam);
+    OtArray* m = OxNodeGetArray(cam, "matrix");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(OxArrayGetNumKeys(m), 2);
+    EXPECT_EQ(OxArrayGetMtx(m, 1), OxM4Translation({1, 2, 3.5f}));
+    EXPECT_EQ(OxNodeGetFlt(cam, "fov"), 0.1f);
+    EXPECT_EQ(OxNodeGetVec2(cam, "screen_window_min"), (OtVector2{-2, -1}));
+
+    OtNode* ramp = OxNodeLookUpByName(u, "/ramp");
+    OtNode* sh = OxNodeLookUpByName(u, "/sh");
+    ASSERT_NE(ramp, nullptr);
+    ASSERT_NE(sh, nullptr);
+    OtNode* tex = OxNodeGetLink(ramp, "color[1]");
+    ASSERT_NE(tex, nullptr);
+    EXPECT_TRUE(OxNodeIs(tex, "image"));
+    EXPECT_STREQ(OxNodeGetStr(tex, "filename").c_str(), "with space.png");
+    EXPECT_EQ(OxNodeGetRGBA(tex, "missing_texture_color"), (OtRGBA{1, 0.5f, 0.25f, 0}));
+    EXPECT_EQ(OxNodeGetByte(tex, "start_channel"), 2);
+    EXPECT_EQ(OxArrayGetRGB(OxNodeGetArray(ramp, "color"), 1), (OtRGB{0, 1, 0}));
+    EXPECT_EQ(OxNodeGetLink(sh, "base_color"), ramp);
+    int component = -1;
+    EXPECT_EQ(OxNodeGetLink(sh, "specular_color.g", &component), tex);
+    EXPECT_EQ(component, 3);
+    EXPECT_EQ(OxNodeGetRGB(sh, "base_color"), (OtRGB{0.2f, 0.3f, 0.4f}));
+    EXPECT_TRUE(OxNodeGetBool(sh, "thin_walled"));
+
+    OtNode* mesh = OxNodeLookUpByName(u, "/mesh");
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(OxArrayGetUInt(OxNodeGetArray(mesh, "nsides"), 0), 4000000000u);
+    EXPECT_EQ(OxNodeGetPtr(mesh, "shader"), sh);
+    EXPECT_EQ(OxNodeGetByte(mesh, "visibility"), 3);
+    EXPECT_EQ(OxNodeGetInt(mesh, "subdiv_type"), 1);
+    EXPECT_EQ(OxNodeGetInt(mesh, "user_id"), -7);
+    EXPECT_EQ(OxUserParamGetCategory(OxNodeLookUpUserParameter(mesh, "uv2")), OX_USERDEF_INDEXED);
+    EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(mesh, "uv2idxs")), 3u);
+    EXPECT_STREQ(OxNodeGetStr(mesh, "toon_id").c_str(), "a\\b");
+    EXPECT_TRUE(OxNodeIsDisabled(mesh));
+    OtArray* shapes = OxNodeGetArray(OxNodeLookUpByName(u, "/list"), "shapes");
+    EXPECT_EQ(OxArrayGetPtr(shapes, 0), mesh);
+    EXPECT_EQ(OxArrayGetPtr(shapes, 1), tex);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CoreSceneIo, RoundTripKeepsEveryValueLinkAndUserParameter) {
+  for (const char* name : {"scene.osc", "scene.osc.gz"}) {
+    OtUniverse* source = OxUniverse();
+    BuildScene(source);
+    ASSERT_TRUE(OxSceneWrite(source, Path(name).c_str(), nullptr, nullptr)) << name;
+    OtUniverse* loaded = OxUniverse();
+    ASSERT_TRUE(OxSceneLoad(loaded, Path(name).c_str(), nullptr)) << name;
+    ExpectScene(loaded);
+    OxUniverseDestroy(source);
+    OxUniverseDestroy(loaded);
+  }
+  // The compressed file really is gzip.
+  std::ifstream gz(Path("scene.osc.gz"), std::ios::binary);
+  EXPECT_EQ(gz.get(), 0x1f);
+  EXPECT_EQ(gz.get(), 0x8b);
+  EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(CoreSceneIo, MaskSelectsNodeTypes) {
+  BuildScene(universe_);
+  OtParamValueMap* params = OxParamValueMap();
+  OxParamValueMapSetInt(params, "mask", OX_NODE_SHADER);
+  ASSERT_TRUE(OxSceneWrite(universe_, Path("shaders.osc").c_str(), params, nullptr));
+  OxParamValueMapDestroy(params);
+  OtUniverse* loaded = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(loaded, Path("shaders.osc").c_str(), nullptr));
+  EXPECT_NE(OxNodeLookUpByName(loaded, "/sh"), nullptr);
+  EXPECT_EQ(OxNodeLookUpByName(loaded, "/mesh"), nullptr);
+  EXPECT_EQ(OxNodeLookUpByName(loaded, "/cam"), nullptr);
+}
+
+TEST_F(CoreSceneIo, MetadataStoreTravelsWithTheScene) {
+  OtMetadataStore* store = OxMetadataStore();
+  OxMetadataStoreSetStr(store, "meters_per_unit", "0.01");
+  OxMetadataStoreSetInt(store, "frame", 12);
+  ASSERT_TRUE(OxSceneWrite(universe_, Path("meta.osc").c_str(), nullptr, store));
+  OxMetadataStoreDestroy(store);
+  OtMetadataStore* read = OxMetadataStore();
+  ASSERT_TRUE(OxMetadataStoreLoadFromOSC(read, Path("meta.osc").c_str()));
+  OtString units;
+  EXPECT_TRUE(OxMetadataStoreGetStr(read, "meters_per_unit", &units));
+  EXPECT_STREQ(units.c_str(), "0.01");
+  int frame = 0;
+  EXPECT_TRUE(OxMetadataStoreGetInt(read, "frame", &frame));
+  EXPECT_EQ(frame, 12);
+  EXPECT_FALSE(OxMetadataStoreGetStr(read, "scene_units_in_meters", &units));
+  OxMetadataStoreDestroy(read);
+}
+
+TEST_F(CoreSceneIo, BadFilesFailWithAMessage) {
+  EXPECT_FALSE(OxSceneWrite(universe_, Path("scene.txt").c_str(), nullptr, nullptr));
+  EXPECT_FALSE(OxSceneLoad(universe_, Path("missing.osc").c_str(), nullptr));
+  {
+    std::ofstream f(Path("bad.osc"));
+    f << "### osc 1\nsphere\n{\n name \"/ok\"\n radius 2\n}\nsphere\n{\n name \"/bad\"\n radius wide\n";
+  }
+  EXPECT_FALSE(OxSceneLoad(universe_, Path("bad.osc").c_str(), nullptr));  // unclosed block
+  {
+    std::ofstream f(Path("bad2.osc"));
+    f << "### osc 1\nsphere\n{\n name \"/ok\"\n radius 2\n}\nsphere\n{\n name \"/bad\"\n radius wide\n}\n";
+  }
+  EXPECT_FALSE(OxSceneLoad(universe_, Path("bad2.osc").c_str(), nullptr));
+  EXPECT_EQ(OxNodeGetFlt(OxNodeLookUpByName(universe_, "/ok"), "radius"), 2.0f);
+  EXPECT_EQ(OxNodeLookUpByName(universe_, "/bad"), nullptr);  // a bad block loads nothing
+  EXPECT_EQ(Errors(), 5);
+}
+
+TEST_F(CoreSceneIo, ArrayCountsAreCheckedBeforeAnythingIsAllocated) {
+  // Counts beyond the values given, beyond 32 bits or beyond the key limit: each block fails
+  // with its line and leaves nothing; the core never throws.
+  const char* headers[] = {
+      "ARRAY 100000000 255 MATRIX identity",
+      "ARRAY 4294967297 1 MATRIX identity",
+      "ARRAY 1 256 MATRIX identity",
+      "ARRAY 3 1 MATRIX identity identity",
+      "ARRAY -1 1 MATRIX",
+  };
+  for (const char* header : headers) {
+    {
+      std::ofstream f(Path("array.osc"));
+      f << "### osc 1\npersp_camera\n{\n name \"/cam\"\n fov 0.5\n matrix " << header
+        << "\n}\nsphere\n{\n name \"/ball\"\n}\n";
+    }
+    const size_t before = Messages().size();
+    EXPECT_FALSE(OxSceneLoad(universe_, Path("array.osc").c_str(), nullptr)) << header;
+    ASSERT_GT(Messages().size(), before) << header;
+    EXPECT_NE(Messages()[before].find("line 6:"), std::string::npos) << Messages()[before];
+    EXPECT_EQ(OxNodeLookUpByName(universe_, "/cam"), nullptr) << header;
+    OtNode* ball = OxNodeLookUpByName(universe_, "/ball");
+    EXPECT_NE(ball, nullptr) << header;
+    OxNodeDestroy(ball);
+  }
+
+  // A bad line in the options block leaves the options as they were.
+  OxNodeSetInt(OxUniverseGetOptions(universe_), "xres", 320);
+  {
+    std::ofstream f(Path("options.osc"));
+    f << "### osc 1\noptions\n{\n xres 64\n outputs ARRAY 1000 1 STRING \"RGBA RGBA /drv\"\n}\n";
+  }
+  EXPECT_FALSE(OxSceneLoad(universe_, Path("options.osc").c_str(), nullptr));
+  EXPECT_EQ(OxNodeGetInt(OxUniverseGetOptions(universe_), "xres"), 320);
+}
+
+TEST_F(CoreSceneIo, ADestroyedNodeLeavesNoPointerInNodeArrays) {
+  OtNode* target = OxNode(universe_, "sphere", "/target");
+  OtNode* holder = OxNode(universe_, "persp_camera", "/holder");
+  ASSERT_TRUE(OxNodeDeclare(holder, "targets", "constant ARRAY NODE"));
+  OtArray* targets = OxArrayAllocate(2, 1, OX_TYPE_NODE);
+  OxArraySetPtr(targets, 0, target);
+  OxArraySetPtr(targets, 1, holder);
+  OxNodeSetArray(holder, "targets", targets);
+  OxNodeDestroy(target);
+  const OtArray* kept = OxNodeGetArray(holder, "targets");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(OxArrayGetPtr(kept, 0), nullptr);
+  EXPECT_EQ(OxArrayGetPtr(kept, 1), holder);
+}

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <filesystem>
+#include <fstream>
+
+#include "c4d.h"
+#include "support/ProgramRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BitmapFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("bitmap_file_test_" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  Filename File(const char* name) const { return Filename(String((folder_ / name).string())); }
+  fs::path folder_;
+};
+
+TEST_F(BitmapFiles, EightBitImagesRoundTripThroughPng) {
+  BaseBitmap* bitmap = BaseBitmap::Alloc();
+  ASSERT_EQ(bitmap->Init(5, 3, 24), IMAGERESULT_OK);
+  bitmap->AddChannel(true, false);
+  for (Int32 y = 0; y < 3; ++y)
+    for (Int32 x = 0; x < 5; ++x) {
+      bitmap->SetPixel(x, y, x * 50, y * 100, 255 - x * 50);
+      bitmap->SetAlphaPixel(x, y, 100 + x);
+    }
+  ASSERT_EQ(bitmap->Save(File("a.png"), FILTER_PNG, nullptr, SAVEBIT_ALPHA), IMAGERESULT_OK);
+
+  BaseBitmap* loaded = BaseBitmap::Alloc();
+  ASSERT_EQ(loaded->InitFromFile(File("a.png")), IMAGERESULT_OK);
+  EXPECT_EQ(loaded->GetBw(), 5);
+  EXPECT_EQ(loaded->GetBh(), 3);
+  EXPECT_EQ(loaded->GetColorProfile(), ColorProfile::GetDefaultSRGB());
+  std::uint16_t r, g, b;
+  loaded->GetPixel(4, 2, &r, &g, &b);
+  EXPECT_EQ(r, 200);
+  EXPECT_EQ(g, 200);
+  EXPECT_EQ(b, 55);
+  EXPECT_EQ(loaded->GetAlphaPixel(3, 1), 103);
+  BaseBitmap::Free(loaded);
+  BaseBitmap::Free(bitmap);
+}
+
+TEST_F(BitmapFiles, FloatImagesKeepValuesAndLayersInExr) {
+  MultipassBitmap* image = MultipassBitmap::Alloc(4, 4, COLORMODE_ARGBf);
+  ASSERT_NE(image, nullptr);
+  image->SetPixelFloat(1, 2, 2.5f, 0.25f, 0.0f);
+  MultipassBitmap* depth = image->AddLayer(nullptr, COLORMODE_RGBf);
+  depth->SetName("depth");
+  depth->SetPixelFloat(0, 0, 7.0f, 7.0f, 7.0f);
+  ASSERT_EQ(image->Save(File("b.exr"), FILTER_EXR, nullptr, SAVEBIT_ALPHA | SAVEBIT_MULTILAYER | SAVEBIT_32BITCHANNELS),
+            IMAGERESULT_OK);
+
+  // The layer is stored as channels of its own.
+  const auto info = testsupport::RunProgram(std::string(TAMRIK_PLUGIN_DIR) + "/ostrel/bin/oiiotool",
+                                            {"--info", "-v", (folder_ / "b.exr").string()});
+  std::string text;
+  for (const auto& line : info.lines) text += line + "\n";
+  EXPECT_NE(text.find("depth.R"), std::string::npos) << text;
+  EXPECT_NE(text.find("A"), std::string::npos);
+
+  BaseBitmap* loaded = BaseBitmap::Alloc();
+  ASSERT_EQ(loaded->InitFromFile(File("b.exr")), IMAGERESULT_OK);
+  EXPECT_EQ(loaded->GetColorProfile(), ColorProfile::GetDefaultLinearRGB());
+  Float32 r, g, b;
+  loaded->GetPixelFloat(1, 2, &r, &g, &b);
+  EXPECT_FLOAT_EQ(r, 2.5f);
+  EXPECT_FLOAT_EQ(g, 0.25f);
+  BaseBitmap::Free(loaded);
+  MultipassBitmap::Free(image);
+}
+
+TEST_F(BitmapFiles, LoadAndSaveFailuresAreReported) {
+  BaseBitmap* bitmap = BaseBitmap::Alloc();
+  EXPECT_EQ(bitmap->InitFromFile(File("missing.png")), IMAGERESULT_NOTEXISTING);
+  { std::ofstream(folder_ / "junk.png") << "not an image"; }
+  EXPECT_NE(bitmap->InitFromFile(File("junk.png")), IMAGERESULT_OK);
+  EXPECT_EQ(bitmap->Save(File("empty.png"), FILTER_PNG), IMAGERESULT_MISC_ERROR);  // nothing to save
+  ASSERT_EQ(bitmap->Init(2, 2), IMAGERESULT_OK);
+  EXPECT_EQ(bitmap->Save(File("x.img"), 4242), IMAGERESULT_PARAM_ERROR);
+  EXPECT_EQ(bitmap->Save(Filename(String("/nonexistent/dir/x.png")), FILTER_PNG), IMAGERESULT_FILEERROR);
+  EXPECT_EQ(GetImageFilterForSuffix("EXR"), FILTER_EXR);
+  EXPECT_EQ(GetImageFilterForSuffix("xyz"), 0);
+  BaseBitmap::Free(bitmap);
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "c4d.h"
+#include "hostapp/document_json.h"
+
+namespace {
+
+struct DocumentDeleter {
+  void operator()(BaseDocument* doc) const { BaseDocument::Free(doc); }
+};
+using DocumentPtr = std::unique_ptr<BaseDocument, DocumentDeleter>;
+
+TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
+  const struct {
+    const char* text;
+    const char* error;  // start of the message
+  } cases[] = {
+      {"{ \"objects\": [ {", "not valid JSON"},
+      {R"({"fps": 1e400})", "not valid JSON"},  // a number beyond the range of a double
+      {"[1, 2]", "the document must be a JSON object"},
+      {R"({"objects": [{"name": "x"}]})", "objects[0]: missing \"type\""},
+      {R"({"objects": [{"type": "teapot"}]})", "objects[0].type: unknown type name \"teapot\""},
+      {R"({"objects": [{"type": 424242}]})", "objects[0].type: unknown object type 424242"},
+      {R"({"objects": [{"type": "null", "children": [{"type": 5140, "tags": [{"type": 99}]}]}]})",
+       "objects[0].children[0].tags[0].type: unknown tag type 99"},
+      {R"({"objects": [{"type": "null", "parameters": {"abc": 1}}]})",
+       "objects[0].parameters.abc: parameter keys must be numeric ids"},
+      {R"({"objects": [{"type": "null", "parameters": {"5": {"link": "Nobody"}}}]})",
+       "objects[0].parameters.5.link: no element named \"Nobody\""},
+      {R"({"objects": [{"type": "polygon", "points": [[0,0,0]], "polygons": [[0, 1, 2]]}]})",
+       "objects[0].polygons[0]: point index out of range"},
+      {R"({"objects": [{"type": "cube", "tags": [{"type": "texture", "material": "Red"}]}]})",
+       "objects[0].tags[0].material: no material named \"Red\""},
+      {R"({"renderData": [{"videoPosts": [{"type": 777}]}]})", "renderData[0].videoPosts[0].type: unknown video post type 777"},
+      {R"({"fps": 0})", "fps: expected a positive whole number"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    DocumentPtr doc(hostapp::ParseDocumentJson(c.text, "/tmp", &error));
+    EXPECT_EQ(doc, nullptr) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
+  }
+  std::string error;
+  EXPECT_EQ(hostapp::LoadDocumentJson("/nonexistent/scene.json", &error), nullptr);
+  EXPECT_EQ(error, "cannot open document \"/nonexistent/scene.json\"");
+}
+
+TEST(DocumentJson, ValuesLinksAndHierarchy) {
+  const char* text = R"({
+    "fps": 25, "frame": 4,
+    "materials": [{"type": "material", "name": "M",
+                   "shaders": [{"type": "bitmap", "name": "Tex", "parameters": {"1000": {"file": "wood.png"}}}],
+                   "parameters": {"8000": {"link": "Tex"}}}],
+    "objects": [{"type": "null", "name": "Group", "position": [1, 2, 3], "active": true,
+                 "parameters": {"700": 12, "701": 0.5, "702": "text", "703": true, "704": {"frame": 10},
+                                "705": {"link": "Quad"}, "706": {"container": {"1": 2}}},
+                 "children": [{"type": "polygon", "name": "Quad",
+                               "points": [[0,0,0],[1,0,0],[1,1,0],[0,1,0]], "polygons": [[0,1,2,3]]}]}],
+    "renderData": [{"name": "A"}, {"name": "B", "active": true, "parameters": {"5008": 64}}]
+  })";
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(text, "/scenes", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  EXPECT_EQ(doc->GetFps(), 25);
+  EXPECT_EQ(doc->GetTime().GetFrame(25), 4);
+  EXPECT_EQ(doc->GetDocumentPath().GetString(), String("/scenes"));
+
+  BaseObject* group = doc->GetFirstObject();
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetName(), String("Group"));
+  EXPECT_EQ(group->GetRelPos(), Vector(1, 2, 3));
+  EXPECT_EQ(doc->GetActiveObject(), group);
+  const BaseContainer* bc = group->GetDataInstance();
+  EXPECT_EQ(bc->GetInt32(700), 12);
+  EXPECT_DOUBLE_EQ(bc->GetFloat(701), 0.5);
+  EXPECT_EQ(bc->GetString(702), String("text"));
+  EXPECT_TRUE(bc->GetBool(703));
+  EXPECT_EQ(bc->GetTime(704).GetFrame(25), 10);
+  BaseObject* quad = group->GetDown();
+  ASSERT_NE(quad, nullptr);
+  EXPECT_EQ(bc->GetLink(705, doc.get()), quad);
+  EXPECT_EQ(bc->GetContainer(706).GetInt32(1), 2);
+  ASSERT_EQ(quad->GetType(), Opolygon);
+  EXPECT_EQ(static_cast<PolygonObject*>(quad)->GetPolygonCount(), 1);
+
+  BaseMaterial* material = doc->GetFirstMaterial();
+  ASSERT_NE(material, nullptr);
+  BaseShader* shader = material->GetFirstShader();
+  ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(material->GetDataInstance()->GetLink(8000, doc.get()), shader);
+  EXPECT_EQ(shader->GetDataInstance()->GetFilename(1000).GetString(), String("wood.png"));
+
+  RenderData* active = doc->GetActiveRenderData();
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->GetName(), String("B"));
+  EXPECT_EQ(doc->GetFirstRenderData()->GetName(), String("A"));  // the default ones are gone
+  EXPECT_DOUBLE_EQ(active->GetDataInstance()->GetFloat(RDATA_XRES), 64.0);
+}
+
+TEST(DocumentJson, TheCubeExampleLoadsAndEvaluates) {
+  std::string error;
+  DocumentPtr doc(hostapp::LoadDocumentJson(std::string(TAMRIK_SOURCE_DIR) + "/examples/cube.json", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  EXPECT_EQ(doc->GetDocumentName().GetString(), String("cube.json"));
+  BaseObject* camera = doc->SearchObject("Camera");
+  BaseObject* cube = doc->SearchObject("Cube");
+  ASSERT_TRUE(camera && cube);
+  EXPECT_TRUE(camera->IsInstanceOf(Ocamera));
+  EXPECT_EQ(cube->GetType(), Ocube);
+  auto* tag = static_cast<TextureTag*>(cube->GetTag(Ttexture));
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->GetMaterial(), doc->SearchMaterial("Red"));
+  EXPECT_EQ(doc->SearchMaterial("Red")->GetType(), Mmaterial);
+
+  ASSERT_TRUE(doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_EXTERNALRENDERER));
+  BaseObject* cache = cube->GetCache();
+  ASSERT_NE(cache, nullptr);
+  ASSERT_TRUE(cache->IsInstanceOf(Opolygon));
+  EXPECT_EQ(static_cast<PolygonObject*>(cache)->GetPolygonCount(), 6);
+  EXPECT_DOUBLE_EQ(doc->GetActiveRenderData()->GetDataInstance()->GetFloat(RDATA_XRES), 320.0);
+}
+
+}  // namespace

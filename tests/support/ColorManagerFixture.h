@@ -1,0 +1,61 @@
+// A document with the renderer's video post, a colour manager pointed at it, and a clean
+// renderer session around every test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "c4d.h"
+#include "host_testing.h"
+#include "ox_testing.h"
+#include "plugin/OstrelColorManager.h"
+#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/RendererSession.h"
+#include "plugin/OstrelRenderer.h"
+
+inline const std::string kSupportConfigs = std::string(TAMRIK_SOURCE_DIR) + "/tests/support/ocio/";
+
+// The renderer's video post, registered as a freshly started host would have it.
+inline void RegisterOstrelRenderer() {
+  static const Bool registered = HostTestRegisterForProcess([] { return OstrelRenderer::Register(); });
+  (void)registered;
+}
+
+class ColorManagerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterOstrelRenderer();
+    doc = BaseDocument::Alloc();
+    InsertBaseDocument(doc);
+    SetActiveDocument(doc);
+    videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
+    doc->GetActiveRenderData()->InsertVideoPostLast(videoPost);
+    settings = videoPost->GetDataInstance();
+    manager.SetRenderSettings(videoPost);
+    hosttest::ClearConsole();
+  }
+  void TearDown() override {
+    RendererSessionState& state = RendererSessionState::Get(false);
+    while (state.useCount > 0) EndRendererSession();
+    state.Reset();
+    KillDocument(doc);
+  }
+
+  void SetKind(Int32 kind) {
+    settings->SetInt32(kColorManagerKindId, kind);
+    manager.Invalidate();
+  }
+  // The document's colour settings sub-container.
+  BaseContainer& DocumentColorSettings() {
+    BaseContainer* documentSettings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
+    if (!documentSettings->GetContainerInstance(kDocumentColorSettingsId))
+      documentSettings->SetContainer(kDocumentColorSettingsId, BaseContainer());
+    return *documentSettings->GetContainerInstance(kDocumentColorSettingsId);
+  }
+
+  BaseDocument* doc = nullptr;
+  BaseVideoPost* videoPost = nullptr;
+  BaseContainer* settings = nullptr;
+  OstrelColorManager manager;
+};

@@ -1,0 +1,135 @@
+// A render job in miniature for translator tests: a document, a renderer universe, a
+// render context pointing at a translation graph, and a translator class whose node entry,
+// links and exports a test chooses.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_memory.h"
+#include "c4d_nodedata.h"
+#include "c4d_registry.h"
+#include "host_testing.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/TranslationGraph.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/RendererSession.h"
+
+namespace translator_fixture {
+
+// A generator that makes no cache of its own (tests install caches by hand).
+constexpr Int32 kTestGenerator = 1999101;
+
+struct BareTag : TagData {
+  static NodeData* Alloc() { return NewObjClear<BareTag>(); }
+};
+struct BareGenerator : ObjectData {
+  static NodeData* Alloc() { return NewObjClear<BareGenerator>(); }
+  BaseObject* GetVirtualObjects(BaseObject*, const HierarchyHelp*) override { return nullptr; }
+};
+
+// Registers the test generator and the renderer object tag, bare (only its settings matter
+// here).
+inline void RegisterTestTypes() {
+  if (!FindPlugin(kOstrelObjectTagId))
+    RegisterTagPlugin(kOstrelObjectTagId, String("Ostrel Tag"), TAG_VISIBLE, &BareTag::Alloc, String(), nullptr, 0);
+  if (!FindPlugin(kTestGenerator))
+    RegisterObjectPlugin(kTestGenerator, String("TestGen"), OBJECT_GENERATOR, &BareGenerator::Alloc, String(),
+                         nullptr, 0);
+}
+
+// A translator whose entry name and behaviour the test sets.
+class TestTranslator : public AbstractTranslator {
+public:
+  TestTranslator(BaseList2D* element, RenderContext* context, const char* entry = "lambert",
+                 std::vector<std::string>* deleted = nullptr)
+      : AbstractTranslator("TestTranslator", element, context), entry(entry), deletedLog(deleted) {}
+  ~TestTranslator() override {
+    if (deletedLog) deletedLog->push_back(label);
+  }
+  const char* GetNodeEntryName() override { return entry; }
+  Float GetUnitScale() override { return unitScale; }
+  BaseObject* GetPolygonObject(Int32 index) override {
+    BaseObject* cache = element() ? static_cast<BaseObject*>(element())->GetCache() : nullptr;
+    for (Int32 i = 0; cache && i < index; ++i) cache = cache->GetNext();
+    return cache;
+  }
+  BaseList2D* element() const { return GetElement(); }
+
+  const char* entry;
+  Float unitScale = 1.0;
+  std::string label;
+  std::vector<std::string>* deletedLog;
+};
+
+class TranslatorTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    RegisterTestTypes();
+    hosttest::ClearConsole();
+    BeginRendererSession(0, false, false, nullptr);
+    universe = OxUniverse();
+    doc = BaseDocument::Alloc();
+    context.SetDocument(doc);
+    context.SetUniverse(universe);
+    context.SetTranslationGraph(&graph);
+    callback = OxMsgRegisterCallback(&TranslatorTest::Collect, OX_LOG_ALL, &rendererMessages);
+  }
+  void TearDown() override {
+    OxMsgDeregisterCallback(callback);
+    graph.Clear(true);
+    BaseDocument::Free(doc);
+    OxUniverseDestroy(universe);
+    EndRendererSession();
+  }
+
+  // An object under parent (as its last child), or at the end of the top level.
+  BaseObject* Add(Int32 type, const char* name, BaseObject* parent = nullptr) {
+    BaseObject* op = BaseObject::Alloc(type);
+    EXPECT_NE(op, nullptr) << type;
+    if (!op) return nullptr;
+    op->SetName(String(name));
+    if (parent) {
+      op->InsertUnderLast(parent);
+    } else {
+      BaseObject* last = doc->GetFirstObject();
+      while (last && last->GetNext()) last = last->GetNext();
+      doc->InsertObject(op, nullptr, last);
+    }
+    return op;
+  }
+
+  // A translator owned by the test (not registered) unless handed to the graph.
+  TestTranslator* Make(BaseList2D* element, const char* entry = "lambert") {
+    return new TestTranslator(element, &context, entry);
+  }
+
+  static void Collect(int, int, const char* message, OtParamValueMap*, void* user) {
+    const std::string text = message ? message : "";
+    const std::size_t at = text.find("[tamrik] ");
+    static_cast<std::vector<std::string>*>(user)->push_back(at == std::string::npos ? text : text.substr(at + 9));
+  }
+  // How many renderer messages (without the prefix) contain the text.
+  int RendererMessageCount(const std::string& text) const {
+    int count = 0;
+    for (const std::string& message : rendererMessages)
+      if (message.find(text) != std::string::npos) ++count;
+    return count;
+  }
+
+  unsigned callback = 0;
+  std::vector<std::string> rendererMessages;
+  BaseDocument* doc = nullptr;
+  OtUniverse* universe = nullptr;
+  TranslationGraph graph;
+  RenderContext context;
+};
+
+}  // namespace translator_fixture
