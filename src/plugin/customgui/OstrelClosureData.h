@@ -3,8 +3,7 @@
 // shader connection.
 #pragma once
 #include "c4d_gedata.h"
-
-enum : Int32 { kOstrelClosureDataType = 1038804 };
+#include "plugin/util/PluginIds.h"
 
 class OstrelClosureData : public CustomDataType {
 public:

@@ -23,5 +23,5 @@ void RegisterOstrelDataTypes() {
   Register<OstrelVColorData>(kVertexColorDataTypeId);
   Register<OstrelSavePathData>(kOstrelSavePathDataType);
   Register<OstrelFloatPerChannelData>(kOstrelFloatPerChannelDataType);
-  Register<OstrelClosureData>(kOstrelClosureDataType);
+  Register<OstrelClosureData>(kClosureDataTypeId);
 }

@@ -6,17 +6,20 @@
 #include "plugin/customgui/OstrelSavePathData.h"
 #include "plugin/customgui/OstrelVColorData.h"
 #include "plugin/OstrelPreferences.h"
-#include "plugin/OstrelRenderer.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamExtensions.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/translators/TranslatorUtil.h"
 #include "plugin/util/ActivePathResolver.h"
 #include "plugin/util/ColorProfiles.h"
-#include "plugin/util/ContainerUtils.h"
+#include "plugin/util/ContainerCustomData.h"
+#include "plugin/util/HostTexts.h"
+#include "plugin/util/NodeParameters.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/Logging.h"
+#include "plugin/util/OxValueTypes.h"
 #include "plugin/util/ValueConversions.h"
 
 namespace {
@@ -120,7 +123,7 @@ void TranslatorUtil::SetParameterDefault(const C4DOxParam* param, BaseContainer*
         OstrelVColorData color;
         color.mode = 1;
         color.color = ToDocumentProfile(value.GetVector());
-        container->SetData(id, GeData(kOstrelVColorDataType, color));
+        container->SetData(id, GeData(kVertexColorDataTypeId, color));
       } else if (param->guiKind == PARAM_GUI_FLOAT_PER_CHANNEL) {
         container->SetData(id, value);
       } else {
@@ -229,7 +232,7 @@ bool TranslatorUtil::GetDParameter(BaseList2D* node, const DescID& id, GeData& r
   if (!data) return false;
   const Int32 channel = id.GetDepth() > 1 ? id[1].id : 0;
   if (param->guiKind == PARAM_GUI_VCOLOR) {
-    const auto* color = static_cast<const OstrelVColorData*>(GetContainerCustomData(*data, param->hostId, kOstrelVColorDataType));
+    const auto* color = static_cast<const OstrelVColorData*>(GetContainerCustomData(*data, param->hostId, kVertexColorDataTypeId));
     if (!color) return false;
     if (channel == 1) result = GeData(color->color);
     else if (channel == 2) result = GeData(color->mode);
@@ -264,7 +267,7 @@ bool TranslatorUtil::SetDParameter(BaseList2D* node, const DescID& id, const GeD
   if (!data) return false;
   const Int32 channel = id.GetDepth() > 1 ? id[1].id : 0;
   if (param->guiKind == PARAM_GUI_VCOLOR) {
-    auto* color = static_cast<OstrelVColorData*>(GetContainerCustomDataWritable(*data, param->hostId, kOstrelVColorDataType));
+    auto* color = static_cast<OstrelVColorData*>(GetContainerCustomDataWritable(*data, param->hostId, kVertexColorDataTypeId));
     if (!color) return false;
     if (channel == 1) color->color = value.GetVector();
     else if (channel == 2) color->mode = value.GetInt32();
@@ -347,5 +350,5 @@ Int32 GetTxMode(const BaseContainer* videoPostSettings) {
 }
 
 Int32 GetDocumentTxMode(BaseDocument* document) {
-  return GetTxMode(document ? GetVideoPostContainer(ID_OSTREL_RENDERER, document, false) : nullptr);
+  return GetTxMode(document ? GetVideoPostContainer(kRendererVideoPostId, document, false) : nullptr);
 }

@@ -415,7 +415,7 @@ Int32 TranslatorUtil::GetHostDataType(Int32 type, const C4DOxParam& param) const
     case PARAM_GUI_MATERIAL_LINK:
     case PARAM_GUI_OBJECT_LINK:
     case PARAM_GUI_CAMERA_LINK: return DTYPE_BASELISTLINK;
-    case PARAM_GUI_VCOLOR: return kOstrelVColorDataType;
+    case PARAM_GUI_VCOLOR: return kVertexColorDataTypeId;
     case PARAM_GUI_MATERIAL_LIST:
     case PARAM_GUI_OBJECT_LIST:
     case PARAM_GUI_CAMERA_LIST: return CUSTOMDATATYPE_INEXCLUDE_LIST;
@@ -446,7 +446,7 @@ Int32 TranslatorUtil::GetHostDataType(Int32 type, const C4DOxParam& param) const
       return kOstrelArrayDataType;
     }
     case OX_TYPE_MATRIX: return DTYPE_MATRIX;
-    case OX_TYPE_CLOSURE: return kOstrelClosureDataType;
+    case OX_TYPE_CLOSURE: return kClosureDataTypeId;
     default: return -1;
   }
 }

@@ -2,8 +2,8 @@
 // sequences, .tx copies beside textures in .tx mode, and which parameters take part.
 #include <algorithm>
 
-#include "TranslatorFixture.h"
-#include "TranslatorUtilFixture.h"
+#include "support/TranslatorFixture.h"
+#include "support/EntryRecordFixture.h"
 #include "c4d_filerequest.h"
 #include "c4d_general.h"
 #include "plugin/OstrelPreferences.h"

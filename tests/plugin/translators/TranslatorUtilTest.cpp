@@ -4,8 +4,8 @@
 #include <memory>
 #include <thread>
 
-#include "TranslatorFixture.h"
-#include "TranslatorUtilFixture.h"
+#include "support/TranslatorFixture.h"
+#include "support/EntryRecordFixture.h"
 #include "c4d_customdata.h"
 #include "c4d_description.h"
 #include "plugin/customgui/GuiProperties.h"
@@ -238,7 +238,7 @@ TEST_F(TranslatorUtilTest, HostDataTypesByKindAndType) {
       {"p_float", DTYPE_REAL},    {"p_rgba", DTYPE_COLOR},    {"p_vector2", DTYPE_VECTOR},
       {"p_string", DTYPE_STRING}, {"tex", DTYPE_FILENAME},    {"p_node", DTYPE_BASELISTLINK},
       {"p_matrix", DTYPE_MATRIX}, {"p_enum", DTYPE_LONG},     {"p_floats", kOstrelArrayDataType},
-      {"count", DTYPE_BOOL},      {"mode", DTYPE_LONG},       {"vcolor", kOstrelVColorDataType},
+      {"count", DTYPE_BOOL},      {"mode", DTYPE_LONG},       {"vcolor", kVertexColorDataTypeId},
       {"fpc", kOstrelFloatPerChannelDataType},
   };
   for (const Row& row : rows) EXPECT_EQ(Param("tutil_shader", row.param)->hostDataType, row.dataType) << row.param;
@@ -292,7 +292,7 @@ TEST_F(TranslatorUtilTest, DefaultsIntoHostContainers) {
   EXPECT_FALSE(data.GetBool(rays->rayIds[5]));  // specular transmit, bit 3
 
   const auto* vcolor = static_cast<const OstrelVColorData*>(
-      data.GetCustomDataType(Param("tutil_shader", "vcolor")->hostId, kOstrelVColorDataType));
+      data.GetCustomDataType(Param("tutil_shader", "vcolor")->hostId, kVertexColorDataTypeId));
   ASSERT_NE(vcolor, nullptr);
   EXPECT_EQ(vcolor->mode, 1);
   const auto* fpc = static_cast<const OstrelFloatPerChannelData*>(
