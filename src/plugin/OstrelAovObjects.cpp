@@ -2,7 +2,7 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
-#include "plugin/OstrelPluginIds.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/util/ObjectHierarchy.h"
@@ -15,14 +15,14 @@ bool SendRequest(BaseObject* object, BaseContainer& request) { return object->Me
 
 void CollectDriverObjects(BaseObject* object, std::vector<BaseObject*>& drivers, bool renderableOnly) {
   if (!object) return;
-  if (object->GetType() == ID_OSTREL_DRIVER_OBJECT && (!renderableOnly || IsObjectRenderable(object)))
+  if (object->GetType() == kOstrelDriverObjectId && (!renderableOnly || IsObjectRenderable(object)))
     drivers.push_back(object);
   for (BaseObject* child = object->GetDown(); child; child = child->GetNext())
     CollectDriverObjects(child, drivers, renderableOnly);
 }
 
 BaseObject* CreateAovObject(BaseObject* driver, const String& aovName, bool last) {
-  BaseObject* aov = BaseObject::Alloc(ID_OSTREL_AOV_OBJECT);
+  BaseObject* aov = BaseObject::Alloc(kOstrelAovObjectId);
   if (!aov) return nullptr;
   aov->SetName(aovName == String("RGBA") ? String("beauty") : aovName);
   BaseContainer request;
@@ -40,7 +40,7 @@ BaseObject* CreateAovObject(BaseObject* driver, const String& aovName, bool last
 BaseObject* CreateDisplayDriverObject(BaseDocument* doc) {
   if (!doc) doc = GetActiveDocument();
   if (!doc) return nullptr;
-  BaseObject* driver = BaseObject::Alloc(ID_OSTREL_DRIVER_OBJECT);
+  BaseObject* driver = BaseObject::Alloc(kOstrelDriverObjectId);
   if (!driver) return nullptr;
   driver->SetName(String("<display driver>"));
   BaseContainer request;
@@ -51,7 +51,7 @@ BaseObject* CreateDisplayDriverObject(BaseDocument* doc) {
   doc->AddUndo(UNDOTYPE_NEWOBJ, driver);
   bool hasAov = false;
   for (BaseObject* child = driver->GetDown(); child && !hasAov; child = child->GetNext())
-    hasAov = child->GetType() == ID_OSTREL_AOV_OBJECT;
+    hasAov = child->GetType() == kOstrelAovObjectId;
   if (!hasAov) CreateAovObject(driver, String("beauty"), true);
   return driver;
 }

@@ -28,7 +28,7 @@ BaseVideoPost* OstrelPreferencesColorManager::GetRenderSettings() {
   std::lock_guard lock(videoPostMutex_);
   if (videoPost_) return videoPost_;
   if (!GetOstrelPreferences()) return nullptr;
-  videoPost_ = BaseVideoPost::Alloc(ID_OSTREL_RENDERER);
+  videoPost_ = BaseVideoPost::Alloc(kRendererVideoPostId);
   if (!videoPost_) return nullptr;
   ApplyColorPreferencesToSettings(videoPost_->GetDataInstance());
   SetRenderSettings(videoPost_);
@@ -57,13 +57,13 @@ void ApplyColorPreferencesToSettings(BaseContainer* settings) {
 OstrelColorManager* GetVideoPostColorManager(BaseVideoPost* videoPost) {
   if (!videoPost) return nullptr;
   BaseContainer request;
-  request.SetInt32(kRequestCodeId, kRequestColorManager);
+  request.SetInt32(OSTREL_REQUEST_CODE, OSTREL_REQUEST_COLOR_MANAGER);
   videoPost->Message(MSG_OSTREL_REQUEST, &request);
-  return static_cast<OstrelColorManager*>(request.GetVoid(kRequestAnswerId));
+  return static_cast<OstrelColorManager*>(request.GetVoid(OSTREL_REQUEST_ANSWER1));
 }
 
 OstrelColorManager* GetDocumentColorManager(BaseDocument* doc) {
   if (!doc) doc = GetActiveDocument();
-  if (OstrelColorManager* manager = GetVideoPostColorManager(FindVideoPost(ID_OSTREL_RENDERER, doc))) return manager;
+  if (OstrelColorManager* manager = GetVideoPostColorManager(FindVideoPost(kRendererVideoPostId, doc))) return manager;
   return &OstrelPreferencesColorManager::Get();
 }

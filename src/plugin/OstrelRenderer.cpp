@@ -16,7 +16,7 @@ BaseContainer* SettingsOf(GeListNode* node) {
 }  // namespace
 
 Bool OstrelRenderer::Register() {
-  return RegisterVideoPostPlugin(ID_OSTREL_RENDERER, GeLoadString(ID_OSTREL_RENDERER), 0, &OstrelRenderer::Alloc,
+  return RegisterVideoPostPlugin(kRendererVideoPostId, GeLoadString(kRendererVideoPostId), 0, &OstrelRenderer::Alloc,
                                  String(kDescriptionResource), 0, 0);
 }
 
@@ -39,7 +39,7 @@ Bool OstrelRenderer::Read(GeListNode* node, HyperFile* hf, Int32 level) {
 Bool OstrelRenderer::Message(GeListNode* node, Int32 type, void* data) {
   if (type == MSG_OSTREL_REQUEST && data) {
     auto* request = static_cast<BaseContainer*>(data);
-    if (request->GetInt32(kRequestCodeId) == kRequestColorManager) request->SetVoid(kRequestAnswerId, &colorManager_);
+    if (request->GetInt32(OSTREL_REQUEST_CODE) == OSTREL_REQUEST_COLOR_MANAGER) request->SetVoid(OSTREL_REQUEST_ANSWER1, &colorManager_);
   } else if (type == MSG_DESCRIPTION_POSTSETPARAMETER && data) {
     const auto* posted = static_cast<const DescriptionPostSetValue*>(data);
     const BaseContainer* settings = SettingsOf(node);

@@ -4,15 +4,8 @@
 #pragma once
 #include "c4d.h"
 #include "plugin/OstrelColorManager.h"
-
-inline constexpr Int32 ID_OSTREL_RENDERER = 1029988;
-
-// The plug-in's private request between its elements: host message 9 with a container
-// holding the request code under kRequestCodeId and the answers from kRequestAnswerId on.
-inline constexpr Int32 MSG_OSTREL_REQUEST = 9;
-inline constexpr Int32 kRequestCodeId = 1000;
-inline constexpr Int32 kRequestAnswerId = 2011;
-inline constexpr Int32 kRequestColorManager = 1082;
+#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/PluginIds.h"
 
 class OstrelRenderer : public VideoPostData {
 public:

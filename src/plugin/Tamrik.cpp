@@ -1,9 +1,10 @@
 // Start, message and end handlers called through the host entry point. `PluginStart` runs
 // the start steps in their fixed order: the shared descriptions and icons, the shader
-// category colours, the extension modules' turn, the built-in module and the stored
-// preference version; the plug-in classes, commands and libraries join the order as they are
-// built. `PluginMessage` dispatches the host's messages; `PluginEnd` resets the renderer
-// session state and empties the font list.
+// category colours, the preferences page, the extension modules' turn, the built-in module,
+// the reset of a renderer session state loaded before it, and the stored preference version;
+// the other plug-in classes, commands and libraries join the order as they are built.
+// `PluginMessage` dispatches the host's messages; `PluginEnd` resets the renderer session
+// state and empties the font list.
 #include "plugin/Tamrik.h"
 
 #include <ctime>

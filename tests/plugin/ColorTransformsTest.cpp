@@ -234,7 +234,7 @@ void QueryCustomKindFromTwoThreads() {
   const Int32 studio = static_cast<Int32>(HashName("color_manager_studio"));
   if (IsCustomColorManagerKind(studio) == false) std::exit(3);
   auto query = [studio](int* spaces) {
-    BaseVideoPost* videoPost = BaseVideoPost::Alloc(ID_OSTREL_RENDERER);
+    BaseVideoPost* videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
     videoPost->GetDataInstance()->SetInt32(kColorManagerKindId, studio);
     OstrelColorManager threadManager;
     threadManager.SetRenderSettings(videoPost);

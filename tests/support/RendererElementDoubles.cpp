@@ -7,7 +7,7 @@
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
 #include "c4d_videopost.h"
-#include "plugin/OstrelPluginIds.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/shader/OstrelRequest.h"
@@ -59,23 +59,23 @@ void Tag(Int32 id, const char* name) {
 }  // namespace
 
 void RegisterRendererElementDoubles() {
-  Object(ID_OSTREL_DRIVER_OBJECT, "Driver", &DriverObject::Alloc);
-  Object(ID_OSTREL_AOV_OBJECT, "AOV", &AovObject::Alloc);
-  Object(ID_OSTREL_LIGHT_OBJECT, "Ostrel Light", &PlainObject::Alloc);
-  Object(ID_OSTREL_SKY_OBJECT, "Ostrel Sky", &PlainObject::Alloc);
-  Tag(ID_OSTREL_TAG, "Ostrel Tag");
-  Tag(ID_OSTREL_MESH_LIGHT_TAG, "Mesh Light");
-  Tag(ID_OSTREL_CUSTOM_AOV_TAG, "Custom AOV");
-  Tag(ID_OSTREL_OBJECT_MASK_TAG, "Object Mask");
-  if (!FindPlugin(ID_OSTREL_IMAGER_VIDEOPOST))
-    RegisterVideoPostPlugin(ID_OSTREL_IMAGER_VIDEOPOST, String("Imager"), 0, &PlainVideoPost::Alloc, String(), 0, 0);
-  if (!FindPlugin(ID_OSTREL_IMAGER_SHADER))
-    RegisterShaderPlugin(ID_OSTREL_IMAGER_SHADER, String("Imager Shader"), 0, &PlainShader::Alloc, String(), 0);
+  Object(kOstrelDriverObjectId, "Driver", &DriverObject::Alloc);
+  Object(kOstrelAovObjectId, "AOV", &AovObject::Alloc);
+  Object(kOstrelLightObjectId, "Ostrel Light", &PlainObject::Alloc);
+  Object(kOstrelSkyObjectId, "Ostrel Sky", &PlainObject::Alloc);
+  Tag(kOstrelObjectTagId, "Ostrel Tag");
+  Tag(kMeshLightTagId, "Mesh Light");
+  Tag(kOstrelCustomAovTagId, "Custom AOV");
+  Tag(kOstrelObjectMaskTagId, "Object Mask");
+  if (!FindPlugin(kOstrelImagerVideoPostId))
+    RegisterVideoPostPlugin(kOstrelImagerVideoPostId, String("Imager"), 0, &PlainVideoPost::Alloc, String(), 0, 0);
+  if (!FindPlugin(kOstrelImagerShaderId))
+    RegisterShaderPlugin(kOstrelImagerShaderId, String("Imager Shader"), 0, &PlainShader::Alloc, String(), 0);
 }
 
 BaseObject* AllocDriver(const char* name, const char* entryName) {
   RegisterRendererElementDoubles();
-  BaseObject* driver = BaseObject::Alloc(ID_OSTREL_DRIVER_OBJECT);
+  BaseObject* driver = BaseObject::Alloc(kOstrelDriverObjectId);
   driver->SetName(String(name));
   driver->GetDataInstance()->SetInt32(101, ParamIdHash(entryName));
   return driver;
@@ -83,7 +83,7 @@ BaseObject* AllocDriver(const char* name, const char* entryName) {
 
 BaseObject* AllocAovObject(const char* name, Int32 type) {
   RegisterRendererElementDoubles();
-  BaseObject* aov = BaseObject::Alloc(ID_OSTREL_AOV_OBJECT);
+  BaseObject* aov = BaseObject::Alloc(kOstrelAovObjectId);
   aov->SetName(String(name));
   aov->GetDataInstance()->SetInt32(AOV_OBJECT_TYPE, type);
   return aov;
@@ -100,18 +100,18 @@ BaseTag* AddAovTag(BaseObject* object, Int32 tagType, Int32 typeSetting, const c
 }  // namespace
 
 BaseTag* AddCustomAovTag(BaseObject* object, const char* aovName, Int32 typeIndex) {
-  return AddAovTag(object, ID_OSTREL_CUSTOM_AOV_TAG, CUSTOM_AOV_TAG_TYPE, aovName, typeIndex);
+  return AddAovTag(object, kOstrelCustomAovTagId, CUSTOM_AOV_TAG_TYPE, aovName, typeIndex);
 }
 
 BaseTag* AddObjectMaskTag(BaseObject* object, const char* aovName, Int32 typeIndex) {
-  return AddAovTag(object, ID_OSTREL_OBJECT_MASK_TAG, OBJECT_MASK_TAG_TYPE, aovName, typeIndex);
+  return AddAovTag(object, kOstrelObjectMaskTagId, OBJECT_MASK_TAG_TYPE, aovName, typeIndex);
 }
 
 BaseVideoPost* AllocImager(const char* name, const char* entryName, BaseContainer** settings) {
   RegisterRendererElementDoubles();
-  BaseVideoPost* videoPost = BaseVideoPost::Alloc(ID_OSTREL_IMAGER_VIDEOPOST);
+  BaseVideoPost* videoPost = BaseVideoPost::Alloc(kOstrelImagerVideoPostId);
   videoPost->SetName(String(name));
-  BaseShader* shader = BaseShader::Alloc(ID_OSTREL_IMAGER_SHADER);
+  BaseShader* shader = BaseShader::Alloc(kOstrelImagerShaderId);
   shader->GetDataInstance()->SetInt32(101, ParamIdHash(entryName));
   videoPost->InsertShader(shader);
   if (settings) *settings = shader->GetDataInstance();

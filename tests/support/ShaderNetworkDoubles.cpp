@@ -63,7 +63,7 @@ struct ShaderOperator : GvOperatorData {
       case OSTREL_REQUEST_SETUP_NODE: {
         const Int32 typeId = request->GetInt32(OSTREL_REQUEST_ARG1);
         if (node->GetOperatorID() == ID_C4D_SHADER_GV_OPERATOR) OstrelShaderNetwork::SetGvC4DShader(node, typeId, false);
-        else if (node->GetOperatorID() == ID_OSTREL_SHADER_GV_OPERATOR) op->SetInt32(OSTREL_SHADER_NODE_TYPE, typeId);
+        else if (node->GetOperatorID() == kOstrelShaderNodeId) op->SetInt32(OSTREL_SHADER_NODE_TYPE, typeId);
         break;
       }
       case OSTREL_REQUEST_COPY_NODE: {
@@ -112,9 +112,9 @@ void RegisterOperator(Int32 id, const char* name, DataAllocator* allocator) {
 int RebuildRequests() { return rebuildRequests; }
 
 void RegisterShaderNetworkDoubles() {
-  if (!FindPlugin(ID_OSTREL_SHADER_NETWORK_MATERIAL))
-    RegisterMaterialPlugin(ID_OSTREL_SHADER_NETWORK_MATERIAL, String("Shader Network"), 0, &NetworkMaterial::Alloc, String(), 0);
-  RegisterOperator(ID_OSTREL_SHADER_GV_OPERATOR, "Shader", &ShaderOperator::Alloc);
+  if (!FindPlugin(kOstrelShaderNetworkMaterialId))
+    RegisterMaterialPlugin(kOstrelShaderNetworkMaterialId, String("Shader Network"), 0, &NetworkMaterial::Alloc, String(), 0);
+  RegisterOperator(kOstrelShaderNodeId, "Shader", &ShaderOperator::Alloc);
   RegisterOperator(ID_C4D_SHADER_GV_OPERATOR, "Host Shader", &ShaderOperator::Alloc);
   RegisterOperator(ID_REFERENCE_GV_OPERATOR, "Reference", &ShaderOperator::Alloc);
   RegisterOperator(kForeignOperator, "Foreign", &ShaderOperator::Alloc);
@@ -123,7 +123,7 @@ void RegisterShaderNetworkDoubles() {
 
 BaseMaterial* AllocNetworkMaterial(const char* name) {
   RegisterShaderNetworkDoubles();
-  BaseMaterial* material = BaseMaterial::Alloc(ID_OSTREL_SHADER_NETWORK_MATERIAL);
+  BaseMaterial* material = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
   if (material) material->SetName(String(name));
   return material;
 }

@@ -19,7 +19,7 @@ void Register(Int32 type) {
 
 void RegisterOstrelDataTypes() {
   Register<OstrelArrayData>(kOstrelArrayDataType);
-  Register<OstrelVColorData>(kOstrelVColorDataType);
+  Register<OstrelVColorData>(kVertexColorDataTypeId);
   Register<OstrelSavePathData>(kOstrelSavePathDataType);
   Register<OstrelFloatPerChannelData>(kOstrelFloatPerChannelDataType);
 }

@@ -3,8 +3,7 @@
 #pragma once
 #include "c4d_gedata.h"
 #include "c4d_math.h"
-
-enum : Int32 { kOstrelVColorDataType = 1035785 };
+#include "plugin/util/PluginIds.h"
 
 class OstrelVColorData : public CustomDataType {
 public:

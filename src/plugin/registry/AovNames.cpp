@@ -4,7 +4,7 @@
 
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
-#include "plugin/OstrelPluginIds.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/OxNodeNames.h"
@@ -44,10 +44,10 @@ String GetAovObjectName(const BaseList2D* object) {
 }
 
 Int32 GetTagAovType(Int32 index, Int32 tagType) {
-  if (tagType == ID_OSTREL_CUSTOM_AOV_TAG) {
+  if (tagType == kOstrelCustomAovTagId) {
     for (const TypeIndexRow& row : kCustomTagTypes)
       if (row.index == index) return row.type;
-  } else if (tagType == ID_OSTREL_OBJECT_MASK_TAG) {
+  } else if (tagType == kOstrelObjectMaskTagId) {
     for (const TypeIndexRow& row : kMaskTagTypes)
       if (row.index == index) return row.type;
   }
@@ -55,10 +55,10 @@ Int32 GetTagAovType(Int32 index, Int32 tagType) {
 }
 
 Int32 GetTagAovTypeIndex(Int32 rendererType, Int32 tagType) {
-  if (tagType == ID_OSTREL_CUSTOM_AOV_TAG) {
+  if (tagType == kOstrelCustomAovTagId) {
     for (const TypeIndexRow& row : kCustomTagIndices)
       if (row.type == rendererType) return row.index;
-  } else if (tagType == ID_OSTREL_OBJECT_MASK_TAG) {
+  } else if (tagType == kOstrelObjectMaskTagId) {
     for (const TypeIndexRow& row : kMaskTagTypes)
       if (row.type == rendererType) return row.index;
   }
@@ -70,9 +70,9 @@ String GetTagAovName(const BaseTag* tag) {
   const BaseContainer* data = tag->GetDataInstance();
   if (!data) return String();
   String name;
-  if (tag->GetType() == ID_OSTREL_CUSTOM_AOV_TAG) {
+  if (tag->GetType() == kOstrelCustomAovTagId) {
     name = data->GetString(AOV_TAG_NAME);
-  } else if (tag->GetType() == ID_OSTREL_OBJECT_MASK_TAG) {
+  } else if (tag->GetType() == kOstrelObjectMaskTagId) {
     const Int32 mode = data->GetInt32(OBJECT_MASK_TAG_NAMING);
     if (mode == 0) {
       name = data->GetString(AOV_TAG_NAME);

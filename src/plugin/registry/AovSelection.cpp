@@ -10,7 +10,7 @@
 #include "c4d_regexparser.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
-#include "plugin/OstrelPluginIds.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
@@ -147,7 +147,7 @@ void C4DOxImagers::CollectAovImagers(BaseDocument* doc, BaseObject* driver, cons
   RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;
   if (!renderData) return;
   for (BaseVideoPost* videoPost = renderData->GetFirstVideoPost(); videoPost; videoPost = videoPost->GetNext())
-    if (videoPost->GetType() == ID_OSTREL_IMAGER_VIDEOPOST && ImagerAppliesToDriver(videoPost, driver) &&
+    if (videoPost->GetType() == kOstrelImagerVideoPostId && ImagerAppliesToDriver(videoPost, driver) &&
         ImagerAffectsAov(videoPost, aovName))
       out.push_back(videoPost);
 }
@@ -157,7 +157,7 @@ void C4DOxImagers::CollectSelectingImagers(BaseDocument* doc, const String& aovN
   RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;
   if (!renderData) return;
   for (BaseVideoPost* videoPost = renderData->GetFirstVideoPost(); videoPost; videoPost = videoPost->GetNext())
-    if (videoPost->GetType() == ID_OSTREL_IMAGER_VIDEOPOST && GetImagerSettings(videoPost) &&
+    if (videoPost->GetType() == kOstrelImagerVideoPostId && GetImagerSettings(videoPost) &&
         ImagerSelectsAov(videoPost, aovName))
       out.push_back(videoPost);
 }

@@ -5,7 +5,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
-#include "plugin/OstrelPluginIds.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/util/Collections.h"
 #include "plugin/util/HostConversions.h"
@@ -148,11 +148,11 @@ void C4DOxAovs::RegisterTagAovs(BaseDocument* doc) {
   if (!doc) return;
   GetInstance(true);
   TagArray tags;
-  CollectTagsOfTypes(doc, tags, ID_OSTREL_CUSTOM_AOV_TAG, ID_OSTREL_OBJECT_MASK_TAG, ID_OSTREL_OBJECT_MASK_TAG);
+  CollectTagsOfTypes(doc, tags, kOstrelCustomAovTagId, kOstrelObjectMaskTagId, kOstrelObjectMaskTagId);
   for (BaseTag* tag : tags) {
     const std::string name = StringToStdString(GetTagAovName(tag));
     if (name.empty() || Contains(ParamIdHash(name))) continue;
-    const Int32 indexId = tag->GetType() == ID_OSTREL_CUSTOM_AOV_TAG ? CUSTOM_AOV_TAG_TYPE : OBJECT_MASK_TAG_TYPE;
+    const Int32 indexId = tag->GetType() == kOstrelCustomAovTagId ? CUSTOM_AOV_TAG_TYPE : OBJECT_MASK_TAG_TYPE;
     const Int32 type = GetTagAovType(tag->GetDataInstance()->GetInt32(indexId), tag->GetType());
     AddAov(name.c_str(), static_cast<uint8_t>(type), false, nullptr);
   }
@@ -162,7 +162,7 @@ void C4DOxAovs::RegisterDocumentAovs(BaseDocument* doc) {
   if (!doc) return;
   GetInstance(true);
   ObjectArray objects;
-  CollectObjectsOfType(objects, ID_OSTREL_AOV_OBJECT, true, doc);
+  CollectObjectsOfType(objects, kOstrelAovObjectId, true, doc);
   for (BaseObject* object : objects) {
     const std::string name = NormalizeAovName(StringToStdString(object->GetName()).c_str());
     if (name.empty() || Contains(ParamIdHash(name))) continue;

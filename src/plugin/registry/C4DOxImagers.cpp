@@ -9,7 +9,7 @@
 #include "c4d_customdata.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
-#include "plugin/OstrelPluginIds.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/registry/C4DOxDrivers.h"
 
 namespace {
@@ -81,21 +81,21 @@ void C4DOxImagers::FillChoiceList(BaseContainer* target) {
 
 BaseVideoPost* GetImagerVideoPost(BaseList2D* element) {
   if (!element) return nullptr;
-  if (element->GetType() == ID_OSTREL_IMAGER_VIDEOPOST) return static_cast<BaseVideoPost*>(element);
-  if (element->GetType() == ID_OSTREL_IMAGER_SHADER) {
+  if (element->GetType() == kOstrelImagerVideoPostId) return static_cast<BaseVideoPost*>(element);
+  if (element->GetType() == kOstrelImagerShaderId) {
     BaseList2D* owner = element->GetMain();
-    return owner && owner->GetType() == ID_OSTREL_IMAGER_VIDEOPOST ? static_cast<BaseVideoPost*>(owner) : nullptr;
+    return owner && owner->GetType() == kOstrelImagerVideoPostId ? static_cast<BaseVideoPost*>(owner) : nullptr;
   }
   return nullptr;
 }
 
 BaseShader* GetImagerShader(BaseList2D* element) {
   if (!element) return nullptr;
-  if (element->GetType() == ID_OSTREL_IMAGER_VIDEOPOST) {
+  if (element->GetType() == kOstrelImagerVideoPostId) {
     BaseShader* shader = element->GetFirstShader();
-    return shader && shader->GetType() == ID_OSTREL_IMAGER_SHADER ? shader : nullptr;
+    return shader && shader->GetType() == kOstrelImagerShaderId ? shader : nullptr;
   }
-  if (element->GetType() == ID_OSTREL_IMAGER_SHADER) return static_cast<BaseShader*>(element);
+  if (element->GetType() == kOstrelImagerShaderId) return static_cast<BaseShader*>(element);
   return nullptr;
 }
 
@@ -125,7 +125,7 @@ void C4DOxImagers::CollectImagerChain(BaseDocument* doc, std::vector<BaseVideoPo
   RenderData* renderData = ActiveRenderData(doc);
   if (!renderData) return;
   for (BaseVideoPost* videoPost = renderData->GetFirstVideoPost(); videoPost; videoPost = videoPost->GetNext()) {
-    if (videoPost->GetType() != ID_OSTREL_IMAGER_VIDEOPOST) continue;
+    if (videoPost->GetType() != kOstrelImagerVideoPostId) continue;
     if (skipDisabled && videoPost->GetBit(BIT_VPDISABLED)) continue;
     const BaseContainer* settings = GetImagerSettings(videoPost);
     if (!settings) continue;
@@ -165,7 +165,7 @@ void C4DOxImagers::CollectDriverImagers(BaseDocument* doc, BaseObject* driver, s
   RenderData* renderData = ActiveRenderData(doc);
   if (!renderData) return;
   for (BaseVideoPost* videoPost = renderData->GetFirstVideoPost(); videoPost; videoPost = videoPost->GetNext())
-    if (videoPost->GetType() == ID_OSTREL_IMAGER_VIDEOPOST && ImagerAppliesToDriver(videoPost, driver))
+    if (videoPost->GetType() == kOstrelImagerVideoPostId && ImagerAppliesToDriver(videoPost, driver))
       out.push_back(videoPost);
 }
 

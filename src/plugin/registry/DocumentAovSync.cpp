@@ -8,7 +8,7 @@
 #include "c4d_basetag.h"
 #include "c4d_graphview.h"
 #include "plugin/OstrelAovObjects.h"
-#include "plugin/OstrelPluginIds.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -22,18 +22,18 @@ constexpr const char* kAovWriteEntries[] = {"aov_write_float", "aov_write_rgb", 
                                             "aov_write_rgba"};
 
 Int32 TagTypeSetting(const BaseTag* tag) {
-  return tag->GetType() == ID_OSTREL_CUSTOM_AOV_TAG ? CUSTOM_AOV_TAG_TYPE : OBJECT_MASK_TAG_TYPE;
+  return tag->GetType() == kOstrelCustomAovTagId ? CUSTOM_AOV_TAG_TYPE : OBJECT_MASK_TAG_TYPE;
 }
 
 TagArray AovTags(BaseDocument* doc) {
   TagArray tags;
-  CollectTagsOfTypes(doc, tags, ID_OSTREL_CUSTOM_AOV_TAG, ID_OSTREL_OBJECT_MASK_TAG, ID_OSTREL_OBJECT_MASK_TAG);
+  CollectTagsOfTypes(doc, tags, kOstrelCustomAovTagId, kOstrelObjectMaskTagId, kOstrelObjectMaskTagId);
   return tags;
 }
 
 ObjectArray AovObjects(BaseDocument* doc) {
   ObjectArray objects;
-  CollectObjectsOfType(objects, ID_OSTREL_AOV_OBJECT, true, doc);
+  CollectObjectsOfType(objects, kOstrelAovObjectId, true, doc);
   return objects;
 }
 
@@ -64,7 +64,7 @@ bool IsAovNameUsed(BaseDocument* doc, const String& name, BaseList2D* except) {
   for (BaseTag* tag : AovTags(doc))
     if (tag != except && SameName(GetTagAovName(tag), name)) return true;
   for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
-    if (material->GetType() == ID_OSTREL_SHADER_NETWORK_MATERIAL && NodesUseName(material, name, except)) return true;
+    if (material->GetType() == kOstrelShaderNetworkMaterialId && NodesUseName(material, name, except)) return true;
   return false;
 }
 
@@ -113,7 +113,7 @@ void EnsureAovObject(BaseDocument* doc, const String& newName, const String& old
     BaseObject* newObject = nullptr;
     BaseObject* oldObject = nullptr;
     for (BaseObject* child = driver->GetDown(); child; child = child->GetNext()) {
-      if (child->GetType() != ID_OSTREL_AOV_OBJECT) continue;
+      if (child->GetType() != kOstrelAovObjectId) continue;
       const String childName = GetAovObjectName(child);
       if (SameName(childName, newName)) newObject = child;
       if (SameName(childName, oldName)) oldObject = child;
@@ -128,7 +128,7 @@ void EnsureAovObject(BaseDocument* doc, const String& newName, const String& old
     } else if (oldObject && mayReplaceOld) {
       const Int32 oldId = ParamIdHash(StringToStdString(oldName));
       for (BaseObject* child = driver->GetDown(); child; child = child->GetNext()) {
-        if (child->GetType() != ID_OSTREL_AOV_OBJECT) continue;
+        if (child->GetType() != kOstrelAovObjectId) continue;
         if (ParamIdHash(NormalizeAovName(StringToStdString(child->GetName()).c_str())) != oldId) continue;
         BaseDocument* owner = driver->GetDocument();
         const bool recorded = owner && owner->AddUndo(UNDOTYPE_DELETEOBJ, child);

@@ -7,7 +7,7 @@
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
 #include "c4d_thread.h"
-#include "plugin/OstrelPluginIds.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/OxNodeNames.h"
@@ -28,8 +28,8 @@ bool LightsDefaultGroupOnly(BaseObject* light, const BaseContainer* groupContain
   if (!groupContainer) return false;
   const Int32 type = light->GetType();
   static const Int32 kSkydomeId = ParamIdHash("skydome_light");
-  const bool skydomeLike = type == Olight || type == ID_OSTREL_SKY_OBJECT ||
-                           (type == ID_OSTREL_LIGHT_OBJECT &&
+  const bool skydomeLike = type == Olight || type == kOstrelSkyObjectId ||
+                           (type == kOstrelLightObjectId &&
                             light->GetDataInstance()->GetInt32(kLightObjectEntry) == kSkydomeId);
   return skydomeLike && groupContainer->GetBool(kSkydomeAovIndirect, false);
 }
@@ -51,11 +51,11 @@ BaseContainer* GetLightGroupContainer(BaseObject* light) {
   if (!light) return nullptr;
   const Int32 type = light->GetType();
   if (type == Olight) {
-    BaseTag* tag = light->GetTag(ID_OSTREL_TAG);
+    BaseTag* tag = light->GetTag(kOstrelObjectTagId);
     return tag ? tag->GetDataInstance() : nullptr;
   }
-  if (type == ID_OSTREL_LIGHT_OBJECT || type == ID_OSTREL_SKY_OBJECT) return light->GetDataInstance();
-  BaseTag* meshLight = light->GetTag(ID_OSTREL_MESH_LIGHT_TAG);
+  if (type == kOstrelLightObjectId || type == kOstrelSkyObjectId) return light->GetDataInstance();
+  BaseTag* meshLight = light->GetTag(kMeshLightTagId);
   return meshLight ? meshLight->GetDataInstance() : nullptr;
 }
 
@@ -204,7 +204,7 @@ LightGroupName* AssignLightOwnGroup(LightGroupTable& table, BaseDocument* doc, B
 
   BaseContainer* container = GetLightGroupContainer(light);
   if (!container && light->GetType() == Olight) {
-    if (BaseTag* tag = light->MakeTag(ID_OSTREL_TAG)) container = tag->GetDataInstance();
+    if (BaseTag* tag = light->MakeTag(kOstrelObjectTagId)) container = tag->GetDataInstance();
   }
   if (container) container->SetString(kLightGroupParam, StdStringToString(groupName));
   return table.Add(groupName);

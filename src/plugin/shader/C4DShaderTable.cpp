@@ -1,5 +1,7 @@
 #include "plugin/shader/C4DShaderTable.h"
 
+#include "plugin/shader/OstrelShaderNetwork.h"
+
 #include "c4d_hosttypes.h"
 #include "c4d_substance.h"
 #include "plugin/util/HashName.h"
@@ -33,7 +35,7 @@ C4DShaderEntry Row(Int32 hostShaderId, const char* name, const char* label, Int3
 
 }  // namespace
 
-const std::vector<C4DShaderEntry>& GetC4DShaderTable() {
+const std::vector<C4DShaderEntry>& OstrelShaderNetwork::GetC4DShaderTable() {
   static const std::vector<C4DShaderEntry> table = {
       Row(Xbitmap, "c4d_bitmap", "Bitmap", kTextureFlags, 10100),
       Row(Xvertexmap, "c4d_vertex_map", "Vertex Map", kGenericFlags, 0),
@@ -43,21 +45,21 @@ const std::vector<C4DShaderEntry>& GetC4DShaderTable() {
   return table;
 }
 
-const C4DShaderEntry* FindC4DShaderEntry(Int32 hostShaderId) {
+const C4DShaderEntry* OstrelShaderNetwork::FindC4DShaderEntry(Int32 hostShaderId) {
   for (const C4DShaderEntry& row : GetC4DShaderTable())
     if (row.hostShaderId == hostShaderId) return &row;
   return nullptr;
 }
 
-bool IsC4DShaderId(Int32 hostShaderId) { return FindC4DShaderEntry(hostShaderId) != nullptr; }
+bool OstrelShaderNetwork::IsC4DShaderId(Int32 hostShaderId) { return FindC4DShaderEntry(hostShaderId) != nullptr; }
 
-const C4DShaderEntry* FindC4DShaderEntryByTypeId(Int32 typeId) {
+const C4DShaderEntry* OstrelShaderNetwork::FindC4DShaderEntryByTypeId(Int32 typeId) {
   for (const C4DShaderEntry& row : GetC4DShaderTable())
     if (row.typeId == typeId) return &row;
   return nullptr;
 }
 
-const C4DShaderEntry* FindC4DShaderEntryByName(const String& name) {
+const C4DShaderEntry* OstrelShaderNetwork::FindC4DShaderEntryByName(const String& name) {
   for (const C4DShaderEntry& row : GetC4DShaderTable())
     if (row.name == name) return &row;
   return nullptr;

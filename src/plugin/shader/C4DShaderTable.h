@@ -25,9 +25,4 @@ struct C4DShaderEntry {
   std::map<Int32, C4DShaderParam> params;
 };
 
-const std::vector<C4DShaderEntry>& GetC4DShaderTable();
-// Lookups walk the rows in order; null when none matches.
-const C4DShaderEntry* FindC4DShaderEntry(Int32 hostShaderId);
-bool IsC4DShaderId(Int32 hostShaderId);
-const C4DShaderEntry* FindC4DShaderEntryByTypeId(Int32 typeId);
-const C4DShaderEntry* FindC4DShaderEntryByName(const String& name);
+// The table and its lookups are OstrelShaderNetwork::GetC4DShaderTable, FindC4DShaderEntry, ...

@@ -35,6 +35,11 @@ enum : Int32 {
   OSTREL_REQUEST_SETUP_NODE = 1074,           // new GV node: Int32 type id, Bool, void context
 };
 
+// Request codes answered by the render settings' video post.
+enum : Int32 {
+  OSTREL_REQUEST_COLOR_MANAGER = 1082,        // void answer = the video post's colour manager
+};
+
 // A request on its way: the container the sender fills, sends and reads the answers from.
 class OstrelRequest {
 public:

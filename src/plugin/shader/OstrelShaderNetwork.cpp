@@ -6,7 +6,9 @@
 #include "c4d_baseshader.h"
 #include "c4d_basetag.h"
 #include "c4d_graphview.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/C4DShaderTable.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/ShaderEntryLookup.h"
 #include "plugin/shader/ShaderNetworkIds.h"
@@ -75,7 +77,7 @@ BaseList2D* OstrelShaderNetwork::GetGvNodeObject(GvNode* node) {
 }
 
 void OstrelShaderNetwork::SetGvShaderType(GvNode* node, Int32 typeId, bool clearFlag) {
-  if (!node || node->GetOperatorID() != ID_OSTREL_SHADER_GV_OPERATOR) return;
+  if (!node || node->GetOperatorID() != kOstrelShaderNodeId) return;
   BaseContainer* data = node->GetOpContainerInstance();
   data->SetInt32(OSTREL_SHADER_NODE_TYPE, typeId);
   if (clearFlag) data->SetBool(OSTREL_SHADER_NODE_TYPE_FLAG, false);
@@ -100,7 +102,7 @@ void OstrelShaderNetwork::SetGvC4DShader(GvNode* node, Int32 hostShaderId, bool 
 
 Int32 OstrelShaderNetwork::GetGvShaderTypeId(const GvNode* node) {
   if (!node) return 0;
-  if (node->GetOperatorID() == ID_OSTREL_SHADER_GV_OPERATOR)
+  if (node->GetOperatorID() == kOstrelShaderNodeId)
     return node->GetOpContainerInstance()->GetInt32(OSTREL_SHADER_NODE_TYPE, 0);
   const auto entry = FindShaderEntryByGvPlugin(node->GetOperatorID());
   return entry ? entry->typeId : 0;
@@ -126,8 +128,8 @@ String OstrelShaderNetwork::GetGvNodeRendererName(const GvNode* node) {
     case ID_REFERENCE_GV_OPERATOR: return String("reference");
     case ID_C4D_SHADER_GV_OPERATOR: {
       const Int32 id = GetGvC4DShaderId(node);
-      const C4DShaderEntry* row = FindC4DShaderEntry(id);
-      if (!row) row = FindC4DShaderEntryByTypeId(id);
+      const C4DShaderEntry* row = OstrelShaderNetwork::FindC4DShaderEntry(id);
+      if (!row) row = OstrelShaderNetwork::FindC4DShaderEntryByTypeId(id);
       return row ? row->name : String();
     }
     default: {
@@ -141,7 +143,7 @@ String OstrelShaderNetwork::GetGvNodeRendererName(const GvNode* node) {
 bool OstrelShaderNetwork::IsSameGvShader(const GvNode* a, const GvNode* b) {
   if (!a || !b || a->GetOperatorID() != b->GetOperatorID()) return false;
   switch (a->GetOperatorID()) {
-    case ID_OSTREL_SHADER_GV_OPERATOR:
+    case kOstrelShaderNodeId:
     case ID_C4D_SHADER_GV_OPERATOR:
       return a->GetOpContainerInstance()->GetInt32(OSTREL_SHADER_NODE_TYPE) ==
              b->GetOpContainerInstance()->GetInt32(OSTREL_SHADER_NODE_TYPE);
@@ -153,7 +155,17 @@ bool OstrelShaderNetwork::IsSameGvShader(const GvNode* a, const GvNode* b) {
 }
 
 bool OstrelShaderNetwork::IsShaderNetworkMaterial(const BaseList2D* object) {
-  return object && object->GetType() == ID_OSTREL_SHADER_NETWORK_MATERIAL;
+  return object && object->GetType() == kOstrelShaderNetworkMaterialId;
+}
+
+bool OstrelShaderNetwork::IsOstrelMaterial(const BaseMaterial* material) {
+  return IsShaderNetworkMaterial(material) || IsOstrelNodeMaterial(material);
+}
+
+const C4DOxShaderInfo* OstrelShaderNetwork::GetGvNodeEntry(const GvNode* node) {
+  const Int32 typeId = GetGvShaderTypeId(node);
+  if (typeId == 0) return nullptr;
+  return dynamic_cast<const C4DOxShaderInfo*>(C4DOxShaders::GetInstance(true)->Find(typeId));
 }
 
 bool OstrelShaderNetwork::IsClipGeoMaterial(TextureTag* tag) {

@@ -13,6 +13,8 @@
 #include "c4d.h"
 #include "plugin/shader/OstrelGvConnection.h"
 
+class C4DOxShaderInfo;
+struct C4DShaderEntry;
 class GvNode;
 class GvNodeMaster;
 class GvPort;
@@ -55,6 +57,10 @@ public:
   static String GetGvNodeRendererName(const GvNode* node);
   static bool IsSameGvShader(const GvNode* a, const GvNode* b);
   static bool IsShaderNetworkMaterial(const BaseList2D* object);
+  // A shader-network material, or a node material of the renderer's node space.
+  static bool IsOstrelMaterial(const BaseMaterial* material);
+  // The registry record of the node's renderer type; null when the type is 0 or unknown.
+  static const C4DOxShaderInfo* GetGvNodeEntry(const GvNode* node);
   static bool IsClipGeoMaterial(TextureTag* tag);
 
   // ---- ports and connections
@@ -139,6 +145,14 @@ public:
   static void SwapGvNodeValues(GvNode* node, Int32 idA, Int32 idB);
   static void SetActiveGvNodeIndex(GvNode* node);
   static BaseContainer* GetPrivateDataContainer(BaseList2D* element, bool create);
+
+  // ---- the host shader table
+  static const std::vector<C4DShaderEntry>& GetC4DShaderTable();
+  // Lookups walk the rows in order; null when none matches.
+  static const C4DShaderEntry* FindC4DShaderEntry(Int32 hostShaderId);
+  static bool IsC4DShaderId(Int32 hostShaderId);
+  static const C4DShaderEntry* FindC4DShaderEntryByTypeId(Int32 typeId);
+  static const C4DShaderEntry* FindC4DShaderEntryByName(const String& name);
 
   // ---- creation
   static GvNode* CreateGvNode(GvNodeMaster* master, Int32 gvPluginId, Int32 typeId, Int32 x, Int32 y, void* context);

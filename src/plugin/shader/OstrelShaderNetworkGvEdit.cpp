@@ -166,16 +166,16 @@ GvNode* OstrelShaderNetwork::CreateGvShaderNode(GvNodeMaster* master, Int32 gvPl
   if (gvPluginId == -1) {
     if (typeId == OSTREL_TYPE_REFERENCE) {
       gvPluginId = ID_REFERENCE_GV_OPERATOR;
-    } else if (IsC4DShaderId(typeId)) {
+    } else if (OstrelShaderNetwork::IsC4DShaderId(typeId)) {
       gvPluginId = ID_C4D_SHADER_GV_OPERATOR;
-    } else if (const C4DShaderEntry* row = FindC4DShaderEntryByTypeId(typeId)) {
+    } else if (const C4DShaderEntry* row = OstrelShaderNetwork::FindC4DShaderEntryByTypeId(typeId)) {
       gvPluginId = ID_C4D_SHADER_GV_OPERATOR;
       typeId = row->hostShaderId;
     } else {
-      gvPluginId = ID_OSTREL_SHADER_GV_OPERATOR;
+      gvPluginId = kOstrelShaderNodeId;
     }
   }
-  if (gvPluginId == ID_OSTREL_SHADER_GV_OPERATOR) {
+  if (gvPluginId == kOstrelShaderNodeId) {
     const auto entry = FindShaderEntry(typeId);
     if (entry && entry->gvPluginId != 0) gvPluginId = entry->gvPluginId;
   }
@@ -188,7 +188,7 @@ BaseMaterial* OstrelShaderNetwork::CreateShaderNetworkMaterial(BaseDocument* doc
   BaseMaterial* material = AllocMaterial(1, name);
   if (!material) return nullptr;
   GvNodeMaster* master = GetNodeMaster(material);
-  GvNode* node = master ? CreateGvShaderNode(master, ID_OSTREL_SHADER_GV_OPERATOR, typeId, 250, 200, nullptr) : nullptr;
+  GvNode* node = master ? CreateGvShaderNode(master, kOstrelShaderNodeId, typeId, 250, 200, nullptr) : nullptr;
   if (!node) {
     BaseMaterial::Free(material);
     return nullptr;
@@ -217,7 +217,7 @@ GvNode* OstrelShaderNetwork::CreateGvImageShader(GvNode* node, Int32 portId, con
   GvPort* input = FindOrAddGvPort(node, GV_PORT_INPUT, portId);
   GvNodeMaster* master = node->GetNodeMaster();
   if (!input || !master) return nullptr;
-  GvNode* image = CreateGvShaderNode(master, ID_OSTREL_SHADER_GV_OPERATOR, OSTREL_TYPE_IMAGE, 250, 200, nullptr);
+  GvNode* image = CreateGvShaderNode(master, kOstrelShaderNodeId, OSTREL_TYPE_IMAGE, 250, 200, nullptr);
   if (!image) return nullptr;
   image->SetName(file.GetFile().GetString());
   image->GetOpContainerInstance()->SetFilename(kImageFilenameParam, file);
@@ -233,7 +233,7 @@ GvNode* OstrelShaderNetwork::CreateGvImageShader(GvNode* node, Int32 portId, con
 BaseMaterial* OstrelShaderNetwork::AllocMaterial(Int32 kind, const String& name) {
   BaseMaterial* material = nullptr;
   switch (kind) {
-    case 1: material = BaseMaterial::Alloc(ID_OSTREL_SHADER_NETWORK_MATERIAL); break;
+    case 1: material = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId); break;
     case 0: material = AllocNodeMaterial(); break;
     default: return nullptr;
   }
@@ -260,7 +260,7 @@ void OstrelShaderNetwork::RefreshGvNodeColors(BaseMaterial* material) {
       node->SetParameter(DescID(GV_NODE_COLOR_PARAMETER), GeData(entry->nodeColor));
       continue;
     }
-    if (node->GetOperatorID() != ID_C4D_SHADER_GV_OPERATOR || !IsC4DShaderId(GetGvC4DShaderId(node))) continue;
+    if (node->GetOperatorID() != ID_C4D_SHADER_GV_OPERATOR || !OstrelShaderNetwork::IsC4DShaderId(GetGvC4DShaderId(node))) continue;
     Vector color = kDefaultHostShaderNodeColor;
     const BaseContainer* prefs = GetWorldPluginData(ID_OSTREL_PREFERENCES);
     if (const BaseContainer* colors = prefs ? prefs->GetContainerInstance(POSTREL_SHADER_CATEGORY_COLORS) : nullptr)

@@ -69,7 +69,7 @@ Int32 RootShaderFlagsOf(GvNodeMaster* master, Int32 rootPortId, Int32 mask, std:
         break;
       }
       case ID_C4D_SHADER_GV_OPERATOR: {
-        const C4DShaderEntry* row = FindC4DShaderEntry(OstrelShaderNetwork::GetGvC4DShaderId(node));
+        const C4DShaderEntry* row = OstrelShaderNetwork::FindC4DShaderEntry(OstrelShaderNetwork::GetGvC4DShaderId(node));
         if (!row) return 0;
         flags = row->flags;
         break;

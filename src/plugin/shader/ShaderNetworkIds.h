@@ -2,14 +2,13 @@
 // operators of its nodes, the root ports of a network and the container entries they keep.
 #pragma once
 #include "c4d.h"
+#include "plugin/util/PluginIds.h"
 
-// Host element and graph-view operator ids.
+// Graph-view operator ids of the other shader nodes (the material and the generic renderer
+// shader node are in plugin/util/PluginIds.h).
 enum : Int32 {
-  ID_OSTREL_SHADER_NETWORK_MATERIAL = 1033991,
-  ID_OSTREL_SHADER_GV_OPERATOR = 1033990,  // generic renderer shader node
   ID_C4D_SHADER_GV_OPERATOR = 1034190,     // node holding a host shader
   ID_REFERENCE_GV_OPERATOR = 1035541,      // node standing for another material's network
-  ID_OSTREL_OPERATOR_OBJECT = 1040497,
 };
 
 // Root ports of a shader network (main ids on the root's inside face).

@@ -144,7 +144,7 @@ const Row kObjectRows[] = {
     {kXpSystemId, Make<XPTranslator>},
     {kXpIgnoredObjectId, nullptr},
     {kOstrelAovObjectId, nullptr},
-    {kIgnoredObjectId, nullptr},
+    {kOstrelImagerShaderId, nullptr},
     {kXpTrailId, Make<XPTrailTranslator>},
     {kXpGeneratorId, Make<XPGeneratorTranslator>},
     {Oalembicgenerator, Make<AlembicTranslator>},

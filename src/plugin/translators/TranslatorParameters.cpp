@@ -117,7 +117,7 @@ bool AbstractTranslator::ReadColor(OtNode* node, BaseList2D* element, const C4DO
     return true;
   }
   if (param->guiKind == PARAM_GUI_VCOLOR) {
-    const auto* data = value.GetCustomDataType<OstrelVColorData>(kOstrelVColorDataType);
+    const auto* data = value.GetCustomDataType<OstrelVColorData>(kVertexColorDataTypeId);
     const Vector stored = data ? data->color : Vector();
     const bool keep = data && data->mode == 2;
     const Vector rgb = keep ? stored : ToRenderingColor(stored, param);

@@ -10,6 +10,7 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
+#include "plugin/util/RenderSettingsQueries.h"  // kRendererVideoPostId
 
 class BaseDocument;
 

@@ -97,15 +97,20 @@ TEST_F(CoreMetadata, StructuralFaultsAndMissingFiles) {
 }
 
 TEST_F(CoreMetadata, PluginFoldersLeaveTheirMetadataToTheCallerAndLoadsCanBeMadeToFail) {
+  // Loaded metadata stays for the process: a label of this run's own tells the loads apart.
+  static int run = 0;
+  const std::string box = "Box " + std::to_string(++run);
   Write("plugin.so", "");
-  Write("plugin.mtd", "node box\n  c4d_label STRING \"Box\"\n");
+  Write("plugin.mtd", "node box\n  c4d_label STRING \"" + box + "\"\n");
   OxLoadPlugins(dir_.c_str());
   OtString label;
-  EXPECT_FALSE(OxMetaDataGetStr(OxNodeEntryLookUp("box"), "", "c4d_label", &label));
+  OxMetaDataGetStr(OxNodeEntryLookUp("box"), "", "c4d_label", &label);
+  EXPECT_NE(label.str(), box);
   EXPECT_EQ(OxTestingPluginFolders(), std::vector<std::string>{dir_.string()});
   EXPECT_EQ(OxTestingPluginLibraries(), std::vector<std::string>{(dir_ / "plugin.so").string()});
   EXPECT_TRUE(OxMetaDataLoadFile((dir_ / "plugin.mtd").c_str()));
   EXPECT_TRUE(OxMetaDataGetStr(OxNodeEntryLookUp("box"), "", "c4d_label", &label));
+  EXPECT_EQ(label.str(), box);
 
   OxTestingFailNextMetadataLoads(1);
   EXPECT_FALSE(OxMetaDataLoadFile((dir_ / "plugin.mtd").c_str()));

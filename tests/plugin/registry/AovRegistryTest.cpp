@@ -10,7 +10,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
-#include "plugin/OstrelPluginIds.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/OstrelAovData.h"
@@ -58,17 +58,17 @@ TEST(AovNamesTest, NormalisedNamesAndTagTypeTables) {
     Int32 tag, index, type;
   };
   const Row toType[] = {
-      {ID_OSTREL_CUSTOM_AOV_TAG, 1, 1}, {ID_OSTREL_CUSTOM_AOV_TAG, 2, 5}, {ID_OSTREL_CUSTOM_AOV_TAG, 3, 5},
-      {ID_OSTREL_CUSTOM_AOV_TAG, 4, 4}, {ID_OSTREL_CUSTOM_AOV_TAG, 5, 5}, {ID_OSTREL_CUSTOM_AOV_TAG, 6, 6},
-      {ID_OSTREL_CUSTOM_AOV_TAG, 0, 5}, {ID_OSTREL_OBJECT_MASK_TAG, 0, 4}, {ID_OSTREL_OBJECT_MASK_TAG, 1, 5},
-      {ID_OSTREL_OBJECT_MASK_TAG, 2, 6}, {ID_OSTREL_OBJECT_MASK_TAG, 3, 5}, {5600, 4, 5},
+      {kOstrelCustomAovTagId, 1, 1}, {kOstrelCustomAovTagId, 2, 5}, {kOstrelCustomAovTagId, 3, 5},
+      {kOstrelCustomAovTagId, 4, 4}, {kOstrelCustomAovTagId, 5, 5}, {kOstrelCustomAovTagId, 6, 6},
+      {kOstrelCustomAovTagId, 0, 5}, {kOstrelObjectMaskTagId, 0, 4}, {kOstrelObjectMaskTagId, 1, 5},
+      {kOstrelObjectMaskTagId, 2, 6}, {kOstrelObjectMaskTagId, 3, 5}, {5600, 4, 5},
   };
   for (const Row& row : toType) EXPECT_EQ(GetTagAovType(row.index, row.tag), row.type) << row.tag << " " << row.index;
   const Row toIndex[] = {
-      {ID_OSTREL_CUSTOM_AOV_TAG, 1, 1}, {ID_OSTREL_CUSTOM_AOV_TAG, 0, 2}, {ID_OSTREL_CUSTOM_AOV_TAG, 0, 3},
-      {ID_OSTREL_CUSTOM_AOV_TAG, 4, 4}, {ID_OSTREL_CUSTOM_AOV_TAG, 5, 5}, {ID_OSTREL_CUSTOM_AOV_TAG, 6, 6},
-      {ID_OSTREL_CUSTOM_AOV_TAG, 0, 7}, {ID_OSTREL_OBJECT_MASK_TAG, 0, 4}, {ID_OSTREL_OBJECT_MASK_TAG, 1, 5},
-      {ID_OSTREL_OBJECT_MASK_TAG, 2, 6}, {ID_OSTREL_OBJECT_MASK_TAG, 0, 1}, {5600, 0, 6},
+      {kOstrelCustomAovTagId, 1, 1}, {kOstrelCustomAovTagId, 0, 2}, {kOstrelCustomAovTagId, 0, 3},
+      {kOstrelCustomAovTagId, 4, 4}, {kOstrelCustomAovTagId, 5, 5}, {kOstrelCustomAovTagId, 6, 6},
+      {kOstrelCustomAovTagId, 0, 7}, {kOstrelObjectMaskTagId, 0, 4}, {kOstrelObjectMaskTagId, 1, 5},
+      {kOstrelObjectMaskTagId, 2, 6}, {kOstrelObjectMaskTagId, 0, 1}, {5600, 0, 6},
   };
   for (const Row& row : toIndex)
     EXPECT_EQ(GetTagAovTypeIndex(row.type, row.tag), row.index) << row.tag << " " << row.type;
@@ -173,7 +173,7 @@ TEST_F(AovDocumentTest, DocumentAovsAreRegisteredAndDroppedByRebuild) {
   // A record held across a rebuild stays readable until the next reset.
   const C4DOxAovInfo* held = Aov("my_depth");
   BaseObject::Free(depth);
-  holder->KillTag(ID_OSTREL_CUSTOM_AOV_TAG);
+  holder->KillTag(kOstrelCustomAovTagId);
   aovs->RebuildIndex(doc);
   EXPECT_FALSE(aovs->Contains("my_depth"));
   EXPECT_FALSE(aovs->Contains("tag_aov"));

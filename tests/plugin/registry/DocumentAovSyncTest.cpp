@@ -7,7 +7,7 @@
 #include "c4d_basetag.h"
 #include "c4d_graphview.h"
 #include "c4d_hosttypes.h"
-#include "plugin/OstrelPluginIds.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/DocumentAovSync.h"
@@ -52,7 +52,7 @@ protected:
   std::vector<BaseObject*> Drivers() {
     std::vector<BaseObject*> drivers;
     for (BaseObject* top = doc->GetFirstObject(); top; top = top->GetNext())
-      if (top->GetType() == ID_OSTREL_DRIVER_OBJECT) drivers.push_back(top);
+      if (top->GetType() == kOstrelDriverObjectId) drivers.push_back(top);
     return drivers;
   }
 
@@ -161,10 +161,10 @@ TEST_F(DocumentAovSyncTest, AovWriteNodesOfShaderNetworksUseNames) {
   doc->InsertMaterial(material);
   GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(material);
   ASSERT_NE(master, nullptr);
-  GvNode* writer = master->CreateNode(nullptr, ID_OSTREL_SHADER_GV_OPERATOR);
+  GvNode* writer = master->CreateNode(nullptr, kOstrelShaderNodeId);
   writer->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, ParamIdHash("aov_write_rgb"));
   writer->GetOpContainerInstance()->SetString(ParamIdHash("aov_write_rgb.aov_name"), String("glow"));
-  GvNode* image = master->CreateNode(nullptr, ID_OSTREL_SHADER_GV_OPERATOR);
+  GvNode* image = master->CreateNode(nullptr, kOstrelShaderNodeId);
   image->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, ParamIdHash("image"));
   image->GetOpContainerInstance()->SetString(ParamIdHash("aov_write_rgb.aov_name"), String("other"));
   BaseTag* tag = AddCustomAovTag(holder, "tagged", 1);

@@ -15,7 +15,7 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "host_testing.h"
-#include "plugin/OstrelPluginIds.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "support/RendererElementDoubles.h"
 
@@ -172,7 +172,7 @@ TEST_F(ImagerChainTest, ChainFiltersByDriverScopeAndState) {
   BaseVideoPost* disabled = Add("disabled", "imager_exposure", &settings);
   disabled->SetBit(BIT_VPDISABLED);
   LimitToDrivers(settings, {exr, display});
-  BaseVideoPost* shaderless = BaseVideoPost::Alloc(ID_OSTREL_IMAGER_VIDEOPOST);
+  BaseVideoPost* shaderless = BaseVideoPost::Alloc(kOstrelImagerVideoPostId);
   renderData->InsertVideoPostLast(shaderless);
 
   using Posts = std::vector<BaseVideoPost*>;

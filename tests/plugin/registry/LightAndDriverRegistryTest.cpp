@@ -9,7 +9,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
-#include "plugin/OstrelPluginIds.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/registry/LightGroupTable.h"
@@ -48,7 +48,7 @@ protected:
     lastTop = light;
     if (group) {
       BaseContainer* container = GetLightGroupContainer(light);
-      if (!container && type == Olight) container = light->MakeTag(ID_OSTREL_TAG)->GetDataInstance();
+      if (!container && type == Olight) container = light->MakeTag(kOstrelObjectTagId)->GetDataInstance();
       container->SetString(kGroupParam, String(group));
     }
     return light;
@@ -143,14 +143,14 @@ TEST_F(LightGroupTest, EmptyDocumentHasOnlyTheDefaultGroupAndStoresNothing) {
 
 TEST_F(LightGroupTest, LightsCollectIntoSanitisedGroupsThatAreStored) {
   BaseObject* keyLight = AddLight(Olight, "Key", "my key");
-  BaseObject* fill = AddLight(ID_OSTREL_LIGHT_OBJECT, "Fill", nullptr);
-  BaseObject* sky = AddLight(ID_OSTREL_SKY_OBJECT, "Sky", "env");
+  BaseObject* fill = AddLight(kOstrelLightObjectId, "Fill", nullptr);
+  BaseObject* sky = AddLight(kOstrelSkyObjectId, "Sky", "env");
   sky->GetDataInstance()->SetBool(kSkydomeAovIndirect, true);
-  BaseObject* dome = AddLight(ID_OSTREL_LIGHT_OBJECT, "Dome", "dome");
+  BaseObject* dome = AddLight(kOstrelLightObjectId, "Dome", "dome");
   dome->GetDataInstance()->SetInt32(101, ParamIdHash("skydome_light"));
   dome->GetDataInstance()->SetBool(kSkydomeAovIndirect, true);
   BaseObject* meshLight = AddLight(Onull, "Panel", nullptr);
-  meshLight->MakeTag(ID_OSTREL_MESH_LIGHT_TAG)->GetDataInstance()->SetString(kGroupParam, String("panels"));
+  meshLight->MakeTag(kMeshLightTagId)->GetDataInstance()->SetString(kGroupParam, String("panels"));
 
   LightGroupTable table(doc);
   EXPECT_EQ(Names(table), (std::vector<std::string>{"default", "my_key", "panels"}));
@@ -192,8 +192,8 @@ TEST_F(LightGroupTest, CollectingOffTheMainThreadWritesNothing) {
 
 TEST_F(LightGroupTest, SplitDefaultGivesEachDefaultLightItsOwnGroup) {
   AddLight(Olight, "Key #1", nullptr);
-  AddLight(ID_OSTREL_LIGHT_OBJECT, "Rim", nullptr);
-  AddLight(ID_OSTREL_SKY_OBJECT, "Sky", nullptr);
+  AddLight(kOstrelLightObjectId, "Rim", nullptr);
+  AddLight(kOstrelSkyObjectId, "Sky", nullptr);
   AddLight(Olight, "Grouped", "keep");
   LightGroupTable table(doc);
   LightGroupName defaultGroup = *table.FindByName("default");

@@ -19,6 +19,7 @@
 #include "plugin/shader/node/NodeGraphValues.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/shader/node/ShaderParamTable.h"
+#include "support/NodeTemplatesFromEntries.h"
 #include "support/ShaderNetworkDoubles.h"
 
 using host_testing::NodeTemplate;
@@ -162,6 +163,8 @@ TEST_F(GraphNodes, ReadsPickOwnOrEffectiveValues) {
   EXPECT_TRUE(own.GetData(Param("count")).IsEmpty());
   EXPECT_EQ(effective.GetTypedData(Param("tint4")), (maxon::ColorA{0, 0, 0, 1})) << "unset: opaque black";
   EXPECT_EQ(own.GetMatrix(Param("missing")), Matrix());
+  EXPECT_EQ(own.GetTime(Param("time")).GetNumerator(), 0.0);
+  EXPECT_EQ(own.GetTime(Param("time")).GetDenominator(), 30.0) << "time 0 over 30";
   EXPECT_TRUE(hosttest::ConsoleLines().empty()) << "empty values are silent";
 
   EXPECT_EQ(effective.GetInt64(Param("amount")), 0);
@@ -409,6 +412,7 @@ TEST_F(GraphNodes, PortsOfGraphNodesAndNodeMaterials) {
   EXPECT_TRUE(copy.node->IsEqual(*byPort.node));
 
   EXPECT_TRUE(IsOstrelNodeMaterial(material));
+  EXPECT_TRUE(OstrelShaderNetwork::IsOstrelMaterial(material));
   std::vector<OstrelShaderNode*> selected;
   OstrelShaderNetwork::GetSelectedNodes(material, selected);
   EXPECT_TRUE(selected.empty());
@@ -416,6 +420,7 @@ TEST_F(GraphNodes, PortsOfGraphNodesAndNodeMaterials) {
   standard->SetName(String("Plain"));
   doc->InsertMaterial(standard);
   EXPECT_FALSE(IsOstrelNodeMaterial(standard));
+  EXPECT_FALSE(OstrelShaderNetwork::IsOstrelMaterial(standard));
   OstrelShaderNetwork::GetSelectedNodes(standard, selected);
   EXPECT_EQ(hosttest::ConsoleLines(), std::vector<std::string>{"[tamrik] ERROR | Unexpected material type in "
                                                                 "OstrelShaderNetwork::GetSelectedNodes: Plain (Material)"});
@@ -431,7 +436,35 @@ TEST_F(GraphNodes, PortsOfGraphNodesAndNodeMaterials) {
   BaseMaterial* legacy = OstrelShaderNetwork::AllocMaterial(1, String("Legacy"));
   ASSERT_NE(legacy, nullptr);
   EXPECT_EQ(legacy->GetName(), String("Legacy"));
+  EXPECT_TRUE(OstrelShaderNetwork::IsOstrelMaterial(legacy));
   BaseMaterial::Free(legacy);
+}
+
+TEST_F(GraphNodes, NodesOfCoreEntriesCarryTheirParameters) {
+  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("image"));
+  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("reference"));
+  EXPECT_FALSE(shader_doubles::RegisterEntryNodeTemplate("no_such_entry"));
+  OstrelGraphShaderNode image(AddNode(ShaderNodeId("image")), true);
+  EXPECT_EQ(image.GetTypeId(), 262700200);
+  EXPECT_TRUE(image.GetFilename(ShaderParamTable::image::FILENAME).GetString().IsEmpty());
+  EXPECT_EQ(image.GetString(Param("color_space")), String("auto"));
+  EXPECT_EQ(image.GetFloat(Param("sscale")), 1.0);
+  EXPECT_TRUE(image.HasOutputPort(Param("output")));
+
+  OstrelGraphShaderNode reference(AddNode(ShaderNodeId("reference")), true);
+  EXPECT_EQ(reference.GetTypeId(), 1491778796);
+  EXPECT_TRUE(reference.HasOutputPort(Param("shader")));
+  EXPECT_TRUE(reference.HasOutputPort(Param("displacement")));
+  BaseMaterial* other = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(other);
+  {
+    OstrelGraphTransaction edit(&reference);
+    reference.SetLink(Param(200, "ref"), other);
+    image.SetFilename(ShaderParamTable::image::FILENAME, Filename("/maps/b.png"));
+  }
+  EXPECT_EQ(reference.GetLink(Param("ref")), other);
+  EXPECT_EQ(image.GetFilename(Param("filename")).GetString(), String("/maps/b.png"));
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
 }
 
 TEST(NodeGraphNames, IdsNamesAndKnots) {

@@ -47,7 +47,7 @@ protected:
     return OstrelShaderNetwork::CreateGvShaderNode(in ? in : master, ID_C4D_SHADER_GV_OPERATOR, hostShaderId, 0, 0, nullptr);
   }
   GvNode* AddShader(Int32 typeId, GvNodeMaster* in = nullptr) {
-    return OstrelShaderNetwork::CreateGvShaderNode(in ? in : master, ID_OSTREL_SHADER_GV_OPERATOR, typeId, 0, 0, nullptr);
+    return OstrelShaderNetwork::CreateGvShaderNode(in ? in : master, kOstrelShaderNodeId, typeId, 0, 0, nullptr);
   }
   // A second shader-network material of the document.
   BaseMaterial* AddNetworkMaterial(const char* name) {
@@ -86,7 +86,7 @@ TEST_F(GvNetworkAccess, NodeMasterComesOnlyFromElementsThatAnswer) {
 }
 
 TEST_F(GvNetworkAccess, NodeTypeIdsByOperator) {
-  GvNode* generic = Add(ID_OSTREL_SHADER_GV_OPERATOR);
+  GvNode* generic = Add(kOstrelShaderNodeId);
   generic->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, OSTREL_TYPE_IMAGE);
   GvNode* hostShader = Add(ID_C4D_SHADER_GV_OPERATOR);
   hostShader->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, 1011116);
@@ -115,11 +115,11 @@ TEST_F(GvNetworkAccess, NodeTypeIdsByOperator) {
 }
 
 TEST_F(GvNetworkAccess, NodesAreListedDepthFirstWithoutTheRoot) {
-  GvNode* a = Add(ID_OSTREL_SHADER_GV_OPERATOR);
-  GvNode* b = Add(ID_OSTREL_SHADER_GV_OPERATOR);
-  GvNode* a1 = Add(ID_OSTREL_SHADER_GV_OPERATOR, a);
-  GvNode* a2 = Add(ID_OSTREL_SHADER_GV_OPERATOR, a);
-  GvNode* a11 = Add(ID_OSTREL_SHADER_GV_OPERATOR, a1);
+  GvNode* a = Add(kOstrelShaderNodeId);
+  GvNode* b = Add(kOstrelShaderNodeId);
+  GvNode* a1 = Add(kOstrelShaderNodeId, a);
+  GvNode* a2 = Add(kOstrelShaderNodeId, a);
+  GvNode* a11 = Add(kOstrelShaderNodeId, a1);
 
   std::vector<GvNode*> nodes;
   OstrelShaderNetwork::GetGvNodes(material, nodes);
@@ -243,12 +243,12 @@ TEST_F(GvNetworkAccess, WalksUpAndDownTheNetwork) {
   OstrelShaderNetwork::ConnectToGvRoot(c, 0, OSTREL_ROOT_PORT_DISPLACEMENT);
 
   std::vector<GvNode*> list;
-  OstrelShaderNetwork::CollectGvUpstreamNodesOfTypeFromRoot(master, ID_OSTREL_SHADER_GV_OPERATOR, 3, OSTREL_ROOT_PORT_SHADER, list);
+  OstrelShaderNetwork::CollectGvUpstreamNodesOfTypeFromRoot(master, kOstrelShaderNodeId, 3, OSTREL_ROOT_PORT_SHADER, list);
   EXPECT_EQ(list, (std::vector<GvNode*>{d, d})) << "reached along two paths";
   list.clear();
-  OstrelShaderNetwork::CollectGvUpstreamNodesOfType(a, ID_OSTREL_SHADER_GV_OPERATOR, 2, list, 2);
+  OstrelShaderNetwork::CollectGvUpstreamNodesOfType(a, kOstrelShaderNodeId, 2, list, 2);
   EXPECT_EQ(list, (std::vector<GvNode*>{c})) << "only the given input";
-  EXPECT_EQ(OstrelShaderNetwork::FindGvUpstreamNodeOfType(master, ID_OSTREL_SHADER_GV_OPERATOR, 2, OSTREL_ROOT_PORT_SHADER), b);
+  EXPECT_EQ(OstrelShaderNetwork::FindGvUpstreamNodeOfType(master, kOstrelShaderNodeId, 2, OSTREL_ROOT_PORT_SHADER), b);
 
   list.clear();
   OstrelShaderNetwork::CollectGvInputNodes(a, list);
@@ -309,7 +309,7 @@ TEST_F(GvNetworkAccess, ShaderNodeKindIsChosenFromTheType) {
       {904247772, ID_C4D_SHADER_GV_OPERATOR, Xbitmap},  // "c4d_bitmap"
       {Xnoise, ID_C4D_SHADER_GV_OPERATOR, Xnoise},
       {OSTREL_TYPE_REFERENCE, ID_REFERENCE_GV_OPERATOR, 0},
-      {12345, ID_OSTREL_SHADER_GV_OPERATOR, 12345},
+      {12345, kOstrelShaderNodeId, 12345},
   };
   for (const Case& c : cases) {
     GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(master, -1, c.typeId, 10, 20, nullptr);
@@ -350,22 +350,22 @@ TEST_F(GvNetworkAccess, HostShaderTableRows) {
                       {Xvertexmap, 1896336102, "c4d_vertex_map", 256, 0},
                       {1032171, 799632067, "c4d_substance_shader", 64, 10000},
                       {Xnoise, 218464707, "c4d_noise", 64, 0}};
-  ASSERT_EQ(GetC4DShaderTable().size(), 4u);
+  ASSERT_EQ(OstrelShaderNetwork::GetC4DShaderTable().size(), 4u);
   for (const Row& r : rows) {
-    const C4DShaderEntry* entry = FindC4DShaderEntry(r.host);
+    const C4DShaderEntry* entry = OstrelShaderNetwork::FindC4DShaderEntry(r.host);
     ASSERT_NE(entry, nullptr) << r.name;
     EXPECT_EQ(entry->typeId, r.type) << r.name;
     EXPECT_EQ(entry->flags, r.flags) << r.name;
     EXPECT_EQ(entry->descriptionGroup, r.group) << r.name;
     EXPECT_EQ(entry->editorValue, 1);
-    EXPECT_EQ(FindC4DShaderEntryByTypeId(r.type), entry);
-    EXPECT_EQ(FindC4DShaderEntryByName(String(r.name)), entry);
+    EXPECT_EQ(OstrelShaderNetwork::FindC4DShaderEntryByTypeId(r.type), entry);
+    EXPECT_EQ(OstrelShaderNetwork::FindC4DShaderEntryByName(String(r.name)), entry);
   }
-  const auto& noise = FindC4DShaderEntry(Xnoise)->params;
+  const auto& noise = OstrelShaderNetwork::FindC4DShaderEntry(Xnoise)->params;
   EXPECT_EQ(noise.size(), 14u);
   EXPECT_EQ(noise.at(1009).name, "color1");
-  EXPECT_EQ(FindC4DShaderEntry(Xbitmap)->params.size(), 0u);
-  EXPECT_FALSE(IsC4DShaderId(12));
+  EXPECT_EQ(OstrelShaderNetwork::FindC4DShaderEntry(Xbitmap)->params.size(), 0u);
+  EXPECT_FALSE(OstrelShaderNetwork::IsC4DShaderId(12));
 }
 
 TEST_F(GvNetworkAccess, NewMaterialsTakeTheFirstFreeName) {

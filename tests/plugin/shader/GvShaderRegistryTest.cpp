@@ -59,10 +59,14 @@ TEST_F(GvShaderRegistry, RegisteredOperatorsCarryTheirShadersType) {
   EXPECT_EQ(Net::GetGvNodeTypeId(noise), ParamIdHash("noise"));
   EXPECT_EQ(Net::GetGvNodeRendererName(noise), String("noise"));
   GvNode* image = Shader("image");
-  EXPECT_EQ(image->GetOperatorID(), ID_OSTREL_SHADER_GV_OPERATOR);
+  EXPECT_EQ(image->GetOperatorID(), kOstrelShaderNodeId);
   EXPECT_EQ(Net::GetGvNodeRendererName(image), String("image"));
   EXPECT_EQ(Net::GetGvNodeRendererName(Net::CreateGvShaderNode(master, -1, 4242, 0, 0, nullptr)), String()) << "unknown type";
   EXPECT_EQ(Net::GetGvShaderTypeId(master->CreateNode(nullptr, kForeignOperator)), 0);
+  ASSERT_NE(Net::GetGvNodeEntry(image), nullptr);
+  EXPECT_EQ(Net::GetGvNodeEntry(image)->name, "image");
+  EXPECT_EQ(Net::GetGvNodeEntry(Net::CreateGvShaderNode(master, -1, 4242, 0, 0, nullptr)), nullptr);
+  EXPECT_EQ(Net::GetGvNodeEntry(nullptr), nullptr);
 }
 
 TEST_F(GvShaderRegistry, RootFlagsLookThroughGenericShadersBreadthFirst) {

@@ -46,7 +46,7 @@ protected:
   void TearDown() override { BaseDocument::Free(doc); }
 
   GvNode* Add(Int32 width = 90, Int32 height = 40) {
-    GvNode* node = Net::CreateGvShaderNode(master, ID_OSTREL_SHADER_GV_OPERATOR, 1, 0, 0, nullptr);
+    GvNode* node = Net::CreateGvShaderNode(master, kOstrelShaderNodeId, 1, 0, 0, nullptr);
     SetGraphNodeBounds(node, 0, 0, width - 1, height - 1);
     return node;
   }
@@ -195,7 +195,7 @@ TEST_F(GvSnapshot, PasteKeepsDistancesAndLeavesTheSourcesAlone) {
   BaseMaterial* target = AllocNetworkMaterial("Target");
   doc->InsertMaterial(target);
   GvNodeMaster* targetMaster = Net::GetNodeMaster(target);
-  GvNode* oldSurface = Net::CreateGvShaderNode(targetMaster, ID_OSTREL_SHADER_GV_OPERATOR, 1, 0, 0, nullptr);
+  GvNode* oldSurface = Net::CreateGvShaderNode(targetMaster, kOstrelShaderNodeId, 1, 0, 0, nullptr);
   Net::ConnectToGvRoot(oldSurface, 0, OSTREL_ROOT_PORT_SHADER);
 
   std::vector<GvNode*> pasted;

@@ -75,7 +75,7 @@ protected:
     doc->InsertMaterial(material);
     master = OstrelShaderNetwork::GetNodeMaster(material);
     ASSERT_NE(master, nullptr);
-    node = master->CreateNode(nullptr, ID_OSTREL_SHADER_GV_OPERATOR);
+    node = master->CreateNode(nullptr, kOstrelShaderNodeId);
     ASSERT_NE(node, nullptr);
   }
   void TearDown() override { BaseDocument::Free(doc); }
@@ -199,7 +199,7 @@ TEST_F(ShaderNodes, TypeIdsAndRoots) {
   EXPECT_EQ(OstrelGvShaderNode(node).GetTypeId(), OSTREL_TYPE_IMAGE);
   EXPECT_TRUE(OstrelGvShaderNode(master->GetRoot()).IsRootNode());
   EXPECT_FALSE(OstrelGvShaderNode(node).IsRootNode());
-  GvNode* loose = master->AllocNode(ID_OSTREL_SHADER_GV_OPERATOR);
+  GvNode* loose = master->AllocNode(kOstrelShaderNodeId);
   EXPECT_FALSE(OstrelGvShaderNode(loose).IsRootNode()) << "outside any master";
   BaseList2D* element = loose;
   BaseList2D::Free(element);

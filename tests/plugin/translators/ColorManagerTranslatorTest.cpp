@@ -51,7 +51,7 @@ protected:
     TranslatorTest::SetUp();
     static const Bool registered = HostTestRegisterForProcess([] { return OstrelRenderer::Register(); });
     ASSERT_TRUE(registered);
-    videoPost = BaseVideoPost::Alloc(ID_OSTREL_RENDERER);
+    videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
     doc->GetActiveRenderData()->InsertVideoPostLast(videoPost);
     settings = videoPost->GetDataInstance();
   }

@@ -16,6 +16,7 @@
 #include "plugin/translators/TranslatorParamValues.h"
 #include "plugin/translators/TranslatorUtil.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TempFolderTree.h"
 
 using namespace translator_fixture;
 
@@ -144,7 +145,7 @@ TEST_F(TranslatorParametersTest, ColoursFromChannelsAndVertexColours) {
   OstrelVColorData paint;
   paint.mode = 2;
   paint.color = Vector(0.1, 0.2, 0.3);
-  settings->SetData(vcolor->hostId, GeData(kOstrelVColorDataType, paint));
+  settings->SetData(vcolor->hostId, GeData(kVertexColorDataTypeId, paint));
   Export(*vcolor);
   EXPECT_FLOAT_EQ(OxNodeGetRGB(node, "paint").g, 0.2f);
   EXPECT_EQ(OxNodeGetInt(node, "c4d.vcolor_type_paint"), 2);
@@ -365,4 +366,22 @@ TEST_F(TranslatorParametersTest, RendererShaderLinkRecordsTakeOnlyTextureShaders
   record->SetLink(104, textureHost);
   Export(*p);
   EXPECT_EQ(OxNodeGetLink(node, "input1"), texture->GetNode());
+}
+
+TEST_F(TranslatorParametersTest, TextureFilesFoundInSearchFoldersAreRecorded) {
+  TempFolderTree tree;
+  const std::string folder = tree.AddFolder("textures");
+  tree.AddFile("textures/wood.png");
+  context.GetPathResolver().InitWithFolders(doc, false, 0, {folder}, {});
+  auto p = Param("filename", OX_TYPE_STRING, PARAM_GUI_TEXTURE, "constant STRING");
+  settings->SetFilename(p->hostId, Filename(String("wood.png")));
+
+  context.SetPathSearch(false);  // found and recorded, but the name stays
+  Export(*p);
+  EXPECT_STREQ(OxNodeGetStr(node, "filename").c_str(), "wood.png");
+  EXPECT_EQ(context.GetTexturePaths().count(folder), 1u);
+
+  context.SetPathSearch(true);
+  Export(*p);
+  EXPECT_STREQ(OxNodeGetStr(node, "filename").c_str(), (folder + "/wood.png").c_str());
 }
