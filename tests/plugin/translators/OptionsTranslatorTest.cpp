@@ -137,7 +137,7 @@ TEST_F(OptionsTranslatorTest, SmallRegionsGetSmallerBuckets) {
     context.SetRenderKind(c.kind);
     context.SetRegion(10, 10 + c.size, 5, 5 + c.size);
     OtNode* node = OxUniverseGetOptions(universe);
-    OxNodeSetInt(node, "bucket_size", 64);
+    settings->SetInt32(ParamIdHash("options.bucket_size"), 64);
     OptionsTranslator options(videoPost, &context);
     options.EnsureNode();
     options.Export(0);
@@ -264,7 +264,7 @@ TEST_F(OptionsTranslatorTest, InteractiveOverridesAndTheirDirtyTest) {
   documentSettings->SetContainer(1038579, interactive);
   OptionsTranslator* options = MakeOptions();
   OtNode* node = options->GetNode();
-  OxNodeSetBool(node, "ignore_bump", true);
+  settings->SetBool(ParamIdHash("options.ignore_bump"), true);
   options->Export(0);
   EXPECT_EQ(OxNodeGetInt(node, "AA_samples"), 9);
   EXPECT_TRUE(OxNodeGetBool(node, "ignore_displacement"));

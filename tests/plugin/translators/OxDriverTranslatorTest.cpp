@@ -44,6 +44,8 @@ class OxDriverTranslatorTest : public TranslatorTest {
 protected:
   BaseObject* AddDriver(const char* name, const char* entry) {
     BaseObject* driver = element_doubles::AllocDriver(name, entry);
+    // A driver object starts with its entry's colour space, as the real object sets it up.
+    driver->GetDataInstance()->SetString(ParamIdHash(std::string(entry) + ".color_space"), String("auto"));
     doc->InsertObject(driver, nullptr, nullptr);
     return driver;
   }
