@@ -168,10 +168,7 @@ void OptionsTranslator::Export(Int32 step) {
   const BaseContainer* settings = element->GetDataInstance();
   const Int32 kind = context->GetRenderKind();
 
-  // The output list ("outputs", filters, the display driver node) comes with the output
-  // translators; until then the options keep what was there and only the display driver
-  // object whose AOVs would feed the display is remembered.
-  _displayDriverObject = CurrentDisplayDriverObject();
+  ExportOutputList(settings);
 
   AbstractTranslator* camera = context->GetCameraTranslator();
   _cameraNode = camera ? camera->GetNode() : nullptr;

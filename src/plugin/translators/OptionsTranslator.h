@@ -6,8 +6,12 @@
 // the stereo switch. Bit 0x40 asks for the search paths again; an update of exactly 0x80
 // (only the display driver's imager chain changed) exports nothing. No motion keys.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "c4d.h"
 #include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/OutputEntry.h"
 
 class BaseObject;
 
@@ -32,7 +36,13 @@ public:
   void PrepareMotionKeys(Int32 keyCount) override { (void)keyCount; }
   void Export(Int32 step) override;
 
+  // Writes "outputs" (and "light_path_expressions") from the display driver and the driver
+  // objects of the document; clones of file drivers are requested from their translators.
+  void ExportOutputList(const BaseContainer* renderSettings);
+  void CollectOutputs(const BaseContainer* renderSettings, std::vector<OutputEntry>& entries);
+
   BaseObject* GetOwnDisplayDriverObject() const { return _ownDisplayDriverObject; }
+  BaseObject* GetDisplayDriverObject() const { return _displayDriverObject; }
   AbstractTranslator* GetColorManagerTranslator() const { return _colorManagerTranslator; }
 
 private:
@@ -45,6 +55,11 @@ private:
   BaseObject* CurrentDisplayDriverObject() const;
   // Frees the display driver object made here once the document has one of its own.
   void ReleaseOwnDisplayDriverObject();
+  OtNode* SelectAovFilter(const BaseContainer* aov, Int32 type, OtNode* defaultFilter, OtNode* driverFilter);
+  // The name of the driver clone that writes the entry on its own; the driver's translator
+  // is asked to make it.
+  std::string RequestAovDriver(BaseObject* driver, const OutputEntry& entry, const std::string& aovName,
+                               const std::string& fileName);
   void ExportRegion(OtNode* node);
   void ExportBucketSize(OtNode* node);
   void ExportUnits(OtNode* node);

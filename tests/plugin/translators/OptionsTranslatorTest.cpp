@@ -12,7 +12,9 @@
 #include "plugin/OstrelRenderer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/ModuleManager.h"
+#include "plugin/registry/LightGroupTable.h"
 #include "plugin/translators/OptionsTranslator.h"
+#include "plugin/translators/OxDriverTranslator.h"
 #include "plugin/util/Units.h"
 
 using namespace translator_fixture;
@@ -337,6 +339,122 @@ TEST_F(OptionsTranslatorTest, OnlyTheDisplayDriversImagerChainChanged) {
   driver->SetDirtyFlags(0x1);
   options->InvalidateDirtyState();
   EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+}
+
+}  // namespace
+
+namespace {
+
+class OutputListTest : public OptionsTranslatorTest {
+protected:
+  // The options exported once every translator of the job has its node, as the render
+  // core runs them.
+  std::vector<std::string> ExportOutputs(OptionsTranslator* options) {
+    for (auto it = graph.Begin(); it != graph.End(); ++it) (*it)->EnsureNode();
+    options->Export(0);
+    std::vector<std::string> lines;
+    OtArray* outputs = OxNodeGetArray(options->GetNode(), "outputs");
+    for (uint32_t i = 0; outputs && i < OxArrayGetNumElements(outputs); ++i)
+      lines.push_back(OxArrayGetStr(outputs, i).str());
+    return lines;
+  }
+  BaseObject* AddDriver(const char* name, const char* entry) {
+    BaseObject* driver = element_doubles::AllocDriver(name, entry);
+    driver->GetDataInstance()->SetBool(103, true);
+    doc->InsertObject(driver, nullptr, nullptr);
+    graph.AddTranslator(new OxDriverTranslator(driver, &context));
+    return driver;
+  }
+  BaseObject* AddAov(BaseObject* driver, const char* name, Int32 type = OX_TYPE_RGBA) {
+    BaseObject* aov = element_doubles::AllocAovObject(name, type);
+    aov->GetDataInstance()->SetInt32(104, type);
+    aov->GetDataInstance()->SetBool(201, true);
+    aov->InsertUnderLast(driver);
+    return aov;
+  }
+  OxDriverTranslator* DriverTranslator(BaseObject* driver) {
+    return static_cast<OxDriverTranslator*>(context.FindTranslator(driver));
+  }
+};
+
+TEST_F(OutputListTest, BeautyIntoTheDisplayDriver) {
+  OptionsTranslator* options = MakeOptions();
+  EXPECT_EQ(ExportOutputs(options), std::vector<std::string>{"RGBA RGBA default_filter /c4d_display"});
+  EXPECT_TRUE(OxNodeIs(OxNodeLookUpByName(universe, "default_filter"), "gaussian_filter"));
+  EXPECT_EQ(options->GetDisplayDriverObject(), options->GetOwnDisplayDriverObject());
+  OtArray* noExpressions = OxNodeGetArray(options->GetNode(), "light_path_expressions");
+  EXPECT_EQ(noExpressions ? OxArrayGetNumElements(noExpressions) : 0u, 0u);
+
+  // Scene export has no display driver.
+  context.SetRenderKind(RenderContext::kSceneExport);
+  OptionsTranslator exported(videoPost, &context);
+  exported.EnsureNode();
+  exported.Export(0);
+  EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(exported.GetNode(), "outputs")), 0u);
+}
+
+TEST_F(OutputListTest, AovsOfAFileDriverGoThroughClones) {
+  BaseObject* exr = AddDriver("EXR", "driver_exr");
+  AddAov(exr, "beauty");
+  BaseObject* diffuse = AddAov(exr, "diffuse");
+  diffuse->GetDataInstance()->SetString(107, String("C<TD>L"));  // a built-in AOV keeps its own
+  AddAov(exr, "glow")->GetDataInstance()->SetString(107, String("C<RD>L"));
+  LightGroupTable groups;
+  groups.Add("key");
+  groups.Add("fill");
+  groups.Store(doc);
+  diffuse->GetDataInstance()->SetString(203, String("key;fill;missing"));
+  OptionsTranslator* options = MakeOptions();
+  const std::vector<std::string> lines = ExportOutputs(options);
+  const std::vector<std::string> expected = {
+      "RGBA RGBA default_filter /c4d_display",       "RGBA RGBA default_filter /EXR",
+      "diffuse RGBA default_filter /EXR_diffuse",    "diffuse_key RGBA default_filter /EXR_diffuse_key",
+      "diffuse_fill RGBA default_filter /EXR_diffuse_fill", "glow RGBA default_filter /EXR_glow",
+  };
+  EXPECT_EQ(lines, expected);
+  OxDriverTranslator* driver = DriverTranslator(exr);
+  ASSERT_EQ(driver->GetOutputs().size(), 4u);
+  EXPECT_EQ(driver->GetOutputs()[0].cloneName, "/EXR_diffuse");
+  EXPECT_EQ(driver->GetOutputs()[0].postfix, "diffuse");
+  OtArray* expressions = OxNodeGetArray(options->GetNode(), "light_path_expressions");
+  ASSERT_NE(expressions, nullptr);
+  ASSERT_EQ(OxArrayGetNumElements(expressions), 1u);
+  EXPECT_EQ(OxArrayGetStr(expressions, 0).str(), "glow C<RD>L");
+
+  // A second pass (an interactive re-export) routes the outputs again instead of adding to them.
+  ExportOutputs(options);
+  EXPECT_EQ(driver->GetOutputs().size(), 4u);
+}
+
+TEST_F(OutputListTest, VarianceAndDenoiserLines) {
+  BaseObject* exr = AddDriver("EXR", "driver_exr");
+  exr->GetDataInstance()->SetBool(105, true);
+  exr->GetDataInstance()->SetBool(107, true);
+  AddAov(exr, "diffuse");
+  const std::vector<std::string> lines = ExportOutputs(MakeOptions());
+  const std::vector<std::string> expected = {
+      "RGBA RGBA default_filter /c4d_display",
+      "diffuse RGBA default_filter /EXR",
+      "diffuse RGBA /EXR_diffuse_variance_filter /EXR diffuse_variance",
+      "denoise_albedo RGB default_filter /EXR denoise_albedo_vexel",
+      "N VECTOR default_filter /EXR N_vexel",
+      "Z FLOAT default_filter /EXR Z_vexel",
+  };
+  EXPECT_EQ(lines, expected);
+  OtNode* variance = OxNodeLookUpByName(universe, "/EXR_diffuse_variance_filter");
+  ASSERT_NE(variance, nullptr);
+  EXPECT_EQ(OxNodeGetStr(variance, "filter_weights").str(), "gaussian");
+}
+
+TEST_F(OutputListTest, InteractiveSettingsChooseTheDrivers) {
+  BaseObject* exr = AddDriver("EXR", "driver_exr");
+  AddAov(exr, "diffuse");
+  BaseContainer interactive;
+  interactive.SetBool(1002, false);
+  interactive.SetBool(1001, true);
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetContainer(1038579, interactive);
+  context.SetRenderKind(RenderContext::kIpr);
+  EXPECT_EQ(ExportOutputs(MakeOptions()), std::vector<std::string>{"RGBA RGBA default_filter /c4d_display"});
 }
 
 }  // namespace
