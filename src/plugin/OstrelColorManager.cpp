@@ -131,13 +131,13 @@ void PrepareEntryRecords(BaseVideoPost* videoPost) {
   if (!entry.empty()) SharedTranslatorUtil()->GetEntryParameters(entry.c_str());
 }
 
-// Holds the renderer session mutex from begin to end, also when the query throws.
-class LockedRendererSession {
+// One renderer session from begin to end, also when the query throws.
+class QuerySession {
 public:
-  LockedRendererSession() { BeginRendererSessionAndLock(0, true, true, nullptr); }
-  ~LockedRendererSession() { EndRendererSessionAndUnlock(); }
-  LockedRendererSession(const LockedRendererSession&) = delete;
-  LockedRendererSession& operator=(const LockedRendererSession&) = delete;
+  QuerySession() { BeginRendererSession(0, true, true, nullptr); }
+  ~QuerySession() { EndRendererSession(); }
+  QuerySession(const QuerySession&) = delete;
+  QuerySession& operator=(const QuerySession&) = delete;
 };
 
 }  // namespace
@@ -258,12 +258,13 @@ bool OstrelColorManager::IsDisplayViewEnabled() {
 }
 
 ColorConfigState QueryCoreColorManager(OstrelColorManager& manager) {
-  // The session mutex is not recursive and stays held through the query: whatever begins a
-  // session of its own on the way is done first.
+  // The session's use count keeps the core running through the query; its mutex is not
+  // held, because the translator below looks entries up in registries whose builds take
+  // their own lock first and then begin a session. Registry and records are built first.
   C4DOxColorManagers::GetInstance(true);
   PrepareEntryRecords(manager.GetRenderSettings());
   ColorConfigState state;
-  const LockedRendererSession session;
+  const QuerySession session;
   OtUniverse* universe = nullptr;
   OtNode* node = nullptr;
   manager.CreateCoreColorManager(universe, node);

@@ -12,8 +12,9 @@
 // renderer session of their own; between them the conversions use the colour-manager node
 // of the settings. Conversions take no lock and may run on several threads at once.
 //
-// Locks: the table mutex before the configuration cache's mutex before the renderer
-// session mutex; the transform mutex serialises BeginTransforms and EndTransforms.
+// Locks: the table mutex before the configuration cache's mutex; a query holds a renderer
+// session (not its mutex) while it runs. The transform mutex serialises BeginTransforms and
+// EndTransforms.
 #pragma once
 #include <atomic>
 #include <cstdint>

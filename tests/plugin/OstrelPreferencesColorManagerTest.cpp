@@ -1,5 +1,6 @@
 // The preference-driven colour manager, the renderer video post's own manager and the
 // document's manager.
+#include <algorithm>
 #include <string>
 #include <thread>
 
@@ -118,6 +119,28 @@ TEST_F(PreferencesColorManagerTest, WhatIsCopiedFollowsTheKind) {
   EXPECT_EQ(Copied().GetInt32(kColorManagerKindId), kColorManagerDefault);
   EXPECT_EQ(Copied().GetString(kDisplayViewId), String("preferred view"));
   EXPECT_EQ(Copied().GetType(kOcioNarrowSpaceId), DA_NIL);
+}
+
+TEST_F(PreferencesColorManagerTest, HostKindAsksTheCoreWithTheActiveDocument) {
+  // The temporary video post belongs to no document; its colour-manager node follows the
+  // active document's own OCIO settings.
+  BaseContainer* documentSettings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
+  documentSettings->SetContainer(kDocumentColorSettingsId, BaseContainer());
+  BaseContainer* colour = documentSettings->GetContainerInstance(kDocumentColorSettingsId);
+  colour->SetInt32(kDocumentColorModeId, 1);
+  colour->SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "families.ocio").c_str()));
+  colour->SetString(kDocumentOcioRenderingSpaceId, String("ACEScg"));
+  UsePreferences(kColorManagerHost);
+  EXPECT_EQ(Manager().GetRenderSettings()->GetDocument(), nullptr);
+  const int before = OxTestingColorManagerListQueries();
+  const ColorSpaceList& spaces = Manager().GetColorSpaces();
+  EXPECT_NE(std::find(spaces.begin(), spaces.end(), "Output - sRGB"), spaces.end());
+  EXPECT_EQ(Manager().GetLinearSpace(), "ACEScg");
+  const int afterFirst = OxTestingColorManagerListQueries();
+  EXPECT_GT(afterFirst, before);
+  Manager().Invalidate();
+  Manager().GetKind();
+  EXPECT_GT(OxTestingColorManagerListQueries(), afterFirst);  // never cached
 }
 
 TEST_F(PreferencesColorManagerTest, InvalidateReadsThePreferencesAgain) {

@@ -55,6 +55,7 @@ void OxTestingClearGpus() {
   });
 }
 int OxTestingEntryTableErrors() { return ox::EntryTableErrors(); }
+int OxTestingAddEntryTable(const char* name, const char* text) { return ox::AddEntryTable(name, text); }
 int OxTestingColorManagerListQueries() { return ox::ColorManagerListQueries(); }
 
 std::string OxTestingAppString() { return Locked([](ox::CoreState& c) { return c.app_string; }); }

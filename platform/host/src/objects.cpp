@@ -168,6 +168,13 @@ void BaseObject::GetDimension(Vector& mp, Vector& rad) const {
   }
 }
 
+void BaseObject::GetColorProperties(ObjectColorProperties* properties) const {
+  if (!properties) return;
+  *properties = ObjectColorProperties();
+  properties->usecolor = _data.GetInt32(ID_BASEOBJECT_USECOLOR, ID_BASEOBJECT_USECOLOR_OFF);
+  properties->color = _data.GetVector(ID_BASEOBJECT_COLOR, properties->color);
+}
+
 Vector BaseObject::GetMp() const { Vector mp, rad; GetDimension(mp, rad); return mp; }
 Vector BaseObject::GetRad() const { Vector mp, rad; GetDimension(mp, rad); return rad; }
 

@@ -1,10 +1,16 @@
 #include "plugin/render/RenderContext.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/PendingChanges.h"
 #include "plugin/translators/TranslationGraph.h"
+#include "plugin/util/DocumentServices.h"
+#include "plugin/util/FileNames.h"
 #include "plugin/util/HashName.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/util/NodeParameters.h"
 #include "plugin/util/SearchPaths.h"
 
@@ -12,6 +18,25 @@ namespace {
 
 constexpr Int32 kPreviewMaterialNameId = 9100100;
 constexpr Int32 kMotionBlurSettingId = 1200;
+constexpr Int32 kShutterLengthId = 1207;
+constexpr Int32 kShutterPositionId = 1211;
+constexpr Int32 kShutterCustomStartId = 1212;
+constexpr Int32 kShutterCustomEndId = 1213;
+constexpr Int32 kDefaultWidth = 320;
+constexpr Int32 kDefaultHeight = 240;
+constexpr Int32 kDefaultCameraSourceId = 99887769;
+// The render override that the interactive renderer and the video post write into the
+// document settings.
+constexpr Int32 kDocumentSettingsKind = 2;
+constexpr Int32 kRenderOverrideId = 1038579;
+constexpr Int32 kOverrideCamera = 1003;
+constexpr Int32 kOverrideWidth = 1004;
+constexpr Int32 kOverrideHeight = 1005;
+constexpr Int32 kOverrideRegionOn = 1006;
+constexpr Int32 kOverrideMinX = 1007;
+constexpr Int32 kOverrideMaxX = 1008;
+constexpr Int32 kOverrideMinY = 1009;
+constexpr Int32 kOverrideMaxY = 1010;
 
 }  // namespace
 
@@ -104,3 +129,303 @@ void RenderContext::ClearNodeNames() {
   std::lock_guard lock(_nameMutex);
   _nodeNameCounters.clear();
 }
+
+RenderContext::RenderContext() : _cameraLink(BaseLink::Alloc()) {}
+
+RenderContext::~RenderContext() {
+  FreeDefaultCamera();
+  if (_motionDocument) BaseDocument::Free(_motionDocument);
+  BaseLink::Free(_cameraLink);
+  ReleaseKeptObjects();
+}
+
+void RenderContext::FreeDefaultCamera() {
+  if (!_defaultCamera) return;
+  BaseObject::Free(_defaultCamera);
+  _defaultCamera = nullptr;
+}
+
+void RenderContext::Clear() {
+  _renderKind = kPictureViewer;
+  _document = nullptr;
+  _renderThread = nullptr;
+  _renderCallCamera = nullptr;
+  _ownRenderData = BaseContainer();
+  _hasOwnRenderData = false;
+  _width = _height = 0;
+  _regionMinX = _regionMaxX = _regionMinY = _regionMaxY = 0;
+  for (Float32& f : _regionFractions) f = 0;
+  FreeDefaultCamera();
+  _optionsTranslator = _cameraTranslator = _backgroundTranslator = _colorManagerTranslator = nullptr;
+  _preRoll = _sceneEvaluated = _sceneUpdate = _applyingChanges = false;
+  ClearNodeNames();
+  _debugShader = String();
+  _foldPixelAspect = false;
+  _universe = nullptr;
+  _unitScale = 1.0;
+  _shaderGraphExport = false;
+  _motionKeyCount = 1;
+  _stereoEye = 0;
+  _deviceOverride = -1;
+  _lastExportedFrame = -1;
+  _timeDependentShaders = false;
+  _pathSearch = true;
+  _defaultMaterialSystem = 1;
+  _legacyMaterialCount = _nodeMaterialCount = 0;
+  _textureRecords.clear();
+}
+
+void RenderContext::UpdateVideoPost() {
+  _videoPost = nullptr;
+  BaseDocument* doc = GetDocument();
+  if (!doc) return;
+  _videoPost = FindVideoPost(kRendererVideoPostId, doc);
+  if (_videoPost) return;
+  RenderData* renderData = doc->GetActiveRenderData();
+  if (!renderData) return;
+  _videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
+  if (_videoPost) renderData->InsertVideoPostLast(_videoPost);
+}
+
+BaseContainer* RenderContext::GetRenderData() {
+  if (_hasOwnRenderData) return &_ownRenderData;
+  BaseDocument* doc = GetDocument();
+  RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;
+  return renderData ? renderData->GetDataInstance() : nullptr;
+}
+
+void RenderContext::SetOwnRenderData(const BaseContainer& data) {
+  _ownRenderData = data;
+  _hasOwnRenderData = true;
+}
+
+void RenderContext::GetRenderSettingsSubcontainer() {
+  BaseDocument* doc = GetDocument();
+  if (!doc) return;
+  const BaseContainer* documentSettings = doc->GetSettingsInstance(kDocumentSettingsKind);
+  const BaseContainer* override = documentSettings ? documentSettings->GetContainerInstance(kRenderOverrideId) : nullptr;
+  if (!override) return;
+  _width = override->GetInt32(kOverrideWidth);
+  _height = override->GetInt32(kOverrideHeight);
+  if (override->GetBool(kOverrideRegionOn))
+    SetRegion(override->GetInt32(kOverrideMinX), override->GetInt32(kOverrideMaxX), override->GetInt32(kOverrideMinY),
+              override->GetInt32(kOverrideMaxY));
+  else
+    SetRegion(0, 0, 0, 0);
+  _cameraLink->SetLink(override->GetLink(kOverrideCamera, doc));
+}
+
+Int32 RenderContext::GetWidth() {
+  if (_width > 0) return _width;
+  const BaseContainer* data = GetRenderData();
+  return data ? static_cast<Int32>(data->GetFloat(RDATA_XRES)) : kDefaultWidth;
+}
+
+Int32 RenderContext::GetHeight() {
+  const BaseContainer* data = GetRenderData();
+  Int32 height = _height > 0 ? _height : data ? static_cast<Int32>(data->GetFloat(RDATA_YRES)) : kDefaultHeight;
+  if (_foldPixelAspect && data) {
+    const Float32 aspect = static_cast<Float32>(data->GetFloat(RDATA_PIXELASPECT, 1.0));
+    // A zero aspect would divide by zero: the height stays as it is.
+    if (aspect != 1.0f && aspect > 0.0f) height = static_cast<Int32>(static_cast<Float32>(height) / aspect);
+  }
+  return height;
+}
+
+Float32 RenderContext::GetPixelAspect() {
+  if (_foldPixelAspect || _renderKind == kViewport) return 1.0f;
+  const BaseContainer* data = GetRenderData();
+  return data ? static_cast<Float32>(data->GetFloat(RDATA_PIXELASPECT, 1.0)) : 1.0f;
+}
+
+void RenderContext::SetRegion(Int32 minX, Int32 maxX, Int32 minY, Int32 maxY) {
+  _regionMinX = minX;
+  _regionMaxX = maxX;
+  _regionMinY = minY;
+  _regionMaxY = maxY;
+}
+
+void RenderContext::GetRegion(Int32& minX, Int32& maxX, Int32& minY, Int32& maxY) const {
+  minX = _regionMinX;
+  maxX = _regionMaxX;
+  minY = _regionMinY;
+  maxY = _regionMaxY;
+}
+
+bool RenderContext::HasValidRegion() const {
+  if (_regionMinX < _regionMaxX && !(_regionMinX == 0 && _regionMaxX == _width - 1)) return true;
+  return _regionMinY < _regionMaxY && !(_regionMinY == 0 && _regionMaxY == _height - 1);
+}
+
+void RenderContext::SetRegionFractions(Float32 x0, Float32 x1, Float32 y0, Float32 y1) {
+  _regionFractions[0] = x0;
+  _regionFractions[1] = x1;
+  _regionFractions[2] = y0;
+  _regionFractions[3] = y1;
+}
+
+bool RenderContext::GetRegionFractions(Float32* fractions) const {
+  if (fractions)
+    for (int i = 0; i < 4; ++i) fractions[i] = _regionFractions[i];
+  const Float32 x0 = _regionFractions[0], x1 = _regionFractions[1], y0 = _regionFractions[2], y1 = _regionFractions[3];
+  if (x1 > x0 && !(x0 == 0 && x1 == 1)) return true;
+  return y1 > y0 && !(y0 == 0 && y1 == 1);
+}
+
+namespace {
+
+Int32 FrameOf(const BaseTime& time, Int32 fps) {
+  const Float64 den = std::floor(time.GetDenominator());
+  if (den == 0.0) return 0;
+  return static_cast<Int32>(std::floor(time.GetNumerator() * fps) / den);
+}
+
+Float64 SecondsOf(const BaseTime& time) {
+  return time.GetDenominator() == 0.0 ? 0.0 : time.GetNumerator() / time.GetDenominator();
+}
+
+}  // namespace
+
+Int32 RenderContext::GetRenderFrame() const {
+  const BaseDocument* doc = GetDocument();
+  return doc ? FrameOf(_renderTime, doc->GetFps()) : -1;
+}
+
+Float64 RenderContext::GetRenderTimeSeconds() const { return SecondsOf(_renderTime); }
+
+Int32 RenderContext::GetDocumentFrame() const {
+  const BaseDocument* doc = GetDocument();
+  return doc ? FrameOf(doc->GetTime(), doc->GetFps()) : -1;
+}
+
+Float64 RenderContext::GetDocumentTime() const {
+  const BaseDocument* doc = GetDocument();
+  return doc ? SecondsOf(doc->GetTime()) : -1.0;
+}
+
+void RenderContext::GetShutterRange(Float64& start, Float64& end) const {
+  const BaseContainer* settings = GetVideoPostSettings();
+  const Int32 position = settings ? settings->GetInt32(kShutterPositionId) : 0;
+  const Float64 length = settings ? settings->GetFloat(kShutterLengthId) : 0.0;
+  switch (position) {
+    case 0: start = 0.0; end = length; break;
+    case 1: start = -0.5 * length; end = 0.5 * length; break;
+    case 2: start = -length; end = 0.0; break;
+    case 3:
+      start = settings->GetFloat(kShutterCustomStartId);
+      end = settings->GetFloat(kShutterCustomEndId);
+      break;
+    default: start = -0.5; end = 0.5; break;
+  }
+}
+
+bool RenderContext::IsInterrupted() const {
+  if (_stopped) return true;
+  return _renderThread && _renderThread->TestBreak();
+}
+
+BaseObject* RenderContext::GetRenderCamera() {
+  BaseDocument* doc = GetDocument();
+  if (doc)
+    if (auto* linked = static_cast<BaseObject*>(_cameraLink->GetLink(doc))) return linked;
+  BaseObject* candidate = _renderCallCamera ? _renderCallCamera : GetRenderViewCamera(doc);
+  if (candidate && !candidate->IsInstanceOf(Ocamera) && (candidate->GetInfo() & OBJECT_GENERATOR)) {
+    BaseObject* cache = candidate->GetCache();
+    if (cache && cache->IsInstanceOf(Ocamera)) candidate = cache;
+  }
+  if (candidate && candidate->IsInstanceOf(Ocamera)) return candidate;
+  if (!candidate && !doc) return nullptr;
+  return GetDefaultCamera(candidate);
+}
+
+void RenderContext::SetCameraLink(BaseList2D* camera) { _cameraLink->SetLink(camera); }
+
+BaseObject* RenderContext::GetDefaultCamera(BaseObject* source) {
+  if (!_defaultCamera) {
+    _defaultCamera = BaseObject::Alloc(Ocamera);
+    if (!_defaultCamera) return nullptr;
+    _defaultCamera->SetName(String("ObjectCamera"));
+  }
+  if (source) _defaultCamera->SetMg(source->GetMg());
+  _defaultCamera->GetDataInstance()->SetLink(kDefaultCameraSourceId, source);
+  return _defaultCamera;
+}
+
+BaseObject* RenderContext::QueryDefaultCameraTag(bool map) const {
+  if (!_defaultCamera) return nullptr;
+  auto* source = static_cast<BaseObject*>(_defaultCamera->GetDataInstance()->GetLink(kDefaultCameraSourceId, nullptr));
+  if (!source) return nullptr;
+  if (map) {
+    const auto it = _motionObjectMap.find(source);
+    if (it != _motionObjectMap.end()) return static_cast<BaseObject*>(it->second);
+  }
+  return source;
+}
+
+void RenderContext::SetLinkedObjects(BaseDocument* motionDocument,
+                                     const std::map<BaseList2D*, BaseList2D*>& objectMap) {
+  if (_motionDocument && _motionDocument != motionDocument) BaseDocument::Free(_motionDocument);
+  _motionDocument = motionDocument;
+  _motionObjectMap = objectMap;
+}
+
+void RenderContext::AddKeptName(const std::string& driverName, const DriverPostfix& postfix) {
+  if (driverName.empty()) return;
+  _driverPostfixes[driverName].push_back(postfix);
+}
+
+void RenderContext::RecordTexturePath(const void* owner, OtNode* node, OtString fileParam, OtString colorSpaceParam) {
+  if (!node || fileParam.empty()) return;
+  std::string path = OxNodeGetStr(node, fileParam).str();
+  if (path.empty() || IsTxFile(path)) return;
+  if (!IsAbsolutePath(path)) {
+    PathResolveOptions options;
+    options.mode = PathKind::Image;
+    options.substituteFrame = true;
+    options.search = true;
+    options.expandHostTokens = options.expandDollarVariables = options.expandBracketVariables = true;
+    options.substituteTiles = true;
+    path = _pathResolver.Resolve(path, options);
+  }
+  std::string colorSpace;
+  if (!colorSpaceParam.empty()) colorSpace = OxNodeGetStr(node, colorSpaceParam).str();
+  _textureRecords.push_back({owner, node, path, colorSpace});
+}
+
+void RenderContext::UpdateDirtyTranslators() {
+  if (_sceneEvaluated) return;
+  if (BaseDocument* doc = GetDocument()) doc->ExecutePasses(nullptr, false, false, true, BUILDFLAGS_EXTERNALRENDERER);
+  if (_translationGraph) {
+    PendingChanges& pending = _translationGraph->GetPendingChanges();
+    for (size_t i = 0; i < _translationGraph->Size(); ++i) {
+      AbstractTranslator* translator = _translationGraph->At(i);
+      if (!(translator->HasCachedObject() || translator->NeedsRefresh())) continue;
+      if (!translator->RefreshElement() || !pending.IsQueuedForRemoval(translator)) continue;
+      translator->Invalidate();
+      if (!translator->NeedsRebuild()) _translationGraph->AddTranslator(translator);
+    }
+    const std::vector<AbstractTranslator*> added(pending.Added().Begin(), pending.Added().End());
+    for (AbstractTranslator* translator : added)
+      if (translator->HasCachedObject() || translator->NeedsRefresh()) translator->RefreshElement();
+  }
+  _sceneEvaluated = true;
+}
+
+void RenderContext::KeepLink(BaseList2D* element) {
+  BaseLink* link = BaseLink::Alloc();
+  if (!link) return;
+  link->SetLink(element);
+  _keptLinks.push_back(link);
+}
+
+void RenderContext::ReleaseKeptObjects() {
+  for (BaseLink*& link : _keptLinks) BaseLink::Free(link);
+  _keptLinks.clear();
+}
+
+void RenderContext::SetColorManager() {
+  _colorManager.SetRenderSettings(_videoPost);
+  _colorManager.BeginTransforms();
+}
+
+void RenderContext::EndColorTransforms() { _colorManager.EndTransforms(); }

@@ -5,10 +5,13 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "c4d.h"
 #include "ox/ox.h"
@@ -17,7 +20,10 @@
 
 class AbstractTranslator;
 class BaseDocument;
+class BaseLink;
 class BaseList2D;
+class BaseObject;
+class BaseThread;
 class BaseVideoPost;
 class TranslationGraph;
 
@@ -32,6 +38,26 @@ struct RenderLogRecord {
   bool warningSeen = false;
 };
 
+// One output copy of a driver node: the camera it renders from and its postfix ("left" or
+// "right" for the eyes of a stereo camera).
+struct DriverPostfix {
+  OtNode* camera = nullptr;
+  std::string postfix;
+};
+
+// One texture file a translator wrote into a node.
+struct TextureRecord {
+  const void* owner = nullptr;  // the recording translator's host element
+  OtNode* node = nullptr;
+  std::string path;  // resolved
+  std::string colorSpace;  // empty when the node has none
+};
+
+// Ownership: the context owns its default camera, its motion document, the camera link and
+// the kept links; it does not own the document, video post, render thread, translators,
+// graph, universe or session. One job's thread uses it; MakeUniqueName alone locks
+// (node names are asked for from several threads) and IsInterrupted reads its flags from
+// core threads without lock.
 class RenderContext {
 public:
   // Render kinds: the job's purpose.
@@ -52,8 +78,8 @@ public:
     kTestRender = 13,
   };
 
-  RenderContext() = default;
-  virtual ~RenderContext() = default;
+  RenderContext();
+  virtual ~RenderContext();
   RenderContext(const RenderContext&) = delete;
   RenderContext& operator=(const RenderContext&) = delete;
 
@@ -117,6 +143,136 @@ public:
   // The job's kind tests.
   bool IsMaterialPreview() const { return _renderKind == kMaterialPreview || _renderKind == kNodeMaterialPreview; }
   bool IsTeamRender() const { return _renderKind == kTeamRender; }
+  bool IsIpr() const { return _renderKind == kIpr; }
+  // Kinds that render whole final frames: picture viewer, command line, Team Render, test render.
+  bool IsFinalFrameKind() const {
+    return _renderKind == kPictureViewer || _renderKind == kCommandLine || _renderKind == kTeamRender ||
+           _renderKind == kTestRender;
+  }
+  // Shader-graph export only counts for scene exports.
+  bool GetExportFlag() const { return _renderKind == kSceneExport && _shaderGraphExport; }
+
+  // Resets the per-job state for reuse; the stop flag, video post, session, graph, camera
+  // link and the tables filled during export survive.
+  void Clear();
+
+  // Re-finds the renderer video post in the document's active render data, appending one
+  // when there is none; null without document.
+  void UpdateVideoPost();
+  // The call's own copy of the render data when set, else the document's active render
+  // data; null without either.
+  BaseContainer* GetRenderData();
+  void SetOwnRenderData(const BaseContainer& data);
+  // Reads the document's render override (size, region, camera) when it has one.
+  void GetRenderSettingsSubcontainer();
+
+  // Frame size without borders; 0 or less means the render data's resolution.
+  void SetBorders(Int32 width, Int32 height) { _width = width; _height = height; }
+  Int32 GetWidth();
+  Int32 GetHeight();
+  Float32 GetPixelAspect();
+  void SetFoldPixelAspect(bool on) { _foldPixelAspect = on; }
+  // Inclusive pixel bounds.
+  void SetRegion(Int32 minX, Int32 maxX, Int32 minY, Int32 maxY);
+  void GetRegion(Int32& minX, Int32& maxX, Int32& minY, Int32& maxY) const;
+  bool HasValidRegion() const;
+  void SetRegionFractions(Float32 x0, Float32 x1, Float32 y0, Float32 y1);
+  // True when the fractions describe a proper part of the frame; out-parameters get them.
+  bool GetRegionFractions(Float32* fractions = nullptr) const;
+
+  void SetRenderTime(const BaseTime& time) { _renderTime = time; }
+  const BaseTime& GetRenderTime() const { return _renderTime; }
+  // The frame of the render time; -1 without document.
+  Int32 GetRenderFrame() const;
+  Float64 GetRenderTimeSeconds() const;
+  Int32 GetDocumentFrame() const;
+  Float64 GetDocumentTime() const;
+  // Shutter interval in frames from the video-post settings.
+  void GetShutterRange(Float64& start, Float64& end) const;
+  void SetShutter(Float64 start, Float64 end) { _shutterStart = start; _shutterEnd = end; }
+  Float64 GetShutterStart() const { return _shutterStart; }
+  Float64 GetShutterEnd() const { return _shutterEnd; }
+  void SetPreRoll(bool on) { _preRoll = on; }
+  bool IsPreRoll() const { return _preRoll; }
+
+  // The host thread of the job; its break counts as an interruption.
+  void SetRenderThread(BaseThread* thread) { _renderThread = thread; }
+  BaseThread* GetRenderThread() const { return _renderThread; }
+  // The camera object of the render call (null when none).
+  void SetActiveView(BaseObject* camera) { _renderCallCamera = camera; }
+  BaseObject* GetActiveView() const { return _renderCallCamera; }
+  void SetStopped(bool on) { _stopped = on; }
+  bool IsStopped() const { return _stopped; }
+  bool IsInterrupted() const;
+
+  // The job's camera: the linked override camera, else the call's or the render view's
+  // camera (a generator's cached camera counts), else a default camera placed like it.
+  BaseObject* GetRenderCamera();
+  void SetCameraLink(BaseList2D* camera);
+  // A document-less camera (named "ObjectCamera") at the source's global matrix.
+  BaseObject* GetDefaultCamera(BaseObject* source);
+  // The source of the default camera; with map, its match in the motion document.
+  BaseObject* QueryDefaultCameraTag(bool map) const;
+  // Hands over a motion document (owned from now) and the object map into it.
+  void SetLinkedObjects(BaseDocument* motionDocument, const std::map<BaseList2D*, BaseList2D*>& objectMap);
+  BaseDocument* GetMotionDocument() const { return _motionDocument; }
+
+  // Translators of special elements (not owned).
+  void SetOptionsTranslator(AbstractTranslator* t) { _optionsTranslator = t; }
+  AbstractTranslator* GetOptionsTranslator() const { return _optionsTranslator; }
+  void SetCameraTranslator(AbstractTranslator* t) { _cameraTranslator = t; }
+  AbstractTranslator* GetCameraTranslator() const { return _cameraTranslator; }
+  void SetBackgroundTranslator(AbstractTranslator* t) { _backgroundTranslator = t; }
+  AbstractTranslator* GetBackgroundTranslator() const { return _backgroundTranslator; }
+  void SetColorManagerTranslator(AbstractTranslator* t) { _colorManagerTranslator = t; }
+  AbstractTranslator* GetColorManagerTranslator() const { return _colorManagerTranslator; }
+  std::vector<AbstractTranslator*>& GetLightTranslators() { return _lightTranslators; }
+
+  // Output copies that drivers need (stereo eyes), by driver node name.
+  void AddKeptName(const std::string& driverName, const DriverPostfix& postfix);
+  bool HasDriverPostfixes() const { return !_driverPostfixes.empty(); }
+  const std::unordered_map<std::string, std::vector<DriverPostfix>>& GetDriverPostfixMap() const {
+    return _driverPostfixes;
+  }
+  void ClearDriverPostfixMap() { _driverPostfixes.clear(); }
+
+  // Records a texture file that a node reads; .tx files are not recorded, relative paths
+  // are resolved.
+  void RecordTexturePath(const void* owner, OtNode* node, OtString fileParam, OtString colorSpaceParam);
+  std::vector<TextureRecord>& GetTextureRecords() { return _textureRecords; }
+  void AddProceduralPath(const std::string& folder) { _proceduralPaths.insert(folder); }
+  const std::set<std::string>& GetProceduralPaths() const { return _proceduralPaths; }
+  std::unordered_set<OtNode*>& GetDisplacementShaders() { return _displacementShaders; }
+
+  // Evaluates the document once per job and refreshes generated elements of translators.
+  void UpdateDirtyTranslators();
+  void SetSceneEvaluated(bool on) { _sceneEvaluated = on; }
+  bool IsSceneEvaluated() const { return _sceneEvaluated; }
+  // Links recorded by the scene hook; freed by ReleaseKeptObjects.
+  void KeepLink(BaseList2D* element);
+  void ReleaseKeptObjects();
+  std::map<BaseList2D*, BaseList2D*>& GetInstanceHelpers() { return _instanceHelpers; }
+
+  // .tx checks apply to the job (the interactive renderer copies its own switch).
+  void SetTextureChecks(bool on) { _textureChecks = on; }
+  bool HasTextureChecks() const { return _textureChecks; }
+  void SetAovShadersPending(bool on) { _aovShadersPending = on; }
+  bool AreAovShadersPending() const { return _aovShadersPending; }
+  void SetTimeDependentShaders(bool on) { _timeDependentShaders = on; }
+  bool HasTimeDependentShaders() const { return _timeDependentShaders; }
+  void SetDebugShader(const String& name) { _debugShader = name; }
+  const String& GetDebugShader() const { return _debugShader; }
+  void SetLastExportedFrame(Int32 frame) { _lastExportedFrame = frame; }
+  Int32 GetLastExportedFrame() const { return _lastExportedFrame; }
+  void SetDefaultMaterialSystem(Int32 system) { _defaultMaterialSystem = system; }
+  Int32 GetDefaultMaterialSystem() const { return _defaultMaterialSystem; }
+  void CountMaterial(bool nodeMaterial) { ++(nodeMaterial ? _nodeMaterialCount : _legacyMaterialCount); }
+  Int32 GetLegacyMaterialCount() const { return _legacyMaterialCount; }
+  Int32 GetNodeMaterialCount() const { return _nodeMaterialCount; }
+
+  // Hands the video post to the colour manager and begins / ends its transforms.
+  void SetColorManager();
+  void EndColorTransforms();
 
   // The switch under the id in the video-post settings; false without them.
   bool GetVideoPostSettingAt(Int32 id) const;
@@ -152,6 +308,8 @@ public:
   RenderLogRecord* GetSessionSettings() { return &_logRecord; }
 
 private:
+  void FreeDefaultCamera();
+
   BaseDocument* _document = nullptr;
   BaseVideoPost* _videoPost = nullptr;
   Int32 _renderKind = kPictureViewer;
@@ -173,4 +331,45 @@ private:
   PathResolver _pathResolver;
   std::mutex _nameMutex;  // guards _nodeNameCounters
   std::unordered_map<std::string, uint32_t> _nodeNameCounters;
+  std::unordered_map<std::string, std::vector<DriverPostfix>> _driverPostfixes;
+  BaseDocument* _motionDocument = nullptr;  // owned
+  std::map<BaseList2D*, BaseList2D*> _motionObjectMap;
+  BaseThread* _renderThread = nullptr;
+  BaseObject* _renderCallCamera = nullptr;
+  Int32 _width = 0;
+  Int32 _height = 0;
+  Int32 _regionMinX = 0;
+  Int32 _regionMaxX = 0;
+  Int32 _regionMinY = 0;
+  Int32 _regionMaxY = 0;
+  BaseObject* _defaultCamera = nullptr;  // owned
+  BaseLink* _cameraLink = nullptr;  // owned
+  AbstractTranslator* _optionsTranslator = nullptr;
+  AbstractTranslator* _cameraTranslator = nullptr;
+  AbstractTranslator* _backgroundTranslator = nullptr;
+  AbstractTranslator* _colorManagerTranslator = nullptr;
+  std::vector<AbstractTranslator*> _lightTranslators;
+  std::vector<BaseLink*> _keptLinks;  // owned
+  BaseTime _renderTime;
+  bool _preRoll = false;
+  bool _sceneEvaluated = false;
+  std::set<std::string> _proceduralPaths;
+  bool _stopped = false;
+  BaseContainer _ownRenderData;
+  bool _hasOwnRenderData = false;
+  std::map<BaseList2D*, BaseList2D*> _instanceHelpers;
+  Float64 _shutterStart = 0.0;
+  Float64 _shutterEnd = 0.0;
+  bool _foldPixelAspect = false;
+  std::vector<TextureRecord> _textureRecords;
+  Float32 _regionFractions[4] = {0, 0, 0, 0};
+  bool _textureChecks = true;
+  bool _aovShadersPending = true;
+  bool _timeDependentShaders = false;
+  String _debugShader;
+  Int32 _lastExportedFrame = -1;
+  Int32 _defaultMaterialSystem = 1;
+  Int32 _legacyMaterialCount = 0;
+  Int32 _nodeMaterialCount = 0;
+  std::unordered_set<OtNode*> _displacementShaders;
 };

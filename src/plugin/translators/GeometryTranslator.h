@@ -1,10 +1,87 @@
-// Translator of polygon objects and parametric primitives. Its node entry, parameters, links and motion keys come with the
-// geometry translators; until then it makes no node.
+// Polygon objects (Opolygon) and parametric primitives (resolved to their polygon form) →
+// renderer "polymesh": "vlist" (a key per deformation key), "nlist" (phong normals per face
+// vertex), "nsides", "vidxs", "nidxs", "shidxs", "uvidxs"/"uvlist" and further UV sets as
+// indexed user parameters.
+//
+// Winding: every per-face-vertex array lists a polygon's corners reversed (quad a, d, c, b;
+// triangle c, b, a): the host's winding is the other way round from the renderer's once z is
+// negated.
+//
+// Dirty state: the geometry base's bits; the node is rebuilt from scratch on 0x2 or 0x8 (data
+// or selection shading), which re-exports everything. A change of the deformed polygon object,
+// its cache or its subdivision-surface parent sets 0x2.
+// Motion keys: "matrix" (geometry base), "vlist" and "nlist" when the object deforms within
+// the shutter.
+//
+// Objects with a mesh-particles tag render as points through child translators (points mode)
+// and make no "polymesh" of their own.
 #pragma once
-#include "plugin/translators/AbstractTranslator.h"
+#include <memory>
+#include <string>
 
-class GeometryTranslator : public AbstractTranslator {
+#include "plugin/translators/AbstractGeometryTranslator.h"
+#include "plugin/util/NodeReferences.h"
+
+class BaseTag;
+class UVWTag;
+struct CPolygon;
+
+class GeometryTranslator : public AbstractGeometryTranslator {
 public:
   GeometryTranslator(BaseList2D* element, RenderContext* context);
+  ~GeometryTranslator() override;
+
+  bool IsEnabled() override;
+  bool RefreshElement() override;
+  void ClearOverrideObject() override;
+  bool IsVolume() const override;
+  bool IsMotionBlurred() override;
+  std::string GetNameSuffix() override;
+  OtNode* GetNode() const override;
+  OtNode* CreateNode() override;
+  void EnsureNode() override;
+  Matrix GetGlobalMatrix() override;
+  void StoreDirtySnapshot() override;
+  void ComputeDirtyFlags() override;
   const char* GetNodeEntryName() override;
+  Int32 GetTagNodeEntryId() override;
+  void PrepareMotionKeys(Int32 keyCount) override;
+  void Export(Int32 step) override;
+  bool IsRenderedAsPoints() override;
+
+  // The first subdivision-surface ancestor, or null.
+  virtual BaseObject* FindSubdivisionSurface();
+
+  // ---- Export steps. ----
+  void ReadPolygonData();
+  void ExportGeometry(Int32 step);
+  void ExportPoints(Int32 step);
+  bool ExportNormals(Int32 step);
+  void ExportUVSets(bool main, bool extra);
+  void ExportUVSet(UVWTag* tag, bool main, const std::string& name);
+  void BuildShaderIndices();
+
+  // Per-polygon shader index, one per polygon; null before BuildShaderIndices.
+  const std::vector<Int32>* GetShaderIndices() const { return _shaderIndices.get(); }
+
+private:
+  // A tag on the geometry object or one of its cache parents.
+  bool HasTagUpCacheChain(Int32 type) const;
+  bool UsesMotionVectors();
+
+  Int32 _subdivisionDirty = 0;
+  ObjectDirtyStamp _cacheStamp;
+  bool _prefWorldSpace = false;
+  PolygonObject* _polygonObject = nullptr;
+  Int32 _pointCount = 0;
+  Int32 _faceVertexCount = 0;
+  Int32 _polygonCount = 0;
+  const Vector* _points = nullptr;
+  const CPolygon* _polygons = nullptr;
+  std::unique_ptr<std::vector<Int32>> _shaderIndices;
+  bool _topologyWarned = false;
+  Int32 _preparedPointCount = 0;
+  Int32 _preparedFaceVertexCount = 0;
+  Int32 _preparedPolygonCount = 0;
+  std::string _pointsNodeName;
 };

@@ -43,6 +43,10 @@ enum : Int32 {
 
 // Tags, materials and graph-view operators.
 enum : Int32 {
+  // A tag that asks for the element to be polled for changes in the interactive render.
+  kPollingTagId = 1001001,
+  // User-data tag: its user data applies to the object it sits on.
+  kUserDataTagId = 1041349,
   kXpTrailTagId = 1033981,
   kXpGaseousMaterialId = 1034684,
   kOstrelRampFloatNodeId = 1034228,

@@ -18,6 +18,9 @@ inline constexpr Int32 kOstrelVolumeObjectId = 1033693;
 inline constexpr Int32 kOstrelSkyObjectId = 1034624;
 inline constexpr Int32 kOstrelObjectMaskTagId = 1034693;
 inline constexpr Int32 kOstrelCustomAovTagId = 1036856;
+// Mesh-particles tag: its object renders as points; mesh-volume tag: as a volume.
+inline constexpr Int32 kMeshParticlesTagId = 1036721;
+inline constexpr Int32 kMeshVolumeTagId = 1039470;
 inline constexpr Int32 kOstrelOperatorObjectId = 1040497;
 inline constexpr Int32 kOstrelScatterObjectId = 1055097;
 // Imager video post of the render settings and the imager shader it owns.
