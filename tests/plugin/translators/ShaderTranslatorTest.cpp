@@ -1,0 +1,297 @@
+// Renderer shader translators of graph-view networks: class names, entry choice, element
+// paths, motion blur, the value and link helpers, the generic translator's entry-specific
+// export, image sequences and the user constants written for re-import.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/ShaderNetworkDoubles.h"
+#include "support/TranslatorFixture.h"
+#include "c4d_basematerial.h"
+#include "c4d_graphview.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/translators/AbstractOstrelShaderTranslator.h"
+#include "plugin/translators/OstrelShaderTranslator.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/ImageSequenceFrame.h"
+
+using namespace translator_fixture;
+
+namespace {
+
+Int32 Id(const char* name) { return static_cast<Int32>(HashName(name)); }
+
+// A renderer shader translator whose entry the test chooses.
+class EntryShaderTranslator : public AbstractOstrelShaderTranslator {
+public:
+  EntryShaderTranslator(BaseList2D* element, RenderContext* context, const char* entry)
+      : AbstractOstrelShaderTranslator("EntryShaderTranslator", element, context), entry(entry) {}
+  const char* GetNodeEntryName() override { return entry; }
+  const char* entry;
+};
+
+class ShaderTranslators : public TranslatorTest {
+protected:
+  void SetUp() override {
+    TranslatorTest::SetUp();
+    shader_doubles::RegisterShaderNetworkDoubles();
+    material = shader_doubles::AllocNetworkMaterial("Mat");
+    doc->InsertMaterial(material);
+    master = OstrelShaderNetwork::GetNodeMaster(material);
+    ASSERT_NE(master, nullptr);
+  }
+
+  // A generic renderer shader node of that renderer type.
+  GvNode* AddNode(Int32 typeId, const char* name) {
+    GvNode* node = master->CreateNode(master->GetRoot(), kOstrelShaderNodeId);
+    EXPECT_NE(node, nullptr);
+    node->SetName(String(name));
+    node->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, typeId);
+    return node;
+  }
+  BaseContainer* Data(GvNode* node) { return node->GetOpContainerInstance(); }
+
+  // A generic translator with its node, owned by the graph.
+  OstrelShaderTranslator* Translate(GvNode* node) {
+    auto* translator = new OstrelShaderTranslator(node, &context);
+    graph.AddTranslator(translator);
+    translator->EnsureNode();
+    return translator;
+  }
+
+  BaseMaterial* material = nullptr;
+  GvNodeMaster* master = nullptr;
+};
+
+TEST_F(ShaderTranslators, ClassNamesAndEntryChoice) {
+  GvNode* image = AddNode(Id("image"), "Tex");
+  GvNode* unknown = AddNode(4242, "Unknown");
+  OstrelShaderTranslator* translator = Translate(image);
+  EXPECT_TRUE(translator->IsA("AbstractShaderTranslator"));
+  EXPECT_TRUE(translator->IsA("AbstractOstrelShaderTranslator"));
+  EXPECT_EQ(translator->GetClassName(), "OstrelShaderTranslator");
+  EXPECT_STREQ(translator->GetNodeEntryName(), "image");
+  ASSERT_NE(translator->GetNode(), nullptr);
+  EXPECT_TRUE(OxNodeIs(translator->GetNode(), OtString("image")));
+  EXPECT_EQ(translator->GetGvNode(), image);
+  EXPECT_EQ(translator->GetOwnerMaterial(), material);
+
+  OstrelShaderTranslator* none = Translate(unknown);
+  EXPECT_STREQ(none->GetNodeEntryName(), "") << "an unregistered shader type makes no node";
+  EXPECT_EQ(none->GetNode(), nullptr);
+  none->Export(0);  // nothing to do, nothing breaks
+}
+
+TEST_F(ShaderTranslators, PathsAndMotionBlur) {
+  GvNode* node = AddNode(Id("image"), "Tex");
+  EntryShaderTranslator translator(node, &context, "gobo");
+  EXPECT_EQ(translator.GetElementPath(), String("Tex"));
+  translator.SetNamePrefix("");
+  EXPECT_EQ(translator.GetElementPath(), String("Tex"));
+  translator.SetNamePrefix("Mat");
+  EXPECT_EQ(translator.GetElementPath(), String("Mat|Tex"));
+  translator.SetNamePrefix("");
+  EXPECT_EQ(translator.GetElementPath(), String("Tex")) << "an empty prefix clears it";
+
+  const struct {
+    const char* entry;
+    bool blurred;
+  } cases[] = {{"gobo", true}, {"gobo_x", false}, {"GOBO", false}, {"image", false}, {nullptr, false}};
+  for (const auto& c : cases) {
+    translator.entry = c.entry;
+    EXPECT_EQ(translator.IsMotionBlurred(), c.blurred) << (c.entry ? c.entry : "<null>");
+  }
+}
+
+TEST_F(ShaderTranslators, ValueHelpersAndUpstreamLinks) {
+  GvNode* upstream = AddNode(Id("image"), "Up");
+  GvNode* target = AddNode(Id("standard_surface"), "Surf");
+  OstrelShaderTranslator* source = Translate(upstream);
+  EntryShaderTranslator* translator = new EntryShaderTranslator(target, &context, "standard_surface");
+  graph.AddTranslator(translator);
+  translator->EnsureNode();
+  OtNode* node = translator->GetNode();
+  ASSERT_NE(node, nullptr);
+  OtNode* adapter = OxNode(universe, OtString("complement"), OtString("adapter"), nullptr);
+
+  const Int32 baseId = Id("standard_surface.base");
+  const Int32 colorId = Id("standard_surface.base_color");
+  Data(target)->SetFloat(baseId, 0.25);
+  Data(target)->SetVector(colorId, Vector(0.1, 0.2, 0.3));
+  const OstrelShaderParam base(baseId, "base");
+  const OstrelShaderParam color(colorId, "base_color");
+
+  // A float into a colour fills all three channels; nothing connected unlinks.
+  translator->ExportColorInput(base, node, OtString("base_color"), 4, nullptr);
+  EXPECT_EQ(OxNodeGetRGB(node, OtString("base_color")), (OtRGB{0.25f, 0.25f, 0.25f}));
+  EXPECT_FALSE(translator->IsInputConnected(color));
+
+  // The red component port of the upstream node links its output "r".
+  ASSERT_FALSE(OstrelShaderNetwork::ConnectGvNodePorts(upstream, 1, target, colorId).IsEmpty());
+  EXPECT_TRUE(translator->IsInputConnected(color));
+  OtNode* found = nullptr;
+  std::string output;
+  translator->GetInputSource(color, found, output);
+  EXPECT_EQ(found, source->GetNode());
+  EXPECT_EQ(output, "r");
+  translator->ExportColorInput(color, node, OtString("base_color"), 5, nullptr);
+  int component = -2;
+  EXPECT_EQ(OxNodeGetLink(node, OtString("base_color"), &component), source->GetNode());
+  EXPECT_EQ(component, 0) << "the red output";
+
+  // With an adapter the upstream node feeds the adapter's input and the adapter the node.
+  translator->ExportColorInput(color, node, OtString("base_color"), 5, adapter);
+  EXPECT_EQ(OxNodeGetLink(node, OtString("base_color")), adapter);
+  EXPECT_EQ(OxNodeGetLink(adapter, OtString("input")), source->GetNode());
+
+  // Removing the connection unlinks on the next export.
+  OstrelShaderNetwork::RemoveGvInputPortById(target, colorId);
+  translator->ExportColorInput(color, node, OtString("base_color"), 5, nullptr);
+  EXPECT_EQ(OxNodeGetLink(node, OtString("base_color")), nullptr);
+}
+
+TEST_F(ShaderTranslators, SubsurfaceRadiusInRendererUnitsKeepsItsTexture) {
+  GvNode* texture = AddNode(Id("image"), "Tex");
+  GvNode* surface = AddNode(Id("standard_surface"), "Surf");
+  const Int32 radiusId = Id("standard_surface.subsurface_radius");
+  Data(surface)->SetVector(radiusId, Vector(1, 2, 3));
+  ASSERT_FALSE(OstrelShaderNetwork::ConnectGvNodePorts(texture, 0, surface, radiusId).IsEmpty());
+  context.SetUnitScale(0.01);
+  OstrelShaderTranslator* source = Translate(texture);
+  OstrelShaderTranslator* translator = Translate(surface);
+  translator->Export(0);
+  const OtRGB radius = OxNodeGetRGB(translator->GetNode(), OtString("subsurface_radius"));
+  EXPECT_FLOAT_EQ(radius.r, 0.01f);
+  EXPECT_FLOAT_EQ(radius.g, 0.02f);
+  EXPECT_FLOAT_EQ(radius.b, 0.03f);
+  EXPECT_EQ(OxNodeGetLink(translator->GetNode(), OtString("subsurface_radius")), source->GetNode());
+}
+
+TEST_F(ShaderTranslators, SkyAnglesAxesAndOpaqueAlpha) {
+  GvNode* sky = AddNode(Id("sky"), "Sky");
+  Data(sky)->SetVector(13000, Vector(10, 20, 30));
+  Data(sky)->SetVector(13001, Vector(2, 3, 4));
+  OstrelShaderTranslator* translator = Translate(sky);
+  OtNode* node = translator->GetNode();
+  translator->Export(0);
+  EXPECT_TRUE(OxNodeGetBool(node, OtString("opaque_alpha"))) << "visibility 255 has bit 0";
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, OtString("X_angle")), 10.0f);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, OtString("Z_angle")), 30.0f);
+  EXPECT_EQ(OxNodeGetVec(node, OtString("X")), (OtVector{2, 0, 0}));
+  EXPECT_EQ(OxNodeGetVec(node, OtString("Y")), (OtVector{0, 3, 0}));
+  EXPECT_EQ(OxNodeGetVec(node, OtString("Z")), (OtVector{0, 0, 4}));
+
+  OxNodeSetByte(node, OtString("visibility"), 0xFE);
+  translator->Export(0);
+  EXPECT_FALSE(OxNodeGetBool(node, OtString("opaque_alpha")));
+}
+
+TEST_F(ShaderTranslators, DistanceRendersOneSampleOnlyInMaterialPreviews) {
+  for (const Int32 kind : {static_cast<Int32>(RenderContext::kMaterialPreview), 0}) {
+    context.SetRenderKind(kind);
+    OstrelShaderTranslator* translator = Translate(AddNode(Id("distance"), "Dist"));
+    translator->Export(0);
+    const bool preview = kind != 0;
+    EXPECT_EQ(OxNodeGetUInt(translator->GetNode(), OtString("samples")), preview ? 1u : 8u);
+    EXPECT_FLOAT_EQ(OxNodeGetFlt(translator->GetNode(), OtString("distance")), preview ? 0.0f : 1.0f);
+  }
+}
+
+TEST_F(ShaderTranslators, ImageSequencesAndTextureRecords) {
+  GvNode* image = AddNode(Id("image"), "Tex");
+  BaseContainer* data = Data(image);
+  data->SetFilename(Id("image.filename"), Filename("/textures/tex.0012.exr"));
+  data->SetBool(Id("image.timing_enable"), true);
+  data->SetInt32(Id("image.timing_mode"), 0);
+  data->SetInt32(Id("image.timing_timing"), 0);
+  data->SetInt32(Id("image.timing_from"), 0);
+  data->SetInt32(Id("image.timing_to"), 24);
+  doc->SetFps(24);
+  doc->SetTime(BaseTime(5, 24));
+  OstrelShaderTranslator* translator = Translate(image);
+  // The default parameter export writes the same name from the node's data.
+  OxNodeSetStr(translator->GetNode(), OtString("filename"), OtString("/textures/tex.0012.exr"));
+  translator->Export(0);
+  EXPECT_EQ(std::string(OxNodeGetStr(translator->GetNode(), OtString("filename")).c_str()),
+            "/textures/tex.0005.exr");
+  ASSERT_EQ(context.GetTextureRecords().size(), 1u) << "the texture joins the job's .tx list";
+  EXPECT_EQ(context.GetTextureRecords()[0].node, translator->GetNode());
+
+  // A later motion step reads the sequence again; other entries stop there.
+  doc->SetTime(BaseTime(7, 24));
+  translator->Export(1);
+  EXPECT_EQ(std::string(OxNodeGetStr(translator->GetNode(), OtString("filename")).c_str()),
+            "/textures/tex.0007.exr");
+
+  // "to" before "from": the file name as it stands.
+  data->SetInt32(Id("image.timing_from"), 1);
+  data->SetInt32(Id("image.timing_to"), 0);
+  EXPECT_EQ(translator->ResolveImageSequenceFilename().GetString(), String("/textures/tex.0012.exr"));
+}
+
+TEST_F(ShaderTranslators, UserConstantsOnlyForSceneFilesAtStepZero) {
+  GvNode* image = AddNode(Id("image"), "Tex");
+  Data(image)->SetBool(Id("image.uniform_scale"), true);
+  Data(image)->SetInt32(Id("image.timing_loops"), 3);
+  Data(image)->SetTime(Id("image.timing_rangeto"), BaseTime(3, 2));
+  OstrelShaderTranslator* translator = Translate(image);
+  OtNode* node = translator->GetNode();
+  translator->Export(0);
+  EXPECT_EQ(OxNodeLookUpUserParameter(node, OtString("c4d_uniform_scale")), nullptr) << "not a scene export";
+
+  context.SetRenderKind(RenderContext::kSceneExport);
+  context.SetShaderGraphExport(true);
+  translator->Export(1);
+  EXPECT_EQ(OxNodeLookUpUserParameter(node, OtString("c4d_uniform_scale")), nullptr) << "step 0 only";
+  translator->Export(0);
+  ASSERT_NE(OxNodeLookUpUserParameter(node, OtString("c4d_uniform_scale")), nullptr);
+  EXPECT_TRUE(OxNodeGetBool(node, OtString("c4d_uniform_scale")));
+  EXPECT_EQ(OxNodeGetInt(node, OtString("c4d_timing_loops")), 3);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, OtString("c4d_timing_rangeto")), 1.5f);
+  EXPECT_NE(OxNodeLookUpUserParameter(node, OtString("c4d_timing_fps")), nullptr);
+
+  OstrelShaderTranslator* sky = Translate(AddNode(Id("sky"), "Sky"));
+  sky->Export(0);
+  EXPECT_EQ(OxNodeLookUpUserParameter(sky->GetNode(), OtString("c4d_uniform_scale")), nullptr) << "sky has none";
+}
+
+TEST(ImageSequenceFrame, ModesAndTimings) {
+  BaseDocument* doc = BaseDocument::Alloc();
+  doc->SetFps(24);
+  struct Case {
+    Int32 frame, mode, timing, first, last, loops;
+    Int32 expected;
+  };
+  const Case cases[] = {
+      {5, 0, 0, 0, 24, 0, 5},    // clamp inside
+      {30, 0, 0, 0, 24, 0, 24},  // clamp past the end
+      {5, 0, 0, 10, 20, 0, 15},  // offset by the first frame
+      {27, 1, 0, 0, 9, 0, 7},    // loop over ten frames
+      {12, 2, 0, 0, 10, 0, 8},   // ping-pong on the way back
+      {3, 2, 0, 0, 10, 0, 3},    // ping-pong on the way out
+      {7, 2, 0, 4, 4, 0, 4},     // one-frame ping-pong shows its frame
+      {5, 9, 0, 0, 24, 0, 0},    // unknown mode
+      {5, 0, 7, 2, 24, 0, 2},    // unknown timing: no offset
+  };
+  for (const Case& c : cases) {
+    doc->SetTime(BaseTime(c.frame, 24));
+    EXPECT_EQ(ComputeImageSequenceFrame(doc, c.mode, c.timing, c.first, c.last, BaseTime(0.0), 24.0, BaseTime(1.0),
+                                        c.loops),
+              c.expected)
+        << "frame " << c.frame << " mode " << c.mode << " timing " << c.timing;
+  }
+  // Timing by image rate: 0.5 s at 10 frames per second.
+  doc->SetTime(BaseTime(12, 24));
+  EXPECT_EQ(ComputeImageSequenceFrame(doc, 0, 1, 0, 100, BaseTime(0.0), 10.0, BaseTime(1.0), 0), 5);
+  // Timing by range: 1 s range at 24 fps onto 0..10, twice over (one loop).
+  EXPECT_EQ(ComputeImageSequenceFrame(doc, 1, 2, 0, 10, BaseTime(0.0), 24.0, BaseTime(1.0), 1), 10);
+  doc->SetTime(BaseTime(30, 24));
+  EXPECT_EQ(ComputeImageSequenceFrame(doc, 0, 2, 0, 10, BaseTime(0.0), 24.0, BaseTime(1.0), 0), 10) << "after range";
+  EXPECT_EQ(ComputeImageSequenceFrame(nullptr, 0, 0, 3, 10, BaseTime(0.0), 24.0, BaseTime(1.0), 0), 3);
+  BaseDocument::Free(doc);
+}
+
+}  // namespace
