@@ -15,6 +15,9 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/AbstractOstrelShaderTranslator.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
+#include "plugin/translators/TranslatorHostIds.h"
+#include "plugin/translators/ValueShaderTranslator.h"
+#include "plugin/translators/XparticlesShaderTranslator.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/ImageSequenceFrame.h"
 
@@ -23,6 +26,15 @@ using namespace translator_fixture;
 namespace {
 
 Int32 Id(const char* name) { return static_cast<Int32>(HashName(name)); }
+
+// A bare graph-view operator: its node only carries settings.
+struct BareOperator : GvOperatorData {
+  static NodeData* Alloc() { return NewObjClear<BareOperator>(); }
+};
+void RegisterBareOperator(Int32 id) {
+  if (!FindPlugin(id, PLUGINTYPE_GVOPERATOR))
+    GvRegisterOperatorPlugin(id, String("Bare"), 0, &BareOperator::Alloc, String(), 0, 0, 0, 0, nullptr);
+}
 
 // A renderer shader translator whose entry the test chooses.
 class EntryShaderTranslator : public AbstractOstrelShaderTranslator {
@@ -57,6 +69,22 @@ protected:
   // A generic translator with its node, owned by the graph.
   OstrelShaderTranslator* Translate(GvNode* node) {
     auto* translator = new OstrelShaderTranslator(node, &context);
+    graph.AddTranslator(translator);
+    translator->EnsureNode();
+    return translator;
+  }
+
+  // A node of one of the plug-in's own shader operators.
+  GvNode* AddOperatorNode(Int32 operatorId, const char* name) {
+    RegisterBareOperator(operatorId);
+    GvNode* node = master->CreateNode(master->GetRoot(), operatorId);
+    EXPECT_NE(node, nullptr);
+    if (node) node->SetName(String(name));
+    return node;
+  }
+  template <class T>
+  T* TranslateAs(GvNode* node) {
+    auto* translator = new T(node, &context);
     graph.AddTranslator(translator);
     translator->EnsureNode();
     return translator;
@@ -256,6 +284,80 @@ TEST_F(ShaderTranslators, UserConstantsOnlyForSceneFilesAtStepZero) {
   OstrelShaderTranslator* sky = Translate(AddNode(Id("sky"), "Sky"));
   sky->Export(0);
   EXPECT_EQ(OxNodeLookUpUserParameter(sky->GetNode(), OtString("c4d_uniform_scale")), nullptr) << "sky has none";
+}
+
+TEST_F(ShaderTranslators, ValueShaderEntriesAndDefaults) {
+  context.SetUnitScale(0.01);
+  const struct Case {
+    Int32 kind;
+    const char* entry;
+  } cases[] = {{0, "user_data_int"},    {1, "user_data_float"}, {2, "user_data_rgb"}, {3, "user_data_rgb"},
+               {4, "user_data_string"}, {6, "user_data_rgb"},   {9, ""}};
+  for (const Case& c : cases) {
+    GvNode* node = AddOperatorNode(kOstrelValueNodeId, "Value");
+    BaseContainer* data = Data(node);
+    data->SetInt32(Id("value.data_type"), c.kind);
+    data->SetInt32(Id("value.input_int"), 7);
+    data->SetFloat(Id("value.input_float"), 0.5);
+    data->SetVector(Id("value.input_vector"), Vector(1, 2, 3));
+    data->SetString(Id("value.input_string"), String("text"));
+    data->SetVector(Id("value.input_vector_meter"), Vector(100, 200, 300));
+    auto* translator = TranslateAs<ValueShaderTranslator>(node);
+    EXPECT_EQ(translator->GetClassName(), "ValueShaderTranslator");
+    EXPECT_STREQ(translator->GetNodeEntryName(), c.entry) << c.kind;
+    OtNode* out = translator->GetNode();
+    if (!*c.entry) {
+      EXPECT_EQ(out, nullptr);
+      continue;
+    }
+    ASSERT_NE(out, nullptr) << c.kind;
+    OxNodeSetStr(out, OtString("attribute"), OtString("leftover"));
+    translator->Export(0);
+    EXPECT_TRUE(OxNodeGetStr(out, OtString("attribute")).empty()) << c.kind;
+    switch (c.kind) {
+      case 0: EXPECT_EQ(OxNodeGetInt(out, OtString("default")), 7); break;
+      case 1: EXPECT_FLOAT_EQ(OxNodeGetFlt(out, OtString("default")), 0.5f); break;
+      case 2: EXPECT_EQ(OxNodeGetRGB(out, OtString("default")), (OtRGB{1, 2, 3})); break;
+      case 4: EXPECT_STREQ(OxNodeGetStr(out, OtString("default")).c_str(), "text"); break;
+      case 6: {
+        // Scene units to renderer units, handedness flipped.
+        const OtRGB v = OxNodeGetRGB(out, OtString("default"));
+        EXPECT_FLOAT_EQ(v.r, 1.0f);
+        EXPECT_FLOAT_EQ(v.g, 2.0f);
+        EXPECT_FLOAT_EQ(v.b, -3.0f);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+TEST_F(ShaderTranslators, ValueShaderTypeChangeAsksForANewNode) {
+  GvNode* node = AddOperatorNode(kOstrelValueNodeId, "Value");
+  Data(node)->SetInt32(Id("value.data_type"), 1);
+  auto* translator = TranslateAs<ValueShaderTranslator>(node);
+  translator->Export(0);
+  translator->StoreDirtySnapshot();
+  Data(node)->SetInt32(Id("value.data_type"), 0);
+  translator->ComputeDirtyFlags();
+  EXPECT_TRUE(translator->GetDirtyFlags() & kDirtySelection) << "the entry changed";
+}
+
+TEST_F(ShaderTranslators, ParticleDataChannels) {
+  const struct {
+    Int32 channel;
+    const char* attribute;
+  } cases[] = {{0, "xp_color"}, {12, "xp_fuel"}, {14, "xp_smoke"}, {15, ""}, {-1, ""}};
+  for (const auto& c : cases) {
+    GvNode* node = AddOperatorNode(kXpShaderNodeId, "XP");
+    Data(node)->SetInt32(1157154571, c.channel);
+    auto* translator = TranslateAs<XparticlesShaderTranslator>(node);
+    ASSERT_NE(translator->GetNode(), nullptr);
+    translator->Export(0);
+    const OtString attribute = OxNodeGetStr(translator->GetNode(), OtString("attribute"));
+    EXPECT_STREQ(attribute.c_str(), c.attribute) << c.channel;
+    EXPECT_EQ(OxNodeGetRGBA(translator->GetNode(), OtString("default")), (OtRGBA{1, 0, 1, 1}));
+  }
 }
 
 TEST(ImageSequenceFrame, ModesAndTimings) {
