@@ -14,12 +14,14 @@
 #include "plugin/shader/OstrelShaderParam.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/AbstractOstrelShaderTranslator.h"
+#include "plugin/translators/ObjectShaderTranslator.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
 #include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/translators/ValueShaderTranslator.h"
 #include "plugin/translators/XparticlesShaderTranslator.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/ImageSequenceFrame.h"
+#include "plugin/util/ValueConversions.h"
 
 using namespace translator_fixture;
 
@@ -338,9 +340,10 @@ TEST_F(ShaderTranslators, ValueShaderTypeChangeAsksForANewNode) {
   auto* translator = TranslateAs<ValueShaderTranslator>(node);
   translator->Export(0);
   translator->StoreDirtySnapshot();
+  EXPECT_FALSE(translator->IsDirtyFor(kDirtySelection));
+  translator->StoreDirtySnapshot();
   Data(node)->SetInt32(Id("value.data_type"), 0);
-  translator->ComputeDirtyFlags();
-  EXPECT_TRUE(translator->GetDirtyFlags() & kDirtySelection) << "the entry changed";
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtySelection)) << "the entry changed";
 }
 
 TEST_F(ShaderTranslators, ParticleDataChannels) {
@@ -358,6 +361,48 @@ TEST_F(ShaderTranslators, ParticleDataChannels) {
     EXPECT_STREQ(attribute.c_str(), c.attribute) << c.channel;
     EXPECT_EQ(OxNodeGetRGBA(translator->GetNode(), OtString("default")), (OtRGBA{1, 0, 1, 1}));
   }
+}
+
+TEST_F(ShaderTranslators, ObjectShaderReadsTheLinkedObject) {
+  BaseObject* parent = Add(Onull, "Parent");
+  BaseObject* object = Add(Onull, "Target", parent);
+  object->SetRelPos(Vector(1, 2, 3));
+  GvNode* node = AddOperatorNode(kOstrelObjectNodeId, "Obj");
+  Data(node)->SetLink(Id("object.ref"), object);
+  Data(node)->SetInt32(Id("object.param"), 900093);
+  Data(node)->SetInt32(Id("object.param_datatype"), 25);  // the node stores the matrix type
+  auto* translator = TranslateAs<ObjectShaderTranslator>(node);
+  EXPECT_TRUE(translator->IsA("ValueShaderTranslator"));
+  EXPECT_TRUE(translator->IsA("ObjectShaderTranslator"));
+  EXPECT_STREQ(translator->GetNodeEntryName(), "float_to_matrix");
+  ASSERT_NE(translator->GetNode(), nullptr);
+  translator->Export(0);
+  OtMatrix expected;
+  ConvertMatrixToOx(object->GetMg(), expected, true, 1.0);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(translator->GetNode(), OtString("input_30")), expected[3][0]);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(translator->GetNode(), OtString("input_32")), expected[3][2]);
+  translator->StoreDirtySnapshot();
+  EXPECT_FALSE(translator->IsDirtyFor(kDirtyMatrix));
+
+  // Moving the parent moves the global matrix though the object's own count stays.
+  translator->StoreDirtySnapshot();
+  parent->SetRelPos(Vector(10, 0, 0));
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyMatrix));
+
+  // A cleared link: dirty once, then clean after the next snapshot.
+  translator->StoreDirtySnapshot();
+  Data(node)->SetLink(Id("object.ref"), nullptr);
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyMatrix));
+  translator->StoreDirtySnapshot();
+  EXPECT_FALSE(translator->IsDirtyFor(kDirtyMatrix));
+
+  // An unknown parameter type is one warning and a colour.
+  Data(node)->SetLink(Id("object.ref"), object);
+  Data(node)->SetInt32(Id("object.param"), 424242);
+  Data(node)->SetInt32(Id("object.param_datatype"), 777);
+  Data(node)->SetString(Id("object.param_name"), String("odd"));
+  EXPECT_EQ(translator->GetValueKind(), kValueKindColor);
+  EXPECT_EQ(RendererMessageCount("Unknown data type of Target.odd in object shader Mat / Obj"), 1);
 }
 
 TEST(ImageSequenceFrame, ModesAndTimings) {
