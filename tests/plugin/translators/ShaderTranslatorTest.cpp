@@ -9,12 +9,14 @@
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_basematerial.h"
+#include "c4d_basetag.h"
 #include "c4d_graphview.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderParam.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/AbstractOstrelShaderTranslator.h"
 #include "plugin/translators/ObjectShaderTranslator.h"
+#include "plugin/translators/OstrelLightBlockerTranslator.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
 #include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/translators/ValueShaderTranslator.h"
@@ -29,9 +31,13 @@ namespace {
 
 Int32 Id(const char* name) { return static_cast<Int32>(HashName(name)); }
 
-// A bare graph-view operator: its node only carries settings.
+// A bare graph-view operator: its node carries settings and takes any port.
 struct BareOperator : GvOperatorData {
   static NodeData* Alloc() { return NewObjClear<BareOperator>(); }
+  Bool GetPortDescription(GvNode*, GvPortIO, Int32, GvPortDescription* pd) override {
+    pd->name = String("port");
+    return true;
+  }
 };
 void RegisterBareOperator(Int32 id) {
   if (!FindPlugin(id, PLUGINTYPE_GVOPERATOR))
@@ -403,6 +409,68 @@ TEST_F(ShaderTranslators, ObjectShaderReadsTheLinkedObject) {
   Data(node)->SetString(Id("object.param_name"), String("odd"));
   EXPECT_EQ(translator->GetValueKind(), kValueKindColor);
   EXPECT_EQ(RendererMessageCount("Unknown data type of Target.odd in object shader Mat / Obj"), 1);
+}
+
+TEST_F(ShaderTranslators, LightBlockerTakesShapeAndShaderFromTheObject) {
+  BaseObject* parent = Add(Onull, "Parent");
+  BaseObject* shape = Add(Onull, "Shape", parent);
+  shape->SetRelPos(Vector(0, 0, 5));
+  BaseMaterial* tagMaterial = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(tagMaterial);
+  shape->MakeTag(Ttexture);  // no material: the next texture tag's counts
+  static_cast<TextureTag*>(shape->MakeTag(Ttexture, shape->GetFirstTag()))->SetMaterial(tagMaterial);
+  EXPECT_EQ(OstrelLightBlockerTranslator::FindFirstTextureTagMaterial(shape), tagMaterial);
+  TestTranslator* materialTranslator = Make(tagMaterial);
+  graph.AddTranslator(materialTranslator);
+  materialTranslator->EnsureNode();
+
+  GvNode* blocker = AddOperatorNode(kOstrelLightBlockerNodeId, "Blocker");
+  Data(blocker)->SetBool(1100, true);
+  Data(blocker)->SetFloat(945478356, 0.75);
+  auto* translator = TranslateAs<OstrelLightBlockerTranslator>(blocker);
+  EXPECT_EQ(translator->GetClassName(), "LightBlockerTranslator");
+  OtNode* node = translator->GetNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(OxNodeIs(node, OtString("light_blocker")));
+
+  // Use geometry without an object: no matrix, no shader.
+  translator->Export(0);
+  EXPECT_EQ(OxNodeGetMatrix(node, OtString("geometry_matrix")), OtMatrix({{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}}));
+  EXPECT_EQ(OxNodeGetLink(node, OtString("shader")), nullptr);
+  // The snapshot keeps what the last dirty test found: one pass settles it.
+  const auto settle = [translator, materialTranslator] {
+    materialTranslator->StoreDirtySnapshot();
+    translator->StoreDirtySnapshot();
+    translator->IsDirty();
+    translator->StoreDirtySnapshot();
+  };
+  settle();
+  EXPECT_FALSE(translator->IsDirtyFor(kDirtyMatrix));
+
+  // Linking the object later makes the count test fire.
+  translator->StoreDirtySnapshot();
+  Data(blocker)->SetLink(1101, shape);
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyMatrix));
+  translator->Export(0);
+  OtMatrix expected;
+  ConvertMatrixToOx(shape->GetMg(), expected, true, 1.0);
+  EXPECT_EQ(OxNodeGetMatrix(node, OtString("geometry_matrix")), expected);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, OtString("density")), 0.75f);
+  EXPECT_EQ(OxNodeGetLink(node, OtString("shader")), materialTranslator->GetNode()) << "the texture tag's material";
+  settle();
+  EXPECT_FALSE(translator->IsDirtyFor(kDirtyMatrix));
+
+  // A moving parent re-exports through the global matrix.
+  translator->StoreDirtySnapshot();
+  parent->SetRelPos(Vector(3, 0, 0));
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyMatrix));
+
+  // A connected shader wins over the tag's material.
+  GvNode* texture = AddNode(Id("image"), "Tex");
+  OstrelShaderTranslator* source = Translate(texture);
+  ASSERT_FALSE(OstrelShaderNetwork::ConnectGvNodePorts(texture, 0, blocker, 1651104765).IsEmpty());
+  translator->Export(0);
+  EXPECT_EQ(OxNodeGetLink(node, OtString("shader")), source->GetNode());
 }
 
 TEST(ImageSequenceFrame, ModesAndTimings) {
