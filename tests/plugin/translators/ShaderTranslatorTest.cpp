@@ -15,6 +15,7 @@
 #include "plugin/shader/OstrelShaderParam.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/AbstractOstrelShaderTranslator.h"
+#include "plugin/translators/DisplacementShaderTranslator.h"
 #include "plugin/translators/ObjectShaderTranslator.h"
 #include "plugin/translators/OstrelLightBlockerTranslator.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
@@ -471,6 +472,111 @@ TEST_F(ShaderTranslators, LightBlockerTakesShapeAndShaderFromTheObject) {
   ASSERT_FALSE(OstrelShaderNetwork::ConnectGvNodePorts(texture, 0, blocker, 1651104765).IsEmpty());
   translator->Export(0);
   EXPECT_EQ(OxNodeGetLink(node, OtString("shader")), source->GetNode());
+}
+
+TEST_F(ShaderTranslators, DisplacementNormalChain) {
+  GvNode* texture = AddNode(Id("image"), "Tex");
+  OstrelShaderTranslator* source = Translate(texture);
+  GvNode* displacement = AddOperatorNode(kOstrelDisplacementNodeId, "Disp");
+  BaseContainer* data = Data(displacement);
+  data->SetInt32(Id("displacement.mode"), 0);
+  data->SetFloat(Id("displacement.normal_displacement_input"), 0.5);
+  data->SetFloat(Id("displacement.normal_displacement_zero_value"), 0.0);
+  data->SetFloat(Id("displacement.normal_displacement_scale"), 1.0);
+  auto* translator = TranslateAs<DisplacementShaderTranslator>(displacement);
+  OtNode* node = translator->GetNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(OxNodeIs(node, OtString("rgb_to_float")));
+
+  // Nothing connected, neutral zero value and scale: the primary node alone.
+  translator->Export(0);
+  EXPECT_EQ(translator->GetSubtractNode(), nullptr);
+  EXPECT_EQ(translator->GetMultiplyNode(), nullptr);
+  EXPECT_EQ(OxNodeGetRGB(node, OtString("input")), (OtRGB{0.5f, 0.5f, 0.5f}));
+
+  // A texture on the height and scale 2: a multiply stage, fed directly at first and
+  // through the converter from the next update on.
+  ASSERT_FALSE(OstrelShaderNetwork::ConnectGvNodePorts(
+                   texture, 0, displacement, Id("displacement.normal_displacement_input"))
+                   .IsEmpty());
+  data->SetFloat(Id("displacement.normal_displacement_scale"), 2.0);
+  translator->EnsureNode();
+  translator->Export(0);
+  OtNode* multiply = translator->GetMultiplyNode();
+  ASSERT_NE(multiply, nullptr);
+  EXPECT_EQ(OxNodeGetName(multiply).str(), OxNodeGetName(node).str() + "_multiply");
+  EXPECT_EQ(translator->GetInputConverter(), nullptr);
+  EXPECT_EQ(OxNodeGetLink(multiply, OtString("input1")), source->GetNode());
+  EXPECT_EQ(OxNodeGetRGB(multiply, OtString("input2")), (OtRGB{2, 2, 2}));
+  EXPECT_EQ(OxNodeGetLink(node, OtString("input")), multiply);
+
+  translator->EnsureNode();
+  translator->Export(0);
+  OtNode* converter = translator->GetInputConverter();
+  ASSERT_NE(converter, nullptr);
+  EXPECT_EQ(OxNodeGetName(converter).str(), OxNodeGetName(node).str() + "_to_flt");
+  EXPECT_STREQ(OxNodeGetStr(converter, OtString("mode")).c_str(), "average");
+  EXPECT_EQ(OxNodeGetLink(multiply, OtString("input1")), converter);
+  EXPECT_EQ(OxNodeGetLink(converter, OtString("input")), source->GetNode());
+
+  // A zero value adds the subtract stage before the multiply; back at 0 it goes again.
+  data->SetFloat(Id("displacement.normal_displacement_zero_value"), 0.25);
+  translator->EnsureNode();
+  translator->Export(0);
+  OtNode* subtract = translator->GetSubtractNode();
+  ASSERT_NE(subtract, nullptr);
+  EXPECT_EQ(OxNodeGetLink(multiply, OtString("input1")), subtract);
+  EXPECT_EQ(OxNodeGetLink(subtract, OtString("input1")), converter);
+  EXPECT_EQ(OxNodeGetRGB(subtract, OtString("input2")), (OtRGB{0.25f, 0.25f, 0.25f}));
+  const std::string subtractName = OxNodeGetName(subtract).str();
+  data->SetFloat(Id("displacement.normal_displacement_zero_value"), 0.0);
+  translator->EnsureNode();
+  EXPECT_EQ(translator->GetSubtractNode(), nullptr);
+  EXPECT_EQ(OxNodeLookUpByName(universe, OtString(subtractName)), nullptr) << "destroyed";
+
+  // Leaving for vector mode: the entry changes and the chain is dropped with the node.
+  translator->StoreDirtySnapshot();
+  EXPECT_FALSE(translator->IsDirtyFor(kDirtySelection));
+  translator->StoreDirtySnapshot();
+  data->SetInt32(Id("displacement.mode"), 1);
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtySelection));
+  translator->DisconnectNode();
+  EXPECT_EQ(translator->GetMultiplyNode(), nullptr);
+  EXPECT_EQ(translator->GetInputConverter(), nullptr);
+}
+
+TEST_F(ShaderTranslators, DisplacementVectorSpaces) {
+  GvNode* displacement = AddOperatorNode(kOstrelDisplacementNodeId, "Disp");
+  BaseContainer* data = Data(displacement);
+  data->SetInt32(Id("displacement.mode"), 1);
+  data->SetInt32(Id("displacement.vector_displacement_space"), 0);
+  data->SetVector(Id("displacement.vector_displacement_input"), Vector(1, 2, 3));
+  data->SetFloat(Id("displacement.vector_displacement_scale"), 0.5);
+  auto* translator = TranslateAs<DisplacementShaderTranslator>(displacement);
+  OtNode* node = translator->GetNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(OxNodeIs(node, OtString("vector_map")));
+  translator->Export(0);
+  OtNode* converter = translator->GetObjectSpaceConverter();
+  ASSERT_NE(converter, nullptr);
+  EXPECT_EQ(OxNodeGetName(converter).str(), OxNodeGetName(node).str() + "_to_obj");
+  EXPECT_EQ(OxNodeGetLink(node, OtString("input")), converter);
+  EXPECT_EQ(OxNodeGetVec(converter, OtString("input")), (OtVector{1, 2, 3}));
+  EXPECT_STREQ(OxNodeGetStr(converter, OtString("from")).c_str(), "world");
+  EXPECT_STREQ(OxNodeGetStr(converter, OtString("to")).c_str(), "object");
+  EXPECT_FALSE(OxNodeGetBool(node, OtString("tangent_space")));
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, OtString("scale")), 0.5f);
+
+  data->SetInt32(Id("displacement.vector_displacement_space"), 2);
+  translator->EnsureNode();
+  translator->Export(0);
+  EXPECT_EQ(translator->GetObjectSpaceConverter(), nullptr);
+  EXPECT_TRUE(OxNodeGetBool(node, OtString("tangent_space")));
+  EXPECT_EQ(OxNodeGetVec(node, OtString("input")), (OtVector{1, 2, 3}));
+  EXPECT_EQ(OxNodeGetLink(node, OtString("input")), nullptr);
+
+  data->SetInt32(Id("displacement.mode"), 5);
+  EXPECT_STREQ(translator->GetNodeEntryName(), "") << "an unknown mode makes no node";
 }
 
 TEST(ImageSequenceFrame, ModesAndTimings) {
