@@ -11,6 +11,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_basetag.h"
 #include "c4d_graphview.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderParam.h"
 #include "plugin/shader/ShaderNetworkIds.h"
@@ -19,6 +20,7 @@
 #include "plugin/translators/ObjectShaderTranslator.h"
 #include "plugin/translators/OstrelLightBlockerTranslator.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
+#include "plugin/translators/RampCurves.h"
 #include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/translators/ValueShaderTranslator.h"
 #include "plugin/translators/XparticlesShaderTranslator.h"
@@ -577,6 +579,69 @@ TEST_F(ShaderTranslators, DisplacementVectorSpaces) {
 
   data->SetInt32(Id("displacement.mode"), 5);
   EXPECT_STREQ(translator->GetNodeEntryName(), "") << "an unknown mode makes no node";
+}
+
+TEST_F(ShaderTranslators, RampArraysBecomeHostCurves) {
+  GvNode* holder = AddNode(Id("ramp_float"), "Ramp");
+  OstrelGvShaderNode wrapper(holder);
+  const OstrelShaderParam splineKey(1100, "spline");
+  const OstrelShaderParam gradientKey(1100, "gradient");
+
+  OtNode* ramp = OxNode(universe, OtString("ramp_float"), OtString("rampf"), nullptr);
+  OtArray* positions = OxArrayAllocate(3, 1, OX_TYPE_FLOAT);
+  OtArray* values = OxArrayAllocate(2, 1, OX_TYPE_FLOAT);
+  OtArray* interpolations = OxArrayAllocate(3, 1, OX_TYPE_INT);
+  const float xs[] = {0.0f, 0.5f, 1.0f};
+  const int modes[] = {1, 3, 7};
+  for (uint32_t i = 0; i < 3; ++i) {
+    OxArraySetFlt(positions, i, xs[i]);
+    OxArraySetInt(interpolations, i, modes[i]);
+  }
+  OxArraySetFlt(values, 0, 0.2f);
+  OxArraySetFlt(values, 1, 0.8f);
+  OxNodeSetArray(ramp, OtString("position"), positions);
+  OxNodeSetArray(ramp, OtString("value"), values);
+  OxNodeSetArray(ramp, OtString("interpolation"), interpolations);
+  SetSplineFromRampArrays(ramp, &wrapper);
+  OwnedSpline spline = wrapper.GetSpline(splineKey);
+  ASSERT_NE(spline.data, nullptr);
+  ASSERT_EQ(spline.data->GetKnotCount(), 3);
+  EXPECT_DOUBLE_EQ(spline.data->GetKnot(2)->position.y, 0.0) << "no value: height 0";
+  EXPECT_NEAR(spline.data->GetKnot(1)->position.y, 0.8, 1e-6);
+  EXPECT_EQ(spline.data->GetKnot(0)->interpolation, 1);
+  EXPECT_EQ(spline.data->GetKnot(1)->interpolation, 2) << "renderer 3";
+  EXPECT_EQ(spline.data->GetKnot(2)->interpolation, 0) << "above 3";
+
+  // An empty ramp leaves the curve as it is.
+  OtNode* empty = OxNode(universe, OtString("ramp_float"), OtString("empty"), nullptr);
+  SetSplineFromRampArrays(empty, &wrapper);
+  EXPECT_EQ(wrapper.GetSpline(splineKey).data->GetKnotCount(), 3);
+  SetSplineFromRampArrays(nullptr, &wrapper);
+
+  // A colour ramp without interpolations: 2 on every knot; renderer 3 would give 0.
+  OtNode* rgb = OxNode(universe, OtString("ramp_rgb"), OtString("rampc"), nullptr);
+  OtArray* rgbPositions = OxArrayAllocate(2, 1, OX_TYPE_FLOAT);
+  OtArray* colors = OxArrayAllocate(1, 1, OX_TYPE_RGB);
+  OxArraySetFlt(rgbPositions, 0, 0.25f);
+  OxArraySetFlt(rgbPositions, 1, 0.75f);
+  OxArraySetRGB(colors, 0, OtRGB{0.0f, 0.0f, 0.0f});
+  OxNodeSetArray(rgb, OtString("position"), rgbPositions);
+  OxNodeSetArray(rgb, OtString("color"), colors);
+  SetGradientFromRampArrays(rgb, &wrapper, context.GetColorManager());
+  OwnedGradient gradient = wrapper.GetGradient(gradientKey);
+  ASSERT_NE(gradient.data, nullptr);
+  ASSERT_EQ(gradient.data->GetKnotCount(), 2);
+  for (Int32 i = 0; i < 2; ++i) {
+    EXPECT_EQ(gradient.data->GetKnot(i).interpolation, 2);
+    EXPECT_EQ(gradient.data->GetKnot(i).col, Vector()) << "black, or no colour: black";
+    EXPECT_DOUBLE_EQ(gradient.data->GetKnot(i).bias, 0.5);
+  }
+  EXPECT_DOUBLE_EQ(gradient.data->GetKnot(1).pos, 0.75);
+  OtArray* rgbModes = OxArrayAllocate(1, 1, OX_TYPE_INT);
+  OxArraySetInt(rgbModes, 0, 3);
+  OxNodeSetArray(rgb, OtString("interpolation"), rgbModes);
+  SetGradientFromRampArrays(rgb, &wrapper, context.GetColorManager());
+  EXPECT_EQ(wrapper.GetGradient(gradientKey).data->GetKnot(0).interpolation, 0);
 }
 
 TEST(ImageSequenceFrame, ModesAndTimings) {
