@@ -4,6 +4,7 @@
 
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/NodeEntryRegistries.h"
+#include "plugin/translators/TranslatorUtil.h"
 #include "plugin/util/RendererSession.h"
 
 bool HandleRendererReloadRequest() {
@@ -18,9 +19,10 @@ bool HandleRendererReloadRequest() {
     state.ClearSearchPaths();
     state.noReloadPending = true;
   }
-  // The registries are reset outside the session mutex: a registry being built holds its
-  // own lock while it begins a session.
+  // The registries and entry records are reset outside the session mutex: a registry or
+  // record being built holds its own lock while it begins a session.
   ResetNodeEntryRegistries();
+  for (TranslatorUtil* util : AllTranslatorUtils()) util->ClearEntries();
   {
     std::lock_guard lock(RendererSessionMutex);
     RendererSessionState::GetLoaded();

@@ -7,6 +7,8 @@
 // state and empties the font list.
 #include "plugin/Tamrik.h"
 
+#include "plugin/customgui/OstrelDataTypes.h"
+
 #include <ctime>
 #include <string>
 
@@ -18,6 +20,7 @@
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/RendererReload.h"
+#include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/ModuleManager.h"
@@ -129,6 +132,7 @@ void StorePreferenceVersion() {
 
 bool InitializeSystem() {
   if (!g_resource.Init()) return false;
+  RegisterOstrelDataTypes();
   PluginInitialized = true;
   return true;
 }

@@ -8,6 +8,7 @@ entry color_manager_default color_manager NONE
 
 entry color_manager_ocio color_manager NONE
   param config STRING ""
+  pmeta config widget STRING filename
   param color_space_narrow STRING ""
   param color_space_linear STRING ""
   param ignore_environment_variable BOOL false

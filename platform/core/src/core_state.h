@@ -75,6 +75,8 @@ void FinishInstall(OtNodeEntry* entry);
 bool UninstallEntry(const char* name);
 std::vector<std::string> InstalledEntryNames();
 int EntryTableErrors();
+// Reads one more entry table (the format of entries/entry_table.h); its errors.
+int AddEntryTable(const char* name, const char* text);
 
 // Messages: reset of per-session counters.
 void ResetMessageSession();

@@ -240,6 +240,14 @@ Registry& Reg() {
 
 int EntryTableErrors() { return Reg().table_errors; }
 
+int AddEntryTable(const char* name, const char* text) {
+  Registry& reg = Reg();
+  std::unique_lock lock(reg.mutex);
+  const int errors = reg.table_errors;
+  TableParser(reg, name).Parse(text);
+  return reg.table_errors - errors;
+}
+
 const OtNodeEntry* FindEntry(OtString name) {
   Registry& reg = Reg();
   std::shared_lock lock(reg.mutex);

@@ -20,6 +20,10 @@ void OxTestingClearGpus();
 
 // Errors found while reading the built-in node entry table (0 when it is clean).
 int OxTestingEntryTableErrors();
+// Adds the entries of a table text (format of entries/entry_table.h) for the rest of the
+// process; an entry whose name is known already is replaced in lookups. Answers the number
+// of malformed lines.
+int OxTestingAddEntryTable(const char* name, const char* text);
 
 // Recorded state and calls.
 std::string OxTestingAppString();

@@ -21,7 +21,9 @@ enum : Int32 {
   DESC_CYCLE = 14,  // sub-container: choice value -> text
   DESC_HIDE = 15,
   DESC_DEFAULT = 16,
+  DESC_ACCEPT = 17,  // sub-container: accepted element type -> true
   DESC_CUSTOMGUI = 21,
+  DESC_COLUMNS = 22,
   DESC_MINSLIDER = 27,
   DESC_MAXSLIDER = 28,
 };
@@ -69,6 +71,8 @@ public:
   const BaseContainer* GetParameterI(const DescID& id) const;
   BaseContainer* GetParameterI(const DescID& id);
   Int32 GetCount() const { return static_cast<Int32>(_parameters.size()); }
+  // Replaces the destination's parameters by copies of this description's.
+  Bool CopyTo(Description* destination) const;
   void Clear() { _parameters.clear(); }
 
   // Walks the parameters in order: BrowseInit gives a handle, each GetNext fills the next
@@ -88,3 +92,7 @@ private:
   std::vector<Parameter> _parameters;
   std::vector<std::unique_ptr<size_t>> _browsers;  // the position of each open browse
 };
+
+// The settings a new parameter of a data type starts from: the host's default settings of
+// that type (a group is one column wide). The container's id is the data type.
+BaseContainer GetCustomDataTypeDefault(Int32 type);

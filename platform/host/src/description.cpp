@@ -295,3 +295,15 @@ Bool C4DAtom::GetDescription(Description* description, DESCFLAGS_DESC flags) con
   if (!(answered & DESCFLAGS_DESC_LOADED)) description->LoadDescription(GetType());
   return true;
 }
+
+Bool Description::CopyTo(Description* destination) const {
+  if (!destination) return false;
+  if (destination != this) destination->_parameters = _parameters;
+  return true;
+}
+
+BaseContainer GetCustomDataTypeDefault(Int32 type) {
+  BaseContainer settings(type);
+  if (type == DTYPE_GROUP) settings.SetInt32(DESC_COLUMNS, 1);
+  return settings;
+}

@@ -324,7 +324,7 @@ struct Builder {
   void Build(const json& root) {
     if (!root.is_object()) throw FormatError("the document must be a JSON object");
     if (root.contains("fps")) {
-      if (!root["fps"].is_number_integer() || root["fps"].get<Int64>() <= 0)
+      if (!root["fps"].is_number_integer() || root["fps"].get<Int64>() <= 0 || root["fps"].get<Int64>() > INT32_MAX)
         throw FormatError("fps: expected a positive whole number");
       doc->SetFps(root["fps"].get<Int32>());
     }

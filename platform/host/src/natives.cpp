@@ -216,10 +216,20 @@ void RegisterHostTypes() {
       bc->SetInt32(LIGHT_SHADOWTYPE, 0);
       bc->SetFloat(LIGHT_DETAILS_INNERANGLE, 0.0);
       bc->SetFloat(LIGHT_DETAILS_OUTERANGLE, DegToRad(30.0));
+      bc->SetBool(LIGHT_DETAILS_INNERCONE, false);
+      bc->SetFloat(LIGHT_DETAILS_ASPECTRATIO, 1.0);
+      bc->SetFloat(LIGHT_AREADETAILS_RADIUS, 100.0);
       bc->SetFloat(LIGHT_AREADETAILS_SIZEX, 200.0);
       bc->SetFloat(LIGHT_AREADETAILS_SIZEY, 200.0);
-      bc->SetBool(LIGHT_PHOTOMETRIC_UNITS, false);
+      bc->SetFloat(LIGHT_AREADETAILS_SIZEZ, 200.0);
+      bc->SetInt32(LIGHT_AREADETAILS_SHAPE, 1);
+      bc->SetVector(LIGHT_SHADOW_COLOR, Vector(0.0));
+      bc->SetFloat(LIGHT_SHADOW_DENSITY, 1.0);
+      bc->SetBool(LIGHT_PHOTOMETRIC_DATA, false);
+      bc->SetInt32(LIGHT_PHOTOMETRIC_UNITS, 0);
       bc->SetFloat(LIGHT_PHOTOMETRIC_INTENSITY, 1.0);
+      bc->SetBool(LIGHT_PHOTOMETRIC_USEINTENSITY, false);
+      bc->SetInt32(LIGHT_EXCLUSION_MODE, 0);
     };
     Add(std::move(r));
   }

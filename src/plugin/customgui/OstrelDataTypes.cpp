@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/customgui/OstrelClosureData.h"
 #include "plugin/customgui/OstrelFloatPerChannelData.h"
 #include "plugin/customgui/OstrelSavePathData.h"
 #include "plugin/customgui/OstrelVColorData.h"
@@ -22,4 +23,5 @@ void RegisterOstrelDataTypes() {
   Register<OstrelVColorData>(kVertexColorDataTypeId);
   Register<OstrelSavePathData>(kOstrelSavePathDataType);
   Register<OstrelFloatPerChannelData>(kOstrelFloatPerChannelDataType);
+  Register<OstrelClosureData>(kClosureDataTypeId);
 }

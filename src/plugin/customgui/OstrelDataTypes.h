@@ -2,5 +2,6 @@
 // values hold them.
 #pragma once
 
-// Registers the array, vertex-colour, save-path and float-per-channel data types (once).
+// Registers the array, vertex-colour, save-path, float-per-channel and closure data types
+// (once).
 void RegisterOstrelDataTypes();

@@ -47,6 +47,7 @@ C4DOxParam::C4DOxParam(const C4DOxParam& other)
       linkable(other.linkable),
       linkableSet(other.linkableSet),
       fileExtension(other.fileExtension),
+      fileExtensions(other.fileExtensions),
       materialLinkContext(other.materialLinkContext),
       extension(other.extension ? other.extension->Clone() : nullptr),
       guiProperties(other.guiProperties ? other.guiProperties->Clone() : nullptr),

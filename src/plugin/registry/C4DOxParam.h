@@ -108,6 +108,8 @@ public:
   bool linkable = false;
   bool linkableSet = false;
   std::string fileExtension;
+  // Accepted file extensions of a string parameter (metadata "extensions").
+  std::string fileExtensions;
   Int32 materialLinkContext = 0;
   std::unique_ptr<C4DOxParamExtension> extension;
   std::unique_ptr<AbstractGuiProperties> guiProperties;

@@ -67,6 +67,11 @@ void C4DOxParamSet::CopyFrom(const C4DOxParamSet& source) {
   entryName = source.entryName;
 }
 
+void C4DOxParamSet::MergeCustomNames(const C4DOxParamSet& other) {
+  if (&other == this) return;
+  for (const auto& [id, name] : other.customNames) customNames.emplace(id, name);
+}
+
 void C4DOxParamSet::AppendFrom(const C4DOxParamSet& other) {
   if (&other == this) return;
   for (C4DOxParam* param : other.params) Index(param);

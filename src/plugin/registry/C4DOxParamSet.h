@@ -35,6 +35,8 @@ public:
   void CopyFrom(const C4DOxParamSet& source);
   // Lists the other set's descriptors (still owned by it) and adds its missing custom names.
   void AppendFrom(const C4DOxParamSet& other);
+  // Adds the other set's custom names for ids that have none here.
+  void MergeCustomNames(const C4DOxParamSet& other);
 
   const std::vector<C4DOxParam*>& GetParams() const { return params; }
   const std::string& GetEntryName() const { return entryName; }

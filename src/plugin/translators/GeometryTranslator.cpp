@@ -10,6 +10,7 @@
 #include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/translators/UvSetBuilder.h"
 #include "plugin/util/HashName.h"
+#include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/OxNodeNames.h"
 #include "plugin/util/OxValueTypes.h"
@@ -62,7 +63,7 @@ int WoundSlots(const CPolygon& polygon, int (&slots)[4]) {
 }
 
 std::string ObjectName(const BaseList2D* element) {
-  std::string name = element ? element->GetName().GetCStringCopy() : std::string();
+  std::string name = element ? StringToUtf8(element->GetName()) : std::string();
   if (name.size() > kMaxObjectNameLength) name.resize(kMaxObjectNameLength);
   return name;
 }
@@ -413,7 +414,7 @@ void GeometryTranslator::ExportUVSets(bool main, bool extra) {
   if (!extra) return;
   std::set<std::string> exported;
   for (UVWTag* tag : extraTags) {
-    std::string name = tag->GetName().GetCStringCopy();
+    std::string name = StringToUtf8(tag->GetName());
     if (name.size() > kMaxUvSetNameLength) name.resize(kMaxUvSetNameLength);
     name = SanitizeNodeName(name);
     if (!exported.insert(name).second) {
@@ -477,7 +478,7 @@ void GeometryTranslator::BuildShaderIndices() {
   };
   for (BaseTag* tag = _polygonObject->GetFirstTag(); tag; tag = tag->GetNext()) {
     if (tag->GetType() != Tpolygonselection) continue;
-    const std::string tagName = tag->GetName().GetCStringCopy();
+    const std::string tagName = StringToUtf8(tag->GetName());
     Int32 match = 0;
     for (size_t k = 0; k < selections.size(); ++k) {
       if (selections[k].hasRecord && selections[k].name == tagName) {

@@ -35,6 +35,7 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
        "objects[0].tags[0].material: no material named \"Red\""},
       {R"({"renderData": [{"videoPosts": [{"type": 777}]}]})", "renderData[0].videoPosts[0].type: unknown video post type 777"},
       {R"({"fps": 0})", "fps: expected a positive whole number"},
+      {R"({"fps": 4294967296})", "fps: expected a positive whole number"},  // would be cut to 0
   };
   for (const auto& c : cases) {
     std::string error;

@@ -1,0 +1,264 @@
+#include "plugin/translators/AbstractLightTranslator.h"
+
+#include <vector>
+
+#include "c4d_baseobject.h"
+#include "c4d_customdata.h"
+#include "plugin/registry/C4DOxLights.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/util/ColorTemperature.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/OxNodeNames.h"
+#include "plugin/util/OxValueTypes.h"
+
+namespace {
+
+// Renderer parameter names, made once per process.
+struct LightNames {
+  OtString intensity{"intensity"}, color{"color"}, filters{"filters"}, aov{"aov"}, matrix{"matrix"};
+  OtString motionStart{"motion_start"}, motionEnd{"motion_end"}, input1{"input1"}, input2{"input2"};
+};
+const LightNames& Names() {
+  static const LightNames names;
+  return names;
+}
+
+const char* OutputComponentName(int component) {
+  switch (component) {
+    case 0: return "r";
+    case 1: return "g";
+    case 2: return "b";
+    case 3: return "a";
+    default: return "";
+  }
+}
+
+UInt32 SelectionDirtyCount(BaseList2D* element) {
+  // The selection object's list edits count as data changes.
+  return element ? element->GetDirty(DIRTYFLAGS_DATA) : 0;
+}
+
+}  // namespace
+
+AbstractLightTranslator::AbstractLightTranslator(const char* className, BaseList2D* element, RenderContext* context)
+    : AbstractTranslator("AbstractLightTranslator", element, context) {
+  AddClassName(className);
+}
+
+BaseDocument* AbstractLightTranslator::LightDocument() const {
+  RenderContext* context = GetRenderContext();
+  return context ? context->GetDocument() : nullptr;
+}
+
+BaseContainer* AbstractLightTranslator::GetLightData() {
+  BaseList2D* object = GetLightObject();
+  return object ? object->GetDataInstance() : nullptr;
+}
+
+InExcludeData* AbstractLightTranslator::GetLightFilterList() {
+  BaseContainer* data = GetLightData();
+  if (!data) return nullptr;
+  return static_cast<InExcludeData*>(data->GetCustomDataType(kLightFilterListId, CUSTOMDATATYPE_INEXCLUDE_LIST));
+}
+
+bool AbstractLightTranslator::IsEnabled() {
+  if (!AbstractTranslator::IsEnabled()) return false;
+  BaseList2D* object = GetLightObject();
+  if (!object || !object->IsInstanceOf(Obase) || !IsObjectRenderable(static_cast<BaseObject*>(object))) return false;
+  if (IsMeshLight()) {
+    BaseObject* mesh = GetMeshLightObject(false);
+    AbstractTranslator* meshTranslator = mesh && GetRenderContext() ? GetRenderContext()->FindTranslator(mesh) : nullptr;
+    return meshTranslator ? meshTranslator->IsEnabled() : true;
+  }
+  return true;
+}
+
+void AbstractLightTranslator::Init() {
+  if (!GetLightData()) return;
+  if (InExcludeData* filters = GetLightFilterList()) {
+    BaseDocument* doc = LightDocument();
+    for (Int32 i = 0; i < filters->GetObjectCount(); ++i)
+      if (BaseList2D* filter = filters->ObjectFromIndex(doc, i)) AcquireLinkedTranslator(filter, false);
+  }
+  AbstractTranslator::Init();
+}
+
+void AbstractLightTranslator::EnsureNode() {
+  // A mesh light's node depends on its mesh's node, which may have been rebuilt.
+  if (IsMeshLight())
+    RecreateNode();
+  else
+    AbstractTranslator::EnsureNode();
+}
+
+void AbstractLightTranslator::PrepareMotionKeys(Int32 keyCount) {
+  OtNode* node = GetNode();
+  if (!node || !GetElement() || keyCount < 1) return;
+  OxNodeSetArray(node, Names().matrix, CreateZeroedOxArray(1, static_cast<uint8_t>(keyCount), OX_TYPE_MATRIX));
+}
+
+void AbstractLightTranslator::Export(Int32 step) {
+  OtNode* node = GetNode();
+  BaseList2D* object = GetLightObject();
+  if (!node || !object) return;
+  if (step != 0) {
+    GetStepMatrix(step);
+    return;
+  }
+  const LightNames& n = Names();
+  if (!object->IsInstanceOf(Obase) || !IsObjectRenderable(static_cast<BaseObject*>(object)))
+    OxNodeSetFlt(node, n.intensity, 0.0f);
+  ExportTemperature(GetLightData());
+  ExportLightFilters();
+  RenderContext* context = GetRenderContext();
+  if (context && IsMotionBlurred()) {
+    OxNodeSetFlt(node, n.motionStart, static_cast<float>(context->GetShutterStart()));
+    OxNodeSetFlt(node, n.motionEnd, static_cast<float>(context->GetShutterEnd()));
+  }
+  // Lights whose intensity falls off with distance are authored for centimetre scenes; a
+  // scene in other units would come out brighter or darker by the square of the scale.
+  const OtNodeEntry* entry = OxNodeGetNodeEntry(node);
+  C4DOxLights* lights = C4DOxLights::GetInstance(true);
+  auto* info = entry && lights
+                   ? static_cast<C4DOxLightInfo*>(lights->FindByName(OxNodeEntryGetName(entry).c_str(), true))
+                   : nullptr;
+  if (info && info->distantDependent && context) {
+    const double factor = 100.0 * context->GetUnitScale();
+    OxNodeSetFlt(node, n.intensity, OxNodeGetFlt(node, n.intensity) * static_cast<float>(factor * factor));
+  }
+  GetStepMatrix(0);
+}
+
+void AbstractLightTranslator::DestroyMultiplyNode() {
+  if (!_multiplyNode) return;
+  OxNodeDestroy(_multiplyNode);
+  _multiplyNode = nullptr;
+}
+
+void AbstractLightTranslator::ExportTemperature(const BaseContainer* data) {
+  OtNode* node = GetNode();
+  if (!node) return;
+  const LightNames& n = Names();
+  if (!data || !data->GetBool(kLightUseTemperatureId)) {
+    // The light's colour goes back to its own source when the helper disappears.
+    if (_multiplyNode && OxNodeGetLink(node, n.color) == _multiplyNode) {
+      int component = 0;
+      OtNode* source = OxNodeGetLink(_multiplyNode, n.input1, &component);
+      if (source)
+        OxNodeLinkOutput(source, OutputComponentName(component), node, n.color);
+      else
+        OxNodeUnlink(node, n.color);
+    }
+    DestroyMultiplyNode();
+    return;
+  }
+  const bool multiply = data->GetBool(kLightTemperatureMultiplyId);
+  const OtRGB color = OxNodeGetRGB(node, n.color);
+  const Vector32 black = TemperatureToRGB(static_cast<Float32>(data->GetFloat(kLightTemperatureId)));
+  if (multiply && OxNodeIsLinked(node, n.color)) {
+    int component = 0;
+    OtNode* source = OxNodeGetLink(node, n.color, &component);
+    // On a re-export the colour is fed by the helper itself: its own input holds the source.
+    if (source == _multiplyNode && _multiplyNode) source = OxNodeGetLink(_multiplyNode, n.input1, &component);
+    if (!_multiplyNode) {
+      const std::string name = std::string(OxNodeGetName(node).c_str()) + "_mult";
+      _multiplyNode = OxNode(GetRenderContext()->GetUniverse(), "multiply", name.c_str());
+    }
+    if (!_multiplyNode) return;
+    OxNodeSetRGB(_multiplyNode, n.input1, color.r, color.g, color.b);
+    if (source && source != _multiplyNode)
+      OxNodeLinkOutput(source, OutputComponentName(component), _multiplyNode, n.input1);
+    else
+      OxNodeUnlink(_multiplyNode, n.input1);
+    OxNodeSetRGB(_multiplyNode, n.input2, black.x, black.y, black.z);
+    OxNodeLink(_multiplyNode, n.color, node);
+    return;
+  }
+  Vector32 result = black;
+  if (multiply) result = Vector32(black.x * color.r, black.y * color.g, black.z * color.b);
+  OxNodeUnlink(node, n.color);
+  OxNodeSetRGB(node, n.color, result.x, result.y, result.z);
+  DestroyMultiplyNode();
+}
+
+void AbstractLightTranslator::ExportLightFilters() {
+  OtNode* node = GetNode();
+  if (!node) return;
+  std::vector<AbstractTranslator*> kept;
+  if (InExcludeData* list = GetLightFilterList()) {
+    BaseDocument* doc = LightDocument();
+    RenderContext* context = GetRenderContext();
+    for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
+      BaseList2D* element = list->ObjectFromIndex(doc, i);
+      AbstractTranslator* translator = element && context ? context->FindTranslator(element) : nullptr;
+      if (!translator) continue;
+      if (!translator->HasShaderClassification(16)) {
+        RendererLogWarning("%s is not a valid light filter", StringToStdString(element->GetName()).c_str());
+        continue;
+      }
+      kept.push_back(translator);
+    }
+  }
+  // No filter: an empty list (the parameter is an array, which takes no plain null).
+  OtArray* array = OxArrayAllocate(static_cast<uint32_t>(kept.size()), 1, OX_TYPE_NODE);
+  for (size_t i = 0; i < kept.size(); ++i) OxArraySetPtr(array, static_cast<uint32_t>(i), kept[i]->GetNode());
+  OxNodeSetArray(node, Names().filters, array);
+}
+
+void AbstractLightTranslator::ExportAovLightGroup(BaseList2D* element) {
+  OtNode* node = GetNode();
+  if (!element || !node) return;
+  const BaseContainer* data = element->GetDataInstance();
+  const std::string group = data ? StringToStdString(data->GetString(kLightGroupId)) : std::string();
+  char buffer[128];
+  SanitizeNodeName(group.substr(0, 127).c_str(), buffer, sizeof buffer);
+  OxNodeSetStr(node, Names().aov, buffer);
+}
+
+void AbstractLightTranslator::StoreDirtySnapshot() {
+  AbstractTranslator::StoreDirtySnapshot();
+  _linkCounts.clear();
+  if (InExcludeData* list = GetLightLinkList()) {
+    BaseDocument* doc = LightDocument();
+    for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
+      BaseList2D* element = list->ObjectFromIndex(doc, i);
+      if (element && element->GetType() == kSelectionObjectType) _linkCounts[element] = SelectionDirtyCount(element);
+    }
+  }
+  BaseList2D* object = GetLightObject();
+  _needsPolling = object && object->IsInstanceOf(Obase) && static_cast<BaseObject*>(object)->GetTag(kPollingTagType);
+}
+
+void AbstractLightTranslator::ComputeDirtyFlags() {
+  AbstractTranslator::ComputeDirtyFlags();
+  Int32& flags = _dirtyFlags;
+  BaseDocument* doc = LightDocument();
+  if (InExcludeData* list = GetLightLinkList()) {
+    for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
+      BaseList2D* element = list->ObjectFromIndex(doc, i);
+      if (!element || element->GetType() != kSelectionObjectType) continue;
+      UInt32& stored = _linkCounts[element];  // a new entry starts at 0
+      if (stored != SelectionDirtyCount(element)) flags |= kDirtyData;
+    }
+  }
+  if (!(flags & kDirtyMatrix) && GetGlobalMatrix() != GetSnapshotMatrix()) flags |= kDirtyMatrix;
+  // Filters: a vanished entry marks the light; the user's list is left as it is (the
+  // export thread does not edit the document).
+  if (InExcludeData* filters = GetLightFilterList()) {
+    RenderContext* context = GetRenderContext();
+    for (Int32 i = filters->GetObjectCount() - 1; i >= 0; --i) {
+      BaseList2D* element = filters->ObjectFromIndex(doc, i);
+      if (!element) {
+        flags |= kDirtyData;
+        continue;
+      }
+      AbstractTranslator* translator = context ? context->FindTranslator(element) : nullptr;
+      if (translator && (translator->NeedsRebuild() || translator->IsDirtyFor(4))) {
+        flags |= kDirtyData;
+        break;
+      }
+    }
+  }
+}
