@@ -213,6 +213,7 @@ TEST_F(ShaderTranslators, SkyAnglesAxesAndOpaqueAlpha) {
   GvNode* sky = AddNode(Id("sky"), "Sky");
   Data(sky)->SetVector(13000, Vector(10, 20, 30));
   Data(sky)->SetVector(13001, Vector(2, 3, 4));
+  Data(sky)->SetInt32(Id("sky.visibility"), 255);
   OstrelShaderTranslator* translator = Translate(sky);
   OtNode* node = translator->GetNode();
   translator->Export(0);
@@ -223,7 +224,7 @@ TEST_F(ShaderTranslators, SkyAnglesAxesAndOpaqueAlpha) {
   EXPECT_EQ(OxNodeGetVec(node, OtString("Y")), (OtVector{0, 3, 0}));
   EXPECT_EQ(OxNodeGetVec(node, OtString("Z")), (OtVector{0, 0, 4}));
 
-  OxNodeSetByte(node, OtString("visibility"), 0xFE);
+  Data(sky)->SetInt32(Id("sky.visibility"), 0xFE);
   translator->Export(0);
   EXPECT_FALSE(OxNodeGetBool(node, OtString("opaque_alpha")));
 }
@@ -231,7 +232,10 @@ TEST_F(ShaderTranslators, SkyAnglesAxesAndOpaqueAlpha) {
 TEST_F(ShaderTranslators, DistanceRendersOneSampleOnlyInMaterialPreviews) {
   for (const Int32 kind : {static_cast<Int32>(RenderContext::kMaterialPreview), 0}) {
     context.SetRenderKind(kind);
-    OstrelShaderTranslator* translator = Translate(AddNode(Id("distance"), "Dist"));
+    GvNode* distance = AddNode(Id("distance"), "Dist");
+    Data(distance)->SetInt32(Id("distance.samples"), 8);
+    Data(distance)->SetFloat(Id("distance.distance"), 1.0);
+    OstrelShaderTranslator* translator = Translate(distance);
     translator->Export(0);
     const bool preview = kind != 0;
     EXPECT_EQ(OxNodeGetUInt(translator->GetNode(), OtString("samples")), preview ? 1u : 8u);
@@ -251,13 +255,9 @@ TEST_F(ShaderTranslators, ImageSequencesAndTextureRecords) {
   doc->SetFps(24);
   doc->SetTime(BaseTime(5, 24));
   OstrelShaderTranslator* translator = Translate(image);
-  // The default parameter export writes the same name from the node's data.
-  OxNodeSetStr(translator->GetNode(), OtString("filename"), OtString("/textures/tex.0012.exr"));
   translator->Export(0);
   EXPECT_EQ(std::string(OxNodeGetStr(translator->GetNode(), OtString("filename")).c_str()),
             "/textures/tex.0005.exr");
-  ASSERT_EQ(context.GetTextureRecords().size(), 1u) << "the texture joins the job's .tx list";
-  EXPECT_EQ(context.GetTextureRecords()[0].node, translator->GetNode());
 
   // A later motion step reads the sequence again; other entries stop there.
   doc->SetTime(BaseTime(7, 24));
@@ -269,6 +269,17 @@ TEST_F(ShaderTranslators, ImageSequencesAndTextureRecords) {
   data->SetInt32(Id("image.timing_from"), 1);
   data->SetInt32(Id("image.timing_to"), 0);
   EXPECT_EQ(translator->ResolveImageSequenceFilename().GetString(), String("/textures/tex.0012.exr"));
+}
+
+TEST_F(ShaderTranslators, ImageFilesJoinTheTextureList) {
+  GvNode* image = AddNode(Id("image"), "Tex");
+  // The default parameter export writes the node's file name; the texture is recorded.
+  Data(image)->SetString(Id("image.filename"), String("/textures/plain.exr"));
+  OstrelShaderTranslator* translator = Translate(image);
+  translator->Export(0);
+  ASSERT_STREQ(OxNodeGetStr(translator->GetNode(), OtString("filename")).c_str(), "/textures/plain.exr");
+  ASSERT_EQ(context.GetTextureRecords().size(), 1u) << "the texture joins the job's .tx list";
+  EXPECT_EQ(context.GetTextureRecords()[0].node, translator->GetNode());
 }
 
 TEST_F(ShaderTranslators, UserConstantsOnlyForSceneFilesAtStepZero) {
