@@ -442,3 +442,7 @@ void OxTestingResetRenderCounts() {
   const std::lock_guard lock(t.mutex);
   t.counts = {};
 }
+
+void OxTestingSetRenderProgress(OtRenderSession* session, float percent) {
+  if (session) session->progress.store(percent);
+}

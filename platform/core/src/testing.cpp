@@ -1,6 +1,10 @@
 // The test-only controls of ox_testing.h.
 #include "ox_testing.h"
 
+#include <atomic>
+#include <thread>
+
+#include "core_internal.h"
 #include "core_state.h"
 
 namespace {
@@ -101,3 +105,42 @@ std::vector<OxTestingCacheFlush> OxTestingCacheFlushes() {
   });
 }
 int OxTestingUniverseCount() { return Locked([](ox::CoreState& c) { return int(c.universes.size()); }); }
+
+void OxTestingFeedDriver(OtNode* driver, const std::vector<OxTestingFeedOutput>& outputs, int width, int height,
+                         const std::vector<OxTestingFeedBucket>& buckets, int threads, OxTestingFeedValues values,
+                         void* user) {
+  const OtNodeEntry* entry = driver ? OxNodeGetNodeEntry(driver) : nullptr;
+  if (!entry || !entry->has_driver_methods) return;
+  const OxDriverMethods& m = entry->driver;
+  auto iterator = [&](const OxTestingFeedBucket* bucket) {
+    OtOutputIterator iter;
+    for (size_t i = 0; i < outputs.size(); ++i)
+      iter.outputs.push_back({OtString(outputs[i].name), outputs[i].pixel_type,
+                              bucket ? values(static_cast<int>(i), *bucket, user) : nullptr});
+    return iter;
+  };
+  const OtBBox2 window{0, 0, width - 1, height - 1};
+  if (m.Open) {
+    OtOutputIterator iter = iterator(nullptr);
+    m.Open(driver, &iter, window, window, 64);
+  }
+  std::atomic<size_t> next{0};
+  auto work = [&](int thread) {
+    for (size_t i = next++; i < buckets.size(); i = next++) {
+      const OxTestingFeedBucket& b = buckets[i];
+      if (m.PrepareBucket) m.PrepareBucket(driver, b.x, b.y, b.width, b.height, static_cast<uint16_t>(thread));
+      if (m.ProcessBucket) {
+        OtOutputIterator iter = iterator(&b);
+        m.ProcessBucket(driver, &iter, nullptr, b.x, b.y, b.width, b.height, static_cast<uint16_t>(thread));
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  work(0);
+  for (std::thread& t : pool) t.join();
+  if (m.Close) {
+    OtOutputIterator iter = iterator(nullptr);
+    m.Close(driver, &iter);
+  }
+}

@@ -3,6 +3,9 @@
 // and counts of the calls a session received.
 #include <vector>
 
+struct OtNode;
+struct OtRenderSession;
+
 struct OxTestingRenderScript {
   // What OxRenderBegin answers. Anything but OX_SUCCESS renders nothing and leaves the
   // status FAILED (unless `statuses` says otherwise).
@@ -28,3 +31,22 @@ struct OxTestingRenderCounts {
 // Calls received by all sessions since the last reset.
 OxTestingRenderCounts OxTestingGetRenderCounts();
 void OxTestingResetRenderCounts();
+
+// A driver node's calls as a render makes them, with given outputs and values: open with a
+// display window of width × height, then for every bucket (split over `threads` threads,
+// each bucket on one thread) prepare-bucket and process-bucket, then close. `values` gives
+// each output's values of a bucket (width × height values of its pixel type).
+struct OxTestingFeedOutput {
+  const char* name;
+  int pixel_type;
+};
+struct OxTestingFeedBucket {
+  int x, y, width, height;
+};
+using OxTestingFeedValues = const void* (*)(int output, const OxTestingFeedBucket& bucket, void* user);
+void OxTestingFeedDriver(OtNode* driver, const std::vector<OxTestingFeedOutput>& outputs, int width, int height,
+                         const std::vector<OxTestingFeedBucket>& buckets, int threads, OxTestingFeedValues values,
+                         void* user);
+
+// Sets the percent done that the session's "total_progress" hint answers, as a render would.
+void OxTestingSetRenderProgress(OtRenderSession* session, float percent);

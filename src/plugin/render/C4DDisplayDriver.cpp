@@ -1,6 +1,28 @@
 #include "plugin/render/C4DDisplayDriver.h"
 
+#include <cmath>
+#include <memory>
+
+#include "c4d_bitmap.h"
+#include "c4d_render.h"
+#include "c4d_thread.h"
+#include "plugin/render/BucketDrawing.h"
+#include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/RenderContext.h"
+
 namespace {
+
+constexpr Int32 kWatchIntervalMs = 500;
+constexpr Int32 kPreviewWatchIntervalMs = 40;
+
+DisplayDriverLocalData* Local(const OtNode* node) {
+  return static_cast<DisplayDriverLocalData*>(OxNodeGetLocalData(node));
+}
+
+bool IsHostBitmapKind(uint32_t kind) {
+  return kind == RenderContext::kPictureViewer || kind == RenderContext::kCommandLine ||
+         kind == RenderContext::kTeamRender;
+}
 
 void DeclareParameters(OtParamList* params, const OtNodeEntry*) {
   OxParamListAddUInt(params, "render_mode", 0);
@@ -12,9 +34,140 @@ void DeclareParameters(OtParamList* params, const OtNodeEntry*) {
   OxParamListAddPtr(params, "render_data_ptr", nullptr);
 }
 
-void Initialize(OtNode* node) { OxDriverInitialize(node, true); }
+unsigned WatcherMain(void* data) {
+  auto* watcher = static_cast<DriverWatcher*>(data);
+  for (;;) {
+    Int32 interval = 0;
+    {
+      std::lock_guard lock(watcher->mutex);
+      if (!watcher->renderThread) return 0;
+      if (watcher->renderThread->TestBreak()) {
+        if (watcher->session) OxRenderInterrupt(watcher->session, OX_BLOCKING);
+        return 0;
+      }
+      interval = watcher->intervalMs;
+    }
+    GeSleep(interval);
+  }
+}
 
-bool SupportsPixelType(const OtNode*, uint8_t type) {
+void StartWatcher(DisplayDriverLocalData* local, Int32 interval) {
+  DisplayDriverData* data = GetDisplayDriverData(local);
+  BaseThread* thread = data->renderThread.load();
+  if (!thread) return;
+  auto watcher = std::make_unique<DriverWatcher>();
+  watcher->renderThread = thread;
+  watcher->session = data->renderSession;
+  watcher->intervalMs = interval;
+  local->watcherThread = OxThreadCreate(&WatcherMain, watcher.get(), OX_PRIORITY_HIGH);
+  if (local->watcherThread) local->watcher = watcher.release();
+}
+
+void EndWatcher(DisplayDriverLocalData* local) {
+  if (!local->watcher) return;
+  {
+    std::lock_guard lock(local->watcher->mutex);
+    local->watcher->renderThread = nullptr;
+  }
+  if (local->watcherThread) {
+    OxThreadWait(local->watcherThread);
+    OxThreadClose(local->watcherThread);
+    local->watcherThread = nullptr;
+  }
+  delete local->watcher;
+  local->watcher = nullptr;
+}
+
+// Starts the stop watcher that the render kind asks for, once per node.
+void StartWatcherForKind(DisplayDriverLocalData* local) {
+  if (local->watcher) return;
+  switch (local->renderKind) {
+    case RenderContext::kPictureViewer:
+    case RenderContext::kViewport:
+    case RenderContext::kCommandLine:
+    case RenderContext::kTeamRender:
+    case RenderContext::kObjectMask: StartWatcher(local, kWatchIntervalMs); break;
+    case RenderContext::kMaterialPreview: StartWatcher(local, kPreviewWatchIntervalMs); break;
+    case RenderContext::kTestRender:
+      if (local->displayData) StartWatcher(local, kWatchIntervalMs);
+      else GetDisplayDriverData(local);
+      break;
+    default: break;
+  }
+}
+
+// The record named by "render_data_ptr" replaces one the driver made for itself.
+void ReadDisplayData(OtNode* node, DisplayDriverLocalData* local) {
+  auto* given = static_cast<DisplayDriverData*>(OxNodeGetPtr(node, "render_data_ptr"));
+  if (!given || given == local->displayData) return;
+  if (local->ownsDisplayData) delete local->displayData;
+  local->displayData = given;
+  local->ownsDisplayData = false;
+}
+
+void Initialize(OtNode* node) {
+  auto* local = new DisplayDriverLocalData();
+  OxDriverInitialize(node, true);
+  local->renderKind = static_cast<uint32_t>(OxNodeGetUInt(node, "render_mode"));
+  ReadDisplayData(node, local);
+  local->renderToBuffer = OxNodeGetBool(node, "render_to_buffer");
+  local->aovPostfix = OxNodeGetStr(node, "aov_postfix");
+  StartWatcherForKind(local);
+  OxNodeSetLocalData(node, local);
+}
+
+void Update(OtNode* node) {
+  DisplayDriverLocalData* local = Local(node);
+  if (!local) return;
+  local->renderKind = static_cast<uint32_t>(OxNodeGetUInt(node, "render_mode"));
+  local->renderToBuffer = OxNodeGetBool(node, "render_to_buffer");
+  local->hostTransform = OxNodeGetBool(node, "c4d_color_transform");
+  local->coreTransform = OxNodeGetBool(node, "ostrel_color_transform");
+  if (local->coreTransform) {
+    local->colorSpace = OxNodeGetStr(node, "color_space");
+    const OtNode* options = OxUniverseGetOptions(OxNodeGetUniverse(node));
+    local->colorManager = options ? static_cast<const OtNode*>(OxNodeGetPtr(options, "color_manager")) : nullptr;
+    if (local->colorSpace.empty()) local->coreTransform = false;
+  }
+  local->aovPostfix = OxNodeGetStr(node, "aov_postfix");
+  // A node may be initialised before its parameters are set: the record and the watcher
+  // are taken up here when initialize had none.
+  ReadDisplayData(node, local);
+  StartWatcherForKind(local);
+  if (local->watcher) {
+    BaseThread* thread = GetDisplayDriverData(local)->renderThread.load();
+    std::lock_guard lock(local->watcher->mutex);
+    if (local->watcher->renderThread != thread) local->watcher->renderThread = thread;
+  }
+}
+
+void Finish(OtNode* node) {
+  DisplayDriverLocalData* local = Local(node);
+  if (!local) return;
+  EndWatcher(local);
+  const uint32_t kind = local->renderKind;
+  if (IsHostBitmapKind(kind) || kind == RenderContext::kMaterialPreview || kind == RenderContext::kObjectMask) {
+    DisplayDriverData* data = GetDisplayDriverData(local);
+    if (data->clearAfterRender) {
+      data->renderThread.store(nullptr);
+      data->renderCall = nullptr;
+      data->targetBitmap = nullptr;
+      data->previewMaterial = nullptr;
+      data->previewUserArea = nullptr;
+      data->rawBuffers.clear();
+      data->regionMask = nullptr;
+    }
+  }
+  if (local->ownsDisplayData) delete local->displayData;
+  OxNodeSetLocalData(node, nullptr);
+  delete local;
+}
+
+bool SupportsPixelType(const OtNode* node, uint8_t type) {
+  const uint32_t kind = static_cast<uint32_t>(OxNodeGetUInt(node, "render_mode"));
+  if (DisplayDriverLocalData* local = Local(node)) local->renderKind = kind;
+  if (kind == RenderContext::kMaterialPreview || kind == RenderContext::kNodeMaterialPreview)
+    return type == OX_TYPE_RGB || type == OX_TYPE_RGBA;
   switch (type) {
     case OX_TYPE_INT:
     case OX_TYPE_UINT:
@@ -29,19 +182,120 @@ bool SupportsPixelType(const OtNode*, uint8_t type) {
 
 const char** NoExtension() { return nullptr; }
 
-// Until the bucket routing to host bitmaps is in place, the driver accepts every bucket
-// and keeps nothing, as it does for the render kinds that draw nothing.
-void Open(OtNode*, OtOutputIterator*, OtBBox2, OtBBox2, int) {}
-bool NeedsBucket(OtNode*, int, int, int, int, uint16_t) { return true; }
-void PrepareBucket(OtNode*, int, int, int, int, uint16_t) {}
-void ProcessBucket(OtNode*, OtOutputIterator*, OtSampleIterator*, int, int, int, int, uint16_t) {}
-void WriteBucket(OtNode*, OtOutputIterator*, OtSampleIterator*, int, int, int, int) {}
-void Close(OtNode*, OtOutputIterator*) {}
+void Open(OtNode* node, OtOutputIterator*, OtBBox2, OtBBox2, int) {
+  DisplayDriverLocalData* local = Local(node);
+  if (!local) return;
+  const uint32_t kind = local->renderKind;
+  if (IsHostBitmapKind(kind)) {
+    DisplayDriverData* data = GetDisplayDriverData(local);
+    MultipassBitmap* image = data->GetImageLayer();
+    if (image) data->targetBitmap = image;
+    data->lastPrintedPercent.store(0);
+    if (image && !local->hostTransform)
+      image->SetColorProfile(data->imageLayerProfile ? data->imageLayerProfile : ColorProfile::GetDefaultLinearRGB());
+    if ((data->queueMode == 1 || data->queueMode == 2) && data->openDrivers++ == 0) {
+      data->drawThread.SetStopRequested(false);
+      data->drawThread.SetLocalData(local);
+      data->drawThread.Start(THREADMODE::ASYNC, THREADPRIORITY::LOWEST);
+    }
+  } else if (kind == RenderContext::kMaterialPreview) {
+    DisplayDriverData* data = GetDisplayDriverData(local);
+    BaseThread* thread = data->renderThread.load();
+    if (thread && thread->TestBreak() && data->renderSession) OxRenderInterrupt(data->renderSession, OX_BLOCKING);
+  }
+}
 
-const OxCommonMethods kCommonMethods = {nullptr, nullptr, DeclareParameters, Initialize, nullptr, nullptr};
-const OxDriverMethods kDriverMethods = {SupportsPixelType, NoExtension, Open,       NeedsBucket,
+bool NeedsBucket(OtNode*, int, int, int, int, uint16_t) { return true; }
+
+void PrepareBucket(OtNode* node, int x, int y, int width, int height, uint16_t) {
+  DisplayDriverLocalData* local = Local(node);
+  if (!local || !IsHostBitmapKind(local->renderKind)) return;
+  DisplayDriverData* data = GetDisplayDriverData(local);
+  if (data->bucketMarks.load()) DrawBucketMarks(data->GetImageLayer(), width, height, x, y, nullptr);
+}
+
+void ProcessBucket(OtNode* node, OtOutputIterator* outputs, OtSampleIterator*, int x, int y, int width, int height,
+                   uint16_t) {
+  DisplayDriverLocalData* local = Local(node);
+  if (!local) return;
+  // The interactive kinds write into the IPR image area, which draws them itself.
+  if (local->renderKind == RenderContext::kIpr || local->renderKind == RenderContext::kTestRender) return;
+  ProcessBucketHost(node, local, outputs, x, y, width, height);
+}
+
+void WriteBucket(OtNode*, OtOutputIterator*, OtSampleIterator*, int, int, int, int) {}
+
+void Close(OtNode* node, OtOutputIterator*) {
+  DisplayDriverLocalData* local = Local(node);
+  if (!local) return;
+  const uint32_t kind = local->renderKind;
+  if (IsHostBitmapKind(kind) || kind == RenderContext::kMaterialPreview || kind == RenderContext::kObjectMask) {
+    DisplayDriverData* data = GetDisplayDriverData(local);
+    // The last open driver of the job stops the drawing thread, which draws what is queued.
+    if ((data->queueMode == 1 || data->queueMode == 2) && data->openDrivers > 0 && --data->openDrivers == 0 &&
+        !data->drawThread.IsStopRequested()) {
+      data->drawThread.SetStopRequested(true);
+      data->drawThread.End(true);
+    }
+    if (data->colorTransformMode == 1) TransformLayersAtClose(local, true);
+    else if (data->colorTransformMode == 2) TransformLayersAtClose(local, false);
+    if (data->targetBitmap) data->targetBitmap->SetData(BASEBITMAP_DATA_PROGRESS, GeData(Float(1.0)));
+    if (data->clearAfterRender) {
+      data->renderThread.store(nullptr);
+      data->renderCall = nullptr;
+      data->targetBitmap = nullptr;
+      data->imageLayerProfile = nullptr;
+    }
+  }
+}
+
+const OxCommonMethods kCommonMethods = {nullptr, nullptr, DeclareParameters, Initialize, Update, Finish};
+const OxDriverMethods kDriverMethods = {SupportsPixelType, NoExtension,   Open,        NeedsBucket,
                                         PrepareBucket,     ProcessBucket, WriteBucket, Close};
+
+// Default mark colour, shared by every driver and never changed.
+constexpr unsigned char kDefaultMarkRun[6][4] = {
+    {255, 250, 250, 250}, {255, 250, 250, 250}, {255, 250, 250, 250},
+    {255, 250, 250, 250}, {255, 250, 250, 250}, {255, 250, 250, 250}};
 
 }  // namespace
 
 const OtNodeMethods DisplayDriverNodeMethods = {&kCommonMethods, &kDriverMethods};
+
+DisplayDriverData* GetDisplayDriverData(DisplayDriverLocalData* local) {
+  if (!local->displayData) {
+    local->displayData = new DisplayDriverData();
+    local->ownsDisplayData = true;
+  }
+  return local->displayData;
+}
+
+void StopDriverWatcher(OtNode* node) {
+  DisplayDriverLocalData* local = node ? Local(node) : nullptr;
+  if (!local || !local->watcher) return;
+  std::lock_guard lock(local->watcher->mutex);
+  local->watcher->renderThread = nullptr;
+}
+
+void DrawBucketMarks(BaseBitmap* bitmap, Int32 width, Int32 height, Int32 x, Int32 y, const double* colour) {
+  if (!bitmap || width <= 9 || height <= 9) return;
+  unsigned char custom[6][4];
+  const void* run = kDefaultMarkRun;
+  if (colour) {
+    for (auto& pixel : custom) {
+      pixel[0] = 255;
+      for (int c = 0; c < 3; ++c) pixel[c + 1] = static_cast<unsigned char>(255.0 * colour[c]);
+    }
+    run = custom;
+  }
+  for (const Int32 row : {y, y + height - 1}) {
+    bitmap->SetPixelCnt(x + 1, row, 5, run, COLORMODE_ARGB);
+    bitmap->SetPixelCnt(x + width - 6, row, 5, run, COLORMODE_ARGB);
+  }
+  for (const Int32 column : {x, x + width - 1}) {
+    for (Int32 r = 1; r <= 5; ++r) {
+      bitmap->SetPixelCnt(column, y + r, 1, run, COLORMODE_ARGB);
+      bitmap->SetPixelCnt(column, y + height - 1 - r, 1, run, COLORMODE_ARGB);
+    }
+  }
+}

@@ -1,0 +1,301 @@
+#include "plugin/render/BucketDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "c4d_bitmap.h"
+#include "c4d_general.h"
+#include "c4d_render.h"
+#include "plugin/registry/C4DOxAovs.h"
+#include "plugin/render/C4DDisplayDriver.h"
+#include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/OxValueTypes.h"
+
+namespace {
+
+const OtString& RgbaName() {
+  static const OtString name("RGBA");
+  return name;
+}
+
+bool IsColourType(int type) { return type == OX_TYPE_RGB || type == OX_TYPE_RGBA; }
+
+// The host asked the render to stop: interrupt the core render (blocking).
+bool HostBreak(DisplayDriverData* data) {
+  BaseThread* thread = data->renderThread.load();
+  if (!thread || !thread->TestBreak()) return false;
+  if (data->renderSession) OxRenderInterrupt(data->renderSession, OX_BLOCKING);
+  return true;
+}
+
+void TransformRow(const DisplayDriverLocalData* local, float* row, Int32 width, Int32 channels) {
+  if (width <= 0) return;
+  OtPixelLayout layout;
+  layout.pixel_type = channels == 3 ? OX_TYPE_RGB : OX_TYPE_RGBA;
+  layout.pixel_stride = static_cast<uint64_t>(channels) * sizeof(float);
+  const OtBBox2 region{0, 0, width - 1, 0};
+  OxColorManagerTransform(local->colorManager, local->colorSpace, true, false, region, row, layout, nullptr, nullptr);
+}
+
+void RawCopy(OtNode* node, DisplayDriverData* data, OtString name, int type, const void* values, int x, int y,
+             int width, int height) {
+  const Int32 key = name.empty() ? 0 : static_cast<Int32>(HashName(name.c_str()));
+  const auto it = data->rawBuffers.find(key);
+  if (it == data->rawBuffers.end() || !it->second.data) return;
+  const OtNode* options = OxUniverseGetOptions(OxNodeGetUniverse(node));
+  const int64_t xres = options ? OxNodeGetInt(options, "xres") : 0;
+  const int64_t size = PixelTypeSize(static_cast<uint32_t>(type));
+  if (xres <= 0 || size == 0 || x < 0 || y < 0 || x + width > xres) return;
+  const int64_t rowBytes = size * width;
+  for (int r = 0; r < height; ++r) {
+    const int64_t offset = size * (xres * (y + r) + x);
+    if (offset + rowBytes > static_cast<int64_t>(it->second.size)) return;  // does not fit: skipped
+    std::memcpy(static_cast<unsigned char*>(it->second.data) + offset,
+                static_cast<const unsigned char*>(values) + rowBytes * r, static_cast<size_t>(rowBytes));
+  }
+}
+
+void PreviewImage(DisplayDriverLocalData* local, DisplayDriverData* data, int type, const void* values, int x, int y,
+                  int width, int height) {
+  const size_t size = PixelTypeSize(static_cast<uint32_t>(type));
+  std::vector<float> row(static_cast<size_t>(width) * 4);
+  for (int r = 0; r < height; ++r) {
+    const auto* src = static_cast<const unsigned char*>(values) + size * static_cast<size_t>(width) * r;
+    for (int i = 0; i < width; ++i) ConvertPixel(src + size * i, type, &row[static_cast<size_t>(i) * 4]);
+    if (IsColourType(type) && local->coreTransform) TransformRow(local, row.data(), width, 4);
+    float* image = data->previewImage ? *data->previewImage : nullptr;
+    const int imageRow = data->previewHeight - 1 - (y + r);
+    if (!image || imageRow < 0 || imageRow >= data->previewHeight) continue;
+    for (int i = 0; i < width; ++i) {
+      const int column = x + i;
+      if (column < 0 || column >= data->previewWidth) continue;
+      float* out = image + (static_cast<size_t>(imageRow) * data->previewWidth + column) * 4;
+      std::memcpy(out, &row[static_cast<size_t>(i) * 4], 3 * sizeof(float));
+      out[3] = data->keepAlpha ? row[static_cast<size_t>(i) * 4 + 3] : 1.0f;
+    }
+  }
+}
+
+void UpdateProgress(DisplayDriverLocalData* local, DisplayDriverData* data) {
+  float percent = 0.0f;
+  if (data->renderSession && OxRenderGetHintFlt(data->renderSession, "total_progress", percent))
+    data->progress.store(0.01f * percent);
+  const float progress = data->progress.load();
+  if (local->renderKind == RenderContext::kCommandLine) {
+    const Int32 p = static_cast<Int32>(progress * 100.0f + 0.5f);
+    Int32 last = data->lastPrintedPercent.load();
+    // Only one bucket thread wins each step; the others see the new value.
+    while (p > last + 4)
+      if (data->lastPrintedPercent.compare_exchange_weak(last, p)) {
+        GePrint(String("Progress: ") + String::IntToString(p) + String("%"));
+        break;
+      }
+  } else if (data->targetBitmap) {
+    data->targetBitmap->SetData(BASEBITMAP_DATA_PROGRESS, GeData(static_cast<Float>(progress)));
+  }
+  if (progress >= 1.0f) data->bucketMarks.store(false);
+}
+
+}  // namespace
+
+void ConvertPixel(const void* value, int pixelType, float rgba[4]) {
+  rgba[3] = 1.0f;
+  switch (pixelType) {
+    case OX_TYPE_INT: {
+      int32_t v;
+      std::memcpy(&v, value, sizeof v);
+      rgba[0] = rgba[1] = rgba[2] = static_cast<float>(v);
+      return;
+    }
+    case OX_TYPE_UINT: {
+      uint32_t v;
+      std::memcpy(&v, value, sizeof v);
+      rgba[0] = rgba[1] = rgba[2] = static_cast<float>(v);
+      return;
+    }
+    case OX_TYPE_FLOAT: {
+      float v;
+      std::memcpy(&v, value, sizeof v);
+      rgba[0] = rgba[1] = rgba[2] = v;
+      return;
+    }
+    case OX_TYPE_RGB:
+    case OX_TYPE_VECTOR: std::memcpy(rgba, value, 3 * sizeof(float)); return;
+    case OX_TYPE_RGBA: std::memcpy(rgba, value, 4 * sizeof(float)); return;
+    case OX_TYPE_VECTOR2:
+      std::memcpy(rgba, value, 2 * sizeof(float));
+      rgba[2] = 0.0f;
+      return;
+    default: rgba[0] = rgba[1] = rgba[2] = 0.0f; return;
+  }
+}
+
+void DrawBucket(const DriverBucket& bucket, DisplayDriverLocalData* local) {
+  if (!bucket.values || bucket.width <= 0 || bucket.height <= 0) return;
+  DisplayDriverData* data = GetDisplayDriverData(local);
+  const bool beauty = bucket.name == RgbaName();
+  const bool coreTransform = local->coreTransform && IsColourType(bucket.pixelType);
+  MultipassBitmap* layer = nullptr;
+  if (beauty) {
+    layer = data->GetImageLayer();
+  } else {
+    const auto it = data->aovLayers.find(static_cast<Int32>(HashName(bucket.name.c_str())));
+    if (it != data->aovLayers.end()) layer = data->GetPostEffectLayer(it->second);
+  }
+  if (layer) {
+    MultipassBitmap* alphaLayer = beauty ? data->GetPostEffectLayer(data->alphaLayerId) : nullptr;
+    const Int32 channels = layer->GetInfo(MultipassBitmap::INFO_CHANNELS);
+    const Int32 layerWidth = layer->GetInfo(MultipassBitmap::INFO_WIDTH);
+    const Int32 layerHeight = layer->GetInfo(MultipassBitmap::INFO_HEIGHT);
+    const Int32 alphaChannels = alphaLayer ? alphaLayer->GetInfo(MultipassBitmap::INFO_CHANNELS) : 0;
+    // Columns of the bucket that land inside the layer; what does not fit is skipped.
+    const Int32 left = bucket.x + data->viewportOffsetX;
+    const Int32 first = std::max(0, -left);
+    const Int32 last = std::min(bucket.width, layerWidth - left);
+    const bool transformNow =
+        data->colorTransformMode == 0 || (data->colorTransformMode == 2 && beauty);
+    if (channels >= 3 && last > first) {
+      const Int32 count = last - first;
+      std::vector<float> row(static_cast<size_t>(channels) * count);
+      std::vector<float> alphaRow(alphaLayer && alphaChannels > 0 ? static_cast<size_t>(alphaChannels) * count : 0);
+      const size_t size = PixelTypeSize(static_cast<uint32_t>(bucket.pixelType));
+      const auto* values = static_cast<const unsigned char*>(bucket.values);
+      for (Int32 r = 0; r < bucket.height; ++r) {
+        const Int32 layerRow = bucket.y + data->viewportOffsetY + r;
+        if (layerRow < 0 || layerRow >= layerHeight) continue;
+        const Int32 column = left + first;
+        const unsigned char* mask = data->regionMask ? data->regionMask + static_cast<size_t>(layerWidth) * layerRow + column : nullptr;
+        if (mask) {
+          layer->GetLine(column, layerRow, count, row.data());
+          if (!alphaRow.empty()) alphaLayer->GetLine(column, layerRow, count, alphaRow.data());
+        }
+        for (Int32 i = 0; i < count; ++i) {
+          if (mask && !mask[i]) continue;
+          float rgba[4];
+          ConvertPixel(values + size * (static_cast<size_t>(bucket.width) * r + first + i), bucket.pixelType, rgba);
+          float* out = &row[static_cast<size_t>(channels) * i];
+          std::memcpy(out, rgba, 3 * sizeof(float));
+          if (channels > 3) out[3] = rgba[3];
+          if (!alphaRow.empty())
+            for (Int32 c = 0; c < alphaChannels; ++c) alphaRow[static_cast<size_t>(alphaChannels) * i + c] = rgba[3];
+        }
+        if (transformNow && coreTransform) TransformRow(local, row.data(), count, channels);
+        layer->SetLine(column, layerRow, count, row.data());
+        if (!alphaRow.empty()) alphaLayer->SetLine(column, layerRow, count, alphaRow.data());
+      }
+    }
+  }
+  if (beauty) UpdateProgress(local, data);
+}
+
+void WriteRowsRgb(DisplayDriverLocalData* local, BaseBitmap* bitmap, Int32 width, Int32 height, Int32 x, Int32 y,
+                  const void* values, int pixelType, bool clamp) {
+  if (!bitmap || !values) return;
+  const Int32 first = std::max(0, -x);
+  const Int32 last = std::min(width, bitmap->GetBw() - x);
+  if (last <= first) return;
+  const size_t size = PixelTypeSize(static_cast<uint32_t>(pixelType));
+  const Int32 count = last - first;
+  std::vector<float> row(static_cast<size_t>(count) * 3);
+  const auto* src = static_cast<const unsigned char*>(values);
+  for (Int32 r = 0; r < height; ++r) {
+    if (y + r < 0 || y + r >= bitmap->GetBh()) continue;
+    for (Int32 i = 0; i < count; ++i) {
+      float rgba[4];
+      ConvertPixel(src + size * (static_cast<size_t>(width) * r + first + i), pixelType, rgba);
+      for (int c = 0; c < 3; ++c) row[static_cast<size_t>(i) * 3 + c] = clamp ? std::clamp(rgba[c], 0.0f, 1.0f) : rgba[c];
+    }
+    if (IsColourType(pixelType) && local->coreTransform) TransformRow(local, row.data(), count, 3);
+    bitmap->SetPixelCnt(x + first, y + r, count, row.data(), COLORMODE_RGBf);
+  }
+}
+
+namespace {
+
+void TransformLayer(DisplayDriverLocalData* local, MultipassBitmap* layer) {
+  if (!layer) return;
+  const Int32 width = layer->GetInfo(MultipassBitmap::INFO_WIDTH);
+  const Int32 height = layer->GetInfo(MultipassBitmap::INFO_HEIGHT);
+  const Int32 channels = layer->GetInfo(MultipassBitmap::INFO_CHANNELS);
+  if (width <= 0 || channels < 3) return;
+  std::vector<float> row(static_cast<size_t>(width) * channels);
+  for (Int32 y = 0; y < height; ++y) {
+    if (!layer->GetLine(0, y, width, row.data())) continue;
+    TransformRow(local, row.data(), width, channels);
+    layer->SetLine(0, y, width, row.data());
+  }
+}
+
+}  // namespace
+
+void TransformLayersAtClose(DisplayDriverLocalData* local, bool withImageLayer) {
+  if (!local->coreTransform) return;
+  DisplayDriverData* data = GetDisplayDriverData(local);
+  if (withImageLayer) TransformLayer(local, data->GetImageLayer());
+  for (const auto& [key, layerId] : data->aovLayers) {
+    uint8_t type = 0;
+    C4DOxAovs* aovs = C4DOxAovs::GetInstance(true);
+    if (aovs && aovs->TryGetAovType(key, type) && IsColourType(type)) TransformLayer(local, data->GetPostEffectLayer(layerId));
+  }
+}
+
+void ProcessBucketHost(OtNode* node, DisplayDriverLocalData* local, OtOutputIterator* outputs, int x, int y,
+                       int width, int height) {
+  DisplayDriverData* data = GetDisplayDriverData(local);
+  const uint32_t kind = local->renderKind;
+  switch (kind) {
+    case RenderContext::kPictureViewer:
+    case RenderContext::kCommandLine:
+    case RenderContext::kTeamRender:
+    case RenderContext::kObjectMask:
+      if (!data->renderThread.load() || HostBreak(data)) {
+        if (data->renderSession) OxRenderInterrupt(data->renderSession, OX_BLOCKING);
+        return;
+      }
+      break;
+    case RenderContext::kViewport:
+    case RenderContext::kMaterialPreview:
+      if (HostBreak(data)) return;
+      break;
+    case RenderContext::kNodeMaterialPreview: break;
+    default: return;
+  }
+  OtString name;
+  int type = 0;
+  const void* values = nullptr;
+  while (OxOutputIteratorGetNext(outputs, &name, &type, &values)) {
+    if (!values) continue;
+    switch (kind) {
+      case RenderContext::kObjectMask: RawCopy(node, data, name, type, values, x, y, width, height); break;
+      case RenderContext::kNodeMaterialPreview: PreviewImage(local, data, type, values, x, y, width, height); break;
+      case RenderContext::kViewport: {
+        MultipassBitmap* image = data->GetImageLayer();
+        if (!image) return;
+        WriteRowsRgb(local, image, width, height, x + data->viewportOffsetX, y + data->viewportOffsetY, values, type,
+                     false);
+        break;
+      }
+      case RenderContext::kMaterialPreview:
+        if (!data->targetBitmap) return;
+        WriteRowsRgb(local, data->targetBitmap, width, height, x, y, values, type, true);
+        break;
+      default: {
+        if (!data->renderCall) return;
+        DriverBucket bucket{name, type, x, y, width, height, values, {}};
+        if (data->queueMode == 1 || (data->queueMode == 2 && name == RgbaName())) {
+          const auto* bytes = static_cast<const unsigned char*>(values);
+          bucket.copy.assign(bytes, bytes + PixelTypeSize(static_cast<uint32_t>(type)) * static_cast<size_t>(width) * height);
+          bucket.values = nullptr;
+          data->drawThread.Queue(std::move(bucket));
+        } else {
+          DrawBucket(bucket, local);
+        }
+        break;
+      }
+    }
+  }
+}

@@ -1,0 +1,25 @@
+// Writing finished buckets where the render kind wants them: the host render's layers
+// (at once or through the job's BucketDrawThread), preview bitmaps, preview images and raw
+// buffers. Runs on the core's bucket threads and on the drawing thread.
+#pragma once
+#include "c4d.h"
+#include "ox/ox.h"
+
+struct DisplayDriverLocalData;
+struct DriverBucket;
+class BaseBitmap;
+class MultipassBitmap;
+
+// process-bucket of every kind but the interactive ones.
+void ProcessBucketHost(OtNode* node, DisplayDriverLocalData* local, OtOutputIterator* outputs, int x, int y,
+                       int width, int height);
+// Draws one bucket of a job record into its host layer (with alpha layer, colour transform
+// and progress). Safe from several threads for different buckets.
+void DrawBucket(const DriverBucket& bucket, DisplayDriverLocalData* local);
+// Writes a bucket as rows of RGB floats into a bitmap (viewport, material preview).
+void WriteRowsRgb(DisplayDriverLocalData* local, BaseBitmap* bitmap, Int32 width, Int32 height, Int32 x, Int32 y,
+                  const void* values, int pixelType, bool clamp);
+// close of the modes that postpone colour transforms to whole layers.
+void TransformLayersAtClose(DisplayDriverLocalData* local, bool withImageLayer);
+// Colour and alpha of one value of a core pixel type.
+void ConvertPixel(const void* value, int pixelType, float rgba[4]);

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <cstring>
+#include <vector>
+
+#include "../../support/CoreFixture.h"
+#include "c4d_bitmap.h"
+#include "c4d_render.h"
+#include "host_testing_app.h"
+#include "ox_testing.h"
+#include "plugin/render/BucketDrawThread.h"
+#include "plugin/render/BucketDrawing.h"
+#include "plugin/render/C4DDisplayDriver.h"
+#include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/util/HashName.h"
+
+namespace {
+
+struct FlagThread : BaseThread {
+  std::atomic<bool> stop{false};
+  Bool TestBreak() override { return stop.load(); }
+};
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 32;
+
+// A host render of kWidth × kHeight with an alpha layer and one AOV layer, and a driver node
+// of the plug-in's type pointing at the job record.
+class DisplayDriverTest : public CoreTest {
+protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    ASSERT_TRUE(OxNodeEntryInstall(OX_NODE_DRIVER, OX_TYPE_UNDEFINED, kDisplayDriverEntryName, nullptr,
+                                   &DisplayDriverNodeMethods, OxGetVersionString()));
+    image = MultipassBitmap::Alloc(kWidth, kHeight, COLORMODE_ARGBf);
+    render = std::make_unique<Render>(BaseContainer(), image);
+    data.alphaLayerId = render->AllocateBufferFX(VPBUFFER_POSTEFFECT, String("alpha"), 32, true);
+    const Int32 depthLayer = render->AllocateBufferFX(VPBUFFER_POSTEFFECT, String("Z"), 32, true);
+    data.aovLayers[static_cast<Int32>(HashName("Z"))] = depthLayer;
+    call.render = render.get();
+    data.renderCall = &call;
+    data.renderThread.store(&thread);
+    data.queueMode = 2;
+    data.colorTransformMode = 2;
+  }
+  void TearDown() override {
+    OxTestingReset();  // finishes the driver node
+    MultipassBitmap::Free(image);
+    CoreTest::TearDown();
+  }
+
+  OtNode* MakeDriver(Int32 kind) {
+    OtNode* node = OxNode(universe_, kDisplayDriverEntryName);
+    OxNodeSetUInt(node, "render_mode", static_cast<unsigned>(kind));
+    OxNodeSetPtr(node, "render_data_ptr", &data);
+    DisplayDriverNodeMethods.common->Update(node);
+    return node;
+  }
+
+  // Values of the beauty and the depth: red = x / width, green = y / height, alpha 0.5; depth x + y.
+  static const void* Values(int output, const OxTestingFeedBucket& b, void* user) {
+    auto* self = static_cast<DisplayDriverTest*>(user);
+    std::lock_guard lock(self->valuesMutex);
+    auto& store = self->valueStore.emplace_back();
+    for (int y = 0; y < b.height; ++y)
+      for (int x = 0; x < b.width; ++x) {
+        const float px = float(b.x + x), py = float(b.y + y);
+        if (self->types[static_cast<size_t>(output)] == OX_TYPE_RGBA) store.insert(store.end(), {px / kWidth + self->offset, py / kHeight, 0.25f, 0.5f});
+        else store.push_back(px + py);
+      }
+    return store.data();
+  }
+
+  std::vector<OxTestingFeedBucket> Buckets(int size) const {
+    std::vector<OxTestingFeedBucket> out;
+    for (int y = 0; y < kHeight; y += size)
+      for (int x = 0; x < kWidth; x += size) out.push_back({x, y, std::min(size, kWidth - x), std::min(size, kHeight - y)});
+    return out;
+  }
+
+  void Feed(OtNode* node, int threads, int bucketSize = 8) {
+    OxTestingFeedDriver(node, {{"RGBA", OX_TYPE_RGBA}, {"Z", OX_TYPE_FLOAT}}, kWidth, kHeight, Buckets(bucketSize),
+                        threads, &Values, this);
+  }
+
+  MultipassBitmap* image = nullptr;
+  std::unique_ptr<Render> render;
+  VideoPostStruct call;
+  FlagThread thread;
+  DisplayDriverData data;
+  std::mutex valuesMutex;
+  std::list<std::vector<float>> valueStore;
+  float offset = 0.0f;
+  std::vector<int> types{OX_TYPE_RGBA, OX_TYPE_FLOAT};  // pixel types of the fed outputs
+};
+
+TEST_F(DisplayDriverTest, FinalRenderFillsImageAlphaAndAovLayersFromSeveralThreads) {
+  data.bucketMarks.store(false);
+  OtNode* node = MakeDriver(RenderContext::kPictureViewer);
+  Feed(node, 4);
+  EXPECT_EQ(data.drawThread.QueuedCount(), 0u);  // close drew every queued bucket
+  MultipassBitmap* alpha = render->GetBuffer(VPBUFFER_POSTEFFECT, data.alphaLayerId);
+  MultipassBitmap* depth = render->GetBuffer(VPBUFFER_POSTEFFECT, data.aovLayers.begin()->second);
+  std::vector<float> row(kWidth * 4), alphaRow(kWidth * 3), depthRow(kWidth * 3);
+  for (int y = 0; y < kHeight; ++y) {
+    ASSERT_TRUE(image->GetLine(0, y, kWidth, row.data()));
+    ASSERT_TRUE(alpha->GetLine(0, y, kWidth, alphaRow.data()));
+    ASSERT_TRUE(depth->GetLine(0, y, kWidth, depthRow.data()));
+    for (int x = 0; x < kWidth; ++x) {
+      ASSERT_FLOAT_EQ(row[x * 4 + 0], float(x) / kWidth) << x << "," << y;
+      ASSERT_FLOAT_EQ(row[x * 4 + 1], float(y) / kHeight);
+      ASSERT_FLOAT_EQ(row[x * 4 + 3], 0.5f);
+      ASSERT_FLOAT_EQ(alphaRow[x * 3], 0.5f);
+      ASSERT_FLOAT_EQ(depthRow[x * 3 + 1], float(x + y));  // a float output becomes grey
+    }
+  }
+  EXPECT_EQ(data.renderCall, nullptr);  // cleared after the render
+}
+
+TEST_F(DisplayDriverTest, StereoDriversKeepTheDrawingThreadUntilTheLastCloses) {
+  data.clearAfterRender = false;
+  OtNode* left = MakeDriver(RenderContext::kPictureViewer);
+  OtNode* right = MakeDriver(RenderContext::kPictureViewer);
+  const OtNodeEntry* entry = OxNodeGetNodeEntry(left);
+  ASSERT_NE(entry, nullptr);
+  // Open both, then feed and close one: the other's buckets must still be drawn.
+  const OxDriverMethods& m = *DisplayDriverNodeMethods.driver;
+  m.Open(left, nullptr, {0, 0, kWidth - 1, kHeight - 1}, {0, 0, kWidth - 1, kHeight - 1}, 8);
+  EXPECT_TRUE(data.drawThread.IsRunning());
+  Feed(right, 2);  // opens and closes the right eye
+  EXPECT_TRUE(data.drawThread.IsRunning());
+  m.Close(left, nullptr);
+  EXPECT_FALSE(data.drawThread.IsRunning());
+  Float32 r, g, b;
+  image->GetPixelFloat(kWidth - 1, 0, &r, &g, &b);
+  EXPECT_FLOAT_EQ(r, float(kWidth - 1) / kWidth);
+}
+
+TEST_F(DisplayDriverTest, QueuedBucketsOfOneOriginReplaceEachOther) {
+  BucketDrawThread queue;
+  std::vector<float> first(4, 1.0f), second(4, 2.0f);
+  auto bucket = [](const char* name, int x, std::vector<float>& v) {
+    DriverBucket b{name, OX_TYPE_FLOAT, x, 0, 2, 2, nullptr, {}};
+    b.copy.resize(v.size() * sizeof(float));
+    std::memcpy(b.copy.data(), v.data(), b.copy.size());
+    return b;
+  };
+  queue.Queue(bucket("RGBA", 0, first));
+  queue.Queue(bucket("RGBA", 0, second));
+  queue.Queue(bucket("Z", 0, first));
+  queue.Queue(bucket("RGBA", 2, first));
+  EXPECT_EQ(queue.QueuedCount(), 3u);
+}
+
+TEST_F(DisplayDriverTest, BucketMarksDrawEightRunsAndSkipSmallBuckets) {
+  OtNode* node = MakeDriver(RenderContext::kPictureViewer);
+  (void)node;
+  auto marked = [&](int x, int y) {
+    std::uint16_t r, g, b;
+    image->GetPixel(x, y, &r, &g, &b);
+    return r > 200;
+  };
+  DrawBucketMarks(image, 9, 20, 0, 0, nullptr);
+  EXPECT_FALSE(marked(1, 0));
+  DrawBucketMarks(image, 10, 10, 20, 10, nullptr);
+  int count = 0;
+  for (int y = 10; y < 20; ++y)
+    for (int x = 20; x < 30; ++x) count += marked(x, y);
+  EXPECT_EQ(count, 32);  // eight runs of 5 pixels; in a 10-pixel bucket neighbouring runs share 2
+  for (auto [x, y] : {std::pair{20, 10}, {29, 10}, {20, 19}, {29, 19}}) EXPECT_FALSE(marked(x, y)) << x << "," << y;
+  EXPECT_TRUE(marked(21, 10));
+  EXPECT_TRUE(marked(20, 11));
+}
+
+TEST_F(DisplayDriverTest, PixelConversionByType) {
+  struct Case {
+    int type;
+    std::vector<float> in;
+    float rgba[4];
+  };
+  const int32_t minusTwo = -2;
+  float asFloat;
+  std::memcpy(&asFloat, &minusTwo, sizeof asFloat);
+  for (const Case& c : {Case{OX_TYPE_FLOAT, {0.5f}, {0.5f, 0.5f, 0.5f, 1}}, Case{OX_TYPE_VECTOR2, {1, 2}, {1, 2, 0, 1}},
+                        Case{OX_TYPE_RGBA, {1, 2, 3, 0.25f}, {1, 2, 3, 0.25f}}, Case{OX_TYPE_VECTOR, {1, 2, 3}, {1, 2, 3, 1}},
+                        Case{OX_TYPE_INT, {asFloat}, {-2, -2, -2, 1}}}) {
+    float out[4];
+    ConvertPixel(c.in.data(), c.type, out);
+    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(out[i], c.rgba[i]) << c.type << " " << i;
+  }
+}
+
+TEST_F(DisplayDriverTest, PixelTypesByKind) {
+  const OxDriverMethods& m = *DisplayDriverNodeMethods.driver;
+  OtNode* preview = MakeDriver(RenderContext::kMaterialPreview);
+  EXPECT_TRUE(m.SupportsPixelType(preview, OX_TYPE_RGBA));
+  EXPECT_FALSE(m.SupportsPixelType(preview, OX_TYPE_FLOAT));
+  OtNode* final = MakeDriver(RenderContext::kPictureViewer);
+  EXPECT_TRUE(m.SupportsPixelType(final, OX_TYPE_VECTOR2));
+  EXPECT_FALSE(m.SupportsPixelType(final, OX_TYPE_BOOLEAN));
+  EXPECT_FALSE(m.SupportsPixelType(final, OX_TYPE_NONE));
+}
+
+TEST_F(DisplayDriverTest, CommandLineProgressLinesAndMarksOffAtTheEnd) {
+  OtRenderSession* session = OxRenderSession(universe_, OX_SESSION_BATCH);
+  data.renderSession = session;
+  data.queueMode = 0;
+  OtNode* node = MakeDriver(RenderContext::kCommandLine);
+  DisplayDriverLocalData* local = static_cast<DisplayDriverLocalData*>(OxNodeGetLocalData(node));
+  std::vector<float> pixel(4, 0.0f);
+  DriverBucket beauty{"RGBA", OX_TYPE_RGBA, 0, 0, 1, 1, pixel.data(), {}};
+  std::vector<Int32> printed;
+  hosttest::ClearConsole();
+  for (float hint : {1.0f, 4.5f, 7.0f, 10.0f, 100.0f}) {
+    OxTestingSetRenderProgress(session, hint);
+    DrawBucket(beauty, local);
+    printed.push_back(data.lastPrintedPercent.load());
+  }
+  EXPECT_EQ(printed, (std::vector<Int32>{0, 5, 5, 10, 100}));
+  const std::vector<std::string> lines = hosttest::ConsoleLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Progress: 5%");
+  EXPECT_FALSE(data.bucketMarks.load());
+  OxRenderSessionDestroy(session);
+}
+
+TEST_F(DisplayDriverTest, RawBuffersAndPreviewImagesAreBoundsChecked) {
+  OxNodeSetInt(OxUniverseGetOptions(universe_), "xres", 16);
+  std::vector<float> raw(16 * 4, -1.0f);  // four rows only
+  data.rawBuffers[static_cast<Int32>(HashName("Z"))] = {raw.data(), raw.size() * sizeof(float), OX_TYPE_FLOAT};
+  OtNode* node = MakeDriver(RenderContext::kObjectMask);
+  DisplayDriverLocalData* local = static_cast<DisplayDriverLocalData*>(OxNodeGetLocalData(node));
+  types = {OX_TYPE_FLOAT};
+  OxTestingFeedDriver(node, {{"Z", OX_TYPE_FLOAT}}, 16, 8, {{2, 1, 2, 2}, {0, 3, 2, 2}}, 1, &Values, this);
+  EXPECT_FLOAT_EQ(raw[16 * 1 + 2], 3.0f);  // x + y
+  EXPECT_FLOAT_EQ(raw[16 * 2 + 3], 5.0f);
+  EXPECT_FLOAT_EQ(raw[16 * 3 + 0], 3.0f);  // row 3 fits; row 4 lies past the buffer and is skipped
+  (void)local;
+
+  std::vector<float> preview(4 * 4 * 100, 0.0f);
+  float* previewPtr = preview.data();
+  data.previewImage = &previewPtr;
+  data.previewWidth = 4;
+  data.previewHeight = 100;
+  OtNode* node12 = MakeDriver(RenderContext::kNodeMaterialPreview);
+  types = {OX_TYPE_RGBA};
+  OxTestingFeedDriver(node12, {{"RGBA", OX_TYPE_RGBA}}, 4, 100, {{0, 0, 2, 2}, {3, 0, 4, 2}}, 1, &Values, this);
+  EXPECT_FLOAT_EQ(preview[(99 * 4 + 1) * 4], 1.0f / kWidth);  // row 0 lands in image row 99
+  EXPECT_FLOAT_EQ(preview[(98 * 4 + 0) * 4 + 1], 1.0f / kHeight);
+  EXPECT_FLOAT_EQ(preview[(99 * 4 + 0) * 4 + 3], 1.0f);  // alpha 1 without keep-alpha
+}
+
+}  // namespace
