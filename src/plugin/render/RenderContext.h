@@ -127,6 +127,16 @@ public:
   void SetPathSearch(bool on) { _pathSearch = on; }
   bool IsPathSearch() const { return _pathSearch; }
   // Eye of the current frame of a stereo render: 0 none, 1 left, 2 right.
+  // Stereo render: each camera renders through its eyes.
+  void SetStereo(bool on) { _stereo = on; }
+  bool IsStereo() const { return _stereo; }
+  // Texture handling: .tx files made on demand, or only existing .tx files used.
+  void SetTxModes(bool automaticTx, bool txOnly) {
+    _automaticTx = automaticTx;
+    _txOnly = txOnly;
+  }
+  bool IsAutomaticTx() const { return _automaticTx; }
+  bool IsTxOnly() const { return _txOnly; }
   void SetStereoEye(Int32 eye) { _stereoEye = eye; }
   Int32 GetStereoEye() const { return _stereoEye; }
   // Folders in which translators found files, for the options' search paths.
@@ -334,6 +344,9 @@ private:
   bool _applyingChanges = false;
   bool _shaderGraphExport = false;
   bool _pathSearch = true;
+  bool _stereo = false;
+  bool _automaticTx = false;
+  bool _txOnly = false;
   Int32 _stereoEye = 0;
   std::set<std::string> _texturePaths;
   OstrelColorManager _colorManager;
