@@ -23,7 +23,7 @@ lines=$(cat "${files[@]}" | wc -l)
 # CPU seconds of a command and of every process it waited for.
 cpu_seconds() {
   local TIMEFORMAT='%U %S' out
-  out=$( { time "$@" >"$tmp/last.log" 2>&1; } 2>&1 ) || { cat "$tmp/last.log"; return 1; }
+  out=$( { time "$@" >"$tmp/last.log" 2>&1; } 2>&1 ) || { tail -40 "$tmp/last.log" >&2; return 1; }
   awk '{ printf "%.1f", $1 + $2 }' <<<"$out"
 }
 

@@ -45,7 +45,7 @@ entry box shape NONE
 entry plane shape NONE
   include shape_base
   param point VECTOR 0 0 0
-  param normal VECTOR 0 1 0
+  param normal VECTOR 0 0 1
 
 entry disk shape NONE
   include shape_base

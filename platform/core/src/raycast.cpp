@@ -122,10 +122,26 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
       found = true;
     }
   }
+  const Plane* best_plane = nullptr;
+  for (const Plane& plane : scene_.planes) {
+    const float facing = Dot(direction, plane.normal);
+    if (std::fabs(facing) < 1e-12f) continue;  // parallel: never met
+    const float t = Dot(plane.point - origin, plane.normal) / facing;
+    if (t > 1e-4f && t < best) {
+      best = t;
+      best_plane = &plane;
+      best_sphere = nullptr;
+      best_triangle = nullptr;
+      found = true;
+    }
+  }
   if (!found) return false;
   hit.t = best;
   hit.position = origin + direction * best;
-  if (best_triangle) {
+  if (best_plane) {
+    hit.normal = best_plane->normal;
+    hit.material = best_plane->material;
+  } else if (best_triangle) {
     hit.normal = Normalize(Cross(best_triangle->p1 - best_triangle->p0, best_triangle->p2 - best_triangle->p0));
     hit.material = best_triangle->material;
   } else {

@@ -34,6 +34,13 @@ struct Sphere {
   int material = 0;
 };
 
+// An infinite plane through a world point with a world normal.
+struct Plane {
+  Vec3 point;
+  Vec3 normal{0, 0, 1};  // unit length
+  int material = 0;
+};
+
 struct Light {
   enum class Kind { Point, Distant, Sky };
   Kind kind = Kind::Point;
@@ -47,6 +54,7 @@ struct Scene {
   std::vector<Material> materials{Material{}};  // index 0: the default material
   std::vector<Mesh> meshes;
   std::vector<Sphere> spheres;
+  std::vector<Plane> planes;
   std::vector<Light> lights;
 };
 

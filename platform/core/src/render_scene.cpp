@@ -73,6 +73,7 @@ class SceneReader {
     if (OxNodeIsDisabled(shape)) return;
     if (OxNodeIs(shape, "sphere")) ReadSphere(shape);
     else if (OxNodeIs(shape, "polymesh")) ReadPolymesh(shape);
+    else if (OxNodeIs(shape, "plane")) ReadPlane(shape);
   }
 
   void ReadLight(const OtNode* light) {
@@ -107,6 +108,21 @@ class SceneReader {
     sphere.radius = FltParam(node, "radius", 0.5f);
     sphere.material = MaterialOf(node);
     scene_.spheres.push_back(sphere);
+  }
+
+  void ReadPlane(const OtNode* node) {
+    const Mat4 matrix = NodeMatrix(node);
+    raycast::Plane plane;
+    plane.point = raycast::TransformPoint(matrix, VecParam(node, "point", {0, 0, 0}));
+    const Mat4* to_object = nullptr;
+    Mat4 inverse;
+    if (raycast::Invert(matrix, inverse)) to_object = &inverse;
+    if (!to_object) return;  // degenerate matrix: nothing to see
+    const Vec3 normal = raycast::TransformNormal(*to_object, VecParam(node, "normal", {0, 0, 1}));
+    if (raycast::Dot(normal, normal) <= 0.0f) return;
+    plane.normal = raycast::Normalize(normal);
+    plane.material = MaterialOf(node);
+    scene_.planes.push_back(plane);
   }
 
   void ReadPolymesh(const OtNode* node) {

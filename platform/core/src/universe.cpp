@@ -83,8 +83,11 @@ OtNode* OxUniverseGetOptions(const OtUniverse* universe) { return ox::Resolve(un
 
 bool OxUniverseCacheFlush(const OtUniverse* universe, int flags) {
   OtUniverse* u = ox::Resolve(universe);
-  std::lock_guard lock(u->mutex);
-  u->cache_flushes |= flags;
+  {
+    std::lock_guard lock(u->mutex);
+    u->cache_flushes |= flags;
+  }
+  // The core's lock is taken before a universe's (as when one is created), never inside it.
   ox::CoreState& core = ox::Core();
   std::lock_guard core_lock(core.mutex);
   core.cache_flush_calls.push_back({universe, flags});

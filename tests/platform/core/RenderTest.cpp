@@ -437,6 +437,28 @@ TEST_F(SphereRenderTest, PolymeshQuadInFrontOfTheSphereHidesIt) {
   EXPECT_FLOAT_EQ(Pixel("RGBA", c, c)[3], 1.0f);
 }
 
+TEST_F(SphereRenderTest, PlaneTurnedUpIsAFloorBelowTheSphere) {
+  // The plane's local third axis (its default normal) turned onto +Y, one unit down: a floor
+  // touching the sphere's bottom.
+  OtNode* floor = OxNode(universe_, "plane", "floor");
+  OtMatrix turned = Translation(0, -1, 0);
+  turned.data[1][1] = 0.0f;
+  turned.data[1][2] = -1.0f;
+  turned.data[2][2] = 0.0f;
+  turned.data[2][1] = 1.0f;
+  OxNodeSetMatrix(floor, "matrix", turned);
+
+  ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
+  const int c = kSize / 2;
+  for (auto [x, y] : {std::pair{c, kSize - 1}, {0, kSize - 1}, {kSize - 1, kSize - 2}}) {
+    EXPECT_FLOAT_EQ(Pixel("A", x, y)[0], 1.0f) << x << "," << y;
+    EXPECT_NEAR(Pixel("N", x, y)[1], 1.0f, 1e-3f) << "faces up";
+    EXPECT_NEAR(Pixel("P", x, y)[1], -1.0f, 1e-3f) << "on the floor";
+  }
+  EXPECT_EQ(Pixel("A", c, 0)[0], 0.0f) << "above the horizon nothing";
+  EXPECT_NEAR(Pixel("Z", c, c)[0], 2.0f, 0.01f) << "the sphere stays in front";
+}
+
 TEST_F(SphereRenderTest, BuiltInFileDriverWritesTheImage) {
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                      ("render_test_" + std::to_string(::getpid()) + ".png");

@@ -334,6 +334,12 @@ TEST_F(GeometryTest, FloorBecomesAPlaneThroughTheFactory) {
   EXPECT_TRUE(OxNodeIs(node, "plane"));
   EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(node, "matrix")), 1u);
   EXPECT_NE(OxNodeGetUInt(node, "id"), 0u);
+  // The plane's default normal, its local third axis, points up in the renderer.
+  const OtMatrix m = OxArrayGetMtx(OxNodeGetArray(node, "matrix"), 0);
+  EXPECT_FLOAT_EQ(m.data[2][0], 0.0f);
+  EXPECT_FLOAT_EQ(m.data[2][1], 1.0f);
+  EXPECT_FLOAT_EQ(m.data[2][2], 0.0f);
+  EXPECT_FLOAT_EQ(OxNodeGetVec(node, "normal").z, 1.0f);
 }
 
 }  // namespace
