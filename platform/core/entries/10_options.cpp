@@ -80,4 +80,42 @@ entry options options NONE
   param shader_override NODE
   param aov_shaders ARRAY NODE
   param color_manager NODE
+  # written from the job and the render settings by the plug-in's options translator itself,
+  # never by its generic parameter export
+  pmeta xres c4d_exportable BOOL false
+  pmeta yres c4d_exportable BOOL false
+  pmeta region_min_x c4d_exportable BOOL false
+  pmeta region_min_y c4d_exportable BOOL false
+  pmeta region_max_x c4d_exportable BOOL false
+  pmeta region_max_y c4d_exportable BOOL false
+  pmeta pixel_aspect_ratio c4d_exportable BOOL false
+  pmeta camera c4d_exportable BOOL false
+  pmeta outputs c4d_exportable BOOL false
+  pmeta light_path_expressions c4d_exportable BOOL false
+  pmeta buckets c4d_exportable BOOL false
+  pmeta AA_seed c4d_exportable BOOL false
+  pmeta AA_sample_clamp c4d_exportable BOOL false
+  pmeta AA_sample_clamp_affects_aovs c4d_exportable BOOL false
+  pmeta indirect_sample_clamp c4d_exportable BOOL false
+  pmeta GI_sss_samples c4d_exportable BOOL false
+  pmeta light_samples c4d_exportable BOOL false
+  pmeta sss_use_autobump c4d_exportable BOOL false
+  pmeta threads c4d_exportable BOOL false
+  pmeta render_device c4d_exportable BOOL false
+  pmeta texture_searchpath c4d_exportable BOOL false
+  pmeta procedural_searchpath c4d_exportable BOOL false
+  pmeta plugin_searchpath c4d_exportable BOOL false
+  pmeta texture_autotile c4d_exportable BOOL false
+  pmeta texture_auto_generate_tx c4d_exportable BOOL false
+  pmeta texture_use_existing_tx c4d_exportable BOOL false
+  pmeta frame c4d_exportable BOOL false
+  pmeta fps c4d_exportable BOOL false
+  pmeta reference_time c4d_exportable BOOL false
+  pmeta meters_per_unit c4d_exportable BOOL false
+  pmeta scene_units_name c4d_exportable BOOL false
+  pmeta AA_samples_max c4d_exportable BOOL false
+  pmeta background c4d_exportable BOOL false
+  pmeta shader_override c4d_exportable BOOL false
+  pmeta aov_shaders c4d_exportable BOOL false
+  pmeta color_manager c4d_exportable BOOL false
 )");

@@ -110,6 +110,14 @@ enum : Int32 {
   CAMERAOBJECT_FILM_OFFSET_Y = 1119,
   CAMERA_ZOOM = 1002,                  // Float zoom of parallel projections, default 1
   CAMERAOBJECT_STEREO_MODE = 1400,     // Int32 CAMERA_STEREO_ mode, default mono
+  CAMERAOBJECT_NEAR_CLIPPING = 1122,          // Float near clipping distance
+  CAMERAOBJECT_NEAR_CLIPPING_ENABLE = 1123,   // Bool
+  CAMERAOBJECT_FAR_CLIPPING = 1128,           // Float far clipping distance
+  CAMERAOBJECT_FAR_CLIPPING_ENABLE = 1129,    // Bool
+  CAMERAOBJECT_TARGETOBJECT = 1130,           // link: the focus object
+  CAMERAOBJECT_APERTURE_MODE = 1191,          // Int32 aperture mode of depth of field (0, 1, 2)
+  CAMERAOBJECT_FNUMBER = 1192,                // Float f-number of aperture mode 1
+  CAMERAOBJECT_FNUMBER_PHYSICAL = 1201,       // Float f-number of aperture mode 2
 };
 enum : Int32 { Pperspective = 0, Pparallel = 1 };
 // Stereoscopic modes of a camera: mono renders one view, the others a left and a right eye.

@@ -247,6 +247,8 @@ UInt32 C4DAtom::GetDirty(Int32 flags) const {
   UInt32 sum = 0;
   for (int i = 0; i < 6; ++i)
     if (flags & (2 << i)) sum += _dirty[i];
+  // Video posts answer flag 256 with the count of their settings' changes.
+  if (flags != DIRTYFLAGS_ALL && (flags & DIRTYFLAGS_VIDEOPOST_DATA) && IsInstanceOf(VPbase)) sum += _dirty[1];
   return sum;
 }
 

@@ -16,6 +16,7 @@
 #include "c4d.h"
 #include "ox/ox.h"
 #include "plugin/OstrelColorManager.h"
+#include "plugin/render/DisplayDriverData.h"
 #include "plugin/util/PathResolver.h"
 
 class AbstractTranslator;
@@ -126,6 +127,16 @@ public:
   void SetPathSearch(bool on) { _pathSearch = on; }
   bool IsPathSearch() const { return _pathSearch; }
   // Eye of the current frame of a stereo render: 0 none, 1 left, 2 right.
+  // Stereo render: each camera renders through its eyes.
+  void SetStereo(bool on) { _stereo = on; }
+  bool IsStereo() const { return _stereo; }
+  // Texture handling: .tx files made on demand, or only existing .tx files used.
+  void SetTxModes(bool automaticTx, bool txOnly) {
+    _automaticTx = automaticTx;
+    _txOnly = txOnly;
+  }
+  bool IsAutomaticTx() const { return _automaticTx; }
+  bool IsTxOnly() const { return _txOnly; }
   void SetStereoEye(Int32 eye) { _stereoEye = eye; }
   Int32 GetStereoEye() const { return _stereoEye; }
   // Folders in which translators found files, for the options' search paths.
@@ -270,6 +281,14 @@ public:
   Int32 GetLegacyMaterialCount() const { return _legacyMaterialCount; }
   Int32 GetNodeMaterialCount() const { return _nodeMaterialCount; }
 
+  // The display-driver record of the job: the shared interactive one for kinds 3 and 13.
+  DisplayDriverData* GetDisplayData() {
+    return _renderKind == kIpr || _renderKind == kTestRender ? GetSharedDisplayData() : &_displayData;
+  }
+  DisplayDriverData* GetOwnDisplayData() { return &_displayData; }
+  // The process-wide record of the interactive renderer.
+  static DisplayDriverData* GetSharedDisplayData();
+
   // Hands the video post to the colour manager and begins / ends its transforms.
   void SetColorManager();
   void EndColorTransforms();
@@ -325,6 +344,9 @@ private:
   bool _applyingChanges = false;
   bool _shaderGraphExport = false;
   bool _pathSearch = true;
+  bool _stereo = false;
+  bool _automaticTx = false;
+  bool _txOnly = false;
   Int32 _stereoEye = 0;
   std::set<std::string> _texturePaths;
   OstrelColorManager _colorManager;
@@ -372,4 +394,6 @@ private:
   Int32 _legacyMaterialCount = 0;
   Int32 _nodeMaterialCount = 0;
   std::unordered_set<OtNode*> _displacementShaders;
+  // Last: its destruction ends the bucket-drawing thread before the rest goes.
+  DisplayDriverData _displayData;
 };

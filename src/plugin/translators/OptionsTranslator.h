@@ -1,10 +1,80 @@
-// Translator of the renderer video post (the options node). Its node entry, parameters, links and motion keys come with the
-// scene, camera, output and light translators; until then it makes no node.
+// Render settings (renderer video post 1029988) → the universe's single "options" node:
+// picture size and region, camera, sampling and clamps, texture handling, threads, units,
+// the colour manager, user attributes and the interactive render's overrides.
+// Dirty state read: the video post's settings count (flag 256), the render camera's node,
+// the frame, the pixel aspect, the interactive settings, the display driver object and
+// the stereo switch. Bit 0x40 asks for the search paths again; an update of exactly 0x80
+// (only the display driver's imager chain changed) exports nothing. No motion keys.
 #pragma once
+#include <string>
+#include <vector>
+
+#include "c4d.h"
 #include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/OutputEntry.h"
+
+class BaseObject;
 
 class OptionsTranslator : public AbstractTranslator {
 public:
+  // Update bits of this translator.
+  enum : Int32 {
+    kUpdateSearchPaths = 0x40,
+    kUpdateDisplayDriverOnly = 0x80,
+  };
+
   OptionsTranslator(BaseList2D* element, RenderContext* context);
-  const char* GetNodeEntryName() override;
+  ~OptionsTranslator() override;
+
+  void Init() override;
+  // The universe's existing options node; nothing is created or named.
+  OtNode* CreateNode() override;
+  void StoreDirtySnapshot() override;
+  void ReadDirtyChecksums() override;
+  void ComputeDirtyFlags() override;
+  const char* GetNodeEntryName() override { return "options"; }
+  void PrepareMotionKeys(Int32 keyCount) override { (void)keyCount; }
+  void Export(Int32 step) override;
+
+  // Writes "outputs" (and "light_path_expressions") from the display driver and the driver
+  // objects of the document; clones of file drivers are requested from their translators.
+  void ExportOutputList(const BaseContainer* renderSettings);
+  void CollectOutputs(const BaseContainer* renderSettings, std::vector<OutputEntry>& entries);
+
+  BaseObject* GetOwnDisplayDriverObject() const { return _ownDisplayDriverObject; }
+  BaseObject* GetDisplayDriverObject() const { return _displayDriverObject; }
+  AbstractTranslator* GetColorManagerTranslator() const { return _colorManagerTranslator; }
+
+private:
+  BaseDocument* Document() const;
+  // The document's interactive-render settings; null when it carries none.
+  const BaseContainer* InteractiveSettings() const;
+  // The first driver object of the document whose driver is the display driver.
+  BaseObject* FindDocumentDisplayDriver() const;
+  // The interactive render's stored display driver object, else the document's, else ours.
+  BaseObject* CurrentDisplayDriverObject() const;
+  // Frees the display driver object made here once the document has one of its own.
+  void ReleaseOwnDisplayDriverObject();
+  OtNode* SelectAovFilter(const BaseContainer* aov, Int32 type, OtNode* defaultFilter, OtNode* driverFilter);
+  // The name of the driver clone that writes the entry on its own; the driver's translator
+  // is asked to make it.
+  std::string RequestAovDriver(BaseObject* driver, const OutputEntry& entry, const std::string& aovName,
+                               const std::string& fileName);
+  void ExportRegion(OtNode* node);
+  void ExportBucketSize(OtNode* node);
+  void ExportUnits(OtNode* node);
+  void ExportInteractiveOverrides(OtNode* node);
+
+  Int32 _lastDirtyCount = 0;
+  Int32 _dirtyCount = 0;
+  BaseObject* _displayDriverObject = nullptr;     // not owned
+  BaseObject* _ownDisplayDriverObject = nullptr;  // owned
+  Float _pixelAspect = 0.0;
+  BaseContainer _interactiveSettings;
+  bool _hadInteractiveSettings = false;
+  Int32 _frame = -1;
+  AbstractTranslator* _colorManagerTranslator = nullptr;
+  OtNode* _cameraNode = nullptr;
+  bool _stereo = false;
+  bool _autobumpWritten = false;
 };

@@ -1,10 +1,69 @@
-// Translator of renderer driver objects. Its node entry, parameters, links and motion keys come with the
-// scene, camera, output and light translators; until then it makes no node.
+// Driver object (1030141) → the renderer driver entry its setting 101 names ("driver_exr",
+// "driver_png", "driver_c4d_display", …), with one clone per output routed to it and, for
+// deep EXR, the per-AOV layer arrays. File drivers are off in the interactive render; the
+// display driver makes no node in scene export. Dirty state read: the framework's.
+// No motion keys.
 #pragma once
+#include <string>
+#include <vector>
+
+#include "c4d.h"
 #include "plugin/translators/AbstractTranslator.h"
 
-class OxDriverTranslator : public AbstractTranslator {
+// Base of the driver translators: the driver object and three questions of its settings.
+class AbstractDriverTranslator : public AbstractTranslator {
+public:
+  AbstractDriverTranslator(const char* className, BaseList2D* element, RenderContext* context);
+
+  virtual BaseObject* GetDriverObject();
+  virtual bool GetFirstDriverFlag() = 0;
+  virtual bool GetSecondDriverFlag() = 0;
+  virtual bool GetThirdDriverFlag() = 0;
+};
+
+// One output routed through a clone of the driver node.
+struct DriverOutput {
+  std::string cloneName;  // the clone node's name
+  std::string aovName;    // the AOV whose deep-EXR layer settings the clone gets
+  std::string postfix;    // replaces "$AOV" in the file name, or goes before its frame pattern
+  std::string fileName;   // used instead of the driver's save path when not empty
+};
+
+class OxDriverTranslator : public AbstractDriverTranslator {
 public:
   OxDriverTranslator(BaseList2D* element, RenderContext* context);
+  ~OxDriverTranslator() override = default;
+
+  // File drivers are off in the interactive render.
+  bool IsEnabled() override;
+  // No node for the display driver in scene export.
+  OtNode* CreateNode() override;
+  TranslatorUtil* GetTranslatorUtil() override;
+  // The entry the driver registry holds for setting 101; empty for an unknown id, null
+  // without driver object.
   const char* GetNodeEntryName() override;
+  void Export(Int32 step) override;
+
+  bool GetFirstDriverFlag() override;
+  bool GetSecondDriverFlag() override;
+  bool GetThirdDriverFlag() override { return false; }
+
+  // Routes one more output through a clone of the driver node.
+  void AddOutput(const DriverOutput& output) { _outputs.push_back(output); }
+  // Forgets the routed outputs and destroys the clones made for them, so that a new output
+  // pass does not clone again beside the old clones.
+  void ClearOutputs();
+  const std::vector<DriverOutput>& GetOutputs() const { return _outputs; }
+
+private:
+  Int32 NodeType() const;
+  void ResolveAutoColorSpace(OtNode* node);
+  // The per-AOV layer arrays: for the AOV given, else for every AOV object of the driver.
+  void ExportDeepExrLayers(OtNode* node, BaseObject* driver, const char* aovName);
+  void ExportOutputs(OtNode* node);
+  std::string OutputPath(BaseObject* driver, const DriverOutput& output);
+
+  std::vector<DriverOutput> _outputs;
+  std::vector<std::string> _cloneNames;  // clones made by the last output pass
+  std::string _entryName;
 };

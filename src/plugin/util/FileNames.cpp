@@ -210,3 +210,14 @@ int GetFileKind(const std::string& path)
     return FILE_KIND_SHARED_LIBRARY;
   return FILE_KIND_OTHER;
 }
+
+std::string MakeFileNameSafe(const std::string& name) {
+  std::string safe = name;
+  bool onlyDots = !safe.empty();
+  for (char& c : safe) {
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    if (c != '.') onlyDots = false;
+  }
+  if (onlyDots) safe.assign(safe.size(), '_');
+  return safe;
+}

@@ -21,6 +21,10 @@ bool IsAbsolutePath(const std::string& path);
 bool HasDotSlashPrefix(const std::string& path);
 std::string StripDotSlashPrefix(const std::string& path);
 
+// A name that stays one file name inside its folder: separators, drive colons and control
+// characters become '_', and a name of dots alone ("..") becomes underscores.
+std::string MakeFileNameSafe(const std::string& name);
+
 // Text before the last separator ("/" and drive roots such as "C:/" are kept).
 std::string GetFolderPath(const std::string& path);
 // Text after the last separator; empty when the path ends with one.

@@ -178,6 +178,11 @@ std::string ReplaceAll(const std::string& text, const std::string& search, const
   return result;
 }
 
+std::string ReplaceToken(const std::string& text, const std::string& token, const std::string& value) {
+  if (text.empty() || token.empty()) return text;
+  return ReplaceAll(text, token[0] == '$' ? token : "$" + token, value);
+}
+
 void ReplaceCharCopy(const char* source, char* destination, std::size_t destinationSize, char oldChar,
                      char newChar) {
   if (!destination || destinationSize == 0) return;

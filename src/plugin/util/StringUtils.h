@@ -54,6 +54,9 @@ std::string JoinStringsWith(const std::vector<std::string>& strings, const std::
 // Replaces every occurrence left to right; inserted text is not scanned again.
 std::string ReplaceAll(const char* text, const char* search, const char* replacement);
 std::string ReplaceAll(const std::string& text, const std::string& search, const std::string& replacement);
+// Every "$<token>" replaced by the value ('$' is put before a token that lacks it); the text
+// unchanged when it or the token is empty.
+std::string ReplaceToken(const std::string& text, const std::string& token, const std::string& value);
 // Copies source into destination (at most destinationSize - 1 bytes plus the terminator),
 // writing oldChar as newChar. A null source gives an empty destination.
 void ReplaceCharCopy(const char* source, char* destination, std::size_t destinationSize, char oldChar,

@@ -49,8 +49,10 @@ class ColorManagerTranslatorTest : public TranslatorTest {
 protected:
   void SetUp() override {
     TranslatorTest::SetUp();
-    static const Bool registered = HostTestRegisterForProcess([] { return OstrelRenderer::Register(); });
-    ASSERT_TRUE(registered);
+    // Other tests of this program may have registered the renderer already.
+    if (!FindPlugin(kRendererVideoPostId)) {
+      ASSERT_TRUE(HostTestRegisterForProcess([] { return OstrelRenderer::Register(); }));
+    }
     videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
     doc->GetActiveRenderData()->InsertVideoPostLast(videoPost);
     settings = videoPost->GetDataInstance();

@@ -151,3 +151,14 @@ TEST(FileNames, ClassificationByExtension)
   for (const auto& c : kinds)
     EXPECT_EQ(GetFileKind(c.path), c.kind) << c.path;
 }
+
+TEST(FileNames, MakeFileNameSafeKeepsANameInsideItsFolder) {
+  const struct {
+    const char* name;
+    const char* safe;
+  } cases[] = {
+      {"diffuse", "diffuse"}, {"../x", ".._x"}, {"..", "__"}, {"a\\b:c", "a_b_c"},
+      {"key.light", "key.light"}, {"", ""},  {"tab\tname", "tab_name"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MakeFileNameSafe(c.name), c.safe) << c.name;
+}

@@ -281,3 +281,11 @@ TEST(StringNumbers, DaysBetweenAndGoldenSplit) {
   EXPECT_NEAR(partF, 38.197f, 1e-3);
   EXPECT_FLOAT_EQ(partF + restF, 100.0f);
 }
+
+TEST(StringTests, ReplaceTokenWithOrWithoutDollar) {
+  EXPECT_EQ(ReplaceToken("/r/$AOV/s_$AOV", "AOV", "diffuse"), "/r/diffuse/s_diffuse");
+  EXPECT_EQ(ReplaceToken("/r/$AOV", "$AOV", "$AOV_x"), "/r/$AOV_x");  // inserted text is not rescanned
+  EXPECT_EQ(ReplaceToken("/r/AOV", "AOV", "x"), "/r/AOV");
+  EXPECT_EQ(ReplaceToken("", "AOV", "x"), "");
+  EXPECT_EQ(ReplaceToken("/r/$AOV", "", "x"), "/r/$AOV");
+}

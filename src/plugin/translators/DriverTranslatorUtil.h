@@ -1,0 +1,12 @@
+// The parameter utility of driver translators: "input" (the imager chain), "enable" and
+// "layer_selection" are written by the translators themselves, never from the settings.
+#pragma once
+#include "plugin/translators/TranslatorUtil.h"
+
+class DriverTranslatorUtil : public TranslatorUtil {
+public:
+  bool IsParameterShown(const C4DOxParam* param) const override;
+};
+
+// The process-wide instance.
+DriverTranslatorUtil* SharedDriverTranslatorUtil();

@@ -1,0 +1,460 @@
+// The options translator: what the render settings and the job make of the options node.
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "support/RendererElementDoubles.h"
+#include "support/TranslatorFixture.h"
+#include "c4d_customdata.h"
+#include "c4d_renderdata.h"
+#include "plugin/BuiltinModule.h"
+#include "plugin/OstrelColorManager.h"
+#include "plugin/OstrelRenderer.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/ModuleManager.h"
+#include "plugin/registry/LightGroupTable.h"
+#include "plugin/translators/OptionsTranslator.h"
+#include "plugin/translators/OxDriverTranslator.h"
+#include "plugin/util/Units.h"
+
+using namespace translator_fixture;
+
+namespace {
+
+class OptionsTranslatorTest : public TranslatorTest {
+protected:
+  void SetUp() override {
+    TranslatorTest::SetUp();
+    // Other tests of this program may have registered the renderer already.
+    if (!FindPlugin(kRendererVideoPostId)) {
+      ASSERT_TRUE(HostTestRegisterForProcess([] { return OstrelRenderer::Register(); }));
+    }
+    element_doubles::RegisterRendererElementDoubles();
+    // The driver objects' translators come from the built-in module's factory.
+    ModuleManager::GetInstance().Clear();
+    RegisterBuiltinModule();
+    videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
+    doc->GetActiveRenderData()->InsertVideoPostLast(videoPost);
+    settings = videoPost->GetDataInstance();
+    context.SetBorders(101, 81);
+    context.SetVideoPost(videoPost);
+  }
+
+  void TearDown() override {
+    TranslatorTest::TearDown();
+    ModuleManager::GetInstance().Clear();
+  }
+
+  // A translator of the video post, initialised and owned by the graph.
+  OptionsTranslator* MakeOptions() {
+    auto* options = new OptionsTranslator(videoPost, &context);
+    options->Init();
+    graph.AddTranslator(options);
+    options->EnsureNode();
+    return options;
+  }
+  // A fresh translator exported at step 0; the options node.
+  OtNode* Export() {
+    OptionsTranslator* options = MakeOptions();
+    options->Export(0);
+    return options->GetNode();
+  }
+  // After an export the render core snapshots every translator of the job.
+  void SnapshotAll() {
+    for (auto it = graph.Begin(); it != graph.End(); ++it) (*it)->StoreDirtySnapshot();
+  }
+  std::array<Int32, 4> Region(OtNode* node) {
+    return {OxNodeGetInt(node, "region_min_x"), OxNodeGetInt(node, "region_max_x"), OxNodeGetInt(node, "region_min_y"),
+            OxNodeGetInt(node, "region_max_y")};
+  }
+  void SetFrame(Int32 frame) { doc->SetTime(BaseTime(frame, doc->GetFps())); }
+
+  BaseVideoPost* videoPost = nullptr;
+  BaseContainer* settings = nullptr;
+};
+
+TEST_F(OptionsTranslatorTest, TheNodeIsTheUniversesOptions) {
+  OptionsTranslator* options = MakeOptions();
+  EXPECT_EQ(options->GetNode(), OxUniverseGetOptions(universe));
+  EXPECT_EQ(std::string(options->GetNodeEntryName()), "options");
+  options->Export(0);
+  EXPECT_EQ(OxNodeGetInt(options->GetNode(), "xres"), 101);
+  EXPECT_EQ(OxNodeGetInt(options->GetNode(), "yres"), 81);
+  EXPECT_EQ(RendererMessageCount("WARNING"), 0);
+}
+
+TEST_F(OptionsTranslatorTest, RegionFromTheJobTilesAndInteractiveFractions) {
+  constexpr Int32 kNone = INT_MIN;
+  RenderRegion tile9;
+  ComputeTileRegion(101, 81, 8, 8, 9, tile9);
+  struct Case {
+    const char* name;
+    Int32 kind;
+    bool tiled;
+    Int32 frame;
+    bool fractions;
+    std::array<Int32, 4> expected;
+  } cases[] = {
+      {"final render without region", RenderContext::kPictureViewer, false, 0, false, {kNone, kNone, kNone, kNone}},
+      {"tile past the last one", RenderContext::kPictureViewer, true, 69, false,
+       {2147483646, 2147483647, 2147483646, 2147483647}},
+      {"tile nine", RenderContext::kPictureViewer, true, 9, false, {tile9.xMin, tile9.xMax, tile9.yMin, tile9.yMax}},
+      {"interactive tiles keep the region", RenderContext::kIpr, true, 69, false, {kNone, kNone, kNone, kNone}},
+      {"interactive fractions", RenderContext::kIpr, false, 0, true, {25, 75, 0, 80}},
+      {"fractions outside the interactive render", RenderContext::kPictureViewer, false, 0, true,
+       {kNone, kNone, kNone, kNone}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    context.SetRenderKind(c.kind);
+    settings->SetBool(1117, c.tiled);
+    settings->SetInt32(1118, 8);
+    settings->SetInt32(1119, 8);
+    SetFrame(c.frame);
+    if (c.fractions)
+      context.SetRegionFractions(0.25, 0.75, 0.0, 1.0);
+    else
+      context.SetRegionFractions(0, 0, 0, 0);
+    OptionsTranslator options(videoPost, &context);
+    options.EnsureNode();
+    options.Export(0);
+    EXPECT_EQ(Region(options.GetNode()), c.expected);
+  }
+}
+
+TEST_F(OptionsTranslatorTest, SmallRegionsGetSmallerBuckets) {
+  struct Case {
+    Int32 size;
+    Int32 kind;
+    Int32 expected;
+  } cases[] = {
+      {100, RenderContext::kPictureViewer, 16},
+      {40, RenderContext::kPictureViewer, 8},
+      {2, RenderContext::kPictureViewer, 64},  // halving reaches 2 first
+      {400, RenderContext::kPictureViewer, 64},
+      {40, RenderContext::kSceneExport, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    context.SetRenderKind(c.kind);
+    context.SetRegion(10, 10 + c.size, 5, 5 + c.size);
+    OtNode* node = OxUniverseGetOptions(universe);
+    settings->SetInt32(ParamIdHash("options.bucket_size"), 64);
+    OptionsTranslator options(videoPost, &context);
+    options.EnsureNode();
+    options.Export(0);
+    EXPECT_EQ(OxNodeGetInt(node, "bucket_size"), c.expected);
+  }
+  // The interactive render's own bucket size is halved from there.
+  context.SetRenderKind(RenderContext::kIpr);
+  settings->SetBool(2105, true);
+  settings->SetInt32(2106, 32);
+  context.SetRegion(0, 100, 0, 100);
+  OptionsTranslator options(videoPost, &context);
+  options.EnsureNode();
+  options.Export(0);
+  EXPECT_EQ(OxNodeGetInt(options.GetNode(), "bucket_size"), 16);
+}
+
+TEST_F(OptionsTranslatorTest, ThreadsClampsAndSamples) {
+  struct Case {
+    Int32 kind;
+    bool automatic;
+    Int32 threads;
+    Int32 expected;
+  } cases[] = {
+      {RenderContext::kIpr, true, 6, -1},           {RenderContext::kTestRender, false, 0, -1},
+      {RenderContext::kPictureViewer, false, 0, 0}, {RenderContext::kPictureViewer, true, 6, 0},
+      {RenderContext::kPictureViewer, false, 6, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.automatic << " " << c.threads);
+    context.SetRenderKind(c.kind);
+    settings->SetBool(2100, c.automatic);
+    settings->SetInt32(ParamIdHash("options.threads"), c.threads);
+    OptionsTranslator options(videoPost, &context);
+    options.EnsureNode();
+    options.Export(0);
+    EXPECT_EQ(OxNodeGetInt(options.GetNode(), "threads"), c.expected);
+  }
+
+  // Clamps off: the renderer's open values; on: the settings'.
+  settings->SetBool(1101, false);
+  OtNode* node = Export();
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "AA_sample_clamp"), 1e30f);
+  EXPECT_FALSE(OxNodeGetBool(node, "AA_sample_clamp_affects_aovs"));
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "indirect_sample_clamp"), 10.0f);
+  settings->SetBool(1101, true);
+  settings->SetFloat(ParamIdHash("options.AA_sample_clamp"), 4.0);
+  settings->SetBool(ParamIdHash("options.AA_sample_clamp_affects_aovs"), true);
+  settings->SetFloat(ParamIdHash("options.indirect_sample_clamp"), 2.5);
+  settings->SetBool(1155, false);
+  settings->SetInt32(ParamIdHash("options.light_samples"), 7);
+  settings->SetBool(1104, true);  // the seed is kept
+  OxNodeSetInt(node, "AA_seed", 77);
+  context.SetRenderTime(BaseTime(12, doc->GetFps()));
+  node = Export();
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "AA_sample_clamp"), 4.0f);
+  EXPECT_TRUE(OxNodeGetBool(node, "AA_sample_clamp_affects_aovs"));
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "indirect_sample_clamp"), 2.5f);
+  EXPECT_EQ(OxNodeGetInt(node, "light_samples"), 0);
+  EXPECT_EQ(OxNodeGetInt(node, "AA_seed"), 77);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "frame"), 12.0f);
+}
+
+TEST_F(OptionsTranslatorTest, SceneUnitsOtherThanMetresAreNamed) {
+  OtNode* node = Export();  // no unit setting: metres
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "meters_per_unit"), 1.0f);
+  EXPECT_EQ(OxNodeGetStr(node, "scene_units_name").str(), "");
+
+  std::unique_ptr<UnitScaleData> metres(UnitScaleData::Alloc());
+  metres->SetUnitScale(1.0, DOCUMENT_UNIT_M);
+  settings->SetData(2108, GeData(CUSTOMDATATYPE_UNITSCALE, *metres));
+  node = Export();
+  EXPECT_EQ(OxNodeGetStr(node, "scene_units_name").str(), "");
+
+  std::unique_ptr<UnitScaleData> centimetres(UnitScaleData::Alloc());
+  centimetres->SetUnitScale(1.0, DOCUMENT_UNIT_CM);
+  settings->SetData(2108, GeData(CUSTOMDATATYPE_UNITSCALE, *centimetres));
+  node = Export();
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "meters_per_unit"), 0.01f);
+  EXPECT_EQ(OxNodeGetStr(node, "scene_units_name").str(), "cm");
+}
+
+TEST_F(OptionsTranslatorTest, TheColourManagerIsOwnedAndPointedAt) {
+  settings->SetInt32(kColorManagerKindId, kColorManagerBuiltin);
+  OptionsTranslator* options = MakeOptions();
+  auto* colorManager = options->GetColorManagerTranslator();
+  ASSERT_NE(colorManager, nullptr);
+  EXPECT_EQ(context.GetColorManagerTranslator(), colorManager);
+  EXPECT_EQ(context.FindTranslator(videoPost), options);  // the element stays the options'
+  EXPECT_TRUE(colorManager->IsPropagatingLinker(options));
+  colorManager->EnsureNode();
+  colorManager->Export(0);
+  options->Export(0);
+  ASSERT_NE(colorManager->GetNode(), nullptr);
+  EXPECT_EQ(OxNodeGetName(colorManager->GetNode()).str(), "/color_manager");
+  EXPECT_EQ(OxNodeGetPtr(options->GetNode(), "color_manager"), colorManager->GetNode());
+  // A second Init keeps the same colour manager.
+  options->Init();
+  EXPECT_EQ(options->GetColorManagerTranslator(), colorManager);
+}
+
+TEST_F(OptionsTranslatorTest, OwnDisplayDriverObjectOnlyWithoutTheDocumentsOwn) {
+  OptionsTranslator* options = MakeOptions();
+  BaseObject* own = options->GetOwnDisplayDriverObject();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->GetName(), String("c4d_display"));
+  EXPECT_EQ(own->GetDataInstance()->GetInt32(101), 1927516736);
+  AbstractTranslator* ownDriver = context.FindTranslator(own);
+  ASSERT_NE(ownDriver, nullptr);
+  EXPECT_TRUE(ownDriver->IsA("OxDriverTranslator"));
+
+  BaseObject* display = element_doubles::AllocDriver("display", "driver_c4d_display");
+  doc->InsertObject(display, nullptr, nullptr);
+  options->Init();
+  EXPECT_EQ(options->GetOwnDisplayDriverObject(), nullptr);
+  for (AbstractTranslator* linked : options->GetLinkedTranslators())
+    EXPECT_FALSE(linked->IsA("OxDriverTranslator"));  // the freed object's translator went with it
+}
+
+TEST_F(OptionsTranslatorTest, InteractiveOverridesAndTheirDirtyTest) {
+  BaseContainer interactive;
+  interactive.SetInt32(1011, 9);
+  interactive.SetBool(1014, true);
+  BaseContainer* documentSettings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
+  documentSettings->SetContainer(1038579, interactive);
+  OptionsTranslator* options = MakeOptions();
+  OtNode* node = options->GetNode();
+  settings->SetBool(ParamIdHash("options.ignore_bump"), true);
+  options->Export(0);
+  EXPECT_EQ(OxNodeGetInt(node, "AA_samples"), 9);
+  EXPECT_TRUE(OxNodeGetBool(node, "ignore_displacement"));
+  EXPECT_TRUE(OxNodeGetBool(node, "ignore_bump"));  // absent entries leave the parameter alone
+  SnapshotAll();
+  EXPECT_FALSE(options->IsDirty());
+
+  documentSettings->GetContainerInstance(1038579)->SetInt32(1011, 3);
+  options->InvalidateDirtyState();
+  EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+}
+
+TEST_F(OptionsTranslatorTest, DirtyTestsOfTheSettingsFrameAndCamera) {
+  OptionsTranslator* options = MakeOptions();
+  options->Export(0);
+  SnapshotAll();
+  EXPECT_FALSE(options->IsDirty());
+
+  // A settings change marks the options for a rebuild.
+  videoPost->SetParameter(DescID(1155), GeData(true));
+  options->InvalidateDirtyState();
+  EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+  SnapshotAll();
+  EXPECT_FALSE(options->IsDirty());
+
+  SetFrame(5);
+  options->InvalidateDirtyState();
+  EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+  context.SetRenderTime(BaseTime(5, doc->GetFps()));
+  SnapshotAll();
+  EXPECT_FALSE(options->IsDirty());
+
+  BaseObject* cameraObject = Add(Ocamera, "Camera");
+  TestTranslator* camera = Make(cameraObject, "persp_camera");
+  camera->EnsureNode();
+  context.SetCameraLink(cameraObject);
+  context.SetCameraTranslator(camera);
+  options->InvalidateDirtyState();
+  EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+  options->Export(0);
+  EXPECT_EQ(OxNodeGetPtr(options->GetNode(), "camera"), camera->GetNode());
+  SnapshotAll();
+  EXPECT_FALSE(options->IsDirty());
+  context.SetCameraTranslator(nullptr);
+  delete camera;
+}
+
+TEST_F(OptionsTranslatorTest, OnlyTheDisplayDriversImagerChainChanged) {
+  BaseObject* display = element_doubles::AllocDriver("display", "driver_c4d_display");
+  doc->InsertObject(display, nullptr, nullptr);
+  // The render core makes the translators of the scene's driver objects.
+  TestTranslator* driver = Make(display, "driver_png");
+  graph.AddTranslator(driver);
+  OptionsTranslator* options = MakeOptions();
+  options->Export(0);
+  SnapshotAll();
+
+  driver->SetDirtyFlags(0x100);
+  options->InvalidateDirtyState();
+  ASSERT_TRUE(options->IsDirty());
+  EXPECT_EQ(options->GetDirtyFlags(), OptionsTranslator::kUpdateDisplayDriverOnly);
+
+  // An update of exactly 0x80 writes nothing.
+  options->AddUpdateFlags(0);
+  options->AddUpdateFlags(OptionsTranslator::kUpdateDisplayDriverOnly);
+  OxNodeSetInt(options->GetNode(), "xres", 7);
+  options->Export(0);
+  EXPECT_EQ(OxNodeGetInt(options->GetNode(), "xres"), 7);
+
+  driver->SetDirtyFlags(0x1);
+  options->InvalidateDirtyState();
+  EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+}
+
+}  // namespace
+
+namespace {
+
+class OutputListTest : public OptionsTranslatorTest {
+protected:
+  // The options exported once every translator of the job has its node, as the render
+  // core runs them.
+  std::vector<std::string> ExportOutputs(OptionsTranslator* options) {
+    for (auto it = graph.Begin(); it != graph.End(); ++it) (*it)->EnsureNode();
+    options->Export(0);
+    std::vector<std::string> lines;
+    OtArray* outputs = OxNodeGetArray(options->GetNode(), "outputs");
+    for (uint32_t i = 0; outputs && i < OxArrayGetNumElements(outputs); ++i)
+      lines.push_back(OxArrayGetStr(outputs, i).str());
+    return lines;
+  }
+  BaseObject* AddDriver(const char* name, const char* entry) {
+    BaseObject* driver = element_doubles::AllocDriver(name, entry);
+    driver->GetDataInstance()->SetBool(103, true);
+    doc->InsertObject(driver, nullptr, nullptr);
+    graph.AddTranslator(new OxDriverTranslator(driver, &context));
+    return driver;
+  }
+  BaseObject* AddAov(BaseObject* driver, const char* name, Int32 type = OX_TYPE_RGBA) {
+    BaseObject* aov = element_doubles::AllocAovObject(name, type);
+    aov->GetDataInstance()->SetInt32(104, type);
+    aov->GetDataInstance()->SetBool(201, true);
+    aov->InsertUnderLast(driver);
+    return aov;
+  }
+  OxDriverTranslator* DriverTranslator(BaseObject* driver) {
+    return static_cast<OxDriverTranslator*>(context.FindTranslator(driver));
+  }
+};
+
+TEST_F(OutputListTest, BeautyIntoTheDisplayDriver) {
+  OptionsTranslator* options = MakeOptions();
+  EXPECT_EQ(ExportOutputs(options), std::vector<std::string>{"RGBA RGBA default_filter /c4d_display"});
+  EXPECT_TRUE(OxNodeIs(OxNodeLookUpByName(universe, "default_filter"), "gaussian_filter"));
+  EXPECT_EQ(options->GetDisplayDriverObject(), options->GetOwnDisplayDriverObject());
+  OtArray* noExpressions = OxNodeGetArray(options->GetNode(), "light_path_expressions");
+  EXPECT_EQ(noExpressions ? OxArrayGetNumElements(noExpressions) : 0u, 0u);
+
+  // Scene export has no display driver.
+  context.SetRenderKind(RenderContext::kSceneExport);
+  OptionsTranslator exported(videoPost, &context);
+  exported.EnsureNode();
+  exported.Export(0);
+  EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(exported.GetNode(), "outputs")), 0u);
+}
+
+TEST_F(OutputListTest, AovsOfAFileDriverGoThroughClones) {
+  BaseObject* exr = AddDriver("EXR", "driver_exr");
+  AddAov(exr, "beauty");
+  BaseObject* diffuse = AddAov(exr, "diffuse");
+  diffuse->GetDataInstance()->SetString(107, String("C<TD>L"));  // a built-in AOV keeps its own
+  AddAov(exr, "glow")->GetDataInstance()->SetString(107, String("C<RD>L"));
+  LightGroupTable groups;
+  groups.Add("key");
+  groups.Add("fill");
+  groups.Store(doc);
+  diffuse->GetDataInstance()->SetString(203, String("key;fill;missing"));
+  OptionsTranslator* options = MakeOptions();
+  const std::vector<std::string> lines = ExportOutputs(options);
+  const std::vector<std::string> expected = {
+      "RGBA RGBA default_filter /c4d_display",       "RGBA RGBA default_filter /EXR",
+      "diffuse RGBA default_filter /EXR_diffuse",    "diffuse_key RGBA default_filter /EXR_diffuse_key",
+      "diffuse_fill RGBA default_filter /EXR_diffuse_fill", "glow RGBA default_filter /EXR_glow",
+  };
+  EXPECT_EQ(lines, expected);
+  OxDriverTranslator* driver = DriverTranslator(exr);
+  ASSERT_EQ(driver->GetOutputs().size(), 4u);
+  EXPECT_EQ(driver->GetOutputs()[0].cloneName, "/EXR_diffuse");
+  EXPECT_EQ(driver->GetOutputs()[0].postfix, "diffuse");
+  OtArray* expressions = OxNodeGetArray(options->GetNode(), "light_path_expressions");
+  ASSERT_NE(expressions, nullptr);
+  ASSERT_EQ(OxArrayGetNumElements(expressions), 1u);
+  EXPECT_EQ(OxArrayGetStr(expressions, 0).str(), "glow C<RD>L");
+
+  // A second pass (an interactive re-export) routes the outputs again instead of adding to them.
+  ExportOutputs(options);
+  EXPECT_EQ(driver->GetOutputs().size(), 4u);
+}
+
+TEST_F(OutputListTest, VarianceAndDenoiserLines) {
+  BaseObject* exr = AddDriver("EXR", "driver_exr");
+  exr->GetDataInstance()->SetBool(105, true);
+  exr->GetDataInstance()->SetBool(107, true);
+  AddAov(exr, "diffuse");
+  const std::vector<std::string> lines = ExportOutputs(MakeOptions());
+  const std::vector<std::string> expected = {
+      "RGBA RGBA default_filter /c4d_display",
+      "diffuse RGBA default_filter /EXR",
+      "diffuse RGBA /EXR_diffuse_variance_filter /EXR diffuse_variance",
+      "denoise_albedo RGB default_filter /EXR denoise_albedo_vexel",
+      "N VECTOR default_filter /EXR N_vexel",
+      "Z FLOAT default_filter /EXR Z_vexel",
+  };
+  EXPECT_EQ(lines, expected);
+  OtNode* variance = OxNodeLookUpByName(universe, "/EXR_diffuse_variance_filter");
+  ASSERT_NE(variance, nullptr);
+  EXPECT_EQ(OxNodeGetStr(variance, "filter_weights").str(), "gaussian");
+}
+
+TEST_F(OutputListTest, InteractiveSettingsChooseTheDrivers) {
+  BaseObject* exr = AddDriver("EXR", "driver_exr");
+  AddAov(exr, "diffuse");
+  BaseContainer interactive;
+  interactive.SetBool(1002, false);
+  interactive.SetBool(1001, true);
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetContainer(1038579, interactive);
+  context.SetRenderKind(RenderContext::kIpr);
+  EXPECT_EQ(ExportOutputs(MakeOptions()), std::vector<std::string>{"RGBA RGBA default_filter /c4d_display"});
+}
+
+}  // namespace
