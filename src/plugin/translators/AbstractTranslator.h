@@ -191,6 +191,12 @@ public:
   virtual void ExportEntryParametersTo(TranslatorUtil* util, OtNode* node, const BaseContainer* container, Int32 key);
   virtual void ExportNodeParameters(TranslatorUtil* util, OtNode* node, BaseList2D* element, Int32 key);
   virtual void ExportAllParameters(OtNode* node, BaseList2D* element, Int32 key);
+  // The renderer object tag's shown arrays on the own node, zeroed and sized from the tag.
+  virtual void ExportObjectTagParameters(uint8_t motionKeys);
+  // The object tag's parameters, attribute text, user id and toon id on the own node.
+  virtual void ExportUserIds(Int32 key);
+  // The translator's attribute text on its node, when both exist.
+  virtual void ApplyNodeAttributes();
   virtual void ReadDirtyChecksums();
   virtual bool NeedsRebuild();
   virtual bool IsNodeEntryChanged();
@@ -262,6 +268,12 @@ public:
   // Finds the descriptor of the node's entry by renderer name and exports it.
   void ExportNamedParameter(OtNode* node, const char* name, BaseList2D* element, Int32 hostId, bool throughElement,
                             Int32 key, const BaseContainer* container);
+
+  // The string under the id, when not empty, as the own node's attributes.
+  void ApplyAttributeString(const BaseContainer* container, Int32 id);
+  // Declares a constant user parameter of the data type's renderer type and sets it from the
+  // container (empty strings and file names declare nothing).
+  void ExportUserParameter(Int32 dataType, const BaseContainer* container, Int32 id, const char* name);
 
   // ---- Matrices. ----
   // Writes the matrix into the node's "matrix" key and pre-fills the later keys.
