@@ -94,6 +94,10 @@ const char* OxDriverTranslator::GetNodeEntryName() {
   return _entryName.c_str();
 }
 
+void OxDriverTranslator::PrepareMotionKeys(Int32 keyCount) {
+  if (OtNode* node = GetNode()) GetTranslatorUtil()->ExportHostParameters(node, GetElement(), static_cast<uint8_t>(keyCount));
+}
+
 void OxDriverTranslator::Export(Int32 step) {
   OtNode* node = GetNode();
   BaseObject* driver = GetDriverObject();

@@ -42,6 +42,8 @@ public:
   // The entry the driver registry holds for setting 101; empty for an unknown id, null
   // without driver object.
   const char* GetNodeEntryName() override;
+  // Sizes the node's array parameters for the key count.
+  void PrepareMotionKeys(Int32 keyCount) override;
   void Export(Int32 step) override;
 
   bool GetFirstDriverFlag() override;
