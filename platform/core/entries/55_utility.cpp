@@ -119,6 +119,36 @@ entry user_data_rgba shader RGBA
   param attribute STRING ""
   param default RGBA 0 0 0 1
 
+entry user_data_int shader INT
+  param attribute STRING ""
+  param default INT 0
+
+entry user_data_rgb shader RGB
+  param attribute STRING ""
+  param default RGB 0 0 0
+
+entry user_data_string shader STRING
+  param attribute STRING ""
+  param default STRING ""
+
+entry float_to_matrix shader MATRIX
+  param input_00 FLOAT 1
+  param input_01 FLOAT 0
+  param input_02 FLOAT 0
+  param input_03 FLOAT 0
+  param input_10 FLOAT 0
+  param input_11 FLOAT 1
+  param input_12 FLOAT 0
+  param input_13 FLOAT 0
+  param input_20 FLOAT 0
+  param input_21 FLOAT 0
+  param input_22 FLOAT 1
+  param input_23 FLOAT 0
+  param input_30 FLOAT 0
+  param input_31 FLOAT 0
+  param input_32 FLOAT 0
+  param input_33 FLOAT 1
+
 entry layer_float shader FLOAT
   param enable1 BOOL true
   param name1 STRING ""

@@ -429,3 +429,8 @@ void RenderContext::SetColorManager() {
 }
 
 void RenderContext::EndColorTransforms() { _colorManager.EndTransforms(); }
+
+DisplayDriverData* RenderContext::GetSharedDisplayData() {
+  static DisplayDriverData shared;
+  return &shared;
+}

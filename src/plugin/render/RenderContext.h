@@ -16,6 +16,7 @@
 #include "c4d.h"
 #include "ox/ox.h"
 #include "plugin/OstrelColorManager.h"
+#include "plugin/render/DisplayDriverData.h"
 #include "plugin/util/PathResolver.h"
 
 class AbstractTranslator;
@@ -280,6 +281,14 @@ public:
   Int32 GetLegacyMaterialCount() const { return _legacyMaterialCount; }
   Int32 GetNodeMaterialCount() const { return _nodeMaterialCount; }
 
+  // The display-driver record of the job: the shared interactive one for kinds 3 and 13.
+  DisplayDriverData* GetDisplayData() {
+    return _renderKind == kIpr || _renderKind == kTestRender ? GetSharedDisplayData() : &_displayData;
+  }
+  DisplayDriverData* GetOwnDisplayData() { return &_displayData; }
+  // The process-wide record of the interactive renderer.
+  static DisplayDriverData* GetSharedDisplayData();
+
   // Hands the video post to the colour manager and begins / ends its transforms.
   void SetColorManager();
   void EndColorTransforms();
@@ -385,4 +394,6 @@ private:
   Int32 _legacyMaterialCount = 0;
   Int32 _nodeMaterialCount = 0;
   std::unordered_set<OtNode*> _displacementShaders;
+  // Last: its destruction ends the bucket-drawing thread before the rest goes.
+  DisplayDriverData _displayData;
 };

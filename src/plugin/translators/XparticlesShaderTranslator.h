@@ -1,10 +1,14 @@
-// Translator of graph-view X-Particles shader nodes. Its node entry, parameters, links and motion keys come with the
-// material and shader translators; until then it makes no node.
+// Graph-view particle-data node → "user_data_rgba" reading one particle channel that the
+// particle translators write as "xp_" user data; magenta where the channel is missing.
+// Dirty state: the element's data. No motion keys.
 #pragma once
-#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/AbstractOstrelShaderTranslator.h"
 
-class XparticlesShaderTranslator : public AbstractTranslator {
+class XparticlesShaderTranslator : public AbstractOstrelShaderTranslator {
 public:
   XparticlesShaderTranslator(BaseList2D* element, RenderContext* context);
-  const char* GetNodeEntryName() override;
+
+  const char* GetNodeEntryName() override { return "user_data_rgba"; }
+  void PrepareMotionKeys(Int32 keyCount) override { (void)keyCount; }
+  void Export(Int32 step) override;
 };

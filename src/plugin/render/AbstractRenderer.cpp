@@ -1,0 +1,362 @@
+#include "plugin/render/AbstractRenderer.h"
+
+#include <cmath>
+#include <ctime>
+#include <string>
+
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_renderdata.h"
+#include "c4d_videopost.h"
+#include "plugin/render/C4DDisplayDriver.h"
+#include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/RenderSessionRegistry.h"
+#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/CreateTranslator.h"
+#include "plugin/util/DocumentServices.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/PathResolver.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/RenderAndWait.h"
+#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/RendererSession.h"
+#include "plugin/util/Units.h"
+
+namespace {
+
+constexpr Int32 kMotionBlurId = 1200;
+constexpr Int32 kMotionKeysId = 1210;
+constexpr Int32 kPreRollId = 1215;
+constexpr Int32 kUnitSettingId = 2108;
+constexpr Int32 kBucketMarksId = 2103;
+constexpr Int32 kRenderOverrideId = 1038579;
+constexpr Int32 kDocumentSettingsKind = 2;
+
+float Seconds(std::clock_t ticks) { return static_cast<float>(ticks) / 1000000.0f; }
+
+Int32 FrameOf(const BaseTime& time, Int32 fps) {
+  const Float64 den = std::floor(time.GetDenominator());
+  return den == 0.0 ? 0 : static_cast<Int32>(std::floor(time.GetNumerator() * fps) / den);
+}
+
+}  // namespace
+
+AbstractRenderer::AbstractRenderer() { Reset(); }
+
+AbstractRenderer::~AbstractRenderer() {
+  _graph.Clear(true);
+  _context.reset();
+}
+
+void AbstractRenderer::Reset() {
+  _selectedObjects.clear();
+  _selectionFilter = false;
+  CreateRenderContext();
+}
+
+void AbstractRenderer::CreateRenderContext() { _context = std::make_unique<RenderContext>(); }
+
+bool AbstractRenderer::QueryDisplayFlag() {
+  const BaseContainer* settings = _context->GetVideoPostSettings();
+  return settings && settings->GetInt32(kBucketMarksId) != 2 && !IsGpuRenderDevice(settings);
+}
+
+bool AbstractRenderer::IsMotionBlurEnabled() {
+  if (_context->GetRenderKind() == RenderContext::kViewport) return false;
+  const BaseContainer* settings = _context->GetVideoPostSettings();
+  return settings && settings->GetBool(kMotionBlurId, false);
+}
+
+bool AbstractRenderer::CanStartRender() {
+  if (!_context->IsGpuRender()) return true;
+  std::string running;
+  bool stopIpr = false;
+  {
+    // Check and later registration of this job would race; the decision is taken under one hold.
+    std::lock_guard lock(RenderSessionRegistry::GetMutex());
+    std::vector<RenderContext*> gpuJobs;
+    RenderSessionRegistry::GetInstance().CollectGpuRenders(gpuJobs);
+    if (gpuJobs.empty()) return true;
+    if (gpuJobs.size() == 1 && gpuJobs.front()->IsIpr()) {
+      stopIpr = true;
+    } else {
+      for (RenderContext* job : gpuJobs) running += "   - " + StringToStdString(job->GetRenderKindName()) + "\n";
+      _context->SetStopped(true);
+    }
+  }
+  if (stopIpr) {
+    // The interactive renderer is not part of this build yet; a lone IPR gives way when it is.
+    return true;
+  }
+  const Int32 kind = _context->GetRenderKind();
+  if (kind == RenderContext::kCommandLine || kind == RenderContext::kTeamRender)
+    RendererLogWarning("Multiple GPU renders are not allowed.\nPlease wait for all running renders to finish.\n\nRenders in progress:\n%s",
+                       running.c_str());
+  else
+    ShowWarningBox("Multiple GPU renders are not allowed.\nPlease wait for all running renders to finish.\n\nRenders in progress:\n%s",
+                   running.c_str());
+  return false;
+}
+
+void AbstractRenderer::AddTranslator(AbstractTranslator* translator) {
+  if (translator) _graph.AddTranslator(translator);
+}
+
+AbstractTranslator* AbstractRenderer::FindTranslator(BaseList2D* element) const { return _graph.FindByElement(element); }
+
+void AbstractRenderer::AddSelectedObject(BaseList2D* element, bool includeChildren) {
+  if (!element) return;
+  _selectedObjects.insert(element);
+  if (!includeChildren || !element->IsInstanceOf(Obase)) return;
+  for (BaseObject* child = static_cast<BaseObject*>(element)->GetDown(); child; child = child->GetNext())
+    AddSelectedObject(child, true);
+}
+
+bool AbstractRenderer::IsSelectedForExport(AbstractTranslator* translator) const {
+  if (!translator || _selectedObjects.empty()) return true;
+  if (_selectionFilter && !translator->IsShapeEntry()) return true;
+  return _selectedObjects.count(translator->GetElement()) > 0;
+}
+
+void AbstractRenderer::CreateTranslators() {
+  _context->SetOptionsTranslator(nullptr);
+  _context->SetCameraTranslator(nullptr);
+  _context->SetBackgroundTranslator(nullptr);
+  _context->SetColorManagerTranslator(nullptr);
+  _graph.Clear(true);
+  BaseDocument* doc = _context->GetDocument();
+  _context->UpdateVideoPost();
+  if (BaseVideoPost* videoPost = _context->GetVideoPost()) {
+    AbstractTranslator* options = CreateTranslator(videoPost, _context.get(), true);
+    _context->SetOptionsTranslator(options);
+    AddTranslator(options);
+  }
+  if (BaseObject* cameraObject = _context->GetRenderCamera()) {
+    AbstractTranslator* camera = CreateTranslator(cameraObject, _context.get(), true);
+    if (camera && !IsSelectedForExport(camera)) {
+      camera->ReleaseLinks(false);
+      delete camera;
+      camera = nullptr;
+    }
+    _context->SetCameraTranslator(camera);
+    AddTranslator(camera);
+  }
+  if (!doc) return;
+  for (BaseObject* object = doc->GetFirstObject(); object; object = object->GetNext()) CreateObjectTranslators(object);
+}
+
+void AbstractRenderer::CreateObjectTranslators(BaseObject* object) {
+  if (!object) return;
+  AbstractTranslator* translator = FindTranslator(object);
+  AbstractTranslator* camera = _context->GetCameraTranslator();
+  if (!translator && !(camera && camera->GetElement() == object)) {
+    translator = CreateTranslator(object, _context.get(), true);
+    if (translator && !IsSelectedForExport(translator)) {
+      translator->ReleaseLinks(false);
+      delete translator;
+      translator = nullptr;
+    } else {
+      AddTranslator(translator);
+    }
+  }
+  if (translator && !_context->GetBackgroundTranslator() && translator->IsBackground() && translator->IsEnabled())
+    _context->SetBackgroundTranslator(translator);
+  for (BaseObject* child = object->GetDown(); child; child = child->GetNext()) CreateObjectTranslators(child);
+}
+
+void AbstractRenderer::initTranslators() {
+  _context->SetPreRoll(false);
+  const bool motionBlur = IsMotionBlurEnabled();
+  const BaseContainer* settings = _context->GetVideoPostSettings();
+  // Fewer than two keys cannot span a shutter: that is motion blur off.
+  Int32 keys = motionBlur && settings ? settings->GetInt32(kMotionKeysId, 0) : 1;
+  const bool keyed = motionBlur && keys >= 2;
+  if (!keyed) keys = 1;
+  _context->SetMotionKeyCount(keys);
+  std::vector<AbstractTranslator*>& lights = _context->GetLightTranslators();
+  lights.clear();
+  for (size_t i = 0; i < _graph.Size(); ++i)
+    if (_graph.At(i)->IsA("AbstractLightTranslator")) lights.push_back(_graph.At(i));
+  _motionTranslators.clear();
+  _staticTranslators.clear();
+  for (size_t i = 0; i < _graph.Size(); ++i) {
+    AbstractTranslator* t = _graph.At(i);
+    if (!t->HasUpdateFlags()) continue;
+    if (t->HasCachedObject() || t->NeedsRefresh()) {
+      t->RefreshElement();
+      if (!t->GetElement()) continue;
+    }
+    t->EnsureNode();
+    if (t->IsGenerated()) _context->SetPreRoll(true);
+    if (keyed && t->IsMotionBlurred()) {
+      t->PrepareMotionKeys(keys);
+      _motionTranslators.push_back(t);
+    } else {
+      t->PrepareMotionKeys(1);
+      _staticTranslators.push_back(t);
+    }
+  }
+  if (settings && !settings->GetBool(kPreRollId, true)) _context->SetPreRoll(false);
+}
+
+void AbstractRenderer::ExportTranslators(const std::vector<AbstractTranslator*>& list, Int32 step, bool preExport,
+                                         bool doExport) {
+  if (list.empty()) return;
+  for (AbstractTranslator* t : list) t->RefreshElement();
+  for (AbstractTranslator* t : list) {
+    if (!t->GetElement() || !t->HasUpdateFlags()) continue;
+    if (_context->GetRenderKind() == RenderContext::kIpr && t->NeedsRebuild()) continue;
+    if (step > 0 && !t->IsMotionBlurred()) continue;
+    if (_context->IsInterrupted()) return;
+    if (preExport) t->PreExport();
+    if (doExport) t->Export(step);
+  }
+}
+
+void AbstractRenderer::exportScene() {
+  _context->GetTextureRecords().clear();
+  BaseDocument* doc = _context->GetDocument();
+  if (!doc) return;
+  const Int32 fps = doc->GetFps();
+  const BaseTime now = doc->GetTime();
+  _context->SetRenderTime(now);
+  _context->SetShutter(0.0, 0.0);
+  initTranslators();
+  if (!_motionTranslators.empty()) {
+    Float64 start = 0.0, end = 0.0;
+    _context->GetShutterRange(start, end);
+    _context->SetShutter(start, end);
+  }
+  ExportTranslators(_staticTranslators, 0, true, true);
+  if (!_motionTranslators.empty()) {
+    const Float64 firstKey = FrameOf(now, fps) + _context->GetShutterStart();
+    const Int32 count = _context->GetMotionKeyCount();  // 2 or more: initTranslators says so
+    const Float64 spacing = (_context->GetShutterEnd() - _context->GetShutterStart()) / (count - 1);
+    BaseDocument* evalDoc = _context->GetMotionDocument() ? _context->GetMotionDocument() : doc;
+    ExportTranslators(_motionTranslators, -1, true, false);
+    if (_context->IsPreRoll())
+      for (Int32 f = FrameOf(evalDoc->GetMinTime(), fps); f < static_cast<Int32>(firstKey); ++f) {
+        evalDoc->SetTime(BaseTime(f, fps));
+        evalDoc->ExecutePasses(_context->GetRenderThread(), true, true, true, BUILDFLAGS_EXTERNALRENDERER);
+      }
+    for (Int32 i = 0; i < count; ++i) {
+      evalDoc->SetTime(BaseTime((i * spacing + firstKey) * 1000.0, fps * 1000.0));
+      evalDoc->ExecutePasses(_context->GetRenderThread(), true, true, true, BUILDFLAGS_EXTERNALRENDERER);
+      OnMotionStep();
+      ExportTranslators(_motionTranslators, i, false, true);
+    }
+    if (evalDoc == doc) doc->SetTime(now);  // the user's document keeps its time
+  }
+  if (_context->IsInterrupted()) return;
+  if (_context->HasDriverPostfixes()) {
+    ExpandDriverPostfixes();
+    _context->ClearDriverPostfixMap();
+  }
+}
+
+void AbstractRenderer::ExpandDriverPostfixes() {
+  OtUniverse* universe = _context->GetUniverse();
+  if (!universe) return;
+  static const OtString kFilename("filename");
+  for (const auto& [driverName, postfixes] : _context->GetDriverPostfixMap()) {
+    OtNode* driver = OxNodeLookUpByName(universe, driverName);
+    if (!driver || postfixes.empty()) continue;
+    for (const DriverPostfix& postfix : postfixes) {
+      const std::string cloneName = driverName + "_" + postfix.postfix;
+      if (OtNode* old = OxNodeLookUpByName(universe, cloneName)) OxNodeDestroy(old);
+      OtNode* clone = OxNodeClone(driver, cloneName);
+      if (!clone) continue;
+      if (OxNodeIs(clone, kDisplayDriverEntryName)) OxNodeSetStr(clone, "aov_postfix", postfix.postfix);
+      if (OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(clone), kFilename)) {
+        const std::string file = OxNodeGetStr(clone, kFilename).str();
+        if (!file.empty()) OxNodeSetStr(clone, kFilename, ReplaceStereoTokens(file, postfix.postfix == "left"));
+      }
+    }
+  }
+}
+
+void AbstractRenderer::BeginSession() {
+  RendererLogSettings logSettings;
+  RenderLogRecord record;
+  _context->SetSessionSettings(record);
+  _context->SetSessionStartTime(std::time(nullptr));
+  BeginRendererSession(GetSessionMode(), true, true, &logSettings);
+  if (!_context->GetUniverse()) _context->SetUniverse(OxUniverse());
+  if (_context->GetUniverse()) _context->SetRenderSession(OxRenderSession(_context->GetUniverse(), GetSessionMode()));
+  _context->GetDisplayData()->renderSession = _context->GetRenderSession();
+  RenderSessionRegistry::GetInstance().Insert(_context->GetRenderSession(), _context.get());
+  OxMsgSetConsoleFlags(_context->GetUniverse(), 0);
+  _context->SetColorManager();
+}
+
+void AbstractRenderer::Cleanup() {
+  _motionTranslators.clear();
+  _staticTranslators.clear();
+  _context->GetInstanceHelpers().clear();
+  if (BaseDocument* doc = _context->GetDocument())
+    if (BaseContainer* settings = doc->GetSettingsInstance(kDocumentSettingsKind)) settings->RemoveData(kRenderOverrideId);
+  _context->EndColorTransforms();
+  RenderSessionRegistry::GetInstance().Remove(_context->GetRenderSession());
+  if (_context->GetRenderThread() && _context->GetUniverse()) {
+    OtNodeIterator* it = OxUniverseGetNodeIterator(_context->GetUniverse(), OX_NODE_DRIVER);
+    OtNode* display = nullptr;
+    while (!display && !OxNodeIteratorFinished(it)) {
+      OtNode* node = OxNodeIteratorGetNext(it);
+      if (OxNodeIs(node, kDisplayDriverEntryName)) display = node;
+    }
+    OxNodeIteratorDestroy(it);
+    StopDriverWatcher(display);
+  }
+  if (OtRenderSession* session = _context->GetRenderSession()) {
+    OxRenderSessionDestroy(session);
+    _context->SetRenderSession(nullptr);
+    _context->GetDisplayData()->renderSession = nullptr;
+  }
+  if (OtUniverse* universe = _context->GetUniverse()) {
+    OxUniverseDestroy(universe);
+    _context->SetUniverse(nullptr);
+  }
+  EndRendererSession();
+}
+
+void AbstractRenderer::ClearTranslators() { _graph.Clear(true); }
+
+Int32 AbstractRenderer::render() {
+  if (!CanStartRender()) return kRenderSuccess;
+  _context->SetTranslationGraph(&_graph);
+  const std::clock_t totalStart = std::clock();
+  if (BaseDocument* doc = _context->GetDocument()) {
+    _context->SetRenderTime(doc->GetTime());
+    _context->SetUnitScale(GetUnitScaleFactor(doc, _context->GetVideoPostSettings(), kUnitSettingId));
+  }
+  std::clock_t start = std::clock();
+  CreateTranslators();
+  creationTime = Seconds(std::clock() - start);
+  if (_context->IsInterrupted()) {
+    ClearTranslators();
+    return kRenderInterrupted;
+  }
+  start = std::clock();
+  BeginSession();
+  sessionTime = Seconds(std::clock() - start);
+  start = std::clock();
+  exportScene();
+  exportTime = Seconds(std::clock() - start);
+  start = std::clock();
+  Int32 result = kRenderInterrupted;
+  if (!_context->IsInterrupted()) result = doRender();
+  renderTime = Seconds(std::clock() - start);
+  start = std::clock();
+  Cleanup();
+  ClearTranslators();
+  cleanupTime = Seconds(std::clock() - start);
+  totalTime = Seconds(std::clock() - totalStart);
+  return result;
+}
+
+unsigned AbstractRenderer::RenderThreadMain(void* data) {
+  auto* record = static_cast<RenderThreadData*>(data);
+  record->result = RenderAndWait(record->session, 0);
+  return 0;
+}

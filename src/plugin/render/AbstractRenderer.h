@@ -1,0 +1,86 @@
+// One render job from start to end: admission, translators of the host document, the
+// renderer session with its own universe, the scene export per motion key, the concrete
+// renderer's render, and clean-up. The base of every renderer and exporter.
+//
+// Ownership: the renderer owns its RenderContext and its TranslationGraph (which owns the
+// translators); universe and render session live from BeginSession to Cleanup. A renderer
+// runs on its caller's thread; CanStartRender holds the render-session registry mutex
+// while it decides.
+#pragma once
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "ox/ox.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/translators/TranslationGraph.h"
+#include "plugin/util/RenderAndWait.h"
+
+class AbstractTranslator;
+class BaseList2D;
+class BaseObject;
+struct RendererLogSettings;
+
+// What doRender hands to RenderThreadMain on a core thread.
+struct RenderThreadData {
+  OtRenderSession* session = nullptr;
+  int result = 0;
+};
+
+
+class AbstractRenderer {
+public:
+  AbstractRenderer();
+  virtual ~AbstractRenderer();
+  AbstractRenderer(const AbstractRenderer&) = delete;
+  AbstractRenderer& operator=(const AbstractRenderer&) = delete;
+
+  virtual bool QueryDisplayFlag();
+  // Fresh context, empty selection, filter off.
+  virtual void Reset();
+  virtual void CreateRenderContext();
+  virtual bool IsMotionBlurEnabled();
+  // False when the job may not start (a second GPU render); the context is then stopped.
+  virtual bool CanStartRender();
+  virtual void CreateTranslators();
+  virtual void initTranslators();
+  virtual Int32 GetSessionMode() { return 0; }
+  virtual void BeginSession();
+  virtual void ExportTranslators(const std::vector<AbstractTranslator*>& list, Int32 step, bool preExport, bool doExport);
+  virtual void Cleanup();
+  virtual void ClearTranslators();
+  virtual void OnMotionStep() {}
+  virtual void exportScene();
+  // Clones each driver node once per recorded postfix ("<driver>_<postfix>").
+  virtual void ExpandDriverPostfixes();
+  virtual Int32 doRender() = 0;
+  // Runs the steps of the job; 0 success (also a refused start), 6 interrupted, 9 failed.
+  virtual Int32 render();
+
+  void AddTranslator(AbstractTranslator* translator);
+  AbstractTranslator* FindTranslator(BaseList2D* element) const;
+  void AddSelectedObject(BaseList2D* element, bool includeChildren);
+  void SetSelectionFilter(bool on) { _selectionFilter = on; }
+  bool IsSelectedForExport(AbstractTranslator* translator) const;
+  void CreateObjectTranslators(BaseObject* object);
+  // Body of the core thread that doRender implementations start.
+  static unsigned RenderThreadMain(void* data);
+
+  RenderContext* GetContext() const { return _context.get(); }
+  TranslationGraph& GetGraph() { return _graph; }
+  const std::vector<AbstractTranslator*>& GetMotionTranslators() const { return _motionTranslators; }
+  const std::vector<AbstractTranslator*>& GetStaticTranslators() const { return _staticTranslators; }
+
+  // Phase timings of the last render, in seconds of processor time.
+  float creationTime = 0, sessionTime = 0, exportTime = 0, renderTime = 0, cleanupTime = 0, totalTime = 0;
+
+protected:
+  std::set<BaseList2D*> _selectedObjects;
+  bool _selectionFilter = false;
+  std::vector<AbstractTranslator*> _motionTranslators;
+  std::vector<AbstractTranslator*> _staticTranslators;
+  TranslationGraph _graph;
+  std::unique_ptr<RenderContext> _context;
+};

@@ -1,0 +1,174 @@
+#include "plugin/translators/AbstractShaderTranslator.h"
+
+#include "c4d_graphview.h"
+#include "plugin/OstrelColorManager.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/shader/OstrelBaseShaderNode.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/util/ValueConversions.h"
+
+namespace {
+
+// Made once and kept for the process.
+OtString InputName() {
+  static const OtString name = OtString("input");
+  return name;
+}
+
+}  // namespace
+
+std::string ShaderPortOutputName(Int32 portId) {
+  static const char* const kComponents[] = {"", "r", "g", "b", "a", "x", "y", "z", "", ""};
+  if (portId >= 0 && portId < 10) return kComponents[portId];
+  return std::string();
+}
+
+AbstractShaderTranslator::AbstractShaderTranslator(const char* className, BaseList2D* element,
+                                                   RenderContext* context)
+    : AbstractTranslator("AbstractShaderTranslator", element, context) {
+  AddClassName(className);
+  WrapElement();
+}
+
+AbstractShaderTranslator::~AbstractShaderTranslator() = default;
+
+void AbstractShaderTranslator::WrapElement() {
+  _shaderNode.reset();
+  BaseList2D* element = GetElement();
+  if (!element) return;
+  if (element->IsInstanceOf(ID_GV_NODE))
+    _shaderNode = std::make_unique<OstrelGvShaderNode>(static_cast<GvNode*>(element));
+  else
+    _shaderNode = std::make_unique<OstrelBaseShaderNode>(element);
+}
+
+bool AbstractShaderTranslator::IsGraphNode() const {
+  return _shaderNode && _shaderNode->GetKind() == OSTREL_NODE_KIND_GRAPH;
+}
+
+bool AbstractShaderTranslator::RefreshElement() {
+  const bool replaced = AbstractTranslator::RefreshElement();
+  if (replaced) WrapElement();
+  return replaced;
+}
+
+bool AbstractShaderTranslator::IsMotionBlurred() {
+  const char* entry = GetNodeEntryName();
+  return entry && std::string(entry) == "gobo";
+}
+
+String AbstractShaderTranslator::GetElementPath() {
+  BaseList2D* source = GetGvNode();
+  if (!source) source = GetElement();
+  const String name = source ? source->GetName() : String();
+  if (_hasNamePrefix && !_namePrefix.IsEmpty()) return _namePrefix + String("|") + name;
+  return name;
+}
+
+void AbstractShaderTranslator::SetNamePrefix(const std::string& prefix) {
+  _hasNamePrefix = !prefix.empty();
+  _namePrefix = _hasNamePrefix ? String(prefix.c_str()) : String();
+}
+
+Int32 AbstractShaderTranslator::GetColorMode(const OstrelShaderNode* node, OstrelColorManager& colorManager) {
+  if (node && node->GetKind() == OSTREL_NODE_KIND_GRAPH) return colorManager.GetHostOcioFlag();
+  return colorManager.GetProfileConversionMode();
+}
+
+void AbstractShaderTranslator::SetGraphNodeChanged(bool changed) {
+  // Only graph nodes carry a changed flag, and they come with the graph-node exporter.
+  (void)changed;
+}
+
+void AbstractShaderTranslator::ExportBoolValue(const OstrelShaderParam& param, OtNode* node, OtString input) {
+  if (!_shaderNode || !node) return;
+  OxNodeSetBool(node, input, _shaderNode->GetBool(param));
+}
+
+void AbstractShaderTranslator::ExportIntValue(const OstrelShaderParam& param, OtNode* node, OtString input) {
+  if (!_shaderNode || !node) return;
+  OxNodeSetInt(node, input, _shaderNode->GetInt32(param));
+}
+
+void AbstractShaderTranslator::ExportFloatInput(const OstrelShaderParam& param, OtNode* node, OtString input) {
+  if (!_shaderNode || !node) return;
+  OxNodeSetFlt(node, input, static_cast<float>(_shaderNode->GetFloat(param)));
+  LinkInput(param, node, input);
+}
+
+void AbstractShaderTranslator::ExportColorInput(const OstrelShaderParam& param, OtNode* node, OtString input,
+                                                Int32 valueType, OtNode* adapter) {
+  if (!_shaderNode || !node) return;
+  Vector color;
+  if (valueType == 4) {
+    const Float value = _shaderNode->GetFloat(param);
+    color = Vector(value, value, value);
+  } else {
+    color = _shaderNode->GetColor(param);
+  }
+  OxNodeSetRGB(node, input, static_cast<float>(color.x), static_cast<float>(color.y), static_cast<float>(color.z));
+  if (!adapter) {
+    LinkInput(param, node, input);
+    return;
+  }
+  LinkInput(param, adapter, InputName());
+  OxNodeLink(adapter, input, node);
+}
+
+void AbstractShaderTranslator::ExportVectorInput(const OstrelShaderParam& param, OtNode* node, OtString input,
+                                                 Int32 valueType, OtNode* adapter) {
+  if (!_shaderNode || !node) return;
+  Vector value;
+  if (valueType == 4) {
+    const Float f = _shaderNode->GetFloat(param);
+    value = Vector(f, f, f);
+  } else {
+    value = _shaderNode->GetVector(param);
+  }
+  OxNodeSetVec(node, input, static_cast<float>(value.x), static_cast<float>(value.y), static_cast<float>(value.z));
+  if (!adapter) {
+    LinkInput(param, node, input);
+    return;
+  }
+  LinkInput(param, adapter, InputName());
+  OxNodeLink(adapter, input, node);
+}
+
+void AbstractShaderTranslator::LinkInput(const OstrelShaderParam& param, OtNode* node, OtString input) {
+  if (!node) return;
+  OtNode* source = nullptr;
+  std::string output;
+  GetInputSource(param, source, output);
+  if (source)
+    OxNodeLinkOutput(source, OtString(output.c_str()), node, input);
+  else
+    OxNodeUnlink(node, input);
+}
+
+void AbstractShaderTranslator::GetInputSource(const OstrelShaderParam& param, OtNode*& source, std::string& output) {
+  source = nullptr;
+  output.clear();
+  BaseList2D* gvElement = GetGvNode();
+  if (!gvElement || !gvElement->IsInstanceOf(ID_GV_NODE)) return;
+  GvNode* sourceNode = nullptr;
+  GvPort* sourcePort = nullptr;
+  OstrelShaderNetwork::GetGvInputSource(static_cast<GvNode*>(gvElement), param.id, sourceNode, sourcePort);
+  if (!sourceNode) return;
+  BaseList2D* object = OstrelShaderNetwork::GetGvNodeObject(sourceNode);
+  RenderContext* context = GetRenderContext();
+  AbstractTranslator* sourceTranslator = object && context ? context->FindTranslator(object) : nullptr;
+  if (!sourceTranslator) return;
+  source = sourceTranslator->GetNode();
+  // Component and whole-output port ids name their output directly; ids of entry outputs
+  // join when the entry-output records of the translator utility are in place.
+  if (source && sourcePort) output = ShaderPortOutputName(sourcePort->GetMainID());
+}
+
+bool AbstractShaderTranslator::IsInputConnected(const OstrelShaderParam& param) {
+  BaseList2D* gvElement = GetGvNode();
+  if (!gvElement || !gvElement->IsInstanceOf(ID_GV_NODE)) return false;
+  GvPort* port = static_cast<GvNode*>(gvElement)->GetInPortFirstMainID(param.id);
+  return port && port->IsIncomingConnected();
+}

@@ -1,0 +1,150 @@
+#include "plugin/render/AbstractRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../support/CoreFixture.h"
+#include "../../support/DocFixture.h"
+#include "c4d_renderdata.h"
+#include "c4d_videopost.h"
+#include "plugin/render/RenderSessionRegistry.h"
+
+namespace {
+
+// A renderer that records its steps and renders nothing.
+class StepRenderer : public AbstractRenderer {
+public:
+  std::vector<std::string> steps;
+  bool stopAfterCreation = false;
+  Int32 renderResult = 0;
+
+  void CreateTranslators() override {
+    steps.push_back("create");
+    AbstractRenderer::CreateTranslators();
+    if (stopAfterCreation) GetContext()->SetStopped(true);
+  }
+  void BeginSession() override {
+    steps.push_back("begin");
+    AbstractRenderer::BeginSession();
+  }
+  void exportScene() override {
+    steps.push_back("export");
+    AbstractRenderer::exportScene();
+  }
+  Int32 doRender() override {
+    steps.push_back("render");
+    return renderResult;
+  }
+  void Cleanup() override {
+    steps.push_back("cleanup");
+    AbstractRenderer::Cleanup();
+  }
+};
+
+class AbstractRendererTest : public CoreTest {
+protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    doc_fixture::RegisterTestGenerators();
+    doc = BaseDocument::Alloc();
+    renderer.GetContext()->SetDocument(doc);
+  }
+  void TearDown() override {
+    BaseDocument::Free(doc);
+    CoreTest::TearDown();
+  }
+  BaseDocument* doc = nullptr;
+  StepRenderer renderer;
+};
+
+TEST_F(AbstractRendererTest, RunsTheStepsInOrderAndReleasesTheSession) {
+  renderer.renderResult = 9;
+  EXPECT_EQ(renderer.render(), 9);
+  EXPECT_EQ(renderer.steps, (std::vector<std::string>{"create", "begin", "export", "render", "cleanup"}));
+  RenderContext* ctx = renderer.GetContext();
+  EXPECT_EQ(ctx->GetUniverse(), nullptr);
+  EXPECT_EQ(ctx->GetRenderSession(), nullptr);
+  EXPECT_EQ(renderer.GetGraph().Size(), 0u);
+  std::lock_guard lock(RenderSessionRegistry::GetMutex());
+  std::vector<RenderContext*> jobs;
+  RenderSessionRegistry::GetInstance().CollectGpuRenders(jobs);
+  EXPECT_TRUE(jobs.empty());
+}
+
+TEST_F(AbstractRendererTest, InterruptionAfterCreationReturnsSixWithoutASession) {
+  renderer.stopAfterCreation = true;
+  EXPECT_EQ(renderer.render(), 6);
+  EXPECT_EQ(renderer.steps, (std::vector<std::string>{"create"}));
+}
+
+TEST_F(AbstractRendererTest, GpuAdmission) {
+  // Another GPU job (a Picture Viewer render) holds a session.
+  RenderContext other;
+  other.SetDeviceOverride(1);
+  OtRenderSession* otherSession = OxRenderSession(universe_);
+  RenderSessionRegistry::GetInstance().Insert(otherSession, &other);
+
+  StepRenderer cpu;
+  cpu.GetContext()->SetDocument(doc);
+  cpu.GetContext()->SetDeviceOverride(0);
+  EXPECT_TRUE(cpu.CanStartRender());
+
+  StepRenderer gpu;
+  gpu.GetContext()->SetDocument(doc);
+  gpu.GetContext()->SetDeviceOverride(1);
+  gpu.GetContext()->SetRenderKind(RenderContext::kCommandLine);  // headless: logged, no box
+  EXPECT_EQ(gpu.render(), 0);
+  EXPECT_TRUE(gpu.steps.empty());
+  EXPECT_TRUE(gpu.GetContext()->IsInterrupted());
+  bool logged = false;
+  for (const std::string& m : Messages()) logged |= m.find("   - Picture Viewer") != std::string::npos;
+  EXPECT_TRUE(logged);
+
+  // A lone interactive GPU render gives way.
+  other.SetRenderKind(RenderContext::kIpr);
+  StepRenderer next;
+  next.GetContext()->SetDeviceOverride(1);
+  EXPECT_TRUE(next.CanStartRender());
+
+  RenderSessionRegistry::GetInstance().Remove(otherSession);
+  OxRenderSessionDestroy(otherSession);
+}
+
+TEST_F(AbstractRendererTest, FewerThanTwoMotionKeysMeanMotionBlurOff) {
+  RenderContext* ctx = renderer.GetContext();
+  ctx->UpdateVideoPost();
+  ASSERT_NE(ctx->GetVideoPostSettings(), nullptr);
+  ctx->GetVideoPostSettings()->SetBool(1200, true);
+  for (Int32 keys : {0, 1}) {
+    ctx->GetVideoPostSettings()->SetInt32(1210, keys);
+    renderer.initTranslators();
+    EXPECT_EQ(ctx->GetMotionKeyCount(), 1) << keys;
+    EXPECT_TRUE(renderer.GetMotionTranslators().empty());
+  }
+  ctx->GetVideoPostSettings()->SetInt32(1210, 3);
+  renderer.initTranslators();
+  EXPECT_EQ(ctx->GetMotionKeyCount(), 3);
+}
+
+TEST_F(AbstractRendererTest, DriverPostfixesCloneTheDriverPerEye) {
+  RenderContext* ctx = renderer.GetContext();
+  ctx->SetUniverse(universe_);
+  OtNode* driver = OxNode(universe_, "driver_exr", "/out");
+  ASSERT_NE(driver, nullptr);
+  OxNodeSetStr(driver, "filename", "/renders/shot_$STEREO.exr");
+  ctx->AddKeptName("/out", {nullptr, "left"});
+  ctx->AddKeptName("/out", {nullptr, "right"});
+  renderer.ExpandDriverPostfixes();
+  renderer.ExpandDriverPostfixes();  // a second pass replaces the clones
+  OtNode* left = OxNodeLookUpByName(universe_, "/out_left");
+  OtNode* right = OxNodeLookUpByName(universe_, "/out_right");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  EXPECT_NE(OxNodeGetStr(left, "filename").str(), OxNodeGetStr(right, "filename").str());
+  EXPECT_NE(OxNodeLookUpByName(universe_, "/out"), nullptr);  // the driver itself stays
+  ctx->SetUniverse(nullptr);
+}
+
+}  // namespace
