@@ -15,6 +15,7 @@ enum : Int32 {
   Oinstance = 5126,
   Oline = 5137,
   Onull = 5140,
+  Oselection = 5190,
   Opoint = 5156,
   Ocube = 5159,
   Osphere = 5160,
@@ -43,6 +44,7 @@ enum : Int32 {
   Tphong = 5612,
   Tdisplay = 5613,
   Ttexture = 5616,
+  Tpolling = 1001001,  // makes the scene hook re-check its object on every pass
   Tcompositing = 5637,
   Tuvw = 5671,
   Tpolygonselection = 5673,
@@ -120,6 +122,9 @@ enum : Int32 {
 enum : Int32 { Pperspective = 0, Pparallel = 1 };
 // Stereoscopic modes of a camera: mono renders one view, the others a left and a right eye.
 enum : Int32 { CAMERA_STEREO_MONO = 0, CAMERA_STEREO_PARALLEL = 1, CAMERA_STEREO_OFFAXIS = 2, CAMERA_STEREO_ONAXIS = 3 };
+
+// Selection object (5190).
+enum : Int32 { SELECTIONOBJECT_LIST = 1000 };  // in/exclude list of the selected elements
 
 // Light (5102).
 enum : Int32 {

@@ -7,6 +7,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
+#include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
 #include "c4d_memory.h"
 #include "c4d_nodedata.h"
@@ -231,6 +232,17 @@ void RegisterHostTypes() {
       bc->SetBool(LIGHT_PHOTOMETRIC_USEINTENSITY, false);
       bc->SetInt32(LIGHT_EXCLUSION_MODE, 0);
     };
+    Add(std::move(r));
+  }
+  {
+    auto r = Type(Oselection, PLUGINTYPE_OBJECT, "Selection");
+    r.initDefaults = [](BaseList2D* e) {
+      e->GetDataInstance()->SetData(SELECTIONOBJECT_LIST, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, InExcludeData()));
+    };
+    Add(std::move(r));
+  }
+  {
+    auto r = Type(Tpolling, PLUGINTYPE_TAG, "Polling");
     Add(std::move(r));
   }
   {

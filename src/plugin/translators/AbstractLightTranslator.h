@@ -75,6 +75,6 @@ enum : Int32 {
   kLightTemperatureId = 100101,
   kLightTemperatureMultiplyId = 100108,
   kLightGroupId = 9011,
-  kSelectionObjectType = 5190,
-  kPollingTagType = 1001001,
+  kSelectionObjectType = Oselection,
+  kPollingTagType = Tpolling,
 };

@@ -48,9 +48,8 @@ const char* ColorManagerTranslator::GetNodeEntryName() {
 }
 
 void ColorManagerTranslator::PrepareMotionKeys(Int32 keyCount) {
-  // The shared utility allocates the node's array parameters for the key count once its
-  // entry records exist; colour-manager entries of the renderer have none.
-  (void)keyCount;
+  // The node's array parameters sized for the key count.
+  if (OtNode* node = GetNode()) GetTranslatorUtil()->ExportHostParameters(node, GetElement(), static_cast<uint8_t>(keyCount));
 }
 
 void ColorManagerTranslator::Export(Int32 step) {

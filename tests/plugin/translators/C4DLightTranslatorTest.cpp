@@ -269,3 +269,37 @@ TEST_F(C4DLightTranslatorTest, MovedLightIsDirty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(C4DLightTranslatorTest, EditedSelectionInTheLinkListMarksTheLight) {
+  BaseObject* target = Add(Onull, "Target");
+  BaseObject* selection = Add(Oselection, "Selection");
+  ASSERT_NE(selection, nullptr);
+  BaseObject* light = AddLight(LIGHT_TYPE_OMNI);
+  InExcludeData links;
+  links.InsertObject(selection, 1);
+  light->GetDataInstance()->SetData(LIGHT_EXCLUSION_LIST, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, links));
+  C4DLightTranslator* translator = Translate(light);
+  ASSERT_NE(translator->GetLightLinkList(), nullptr);
+  translator->StoreDirtySnapshot();
+  EXPECT_FALSE(translator->IsDirty());
+
+  translator->StoreDirtySnapshot();
+  InExcludeData listed;
+  listed.InsertObject(target, 1);
+  selection->SetParameter(DescID(SELECTIONOBJECT_LIST), GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, listed));
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyData));
+}
+
+TEST_F(C4DLightTranslatorTest, PollingTagAsksForPolling) {
+  BaseObject* light = AddLight(LIGHT_TYPE_OMNI);
+  C4DLightTranslator* translator = Translate(light);
+  translator->StoreDirtySnapshot();
+  EXPECT_FALSE(translator->NeedsPolling());
+  light->MakeTag(Tpolling);
+  translator->StoreDirtySnapshot();
+  EXPECT_TRUE(translator->NeedsPolling());
+}
+
+}  // namespace
