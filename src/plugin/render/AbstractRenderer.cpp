@@ -16,6 +16,7 @@
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
+#include "plugin/util/PathResolver.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/RenderAndWait.h"
 #include "plugin/util/RenderSettingsQueries.h"
@@ -246,6 +247,32 @@ void AbstractRenderer::exportScene() {
       ExportTranslators(_motionTranslators, i, false, true);
     }
     if (evalDoc == doc) doc->SetTime(now);  // the user's document keeps its time
+  }
+  if (_context->IsInterrupted()) return;
+  if (_context->HasDriverPostfixes()) {
+    ExpandDriverPostfixes();
+    _context->ClearDriverPostfixMap();
+  }
+}
+
+void AbstractRenderer::ExpandDriverPostfixes() {
+  OtUniverse* universe = _context->GetUniverse();
+  if (!universe) return;
+  static const OtString kFilename("filename");
+  for (const auto& [driverName, postfixes] : _context->GetDriverPostfixMap()) {
+    OtNode* driver = OxNodeLookUpByName(universe, driverName);
+    if (!driver || postfixes.empty()) continue;
+    for (const DriverPostfix& postfix : postfixes) {
+      const std::string cloneName = driverName + "_" + postfix.postfix;
+      if (OtNode* old = OxNodeLookUpByName(universe, cloneName)) OxNodeDestroy(old);
+      OtNode* clone = OxNodeClone(driver, cloneName);
+      if (!clone) continue;
+      if (OxNodeIs(clone, kDisplayDriverEntryName)) OxNodeSetStr(clone, "aov_postfix", postfix.postfix);
+      if (OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(clone), kFilename)) {
+        const std::string file = OxNodeGetStr(clone, kFilename).str();
+        if (!file.empty()) OxNodeSetStr(clone, kFilename, ReplaceStereoTokens(file, postfix.postfix == "left"));
+      }
+    }
   }
 }
 

@@ -53,6 +53,8 @@ public:
   virtual void ClearTranslators();
   virtual void OnMotionStep() {}
   virtual void exportScene();
+  // Clones each driver node once per recorded postfix ("<driver>_<postfix>").
+  virtual void ExpandDriverPostfixes();
   virtual Int32 doRender() = 0;
   // Runs the steps of the job; 0 success (also a refused start), 6 interrupted, 9 failed.
   virtual Int32 render();

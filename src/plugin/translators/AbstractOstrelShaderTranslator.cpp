@@ -3,6 +3,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_graphview.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/translators/TranslatorUtil.h"
 
 AbstractOstrelShaderTranslator::AbstractOstrelShaderTranslator(const char* className, BaseList2D* element,
                                                                RenderContext* context)
@@ -28,8 +29,8 @@ void AbstractOstrelShaderTranslator::FillMaterialInfo(void* info) {
 
 void AbstractOstrelShaderTranslator::PrepareMotionKeys(Int32 keyCount) {
   AbstractShaderTranslator::PrepareMotionKeys(keyCount);
-  // The host parameters' motion-key preparation joins with the translator utility's
-  // parameter import; one key is all a renderer shader's values take until then.
+  if (TranslatorUtil* util = GetTranslatorUtil())
+    util->ExportHostParameters(GetNode(), GetElement(), static_cast<uint8_t>(keyCount));
 }
 
 void AbstractOstrelShaderTranslator::Export(Int32 step) {

@@ -7,6 +7,7 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/translators/TranslatorUtil.h"
 #include "plugin/util/ValueConversions.h"
 
 namespace {
@@ -18,12 +19,6 @@ OtString InputName() {
 }
 
 }  // namespace
-
-std::string ShaderPortOutputName(Int32 portId) {
-  static const char* const kComponents[] = {"", "r", "g", "b", "a", "x", "y", "z", "", ""};
-  if (portId >= 0 && portId < 10) return kComponents[portId];
-  return std::string();
-}
 
 AbstractShaderTranslator::AbstractShaderTranslator(const char* className, BaseList2D* element,
                                                    RenderContext* context)
@@ -161,9 +156,11 @@ void AbstractShaderTranslator::GetInputSource(const OstrelShaderParam& param, Ot
   AbstractTranslator* sourceTranslator = object && context ? context->FindTranslator(object) : nullptr;
   if (!sourceTranslator) return;
   source = sourceTranslator->GetNode();
-  // Component and whole-output port ids name their output directly; ids of entry outputs
-  // join when the entry-output records of the translator utility are in place.
-  if (source && sourcePort) output = ShaderPortOutputName(sourcePort->GetMainID());
+  if (!source || !sourcePort) return;
+  TranslatorUtil* util = sourceTranslator->GetTranslatorUtil();
+  const char* entry = sourceTranslator->GetNodeEntryName();
+  // Port ids below 10 name the whole output or a component, others an entry output.
+  if (util && entry) output = util->GetOutputParameterName(entry, sourcePort->GetMainID(), true);
 }
 
 bool AbstractShaderTranslator::IsInputConnected(const OstrelShaderParam& param) {

@@ -70,7 +70,3 @@ protected:
   String _namePrefix;
   bool _hasNamePrefix = false;
 };
-
-// The output name of a graph-view output port id of a renderer shader node: 1 to 7 the
-// components "r", "g", "b", "a", "x", "y", "z"; 0, 8, 9 and any other id the whole output.
-std::string ShaderPortOutputName(Int32 portId);

@@ -128,4 +128,23 @@ TEST_F(AbstractRendererTest, FewerThanTwoMotionKeysMeanMotionBlurOff) {
   EXPECT_EQ(ctx->GetMotionKeyCount(), 3);
 }
 
+TEST_F(AbstractRendererTest, DriverPostfixesCloneTheDriverPerEye) {
+  RenderContext* ctx = renderer.GetContext();
+  ctx->SetUniverse(universe_);
+  OtNode* driver = OxNode(universe_, "driver_exr", "/out");
+  ASSERT_NE(driver, nullptr);
+  OxNodeSetStr(driver, "filename", "/renders/shot_$STEREO.exr");
+  ctx->AddKeptName("/out", {nullptr, "left"});
+  ctx->AddKeptName("/out", {nullptr, "right"});
+  renderer.ExpandDriverPostfixes();
+  renderer.ExpandDriverPostfixes();  // a second pass replaces the clones
+  OtNode* left = OxNodeLookUpByName(universe_, "/out_left");
+  OtNode* right = OxNodeLookUpByName(universe_, "/out_right");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  EXPECT_NE(OxNodeGetStr(left, "filename").str(), OxNodeGetStr(right, "filename").str());
+  EXPECT_NE(OxNodeLookUpByName(universe_, "/out"), nullptr);  // the driver itself stays
+  ctx->SetUniverse(nullptr);
+}
+
 }  // namespace

@@ -116,3 +116,29 @@ TEST_F(TranslatorUtilAssetsTest, SequencesByFrameNumber) {
   util.CollectFileAssets(holder, Id("file"), true, 1, &request);
   EXPECT_EQ(Files().size(), 3u);
 }
+
+TEST_F(TranslatorUtilAssetsTest, RenameTexturesChangesOnlyMatchingTextures) {
+  const std::string old = folder.AddFile("tex/old.png");
+  const std::string renamed = folder.Path("tex/new.png");
+  data->SetFilename(Id("tex"), Filename(String(old)));
+  data->SetFilename(Id("file"), Filename(String(old)));
+  RenameTextureMessage rename;
+  rename.oldName = Filename(String(old));
+  rename.newName = Filename(String(renamed));
+  util.RenameTextures(holder, "tutil_shader", &rename);
+  EXPECT_EQ(rename.changed, 1);
+  EXPECT_EQ(data->GetFilename(Id("tex")).GetString().GetUtf8(), renamed);
+  EXPECT_EQ(data->GetFilename(Id("file")).GetString().GetUtf8(), old);  // file names are not textures
+}
+
+TEST_F(TranslatorUtilAssetsTest, TxModeFromRenderSettingsOrPreferences) {
+  GetWorldContainerInstance()->RemoveData(ID_OSTREL_PREFERENCES);
+  BaseContainer renderSettings;
+  renderSettings.SetInt32(kVideoPostTxModeId, 1);
+  EXPECT_EQ(GetTxMode(&renderSettings), 1);
+  renderSettings.SetInt32(kVideoPostTxModeId, 3);
+  EXPECT_EQ(GetTxMode(&renderSettings), 0);  // defers to preferences that are not there
+  EXPECT_EQ(GetTxMode(nullptr), 0);
+  SetTxMode(2);
+  EXPECT_EQ(GetTxMode(&renderSettings), 2);
+}
