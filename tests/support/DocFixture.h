@@ -50,6 +50,23 @@ inline void RegisterTestGenerators() {
 }
 
 // A fresh document that frees itself.
+// A new object of the type in doc: under parent (as its last child), or at the end of the
+// top level.
+inline BaseObject* AddObject(BaseDocument* doc, Int32 type, const char* name, BaseObject* parent = nullptr) {
+  BaseObject* op = BaseObject::Alloc(type);
+  EXPECT_NE(op, nullptr) << type;
+  if (!op) return nullptr;
+  op->SetName(String(name));
+  if (parent) {
+    op->InsertUnderLast(parent);
+  } else {
+    BaseObject* last = doc->GetFirstObject();
+    while (last && last->GetNext()) last = last->GetNext();
+    doc->InsertObject(op, nullptr, last);
+  }
+  return op;
+}
+
 class DocTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -61,18 +78,7 @@ protected:
 
   // An object under parent (as its last child), or at the end of the top level.
   BaseObject* Add(Int32 type, const char* name, BaseObject* parent = nullptr) {
-    BaseObject* op = BaseObject::Alloc(type);
-    EXPECT_NE(op, nullptr) << type;
-    if (!op) return nullptr;
-    op->SetName(String(name));
-    if (parent) {
-      op->InsertUnderLast(parent);
-    } else {
-      BaseObject* last = doc->GetFirstObject();
-      while (last && last->GetNext()) last = last->GetNext();
-      doc->InsertObject(op, nullptr, last);
-    }
-    return op;
+    return AddObject(doc, type, name, parent);
   }
 
   // A free object (not in a document) with an optional parent.

@@ -21,6 +21,7 @@
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/RendererSession.h"
+#include "support/DocFixture.h"
 
 namespace translator_fixture {
 
@@ -92,18 +93,7 @@ protected:
 
   // An object under parent (as its last child), or at the end of the top level.
   BaseObject* Add(Int32 type, const char* name, BaseObject* parent = nullptr) {
-    BaseObject* op = BaseObject::Alloc(type);
-    EXPECT_NE(op, nullptr) << type;
-    if (!op) return nullptr;
-    op->SetName(String(name));
-    if (parent) {
-      op->InsertUnderLast(parent);
-    } else {
-      BaseObject* last = doc->GetFirstObject();
-      while (last && last->GetNext()) last = last->GetNext();
-      doc->InsertObject(op, nullptr, last);
-    }
-    return op;
+    return doc_fixture::AddObject(doc, type, name, parent);
   }
 
   // A translator owned by the test (not registered) unless handed to the graph.
