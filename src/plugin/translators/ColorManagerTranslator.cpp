@@ -1,5 +1,7 @@
 #include "plugin/translators/ColorManagerTranslator.h"
 
+#include <cstdlib>
+
 #include "ox/ox.h"
 #include "plugin/OstrelColorManager.h"
 #include "plugin/registry/C4DOxColorManagers.h"
@@ -94,6 +96,14 @@ void ColorManagerTranslator::ExportRegisteredEntry(OtNode* node) {
   // "auto" leaves the choice to the configuration's roles.
   for (const char* param : {"color_space_narrow", "color_space_linear"})
     if (OxNodeGetStr(node, param).str() == "auto") OxNodeSetStr(node, param, OtString());
+  // "$OCIO" names the environment's configuration: its value, or the shipped one when the
+  // variable is unset (an empty "config" with the environment ignored), the same file the
+  // colour manager keys its queries by. Resolved as a file name it would be no file at all.
+  const BaseContainer* settings = SettingsOf(GetElement());
+  if (settings && StringToStdString(settings->GetFilename(kOcioConfigId).GetString()) == "$OCIO") {
+    const char* environment = std::getenv("OCIO");
+    OxNodeSetStr(node, "config", environment ? environment : "");
+  }
   OxNodeSetBool(node, "ignore_environment_variable", true);
 }
 
