@@ -1,13 +1,17 @@
 #include "plugin/render/AbstractRenderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <string>
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
+#include "c4d_render.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
+#include "plugin/CommandLine.h"
 #include "plugin/render/C4DDisplayDriver.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/RenderSessionRegistry.h"
@@ -21,6 +25,7 @@
 #include "plugin/util/RenderAndWait.h"
 #include "plugin/util/RenderSettingsQueries.h"
 #include "plugin/util/RendererSession.h"
+#include "plugin/util/StringUtils.h"
 #include "plugin/util/Units.h"
 
 namespace {
@@ -32,6 +37,20 @@ constexpr Int32 kUnitSettingId = 2108;
 constexpr Int32 kBucketMarksId = 2103;
 constexpr Int32 kRenderOverrideId = 1038579;
 constexpr Int32 kDocumentSettingsKind = 2;
+constexpr Int32 kLogFileId = 4101;
+constexpr Int32 kLogToFileId = 4100;
+constexpr Int32 kMaxWarningsId = 4119;
+constexpr Int32 kLogVerbosityId = 4120;
+constexpr Int32 kLogToConsoleId = 4121;
+constexpr Int32 kStatsId = 4122;
+constexpr Int32 kStatsFileId = 4123;
+constexpr Int32 kStatsModeId = 4125;
+constexpr Int32 kProfileId = 4126;
+constexpr Int32 kProfileFileId = 4127;
+constexpr Int32 kFrameSequenceId = 5016;
+constexpr Int32 kFrameFromId = 5017;
+constexpr Int32 kFrameToId = 5018;
+constexpr Int32 kFrameStepId = 5081;
 
 float Seconds(std::clock_t ticks) { return static_cast<float>(ticks) / 1000000.0f; }
 
@@ -53,6 +72,49 @@ void AbstractRenderer::Reset() {
   _selectedObjects.clear();
   _selectionFilter = false;
   CreateRenderContext();
+}
+
+void AbstractRenderer::SetupFromRenderCall(VideoPostStruct* call) {
+  if (!call) return;
+  _context->SetRenderCall(call);
+  _context->SetDocument(call->doc);
+  _context->SetRenderThread(call->thread);
+  if (call->render) {
+    _context->SetOwnRenderData(call->render->GetRenderData());
+    const RenderInfoView& view = call->render->GetInfoView();
+    const RenderInfoFrame& frame = call->render->GetInfoFrame();
+    _context->SetActiveView(&view);
+    _context->SetBorders(frame.width - 2 * view.borderX, frame.height - 2 * view.borderY);
+    _context->SetRegion(frame.regionLeft - view.borderX, frame.regionRight - view.borderX, frame.regionTop - view.borderY,
+                        frame.regionBottom - view.borderY);
+  }
+  _context->SetPathSearch(_context->GetRenderKind() != RenderContext::kSceneExport);
+  _context->FinishSetup();
+  _context->GetRenderSettingsSubcontainer();
+}
+
+void AbstractRenderer::RegisterLogCallback(OxMsgCallback callback) {
+  _logCallbackId = OxMsgRegisterCallback(callback, OX_LOG_RENDER, this);
+}
+
+void AbstractRenderer::DeregisterLogCallback() {
+  if (_logCallbackId == 0) return;
+  OxMsgDeregisterCallback(_logCallbackId);
+  _logCallbackId = 0;
+}
+
+std::string AbstractRenderer::HandleLogMessage(const char* text, const OtParamValueMap* metadata) {
+  if (!text) return {};
+  void* universe = nullptr;
+  if (metadata) {
+    static const OtString kUniverse("universe");
+    OxParamValueMapGetPtr(metadata, kUniverse, &universe);
+  }
+  if (_context && universe != _context->GetUniverse()) return {};
+  const char* bar = std::strchr(text, '|');
+  std::string message = bar ? bar + 1 : text;
+  Trim(message);
+  return message;
 }
 
 void AbstractRenderer::CreateRenderContext() { _context = std::make_unique<RenderContext>(); }
@@ -255,6 +317,8 @@ void AbstractRenderer::exportScene() {
   }
 }
 
+void AbstractRenderer::VerifyTxFiles() {}
+
 void AbstractRenderer::ExpandDriverPostfixes() {
   OtUniverse* universe = _context->GetUniverse();
   if (!universe) return;
@@ -276,17 +340,80 @@ void AbstractRenderer::ExpandDriverPostfixes() {
   }
 }
 
+uint32_t LogMaskForVerbosity(Int32 verbosity) {
+  switch (verbosity) {
+    case 0: return 0xe04;
+    case 1: return 0xe06;
+    case 2: return 0xed7;
+    case 3: return 0x1fff;
+    default: return 0;
+  }
+}
+
+void AbstractRenderer::FillSessionSettings(SessionSettings& settings) {
+  BaseContainer* renderData = _context->GetRenderData();
+  const BaseContainer* videoPost = _context->GetVideoPostSettings();
+  bool multiFrame = false;
+  if (renderData) {
+    BaseDocument* doc = _context->GetDocument();
+    const Int32 fps = doc ? doc->GetFps() : 30;
+    const Int32 first = FrameOf(renderData->GetTime(kFrameFromId), fps);
+    const Int32 last = FrameOf(renderData->GetTime(kFrameToId), fps);
+    // The host keeps the step at 1 or more; a stored 0 counts as 1.
+    const Int32 step = std::max(1, renderData->GetInt32(kFrameStepId, 1));
+    multiFrame = (last - first) / step > 0 && renderData->GetInt32(kFrameSequenceId) != 1;
+  }
+  if (!videoPost) return;
+  RendererLogSettings& log = settings.log;
+  RenderLogRecord& record = settings.record;
+  log.consoleCallback = record.consoleOn = videoPost->GetBool(kLogToConsoleId);
+  log.logToFile = record.fileOn = videoPost->GetBool(kLogToFileId);
+  auto resolve = [&](Int32 id, bool frameSwitch) {
+    PathResolveOptions options = PathResolveOptions::OutputFile();
+    options.insertFramePattern = frameSwitch;
+    options.search = _context->IsPathSearch();
+    return _context->GetPathResolver().ResolveOutputPath(StringToStdString(videoPost->GetFilename(id).GetString()), options);
+  };
+  if (log.consoleCallback || log.logToFile) {
+    const uint32_t mask = LogMaskForVerbosity(videoPost->GetInt32(kLogVerbosityId));
+    log.logMask = log.logFileFlags = record.consoleMask = record.fileMask = mask;
+    if (log.logToFile) log.logFile = resolve(kLogFileId, multiFrame);
+  }
+  log.maxWarnings = videoPost->GetInt32(kMaxWarningsId, log.maxWarnings);
+  log.statsEnabled = videoPost->GetBool(kStatsId);
+  if (log.statsEnabled) {
+    log.statsMode = videoPost->GetInt32(kStatsModeId);
+    log.statsFile = resolve(kStatsFileId, multiFrame && log.statsMode == 0);
+  }
+  log.profileEnabled = videoPost->GetBool(kProfileId);
+  if (log.profileEnabled) log.profileFile = resolve(kProfileFileId, multiFrame);
+}
+
 void AbstractRenderer::BeginSession() {
-  RendererLogSettings logSettings;
-  RenderLogRecord record;
-  _context->SetSessionSettings(record);
+  if (_context->GetRenderKind() == RenderContext::kCommandLine) {
+    const CommandLineOverrides& overrides = GetCommandLineOverrides();
+    if (BaseContainer* videoPost = _context->GetVideoPostSettings()) {
+      if (overrides.logToConsoleGiven) videoPost->SetBool(kLogToConsoleId, overrides.logToConsole);
+      if (overrides.logLevel >= 0) videoPost->SetInt32(kLogVerbosityId, overrides.logLevel);
+      if (!overrides.logFile.empty()) {
+        videoPost->SetBool(kLogToFileId, true);
+        videoPost->SetFilename(kLogFileId, Filename(StdStringToString(overrides.logFile)));
+      }
+    }
+    _context->SetDeviceOverride(overrides.device);
+  }
+  SessionSettings settings;
+  FillSessionSettings(settings);
+  _context->SetSessionSettings(settings.record);
+  const Int32 mode = GetSessionMode();
   _context->SetSessionStartTime(std::time(nullptr));
-  BeginRendererSession(GetSessionMode(), true, true, &logSettings);
+  BeginRendererSession(mode, true, true, &settings.log);
   if (!_context->GetUniverse()) _context->SetUniverse(OxUniverse());
-  if (_context->GetUniverse()) _context->SetRenderSession(OxRenderSession(_context->GetUniverse(), GetSessionMode()));
+  if (_context->GetUniverse()) _context->SetRenderSession(OxRenderSession(_context->GetUniverse(), mode));
   _context->GetDisplayData()->renderSession = _context->GetRenderSession();
   RenderSessionRegistry::GetInstance().Insert(_context->GetRenderSession(), _context.get());
   OxMsgSetConsoleFlags(_context->GetUniverse(), 0);
+  OxMsgSetLogFileFlags(_context->GetUniverse(), settings.log.logToFile ? static_cast<int>(settings.log.logFileFlags) : 0);
   _context->SetColorManager();
 }
 

@@ -17,11 +17,21 @@
 #include "plugin/render/RenderContext.h"
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/RenderAndWait.h"
+#include "plugin/util/RendererSession.h"
 
 class AbstractTranslator;
 class BaseList2D;
 class BaseObject;
-struct RendererLogSettings;
+struct VideoPostStruct;
+
+// What BeginSession hands to FillSessionSettings and then to the renderer session.
+struct SessionSettings {
+  RendererLogSettings log;
+  RenderLogRecord record;
+};
+
+// Core log masks by the video post's verbosity (0 to 3); other values give 0.
+uint32_t LogMaskForVerbosity(Int32 verbosity);
 
 // What doRender hands to RenderThreadMain on a core thread.
 struct RenderThreadData {
@@ -37,15 +47,26 @@ public:
   AbstractRenderer(const AbstractRenderer&) = delete;
   AbstractRenderer& operator=(const AbstractRenderer&) = delete;
 
+  // Registers a core message callback for render messages (mask 0x2000) with this renderer
+  // as its user data; the newest id is kept.
+  virtual void RegisterLogCallback(OxMsgCallback callback);
+  virtual void DeregisterLogCallback();
   virtual bool QueryDisplayFlag();
   // Fresh context, empty selection, filter off.
   virtual void Reset();
+  // Fills the context from the host's render call: document, thread, a copy of the render
+  // data, the view record, frame size and region less the borders, and the search switch.
+  virtual void SetupFromRenderCall(VideoPostStruct* call);
   virtual void CreateRenderContext();
   virtual bool IsMotionBlurEnabled();
   // False when the job may not start (a second GPU render); the context is then stopped.
   virtual bool CanStartRender();
   virtual void CreateTranslators();
   virtual void initTranslators();
+  // Log, statistics and profile settings of the job from the render data and video post.
+  virtual void FillSessionSettings(SessionSettings& settings);
+  // The message text after its first '|', trimmed; empty when it comes from another universe.
+  virtual std::string HandleLogMessage(const char* text, const OtParamValueMap* metadata);
   virtual Int32 GetSessionMode() { return 0; }
   virtual void BeginSession();
   virtual void ExportTranslators(const std::vector<AbstractTranslator*>& list, Int32 step, bool preExport, bool doExport);
@@ -53,6 +74,7 @@ public:
   virtual void ClearTranslators();
   virtual void OnMotionStep() {}
   virtual void exportScene();
+  virtual void VerifyTxFiles();
   // Clones each driver node once per recorded postfix ("<driver>_<postfix>").
   virtual void ExpandDriverPostfixes();
   virtual Int32 doRender() = 0;
@@ -77,6 +99,7 @@ public:
   float creationTime = 0, sessionTime = 0, exportTime = 0, renderTime = 0, cleanupTime = 0, totalTime = 0;
 
 protected:
+  unsigned _logCallbackId = 0;  // 0: none registered
   std::set<BaseList2D*> _selectedObjects;
   bool _selectionFilter = false;
   std::vector<AbstractTranslator*> _motionTranslators;

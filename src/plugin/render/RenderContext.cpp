@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "c4d_render.h"
 #include "plugin/translators/AbstractTranslator.h"
 #include "plugin/translators/PendingChanges.h"
 #include "plugin/translators/TranslationGraph.h"
@@ -149,7 +150,8 @@ void RenderContext::Clear() {
   _renderKind = kPictureViewer;
   _document = nullptr;
   _renderThread = nullptr;
-  _renderCallCamera = nullptr;
+  _renderCall = nullptr;
+  _renderCallView = nullptr;
   _ownRenderData = BaseContainer();
   _hasOwnRenderData = false;
   _width = _height = 0;
@@ -328,7 +330,7 @@ BaseObject* RenderContext::GetRenderCamera() {
   BaseDocument* doc = GetDocument();
   if (doc)
     if (auto* linked = static_cast<BaseObject*>(_cameraLink->GetLink(doc))) return linked;
-  BaseObject* candidate = _renderCallCamera ? _renderCallCamera : GetRenderViewCamera(doc);
+  BaseObject* candidate = _renderCallView ? _renderCallView->camera : GetRenderViewCamera(doc);
   if (candidate && !candidate->IsInstanceOf(Ocamera) && (candidate->GetInfo() & OBJECT_GENERATOR)) {
     BaseObject* cache = candidate->GetCache();
     if (cache && cache->IsInstanceOf(Ocamera)) candidate = cache;

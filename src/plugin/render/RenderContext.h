@@ -27,6 +27,8 @@ class BaseObject;
 class BaseThread;
 class BaseVideoPost;
 class TranslationGraph;
+struct RenderInfoView;
+struct VideoPostStruct;
 
 // Log state of one job, read and updated by the renderer message callback.
 struct RenderLogRecord {
@@ -206,12 +208,15 @@ public:
   void SetPreRoll(bool on) { _preRoll = on; }
   bool IsPreRoll() const { return _preRoll; }
 
+  // The host's render call of a final render (not owned); null otherwise.
+  void SetRenderCall(VideoPostStruct* call) { _renderCall = call; }
+  VideoPostStruct* GetRenderCall() const { return _renderCall; }
   // The host thread of the job; its break counts as an interruption.
   void SetRenderThread(BaseThread* thread) { _renderThread = thread; }
   BaseThread* GetRenderThread() const { return _renderThread; }
-  // The camera object of the render call (null when none).
-  void SetActiveView(BaseObject* camera) { _renderCallCamera = camera; }
-  BaseObject* GetActiveView() const { return _renderCallCamera; }
+  // The view record of the render call (borders, camera object, viewport offsets); null when none.
+  void SetActiveView(const RenderInfoView* view) { _renderCallView = view; }
+  const RenderInfoView* GetActiveView() const { return _renderCallView; }
   void SetStopped(bool on) { _stopped = on; }
   bool IsStopped() const { return _stopped; }
   bool IsInterrupted() const;
@@ -357,7 +362,8 @@ private:
   BaseDocument* _motionDocument = nullptr;  // owned
   std::map<BaseList2D*, BaseList2D*> _motionObjectMap;
   BaseThread* _renderThread = nullptr;
-  BaseObject* _renderCallCamera = nullptr;
+  VideoPostStruct* _renderCall = nullptr;
+  const RenderInfoView* _renderCallView = nullptr;
   Int32 _width = 0;
   Int32 _height = 0;
   Int32 _regionMinX = 0;

@@ -9,6 +9,7 @@
 #include "../../support/DocFixture.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
+#include "plugin/CommandLine.h"
 #include "plugin/render/RenderSessionRegistry.h"
 
 namespace {
@@ -145,6 +146,50 @@ TEST_F(AbstractRendererTest, DriverPostfixesCloneTheDriverPerEye) {
   EXPECT_NE(OxNodeGetStr(left, "filename").str(), OxNodeGetStr(right, "filename").str());
   EXPECT_NE(OxNodeLookUpByName(universe_, "/out"), nullptr);  // the driver itself stays
   ctx->SetUniverse(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LogMasks, ByVerbosity) {
+  const std::vector<std::pair<Int32, uint32_t>> table = {{0, 0xe04}, {1, 0xe06}, {2, 0xed7}, {3, 0x1fff}, {4, 0}, {7, 0}, {-1, 0}};
+  for (const auto& [verbosity, mask] : table) EXPECT_EQ(LogMaskForVerbosity(verbosity), mask) << verbosity;
+}
+
+TEST_F(AbstractRendererTest, CommandLineOverridesReachTheJobsLogSettings) {
+  RenderContext* ctx = renderer.GetContext();
+  ctx->UpdateVideoPost();
+  BaseContainer* settings = ctx->GetVideoPostSettings();
+  ASSERT_NE(settings, nullptr);
+  settings->SetInt32(4120, 2);
+  ctx->SetRenderKind(RenderContext::kCommandLine);
+  CommandLineOverrides& overrides = GetCommandLineOverrides();
+  const CommandLineOverrides saved = overrides;
+  overrides = CommandLineOverrides();
+  overrides.logToConsoleGiven = true;
+  overrides.logToConsole = true;
+  overrides.logLevel = 7;  // no such verbosity: nothing is logged
+  renderer.render();
+  EXPECT_TRUE(settings->GetBool(4121));
+  EXPECT_EQ(settings->GetInt32(4120), 7);
+  EXPECT_TRUE(ctx->GetSessionSettings()->consoleOn);
+  EXPECT_EQ(ctx->GetSessionSettings()->consoleMask, 0u);
+  EXPECT_EQ(ctx->GetDeviceOverride(), -1);  // no device given: the settings decide
+
+  // Verbosity 1 from the settings themselves, for any other kind.
+  overrides = CommandLineOverrides();
+  settings->SetInt32(4120, 1);
+  settings->SetBool(4100, true);
+  settings->SetFilename(4101, Filename(String("/tmp/job.log")));
+  ctx->SetRenderKind(RenderContext::kPictureViewer);
+  SessionSettings session;
+  renderer.FillSessionSettings(session);
+  EXPECT_EQ(session.log.logMask, 0xe06u);
+  EXPECT_EQ(session.record.fileMask, 0xe06u);
+  EXPECT_TRUE(session.log.logToFile);
+  EXPECT_EQ(session.log.logFile, "/tmp/job.log");
+  overrides = saved;
 }
 
 }  // namespace
