@@ -64,6 +64,7 @@ Int32 FrameOf(const BaseTime& time, Int32 fps) {
 AbstractRenderer::AbstractRenderer() { Reset(); }
 
 AbstractRenderer::~AbstractRenderer() {
+  if (_context) RenderSessionRegistry::GetInstance().Release(_context.get());
   _graph.Clear(true);
   _context.reset();
 }
@@ -117,7 +118,10 @@ std::string AbstractRenderer::HandleLogMessage(const char* text, const OtParamVa
   return message;
 }
 
-void AbstractRenderer::CreateRenderContext() { _context = std::make_unique<RenderContext>(); }
+void AbstractRenderer::CreateRenderContext() {
+  if (_context) RenderSessionRegistry::GetInstance().Release(_context.get());
+  _context = std::make_unique<RenderContext>();
+}
 
 bool AbstractRenderer::QueryDisplayFlag() {
   const BaseContainer* settings = _context->GetVideoPostSettings();
@@ -135,22 +139,28 @@ bool AbstractRenderer::CanStartRender() {
   std::string running;
   bool stopIpr = false;
   {
-    // Check and later registration of this job would race; the decision is taken under one hold.
+    // Check and reservation under one hold: two GPU jobs starting together cannot both pass.
     std::lock_guard lock(RenderSessionRegistry::GetMutex());
+    RenderSessionRegistry& registry = RenderSessionRegistry::GetInstance();
     std::vector<RenderContext*> gpuJobs;
-    RenderSessionRegistry::GetInstance().CollectGpuRenders(gpuJobs);
-    if (gpuJobs.empty()) return true;
-    if (gpuJobs.size() == 1 && gpuJobs.front()->IsIpr()) {
-      stopIpr = true;
+    registry.CollectGpuRenders(gpuJobs);
+    std::erase(gpuJobs, _context.get());
+    if (gpuJobs.empty() || (gpuJobs.size() == 1 && gpuJobs.front()->IsIpr())) {
+      stopIpr = !gpuJobs.empty();
+      registry.ReserveLocked(_context.get());
     } else {
       for (RenderContext* job : gpuJobs) running += "   - " + StringToStdString(job->GetRenderKindName()) + "\n";
       _context->SetStopped(true);
     }
   }
   if (stopIpr) {
-    // The interactive renderer is not part of this build yet; a lone IPR gives way when it is.
+    // The interactive renderer gives way; it is stopped once the registry is released (it
+    // comes with the interactive render, which is not part of this build yet).
     return true;
   }
+  if (running.empty()) return true;
+  // Shown after the lock is released: a box waiting for the user would hold up the message
+  // callbacks of the running renders. Headless jobs log it instead.
   const Int32 kind = _context->GetRenderKind();
   if (kind == RenderContext::kCommandLine || kind == RenderContext::kTeamRender)
     RendererLogWarning("Multiple GPU renders are not allowed.\nPlease wait for all running renders to finish.\n\nRenders in progress:\n%s",
@@ -425,6 +435,7 @@ void AbstractRenderer::Cleanup() {
     if (BaseContainer* settings = doc->GetSettingsInstance(kDocumentSettingsKind)) settings->RemoveData(kRenderOverrideId);
   _context->EndColorTransforms();
   RenderSessionRegistry::GetInstance().Remove(_context->GetRenderSession());
+  RenderSessionRegistry::GetInstance().Release(_context.get());
   if (_context->GetRenderThread() && _context->GetUniverse()) {
     OtNodeIterator* it = OxUniverseGetNodeIterator(_context->GetUniverse(), OX_NODE_DRIVER);
     OtNode* display = nullptr;
@@ -450,7 +461,8 @@ void AbstractRenderer::Cleanup() {
 void AbstractRenderer::ClearTranslators() { _graph.Clear(true); }
 
 Int32 AbstractRenderer::render() {
-  if (!CanStartRender()) return kRenderSuccess;
+  // A refused start is a failure of the frame, not an empty success.
+  if (!CanStartRender()) return kRenderError;
   _context->SetTranslationGraph(&_graph);
   const std::clock_t totalStart = std::clock();
   if (BaseDocument* doc = _context->GetDocument()) {
@@ -462,6 +474,7 @@ Int32 AbstractRenderer::render() {
   creationTime = Seconds(std::clock() - start);
   if (_context->IsInterrupted()) {
     ClearTranslators();
+    RenderSessionRegistry::GetInstance().Release(_context.get());
     return kRenderInterrupted;
   }
   start = std::clock();

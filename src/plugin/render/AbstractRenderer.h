@@ -60,6 +60,7 @@ public:
   virtual void CreateRenderContext();
   virtual bool IsMotionBlurEnabled();
   // False when the job may not start (a second GPU render); the context is then stopped.
+  // An admitted GPU job holds its place in the render-session registry from here on.
   virtual bool CanStartRender();
   virtual void CreateTranslators();
   virtual void initTranslators();
@@ -78,7 +79,7 @@ public:
   // Clones each driver node once per recorded postfix ("<driver>_<postfix>").
   virtual void ExpandDriverPostfixes();
   virtual Int32 doRender() = 0;
-  // Runs the steps of the job; 0 success (also a refused start), 6 interrupted, 9 failed.
+  // Runs the steps of the job; 0 success, 6 interrupted, 9 failed or refused.
   virtual Int32 render();
 
   void AddTranslator(AbstractTranslator* translator);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../support/CoreFixture.h"
@@ -96,7 +98,7 @@ TEST_F(AbstractRendererTest, GpuAdmission) {
   gpu.GetContext()->SetDocument(doc);
   gpu.GetContext()->SetDeviceOverride(1);
   gpu.GetContext()->SetRenderKind(RenderContext::kCommandLine);  // headless: logged, no box
-  EXPECT_EQ(gpu.render(), 0);
+  EXPECT_EQ(gpu.render(), 9);  // a refused frame fails
   EXPECT_TRUE(gpu.steps.empty());
   EXPECT_TRUE(gpu.GetContext()->IsInterrupted());
   bool logged = false;
@@ -108,9 +110,52 @@ TEST_F(AbstractRendererTest, GpuAdmission) {
   StepRenderer next;
   next.GetContext()->SetDeviceOverride(1);
   EXPECT_TRUE(next.CanStartRender());
+  // The admitted job holds its place before it has a session: a third GPU job is refused.
+  StepRenderer third;
+  third.GetContext()->SetDeviceOverride(1);
+  third.GetContext()->SetRenderKind(RenderContext::kTeamRender);
+  EXPECT_FALSE(third.CanStartRender());
 
   RenderSessionRegistry::GetInstance().Remove(otherSession);
   OxRenderSessionDestroy(otherSession);
+}
+
+TEST_F(AbstractRendererTest, TwoGpuJobsStartingTogetherCannotBothPass) {
+  for (int round = 0; round < 20; ++round) {
+    StepRenderer a, b;
+    for (StepRenderer* r : {&a, &b}) {
+      r->GetContext()->SetDeviceOverride(1);
+      r->GetContext()->SetRenderKind(RenderContext::kCommandLine);
+    }
+    std::atomic<int> admitted{0};
+    std::thread ta([&] { admitted += a.CanStartRender() ? 1 : 0; });
+    std::thread tb([&] { admitted += b.CanStartRender() ? 1 : 0; });
+    ta.join();
+    tb.join();
+    EXPECT_EQ(admitted.load(), 1) << round;
+  }
+  // The renderers' places ended with them.
+  std::lock_guard lock(RenderSessionRegistry::GetMutex());
+  std::vector<RenderContext*> jobs;
+  RenderSessionRegistry::GetInstance().CollectGpuRenders(jobs);
+  EXPECT_TRUE(jobs.empty());
+}
+
+TEST_F(AbstractRendererTest, AnAdmittedJobGivesUpItsPlaceOnEveryExit) {
+  auto gpuJobs = [] {
+    std::lock_guard lock(RenderSessionRegistry::GetMutex());
+    std::vector<RenderContext*> jobs;
+    RenderSessionRegistry::GetInstance().CollectGpuRenders(jobs);
+    return jobs.size();
+  };
+  renderer.GetContext()->SetDeviceOverride(1);
+  renderer.stopAfterCreation = true;
+  EXPECT_EQ(renderer.render(), 6);
+  EXPECT_EQ(gpuJobs(), 0u);
+  renderer.stopAfterCreation = false;
+  renderer.GetContext()->SetStopped(false);
+  EXPECT_EQ(renderer.render(), 0);
+  EXPECT_EQ(gpuJobs(), 0u);
 }
 
 TEST_F(AbstractRendererTest, FewerThanTwoMotionKeysMeanMotionBlurOff) {
