@@ -1,6 +1,5 @@
 #include "plugin/render/Renderer.h"
 
-#include "c4d_basedraw.h"
 #include "c4d_bitmap.h"
 #include "c4d_render.h"
 #include "plugin/render/DisplayDriverData.h"
