@@ -8,15 +8,19 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
+#include "c4d_basetag.h"
 #include "c4d_render.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "plugin/CommandLine.h"
+#include "plugin/OstrelPreferencesColorManager.h"
+#include "plugin/OstrelTextureAsset.h"
 #include "plugin/render/C4DDisplayDriver.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/RenderSessionRegistry.h"
 #include "plugin/translators/AbstractTranslator.h"
 #include "plugin/translators/CreateTranslator.h"
+#include "plugin/util/DirectoryListing.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
@@ -65,6 +69,7 @@ AbstractRenderer::AbstractRenderer() { Reset(); }
 
 AbstractRenderer::~AbstractRenderer() {
   if (_context) RenderSessionRegistry::GetInstance().Release(_context.get());
+  _maskTranslators.clear();
   _graph.Clear(true);
   _context.reset();
 }
@@ -283,10 +288,13 @@ void AbstractRenderer::ExportTranslators(const std::vector<AbstractTranslator*>&
     if (_context->IsInterrupted()) return;
     if (preExport) t->PreExport();
     if (doExport) t->Export(step);
+    if (step == 0) t->ApplyNodeAttributes();
   }
 }
 
 void AbstractRenderer::exportScene() {
+  _context->ClearTexturePaths();
+  _context->ClearProceduralPaths();
   _context->GetTextureRecords().clear();
   BaseDocument* doc = _context->GetDocument();
   if (!doc) return;
@@ -321,13 +329,128 @@ void AbstractRenderer::exportScene() {
     if (evalDoc == doc) doc->SetTime(now);  // the user's document keeps its time
   }
   if (_context->IsInterrupted()) return;
+  if (!_context->GetTexturePaths().empty()) {
+    MergeSearchPaths(_context->GetTexturePaths(), "texture_searchpath");
+    _context->ClearTexturePaths();
+  }
+  if (!_context->GetProceduralPaths().empty()) {
+    MergeSearchPaths(_context->GetProceduralPaths(), "procedural_searchpath");
+    _context->ClearProceduralPaths();
+  }
+  OtNode* options = _context->GetUniverse() ? OxUniverseGetOptions(_context->GetUniverse()) : nullptr;
+  UpdateTextureSearchPath(RendererSessionState::Get(true), options ? OxNodeGetStr(options, "texture_searchpath").str() : "");
+  _context->CheckDisplacementShaders();
   if (_context->HasDriverPostfixes()) {
     ExpandDriverPostfixes();
     _context->ClearDriverPostfixMap();
   }
+  AbstractTranslator* optionsTranslator = _context->GetOptionsTranslator();
+  AbstractTranslator* background = _context->GetBackgroundTranslator();
+  if (_context->AreAovShadersPending() || (optionsTranslator && optionsTranslator->HasUpdateFlags()) ||
+      (background && background->HasUpdateFlags()))
+    UpdateAovShaders();
+  const Int32 kind = _context->GetRenderKind();
+  if (_context->IsTxOnlyMode() && (kind == RenderContext::kPictureViewer || kind == RenderContext::kIpr ||
+                                   kind == RenderContext::kCommandLine || kind == RenderContext::kTeamRender))
+    VerifyTxFiles();
 }
 
-void AbstractRenderer::VerifyTxFiles() {}
+AbstractTranslator* AbstractRenderer::NewMaskTranslator(BaseTag* tag) {
+  // Background object-mask tags get their translator with the object-mask tag translators of
+  // the geometry subsystem; until then such tags add no AOV shader.
+  (void)tag;
+  return nullptr;
+}
+
+void AbstractRenderer::UpdateAovShaders() {
+  _context->SetAovShadersPending(false);
+  OtUniverse* universe = _context->GetUniverse();
+  OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr;
+  static const OtString kAovShaders("aov_shaders");
+  std::vector<OtNode*> shaders;
+  if (const OtArray* array = options ? OxNodeGetArray(options, kAovShaders) : nullptr)
+    for (uint32_t i = 0; i < OxArrayGetNumElements(array); ++i) shaders.push_back(static_cast<OtNode*>(OxArrayGetPtr(array, i)));
+  for (const std::unique_ptr<AbstractTranslator>& mask : _maskTranslators) {
+    if (OtNode* node = mask->GetNode()) {
+      const auto found = std::find(shaders.begin(), shaders.end(), node);
+      if (found != shaders.end()) shaders.erase(found);
+    }
+    mask->DisconnectNode();
+  }
+  _maskTranslators.clear();
+
+  std::vector<BaseObject*> objects;
+  if (AbstractTranslator* background = _context->GetBackgroundTranslator())
+    if (BaseList2D* element = background->GetElement(); element && element->IsInstanceOf(Obase))
+      objects.push_back(static_cast<BaseObject*>(element));
+  for (size_t i = 0; i < _graph.Size(); ++i) {
+    AbstractTranslator* t = _graph.At(i);
+    if (!t->IsEnvironment() || t->IsBackground() || !t->IsEnabled()) continue;
+    if (BaseList2D* element = t->GetElement(); element && element->IsInstanceOf(Obase))
+      objects.push_back(static_cast<BaseObject*>(element));
+  }
+  for (BaseObject* object : objects)
+    for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
+      if (tag->GetType() != kOstrelObjectMaskTagId) continue;
+      AbstractTranslator* mask = NewMaskTranslator(tag);
+      if (!mask) continue;
+      _maskTranslators.emplace_back(mask);
+      mask->EnsureNode();
+      mask->PrepareMotionKeys(1);
+      mask->Export(0);
+      mask->StoreDirtySnapshot();
+      if (OtNode* node = mask->GetNode()) shaders.push_back(node);
+    }
+  if (!options) return;
+  OtArray* array = nullptr;
+  if (!shaders.empty()) {
+    array = OxArrayAllocate(static_cast<uint32_t>(shaders.size()), 1, OX_TYPE_NODE);
+    for (size_t i = 0; i < shaders.size(); ++i) OxArraySetPtr(array, static_cast<uint32_t>(i), shaders[i]);
+  }
+  OxNodeSetArray(options, kAovShaders, array);
+}
+
+void AbstractRenderer::MergeSearchPaths(const std::set<std::string>& folders, const char* optionName) {
+  OtUniverse* universe = _context->GetUniverse();
+  OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr;
+  if (!options) return;
+  std::vector<std::string> list;
+  const std::string current = OxNodeGetStr(options, optionName).str();
+  if (!current.empty()) SplitByChar(current.c_str(), ';', list);
+  BaseDocument* doc = _context->GetDocument();
+  const std::string docFolder = doc ? StringToStdString(doc->GetDocumentPath().GetString()) : std::string();
+  auto listed = [&list](const std::string& folder) { return std::find(list.begin(), list.end(), folder) != list.end(); };
+  for (const std::string& folder : folders) {
+    if (listed(folder)) continue;
+    if (!docFolder.empty() && folder != docFolder && folder.size() > docFolder.size() &&
+        StartsWith(folder.c_str(), docFolder.c_str(), false) && listed(folder.substr(docFolder.size() + 1)))
+      continue;  // already listed relative to the document
+    list.push_back(folder);
+  }
+  OxNodeSetStr(options, optionName, JoinPathList(list).c_str());
+}
+
+void AbstractRenderer::VerifyTxFiles() {
+  const std::vector<TextureRecord>& records = _context->GetTextureRecords();
+  if (records.empty()) return;
+  AssetScanState state;
+  state.colorManager = GetDocumentColorManager(_context->GetDocument());
+  std::set<std::string> checked;
+  for (const TextureRecord& record : records) {
+    if (checked.count(record.path)) continue;
+    OstrelTextureAsset asset;
+    asset.colorSpace = record.colorSpace;
+    asset.Resolve(Filename(StdStringToString(record.path)), &state);
+    if (asset.status == TxStatus::Untiled) {
+      RendererLogWarning(
+          "Some textures are not converted to Tx. Tx files are tiled and MIP-mapped textures, which are more efficient "
+          "than ordinary images in terms of memory, disk or network I/O, and time. Open the Tx Manager to convert "
+          "textures or set Tx Generation to auto mode in the preferences or render settings.");
+      return;
+    }
+    checked.insert(record.path);
+  }
+}
 
 void AbstractRenderer::ExpandDriverPostfixes() {
   OtUniverse* universe = _context->GetUniverse();
@@ -430,6 +553,7 @@ void AbstractRenderer::BeginSession() {
 void AbstractRenderer::Cleanup() {
   _motionTranslators.clear();
   _staticTranslators.clear();
+  _maskTranslators.clear();
   _context->GetInstanceHelpers().clear();
   if (BaseDocument* doc = _context->GetDocument())
     if (BaseContainer* settings = doc->GetSettingsInstance(kDocumentSettingsKind)) settings->RemoveData(kRenderOverrideId);

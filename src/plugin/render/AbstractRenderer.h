@@ -22,6 +22,7 @@
 class AbstractTranslator;
 class BaseList2D;
 class BaseObject;
+class BaseTag;
 struct VideoPostStruct;
 
 // What BeginSession hands to FillSessionSettings and then to the renderer session.
@@ -76,6 +77,15 @@ public:
   virtual void OnMotionStep() {}
   virtual void exportScene();
   virtual void VerifyTxFiles();
+  // Merges folders into a ';'-separated search-path option of the options node, skipping
+  // folders already listed, also as a path relative to the document folder.
+  void MergeSearchPaths(const std::set<std::string>& folders, const char* optionName);
+  // Rebuilds the background object-mask shaders in the options' "aov_shaders" list from the
+  // object-mask tags of the background and environment objects.
+  void UpdateAovShaders();
+  // The translator of one background object-mask tag; not registered in the graph.
+  virtual AbstractTranslator* NewMaskTranslator(BaseTag* tag);
+  const std::vector<std::unique_ptr<AbstractTranslator>>& GetMaskTranslators() const { return _maskTranslators; }
   // Clones each driver node once per recorded postfix ("<driver>_<postfix>").
   virtual void ExpandDriverPostfixes();
   virtual Int32 doRender() = 0;
@@ -105,6 +115,7 @@ protected:
   bool _selectionFilter = false;
   std::vector<AbstractTranslator*> _motionTranslators;
   std::vector<AbstractTranslator*> _staticTranslators;
+  std::vector<std::unique_ptr<AbstractTranslator>> _maskTranslators;
   TranslationGraph _graph;
   std::unique_ptr<RenderContext> _context;
 };

@@ -132,18 +132,18 @@ public:
   // Stereo render: each camera renders through its eyes.
   void SetStereo(bool on) { _stereo = on; }
   bool IsStereo() const { return _stereo; }
-  // Texture handling: .tx files made on demand, or only existing .tx files used.
-  void SetTxModes(bool automaticTx, bool txOnly) {
-    _automaticTx = automaticTx;
-    _txOnly = txOnly;
-  }
-  bool IsAutomaticTx() const { return _automaticTx; }
-  bool IsTxOnly() const { return _txOnly; }
+  // Texture mode of the render settings (else the preferences) is 1: textures are used
+  // only as existing .tx files.
+  bool IsTxOnlyMode() const;
+  // Texture mode 2: .tx files are made on demand; never for material previews or when the
+  // job's .tx checks are off.
+  bool IsAutoTxMode() const;
   void SetStereoEye(Int32 eye) { _stereoEye = eye; }
   Int32 GetStereoEye() const { return _stereoEye; }
   // Folders in which translators found files, for the options' search paths.
   void AddTexturePath(const std::string& folder) { _texturePaths.insert(folder); }
   const std::set<std::string>& GetTexturePaths() const { return _texturePaths; }
+  void ClearTexturePaths() { _texturePaths.clear(); }
   // The job's colour management and path resolution.
   OstrelColorManager& GetColorManager() { return _colorManager; }
   PathResolver& GetPathResolver() { return _pathResolver; }
@@ -258,7 +258,11 @@ public:
   std::vector<TextureRecord>& GetTextureRecords() { return _textureRecords; }
   void AddProceduralPath(const std::string& folder) { _proceduralPaths.insert(folder); }
   const std::set<std::string>& GetProceduralPaths() const { return _proceduralPaths; }
+  void ClearProceduralPaths() { _proceduralPaths.clear(); }
   std::unordered_set<OtNode*>& GetDisplacementShaders() { return _displacementShaders; }
+  // Unlinks curvature shaders from the networks upstream of the displacement shaders (they
+  // do not work there), with a warning each; then forgets the displacement shaders.
+  void CheckDisplacementShaders();
 
   // Evaluates the document once per job and refreshes generated elements of translators.
   void UpdateDirtyTranslators();
@@ -350,8 +354,6 @@ private:
   bool _shaderGraphExport = false;
   bool _pathSearch = true;
   bool _stereo = false;
-  bool _automaticTx = false;
-  bool _txOnly = false;
   Int32 _stereoEye = 0;
   std::set<std::string> _texturePaths;
   OstrelColorManager _colorManager;
