@@ -18,6 +18,7 @@
 #include "plugin/render/C4DDisplayDriver.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/RenderSessionRegistry.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/AbstractTranslator.h"
 #include "plugin/translators/CreateTranslator.h"
 #include "plugin/util/DirectoryListing.h"
@@ -550,7 +551,25 @@ void AbstractRenderer::BeginSession() {
   _context->SetColorManager();
 }
 
+void AbstractRenderer::SendUsagePayloads() {
+  _context->SetDefaultMaterialSystem(OstrelShaderNetwork::PreferLegacyMaterials() == 1 ? 1 : 0);
+  OtParamValueMap* session = OxParamValueMap();
+  OxParamValueMapSetPtr(session, "render_session", _context->GetRenderSession());
+  const bool legacy = _context->GetDefaultMaterialSystem() == 1;
+  OxQMRSendPayload(legacy ? "TAMRIK.DEFAULT_MATERIAL_SYSTEM.LEGACY" : "TAMRIK.DEFAULT_MATERIAL_SYSTEM.NODE", nullptr, 0);
+  const std::pair<const char*, Int32> counts[] = {{"TAMRIK.MATERIAL.LEGACY", _context->GetLegacyMaterialCount()},
+                                                  {"TAMRIK.MATERIAL.NODE", _context->GetNodeMaterialCount()}};
+  for (const auto& [name, count] : counts) {
+    OtParamValueMap* values = OxParamValueMap();
+    OxParamValueMapSetInt(values, "COUNT", count);
+    OxQMRSendPayload(name, values, 0);
+    OxParamValueMapDestroy(values);
+  }
+  OxParamValueMapDestroy(session);
+}
+
 void AbstractRenderer::Cleanup() {
+  if (_context->IsFinalFrameKind() || _context->IsIpr()) SendUsagePayloads();
   _motionTranslators.clear();
   _staticTranslators.clear();
   _maskTranslators.clear();
@@ -583,6 +602,11 @@ void AbstractRenderer::Cleanup() {
 }
 
 void AbstractRenderer::ClearTranslators() { _graph.Clear(true); }
+
+void AbstractRenderer::ReleaseTranslators() {
+  for (size_t i = 0; i < _graph.Size(); ++i) _graph.At(i)->RefreshElement();
+  for (size_t i = 0; i < _graph.Size(); ++i) _graph.At(i)->StoreDirtySnapshot();
+}
 
 Int32 AbstractRenderer::render() {
   // A refused start is a failure of the frame, not an empty success.

@@ -74,6 +74,9 @@ public:
   virtual void ExportTranslators(const std::vector<AbstractTranslator*>& list, Int32 step, bool preExport, bool doExport);
   virtual void Cleanup();
   virtual void ClearTranslators();
+  // Re-resolves every translator's element and stores its dirty snapshot, so that the next
+  // start compares against what was exported.
+  virtual void ReleaseTranslators();
   virtual void OnMotionStep() {}
   virtual void exportScene();
   virtual void VerifyTxFiles();
@@ -98,6 +101,9 @@ public:
   void SetSelectionFilter(bool on) { _selectionFilter = on; }
   bool IsSelectedForExport(AbstractTranslator* translator) const;
   void CreateObjectTranslators(BaseObject* object);
+  // Usage analytics of a final or interactive render: the default material system and the
+  // counts of legacy and node materials.
+  void SendUsagePayloads();
   // Body of the core thread that doRender implementations start.
   static unsigned RenderThreadMain(void* data);
 

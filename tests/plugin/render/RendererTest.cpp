@@ -135,6 +135,16 @@ TEST_F(RendererTest, PictureViewerRenderShowsProgressAndEndsWithAnEmptyText) {
   const std::vector<std::string> expected = {"virtual void Renderer::initTranslators()", "virtual void Renderer::exportScene()",
                                              "virtual int Renderer::doRender()", "virtual int Renderer::render()"};
   EXPECT_EQ(scopes, expected);
+  // Usage analytics of the final render, in their order.
+  std::vector<std::string> payloads;
+  for (const OxTestingPayload& payload : OxTestingPayloads()) payloads.push_back(payload.name);
+  ASSERT_EQ(payloads.size(), 3u);
+  EXPECT_EQ(payloads[0].rfind("TAMRIK.DEFAULT_MATERIAL_SYSTEM.", 0), 0u);
+  EXPECT_EQ(payloads[1], "TAMRIK.MATERIAL.LEGACY");
+  EXPECT_EQ(payloads[2], "TAMRIK.MATERIAL.NODE");
+  int count = -1;
+  EXPECT_TRUE(OxParamValueMapGetInt(OxTestingPayloads()[1].values, "COUNT", &count));
+  EXPECT_EQ(count, 0);
   // Session and registry entry are gone.
   EXPECT_EQ(renderer->GetContext()->GetRenderSession(), nullptr);
   std::lock_guard lock(RenderSessionRegistry::GetMutex());
