@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "c4d.h"
+#include "c4d_colorspace.h"
 #include "ox/ox.h"
 #include "plugin/render/BucketDrawThread.h"
 
@@ -59,6 +61,9 @@ struct DisplayDriverData {
   Int32 previewWidth = 0;
   Int32 previewHeight = 0;
   bool keepAlpha = false;
+  // The host's view transform of RGB and RGBA pixels (the document's display pipeline).
+  bool displayTransformOn = false;
+  std::unique_ptr<DisplayColorTransform> displayTransform;
   BucketDrawThread drawThread;
   // Display drivers of this job that are open (stereo clones share the record); the drawing
   // thread runs until the last one closes. Open and close run on the core's render thread.
