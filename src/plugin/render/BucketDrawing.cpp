@@ -96,6 +96,7 @@ void UpdateProgress(DisplayDriverLocalData* local, DisplayDriverData* data) {
         break;
       }
   } else if (data->targetBitmap) {
+    std::lock_guard lock(data->bitmapDataMutex);
     data->targetBitmap->SetData(BASEBITMAP_DATA_PROGRESS, GeData(static_cast<Float>(progress)));
   }
   if (progress >= 1.0f) data->bucketMarks.store(false);
@@ -272,7 +273,12 @@ void ProcessBucketHost(OtNode* node, DisplayDriverLocalData* local, OtOutputIter
     case RenderContext::kMaterialPreview:
       if (HostBreak(data)) return;
       break;
-    case RenderContext::kNodeMaterialPreview: break;
+    case RenderContext::kNodeMaterialPreview:
+      if (data->previewJob.IsCancelled()) {
+        if (data->renderSession) OxRenderInterrupt(data->renderSession, OX_BLOCKING);
+        return;
+      }
+      break;
     default: return;
   }
   OtString name;

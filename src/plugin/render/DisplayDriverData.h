@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "c4d.h"
 #include "c4d_colorspace.h"
+#include "c4d_thread.h"
 #include "ox/ox.h"
 #include "plugin/render/BucketDrawThread.h"
 
@@ -61,6 +63,10 @@ struct DisplayDriverData {
   Int32 previewWidth = 0;
   Int32 previewHeight = 0;
   bool keepAlpha = false;
+  JobRef previewJob;  // node-material preview: its cancellation stops the render
+  // Guards the data entries of the render's bitmap (progress, progress text): the drawing
+  // workers and the renderer's log callback write them from several threads.
+  std::mutex bitmapDataMutex;
   // The host's view transform of RGB and RGBA pixels (the document's display pipeline).
   bool displayTransformOn = false;
   std::unique_ptr<DisplayColorTransform> displayTransform;

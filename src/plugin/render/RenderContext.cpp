@@ -189,6 +189,7 @@ void RenderContext::Clear() {
   _document = nullptr;
   _renderThread = nullptr;
   _renderCall = nullptr;
+  _previewJob = JobRef();
   _renderCallView = nullptr;
   _ownRenderData = BaseContainer();
   _hasOwnRenderData = false;
@@ -361,7 +362,8 @@ void RenderContext::GetShutterRange(Float64& start, Float64& end) const {
 
 bool RenderContext::IsInterrupted() const {
   if (_stopped) return true;
-  return _renderThread && _renderThread->TestBreak();
+  if (_renderThread && _renderThread->TestBreak()) return true;
+  return _previewJob.IsCancelled();
 }
 
 BaseObject* RenderContext::GetRenderCamera() {

@@ -217,6 +217,9 @@ public:
   // The view record of the render call (borders, camera object, viewport offsets); null when none.
   void SetActiveView(const RenderInfoView* view) { _renderCallView = view; }
   const RenderInfoView* GetActiveView() const { return _renderCallView; }
+  // The host job of a node-material preview; its cancellation counts as an interruption.
+  void SetPreviewJob(const JobRef& job) { _previewJob = job; }
+  const JobRef& GetPreviewJob() const { return _previewJob; }
   void SetStopped(bool on) { _stopped = on; }
   bool IsStopped() const { return _stopped; }
   bool IsInterrupted() const;
@@ -385,6 +388,7 @@ private:
   bool _sceneEvaluated = false;
   std::set<std::string> _proceduralPaths;
   bool _stopped = false;
+  JobRef _previewJob;
   BaseContainer _ownRenderData;
   bool _hasOwnRenderData = false;
   std::map<BaseList2D*, BaseList2D*> _instanceHelpers;

@@ -36,7 +36,8 @@ void Renderer::SetStatusText(const std::string& text) {
   MultipassBitmap* image = call->render->GetBuffer(VPBUFFER_RGBA, -1);
   if (!image) return;
   const String hostText = StdStringToString(text);
-  std::lock_guard lock(_statusMutex);
+  // The drawing workers write the bitmap's progress at the same time.
+  std::lock_guard lock(context->GetOwnDisplayData()->bitmapDataMutex);
   image->SetData(BASEBITMAP_DATA_STATUSTEXT, GeData(hostText));
 }
 

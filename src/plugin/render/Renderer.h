@@ -7,7 +7,6 @@
 // frame, on the host's render thread. The log callback is registered from the end of
 // BeginSession to the start of Cleanup and runs on whichever thread logs.
 #pragma once
-#include <mutex>
 #include <string>
 
 #include "plugin/render/AbstractRenderer.h"
@@ -31,9 +30,6 @@ public:
   void SetStatusText(const std::string& text);
   // The core message callback; userData is the Renderer.
   static void LogCallback(int mask, int severity, const char* message, OtParamValueMap* metadata, void* userData);
-
-private:
-  std::mutex _statusMutex;  // status texts come from several core threads at once
 };
 
 // Tells the core what kind of render the context's job is (hint "RENDER_CONTEXT").

@@ -285,6 +285,13 @@ TEST_F(DisplayDriverTest, RawBuffersAndPreviewImagesAreBoundsChecked) {
   EXPECT_FLOAT_EQ(preview[(99 * 4 + 1) * 4], 1.0f / kWidth);  // row 0 lands in image row 99
   EXPECT_FLOAT_EQ(preview[(98 * 4 + 0) * 4 + 1], 1.0f / kHeight);
   EXPECT_FLOAT_EQ(preview[(99 * 4 + 0) * 4 + 3], 1.0f);  // alpha 1 without keep-alpha
+
+  // A cancelled preview job draws nothing more.
+  std::fill(preview.begin(), preview.end(), 0.0f);
+  data.previewJob = JobRef::Create();
+  data.previewJob.Cancel();
+  OxTestingFeedDriver(node12, {{"RGBA", OX_TYPE_RGBA}}, 4, 100, {{0, 0, 2, 2}}, 1, &Values, this);
+  EXPECT_FLOAT_EQ(preview[(99 * 4 + 1) * 4], 0.0f);
 }
 
 }  // namespace
