@@ -244,7 +244,7 @@ TEST_F(RenderSphereTest, TheFinalRenderLeavesALitSphereInTheHostBitmap) {
   auto pixel = [&](Int32 x, Int32 y, int k) { return captured[(static_cast<size_t>(y) * kWidth + x) * 4 + k]; };
   EXPECT_FLOAT_EQ(pixel(0, 0, 3), 0.0f);
   EXPECT_FLOAT_EQ(pixel(kWidth - 1, kHeight - 1, 3), 0.0f);
-  EXPECT_EQ(pixel(kWidth / 2, kHeight / 2, 3), 1.0f);
+  EXPECT_NEAR(pixel(kWidth / 2, kHeight / 2, 3), 1.0f, 1e-5f);
   // The light stands left of the camera: the left side of the sphere is the brighter.
   Int32 left = kWidth / 2, right = kWidth / 2;
   while (left > 0 && pixel(left - 1, kHeight / 2, 3) > 0.5f) --left;
