@@ -7,12 +7,17 @@
 namespace maxon {
 class Id;
 class GraphModelRef;
+class NodePath;
 template <typename T>
 class Result;
 }  // namespace maxon
 
 // Channels of the standard material.
-enum : Int32 { CHANNEL_COLOR = 0 };
+enum : Int32 { CHANNEL_COLOR = 0, CHANNEL_DISPLACEMENT = 11 };
+// Data container entries of the standard material.
+enum : Int32 {
+  MATERIAL_DISPLACEMENT_SHADER = 8009,  // Link: the displacement channel's shader
+};
 
 class BaseMaterial : public BaseList2D {
 public:
@@ -34,6 +39,8 @@ public:
   Bool HasNodeSpace(const maxon::Id& space) const;
   // The material's graph of a node space; an error when it has none.
   maxon::Result<maxon::GraphModelRef> GetGraph(const maxon::Id& space) const;
+  // The node soloed in the node editor for the graph of a node space; empty when none.
+  maxon::Result<maxon::NodePath> GetSoloNodePath(const maxon::Id& space) const;
 
   ~BaseMaterial() override;
 

@@ -15,6 +15,9 @@
 
 // ---- Case and names -------------------------------------------------------------------
 
+// The text cut to at most maxBytes bytes without splitting a UTF-8 character.
+std::string CutUtf8(const std::string& text, size_t maxBytes);
+
 // Every '_' becomes a space; with allWords, each lower-case letter at the start or after
 // a space becomes upper case, otherwise only a lower-case first character. In place.
 void CapitalizeWordsCString(char* text, bool allWords);
