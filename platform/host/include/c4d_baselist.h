@@ -13,6 +13,7 @@
 class AliasTrans;
 class BaseDocument;
 class BaseList2D;
+class DynamicDescription;
 class C4DAtom;
 class BaseShader;
 class Description;
@@ -397,6 +398,10 @@ public:
   void InsertShader(BaseShader* shader, BaseShader* pred = nullptr);
   GeListHead* GetShaderListHead() { return _shaders.get(); }
 
+  // The element's user data entries (created on first use); their values are in the
+  // settings' sub-container ID_USERDATA.
+  DynamicDescription* GetDynamicDescription();
+
   // Unique ids per application: raw bytes.
   void AddUniqueID(Int32 appId, const char* bytes, Int size);
   Bool FindUniqueID(Int32 appId, const char*& bytes, Int& size) const;
@@ -421,6 +426,7 @@ protected:
   std::bitset<128> _nbits;
   std::unique_ptr<GeListHead> _shaders;
   std::map<Int32, std::string> _uniqueIds;
+  std::unique_ptr<DynamicDescription> _userData;
   std::shared_ptr<BaseList2D*> _anchor;
 
   friend class ElementFactory;

@@ -93,6 +93,44 @@ private:
   std::vector<std::unique_ptr<size_t>> _browsers;  // the position of each open browse
 };
 
+// The user data of an element: entries the user added to it, each a description id
+// (ID_USERDATA, then the entry's own id) with the settings of its data type (the settings
+// container's id). The values live in the element's settings, in the sub-container
+// ID_USERDATA under the entries' ids.
+enum : Int32 { ID_USERDATA = 700 };
+
+class DynamicDescription {
+public:
+  DynamicDescription() = default;
+  // A copy takes the entries, not the open browses.
+  DynamicDescription(const DynamicDescription& other) : _entries(other._entries), _lastId(other._lastId) {}
+  DynamicDescription& operator=(const DynamicDescription&) = delete;
+
+  // Adds an entry with the settings of a data type; the new entry's id, or an empty id
+  // when the settings name no data type.
+  DescID Alloc(const BaseContainer& settings);
+  // Replaces an entry's settings; false for an unknown entry.
+  Bool Set(const DescID& id, const BaseContainer& settings);
+  const BaseContainer* Find(const DescID& id) const;
+  Bool Remove(const DescID& id);
+  Int32 GetCount() const { return static_cast<Int32>(_entries.size()); }
+
+  // Walks the entries in the order they were added (as Description's browse does).
+  void* BrowseInit();
+  Bool BrowseGetNext(void* handle, DescID* id, const BaseContainer** settings) const;
+  void BrowseFree(void*& handle);
+
+private:
+  struct Entry {
+    Int32 id;
+    BaseContainer settings;
+  };
+  DescID MakeId(const Entry& entry) const;
+  std::vector<Entry> _entries;
+  Int32 _lastId = 0;
+  std::vector<std::unique_ptr<size_t>> _browsers;
+};
+
 // The settings a new parameter of a data type starts from: the host's default settings of
 // that type (a group is one column wide). The container's id is the data type.
 BaseContainer GetCustomDataTypeDefault(Int32 type);

@@ -307,3 +307,70 @@ BaseContainer GetCustomDataTypeDefault(Int32 type) {
   if (type == DTYPE_GROUP) settings.SetInt32(DESC_COLUMNS, 1);
   return settings;
 }
+
+DescID DynamicDescription::MakeId(const Entry& entry) const {
+  return DescID(DescLevel(ID_USERDATA, DTYPE_SUBCONTAINER, 0), DescLevel(entry.id, entry.settings.GetId(), 0));
+}
+
+DescID DynamicDescription::Alloc(const BaseContainer& settings) {
+  if (settings.GetId() == 0) return DescID();
+  _entries.push_back(Entry{++_lastId, settings});
+  return MakeId(_entries.back());
+}
+
+namespace {
+Int32 UserDataEntryId(const DescID& id) {
+  if (id.GetDepth() != 2 || id[0].id != ID_USERDATA) return 0;
+  return id[1].id;
+}
+}  // namespace
+
+Bool DynamicDescription::Set(const DescID& id, const BaseContainer& settings) {
+  const Int32 entryId = UserDataEntryId(id);
+  for (Entry& entry : _entries) {
+    if (entry.id != entryId) continue;
+    entry.settings = settings;
+    return true;
+  }
+  return false;
+}
+
+const BaseContainer* DynamicDescription::Find(const DescID& id) const {
+  const Int32 entryId = UserDataEntryId(id);
+  for (const Entry& entry : _entries)
+    if (entry.id == entryId) return &entry.settings;
+  return nullptr;
+}
+
+Bool DynamicDescription::Remove(const DescID& id) {
+  const Int32 entryId = UserDataEntryId(id);
+  for (auto it = _entries.begin(); it != _entries.end(); ++it) {
+    if (it->id != entryId) continue;
+    _entries.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void* DynamicDescription::BrowseInit() {
+  _browsers.push_back(std::make_unique<size_t>(0));
+  return _browsers.back().get();
+}
+
+Bool DynamicDescription::BrowseGetNext(void* handle, DescID* id, const BaseContainer** settings) const {
+  auto* position = static_cast<size_t*>(handle);
+  if (!position || *position >= _entries.size()) return false;
+  const Entry& entry = _entries[(*position)++];
+  if (id) *id = MakeId(entry);
+  if (settings) *settings = &entry.settings;
+  return true;
+}
+
+void DynamicDescription::BrowseFree(void*& handle) {
+  for (auto it = _browsers.begin(); it != _browsers.end(); ++it) {
+    if (it->get() != handle) continue;
+    _browsers.erase(it);
+    break;
+  }
+  handle = nullptr;
+}

@@ -4,6 +4,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_baselist.h"
 #include "c4d_baseshader.h"
+#include "c4d_description.h"
 #include "c4d_memory.h"
 #include "c4d_nodedata.h"
 #include "element_internal.h"
@@ -170,6 +171,13 @@ Bool C4DAtom::GetParameter(const DescID& id, GeData& data, DESCFLAGS_GET flags) 
     nd->GetDParameter(element, id, data, f);
     if (f & DESCFLAGS_GET_PARAM_GET) return true;
   }
+  if (id.GetDepth() == 2 && id[0].id == ID_USERDATA) {
+    const BaseContainer* values = element->GetDataInstance()->GetContainerInstance(ID_USERDATA);
+    const GeData* stored = values ? values->GetDataPointer(id[1].id) : nullptr;
+    if (!stored) return false;
+    data = *stored;
+    return true;
+  }
   GeData value;
   if (!element->GetBuiltinParameter(id[0].id, value)) {
     const GeData* stored = element->GetDataInstance()->GetDataPointer(id[0].id);
@@ -193,7 +201,13 @@ Bool C4DAtom::SetParameter(const DescID& id, const GeData& data, DESCFLAGS_SET f
   if (NodeData* nd = element->GetNodeData()) {
     if (!nd->SetDParameter(element, id, data, f)) return false;
   }
-  if (!(f & DESCFLAGS_SET_PARAM_SET)) {
+  if (!(f & DESCFLAGS_SET_PARAM_SET) && id.GetDepth() == 2 && id[0].id == ID_USERDATA) {
+    BaseContainer* settings = element->GetDataInstance();
+    BaseContainer values = settings->GetContainer(ID_USERDATA);
+    values.SetData(id[1].id, data);
+    settings->SetContainer(ID_USERDATA, values);
+    element->SetDirty(DIRTYFLAGS_DATA);
+  } else if (!(f & DESCFLAGS_SET_PARAM_SET)) {
     GeData value = data;
     if (id.GetDepth() >= 2) {
       // A component of a vector parameter.
@@ -480,6 +494,11 @@ void GeListHead::Changed() {
 BaseList2D::BaseList2D(Int32 type, Int32 classification)
     : GeListNode(type, classification), _anchor(std::make_shared<BaseList2D*>(this)) {}
 
+DynamicDescription* BaseList2D::GetDynamicDescription() {
+  if (!_userData) _userData = std::make_unique<DynamicDescription>();
+  return _userData.get();
+}
+
 BaseList2D::~BaseList2D() {
   *_anchor = nullptr;
   ReleaseNodeData();
@@ -588,6 +607,7 @@ Bool BaseList2D::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) con
     dest->_nbits = _nbits;
   }
   dest->_uniqueIds = _uniqueIds;
+  dest->_userData = _userData ? std::make_unique<DynamicDescription>(*_userData) : nullptr;
   if (_shaders) {
     if (!dest->_shaders) dest->_shaders = std::make_unique<GeListHead>(dest, nullptr, HDIRTYFLAGS_SHADER);
     if (!CopyList(_shaders.get(), dest->_shaders.get(), flags, trans)) return false;

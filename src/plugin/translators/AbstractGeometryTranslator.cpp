@@ -332,20 +332,23 @@ void AbstractGeometryTranslator::ComputeDirtyFlags() {
   if (!GetNode()) return;
   BaseObject* object = GetGeometryObject();
   Int32 dirty = GetDirtyFlags();
-  if (!(dirty & kGeometryDirtyData)) {
+  // The framework counts these as structure (with the matrix); for a shape they change the
+  // exported data: another host object behind the element, or other object-tag parameters.
+  if (_element != _snapshotElement || _currentTagCount != _snapshotTagCount) dirty |= kDirtyData;
+  if (!(dirty & kDirtyData)) {
     PolygonObject* deformed = GetDeformedPolygonObject();
     if (deformed != _snapshotPolygonObject || PolygonDirty(deformed) != _snapshotPolygonDirty)
-      dirty |= kGeometryDirtyData;
+      dirty |= kDirtyData;
   }
-  if (!(dirty & kGeometryDirtyTransform) && !MatrixEqual(GetGlobalMatrix(), GetSnapshotMatrix()))
-    dirty |= kGeometryDirtyTransform;
-  // A render at another time than the document's (motion keys of another frame) sets 0x1
-  // and 0x2 once the job carries its render time.
-  if (CurrentDisplayColor(object) != _displayColor) dirty |= kGeometryDirtyData;
+  if (!(dirty & kDirtyMatrix) && !MatrixEqual(GetGlobalMatrix(), GetSnapshotMatrix()))
+    dirty |= kDirtyMatrix;
+  // A render at another time than the document's (motion keys of another frame) sets the
+  // matrix and data bits once the job carries its render time.
+  if (CurrentDisplayColor(object) != _displayColor) dirty |= kDirtyData;
   // The shading layer's change tests (materials, selections, displacement, tag shaders)
   // set 0x1000 and 0x8 here once it exists.
-  if (!(dirty & (kGeometryDirtyData | kGeometryDirtySelectionShading)) && HaveLightLinksChanged(_lightLinks))
+  if (!(dirty & (kDirtyData | kGeometryDirtySelectionShading)) && HaveLightLinksChanged(_lightLinks))
     dirty |= kGeometryDirtyLightLinks;
-  if (CollectInheritedUserDataDirty(object) != _inheritedUserDataDirty) dirty |= kGeometryDirtyData;
+  if (CollectInheritedUserDataDirty(object) != _inheritedUserDataDirty) dirty |= kDirtyData;
   SetDirtyFlags(dirty);
 }

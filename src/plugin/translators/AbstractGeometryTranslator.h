@@ -7,9 +7,12 @@
 // "display_color" when the object shows its colour, "receive_shadows" / "self_shadows" from
 // the compositing tag, "visibility" 0 for objects that do not render, and the shading.
 //
-// Update bits of this family (its own meanings on the translator's dirty and update words):
-// 0x1 transformation, 0x2 geometry data, 0x8 selection shading, 0x1000 main shading, 0x2000
-// light links, 0x4000 visibility only. Geometry and shading re-export on 0xa.
+// Dirty and update bits: the framework's kDirtyData (0x1: geometry data, re-exported with the
+// node) and kDirtyMatrix (0x2: transformation, only "matrix" is written again), and this
+// family's own 0x8 selection shading, 0x1000 main shading, 0x2000 light links, 0x4000
+// visibility only. Geometry and shading re-export on kGeometryRebuildMask (data or selection
+// shading). A replaced element or a changed renderer object tag, which the framework counts
+// as a structural change, counts as data here: both change what the shape exports.
 //
 // Ownership: the converted polygon object (a generator's state turned into one polygon
 // object) and the default-shader and tag-shader translators belong to this translator.
@@ -25,16 +28,12 @@
 class BaseObject;
 class PolygonObject;
 
-enum : Int32 {
-  kGeometryDirtyTransform = 0x1,
-  kGeometryDirtyData = 0x2,
-  kGeometryDirtySelectionShading = 0x8,
-  kGeometryDirtyMainShading = 0x1000,
-  kGeometryDirtyLightLinks = 0x2000,
-  kGeometryDirtyVisibility = 0x4000,
-  // Geometry (and the node) is rebuilt on any of these.
-  kGeometryRebuildMask = kGeometryDirtyData | kGeometryDirtySelectionShading,
-};
+constexpr Int32 kGeometryDirtySelectionShading = 0x8;
+constexpr Int32 kGeometryDirtyMainShading = 0x1000;
+constexpr Int32 kGeometryDirtyLightLinks = 0x2000;
+constexpr Int32 kGeometryDirtyVisibility = 0x4000;
+// Geometry (and the node) is rebuilt on any of these.
+constexpr Int32 kGeometryRebuildMask = kDirtyData | kGeometryDirtySelectionShading;
 
 // Light linking of a shape, from the last ComputeLightLinks.
 struct LightLinkRecord {

@@ -191,6 +191,10 @@ public:
   virtual void ExportEntryParametersTo(TranslatorUtil* util, OtNode* node, const BaseContainer* container, Int32 key);
   virtual void ExportNodeParameters(TranslatorUtil* util, OtNode* node, BaseList2D* element, Int32 key);
   virtual void ExportAllParameters(OtNode* node, BaseList2D* element, Int32 key);
+  // An element's user data as constant user parameters of the own node.
+  virtual void ExportValueParameter(BaseList2D* element);
+  // The user data of the own element.
+  virtual void ExportElementValueParameter();
   // The renderer object tag's shown arrays on the own node, zeroed and sized from the tag.
   virtual void ExportObjectTagParameters(uint8_t motionKeys);
   // The object tag's parameters, attribute text, user id and toon id on the own node.

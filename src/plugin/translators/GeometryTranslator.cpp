@@ -516,14 +516,14 @@ void GeometryTranslator::StoreDirtySnapshot() {
 void GeometryTranslator::ComputeDirtyFlags() {
   AbstractGeometryTranslator::ComputeDirtyFlags();
   Int32 dirty = GetDirtyFlags();
-  if (dirty & kGeometryDirtyData) return;
+  if (dirty & kDirtyData) return;
   BaseObject* subdivision = FindSubdivisionSurface();
   if ((subdivision ? static_cast<Int32>(subdivision->GetDirty(DIRTYFLAGS_DATA)) : 0) != _subdivisionDirty) {
-    SetDirtyFlags(dirty | kGeometryDirtyData);
+    SetDirtyFlags(dirty | kDirtyData);
     return;
   }
   BaseObject* source = GetOverrideObject() ? GetOverrideObject() : GetGeometryObject();
   ObjectDirtyStamp fresh;
   fresh.Set(source ? source->GetCache() : nullptr);
-  if (fresh.Differs(_cacheStamp)) SetDirtyFlags(dirty | kGeometryDirtyData);
+  if (fresh.Differs(_cacheStamp)) SetDirtyFlags(dirty | kDirtyData);
 }

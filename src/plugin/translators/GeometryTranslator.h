@@ -7,9 +7,10 @@
 // triangle c, b, a): the host's winding is the other way round from the renderer's once z is
 // negated.
 //
-// Dirty state: the geometry base's bits; the node is rebuilt from scratch on 0x2 or 0x8 (data
-// or selection shading), which re-exports everything. A change of the deformed polygon object,
-// its cache or its subdivision-surface parent sets 0x2.
+// Dirty state: the geometry base's bits; the node is rebuilt from scratch on kDirtyData or
+// 0x8 (selection shading), which re-exports everything; a matrix-only change (kDirtyMatrix)
+// writes "matrix" again. A change of the deformed polygon object, its cache or its
+// subdivision-surface parent sets kDirtyData.
 // Motion keys: "matrix" (geometry base), "vlist" and "nlist" when the object deforms within
 // the shutter.
 //

@@ -292,11 +292,61 @@ TEST_F(GeometryTest, DisplayColourSwitchedOnMakesTheShapeDirty) {
   translator.StoreDirtySnapshot();
   translator.SetDirtyFlags(0);
   translator.ComputeDirtyFlags();
-  EXPECT_EQ(translator.GetDirtyFlags() & kGeometryDirtyData, 0);
+  EXPECT_EQ(translator.GetDirtyFlags() & kDirtyData, 0);
   mesh->GetDataInstance()->SetInt32(ID_BASEOBJECT_USECOLOR, ID_BASEOBJECT_USECOLOR_ALWAYS);
   translator.SetDirtyFlags(0);
   translator.ComputeDirtyFlags();
-  EXPECT_NE(translator.GetDirtyFlags() & kGeometryDirtyData, 0);
+  EXPECT_NE(translator.GetDirtyFlags() & kDirtyData, 0);
+}
+
+// An interactive update: a matrix-only edit writes "matrix" again on the same node and leaves
+// the geometry alone; a data-only edit rebuilds the node with the new points.
+TEST_F(GeometryTest, MatrixAndDataChangesReachTheirOwnUpdatePaths) {
+  struct Case {
+    const char* label;
+    void (*edit)(PolygonObject*);
+    Int32 expectedBit;
+    Int32 absentBit;
+    bool geometryExported;
+  };
+  const Case cases[] = {
+      {"matrix only", [](PolygonObject* mesh) { mesh->SetMg(Matrix(Vector(5, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1))); }, kDirtyMatrix, kDirtyData,
+       false},
+      {"data only",
+       [](PolygonObject* mesh) {
+         mesh->GetPointW()[0] = Vector(0, 3, 0);
+         mesh->SetDirty(DIRTYFLAGS_DATA);
+       },
+       kDirtyData, kDirtyMatrix, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    PolygonObject* mesh = TwoQuads();
+    GeometryTranslator translator(mesh, &context);
+    OtNode* before = Translate(translator);
+    ASSERT_NE(before, nullptr);
+    const OtArray* pointsBefore = OxNodeGetArray(before, "vlist");
+    translator.StoreDirtySnapshot();
+
+    c.edit(mesh);
+    ASSERT_TRUE(translator.IsDirty());
+    EXPECT_NE(translator.GetDirtyFlags() & c.expectedBit, 0);
+    EXPECT_EQ(translator.GetDirtyFlags() & c.absentBit, 0);
+    translator.PropagateUpdateFlags();
+    OtNode* after = Translate(translator);
+    ASSERT_NE(after, nullptr);
+
+    const OtMatrix matrix = OxArrayGetMtx(OxNodeGetArray(after, "matrix"), 0);
+    EXPECT_FLOAT_EQ(matrix[3][0], c.expectedBit == kDirtyMatrix ? 5.0f : 0.0f);
+    const OtVector first = OxArrayGetVec(OxNodeGetArray(after, "vlist"), 0);
+    EXPECT_FLOAT_EQ(first.y, c.geometryExported ? 3.0f : 0.0f);
+    if (!c.geometryExported) {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(OxNodeGetArray(after, "vlist"), pointsBefore);
+    }
+    translator.StoreDirtySnapshot();
+    EXPECT_FALSE(translator.IsDirty());
+  }
 }
 
 struct FloorCase {

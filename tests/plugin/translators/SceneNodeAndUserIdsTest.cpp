@@ -2,6 +2,7 @@
 // ids, attributes and user parameters on a translator's node.
 #include <memory>
 
+#include "c4d_description.h"
 #include "c4d_scenehook.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/translators/SceneNodeTranslator.h"
@@ -163,4 +164,82 @@ TEST_F(TranslatorTest, ObjectTagIdsAttributesAndUserParameters) {
   t->ExportUserParameter(DTYPE_REAL, &values, 2, "weight");
   EXPECT_EQ(OxNodeLookUpUserParameter(node, OtString("empty_text")), nullptr);
   EXPECT_FLOAT_EQ(OxNodeGetFlt(node, OtString("weight")), 0.25f);
+}
+
+TEST_F(TranslatorTest, UserDataBecomesConstantUserParameters) {
+  BaseObject* object = Add(Onull, "With user data");
+  DynamicDescription* userData = object->GetDynamicDescription();
+  struct Entry {
+    Int32 dataType;
+    const char* name;
+    GeData value;
+  };
+  const Entry entries[] = {
+      {DTYPE_REAL, "Weight hi!", GeData(0.5)},
+      {DTYPE_LONG, "count", GeData(Int32(3))},
+      {DTYPE_BOOL, "on", GeData(true)},
+      {DTYPE_STRING, "label", GeData(String("left"))},
+      {DTYPE_STRING, "empty", GeData(String())},
+      {DTYPE_TIME, "when", GeData(BaseTime(3.0, 4.0))},
+      {DTYPE_VECTOR, "offset", GeData(Vector(1, 2, 3))},
+      {DTYPE_BASELISTLINK, "target", GeData(Int32(0))},  // not passed on
+  };
+  for (const Entry& entry : entries) {
+    BaseContainer settings = GetCustomDataTypeDefault(entry.dataType);
+    settings.SetString(DESC_NAME, String(entry.name));
+    const DescID id = userData->Alloc(settings);
+    ASSERT_TRUE(object->SetParameter(id, entry.value));
+  }
+  std::unique_ptr<TestTranslator> t(Make(object, "polymesh"));
+  t->CreateNode();
+  OtNode* node = t->GetNode();
+  t->ExportElementValueParameter();
+
+  struct Expected {
+    const char* name;
+    uint8_t type;
+  };
+  for (const Expected& e : {Expected{"Weight_hi_", OX_TYPE_FLOAT}, Expected{"count", OX_TYPE_INT},
+                            Expected{"on", OX_TYPE_BOOLEAN}, Expected{"label", OX_TYPE_STRING},
+                            Expected{"empty", OX_TYPE_STRING}, Expected{"when", OX_TYPE_FLOAT},
+                            Expected{"offset", OX_TYPE_VECTOR}}) {
+    const OtUserParamEntry* param = OxNodeLookUpUserParameter(node, OtString(e.name));
+    ASSERT_NE(param, nullptr) << e.name;
+    EXPECT_EQ(OxUserParamGetType(param), e.type) << e.name;
+  }
+  EXPECT_EQ(OxNodeLookUpUserParameter(node, OtString("target")), nullptr);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, OtString("Weight_hi_")), 0.5f);
+  EXPECT_EQ(OxNodeGetInt(node, OtString("count")), 3);
+  EXPECT_TRUE(OxNodeGetBool(node, OtString("on")));
+  EXPECT_EQ(std::string(OxNodeGetStr(node, OtString("label")).c_str()), "left");
+  EXPECT_TRUE(OxNodeGetStr(node, OtString("empty")).empty());
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, OtString("when")), 0.75f);
+  const OtVector offset = OxNodeGetVec(node, OtString("offset"));
+  EXPECT_FLOAT_EQ(offset.z, 3.0f);
+}
+
+TEST_F(TranslatorTest, UserDataOfACopyAndWithoutValues) {
+  BaseObject* object = Add(Onull, "Plain");
+  std::unique_ptr<TestTranslator> t(Make(object, "polymesh"));
+  t->CreateNode();
+  t->ExportValueParameter(nullptr);
+  BaseContainer settings = GetCustomDataTypeDefault(DTYPE_REAL);
+  settings.SetString(DESC_NAME, String("gain"));
+  const DescID id = object->GetDynamicDescription()->Alloc(settings);
+  t->ExportElementValueParameter();  // an entry without a stored value: no user data container yet
+  EXPECT_EQ(OxNodeLookUpUserParameter(t->GetNode(), OtString("gain")), nullptr);
+
+  ASSERT_TRUE(object->SetParameter(id, GeData(2.0)));
+  BaseObject* copy = static_cast<BaseObject*>(object->GetClone(COPYFLAGS_NONE, nullptr));
+  ASSERT_NE(copy, nullptr);
+  GeData value;
+  ASSERT_TRUE(copy->GetParameter(id, value));
+  EXPECT_DOUBLE_EQ(value.GetFloat(), 2.0);
+  ASSERT_NE(copy->GetDynamicDescription()->Find(id), nullptr);
+  std::unique_ptr<TestTranslator> c(Make(copy, "polymesh"));
+  c->CreateNode();
+  c->ExportElementValueParameter();
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(c->GetNode(), OtString("gain")), 2.0f);
+  c.reset();
+  BaseObject::Free(copy);
 }
