@@ -372,7 +372,7 @@ void OstrelShaderNetwork::CollectContainerStrings(const BaseContainer& container
     if (id == -1) return;
     if (id <= 2) continue;
     const GeData* value = container.GetIndexData(index);
-    if (value->GetType() == DA_STRING) strings[id] = CutUtf8(value->GetString().GetUtf8(), kPopupTextBytes);
+    if (value->GetType() == DA_STRING) strings[id] = TruncateUtf8(value->GetString().GetUtf8(), kPopupTextBytes);
     else if (value->GetType() == DA_CONTAINER && value->GetContainer()) CollectContainerStrings(*value->GetContainer(), strings);
   }
 }

@@ -193,7 +193,7 @@ BaseMaterial* OstrelShaderNetwork::CreateShaderNetworkMaterial(BaseDocument* doc
 
   // The first free name of name, name_01, name_02, ... (the base cut on a character).
   String unique = name;
-  const std::string base = CutUtf8(name.GetUtf8(), kMaterialNameBytes);
+  const std::string base = TruncateUtf8(name.GetUtf8(), kMaterialNameBytes);
   for (Int32 counter = 1; !IsMaterialNameUnique(unique, doc); ++counter) unique = String(NumberedName(base, counter).c_str());
   material->SetName(unique);
 

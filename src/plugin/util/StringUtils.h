@@ -15,9 +15,6 @@
 
 // ---- Case and names -------------------------------------------------------------------
 
-// The text cut to at most maxBytes bytes without splitting a UTF-8 character.
-std::string CutUtf8(const std::string& text, size_t maxBytes);
-
 // Every '_' becomes a space; with allWords, each lower-case letter at the start or after
 // a space becomes upper case, otherwise only a lower-case first character. In place.
 void CapitalizeWordsCString(char* text, bool allWords);
@@ -73,6 +70,9 @@ void SplitByChar(const char* text, char delimiter, std::vector<std::string>& pie
 void SplitQuoted(const char* text, std::vector<std::string>& words);
 // The delimited list with item appended unless already present.
 std::string AppendUniqueToList(const char* list, char delimiter, const char* item);
+
+// The text cut to at most maxBytes bytes without splitting a UTF-8 character.
+std::string TruncateUtf8(const std::string& text, size_t maxBytes);
 
 // ---- Trimming, escapes and expansion --------------------------------------------------
 
