@@ -102,14 +102,19 @@ protected:
   friend class ElementFactory;
 };
 
-// The texture tag (5616): a material link plus projection settings.
+// The texture tag (5616): a material link plus projection settings and the texture matrix
+// (the projection's placement in the object's space).
 class TextureTag : public BaseTag {
 public:
   static TextureTag* Alloc();
   BaseMaterial* GetMaterial(Bool ignoreDocument = false) const;
   void SetMaterial(BaseMaterial* material);
+  const Matrix& GetMl() const { return _textureMatrix; }
+  void SetMl(const Matrix& m);
 
 protected:
   TextureTag(Int32 type) : BaseTag(type) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  Matrix _textureMatrix;
   friend class ElementFactory;
 };

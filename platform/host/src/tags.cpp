@@ -133,6 +133,17 @@ BaseMaterial* TextureTag::GetMaterial(Bool ignoreDocument) const {
   return static_cast<BaseMaterial*>(m);
 }
 
+void TextureTag::SetMl(const Matrix& m) {
+  _textureMatrix = m;
+  SetDirty(DIRTYFLAGS_DATA);
+}
+
+Bool TextureTag::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!BaseTag::CopyInto(dest, flags, trans)) return false;
+  static_cast<TextureTag*>(dest)->_textureMatrix = _textureMatrix;
+  return true;
+}
+
 void TextureTag::SetMaterial(BaseMaterial* material) {
   _data.SetLink(TEXTURETAG_MATERIAL, material);
   SetDirty(DIRTYFLAGS_DATA);
