@@ -1,9 +1,16 @@
-// The Ostrel render-settings video post (plug-in id 1029988): the render engine of the
-// host. So far it holds its render settings' colour-management defaults and the colour
-// manager bound to them; its final-render execution comes with the render job.
+// The Ostrel render-settings video post (plug-in id 1029988, description "ostrel_renderer"):
+// the render engine of the host. It holds the render settings (defaults, conversion of
+// older documents, description, enabling, buttons and reactions to edits) and the colour
+// manager bound to them.
+//
+// The host calls every operation on its main thread, except AllocateBuffers and Execute,
+// which run on the render thread of the one render in progress; the video post takes no lock.
 #pragma once
+#include <memory>
+
 #include "c4d.h"
 #include "plugin/OstrelColorManager.h"
+#include "plugin/OstrelRendererSettings.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/util/PluginIds.h"
 
@@ -13,16 +20,63 @@ public:
   // Registers the video post with the host.
   static Bool Register();
 
+  // Settings (OstrelRendererSettings.cpp).
   Bool Init(GeListNode* node, Bool isCloneInit) override;
   Bool Read(GeListNode* node, HyperFile* hf, Int32 level) override;
-  // Answers the colour-manager request and invalidates the colour manager after a change of
-  // its settings.
+  // Writes every default of the render settings; true.
+  static Bool SetDefaultSettings(GeListNode* node);
+  // Converts settings stored at an older data level (cumulative steps; above 1000162 none).
+  static void ConvertStoredSettings(GeListNode* node, Int32 level);
+  static void UpdateSamplesSummary(GeListNode* node);
+  static void UpdateTileFramesText(GeListNode* node);
+  static void UpdateShutterAngleText(GeListNode* node);
+  // Writes the colour spaces and views of the current colour-manager kind into the settings.
+  void ApplyColorManagerSpaces(GeListNode* node);
+  // Multi-pass on, with the RGBA pass, in the active document's active render settings.
+  static void EnsureRenderDataMultipass();
+
+  // Description (OstrelRendererDescription.cpp).
+  Bool GetDDescription(const GeListNode* node, Description* description, DESCFLAGS_DESC& flags) const override;
+  Bool GetDEnabling(const GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_ENABLE flags,
+                    const BaseContainer* itemdesc) const override;
+  void UpdateDenoisePathState(const GeListNode* node) const;
+
+  // Messages and buttons (OstrelRendererMessages.cpp). Answers true to every message.
   Bool Message(GeListNode* node, Int32 type, void* data) override;
+  // Adds the default denoising imager to render settings once (Bool 900003 records it);
+  // false when there is nothing to do.
+  static Bool ApplyDefaultDenoiser(RenderData* renderData);
+  static void ApplyTileFrameRange(GeListNode* node);
+  static void ShowImageDistribution(GeListNode* node);
+  // The text ShowImageDistribution shows for a frame size, a grid and the first frame.
+  static std::string ImageDistributionText(Int32 width, Int32 height, Int32 columns, Int32 rows, Int32 firstFrame);
+
+  // Small host operations.
+  Int32 GetRenderInfo(BaseVideoPost*) override { return 0x1C000; }
+  Bool RenderEngineCheck(const BaseVideoPost* node, Int32 id) const override;
 
   OstrelColorManager& GetColorManager() { return colorManager_; }
 
 private:
-  bool IsColorManagerSetting(const BaseContainer& settings, Int32 id) const;
+  // Kept for the enabling of the denoise settings; filled lazily after an edit.
+  struct DenoisePathState {
+    bool valid = false;
+    bool framePattern = false;
+    bool outputFolder = false;
+    bool outputFile = false;
+  };
 
+  bool IsColorManagerSetting(const BaseContainer& settings, Int32 id) const;
+  void OnParameterSet(GeListNode* node, Int32 id);
+  void OnDenoiseInputSet(GeListNode* node);
+  void OnCommand(GeListNode* node, Int32 id);
+  void OnRenderNotification(GeListNode* node, const RenderNotificationData& notification);
+  void MarkUsedMaterials(GeListNode* node);
+
+  mutable DenoisePathState denoisePaths_;
+  Int32 stereoEye_ = 0;
+  Int32 stereoCameraCount_ = 0;
   OstrelColorManager colorManager_;
+  Int32 alphaBufferId_ = 0;
+  std::unique_ptr<BaseContainer> renderOverrides_;
 };

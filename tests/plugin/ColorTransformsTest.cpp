@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugin/OstrelPreferencesColorManager.h"
+#include "plugin/registry/NodeEntryRegistries.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/RendererFolders.h"
@@ -231,6 +232,9 @@ void QueryCustomKindFromTwoThreads() {
   if (!OxNodeEntryInstall(OX_NODE_COLOR_MANAGER, OX_TYPE_UNDEFINED, "color_manager_studio", nullptr, &methods,
                           "7.3.4.1"))
     std::exit(2);
+  // The fixture's video post built the registries with its defaults; the new entry reaches
+  // them as after a reload of the renderer's plug-ins.
+  ResetNodeEntryRegistries();
   const Int32 studio = static_cast<Int32>(HashName("color_manager_studio"));
   if (IsCustomColorManagerKind(studio) == false) std::exit(3);
   auto query = [studio](int* spaces) {

@@ -103,7 +103,8 @@ TEST_F(PreferencesColorManagerTest, WhatIsCopiedFollowsTheKind) {
   EXPECT_EQ(Copied().GetString(kDisplayViewId), String("preferred view"));
   EXPECT_FALSE(Copied().GetBool(kApplyDisplayViewId, true));
   EXPECT_EQ(Copied().GetString(kAlternateViewId), String("preferred alternate"));
-  EXPECT_EQ(Copied().GetType(kOcioNarrowSpaceId), DA_NIL);
+  // The video post holds the OCIO entry's own default; the preference is not copied.
+  EXPECT_NE(Copied().GetString(kOcioNarrowSpaceId), String("preferred narrow"));
   EXPECT_EQ(Manager().GetDisplayView(), "preferred view");
 
   UsePreferences(kColorManagerOcio);
@@ -118,7 +119,8 @@ TEST_F(PreferencesColorManagerTest, WhatIsCopiedFollowsTheKind) {
   UsePreferences(12345);
   EXPECT_EQ(Copied().GetInt32(kColorManagerKindId), kColorManagerDefault);
   EXPECT_EQ(Copied().GetString(kDisplayViewId), String("preferred view"));
-  EXPECT_EQ(Copied().GetType(kOcioNarrowSpaceId), DA_NIL);
+  // The video post holds the OCIO entry's own default; the preference is not copied.
+  EXPECT_NE(Copied().GetString(kOcioNarrowSpaceId), String("preferred narrow"));
 }
 
 TEST_F(PreferencesColorManagerTest, HostKindAsksTheCoreWithTheActiveDocument) {

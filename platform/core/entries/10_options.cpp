@@ -80,6 +80,15 @@ entry options options NONE
   param shader_override NODE
   param aov_shaders ARRAY NODE
   param color_manager NODE
+  # textures, subdivision, devices
+  param texture_accept_untiled BOOL true
+  param texture_accept_unmipped BOOL true
+  param texture_automip BOOL true
+  param subdiv_frustum_culling BOOL false
+  param subdiv_frustum_padding FLOAT 0
+  param gpu_default_names STRING "*"
+  param gpu_default_min_memory_MB INT 512
+  param indirect_specular_blur FLOAT 1
   # written from the job and the render settings by the plug-in's options translator itself,
   # never by its generic parameter export
   pmeta xres c4d_exportable BOOL false

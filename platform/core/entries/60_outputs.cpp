@@ -100,6 +100,7 @@ entry imager_denoiser_vexel imager NONE
 
 entry imager_overlay imager NONE
   include imager_base
+  param output_suffix STRING ""
   param text STRING ""
   param font STRING ""
   param font_size FLOAT 16

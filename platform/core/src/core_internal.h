@@ -179,6 +179,19 @@ void SetUniverseDestroyHook(UniverseHook hook);
 using CoreHook = void (*)();
 void SetCoreEndHook(CoreHook hook);
 
+// OSL nodes (osl.cpp): whether a parameter is the "code" of an "osl" node, and reading its
+// code's parameter list into the node's entry (after the code was stored).
+bool IsOslCode(const OtNode* node, const OtParamEntry* param);
+void CompileOslCode(OtNode* node);
+// -1 before any read of OSL code, 0 when the last one ran outside a core thread, 1 on one.
+int LastOslCompileThread();
+void ResetOslRecords();
+
+// Core threads (thread.cpp): whether the caller runs on one, and how many were started.
+bool OnCoreThread();
+int CoreThreadsStarted();
+void ResetCoreThreadCount();
+
 // Every universe alive (for OxEnd and the render units).
 std::vector<OtUniverse*> AllUniverses();
 

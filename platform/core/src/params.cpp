@@ -77,6 +77,7 @@ void Store(OtNode* node, OtString param, Value v, const char* what) {
     ref.slot->value = std::move(v);
     ref.slot->set = true;
     if (is_name) node->name = ref.slot->value.str;
+    if (IsOslCode(node, ref.entry_param)) CompileOslCode(node);
     return;
   }
   Value converted;

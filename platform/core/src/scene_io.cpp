@@ -171,6 +171,7 @@ struct Line {
 
 // What a scene file can change of a node: its parameters, user parameters, links and switch.
 struct NodeState {
+  const OtNodeEntry* entry = nullptr;  // OSL code read from the file gives a node another
   std::vector<ParamSlot> params;
   std::vector<std::unique_ptr<UserParam>> user_params;
   std::map<std::string, Link> links;
@@ -178,6 +179,7 @@ struct NodeState {
 
   static NodeState Of(const OtNode& node) {
     NodeState state;
+    state.entry = node.entry;
     for (const ParamSlot& slot : node.params) state.params.push_back({slot.value.Clone(), slot.set});
     for (const auto& user : node.user_params)
       state.user_params.push_back(std::make_unique<UserParam>(
@@ -187,6 +189,7 @@ struct NodeState {
     return state;
   }
   void RestoreInto(OtNode& node) {
+    node.entry = entry;
     node.params = std::move(params);
     node.user_params = std::move(user_params);
     node.links = std::move(links);
@@ -333,6 +336,7 @@ class SceneReader {
     else {
       ref.slot->value = std::move(value);
       ref.slot->set = true;
+      if (IsOslCode(node, ref.entry_param)) CompileOslCode(node);
     }
     return true;
   }

@@ -21,6 +21,8 @@ void OxTestingReset() {
   for (OtUniverse* u : ox::AllUniverses()) OxUniverseDestroy(u);
   ox::ResetMessageSettings();
   ox::ResetColorManagement();
+  ox::ResetCoreThreadCount();
+  ox::ResetOslRecords();
   Locked([](ox::CoreState& c) {
     for (auto& p : c.payloads) OxParamValueMapDestroy(p.values);
     c.payloads.clear();
@@ -144,3 +146,6 @@ void OxTestingFeedDriver(OtNode* driver, const std::vector<OxTestingFeedOutput>&
     m.Close(driver, &iter);
   }
 }
+
+int OxTestingCoreThreadCount() { return ox::CoreThreadsStarted(); }
+int OxTestingLastOslCompileThread() { return ox::LastOslCompileThread(); }

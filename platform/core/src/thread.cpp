@@ -1,7 +1,19 @@
 // Core threads over std::thread.
 #include <thread>
 
+#include "core_internal.h"
 #include "ox/thread.h"
+
+namespace {
+std::atomic<int> g_threads_started{0};
+thread_local bool t_core_thread = false;
+}  // namespace
+
+namespace ox {
+bool OnCoreThread() { return t_core_thread; }
+int CoreThreadsStarted() { return g_threads_started; }
+void ResetCoreThreadCount() { g_threads_started = 0; }
+}  // namespace ox
 
 struct OtThread {
   std::thread thread;
@@ -11,7 +23,11 @@ OtThread* OxThreadCreate(unsigned (*entry)(void*), void* data, int /*priority*/)
   if (!entry) return nullptr;
   try {
     auto* t = new OtThread;
-    t->thread = std::thread([entry, data] { entry(data); });
+    t->thread = std::thread([entry, data] {
+      t_core_thread = true;
+      entry(data);
+    });
+    ++g_threads_started;
     return t;
   } catch (const std::system_error&) {
     return nullptr;

@@ -68,5 +68,11 @@ std::vector<OxTestingCacheFlush> OxTestingCacheFlushes();
 // the last reset.
 int OxTestingColorManagerListQueries();
 
+// Core threads started by OxThreadCreate since the last reset.
+int OxTestingCoreThreadCount();
+// Where the last "code" of an "osl" node was read: -1 none since the last reset, 0 on a
+// thread of the caller's, 1 on a core thread.
+int OxTestingLastOslCompileThread();
+
 // Number of universes alive.
 int OxTestingUniverseCount();

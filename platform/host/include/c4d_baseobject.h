@@ -208,3 +208,20 @@ protected:
   CameraObject(Int32 type) : BaseObject(type) {}
   friend class ElementFactory;
 };
+
+// The level-of-detail object (431000174): shows one level of its children at a time. Mode
+// (LODOBJECT_MODE) 0 takes each child as a level, 1 the object lists of manual groups, 2
+// simplified copies of all children; the current level is the manual level setting, limited
+// to the levels there are.
+class LodObject : public BaseObject {
+public:
+  Int32 GetCurrentLevel() const;
+  Int32 GetLevelCount() const;
+  // Parameter ids of a level's show switch (Bool) and of its object list (in/exclude list).
+  Int32 GetShowSwitchId(Int32 level) const;
+  Int32 GetObjectListId(Int32 level) const;
+
+protected:
+  LodObject(Int32 type) : BaseObject(type) {}
+  friend class ElementFactory;
+};

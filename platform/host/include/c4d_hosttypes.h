@@ -35,6 +35,8 @@ enum : Int32 {
   Opython = 1023866,
   Oalembicgenerator = 1028083,
   Olod = 431000174,
+  Ocloner = 1018544,
+  Omatrix = 1018545,
 };
 
 // Tags.
@@ -186,4 +188,22 @@ enum : Int32 { TEXTURETAG_PROJECTION_UVW = 6 };
 enum : Int32 {
   PHONGTAG_PHONG_ANGLELIMIT = 1001,  // Bool, default true
   PHONGTAG_PHONG_ANGLE = 1002,       // Float radians, default 80 degrees
+};
+
+// Level-of-detail object (431000174).
+enum : Int32 {
+  LODOBJECT_MODE = 1000,            // Int32: 0 children, 1 manual groups, 2 simplify
+  LODOBJECT_HIDE_IN_CACHE = 1011,   // Bool
+  LODOBJECT_RENDER_FIRST = 1013,    // Bool: render the first level
+  LODOBJECT_BLEND = 1014,           // Float
+  LODOBJECT_MANUAL_LEVEL = 1020,    // Int32: the level shown
+  LODOBJECT_GROUP_COUNT = 1021,     // Int32: levels of modes 1 and 2
+  LODOBJECT_SHOW_FIRST = 1100,      // Bool per level: 1100 + level
+  LODOBJECT_LIST_FIRST = 1200,      // in/exclude list per level: 1200 + level
+};
+
+// Subdivision surface (1007455).
+enum : Int32 {
+  SDSOBJECT_SUBEDITOR = 1000,  // Int32 editor subdivision, default 2
+  SDSOBJECT_SUBRAY = 1001,     // Int32 render subdivision, default 2
 };

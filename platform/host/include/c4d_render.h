@@ -86,3 +86,13 @@ constexpr RENDERRESULT RENDERRESULT_FAILED = static_cast<RENDERRESULT>(5);
 constexpr RENDERRESULT RENDERRESULT_NOENGINE = static_cast<RENDERRESULT>(8);
 RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, ProgressHook* progress,
                             void* privateData, BaseBitmap* bitmap, Int32 renderFlags, BaseThread* thread);
+
+// Data of MSG_MULTI_RENDERNOTIFICATION, sent to the document's video posts and scene hooks
+// before the first frame (start true) and after the last (start false) of a render.
+constexpr Int32 RENDERNOTIFICATION_FLAG_NETWORK = 512;  // a Team Render job
+struct RenderNotificationData {
+  BaseDocument* doc = nullptr;
+  Bool start = false;
+  Render* render = nullptr;
+  Int32 flags = 0;
+};

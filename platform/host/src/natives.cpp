@@ -20,6 +20,7 @@ Bool RegisterHostType(PluginRegistration reg);
 void RegisterHostCustomDataTypes();
 void RegisterSubstanceTypes();
 void RegisterHostSceneHookTypes();
+void RegisterGeneratorTypes();
 }
 
 namespace {
@@ -302,6 +303,7 @@ void RegisterHostTypes() {
     };
     Add(std::move(r));
   }
+  RegisterGeneratorTypes();
 
   // Tags. Variable tags store: points a Vector each, polygons a CPolygon, vertex maps a
   // Float32, normals four Vector32 per polygon.

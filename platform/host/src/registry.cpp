@@ -341,6 +341,8 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
     case PLUGINTYPE_OBJECT:
       if (reg->elementClass == HostElementClass::Camera)
         element = new CameraObject(type);
+      else if (reg->elementClass == HostElementClass::LodObject)
+        element = new LodObject(type);
       else if (reg->elementClass == HostElementClass::PolygonObject)
         element = new PolygonObject(type);
       else if (reg->elementClass == HostElementClass::PointObject)

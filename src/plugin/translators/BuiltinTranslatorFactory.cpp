@@ -109,7 +109,7 @@ AbstractTranslator* MakeLine(BaseList2D* element, RenderContext* context) {
 
 AbstractTranslator* MakeFlaggedGenerator(BaseList2D* element, RenderContext* context) {
   auto translator = std::make_unique<ObjectGeneratorTranslator>(element, context);
-  translator->isType310000007 = true;
+  translator->documentPassFlag = true;
   return translator.release();
 }
 

@@ -1,5 +1,6 @@
 #include "plugin/translators/OxDriverTranslator.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "c4d_baseobject.h"
@@ -11,7 +12,9 @@
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/registry/C4DOxImagers.h"
 #include "plugin/translators/DriverTranslatorUtil.h"
+#include "plugin/translators/OstrelImagerTranslator.h"
 #include "plugin/util/ContainerCustomData.h"
 #include "plugin/util/FileNames.h"
 #include "plugin/util/FramePatterns.h"
@@ -55,6 +58,8 @@ BaseObject* AbstractDriverTranslator::GetDriverObject() {
 
 OxDriverTranslator::OxDriverTranslator(BaseList2D* element, RenderContext* context)
     : AbstractDriverTranslator("OxDriverTranslator", element, context) {}
+
+OxDriverTranslator::~OxDriverTranslator() { ReleaseImagerTranslators(false); }
 
 Int32 OxDriverTranslator::NodeType() const {
   BaseList2D* element = GetElement();
@@ -115,7 +120,8 @@ void OxDriverTranslator::Export(Int32 step) {
           ExportDeepExrLayers(node, driver, "RGBA");
     }
   }
-  // The imager chain between the renderer and the driver comes with the imager translators.
+  if (GetUpdateFlags() & (kImagerEdited | kImagerChainChanged)) RebuildImagerChain(node);
+  // The clones copy the finished node, its link to the imager chain included.
   ExportOutputs(node);
 
   if (OxProfileCounter() != started)
@@ -216,5 +222,103 @@ void OxDriverTranslator::ExportOutputs(OtNode* node) {
     _cloneNames.push_back(output.cloneName);
     if (hasFilename) OxNodeSetStr(clone, "filename", PathToOtString(OutputPath(driver, output).c_str()));
     if (NodeType() == kDriverDeepExr) ExportDeepExrLayers(clone, driver, output.aovName.c_str());
+  }
+}
+
+// ---- the imager chain ----
+
+std::vector<BaseVideoPost*> OxDriverTranslator::CollectChain() {
+  std::vector<BaseVideoPost*> chain;
+  RenderContext* context = GetRenderContext();
+  if (!context) return chain;
+  const Int32 scope = context->GetRenderKind() == RenderContext::kIpr ? IMAGER_SCOPE_INTERACTIVE : IMAGER_SCOPE_OTHER;
+  C4DOxImagers::CollectImagerChainChecked(context->GetDocument(), chain, true, GetDriverObject(), scope, false);
+  return chain;
+}
+
+OstrelImagerTranslator* OxDriverTranslator::FindImagerTranslator(BaseList2D* imager) const {
+  for (const auto& translator : _imagers)
+    if (translator->GetElement() == imager) return translator.get();
+  return nullptr;
+}
+
+void OxDriverTranslator::ReleaseImagerTranslators(bool disconnect) {
+  if (disconnect)
+    for (const auto& translator : _imagers) translator->DisconnectNode();
+  _imagers.clear();
+}
+
+void OxDriverTranslator::RebuildImagerChain(OtNode* node) {
+  BaseObject* driver = GetDriverObject();
+  std::vector<std::unique_ptr<OstrelImagerTranslator>> chain;
+  for (BaseVideoPost* imager : CollectChain()) {
+    std::unique_ptr<OstrelImagerTranslator> translator;
+    for (auto it = _imagers.begin(); it != _imagers.end(); ++it) {
+      if ((*it)->GetElement() != imager) continue;
+      translator = std::move(*it);
+      _imagers.erase(it);
+      break;
+    }
+    if (!translator) {
+      translator = std::make_unique<OstrelImagerTranslator>(imager, GetRenderContext());
+      translator->SetRegistered(false);
+      const std::string name = StringToStdString(driver->GetName()) + "/" + StringToStdString(imager->GetName());
+      translator->SetExplicitName(name.c_str());
+    }
+    translator->SetInput(chain.empty() ? nullptr : chain.back().get());
+    chain.push_back(std::move(translator));
+  }
+  // Imagers that left the chain.
+  ReleaseImagerTranslators(true);
+  _imagers = std::move(chain);
+  // Each imager reads its input's node while it exports: predecessors first.
+  for (const auto& translator : _imagers) {
+    translator->EnsureNode();
+    translator->PrepareMotionKeys(1);
+    translator->Export(0);
+    translator->StoreDirtySnapshot();
+  }
+  OxNodeSetPtr(node, "input", _imagers.empty() ? nullptr : _imagers.back()->GetNode());
+}
+
+void OxDriverTranslator::DisconnectNode() {
+  AbstractTranslator::DisconnectNode();
+  ReleaseImagerTranslators(true);
+}
+
+void OxDriverTranslator::StoreDirtySnapshot() {
+  AbstractTranslator::StoreDirtySnapshot();
+  _chainSnapshot.clear();
+  _enabledSnapshot.clear();
+  for (BaseVideoPost* imager : CollectChain()) {
+    _chainSnapshot.push_back(imager);
+    _enabledSnapshot.push_back(!imager->GetBit(BIT_VPDISABLED));
+  }
+}
+
+void OxDriverTranslator::ComputeDirtyFlags() {
+  AbstractTranslator::ComputeDirtyFlags();
+  const std::vector<BaseVideoPost*> chain = CollectChain();
+  if (chain.size() != _chainSnapshot.size() || !std::equal(chain.begin(), chain.end(), _chainSnapshot.begin())) {
+    _dirtyFlags |= kImagerChainChanged;
+    return;
+  }
+  for (size_t i = 0; i < chain.size(); ++i) {
+    if (i >= _enabledSnapshot.size() || _enabledSnapshot[i] != !chain[i]->GetBit(BIT_VPDISABLED)) {
+      _dirtyFlags |= kImagerEdited;
+      break;
+    }
+  }
+  for (const auto& translator : _imagers) {
+    if (translator->IsNodeEntryChanged()) {
+      _dirtyFlags |= kImagerChainChanged;
+      return;
+    }
+    if (translator->IsDirty()) {
+      _dirtyFlags |= kImagerEdited;
+      return;
+    }
+    // Asked afresh next time.
+    translator->Invalidate();
   }
 }

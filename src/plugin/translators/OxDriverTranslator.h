@@ -1,14 +1,21 @@
 // Driver object (1030141) → the renderer driver entry its setting 101 names ("driver_exr",
 // "driver_png", "driver_c4d_display", …), with one clone per output routed to it and, for
-// deep EXR, the per-AOV layer arrays. File drivers are off in the interactive render; the
-// display driver makes no node in scene export. Dirty state read: the framework's.
+// deep EXR, the per-AOV layer arrays. Between the renderer and the driver sits its imager
+// chain: one owned imager translator per imager video post that applies to the driver, the
+// first without input, each next taking the previous, the driver taking the last. File
+// drivers are off in the interactive render; the display driver makes no node in scene
+// export. Dirty state read: the framework's, plus the chain (0x100: imagers added, removed or
+// reordered, or an imager's entry changed; 0x80: an imager switched or edited).
 // No motion keys.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "c4d.h"
 #include "plugin/translators/AbstractTranslator.h"
+
+class OstrelImagerTranslator;
 
 // Base of the driver translators: the driver object and three questions of its settings.
 class AbstractDriverTranslator : public AbstractTranslator {
@@ -32,12 +39,17 @@ struct DriverOutput {
 class OxDriverTranslator : public AbstractDriverTranslator {
 public:
   OxDriverTranslator(BaseList2D* element, RenderContext* context);
-  ~OxDriverTranslator() override = default;
+  // Deletes the imager translators (their nodes stay with the universe).
+  ~OxDriverTranslator() override;
 
   // File drivers are off in the interactive render.
   bool IsEnabled() override;
   // No node for the display driver in scene export.
   OtNode* CreateNode() override;
+  // Also disconnects and deletes the imager translators.
+  void DisconnectNode() override;
+  void StoreDirtySnapshot() override;
+  void ComputeDirtyFlags() override;
   TranslatorUtil* GetTranslatorUtil() override;
   // The entry the driver registry holds for setting 101; empty for an unknown id, null
   // without driver object.
@@ -57,14 +69,30 @@ public:
   void ClearOutputs();
   const std::vector<DriverOutput>& GetOutputs() const { return _outputs; }
 
+  // The imager translator of the current chain whose element is that imager, or null.
+  OstrelImagerTranslator* FindImagerTranslator(BaseList2D* imager) const;
+  const std::vector<std::unique_ptr<OstrelImagerTranslator>>& GetImagerTranslators() const { return _imagers; }
+  // Deletes the imager translators, disconnecting their nodes first when asked.
+  void ReleaseImagerTranslators(bool disconnect);
+
+  // Update bits of the chain.
+  static constexpr Int32 kImagerEdited = 0x80;
+  static constexpr Int32 kImagerChainChanged = 0x100;
+
 private:
   Int32 NodeType() const;
   void ResolveAutoColorSpace(OtNode* node);
   // The per-AOV layer arrays: for the AOV given, else for every AOV object of the driver.
   void ExportDeepExrLayers(OtNode* node, BaseObject* driver, const char* aovName);
   void ExportOutputs(OtNode* node);
+  // The imager video posts that apply to this driver in this kind of render, in order.
+  std::vector<BaseVideoPost*> CollectChain();
+  void RebuildImagerChain(OtNode* node);
   std::string OutputPath(BaseObject* driver, const DriverOutput& output);
 
+  std::vector<BaseList2D*> _chainSnapshot;  // not owned
+  std::vector<bool> _enabledSnapshot;
+  std::vector<std::unique_ptr<OstrelImagerTranslator>> _imagers;  // in chain order
   std::vector<DriverOutput> _outputs;
   std::vector<std::string> _cloneNames;  // clones made by the last output pass
   std::string _entryName;

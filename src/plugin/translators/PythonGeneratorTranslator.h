@@ -1,10 +1,14 @@
-// Translator of Python generators. Its node entry, parameters, links and motion keys come with the
-// geometry translators; until then it makes no node.
+// Python generators (host type 1023866) → rendered through their caches as any generator;
+// besides, the descendants that the generator marks as its inputs (node bit 63) are linked
+// without propagation, so their translators exist while the generator renders.
 #pragma once
-#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/ObjectGeneratorTranslator.h"
 
-class PythonGeneratorTranslator : public AbstractTranslator {
+class PythonGeneratorTranslator : public ObjectGeneratorTranslator {
 public:
   PythonGeneratorTranslator(BaseList2D* element, RenderContext* context);
-  const char* GetNodeEntryName() override;
+  void Init() override;
+
+private:
+  void LinkInputTranslators(BaseObject* object);
 };

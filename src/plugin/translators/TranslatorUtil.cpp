@@ -150,6 +150,12 @@ TranslatorUtil::~TranslatorUtil() {
   table.clear();
 }
 
+void TranslatorUtil::Unlist() {
+  std::lock_guard lock(UtilListMutex());
+  auto& list = UtilList();
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
 std::vector<TranslatorUtil*> AllTranslatorUtils() {
   std::lock_guard lock(UtilListMutex());
   return UtilList();

@@ -179,6 +179,10 @@ public:
   virtual void ClearEntries();
 
 protected:
+  // Takes the util out of AllTranslatorUtils (for utils whose records the end of activity
+  // must not clear).
+  void Unlist();
+
   TranslatorUtilEntryTable table;
   bool builtAll = false;
   std::mutex mutex;

@@ -11,7 +11,10 @@
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/translators/DriverTranslatorUtil.h"
+#include "plugin/registry/C4DOxImagers.h"
+#include "plugin/translators/OstrelImagerTranslator.h"
 #include "plugin/translators/OxDriverTranslator.h"
+#include "c4d_videopost.h"
 
 using namespace translator_fixture;
 
@@ -163,6 +166,138 @@ TEST_F(OxDriverTranslatorTest, ClonesGetTheirOwnFileNames) {
   EXPECT_NE(OxNodeLookUpByName(universe, "/EXR_diffuse"), nullptr);
   EXPECT_EQ(OxNodeLookUpByName(universe, "/EXR_spec"), nullptr);
   EXPECT_EQ(RendererMessageCount("Failed to create driver"), 0);
+}
+
+// Imager chains: the render settings' imagers that apply to a driver, in order.
+class DriverImagerChainTest : public OxDriverTranslatorTest {
+protected:
+  BaseVideoPost* AddImager(const char* name, BaseContainer** settings = nullptr) {
+    BaseVideoPost* imager = element_doubles::AllocImager(name, "imager_exposure", settings);
+    doc->GetActiveRenderData()->InsertVideoPostLast(imager);
+    return imager;
+  }
+  static OtNode* Input(OtNode* node) { return static_cast<OtNode*>(OxNodeGetPtr(node, "input")); }
+  static OtNode* NodeOf(OxDriverTranslator* driver, BaseList2D* imager) {
+    OstrelImagerTranslator* translator = driver->FindImagerTranslator(imager);
+    return translator ? translator->GetNode() : nullptr;
+  }
+  // One interactive pass: the dirty test, then a re-export with what it found.
+  Int32 Update(OxDriverTranslator* driver) {
+    driver->SetDirtyFlags(kDirtyNotComputed);
+    driver->IsDirty();
+    const Int32 flags = driver->GetDirtyFlags();
+    driver->AddUpdateFlags(0);
+    driver->AddUpdateFlags(flags);
+    driver->Export(0);
+    driver->StoreDirtySnapshot();
+    return flags;
+  }
+  OxDriverTranslator* TranslateAndSnapshot(BaseObject* driver) {
+    OxDriverTranslator* translator = Translate(driver);
+    translator->StoreDirtySnapshot();
+    return translator;
+  }
+};
+
+TEST_F(DriverImagerChainTest, ImagersChainInRenderSettingsOrder) {
+  BaseVideoPost* a = AddImager("A");
+  BaseVideoPost* b = AddImager("B");
+  BaseVideoPost* c = AddImager("C");
+  OxDriverTranslator* driver = Translate(AddDriver("EXR", "driver_exr"));
+  ASSERT_EQ(driver->GetImagerTranslators().size(), 3u);
+  OtNode* nodeA = NodeOf(driver, a);
+  OtNode* nodeB = NodeOf(driver, b);
+  OtNode* nodeC = NodeOf(driver, c);
+  ASSERT_TRUE(nodeA && nodeB && nodeC);
+  EXPECT_EQ(Input(nodeA), nullptr);
+  EXPECT_EQ(Input(nodeB), nodeA);
+  EXPECT_EQ(Input(nodeC), nodeB);
+  EXPECT_EQ(Input(driver->GetNode()), nodeC);
+  EXPECT_EQ(Str(nodeA, "name"), "/EXR/A");
+  EXPECT_EQ(Str(nodeC, "name"), "/EXR/C");
+  // Owned by the driver, not by the graph.
+  EXPECT_EQ(graph.FindByElement(a), nullptr);
+}
+
+TEST_F(DriverImagerChainTest, ScopeAndDriverFilterChooseTheImagers) {
+  BaseContainer* interactiveOnly = nullptr;
+  BaseContainer* otherDriver = nullptr;
+  BaseVideoPost* ipr = AddImager("IPR", &interactiveOnly);
+  interactiveOnly->SetInt32(IMAGER_SCOPE, IMAGER_SCOPE_INTERACTIVE);
+  BaseVideoPost* elsewhere = AddImager("Elsewhere", &otherDriver);
+  BaseObject* other = AddDriver("Other", "driver_png");
+  InExcludeData list;
+  list.InsertObject(other, 0);
+  otherDriver->SetInt32(IMAGER_DRIVER_MODE, 1);
+  otherDriver->SetData(IMAGER_DRIVERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
+
+  OxDriverTranslator* final = Translate(AddDriver("EXR", "driver_exr"));
+  EXPECT_TRUE(final->GetImagerTranslators().empty());
+  EXPECT_EQ(Input(final->GetNode()), nullptr);
+  context.SetRenderKind(RenderContext::kIpr);
+  OxDriverTranslator* display = Translate(AddDriver("Display", "driver_c4d_display"));
+  EXPECT_NE(display->FindImagerTranslator(ipr), nullptr);
+  EXPECT_EQ(display->FindImagerTranslator(elsewhere), nullptr);
+  // File drivers make no node in the interactive render, and so no chain.
+  OxDriverTranslator* exr = Translate(AddDriver("EXR2", "driver_exr"));
+  EXPECT_EQ(exr->GetNode(), nullptr);
+  EXPECT_TRUE(exr->GetImagerTranslators().empty());
+}
+
+TEST_F(DriverImagerChainTest, ReorderedImagersKeepTheirTranslators) {
+  BaseVideoPost* a = AddImager("A");
+  BaseVideoPost* b = AddImager("B");
+  OxDriverTranslator* driver = TranslateAndSnapshot(AddDriver("EXR", "driver_exr"));
+  OstrelImagerTranslator* translatorA = driver->FindImagerTranslator(a);
+  OstrelImagerTranslator* translatorB = driver->FindImagerTranslator(b);
+  EXPECT_EQ(Update(driver), 0);
+
+  b->Remove();
+  doc->GetActiveRenderData()->InsertVideoPost(b);  // B first
+  EXPECT_EQ(Update(driver), OxDriverTranslator::kImagerChainChanged);
+  EXPECT_EQ(driver->FindImagerTranslator(a), translatorA);
+  EXPECT_EQ(driver->FindImagerTranslator(b), translatorB);
+  EXPECT_EQ(Input(translatorB->GetNode()), nullptr);
+  EXPECT_EQ(Input(translatorA->GetNode()), translatorB->GetNode());
+  EXPECT_EQ(Input(driver->GetNode()), translatorA->GetNode());
+}
+
+TEST_F(DriverImagerChainTest, SwitchedOffOrEditedImagersOnlyMarkTheImagers) {
+  BaseContainer* settings = nullptr;
+  BaseVideoPost* a = AddImager("A", &settings);
+  AddImager("B");
+  OxDriverTranslator* driver = TranslateAndSnapshot(AddDriver("EXR", "driver_exr"));
+  OtNode* nodeA = NodeOf(driver, a);
+
+  a->SetBit(BIT_VPDISABLED);
+  EXPECT_EQ(Update(driver), OxDriverTranslator::kImagerEdited);
+  EXPECT_EQ(NodeOf(driver, a), nodeA);
+  EXPECT_FALSE(OxNodeGetBool(nodeA, "enable"));
+  EXPECT_EQ(Update(driver), 0);
+
+  settings->SetFloat(ParamIdHash("imager_exposure.exposure"), 2.0);
+  GetImagerShader(a)->SetDirty(DIRTYFLAGS_DATA);
+  EXPECT_EQ(Update(driver), OxDriverTranslator::kImagerEdited);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(nodeA, "exposure"), 2.0f);
+}
+
+TEST_F(DriverImagerChainTest, RemovedImagersLoseTheirNodes) {
+  BaseVideoPost* a = AddImager("A");
+  BaseVideoPost* b = AddImager("B");
+  OxDriverTranslator* driver = TranslateAndSnapshot(AddDriver("EXR", "driver_exr"));
+  OtNode* nodeB = NodeOf(driver, b);
+  a->Remove();
+  EXPECT_EQ(Update(driver), OxDriverTranslator::kImagerChainChanged);
+  EXPECT_EQ(driver->GetImagerTranslators().size(), 1u);
+  EXPECT_EQ(OxNodeLookUpByName(universe, "/EXR/A"), nullptr);
+  EXPECT_EQ(Input(nodeB), nullptr);
+  EXPECT_EQ(Input(driver->GetNode()), nodeB);
+  BaseVideoPost::Free(a);
+
+  // Disconnecting the driver takes the rest of the chain with it.
+  driver->DisconnectNode();
+  EXPECT_TRUE(driver->GetImagerTranslators().empty());
+  EXPECT_EQ(OxNodeLookUpByName(universe, "/EXR/B"), nullptr);
 }
 
 }  // namespace

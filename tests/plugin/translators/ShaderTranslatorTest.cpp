@@ -19,6 +19,11 @@
 #include "plugin/translators/DisplacementShaderTranslator.h"
 #include "plugin/translators/ObjectShaderTranslator.h"
 #include "plugin/translators/OstrelLightBlockerTranslator.h"
+#include "plugin/translators/OstrelOslTranslator.h"
+#include "plugin/shader/OSLTranslatorUtil.h"
+#include "plugin/registry/C4DOxParam.h"
+#include "plugin/registry/C4DOxParamSet.h"
+#include "ox_testing.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
 #include "plugin/translators/RampCurves.h"
 #include "plugin/translators/TranslatorHostIds.h"
@@ -653,6 +658,76 @@ TEST_F(ShaderTranslators, RampArraysBecomeHostCurves) {
   OxNodeSetArray(rgb, OtString("interpolation"), rgbModes);
   SetGradientFromRampArrays(rgb, &wrapper, context.GetColorManager());
   EXPECT_EQ(wrapper.GetGradient(gradientKey).data->GetKnot(0).interpolation, 0);
+}
+
+TEST_F(ShaderTranslators, OslCodeSetOnACoreThreadAndItsParametersExported) {
+  GvNode* gv = AddOperatorNode(kOstrelOslNodeId, "Osl");
+  BaseContainer* data = Data(gv);
+  data->SetString(Id("osl.code"), String("shader tint(float Kd = 0.5, color tint = 1,\n"
+                                         "  output color result = 0) { result = tint * Kd; }"));
+  data->SetFloat(Id("osl.param_Kd"), 0.75);
+  data->SetVector(Id("osl.param_tint"), Vector(0.1, 0.2, 0.3));
+  data->SetFloat(Id("osl.param_gain"), 4.0);
+
+  const int threadsBefore = OxTestingCoreThreadCount();
+  auto* translator = TranslateAs<OstrelOslTranslator>(gv);
+  EXPECT_TRUE(translator->IsA("AbstractOstrelShaderTranslator"));
+  EXPECT_EQ(translator->GetClassName(), "OstrelOslTranslator");
+  OtNode* node = translator->GetNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(OxNodeIs(node, OtString("osl")));
+  EXPECT_EQ(OxTestingCoreThreadCount(), threadsBefore + 1);
+  EXPECT_EQ(OxTestingLastOslCompileThread(), 1) << "the code is set on a core thread";
+
+  // The util lists the compiled parameters by their OSL names, and only those.
+  TranslatorUtil* util = translator->GetTranslatorUtil();
+  ASSERT_NE(util, nullptr);
+  const auto names = [&](const C4DOxParamSet* set) {
+    std::vector<std::string> list;
+    for (const C4DOxParam* param : set->GetParams()) list.push_back(param->name.str() + ":" + param->label);
+    return list;
+  };
+  EXPECT_EQ(names(util->GetEntryParameters("osl")), (std::vector<std::string>{"param_Kd:Kd", "param_tint:tint"}));
+  EXPECT_EQ(names(util->GetEntryOutputs("osl")), (std::vector<std::string>{"param_result:result"}));
+  EXPECT_EQ(util->GetOutputParameterName("osl", Id("osl.param_result.g"), true), "param_result.g");
+  for (TranslatorUtil* listed : AllTranslatorUtils()) EXPECT_NE(listed, util) << "not cleared with the others";
+
+  translator->PrepareMotionKeys(1);
+  translator->Export(0);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, OtString("param_Kd")), 0.75f);
+  EXPECT_EQ(OxNodeGetRGB(node, OtString("param_tint")), (OtRGB{0.1f, 0.2f, 0.3f}));
+
+  // An edit in the interactive renderer: the code is set again and the list follows it.
+  data->SetString(Id("osl.code"), String("shader gain(float gain = 1, output color result = 0) {}"));
+  translator->OnUpdated();
+  EXPECT_EQ(OxTestingCoreThreadCount(), threadsBefore + 2);
+  EXPECT_EQ(names(util->GetEntryParameters("osl")), (std::vector<std::string>{"param_gain:gain"}));
+  translator->Export(0);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, OtString("param_gain")), 4.0f);
+  EXPECT_EQ(RendererMessageCount("param_Kd"), 0) << "the old parameters are no longer exported";
+
+  TranslatorUtilEntry listed;
+  GetOslParameterList(node, listed);
+  EXPECT_EQ(names(listed.params.get()), (std::vector<std::string>{"param_gain:gain"}));
+  GetOslParameterList(nullptr, listed);
+  EXPECT_TRUE(listed.params->GetParams().empty());
+}
+
+TEST_F(ShaderTranslators, OslWithoutANodeCompilesNothing) {
+  GvNode* gv = AddOperatorNode(kOstrelOslNodeId, "Osl");
+  Data(gv)->SetString(Id("osl.code"), String("shader s(float a = 1) {}"));
+  const int threadsBefore = OxTestingCoreThreadCount();
+  struct NoEntry : OstrelOslTranslator {
+    using OstrelOslTranslator::OstrelOslTranslator;
+    const char* GetNodeEntryName() override { return "no_such_entry"; }
+  };
+  auto* translator = TranslateAs<NoEntry>(gv);
+  EXPECT_EQ(translator->GetNode(), nullptr);
+  EXPECT_EQ(OxTestingCoreThreadCount(), threadsBefore);
+  translator->OnUpdated();
+  translator->Export(0);
+  EXPECT_EQ(OxTestingCoreThreadCount(), threadsBefore);
+  EXPECT_EQ(translator->GetTranslatorUtil()->GetEntryParameters("osl")->GetParams().size(), 0u);
 }
 
 TEST(ImageSequenceFrame, ModesAndTimings) {

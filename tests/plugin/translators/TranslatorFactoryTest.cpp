@@ -115,7 +115,7 @@ TEST_F(TranslatorFactoryTest, MarkersTagsAndGeneratorFlagsDecide) {
   BaseObject* flagged = Add(kFlaggedGeneratorId, "Flagged");
   std::unique_ptr<AbstractTranslator> t(BuiltinTranslatorFactory(flagged, &context, nullptr));
   ASSERT_NE(t, nullptr);
-  EXPECT_TRUE(static_cast<ObjectGeneratorTranslator*>(t.get())->isType310000007);
+  EXPECT_TRUE(static_cast<ObjectGeneratorTranslator*>(t.get())->documentPassFlag);
 }
 
 TEST_F(TranslatorFactoryTest, MaterialsShadersTagsAndGraphNodes) {

@@ -1,0 +1,148 @@
+// Host generators beyond the primitives: subdivision surfaces, level-of-detail objects and
+// the generator types whose caches tests install by hand (Python generators, cloners,
+// matrix objects).
+#include <algorithm>
+#include <tuple>
+#include "c4d_baseobject.h"
+#include "c4d_customdata.h"
+#include "c4d_hosttypes.h"
+#include "c4d_memory.h"
+#include "c4d_nodedata.h"
+#include "c4d_registry.h"
+#include "registry_internal.h"
+
+namespace host_registry {
+Bool RegisterHostType(PluginRegistration reg);
+}
+
+namespace {
+
+// The polygon form of an object for a generator that reads it: the object itself, or its
+// cache when it is a generator.
+BaseObject* PolygonSource(BaseObject* op) {
+  if (op->IsInstanceOf(Opolygon)) return op;
+  BaseObject* cache = op->GetDeformCache() ? op->GetDeformCache() : op->GetCache();
+  return cache && cache->IsInstanceOf(Opolygon) ? cache : nullptr;
+}
+
+// A generator that makes nothing by itself; tests give it a cache.
+class HandCacheGenerator : public ObjectData {
+public:
+  static NodeData* Alloc() { return NewObjClear<HandCacheGenerator>(); }
+};
+
+// Subdivision surface: a polygon copy of its first polygon child stands in for the
+// subdivided mesh.
+class SubdivisionSurfaceGenerator : public ObjectData {
+public:
+  static NodeData* Alloc() { return NewObjClear<SubdivisionSurfaceGenerator>(); }
+  BaseObject* GetVirtualObjects(BaseObject* op, const HierarchyHelp*) override {
+    for (BaseObject* child = op->GetDown(); child; child = child->GetNext()) {
+      BaseObject* source = PolygonSource(child);
+      if (!source) continue;
+      auto* copy = static_cast<BaseObject*>(source->GetClone(COPYFLAGS_NO_HIERARCHY));
+      if (copy) {
+        copy->SetName(child->GetName());
+        copy->SetMl(child->GetMl());
+      }
+      return copy;
+    }
+    return nullptr;
+  }
+};
+
+// Level of detail: copies of the current level's objects (mode 0: the child at that index;
+// other modes: every child).
+class LodGenerator : public ObjectData {
+public:
+  static NodeData* Alloc() { return NewObjClear<LodGenerator>(); }
+  BaseObject* GetVirtualObjects(BaseObject* op, const HierarchyHelp*) override {
+    auto* lod = static_cast<LodObject*>(op);
+    const Int32 mode = op->GetDataInstance()->GetInt32(LODOBJECT_MODE);
+    const Int32 level = lod->GetCurrentLevel();
+    BaseObject* first = nullptr;
+    BaseObject* last = nullptr;
+    Int32 index = 0;
+    for (BaseObject* child = op->GetDown(); child; child = child->GetNext(), ++index) {
+      if (mode == 0 && index != level) continue;
+      auto* copy = static_cast<BaseObject*>(child->GetClone(COPYFLAGS_NONE));
+      if (!copy) continue;
+      if (last)
+        copy->InsertAfter(last);
+      else
+        first = copy;
+      last = copy;
+    }
+    return first;
+  }
+};
+
+PluginRegistration Generator(Int32 id, const char* name, Int32 info, DataAllocator* allocator) {
+  PluginRegistration reg;
+  reg.id = id;
+  reg.type = PLUGINTYPE_OBJECT;
+  reg.name = String(name);
+  reg.info = info;
+  reg.allocator = allocator;
+  return reg;
+}
+
+}  // namespace
+
+Int32 LodObject::GetLevelCount() const {
+  if (_data.GetInt32(LODOBJECT_MODE) != 0) return std::max<Int32>(_data.GetInt32(LODOBJECT_GROUP_COUNT), 0);
+  Int32 count = 0;
+  for (BaseObject* child = GetDown(); child; child = child->GetNext()) ++count;
+  return count;
+}
+
+Int32 LodObject::GetCurrentLevel() const {
+  const Int32 count = GetLevelCount();
+  return count == 0 ? 0 : std::clamp<Int32>(_data.GetInt32(LODOBJECT_MANUAL_LEVEL), 0, count - 1);
+}
+
+Int32 LodObject::GetShowSwitchId(Int32 level) const { return LODOBJECT_SHOW_FIRST + level; }
+Int32 LodObject::GetObjectListId(Int32 level) const { return LODOBJECT_LIST_FIRST + level; }
+
+namespace host_registry {
+
+void RegisterGeneratorTypes() {
+  const auto enabled = [](BaseList2D* e) { e->GetDataInstance()->SetBool(ID_BASEOBJECT_GENERATOR_FLAG, true); };
+  struct Plain {
+    Int32 id;
+    const char* name;
+    Int32 info;
+  };
+  const Plain plainGenerators[] = {{Opython, "Python Generator", OBJECT_GENERATOR},
+                                   {Ocloner, "Cloner", OBJECT_GENERATOR | OBJECT_INPUT},
+                                   {Omatrix, "Matrix", OBJECT_GENERATOR}};
+  for (const auto& [id, name, info] : plainGenerators) {
+    auto reg = Generator(id, name, info, &HandCacheGenerator::Alloc);
+    reg.initDefaults = enabled;
+    RegisterHostType(std::move(reg));
+  }
+  {
+    auto reg = Generator(Osds, "Subdivision Surface", OBJECT_GENERATOR | OBJECT_INPUT, &SubdivisionSurfaceGenerator::Alloc);
+    reg.initDefaults = [enabled](BaseList2D* e) {
+      enabled(e);
+      e->GetDataInstance()->SetInt32(SDSOBJECT_SUBEDITOR, 2);
+      e->GetDataInstance()->SetInt32(SDSOBJECT_SUBRAY, 2);
+    };
+    RegisterHostType(std::move(reg));
+  }
+  {
+    auto reg = Generator(Olod, "LOD", OBJECT_GENERATOR | OBJECT_INPUT, &LodGenerator::Alloc);
+    reg.elementClass = HostElementClass::LodObject;
+    reg.initDefaults = [enabled](BaseList2D* e) {
+      enabled(e);
+      BaseContainer* bc = e->GetDataInstance();
+      bc->SetInt32(LODOBJECT_MODE, 0);
+      bc->SetBool(LODOBJECT_RENDER_FIRST, false);
+      bc->SetFloat(LODOBJECT_BLEND, 0.0);
+      bc->SetInt32(LODOBJECT_MANUAL_LEVEL, 0);
+    };
+    RegisterHostType(std::move(reg));
+  }
+}
+
+}  // namespace host_registry

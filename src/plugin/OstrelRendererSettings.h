@@ -1,0 +1,141 @@
+// Ids of the render settings held by the renderer's video post (its settings container),
+// and the derived texts computed from them. Renderer "options" parameters live in the same
+// container under the hash of "options.<name>" (OptionsSettingId).
+#pragma once
+#include <string>
+
+#include "c4d.h"
+
+enum RenderSettingId : Int32 {
+  // sampling, image and threads
+  RS_USE_SSS_SAMPLES = 1100,
+  RS_USE_SAMPLE_CLAMPS = 1101,
+  RS_PIXEL_FILTER = 1102,
+  RS_TEXTURE_AUTOTILE = 1103,
+  RS_KEEP_SEED = 1104,
+  RS_SAMPLES_SUMMARY = 1105,
+  RS_LEGACY_TX_MANUAL = 1106,
+  RS_ADD_AOV_SHADER = 1110,
+  RS_ADD_ATMOSPHERE = 1111,
+  RS_LEGACY_TX_AUTO = 1112,
+  RS_RELEASE_NOTICE_GROUP = 1113,
+  RS_RELEASE_NOTICE = 1114,
+  RS_STORE_RELEASE_VERSION = 1116,
+  RS_TILED = 1117,
+  RS_TILE_COLUMNS = 1118,
+  RS_TILE_ROWS = 1119,
+  RS_TILE_FRAMES = 1120,
+  RS_TILE_FRAME_RANGE = 1121,
+  RS_IMAGE_DISTRIBUTION = 1122,
+  RS_OPERATOR_MENU = 1123,
+  RS_TEXTURE_MODE = 1128,
+  RS_TEXTURE_HELP = 1130,
+  RS_TEXTURE_MANAGER = 1131,
+  RS_MASK = 1132,
+  RS_MASK_SOURCE = 1133,
+  RS_MASK_BACKGROUND = 1134,
+  RS_MASK_OBJECTS = 1135,
+  RS_MASK_BACKGROUND_FILE = 1136,
+  RS_MASK_BACKGROUND_COLOR_SPACE = 1139,
+  RS_MASK_CHILDREN = 1140,
+  RS_MASK_BACKGROUND_FILE_GROUP = 1141,
+  RS_MASK_SEQUENCE = 1142,
+  RS_MASK_SEQUENCE_FIRST = 1143,
+  RS_MASK_SEQUENCE_LAST = 1144,
+  RS_MASK_SEQUENCE_STEP = 1145,
+  RS_MASK_SEQUENCE_OFFSET = 1146,
+  RS_MASK_SEQUENCE_AFTER = 1147,
+  RS_MASK_INSTANCES = 1148,
+  RS_RELEASE_PAGE = 1149,
+  RS_USE_LIGHT_SAMPLES = 1155,
+  RS_OCIO_NOTICE_GROUP = 1156,
+  RS_OCIO_NOTICE = 1157,
+  RS_OCIO_PATH = 1158,
+  RS_VIEW_TRANSFORM = 1009,
+  RS_COLOR_MANAGER_GROUP = 1108,
+  // motion blur
+  RS_MOTION_BLUR = 1200,
+  RS_CAMERA_MOTION = 1202,
+  RS_TRANSFORM_MOTION = 1203,
+  RS_DEFORM_MOTION = 1204,
+  RS_SHUTTER_LENGTH = 1207,
+  RS_MOTION_KEYS = 1210,
+  RS_SHUTTER_POSITION = 1211,
+  RS_SHUTTER_START = 1212,
+  RS_SHUTTER_END = 1213,
+  RS_SHUTTER_ANGLE = 1214,
+  RS_MOTION_NOTE = 1216,
+  // system
+  RS_AUTOMATIC_THREADS = 2100,
+  RS_IPR_PROGRESSIVE = 2101,
+  RS_IPR_FIRST_PASS = 2102,
+  RS_BUCKET_MARKS = 2103,
+  RS_SCENE_SCALE_FACTOR = 2104,
+  RS_IPR_BUCKET_SIZE_ON = 2105,
+  RS_IPR_BUCKET_SIZE = 2106,
+  RS_SELECT_DEVICES = 2107,
+  RS_SCENE_SCALE = 2108,
+  RS_DEVICES_GROUP = 2008,
+  RS_FIRST_DEVICE = 2800,
+  RS_DEVICES_LABEL = 2898,
+  RS_NO_DEVICES = 2899,
+  // log
+  RS_LOG_TO_FILE = 4100,
+  RS_LOG_FILE = 4101,
+  RS_STATS = 4122,
+  RS_STATS_FILE = 4123,
+  RS_STATS_MODE = 4125,
+  RS_PROFILE = 4126,
+  RS_PROFILE_FILE = 4127,
+  RS_HIDDEN_4004 = 4004,
+  // benchmark
+  RS_BENCHMARK = 4500,
+  RS_BENCHMARK_ITERATIONS = 4501,
+  RS_BENCHMARK_LOG = 4502,
+  // debug shading
+  RS_USER_ATTRIBUTES = 5100,
+  RS_DEBUG_MODE = 5101,
+  RS_DEBUG_MENU = 5102,
+  RS_DEBUG_LABEL = 5103,
+  RS_DEBUG_PRESET = 5104,
+  // denoiser
+  RS_DENOISE_INPUT = 6100,
+  RS_DENOISE_OUTPUT = 6101,
+  RS_DENOISE_FIRST = 6102,
+  RS_DENOISE_LAST = 6103,
+  RS_DENOISE_TEMPORAL = 6104,
+  RS_DENOISE_VARIANCE = 6105,
+  RS_DENOISE_SEARCH_RADIUS = 6106,
+  RS_DENOISE_PATCH_RADIUS = 6107,
+  RS_DENOISE_LIGHT_AOVS = 6108,
+  RS_DENOISE_START = 6109,
+  RS_DENOISE_SHOW_FOLDER = 6110,
+  RS_DENOISE_SHOW_IMAGES = 6111,
+  RS_DENOISE_FRAME_MODE = 6112,
+  RS_DENOISE_PREFIX = 6113,
+  RS_DENOISE_NOTE = 6114,
+  RS_DENOISE_DRIVER = 6115,
+  RS_DENOISE_DETECT_AOVS = 6116,
+  RS_DENOISE_ALL_THREADS = 6117,
+  RS_DENOISE_THREADS = 6118,
+  RS_DENOISE_FEATURE_AOVS = 6119,
+  RS_RESET = 1999,
+  // flags and render-time entries
+  RS_TEAM_RENDER_IMAGE = 900001,
+  RS_TEAM_RENDER_MULTIPASS = 900002,
+  RS_DEFAULT_DENOISER_DONE = 900003,
+};
+
+// The settings id of a renderer "options" parameter.
+Int32 OptionsSettingId(const char* parameter);
+
+// Rays of one type for a camera-sample count: rays per pixel and their maximum with depth.
+struct RaySampleCounts {
+  Int32 count = 0;
+  Int32 maximum = 0;
+};
+RaySampleCounts ComputeRaySampleCounts(Int32 cameraSamples, Int32 samples, Int32 depth);
+// The ray-sample summary text of 1105 for the stored "options" sample values.
+std::string SamplesSummaryText(const BaseContainer& settings);
+// The shutter angle in degrees: the custom range, else the shutter length, times 360.
+Float GetShutterAngle(const BaseContainer& settings);

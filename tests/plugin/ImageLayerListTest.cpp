@@ -1,0 +1,105 @@
+// The image layers of a render, from the document's display driver and its AOVs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/DocFixture.h"
+#include "support/RendererElementDoubles.h"
+#include "plugin/ImageLayerList.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+
+namespace {
+
+using element_doubles::AllocAovObject;
+using element_doubles::AllocDriver;
+
+class ImageLayerListTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    element_doubles::RegisterRendererElementDoubles();
+    doc = BaseDocument::Alloc();
+  }
+  void TearDown() override { BaseDocument::Free(doc); }
+
+  BaseObject* AddDriver(const char* entry = "driver_c4d_display", bool on = true) {
+    BaseObject* driver = AllocDriver("Display", entry);
+    driver->GetDataInstance()->SetBool(103, on);
+    BaseObject* last = doc->GetFirstObject();
+    while (last && last->GetNext()) last = last->GetNext();
+    doc->InsertObject(driver, nullptr, last);
+    return driver;
+  }
+  BaseObject* AddAov(BaseObject* driver, const char* name, bool on = true, Int32 type = 5) {
+    BaseObject* aov = AllocAovObject(name, type);
+    aov->GetDataInstance()->SetBool(201, on);
+    aov->InsertUnderLast(driver);
+    return aov;
+  }
+  std::vector<std::string> Names(bool renderableOnly = true) {
+    ImageLayerList list;
+    BuildImageLayerList(list, doc, renderableOnly);
+    std::vector<std::string> names;
+    for (const ImageLayer& layer : list) names.push_back(layer.name + ":" + layer.type);
+    return names;
+  }
+
+  BaseDocument* doc = nullptr;
+};
+
+TEST_F(ImageLayerListTest, WithoutDisplayDriverOnlyTheBeauty) {
+  AddDriver("driver_exr");  // not a display driver
+  ImageLayerList list;
+  BuildImageLayerList(list, doc, true);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].id, ParamIdHash("RGBA"));
+  EXPECT_EQ(list[0].type, "RGBA");
+  EXPECT_EQ(list[0].name, "beauty");
+  EXPECT_EQ(list[0].object, nullptr);
+  EXPECT_EQ(list[0].dataType, 6);
+}
+
+TEST_F(ImageLayerListTest, AovsInChildOrderWithLightGroups) {
+  BaseObject* driver = AddDriver();
+  AddAov(driver, "beauty");
+  BaseObject* alpha = AddAov(driver, "alpha", true, 4);
+  BaseObject* diffuse = AddAov(driver, "diffuse");
+  diffuse->GetDataInstance()->SetBool(202, true);
+  BaseObject* specular = AddAov(driver, "specular", false);
+  // Of the listed groups only "default" exists (a document without lights has no other).
+  specular->GetDataInstance()->SetString(203, String("key;default;missing"));
+  AddAov(driver, "hidden")->SetRenderMode(MODE_OFF);
+
+  const std::vector<std::string> expected{"beauty:RGBA", "alpha:alpha", "diffuse:diffuse",
+                                          "diffuse_default:diffuse_default", "specular_default:specular_default"};
+  EXPECT_EQ(Names(), expected);
+
+  ImageLayerList list;
+  BuildImageLayerList(list, doc, true);
+  EXPECT_EQ(list[0].id, ParamIdHash("RGBA"));
+  EXPECT_EQ(list[0].object, driver->GetDown());
+  ASSERT_EQ(list[1].children.size(), 1u);
+  EXPECT_EQ(list[1].children[0].type, "RGBA");
+  EXPECT_EQ(list[1].object, alpha);
+  EXPECT_EQ(list[1].dataType, 4);
+  // Copies carry the children.
+  const ImageLayer copy = list[1];
+  EXPECT_EQ(copy.children.size(), 1u);
+  // Without the renderable-only flag the switched-off AOV counts too.
+  EXPECT_EQ(Names(false).size(), expected.size() + 1);
+}
+
+TEST_F(ImageLayerListTest, ASwitchedOffDisplayDriverGivesNothingWhenRenderableOnly) {
+  BaseObject* driver = AddDriver("driver_c4d_display", false);
+  AddAov(driver, "diffuse");
+  EXPECT_TRUE(Names(true).empty());
+  EXPECT_EQ(Names(false), std::vector<std::string>{"diffuse:diffuse"});
+}
+
+TEST_F(ImageLayerListTest, OnlyTheFirstDisplayDriverCounts) {
+  AddAov(AddDriver(), "diffuse");
+  AddAov(AddDriver(), "specular");
+  EXPECT_EQ(Names(), std::vector<std::string>{"diffuse:diffuse"});
+}
+
+}  // namespace
