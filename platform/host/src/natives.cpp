@@ -318,6 +318,16 @@ void RegisterHostTypes() {
   variable(Tvertexmap, "Vertex Map", static_cast<Int32>(sizeof(Float32)));
   variable(Tnormal, "Normal", static_cast<Int32>(4 * sizeof(Vector32)));
   {
+    auto r = Type(Tvertexcolor, PLUGINTYPE_TAG, "Vertex Color");
+    r.elementClass = HostElementClass::VertexColorTag;
+    Add(std::move(r));
+  }
+  {
+    auto r = Type(Tsdsweight, PLUGINTYPE_TAG, "Subdivision Weight");
+    r.elementClass = HostElementClass::SubdivisionWeightTag;
+    Add(std::move(r));
+  }
+  {
     auto r = Type(Tuvw, PLUGINTYPE_TAG, "UVW");
     r.elementClass = HostElementClass::UVWTag;
     Add(std::move(r));

@@ -216,7 +216,8 @@ void AbstractGeometryTranslator::PrepareMotionKeys(Int32 keyCount) {
   if (!node || !GetGeometryObject()) return;
   const Int32 keys = HasTransformMotion() ? std::max<Int32>(keyCount, 1) : 1;
   OxNodeSetArray(node, kMatrix, CreateZeroedOxArray(1, static_cast<uint8_t>(keys), OX_TYPE_MATRIX));
-  // The object tag's per-object renderer parameters come with the object-tag export.
+  // The object tag's per-object renderer parameters (arrays sized for the keys).
+  if (GetUpdateFlags() & kGeometryRebuildMask) ExportObjectTagParameters(static_cast<uint8_t>(keys));
 }
 
 void AbstractGeometryTranslator::GetStepMatrix(Int32 key) {
@@ -232,7 +233,9 @@ void AbstractGeometryTranslator::Export(Int32 step) {
   OtNode* node = GetNode();
   BaseObject* object = GetGeometryObject();
   if (!node || !object) return;
+  const bool rebuild = (GetUpdateFlags() & kGeometryRebuildMask) != 0;
   if (step > 0) {
+    if (rebuild) ExportUserIds(step);
     GetStepMatrix(step);
     return;
   }
@@ -247,6 +250,7 @@ void AbstractGeometryTranslator::Export(Int32 step) {
   OxNodeSetUInt(node, kId, NodeNameId(name.data()));
   ExportInstanceIndex(object);
   ExportDisplayColor(object);
+  if (rebuild) ExportUserIds(step);
   GetStepMatrix(0);
   if (!IsObjectRenderable(object)) OxNodeSetByte(node, kVisibility, 0);
 }

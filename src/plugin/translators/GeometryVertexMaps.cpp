@@ -1,5 +1,6 @@
 // Vertex maps of a shape as per-vertex user data "vmap_<name>": the vertex-map (weight) and
 // vertex-colour tags of the geometry object and of the generators whose caches hold it.
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -68,14 +69,28 @@ void AbstractGeometryTranslator::ExportVertexMaps() {
 
 void AbstractGeometryTranslator::ExportUserDataChannel(BaseTag* tag, const std::string& name) {
   OtNode* node = GetNode();
-  if (!tag || !node || tag->GetType() != Tvertexmap) return;
-  // Vertex colours per point wait for the host's vertex-colour tag.
-  const auto* weights = static_cast<const VariableTag*>(tag);
-  const Int32 count = weights->GetDataCount();
-  const auto* values = static_cast<const Float32*>(weights->GetLowlevelDataAddressR());
-  OtArray* array = OxArrayAllocate(static_cast<uint32_t>(count > 0 ? count : 0), 1, OX_TYPE_FLOAT);
+  if (!tag || !node) return;
+  if (tag->GetType() == Tvertexmap) {
+    const auto* weights = static_cast<const VariableTag*>(tag);
+    const Int32 count = std::max<Int32>(weights->GetDataCount(), 0);
+    const auto* values = static_cast<const Float32*>(weights->GetLowlevelDataAddressR());
+    OtArray* array = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_FLOAT);
+    if (!array) return;
+    for (Int32 i = 0; values && i < count; ++i) OxArraySetFlt(array, static_cast<uint32_t>(i), values[i]);
+    OxNodeDeclare(node, name.c_str(), "varying FLOAT");
+    OxNodeSetArray(node, OtString(name.c_str()), array);
+    return;
+  }
+  // Colours per polygon corner are the polygon mesh's business.
+  if (tag->GetType() != Tvertexcolor || !static_cast<const VertexColorTag*>(tag)->IsPerPointColor()) return;
+  const auto* colors = static_cast<const VertexColorTag*>(tag);
+  const Int32 count = std::max<Int32>(colors->GetDataCount(), 0);
+  OtArray* array = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_RGBA);
   if (!array) return;
-  for (Int32 i = 0; values && i < count; ++i) OxArraySetFlt(array, static_cast<uint32_t>(i), values[i]);
-  OxNodeDeclare(node, name.c_str(), "varying FLOAT");
+  for (Int32 i = 0; i < count; ++i) {
+    const ColorA32 c = colors->GetPointColor(i);
+    OxArraySetRGBA(array, static_cast<uint32_t>(i), OtRGBA{c.x, c.y, c.z, c.w});
+  }
+  OxNodeDeclare(node, name.c_str(), "varying RGBA");
   OxNodeSetArray(node, OtString(name.c_str()), array);
 }
