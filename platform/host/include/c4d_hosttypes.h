@@ -54,6 +54,7 @@ enum : Int32 {
   Tvertexmap = 5682,
   Tedgeselection = 5701,
   Tnormal = 5711,
+  Tsegment = 5672,
   Tvertexcolor = 431000045,
   Tsdsweight = 1007579,  // subdivision crease weights of points and edges
 };
@@ -273,4 +274,17 @@ enum : Int32 {
   SDSOBJECT_SUBDIVIDE_UV_EDGE = 2003,
   SDSOBJECT_TYPE_CATMULLCLARK = 2100,
   SDSOBJECT_TYPE_BILINEAR = 2109,
+};
+
+// Spline (5101) and line object (5137).
+enum : Int32 {
+  SPLINEOBJECT_TYPE = 1000,    // Int32 interpolation
+  SPLINEOBJECT_CLOSED = 1002,  // Bool
+};
+enum : Int32 {
+  SPLINEOBJECT_TYPE_LINEAR = 0,
+  SPLINEOBJECT_TYPE_CUBIC = 1,
+  SPLINEOBJECT_TYPE_AKIMA = 2,
+  SPLINEOBJECT_TYPE_BSPLINE = 3,
+  SPLINEOBJECT_TYPE_BEZIER = 4,
 };
