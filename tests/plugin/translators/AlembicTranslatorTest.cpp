@@ -117,9 +117,10 @@ TEST_F(AlembicTest, InheritedTagsAreCopiedAndCheckedForChanges) {
   EXPECT_EQ(static_cast<TextureTag*>(copy->GetTag(Ttexture, 1))->GetMaterial(true), stone);
   EXPECT_NE(copy->GetTag(kObjectMaskTagId), nullptr);
 
-  t->StoreDirtySnapshot();
-  t->InvalidateDirtyState();
-  EXPECT_FALSE(t->IsDirty());  // unchanged tags: no rebuild
+  // The job's snapshot after the export (every translator of the job).
+  for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->StoreDirtySnapshot();
+  for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->InvalidateDirtyState();
+  EXPECT_FALSE(t->IsDirty()) << t->GetDirtyFlags();  // unchanged tags: no rebuild
 
   static_cast<TextureTag*>(parent->GetTag(Ttexture, 0))->SetMaterial(wood);
   t->InvalidateDirtyState();
