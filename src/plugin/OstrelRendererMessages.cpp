@@ -288,6 +288,11 @@ void OstrelRenderer::ShowImageDistribution(GeListNode* node) {
   ApplicationOutput("Image distribution\n@", String(text.c_str()));
 }
 
+void OstrelRenderer::ClearBoundaryInfo(BaseVideoPost*, VideoPostBoundaryInfo* info) {
+  if (!info) return;
+  info->left = info->top = info->right = info->bottom = 0;
+}
+
 Bool OstrelRenderer::RenderEngineCheck(const BaseVideoPost*, Int32 id) const {
   switch (id) {
     case 3:

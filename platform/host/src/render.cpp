@@ -8,6 +8,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_bitmap.h"
 #include "c4d_renderdata.h"
+#include "c4d_scenehook.h"
 #include "c4d_thread.h"
 #include "c4d_videopost.h"
 
@@ -57,6 +58,19 @@ void CopyPixels(const MultipassBitmap& from, BaseBitmap& to) {
   for (Int32 y = 0; y < from.GetBh(); ++y)
     if (from.GetPixelCnt(0, y, from.GetBw(), row.data(), COLORMODE_ARGBf))
       to.SetPixelCnt(0, y, from.GetBw(), row.data(), COLORMODE_ARGBf);
+}
+
+// Tells the document's video posts and scene hooks that a render starts or has ended.
+void SendRenderNotification(BaseDocument* doc, Render* render, Bool start, Int32 flags) {
+  RenderNotificationData data;
+  data.doc = doc;
+  data.start = start;
+  data.render = render;
+  data.flags = flags;
+  if (RenderData* rd = doc->GetActiveRenderData())
+    for (BaseVideoPost* vp = rd->GetFirstVideoPost(); vp; vp = vp->GetNext()) vp->Message(MSG_MULTI_RENDERNOTIFICATION, &data);
+  for (BaseSceneHook* hook = doc->GetFirstSceneHook(); hook; hook = hook->GetNext())
+    hook->Message(MSG_MULTI_RENDERNOTIFICATION, &data);
 }
 
 struct DocumentCopy {
@@ -122,6 +136,7 @@ RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, Pr
   call.base.thread = thread;
   call.base.render = &render;
   call.base.renderFlags = renderFlags;
+  SendRenderNotification(renderDoc, &render, true, renderFlags);
   call.Send(VIDEOPOSTCALL_FRAMESEQUENCE, true);
   for (Int32 frame = first; frame <= last && call.result == RENDERRESULT_OK; frame += step) {
     if (thread && thread->TestBreak()) {
@@ -142,5 +157,6 @@ RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, Pr
     if (progress) progress(1.0, frame, privateData);
   }
   call.Send(VIDEOPOSTCALL_FRAMESEQUENCE, false);
+  SendRenderNotification(renderDoc, nullptr, false, renderFlags);
   return call.result;
 }
