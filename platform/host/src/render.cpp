@@ -119,6 +119,11 @@ RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, Pr
   }
 
   Render render(settings, image);
+  RenderInfoFrame& frame = render.GetInfoFrame();
+  frame.width = width;
+  frame.height = height;
+  frame.regionRight = width - 1;
+  frame.regionBottom = height - 1;
   Call call;
   if (RenderData* rd = renderDoc->GetActiveRenderData())
     for (BaseVideoPost* vp = rd->GetFirstVideoPost(); vp; vp = vp->GetNext())
