@@ -7,6 +7,7 @@
 
 #include "support/ColorManagerFixture.h"
 #include "support/RendererElementDoubles.h"
+#include "c4d_basedraw.h"
 #include "host_testing_app.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -27,14 +28,14 @@ public:
     ++resets;
     AbstractRenderer::Reset();
   }
-  void SetupFromRenderCall(VideoPostStruct* call) override { lastCall = call; }
+  void SetupFromRenderCall(VideoPostStruct* call) override { setUpPass = call->innerPassIndex; }
   Int32 render() override {
     jobs.push_back({GetContext()->GetRenderKind(), GetContext()->GetStereoEye(), _selectionFilter, _selectedObjects.size()});
     return result;
   }
   Int32 resets = 0;
   Int32 result = 0;
-  VideoPostStruct* lastCall = nullptr;
+  Int32 setUpPass = -1;
   std::vector<Job> jobs;
 };
 
@@ -125,8 +126,7 @@ TEST_F(ExecuteTest, AHandedInRendererIsResetOnTheFirstPassAndRendersOnTheLast) {
   ASSERT_EQ(renderer.jobs.size(), 2u);
   EXPECT_EQ(renderer.jobs[0].kind, RenderContext::kTestRender);
   EXPECT_EQ(renderer.GetContext()->GetVideoPost(), videoPost);
-  ASSERT_NE(renderer.lastCall, nullptr);
-  EXPECT_EQ(renderer.lastCall->innerPassIndex, 2);
+  EXPECT_EQ(renderer.setUpPass, 2);
 }
 
 TEST_F(ExecuteTest, ResultsReachTheHost) {
@@ -250,11 +250,12 @@ TEST_F(ExecuteTest, BuffersForAlphaAndEachDistinctLayer) {
     aov->InsertUnderLast(driver);
   }
   MultipassBitmap* image = MultipassBitmap::Alloc(8, 8, COLORMODE_ARGBf);
+  const Int32 layersBefore = image->GetLayerCount();
   Render render(BaseContainer(), image);
   ASSERT_TRUE(VideoPost().AllocateBuffers(videoPost, &render, doc));
   // "alpha", then one buffer per layer id: the beauty has none and the second "diffuse"
   // shares the first one's.
-  EXPECT_EQ(image->GetLayerCount(), 1 + 3);
+  EXPECT_EQ(image->GetLayerCount() - layersBefore, 3);
   const auto& buffers = VideoPost().GetLayerBuffers();
   ASSERT_EQ(buffers.size(), 2u);
   EXPECT_TRUE(buffers.count(ParamIdHash("diffuse")));
@@ -267,7 +268,7 @@ TEST_F(ExecuteTest, BuffersForAlphaAndEachDistinctLayer) {
   exporting.SetBool(kExporterSwitchId, true);
   Render exportRender(exporting, second);
   VideoPost().AllocateBuffers(videoPost, &exportRender, doc);
-  EXPECT_EQ(second->GetLayerCount(), 1);
+  EXPECT_EQ(second->GetLayerCount(), layersBefore);
   MultipassBitmap::Free(second);
   MultipassBitmap::Free(image);
 }

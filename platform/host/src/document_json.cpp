@@ -11,6 +11,7 @@
 
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
+#include "c4d_basedraw.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
@@ -363,6 +364,13 @@ struct Builder {
       }
     }
     ResolveLinks();
+    if (root.contains("camera")) {
+      if (!root["camera"].is_string()) throw FormatError("camera: expected the name of a camera object");
+      BaseObject* camera = doc->SearchObject(String(root["camera"].get<std::string>()));
+      if (!camera || !camera->IsInstanceOf(Ocamera))
+        throw FormatError("camera: no camera object named \"" + root["camera"].get<std::string>() + "\"");
+      doc->GetRenderBaseDraw()->SetSceneCamera(camera);
+    }
     if (root.contains("level")) {
       if (!root["level"].is_number_integer() || root["level"].get<Int64>() < 0 || root["level"].get<Int64>() > INT32_MAX)
         throw FormatError("level: expected a whole number from 0");

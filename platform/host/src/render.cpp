@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "c4d_basedocument.h"
+#include "c4d_basedraw.h"
 #include "c4d_bitmap.h"
 #include "c4d_renderdata.h"
 #include "c4d_scenehook.h"
@@ -73,6 +74,12 @@ void SendRenderNotification(BaseDocument* doc, Render* render, Bool start, Int32
     hook->Message(MSG_MULTI_RENDERNOTIFICATION, &data);
 }
 
+// The render thread of a render started without one: video posts always get a thread to
+// test for a stop request; nothing asks this one to stop.
+struct UninterruptedRenderThread : BaseThread {
+  Bool TestBreak() override { return false; }
+};
+
 struct DocumentCopy {
   BaseDocument* doc = nullptr;
   ~DocumentCopy() {
@@ -124,6 +131,8 @@ RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, Pr
   frame.height = height;
   frame.regionRight = width - 1;
   frame.regionBottom = height - 1;
+  // The render looks through the scene camera of the document's render view.
+  if (BaseDraw* view = renderDoc->GetRenderBaseDraw()) render.GetInfoView().camera = view->GetSceneCamera(renderDoc);
   Call call;
   if (RenderData* rd = renderDoc->GetActiveRenderData())
     for (BaseVideoPost* vp = rd->GetFirstVideoPost(); vp; vp = vp->GetNext())
@@ -138,7 +147,8 @@ RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, Pr
   const Int32 step = std::max(1, settings.GetInt32(RDATA_FRAMESTEP, 1));
 
   call.base.doc = renderDoc;
-  call.base.thread = thread;
+  UninterruptedRenderThread ownThread;
+  call.base.thread = thread ? thread : &ownThread;
   call.base.render = &render;
   call.base.renderFlags = renderFlags;
   SendRenderNotification(renderDoc, &render, true, renderFlags);
