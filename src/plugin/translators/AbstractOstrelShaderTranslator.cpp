@@ -3,6 +3,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_graphview.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/translators/TranslatorUtil.h"
 
 AbstractOstrelShaderTranslator::AbstractOstrelShaderTranslator(const char* className, BaseList2D* element,
@@ -11,7 +12,14 @@ AbstractOstrelShaderTranslator::AbstractOstrelShaderTranslator(const char* class
   AddClassName(className);
 }
 
+AbstractOstrelShaderTranslator::AbstractOstrelShaderTranslator(const char* className, const maxon::GraphNode& node,
+                                                               BaseMaterial* material, RenderContext* context)
+    : AbstractShaderTranslator("AbstractOstrelShaderTranslator", node, material, context) {
+  AddClassName(className);
+}
+
 BaseMaterial* AbstractOstrelShaderTranslator::GetOwnerMaterial() {
+  if (IsGraphNode()) return static_cast<OstrelGraphShaderNode*>(GetShaderNode())->GetMaterial();
   BaseList2D* element = GetElement();
   if (!element || !element->IsInstanceOf(ID_GV_NODE)) return nullptr;
   GvNodeMaster* master = static_cast<GvNode*>(element)->GetNodeMaster();

@@ -4,9 +4,11 @@
 #include "plugin/OstrelColorManager.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/shader/OstrelBaseShaderNode.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/translators/OstrelGraphNodeExporter.h"
 #include "plugin/translators/TranslatorUtil.h"
 #include "plugin/util/ValueConversions.h"
 
@@ -27,7 +29,76 @@ AbstractShaderTranslator::AbstractShaderTranslator(const char* className, BaseLi
   WrapElement();
 }
 
-AbstractShaderTranslator::~AbstractShaderTranslator() = default;
+AbstractShaderTranslator::AbstractShaderTranslator(const char* className, const maxon::GraphNode& node,
+                                                   BaseMaterial* material, RenderContext* context)
+    : AbstractTranslator("AbstractShaderTranslator", nullptr, context) {
+  AddClassName(className);
+  _shaderNode = std::make_unique<OstrelGraphShaderNode>(node, true);
+  _graphExporter = std::make_unique<OstrelGraphNodeExporter>(this, node, material, context);
+}
+
+AbstractShaderTranslator::~AbstractShaderTranslator() {
+  _graphExporter.reset();
+  _shaderNode.reset();
+}
+
+bool AbstractShaderTranslator::IsEnabled() { return IsGraphNode() || AbstractTranslator::IsEnabled(); }
+
+String AbstractShaderTranslator::GetElementName() {
+  if (!IsGraphNode()) return AbstractTranslator::GetElementName();
+  const maxon::NodePath& path = _graphExporter->GetNodePath();
+  return path.IsEmpty() ? String() : String(path.ToString().GetUtf8().c_str());
+}
+
+void AbstractShaderTranslator::Init() {
+  if (IsGraphNode()) _graphExporter->Init();
+  else AbstractTranslator::Init();
+}
+
+const char* AbstractShaderTranslator::GetNodeEntryName() {
+  return IsGraphNode() ? _graphExporter->GetNodeEntryName() : nullptr;
+}
+
+void AbstractShaderTranslator::StoreDirtySnapshot() {
+  if (!IsGraphNode()) return AbstractTranslator::StoreDirtySnapshot();
+  _graphExporter->ClearChanged();
+  InvalidateDirtyState();
+  AddUpdateFlags(0);
+}
+
+void AbstractShaderTranslator::ComputeDirtyFlags() {
+  if (!IsGraphNode()) return AbstractTranslator::ComputeDirtyFlags();
+  if (_graphExporter->IsChanged()) SetDirtyFlags(GetDirtyFlags() | kDirtyMatrix);
+}
+
+void AbstractShaderTranslator::CheckElementReplaced() {
+  if (!IsGraphNode()) return AbstractTranslator::CheckElementReplaced();
+  if (_graphExporter->IsRemoved()) _rebuildState = 1;
+}
+
+void AbstractShaderTranslator::PrepareMotionKeys(Int32 keyCount) {
+  if (!IsGraphNode()) return;
+  _graphExporter->SetNode(GetNode());
+  _graphExporter->PrepareMotionKeys(keyCount);
+}
+
+void AbstractShaderTranslator::Export(Int32 step) {
+  if (IsGraphNode()) _graphExporter->Export(step);
+}
+
+Int32 AbstractShaderTranslator::GetProfileConversionMode() {
+  RenderContext* context = GetRenderContext();
+  if (IsGraphNode() && context) return context->GetColorManager().GetHostOcioFlag();
+  return AbstractTranslator::GetProfileConversionMode();
+}
+
+void AbstractShaderTranslator::RebindGraphNode(BaseMaterial* material) {
+  if (!IsGraphNode() || _graphExporter->GetNodePath().IsEmpty()) return;
+  const auto* old = static_cast<const OstrelGraphShaderNode*>(_shaderNode.get());
+  const bool effective = old ? old->GetReadEffectiveValue() : true;
+  _graphExporter->SetMaterial(material);
+  _shaderNode = std::make_unique<OstrelGraphShaderNode>(_graphExporter->GetGraphNode(), effective);
+}
 
 void AbstractShaderTranslator::WrapElement() {
   _shaderNode.reset();
@@ -55,6 +126,7 @@ bool AbstractShaderTranslator::IsMotionBlurred() {
 }
 
 String AbstractShaderTranslator::GetElementPath() {
+  if (IsGraphNode()) return _graphExporter->GetElementPath();
   BaseList2D* source = GetGvNode();
   if (!source) source = GetElement();
   const String name = source ? source->GetName() : String();
@@ -63,6 +135,7 @@ String AbstractShaderTranslator::GetElementPath() {
 }
 
 void AbstractShaderTranslator::SetNamePrefix(const std::string& prefix) {
+  if (IsGraphNode()) return _graphExporter->SetNamePrefix(prefix);
   _hasNamePrefix = !prefix.empty();
   _namePrefix = _hasNamePrefix ? String(prefix.c_str()) : String();
 }
@@ -73,8 +146,7 @@ Int32 AbstractShaderTranslator::GetColorMode(const OstrelShaderNode* node, Ostre
 }
 
 void AbstractShaderTranslator::SetGraphNodeChanged(bool changed) {
-  // Only graph nodes carry a changed flag, and they come with the graph-node exporter.
-  (void)changed;
+  if (IsGraphNode()) _graphExporter->SetChanged(changed);
 }
 
 void AbstractShaderTranslator::ExportBoolValue(const OstrelShaderParam& param, OtNode* node, OtString input) {

@@ -16,6 +16,9 @@ const OstrelShaderParam& CodeParam() {
 OstrelOslTranslator::OstrelOslTranslator(BaseList2D* element, RenderContext* context)
     : AbstractOstrelShaderTranslator("OstrelOslTranslator", element, context) {}
 
+OstrelOslTranslator::OstrelOslTranslator(const maxon::GraphNode& node, BaseMaterial* material, RenderContext* context)
+    : AbstractOstrelShaderTranslator("OstrelOslTranslator", node, material, context) {}
+
 OtNode* OstrelOslTranslator::CreateNode() {
   OtNode* node = AbstractOstrelShaderTranslator::CreateNode();
   _oslUtil.SetNode(node);

@@ -13,6 +13,7 @@
 class OstrelOslTranslator : public AbstractOstrelShaderTranslator {
 public:
   OstrelOslTranslator(BaseList2D* element, RenderContext* context);
+  OstrelOslTranslator(const maxon::GraphNode& node, BaseMaterial* material, RenderContext* context);
 
   const char* GetNodeEntryName() override { return "osl"; }
   TranslatorUtil* GetTranslatorUtil() override { return &_oslUtil; }

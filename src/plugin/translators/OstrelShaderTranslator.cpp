@@ -85,6 +85,10 @@ constexpr TimingConstant kTimingConstants[] = {
 OstrelShaderTranslator::OstrelShaderTranslator(BaseList2D* element, RenderContext* context)
     : AbstractOstrelShaderTranslator("OstrelShaderTranslator", element, context) {}
 
+OstrelShaderTranslator::OstrelShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material,
+                                               RenderContext* context)
+    : AbstractOstrelShaderTranslator("OstrelShaderTranslator", node, material, context) {}
+
 Int32 OstrelShaderTranslator::EntryTypeId() const { return _shaderNode ? _shaderNode->GetTypeId() : 0; }
 
 const char* OstrelShaderTranslator::GetNodeEntryName() {

@@ -1,7 +1,8 @@
-// Graph-view renderer shader node → the renderer node entry it stands for (the generic
-// renderer-shader node, and every registered renderer shader without a translator of its
-// own).
-// Parameters: every exported parameter of the entry from the node's data. On top:
+// Graph-view renderer shader node, or node of a node material's graph → the renderer node
+// entry it stands for (the generic renderer-shader node, and every registered renderer
+// shader or graph node without a translator of its own).
+// Parameters: every exported parameter of the entry from the node's data (graph nodes:
+// from its ports, through the graph exporter). On top:
 // "image" registers its texture file and reads image sequences at the document's frame;
 // "standard"/"standard_surface" subsurface radii are scaled to renderer units; "sky" takes
 // its angles and axes from host-only settings; "distance" renders one sample in material
@@ -15,6 +16,7 @@
 class OstrelShaderTranslator : public AbstractOstrelShaderTranslator {
 public:
   OstrelShaderTranslator(BaseList2D* element, RenderContext* context);
+  OstrelShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material, RenderContext* context);
 
   const char* GetNodeEntryName() override;
   void Init() override;

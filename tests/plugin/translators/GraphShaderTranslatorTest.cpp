@@ -1,0 +1,356 @@
+// Shader translators of node-material graph nodes: names, entry, dirty state and the graph
+// exporter's writes by renderer type, GUI kind and units, links, node lists, motion-key
+// arrays and the user constants written for re-import.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
+#include "host_testing_nodes.h"
+#include "ox_testing.h"
+#include "plugin/OstrelColorManager.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/NodeGraphValues.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/translators/OstrelGraphNodeExporter.h"
+#include "plugin/translators/OstrelShaderTranslator.h"
+#include "plugin/translators/TranslationGraph.h"
+#include "plugin/util/ValueConversions.h"
+#include "support/TranslatorFixture.h"
+
+using namespace translator_fixture;
+using host_testing::NodeTemplate;
+using host_testing::NodeTemplatePort;
+namespace attr = maxon::graph_attributes;
+
+namespace {
+
+constexpr const char* kEntry = R"(
+entry graph_test shader RGB
+  param flag BOOL false
+  param count INT 0
+  param level BYTE 0
+  param ucount UINT 0
+  param amount FLOAT 0
+  param dist FLOAT 0
+  param angle FLOAT 0
+  param tint RGB 0 0 0
+  param raw RGB 0 0 0
+  param tint4 RGBA 0 0 0 1
+  param dir VECTOR 0 0 0
+  param offset VECTOR 0 0 0
+  param uv VECTOR2 0 0
+  param label STRING ""
+  param space STRING ""
+  param mode INT 0
+  param choice INT 0
+  param xform MATRIX identity
+  param target NODE
+  param target_name STRING ""
+  param objs ARRAY NODE
+  param obj_names STRING ""
+  param keys ARRAY FLOAT
+  param hidden FLOAT 0
+  param missing FLOAT 0
+  param loose FLOAT 0
+  pmeta dist units STRING meter
+  pmeta angle units STRING degree
+  pmeta offset units STRING meter
+  pmeta raw c4d_no_color_transform BOOL true
+  pmeta space c4d_widget STRING color_space_no_options
+  pmeta mode c4d_widget STRING checkbox
+  pmeta choice c4d_widget STRING combobox
+  pmeta target_name c4d_widget STRING object_link
+  pmeta objs c4d_widget STRING object_list
+  pmeta obj_names c4d_widget STRING object_list
+  pmeta keys c4d_array_type STRING motion_blur
+  pmeta hidden c4d_visible BOOL false
+)";
+
+const maxon::Id kTestAsset("com.quandrel.ostrel.shader.graph_test");
+
+template <class T>
+NodeTemplatePort Port(const char* id, const T& value) {
+  return NodeTemplatePort{maxon::Id(id), maxon::GetDataType<T>(), maxon::Data(value), {}, nullptr};
+}
+template <class T>
+NodeTemplatePort TypedPort(const char* id) {
+  return NodeTemplatePort{maxon::Id(id), maxon::GetDataType<T>(), maxon::Data(), {}, nullptr};
+}
+
+void RegisterTestEntry() {
+  static const bool added = OxTestingAddEntryTable("graph_test", kEntry) == 0;
+  ASSERT_TRUE(added);
+  NodeTemplate node;
+  node.inputs = {Port("flag", false),
+                 Port("count", Int64(0)),
+                 Port("level", Int64(0)),
+                 Port("ucount", Int64(0)),
+                 Port("amount", Float64(0)),
+                 Port("dist", Float64(0)),
+                 Port("angle", Float64(0)),
+                 TypedPort<maxon::Color>("tint"),
+                 TypedPort<maxon::Color>("raw"),
+                 TypedPort<maxon::ColorA>("tint4"),
+                 TypedPort<Vector>("dir"),
+                 TypedPort<Vector>("offset"),
+                 TypedPort<Vector2d>("uv"),
+                 TypedPort<maxon::String>("label"),
+                 TypedPort<maxon::String>("space"),
+                 Port("mode", false),
+                 Port("choice", Int64(0)),
+                 TypedPort<Matrix>("xform"),
+                 TypedPort<maxon::ElementLink>("target"),
+                 TypedPort<maxon::ElementLink>("target_name"),
+                 Port("objs", Int64(0)),
+                 TypedPort<maxon::ElementLink>("objs_0"),
+                 TypedPort<maxon::ElementLink>("objs_1"),
+                 TypedPort<maxon::ElementLink>("objs_2"),
+                 Port("obj_names", Int64(0)),
+                 TypedPort<maxon::ElementLink>("obj_names_0"),
+                 TypedPort<maxon::ElementLink>("obj_names_1"),
+                 TypedPort<maxon::ElementLink>("obj_names_2"),
+                 Port("keys", Float64(0)),
+                 Port("hidden", Float64(0)),
+                 NodeTemplatePort{maxon::Id("loose"), maxon::DataType(), maxon::Data(Float64(0)), {}, nullptr}};
+  node.outputs = {TypedPort<maxon::Color>("output")};
+  host_testing::RegisterNodeTemplate(kTestAsset, node);
+}
+
+class GraphShaderTranslators : public TranslatorTest {
+protected:
+  void SetUp() override {
+    TranslatorTest::SetUp();
+    RegisterTestEntry();
+    material = OstrelShaderNetwork::AllocMaterial(0, String("Mat"));
+    ASSERT_NE(material, nullptr);
+    doc->InsertMaterial(material);
+    graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  }
+  void TearDown() override {
+    host_testing::ClearNodeTemplates();
+    TranslatorTest::TearDown();
+  }
+
+  maxon::GraphNode AddNode(const maxon::Id& asset, const char* id) {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    maxon::Result<maxon::GraphNode> node = graph.AddChild(maxon::Id(id), asset);
+    EXPECT_TRUE(node);
+    EXPECT_TRUE(t.Commit());
+    return node ? node.GetValue() : maxon::GraphNode();
+  }
+  void Set(const maxon::GraphNode& node, const char* port, const maxon::Data& value) {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    const maxon::Result<void> set = SetGraphPortValue(node, maxon::Id(port), value);
+    EXPECT_TRUE(set) << port;
+    EXPECT_TRUE(t.Commit());
+  }
+  maxon::Data Link(BaseList2D* element) {
+    return maxon::MakeLinkValue(material, NodeSpaceIds::NODESPACE, element).GetValue();
+  }
+  // A graph-form translator with its node, owned by the graph.
+  OstrelShaderTranslator* Translate(const maxon::GraphNode& node) {
+    auto* translator = new OstrelShaderTranslator(node, material, &context);
+    graph_.AddTranslator(translator);
+    translator->EnsureNode();
+    translator->PrepareMotionKeys(1);
+    return translator;
+  }
+
+  BaseMaterial* material = nullptr;
+  maxon::GraphModelRef graph;
+  TranslationGraph& graph_ = TranslatorTest::graph;
+};
+
+TEST_F(GraphShaderTranslators, NamesEntryAndDirtyState) {
+  const maxon::GraphNode node = AddNode(kTestAsset, "graph_test");
+  auto* translator = new OstrelShaderTranslator(node, material, &context);
+  graph_.AddTranslator(translator);
+  EXPECT_TRUE(translator->IsGraphNode());
+  EXPECT_TRUE(translator->IsA("AbstractOstrelShaderTranslator"));
+  EXPECT_TRUE(translator->IsEnabled()) << "enabled without a host element";
+  EXPECT_EQ(translator->GetElement(), nullptr);
+  EXPECT_EQ(translator->GetGvNode(), nullptr);
+  EXPECT_EQ(translator->GetOwnerMaterial(), material);
+  EXPECT_STREQ(translator->GetNodeEntryName(), "graph_test");
+  EXPECT_EQ(translator->GetElementName(), String("graph_test"));
+  EXPECT_EQ(translator->GetElementPath(), String("|graph_test")) << "the bar even without a prefix";
+  translator->SetNamePrefix("Mat");
+  EXPECT_EQ(translator->GetElementPath(), String("Mat|graph_test"));
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    ASSERT_TRUE(node.SetValue(attr::NAME, maxon::Data(maxon::String("Tint"))));
+    ASSERT_TRUE(t.Commit());
+  }
+  EXPECT_EQ(translator->GetElementPath(), String("Mat|Tint")) << "the effective name";
+  translator->EnsureNode();
+  ASSERT_NE(translator->GetNode(), nullptr);
+  EXPECT_STREQ(OxNodeGetName(translator->GetNode()).c_str(), "/Mat|Tint");
+  EXPECT_TRUE(OxNodeIs(translator->GetNode(), OtString("graph_test")));
+  EXPECT_EQ(translator->GetProfileConversionMode(), context.GetColorManager().GetHostOcioFlag());
+
+  // Dirty only while the node-material translator says the node changed.
+  EXPECT_TRUE(translator->GetGraphExporter()->IsChanged()) << "changed from the start";
+  translator->StoreDirtySnapshot();
+  EXPECT_FALSE(translator->IsDirty());
+  translator->SetGraphNodeChanged(true);
+  translator->InvalidateDirtyState();
+  EXPECT_TRUE(translator->IsDirtyFor(0x2));
+  translator->StoreDirtySnapshot();
+  EXPECT_FALSE(translator->IsDirty());
+  translator->CheckElementReplaced();
+  EXPECT_NE(translator->GetRebuildState(), 1);
+
+  // A node deleted from the graph names itself by its stored path and exports nothing.
+  translator->PrepareMotionKeys(1);
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    ASSERT_TRUE(node.Remove());
+    ASSERT_TRUE(t.Commit());
+  }
+  EXPECT_EQ(translator->GetElementPath(), String("Mat|graph_test"));
+  translator->Export(0);
+  EXPECT_EQ(RendererMessageCount("Failed to export"), 0);
+}
+
+TEST_F(GraphShaderTranslators, PortsWrittenByTypeGuiKindAndUnits) {
+  context.SetUnitScale(0.5);
+  BaseObject* a = Add(Onull, "A");
+  BaseObject* b = Add(Onull, "B");
+  BaseObject* c = Add(Onull, "C");
+  TestTranslator* aTranslator = Make(a);
+  TestTranslator* cTranslator = Make(c);
+  graph_.AddTranslator(aTranslator);
+  graph_.AddTranslator(cTranslator);
+  aTranslator->EnsureNode();
+  cTranslator->EnsureNode();
+
+  const maxon::GraphNode node = AddNode(kTestAsset, "graph_test");
+  Matrix xform;
+  xform.off = Vector(1, 2, 3);
+  Set(node, "flag", maxon::Data(true));
+  Set(node, "count", maxon::Data(Int64(7)));
+  Set(node, "level", maxon::Data(Int64(300)));
+  Set(node, "ucount", maxon::Data(Int64(5)));
+  Set(node, "amount", maxon::Data(Float64(0.25)));
+  Set(node, "dist", maxon::Data(Float64(2)));
+  Set(node, "angle", maxon::Data(Float64(3.141592653589793)));
+  Set(node, "tint", maxon::Data(maxon::Color{0.5, 0.25, 1.0}));
+  Set(node, "raw", maxon::Data(maxon::Color{0.5, 0.25, 1.0}));
+  Set(node, "tint4", maxon::Data(maxon::ColorA{0.5, 0.25, 1.0, 0.5}));
+  Set(node, "dir", maxon::Data(Vector(1, 2, 3)));
+  Set(node, "offset", maxon::Data(Vector(2, 4, 6)));
+  Set(node, "uv", maxon::Data(Vector2d(0.25, 0.75)));
+  Set(node, "label", maxon::Data(maxon::String("text")));
+  Set(node, "space", maxon::Data(maxon::String("linear")));
+  Set(node, "mode", maxon::Data(true));
+  Set(node, "choice", maxon::Data(Int64(2)));
+  Set(node, "xform", maxon::Data(xform));
+  Set(node, "target", Link(a));
+  Set(node, "target_name", Link(a));
+  Set(node, "objs", maxon::Data(Int64(3)));
+  Set(node, "objs_0", Link(a));
+  Set(node, "objs_1", Link(b));
+  Set(node, "objs_2", Link(c));
+  Set(node, "obj_names", maxon::Data(Int64(3)));
+  Set(node, "obj_names_0", Link(a));
+  Set(node, "obj_names_1", Link(b));
+  Set(node, "obj_names_2", Link(c));
+  Set(node, "hidden", maxon::Data(Float64(9)));
+
+  OstrelShaderTranslator* translator = Translate(node);
+  OtNode* out = translator->GetNode();
+  ASSERT_NE(out, nullptr);
+  translator->Export(0);
+
+  const auto name = [](const char* text) { return OtString(text); };
+  EXPECT_TRUE(OxNodeGetBool(out, name("flag")));
+  EXPECT_EQ(OxNodeGetInt(out, name("count")), 7);
+  EXPECT_EQ(OxNodeGetByte(out, name("level")), 44) << "the low eight bits";
+  EXPECT_EQ(OxNodeGetUInt(out, name("ucount")), 5u);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(out, name("amount")), 0.25f);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(out, name("dist")), 1.0f) << "times the unit scale";
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(out, name("angle")), 180.0f) << "radians to degrees";
+  const Int32 mode = context.GetColorManager().GetHostOcioFlag();
+  const ColorA managed = context.GetColorManager().ConvertColorA(ColorA(0.5, 0.25, 1.0, 0.5), mode, true);
+  const OtRGB tint = OxNodeGetRGB(out, name("tint"));
+  EXPECT_FLOAT_EQ(tint.r, float(managed.x));
+  EXPECT_FLOAT_EQ(tint.b, float(managed.z));
+  EXPECT_EQ(OxNodeGetRGB(out, name("raw")), (OtRGB{0.5f, 0.25f, 1.0f})) << "no colour conversion";
+  EXPECT_FLOAT_EQ(OxNodeGetRGBA(out, name("tint4")).a, 0.5f);
+  EXPECT_EQ(OxNodeGetVec(out, name("dir")), (OtVector{1, 2, 3}));
+  EXPECT_EQ(OxNodeGetVec(out, name("offset")), (OtVector{1, 2, -3})) << "scaled, z mirrored";
+  EXPECT_EQ(OxNodeGetVec2(out, name("uv")), (OtVector2{0.25f, 0.75f}));
+  EXPECT_STREQ(OxNodeGetStr(out, name("label")).c_str(), "text");
+  EXPECT_STREQ(OxNodeGetStr(out, name("space")).c_str(), "linear");
+  EXPECT_EQ(OxNodeGetInt(out, name("mode")), 1);
+  EXPECT_EQ(OxNodeGetInt(out, name("choice")), 2);
+  OtMatrix expected;
+  ConvertMatrixToOx(xform, expected, true, 0.5);
+  EXPECT_EQ(OxNodeGetMatrix(out, name("xform"))[3][2], expected[3][2]);
+  EXPECT_EQ(OxNodeGetPtr(out, name("target")), aTranslator->GetNode());
+  EXPECT_STREQ(OxNodeGetStr(out, name("target_name")).c_str(), OxNodeGetName(aTranslator->GetNode()).c_str());
+  EXPECT_NE(graph_.FindConnection(out, "target_name"), nullptr) << "relinked when the object is rebuilt";
+  EXPECT_EQ(graph_.FindConnection(out, "target"), nullptr);
+  const OtArray* objs = OxNodeGetArray(out, name("objs"));
+  ASSERT_NE(objs, nullptr);
+  ASSERT_EQ(OxArrayGetNumElements(objs), 2u) << "B has no translator";
+  EXPECT_EQ(OxArrayGetPtr(objs, 0), aTranslator->GetNode());
+  EXPECT_EQ(OxArrayGetPtr(objs, 1), cTranslator->GetNode());
+  EXPECT_EQ(OxNodeGetStr(out, name("obj_names")).str(),
+            OxNodeGetName(aTranslator->GetNode()).str() + ";" + OxNodeGetName(cTranslator->GetNode()).str());
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(out, name("hidden")), 0.0f) << "not shown, not written";
+  EXPECT_EQ(RendererMessageCount("Failed to export parameter " + OxNodeGetName(out).str() + ".missing (graph_test)"), 1)
+      << "a parameter without port is reported, the others are written";
+
+  // A value of another type is reported and the walk goes on.
+  Set(node, "loose", maxon::Data(maxon::String("wrong")));
+  Set(node, "count", maxon::Data(Int64(8)));
+  translator->Export(0);
+  EXPECT_EQ(RendererMessageCount(".loose (graph_test)"), 1);
+  EXPECT_EQ(OxNodeGetInt(out, name("count")), 8);
+
+  // No list entries: an empty array and an empty string.
+  Set(node, "objs", maxon::Data(Int64(0)));
+  Set(node, "obj_names", maxon::Data(Int64(0)));
+  translator->Export(0);
+  EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(out, name("objs"))), 0u);
+  EXPECT_STREQ(OxNodeGetStr(out, name("obj_names")).c_str(), "");
+}
+
+TEST_F(GraphShaderTranslators, MotionKeyArraysTakeOneValuePerKey) {
+  const maxon::GraphNode node = AddNode(kTestAsset, "graph_test");
+  OstrelShaderTranslator* translator = Translate(node);
+  OtNode* out = translator->GetNode();
+  ASSERT_NE(out, nullptr);
+  const OtString keys("keys");
+  OxNodeSetArray(out, keys, nullptr);
+  Set(node, "keys", maxon::Data(Float64(5)));
+  translator->Export(0);
+  EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(out, keys)), 0u) << "no array yet: untouched";
+
+  OxNodeSetArray(out, keys, OxArrayAllocate(2, 2, OX_TYPE_FLOAT));
+  translator->Export(1);
+  const OtArray* array = OxNodeGetArray(out, keys);
+  EXPECT_FLOAT_EQ(OxArrayGetFlt(array, 2), 5.0f) << "the first element of key 1";
+  EXPECT_FLOAT_EQ(OxArrayGetFlt(array, 0), 0.0f);
+  translator->Export(2);  // past the array's keys: no place to write
+  EXPECT_FLOAT_EQ(OxArrayGetFlt(array, 3), 0.0f);
+  EXPECT_EQ(RendererMessageCount(".keys (graph_test)"), 0);
+}
+
+TEST_F(GraphShaderTranslators, UserConstantsOnlyUnderTheExportFlag) {
+  const maxon::GraphNode node = AddNode(kTestAsset, "graph_test");
+  OstrelShaderTranslator* translator = Translate(node);
+  translator->Export(0);
+  EXPECT_EQ(OxNodeLookUpUserParameter(translator->GetNode(), OtString("c4d.group")), nullptr);
+  context.SetRenderKind(RenderContext::kSceneExport);
+  context.SetShaderGraphExport(true);
+  translator->Export(0);
+  EXPECT_EQ(OxNodeLookUpUserParameter(translator->GetNode(), OtString("c4d.group")), nullptr)
+      << "a node at the graph's root has no group";
+}
+
+}  // namespace
