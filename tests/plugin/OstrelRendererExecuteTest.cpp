@@ -9,6 +9,7 @@
 #include "support/RendererElementDoubles.h"
 #include "c4d_basedraw.h"
 #include "host_testing_app.h"
+#include "ox_testing_render.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 
@@ -271,6 +272,31 @@ TEST_F(ExecuteTest, BuffersForAlphaAndEachDistinctLayer) {
   EXPECT_EQ(second->GetLayerCount(), layersBefore);
   MultipassBitmap::Free(second);
   MultipassBitmap::Free(image);
+}
+
+// The final renderer itself, with a core that refuses to begin the render.
+TEST_F(ExecuteTest, AFailedFinalRenderShowsOneBoxInThePictureViewerOnly) {
+  OxTestingRenderScript script;
+  script.begin_result = OX_ERROR_VALIDATION;
+  OxTestingSetRenderScript(script);
+  struct Case {
+    Int32 flags;
+    size_t boxes;
+  };
+  for (const Case& c : {Case{RENDERFLAGS_CREATE_PICTUREVIEWER, 1}, Case{RENDERFLAGS_EXTERNAL, 0}}) {
+    hosttest::ResetUserInterface();
+    BaseContainer settings = *doc->GetActiveRenderData()->GetDataInstance();
+    settings.SetFloat(RDATA_XRES, 16);
+    settings.SetFloat(RDATA_YRES, 12);
+    MultipassBitmap* image = MultipassBitmap::Alloc(16, 12, COLORMODE_ARGBf);
+    EXPECT_EQ(RenderDocument(doc, settings, nullptr, nullptr, image, c.flags | RENDERFLAGS_NODOCUMENTCLONE, nullptr),
+              static_cast<RENDERRESULT>(5));
+    MultipassBitmap::Free(image);
+    size_t boxes = 0;
+    for (const auto& dialog : hosttest::Dialogs()) boxes += dialog.text.rfind("Render failed! ", 0) == 0;
+    EXPECT_EQ(boxes, c.boxes) << "flags " << c.flags;
+  }
+  OxTestingClearRenderScript();
 }
 
 TEST_F(ExecuteTest, ClearBoundaryInfoKeepsTheRequest) {

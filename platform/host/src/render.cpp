@@ -131,6 +131,12 @@ RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, Pr
   frame.height = height;
   frame.regionRight = width - 1;
   frame.regionBottom = height - 1;
+  if (settings.GetBool(RDATA_RENDERREGION)) {
+    frame.regionLeft = settings.GetInt32(RDATA_RENDERREGION_LEFT);
+    frame.regionTop = settings.GetInt32(RDATA_RENDERREGION_TOP);
+    frame.regionRight = width - 1 - settings.GetInt32(RDATA_RENDERREGION_RIGHT);
+    frame.regionBottom = height - 1 - settings.GetInt32(RDATA_RENDERREGION_BOTTOM);
+  }
   // The render looks through the scene camera of the document's render view.
   if (BaseDraw* view = renderDoc->GetRenderBaseDraw()) render.GetInfoView().camera = view->GetSceneCamera(renderDoc);
   Call call;
