@@ -103,6 +103,7 @@ private:
   void OnParameterSet(GeListNode* node, Int32 id);
   void OnDenoiseInputSet(GeListNode* node);
   void OnCommand(GeListNode* node, Int32 id);
+  void ShowOperatorMenu(GeListNode* node);
   void OnRenderNotification(GeListNode* node, const RenderNotificationData& notification);
   void MarkUsedMaterials(GeListNode* node);
 

@@ -11,7 +11,10 @@
 #include "plugin/dialog/LatestReleaseInfo.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxImagers.h"
+#include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/TranslatorUtil.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/FramePatterns.h"
@@ -31,6 +34,11 @@ constexpr Int32 kDriverCommand = 1040909;
 constexpr Int32 kDenoiserDriverSubId = 100;
 constexpr Int32 kImagerNodeTypeId = 101;
 constexpr Int32 kPreferenceReleaseVersion = 1100;
+constexpr Int32 kOperatorObjectCommand = 1040497;
+constexpr Int32 kOperatorEditorCommand = 1040797;
+constexpr Int32 kOperatorGraphNode = 1040805;
+constexpr Int32 kOperatorRootPort = 537911716;
+enum : Int32 { kOperatorMenuNew = 100, kOperatorMenuEdit = 101, kOperatorMenuUnlink = 102, kOperatorMenuDelete = 103 };
 
 BaseContainer* SettingsOf(GeListNode* node) {
   return node ? static_cast<BaseList2D*>(node)->GetDataInstance() : nullptr;
@@ -50,6 +58,15 @@ void ClearReleaseNotice(GeListNode* node) {
   static_cast<BaseList2D*>(node)->SetParameter(DescID(RS_RELEASE_NOTICE), GeData(String()),
                                                DESCFLAGS_SET_DONTCHECKMINMAX);
   EventAdd();
+}
+
+// A material holding a renderer shader of the chosen classification (atmosphere, AOV shader)
+// as its network's first node; null when nothing was chosen.
+BaseMaterial* CreateShaderMaterial(GeListNode* node, Int32 classification) {
+  BaseDocument* doc = node->GetDocument();
+  C4DOxShaderInfo* shader = doc ? C4DOxShaders::PickShader(classification) : nullptr;
+  if (!shader) return nullptr;
+  return OstrelShaderNetwork::CreateShaderNetworkMaterial(doc, String(shader->name.c_str()), shader->id, String());
 }
 
 void MarkMaterial(BaseList2D* element) {
@@ -171,6 +188,24 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
       ClearReleaseNotice(node);
       break;
     }
+    case RS_ADD_AOV_SHADER: {
+      BaseMaterial* material = CreateShaderMaterial(node, SHADER_CLASS_AOV_SHADER);
+      if (!material) return;
+      BaseContainer* c = SettingsOf(node);
+      const Int32 listId = OptionsSettingId("aov_shaders");
+      if (!c->GetCustomDataType(listId, CUSTOMDATATYPE_INEXCLUDE_LIST))
+        c->SetData(listId, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, DEFAULTVALUE));
+      static_cast<InExcludeData*>(c->GetCustomDataType(listId, CUSTOMDATATYPE_INEXCLUDE_LIST))->InsertObject(material, 0);
+      EventAdd();
+      break;
+    }
+    case RS_ADD_ATMOSPHERE:
+      if (BaseMaterial* material = CreateShaderMaterial(node, SHADER_CLASS_ATMOSPHERE)) {
+        SettingsOf(node)->SetLink(OptionsSettingId("atmosphere"), material);
+        EventAdd();
+      }
+      break;
+    case RS_OPERATOR_MENU: ShowOperatorMenu(node); break;
     case RS_TILE_FRAME_RANGE: ApplyTileFrameRange(node); break;
     case RS_IMAGE_DISTRIBUTION: ShowImageDistribution(node); break;
     case RS_TEXTURE_HELP: GeOpenHTML(HelpPageUrl("textures")); break;
@@ -186,6 +221,52 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
     case RS_DENOISE_DRIVER: CallCommand(kDriverCommand, kDenoiserDriverSubId); break;
     default: break;
   }
+}
+
+void OstrelRenderer::ShowOperatorMenu(GeListNode* node) {
+  BaseDocument* doc = node->GetDocument();
+  BaseContainer* c = SettingsOf(node);
+  const Int32 linkId = OptionsSettingId("operator");
+  BaseObject* linked = doc ? static_cast<BaseObject*>(c->GetLink(linkId, doc)) : nullptr;
+  BaseContainer menu;
+  BaseContainer create;
+  create.SetString(1, String("New"));
+  if (BaseContainer* choices = C4DOxOperators::GetInstance(true)->GetChoices()) {
+    for (Int i = 0; i < choices->GetCount(); ++i)
+      create.SetString(choices->GetIndexId(i), choices->GetString(choices->GetIndexId(i)));
+  }
+  menu.SetContainer(kOperatorMenuNew, create);
+  const char* disabled = linked ? "" : "&d&";
+  menu.SetString(kOperatorMenuEdit, String((std::string("Edit") + disabled).c_str()));
+  menu.SetString(kOperatorMenuUnlink, String((std::string("Unlink") + disabled).c_str()));
+  menu.SetString(kOperatorMenuDelete, String((std::string("Delete") + disabled).c_str()));
+  const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, POPUP_EXECUTECOMMANDS);
+  if (chosen == 0) return;
+  if (chosen == kOperatorMenuEdit) {
+    if (!linked) return;
+    doc->SetActiveObject(linked, SELECTION_NEW);
+    CallCommand(kOperatorEditorCommand);
+  } else if (chosen == kOperatorMenuUnlink) {
+    c->SetLink(linkId, nullptr);
+  } else if (chosen == kOperatorMenuDelete) {
+    if (!linked) return;
+    linked->Remove();
+    BaseObject::Free(linked);
+  } else {
+    CallCommand(kOperatorObjectCommand);
+    BaseDocument* active = GetActiveDocument();
+    BaseObject* created = active ? active->GetActiveObject() : nullptr;
+    GvNodeMaster* master = created ? OstrelShaderNetwork::GetNodeMaster(created) : nullptr;
+    GvNode* root = master ? OstrelShaderNetwork::CreateGvShaderNode(master, kOperatorGraphNode, chosen, 250, 200, nullptr)
+                          : nullptr;
+    if (root) {
+      root->SetName(String("root"));
+      OstrelShaderNetwork::ConnectToGvRoot(root, 0, kOperatorRootPort);
+      c->SetLink(linkId, created);
+      CallCommand(kOperatorEditorCommand);
+    }
+  }
+  EventAdd();
 }
 
 void OstrelRenderer::OnRenderNotification(GeListNode* node, const RenderNotificationData& notification) {

@@ -296,6 +296,34 @@ TEST_F(RenderSettingsTest, DefaultDenoiserIsAddedOncePerRenderSettings) {
   EXPECT_FALSE(OstrelRenderer::ApplyDefaultDenoiser(nullptr));
 }
 
+TEST_F(RenderSettingsTest, OperatorMenu) {
+  DescriptionCommand press;
+  press._descId = DescID(RS_OPERATOR_MENU);
+  hosttest::ResetUserInterface();
+  hosttest::ScriptPopupAnswer(0);  // closed without a choice
+  videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
+  ASSERT_EQ(hosttest::Popups().size(), 1u);
+  const BaseContainer menu = hosttest::Popups()[0].menu;
+  EXPECT_EQ(Text(menu, 101), "Edit&d&");
+  EXPECT_EQ(Text(menu, 102), "Unlink&d&");
+  EXPECT_EQ(Text(menu, 103), "Delete&d&");
+  ASSERT_NE(menu.GetContainerInstance(100), nullptr);
+  EXPECT_EQ(Text(*menu.GetContainerInstance(100), 1), "New");
+
+  // With a linked operator object the items are enabled; Unlink clears the link.
+  BaseObject* linked = BaseObject::Alloc(Onull);
+  doc->InsertObject(linked, nullptr, nullptr);
+  settings->SetLink(Opt("operator"), linked);
+  hosttest::ResetUserInterface();
+  hosttest::ScriptPopupAnswer(102);
+  videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
+  const BaseContainer second = hosttest::Popups()[0].menu;
+  EXPECT_EQ(Text(second, 102), "Unlink");
+  EXPECT_EQ(settings->GetLink(Opt("operator"), doc), nullptr);
+  EXPECT_EQ(doc->GetFirstObject(), linked);  // unlinked, not deleted
+  hosttest::ResetUserInterface();
+}
+
 TEST(ImageDistribution, ListsEveryTileAndThePythonSlices) {
   EXPECT_EQ(OstrelRenderer::ImageDistributionText(1920, 1080, 2, 2, 10),
             "Number of frames: 4\n\n---------- text ----------\n\n"
