@@ -104,6 +104,7 @@ private:
   void OnDenoiseInputSet(GeListNode* node);
   void OnCommand(GeListNode* node, Int32 id);
   void ShowOperatorMenu(GeListNode* node);
+  void ShowDebugShadingMenu(GeListNode* node);
   void OnRenderNotification(GeListNode* node, const RenderNotificationData& notification);
   void MarkUsedMaterials(GeListNode* node);
 

@@ -38,6 +38,7 @@ constexpr Int32 kOperatorObjectCommand = 1040497;
 constexpr Int32 kOperatorEditorCommand = 1040797;
 constexpr Int32 kOperatorGraphNode = 1040805;
 constexpr Int32 kOperatorRootPort = 537911716;
+enum : Int32 { kDebugMenuCustom = 100, kDebugMenuPresets = 101, kDebugMenuAssetBrowser = 99001 };
 enum : Int32 { kOperatorMenuNew = 100, kOperatorMenuEdit = 101, kOperatorMenuUnlink = 102, kOperatorMenuDelete = 103 };
 
 BaseContainer* SettingsOf(GeListNode* node) {
@@ -206,6 +207,7 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
       }
       break;
     case RS_OPERATOR_MENU: ShowOperatorMenu(node); break;
+    case RS_DEBUG_MENU: ShowDebugShadingMenu(node); break;
     case RS_TILE_FRAME_RANGE: ApplyTileFrameRange(node); break;
     case RS_IMAGE_DISTRIBUTION: ShowImageDistribution(node); break;
     case RS_TEXTURE_HELP: GeOpenHTML(HelpPageUrl("textures")); break;
@@ -266,6 +268,28 @@ void OstrelRenderer::ShowOperatorMenu(GeListNode* node) {
       CallCommand(kOperatorEditorCommand);
     }
   }
+  EventAdd();
+}
+
+void OstrelRenderer::ShowDebugShadingMenu(GeListNode* node) {
+  BaseContainer* c = SettingsOf(node);
+  BaseContainer menu;
+  menu.SetString(kDebugMenuCustom, String("custom"));
+  // The debug presets come from the preset library, which this build does not have: the
+  // submenu holds only the entry that opens the asset browser.
+  BaseContainer presets;
+  presets.SetString(1, String("debug"));
+  presets.SetString(kDebugMenuAssetBrowser, String("Asset Browser..."));
+  menu.SetContainer(kDebugMenuPresets, presets);
+  const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, POPUP_EXECUTECOMMANDS);
+  if (chosen == 0) return;
+  if (chosen == kDebugMenuCustom) {
+    c->SetInt32(RS_DEBUG_MODE, 0);
+    c->SetInt32(RS_DEBUG_PRESET, 0);
+  } else if (chosen != kDebugMenuAssetBrowser) {
+    c->SetInt32(RS_DEBUG_PRESET, 0);  // no preset of that id
+  }
+  static_cast<BaseList2D*>(node)->SetDirty(DIRTYFLAGS_DATA);
   EventAdd();
 }
 

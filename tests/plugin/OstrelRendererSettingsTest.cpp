@@ -324,6 +324,19 @@ TEST_F(RenderSettingsTest, OperatorMenu) {
   hosttest::ResetUserInterface();
 }
 
+TEST_F(RenderSettingsTest, DebugShadingCustomReturnsToTheMaterialOverride) {
+  settings->SetInt32(RS_DEBUG_MODE, 1);
+  settings->SetInt32(RS_DEBUG_PRESET, 77);
+  hosttest::ResetUserInterface();
+  hosttest::ScriptPopupAnswer(100);
+  DescriptionCommand press;
+  press._descId = DescID(RS_DEBUG_MENU);
+  videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
+  EXPECT_EQ(settings->GetInt32(RS_DEBUG_MODE), 0);
+  EXPECT_EQ(settings->GetInt32(RS_DEBUG_PRESET), 0);
+  hosttest::ResetUserInterface();
+}
+
 TEST(ImageDistribution, ListsEveryTileAndThePythonSlices) {
   EXPECT_EQ(OstrelRenderer::ImageDistributionText(1920, 1080, 2, 2, 10),
             "Number of frames: 4\n\n---------- text ----------\n\n"
