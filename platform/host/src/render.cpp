@@ -137,7 +137,7 @@ RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, Pr
     frame.regionRight = width - 1 - settings.GetInt32(RDATA_RENDERREGION_RIGHT);
     frame.regionBottom = height - 1 - settings.GetInt32(RDATA_RENDERREGION_BOTTOM);
   }
-  // The render looks through the scene camera of the document's render view.
+  // The view rendered from: the document's render view, through its scene camera.
   if (BaseDraw* view = renderDoc->GetRenderBaseDraw()) render.GetInfoView().camera = view->GetSceneCamera(renderDoc);
   Call call;
   if (RenderData* rd = renderDoc->GetActiveRenderData())

@@ -370,7 +370,7 @@ BaseObject* RenderContext::GetRenderCamera() {
   BaseDocument* doc = GetDocument();
   if (doc)
     if (auto* linked = static_cast<BaseObject*>(_cameraLink->GetLink(doc))) return linked;
-  BaseObject* candidate = _renderCallView ? _renderCallView->camera : GetRenderViewCamera(doc);
+  BaseObject* candidate = _renderCallView && _renderCallView->camera ? _renderCallView->camera : GetRenderViewCamera(doc);
   if (candidate && !candidate->IsInstanceOf(Ocamera) && (candidate->GetInfo() & OBJECT_GENERATOR)) {
     BaseObject* cache = candidate->GetCache();
     if (cache && cache->IsInstanceOf(Ocamera)) candidate = cache;

@@ -27,6 +27,8 @@ public:
   void Release(RenderContext* context);
   // The job whose render session belongs to the universe, or null. Caller holds the mutex.
   RenderContext* FindByUniverse(const OtUniverse* universe) const;
+  // True when no job is registered or reserved. Caller holds the mutex.
+  bool IsEmpty() const { return _jobs.empty() && _reserved.empty(); }
   // Appends every registered or reserved job that renders on the GPU. Caller holds the mutex.
   void CollectGpuRenders(std::vector<RenderContext*>& out) const;
 

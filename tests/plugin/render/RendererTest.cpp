@@ -12,6 +12,7 @@
 #include "../../support/DocFixture.h"
 #include "c4d_bitmap.h"
 #include "c4d_render.h"
+#include "c4d_thread.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "host_testing_registry.h"
@@ -24,6 +25,11 @@
 #include "plugin/util/PluginIds.h"
 
 namespace {
+
+// The host's render thread of a render call; never asked to stop here.
+struct HostRenderThread : BaseThread {
+  Bool TestBreak() override { return false; }
+};
 
 // What the display data and the session hold while the core renders, read on the render
 // thread when the core reports "rendering".
@@ -54,6 +60,7 @@ protected:
     render->GetInfoFrame() = {kWidth, kHeight, 0, 0, kWidth - 1, kHeight - 1};
     call.doc = doc;
     call.render = render.get();
+    call.thread = &hostThread;
     watcher = OxMsgRegisterCallback(&RendererTest::Watch, OX_LOG_RENDER, this);
   }
   void TearDown() override {
@@ -97,6 +104,7 @@ protected:
   MultipassBitmap* image = nullptr;
   std::unique_ptr<Render> render;
   VideoPostStruct call;
+  HostRenderThread hostThread;
   std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
   Observed observed;
   unsigned watcher = 0;
@@ -218,6 +226,7 @@ TEST_F(RendererTest, ViewportRenderTakesItsOffsetsFromTheView) {
   renderer->GetContext()->SetRenderKind(RenderContext::kViewport);
   renderer->GetContext()->SetDocument(doc);
   renderer->GetContext()->SetRenderCall(&call);
+  renderer->GetContext()->SetRenderThread(&hostThread);
   EXPECT_EQ(renderer->render(), 0);
   EXPECT_TRUE(observed.seen);
   EXPECT_EQ(observed.offsetX, 0);
