@@ -8,6 +8,7 @@
 
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelRenderer.h"
+#include "plugin/dialog/DenoiseJob.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxImagers.h"
@@ -20,6 +21,7 @@
 #include "plugin/util/FramePatterns.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
 #include "plugin/util/RendererFolders.h"
 #include "plugin/util/RendererSession.h"
 #include "plugin/util/Units.h"
@@ -68,6 +70,41 @@ BaseMaterial* CreateShaderMaterial(GeListNode* node, Int32 classification) {
   C4DOxShaderInfo* shader = doc ? C4DOxShaders::PickShader(classification) : nullptr;
   if (!shader) return nullptr;
   return OstrelShaderNetwork::CreateShaderNetworkMaterial(doc, String(shader->name.c_str()), shader->id, String());
+}
+
+// The job of the output buttons: the names, the frame mode and the frames of the settings.
+DenoiseJob ShortDenoiseJob(GeListNode* node) {
+  const BaseContainer* c = SettingsOf(node);
+  DenoiseJob job;
+  job.inputPattern = c->GetFilename(RS_DENOISE_INPUT);
+  job.outputPattern = c->GetFilename(RS_DENOISE_OUTPUT);
+  job.rangeMode = c->GetInt32(RS_DENOISE_FRAME_MODE);
+  job.firstFrame = c->GetInt32(RS_DENOISE_FIRST);
+  job.lastFrame = c->GetInt32(RS_DENOISE_LAST);
+  BuildDenoiseJob(job, node->GetDocument());
+  return job;
+}
+
+void StartDenoise(GeListNode* node) {
+  const BaseContainer* c = SettingsOf(node);
+  DenoiseJob job;
+  job.inputPattern = c->GetFilename(RS_DENOISE_INPUT);
+  if (job.inputPattern.GetString().IsEmpty()) return;
+  job.outputPattern = c->GetFilename(RS_DENOISE_OUTPUT);
+  job.rangeMode = c->GetInt32(RS_DENOISE_FRAME_MODE);
+  job.firstFrame = c->GetInt32(RS_DENOISE_FIRST);
+  job.lastFrame = c->GetInt32(RS_DENOISE_LAST);
+  job.efValue = c->GetInt32(RS_DENOISE_TEMPORAL);
+  job.vValue = c->GetFloat(RS_DENOISE_VARIANCE);
+  job.srValue = c->GetInt32(RS_DENOISE_SEARCH_RADIUS);
+  job.prValue = c->GetInt32(RS_DENOISE_PATCH_RADIUS);
+  job.lText = c->GetString(RS_DENOISE_LIGHT_AOVS);
+  job.feText = c->GetString(RS_DENOISE_FEATURE_AOVS);
+  job.tValue = c->GetBool(RS_DENOISE_ALL_THREADS) ? -1 : c->GetInt32(RS_DENOISE_THREADS);
+  BuildDenoiseJob(job, node->GetDocument());
+  // The denoiser dialog that runs the tool over the job is not part of this build.
+  LogWarning("The denoiser is not available in this build: %d image(s) of %s are not denoised",
+             static_cast<int>(job.outputs.size()), StringToStdString(job.inputPattern.GetString()).c_str());
 }
 
 void MarkMaterial(BaseList2D* element) {
@@ -221,6 +258,9 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
     }
     case RS_RESET: SetDefaultSettings(node); break;
     case RS_DENOISE_DRIVER: CallCommand(kDriverCommand, kDenoiserDriverSubId); break;
+    case RS_DENOISE_START: StartDenoise(node); break;
+    case RS_DENOISE_SHOW_FOLDER: ShowOutputFolder(ShortDenoiseJob(node)); break;
+    case RS_DENOISE_SHOW_IMAGES: ShowOutputsInPictureViewer(ShortDenoiseJob(node)); break;
     default: break;
   }
 }
