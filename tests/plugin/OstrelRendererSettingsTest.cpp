@@ -256,6 +256,8 @@ TEST_F(RenderSettingsTest, TeamRenderPathsFollowTheRenderNotification) {
 }
 
 TEST_F(RenderSettingsTest, DefaultDenoiserIsAddedOncePerRenderSettings) {
+  // The imager video post of the test doubles holds its imager element, as the imager
+  // plug-in's does.
   element_doubles::RegisterRendererElementDoubles();
   RenderData* rd = doc->GetActiveRenderData();
   {
