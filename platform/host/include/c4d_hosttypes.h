@@ -55,6 +55,8 @@ enum : Int32 {
   Tedgeselection = 5701,
   Tnormal = 5711,
   Tsegment = 5672,
+  Tvertexcolor = 431000045,
+  Tsdsweight = 1007579,  // subdivision crease weights of points and edges
 };
 
 // Materials, shaders, render elements.
@@ -64,6 +66,7 @@ enum : Int32 {
   Xnoise = 1011116,
   Xvertexmap = 1011137,
   Zmultipass = 300001048,
+  VPstereo = 450000225,  // the host's stereoscopic video post
 };
 
 // Noise shader (1011116).
@@ -263,6 +266,15 @@ enum : Int32 {
 enum : Int32 {
   SDSOBJECT_SUBEDITOR = 1000,  // Int32 editor subdivision, default 2
   SDSOBJECT_SUBRAY = 1001,     // Int32 render subdivision, default 2
+  SDSOBJECT_SUBDIVIDE_UV = 1002,  // Int32 UV smoothing: 2001 standard, 2002 boundary, 2003 edge; default 2001
+  SDSOBJECT_TYPE = 1003,          // Int32 scheme: 2100 Catmull-Clark, 2109 bilinear; default 2100
+};
+enum : Int32 {
+  SDSOBJECT_SUBDIVIDE_UV_STANDARD = 2001,
+  SDSOBJECT_SUBDIVIDE_UV_BOUNDARY = 2002,
+  SDSOBJECT_SUBDIVIDE_UV_EDGE = 2003,
+  SDSOBJECT_TYPE_CATMULLCLARK = 2100,
+  SDSOBJECT_TYPE_BILINEAR = 2109,
 };
 
 // Spline (5101) and line object (5137).
@@ -276,4 +288,17 @@ enum : Int32 {
   SPLINEOBJECT_TYPE_AKIMA = 2,
   SPLINEOBJECT_TYPE_BSPLINE = 3,
   SPLINEOBJECT_TYPE_BEZIER = 4,
+};
+
+// Instance object (5126).
+enum : Int32 {
+  INSTANCEOBJECT_LINK = 1001,  // link: the referenced object
+  INSTANCEOBJECT_MODE = 1002,  // Int32: 0 instance, 1 render instance, 2 multi-instance
+};
+
+// Alembic object (1028083).
+enum : Int32 {
+  ALEMBICOBJECT_PRIVATE_COPY = 1002,           // Bool: the interactive render uses an evaluated copy
+  ALEMBICOBJECT_SOURCE = 1100,                 // link: the geometry the object reads
+  ALEMBICOBJECT_MSG_PREPARE_COPY = 1001071,    // message: prepare a copy for rendering
 };
