@@ -21,6 +21,7 @@ void RegisterHostCustomDataTypes();
 void RegisterSubstanceTypes();
 void RegisterHostSceneHookTypes();
 void RegisterGeneratorTypes();
+void RegisterHairTypes();
 }
 
 namespace {
@@ -310,6 +311,7 @@ void RegisterHostTypes() {
     Add(std::move(r));
   }
   RegisterGeneratorTypes();
+  RegisterHairTypes();
 
   // Tags. Variable tags store: points a Vector each, polygons a CPolygon, vertex maps a
   // Float32, normals four Vector32 per polygon.
