@@ -62,3 +62,21 @@ const OcioConverter* GetDocumentOcioConverter(const BaseDocument* doc, Int32 fla
 // host returns it: 8-bit text, empty when the document uses no OCIO colour management, its
 // configuration cannot be read, or no space has that number.
 std::string GetDocumentOcioColorSpaceName(const BaseDocument* doc, Int32 parameterId, Int32 number);
+
+// Pixel formats of packed pixel rows handed to colour transforms.
+constexpr Int32 PIXELFORMAT_RGB_F32 = 22;  // three 32-bit floats per pixel, 12 bytes
+
+// The host's display pipeline of a document: the view transform from the document's
+// rendering space, as the host applies it when it shows a picture. Made from the document's
+// current colour settings; stays valid after the document changes or goes.
+class DisplayColorTransform {
+public:
+  // Null without a document or when its colour settings cannot be used.
+  static std::unique_ptr<DisplayColorTransform> Create(const BaseDocument* doc);
+  // Transforms count packed pixels in place; false, changing nothing, for other formats.
+  Bool TransformPixels(void* pixels, Int count, Int32 pixelFormat) const;
+
+private:
+  explicit DisplayColorTransform(const OcioConverter* converter) : converter_(converter) {}
+  const OcioConverter* converter_;  // owned by the host's converter cache, which keeps it
+};

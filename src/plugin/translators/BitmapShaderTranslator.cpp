@@ -115,5 +115,5 @@ void BitmapShaderTranslator::ComputeDirtyFlags() {
   if (GetDirtyFlags() < 0 || !(GetDirtyFlags() & kDirtyData)) return;
   const OtString colorSpace = GetColorSpaceName();
   const String name = colorSpace.empty() ? String() : String(colorSpace.c_str());
-  if (name != _lastColorSpace && !context->IsAutomaticTx()) context->RequestRestart();
+  if (name != _lastColorSpace && !context->IsAutoTxMode()) context->RequestRestart();
 }

@@ -7,6 +7,7 @@
 #include "c4d_customdata.h"
 #include "c4d_graphview.h"
 #include "c4d_hosttypes.h"
+#include "plugin/OstrelPreferences.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/BitmapShaderTranslator.h"
@@ -151,9 +152,16 @@ TEST_F(BitmapShader, FrameChangesDirtyOnlyWhenAnotherFileIsSelected) {
 }
 
 TEST_F(BitmapShader, ChangedColourSpaceRestartsOutsideAutomaticTx) {
+  // The texture mode comes from the preferences here (no render settings in the context).
+  BaseContainer* world = GetWorldContainerInstance();
+  const bool hadPreferences = world->GetContainerInstance(ID_OSTREL_PREFERENCES) != nullptr;
+  const BaseContainer savedPreferences = world->GetContainer(ID_OSTREL_PREFERENCES);
   shader->GetDataInstance()->SetInt32(2017, 0);  // "auto", then "sRGB": another name
   for (bool automaticTx : {false, true}) {
-    context.SetTxModes(automaticTx, false);
+    BaseContainer preferences = savedPreferences;
+    preferences.SetInt32(POSTREL_TX_MODE, automaticTx ? 2 : 0);
+    world->SetContainer(ID_OSTREL_PREFERENCES, preferences);
+    ASSERT_EQ(context.IsAutoTxMode(), automaticTx);
     auto translator = Exported();
     translator->StoreDirtySnapshot();
     translator->SetDirtyFlags(0);
@@ -168,6 +176,8 @@ TEST_F(BitmapShader, ChangedColourSpaceRestartsOutsideAutomaticTx) {
     context.SetTranslationGraph(&graph);
     shader->GetDataInstance()->SetInt32(2017, 0);
   }
+  if (hadPreferences) world->SetContainer(ID_OSTREL_PREFERENCES, savedPreferences);
+  else world->RemoveData(ID_OSTREL_PREFERENCES);
 }
 
 }  // namespace
