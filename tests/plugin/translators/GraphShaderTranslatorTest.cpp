@@ -8,14 +8,21 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
+#include "host_testing_app.h"
 #include "host_testing_nodes.h"
 #include "ox_testing.h"
 #include "plugin/OstrelColorManager.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/OstrelShaderParam.h"
 #include "plugin/shader/node/NodeGraphValues.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/customgui/OstrelVColorData.h"
+#include "plugin/shader/node/NodeSpaceDataTypes.h"
 #include "plugin/translators/OstrelGraphNodeExporter.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
+#include "plugin/translators/ShaderNodeParameterImport.h"
+#include "plugin/translators/TranslatorUtil.h"
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/ValueConversions.h"
 #include "support/TranslatorFixture.h"
@@ -351,6 +358,65 @@ TEST_F(GraphShaderTranslators, UserConstantsOnlyUnderTheExportFlag) {
   translator->Export(0);
   EXPECT_EQ(OxNodeLookUpUserParameter(translator->GetNode(), OtString("c4d.group")), nullptr)
       << "a node at the graph's root has no group";
+}
+
+// How many console lines contain the text.
+int ConsoleCount(const std::string& text) {
+  int count = 0;
+  for (const std::string& line : hosttest::ConsoleLines()) count += line.find(text) != std::string::npos;
+  return count;
+}
+
+TEST_F(GraphShaderTranslators, RendererValuesImportIntoTheGraphNode) {
+  const maxon::GraphNode graphNode = AddNode(kTestAsset, "graph_test");
+  OstrelGraphShaderNode shaderNode(graphNode, true);
+  OtNode* node = OxNode(universe, OtString("graph_test"), OtString("/imported"), nullptr);
+  ASSERT_NE(node, nullptr);
+  OxNodeSetFlt(node, OtString("amount"), 0.25f);
+  OxNodeSetFlt(node, OtString("dist"), 1.0f);
+  OxNodeSetFlt(node, OtString("angle"), 180.0f);
+  OxNodeSetRGB(node, OtString("tint"), 0.5f, 0.25f, 1.0f);
+  OxNodeSetInt(node, OtString("mode"), 1);
+  OxNodeSetInt(node, OtString("choice"), 2);
+  OxNodeSetStr(node, OtString("label"), OtString("text"));
+  OxNodeSetFlt(node, OtString("hidden"), 9.0f);
+  OxNodeSetFlt(node, OtString("loose"), 4.0f);
+  hosttest::ClearConsole();
+
+  OstrelColorManager& colors = context.GetColorManager();
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    ImportShaderNodeParameters(node, &shaderNode, SharedTranslatorUtil(), &colors, 2.0);
+    ASSERT_TRUE(t.Commit());
+  }
+  using Param = OstrelShaderParam;
+  EXPECT_DOUBLE_EQ(shaderNode.GetFloat(Param("amount")), 0.25);
+  EXPECT_DOUBLE_EQ(shaderNode.GetFloat(Param("dist")), 2.0) << "renderer units times the scale";
+  EXPECT_NEAR(shaderNode.GetFloat(Param("angle")), 3.141592653589793, 1e-6);
+  const Vector tint = colors.ConvertColor(Vector(0.5, 0.25, 1.0), colors.GetHostOcioFlag(), false);
+  EXPECT_NEAR(shaderNode.GetColor(Param("tint")).x, tint.x, 1e-6) << "converted with the host-OCIO flag as mode";
+  EXPECT_TRUE(shaderNode.GetBool(Param("mode")));
+  EXPECT_EQ(shaderNode.GetInt32(Param("choice")), 2);
+  EXPECT_EQ(shaderNode.GetString(Param("label")), String("text"));
+  EXPECT_DOUBLE_EQ(shaderNode.GetFloat(Param("hidden")), 0.0) << "not shown: not copied";
+  EXPECT_EQ(ConsoleCount("hidden"), 0) << "and not reported";
+  EXPECT_EQ(ConsoleCount("Import '/imported' graph_test node parameter 'keys' is ignored, array type parameter is not supported"), 1);
+  EXPECT_EQ(ConsoleCount("Import '/imported' graph_test node parameter 'objs' is ignored, array type parameter is not supported"), 1);
+  EXPECT_EQ(ConsoleCount("Import '/imported' graph_test node parameter 'target_name' is ignored, node link type parameter is not supported"), 1);
+  EXPECT_EQ(ConsoleCount("Import '/imported' graph_test node parameter 'obj_names' is ignored, node list type parameter is not supported"), 1);
+  EXPECT_EQ(ConsoleCount("is ignored"), 4);
+
+  // Vertex colours need the node space's own data type, which this host does not register.
+  OstrelVColorData vcolor;
+  vcolor.color = Vector(1, 0, 0);
+  ConvertVColorData(&shaderNode, Param("tint"), GeData(kVertexColorDataTypeId, vcolor));
+  EXPECT_EQ(ConsoleCount("Failed to set parameter tint (vcolor)"), 1);
+
+  // Nothing to read or nowhere to write: nothing happens.
+  hosttest::ClearConsole();
+  ImportShaderNodeParameters(nullptr, &shaderNode, SharedTranslatorUtil(), &colors, 1.0);
+  ImportShaderNodeParameters(node, nullptr, SharedTranslatorUtil(), &colors, 1.0);
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
 }
 
 }  // namespace

@@ -26,6 +26,9 @@
 #include "ox_testing.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
 #include "plugin/translators/RampCurves.h"
+#include "plugin/translators/ShaderNodeParameterImport.h"
+#include "plugin/shader/OstrelBaseShaderNode.h"
+#include "plugin/OstrelColorManager.h"
 #include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/translators/ValueShaderTranslator.h"
 #include "plugin/translators/XparticlesShaderTranslator.h"
@@ -728,6 +731,27 @@ TEST_F(ShaderTranslators, OslWithoutANodeCompilesNothing) {
   translator->Export(0);
   EXPECT_EQ(OxTestingCoreThreadCount(), threadsBefore);
   EXPECT_EQ(translator->GetTranslatorUtil()->GetEntryParameters("osl")->GetParams().size(), 0u);
+}
+
+TEST_F(ShaderTranslators, RendererValuesImportIntoGraphViewNodes) {
+  GvNode* gv = AddNode(Id("standard_surface"), "Surf");
+  OtNode* node = OxNode(universe, OtString("standard_surface"), OtString("/imported"), nullptr);
+  OxNodeSetFlt(node, OtString("base"), 0.3f);
+  OxNodeSetRGB(node, OtString("base_color"), 0.5f, 0.25f, 1.0f);
+  OstrelGvShaderNode shaderNode(gv);
+  OstrelColorManager& colors = context.GetColorManager();
+  ImportShaderNodeParameters(node, &shaderNode, SharedTranslatorUtil(), &colors, 1.0);
+  EXPECT_NEAR(Data(gv)->GetFloat(Id("standard_surface.base")), 0.3, 1e-6);
+  const Vector expected = colors.ConvertColor(Vector(0.5, 0.25, 1.0), colors.GetProfileConversionMode(), false);
+  EXPECT_NEAR(Data(gv)->GetVector(Id("standard_surface.base_color")).z, expected.z, 1e-6)
+      << "converted with the profile conversion mode";
+
+  // A plain host object takes nothing.
+  BaseShader* shader = BaseShader::Alloc(Xbitmap);
+  OstrelBaseShaderNode plain(shader);
+  ImportShaderNodeParameters(node, &plain, SharedTranslatorUtil(), &colors, 1.0);
+  EXPECT_FALSE(shader->GetDataInstance()->GetData(Id("standard_surface.base")).GetType() != DA_NIL);
+  BaseShader::Free(shader);
 }
 
 TEST(ImageSequenceFrame, ModesAndTimings) {
