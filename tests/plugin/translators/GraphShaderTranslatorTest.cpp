@@ -17,6 +17,7 @@
 #include "plugin/shader/OstrelShaderParam.h"
 #include "plugin/shader/node/NodeGraphValues.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/customgui/OstrelVColorData.h"
 #include "plugin/shader/node/NodeSpaceDataTypes.h"
 #include "plugin/translators/OstrelGraphNodeExporter.h"
@@ -407,6 +408,7 @@ TEST_F(GraphShaderTranslators, RendererValuesImportIntoTheGraphNode) {
   EXPECT_EQ(ConsoleCount("is ignored"), 4);
 
   // Vertex colours need the node space's own data type, which this host does not register.
+  RegisterOstrelDataTypes();
   OstrelVColorData vcolor;
   vcolor.color = Vector(1, 0, 0);
   ConvertVColorData(&shaderNode, Param("tint"), GeData(kVertexColorDataTypeId, vcolor));
