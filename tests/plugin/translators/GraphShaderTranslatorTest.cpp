@@ -24,6 +24,7 @@
 #include "plugin/translators/OstrelShaderTranslator.h"
 #include "plugin/translators/ShaderNodeParameterImport.h"
 #include "plugin/translators/TranslatorUtil.h"
+#include "plugin/translators/ValueShaderTranslator.h"
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/ValueConversions.h"
 #include "support/TranslatorFixture.h"
@@ -359,6 +360,35 @@ TEST_F(GraphShaderTranslators, UserConstantsOnlyUnderTheExportFlag) {
   translator->Export(0);
   EXPECT_EQ(OxNodeLookUpUserParameter(translator->GetNode(), OtString("c4d.group")), nullptr)
       << "a node at the graph's root has no group";
+}
+
+TEST_F(GraphShaderTranslators, ValueNodeColoursKeepTheirAlpha) {
+  const maxon::Id valueAsset("com.quandrel.ostrel.shader.value");
+  NodeTemplate value;
+  value.inputs = {Port("data_type", Int64(3)), Port("input_color", maxon::ColorA{0.5, 0.25, 1.0, 0.5}),
+                  Port("input_float", Float64(0.75))};
+  value.outputs = {TypedPort<maxon::ColorA>("output")};
+  host_testing::RegisterNodeTemplate(valueAsset, value);
+  const maxon::GraphNode node = AddNode(valueAsset, "value");
+
+  auto* translator = new ValueShaderTranslator(node, material, &context);
+  graph_.AddTranslator(translator);
+  EXPECT_EQ(translator->GetValueKind(), kValueKindColorA) << "a colour of a graph node has alpha";
+  EXPECT_STREQ(translator->GetNodeEntryName(), "user_data_rgba");
+  translator->EnsureNode();
+  OtNode* out = translator->GetNode();
+  ASSERT_NE(out, nullptr);
+  OxNodeSetStr(out, OtString("attribute"), OtString("leftover"));
+  translator->Export(0);
+  EXPECT_TRUE(OxNodeGetStr(out, OtString("attribute")).empty());
+  const ColorA expected = context.GetColorManager().ConvertColorA(ColorA(0.5, 0.25, 1.0, 0.5),
+                                                                  context.GetColorManager().GetHostOcioFlag(), true);
+  const OtRGBA written = OxNodeGetRGBA(out, OtString("default"));
+  EXPECT_FLOAT_EQ(written.r, float(expected.x));
+  EXPECT_FLOAT_EQ(written.a, 0.5f);
+
+  Set(node, "data_type", maxon::Data(Int64(1)));
+  EXPECT_STREQ(translator->GetNodeEntryName(), "user_data_float");
 }
 
 // How many console lines contain the text.
