@@ -20,6 +20,7 @@
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/customgui/OstrelVColorData.h"
 #include "plugin/shader/node/NodeSpaceDataTypes.h"
+#include "plugin/translators/GraphShaderTranslatorFactory.h"
 #include "plugin/translators/OstrelGraphNodeExporter.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
 #include "plugin/translators/ShaderNodeParameterImport.h"
@@ -389,6 +390,31 @@ TEST_F(GraphShaderTranslators, ValueNodeColoursKeepTheirAlpha) {
 
   Set(node, "data_type", maxon::Data(Int64(1)));
   EXPECT_STREQ(translator->GetNodeEntryName(), "user_data_float");
+}
+
+TEST_F(GraphShaderTranslators, ClassChosenByTheBareShaderName) {
+  const struct {
+    const char* name;
+    const char* className;  // null: no translator
+  } cases[] = {{"osl", "OstrelOslTranslator"},       {"value", "ValueShaderTranslator"},
+               {"object", "ObjectShaderTranslator"}, {"xparticles", "XparticlesShaderTranslator"},
+               {"image", "OstrelShaderTranslator"},  {"ramp_rgb", nullptr}};
+  for (const auto& c : cases) {
+    const maxon::Id asset(("com.quandrel.ostrel.shader." + std::string(c.name)).c_str());
+    NodeTemplate node;
+    node.outputs = {TypedPort<maxon::Color>("output")};
+    host_testing::RegisterNodeTemplate(asset, node);
+    AbstractShaderTranslator* translator = CreateGraphShaderTranslator(AddNode(asset, c.name), material, &context);
+    if (!c.className) {
+      EXPECT_EQ(translator, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(translator, nullptr) << c.name;
+    EXPECT_EQ(translator->GetClassName(), c.className);
+    EXPECT_TRUE(translator->IsGraphNode());
+    graph_.AddTranslator(translator);
+  }
+  EXPECT_EQ(CreateGraphShaderTranslator(maxon::GraphNode(), material, &context), nullptr);
 }
 
 // How many console lines contain the text.
