@@ -16,6 +16,7 @@ entry standard_surface shader CLOSURE
   param transmission FLOAT 0
   param transmission_color RGB 1 1 1
   param transmission_depth FLOAT 0
+  param transmission_extra_roughness FLOAT 0
   param subsurface FLOAT 0
   param subsurface_color RGB 1 1 1
   param subsurface_radius RGB 1 1 1
@@ -23,6 +24,7 @@ entry standard_surface shader CLOSURE
   param coat FLOAT 0
   param coat_color RGB 1 1 1
   param coat_roughness FLOAT 0.1
+  param coat_IOR FLOAT 1.5
   param sheen FLOAT 0
   param sheen_color RGB 1 1 1
   param sheen_roughness FLOAT 0.3
@@ -387,6 +389,10 @@ entry normal_map shader VECTOR
   param strength FLOAT 1
   param invert_x BOOL false
   param invert_y BOOL false
+  param invert_z BOOL false
+  param order INT 0
+  param tangent_space BOOL true
+  param color_to_signed BOOL true
 
 entry light_blocker shader RGB
   param geometry_type ENUM box box,sphere,plane,cylinder

@@ -7,6 +7,20 @@ entry bump2d shader VECTOR
   param bump_height FLOAT 1
   param normal VECTOR 0 0 0
 
+entry displacement shader VECTOR
+  param mode INT 0
+  param normal_displacement_input FLOAT 0
+  param normal_displacement_scale FLOAT 1
+  param normal_displacement_zero_value FLOAT 0
+  param vector_displacement_input VECTOR 0 0 0
+  param vector_displacement_scale FLOAT 1
+  param vector_displacement_color_to_signed BOOL true
+  param vector_displacement_space INT 2
+  param vector_displacement_order INT 0
+  param vector_displacement_invert_x BOOL true
+  param vector_displacement_invert_y BOOL true
+  param vector_displacement_invert_z BOOL true
+
 entry bump3d shader VECTOR
   param bump_map FLOAT 0
   param bump_height FLOAT 0.01

@@ -1,6 +1,7 @@
 // Materials of a document.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "c4d_baselist.h"
 
@@ -12,7 +13,29 @@ class Result;
 }  // namespace maxon
 
 // Channels of the standard material.
-enum : Int32 { CHANNEL_COLOR = 0 };
+enum : Int32 {
+  CHANNEL_COLOR = 0,
+  CHANNEL_LUMINANCE = 1,
+  CHANNEL_TRANSPARENCY = 2,
+  CHANNEL_REFLECTION = 3,
+  CHANNEL_BUMP = 6,
+  CHANNEL_ALPHA = 7,
+  CHANNEL_DISPLACEMENT = 11,
+  CHANNEL_NORMAL = 13,
+};
+
+// Flag word of a reflectance layer: the layer takes part in the material.
+enum : Int32 { REFLECTION_FLAG_ACTIVE = 2 };
+
+// One reflectance layer of the standard material. Its settings live in the material's data
+// container at ids relative to the layer's data id base.
+class ReflectionLayer {
+public:
+  Int32 GetFlags() const { return flags; }
+  Int32 GetDataID() const { return dataId; }
+  Int32 flags = REFLECTION_FLAG_ACTIVE;
+  Int32 dataId = 0;
+};
 
 class BaseMaterial : public BaseList2D {
 public:
@@ -55,7 +78,18 @@ public:
   Bool GetChannelState(Int32 channel) const;
   void SetChannelState(Int32 channel, Bool enabled);
 
+  // Reflectance layers, in the order of the material's layer list.
+  Int32 GetReflectionLayerCount() const { return static_cast<Int32>(_layers.size()); }
+  ReflectionLayer* GetReflectionLayerIndex(Int32 index);
+  // Appends an active layer; each layer's data ids start REFLECTION_LAYER_DATA_STRIDE after
+  // the previous layer's, the first at REFLECTION_LAYER_DATA_FIRST.
+  ReflectionLayer* AddReflectionLayer();
+  static constexpr Int32 REFLECTION_LAYER_DATA_FIRST = 600000;
+  static constexpr Int32 REFLECTION_LAYER_DATA_STRIDE = 1000;
+
 protected:
   Material(Int32 type) : BaseMaterial(type) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  std::vector<ReflectionLayer> _layers;
   friend class ElementFactory;
 };

@@ -59,6 +59,24 @@ Material* Material::Alloc() { return AllocAs<Material>(Mmaterial); }
 Bool Material::GetChannelState(Int32 channel) const { return _data.GetBool(MATERIAL_USE_COLOR + channel, channel == CHANNEL_COLOR); }
 void Material::SetChannelState(Int32 channel, Bool enabled) { SetParameter(DescID(MATERIAL_USE_COLOR + channel), GeData(enabled)); }
 
+ReflectionLayer* Material::GetReflectionLayerIndex(Int32 index) {
+  return index >= 0 && index < GetReflectionLayerCount() ? &_layers[static_cast<size_t>(index)] : nullptr;
+}
+
+ReflectionLayer* Material::AddReflectionLayer() {
+  ReflectionLayer layer;
+  layer.dataId = REFLECTION_LAYER_DATA_FIRST + REFLECTION_LAYER_DATA_STRIDE * GetReflectionLayerCount();
+  _layers.push_back(layer);
+  SetDirty(DIRTYFLAGS_DATA);
+  return &_layers.back();
+}
+
+Bool Material::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!BaseMaterial::CopyInto(dest, flags, trans)) return false;
+  if (auto* material = dynamic_cast<Material*>(dest)) material->_layers = _layers;
+  return true;
+}
+
 // ---- shaders
 
 BaseShader* BaseShader::Alloc(Int32 type) { return AllocAs<BaseShader>(type); }

@@ -1,17 +1,24 @@
 #include "plugin/translators/AbstractLightTranslator.h"
 
+#include <cmath>
 #include <vector>
 
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/translators/AbstractGeometryTranslator.h"
 #include "plugin/util/ColorTemperature.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/ObjectHierarchy.h"
 #include "plugin/util/OxNodeNames.h"
 #include "plugin/util/OxValueTypes.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxParam.h"
+#include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/translators/TranslatorUtil.h"
+#include "plugin/util/ObjectGeometry.h"
 
 namespace {
 
@@ -261,4 +268,122 @@ void AbstractLightTranslator::ComputeDirtyFlags() {
       }
     }
   }
+}
+
+// ---- colour correction ----
+
+namespace {
+
+const Int32 kColorCorrectEnableId = ParamIdHash("color_correct.enable");
+
+// The host ids of the "color_correct" entry's parameters.
+std::vector<Int32> ColorCorrectIds() {
+  std::vector<Int32> ids{kColorCorrectEnableId};
+  if (const C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters("color_correct"))
+    for (const C4DOxParam* param : params->GetParams()) ids.push_back(param->hostId);
+  return ids;
+}
+
+}  // namespace
+
+void AbstractLightTranslator::ExportColorCorrect(const char* param) {
+  OtNode* node = GetNode();
+  BaseList2D* element = GetElement();
+  if (!node || !element || !param) return;
+  static const OtString kInput("input");
+  if (!_colorCorrectNode) {
+    const std::string name = std::string(OxNodeGetName(node).c_str()) + "_color_correct";
+    _colorCorrectNode = OxNode(GetRenderContext()->GetUniverse(), "color_correct", name.c_str());
+    if (!_colorCorrectNode) return;
+  }
+  // The light object carries the entry's settings under "color_correct.<name>".
+  ExportEntryParametersTo(GetTranslatorUtil(), _colorCorrectNode, element->GetDataInstance(), 0);
+  const OtString name(param);
+  const OtRGB color = OxNodeGetRGB(node, name);
+  OxNodeSetRGBA(_colorCorrectNode, kInput, color.r, color.g, color.b, 1.0f);
+  OtNode* source = OxNodeGetLink(node, name);
+  // On a re-export the colour is fed by this light's own helpers (the correction, or the
+  // temperature's multiply after it): their inputs hold the real source.
+  for (int hop = 0; hop < 2 && source && (source == _colorCorrectNode || source == _multiplyNode); ++hop)
+    source = OxNodeGetLink(source, source == _colorCorrectNode ? kInput : Names().input1);
+  if (source && source != _colorCorrectNode && source != _multiplyNode)
+    OxNodeLink(source, kInput, _colorCorrectNode);
+  else
+    OxNodeUnlink(_colorCorrectNode, kInput);
+  OxNodeLink(_colorCorrectNode, name, node);
+}
+
+bool AbstractLightTranslator::IsColorCorrectChanged() {
+  if (!(_dirtyFlags & kDirtyData) || _dirtyFlags == kDirtyNotComputed) return false;
+  BaseList2D* object = GetLightObject();
+  if (!object) return false;
+  const BaseContainer* data = object->GetDataInstance();
+  const bool enabled = data->GetBool(kColorCorrectEnableId);
+  if (enabled != _colorCorrectSnapshot.GetBool(kColorCorrectEnableId)) return true;
+  if (!enabled) return false;
+  for (Int32 id : ColorCorrectIds())
+    if (!(data->GetData(id) == _colorCorrectSnapshot.GetData(id))) return true;
+  return false;
+}
+
+void AbstractLightTranslator::StoreColorCorrectSnapshot() {
+  _colorCorrectSnapshot.FlushAll();
+  BaseList2D* object = GetLightObject();
+  if (!object) return;
+  const BaseContainer* data = object->GetDataInstance();
+  for (Int32 id : ColorCorrectIds()) _colorCorrectSnapshot.SetData(id, data->GetData(id));
+}
+
+BaseShader* AbstractLightTranslator::GetLightParameterShader(BaseList2D* object, Int32 paramId) {
+  if (!object) return nullptr;
+  const BaseContainer* links = object->GetDataInstance()->GetContainerInstance(kLightShaderLinksId);
+  const BaseContainer* record = links ? links->GetContainerInstance(paramId) : nullptr;
+  if (!record) return nullptr;
+  const Int32 kind = record->GetInt32(101);
+  if (kind != 2 && kind != 3) return nullptr;
+  BaseList2D* linked = record->GetLink(kind == 2 ? 103 : 104, object->GetDocument());
+  return linked && linked->IsInstanceOf(Xbase) ? static_cast<BaseShader*>(linked) : nullptr;
+}
+
+// ---- mesh-light emission ----
+
+void AbstractLightTranslator::CreateEmissionShader(OtNode* mesh, bool emit, bool override, Float32 intensity,
+                                                   Float32 exposure) {
+  OtNode* node = GetNode();
+  RenderContext* context = GetRenderContext();
+  if (!node || !GetLightObject() || !mesh || !context) return;
+  AbstractTranslator* geometry = context->FindGeometryTranslator(mesh);
+  const std::string name = std::string(OxNodeGetName(node).c_str()) + "_shader";
+  OtNode* shader = OxNodeLookUpByName(context->GetUniverse(), name.c_str());
+  if (!shader) shader = OxNode(context->GetUniverse(), "standard_surface", name.c_str());
+  if (!shader) return;
+  for (const char* off : {"base", "specular", "transmission", "subsurface", "coat", "sheen", "thin_film_thickness"})
+    OxNodeSetFlt(shader, off, 0.0f);
+  const OtRGB color = OxNodeGetRGB(node, Names().color);
+  OxNodeSetRGB(shader, "emission_color", color.r, color.g, color.b);
+  if (OtNode* source = OxNodeGetLink(node, Names().color))
+    OxNodeLink(source, "emission_color", shader);
+  else
+    OxNodeUnlink(shader, "emission_color");
+  if (emit) {
+    OxNodeSetByte(mesh, "visibility", 11);
+    if (!override) {
+      intensity = OxNodeGetFlt(node, Names().intensity);
+      exposure = OxNodeGetFlt(node, "exposure");
+    }
+    const double scale = 100.0 * context->GetUnitScale();
+    float emission = static_cast<float>(scale * scale) * intensity * std::exp2(exposure);
+    // A normalized light spreads its power over the surface.
+    auto* shape = dynamic_cast<AbstractGeometryTranslator*>(geometry);
+    PolygonObject* polygons = OxNodeGetBool(node, "normalize") && shape ? shape->ResolvePolygonObject() : nullptr;
+    if (polygons) {
+      const Float area = PolygonObjectArea(polygons, context->GetUnitScale());
+      emission = area > 0.0 ? static_cast<float>(emission / area) : 0.0f;
+    }
+    OxNodeSetFlt(shader, "emission", emission);
+  } else {
+    OxNodeSetByte(mesh, "visibility", 2);
+    OxNodeSetFlt(shader, "emission", 0.0f);
+  }
+  OxNodeSetPtr(mesh, "shader", shader);
 }

@@ -3,8 +3,10 @@
 // (GetLightObject … GetLightFilterList); everything else here reaches the light only through
 // them. Shared export: motion-key matrices, the renderable test, black-body temperature,
 // light filters, the shutter, the scene-scale compensation of distance-dependent lights and
-// the light group. Dirty state read: the framework's, the dirty counts of listed selection
-// objects, the matrix and the filters' own dirty state. Motion keys: "matrix".
+// the light group, a colour-correction node in front of a colour input and the emission
+// shader a mesh light puts on its geometry. Dirty state read: the framework's, the dirty
+// counts of listed selection objects, the matrix, the filters' own dirty state and (for the
+// subclasses) the colour-correction settings. Motion keys: "matrix".
 #pragma once
 #include <map>
 
@@ -31,6 +33,9 @@ public:
   virtual InExcludeData* GetLightFilterList();
   virtual void ExportLightFilters();
   virtual void ExportAovLightGroup(BaseList2D* element);
+  // Makes the mesh glow with the light's colour and strength through a "standard_surface"
+  // named after the light node; emit off leaves it dark and hides the mesh from the camera.
+  virtual void CreateEmissionShader(OtNode* mesh, bool emit, bool override, Float32 intensity, Float32 exposure);
 
   // ---- Framework operations. ----
   bool IsEnabled() override;
@@ -45,6 +50,14 @@ public:
 
   // ---- Shared steps for subclasses. ----
   void ExportTemperature(const BaseContainer* data);
+  // A "color_correct" node between the colour parameter and what feeds it.
+  void ExportColorCorrect(const char* param);
+  // Whether the colour-correction settings changed since StoreColorCorrectSnapshot (asked
+  // only once the data bit is set).
+  bool IsColorCorrectChanged();
+  void StoreColorCorrectSnapshot();
+  // The host shader a renderer light object links to one of its colour parameters.
+  static BaseShader* GetLightParameterShader(BaseList2D* object, Int32 paramId);
 
   void SetLinkCheckGuard(bool on) { _linkCheckGuard = on; }
   bool IsLinkCheckGuarded() const { return _linkCheckGuard; }
@@ -53,6 +66,7 @@ public:
   void SetMeshSourceTranslator(AbstractTranslator* translator) { _meshSourceTranslator = translator; }
   AbstractTranslator* GetMeshSourceTranslator() const { return _meshSourceTranslator; }
   OtNode* GetMultiplyNode() const { return _multiplyNode; }
+  OtNode* GetColorCorrectNode() const { return _colorCorrectNode; }
 
 protected:
   BaseDocument* LightDocument() const;
@@ -66,6 +80,8 @@ private:
   LinkCountMap _linkCounts;
   OtNode* _multiplyNode = nullptr;  // belongs to the universe
   bool _needsPolling = false;
+  OtNode* _colorCorrectNode = nullptr;  // belongs to the universe
+  BaseContainer _colorCorrectSnapshot;
 };
 
 // Host settings of the light base.
@@ -75,6 +91,7 @@ enum : Int32 {
   kLightTemperatureId = 100101,
   kLightTemperatureMultiplyId = 100108,
   kLightGroupId = 9011,
+  kLightShaderLinksId = 9988000,  // one sub-container per colour parameter
   kSelectionObjectType = Oselection,
   kPollingTagType = Tpolling,
 };

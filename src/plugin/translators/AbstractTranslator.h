@@ -201,6 +201,10 @@ public:
   virtual void ExportUserIds(Int32 key);
   // The translator's attribute text on its node, when both exist.
   virtual void ApplyNodeAttributes();
+  // The attribute text ApplyNodeAttributes applies (set by the translator that links this
+  // one, e.g. the colour space of a texture that carries data).
+  void SetAttributeText(const String& text) { _attributeText = text; }
+  const String& GetAttributeText() const { return _attributeText; }
   virtual void ReadDirtyChecksums();
   virtual bool NeedsRebuild();
   virtual bool IsNodeEntryChanged();

@@ -424,3 +424,11 @@ void GoldenSplitFloat(float length, float& part, float& rest) {
 void SwapInt32(int32_t& a, int32_t& b) { std::swap(a, b); }
 void SwapUInt32(uint32_t& a, uint32_t& b) { std::swap(a, b); }
 void SwapDouble(double& a, double& b) { std::swap(a, b); }
+
+std::string TruncateUtf8(const std::string& text, size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  size_t end = maxBytes;
+  // Continuation bytes (10xxxxxx) belong to the character that starts before them.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}

@@ -71,6 +71,9 @@ void SplitQuoted(const char* text, std::vector<std::string>& words);
 // The delimited list with item appended unless already present.
 std::string AppendUniqueToList(const char* list, char delimiter, const char* item);
 
+// The text cut to at most maxBytes bytes without splitting a UTF-8 character.
+std::string TruncateUtf8(const std::string& text, size_t maxBytes);
+
 // ---- Trimming, escapes and expansion --------------------------------------------------
 
 // White space is exactly " \n\r\t". All three work in place.
