@@ -63,6 +63,7 @@ void RegisterRendererElementDoubles() {
   Object(kOstrelAovObjectId, "AOV", &AovObject::Alloc);
   Object(kOstrelLightObjectId, "Ostrel Light", &PlainObject::Alloc);
   Object(kOstrelSkyObjectId, "Ostrel Sky", &PlainObject::Alloc);
+  Object(kOstrelVolumeObjectId, "Ostrel Volume", &PlainObject::Alloc);
   Tag(kOstrelObjectTagId, "Ostrel Tag");
   Tag(kMeshLightTagId, "Mesh Light");
   Tag(kOstrelCustomAovTagId, "Custom AOV");

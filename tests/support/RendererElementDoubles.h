@@ -1,7 +1,7 @@
 // Bare test doubles of the plug-in's own scene elements, registered under their real ids
-// until the object, tag and imager plug-ins exist: driver and AOV objects, renderer light
-// and sky objects, the renderer, mesh-light, custom-AOV and object-mask tags, and the
-// imager video post with its imager shader. Registered once per process.
+// until the object, tag and imager plug-ins exist: driver and AOV objects, renderer light,
+// sky and volume objects, the renderer, mesh-light, custom-AOV and object-mask tags, and
+// the imager video post with its imager shader. Registered once per process.
 #pragma once
 #include <string>
 

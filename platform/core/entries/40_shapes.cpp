@@ -120,6 +120,10 @@ entry volume_implicit shape NONE implicit
   include shape_base
   param filename STRING ""
   param grids ARRAY STRING
+  param velocity_grids ARRAY STRING
+  param velocity_fps FLOAT 24
+  param velocity_scale FLOAT 1
+  param velocity_outlier_threshold FLOAT 0.001
   param solver ENUM uniform uniform,levelset
   param field NODE
   param field_channel STRING ""

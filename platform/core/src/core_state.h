@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide state of the core stand-in: the session, the universes, and what the core
 // records of calls that have no visible effect here (read by the testing controls).
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -58,6 +59,8 @@ struct CoreState {
   std::vector<RecordedCacheFlush> cache_flush_calls;
   std::vector<FakeDevice> gpus;
   int fail_metadata_loads = 0;  // testing: the next N metadata loads fail
+  std::atomic<int> link_calls{0};    // OxNodeLinkOutput / OxNodeLink calls
+  std::atomic<int> unlink_calls{0};  // OxNodeUnlink calls
 };
 
 CoreState& Core();

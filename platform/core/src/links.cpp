@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core_internal.h"
+#include "core_state.h"
 
 namespace ox {
 namespace {
@@ -107,6 +108,7 @@ bool ParseOutput(const OtNode* source, OtString output, Link& link, std::string&
 }  // namespace ox
 
 bool OxNodeLinkOutput(OtNode* source, OtString output, OtNode* target, OtString input) {
+  ++ox::Core().link_calls;
   if (!source || !target) {
     OxMsgError("OxNodeLinkOutput: null %s node linking input '%s'", source ? "target" : "source", input.c_str());
     return false;
@@ -127,10 +129,12 @@ bool OxNodeLinkOutput(OtNode* source, OtString output, OtNode* target, OtString 
 }
 
 bool OxNodeLink(OtNode* source, OtString input, OtNode* target) {
+  --ox::Core().link_calls;  // counted once, by OxNodeLinkOutput
   return OxNodeLinkOutput(source, OtString(""), target, input);
 }
 
 bool OxNodeUnlink(OtNode* node, OtString input) {
+  ++ox::Core().unlink_calls;
   if (!node) return false;
   std::string error;
   ox::Input in;

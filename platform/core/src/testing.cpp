@@ -41,6 +41,8 @@ void OxTestingReset() {
     c.qmr_dialog_mode = -1;
     c.fail_metadata_loads = 0;
     c.begin_count = 0;
+    c.link_calls = 0;
+    c.unlink_calls = 0;
     return 0;
   });
 }
@@ -149,3 +151,6 @@ void OxTestingFeedDriver(OtNode* driver, const std::vector<OxTestingFeedOutput>&
 
 int OxTestingCoreThreadCount() { return ox::CoreThreadsStarted(); }
 int OxTestingLastOslCompileThread() { return ox::LastOslCompileThread(); }
+
+int OxTestingLinkCalls() { return ox::Core().link_calls.load(); }
+int OxTestingUnlinkCalls() { return ox::Core().unlink_calls.load(); }

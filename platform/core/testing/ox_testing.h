@@ -74,5 +74,10 @@ int OxTestingCoreThreadCount();
 // thread of the caller's, 1 on a core thread.
 int OxTestingLastOslCompileThread();
 
+// Calls of OxNodeLinkOutput (OxNodeLink included) and of OxNodeUnlink since the last reset,
+// failed ones too.
+int OxTestingLinkCalls();
+int OxTestingUnlinkCalls();
+
 // Number of universes alive.
 int OxTestingUniverseCount();

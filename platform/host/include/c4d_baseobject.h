@@ -181,6 +181,33 @@ protected:
   friend class ElementFactory;
 };
 
+// One segment of a spline: its point count and whether it closes.
+struct Segment {
+  Int32 cnt = 0;
+  Bool closed = false;
+};
+
+// Splines (5101) and line objects (5137): points, optional segments (the segment tag 5672;
+// without it every point belongs to one segment), the interpolation (SPLINEOBJECT_TYPE) and
+// the closed switch (SPLINEOBJECT_CLOSED) in the container.
+class SplineObject : public PointObject {
+public:
+  Int32 GetSegmentCount() const;
+  // The segment records, or null without segment tag.
+  const Segment* GetSegmentR() const;
+  // Gives the spline count segments of the given sizes (a segment tag).
+  Bool SetSegments(const std::vector<Segment>& segments);
+  Int32 GetInterpolationType() const;
+  Bool IsClosed() const;
+  // The point of a segment at parameter t in [0, 1], evenly spaced over its points: linear
+  // between neighbouring points (a closed segment runs back to its first point).
+  Vector GetSplinePoint(Float t, Int32 segment = 0) const;
+
+protected:
+  SplineObject(Int32 type) : PointObject(type) {}
+  friend class ElementFactory;
+};
+
 // The camera (5103): projection, focal length, sensor width and zoom in its container.
 class CameraObject : public BaseObject {
 public:

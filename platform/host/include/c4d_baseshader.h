@@ -3,6 +3,7 @@
 #pragma once
 #include "c4d_baselist.h"
 #include "c4d_math.h"
+#include "c4d_nodedata.h"
 
 // Values of one shader evaluation.
 struct ChannelData {
@@ -15,6 +16,14 @@ struct ChannelData {
   Float off = 0.0, scale = 0.0;
 };
 
+class BaseDocument;
+
+// What a shader is prepared for before sampling.
+struct InitRenderStruct {
+  BaseDocument* doc = nullptr;
+  BaseTime time;
+};
+
 class BaseShader : public BaseList2D {
 public:
   static BaseShader* Alloc(Int32 type);
@@ -23,11 +32,18 @@ public:
   BaseShader* GetNext() const { return static_cast<BaseShader*>(_next); }
   BaseShader* GetPred() const { return static_cast<BaseShader*>(_prev); }
   BaseShader* GetDown() const { return static_cast<BaseShader*>(_down); }
-  // The colour of the shader at the channel data's position (its plug-in's Output).
+  // Prepares the shader for sampling (its plug-in's InitRender); every successful call needs
+  // a FreeRender.
+  INITRENDERRESULT InitRender(const InitRenderStruct& irs);
+  void FreeRender();
+  // The colour of the shader at the channel data's position (its plug-in's Output); black
+  // while the shader is not prepared.
   Vector Sample(ChannelData* cd);
+  Int32 GetPreparedCount() const { return _prepared; }
 
 protected:
   BaseShader(Int32 type) : BaseList2D(type, Xbase) {}
   void OnDirty(Int32 flags) override;
+  Int32 _prepared = 0;
   friend class ElementFactory;
 };

@@ -54,6 +54,7 @@ enum : Int32 {
   Tvertexmap = 5682,
   Tedgeselection = 5701,
   Tnormal = 5711,
+  Tsegment = 5672,
 };
 
 // Materials, shaders, render elements.
@@ -259,4 +260,17 @@ enum : Int32 {
 enum : Int32 {
   SDSOBJECT_SUBEDITOR = 1000,  // Int32 editor subdivision, default 2
   SDSOBJECT_SUBRAY = 1001,     // Int32 render subdivision, default 2
+};
+
+// Spline (5101) and line object (5137).
+enum : Int32 {
+  SPLINEOBJECT_TYPE = 1000,    // Int32 interpolation
+  SPLINEOBJECT_CLOSED = 1002,  // Bool
+};
+enum : Int32 {
+  SPLINEOBJECT_TYPE_LINEAR = 0,
+  SPLINEOBJECT_TYPE_CUBIC = 1,
+  SPLINEOBJECT_TYPE_AKIMA = 2,
+  SPLINEOBJECT_TYPE_BSPLINE = 3,
+  SPLINEOBJECT_TYPE_BEZIER = 4,
 };

@@ -82,9 +82,22 @@ Bool Material::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
 BaseShader* BaseShader::Alloc(Int32 type) { return AllocAs<BaseShader>(type); }
 void BaseShader::Free(BaseShader*& shader) { FreeAs(shader); }
 
+INITRENDERRESULT BaseShader::InitRender(const InitRenderStruct& irs) {
+  auto* sd = dynamic_cast<ShaderData*>(GetNodeData());
+  const INITRENDERRESULT result = sd ? sd->InitRender(this, &irs) : INITRENDERRESULT_OK;
+  if (result == INITRENDERRESULT_OK) ++_prepared;
+  return result;
+}
+
+void BaseShader::FreeRender() {
+  if (_prepared == 0) return;
+  if (auto* sd = dynamic_cast<ShaderData*>(GetNodeData())) sd->FreeRender(this);
+  --_prepared;
+}
+
 Vector BaseShader::Sample(ChannelData* cd) {
   auto* sd = dynamic_cast<ShaderData*>(GetNodeData());
-  return sd && cd ? sd->Output(this, cd) : Vector();
+  return sd && cd && _prepared > 0 ? sd->Output(this, cd) : Vector();
 }
 
 void BaseShader::OnDirty(Int32 flags) {

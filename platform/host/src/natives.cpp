@@ -200,12 +200,18 @@ void RegisterHostTypes() {
   }
   {
     auto r = Type(Ospline, PLUGINTYPE_OBJECT, "Spline", OBJECT_POINTOBJECT | OBJECT_ISSPLINE);
-    r.elementClass = HostElementClass::PointObject;
+    r.elementClass = HostElementClass::SplineObject;
     r.baseTypes = {Opoint};
     r.initDefaults = [](BaseList2D* e) {
       e->GetDataInstance()->SetInt32(1000, 0);   // interpolation
       e->GetDataInstance()->SetBool(1002, false);  // closed
     };
+    Add(std::move(r));
+  }
+  {
+    auto r = Type(Oline, PLUGINTYPE_OBJECT, "Line", OBJECT_POINTOBJECT | OBJECT_ISSPLINE);
+    r.elementClass = HostElementClass::SplineObject;
+    r.baseTypes = {Opoint};
     Add(std::move(r));
   }
   {
@@ -317,6 +323,7 @@ void RegisterHostTypes() {
   variable(Tpolygon, "Polygon", static_cast<Int32>(sizeof(CPolygon)));
   variable(Tvertexmap, "Vertex Map", static_cast<Int32>(sizeof(Float32)));
   variable(Tnormal, "Normal", static_cast<Int32>(4 * sizeof(Vector32)));
+  variable(Tsegment, "Segment", static_cast<Int32>(sizeof(Segment)));
   {
     auto r = Type(Tuvw, PLUGINTYPE_TAG, "UVW");
     r.elementClass = HostElementClass::UVWTag;

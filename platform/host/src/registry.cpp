@@ -343,6 +343,8 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
         element = new CameraObject(type);
       else if (reg->elementClass == HostElementClass::LodObject)
         element = new LodObject(type);
+      else if (reg->elementClass == HostElementClass::SplineObject)
+        element = new SplineObject(type);
       else if (reg->elementClass == HostElementClass::PolygonObject)
         element = new PolygonObject(type);
       else if (reg->elementClass == HostElementClass::PointObject)

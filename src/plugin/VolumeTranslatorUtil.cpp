@@ -1,0 +1,6 @@
+#include "plugin/VolumeTranslatorUtil.h"
+
+VolumeTranslatorUtil* GetVolumeTranslatorUtil() {
+  static VolumeTranslatorUtil util;
+  return &util;
+}
