@@ -2,9 +2,11 @@
 
 #include "maxon/graph.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/translators/DisplacementShaderTranslator.h"
 #include "plugin/translators/ObjectShaderTranslator.h"
 #include "plugin/translators/OstrelOslTranslator.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
+#include "plugin/translators/ReferenceShaderTranslator.h"
 #include "plugin/translators/ValueShaderTranslator.h"
 #include "plugin/translators/XparticlesShaderTranslator.h"
 #include "plugin/util/Logging.h"
@@ -31,7 +33,8 @@ const GraphRow kGraphShaderRows[] = {
     {"ramp_rgb", nullptr},
     {"ramp_float", nullptr},
     {"light_blocker", nullptr},
-    {"displacement", nullptr},
+    {"displacement", MakeGraph<DisplacementShaderTranslator>},
+    {"reference", MakeGraph<ReferenceShaderTranslator>},
     {"c4d_noise", nullptr},
     {"c4d_substance_shader", nullptr},
     {"c4d_vertex_map", nullptr},

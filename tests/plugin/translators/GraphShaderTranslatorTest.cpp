@@ -20,7 +20,9 @@
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/customgui/OstrelVColorData.h"
 #include "plugin/shader/node/NodeSpaceDataTypes.h"
+#include "plugin/translators/AbstractMaterialTranslator.h"
 #include "plugin/translators/GraphShaderTranslatorFactory.h"
+#include "plugin/translators/ReferenceShaderTranslator.h"
 #include "plugin/translators/OstrelGraphNodeExporter.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
 #include "plugin/translators/ShaderNodeParameterImport.h"
@@ -398,7 +400,8 @@ TEST_F(GraphShaderTranslators, ClassChosenByTheBareShaderName) {
     const char* className;  // null: no translator
   } cases[] = {{"osl", "OstrelOslTranslator"},       {"value", "ValueShaderTranslator"},
                {"object", "ObjectShaderTranslator"}, {"xparticles", "XparticlesShaderTranslator"},
-               {"image", "OstrelShaderTranslator"},  {"ramp_rgb", nullptr}};
+               {"image", "OstrelShaderTranslator"},  {"displacement", "DisplacementShaderTranslator"},
+               {"reference", "ReferenceShaderTranslator"}, {"ramp_rgb", nullptr}};
   for (const auto& c : cases) {
     const maxon::Id asset(("com.quandrel.ostrel.shader." + std::string(c.name)).c_str());
     NodeTemplate node;
@@ -422,6 +425,129 @@ int ConsoleCount(const std::string& text) {
   int count = 0;
   for (const std::string& line : hosttest::ConsoleLines()) count += line.find(text) != std::string::npos;
   return count;
+}
+
+// A material translator as the node-material translator presents itself: its node, its root
+// shader translator, and (when given) the node that a reference on its "shader" root port
+// stands for.
+class MaterialDouble : public AbstractMaterialTranslator {
+public:
+  MaterialDouble(BaseList2D* material, RenderContext* context)
+      : AbstractMaterialTranslator("MaterialDouble", material, context) {}
+  const char* GetNodeEntryName() override { return "standard_surface"; }
+  void FindRootShader() override { _rootShaderTranslator = root; }
+  OtNode* GetNode() const override {
+    return shaderReference ? shaderReference->GetOutputNode("shader") : AbstractTranslator::GetNode();
+  }
+  AbstractTranslator* root = nullptr;
+  ReferenceShaderTranslator* shaderReference = nullptr;
+};
+
+TEST_F(GraphShaderTranslators, ReferenceStandsForItsTarget) {
+  const maxon::Id referenceAsset("com.quandrel.ostrel.shader.reference");
+  NodeTemplate reference;
+  reference.inputs = {TypedPort<maxon::ElementLink>("ref")};
+  reference.outputs = {TypedPort<maxon::ColorA>("shader"), TypedPort<maxon::ColorA>("displacement")};
+  host_testing::RegisterNodeTemplate(referenceAsset, reference);
+
+  BaseMaterial* other = OstrelShaderNetwork::AllocMaterial(0, String("Other"));
+  doc->InsertMaterial(other);
+  auto* otherTranslator = new MaterialDouble(other, &context);
+  graph_.AddTranslator(otherTranslator);
+  otherTranslator->EnsureNode();
+  BaseObject* object = Add(Onull, "Obj");
+  TestTranslator* rootShader = Make(object, "image");
+  graph_.AddTranslator(rootShader);
+  rootShader->EnsureNode();
+  otherTranslator->root = rootShader;
+  otherTranslator->Init();
+
+  const maxon::GraphNode node = AddNode(referenceAsset, "reference");
+  Set(node, "ref", Link(other));
+  AbstractShaderTranslator* created = CreateGraphShaderTranslator(node, material, &context);
+  ASSERT_NE(created, nullptr);
+  ASSERT_TRUE(created->IsA("ReferenceShaderTranslator"));
+  auto* translator = static_cast<ReferenceShaderTranslator*>(created);
+  graph_.AddTranslator(translator);
+  translator->Init();
+  translator->EnsureNode();
+  EXPECT_STREQ(translator->GetNodeEntryName(), "");
+  EXPECT_EQ(translator->GetTarget(), other);
+  EXPECT_EQ(translator->GetNode(), otherTranslator->GetNode());
+  EXPECT_EQ(translator->GetOutputNode("shader"), otherTranslator->GetNode());
+  EXPECT_EQ(translator->GetOutputNode("displacement"), rootShader->GetNode()) << "the material's root shader";
+  EXPECT_EQ(translator->GetOutputNode("alpha"), otherTranslator->GetNode());
+  EXPECT_EQ(translator->GetReferencedRootShaderTranslator(), rootShader);
+  EXPECT_EQ(OxNodeLookUpByName(universe, OtString("/Mat|reference")), nullptr) << "no node of its own";
+
+  // Another target sets dirty bit 4 once; a rebuilt target reaches the reference.
+  otherTranslator->StoreDirtySnapshot();
+  rootShader->StoreDirtySnapshot();
+  translator->StoreDirtySnapshot();
+  EXPECT_FALSE(translator->IsDirty());
+  Set(node, "ref", Link(object));
+  translator->InvalidateDirtyState();
+  EXPECT_TRUE(translator->IsDirtyFor(0x4));
+  EXPECT_EQ(translator->GetOutputNode("displacement"), rootShader->GetNode()) << "a shader's own node";
+  EXPECT_EQ(translator->GetReferencedRootShaderTranslator(), nullptr);
+  translator->StoreDirtySnapshot();
+  EXPECT_FALSE(translator->IsDirty());
+  rootShader->InvalidateDirtyState();
+  rootShader->SetDirtyFlags(0x4);
+  translator->InvalidateDirtyState();
+  EXPECT_TRUE(translator->IsDirtyFor(0x4));
+
+  // Without a target: null everywhere.
+  Set(node, "ref", Link(nullptr));
+  EXPECT_EQ(translator->GetNode(), nullptr);
+  EXPECT_EQ(translator->GetOutputNode("shader"), nullptr);
+  EXPECT_EQ(translator->GetReferencedRootShaderTranslator(), nullptr);
+}
+
+TEST_F(GraphShaderTranslators, ReferenceCyclesEndWithOneWarning) {
+  const maxon::Id referenceAsset("com.quandrel.ostrel.shader.reference");
+  NodeTemplate reference;
+  reference.inputs = {TypedPort<maxon::ElementLink>("ref")};
+  reference.outputs = {TypedPort<maxon::ColorA>("shader")};
+  host_testing::RegisterNodeTemplate(referenceAsset, reference);
+
+  // A's shader is a reference to B, B's a reference back to A.
+  BaseMaterial* other = OstrelShaderNetwork::AllocMaterial(0, String("Other"));
+  doc->InsertMaterial(other);
+  auto* aTranslator = new MaterialDouble(material, &context);
+  auto* bTranslator = new MaterialDouble(other, &context);
+  graph_.AddTranslator(aTranslator);
+  graph_.AddTranslator(bTranslator);
+  const maxon::GraphNode aNode = AddNode(referenceAsset, "reference");
+  Set(aNode, "ref", Link(other));
+  maxon::GraphModelRef otherGraph = other->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  maxon::GraphNode bNode;
+  {
+    maxon::GraphTransaction t = otherGraph.BeginTransaction().GetValue();
+    bNode = otherGraph.AddChild(maxon::Id("reference"), referenceAsset).GetValue();
+    ASSERT_TRUE(SetGraphPortValue(bNode, maxon::Id("ref"), maxon::MakeLinkValue(other, NodeSpaceIds::NODESPACE, material).GetValue()));
+    ASSERT_TRUE(t.Commit());
+  }
+  auto* aReference = new ReferenceShaderTranslator(aNode, material, &context);
+  auto* bReference = new ReferenceShaderTranslator(bNode, other, &context);
+  graph_.AddTranslator(aReference);
+  graph_.AddTranslator(bReference);
+  aTranslator->shaderReference = aReference;
+  bTranslator->shaderReference = bReference;
+  aReference->Init();
+  bReference->Init();
+  hosttest::ClearConsole();
+
+  EXPECT_EQ(aTranslator->GetNode(), nullptr);
+  EXPECT_EQ(aReference->GetOutputNode("shader"), nullptr);
+  EXPECT_EQ(bReference->GetNode(), nullptr);
+  EXPECT_EQ(ConsoleCount("leads back to itself"), 2) << "one warning for each reference on the cycle";
+  aTranslator->GetNode();
+  EXPECT_EQ(ConsoleCount("leads back to itself"), 2) << "and only once";
+
+  // A material whose reference points at itself.
+  Set(aNode, "ref", Link(material));
+  EXPECT_EQ(aTranslator->GetNode(), nullptr);
 }
 
 TEST_F(GraphShaderTranslators, RendererValuesImportIntoTheGraphNode) {
