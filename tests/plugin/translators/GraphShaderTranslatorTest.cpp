@@ -127,7 +127,7 @@ void RegisterTestEntry() {
                  Port("keys", Float64(0)),
                  Port("hidden", Float64(0)),
                  NodeTemplatePort{maxon::Id("loose"), maxon::DataType(), maxon::Data(Float64(0)), {}, nullptr}};
-  node.outputs = {TypedPort<maxon::Color>("output")};
+  node.outputs = {TypedPort<maxon::Color>("output"), TypedPort<Float64>("output.g")};
   host_testing::RegisterNodeTemplate(kTestAsset, node);
 }
 
@@ -434,6 +434,12 @@ class MaterialDouble : public AbstractMaterialTranslator {
 public:
   MaterialDouble(BaseList2D* material, RenderContext* context)
       : AbstractMaterialTranslator("MaterialDouble", material, context) {}
+  AbstractTranslator* FindGraphNode(const maxon::NodePath& path) override {
+    for (const auto& [nodePath, translator] : graphNodes)
+      if (nodePath == path) return translator;
+    return nullptr;
+  }
+  std::vector<std::pair<maxon::NodePath, AbstractTranslator*>> graphNodes;
   const char* GetNodeEntryName() override { return "standard_surface"; }
   void FindRootShader() override { _rootShaderTranslator = root; }
   OtNode* GetNode() const override {
@@ -502,6 +508,74 @@ TEST_F(GraphShaderTranslators, ReferenceStandsForItsTarget) {
   EXPECT_EQ(translator->GetNode(), nullptr);
   EXPECT_EQ(translator->GetOutputNode("shader"), nullptr);
   EXPECT_EQ(translator->GetReferencedRootShaderTranslator(), nullptr);
+}
+
+maxon::GraphNode PortOf(const maxon::GraphNode& node, const char* list, const char* name) {
+  const maxon::GraphNode ports = node.FindChild(maxon::Id(list), maxon::NODE_KIND::ALL_MASK).GetValue();
+  return ports.FindChild(maxon::Id(name), maxon::NODE_KIND::ALL_MASK).GetValue();
+}
+
+TEST_F(GraphShaderTranslators, InputSourcesThroughTheMaterialTranslator) {
+  // Shader nodes are named after their entry; a second one gets "@" and a number.
+  const maxon::GraphNode upstream = AddNode(kTestAsset, "graph_test");
+  const maxon::GraphNode target = AddNode(kTestAsset, "graph_test");
+  auto* materialTranslator = new MaterialDouble(material, &context);
+  graph_.AddTranslator(materialTranslator);
+  OstrelShaderTranslator* source = Translate(upstream);
+  OstrelShaderTranslator* translator = Translate(target);
+  ASSERT_NE(source->GetNode(), nullptr);
+  ASSERT_NE(translator->GetNode(), nullptr);
+  const OstrelShaderParam tint("tint");
+  EXPECT_FALSE(translator->IsInputConnected(tint));
+  OtNode* found = nullptr;
+  std::string output = "stale";
+  translator->GetInputSource(tint, found, output);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(output, "");
+
+  const auto connect = [&](const char* from) {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    ASSERT_TRUE(PortOf(target, "<", "tint").RemoveConnections(maxon::PORT_DIR::INPUT, maxon::WIRES_ALL_MASK));
+    ASSERT_TRUE(PortOf(upstream, ">", from).Connect(PortOf(target, "<", "tint")));
+    ASSERT_TRUE(t.Commit());
+  };
+  connect("output.g");
+  EXPECT_TRUE(translator->IsInputConnected(tint));
+  translator->GetInputSource(tint, found, output);
+  EXPECT_EQ(found, nullptr) << "the material translator knows no translator of the node yet";
+  materialTranslator->graphNodes.push_back({upstream.GetPath(), source});
+  translator->GetInputSource(tint, found, output);
+  EXPECT_EQ(found, source->GetNode());
+  EXPECT_EQ(output, "g");
+  translator->LinkInput(tint, translator->GetNode(), OtString("tint"));
+  int component = -2;
+  EXPECT_EQ(OxNodeGetLink(translator->GetNode(), OtString("tint"), &component), source->GetNode());
+  EXPECT_EQ(component, 1) << "the green output";
+
+  connect("output");
+  translator->GetInputSource(tint, found, output);
+  EXPECT_EQ(found, source->GetNode());
+  EXPECT_EQ(output, "") << "the whole output";
+}
+
+TEST_F(GraphShaderTranslators, NodesInsideAGroupCarryItsPathForReimport) {
+  maxon::GraphNode inner;
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    const maxon::GraphNode group = host_testing::AddGroupNode(graph.GetRoot(), maxon::Id("grp"), {}, {}).GetValue();
+    inner = host_testing::AddChildNode(group, maxon::Id("graph_test"), kTestAsset).GetValue();
+    ASSERT_TRUE(t.Commit());
+  }
+  OstrelShaderTranslator* translator = Translate(inner);
+  translator->Export(0);
+  EXPECT_EQ(OxNodeLookUpUserParameter(translator->GetNode(), OtString("c4d.group")), nullptr) << "not in a render";
+  context.SetRenderKind(RenderContext::kSceneExport);
+  context.SetShaderGraphExport(true);
+  translator->Export(0);
+  ASSERT_NE(OxNodeLookUpUserParameter(translator->GetNode(), OtString("c4d.group")), nullptr);
+  EXPECT_STREQ(OxNodeGetStr(translator->GetNode(), OtString("c4d.group")).c_str(), "grp");
+  translator->Export(1);
+  EXPECT_STREQ(OxNodeGetStr(translator->GetNode(), OtString("c4d.group")).c_str(), "grp") << "declared once";
 }
 
 TEST_F(GraphShaderTranslators, ReferenceCyclesEndWithOneWarning) {
