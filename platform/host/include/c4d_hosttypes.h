@@ -227,14 +227,17 @@ enum : Int32 {
 
 // Texture tag (5616).
 enum : Int32 {
-  TEXTURETAG_PROJECTION = 1001,  // Int32, default 6 (UVW)
-  TEXTURETAG_TILE = 1003,        // Bool, default true
-  TEXTURETAG_OFFSETX = 1004,
-  TEXTURETAG_OFFSETY = 1005,
-  TEXTURETAG_TILESX = 1006,
-  TEXTURETAG_TILESY = 1007,
-  TEXTURETAG_MATERIAL = 1010,    // link to the material
-  TEXTURETAG_RESTRICTION = 1011, // String: name of a polygon selection
+  TEXTURETAG_OFFSETX = 1000,      // Float, default 0
+  TEXTURETAG_OFFSETY = 1001,      // Float, default 0
+  TEXTURETAG_LENGTHX = 1002,      // Float, default 1
+  TEXTURETAG_LENGTHY = 1003,      // Float, default 1
+  TEXTURETAG_PROJECTION = 1004,   // Int32, default 6 (UVW)
+  TEXTURETAG_SIDE = 1005,         // Int32: 0 both, 1 front, 2 back; default 0
+  TEXTURETAG_RESTRICTION = 1006,  // String: name of a polygon selection
+  TEXTURETAG_TILE = 1007,         // Bool, default true
+  TEXTURETAG_MATERIAL = 1010,     // link to the material
+  TEXTURETAG_TILESX = 1201,       // Float repetitions, default 1
+  TEXTURETAG_TILESY = 1202,       // Float repetitions, default 1
 };
 enum : Int32 { TEXTURETAG_PROJECTION_UVW = 6 };
 

@@ -353,6 +353,9 @@ void RegisterHostTypes() {
       bc->SetBool(TEXTURETAG_TILE, true);
       bc->SetFloat(TEXTURETAG_OFFSETX, 0.0);
       bc->SetFloat(TEXTURETAG_OFFSETY, 0.0);
+      bc->SetFloat(TEXTURETAG_LENGTHX, 1.0);
+      bc->SetFloat(TEXTURETAG_LENGTHY, 1.0);
+      bc->SetInt32(TEXTURETAG_SIDE, 0);
       bc->SetFloat(TEXTURETAG_TILESX, 1.0);
       bc->SetFloat(TEXTURETAG_TILESY, 1.0);
       bc->SetString(TEXTURETAG_RESTRICTION, String());
