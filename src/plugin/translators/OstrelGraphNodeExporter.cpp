@@ -76,6 +76,9 @@ maxon::Result<maxon::Data> ConvertData(const maxon::Data& value, const maxon::Da
     if (color) return Data(Vector(color->r, color->g, color->b));
   } else if (want == maxon::GetDataType<Vector2d>()) {
     if (vector) return Data(Vector2d(vector->x, vector->y));
+  } else if (want == maxon::GetDataType<maxon::String>()) {
+    // File ports of node materials hold URLs; string parameters take them as file names.
+    if (value.GetTypedPtr<maxon::Url>()) return value;
   }
   (void)f;
   return maxon::DataTypeError(value.GetType(), want);

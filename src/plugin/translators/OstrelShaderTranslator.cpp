@@ -118,7 +118,8 @@ void OstrelShaderTranslator::Export(Int32 step) {
         const char* name = typeId == kStandard ? "sss_radius" : "subsurface_radius";
         const OstrelShaderParam param = Key(entry, name);
         // Radii are lengths: scene units become renderer units.
-        const Vector radius = _shaderNode->GetVector(param) * context->GetUnitScale();
+        // An RGB parameter: graph nodes hold it as a colour port.
+        const Vector radius = _shaderNode->GetColor(param) * context->GetUnitScale();
         OxNodeSetRGB(node, OtString(name), static_cast<float>(radius.x), static_cast<float>(radius.y),
                      static_cast<float>(radius.z));
         // Writing the value replaced a texture linked into the radius: link it again.

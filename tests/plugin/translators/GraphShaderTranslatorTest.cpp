@@ -30,6 +30,7 @@
 #include "plugin/translators/ValueShaderTranslator.h"
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/ValueConversions.h"
+#include "support/NodeTemplatesFromEntries.h"
 #include "support/TranslatorFixture.h"
 
 using namespace translator_fixture;
@@ -556,6 +557,36 @@ TEST_F(GraphShaderTranslators, InputSourcesThroughTheMaterialTranslator) {
   translator->GetInputSource(tint, found, output);
   EXPECT_EQ(found, source->GetNode());
   EXPECT_EQ(output, "") << "the whole output";
+}
+
+TEST_F(GraphShaderTranslators, GenericTranslatorSpecialCasesOnGraphNodes) {
+  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("image"));
+  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("standard_surface"));
+  context.SetUnitScale(0.01);
+  const maxon::GraphNode image = AddNode(maxon::Id("com.quandrel.ostrel.shader.image"), "image");
+  const maxon::GraphNode surface = AddNode(maxon::Id("com.quandrel.ostrel.shader.standard_surface"), "standard_surface");
+  Set(image, "filename", maxon::Data(maxon::Url(maxon::String("/maps/tex.0012.exr"))));
+  Set(surface, "subsurface_radius", maxon::Data(maxon::Color{1, 2, 3}));
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    ASSERT_TRUE(PortOf(image, ">", "output").Connect(PortOf(surface, "<", "subsurface_radius")));
+    ASSERT_TRUE(t.Commit());
+  }
+  auto* materialTranslator = new MaterialDouble(material, &context);
+  graph_.AddTranslator(materialTranslator);
+  OstrelShaderTranslator* texture = Translate(image);
+  OstrelShaderTranslator* shader = Translate(surface);
+  materialTranslator->graphNodes.push_back({image.GetPath(), texture});
+  EXPECT_STREQ(texture->GetNodeEntryName(), "image");
+  texture->Export(0);
+  shader->Export(0);
+  const OtRGB radius = OxNodeGetRGB(shader->GetNode(), OtString("subsurface_radius"));
+  EXPECT_FLOAT_EQ(radius.r, 0.01f) << "scene units to renderer units";
+  EXPECT_FLOAT_EQ(radius.b, 0.03f);
+  EXPECT_EQ(OxNodeGetLink(shader->GetNode(), OtString("subsurface_radius")), texture->GetNode()) << "linked again";
+  EXPECT_STREQ(OxNodeGetStr(texture->GetNode(), OtString("filename")).c_str(), "/maps/tex.0012.exr");
+  ASSERT_FALSE(context.GetTextureRecords().empty());
+  EXPECT_EQ(context.GetTextureRecords().back().node, texture->GetNode());
 }
 
 TEST_F(GraphShaderTranslators, NodesInsideAGroupCarryItsPathForReimport) {

@@ -282,7 +282,7 @@ TEST_F(ShaderTranslators, ImageSequencesAndTextureRecords) {
 TEST_F(ShaderTranslators, ImageFilesJoinTheTextureList) {
   GvNode* image = AddNode(Id("image"), "Tex");
   // The default parameter export writes the node's file name; the texture is recorded.
-  Data(image)->SetString(Id("image.filename"), String("/textures/plain.exr"));
+  Data(image)->SetFilename(Id("image.filename"), Filename("/textures/plain.exr"));
   OstrelShaderTranslator* translator = Translate(image);
   translator->Export(0);
   ASSERT_STREQ(OxNodeGetStr(translator->GetNode(), OtString("filename")).c_str(), "/textures/plain.exr");
