@@ -55,6 +55,8 @@ enum : Int32 {
   Tedgeselection = 5701,
   Tnormal = 5711,
   Tsegment = 5672,
+  Tvertexcolor = 431000045,
+  Tsdsweight = 1007579,  // subdivision crease weights of points and edges
 };
 
 // Materials, shaders, render elements.
@@ -64,6 +66,7 @@ enum : Int32 {
   Xnoise = 1011116,
   Xvertexmap = 1011137,
   Zmultipass = 300001048,
+  VPstereo = 450000225,  // the host's stereoscopic video post
 };
 
 // Noise shader (1011116).
@@ -263,6 +266,15 @@ enum : Int32 {
 enum : Int32 {
   SDSOBJECT_SUBEDITOR = 1000,  // Int32 editor subdivision, default 2
   SDSOBJECT_SUBRAY = 1001,     // Int32 render subdivision, default 2
+  SDSOBJECT_SUBDIVIDE_UV = 1002,  // Int32 UV smoothing: 2001 standard, 2002 boundary, 2003 edge; default 2001
+  SDSOBJECT_TYPE = 1003,          // Int32 scheme: 2100 Catmull-Clark, 2109 bilinear; default 2100
+};
+enum : Int32 {
+  SDSOBJECT_SUBDIVIDE_UV_STANDARD = 2001,
+  SDSOBJECT_SUBDIVIDE_UV_BOUNDARY = 2002,
+  SDSOBJECT_SUBDIVIDE_UV_EDGE = 2003,
+  SDSOBJECT_TYPE_CATMULLCLARK = 2100,
+  SDSOBJECT_TYPE_BILINEAR = 2109,
 };
 
 // Spline (5101) and line object (5137).

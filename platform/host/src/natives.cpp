@@ -325,6 +325,16 @@ void RegisterHostTypes() {
   variable(Tnormal, "Normal", static_cast<Int32>(4 * sizeof(Vector32)));
   variable(Tsegment, "Segment", static_cast<Int32>(sizeof(Segment)));
   {
+    auto r = Type(Tvertexcolor, PLUGINTYPE_TAG, "Vertex Color");
+    r.elementClass = HostElementClass::VertexColorTag;
+    Add(std::move(r));
+  }
+  {
+    auto r = Type(Tsdsweight, PLUGINTYPE_TAG, "Subdivision Weight");
+    r.elementClass = HostElementClass::SubdivisionWeightTag;
+    Add(std::move(r));
+  }
+  {
     auto r = Type(Tuvw, PLUGINTYPE_TAG, "UVW");
     r.elementClass = HostElementClass::UVWTag;
     Add(std::move(r));
@@ -411,6 +421,10 @@ void RegisterHostTypes() {
       bc->SetBool(RDATA_STEREO, false);
       bc->SetBool(RDATA_RENDERACTIVEOBJECTS, false);
     };
+    Add(std::move(r));
+  }
+  {
+    auto r = Type(VPstereo, PLUGINTYPE_VIDEOPOST, "Stereoscopic");
     Add(std::move(r));
   }
   {

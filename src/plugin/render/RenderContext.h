@@ -273,6 +273,7 @@ public:
   bool IsSceneEvaluated() const { return _sceneEvaluated; }
   // Links recorded by the scene hook; freed by ReleaseKeptObjects.
   void KeepLink(BaseList2D* element);
+  const std::vector<BaseLink*>& GetKeptLinks() const { return _keptLinks; }
   void ReleaseKeptObjects();
   std::map<BaseList2D*, BaseList2D*>& GetInstanceHelpers() { return _instanceHelpers; }
 
