@@ -192,8 +192,11 @@ void OstrelShaderTranslator::ComputeDirtyFlags() {
     if (_shaderNode->GetBool(Key("image", "timing_enable")) || HasFramePattern(path))
       SetDirtyFlags((GetDirtyFlags() < 0 ? 0 : GetDirtyFlags()) | kDirtyMatrix);
   }
-  // A changed colour space makes the .tx files stale; the render context's texture-change
-  // flag that reports it joins with the automatic .tx mode.
+  // A changed colour space makes the texture's .tx file stale: outside the automatic .tx
+  // mode the scene hook refreshes the interactive render for it.
+  if (context && GetDirtyFlags() > 0 && (GetDirtyFlags() & kDirtyMatrix) &&
+      _shaderNode->GetString(Key("image", "color_space")) != _lastColorSpace && !context->IsAutoTxMode())
+    context->SetTimeDependentShaders(true);
 }
 
 void OstrelShaderTranslator::ExportHostUserConstants() {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "c4d_basedocument.h"
@@ -31,6 +33,7 @@
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/ValueConversions.h"
 #include "support/NodeTemplatesFromEntries.h"
+#include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 
 using namespace translator_fixture;
@@ -587,6 +590,78 @@ TEST_F(GraphShaderTranslators, GenericTranslatorSpecialCasesOnGraphNodes) {
   EXPECT_STREQ(OxNodeGetStr(texture->GetNode(), OtString("filename")).c_str(), "/maps/tex.0012.exr");
   ASSERT_FALSE(context.GetTextureRecords().empty());
   EXPECT_EQ(context.GetTextureRecords().back().node, texture->GetNode());
+}
+
+TEST_F(GraphShaderTranslators, SceneFileRoundTripOfANodeMaterial) {
+  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("image"));
+  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("standard_surface"));
+  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("osl"));
+  context.SetRenderKind(RenderContext::kSceneExport);
+  context.SetShaderGraphExport(true);
+  maxon::GraphNode image, surface, osl;
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    const maxon::GraphNode group = host_testing::AddGroupNode(graph.GetRoot(), maxon::Id("grp"), {}, {}).GetValue();
+    image = host_testing::AddChildNode(group, maxon::Id("image"), maxon::Id("com.quandrel.ostrel.shader.image")).GetValue();
+    surface = host_testing::AddChildNode(group, maxon::Id("standard_surface"),
+                                         maxon::Id("com.quandrel.ostrel.shader.standard_surface")).GetValue();
+    osl = graph.AddChild(maxon::Id("osl"), maxon::Id("com.quandrel.ostrel.shader.osl")).GetValue();
+    ASSERT_TRUE(SetGraphPortValue(image, maxon::Id("filename"), maxon::Data(maxon::Url(maxon::String("/maps/a.png")))));
+    ASSERT_TRUE(SetGraphPortValue(image, maxon::Id("sscale"), maxon::Data(Float64(2))));
+    ASSERT_TRUE(SetGraphPortValue(surface, maxon::Id("base"), maxon::Data(Float64(0.25))));
+    ASSERT_TRUE(SetGraphPortValue(osl, maxon::Id("code"), maxon::Data(maxon::String("shader s(float gain = 1) {}"))));
+    ASSERT_TRUE(PortOf(image, ">", "output").Connect(PortOf(surface, "<", "base_color")));
+    ASSERT_TRUE(t.Commit());
+  }
+  auto* materialTranslator = new MaterialDouble(material, &context);
+  graph_.AddTranslator(materialTranslator);
+  std::vector<AbstractShaderTranslator*> translators;
+  for (const maxon::GraphNode& node : {image, surface, osl}) {
+    AbstractShaderTranslator* translator = CreateGraphShaderTranslator(node, material, &context);
+    ASSERT_NE(translator, nullptr);
+    graph_.AddTranslator(translator);
+    translator->SetNamePrefix("Mat");
+    translator->EnsureNode();
+    translator->PrepareMotionKeys(1);
+    materialTranslator->graphNodes.push_back({node.GetPath(), translator});
+    translators.push_back(translator);
+  }
+  for (AbstractShaderTranslator* translator : translators) translator->Export(0);
+  // The material translator links the graph's connections.
+  translators[1]->LinkInput(OstrelShaderParam("base_color"), translators[1]->GetNode(), OtString("base_color"));
+
+  TempFolderTree folders;
+  const std::string path = folders.Path("material.osc");
+  ASSERT_TRUE(OxSceneWrite(universe, path.c_str(), nullptr, nullptr));
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* expected : {"image", "standard_surface", "osl", "declare c4d.group \"constant STRING\"",
+                               "c4d.group \"grp\"", "link \"base_color\"", "/maps/a.png", "sscale 2",
+                               "c4d_uniform_sss_radius false"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+  // Read back, the values return into a node of a node material.
+  OtUniverse* read = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(read, path.c_str(), nullptr));
+  const OtNode* readSurface = OxNodeLookUpByName(read, OxNodeGetName(translators[1]->GetNode()));
+  const OtNode* readImage = OxNodeLookUpByName(read, OxNodeGetName(translators[0]->GetNode()));
+  ASSERT_NE(readSurface, nullptr);
+  ASSERT_NE(readImage, nullptr);
+  EXPECT_EQ(OxNodeGetLink(readSurface, OtString("base_color")), readImage);
+  EXPECT_STREQ(OxNodeGetStr(readImage, OtString("c4d.group")).c_str(), "grp");
+  const OtNode* readOsl = OxNodeLookUpByName(read, OxNodeGetName(translators[2]->GetNode()));
+  ASSERT_NE(readOsl, nullptr);
+  EXPECT_NE(OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(readOsl), OtString("param_gain")), nullptr)
+      << "the code read back gives the node its parameters again";
+  const maxon::GraphNode fresh = AddNode(maxon::Id("com.quandrel.ostrel.shader.standard_surface"), "standard_surface");
+  OstrelGraphShaderNode freshNode(fresh, true);
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    ImportShaderNodeParameters(readSurface, &freshNode, SharedTranslatorUtil(), &context.GetColorManager(), 1.0);
+    ASSERT_TRUE(t.Commit());
+  }
+  EXPECT_DOUBLE_EQ(freshNode.GetFloat(OstrelShaderParam("base")), 0.25);
+  OxUniverseDestroy(read);
 }
 
 TEST_F(GraphShaderTranslators, NodesInsideAGroupCarryItsPathForReimport) {

@@ -279,6 +279,39 @@ TEST_F(ShaderTranslators, ImageSequencesAndTextureRecords) {
   EXPECT_EQ(translator->ResolveImageSequenceFilename().GetString(), String("/textures/tex.0012.exr"));
 }
 
+TEST_F(ShaderTranslators, ImageSequencesFollowTheFrameAndColourSpacesAskForARefresh) {
+  GvNode* image = AddNode(Id("image"), "Tex");
+  BaseContainer* data = Data(image);
+  data->SetFilename(Id("image.filename"), Filename("/textures/tex.####.exr"));
+  data->SetString(Id("image.color_space"), String("auto"));
+  OstrelShaderTranslator* translator = Translate(image);
+  translator->Export(0);
+  translator->StoreDirtySnapshot();
+  context.SetTextureChecks(false);  // no automatic .tx mode
+  context.SetLastExportedFrame(context.GetDocumentFrame());
+  EXPECT_FALSE(translator->IsDirty());
+
+  // Another frame: a '#' in the file name is enough, timing off.
+  doc->SetTime(BaseTime(static_cast<Float64>(context.GetDocumentFrame() + 3), static_cast<Float64>(doc->GetFps())));
+  translator->InvalidateDirtyState();
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyMatrix));
+  EXPECT_FALSE(context.HasTimeDependentShaders()) << "the colour space is as exported";
+
+  data->SetString(Id("image.color_space"), String("linear"));
+  translator->InvalidateDirtyState();
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyMatrix));
+  EXPECT_TRUE(context.HasTimeDependentShaders()) << "outside the automatic .tx mode the render is refreshed";
+  context.SetTimeDependentShaders(false);
+
+  // A plain file on another frame stays clean.
+  data->SetFilename(Id("image.filename"), Filename("/textures/plain.exr"));
+  translator->Export(0);
+  translator->StoreDirtySnapshot();
+  doc->SetTime(BaseTime(static_cast<Float64>(context.GetDocumentFrame() + 1), static_cast<Float64>(doc->GetFps())));
+  translator->InvalidateDirtyState();
+  EXPECT_FALSE(translator->IsDirtyFor(kDirtyMatrix));
+}
+
 TEST_F(ShaderTranslators, ImageFilesJoinTheTextureList) {
   GvNode* image = AddNode(Id("image"), "Tex");
   // The default parameter export writes the node's file name; the texture is recorded.
