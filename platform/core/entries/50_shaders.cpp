@@ -103,6 +103,7 @@ entry image shader RGBA
   param missing_texture_color RGBA 0 0 0 0
   param ignore_missing_textures BOOL false
   pmeta filename c4d_file_extension STRING "exr;png;jpg;tif;tx;hdr"
+  pmeta filename widget STRING filename
 
 entry c4d_noise shader RGB
   param color1 RGB 1 1 1
