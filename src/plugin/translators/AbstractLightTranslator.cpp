@@ -386,4 +386,6 @@ void AbstractLightTranslator::CreateEmissionShader(OtNode* mesh, bool emit, bool
     OxNodeSetFlt(shader, "emission", 0.0f);
   }
   OxNodeSetPtr(mesh, "shader", shader);
+  // The mesh's tag shaders (custom AOVs, masks) wrap the emission shader as they wrap any other.
+  if (auto* shape = dynamic_cast<AbstractGeometryTranslator*>(geometry)) shape->ApplyTagShaders();
 }

@@ -1,9 +1,12 @@
 // The options translator: what the render settings and the job make of the options node.
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "support/RendererElementDoubles.h"
+#include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
 #include "c4d_renderdata.h"
@@ -13,6 +16,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/registry/LightGroupTable.h"
+#include "plugin/translators/CameraTranslator.h"
 #include "plugin/translators/OptionsTranslator.h"
 #include "plugin/translators/OxDriverTranslator.h"
 #include "plugin/util/Units.h"
@@ -223,6 +227,53 @@ TEST_F(OptionsTranslatorTest, SceneUnitsOtherThanMetresAreNamed) {
   node = Export();
   EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "meters_per_unit"), 0.01f);
   EXPECT_EQ(OxNodeGetStr(node, "scene_units_name").str(), "cm");
+}
+
+// The options and the camera as a scene file carries them, and back in a fresh universe.
+TEST_F(OptionsTranslatorTest, SceneFileCarriesOptionsAndCamera) {
+  std::unique_ptr<UnitScaleData> centimetres(UnitScaleData::Alloc());
+  centimetres->SetUnitScale(1.0, DOCUMENT_UNIT_CM);
+  settings->SetData(2108, GeData(CUSTOMDATATYPE_UNITSCALE, *centimetres));
+  settings->SetInt32(kColorManagerKindId, kColorManagerBuiltin);
+  BaseObject* cameraObject = Add(Ocamera, "Camera");
+  auto* camera = new CameraTranslator(cameraObject, &context);
+  camera->Init();
+  graph.AddTranslator(camera);
+  context.SetCameraTranslator(camera);
+  OptionsTranslator* options = MakeOptions();
+  for (auto it = graph.Begin(); it != graph.End(); ++it) (*it)->EnsureNode();
+  for (auto it = graph.Begin(); it != graph.End(); ++it) {
+    (*it)->PrepareMotionKeys(1);
+    (*it)->Export(0);
+  }
+  options->GetColorManagerTranslator()->EnsureNode();
+  options->GetColorManagerTranslator()->Export(0);
+  options->Export(0);
+
+  TempFolderTree folder;
+  const std::string file = folder.Path("options.osc");
+  ASSERT_TRUE(OxSceneWrite(universe, file.c_str(), nullptr, nullptr));
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* line : {" region_min_x -2147483648\n", " region_max_y -2147483648\n", " xres 101\n", " yres 81\n",
+                           " threads 0\n", " scene_units_name \"cm\"\n", " camera \"/Camera\"\n",
+                           " color_manager \"/color_manager\"\n",
+                           " outputs ARRAY 1 1 STRING \"RGBA RGBA default_filter /c4d_display\"\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_NE(text.find(" meters_per_unit 0.0099999"), std::string::npos);  // 0.01 as a float
+  EXPECT_NE(text.find(" fov ARRAY 1 1 FLOAT 53.13"), std::string::npos);
+  // Pointers to the host's data never reach a file.
+  EXPECT_EQ(text.find("render_data_ptr"), std::string::npos);
+
+  OtUniverse* loaded = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(loaded, file.c_str(), nullptr));
+  OtNode* loadedOptions = OxUniverseGetOptions(loaded);
+  EXPECT_EQ(OxNodeGetInt(loadedOptions, "region_min_x"), INT_MIN);
+  EXPECT_EQ(OxNodeGetPtr(loadedOptions, "camera"), OxNodeLookUpByName(loaded, "/Camera"));
+  EXPECT_NE(OxNodeGetPtr(loadedOptions, "camera"), nullptr);
+  OxUniverseDestroy(loaded);
+  context.SetCameraTranslator(nullptr);
+  for (const std::string& m : rendererMessages) if (m.find("WARNING") != std::string::npos) ADD_FAILURE() << m;
 }
 
 TEST_F(OptionsTranslatorTest, TheColourManagerIsOwnedAndPointedAt) {
