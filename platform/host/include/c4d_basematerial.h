@@ -8,6 +8,7 @@
 namespace maxon {
 class Id;
 class GraphModelRef;
+class NodePath;
 template <typename T>
 class Result;
 }  // namespace maxon
@@ -57,6 +58,8 @@ public:
   Bool HasNodeSpace(const maxon::Id& space) const;
   // The material's graph of a node space; an error when it has none.
   maxon::Result<maxon::GraphModelRef> GetGraph(const maxon::Id& space) const;
+  // The node soloed in the node editor for the graph of a node space; empty when none.
+  maxon::Result<maxon::NodePath> GetSoloNodePath(const maxon::Id& space) const;
 
   ~BaseMaterial() override;
 

@@ -42,6 +42,29 @@ template <> const DataType& GetDataType<AssetIdWithVersion>() {
 template <> const DataType& GetDataType<ElementLink>() {
   return TypeNamed<ElementLink>("net.maxon.parametrictype.cowreference<net.maxon.interface.baselink>");
 }
+template <> const DataType& GetDataType<NodePath>() { return TypeNamed<NodePath>("net.maxon.graph.nodepath"); }
+template <> const DataType& GetDataType<DataDictionary>() {
+  return TypeNamed<DataDictionary>("net.maxon.datatype.datadictionary");
+}
+
+void DataDictionary::Set(const Id& key, const Data& value) {
+  auto entries = _entries ? std::make_shared<std::map<Id, Data>>(*_entries) : std::make_shared<std::map<Id, Data>>();
+  (*entries)[key] = value;
+  _entries = std::move(entries);
+}
+
+const Data* DataDictionary::Find(const Id& key) const {
+  if (!_entries) return nullptr;
+  const auto it = _entries->find(key);
+  return it == _entries->end() ? nullptr : &it->second;
+}
+
+Int DataDictionary::GetCount() const { return _entries ? static_cast<Int>(_entries->size()) : 0; }
+
+bool operator==(const DataDictionary& a, const DataDictionary& b) {
+  if (a.GetCount() == 0 || b.GetCount() == 0) return a.GetCount() == b.GetCount();
+  return *a._entries == *b._entries;
+}
 
 DataType Data::GetType() const {
   return std::visit(
@@ -97,9 +120,25 @@ std::uint64_t NodePath::GetHashCode() const {
   return hash;
 }
 
-bool operator<(const NodePath& a, const NodePath& b) {
-  return std::lexicographical_compare(a._parts.begin(), a._parts.end(), b._parts.begin(), b._parts.end(),
-                                      [](const Id& x, const Id& y) { return x < y; });
+NODE_KIND NodePath::GetKind() const {
+  if (_parts.empty()) return NODE_KIND::NONE;
+  for (size_t i = 0; i < _parts.size(); ++i) {
+    const bool inputs = _parts[i] == Id("<");
+    if (!inputs && !(_parts[i] == Id(">"))) continue;
+    if (i + 1 == _parts.size()) return inputs ? NODE_KIND::INPUTS : NODE_KIND::OUTPUTS;
+    return inputs ? NODE_KIND::INPORT : NODE_KIND::OUTPORT;
+  }
+  return NODE_KIND::NODE;
+}
+
+Int32 NodePath::Compare(const NodePath& other) const {
+  const size_t n = std::min(_parts.size(), other._parts.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (_parts[i] < other._parts[i]) return -1;
+    if (other._parts[i] < _parts[i]) return 1;
+  }
+  if (_parts.size() == other._parts.size()) return 0;
+  return _parts.size() < other._parts.size() ? -1 : 1;
 }
 
 // ---- graph models
@@ -113,6 +152,21 @@ std::mutex templatesMutex;
 std::map<Id, NodeTemplate> templates;
 bool commitsRefused = false;
 bool nodeSpacesRefused = false;
+bool graphRequestsRefused = false;
+bool transactionsRefused = false;
+
+// Nodes the host itself provides.
+const std::map<Id, NodeTemplate>& BuiltInTemplates() {
+  static const std::map<Id, NodeTemplate> builtIns = [] {
+    std::map<Id, NodeTemplate> nodes;
+    NodeTemplate reroute;
+    reroute.inputs.push_back(NodeTemplatePort{Id("in"), DataType(), Data(), {}, nullptr});
+    reroute.outputs.push_back(NodeTemplatePort{Id("out"), DataType(), Data(), {}, nullptr});
+    nodes[REROUTE_NODE_ASSET] = reroute;
+    return nodes;
+  }();
+  return builtIns;
+}
 
 Error GraphError(const char* text) { return Error(String(text)); }
 
@@ -127,10 +181,19 @@ struct Element {
   std::shared_ptr<NodeTemplatePort> entry;
 };
 
+struct ConnectionRow {
+  Int64 source = 0;
+  Int64 target = 0;
+  Wires wires = 0;
+};
+
 struct GraphState {
   std::map<Int64, Element> elements;
+  std::vector<ConnectionRow> connections;
   Int64 nextKey = 2;
 };
+
+bool IsPortKind(NODE_KIND kind) { return kind == NODE_KIND::INPORT || kind == NODE_KIND::OUTPORT; }
 
 }  // namespace
 
@@ -168,7 +231,58 @@ public:
   }
 
   void AddPorts(Int64 parent, const std::vector<NodeTemplatePort>& ports, NODE_KIND kind) {
-    for (const NodeTemplatePort& port : ports) AddPort(parent, port.id, port, kind);
+    Int64 order = 0;
+    for (const NodeTemplatePort& port : ports) {
+      const Int64 key = AddPort(parent, port.id, port, kind);
+      state.elements[key].attributes[graph_attributes::ORDER_INDEX] = Data(order++);
+    }
+  }
+
+  // A node from the template of assetId under the node parent.
+  Result<Int64> AddNode(Int64 parent, const Id& childId, const Id& assetId) {
+    if (auto checked = CheckEdit(); !checked) return checked.GetError();
+    const Element* parentElement = Find(parent);
+    if (!parentElement || parentElement->kind != NODE_KIND::NODE)
+      return GraphError("Illegal state: nodes are added under nodes. ");
+    NodeTemplate node;
+    if (const auto builtIn = BuiltInTemplates().find(assetId); builtIn != BuiltInTemplates().end()) {
+      node = builtIn->second;
+    } else {
+      std::lock_guard lock(templatesMutex);
+      const auto it = templates.find(assetId);
+      if (it == templates.end()) return Error(String("Unknown node asset: ") + assetId.ToString());
+      node = it->second;
+    }
+    const Int64 key = AddNodeElement(parent, childId.IsEmpty() ? assetId : childId);
+    state.elements[key].attributes[graph_attributes::ASSET_ID] = Data(AssetIdWithVersion{assetId, Id()});
+    AddPorts(state.elements[key].children[0], node.inputs, NODE_KIND::INPORT);
+    AddPorts(state.elements[key].children[1], node.outputs, NODE_KIND::OUTPORT);
+    ++stamp;
+    return key;
+  }
+
+  // A node element with its two empty port lists.
+  Int64 AddNodeElement(Int64 parent, const Id& wanted) {
+    const Id id = FreeChildId(parent, wanted, "@", 1);
+    const Int64 key = AddElement(parent, id, NODE_KIND::NODE);
+    AddElement(key, Id("<"), NODE_KIND::INPUTS);
+    AddElement(key, Id(">"), NODE_KIND::OUTPUTS);
+    return key;
+  }
+
+  // The node owning an element (the element itself for a node).
+  Int64 OwnerNode(Int64 key) const {
+    while (key && Find(key) && Find(key)->kind != NODE_KIND::NODE) key = Find(key)->parent;
+    return key;
+  }
+
+  // The level (a node whose children are connected) at which a port acts as source or
+  // target: a node's outer side lies at its parent, a group's inner side at the group.
+  Int64 ConnectionLevel(Int64 port, bool asSource) const {
+    const NODE_KIND kind = Find(port)->kind;
+    const Int64 owner = OwnerNode(port);
+    const bool outerSide = asSource ? kind == NODE_KIND::OUTPORT : kind == NODE_KIND::INPORT;
+    return outerSide ? Find(owner)->parent : owner;
   }
 
   Int64 AddPort(Int64 parent, const Id& id, const NodeTemplatePort& port, NODE_KIND kind) {
@@ -186,6 +300,7 @@ public:
     if (!element) return;
     for (Int64 child : std::vector<Int64>(element->children)) RemoveTree(child);
     state.elements.erase(key);
+    std::erase_if(state.connections, [key](const ConnectionRow& row) { return row.source == key || row.target == key; });
   }
 
   Id FreeChildId(Int64 parent, const Id& wanted, const char* separator, Int first) const {
@@ -200,6 +315,8 @@ public:
       if (!taken(candidate)) return candidate;
     }
   }
+
+  static Int64 KeyOf(const GraphNode& node) { return node._key; }
 
   BaseList2D* owner;
   Id space;
@@ -225,27 +342,14 @@ GraphNode GraphModelRef::GetNode(const NodePath& path) const {
 
 Result<GraphNode> GraphModelRef::AddChild(const Id& childId, const Id& assetId) const {
   if (!_impl) return GraphError("NullptrError: the graph is empty. ");
-  if (auto checked = _impl->CheckEdit(); !checked) return checked.GetError();
-  NodeTemplate node;
-  {
-    std::lock_guard lock(templatesMutex);
-    const auto it = templates.find(assetId);
-    if (it == templates.end()) return Error(String("Unknown node asset: ") + assetId.ToString());
-    node = it->second;
-  }
-  const Id id = _impl->FreeChildId(1, childId.IsEmpty() ? assetId : childId, "@", 1);
-  const Int64 key = _impl->AddElement(1, id, NODE_KIND::NODE);
-  _impl->state.elements[key].attributes[graph_attributes::ASSET_ID] = Data(AssetIdWithVersion{assetId, Id()});
-  const Int64 inputs = _impl->AddElement(key, Id("<"), NODE_KIND::INPUTS);
-  const Int64 outputs = _impl->AddElement(key, Id(">"), NODE_KIND::OUTPUTS);
-  _impl->AddPorts(inputs, node.inputs, NODE_KIND::INPORT);
-  _impl->AddPorts(outputs, node.outputs, NODE_KIND::OUTPORT);
-  ++_impl->stamp;
-  return GraphNode(*this, key);
+  Result<Int64> key = _impl->AddNode(1, childId, assetId);
+  if (!key) return key.GetError();
+  return GraphNode(*this, key.GetValue());
 }
 
 Result<GraphTransaction> GraphModelRef::BeginTransaction() const {
   if (!_impl) return GraphError("NullptrError: the graph is empty. ");
+  if (transactionsRefused) return GraphError("The graph cannot begin a transaction now. ");
   _impl->snapshots.push_back(_impl->state);
   return GraphTransaction(*this, static_cast<Int>(_impl->snapshots.size()));
 }
@@ -402,7 +506,9 @@ Result<void> GraphNode::SetValue(const Id& attribute, const Data& value) const {
   if (attribute == graph_attributes::DEFAULT_VALUE && element->fixedType.IsValid() && value.IsPopulated() &&
       !(value.GetType() == element->fixedType))
     return DataTypeError(value.GetType(), element->fixedType);
-  element->attributes[attribute] = value;
+  // An empty value removes the attribute (a port then falls back to its template's default).
+  if (value.IsEmpty()) element->attributes.erase(attribute);
+  else element->attributes[attribute] = value;
   ++impl.stamp;
   return OK;
 }
@@ -414,6 +520,76 @@ Result<void> GraphNode::TouchValue(const Id&) const {
   if (!impl.Find(_key)) return GraphError("Illegal state: the element was removed. ");
   ++impl.stamp;
   return OK;
+}
+
+// ---- port lists and connections
+
+GraphNode GraphNode::GetPortList(PORT_DIR direction) const {
+  const Result<GraphNode> list = FindChild(Id(direction == PORT_DIR::INPUT ? "<" : ">"),
+                                           direction == PORT_DIR::INPUT ? NODE_KIND::INPUTS : NODE_KIND::OUTPUTS);
+  return list ? list.GetValue() : GraphNode();
+}
+
+Result<GraphNode> GraphNode::GetAncestor(NODE_KIND mask) const {
+  if (!_graph.IsValid()) return GraphError(kGraphNodeWithoutGraph);
+  const GraphModelImpl& impl = *_graph.GetImpl();
+  for (Int64 key = _key; key != 0;) {
+    const Element* element = impl.Find(key);
+    if (!element) return GraphError("Illegal state: the element was removed. ");
+    if (KindMatches(element->kind, mask)) return GraphNode(_graph, key);
+    key = key == 1 ? 0 : element->parent;
+  }
+  return GraphNode();
+}
+
+Result<void> GraphNode::Connect(const GraphNode& target, Wires wires, bool reverse) const {
+  if (reverse) return target.Connect(*this, wires, false);
+  if (!_graph.IsValid() || !target._graph.IsValid()) return GraphError(kGraphNodeWithoutGraph);
+  GraphModelImpl& impl = *_graph.GetImpl();
+  if (auto checked = impl.CheckEdit(); !checked) return checked;
+  const Element* source = impl.Find(_key);
+  const Element* sink = target._graph == _graph ? impl.Find(target._key) : nullptr;
+  if (!source || !sink || !IsPortKind(source->kind) || !IsPortKind(sink->kind) || _key == target._key ||
+      impl.ConnectionLevel(_key, true) != impl.ConnectionLevel(target._key, false))
+    return GraphError("Illegal state: the ports cannot be connected. ");
+  for (const ConnectionRow& row : impl.state.connections)
+    if (row.source == _key && row.target == target._key) return OK;
+  impl.state.connections.push_back(ConnectionRow{_key, target._key, wires});
+  ++impl.stamp;
+  return OK;
+}
+
+Result<void> GraphNode::RemoveConnections(PORT_DIR direction, Wires wires) const {
+  if (!_graph.IsValid()) return GraphError(kGraphNodeWithoutGraph);
+  GraphModelImpl& impl = *_graph.GetImpl();
+  if (auto checked = impl.CheckEdit(); !checked) return checked;
+  const Element* element = impl.Find(_key);
+  if (!element || !IsPortKind(element->kind)) return GraphError("Illegal state: connections belong to ports. ");
+  const Int64 key = _key;
+  const auto removed = std::erase_if(impl.state.connections, [&](const ConnectionRow& row) {
+    return (direction == PORT_DIR::INPUT ? row.target : row.source) == key && (row.wires & wires) != 0;
+  });
+  if (removed) ++impl.stamp;
+  return OK;
+}
+
+Result<void> GraphNode::GetConnections(PORT_DIR direction, std::vector<GraphConnection>& connections, Wires mask) const {
+  if (!_graph.IsValid()) return GraphError(kGraphNodeWithoutGraph);
+  const GraphModelImpl& impl = *_graph.GetImpl();
+  const Element* element = impl.Find(_key);
+  if (!element || !IsPortKind(element->kind)) return GraphError("Illegal state: connections belong to ports. ");
+  for (const ConnectionRow& row : impl.state.connections) {
+    if ((direction == PORT_DIR::INPUT ? row.target : row.source) != _key || (row.wires & mask) == 0) continue;
+    connections.push_back(GraphConnection{GraphNode(_graph, direction == PORT_DIR::INPUT ? row.source : row.target),
+                                          row.wires & mask});
+  }
+  return OK;
+}
+
+String NodeToString(const GraphNode& node) {
+  if (node.IsEmpty()) return String("null");
+  if (!node.IsValid()) return String("<removed>");
+  return String("<") + node.GetPath().ToString() + String(">");
 }
 
 // ---- owners and links
@@ -470,8 +646,20 @@ maxon::Result<void> BaseMaterial::AddNodeSpace(const maxon::Id& space) {
 Bool BaseMaterial::HasNodeSpace(const maxon::Id& space) const { return _nodeSpaces && _nodeSpaces->graphs.count(space); }
 
 maxon::Result<maxon::GraphModelRef> BaseMaterial::GetGraph(const maxon::Id& space) const {
+  if (maxon::graphRequestsRefused) return maxon::Error(maxon::String("The graph of the material cannot be read now. "));
   if (!HasNodeSpace(space)) return maxon::Error(maxon::String("The material has no graph of the node space ") + space.ToString());
   return _nodeSpaces->graphs.at(space);
+}
+
+maxon::Result<maxon::NodePath> BaseMaterial::GetSoloNodePath(const maxon::Id& space) const {
+  maxon::Result<maxon::GraphModelRef> graph = GetGraph(space);
+  if (!graph) return graph.GetError();
+  maxon::Result<maxon::Data> context = graph.GetValue().GetRoot().GetValue(maxon::graph_attributes::NODESPACE_CONTEXT);
+  if (!context) return context.GetError();
+  const auto* dictionary = context.GetValue().GetTypedPtr<maxon::DataDictionary>();
+  const maxon::Data* solo = dictionary ? dictionary->Find(maxon::graph_attributes::SOLO_NODE_PATH) : nullptr;
+  const auto* path = solo ? solo->GetTypedPtr<maxon::NodePath>() : nullptr;
+  return path ? *path : maxon::NodePath();
 }
 
 // ---- test controls
@@ -489,6 +677,46 @@ void ClearNodeTemplates() {
 }
 
 void RefuseGraphCommits(bool refuse) { maxon::commitsRefused = refuse; }
+void RefuseGraphRequests(bool refuse) { maxon::graphRequestsRefused = refuse; }
+void RefuseGraphTransactions(bool refuse) { maxon::transactionsRefused = refuse; }
+
+maxon::Result<maxon::GraphNode> AddGroupNode(const maxon::GraphNode& parent, const maxon::Id& id,
+                                             const std::vector<maxon::Id>& inputs,
+                                             const std::vector<maxon::Id>& outputs) {
+  if (!parent.IsValid() || parent.GetKind() != maxon::NODE_KIND::NODE)
+    return maxon::Error(maxon::String("Illegal state: groups are added under nodes. "));
+  maxon::GraphModelImpl& impl = *parent.GetGraph().GetImpl();
+  if (auto checked = impl.CheckEdit(); !checked) return checked.GetError();
+  const Int64 key = impl.AddNodeElement(maxon::GraphModelImpl::KeyOf(parent), id);
+  const Int64 lists[2] = {impl.state.elements[key].children[0], impl.state.elements[key].children[1]};
+  for (int side = 0; side < 2; ++side) {
+    std::vector<NodeTemplatePort> ports;
+    for (const maxon::Id& port : side == 0 ? inputs : outputs) ports.push_back(NodeTemplatePort{port, {}, {}, {}, nullptr});
+    impl.AddPorts(lists[side], ports, side == 0 ? maxon::NODE_KIND::INPORT : maxon::NODE_KIND::OUTPORT);
+  }
+  ++impl.stamp;
+  return maxon::GraphNode(parent.GetGraph(), key);
+}
+
+maxon::Result<maxon::GraphNode> AddChildNode(const maxon::GraphNode& parent, const maxon::Id& childId,
+                                             const maxon::Id& assetId) {
+  if (!parent.IsValid()) return maxon::Error(maxon::String(maxon::kGraphNodeWithoutGraph));
+  maxon::GraphModelImpl& impl = *parent.GetGraph().GetImpl();
+  maxon::Result<Int64> key = impl.AddNode(maxon::GraphModelImpl::KeyOf(parent), childId, assetId);
+  if (!key) return key.GetError();
+  return maxon::GraphNode(parent.GetGraph(), key.GetValue());
+}
+
+bool SetWireFlagged(const maxon::GraphNode& source, const maxon::GraphNode& target, bool flagged) {
+  if (!source.IsValid() || !(source.GetGraph() == target.GetGraph())) return false;
+  bool found = false;
+  for (maxon::ConnectionRow& row : source.GetGraph().GetImpl()->state.connections) {
+    if (row.source != maxon::GraphModelImpl::KeyOf(source) || row.target != maxon::GraphModelImpl::KeyOf(target)) continue;
+    row.wires = flagged ? (row.wires | (maxon::Wires(1) << 40)) : (row.wires & ~maxon::WIRES_FLAGGED_BYTE);
+    found = true;
+  }
+  return found;
+}
 void RefuseNodeSpaces(bool refuse) { maxon::nodeSpacesRefused = refuse; }
 
 }  // namespace host_testing

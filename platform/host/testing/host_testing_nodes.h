@@ -1,4 +1,5 @@
-// Test controls of the node graphs: node templates by asset id and refused commits.
+// Test controls of the node graphs: node templates by asset id, group nodes, flagged wires
+// and refused requests, transactions and commits.
 #pragma once
 #include <memory>
 #include <vector>
@@ -30,5 +31,23 @@ void ClearNodeTemplates();
 void RefuseGraphCommits(bool refuse = true);
 // Makes AddNodeSpace fail until undone.
 void RefuseNodeSpaces(bool refuse = true);
+// Makes every material's graph request (BaseMaterial::GetGraph, GetSoloNodePath) fail
+// until undone.
+void RefuseGraphRequests(bool refuse = true);
+// Makes every BeginTransaction fail until undone.
+void RefuseGraphTransactions(bool refuse = true);
+
+// A group node under parent (a node: the root or another group) with the given input and
+// output ports; inside a transaction, as a user's grouping would be.
+maxon::Result<maxon::GraphNode> AddGroupNode(const maxon::GraphNode& parent, const maxon::Id& id,
+                                             const std::vector<maxon::Id>& inputs,
+                                             const std::vector<maxon::Id>& outputs);
+// A node from the template of assetId inside a group node (GraphModelRef::AddChild adds
+// under the root).
+maxon::Result<maxon::GraphNode> AddChildNode(const maxon::GraphNode& parent, const maxon::Id& childId,
+                                             const maxon::Id& assetId);
+// Sets or clears the flag byte of the wire records of the connections from source to
+// target (no transaction needed); false when there is no such connection.
+bool SetWireFlagged(const maxon::GraphNode& source, const maxon::GraphNode& target, bool flagged);
 
 }  // namespace host_testing

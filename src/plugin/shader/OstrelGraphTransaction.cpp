@@ -2,6 +2,7 @@
 
 #include "c4d.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelMaterialGraph.h"
 #include "plugin/util/Logging.h"
 
 OstrelGraphTransaction::OstrelGraphTransaction(const OstrelShaderNode* node) {
@@ -9,11 +10,33 @@ OstrelGraphTransaction::OstrelGraphTransaction(const OstrelShaderNode* node) {
     Open(static_cast<const OstrelGraphShaderNode*>(node)->GetGraphNode().GetGraph());
 }
 
-OstrelGraphTransaction::OstrelGraphTransaction(const maxon::GraphModelRef& graph) { Open(graph); }
+OstrelGraphTransaction::OstrelGraphTransaction(const OstrelMaterialGraph& network) {
+  if (network.graph.IsValid()) Open(network.graph);
+}
+
+OstrelGraphTransaction::OstrelGraphTransaction(const maxon::GraphModelRef& graph) {
+  if (graph.IsValid()) Open(graph);
+}
+
+namespace {
+
+const char* OwnerName(const maxon::GraphModelRef& graph, std::string& storage) {
+  const BaseList2D* owner = maxon::GetGraphOwner(graph);
+  if (!owner) return "???";
+  storage = owner->GetName().GetUtf8();
+  return storage.c_str();
+}
+
+}  // namespace
 
 void OstrelGraphTransaction::Open(const maxon::GraphModelRef& graph) {
   maxon::Result<maxon::GraphTransaction> begun = graph.BeginTransaction();
-  if (!begun) return;
+  if (!begun) {
+    // The caller's edits will fail outside a transaction; say why once.
+    std::string name;
+    LogErrorResult(begun.GetError(), "Failed to begin transaction to modify material %s", OwnerName(graph, name));
+    return;
+  }
   _graph = graph;
   _transaction = std::move(begun).GetValue();
 }
@@ -30,7 +53,6 @@ OstrelGraphTransaction::~OstrelGraphTransaction() {
   if (!_transaction.IsOpen()) return;
   const maxon::Result<void> committed = _transaction.Commit();
   if (committed) return;
-  const BaseList2D* owner = maxon::GetGraphOwner(_graph);
-  LogErrorResult(committed.GetError(), "Failed to end transaction to modify material %s",
-                 owner ? owner->GetName().GetUtf8().c_str() : "???");
+  std::string name;
+  LogErrorResult(committed.GetError(), "Failed to end transaction to modify material %s", OwnerName(_graph, name));
 }

@@ -1,17 +1,27 @@
 // OstrelShaderNetwork: the one access layer over a material's shader network, a set of
-// stateless static functions. This part covers the legacy graph-view (GV) networks: the
-// node master of a shader-network material, the types of its nodes, ports, connections,
-// walks over the nodes and the creation of nodes and materials.
+// stateless static functions. It covers the legacy graph-view (GV) networks (the node
+// master of a shader-network material, the types of its nodes, ports, connections, walks
+// over the nodes and the creation of nodes and materials) and the node graphs of node
+// materials (graph access, creation, connections, root nodes, shader lists and reference
+// shaders, mostly through snapshots, OstrelGraphShaderNetwork).
+//
+// Node materials are edited inside an OstrelGraphTransaction that the caller opens; no
+// function here opens one unless it says so.
 //
 // Conventions: a null node, master or object answers null, 0, false or empty and changes
 // nothing. Every list of "all nodes" is in the depth-first order of CollectGvNodes (a node,
 // its children, then its following siblings), the root itself not listed. Main thread only.
 #pragma once
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "c4d.h"
+#include "maxon/graph.h"
 #include "plugin/shader/OstrelGvConnection.h"
+#include "plugin/shader/OstrelMaterialGraph.h"
+#include "plugin/shader/OstrelOutputConnections.h"
 
 class C4DOxShaderInfo;
 struct C4DShaderEntry;
@@ -22,6 +32,17 @@ class OstrelGvShaderNetwork;
 class OstrelShaderNode;
 class OstrelShaderParam;
 class TextureTag;
+
+// The graph node's values by port name, swapped; stops at the first failed read or write
+// with one error line (values written before stay written). Opens no transaction.
+void SwapGraphPortValues(const maxon::GraphNode& node, const maxon::Id& portA, const maxon::Id& portB);
+// Observer reactions after a port of a shader node changed: keep a vector's components
+// equal while its uniform switch is on (two components or three), and keep two float
+// parameters equal while a link switch is on.
+void SyncVector2Components(OstrelShaderNode* node, const OstrelShaderParam& changed, const OstrelShaderParam& vectorParam,
+                           const OstrelShaderParam& uniformParam, bool twoComponents);
+void SyncLinkedParameters(OstrelShaderNode* node, const OstrelShaderParam& changed, const OstrelShaderParam& paramA,
+                          const OstrelShaderParam& paramB, const OstrelShaderParam& linkParam);
 
 class OstrelShaderNetwork {
 public:
@@ -184,4 +205,77 @@ public:
   // source is. The snapshot's own nodes are left untouched.
   static void PasteGvNodes(GvNodeMaster* master, const OstrelGvShaderNetwork& snapshot, bool keepRelativePositions,
                            Int32 x, Int32 y, std::vector<GvNode*>& newNodes);
+
+  // ---- node-material graphs
+  // The network of a material: a node material's graph (after the node-material mode
+  // test), then a shader-network material's node master. A graph that cannot be read is
+  // logged and answers the empty handle.
+  static OstrelMaterialGraph ReadMaterialGraph(BaseMaterial* material);
+  // The material's graph of the renderer's node space (no mode test); empty on failure,
+  // which is logged.
+  static maxon::GraphModelRef GetMaterialGraph(const BaseMaterial* material);
+  // The node at the path of a renderer node material; empty for anything else.
+  static maxon::GraphNode FindMaterialGraphNode(const BaseMaterial* material, const maxon::NodePath& nodePath);
+  // A new shader node "com.quandrel.ostrel.shader.<entryName>" under the graph's root;
+  // empty (logged) on failure. Opens no transaction.
+  static maxon::GraphNode AddGraphShaderNode(const maxon::GraphModelRef& graph, const std::string& entryName);
+  static maxon::GraphNode CreateGraphShaderNodeInMaterial(BaseMaterial* material, const std::string& entryName);
+  // GV nodes swap container entries by id, graph nodes port values by name.
+  static void SwapParameterValues(OstrelShaderNode* node, const OstrelShaderParam& paramA, const OstrelShaderParam& paramB);
+  // Marks the document's shader-network materials (legacy) and renderer node materials
+  // (nodeMaterials) as changed and updates them.
+  static void UpdateAllMaterials(BaseDocument* doc, bool legacy, bool nodeMaterials);
+  // The displacement shader of a material that is not node-based: the plug-in's materials
+  // answer request 1049, a standard material its enabled displacement channel's shader.
+  static BaseList2D* GetLegacyDisplacementShader(BaseMaterial* material, BaseDocument* doc);
+  // Answers no shaders: selections of the node editor are not read.
+  static maxon::Error CollectSelectedGraphShaders(BaseMaterial* material, std::vector<OstrelShaderNode*>& list);
+  // The node soloed in the node editor; empty for a null material.
+  static maxon::Result<maxon::NodePath> GetMaterialSoloNodePath(const BaseMaterial* material);
+
+  // ---- connections of either network kind
+  // GV nodes address ports by parameter id, graph nodes by name; a host-object node (or
+  // null) has no ports: edits do nothing, queries answer "no connection". Graph failures
+  // are logged; only FindGraphPort and FeedsGraphNode hand the host error back.
+  // A port of a graph node by name, inputs before outputs; "a/b" walks into child ports.
+  static maxon::Result<maxon::GraphNode> FindGraphPort(const maxon::GraphNode& node, const char* name);
+  // Connects two ports found by name; a port that is not found changes nothing silently.
+  static void ConnectGraphPorts(const maxon::GraphNode& source, const char* sourceName, const maxon::GraphNode& destination,
+                                const char* destinationName);
+  static void Connect(OstrelShaderNode* source, const OstrelShaderParam& sourceParam, OstrelShaderNode* destination,
+                      const OstrelShaderParam& destinationParam);
+  // The source feeding an input (a port owning a new wrapper), or an empty port; a graph
+  // input with several connections, or a flagged one when skipFlagged, counts as free. A
+  // free GV input answers a port whose wrapper is not valid, with id 0.
+  static OstrelShaderPort GetInputConnection(const OstrelShaderNode* node, const OstrelShaderParam& param,
+                                             bool skipFlagged);
+  static bool IsInputConnected(const OstrelShaderNode* node, const OstrelShaderParam& param, bool skipFlagged);
+  static void RemoveInputConnection(const OstrelShaderNode* node, const OstrelShaderParam& param);
+  static void RemoveGraphInputConnection(const maxon::GraphNode& node, const char* name);
+  // The end node "com.quandrel.ostrel.material" among the root's children; empty when none.
+  static maxon::GraphNode FindGraphEndNode(const maxon::GraphModelRef& graph);
+  static maxon::GraphNode GetGraphEndNode(const maxon::GraphModelRef& graph);
+  static maxon::GraphNode FindMaterialEndNode(const BaseMaterial* material);
+  // Feeds a root port (legacy id) of the node's graph; an existing connection stays.
+  static void ConnectGraphRoot(const maxon::GraphNode& source, const char* sourceName, Int32 rootId);
+  static void ConnectToRoot(OstrelShaderNode* node, const OstrelShaderParam& param, Int32 rootId);
+  static void RemoveGraphRootConnection(const maxon::GraphModelRef& graph, Int32 rootId);
+  static void RemoveRootConnectionOfMaterial(const BaseMaterial* material, Int32 rootId);
+  // Appends what one output feeds; never empties the record.
+  static void GetGraphOutputConnections(const OstrelShaderNode* node, const OstrelShaderParam& param, bool skipFlagged,
+                                        OstrelOutputConnections& connections);
+  // One fresh record per output of the node.
+  static void GetOutputConnections(OstrelOutputConnectionMap& map, const OstrelShaderNode* node, bool skipFlagged);
+  // Puts node after previous: node takes over what previous fed through the outputs node
+  // also has, and previous then feeds node's input.
+  static void MoveOutputConnections(OstrelShaderNode* node, OstrelShaderNode* previous, const OstrelShaderParam& input);
+  static void MoveInputConnection(OstrelShaderNode* node, const OstrelShaderParam& from, const OstrelShaderParam& to);
+  // Swaps two inputs' values and their (unflagged) connections.
+  static void SwapInputs(OstrelShaderNode* node, const OstrelShaderParam& paramA, const OstrelShaderParam& paramB);
+  // Whether downstream is upstream itself or lies downstream of it.
+  static maxon::Result<bool> FeedsGraphNode(const maxon::GraphNode& upstream, const maxon::GraphNode& downstream,
+                                            bool skipFlagged);
+  // The texts of a popup-menu container and its sub-containers by id (ids up to 2 left
+  // out, texts cut to 127 bytes, a later id winning).
+  static void CollectContainerStrings(const BaseContainer& container, std::map<Int32, std::string>& strings);
 };

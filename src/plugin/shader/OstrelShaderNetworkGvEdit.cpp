@@ -32,14 +32,6 @@ constexpr Int32 kImageFilenameParam = 1737748425;
 // Materials' names are cut to this many bytes before a counter is appended.
 constexpr size_t kMaterialNameBytes = 63;
 
-// Cuts a UTF-8 text to at most maxBytes bytes without splitting a character.
-std::string CutUtf8(const std::string& text, size_t maxBytes) {
-  if (text.size() <= maxBytes) return text;
-  size_t end = maxBytes;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
-
 std::string NumberedName(const std::string& base, Int32 counter) {
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, "_%02d", counter);
@@ -201,7 +193,7 @@ BaseMaterial* OstrelShaderNetwork::CreateShaderNetworkMaterial(BaseDocument* doc
 
   // The first free name of name, name_01, name_02, ... (the base cut on a character).
   String unique = name;
-  const std::string base = CutUtf8(name.GetUtf8(), kMaterialNameBytes);
+  const std::string base = TruncateUtf8(name.GetUtf8(), kMaterialNameBytes);
   for (Int32 counter = 1; !IsMaterialNameUnique(unique, doc); ++counter) unique = String(NumberedName(base, counter).c_str());
   material->SetName(unique);
 

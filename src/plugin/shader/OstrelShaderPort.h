@@ -24,6 +24,11 @@ public:
   OstrelShaderPort& operator=(const OstrelShaderPort& other);
   ~OstrelShaderPort();
 
+  // Connects this port (an output) to destination (an input); nothing unless both have a node.
+  void Connect(const OstrelShaderPort& destination) const;
+  // Feeds the material's root port (legacy id) from this port.
+  void ConnectToRoot(Int32 rootId) const;
+
   bool ownsNode = false;
   OstrelShaderNode* node = nullptr;
   OstrelShaderParam param;

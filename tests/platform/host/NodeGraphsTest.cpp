@@ -126,3 +126,89 @@ TEST_F(NodeGraphs, LinksResolveInTheOwnersDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+maxon::GraphNode PortOf(const maxon::GraphNode& node, const char* list, const char* port) {
+  return node.FindChild(maxon::Id(list), maxon::NODE_KIND::ALL_MASK).GetValue().FindChild(maxon::Id(port), maxon::NODE_KIND::ALL_MASK).GetValue();
+}
+
+std::vector<std::string> Others(const maxon::GraphNode& port, maxon::PORT_DIR side) {
+  std::vector<maxon::GraphConnection> found;
+  EXPECT_TRUE(port.GetConnections(side, found));
+  std::vector<std::string> texts;
+  for (const maxon::GraphConnection& c : found) texts.push_back(c.port.GetPath().ToString().GetUtf8());
+  return texts;
+}
+
+TEST_F(NodeGraphs, ConnectionsShowFromBothPortsAndRollBack) {
+  maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+  const maxon::GraphNode a = graph.AddChild(maxon::Id("a"), kAsset).GetValue();
+  const maxon::GraphNode b = graph.AddChild(maxon::Id("b"), kAsset).GetValue();
+  const maxon::GraphNode out = PortOf(a, ">", "output"), in = PortOf(b, "<", "amount");
+  ASSERT_TRUE(t.Commit());
+  EXPECT_FALSE(out.Connect(in)) << "outside a transaction";
+
+  t = graph.BeginTransaction().GetValue();
+  ASSERT_TRUE(out.Connect(in));
+  EXPECT_FALSE(in.Connect(out)) << "an input feeds nothing at its node's level";
+  EXPECT_FALSE(PortOf(a, "<", "amount").Connect(in)) << "input to input";
+  EXPECT_EQ(Others(in, maxon::PORT_DIR::INPUT), std::vector<std::string>{"a/>/output"});
+  EXPECT_EQ(Others(out, maxon::PORT_DIR::OUTPUT), std::vector<std::string>{"b/</amount"});
+  EXPECT_TRUE(in.GetAncestor(maxon::NODE_KIND::NODE).GetValue() == b);
+  EXPECT_TRUE(b.GetPortList(maxon::PORT_DIR::INPUT) == in.GetParent());
+  ASSERT_TRUE(t.Commit());
+
+  // Flag byte, masks and removal.
+  ASSERT_TRUE(host_testing::SetWireFlagged(out, in, true));
+  std::vector<maxon::GraphConnection> found;
+  ASSERT_TRUE(in.GetConnections(maxon::PORT_DIR::INPUT, found));
+  EXPECT_EQ(found.at(0).wires, (maxon::Wires(1) << 40) | maxon::WIRES_NORMAL);
+  t = graph.BeginTransaction().GetValue();
+  ASSERT_TRUE(in.RemoveConnections(maxon::PORT_DIR::INPUT, maxon::WIRES_NORMAL));
+  EXPECT_TRUE(Others(out, maxon::PORT_DIR::OUTPUT).empty());
+  t.Rollback();
+  EXPECT_EQ(Others(out, maxon::PORT_DIR::OUTPUT), std::vector<std::string>{"b/</amount"}) << "rolled back";
+
+  // Removing a node drops its connections.
+  t = graph.BeginTransaction().GetValue();
+  ASSERT_TRUE(a.Remove());
+  EXPECT_TRUE(Others(in, maxon::PORT_DIR::INPUT).empty());
+  ASSERT_TRUE(t.Commit());
+}
+
+TEST_F(NodeGraphs, GroupPortsConnectOnBothSides) {
+  maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+  const maxon::GraphNode group =
+      host_testing::AddGroupNode(graph.GetRoot(), maxon::Id("g"), {maxon::Id("i")}, {maxon::Id("o")}).GetValue();
+  const maxon::GraphNode inner = host_testing::AddChildNode(group, maxon::Id("n"), kAsset).GetValue();
+  const maxon::GraphNode outer = graph.AddChild(maxon::Id("m"), kAsset).GetValue();
+  const maxon::GraphNode groupIn = PortOf(group, "<", "i"), groupOut = PortOf(group, ">", "o");
+  EXPECT_TRUE(groupIn.Connect(PortOf(inner, "<", "amount")));
+  EXPECT_TRUE(PortOf(inner, ">", "output").Connect(groupOut));
+  EXPECT_TRUE(groupOut.Connect(PortOf(outer, "<", "amount")));
+  EXPECT_FALSE(PortOf(inner, ">", "output").Connect(PortOf(outer, "<", "amount"))) << "across group levels";
+  EXPECT_EQ(Others(groupOut, maxon::PORT_DIR::INPUT), std::vector<std::string>{"g/n/>/output"});
+  EXPECT_EQ(Others(groupOut, maxon::PORT_DIR::OUTPUT), std::vector<std::string>{"m/</amount"});
+  EXPECT_EQ(graph.GetNode(maxon::NodePath::FromCString("g/n")), inner);
+  EXPECT_EQ(maxon::NodePath::FromCString("g/n").GetKind(), maxon::NODE_KIND::NODE);
+  EXPECT_EQ(groupIn.GetPath().GetKind(), maxon::NODE_KIND::INPORT);
+  EXPECT_EQ(maxon::NodeToString(maxon::GraphNode()), maxon::String("null"));
+  ASSERT_TRUE(t.Commit());
+}
+
+TEST_F(NodeGraphs, SoloPathLivesInTheRootContext) {
+  EXPECT_TRUE(material->GetSoloNodePath(kSpace).GetValue().IsEmpty());
+  maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+  maxon::DataDictionary context;
+  context.Set(attr::SOLO_NODE_PATH, maxon::Data(maxon::NodePath::FromCString("a/b")));
+  ASSERT_TRUE(graph.GetRoot().SetValue(attr::NODESPACE_CONTEXT, maxon::Data(context)));
+  ASSERT_TRUE(t.Commit());
+  EXPECT_EQ(material->GetSoloNodePath(kSpace).GetValue(), maxon::NodePath::FromCString("a/b"));
+  host_testing::RefuseGraphRequests();
+  EXPECT_FALSE(material->GetSoloNodePath(kSpace));
+  EXPECT_FALSE(material->GetGraph(kSpace));
+  host_testing::RefuseGraphRequests(false);
+}
+
+}  // namespace

@@ -1,12 +1,14 @@
 // maxon::Data: a typed value of the node graphs. Each value carries its data type, named by
 // an Id; reading a value as another type fails (numbers are not converted between types).
 #pragma once
+#include <map>
 #include <memory>
 #include <variant>
 
 #include "c4d_math.h"
 #include "c4d_types.h"
 #include "maxon/id.h"
+#include "maxon/nodepath.h"
 #include "maxon/result.h"
 #include "maxon/url.h"
 
@@ -40,6 +42,20 @@ struct ElementLink {
   friend bool operator==(const ElementLink&, const ElementLink&) = default;
 };
 
+class Data;
+// Values by Id (a copied dictionary shares its entries until one of the copies changes).
+class DataDictionary {
+public:
+  void Set(const Id& key, const Data& value);
+  // The value of a key; null when the dictionary has none.
+  const Data* Find(const Id& key) const;
+  Int GetCount() const;
+  friend bool operator==(const DataDictionary& a, const DataDictionary& b);
+
+private:
+  std::shared_ptr<const std::map<Id, Data>> _entries;
+};
+
 // A data type, named by its Id.
 class DataType {
 public:
@@ -57,7 +73,8 @@ private:
 // "net.maxon.parametrictype.col<3,float64>", "…col<4,float64>", "net.maxon.parametrictype.vec<3,float64>",
 // "…vec<2,float64>", "net.maxon.parametrictype.mat<vec<3,float64>>", "net.maxon.datatype.string",
 // "net.maxon.datatype.url", "net.maxon.datatype.timevalue", "net.maxon.datatype.id",
-// "net.maxon.parametrictype.tuple<id,id>", "net.maxon.parametrictype.cowreference<baselink>".
+// "net.maxon.parametrictype.tuple<id,id>", "net.maxon.parametrictype.cowreference<baselink>",
+// "net.maxon.graph.nodepath", "net.maxon.datatype.datadictionary".
 template <class T>
 const DataType& GetDataType();
 
@@ -82,7 +99,7 @@ public:
 
 private:
   std::variant<std::monostate, bool, Int32, Int64, Float64, Color, ColorA, Vector, Vector2d, Matrix, String, Url,
-               TimeValue, Id, AssetIdWithVersion, ElementLink>
+               TimeValue, Id, AssetIdWithVersion, ElementLink, NodePath, DataDictionary>
       _value;
 };
 

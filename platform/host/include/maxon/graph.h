@@ -4,7 +4,16 @@
 // made inside transactions, which nest: a commit keeps the changes, a rollback restores the
 // graph as it was when the transaction began. An edit made outside any transaction fails.
 //
-// Nodes are instantiated from templates registered by asset id (host_testing_nodes.h).
+// Nodes are instantiated from templates registered by asset id (host_testing_nodes.h); the
+// host's own reroute node "net.maxon.node.reroute" (input "in", output "out") is built in.
+// A node with child nodes is a group: each of its ports has an outer and an inner side,
+// so a group input feeds nodes inside and a group output is fed from inside, under the
+// same port id.
+//
+// Ports are connected from a source (an output, or a group input seen from inside) to a
+// target (an input, or a group output seen from inside) at one level of the tree. Each
+// connection carries a wire record of eight wire-mode bytes; a non-zero sixth byte (index
+// 5) marks the wire as flagged. An input may hold several connections.
 #pragma once
 #include <memory>
 #include <vector>
@@ -15,21 +24,6 @@ class BaseList2D;
 
 namespace maxon {
 
-// Kinds of graph elements, combinable as masks.
-enum class NODE_KIND : Int32 {
-  NONE = 0,
-  NODE = 1,
-  INPUTS = 2,
-  OUTPUTS = 4,
-  INPORT = 8,
-  OUTPORT = 16,
-  PORT_MASK = INPORT | OUTPORT,
-  ALL_MASK = 31,
-};
-inline bool KindMatches(NODE_KIND kind, NODE_KIND mask) {
-  return (static_cast<Int32>(kind) & static_cast<Int32>(mask)) != 0;
-}
-
 // Attribute ids the graphs know.
 namespace graph_attributes {
 inline const Id VALUE("value");                      // a port's own value (empty when it has none)
@@ -39,38 +33,29 @@ inline const Id DEFAULT_VALUE("net.maxon.description.data.base.defaultvalue");  
 inline const Id NAME("net.maxon.node.base.name");
 inline const Id EFFECTIVE_NAME("effectivename");     // the name, else the node's id
 inline const Id ASSET_ID("net.maxon.node.attribute.assetid");  // AssetIdWithVersion
-inline const Id ORDER_INDEX("net.maxon.node.attribute.orderindex");
+inline const Id ORDER_INDEX("net.maxon.node.attribute.orderindex");  // Int64: a port's place in its list
+// Of the graph's root: a DataDictionary of the node editor's state of the graph, holding
+// the soloed node's NodePath under SOLO_NODE_PATH.
+inline const Id NODESPACE_CONTEXT("net.maxon.nodes.nodespace.nodespacecontext");
+inline const Id SOLO_NODE_PATH("net.maxon.nodes.nodespace.solonodepath");
 }  // namespace graph_attributes
 
-// The path of an element from the graph's root: one Id per level; ports are reached
-// through their node's list ("<" or ">"). Text form: the Ids joined with "/".
-class NodePath {
-public:
-  NodePath() = default;
-  explicit NodePath(std::vector<Id> parts) : _parts(std::move(parts)) {}
-  // From the text form; an empty text gives the empty path.
-  static NodePath FromCString(const char* text);
+// The built-in reroute node.
+inline const Id REROUTE_NODE_ASSET("net.maxon.node.reroute");
 
-  bool IsEmpty() const { return _parts.empty(); }
-  Int GetCount() const { return static_cast<Int>(_parts.size()); }
-  // The last Id; the empty Id for the empty path.
-  Id GetLastId() const { return _parts.empty() ? Id() : _parts.back(); }
-  const std::vector<Id>& GetParts() const { return _parts; }
-  NodePath Append(const Id& part) const;
-  String ToString() const;
-  std::uint64_t GetHashCode() const;
-
-  friend bool operator==(const NodePath& a, const NodePath& b) { return a._parts == b._parts; }
-  // A total order: part by part (by text), a prefix first.
-  friend bool operator<(const NodePath& a, const NodePath& b);
-
-private:
-  std::vector<Id> _parts;
-};
+// Wire records: the eight wire-mode bytes of a connection, lowest byte first.
+using Wires = UInt64;
+inline constexpr Wires WIRES_NORMAL = 0x100010;             // a plain connection
+inline constexpr Wires WIRES_ALL_MASK = 0x3f3f3f3f3f3f003f;  // every mode byte a query can ask for
+inline constexpr Wires WIRES_FLAGGED_BYTE = Wires(0xff) << 40;
+// Sides of a port: its incoming connections or its outgoing ones; of a node: its input
+// list or its output list.
+enum class PORT_DIR : Int32 { INPUT = 0, OUTPUT = 1 };
 
 class GraphModelImpl;
 class GraphNode;
 class GraphTransaction;
+struct GraphConnection;
 
 // A counted reference to a graph model; empty when it refers to none.
 class GraphModelRef {
@@ -149,12 +134,35 @@ public:
   // Marks the attribute as changed without changing it.
   Result<void> TouchValue(const Id& attribute) const;
 
+  // The node's input list "<" or output list ">"; an empty node when none.
+  GraphNode GetPortList(PORT_DIR direction) const;
+  // The element itself or its nearest ancestor whose kind is in the mask (a port's node).
+  Result<GraphNode> GetAncestor(NODE_KIND mask) const;
+  bool IsSame(const GraphNode& other) const { return *this == other && IsValid(); }
+  // Connects this port as source to the target port (reverse swaps the two).
+  Result<void> Connect(const GraphNode& target, Wires wires = WIRES_NORMAL, bool reverse = false) const;
+  // Removes the port's connections on one side whose wire records share a byte with wires.
+  Result<void> RemoveConnections(PORT_DIR direction, Wires wires) const;
+  // Appends the port's connections on one side: the port at the other end and the wire
+  // record masked by mask (connections sharing nothing with mask are left out).
+  Result<void> GetConnections(PORT_DIR direction, std::vector<GraphConnection>& connections,
+                              Wires mask = WIRES_ALL_MASK) const;
+
   friend bool operator==(const GraphNode& a, const GraphNode& b) { return a._graph == b._graph && a._key == b._key; }
 
 private:
+  friend class GraphModelImpl;
   GraphModelRef _graph;
   Int64 _key = 0;
 };
+
+struct GraphConnection {
+  GraphNode port;
+  Wires wires = 0;
+};
+
+// A readable form of an element for messages: its path text, "null" for an empty node.
+String NodeToString(const GraphNode& node);
 
 // The error text of a graph call on an empty node.
 inline constexpr const char* kGraphNodeWithoutGraph = "Illegal state: Condition this->PrivateGetGraph() not fulfilled. ";

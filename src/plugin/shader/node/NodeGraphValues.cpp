@@ -69,6 +69,38 @@ maxon::Result<void> TouchPrimaryOutputDefault(const maxon::GraphNode& node) {
   return port.TouchValue(maxon::graph_attributes::DEFAULT_VALUE);
 }
 
+bool HasChildNodes(const maxon::GraphNode& node) {
+  if (!node.IsValid()) return false;
+  std::vector<maxon::GraphNode> children;
+  return node.GetChildren(children, maxon::NODE_KIND::NODE) && !children.empty();
+}
+
+namespace {
+
+maxon::GraphNode NodeAtPath(const maxon::NodePath& path, const maxon::GraphModelRef& graph) {
+  // The empty path is the graph's root, never a shader node.
+  if (!graph.IsValid() || path.IsEmpty()) return maxon::GraphNode();
+  maxon::GraphNode node = graph.GetNode(path);
+  return node.GetKind() == maxon::NODE_KIND::NODE ? node : maxon::GraphNode();
+}
+
+}  // namespace
+
+bool HasChildNodesAtPath(const maxon::NodePath& path, const maxon::GraphModelRef& graph) {
+  return HasChildNodes(NodeAtPath(path, graph));
+}
+
+bool IsRerouteNode(const maxon::GraphNode& node) {
+  if (!node.IsValid()) return false;
+  const maxon::Result<maxon::Data> asset = node.GetValue(maxon::graph_attributes::ASSET_ID);
+  const auto* value = asset ? asset.GetValue().GetTypedPtr<maxon::AssetIdWithVersion>() : nullptr;
+  return value && value->id == NodeSpaceIds::REROUTE;
+}
+
+bool IsRerouteNodeAtPath(const maxon::NodePath& path, const maxon::GraphModelRef& graph) {
+  return IsRerouteNode(NodeAtPath(path, graph));
+}
+
 maxon::Data GeDataToData(const GeData& value) {
   switch (value.GetType()) {
     case DA_STRING: return maxon::Data(maxon::String(value.GetString().GetUtf8()));

@@ -21,6 +21,12 @@ maxon::GraphNode GetNodeOutputPort(const maxon::GraphNode& node);
 // Touches the default value of the primary output port so the host re-evaluates the node;
 // nothing when the node has no output port.
 maxon::Result<void> TouchPrimaryOutputDefault(const maxon::GraphNode& node);
+// A node with at least one child node (a group); false for an empty or invalid node.
+bool HasChildNodes(const maxon::GraphNode& node);
+bool HasChildNodesAtPath(const maxon::NodePath& path, const maxon::GraphModelRef& graph);
+// A host reroute node ("net.maxon.node.reroute").
+bool IsRerouteNode(const maxon::GraphNode& node);
+bool IsRerouteNodeAtPath(const maxon::NodePath& path, const maxon::GraphModelRef& graph);
 // A classic container value as a host value: texts as String, Int32 as "int32", Float as
 // "float64", times as seconds, vectors, matrices, file names as Url, bools as "bool".
 maxon::Data GeDataToData(const GeData& value);
