@@ -267,6 +267,9 @@ TEST_F(RenderSettingsTest, TeamRenderPathsFollowTheRenderNotification) {
 }
 
 TEST_F(RenderSettingsTest, DefaultDenoiserIsAddedOncePerRenderSettings) {
+  // Another test may have registered a bare imager without its element: start from the
+  // host's own registrations.
+  HostTestResetRegistry();
   HostTestRegisterForProcess([] {
     return RegisterVideoPostPlugin(kOstrelImagerVideoPostId, String("Imager"), 0, &ImagerWithElement::Alloc, String(), 0,
                                    0) &&

@@ -145,8 +145,11 @@ void RenderMain(RenderContext ctx, std::unique_ptr<ox::render::RenderJob> job) {
         return Verdict::Stop;
     }
   };
+  ox::EmitMessage(OX_LOG_RENDER, OX_SEVERITY_INFO, session->universe, "rendering");
   ox::render::RunRender(*job, control);
   job.reset();
+  if (final_status == OX_RENDER_STATUS_FINISHED)
+    ox::EmitMessage(OX_LOG_RENDER, OX_SEVERITY_INFO, session->universe, "render done");
   FinishRun(session, final_status);
 }
 

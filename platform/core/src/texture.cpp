@@ -80,3 +80,12 @@ bool OxTextureLoad(OtString path, bool asFloat, int mipLevel, void* buffer, std:
 void OxTextureInvalidate(const char* path) {
   if (path && *path) Cache()->invalidate(OIIO::ustring(path));
 }
+
+OtString OxTextureGetTxFileName(OtString path, OtString, OtString, const OtNode*) {
+  if (path.empty()) return OtString();
+  const std::string text = path.str();
+  const std::size_t slash = text.find_last_of('/');
+  const std::size_t dot = text.find_last_of('.');
+  const bool hasSuffix = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return OtString((hasSuffix ? text.substr(0, dot) : text) + ".tx");
+}

@@ -408,6 +408,9 @@ public:
 
   // The element's anchor for links (shared by every BaseLink that points here).
   const std::shared_ptr<BaseList2D*>& GetAnchor() const { return _anchor; }
+  // Hands every link that points here to dest (the host does so when an element is
+  // replaced by another, as undo does); this element keeps no links.
+  void TransferGoal(BaseList2D* dest, Bool undolink);
   void CollectBranches(std::vector<GeListHead*>& out) const override;
 
 protected:
@@ -428,6 +431,8 @@ protected:
   std::map<Int32, std::string> _uniqueIds;
   std::unique_ptr<DynamicDescription> _userData;
   std::shared_ptr<BaseList2D*> _anchor;
+  // Anchors of other elements whose links were handed to this one (cleared with it).
+  std::vector<std::shared_ptr<BaseList2D*>> _adoptedAnchors;
 
   friend class ElementFactory;
   friend class AliasTrans;

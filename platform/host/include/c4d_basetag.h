@@ -53,6 +53,55 @@ protected:
   friend class ElementFactory;
 };
 
+// The vertex-colour tag (431000045): RGBA colours either one per point or four per polygon
+// (one per corner a, b, c, d), as the per-point switch says.
+class VertexColorTag : public VariableTag {
+public:
+  // A tag of count colours per point, or of count polygons' corner colours.
+  static VertexColorTag* Alloc(Int32 count, Bool perPoint = true);
+  Bool IsPerPointColor() const { return _perPoint; }
+  // Switches the storage and sizes it (colours are cleared).
+  void SetPerPointMode(Bool perPoint, Int32 count);
+  ColorA32 GetPointColor(Int32 point) const;
+  void SetPointColor(Int32 point, const ColorA32& color);
+  // Corner 0..3 (a, b, c, d) of a polygon.
+  ColorA32 GetPolygonColor(Int32 polygon, Int32 corner) const;
+  void SetPolygonColor(Int32 polygon, Int32 corner, const ColorA32& color);
+
+protected:
+  VertexColorTag(Int32 type) : VariableTag(type, static_cast<Int32>(sizeof(ColorA32))) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  ColorA32 ColorAt(Int32 slot) const;
+  void SetColorAt(Int32 slot, const ColorA32& color);
+  Bool _perPoint = true;
+  friend class ElementFactory;
+};
+
+// What a subdivision weight tag (1007579) answers to MSG_GETSUBDIVISIONWEIGHTS: its point
+// and polygon counts, a crease weight per point and four per polygon (edges a-b, b-c, c-d,
+// d-a). The arrays belong to the tag and stay valid until it changes.
+enum : Int32 { MSG_GETSUBDIVISIONWEIGHTS = 23 };
+struct SubdivisionWeights {
+  Int32 pointCount = 0;
+  Int32 polygonCount = 0;
+  const Float32* pointWeights = nullptr;
+  const Float32* edgeWeights = nullptr;
+};
+
+class SubdivisionWeightTag : public BaseTag {
+public:
+  static SubdivisionWeightTag* Alloc();
+  void SetWeights(std::vector<Float32> pointWeights, std::vector<Float32> edgeWeights);
+  Bool Message(Int32 type, void* data = nullptr) override;
+
+protected:
+  SubdivisionWeightTag(Int32 type) : BaseTag(type) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  std::vector<Float32> _pointWeights;
+  std::vector<Float32> _edgeWeights;  // four per polygon
+  friend class ElementFactory;
+};
+
 // The four UVW coordinates of a polygon's corners.
 struct UVWStruct {
   Vector a, b, c, d;
@@ -102,14 +151,19 @@ protected:
   friend class ElementFactory;
 };
 
-// The texture tag (5616): a material link plus projection settings.
+// The texture tag (5616): a material link plus projection settings and the texture matrix
+// (the projection's placement in the object's space).
 class TextureTag : public BaseTag {
 public:
   static TextureTag* Alloc();
   BaseMaterial* GetMaterial(Bool ignoreDocument = false) const;
   void SetMaterial(BaseMaterial* material);
+  const Matrix& GetMl() const { return _textureMatrix; }
+  void SetMl(const Matrix& m);
 
 protected:
   TextureTag(Int32 type) : BaseTag(type) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  Matrix _textureMatrix;
   friend class ElementFactory;
 };

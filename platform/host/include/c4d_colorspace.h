@@ -54,3 +54,21 @@ private:
 // host; null without a document, or when the document's OCIO configuration or one of its
 // named spaces cannot be used.
 const OcioConverter* GetDocumentOcioConverter(const BaseDocument* doc, Int32 flags = -1);
+
+// Pixel formats of packed pixel rows handed to colour transforms.
+constexpr Int32 PIXELFORMAT_RGB_F32 = 22;  // three 32-bit floats per pixel, 12 bytes
+
+// The host's display pipeline of a document: the view transform from the document's
+// rendering space, as the host applies it when it shows a picture. Made from the document's
+// current colour settings; stays valid after the document changes or goes.
+class DisplayColorTransform {
+public:
+  // Null without a document or when its colour settings cannot be used.
+  static std::unique_ptr<DisplayColorTransform> Create(const BaseDocument* doc);
+  // Transforms count packed pixels in place; false, changing nothing, for other formats.
+  Bool TransformPixels(void* pixels, Int count, Int32 pixelFormat) const;
+
+private:
+  explicit DisplayColorTransform(const OcioConverter* converter) : converter_(converter) {}
+  const OcioConverter* converter_;  // owned by the host's converter cache, which keeps it
+};

@@ -55,6 +55,8 @@ enum : Int32 {
   Tedgeselection = 5701,
   Tnormal = 5711,
   Tsegment = 5672,
+  Tvertexcolor = 431000045,
+  Tsdsweight = 1007579,  // subdivision crease weights of points and edges
 };
 
 // Materials, shaders, render elements.
@@ -227,14 +229,17 @@ enum : Int32 {
 
 // Texture tag (5616).
 enum : Int32 {
-  TEXTURETAG_PROJECTION = 1001,  // Int32, default 6 (UVW)
-  TEXTURETAG_TILE = 1003,        // Bool, default true
-  TEXTURETAG_OFFSETX = 1004,
-  TEXTURETAG_OFFSETY = 1005,
-  TEXTURETAG_TILESX = 1006,
-  TEXTURETAG_TILESY = 1007,
-  TEXTURETAG_MATERIAL = 1010,    // link to the material
-  TEXTURETAG_RESTRICTION = 1011, // String: name of a polygon selection
+  TEXTURETAG_OFFSETX = 1000,      // Float, default 0
+  TEXTURETAG_OFFSETY = 1001,      // Float, default 0
+  TEXTURETAG_LENGTHX = 1002,      // Float, default 1
+  TEXTURETAG_LENGTHY = 1003,      // Float, default 1
+  TEXTURETAG_PROJECTION = 1004,   // Int32, default 6 (UVW)
+  TEXTURETAG_SIDE = 1005,         // Int32: 0 both, 1 front, 2 back; default 0
+  TEXTURETAG_RESTRICTION = 1006,  // String: name of a polygon selection
+  TEXTURETAG_TILE = 1007,         // Bool, default true
+  TEXTURETAG_MATERIAL = 1010,     // link to the material
+  TEXTURETAG_TILESX = 1201,       // Float repetitions, default 1
+  TEXTURETAG_TILESY = 1202,       // Float repetitions, default 1
 };
 enum : Int32 { TEXTURETAG_PROJECTION_UVW = 6 };
 
@@ -260,6 +265,15 @@ enum : Int32 {
 enum : Int32 {
   SDSOBJECT_SUBEDITOR = 1000,  // Int32 editor subdivision, default 2
   SDSOBJECT_SUBRAY = 1001,     // Int32 render subdivision, default 2
+  SDSOBJECT_SUBDIVIDE_UV = 1002,  // Int32 UV smoothing: 2001 standard, 2002 boundary, 2003 edge; default 2001
+  SDSOBJECT_TYPE = 1003,          // Int32 scheme: 2100 Catmull-Clark, 2109 bilinear; default 2100
+};
+enum : Int32 {
+  SDSOBJECT_SUBDIVIDE_UV_STANDARD = 2001,
+  SDSOBJECT_SUBDIVIDE_UV_BOUNDARY = 2002,
+  SDSOBJECT_SUBDIVIDE_UV_EDGE = 2003,
+  SDSOBJECT_TYPE_CATMULLCLARK = 2100,
+  SDSOBJECT_TYPE_BILINEAR = 2109,
 };
 
 // Spline (5101) and line object (5137).

@@ -35,10 +35,39 @@ constexpr Int32 RENDERFLAGS_BATCHRENDER = 0x100;
 constexpr Int32 VPBUFFER_RGBA = 1;
 constexpr Int32 VPBUFFER_POSTEFFECT = 111;
 
-// The render instance: the render settings of this render and the image buffers.
+class BaseObject;
+
+// Information record 0 of a render: the frame with its borders and the rendered region
+// (inclusive pixel bounds; the whole frame unless a region is rendered).
+struct RenderInfoFrame {
+  Int32 width = 0;
+  Int32 height = 0;
+  Int32 regionLeft = 0;
+  Int32 regionTop = 0;
+  Int32 regionRight = -1;
+  Int32 regionBottom = -1;
+};
+
+// Information record 2 of a render: the view rendered from. Borders are the frame's margins
+// around the picture; a viewport render lands at the viewport offsets of the view's image.
+struct RenderInfoView {
+  Int32 borderX = 0;
+  Int32 borderY = 0;
+  BaseObject* camera = nullptr;  // the camera object rendered through; null: the document's view
+  Int32 viewportOffsetX = 0;
+  Int32 viewportOffsetY = 0;
+};
+
+// The render instance: the render settings of this render, its information records and the
+// image buffers.
 class Render {
  public:
   Render(const BaseContainer& settings, MultipassBitmap* image) : settings_(settings), image_(image) {}
+  // Information records 0 (frame) and 2 (view), filled by whoever starts the render.
+  const RenderInfoFrame& GetInfoFrame() const { return frame_; }
+  RenderInfoFrame& GetInfoFrame() { return frame_; }
+  const RenderInfoView& GetInfoView() const { return view_; }
+  RenderInfoView& GetInfoView() { return view_; }
   // The render settings of this render (a copy of the render data's container).
   BaseContainer GetRenderData() const { return settings_; }
   BaseContainer* GetRenderDataInstance() { return &settings_; }
@@ -53,6 +82,8 @@ class Render {
   BaseContainer settings_;
   MultipassBitmap* image_;
   std::vector<MultipassBitmap*> buffers_;
+  RenderInfoFrame frame_;
+  RenderInfoView view_;
 };
 
 // One render call of a video post.

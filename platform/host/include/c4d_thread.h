@@ -2,6 +2,8 @@
 // and simple locks.
 #pragma once
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
@@ -52,6 +54,28 @@ class C4DThread : public BaseThread {
   std::mutex joinMutex_;
   std::atomic<bool> running_{false};
   std::atomic<bool> breakRequested_{false};
+};
+
+// Runs body(i) for every i from `from` up to, not including, `to` on the host's worker
+// threads (the caller's thread among them), handing out the indices one by one to whichever
+// worker is free; returns once every index is done. The body runs concurrently with itself.
+void ParallelForDynamic(Int from, Int to, const std::function<void(Int)>& body);
+
+// A counted reference to a piece of work of the host that can be cancelled; copies refer to
+// the same job. A default reference refers to none.
+class JobRef {
+ public:
+  JobRef() = default;
+  // A new job, not cancelled.
+  static JobRef Create();
+  explicit operator bool() const { return static_cast<bool>(state_); }
+  // Asks the job to stop; nothing for no job.
+  void Cancel() const;
+  // False for no job.
+  Bool IsCancelled() const;
+
+ private:
+  std::shared_ptr<std::atomic<bool>> state_;
 };
 
 // True on the host's main thread (the thread that loaded the host library).

@@ -198,3 +198,15 @@ const OcioConverter* GetDocumentOcioConverter(const BaseDocument* doc, Int32) {
       cache.converters.emplace(settings, std::make_unique<const OcioConverter>(std::move(spaces)));
   return it->second.get();
 }
+
+std::unique_ptr<DisplayColorTransform> DisplayColorTransform::Create(const BaseDocument* doc) {
+  const OcioConverter* converter = GetDocumentOcioConverter(doc);
+  if (!converter) return nullptr;
+  return std::unique_ptr<DisplayColorTransform>(new DisplayColorTransform(converter));
+}
+
+Bool DisplayColorTransform::TransformPixels(void* pixels, Int count, Int32 pixelFormat) const {
+  if (pixelFormat != PIXELFORMAT_RGB_F32 || !pixels) return false;
+  converter_->TransformColors(static_cast<Vector32*>(pixels), count, COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_VIEW);
+  return true;
+}

@@ -499,8 +499,22 @@ DynamicDescription* BaseList2D::GetDynamicDescription() {
   return _userData.get();
 }
 
+void BaseList2D::TransferGoal(BaseList2D* dest, Bool undolink) {
+  (void)undolink;
+  if (!dest || dest == this) return;
+  *_anchor = dest;
+  dest->_adoptedAnchors.push_back(_anchor);
+  for (auto& adopted : _adoptedAnchors) {
+    *adopted = dest;
+    dest->_adoptedAnchors.push_back(adopted);
+  }
+  _adoptedAnchors.clear();
+  _anchor = std::make_shared<BaseList2D*>(this);
+}
+
 BaseList2D::~BaseList2D() {
   *_anchor = nullptr;
+  for (auto& adopted : _adoptedAnchors) *adopted = nullptr;
   ReleaseNodeData();
   FreeChildren();
   _shaders.reset();

@@ -325,6 +325,16 @@ void RegisterHostTypes() {
   variable(Tnormal, "Normal", static_cast<Int32>(4 * sizeof(Vector32)));
   variable(Tsegment, "Segment", static_cast<Int32>(sizeof(Segment)));
   {
+    auto r = Type(Tvertexcolor, PLUGINTYPE_TAG, "Vertex Color");
+    r.elementClass = HostElementClass::VertexColorTag;
+    Add(std::move(r));
+  }
+  {
+    auto r = Type(Tsdsweight, PLUGINTYPE_TAG, "Subdivision Weight");
+    r.elementClass = HostElementClass::SubdivisionWeightTag;
+    Add(std::move(r));
+  }
+  {
     auto r = Type(Tuvw, PLUGINTYPE_TAG, "UVW");
     r.elementClass = HostElementClass::UVWTag;
     Add(std::move(r));
@@ -353,6 +363,9 @@ void RegisterHostTypes() {
       bc->SetBool(TEXTURETAG_TILE, true);
       bc->SetFloat(TEXTURETAG_OFFSETX, 0.0);
       bc->SetFloat(TEXTURETAG_OFFSETY, 0.0);
+      bc->SetFloat(TEXTURETAG_LENGTHX, 1.0);
+      bc->SetFloat(TEXTURETAG_LENGTHY, 1.0);
+      bc->SetInt32(TEXTURETAG_SIDE, 0);
       bc->SetFloat(TEXTURETAG_TILESX, 1.0);
       bc->SetFloat(TEXTURETAG_TILESY, 1.0);
       bc->SetString(TEXTURETAG_RESTRICTION, String());

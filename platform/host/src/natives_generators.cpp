@@ -127,6 +127,8 @@ void RegisterGeneratorTypes() {
       enabled(e);
       e->GetDataInstance()->SetInt32(SDSOBJECT_SUBEDITOR, 2);
       e->GetDataInstance()->SetInt32(SDSOBJECT_SUBRAY, 2);
+      e->GetDataInstance()->SetInt32(SDSOBJECT_SUBDIVIDE_UV, SDSOBJECT_SUBDIVIDE_UV_STANDARD);
+      e->GetDataInstance()->SetInt32(SDSOBJECT_TYPE, SDSOBJECT_TYPE_CATMULLCLARK);
     };
     RegisterHostType(std::move(reg));
   }

@@ -358,6 +358,8 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
         case HostElementClass::UVWTag: element = new UVWTag(type); break;
         case HostElementClass::SelectionTag: element = new SelectionTag(type); break;
         case HostElementClass::TextureTag: element = new TextureTag(type); break;
+        case HostElementClass::VertexColorTag: element = new VertexColorTag(type); break;
+        case HostElementClass::SubdivisionWeightTag: element = new SubdivisionWeightTag(type); break;
         default: element = new BaseTag(type); break;
       }
       break;

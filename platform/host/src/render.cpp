@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "c4d_basedocument.h"
+#include "c4d_basedraw.h"
 #include "c4d_bitmap.h"
 #include "c4d_renderdata.h"
 #include "c4d_thread.h"
@@ -105,6 +106,13 @@ RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, Pr
   }
 
   Render render(settings, image);
+  RenderInfoFrame& frame = render.GetInfoFrame();
+  frame.width = width;
+  frame.height = height;
+  frame.regionRight = width - 1;
+  frame.regionBottom = height - 1;
+  // The view rendered from: the document's render view, through its scene camera.
+  if (BaseDraw* view = renderDoc->GetRenderBaseDraw()) render.GetInfoView().camera = view->GetSceneCamera(renderDoc);
   Call call;
   if (RenderData* rd = renderDoc->GetActiveRenderData())
     for (BaseVideoPost* vp = rd->GetFirstVideoPost(); vp; vp = vp->GetNext())

@@ -133,7 +133,98 @@ BaseMaterial* TextureTag::GetMaterial(Bool ignoreDocument) const {
   return static_cast<BaseMaterial*>(m);
 }
 
+void TextureTag::SetMl(const Matrix& m) {
+  _textureMatrix = m;
+  SetDirty(DIRTYFLAGS_DATA);
+}
+
+Bool TextureTag::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!BaseTag::CopyInto(dest, flags, trans)) return false;
+  static_cast<TextureTag*>(dest)->_textureMatrix = _textureMatrix;
+  return true;
+}
+
 void TextureTag::SetMaterial(BaseMaterial* material) {
   _data.SetLink(TEXTURETAG_MATERIAL, material);
   SetDirty(DIRTYFLAGS_DATA);
+}
+
+// ---- Vertex colours
+
+VertexColorTag* VertexColorTag::Alloc(Int32 count, Bool perPoint) {
+  auto* tag = dynamic_cast<VertexColorTag*>(BaseTag::Alloc(Tvertexcolor));
+  if (tag) tag->SetPerPointMode(perPoint, count);
+  return tag;
+}
+
+void VertexColorTag::SetPerPointMode(Bool perPoint, Int32 count) {
+  _perPoint = perPoint;
+  Resize(perPoint ? count : count * 4);
+}
+
+ColorA32 VertexColorTag::ColorAt(Int32 slot) const {
+  ColorA32 color;
+  if (slot >= 0 && slot < _count)
+    std::memcpy(&color, _bytes.data() + static_cast<size_t>(slot) * sizeof(ColorA32), sizeof color);
+  return color;
+}
+
+void VertexColorTag::SetColorAt(Int32 slot, const ColorA32& color) {
+  if (slot < 0 || slot >= _count) return;
+  std::memcpy(_bytes.data() + static_cast<size_t>(slot) * sizeof(ColorA32), &color, sizeof color);
+  SetDirty(DIRTYFLAGS_DATA);
+}
+
+ColorA32 VertexColorTag::GetPointColor(Int32 point) const { return _perPoint ? ColorAt(point) : ColorA32(); }
+
+void VertexColorTag::SetPointColor(Int32 point, const ColorA32& color) {
+  if (_perPoint) SetColorAt(point, color);
+}
+
+ColorA32 VertexColorTag::GetPolygonColor(Int32 polygon, Int32 corner) const {
+  if (_perPoint || corner < 0 || corner > 3) return ColorA32();
+  return ColorAt(polygon * 4 + corner);
+}
+
+void VertexColorTag::SetPolygonColor(Int32 polygon, Int32 corner, const ColorA32& color) {
+  if (!_perPoint && corner >= 0 && corner <= 3) SetColorAt(polygon * 4 + corner, color);
+}
+
+Bool VertexColorTag::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!VariableTag::CopyInto(dest, flags, trans)) return false;
+  static_cast<VertexColorTag*>(dest)->_perPoint = _perPoint;
+  return true;
+}
+
+// ---- Subdivision weights
+
+SubdivisionWeightTag* SubdivisionWeightTag::Alloc() {
+  return dynamic_cast<SubdivisionWeightTag*>(BaseTag::Alloc(Tsdsweight));
+}
+
+void SubdivisionWeightTag::SetWeights(std::vector<Float32> pointWeights, std::vector<Float32> edgeWeights) {
+  _pointWeights = std::move(pointWeights);
+  _edgeWeights = std::move(edgeWeights);
+  _edgeWeights.resize(_edgeWeights.size() / 4 * 4);
+  SetDirty(DIRTYFLAGS_DATA);
+}
+
+Bool SubdivisionWeightTag::Message(Int32 type, void* data) {
+  if (type == MSG_GETSUBDIVISIONWEIGHTS && data) {
+    auto* weights = static_cast<SubdivisionWeights*>(data);
+    weights->pointCount = static_cast<Int32>(_pointWeights.size());
+    weights->polygonCount = static_cast<Int32>(_edgeWeights.size() / 4);
+    weights->pointWeights = _pointWeights.data();
+    weights->edgeWeights = _edgeWeights.data();
+    return true;
+  }
+  return BaseTag::Message(type, data);
+}
+
+Bool SubdivisionWeightTag::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!BaseTag::CopyInto(dest, flags, trans)) return false;
+  auto* copy = static_cast<SubdivisionWeightTag*>(dest);
+  copy->_pointWeights = _pointWeights;
+  copy->_edgeWeights = _edgeWeights;
+  return true;
 }

@@ -1,6 +1,8 @@
 #include "c4d_thread.h"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 // The thread that loads the host library is the host's main thread.
@@ -12,6 +14,33 @@ Bool GeIsMainThread() { return std::this_thread::get_id() == g_mainThread; }
 void GeSleep(Int32 milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+void ParallelForDynamic(Int from, Int to, const std::function<void(Int)>& body) {
+  if (to <= from || !body) return;
+  std::atomic<Int> next{from};
+  auto work = [&] {
+    for (Int i = next++; i < to; i = next++) body(i);
+  };
+  const Int count = to - from;
+  const Int workers = std::min<Int>(count, std::max(1u, std::thread::hardware_concurrency())) - 1;
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(workers));
+  for (Int w = 0; w < workers; ++w) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+}
+
+JobRef JobRef::Create() {
+  JobRef job;
+  job.state_ = std::make_shared<std::atomic<bool>>(false);
+  return job;
+}
+
+void JobRef::Cancel() const {
+  if (state_) state_->store(true);
+}
+
+Bool JobRef::IsCancelled() const { return state_ && state_->load(); }
 
 C4DThread::~C4DThread() { End(true); }
 

@@ -1,18 +1,27 @@
 #include "plugin/render/AbstractRenderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <string>
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_render.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
+#include "plugin/CommandLine.h"
+#include "plugin/OstrelPreferencesColorManager.h"
+#include "plugin/OstrelTextureAsset.h"
 #include "plugin/render/C4DDisplayDriver.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/RenderSessionRegistry.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/AbstractTranslator.h"
 #include "plugin/translators/CreateTranslator.h"
+#include "plugin/util/DirectoryListing.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
@@ -21,6 +30,7 @@
 #include "plugin/util/RenderAndWait.h"
 #include "plugin/util/RenderSettingsQueries.h"
 #include "plugin/util/RendererSession.h"
+#include "plugin/util/StringUtils.h"
 #include "plugin/util/Units.h"
 
 namespace {
@@ -32,6 +42,20 @@ constexpr Int32 kUnitSettingId = 2108;
 constexpr Int32 kBucketMarksId = 2103;
 constexpr Int32 kRenderOverrideId = 1038579;
 constexpr Int32 kDocumentSettingsKind = 2;
+constexpr Int32 kLogFileId = 4101;
+constexpr Int32 kLogToFileId = 4100;
+constexpr Int32 kMaxWarningsId = 4119;
+constexpr Int32 kLogVerbosityId = 4120;
+constexpr Int32 kLogToConsoleId = 4121;
+constexpr Int32 kStatsId = 4122;
+constexpr Int32 kStatsFileId = 4123;
+constexpr Int32 kStatsModeId = 4125;
+constexpr Int32 kProfileId = 4126;
+constexpr Int32 kProfileFileId = 4127;
+constexpr Int32 kFrameSequenceId = 5016;
+constexpr Int32 kFrameFromId = 5017;
+constexpr Int32 kFrameToId = 5018;
+constexpr Int32 kFrameStepId = 5081;
 
 float Seconds(std::clock_t ticks) { return static_cast<float>(ticks) / 1000000.0f; }
 
@@ -45,6 +69,8 @@ Int32 FrameOf(const BaseTime& time, Int32 fps) {
 AbstractRenderer::AbstractRenderer() { Reset(); }
 
 AbstractRenderer::~AbstractRenderer() {
+  if (_context) RenderSessionRegistry::GetInstance().Release(_context.get());
+  _maskTranslators.clear();
   _graph.Clear(true);
   _context.reset();
 }
@@ -55,7 +81,53 @@ void AbstractRenderer::Reset() {
   CreateRenderContext();
 }
 
-void AbstractRenderer::CreateRenderContext() { _context = std::make_unique<RenderContext>(); }
+void AbstractRenderer::SetupFromRenderCall(VideoPostStruct* call) {
+  if (!call) return;
+  _context->SetRenderCall(call);
+  _context->SetDocument(call->doc);
+  _context->SetRenderThread(call->thread);
+  if (call->render) {
+    _context->SetOwnRenderData(call->render->GetRenderData());
+    const RenderInfoView& view = call->render->GetInfoView();
+    const RenderInfoFrame& frame = call->render->GetInfoFrame();
+    _context->SetActiveView(&view);
+    _context->SetBorders(frame.width - 2 * view.borderX, frame.height - 2 * view.borderY);
+    _context->SetRegion(frame.regionLeft - view.borderX, frame.regionRight - view.borderX, frame.regionTop - view.borderY,
+                        frame.regionBottom - view.borderY);
+  }
+  _context->SetPathSearch(_context->GetRenderKind() != RenderContext::kSceneExport);
+  _context->FinishSetup();
+  _context->GetRenderSettingsSubcontainer();
+}
+
+void AbstractRenderer::RegisterLogCallback(OxMsgCallback callback) {
+  _logCallbackId = OxMsgRegisterCallback(callback, OX_LOG_RENDER, this);
+}
+
+void AbstractRenderer::DeregisterLogCallback() {
+  if (_logCallbackId == 0) return;
+  OxMsgDeregisterCallback(_logCallbackId);
+  _logCallbackId = 0;
+}
+
+std::string AbstractRenderer::HandleLogMessage(const char* text, const OtParamValueMap* metadata) {
+  if (!text) return {};
+  void* universe = nullptr;
+  if (metadata) {
+    static const OtString kUniverse("universe");
+    OxParamValueMapGetPtr(metadata, kUniverse, &universe);
+  }
+  if (_context && universe != _context->GetUniverse()) return {};
+  const char* bar = std::strchr(text, '|');
+  std::string message = bar ? bar + 1 : text;
+  Trim(message);
+  return message;
+}
+
+void AbstractRenderer::CreateRenderContext() {
+  if (_context) RenderSessionRegistry::GetInstance().Release(_context.get());
+  _context = std::make_unique<RenderContext>();
+}
 
 bool AbstractRenderer::QueryDisplayFlag() {
   const BaseContainer* settings = _context->GetVideoPostSettings();
@@ -73,22 +145,28 @@ bool AbstractRenderer::CanStartRender() {
   std::string running;
   bool stopIpr = false;
   {
-    // Check and later registration of this job would race; the decision is taken under one hold.
+    // Check and reservation under one hold: two GPU jobs starting together cannot both pass.
     std::lock_guard lock(RenderSessionRegistry::GetMutex());
+    RenderSessionRegistry& registry = RenderSessionRegistry::GetInstance();
     std::vector<RenderContext*> gpuJobs;
-    RenderSessionRegistry::GetInstance().CollectGpuRenders(gpuJobs);
-    if (gpuJobs.empty()) return true;
-    if (gpuJobs.size() == 1 && gpuJobs.front()->IsIpr()) {
-      stopIpr = true;
+    registry.CollectGpuRenders(gpuJobs);
+    std::erase(gpuJobs, _context.get());
+    if (gpuJobs.empty() || (gpuJobs.size() == 1 && gpuJobs.front()->IsIpr())) {
+      stopIpr = !gpuJobs.empty();
+      registry.ReserveLocked(_context.get());
     } else {
       for (RenderContext* job : gpuJobs) running += "   - " + StringToStdString(job->GetRenderKindName()) + "\n";
       _context->SetStopped(true);
     }
   }
   if (stopIpr) {
-    // The interactive renderer is not part of this build yet; a lone IPR gives way when it is.
+    // The interactive renderer gives way; it is stopped once the registry is released (it
+    // comes with the interactive render, which is not part of this build yet).
     return true;
   }
+  if (running.empty()) return true;
+  // Shown after the lock is released: a box waiting for the user would hold up the message
+  // callbacks of the running renders. Headless jobs log it instead.
   const Int32 kind = _context->GetRenderKind();
   if (kind == RenderContext::kCommandLine || kind == RenderContext::kTeamRender)
     RendererLogWarning("Multiple GPU renders are not allowed.\nPlease wait for all running renders to finish.\n\nRenders in progress:\n%s",
@@ -211,10 +289,13 @@ void AbstractRenderer::ExportTranslators(const std::vector<AbstractTranslator*>&
     if (_context->IsInterrupted()) return;
     if (preExport) t->PreExport();
     if (doExport) t->Export(step);
+    if (step == 0) t->ApplyNodeAttributes();
   }
 }
 
 void AbstractRenderer::exportScene() {
+  _context->ClearTexturePaths();
+  _context->ClearProceduralPaths();
   _context->GetTextureRecords().clear();
   BaseDocument* doc = _context->GetDocument();
   if (!doc) return;
@@ -249,9 +330,126 @@ void AbstractRenderer::exportScene() {
     if (evalDoc == doc) doc->SetTime(now);  // the user's document keeps its time
   }
   if (_context->IsInterrupted()) return;
+  if (!_context->GetTexturePaths().empty()) {
+    MergeSearchPaths(_context->GetTexturePaths(), "texture_searchpath");
+    _context->ClearTexturePaths();
+  }
+  if (!_context->GetProceduralPaths().empty()) {
+    MergeSearchPaths(_context->GetProceduralPaths(), "procedural_searchpath");
+    _context->ClearProceduralPaths();
+  }
+  OtNode* options = _context->GetUniverse() ? OxUniverseGetOptions(_context->GetUniverse()) : nullptr;
+  UpdateTextureSearchPath(RendererSessionState::Get(true), options ? OxNodeGetStr(options, "texture_searchpath").str() : "");
+  _context->CheckDisplacementShaders();
   if (_context->HasDriverPostfixes()) {
     ExpandDriverPostfixes();
     _context->ClearDriverPostfixMap();
+  }
+  AbstractTranslator* optionsTranslator = _context->GetOptionsTranslator();
+  AbstractTranslator* background = _context->GetBackgroundTranslator();
+  if (_context->AreAovShadersPending() || (optionsTranslator && optionsTranslator->HasUpdateFlags()) ||
+      (background && background->HasUpdateFlags()))
+    UpdateAovShaders();
+  const Int32 kind = _context->GetRenderKind();
+  if (_context->IsTxOnlyMode() && (kind == RenderContext::kPictureViewer || kind == RenderContext::kIpr ||
+                                   kind == RenderContext::kCommandLine || kind == RenderContext::kTeamRender))
+    VerifyTxFiles();
+}
+
+AbstractTranslator* AbstractRenderer::NewMaskTranslator(BaseTag* tag) {
+  // Background object-mask tags get their translator with the object-mask tag translators of
+  // the geometry subsystem; until then such tags add no AOV shader.
+  (void)tag;
+  return nullptr;
+}
+
+void AbstractRenderer::UpdateAovShaders() {
+  _context->SetAovShadersPending(false);
+  OtUniverse* universe = _context->GetUniverse();
+  OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr;
+  static const OtString kAovShaders("aov_shaders");
+  std::vector<OtNode*> shaders;
+  if (const OtArray* array = options ? OxNodeGetArray(options, kAovShaders) : nullptr)
+    for (uint32_t i = 0; i < OxArrayGetNumElements(array); ++i) shaders.push_back(static_cast<OtNode*>(OxArrayGetPtr(array, i)));
+  for (const std::unique_ptr<AbstractTranslator>& mask : _maskTranslators) {
+    if (OtNode* node = mask->GetNode()) {
+      const auto found = std::find(shaders.begin(), shaders.end(), node);
+      if (found != shaders.end()) shaders.erase(found);
+    }
+    mask->DisconnectNode();
+  }
+  _maskTranslators.clear();
+
+  std::vector<BaseObject*> objects;
+  if (AbstractTranslator* background = _context->GetBackgroundTranslator())
+    if (BaseList2D* element = background->GetElement(); element && element->IsInstanceOf(Obase))
+      objects.push_back(static_cast<BaseObject*>(element));
+  for (size_t i = 0; i < _graph.Size(); ++i) {
+    AbstractTranslator* t = _graph.At(i);
+    if (!t->IsEnvironment() || t->IsBackground() || !t->IsEnabled()) continue;
+    if (BaseList2D* element = t->GetElement(); element && element->IsInstanceOf(Obase))
+      objects.push_back(static_cast<BaseObject*>(element));
+  }
+  for (BaseObject* object : objects)
+    for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
+      if (tag->GetType() != kOstrelObjectMaskTagId) continue;
+      AbstractTranslator* mask = NewMaskTranslator(tag);
+      if (!mask) continue;
+      _maskTranslators.emplace_back(mask);
+      mask->EnsureNode();
+      mask->PrepareMotionKeys(1);
+      mask->Export(0);
+      mask->StoreDirtySnapshot();
+      if (OtNode* node = mask->GetNode()) shaders.push_back(node);
+    }
+  if (!options) return;
+  OtArray* array = nullptr;
+  if (!shaders.empty()) {
+    array = OxArrayAllocate(static_cast<uint32_t>(shaders.size()), 1, OX_TYPE_NODE);
+    for (size_t i = 0; i < shaders.size(); ++i) OxArraySetPtr(array, static_cast<uint32_t>(i), shaders[i]);
+  }
+  OxNodeSetArray(options, kAovShaders, array);
+}
+
+void AbstractRenderer::MergeSearchPaths(const std::set<std::string>& folders, const char* optionName) {
+  OtUniverse* universe = _context->GetUniverse();
+  OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr;
+  if (!options) return;
+  std::vector<std::string> list;
+  const std::string current = OxNodeGetStr(options, optionName).str();
+  if (!current.empty()) SplitByChar(current.c_str(), ';', list);
+  BaseDocument* doc = _context->GetDocument();
+  const std::string docFolder = doc ? StringToStdString(doc->GetDocumentPath().GetString()) : std::string();
+  auto listed = [&list](const std::string& folder) { return std::find(list.begin(), list.end(), folder) != list.end(); };
+  for (const std::string& folder : folders) {
+    if (listed(folder)) continue;
+    if (!docFolder.empty() && folder != docFolder && folder.size() > docFolder.size() &&
+        StartsWith(folder.c_str(), docFolder.c_str(), false) && listed(folder.substr(docFolder.size() + 1)))
+      continue;  // already listed relative to the document
+    list.push_back(folder);
+  }
+  OxNodeSetStr(options, optionName, JoinPathList(list).c_str());
+}
+
+void AbstractRenderer::VerifyTxFiles() {
+  const std::vector<TextureRecord>& records = _context->GetTextureRecords();
+  if (records.empty()) return;
+  AssetScanState state;
+  state.colorManager = GetDocumentColorManager(_context->GetDocument());
+  std::set<std::string> checked;
+  for (const TextureRecord& record : records) {
+    if (checked.count(record.path)) continue;
+    OstrelTextureAsset asset;
+    asset.colorSpace = record.colorSpace;
+    asset.Resolve(Filename(StdStringToString(record.path)), &state);
+    if (asset.status == TxStatus::Untiled) {
+      RendererLogWarning(
+          "Some textures are not converted to Tx. Tx files are tiled and MIP-mapped textures, which are more efficient "
+          "than ordinary images in terms of memory, disk or network I/O, and time. Open the Tx Manager to convert "
+          "textures or set Tx Generation to auto mode in the preferences or render settings.");
+      return;
+    }
+    checked.insert(record.path);
   }
 }
 
@@ -276,28 +474,111 @@ void AbstractRenderer::ExpandDriverPostfixes() {
   }
 }
 
+uint32_t LogMaskForVerbosity(Int32 verbosity) {
+  switch (verbosity) {
+    case 0: return 0xe04;
+    case 1: return 0xe06;
+    case 2: return 0xed7;
+    case 3: return 0x1fff;
+    default: return 0;
+  }
+}
+
+void AbstractRenderer::FillSessionSettings(SessionSettings& settings) {
+  BaseContainer* renderData = _context->GetRenderData();
+  const BaseContainer* videoPost = _context->GetVideoPostSettings();
+  bool multiFrame = false;
+  if (renderData) {
+    BaseDocument* doc = _context->GetDocument();
+    const Int32 fps = doc ? doc->GetFps() : 30;
+    const Int32 first = FrameOf(renderData->GetTime(kFrameFromId), fps);
+    const Int32 last = FrameOf(renderData->GetTime(kFrameToId), fps);
+    // The host keeps the step at 1 or more; a stored 0 counts as 1.
+    const Int32 step = std::max(1, renderData->GetInt32(kFrameStepId, 1));
+    multiFrame = (last - first) / step > 0 && renderData->GetInt32(kFrameSequenceId) != 1;
+  }
+  if (!videoPost) return;
+  RendererLogSettings& log = settings.log;
+  RenderLogRecord& record = settings.record;
+  log.consoleCallback = record.consoleOn = videoPost->GetBool(kLogToConsoleId);
+  log.logToFile = record.fileOn = videoPost->GetBool(kLogToFileId);
+  auto resolve = [&](Int32 id, bool frameSwitch) {
+    PathResolveOptions options = PathResolveOptions::OutputFile();
+    options.insertFramePattern = frameSwitch;
+    options.search = _context->IsPathSearch();
+    return _context->GetPathResolver().ResolveOutputPath(StringToStdString(videoPost->GetFilename(id).GetString()), options);
+  };
+  if (log.consoleCallback || log.logToFile) {
+    const uint32_t mask = LogMaskForVerbosity(videoPost->GetInt32(kLogVerbosityId));
+    log.logMask = log.logFileFlags = record.consoleMask = record.fileMask = mask;
+    if (log.logToFile) log.logFile = resolve(kLogFileId, multiFrame);
+  }
+  log.maxWarnings = videoPost->GetInt32(kMaxWarningsId, log.maxWarnings);
+  log.statsEnabled = videoPost->GetBool(kStatsId);
+  if (log.statsEnabled) {
+    log.statsMode = videoPost->GetInt32(kStatsModeId);
+    log.statsFile = resolve(kStatsFileId, multiFrame && log.statsMode == 0);
+  }
+  log.profileEnabled = videoPost->GetBool(kProfileId);
+  if (log.profileEnabled) log.profileFile = resolve(kProfileFileId, multiFrame);
+}
+
 void AbstractRenderer::BeginSession() {
-  RendererLogSettings logSettings;
-  RenderLogRecord record;
-  _context->SetSessionSettings(record);
+  if (_context->GetRenderKind() == RenderContext::kCommandLine) {
+    const CommandLineOverrides& overrides = GetCommandLineOverrides();
+    if (BaseContainer* videoPost = _context->GetVideoPostSettings()) {
+      if (overrides.logToConsoleGiven) videoPost->SetBool(kLogToConsoleId, overrides.logToConsole);
+      if (overrides.logLevel >= 0) videoPost->SetInt32(kLogVerbosityId, overrides.logLevel);
+      if (!overrides.logFile.empty()) {
+        videoPost->SetBool(kLogToFileId, true);
+        videoPost->SetFilename(kLogFileId, Filename(StdStringToString(overrides.logFile)));
+      }
+    }
+    _context->SetDeviceOverride(overrides.device);
+  }
+  SessionSettings settings;
+  FillSessionSettings(settings);
+  _context->SetSessionSettings(settings.record);
+  const Int32 mode = GetSessionMode();
   _context->SetSessionStartTime(std::time(nullptr));
-  BeginRendererSession(GetSessionMode(), true, true, &logSettings);
+  BeginRendererSession(mode, true, true, &settings.log);
   if (!_context->GetUniverse()) _context->SetUniverse(OxUniverse());
-  if (_context->GetUniverse()) _context->SetRenderSession(OxRenderSession(_context->GetUniverse(), GetSessionMode()));
+  if (_context->GetUniverse()) _context->SetRenderSession(OxRenderSession(_context->GetUniverse(), mode));
   _context->GetDisplayData()->renderSession = _context->GetRenderSession();
   RenderSessionRegistry::GetInstance().Insert(_context->GetRenderSession(), _context.get());
   OxMsgSetConsoleFlags(_context->GetUniverse(), 0);
+  OxMsgSetLogFileFlags(_context->GetUniverse(), settings.log.logToFile ? static_cast<int>(settings.log.logFileFlags) : 0);
   _context->SetColorManager();
 }
 
+void AbstractRenderer::SendUsagePayloads() {
+  _context->SetDefaultMaterialSystem(OstrelShaderNetwork::PreferLegacyMaterials() == 1 ? 1 : 0);
+  OtParamValueMap* session = OxParamValueMap();
+  OxParamValueMapSetPtr(session, "render_session", _context->GetRenderSession());
+  const bool legacy = _context->GetDefaultMaterialSystem() == 1;
+  OxQMRSendPayload(legacy ? "TAMRIK.DEFAULT_MATERIAL_SYSTEM.LEGACY" : "TAMRIK.DEFAULT_MATERIAL_SYSTEM.NODE", nullptr, 0);
+  const std::pair<const char*, Int32> counts[] = {{"TAMRIK.MATERIAL.LEGACY", _context->GetLegacyMaterialCount()},
+                                                  {"TAMRIK.MATERIAL.NODE", _context->GetNodeMaterialCount()}};
+  for (const auto& [name, count] : counts) {
+    OtParamValueMap* values = OxParamValueMap();
+    OxParamValueMapSetInt(values, "COUNT", count);
+    OxQMRSendPayload(name, values, 0);
+    OxParamValueMapDestroy(values);
+  }
+  OxParamValueMapDestroy(session);
+}
+
 void AbstractRenderer::Cleanup() {
+  if (_context->IsFinalFrameKind() || _context->IsIpr()) SendUsagePayloads();
   _motionTranslators.clear();
   _staticTranslators.clear();
+  _maskTranslators.clear();
   _context->GetInstanceHelpers().clear();
   if (BaseDocument* doc = _context->GetDocument())
     if (BaseContainer* settings = doc->GetSettingsInstance(kDocumentSettingsKind)) settings->RemoveData(kRenderOverrideId);
   _context->EndColorTransforms();
   RenderSessionRegistry::GetInstance().Remove(_context->GetRenderSession());
+  RenderSessionRegistry::GetInstance().Release(_context.get());
   if (_context->GetRenderThread() && _context->GetUniverse()) {
     OtNodeIterator* it = OxUniverseGetNodeIterator(_context->GetUniverse(), OX_NODE_DRIVER);
     OtNode* display = nullptr;
@@ -322,8 +603,14 @@ void AbstractRenderer::Cleanup() {
 
 void AbstractRenderer::ClearTranslators() { _graph.Clear(true); }
 
+void AbstractRenderer::ReleaseTranslators() {
+  for (size_t i = 0; i < _graph.Size(); ++i) _graph.At(i)->RefreshElement();
+  for (size_t i = 0; i < _graph.Size(); ++i) _graph.At(i)->StoreDirtySnapshot();
+}
+
 Int32 AbstractRenderer::render() {
-  if (!CanStartRender()) return kRenderSuccess;
+  // A refused start is a failure of the frame, not an empty success.
+  if (!CanStartRender()) return kRenderError;
   _context->SetTranslationGraph(&_graph);
   const std::clock_t totalStart = std::clock();
   if (BaseDocument* doc = _context->GetDocument()) {
@@ -335,6 +622,7 @@ Int32 AbstractRenderer::render() {
   creationTime = Seconds(std::clock() - start);
   if (_context->IsInterrupted()) {
     ClearTranslators();
+    RenderSessionRegistry::GetInstance().Release(_context.get());
     return kRenderInterrupted;
   }
   start = std::clock();

@@ -17,11 +17,22 @@
 #include "plugin/render/RenderContext.h"
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/RenderAndWait.h"
+#include "plugin/util/RendererSession.h"
 
 class AbstractTranslator;
 class BaseList2D;
 class BaseObject;
-struct RendererLogSettings;
+class BaseTag;
+struct VideoPostStruct;
+
+// What BeginSession hands to FillSessionSettings and then to the renderer session.
+struct SessionSettings {
+  RendererLogSettings log;
+  RenderLogRecord record;
+};
+
+// Core log masks by the video post's verbosity (0 to 3); other values give 0.
+uint32_t LogMaskForVerbosity(Int32 verbosity);
 
 // What doRender hands to RenderThreadMain on a core thread.
 struct RenderThreadData {
@@ -37,26 +48,51 @@ public:
   AbstractRenderer(const AbstractRenderer&) = delete;
   AbstractRenderer& operator=(const AbstractRenderer&) = delete;
 
+  // Registers a core message callback for render messages (mask 0x2000) with this renderer
+  // as its user data; the newest id is kept.
+  virtual void RegisterLogCallback(OxMsgCallback callback);
+  virtual void DeregisterLogCallback();
   virtual bool QueryDisplayFlag();
   // Fresh context, empty selection, filter off.
   virtual void Reset();
+  // Fills the context from the host's render call: document, thread, a copy of the render
+  // data, the view record, frame size and region less the borders, and the search switch.
+  virtual void SetupFromRenderCall(VideoPostStruct* call);
   virtual void CreateRenderContext();
   virtual bool IsMotionBlurEnabled();
   // False when the job may not start (a second GPU render); the context is then stopped.
+  // An admitted GPU job holds its place in the render-session registry from here on.
   virtual bool CanStartRender();
   virtual void CreateTranslators();
   virtual void initTranslators();
+  // Log, statistics and profile settings of the job from the render data and video post.
+  virtual void FillSessionSettings(SessionSettings& settings);
+  // The message text after its first '|', trimmed; empty when it comes from another universe.
+  virtual std::string HandleLogMessage(const char* text, const OtParamValueMap* metadata);
   virtual Int32 GetSessionMode() { return 0; }
   virtual void BeginSession();
   virtual void ExportTranslators(const std::vector<AbstractTranslator*>& list, Int32 step, bool preExport, bool doExport);
   virtual void Cleanup();
   virtual void ClearTranslators();
+  // Re-resolves every translator's element and stores its dirty snapshot, so that the next
+  // start compares against what was exported.
+  virtual void ReleaseTranslators();
   virtual void OnMotionStep() {}
   virtual void exportScene();
+  virtual void VerifyTxFiles();
+  // Merges folders into a ';'-separated search-path option of the options node, skipping
+  // folders already listed, also as a path relative to the document folder.
+  void MergeSearchPaths(const std::set<std::string>& folders, const char* optionName);
+  // Rebuilds the background object-mask shaders in the options' "aov_shaders" list from the
+  // object-mask tags of the background and environment objects.
+  void UpdateAovShaders();
+  // The translator of one background object-mask tag; not registered in the graph.
+  virtual AbstractTranslator* NewMaskTranslator(BaseTag* tag);
+  const std::vector<std::unique_ptr<AbstractTranslator>>& GetMaskTranslators() const { return _maskTranslators; }
   // Clones each driver node once per recorded postfix ("<driver>_<postfix>").
   virtual void ExpandDriverPostfixes();
   virtual Int32 doRender() = 0;
-  // Runs the steps of the job; 0 success (also a refused start), 6 interrupted, 9 failed.
+  // Runs the steps of the job; 0 success, 6 interrupted, 9 failed or refused.
   virtual Int32 render();
 
   void AddTranslator(AbstractTranslator* translator);
@@ -65,6 +101,9 @@ public:
   void SetSelectionFilter(bool on) { _selectionFilter = on; }
   bool IsSelectedForExport(AbstractTranslator* translator) const;
   void CreateObjectTranslators(BaseObject* object);
+  // Usage analytics of a final or interactive render: the default material system and the
+  // counts of legacy and node materials.
+  void SendUsagePayloads();
   // Body of the core thread that doRender implementations start.
   static unsigned RenderThreadMain(void* data);
 
@@ -77,10 +116,12 @@ public:
   float creationTime = 0, sessionTime = 0, exportTime = 0, renderTime = 0, cleanupTime = 0, totalTime = 0;
 
 protected:
+  unsigned _logCallbackId = 0;  // 0: none registered
   std::set<BaseList2D*> _selectedObjects;
   bool _selectionFilter = false;
   std::vector<AbstractTranslator*> _motionTranslators;
   std::vector<AbstractTranslator*> _staticTranslators;
+  std::vector<std::unique_ptr<AbstractTranslator>> _maskTranslators;
   TranslationGraph _graph;
   std::unique_ptr<RenderContext> _context;
 };

@@ -2,6 +2,8 @@
 
 #include "plugin/render/BucketDrawing.h"
 
+#include <vector>
+
 BucketDrawThread::~BucketDrawThread() { End(true); }
 
 void BucketDrawThread::Queue(DriverBucket&& bucket) {
@@ -23,10 +25,17 @@ void BucketDrawThread::Draw() {
     if (_queue.empty()) return;
     drawing.swap(_queue);
   }
+  if (!_local) return;
   // Buckets of one batch have distinct keys: they never write the same pixels.
-  for (auto& [key, bucket] : drawing) {
-    if (_local) DrawBucket(bucket, _local);
-  }
+  std::vector<DriverBucket*> list;
+  list.reserve(drawing.size());
+  for (auto& [key, bucket] : drawing) list.push_back(&bucket);
+  ParallelForDynamic(0, static_cast<Int>(list.size()), [&](Int i) {
+    DriverBucket* bucket = list[static_cast<size_t>(i)];
+    DrawBucket(*bucket, _local);
+    std::vector<unsigned char>().swap(bucket->copy);  // the pixel copy is done with
+    bucket->values = nullptr;
+  });
 }
 
 void BucketDrawThread::Main() {

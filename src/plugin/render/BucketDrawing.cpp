@@ -12,6 +12,7 @@
 #include "plugin/render/C4DDisplayDriver.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/util/ColorProfiles.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/OxValueTypes.h"
 
@@ -95,6 +96,7 @@ void UpdateProgress(DisplayDriverLocalData* local, DisplayDriverData* data) {
         break;
       }
   } else if (data->targetBitmap) {
+    std::lock_guard lock(data->bitmapDataMutex);
     data->targetBitmap->SetData(BASEBITMAP_DATA_PROGRESS, GeData(static_cast<Float>(progress)));
   }
   if (progress >= 1.0f) data->bucketMarks.store(false);
@@ -139,6 +141,8 @@ void DrawBucket(const DriverBucket& bucket, DisplayDriverLocalData* local) {
   DisplayDriverData* data = GetDisplayDriverData(local);
   const bool beauty = bucket.name == RgbaName();
   const bool coreTransform = local->coreTransform && IsColourType(bucket.pixelType);
+  const DisplayColorTransform* displayTransform =
+      data->displayTransformOn && IsColourType(bucket.pixelType) ? data->displayTransform.get() : nullptr;
   MultipassBitmap* layer = nullptr;
   if (beauty) {
     layer = data->GetImageLayer();
@@ -162,6 +166,7 @@ void DrawBucket(const DriverBucket& bucket, DisplayDriverLocalData* local) {
       const Int32 count = last - first;
       std::vector<float> row(static_cast<size_t>(channels) * count);
       std::vector<float> alphaRow(alphaLayer && alphaChannels > 0 ? static_cast<size_t>(alphaChannels) * count : 0);
+      std::vector<float> packed(displayTransform ? static_cast<size_t>(count) * 3 : 0);
       const size_t size = PixelTypeSize(static_cast<uint32_t>(bucket.pixelType));
       const auto* values = static_cast<const unsigned char*>(bucket.values);
       for (Int32 r = 0; r < bucket.height; ++r) {
@@ -184,6 +189,8 @@ void DrawBucket(const DriverBucket& bucket, DisplayDriverLocalData* local) {
             for (Int32 c = 0; c < alphaChannels; ++c) alphaRow[static_cast<size_t>(alphaChannels) * i + c] = rgba[3];
         }
         if (transformNow && coreTransform) TransformRow(local, row.data(), count, channels);
+        if (transformNow && displayTransform)
+          ApplyHostTransformToRow(displayTransform, row.data(), channels, count, packed.data(), PIXELFORMAT_RGB_F32);
         layer->SetLine(column, layerRow, count, row.data());
         if (!alphaRow.empty()) alphaLayer->SetLine(column, layerRow, count, alphaRow.data());
       }
@@ -216,16 +223,18 @@ void WriteRowsRgb(DisplayDriverLocalData* local, BaseBitmap* bitmap, Int32 width
 
 namespace {
 
-void TransformLayer(DisplayDriverLocalData* local, MultipassBitmap* layer) {
+void TransformLayer(DisplayDriverLocalData* local, MultipassBitmap* layer, bool core, const DisplayColorTransform* host) {
   if (!layer) return;
   const Int32 width = layer->GetInfo(MultipassBitmap::INFO_WIDTH);
   const Int32 height = layer->GetInfo(MultipassBitmap::INFO_HEIGHT);
   const Int32 channels = layer->GetInfo(MultipassBitmap::INFO_CHANNELS);
   if (width <= 0 || channels < 3) return;
   std::vector<float> row(static_cast<size_t>(width) * channels);
+  std::vector<float> packed(host ? static_cast<size_t>(width) * 3 : 0);
   for (Int32 y = 0; y < height; ++y) {
     if (!layer->GetLine(0, y, width, row.data())) continue;
-    TransformRow(local, row.data(), width, channels);
+    if (core) TransformRow(local, row.data(), width, channels);
+    if (host) ApplyHostTransformToRow(host, row.data(), channels, width, packed.data(), PIXELFORMAT_RGB_F32);
     layer->SetLine(0, y, width, row.data());
   }
 }
@@ -233,13 +242,16 @@ void TransformLayer(DisplayDriverLocalData* local, MultipassBitmap* layer) {
 }  // namespace
 
 void TransformLayersAtClose(DisplayDriverLocalData* local, bool withImageLayer) {
-  if (!local->coreTransform) return;
   DisplayDriverData* data = GetDisplayDriverData(local);
-  if (withImageLayer) TransformLayer(local, data->GetImageLayer());
+  const bool core = local->coreTransform;
+  const DisplayColorTransform* host = data->displayTransformOn ? data->displayTransform.get() : nullptr;
+  if (!core && !data->displayTransformOn) return;
+  if (withImageLayer) TransformLayer(local, data->GetImageLayer(), core, host);
   for (const auto& [key, layerId] : data->aovLayers) {
     uint8_t type = 0;
     C4DOxAovs* aovs = C4DOxAovs::GetInstance(true);
-    if (aovs && aovs->TryGetAovType(key, type) && IsColourType(type)) TransformLayer(local, data->GetPostEffectLayer(layerId));
+    if (aovs && aovs->TryGetAovType(key, type) && IsColourType(type))
+      TransformLayer(local, data->GetPostEffectLayer(layerId), core, host);
   }
 }
 
@@ -261,7 +273,12 @@ void ProcessBucketHost(OtNode* node, DisplayDriverLocalData* local, OtOutputIter
     case RenderContext::kMaterialPreview:
       if (HostBreak(data)) return;
       break;
-    case RenderContext::kNodeMaterialPreview: break;
+    case RenderContext::kNodeMaterialPreview:
+      if (data->previewJob.IsCancelled()) {
+        if (data->renderSession) OxRenderInterrupt(data->renderSession, OX_BLOCKING);
+        return;
+      }
+      break;
     default: return;
   }
   OtString name;

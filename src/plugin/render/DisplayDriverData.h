@@ -7,8 +7,12 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 
 #include "c4d.h"
+#include "c4d_colorspace.h"
+#include "c4d_thread.h"
 #include "ox/ox.h"
 #include "plugin/render/BucketDrawThread.h"
 
@@ -59,6 +63,13 @@ struct DisplayDriverData {
   Int32 previewWidth = 0;
   Int32 previewHeight = 0;
   bool keepAlpha = false;
+  JobRef previewJob;  // node-material preview: its cancellation stops the render
+  // Guards the data entries of the render's bitmap (progress, progress text): the drawing
+  // workers and the renderer's log callback write them from several threads.
+  std::mutex bitmapDataMutex;
+  // The host's view transform of RGB and RGBA pixels (the document's display pipeline).
+  bool displayTransformOn = false;
+  std::unique_ptr<DisplayColorTransform> displayTransform;
   BucketDrawThread drawThread;
   // Display drivers of this job that are open (stereo clones share the record); the drawing
   // thread runs until the last one closes. Open and close run on the core's render thread.

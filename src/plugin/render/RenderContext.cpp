@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "c4d_render.h"
 #include "plugin/translators/AbstractTranslator.h"
 #include "plugin/translators/PendingChanges.h"
 #include "plugin/translators/TranslationGraph.h"
+#include "plugin/translators/TranslatorUtil.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/FileNames.h"
 #include "plugin/util/HashName.h"
+#include "plugin/util/Logging.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/NodeParameters.h"
 #include "plugin/util/SearchPaths.h"
@@ -61,6 +64,42 @@ void RenderContext::FinishSetup() {
 
 BaseContainer* RenderContext::GetVideoPostSettings() const {
   return _videoPost ? _videoPost->GetDataInstance() : nullptr;
+}
+
+void RenderContext::CheckDisplacementShaders() {
+  if (_displacementShaders.empty()) return;
+  static const OtString kCurvature("curvature");
+  std::vector<OtNode*> frontier(_displacementShaders.begin(), _displacementShaders.end());
+  std::unordered_set<OtNode*> visited;
+  while (!frontier.empty()) {
+    std::vector<OtNode*> next;
+    for (OtNode* node : frontier) {
+      if (!visited.insert(node).second) continue;
+      OtParamIterator* it = OxNodeEntryGetParamIterator(OxNodeGetNodeEntry(node));
+      while (!OxParamIteratorFinished(it)) {
+        const OtString param = OxParamGetName(OxParamIteratorGetNext(it));
+        if (!OxNodeIsLinked(node, param)) continue;
+        OtNode* source = OxNodeGetLink(node, param);
+        if (!source) continue;
+        if (OxNodeIs(source, kCurvature)) {
+          RendererLogWarning("curvature shader is not valid in displacement context, ignoring %s",
+                             OxNodeGetName(source).c_str());
+          OxNodeUnlink(node, param);
+        }
+        next.push_back(source);
+      }
+      OxParamIteratorDestroy(it);
+    }
+    frontier = std::move(next);
+  }
+  _displacementShaders.clear();
+}
+
+bool RenderContext::IsTxOnlyMode() const { return GetTxMode(GetVideoPostSettings()) == 1; }
+
+bool RenderContext::IsAutoTxMode() const {
+  if (!_textureChecks || IsMaterialPreview()) return false;
+  return GetTxMode(GetVideoPostSettings()) == 2;
 }
 
 bool RenderContext::IsGpuRender() const {
@@ -149,7 +188,9 @@ void RenderContext::Clear() {
   _renderKind = kPictureViewer;
   _document = nullptr;
   _renderThread = nullptr;
-  _renderCallCamera = nullptr;
+  _renderCall = nullptr;
+  _previewJob = JobRef();
+  _renderCallView = nullptr;
   _ownRenderData = BaseContainer();
   _hasOwnRenderData = false;
   _width = _height = 0;
@@ -321,14 +362,15 @@ void RenderContext::GetShutterRange(Float64& start, Float64& end) const {
 
 bool RenderContext::IsInterrupted() const {
   if (_stopped) return true;
-  return _renderThread && _renderThread->TestBreak();
+  if (_renderThread && _renderThread->TestBreak()) return true;
+  return _previewJob.IsCancelled();
 }
 
 BaseObject* RenderContext::GetRenderCamera() {
   BaseDocument* doc = GetDocument();
   if (doc)
     if (auto* linked = static_cast<BaseObject*>(_cameraLink->GetLink(doc))) return linked;
-  BaseObject* candidate = _renderCallCamera ? _renderCallCamera : GetRenderViewCamera(doc);
+  BaseObject* candidate = _renderCallView && _renderCallView->camera ? _renderCallView->camera : GetRenderViewCamera(doc);
   if (candidate && !candidate->IsInstanceOf(Ocamera) && (candidate->GetInfo() & OBJECT_GENERATOR)) {
     BaseObject* cache = candidate->GetCache();
     if (cache && cache->IsInstanceOf(Ocamera)) candidate = cache;

@@ -27,6 +27,8 @@ class BaseObject;
 class BaseThread;
 class BaseVideoPost;
 class TranslationGraph;
+struct RenderInfoView;
+struct VideoPostStruct;
 
 // Log state of one job, read and updated by the renderer message callback.
 struct RenderLogRecord {
@@ -130,18 +132,18 @@ public:
   // Stereo render: each camera renders through its eyes.
   void SetStereo(bool on) { _stereo = on; }
   bool IsStereo() const { return _stereo; }
-  // Texture handling: .tx files made on demand, or only existing .tx files used.
-  void SetTxModes(bool automaticTx, bool txOnly) {
-    _automaticTx = automaticTx;
-    _txOnly = txOnly;
-  }
-  bool IsAutomaticTx() const { return _automaticTx; }
-  bool IsTxOnly() const { return _txOnly; }
+  // Texture mode of the render settings (else the preferences) is 1: textures are used
+  // only as existing .tx files.
+  bool IsTxOnlyMode() const;
+  // Texture mode 2: .tx files are made on demand; never for material previews or when the
+  // job's .tx checks are off.
+  bool IsAutoTxMode() const;
   void SetStereoEye(Int32 eye) { _stereoEye = eye; }
   Int32 GetStereoEye() const { return _stereoEye; }
   // Folders in which translators found files, for the options' search paths.
   void AddTexturePath(const std::string& folder) { _texturePaths.insert(folder); }
   const std::set<std::string>& GetTexturePaths() const { return _texturePaths; }
+  void ClearTexturePaths() { _texturePaths.clear(); }
   // The job's colour management and path resolution.
   OstrelColorManager& GetColorManager() { return _colorManager; }
   PathResolver& GetPathResolver() { return _pathResolver; }
@@ -206,12 +208,18 @@ public:
   void SetPreRoll(bool on) { _preRoll = on; }
   bool IsPreRoll() const { return _preRoll; }
 
+  // The host's render call of a final render (not owned); null otherwise.
+  void SetRenderCall(VideoPostStruct* call) { _renderCall = call; }
+  VideoPostStruct* GetRenderCall() const { return _renderCall; }
   // The host thread of the job; its break counts as an interruption.
   void SetRenderThread(BaseThread* thread) { _renderThread = thread; }
   BaseThread* GetRenderThread() const { return _renderThread; }
-  // The camera object of the render call (null when none).
-  void SetActiveView(BaseObject* camera) { _renderCallCamera = camera; }
-  BaseObject* GetActiveView() const { return _renderCallCamera; }
+  // The view record of the render call (borders, camera object, viewport offsets); null when none.
+  void SetActiveView(const RenderInfoView* view) { _renderCallView = view; }
+  const RenderInfoView* GetActiveView() const { return _renderCallView; }
+  // The host job of a node-material preview; its cancellation counts as an interruption.
+  void SetPreviewJob(const JobRef& job) { _previewJob = job; }
+  const JobRef& GetPreviewJob() const { return _previewJob; }
   void SetStopped(bool on) { _stopped = on; }
   bool IsStopped() const { return _stopped; }
   bool IsInterrupted() const;
@@ -253,7 +261,11 @@ public:
   std::vector<TextureRecord>& GetTextureRecords() { return _textureRecords; }
   void AddProceduralPath(const std::string& folder) { _proceduralPaths.insert(folder); }
   const std::set<std::string>& GetProceduralPaths() const { return _proceduralPaths; }
+  void ClearProceduralPaths() { _proceduralPaths.clear(); }
   std::unordered_set<OtNode*>& GetDisplacementShaders() { return _displacementShaders; }
+  // Unlinks curvature shaders from the networks upstream of the displacement shaders (they
+  // do not work there), with a warning each; then forgets the displacement shaders.
+  void CheckDisplacementShaders();
 
   // Evaluates the document once per job and refreshes generated elements of translators.
   void UpdateDirtyTranslators();
@@ -261,6 +273,7 @@ public:
   bool IsSceneEvaluated() const { return _sceneEvaluated; }
   // Links recorded by the scene hook; freed by ReleaseKeptObjects.
   void KeepLink(BaseList2D* element);
+  const std::vector<BaseLink*>& GetKeptLinks() const { return _keptLinks; }
   void ReleaseKeptObjects();
   std::map<BaseList2D*, BaseList2D*>& GetInstanceHelpers() { return _instanceHelpers; }
 
@@ -345,8 +358,6 @@ private:
   bool _shaderGraphExport = false;
   bool _pathSearch = true;
   bool _stereo = false;
-  bool _automaticTx = false;
-  bool _txOnly = false;
   Int32 _stereoEye = 0;
   std::set<std::string> _texturePaths;
   OstrelColorManager _colorManager;
@@ -357,7 +368,8 @@ private:
   BaseDocument* _motionDocument = nullptr;  // owned
   std::map<BaseList2D*, BaseList2D*> _motionObjectMap;
   BaseThread* _renderThread = nullptr;
-  BaseObject* _renderCallCamera = nullptr;
+  VideoPostStruct* _renderCall = nullptr;
+  const RenderInfoView* _renderCallView = nullptr;
   Int32 _width = 0;
   Int32 _height = 0;
   Int32 _regionMinX = 0;
@@ -377,6 +389,7 @@ private:
   bool _sceneEvaluated = false;
   std::set<std::string> _proceduralPaths;
   bool _stopped = false;
+  JobRef _previewJob;
   BaseContainer _ownRenderData;
   bool _hasOwnRenderData = false;
   std::map<BaseList2D*, BaseList2D*> _instanceHelpers;

@@ -1,5 +1,7 @@
 #include "plugin/render/RenderSessionRegistry.h"
 
+#include <algorithm>
+
 #include "plugin/render/RenderContext.h"
 
 namespace {
@@ -20,6 +22,16 @@ void RenderSessionRegistry::Insert(OtRenderSession* session, RenderContext* cont
   if (!session || !context) return;
   std::lock_guard lock(registryMutex);
   _jobs[session] = context;
+  std::erase(_reserved, context);
+}
+
+void RenderSessionRegistry::ReserveLocked(RenderContext* context) {
+  if (context && std::find(_reserved.begin(), _reserved.end(), context) == _reserved.end()) _reserved.push_back(context);
+}
+
+void RenderSessionRegistry::Release(RenderContext* context) {
+  std::lock_guard lock(registryMutex);
+  std::erase(_reserved, context);
 }
 
 void RenderSessionRegistry::Remove(OtRenderSession* session) {
@@ -39,4 +51,6 @@ RenderContext* RenderSessionRegistry::FindByUniverse(const OtUniverse* universe)
 void RenderSessionRegistry::CollectGpuRenders(std::vector<RenderContext*>& out) const {
   for (const auto& [session, context] : _jobs)
     if (context && context->IsGpuRender()) out.push_back(context);
+  for (RenderContext* context : _reserved)
+    if (context->IsGpuRender()) out.push_back(context);
 }

@@ -7,6 +7,7 @@
 #include "c4d_basetag.h"
 #include "c4d_modeling.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/translators/DefaultShaderTranslator.h"
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/util/HashName.h"
@@ -26,6 +27,8 @@ constexpr Int32 kCompositingSelfShadowsId = 1126;
 constexpr Int32 kInstanceIndexId = 440000062;
 // Sub-container of an element's settings that holds its user data.
 constexpr Int32 kUserDataContainerId = 700;
+// Custom-AOV tag: the element whose node feeds the AOV.
+constexpr Int32 kCustomAovInputLinkId = 2102;
 
 bool IsInteractive(const RenderContext* context) {
   return context && context->GetRenderKind() == RenderContext::kIpr;
@@ -41,7 +44,10 @@ AbstractGeometryTranslator::AbstractGeometryTranslator(const char* className, Ba
   AddClassName(className);
 }
 
-AbstractGeometryTranslator::~AbstractGeometryTranslator() { ReleaseConvertedPolygonObject(); }
+AbstractGeometryTranslator::~AbstractGeometryTranslator() {
+  ReleaseConvertedPolygonObject();
+  DestroyTagShaderTranslators();
+}
 
 UInt32 AbstractGeometryTranslator::NodeNameId(const char* name) { return name ? HashName(name) : 0; }
 
@@ -88,22 +94,6 @@ void AbstractGeometryTranslator::ExportShapeFlags(BaseObject* object) {
   OxNodeSetBool(node, kSelfShadows, settings->GetBool(kCompositingSelfShadowsId, false));
 }
 
-void AbstractGeometryTranslator::ExportShading() {
-  static const OtString kShader("shader");
-  OtNode* node = GetNode();
-  if (!node || !OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(node), kShader)) return;
-  if (OtNode* shader = AssignDefaultShader()) OxNodeSetPtr(node, kShader, shader);
-}
-
-void AbstractGeometryTranslator::ComputeLightLinks(LightLinkRecord& record) { record = LightLinkRecord(); }
-
-void AbstractGeometryTranslator::ExportLightGroups() {}
-
-bool AbstractGeometryTranslator::HaveLightLinksChanged(const LightLinkRecord& record) {
-  (void)record;
-  return false;
-}
-
 bool AbstractGeometryTranslator::IsEnabled() {
   if (!AbstractTranslator::IsEnabled()) return false;
   BaseObject* object = GetGeometryObject();
@@ -130,8 +120,21 @@ void AbstractGeometryTranslator::CollectNodeIds(std::set<Int32>& ids) {
 }
 
 void AbstractGeometryTranslator::Init() {
-  // The shading layer builds the material assignment and acquires the custom-AOV tags'
-  // translators here once it exists.
+  // Shading: the materials, then the translators whose nodes feed custom AOVs.
+  MaterialAssignment record;
+  BuildMaterialAssignment(record, true, true);
+  _materialAssignment = record;
+  if (NeedsAovShaders()) {
+    std::vector<BaseTag*> tags;
+    CollectInheritedShaderTags(tags);
+    RenderContext* context = GetRenderContext();
+    BaseDocument* document = context ? context->GetDocument() : nullptr;
+    for (BaseTag* tag : tags) {
+      if (tag->GetType() != kOstrelCustomAovTagId) continue;
+      BaseList2D* input = tag->GetDataInstance()->GetLink(kCustomAovInputLinkId, document);
+      if (input) AcquireLinkedTranslator(input, false);
+    }
+  }
   WalkTags();
   AbstractTranslator::Init();
 }
@@ -213,7 +216,8 @@ void AbstractGeometryTranslator::PrepareMotionKeys(Int32 keyCount) {
   if (!node || !GetGeometryObject()) return;
   const Int32 keys = HasTransformMotion() ? std::max<Int32>(keyCount, 1) : 1;
   OxNodeSetArray(node, kMatrix, CreateZeroedOxArray(1, static_cast<uint8_t>(keys), OX_TYPE_MATRIX));
-  // The object tag's per-object renderer parameters come with the object-tag export.
+  // The object tag's per-object renderer parameters (arrays sized for the keys).
+  if (GetUpdateFlags() & kGeometryRebuildMask) ExportObjectTagParameters(static_cast<uint8_t>(keys));
 }
 
 void AbstractGeometryTranslator::GetStepMatrix(Int32 key) {
@@ -229,7 +233,9 @@ void AbstractGeometryTranslator::Export(Int32 step) {
   OtNode* node = GetNode();
   BaseObject* object = GetGeometryObject();
   if (!node || !object) return;
+  const bool rebuild = (GetUpdateFlags() & kGeometryRebuildMask) != 0;
   if (step > 0) {
+    if (rebuild) ExportUserIds(step);
     GetStepMatrix(step);
     return;
   }
@@ -244,6 +250,7 @@ void AbstractGeometryTranslator::Export(Int32 step) {
   OxNodeSetUInt(node, kId, NodeNameId(name.data()));
   ExportInstanceIndex(object);
   ExportDisplayColor(object);
+  if (rebuild) ExportUserIds(step);
   GetStepMatrix(0);
   if (!IsObjectRenderable(object)) OxNodeSetByte(node, kVisibility, 0);
 }
@@ -345,8 +352,7 @@ void AbstractGeometryTranslator::ComputeDirtyFlags() {
   // A render at another time than the document's (motion keys of another frame) sets the
   // matrix and data bits once the job carries its render time.
   if (CurrentDisplayColor(object) != _displayColor) dirty |= kDirtyData;
-  // The shading layer's change tests (materials, selections, displacement, tag shaders)
-  // set 0x1000 and 0x8 here once it exists.
+  if (!(dirty & kGeometryDirtySelectionShading)) dirty = ComputeShadingDirtyFlags(dirty);
   if (!(dirty & (kDirtyData | kGeometryDirtySelectionShading)) && HaveLightLinksChanged(_lightLinks))
     dirty |= kGeometryDirtyLightLinks;
   if (CollectInheritedUserDataDirty(object) != _inheritedUserDataDirty) dirty |= kDirtyData;

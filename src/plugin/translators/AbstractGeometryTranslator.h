@@ -19,13 +19,19 @@
 // Threads: the render job's export thread only.
 #pragma once
 #include <array>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/LightLinkRecord.h"
 #include "plugin/translators/MaterialAssignment.h"
 
+class AbstractLightTranslator;
 class BaseObject;
+class BaseTag;
+class DefaultShaderTranslator;
 class PolygonObject;
 
 constexpr Int32 kGeometryDirtySelectionShading = 0x8;
@@ -35,20 +41,19 @@ constexpr Int32 kGeometryDirtyVisibility = 0x4000;
 // Geometry (and the node) is rebuilt on any of these.
 constexpr Int32 kGeometryRebuildMask = kDirtyData | kGeometryDirtySelectionShading;
 
-// Light linking of a shape, from the last ComputeLightLinks.
-struct LightLinkRecord {
-  Int32 linkedLightCount = 0;
-  std::vector<OtNode*> lightGroup;
-  std::vector<OtNode*> shadowGroup;
-  bool forced = false;
-};
-
 class AbstractGeometryTranslator : public AbstractTranslator {
 public:
   AbstractGeometryTranslator(const char* className, BaseList2D* element, RenderContext* context);
   ~AbstractGeometryTranslator() override;
 
   // ---- Operations added by the geometry family. ----
+  // The displacement shader translator of a material, or of a texture tag's material; with
+  // refresh, a material translator that needs a rebuild gives none.
+  virtual AbstractTranslator* GetElementDisplacement(BaseList2D* element, bool refresh);
+  virtual AbstractTranslator* GetTranslatorDisplacement(AbstractTranslator* translator, bool refresh);
+  // Vertex-map and vertex-colour tags of the object, then of the geometry object's cache
+  // parents (names not seen yet).
+  virtual void CollectVertexMapTags(BaseObject* object, std::vector<BaseTag*>& tags);
   // The host object whose shape is exported; the element by default.
   virtual BaseObject* GetGeometryObject();
   virtual bool IsRenderedAsPoints() { return false; }
@@ -58,19 +63,41 @@ public:
   virtual void WalkTags();
   virtual bool HasTransformMotion();
   virtual bool HasDeformationMotion();
+  // Custom-AOV and object-mask tags of one object; of the geometry object and its logical
+  // parents.
+  virtual void CollectShaderTags(BaseObject* object, std::vector<BaseTag*>& tags);
+  virtual void CollectInheritedShaderTags(std::vector<BaseTag*>& tags);
+  // Texture tags of the geometry object, last first; else of the nearest ancestor with any.
+  virtual void CollectTextureTags(std::vector<BaseTag*>& tags);
+  // Non-empty names of the object's polygon-selection tags, in tag order.
+  virtual void CollectSelectionNames(BaseObject* object, std::vector<std::string>& names);
+  // The shape's shaders from the texture tags of its polygon form, object or ancestors.
+  virtual void BuildMaterialAssignment(MaterialAssignment& record, bool firstBuild, bool report);
+  // The materials the texture tags assign now, for the dirty tests.
+  virtual void CollectAssignedMaterials(std::vector<BaseList2D*>& unrestricted, std::vector<BaseList2D*>& restricted,
+                                        std::vector<BaseList2D*>* displacement, BaseObject* lastObject);
+  // Whether a shader translator may shade this shape (surface, or volume for volumes).
+  virtual bool ValidateShader(AbstractTranslator* shader, bool report);
+  // "shader" without any material: the default shader.
+  virtual void SetShader();
+  // The shader node wrapped in one tag-shader translator per tag; the last wrapper's node.
+  virtual OtNode* WrapWithTagShaders(const std::vector<BaseTag*>& tags, OtNode* shader);
+  virtual void ApplyTagShaders();
+  // "shader" (one node, or an array per selection), "disp_map" for polygon meshes, tag shaders.
+  virtual void ExportShading();
+  virtual void ExportDisplacement(const MaterialAssignment& record);
   // "receive_shadows" and "self_shadows" from the compositing tag.
   virtual void ExportShapeFlags(BaseObject* object);
-  // "shader" (and per selection, displacement, tag shaders). Until the shading layer
-  // (materials per selection, displacement, tag shaders) exists, the shape gets the
-  // universe's default shader.
-  virtual void ExportShading();
-  // Light and shadow groups from the light links. The light-link computation waits for the
-  // light translators; shapes are lit by every light meanwhile, and nothing is written.
-  virtual void ComputeLightLinks(LightLinkRecord& record);
+  // Whether the light's link list names this shape; lit / shadowed / forced as it decides.
+  virtual bool GetLightLinkFlags(AbstractLightTranslator* light, bool& lit, bool& shadowed, bool& forced);
+  // One vertex map or per-point vertex colours as per-vertex user data.
+  virtual void ExportUserDataChannel(BaseTag* tag, const std::string& name);
+  virtual void CollectVertexMaps(std::vector<BaseTag*>& tags);
+  // "vmap_" user data of the collected vertex maps.
+  virtual void ExportVertexMaps();
   virtual void ExportLightGroups();
   virtual bool HaveLightLinksChanged(const LightLinkRecord& record);
-  // "vmap_" user data of the vertex maps; waits for the vertex-map export of the shading layer.
-  virtual void ExportVertexMaps() {}
+  virtual void ComputeLightLinks(LightLinkRecord& record);
 
   // ---- Framework overrides. ----
   bool IsEnabled() override;
@@ -99,6 +126,31 @@ public:
   const std::set<BaseObject*>& GetLightLinkAliases() const { return _lightLinkAliases; }
 
   MaterialAssignment& GetMaterialAssignment() { return _materialAssignment; }
+  const LightLinkRecord& GetLightLinks() const { return _lightLinks; }
+
+  // ---- Shading helpers. ----
+  // One translator for the list: null, its only entry, or a layer stack linked to this one.
+  AbstractTranslator* GetMaterialStack(const std::vector<AbstractTranslator*>& shaders);
+  AbstractTranslator* GetTwoSidedMaterial(const std::vector<AbstractTranslator*>& front,
+                                          const std::vector<AbstractTranslator*>& back);
+  AbstractTranslator* BuildDisplacementStack(const std::vector<AbstractTranslator*>& shaders);
+  // The usable shader translators of the texture tags, all and per side; the default shader
+  // first when no tag covers the whole object.
+  void CollectTagShaders(const std::vector<BaseTag*>& tags, std::vector<AbstractTranslator*>& all,
+                         std::vector<AbstractTranslator*>* front, std::vector<AbstractTranslator*>* back, bool report);
+  // The object's texture tags into the record; inherited (from an ancestor of poly) tags
+  // restricted to selections poly lacks are not used for shading.
+  void AssignMaterialsFromObject(BaseObject* object, MaterialAssignment& record, const std::vector<std::string>& names,
+                                 bool report, BaseObject* poly);
+  void CollectObjectMaterials(BaseObject* object, std::vector<BaseList2D*>& unrestricted,
+                              std::vector<BaseList2D*>& restricted, std::vector<BaseList2D*>* displacement);
+  static void CollectTextureTagsOf(BaseObject* object, std::vector<BaseTag*>& tags);
+  void DestroyTagShaderTranslators();
+  bool IsLightLinkAlias(BaseObject* object, bool withChildren) const;
+  DefaultShaderTranslator* GetDefaultShaderTranslator() const { return _defaultShaderTranslator.get(); }
+  const std::vector<std::unique_ptr<AbstractTranslator>>& GetTagShaderTranslators() const {
+    return _tagShaderTranslators;
+  }
   const std::array<Float, 3>& GetDisplayColor() const { return _displayColor; }
 
   // |djb2| of a node name; 0 for none (null).
@@ -112,6 +164,11 @@ protected:
   std::vector<UInt32> CollectInheritedUserDataDirty(BaseObject* object) const;
 
 private:
+  // Shading part of the dirty test: sets 0x1000 or 0x8.
+  Int32 ComputeShadingDirtyFlags(Int32 dirty);
+  // Reused helper translators among the current (and, in a relink, earlier) links.
+  template <typename Helper, typename Match>
+  Helper* FindLinkedHelper(const char* className, Match match);
   void ExportInstanceIndex(BaseObject* object);
   void ExportDisplayColor(BaseObject* object);
   // Declares a constant user parameter; in the interactive render only when missing.
@@ -122,7 +179,9 @@ private:
   BaseObject* _snapshotPolygonObject = nullptr;
   UInt32 _snapshotPolygonDirty = 0;
   MaterialAssignment _materialAssignment;
+  std::vector<std::unique_ptr<AbstractTranslator>> _tagShaderTranslators;
   std::array<Float, 3> _displayColor{0.0, 0.0, 0.0};
+  std::unique_ptr<DefaultShaderTranslator> _defaultShaderTranslator;
   LightLinkRecord _lightLinks;
   bool _needsPolling = false;
   std::vector<UInt32> _inheritedUserDataDirty;

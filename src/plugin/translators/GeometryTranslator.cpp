@@ -7,6 +7,7 @@
 #include "c4d_basetag.h"
 #include "c4d_memory.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/translators/PolygonWinding.h"
 #include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/translators/UvSetBuilder.h"
 #include "plugin/util/HashName.h"
@@ -29,38 +30,6 @@ constexpr Int32 kPhongAngleId = 1002;
 // Longest object and UV set names that reach messages and parameter names.
 constexpr size_t kMaxObjectNameLength = 127;
 constexpr size_t kMaxUvSetNameLength = 63;
-
-bool IsTriangle(const CPolygon& polygon) { return polygon.c == polygon.d; }
-
-// The corners of a polygon in the renderer's winding: quad a, d, c, b; triangle c, b, a.
-int WoundCorners(const CPolygon& polygon, Int32 (&corners)[4]) {
-  if (IsTriangle(polygon)) {
-    corners[0] = polygon.c;
-    corners[1] = polygon.b;
-    corners[2] = polygon.a;
-    return 3;
-  }
-  corners[0] = polygon.a;
-  corners[1] = polygon.d;
-  corners[2] = polygon.c;
-  corners[3] = polygon.b;
-  return 4;
-}
-
-// The corner slots (0 a, 1 b, 2 c, 3 d) in the same winding.
-int WoundSlots(const CPolygon& polygon, int (&slots)[4]) {
-  if (IsTriangle(polygon)) {
-    slots[0] = 2;
-    slots[1] = 1;
-    slots[2] = 0;
-    return 3;
-  }
-  slots[0] = 0;
-  slots[1] = 3;
-  slots[2] = 2;
-  slots[3] = 1;
-  return 4;
-}
 
 std::string ObjectName(const BaseList2D* element) {
   std::string name = element ? StringToUtf8(element->GetName()) : std::string();
@@ -216,9 +185,9 @@ void GeometryTranslator::PrepareMotionKeys(Int32 keyCount) {
   _preparedFaceVertexCount = _faceVertexCount;
   _preparedPolygonCount = _polygonCount;
   OxNodeSetArray(node, kVlist, CreateZeroedOxArray(static_cast<uint32_t>(_pointCount), deformKeys, OX_TYPE_VECTOR));
-  // Smooth subdivision makes its own normals; the count waits for the subdivision settings.
-  OxNodeSetArray(node, kNlist,
-                 CreateZeroedOxArray(static_cast<uint32_t>(_faceVertexCount), deformKeys, OX_TYPE_VECTOR));
+  // Smooth subdivision makes its own normals.
+  const uint32_t normals = IsSmoothSubdivided() ? 0 : static_cast<uint32_t>(_faceVertexCount);
+  OxNodeSetArray(node, kNlist, CreateZeroedOxArray(normals, deformKeys, OX_TYPE_VECTOR));
   // Vector motion blur (a copy of the object moved along motion-vector maps) waits for the
   // vertex-map access of the shading layer.
 }
@@ -243,8 +212,16 @@ void GeometryTranslator::Export(Int32 step) {
         OxNodeSetBool(GetNode(), kSmoothing, true);
         if (OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(GetNode()), kStepSize))
           OxNodeSetFlt(GetNode(), kStepSize, 0.0f);
+        if (IsVolume()) ExportVolumeSettings();
+        ExportSubdivision();
       }
     } else {
+      // The creases read the polygons, which may have moved since the last full export.
+      if (step == 0 && FindSubdivisionSurface()) {
+        _polygonObject = ResolvePolygonObject();
+        ReadPolygonData();
+        ExportSubdivision();
+      }
       ExportUVSets(false, true);
     }
   }();

@@ -52,6 +52,17 @@ public:
 
   // The first subdivision-surface ancestor, or null.
   virtual BaseObject* FindSubdivisionSurface();
+  // Subdivided by an enabled surface above, else by the object tag's subdivision type;
+  // smooth unless the scheme is bilinear (smooth meshes get their normals from the renderer).
+  virtual bool IsSubdivided();
+  virtual bool IsSmoothSubdivided();
+  // The object tag's "sss_setname" and "sidedness" (or, without a tag, the default
+  // "disp_height") besides the framework's ids.
+  void ExportUserIds(Int32 key) override;
+  // The vertex maps the object tag selects (none, its list, or all).
+  void CollectVertexMaps(std::vector<BaseTag*>& tags) override;
+  // Besides the base's channels: colours per polygon corner as "indexed RGBA".
+  void ExportUserDataChannel(BaseTag* tag, const std::string& name) override;
 
   // ---- Export steps. ----
   void ReadPolygonData();
@@ -61,6 +72,11 @@ public:
   void ExportUVSets(bool main, bool extra);
   void ExportUVSet(UVWTag* tag, bool main, const std::string& name);
   void BuildShaderIndices();
+  // "subdiv_type", "subdiv_iterations", "subdiv_uv_smoothing" and the creases of a
+  // subdivision surface above the mesh that renders through this mesh.
+  void ExportSubdivision();
+  // "step_size" and "volume_padding" of a mesh rendered as a volume.
+  void ExportVolumeSettings();
 
   // Per-polygon shader index, one per polygon; null before BuildShaderIndices.
   const std::vector<Int32>* GetShaderIndices() const { return _shaderIndices.get(); }

@@ -187,6 +187,7 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
     if (!display) display = OxNodeLookUpByName(universe, "c4d_display");
     if (!display) display = OxNode(universe, kDisplayDriverEntryName, "c4d_display", nullptr);
     if (display && OxNodeIs(display, kDisplayDriverEntryName)) {
+      OxNodeSetPtr(display, "render_data_ptr", context->GetDisplayData());
       OxNodeSetUInt(display, "render_mode", static_cast<uint32_t>(kind));
       if (interactive) OxNodeSetBool(display, "render_to_buffer", interactive->GetBool(1023));
       OxNodeSetBool(display, "c4d_color_transform", kind == RenderContext::kViewport);

@@ -195,8 +195,8 @@ void OptionsTranslator::Export(Int32 step) {
                settings->GetBool(kUseLightSamples) ? settings->GetInt32(SettingId("light_samples")) : 0);
   OxNodeSetInt(node, "texture_autotile",
                settings->GetBool(kUseTextureAutotile) ? settings->GetInt32(SettingId("texture_autotile")) : 0);
-  OxNodeSetBool(node, "texture_auto_generate_tx", context->IsAutomaticTx());
-  OxNodeSetBool(node, "texture_use_existing_tx", context->IsAutomaticTx() || context->IsTxOnly());
+  OxNodeSetBool(node, "texture_auto_generate_tx", context->IsAutoTxMode());
+  OxNodeSetBool(node, "texture_use_existing_tx", context->IsAutoTxMode() || context->IsTxOnlyMode());
 
   // Automatic threads: the interactive renders leave one core to the host (-1), the others
   // take every core (0).

@@ -434,3 +434,13 @@ bool ShowImagesInPictureViewer(const std::vector<std::string>& paths, const Stri
   PictureViewer::Close(session.viewer, session.sequence);
   return true;
 }
+
+void ApplyHostTransformToRow(const DisplayColorTransform* transform, float* row, Int32 channels, Int32 count,
+                             float* temporary, Int32 pixelFormat) {
+  if (!transform || !row || !temporary || channels < 3 || count <= 0) return;
+  for (Int32 i = 0; i < count; ++i)
+    for (Int32 c = 0; c < 3; ++c) temporary[3 * i + c] = row[channels * i + c];
+  if (!transform->TransformPixels(temporary, count, pixelFormat)) return;
+  for (Int32 i = 0; i < count; ++i)
+    for (Int32 c = 0; c < 3; ++c) row[channels * i + c] = temporary[3 * i + c];
+}

@@ -86,3 +86,9 @@ String GetColorModeName(Int32 mode);
 bool ShowBitmapInPictureViewer(BaseBitmap* bitmap, const String& name, Int32 value, Int32 index);
 bool ShowImageFileInPictureViewer(const Filename& file, Int32 value, Int32 index);
 bool ShowImagesInPictureViewer(const std::vector<std::string>& paths, const String& name, Int32 frameRate, Int32 first);
+
+// Runs the host's colour transform over a row of count pixels of channels floats (3 or 4):
+// their first three channels go packed into temporary (count × 12 bytes), through the
+// transform in the pixel format, and back; a fourth channel stays as it was.
+void ApplyHostTransformToRow(const DisplayColorTransform* transform, float* row, Int32 channels, Int32 count,
+                             float* temporary, Int32 pixelFormat);

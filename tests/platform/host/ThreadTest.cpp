@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "c4d.h"
 
@@ -65,6 +66,30 @@ TEST(MainThread, IsTheThreadThatLoadedTheHost) {
   bool other = true;
   std::thread([&] { other = GeIsMainThread(); }).join();
   EXPECT_FALSE(other);
+}
+
+TEST(ParallelForDynamic, RunsEveryIndexExactlyOnce) {
+  constexpr Int kCount = 2000;
+  std::vector<std::atomic<int>> seen(kCount);
+  ParallelForDynamic(0, kCount, [&](Int i) { seen[static_cast<size_t>(i)]++; });
+  for (Int i = 0; i < kCount; ++i) ASSERT_EQ(seen[static_cast<size_t>(i)].load(), 1) << i;
+  int calls = 0;
+  ParallelForDynamic(5, 5, [&](Int) { ++calls; });  // an empty range runs nothing
+  ParallelForDynamic(3, 4, [&](Int i) { calls += static_cast<int>(i); });
+  EXPECT_EQ(calls, 3);
+}
+
+TEST(JobRef, CopiesShareTheCancellation) {
+  JobRef none;
+  EXPECT_FALSE(none);
+  EXPECT_FALSE(none.IsCancelled());
+  none.Cancel();  // nothing to cancel
+  JobRef job = JobRef::Create();
+  const JobRef copy = job;
+  EXPECT_TRUE(copy);
+  EXPECT_FALSE(copy.IsCancelled());
+  job.Cancel();
+  EXPECT_TRUE(copy.IsCancelled());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "../../support/CoreFixture.h"
+#include "c4d_basedocument.h"
 #include "c4d_bitmap.h"
+#include "c4d_colorspace.h"
 #include "c4d_render.h"
 #include "host_testing_app.h"
 #include "ox_testing.h"
@@ -120,6 +123,35 @@ TEST_F(DisplayDriverTest, FinalRenderFillsImageAlphaAndAovLayersFromSeveralThrea
     }
   }
   EXPECT_EQ(data.renderCall, nullptr);  // cleared after the render
+}
+
+TEST_F(DisplayDriverTest, TheHostDisplayTransformShowsTheBeautyInTheView) {
+  // A document of basic colour management with linear workflow: its view is sRGB.
+  BaseDocument* doc = BaseDocument::Alloc();
+  data.displayTransform = DisplayColorTransform::Create(doc);
+  ASSERT_NE(data.displayTransform, nullptr);
+  data.displayTransformOn = true;
+  auto srgb = [](float v) { return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f; };
+  for (Int32 mode : {2, 1}) {  // per bucket, or over the whole layers at close
+    data.colorTransformMode = mode;
+    data.queueMode = mode == 2 ? 2 : 0;
+    data.renderCall = &call;
+    data.renderThread.store(&thread);
+    Feed(MakeDriver(RenderContext::kPictureViewer), 2);
+    MultipassBitmap* alpha = render->GetBuffer(VPBUFFER_POSTEFFECT, data.alphaLayerId);
+    std::vector<float> row(kWidth * 4), alphaRow(kWidth * 3);
+    const int y = 5;
+    ASSERT_TRUE(image->GetLine(0, y, kWidth, row.data()));
+    ASSERT_TRUE(alpha->GetLine(0, y, kWidth, alphaRow.data()));
+    for (int x = 0; x < kWidth; ++x) {
+      EXPECT_NEAR(row[x * 4 + 0], srgb(float(x) / kWidth), 1e-5f) << mode << " " << x;
+      EXPECT_NEAR(row[x * 4 + 2], srgb(0.25f), 1e-5f);
+      EXPECT_FLOAT_EQ(row[x * 4 + 3], 0.5f);  // alpha is not a colour
+      EXPECT_FLOAT_EQ(alphaRow[x * 3], 0.5f);
+    }
+  }
+  data.displayTransform.reset();
+  BaseDocument::Free(doc);
 }
 
 TEST_F(DisplayDriverTest, StereoDriversKeepTheDrawingThreadUntilTheLastCloses) {
@@ -253,6 +285,13 @@ TEST_F(DisplayDriverTest, RawBuffersAndPreviewImagesAreBoundsChecked) {
   EXPECT_FLOAT_EQ(preview[(99 * 4 + 1) * 4], 1.0f / kWidth);  // row 0 lands in image row 99
   EXPECT_FLOAT_EQ(preview[(98 * 4 + 0) * 4 + 1], 1.0f / kHeight);
   EXPECT_FLOAT_EQ(preview[(99 * 4 + 0) * 4 + 3], 1.0f);  // alpha 1 without keep-alpha
+
+  // A cancelled preview job draws nothing more.
+  std::fill(preview.begin(), preview.end(), 0.0f);
+  data.previewJob = JobRef::Create();
+  data.previewJob.Cancel();
+  OxTestingFeedDriver(node12, {{"RGBA", OX_TYPE_RGBA}}, 4, 100, {{0, 0, 2, 2}}, 1, &Values, this);
+  EXPECT_FLOAT_EQ(preview[(99 * 4 + 1) * 4], 0.0f);
 }
 
 }  // namespace

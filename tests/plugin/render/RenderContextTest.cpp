@@ -4,6 +4,7 @@
 
 #include "../../support/CoreFixture.h"
 #include "../../support/DocFixture.h"
+#include "c4d_render.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 
@@ -89,7 +90,9 @@ TEST_F(RenderContextTest, RenderCameraPrefersOverrideThenViewThenDefault) {
   Matrix m;
   m.off = Vector(1, 2, 3);
   cube->SetMg(m);
-  ctx.SetActiveView(cube);  // not a camera: a default camera placed like it
+  RenderInfoView view;
+  view.camera = cube;
+  ctx.SetActiveView(&view);  // not a camera: a default camera placed like it
   BaseObject* fallback = ctx.GetRenderCamera();
   ASSERT_NE(fallback, nullptr);
   EXPECT_TRUE(fallback->IsInstanceOf(Ocamera));
@@ -99,7 +102,7 @@ TEST_F(RenderContextTest, RenderCameraPrefersOverrideThenViewThenDefault) {
 
   BaseObject* cam = BaseObject::Alloc(Ocamera);
   doc->InsertObject(cam, nullptr, nullptr);
-  ctx.SetActiveView(cam);
+  view.camera = cam;
   EXPECT_EQ(ctx.GetRenderCamera(), cam);
 
   // The document's render override names a camera (here any object).

@@ -164,7 +164,7 @@ TEST_F(GeometryTest, SelectionEntriesGiveShaderIndices) {
   addSelection("B", {1, 3});
   GeometryTranslator translator(mesh, &context);
   TestTranslator shader(nullptr, &context);
-  translator.GetMaterialAssignment().selections = {{"A", &shader, true}, {"B", nullptr, true}};
+  translator.GetMaterialAssignment().selections = {{"A", &shader, nullptr, true}, {"B", nullptr, nullptr, true}};
   OtNode* node = Translate(translator);
   ASSERT_NE(node, nullptr);
   std::vector<unsigned> shidxs;
@@ -177,7 +177,7 @@ TEST_F(GeometryTest, ShaderIndicesPastAByteFallBackToTheMainShaderWithOneWarning
   PolygonObject* mesh = Mesh("Many", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {CPolygon(0, 1, 2), CPolygon(0, 1, 2)});
   TestTranslator shader(nullptr, &context);
   std::vector<SelectionShading> entries;
-  for (int i = 1; i <= 300; ++i) entries.push_back({"S" + std::to_string(i), &shader, true});
+  for (int i = 1; i <= 300; ++i) entries.push_back({"S" + std::to_string(i), &shader, nullptr, true});
   for (const char* name : {"S256", "S300"}) {
     auto* tag = static_cast<SelectionTag*>(mesh->MakeTag(Tpolygonselection, mesh->GetLastTag()));
     tag->SetName(String(name));

@@ -18,7 +18,7 @@ constexpr int OX_LOG_TIMESTAMP = 0x0200;
 constexpr int OX_LOG_BACKTRACE = 0x0400;
 constexpr int OX_LOG_MEMORY = 0x0800;
 constexpr int OX_LOG_COLOR = 0x1000;
-constexpr int OX_LOG_RENDER = 0x2000;
+constexpr int OX_LOG_RENDER = 0x2000;  // the render loop: "rendering" at its start, "render done" at its end
 constexpr int OX_LOG_ALL = 0x3FFF;
 
 // Severities passed to callbacks.

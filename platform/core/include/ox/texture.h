@@ -18,3 +18,7 @@ bool OxTextureGetFormat(const char* path, unsigned* format);
 bool OxTextureLoad(OtString path, bool as_float, int mip_level, void* buffer, std::size_t buffer_size);
 // Forgets what the texture system cached of a file, so that the next query reads it again.
 void OxTextureInvalidate(const char* path);
+// The name of the .tx file the core makes for a source file: the source with its suffix
+// replaced by "tx". The colour spaces (of the source and of rendering; null strings: none)
+// do not change the name here; a null path gives the null string.
+OtString OxTextureGetTxFileName(OtString path, OtString color_space, OtString render_space, const OtNode* color_manager);

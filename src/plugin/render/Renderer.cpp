@@ -1,0 +1,143 @@
+#include "plugin/render/Renderer.h"
+
+#include "c4d_bitmap.h"
+#include "c4d_render.h"
+#include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/ProfileScope.h"
+#include "plugin/util/HostConversions.h"
+
+const char* RenderContextHintValue(Int32 renderKind) {
+  switch (renderKind) {
+    case RenderContext::kPictureViewer:
+    case RenderContext::kTestRender: return "batch";
+    case RenderContext::kViewport: return "viewport";
+    case RenderContext::kMaterialPreview:
+    case RenderContext::kNodeMaterialPreview: return "material_swatch";
+    case RenderContext::kIpr: return "interactive";
+    case RenderContext::kCommandLine: return "headless";
+    case RenderContext::kTeamRender: return "distributed";
+    default: return "other";
+  }
+}
+
+void SetRenderContextHint(RenderContext* context) {
+  if (!context) return;
+  static const OtString kHint("RENDER_CONTEXT");
+  OxRenderSetHintStr(context->GetRenderSession(), kHint, RenderContextHintValue(context->GetRenderKind()));
+}
+
+Renderer::~Renderer() { DeregisterLogCallback(); }
+
+void Renderer::SetStatusText(const std::string& text) {
+  RenderContext* context = GetContext();
+  if (!context || context->GetRenderKind() != RenderContext::kPictureViewer) return;
+  VideoPostStruct* call = context->GetRenderCall();
+  if (!call || !call->render) return;
+  MultipassBitmap* image = call->render->GetBuffer(VPBUFFER_RGBA, -1);
+  if (!image) return;
+  const String hostText = StdStringToString(text);
+  // The drawing workers write the bitmap's progress at the same time.
+  std::lock_guard lock(context->GetOwnDisplayData()->bitmapDataMutex);
+  image->SetData(BASEBITMAP_DATA_STATUSTEXT, GeData(hostText));
+}
+
+void Renderer::LogCallback(int, int, const char* message, OtParamValueMap* metadata, void* userData) {
+  if (!userData) return;
+  auto* renderer = static_cast<Renderer*>(userData);
+  std::string text = renderer->HandleLogMessage(message, metadata);
+  if (text.empty()) return;
+  if (text == "rendering")
+    text = "Rendering";
+  else if (text == "render done")
+    text.clear();
+  if (!text.empty()) text += "...";
+  renderer->SetStatusText(text);
+}
+
+void Renderer::CreateTranslators() {
+  SetStatusText("Creating translators...");
+  AbstractRenderer::CreateTranslators();
+}
+
+void Renderer::initTranslators() {
+  ProfileScope scope("virtual void Renderer::initTranslators()");
+  AbstractRenderer::initTranslators();
+}
+
+void Renderer::BeginSession() {
+  AbstractRenderer::BeginSession();
+  RegisterLogCallback(&Renderer::LogCallback);
+}
+
+void Renderer::exportScene() {
+  SetStatusText("Exporting...");
+  ProfileScope scope("virtual void Renderer::exportScene()");
+  AbstractRenderer::exportScene();
+}
+
+void Renderer::VerifyTxFiles() {
+  ProfileScope scope("virtual void Renderer::VerifyTxFiles()");
+  AbstractRenderer::VerifyTxFiles();
+}
+
+void Renderer::Cleanup() {
+  SetStatusText("Cleaning...");
+  DeregisterLogCallback();
+  AbstractRenderer::Cleanup();
+}
+
+Int32 Renderer::render() {
+  Int32 result = kRenderSuccess;
+  {
+    ProfileScope scope("virtual int Renderer::render()");
+    result = AbstractRenderer::render();
+  }
+  SetStatusText("");
+  return result;
+}
+
+Int32 Renderer::doRender() {
+  ProfileScope scope("virtual int Renderer::doRender()");
+  SetStatusText("Rendering...");
+  RenderContext* context = GetContext();
+  const Int32 kind = context->GetRenderKind();
+  // A Team Render frame split among clients is rendered bucket by bucket by the network
+  // client path, which is not part of this renderer yet: such frames render whole here.
+  if (kind != RenderContext::kPictureViewer && kind != RenderContext::kViewport &&
+      kind != RenderContext::kCommandLine && kind != RenderContext::kTeamRender)
+    return kRenderSuccess;
+
+  DisplayDriverData* display = context->GetOwnDisplayData();
+  display->renderThread = context->GetRenderThread();
+  display->renderCall = context->GetRenderCall();
+  display->bucketMarks = QueryDisplayFlag();
+  if (kind == RenderContext::kViewport) {
+    const RenderInfoView* view = context->GetActiveView();
+    display->viewportOffsetX = view ? view->viewportOffsetX : 0;
+    display->viewportOffsetY = view ? view->viewportOffsetY : 0;
+  } else {
+    display->colorTransformMode = 2;
+    display->queueMode = 2;
+  }
+
+  // The object-mask pass (video-post setting 1132) is a later step of the region renderer;
+  // until it comes, the ordinary render covers the whole frame.
+
+  SetRenderContextHint(context);
+  RenderThreadData data;
+  data.session = context->GetRenderSession();
+  data.result = kRenderSuccess;
+  OtThread* thread = OxThreadCreate(&AbstractRenderer::RenderThreadMain, &data, 2);
+  Int32 result = kRenderError;
+  if (thread) {
+    OxThreadWait(thread);
+    OxThreadClose(thread);
+    result = data.result;
+  }
+
+  display->renderCall = nullptr;
+  display->renderThread = nullptr;
+  display->viewportOffsetX = 0;
+  display->viewportOffsetY = 0;
+  return result;
+}
