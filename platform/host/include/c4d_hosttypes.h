@@ -66,6 +66,7 @@ enum : Int32 {
   Xnoise = 1011116,
   Xvertexmap = 1011137,
   Zmultipass = 300001048,
+  VPstereo = 450000225,  // the host's stereoscopic video post
 };
 
 // Noise shader (1011116).
@@ -287,4 +288,17 @@ enum : Int32 {
   SPLINEOBJECT_TYPE_AKIMA = 2,
   SPLINEOBJECT_TYPE_BSPLINE = 3,
   SPLINEOBJECT_TYPE_BEZIER = 4,
+};
+
+// Instance object (5126).
+enum : Int32 {
+  INSTANCEOBJECT_LINK = 1001,  // link: the referenced object
+  INSTANCEOBJECT_MODE = 1002,  // Int32: 0 instance, 1 render instance, 2 multi-instance
+};
+
+// Alembic object (1028083).
+enum : Int32 {
+  ALEMBICOBJECT_PRIVATE_COPY = 1002,           // Bool: the interactive render uses an evaluated copy
+  ALEMBICOBJECT_SOURCE = 1100,                 // link: the geometry the object reads
+  ALEMBICOBJECT_MSG_PREPARE_COPY = 1001071,    // message: prepare a copy for rendering
 };
