@@ -28,6 +28,8 @@ enum : Int32 {
   kTestRendererId = 90003,        // void*: that test renderer (an AbstractRenderer)
 };
 
+struct FileListRequest;
+
 class OstrelRenderer : public VideoPostData {
 public:
   static NodeData* Alloc() { return NewObjClear<OstrelRenderer>(); }
@@ -107,6 +109,8 @@ private:
   void ShowDebugShadingMenu(GeListNode* node);
   void OnRenderNotification(GeListNode* node, const RenderNotificationData& notification);
   void MarkUsedMaterials(GeListNode* node);
+  // The files the current colour manager's parameters name (its configuration).
+  void CollectColorManagerFiles(GeListNode* node, FileListRequest* request);
 
   mutable DenoisePathState denoisePaths_;
   Int32 stereoEye_ = 0;

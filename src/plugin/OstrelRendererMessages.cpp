@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "c4d_filerequest.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/dialog/DenoiseJob.h"
@@ -140,6 +141,9 @@ Bool OstrelRenderer::Message(GeListNode* node, Int32 type, void* data) {
       break;
     case kMessageMarkMaterials:
       if (!data) MarkUsedMaterials(node);
+      break;
+    case MSG_COLLECT_FILES:
+      if (data) CollectColorManagerFiles(node, static_cast<FileListRequest*>(data));
       break;
     default: break;
   }
@@ -345,6 +349,15 @@ void OstrelRenderer::OnRenderNotification(GeListNode* node, const RenderNotifica
     c->RemoveData(RS_TEAM_RENDER_IMAGE);
     c->RemoveData(RS_TEAM_RENDER_MULTIPASS);
   }
+}
+
+void OstrelRenderer::CollectColorManagerFiles(GeListNode* node, FileListRequest* request) {
+  const BaseContainer* c = SettingsOf(node);
+  const Int32 kind = c ? c->GetInt32(kColorManagerKindId, kColorManagerDefault) : kColorManagerDefault;
+  if (IsPlainColorManagerKind(kind)) return;
+  const String entry = C4DOxColorManagers::GetInstance(true)->GetEntryName(kind);
+  if (!entry.IsEmpty())
+    SharedTranslatorUtil()->CollectAssets(static_cast<BaseList2D*>(node), StringToStdString(entry).c_str(), request);
 }
 
 void OstrelRenderer::MarkUsedMaterials(GeListNode* node) {

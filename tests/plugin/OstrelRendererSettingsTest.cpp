@@ -9,6 +9,7 @@
 #include "support/RendererElementDoubles.h"
 #include "support/ScopedEnvironment.h"
 #include "host_testing_app.h"
+#include "c4d_filerequest.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/OstrelRendererSettings.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -353,6 +354,21 @@ TEST_F(RenderSettingsTest, ChoosingTheOcioKindWritesItsSpaces) {
   EXPECT_EQ(Text(*settings, kOcioLinearSpaceId), own.GetLinearSpace());
   EXPECT_EQ(Text(*settings, kOcioRenderingSpaceId), own.GetRenderingSpace());
   if (!own.GetDisplayView().empty()) EXPECT_EQ(Text(*settings, kDisplayViewId), own.GetDisplayView());
+}
+
+TEST_F(RenderSettingsTest, FilesOfTheColourManager) {
+  const std::string config = kSupportConfigs + "families.ocio";
+  settings->SetFilename(kOcioConfigId, Filename(String(config.c_str())));
+  FileListRequest request;
+  request.document = doc;
+  videoPost->Message(MSG_COLLECT_FILES, &request);
+  EXPECT_TRUE(request.entries.empty());  // the default kind names no file
+
+  settings->SetInt32(kColorManagerKindId, kColorManagerOcio);
+  videoPost->Message(MSG_COLLECT_FILES, &request);
+  ASSERT_EQ(request.entries.size(), 1u);
+  EXPECT_EQ(StringToStdString(request.entries[0].file.GetString()), config);
+  EXPECT_EQ(request.entries[0].id, kOcioConfigId);
 }
 
 TEST(ImageDistribution, ListsEveryTileAndThePythonSlices) {
