@@ -59,11 +59,10 @@ bool OxNodeEntryInstall(int type, uint8_t output_type, const char* name, const c
     return false;
   }
   if (e->common.PluginInitialize) e->common.PluginInitialize(&e->plugin_data);
-  OtParamList list{e};
-  if (e->common.Parameters) e->common.Parameters(&list, e);
-  // Every driver takes the imager chain that feeds it, as the built-in drivers do.
-  if ((type & OX_NODE_DRIVER) && !e->FindParam(OtString("input")))
-    AddScalar<void*>(&list, "input", OX_TYPE_NODE, nullptr);
+  if (e->common.Parameters) {
+    OtParamList list{e};
+    e->common.Parameters(&list, e);
+  }
   ox::FinishInstall(e);
   return true;
 }

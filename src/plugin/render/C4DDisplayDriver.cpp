@@ -32,6 +32,8 @@ void DeclareParameters(OtParamList* params, const OtNodeEntry*) {
   OxParamListAddBool(params, "render_to_buffer", false);
   OxParamListAddStr(params, "aov_postfix", "");
   OxParamListAddPtr(params, "render_data_ptr", nullptr);
+  // The last imager of the chain that runs on the picture before it reaches the host.
+  OxParamListAddPtr(params, "input", nullptr);
 }
 
 unsigned WatcherMain(void* data) {
