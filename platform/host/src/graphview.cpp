@@ -14,6 +14,14 @@ namespace {
 std::mutex refusedMutex;
 std::set<Int32> refusedDestinations;
 
+// Operators whose nodes the masters refuse to make (test control).
+std::set<Int32> refusedOperators;
+
+bool IsOperatorRefused(Int32 operatorId) {
+  std::lock_guard lock(refusedMutex);
+  return refusedOperators.count(operatorId) != 0;
+}
+
 bool IsRefused(Int32 destinationPortId) {
   std::lock_guard lock(refusedMutex);
   return refusedDestinations.count(destinationPortId) != 0;
@@ -260,6 +268,7 @@ void GvNodeMaster::Free(GvNodeMaster*& master) {
 GvNode* GvNodeMaster::GetRoot() const { return static_cast<GvNode*>(_head->GetFirst()); }
 
 GvNode* GvNodeMaster::AllocNode(Int32 operatorId) {
+  if (IsOperatorRefused(operatorId)) return nullptr;
   return MakeNode(operatorId, false, [](Int32 id) { return new GvNode(id); });
 }
 
@@ -328,6 +337,12 @@ void RefuseGvConnectionsInto(Int32 destinationPortId, bool refuse) {
   std::lock_guard lock(refusedMutex);
   if (refuse) refusedDestinations.insert(destinationPortId);
   else refusedDestinations.erase(destinationPortId);
+}
+
+void RefuseGvNodesOf(Int32 operatorId, bool refuse) {
+  std::lock_guard lock(refusedMutex);
+  if (refuse) refusedOperators.insert(operatorId);
+  else refusedOperators.erase(operatorId);
 }
 
 }  // namespace host_testing

@@ -270,7 +270,7 @@ public:
     state.elements[key].attributes[graph_attributes::ASSET_ID] = Data(AssetIdWithVersion{assetId, Id()});
     AddPorts(state.elements[key].children[0], node.inputs, NODE_KIND::INPORT);
     AddPorts(state.elements[key].children[1], node.outputs, NODE_KIND::OUTPORT);
-    ++stamp;
+    Modified(key, GRAPH_MODIFICATION::ADDED);
     return key;
   }
 
@@ -336,6 +336,18 @@ public:
   GraphState state;
   std::vector<GraphState> snapshots;
   Int stamp = 0;
+  struct Modification {
+    Int stamp;
+    Int64 key;
+    GRAPH_MODIFICATION kind;
+  };
+  std::vector<Modification> modifications;
+
+  // Counts one change of an element.
+  void Modified(Int64 key, GRAPH_MODIFICATION kind) {
+    ++stamp;
+    modifications.push_back(Modification{stamp, key, kind});
+  }
 };
 
 GraphNode GraphModelRef::GetRoot() const { return _impl ? GraphNode(*this, 1) : GraphNode(); }
@@ -368,6 +380,20 @@ Result<GraphTransaction> GraphModelRef::BeginTransaction() const {
 }
 
 Int GraphModelRef::GetModificationStamp() const { return _impl ? _impl->stamp : 0; }
+
+Result<bool> GraphModelRef::GetModificationsSince(
+    Int stamp, const std::function<bool(const GraphNode&, GRAPH_MODIFICATION)>& receiver) const {
+  if (!_impl) return GraphError(kGraphNodeWithoutGraph);
+  bool reported = false;
+  // A copy: the receiver may edit the graph.
+  const std::vector<GraphModelImpl::Modification> modifications = _impl->modifications;
+  for (const GraphModelImpl::Modification& modification : modifications) {
+    if (modification.stamp <= stamp) continue;
+    reported = true;
+    if (receiver && !receiver(GraphNode(*this, modification.key), modification.kind)) break;
+  }
+  return reported;
+}
 
 // ---- transactions
 
@@ -411,7 +437,7 @@ void GraphTransaction::Rollback() {
     impl.state = impl.snapshots.back();
     impl.snapshots.pop_back();
   }
-  ++impl.stamp;
+  impl.Modified(1, GRAPH_MODIFICATION::CHANGED);
   _graph = GraphModelRef();
 }
 
@@ -471,7 +497,7 @@ Result<GraphNode> GraphNode::AddPort(const Id& id) const {
   if (element->entry) port = *element->entry;
   const Id childId = id.IsEmpty() ? impl.FreeChildId(_key, Id(), "_", 0) : impl.FreeChildId(_key, id, "@", 1);
   const Int64 key = impl.AddPort(_key, childId, port, kind);
-  ++impl.stamp;
+  impl.Modified(key, GRAPH_MODIFICATION::ADDED);
   return GraphNode(_graph, key);
 }
 
@@ -484,7 +510,7 @@ Result<void> GraphNode::Remove() const {
   auto& siblings = impl.Find(element->parent)->children;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), _key), siblings.end());
   impl.RemoveTree(_key);
-  ++impl.stamp;
+  impl.Modified(_key, GRAPH_MODIFICATION::REMOVED);
   return OK;
 }
 
@@ -522,7 +548,7 @@ Result<void> GraphNode::SetValue(const Id& attribute, const Data& value) const {
   // An empty value removes the attribute (a port then falls back to its template's default).
   if (value.IsEmpty()) element->attributes.erase(attribute);
   else element->attributes[attribute] = value;
-  ++impl.stamp;
+  impl.Modified(_key, GRAPH_MODIFICATION::CHANGED);
   return OK;
 }
 
@@ -531,7 +557,7 @@ Result<void> GraphNode::TouchValue(const Id&) const {
   GraphModelImpl& impl = *_graph.GetImpl();
   if (auto checked = impl.CheckEdit(); !checked) return checked;
   if (!impl.Find(_key)) return GraphError("Illegal state: the element was removed. ");
-  ++impl.stamp;
+  impl.Modified(_key, GRAPH_MODIFICATION::CHANGED);
   return OK;
 }
 
@@ -568,7 +594,8 @@ Result<void> GraphNode::Connect(const GraphNode& target, Wires wires, bool rever
   for (const ConnectionRow& row : impl.state.connections)
     if (row.source == _key && row.target == target._key) return OK;
   impl.state.connections.push_back(ConnectionRow{_key, target._key, wires});
-  ++impl.stamp;
+  impl.Modified(_key, GRAPH_MODIFICATION::CONNECTIONS);
+  impl.Modified(target._key, GRAPH_MODIFICATION::CONNECTIONS);
   return OK;
 }
 
@@ -582,7 +609,7 @@ Result<void> GraphNode::RemoveConnections(PORT_DIR direction, Wires wires) const
   const auto removed = std::erase_if(impl.state.connections, [&](const ConnectionRow& row) {
     return (direction == PORT_DIR::INPUT ? row.target : row.source) == key && (row.wires & wires) != 0;
   });
-  if (removed) ++impl.stamp;
+  if (removed) impl.Modified(_key, GRAPH_MODIFICATION::CONNECTIONS);
   return OK;
 }
 
@@ -729,7 +756,7 @@ maxon::Result<maxon::GraphNode> AddGroupNode(const maxon::GraphNode& parent, con
     for (const maxon::Id& port : side == 0 ? inputs : outputs) ports.push_back(NodeTemplatePort{port, {}, {}, {}, nullptr});
     impl.AddPorts(lists[side], ports, side == 0 ? maxon::NODE_KIND::INPORT : maxon::NODE_KIND::OUTPORT);
   }
-  ++impl.stamp;
+  impl.Modified(key, maxon::GRAPH_MODIFICATION::ADDED);
   return maxon::GraphNode(parent.GetGraph(), key);
 }
 

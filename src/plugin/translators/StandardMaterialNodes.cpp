@@ -3,65 +3,166 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseshader.h"
 #include "c4d_graphview.h"
+#include "plugin/shader/OstrelBaseShaderNode.h"
+#include "plugin/shader/OstrelMaterialGraph.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/node/ShaderParamTable.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/Logging.h"
+
+namespace sp = ShaderParamTable;
 
 namespace {
 
 // The bitmap's alpha selector: 2 reads the image's alpha channel.
 constexpr Int32 kBitmapAlphaFromImage = 2;
-// Port ids of the renderer's "complement" node: its input, and the output of every node.
-Int32 ComplementInputPort() { return static_cast<Int32>(HashName("complement.input")); }
-constexpr Int32 kOutputPort = 0;
+// "layer_rgba" operation of a mask layer: multiply.
+constexpr Int32 kMultiply = 23;
+
+void ConnectOutput(OstrelShaderNode* node, OstrelShaderNode* target, const OstrelShaderParam& targetParam) {
+  if (node && target) OstrelShaderNetwork::Connect(node, sp::OUTPUT, target, targetParam);
+}
+
+GvNode* GvNodeOf(OstrelShaderNode* node) {
+  if (!node || node->GetKind() != OSTREL_NODE_KIND_GV) return nullptr;
+  return static_cast<GvNode*>(static_cast<OstrelBaseShaderNode*>(node)->GetObject());
+}
 
 }  // namespace
 
-GvNode* CreateHostShaderGvNode(GvNodeMaster* master, BaseList2D* shader, Int32 x, Int32 y, const String& name,
-                               bool linearBitmap) {
-  if (!master || !shader || !OstrelShaderNetwork::IsC4DShaderId(shader->GetType())) return nullptr;
-  GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(master, ID_C4D_SHADER_GV_OPERATOR, shader->GetType(), x, y,
-                                                         nullptr);
-  if (!node) return nullptr;
-  node->SetName(name);
-  // The node may have made a shader of its own for the type: the copy replaces it.
-  if (BaseShader* held = node->GetFirstShader()) {
-    held->Remove();
-    BaseShader::Free(held);
-  }
-  auto* copy = static_cast<BaseShader*>(shader->GetClone());
-  if (!copy) return node;
-  if (shader->GetType() == Xbitmap && linearBitmap) copy->GetDataInstance()->SetInt32(BITMAPSHADER_COLORPROFILE, 1);
-  node->InsertShader(copy);
-  node->GetOpContainerInstance()->SetLink(C4D_SHADER_NODE_SHADER, copy);
+ShaderNodePtr CreateEntryNode(const MaterialNodeBuild& build, const char* entry, Int32 x, Int32 y, const char* name) {
+  ShaderNodePtr node(OstrelShaderNetwork::CreateShaderNode(build.graph, kOstrelShaderNodeId,
+                                                           static_cast<Int32>(HashName(entry)), x, y, nullptr));
+  if (node) node->SetName(String(name));
   return node;
 }
 
-GvNode* CreateOpacityGvNode(GvNodeMaster* master, const AlphaSettings& alpha, Int32 x, Int32 y, const String& name,
-                            const std::string& materialName) {
-  if (!alpha.texture) return nullptr;
-  GvNode* texture = CreateHostShaderGvNode(master, alpha.texture, x, y, name, false);
-  if (!texture) {
-    LogError("Failed to create opacity shader in %s", materialName.c_str());
-    return nullptr;
-  }
-  if (alpha.fromImage) {
-    if (BaseShader* shader = texture->GetFirstShader()) {
-      shader->GetDataInstance()->SetInt32(BITMAPSHADER_ALPHA, kBitmapAlphaFromImage);
+ShaderNodePtr CreateHostShaderNode(const MaterialNodeBuild& build, BaseList2D* shader, Int32 x, Int32 y,
+                                   OstrelShaderNode* target, const OstrelShaderParam& targetParam, const String& name,
+                                   bool linearBitmap) {
+  if (!shader || !OstrelShaderNetwork::IsC4DShaderId(shader->GetType())) return nullptr;
+  ShaderNodePtr node(
+      OstrelShaderNetwork::CreateShaderNode(build.graph, ID_C4D_SHADER_GV_OPERATOR, shader->GetType(), x, y, nullptr));
+  if (!node) return nullptr;
+  node->SetName(name);
+  if (GvNode* gv = GvNodeOf(node.get())) {
+    // The node may hold a shader of its own for the type: the copy replaces it.
+    if (BaseShader* held = gv->GetFirstShader()) {
+      held->Remove();
+      BaseShader::Free(held);
+    }
+    if (auto* copy = static_cast<BaseShader*>(shader->GetClone())) {
+      if (shader->GetType() == Xbitmap && linearBitmap) copy->GetDataInstance()->SetInt32(BITMAPSHADER_COLORPROFILE, 1);
+      gv->InsertShader(copy);
+      gv->GetOpContainerInstance()->SetLink(C4D_SHADER_NODE_SHADER, copy);
     }
   }
-  if (!alpha.invert) return texture;
-  GvNode* complement = OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelShaderNodeId,
-                                                               static_cast<Int32>(HashName("complement")), x - 150, y,
-                                                               nullptr);
-  if (!complement) {
-    LogError("Failed to create complement shader in %s", materialName.c_str());
-    return texture;
+  // Graph nodes take the shader's settings on their ports once the node-graph value
+  // writers for host shaders exist; until then they keep their defaults.
+  ConnectOutput(node.get(), target, targetParam);
+  return node;
+}
+
+ShaderNodePtr CreateOpacityNode(const MaterialNodeBuild& build, const AlphaSettings& alpha, Int32 x, Int32 y,
+                                OstrelShaderNode* target, const OstrelShaderParam& targetParam, const String& name) {
+  if (!alpha.texture) return nullptr;
+  ShaderNodePtr texture = CreateHostShaderNode(build, alpha.texture, x, y, nullptr, OstrelShaderParam(), name, false);
+  if (!texture) {
+    LogError("Failed to create opacity shader in %s", build.materialName.c_str());
+    return nullptr;
   }
-  complement->SetName(String(name.GetUtf8() + "_inv"));
-  OstrelShaderNetwork::ConnectGvNodes(texture, kOutputPort, complement, ComplementInputPort());
-  return complement;
+  if (GvNode* gv = GvNodeOf(texture.get()); gv && alpha.fromImage)
+    if (BaseShader* shader = gv->GetFirstShader()) shader->GetDataInstance()->SetInt32(BITMAPSHADER_ALPHA, kBitmapAlphaFromImage);
+  ShaderNodePtr result = std::move(texture);
+  if (alpha.invert) {
+    ShaderNodePtr complement = CreateEntryNode(build, "complement", x - 150, y, (name.GetUtf8() + "_inv").c_str());
+    if (complement) {
+      OstrelShaderNetwork::Connect(result.get(), sp::OUTPUT, complement.get(), sp::complement::INPUT);
+      result = std::move(complement);
+    } else {
+      LogError("Failed to create complement shader in %s", build.materialName.c_str());
+    }
+  }
+  ConnectOutput(result.get(), target, targetParam);
+  return result;
+}
+
+namespace {
+
+void SetLayerSettings(OstrelShaderNode* layer, const ChannelSettings& channel) {
+  layer->SetBool(sp::layer_rgba::ENABLE1, true);
+  layer->SetFloat(sp::layer_rgba::MIX1, channel.mix1);
+  layer->SetInt32(sp::layer_rgba::OPERATION1, 0);
+  layer->SetBool(sp::layer_rgba::ENABLE2, true);
+  layer->SetFloat(sp::layer_rgba::MIX2, channel.mix2);
+  layer->SetInt32(sp::layer_rgba::OPERATION2, channel.operation);
+  layer->SetColor(channel.swapInputs ? sp::layer_rgba::INPUT2 : sp::layer_rgba::INPUT1, channel.color);
+}
+
+}  // namespace
+
+ShaderNodePtr CreateLayerColorNode(const MaterialNodeBuild& build, const ChannelSettings& channel, Int32 x, Int32 y,
+                                   OstrelShaderNode* target, const OstrelShaderParam& targetParam, const String& name) {
+  if (!channel.NeedsLayer())
+    return CreateHostShaderNode(build, channel.texture, x, y, target, targetParam, name, false);
+  ShaderNodePtr layer = CreateEntryNode(build, "layer_rgba", x, y, (name.GetUtf8() + "_mix").c_str());
+  if (!layer) {
+    LogError("Failed to create layer_color shader in %s", build.materialName.c_str());
+    return nullptr;
+  }
+  SetLayerSettings(layer.get(), channel);
+  CreateHostShaderNode(build, channel.texture, x - 150, y, layer.get(),
+                       channel.swapInputs ? sp::layer_rgba::INPUT1 : sp::layer_rgba::INPUT2, name, false);
+  ConnectOutput(layer.get(), target, targetParam);
+  return layer;
+}
+
+ShaderNodePtr CreateLayerColorMaskNode(const MaterialNodeBuild& build, const ChannelMaskSettings& channel, Int32 x,
+                                       Int32 y, OstrelShaderNode* target, const OstrelShaderParam& targetParam,
+                                       const String& name) {
+  if (!channel.NeedsLayer())
+    return CreateHostShaderNode(build, channel.color.texture, x, y, target, targetParam, name, false);
+  ShaderNodePtr layer = CreateEntryNode(build, "layer_rgba", x, y, (name.GetUtf8() + "_mix").c_str());
+  if (!layer) {
+    LogError("Failed to create layer_color shader in %s", build.materialName.c_str());
+    return nullptr;
+  }
+  SetLayerSettings(layer.get(), channel.color);
+  layer->SetBool(sp::layer_rgba::ENABLE3, true);
+  layer->SetFloat(sp::layer_rgba::MIX3, channel.maskMix);
+  layer->SetInt32(sp::layer_rgba::OPERATION3, kMultiply);
+  const OstrelShaderParam& textureInput = channel.color.swapInputs ? sp::layer_rgba::INPUT1 : sp::layer_rgba::INPUT2;
+  Int32 maskX = x - 150;
+  if (channel.color.texture) {
+    CreateHostShaderNode(build, channel.color.texture, x - 150, y, layer.get(), textureInput, name, false);
+    maskX = x - 300;
+  } else {
+    layer->SetColor(textureInput, Vector(0.0));
+  }
+  layer->SetColor(sp::layer_rgba::INPUT3, channel.mask.color);
+  CreateLayerColorNode(build, channel.mask, maskX, y, layer.get(), sp::layer_rgba::INPUT3,
+                       String(name.GetUtf8() + "_mask"));
+  ConnectOutput(layer.get(), target, targetParam);
+  return layer;
+}
+
+ShaderNodePtr CreateDisplacementMapNode(const MaterialNodeBuild& build, const DisplacementSettings& displacement,
+                                        Int32 x, Int32 y, OstrelShaderNode* target, const OstrelShaderParam& targetParam,
+                                        const String& name) {
+  if (!displacement.isBitmap)
+    return CreateHostShaderNode(build, displacement.texture, x, y, target, targetParam, name, false);
+  ShaderNodePtr image = CreateEntryNode(build, "image", x, y, name.GetUtf8().c_str());
+  if (!image) {
+    LogError("Failed to create iamge shader in %s", build.materialName.c_str());
+    return nullptr;
+  }
+  image->SetFilename(sp::image::FILENAME, displacement.texture->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME));
+  // The finest mip level: displacement needs the texture's full detail.
+  image->SetFloat(sp::image::MIPMAP_BIAS, -100.0);
+  ConnectOutput(image.get(), target, targetParam);
+  return image;
 }
 
 BaseMaterial* CreateAlphaNetworkMaterial(const AlphaSettings& alpha, const String& name, const std::string& materialName) {
@@ -69,8 +170,9 @@ BaseMaterial* CreateAlphaNetworkMaterial(const AlphaSettings& alpha, const Strin
   BaseMaterial* material = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
   if (!material) return nullptr;
   material->SetName(name);
-  GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(material);
-  if (GvNode* opacity = CreateOpacityGvNode(master, alpha, 0, 0, String("alpha"), materialName))
-    OstrelShaderNetwork::ConnectToGvRoot(opacity, kOutputPort, OSTREL_ROOT_PORT_SHADER);
+  const OstrelMaterialGraph graph = OstrelShaderNetwork::ReadMaterialGraph(material);
+  const MaterialNodeBuild build{graph, materialName};
+  if (ShaderNodePtr opacity = CreateOpacityNode(build, alpha, 0, 0, nullptr, OstrelShaderParam(), String("alpha")))
+    OstrelShaderNetwork::ConnectToRoot(opacity.get(), sp::OUTPUT, OSTREL_ROOT_PORT_SHADER);
   return material;
 }

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
@@ -76,6 +79,32 @@ TEST_F(NodeGraphs, EditsNeedATransactionAndRollBack) {
   host_testing::RefuseGraphCommits(true);
   EXPECT_FALSE(kept.Commit());
   EXPECT_FALSE(graph.GetNode(maxon::NodePath::FromCString("n")).IsValid()) << "refused changes are dropped";
+}
+
+TEST_F(NodeGraphs, ModificationsSinceAStampNameTheElementsAndKinds) {
+  maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+  const maxon::GraphNode node = graph.AddChild(maxon::Id("n"), kAsset).GetValue();
+  const Int stamp = graph.GetModificationStamp();
+  const maxon::GraphNode amount = graph.GetNode(maxon::NodePath::FromCString("n/</amount"));
+  ASSERT_TRUE(amount.SetValue(attr::DEFAULT_VALUE, maxon::Data(2.0)));
+  const maxon::GraphNode other = graph.AddChild(maxon::Id("m"), kAsset).GetValue();
+  ASSERT_TRUE(other.Remove());
+  std::vector<std::pair<std::string, maxon::GRAPH_MODIFICATION>> seen;
+  const maxon::Result<bool> reported =
+      graph.GetModificationsSince(stamp, [&](const maxon::GraphNode& element, maxon::GRAPH_MODIFICATION kind) {
+        seen.emplace_back(element.IsValid() ? element.GetPath().ToString().GetUtf8() : "<gone>", kind);
+        return true;
+      });
+  ASSERT_TRUE(reported);
+  EXPECT_TRUE(reported.GetValue());
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], std::make_pair(std::string("n/</amount"), maxon::GRAPH_MODIFICATION::CHANGED));
+  EXPECT_EQ(seen[1], std::make_pair(std::string("<gone>"), maxon::GRAPH_MODIFICATION::ADDED));
+  EXPECT_EQ(seen[2], std::make_pair(std::string("<gone>"), maxon::GRAPH_MODIFICATION::REMOVED));
+  const maxon::Result<bool> none = graph.GetModificationsSince(graph.GetModificationStamp(), nullptr);
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none.GetValue());
+  (void)node;
 }
 
 TEST_F(NodeGraphs, PortsValuesAndPaths) {

@@ -73,6 +73,13 @@ protected:
   void EnsureNodes() {
     for (auto it = graph.Begin(); it != graph.End(); ++it) (*it)->EnsureNode();
   }
+  void Update(AbstractTranslator* translator) {
+    graph.BeginBatch();
+    translator->SetLinksValid(false);
+    translator->Relink();
+    graph.ApplyPendingChanges();
+    graph.EndBatch();
+  }
   OtNode* NodeOf(BaseList2D* element) {
     AbstractTranslator* translator = context.FindTranslator(element);
     return translator ? translator->GetNode() : nullptr;
@@ -122,7 +129,7 @@ TEST_F(ShaderNetworkMaterialTest, ChangedConnectionsAreAppliedAsADifference) {
 
   Net::RemoveGvInputPortById(surface, Id("standard_surface.base_color"));
   Net::ConnectGvNodes(flat, 0, surface, Id("standard_surface.emission_color"));
-  translator->Init();
+  Update(translator);
   const int links = OxTestingLinkCalls(), unlinks = OxTestingUnlinkCalls();
   translator->Export(0);
   EXPECT_EQ(OxTestingUnlinkCalls() - unlinks, 1);
@@ -178,7 +185,7 @@ TEST_F(ShaderNetworkMaterialTest, DisplacementRootShaderFollowsItsClassification
     EXPECT_EQ(root != nullptr, c.accepted);
     if (root) EXPECT_EQ(root, context.FindTranslator(image));
     EXPECT_EQ(RendererMessageCount("Mat is not a valid displacement shader"), c.accepted ? 0 : 1);
-    translator->Init();
+    Update(translator);
     EXPECT_EQ(RendererMessageCount("Mat is not a valid displacement shader"), c.accepted ? 0 : 2) << "one per Init";
     graph.Clear(true);
   }

@@ -327,6 +327,15 @@ protected:
   }
 
   BaseContainer* Data() { return material->GetDataInstance(); }
+  // What the interactive render does with a changed translator: Init again and register
+  // or drop the translators it links.
+  void Update(AbstractTranslator* translator) {
+    graph.BeginBatch();
+    translator->SetLinksValid(false);
+    translator->Relink();
+    graph.ApplyPendingChanges();
+    graph.EndBatch();
+  }
 
   // A shader of the material with a translator (and an "image" node) of its own.
   BaseShader* AddTexture(Int32 type = Xnoise) {
@@ -437,13 +446,13 @@ TEST_F(StandardMaterialTranslatorTest, SwappedLayerMixesTheTextureFirstAndIsUpda
   EXPECT_EQ(Int(node, "alpha_operation1"), 2);
 
   Data()->SetFloat(MATERIAL_COLOR_TEXTURESTRENGTH, 1.0);
-  translator->Init();
+  Update(translator);
   EXPECT_EQ(translator->GetBaseColorLink(), layer);
   EXPECT_DOUBLE_EQ(static_cast<C4DMaterialLayerColorTranslator*>(layer)->channel.mix2, 0.8);
 
   // Strength 1 in mode 0 needs no layer: the texture feeds the input directly.
   Data()->SetInt32(MATERIAL_COLOR_TEXTUREMIXING, 0);
-  translator->Init();
+  Update(translator);
   EXPECT_EQ(translator->GetBaseColorLink(), context.FindTranslator(texture));
 }
 
@@ -505,7 +514,7 @@ TEST_F(StandardMaterialTranslatorTest, BumpTakesTheNormalMapAndTheUnitScale) {
   EXPECT_TRUE(context.FindTranslator(normalTexture)->GetAttributeText().IsEmpty());
 
   material->SetChannelState(CHANNEL_NORMAL, false);
-  translator->Init();
+  Update(translator);
   EXPECT_EQ(translator->GetNormalTranslator(), nullptr);
   EXPECT_EQ(bump->normalInput, nullptr);
   bump->Export(0);
@@ -616,8 +625,8 @@ TEST_F(StandardMaterialDisplacementTest, ReinitUpdatesTheGraphInPlace) {
   // copy follows the texture.
   texture->GetDataInstance()->SetFloat(SLA_NOISE_OCTAVES, 2.0);
   Data()->SetInt32(MATERIAL_DISPLACEMENT_TYPE, 4);
-  translator->Init();
-  displacement->Init();
+  Update(translator);
+  Update(displacement);
   EXPECT_EQ(translator->GetRootShaderTranslator(), displacement);
   EXPECT_EQ(displacement->GetMapNode(), map);
   EXPECT_EQ(displacement->GetTextureCopy(), copy);
@@ -635,14 +644,14 @@ TEST_F(StandardMaterialDisplacementTest, ReinitUpdatesTheGraphInPlace) {
   BaseShader* other = BaseShader::Alloc(Xnoise);
   material->InsertShader(other);
   Data()->SetLink(MATERIAL_DISPLACEMENT_SHADER, other);
-  translator->Init();
-  displacement->Init();
+  Update(translator);
+  Update(displacement);
   EXPECT_NE(displacement->GetMapNode(), map);
-  EXPECT_EQ(copyTranslator->GetElement(), copy);
-  copyTranslator->ComputeDirtyFlags();  // reads the old copy: alive
+  EXPECT_NE(context.FindTranslator(displacement->GetTextureCopy()), nullptr);
+  EXPECT_EQ(copy->GetType(), Xnoise) << "the old copy stays alive with the network";
 
   material->SetChannelState(CHANNEL_DISPLACEMENT, false);
-  translator->Init();
+  Update(translator);
   EXPECT_EQ(translator->GetRootShaderTranslator(), nullptr);
 }
 
@@ -674,13 +683,13 @@ TEST_F(StandardMaterialTranslatorTest, InvertedAlphaGetsANetworkMaterialKeptAcro
 
   // Unchanged settings keep the material; changed ones build a new one while the old one
   // stays alive for the translator still made for it.
-  translator->Init();
+  Update(translator);
   EXPECT_EQ(translator->GetAlphaNetworkMaterial(), network);
   Data()->SetBool(MATERIAL_ALPHA_INVERT, false);
-  translator->Init();
+  Update(translator);
   EXPECT_EQ(translator->GetAlphaNetworkMaterial(), nullptr);
   EXPECT_EQ(translator->GetAlphaTranslator(), context.FindTranslator(alpha));
-  EXPECT_EQ(alphaTranslator->GetElement()->GetName().GetUtf8(), "Red|alpha_network");
+  EXPECT_EQ(network->GetName().GetUtf8(), "Red|alpha_network") << "kept alive until the translator goes";
   translator->FillMaterialInfo(&record);
   EXPECT_EQ(record.element, alpha);
 }

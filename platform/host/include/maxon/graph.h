@@ -15,6 +15,7 @@
 // connection carries a wire record of eight wire-mode bytes; a non-zero sixth byte (index
 // 5) marks the wire as flagged. An input may hold several connections.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,11 @@ enum class PORT_DIR : Int32 { INPUT = 0, OUTPUT = 1 };
 
 class GraphModelImpl;
 class GraphNode;
+
+// How an element changed, as GetModificationsSince reports it.
+enum class GRAPH_MODIFICATION : Int32 { ADDED = 1, REMOVED = 2, CHANGED = 3, CONNECTIONS = 4 };
+
+class GraphNode;
 class GraphTransaction;
 struct GraphConnection;
 
@@ -73,6 +79,11 @@ public:
   Result<GraphTransaction> BeginTransaction() const;
   // Counts the changes made so far (for tests and observers).
   Int GetModificationStamp() const;
+  // Hands every element changed after the stamp to the receiver, oldest change first (an
+  // element removed since is handed over as an invalid node), until the receiver answers
+  // false. True when anything was handed over.
+  Result<bool> GetModificationsSince(Int stamp,
+                                     const std::function<bool(const GraphNode&, GRAPH_MODIFICATION)>& receiver) const;
   // Number of references held to the graph model.
   long GetUseCount() const { return _impl.use_count(); }
 
