@@ -7,6 +7,7 @@
 #include "c4d_basetag.h"
 #include "c4d_memory.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/translators/GeoPointsTranslator.h"
 #include "plugin/translators/PolygonWinding.h"
 #include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/translators/UvSetBuilder.h"
@@ -82,6 +83,56 @@ bool GeometryTranslator::IsEnabled() {
   if (object->GetType() != Opolygon) return true;
   const auto* polygonObject = static_cast<PolygonObject*>(object);
   return polygonObject->GetPointCount() != 0 && polygonObject->GetPolygonCount() != 0;
+}
+
+void GeometryTranslator::Init() {
+  if (!IsRenderedAsPoints()) {
+    AbstractGeometryTranslator::Init();
+    return;
+  }
+  BaseObject* geometry = GetGeometryObject();
+  if (_pointsNodeName.empty()) {
+    _pointsNodeName = DefaultNodeName();
+    _pointsBaseName = _pointsNodeName.substr(1);
+  }
+  if (!_pointsTranslators) _pointsTranslators = std::make_unique<std::map<BaseTag*, GeoPointsTranslator*>>();
+  // The tags of the object, else of the nearest generator whose cache holds it.
+  std::vector<BaseTag*> tags;
+  for (BaseObject* owner = geometry; owner && tags.empty(); owner = owner->GetCacheParent())
+    for (BaseTag* tag = owner->GetFirstTag(); tag; tag = tag->GetNext())
+      if (tag->GetType() == kMeshParticlesTagId) tags.push_back(tag);
+  std::map<BaseTag*, GeoPointsTranslator*> previous;
+  previous.swap(*_pointsTranslators);
+  for (BaseTag* tag : tags) {
+    // Points of a matrix object come in fours, each group encoding one matrix.
+    const bool quadruples = tag->GetObject() && tag->GetObject()->GetType() == Omatrix;
+    auto it = previous.find(tag);
+    GeoPointsTranslator* child = it != previous.end() ? it->second : nullptr;
+    if (child) {
+      child->SetPointQuadruples(quadruples);
+    } else {
+      child = new GeoPointsTranslator(geometry, tag, GetRenderContext());
+      child->SetExplicitName((_pointsBaseName + "|points").c_str());
+      child->SetPointQuadruples(quadruples);
+      child->SetRegistered(false);
+      child->Init();
+    }
+    AddLink(child, true);
+    (*_pointsTranslators)[tag] = child;
+  }
+}
+
+void GeometryTranslator::ClearLinked() {
+  if (!IsRenderedAsPoints()) _pointsTranslators.reset();
+  AbstractGeometryTranslator::ClearLinked();
+}
+
+bool GeometryTranslator::ShouldExportChild(BaseList2D* child) {
+  if (!IsRenderedAsPoints()) return AbstractGeometryTranslator::ShouldExportChild(child);
+  if (_pointsTranslators)
+    for (const auto& entry : *_pointsTranslators)
+      if (entry.second && !entry.second->ShouldExportChild(child)) return false;
+  return true;
 }
 
 bool GeometryTranslator::RefreshElement() {
@@ -424,13 +475,12 @@ void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& 
   }
   builder.Build();
 
-  const auto& indices = builder.Indices();
   const auto& unique = builder.Unique();
-  OtArray* indexArray = OxArrayAllocate(static_cast<uint32_t>(indices.size()), 1, OX_TYPE_UINT);
+  OtArray* indexArray = OxArrayAllocate(static_cast<uint32_t>(_faceVertexCount), 1, OX_TYPE_UINT);
   OtArray* coordinates = OxArrayAllocate(static_cast<uint32_t>(unique.size()), 1, OX_TYPE_VECTOR2);
   {
     MappedArray mappedIndices(indexArray), mappedCoordinates(coordinates);
-    std::copy(indices.begin(), indices.end(), mappedIndices.As<uint32_t>());
+    builder.FillIndices(mappedIndices.As<uint32_t>());
     std::copy(unique.begin(), unique.end(), mappedCoordinates.As<OtVector2>());
   }
   if (main) {
