@@ -66,6 +66,18 @@ bool operator==(const DataDictionary& a, const DataDictionary& b) {
   return *a._entries == *b._entries;
 }
 
+Result<DataType> FindDataType(const Id& id) {
+  const DataType* known[] = {&GetDataType<bool>(),     &GetDataType<Int32>(),      &GetDataType<Int64>(),
+                             &GetDataType<Float64>(),  &GetDataType<Color>(),      &GetDataType<ColorA>(),
+                             &GetDataType<Vector>(),   &GetDataType<Vector2d>(),   &GetDataType<Matrix>(),
+                             &GetDataType<String>(),   &GetDataType<Url>(),        &GetDataType<TimeValue>(),
+                             &GetDataType<Id>(),       &GetDataType<AssetIdWithVersion>(),
+                             &GetDataType<ElementLink>(), &GetDataType<NodePath>(), &GetDataType<DataDictionary>()};
+  for (const DataType* type : known)
+    if (type->GetId() == id) return *type;
+  return Error(String("No data type is registered under ") + id.ToString());
+}
+
 DataType Data::GetType() const {
   return std::visit(
       [](const auto& value) -> DataType {
@@ -150,6 +162,7 @@ using host_testing::NodeTemplatePort;
 
 std::mutex templatesMutex;
 std::map<Id, NodeTemplate> templates;
+std::map<Id, std::vector<Id>> startNodes;
 bool commitsRefused = false;
 bool nodeSpacesRefused = false;
 bool graphRequestsRefused = false;
@@ -638,7 +651,23 @@ BaseMaterial::~BaseMaterial() {
 maxon::Result<void> BaseMaterial::AddNodeSpace(const maxon::Id& space) {
   if (maxon::nodeSpacesRefused) return maxon::Error(maxon::String("The node space could not be added: ") + space.ToString());
   if (!_nodeSpaces) _nodeSpaces = std::make_unique<NodeSpaces>();
-  if (!_nodeSpaces->graphs.count(space)) _nodeSpaces->graphs[space] = maxon::GraphModelRef(maxon::MakeGraphModel(this, space));
+  if (!_nodeSpaces->graphs.count(space)) {
+    const maxon::GraphModelRef graph(maxon::MakeGraphModel(this, space));
+    _nodeSpaces->graphs[space] = graph;
+    std::vector<maxon::Id> assets;
+    {
+      std::lock_guard lock(maxon::templatesMutex);
+      if (const auto it = maxon::startNodes.find(space); it != maxon::startNodes.end()) assets = it->second;
+    }
+    if (!assets.empty()) {
+      maxon::Result<maxon::GraphTransaction> begun = graph.BeginTransaction();
+      if (begun) {
+        maxon::GraphTransaction start = std::move(begun).GetValue();
+        for (const maxon::Id& asset : assets) graph.AddChild(asset, asset);
+        start.Commit();
+      }
+    }
+  }
   SetNodeBased(true);
   return maxon::OK;
 }
@@ -674,6 +703,12 @@ void RegisterNodeTemplate(const maxon::Id& assetId, NodeTemplate node) {
 void ClearNodeTemplates() {
   std::lock_guard lock(maxon::templatesMutex);
   maxon::templates.clear();
+  maxon::startNodes.clear();
+}
+
+void SetNodeSpaceStartNodes(const maxon::Id& space, std::vector<maxon::Id> assetIds) {
+  std::lock_guard lock(maxon::templatesMutex);
+  maxon::startNodes[space] = std::move(assetIds);
 }
 
 void RefuseGraphCommits(bool refuse) { maxon::commitsRefused = refuse; }

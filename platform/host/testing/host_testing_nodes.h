@@ -29,6 +29,10 @@ void RegisterNodeTemplate(const maxon::Id& assetId, NodeTemplate node);
 void ClearNodeTemplates();
 // Makes every commit fail (the changes of the transaction are dropped) until undone.
 void RefuseGraphCommits(bool refuse = true);
+// The nodes a new graph of a node space starts with, one per asset id under its asset id
+// (what the node space's registration gives every new material); ClearNodeTemplates
+// forgets them.
+void SetNodeSpaceStartNodes(const maxon::Id& space, std::vector<maxon::Id> assetIds);
 // Makes AddNodeSpace fail until undone.
 void RefuseNodeSpaces(bool refuse = true);
 // Makes every material's graph request (BaseMaterial::GetGraph, GetSoloNodePath) fail

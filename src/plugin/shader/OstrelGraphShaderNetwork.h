@@ -94,6 +94,16 @@ public:
                                   maxon::Id& outPortId);
   static void LogSoloNodeError(const BaseMaterial* material, const maxon::Error& error);
 
+  // ---- root classification (renderer shader classification bits)
+  // Of one node: a reference node the referenced material's root, a renderer shader its
+  // entry's bits, a host shader node 64; 0 when unknown.
+  Int32 ReadReferenceContext(const maxon::NodePath& path, const maxon::Id& portId, Int32 mask) const;
+  // Breadth-first upstream from a node, past nodes that are only generic (256), with the
+  // mask's bits ignored; 0 when nothing else is found.
+  Int32 FindUpstreamShaderFlags(const maxon::NodePath& startPath, const maxon::Id& portId, Int32 mask) const;
+  // Of the shader feeding a root port (legacy id); 0 when the port is free.
+  Int32 GetRootShaderFlags(Int32 rootId, Int32 mask) const;
+
   bool hasRerouteNodes = false;
   bool hasGroupNodes = false;
   maxon::GraphModelRef graph;

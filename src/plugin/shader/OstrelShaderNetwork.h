@@ -28,6 +28,7 @@ struct C4DShaderEntry;
 class GvNode;
 class GvNodeMaster;
 class GvPort;
+class OstrelGraphShaderNetwork;
 class OstrelGvShaderNetwork;
 class OstrelShaderNode;
 class OstrelShaderParam;
@@ -278,4 +279,76 @@ public:
   // The texts of a popup-menu container and its sub-containers by id (ids up to 2 left
   // out, texts cut to 127 bytes, a later id winning).
   static void CollectContainerStrings(const BaseContainer& container, std::map<Int32, std::string>& strings);
+
+  // ---- creation, root nodes and shader lists of either network kind
+  // Every node returned (alone or in a list) is a new wrapper owned by the caller.
+  // A node "com.quandrel.ostrel.shader.<entry>" for a GV node kind and type id: -1 derives
+  // the kind from the type id, 1035541 is a reference, 1034190 a host shader (the bitmap
+  // shader an "image"), any other the renderer shader of the type. Empty when none fits.
+  static maxon::GraphNode CreateGraphShaderNode(const maxon::GraphModelRef& graph, Int32 gvPluginId, Int32 typeId);
+  // In a node master at (x, y), or in a graph (position and context unused); null when
+  // nothing is made.
+  static OstrelShaderNode* CreateShaderNode(const OstrelMaterialGraph& network, Int32 gvPluginId, Int32 typeId, Int32 x,
+                                            Int32 y, void* context);
+  // A new node material whose first node of the type feeds its surface (inside one
+  // transaction), inserted first in the document and made active; null (and nothing left
+  // behind) when the graph or the node cannot be made.
+  static BaseMaterial* CreateNodeMaterial(BaseDocument* doc, const String& name, Int32 typeId, const String& nodeName);
+  // A node material when the preferences ask for them, else a shader-network material.
+  static BaseMaterial* CreateMaterial(BaseDocument* doc, const String& name, Int32 typeId, const String& nodeName);
+  // Points the material's host preview at a user scene of that name.
+  static void SetMaterialPreviewScene(BaseMaterial* material, const String& sceneName);
+  static void RemoveShaderNode(OstrelShaderNode* node);
+  static void RemoveGraphNode(const maxon::GraphNode& node);
+  // The node feeding a root port of a node material (solo node applied); empty when free.
+  static maxon::NodePath GetGraphRootNode(const BaseMaterial* material, Int32 rootId, bool flattenGroups);
+  static OstrelShaderNode* GetRootNode(BaseMaterial* material, Int32 rootId);
+  static bool HasDisplacement(BaseMaterial* material, BaseDocument* doc);
+  // Writes the node editor's solo node of the material's graph (inside the caller's
+  // transaction).
+  static maxon::Error SetSoloNodePath(const BaseMaterial* material, const maxon::NodePath& path);
+  // Touches the end node's surface input so that the host re-evaluates the material.
+  static maxon::Error ForceNodeMaterialUpdate(const BaseMaterial* material, Int32 unused);
+  // Appends every shader node of the material (its graph's nodes after flattening groups).
+  static void GetShaders(BaseMaterial* material, std::vector<OstrelShaderNode*>& list);
+  // Appends the nodes of a renderer type upstream of a root port: GV nodes once per route,
+  // graph nodes once each in path order.
+  static void GetAllShadersByType(BaseMaterial* material, Int32 gvPluginId, Int32 typeId, Int32 rootId,
+                                  std::vector<OstrelShaderNode*>& list);
+  // The first node of the type upstream of a root port, through referenced node materials.
+  static OstrelShaderNode* GetFirstShaderByType(BaseMaterial* material, Int32 gvPluginId, Int32 typeId, Int32 rootId);
+  // Of the given graph nodes, those that feed none of the others.
+  static maxon::Error GetSelectionOutputNodes(BaseMaterial* material, const std::vector<maxon::GraphNode>& nodes,
+                                              std::vector<maxon::GraphNode>& out);
+
+  // ---- root shader classification and reference shaders
+  // Chains of references are followed to any depth; a chain that comes back to a material
+  // it passed gets the neutral answer (0, true, nothing found) and one error line.
+  // The classification of the shader feeding the referenced material's root ("shader" or,
+  // for portId "displacement", "displacement").
+  static maxon::Result<Int32> ReadReferencedRootShaderFlags(const OstrelShaderNode* referenceNode,
+                                                             const maxon::Id& portId, Int32 mask);
+  // Whether the shader at the material's root (the displacement root for flag 32) has a
+  // classification bit; true when unknown, for generic (256) and for other materials.
+  static bool HasRootShaderFlag(BaseMaterial* material, Int32 flag);
+  // Depth-first upstream from a node of the snapshot for a node of one of the types,
+  // entering referenced node materials before looking further upstream.
+  static maxon::GraphNode ReadReferenceContent(const OstrelGraphShaderNetwork& snapshot, const maxon::NodePath& path,
+                                               const std::vector<Int32>& typeIds);
+  static maxon::GraphNode ReadReferenceContent(const OstrelGraphShaderNetwork& snapshot, const maxon::NodePath& path,
+                                               Int32 typeId);
+  // The shader (and output) really feeding the referenced material's root; an empty port
+  // when nothing does.
+  static maxon::Result<OstrelShaderPort> ResolveReferenceShader(const OstrelShaderNode* referenceNode,
+                                                                const maxon::Id& portName);
+  // Reference nodes of a node material (all materials of a document but the target) that
+  // refer to target; new wrappers appended.
+  static maxon::Error CollectReferencingNodes(const BaseList2D* target, BaseMaterial* material,
+                                              std::vector<OstrelShaderNode*>& list);
+  static maxon::Error CollectReferencees(const BaseList2D* target, BaseDocument* doc, std::vector<OstrelShaderNode*>& list);
+  // Tells every reference node that refers to the material to update, one transaction each.
+  static void UpdateReferencees(BaseMaterial* target);
+  // The data type of the output that a graph reference node stands for; no type (invalid)
+  // when it cannot be told.
+  static maxon::Result<maxon::DataType> GetReferencedOutputType(const OstrelShaderNode* node, const maxon::Id& portName);
 };

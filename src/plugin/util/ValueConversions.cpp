@@ -121,3 +121,36 @@ Float32 ParseFloatWithInfinity(const char* text) {
   if (std::strcmp(text, "-infinity") == 0) return -1.0e12f;
   return static_cast<Float32>(std::strtod(text, nullptr));
 }
+
+namespace {
+
+// Classic container value types by number.
+enum : int32_t {
+  kClassicLong = 15,
+  kClassicReal = 19,
+  kClassicTime = 22,
+  kClassicVector = 23,
+  kClassicMatrix = 25,
+  kClassicText = 12,
+  kClassicString = 130,
+  kClassicFilename = 131,
+  kClassicBool = 400006001,
+  kClassicColorType = 3,
+  kClassicLinkedPort = 1038804,
+};
+
+}  // namespace
+
+int32_t HostTypeToParamType(int32_t hostType) {
+  switch (hostType) {
+    case kClassicLong: return 1;
+    case kClassicReal: case kClassicTime: return 4;
+    case kClassicColorType: return 5;
+    case kClassicVector: return 7;
+    case kClassicMatrix: return 14;
+    case kClassicText: case kClassicString: case kClassicFilename: return 10;
+    case kClassicBool: return 3;
+    case kClassicLinkedPort: return 16;
+    default: return 255;
+  }
+}

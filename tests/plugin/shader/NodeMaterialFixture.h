@@ -38,14 +38,16 @@ inline void RegisterTemplates() {
   surface.outputs = {Port("output")};
   host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.standard_surface"), surface);
   NodeTemplate reference;
-  reference.inputs = {Port("ref")};
+  reference.inputs = {Port("ref", maxon::Data(maxon::ElementLink{}))};
   reference.outputs = {Port("shader"), Port("displacement")};
   host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.reference"), reference);
 }
 
-class NodeMaterial : public ::testing::Test {
+template <class Base = ::testing::Test>
+class NodeMaterialTest : public Base {
 protected:
   void SetUp() override {
+    Base::SetUp();
     RegisterTemplates();
     doc = BaseDocument::Alloc();
     material = NewMaterial("Node");
@@ -59,6 +61,7 @@ protected:
     host_testing::RefuseGraphTransactions(false);
     host_testing::ClearNodeTemplates();
     BaseDocument::Free(doc);
+    Base::TearDown();
   }
 
   BaseMaterial* NewMaterial(const char* name) {
@@ -98,6 +101,8 @@ protected:
   maxon::GraphModelRef graph;
   maxon::GraphTransaction build;
 };
+
+using NodeMaterial = NodeMaterialTest<>;
 
 inline std::string Text(const maxon::NodePath& path) { return path.ToString().GetUtf8(); }
 

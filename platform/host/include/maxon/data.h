@@ -103,6 +103,9 @@ private:
       _value;
 };
 
+// The data type registered under an id (the types above); an error when there is none.
+Result<DataType> FindDataType(const Id& id);
+
 // The type error of a value read as another type.
 Error DataTypeError(const DataType& stored, const DataType& wanted);
 

@@ -3,13 +3,22 @@
 #include <strings.h>
 
 #include "c4d_basematerial.h"
+#include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/MaterialQueries.h"
 
 maxon::Id ToHostId(const std::string& text) { return text.empty() ? maxon::Id() : maxon::Id(maxon::String(text)); }
 
+maxon::Id StringToHostId(const maxon::String& text) { return ToHostId(text.GetUtf8()); }
+
+maxon::String ToHostString(const maxon::String& text) { return ToHostStringFromStd(text.GetUtf8()); }
+
+maxon::String ToHostStringFromStd(const std::string& text) { return text.empty() ? maxon::String() : maxon::String(text); }
+
 std::string ToStdString(const maxon::String& text) { return text.GetUtf8(); }
+
+std::string CStringToStdString(const char* text) { return text ? std::string(text) : std::string(); }
 
 std::string ToStdString(const maxon::NodePath& path) { return path.ToString().GetUtf8(); }
 
@@ -38,6 +47,59 @@ std::string PortIdParamName(const maxon::String& portId) {
 Int32 ParamIdOfPortId(const maxon::String& portId) {
   const std::string name = PortIdParamName(portId);
   return name.empty() ? 0 : static_cast<Int32>(HashName(name.c_str()));
+}
+
+Int32 ParamIdOfPortIdText(const char* portId) {
+  const std::string name = TemplateEntryName(portId);
+  return name.empty() ? 0 : static_cast<Int32>(HashName(name.c_str()));
+}
+
+std::string GroupIdForName(const std::string& name) { return name + "_group"; }
+
+std::string GroupPortId(unsigned index, const std::string& prefix) { return prefix + "group_" + std::to_string(index); }
+
+std::string ParamPortId(const C4DOxParam* param, const std::string& prefix) {
+  if (!param) return std::string();
+  const std::string name = param->name.c_str();
+  return name == "output" ? std::string("_output") : prefix + name;
+}
+
+std::string ParamPortIdByHostId(const C4DOxParamSet& params, Int32 hostId, const std::string& prefix) {
+  if (const C4DOxParam* param = params.GetParam(hostId)) return ParamPortId(param, prefix);
+  return RecordedParamPortId(params, hostId, prefix);
+}
+
+std::string RecordedParamPortId(const C4DOxParamSet& params, Int32 hostId, const std::string& prefix) {
+  const std::string name = params.GetParamName(hostId);
+  return prefix + (name.empty() ? std::to_string(hostId) : name);
+}
+
+maxon::Id HostBaseIdForType(Int32 baseType) {
+  switch (baseType) {
+    case 5155: return maxon::Id("Obase");
+    case 5694: return maxon::Id("Tbase");
+    case 5702: return maxon::Id("Mbase");
+    case 5707: return maxon::Id("Xbase");
+    default: return ToHostId(std::to_string(baseType));
+  }
+}
+
+bool IsMatrixPort(const maxon::Id& portId) { return ToStdString(portId.ToString()).find("__matrix") != std::string::npos; }
+
+void MatrixPortIds::Init(const maxon::Id& paramId) {
+  const std::string base = ToStdString(paramId.ToString());
+  id = paramId;
+  mode = ToHostId(base + "__matrix_mode");
+  offset = ToHostId(base + "__matrix_off");
+  v1 = ToHostId(base + "__matrix_v1");
+  v2 = ToHostId(base + "__matrix_v2");
+  v3 = ToHostId(base + "__matrix_v3");
+}
+
+void MatrixPortIds::InitFromPortId(const maxon::Id& portId) {
+  const std::string text = ToStdString(portId.ToString());
+  const size_t at = text.find("__matrix");
+  Init(at != std::string::npos && at > 0 ? ToHostId(text.substr(0, at)) : portId);
 }
 
 std::string PortNameToParamName(const char* portName) {
@@ -81,6 +143,12 @@ maxon::GraphNode GetMaterialGraphNode(const maxon::GraphNode& node, const BaseMa
   const maxon::Result<maxon::GraphModelRef> graph = material->GetGraph(NodeSpaceIds::NODESPACE);
   if (!graph) return maxon::GraphNode();
   maxon::GraphNode found = graph.GetValue().GetNode(node.GetPath());
+  return found.GetKind() == maxon::NODE_KIND::NODE ? found : maxon::GraphNode();
+}
+
+maxon::GraphNode FindGraphNode(const maxon::GraphNode& node, const maxon::GraphModelRef& graph) {
+  if (!graph.IsValid()) return maxon::GraphNode();
+  maxon::GraphNode found = graph.GetNode(node.GetPath());
   return found.GetKind() == maxon::NODE_KIND::NODE ? found : maxon::GraphNode();
 }
 

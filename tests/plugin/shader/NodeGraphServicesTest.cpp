@@ -1,0 +1,128 @@
+// Node-graph identifiers, data types of parameter type codes, port lists and owners, group
+// and reroute tests.
+#include <gtest/gtest.h>
+
+#include "NodeMaterialFixture.h"
+#include "c4d_gedata.h"
+#include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/shader/node/NodeGraphPorts.h"
+#include "plugin/shader/node/NodeGraphTypes.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/node/NodeGraphValues.h"
+#include "plugin/util/ValueConversions.h"
+
+using namespace node_material_test;
+
+namespace {
+
+TEST(NodeGraphIdentifiers, NamesPortIdsAndBaseTypes) {
+  EXPECT_EQ(ParamIdOfPortIdText("com.x.reference@4"), 1491778796);
+  EXPECT_EQ(ParamIdOfPortIdText("reference@4"), 1491778796) << "no dot: the text before the at-sign";
+  EXPECT_EQ(ParamIdOfPortIdText(nullptr), 0);
+  EXPECT_EQ(GroupIdForName("base"), "base_group");
+  EXPECT_EQ(GroupPortId(2002, ""), "group_2002");
+  EXPECT_EQ(GroupPortId(3, "color_correct."), "color_correct.group_3");
+  EXPECT_EQ(HostBaseIdForType(5155), maxon::Id("Obase"));
+  EXPECT_EQ(HostBaseIdForType(5707), maxon::Id("Xbase"));
+  EXPECT_EQ(HostBaseIdForType(1234), maxon::Id("1234"));
+  EXPECT_TRUE(IsMatrixPort(maxon::Id("xform__matrix_v2")));
+  EXPECT_FALSE(IsMatrixPort(maxon::Id()));
+  MatrixPortIds ports;
+  ports.InitFromPortId(maxon::Id("xform__matrix_v2"));
+  EXPECT_EQ(ports.id, maxon::Id("xform"));
+  EXPECT_EQ(ports.offset, maxon::Id("xform__matrix_off"));
+  EXPECT_EQ(ports.v3, maxon::Id("xform__matrix_v3"));
+  ports.InitFromPortId(maxon::Id("__matrix_off"));
+  EXPECT_EQ(ports.id, maxon::Id("__matrix_off")) << "a leading __matrix keeps the whole text";
+  EXPECT_TRUE(StringToHostId(maxon::String()).IsEmpty());
+  EXPECT_TRUE(ToHostStringFromStd("").IsNull());
+  EXPECT_EQ(ToHostString(maxon::String("ä")).GetUtf8(), "ä");
+  EXPECT_EQ(CStringToStdString(nullptr), "");
+
+  C4DOxParamSet params;
+  auto output = std::make_unique<C4DOxParam>();
+  output->SetFullName("image", "output");
+  output->name = "output";
+  const Int32 outputId = output->hostId;
+  params.AddParam(std::move(output));
+  params.SetParamName(77, "custom");
+  EXPECT_EQ(ParamPortIdByHostId(params, outputId, "color_correct."), "_output");
+  EXPECT_EQ(ParamPortIdByHostId(params, 77, "p."), "p.custom");
+  EXPECT_EQ(RecordedParamPortId(params, 78, ""), "78");
+  EXPECT_EQ(ParamPortId(nullptr, "x"), "");
+}
+
+TEST(NodeGraphTypes, ParameterTypeCodes) {
+  struct Case {
+    Int32 code;
+    const char* type;
+    const char* gui;
+  };
+  const Case cases[] = {
+      {1, "int64", "net.maxon.ui.number"},
+      {3, "bool", "net.maxon.ui.bool"},
+      {5, "net.maxon.parametrictype.col<3,float64>", "net.maxon.ui.color"},
+      {8, "net.maxon.parametrictype.col<4,float64>", ""},
+      {16, "com.quandrel.ostrel.datatype.closure", "net.maxon.ui.linkedport"},
+      {18, "float64", "net.maxon.ui.number"},
+      {19, "net.maxon.parametrictype.col<4,float64>", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DataTypeIdForParamType(c.code), maxon::Id(c.type)) << c.code;
+    EXPECT_EQ(GuiIdForParamType(c.code), c.gui[0] ? maxon::Id(c.gui) : maxon::Id()) << c.code;
+  }
+  EXPECT_EQ(ZeroValueForDataType(maxon::Id("com.quandrel.ostrel.datatype.closure")), maxon::Data(maxon::ColorA{0, 0, 0, 1}));
+  EXPECT_EQ(ZeroValueForDataType(maxon::Id("int64")), maxon::Data(Int64(0)));
+  EXPECT_TRUE(ZeroValueForDataType(maxon::Id("other")).IsEmpty());
+  EXPECT_EQ(ParamTypeForDataType(maxon::GetDataType<maxon::Url>()), 10);
+  EXPECT_EQ(ParamTypeForDataType(maxon::GetDataType<Matrix>()), 255);
+  EXPECT_EQ(*DataTypeForParamType(7), maxon::GetDataType<Vector>());
+
+  hosttest::ClearConsole();
+  EXPECT_FALSE(DataTypeForParamType(12)) << "the host has no Uuid type here";
+  ASSERT_EQ(hosttest::ConsoleLines().size(), 1u);
+  EXPECT_EQ(hosttest::ConsoleLines()[0].rfind("[tamrik] ERROR | Failed to get Maxon data type of id "
+                                              "net.maxon.parametrictype.cowreference<net.maxon.interface.uuid>: ", 0),
+            0u);
+
+  const std::pair<Int32, Int32> classic[] = {{DA_LONG, 1}, {DA_REAL, 4}, {DA_TIME, 4}, {3, 5}, {DA_VECTOR, 7},
+                                             {DA_MATRIX, 14}, {DA_STRING, 10}, {DA_FILENAME, 10}, {400006001, 3},
+                                             {1038804, 16}, {DA_CONTAINER, 255}};
+  for (const auto& [hostType, code] : classic) EXPECT_EQ(HostTypeToParamType(hostType), code) << hostType;
+}
+
+using NodeGraphPorts = NodeMaterial;
+
+TEST_F(NodeGraphPorts, ListsOwnersGroupsAndReroutes) {
+  Begin();
+  const maxon::GraphNode mix = Add("mix_rgba", "mix");
+  const maxon::GraphNode reroute = Add("reroute", "reroute");
+  const maxon::GraphNode group = host_testing::AddGroupNode(graph.GetRoot(), maxon::Id("group"), {}, {}).GetValue();
+  const maxon::GraphNode port = PortOf(mix, "input1");
+  Commit();
+  EXPECT_TRUE(GetInputPortList(mix).GetValue() == port.GetParent());
+  EXPECT_EQ(GetInputPortList(maxon::GraphNode()).GetError().GetMessage().GetUtf8(), kNodeWithoutNodeSystem);
+  EXPECT_TRUE(GetPortOwnerNode(port).GetValue() == mix);
+  EXPECT_EQ(GetPortOwnerNode(maxon::GraphNode()).GetError().GetMessage().GetUtf8(), kNodeWithoutNodeSystem);
+  EXPECT_TRUE(FindPortInList(mix.GetPortList(maxon::PORT_DIR::OUTPUT), "output").GetValue().IsValid());
+  EXPECT_FALSE(FindPortInList(maxon::GraphNode(), "output"));
+  EXPECT_EQ(GetGraphNodeAttribute(mix, maxon::graph_attributes::ASSET_ID, maxon::GetDataType<maxon::Id>()).GetError().IsError(),
+            true) << "a value of another type";
+  EXPECT_TRUE(GetGraphNodeAttribute(mix, maxon::Id("absent")).GetValue().IsEmpty());
+
+  EXPECT_TRUE(IsRerouteNode(reroute));
+  EXPECT_FALSE(IsRerouteNode(mix));
+  EXPECT_TRUE(IsRerouteNodeAtPath(reroute.GetPath(), graph));
+  EXPECT_FALSE(HasChildNodes(group)) << "an empty group";
+  Begin();
+  host_testing::AddChildNode(group, maxon::Id("inner"), maxon::Id("com.quandrel.ostrel.shader.image"));
+  Commit();
+  EXPECT_TRUE(HasChildNodes(group));
+  EXPECT_TRUE(HasChildNodesAtPath(group.GetPath(), graph));
+  EXPECT_FALSE(HasChildNodesAtPath(maxon::NodePath(), graph)) << "the root is no group";
+  EXPECT_FALSE(HasChildNodes(mix));
+  EXPECT_TRUE(FindGraphNode(mix, graph) == mix);
+  EXPECT_TRUE(FindGraphNode(mix, maxon::GraphModelRef()).IsEmpty());
+}
+
+}  // namespace
