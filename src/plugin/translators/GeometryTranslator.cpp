@@ -14,6 +14,7 @@
 #include "plugin/util/HashName.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
+#include "plugin/util/MappedOxArray.h"
 #include "plugin/util/OxNodeNames.h"
 #include "plugin/util/OxValueTypes.h"
 #include "plugin/util/ValueConversions.h"
@@ -38,22 +39,6 @@ std::string ObjectName(const BaseList2D* element) {
   return name;
 }
 
-// Array of the node's parameter, mapped for writing; unmapped by the destructor.
-class MappedArray {
-public:
-  MappedArray(OtArray* array) : _array(array), _data(array ? OxArrayMap(array) : nullptr) {}
-  ~MappedArray() {
-    if (_array) OxArrayUnmap(_array);
-  }
-  MappedArray(const MappedArray&) = delete;
-  MappedArray& operator=(const MappedArray&) = delete;
-  template <class T>
-  T* As() const { return static_cast<T*>(_data); }
-
-private:
-  OtArray* _array;
-  void* _data;
-};
 
 }  // namespace
 
@@ -316,7 +301,7 @@ void GeometryTranslator::ExportGeometry(Int32 step) {
   const OtArray* vlist = OxNodeGetArray(node, kVlist);
   const uint32_t pointLimit = vlist ? OxArrayGetNumElements(vlist) : 0;
   {
-    MappedArray sides(nsides), indices(vidxs);
+    MappedOxArray sides(nsides), indices(vidxs);
     uint32_t* sideData = sides.As<uint32_t>();
     uint32_t* indexData = indices.As<uint32_t>();
     uint32_t at = 0;
@@ -341,7 +326,7 @@ void GeometryTranslator::ExportGeometry(Int32 step) {
     const uint32_t normalLimit = nlist ? OxArrayGetNumElements(nlist) : 0;
     OtArray* nidxs = OxArrayAllocate(static_cast<uint32_t>(_faceVertexCount), 1, OX_TYPE_UINT);
     {
-      MappedArray mapped(nidxs);
+      MappedOxArray mapped(nidxs);
       uint32_t* data = mapped.As<uint32_t>();
       for (uint32_t i = 0; i < static_cast<uint32_t>(_faceVertexCount); ++i)
         data[i] = i < normalLimit ? i : normalLimit - 1;
@@ -355,7 +340,7 @@ void GeometryTranslator::ExportGeometry(Int32 step) {
     OtArray* shidxs = OxArrayAllocate(static_cast<uint32_t>(_polygonCount), 1, OX_TYPE_BYTE);
     bool overflow = false;
     {
-      MappedArray mapped(shidxs);
+      MappedOxArray mapped(shidxs);
       uint8_t* data = mapped.As<uint8_t>();
       for (Int32 i = 0; i < _polygonCount; ++i) {
         const Int32 index = (*_shaderIndices)[static_cast<size_t>(i)];
@@ -377,7 +362,7 @@ void GeometryTranslator::ExportPoints(Int32 step) {
   if (!vlist || !_points || step < 0 || step >= OxArrayGetNumKeys(vlist)) return;
   const uint32_t n = OxArrayGetNumElements(vlist);
   const Float scale = GetRenderContext() ? GetRenderContext()->GetUnitScale() : 1.0;
-  MappedArray mapped(vlist);
+  MappedOxArray mapped(vlist);
   OtVector* data = mapped.As<OtVector>() + static_cast<size_t>(step) * n;
   for (uint32_t i = 0; i < n && i < static_cast<uint32_t>(_pointCount); ++i)
     ConvertVectorToOx(_points[i], data[i], true, scale);
@@ -411,7 +396,7 @@ bool GeometryTranslator::ExportNormals(Int32 step) {
   // since PrepareMotionKeys has more polygons than "nlist" holds, so every write is checked
   // against the key's end.
   const Int32 hostPolygons = _polygonObject->GetPolygonCount();
-  MappedArray mapped(nlist);
+  MappedOxArray mapped(nlist);
   OtVector* data = mapped.As<OtVector>();
   size_t at = static_cast<size_t>(step) * n;
   const size_t end = at + n;
@@ -479,7 +464,7 @@ void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& 
   OtArray* indexArray = OxArrayAllocate(static_cast<uint32_t>(_faceVertexCount), 1, OX_TYPE_UINT);
   OtArray* coordinates = OxArrayAllocate(static_cast<uint32_t>(unique.size()), 1, OX_TYPE_VECTOR2);
   {
-    MappedArray mappedIndices(indexArray), mappedCoordinates(coordinates);
+    MappedOxArray mappedIndices(indexArray), mappedCoordinates(coordinates);
     builder.FillIndices(mappedIndices.As<uint32_t>());
     std::copy(unique.begin(), unique.end(), mappedCoordinates.As<OtVector2>());
   }
