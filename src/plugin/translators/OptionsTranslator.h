@@ -55,7 +55,13 @@ private:
   BaseObject* CurrentDisplayDriverObject() const;
   // Frees the display driver object made here once the document has one of its own.
   void ReleaseOwnDisplayDriverObject();
-  OtNode* SelectAovFilter(const BaseContainer* aov, Int32 type, OtNode* defaultFilter, OtNode* driverFilter);
+  // Filter nodes: null for a filter the renderer does not know; a node of that name is
+  // reused when it is of the filter's entry.
+  OtNode* GetOrCreateFilterNode(Int32 filterType, const std::string& name);
+  OtNode* CreateFilterNodeFromSetting(const BaseContainer* settings, Int32 id, const std::string& name);
+  OtNode* SelectDriverFilter(BaseObject* driver, OtNode* defaultFilter);
+  OtNode* SelectAovFilter(const BaseContainer* aov, const std::string& name, Int32 type, OtNode* defaultFilter,
+                          OtNode* driverFilter);
   // The name of the driver clone that writes the entry on its own; the driver's translator
   // is asked to make it.
   std::string RequestAovDriver(BaseObject* driver, const OutputEntry& entry, const std::string& aovName,
@@ -64,6 +70,16 @@ private:
   void ExportBucketSize(OtNode* node);
   void ExportUnits(OtNode* node);
   void ExportInteractiveOverrides(OtNode* node);
+  // The scene background translator, else the translator of the linked background object.
+  AbstractTranslator* BackgroundTranslatorOfScene() const;
+  void ExportBackground(OtNode* node);
+  void ExportAovShaders(OtNode* node);
+  // Nulls a linked shader of the wrong kind, with the warning naming it.
+  void CheckLinkedShader(OtNode* node, const char* param, Int32 classes, const char* message);
+  void ExportRenderDevice(OtNode* node);
+  void SelectDevices();
+  BaseList2D* LinkedObject(const char* optionsParameter) const;
+  InExcludeData* AovShaderList() const;
 
   Int32 _lastDirtyCount = 0;
   Int32 _dirtyCount = 0;
@@ -77,4 +93,8 @@ private:
   OtNode* _cameraNode = nullptr;
   bool _stereo = false;
   bool _autobumpWritten = false;
+  OtNode* _backgroundNode = nullptr;
+  BaseList2D* _backgroundLink = nullptr;  // not owned
+  BaseList2D* _atmosphereLink = nullptr;  // not owned
+  BaseList2D* _operatorLink = nullptr;    // not owned
 };
