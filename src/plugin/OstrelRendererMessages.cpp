@@ -8,15 +8,20 @@
 
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelRenderer.h"
+#include "plugin/dialog/DenoiseJob.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxImagers.h"
+#include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/TranslatorUtil.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/FramePatterns.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
 #include "plugin/util/RendererFolders.h"
 #include "plugin/util/RendererSession.h"
 #include "plugin/util/Units.h"
@@ -31,6 +36,12 @@ constexpr Int32 kDriverCommand = 1040909;
 constexpr Int32 kDenoiserDriverSubId = 100;
 constexpr Int32 kImagerNodeTypeId = 101;
 constexpr Int32 kPreferenceReleaseVersion = 1100;
+constexpr Int32 kOperatorObjectCommand = 1040497;
+constexpr Int32 kOperatorEditorCommand = 1040797;
+constexpr Int32 kOperatorGraphNode = 1040805;
+constexpr Int32 kOperatorRootPort = 537911716;
+enum : Int32 { kDebugMenuCustom = 100, kDebugMenuPresets = 101, kDebugMenuAssetBrowser = 99001 };
+enum : Int32 { kOperatorMenuNew = 100, kOperatorMenuEdit = 101, kOperatorMenuUnlink = 102, kOperatorMenuDelete = 103 };
 
 BaseContainer* SettingsOf(GeListNode* node) {
   return node ? static_cast<BaseList2D*>(node)->GetDataInstance() : nullptr;
@@ -50,6 +61,50 @@ void ClearReleaseNotice(GeListNode* node) {
   static_cast<BaseList2D*>(node)->SetParameter(DescID(RS_RELEASE_NOTICE), GeData(String()),
                                                DESCFLAGS_SET_DONTCHECKMINMAX);
   EventAdd();
+}
+
+// A material holding a renderer shader of the chosen classification (atmosphere, AOV shader)
+// as its network's first node; null when nothing was chosen.
+BaseMaterial* CreateShaderMaterial(GeListNode* node, Int32 classification) {
+  BaseDocument* doc = node->GetDocument();
+  C4DOxShaderInfo* shader = doc ? C4DOxShaders::PickShader(classification) : nullptr;
+  if (!shader) return nullptr;
+  return OstrelShaderNetwork::CreateShaderNetworkMaterial(doc, String(shader->name.c_str()), shader->id, String());
+}
+
+// The job of the output buttons: the names, the frame mode and the frames of the settings.
+DenoiseJob ShortDenoiseJob(GeListNode* node) {
+  const BaseContainer* c = SettingsOf(node);
+  DenoiseJob job;
+  job.inputPattern = c->GetFilename(RS_DENOISE_INPUT);
+  job.outputPattern = c->GetFilename(RS_DENOISE_OUTPUT);
+  job.rangeMode = c->GetInt32(RS_DENOISE_FRAME_MODE);
+  job.firstFrame = c->GetInt32(RS_DENOISE_FIRST);
+  job.lastFrame = c->GetInt32(RS_DENOISE_LAST);
+  BuildDenoiseJob(job, node->GetDocument());
+  return job;
+}
+
+void StartDenoise(GeListNode* node) {
+  const BaseContainer* c = SettingsOf(node);
+  DenoiseJob job;
+  job.inputPattern = c->GetFilename(RS_DENOISE_INPUT);
+  if (job.inputPattern.GetString().IsEmpty()) return;
+  job.outputPattern = c->GetFilename(RS_DENOISE_OUTPUT);
+  job.rangeMode = c->GetInt32(RS_DENOISE_FRAME_MODE);
+  job.firstFrame = c->GetInt32(RS_DENOISE_FIRST);
+  job.lastFrame = c->GetInt32(RS_DENOISE_LAST);
+  job.efValue = c->GetInt32(RS_DENOISE_TEMPORAL);
+  job.vValue = c->GetFloat(RS_DENOISE_VARIANCE);
+  job.srValue = c->GetInt32(RS_DENOISE_SEARCH_RADIUS);
+  job.prValue = c->GetInt32(RS_DENOISE_PATCH_RADIUS);
+  job.lText = c->GetString(RS_DENOISE_LIGHT_AOVS);
+  job.feText = c->GetString(RS_DENOISE_FEATURE_AOVS);
+  job.tValue = c->GetBool(RS_DENOISE_ALL_THREADS) ? -1 : c->GetInt32(RS_DENOISE_THREADS);
+  BuildDenoiseJob(job, node->GetDocument());
+  // The denoiser dialog that runs the tool over the job is not part of this build.
+  LogWarning("The denoiser is not available in this build: %d image(s) of %s are not denoised",
+             static_cast<int>(job.outputs.size()), StringToStdString(job.inputPattern.GetString()).c_str());
 }
 
 void MarkMaterial(BaseList2D* element) {
@@ -171,6 +226,25 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
       ClearReleaseNotice(node);
       break;
     }
+    case RS_ADD_AOV_SHADER: {
+      BaseMaterial* material = CreateShaderMaterial(node, SHADER_CLASS_AOV_SHADER);
+      if (!material) return;
+      BaseContainer* c = SettingsOf(node);
+      const Int32 listId = OptionsSettingId("aov_shaders");
+      if (!c->GetCustomDataType(listId, CUSTOMDATATYPE_INEXCLUDE_LIST))
+        c->SetData(listId, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, DEFAULTVALUE));
+      static_cast<InExcludeData*>(c->GetCustomDataType(listId, CUSTOMDATATYPE_INEXCLUDE_LIST))->InsertObject(material, 0);
+      EventAdd();
+      break;
+    }
+    case RS_ADD_ATMOSPHERE:
+      if (BaseMaterial* material = CreateShaderMaterial(node, SHADER_CLASS_ATMOSPHERE)) {
+        SettingsOf(node)->SetLink(OptionsSettingId("atmosphere"), material);
+        EventAdd();
+      }
+      break;
+    case RS_OPERATOR_MENU: ShowOperatorMenu(node); break;
+    case RS_DEBUG_MENU: ShowDebugShadingMenu(node); break;
     case RS_TILE_FRAME_RANGE: ApplyTileFrameRange(node); break;
     case RS_IMAGE_DISTRIBUTION: ShowImageDistribution(node); break;
     case RS_TEXTURE_HELP: GeOpenHTML(HelpPageUrl("textures")); break;
@@ -184,8 +258,79 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
     }
     case RS_RESET: SetDefaultSettings(node); break;
     case RS_DENOISE_DRIVER: CallCommand(kDriverCommand, kDenoiserDriverSubId); break;
+    case RS_DENOISE_START: StartDenoise(node); break;
+    case RS_DENOISE_SHOW_FOLDER: ShowOutputFolder(ShortDenoiseJob(node)); break;
+    case RS_DENOISE_SHOW_IMAGES: ShowOutputsInPictureViewer(ShortDenoiseJob(node)); break;
     default: break;
   }
+}
+
+void OstrelRenderer::ShowOperatorMenu(GeListNode* node) {
+  BaseDocument* doc = node->GetDocument();
+  BaseContainer* c = SettingsOf(node);
+  const Int32 linkId = OptionsSettingId("operator");
+  BaseObject* linked = doc ? static_cast<BaseObject*>(c->GetLink(linkId, doc)) : nullptr;
+  BaseContainer menu;
+  BaseContainer create;
+  create.SetString(1, String("New"));
+  if (BaseContainer* choices = C4DOxOperators::GetInstance(true)->GetChoices()) {
+    for (Int i = 0; i < choices->GetCount(); ++i)
+      create.SetString(choices->GetIndexId(i), choices->GetString(choices->GetIndexId(i)));
+  }
+  menu.SetContainer(kOperatorMenuNew, create);
+  const char* disabled = linked ? "" : "&d&";
+  menu.SetString(kOperatorMenuEdit, String((std::string("Edit") + disabled).c_str()));
+  menu.SetString(kOperatorMenuUnlink, String((std::string("Unlink") + disabled).c_str()));
+  menu.SetString(kOperatorMenuDelete, String((std::string("Delete") + disabled).c_str()));
+  const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, POPUP_EXECUTECOMMANDS);
+  if (chosen == 0) return;
+  if (chosen == kOperatorMenuEdit) {
+    if (!linked) return;
+    doc->SetActiveObject(linked, SELECTION_NEW);
+    CallCommand(kOperatorEditorCommand);
+  } else if (chosen == kOperatorMenuUnlink) {
+    c->SetLink(linkId, nullptr);
+  } else if (chosen == kOperatorMenuDelete) {
+    if (!linked) return;
+    linked->Remove();
+    BaseObject::Free(linked);
+  } else {
+    CallCommand(kOperatorObjectCommand);
+    BaseDocument* active = GetActiveDocument();
+    BaseObject* created = active ? active->GetActiveObject() : nullptr;
+    GvNodeMaster* master = created ? OstrelShaderNetwork::GetNodeMaster(created) : nullptr;
+    GvNode* root = master ? OstrelShaderNetwork::CreateGvShaderNode(master, kOperatorGraphNode, chosen, 250, 200, nullptr)
+                          : nullptr;
+    if (root) {
+      root->SetName(String("root"));
+      OstrelShaderNetwork::ConnectToGvRoot(root, 0, kOperatorRootPort);
+      c->SetLink(linkId, created);
+      CallCommand(kOperatorEditorCommand);
+    }
+  }
+  EventAdd();
+}
+
+void OstrelRenderer::ShowDebugShadingMenu(GeListNode* node) {
+  BaseContainer* c = SettingsOf(node);
+  BaseContainer menu;
+  menu.SetString(kDebugMenuCustom, String("custom"));
+  // The debug presets come from the preset library, which this build does not have: the
+  // submenu holds only the entry that opens the asset browser.
+  BaseContainer presets;
+  presets.SetString(1, String("debug"));
+  presets.SetString(kDebugMenuAssetBrowser, String("Asset Browser..."));
+  menu.SetContainer(kDebugMenuPresets, presets);
+  const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, POPUP_EXECUTECOMMANDS);
+  if (chosen == 0) return;
+  if (chosen == kDebugMenuCustom) {
+    c->SetInt32(RS_DEBUG_MODE, 0);
+    c->SetInt32(RS_DEBUG_PRESET, 0);
+  } else if (chosen != kDebugMenuAssetBrowser) {
+    c->SetInt32(RS_DEBUG_PRESET, 0);  // no preset of that id
+  }
+  static_cast<BaseList2D*>(node)->SetDirty(DIRTYFLAGS_DATA);
+  EventAdd();
 }
 
 void OstrelRenderer::OnRenderNotification(GeListNode* node, const RenderNotificationData& notification) {
@@ -286,6 +431,11 @@ void OstrelRenderer::ShowImageDistribution(GeListNode* node) {
   // The host of this build has no dialogs: the report goes to its console instead of an
   // information dialog.
   ApplicationOutput("Image distribution\n@", String(text.c_str()));
+}
+
+void OstrelRenderer::ClearBoundaryInfo(BaseVideoPost*, VideoPostBoundaryInfo* info) {
+  if (!info) return;
+  info->left = info->top = info->right = info->bottom = 0;
 }
 
 Bool OstrelRenderer::RenderEngineCheck(const BaseVideoPost*, Int32 id) const {

@@ -19,6 +19,7 @@
 #include "plugin/DefaultShortcuts.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelPreferencesColorManager.h"
+#include "plugin/OstrelRenderer.h"
 #include "plugin/RendererReload.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -183,6 +184,7 @@ bool PluginStart() {
   ResetShaderCategoryColors();
   OstrelPreferences::Register();
   RegisterSharedDescription(kOptionsDescription);
+  OstrelRenderer::Register();
 
   // Other plug-ins register their translator modules with the extension libraries now; they
   // come before "main" in the module list.

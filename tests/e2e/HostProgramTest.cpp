@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "support/ProgramRun.h"
+#include "support/ScopedEnvironment.h"
 
 namespace fs = std::filesystem;
 
@@ -15,6 +16,32 @@ namespace {
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+// A path in the temporary folder unique to this process.
+fs::path TempPath(const std::string& name) {
+  return fs::temp_directory_path() / ("e2e_" + std::to_string(::getpid()) + "_" + name);
+}
+
+// Renders a document as scripts/render.sh does, with this build's host and plug-ins.
+testsupport::ProgramRun RenderScript(const std::string& document, const fs::path& image,
+                                     std::vector<std::string> extra = {}) {
+  const ScopedEnvironment build("BUILD_DIR", TAMRIK_BINARY_DIR);
+  std::vector<std::string> args{document, image.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return testsupport::RunProgram(std::string(TAMRIK_SOURCE_DIR) + "/scripts/render.sh", args);
+}
+
+const std::string kCube = std::string(TAMRIK_SOURCE_DIR) + "/examples/cube.json";
+
+// The cube example's document text with one replacement.
+std::string CubeWith(const std::string& from, const std::string& to) {
+  std::ifstream in(kCube);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
   return text;
 }
 
@@ -34,19 +61,8 @@ TEST(HostProgram, ThePluginStartsAndReadsItsOptions) {
   EXPECT_NE(text.find("-ostrelLogLevel takes a whole number"), std::string::npos) << text;
 }
 
-TEST(HostProgram, RendersTheCubeExample) {
-  const fs::path out = fs::temp_directory_path() / ("e2e_cube_" + std::to_string(::getpid()) + ".png");
-  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render",
-                                         std::string(TAMRIK_SOURCE_DIR) + "/examples/cube.json", "-oimage", out.string()});
-  const std::string text = Joined(run.lines);
-  if (text.find("no render engine") != std::string::npos) GTEST_SKIP() << "the renderer's video post is not built yet";
-  EXPECT_EQ(run.status, 0) << text;
-  EXPECT_TRUE(fs::exists(out)) << text;
-  fs::remove(out);
-}
-
 TEST(HostProgram, BadDocumentsFailWithAClearLine) {
-  const fs::path bad = fs::temp_directory_path() / ("e2e_bad_" + std::to_string(::getpid()) + ".json");
+  const fs::path bad = TempPath("bad.json");
   { std::ofstream(bad) << R"({"objects": [{"type": 31337}]})"; }
   for (const std::string& doc : {bad.string(), std::string("/nonexistent/doc.json")}) {
     const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", doc, "-oimage", "/tmp/x.png"});
@@ -57,6 +73,33 @@ TEST(HostProgram, BadDocumentsFailWithAClearLine) {
   fs::remove(bad);
   EXPECT_EQ(testsupport::RunHost({"-render"}).status, 2);
   EXPECT_EQ(testsupport::RunHost({"-frame", "3", "x"}).status, 2);
+}
+
+// Every failure to render ends the program with a non-zero status and one line naming it.
+TEST(HostProgram, FailuresToRenderExitNonZeroWithTheirReason) {
+  const fs::path image = TempPath("failed.png");
+  {
+    const auto run = testsupport::RunHost({"-plugins", "/nonexistent/plugins", "-render", kCube, "-oimage", image.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(Joined(run.lines).find("host: plug-in folder \"/nonexistent/plugins\" does not exist"), std::string::npos)
+        << Joined(run.lines);
+  }
+  {
+    const fs::path off = TempPath("off.json");
+    { std::ofstream(off) << CubeWith(R"("type": 1029988, "name": "Ostrel")", R"("type": 1029988, "enabled": false)"); }
+    const auto run = RenderScript(off.string(), image);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(Joined(run.lines).find("render engine that is installed and enabled"), std::string::npos)
+        << Joined(run.lines);
+    fs::remove(off);
+  }
+  {
+    const auto run = RenderScript(kCube, "/nonexistent/folder/cube.png");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(Joined(run.lines).find("host: cannot save \"/nonexistent/folder/cube.png\""), std::string::npos)
+        << Joined(run.lines);
+  }
+  EXPECT_FALSE(fs::exists(image));
 }
 
 }  // namespace

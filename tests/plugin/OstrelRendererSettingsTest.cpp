@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/ColorManagerFixture.h"
+#include "support/RendererElementDoubles.h"
 #include "support/ScopedEnvironment.h"
 #include "host_testing_app.h"
 #include "plugin/OstrelRenderer.h"
@@ -19,18 +20,6 @@ namespace {
 Int32 Opt(const char* name) { return OptionsSettingId(name); }
 std::string Text(const BaseContainer& c, Int32 id) { return StringToStdString(c.GetString(id)); }
 std::string Path(const BaseContainer& c, Int32 id) { return StringToStdString(c.GetFilename(id).GetString()); }
-
-// An imager video post that holds its imager element, as the imager plug-in makes it.
-struct ImagerWithElement : VideoPostData {
-  static NodeData* Alloc() { return NewObjClear<ImagerWithElement>(); }
-  Bool Init(GeListNode* node, Bool) override {
-    if (BaseShader* shader = BaseShader::Alloc(kOstrelImagerShaderId)) static_cast<BaseList2D*>(node)->InsertShader(shader);
-    return true;
-  }
-};
-struct PlainShader : ShaderData {
-  static NodeData* Alloc() { return NewObjClear<PlainShader>(); }
-};
 
 class RenderSettingsTest : public ColorManagerTest {
 protected:
@@ -267,14 +256,9 @@ TEST_F(RenderSettingsTest, TeamRenderPathsFollowTheRenderNotification) {
 }
 
 TEST_F(RenderSettingsTest, DefaultDenoiserIsAddedOncePerRenderSettings) {
-  // Another test may have registered a bare imager without its element: start from the
-  // host's own registrations.
-  HostTestResetRegistry();
-  HostTestRegisterForProcess([] {
-    return RegisterVideoPostPlugin(kOstrelImagerVideoPostId, String("Imager"), 0, &ImagerWithElement::Alloc, String(), 0,
-                                   0) &&
-           RegisterShaderPlugin(kOstrelImagerShaderId, String("Imager Shader"), 0, &PlainShader::Alloc, String(), 0);
-  });
+  // The imager video post of the test doubles holds its imager element, as the imager
+  // plug-in's does.
+  element_doubles::RegisterRendererElementDoubles();
   RenderData* rd = doc->GetActiveRenderData();
   {
     ScopedEnvironment denoiser("OSTREL_DEFAULT_DENOISER", "1");
@@ -297,6 +281,49 @@ TEST_F(RenderSettingsTest, DefaultDenoiserIsAddedOncePerRenderSettings) {
   EXPECT_EQ(CountImagers(), 1);
   EXPECT_TRUE(settings->GetBool(RS_DEFAULT_DENOISER_DONE));
   EXPECT_FALSE(OstrelRenderer::ApplyDefaultDenoiser(nullptr));
+}
+
+TEST_F(RenderSettingsTest, OperatorMenu) {
+  DescriptionCommand press;
+  press._descId = DescID(RS_OPERATOR_MENU);
+  hosttest::ResetUserInterface();
+  hosttest::ScriptPopupAnswer(0);  // closed without a choice
+  videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
+  ASSERT_EQ(hosttest::Popups().size(), 1u);
+  const BaseContainer menu = hosttest::Popups()[0].menu;
+  EXPECT_EQ(Text(menu, 101), "Edit&d&");
+  EXPECT_EQ(Text(menu, 102), "Unlink&d&");
+  EXPECT_EQ(Text(menu, 103), "Delete&d&");
+  ASSERT_NE(menu.GetContainerInstance(100), nullptr);
+  EXPECT_EQ(Text(*menu.GetContainerInstance(100), 1), "New");
+
+  // With a linked operator object the items are enabled; Unlink clears the link.
+  BaseObject* linked = BaseObject::Alloc(Onull);
+  ASSERT_NE(linked, nullptr);
+  doc->InsertObject(linked, nullptr, nullptr);
+  settings->SetLink(Opt("operator"), linked);
+  hosttest::ResetUserInterface();
+  hosttest::ScriptPopupAnswer(102);
+  videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
+  ASSERT_EQ(hosttest::Popups().size(), 1u);
+  const BaseContainer second = hosttest::Popups()[0].menu;
+  EXPECT_EQ(Text(second, 102), "Unlink");
+  EXPECT_EQ(settings->GetLink(Opt("operator"), doc), nullptr);
+  EXPECT_EQ(doc->GetFirstObject(), linked);  // unlinked, not deleted
+  hosttest::ResetUserInterface();
+}
+
+TEST_F(RenderSettingsTest, DebugShadingCustomReturnsToTheMaterialOverride) {
+  settings->SetInt32(RS_DEBUG_MODE, 1);
+  settings->SetInt32(RS_DEBUG_PRESET, 77);
+  hosttest::ResetUserInterface();
+  hosttest::ScriptPopupAnswer(100);
+  DescriptionCommand press;
+  press._descId = DescID(RS_DEBUG_MENU);
+  videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
+  EXPECT_EQ(settings->GetInt32(RS_DEBUG_MODE), 0);
+  EXPECT_EQ(settings->GetInt32(RS_DEBUG_PRESET), 0);
+  hosttest::ResetUserInterface();
 }
 
 TEST(ImageDistribution, ListsEveryTileAndThePythonSlices) {

@@ -17,9 +17,11 @@
 inline const std::string kSupportConfigs = std::string(TAMRIK_SOURCE_DIR) + "/tests/support/ocio/";
 
 // The renderer's video post, registered as a freshly started host would have it.
+// The plug-in's start registers it too; a registry reset (of a start test) may have removed
+// that registration since.
 inline void RegisterOstrelRenderer() {
-  static const Bool registered = HostTestRegisterForProcess([] { return OstrelRenderer::Register(); });
-  (void)registered;
+  if (FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST)) return;
+  HostTestRegisterForProcess([] { return OstrelRenderer::Register(); });
 }
 
 class ColorManagerTest : public ::testing::Test {

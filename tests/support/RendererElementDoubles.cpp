@@ -45,6 +45,15 @@ struct PlainTag : TagData {
 struct PlainVideoPost : VideoPostData {
   static NodeData* Alloc() { return NewObjClear<PlainVideoPost>(); }
 };
+// The imager video post holds its imager element (an imager shader) from the start.
+struct ImagerVideoPost : VideoPostData {
+  static NodeData* Alloc() { return NewObjClear<ImagerVideoPost>(); }
+  Bool Init(GeListNode* node, Bool isCloneInit) override {
+    if (!isCloneInit)
+      if (BaseShader* shader = BaseShader::Alloc(kOstrelImagerShaderId)) static_cast<BaseList2D*>(node)->InsertShader(shader);
+    return true;
+  }
+};
 struct PlainShader : ShaderData {
   static NodeData* Alloc() { return NewObjClear<PlainShader>(); }
 };
@@ -68,10 +77,10 @@ void RegisterRendererElementDoubles() {
   Tag(kMeshLightTagId, "Mesh Light");
   Tag(kOstrelCustomAovTagId, "Custom AOV");
   Tag(kOstrelObjectMaskTagId, "Object Mask");
-  if (!FindPlugin(kOstrelImagerVideoPostId))
-    RegisterVideoPostPlugin(kOstrelImagerVideoPostId, String("Imager"), 0, &PlainVideoPost::Alloc, String(), 0, 0);
   if (!FindPlugin(kOstrelImagerShaderId))
     RegisterShaderPlugin(kOstrelImagerShaderId, String("Imager Shader"), 0, &PlainShader::Alloc, String(), 0);
+  if (!FindPlugin(kOstrelImagerVideoPostId))
+    RegisterVideoPostPlugin(kOstrelImagerVideoPostId, String("Imager"), 0, &ImagerVideoPost::Alloc, String(), 0, 0);
 }
 
 BaseObject* AllocDriver(const char* name, const char* entryName) {
@@ -112,9 +121,12 @@ BaseVideoPost* AllocImager(const char* name, const char* entryName, BaseContaine
   RegisterRendererElementDoubles();
   BaseVideoPost* videoPost = BaseVideoPost::Alloc(kOstrelImagerVideoPostId);
   videoPost->SetName(String(name));
-  BaseShader* shader = BaseShader::Alloc(kOstrelImagerShaderId);
+  BaseShader* shader = videoPost->GetFirstShader();
+  if (!shader) {
+    shader = BaseShader::Alloc(kOstrelImagerShaderId);
+    videoPost->InsertShader(shader);
+  }
   shader->GetDataInstance()->SetInt32(101, ParamIdHash(entryName));
-  videoPost->InsertShader(shader);
   if (settings) *settings = shader->GetDataInstance();
   return videoPost;
 }

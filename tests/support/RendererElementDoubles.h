@@ -19,7 +19,8 @@ BaseObject* AllocAovObject(const char* name, Int32 type = -1);
 BaseTag* AddCustomAovTag(BaseObject* object, const char* aovName, Int32 typeIndex);
 BaseTag* AddObjectMaskTag(BaseObject* object, const char* aovName, Int32 typeIndex);
 // An imager video post (not inserted) owning an imager shader of the entry; the shader's
-// settings are returned through `settings`.
+// settings are returned through `settings`. (A new imager video post holds its imager
+// shader from the start, as the imager plug-in makes it.)
 BaseVideoPost* AllocImager(const char* name, const char* entryName, BaseContainer** settings = nullptr);
 
 }  // namespace element_doubles

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,19 @@ std::string FrameFile(const std::string& image, long frame, bool several) {
   return image.substr(0, dot) + number + image.substr(dot);
 }
 
+// Why a render ended without a picture, for the one line the program prints.
+const char* RenderFailureReason(RENDERRESULT result) {
+  switch (static_cast<Int32>(result)) {
+    case 1: return "out of memory";
+    case 3: return "the image buffer could not be made";
+    case 5: return "the render engine reported a failed render";
+    case 6: return "the render was stopped";
+    case 8: return "no render engine";
+    case 1001: return "the render engine's renderer is missing";
+    default: return "the render did not complete";
+  }
+}
+
 struct DocumentDeleter {
   void operator()(BaseDocument* doc) const { BaseDocument::Free(doc); }
 };
@@ -127,7 +141,8 @@ bool RenderFrames(const Options& options) {
                                                RENDERFLAGS_EXTERNAL | RENDERFLAGS_BATCHRENDER, nullptr);
     hostapp::DeliverSpecialEvents();
     if (result != RENDERRESULT_OK) {
-      ApplicationOutput("host: rendering frame @ failed (result @)", static_cast<Int32>(frame), static_cast<Int32>(result));
+      ApplicationOutput("host: rendering frame @ failed: @ (result @)", static_cast<Int32>(frame),
+                        RenderFailureReason(result), static_cast<Int32>(result));
       ok = false;
       break;
     }
@@ -169,6 +184,11 @@ int main(int argc, char** argv) {
   hostapp::SetCommandLineArgs(std::vector<std::string>(argv, argv + argc));
 
   hostapp::PluginModules& modules = hostapp::PluginModules::Get();
+  std::error_code folderError;
+  if (!std::filesystem::is_directory(options.pluginsFolder, folderError)) {
+    std::printf("host: plug-in folder \"%s\" does not exist; nothing is loaded or rendered\n", options.pluginsFolder.c_str());
+    return 1;
+  }
   modules.LoadFolder(options.pluginsFolder);
   modules.StartAll();
 

@@ -151,6 +151,8 @@ Bool FileSelect(Filename& file, Int32 type, Int32 mode, const String& title, con
 
 // Opens a web address in the system browser (recorded only; there is no network here).
 Bool GeOpenHTML(const String& address);
+// Shows a file or folder in the system's file browser (open: opens it with its program).
+Bool ShowInFinder(const Filename& file, Bool open);
 
 // ---------------------------------------------------------------------------------------
 // Libraries: function tables a plug-in installs for others under an id.

@@ -66,6 +66,7 @@ enum : Int32 {
   Xnoise = 1011116,
   Xvertexmap = 1011137,
   Zmultipass = 300001048,
+  VPstereo = 450000225,  // the host's stereoscopic video post
 };
 
 // Noise shader (1011116).

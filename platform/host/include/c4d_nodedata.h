@@ -10,6 +10,15 @@ class BaseDrawHelp;
 class BaseMaterial;
 class BaseObject;
 class BaseSceneHook;
+// What the host asks of a video post's border (ClearBoundaryInfo): which image it asks for,
+// then the border in pixels on each side.
+struct VideoPostBoundaryInfo {
+  Int32 request = 0;
+  Int32 left = 0;
+  Int32 top = 0;
+  Int32 right = 0;
+  Int32 bottom = 0;
+};
 class BaseShader;
 class BaseTag;
 class BaseThread;
@@ -119,6 +128,9 @@ public:
   virtual Int32 GetRenderInfo(BaseVideoPost* node);
   virtual RENDERRESULT Execute(BaseVideoPost* node, VideoPostStruct* vps);
   virtual Bool RenderEngineCheck(const BaseVideoPost* node, Int32 id) const;
+  // Asked before a render for the border a render engine adds around the picture: the
+  // video post fills the bounds of the record (the host's request fields stay as they are).
+  virtual void ClearBoundaryInfo(BaseVideoPost* node, VideoPostBoundaryInfo* info);
 };
 
 class SceneHookData : public NodeData {

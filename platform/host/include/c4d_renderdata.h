@@ -18,6 +18,11 @@ enum : Int32 {
   RDATA_MULTIPASS_FILENAME = 5206,
   RDATA_RENDERENGINE = 5300,
   RDATA_PIXELASPECT = 6008,
+  RDATA_RENDERREGION = 7004,         // Bool: render only the region inside the borders below
+  RDATA_RENDERREGION_LEFT = 7005,    // Int32 pixels
+  RDATA_RENDERREGION_TOP = 7006,     // Int32 pixels
+  RDATA_RENDERREGION_RIGHT = 7007,   // Int32 pixels
+  RDATA_RENDERREGION_BOTTOM = 7008,  // Int32 pixels
   RDATA_STEREO = 8000,
 };
 

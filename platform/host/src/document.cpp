@@ -4,6 +4,7 @@
 #include <set>
 
 #include "c4d_basedocument.h"
+#include "c4d_basedraw.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
@@ -362,6 +363,12 @@ Bool BaseDocument::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) c
   RenderData* active = ActiveRenderDataIfAlive();
   BaseList2D* copy = active && trans ? trans->Find(active) : nullptr;
   dest->_activeRenderData = copy ? copy->GetAnchor() : std::weak_ptr<BaseList2D*>();
+  // The copy's view looks through the copy of the scene camera.
+  if (_view) {
+    BaseObject* camera = _view->GetSceneCamera(this);
+    BaseList2D* cameraCopy = camera && trans ? trans->Find(camera) : nullptr;
+    if (cameraCopy) dest->GetActiveBaseDraw()->SetSceneCamera(static_cast<BaseObject*>(cameraCopy));
+  }
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
+#include "c4d_basedraw.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
@@ -19,6 +20,8 @@
 #include "c4d_gedata.h"
 #include "c4d_math.h"
 #include "c4d_renderdata.h"
+#include "c4d_nodedata.h"
+#include "c4d_scenehook.h"
 #include "c4d_videopost.h"
 
 namespace fs = std::filesystem;
@@ -361,6 +364,45 @@ struct Builder {
       }
     }
     ResolveLinks();
+    if (root.contains("camera")) {
+      if (!root["camera"].is_string()) throw FormatError("camera: expected the name of a camera object");
+      BaseObject* camera = doc->SearchObject(String(root["camera"].get<std::string>()));
+      if (!camera || !camera->IsInstanceOf(Ocamera))
+        throw FormatError("camera: no camera object named \"" + root["camera"].get<std::string>() + "\"");
+      doc->GetRenderBaseDraw()->SetSceneCamera(camera);
+    }
+    if (root.contains("level")) {
+      if (!root["level"].is_number_integer() || root["level"].get<Int64>() < 0 || root["level"].get<Int64>() > INT32_MAX)
+        throw FormatError("level: expected a whole number from 0");
+      ReadAtLevel(root["level"].get<Int32>());
+    }
+  }
+
+  // As a document stored at that data level is loaded: every element's plug-in reads its
+  // loaded settings (NodeData::Read with the level).
+  static void ReadElement(BaseList2D* element, Int32 level) {
+    if (NodeData* data = element->GetNodeData()) data->Read(element, nullptr, level);
+  }
+  static void ReadObjects(BaseObject* op, Int32 level) {
+    for (; op; op = op->GetNext()) {
+      ReadElement(op, level);
+      for (BaseTag* tag = op->GetFirstTag(); tag; tag = tag->GetNext()) ReadElement(tag, level);
+      ReadObjects(op->GetDown(), level);
+    }
+  }
+  static void ReadRenderData(RenderData* rd, Int32 level) {
+    for (; rd; rd = rd->GetNext()) {
+      ReadElement(rd, level);
+      for (BaseVideoPost* vp = rd->GetFirstVideoPost(); vp; vp = vp->GetNext()) ReadElement(vp, level);
+      ReadRenderData(rd->GetDown(), level);
+    }
+  }
+  void ReadAtLevel(Int32 level) {
+    for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
+      ReadElement(material, level);
+    ReadObjects(doc->GetFirstObject(), level);
+    ReadRenderData(doc->GetFirstRenderData(), level);
+    for (BaseSceneHook* hook = doc->GetFirstSceneHook(); hook; hook = hook->GetNext()) ReadElement(hook, level);
   }
 };
 

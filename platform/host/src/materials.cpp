@@ -1,5 +1,7 @@
 // Materials, shaders, video posts, render data and scene hooks.
 #include "c4d_basedocument.h"
+#include "c4d_basedraw.h"
+#include "c4d_baseobject.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseshader.h"
 #include "c4d_hosttypes.h"
@@ -109,6 +111,15 @@ void BaseShader::OnDirty(Int32 flags) {
 
 BaseVideoPost* BaseVideoPost::Alloc(Int32 type) { return AllocAs<BaseVideoPost>(type); }
 void BaseVideoPost::Free(BaseVideoPost*& videoPost) { FreeAs(videoPost); }
+
+Int32 BaseVideoPost::StereoGetCameraCountRenderer(BaseDocument* doc, RenderData* renderData) const {
+  if (GetType() != VPstereo || !doc || !renderData || !renderData->GetDataInstance()->GetBool(RDATA_STEREO)) return 0;
+  BaseDraw* view = doc->GetRenderBaseDraw();
+  BaseObject* camera = view ? view->GetSceneCamera(doc) : nullptr;
+  if (!camera || !camera->IsInstanceOf(Ocamera)) return 0;
+  const Int32 count = static_cast<CameraObject*>(camera)->GetStereoCameraCount(doc, view, renderData);
+  return count > 1 ? count : 0;
+}
 
 void BaseVideoPost::OnDirty(Int32 flags) {
   if (BaseDocument* doc = GetDocument()) doc->BumpHDirty(HDIRTYFLAGS_RENDERSETTINGS);

@@ -424,6 +424,10 @@ void RegisterHostTypes() {
     Add(std::move(r));
   }
   {
+    auto r = Type(VPstereo, PLUGINTYPE_VIDEOPOST, "Stereoscopic");
+    Add(std::move(r));
+  }
+  {
     auto r = Type(Zmultipass, PLUGINTYPE_HOSTELEMENT, "Multi-Pass");
     r.elementClass = HostElementClass::MultipassObject;
     Add(std::move(r));

@@ -42,6 +42,7 @@ Bool VideoPostData::AllocateBuffers(BaseVideoPost*, void*, BaseDocument*) { retu
 Int32 VideoPostData::GetRenderInfo(BaseVideoPost*) { return 0; }
 RENDERRESULT VideoPostData::Execute(BaseVideoPost*, VideoPostStruct*) { return RENDERRESULT_OK; }
 Bool VideoPostData::RenderEngineCheck(const BaseVideoPost*, Int32) const { return true; }
+void VideoPostData::ClearBoundaryInfo(BaseVideoPost*, VideoPostBoundaryInfo*) {}
 
 EXECUTIONRESULT SceneHookData::Execute(BaseSceneHook*, BaseDocument*, BaseThread*, Int32, EXECUTIONFLAGS) { return EXECUTIONRESULT_OK; }
 Bool SceneHookData::AddToExecution(BaseSceneHook*, PriorityList*) { return false; }

@@ -9,6 +9,7 @@
 #include "c4d_basedraw.h"
 #include "c4d_bitmap.h"
 #include "c4d_renderdata.h"
+#include "c4d_scenehook.h"
 #include "c4d_thread.h"
 #include "c4d_videopost.h"
 
@@ -59,6 +60,25 @@ void CopyPixels(const MultipassBitmap& from, BaseBitmap& to) {
     if (from.GetPixelCnt(0, y, from.GetBw(), row.data(), COLORMODE_ARGBf))
       to.SetPixelCnt(0, y, from.GetBw(), row.data(), COLORMODE_ARGBf);
 }
+
+// Tells the document's video posts and scene hooks that a render starts or has ended.
+void SendRenderNotification(BaseDocument* doc, Render* render, Bool start, Int32 flags) {
+  RenderNotificationData data;
+  data.doc = doc;
+  data.start = start;
+  data.render = render;
+  data.flags = flags;
+  if (RenderData* rd = doc->GetActiveRenderData())
+    for (BaseVideoPost* vp = rd->GetFirstVideoPost(); vp; vp = vp->GetNext()) vp->Message(MSG_MULTI_RENDERNOTIFICATION, &data);
+  for (BaseSceneHook* hook = doc->GetFirstSceneHook(); hook; hook = hook->GetNext())
+    hook->Message(MSG_MULTI_RENDERNOTIFICATION, &data);
+}
+
+// The render thread of a render started without one: video posts always get a thread to
+// test for a stop request; nothing asks this one to stop.
+struct UninterruptedRenderThread : BaseThread {
+  Bool TestBreak() override { return false; }
+};
 
 struct DocumentCopy {
   BaseDocument* doc = nullptr;
@@ -111,6 +131,12 @@ RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, Pr
   frame.height = height;
   frame.regionRight = width - 1;
   frame.regionBottom = height - 1;
+  if (settings.GetBool(RDATA_RENDERREGION)) {
+    frame.regionLeft = settings.GetInt32(RDATA_RENDERREGION_LEFT);
+    frame.regionTop = settings.GetInt32(RDATA_RENDERREGION_TOP);
+    frame.regionRight = width - 1 - settings.GetInt32(RDATA_RENDERREGION_RIGHT);
+    frame.regionBottom = height - 1 - settings.GetInt32(RDATA_RENDERREGION_BOTTOM);
+  }
   // The view rendered from: the document's render view, through its scene camera.
   if (BaseDraw* view = renderDoc->GetRenderBaseDraw()) render.GetInfoView().camera = view->GetSceneCamera(renderDoc);
   Call call;
@@ -127,9 +153,11 @@ RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, Pr
   const Int32 step = std::max(1, settings.GetInt32(RDATA_FRAMESTEP, 1));
 
   call.base.doc = renderDoc;
-  call.base.thread = thread;
+  UninterruptedRenderThread ownThread;
+  call.base.thread = thread ? thread : &ownThread;
   call.base.render = &render;
   call.base.renderFlags = renderFlags;
+  SendRenderNotification(renderDoc, &render, true, renderFlags);
   call.Send(VIDEOPOSTCALL_FRAMESEQUENCE, true);
   for (Int32 frame = first; frame <= last && call.result == RENDERRESULT_OK; frame += step) {
     if (thread && thread->TestBreak()) {
@@ -150,5 +178,6 @@ RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, Pr
     if (progress) progress(1.0, frame, privateData);
   }
   call.Send(VIDEOPOSTCALL_FRAMESEQUENCE, false);
+  SendRenderNotification(renderDoc, nullptr, false, renderFlags);
   return call.result;
 }

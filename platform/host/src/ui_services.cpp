@@ -23,6 +23,7 @@ struct UiState {
   std::vector<hosttest::PopupRecord> popups;
   std::vector<hosttest::FileSelectRecord> fileSelections;
   std::vector<std::string> addresses;
+  std::vector<std::string> shownFiles;
 };
 
 UiState& TheUi() {
@@ -104,6 +105,13 @@ Bool FileSelect(Filename& file, Int32 type, Int32 mode, const String& title, con
   return true;
 }
 
+Bool ShowInFinder(const Filename& file, Bool open) {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  ui.shownFiles.push_back(std::string(open ? "open " : "show ") + file.GetString().GetUtf8());
+  return true;
+}
+
 Bool GeOpenHTML(const String& address) {
   UiState& ui = TheUi();
   const std::lock_guard lock(ui.mutex);
@@ -161,6 +169,12 @@ std::vector<FileSelectRecord> FileSelections() {
   return ui.fileSelections;
 }
 
+std::vector<std::string> ShownFiles() {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  return ui.shownFiles;
+}
+
 std::vector<std::string> OpenedAddresses() {
   UiState& ui = TheUi();
   const std::lock_guard lock(ui.mutex);
@@ -179,6 +193,7 @@ void ResetUserInterface() {
   ui.popups.clear();
   ui.fileSelections.clear();
   ui.addresses.clear();
+  ui.shownFiles.clear();
 }
 
 }  // namespace hosttest

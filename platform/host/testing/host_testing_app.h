@@ -45,6 +45,8 @@ std::vector<DialogRecord> Dialogs();
 std::vector<PopupRecord> Popups();
 std::vector<FileSelectRecord> FileSelections();
 std::vector<std::string> OpenedAddresses();
+// Files and folders shown in the system's file browser: "show <path>" or "open <path>".
+std::vector<std::string> ShownFiles();
 // Forgets scripted answers, records and the status bar.
 void ResetUserInterface();
 

@@ -5,6 +5,10 @@
 #include "plugin/render/RenderContext.h"
 #include "plugin/translators/AbstractLightTranslator.h"
 #include "plugin/translators/TranslatorUtil.h"
+#include "plugin/translators/TranslationGraph.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/OxNodeGraph.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/util/ValueConversions.h"
 
 namespace {
@@ -149,6 +153,116 @@ public:
   Matrix AdjustMatrix(const Matrix& global) override { return QuarterTurnAboutX(global); }
 };
 
+// A dome around the scene; a surface closure on its colour is its shader instead.
+class SkyDomeLightExporter : public AbstractC4DLightExporter {
+public:
+  explicit SkyDomeLightExporter(AbstractLightTranslator* t) : AbstractC4DLightExporter(t, kLightKindSkyDome, 1.0f) {}
+  const char* GetNodeEntryName() const override { return "skydome_light"; }
+  void Export(Int32 step) override {
+    AbstractC4DLightExporter::Export(step);
+    OtNode* node = Node();
+    if (!node) return;
+    OxNodeSetPtr(node, "shader", nullptr);
+    OtNode* source = OxNodeGetLink(node, "color");
+    const OtNodeEntry* entry = source ? OxNodeGetNodeEntry(source) : nullptr;
+    if (entry && OxNodeEntryGetOutputType(entry) == kClosureOutputType) {
+      OxNodeSetPtr(node, "shader", source);
+      OxNodeUnlink(node, "color");
+      OxNodeSetRGB(node, "color", 1.0f, 1.0f, 1.0f);
+    }
+  }
+  void OnUpdated() override {
+    // The dome's importance table lives in the universe cache.
+    if (RenderContext* context = _translator->GetRenderContext()) OxUniverseCacheFlush(context->GetUniverse(), 2);
+  }
+
+private:
+  static constexpr int kClosureOutputType = 16;
+};
+
+// The area light's object glows: its polymesh gets an emission shader, and the light takes
+// the object's place and frame. No colour, intensity or shadow of its own.
+class MeshLightExporter : public AbstractC4DLightExporter {
+public:
+  explicit MeshLightExporter(AbstractLightTranslator* t) : AbstractC4DLightExporter(t, kLightKindMesh, 30.0f) {}
+  const char* GetNodeEntryName() const override { return "mesh_light"; }
+  AbstractTranslator* GetMeshTranslator() const override { return _meshTranslator; }
+
+  void Init() override {
+    BaseObject* mesh = _translator->GetMeshLightObject(false);
+    AbstractTranslator* meshTranslator = mesh ? _translator->AcquireLinkedTranslator(mesh, false) : nullptr;
+    TranslationGraph* graph = _translator->GetGraph();
+    if (!graph) return;
+    if (meshTranslator) graph->AddDependencyPair(meshTranslator, _translator);
+    RenderContext* context = _translator->GetRenderContext();
+    if (context && context->GetRenderKind() == RenderContext::kIpr && _meshTranslator &&
+        _meshTranslator != meshTranslator)
+      graph->RemoveDependencyPair(_meshTranslator, _translator);
+  }
+
+  void Export(Int32 step) override {
+    OtNode* node = Node();
+    if (!Light() || !node) return;
+    RenderContext* context = _translator->GetRenderContext();
+    BaseObject* mesh = _translator->GetMeshLightObject(false);
+    _meshTranslator = mesh && context ? context->FindTranslator(mesh) : nullptr;
+    AbstractTranslator* source = _translator->GetMeshSourceTranslator();
+    OtNode* meshNode = source ? source->GetNode() : _meshTranslator ? _meshTranslator->GetNode() : nullptr;
+    if (step != 0) return;
+    if (meshNode && !ResolvesToPolymesh(meshNode)) {
+      RendererLogWarning("%s: only polymesh is valid in a mesh light!", OxNodeGetName(meshNode).c_str());
+      meshNode = nullptr;
+    }
+    OxNodeSetPtr(node, "mesh", meshNode);
+    // The emission settings live in the light's object tag.
+    BaseList2D* light = Light();
+    BaseTag* tag = light->IsInstanceOf(Obase) ? static_cast<BaseObject*>(light)->GetTag(kOstrelObjectTagId) : nullptr;
+    const BaseContainer* data = tag ? tag->GetDataInstance() : nullptr;
+    _translator->CreateEmissionShader(meshNode, data && data->GetBool(kEmit), data && data->GetBool(kOverride),
+                                      data ? static_cast<Float32>(data->GetFloat(kOverrideIntensity)) : 0.0f,
+                                      data ? static_cast<Float32>(data->GetFloat(kOverrideExposure)) : 0.0f);
+  }
+
+  void ComputeDirtyFlags() override {
+    if (_translator->IsLinkCheckGuarded() || !_meshTranslator || !IsAlive()) return;
+    if (!_meshTranslator->NeedsRebuild() && !_meshTranslator->IsDirty()) return;
+    const Int32 flags = _translator->GetDirtyFlags();
+    _translator->SetDirtyFlags(flags == kDirtyNotComputed ? kDirtyData : (flags | kDirtyData));
+  }
+
+  void OnQueuedForRemoval() override {
+    if (!_meshTranslator || _translator->IsInstanced() || !IsAlive() || _meshTranslator->NeedsRebuild()) return;
+    // The geometry takes back its own shaders and visibility.
+    Requeue(kMeshShadingBits);
+  }
+
+  Matrix AdjustMatrix(const Matrix& global) override {
+    BaseObject* mesh = _translator->GetMeshLightObject(false);
+    return mesh ? mesh->GetMg() : global;
+  }
+
+  // Sets the bits in the mesh translator's dirty word and queues it for update.
+  void Requeue(Int32 bits) {
+    const Int32 flags = _meshTranslator->GetDirtyFlags();
+    _meshTranslator->SetDirtyFlags(flags == kDirtyNotComputed ? bits : (flags | bits));
+    _meshTranslator->PropagateUpdateFlags();
+    if (TranslationGraph* graph = _translator->GetGraph()) graph->QueueUpdate(_meshTranslator);
+  }
+  // The mesh's translator may be gone when the mesh was deleted first.
+  bool IsAlive() const {
+    TranslationGraph* graph = _translator->GetGraph();
+    return !graph || graph->Contains(_meshTranslator);
+  }
+
+  static constexpr Int32 kMeshShadingBits = 0x1000 | 0x4000;
+
+private:
+  enum : Int32 { kEmit = 1100, kOverride = 1180348946 };
+  static constexpr Int32 kOverrideIntensity = 1499165332;
+  static constexpr Int32 kOverrideExposure = 696631096;
+  AbstractTranslator* _meshTranslator = nullptr;  // not owned
+};
+
 }  // namespace
 
 BaseList2D* AbstractC4DLightExporter::Light() const { return _translator ? _translator->GetLightObject() : nullptr; }
@@ -233,6 +347,8 @@ std::unique_ptr<AbstractC4DLightExporter> CreateC4DLightExporter(Int32 kind, Abs
     case kLightKindCylinder: return std::make_unique<CylinderLightExporter>(translator);
     case kLightKindDisc: return std::make_unique<DiscLightExporter>(translator);
     case kLightKindPhotometric: return std::make_unique<PhotometricLightExporter>(translator);
+    case kLightKindMesh: return std::make_unique<MeshLightExporter>(translator);
+    case kLightKindSkyDome: return std::make_unique<SkyDomeLightExporter>(translator);
     default: return nullptr;  // mesh and sky-dome exporters are not built yet
   }
 }

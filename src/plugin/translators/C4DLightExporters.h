@@ -1,7 +1,8 @@
 // Per-kind exporters of the host light: each names the renderer light entry of one light
 // kind and writes what only that kind has (cone angles, quad corners, cylinder ends,
 // photometric files). The host light translator owns one exporter for the light's current
-// kind and swaps it when the kind changes.
+// kind and swaps it when the kind changes. The sky-dome kind has no host setting of its
+// own; its exporter serves lights that ask for it directly.
 #pragma once
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "ox/ox.h"
 
 class AbstractLightTranslator;
+class AbstractTranslator;
 
 // Light kinds of the host light, each with its own exporter; -1 none.
 enum LightKind : Int32 {
@@ -42,6 +44,9 @@ public:
   virtual const char* GetNodeEntryName() const = 0;
   // Colour, intensity and shadows at step 0.
   virtual void Export(Int32 step);
+
+  // The mesh light's geometry translator as of the last export; null for other kinds.
+  virtual AbstractTranslator* GetMeshTranslator() const { return nullptr; }
 
   Int32 GetKind() const { return _kind; }
   Float32 GetIntensityScale() const { return _intensityScale; }

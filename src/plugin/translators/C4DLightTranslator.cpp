@@ -4,6 +4,7 @@
 #include "c4d_basetag.h"
 #include "c4d_customdata.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/PluginIds.h"
 
 C4DLightTranslator::C4DLightTranslator(BaseList2D* element, RenderContext* context)
@@ -93,6 +94,20 @@ void C4DLightTranslator::ComputeDirtyFlags() {
 
 void C4DLightTranslator::PropagateUpdateFlags() {
   if (_exporter) _exporter->PropagateUpdateFlags();
+  // A mesh light that lets go of its mesh (switched off, another kind, another mesh) hands
+  // the geometry back its own export.
+  AbstractTranslator* mesh = _exporter ? _exporter->GetMeshTranslator() : nullptr;
+  TranslationGraph* graph = GetGraph();
+  if (mesh && (!graph || graph->Contains(mesh))) {
+    BaseObject* object = GetMeshLightObject(false);
+    AbstractTranslator* current = object && GetRenderContext() ? GetRenderContext()->FindTranslator(object) : nullptr;
+    const bool meshChanged = mesh != current && !mesh->NeedsRebuild();
+    if (GetLightKind() != kLightKindMesh || IsEnabled() != _snapshotEnabled || meshChanged) {
+      mesh->SetDirtyFlags(kDirtyAll);
+      mesh->PropagateUpdateFlags();
+      if (graph) graph->QueueUpdate(mesh);
+    }
+  }
   AbstractLightTranslator::PropagateUpdateFlags();
 }
 

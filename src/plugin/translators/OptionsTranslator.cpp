@@ -16,6 +16,11 @@
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/Units.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/StringUtils.h"
+#include "c4d_customdata.h"
 
 namespace {
 
@@ -42,6 +47,12 @@ constexpr Int32 kIprDocumentSettingsId = 1038579;
 enum : Int32 { kIprAaSamples = 1011, kIprIgnoreFirst = 1012 };
 constexpr const char* kIprIgnoreParameters[] = {"ignore_motion_blur", "ignore_subdivision", "ignore_displacement",
                                                 "ignore_bump", "ignore_sss"};
+
+// Shader classifications the options test linked shaders for.
+enum : Int32 { kEnvironmentClass = 0x4, kAtmosphereClass = 0x8, kTextureClass = 0x40, kAovShaderClass = 0x200 };
+// Render-setting ids of the device choice.
+enum : Int32 { kManualGpuDevices = 2107, kFirstGpuDeviceSwitch = 2800 };
+constexpr Int32 kGpuDevice = 1;
 
 // "No region" of the options node: the smallest INT.
 constexpr Int32 kNoRegion = INT_MIN;
@@ -146,6 +157,13 @@ void OptionsTranslator::Init() {
   }
   AddLink(_colorManagerTranslator, true);
 
+  // AOV shaders exist before the options point at them.
+  if (InExcludeData* shaders = AovShaderList()) {
+    BaseDocument* doc = context ? context->GetDocument() : nullptr;
+    for (Int32 i = 0; i < shaders->GetObjectCount(); ++i)
+      if (BaseList2D* shader = shaders->ObjectFromIndex(doc, i)) AcquireLinkedTranslator(shader, false);
+  }
+
   // The interactive render's display driver object.
   if (const BaseContainer* interactive = InteractiveSettings()) {
     if (BaseList2D* stored = interactive->GetLink(1000, Document(), Obase)) AcquireLinkedTranslator(stored, false);
@@ -221,11 +239,20 @@ void OptionsTranslator::Export(Int32 step) {
   if (settings->GetBool(SettingId("enable_adaptive_sampling")))
     OxNodeSetInt(node, "AA_samples_max", settings->GetInt32(SettingId("AA_samples_max")));
 
+  ExportBackground(node);
+  ExportAovShaders(node);
   OxNodeSetPtr(node, "color_manager", _colorManagerTranslator ? _colorManagerTranslator->GetNode() : nullptr);
   ExportBucketSize(node);
   const String attributes = settings->GetString(kUserAttributes);
   if (!attributes.IsEmpty()) OxNodeSetAttributes(node, attributes.GetUtf8().c_str());
+  CheckLinkedShader(node, "background", kTextureClass | kEnvironmentClass,
+                    "Scene background '%s' is not a valid environment shader");
+  CheckLinkedShader(node, "atmosphere", kAtmosphereClass, "Scene atmosphere '%s' is not a valid atmosphere shader");
+  _backgroundLink = LinkedObject("background");
+  _atmosphereLink = LinkedObject("atmosphere");
+  _operatorLink = LinkedObject("operator");
   ExportInteractiveOverrides(node);
+  ExportRenderDevice(node);
 
   if (OxProfileCounter() != started)
     OxProfileUpdate(started, OxProfileCounter(), "virtual void OptionsTranslator::Export(int)", node);
@@ -363,7 +390,28 @@ void OptionsTranslator::ComputeDirtyFlags() {
   if (doc && doc->GetTime().GetFrame(doc->GetFps()) != _frame) mark();
   RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;
   if ((renderData ? renderData->GetDataInstance()->GetFloat(RDATA_PIXELASPECT) : 0.0) != _pixelAspect) mark();
+  AbstractTranslator* background = BackgroundTranslatorOfScene();
+  if ((background ? background->GetNode() : nullptr) != _backgroundNode) mark();
+  if (_backgroundNode && context && context->GetBackgroundTranslator() &&
+      context->GetBackgroundTranslator()->NeedsRebuild())
+    mark();
+  if (LinkedObject("background") != _backgroundLink || LinkedObject("atmosphere") != _atmosphereLink) mark();
   if (flags & kDirtyMatrix) return done();
+
+  // Linked shaders edited in place.
+  const auto shaderEdited = [&](BaseList2D* linked) {
+    AbstractTranslator* translator = linked && context ? context->FindTranslator(linked) : nullptr;
+    return translator && !translator->NeedsRebuild() && translator->IsDirtyFor(4);
+  };
+  if (shaderEdited(_backgroundLink) || shaderEdited(_atmosphereLink)) mark();
+  BaseList2D* op = LinkedObject("operator");
+  if (op != _operatorLink) {
+    mark();
+    return done();
+  }
+  if (AbstractTranslator* translator = op && context ? context->FindTranslator(op) : nullptr)
+    if (translator->NeedsRebuild() || translator->IsDirtyFor(4)) mark();
+  if (shaderEdited(LinkedObject("shader_override"))) mark();
 
   const BaseContainer* interactive = InteractiveSettings();
   if ((interactive != nullptr) != _hadInteractiveSettings || (interactive && *interactive != _interactiveSettings))
@@ -381,6 +429,131 @@ void OptionsTranslator::ComputeDirtyFlags() {
         mark();
     }
   }
+  if (InExcludeData* shaders = AovShaderList()) {
+    for (Int32 i = 0; i < shaders->GetObjectCount(); ++i) {
+      if (!shaderEdited(shaders->ObjectFromIndex(context ? context->GetDocument() : nullptr, i))) continue;
+      mark();
+      break;
+    }
+  }
   if (context && context->IsStereo() != _stereo) mark();
   done();
+}
+
+// ---- linked shaders, AOV shaders and devices ----
+
+BaseList2D* OptionsTranslator::LinkedObject(const char* optionsParameter) const {
+  BaseList2D* element = GetElement();
+  return element ? element->GetDataInstance()->GetLink(SettingId(optionsParameter), Document()) : nullptr;
+}
+
+InExcludeData* OptionsTranslator::AovShaderList() const {
+  BaseList2D* element = GetElement();
+  if (!element) return nullptr;
+  return static_cast<InExcludeData*>(
+      element->GetDataInstance()->GetCustomDataType(SettingId("aov_shaders"), CUSTOMDATATYPE_INEXCLUDE_LIST));
+}
+
+AbstractTranslator* OptionsTranslator::BackgroundTranslatorOfScene() const {
+  RenderContext* context = GetRenderContext();
+  if (!context) return nullptr;
+  if (AbstractTranslator* scene = context->GetBackgroundTranslator()) return scene;
+  BaseList2D* linked = LinkedObject("background");
+  return linked ? context->FindTranslator(linked) : nullptr;
+}
+
+void OptionsTranslator::ExportBackground(OtNode* node) {
+  AbstractTranslator* background = BackgroundTranslatorOfScene();
+  _backgroundNode = background ? background->GetNode() : nullptr;
+  OxNodeSetPtr(node, "background", _backgroundNode);
+}
+
+void OptionsTranslator::ExportAovShaders(OtNode* node) {
+  RenderContext* context = GetRenderContext();
+  std::vector<AbstractTranslator*> kept;
+  if (InExcludeData* shaders = AovShaderList()) {
+    BaseDocument* doc = context ? context->GetDocument() : nullptr;
+    for (Int32 i = 0; i < shaders->GetObjectCount(); ++i) {
+      BaseList2D* shader = shaders->ObjectFromIndex(doc, i);
+      AbstractTranslator* translator = shader && context ? context->FindTranslator(shader) : nullptr;
+      if (!translator) continue;
+      if (!translator->HasShaderClassification(kAovShaderClass))
+        RendererLogWarning("%s is not a valid AOV shader", StringToStdString(shader->GetName()).substr(0, 127).c_str());
+      kept.push_back(translator);
+    }
+  }
+  if (kept.empty()) {
+    OxNodeSetPtr(node, "aov_shaders", nullptr);
+    return;
+  }
+  OtArray* array = OxArrayAllocate(static_cast<uint32_t>(kept.size()), 1, OX_TYPE_NODE);
+  for (size_t i = 0; i < kept.size(); ++i) OxArraySetPtr(array, static_cast<uint32_t>(i), kept[i]->GetNode());
+  OxNodeSetArray(node, "aov_shaders", array);
+}
+
+void OptionsTranslator::CheckLinkedShader(OtNode* node, const char* param, Int32 classes, const char* message) {
+  BaseList2D* linked = LinkedObject(param);
+  RenderContext* context = GetRenderContext();
+  AbstractTranslator* translator = linked && context ? context->FindTranslator(linked) : nullptr;
+  if (!translator || translator->HasShaderClassification(classes)) return;
+  RendererLogWarning(message, StringToStdString(linked->GetName()).substr(0, 127).c_str());
+  OxNodeSetPtr(node, param, nullptr);
+}
+
+void OptionsTranslator::ExportRenderDevice(OtNode* node) {
+  RenderContext* context = GetRenderContext();
+  const BaseContainer* settings = GetElement()->GetDataInstance();
+  Int32 device = settings->GetInt32(SettingId("render_device"));
+  if (context->GetDeviceOverride() != -1) {
+    device = context->GetDeviceOverride();
+    OxNodeSetInt(node, "render_device", device);
+  }
+  if (device == kGpuDevice) {
+    SelectDevices();
+    return;
+  }
+  // The GPU denoising filter needs the GPUs even in a CPU render.
+  const OtArray* outputs = OxNodeGetArray(node, "outputs");
+  if (!outputs) return;
+  OtNode* denoiser = nullptr;
+  OtNodeIterator* it = OxUniverseGetNodeIterator(context->GetUniverse(), OX_NODE_FILTER);
+  while (!OxNodeIteratorFinished(it)) {
+    OtNode* filter = OxNodeIteratorGetNext(it);
+    if (OxNodeEntryGetName(OxNodeGetNodeEntry(filter)).str() == "denoise_optix_filter") {
+      denoiser = filter;
+      break;
+    }
+  }
+  OxNodeIteratorDestroy(it);
+  if (!denoiser) return;
+  const std::string name = OxNodeGetName(denoiser).str();
+  for (uint32_t i = 0; i < OxArrayGetNumElements(outputs); ++i) {
+    std::vector<std::string> words;
+    SplitByChar(OxArrayGetStr(outputs, i).c_str(), ' ', words);
+    if (words.size() >= 3 && words[2] == name) {
+      SelectDevices();
+      return;
+    }
+  }
+}
+
+void OptionsTranslator::SelectDevices() {
+  RenderContext* context = GetRenderContext();
+  const BaseContainer* settings = GetElement()->GetDataInstance();
+  const Int32 kind = context->GetRenderKind();
+  OtRenderSession* session = context->GetRenderSession();
+  // Exports and render clients let the renderer choose.
+  if (!settings->GetBool(kManualGpuDevices) || kind == RenderContext::kSceneExport || kind == RenderContext::kCommandLine ||
+      kind == RenderContext::kTeamRender) {
+    OxDeviceAutoSelect(session);
+    return;
+  }
+  std::vector<UInt32> ids;
+  const auto& devices = GpuDeviceList::Get().GetDevices();
+  for (size_t i = 0; i < devices.size(); ++i)
+    if (settings->GetBool(kFirstGpuDeviceSwitch + static_cast<Int32>(i), true)) ids.push_back(devices[i].id);
+  OtArray* array = OxArrayAllocate(static_cast<uint32_t>(ids.size()), 1, OX_TYPE_UINT);
+  for (size_t i = 0; i < ids.size(); ++i) OxArraySetUInt(array, static_cast<uint32_t>(i), ids[i]);
+  OxDeviceSelect(session, OX_DEVICE_TYPE_GPU, array);
+  OxArrayDestroy(array);
 }

@@ -64,6 +64,16 @@ private:
   void ExportBucketSize(OtNode* node);
   void ExportUnits(OtNode* node);
   void ExportInteractiveOverrides(OtNode* node);
+  // The scene background translator, else the translator of the linked background object.
+  AbstractTranslator* BackgroundTranslatorOfScene() const;
+  void ExportBackground(OtNode* node);
+  void ExportAovShaders(OtNode* node);
+  // Nulls a linked shader of the wrong kind, with the warning naming it.
+  void CheckLinkedShader(OtNode* node, const char* param, Int32 classes, const char* message);
+  void ExportRenderDevice(OtNode* node);
+  void SelectDevices();
+  BaseList2D* LinkedObject(const char* optionsParameter) const;
+  InExcludeData* AovShaderList() const;
 
   Int32 _lastDirtyCount = 0;
   Int32 _dirtyCount = 0;
@@ -77,4 +87,8 @@ private:
   OtNode* _cameraNode = nullptr;
   bool _stereo = false;
   bool _autobumpWritten = false;
+  OtNode* _backgroundNode = nullptr;
+  BaseList2D* _backgroundLink = nullptr;  // not owned
+  BaseList2D* _atmosphereLink = nullptr;  // not owned
+  BaseList2D* _operatorLink = nullptr;    // not owned
 };

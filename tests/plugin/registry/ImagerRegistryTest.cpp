@@ -173,6 +173,10 @@ TEST_F(ImagerChainTest, ChainFiltersByDriverScopeAndState) {
   disabled->SetBit(BIT_VPDISABLED);
   LimitToDrivers(settings, {exr, display});
   BaseVideoPost* shaderless = BaseVideoPost::Alloc(kOstrelImagerVideoPostId);
+  if (BaseShader* element = shaderless->GetFirstShader()) {
+    element->Remove();
+    BaseShader::Free(element);
+  }
   renderData->InsertVideoPostLast(shaderless);
 
   using Posts = std::vector<BaseVideoPost*>;

@@ -302,4 +302,65 @@ TEST_F(C4DLightTranslatorTest, PollingTagAsksForPolling) {
   EXPECT_TRUE(translator->NeedsPolling());
 }
 
+// Area lights shaped by an object: the object's polymesh glows.
+class HostMeshLightTest : public C4DLightTranslatorTest {
+protected:
+  C4DLightTranslator* MeshLight(const char* meshEntry) {
+    mesh = Add(Onull, "Mesh");
+    mesh->SetMg(Matrix(Vector(5, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
+    meshTranslator = new TestTranslator(mesh, &context, meshEntry);
+    graph.AddTranslator(meshTranslator);
+    meshTranslator->EnsureNode();
+    light = AddLight(LIGHT_TYPE_AREA, 6);
+    light->GetDataInstance()->SetLink(LIGHT_AREADETAILS_OBJECT, mesh);
+    BaseContainer* tag = ObjectTag(light)->GetDataInstance();
+    tag->SetBool(1100, true);
+    tag->SetBool(1180348946, true);
+    tag->SetFloat(1499165332, 2.0);
+    tag->SetFloat(696631096, 0.0);
+    return Translate(light);
+  }
+  BaseObject* mesh = nullptr;
+  BaseObject* light = nullptr;
+  TestTranslator* meshTranslator = nullptr;
+};
+
+TEST_F(HostMeshLightTest, ThePolymeshGlowsWhereTheObjectIs) {
+  C4DLightTranslator* translator = MeshLight("polymesh");
+  EXPECT_TRUE(translator->IsMeshLight());
+  EXPECT_EQ(std::string(translator->GetNodeEntryName()), "mesh_light");
+  OtNode* node = translator->GetNode();
+  OtNode* meshNode = meshTranslator->GetNode();
+  EXPECT_EQ(OxNodeGetPtr(node, "mesh"), meshNode);
+  auto* shader = static_cast<OtNode*>(OxNodeGetPtr(meshNode, "shader"));
+  ASSERT_NE(shader, nullptr);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(shader, "emission"), 2.0f);  // (100 x 0.01)^2 x 2 x 2^0
+  EXPECT_EQ(OxNodeGetByte(meshNode, "visibility"), 11);
+  EXPECT_EQ(translator->GetGlobalMatrix().off, Vector(5, 0, 0));
+}
+
+TEST_F(HostMeshLightTest, OnlyAPolymeshCanGlow) {
+  C4DLightTranslator* translator = MeshLight("sphere");
+  EXPECT_EQ(OxNodeGetPtr(translator->GetNode(), "mesh"), nullptr);
+  EXPECT_EQ(RendererMessageCount("/Mesh: only polymesh is valid in a mesh light!"), 1);
+  EXPECT_EQ(OxNodeGetPtr(meshTranslator->GetNode(), "shader"), nullptr);
+}
+
+TEST_F(HostMeshLightTest, TheMeshGetsItsShadingBack) {
+  C4DLightTranslator* translator = MeshLight("polymesh");
+  translator->StoreDirtySnapshot();
+  meshTranslator->StoreDirtySnapshot();
+  meshTranslator->SetDirtyFlags(0);
+  // Another area shape: the mesh exports everything of its own again.
+  light->GetDataInstance()->SetInt32(LIGHT_AREADETAILS_SHAPE, 1);
+  translator->PropagateUpdateFlags();
+  EXPECT_EQ(meshTranslator->GetDirtyFlags(), kDirtyAll);
+
+  C4DLightTranslator* other = MeshLight("polymesh");
+  meshTranslator->StoreDirtySnapshot();
+  meshTranslator->SetDirtyFlags(0);
+  other->OnQueuedForRemoval();
+  EXPECT_EQ(meshTranslator->GetDirtyFlags(), 0x5000);
+}
+
 }  // namespace

@@ -16,6 +16,8 @@
 #include "plugin/translators/OptionsTranslator.h"
 #include "plugin/translators/OxDriverTranslator.h"
 #include "plugin/util/Units.h"
+#include "plugin/util/RenderSettingsQueries.h"
+#include "ox_testing.h"
 
 using namespace translator_fixture;
 
@@ -339,6 +341,126 @@ TEST_F(OptionsTranslatorTest, OnlyTheDisplayDriversImagerChainChanged) {
   driver->SetDirtyFlags(0x1);
   options->InvalidateDirtyState();
   EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+}
+
+// A shader translator of a chosen classification.
+class ClassifiedTranslator : public TestTranslator {
+public:
+  ClassifiedTranslator(BaseList2D* element, RenderContext* context, Int32 classes)
+      : TestTranslator(element, context, "image"), classes(classes) {}
+  bool HasShaderClassification(Int32 bits) override { return (classes & bits) != 0; }
+  Int32 classes;
+};
+
+class LinkedShadersTest : public OptionsTranslatorTest {
+protected:
+  // An object of the document standing for a shader, with a translator of that kind.
+  BaseObject* AddShader(const char* name, Int32 classes, TestTranslator** translator = nullptr) {
+    BaseObject* shader = Add(Onull, name);
+    auto* made = new ClassifiedTranslator(shader, &context, classes);
+    graph.AddTranslator(made);
+    made->EnsureNode();
+    if (translator) *translator = made;
+    return shader;
+  }
+  static Int32 Id(const char* name) { return ParamIdHash(std::string("options.") + name); }
+};
+
+TEST_F(LinkedShadersTest, BackgroundFromTheSceneOrTheLink) {
+  TestTranslator* linked = nullptr;
+  settings->SetLink(Id("background"), AddShader("Env", 0x4, &linked));
+  OptionsTranslator* options = MakeOptions();
+  options->Export(0);
+  EXPECT_EQ(OxNodeGetPtr(options->GetNode(), "background"), linked->GetNode());
+  SnapshotAll();
+  EXPECT_FALSE(options->IsDirty());
+
+  // The scene's background object wins over the link, and is a change.
+  TestTranslator* scene = nullptr;
+  AddShader("Background", 0x40, &scene);
+  context.SetBackgroundTranslator(scene);
+  options->InvalidateDirtyState();
+  EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+  options->Export(0);
+  EXPECT_EQ(OxNodeGetPtr(options->GetNode(), "background"), scene->GetNode());
+  context.SetBackgroundTranslator(nullptr);
+  EXPECT_EQ(RendererMessageCount("WARNING"), 0);
+}
+
+TEST_F(LinkedShadersTest, ShadersOfTheWrongKindAreRefusedOrNamed) {
+  settings->SetLink(Id("background"), AddShader("Surface", 0x1));
+  settings->SetLink(Id("atmosphere"), AddShader("Fog", 0x40));
+  TestTranslator* good = nullptr;
+  TestTranslator* odd = nullptr;
+  InExcludeData list;
+  list.InsertObject(AddShader("Ids", 0x200, &good), 0);
+  list.InsertObject(AddShader("Plain", 0x1, &odd), 0);
+  settings->SetData(Id("aov_shaders"), GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
+  OtNode* node = Export();
+  EXPECT_EQ(OxNodeGetPtr(node, "background"), nullptr);
+  EXPECT_EQ(OxNodeGetPtr(node, "atmosphere"), nullptr);
+  EXPECT_EQ(RendererMessageCount("Scene background 'Surface' is not a valid environment shader"), 1);
+  EXPECT_EQ(RendererMessageCount("Scene atmosphere 'Fog' is not a valid atmosphere shader"), 1);
+  // A wrong AOV shader is named but stays.
+  EXPECT_EQ(RendererMessageCount("Plain is not a valid AOV shader"), 1);
+  const OtArray* shaders = OxNodeGetArray(node, "aov_shaders");
+  ASSERT_NE(shaders, nullptr);
+  ASSERT_EQ(OxArrayGetNumElements(shaders), 2u);
+  EXPECT_EQ(OxArrayGetPtr(shaders, 0), good->GetNode());
+  EXPECT_EQ(OxArrayGetPtr(shaders, 1), odd->GetNode());
+}
+
+TEST_F(LinkedShadersTest, EditedAovShaderMarksTheOptions) {
+  TestTranslator* shader = nullptr;
+  InExcludeData list;
+  list.InsertObject(AddShader("Ids", 0x200, &shader), 0);
+  settings->SetData(Id("aov_shaders"), GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
+  OptionsTranslator* options = MakeOptions();
+  options->Export(0);
+  SnapshotAll();
+  EXPECT_FALSE(options->IsDirty());
+  shader->SetDirtyFlags(4);
+  options->InvalidateDirtyState();
+  EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+}
+
+TEST_F(OptionsTranslatorTest, GpuRendersChooseTheirDevices) {
+  struct Case {
+    Int32 device, override, kind;
+    bool manual;
+    int selectedType;  // -1 automatic, 1 GPU, 0 none
+  } cases[] = {
+      {0, -1, RenderContext::kPictureViewer, true, 0},
+      {1, -1, RenderContext::kPictureViewer, false, -1},
+      {1, -1, RenderContext::kPictureViewer, true, OX_DEVICE_TYPE_GPU},
+      {1, -1, RenderContext::kSceneExport, true, -1},
+      {0, 1, RenderContext::kPictureViewer, true, OX_DEVICE_TYPE_GPU},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.device << " " << c.override << " " << c.kind << " " << c.manual);
+    settings->SetInt32(ParamIdHash("options.render_device"), c.device);
+    settings->SetBool(2107, c.manual);
+    settings->SetBool(2801, false);  // the second GPU, when there is one, stays out
+    context.SetDeviceOverride(c.override);
+    context.SetRenderKind(c.kind);
+    const size_t before = OxTestingDeviceSelections().size();
+    OtNode* node = Export();
+    const auto selections = OxTestingDeviceSelections();
+    if (c.selectedType == 0) {
+      EXPECT_EQ(selections.size(), before);
+      continue;
+    }
+    ASSERT_EQ(selections.size(), before + 1);
+    EXPECT_EQ(selections.back().device_type, c.selectedType);
+    if (c.override != -1) EXPECT_EQ(OxNodeGetInt(node, "render_device"), c.override);
+    if (c.selectedType != OX_DEVICE_TYPE_GPU) continue;
+    std::vector<unsigned> expected;
+    const auto& devices = GpuDeviceList::Get().GetDevices();
+    for (size_t i = 0; i < devices.size(); ++i)
+      if (i != 1) expected.push_back(devices[i].id);
+    EXPECT_EQ(selections.back().ids, expected);
+  }
+  context.SetDeviceOverride(-1);
 }
 
 }  // namespace
