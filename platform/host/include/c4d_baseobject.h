@@ -252,3 +252,24 @@ protected:
   LodObject(Int32 type) : BaseObject(type) {}
   friend class ElementFactory;
 };
+
+// The instance object (5126): shows the object linked under INSTANCEOBJECT_LINK. Its cache,
+// built when the document is evaluated, is a copy of that object with its children. As a
+// multi-instance (INSTANCEOBJECT_MODE 2) it shows the object once per instance matrix, each
+// instance with a colour.
+class InstanceObject : public BaseObject {
+public:
+  Bool IsMultiInstance() const;
+  Int32 GetInstanceCount() const { return static_cast<Int32>(_matrices.size()); }
+  Matrix GetInstanceMatrix(Int32 index) const;
+  Vector GetInstanceColor(Int32 index) const;
+  // Replaces the instances (colours default to white).
+  void SetInstances(const std::vector<Matrix>& matrices, const std::vector<Vector>& colors = {});
+
+protected:
+  InstanceObject(Int32 type) : BaseObject(type) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  std::vector<Matrix> _matrices;
+  std::vector<Vector> _colors;
+  friend class ElementFactory;
+};

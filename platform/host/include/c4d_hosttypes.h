@@ -289,3 +289,16 @@ enum : Int32 {
   SPLINEOBJECT_TYPE_BSPLINE = 3,
   SPLINEOBJECT_TYPE_BEZIER = 4,
 };
+
+// Instance object (5126).
+enum : Int32 {
+  INSTANCEOBJECT_LINK = 1001,  // link: the referenced object
+  INSTANCEOBJECT_MODE = 1002,  // Int32: 0 instance, 1 render instance, 2 multi-instance
+};
+
+// Alembic object (1028083).
+enum : Int32 {
+  ALEMBICOBJECT_PRIVATE_COPY = 1002,           // Bool: the interactive render uses an evaluated copy
+  ALEMBICOBJECT_SOURCE = 1100,                 // link: the geometry the object reads
+  ALEMBICOBJECT_MSG_PREPARE_COPY = 1001071,    // message: prepare a copy for rendering
+};

@@ -19,6 +19,7 @@ public:
   void BuildCaches(BaseObject* op) {
     for (; op; op = op->GetNext()) Build(op);
   }
+  void BuildOne(BaseObject* op) { Build(op); }
 
 private:
   void RunTags(BaseObject* op) {
@@ -89,3 +90,12 @@ Bool BaseDocument::ExecutePasses(BaseThread* thread, Bool animation, Bool expres
   if (caches) evaluator.BuildCaches(GetFirstObject());
   return true;
 }
+
+namespace host_evaluation {
+// The caches of one object that is in no document (and of its children), evaluated for doc.
+void BuildObjectCaches(BaseObject* op, BaseDocument* doc) {
+  if (!op) return;
+  DocumentEvaluator evaluator(doc, nullptr, EXECUTIONFLAGS_CACHEBUILDING);
+  evaluator.BuildOne(op);
+}
+}  // namespace host_evaluation

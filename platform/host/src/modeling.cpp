@@ -6,6 +6,10 @@
 #include "c4d_baseobject.h"
 #include "c4d_nodedata.h"
 
+namespace host_evaluation {
+void BuildObjectCaches(BaseObject* op, BaseDocument* doc);
+}
+
 namespace {
 
 // A copy of an object as it currently is: its deformed or generated geometry, placed where
@@ -34,7 +38,10 @@ void AppendCopies(const BaseObject* op, AtomArray& result) {
 Bool SendModelingCommand(Int32 command, ModelingCommandData& data) {
   if (!data.op) return false;
   if (command != MCOMMAND_MAKEEDITABLE && command != MCOMMAND_CURRENTSTATETOOBJECT) return false;
-  if (data.doc && data.op->GetDocument() == data.doc) data.doc->ExecutePasses(nullptr, false, false, true, BUILDFLAGS_NONE);
+  if (data.doc && data.op->GetDocument() == data.doc)
+    data.doc->ExecutePasses(nullptr, false, false, true, BUILDFLAGS_NONE);
+  else if (data.doc)
+    host_evaluation::BuildObjectCaches(data.op, data.doc);  // an object outside the document
   if (!data.result) data.result = AtomArray::Alloc();
   if (!data.result) return false;
   AppendCopies(data.op, *data.result);

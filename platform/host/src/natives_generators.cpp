@@ -2,6 +2,7 @@
 // the generator types whose caches tests install by hand (Python generators, cloners,
 // matrix objects).
 #include <algorithm>
+#include <atomic>
 #include <tuple>
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
@@ -10,6 +11,7 @@
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
 #include "registry_internal.h"
+#include "host_testing_objects.h"
 
 namespace host_registry {
 Bool RegisterHostType(PluginRegistration reg);
@@ -77,6 +79,45 @@ public:
   }
 };
 
+// Instance object: a copy of the referenced object with its children.
+class InstanceGenerator : public ObjectData {
+public:
+  static NodeData* Alloc() { return NewObjClear<InstanceGenerator>(); }
+  BaseObject* GetVirtualObjects(BaseObject* op, const HierarchyHelp*) override {
+    // Only objects of a document are shown (copies inside caches stay empty), and never an
+    // object that holds the instance itself.
+    if (!op->GetDocument()) return nullptr;
+    BaseList2D* linked = op->GetDataInstance()->GetLink(INSTANCEOBJECT_LINK, op->GetDocument(), Obase);
+    if (!linked) return nullptr;
+    for (const GeListNode* up = op; up; up = up->GetUp())
+      if (up == linked) return nullptr;
+    auto* copy = static_cast<BaseObject*>(linked->GetClone(COPYFLAGS_NONE));
+    if (copy) copy->SetMl(Matrix());
+    return copy;
+  }
+};
+
+// Alembic object: the geometry it reads stands as an object the document links under
+// ALEMBICOBJECT_SOURCE (copies keep the link); its cache is a copy of that object. It counts
+// the messages that prepare a copy for rendering.
+std::atomic<Int32> g_alembicPrepareMessages{0};
+
+class AlembicGenerator : public ObjectData {
+public:
+  static NodeData* Alloc() { return NewObjClear<AlembicGenerator>(); }
+  BaseObject* GetVirtualObjects(BaseObject* op, const HierarchyHelp*) override {
+    BaseList2D* source = op->GetDataInstance()->GetLink(ALEMBICOBJECT_SOURCE, nullptr, Obase);
+    if (!source || source == op) return nullptr;
+    auto* copy = static_cast<BaseObject*>(source->GetClone(COPYFLAGS_NONE));
+    if (copy) copy->SetMl(Matrix());
+    return copy;
+  }
+  Bool Message(GeListNode* node, Int32 type, void* data) override {
+    if (type == ALEMBICOBJECT_MSG_PREPARE_COPY) ++g_alembicPrepareMessages;
+    return ObjectData::Message(node, type, data);
+  }
+};
+
 PluginRegistration Generator(Int32 id, const char* name, Int32 info, DataAllocator* allocator) {
   PluginRegistration reg;
   reg.id = id;
@@ -88,6 +129,35 @@ PluginRegistration Generator(Int32 id, const char* name, Int32 info, DataAllocat
 }
 
 }  // namespace
+
+namespace hosttest {
+Int32 AlembicPrepareMessageCount() { return g_alembicPrepareMessages.load(); }
+void ResetAlembicPrepareMessages() { g_alembicPrepareMessages = 0; }
+}  // namespace hosttest
+
+Bool InstanceObject::IsMultiInstance() const { return _data.GetInt32(INSTANCEOBJECT_MODE) == 2; }
+
+Matrix InstanceObject::GetInstanceMatrix(Int32 index) const {
+  return index >= 0 && index < GetInstanceCount() ? _matrices[static_cast<size_t>(index)] : Matrix();
+}
+
+Vector InstanceObject::GetInstanceColor(Int32 index) const {
+  return index >= 0 && index < static_cast<Int32>(_colors.size()) ? _colors[static_cast<size_t>(index)] : Vector(1.0);
+}
+
+void InstanceObject::SetInstances(const std::vector<Matrix>& matrices, const std::vector<Vector>& colors) {
+  _matrices = matrices;
+  _colors = colors;
+  SetDirty(DIRTYFLAGS_DATA);
+}
+
+Bool InstanceObject::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!BaseObject::CopyInto(dest, flags, trans)) return false;
+  auto* target = static_cast<InstanceObject*>(dest);
+  target->_matrices = _matrices;
+  target->_colors = _colors;
+  return true;
+}
 
 Int32 LodObject::GetLevelCount() const {
   if (_data.GetInt32(LODOBJECT_MODE) != 0) return std::max<Int32>(_data.GetInt32(LODOBJECT_GROUP_COUNT), 0);
@@ -119,6 +189,23 @@ void RegisterGeneratorTypes() {
   for (const auto& [id, name, info] : plainGenerators) {
     auto reg = Generator(id, name, info, &HandCacheGenerator::Alloc);
     reg.initDefaults = enabled;
+    RegisterHostType(std::move(reg));
+  }
+  {
+    auto reg = Generator(Oinstance, "Instance", OBJECT_GENERATOR, &InstanceGenerator::Alloc);
+    reg.elementClass = HostElementClass::InstanceObject;
+    reg.initDefaults = [enabled](BaseList2D* e) {
+      enabled(e);
+      e->GetDataInstance()->SetInt32(INSTANCEOBJECT_MODE, 0);
+    };
+    RegisterHostType(std::move(reg));
+  }
+  {
+    auto reg = Generator(Oalembicgenerator, "Alembic", OBJECT_GENERATOR, &AlembicGenerator::Alloc);
+    reg.initDefaults = [enabled](BaseList2D* e) {
+      enabled(e);
+      e->GetDataInstance()->SetBool(ALEMBICOBJECT_PRIVATE_COPY, false);
+    };
     RegisterHostType(std::move(reg));
   }
   {

@@ -345,6 +345,8 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
         element = new LodObject(type);
       else if (reg->elementClass == HostElementClass::SplineObject)
         element = new SplineObject(type);
+      else if (reg->elementClass == HostElementClass::InstanceObject)
+        element = new InstanceObject(type);
       else if (reg->elementClass == HostElementClass::PolygonObject)
         element = new PolygonObject(type);
       else if (reg->elementClass == HostElementClass::PointObject)

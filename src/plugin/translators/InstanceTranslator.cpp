@@ -1,5 +1,481 @@
 #include "plugin/translators/InstanceTranslator.h"
 
-InstanceTranslator::InstanceTranslator(BaseList2D* element, RenderContext* context) : AbstractTranslator("InstanceTranslator", element, context) {}
+#include <algorithm>
+#include <memory>
 
-const char* InstanceTranslator::GetNodeEntryName() { return nullptr; }
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
+#include "c4d_modeling.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/translators/AbstractLightTranslator.h"
+#include "plugin/translators/InstanceSubTranslator.h"
+#include "plugin/translators/ObjectGeneratorTranslator.h"
+#include "plugin/translators/TranslationGraph.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/ObjectHierarchy.h"
+
+namespace {
+
+// Object tag boolean: instances follow the referenced object's motion blur only when on.
+constexpr Int32 kInstanceMotionBlurId = 10001;
+
+struct InstanceNames {
+  OtString node{"node"}, inheritXform{"inherit_xform"};
+};
+const InstanceNames& Names() {
+  static const InstanceNames names;
+  return names;
+}
+
+bool HasZeroAxis(const Matrix& m) {
+  const Vector zero;
+  return m.v1 == zero || m.v2 == zero || m.v3 == zero;
+}
+
+// The link of an instance object, resolved in a document (null: wherever it lives).
+BaseObject* LinkedObject(BaseObject* instance, BaseDocument* doc) {
+  const BaseContainer* data = instance->GetDataInstance();
+  BaseList2D* linked = doc ? data->GetLink(INSTANCEOBJECT_LINK, doc, Obase) : data->GetLink(INSTANCEOBJECT_LINK, nullptr, Obase);
+  return static_cast<BaseObject*>(linked);
+}
+
+// Takes an object out of its document again however the scope ends.
+class ScopedInsertion {
+public:
+  explicit ScopedInsertion(BaseObject* object) : _object(object) {}
+  ~ScopedInsertion() {
+    if (_object) _object->Remove();
+  }
+  ScopedInsertion(const ScopedInsertion&) = delete;
+  ScopedInsertion& operator=(const ScopedInsertion&) = delete;
+
+private:
+  BaseObject* _object;
+};
+
+// Builds the object's cache in the document it was inserted into; what the command returns
+// is not needed.
+void BuildCacheInDocument(BaseObject* object, BaseDocument* doc) {
+  ModelingCommandData command;
+  command.doc = doc;
+  command.op = object;
+  SendModelingCommand(MCOMMAND_CURRENTSTATETOOBJECT, command);
+  if (!command.result) return;
+  for (Int32 i = 0; i < command.result->GetCount(); ++i) {
+    auto* made = static_cast<BaseObject*>(command.result->GetIndex(i));
+    if (made) BaseObject::Free(made);
+  }
+  AtomArray::Free(command.result);
+}
+
+}  // namespace
+
+InstanceTranslator::InstanceTranslator(BaseList2D* element, RenderContext* context)
+    : AbstractGeometryTranslator("InstanceTranslator", element, context) {}
+
+InstanceTranslator::InstanceTranslator(const char* className, BaseList2D* element, RenderContext* context)
+    : AbstractGeometryTranslator("InstanceTranslator", element, context) {
+  AddClassName(className);
+}
+
+InstanceTranslator::~InstanceTranslator() { FreeOwnedObjects(false); }
+
+// ---- References ----
+
+BaseObject* InstanceTranslator::GetReferencedObject(bool useOverride) {
+  BaseObject* start = useOverride && GetOverrideObject() ? GetOverrideObject() : GetGeometryObject();
+  return start ? LinkedObject(start, start->GetDocument()) : nullptr;
+}
+
+BaseObject* InstanceTranslator::GetFinalReferencedObject(bool useOverride) {
+  BaseObject* start = useOverride && GetOverrideObject() ? GetOverrideObject() : GetGeometryObject();
+  if (!start) return nullptr;
+  BaseObject* current = GetReferencedObject(useOverride);
+  std::vector<BaseObject*> visited;
+  while (current && current->IsInstanceOf(Oinstance) && current != start) {
+    if (std::find(visited.begin(), visited.end(), current) != visited.end()) {
+      if (!_loopWarned) RendererLogWarning("%s: the instances link each other in a loop", start->GetName().GetUtf8().c_str());
+      _loopWarned = true;
+      return nullptr;
+    }
+    visited.push_back(current);
+    current = LinkedObject(current, start->GetDocument());
+  }
+  return current;
+}
+
+BaseObject* InstanceTranslator::GetInstancedObject() { return GetFinalReferencedObject(false); }
+
+AbstractTranslator* InstanceTranslator::GetInstancedTranslator() {
+  BaseObject* object = GetInstancedObject();
+  RenderContext* context = GetRenderContext();
+  AbstractTranslator* translator = object && context ? context->FindTranslator(object) : nullptr;
+  // A chain that leads back to the instance shows nothing (it would instance itself).
+  return translator == this ? nullptr : translator;
+}
+
+Matrix InstanceTranslator::RelativeMatrix(const Matrix& m, BaseObject* p, BaseObject* q) {
+  const Matrix root = q ? q->GetMg() : Matrix();
+  if (!HasZeroAxis(root)) return ~root * m;
+  if (q == p || !p) return Matrix();
+  // A flattened root cannot be inverted: the local matrices up to it stand in.
+  Matrix product;
+  for (BaseObject* o = p; o && o != q; o = GetParentObject(o)) product = o->GetMl() * product;
+  return product;
+}
+
+Matrix InstanceTranslator::ObjectRelativeMatrix(BaseObject* p, BaseObject* q) {
+  return RelativeMatrix(p ? p->GetMg() : Matrix(), p, q);
+}
+
+// ---- Records ----
+
+void InstanceTranslator::CollectAllInstanceRecords() {
+  BaseObject* root = GetReferencedObject(false);
+  std::vector<BaseObject*> nestedPath;
+  if (BaseObject* self = GetGeometryObject()) nestedPath.push_back(self);
+  CollectInstanceRecords(root, root, Matrix(), {}, true, nestedPath);
+}
+
+void InstanceTranslator::CollectInstanceRecords(BaseObject* p, BaseObject* q, const Matrix& parent,
+                                                const std::vector<std::pair<BaseObject*, BaseObject*>>& path,
+                                                bool children, std::vector<BaseObject*>& nestedPath) {
+  if (!p) return;
+  if (p->GetType() == Oinstance) {
+    if (IsRenderableUpTo(p, q)) {
+      // An instance reached again through its own references would never end.
+      if (std::find(nestedPath.begin(), nestedPath.end(), p) != nestedPath.end()) {
+        if (!_loopWarned) {
+          BaseObject* self = GetGeometryObject();
+          RendererLogWarning("%s: the instances link each other in a loop",
+                             self ? self->GetName().GetUtf8().c_str() : "");
+        }
+        _loopWarned = true;
+        instanceRecords.clear();
+        return;
+      }
+      BaseObject* referenced = LinkedObject(p, nullptr);
+      auto nested = path;
+      nested.insert(nested.begin(), {p, q});
+      nestedPath.push_back(p);
+      CollectInstanceRecords(referenced, referenced, parent * ObjectRelativeMatrix(p, q), nested, true, nestedPath);
+      nestedPath.pop_back();
+      if (_loopWarned && instanceRecords.empty()) return;
+    }
+  } else if (AbstractTranslator* t = AcquireLinkedTranslator(p, false)) {
+    const Int32 kind = t->GetObjectKind();
+    if (kind != kObjectKindOther) {
+      InstanceRecord record;
+      record.translator = t;
+      BaseList2D* element = t->GetElement();
+      BaseObject* elementObject = element && element->IsInstanceOf(Obase) ? static_cast<BaseObject*>(element) : p;
+      record.matrix = kind == kObjectKindLight ? parent * ObjectRelativeMatrix(p, q)
+                                               : parent * RelativeMatrix(t->GetGlobalMatrix(), elementObject, q);
+      record.path = path;
+      record.path.insert(record.path.begin(), {p, q});
+      instanceRecords.push_back(std::move(record));
+    }
+    t->IsDirty();
+    TranslatorList parts;
+    t->CollectSubTranslators(parts);
+    for (AbstractTranslator* part : parts) {
+      BaseList2D* element = part ? part->GetElement() : nullptr;
+      if (element && element->IsInstanceOf(Obase))
+        CollectInstanceRecords(static_cast<BaseObject*>(element), q, parent, path, false, nestedPath);
+    }
+  }
+  if (!children) return;
+  for (BaseObject* child = p->GetDown(); child; child = child->GetNext())
+    CollectInstanceRecords(child, q, parent, path, true, nestedPath);
+}
+
+// ---- Init ----
+
+void InstanceTranslator::FreeOwnedObjects(bool refresh) {
+  for (BaseObject* object : ownedObjects) BaseObject::Free(object);
+  ownedObjects.clear();
+  if (!refresh) return;
+  // Their elements may have been parts of the copies: they are looked up again (through
+  // their links, never through the freed objects).
+  if (TranslationGraph* graph = GetGraph())
+    for (size_t i = 0; i < graph->Size(); ++i)
+      if (graph->At(i)->IsCacheElement()) graph->At(i)->RefreshElement();
+}
+
+void InstanceTranslator::Init() {
+  if (nodeName.empty()) {
+    nodeName = DefaultNodeName();
+    childNamePrefix = nodeName.empty() ? std::string() : nodeName.substr(1);
+  }
+  FreeOwnedObjects(true);
+  instanceRecords.clear();
+  isMeshLightGeometry = false;
+  _loopWarned = false;
+  if (!AbstractGeometryTranslator::IsEnabled()) return;
+  CollectAllInstanceRecords();
+  AbstractGeometryTranslator::Init();
+  BaseObject* object = GetGeometryObject();
+  instanceMode = 0;
+  if (object && object->IsInstanceOf(Oinstance) && static_cast<InstanceObject*>(object)->IsMultiInstance()) {
+    // The instancer of multi-instances comes with the instancer translators; until then a
+    // multi-instance makes no node.
+    instanceMode = 2;
+  } else if (NeedsRenderCopy()) {
+    instanceMode = 1;
+  }
+  if (instanceMode == 1) {
+    BuildRenderCopy();
+    return;
+  }
+  renderCopyGenerator = nullptr;
+  if (instanceMode == 2) return;
+  AbstractTranslator* referenced = GetInstancedTranslator();
+  for (const InstanceRecord& record : instanceRecords) {
+    AbstractTranslator* t = record.translator;
+    if (!t) continue;
+    const Int32 kind = t->GetObjectKind();
+    if (kind == kObjectKindGeometry && t != referenced) {
+      auto sub = std::make_unique<InstanceSubTranslator>(this, record, GetElement(), GetRenderContext());
+      sub->nodeName = nodeName;
+      sub->childNamePrefix = childNamePrefix;
+      sub->Init();
+      AddLink(sub.release(), true);
+    } else if (kind == kObjectKindLight) {
+      CopyLight(record);
+    }
+  }
+}
+
+void InstanceTranslator::CopyLight(const InstanceRecord& record) {
+  BaseList2D* element = record.translator->GetElement();
+  if (!element || !element->IsInstanceOf(Obase)) return;
+  auto* copy = static_cast<BaseObject*>(element->GetClone(COPYFLAGS_NO_HIERARCHY));
+  if (!copy) return;
+  ownedObjects.push_back(copy);
+  copy->SetMg(GetGlobalMatrix() * record.matrix);
+  AbstractTranslator* light = AcquireLinkedTranslator(copy, true);
+  if (!light) return;
+  const std::string name = childNamePrefix + "|" + record.translator->GetElementPath().GetUtf8();
+  light->SetExplicitName(name.c_str());
+  if (light->IsA("AbstractLightTranslator")) static_cast<AbstractLightTranslator*>(light)->SetInstanced(true);
+}
+
+bool InstanceTranslator::NeedsRenderCopy() {
+  BaseObject* object = GetGeometryObject();
+  if (!object) return false;
+  for (const InstanceRecord& record : instanceRecords) {
+    AbstractTranslator* t = record.translator;
+    if (!t || t->IsElementReplaced()) continue;
+    BaseList2D* element = t->GetElement();
+    if (!element || !element->IsInstanceOf(Obase)) continue;
+    auto* e = static_cast<BaseObject*>(element);
+    bool renderModeTest = !IsObjectRenderable(e);
+    if (!renderModeTest) {
+      // A cage consumed by a generator that is not itself instanced cannot be referenced.
+      for (BaseObject* up = e->GetUp(); up; up = up->GetUp()) {
+        const Int32 info = up->GetInfo();
+        if (!((info & OBJECT_GENERATOR) && (info & OBJECT_INPUT))) continue;
+        const bool instanced = std::any_of(instanceRecords.begin(), instanceRecords.end(), [&](const InstanceRecord& r) {
+          return r.translator && r.translator->GetElement() == up;
+        });
+        if (!instanced) {
+          renderModeTest = true;
+          break;
+        }
+      }
+    }
+    if (!renderModeTest) continue;
+    if (e->GetRenderMode() == MODE_OFF) continue;
+    return true;
+  }
+  return HasDeformCache(object, true, false);
+}
+
+void InstanceTranslator::BuildRenderCopy() {
+  BaseObject* object = GetGeometryObject();
+  RenderContext* context = GetRenderContext();
+  if (!object || !context) return;
+  if (object->GetCache()) {
+    if (!renderCopyGenerator) {
+      auto generator = std::make_unique<ObjectGeneratorTranslator>(object, context);
+      generator->SetRegistered(false);
+      generator->Init();
+      renderCopyGenerator = generator.release();
+    }
+    AddLink(renderCopyGenerator, true);
+    return;
+  }
+  renderCopyGenerator = nullptr;
+  BaseDocument* doc = context->GetDocument();
+  auto& copies = context->GetInstanceHelpers();
+  BaseObject* copy = nullptr;
+  if (auto it = copies.find(object); it != copies.end() && it->second) copy = static_cast<BaseObject*>(it->second);
+  if (!copy && doc) {
+    copy = static_cast<BaseObject*>(object->GetClone(COPYFLAGS_NONE));
+    BaseObject* holder = BaseObject::Alloc(Onull);
+    if (!copy || !holder) {
+      if (copy) BaseObject::Free(copy);
+      if (holder) BaseObject::Free(holder);
+      return;
+    }
+    copy->GetDataInstance()->SetInt32(INSTANCEOBJECT_MODE, 0);
+    copy->GetDataInstance()->SetLink(kSourceObjectLinkId, object);
+    {
+      // The copy is evaluated in the render document and taken out again on every path.
+      doc->InsertObject(holder, nullptr, nullptr);
+      ScopedInsertion holderInDocument(holder);
+      copy->InsertUnder(holder);
+      ScopedInsertion copyInDocument(copy);
+      BuildCacheInDocument(copy, doc);
+      ResolveNestedInstances(copy->GetCache(), doc);
+    }
+    BaseObject::Free(holder);
+    ownedObjects.push_back(copy);
+  }
+  if (!copy) return;
+  copy->SetMg(object->GetMg());
+  auto generator = std::make_unique<ObjectGeneratorTranslator>(copy, context);
+  generator->Init();
+  AddLink(generator.release(), true);
+}
+
+void InstanceTranslator::ResolveNestedInstances(BaseObject* object, BaseDocument* doc) {
+  if (!object || !doc) return;
+  if (object->IsInstanceOf(Oinstance)) {
+    auto* copy = static_cast<BaseObject*>(object->GetClone(COPYFLAGS_NONE));
+    if (copy) {
+      copy->GetDataInstance()->SetInt32(INSTANCEOBJECT_MODE, 0);
+      copy->GetDataInstance()->SetLink(kSourceObjectLinkId, object);
+      doc->InsertObject(copy, nullptr, nullptr);
+      {
+        ScopedInsertion inDocument(copy);
+        BuildCacheInDocument(copy, doc);
+        if (RenderContext* context = GetRenderContext()) context->GetInstanceHelpers()[object] = copy;
+        ResolveNestedInstances(copy->GetCache(), doc);
+      }
+      ownedObjects.push_back(copy);
+    }
+  }
+  for (BaseObject* child = object->GetDown(); child; child = child->GetNext()) ResolveNestedInstances(child, doc);
+  ResolveNestedInstances(object->GetCache(), doc);
+}
+
+// ---- Questions ----
+
+bool InstanceTranslator::IsEnabled() {
+  if (!AbstractGeometryTranslator::IsEnabled()) return false;
+  if (instanceMode == 2) return true;
+  if (instanceMode == 1) return false;
+  AbstractTranslator* referenced = GetInstancedTranslator();
+  if (!referenced || !referenced->IsEnabled()) return false;
+  const char* entry = referenced->GetNodeEntryName();
+  return entry && *entry;
+}
+
+const char* InstanceTranslator::GetNodeEntryName() {
+  if (!GetRenderContext()) return "ginstance";
+  if (instanceMode == 2) return "";
+  AbstractTranslator* referenced = GetInstancedTranslator();
+  return referenced && referenced->GetObjectKind() == kObjectKindGeometry ? "ginstance" : "";
+}
+
+String InstanceTranslator::GetElementName() {
+  if (!GetElement()) return String("<null>");
+  const String name = AbstractGeometryTranslator::GetElementName();
+  BaseObject* instanced = GetInstancedObject();
+  if (name.GetUtf8() == "<null>" || !instanced) return name;
+  return String(name.GetUtf8() + " / " + instanced->GetName().GetUtf8());
+}
+
+String InstanceTranslator::GetElementPath() {
+  if (nodeName.empty()) return AbstractGeometryTranslator::GetElementPath();
+  std::string path = childNamePrefix;
+  if (AbstractTranslator* instanced = GetInstancedTranslator()) path += "|" + instanced->GetElementPath().GetUtf8();
+  return String(path);
+}
+
+BaseObject* InstanceTranslator::GetPolygonObject(Int32 index) {
+  return renderCopyGenerator ? renderCopyGenerator->GetPolygonObject(index) : nullptr;
+}
+
+bool InstanceTranslator::IsVolume() const {
+  AbstractTranslator* instanced = const_cast<InstanceTranslator*>(this)->GetInstancedTranslator();
+  return instanced && instanced->IsVolume();
+}
+
+Float InstanceTranslator::GetUnitScale() {
+  AbstractTranslator* instanced = GetInstancedTranslator();
+  return instanced ? instanced->GetUnitScale() : 1.0;
+}
+
+bool InstanceTranslator::IsMotionBlurred() {
+  if (!AbstractGeometryTranslator::IsMotionBlurred()) return false;
+  BaseTag* tag = GetHostObject(false);
+  return tag ? tag->GetDataInstance()->GetBool(kInstanceMotionBlurId, false) : true;
+}
+
+OtNode* InstanceTranslator::GetNode() const {
+  if (OtNode* own = AbstractGeometryTranslator::GetNode()) return own;
+  return renderCopyGenerator ? renderCopyGenerator->GetNode() : nullptr;
+}
+
+OtNode* InstanceTranslator::CreateNode() {
+  return GetInstancedTranslator() ? AbstractGeometryTranslator::CreateNode() : nullptr;
+}
+
+void InstanceTranslator::RemoveLinked(AbstractTranslator* translator) {
+  AbstractGeometryTranslator::RemoveLinked(translator);
+  if (translator == renderCopyGenerator) renderCopyGenerator = nullptr;
+}
+
+void InstanceTranslator::CollectSubTranslators(TranslatorList& translators) {
+  for (const InstanceRecord& record : instanceRecords) translators.push_back(record.translator);
+}
+
+void InstanceTranslator::CollectNodes(std::set<OtNode*>* nodes) {
+  AbstractTranslator::CollectNodes(nodes);
+  for (AbstractTranslator* linked : GetPropagatingLinked()) linked->CollectNodes(nodes);
+}
+
+// ---- Dirty state and export ----
+
+void InstanceTranslator::ComputeDirtyFlags() {
+  AbstractGeometryTranslator::ComputeDirtyFlags();
+  Int32 dirty = GetDirtyFlags();
+  // A changed source: a move of it moves the instance, anything else rebuilds it.
+  const auto addFor = [&](AbstractTranslator* source) {
+    if (!source) return false;
+    if (source->NeedsRebuild()) {
+      dirty |= kDirtyData;
+      return true;
+    }
+    if (!source->IsDirty()) return false;
+    const Int32 flags = source->GetDirtyFlags();
+    dirty |= flags == kDirtyMatrix || flags == (kDirtyMatrix | 0x10) ? kDirtyMatrix : kDirtyData;
+    return true;
+  };
+  addFor(GetInstancedTranslator());
+  for (const InstanceRecord& record : instanceRecords)
+    if (addFor(record.translator)) break;
+  SetDirtyFlags(dirty);
+}
+
+void InstanceTranslator::PreExport() {
+  OtNode* node = AbstractGeometryTranslator::GetNode();
+  if (!node) return;
+  AbstractTranslator* instanced = GetInstancedTranslator();
+  OxNodeSetPtr(node, Names().node, instanced ? instanced->GetNode() : nullptr);
+}
+
+void InstanceTranslator::Export(Int32 step) {
+  const uint64_t started = OxProfileCounter();
+  OtNode* node = AbstractGeometryTranslator::GetNode();
+  if (GetGeometryObject() && instanceMode != 2) {
+    AbstractGeometryTranslator::Export(step);
+    if (step == 0 && node) OxNodeSetBool(node, Names().inheritXform, false);
+  }
+  const uint64_t ended = OxProfileCounter();
+  if (ended != started) OxProfileUpdate(started, ended, "virtual void InstanceTranslator::Export(int)", node);
+}

@@ -1,10 +1,104 @@
-// Translator of instance objects. Its node entry, parameters, links and motion keys come with the
-// geometry translators; until then it makes no node.
+// Instance objects (5126) → the referenced object drawn again at the instance's place, in one
+// of three modes chosen at every Init:
+// - 0, reference: a "ginstance" node pointing at the node of the referenced object's own
+//   translator, and one InstanceSubTranslator ("ginstance") per further shape of the
+//   referenced hierarchy (descendants, generator children, nested instances), each with the
+//   combined matrix; lights of the hierarchy are copied and moved;
+// - 1, render copy: when referencing cannot reproduce the instance (hidden sources, cages of
+//   generators, deformers), a copy of its geometry rendered through a generator translator;
+// - 2, multi-instance: no node of its own (one instancer carries every instance matrix).
+// Names: "/" + the instance's path + "|" + the referenced object's path.
+// Dirty state: the geometry base's; a changed referenced or instanced translator marks the
+// instance (matrix bit for a moved one, data bit otherwise). Loops of instance objects are
+// cut with one renderer warning; a looping instance renders nothing.
+// Owned: the light copies and render copies (host objects), freed at the next Init and at
+// destruction; sub-translators and copy generators belong to the graph through their links.
 #pragma once
-#include "plugin/translators/AbstractTranslator.h"
+#include <string>
+#include <utility>
+#include <vector>
 
-class InstanceTranslator : public AbstractTranslator {
+#include "plugin/translators/AbstractGeometryTranslator.h"
+
+class ObjectGeneratorTranslator;
+
+// One instanced translator of the referenced hierarchy.
+struct InstanceRecord {
+  AbstractTranslator* translator = nullptr;  // linked without propagation
+  Matrix matrix;                              // relative to the instance
+  // How the object was reached: (object, root of its level), then one pair per enclosing
+  // nested instance object.
+  std::vector<std::pair<BaseObject*, BaseObject*>> path;
+};
+
+class InstanceTranslator : public AbstractGeometryTranslator {
 public:
   InstanceTranslator(BaseList2D* element, RenderContext* context);
+  ~InstanceTranslator() override;
+
+  bool IsEnabled() override;
+  String GetElementName() override;
+  BaseObject* GetPolygonObject(Int32 index) override;
+  bool IsVolume() const override;
+  void Init() override;
+  void RemoveLinked(AbstractTranslator* translator) override;
+  void CollectSubTranslators(TranslatorList& translators) override;
+  bool IsMotionBlurred() override;
+  String GetElementPath() override;
+  std::string GetNameSuffix() override { return nodeName; }
+  OtNode* GetNode() const override;
+  OtNode* CreateNode() override;
+  void EnsureNode() override { RecreateNode(); }
+  void ComputeDirtyFlags() override;
   const char* GetNodeEntryName() override;
+  void PreExport() override;
+  void Export(Int32 step) override;
+  void CollectNodes(std::set<OtNode*>* nodes) override;
+  Float GetUnitScale() override;
+
+  // ---- Instance operations. ----
+  virtual bool IsPrimaryInstance() { return true; }
+  virtual BaseObject* GetInstancedObject();
+  virtual AbstractTranslator* GetInstancedTranslator();
+  virtual bool NeedsRenderCopy();
+
+  // The object the instance (or, with the flag, its override object) links.
+  BaseObject* GetReferencedObject(bool useOverride);
+  // The first object of the link chain that is not an instance object; null for a chain
+  // that loops without passing the start.
+  BaseObject* GetFinalReferencedObject(bool useOverride);
+  void CollectAllInstanceRecords();
+
+  Int32 GetInstanceMode() const { return instanceMode; }
+  const std::vector<InstanceRecord>& GetInstanceRecords() const { return instanceRecords; }
+  ObjectGeneratorTranslator* GetRenderCopyGenerator() const { return renderCopyGenerator; }
+  const std::vector<BaseObject*>& GetOwnedObjects() const { return ownedObjects; }
+
+  // M relative to root q (p: the object M belongs to).
+  static Matrix RelativeMatrix(const Matrix& m, BaseObject* p, BaseObject* q);
+  static Matrix ObjectRelativeMatrix(BaseObject* p, BaseObject* q);
+
+protected:
+  // Constructor of the sub-translator's level.
+  InstanceTranslator(const char* className, BaseList2D* element, RenderContext* context);
+
+  void CollectInstanceRecords(BaseObject* p, BaseObject* q, const Matrix& parent,
+                              const std::vector<std::pair<BaseObject*, BaseObject*>>& path, bool children,
+                              std::vector<BaseObject*>& nestedPath);
+  void FreeOwnedObjects(bool refresh);
+  void BuildRenderCopy();
+  void ResolveNestedInstances(BaseObject* object, BaseDocument* doc);
+  void CopyLight(const InstanceRecord& record);
+
+  ObjectGeneratorTranslator* renderCopyGenerator = nullptr;
+  std::vector<InstanceRecord> instanceRecords;
+  std::vector<BaseObject*> ownedObjects;
+  Int32 instanceMode = 0;
+  std::string nodeName;
+  std::string childNamePrefix;
+  bool isMeshLightGeometry = false;
+
+private:
+  bool _loopWarned = false;
+  friend class InstanceSubTranslator;
 };

@@ -1,0 +1,45 @@
+#include "plugin/translators/InstanceSubTranslator.h"
+
+#include "c4d_baseobject.h"
+
+InstanceSubTranslator::InstanceSubTranslator(InstanceTranslator* owner, const InstanceRecord& record,
+                                             BaseList2D* element, RenderContext* context)
+    : InstanceTranslator("InstanceSubTranslator", element, context),
+      ownerInstance(owner),
+      instancedTranslator(record.translator),
+      recordMatrix(record.matrix),
+      recordPath(record.path) {
+  SetRegistered(false);
+  if (instancedTranslator) AddLink(instancedTranslator, false);
+  SetDirtyTracking(false);
+  SetRebuildTracking(false);
+}
+
+InstanceSubTranslator::~InstanceSubTranslator() { instancedTranslator = nullptr; }
+
+void InstanceSubTranslator::RemoveLinked(AbstractTranslator* translator) {
+  if (translator == instancedTranslator) instancedTranslator = nullptr;
+  InstanceTranslator::RemoveLinked(translator);
+}
+
+void InstanceSubTranslator::OnQueuedForRemoval() {
+  instancedTranslator = nullptr;
+  InstanceTranslator::OnQueuedForRemoval();
+}
+
+Matrix InstanceSubTranslator::GetGlobalMatrix() {
+  return ownerInstance ? ownerInstance->GetGlobalMatrix() * recordMatrix : recordMatrix;
+}
+
+String InstanceSubTranslator::GetElementName() {
+  return String(InstanceTranslator::GetElementName().GetUtf8() + " (sub)");
+}
+
+BaseObject* InstanceSubTranslator::GetInstancedObject() {
+  if (!instancedTranslator || instancedTranslator->NeedsRebuild()) return nullptr;
+  if (instancedTranslator->IsA("InstanceTranslator"))
+    return static_cast<InstanceTranslator*>(instancedTranslator)->GetInstancedObject();
+  if (instancedTranslator->HasCachedObject()) instancedTranslator->RefreshElement();
+  BaseList2D* element = instancedTranslator->GetElement();
+  return element && element->IsInstanceOf(Obase) ? static_cast<BaseObject*>(element) : nullptr;
+}

@@ -1,0 +1,250 @@
+// Instance objects: "ginstance" nodes of the referenced hierarchy with their matrices and
+// names, nested instances, loops, render copies (and the document left as it was), light
+// copies and the dirty link to the referenced translator.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/TranslatorFixture.h"
+#include "c4d_hosttypes.h"
+#include "plugin/registry/ModuleManager.h"
+#include "plugin/translators/BuiltinTranslatorFactory.h"
+#include "plugin/translators/CreateTranslator.h"
+#include "plugin/translators/InstanceTranslator.h"
+#include "plugin/translators/ObjectGeneratorTranslator.h"
+#include "plugin/util/ValueConversions.h"
+
+using namespace translator_fixture;
+
+namespace {
+
+std::string NodeName(OtNode* node) { return node ? OxNodeGetStr(node, "name").c_str() : ""; }
+
+class InstanceTest : public TranslatorTest {
+protected:
+  void SetUp() override {
+    TranslatorTest::SetUp();
+    doc_fixture::RegisterTestGenerators();
+    auto module = std::make_unique<Module>(maxon::String("builtin"));
+    module->SetTranslatorFactory(BuiltinTranslatorFactory, nullptr);
+    ModuleManager::GetInstance().Add(module.release());
+  }
+  void TearDown() override {
+    graph.Clear(true);
+    ModuleManager::GetInstance().Clear();
+    TranslatorTest::TearDown();
+  }
+  PolygonObject* Quad(const char* name, BaseObject* parent = nullptr) {
+    PolygonObject* mesh = PolygonObject::Alloc(4, 1);
+    mesh->SetName(String(name));
+    const Vector points[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (Int32 i = 0; i < 4; ++i) mesh->GetPointW()[i] = points[i];
+    mesh->GetPolygonW()[0] = CPolygon(0, 1, 2, 3);
+    if (parent)
+      mesh->InsertUnderLast(parent);
+    else
+      doc->InsertObject(mesh, nullptr, nullptr);
+    return mesh;
+  }
+  BaseObject* Instance(const char* name, BaseObject* referenced) {
+    BaseObject* instance = Add(Oinstance, name);
+    instance->GetDataInstance()->SetLink(INSTANCEOBJECT_LINK, referenced);
+    return instance;
+  }
+  // Translators of every top-level object, registered, then one export at step 0.
+  void ExportDocument() {
+    for (BaseObject* o = doc->GetFirstObject(); o; o = o->GetNext())
+      if (!context.FindTranslator(o))
+        if (AbstractTranslator* t = CreateTranslator(o, &context, true)) graph.AddTranslator(t);
+    for (size_t i = 0; i < graph.Size(); ++i) {
+      AbstractTranslator* t = graph.At(i);
+      t->EnsureNode();
+      if (!t->GetNode()) continue;
+      t->PrepareMotionKeys(1);
+      t->PreExport();
+      t->Export(0);
+    }
+    for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->StoreDirtySnapshot();
+  }
+  InstanceTranslator* InstanceOf(BaseObject* instance) {
+    return dynamic_cast<InstanceTranslator*>(context.FindTranslator(instance));
+  }
+  std::vector<OtNode*> SubNodes(InstanceTranslator* t) {
+    std::vector<OtNode*> nodes;
+    for (AbstractTranslator* linked : t->GetPropagatingLinked())
+      if (linked->IsA("InstanceSubTranslator") && linked->GetNode()) nodes.push_back(linked->GetNode());
+    return nodes;
+  }
+  static OtMatrix Converted(const Matrix& m) {
+    OtMatrix out;
+    ConvertMatrixToOx(m, out, true, 1.0);
+    return out;
+  }
+  static void ExpectMatrix(OtNode* node, const Matrix& expected) {
+    const OtArray* keys = OxNodeGetArray(node, "matrix");
+    ASSERT_NE(keys, nullptr);
+    const OtMatrix got = OxArrayGetMtx(keys, 0);
+    const OtMatrix want = Converted(expected);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(got.data[r][c], want.data[r][c], 1e-5) << r << "," << c;
+  }
+};
+
+TEST_F(InstanceTest, InstanceOfAMeshPointsAtTheMeshNode) {
+  PolygonObject* mesh = Quad("Mesh");
+  BaseObject* instance = Instance("Inst", mesh);
+  instance->SetRelPos(Vector(10, 0, 0));
+  ExportDocument();
+  InstanceTranslator* t = InstanceOf(instance);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetInstanceMode(), 0);
+  OtNode* node = t->GetNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(OxNodeIs(node, "ginstance"));
+  EXPECT_EQ(NodeName(node), "/Inst|Mesh");
+  EXPECT_EQ(OxNodeGetPtr(node, "node"), context.FindTranslator(mesh)->GetNode());
+  EXPECT_FALSE(OxNodeGetBool(node, "inherit_xform"));
+  ExpectMatrix(node, instance->GetMg());
+  EXPECT_TRUE(SubNodes(t).empty());
+}
+
+TEST_F(InstanceTest, InstanceOfAGroupMakesOneNodePerShape) {
+  BaseObject* group = Add(Onull, "Null");
+  group->SetRelPos(Vector(0, 5, 0));
+  PolygonObject* a = Quad("A", group);
+  PolygonObject* b = Quad("B", group);
+  b->SetRelPos(Vector(3, 0, 0));
+  BaseObject* instance = Instance("Inst", group);
+  instance->SetRelPos(Vector(0, 0, 7));
+  ExportDocument();
+  InstanceTranslator* t = InstanceOf(instance);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetNode(), nullptr);  // a null has no node to instance
+  const std::vector<OtNode*> subs = SubNodes(t);
+  ASSERT_EQ(subs.size(), 2u);
+  EXPECT_EQ(NodeName(subs[0]), "/Inst|Null/A");
+  EXPECT_EQ(NodeName(subs[1]), "/Inst|Null/B");
+  EXPECT_EQ(OxNodeGetPtr(subs[1], "node"), context.FindTranslator(b)->GetNode());
+  ExpectMatrix(subs[0], instance->GetMg() * (~group->GetMg() * a->GetMg()));
+  ExpectMatrix(subs[1], instance->GetMg() * (~group->GetMg() * b->GetMg()));
+}
+
+TEST_F(InstanceTest, NestedInstanceReferencesTheMeshWithTheInnerMatrix) {
+  BaseObject* group = Add(Onull, "Group");
+  PolygonObject* mesh = Quad("Mesh");
+  BaseObject* inner = Instance("Inner", mesh);
+  inner->Remove();
+  inner->InsertUnderLast(group);
+  inner->SetRelPos(Vector(2, 0, 0));
+  BaseObject* outer = Instance("Outer", group);
+  ExportDocument();
+  InstanceTranslator* t = InstanceOf(outer);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetInstanceRecords().size(), 1u);
+  const InstanceRecord& record = t->GetInstanceRecords()[0];
+  EXPECT_EQ(record.translator, context.FindTranslator(mesh));
+  EXPECT_EQ(record.matrix.off, Vector(2, 0, 0));
+  ASSERT_EQ(record.path.size(), 2u);
+  EXPECT_EQ(record.path[1].first, inner);
+  const std::vector<OtNode*> subs = SubNodes(t);
+  ASSERT_EQ(subs.size(), 1u);
+  EXPECT_EQ(OxNodeGetPtr(subs[0], "node"), context.FindTranslator(mesh)->GetNode());
+}
+
+TEST_F(InstanceTest, LoopingInstancesRenderNothingWithOneWarning) {
+  BaseObject* first = Add(Oinstance, "First");
+  BaseObject* second = Instance("Second", first);
+  first->GetDataInstance()->SetLink(INSTANCEOBJECT_LINK, second);
+  BaseObject* third = Instance("Third", first);  // reaches the loop without being part of it
+  ExportDocument();
+  for (BaseObject* o : {first, second, third}) {
+    InstanceTranslator* t = InstanceOf(o);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->GetInstanceRecords().empty());
+    EXPECT_EQ(t->GetNode(), nullptr);
+  }
+  EXPECT_EQ(InstanceOf(third)->GetFinalReferencedObject(false), nullptr);
+  EXPECT_GE(RendererMessageCount("the instances link each other in a loop"), 1);
+  EXPECT_LE(RendererMessageCount("the instances link each other in a loop"), 3);  // once per instance
+}
+
+TEST_F(InstanceTest, ACageOfAGeneratorIsRenderedFromACopy) {
+  BaseObject* generator = Add(doc_fixture::kInputGenerator, "Gen");
+  PolygonObject* cage = Quad("Cage", generator);
+  BaseObject* instance = Instance("Inst", cage);
+  instance->SetRelPos(Vector(0, 4, 0));
+  // No evaluation yet: the instance has no cache, so a copy is made and evaluated.
+  std::vector<BaseObject*> before;
+  for (BaseObject* o = doc->GetFirstObject(); o; o = o->GetNext()) before.push_back(o);
+  std::unique_ptr<InstanceTranslator> t(static_cast<InstanceTranslator*>(CreateTranslator(instance, &context, true)));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetInstanceMode(), 1);
+  EXPECT_FALSE(t->IsEnabled());
+  std::vector<BaseObject*> after;
+  for (BaseObject* o = doc->GetFirstObject(); o; o = o->GetNext()) after.push_back(o);
+  EXPECT_EQ(after, before);  // the copy went in and out again
+  ASSERT_EQ(t->GetOwnedObjects().size(), 1u);
+  BaseObject* copy = t->GetOwnedObjects()[0];
+  EXPECT_EQ(copy->GetDocument(), nullptr);
+  EXPECT_EQ(copy->GetMg().off, instance->GetMg().off);
+  ASSERT_NE(copy->GetCache(), nullptr);
+  // The copy renders through a generator translator: one polymesh child.
+  ObjectGeneratorTranslator* copyGenerator = nullptr;
+  for (AbstractTranslator* linked : t->GetPropagatingLinked())
+    if (linked->IsA("ObjectGeneratorTranslator")) copyGenerator = static_cast<ObjectGeneratorTranslator*>(linked);
+  ASSERT_NE(copyGenerator, nullptr);
+  EXPECT_EQ(copyGenerator->GetElement(), copy);
+  EXPECT_EQ(copyGenerator->GetChildTranslators().size(), 1u);
+  graph.AddTranslator(t.release());
+  InstanceTranslator* registered = InstanceOf(instance);
+
+  // With the instance's own cache, the generator runs over that cache instead.
+  // (the evaluation of the copy in the render document evaluated the instance as well).
+  ASSERT_NE(instance->GetCache(), nullptr);
+  registered->SetLinksValid(false);
+  registered->Relink();
+  ASSERT_NE(registered->GetRenderCopyGenerator(), nullptr);
+  EXPECT_EQ(registered->GetRenderCopyGenerator()->GetElement(), instance);
+  EXPECT_TRUE(registered->GetOwnedObjects().empty());
+}
+
+TEST_F(InstanceTest, LightsOfTheHierarchyAreCopiedAndMoved) {
+  BaseObject* group = Add(Onull, "Null");
+  BaseObject* light = Add(Olight, "Light", group);
+  light->SetRelPos(Vector(1, 2, 3));
+  BaseObject* instance = Instance("Inst", group);
+  instance->SetRelPos(Vector(100, 0, 0));
+  ExportDocument();
+  InstanceTranslator* t = InstanceOf(instance);
+  ASSERT_EQ(t->GetOwnedObjects().size(), 1u);
+  BaseObject* copy = t->GetOwnedObjects()[0];
+  EXPECT_EQ(copy->GetMg().off, Vector(101, 2, 3));
+  AbstractTranslator* copied = nullptr;
+  for (AbstractTranslator* linked : t->GetPropagatingLinked())
+    if (linked->GetElement() == copy) copied = linked;
+  ASSERT_NE(copied, nullptr);
+  EXPECT_TRUE(copied->IsA("AbstractLightTranslator"));
+  EXPECT_EQ(copied->GetExplicitName(), "Inst|Null/Light");
+}
+
+TEST_F(InstanceTest, AChangedSourceMarksTheInstance) {
+  context.SetRenderKind(RenderContext::kIpr);
+  PolygonObject* mesh = Quad("Mesh");
+  BaseObject* instance = Instance("Inst", mesh);
+  ExportDocument();
+  InstanceTranslator* t = InstanceOf(instance);
+  EXPECT_FALSE(t->ProbeDirty());
+  mesh->SetRelPos(Vector(0, 1, 0));
+  context.FindTranslator(mesh)->InvalidateDirtyState();
+  t->InvalidateDirtyState();
+  EXPECT_TRUE(t->IsDirty());
+  EXPECT_EQ(t->GetDirtyFlags() & (kDirtyMatrix | kDirtyData), kDirtyMatrix);
+  mesh->GetPointW()[0] = Vector(0, 0, 1);
+  mesh->SetDirty(DIRTYFLAGS_DATA);
+  context.FindTranslator(mesh)->InvalidateDirtyState();
+  t->InvalidateDirtyState();
+  EXPECT_TRUE(t->IsDirty());
+  EXPECT_NE(t->GetDirtyFlags() & kDirtyData, 0);
+}
+
+}  // namespace
