@@ -4,6 +4,7 @@
 
 #include "c4d.h"
 #include "hostapp/document_json.h"
+#include "support/RendererVideoPost.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ TEST(DocumentJson, ValuesLinksAndHierarchy) {
 }
 
 TEST(DocumentJson, TheCubeExampleLoadsAndEvaluates) {
+  // The example carries the renderer's video post, whatever ran before.
+  RegisterBareRendererVideoPost();
   std::string error;
   DocumentPtr doc(hostapp::LoadDocumentJson(std::string(TAMRIK_SOURCE_DIR) + "/examples/cube.json", &error));
   ASSERT_NE(doc, nullptr) << error;

@@ -140,7 +140,7 @@ TEST_F(NodeGraphPorts, HostShaderSettingsPassToTheNode) {
   noise->GetDataInstance()->SetFloat(1002, 2.5);
   noise->GetDataInstance()->SetMatrix(1003, Matrix());  // not a kind that passes
   struct PlainShader : ShaderData {
-    static NodeData* Alloc() { return new PlainShader; }
+    static NodeData* Alloc() { return NewObjClear<PlainShader>(); }
   };
   constexpr Int32 kPlainShader = 1999601;
   if (!FindPlugin(kPlainShader)) RegisterShaderPlugin(kPlainShader, String("Plain"), 0, &PlainShader::Alloc, String(), 0);
