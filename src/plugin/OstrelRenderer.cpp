@@ -4,6 +4,7 @@
 
 #include "plugin/ImageLayerList.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/util/ColorProfiles.h"
 #include "plugin/util/RendererSession.h"
 
 namespace {
@@ -155,6 +156,16 @@ RENDERRESULT OstrelRenderer::RenderFrame(BaseVideoPost* node, VideoPostStruct* c
   DisplayDriverData* display = context->GetOwnDisplayData();
   display->alphaLayerId = alphaBufferId_;
   display->aovLayers = layerBuffers_;
+  // The host's own view transform applies when the document manages colour through OCIO and
+  // the renderer's colour manager names a display view.
+  display->displayTransformOn = false;
+  display->displayTransform.reset();
+  const Int32 colorManagerKind = node->GetDataInstance()->GetInt32(kColorManagerKindId, kColorManagerDefault);
+  if (!IsHostColorManagerKind(colorManagerKind) && GetDocumentColorMode(context->GetDocument()) == 1 &&
+      !GetActiveDisplayView(colorManager_).empty()) {
+    display->displayTransformOn = true;
+    display->displayTransform = DisplayColorTransform::Create(context->GetDocument());
+  }
 
   if ((kind == RenderContext::kPictureViewer || kind == RenderContext::kCommandLine) && call->render) {
     if (BaseBitmap* image = call->render->GetBuffer(VPBUFFER_RGBA, -1)) {

@@ -23,6 +23,7 @@ public:
     Int32 eye;
     bool selectionFilter;
     size_t selected;
+    bool hostViewTransform;
   };
   Int32 doRender() override { return 0; }
   void Reset() override {
@@ -31,7 +32,8 @@ public:
   }
   void SetupFromRenderCall(VideoPostStruct* call) override { setUpPass = call->innerPassIndex; }
   Int32 render() override {
-    jobs.push_back({GetContext()->GetRenderKind(), GetContext()->GetStereoEye(), _selectionFilter, _selectedObjects.size()});
+    jobs.push_back({GetContext()->GetRenderKind(), GetContext()->GetStereoEye(), _selectionFilter, _selectedObjects.size(),
+                    GetContext()->GetOwnDisplayData()->displayTransformOn});
     return result;
   }
   Int32 resets = 0;
@@ -297,6 +299,25 @@ TEST_F(ExecuteTest, AFailedFinalRenderShowsOneBoxInThePictureViewerOnly) {
     EXPECT_EQ(boxes, c.boxes) << "flags " << c.flags;
   }
   OxTestingClearRenderScript();
+}
+
+TEST_F(ExecuteTest, TheHostViewTransformFollowsTheDocumentsColourManagement) {
+  struct Case {
+    Int32 documentMode;
+    Int32 kind;
+    bool on;
+  };
+  DocumentColorSettings();
+  for (const Case& c : {Case{1, kColorManagerDefault, true}, Case{0, kColorManagerDefault, false},
+                        Case{1, kColorManagerHost, false}}) {
+    DocumentColorSettings().SetInt32(kDocumentColorModeId, c.documentMode);
+    settings->SetInt32(kColorManagerKindId, c.kind);
+    VideoPost().GetColorManager().Invalidate();
+    RecordingRenderer renderer;
+    EXPECT_EQ(Play(WithTestRenderer(&renderer), 0), RENDERRESULT_OK);
+    ASSERT_EQ(renderer.jobs.size(), 1u);
+    EXPECT_EQ(renderer.jobs[0].hostViewTransform, c.on) << c.documentMode << " " << c.kind;
+  }
 }
 
 TEST_F(ExecuteTest, ClearBoundaryInfoKeepsTheRequest) {

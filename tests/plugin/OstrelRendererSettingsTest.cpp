@@ -326,6 +326,35 @@ TEST_F(RenderSettingsTest, DebugShadingCustomReturnsToTheMaterialOverride) {
   hosttest::ResetUserInterface();
 }
 
+TEST_F(RenderSettingsTest, TileFrameRangeCoversEveryTile) {
+  doc->SetFps(30);
+  doc->SetMinTime(BaseTime(10, 30));
+  doc->SetTime(BaseTime(40, 30));
+  settings->SetInt32(RS_TILE_COLUMNS, 2);
+  settings->SetInt32(RS_TILE_ROWS, 3);
+  DescriptionCommand press;
+  press._descId = DescID(RS_TILE_FRAME_RANGE);
+  videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
+  EXPECT_EQ(doc->GetMaxTime().GetFrame(30), 15);
+  EXPECT_EQ(doc->GetTime().GetFrame(30), 10);
+  EXPECT_EQ(doc->GetActiveRenderData()->GetDataInstance()->GetInt32(RDATA_FRAMESEQUENCE), 2);
+}
+
+TEST_F(RenderSettingsTest, ChoosingTheOcioKindWritesItsSpaces) {
+  settings->SetInt32(kColorManagerKindId, kColorManagerOcio);
+  settings->SetFilename(kOcioConfigId, Filename(String((kSupportConfigs + "families.ocio").c_str())));
+  for (Int32 id : {kOcioNarrowSpaceId, kOcioRenderingSpaceId, kOcioLinearSpaceId}) settings->SetString(id, String("stale"));
+  Set(kColorManagerKindId, GeData(kColorManagerOcio));
+  ColorManagerTest::manager.Invalidate();
+  OstrelColorManager& own = Renderer().GetColorManager();
+  ASSERT_FALSE(own.GetColorSpaces().empty());
+  EXPECT_FALSE(own.GetRenderingSpace().empty());
+  EXPECT_EQ(Text(*settings, kOcioNarrowSpaceId), own.GetNarrowSpace());
+  EXPECT_EQ(Text(*settings, kOcioLinearSpaceId), own.GetLinearSpace());
+  EXPECT_EQ(Text(*settings, kOcioRenderingSpaceId), own.GetRenderingSpace());
+  if (!own.GetDisplayView().empty()) EXPECT_EQ(Text(*settings, kDisplayViewId), own.GetDisplayView());
+}
+
 TEST(ImageDistribution, ListsEveryTileAndThePythonSlices) {
   EXPECT_EQ(OstrelRenderer::ImageDistributionText(1920, 1080, 2, 2, 10),
             "Number of frames: 4\n\n---------- text ----------\n\n"

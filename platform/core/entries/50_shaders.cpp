@@ -103,6 +103,29 @@ entry image shader RGBA
   param missing_texture_color RGBA 0 0 0 0
   param ignore_missing_textures BOOL false
   pmeta filename c4d_file_extension STRING "exr;png;jpg;tif;tx;hdr"
+  pmeta filename widget STRING filename
+
+entry c4d_noise shader RGB
+  param color1 RGB 1 1 1
+  param color2 RGB 0 0 0
+  param seed INT 665
+  param noise INT 0
+  param octaves FLOAT 5
+  param space INT 0
+  param global_scale FLOAT 1
+  param relative_scale VECTOR 1 1 1
+  param animation_speed FLOAT 0
+  param loop_period FLOAT 0
+  param time FLOAT 0
+  param movement VECTOR 0 0 0
+  param speed FLOAT 0
+  param absolute BOOL false
+  param cycles FLOAT 0
+  param low_clip FLOAT 0
+  param high_clip FLOAT 1
+  param brightness FLOAT 0
+  param contrast FLOAT 0
+  param compatibility BOOL false
 
 entry multiply shader RGB
   param input1 RGB 1 1 1

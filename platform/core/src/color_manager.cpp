@@ -52,11 +52,15 @@ std::mutex configMutex;
 std::map<std::string, std::shared_ptr<LoadedConfig>> configs;
 std::atomic<int> listQueries{0};
 
-std::string ShippedConfigPath() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&OxColorManagerGetNumFamilies), &info) || !info.dli_fname) return {};
-  const std::filesystem::path library = std::filesystem::absolute(info.dli_fname);
-  return (library.parent_path().parent_path() / "ocio" / "configs" / "ostrel" / "config.ocio").string();
+// The library does not move while it is loaded: its folder is looked up once.
+const std::string& ShippedConfigPath() {
+  static const std::string path = [] {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&OxColorManagerGetNumFamilies), &info) || !info.dli_fname) return std::string();
+    const std::filesystem::path library = std::filesystem::absolute(info.dli_fname);
+    return (library.parent_path().parent_path() / "ocio" / "configs" / "ostrel" / "config.ocio").string();
+  }();
+  return path;
 }
 
 bool HasParameter(const OtNode* node, const char* name) {
@@ -261,6 +265,7 @@ bool OxColorManagerTransform(const OtNode* colorManager, OtString colorSpace, bo
   const OCIO::ConstCPUProcessorRcPtr processor =
       Processor(*loaded, settings.path, working, colorSpace.str(), output);
   if (!processor) return false;
+  if (processor->isNoOp()) return true;  // into the working space itself: nothing to do
   const long width = long(region.maxx) - region.minx + 1;
   const long height = long(region.maxy) - region.miny + 1;
   const long channels = layout.pixel_type == OX_TYPE_RGBA ? 4 : 3;

@@ -30,8 +30,8 @@ bool HitsBox(Vec3 origin, Vec3 direction, Vec3 lo, Vec3 hi, float t_max) {
   return true;
 }
 
-// Moeller-Trumbore, two-sided.
-bool HitsTriangle(Vec3 origin, Vec3 direction, const Triangle& tri, float t_max, float& t) {
+// Moeller-Trumbore, two-sided; (b1, b2) are the weights of p1 and p2 at the hit.
+bool HitsTriangle(Vec3 origin, Vec3 direction, const Triangle& tri, float t_max, float& t, float& b1, float& b2) {
   const Vec3 e1 = tri.p1 - tri.p0, e2 = tri.p2 - tri.p0;
   const Vec3 p = Cross(direction, e2);
   const float det = Dot(e1, p);
@@ -44,6 +44,8 @@ bool HitsTriangle(Vec3 origin, Vec3 direction, const Triangle& tri, float t_max,
   const float v = Dot(direction, q) * inv;
   if (v < 0.0f || u + v > 1.0f) return false;
   t = Dot(e2, q) * inv;
+  b1 = u;
+  b2 = v;
   return t > kEpsilon && t < t_max;
 }
 
@@ -100,14 +102,17 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
   bool found = false;
   float best = t_max;
   const Triangle* best_triangle = nullptr;
+  float best_b1 = 0, best_b2 = 0;
   const Sphere* best_sphere = nullptr;
   for (const Mesh& mesh : scene_.meshes) {
     if (!HitsBox(origin, direction, mesh.bounds_min, mesh.bounds_max, best)) continue;
     for (const Triangle& tri : mesh.triangles) {
-      float t;
-      if (HitsTriangle(origin, direction, tri, best, t)) {
+      float t, b1, b2;
+      if (HitsTriangle(origin, direction, tri, best, t, b1, b2)) {
         best = t;
         best_triangle = &tri;
+        best_b1 = b1;
+        best_b2 = b2;
         best_sphere = nullptr;
         found = true;
       }
@@ -144,10 +149,17 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
   } else if (best_triangle) {
     hit.normal = Normalize(Cross(best_triangle->p1 - best_triangle->p0, best_triangle->p2 - best_triangle->p0));
     hit.material = best_triangle->material;
+    const float b0 = 1.0f - best_b1 - best_b2;
+    hit.uv = {b0 * best_triangle->uv0.u + best_b1 * best_triangle->uv1.u + best_b2 * best_triangle->uv2.u,
+              b0 * best_triangle->uv0.v + best_b1 * best_triangle->uv1.v + best_b2 * best_triangle->uv2.v};
   } else {
     const Vec3 local = TransformPoint(best_sphere->to_object, hit.position);
     hit.normal = Normalize(TransformNormal(best_sphere->to_object, local));
     hit.material = best_sphere->material;
+    // Spheres by angle: u around the y axis, v from the bottom pole to the top one.
+    const Vec3 n = Normalize(local);
+    hit.uv = {0.5f + std::atan2(n.x, n.z) / (2.0f * std::numbers::pi_v<float>),
+              0.5f + std::asin(std::clamp(n.y, -1.0f, 1.0f)) / std::numbers::pi_v<float>};
   }
   hit.normal = FaceForward(hit.normal, direction);
   return true;
@@ -188,8 +200,11 @@ Vec3 Raycaster::Shade(const Hit& hit) const {
       }
     }
   }
+  Vec3 albedo = material.albedo;
+  if (material.texture >= 0 && static_cast<std::size_t>(material.texture) < scene_.textures.size())
+    albedo = SampleTexture(scene_.textures[static_cast<std::size_t>(material.texture)], hit.uv) * material.weight;
   // Lambertian reflection: albedo / pi x irradiance.
-  return material.albedo * irradiance * (1.0f / std::numbers::pi_v<float>);
+  return albedo * irradiance * (1.0f / std::numbers::pi_v<float>);
 }
 
 }  // namespace ox::raycast

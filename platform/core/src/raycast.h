@@ -2,6 +2,7 @@
 // A small deterministic ray caster: primary rays from a perspective camera, diffuse
 // shading from point, distant and sky lights with hard shadows. It knows nothing of
 // nodes; render_scene.cpp builds its Scene from a universe.
+#include <string>
 #include <vector>
 
 #include "raycast_math.h"
@@ -13,12 +14,35 @@ struct Camera {
   float fov_degrees = 54.43f;  // horizontal field of view
 };
 
+// Texture coordinates of a surface point: (0, 0) is the image's bottom-left corner.
+struct Uv {
+  float u = 0, v = 0;
+};
+
+// An "image" node linked into a surface colour, as far as the caster samples it: the
+// nearest texel of the file's top level, no colour spaces, no filtering.
+struct Texture {
+  std::string path;
+  bool missing = false;  // the file cannot be read: the missing-texture colour
+  Vec3 missing_color;
+  float sscale = 1, tscale = 1, soffset = 0, toffset = 0;
+  bool sflip = false, tflip = false, swap_st = false;
+  bool sclamp = false, tclamp = false;  // clamp, else periodic
+  bool single_channel = false;
+  int start_channel = 0;
+  Vec3 multiply{1, 1, 1}, offset;
+  int component = -1;  // -1: the colour; 0 to 3 one of its channels as grey
+};
+
 struct Material {
   Vec3 albedo{0.7f, 0.7f, 0.7f};  // diffuse reflectance (weight x colour)
+  int texture = -1;               // index into Scene::textures: the colour comes from it
+  float weight = 1.0f;            // with a texture: albedo = weight x texture colour
 };
 
 struct Triangle {
   Vec3 p0, p1, p2;
+  Uv uv0, uv1, uv2;
   int material = 0;
 };
 
@@ -52,6 +76,7 @@ struct Light {
 struct Scene {
   Camera camera;
   std::vector<Material> materials{Material{}};  // index 0: the default material
+  std::vector<Texture> textures;
   std::vector<Mesh> meshes;
   std::vector<Sphere> spheres;
   std::vector<Plane> planes;
@@ -62,8 +87,12 @@ struct Hit {
   float t = 0;
   Vec3 position;
   Vec3 normal;  // unit length, facing the incoming ray
+  Uv uv;
   int material = 0;
 };
+
+// The colour of a texture at a surface point (texture.cpp reads the texel).
+Vec3 SampleTexture(const Texture& texture, Uv uv);
 
 // One camera sample. Background samples have alpha 0, colour 0 and infinite depth.
 struct Sample {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 #include <thread>
+#include <set>
 #include <unordered_map>
 
 #include "core_internal.h"
@@ -14,6 +15,7 @@
 #include "ox/node_entry.h"
 #include "ox/params.h"
 #include "ox/render.h"
+#include "ox/texture.h"
 #include "ox/universe.h"
 #include "render_drivers.h"
 #include "render_file_driver.h"
@@ -145,6 +147,18 @@ class SceneReader {
                                                                            : index_count / 3;
     auto sides_of = [&](uint32_t p) { return nsides && OxArrayGetNumElements(nsides) ? OxArrayGetUInt(nsides, p) : 3u; };
 
+    // Texture coordinates per face corner ("uvidxs", laid out as "vidxs"), else per vertex.
+    const OtArray* uvlist = OxNodeGetArray(node, "uvlist");
+    const OtArray* uvidxs = OxNodeGetArray(node, "uvidxs");
+    const uint32_t uv_count = uvlist ? OxArrayGetNumElements(uvlist) : 0;
+    const bool corner_uvs = uvidxs && OxArrayGetNumElements(uvidxs) >= index_count;
+    auto uv_at = [&](uint32_t corner, uint32_t vertex) -> raycast::Uv {
+      const uint32_t i = corner_uvs ? OxArrayGetUInt(uvidxs, corner) : vertex;
+      if (i >= uv_count) return {};
+      const OtVector2 uv = OxArrayGetVec2(uvlist, i);
+      return {uv.x, uv.y};
+    };
+
     raycast::Mesh mesh;
     const int material = MaterialOf(node);
     uint32_t first = 0;
@@ -158,7 +172,8 @@ class SceneReader {
           bad_index = true;
           continue;
         }
-        mesh.triangles.push_back({points[a], points[b], points[c], material});
+        mesh.triangles.push_back({points[a], points[b], points[c], uv_at(first, a), uv_at(first + k, b),
+                                  uv_at(first + k + 1, c), material});
       }
       first += sides;
     }
@@ -176,6 +191,39 @@ class SceneReader {
     scene_.meshes.push_back(std::move(mesh));
   }
 
+  // An "image" node linked into a surface colour; -1 for any other source. A file that
+  // cannot be read renders its missing-texture colour, with one warning per file.
+  int TextureOf(const OtNode* shader, OtString input, const OtNode* source, int component) {
+    if (!source || !OxNodeIs(source, "image")) return -1;
+    raycast::Texture texture;
+    texture.path = OxNodeGetStr(source, "filename").str();
+    const OtRGBA missing = OxNodeGetRGBA(source, "missing_texture_color");
+    texture.missing_color = {missing.r, missing.g, missing.b};
+    unsigned width = 0, height = 0;
+    texture.missing = !OxTextureGetResolution(texture.path.c_str(), &width, &height);
+    if (texture.missing && warned_textures_.insert(texture.path).second)
+      ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, OxNodeGetUniverse(shader),
+                       "[render] image %s: cannot read texture \"%s\"; rendering its missing-texture colour",
+                       OxNodeGetName(source).c_str(), texture.path.c_str());
+    texture.sscale = OxNodeGetFlt(source, "sscale");
+    texture.tscale = OxNodeGetFlt(source, "tscale");
+    texture.soffset = OxNodeGetFlt(source, "soffset");
+    texture.toffset = OxNodeGetFlt(source, "toffset");
+    texture.sflip = OxNodeGetBool(source, "sflip");
+    texture.tflip = OxNodeGetBool(source, "tflip");
+    texture.swap_st = OxNodeGetBool(source, "swap_st");
+    texture.sclamp = std::string_view(OxNodeGetStr(source, "swrap").c_str()) == "clamp";
+    texture.tclamp = std::string_view(OxNodeGetStr(source, "twrap").c_str()) == "clamp";
+    texture.single_channel = OxNodeGetBool(source, "single_channel");
+    texture.start_channel = OxNodeGetByte(source, "start_channel");
+    texture.multiply = ToVec3(OxNodeGetRGB(source, "multiply"));
+    texture.offset = ToVec3(OxNodeGetRGB(source, "offset"));
+    texture.component = component;
+    (void)input;
+    scene_.textures.push_back(texture);
+    return static_cast<int>(scene_.textures.size()) - 1;
+  }
+
   // The shape's first shader ("shader" holds one node, or an array of them).
   int MaterialOf(const OtNode* shape) {
     const OtNode* shader = nullptr;
@@ -190,12 +238,23 @@ class SceneReader {
     if (!shader) return 0;
     if (auto found = materials_.find(shader); found != materials_.end()) return found->second;
     raycast::Material material;
+    const char* colorInput = nullptr;
     if (OxNodeIs(shader, "standard_surface")) {
-      material.albedo = ToVec3(OxNodeGetRGB(shader, "base_color")) * OxNodeGetFlt(shader, "base");
+      material.weight = OxNodeGetFlt(shader, "base");
+      material.albedo = ToVec3(OxNodeGetRGB(shader, "base_color")) * material.weight;
+      colorInput = "base_color";
     } else if (OxNodeIs(shader, "lambert")) {
-      material.albedo = ToVec3(OxNodeGetRGB(shader, "Kd_color")) * OxNodeGetFlt(shader, "Kd");
+      material.weight = OxNodeGetFlt(shader, "Kd");
+      material.albedo = ToVec3(OxNodeGetRGB(shader, "Kd_color")) * material.weight;
+      colorInput = "Kd_color";
     } else if (HasParam(shader, "color")) {
       material.albedo = ToVec3(OxNodeGetRGB(shader, "color"));
+      colorInput = "color";
+    }
+    if (colorInput) {
+      int output = -1, component = -1;
+      const OtNode* source = OxNodeGetLinkOutput(shader, colorInput, output, component);
+      material.texture = TextureOf(shader, colorInput, source, component);
     }
     scene_.materials.push_back(material);
     const int index = static_cast<int>(scene_.materials.size()) - 1;
@@ -205,6 +264,7 @@ class SceneReader {
 
   raycast::Scene& scene_;
   std::unordered_map<const OtNode*, int> materials_;
+  std::set<std::string> warned_textures_;
 };
 
 std::vector<OtNode*> NodesOfType(OtUniverse* universe, int mask) {

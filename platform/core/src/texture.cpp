@@ -2,8 +2,14 @@
 // answer them.
 #include "ox/texture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <OpenImageIO/imagecache.h>
 #include <OpenImageIO/typedesc.h>
+
+#include "raycast.h"
 
 namespace {
 
@@ -89,3 +95,60 @@ OtString OxTextureGetTxFileName(OtString path, OtString, OtString, const OtNode*
   const bool hasSuffix = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   return OtString((hasSuffix ? text.substr(0, dot) : text) + ".tx");
 }
+
+namespace ox::raycast {
+namespace {
+
+// A coordinate in [0, 1): periodic repeats, clamp holds the edge texel.
+float Wrap(float x, bool clamp) {
+  if (clamp) return std::clamp(x, 0.0f, std::nextafter(1.0f, 0.0f));
+  const float wrapped = x - std::floor(x);
+  return wrapped >= 1.0f ? 0.0f : wrapped;
+}
+
+}  // namespace
+
+Vec3 SampleTexture(const Texture& texture, Uv uv) {
+  if (texture.missing) return texture.missing_color;
+  OIIO::ImageSpec layout;
+  if (!ReadLayout(texture.path.c_str(), 0, layout) || layout.width <= 0 || layout.height <= 0 || layout.nchannels <= 0)
+    return texture.missing_color;
+  float s = uv.u, t = uv.v;
+  if (texture.swap_st) std::swap(s, t);
+  s = s * texture.sscale + texture.soffset;
+  t = t * texture.tscale + texture.toffset;
+  if (texture.sflip) s = 1.0f - s;
+  if (texture.tflip) t = 1.0f - t;
+  s = Wrap(s, texture.sclamp);
+  t = Wrap(t, texture.tclamp);
+  // Nearest texel; t = 0 is the bottom row, files store the top row first.
+  const int x = std::min(layout.width - 1, static_cast<int>(s * static_cast<float>(layout.width)));
+  const int y = layout.height - 1 - std::min(layout.height - 1, static_cast<int>(t * static_cast<float>(layout.height)));
+  std::vector<float> texel(static_cast<std::size_t>(layout.nchannels));
+  if (!Cache()->get_pixels(OIIO::ustring(texture.path), 0, 0, x, x + 1, y, y + 1, 0, 1, OIIO::TypeDesc::FLOAT,
+                           texel.data())) {
+    (void)Cache()->geterror();
+    return texture.missing_color;
+  }
+  const auto channel = [&](int c) {
+    const int index = std::clamp(texture.start_channel + c, 0, layout.nchannels - 1);
+    return texel[static_cast<std::size_t>(index)];
+  };
+  Vec3 color;
+  if (texture.single_channel || layout.nchannels < 3) {
+    const float grey = channel(0);
+    color = {grey, grey, grey};
+  } else {
+    color = {channel(0), channel(1), channel(2)};
+  }
+  color = color * texture.multiply + texture.offset;
+  if (texture.component >= 0) {
+    const float alpha = layout.nchannels > 3 && !texture.single_channel ? channel(3) : 1.0f;
+    const float value = texture.component == 0 ? color.x : texture.component == 1 ? color.y
+                        : texture.component == 2 ? color.z : alpha;
+    color = {value, value, value};
+  }
+  return color;
+}
+
+}  // namespace ox::raycast

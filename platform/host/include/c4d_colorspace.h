@@ -2,6 +2,7 @@
 // the document's colour management.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "c4d_math.h"
 
@@ -54,6 +55,13 @@ private:
 // host; null without a document, or when the document's OCIO configuration or one of its
 // named spaces cannot be used.
 const OcioConverter* GetDocumentOcioConverter(const BaseDocument* doc, Int32 flags = -1);
+
+// The name of one of the OCIO colour spaces of a document's configuration, by the number the
+// host stores for it in a colour-space parameter (parameterId names the parameter; every
+// colour-space parameter numbers the spaces alike: their index in the configuration). As the
+// host returns it: 8-bit text, empty when the document uses no OCIO colour management, its
+// configuration cannot be read, or no space has that number.
+std::string GetDocumentOcioColorSpaceName(const BaseDocument* doc, Int32 parameterId, Int32 number);
 
 // Pixel formats of packed pixel rows handed to colour transforms.
 constexpr Int32 PIXELFORMAT_RGB_F32 = 22;  // three 32-bit floats per pixel, 12 bytes

@@ -10,6 +10,7 @@ enum : Int32 {
   CUSTOMDATATYPE_GRADIENT = 1000481,
   CUSTOMDATATYPE_SPLINE = 1009060,
   CUSTOMDATATYPE_INEXCLUDE_LIST = 1009290,
+  CUSTOMDATATYPE_LAYERSET = 200000044,
   CUSTOMDATATYPE_UNITSCALE = 200000275,
 };
 
@@ -152,3 +153,22 @@ private:
   Float _scale = 1.0;
   DOCUMENT_UNIT _unit = DOCUMENT_UNIT_M;
 };
+
+// Which layers of an image a bitmap shader reads: a mode (what kind of layers are chosen)
+// and the names of the chosen ones.
+enum : Int32 { LAYERSETMODE_LAYERS = 1, LAYERSETMODE_ALPHAS = 2, LAYERSETMODE_LAYERMASKS = 3 };
+
+class LayerSet : public CustomDataType {
+public:
+  Int32 GetMode() const { return _mode; }
+  void SetMode(Int32 mode) { _mode = mode; }
+  const std::vector<String>& GetNames() const { return _names; }
+  void AddName(const String& name) { _names.push_back(name); }
+  void RemoveAll() { _names.clear(); }
+  friend Bool operator==(const LayerSet& a, const LayerSet& b) { return a._mode == b._mode && a._names == b._names; }
+
+private:
+  Int32 _mode = LAYERSETMODE_LAYERS;
+  std::vector<String> _names;
+};
+

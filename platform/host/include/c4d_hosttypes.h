@@ -75,6 +75,23 @@ enum : Int32 {
   SLA_NOISE_OCTAVES = 1007,       // Float, default 5
   SLA_NOISE_COLOR1 = 1009,        // Vector, default (1, 1, 1)
   SLA_NOISE_COLOR2 = 1010,        // Vector, default (0, 0, 0)
+  SLA_NOISE_NOISE = 1001,         // Int32: noise type, numbered from SLA_NOISE_NOISE_FIRST
+  SLA_NOISE_RELATIVE_SCALE = 1003,  // Vector, default (1, 1, 1)
+  SLA_NOISE_ANIMATION_SPEED = 1005,
+  SLA_NOISE_ABSOLUTE = 1011,      // Bool
+  SLA_NOISE_CYCLES = 1012,
+  SLA_NOISE_LOW_CLIP = 1013,
+  SLA_NOISE_HIGH_CLIP = 1014,     // Float, default 1
+  SLA_NOISE_BRIGHTNESS = 1015,
+  SLA_NOISE_CONTRAST = 1016,
+  SLA_NOISE_MOVEMENT = 1019,      // Vector
+  SLA_NOISE_SPEED = 1020,
+  SLA_NOISE_SPACE = 1022,         // Int32: space, numbered from SLA_NOISE_SPACE_FIRST
+  SLA_NOISE_LOOP_PERIOD = 1023,
+  SLA_NOISE_SEED = 1024,          // Int32, default 665
+  SLA_NOISE_COMPATIBILITY = 3000, // Bool
+  SLA_NOISE_NOISE_FIRST = 2001,
+  SLA_NOISE_SPACE_FIRST = 2099,
 };
 
 // Cube (5159).

@@ -414,10 +414,18 @@ Bool MultipassBitmap::GetLine(Int32 x, Int32 y, Int32 count, Float32* data, Int3
   const Int32 channels = GetChannelCount();
   if (y < 0 || y >= GetBh() || x < 0 || count < 0 || x + count > GetBw()) return false;
   const Int32 colour = ColorChannels();
+  // Samples are stored as floats: a row is a plain copy, interleaved with the alpha channel.
+  const Float32* row = samples_.data() + (static_cast<std::size_t>(y) * width_ + x) * colour;
+  const BaseBitmap* alpha = GetInternalChannel();
+  const Float32* alphaRow = alpha ? alpha->samples_.data() + static_cast<std::size_t>(y) * alpha->width_ + x : nullptr;
+  if (!alpha && channels == colour) {
+    std::memcpy(data, row, sizeof(Float32) * static_cast<std::size_t>(count) * colour);
+    return true;
+  }
   for (Int32 i = 0; i < count; ++i) {
     Float32* out = data + static_cast<std::size_t>(i) * channels;
-    for (Int32 c = 0; c < colour; ++c) out[c] = Sample(x + i, y, c);
-    if (const BaseBitmap* alpha = GetInternalChannel()) out[colour] = alpha->Sample(x + i, y, 0);
+    std::memcpy(out, row + static_cast<std::size_t>(i) * colour, sizeof(Float32) * colour);
+    if (alphaRow) out[colour] = alphaRow[i];
   }
   return true;
 }
@@ -427,10 +435,29 @@ Bool MultipassBitmap::SetLine(Int32 x, Int32 y, Int32 count, const Float32* data
   const Int32 channels = GetChannelCount();
   if (y < 0 || y >= GetBh() || x < 0 || count < 0 || x + count > GetBw()) return false;
   const Int32 colour = ColorChannels();
+  BaseBitmap* alpha = GetInternalChannel();
+  // 8- and 16-bit layers keep their samples rounded to their steps; float layers take a
+  // plain copy, the alpha channel split off into its own bitmap.
+  const bool exact = Describe(mode_).bytesPerChannel == 4 && (!alpha || Describe(alpha->mode_).bytesPerChannel == 4);
+  if (!exact) {
+    for (Int32 i = 0; i < count; ++i) {
+      const Float32* in = data + static_cast<std::size_t>(i) * channels;
+      for (Int32 c = 0; c < colour; ++c) SetSample(x + i, y, c, in[c]);
+      if (alpha) alpha->SetSample(x + i, y, 0, in[colour]);
+    }
+    return true;
+  }
+  Float32* row = samples_.data() + (static_cast<std::size_t>(y) * width_ + x) * colour;
+  if (!alpha && channels == colour) {
+    std::memcpy(row, data, sizeof(Float32) * static_cast<std::size_t>(count) * colour);
+    return true;
+  }
+  Float32* alphaRow = alpha ? alpha->samples_.data() + static_cast<std::size_t>(y) * alpha->width_ + x : nullptr;
   for (Int32 i = 0; i < count; ++i) {
     const Float32* in = data + static_cast<std::size_t>(i) * channels;
-    for (Int32 c = 0; c < colour; ++c) SetSample(x + i, y, c, in[c]);
-    if (BaseBitmap* alpha = GetInternalChannel()) alpha->SetSample(x + i, y, 0, in[colour]);
+    Float32* out = row + static_cast<std::size_t>(i) * colour;
+    for (Int32 c = 0; c < colour; ++c) out[c] = in[c];
+    if (alphaRow) alphaRow[i] = in[colour];
   }
   return true;
 }

@@ -199,6 +199,20 @@ const OcioConverter* GetDocumentOcioConverter(const BaseDocument* doc, Int32) {
   return it->second.get();
 }
 
+std::string GetDocumentOcioColorSpaceName(const BaseDocument* doc, Int32, Int32 number) {
+  if (!doc || number < 0) return {};
+  const Settings settings = ReadSettings(doc);
+  if (!settings.ocio || settings.config.empty()) return {};
+  try {
+    const OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromFile(settings.config.c_str());
+    if (number >= config->getNumColorSpaces()) return {};
+    const char* name = config->getColorSpaceNameByIndex(number);
+    return name ? name : "";
+  } catch (const OCIO::Exception&) {
+    return {};
+  }
+}
+
 std::unique_ptr<DisplayColorTransform> DisplayColorTransform::Create(const BaseDocument* doc) {
   const OcioConverter* converter = GetDocumentOcioConverter(doc);
   if (!converter) return nullptr;

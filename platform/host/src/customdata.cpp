@@ -275,6 +275,30 @@ public:
   }
 };
 
+class LayerSetHandler : public SimpleCustomDataTypeHandler<LayerSet> {
+public:
+  Bool Write(const CustomDataType* d, HyperFile* hf) const override {
+    const auto* set = static_cast<const LayerSet*>(d);
+    if (!hf->WriteInt32(set->GetMode()) || !hf->WriteInt32(static_cast<Int32>(set->GetNames().size()))) return false;
+    for (const String& name : set->GetNames())
+      if (!hf->WriteString(name)) return false;
+    return true;
+  }
+  Bool Read(CustomDataType* d, HyperFile* hf, Int32) const override {
+    auto* set = static_cast<LayerSet*>(d);
+    Int32 mode = LAYERSETMODE_LAYERS, count = 0;
+    if (!hf->ReadInt32(&mode) || !hf->ReadInt32(&count) || count < 0) return false;
+    set->SetMode(mode);
+    set->RemoveAll();
+    for (Int32 i = 0; i < count; ++i) {
+      String name;
+      if (!hf->ReadString(&name)) return false;
+      set->AddName(name);
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 namespace host_registry {
@@ -285,6 +309,7 @@ void RegisterHostCustomDataTypes() {
   RegisterCustomDataTypeHandler(CUSTOMDATATYPE_SPLINE, std::make_shared<SplineHandler>());
   RegisterCustomDataTypeHandler(CUSTOMDATATYPE_GRADIENT, std::make_shared<GradientHandler>());
   RegisterCustomDataTypeHandler(CUSTOMDATATYPE_UNITSCALE, std::make_shared<UnitScaleHandler>());
+  RegisterCustomDataTypeHandler(CUSTOMDATATYPE_LAYERSET, std::make_shared<LayerSetHandler>());
   RegisterMaterialPreviewDataType();
 }
 }  // namespace host_registry

@@ -21,6 +21,7 @@ void RegisterHostCustomDataTypes();
 void RegisterSubstanceTypes();
 void RegisterHostSceneHookTypes();
 void RegisterGeneratorTypes();
+void RegisterHairTypes();
 }
 
 namespace {
@@ -310,6 +311,7 @@ void RegisterHostTypes() {
     Add(std::move(r));
   }
   RegisterGeneratorTypes();
+  RegisterHairTypes();
 
   // Tags. Variable tags store: points a Vector each, polygons a CPolygon, vertex maps a
   // Float32, normals four Vector32 per polygon.
@@ -399,6 +401,21 @@ void RegisterHostTypes() {
       bc->SetFloat(SLA_NOISE_OCTAVES, 5.0);
       bc->SetVector(SLA_NOISE_COLOR1, Vector(1.0));
       bc->SetVector(SLA_NOISE_COLOR2, Vector(0.0));
+      bc->SetInt32(SLA_NOISE_SEED, 665);
+      bc->SetInt32(SLA_NOISE_NOISE, SLA_NOISE_NOISE_FIRST);
+      bc->SetInt32(SLA_NOISE_SPACE, SLA_NOISE_SPACE_FIRST);
+      bc->SetVector(SLA_NOISE_RELATIVE_SCALE, Vector(1.0));
+      bc->SetFloat(SLA_NOISE_ANIMATION_SPEED, 0.0);
+      bc->SetFloat(SLA_NOISE_LOOP_PERIOD, 0.0);
+      bc->SetVector(SLA_NOISE_MOVEMENT, Vector(0.0));
+      bc->SetFloat(SLA_NOISE_SPEED, 0.0);
+      bc->SetBool(SLA_NOISE_ABSOLUTE, false);
+      bc->SetFloat(SLA_NOISE_CYCLES, 0.0);
+      bc->SetFloat(SLA_NOISE_LOW_CLIP, 0.0);
+      bc->SetFloat(SLA_NOISE_HIGH_CLIP, 1.0);
+      bc->SetFloat(SLA_NOISE_BRIGHTNESS, 0.0);
+      bc->SetFloat(SLA_NOISE_CONTRAST, 0.0);
+      bc->SetBool(SLA_NOISE_COMPATIBILITY, false);
     };
     Add(std::move(r));
   }

@@ -1,6 +1,8 @@
 #include "c4d_thread.h"
+#include "host_testing_hair.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <vector>
 
@@ -11,9 +13,24 @@ const std::thread::id g_mainThread = std::this_thread::get_id();
 
 Bool GeIsMainThread() { return std::this_thread::get_id() == g_mainThread; }
 
+namespace {
+std::atomic<bool> g_fakeSleepClock{false};
+std::atomic<Int64> g_sleptMilliseconds{0};
+}  // namespace
+
 void GeSleep(Int32 milliseconds) {
-  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  if (milliseconds <= 0) return;
+  if (g_fakeSleepClock) {
+    g_sleptMilliseconds += milliseconds;
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
+
+namespace hosttest {
+void SetFakeSleepClock(bool on) { g_fakeSleepClock = on; }
+Int64 SleptMilliseconds() { return g_sleptMilliseconds.load(); }
+}  // namespace hosttest
 
 void ParallelForDynamic(Int from, Int to, const std::function<void(Int)>& body) {
   if (to <= from || !body) return;

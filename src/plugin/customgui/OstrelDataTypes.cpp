@@ -4,6 +4,7 @@
 
 #include "plugin/customgui/OstrelArrayData.h"
 #include "plugin/customgui/OstrelClosureData.h"
+#include "plugin/customgui/OstrelFilterData.h"
 #include "plugin/customgui/OstrelFloatPerChannelData.h"
 #include "plugin/customgui/OstrelSavePathData.h"
 #include "plugin/customgui/OstrelVColorData.h"
@@ -24,4 +25,5 @@ void RegisterOstrelDataTypes() {
   Register<OstrelSavePathData>(kOstrelSavePathDataType);
   Register<OstrelFloatPerChannelData>(kOstrelFloatPerChannelDataType);
   Register<OstrelClosureData>(kClosureDataTypeId);
+  Register<OstrelFilterData>(kOstrelFilterDataType);
 }

@@ -2,6 +2,7 @@
 // values hold them.
 #pragma once
 
-// Registers the array, vertex-colour, save-path, float-per-channel and closure data types
+// Registers the array, vertex-colour, save-path, float-per-channel, closure and pixel-filter
+// data types
 // (once).
 void RegisterOstrelDataTypes();

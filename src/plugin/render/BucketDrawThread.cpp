@@ -1,8 +1,9 @@
 #include "plugin/render/BucketDrawThread.h"
 
-#include "plugin/render/BucketDrawing.h"
-
+#include <chrono>
 #include <vector>
+
+#include "plugin/render/BucketDrawing.h"
 
 BucketDrawThread::~BucketDrawThread() { End(true); }
 
@@ -38,10 +39,19 @@ void BucketDrawThread::Draw() {
   });
 }
 
+void BucketDrawThread::SetStopRequested(bool on) {
+  {
+    std::lock_guard lock(_wakeMutex);
+    _stop.store(on);
+  }
+  if (on) _wake.notify_all();
+}
+
 void BucketDrawThread::Main() {
   while (!_stop.load()) {
     Draw();
-    GeSleep(100);
+    std::unique_lock lock(_wakeMutex);
+    _wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return _stop.load(); });
   }
   Draw();
 }

@@ -2,6 +2,8 @@
 // buckets, the thread draws them into the host render's layers every 100 ms, and once more
 // after it is asked to stop, so that nothing queued is lost.
 #pragma once
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -32,7 +34,9 @@ public:
 
   // Set by the driver's open before Start; the thread draws with that driver's state.
   void SetLocalData(DisplayDriverLocalData* local) { _local = local; }
-  void SetStopRequested(bool on) { _stop.store(on); }
+  // Asking to stop wakes the thread at once, so that a closing driver does not wait out
+  // the pause between two draws.
+  void SetStopRequested(bool on);
   bool IsStopRequested() const { return _stop.load(); }
 
   // Stores a bucket (taking its values' copy); a bucket of the same output at the same
@@ -53,4 +57,6 @@ private:
   std::map<Key, DriverBucket> _queue;
   DisplayDriverLocalData* _local = nullptr;
   std::atomic<bool> _stop{true};
+  std::mutex _wakeMutex;  // with _wake: the pause between draws, cut short by a stop request
+  std::condition_variable _wake;
 };

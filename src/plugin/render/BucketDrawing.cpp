@@ -178,15 +178,26 @@ void DrawBucket(const DriverBucket& bucket, DisplayDriverLocalData* local) {
           layer->GetLine(column, layerRow, count, row.data());
           if (!alphaRow.empty()) alphaLayer->GetLine(column, layerRow, count, alphaRow.data());
         }
-        for (Int32 i = 0; i < count; ++i) {
-          if (mask && !mask[i]) continue;
-          float rgba[4];
-          ConvertPixel(values + size * (static_cast<size_t>(bucket.width) * r + first + i), bucket.pixelType, rgba);
-          float* out = &row[static_cast<size_t>(channels) * i];
-          std::memcpy(out, rgba, 3 * sizeof(float));
-          if (channels > 3) out[3] = rgba[3];
-          if (!alphaRow.empty())
-            for (Int32 c = 0; c < alphaChannels; ++c) alphaRow[static_cast<size_t>(alphaChannels) * i + c] = rgba[3];
+        const unsigned char* source = values + size * (static_cast<size_t>(bucket.width) * r + first);
+        if (!mask && bucket.pixelType == OX_TYPE_RGBA && channels == 4) {
+          // The layer's own layout: the row is a plain copy.
+          std::memcpy(row.data(), source, sizeof(float) * 4 * static_cast<size_t>(count));
+          if (!alphaRow.empty()) {
+            const auto* rgba = reinterpret_cast<const float*>(row.data());
+            for (Int32 i = 0; i < count; ++i)
+              for (Int32 c = 0; c < alphaChannels; ++c) alphaRow[static_cast<size_t>(alphaChannels) * i + c] = rgba[4 * i + 3];
+          }
+        } else {
+          for (Int32 i = 0; i < count; ++i) {
+            if (mask && !mask[i]) continue;
+            float rgba[4];
+            ConvertPixel(source + size * i, bucket.pixelType, rgba);
+            float* out = &row[static_cast<size_t>(channels) * i];
+            std::memcpy(out, rgba, 3 * sizeof(float));
+            if (channels > 3) out[3] = rgba[3];
+            if (!alphaRow.empty())
+              for (Int32 c = 0; c < alphaChannels; ++c) alphaRow[static_cast<size_t>(alphaChannels) * i + c] = rgba[3];
+          }
         }
         if (transformNow && coreTransform) TransformRow(local, row.data(), count, channels);
         if (transformNow && displayTransform)

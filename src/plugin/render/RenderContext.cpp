@@ -209,6 +209,7 @@ void RenderContext::Clear() {
   _stereoEye = 0;
   _deviceOverride = -1;
   _lastExportedFrame = -1;
+  _restartRequested = false;
   _timeDependentShaders = false;
   _pathSearch = true;
   _defaultMaterialSystem = 1;

@@ -288,6 +288,10 @@ public:
   const String& GetDebugShader() const { return _debugShader; }
   void SetLastExportedFrame(Int32 frame) { _lastExportedFrame = frame; }
   Int32 GetLastExportedFrame() const { return _lastExportedFrame; }
+  // A shader's texture changed so that the interactive render must start again (its texture
+  // check reads the new state); the scene hook reads the request while the render runs.
+  void RequestRestart() { _restartRequested = true; }
+  bool IsRestartRequested() const { return _restartRequested; }
   void SetDefaultMaterialSystem(Int32 system) { _defaultMaterialSystem = system; }
   Int32 GetDefaultMaterialSystem() const { return _defaultMaterialSystem; }
   void CountMaterial(bool nodeMaterial) { ++(nodeMaterial ? _nodeMaterialCount : _legacyMaterialCount); }
@@ -403,6 +407,7 @@ private:
   bool _timeDependentShaders = false;
   String _debugShader;
   Int32 _lastExportedFrame = -1;
+  bool _restartRequested = false;
   Int32 _defaultMaterialSystem = 1;
   Int32 _legacyMaterialCount = 0;
   Int32 _nodeMaterialCount = 0;

@@ -1,9 +1,20 @@
-// The colour-space keyword of a host bitmap shader for the renderer.
+// Which colour space the renderer reads a host shader's texture in: the override of the
+// host-shader graph node holding the shader, else the shader's colour profile (basic colour
+// management) or its OCIO colour space (the host's OCIO colour management).
 #pragma once
 #include "c4d.h"
 
-class BaseShader;
+// Colour-space modes of GetShaderColorSpaceMode.
+enum : Int32 {
+  kShaderColorSpaceOverride = 0,  // the holder's override name (10101)
+  kShaderColorSpaceProfile = 1,   // the shader's colour profile (2017)
+  kShaderColorSpaceOcio = 2,      // the shader's OCIO colour space (2019)
+};
 
-// From the bitmap shader's colour profile (Int32 2017: 0 "auto", 1 "linear sRGB", 2 "sRGB");
-// empty for other shaders and other profiles.
-String GetC4DShaderColorSpace(const BaseShader* shader);
+// Where a shader's node-level settings live: the operator container of the graph-view node
+// that owns the shader, else the shader's own settings; null for a null shader.
+BaseContainer* GetC4DShaderNodeContainer(BaseList2D* shader);
+Int32 GetShaderColorSpaceMode(BaseList2D* shader);
+// The colour-space name ("auto", "linear sRGB", "sRGB" or an OCIO space's name); empty when
+// nothing is decided here and callers keep their own default.
+String GetC4DShaderColorSpace(BaseList2D* shader);

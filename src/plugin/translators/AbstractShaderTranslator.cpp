@@ -217,6 +217,7 @@ void AbstractShaderTranslator::LinkInput(const OstrelShaderParam& param, OtNode*
 void AbstractShaderTranslator::GetInputSource(const OstrelShaderParam& param, OtNode*& source, std::string& output) {
   source = nullptr;
   output.clear();
+  if (IsGraphNode()) return _graphExporter->GetInputSource(param.name, source, output);
   BaseList2D* gvElement = GetGvNode();
   if (!gvElement || !gvElement->IsInstanceOf(ID_GV_NODE)) return;
   GvNode* sourceNode = nullptr;
@@ -236,6 +237,7 @@ void AbstractShaderTranslator::GetInputSource(const OstrelShaderParam& param, Ot
 }
 
 bool AbstractShaderTranslator::IsInputConnected(const OstrelShaderParam& param) {
+  if (IsGraphNode()) return _graphExporter->HasConnectedInput(param.name);
   BaseList2D* gvElement = GetGvNode();
   if (!gvElement || !gvElement->IsInstanceOf(ID_GV_NODE)) return false;
   GvPort* port = static_cast<GvNode*>(gvElement)->GetInPortFirstMainID(param.id);

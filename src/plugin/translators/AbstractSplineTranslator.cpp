@@ -406,11 +406,11 @@ void AbstractSplineTranslator::ExportCurveIds() {
   OxNodeSetArray(node, Names().curveId, ids);
 }
 
-void AbstractSplineTranslator::ExportUserDataChannel(BaseTag* tag, const char* name) {
+void AbstractSplineTranslator::ExportUserDataChannel(BaseTag* tag, const std::string& name) {
   OtNode* node = GetNode();
   const OtArray* points = node ? OxNodeGetArray(node, Names().points) : nullptr;
   SplineObject* spline = GetSplineObject();
-  if (!tag || !name || !points || !spline || OxArrayGetNumElements(points) < 2) return;
+  if (!tag || name.empty() || !points || !spline || OxArrayGetNumElements(points) < 2) return;
   // Vertex colour tags come with the vertex-colour export of the shading layer.
   if (tag->GetType() != Tvertexmap) return;
   const auto* map = static_cast<const VariableTag*>(tag);
@@ -453,6 +453,6 @@ void AbstractSplineTranslator::ExportUserDataChannel(BaseTag* tag, const char* n
       put(static_cast<float>(a + (b - a) * f));
     }
   }
-  OxNodeDeclare(node, OtString(name), "varying FLOAT");
-  OxNodeSetArray(node, OtString(name), out);
+  OxNodeDeclare(node, OtString(name.c_str()), "varying FLOAT");
+  OxNodeSetArray(node, OtString(name.c_str()), out);
 }

@@ -12,6 +12,7 @@
 // at step 0, positions at every step.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "c4d_baseobject.h"
@@ -57,7 +58,7 @@ public:
   void PrepareMotionKeys(Int32 keyCount) override;
   void Export(Int32 step) override;
   // Per-point user data of a vertex map tag under the name.
-  virtual void ExportUserDataChannel(BaseTag* tag, const char* name);
+  void ExportUserDataChannel(BaseTag* tag, const std::string& name) override;
 
   // ---- Curve operations. ----
   virtual bool IsSampled() { return true; }

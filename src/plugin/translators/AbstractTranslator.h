@@ -80,6 +80,10 @@ struct CacheIdentity {
   void Assign(BaseList2D* element);
 };
 
+namespace maxon {
+class NodePath;
+}
+
 class AbstractTranslator {
 public:
   using TranslatorList = std::vector<AbstractTranslator*>;
@@ -229,7 +233,9 @@ public:
   virtual void CollectNodes(std::set<OtNode*>* nodes);
   virtual Float GetUnitScale() { return 1.0; }
   virtual bool IsEnvironment() const { return false; }
-  virtual OtNode* FindGraphNode(const void* nodeId) { (void)nodeId; return nullptr; }
+  // The translator that a node-material translator made for the node at that path of its
+  // graph; null here.
+  virtual AbstractTranslator* FindGraphNode(const maxon::NodePath& path) { (void)path; return nullptr; }
   virtual Int32 GetProfileConversionMode();
 
   // ---- Identity. ----

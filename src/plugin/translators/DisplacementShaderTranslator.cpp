@@ -24,12 +24,15 @@ constexpr Int32 kFloatValue = 4;
 DisplacementShaderTranslator::DisplacementShaderTranslator(BaseList2D* element, RenderContext* context)
     : AbstractOstrelShaderTranslator("DisplacementShaderTranslator", element, context) {}
 
+DisplacementShaderTranslator::DisplacementShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material,
+                                                           RenderContext* context)
+    : AbstractOstrelShaderTranslator("DisplacementShaderTranslator", node, material, context) {}
+
 Int32 DisplacementShaderTranslator::Mode() const {
   return _shaderNode ? _shaderNode->GetInt32(Key("mode")) : -1;
 }
 
 const char* DisplacementShaderTranslator::GetNodeEntryName() {
-  if (IsGraphNode()) return AbstractShaderTranslator::GetNodeEntryName();
   switch (Mode()) {
     case kModeNormal: return "rgb_to_float";
     case kModeVector: return "vector_map";

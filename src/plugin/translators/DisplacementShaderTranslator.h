@@ -11,13 +11,15 @@
 class DisplacementShaderTranslator : public AbstractOstrelShaderTranslator {
 public:
   DisplacementShaderTranslator(BaseList2D* element, RenderContext* context);
+  DisplacementShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material, RenderContext* context);
 
   const char* GetNodeEntryName() override;
   void EnsureNode() override;
   void DisconnectNode() override;
   void StoreDirtySnapshot() override;
   void ComputeDirtyFlags() override;
-  void PrepareMotionKeys(Int32 keyCount) override { (void)keyCount; }
+  // Graph nodes only: the exporter takes the primary node.
+  void PrepareMotionKeys(Int32 keyCount) override { AbstractShaderTranslator::PrepareMotionKeys(keyCount); }
   void Export(Int32 step) override;
 
   // Makes the auxiliary nodes the parameters need and destroys the others.

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr size_t kMaxRawNameLength = 127;
-constexpr size_t kMaxChannelNameLength = 255;
-
 bool IsVertexDataTag(const BaseTag* tag) {
   return tag->GetType() == Tvertexmap || tag->GetType() == Tvertexcolor;
 }
@@ -54,11 +51,8 @@ void AbstractGeometryTranslator::ExportVertexMaps() {
   CollectVertexMaps(tags);
   std::set<std::string> produced;
   for (BaseTag* tag : tags) {
-    std::string raw = StringToUtf8(tag->GetName());
-    if (raw.size() > kMaxRawNameLength) raw.resize(kMaxRawNameLength);
-    std::string name = "vmap_" + SanitizeNodeName(raw);
-    if (name.size() > kMaxChannelNameLength) name.resize(kMaxChannelNameLength);
-    ToLowerCString(name.data());
+    const std::string raw = StringToUtf8(tag->GetName());
+    const std::string name = VertexMapChannelName(raw);
     if (!produced.insert(name).second) {
       RendererLogWarning("Vertex map name is not unique: %s", raw.c_str());
       continue;

@@ -43,3 +43,20 @@ BaseObject* InstanceSubTranslator::GetInstancedObject() {
   BaseList2D* element = instancedTranslator->GetElement();
   return element && element->IsInstanceOf(Obase) ? static_cast<BaseObject*>(element) : nullptr;
 }
+
+void InstanceSubTranslator::Init() {
+  MaterialAssignment record;
+  BuildMaterialAssignment(record, true, true);
+  GetMaterialAssignment() = record;
+}
+
+void InstanceSubTranslator::BuildMaterialAssignment(MaterialAssignment& record, bool firstBuild, bool report) {
+  (void)firstBuild;
+  record.Clear();
+  BaseObject* instanced = GetInstancedObject();
+  std::vector<std::string> names;
+  if (instanced) CollectSelectionNames(instanced, names);
+  for (const auto& [object, root] : recordPath)
+    if (AssignUpTo(object, root, record, names, instanced)) return;
+  AssignFromInstance(record, names, report, instanced);
+}

@@ -10,7 +10,9 @@ public:
                         RenderContext* context);
   ~InstanceSubTranslator() override;
 
-  void Init() override {}
+  // Only the material assignment: everything else belongs to the owner.
+  void Init() override;
+  void BuildMaterialAssignment(MaterialAssignment& record, bool firstBuild, bool report) override;
   void RemoveLinked(AbstractTranslator* translator) override;
   Matrix GetGlobalMatrix() override;
   bool IsDirty() override { return false; }

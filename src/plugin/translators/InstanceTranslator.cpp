@@ -15,11 +15,17 @@
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/PluginIds.h"
 
 namespace {
 
-// Object tag boolean: instances follow the referenced object's motion blur only when on.
+// Object tag booleans: instances follow the referenced object's motion blur only when on;
+// two-sided shading of the instance.
 constexpr Int32 kInstanceMotionBlurId = 10001;
+constexpr Int32 kTwoSidedId = 10000;
+// Tags whose shaders an instance takes from its instanced object too.
+constexpr Int32 kCustomAovTagType = 1036856;
+constexpr Int32 kObjectMaskTagType = 1034693;
 
 struct InstanceNames {
   OtString node{"node"}, inheritXform{"inherit_xform"};
@@ -437,6 +443,87 @@ void InstanceTranslator::CollectSubTranslators(TranslatorList& translators) {
 void InstanceTranslator::CollectNodes(std::set<OtNode*>* nodes) {
   AbstractTranslator::CollectNodes(nodes);
   for (AbstractTranslator* linked : GetPropagatingLinked()) linked->CollectNodes(nodes);
+}
+
+// ---- Shading ----
+
+std::vector<BaseObject*> InstanceTranslator::ChainObjects() {
+  std::vector<BaseObject*> chain;
+  BaseObject* final = GetFinalReferencedObject(false);
+  BaseObject* self = GetGeometryObject();
+  for (BaseObject* o = GetReferencedObject(false); o;) {
+    if (std::find(chain.begin(), chain.end(), o) != chain.end()) break;  // a loop
+    if (o != final && o != self) chain.push_back(o);
+    if (!o->IsInstanceOf(Oinstance)) break;
+    o = LinkedObject(o, nullptr);
+  }
+  return chain;
+}
+
+bool InstanceTranslator::AssignUpTo(BaseObject* object, BaseObject* root, MaterialAssignment& record,
+                                    const std::vector<std::string>& names, BaseObject* poly) {
+  for (BaseObject* o = object; o; o = GetParentObject(o)) {
+    AssignMaterialsFromObject(o, record, names, false, poly);
+    if (record.HasAnyShader()) return true;
+    if (o == root) break;
+  }
+  return false;
+}
+
+void InstanceTranslator::AssignFromInstance(MaterialAssignment& record, const std::vector<std::string>& names,
+                                            bool report, BaseObject* poly) {
+  AssignMaterialsFromObject(GetGeometryObject(), record, names, report, poly);
+  if (record.HasAnyShader()) return;
+  std::vector<BaseObject*> ancestors;
+  CollectAncestors(ancestors);
+  for (BaseObject* ancestor : ancestors) {
+    AssignMaterialsFromObject(ancestor, record, names, report, poly);
+    if (record.HasAnyShader()) return;
+  }
+}
+
+void InstanceTranslator::BuildMaterialAssignment(MaterialAssignment& record, bool firstBuild, bool report) {
+  (void)firstBuild;
+  record.Clear();
+  BaseObject* instanced = GetInstancedObject();
+  std::vector<std::string> names;
+  if (instanced) CollectSelectionNames(instanced, names);
+  if (AssignUpTo(instanced, GetFinalReferencedObject(false), record, names, instanced)) return;
+  for (BaseObject* chained : ChainObjects()) {
+    AssignMaterialsFromObject(chained, record, names, false, instanced);
+    if (record.HasAnyShader()) return;
+  }
+  AssignFromInstance(record, names, report, instanced);
+}
+
+void InstanceTranslator::CollectInheritedShaderTags(std::vector<BaseTag*>& tags) {
+  AbstractGeometryTranslator::CollectInheritedShaderTags(tags);
+  BaseObject* instanced = GetInstancedObject();
+  if (!instanced) return;
+  for (BaseTag* tag = instanced->GetFirstTag(); tag; tag = tag->GetNext()) {
+    const Int32 type = tag->GetType();
+    if ((type == kCustomAovTagType || type == kObjectMaskTagType) && std::find(tags.begin(), tags.end(), tag) == tags.end())
+      tags.push_back(tag);
+  }
+}
+
+void InstanceTranslator::SetShader() {
+  AbstractTranslator* instanced = GetInstancedTranslator();
+  if (instanced && instanced->IsA("OstrelProceduralTranslator")) return;
+  AbstractGeometryTranslator::SetShader();
+}
+
+void InstanceTranslator::ExportShading() {
+  // The mesh of an instanced mesh light takes its shading from the light.
+  if (isMeshLightGeometry) return;
+  AbstractGeometryTranslator::ExportShading();
+}
+
+void InstanceTranslator::ExportUserIds(Int32 key) {
+  AbstractGeometryTranslator::ExportUserIds(key);
+  BaseObject* object = GetGeometryObject();
+  BaseTag* tag = object ? object->GetTag(kOstrelObjectTagId) : nullptr;
+  if (key == 0 && tag) ExportSidedness(tag, kTwoSidedId);
 }
 
 // ---- Dirty state and export ----

@@ -55,6 +55,13 @@ public:
   void Export(Int32 step) override;
   void CollectNodes(std::set<OtNode*>* nodes) override;
   Float GetUnitScale() override;
+  void ExportUserIds(Int32 key) override;
+
+  // ---- Shading: the materials nearest to the instanced geometry win. ----
+  void BuildMaterialAssignment(MaterialAssignment& record, bool firstBuild, bool report) override;
+  void CollectInheritedShaderTags(std::vector<BaseTag*>& tags) override;
+  void SetShader() override;
+  void ExportShading() override;
 
   // ---- Instance operations. ----
   virtual bool IsPrimaryInstance() { return true; }
@@ -89,6 +96,15 @@ protected:
   void BuildRenderCopy();
   void ResolveNestedInstances(BaseObject* object, BaseDocument* doc);
   void CopyLight(const InstanceRecord& record);
+  // The instance objects between the referenced and the final referenced object.
+  std::vector<BaseObject*> ChainObjects();
+  // Materials from the object up its logical parents to the root (inclusive); true once the
+  // record has a shader.
+  bool AssignUpTo(BaseObject* object, BaseObject* root, MaterialAssignment& record,
+                  const std::vector<std::string>& names, BaseObject* poly);
+  // Materials of the instance object, then of its ancestors, until the record has a shader.
+  void AssignFromInstance(MaterialAssignment& record, const std::vector<std::string>& names, bool report,
+                          BaseObject* poly);
 
   ObjectGeneratorTranslator* renderCopyGenerator = nullptr;
   std::vector<InstanceRecord> instanceRecords;

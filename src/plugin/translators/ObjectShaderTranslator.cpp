@@ -54,6 +54,10 @@ bool SameMatrix(const Matrix& a, const Matrix& b) {
 ObjectShaderTranslator::ObjectShaderTranslator(BaseList2D* element, RenderContext* context)
     : ValueShaderTranslator("ObjectShaderTranslator", element, context) {}
 
+ObjectShaderTranslator::ObjectShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material,
+                                               RenderContext* context)
+    : ValueShaderTranslator("ObjectShaderTranslator", node, material, context) {}
+
 BaseList2D* ObjectShaderTranslator::LinkedElement() const {
   return _shaderNode ? _shaderNode->GetLink(ObjectKey("ref")) : nullptr;
 }

@@ -10,6 +10,7 @@
 class ObjectShaderTranslator : public ValueShaderTranslator {
 public:
   ObjectShaderTranslator(BaseList2D* element, RenderContext* context);
+  ObjectShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material, RenderContext* context);
 
   void ComputeDirtyFlags() override;
   void StoreDirtySnapshot() override;

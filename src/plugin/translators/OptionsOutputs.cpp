@@ -9,6 +9,10 @@
 #include "c4d_baseobject.h"
 #include "ox/ox.h"
 #include "plugin/OstrelAovObjects.h"
+#include "plugin/customgui/OstrelFilterData.h"
+#include "plugin/registry/C4DOxNodeRegistries.h"
+#include "plugin/translators/TranslatorUtil.h"
+#include "plugin/util/ContainerCustomData.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxAovs.h"
@@ -27,9 +31,10 @@
 namespace {
 
 // Driver object settings.
-enum : Int32 { kDriverActive = 103, kDriverAllInOwnOutput = 105, kDriverUsesDefaultFilter = 106, kDriverVariance = 107 };
+enum : Int32 { kDriverPixelFilter = 102, kDriverActive = 103, kDriverAllInOwnOutput = 105, kDriverUsesDefaultFilter = 106, kDriverVariance = 107 };
 // AOV object settings.
 enum : Int32 {
+  kAovPixelFilter = 102,
   kAovFilterMode = 103,
   kAovType = 104,
   kAovOwnFile = 105,
@@ -41,6 +46,8 @@ enum : Int32 {
   kAovAllLightGroups = 202,
   kAovLightGroups = 203,
 };
+// The render settings' default pixel filter.
+constexpr Int32 kRenderPixelFilter = 1102;
 enum : Int32 { kFilterModeDefault = 0, kFilterModeDriver = 1, kFilterModeOwn = 2 };
 constexpr Int32 kIprDocumentSettingsId = 1038579;
 constexpr Int32 kDriverExr = 9504161;
@@ -106,12 +113,41 @@ void AddDenoiserOutputs(OtNode* driver, OtNode* driverFilter, std::vector<Output
 
 }  // namespace
 
-OtNode* OptionsTranslator::SelectAovFilter(const BaseContainer* aov, Int32 type, OtNode* defaultFilter,
-                                           OtNode* driverFilter) {
+OtNode* OptionsTranslator::GetOrCreateFilterNode(Int32 filterType, const std::string& name) {
+  RenderContext* context = GetRenderContext();
+  C4DOxFilters* filters = C4DOxFilters::GetInstance(true);
+  if (!context || !filters || !filters->Find(filterType)) return nullptr;
+  const std::string entry = StringToStdString(filters->GetEntryName(filterType));
+  return GetOrCreateNamedNode(context->GetUniverse(), entry.c_str(), name);
+}
+
+OtNode* OptionsTranslator::CreateFilterNodeFromSetting(const BaseContainer* settings, Int32 id, const std::string& name) {
+  const auto* data = settings ? static_cast<const OstrelFilterData*>(
+                                    GetContainerCustomData(*settings, id, kOstrelFilterDataType))
+                              : nullptr;
+  if (!data) return nullptr;
+  OtNode* node = GetOrCreateFilterNode(data->type, name);
+  if (node) ExportEntryParametersTo(SharedTranslatorUtil(), node, &data->params, 0);
+  return node;
+}
+
+OtNode* OptionsTranslator::SelectDriverFilter(BaseObject* driver, OtNode* defaultFilter) {
+  const BaseContainer* settings = driver ? driver->GetDataInstance() : nullptr;
+  if (!settings || settings->GetBool(kDriverUsesDefaultFilter, true)) return defaultFilter;
+  OtNode* own = CreateFilterNodeFromSetting(settings, kDriverPixelFilter,
+                                            SanitizeNodeName(StringToStdString(ElementPath(driver)) + "|filter"));
+  return own ? own : defaultFilter;
+}
+
+OtNode* OptionsTranslator::SelectAovFilter(const BaseContainer* aov, const std::string& name, Int32 type,
+                                           OtNode* defaultFilter, OtNode* driverFilter) {
   if (aov) {
-    // Pixel-filter settings of their own give no node until their data type exists: the
-    // default filter stands in.
-    if (aov->GetInt32(kAovFilterMode) == kFilterModeDriver) return driverFilter ? driverFilter : defaultFilter;
+    const Int32 mode = aov->GetInt32(kAovFilterMode, kFilterModeDriver);
+    if (mode == kFilterModeDriver) return driverFilter ? driverFilter : defaultFilter;
+    if (mode == kFilterModeOwn) {
+      OtNode* own = CreateFilterNodeFromSetting(aov, kAovPixelFilter, SanitizeNodeName(name) + "_filter");
+      return own ? own : defaultFilter;
+    }
     return defaultFilter;
   }
   if (type == OX_TYPE_RGB || type == OX_TYPE_RGBA) return defaultFilter;
@@ -152,7 +188,6 @@ void OptionsTranslator::ExportOutputList(const BaseContainer* renderSettings) {
 }
 
 void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std::vector<OutputEntry>& entries) {
-  (void)renderSettings;
   RenderContext* context = GetRenderContext();
   BaseDocument* doc = Document();
   if (!context || !doc) return;
@@ -161,8 +196,9 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
   LightGroupTable lightGroups(doc);
   C4DOxAovs* aovRegistry = C4DOxAovs::GetInstance(true);
 
-  // The default pixel filter; its own settings (1102) wait for the pixel-filter data type.
-  OtNode* defaultFilter = GetOrCreateNamedNode(universe, "gaussian_filter", "default_filter");
+  // The default pixel filter of the render settings, else a Gaussian one.
+  OtNode* defaultFilter = CreateFilterNodeFromSetting(renderSettings, kRenderPixelFilter, "default_filter");
+  if (!defaultFilter) defaultFilter = GetOrCreateNamedNode(universe, "gaussian_filter", "default_filter");
 
   // Which drivers take part, and the display driver object.
   const bool noDisplay = kind == RenderContext::kSceneExport || kind == RenderContext::kBakeTexture;
@@ -180,7 +216,7 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
 
   // The display driver node hands the pixels to the host.
   OtNode* display = nullptr;
-  OtNode* displayFilter = defaultFilter;
+  OtNode* displayFilter = _displayDriverObject ? SelectDriverFilter(_displayDriverObject, defaultFilter) : defaultFilter;
   if (!noDisplay) {
     AbstractTranslator* translator = _displayDriverObject ? context->FindTranslator(_displayDriverObject) : nullptr;
     display = translator ? translator->GetNode() : nullptr;
@@ -225,7 +261,7 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
     }
     if (!driverNode) continue;
     const std::string driverPath = SanitizeNodeName("/" + StringToStdString(ElementPath(driver)));
-    OtNode* driverFilter = isDisplay ? displayFilter : defaultFilter;
+    OtNode* driverFilter = isDisplay ? displayFilter : SelectDriverFilter(driver, defaultFilter);
     const Int32 driverType = settings->GetInt32(DRIVER_OBJECT_ENTRY);
     const bool variance = (driverType == kDriverExr || driverType == kDriverTiff) && allInOwnOutput &&
                           settings->GetBool(kDriverVariance);
@@ -237,7 +273,7 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
       const std::string aov = NormalizeAovName(name.c_str());
       const bool isBeauty = aov == "RGBA";
       const Int32 type = aovSettings->GetInt32(kAovType, OX_TYPE_RGBA);
-      OtNode* aovFilter = SelectAovFilter(aovSettings, type, defaultFilter, driverFilter);
+      OtNode* aovFilter = SelectAovFilter(aovSettings, driverPath + "_" + name, type, defaultFilter, driverFilter);
       std::string expression;
       const auto* info = static_cast<C4DOxAovInfo*>(aovRegistry ? aovRegistry->Find(ParamIdHash(aov)) : nullptr);
       if (!isBeauty && !(info && info->persistent))

@@ -55,7 +55,13 @@ private:
   BaseObject* CurrentDisplayDriverObject() const;
   // Frees the display driver object made here once the document has one of its own.
   void ReleaseOwnDisplayDriverObject();
-  OtNode* SelectAovFilter(const BaseContainer* aov, Int32 type, OtNode* defaultFilter, OtNode* driverFilter);
+  // Filter nodes: null for a filter the renderer does not know; a node of that name is
+  // reused when it is of the filter's entry.
+  OtNode* GetOrCreateFilterNode(Int32 filterType, const std::string& name);
+  OtNode* CreateFilterNodeFromSetting(const BaseContainer* settings, Int32 id, const std::string& name);
+  OtNode* SelectDriverFilter(BaseObject* driver, OtNode* defaultFilter);
+  OtNode* SelectAovFilter(const BaseContainer* aov, const std::string& name, Int32 type, OtNode* defaultFilter,
+                          OtNode* driverFilter);
   // The name of the driver clone that writes the entry on its own; the driver's translator
   // is asked to make it.
   std::string RequestAovDriver(BaseObject* driver, const OutputEntry& entry, const std::string& aovName,

@@ -7,7 +7,9 @@
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/shader/node/NodeGraphPorts.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/node/NodeGraphValues.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/translators/AbstractShaderTranslator.h"
 #include "plugin/translators/TranslationGraph.h"
@@ -74,6 +76,9 @@ maxon::Result<maxon::Data> ConvertData(const maxon::Data& value, const maxon::Da
     if (color) return Data(Vector(color->r, color->g, color->b));
   } else if (want == maxon::GetDataType<Vector2d>()) {
     if (vector) return Data(Vector2d(vector->x, vector->y));
+  } else if (want == maxon::GetDataType<maxon::String>()) {
+    // File ports of node materials hold URLs; string parameters take them as file names.
+    if (value.GetTypedPtr<maxon::Url>()) return value;
   }
   (void)f;
   return maxon::DataTypeError(value.GetType(), want);
@@ -152,9 +157,7 @@ void OstrelGraphNodeExporter::WriteGroupPath() {
   const maxon::GraphNode node = GetGraphNode();
   if (!node.IsValid()) return;
   const maxon::GraphNode parent = node.GetParent();
-  if (!parent.IsValid()) return;
-  std::vector<maxon::GraphNode> children;
-  if (!parent.GetChildren(children, maxon::NODE_KIND::NODE) || children.empty()) return;
+  if (!parent.IsValid() || !HasChildNodes(parent)) return;
   const std::string path = ToStdString(parent.GetPath());
   if (path.empty()) return;
   static const OtString kGroup("c4d.group");
@@ -517,4 +520,51 @@ maxon::Result<void> OstrelGraphNodeExporter::ReadColorAValue(const C4DOxParam& p
     c = _context->GetColorManager().ConvertColorA(c, _owner->GetProfileConversionMode(), true);
   color[0] = c.x, color[1] = c.y, color[2] = c.z, color[3] = c.w;
   return maxon::OK;
+}
+
+bool OstrelGraphNodeExporter::HasConnectedInput(const maxon::Id& portName) {
+  const maxon::GraphNode node = GetNodeSystemNode();
+  if (!node.IsValid()) return false;
+  const maxon::Result<maxon::GraphNode> port = FindInputPort(node, portName);
+  if (!port) return false;
+  std::vector<maxon::GraphConnection> connections;
+  if (!port.GetValue().GetConnections(maxon::PORT_DIR::INPUT, connections)) return false;
+  return connections.size() == 1;
+}
+
+void OstrelGraphNodeExporter::GetInputSource(const maxon::Id& portName, OtNode*& source, std::string& output) {
+  source = nullptr;
+  output.clear();
+  const maxon::GraphNode node = GetNodeSystemNode();
+  if (!node.IsValid()) return;
+  const maxon::Result<maxon::GraphNode> port = FindInputPort(node, portName);
+  if (port) GetPortSource(port.GetValue(), source, output);
+}
+
+void OstrelGraphNodeExporter::GetPortSource(const maxon::GraphNode& port, OtNode*& source, std::string& output) {
+  source = nullptr;
+  output.clear();
+  std::vector<maxon::GraphConnection> connections;
+  const maxon::Result<void> read = port.GetConnections(maxon::PORT_DIR::INPUT, connections);
+  const std::string portText = ToStdString(port.GetPath());
+  if (!read) {
+    LogErrorResult(read.GetError(), "Failed to read input connection of %s", portText.c_str());
+    return;
+  }
+  if (connections.empty()) return;
+  const maxon::GraphNode& connected = connections.front().port;
+  const maxon::Result<maxon::GraphNode> owner = GetPortOwnerNode(connected);
+  if (!owner) {
+    LogErrorResult(owner.GetError(), "Failed to read input connection of %s", portText.c_str());
+    return;
+  }
+  AbstractTranslator* materialTranslator = _context && _material ? _context->FindTranslator(_material) : nullptr;
+  AbstractTranslator* translator = materialTranslator ? materialTranslator->FindGraphNode(owner.GetValue().GetPath()) : nullptr;
+  if (translator) source = translator->GetNode();
+  if (source) output = PortNameToParamName(connected.GetId().ToString().GetUtf8().c_str());
+}
+
+void OstrelGraphNodeExporter::GetGraphPortSource(const maxon::GraphNode& port, OtNode*& source, std::string& output) {
+  // The graph model and the node system are one handle here.
+  GetPortSource(port, source, output);
 }

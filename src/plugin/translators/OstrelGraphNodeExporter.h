@@ -72,6 +72,16 @@ public:
   maxon::Result<void> ReadColorValue(const C4DOxParam& param, const maxon::Data& value, double color[3]);
   maxon::Result<void> ReadColorAValue(const C4DOxParam& param, const maxon::Data& value, double color[4]);
 
+  // Input sources. True only when the input port of that name has exactly one connection.
+  bool HasConnectedInput(const maxon::Id& portName);
+  // The renderer node feeding the input port of that name and the name of its output
+  // (empty: the whole output); both empty when nothing is connected or the upstream node
+  // has no translator or node.
+  void GetInputSource(const maxon::Id& portName, OtNode*& source, std::string& output);
+  void GetPortSource(const maxon::GraphNode& port, OtNode*& source, std::string& output);
+  // The same for a port of the graph model (as the ramp translators hold them).
+  void GetGraphPortSource(const maxon::GraphNode& port, OtNode*& source, std::string& output);
+
 private:
   // The host object a link value of the node's graph stands for; null for a null link.
   maxon::Result<BaseList2D*> ResolveLink(const maxon::Data& value) const;

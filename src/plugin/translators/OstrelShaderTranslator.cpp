@@ -118,7 +118,8 @@ void OstrelShaderTranslator::Export(Int32 step) {
         const char* name = typeId == kStandard ? "sss_radius" : "subsurface_radius";
         const OstrelShaderParam param = Key(entry, name);
         // Radii are lengths: scene units become renderer units.
-        const Vector radius = _shaderNode->GetVector(param) * context->GetUnitScale();
+        // An RGB parameter: graph nodes hold it as a colour port.
+        const Vector radius = _shaderNode->GetColor(param) * context->GetUnitScale();
         OxNodeSetRGB(node, OtString(name), static_cast<float>(radius.x), static_cast<float>(radius.y),
                      static_cast<float>(radius.z));
         // Writing the value replaced a texture linked into the radius: link it again.
@@ -191,8 +192,11 @@ void OstrelShaderTranslator::ComputeDirtyFlags() {
     if (_shaderNode->GetBool(Key("image", "timing_enable")) || HasFramePattern(path))
       SetDirtyFlags((GetDirtyFlags() < 0 ? 0 : GetDirtyFlags()) | kDirtyMatrix);
   }
-  // A changed colour space makes the .tx files stale; the render context's texture-change
-  // flag that reports it joins with the automatic .tx mode.
+  // A changed colour space makes the texture's .tx file stale: outside the automatic .tx
+  // mode the scene hook refreshes the interactive render for it.
+  if (context && GetDirtyFlags() > 0 && (GetDirtyFlags() & kDirtyMatrix) &&
+      _shaderNode->GetString(Key("image", "color_space")) != _lastColorSpace && !context->IsAutoTxMode())
+    context->SetTimeDependentShaders(true);
 }
 
 void OstrelShaderTranslator::ExportHostUserConstants() {

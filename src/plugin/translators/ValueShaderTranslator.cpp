@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "plugin/render/RenderContext.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/OstrelShaderParam.h"
 #include "plugin/util/HashName.h"
@@ -45,6 +46,16 @@ ValueShaderTranslator::ValueShaderTranslator(const char* className, BaseList2D* 
   AddClassName(className);
 }
 
+ValueShaderTranslator::ValueShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material,
+                                             RenderContext* context)
+    : AbstractOstrelShaderTranslator("ValueShaderTranslator", node, material, context) {}
+
+ValueShaderTranslator::ValueShaderTranslator(const char* className, const maxon::GraphNode& node,
+                                             BaseMaterial* material, RenderContext* context)
+    : AbstractOstrelShaderTranslator("ValueShaderTranslator", node, material, context) {
+  AddClassName(className);
+}
+
 Int32 ValueShaderTranslator::GetValueKind() {
   if (!_shaderNode) return kValueKindNone;
   const Int32 kind = _shaderNode->GetInt32(ValueKey("data_type"));
@@ -78,6 +89,17 @@ void ValueShaderTranslator::Export(Int32 step) {
   RenderContext* context = GetRenderContext();
   const Float unitScale = context ? context->GetUnitScale() : 1.0;
   const Int32 kind = GetValueKind();
+  if (kind == kValueKindColorA && IsGraphNode()) {
+    // Graph nodes keep the colour's alpha: read the port as four components.
+    const maxon::ColorA read = static_cast<OstrelGraphShaderNode*>(_shaderNode.get())->GetTypedData(ValueKey("input_color"));
+    ColorA color(read.r, read.g, read.b, read.a);
+    if (context) color = context->GetColorManager().ConvertColorA(color, GetProfileConversionMode(), true);
+    OxNodeSetRGBA(node, OtString("default"), static_cast<float>(color.x), static_cast<float>(color.y),
+                  static_cast<float>(color.z), static_cast<float>(color.w));
+    const uint64_t ended = OxProfileCounter();
+    if (ended != started) OxProfileUpdate(started, ended, "virtual void ValueShaderTranslator::Export(int)", node);
+    return;
+  }
   const GeData value = GetValue();
   switch (kind) {
     case kValueKindInt:

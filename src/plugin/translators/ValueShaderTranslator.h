@@ -23,6 +23,7 @@ enum : Int32 {
 class ValueShaderTranslator : public AbstractOstrelShaderTranslator {
 public:
   ValueShaderTranslator(BaseList2D* element, RenderContext* context);
+  ValueShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material, RenderContext* context);
 
   const char* GetNodeEntryName() override;
   void ComputeDirtyFlags() override;
@@ -34,4 +35,6 @@ public:
 
 protected:
   ValueShaderTranslator(const char* className, BaseList2D* element, RenderContext* context);
+  ValueShaderTranslator(const char* className, const maxon::GraphNode& node, BaseMaterial* material,
+                        RenderContext* context);
 };

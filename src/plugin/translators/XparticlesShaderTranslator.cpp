@@ -17,6 +17,10 @@ const char* const kChannels[] = {"xp_color", "xp_transparency", "xp_velocity", "
 XparticlesShaderTranslator::XparticlesShaderTranslator(BaseList2D* element, RenderContext* context)
     : AbstractOstrelShaderTranslator("XparticlesShaderTranslator", element, context) {}
 
+XparticlesShaderTranslator::XparticlesShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material,
+                                                       RenderContext* context)
+    : AbstractOstrelShaderTranslator("XparticlesShaderTranslator", node, material, context) {}
+
 void XparticlesShaderTranslator::Export(Int32 step) {
   (void)step;
   OtNode* node = GetNode();

@@ -7,6 +7,7 @@
 class XparticlesShaderTranslator : public AbstractOstrelShaderTranslator {
 public:
   XparticlesShaderTranslator(BaseList2D* element, RenderContext* context);
+  XparticlesShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material, RenderContext* context);
 
   const char* GetNodeEntryName() override { return "user_data_rgba"; }
   void PrepareMotionKeys(Int32 keyCount) override { (void)keyCount; }

@@ -1,5 +1,7 @@
 #include "plugin/util/OxNodeNames.h"
 
+#include "plugin/util/StringUtils.h"
+
 #include <cstring>
 
 void SanitizeNodeName(const char* source, char* destination, std::size_t destinationSize) {
@@ -39,4 +41,13 @@ std::string GetNodeLeafName(const char* path) {
   size_t cut = text.rfind('|');
   if (cut == std::string::npos) cut = text.rfind('/');
   return cut == std::string::npos ? text : text.substr(cut + 1);
+}
+
+std::string VertexMapChannelName(const std::string& mapName) {
+  constexpr std::size_t kMaxMapNameLength = 127;
+  constexpr std::size_t kMaxChannelNameLength = 255;
+  std::string name = "vmap_" + SanitizeNodeName(mapName.substr(0, kMaxMapNameLength));
+  if (name.size() > kMaxChannelNameLength) name.resize(kMaxChannelNameLength);
+  ToLowerCString(name.data());
+  return name;
 }

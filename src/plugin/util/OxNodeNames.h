@@ -12,3 +12,7 @@ std::string SanitizeNodeName(const std::string& source);
 std::string GetNodeShortName(const char* path);
 // The text after the last '|', else after the last '/', else the whole text.
 std::string GetNodeLeafName(const char* path);
+// The user-data channel of a vertex map: "vmap_" and the map's name (cut to 127 bytes, made
+// node-safe), at most 255 bytes, in lower case. The geometry writes the channel under this
+// name and vertex-map shaders read it: "Weight.Map 1" is vmap_weight_map_1 on both sides.
+std::string VertexMapChannelName(const std::string& mapName);

@@ -22,6 +22,7 @@
 #include "ox/ox.h"
 #include "ox/render.h"
 #include "ox_testing.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -435,6 +436,113 @@ TEST_F(SphereRenderTest, PolymeshQuadInFrontOfTheSphereHidesIt) {
   EXPECT_NEAR(Pixel("Z", c, c)[0], 1.5f, 0.01f);
   EXPECT_GT(Pixel("Z", c + 18, c)[0], 1.6f);  // outside the quad: the sphere again
   EXPECT_FLOAT_EQ(Pixel("RGBA", c, c)[3], 1.0f);
+}
+
+// A quad with texture coordinates whose surface colour comes from an "image" node, under a
+// sky of radiance 1 (so a pixel shows the albedo itself).
+class TexturedQuadRenderTest : public SphereRenderTest {
+ protected:
+  void SetUp() override {
+    SphereRenderTest::SetUp();
+    OxNodeDestroy(OxNodeLookUpByName(universe_, "ball"));
+    OxNodeDestroy(OxNodeLookUpByName(universe_, "lamp"));
+    OxNode(universe_, "skydome_light", "sky");
+    OtNode* mesh = OxNode(universe_, "polymesh", "quad");
+    OtArray* vlist = OxArrayAllocate(4, 1, OX_TYPE_VECTOR);
+    const OtVector corners[4] = {{-0.5f, -0.5f, 1.5f}, {0.5f, -0.5f, 1.5f}, {0.5f, 0.5f, 1.5f}, {-0.5f, 0.5f, 1.5f}};
+    OtArray* uvlist = OxArrayAllocate(4, 1, OX_TYPE_VECTOR2);
+    const OtVector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    OtArray* vidxs = OxArrayAllocate(4, 1, OX_TYPE_UINT);
+    for (uint32_t i = 0; i < 4; ++i) {
+      OxArraySetVec(vlist, i, corners[i]);
+      OxArraySetVec2(uvlist, i, uvs[i]);
+      OxArraySetUInt(vidxs, i, i);
+    }
+    OtArray* nsides = OxArrayAllocate(1, 1, OX_TYPE_UINT);
+    OxArraySetUInt(nsides, 0, 4);
+    OxNodeSetArray(mesh, "vlist", vlist);
+    OxNodeSetArray(mesh, "vidxs", vidxs);
+    OxNodeSetArray(mesh, "uvidxs", OxArrayCopy(vidxs));
+    OxNodeSetArray(mesh, "uvlist", uvlist);
+    OxNodeSetArray(mesh, "nsides", nsides);
+    OxNodeSetPtr(mesh, "shader", shader_);
+    // 2 x 2 texels, 8 bits: red and green on the top row, blue and white below.
+    texture_ = folders_.AddFile("quadrants.ppm", std::string("P6\n2 2\n255\n"
+                                                             "\xff\x00\x00\x00\xff\x00"
+                                                             "\x00\x00\xff\xff\xff\xff",
+                                                             23));
+    image_ = OxNode(universe_, "image", "tex");
+    OxNodeSetStr(image_, "filename", OtString(texture_));
+    ASSERT_TRUE(OxNodeLink(image_, "base_color", shader_));
+    callback_ = OxMsgRegisterCallback(&TexturedQuadRenderTest::Capture, OX_LOG_WARNINGS, &warnings_);
+  }
+  void TearDown() override {
+    OxMsgDeregisterCallback(callback_);
+    SphereRenderTest::TearDown();
+  }
+  static void Capture(int, int severity, const char* text, OtParamValueMap*, void* user) {
+    if (severity == OX_SEVERITY_WARNING) static_cast<std::vector<std::string>*>(user)->push_back(text);
+  }
+  // The colour at the centre of a quadrant of the quad (x and y: -1 left / top, +1 right /
+  // bottom).
+  std::vector<float> Quadrant(int x, int y) {
+    const float* p = Pixel("RGBA", kSize / 2 + x * 5, kSize / 2 + y * 5);
+    return {std::round(p[0] * 100) / 100, std::round(p[1] * 100) / 100, std::round(p[2] * 100) / 100};
+  }
+
+  TempFolderTree folders_;
+  std::string texture_;
+  OtNode* image_ = nullptr;
+  unsigned callback_ = 0;
+  std::vector<std::string> warnings_;
+};
+
+TEST_F(TexturedQuadRenderTest, ShowsTheTextureInItsQuadrants) {
+  ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
+  using C = std::vector<float>;
+  EXPECT_EQ(Quadrant(-1, -1), (C{1, 0, 0})) << "top left: red";
+  EXPECT_EQ(Quadrant(1, -1), (C{0, 1, 0})) << "top right: green";
+  EXPECT_EQ(Quadrant(-1, 1), (C{0, 0, 1})) << "bottom left: blue, at (0, 0)";
+  EXPECT_EQ(Quadrant(1, 1), (C{1, 1, 1})) << "bottom right: white";
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(TexturedQuadRenderTest, CoordinatesChannelsAndMissingFiles) {
+  const struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::vector<float> topLeft;
+  } cases[] = {
+      {"flipped in s", [&] { OxNodeSetBool(image_, "sflip", true); }, {0, 1, 0}},
+      {"scaled, periodic", [&] { OxNodeSetFlt(image_, "sscale", 2.0f); }, {0, 1, 0}},
+      {"offset half an image", [&] { OxNodeSetFlt(image_, "soffset", 0.5f); }, {0, 1, 0}},
+      {"multiplied and offset", [&] {
+         OxNodeSetRGB(image_, "multiply", 0.5f, 1, 1);
+         OxNodeSetRGB(image_, "offset", 0, 0.25f, 0);
+       }, {0.5f, 0.25f, 0}},
+      {"one channel from the second", [&] {
+         OxNodeSetBool(image_, "single_channel", true);
+         OxNodeSetByte(image_, "start_channel", 1);
+       }, {0, 0, 0}},
+      {"the red component linked", [&] { ASSERT_TRUE(OxNodeLinkOutput(image_, "r", shader_, "base_color")); }, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    OxNodeReset(image_);
+    OxNodeSetStr(image_, "filename", OtString(texture_));
+    ASSERT_TRUE(OxNodeLink(image_, "base_color", shader_));
+    c.set();
+    ASSERT_EQ(RenderAndWait(), OX_SUCCESS) << c.what;
+    EXPECT_EQ(Quadrant(-1, -1), c.topLeft) << c.what;
+  }
+
+  OxNodeSetStr(image_, "filename", OtString(folders_.Path("absent.png")));
+  OxNodeSetRGBA(image_, "missing_texture_color", 1, 0, 1, 1);
+  ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
+  EXPECT_EQ(Quadrant(1, 1), (std::vector<float>{1, 0, 1}));
+  EXPECT_EQ(std::count_if(warnings_.begin(), warnings_.end(),
+                          [](const std::string& w) { return w.find("cannot read texture") != std::string::npos; }),
+            1)
+      << "one warning for the file";
 }
 
 TEST_F(SphereRenderTest, PlaneTurnedUpIsAFloorBelowTheSphere) {

@@ -4,7 +4,6 @@
 
 #include "c4d.h"
 #include "hostapp/document_json.h"
-#include "support/RendererVideoPost.h"
 
 namespace {
 
@@ -101,9 +100,16 @@ TEST(DocumentJson, ValuesLinksAndHierarchy) {
   EXPECT_DOUBLE_EQ(active->GetDataInstance()->GetFloat(RDATA_XRES), 64.0);
 }
 
+// The renderer's video post, which the example names, comes from the plug-in; here a bare
+// registration stands in for it.
+struct BareVideoPost : VideoPostData {
+  static NodeData* Alloc() { return NewObjClear<BareVideoPost>(); }
+};
+
 TEST(DocumentJson, TheCubeExampleLoadsAndEvaluates) {
-  // The example carries the renderer's video post, whatever ran before.
-  RegisterBareRendererVideoPost();
+  constexpr Int32 kRendererVideoPost = 1029988;
+  if (!FindPlugin(kRendererVideoPost))
+    RegisterVideoPostPlugin(kRendererVideoPost, String("Ostrel"), 0, &BareVideoPost::Alloc, String(), 0, 0);
   std::string error;
   DocumentPtr doc(hostapp::LoadDocumentJson(std::string(TAMRIK_SOURCE_DIR) + "/examples/cube.json", &error));
   ASSERT_NE(doc, nullptr) << error;

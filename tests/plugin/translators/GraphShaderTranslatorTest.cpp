@@ -4,20 +4,36 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
+#include "host_testing_app.h"
 #include "host_testing_nodes.h"
 #include "ox_testing.h"
 #include "plugin/OstrelColorManager.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/OstrelShaderParam.h"
 #include "plugin/shader/node/NodeGraphValues.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/customgui/OstrelVColorData.h"
+#include "plugin/shader/node/NodeSpaceDataTypes.h"
+#include "plugin/translators/AbstractMaterialTranslator.h"
+#include "plugin/translators/GraphShaderTranslatorFactory.h"
+#include "plugin/translators/ReferenceShaderTranslator.h"
 #include "plugin/translators/OstrelGraphNodeExporter.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
+#include "plugin/translators/ShaderNodeParameterImport.h"
+#include "plugin/translators/TranslatorUtil.h"
+#include "plugin/translators/ValueShaderTranslator.h"
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/ValueConversions.h"
+#include "support/NodeTemplatesFromEntries.h"
+#include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 
 using namespace translator_fixture;
@@ -115,7 +131,7 @@ void RegisterTestEntry() {
                  Port("keys", Float64(0)),
                  Port("hidden", Float64(0)),
                  NodeTemplatePort{maxon::Id("loose"), maxon::DataType(), maxon::Data(Float64(0)), {}, nullptr}};
-  node.outputs = {TypedPort<maxon::Color>("output")};
+  node.outputs = {TypedPort<maxon::Color>("output"), TypedPort<Float64>("output.g")};
   host_testing::RegisterNodeTemplate(kTestAsset, node);
 }
 
@@ -351,6 +367,420 @@ TEST_F(GraphShaderTranslators, UserConstantsOnlyUnderTheExportFlag) {
   translator->Export(0);
   EXPECT_EQ(OxNodeLookUpUserParameter(translator->GetNode(), OtString("c4d.group")), nullptr)
       << "a node at the graph's root has no group";
+}
+
+TEST_F(GraphShaderTranslators, ValueNodeColoursKeepTheirAlpha) {
+  const maxon::Id valueAsset("com.quandrel.ostrel.shader.value");
+  NodeTemplate value;
+  value.inputs = {Port("data_type", Int64(3)), Port("input_color", maxon::ColorA{0.5, 0.25, 1.0, 0.5}),
+                  Port("input_float", Float64(0.75))};
+  value.outputs = {TypedPort<maxon::ColorA>("output")};
+  host_testing::RegisterNodeTemplate(valueAsset, value);
+  const maxon::GraphNode node = AddNode(valueAsset, "value");
+
+  auto* translator = new ValueShaderTranslator(node, material, &context);
+  graph_.AddTranslator(translator);
+  EXPECT_EQ(translator->GetValueKind(), kValueKindColorA) << "a colour of a graph node has alpha";
+  EXPECT_STREQ(translator->GetNodeEntryName(), "user_data_rgba");
+  translator->EnsureNode();
+  OtNode* out = translator->GetNode();
+  ASSERT_NE(out, nullptr);
+  OxNodeSetStr(out, OtString("attribute"), OtString("leftover"));
+  translator->Export(0);
+  EXPECT_TRUE(OxNodeGetStr(out, OtString("attribute")).empty());
+  const ColorA expected = context.GetColorManager().ConvertColorA(ColorA(0.5, 0.25, 1.0, 0.5),
+                                                                  context.GetColorManager().GetHostOcioFlag(), true);
+  const OtRGBA written = OxNodeGetRGBA(out, OtString("default"));
+  EXPECT_FLOAT_EQ(written.r, float(expected.x));
+  EXPECT_FLOAT_EQ(written.a, 0.5f);
+
+  Set(node, "data_type", maxon::Data(Int64(1)));
+  EXPECT_STREQ(translator->GetNodeEntryName(), "user_data_float");
+}
+
+TEST_F(GraphShaderTranslators, ClassChosenByTheBareShaderName) {
+  const struct {
+    const char* name;
+    const char* className;  // null: no translator
+  } cases[] = {{"osl", "OstrelOslTranslator"},       {"value", "ValueShaderTranslator"},
+               {"object", "ObjectShaderTranslator"}, {"xparticles", "XparticlesShaderTranslator"},
+               {"image", "OstrelShaderTranslator"},  {"displacement", "DisplacementShaderTranslator"},
+               {"reference", "ReferenceShaderTranslator"}, {"ramp_rgb", nullptr}};
+  for (const auto& c : cases) {
+    const maxon::Id asset(("com.quandrel.ostrel.shader." + std::string(c.name)).c_str());
+    NodeTemplate node;
+    node.outputs = {TypedPort<maxon::Color>("output")};
+    host_testing::RegisterNodeTemplate(asset, node);
+    AbstractShaderTranslator* translator = CreateGraphShaderTranslator(AddNode(asset, c.name), material, &context);
+    if (!c.className) {
+      EXPECT_EQ(translator, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(translator, nullptr) << c.name;
+    EXPECT_EQ(translator->GetClassName(), c.className);
+    EXPECT_TRUE(translator->IsGraphNode());
+    graph_.AddTranslator(translator);
+  }
+  EXPECT_EQ(CreateGraphShaderTranslator(maxon::GraphNode(), material, &context), nullptr);
+}
+
+// How many console lines contain the text.
+int ConsoleCount(const std::string& text) {
+  int count = 0;
+  for (const std::string& line : hosttest::ConsoleLines()) count += line.find(text) != std::string::npos;
+  return count;
+}
+
+// A material translator as the node-material translator presents itself: its node, its root
+// shader translator, and (when given) the node that a reference on its "shader" root port
+// stands for.
+class MaterialDouble : public AbstractMaterialTranslator {
+public:
+  MaterialDouble(BaseList2D* material, RenderContext* context)
+      : AbstractMaterialTranslator("MaterialDouble", material, context) {}
+  AbstractTranslator* FindGraphNode(const maxon::NodePath& path) override {
+    for (const auto& [nodePath, translator] : graphNodes)
+      if (nodePath == path) return translator;
+    return nullptr;
+  }
+  std::vector<std::pair<maxon::NodePath, AbstractTranslator*>> graphNodes;
+  const char* GetNodeEntryName() override { return "standard_surface"; }
+  void FindRootShader() override { _rootShaderTranslator = root; }
+  OtNode* GetNode() const override {
+    return shaderReference ? shaderReference->GetOutputNode("shader") : AbstractTranslator::GetNode();
+  }
+  AbstractTranslator* root = nullptr;
+  ReferenceShaderTranslator* shaderReference = nullptr;
+};
+
+TEST_F(GraphShaderTranslators, ReferenceStandsForItsTarget) {
+  const maxon::Id referenceAsset("com.quandrel.ostrel.shader.reference");
+  NodeTemplate reference;
+  reference.inputs = {TypedPort<maxon::ElementLink>("ref")};
+  reference.outputs = {TypedPort<maxon::ColorA>("shader"), TypedPort<maxon::ColorA>("displacement")};
+  host_testing::RegisterNodeTemplate(referenceAsset, reference);
+
+  BaseMaterial* other = OstrelShaderNetwork::AllocMaterial(0, String("Other"));
+  doc->InsertMaterial(other);
+  auto* otherTranslator = new MaterialDouble(other, &context);
+  graph_.AddTranslator(otherTranslator);
+  otherTranslator->EnsureNode();
+  BaseObject* object = Add(Onull, "Obj");
+  TestTranslator* rootShader = Make(object, "image");
+  graph_.AddTranslator(rootShader);
+  rootShader->EnsureNode();
+  otherTranslator->root = rootShader;
+  otherTranslator->Init();
+
+  const maxon::GraphNode node = AddNode(referenceAsset, "reference");
+  Set(node, "ref", Link(other));
+  AbstractShaderTranslator* created = CreateGraphShaderTranslator(node, material, &context);
+  ASSERT_NE(created, nullptr);
+  ASSERT_TRUE(created->IsA("ReferenceShaderTranslator"));
+  auto* translator = static_cast<ReferenceShaderTranslator*>(created);
+  graph_.AddTranslator(translator);
+  translator->Init();
+  translator->EnsureNode();
+  EXPECT_STREQ(translator->GetNodeEntryName(), "");
+  EXPECT_EQ(translator->GetTarget(), other);
+  EXPECT_EQ(translator->GetNode(), otherTranslator->GetNode());
+  EXPECT_EQ(translator->GetOutputNode("shader"), otherTranslator->GetNode());
+  EXPECT_EQ(translator->GetOutputNode("displacement"), rootShader->GetNode()) << "the material's root shader";
+  EXPECT_EQ(translator->GetOutputNode("alpha"), otherTranslator->GetNode());
+  EXPECT_EQ(translator->GetReferencedRootShaderTranslator(), rootShader);
+  EXPECT_EQ(OxNodeLookUpByName(universe, OtString("/Mat|reference")), nullptr) << "no node of its own";
+
+  // Another target sets dirty bit 4 once; a rebuilt target reaches the reference.
+  otherTranslator->StoreDirtySnapshot();
+  rootShader->StoreDirtySnapshot();
+  translator->StoreDirtySnapshot();
+  EXPECT_FALSE(translator->IsDirty());
+  Set(node, "ref", Link(object));
+  translator->InvalidateDirtyState();
+  EXPECT_TRUE(translator->IsDirtyFor(0x4));
+  EXPECT_EQ(translator->GetOutputNode("displacement"), rootShader->GetNode()) << "a shader's own node";
+  EXPECT_EQ(translator->GetReferencedRootShaderTranslator(), nullptr);
+  translator->StoreDirtySnapshot();
+  EXPECT_FALSE(translator->IsDirty());
+  rootShader->InvalidateDirtyState();
+  rootShader->SetDirtyFlags(0x4);
+  translator->InvalidateDirtyState();
+  EXPECT_TRUE(translator->IsDirtyFor(0x4));
+
+  // Without a target: null everywhere.
+  Set(node, "ref", Link(nullptr));
+  EXPECT_EQ(translator->GetNode(), nullptr);
+  EXPECT_EQ(translator->GetOutputNode("shader"), nullptr);
+  EXPECT_EQ(translator->GetReferencedRootShaderTranslator(), nullptr);
+}
+
+maxon::GraphNode PortOf(const maxon::GraphNode& node, const char* list, const char* name) {
+  const maxon::GraphNode ports = node.FindChild(maxon::Id(list), maxon::NODE_KIND::ALL_MASK).GetValue();
+  return ports.FindChild(maxon::Id(name), maxon::NODE_KIND::ALL_MASK).GetValue();
+}
+
+TEST_F(GraphShaderTranslators, InputSourcesThroughTheMaterialTranslator) {
+  // Shader nodes are named after their entry; a second one gets "@" and a number.
+  const maxon::GraphNode upstream = AddNode(kTestAsset, "graph_test");
+  const maxon::GraphNode target = AddNode(kTestAsset, "graph_test");
+  auto* materialTranslator = new MaterialDouble(material, &context);
+  graph_.AddTranslator(materialTranslator);
+  OstrelShaderTranslator* source = Translate(upstream);
+  OstrelShaderTranslator* translator = Translate(target);
+  ASSERT_NE(source->GetNode(), nullptr);
+  ASSERT_NE(translator->GetNode(), nullptr);
+  const OstrelShaderParam tint("tint");
+  EXPECT_FALSE(translator->IsInputConnected(tint));
+  OtNode* found = nullptr;
+  std::string output = "stale";
+  translator->GetInputSource(tint, found, output);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(output, "");
+
+  const auto connect = [&](const char* from) {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    ASSERT_TRUE(PortOf(target, "<", "tint").RemoveConnections(maxon::PORT_DIR::INPUT, maxon::WIRES_ALL_MASK));
+    ASSERT_TRUE(PortOf(upstream, ">", from).Connect(PortOf(target, "<", "tint")));
+    ASSERT_TRUE(t.Commit());
+  };
+  connect("output.g");
+  EXPECT_TRUE(translator->IsInputConnected(tint));
+  translator->GetInputSource(tint, found, output);
+  EXPECT_EQ(found, nullptr) << "the material translator knows no translator of the node yet";
+  materialTranslator->graphNodes.push_back({upstream.GetPath(), source});
+  translator->GetInputSource(tint, found, output);
+  EXPECT_EQ(found, source->GetNode());
+  EXPECT_EQ(output, "g");
+  translator->LinkInput(tint, translator->GetNode(), OtString("tint"));
+  int component = -2;
+  EXPECT_EQ(OxNodeGetLink(translator->GetNode(), OtString("tint"), &component), source->GetNode());
+  EXPECT_EQ(component, 1) << "the green output";
+
+  connect("output");
+  translator->GetInputSource(tint, found, output);
+  EXPECT_EQ(found, source->GetNode());
+  EXPECT_EQ(output, "") << "the whole output";
+}
+
+TEST_F(GraphShaderTranslators, GenericTranslatorSpecialCasesOnGraphNodes) {
+  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("image"));
+  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("standard_surface"));
+  context.SetUnitScale(0.01);
+  const maxon::GraphNode image = AddNode(maxon::Id("com.quandrel.ostrel.shader.image"), "image");
+  const maxon::GraphNode surface = AddNode(maxon::Id("com.quandrel.ostrel.shader.standard_surface"), "standard_surface");
+  Set(image, "filename", maxon::Data(maxon::Url(maxon::String("/maps/tex.0012.exr"))));
+  Set(surface, "subsurface_radius", maxon::Data(maxon::Color{1, 2, 3}));
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    ASSERT_TRUE(PortOf(image, ">", "output").Connect(PortOf(surface, "<", "subsurface_radius")));
+    ASSERT_TRUE(t.Commit());
+  }
+  auto* materialTranslator = new MaterialDouble(material, &context);
+  graph_.AddTranslator(materialTranslator);
+  OstrelShaderTranslator* texture = Translate(image);
+  OstrelShaderTranslator* shader = Translate(surface);
+  materialTranslator->graphNodes.push_back({image.GetPath(), texture});
+  EXPECT_STREQ(texture->GetNodeEntryName(), "image");
+  texture->Export(0);
+  shader->Export(0);
+  const OtRGB radius = OxNodeGetRGB(shader->GetNode(), OtString("subsurface_radius"));
+  EXPECT_FLOAT_EQ(radius.r, 0.01f) << "scene units to renderer units";
+  EXPECT_FLOAT_EQ(radius.b, 0.03f);
+  EXPECT_EQ(OxNodeGetLink(shader->GetNode(), OtString("subsurface_radius")), texture->GetNode()) << "linked again";
+  EXPECT_STREQ(OxNodeGetStr(texture->GetNode(), OtString("filename")).c_str(), "/maps/tex.0012.exr");
+  ASSERT_FALSE(context.GetTextureRecords().empty());
+  EXPECT_EQ(context.GetTextureRecords().back().node, texture->GetNode());
+}
+
+TEST_F(GraphShaderTranslators, SceneFileRoundTripOfANodeMaterial) {
+  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("image"));
+  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("standard_surface"));
+  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("osl"));
+  context.SetRenderKind(RenderContext::kSceneExport);
+  context.SetShaderGraphExport(true);
+  maxon::GraphNode image, surface, osl;
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    const maxon::GraphNode group = host_testing::AddGroupNode(graph.GetRoot(), maxon::Id("grp"), {}, {}).GetValue();
+    image = host_testing::AddChildNode(group, maxon::Id("image"), maxon::Id("com.quandrel.ostrel.shader.image")).GetValue();
+    surface = host_testing::AddChildNode(group, maxon::Id("standard_surface"),
+                                         maxon::Id("com.quandrel.ostrel.shader.standard_surface")).GetValue();
+    osl = graph.AddChild(maxon::Id("osl"), maxon::Id("com.quandrel.ostrel.shader.osl")).GetValue();
+    ASSERT_TRUE(SetGraphPortValue(image, maxon::Id("filename"), maxon::Data(maxon::Url(maxon::String("/maps/a.png")))));
+    ASSERT_TRUE(SetGraphPortValue(image, maxon::Id("sscale"), maxon::Data(Float64(2))));
+    ASSERT_TRUE(SetGraphPortValue(surface, maxon::Id("base"), maxon::Data(Float64(0.25))));
+    ASSERT_TRUE(SetGraphPortValue(osl, maxon::Id("code"), maxon::Data(maxon::String("shader s(float gain = 1) {}"))));
+    ASSERT_TRUE(PortOf(image, ">", "output").Connect(PortOf(surface, "<", "base_color")));
+    ASSERT_TRUE(t.Commit());
+  }
+  auto* materialTranslator = new MaterialDouble(material, &context);
+  graph_.AddTranslator(materialTranslator);
+  std::vector<AbstractShaderTranslator*> translators;
+  for (const maxon::GraphNode& node : {image, surface, osl}) {
+    AbstractShaderTranslator* translator = CreateGraphShaderTranslator(node, material, &context);
+    ASSERT_NE(translator, nullptr);
+    graph_.AddTranslator(translator);
+    translator->SetNamePrefix("Mat");
+    translator->EnsureNode();
+    translator->PrepareMotionKeys(1);
+    materialTranslator->graphNodes.push_back({node.GetPath(), translator});
+    translators.push_back(translator);
+  }
+  for (AbstractShaderTranslator* translator : translators) translator->Export(0);
+  // The material translator links the graph's connections.
+  translators[1]->LinkInput(OstrelShaderParam("base_color"), translators[1]->GetNode(), OtString("base_color"));
+
+  TempFolderTree folders;
+  const std::string path = folders.Path("material.osc");
+  ASSERT_TRUE(OxSceneWrite(universe, path.c_str(), nullptr, nullptr));
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* expected : {"image", "standard_surface", "osl", "declare c4d.group \"constant STRING\"",
+                               "c4d.group \"grp\"", "link \"base_color\"", "/maps/a.png", "sscale 2",
+                               "c4d_uniform_sss_radius false"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+  // Read back, the values return into a node of a node material.
+  OtUniverse* read = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(read, path.c_str(), nullptr));
+  const OtNode* readSurface = OxNodeLookUpByName(read, OxNodeGetName(translators[1]->GetNode()));
+  const OtNode* readImage = OxNodeLookUpByName(read, OxNodeGetName(translators[0]->GetNode()));
+  ASSERT_NE(readSurface, nullptr);
+  ASSERT_NE(readImage, nullptr);
+  EXPECT_EQ(OxNodeGetLink(readSurface, OtString("base_color")), readImage);
+  EXPECT_STREQ(OxNodeGetStr(readImage, OtString("c4d.group")).c_str(), "grp");
+  const OtNode* readOsl = OxNodeLookUpByName(read, OxNodeGetName(translators[2]->GetNode()));
+  ASSERT_NE(readOsl, nullptr);
+  EXPECT_NE(OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(readOsl), OtString("param_gain")), nullptr)
+      << "the code read back gives the node its parameters again";
+  const maxon::GraphNode fresh = AddNode(maxon::Id("com.quandrel.ostrel.shader.standard_surface"), "standard_surface");
+  OstrelGraphShaderNode freshNode(fresh, true);
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    ImportShaderNodeParameters(readSurface, &freshNode, SharedTranslatorUtil(), &context.GetColorManager(), 1.0);
+    ASSERT_TRUE(t.Commit());
+  }
+  EXPECT_DOUBLE_EQ(freshNode.GetFloat(OstrelShaderParam("base")), 0.25);
+  OxUniverseDestroy(read);
+}
+
+TEST_F(GraphShaderTranslators, NodesInsideAGroupCarryItsPathForReimport) {
+  maxon::GraphNode inner;
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    const maxon::GraphNode group = host_testing::AddGroupNode(graph.GetRoot(), maxon::Id("grp"), {}, {}).GetValue();
+    inner = host_testing::AddChildNode(group, maxon::Id("graph_test"), kTestAsset).GetValue();
+    ASSERT_TRUE(t.Commit());
+  }
+  OstrelShaderTranslator* translator = Translate(inner);
+  translator->Export(0);
+  EXPECT_EQ(OxNodeLookUpUserParameter(translator->GetNode(), OtString("c4d.group")), nullptr) << "not in a render";
+  context.SetRenderKind(RenderContext::kSceneExport);
+  context.SetShaderGraphExport(true);
+  translator->Export(0);
+  ASSERT_NE(OxNodeLookUpUserParameter(translator->GetNode(), OtString("c4d.group")), nullptr);
+  EXPECT_STREQ(OxNodeGetStr(translator->GetNode(), OtString("c4d.group")).c_str(), "grp");
+  translator->Export(1);
+  EXPECT_STREQ(OxNodeGetStr(translator->GetNode(), OtString("c4d.group")).c_str(), "grp") << "declared once";
+}
+
+TEST_F(GraphShaderTranslators, ReferenceCyclesEndWithOneWarning) {
+  const maxon::Id referenceAsset("com.quandrel.ostrel.shader.reference");
+  NodeTemplate reference;
+  reference.inputs = {TypedPort<maxon::ElementLink>("ref")};
+  reference.outputs = {TypedPort<maxon::ColorA>("shader")};
+  host_testing::RegisterNodeTemplate(referenceAsset, reference);
+
+  // A's shader is a reference to B, B's a reference back to A.
+  BaseMaterial* other = OstrelShaderNetwork::AllocMaterial(0, String("Other"));
+  doc->InsertMaterial(other);
+  auto* aTranslator = new MaterialDouble(material, &context);
+  auto* bTranslator = new MaterialDouble(other, &context);
+  graph_.AddTranslator(aTranslator);
+  graph_.AddTranslator(bTranslator);
+  const maxon::GraphNode aNode = AddNode(referenceAsset, "reference");
+  Set(aNode, "ref", Link(other));
+  maxon::GraphModelRef otherGraph = other->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  maxon::GraphNode bNode;
+  {
+    maxon::GraphTransaction t = otherGraph.BeginTransaction().GetValue();
+    bNode = otherGraph.AddChild(maxon::Id("reference"), referenceAsset).GetValue();
+    ASSERT_TRUE(SetGraphPortValue(bNode, maxon::Id("ref"), maxon::MakeLinkValue(other, NodeSpaceIds::NODESPACE, material).GetValue()));
+    ASSERT_TRUE(t.Commit());
+  }
+  auto* aReference = new ReferenceShaderTranslator(aNode, material, &context);
+  auto* bReference = new ReferenceShaderTranslator(bNode, other, &context);
+  graph_.AddTranslator(aReference);
+  graph_.AddTranslator(bReference);
+  aTranslator->shaderReference = aReference;
+  bTranslator->shaderReference = bReference;
+  aReference->Init();
+  bReference->Init();
+  hosttest::ClearConsole();
+
+  EXPECT_EQ(aTranslator->GetNode(), nullptr);
+  EXPECT_EQ(aReference->GetOutputNode("shader"), nullptr);
+  EXPECT_EQ(bReference->GetNode(), nullptr);
+  EXPECT_EQ(ConsoleCount("leads back to itself"), 2) << "one warning for each reference on the cycle";
+  aTranslator->GetNode();
+  EXPECT_EQ(ConsoleCount("leads back to itself"), 2) << "and only once";
+
+  // A material whose reference points at itself.
+  Set(aNode, "ref", Link(material));
+  EXPECT_EQ(aTranslator->GetNode(), nullptr);
+}
+
+TEST_F(GraphShaderTranslators, RendererValuesImportIntoTheGraphNode) {
+  const maxon::GraphNode graphNode = AddNode(kTestAsset, "graph_test");
+  OstrelGraphShaderNode shaderNode(graphNode, true);
+  OtNode* node = OxNode(universe, OtString("graph_test"), OtString("/imported"), nullptr);
+  ASSERT_NE(node, nullptr);
+  OxNodeSetFlt(node, OtString("amount"), 0.25f);
+  OxNodeSetFlt(node, OtString("dist"), 1.0f);
+  OxNodeSetFlt(node, OtString("angle"), 180.0f);
+  OxNodeSetRGB(node, OtString("tint"), 0.5f, 0.25f, 1.0f);
+  OxNodeSetInt(node, OtString("mode"), 1);
+  OxNodeSetInt(node, OtString("choice"), 2);
+  OxNodeSetStr(node, OtString("label"), OtString("text"));
+  OxNodeSetFlt(node, OtString("hidden"), 9.0f);
+  OxNodeSetFlt(node, OtString("loose"), 4.0f);
+  hosttest::ClearConsole();
+
+  OstrelColorManager& colors = context.GetColorManager();
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    ImportShaderNodeParameters(node, &shaderNode, SharedTranslatorUtil(), &colors, 2.0);
+    ASSERT_TRUE(t.Commit());
+  }
+  using Param = OstrelShaderParam;
+  EXPECT_DOUBLE_EQ(shaderNode.GetFloat(Param("amount")), 0.25);
+  EXPECT_DOUBLE_EQ(shaderNode.GetFloat(Param("dist")), 2.0) << "renderer units times the scale";
+  EXPECT_NEAR(shaderNode.GetFloat(Param("angle")), 3.141592653589793, 1e-6);
+  const Vector tint = colors.ConvertColor(Vector(0.5, 0.25, 1.0), colors.GetHostOcioFlag(), false);
+  EXPECT_NEAR(shaderNode.GetColor(Param("tint")).x, tint.x, 1e-6) << "converted with the host-OCIO flag as mode";
+  EXPECT_TRUE(shaderNode.GetBool(Param("mode")));
+  EXPECT_EQ(shaderNode.GetInt32(Param("choice")), 2);
+  EXPECT_EQ(shaderNode.GetString(Param("label")), String("text"));
+  EXPECT_DOUBLE_EQ(shaderNode.GetFloat(Param("hidden")), 0.0) << "not shown: not copied";
+  EXPECT_EQ(ConsoleCount("hidden"), 0) << "and not reported";
+  EXPECT_EQ(ConsoleCount("Import '/imported' graph_test node parameter 'keys' is ignored, array type parameter is not supported"), 1);
+  EXPECT_EQ(ConsoleCount("Import '/imported' graph_test node parameter 'objs' is ignored, array type parameter is not supported"), 1);
+  EXPECT_EQ(ConsoleCount("Import '/imported' graph_test node parameter 'target_name' is ignored, node link type parameter is not supported"), 1);
+  EXPECT_EQ(ConsoleCount("Import '/imported' graph_test node parameter 'obj_names' is ignored, node list type parameter is not supported"), 1);
+  EXPECT_EQ(ConsoleCount("is ignored"), 4);
+
+  // Vertex colours need the node space's own data type, which this host does not register.
+  RegisterOstrelDataTypes();
+  OstrelVColorData vcolor;
+  vcolor.color = Vector(1, 0, 0);
+  ConvertVColorData(&shaderNode, Param("tint"), GeData(kVertexColorDataTypeId, vcolor));
+  EXPECT_EQ(ConsoleCount("Failed to set parameter tint (vcolor)"), 1);
+
+  // Nothing to read or nowhere to write: nothing happens.
+  hosttest::ClearConsole();
+  ImportShaderNodeParameters(nullptr, &shaderNode, SharedTranslatorUtil(), &colors, 1.0);
+  ImportShaderNodeParameters(node, nullptr, SharedTranslatorUtil(), &colors, 1.0);
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
 }
 
 }  // namespace

@@ -247,4 +247,26 @@ TEST_F(InstanceTest, AChangedSourceMarksTheInstance) {
   EXPECT_NE(t->GetDirtyFlags() & kDirtyData, 0);
 }
 
+TEST_F(InstanceTest, TheMaterialNearestToTheGeometryWins) {
+  PolygonObject* mesh = Quad("Mesh");
+  BaseObject* instance = Instance("Inst", mesh);
+  BaseMaterial* own = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(own);
+  static_cast<TextureTag*>(instance->MakeTag(Ttexture))->SetMaterial(own);
+  ExportDocument();
+  InstanceTranslator* t = InstanceOf(instance);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetMaterialAssignment().sourceObject, instance);
+  EXPECT_NE(t->GetMaterialAssignment().shader, nullptr);
+
+  BaseMaterial* referenced = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(referenced);
+  static_cast<TextureTag*>(mesh->MakeTag(Ttexture))->SetMaterial(referenced);
+  MaterialAssignment record;
+  t->BuildMaterialAssignment(record, false, false);
+  EXPECT_EQ(record.sourceObject, mesh);
+  ASSERT_EQ(record.unrestrictedMaterials.size(), 1u);
+  EXPECT_EQ(record.unrestrictedMaterials[0], referenced);
+}
+
 }  // namespace

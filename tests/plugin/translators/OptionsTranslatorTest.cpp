@@ -16,6 +16,8 @@
 #include "plugin/translators/OptionsTranslator.h"
 #include "plugin/translators/OxDriverTranslator.h"
 #include "plugin/util/Units.h"
+#include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/customgui/OstrelFilterData.h"
 #include "plugin/util/RenderSettingsQueries.h"
 #include "ox_testing.h"
 
@@ -452,7 +454,9 @@ TEST_F(OptionsTranslatorTest, GpuRendersChooseTheirDevices) {
     }
     ASSERT_EQ(selections.size(), before + 1);
     EXPECT_EQ(selections.back().device_type, c.selectedType);
-    if (c.override != -1) EXPECT_EQ(OxNodeGetInt(node, "render_device"), c.override);
+    if (c.override != -1) {
+      EXPECT_EQ(OxNodeGetInt(node, "render_device"), c.override);
+    }
     if (c.selectedType != OX_DEVICE_TYPE_GPU) continue;
     std::vector<unsigned> expected;
     const auto& devices = GpuDeviceList::Get().GetDevices();
@@ -513,6 +517,53 @@ TEST_F(OutputListTest, BeautyIntoTheDisplayDriver) {
   exported.EnsureNode();
   exported.Export(0);
   EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(exported.GetNode(), "outputs")), 0u);
+}
+
+// Pixel filters of the render settings, of a driver and of an AOV, by their own data.
+TEST_F(OutputListTest, PixelFiltersFromTheirSettings) {
+  RegisterOstrelDataTypes();
+  const auto filterValue = [](const char* entry, const char* param, double width) {
+    OstrelFilterData data;
+    data.SetFilterType(ParamIdHash(entry));
+    data.params.SetFloat(ParamIdHash(std::string(entry) + "." + param), width);
+    return GeData(kOstrelFilterDataType, data);
+  };
+  settings->SetData(1102, filterValue("box_filter", "width", 3.0));
+  BaseObject* exr = AddDriver("EXR", "driver_exr");
+  exr->GetDataInstance()->SetBool(106, false);
+  exr->GetDataInstance()->SetData(102, filterValue("triangle_filter", "width", 4.0));
+  AddAov(exr, "beauty");
+  BaseObject* depth = AddAov(exr, "Z", OX_TYPE_FLOAT);
+  depth->GetDataInstance()->SetInt32(103, 2);
+  depth->GetDataInstance()->SetData(102, filterValue("closest_filter", "width", 1.0));
+  BaseObject* odd = AddAov(exr, "N", OX_TYPE_VECTOR);
+  odd->GetDataInstance()->SetInt32(103, 2);
+  OstrelFilterData unknown;
+  unknown.type = ParamIdHash("no_such_filter");
+  odd->GetDataInstance()->SetData(102, GeData(kOstrelFilterDataType, unknown));
+  OptionsTranslator* options = MakeOptions();
+  const std::vector<std::string> lines = ExportOutputs(options);
+  const std::vector<std::string> expected = {
+      "RGBA RGBA default_filter /c4d_display",
+      "RGBA RGBA EXR|filter /EXR",
+      "Z FLOAT /EXR_Z_filter /EXR_Z",
+      // An unknown filter falls back to the default one.
+      "N VECTOR default_filter /EXR_N",
+  };
+  EXPECT_EQ(lines, expected);
+  OtNode* defaultFilter = OxNodeLookUpByName(universe, "default_filter");
+  ASSERT_NE(defaultFilter, nullptr);
+  EXPECT_TRUE(OxNodeIs(defaultFilter, "box_filter"));
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(defaultFilter, "width"), 3.0f);
+  OtNode* driverFilter = OxNodeLookUpByName(universe, "EXR|filter");
+  ASSERT_NE(driverFilter, nullptr);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(driverFilter, "width"), 4.0f);
+  EXPECT_TRUE(OxNodeIs(OxNodeLookUpByName(universe, "/EXR_Z_filter"), "closest_filter"));
+
+  // Another filter of the same name replaces the node instead of keeping the old entry.
+  settings->SetData(1102, filterValue("triangle_filter", "width", 2.0));
+  ExportOutputs(options);
+  EXPECT_TRUE(OxNodeIs(OxNodeLookUpByName(universe, "default_filter"), "triangle_filter"));
 }
 
 TEST_F(OutputListTest, AovsOfAFileDriverGoThroughClones) {

@@ -26,6 +26,9 @@
 #include "ox_testing.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
 #include "plugin/translators/RampCurves.h"
+#include "plugin/translators/ShaderNodeParameterImport.h"
+#include "plugin/shader/OstrelBaseShaderNode.h"
+#include "plugin/OstrelColorManager.h"
 #include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/translators/ValueShaderTranslator.h"
 #include "plugin/translators/XparticlesShaderTranslator.h"
@@ -276,10 +279,43 @@ TEST_F(ShaderTranslators, ImageSequencesAndTextureRecords) {
   EXPECT_EQ(translator->ResolveImageSequenceFilename().GetString(), String("/textures/tex.0012.exr"));
 }
 
+TEST_F(ShaderTranslators, ImageSequencesFollowTheFrameAndColourSpacesAskForARefresh) {
+  GvNode* image = AddNode(Id("image"), "Tex");
+  BaseContainer* data = Data(image);
+  data->SetFilename(Id("image.filename"), Filename("/textures/tex.####.exr"));
+  data->SetString(Id("image.color_space"), String("auto"));
+  OstrelShaderTranslator* translator = Translate(image);
+  translator->Export(0);
+  translator->StoreDirtySnapshot();
+  context.SetTextureChecks(false);  // no automatic .tx mode
+  context.SetLastExportedFrame(context.GetDocumentFrame());
+  EXPECT_FALSE(translator->IsDirty());
+
+  // Another frame: a '#' in the file name is enough, timing off.
+  doc->SetTime(BaseTime(static_cast<Float64>(context.GetDocumentFrame() + 3), static_cast<Float64>(doc->GetFps())));
+  translator->InvalidateDirtyState();
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyMatrix));
+  EXPECT_FALSE(context.HasTimeDependentShaders()) << "the colour space is as exported";
+
+  data->SetString(Id("image.color_space"), String("linear"));
+  translator->InvalidateDirtyState();
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyMatrix));
+  EXPECT_TRUE(context.HasTimeDependentShaders()) << "outside the automatic .tx mode the render is refreshed";
+  context.SetTimeDependentShaders(false);
+
+  // A plain file on another frame stays clean.
+  data->SetFilename(Id("image.filename"), Filename("/textures/plain.exr"));
+  translator->Export(0);
+  translator->StoreDirtySnapshot();
+  doc->SetTime(BaseTime(static_cast<Float64>(context.GetDocumentFrame() + 1), static_cast<Float64>(doc->GetFps())));
+  translator->InvalidateDirtyState();
+  EXPECT_FALSE(translator->IsDirtyFor(kDirtyMatrix));
+}
+
 TEST_F(ShaderTranslators, ImageFilesJoinTheTextureList) {
   GvNode* image = AddNode(Id("image"), "Tex");
   // The default parameter export writes the node's file name; the texture is recorded.
-  Data(image)->SetString(Id("image.filename"), String("/textures/plain.exr"));
+  Data(image)->SetFilename(Id("image.filename"), Filename("/textures/plain.exr"));
   OstrelShaderTranslator* translator = Translate(image);
   translator->Export(0);
   ASSERT_STREQ(OxNodeGetStr(translator->GetNode(), OtString("filename")).c_str(), "/textures/plain.exr");
@@ -728,6 +764,27 @@ TEST_F(ShaderTranslators, OslWithoutANodeCompilesNothing) {
   translator->Export(0);
   EXPECT_EQ(OxTestingCoreThreadCount(), threadsBefore);
   EXPECT_EQ(translator->GetTranslatorUtil()->GetEntryParameters("osl")->GetParams().size(), 0u);
+}
+
+TEST_F(ShaderTranslators, RendererValuesImportIntoGraphViewNodes) {
+  GvNode* gv = AddNode(Id("standard_surface"), "Surf");
+  OtNode* node = OxNode(universe, OtString("standard_surface"), OtString("/imported"), nullptr);
+  OxNodeSetFlt(node, OtString("base"), 0.3f);
+  OxNodeSetRGB(node, OtString("base_color"), 0.5f, 0.25f, 1.0f);
+  OstrelGvShaderNode shaderNode(gv);
+  OstrelColorManager& colors = context.GetColorManager();
+  ImportShaderNodeParameters(node, &shaderNode, SharedTranslatorUtil(), &colors, 1.0);
+  EXPECT_NEAR(Data(gv)->GetFloat(Id("standard_surface.base")), 0.3, 1e-6);
+  const Vector expected = colors.ConvertColor(Vector(0.5, 0.25, 1.0), colors.GetProfileConversionMode(), false);
+  EXPECT_NEAR(Data(gv)->GetVector(Id("standard_surface.base_color")).z, expected.z, 1e-6)
+      << "converted with the profile conversion mode";
+
+  // A plain host object takes nothing.
+  BaseShader* shader = BaseShader::Alloc(Xbitmap);
+  OstrelBaseShaderNode plain(shader);
+  ImportShaderNodeParameters(node, &plain, SharedTranslatorUtil(), &colors, 1.0);
+  EXPECT_FALSE(shader->GetDataInstance()->GetData(Id("standard_surface.base")).GetType() != DA_NIL);
+  BaseShader::Free(shader);
 }
 
 TEST(ImageSequenceFrame, ModesAndTimings) {

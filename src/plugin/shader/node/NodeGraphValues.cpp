@@ -145,7 +145,7 @@ maxon::Data Seconds(const BaseTime& time) { return maxon::Data(maxon::TimeValue{
 
 }  // namespace
 
-void ConvertHostShaderToNode(const BaseShader* shader, const maxon::GraphNode& node) {
+void ConvertHostShaderToNode(BaseShader* shader, const maxon::GraphNode& node) {
   if (!shader || !node.IsValid()) return;
   const BaseContainer& data = *shader->GetDataInstance();
   switch (shader->GetType()) {

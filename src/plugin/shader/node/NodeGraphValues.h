@@ -32,7 +32,7 @@ bool IsRerouteNodeAtPath(const maxon::NodePath& path, const maxon::GraphModelRef
 // Writes a host shader's settings onto the node that replaces it: the bitmap shader's file,
 // colour space and timing, the settings of noise, vertex-map and Substance shaders as
 // "param.<id>" ports; other shaders get one warning. Failed writes are skipped.
-void ConvertHostShaderToNode(const BaseShader* shader, const maxon::GraphNode& node);
+void ConvertHostShaderToNode(BaseShader* shader, const maxon::GraphNode& node);
 // A classic container value as a host value: texts as String, Int32 as "int32", Float as
 // "float64", times as seconds, vectors, matrices, file names as Url, bools as "bool".
 maxon::Data GeDataToData(const GeData& value);

@@ -99,4 +99,27 @@ namespace complement {
 inline const OstrelShaderParam INPUT = EntryParam("complement", "input");
 }  // namespace complement
 
+// The host's noise shader: its description ids with the renderer "c4d_noise" names.
+namespace c4d_noise {
+inline const OstrelShaderParam COLOR1(1009, "color1");
+inline const OstrelShaderParam COLOR2(1010, "color2");
+inline const OstrelShaderParam SEED(1024, "seed");
+inline const OstrelShaderParam NOISE(1001, "noise");
+inline const OstrelShaderParam OCTAVES(1007, "octaves");
+inline const OstrelShaderParam SPACE(1022, "space");
+inline const OstrelShaderParam GLOBAL_SCALE(1002, "global_scale");
+inline const OstrelShaderParam RELATIVE_SCALE(1003, "relative_scale");
+inline const OstrelShaderParam ANIMATION_SPEED(1005, "animation_speed");
+inline const OstrelShaderParam LOOP_PERIOD(1023, "loop_period");
+inline const OstrelShaderParam MOVEMENT(1019, "movement");
+inline const OstrelShaderParam SPEED(1020, "speed");
+inline const OstrelShaderParam ABSOLUTE(1011, "absolute");
+inline const OstrelShaderParam CYCLES(1012, "cycles");
+inline const OstrelShaderParam LOW_CLIP(1013, "low_clip");
+inline const OstrelShaderParam HIGH_CLIP(1014, "high_clip");
+inline const OstrelShaderParam BRIGHTNESS(1015, "brightness");
+inline const OstrelShaderParam CONTRAST(1016, "contrast");
+inline const OstrelShaderParam COMPATIBILITY(3000, "compatibility");
+}  // namespace c4d_noise
+
 }  // namespace ShaderParamTable

@@ -1,0 +1,129 @@
+// Bucket drawing of a final render: 1920 × 1080 RGBA-float buckets of 64 × 64 pixels fed
+// through the real display driver (Picture Viewer kind, queue and colour-transform modes 2,
+// alpha layer) into a host multipass bitmap, from 1 and 4 core threads. Every benchmark
+// reports the bytes written to the image and alpha layers per second; the baseline,
+// MemcpyFrame, copies the same bytes with memcpy in the same run.
+// With the identity colour transform (into the rendering space itself) the driver reaches at
+// least half the memcpy rate, that is at most twice its time per frame:
+// Goal: IdentityTransform/1 <= 2 x MemcpyFrame
+// Goal: IdentityTransform/4 <= 2 x MemcpyFrame
+// With the configuration's OpenColorIO display transform the figures are reported only.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "c4d.h"
+#include "c4d_bitmap.h"
+#include "c4d_render.h"
+#include "ox/ox.h"
+#include "ox_testing.h"
+#include "plugin/render/C4DDisplayDriver.h"
+#include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/RenderContext.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kBucket = 64;
+// The image layer holds RGBA floats, the alpha layer RGB floats.
+constexpr double kBytesPerFrame = double(kWidth) * kHeight * (4 + 3) * sizeof(float);
+
+struct HostRenderThread : BaseThread {
+  Bool TestBreak() override { return false; }
+};
+
+// Every bucket carries the same values: the driver's work does not depend on them.
+const void* BucketValues(int, const OxTestingFeedBucket&, void* user) { return user; }
+
+std::vector<OxTestingFeedBucket> FrameBuckets() {
+  std::vector<OxTestingFeedBucket> buckets;
+  for (int y = 0; y < kHeight; y += kBucket)
+    for (int x = 0; x < kWidth; x += kBucket)
+      buckets.push_back({x, y, std::min(kBucket, kWidth - x), std::min(kBucket, kHeight - y)});
+  return buckets;
+}
+
+void FeedFrame(benchmark::State& state, const char* colorSpace) {
+  OxBegin();
+  OxNodeEntryInstall(OX_NODE_DRIVER, OX_TYPE_UNDEFINED, kDisplayDriverEntryName, nullptr, &DisplayDriverNodeMethods,
+                     OxGetVersionString());
+  OtUniverse* universe = OxUniverse();
+  OtNode* options = OxUniverseGetOptions(universe);
+  OxNodeSetInt(options, "xres", kWidth);
+  OxNodeSetInt(options, "yres", kHeight);
+
+  MultipassBitmap* image = MultipassBitmap::Alloc(kWidth, kHeight, COLORMODE_ARGBf);
+  auto render = std::make_unique<Render>(BaseContainer(), image);
+  HostRenderThread thread;
+  VideoPostStruct call;
+  call.render = render.get();
+  call.thread = &thread;
+  auto data = std::make_unique<DisplayDriverData>();
+  data->alphaLayerId = render->AllocateBufferFX(VPBUFFER_POSTEFFECT, String("alpha"), 32, true);
+  data->renderCall = &call;
+  data->renderThread.store(&thread);
+  data->queueMode = 2;
+  data->colorTransformMode = 2;
+  data->bucketMarks.store(false);
+
+  OtNode* driver = OxNode(universe, kDisplayDriverEntryName, "c4d_display");
+  OxNodeSetUInt(driver, "render_mode", RenderContext::kPictureViewer);
+  OxNodeSetPtr(driver, "render_data_ptr", data.get());
+  OxNodeSetBool(driver, "ostrel_color_transform", true);
+  OxNodeSetStr(driver, "color_space", colorSpace);
+  DisplayDriverNodeMethods.common->Update(driver);
+
+  std::vector<float> values(static_cast<size_t>(kBucket) * kBucket * 4);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(i % 97) / 97.0f;
+  const std::vector<OxTestingFeedBucket> buckets = FrameBuckets();
+  const int threads = static_cast<int>(state.range(0));
+
+  // One frame as a render job plays it: the job fills the record, the driver clears it at close.
+  auto feedFrame = [&] {
+    data->renderCall = &call;
+    data->renderThread.store(&thread);
+    OxTestingFeedDriver(driver, {{"RGBA", OX_TYPE_RGBA}}, kWidth, kHeight, buckets, threads, &BucketValues,
+                        values.data());
+  };
+  for (auto _ : state) feedFrame();
+
+  // A frame must arrive whole: a driver that drew nothing would look fast.
+  MultipassBitmap* alpha = render->GetBuffer(VPBUFFER_POSTEFFECT, data->alphaLayerId);
+  std::vector<float> alphaRow(static_cast<size_t>(kWidth) * 3, -1.0f);
+  if (alpha) alpha->SetLine(0, kHeight - 1, kWidth, alphaRow.data());
+  feedFrame();
+  const float expected = values[(static_cast<size_t>(kHeight - 1) % kBucket * kBucket + (kWidth - 1) % kBucket) * 4 + 3];
+  if (!alpha || !alpha->GetLine(0, kHeight - 1, kWidth, alphaRow.data()) || alphaRow[3 * (kWidth - 1)] != expected)
+    state.SkipWithError("the frame did not arrive in the layers");
+
+  state.SetBytesProcessed(static_cast<int64_t>(kBytesPerFrame) * state.iterations());
+
+  OxTestingReset();  // finishes the driver node before its record goes
+  data.reset();
+  render.reset();
+  MultipassBitmap::Free(image);
+}
+
+void MemcpyFrame(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(kBytesPerFrame);
+  std::vector<unsigned char> from(bytes, 1), to(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+
+void IdentityTransform(benchmark::State& state) { FeedFrame(state, "scene-linear Rec.709-sRGB"); }
+void DisplayTransform(benchmark::State& state) { FeedFrame(state, "sRGB"); }
+
+BENCHMARK(MemcpyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(IdentityTransform)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DisplayTransform)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

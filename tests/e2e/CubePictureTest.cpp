@@ -1,0 +1,92 @@
+// The first picture: the cube example rendered by the `host` program as scripts/render.sh
+// renders it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "c4d.h"
+#include "support/ProgramRun.h"
+#include "support/ScopedEnvironment.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+fs::path TempPath(const std::string& name) {
+  return fs::temp_directory_path() / ("e2e_cube_" + std::to_string(::getpid()) + "_" + name);
+}
+
+testsupport::ProgramRun RenderScript(const std::string& document, const fs::path& image,
+                                     std::vector<std::string> extra = {}) {
+  const ScopedEnvironment build("BUILD_DIR", TAMRIK_BINARY_DIR);
+  std::vector<std::string> args{document, image.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return testsupport::RunProgram(std::string(TAMRIK_SOURCE_DIR) + "/scripts/render.sh", args);
+}
+
+const std::string kCube = std::string(TAMRIK_SOURCE_DIR) + "/examples/cube.json";
+
+struct BitmapDeleter {
+  void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
+};
+
+// The checks of a rendered cube picture: size, a red opaque centre, transparent corners and
+// opaque columns symmetric about the centre.
+void ExpectCubePicture(const fs::path& file) {
+  SCOPED_TRACE(file.string());
+  ASSERT_TRUE(fs::exists(file));
+  std::unique_ptr<BaseBitmap, BitmapDeleter> image(BaseBitmap::Alloc());
+  ASSERT_EQ(image->InitFromFile(Filename(String(file.string()))), IMAGERESULT_OK);
+  ASSERT_EQ(image->GetBw(), 320);
+  ASSERT_EQ(image->GetBh(), 240);
+  std::uint16_t r = 0, g = 0, b = 0;
+  image->GetPixel(160, 120, &r, &g, &b);
+  EXPECT_EQ(image->GetAlphaPixel(160, 120), 255);
+  EXPECT_GT(r, 40) << "centre " << r << " " << g << " " << b;
+  EXPECT_GE(r, 2 * g) << "centre " << r << " " << g << " " << b;
+  EXPECT_GE(r, 2 * b) << "centre " << r << " " << g << " " << b;
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{319, 0}, std::pair{0, 239}, std::pair{319, 239}})
+    EXPECT_EQ(image->GetAlphaPixel(x, y), 0) << "corner " << x << "," << y;
+  Int32 left = 320, right = -1;
+  for (Int32 y = 0; y < 240; ++y)
+    for (Int32 x = 0; x < 320; ++x)
+      if (image->GetAlphaPixel(x, y) > 127) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_LE(left, right);
+  EXPECT_LE(std::abs((left + right) - 319), 4) << "opaque columns " << left << " to " << right;
+}
+
+TEST(CubePicture, RendersRedInTheMiddleAndTransparentAtTheCorners) {
+  const fs::path image = TempPath("cube.png");
+  const auto run = RenderScript(kCube, image);
+  EXPECT_EQ(run.status, 0) << Joined(run.lines);
+  ExpectCubePicture(image);
+  fs::remove(image);
+}
+
+TEST(CubePicture, TwoFramesWriteTwoPictures) {
+  const fs::path image = TempPath("frames.png");
+  const auto run = RenderScript(kCube, image, {"-frame", "0", "1"});
+  EXPECT_EQ(run.status, 0) << Joined(run.lines);
+  for (const char* frame : {"_0000", "_0001"}) {
+    const fs::path file = TempPath(std::string("frames") + frame + ".png");
+    ExpectCubePicture(file);
+    fs::remove(file);
+  }
+  EXPECT_FALSE(fs::exists(image));
+}
+
+}  // namespace
