@@ -1,5 +1,6 @@
-// A polygon object of about one million triangles (phong and UVW tags) translated into a
-// fresh "polymesh" node per iteration: EnsureNode, PrepareMotionKeys(1), Export(0).
+// A polygon object of about one million triangles (phong, UVW and per-polygon-vertex colour
+// tags) translated into a fresh "polymesh" node per iteration: EnsureNode,
+// PrepareMotionKeys(1), Export(0).
 //
 // Baseline in the same run: a memcpy of the bytes the node's arrays then hold, between two
 // buffers made and touched outside the timing.
@@ -92,6 +93,13 @@ PolygonObject* MakeMesh() {
     }
   mesh->InsertTag(uvw);
   mesh->MakeTag(Tphong);
+  // Colours per polygon corner (as painted): a gradient over the grid.
+  auto* colors = static_cast<VertexColorTag*>(mesh->MakeTag(Tvertexcolor, mesh->GetLastTag()));
+  colors->SetName(String("Paint"));
+  colors->SetPerPointMode(false, kGrid * kGrid * 2);
+  for (int polygon = 0; polygon < kGrid * kGrid * 2; ++polygon)
+    for (int corner = 0; corner < 4; ++corner)
+      colors->SetPolygonColor(polygon, corner, ColorA32(polygon % 7 / 7.0f, corner / 4.0f, 0.5f, 1.0f));
   return mesh;
 }
 
@@ -122,7 +130,8 @@ struct Job {
   }
   static size_t ArrayBytes(OtNode* node) {
     size_t bytes = 0;
-    for (const char* name : {"vlist", "nlist", "nsides", "vidxs", "nidxs", "uvidxs", "uvlist", "shidxs", "matrix"})
+    for (const char* name :
+         {"vlist", "nlist", "nsides", "vidxs", "nidxs", "uvidxs", "uvlist", "shidxs", "matrix", "vmap_paint", "vmap_paintidxs"})
       if (const OtArray* array = OxNodeGetArray(node, name)) bytes += OxArrayGetDataSize(array);
     return bytes;
   }

@@ -119,6 +119,8 @@ void RegisterShaderNetworkDoubles() {
   RegisterOperator(ID_REFERENCE_GV_OPERATOR, "Reference", &ShaderOperator::Alloc);
   RegisterOperator(kForeignOperator, "Foreign", &ShaderOperator::Alloc);
   RegisterOperator(kRegisteredShaderOperator, "Registered", &ShaderOperator::Alloc);
+  RegisterOperator(kRampFloatOperator, "Ramp Float", &ShaderOperator::Alloc);
+  RegisterOperator(kRampRgbOperator, "Ramp RGB", &ShaderOperator::Alloc);
 }
 
 BaseMaterial* AllocNetworkMaterial(const char* name) {

@@ -13,6 +13,9 @@ namespace shader_doubles {
 inline constexpr Int32 kForeignOperator = 1999501;
 // An operator that a renderer shader registers as its own node (metadata "c4d.node_id").
 inline constexpr Int32 kRegisteredShaderOperator = 1999502;
+// The renderer's ramp nodes, bare.
+inline constexpr Int32 kRampFloatOperator = 1034228;
+inline constexpr Int32 kRampRgbOperator = 1034229;
 // A port id that no shader operator lets be added.
 inline constexpr Int32 kRefusedPortId = 666;
 

@@ -50,6 +50,8 @@ class GeUserArea {
   void DrawSetPen(Float32 red, Float32 green, Float32 blue);
   // Fills the rectangle from (x1, y1) to (x2, y2), both corners included.
   void DrawRectangle(Int32 x1, Int32 y1, Int32 x2, Int32 y2);
+  // Draws a line of width 1 from (x1, y1) to (x2, y2), both ends included.
+  void DrawLine(Int32 x1, Int32 y1, Int32 x2, Int32 y2);
   // Draws the source rectangle (x, y, w, h) of bitmap into the area rectangle
   // (wx, wy, ww, wh); BMP_NORMALSCALED stretches it to fit.
   void DrawBitmap(BaseBitmap* bitmap, Int32 wx, Int32 wy, Int32 ww, Int32 wh, Int32 x, Int32 y, Int32 w, Int32 h,

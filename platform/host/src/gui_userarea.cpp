@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "c4d_basecontainer.h"
@@ -110,6 +111,16 @@ void GeUserArea::DrawRectangle(Int32 x1, Int32 y1, Int32 x2, Int32 y2) {
   for (Int32 y = std::max<Int32>(y1, 0); y <= std::min(y2, canvas_->height - 1); ++y)
     for (Int32 x = std::max<Int32>(x1, 0); x <= std::min(x2, canvas_->width - 1); ++x)
       canvas_->Put(x, y, canvas_->pen[0], canvas_->pen[1], canvas_->pen[2]);
+}
+
+void GeUserArea::DrawLine(Int32 x1, Int32 y1, Int32 x2, Int32 y2) {
+  canvas_->calls.push_back(MakeDrawCall(hosttest::UserAreaDrawCall::Kind::Line, canvas_->penId, x1, y1, x2, y2));
+  const Int32 steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+  for (Int32 i = 0; i <= steps; ++i) {
+    const Int32 x = steps ? x1 + static_cast<Int32>(std::lround(double(x2 - x1) * i / steps)) : x1;
+    const Int32 y = steps ? y1 + static_cast<Int32>(std::lround(double(y2 - y1) * i / steps)) : y1;
+    canvas_->Put(x, y, canvas_->pen[0], canvas_->pen[1], canvas_->pen[2]);
+  }
 }
 
 void GeUserArea::DrawBitmap(BaseBitmap* bitmap, Int32 wx, Int32 wy, Int32 ww, Int32 wh, Int32 x, Int32 y, Int32 w,

@@ -273,6 +273,7 @@ Vector FaceNormal(const std::vector<Vector>& pts, const CPolygon& p) {
 Vector32* PolygonObject::CreatePhongNormals() const {
   if (_polygons.empty()) return nullptr;
   const size_t count = _polygons.size();
+  const size_t pointCount = _points.size();
   std::vector<Vector> faces(count);
   for (size_t i = 0; i < count; ++i) faces[i] = FaceNormal(_points, _polygons[i]);
 
@@ -281,14 +282,23 @@ Vector32* PolygonObject::CreatePhongNormals() const {
   if (phong && phong->GetDataInstance()->GetBool(PHONGTAG_PHONG_ANGLELIMIT, true))
     limit = phong->GetDataInstance()->GetFloat(PHONGTAG_PHONG_ANGLE, DegToRad(80.0));
 
-  // Polygons around each point.
-  std::vector<std::vector<size_t>> around(_points.size());
-  for (size_t i = 0; i < count; ++i)
-    for (int k = 0; k < 4; ++k) {
-      const Int32 idx = _polygons[i][k];
-      if (k == 3 && _polygons[i].IsTriangle()) break;
-      if (idx >= 0 && idx < static_cast<Int32>(_points.size())) around[static_cast<size_t>(idx)].push_back(i);
-    }
+  // Polygons around each point, as one list cut into ranges per point.
+  auto corners = [&](size_t i) { return _polygons[i].IsTriangle() ? 3 : 4; };
+  auto valid = [&](Int32 idx) { return idx >= 0 && static_cast<size_t>(idx) < pointCount; };
+  std::vector<UInt32> start(pointCount + 1, 0);
+  if (phong) {
+    for (size_t i = 0; i < count; ++i)
+      for (int k = 0; k < corners(i); ++k)
+        if (valid(_polygons[i][k])) ++start[static_cast<size_t>(_polygons[i][k]) + 1];
+    for (size_t p = 0; p < pointCount; ++p) start[p + 1] += start[p];
+  }
+  std::vector<UInt32> around(phong ? start[pointCount] : 0);
+  if (phong) {
+    std::vector<UInt32> fill(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < count; ++i)
+      for (int k = 0; k < corners(i); ++k)
+        if (valid(_polygons[i][k])) around[fill[static_cast<size_t>(_polygons[i][k])]++] = static_cast<UInt32>(i);
+  }
 
   Vector32* normals = NewMemClear<Vector32>(static_cast<Int>(count * 4));
   if (!normals) return nullptr;
@@ -297,10 +307,10 @@ Vector32* PolygonObject::CreatePhongNormals() const {
     for (int k = 0; k < 4; ++k) {
       const Int32 idx = _polygons[i][k];
       Vector n = faces[i];
-      if (phong && idx >= 0 && idx < static_cast<Int32>(_points.size())) {
+      if (phong && valid(idx)) {
         Vector sum;
-        for (size_t other : around[static_cast<size_t>(idx)])
-          if (Dot(faces[other], faces[i]) >= cosLimit - 1e-12) sum += faces[other];
+        for (UInt32 at = start[static_cast<size_t>(idx)]; at < start[static_cast<size_t>(idx) + 1]; ++at)
+          if (Dot(faces[around[at]], faces[i]) >= cosLimit - 1e-12) sum += faces[around[at]];
         if (!sum.IsZero()) n = sum.GetNormalized();
       }
       normals[i * 4 + static_cast<size_t>(k)] = Vector32(n);

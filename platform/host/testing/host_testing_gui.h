@@ -11,11 +11,11 @@ namespace hosttest {
 
 // One recorded drawing call of a user area.
 struct UserAreaDrawCall {
-  enum class Kind { OffScreen, Rectangle, Bitmap };
+  enum class Kind { OffScreen, Rectangle, Bitmap, Line };
   Kind kind = Kind::Rectangle;
   Int32 pen = -1;  // colour id of the pen selected at the call; -1 for an RGB pen
   // OffScreen and Bitmap: the area rectangle (x, y, width, height);
-  // Rectangle: the corners (x1, y1, x2, y2).
+  // Rectangle: the corners (x1, y1, x2, y2); Line: its ends (x1, y1, x2, y2).
   Int32 x = 0, y = 0, w = 0, h = 0;
   // Bitmap: the source rectangle and the mode.
   Int32 sourceX = 0, sourceY = 0, sourceW = 0, sourceH = 0, mode = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "c4d_bitmap.h"
+#include "c4d_gui.h"
 #include "c4d_render.h"
 #include "c4d_thread.h"
 #include "plugin/render/BucketDrawing.h"
@@ -300,4 +301,26 @@ void DrawBucketMarks(BaseBitmap* bitmap, Int32 width, Int32 height, Int32 x, Int
       bitmap->SetPixelCnt(column, y + height - 1 - r, 1, run, COLORMODE_ARGB);
     }
   }
+}
+
+void DrawBucketMarksInArea(GeUserArea* area, Int32 width, Int32 height, Int32 x, Int32 y, const double* colour,
+                           Float32 zoom, Int32 offsetX, Int32 offsetY) {
+  if (!area || width <= 9 || height <= 9) return;
+  const Int32 left = static_cast<Int32>(x * zoom) + offsetX;
+  const Int32 right = static_cast<Int32>((x + width - 1) * zoom) + offsetX;
+  const Int32 top = static_cast<Int32>(y * zoom) + offsetY;
+  const Int32 bottom = static_cast<Int32>((y + height - 1) * zoom) + offsetY;
+  const Int32 length = static_cast<Int32>(std::lround(6.0f * zoom));
+  if (colour)
+    area->DrawSetPen(static_cast<Float32>(colour[0]), static_cast<Float32>(colour[1]), static_cast<Float32>(colour[2]));
+  else
+    area->DrawSetPen(250.0f / 255.0f, 250.0f / 255.0f, 250.0f / 255.0f);
+  area->DrawLine(left + 1, top, left + length, top);
+  area->DrawLine(right - length, top, right - 1, top);
+  area->DrawLine(left + 1, bottom, left + length, bottom);
+  area->DrawLine(right - length, bottom, right - 1, bottom);
+  area->DrawLine(left, top + 1, left, top + length);
+  area->DrawLine(left, bottom - length, left, bottom - 1);
+  area->DrawLine(right, top + 1, right, top + length);
+  area->DrawLine(right, bottom - length, right, bottom - 1);
 }

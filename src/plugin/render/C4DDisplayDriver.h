@@ -10,6 +10,7 @@
 
 struct DisplayDriverData;
 class BaseBitmap;
+class GeUserArea;
 class BaseThread;
 
 inline constexpr const char* kDisplayDriverEntryName = "driver_c4d_display";
@@ -48,3 +49,7 @@ void StopDriverWatcher(OtNode* node);
 // Draws the corner marks of a bucket (L-shaped runs of 5 pixels) into a bitmap; colour is
 // an RGB triple in 0..1 or null for the default light grey.
 void DrawBucketMarks(BaseBitmap* bitmap, Int32 width, Int32 height, Int32 x, Int32 y, const double* colour);
+// The same marks as eight lines into a user area shown at a zoom and offset; colour null:
+// the default mark colour.
+void DrawBucketMarksInArea(GeUserArea* area, Int32 width, Int32 height, Int32 x, Int32 y, const double* colour,
+                           Float32 zoom, Int32 offsetX, Int32 offsetY);

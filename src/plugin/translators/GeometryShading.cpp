@@ -11,12 +11,14 @@
 #include "c4d_basetag.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/translators/AbstractGeometryTranslator.h"
+#include "plugin/translators/AbstractMaterialTranslator.h"
 #include "plugin/translators/AbstractTagTranslator.h"
 #include "plugin/translators/CreateTranslator.h"
 #include "plugin/translators/DefaultShaderTranslator.h"
 #include "plugin/translators/MaterialStackTranslator.h"
 #include "plugin/translators/OstrelObjectMaskTagTranslator.h"
 #include "plugin/translators/TwoSidedMatTranslator.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/MathUtils.h"
@@ -67,19 +69,17 @@ bool CoversObject(const TextureTag* tag) {
   return !partial;
 }
 
-// The displacement test of a material waits for the shader network model's query (a
-// material's displacement root); until then no material counts as displacing.
+// Whether a material displaces: a legacy displacement shader (or, for the plug-in's own
+// materials, their answer to the displacement request). The root port of node materials
+// is not asked yet: the shader network model has no root query for it.
 bool MaterialHasDisplacement(BaseList2D* material, BaseDocument* document) {
-  (void)material;
-  (void)document;
-  return false;
+  return OstrelShaderNetwork::GetLegacyDisplacementShader(static_cast<BaseMaterial*>(material), document) != nullptr;
 }
 
 // Whether a texture tag's material clips geometry (a shader network whose surface root is a
-// "clip_geo"); waits for the shader network model like the displacement test.
+// "clip_geo").
 bool IsClipGeometryMaterial(const TextureTag* tag) {
-  (void)tag;
-  return false;
+  return OstrelShaderNetwork::IsClipGeoMaterial(const_cast<TextureTag*>(tag));
 }
 
 BaseDocument* JobDocument(const RenderContext* context) { return context ? context->GetDocument() : nullptr; }
@@ -301,11 +301,15 @@ AbstractTranslator* AbstractGeometryTranslator::BuildDisplacementStack(const std
 }
 
 AbstractTranslator* AbstractGeometryTranslator::GetElementDisplacement(BaseList2D* element, bool refresh) {
-  (void)refresh;
   if (element && element->GetType() == Ttexture) element = static_cast<TextureTag*>(element)->GetMaterial();
   if (!element || !element->IsInstanceOf(Mbase)) return nullptr;
-  // The displacement root of a material translator waits for the material translator base.
-  return nullptr;
+  AbstractMaterialTranslator* material = FindMaterialTranslator(GetRenderContext(), element);
+  if (!material) return nullptr;
+  if (refresh) {
+    if (material->NeedsRebuild()) return nullptr;
+    material->IsDirty();  // computes the dirty state now, while the links are checked
+  }
+  return material->GetRootShaderTranslator();
 }
 
 AbstractTranslator* AbstractGeometryTranslator::GetTranslatorDisplacement(AbstractTranslator* translator,

@@ -16,6 +16,7 @@
 #include "plugin/translators/PolygonWinding.h"
 #include "plugin/translators/TranslatorUtil.h"
 #include "plugin/util/HashName.h"
+#include "plugin/util/MappedOxArray.h"
 #include "plugin/util/PluginIds.h"
 
 namespace {
@@ -194,14 +195,19 @@ void GeometryTranslator::ExportUserDataChannel(BaseTag* tag, const std::string& 
     if (values) OxArrayDestroy(values);
     return;
   }
-  uint32_t position = 0;
-  for (Int32 i = 0; i < _polygonCount && position < count; ++i) {
-    int slots[4];
-    const int corners = WoundSlots(_polygons[i], slots);
-    for (int k = 0; k < corners && position < count; ++k, ++position) {
-      const ColorA32 c = colors->GetPolygonColor(i, slots[k]);
-      OxArraySetUInt(indices, position, position);
-      OxArraySetRGBA(values, position, OtRGBA{c.x, c.y, c.z, c.w});
+  {
+    MappedOxArray mappedIndices(indices), mappedValues(values);
+    uint32_t* index = mappedIndices.As<uint32_t>();
+    OtRGBA* value = mappedValues.As<OtRGBA>();
+    uint32_t position = 0;
+    for (Int32 i = 0; i < _polygonCount && position < count; ++i) {
+      int slots[4];
+      const int corners = WoundSlots(_polygons[i], slots);
+      for (int k = 0; k < corners && position < count; ++k, ++position) {
+        const ColorA32 c = colors->GetPolygonColor(i, slots[k]);
+        index[position] = position;
+        value[position] = OtRGBA{c.x, c.y, c.z, c.w};
+      }
     }
   }
   OxNodeDeclare(node, name.c_str(), "indexed RGBA");

@@ -7,12 +7,14 @@
 #include "c4d_basetag.h"
 #include "c4d_memory.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/translators/GeoPointsTranslator.h"
 #include "plugin/translators/PolygonWinding.h"
 #include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/translators/UvSetBuilder.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
+#include "plugin/util/MappedOxArray.h"
 #include "plugin/util/OxNodeNames.h"
 #include "plugin/util/OxValueTypes.h"
 #include "plugin/util/ValueConversions.h"
@@ -37,22 +39,6 @@ std::string ObjectName(const BaseList2D* element) {
   return name;
 }
 
-// Array of the node's parameter, mapped for writing; unmapped by the destructor.
-class MappedArray {
-public:
-  MappedArray(OtArray* array) : _array(array), _data(array ? OxArrayMap(array) : nullptr) {}
-  ~MappedArray() {
-    if (_array) OxArrayUnmap(_array);
-  }
-  MappedArray(const MappedArray&) = delete;
-  MappedArray& operator=(const MappedArray&) = delete;
-  template <class T>
-  T* As() const { return static_cast<T*>(_data); }
-
-private:
-  OtArray* _array;
-  void* _data;
-};
 
 }  // namespace
 
@@ -82,6 +68,56 @@ bool GeometryTranslator::IsEnabled() {
   if (object->GetType() != Opolygon) return true;
   const auto* polygonObject = static_cast<PolygonObject*>(object);
   return polygonObject->GetPointCount() != 0 && polygonObject->GetPolygonCount() != 0;
+}
+
+void GeometryTranslator::Init() {
+  if (!IsRenderedAsPoints()) {
+    AbstractGeometryTranslator::Init();
+    return;
+  }
+  BaseObject* geometry = GetGeometryObject();
+  if (_pointsNodeName.empty()) {
+    _pointsNodeName = DefaultNodeName();
+    _pointsBaseName = _pointsNodeName.substr(1);
+  }
+  if (!_pointsTranslators) _pointsTranslators = std::make_unique<std::map<BaseTag*, GeoPointsTranslator*>>();
+  // The tags of the object, else of the nearest generator whose cache holds it.
+  std::vector<BaseTag*> tags;
+  for (BaseObject* owner = geometry; owner && tags.empty(); owner = owner->GetCacheParent())
+    for (BaseTag* tag = owner->GetFirstTag(); tag; tag = tag->GetNext())
+      if (tag->GetType() == kMeshParticlesTagId) tags.push_back(tag);
+  std::map<BaseTag*, GeoPointsTranslator*> previous;
+  previous.swap(*_pointsTranslators);
+  for (BaseTag* tag : tags) {
+    // Points of a matrix object come in fours, each group encoding one matrix.
+    const bool quadruples = tag->GetObject() && tag->GetObject()->GetType() == Omatrix;
+    auto it = previous.find(tag);
+    GeoPointsTranslator* child = it != previous.end() ? it->second : nullptr;
+    if (child) {
+      child->SetPointQuadruples(quadruples);
+    } else {
+      child = new GeoPointsTranslator(geometry, tag, GetRenderContext());
+      child->SetExplicitName((_pointsBaseName + "|points").c_str());
+      child->SetPointQuadruples(quadruples);
+      child->SetRegistered(false);
+      child->Init();
+    }
+    AddLink(child, true);
+    (*_pointsTranslators)[tag] = child;
+  }
+}
+
+void GeometryTranslator::ClearLinked() {
+  if (!IsRenderedAsPoints()) _pointsTranslators.reset();
+  AbstractGeometryTranslator::ClearLinked();
+}
+
+bool GeometryTranslator::ShouldExportChild(BaseList2D* child) {
+  if (!IsRenderedAsPoints()) return AbstractGeometryTranslator::ShouldExportChild(child);
+  if (_pointsTranslators)
+    for (const auto& entry : *_pointsTranslators)
+      if (entry.second && !entry.second->ShouldExportChild(child)) return false;
+  return true;
 }
 
 bool GeometryTranslator::RefreshElement() {
@@ -265,7 +301,7 @@ void GeometryTranslator::ExportGeometry(Int32 step) {
   const OtArray* vlist = OxNodeGetArray(node, kVlist);
   const uint32_t pointLimit = vlist ? OxArrayGetNumElements(vlist) : 0;
   {
-    MappedArray sides(nsides), indices(vidxs);
+    MappedOxArray sides(nsides), indices(vidxs);
     uint32_t* sideData = sides.As<uint32_t>();
     uint32_t* indexData = indices.As<uint32_t>();
     uint32_t at = 0;
@@ -290,7 +326,7 @@ void GeometryTranslator::ExportGeometry(Int32 step) {
     const uint32_t normalLimit = nlist ? OxArrayGetNumElements(nlist) : 0;
     OtArray* nidxs = OxArrayAllocate(static_cast<uint32_t>(_faceVertexCount), 1, OX_TYPE_UINT);
     {
-      MappedArray mapped(nidxs);
+      MappedOxArray mapped(nidxs);
       uint32_t* data = mapped.As<uint32_t>();
       for (uint32_t i = 0; i < static_cast<uint32_t>(_faceVertexCount); ++i)
         data[i] = i < normalLimit ? i : normalLimit - 1;
@@ -304,7 +340,7 @@ void GeometryTranslator::ExportGeometry(Int32 step) {
     OtArray* shidxs = OxArrayAllocate(static_cast<uint32_t>(_polygonCount), 1, OX_TYPE_BYTE);
     bool overflow = false;
     {
-      MappedArray mapped(shidxs);
+      MappedOxArray mapped(shidxs);
       uint8_t* data = mapped.As<uint8_t>();
       for (Int32 i = 0; i < _polygonCount; ++i) {
         const Int32 index = (*_shaderIndices)[static_cast<size_t>(i)];
@@ -326,7 +362,7 @@ void GeometryTranslator::ExportPoints(Int32 step) {
   if (!vlist || !_points || step < 0 || step >= OxArrayGetNumKeys(vlist)) return;
   const uint32_t n = OxArrayGetNumElements(vlist);
   const Float scale = GetRenderContext() ? GetRenderContext()->GetUnitScale() : 1.0;
-  MappedArray mapped(vlist);
+  MappedOxArray mapped(vlist);
   OtVector* data = mapped.As<OtVector>() + static_cast<size_t>(step) * n;
   for (uint32_t i = 0; i < n && i < static_cast<uint32_t>(_pointCount); ++i)
     ConvertVectorToOx(_points[i], data[i], true, scale);
@@ -360,7 +396,7 @@ bool GeometryTranslator::ExportNormals(Int32 step) {
   // since PrepareMotionKeys has more polygons than "nlist" holds, so every write is checked
   // against the key's end.
   const Int32 hostPolygons = _polygonObject->GetPolygonCount();
-  MappedArray mapped(nlist);
+  MappedOxArray mapped(nlist);
   OtVector* data = mapped.As<OtVector>();
   size_t at = static_cast<size_t>(step) * n;
   const size_t end = at + n;
@@ -424,13 +460,12 @@ void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& 
   }
   builder.Build();
 
-  const auto& indices = builder.Indices();
   const auto& unique = builder.Unique();
-  OtArray* indexArray = OxArrayAllocate(static_cast<uint32_t>(indices.size()), 1, OX_TYPE_UINT);
+  OtArray* indexArray = OxArrayAllocate(static_cast<uint32_t>(_faceVertexCount), 1, OX_TYPE_UINT);
   OtArray* coordinates = OxArrayAllocate(static_cast<uint32_t>(unique.size()), 1, OX_TYPE_VECTOR2);
   {
-    MappedArray mappedIndices(indexArray), mappedCoordinates(coordinates);
-    std::copy(indices.begin(), indices.end(), mappedIndices.As<uint32_t>());
+    MappedOxArray mappedIndices(indexArray), mappedCoordinates(coordinates);
+    builder.FillIndices(mappedIndices.As<uint32_t>());
     std::copy(unique.begin(), unique.end(), mappedCoordinates.As<OtVector2>());
   }
   if (main) {

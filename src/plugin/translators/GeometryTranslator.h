@@ -17,6 +17,7 @@
 // Objects with a mesh-particles tag render as points through child translators (points mode)
 // and make no "polymesh" of their own.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "plugin/util/NodeReferences.h"
 
 class BaseTag;
+class GeoPointsTranslator;
 class UVWTag;
 struct CPolygon;
 
@@ -33,6 +35,10 @@ public:
   ~GeometryTranslator() override;
 
   bool IsEnabled() override;
+  // Points mode: one points translator per mesh-particles tag instead of the mesh.
+  void Init() override;
+  void ClearLinked() override;
+  bool ShouldExportChild(BaseList2D* child) override;
   bool RefreshElement() override;
   void ClearOverrideObject() override;
   bool IsVolume() const override;
@@ -78,6 +84,9 @@ public:
   // "step_size" and "volume_padding" of a mesh rendered as a volume.
   void ExportVolumeSettings();
 
+  // The points translators by mesh-particles tag; null outside points mode.
+  const std::map<BaseTag*, GeoPointsTranslator*>* GetPointsTranslators() const { return _pointsTranslators.get(); }
+
   // Per-polygon shader index, one per polygon; null before BuildShaderIndices.
   const std::vector<Int32>* GetShaderIndices() const { return _shaderIndices.get(); }
 
@@ -101,4 +110,7 @@ private:
   Int32 _preparedFaceVertexCount = 0;
   Int32 _preparedPolygonCount = 0;
   std::string _pointsNodeName;
+  std::string _pointsBaseName;
+  // The map is owned; the translators in it belong to the graph (linked to this one).
+  std::unique_ptr<std::map<BaseTag*, GeoPointsTranslator*>> _pointsTranslators;
 };

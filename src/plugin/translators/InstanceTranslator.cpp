@@ -12,6 +12,11 @@
 #include "plugin/translators/AbstractLightTranslator.h"
 #include "plugin/translators/InstanceSubTranslator.h"
 #include "plugin/translators/ObjectGeneratorTranslator.h"
+#include "plugin/translators/OstrelInstanceProperties.h"
+#include "plugin/translators/OstrelInstancer.h"
+#include "plugin/translators/TranslatorUtil.h"
+#include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/util/HashName.h"
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/ObjectHierarchy.h"
@@ -225,12 +230,12 @@ void InstanceTranslator::Init() {
   BaseObject* object = GetGeometryObject();
   instanceMode = 0;
   if (object && object->IsInstanceOf(Oinstance) && static_cast<InstanceObject*>(object)->IsMultiInstance()) {
-    // The instancer of multi-instances comes with the instancer translators; until then a
-    // multi-instance makes no node.
     instanceMode = 2;
+    EnsureInstancer();
   } else if (NeedsRenderCopy()) {
     instanceMode = 1;
   }
+  if (instanceMode != 2) instancer.reset();
   if (instanceMode == 1) {
     BuildRenderCopy();
     return;
@@ -443,6 +448,83 @@ void InstanceTranslator::CollectSubTranslators(TranslatorList& translators) {
 void InstanceTranslator::CollectNodes(std::set<OtNode*>* nodes) {
   AbstractTranslator::CollectNodes(nodes);
   for (AbstractTranslator* linked : GetPropagatingLinked()) linked->CollectNodes(nodes);
+  if (instancer) instancer->CollectNodes(nodes);
+}
+
+// ---- Multi-instances ----
+
+void InstanceTranslator::EnsureInstancer() {
+  if (!instancer) {
+    instancer = std::make_unique<OstrelInstancer>(this);
+    AddUpdateFlags(OstrelInstancer::kRebuildInstances);
+  }
+  BaseObject* object = GetGeometryObject();
+  const Int32 count = object ? static_cast<InstanceObject*>(object)->GetInstanceCount() : 0;
+  if (count == 0) return;
+  if (GetUpdateFlags() & OstrelInstancer::kRebuildInstances)
+    instancer->CollectInstanceNodes(count, std::vector<BaseObject*>(static_cast<size_t>(count), GetInstancedObject()));
+  else
+    instancer->RelinkInstances();
+}
+
+void InstanceTranslator::ExportMultiInstance(Int32 step) {
+  if (!instancer) return;
+  auto* object = static_cast<InstanceObject*>(GetGeometryObject());
+  InstanceShapeValues values;
+  if (BaseTag* tag = object->GetTag(kOstrelObjectTagId)) {
+    const BaseContainer* settings = tag->GetDataInstance();
+    C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters("ginstance");
+    if (const C4DOxParam* visibility = params ? params->FindParamByName(OtString("visibility")) : nullptr) {
+      const Int32 mask = GetEnumValue(tag, visibility, settings);
+      if (mask >= 0) {
+        values.visibility = static_cast<uint8_t>(mask);
+        values.flags |= 0x1;
+      }
+    }
+    values.selfShadows = settings->GetBool(static_cast<Int32>(HashName("ginstance.self_shadows")), false);
+    values.opaque = settings->GetBool(static_cast<Int32>(HashName("ginstance.opaque")), false);
+    values.matte = settings->GetBool(static_cast<Int32>(HashName("ginstance.matte")), false);
+    values.flags |= 0x2 | 0x4 | 0x8;
+    // Trace sets (a list of strings) wait for the array custom data type of the tag.
+  }
+  const Int32 current = object->GetInstanceCount();
+  const Int32 stored = instancer->GetInstanceCount();
+  if (current != stored)
+    RendererLogError("Instance count mismatch in %s (current: %d, stored: %d)", object->GetName().GetUtf8().c_str(),
+                     current, stored);
+  const Int32 count = std::min(current, stored);
+  OstrelInstanceProperties properties;
+  Matrix* matrices = properties.AllocateMatrices(static_cast<UInt32>(count));
+  InstancePropertyArray* colors = nullptr;
+  if (step == 0) {
+    properties.AddConstantProperties(values);
+    colors = &properties.AddArray("display_color", static_cast<UInt32>(count), kInstancePropertyHostColor);
+  }
+  for (Int32 i = 0; i < count; ++i) {
+    matrices[i] = object->GetInstanceMatrix(i);
+    if (colors) colors->colors[static_cast<size_t>(i)] = object->GetInstanceColor(i);
+  }
+  instancer->Export(step, properties);
+}
+
+void InstanceTranslator::EnsureNode() {
+  if (instancer) instancer->EnsureNode();
+  RecreateNode();
+}
+
+void InstanceTranslator::ClearLinked() {
+  if (instancer && (GetUpdateFlags() & OstrelInstancer::kRebuildInstances)) instancer->ReleaseInstances(true);
+  AbstractGeometryTranslator::ClearLinked();
+}
+
+void InstanceTranslator::PrepareMotionKeys(Int32 keyCount) {
+  AbstractGeometryTranslator::PrepareMotionKeys(keyCount);
+  if (instancer) instancer->SetKeyCount(keyCount);
+}
+
+void InstanceTranslator::CollectNodeIds(std::set<Int32>& ids) {
+  AbstractGeometryTranslator::CollectNodeIds(ids);
+  if (instancer) instancer->CollectNodeIds(ids);
 }
 
 // ---- Shading ----
@@ -546,6 +628,13 @@ void InstanceTranslator::ComputeDirtyFlags() {
   addFor(GetInstancedTranslator());
   for (const InstanceRecord& record : instanceRecords)
     if (addFor(record.translator)) break;
+  if (instancer) {
+    BaseObject* object = GetGeometryObject();
+    if (dirty > 0 && (dirty & kDirtyData))
+      dirty |= OstrelInstancer::kRebuildInstances;
+    else if (!(dirty > 0 && (dirty & OstrelInstancer::kRebuildInstances)))
+      instancer->ComputeDirtyFlags(dirty, object ? static_cast<InstanceObject*>(object)->GetInstanceCount() : 0);
+  }
   SetDirtyFlags(dirty);
 }
 
@@ -562,6 +651,8 @@ void InstanceTranslator::Export(Int32 step) {
   if (GetGeometryObject() && instanceMode != 2) {
     AbstractGeometryTranslator::Export(step);
     if (step == 0 && node) OxNodeSetBool(node, Names().inheritXform, false);
+  } else if (GetGeometryObject()) {
+    ExportMultiInstance(step);
   }
   const uint64_t ended = OxProfileCounter();
   if (ended != started) OxProfileUpdate(started, ended, "virtual void InstanceTranslator::Export(int)", node);

@@ -14,6 +14,7 @@
 // Owned: the light copies and render copies (host objects), freed at the next Init and at
 // destruction; sub-translators and copy generators belong to the graph through their links.
 #pragma once
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "plugin/translators/AbstractGeometryTranslator.h"
 
 class ObjectGeneratorTranslator;
+class OstrelInstancer;
 
 // One instanced translator of the referenced hierarchy.
 struct InstanceRecord {
@@ -48,7 +50,10 @@ public:
   std::string GetNameSuffix() override { return nodeName; }
   OtNode* GetNode() const override;
   OtNode* CreateNode() override;
-  void EnsureNode() override { RecreateNode(); }
+  void EnsureNode() override;
+  void ClearLinked() override;
+  void PrepareMotionKeys(Int32 keyCount) override;
+  void CollectNodeIds(std::set<Int32>& ids) override;
   void ComputeDirtyFlags() override;
   const char* GetNodeEntryName() override;
   void PreExport() override;
@@ -80,6 +85,7 @@ public:
   const std::vector<InstanceRecord>& GetInstanceRecords() const { return instanceRecords; }
   ObjectGeneratorTranslator* GetRenderCopyGenerator() const { return renderCopyGenerator; }
   const std::vector<BaseObject*>& GetOwnedObjects() const { return ownedObjects; }
+  OstrelInstancer* GetInstancer() const { return instancer.get(); }
 
   // M relative to root q (p: the object M belongs to).
   static Matrix RelativeMatrix(const Matrix& m, BaseObject* p, BaseObject* q);
@@ -96,6 +102,9 @@ protected:
   void BuildRenderCopy();
   void ResolveNestedInstances(BaseObject* object, BaseDocument* doc);
   void CopyLight(const InstanceRecord& record);
+  // Multi-instances: the instancer and its instance list, and one export step of it.
+  void EnsureInstancer();
+  void ExportMultiInstance(Int32 step);
   // The instance objects between the referenced and the final referenced object.
   std::vector<BaseObject*> ChainObjects();
   // Materials from the object up its logical parents to the root (inclusive); true once the
@@ -110,6 +119,7 @@ protected:
   std::vector<InstanceRecord> instanceRecords;
   std::vector<BaseObject*> ownedObjects;
   Int32 instanceMode = 0;
+  std::unique_ptr<OstrelInstancer> instancer;
   std::string nodeName;
   std::string childNamePrefix;
   bool isMeshLightGeometry = false;

@@ -1,10 +1,22 @@
-// Translator of graph-view float ramp nodes. Its node entry, parameters, links and motion keys come with the
-// material and shader translators; until then it makes no node.
+// The renderer's "ramp_float" node of a shader network or node material (float ramp: a spline curve):
+// the host curve as the node's position, value and interpolation arrays, resampled
+// uniformly when asked, with the shaders linked into single knots linked into their array
+// elements.
 #pragma once
-#include "plugin/translators/AbstractTranslator.h"
+#include <string>
+#include <vector>
 
-class OstrelRampFloatShaderTranslator : public AbstractTranslator {
+#include "plugin/translators/AbstractOstrelShaderTranslator.h"
+
+class OstrelRampFloatShaderTranslator : public AbstractOstrelShaderTranslator {
 public:
   OstrelRampFloatShaderTranslator(BaseList2D* element, RenderContext* context);
+  OstrelRampFloatShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material, RenderContext* context);
+
   const char* GetNodeEntryName() override;
+  void Export(Int32 step) override;
+
+private:
+  // The array elements linked by the last export; unlinked before the next.
+  std::vector<std::string> _linkedInputs;
 };

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 UvSetBuilder::UvSetBuilder(uint32_t faceVertexCount) : _keys(faceVertexCount, 0) {}
 
@@ -23,6 +24,13 @@ float FromOrderKey(uint32_t key) {
   return std::bit_cast<float>(bits);
 }
 
+// Radix digits: 11 bits, so that a pass scatters into 2048 places (cache and TLB friendly)
+// and six passes cover the 64-bit key.
+constexpr int kDigitBits = 11;
+constexpr int kPasses = 6;
+constexpr uint32_t kBuckets = 1u << kDigitBits;
+constexpr uint64_t kDigitMask = kBuckets - 1;
+
 }  // namespace
 
 void UvSetBuilder::Set(uint32_t position, float u, float v) {
@@ -32,37 +40,66 @@ void UvSetBuilder::Set(uint32_t position, float u, float v) {
 
 void UvSetBuilder::Build() {
   const size_t count = _keys.size();
-  _indices.assign(count, 0);
   _unique.clear();
+  _order.assign(count, 0);
   if (count == 0) return;
+  std::iota(_order.begin(), _order.end(), 0u);
 
-  // Stable LSD radix sort of face-vertex positions by key, 16 bits per pass; passes whose
-  // digit is the same for every key are skipped.
-  std::vector<uint32_t> order(count), scratch(count);
-  for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
-  std::vector<uint32_t> histogram(65536);
-  for (int shift = 0; shift < 64; shift += 16) {
-    std::fill(histogram.begin(), histogram.end(), 0u);
-    for (uint64_t key : _keys) ++histogram[(key >> shift) & 0xffff];
-    if (histogram[(_keys[0] >> shift) & 0xffff] == count) continue;
+  // Stable LSD radix sort of (key, position) pairs: keys travel with their positions, so
+  // every pass reads sequentially. The digit counts of all passes come from one read (a
+  // pass does not change how often a digit occurs); a pass whose digit is the same for
+  // every key is skipped.
+  std::vector<std::array<uint32_t, kBuckets>> histograms(kPasses);
+  for (auto& histogram : histograms) histogram.fill(0);
+  for (uint64_t key : _keys)
+    for (int pass = 0; pass < kPasses; ++pass) ++histograms[pass][(key >> (pass * kDigitBits)) & kDigitMask];
+  std::vector<uint64_t> keyScratch;
+  std::vector<uint32_t> orderScratch;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    const int shift = pass * kDigitBits;
+    auto& histogram = histograms[pass];
+    if (histogram[(_keys[0] >> shift) & kDigitMask] == count) continue;
+    if (keyScratch.empty()) {
+      keyScratch.resize(count);
+      orderScratch.resize(count);
+    }
     uint32_t sum = 0;
     for (uint32_t& bucket : histogram) {
       const uint32_t n = bucket;
       bucket = sum;
       sum += n;
     }
-    for (uint32_t position : order) scratch[histogram[(_keys[position] >> shift) & 0xffff]++] = position;
-    order.swap(scratch);
+    for (size_t i = 0; i < count; ++i) {
+      const uint64_t key = _keys[i];
+      const uint32_t to = histogram[(key >> shift) & kDigitMask]++;
+      keyScratch[to] = key;
+      orderScratch[to] = _order[i];
+    }
+    _keys.swap(keyScratch);
+    _order.swap(orderScratch);
   }
-  scratch = {};
+  keyScratch = {};
+  orderScratch = {};
 
+  // Sorted: equal keys are neighbours. _keys[i] becomes the index of its distinct pair.
   uint64_t previous = 0;
   for (size_t i = 0; i < count; ++i) {
-    const uint64_t key = _keys[order[i]];
+    const uint64_t key = _keys[i];
     if (i == 0 || key != previous) {
       _unique.push_back({FromOrderKey(static_cast<uint32_t>(key >> 32)), FromOrderKey(static_cast<uint32_t>(key))});
       previous = key;
     }
-    _indices[order[i]] = static_cast<uint32_t>(_unique.size() - 1);
+    _keys[i] = _unique.size() - 1;
   }
+}
+
+void UvSetBuilder::FillIndices(uint32_t* indices) const {
+  if (!indices) return;
+  for (size_t i = 0; i < _order.size(); ++i) indices[_order[i]] = static_cast<uint32_t>(_keys[i]);
+}
+
+std::vector<uint32_t> UvSetBuilder::Indices() const {
+  std::vector<uint32_t> indices(_order.size());
+  FillIndices(indices.data());
+  return indices;
 }

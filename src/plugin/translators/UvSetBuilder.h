@@ -5,7 +5,8 @@
 // placed after +infinity (a NaN compares equal to nothing, which would break any ordering
 // taken from float comparisons).
 //
-// Cost: a stable radix sort over 64-bit keys, linear in the number of face vertices.
+// Cost: a stable radix sort of (key, position) pairs over 64-bit keys, linear in the number
+// of face vertices; 24 bytes per face vertex while it sorts.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -20,10 +21,11 @@ public:
   // The pair of face vertex `position` (already in renderer convention).
   void Set(uint32_t position, float u, float v);
 
-  // Sorts and de-duplicates; then Indices and Unique hold the result.
+  // Sorts and de-duplicates; then the indices and Unique give the result.
   void Build();
-  // uvIndex per face vertex.
-  const std::vector<uint32_t>& Indices() const { return _indices; }
+  // The uvIndex of every face vertex, into a caller's array of faceVertexCount values.
+  void FillIndices(uint32_t* indices) const;
+  std::vector<uint32_t> Indices() const;
   // Distinct pairs, sorted.
   const std::vector<OtVector2>& Unique() const { return _unique; }
 
@@ -31,7 +33,7 @@ public:
   static uint32_t OrderKey(float value);
 
 private:
-  std::vector<uint64_t> _keys;
-  std::vector<uint32_t> _indices;
+  std::vector<uint64_t> _keys;     // after Build: per sorted position, the distinct pair's index
+  std::vector<uint32_t> _order;    // after Build: the face vertex at each sorted position
   std::vector<OtVector2> _unique;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <list>
@@ -14,6 +15,7 @@
 #include "c4d_colorspace.h"
 #include "c4d_render.h"
 #include "host_testing_app.h"
+#include "host_testing_gui.h"
 #include "ox_testing.h"
 #include "plugin/render/BucketDrawThread.h"
 #include "plugin/render/BucketDrawing.h"
@@ -207,6 +209,22 @@ TEST_F(DisplayDriverTest, BucketMarksDrawEightRunsAndSkipSmallBuckets) {
   for (auto [x, y] : {std::pair{20, 10}, {29, 10}, {20, 19}, {29, 19}}) EXPECT_FALSE(marked(x, y)) << x << "," << y;
   EXPECT_TRUE(marked(21, 10));
   EXPECT_TRUE(marked(20, 11));
+}
+
+TEST_F(DisplayDriverTest, BucketMarksInAUserAreaAreEightLinesAtTheZoom) {
+  struct Area : GeUserArea {};
+  Area area;
+  hosttest::LayoutUserArea(area, 100, 100);
+  DrawBucketMarksInArea(&area, 9, 20, 0, 0, nullptr, 1.0f, 0, 0);  // too small
+  EXPECT_TRUE(hosttest::UserAreaDrawCalls(area).empty());
+  DrawBucketMarksInArea(&area, 16, 16, 4, 2, nullptr, 2.0f, 10, 20);
+  // left 18, right 48, top 24, bottom 54, length 12
+  const std::vector<std::array<Int32, 4>> expected = {{19, 24, 30, 24}, {36, 24, 47, 24}, {19, 54, 30, 54}, {36, 54, 47, 54},
+                                                      {18, 25, 18, 36}, {18, 42, 18, 53}, {48, 25, 48, 36}, {48, 42, 48, 53}};
+  std::vector<std::array<Int32, 4>> lines;
+  for (const hosttest::UserAreaDrawCall& call : hosttest::UserAreaDrawCalls(area))
+    if (call.kind == hosttest::UserAreaDrawCall::Kind::Line) lines.push_back({call.x, call.y, call.w, call.h});
+  EXPECT_EQ(lines, expected);
 }
 
 TEST_F(DisplayDriverTest, PixelConversionByType) {

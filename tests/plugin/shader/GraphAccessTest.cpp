@@ -334,23 +334,24 @@ TEST_F(GraphAccess, FeedsGraphNodeFollowsOutputsOnce) {
   Wire(a, "output", c, "input1");
   Wire(b, "output", d, "input1");
   Wire(c, "output", d, "input2");
-  // Two nodes of one id in two groups: the second must not be taken for the first.
-  const maxon::GraphNode g1 = host_testing::AddGroupNode(graph.GetRoot(), maxon::Id("g1"), {}, {}).GetValue();
-  const maxon::GraphNode g2 = host_testing::AddGroupNode(graph.GetRoot(), maxon::Id("g2"), {}, {}).GetValue();
+  // Inside a group x feeds n, a dead end, and the group's output, which feeds another n at the
+  // top level that leads to t: the first n must not be taken for the second.
   const maxon::Id mixAsset("com.quandrel.ostrel.shader.mix_rgba");
-  const maxon::GraphNode n1 = host_testing::AddChildNode(g1, maxon::Id("n"), mixAsset).GetValue();
-  const maxon::GraphNode m1 = host_testing::AddChildNode(g1, maxon::Id("m"), mixAsset).GetValue();
-  const maxon::GraphNode n2 = host_testing::AddChildNode(g2, maxon::Id("n"), mixAsset).GetValue();
-  const maxon::GraphNode m2 = host_testing::AddChildNode(g2, maxon::Id("m"), mixAsset).GetValue();
-  Wire(n1, "output", m1, "input1");
-  Wire(n2, "output", m2, "input1");
+  const maxon::GraphNode g = host_testing::AddGroupNode(graph.GetRoot(), maxon::Id("g"), {}, {maxon::Id("gout")}).GetValue();
+  const maxon::GraphNode x = host_testing::AddChildNode(g, maxon::Id("x"), mixAsset).GetValue();
+  const maxon::GraphNode innerN = host_testing::AddChildNode(g, maxon::Id("n"), mixAsset).GetValue();
+  const maxon::GraphNode n = Add("mix_rgba", "n");
+  const maxon::GraphNode t = Add("mix_rgba", "t");
+  Wire(x, "output", innerN, "input1");
+  Wire(x, "output", g, "gout");
+  Wire(g, "gout", n, "input1");
+  Wire(n, "output", t, "input1");
   Commit();
   struct Case {
     maxon::GraphNode from, to;
     bool feeds;
   };
-  const Case cases[] = {{a, a, true}, {a, d, true}, {d, a, false}, {b, c, false}, {n1, m1, true}, {n2, m2, true},
-                        {n1, m2, false}};
+  const Case cases[] = {{a, a, true}, {a, d, true}, {d, a, false}, {b, c, false}, {x, t, true}, {t, x, false}};
   for (const Case& c : cases) {
     const maxon::Result<bool> feeds = OstrelShaderNetwork::FeedsGraphNode(c.from, c.to, true);
     ASSERT_TRUE(feeds);

@@ -6,6 +6,7 @@
 
 #include "NodeMaterialFixture.h"
 #include "c4d_hosttypes.h"
+#include "c4d_materialpreview.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
@@ -372,6 +373,22 @@ TEST_F(NodeMaterials, ReconnectionShowsInTheDiffAndRollsBack) {
   EXPECT_EQ(Text(diff.addedConnections[0].sourceNode), "image");
   EXPECT_TRUE(diff.addedNodes.empty() && diff.removedNodes.empty());
   EXPECT_TRUE(hosttest::ConsoleLines().empty()) << ::testing::PrintToString(hosttest::ConsoleLines());
+}
+
+TEST_F(NodeMaterials, PreviewSceneGoesToTheHostPreview) {
+  Material* standard = Material::Alloc();
+  doc->InsertMaterial(standard);
+  Net::SetMaterialPreviewScene(standard, String("Ostrel Sphere"));  // no preview record: nothing
+  standard->GetDataInstance()->SetData(520000000, GeData(CUSTOMDATATYPE_MATPREVIEW, MaterialPreviewData()));
+  Net::SetMaterialPreviewScene(standard, String("Ostrel Sphere"));
+  auto* preview = standard->GetDataInstance()->GetData(520000000).GetCustomDataType<MaterialPreviewData>(CUSTOMDATATYPE_MATPREVIEW);
+  ASSERT_NE(preview, nullptr);
+  Int32 type = 0;
+  String scene;
+  EXPECT_TRUE(preview->GetPreviewType(type) && preview->GetUserScene(scene));
+  EXPECT_EQ(type, 1050);
+  EXPECT_EQ(scene, String("Ostrel Sphere"));
+  Net::SetMaterialPreviewScene(nullptr, String("x"));
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "NodeMaterialFixture.h"
+#include "c4d_baseshader.h"
 #include "c4d_gedata.h"
+#include "c4d_hosttypes.h"
+#include "c4d_nodedata.h"
+#include "c4d_registry.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/node/NodeGraphPorts.h"
 #include "plugin/shader/node/NodeGraphTypes.h"
@@ -123,6 +127,44 @@ TEST_F(NodeGraphPorts, ListsOwnersGroupsAndReroutes) {
   EXPECT_FALSE(HasChildNodes(mix));
   EXPECT_TRUE(FindGraphNode(mix, graph) == mix);
   EXPECT_TRUE(FindGraphNode(mix, maxon::GraphModelRef()).IsEmpty());
+}
+
+TEST_F(NodeGraphPorts, HostShaderSettingsPassToTheNode) {
+  BaseShader* bitmap = BaseShader::Alloc(Xbitmap);
+  bitmap->GetDataInstance()->SetFilename(1000, Filename("/maps/wood.png"));
+  bitmap->GetDataInstance()->SetInt32(2017, 2);
+  bitmap->GetDataInstance()->SetInt32(2003, 3);
+  bitmap->GetDataInstance()->SetTime(2007, BaseTime(3.0, 2.0));
+  BaseShader* noise = BaseShader::Alloc(Xnoise);
+  noise->GetDataInstance()->FlushAll();
+  noise->GetDataInstance()->SetFloat(1002, 2.5);
+  noise->GetDataInstance()->SetMatrix(1003, Matrix());  // not a kind that passes
+  struct PlainShader : ShaderData {
+    static NodeData* Alloc() { return NewObjClear<PlainShader>(); }
+  };
+  constexpr Int32 kPlainShader = 1999601;
+  if (!FindPlugin(kPlainShader)) RegisterShaderPlugin(kPlainShader, String("Plain"), 0, &PlainShader::Alloc, String(), 0);
+  BaseShader* other = BaseShader::Alloc(kPlainShader);
+  ASSERT_NE(other, nullptr);
+  Begin();
+  const maxon::GraphNode image = Add("image", "image");
+  const maxon::GraphNode noiseNode = Add("mix_rgba", "noise");
+  ConvertHostShaderToNode(bitmap, image);
+  ConvertHostShaderToNode(noise, noiseNode);
+  Commit();
+  auto value = [](const maxon::GraphNode& node, const char* name) { return GetPortValue(node, maxon::Id(name)).GetValue(); };
+  EXPECT_EQ(value(image, "filename"), maxon::Data(maxon::Url(maxon::String("/maps/wood.png"))));
+  EXPECT_EQ(value(image, "color_space"), maxon::Data(maxon::String("sRGB")));
+  EXPECT_EQ(value(image, "timing_loops"), maxon::Data(Int32(3)));
+  EXPECT_EQ(value(image, "timing_rangeto"), maxon::Data(maxon::TimeValue{1.5}));
+  EXPECT_EQ(value(noiseNode, "param.1002"), maxon::Data(2.5));
+  EXPECT_TRUE(value(noiseNode, "param.1003").IsEmpty());
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
+  ConvertHostShaderToNode(other, image);
+  ASSERT_EQ(hosttest::ConsoleLines().size(), 1u);
+  EXPECT_EQ(hosttest::ConsoleLines()[0].rfind("[tamrik] WARNING | Unsupported C4D shader type: ", 0), 0u)
+      << hosttest::ConsoleLines()[0];
+  for (BaseShader* shader : {bitmap, noise, other}) BaseShader::Free(shader);
 }
 
 }  // namespace

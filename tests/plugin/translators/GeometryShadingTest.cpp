@@ -7,6 +7,7 @@
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
 #include "plugin/translators/AbstractLightTranslator.h"
+#include "plugin/translators/AbstractMaterialTranslator.h"
 #include "plugin/translators/GeometryTranslator.h"
 #include "plugin/translators/MaterialStackTranslator.h"
 #include "plugin/translators/OstrelBkgObjectMaskTagTranslator.h"
@@ -248,6 +249,34 @@ TEST_F(ShadingTest, SurfaceShadersOnlyAndOneWarningNamingShapeAndShader) {
   GeometryTranslator* shape = Render(mesh);
   EXPECT_EQ(OxNodeGetPtr(shape->GetNode(), "shader"), DefaultShader());
   EXPECT_EQ(RendererMessageCount("Box.Fog is not a valid surface shader"), 1);
+}
+
+// A material whose displacement shader the test names.
+class DisplacingMaterial : public AbstractMaterialTranslator {
+public:
+  DisplacingMaterial(BaseList2D* material, RenderContext* context, AbstractTranslator* displacement)
+      : AbstractMaterialTranslator("DisplacingMaterial", material, context) {
+    _rootShaderTranslator = displacement;
+  }
+  const char* GetNodeEntryName() override { return "lambert"; }
+};
+
+TEST_F(ShadingTest, TheMaterialsDisplacementBecomesDispMapAndIsRemembered) {
+  BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+  material->SetName(String("Rough"));
+  doc->InsertMaterial(material);
+  BaseObject* holder = Add(Onull, "DisplacementShader");
+  TestTranslator* displacement = Make(holder, "lambert");
+  graph.AddTranslator(displacement);
+  displacement->EnsureNode();
+  auto* translator = new DisplacingMaterial(material, &context, displacement);
+  graph.AddTranslator(translator);
+  translator->EnsureNode();
+  PolygonObject* mesh = Mesh("Ground");
+  Texture(mesh, material);
+  GeometryTranslator* shape = Render(mesh);
+  EXPECT_EQ(OxNodeGetPtr(shape->GetNode(), "disp_map"), displacement->GetNode());
+  EXPECT_EQ(context.GetDisplacementShaders().count(displacement->GetNode()), 1u);
 }
 
 // ---- Tag shaders ----

@@ -8,6 +8,7 @@
 #include "support/TranslatorFixture.h"
 #include "c4d_hosttypes.h"
 #include "plugin/translators/FloorTranslator.h"
+#include "plugin/translators/GeoPointsTranslator.h"
 #include "plugin/translators/GeometryTranslator.h"
 #include "plugin/translators/UvSetBuilder.h"
 #include "plugin/translators/BuiltinTranslatorFactory.h"
@@ -393,3 +394,26 @@ TEST_F(GeometryTest, FloorBecomesAPlaneThroughTheFactory) {
 }
 
 }  // namespace
+
+TEST_F(GeometryTest, AMeshParticlesTagRendersThePointsThroughOneChildPerTag) {
+  if (!FindPlugin(kMeshParticlesTagId))
+    RegisterTagPlugin(kMeshParticlesTagId, String("Mesh Particles"), TAG_VISIBLE, &BareTag::Alloc, String(), nullptr, 0);
+  PolygonObject* mesh = TwoQuads();
+  BaseTag* first = mesh->MakeTag(kMeshParticlesTagId, mesh->GetLastTag());
+  mesh->MakeTag(kMeshParticlesTagId, mesh->GetLastTag());
+  auto* translator = new GeometryTranslator(mesh, &context);
+  translator->Init();
+  graph.AddTranslator(translator);
+  translator->EnsureNode();
+  EXPECT_EQ(translator->GetNode(), nullptr);
+  EXPECT_STREQ(translator->GetNodeEntryName(), "");
+  ASSERT_NE(translator->GetPointsTranslators(), nullptr);
+  ASSERT_EQ(translator->GetPointsTranslators()->size(), 2u);
+  GeoPointsTranslator* child = translator->GetPointsTranslators()->at(first);
+  EXPECT_EQ(child->GetExplicitName(), "TwoQuads|points");
+  EXPECT_TRUE(child->IsPropagatingLinker(translator));
+  EXPECT_FALSE(child->HasPointQuadruples());
+  // A second initialisation keeps the children it had.
+  translator->Init();
+  EXPECT_EQ(translator->GetPointsTranslators()->at(first), child);
+}

@@ -664,6 +664,30 @@ TEST_F(GraphShaderTranslators, SceneFileRoundTripOfANodeMaterial) {
   OxUniverseDestroy(read);
 }
 
+TEST_F(GraphShaderTranslators, RebindFindsTheNodeAgainInTheMaterial) {
+  const maxon::GraphNode node = AddNode(kTestAsset, "graph_test");
+  Set(node, "amount", maxon::Data(Float64(0.25)));
+  OstrelShaderTranslator* translator = Translate(node);
+  translator->Export(0);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(translator->GetNode(), OtString("amount")), 0.25f);
+
+  // The material re-resolved: a material whose graph holds a node at the same path.
+  BaseMaterial* other = OstrelShaderNetwork::AllocMaterial(0, String("Other"));
+  doc->InsertMaterial(other);
+  maxon::GraphModelRef otherGraph = other->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  {
+    maxon::GraphTransaction t = otherGraph.BeginTransaction().GetValue();
+    const maxon::GraphNode copy = otherGraph.AddChild(maxon::Id("graph_test"), kTestAsset).GetValue();
+    ASSERT_TRUE(SetGraphPortValue(copy, maxon::Id("amount"), maxon::Data(Float64(0.5))));
+    ASSERT_TRUE(t.Commit());
+  }
+  translator->RebindGraphNode(other);
+  EXPECT_EQ(translator->GetOwnerMaterial(), other);
+  EXPECT_TRUE(static_cast<OstrelGraphShaderNode*>(translator->GetShaderNode())->GetReadEffectiveValue());
+  translator->Export(0);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(translator->GetNode(), OtString("amount")), 0.5f);
+}
+
 TEST_F(GraphShaderTranslators, NodesInsideAGroupCarryItsPathForReimport) {
   maxon::GraphNode inner;
   {

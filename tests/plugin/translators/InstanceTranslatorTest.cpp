@@ -12,6 +12,7 @@
 #include "plugin/translators/CreateTranslator.h"
 #include "plugin/translators/InstanceTranslator.h"
 #include "plugin/translators/ObjectGeneratorTranslator.h"
+#include "plugin/translators/OstrelInstancer.h"
 #include "plugin/util/ValueConversions.h"
 
 using namespace translator_fixture;
@@ -58,8 +59,8 @@ protected:
         if (AbstractTranslator* t = CreateTranslator(o, &context, true)) graph.AddTranslator(t);
     for (size_t i = 0; i < graph.Size(); ++i) {
       AbstractTranslator* t = graph.At(i);
+      // As the render job: every translator is exported, with a node or not.
       t->EnsureNode();
-      if (!t->GetNode()) continue;
       t->PrepareMotionKeys(1);
       t->PreExport();
       t->Export(0);
@@ -267,6 +268,41 @@ TEST_F(InstanceTest, TheMaterialNearestToTheGeometryWins) {
   EXPECT_EQ(record.sourceObject, mesh);
   ASSERT_EQ(record.unrestrictedMaterials.size(), 1u);
   EXPECT_EQ(record.unrestrictedMaterials[0], referenced);
+}
+
+TEST_F(InstanceTest, AMultiInstanceWritesOneInstancer) {
+  PolygonObject* mesh = Quad("Mesh");
+  BaseObject* instance = Instance("Multi", mesh);
+  instance->GetDataInstance()->SetInt32(INSTANCEOBJECT_MODE, 2);
+  std::vector<Matrix> matrices(8);
+  for (size_t i = 0; i < matrices.size(); ++i) matrices[i].off = Vector(static_cast<Float>(i), 0, 0);
+  static_cast<InstanceObject*>(instance)->SetInstances(matrices, std::vector<Vector>(8, Vector(1, 0, 0)));
+  ExportDocument();
+  InstanceTranslator* t = InstanceOf(instance);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetInstanceMode(), 2);
+  ASSERT_NE(t->GetInstancer(), nullptr);
+  OtNode* node = t->GetInstancer()->GetNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(OxNodeIs(node, "instancer"));
+  OtNode* meshNode = context.FindTranslator(mesh)->GetNode();
+  EXPECT_EQ(t->GetInstancer()->GetInstanceCount(), 8);
+  const OtArray* nodes = OxNodeGetArray(node, "nodes");
+  ASSERT_EQ(OxArrayGetNumElements(nodes), 1u);
+  EXPECT_EQ(OxArrayGetPtr(nodes, 0), meshNode);
+  EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(node, "instance_matrix")), 8u);
+  EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(node, "instance_display_color")), 8u);
+  EXPECT_EQ(OxNodeGetByte(meshNode, "visibility"), 0);  // only its instances render
+
+  // The host reports 10 instances while 8 were gathered: the error, and 8 matrices written.
+  matrices.resize(10);
+  static_cast<InstanceObject*>(instance)->SetInstances(matrices);
+  t->Export(0);
+  EXPECT_EQ(RendererMessageCount("Instance count mismatch in Multi (current: 10, stored: 8)"), 1);
+  EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(node, "instance_matrix")), 8u);
+  t->InvalidateDirtyState();
+  EXPECT_TRUE(t->IsDirty());
+  EXPECT_NE(t->GetDirtyFlags() & OstrelInstancer::kRebuildInstances, 0);
 }
 
 }  // namespace

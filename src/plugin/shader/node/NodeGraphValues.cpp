@@ -1,6 +1,10 @@
 #include "plugin/shader/node/NodeGraphValues.h"
 
+#include "c4d_baseshader.h"
+#include "c4d_hosttypes.h"
+#include "plugin/shader/C4DShaderColorSpace.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/util/Logging.h"
 #include "plugin/util/MathUtils.h"
 
 namespace {
@@ -112,5 +116,67 @@ maxon::Data GeDataToData(const GeData& value) {
     case DA_FILENAME: return maxon::Data(maxon::Url(maxon::String(value.GetFilename().GetString().GetUtf8())));
     case DTYPE_BOOL: return maxon::Data(value.GetBool());
     default: return maxon::Data();
+  }
+}
+
+namespace {
+
+// Host shaders whose settings pass to "param.<id>" ports, and the Substance shader's id.
+constexpr Int32 kSubstanceShader = 1032171;
+
+// Bitmap shader settings.
+enum : Int32 {
+  kBitmapFile = 1000,
+  kTimingFrom = 2000,
+  kTimingTo = 2001,
+  kTimingFps = 2002,
+  kTimingLoops = 2003,
+  kTimingTiming = 2004,
+  kTimingMode = 2005,
+  kTimingRangeFrom = 2006,
+  kTimingRangeTo = 2007,
+};
+
+void SetPort(const maxon::GraphNode& node, const char* port, const maxon::Data& value) {
+  SetGraphPortValue(node, maxon::Id(port), value);  // errors are dropped: the other settings still pass
+}
+
+maxon::Data Seconds(const BaseTime& time) { return maxon::Data(maxon::TimeValue{SafeRatio(time)}); }
+
+}  // namespace
+
+void ConvertHostShaderToNode(BaseShader* shader, const maxon::GraphNode& node) {
+  if (!shader || !node.IsValid()) return;
+  const BaseContainer& data = *shader->GetDataInstance();
+  switch (shader->GetType()) {
+    case Xbitmap:
+      SetPort(node, "filename", maxon::Data(maxon::Url(maxon::String(data.GetFilename(kBitmapFile).GetString().GetUtf8()))));
+      SetPort(node, "color_space", maxon::Data(maxon::String(GetC4DShaderColorSpace(shader).GetUtf8())));
+      SetPort(node, "timing_mode", maxon::Data(data.GetInt32(kTimingMode)));
+      SetPort(node, "timing_timing", maxon::Data(data.GetInt32(kTimingTiming)));
+      SetPort(node, "timing_rangefrom", Seconds(data.GetTime(kTimingRangeFrom)));
+      SetPort(node, "timing_rangeto", Seconds(data.GetTime(kTimingRangeTo)));
+      SetPort(node, "timing_loops", maxon::Data(data.GetInt32(kTimingLoops)));
+      SetPort(node, "timing_from", maxon::Data(data.GetInt32(kTimingFrom)));
+      SetPort(node, "timing_to", maxon::Data(data.GetInt32(kTimingTo)));
+      SetPort(node, "timing_fps", maxon::Data(data.GetInt32(kTimingFps)));
+      return;
+    case Xnoise:
+    case Xvertexmap:
+    case kSubstanceShader:
+      for (Int index = 0; index < data.GetCount(); ++index) {
+        const GeData* value = data.GetIndexData(index);
+        switch (value->GetType()) {
+          case DA_LONG: case DA_REAL: case DA_TIME: case DA_VECTOR: case DA_STRING: case DA_FILENAME: {
+            const std::string port = "param." + std::to_string(data.GetIndexId(index));
+            SetPort(node, port.c_str(), GeDataToData(*value));
+            break;
+          }
+          default: break;
+        }
+      }
+      return;
+    default:
+      LogWarning("Unsupported C4D shader type: %s", shader->GetTypeName().GetUtf8().c_str());
   }
 }

@@ -5,6 +5,8 @@
 #include "c4d.h"
 #include "maxon/graph.h"
 
+class BaseShader;
+
 // The input port's own value ("value"; the effective value for a PSR matrix), or with
 // GetPortEffectiveValue the value in force ("effectivevalue"). A name that is no input port
 // reads the node's attribute of that id. A node without graph answers the host's error.
@@ -27,6 +29,10 @@ bool HasChildNodesAtPath(const maxon::NodePath& path, const maxon::GraphModelRef
 // A host reroute node ("net.maxon.node.reroute").
 bool IsRerouteNode(const maxon::GraphNode& node);
 bool IsRerouteNodeAtPath(const maxon::NodePath& path, const maxon::GraphModelRef& graph);
+// Writes a host shader's settings onto the node that replaces it: the bitmap shader's file,
+// colour space and timing, the settings of noise, vertex-map and Substance shaders as
+// "param.<id>" ports; other shaders get one warning. Failed writes are skipped.
+void ConvertHostShaderToNode(BaseShader* shader, const maxon::GraphNode& node);
 // A classic container value as a host value: texts as String, Int32 as "int32", Float as
 // "float64", times as seconds, vectors, matrices, file names as Url, bools as "bool".
 maxon::Data GeDataToData(const GeData& value);

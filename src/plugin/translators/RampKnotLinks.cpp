@@ -1,0 +1,54 @@
+#include "plugin/translators/RampKnotLinks.h"
+
+#include "c4d_graphview.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/translators/AbstractShaderTranslator.h"
+
+Int32 RampCodeOfSplineInterpolation(Int32 interpolation) {
+  switch (interpolation) {
+    case 0: return 2;
+    case 1: return 1;
+    case 2: return 3;
+    default: return 0;
+  }
+}
+
+Int32 RampCodeOfGradientInterpolation(Int32 interpolation) {
+  switch (interpolation) {
+    case 0: return 3;
+    case 1: return 1;
+    case 2: return 2;
+    case 3: return 1;
+    case 4: return 1;
+    case 5: return 0;
+    case 6: return 3;
+    case 7: return 3;
+    default: return 1;
+  }
+}
+
+std::string CollectRampKnotLinks(AbstractShaderTranslator& translator, const char* valueArray,
+                                 std::vector<RampKnotLink>& links) {
+  RenderContext* context = translator.GetRenderContext();
+  BaseList2D* element = translator.GetElement();
+  // Node-material ramps keep their knot ports as child ports of the curve port; their knots
+  // are exported without knot links.
+  if (translator.IsGraphNode() || !context || !element || !element->IsInstanceOf(ID_GV_NODE)) return std::string();
+  auto* node = static_cast<GvNode*>(element);
+  for (Int32 i = 0; i < node->GetInPortCount(); ++i) {
+    const GvPort* port = node->GetInPort(i);
+    const Int32 id = port ? port->GetMainID() : 0;
+    if (id < kRampKnotPositionPort || id >= kRampKnotInterpolationPort + 100) continue;
+    GvNode* sourceNode = nullptr;
+    GvPort* sourcePort = nullptr;
+    OstrelShaderNetwork::GetGvInputSource(node, id, sourceNode, sourcePort);
+    BaseList2D* object = sourceNode ? OstrelShaderNetwork::GetGvNodeObject(sourceNode) : nullptr;
+    AbstractTranslator* upstream = object ? context->FindTranslator(object) : nullptr;
+    OtNode* source = upstream ? upstream->GetNode() : nullptr;
+    if (!source) continue;
+    const char* array = id < kRampKnotValuePort ? "position" : id < kRampKnotInterpolationPort ? valueArray : "interpolation";
+    links.push_back({source, std::string(array) + "[" + std::to_string(id % 100) + "]"});
+  }
+  return std::string();
+}
