@@ -3,11 +3,15 @@
 #include "maxon/graph.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
 #include "plugin/translators/DisplacementShaderTranslator.h"
+#include "plugin/translators/NoiseShaderTranslator.h"
 #include "plugin/translators/ObjectShaderTranslator.h"
 #include "plugin/translators/OstrelOslTranslator.h"
+#include "plugin/translators/OstrelRampFloatShaderTranslator.h"
+#include "plugin/translators/OstrelRampRgbShaderTranslator.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
 #include "plugin/translators/ReferenceShaderTranslator.h"
 #include "plugin/translators/ValueShaderTranslator.h"
+#include "plugin/translators/VertexMapShaderTranslator.h"
 #include "plugin/translators/XparticlesShaderTranslator.h"
 #include "plugin/util/Logging.h"
 
@@ -30,14 +34,14 @@ const GraphRow kGraphShaderRows[] = {
     {"xparticles", MakeGraph<XparticlesShaderTranslator>},
     {"value", MakeGraph<ValueShaderTranslator>},
     {"object", MakeGraph<ObjectShaderTranslator>},
-    {"ramp_rgb", nullptr},
-    {"ramp_float", nullptr},
+    {"ramp_rgb", MakeGraph<OstrelRampRgbShaderTranslator>},
+    {"ramp_float", MakeGraph<OstrelRampFloatShaderTranslator>},
     {"light_blocker", nullptr},
     {"displacement", MakeGraph<DisplacementShaderTranslator>},
     {"reference", MakeGraph<ReferenceShaderTranslator>},
-    {"c4d_noise", nullptr},
+    {"c4d_noise", MakeGraph<NoiseShaderTranslator>},
     {"c4d_substance_shader", nullptr},
-    {"c4d_vertex_map", nullptr},
+    {"c4d_vertex_map", MakeGraph<VertexMapShaderTranslator>},
 };
 
 }  // namespace

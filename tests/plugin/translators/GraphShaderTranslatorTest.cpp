@@ -405,7 +405,9 @@ TEST_F(GraphShaderTranslators, ClassChosenByTheBareShaderName) {
   } cases[] = {{"osl", "OstrelOslTranslator"},       {"value", "ValueShaderTranslator"},
                {"object", "ObjectShaderTranslator"}, {"xparticles", "XparticlesShaderTranslator"},
                {"image", "OstrelShaderTranslator"},  {"displacement", "DisplacementShaderTranslator"},
-               {"reference", "ReferenceShaderTranslator"}, {"ramp_rgb", nullptr}};
+               {"reference", "ReferenceShaderTranslator"}, {"ramp_rgb", "OstrelRampRgbShaderTranslator"},
+               {"ramp_float", "OstrelRampFloatShaderTranslator"}, {"c4d_noise", "NoiseShaderTranslator"},
+               {"c4d_vertex_map", "VertexMapShaderTranslator"}, {"light_blocker", nullptr}};
   for (const auto& c : cases) {
     const maxon::Id asset(("com.quandrel.ostrel.shader." + std::string(c.name)).c_str());
     NodeTemplate node;
