@@ -9,6 +9,7 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/node/ShaderParamTable.h"
+#include "c4d_customdata.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/Logging.h"
 
@@ -16,8 +17,6 @@ namespace sp = ShaderParamTable;
 
 namespace {
 
-// The bitmap's alpha selector: 2 reads the image's alpha channel.
-constexpr Int32 kBitmapAlphaFromImage = 2;
 // "layer_rgba" operation of a mask layer: multiply.
 constexpr Int32 kMultiply = 23;
 
@@ -73,8 +72,13 @@ ShaderNodePtr CreateOpacityNode(const MaterialNodeBuild& build, const AlphaSetti
     LogError("Failed to create opacity shader in %s", build.materialName.c_str());
     return nullptr;
   }
-  if (GvNode* gv = GvNodeOf(texture.get()); gv && alpha.fromImage)
-    if (BaseShader* shader = gv->GetFirstShader()) shader->GetDataInstance()->SetInt32(BITMAPSHADER_ALPHA, kBitmapAlphaFromImage);
+  if (GvNode* gv = GvNodeOf(texture.get()); gv && alpha.fromImage) {
+    // The bitmap reads the image's alpha channels.
+    LayerSet layers;
+    layers.SetMode(LAYERSETMODE_ALPHAS);
+    if (BaseShader* shader = gv->GetFirstShader())
+      shader->GetDataInstance()->SetData(BITMAPSHADER_ALPHA, GeData(CUSTOMDATATYPE_LAYERSET, layers));
+  }
   ShaderNodePtr result = std::move(texture);
   if (alpha.invert) {
     ShaderNodePtr complement = CreateEntryNode(build, "complement", x - 150, y, (name.GetUtf8() + "_inv").c_str());

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "c4d_bitmap.h"
+#include "c4d_customdata.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_basematerial.h"
@@ -194,6 +196,31 @@ TEST_F(StandardMaterialConversionTest, AlphaIsACopiedMaskOrASecondMaterial) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->GetName().GetUtf8(), "alpha_inv");
   EXPECT_EQ(SourceOf(Node("main"), "standard_surface.opacity"), Node("opacity_inv"));
+}
+
+TEST_F(StandardMaterialConversionTest, ImageAlphaMakesTheBitmapReadItsAlphaChannels) {
+  // An image with an alpha channel, written for the test.
+  const std::string path = ::testing::TempDir() + "conversion_alpha.png";
+  BaseBitmap* image = BaseBitmap::Alloc();
+  ASSERT_EQ(image->Init(2, 1), IMAGERESULT_OK);
+  ASSERT_NE(image->AddChannel(), nullptr);
+  ASSERT_EQ(image->Save(Filename(String(path.c_str())), FILTER_PNG, nullptr, SAVEBIT_ALPHA), IMAGERESULT_OK);
+  BaseBitmap::Free(image);
+  BaseShader* bitmap = AddShader(Xbitmap);
+  bitmap->GetDataInstance()->SetFilename(BITMAPSHADER_FILENAME, Filename(String(path.c_str())));
+  material->SetChannelState(CHANNEL_ALPHA, true);
+  Data()->SetLink(MATERIAL_ALPHA_SHADER, bitmap);
+  Data()->SetBool(MATERIAL_ALPHA_IMAGEALPHA, true);
+  Convert();
+  GvNode* opacity = Node("opacity");
+  ASSERT_NE(opacity, nullptr);
+  BaseShader* copy = opacity->GetFirstShader();
+  ASSERT_NE(copy, nullptr);
+  const GeData* layers = copy->GetDataInstance()->GetDataPointer(BITMAPSHADER_ALPHA);
+  ASSERT_NE(layers, nullptr);
+  const auto* set = static_cast<const LayerSet*>(layers->GetCustomDataType(CUSTOMDATATYPE_LAYERSET));
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->GetMode(), LAYERSETMODE_ALPHAS);
 }
 
 TEST_F(StandardMaterialConversionTest, WithoutItsSurfaceNodeNoMaterialIsAnswered) {
