@@ -2,6 +2,8 @@
 // by older versions, and the texts derived from other settings.
 #include "plugin/OstrelRendererSettings.h"
 
+#include "plugin/customgui/OstrelFilterData.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -151,8 +153,11 @@ Bool OstrelRenderer::SetDefaultSettings(GeListNode* node) {
   c->SetBool(RS_BENCHMARK, false);
   c->SetInt32(RS_BENCHMARK_ITERATIONS, 5);
   c->SetFilename(RS_BENCHMARK_LOG, Filename(String("tamrik_render_stat.log")));
-  // RS_PIXEL_FILTER: the pixel-filter data type is registered by the custom GUIs; until it
-  // is, the options translator's own filter default applies.
+  {
+    OstrelFilterData filter;
+    filter.SetFilterType(kGaussianFilterId);
+    c->SetData(RS_PIXEL_FILTER, GeData(kOstrelFilterDataType, filter));
+  }
   c->SetBool(RS_USE_SSS_SAMPLES, true);
   c->SetBool(RS_USE_SAMPLE_CLAMPS, false);
   c->SetBool(RS_KEEP_SEED, false);

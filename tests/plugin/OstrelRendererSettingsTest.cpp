@@ -12,6 +12,8 @@
 #include "c4d_filerequest.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/OstrelRendererSettings.h"
+#include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/customgui/OstrelFilterData.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/util/HostConversions.h"
@@ -24,6 +26,10 @@ std::string Path(const BaseContainer& c, Int32 id) { return StringToStdString(c.
 
 class RenderSettingsTest : public ColorManagerTest {
 protected:
+  void SetUp() override {
+    RegisterOstrelDataTypes();  // as the plug-in's start does before any render settings exist
+    ColorManagerTest::SetUp();
+  }
   OstrelRenderer& Renderer() { return *videoPost->GetNodeData<OstrelRenderer>(); }
   void Set(Int32 id, const GeData& value) {
     videoPost->SetParameter(DescID(id), value, DESCFLAGS_SET_USERINTERACTION);
@@ -63,6 +69,10 @@ TEST_F(RenderSettingsTest, ANewVideoPostHoldsEveryDefault) {
   EXPECT_TRUE(c.GetBool(Opt("texture_accept_untiled")));
   EXPECT_NE(c.GetCustomDataType(Opt("aov_shaders"), CUSTOMDATATYPE_INEXCLUDE_LIST), nullptr);
   EXPECT_NE(c.GetCustomDataType(RS_SCENE_SCALE, CUSTOMDATATYPE_UNITSCALE), nullptr);
+  const auto* filter = static_cast<const OstrelFilterData*>(c.GetCustomDataType(RS_PIXEL_FILTER, kOstrelFilterDataType));
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(filter->type, kGaussianFilterId);
+  EXPECT_TRUE(filter->HasDefaults());  // the gaussian filter's own parameter defaults
   // This machine has no GPU device; 900003 and the Team Render paths are not written.
   EXPECT_EQ(c.GetType(RS_FIRST_DEVICE), DA_NIL);
   EXPECT_EQ(c.GetType(RS_DEFAULT_DENOISER_DONE), DA_NIL);
