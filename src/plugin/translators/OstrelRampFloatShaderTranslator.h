@@ -3,10 +3,8 @@
 // uniformly when asked, with the shaders linked into single knots linked into their array
 // elements.
 #pragma once
-#include <string>
-#include <vector>
-
 #include "plugin/translators/AbstractOstrelShaderTranslator.h"
+#include "plugin/translators/RampKnotLinks.h"
 
 class OstrelRampFloatShaderTranslator : public AbstractOstrelShaderTranslator {
 public:
@@ -17,6 +15,5 @@ public:
   void Export(Int32 step) override;
 
 private:
-  // The array elements linked by the last export; unlinked before the next.
-  std::vector<std::string> _linkedInputs;
+  RampKnotExport _knots;
 };

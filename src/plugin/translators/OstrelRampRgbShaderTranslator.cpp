@@ -1,20 +1,15 @@
 #include "plugin/translators/OstrelRampRgbShaderTranslator.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "plugin/OstrelColorManager.h"
 #include "plugin/render/ProfileScope.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/translators/RampKnotLinks.h"
-#include "plugin/util/Logging.h"
 
 namespace {
 
 const OstrelShaderParam kGradient(1100, "gradient");
-const OstrelShaderParam kSampling(1101, "sampling");
-const OstrelShaderParam kSampleRate(1102, "sample_rate");
 
 }  // namespace
 
@@ -36,9 +31,6 @@ void OstrelRampRgbShaderTranslator::Export(Int32 step) {
   OstrelShaderNode* shader = GetShaderNode();
   RenderContext* context = GetRenderContext();
   if (!node || !shader || (!IsGraphNode() && !GetElement()) || step > 0) return;
-  for (const std::string& input : _linkedInputs) OxNodeUnlink(node, OtString(input));
-  _linkedInputs.clear();
-
   OwnedGradient curve = shader->GetGradient(kGradient);
   if (!curve.data) {
     curve = OwnedGradient(Gradient::Alloc(), true);
@@ -50,28 +42,21 @@ void OstrelRampRgbShaderTranslator::Export(Int32 step) {
     black.interpolation = 2;
     curve.data->InsertKnot(black);
   }
-  std::vector<RampKnotLink> links;
-  const std::string error = CollectRampKnotLinks(*this, "color", links);
-  if (!error.empty())
-    LogError("Failed to read input connections of ramp_rgb shader '%s': %s", GetElementName().GetUtf8().c_str(),
-             error.c_str());
-  const bool resample = links.empty() && shader->GetBool(kSampling);
-  const Int32 sampleRate = std::max<Int32>(shader->GetInt32(kSampleRate), 1);
-  const Int32 count = resample ? sampleRate + 1 : curve.data->GetKnotCount();
-
+  _knots.Begin(*this, node, *shader, "ramp_rgb", "color", curve.data->GetKnotCount());
+  const Int32 count = _knots.GetCount();
   const Int32 mode = GetProfileConversionMode();
   const auto toRenderer = [&](const Vector& c) {
     const OtRGB rgb{static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)};
     return context ? context->GetColorManager().ConvertRGB(rgb, mode, true) : rgb;
   };
-  std::unique_ptr<GradientRenderData> lookup(resample ? curve.data->PrepareRenderData() : nullptr);
+  std::unique_ptr<GradientRenderData> lookup(_knots.IsResampled() ? curve.data->PrepareRenderData() : nullptr);
   OtArray* positions = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_FLOAT);
   OtArray* colors = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_RGB);
   OtArray* codes = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_INT);
   for (Int32 i = 0; i < count; ++i) {
     const auto index = static_cast<uint32_t>(i);
-    if (resample) {
-      const Float x = static_cast<Float>(i) / sampleRate;
+    if (_knots.IsResampled()) {
+      const Float x = _knots.GetSamplePosition(i);
       OxArraySetFlt(positions, index, static_cast<float>(x));
       OxArraySetRGB(colors, index, toRenderer(lookup ? lookup->CalcGradientPixel(x) : Vector(0.0)));
       OxArraySetInt(codes, index, 2);
@@ -82,12 +67,5 @@ void OstrelRampRgbShaderTranslator::Export(Int32 step) {
       OxArraySetInt(codes, index, RampCodeOfGradientInterpolation(knot.interpolation));
     }
   }
-  static const OtString kColor("color"), kPosition("position"), kInterpolation("interpolation");
-  OxNodeSetArray(node, kColor, colors);
-  OxNodeSetArray(node, kPosition, positions);
-  OxNodeSetArray(node, kInterpolation, codes);
-  for (const RampKnotLink& link : links) {
-    OxNodeLink(link.source, OtString(link.input), node);
-    _linkedInputs.push_back(link.input);
-  }
+  _knots.Finish(node, "color", colors, positions, codes);
 }

@@ -3,7 +3,11 @@
 #include "c4d_graphview.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/translators/AbstractShaderTranslator.h"
+#include "plugin/util/Logging.h"
+
+#include <algorithm>
 
 Int32 RampCodeOfSplineInterpolation(Int32 interpolation) {
   switch (interpolation) {
@@ -51,4 +55,34 @@ std::string CollectRampKnotLinks(AbstractShaderTranslator& translator, const cha
     links.push_back({source, std::string(array) + "[" + std::to_string(id % 100) + "]"});
   }
   return std::string();
+}
+
+void RampKnotExport::Begin(AbstractShaderTranslator& translator, OtNode* node, OstrelShaderNode& shader,
+                           const char* entry, const char* valueArray, Int32 knotCount) {
+  static const OstrelShaderParam kSampling(1101, "sampling");
+  static const OstrelShaderParam kSampleRate(1102, "sample_rate");
+  for (const std::string& input : _linkedInputs) OxNodeUnlink(node, OtString(input));
+  _linkedInputs.clear();
+  _links.clear();
+  const std::string error = CollectRampKnotLinks(translator, valueArray, _links);
+  if (!error.empty())
+    LogError("Failed to read input connections of %s shader '%s': %s", entry,
+             translator.GetElementName().GetUtf8().c_str(), error.c_str());
+  _resample = _links.empty() && shader.GetBool(kSampling);
+  // A rate below 1 would divide by zero: it counts as 1.
+  _sampleRate = std::max<Int32>(shader.GetInt32(kSampleRate), 1);
+  _count = _resample ? _sampleRate + 1 : knotCount;
+}
+
+void RampKnotExport::Finish(OtNode* node, const char* valueArray, OtArray* values, OtArray* positions,
+                            OtArray* codes) {
+  static const OtString kPosition("position"), kInterpolation("interpolation");
+  OxNodeSetArray(node, OtString(valueArray), values);
+  OxNodeSetArray(node, kPosition, positions);
+  OxNodeSetArray(node, kInterpolation, codes);
+  for (const RampKnotLink& link : _links) {
+    OxNodeLink(link.source, OtString(link.input), node);
+    _linkedInputs.push_back(link.input);
+  }
+  _links.clear();
 }

@@ -9,6 +9,7 @@
 #include "ox/ox.h"
 
 class AbstractShaderTranslator;
+class OstrelShaderNode;
 
 // Knot ports of a graph-view ramp node: position, value (or colour) and interpolation of
 // knot i are the ports 10100 + i, 10200 + i and 10300 + i.
@@ -27,3 +28,27 @@ struct RampKnotLink {
 // error text (empty on success) for connections that could not be read.
 std::string CollectRampKnotLinks(AbstractShaderTranslator& translator, const char* valueArray,
                                  std::vector<RampKnotLink>& links);
+
+// The steps both ramp translators take around their own curve at step 0: the knot links of
+// the last export are unlinked, the current ones collected, the element count decided
+// (resampling only while no knot is linked), and at the end the three arrays set and the knot
+// links made.
+class RampKnotExport {
+public:
+  void Begin(AbstractShaderTranslator& translator, OtNode* node, OstrelShaderNode& shader, const char* entry,
+             const char* valueArray, Int32 knotCount);
+  bool IsResampled() const { return _resample; }
+  Int32 GetCount() const { return _count; }
+  // The position of sample i of a resampled curve.
+  Float GetSamplePosition(Int32 i) const { return static_cast<Float>(i) / _sampleRate; }
+  // Sets the arrays (taking them over) and links the collected knots into their elements.
+  void Finish(OtNode* node, const char* valueArray, OtArray* values, OtArray* positions, OtArray* codes);
+
+private:
+  std::vector<std::string> _linkedInputs;  // by the last export
+  std::vector<RampKnotLink> _links;
+  bool _resample = false;
+  Int32 _sampleRate = 1;
+  Int32 _count = 0;
+};
+
