@@ -10,32 +10,17 @@
 #include <unistd.h>
 
 #include "c4d.h"
-#include "support/ProgramRun.h"
-#include "support/ScopedEnvironment.h"
+#include "support/RenderScript.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\n";
-  return text;
-}
+fs::path TempPath(const std::string& name) { return testsupport::TempPath("cube_" + name); }
+using testsupport::Joined;
+using testsupport::RenderScript;
 
-fs::path TempPath(const std::string& name) {
-  return fs::temp_directory_path() / ("e2e_cube_" + std::to_string(::getpid()) + "_" + name);
-}
-
-testsupport::ProgramRun RenderScript(const std::string& document, const fs::path& image,
-                                     std::vector<std::string> extra = {}) {
-  const ScopedEnvironment build("BUILD_DIR", TAMRIK_BINARY_DIR);
-  std::vector<std::string> args{document, image.string()};
-  args.insert(args.end(), extra.begin(), extra.end());
-  return testsupport::RunProgram(std::string(TAMRIK_SOURCE_DIR) + "/scripts/render.sh", args);
-}
-
-const std::string kCube = std::string(TAMRIK_SOURCE_DIR) + "/examples/cube.json";
+const std::string& kCube = testsupport::kCubeExample;
 
 struct BitmapDeleter {
   void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }

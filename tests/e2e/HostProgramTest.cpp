@@ -6,34 +6,17 @@
 #include <string>
 #include <unistd.h>
 
-#include "support/ProgramRun.h"
-#include "support/ScopedEnvironment.h"
+#include "support/RenderScript.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\n";
-  return text;
-}
+using testsupport::Joined;
+using testsupport::RenderScript;
+using testsupport::TempPath;
 
-// A path in the temporary folder unique to this process.
-fs::path TempPath(const std::string& name) {
-  return fs::temp_directory_path() / ("e2e_" + std::to_string(::getpid()) + "_" + name);
-}
-
-// Renders a document as scripts/render.sh does, with this build's host and plug-ins.
-testsupport::ProgramRun RenderScript(const std::string& document, const fs::path& image,
-                                     std::vector<std::string> extra = {}) {
-  const ScopedEnvironment build("BUILD_DIR", TAMRIK_BINARY_DIR);
-  std::vector<std::string> args{document, image.string()};
-  args.insert(args.end(), extra.begin(), extra.end());
-  return testsupport::RunProgram(std::string(TAMRIK_SOURCE_DIR) + "/scripts/render.sh", args);
-}
-
-const std::string kCube = std::string(TAMRIK_SOURCE_DIR) + "/examples/cube.json";
+const std::string& kCube = testsupport::kCubeExample;
 
 // The cube example's document text with one replacement.
 std::string CubeWith(const std::string& from, const std::string& to) {
