@@ -1,4 +1,5 @@
 #include "plugin/translators/AbstractTagTranslator.h"
+#include "plugin/util/ObjectHierarchy.h"
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
@@ -17,9 +18,7 @@ AbstractTagTranslator::AbstractTagTranslator(const char* className, BaseList2D* 
   // Counted among the tags of the same type only: the owner is searched again by type and
   // position, so a count over all tags would find another tag (or none) after a
   // replacement.
-  if (_owner)
-    for (BaseTag* other = _owner->GetFirstTag(); other && other != hostTag; other = other->GetNext())
-      if (other->GetType() == _tagType) ++_tagIndex;
+  _tagIndex = SameTypeTagIndex(hostTag);
   _noDocument = hostTag->GetDocument() == nullptr;
 }
 

@@ -41,9 +41,7 @@ MeshLightTagTranslator::MeshLightTagTranslator(BaseList2D* element, RenderContex
   _tagType = tag->GetType();
   // Counted among the tags of the same type only, as the tag is looked up again by type and
   // position after a replacement of its object.
-  if (_owner)
-    for (BaseTag* other = _owner->GetFirstTag(); other && other != tag; other = other->GetNext())
-      if (other->GetType() == _tagType) ++_tagIndex;
+  _tagIndex = SameTypeTagIndex(tag);
   _noDocument = tag->GetDocument() == nullptr;
 }
 

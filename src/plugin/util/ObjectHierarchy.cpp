@@ -279,3 +279,12 @@ TextureTag* FindTextureTagUpParents(const BaseMaterial* material, const BaseObje
   }
   return nullptr;
 }
+
+Int32 SameTypeTagIndex(const BaseTag* tag) {
+  const BaseObject* owner = tag ? tag->GetObject() : nullptr;
+  Int32 index = 0;
+  if (owner)
+    for (const BaseTag* other = owner->GetFirstTag(); other && other != tag; other = other->GetNext())
+      if (other->GetType() == tag->GetType()) ++index;
+  return index;
+}

@@ -9,6 +9,7 @@ class BaseDocument;
 class BaseList2D;
 class BaseMaterial;
 class BaseObject;
+class BaseTag;
 class GeListNode;
 class PolygonObject;
 class String;
@@ -58,3 +59,6 @@ BaseList2D* FindPolygonObjectByName(const BaseDocument* doc, const char* name);
 BaseList2D* FindObjectByNameAndTypeFrom(BaseList2D* node, const char* name, Int32 baseType);
 BaseList2D* FindObjectByName(const char* name, Int32 baseType);
 TextureTag* FindTextureTagUpParents(const BaseMaterial* material, const BaseObject* object);
+// The tag's place among its object's tags of the same type, as the object's tag lookup by
+// type and index counts them; 0 without an object.
+Int32 SameTypeTagIndex(const BaseTag* tag);
