@@ -3,6 +3,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "plugin/util/PluginIds.h"
+#include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/util/ObjectHierarchy.h"
@@ -19,6 +20,12 @@ void CollectDriverObjects(BaseObject* object, std::vector<BaseObject*>& drivers,
     drivers.push_back(object);
   for (BaseObject* child = object->GetDown(); child; child = child->GetNext())
     CollectDriverObjects(child, drivers, renderableOnly);
+}
+
+BaseObject* FindAovObject(BaseObject* driver, Int32 aovId) {
+  for (BaseObject* child = driver ? driver->GetDown() : nullptr; child; child = child->GetNext())
+    if (child->GetType() == kOstrelAovObjectId && GetAovId(child) == aovId) return child;
+  return nullptr;
 }
 
 BaseObject* CreateAovObject(BaseObject* driver, const String& aovName, bool last) {

@@ -15,6 +15,8 @@ enum : Int32 {
 // Appends the object when it is a driver object, then, depth-first, every driver object
 // below it; with renderableOnly only those that take part in rendering.
 void CollectDriverObjects(BaseObject* object, std::vector<BaseObject*>& drivers, bool renderableOnly);
+// The first AOV child of the driver whose normalised name has the id; null when none.
+BaseObject* FindAovObject(BaseObject* driver, Int32 aovId);
 // A new AOV object named after the AOV ("RGBA" is "beauty") under the driver, last or
 // first; null when it cannot be made.
 BaseObject* CreateAovObject(BaseObject* driver, const String& aovName, bool last);

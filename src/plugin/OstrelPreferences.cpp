@@ -61,6 +61,7 @@ String ReadString(Int32 id, const String& fallback) {
 bool IsMaterialPreviewEnabled() { return ReadSwitch(POSTREL_MATERIAL_PREVIEW, true); }
 bool GetPreferenceSwitch1402() { return ReadSwitch(POSTREL_SHADER_NODE_PREVIEW, true); }
 bool IsViewportShaderPreviewEnabled() { return ReadSwitch(POSTREL_VIEWPORT_SHADER_PREVIEW, true); }
+bool IsLightViewportPreviewEnabled() { return ReadSwitch(POSTREL_LIGHT_DISPLAY, true); }
 bool GetPreferenceSwitch1800() { return ReadSwitch(POSTREL_PREFERENCE_SWITCH_1800, false); }
 String GetPreferenceString1700() { return ReadString(POSTREL_PREFERENCE_STRING_1700, String()); }
 String GetMaterialPreviewScene() { return ReadString(POSTREL_MATERIAL_PREVIEW_SCENE, kDefaultMaterialPreviewScene); }

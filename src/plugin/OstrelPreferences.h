@@ -61,6 +61,8 @@ GeData PreferenceDefault(Int32 id);
 bool IsMaterialPreviewEnabled();
 bool GetPreferenceSwitch1402();
 bool IsViewportShaderPreviewEnabled();
+// Whether renderer lights light the host's viewport through a hidden host light.
+bool IsLightViewportPreviewEnabled();
 bool GetPreferenceSwitch1800();
 String GetPreferenceString1700();
 String GetMaterialPreviewScene();

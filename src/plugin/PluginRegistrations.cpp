@@ -4,7 +4,14 @@
 
 #include "c4d.h"
 #include "plugin/OstrelDummySaver.h"
+#include "plugin/OstrelAov.h"
+#include "plugin/OstrelDriver.h"
+#include "plugin/OstrelLight.h"
+#include "plugin/OstrelOperator.h"
+#include "plugin/OstrelSky.h"
+#include "plugin/OstrelTP.h"
 #include "plugin/PluginRegistration.h"
+#include "plugin/util/PluginIds.h"
 
 namespace {
 
@@ -12,6 +19,7 @@ enum class Routine {
   ShaderNetworkMaterial,
   Driver,
   Imagers,
+  OperatorObject,
   AovObject,
   TPObject,
   Light,
@@ -35,7 +43,17 @@ struct Rows {
 
 // Objects (name: string resource of the id; info 268435460 unless the row says otherwise),
 // in the order in which `PluginStart` calls the routines. Each class's owner adds its row.
-const std::vector<Rows<ObjectRow>> kObjects = {};
+constexpr Int32 kGeneratorInfo = 268435460;
+const std::vector<Rows<ObjectRow>> kObjects = {
+    {Routine::Driver, {kOstrelDriverObjectId, "ostrel_driver", kGeneratorInfo, "driver.png", AllocatePlugin<OstrelDriver>}},
+    {Routine::OperatorObject,
+     {kOstrelOperatorObjectId, "ostrel_operator", kGeneratorInfo, "operator.png", AllocatePlugin<OstrelOperator>}},
+    {Routine::AovObject, {kOstrelAovObjectId, "ostrel_aov", kGeneratorInfo, "aov.png", AllocatePlugin<OstrelAov>}},
+    {Routine::TPObject,
+     {kOstrelTPObjectId, "ostrel_tp", kGeneratorInfo | OBJECT_INPUT, "TPgroup.png", AllocatePlugin<OstrelTP>}},
+    {Routine::Light, {kOstrelLightObjectId, "ostrel_light", kGeneratorInfo, "light.png", AllocatePlugin<OstrelLight>}},
+    {Routine::SkyObject, {kOstrelSkyObjectId, "ostrel_sky", kGeneratorInfo, "sky.png", AllocatePlugin<OstrelSky>}},
+};
 
 const std::vector<Rows<MaterialRow>> kMaterials = {};
 
@@ -110,6 +128,7 @@ bool RegisterImagers() {
   return true;
 }
 
+bool RegisterOperatorObject() { return RegisterObjectsOf(Routine::OperatorObject); }
 bool RegisterAovObject() { return RegisterObjectsOf(Routine::AovObject); }
 bool RegisterTPObject() { return RegisterObjectsOf(Routine::TPObject); }
 

@@ -8,6 +8,7 @@ bool RegisterShaderNetworkMaterial();
 // Driver command and object, and the no-output image format.
 bool RegisterDriver();
 bool RegisterImagers();
+bool RegisterOperatorObject();
 bool RegisterAovObject();
 bool RegisterTPObject();
 bool RegisterLight();

@@ -195,6 +195,7 @@ bool PluginStart() {
   RegisterShaderNetworkMaterial();
   RegisterDriver();
   RegisterImagers();
+  RegisterOperatorObject();
   RegisterAovObject();
   RegisterTPObject();
   RegisterLight();

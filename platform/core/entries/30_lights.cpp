@@ -28,6 +28,8 @@ entry distant_light light NONE
 entry quad_light light NONE
   include light_base
   param vertices ARRAY VECTOR
+  param width FLOAT 200
+  param height FLOAT 200
   param resolution INT 512
   param roundness FLOAT 0
   param soft_edge FLOAT 0
@@ -40,12 +42,15 @@ entry cylinder_light light NONE
   param bottom VECTOR 0 -1 0
   param top VECTOR 0 1 0
   param radius FLOAT 1
+  param custom_radius FLOAT 100
+  param height FLOAT 200
 
 entry disk_light light NONE
   include light_base
   param position VECTOR 0 0 0
   param direction VECTOR 0 0 -1
   param radius FLOAT 0.5
+  param custom_radius FLOAT 100
   param spread FLOAT 1
 
 entry skydome_light light NONE
@@ -66,4 +71,9 @@ entry mesh_light light NONE
   param mesh NODE
   param resolution INT 512
   param shader NODE
+
+entry light_portal light NONE
+  param width FLOAT 200
+  param height FLOAT 200
+  param matrix MATRIX identity
 )");

@@ -62,6 +62,7 @@ entry driver_png driver NONE
   param format ENUM int8 int8,int16
   param dither BOOL true
   param skip_alpha BOOL false
+  param unpremult_alpha BOOL false
   pmeta filename c4d_file_extension STRING "png"
 
 entry driver_jpeg driver NONE

@@ -1,4 +1,5 @@
 // Matrix and vector helpers.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -101,3 +102,26 @@ OtVector OxM4VectorByMatrixMult(const OtMatrix& m, const OtVector& v) {
 
 bool OxIsFinite(float f) { return std::isfinite(f); }
 bool OxV3IsFinite(const OtVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+namespace {
+// u and v from the direction's x and y scaled by r (the centre for a straight direction).
+void MapDirection(const OtVector& d, float radius, float& u, float& v) {
+  const float planar = std::sqrt(d.x * d.x + d.y * d.y);
+  if (planar <= 0.0f) {
+    u = v = 0.5f;
+    return;
+  }
+  const float r = radius / planar;
+  u = 0.5f * (1.0f + d.x * r);
+  v = 0.5f * (1.0f + d.y * r);
+}
+float ClampedAngle(float z) { return std::acos(std::max(-1.0f, std::min(1.0f, z))); }
+}  // namespace
+
+void OxMappingAngularMap(const OtVector& direction, float& u, float& v) {
+  MapDirection(direction, ClampedAngle(direction.z) / 3.14159265358979f, u, v);
+}
+
+void OxMappingMirroredBall(const OtVector& direction, float& u, float& v) {
+  MapDirection(direction, std::sin(ClampedAngle(direction.z) / 2.0f), u, v);
+}

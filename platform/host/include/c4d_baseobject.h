@@ -7,8 +7,17 @@
 class BaseDraw;
 class BaseTag;
 class BaseThread;
-class HierarchyHelp;
 class RenderData;
+
+// What the host hands to a generator's GetVirtualObjects: the document being evaluated.
+class HierarchyHelp {
+public:
+  explicit HierarchyHelp(BaseDocument* doc = nullptr) : _doc(doc) {}
+  BaseDocument* GetDocument() const { return _doc; }
+
+private:
+  BaseDocument* _doc;
+};
 
 // Object info flags (registered with the object type).
 enum : Int32 {
@@ -102,6 +111,18 @@ public:
   Bool CheckCache(const HierarchyHelp* hh = nullptr) const;
   // Installs a cache (takes ownership; frees the old one).
   void SetCache(BaseObject* cache);
+  // Whether the object's matrix (DIRTYFLAGS_MATRIX) or data (DIRTYFLAGS_DATA) changed since
+  // its cache was last installed.
+  Bool IsDirty(Int32 flags) const;
+
+  // A generator's dependence list: the objects its cache is built from. A new list is
+  // filled with AddDependence; CompareDependenceList answers true when the objects and their
+  // changes are those of the list last touched; TouchDependenceList keeps the new list as
+  // the one to compare with.
+  void NewDependenceList();
+  void AddDependence(const HierarchyHelp* hh, BaseObject* op);
+  Bool CompareDependenceList() const;
+  void TouchDependenceList();
   void SetDeformCache(BaseObject* cache);
 
   // The index of the object's handle under the mouse in the view, or -1.
@@ -131,6 +152,14 @@ protected:
   BaseObject* _cacheParent = nullptr;
   UInt32 _cacheStamp = 0;   // dirty sum when the cache was built
   UInt32 _deformStamp = 0;  // dirty sum when the deform cache was built
+  UInt32 _cacheDataDirty = 0;    // data dirty count when the cache was installed
+  UInt32 _cacheMatrixDirty = 0;  // matrix dirty count when the cache was installed
+  struct Dependence {
+    BaseLink link;
+    UInt32 dirty = 0;
+  };
+  std::vector<Dependence> _dependences;
+  std::vector<Dependence> _touchedDependences;
 
   friend class ElementFactory;
   friend class DocumentEvaluator;

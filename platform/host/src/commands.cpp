@@ -2,6 +2,7 @@
 // (special events) delivered on the main thread.
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
@@ -41,6 +42,7 @@ struct SpecialEvent {
 struct EventQueue {
   std::mutex mutex;
   std::deque<SpecialEvent> pending;
+  std::vector<SpecialEvent> posted;  // every event posted, for tests
   Int32 eventAddCount = 0;
 };
 
@@ -82,6 +84,7 @@ Bool SpecialEventAdd(Int32 messageid, UInt64 p1, UInt64 p2) {
   EventQueue& queue = TheEventQueue();
   const std::lock_guard lock(queue.mutex);
   queue.pending.push_back({messageid, p1, p2});
+  queue.posted.push_back({messageid, p1, p2});
   return true;
 }
 
@@ -131,10 +134,25 @@ Int32 PendingSpecialEventCount() {
   return static_cast<Int32>(queue.pending.size());
 }
 
+std::vector<PostedSpecialEvent> PostedSpecialEvents() {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  std::vector<PostedSpecialEvent> events;
+  for (const SpecialEvent& event : queue.posted) events.push_back({event.id, event.p1, event.p2});
+  return events;
+}
+
+void ClearPostedSpecialEvents() {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  queue.posted.clear();
+}
+
 void ResetEvents() {
   EventQueue& queue = TheEventQueue();
   const std::lock_guard lock(queue.mutex);
   queue.pending.clear();
+  queue.posted.clear();
   queue.eventAddCount = 0;
 }
 

@@ -5,6 +5,7 @@
 #include "c4d_basetag.h"
 #include "c4d_nodedata.h"
 #include "c4d_scenehook.h"
+#include "registry_internal.h"
 
 class DocumentEvaluator {
 public:
@@ -35,9 +36,13 @@ private:
     BuildCaches(op->GetDown());
     const Int32 info = op->GetInfo();
     if ((info & OBJECT_GENERATOR) && op->GetDeformMode()) {
-      if (op->CheckCache()) {
+      // Plug-in generators are asked on every pass (they keep or rebuild their cache
+      // themselves); the host's own generators only when their cache is stale.
+      const PluginRegistration* reg = host_registry::FindElementType(op->GetType());
+      if ((reg && !reg->byHost) || op->CheckCache()) {
         auto* od = dynamic_cast<ObjectData*>(op->GetNodeData());
-        op->SetCache(od ? od->GetVirtualObjects(op, nullptr) : nullptr);
+        const HierarchyHelp hh(_doc);
+        op->SetCache(od ? od->GetVirtualObjects(op, &hh) : nullptr);
       }
       if (BaseObject* cache = op->GetCache()) BuildCaches(cache);
     } else if ((info & OBJECT_GENERATOR) && op->GetCache()) {

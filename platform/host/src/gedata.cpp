@@ -7,29 +7,35 @@
 #include "registry_internal.h"
 
 namespace {
-std::mutex g_handlerMutex;
-std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>>& Handlers() {
-  static std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>> handlers;
-  return handlers;
+// The table outlives every other static object: the plug-in registry forgets the handlers
+// of data-type plug-ins while it is destroyed at exit, whatever the order of destruction.
+struct HandlerTable {
+  std::mutex mutex;
+  std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>> handlers;
+};
+HandlerTable& Table() {
+  static HandlerTable* table = new HandlerTable();  // never destroyed (see above)
+  return *table;
 }
+std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>>& Handlers() { return Table().handlers; }
 }  // namespace
 
 Bool RegisterCustomDataTypeHandler(Int32 type, std::shared_ptr<const CustomDataTypeHandler> handler) {
   if (!handler || host_registry::IsRegistrationRefused(type)) return false;
-  std::lock_guard lock(g_handlerMutex);
+  std::lock_guard lock(Table().mutex);
   return Handlers().emplace(type, std::move(handler)).second;
 }
 
 const CustomDataTypeHandler* FindCustomDataTypeHandler(Int32 type) {
   host_registry::EnsureHostTypes();
-  std::lock_guard lock(g_handlerMutex);
+  std::lock_guard lock(Table().mutex);
   const auto it = Handlers().find(type);
   return it == Handlers().end() ? nullptr : it->second.get();
 }
 
 namespace host_registry {
 void ForgetCustomDataTypeHandler(Int32 type) {
-  std::lock_guard lock(g_handlerMutex);
+  std::lock_guard lock(Table().mutex);
   Handlers().erase(type);
 }
 }  // namespace host_registry

@@ -130,8 +130,38 @@ void BaseObject::SetCache(BaseObject* cache) {
     for (BaseObject* top = _cache; top; top = top->GetNext()) top->_cacheParent = this;
   }
   _cacheStamp = CacheKey(this);
+  _cacheDataDirty = GetDirty(DIRTYFLAGS_DATA);
+  _cacheMatrixDirty = GetDirty(DIRTYFLAGS_MATRIX);
   SetDirty(DIRTYFLAGS_CACHE);
 }
+
+Bool BaseObject::IsDirty(Int32 flags) const {
+  if ((flags & DIRTYFLAGS_DATA) && GetDirty(DIRTYFLAGS_DATA) != _cacheDataDirty) return true;
+  if ((flags & DIRTYFLAGS_MATRIX) && GetDirty(DIRTYFLAGS_MATRIX) != _cacheMatrixDirty) return true;
+  return false;
+}
+
+void BaseObject::NewDependenceList() { _dependences.clear(); }
+
+void BaseObject::AddDependence(const HierarchyHelp*, BaseObject* op) {
+  if (!op) return;
+  Dependence dependence;
+  dependence.link.SetLink(op);
+  dependence.dirty = op->GetDirty(DIRTYFLAGS_DATA | DIRTYFLAGS_MATRIX | DIRTYFLAGS_CHILDREN);
+  _dependences.push_back(std::move(dependence));
+}
+
+Bool BaseObject::CompareDependenceList() const {
+  if (_dependences.size() != _touchedDependences.size()) return false;
+  for (size_t i = 0; i < _dependences.size(); ++i) {
+    const BaseList2D* now = _dependences[i].link.GetLink(nullptr);
+    if (!now || now != _touchedDependences[i].link.GetLink(nullptr) || _dependences[i].dirty != _touchedDependences[i].dirty)
+      return false;
+  }
+  return true;
+}
+
+void BaseObject::TouchDependenceList() { _touchedDependences = _dependences; }
 
 void BaseObject::SetDeformCache(BaseObject* cache) {
   if (cache == _deformCache) return;

@@ -17,6 +17,7 @@
 #include "c4d_videopost.h"
 #include "element_internal.h"
 #include "host_testing_registry.h"
+#include "c4d_particles.h"
 #include "registry_internal.h"
 
 namespace host_registry {
@@ -81,6 +82,7 @@ Bool AddRegistration(PluginRegistration reg, bool byHost) {
     if (r.refusedIds.count(reg.id) || r.refusedKinds.count(reg.type)) return false;
   }
   if (reg.id == 0 || reg.type == PLUGINTYPE_ANY) return false;
+  reg.byHost = byHost;
   if (IsElementKind(reg.type) && !reg.allocator && byHost == false && reg.type != PLUGINTYPE_HOSTELEMENT) return false;
   for (const auto& p : r.plugins) {
     const PLUGINTYPE t = p->GetPluginType();
@@ -370,7 +372,9 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
       break;
     case PLUGINTYPE_SHADER: element = new BaseShader(type); break;
     case PLUGINTYPE_VIDEOPOST: element = new BaseVideoPost(type); break;
-    case PLUGINTYPE_SCENEHOOK: element = new BaseSceneHook(type); break;
+    case PLUGINTYPE_SCENEHOOK:
+      element = reg->elementClass == HostElementClass::ParticleSystem ? new TP_MasterSystem(type) : new BaseSceneHook(type);
+      break;
     case PLUGINTYPE_HOSTELEMENT:
       if (reg->elementClass == HostElementClass::RenderData)
         element = new RenderData(type);

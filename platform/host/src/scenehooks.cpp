@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "c4d_registry.h"
+#include "c4d_particles.h"
 #include "c4d_scenehook.h"
 
 namespace host_elements {
@@ -65,6 +66,13 @@ void RegisterHostSceneHookTypes() {
       simulation->AddBranch(Osimulationworld, String("Simulation World"));
   };
   RegisterHostType(std::move(hook));
+
+  PluginRegistration particles;
+  particles.id = ID_THINKINGPARTICLES;
+  particles.type = PLUGINTYPE_SCENEHOOK;
+  particles.name = String("Thinking Particles");
+  particles.elementClass = HostElementClass::ParticleSystem;
+  RegisterHostType(std::move(particles));
 
   PluginRegistration world;
   world.id = Osimulationworld;

@@ -53,7 +53,15 @@ void ResetUserInterface();
 // ---- events ------------------------------------------------------------------------------
 Int32 EventAddCount();
 Int32 PendingSpecialEventCount();
-// Drops the undelivered special events and zeroes the EventAdd count.
+// Every special event posted since the last reset, delivered or not, oldest first.
+struct PostedSpecialEvent {
+  Int32 id;
+  UInt64 value1, value2;
+};
+std::vector<PostedSpecialEvent> PostedSpecialEvents();
+void ClearPostedSpecialEvents();
+// Drops the undelivered special events and the record of posted ones, and zeroes the
+// EventAdd count.
 void ResetEvents();
 
 // ---- libraries and preferences -----------------------------------------------------------

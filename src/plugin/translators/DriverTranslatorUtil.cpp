@@ -24,15 +24,20 @@ bool IsDisplayJobParameter(const C4DOxParam& param) {
   return false;
 }
 
+// Written by the translators themselves (the imager chain, the switch, the layers).
+bool IsTranslatorOwned(const C4DOxParam* param) {
+  const char* name = param->name.c_str();
+  return name && (!std::strcmp(name, "input") || !std::strcmp(name, "enable") || !std::strcmp(name, "layer_selection"));
+}
+
 }  // namespace
 
+bool DriverTranslatorUtil::IsParameterExported(const C4DOxParam* param) const {
+  return param && !IsTranslatorOwned(param) && TranslatorUtil::IsParameterExported(param);
+}
+
 bool DriverTranslatorUtil::IsParameterShown(const C4DOxParam* param) const {
-  if (!param) return false;
-  const char* name = param->name.c_str();
-  if (name && (!std::strcmp(name, "input") || !std::strcmp(name, "enable") || !std::strcmp(name, "layer_selection")))
-    return false;
-  if (IsDisplayJobParameter(*param)) return false;
-  return TranslatorUtil::IsParameterShown(param);
+  return param && !IsTranslatorOwned(param) && !IsDisplayJobParameter(*param) && TranslatorUtil::IsParameterShown(param);
 }
 
 DriverTranslatorUtil* SharedDriverTranslatorUtil() {

@@ -1,11 +1,13 @@
-// The parameter utility of driver translators: "input" (the imager chain), "enable" and
-// "layer_selection" are written by the translators themselves, never from the settings; the
-// display node's job parameters are the options translator's.
+// The parameter utility of driver objects and translators: "input" (the imager chain),
+// "enable" and "layer_selection" are written by the translators themselves: they get no
+// host parameter and are never written from the settings; the display node's job
+// parameters are the options translator's.
 #pragma once
 #include "plugin/translators/TranslatorUtil.h"
 
 class DriverTranslatorUtil : public TranslatorUtil {
 public:
+  bool IsParameterExported(const C4DOxParam* param) const override;
   bool IsParameterShown(const C4DOxParam* param) const override;
 };
 

@@ -11,6 +11,8 @@ inline constexpr Int32 kOstrelObjectTagId = 1029989;
 inline constexpr Int32 kOstrelDriverObjectId = 1030141;
 // AOV object, a child of a driver object.
 inline constexpr Int32 kOstrelAovObjectId = 1030369;
+// Thinking Particles object: exports one particle group and instances its children on it.
+inline constexpr Int32 kOstrelTPObjectId = 1030371;
 inline constexpr Int32 kOstrelLightObjectId = 1030424;
 inline constexpr Int32 kMeshLightTagId = 1032418;
 inline constexpr Int32 kOstrelProceduralObjectId = 1032509;

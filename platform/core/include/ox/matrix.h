@@ -18,3 +18,10 @@ OtVector OxM4PointByMatrixMult(const OtMatrix& m, const OtVector& p);
 OtVector OxM4VectorByMatrixMult(const OtMatrix& m, const OtVector& v);
 bool OxIsFinite(float f);
 bool OxV3IsFinite(const OtVector& v);
+
+// Environment mappings of a unit direction (z towards the viewer of the probe) to texture
+// coordinates in [0, 1]: with r = acos(z) / (pi * sqrt(x^2 + y^2)) for the angular map and
+// r = sin(acos(z) / 2) / sqrt(x^2 + y^2) for the mirrored ball, u = (1 + x r) / 2 and
+// v = (1 + y r) / 2; the straight direction (x = y = 0) maps to the centre, (0.5, 0.5).
+void OxMappingAngularMap(const OtVector& direction, float& u, float& v);
+void OxMappingMirroredBall(const OtVector& direction, float& u, float& v);

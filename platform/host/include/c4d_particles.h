@@ -1,0 +1,71 @@
+// The host's particle system (Thinking Particles): a scene hook (1001428) of every document
+// that holds particle groups (named, nested) and particles (an id, a live flag and a
+// matrix), and a change value that grows with every change of the system.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "c4d_math.h"
+#include "c4d_scenehook.h"
+
+enum : Int32 { ID_THINKINGPARTICLES = 1001428 };
+
+class TP_PGroup;
+
+// The list a group query fills: element memory from NewMemClear that the caller frees
+// (DeleteMem) once done; an empty list's element pointer points at the list itself.
+struct TP_PGroupArray {
+  TP_PGroup** elements = reinterpret_cast<TP_PGroup**>(this);
+  Int64 count = 0;
+  Int64 capacity = 0;
+};
+
+// A particle group: its name, its subgroups and the ids of its particles, in order.
+class TP_PGroup {
+public:
+  const String& GetName() const { return _name; }
+  Int32 GetParticleCount() const { return static_cast<Int32>(_particles.size()); }
+  // The id of the index-th particle of the group (-1 past the end).
+  Int32 GetParticleId(Int32 index) const;
+
+private:
+  friend class TP_MasterSystem;
+  String _name;
+  TP_PGroup* _parent = nullptr;
+  std::vector<Int32> _particles;
+};
+
+class TP_MasterSystem : public BaseSceneHook {
+public:
+  // Query types: every group, or only groups with particles.
+  enum : Int32 { kAllGroups = 0, kGroupsWithParticles = 1 };
+
+  // Fills the list with the groups below root (every top group without a root; with
+  // subgroups also their subgroups, depth first, parents first) and answers their number.
+  Int32 GetParticleGroups(TP_PGroup* root, TP_PGroupArray* list, Int32 type, Bool subgroups) const;
+  Bool Alive(Int32 particleId) const;
+  Matrix GetMatrix(Int32 particleId) const;
+  // Grows with every change of groups or particles.
+  UInt32 GetChangeValue() const { return _changeValue; }
+
+  // Building the system (the host's particle operators do this; tests too).
+  TP_PGroup* AllocParticleGroup(const String& name, TP_PGroup* parent = nullptr);
+  // A new live particle in the group; its id.
+  Int32 AllocParticle(TP_PGroup* group, const Matrix& matrix);
+  void SetAlive(Int32 particleId, Bool alive);
+  void SetMatrix(Int32 particleId, const Matrix& matrix);
+
+protected:
+  TP_MasterSystem(Int32 type) : BaseSceneHook(type) {}
+  friend class ElementFactory;
+
+private:
+  struct Particle {
+    Bool alive = true;
+    Matrix matrix;
+  };
+  void AppendGroups(const TP_PGroup* parent, std::vector<TP_PGroup*>& out, Int32 type, Bool subgroups) const;
+  std::vector<std::unique_ptr<TP_PGroup>> _groups;
+  std::vector<Particle> _particles;
+  UInt32 _changeValue = 0;
+};

@@ -1,0 +1,6 @@
+#include "plugin/operator/OstrelOperatorNetworkEditor.h"
+
+OstrelOperatorNetworkEditor* GetOperatorNetworkEditor() {
+  static OstrelOperatorNetworkEditor editor;
+  return &editor;
+}

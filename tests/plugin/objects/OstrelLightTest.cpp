@@ -1,0 +1,217 @@
+// The renderer light object: defaults, enabling, upgrades, renaming, files, creation.
+#include "SceneObjectsFixture.h"
+
+#include <cmath>
+
+#include "plugin/LightFilterMenu.h"
+#include "plugin/OstrelLight.h"
+#include "plugin/OstrelPreferences.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/util/ColorTemperature.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+Int32 P(const char* name) { return ParamIdHash(name); }
+
+class OstrelLightTest : public SceneObjectsTest {
+protected:
+  BaseObject* AddLight(Int32 type, const char* name = nullptr) {
+    BaseObject* light = Add(kOstrelLightObjectId, name);
+    light->GetDataInstance()->SetInt32(OSTREL_LIGHT_TYPE, type);
+    return light;
+  }
+};
+
+TEST_F(OstrelLightTest, ANewLightHasItsDefaultsOnceAndCopiesKeepValues) {
+  BaseObject* light = Add(kOstrelLightObjectId);
+  const BaseContainer* bc = light->GetDataInstance();
+  EXPECT_EQ(bc->GetInt32(OSTREL_LIGHT_TYPE), kPointLightId);
+  EXPECT_TRUE(bc->GetBool(OSTREL_LIGHT_PREVIEW));
+  EXPECT_DOUBLE_EQ(bc->GetFloat(OSTREL_LIGHT_PREVIEW_BRIGHTNESS), 1.0);
+  EXPECT_DOUBLE_EQ(bc->GetFloat(OSTREL_LIGHT_DISPLAY_LENGTH), 500.0);
+  EXPECT_EQ(bc->GetInt32(OSTREL_LIGHT_TEMPERATURE), 6500);
+  EXPECT_FALSE(bc->GetBool(OSTREL_LIGHT_USE_TEMPERATURE));
+  EXPECT_DOUBLE_EQ(bc->GetFloat(P("quad_light.width")), 200.0);
+  EXPECT_DOUBLE_EQ(bc->GetFloat(P("light_portal.height")), 200.0);
+  EXPECT_DOUBLE_EQ(bc->GetFloat(P("cylinder_light.custom_radius")), 100.0);
+  EXPECT_DOUBLE_EQ(bc->GetFloat(P("cylinder_light.height")), 200.0);
+  EXPECT_DOUBLE_EQ(bc->GetFloat(P("disk_light.custom_radius")), 100.0);
+  EXPECT_TRUE(bc->GetBool(OSTREL_LIGHT_PHOTOMETRIC_ORIENTATION));
+  EXPECT_TRUE(bc->GetBool(99887767));
+  // Every light entry's parameters and the colour correction's have values.
+  for (const char* name : {"spot_light.cone_angle", "skydome_light.format", "mesh_light.resolution",
+                           "photometric_light.filename", "color_correct.gamma", "point_light.intensity"})
+    EXPECT_NE(bc->GetType(P(name)), DA_NIL) << name;
+  EXPECT_TRUE(light->IsInstanceOf(Olight));
+
+  light->GetDataInstance()->SetFloat(P("quad_light.width"), 42.0);
+  auto* copy = static_cast<BaseObject*>(light->GetClone(COPYFLAGS_NONE));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_DOUBLE_EQ(copy->GetDataInstance()->GetFloat(P("quad_light.width")), 42.0);
+  BaseObject::Free(copy);
+
+  // An object whose defaults were never written gets them when its attributes are shown.
+  light->GetDataInstance()->FlushAll();
+  Description* description = Description::Alloc();
+  DESCFLAGS_DESC flags = DESCFLAGS_DESC_NONE;
+  EXPECT_TRUE(light->GetNodeData()->GetDDescription(light, description, flags));
+  EXPECT_TRUE(flags & DESCFLAGS_DESC_LOADED);
+  EXPECT_EQ(light->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE), kPointLightId);
+  const BaseContainer* typeItem = description->GetParameterI(DescID(OSTREL_LIGHT_TYPE));
+  ASSERT_NE(typeItem, nullptr);
+  const BaseContainer* choices = typeItem->GetContainerInstance(DESC_CYCLE);
+  ASSERT_NE(choices, nullptr);
+  EXPECT_NE(choices->GetType(kSpotLightId), DA_NIL);
+  Description::Free(description);
+}
+
+TEST_F(OstrelLightTest, LightTypeIdsAreTheEntryNameHashes) {
+  for (Int32 id : {kPointLightId, kDistantLightId, kSpotLightId, kQuadLightId, kCylinderLightId, kDiskLightId,
+                   kSkydomeLightId, kMeshLightId, kPhotometricLightId, kLightPortalId})
+    EXPECT_EQ(P(LightEntryName(id)), id) << LightEntryName(id);
+  EXPECT_STREQ(LightEntryName(12345), "");
+}
+
+TEST_F(OstrelLightTest, EnablingRules) {
+  BaseObject* light = AddLight(kSpotLightId);
+  BaseContainer* bc = light->GetDataInstance();
+  const Int32 spotColor = P("spot_light.color");
+  EXPECT_TRUE(Enabled(light, spotColor));
+  EXPECT_FALSE(Enabled(light, OSTREL_LIGHT_TEMPERATURE));
+  bc->SetBool(OSTREL_LIGHT_USE_TEMPERATURE, true);
+  EXPECT_FALSE(Enabled(light, spotColor));
+  EXPECT_TRUE(Enabled(light, OSTREL_LIGHT_TEMPERATURE_COLOR));
+  bc->SetBool(OSTREL_LIGHT_TEMPERATURE_MULTIPLY, true);
+  EXPECT_TRUE(Enabled(light, spotColor));
+
+  for (Float power : {0.0, 0.5, -1.0}) {
+    bc->SetFloat(P("spot_light.cosine_power"), power);
+    EXPECT_EQ(Enabled(light, P("spot_light.penumbra_angle")), power == 0.0) << power;
+    EXPECT_EQ(Enabled(light, P("spot_light.roundness")), power == 0.0) << power;
+  }
+  EXPECT_FALSE(Enabled(light, P("color_correct.gamma")));
+  EXPECT_FALSE(Enabled(light, OSTREL_LIGHT_COLOR_CORRECT_GROUP));
+  bc->SetBool(OSTREL_LIGHT_COLOR_CORRECT, true);
+  EXPECT_TRUE(Enabled(light, P("color_correct.gamma")));
+  EXPECT_FALSE(Enabled(light, OSTREL_LIGHT_MESH_INTENSITY));
+  bc->SetBool(OSTREL_LIGHT_MESH_EMIT, true);
+  EXPECT_TRUE(Enabled(light, OSTREL_LIGHT_MESH_OVERRIDE));
+  EXPECT_FALSE(Enabled(light, OSTREL_LIGHT_MESH_INTENSITY));
+  bc->SetBool(OSTREL_LIGHT_MESH_OVERRIDE, true);
+  EXPECT_TRUE(Enabled(light, OSTREL_LIGHT_MESH_EXPOSURE));
+  bc->SetBool(OSTREL_LIGHT_GROUP_LOCKED, true);
+  EXPECT_FALSE(Enabled(light, OSTREL_LIGHT_GROUP));
+  EXPECT_TRUE(Enabled(light, OSTREL_LIGHT_PREVIEW));
+}
+
+TEST_F(OstrelLightTest, TheTemperatureColourIsAlwaysRecomputed) {
+  BaseObject* light = AddLight(kPointLightId);
+  SetByUser(light, OSTREL_LIGHT_TEMPERATURE, GeData(Int32(3000)));
+  const Vector warm = light->GetDataInstance()->GetVector(OSTREL_LIGHT_TEMPERATURE_COLOR);
+  SetByUser(light, OSTREL_LIGHT_TEMPERATURE_COLOR, GeData(Vector(0, 0, 1)));
+  EXPECT_EQ(light->GetDataInstance()->GetVector(OSTREL_LIGHT_TEMPERATURE_COLOR), warm);
+  EXPECT_GT(warm.x, warm.z);
+}
+
+TEST_F(OstrelLightTest, TheNameFollowsTheTypeWhileAutomatic) {
+  const struct {
+    const char* name;
+    const char* renamed;
+  } cases[] = {
+      {"Ostrel point_light", "Ostrel spot_light"},  {"Ostrel point_light.3", "Ostrel spot_light"},
+      {"Ostrel point_light 2", "Ostrel spot_light"}, {"Ostrel light_portalX", "Ostrel spot_light"},
+      {"Ostrel point_lights", "Ostrel point_lights"}, {"My light", "My light"},
+      {"ostrel point_light", "ostrel point_light"},
+  };
+  for (const auto& c : cases) {
+    BaseObject* light = AddLight(kPointLightId, c.name);
+    SetByUser(light, OSTREL_LIGHT_TYPE, GeData(Int32(kSpotLightId)));
+    EXPECT_EQ(Name(light), c.renamed) << c.name;
+    light->Remove();
+    BaseObject::Free(light);
+  }
+  AddLight(kSpotLightId, "Ostrel spot_light");
+  BaseObject* second = AddLight(kPointLightId, "Ostrel point_light");
+  SetByUser(second, OSTREL_LIGHT_TYPE, GeData(Int32(kSpotLightId)));
+  EXPECT_EQ(Name(second), "Ostrel spot_light.1");
+}
+
+TEST_F(OstrelLightTest, OlderDocumentsAreUpgradedByLevel) {
+  const struct {
+    Int32 level;
+    Float radius, cone, penumbra;
+  } cases[] = {
+      {1000100, 5.0, 60 * PI / 180, 10 * PI / 180},
+      {1000150, 0.05, 60 * PI / 180, 10 * PI / 180},
+      {1000161, 0.05, 60.0, 10.0},
+  };
+  for (const auto& c : cases) {
+    BaseObject* light = AddLight(kSpotLightId);
+    BaseContainer* bc = light->GetDataInstance();
+    bc->SetFloat(P("spot_light.radius"), 0.05);
+    bc->SetFloat(P("point_light.radius"), 0.05);
+    bc->SetFloat(P("spot_light.cone_angle"), 60.0);
+    bc->SetFloat(P("spot_light.penumbra_angle"), 10.0);
+    light->GetNodeData()->Read(light, nullptr, c.level);
+    EXPECT_NEAR(bc->GetFloat(P("spot_light.radius")), c.radius, 1e-12) << c.level;
+    EXPECT_NEAR(bc->GetFloat(P("point_light.radius")), c.radius, 1e-12) << c.level;  // every radius
+    EXPECT_NEAR(bc->GetFloat(P("spot_light.cone_angle")), c.cone, 1e-12) << c.level;
+    EXPECT_NEAR(bc->GetFloat(P("spot_light.penumbra_angle")), c.penumbra, 1e-12) << c.level;
+  }
+  BaseObject* photometric = AddLight(kPhotometricLightId);
+  BaseContainer* bc = photometric->GetDataInstance();
+  bc->SetString(P("photometric_light.filename"), String("/lights/a.ies"));
+  bc->RemoveData(OSTREL_LIGHT_PREVIEW);
+  photometric->GetNodeData()->Read(photometric, nullptr, 1000001);
+  EXPECT_EQ(bc->GetType(P("photometric_light.filename")), DA_FILENAME);
+  EXPECT_TRUE(bc->GetBool(OSTREL_LIGHT_PREVIEW));
+  BaseObject* sky = AddLight(kSkydomeLightId);
+  sky->GetNodeData()->Read(sky, nullptr, 1000146);
+  EXPECT_EQ(sky->GetDataInstance()->GetInt32(OSTREL_LIGHT_SKYDOME_LEVEL), 1000146);
+}
+
+TEST_F(OstrelLightTest, APhotometricLightNamesItsFile) {
+  BaseObject* light = AddLight(kPhotometricLightId);
+  FileListRequest empty;
+  light->Message(MSG_COLLECT_FILES, &empty);
+  EXPECT_TRUE(empty.entries.empty());
+  light->GetDataInstance()->SetFilename(P("photometric_light.filename"), Filename(String("/lights/a.ies")));
+  FileListRequest request;
+  light->Message(MSG_COLLECT_FILES, &request);
+  ASSERT_EQ(request.entries.size(), 1u);
+  EXPECT_EQ(StringToStdString(request.entries[0].file.GetString()), "/lights/a.ies");
+  FileListRequest skipped;
+  skipped.flags = 2;
+  light->Message(MSG_COLLECT_FILES, &skipped);
+  EXPECT_TRUE(skipped.entries.empty());
+}
+
+TEST_F(OstrelLightTest, TheLightCommandCreatesANamedActiveLight) {
+  BaseObject* light = CreateLightOfType(doc, kPointLightId);
+  ASSERT_NE(light, nullptr);
+  EXPECT_EQ(Name(light), "Ostrel point_light");
+  EXPECT_EQ(doc->GetActiveObject(), light);
+  BaseObject* second = CreateLightOfType(doc, kQuadLightId);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Name(second), "Ostrel quad_light");
+  EXPECT_EQ(second->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE), kQuadLightId);
+  EXPECT_EQ(Name(CreateLightOfType(doc, kQuadLightId)), "Ostrel quad_light.1");
+}
+
+TEST_F(OstrelLightTest, LightFiltersAndUsedMaterialsAreMarked) {
+  BaseObject* light = AddLight(kPointLightId, "Key");
+  AddLightFilterMaterial(light, OSTREL_LIGHT_FILTERS, "light_blocker");
+  const auto* filters = static_cast<const InExcludeData*>(
+      light->GetDataInstance()->GetCustomDataType(OSTREL_LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST));
+  ASSERT_NE(filters, nullptr);
+  ASSERT_EQ(filters->GetObjectCount(), 1);
+  BaseList2D* material = filters->ObjectFromIndex(doc, 0);
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(Name(material), "Key light_blocker");
+  material->DelBit(4);
+  light->Message(0x40000004, nullptr);
+  EXPECT_TRUE(material->GetBit(4));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The Thinking Particles object (group choice, instances on live particles) and the
+// operator object (picker, graph requests).
+#include "SceneObjectsFixture.h"
+
+#include "c4d_graphview.h"
+#include "c4d_particles.h"
+#include "plugin/OstrelOperator.h"
+#include "plugin/OstrelTP.h"
+#include "plugin/dialog/OstrelNodeEditor.h"
+#include "plugin/operator/OstrelOperatorNetworkEditor.h"
+#include "plugin/shader/OstrelRequest.h"
+#include "plugin/tag/PointShapes.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+class OstrelTPTest : public SceneObjectsTest {
+protected:
+  void SetUp() override {
+    SceneObjectsTest::SetUp();
+    system = GetParticleSystem(doc);
+    ASSERT_NE(system, nullptr);
+    tp = Add(kOstrelTPObjectId, "TP");
+    tp->GetDataInstance()->SetBool(TP_INSTANCES, true);
+  }
+  BaseObject* Build() {
+    BaseObject* result = tp->GetNodeData<OstrelTP>()->GetVirtualObjects(tp, nullptr);
+    tp->SetCache(result);
+    return result;
+  }
+  std::vector<std::string> InstanceNames(BaseObject* null) {
+    std::vector<std::string> names;
+    for (BaseObject* child = null ? null->GetDown() : nullptr; child; child = child->GetNext()) names.push_back(Name(child));
+    return names;
+  }
+
+  TP_MasterSystem* system = nullptr;
+  BaseObject* tp = nullptr;
+};
+
+TEST_F(OstrelTPTest, InstancesFollowLiveParticles) {
+  TP_PGroup* group = system->AllocParticleGroup(String("Group"));
+  const Int32 p0 = system->AllocParticle(group, MatrixMove(Vector(10, 0, 0)));
+  const Int32 p1 = system->AllocParticle(group, MatrixMove(Vector(20, 0, 0)));
+  system->AllocParticle(group, MatrixMove(Vector(30, 0, 0)));
+  system->AllocParticle(group, MatrixMove(Vector(40, 0, 0)));
+  system->SetAlive(p1, false);
+  BaseObject* cube = Add(Onull, "Cube", tp);
+  cube->SetMg(Matrix(Vector(), Vector(2, 0, 0), Vector(0, 2, 0), Vector(0, 0, 2)));
+  Add(Onull, "Sphere", tp);
+  tp->GetDataInstance()->SetInt32(TP_GROUP_INDEX, 0);
+
+  BaseObject* null = Build();
+  ASSERT_NE(null, nullptr);
+  EXPECT_EQ(Name(null), "TP_group");
+  // Cyclic picks by running index: 0 -> Cube, (1 dead), 2 -> Cube, 3 -> Sphere.
+  EXPECT_EQ(InstanceNames(null), (std::vector<std::string>{"Cube_0", "Cube_2", "Sphere_3"}));
+  const Matrix first = null->GetDown()->GetMg();
+  EXPECT_EQ(first.off, Vector(10, 0, 0));
+  EXPECT_NEAR(first.v1.x, 0.02, 1e-12);  // the shape's axes times 0.01
+
+  // Nothing changed: the cache is kept; a change of the particles rebuilds.
+  EXPECT_EQ(Build(), null);
+  system->SetMatrix(p0, MatrixMove(Vector(11, 0, 0)));
+  BaseObject* rebuilt = Build();
+  EXPECT_NE(rebuilt, null);
+  EXPECT_EQ(rebuilt->GetDown()->GetMg().off, Vector(11, 0, 0));
+}
+
+TEST_F(OstrelTPTest, NothingWithoutInstancesGroupOrChildren) {
+  TP_PGroup* group = system->AllocParticleGroup(String("Group"));
+  system->AllocParticle(group, Matrix());
+  EXPECT_EQ(Build(), nullptr);  // no children
+  Add(Onull, "Shape", tp);
+  for (Int32 index : {-1, 1}) {
+    tp->GetDataInstance()->SetInt32(TP_GROUP_INDEX, index);
+    EXPECT_EQ(Build(), nullptr) << index;
+  }
+  tp->GetDataInstance()->SetInt32(TP_GROUP_INDEX, 0);
+  tp->GetDataInstance()->SetBool(TP_INSTANCES, false);
+  EXPECT_EQ(Build(), nullptr);
+}
+
+TEST_F(OstrelTPTest, DefaultsAndGroupChoices) {
+  const BaseContainer* bc = tp->GetDataInstance();
+  EXPECT_EQ(bc->GetInt32(POINT_SHAPE), 1);
+  EXPECT_EQ(bc->GetInt32(TP_GROUP_INDEX), 0);
+  TP_PGroup* parent = system->AllocParticleGroup(String("Parent"));
+  system->AllocParticleGroup(String("Child"), parent);
+  system->AllocParticleGroup(String("Other"));
+  Description* description = Description::Alloc();
+  DESCFLAGS_DESC flags = DESCFLAGS_DESC_NONE;
+  ASSERT_TRUE(tp->GetNodeData()->GetDDescription(tp, description, flags));
+  const BaseContainer* item = description->GetParameterI(DescID(TP_GROUP_INDEX));
+  ASSERT_NE(item, nullptr);
+  const BaseContainer* cycle = item->GetContainerInstance(DESC_CYCLE);
+  ASSERT_NE(cycle, nullptr);
+  EXPECT_EQ(StringToStdString(cycle->GetString(0)), "Parent");
+  EXPECT_EQ(StringToStdString(cycle->GetString(1)), "Child");
+  EXPECT_EQ(StringToStdString(cycle->GetString(2)), "Other");
+  Description::Free(description);
+
+  TPChannelBuffer buffer;
+  EXPECT_EQ(buffer.elements, reinterpret_cast<TP_PGroup**>(&buffer));
+  EXPECT_EQ(system->GetParticleGroups(nullptr, &buffer, TP_MasterSystem::kAllGroups, false), 2);
+  EXPECT_EQ(buffer.count, 2);
+  buffer.Clear();
+  EXPECT_EQ(buffer.capacity, 0);
+  EXPECT_EQ(buffer.elements, reinterpret_cast<TP_PGroup**>(&buffer));
+}
+
+class OstrelOperatorTest : public SceneObjectsTest {
+protected:
+  BaseContainer Request(BaseObject* op, Int32 code, const BaseContainer& arguments = BaseContainer()) {
+    BaseContainer request = arguments;
+    request.SetInt32(OSTREL_REQUEST_CODE, code);
+    op->Message(MSG_OSTREL_REQUEST, &request);
+    return request;
+  }
+};
+
+TEST_F(OstrelOperatorTest, PickerAndRequests) {
+  BaseObject* op = Add(kOstrelOperatorObjectId, "Operators");
+  Description* description = Description::Alloc();
+  DESCFLAGS_DESC flags = DESCFLAGS_DESC_NONE;
+  ASSERT_TRUE(op->GetNodeData()->GetDDescription(op, description, flags));
+  const BaseContainer* picker = description->GetParameterI(DescID(OPERATOR_PICKER));
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(StringToStdString(picker->GetContainerInstance(DESC_CYCLE)->GetString(kOperatorPickerNone)),
+            "<select operator to edit>");
+  EXPECT_EQ(op->GetDataInstance()->GetLink(OPERATOR_PICKED, doc), nullptr);
+
+  const BaseContainer empty = Request(op, OPERATOR_REQUEST_SNAPSHOT);
+  EXPECT_EQ(empty.GetInt32(2011), 0);
+  EXPECT_EQ(empty.GetInt32(2012), 0);
+  EXPECT_EQ(empty.GetLink(2013, doc), nullptr);
+  EXPECT_NE(Request(op, OPERATOR_REQUEST_MASTER).GetLink(2011, doc), nullptr);
+
+  BaseContainer missing;
+  missing.SetInt32(2002, 0);
+  missing.SetInt32(2004, 0);
+  EXPECT_FALSE(Request(op, OPERATOR_REQUEST_CONNECT, missing).GetBool(2011, true));
+
+  Press(op, OPERATOR_EDIT);
+  EXPECT_TRUE(GetOperatorNetworkEditor()->IsOpen());
+  EXPECT_EQ(GetOperatorNetworkEditor()->GetShownOwner(doc), op);
+  Description::Free(description);
+}
+
+}  // namespace
