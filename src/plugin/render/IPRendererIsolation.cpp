@@ -48,13 +48,12 @@ struct ShaderSlot {
   std::vector<OtNode*> shaders;
 
   ShaderSlot(OtNode* node, OtString param) : shape(node), name(param) {
-    const OtParamEntry* entry = OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(node), param);
-    if (!entry) return;
-    isArray = OxParamGetType(entry) == OX_TYPE_ARRAY;
-    if (isArray) {
-      if (const OtArray* array = OxNodeGetArray(node, param))
-        for (uint32_t i = 0; i < OxArrayGetNumElements(array); ++i)
-          shaders.push_back(static_cast<OtNode*>(OxArrayGetPtr(array, i)));
+    if (!Exists()) return;
+    // The stored value tells the form: an array when one was set, else one node (or none).
+    if (const OtArray* array = OxNodeGetArray(node, param)) {
+      isArray = true;
+      for (uint32_t i = 0; i < OxArrayGetNumElements(array); ++i)
+        shaders.push_back(static_cast<OtNode*>(OxArrayGetPtr(array, i)));
     } else if (auto* shader = static_cast<OtNode*>(OxNodeGetPtr(node, param))) {
       shaders.push_back(shader);
     }

@@ -9,12 +9,11 @@
 #include "c4d_baseobject.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/util/Collections.h"
 
 namespace {
 constexpr Int32 kCloneFlags = 1024;
-// An object inside a generator's cache keeps its index among the generator's cache objects here.
-constexpr Int32 kCacheIndexId = 99887770;
 constexpr BUILDFLAGS kCloneBuildFlags = static_cast<BUILDFLAGS>(4);
 
 void EvaluateClone(BaseDocument* clone) { clone->ExecutePasses(nullptr, true, true, true, kCloneBuildFlags); }
@@ -102,7 +101,6 @@ void IPRenderer::OnMotionStep() {
       translator->SetOverrideObject(match);
     else
       translator->ClearOverrideObject();
-    cache.clear();  // each translator starts from an empty cache
   }
 }
 

@@ -37,6 +37,8 @@ protected:
     ASSERT_NE(doc, nullptr) << error;
     InsertBaseDocument(doc);
     SetActiveDocument(doc);
+    // The host keeps its active document evaluated.
+    doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
     hosttest::ResetEvents();
     OxTestingResetRenderCounts();
   }
