@@ -12,6 +12,7 @@ namespace {
 
 // The renderer with its status fields reachable, as the window and the callbacks set them.
 struct StatusProbe : IPRenderer {
+  using IPRenderer::_firstPass;
   using IPRenderer::_gpu;
   using IPRenderer::_isolation;
   using IPRenderer::_state;
@@ -141,9 +142,8 @@ TEST_F(IPRendererStatusTest, PassesBetweenTheFirstAndTheLastLogWithTheReducedMas
       masks.push_back(log->consoleMask);
     }
     EXPECT_EQ(masks, (std::vector<uint32_t>{c.userMask, c.between, c.between, c.userMask})) << std::hex << c.userMask;
-    // The next render starts with a first pass again.
-    probe.Start();
-    probe.Stop(false);
+    // The next render starts with a first pass again, as Start sets it.
+    probe._firstPass = true;
   }
 }
 
