@@ -1,18 +1,14 @@
 #include "plugin/SceneHookMessages.h"
 
-#include "c4d_basedocument.h"
-#include "c4d_scenehook.h"
-#include "plugin/util/PluginIds.h"
-
-void SendSceneHookMessage(SceneHookMessageRecord& record) {
-  record.hook = nullptr;
+bool SendSceneHookMessage(BaseSceneHook*& hook) {
   BaseDocument* doc = GetActiveDocument();
-  if (!doc) return;
-  record.hook = doc->FindSceneHook(kOstrelSceneHookId);
-  if (record.hook) record.hook->Message(kSceneHookExportBegins);
+  if (!doc) return false;
+  BaseSceneHook* found = doc->FindSceneHook(kOstrelSceneHookId);
+  if (!found) return false;
+  hook = found;
+  return found->Message(kSceneHookTrackingOff);
 }
 
-void EndSceneHookMessage(SceneHookMessageRecord& record) {
-  if (record.hook) record.hook->Message(kSceneHookExportEnds);
-  record.hook = nullptr;
+void EndSceneHookMessage(BaseSceneHook* hook) {
+  if (hook) hook->Message(kSceneHookTrackingOn);
 }

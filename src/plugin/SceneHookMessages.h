@@ -1,30 +1,27 @@
-// The messages that frame an interactive export for the plug-in's scene hook: the opening
-// message before the IPR exports or updates the scene, the closing one after. The record keeps
-// the hook that got the opening message; SceneHookMessageScope sends both around a scope.
+// The bracket with which the interactive render suspends the scene hook's change tracking
+// around its own evaluation of the scene.
 #pragma once
-#include "c4d_types.h"
+#include "c4d.h"
 
-class BaseSceneHook;
+inline constexpr Int32 kOstrelSceneHookId = 1032309;
+inline constexpr Int32 kSceneHookTrackingOff = 99880000;
+inline constexpr Int32 kSceneHookTrackingOn = 99880001;
 
-inline constexpr Int32 kSceneHookExportBegins = 99880000;
-inline constexpr Int32 kSceneHookExportEnds = 99880001;
+// Finds the active document's scene hook, stores it into hook and stops its change
+// tracking; the hook's answer. False without an active document or scene hook (hook is then
+// left unchanged).
+bool SendSceneHookMessage(BaseSceneHook*& hook);
+// Lets the hook record changes again; nothing for a null hook.
+void EndSceneHookMessage(BaseSceneHook* hook);
 
-struct SceneHookMessageRecord {
-  BaseSceneHook* hook = nullptr;
-};
-
-// Finds the scene hook of the active document and sends it the opening message.
-void SendSceneHookMessage(SceneHookMessageRecord& record);
-// Sends the closing message to the hook of the record (nothing without one) and forgets it.
-void EndSceneHookMessage(SceneHookMessageRecord& record);
-
+// Both messages around a scope (an interactive export or update).
 class SceneHookMessageScope {
 public:
-  SceneHookMessageScope() { SendSceneHookMessage(_record); }
-  ~SceneHookMessageScope() { EndSceneHookMessage(_record); }
+  SceneHookMessageScope() { SendSceneHookMessage(_hook); }
+  ~SceneHookMessageScope() { EndSceneHookMessage(_hook); }
   SceneHookMessageScope(const SceneHookMessageScope&) = delete;
   SceneHookMessageScope& operator=(const SceneHookMessageScope&) = delete;
 
 private:
-  SceneHookMessageRecord _record;
+  BaseSceneHook* _hook = nullptr;
 };

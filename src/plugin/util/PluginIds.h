@@ -32,5 +32,3 @@ inline constexpr Int32 kOstrelShaderNodeId = 1033990;
 // Custom data types of vertex-colour and closure parameters.
 inline constexpr Int32 kVertexColorDataTypeId = 1035785;
 inline constexpr Int32 kClosureDataTypeId = 1038804;
-// The plug-in's scene hook (change tracking of the interactive render).
-inline constexpr Int32 kOstrelSceneHookId = 1032309;
