@@ -1,4 +1,5 @@
 // Reading and writing image files through the image library.
+#include <atomic>
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "c4d_bitmap.h"
+#include "host_testing_app.h"
 #include "c4d_string.h"
 
 namespace {
@@ -120,7 +122,16 @@ IMAGERESULT BaseBitmap::InitFromFile(const Filename& file, Int32 frame, Bool* is
   return IMAGERESULT_OK;
 }
 
+namespace {
+std::atomic<Int32> nextSaveFailure{0};
+}  // namespace
+
+namespace hosttest {
+void FailNextBitmapSave(Int32 result) { nextSaveFailure = result; }
+}  // namespace hosttest
+
 IMAGERESULT BaseBitmap::Save(const Filename& file, Int32 format, const BaseContainer*, Int32 saveBits) const {
+  if (const Int32 failure = nextSaveFailure.exchange(0); failure != 0) return failure;
   const FormatInfo* info = FindFormat(format);
   const std::string path = file.GetString().GetUtf8();
   if (!info || path.empty()) return IMAGERESULT_PARAM_ERROR;
