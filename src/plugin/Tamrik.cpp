@@ -18,6 +18,7 @@
 #include "plugin/CommandLine.h"
 #include "plugin/DefaultShortcuts.h"
 #include "plugin/OpenNodeHelp.h"
+#include "plugin/OstrelMessage.h"
 #include "plugin/OstrelNodeEditorRootPort.h"
 #include "plugin/OstrelParamData.h"
 #include "plugin/OstrelPreferences.h"
@@ -200,6 +201,7 @@ bool PluginStart() {
   RegisterTPObject();
   RegisterLight();
   RegisterSkyObject();
+  RegisterOstrelMessage();
   RegisterProceduralObject();
   RegisterVolumeObject();
   RegisterShaderGvNode();

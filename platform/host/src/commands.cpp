@@ -42,7 +42,7 @@ struct SpecialEvent {
 struct EventQueue {
   std::mutex mutex;
   std::deque<SpecialEvent> pending;
-  std::vector<SpecialEvent> posted;  // every event posted, for tests
+  std::vector<SpecialEvent> posted;  // every posted event since the last reset, for tests
   Int32 eventAddCount = 0;
 };
 
@@ -128,19 +128,21 @@ Int32 EventAddCount() {
   return queue.eventAddCount;
 }
 
+std::vector<PostedSpecialEvent> PostedSpecialEvents() {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  std::vector<PostedSpecialEvent> events;
+  events.reserve(queue.posted.size());
+  for (const SpecialEvent& event : queue.posted) events.push_back({event.id, event.p1, event.p2});
+  return events;
+}
+
 Int32 PendingSpecialEventCount() {
   EventQueue& queue = TheEventQueue();
   const std::lock_guard lock(queue.mutex);
   return static_cast<Int32>(queue.pending.size());
 }
 
-std::vector<PostedSpecialEvent> PostedSpecialEvents() {
-  EventQueue& queue = TheEventQueue();
-  const std::lock_guard lock(queue.mutex);
-  std::vector<PostedSpecialEvent> events;
-  for (const SpecialEvent& event : queue.posted) events.push_back({event.id, event.p1, event.p2});
-  return events;
-}
 
 void ClearPostedSpecialEvents() {
   EventQueue& queue = TheEventQueue();

@@ -190,8 +190,8 @@ TEST_F(DriverAndAovTest, RenamesUnderTheDisplayDriverAreAnnounced) {
   const auto events = hosttest::PostedSpecialEvents();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].id, kOstrelAovObjectId);
-  EXPECT_EQ(events[0].value1, static_cast<UInt64>(kAovRenamedValue));
-  auto* record = reinterpret_cast<AovRenameRecord*>(events[0].value2);
+  EXPECT_EQ(events[0].p1, static_cast<UInt64>(kAovRenamedValue));
+  auto* record = reinterpret_cast<AovRenameRecord*>(events[0].p2);
   EXPECT_EQ(record->oldId, P("diffuse"));
   EXPECT_EQ(record->newId, P("specular"));
   DeleteMem(record);  // the receiver's part
@@ -201,8 +201,8 @@ TEST_F(DriverAndAovTest, RenamesUnderTheDisplayDriverAreAnnounced) {
   SetByUser(exr, AOV_DATA_TYPE, GeData(Int32(5)));
   const auto changes = hosttest::PostedSpecialEvents();
   ASSERT_EQ(changes.size(), 1u);
-  EXPECT_EQ(changes[0].value1, static_cast<UInt64>(kAovChangedValue));
-  EXPECT_EQ(changes[0].value2, reinterpret_cast<UInt64>(diffuse));
+  EXPECT_EQ(changes[0].p1, static_cast<UInt64>(kAovChangedValue));
+  EXPECT_EQ(changes[0].p2, reinterpret_cast<UInt64>(diffuse));
 }
 
 TEST_F(DriverAndAovTest, OlderAovNamesAndTypesAreUpgraded) {
