@@ -43,8 +43,7 @@ Bool OstrelOperator::CopyTo(NodeData* dest, const GeListNode* snode, GeListNode*
   if (!ObjectData::CopyTo(dest, snode, dnode, flags, trans)) return false;
   auto* target = dynamic_cast<OstrelOperator*>(dest);
   if (!target || !_master || !target->_master) return true;
-  // The node master's own copy waits for the host's graph copy; the picked node then
-  // resolves in the copy.
+  _master->CopyTo(target->_master, flags, trans);
   const auto* source = static_cast<const BaseList2D*>(snode);
   BaseList2D* picked = source->GetDataInstance()->GetLink(OPERATOR_PICKED, source->GetDocument());
   static_cast<BaseList2D*>(dnode)->GetDataInstance()->SetLink(OPERATOR_PICKED, picked);

@@ -64,6 +64,7 @@ private:
   GvPort* _source = nullptr;
   std::vector<GvPort*> _targets;
   friend class GvNode;
+  friend class GvNodeMaster;
 };
 
 // The plug-in class behind a graph node's operator.
@@ -166,6 +167,10 @@ public:
   GvNode* CreateNode(GvNode* parent, Int32 operatorId, GvNode* insert = nullptr, Int32 x = 0, Int32 y = 0);
   // Takes a node of this master out of the network and frees it (with its connections).
   void FreeNode(GvNode* node);
+  // Replaces the destination's network by a copy of this one: the nodes below the root
+  // (with their settings and ports), the root's ports and every connection.
+  using BaseList2D::CopyTo;
+  Bool CopyTo(GvNodeMaster* dest, Int32 flags, AliasTrans* trans) const;
   // Checks a connection between two ports of nodes of this master and answers the ends to
   // be joined (here the ends as given). Refused when a port does not belong to its node,
   // a node is of another master, both ends are one node, or a test control refuses.

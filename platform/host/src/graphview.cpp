@@ -1,6 +1,7 @@
 // Graph-view networks: node masters, graph nodes with operator containers and ports, and
 // operator plug-in registration.
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <set>
 #include "c4d_graphview.h"
@@ -289,6 +290,58 @@ void GvNodeMaster::FreeNode(GvNode* node) {
   node->Remove();
   BaseList2D* element = node;
   BaseList2D::Free(element);
+}
+
+namespace {
+// Pairs each node of one tree with the node at the same place in an equal tree.
+void PairNodes(GvNode* from, GvNode* to, std::map<const GvNode*, GvNode*>& pairs) {
+  for (; from && to; from = from->GetNext(), to = to->GetNext()) {
+    pairs[from] = to;
+    PairNodes(from->GetDown(), to->GetDown(), pairs);
+  }
+}
+
+GvPort* PortWithSubId(GvNode* node, GvPortIO io, Int32 subId) {
+  const Int32 count = io == GV_PORT_INPUT ? node->GetInPortCount() : node->GetOutPortCount();
+  for (Int32 i = 0; i < count; ++i) {
+    GvPort* port = io == GV_PORT_INPUT ? node->GetInPort(i) : node->GetOutPort(i);
+    if (port->GetSubID() == subId) return port;
+  }
+  return nullptr;
+}
+}  // namespace
+
+Bool GvNodeMaster::CopyTo(GvNodeMaster* dest, Int32 flags, AliasTrans* trans) const {
+  if (!dest || dest == this) return false;
+  GvNode* root = GetRoot();
+  GvNode* destRoot = dest->GetRoot();
+  while (GvNode* child = destRoot->GetDown()) dest->FreeNode(child);
+  for (GvPortIO io : {GV_PORT_INPUT, GV_PORT_OUTPUT}) {
+    auto& to = destRoot->Ports(io);
+    to.clear();
+    for (const auto& port : root->Ports(io))
+      to.push_back(std::unique_ptr<GvPort>(new GvPort(destRoot, io, port->GetMainID(), port->GetSubID())));
+  }
+  destRoot->_nextSubId = root->_nextSubId;
+  for (GvNode* child = root->GetDown(); child; child = child->GetNext()) {
+    auto* copy = static_cast<GvNode*>(child->GetClone(flags, trans));
+    if (!copy) return false;
+    copy->InsertUnderLast(destRoot);
+  }
+  std::map<const GvNode*, GvNode*> pairs;
+  PairNodes(root, destRoot, pairs);
+  for (const auto& [from, to] : pairs)
+    for (Int32 i = 0; i < from->GetInPortCount(); ++i) {
+      GvPort* port = from->GetInPort(i);
+      GvNode* sourceNode = nullptr;
+      GvPort* sourcePort = nullptr;
+      if (!port->GetIncomingSource(sourceNode, sourcePort) || !pairs.count(sourceNode)) continue;
+      GvNode* copySource = pairs[sourceNode];
+      GvPort* copySourcePort = PortWithSubId(copySource, sourcePort->GetIO(), sourcePort->GetSubID());
+      GvPort* copyPort = PortWithSubId(to, GV_PORT_INPUT, port->GetSubID());
+      if (copySourcePort && copyPort) to->CreateConnection(copySource, copySourcePort, to, copyPort);
+    }
+  return true;
 }
 
 Bool GvNodeMaster::IsConnectionValid(GvNode* sourceNode, GvPort* sourcePort, GvNode* destNode, GvPort* destPort,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
@@ -37,6 +38,7 @@ struct Registry {
   std::vector<HostRegistrationRecord> log;
   // Set by tests; the host's own command runner otherwise.
   CommandHandler commandHandler;
+  std::vector<std::pair<Int32, Int32>> commandCalls;  // every CallCommand (id, sub-id)
   // Registrations a reset keeps: the host's own types and those made for the whole process.
   std::set<const BasePlugin*> processPlugins;
   bool hostTypesDone = false;
@@ -280,6 +282,11 @@ void SetCommandHandler(CommandHandler handler) {
 }
 
 Bool CallCommand(Int32 id, Int32 subid) {
+  {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    r.commandCalls.emplace_back(id, subid);
+  }
   BasePlugin* plugin = FindPlugin(id, PLUGINTYPE_COMMAND);
   if (plugin) {
     CommandHandler handler;
@@ -450,6 +457,18 @@ Bool HostTestRegisterForProcess(const std::function<Bool()>& registrations) {
   return result;
 }
 
+std::vector<std::pair<Int32, Int32>> HostTestCommandCalls() {
+  Registry& r = Reg();
+  std::lock_guard lock(r.mutex);
+  return r.commandCalls;
+}
+
+void HostTestClearCommandCalls() {
+  Registry& r = Reg();
+  std::lock_guard lock(r.mutex);
+  r.commandCalls.clear();
+}
+
 void HostTestResetRegistry() {
   host_registry::EnsureHostTypes();
   Registry& r = Reg();
@@ -466,4 +485,5 @@ void HostTestResetRegistry() {
   r.refusedDescriptions.clear();
   r.log.clear();
   r.commandHandler = nullptr;
+  r.commandCalls.clear();
 }

@@ -1,6 +1,7 @@
 // Test-only controls of the plug-in registry and the documents.
 #pragma once
 #include <functional>
+#include <utility>
 #include <vector>
 #include "c4d_registry.h"
 
@@ -25,9 +26,12 @@ std::vector<HostRegistrationRecord> HostTestRegistrationLog();
 // plug-ins they register stay through HostTestResetRegistry, as they would be in a freshly
 // started host. Answers what registrations answered.
 Bool HostTestRegisterForProcess(const std::function<Bool()>& registrations);
+// Every CallCommand since the last reset or clear, as (id, sub-id), oldest first.
+std::vector<std::pair<Int32, Int32>> HostTestCommandCalls();
+void HostTestClearCommandCalls();
 // Leaves the registry as a freshly started host has it: removes every plug-in registration
 // but the host's own types and those made through HostTestRegisterForProcess, and forgets
-// descriptions, icons, refusals, the log and a command handler set by a test (the host's
+// descriptions, icons, refusals, the log, the command calls and a command handler set by a test (the host's
 // own runner runs commands again).
 void HostTestResetRegistry();
 // Frees every document of the application; the next GetActiveDocument makes a new one.

@@ -81,7 +81,9 @@ TEST_F(DriverAndAovTest, DeepExrLayersPerAov) {
   EXPECT_DOUBLE_EQ(bc->GetFloat(P("driver_deepexr.layer_tolerance_N")), 0.25);
   EXPECT_EQ(bc->GetBool(P("driver_deepexr.layer_half_precision_RGBA")), drivers->layerHalfPrecision);
   const BaseContainer* beautyItem = description->GetParameterI(DescID(P("driver_deepexr.layer_tolerance_RGBA")));
-  if (beautyItem) EXPECT_EQ(Name(driver->GetDown()), StringToStdString(beautyItem->GetString(DESC_NAME)));
+  ASSERT_NE(beautyItem, nullptr);
+  EXPECT_EQ(StringToStdString(beautyItem->GetString(DESC_NAME)), "beauty");
+  EXPECT_NE(description->GetParameterI(DescID(P("driver_deepexr.layer_enable_filtering_N"))), nullptr);
   Description::Free(description);
 
   AddAov(driver, "Z");
@@ -162,6 +164,14 @@ TEST_F(DriverAndAovTest, AovDefaultsComeFromTheRegistry) {
   EXPECT_TRUE(Enabled(unknown, AOV_LIGHT_GROUPS));
   unknown->GetDataInstance()->SetBool(AOV_LIGHT_GROUP_LAYERS, true);
   EXPECT_FALSE(Enabled(unknown, AOV_LIGHT_GROUPS));
+
+  HostTestClearCommandCalls();
+  Press(unknown, AOV_LIGHT_MANAGER);
+  Press(unknown, AOV_EXPRESSION_HELP);
+  const auto calls = HostTestCommandCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].first, kLightManagerCommandId);
+  EXPECT_EQ(hosttest::OpenedAddresses().size(), 1u);
 }
 
 TEST_F(DriverAndAovTest, ExpressionsAreSharedByName) {

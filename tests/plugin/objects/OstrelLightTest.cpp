@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "hostapp/document_json.h"
 #include "plugin/LightFilterMenu.h"
 #include "plugin/OstrelLight.h"
 #include "plugin/OstrelPreferences.h"
@@ -138,26 +139,32 @@ TEST_F(OstrelLightTest, TheNameFollowsTheTypeWhileAutomatic) {
 }
 
 TEST_F(OstrelLightTest, OlderDocumentsAreUpgradedByLevel) {
+  // Levels below, at and above the bounds of the radius (1000133) and angle (1000160) steps,
+  // read the way the host reads a stored document.
   const struct {
     Int32 level;
     Float radius, cone, penumbra;
   } cases[] = {
-      {1000100, 5.0, 60 * PI / 180, 10 * PI / 180},
-      {1000150, 0.05, 60 * PI / 180, 10 * PI / 180},
+      {1000100, 5.0, 60 * PI / 180, 10 * PI / 180},  {1000133, 5.0, 60 * PI / 180, 10 * PI / 180},
+      {1000134, 0.05, 60 * PI / 180, 10 * PI / 180}, {1000160, 0.05, 60 * PI / 180, 10 * PI / 180},
       {1000161, 0.05, 60.0, 10.0},
   };
   for (const auto& c : cases) {
-    BaseObject* light = AddLight(kSpotLightId);
-    BaseContainer* bc = light->GetDataInstance();
-    bc->SetFloat(P("spot_light.radius"), 0.05);
-    bc->SetFloat(P("point_light.radius"), 0.05);
-    bc->SetFloat(P("spot_light.cone_angle"), 60.0);
-    bc->SetFloat(P("spot_light.penumbra_angle"), 10.0);
-    light->GetNodeData()->Read(light, nullptr, c.level);
+    const std::string text = "{ \"level\": " + std::to_string(c.level) +
+                             ", \"objects\": [ { \"type\": 1030424, \"name\": \"Spot\", \"parameters\": { "
+                             "\"101\": 876943490, \"" + std::to_string(P("spot_light.radius")) + "\": 0.05, \"" +
+                             std::to_string(P("point_light.radius")) + "\": 0.05, \"" +
+                             std::to_string(P("spot_light.cone_angle")) + "\": 60.0, \"" +
+                             std::to_string(P("spot_light.penumbra_angle")) + "\": 10.0 } } ] }";
+    std::string error;
+    BaseDocument* stored = hostapp::ParseDocumentJson(text, "/tmp", &error);
+    ASSERT_NE(stored, nullptr) << error;
+    const BaseContainer* bc = stored->GetFirstObject()->GetDataInstance();
     EXPECT_NEAR(bc->GetFloat(P("spot_light.radius")), c.radius, 1e-12) << c.level;
     EXPECT_NEAR(bc->GetFloat(P("point_light.radius")), c.radius, 1e-12) << c.level;  // every radius
     EXPECT_NEAR(bc->GetFloat(P("spot_light.cone_angle")), c.cone, 1e-12) << c.level;
     EXPECT_NEAR(bc->GetFloat(P("spot_light.penumbra_angle")), c.penumbra, 1e-12) << c.level;
+    BaseDocument::Free(stored);
   }
   BaseObject* photometric = AddLight(kPhotometricLightId);
   BaseContainer* bc = photometric->GetDataInstance();
@@ -169,6 +176,32 @@ TEST_F(OstrelLightTest, OlderDocumentsAreUpgradedByLevel) {
   BaseObject* sky = AddLight(kSkydomeLightId);
   sky->GetNodeData()->Read(sky, nullptr, 1000146);
   EXPECT_EQ(sky->GetDataInstance()->GetInt32(OSTREL_LIGHT_SKYDOME_LEVEL), 1000146);
+}
+
+TEST_F(OstrelLightTest, QuadSkydomeAndMeshLightsShowTheColourCorrection) {
+  const struct {
+    Int32 type;
+    bool colorCorrection;
+  } cases[] = {{kQuadLightId, true}, {kSkydomeLightId, true}, {kMeshLightId, true}, {kSpotLightId, false}};
+  for (const auto& c : cases) {
+    BaseObject* light = AddLight(c.type);
+    Description* description = Description::Alloc();
+    DESCFLAGS_DESC flags = DESCFLAGS_DESC_NONE;
+    ASSERT_TRUE(light->GetNodeData()->GetDDescription(light, description, flags));
+    EXPECT_EQ(description->GetParameterI(DescID(P("color_correct.gamma"))) != nullptr, c.colorCorrection)
+        << LightEntryName(c.type);
+    EXPECT_NE(description->GetParameterI(DescID(LightParamId(c.type, "intensity"))), nullptr) << LightEntryName(c.type);
+    Description::Free(description);
+  }
+}
+
+TEST_F(OstrelLightTest, ALightGroupChangeRemovesUnusedGroups) {
+  BaseObject* light = AddLight(kPointLightId);
+  HostTestClearCommandCalls();
+  SetByUser(light, OSTREL_LIGHT_GROUP, GeData(String("key")));
+  const auto calls = HostTestCommandCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].first, kRemoveUnusedLightGroupsCommandId);
 }
 
 TEST_F(OstrelLightTest, APhotometricLightNamesItsFile) {

@@ -6,11 +6,13 @@
 #include "c4d_particles.h"
 #include "plugin/OstrelOperator.h"
 #include "plugin/OstrelTP.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/dialog/OstrelNodeEditor.h"
 #include "plugin/operator/OstrelOperatorNetworkEditor.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/tag/PointShapes.h"
 #include "plugin/util/PluginIds.h"
+#include "support/ShaderNetworkDoubles.h"
 
 namespace {
 
@@ -100,6 +102,11 @@ TEST_F(OstrelTPTest, DefaultsAndGroupChoices) {
   EXPECT_EQ(StringToStdString(cycle->GetString(2)), "Other");
   Description::Free(description);
 
+  // Older files had the legacy visibility switches.
+  tp->GetDataInstance()->SetBool(ParamIdHash("visibility_reflections"), true);
+  tp->GetNodeData()->Read(tp, nullptr, 1000099);
+  EXPECT_TRUE(tp->GetDataInstance()->GetBool(ParamIdHash("visibility_specularreflect")));
+
   TPChannelBuffer buffer;
   EXPECT_EQ(buffer.elements, reinterpret_cast<TP_PGroup**>(&buffer));
   EXPECT_EQ(system->GetParticleGroups(nullptr, &buffer, TP_MasterSystem::kAllGroups, false), 2);
@@ -140,6 +147,38 @@ TEST_F(OstrelOperatorTest, PickerAndRequests) {
   missing.SetInt32(2002, 0);
   missing.SetInt32(2004, 0);
   EXPECT_FALSE(Request(op, OPERATOR_REQUEST_CONNECT, missing).GetBool(2011, true));
+
+  // Two connected nodes: the picker offers them, and a copy of the object copies its graph.
+  GvNodeMaster* master = op->GetNodeData<OstrelOperator>()->GetMaster();
+  GvNode* a = master->CreateNode(nullptr, shader_doubles::kForeignOperator);
+  GvNode* b = master->CreateNode(nullptr, shader_doubles::kForeignOperator);
+  ASSERT_TRUE(a && b);
+  a->SetName(String("First"));
+  b->SetName(String("Second"));
+  GvPort* out = a->AddPort(GV_PORT_OUTPUT, 1);
+  GvPort* in = b->AddPort(GV_PORT_INPUT, 2);
+  ASSERT_TRUE(b->CreateConnection(a, out, b, in));
+  op->GetDataInstance()->SetInt32(OPERATOR_PICKER, 1);
+  flags = DESCFLAGS_DESC_NONE;
+  ASSERT_TRUE(op->GetNodeData()->GetDDescription(op, description, flags));
+  EXPECT_EQ(StringToStdString(description->GetParameterI(DescID(OPERATOR_PICKER))->GetContainerInstance(DESC_CYCLE)->GetString(1)),
+            "Second");
+  EXPECT_EQ(op->GetDataInstance()->GetLink(OPERATOR_PICKED, doc), b);
+  const BaseContainer snapshot = Request(op, OPERATOR_REQUEST_SNAPSHOT);
+  EXPECT_EQ(snapshot.GetInt32(2011), 2);
+  EXPECT_EQ(snapshot.GetInt32(2012), 1);
+  auto* copy = static_cast<BaseObject*>(op->GetClone(COPYFLAGS_NONE));
+  ASSERT_NE(copy, nullptr);
+  GvNodeMaster* copied = copy->GetNodeData<OstrelOperator>()->GetMaster();
+  ASSERT_NE(copied, nullptr);
+  GvNode* copiedSecond = copied->GetRoot()->GetDown() ? copied->GetRoot()->GetDown()->GetNext() : nullptr;
+  ASSERT_NE(copiedSecond, nullptr);
+  EXPECT_EQ(Name(copiedSecond), "Second");
+  EXPECT_TRUE(copiedSecond->GetInPort(0)->IsIncomingConnected());
+  BaseObject::Free(copy);
+  op->GetDataInstance()->SetInt32(OPERATOR_PICKER, 5);
+  op->GetNodeData()->GetDDescription(op, description, flags);
+  EXPECT_EQ(op->GetDataInstance()->GetLink(OPERATOR_PICKED, doc), nullptr);
 
   Press(op, OPERATOR_EDIT);
   EXPECT_TRUE(GetOperatorNetworkEditor()->IsOpen());
