@@ -57,7 +57,14 @@ void ResetUserInterface();
 // ---- events ------------------------------------------------------------------------------
 Int32 EventAddCount();
 Int32 PendingSpecialEventCount();
-// Drops the undelivered special events and zeroes the EventAdd count.
+// Every special event posted since the last reset, in order, delivered or not, with both values.
+struct PostedSpecialEvent {
+  Int32 id;
+  UInt64 p1;
+  UInt64 p2;
+};
+std::vector<PostedSpecialEvent> PostedSpecialEvents();
+// Drops the undelivered special events, forgets the posted ones and zeroes the EventAdd count.
 void ResetEvents();
 
 // ---- libraries and preferences -----------------------------------------------------------
