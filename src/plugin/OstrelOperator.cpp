@@ -8,6 +8,8 @@
 #include "plugin/shader/OstrelGvShaderNetwork.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
 
 namespace {
 
@@ -37,6 +39,19 @@ Bool OstrelOperator::Init(GeListNode* node, Bool isCloneInit) {
 }
 
 void OstrelOperator::Free(GeListNode*) { GvNodeMaster::Free(_master); }
+
+Bool OstrelOperator::Read(GeListNode* node, HyperFile* hf, Int32 level) {
+  ObjectData::Read(node, hf, level);
+  if (hf && _master && !_master->ReadObject(hf))
+    LogError("The operator graph of %s could not be read", StringToStdString(static_cast<BaseList2D*>(node)->GetName()).c_str());
+  return true;
+}
+
+Bool OstrelOperator::Write(const GeListNode* node, HyperFile* hf) const {
+  ObjectData::Write(node, hf);
+  if (hf && _master) _master->WriteObject(hf);
+  return true;
+}
 
 Bool OstrelOperator::CopyTo(NodeData* dest, const GeListNode* snode, GeListNode* dnode, Int32 flags,
                             AliasTrans* trans) const {

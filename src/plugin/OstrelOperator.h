@@ -32,6 +32,9 @@ public:
 
   Bool Init(GeListNode* node, Bool isCloneInit) override;
   void Free(GeListNode* node) override;
+  // The graph is stored after the object's settings.
+  Bool Read(GeListNode* node, HyperFile* hf, Int32 level) override;
+  Bool Write(const GeListNode* node, HyperFile* hf) const override;
   Bool CopyTo(NodeData* dest, const GeListNode* snode, GeListNode* dnode, Int32 flags, AliasTrans* trans) const override;
   Bool Message(GeListNode* node, Int32 type, void* data) override;
   Bool GetDDescription(const GeListNode* node, Description* description, DESCFLAGS_DESC& flags) const override;

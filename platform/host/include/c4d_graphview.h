@@ -11,6 +11,7 @@
 
 class BaseBitmap;
 class GvNode;
+class HyperFile;
 class GvNodeMaster;
 
 // The element types of graph nodes (whatever their operator) and of node masters.
@@ -171,6 +172,12 @@ public:
   // (with their settings and ports), the root's ports and every connection.
   using BaseList2D::CopyTo;
   Bool CopyTo(GvNodeMaster* dest, Int32 flags, AliasTrans* trans) const;
+  // The network in a file (after the owner's own data): nodes with their names, settings
+  // and ports, the root's ports and the connections. ReadObject replaces the network; it
+  // fails on damaged data (and then leaves an empty network), and skips nodes of operators
+  // that are not registered, with their connections.
+  Bool WriteObject(HyperFile* hf) const;
+  Bool ReadObject(HyperFile* hf);
   // Checks a connection between two ports of nodes of this master and answers the ends to
   // be joined (here the ends as given). Refused when a port does not belong to its node,
   // a node is of another master, both ends are one node, or a test control refuses.

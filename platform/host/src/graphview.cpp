@@ -4,7 +4,9 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 #include "c4d_graphview.h"
+#include "c4d_hyperfile.h"
 #include "c4d_registry.h"
 #include "element_internal.h"
 #include "host_testing_graphview.h"
@@ -341,6 +343,139 @@ Bool GvNodeMaster::CopyTo(GvNodeMaster* dest, Int32 flags, AliasTrans* trans) co
       GvPort* copyPort = PortWithSubId(to, GV_PORT_INPUT, port->GetSubID());
       if (copySourcePort && copyPort) to->CreateConnection(copySource, copySourcePort, to, copyPort);
     }
+  return true;
+}
+
+namespace {
+
+constexpr Int32 kNetworkFormat = 1;
+// Bounds of what a stored network may claim; larger counts mean damaged data.
+constexpr Int32 kMaxStoredNodes = 1 << 20;
+constexpr Int32 kMaxStoredPorts = 1 << 16;
+
+void CollectDepthFirst(GvNode* node, Int32 parent, std::vector<std::pair<GvNode*, Int32>>& out) {
+  for (; node; node = node->GetNext()) {
+    out.emplace_back(node, parent);
+    CollectDepthFirst(node->GetDown(), static_cast<Int32>(out.size()) - 1, out);
+  }
+}
+
+Int32 IndexOf(const std::vector<std::pair<GvNode*, Int32>>& nodes, const GvNode* node) {
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].first == node) return static_cast<Int32>(i);
+  return -1;
+}
+
+Bool ReadCount(HyperFile* hf, Int32 max, Int32& count) { return hf->ReadInt32(&count) && count >= 0 && count <= max; }
+
+}  // namespace
+
+Bool GvNodeMaster::WriteObject(HyperFile* hf) const {
+  if (!hf) return false;
+  GvNode* root = GetRoot();
+  std::vector<std::pair<GvNode*, Int32>> nodes;
+  CollectDepthFirst(root->GetDown(), -1, nodes);
+  auto writePorts = [hf](GvNode* node) {
+    Bool ok = hf->WriteInt32(node->_nextSubId);
+    for (GvPortIO io : {GV_PORT_INPUT, GV_PORT_OUTPUT}) {
+      const auto& ports = node->Ports(io);
+      ok = ok && hf->WriteInt32(static_cast<Int32>(ports.size()));
+      for (const auto& port : ports) ok = ok && hf->WriteInt32(port->GetMainID()) && hf->WriteInt32(port->GetSubID());
+    }
+    return ok;
+  };
+  Bool ok = hf->WriteInt32(kNetworkFormat) && writePorts(root) && hf->WriteInt32(static_cast<Int32>(nodes.size()));
+  for (const auto& [node, parent] : nodes)
+    ok = ok && hf->WriteInt32(parent) && hf->WriteInt32(node->GetOperatorID()) && hf->WriteString(node->GetName()) &&
+         hf->WriteContainer(node->_opData) && hf->WriteContainer(*node->GetDataInstance()) && writePorts(node);
+  // Connections, by the receiving port: node index (-1 the root), port sub-id, then the
+  // sending node's index, the side and sub-id of its port.
+  struct Connection {
+    Int32 dest, destSub, source, sourceIO, sourceSub;
+  };
+  std::vector<Connection> connections;
+  auto collect = [&](GvNode* node, Int32 index) {
+    for (const auto& port : node->Ports(GV_PORT_INPUT)) {
+      GvNode* sourceNode = nullptr;
+      GvPort* sourcePort = nullptr;
+      if (!port->GetIncomingSource(sourceNode, sourcePort)) continue;
+      const Int32 source = sourceNode == root ? -1 : IndexOf(nodes, sourceNode);
+      if (source < 0 && sourceNode != root) continue;
+      connections.push_back({index, port->GetSubID(), source, sourcePort->GetIO(), sourcePort->GetSubID()});
+    }
+  };
+  collect(root, -1);
+  for (size_t i = 0; i < nodes.size(); ++i) collect(nodes[i].first, static_cast<Int32>(i));
+  ok = ok && hf->WriteInt32(static_cast<Int32>(connections.size()));
+  for (const Connection& c : connections)
+    ok = ok && hf->WriteInt32(c.dest) && hf->WriteInt32(c.destSub) && hf->WriteInt32(c.source) &&
+         hf->WriteInt32(c.sourceIO) && hf->WriteInt32(c.sourceSub);
+  return ok;
+}
+
+Bool GvNodeMaster::ReadObject(HyperFile* hf) {
+  if (!hf) return false;
+  GvNode* root = GetRoot();
+  while (GvNode* child = root->GetDown()) FreeNode(child);
+  auto readPorts = [hf](GvNode* node) {
+    Int32 nextSubId = 0;
+    if (!hf->ReadInt32(&nextSubId)) return false;
+    for (GvPortIO io : {GV_PORT_INPUT, GV_PORT_OUTPUT}) {
+      Int32 count = 0;
+      if (!ReadCount(hf, kMaxStoredPorts, count)) return false;
+      for (Int32 i = 0; i < count; ++i) {
+        Int32 mainId = 0, subId = 0;
+        if (!hf->ReadInt32(&mainId) || !hf->ReadInt32(&subId)) return false;
+        if (node) node->Ports(io).push_back(std::unique_ptr<GvPort>(new GvPort(node, io, mainId, subId)));
+      }
+    }
+    if (node) node->_nextSubId = nextSubId;
+    return true;
+  };
+  auto fail = [this, root] {
+    while (GvNode* child = root->GetDown()) FreeNode(child);
+    for (GvPortIO io : {GV_PORT_INPUT, GV_PORT_OUTPUT}) root->Ports(io).clear();
+    return false;
+  };
+  Int32 format = 0, count = 0;
+  for (GvPortIO io : {GV_PORT_INPUT, GV_PORT_OUTPUT}) root->Ports(io).clear();
+  if (!hf->ReadInt32(&format) || format != kNetworkFormat || !readPorts(root) || !ReadCount(hf, kMaxStoredNodes, count))
+    return fail();
+  std::vector<GvNode*> nodes;  // null for a node that could not be made (and below it)
+  for (Int32 i = 0; i < count; ++i) {
+    Int32 parent = 0, operatorId = 0;
+    String name;
+    BaseContainer opData, data;
+    if (!hf->ReadInt32(&parent) || parent < -1 || parent >= i || !hf->ReadInt32(&operatorId) || !hf->ReadString(&name) ||
+        !hf->ReadContainer(&opData, true) || !hf->ReadContainer(&data, true))
+      return fail();
+    GvNode* parentNode = parent < 0 ? root : nodes[parent];
+    GvNode* node = parentNode ? AllocNode(operatorId) : nullptr;
+    if (node) {
+      for (GvPortIO io : {GV_PORT_INPUT, GV_PORT_OUTPUT}) node->Ports(io).clear();
+      node->SetName(name);
+      node->_opData = opData;
+      *node->GetDataInstance() = data;
+      node->InsertUnderLast(parentNode);
+    }
+    nodes.push_back(node);
+    if (!readPorts(node)) return fail();
+  }
+  Int32 connections = 0;
+  if (!ReadCount(hf, kMaxStoredNodes, connections)) return fail();
+  for (Int32 i = 0; i < connections; ++i) {
+    Int32 dest = 0, destSub = 0, source = 0, sourceIO = 0, sourceSub = 0;
+    if (!hf->ReadInt32(&dest) || !hf->ReadInt32(&destSub) || !hf->ReadInt32(&source) || !hf->ReadInt32(&sourceIO) ||
+        !hf->ReadInt32(&sourceSub))
+      return fail();
+    if (dest < -1 || dest >= count || source < -1 || source >= count) return fail();
+    GvNode* destNode = dest < 0 ? root : nodes[dest];
+    GvNode* sourceNode = source < 0 ? root : nodes[source];
+    if (!destNode || !sourceNode || (sourceIO != GV_PORT_INPUT && sourceIO != GV_PORT_OUTPUT)) continue;
+    GvPort* destPort = PortWithSubId(destNode, GV_PORT_INPUT, destSub);
+    GvPort* sourcePort = PortWithSubId(sourceNode, GvPortIO(sourceIO), sourceSub);
+    if (destPort && sourcePort) destNode->CreateConnection(sourceNode, sourcePort, destNode, destPort);
+  }
   return true;
 }
 

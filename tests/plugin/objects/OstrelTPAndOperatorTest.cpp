@@ -3,6 +3,7 @@
 #include "SceneObjectsFixture.h"
 
 #include "c4d_graphview.h"
+#include "c4d_hyperfile.h"
 #include "c4d_particles.h"
 #include "plugin/OstrelOperator.h"
 #include "plugin/OstrelTP.h"
@@ -176,6 +177,25 @@ TEST_F(OstrelOperatorTest, PickerAndRequests) {
   EXPECT_EQ(Name(copiedSecond), "Second");
   EXPECT_TRUE(copiedSecond->GetInPort(0)->IsIncomingConnected());
   BaseObject::Free(copy);
+
+  // Stored and read back with the object; damaged data leaves an empty graph and a message.
+  HyperFile file;
+  ASSERT_TRUE(op->GetNodeData()->Write(op, &file));
+  BaseObject* loaded = Add(kOstrelOperatorObjectId, "Loaded");
+  HyperFile reading(file.GetBytes());
+  loaded->GetNodeData()->Read(loaded, &reading, 1000167);
+  GvNode* loadedFirst = loaded->GetNodeData<OstrelOperator>()->GetMaster()->GetRoot()->GetDown();
+  ASSERT_NE(loadedFirst, nullptr);
+  EXPECT_EQ(Name(loadedFirst), "First");
+  ASSERT_NE(loadedFirst->GetNext(), nullptr);
+  EXPECT_TRUE(loadedFirst->GetNext()->GetInPort(0)->IsIncomingConnected());
+  std::vector<unsigned char> damaged(file.GetBytes().begin(), file.GetBytes().begin() + file.GetBytes().size() / 2);
+  HyperFile broken(damaged);
+  hosttest::ClearConsole();
+  loaded->GetNodeData()->Read(loaded, &broken, 1000167);
+  EXPECT_EQ(loaded->GetNodeData<OstrelOperator>()->GetMaster()->GetRoot()->GetDown(), nullptr);
+  EXPECT_EQ(hosttest::ConsoleLines().size(), 1u);
+
   op->GetDataInstance()->SetInt32(OPERATOR_PICKER, 5);
   op->GetNodeData()->GetDDescription(op, description, flags);
   EXPECT_EQ(op->GetDataInstance()->GetLink(OPERATOR_PICKED, doc), nullptr);

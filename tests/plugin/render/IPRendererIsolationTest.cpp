@@ -154,16 +154,23 @@ TEST_F(IPRendererIsolationTest, CollectsByKindAndKeepsALockedSet) {
 }
 
 TEST_F(IPRendererIsolationTest, UpstreamSearchEndsOnCyclesAndFindsTheFirstSelectedNode) {
-  OtNode* a = OxNode(universe_, "standard_surface", "a");
-  OtNode* b = OxNode(universe_, "standard_surface", "b");
-  OtNode* c = OxNode(universe_, "standard_surface", "c");
+  // The plug-in's own sessions end the core when their count drops to zero (the set-up's
+  // first registry build does, when it comes first in the process), taking the fixture's
+  // universe with it: the nodes here live in a universe of a session held for the test.
+  BeginDefaultRendererSession();
+  OtUniverse* universe = OxUniverse();
+  OtNode* a = OxNode(universe, "standard_surface", "a");
+  OtNode* b = OxNode(universe, "standard_surface", "b");
+  OtNode* c = OxNode(universe, "standard_surface", "c");
   ASSERT_TRUE(OxNodeLink(b, "base_color", a));
   ASSERT_TRUE(OxNodeLink(c, "base_color", b));
   ASSERT_TRUE(OxNodeLink(a, "base_color", c));  // a cycle
   EXPECT_EQ(IPRenderer::FindSelectedUpstream(nullptr, {a}), nullptr);
   EXPECT_EQ(IPRenderer::FindSelectedUpstream(a, {a}), a);
   EXPECT_EQ(IPRenderer::FindSelectedUpstream(a, {c}), c);
-  EXPECT_EQ(IPRenderer::FindSelectedUpstream(a, {OxNode(universe_, "lambert", "elsewhere")}), nullptr);
+  EXPECT_EQ(IPRenderer::FindSelectedUpstream(a, {OxNode(universe, "lambert", "elsewhere")}), nullptr);
+  OxUniverseDestroy(universe);
+  EndRendererSession();
 }
 
 }  // namespace
