@@ -1,6 +1,7 @@
 #include "plugin/render/Renderer.h"
 
 #include "c4d_bitmap.h"
+#include "c4d_netrender.h"
 #include "c4d_render.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/ProfileScope.h"
@@ -101,8 +102,6 @@ Int32 Renderer::doRender() {
   SetStatusText("Rendering...");
   RenderContext* context = GetContext();
   const Int32 kind = context->GetRenderKind();
-  // A Team Render frame split among clients is rendered bucket by bucket by the network
-  // client path, which is not part of this renderer yet: such frames render whole here.
   if (kind != RenderContext::kPictureViewer && kind != RenderContext::kViewport &&
       kind != RenderContext::kCommandLine && kind != RenderContext::kTeamRender)
     return kRenderSuccess;
@@ -120,19 +119,13 @@ Int32 Renderer::doRender() {
     display->queueMode = 2;
   }
 
-  // The object-mask pass (video-post setting 1132) is a later step of the region renderer;
-  // until it comes, the ordinary render covers the whole frame.
-
-  SetRenderContextHint(context);
-  RenderThreadData data;
-  data.session = context->GetRenderSession();
-  data.result = kRenderSuccess;
-  OtThread* thread = OxThreadCreate(&AbstractRenderer::RenderThreadMain, &data, 2);
-  Int32 result = kRenderError;
-  if (thread) {
-    OxThreadWait(thread);
-    OxThreadClose(thread);
-    result = data.result;
+  Int32 result = kRenderSuccess;
+  const VideoPostStruct* call = context->GetRenderCall();
+  if (kind == RenderContext::kTeamRender && call && call->netData && call->netData->singleFrame) {
+    RenderTeamRenderBuckets();
+  } else {
+    SetRenderContextHint(context);
+    result = RenderOnCoreThread();
   }
 
   display->renderCall = nullptr;
