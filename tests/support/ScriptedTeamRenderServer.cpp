@@ -41,7 +41,7 @@ std::set<Int32> ScriptedTeamRenderServer::Delivered() const {
 
 std::vector<UChar> ScriptedTeamRenderServer::Ints(std::initializer_list<Int32> values) {
   std::vector<UChar> bytes(values.size() * 4);
-  std::memcpy(bytes.data(), values.begin(), bytes.size());
+  if (!bytes.empty()) std::memcpy(bytes.data(), values.begin(), bytes.size());
   return bytes;
 }
 

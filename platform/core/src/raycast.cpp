@@ -94,6 +94,7 @@ Sample Raycaster::Trace(float px, float py) const {
   sample.depth = hit.t;
   sample.position = hit.position;
   sample.normal = hit.normal;
+  sample.material = hit.material;
   sample.color = Shade(hit);
   return sample;
 }

@@ -10,6 +10,7 @@
 #include "c4d_bitmap.h"
 #include "host_testing_netrender.h"
 #include "plugin/render/ClientDiagnoseThread.h"
+#include "plugin/util/HostConversions.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
     thread.End(true);
   }
   std::string PictureText() const {
-    return picture->GetData(BASEBITMAP_DATA_STATUSTEXT, GeData(String())).GetString().GetCStringCopy();
+    return StringToStdString(picture->GetData(BASEBITMAP_DATA_STATUSTEXT, GeData(String())).GetString());
   }
 
   BaseBitmap* picture = nullptr;

@@ -9,7 +9,7 @@ namespace {
 
 std::vector<UChar> Ints(std::initializer_list<Int32> values) {
   std::vector<UChar> bytes(values.size() * 4);
-  std::memcpy(bytes.data(), values.begin(), bytes.size());
+  if (!bytes.empty()) std::memcpy(bytes.data(), values.begin(), bytes.size());
   return bytes;
 }
 
