@@ -42,6 +42,7 @@ struct Material {
   // name holds aov_value; every other AOV of that name is 0.
   std::string aov_name;
   float aov_value = 0;
+  bool hold_out = false;          // a "matte" shader: the surface renders black with alpha 0
 };
 
 struct Triangle {

@@ -4,7 +4,9 @@
 #include "plugin/shader/node/NodeGraphUtils.h"
 #include "plugin/translators/DisplacementShaderTranslator.h"
 #include "plugin/translators/NoiseShaderTranslator.h"
+#include "plugin/translators/SubstanceShaderTranslator.h"
 #include "plugin/translators/ObjectShaderTranslator.h"
+#include "plugin/translators/OstrelLightBlockerTranslator.h"
 #include "plugin/translators/OstrelOslTranslator.h"
 #include "plugin/translators/OstrelRampFloatShaderTranslator.h"
 #include "plugin/translators/OstrelRampRgbShaderTranslator.h"
@@ -36,11 +38,11 @@ const GraphRow kGraphShaderRows[] = {
     {"object", MakeGraph<ObjectShaderTranslator>},
     {"ramp_rgb", MakeGraph<OstrelRampRgbShaderTranslator>},
     {"ramp_float", MakeGraph<OstrelRampFloatShaderTranslator>},
-    {"light_blocker", nullptr},
+    {"light_blocker", MakeGraph<OstrelLightBlockerTranslator>},
     {"displacement", MakeGraph<DisplacementShaderTranslator>},
     {"reference", MakeGraph<ReferenceShaderTranslator>},
     {"c4d_noise", MakeGraph<NoiseShaderTranslator>},
-    {"c4d_substance_shader", nullptr},
+    {"c4d_substance_shader", MakeGraph<SubstanceShaderTranslator>},
     {"c4d_vertex_map", MakeGraph<VertexMapShaderTranslator>},
 };
 
