@@ -4,8 +4,13 @@
 #include "c4d_netrender.h"
 #include "c4d_render.h"
 #include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/ObjectMaskPass.h"
 #include "plugin/render/ProfileScope.h"
 #include "plugin/util/HostConversions.h"
+
+namespace {
+constexpr Int32 kObjectMaskPassId = 1132;
+}  // namespace
 
 const char* RenderContextHintValue(Int32 renderKind) {
   switch (renderKind) {
@@ -121,11 +126,16 @@ Int32 Renderer::doRender() {
 
   Int32 result = kRenderSuccess;
   const VideoPostStruct* call = context->GetRenderCall();
+  const BaseContainer* settings = context->GetVideoPostSettings();
   if (kind == RenderContext::kTeamRender && call && call->netData && call->netData->singleFrame) {
     RenderTeamRenderBuckets();
+  } else if (settings && settings->GetBool(kObjectMaskPassId, false)) {
+    ObjectMaskPass pass;
+    pass.ReadSettings(*settings);
+    result = pass.Run(context);
   } else {
     SetRenderContextHint(context);
-    result = RenderOnCoreThread();
+    result = RenderOnCoreThread(context->GetRenderSession());
   }
 
   display->renderCall = nullptr;

@@ -52,11 +52,11 @@ public:
   bool SendClientStatus(TeamRenderBucketJob& job, Int32 status);
 
 protected:
-  // Renders the job's universe on a core thread and waits; the render result.
-  Int32 RenderOnCoreThread();
   bool IsRenderThreadBreaking() const;
 };
 
+// Renders the session on a core thread and waits; the render result.
+Int32 RenderOnCoreThread(OtRenderSession* session);
 // Tells the core what kind of render the context's job is (hint "RENDER_CONTEXT").
 void SetRenderContextHint(RenderContext* context);
 // The hint word for a render kind: "batch", "viewport", "material_swatch", ...

@@ -31,9 +31,9 @@ bool Renderer::IsRenderThreadBreaking() const {
   return thread && thread->TestBreak();
 }
 
-Int32 Renderer::RenderOnCoreThread() {
+Int32 RenderOnCoreThread(OtRenderSession* session) {
   RenderThreadData data;
-  data.session = GetContext()->GetRenderSession();
+  data.session = session;
   data.result = kRenderSuccess;
   OtThread* thread = OxThreadCreate(&AbstractRenderer::RenderThreadMain, &data, 2);
   if (!thread) return kRenderError;
@@ -212,7 +212,7 @@ Int32 Renderer::RenderAssignedBuckets(TeamRenderBucketJob& job) {
   display->renderThread = context->GetRenderThread();
   display->bucketMarks = false;
   SetRenderContextHint(context);
-  return RenderOnCoreThread();
+  return RenderOnCoreThread(context->GetRenderSession());
 }
 
 bool Renderer::SendBucketPixels(TeamRenderBucketJob& job) {
