@@ -16,6 +16,10 @@ namespace hosttest {
 std::vector<std::string> ConsoleLines();
 void ClearConsole();
 
+// ---- bitmaps -----------------------------------------------------------------------------
+// The next BaseBitmap::Save answers this result and writes nothing.
+void FailNextBitmapSave(Int32 result);
+
 // Version number and process kind the host reports.
 void SetVersion(Int32 version);
 void SetVersionType(Int32 type);
