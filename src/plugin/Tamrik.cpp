@@ -21,6 +21,7 @@
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/RendererReload.h"
+#include "plugin/customgui/OstrelColorSpaceCustomGui.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
@@ -134,6 +135,7 @@ void StorePreferenceVersion() {
 bool InitializeSystem() {
   if (!g_resource.Init()) return false;
   RegisterOstrelDataTypes();
+  RegisterOstrelColorSpaceCustomGui();
   PluginInitialized = true;
   return true;
 }
