@@ -1,4 +1,5 @@
 // The host's own custom GUIs, one row per GUI id.
+#include "c4d_treeview.h"
 #include "dialog_internal.h"
 
 namespace host_gui {
@@ -8,6 +9,10 @@ const std::vector<HostCustomGuiRow>& HostCustomGuiTable() {
       {CUSTOMGUI_QUICKTAB,
        [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
          return new QuickTabCustomGui(settings, dialog, gadgetId);
+       }},
+      {CUSTOMGUI_TREEVIEW,
+       [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
+         return new TreeViewCustomGui(settings, dialog, gadgetId);
        }},
   };
   return table;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "c4d_gedialog.h"
+#include "c4d_treeview.h"
 
 namespace hosttest {
 
@@ -83,5 +84,33 @@ void SetKeyState(Int32 channel, Int32 value);
 void ScriptModalSession(std::function<void(GeDialog&)> session);
 // Forgets scripted sessions and key states.
 void ResetDialogs();
+
+// ---- tree views (custom GUI 1000475) -------------------------------------------------------
+// A visible row as the view's callbacks describe it.
+struct TreeRow {
+  void* object = nullptr;
+  Int32 depth = 0;
+  std::string name;
+  Int id = 0;
+  bool selected = false;
+  bool opened = false;
+  GeData background;  // what GetBackgroundColor stored (nil when nothing)
+};
+std::vector<TreeRow> TreeViewRows(const TreeViewCustomGui& tree);
+Int32 TreeViewRefreshCount(const TreeViewCustomGui& tree);
+// A click on a visible row (line from 0): MouseDown, and when the view leaves the click to
+// the host, Select with the mode. The row becomes the current one. processed marks a click
+// the host handled itself. False for no such row.
+Bool ClickTreeRow(TreeViewCustomGui& tree, Int32 line, Int32 mode, Int32 column = 0, bool processed = false);
+// A double click: the view's DoubleClick answer.
+Bool DoubleClickTreeRow(TreeViewCustomGui& tree, Int32 line, Int32 column = 0, bool processed = false);
+// The row's open/close arrow.
+Bool ToggleTreeRow(TreeViewCustomGui& tree, Int32 line);
+// The user presses Enter in the view (through its drawing area).
+Int32 PressEnterInTree(TreeViewCustomGui& tree);
+// The row whose name editor is open, or null.
+void* TreeNameEditorRow(const TreeViewCustomGui& tree);
+// The user confirms a name in the open editor: SetName. False without an open editor.
+Bool ConfirmTreeName(TreeViewCustomGui& tree, const String& name);
 
 }  // namespace hosttest
