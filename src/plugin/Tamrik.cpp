@@ -17,6 +17,7 @@
 #include "plugin/BuiltinModule.h"
 #include "plugin/CommandLine.h"
 #include "plugin/DefaultShortcuts.h"
+#include "plugin/OstrelMessage.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/OstrelRenderer.h"
@@ -187,6 +188,7 @@ bool PluginStart() {
   OstrelPreferences::Register();
   RegisterSharedDescription(kOptionsDescription);
   OstrelRenderer::Register();
+  OstrelMessage::Register();
 
   // Other plug-ins register their translator modules with the extension libraries now; they
   // come before "main" in the module list.
