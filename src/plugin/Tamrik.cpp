@@ -17,10 +17,14 @@
 #include "plugin/BuiltinModule.h"
 #include "plugin/CommandLine.h"
 #include "plugin/DefaultShortcuts.h"
+#include "plugin/OpenNodeHelp.h"
 #include "plugin/OstrelMessage.h"
+#include "plugin/OstrelNodeEditorRootPort.h"
+#include "plugin/OstrelParamData.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/OstrelRenderer.h"
+#include "plugin/PluginRegistrations.h"
 #include "plugin/RendererReload.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
 #include "plugin/customgui/OstrelDataTypes.h"
@@ -135,9 +139,12 @@ void StorePreferenceVersion() {
 
 bool InitializeSystem() {
   if (!g_resource.Init()) return false;
+  PluginInitialized = true;
+  RegisterOstrelParamDataTypes();
+  RegisterRootPortDataTypes();
+  RegisterOperatorRootPortDataType();
   RegisterOstrelDataTypes();
   RegisterOstrelColorSpaceCustomGui();
-  PluginInitialized = true;
   return true;
 }
 
@@ -189,6 +196,21 @@ bool PluginStart() {
   RegisterSharedDescription(kOptionsDescription);
   OstrelRenderer::Register();
   OstrelMessage::Register();
+  RegisterShaderNetworkMaterial();
+  RegisterDriver();
+  RegisterImagers();
+  RegisterAovObject();
+  RegisterTPObject();
+  RegisterLight();
+  RegisterSkyObject();
+  RegisterProceduralObject();
+  RegisterVolumeObject();
+  RegisterShaderGvNode();
+  RegisterC4DShaderGvNode();
+  RegisterOperatorGvNode();
+  RegisterScatterObject();
+  RegisterShaderGvNodes();
+  RegisterPluginHelpDelegate(kOpenNodeHelpId, OpenNodeHelp);
 
   // Other plug-ins register their translator modules with the extension libraries now; they
   // come before "main" in the module list.
