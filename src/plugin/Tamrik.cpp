@@ -195,7 +195,6 @@ bool PluginStart() {
   OstrelPreferences::Register();
   RegisterSharedDescription(kOptionsDescription);
   OstrelRenderer::Register();
-  OstrelMessage::Register();
   RegisterShaderNetworkMaterial();
   RegisterDriver();
   RegisterImagers();
@@ -203,6 +202,7 @@ bool PluginStart() {
   RegisterTPObject();
   RegisterLight();
   RegisterSkyObject();
+  RegisterOstrelMessage();
   RegisterProceduralObject();
   RegisterVolumeObject();
   RegisterShaderGvNode();

@@ -143,7 +143,7 @@ Bool OstrelDenoiserDialog::AskClose() {
 
 Int32 OstrelDenoiserDialog::Message(const BaseContainer& msg, BaseContainer& result) {
   if (msg.GetId() == BFM_DESTROY)
-    SpecialEventAdd(kOstrelMessageId, OSTREL_MESSAGE_DELETE_DIALOG, reinterpret_cast<UInt64>(static_cast<GeDialog*>(this)));
+    SpecialEventAdd(kOstrelMessageId, kDestroyObjectCode, reinterpret_cast<UInt64>(static_cast<GeDialog*>(this)));
   return AbstractDialog::Message(msg, result);
 }
 

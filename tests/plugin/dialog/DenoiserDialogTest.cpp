@@ -60,7 +60,7 @@ class DenoiserDialogTest : public ::testing::Test {
     hosttest::ResetEvents();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
-    OstrelMessage::Register();
+    if (!FindPlugin(kOstrelMessageId, PLUGINTYPE_COREMESSAGE)) RegisterOstrelMessage();
     g_destroyed = false;
   }
   void TearDown() override {
