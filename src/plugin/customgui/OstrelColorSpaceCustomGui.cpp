@@ -3,6 +3,7 @@
 #include "plugin/ColorSpaceKeywords.h"
 #include "plugin/OstrelColorManager.h"
 #include "plugin/OstrelPreferencesColorManager.h"
+#include "plugin/PluginRegistration.h"
 
 namespace {
 
@@ -116,5 +117,5 @@ Int32 iOstrelColorSpaceCustomGui::Message(const BaseContainer& msg, BaseContaine
 
 void RegisterOstrelColorSpaceCustomGui() {
   if (FindPlugin(kColorSpaceCustomGuiId, PLUGINTYPE_CUSTOMGUI)) return;
-  RegisterCustomGuiPlugin(String("OstrelColorSpaceCustomGui"), 0, NewObjClear<OstrelColorSpaceCustomGuiData>());
+  RegisterCustomGuiPlugin(String("OstrelColorSpaceCustomGui"), 0, HandToHost<OstrelColorSpaceCustomGuiData>());
 }
