@@ -17,7 +17,12 @@
 #include "c4d_bitmap.h"
 #include "c4d_substance.h"
 #include "host_testing_app.h"
+#include "host_testing_nodes.h"
 #include "host_testing_substance.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/translators/GraphShaderTranslatorFactory.h"
 #include "plugin/translators/SubstanceShaderTranslator.h"
 #include "plugin/translators/SubstanceTextureCache.h"
 #include "plugin/util/MaterialQueries.h"
@@ -44,6 +49,7 @@ protected:
     host_testing::SetSubstanceOutput(asset, 2, Vector(0, 1, 0));
   }
   void TearDown() override {
+    host_testing::ClearNodeTemplates();
     SubstanceTextureCache::GetInstance().Clear();
     host_testing::ClearSubstanceOutputs();
     TranslatorTest::TearDown();
@@ -275,6 +281,40 @@ TEST_F(SubstanceShader, RendersTheCachedTextureAndItsRewrite) {
   asset->SetDirty(DIRTYFLAGS_DATA);
   translator->Export(0);
   EXPECT_EQ(RenderCentreColour(universe, translator->GetNode(), picture), Vector(0, 0, 1));
+}
+
+TEST_F(SubstanceShader, ANodeMaterialsNodeHasTheLibraryMakeAShaderForItsAsset) {
+  host_testing::NodeTemplate node;
+  node.inputs = {{maxon::Id("asset"), maxon::GetDataType<maxon::ElementLink>(), maxon::Data(maxon::ElementLink{}), {}, nullptr},
+                 {maxon::Id("channel"), maxon::GetDataType<Int64>(), maxon::Data(Int64(0)), {}, nullptr},
+                 {maxon::Id("color_space"), maxon::GetDataType<maxon::String>(), maxon::Data(maxon::String()), {}, nullptr}};
+  node.outputs = {{maxon::Id("output"), maxon::GetDataType<maxon::Color>(), maxon::Data(), {}, nullptr}};
+  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.c4d_substance_shader"), node);
+  BaseMaterial* nodeMaterial = OstrelShaderNetwork::AllocMaterial(0, String("Nodes"));
+  doc->InsertMaterial(nodeMaterial);
+  const maxon::GraphModelRef graph = nodeMaterial->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  maxon::GraphNode substance;
+  {
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    substance = OstrelShaderNetwork::AddGraphShaderNode(graph, "c4d_substance_shader");
+    OstrelGraphShaderNode wrapped(substance, false);
+    wrapped.SetLink(OstrelShaderParam("asset"), asset);
+    wrapped.SetInt32(OstrelShaderParam("channel"), 2);
+    wrapped.SetString(OstrelShaderParam("color_space"), String("sRGB"));
+    ASSERT_TRUE(edit.Commit());
+  }
+  std::unique_ptr<AbstractShaderTranslator> translator(CreateGraphShaderTranslator(substance, nodeMaterial, &context));
+  ASSERT_NE(translator, nullptr);
+  EXPECT_TRUE(translator->IsA("SubstanceShaderTranslator"));
+  translator->Init();
+  translator->EnsureNode();
+  translator->Export(0);
+  ASSERT_NE(translator->GetNode(), nullptr);
+  const std::string file = folder.Path("projects/a/tex/substance_cache/Metal_2.tif");
+  EXPECT_STREQ(OxNodeGetStr(translator->GetNode(), OtString("filename")).c_str(), file.c_str());
+  EXPECT_EQ(PixelOf(file), Vector(0, 1, 0));
+  EXPECT_EQ(OxNodeGetStr(translator->GetNode(), OtString("color_space")).str(),
+            context.GetColorManager().ResolveColorSpaceKeyword("sRGB"));
 }
 
 }  // namespace
