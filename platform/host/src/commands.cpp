@@ -10,6 +10,7 @@
 #include "c4d_messagedata.h"
 #include "c4d_registry.h"
 #include "c4d_thread.h"
+#include "dialog_internal.h"
 #include "host_testing_app.h"
 #include "hostapp/host.h"
 #include "registry_internal.h"
@@ -114,6 +115,7 @@ Int32 DeliverSpecialEvents() {
     BaseContainer bc(event.id);
     bc.SetInt64(BFM_CORE_PAR1, static_cast<Int64>(event.p1));
     bc.SetVoid(BFM_CORE_PAR2, reinterpret_cast<void*>(static_cast<std::uintptr_t>(event.p2)));
+    host_gui::DeliverCoreMessageToDialogs(event.id, bc);
     for (BasePlugin* plugin : FilterPluginList(PLUGINTYPE_COREMESSAGE))
       if (auto* handler = static_cast<MessageData*>(plugin->GetPluginStructure())) handler->CoreMessage(event.id, bc);
     ++delivered;
