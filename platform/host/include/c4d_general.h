@@ -96,6 +96,8 @@ Bool GetCommandLineArgs(C4DCommandLineArgs& args);
 Bool SpecialEventAdd(Int32 messageid, UInt64 p1 = 0, UInt64 p2 = 0);
 // Asks the host to refresh its managers after a change.
 void EventAdd(Int32 flags = 0);
+// Asks the host to redraw its views (flags say how); answers true.
+Bool DrawViews(Int32 flags);
 
 // ---------------------------------------------------------------------------------------
 // User interface: status bar, message boxes, popup menus, file selector, web browser. The

@@ -2,6 +2,7 @@
 // (special events) delivered on the main thread.
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
@@ -42,6 +43,7 @@ struct EventQueue {
   std::mutex mutex;
   std::deque<SpecialEvent> pending;
   Int32 eventAddCount = 0;
+  std::vector<Int32> drawViews;
 };
 
 EventQueue& TheEventQueue() {
@@ -91,6 +93,13 @@ void EventAdd(Int32) {
   ++queue.eventAddCount;
 }
 
+Bool DrawViews(Int32 flags) {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  queue.drawViews.push_back(flags);
+  return true;
+}
+
 namespace hostapp {
 
 Int32 DeliverSpecialEvents() {
@@ -136,6 +145,21 @@ void ResetEvents() {
   const std::lock_guard lock(queue.mutex);
   queue.pending.clear();
   queue.eventAddCount = 0;
+  queue.drawViews.clear();
+}
+
+std::vector<PendingEvent> PendingSpecialEvents() {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  std::vector<PendingEvent> events;
+  for (const SpecialEvent& event : queue.pending) events.push_back({event.id, event.p1, event.p2});
+  return events;
+}
+
+std::vector<Int32> DrawViewsCalls() {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  return queue.drawViews;
 }
 
 }  // namespace hosttest

@@ -53,7 +53,16 @@ void ResetUserInterface();
 // ---- events ------------------------------------------------------------------------------
 Int32 EventAddCount();
 Int32 PendingSpecialEventCount();
-// Drops the undelivered special events and zeroes the EventAdd count.
+struct PendingEvent {
+  Int32 id;
+  UInt64 p1;
+  UInt64 p2;
+};
+// The undelivered special events, oldest first.
+std::vector<PendingEvent> PendingSpecialEvents();
+// Flags of every DrawViews call, oldest first.
+std::vector<Int32> DrawViewsCalls();
+// Drops the undelivered special events and the DrawViews record and zeroes the EventAdd count.
 void ResetEvents();
 
 // ---- libraries and preferences -----------------------------------------------------------
