@@ -9,7 +9,6 @@
 #include "c4d_gui.h"
 
 class BaseBitmap;
-class BaseObject;
 
 namespace hosttest {
 
@@ -54,10 +53,6 @@ std::vector<Int32> UserAreaDragStarts(const GeUserArea& area);
 // the button reads up at the last position.
 void ScriptInputStates(Int32 device, Int32 channel, std::vector<InputStateAnswer> answers);
 void ResetInputStates();
-// The object PickObjectInView answers (null: nothing); forgets the recorded queries.
-void ScriptViewPick(BaseObject* object);
-// x, y and radius of every PickObjectInView since the last script.
-std::vector<Int32> ViewPickQueries();
 
 // Lays the area out at a size (its canvas is cleared) and calls Sized.
 void LayoutUserArea(GeUserArea& area, Int32 width, Int32 height);

@@ -21,6 +21,8 @@ namespace {
 
 // Draw flags of a redraw of the host views that shows the interactive render.
 constexpr Int32 kViewRedrawFlags = 0x1502;
+// Texture flags of the image drawn into a host view.
+constexpr Int32 kViewTextureFlags = 256;
 // Gadget of the IPR window that holds the image area and its zoom field.
 constexpr Int32 kImageGroupGadget = 1004;
 // The zoom field accepts 0.01 % to 1600 %.
@@ -454,7 +456,11 @@ void IPRImageArea::DrawInViewport(BaseDraw* view) {
   }
   const Vector corners[4] = {Vector(tx0, ty0, 0.0), Vector(tx1, ty0, 0.0), Vector(tx1, ty1, 0.0),
                              Vector(tx0, ty1, 0.0)};
-  view->DrawTexture(temporary.get(), corners, 10, 256);
+  const Vector colours[4] = {Vector(1.0, 1.0, 1.0), Vector(1.0, 1.0, 1.0), Vector(1.0, 1.0, 1.0), Vector(1.0, 1.0, 1.0)};
+  const Vector normals[4] = {Vector(0.0, 0.0, -1.0), Vector(0.0, 0.0, -1.0), Vector(0.0, 0.0, -1.0),
+                             Vector(0.0, 0.0, -1.0)};
+  const Vector uvws[4] = {Vector(0.0, 0.0, 0.0), Vector(1.0, 0.0, 0.0), Vector(1.0, 1.0, 0.0), Vector(0.0, 1.0, 0.0)};
+  view->DrawTexture(temporary.get(), corners, colours, normals, uvws, 4, DRAW_ALPHA_NONE, kViewTextureFlags);
   if (region.on && regionHoverHandles) {
     view->SetPen(Vector(1.0, 0.0, 0.0));
     DrawRegionHandles(regionViewport.x0, regionViewport.x1, regionViewport.y0, regionViewport.y1, view);
