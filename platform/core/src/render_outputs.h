@@ -34,7 +34,7 @@ int PixelTypeOfName(std::string_view type_name);
 int PixelTypeSize(int pixel_type);
 
 // The AOVs the ray caster computes.
-enum class Aov { RGBA, RGB, A, Z, N, P, Unknown };
+enum class Aov { RGBA, RGB, A, Z, N, P, ID, Unknown };
 Aov AovOfName(std::string_view name);
 
 // The pixel value of a finished pixel, before it is narrowed to an output's type.
@@ -44,6 +44,7 @@ struct PixelSample {
   float depth = 0;  // infinite where nothing was hit
   raycast::Vec3 position;
   raycast::Vec3 normal;
+  uint32_t id = 0;  // "id" of the shape seen at the pixel's centre; 0 on the background
 };
 
 // Writes the AOV's value of `pixel` as one value of `pixel_type` at `dst`
