@@ -68,6 +68,7 @@ IPRImageArea::IPRImageArea()
 IPRImageArea::~IPRImageArea() {
   // The shared display data must not keep naming a dead area.
   DisplayDriverData* data = RenderContext::GetSharedDisplayData();
+  const std::unique_lock write(data->displayStateLock);
   if (data->imageArea == this) data->imageArea = nullptr;
 }
 
