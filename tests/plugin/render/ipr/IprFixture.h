@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "../../../support/CoreFixture.h"
+#include "support/CoreFixture.h"
 #include "host_testing_app.h"
 #include "host_testing_gui.h"
 #include "plugin/render/DisplayDriverData.h"
