@@ -354,10 +354,11 @@ void IPRImageArea::ComposeStereo(Int32 x0, Int32 y0, Int32 x1, Int32 y1) {
   const float* lAlpha = ViewAlpha(&leftView_, width, height);
   const float* r = ViewRgb(&rightView_);
   const float* rAlpha = ViewAlpha(&rightView_, width, height);
+  const Int32 mode = stereoMode;
   for (Int32 y = y0; y < y1; ++y) {
     for (Int32 x = x0; x < x1; ++x) {
       const std::size_t p = static_cast<std::size_t>(y) * width + x;
-      switch (stereoMode) {
+      switch (mode) {
         case 1:
           std::memcpy(out + p * 3, l + p * 3, 12);
           outAlpha[p] = lAlpha[p];
@@ -380,7 +381,7 @@ void IPRImageArea::ComposeStereo(Int32 x0, Int32 y0, Int32 x1, Int32 y1) {
 
 void IPRImageArea::FlushDirtyRects() {
   PixelRect rect;
-  switch (stereoMode) {
+  switch (stereoMode.load()) {
     case 1: rect = leftView_.TakeDirtyRect(); break;
     case 2: rect = rightView_.TakeDirtyRect(); break;
     case 0: {

@@ -187,9 +187,10 @@ class IPRImageArea : public GeUserArea {
   uint32_t SampleObjectId(Int32 sx, Int32 sy, bool& found);
 
   // ---- settings the window and the renderers write directly --------------------------------
+  // Read by render threads while the window may change them.
   std::atomic<bool> viewportMode{false};
-  bool showAlpha = false;
-  Int32 stereoMode = 0;  // 0 anaglyph, 1 left eye, 2 right eye
+  std::atomic<bool> showAlpha{false};
+  std::atomic<Int32> stereoMode{0};  // 0 anaglyph, 1 left eye, 2 right eye
   bool regionEditable = true;
   IprRegion region;
   IprPixelRegion regionScreen;    // the region as last drawn in the area (or in source pixels)
