@@ -17,9 +17,14 @@
 #include "plugin/BuiltinModule.h"
 #include "plugin/CommandLine.h"
 #include "plugin/DefaultShortcuts.h"
+#include "plugin/OpenNodeHelp.h"
+#include "plugin/OstrelMessage.h"
+#include "plugin/OstrelNodeEditorRootPort.h"
+#include "plugin/OstrelParamData.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/OstrelRenderer.h"
+#include "plugin/PluginRegistrations.h"
 #include "plugin/RendererReload.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -133,8 +138,11 @@ void StorePreferenceVersion() {
 
 bool InitializeSystem() {
   if (!g_resource.Init()) return false;
-  RegisterOstrelDataTypes();
   PluginInitialized = true;
+  RegisterOstrelParamDataTypes();
+  RegisterRootPortDataTypes();
+  RegisterOperatorRootPortDataType();
+  RegisterOstrelDataTypes();
   return true;
 }
 
@@ -185,6 +193,22 @@ bool PluginStart() {
   OstrelPreferences::Register();
   RegisterSharedDescription(kOptionsDescription);
   OstrelRenderer::Register();
+  RegisterShaderNetworkMaterial();
+  RegisterDriver();
+  RegisterImagers();
+  RegisterAovObject();
+  RegisterTPObject();
+  RegisterLight();
+  RegisterSkyObject();
+  RegisterOstrelMessage();
+  RegisterProceduralObject();
+  RegisterVolumeObject();
+  RegisterShaderGvNode();
+  RegisterC4DShaderGvNode();
+  RegisterOperatorGvNode();
+  RegisterScatterObject();
+  RegisterShaderGvNodes();
+  RegisterPluginHelpDelegate(kOpenNodeHelpId, OpenNodeHelp);
 
   // Other plug-ins register their translator modules with the extension libraries now; they
   // come before "main" in the module list.
