@@ -16,6 +16,10 @@ namespace hosttest {
 std::vector<std::string> ConsoleLines();
 void ClearConsole();
 
+// ---- bitmaps -----------------------------------------------------------------------------
+// The next BaseBitmap::Save answers this result and writes nothing.
+void FailNextBitmapSave(Int32 result);
+
 // Version number and process kind the host reports.
 void SetVersion(Int32 version);
 void SetVersionType(Int32 type);
@@ -60,9 +64,17 @@ struct PendingEvent {
 };
 // The undelivered special events, oldest first.
 std::vector<PendingEvent> PendingSpecialEvents();
+// Every special event posted since the last reset, in order, delivered or not, with both values.
+struct PostedSpecialEvent {
+  Int32 id;
+  UInt64 p1;
+  UInt64 p2;
+};
+std::vector<PostedSpecialEvent> PostedSpecialEvents();
 // Flags of every DrawViews call, oldest first.
 std::vector<Int32> DrawViewsCalls();
-// Drops the undelivered special events and the DrawViews record and zeroes the EventAdd count.
+// Drops the undelivered special events, forgets the posted ones, drops the DrawViews record
+// and zeroes the EventAdd count.
 void ResetEvents();
 
 // ---- libraries and preferences -----------------------------------------------------------
