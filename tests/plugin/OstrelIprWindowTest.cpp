@@ -172,4 +172,48 @@ TEST_F(OstrelIprWindowTest, PickFocusSetsTheDistanceOverTheUnitScale) {
   EXPECT_DOUBLE_EQ(after.GetFloat(), before.GetFloat());
 }
 
+// ---- snapshots ----
+TEST_F(OstrelIprWindowTest, SnapshotReachesThePictureViewerAsSnapshot000) {
+  IPRImageArea* area = window->GetImageArea();
+  area->SetImageSize(8, 6);
+  window->TakeSnapshot();
+  window->snapshotNamePattern = String("<index> <camera> <index>");
+  window->TakeSnapshot();
+  const auto frames = host_testing::GetShownFrames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].name, "snapshot 000");
+  EXPECT_EQ(frames[0].width, 8);
+  EXPECT_EQ(frames[1].name, "001 Shot 001");
+  EXPECT_EQ(window->snapshotCounter, 2);
+  // The region flag without an active region takes the whole picture.
+  window->snapshotFromRegion = true;
+  window->TakeSnapshot();
+  EXPECT_EQ(host_testing::GetShownFrames()[2].width, 8);
+  area->region = {true, 0.0f, 0.5f, 0.0f, 0.5f};
+  window->TakeSnapshot();
+  EXPECT_EQ(host_testing::GetShownFrames()[3].width, 4);
+  EXPECT_EQ(host_testing::GetShownFrames()[3].height, 3);
+}
+
+TEST_F(OstrelIprWindowTest, SnapshotTokens) {
+  std::map<std::string, std::string> tokens;
+  camera->SetParameter(DescID(CAMERA_FOCUS), GeData(36.0), DESCFLAGS_SET_NONE);
+  window->BuildSnapshotTokens(tokens);
+  EXPECT_EQ(tokens["<index>"], "000");
+  EXPECT_EQ(tokens["<focal_length>"], "36");
+  EXPECT_EQ(tokens["<camera>"], "Shot");
+  EXPECT_EQ(tokens["<aov>"], "beauty");
+  camera->SetParameter(DescID(CAMERA_FOCUS), GeData(35.5), DESCFLAGS_SET_NONE);
+  window->BuildSnapshotTokens(tokens);
+  EXPECT_EQ(tokens["<focal_length>"], "35.50");
+  EXPECT_EQ(tokens["<timecode>"], "00:00:00:00");
+  EXPECT_EQ(tokens["<device>"], "CPU");
+  EXPECT_EQ(tokens["<version>"].rfind("C4D R", 0), 0u);
+  // A listed camera that is gone names no camera.
+  window->cameraEntries.clear();
+  window->BuildSnapshotTokens(tokens);
+  EXPECT_EQ(tokens["<camera>"], "unknown");
+  EXPECT_EQ(tokens["<fov>"], "");
+}
+
 }  // namespace

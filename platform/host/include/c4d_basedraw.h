@@ -80,10 +80,6 @@ public:
   UInt32 GetDisplayFilter() const { return _displayFilter; }
   void SetDisplayFilter(UInt32 filter) { _displayFilter = filter; }
 
-  // The view's camera frame in pixels (inclusive corners; 0, 0, 639, 479 by default).
-  void GetFrame(Int32* left, Int32* top, Int32* right, Int32* bottom) const;
-  void SetFrame(Int32 left, Int32 top, Int32 right, Int32 bottom);
-
   // Drawing. Points are given in the frame of the drawing matrix.
   void SetMatrix_Matrix(BaseObject* op, const Matrix& mg);
   // The following drawing is in the view's pixels (the drawing matrix becomes the identity).
@@ -113,7 +109,6 @@ private:
   Matrix _matrix;
   Vector _pen{1, 1, 1};
   std::unique_ptr<ViewDrawRecord> _record;
-  Int32 _frame[4] = {0, 0, 639, 479};
 };
 
 // The object the host picks under a point of a view (within radius pixels); null when none.

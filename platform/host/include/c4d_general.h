@@ -9,6 +9,7 @@
 #include "c4d_string.h"
 #include "c4d_types.h"
 
+class BaseBitmap;
 class BaseContainer;
 class CDialog;
 
@@ -140,6 +141,8 @@ constexpr Int32 MOUSEPOS = 2147483647;
 constexpr Int32 POPUP_EXECUTECOMMANDS = 8;
 Int32 ShowPopupMenu(CDialog* parent, Int32 screenx, Int32 screeny, const BaseContainer& bc,
                     Int32 flags = POPUP_EXECUTECOMMANDS);
+// Puts a copy of the bitmap on the system clipboard for an owner id; false without a bitmap.
+Bool CopyBitmapToClipboard(BaseBitmap* bitmap, Int32 ownerId);
 
 // File selector kinds and modes.
 constexpr Int32 FILESELECTTYPE_ANYTHING = 0;

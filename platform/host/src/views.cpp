@@ -87,20 +87,6 @@ void BaseDraw::DrawLine(const Vector& p1, const Vector& p2, Int32 flags) {
   Append(this, std::move(call));
 }
 
-void BaseDraw::GetFrame(Int32* left, Int32* top, Int32* right, Int32* bottom) const {
-  if (left) *left = _frame[0];
-  if (top) *top = _frame[1];
-  if (right) *right = _frame[2];
-  if (bottom) *bottom = _frame[3];
-}
-
-void BaseDraw::SetFrame(Int32 left, Int32 top, Int32 right, Int32 bottom) {
-  _frame[0] = left;
-  _frame[1] = top;
-  _frame[2] = right;
-  _frame[3] = bottom;
-}
-
 void BaseDraw::SetMatrix_Screen() { _matrix = Matrix(); }
 
 void BaseDraw::DrawLine2D(const Vector& p1, const Vector& p2) {

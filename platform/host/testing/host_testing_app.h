@@ -51,6 +51,8 @@ std::vector<FileSelectRecord> FileSelections();
 std::vector<std::string> OpenedAddresses();
 // Files and folders shown in the system's file browser: "show <path>" or "open <path>".
 std::vector<std::string> ShownFiles();
+// The owner id and size of the bitmap last copied to the clipboard (0 when none).
+void ClipboardBitmap(Int32& ownerId, Int32& width, Int32& height);
 // Forgets scripted answers, records and the status bar.
 void ResetUserInterface();
 
