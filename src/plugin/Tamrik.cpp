@@ -27,6 +27,9 @@
 #include "plugin/OstrelRenderer.h"
 #include "plugin/PluginRegistrations.h"
 #include "plugin/RendererReload.h"
+#include "plugin/customgui/OstrelColorSpaceCustomGui.h"
+#include "plugin/dialog/LatestReleaseInfo.h"
+#include "plugin/dialog/OstrelAboutDialog.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
@@ -144,6 +147,7 @@ bool InitializeSystem() {
   RegisterRootPortDataTypes();
   RegisterOperatorRootPortDataType();
   RegisterOstrelDataTypes();
+  RegisterOstrelColorSpaceCustomGui();
   return true;
 }
 
@@ -202,6 +206,7 @@ bool PluginStart() {
   RegisterLight();
   RegisterSkyObject();
   RegisterOstrelMessage();
+  RegisterAboutCommand();
   RegisterProceduralObject();
   RegisterVolumeObject();
   RegisterShaderGvNode();
@@ -247,6 +252,10 @@ bool PluginMessage(Int32 id, void* data) {
     case kRendererReloadMessage:
       HandleRendererReloadRequest();
       return true;
+    case kMaterialPreviewRenderMessage:
+      if (auto* message = static_cast<MaterialPreviewRenderMessage*>(data); message && message->request)
+        MaterialPreviewRenderer::RenderRequest(message->element, *message->request);
+      return true;
     case kAnsweredWithOneMessage:
       if (data) *static_cast<Int32*>(data) = 1;
       return true;
@@ -267,6 +276,8 @@ void PluginEnd() {
   PluginStarted = false;
   if (!PluginInitialized) return;
   PluginInitialized = false;
+  // A release check still running would post to a plug-in that is gone.
+  LatestReleaseInfo::GetInstance().WaitForCheck();
   RendererSessionState::Get(false).Reset();
   if (OstrelFonts* fonts = OstrelFonts::GetInstance(false)) fonts->Clear();
 }

@@ -68,7 +68,7 @@ Aov AovOfName(std::string_view name) {
   return Aov::Unknown;
 }
 
-void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst) {
+void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst, const std::vector<float>* custom_values) {
   // Ids are whole numbers: integer types take them exactly.
   if (aov == Aov::ID && (pixel_type == 1 || pixel_type == 2)) {
     std::memcpy(dst, &pixel.id, sizeof pixel.id);
@@ -84,6 +84,13 @@ void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst) {
     case Aov::N: v = {pixel.normal.x, pixel.normal.y, pixel.normal.z, 0}; break;
     case Aov::P: v = {pixel.position.x, pixel.position.y, pixel.position.z, 0}; break;
     case Aov::ID: v = {static_cast<float>(pixel.id), static_cast<float>(pixel.id), static_cast<float>(pixel.id), 0}; break;
+    case Aov::Custom: {
+      const bool known = custom_values && pixel.material >= 0 &&
+                         static_cast<std::size_t>(pixel.material) < custom_values->size();
+      const float value = known ? (*custom_values)[static_cast<std::size_t>(pixel.material)] : 0.0f;
+      v = {value, value, value, value};
+      break;
+    }
     case Aov::Unknown: break;
   }
   switch (pixel_type) {

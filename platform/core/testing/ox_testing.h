@@ -12,6 +12,9 @@
 // (registered callbacks stay) and forgets every recorded call, fake device and failure, and
 // every colour configuration read.
 void OxTestingReset();
+// The version OxGetVersion reports (null: the stand-in's own, "7.3.4.1"); OxTestingReset
+// restores it.
+void OxTestingSetVersion(const char* version);
 
 // The next `count` calls of OxMalloc return null, as when memory runs out.
 void OxTestingRefuseNextAllocations(int count);

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 
+#include "c4d_gedialog.h"
 #include "c4d_types.h"
 
 class BaseBitmap;
@@ -20,17 +21,10 @@ constexpr Int32 HostFourCC(const char (&code)[5]) {
   return (Int32(code[0]) << 24) | (Int32(code[1]) << 16) | (Int32(code[2]) << 8) | Int32(code[3]);
 }
 
-// Input messages (InputEvent, GetInputState): entries of the message container.
-constexpr Int32 BFM_INPUT = HostFourCC("inp_");
-constexpr Int32 BFM_INPUT_DEVICE = HostFourCC("idev");
-constexpr Int32 BFM_INPUT_CHANNEL = HostFourCC("ichn");
-constexpr Int32 BFM_INPUT_QUALIFIER = HostFourCC("iqlf");
-constexpr Int32 BFM_INPUT_VALUE = HostFourCC("ival");  // button down (1) or wheel value
-constexpr Int32 BFM_INPUT_X = HostFourCC("in_x");      // in the coordinates of the dialog
+// Input messages (InputEvent, GetInputState): the message, device, channel, qualifier and
+// value entries and the devices are those of the dialogs (c4d_gedialog.h); the pointer:
+constexpr Int32 BFM_INPUT_X = HostFourCC("in_x");  // in the coordinates of the dialog
 constexpr Int32 BFM_INPUT_Y = HostFourCC("in_y");
-// Devices.
-constexpr Int32 BFM_INPUT_MOUSE = HostFourCC("mous");
-constexpr Int32 BFM_INPUT_KEYBOARD = HostFourCC("kbrd");
 // Mouse channels; keyboard channels are the key's character code.
 constexpr Int32 BFM_INPUT_MOUSELEFT = 1;
 constexpr Int32 BFM_INPUT_MOUSERIGHT = 2;
