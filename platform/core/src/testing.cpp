@@ -24,6 +24,7 @@ void OxTestingReset() {
   ox::ResetCoreThreadCount();
   ox::ResetOslRecords();
   ox::ResetParameterWrites();
+  OxTestingSetVersion(nullptr);
   Locked([](ox::CoreState& c) {
     for (auto& p : c.payloads) OxParamValueMapDestroy(p.values);
     c.payloads.clear();

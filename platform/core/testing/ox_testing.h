@@ -12,6 +12,9 @@
 // (registered callbacks stay) and forgets every recorded call, fake device and failure, and
 // every colour configuration read.
 void OxTestingReset();
+// The version OxGetVersion reports (null: the stand-in's own, "7.3.4.1"); OxTestingReset
+// restores it.
+void OxTestingSetVersion(const char* version);
 
 // The next `count` calls of OxMetaDataLoadFile fail (with an error message).
 void OxTestingFailNextMetadataLoads(int count);

@@ -10,6 +10,7 @@
 #include "c4d_messagedata.h"
 #include "c4d_registry.h"
 #include "c4d_thread.h"
+#include "dialog_internal.h"
 #include "host_testing_app.h"
 #include "hostapp/host.h"
 #include "registry_internal.h"
@@ -44,6 +45,8 @@ struct EventQueue {
   std::vector<SpecialEvent> posted;  // every posted event since the last reset, for tests
   Int32 eventAddCount = 0;
 };
+
+constexpr size_t kPostedEventsKept = 100000;
 
 EventQueue& TheEventQueue() {
   static EventQueue queue;
@@ -83,6 +86,8 @@ Bool SpecialEventAdd(Int32 messageid, UInt64 p1, UInt64 p2) {
   EventQueue& queue = TheEventQueue();
   const std::lock_guard lock(queue.mutex);
   queue.pending.push_back({messageid, p1, p2});
+  // A record for tests; a long-running host keeps only the newest events.
+  if (queue.posted.size() >= kPostedEventsKept) queue.posted.erase(queue.posted.begin());
   queue.posted.push_back({messageid, p1, p2});
   return true;
 }
@@ -110,6 +115,7 @@ Int32 DeliverSpecialEvents() {
     BaseContainer bc(event.id);
     bc.SetInt64(BFM_CORE_PAR1, static_cast<Int64>(event.p1));
     bc.SetVoid(BFM_CORE_PAR2, reinterpret_cast<void*>(static_cast<std::uintptr_t>(event.p2)));
+    host_gui::DeliverCoreMessageToDialogs(event.id, bc);
     for (BasePlugin* plugin : FilterPluginList(PLUGINTYPE_COREMESSAGE))
       if (auto* handler = static_cast<MessageData*>(plugin->GetPluginStructure())) handler->CoreMessage(event.id, bc);
     ++delivered;

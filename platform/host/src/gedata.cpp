@@ -8,9 +8,11 @@
 
 namespace {
 std::mutex g_handlerMutex;
+// Never destroyed: registrations released at process exit (the registry's own static may
+// die after this one) still forget their handlers here.
 std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>>& Handlers() {
-  static std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>> handlers;
-  return handlers;
+  static auto* handlers = new std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>>();
+  return *handlers;
 }
 }  // namespace
 
