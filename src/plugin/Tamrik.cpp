@@ -27,6 +27,9 @@
 #include "plugin/OstrelRenderer.h"
 #include "plugin/PluginRegistrations.h"
 #include "plugin/RendererReload.h"
+#include "plugin/customgui/OstrelColorSpaceCustomGui.h"
+#include "plugin/dialog/LatestReleaseInfo.h"
+#include "plugin/dialog/OstrelAboutDialog.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
@@ -144,6 +147,7 @@ bool InitializeSystem() {
   RegisterRootPortDataTypes();
   RegisterOperatorRootPortDataType();
   RegisterOstrelDataTypes();
+  RegisterOstrelColorSpaceCustomGui();
   return true;
 }
 
@@ -203,6 +207,7 @@ bool PluginStart() {
   RegisterLight();
   RegisterSkyObject();
   RegisterOstrelMessage();
+  RegisterAboutCommand();
   RegisterProceduralObject();
   RegisterVolumeObject();
   RegisterShaderGvNode();
@@ -272,6 +277,8 @@ void PluginEnd() {
   PluginStarted = false;
   if (!PluginInitialized) return;
   PluginInitialized = false;
+  // A release check still running would post to a plug-in that is gone.
+  LatestReleaseInfo::GetInstance().WaitForCheck();
   RendererSessionState::Get(false).Reset();
   if (OstrelFonts* fonts = OstrelFonts::GetInstance(false)) fonts->Clear();
 }

@@ -7,37 +7,34 @@
 #include "registry_internal.h"
 
 namespace {
-// The table outlives every other static object: the plug-in registry forgets the handlers
-// of data-type plug-ins while it is destroyed at exit, whatever the order of destruction.
-struct HandlerTable {
-  std::mutex mutex;
-  std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>> handlers;
-};
-HandlerTable& Table() {
-  static HandlerTable* table = new HandlerTable();  // never destroyed (see above)
-  return *table;
+std::mutex g_handlerMutex;
+// Never destroyed: registrations released at process exit (the registry's own static may
+// die after this one) still forget their handlers here.
+std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>>& Handlers() {
+  static auto* handlers = new std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>>();
+  return *handlers;
 }
-std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>>& Handlers() { return Table().handlers; }
 }  // namespace
 
 Bool RegisterCustomDataTypeHandler(Int32 type, std::shared_ptr<const CustomDataTypeHandler> handler) {
   if (!handler || host_registry::IsRegistrationRefused(type)) return false;
-  std::lock_guard lock(Table().mutex);
+  std::lock_guard lock(g_handlerMutex);
   return Handlers().emplace(type, std::move(handler)).second;
 }
 
 const CustomDataTypeHandler* FindCustomDataTypeHandler(Int32 type) {
   host_registry::EnsureHostTypes();
-  std::lock_guard lock(Table().mutex);
+  std::lock_guard lock(g_handlerMutex);
   const auto it = Handlers().find(type);
   return it == Handlers().end() ? nullptr : it->second.get();
 }
 
 namespace host_registry {
 void ForgetCustomDataTypeHandler(Int32 type) {
-  std::lock_guard lock(Table().mutex);
+  std::lock_guard lock(g_handlerMutex);
   Handlers().erase(type);
 }
+void EnsureCustomDataTypeHandlers() { Handlers(); }
 }  // namespace host_registry
 
 GeData::GeData(Int32 type, DEFAULTVALUETYPE) {
