@@ -46,6 +46,8 @@ struct EventQueue {
   Int32 eventAddCount = 0;
 };
 
+constexpr size_t kPostedEventsKept = 100000;
+
 EventQueue& TheEventQueue() {
   static EventQueue queue;
   return queue;
@@ -84,6 +86,8 @@ Bool SpecialEventAdd(Int32 messageid, UInt64 p1, UInt64 p2) {
   EventQueue& queue = TheEventQueue();
   const std::lock_guard lock(queue.mutex);
   queue.pending.push_back({messageid, p1, p2});
+  // A record for tests; a long-running host keeps only the newest events.
+  if (queue.posted.size() >= kPostedEventsKept) queue.posted.erase(queue.posted.begin());
   queue.posted.push_back({messageid, p1, p2});
   return true;
 }
