@@ -17,6 +17,7 @@ auto Locked(F f) {
 }  // namespace
 
 void OxTestingReset() {
+  OxTestingRefuseNextAllocations(0);
   if (OxOstrelIsActive()) OxEnd();
   for (OtUniverse* u : ox::AllUniverses()) OxUniverseDestroy(u);
   ox::ResetMessageSettings();

@@ -16,6 +16,8 @@ void OxTestingReset();
 // restores it.
 void OxTestingSetVersion(const char* version);
 
+// The next `count` calls of OxMalloc return null, as when memory runs out.
+void OxTestingRefuseNextAllocations(int count);
 // The next `count` calls of OxMetaDataLoadFile fail (with an error message).
 void OxTestingFailNextMetadataLoads(int count);
 // GPU devices the core reports (none by default).

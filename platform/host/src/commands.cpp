@@ -2,6 +2,7 @@
 // (special events) delivered on the main thread.
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
@@ -44,6 +45,7 @@ struct EventQueue {
   std::deque<SpecialEvent> pending;
   std::vector<SpecialEvent> posted;  // every posted event since the last reset, for tests
   Int32 eventAddCount = 0;
+  std::vector<Int32> drawViews;
 };
 
 constexpr size_t kPostedEventsKept = 100000;
@@ -96,6 +98,13 @@ void EventAdd(Int32) {
   EventQueue& queue = TheEventQueue();
   const std::lock_guard lock(queue.mutex);
   ++queue.eventAddCount;
+}
+
+Bool DrawViews(Int32 flags) {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  queue.drawViews.push_back(flags);
+  return true;
 }
 
 namespace hostapp {
@@ -154,6 +163,21 @@ void ResetEvents() {
   queue.pending.clear();
   queue.posted.clear();
   queue.eventAddCount = 0;
+  queue.drawViews.clear();
+}
+
+std::vector<PendingEvent> PendingSpecialEvents() {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  std::vector<PendingEvent> events;
+  for (const SpecialEvent& event : queue.pending) events.push_back({event.id, event.p1, event.p2});
+  return events;
+}
+
+std::vector<Int32> DrawViewsCalls() {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  return queue.drawViews;
 }
 
 }  // namespace hosttest

@@ -203,6 +203,7 @@ public:
   virtual void ExportObjectTagParameters(uint8_t motionKeys);
   // The object tag's parameters, attribute text, user id and toon id on the own node.
   virtual void ExportUserIds(Int32 key);
+  void ExportTagParameters(BaseTag* tag, const BaseContainer* settings, Int32 key);
   // The translator's attribute text on its node, when both exist.
   virtual void ApplyNodeAttributes();
   // The attribute text ApplyNodeAttributes applies (set by the translator that links this
