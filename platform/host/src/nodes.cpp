@@ -48,5 +48,11 @@ EXECUTIONRESULT SceneHookData::Execute(BaseSceneHook*, BaseDocument*, BaseThread
 Bool SceneHookData::AddToExecution(BaseSceneHook*, PriorityList*) { return false; }
 Bool SceneHookData::MouseInput(BaseSceneHook*, BaseDocument*, BaseDraw*, void*, const BaseContainer&) { return false; }
 Bool SceneHookData::KeyboardInput(BaseSceneHook*, BaseDocument*, BaseDraw*, void*, const BaseContainer&) { return false; }
-Bool SceneHookData::GetCursorInfo(BaseSceneHook*, BaseDocument*, BaseDraw*, Float, Float, BaseContainer&) { return true; }
-Bool SceneHookData::Draw(BaseSceneHook*, BaseDocument*, BaseDraw*, BaseDrawHelp*, BaseThread*, Int32) { return true; }
+Bool SceneHookData::GetCursorInfo(BaseSceneHook*, BaseDocument*, BaseDraw*, Float, Float, BaseContainer&) { return false; }
+Bool SceneHookData::HandleViewEvent(BaseSceneHook*, BaseDocument*, BaseDraw*, BaseDrawHelp*, BaseThread*, Int32) { return true; }
+
+Bool PriorityList::Add(GeListNode* node, Int32 priority, EXECUTIONFLAGS flags) {
+  if (!node) return false;
+  _entries.push_back(Entry{node, priority, flags});
+  return true;
+}
