@@ -104,6 +104,9 @@ public:
   void SetCache(BaseObject* cache);
   void SetDeformCache(BaseObject* cache);
 
+  // The index of the object's handle under the mouse in the view, or -1.
+  Int32 GetHighlightHandle(BaseDraw* bd) const;
+
   // The bounding box from the plug-in's GetDimension or the points of the object.
   Vector GetMp() const;
   Vector GetRad() const;

@@ -2,8 +2,52 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
+#include "c4d_gedata.h"
 #include "c4d_hosttypes.h"
+#include "c4d_nodedata.h"
 #include "c4d_takes.h"
+#include "host_testing_views.h"
+
+struct ViewDrawRecord {
+  std::vector<hosttest::ViewDrawCall> calls;
+  Int32 handleUnderMouse = -1;
+};
+
+struct ViewDrawAccess {
+  static ViewDrawRecord& Record(const BaseDraw* bd) { return *bd->_record; }
+  static hosttest::ViewDrawCall Begin(const BaseDraw* bd, hosttest::ViewDrawCall::Kind kind) {
+    hosttest::ViewDrawCall call;
+    call.kind = kind;
+    call.matrix = bd->_matrix;
+    call.pen = bd->_pen;
+    return call;
+  }
+};
+
+namespace {
+void Append(const BaseDraw* bd, hosttest::ViewDrawCall call) {
+  for (const Vector& p : call.points) call.worldPoints.push_back(call.matrix * p);
+  ViewDrawAccess::Record(bd).calls.push_back(std::move(call));
+}
+}  // namespace
+
+Vector GetViewColor(Int32 id) {
+  switch (id) {
+    case VIEWCOLOR_HANDLES:
+      return Vector(0.9, 0.6, 0.0);
+    case VIEWCOLOR_ACTIVEBOX:
+      return Vector(1.0, 0.55, 0.1);
+    case VIEWCOLOR_ACTIVEHANDLE:
+      return Vector(1.0, 1.0, 0.0);
+    default:
+      return Vector(1.0, 1.0, 1.0);
+  }
+}
+
+BaseDraw::BaseDraw() : _record(std::make_unique<ViewDrawRecord>()) {
+  _settings.SetBool(BASEDRAW_DATA_SHOWBACKGROUND, true);
+  _settings.SetBool(BASEDRAW_DATA_NOLIGHTPREVIEW, false);
+}
 
 BaseDraw::~BaseDraw() { BaseObject::Free(_editorCamera); }
 
@@ -20,6 +64,116 @@ BaseObject* BaseDraw::GetEditorCamera() const {
 }
 
 Bool BaseDraw::IsViewOpen(const BaseDocument* doc) const { return doc && _open; }
+
+Bool BaseDraw::GetParameter(const DescID& id, GeData& data, DESCFLAGS_GET) const {
+  const GeData* value = _settings.GetDataPointer(id[0].id);
+  data = value ? *value : GeData();
+  return value != nullptr;
+}
+
+Bool BaseDraw::SetParameter(const DescID& id, const GeData& data, DESCFLAGS_SET) {
+  _settings.SetData(id[0].id, data);
+  return true;
+}
+
+void BaseDraw::SetMatrix_Matrix(BaseObject*, const Matrix& mg) { _matrix = mg; }
+
+void BaseDraw::SetPen(const Vector& color, Int32) { _pen = color; }
+
+void BaseDraw::DrawLine(const Vector& p1, const Vector& p2, Int32 flags) {
+  hosttest::ViewDrawCall call = ViewDrawAccess::Begin(this, hosttest::ViewDrawCall::Kind::Line);
+  call.flags = flags;
+  call.points = {p1, p2};
+  Append(this, std::move(call));
+}
+
+void BaseDraw::DrawCircle(const Matrix& m) {
+  hosttest::ViewDrawCall call = ViewDrawAccess::Begin(this, hosttest::ViewDrawCall::Kind::Circle);
+  call.circle = m;
+  call.worldCircle = _matrix * m;
+  call.points = {m.off, m.off + m.v1, m.off + m.v2};
+  Append(this, std::move(call));
+}
+
+void BaseDraw::DrawHandle(const Vector& p, DRAWHANDLE style, Int32 flags) {
+  hosttest::ViewDrawCall call = ViewDrawAccess::Begin(this, hosttest::ViewDrawCall::Kind::Handle);
+  call.flags = flags;
+  call.handleStyle = style;
+  call.points = {p};
+  Append(this, std::move(call));
+}
+
+void BaseDraw::DrawTexture(const BaseBitmap* bitmap, const Vector* points, const Vector* colors,
+                           const Vector* normals, const Vector* uvws, Int32 pointCount, DRAW_ALPHA alphaMode,
+                           Int32 flags) {
+  hosttest::ViewDrawCall call = ViewDrawAccess::Begin(this, hosttest::ViewDrawCall::Kind::Texture);
+  call.flags = flags;
+  call.bitmap = bitmap;
+  call.alphaMode = alphaMode;
+  call.pointCount = pointCount < 3 ? 3 : (pointCount > 4 ? 4 : pointCount);
+  for (Int32 i = 0; i < call.pointCount; ++i) {
+    if (points) call.points.push_back(points[i]);
+    call.colors.push_back(colors ? colors[i] : Vector());
+    call.normals.push_back(normals ? normals[i] : Vector());
+    call.uvws.push_back(uvws ? uvws[i] : Vector());
+  }
+  Append(this, std::move(call));
+}
+
+Int32 BaseObject::GetHighlightHandle(BaseDraw* bd) const {
+  return bd ? ViewDrawAccess::Record(bd).handleUnderMouse : -1;
+}
+
+namespace hosttest {
+
+std::vector<ViewDrawCall> ViewDrawCalls(const BaseDraw* bd) {
+  return bd ? ViewDrawAccess::Record(bd).calls : std::vector<ViewDrawCall>{};
+}
+
+void ClearViewDrawCalls(BaseDraw* bd) {
+  if (bd) ViewDrawAccess::Record(bd).calls.clear();
+}
+
+void SetHandleUnderMouse(BaseDraw* bd, Int32 index) {
+  if (bd) ViewDrawAccess::Record(bd).handleUnderMouse = index;
+}
+
+DRAWRESULT DrawObjectPass(BaseObject* op, DRAWPASS pass, BaseDraw* bd, bool highlighted) {
+  if (!op) return DRAWRESULT_SKIP;
+  BaseDocument* doc = op->GetDocument();
+  if (!bd && doc) bd = doc->GetActiveBaseDraw();
+  auto* data = dynamic_cast<ObjectData*>(op->GetNodeData());
+  if (!bd || !data) return DRAWRESULT_SKIP;
+  BaseDrawHelp help(bd, doc);
+  help.SetHighlighted(highlighted);
+  return data->Draw(op, pass, bd, &help);
+}
+
+HandleInfo GetObjectHandle(BaseObject* op, Int32 index) {
+  HandleInfo info;
+  if (auto* data = op ? dynamic_cast<ObjectData*>(op->GetNodeData()) : nullptr) data->GetHandle(op, index, info);
+  return info;
+}
+
+Int32 GetObjectHandleCount(BaseObject* op) {
+  auto* data = op ? dynamic_cast<ObjectData*>(op->GetNodeData()) : nullptr;
+  return data ? data->GetHandleCount(op) : 0;
+}
+
+bool DragHandle(BaseObject* op, Int32 index, const Vector& worldPoint) {
+  auto* data = op ? dynamic_cast<ObjectData*>(op->GetNodeData()) : nullptr;
+  if (!data) return false;
+  HandleInfo info;
+  data->GetHandle(op, index, info);
+  const Vector local = ~op->GetMg() * worldPoint;
+  Vector p = local;
+  const Float length2 = info.direction.GetSquaredLength();
+  if (length2 > 0.0) p = info.position + info.direction * (Dot(local - info.position, info.direction) / length2);
+  data->SetHandle(op, index, p, info);
+  return true;
+}
+
+}  // namespace hosttest
 
 BaseDraw* BaseDocument::GetActiveBaseDraw() const {
   if (!_view) _view = std::make_shared<BaseDraw>();

@@ -11,3 +11,4 @@
 #include "host_testing_scripts.h"
 #include "host_testing_netrender.h"
 #include "host_testing_prefs.h"
+#include "host_testing_views.h"

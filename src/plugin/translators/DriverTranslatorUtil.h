@@ -1,5 +1,6 @@
 // The parameter utility of driver translators: "input" (the imager chain), "enable" and
-// "layer_selection" are written by the translators themselves, never from the settings.
+// "layer_selection" are written by the translators themselves, never from the settings; the
+// display node's job parameters are the options translator's.
 #pragma once
 #include "plugin/translators/TranslatorUtil.h"
 

@@ -313,6 +313,23 @@ TEST_F(OptionsTranslatorTest, OwnDisplayDriverObjectOnlyWithoutTheDocumentsOwn) 
     EXPECT_FALSE(linked->IsA("OxDriverTranslator"));  // the freed object's translator went with it
 }
 
+// The display node's job parameters belong to the options translator: exporting the display
+// driver object's own settings afterwards must not reset them to the entry's defaults.
+TEST_F(OptionsTranslatorTest, DisplayDriverExportKeepsTheJobParameters) {
+  context.SetRenderKind(RenderContext::kViewport);
+  OptionsTranslator* options = MakeOptions();
+  AbstractTranslator* ownDriver = context.FindTranslator(options->GetOwnDisplayDriverObject());
+  ASSERT_NE(ownDriver, nullptr);
+  ownDriver->EnsureNode();
+  options->Export(0);
+  ownDriver->Export(0);
+  OtNode* display = ownDriver->GetNode();
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(OxNodeGetUInt(display, "render_mode"), static_cast<uint32_t>(RenderContext::kViewport));
+  EXPECT_EQ(OxNodeGetPtr(display, "render_data_ptr"), context.GetDisplayData());
+  EXPECT_TRUE(OxNodeGetBool(display, "c4d_color_transform"));
+}
+
 TEST_F(OptionsTranslatorTest, InteractiveOverridesAndTheirDirtyTest) {
   BaseContainer interactive;
   interactive.SetInt32(1011, 9);

@@ -1,0 +1,119 @@
+// The views' drawing record, settings and the draw-pass and handle-drag helpers.
+#include <gtest/gtest.h>
+#include "c4d.h"
+#include "host_testing.h"
+
+namespace {
+
+constexpr Int32 kSliderId = 1999301;
+
+// An object with one handle along X at its Float 1000, drawn as a line and a handle.
+class Slider : public ObjectData {
+public:
+  static NodeData* Alloc() { return NewObjClear<Slider>(); }
+  DRAWRESULT Draw(BaseObject* op, DRAWPASS pass, BaseDraw* bd, BaseDrawHelp* bh) override {
+    if (pass != DRAWPASS_OBJECT) return DRAWRESULT_SKIP;
+    bd->SetMatrix_Matrix(op, op->GetMg());
+    bd->SetPen(bh->IsHighlighted() ? GetViewColor(VIEWCOLOR_ACTIVEBOX) : Vector(0, 1, 0));
+    bd->DrawLine(Vector(), Vector(Length(op), 0, 0), NOCLIP_D);
+    return DRAWRESULT_OK;
+  }
+  Int32 GetHandleCount(const BaseObject*) const override { return 1; }
+  void GetHandle(BaseObject* op, Int32, HandleInfo& info) override {
+    info.position = Vector(Length(op), 0, 0);
+    info.direction = Vector(1, 0, 0);
+  }
+  void SetHandle(BaseObject* op, Int32, Vector p, const HandleInfo&) override {
+    op->GetDataInstance()->SetFloat(1000, p.x);
+  }
+  static Float Length(const BaseObject* op) { return op->GetDataInstance()->GetFloat(1000, 10.0); }
+};
+
+class ViewDrawing : public ::testing::Test {
+protected:
+  void TearDown() override {
+    HostTestResetRegistry();
+    HostTestResetDocuments();
+  }
+};
+
+TEST_F(ViewDrawing, RecordsCallsWithMatrixPenAndWorldPoints) {
+  BaseDraw view;
+  const Matrix m(Vector(10, 0, 0), Vector(2, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1));
+  view.SetMatrix_Matrix(nullptr, m);
+  view.SetPen(Vector(1, 0, 0));
+  view.DrawLine(Vector(1, 0, 0), Vector(0, 1, 0), NOCLIP_D);
+  view.DrawCircle(Matrix(Vector(0, 0, 5), Vector(3, 0, 0), Vector(0, 4, 0), Vector(0, 0, 1)));
+  view.SetPen(GetViewColor(VIEWCOLOR_ACTIVEHANDLE));
+  view.DrawHandle(Vector(1, 1, 1), DRAWHANDLE_BIG, 0);
+  const Vector quad[4] = {Vector(0, 0, 0), Vector(1, 0, 0), Vector(1, 1, 0), Vector(1, 1, 0)};
+  const Vector colors[4] = {Vector(0.5), Vector(0.5), Vector(0.5), Vector(0.5)};
+  view.DrawTexture(nullptr, quad, colors, nullptr, nullptr, 3, DRAW_ALPHA_NONE, DRAW_TEXTUREFLAGS_COLORPROFILE);
+
+  const auto calls = hosttest::ViewDrawCalls(&view);
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0].kind, hosttest::ViewDrawCall::Kind::Line);
+  EXPECT_EQ(calls[0].flags, NOCLIP_D);
+  EXPECT_EQ(calls[0].pen, Vector(1, 0, 0));
+  EXPECT_EQ(calls[0].worldPoints[0], Vector(12, 0, 0));
+  EXPECT_EQ(calls[0].worldPoints[1], Vector(10, 1, 0));
+  EXPECT_EQ(calls[1].kind, hosttest::ViewDrawCall::Kind::Circle);
+  EXPECT_EQ(calls[1].worldCircle.off, Vector(10, 0, 5));
+  EXPECT_EQ(calls[1].worldCircle.v1, Vector(6, 0, 0));
+  EXPECT_EQ(calls[2].kind, hosttest::ViewDrawCall::Kind::Handle);
+  EXPECT_EQ(calls[2].handleStyle, DRAWHANDLE_BIG);
+  EXPECT_EQ(calls[2].pen, Vector(1, 1, 0));
+  EXPECT_EQ(calls[3].pointCount, 3);
+  EXPECT_EQ(calls[3].points.size(), 3u);
+  EXPECT_EQ(calls[3].colors[2], Vector(0.5));
+  EXPECT_EQ(calls[3].uvws[0], Vector());
+  EXPECT_EQ(calls[3].alphaMode, DRAW_ALPHA_NONE);
+  hosttest::ClearViewDrawCalls(&view);
+  EXPECT_TRUE(hosttest::ViewDrawCalls(&view).empty());
+}
+
+TEST_F(ViewDrawing, SettingsDisplayFilterAndHandleUnderMouse) {
+  BaseDraw view;
+  GeData value;
+  ASSERT_TRUE(view.GetParameter(DescID(BASEDRAW_DATA_SHOWBACKGROUND), value));
+  EXPECT_TRUE(value.GetBool());
+  ASSERT_TRUE(view.GetParameter(DescID(BASEDRAW_DATA_NOLIGHTPREVIEW), value));
+  EXPECT_FALSE(value.GetBool());
+  view.SetParameter(DescID(BASEDRAW_DATA_NOLIGHTPREVIEW), GeData(true));
+  view.GetParameter(DescID(BASEDRAW_DATA_NOLIGHTPREVIEW), value);
+  EXPECT_TRUE(value.GetBool());
+  EXPECT_TRUE(view.GetDisplayFilter() & DISPLAYFILTER_LIGHT);
+  view.SetDisplayFilter(DISPLAYFILTER_ALL & ~UInt32(DISPLAYFILTER_LIGHT));
+  EXPECT_FALSE(view.GetDisplayFilter() & DISPLAYFILTER_LIGHT);
+
+  BaseObject* null = BaseObject::Alloc(Onull);
+  EXPECT_EQ(null->GetHighlightHandle(&view), -1);
+  hosttest::SetHandleUnderMouse(&view, 2);
+  EXPECT_EQ(null->GetHighlightHandle(&view), 2);
+  BaseObject::Free(null);
+}
+
+TEST_F(ViewDrawing, DrawPassAndHandleDragReachThePlugin) {
+  ASSERT_TRUE(RegisterObjectPlugin(kSliderId, String("Slider"), 0, &Slider::Alloc, String(), nullptr, 0));
+  BaseDocument* doc = BaseDocument::Alloc();
+  BaseObject* slider = BaseObject::Alloc(kSliderId);
+  doc->InsertObject(slider, nullptr, nullptr);
+  slider->SetMg(Matrix(Vector(0, 5, 0), Vector(2, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
+  BaseDraw* view = doc->GetActiveBaseDraw();
+
+  EXPECT_EQ(hosttest::DrawObjectPass(slider, DRAWPASS_HANDLES), DRAWRESULT_SKIP);
+  EXPECT_EQ(hosttest::DrawObjectPass(slider, DRAWPASS_OBJECT, nullptr, true), DRAWRESULT_OK);
+  auto calls = hosttest::ViewDrawCalls(view);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].pen, GetViewColor(VIEWCOLOR_ACTIVEBOX));
+  EXPECT_EQ(calls[0].worldPoints[1], Vector(20, 5, 0));
+
+  // A point off the handle's line lands on it, in object space (the X axis is 2 long).
+  ASSERT_TRUE(hosttest::DragHandle(slider, 0, Vector(30, 9, 4)));
+  EXPECT_DOUBLE_EQ(slider->GetDataInstance()->GetFloat(1000), 15.0);
+  EXPECT_EQ(hosttest::GetObjectHandleCount(slider), 1);
+  EXPECT_EQ(hosttest::GetObjectHandle(slider, 0).position, Vector(15, 0, 0));
+  BaseDocument::Free(doc);
+}
+
+}  // namespace
