@@ -20,6 +20,7 @@
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/OstrelRenderer.h"
+#include "plugin/OstrelSceneHook.h"
 #include "plugin/RendererReload.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -185,6 +186,7 @@ bool PluginStart() {
   OstrelPreferences::Register();
   RegisterSharedDescription(kOptionsDescription);
   OstrelRenderer::Register();
+  OstrelSceneHook::Register();
 
   // Other plug-ins register their translator modules with the extension libraries now; they
   // come before "main" in the module list.

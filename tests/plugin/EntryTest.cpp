@@ -43,7 +43,11 @@ class Entry : public ::testing::Test {
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     OxTestingReset();
   }
-  void TearDown() override { hosttest::EndModule(); }
+  void TearDown() override {
+    hosttest::EndModule();
+    // The start registered the plug-in's classes; later tests start from a fresh host.
+    HostTestResetRegistry();
+  }
 };
 
 TEST_F(Entry, OlderHostsAreRefusedAndNothingOfThePluginRuns) {

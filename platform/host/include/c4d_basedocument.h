@@ -226,6 +226,13 @@ protected:
   friend class ElementFactory;
 };
 
+// What LoadDocument reads of a file.
+enum : Int32 { SCENEFILTER_NONE = 0, SCENEFILTER_OBJECTS = 1, SCENEFILTER_MATERIALS = 2 };
+// Loads a document file (the host's JSON document format) into a new document that the
+// caller frees; null when it cannot be read. The stand-in reads the whole file whatever the
+// filter asks.
+BaseDocument* LoadDocument(const Filename& file, Int32 filter, BaseThread* thread);
+
 // The application's documents.
 BaseDocument* GetActiveDocument();
 void SetActiveDocument(BaseDocument* doc);

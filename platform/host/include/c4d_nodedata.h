@@ -25,6 +25,11 @@ class BaseShader;
 class BaseTag;
 class BaseThread;
 class BaseVideoPost;
+class C4DUuid;
+class MultipassBitmap;
+class NetRenderJob;
+struct NetRenderData;
+struct NetRenderMessage;
 class Description;
 class HierarchyHelp;
 struct ChannelData;
@@ -150,6 +155,17 @@ public:
   // Asked before a render for the border a render engine adds around the picture: the
   // video post fills the bounds of the record (the host's request fields stay as they are).
   virtual void ClearBoundaryInfo(BaseVideoPost* node, VideoPostBoundaryInfo* info);
+  // A split Team Render frame on the server. The host calls InitTeamRenderFrame on the render
+  // engine's video post before the clients start (frame: the picture the frame is assembled
+  // in; false refuses the frame), HandleTeamRenderMessage for every message a client sends to
+  // the server (on the sending client's thread; a reply is set with a block from
+  // HostAllocClear; false when a reply was needed and none could be given), and
+  // SaveReceivedImages when every client has finished.
+  virtual Bool InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc, NetRenderJob* job, Int32 clientCount,
+                                   const NetRenderData* data, MultipassBitmap* frame);
+  virtual Bool HandleTeamRenderMessage(BaseVideoPost* node, const C4DUuid& sender, const NetRenderMessage& message,
+                                       NetRenderMessage* reply);
+  virtual void SaveReceivedImages(BaseVideoPost* node);
 };
 
 class SceneHookData : public NodeData {

@@ -464,3 +464,8 @@ BaseDocument* LoadDocumentJson(const std::string& path, std::string* error) {
 }
 
 }  // namespace hostapp
+
+BaseDocument* LoadDocument(const Filename& file, Int32, BaseThread*) {
+  std::string error;
+  return hostapp::LoadDocumentJson(file.GetString().GetUtf8(), &error);
+}

@@ -43,6 +43,13 @@ Int32 VideoPostData::GetRenderInfo(BaseVideoPost*) { return 0; }
 RENDERRESULT VideoPostData::Execute(BaseVideoPost*, VideoPostStruct*) { return RENDERRESULT_OK; }
 Bool VideoPostData::RenderEngineCheck(const BaseVideoPost*, Int32) const { return true; }
 void VideoPostData::ClearBoundaryInfo(BaseVideoPost*, VideoPostBoundaryInfo*) {}
+Bool VideoPostData::InitTeamRenderFrame(BaseVideoPost*, BaseDocument*, NetRenderJob*, Int32, const NetRenderData*, MultipassBitmap*) {
+  return true;
+}
+Bool VideoPostData::HandleTeamRenderMessage(BaseVideoPost*, const C4DUuid&, const NetRenderMessage&, NetRenderMessage*) {
+  return true;
+}
+void VideoPostData::SaveReceivedImages(BaseVideoPost*) {}
 
 EXECUTIONRESULT SceneHookData::Execute(BaseSceneHook*, BaseDocument*, BaseThread*, Int32, EXECUTIONFLAGS) { return EXECUTIONRESULT_OK; }
 Bool SceneHookData::AddToExecution(BaseSceneHook*, PriorityList*) { return false; }
