@@ -146,8 +146,8 @@ Bool OstrelSceneHook::Read(GeListNode* node, HyperFile* hf, Int32 level) {
 
 Bool OstrelSceneHook::Message(GeListNode* node, Int32 type, void* data) {
   switch (type) {
-    case kHookTrackingOff: trackingEnabled_ = false; break;
-    case kHookTrackingOn: trackingEnabled_ = true; break;
+    case kSceneHookTrackingOff: trackingEnabled_ = false; break;
+    case kSceneHookTrackingOn: trackingEnabled_ = true; break;
     case MSG_OSTREL_REQUEST:
       if (auto* request = static_cast<BaseContainer*>(data)) {
         const Int32 code = request->GetInt32(OSTREL_REQUEST_CODE);

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "c4d.h"
+#include "plugin/SceneHookMessages.h"
 #include "plugin/util/ColorProfiles.h"
 
 class AbstractTranslator;
 class BaseShader;
 class IPRenderer;
 
-inline constexpr Int32 kOstrelSceneHookId = 1032309;
 // Data level of the documents this version writes (the level Read receives for them).
 inline constexpr Int32 kPluginDataLevel = 1000167;
 
@@ -39,9 +39,6 @@ enum : Int32 {
   kHookRequestNodePortQuery = 1093,
   kHookRequestNodePortUpdate = 1094,
 };
-
-// Messages around the interactive renderer's own scene updates.
-enum : Int32 { kHookTrackingOff = 99880000, kHookTrackingOn = 99880001 };
 
 class OstrelSceneHook : public SceneHookData {
 public:

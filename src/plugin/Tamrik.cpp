@@ -17,10 +17,15 @@
 #include "plugin/BuiltinModule.h"
 #include "plugin/CommandLine.h"
 #include "plugin/DefaultShortcuts.h"
+#include "plugin/OpenNodeHelp.h"
+#include "plugin/OstrelMessage.h"
+#include "plugin/OstrelNodeEditorRootPort.h"
+#include "plugin/OstrelParamData.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/OstrelSceneHook.h"
+#include "plugin/PluginRegistrations.h"
 #include "plugin/RendererReload.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -134,8 +139,11 @@ void StorePreferenceVersion() {
 
 bool InitializeSystem() {
   if (!g_resource.Init()) return false;
-  RegisterOstrelDataTypes();
   PluginInitialized = true;
+  RegisterOstrelParamDataTypes();
+  RegisterRootPortDataTypes();
+  RegisterOperatorRootPortDataType();
+  RegisterOstrelDataTypes();
   return true;
 }
 
@@ -186,7 +194,23 @@ bool PluginStart() {
   OstrelPreferences::Register();
   RegisterSharedDescription(kOptionsDescription);
   OstrelRenderer::Register();
+  RegisterShaderNetworkMaterial();
+  RegisterDriver();
+  RegisterImagers();
+  RegisterAovObject();
+  RegisterTPObject();
+  RegisterLight();
+  RegisterSkyObject();
   OstrelSceneHook::Register();
+  RegisterOstrelMessage();
+  RegisterProceduralObject();
+  RegisterVolumeObject();
+  RegisterShaderGvNode();
+  RegisterC4DShaderGvNode();
+  RegisterOperatorGvNode();
+  RegisterScatterObject();
+  RegisterShaderGvNodes();
+  RegisterPluginHelpDelegate(kOpenNodeHelpId, OpenNodeHelp);
 
   // Other plug-ins register their translator modules with the extension libraries now; they
   // come before "main" in the module list.

@@ -126,9 +126,9 @@ TEST_F(SceneHookTest, ColourConversionBetweenTheDefaultProfiles) {
 
 TEST_F(SceneHookTest, TrackingFollowsTheIprUpdateMessages) {
   EXPECT_TRUE(Hook().IsTrackingEnabled());
-  HookElement()->Message(kHookTrackingOff);
+  HookElement()->Message(kSceneHookTrackingOff);
   EXPECT_FALSE(Hook().IsTrackingEnabled());
-  HookElement()->Message(kHookTrackingOn);
+  HookElement()->Message(kSceneHookTrackingOn);
   EXPECT_TRUE(Hook().IsTrackingEnabled());
 }
 

@@ -1,5 +1,6 @@
 #include "NodeTemplatesFromEntries.h"
 
+#include <memory>
 #include <string>
 
 #include "host_testing_nodes.h"
@@ -70,6 +71,21 @@ bool RegisterEntryNodeTemplate(const char* entryName) {
     const OtParamEntry* output = OxNodeEntryGetOutput(entry, i);
     NodeTemplatePort port;
     if (MakePort(maxon::Id(OxParamGetName(output).c_str()), OxParamGetType(output), nullptr, port)) node.outputs.push_back(port);
+  }
+  // The ramps keep their knot arrays as a curve port whose child ports are the knots.
+  const std::string entryText = entryName;
+  if (entryText == "ramp_float") {
+    auto knot = std::make_shared<NodeTemplatePort>();
+    knot->children = {TypedPortOf<Float64>(maxon::Id("positionx")), TypedPortOf<Float64>(maxon::Id("positiony")),
+                      TypedPortOf<Vector2d>(maxon::Id("tangentleft")), TypedPortOf<Vector2d>(maxon::Id("tangentright")),
+                      TypedPortOf<maxon::Id>(maxon::Id("interpolation"))};
+    const NodeTemplatePort points{maxon::Id("points"), maxon::DataType(), maxon::Data(), {}, knot};
+    node.inputs.push_back(NodeTemplatePort{maxon::Id("spline"), maxon::DataType(), maxon::Data(), {points}, nullptr});
+  } else if (entryText == "ramp_rgb") {
+    auto knot = std::make_shared<NodeTemplatePort>();
+    knot->children = {TypedPortOf<Float64>(maxon::Id("position")), TypedPortOf<maxon::Color>(maxon::Id("color")),
+                      TypedPortOf<Float64>(maxon::Id("bias")), TypedPortOf<maxon::Id>(maxon::Id("interpolation"))};
+    node.inputs.push_back(NodeTemplatePort{maxon::Id("gradient"), maxon::DataType(), maxon::Data(), {}, knot});
   }
   NodeTemplatePort main;
   if (outputs == 0 && MakePort(maxon::Id("output"), static_cast<uint8_t>(OxNodeEntryGetOutputType(entry)), nullptr, main))

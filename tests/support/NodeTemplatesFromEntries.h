@@ -1,7 +1,8 @@
 // Node templates of the renderer's shader nodes ("com.quandrel.ostrel.shader." + entry name)
 // built from the core's entry table: one typed input port per parameter with the entry's
 // default (arrays left out; file parameters as URL ports), and the entry's named outputs,
-// else one port "output".
+// else one port "output". The ramps get their curve port ("spline" with "points", or
+// "gradient") whose child ports are the knots.
 #pragma once
 
 namespace shader_doubles {

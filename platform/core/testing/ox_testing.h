@@ -28,6 +28,7 @@ int OxTestingAddEntryTable(const char* name, const char* text);
 // Recorded state and calls.
 std::string OxTestingAppString();
 int OxTestingBeginCount();  // OxBegin calls that started the core
+long OxTestingLiveAllocationCount();  // blocks of OxMalloc not yet given to OxFree
 std::vector<std::string> OxTestingPluginFolders();
 std::vector<std::string> OxTestingPluginLibraries();
 std::string OxTestingStatsFile();

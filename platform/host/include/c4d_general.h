@@ -165,7 +165,8 @@ struct C4DLibrary {
 // when the table is missing, smaller than its header, or the id is taken.
 Bool InstallLibrary(Int32 id, C4DLibrary* library, Int32 version, Int32 size);
 // The table installed under id when it is at least offset bytes large, else null. The
-// cache remembers the answer (also a missing library) for later calls.
+// cache remembers a table once found (a missing library is looked up again next time); a
+// cached table is checked against the offset like a fresh one.
 C4DLibrary* CheckLib(Int32 id, Int offset, C4DLibrary** cache);
 
 // ---------------------------------------------------------------------------------------

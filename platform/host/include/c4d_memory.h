@@ -35,6 +35,11 @@ void DeleteObj(T*& object) {
   object = nullptr;
 }
 
+// Destroys a host-allocated object whose class the host does not know: the callback runs
+// its destructor, then the host frees its memory. Nothing for a null object.
+using ObjectDestructorCallback = void (*)(void* object);
+void HostDeleteObject(void* object, ObjectDestructorCallback destructor);
+
 // Zero-filled memory for count plain values of type T.
 template <typename T>
 T* NewMemClear(Int count) {

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <vector>
 
+#include "c4d_basecontainer.h"
 #include "c4d_bitmap.h"
+#include "c4d_bitmapsaver.h"
 #include "c4d_string.h"
 
 namespace {
@@ -120,7 +122,12 @@ IMAGERESULT BaseBitmap::InitFromFile(const Filename& file, Int32 frame, Bool* is
   return IMAGERESULT_OK;
 }
 
-IMAGERESULT BaseBitmap::Save(const Filename& file, Int32 format, const BaseContainer*, Int32 saveBits) const {
+IMAGERESULT BaseBitmap::Save(const Filename& file, Int32 format, const BaseContainer* data, Int32 saveBits) const {
+  // A format that a plug-in registered is written by its saver.
+  if (BitmapSaverData* saver = FindBitmapSaver(format)) {
+    BaseContainer options = data ? *data : BaseContainer();
+    return saver->Save(file, const_cast<BaseBitmap*>(this), &options, saveBits);
+  }
   const FormatInfo* info = FindFormat(format);
   const std::string path = file.GetString().GetUtf8();
   if (!info || path.empty()) return IMAGERESULT_PARAM_ERROR;

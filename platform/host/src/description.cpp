@@ -1,4 +1,5 @@
 // Descriptions of elements, built from description resources and the plug-ins' additions.
+#include "c4d_datatypeplugin.h"
 #include "c4d_description.h"
 
 #include <algorithm>
@@ -58,8 +59,12 @@ Int32 DataTypeOfItem(const std::string& word) {
       {"IN_EXCLUDE", CUSTOMDATATYPE_INEXCLUDE_LIST},
   };
   const auto it = types.find(word);
-  return it == types.end() ? DTYPE_NONE : it->second;
+  if (it != types.end()) return it->second;
+  // A registered resource data type's symbol: parameters of that resource type.
+  if (ResourceDataTypeClass* resourceType = FindResourceDataTypeBySymbol(word)) return resourceType->GetId();
+  return DTYPE_NONE;
 }
+
 
 Int32 UnitOfWord(const std::string& word) {
   static const std::map<std::string, Int32> units = {
@@ -117,6 +122,24 @@ bool ToValue(Int32 dtype, const std::string& text, GeData& value) {
     case DTYPE_STATICTEXT: value = GeData(String(text)); return true;
     case DTYPE_FILENAME: value = GeData(Filename(String(text))); return true;
     default: return false;
+  }
+}
+
+// The property words of a resource data type's item, stored under their ids.
+void StoreResourceProperties(const DescriptionResourceItem& item, BaseContainer& settings) {
+  ResourceDataTypeClass* resourceType = FindResourceDataTypeBySymbol(item.type);
+  const CustomProperty* properties = resourceType ? resourceType->GetProperties() : nullptr;
+  for (const CustomProperty* p = properties; p && p->type != CUSTOMTYPE_END; ++p) {
+    const auto value = item.settings.find(p->ident ? p->ident : "");
+    if (value == item.settings.end()) continue;
+    Float number = 0.0;
+    Int32 whole = 0;
+    if (p->type == CUSTOMTYPE_FLAG)
+      settings.SetBool(p->id, true);
+    else if (p->type == CUSTOMTYPE_LONG && ParseNumber(value->second, number) && ToInt32(number, whole))
+      settings.SetInt32(p->id, whole);
+    else if (p->type == CUSTOMTYPE_STRING)
+      settings.SetString(p->id, String(value->second));
   }
 }
 
@@ -231,7 +254,9 @@ Bool Description::LoadResource(const String& name, std::vector<std::string>& loa
     if (item.id == 0) continue;  // separators without an id are layout only
     const Int32 dtype = DataTypeOfItem(item.type);
     const DescID group = item.parent != 0 ? DescID(DescLevel(item.parent, DTYPE_GROUP, 0)) : DescID();
-    SetParameter(DescID(DescLevel(item.id, dtype, 0)), SettingsOf(resource, item, dtype), group);
+    BaseContainer settings = SettingsOf(resource, item, dtype);
+    StoreResourceProperties(item, settings);
+    SetParameter(DescID(DescLevel(item.id, dtype, 0)), settings, group);
   }
   return ok;
 }

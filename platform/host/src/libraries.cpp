@@ -9,9 +9,6 @@
 
 namespace {
 
-// Marks a cached lookup that found nothing.
-C4DLibrary* const kMissingLibrary = reinterpret_cast<C4DLibrary*>(~std::uintptr_t(0));
-
 struct Libraries {
   std::mutex mutex;
   std::map<Int32, C4DLibrary*> installed;
@@ -42,16 +39,17 @@ Bool InstallLibrary(Int32 id, C4DLibrary* library, Int32 version, Int32 size) {
 }
 
 C4DLibrary* CheckLib(Int32 id, Int offset, C4DLibrary** cache) {
-  if (cache && *cache) return *cache == kMissingLibrary ? nullptr : *cache;
-  C4DLibrary* found = nullptr;
-  {
+  // A cached table is checked against the offset like a fresh one; a missing library is
+  // not remembered, so a table installed after a first lookup is found.
+  C4DLibrary* table = cache ? *cache : nullptr;
+  if (!table) {
     Libraries& libraries = TheLibraries();
     const std::lock_guard lock(libraries.mutex);
     const auto it = libraries.installed.find(id);
-    if (it != libraries.installed.end() && it->second->size >= offset) found = it->second;
+    if (it != libraries.installed.end()) table = it->second;
   }
-  if (cache) *cache = found ? found : kMissingLibrary;
-  return found;
+  if (cache && table) *cache = table;
+  return table && table->size >= offset ? table : nullptr;
 }
 
 BaseContainer* GetWorldContainerInstance() { return &TheWorldPreferences(); }

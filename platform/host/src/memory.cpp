@@ -21,3 +21,9 @@ void HostFree(void* memory) {
 }
 
 Int HostAllocationCount() { return g_liveBlocks.load(); }
+
+void HostDeleteObject(void* object, ObjectDestructorCallback destructor) {
+  if (!object) return;
+  if (destructor) destructor(object);
+  HostFree(object);
+}

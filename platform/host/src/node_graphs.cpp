@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "c4d_basematerial.h"
@@ -370,6 +371,89 @@ Result<GraphNode> GraphModelRef::AddChild(const Id& childId, const Id& assetId) 
   Result<Int64> key = _impl->AddNode(1, childId, assetId);
   if (!key) return key.GetError();
   return GraphNode(*this, key.GetValue());
+}
+
+Result<GraphNode> GraphModelRef::MoveToGroup(const GraphNode& parent, const Id& groupId,
+                                             const std::vector<GraphNode>& nodes) const {
+  if (!_impl) return GraphError("NullptrError: the graph is empty. ");
+  GraphModelImpl& impl = *_impl;
+  if (auto checked = impl.CheckEdit(); !checked) return checked.GetError();
+  if (nodes.empty()) return GraphError("Illegal argument: no nodes to group. ");
+  std::set<Int64> moved;
+  Int64 from = 0;
+  for (const GraphNode& node : nodes) {
+    const Int64 key = GraphModelImpl::KeyOf(node);
+    const Element* element = node.GetGraph() == *this ? impl.Find(key) : nullptr;
+    if (!element || element->kind != NODE_KIND::NODE || key == 1)
+      return GraphError("Illegal argument: only nodes of the graph can be grouped. ");
+    if (from && element->parent != from) return GraphError("Illegal argument: the nodes to group have different parents. ");
+    from = element->parent;
+    moved.insert(key);
+  }
+  Int64 into = from;
+  if (!parent.IsEmpty()) {
+    const Element* element = parent.GetGraph() == *this ? impl.Find(GraphModelImpl::KeyOf(parent)) : nullptr;
+    if (!element || element->kind != NODE_KIND::NODE) return GraphError("Illegal argument: a group is made under a node. ");
+    into = GraphModelImpl::KeyOf(parent);
+    if (moved.count(into)) return GraphError("Illegal argument: a group cannot be made inside a node it takes. ");
+  }
+  // The connections at the nodes' level before the move, and which of their ends lie inside.
+  struct Crossing {
+    size_t row;
+    bool sourceInside;
+  };
+  std::vector<Crossing> crossings;
+  for (size_t i = 0; i < impl.state.connections.size(); ++i) {
+    const ConnectionRow& row = impl.state.connections[i];
+    if (impl.ConnectionLevel(row.source, true) != from) continue;
+    const bool sourceInside = moved.count(impl.OwnerNode(row.source)) > 0;
+    const bool targetInside = moved.count(impl.OwnerNode(row.target)) > 0;
+    if (sourceInside != targetInside) crossings.push_back(Crossing{i, sourceInside});
+  }
+  const Int64 group = impl.AddNodeElement(into, groupId);
+  for (const GraphNode& node : nodes) {
+    const Int64 key = GraphModelImpl::KeyOf(node);
+    auto& siblings = impl.state.elements[from].children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), key), siblings.end());
+    impl.state.elements[group].children.push_back(key);
+    impl.state.elements[key].parent = group;
+    impl.Modified(key, GRAPH_MODIFICATION::CHANGED);
+  }
+  // One group port per port on the far side of the boundary that the connections share.
+  std::map<Int64, Int64> groupPorts;
+  auto portFor = [&](Int64 sharedPort, Int64 namedAfter, bool input) {
+    if (const auto it = groupPorts.find(sharedPort); it != groupPorts.end()) return it->second;
+    const Int64 list = impl.state.elements[group].children[input ? 0 : 1];
+    const Element& named = impl.state.elements[namedAfter];
+    NodeTemplatePort port;
+    port.type = named.fixedType;
+    const Int64 key = impl.AddPort(list, impl.FreeChildId(list, named.id, "@", 1), port,
+                                   input ? NODE_KIND::INPORT : NODE_KIND::OUTPORT);
+    impl.Modified(key, GRAPH_MODIFICATION::ADDED);
+    return groupPorts[sharedPort] = key;
+  };
+  std::vector<ConnectionRow> added;
+  for (const Crossing& crossing : crossings) {
+    ConnectionRow& row = impl.state.connections[crossing.row];
+    const ConnectionRow outside = row;
+    if (crossing.sourceInside) {
+      const Int64 port = portFor(outside.source, outside.source, false);
+      row.target = port;
+      added.push_back(ConnectionRow{port, outside.target, outside.wires});
+    } else {
+      const Int64 port = portFor(outside.source, outside.target, true);
+      row.source = port;
+      added.push_back(ConnectionRow{outside.source, port, outside.wires});
+    }
+  }
+  // Rows that now say the same thing twice (two targets behind one group port) collapse.
+  impl.state.connections.insert(impl.state.connections.end(), added.begin(), added.end());
+  std::set<std::pair<Int64, Int64>> seen;
+  std::erase_if(impl.state.connections,
+                [&](const ConnectionRow& row) { return !seen.insert({row.source, row.target}).second; });
+  impl.Modified(group, GRAPH_MODIFICATION::ADDED);
+  if (!crossings.empty()) impl.Modified(group, GRAPH_MODIFICATION::CONNECTIONS);
+  return GraphNode(*this, group);
 }
 
 Result<GraphTransaction> GraphModelRef::BeginTransaction() const {

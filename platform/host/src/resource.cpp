@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "c4d_general.h"
+#include "c4d_datatypeplugin.h"
 #include "c4d_resource.h"
 
 namespace fs = std::filesystem;
@@ -183,9 +184,17 @@ Bool ParseDescriptionResource(const std::string& text, DescriptionResource& out,
     }
     if (next < tokens.size() && quoted[next]) item.name = tokens[next++];
     bool opensGroup = false;
+    // Items of a registered resource data type take its property words; flags stand alone.
+    const CustomProperty* properties = nullptr;
+    if (ResourceDataTypeClass* resourceType = FindResourceDataTypeBySymbol(keyword)) properties = resourceType->GetProperties();
     while (next < tokens.size()) {
       const std::string& key = tokens[next++];
-      if (key == "{" && next == tokens.size() && keyword == "GROUP") {
+      const CustomProperty* property = nullptr;
+      for (const CustomProperty* p = properties; p && p->type != CUSTOMTYPE_END; ++p)
+        if (!quoted[next - 1] && p->ident && key == p->ident) property = p;
+      if (property && property->type == CUSTOMTYPE_FLAG) {
+        item.settings[key] = "1";
+      } else if (key == "{" && next == tokens.size() && keyword == "GROUP") {
         opensGroup = true;
       } else if (key == "CYCLE") {
         while (next + 1 < tokens.size() && !quoted[next] && quoted[next + 1]) {

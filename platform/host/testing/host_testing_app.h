@@ -61,6 +61,8 @@ void ResetEvents();
 void FailLibraryInstall(Int32 id);
 // Removes every installed library and empties the world preferences.
 void ResetLibrariesAndPreferences();
+// Forgets the registered plug-in help callbacks.
+void ResetHelpDelegates();
 
 // ---- shortcuts ---------------------------------------------------------------------------
 // Empties the keyboard shortcut table.

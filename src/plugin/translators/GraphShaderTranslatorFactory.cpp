@@ -5,6 +5,7 @@
 #include "plugin/translators/DisplacementShaderTranslator.h"
 #include "plugin/translators/NoiseShaderTranslator.h"
 #include "plugin/translators/ObjectShaderTranslator.h"
+#include "plugin/translators/OstrelLightBlockerTranslator.h"
 #include "plugin/translators/OstrelOslTranslator.h"
 #include "plugin/translators/OstrelRampFloatShaderTranslator.h"
 #include "plugin/translators/OstrelRampRgbShaderTranslator.h"
@@ -36,7 +37,7 @@ const GraphRow kGraphShaderRows[] = {
     {"object", MakeGraph<ObjectShaderTranslator>},
     {"ramp_rgb", MakeGraph<OstrelRampRgbShaderTranslator>},
     {"ramp_float", MakeGraph<OstrelRampFloatShaderTranslator>},
-    {"light_blocker", nullptr},
+    {"light_blocker", MakeGraph<OstrelLightBlockerTranslator>},
     {"displacement", MakeGraph<DisplacementShaderTranslator>},
     {"reference", MakeGraph<ReferenceShaderTranslator>},
     {"c4d_noise", MakeGraph<NoiseShaderTranslator>},

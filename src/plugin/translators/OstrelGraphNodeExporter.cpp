@@ -541,27 +541,42 @@ void OstrelGraphNodeExporter::GetInputSource(const maxon::Id& portName, OtNode*&
   if (port) GetPortSource(port.GetValue(), source, output);
 }
 
+AbstractTranslator* OstrelGraphNodeExporter::GetInputSourceTranslator(const maxon::Id& portName, std::string* output) {
+  if (output) output->clear();
+  const maxon::GraphNode node = GetNodeSystemNode();
+  if (!node.IsValid()) return nullptr;
+  const maxon::Result<maxon::GraphNode> port = FindInputPort(node, portName);
+  return port ? GetPortSourceTranslator(port.GetValue(), output) : nullptr;
+}
+
 void OstrelGraphNodeExporter::GetPortSource(const maxon::GraphNode& port, OtNode*& source, std::string& output) {
   source = nullptr;
   output.clear();
+  AbstractTranslator* translator = GetPortSourceTranslator(port, &output);
+  if (translator) source = translator->GetNode();
+  if (!source) output.clear();
+}
+
+AbstractTranslator* OstrelGraphNodeExporter::GetPortSourceTranslator(const maxon::GraphNode& port, std::string* output) {
+  if (output) output->clear();
   std::vector<maxon::GraphConnection> connections;
   const maxon::Result<void> read = port.GetConnections(maxon::PORT_DIR::INPUT, connections);
   const std::string portText = ToStdString(port.GetPath());
   if (!read) {
     LogErrorResult(read.GetError(), "Failed to read input connection of %s", portText.c_str());
-    return;
+    return nullptr;
   }
-  if (connections.empty()) return;
+  if (connections.empty()) return nullptr;
   const maxon::GraphNode& connected = connections.front().port;
   const maxon::Result<maxon::GraphNode> owner = GetPortOwnerNode(connected);
   if (!owner) {
     LogErrorResult(owner.GetError(), "Failed to read input connection of %s", portText.c_str());
-    return;
+    return nullptr;
   }
   AbstractTranslator* materialTranslator = _context && _material ? _context->FindTranslator(_material) : nullptr;
   AbstractTranslator* translator = materialTranslator ? materialTranslator->FindGraphNode(owner.GetValue().GetPath()) : nullptr;
-  if (translator) source = translator->GetNode();
-  if (source) output = PortNameToParamName(connected.GetId().ToString().GetUtf8().c_str());
+  if (translator && output) *output = PortNameToParamName(connected.GetId().ToString().GetUtf8().c_str());
+  return translator;
 }
 
 void OstrelGraphNodeExporter::GetGraphPortSource(const maxon::GraphNode& port, OtNode*& source, std::string& output) {

@@ -20,6 +20,7 @@
 #include "ox/ox.h"
 
 class AbstractShaderTranslator;
+class AbstractTranslator;
 class BaseMaterial;
 class C4DOxParam;
 class RenderContext;
@@ -78,7 +79,11 @@ public:
   // (empty: the whole output); both empty when nothing is connected or the upstream node
   // has no translator or node.
   void GetInputSource(const maxon::Id& portName, OtNode*& source, std::string& output);
+  // The translator of the node feeding the input (through the material's translator); null when
+  // the input is free or the source has no translator. output names the source's output.
+  AbstractTranslator* GetInputSourceTranslator(const maxon::Id& portName, std::string* output = nullptr);
   void GetPortSource(const maxon::GraphNode& port, OtNode*& source, std::string& output);
+  AbstractTranslator* GetPortSourceTranslator(const maxon::GraphNode& port, std::string* output);
   // The same for a port of the graph model (as the ramp translators hold them).
   void GetGraphPortSource(const maxon::GraphNode& port, OtNode*& source, std::string& output);
 

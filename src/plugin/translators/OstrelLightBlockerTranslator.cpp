@@ -8,6 +8,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/translators/OstrelGraphNodeExporter.h"
 #include "plugin/util/ValueConversions.h"
 
 namespace {
@@ -28,6 +29,10 @@ bool SameMatrix(const Matrix& a, const Matrix& b) {
 
 OstrelLightBlockerTranslator::OstrelLightBlockerTranslator(BaseList2D* element, RenderContext* context)
     : AbstractOstrelShaderTranslator("LightBlockerTranslator", element, context) {}
+
+OstrelLightBlockerTranslator::OstrelLightBlockerTranslator(const maxon::GraphNode& node, BaseMaterial* material,
+                                                           RenderContext* context)
+    : AbstractOstrelShaderTranslator("LightBlockerTranslator", node, material, context) {}
 
 BaseMaterial* OstrelLightBlockerTranslator::FindFirstTextureTagMaterial(BaseObject* object) {
   for (BaseTag* tag = object ? object->GetFirstTag() : nullptr; tag; tag = tag->GetNext()) {
@@ -63,19 +68,22 @@ void OstrelLightBlockerTranslator::Export(Int32 step) {
       OxNodeSetFlt(node, OtString("density"),
                    static_cast<float>(_shaderNode->GetFloat(OstrelShaderParam(kDensity, "density"))));
     }
-    AbstractTranslator* source = nullptr;
-    GvNode* sourceNode = nullptr;
-    GvPort* sourcePort = nullptr;
-    if (BaseList2D* element = GetGvNode(); element && element->IsInstanceOf(ID_GV_NODE))
-      OstrelShaderNetwork::GetGvInputSource(static_cast<GvNode*>(element), kShader, sourceNode, sourcePort);
-    if (sourceNode)
-      source = context->FindTranslator(sourceNode);
-    else if (geometry)
-      source = context->FindTranslator(FindFirstTextureTagMaterial(geometry));
+    AbstractTranslator* source = ConnectedShaderTranslator();
+    if (!source && geometry) source = context->FindTranslator(FindFirstTextureTagMaterial(geometry));
     LinkTranslatorOutput(source, "", "shader");
   }
   const uint64_t ended = OxProfileCounter();
   if (ended != started) OxProfileUpdate(started, ended, "virtual void OstrelLightBlockerTranslator::Export(int)", node);
+}
+
+AbstractTranslator* OstrelLightBlockerTranslator::ConnectedShaderTranslator() {
+  if (IsGraphNode()) return GetGraphExporter()->GetInputSourceTranslator(maxon::Id("shader"));
+  GvNode* sourceNode = nullptr;
+  GvPort* sourcePort = nullptr;
+  if (BaseList2D* element = GetGvNode(); element && element->IsInstanceOf(ID_GV_NODE))
+    OstrelShaderNetwork::GetGvInputSource(static_cast<GvNode*>(element), kShader, sourceNode, sourcePort);
+  RenderContext* context = GetRenderContext();
+  return sourceNode && context ? context->FindTranslator(sourceNode) : nullptr;
 }
 
 void OstrelLightBlockerTranslator::ComputeDirtyFlags() {

@@ -1,4 +1,4 @@
-// Graph-view light-blocker node → "light_blocker", a light filter blocking light inside a
+// Light-blocker node (graph view or node material) → "light_blocker", a light filter blocking light inside a
 // shape. With use_geometry on and an object linked, the object's parameters, its global
 // matrix ("geometry_matrix") and the material of its first texture tag (as "shader" when no
 // shader is connected) are taken from the object.
@@ -12,6 +12,7 @@ class BaseObject;
 class OstrelLightBlockerTranslator : public AbstractOstrelShaderTranslator {
 public:
   OstrelLightBlockerTranslator(BaseList2D* element, RenderContext* context);
+  OstrelLightBlockerTranslator(const maxon::GraphNode& node, BaseMaterial* material, RenderContext* context);
 
   const char* GetNodeEntryName() override { return "light_blocker"; }
   void Init() override;
@@ -25,6 +26,8 @@ public:
 private:
   // The linked object when use_geometry is on; null otherwise.
   BaseObject* GeometryObject() const;
+  // The translator of the shader connected to "shader"; null when the input is free.
+  AbstractTranslator* ConnectedShaderTranslator();
 
   Int32 _storedDirtyCount = 0;
   Int32 _currentDirtyCount = 0;

@@ -70,3 +70,29 @@ void SetGraphNodeBounds(BaseList2D* node, Int32 x, Int32 y, Int32 right, Int32 b
   layout->SetFloat(110, width);
   layout->SetFloat(111, height);
 }
+
+bool ParseGraphNodeCoords(const char* text, Int32 values[4]) {
+  if (!text) return false;
+  Int32 parsed[4] = {};
+  const char* at = text;
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) {
+      if (*at != ';') return false;
+      ++at;
+    }
+    while (*at == ' ' || *at == '\t') ++at;
+    const bool negative = *at == '-';
+    if (*at == '-' || *at == '+') ++at;
+    if (*at < '0' || *at > '9') return false;
+    Int64 value = 0;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+      value = value * 10 + (*at - '0');
+      if (value > Int64(2147483648)) return false;
+    }
+    if (negative) value = -value;
+    if (value > Int64(2147483647)) return false;
+    parsed[i] = static_cast<Int32>(value);
+  }
+  for (int i = 0; i < 4; ++i) values[i] = parsed[i];
+  return true;
+}

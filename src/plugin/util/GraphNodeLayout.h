@@ -13,3 +13,7 @@ void EnsureGraphNodeLayout(BaseContainer& data, Float32 width, Float32 height);
 // created with the editor's defaults when missing.
 BaseContainer* GetGraphNodePositionContainer(BaseContainer& data, Float32 width, Float32 height);
 void SetGraphNodeBounds(BaseList2D* node, Int32 x, Int32 y, Int32 right, Int32 bottom);
+// The four integers of a "%d;%d;%d;%d" text (as scene files keep a node's box); true
+// only when all four read as 32-bit integers, each after optional blanks and separated by
+// ';'. Text after the fourth number is ignored. values is left alone on false.
+bool ParseGraphNodeCoords(const char* text, Int32 values[4]);

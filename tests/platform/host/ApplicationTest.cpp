@@ -79,13 +79,18 @@ TEST_F(Application, LibrariesAreFoundByIdAndSize) {
   EXPECT_EQ(CheckLib(1059525, sizeof(TestLibrary), &cache), &library);
   EXPECT_EQ(cache, &library);
   EXPECT_EQ(CheckLib(1059525, sizeof(TestLibrary) + 8, nullptr), nullptr);  // too small for the caller
+  // A cached table is held to the offset too.
+  EXPECT_EQ(CheckLib(1059525, sizeof(TestLibrary) + 8, &cache), nullptr);
+  EXPECT_EQ(CheckLib(1059525, sizeof(TestLibrary), &cache), &library);
 
+  // A miss is not remembered: a table installed after a first lookup is found.
   C4DLibrary* missing = nullptr;
   EXPECT_EQ(CheckLib(1001428, 0, &missing), nullptr);
+  EXPECT_EQ(missing, nullptr);
   static TestLibrary late;
   ASSERT_TRUE(InstallLibrary(1001428, &late, 1, sizeof(TestLibrary)));
-  EXPECT_EQ(CheckLib(1001428, 0, &missing), nullptr);  // the cache remembers the miss
-  EXPECT_EQ(CheckLib(1001428, 0, nullptr), &late);
+  EXPECT_EQ(CheckLib(1001428, 0, &missing), &late);
+  EXPECT_EQ(missing, &late);
 
   hosttest::FailLibraryInstall(1038998);
   static TestLibrary refused;

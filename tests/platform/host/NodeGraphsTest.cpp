@@ -226,6 +226,35 @@ TEST_F(NodeGraphs, GroupPortsConnectOnBothSides) {
   ASSERT_TRUE(t.Commit());
 }
 
+TEST_F(NodeGraphs, MovingNodesIntoAGroupRoutesCrossingConnectionsThroughGroupPorts) {
+  maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+  const maxon::GraphNode a = graph.AddChild(maxon::Id("a"), kAsset).GetValue();
+  const maxon::GraphNode b = graph.AddChild(maxon::Id("b"), kAsset).GetValue();
+  const maxon::GraphNode c = graph.AddChild(maxon::Id("c"), kAsset).GetValue();
+  const maxon::GraphNode d = graph.AddChild(maxon::Id("d"), kAsset).GetValue();
+  ASSERT_TRUE(PortOf(a, ">", "output").Connect(PortOf(b, "<", "amount")));  // into the group
+  ASSERT_TRUE(PortOf(b, ">", "output").Connect(PortOf(c, "<", "amount")));  // stays inside
+  ASSERT_TRUE(PortOf(c, ">", "output").Connect(PortOf(d, "<", "amount")));  // out of the group
+  ASSERT_TRUE(PortOf(b, ">", "output").Connect(PortOf(d, "<", "amount")));  // out, from another port
+
+  EXPECT_FALSE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("group"), {}));
+  const maxon::GraphNode group = graph.MoveToGroup(maxon::GraphNode(), maxon::Id("group"), {b, c}).GetValue();
+  EXPECT_EQ(b.GetPath().ToString().GetUtf8(), "group/b");
+  EXPECT_EQ(c.GetPath().ToString().GetUtf8(), "group/c");
+  EXPECT_EQ(Others(PortOf(b, "<", "amount"), maxon::PORT_DIR::INPUT), std::vector<std::string>{"group/</amount"});
+  EXPECT_EQ(Others(PortOf(group, "<", "amount"), maxon::PORT_DIR::INPUT), std::vector<std::string>{"a/>/output"});
+  EXPECT_EQ(Others(PortOf(c, "<", "amount"), maxon::PORT_DIR::INPUT), std::vector<std::string>{"group/b/>/output"});
+  EXPECT_EQ(Others(PortOf(d, "<", "amount"), maxon::PORT_DIR::INPUT),
+            (std::vector<std::string>{"group/>/output", "group/>/output@1"}));
+
+  // A second group takes the first one along; a group of nodes of two levels is refused.
+  const maxon::GraphNode outer = graph.MoveToGroup(maxon::GraphNode(), maxon::Id("group"), {a, group}).GetValue();
+  EXPECT_EQ(c.GetPath().ToString().GetUtf8(), outer.GetId().ToString().GetUtf8() + "/group/c");
+  EXPECT_FALSE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("g"), {d, c}));
+  ASSERT_TRUE(t.Commit());
+  EXPECT_FALSE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("g"), {d})) << "outside a transaction";
+}
+
 TEST_F(NodeGraphs, SoloPathLivesInTheRootContext) {
   EXPECT_TRUE(material->GetSoloNodePath(kSpace).GetValue().IsEmpty());
   maxon::GraphTransaction t = graph.BeginTransaction().GetValue();

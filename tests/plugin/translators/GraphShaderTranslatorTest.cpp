@@ -10,6 +10,7 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
+#include "c4d_basetag.h"
 #include "host_testing_app.h"
 #include "host_testing_nodes.h"
 #include "ox_testing.h"
@@ -24,6 +25,7 @@
 #include "plugin/shader/node/NodeSpaceDataTypes.h"
 #include "plugin/translators/AbstractMaterialTranslator.h"
 #include "plugin/translators/GraphShaderTranslatorFactory.h"
+#include "plugin/translators/OstrelLightBlockerTranslator.h"
 #include "plugin/translators/ReferenceShaderTranslator.h"
 #include "plugin/translators/OstrelGraphNodeExporter.h"
 #include "plugin/translators/OstrelShaderTranslator.h"
@@ -407,7 +409,7 @@ TEST_F(GraphShaderTranslators, ClassChosenByTheBareShaderName) {
                {"image", "OstrelShaderTranslator"},  {"displacement", "DisplacementShaderTranslator"},
                {"reference", "ReferenceShaderTranslator"}, {"ramp_rgb", "OstrelRampRgbShaderTranslator"},
                {"ramp_float", "OstrelRampFloatShaderTranslator"}, {"c4d_noise", "NoiseShaderTranslator"},
-               {"c4d_vertex_map", "VertexMapShaderTranslator"}, {"light_blocker", nullptr}};
+               {"c4d_vertex_map", "VertexMapShaderTranslator"}, {"light_blocker", "LightBlockerTranslator"}};
   for (const auto& c : cases) {
     const maxon::Id asset(("com.quandrel.ostrel.shader." + std::string(c.name)).c_str());
     NodeTemplate node;
@@ -562,6 +564,62 @@ TEST_F(GraphShaderTranslators, InputSourcesThroughTheMaterialTranslator) {
   translator->GetInputSource(tint, found, output);
   EXPECT_EQ(found, source->GetNode());
   EXPECT_EQ(output, "") << "the whole output";
+}
+
+TEST_F(GraphShaderTranslators, LightBlockerNodeTakesItsShaderFromTheGraphOrTheObject) {
+  const maxon::Id blockerAsset("com.quandrel.ostrel.shader.light_blocker");
+  NodeTemplate blockerTemplate;
+  blockerTemplate.inputs = {Port("use_geometry", false), TypedPort<maxon::ElementLink>("geometry"),
+                            Port("density", Float64(1)), TypedPort<maxon::ColorA>("shader")};
+  blockerTemplate.outputs = {TypedPort<maxon::Color>("output")};
+  host_testing::RegisterNodeTemplate(blockerAsset, blockerTemplate);
+
+  auto* materialTranslator = new MaterialDouble(material, &context);
+  graph_.AddTranslator(materialTranslator);
+  const maxon::GraphNode upstream = AddNode(kTestAsset, "graph_test");
+  OstrelShaderTranslator* source = Translate(upstream);
+  materialTranslator->graphNodes.push_back({upstream.GetPath(), source});
+  const maxon::GraphNode blocker = AddNode(blockerAsset, "light_blocker");
+
+  BaseObject* shape = Add(Onull, "Shape");
+  shape->SetRelPos(Vector(0, 0, 5));
+  BaseMaterial* tagMaterial = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(tagMaterial);
+  static_cast<TextureTag*>(shape->MakeTag(Ttexture))->SetMaterial(tagMaterial);
+  TestTranslator* tagTranslator = Make(tagMaterial);
+  graph_.AddTranslator(tagTranslator);
+  tagTranslator->EnsureNode();
+  Set(blocker, "use_geometry", maxon::Data(true));
+  Set(blocker, "geometry", Link(shape));
+  Set(blocker, "density", maxon::Data(Float64(0.5)));
+
+  AbstractShaderTranslator* translator = CreateGraphShaderTranslator(blocker, material, &context);
+  ASSERT_NE(translator, nullptr);
+  ASSERT_TRUE(translator->IsA("LightBlockerTranslator"));
+  graph_.AddTranslator(translator);
+  translator->Init();
+  translator->EnsureNode();
+  translator->PrepareMotionKeys(1);
+  OtNode* node = translator->GetNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(OxNodeIs(node, OtString("light_blocker")));
+
+  // Nothing connected: the shape's placement and its texture tag's material.
+  translator->Export(0);
+  OtMatrix expected;
+  ConvertMatrixToOx(shape->GetMg(), expected, true, 1.0);
+  EXPECT_EQ(OxNodeGetMatrix(node, OtString("geometry_matrix")), expected);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, OtString("density")), 0.5f);
+  EXPECT_EQ(OxNodeGetLink(node, OtString("shader")), tagTranslator->GetNode());
+
+  // A connected shader node wins over the material.
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    ASSERT_TRUE(PortOf(upstream, ">", "output").Connect(PortOf(blocker, "<", "shader")));
+    ASSERT_TRUE(t.Commit());
+  }
+  translator->Export(0);
+  EXPECT_EQ(OxNodeGetLink(node, OtString("shader")), source->GetNode());
 }
 
 TEST_F(GraphShaderTranslators, GenericTranslatorSpecialCasesOnGraphNodes) {

@@ -1,0 +1,66 @@
+// Materials rebuilt from the shader nodes of a scene file (.osc): the file loaded into a
+// fresh universe, its shader nodes imported into a shader-network material and into a node
+// material (user parameters such as "c4d_node_coords" and "c4d.group" read on the way).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
+#include "ox/ox.h"
+#include "plugin/OstrelColorManager.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/translators/NodeMaterialImport.h"
+#include "plugin/translators/ShaderNetworkMaterialImport.h"
+#include "plugin/util/RendererSession.h"
+#include "support/FuzzSupport.h"
+#include "support/NodeTemplatesFromEntries.h"
+#include "support/ShaderNetworkDoubles.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::QuietConsoles();
+  BeginRendererSession(0, false, false, nullptr);
+  shader_doubles::RegisterShaderNetworkDoubles();
+  for (const char* entry : {"image", "standard_surface", "ramp_float", "ramp_rgb", "c4d_noise", "noise", "osl"})
+    shader_doubles::RegisterEntryNodeTemplate(entry);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  struct UniverseDeleter {
+    void operator()(OtUniverse* universe) const { OxUniverseDestroy(universe); }
+  };
+  struct DocumentDeleter {
+    void operator()(BaseDocument* doc) const { BaseDocument::Free(doc); }
+  };
+  static OstrelColorManager colorManager;
+  const std::string path = fuzz::Scratch().Write("material.osc", data, size);
+  const std::unique_ptr<OtUniverse, UniverseDeleter> universe(OxUniverse());
+  OxSceneLoad(universe.get(), path.c_str(), nullptr);
+  std::set<OtNode*> nodes;
+  OtNode* surface = nullptr;
+  OtNode* displacement = nullptr;
+  OtNodeIterator* it = OxUniverseGetNodeIterator(universe.get(), OX_NODE_SHADER);
+  while (!OxNodeIteratorFinished(it)) {
+    OtNode* node = OxNodeIteratorGetNext(it);
+    nodes.insert(node);
+    if (OxNodeLookUpUserParameter(node, OtString("material_surface"))) surface = node;
+    if (OxNodeLookUpUserParameter(node, OtString("material_displacement"))) displacement = node;
+  }
+  OxNodeIteratorDestroy(it);
+
+  const std::unique_ptr<BaseDocument, DocumentDeleter> doc(BaseDocument::Alloc());
+  BaseMaterial* network = shader_doubles::AllocNetworkMaterial("Network");
+  doc->InsertMaterial(network);
+  ImportShaderNetworkMaterialShaders(nodes, surface, displacement, network, doc.get(), colorManager, 1.0);
+  BaseMaterial* nodeMaterial = OstrelShaderNetwork::AllocMaterial(0, String("Nodes"));
+  if (nodeMaterial) {
+    doc->InsertMaterial(nodeMaterial);
+    ImportNodeMaterialShaders(nodes, surface, displacement, nodeMaterial, doc.get(), colorManager, 1.0);
+  }
+  fuzz::ClearHostConsole();
+  return 0;
+}

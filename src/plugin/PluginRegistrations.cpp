@@ -1,0 +1,139 @@
+#include "plugin/PluginRegistrations.h"
+
+#include <vector>
+
+#include "c4d.h"
+#include "plugin/OstrelDummySaver.h"
+#include "plugin/PluginRegistration.h"
+
+namespace {
+
+enum class Routine {
+  ShaderNetworkMaterial,
+  Driver,
+  Imagers,
+  AovObject,
+  TPObject,
+  Light,
+  SkyObject,
+  ProceduralObject,
+  VolumeObject,
+  ShaderGvNode,
+  C4DShaderGvNode,
+  OperatorGvNode,
+  ScatterObject,
+  // The renderer-shader nodes before the light-blocker object, the custom shader nodes after.
+  RendererShaderGvNodes,
+  CustomShaderGvNodes,
+};
+
+template <class Row>
+struct Rows {
+  Routine routine;
+  Row row;
+};
+
+// Objects (name: string resource of the id; info 268435460 unless the row says otherwise),
+// in the order in which `PluginStart` calls the routines. Each class's owner adds its row.
+const std::vector<Rows<ObjectRow>> kObjects = {};
+
+const std::vector<Rows<MaterialRow>> kMaterials = {};
+
+// Video posts and shaders; the imager video post and shader share the resource text of 1055723.
+const std::vector<Rows<VideoPostRow>> kVideoPosts = {};
+const std::vector<Rows<ShaderRow>> kShaders = {};
+
+// Graph-view nodes (icon "ostrel.png"), in registration order.
+const std::vector<Rows<GvNodeRow>> kGvNodes = {};
+
+constexpr const char* kGvNodeIcon = "ostrel.png";
+
+// The no-output image format: the last registration of RegisterDriver.
+constexpr Int32 kDummySaverInfo = 67108864;
+constexpr const char* kDummySaverName = "Ostrel drivers only (no output)";
+constexpr const char* kDummySaverSuffix = "ostrel";
+
+void RegisterObjects(Routine routine, RegistrationIcons& icons) {
+  for (const auto& [owner, row] : kObjects)
+    if (owner == routine) RegisterObjectRow(row, icons.Get(row.iconFile));
+}
+
+void RegisterMaterials(Routine routine) {
+  for (const auto& [owner, row] : kMaterials)
+    if (owner == routine) RegisterMaterialRow(row);
+}
+
+void RegisterVideoPostsAndShaders(Routine routine) {
+  for (const auto& [owner, row] : kVideoPosts)
+    if (owner == routine) RegisterVideoPostRow(row);
+  for (const auto& [owner, row] : kShaders)
+    if (owner == routine) RegisterShaderRow(row);
+}
+
+void RegisterGvNodes(Routine routine, RegistrationIcons& icons) {
+  for (const auto& [owner, row] : kGvNodes)
+    if (owner == routine) RegisterGvNodeRow(row, icons.Get(kGvNodeIcon));
+}
+
+bool RegisterObjectsOf(Routine routine) {
+  RegistrationIcons icons;
+  RegisterObjects(routine, icons);
+  return true;
+}
+
+bool RegisterGvNodesOf(Routine routine) {
+  RegistrationIcons icons;
+  RegisterGvNodes(routine, icons);
+  return true;
+}
+
+}  // namespace
+
+bool RegisterShaderNetworkMaterial() {
+  RegisterMaterials(Routine::ShaderNetworkMaterial);
+  // The material's commands follow it (command registrations).
+  return true;
+}
+
+bool RegisterDriver() {
+  RegistrationIcons icons;
+  // The driver command comes first, with the object's icon (command registrations).
+  icons.Get("driver.png");
+  RegisterObjects(Routine::Driver, icons);
+  RegisterBitmapSaverPlugin(kOstrelDummySaverId, String(kDummySaverName), kDummySaverInfo,
+                            HandToHost<OstrelDummySaver>(), String(kDummySaverSuffix));
+  return true;
+}
+
+bool RegisterImagers() {
+  RegisterVideoPostsAndShaders(Routine::Imagers);
+  return true;
+}
+
+bool RegisterAovObject() { return RegisterObjectsOf(Routine::AovObject); }
+bool RegisterTPObject() { return RegisterObjectsOf(Routine::TPObject); }
+
+bool RegisterLight() {
+  // The light command comes first, with the object's icon (command registrations).
+  return RegisterObjectsOf(Routine::Light);
+}
+
+bool RegisterSkyObject() { return RegisterObjectsOf(Routine::SkyObject); }
+bool RegisterProceduralObject() { return RegisterObjectsOf(Routine::ProceduralObject); }
+bool RegisterVolumeObject() { return RegisterObjectsOf(Routine::VolumeObject); }
+bool RegisterShaderGvNode() { return RegisterGvNodesOf(Routine::ShaderGvNode); }
+bool RegisterC4DShaderGvNode() { return RegisterGvNodesOf(Routine::C4DShaderGvNode); }
+bool RegisterOperatorGvNode() { return RegisterGvNodesOf(Routine::OperatorGvNode); }
+bool RegisterScatterObject() { return RegisterObjectsOf(Routine::ScatterObject); }
+
+bool RegisterShaderGvNodes() {
+  RegistrationIcons icons;
+  RegisterGvNodes(Routine::RendererShaderGvNodes, icons);
+  for (const auto& [owner, row] : kObjects)
+    if (owner == Routine::RendererShaderGvNodes) RegisterObjectRow(row, icons.Get(kGvNodeIcon));
+  RegisterGvNodes(Routine::CustomShaderGvNodes, icons);
+  // Then, with the shader graph nodes: the custom graph-view shaders as a build callback of
+  // the shader registry, and the parameter lists of the plug-in's own shader entries and of
+  // the host noise shader.
+  return true;
+}

@@ -1,0 +1,22 @@
+// The registration routines of the plug-in's element classes, called by `PluginStart` in
+// its order. Each registers its rows of the tables in PluginRegistrations.cpp (one table per
+// kind, each row naming the routine that registers it) and returns true; host results are
+// not examined.
+#pragma once
+
+bool RegisterShaderNetworkMaterial();
+// Driver command and object, and the no-output image format.
+bool RegisterDriver();
+bool RegisterImagers();
+bool RegisterAovObject();
+bool RegisterTPObject();
+bool RegisterLight();
+bool RegisterSkyObject();
+bool RegisterProceduralObject();
+bool RegisterVolumeObject();
+bool RegisterShaderGvNode();
+bool RegisterC4DShaderGvNode();
+bool RegisterOperatorGvNode();
+bool RegisterScatterObject();
+// The renderer-shader graph-view nodes, the light-blocker object and the custom shader nodes.
+bool RegisterShaderGvNodes();
