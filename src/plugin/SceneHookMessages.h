@@ -13,3 +13,15 @@ inline constexpr Int32 kSceneHookTrackingOn = 99880001;
 bool SendSceneHookMessage(BaseSceneHook*& hook);
 // Lets the hook record changes again; nothing for a null hook.
 void EndSceneHookMessage(BaseSceneHook* hook);
+
+// Both messages around a scope (an interactive export or update).
+class SceneHookMessageScope {
+public:
+  SceneHookMessageScope() { SendSceneHookMessage(_hook); }
+  ~SceneHookMessageScope() { EndSceneHookMessage(_hook); }
+  SceneHookMessageScope(const SceneHookMessageScope&) = delete;
+  SceneHookMessageScope& operator=(const SceneHookMessageScope&) = delete;
+
+private:
+  BaseSceneHook* _hook = nullptr;
+};

@@ -14,6 +14,7 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
+#include "api/ModuleApi.h"
 #include "plugin/BuiltinModule.h"
 #include "plugin/CommandLine.h"
 #include "plugin/DefaultShortcuts.h"
@@ -211,6 +212,9 @@ bool PluginStart() {
   RegisterScatterObject();
   RegisterShaderGvNodes();
   RegisterPluginHelpDelegate(kOpenNodeHelpId, OpenNodeHelp);
+  InstallModuleApiBase();
+  InstallModuleApiTranslators();
+  InstallModuleApiMaterials();
 
   // Other plug-ins register their translator modules with the extension libraries now; they
   // come before "main" in the module list.

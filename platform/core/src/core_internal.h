@@ -181,6 +181,9 @@ void SetCoreEndHook(CoreHook hook);
 
 // OSL nodes (osl.cpp): whether a parameter is the "code" of an "osl" node, and reading its
 // code's parameter list into the node's entry (after the code was stored).
+// Counts a parameter write for the tests and calls a watch on (node, parameter).
+void RecordParameterWrite(const OtNode* node, OtString param);
+void ResetParameterWrites();
 bool IsOslCode(const OtNode* node, const OtParamEntry* param);
 void CompileOslCode(OtNode* node);
 // -1 before any read of OSL code, 0 when the last one ran outside a core thread, 1 on one.

@@ -29,72 +29,87 @@ bool SameElement(uint8_t a, uint8_t b) {
   return a == b || (ptr(a) && ptr(b));
 }
 
-void Store(OtNode* node, OtString param, Value v, const char* what) {
+// Answers whether the parameter was written (set or reset).
+bool StoreValue(OtNode* node, OtString param, Value v, const char* what) {
   ParamRef ref = Lookup(node, param, what);
-  if (!ref.slot) return;
+  if (!ref.slot) return false;
   const bool is_name = ref.entry_param && ref.entry_param->index == 0;
   if (v.type == OX_TYPE_ARRAY) {
-    if (!v.array) return ResetToDefault(node, ref);
+    if (!v.array) {
+      ResetToDefault(node, ref);
+      return true;
+    }
     const uint8_t elem = v.array->type;
     const bool fits = ref.type == OX_TYPE_ARRAY ? SameElement(ref.array_type, elem) : SameElement(ref.type, elem);
     if (!fits) {
       OxMsgWarning("%s: parameter '%s' of node '%s' (%s, %s) does not take an array of %s", what, param.c_str(),
                    node->name.c_str(), EntryName(node), OxParamGetTypeName(ref.type), OxParamGetTypeName(elem));
-      return;
+      return false;
     }
     ref.slot->value = std::move(v);
     ref.slot->set = true;
-    return;
+    return true;
   }
   if (ref.type == OX_TYPE_ARRAY) {
-    if ((v.type == OX_TYPE_POINTER || v.type == OX_TYPE_NODE) && v.As<void*>() == nullptr) return ResetToDefault(node, ref);
+    if ((v.type == OX_TYPE_POINTER || v.type == OX_TYPE_NODE) && v.As<void*>() == nullptr) {
+      ResetToDefault(node, ref);
+      return true;
+    }
     // A single value of the element type becomes an array of one element and one key.
     if (v.type == ref.array_type && v.type != OX_TYPE_STRING && OxParamGetTypeSize(v.type) > 0) {
       OtArray* single = OxArrayAllocate(1, 1, v.type);
-      if (!single) return;
+      if (!single) return false;
       std::memcpy(single->data.data(), v.raw, OxParamGetTypeSize(v.type));
       ref.slot->value.PutArray(single);
       ref.slot->set = true;
-      return;
+      return true;
     }
     OxMsgWarning("%s: parameter '%s' of node '%s' (%s) is an array", what, param.c_str(), node->name.c_str(), EntryName(node));
-    return;
+    return false;
   }
   if (v.type == OX_TYPE_STRING) {
-    if (v.str.IsNull()) return ResetToDefault(node, ref);
+    if (v.str.IsNull()) {
+      ResetToDefault(node, ref);
+      return true;
+    }
     if (ref.type == OX_TYPE_ENUM) {
       const int index = OxParamGetEnumIndex(ref.entry_param, v.str);
       if (index < 0) {
         OxMsgWarning("%s: '%s' is not a value of parameter '%s' of node '%s' (%s)", what, v.str.c_str(), param.c_str(),
                      node->name.c_str(), EntryName(node));
-        return;
+        return false;
       }
       v.Put<int>(OX_TYPE_ENUM, index);
     } else if (ref.type != OX_TYPE_STRING) {
       OxMsgWarning("%s: parameter '%s' of node '%s' (%s) is not a string", what, param.c_str(), node->name.c_str(), EntryName(node));
-      return;
+      return false;
     }
     ref.slot->value = std::move(v);
     ref.slot->set = true;
     if (is_name) node->name = ref.slot->value.str;
     if (IsOslCode(node, ref.entry_param)) CompileOslCode(node);
-    return;
+    return true;
   }
   Value converted;
   if (!ConvertScalar(v, ref.type, converted)) {
     OxMsgWarning("%s: parameter '%s' of node '%s' (%s) is of type %s", what, param.c_str(), node->name.c_str(),
                  EntryName(node), OxParamGetTypeName(ref.type));
-    return;
+    return false;
   }
   if (ref.type == OX_TYPE_ENUM) {
     const int index = converted.As<int>();
     if (ref.entry_param && (index < 0 || index >= OxParamGetNumEnumValues(ref.entry_param))) {
       OxMsgWarning("%s: %d is out of range for parameter '%s' of node '%s'", what, index, param.c_str(), node->name.c_str());
-      return;
+      return false;
     }
   }
   ref.slot->value = std::move(converted);
   ref.slot->set = true;
+  return true;
+}
+
+void Store(OtNode* node, OtString param, Value v, const char* what) {
+  if (StoreValue(node, param, std::move(v), what)) RecordParameterWrite(node, param);
 }
 
 template <class T>

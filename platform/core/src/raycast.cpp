@@ -90,10 +90,12 @@ Sample Raycaster::Trace(float px, float py) const {
   Hit hit;
   if (!Intersect(camera_origin_, direction, std::numeric_limits<float>::max(), hit)) return sample;
   sample.hit = true;
-  sample.alpha = 1.0f;
   sample.depth = hit.t;
   sample.position = hit.position;
   sample.normal = hit.normal;
+  const std::size_t index = static_cast<std::size_t>(hit.material);
+  if (index < scene_.materials.size() && scene_.materials[index].hold_out) return sample;  // black, alpha 0
+  sample.alpha = 1.0f;
   sample.color = Shade(hit);
   return sample;
 }

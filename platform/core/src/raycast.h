@@ -38,6 +38,7 @@ struct Material {
   Vec3 albedo{0.7f, 0.7f, 0.7f};  // diffuse reflectance (weight x colour)
   int texture = -1;               // index into Scene::textures: the colour comes from it
   float weight = 1.0f;            // with a texture: albedo = weight x texture colour
+  bool hold_out = false;          // a "matte" shader: the surface renders black with alpha 0
 };
 
 struct Triangle {

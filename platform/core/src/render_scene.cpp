@@ -239,7 +239,9 @@ class SceneReader {
     if (auto found = materials_.find(shader); found != materials_.end()) return found->second;
     raycast::Material material;
     const char* colorInput = nullptr;
-    if (OxNodeIs(shader, "standard_surface")) {
+    if (OxNodeIs(shader, "matte")) {
+      material.hold_out = true;
+    } else if (OxNodeIs(shader, "standard_surface")) {
       material.weight = OxNodeGetFlt(shader, "base");
       material.albedo = ToVec3(OxNodeGetRGB(shader, "base_color")) * material.weight;
       colorInput = "base_color";

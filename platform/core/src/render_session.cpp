@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <variant>
@@ -56,6 +57,7 @@ struct TestingState {
   std::mutex mutex;
   std::optional<OxTestingRenderScript> script;
   OxTestingRenderCounts counts;
+  std::vector<std::string> hints_set;  // names, in the order they were set
 };
 
 TestingState& Testing() {
@@ -273,6 +275,11 @@ bool GetHint(const OtRenderSession* session, OtString hint, T& value) {
 template <typename T>
 void SetHint(OtRenderSession* session, OtString hint, T value) {
   if (!session || hint.empty()) return;
+  {
+    TestingState& t = Testing();
+    const std::lock_guard lock(t.mutex);
+    t.hints_set.push_back(hint.c_str());
+  }
   const std::lock_guard lock(session->mutex);
   session->hints[hint] = value;
 }
@@ -444,6 +451,13 @@ void OxTestingResetRenderCounts() {
   TestingState& t = Testing();
   const std::lock_guard lock(t.mutex);
   t.counts = {};
+  t.hints_set.clear();
+}
+
+std::vector<std::string> OxTestingHintsSet() {
+  TestingState& t = Testing();
+  const std::lock_guard lock(t.mutex);
+  return t.hints_set;
 }
 
 void OxTestingSetRenderProgress(OtRenderSession* session, float percent) {

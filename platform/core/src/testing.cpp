@@ -23,6 +23,7 @@ void OxTestingReset() {
   ox::ResetColorManagement();
   ox::ResetCoreThreadCount();
   ox::ResetOslRecords();
+  ox::ResetParameterWrites();
   Locked([](ox::CoreState& c) {
     for (auto& p : c.payloads) OxParamValueMapDestroy(p.values);
     c.payloads.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // Test-only controls of the core stand-in: failure injection, fake devices, and what the
 // core recorded of calls without a visible effect. The plug-in never includes this header.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,15 @@ int OxTestingLastOslCompileThread();
 // failed ones too.
 int OxTestingLinkCalls();
 int OxTestingUnlinkCalls();
+
+// Parameter writes (set or reset through the OxNodeSet* calls) of a node since the last
+// reset, and the nodes written to.
+int OxTestingParameterWrites(const OtNode* node);
+std::vector<const OtNode*> OxTestingWrittenNodes();
+void OxTestingResetParameterWrites();
+// Calls back, on the writing thread, whenever that parameter of that node is written; one
+// watch at a time (a null callback removes it). OxTestingReset removes it too.
+void OxTestingWatchParameter(const OtNode* node, const char* param, std::function<void()> callback);
 
 // Number of universes alive.
 int OxTestingUniverseCount();

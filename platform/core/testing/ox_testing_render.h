@@ -1,6 +1,7 @@
 #pragma once
 // Test-only controls of render sessions: a scripted render in place of the ray caster,
 // and counts of the calls a session received.
+#include <string>
 #include <vector>
 
 struct OtNode;
@@ -30,7 +31,10 @@ struct OxTestingRenderCounts {
 };
 // Calls received by all sessions since the last reset.
 OxTestingRenderCounts OxTestingGetRenderCounts();
+// Also forgets the hints set.
 void OxTestingResetRenderCounts();
+// Names of the render hints set on any session since the last reset, in order.
+std::vector<std::string> OxTestingHintsSet();
 
 // A driver node's calls as a render makes them, with given outputs and values: open with a
 // display window of width × height, then for every bucket (split over `threads` threads,

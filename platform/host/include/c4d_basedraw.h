@@ -58,6 +58,20 @@ public:
   BaseObject* GetEditorCamera() const;
   Bool IsViewOpen(const BaseDocument* doc) const;
   void SetViewOpen(Bool open) { _open = open; }
+  // The view's frame rectangle in pixels (right and bottom exclusive); empty until the host's
+  // layout (or a test) gives the view a size.
+  void GetFrame(Int32* left, Int32* top, Int32* right, Int32* bottom) const {
+    if (left) *left = _frameLeft;
+    if (top) *top = _frameTop;
+    if (right) *right = _frameRight;
+    if (bottom) *bottom = _frameBottom;
+  }
+  void SetFrame(Int32 left, Int32 top, Int32 right, Int32 bottom) {
+    _frameLeft = left;
+    _frameTop = top;
+    _frameRight = right;
+    _frameBottom = bottom;
+  }
 
   // Settings of the view (one-level ids).
   Bool GetParameter(const DescID& id, GeData& data, DESCFLAGS_GET flags = DESCFLAGS_GET_NONE) const;
@@ -85,6 +99,7 @@ private:
   BaseLink _sceneCamera;
   mutable BaseObject* _editorCamera = nullptr;
   Bool _open = false;
+  Int32 _frameLeft = 0, _frameTop = 0, _frameRight = 0, _frameBottom = 0;
   BaseContainer _settings;
   UInt32 _displayFilter = DISPLAYFILTER_ALL;
   Matrix _matrix;

@@ -4,7 +4,9 @@
 #pragma once
 #include "c4d_baselist.h"
 
+class BaseBitmap;
 class BaseDocument;
+class BaseShader;
 
 enum : Int32 {
   LIBRARY_SUBSTANCE = 1034607,
@@ -14,7 +16,21 @@ enum : Int32 {
   // Substance shader (1032171).
   SUBSTANCESHADER_ASSET = 1000,    // link to the asset
   SUBSTANCESHADER_CHANNEL = 1001,  // Int32 output channel of the asset
+  // Message to a Substance shader, data SubstanceShaderBitmap: asks for its current output.
+  MSG_SUBSTANCE_GETBITMAP = 1035319,
 };
+
+// The answer to MSG_SUBSTANCE_GETBITMAP: the bitmap of the shader's current output (its
+// asset's channel), owned by the shader and valid until the shader is asked again or freed;
+// null when the shader has none.
+struct SubstanceShaderBitmap {
+  BaseBitmap* bitmap = nullptr;
+  Int32 flags = 0;
+};
+
+// The Substance library's shader for an asset: a new Substance shader linked to the asset,
+// in no document (the caller frees it); null for anything but a Substance asset.
+BaseShader* CreateSubstanceShader(BaseList2D* asset);
 
 // A new Substance asset, not yet in a document (the caller owns it).
 BaseList2D* AllocSubstanceAsset();

@@ -2,6 +2,7 @@
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "c4d_basecontainer.h"
 #include "c4d_bitmap.h"
 #include "c4d_bitmapsaver.h"
+#include "host_testing_app.h"
 #include "c4d_string.h"
 
 namespace {
@@ -122,7 +124,16 @@ IMAGERESULT BaseBitmap::InitFromFile(const Filename& file, Int32 frame, Bool* is
   return IMAGERESULT_OK;
 }
 
+namespace {
+std::atomic<Int32> nextSaveFailure{0};
+}  // namespace
+
+namespace hosttest {
+void FailNextBitmapSave(Int32 result) { nextSaveFailure = result; }
+}  // namespace hosttest
+
 IMAGERESULT BaseBitmap::Save(const Filename& file, Int32 format, const BaseContainer* data, Int32 saveBits) const {
+  if (const Int32 failure = nextSaveFailure.exchange(0); failure != 0) return failure;
   // A format that a plug-in registered is written by its saver.
   if (BitmapSaverData* saver = FindBitmapSaver(format)) {
     BaseContainer options = data ? *data : BaseContainer();

@@ -41,6 +41,7 @@ struct SpecialEvent {
 struct EventQueue {
   std::mutex mutex;
   std::deque<SpecialEvent> pending;
+  std::vector<SpecialEvent> posted;  // every posted event since the last reset, for tests
   Int32 eventAddCount = 0;
 };
 
@@ -82,6 +83,7 @@ Bool SpecialEventAdd(Int32 messageid, UInt64 p1, UInt64 p2) {
   EventQueue& queue = TheEventQueue();
   const std::lock_guard lock(queue.mutex);
   queue.pending.push_back({messageid, p1, p2});
+  queue.posted.push_back({messageid, p1, p2});
   return true;
 }
 
@@ -125,6 +127,15 @@ Int32 EventAddCount() {
   return queue.eventAddCount;
 }
 
+std::vector<PostedSpecialEvent> PostedSpecialEvents() {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  std::vector<PostedSpecialEvent> events;
+  events.reserve(queue.posted.size());
+  for (const SpecialEvent& event : queue.posted) events.push_back({event.id, event.p1, event.p2});
+  return events;
+}
+
 Int32 PendingSpecialEventCount() {
   EventQueue& queue = TheEventQueue();
   const std::lock_guard lock(queue.mutex);
@@ -135,6 +146,7 @@ void ResetEvents() {
   EventQueue& queue = TheEventQueue();
   const std::lock_guard lock(queue.mutex);
   queue.pending.clear();
+  queue.posted.clear();
   queue.eventAddCount = 0;
 }
 

@@ -395,7 +395,7 @@ Result<GraphNode> GraphModelRef::MoveToGroup(const GraphNode& parent, const Id& 
     const Element* element = parent.GetGraph() == *this ? impl.Find(GraphModelImpl::KeyOf(parent)) : nullptr;
     if (!element || element->kind != NODE_KIND::NODE) return GraphError("Illegal argument: a group is made under a node. ");
     into = GraphModelImpl::KeyOf(parent);
-    if (moved.count(into)) return GraphError("Illegal argument: a group cannot be made inside a node it takes. ");
+    if (into != from) return GraphError("Illegal argument: the group is made beside the nodes it takes. ");
   }
   // The connections at the nodes' level before the move, and which of their ends lie inside.
   struct Crossing {

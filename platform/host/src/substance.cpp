@@ -1,7 +1,70 @@
 // Substance shaders and assets, and the Substance library's access to a document's assets.
+// A Substance shader renders its asset's channel as a small bitmap of the colour a test set.
+#include <map>
+#include <mutex>
+#include <utility>
+
 #include "c4d_basedocument.h"
+#include "c4d_baseshader.h"
+#include "c4d_bitmap.h"
+#include "c4d_memory.h"
+#include "c4d_nodedata.h"
 #include "c4d_registry.h"
 #include "c4d_substance.h"
+#include "host_testing_substance.h"
+
+namespace {
+
+struct SubstanceOutputs {
+  std::mutex mutex;
+  std::map<std::pair<const BaseList2D*, Int32>, Vector> colors;
+  Int32 requests = 0;
+};
+
+SubstanceOutputs& Outputs() {
+  static SubstanceOutputs outputs;
+  return outputs;
+}
+
+class SubstanceShaderData : public ShaderData {
+public:
+  static NodeData* Alloc() { return NewObjClear<SubstanceShaderData>(); }
+  void Free(GeListNode*) override { BaseBitmap::Free(_bitmap); }
+  Bool Message(GeListNode* node, Int32 type, void* data) override {
+    if (type != MSG_SUBSTANCE_GETBITMAP || !data) return true;
+    auto* answer = static_cast<SubstanceShaderBitmap*>(data);
+    answer->bitmap = nullptr;
+    auto* shader = static_cast<BaseList2D*>(node);
+    const BaseList2D* asset = shader->GetDataInstance()->GetLink(SUBSTANCESHADER_ASSET, nullptr, ID_SUBSTANCE_ASSET);
+    const Int32 channel = shader->GetDataInstance()->GetInt32(SUBSTANCESHADER_CHANNEL);
+    Vector color;
+    {
+      SubstanceOutputs& outputs = Outputs();
+      const std::lock_guard lock(outputs.mutex);
+      ++outputs.requests;
+      const auto it = outputs.colors.find({asset, channel});
+      if (!asset || it == outputs.colors.end()) return true;
+      color = it->second;
+    }
+    BaseBitmap::Free(_bitmap);
+    _bitmap = BaseBitmap::Alloc();
+    if (!_bitmap || _bitmap->Init(4, 4) != IMAGERESULT_OK) {
+      BaseBitmap::Free(_bitmap);
+      return true;
+    }
+    for (Int32 y = 0; y < 4; ++y)
+      for (Int32 x = 0; x < 4; ++x)
+        _bitmap->SetPixel(x, y, static_cast<Int32>(color.x * 255.0 + 0.5), static_cast<Int32>(color.y * 255.0 + 0.5),
+                          static_cast<Int32>(color.z * 255.0 + 0.5));
+    answer->bitmap = _bitmap;
+    return true;
+  }
+
+private:
+  BaseBitmap* _bitmap = nullptr;
+};
+
+}  // namespace
 
 namespace host_registry {
 Bool RegisterHostType(PluginRegistration reg);
@@ -11,6 +74,7 @@ void RegisterSubstanceTypes() {
   shader.id = Xsubstance;
   shader.type = PLUGINTYPE_SHADER;
   shader.name = String("Substance Shader");
+  shader.allocator = &SubstanceShaderData::Alloc;
   shader.initDefaults = [](BaseList2D* e) {
     BaseContainer* bc = e->GetDataInstance();
     bc->SetLink(SUBSTANCESHADER_ASSET, nullptr);
@@ -45,3 +109,33 @@ Bool InsertLastSubstance(BaseDocument* doc, BaseList2D* asset) {
   doc->GetSubstanceListHead()->InsertLast(asset);
   return true;
 }
+
+BaseShader* CreateSubstanceShader(BaseList2D* asset) {
+  if (!asset || asset->GetType() != ID_SUBSTANCE_ASSET) return nullptr;
+  BaseShader* shader = BaseShader::Alloc(Xsubstance);
+  if (shader) shader->GetDataInstance()->SetLink(SUBSTANCESHADER_ASSET, asset);
+  return shader;
+}
+
+namespace host_testing {
+
+void SetSubstanceOutput(const BaseList2D* asset, Int32 channel, const Vector& color) {
+  SubstanceOutputs& outputs = Outputs();
+  const std::lock_guard lock(outputs.mutex);
+  outputs.colors[{asset, channel}] = color;
+}
+
+void ClearSubstanceOutputs() {
+  SubstanceOutputs& outputs = Outputs();
+  const std::lock_guard lock(outputs.mutex);
+  outputs.colors.clear();
+  outputs.requests = 0;
+}
+
+Int32 SubstanceBitmapRequests() {
+  SubstanceOutputs& outputs = Outputs();
+  const std::lock_guard lock(outputs.mutex);
+  return outputs.requests;
+}
+
+}  // namespace host_testing

@@ -16,6 +16,10 @@ namespace hosttest {
 std::vector<std::string> ConsoleLines();
 void ClearConsole();
 
+// ---- bitmaps -----------------------------------------------------------------------------
+// The next BaseBitmap::Save answers this result and writes nothing.
+void FailNextBitmapSave(Int32 result);
+
 // Version number and process kind the host reports.
 void SetVersion(Int32 version);
 void SetVersionType(Int32 type);
@@ -53,7 +57,14 @@ void ResetUserInterface();
 // ---- events ------------------------------------------------------------------------------
 Int32 EventAddCount();
 Int32 PendingSpecialEventCount();
-// Drops the undelivered special events and zeroes the EventAdd count.
+// Every special event posted since the last reset, in order, delivered or not, with both values.
+struct PostedSpecialEvent {
+  Int32 id;
+  UInt64 p1;
+  UInt64 p2;
+};
+std::vector<PostedSpecialEvent> PostedSpecialEvents();
+// Drops the undelivered special events, forgets the posted ones and zeroes the EventAdd count.
 void ResetEvents();
 
 // ---- libraries and preferences -----------------------------------------------------------

@@ -26,7 +26,34 @@ ModuleManager& ModuleManager::GetInstance() {
 }
 
 void ModuleManager::Add(Module* module) {
-  if (module) _modules.emplace_back(module);
+  if (!module) return;
+  const std::unique_lock lock(_mutex);
+  _modules.emplace_back(module);
 }
 
-void ModuleManager::Clear() { _modules.clear(); }
+void ModuleManager::Clear() {
+  List removed;
+  {
+    const std::unique_lock lock(_mutex);
+    removed.swap(_modules);
+  }
+}
+
+std::vector<ModuleManager::FactoryEntry> ModuleManager::GetFactories() const {
+  const std::shared_lock lock(_mutex);
+  std::vector<FactoryEntry> factories;
+  for (const auto& module : _modules)
+    if (module->GetTranslatorFactory())
+      factories.push_back(FactoryEntry{module->GetTranslatorFactory(), module->GetFactoryUserData()});
+  return factories;
+}
+
+void ModuleManager::Visit(const std::function<void(const Module&)>& visitor) const {
+  const std::shared_lock lock(_mutex);
+  for (const auto& module : _modules) visitor(*module);
+}
+
+size_t ModuleManager::Size() const {
+  const std::shared_lock lock(_mutex);
+  return _modules.size();
+}

@@ -1,7 +1,9 @@
 // Modules: sources of translators and renderer resources (plug-in folders, metadata
 // files, tag translator utilities), kept in one ordered list by the module manager.
 #pragma once
+#include <functional>
 #include <memory>
+#include <shared_mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,12 +55,16 @@ private:
   std::vector<TagTranslatorUtil*> _tagUtils;
 };
 
-// The process-wide, ordered list of modules. It owns them. The list takes no lock: it is
-// changed only while the host's messages are handled (registrations at start-up, clearing
-// at the end of activity), never while a render reads it.
+// The process-wide, ordered list of modules. It owns them. Registrations are accepted at any
+// time (external modules may register after start-up), so the list is guarded: Add and
+// Clear take it exclusively, the readers below share it.
 class ModuleManager {
 public:
   using List = std::vector<std::unique_ptr<Module>>;
+  struct FactoryEntry {
+    TranslatorFactory factory;
+    void* userData;
+  };
 
   static ModuleManager& GetInstance();
 
@@ -69,11 +75,20 @@ public:
   // Deletes every module.
   void Clear();
 
+  // The translator factories in list order with their user data (modules without one are
+  // left out). A copy: factories and their user data outlive the modules that named them,
+  // so a caller may use them after the list changed.
+  std::vector<FactoryEntry> GetFactories() const;
+  // Calls the visitor for every module in list order while holding the list.
+  void Visit(const std::function<void(const Module&)>& visitor) const;
+
+  // Unguarded walks, for the main thread while no module can register (tests, start-up).
   List::const_iterator begin() const { return _modules.begin(); }
   List::const_iterator end() const { return _modules.end(); }
-  size_t Size() const { return _modules.size(); }
+  size_t Size() const;
 
 private:
   ModuleManager() = default;
+  mutable std::shared_mutex _mutex;
   List _modules;
 };

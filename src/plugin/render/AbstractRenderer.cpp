@@ -17,6 +17,7 @@
 #include "plugin/OstrelTextureAsset.h"
 #include "plugin/render/C4DDisplayDriver.h"
 #include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/IPRenderer.h"
 #include "plugin/render/RenderSessionRegistry.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/AbstractTranslator.h"
@@ -160,8 +161,8 @@ bool AbstractRenderer::CanStartRender() {
     }
   }
   if (stopIpr) {
-    // The interactive renderer gives way; it is stopped once the registry is released (it
-    // comes with the interactive render, which is not part of this build yet).
+    // The interactive renderer gives way; it is stopped once the registry is released.
+    if (IPRenderer* ipr = IPRenderer::PeekInstance()) ipr->Stop(false);
     return true;
   }
   if (running.empty()) return true;

@@ -477,3 +477,12 @@ DisplayDriverData* RenderContext::GetSharedDisplayData() {
   static DisplayDriverData shared;
   return &shared;
 }
+
+bool RenderContext::IsStereoRender() {
+  if (_renderKind != kIpr && _renderKind != kTestRender) return false;
+  const BaseContainer* data = GetRenderData();
+  if (!data || !data->GetBool(RDATA_STEREO)) return false;
+  BaseObject* camera = GetRenderCamera();
+  if (!camera || !camera->IsInstanceOf(Ocamera)) return false;
+  return camera->GetDataInstance()->GetInt32(CAMERAOBJECT_STEREO_MODE, CAMERA_STEREO_MONO) != CAMERA_STEREO_MONO;
+}

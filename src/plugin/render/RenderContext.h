@@ -3,6 +3,7 @@
 // through accessors: several answers fall back to other sources (the document to the
 // host's active one, the GPU choice to the settings), and callers see one form for all.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -119,6 +120,9 @@ public:
   // The interactive render re-exports the changed parts of the scene.
   void SetSceneUpdate(bool on) { _sceneUpdate = on; }
   bool IsSceneUpdate() const { return _sceneUpdate; }
+  // The interactive render exports the environment (sky, background) with this export.
+  void SetEnvironmentUpdate(bool on) { _environmentUpdate = on; }
+  bool IsEnvironmentUpdate() const { return _environmentUpdate; }
   // The interactive update pass is running (translators' dirty tests read it).
   void SetApplyingChanges(bool on) { _applyingChanges = on; }
   bool IsApplyingChanges() const { return _applyingChanges; }
@@ -138,6 +142,9 @@ public:
   // Texture mode 2: .tx files are made on demand; never for material previews or when the
   // job's .tx checks are off.
   bool IsAutoTxMode() const;
+  // An interactive render (IPR or test render) with the render settings' stereo switch on
+  // through a host camera with stereo views.
+  bool IsStereoRender();
   void SetStereoEye(Int32 eye) { _stereoEye = eye; }
   Int32 GetStereoEye() const { return _stereoEye; }
   // Folders in which translators found files, for the options' search paths.
@@ -220,6 +227,7 @@ public:
   // The host job of a node-material preview; its cancellation counts as an interruption.
   void SetPreviewJob(const JobRef& job) { _previewJob = job; }
   const JobRef& GetPreviewJob() const { return _previewJob; }
+  // Written by the job's owner while core threads read it (IsInterrupted).
   void SetStopped(bool on) { _stopped = on; }
   bool IsStopped() const { return _stopped; }
   bool IsInterrupted() const;
@@ -238,6 +246,7 @@ public:
   // Hands over a motion document (owned from now) and the object map into it.
   void SetLinkedObjects(BaseDocument* motionDocument, const std::map<BaseList2D*, BaseList2D*>& objectMap);
   BaseDocument* GetMotionDocument() const { return _motionDocument; }
+  const std::map<BaseList2D*, BaseList2D*>& GetLinkedObjectMap() const { return _motionObjectMap; }
 
   // Translators of special elements (not owned).
   void SetOptionsTranslator(AbstractTranslator* t) { _optionsTranslator = t; }
@@ -361,6 +370,7 @@ private:
   Float _unitScale = 1.0;
   Int32 _motionKeyCount = 1;
   bool _sceneUpdate = false;
+  bool _environmentUpdate = false;
   bool _applyingChanges = false;
   bool _shaderGraphExport = false;
   bool _pathSearch = true;
@@ -395,7 +405,7 @@ private:
   bool _preRoll = false;
   bool _sceneEvaluated = false;
   std::set<std::string> _proceduralPaths;
-  bool _stopped = false;
+  std::atomic<bool> _stopped{false};
   JobRef _previewJob;
   BaseContainer _ownRenderData;
   bool _hasOwnRenderData = false;

@@ -5,10 +5,9 @@
 
 AbstractTranslator* CreateTranslator(BaseList2D* element, RenderContext* context, bool callInit) {
   if (!element) return nullptr;
-  for (const auto& module : ModuleManager::GetInstance()) {
-    TranslatorFactory factory = module ? module->GetTranslatorFactory() : nullptr;
-    if (!factory) continue;
-    AbstractTranslator* translator = factory(element, context, module->GetFactoryUserData());
+  // Factories are asked outside the list's lock: a module may register meanwhile.
+  for (const ModuleManager::FactoryEntry& entry : ModuleManager::GetInstance().GetFactories()) {
+    AbstractTranslator* translator = entry.factory(element, context, entry.userData);
     if (!translator) continue;
     if (callInit) translator->Init();
     return translator;

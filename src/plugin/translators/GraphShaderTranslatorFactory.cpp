@@ -4,6 +4,7 @@
 #include "plugin/shader/node/NodeGraphUtils.h"
 #include "plugin/translators/DisplacementShaderTranslator.h"
 #include "plugin/translators/NoiseShaderTranslator.h"
+#include "plugin/translators/SubstanceShaderTranslator.h"
 #include "plugin/translators/ObjectShaderTranslator.h"
 #include "plugin/translators/OstrelLightBlockerTranslator.h"
 #include "plugin/translators/OstrelOslTranslator.h"
@@ -41,7 +42,7 @@ const GraphRow kGraphShaderRows[] = {
     {"displacement", MakeGraph<DisplacementShaderTranslator>},
     {"reference", MakeGraph<ReferenceShaderTranslator>},
     {"c4d_noise", MakeGraph<NoiseShaderTranslator>},
-    {"c4d_substance_shader", nullptr},
+    {"c4d_substance_shader", MakeGraph<SubstanceShaderTranslator>},
     {"c4d_vertex_map", MakeGraph<VertexMapShaderTranslator>},
 };
 

@@ -1,5 +1,8 @@
 #include "plugin/translators/OstrelInstanceProperties.h"
 
+#include <algorithm>
+#include <memory>
+
 void InstancePropertyArray::Allocate(const char* propertyName, UInt32 valueCount, Int32 valueType) {
   Reset();
   name = propertyName ? propertyName : "";
@@ -34,6 +37,26 @@ InstancePropertyArray& OstrelInstanceProperties::AddArray(const char* name, UInt
   properties.emplace_back();
   properties.back().Allocate(name, count, type);
   return properties.back();
+}
+
+void OstrelInstanceProperties::TakeMatrices(UInt32 count, Matrix* values) {
+  const std::unique_ptr<Matrix[]> owned(values);
+  Matrix* out = AllocateMatrices(count);
+  if (owned) std::copy(owned.get(), owned.get() + count, out);
+}
+
+void OstrelInstanceProperties::TakeArray(const char* name, UInt32 count, Int32 type, void* values) {
+  InstancePropertyArray& property = AddArray(name, count, type);
+  if (type == kInstancePropertyHostColor) {
+    const std::unique_ptr<Vector[]> owned(static_cast<Vector*>(values));
+    if (owned) std::copy(owned.get(), owned.get() + count, property.colors.begin());
+  } else if (type == kInstancePropertyBool) {
+    const std::unique_ptr<bool[]> owned(static_cast<bool*>(values));
+    if (owned) std::copy(owned.get(), owned.get() + count, property.bytes.begin());
+  } else if (type == kInstancePropertyByte) {
+    const std::unique_ptr<UChar[]> owned(static_cast<UChar*>(values));
+    if (owned) std::copy(owned.get(), owned.get() + count, property.bytes.begin());
+  }
 }
 
 void OstrelInstanceProperties::AddConstantProperties(const InstanceShapeValues& values) {

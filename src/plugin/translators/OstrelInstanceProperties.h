@@ -45,6 +45,11 @@ public:
   Matrix* AllocateMatrices(UInt32 count);
   // A further property of count values.
   InstancePropertyArray& AddArray(const char* name, UInt32 count, Int32 type);
+  // The same from arrays made with the array form of new, whose ownership passes here: the
+  // "matrix" property from count host matrices (null: identities), and a named property
+  // from count values of the kind (booleans and bytes one byte each, host colours).
+  void TakeMatrices(UInt32 count, Matrix* values);
+  void TakeArray(const char* name, UInt32 count, Int32 type, void* values);
   // One-value properties for the values whose flag is set, in the order visibility, self
   // shadows, opaque, matte, trace sets.
   void AddConstantProperties(const InstanceShapeValues& values);

@@ -4,8 +4,11 @@
 #include "plugin/render/RenderContext.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/OstrelShaderParam.h"
+#include "c4d_customdata.h"
 #include "plugin/registry/ParamComponents.h"
 #include "plugin/translators/AbstractShaderTranslator.h"
+#include "plugin/translators/OstrelGraphNodeExporter.h"
 #include "plugin/util/Logging.h"
 
 #include <algorithm>
@@ -35,13 +38,73 @@ Int32 RampCodeOfGradientInterpolation(Int32 interpolation) {
   }
 }
 
+namespace {
+
+// Node-material ramps keep one child port per knot under the curve port ("spline/points" or
+// "gradient"), each with its own child ports. Knot i of the curve (in the curve's order) is
+// the knot port whose position equals the knot's; knots whose position matches no port
+// contribute nothing.
+std::string CollectGraphRampKnotLinks(AbstractShaderTranslator& translator, bool floatRamp,
+                                      std::vector<RampKnotLink>& links) {
+  OstrelGraphNodeExporter* exporter = translator.GetGraphExporter();
+  OstrelShaderNode* shader = translator.GetShaderNode();
+  const maxon::GraphNode node = exporter ? exporter->GetGraphNode() : maxon::GraphNode();
+  if (!shader || !node.IsValid()) return std::string();
+  const maxon::Result<maxon::GraphNode> curve = OstrelShaderNetwork::FindGraphPort(node, floatRamp ? "spline/points" : "gradient");
+  if (!curve) return curve.GetError().GetMessage().GetUtf8();
+  if (!curve.GetValue().IsValid()) return std::string();
+  std::vector<maxon::GraphNode> knotPorts;
+  if (const maxon::Result<void> read = curve.GetValue().GetChildren(knotPorts, maxon::NODE_KIND::ALL_MASK); !read)
+    return read.GetError().GetMessage().GetUtf8();
+  const maxon::Id positionId(floatRamp ? "positionx" : "position");
+  std::vector<std::pair<Float64, maxon::GraphNode>> byPosition;
+  for (const maxon::GraphNode& knot : knotPorts) {
+    const maxon::Result<maxon::GraphNode> position = knot.FindChild(positionId, maxon::NODE_KIND::ALL_MASK);
+    if (!position) return position.GetError().GetMessage().GetUtf8();
+    if (!position.GetValue().IsValid()) continue;
+    const maxon::Result<maxon::Data> value = position.GetValue().GetValue(maxon::graph_attributes::EFFECTIVE_VALUE);
+    if (!value) return value.GetError().GetMessage().GetUtf8();
+    const auto* x = value.GetValue().GetTypedPtr<Float64>();
+    byPosition.emplace_back(x ? *x : 0.0, knot);
+  }
+  std::vector<Float64> positions;
+  if (floatRamp) {
+    const OwnedSpline spline = shader->GetSpline(OstrelShaderParam(1100, "spline"));
+    for (Int32 i = 0; spline.data && i < spline.data->GetKnotCount(); ++i) positions.push_back(spline.data->GetKnot(i)->position.x);
+  } else {
+    const OwnedGradient gradient = shader->GetGradient(OstrelShaderParam(1100, "gradient"));
+    for (Int32 i = 0; gradient.data && i < gradient.data->GetKnotCount(); ++i) positions.push_back(gradient.data->GetKnot(i).pos);
+  }
+  struct KnotPort {
+    const char* port;
+    const char* array;
+  };
+  const KnotPort floatPorts[] = {{"positionx", "position"}, {"positiony", "value"}, {"interpolation", "interpolation"}};
+  const KnotPort colorPorts[] = {{"position", "position"}, {"color", "color"}, {"interpolation", "interpolation"}};
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const auto match = std::find_if(byPosition.begin(), byPosition.end(), [&](const auto& entry) { return entry.first == positions[i]; });
+    if (match == byPosition.end()) continue;
+    for (const KnotPort& knotPort : floatRamp ? floatPorts : colorPorts) {
+      const maxon::Result<maxon::GraphNode> port = match->second.FindChild(maxon::Id(knotPort.port), maxon::NODE_KIND::ALL_MASK);
+      if (!port) return port.GetError().GetMessage().GetUtf8();
+      if (!port.GetValue().IsValid()) continue;
+      OtNode* source = nullptr;
+      std::string output;
+      exporter->GetGraphPortSource(port.GetValue(), source, output);
+      if (source) links.push_back({source, std::string(knotPort.array) + "[" + std::to_string(i) + "]"});
+    }
+  }
+  return std::string();
+}
+
+}  // namespace
+
 std::string CollectRampKnotLinks(AbstractShaderTranslator& translator, const char* valueArray,
                                  std::vector<RampKnotLink>& links) {
+  if (translator.IsGraphNode()) return CollectGraphRampKnotLinks(translator, std::string(valueArray) == "value", links);
   RenderContext* context = translator.GetRenderContext();
   BaseList2D* element = translator.GetElement();
-  // Node-material ramps keep their knot ports as child ports of the curve port; their knots
-  // are exported without knot links.
-  if (translator.IsGraphNode() || !context || !element || !element->IsInstanceOf(ID_GV_NODE)) return std::string();
+  if (!context || !element || !element->IsInstanceOf(ID_GV_NODE)) return std::string();
   auto* node = static_cast<GvNode*>(element);
   for (Int32 i = 0; i < node->GetInPortCount(); ++i) {
     const GvPort* port = node->GetInPort(i);

@@ -4,10 +4,12 @@
 #include "c4d_baseshader.h"
 #include "c4d_graphview.h"
 #include "plugin/shader/OstrelBaseShaderNode.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelMaterialGraph.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/node/NodeGraphValues.h"
 #include "plugin/shader/node/ShaderParamTable.h"
 #include "c4d_customdata.h"
 #include "plugin/util/HashName.h"
@@ -58,8 +60,13 @@ ShaderNodePtr CreateHostShaderNode(const MaterialNodeBuild& build, BaseList2D* s
       gv->GetOpContainerInstance()->SetLink(C4D_SHADER_NODE_SHADER, copy);
     }
   }
-  // Graph nodes take the shader's settings on their ports once the node-graph value
-  // writers for host shaders exist; until then they keep their defaults.
+  if (node->GetKind() == OSTREL_NODE_KIND_GRAPH && shader->IsInstanceOf(Xbase)) {
+    // A node material's node takes the shader's settings on its ports.
+    const maxon::GraphNode& graphNode = static_cast<OstrelGraphShaderNode*>(node.get())->GetGraphNode();
+    ConvertHostShaderToNode(static_cast<BaseShader*>(shader), graphNode);
+    if (shader->GetType() == Xbitmap && linearBitmap)
+      (void)SetGraphPortValue(graphNode, maxon::Id("color_space"), maxon::Data(maxon::String("linear sRGB")));
+  }
   ConnectOutput(node.get(), target, targetParam);
   return node;
 }

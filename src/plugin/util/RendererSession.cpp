@@ -191,14 +191,14 @@ void RendererSessionState::LoadSearchPaths(BaseDocument* doc) {
 
   PathResolver resolver;
   resolver.Init(doc, false);
-  for (const auto& module : ModuleManager::GetInstance()) {
-    const std::string& path = module->GetPluginSearchPath();
-    if (path.empty()) continue;
+  ModuleManager::GetInstance().Visit([&](const Module& module) {
+    const std::string& path = module.GetPluginSearchPath();
+    if (path.empty()) return;
     std::vector<std::string> pieces;
     SplitByChar(path.c_str(), ';', pieces);
     for (const std::string& piece : pieces) InsertFolder(pluginFolders, resolver.MakeAbsolutePath(piece));
-    for (const std::string& file : module->GetMetadataFiles()) metadataFiles.insert(file);
-  }
+    for (const std::string& file : module.GetMetadataFiles()) metadataFiles.insert(file);
+  });
 
   for (const std::string& folder : pluginFolders)
     for (const std::string& file : ListFiles(folder, false))

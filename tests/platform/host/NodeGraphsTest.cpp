@@ -251,6 +251,8 @@ TEST_F(NodeGraphs, MovingNodesIntoAGroupRoutesCrossingConnectionsThroughGroupPor
   const maxon::GraphNode outer = graph.MoveToGroup(maxon::GraphNode(), maxon::Id("group"), {a, group}).GetValue();
   EXPECT_EQ(c.GetPath().ToString().GetUtf8(), outer.GetId().ToString().GetUtf8() + "/group/c");
   EXPECT_FALSE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("g"), {d, c}));
+  EXPECT_FALSE(graph.MoveToGroup(outer, maxon::Id("g"), {d})) << "a group elsewhere than beside its nodes";
+  EXPECT_TRUE(graph.MoveToGroup(graph.GetRoot(), maxon::Id("g"), {d}));
   ASSERT_TRUE(t.Commit());
   EXPECT_FALSE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("g"), {d})) << "outside a transaction";
 }

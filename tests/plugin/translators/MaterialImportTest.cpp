@@ -555,12 +555,12 @@ TEST_F(MaterialRoundTrip, ANodeMaterialComesBackEqualWithItsGroups) {
     OstrelGraphShaderNode(ramp, false).SetGradient(OstrelShaderParam("gradient"), &gradient);
   }
   Wire(image, "output", surface, "base_color");
+  Wire(image, "output", ramp, "gradient/_1/color");  // the second knot's colour
   Wire(ramp, "output", surface, "specular_color");
   Wire(surface, "output", end, "shader");
-  // The image in a group, the ramp in another, both inside a third.
-  const maxon::GraphNode imageGroup = graph.MoveToGroup(maxon::GraphNode(), maxon::Id("grp"), {image}).GetValue();
-  const maxon::GraphNode rampGroup = graph.MoveToGroup(maxon::GraphNode(), maxon::Id("grp"), {ramp}).GetValue();
-  ASSERT_TRUE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("outer"), {imageGroup, rampGroup}));
+  // The image and the ramp in a group inside another.
+  const maxon::GraphNode inner = graph.MoveToGroup(maxon::GraphNode(), maxon::Id("grp"), {image, ramp}).GetValue();
+  ASSERT_TRUE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("outer"), {inner}));
   Commit();
 
   OtNode* root = ExportAndRead(material);
@@ -594,7 +594,7 @@ TEST_F(MaterialRoundTrip, ANodeMaterialComesBackEqualWithItsGroups) {
   const std::string rampPath = Text(byName["ramp_rgb"].GetPath());
   EXPECT_EQ(std::count(imagePath.begin(), imagePath.end(), '/'), 2) << imagePath;
   EXPECT_EQ(std::count(rampPath.begin(), rampPath.end(), '/'), 2) << rampPath;
-  EXPECT_EQ(imagePath.substr(0, imagePath.find('/')), rampPath.substr(0, rampPath.find('/'))) << "one outer group";
+  EXPECT_EQ(imagePath.substr(0, imagePath.rfind('/')), rampPath.substr(0, rampPath.rfind('/'))) << "one group";
   EXPECT_EQ(Text(byName["standard_surface"].GetPath()).find('/'), std::string::npos);
 
   OstrelGraphShaderNode backImage(byName["image"], false), backSurface(byName["standard_surface"], false),
@@ -607,6 +607,8 @@ TEST_F(MaterialRoundTrip, ANodeMaterialComesBackEqualWithItsGroups) {
   EXPECT_NEAR(gradient.data->GetKnot(1).col.x, 1.0, 1e-6);
   EXPECT_NEAR(gradient.data->GetKnot(1).col.y, 0.5, 1e-6);
   EXPECT_EQ(gradient.data->GetKnot(1).interpolation, 3);
+  EXPECT_EQ(GraphSource(byName["ramp_rgb"], "gradient/_1/color"), imagePath + "/>/output") << "the knot link";
+  EXPECT_EQ(GraphSource(byName["ramp_rgb"], "gradient/_0/color"), "-");
 
   // The surface feeds the end node; the material translator of the imported material finds
   // the image linked into the surface, as in the original.

@@ -17,7 +17,12 @@
 #include "host_testing_graphview.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "host_testing_nodes.h"
+#include "plugin/OstrelPreferences.h"
+#include "plugin/shader/node/NodeGraphValues.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/translators/C4DMaterialTranslator.h"
+#include "support/NodeTemplatesFromEntries.h"
 #include "plugin/translators/OstrelShaderNetworkMaterialTranslator.h"
 #include "plugin/util/GraphNodeLayout.h"
 #include "plugin/util/HashName.h"
@@ -236,6 +241,45 @@ TEST_F(StandardMaterialConversionTest, WithoutItsSurfaceNodeNoMaterialIsAnswered
     if (line.find("Failed to create standard_surface shader in Wood") != std::string::npos) ++lines;
   EXPECT_EQ(lines, 1);
   EXPECT_EQ(translator.BuildShaderNetwork(nullptr, doc, second), nullptr);
+}
+
+TEST_F(StandardMaterialConversionTest, ANodeMaterialsHostShaderNodeTakesTheShadersSettings) {
+  // New materials are node materials, until the test ends.
+  struct NodeMaterialsPreferred {
+    explicit NodeMaterialsPreferred(Int32 legacy) { Set(legacy); }
+    ~NodeMaterialsPreferred() {
+      Set(1);
+      host_testing::ClearNodeTemplates();
+    }
+    static void Set(Int32 legacy) {
+      BaseContainer prefs;
+      prefs.SetInt32(POSTREL_LEGACY_MATERIALS, legacy);
+      SetWorldPluginData(ID_OSTREL_PREFERENCES, prefs, true);
+    }
+  } preferred(0);
+  host_testing::NodeTemplate end;
+  for (const char* root : {"shader", "displacement", "viewport", "alpha"})
+    end.inputs.push_back(host_testing::NodeTemplatePort{maxon::Id(root), maxon::DataType(), maxon::Data(), {}, nullptr});
+  host_testing::RegisterNodeTemplate(NodeSpaceIds::MATERIAL, end);
+  host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
+  for (const char* entry : {"standard_surface", "image"}) ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate(entry));
+
+  BaseShader* bitmap = AddShader(Xbitmap);
+  bitmap->GetDataInstance()->SetFilename(BITMAPSHADER_FILENAME, Filename(String("/maps/wood.png")));
+  Data()->SetLink(MATERIAL_COLOR_SHADER, bitmap);
+  Data()->SetFloat(MATERIAL_COLOR_TEXTURESTRENGTH, 1.0);
+  C4DMaterialTranslator translator(material, nullptr);
+  converted = translator.BuildShaderNetwork(material, doc, second);
+  ASSERT_NE(converted, nullptr);
+  ASSERT_TRUE(converted->IsNodeBased());
+  const maxon::GraphModelRef graph = converted->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  const maxon::GraphNode image = graph.GetNode(maxon::NodePath::FromCString("image"));
+  ASSERT_TRUE(image.IsValid());
+  const maxon::Result<maxon::Data> file = GetPortValue(image, maxon::Id("filename"));
+  ASSERT_TRUE(file);
+  const auto* url = file.GetValue().GetTypedPtr<maxon::Url>();
+  ASSERT_NE(url, nullptr);
+  EXPECT_EQ(url->GetSystemPath().GetValue().GetUtf8(), "/maps/wood.png");
 }
 
 }  // namespace

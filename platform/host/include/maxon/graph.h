@@ -76,9 +76,9 @@ public:
   // A new node under the root instantiated from the template of assetId. A child id that
   // is taken gets "@" and a number appended.
   Result<GraphNode> AddChild(const Id& childId, const Id& assetId) const;
-  // Moves the nodes (siblings under one parent node) into a new group node made under
-  // parent (under the nodes' own parent when parent is empty) with the id groupId ("@" and a
-  // number appended when taken). Connections between a moved node and one left outside then
+  // Moves the nodes (siblings under one parent node) into a new group node made beside them
+  // under that parent (parent empty, or that parent) with the id groupId ("@" and a number
+  // appended when taken). Connections between a moved node and one left outside then
   // run through ports of the group: an input per outside source port, an output per inside
   // source port, named after the port inside. Answers the group node.
   Result<GraphNode> MoveToGroup(const GraphNode& parent, const Id& groupId, const std::vector<GraphNode>& nodes) const;

@@ -1,0 +1,543 @@
+// Life cycle, resolution, render preparation and begin of the interactive renderer. Scene
+// updates, status, isolation and the motion-blur override document live in the
+// IPRenderer*.cpp files beside this one.
+#include "plugin/render/IPRenderer.h"
+
+#include <cmath>
+#include <memory>
+
+#include "c4d_basedocument.h"
+#include "c4d_basedraw.h"
+#include "c4d_general.h"
+#include "c4d_renderdata.h"
+#include "c4d_thread.h"
+#include "c4d_videopost.h"
+#include "plugin/OstrelRenderer.h"
+#include "plugin/SceneHookMessages.h"
+#include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/ProfileScope.h"
+#include "plugin/render/Renderer.h"
+#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/CreateTranslator.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/OxSceneFiles.h"
+#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/Units.h"
+
+namespace {
+
+// Render settings of the renderer video post read by the IPR.
+constexpr Int32 kMotionBlurId = 1200;
+constexpr Int32 kSetting1202 = 1202;
+constexpr Int32 kSetting1204 = 1204;
+constexpr Int32 kShutterLengthId = 1207;
+constexpr Int32 kSetting1210 = 1210;
+constexpr Int32 kShutterPositionId = 1211;
+constexpr Int32 kCustomShutterStartId = 1212;
+constexpr Int32 kCustomShutterEndId = 1213;
+constexpr Int32 kProgressiveId = 2101;
+constexpr Int32 kMinAaSamplesId = 2102;
+constexpr Int32 kBucketMarksOffId = 2103;
+constexpr Int32 kUnitSettingId = 2108;
+// The document's IPR sub-container (document settings kind 2) and its overrides.
+constexpr Int32 kIprDocumentSettingsId = 1038579;
+constexpr Int32 kIprProgressiveId = 1020;
+constexpr Int32 kIprMinAaSamplesId = 1021;
+constexpr Int32 kDocumentValue1006 = 1006;
+// The plug-in's request message: host message 9 with the request code under 1000.
+constexpr Int32 kPluginRequestMessage = 9;
+constexpr Int32 kRequestCodeId = 1000;
+// Update bit of the options translator: search paths and colour management changed.
+constexpr Int32 kOptionsPathsBit = 64;
+// Update bit of the environment translators.
+constexpr Int32 kEnvironmentBit = 8;
+
+std::unique_ptr<IPRenderer>& Instance() {
+  static std::unique_ptr<IPRenderer> instance;
+  return instance;
+}
+
+DisplayDriverData* SharedDisplay() { return RenderContext::GetSharedDisplayData(); }
+
+// What the renderer asks of the IPR image area. The image area comes with the IPR view;
+// until it is part of the build these steps do nothing.
+bool IsImageAreaInViewport(IPRImageArea*) { return false; }
+void SetImageAreaColorManager(IPRImageArea*, OstrelColorManager*) {}
+void SetImageAreaRegion(IPRImageArea*, const IprRegion&) {}
+bool ImageAreaSizeDiffers(IPRImageArea*, Int32, Int32) { return false; }
+void SetImageAreaSize(IPRImageArea*, Int32, Int32) {}
+void PrepareImageAreaForPass(IPRImageArea*, Float, bool) {}
+
+bool IsEnvironmentChange(AbstractTranslator* translator) {
+  return translator->IsEnvironment() && !translator->IsBackground();
+}
+
+}  // namespace
+
+// ---- Process-wide instance ----
+
+IPRenderer* IPRenderer::GetInstance() {
+  std::unique_ptr<IPRenderer>& instance = Instance();
+  if (!instance) instance = std::make_unique<IPRenderer>();
+  return instance.get();
+}
+
+IPRenderer* IPRenderer::PeekInstance() { return Instance().get(); }
+
+void IPRenderer::DestroyInstance() {
+  std::unique_ptr<IPRenderer>& instance = Instance();
+  if (!instance) return;
+  // A render left running would call back into the freed renderer.
+  if (!instance->IsStopped()) instance->Stop(false);
+  instance.reset();
+}
+
+IPRenderer::IPRenderer() = default;
+
+IPRenderer::~IPRenderer() {
+  // The timer thread reads this renderer: it ends before the fields go.
+  _timerThread.RequestStop();
+  _timerThread.End(true);
+  if (_coreMessageCallbackId != 0) {
+    OxMsgDeregisterCallback(_coreMessageCallbackId);
+    _coreMessageCallbackId = 0;
+  }
+  DeregisterLogCallback();
+}
+
+// ---- Events and requests ----
+
+void IPRenderer::PostEvent(Int32 value) { SpecialEventAdd(kIprEventId, static_cast<UInt64>(value)); }
+
+void IPRenderer::BroadcastRequest(Int32 code) {
+  BaseDocument* doc = _context ? _context->GetDocument() : nullptr;
+  if (!doc) return;
+  BaseContainer request;
+  request.SetInt32(kRequestCodeId, code);
+  doc->MultiMessage(MULTIMSG_ROUTE_BROADCAST, kPluginRequestMessage, &request);
+}
+
+IPRDisplaySync* IPRenderer::GetDisplaySync() const { return SharedDisplay()->displaySync; }
+
+IPRImageArea* IPRenderer::GetImageArea() const { return SharedDisplay()->imageArea; }
+
+// ---- Life cycle ----
+
+Int32 IPRenderer::Start() {
+  if (!IsStopped()) Stop(false);
+  std::lock_guard lock(_renderLock);
+  _firstPass = true;
+  _savedLogMask = -1;
+  _updateKind = kFullRender;
+  _imagerOnlyUpdates = false;
+  {
+    std::lock_guard messages(_messageLock);
+    ClearMessages();
+  }
+  SceneHookMessageScope hookMessage;
+  CreateRenderContext();
+  _context->SetRenderKind(RenderContext::kIpr);
+  _context->SetSceneUpdate(false);
+  _context->SetEnvironmentUpdate(true);
+  _context->SetDocument(GetActiveDocument());
+  _context->UpdateVideoPost();
+  if (BaseDocument* doc = _context->GetDocument())
+    if (OstrelRenderer::ApplyDefaultDenoiser(doc->GetActiveRenderData())) EventAdd(0);
+  UpdateContext();
+  if (!CanStartRender()) return 0;
+  _state = kRunning;
+  BroadcastRequest(kRequestIprStarts);
+  PostEvent(kEventStateChanged);
+  _context->SetTranslationGraph(&_graph);
+  CreateTranslators();
+  BeginSession();
+  exportScene();
+  BeginIfSized();
+  return 0;
+}
+
+void IPRenderer::Stop(bool keepOutputs) {
+  std::lock_guard lock(_renderLock);
+  if (IsStopped()) return;
+  _state = kStopping;
+  // An interrupted render ends without a final update: the timer would go on refreshing.
+  _timerThread.RequestStop();
+  _timerThread.End(true);
+  if (_context) _context->SetSceneUpdate(false);
+  InterruptRender();
+  if (_context && _context->GetRenderSession()) OxRenderEnd(_context->GetRenderSession());
+  Cleanup();
+  ClearTranslators();
+  if (!keepOutputs) SharedDisplay()->ClearOutputs();
+  _rendering = false;
+  _state = kStopped;
+  BroadcastRequest(kRequestIprStops);
+  PostEvent(kEventStateChanged);
+}
+
+void IPRenderer::Restart() {
+  if (!GeIsMainThread()) {
+    PostEvent(kEventRestart);
+    return;
+  }
+  DisplayDriverData* display = SharedDisplay();
+  IPRImageArea* imageArea = display->imageArea;
+  IPRDisplaySync* displaySync = display->displaySync;
+  Stop(false);
+  display->progress = 0.0f;
+  display->imageArea = imageArea;
+  display->displaySync = displaySync;
+  Start();
+}
+
+void IPRenderer::TogglePause() { SetPaused(!IsPaused()); }
+
+void IPRenderer::SetPaused(bool pause) {
+  if (pause) {
+    Int32 running = kRunning;
+    _state.compare_exchange_strong(running, kPaused);
+    return;
+  }
+  Int32 paused = kPaused;
+  if (!_state.compare_exchange_strong(paused, kRunning)) return;
+  if (HasPendingChanges()) RestartWithChanges();
+}
+
+void IPRenderer::InterruptRender() {
+  SharedDisplay()->suspended = true;
+  OtRenderSession* session = _context ? _context->GetRenderSession() : nullptr;
+  // Callers change the universe or the image buffers next: off the core's threads the
+  // interrupt waits until the pass has stopped (the core never waits on its own threads).
+  if (session) OxRenderInterrupt(session, OX_BLOCKING);
+  _rendering = false;
+  if (_context) _context->SetStopped(false);
+  if (session && OxRenderGetStatus(session) == OX_RENDER_STATUS_FAILED) OxRenderEnd(session);
+}
+
+// ---- Settings and resolution ----
+
+void IPRenderer::SetFixedResolution(Int32 width, Int32 height) {
+  _fixedWidth = width;
+  _fixedHeight = height;
+  _fixedResolution = true;
+}
+
+void IPRenderer::SetResolutionScale(float scale) {
+  _resolutionScale = scale;
+  _fixedResolution = false;
+}
+
+void IPRenderer::GetBaseResolution(double& width, double& height) {
+  width = 0.0;
+  height = 0.0;
+  BaseDocument* doc = _context ? _context->GetDocument() : GetActiveDocument();
+  if (!doc) return;
+  // Waits for the image area: a view that renders into the host viewport takes the render
+  // view's frame as its base size.
+  if (IPRImageArea* area = GetImageArea(); area && IsImageAreaInViewport(area)) {
+    BaseDraw* view = doc->GetRenderBaseDraw();
+    if (!view) return;
+    Int32 left = 0, top = 0, right = 0, bottom = 0;
+    view->GetFrame(&left, &top, &right, &bottom);
+    width = right - left;
+    height = bottom - top;
+    return;
+  }
+  RenderData* renderData = doc->GetActiveRenderData();
+  if (!renderData) return;
+  const BaseContainer* data = renderData->GetDataInstance();
+  width = static_cast<float>(data->GetFloat(RDATA_XRES));
+  height = static_cast<float>(data->GetFloat(RDATA_YRES));
+}
+
+void IPRenderer::GetResolution(Int32& width, Int32& height) {
+  if (_fixedResolution) {
+    width = _fixedWidth;
+    height = _fixedHeight;
+    return;
+  }
+  double baseWidth = 0.0, baseHeight = 0.0;
+  GetBaseResolution(baseWidth, baseHeight);
+  width = static_cast<Int32>(static_cast<float>(baseWidth) * _resolutionScale);
+  height = static_cast<Int32>(static_cast<float>(baseHeight) * _resolutionScale);
+}
+
+double IPRenderer::GetFitScale(Int32 viewWidth, Int32 viewHeight) {
+  double baseWidth = 0.0, baseHeight = 0.0;
+  GetBaseResolution(baseWidth, baseHeight);
+  // Without a size there is nothing to fit: the image stays at its own scale.
+  if (baseWidth <= 0.0 || baseHeight <= 0.0) return 1.0;
+  return std::min(viewWidth / baseWidth, viewHeight / baseHeight);
+}
+
+bool IPRenderer::DumpScene(const char* path) {
+  OtUniverse* universe = _context ? _context->GetUniverse() : nullptr;
+  if (!universe || !path) return false;
+  if (OtNode* options = OxUniverseGetOptions(universe)) OxNodeSetArray(options, "outputs", nullptr);
+  const bool written = WriteSceneFile(universe, path, 0xffff, false, false) == 0;
+  if (!written) LogError("Failed to write the IPR scene to %s", path);
+  // The outputs are gone: a fresh start rebuilds the universe either way.
+  Restart();
+  return written;
+}
+
+// ---- Overrides of the render job ----
+
+bool IPRenderer::QueryDisplayFlag() {
+  const BaseContainer* settings = _context ? _context->GetVideoPostSettings() : nullptr;
+  if (!settings) return true;
+  if (settings->GetInt32(kBucketMarksOffId) != 0) return false;
+  return !IsGpuRenderDevice(settings);
+}
+
+bool IPRenderer::IsMotionBlurEnabled() { return _motionBlur && AbstractRenderer::IsMotionBlurEnabled(); }
+
+void IPRenderer::CreateTranslators() {
+  SetStatusText("Creating translators...");
+  // Link pairs apply at once while the scene is first translated; from then on they wait in
+  // the pending record for the next update.
+  _graph.EndBatch();
+  AbstractRenderer::CreateTranslators();
+  _graph.BeginBatch();
+}
+
+void IPRenderer::initTranslators() {
+  ProfileScope scope("virtual void IPRenderer::initTranslators()");
+  AbstractRenderer::initTranslators();
+}
+
+void IPRenderer::BeginSession() {
+  AbstractRenderer::BeginSession();
+  if (_context->GetSessionSettings()->consoleOn)
+    _coreMessageCallbackId = OxMsgRegisterCallback(&IPRenderer::CoreMessageCallback, 6, this);
+  RegisterLogCallback(&IPRenderer::LogCallback);
+  if (IPRImageArea* area = GetImageArea()) SetImageAreaColorManager(area, &_context->GetColorManager());
+}
+
+void IPRenderer::Cleanup() {
+  if (_coreMessageCallbackId != 0) {
+    OxMsgDeregisterCallback(_coreMessageCallbackId);
+    _coreMessageCallbackId = 0;
+  }
+  DeregisterLogCallback();
+  if (IPRImageArea* area = GetImageArea()) SetImageAreaColorManager(area, nullptr);
+  AbstractRenderer::Cleanup();
+}
+
+// ---- Render preparation ----
+
+void IPRenderer::UpdateContext() {
+  if (!_context) return;
+  RenderContext& context = *_context;
+  Int32 width = 0, height = 0;
+  GetResolution(width, height);
+  context.SetBorders(width, height);
+  context.SetFoldPixelAspect(_anamorphic);
+
+  const BaseContainer* renderData = context.GetRenderData();
+  if (renderData && renderData->GetBool(RDATA_RENDERREGION)) {
+    const float W = static_cast<float>(renderData->GetFloat(RDATA_XRES));
+    const float H = static_cast<float>(renderData->GetFloat(RDATA_YRES));
+    const float L = static_cast<float>(renderData->GetInt32(RDATA_RENDERREGION_LEFT));
+    const float R = static_cast<float>(renderData->GetInt32(RDATA_RENDERREGION_RIGHT));
+    const float T = static_cast<float>(renderData->GetInt32(RDATA_RENDERREGION_TOP));
+    const float B = static_cast<float>(renderData->GetInt32(RDATA_RENDERREGION_BOTTOM));
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    // A zero-sized setting has no margins to scale.
+    if (W > 0.0f && H > 0.0f)
+      context.SetRegion(static_cast<Int32>(w * (L / W)), static_cast<Int32>((W - 1.0f - R) / W * w),
+                        static_cast<Int32>(h * (T / H)), static_cast<Int32>((H - 1.0f - B) / H * h));
+    else
+      context.SetRegion(0, 0, 0, 0);
+  } else {
+    context.SetRegion(0, 0, 0, 0);
+  }
+
+  if (_region.on)
+    context.SetRegionFractions(_region.x0, _region.x1, _region.y0, _region.y1);
+  else
+    context.SetRegionFractions(0.0f, 0.0f, 0.0f, 0.0f);
+  if (IPRImageArea* area = GetImageArea()) SetImageAreaRegion(area, _region);
+
+  AbstractTranslator* options = context.GetOptionsTranslator();
+  if (!options || options->IsDirtyFor(kOptionsPathsBit)) {
+    context.FinishSetup();
+    if (context.IsSceneUpdate()) context.SetColorManager();
+  } else {
+    context.GetPathResolver().SetFrame(context.GetDocumentFrame());
+  }
+
+  BaseDocument* doc = context.GetDocument();
+  context.SetCameraLink(doc ? _cameraLink.GetLink(doc) : nullptr);
+  context.SetDebugShader(_debugShading.value.empty() ? String() : String(_debugShading.value.c_str()));
+  context.SetTextureChecks(_autoTx);
+  context.GetRenderSettingsSubcontainer();
+
+  const Int32 contextWidth = context.GetWidth();
+  const Int32 contextHeight = context.GetHeight();
+  if (IPRImageArea* area = GetImageArea(); area && ImageAreaSizeDiffers(area, contextWidth, contextHeight)) {
+    InterruptRender();
+    SetImageAreaSize(area, contextWidth, contextHeight);
+  }
+
+  if (context.IsSceneUpdate()) {
+    BaseObject* camera = context.GetRenderCamera();
+    AbstractTranslator* cameraTranslator = camera ? context.FindTranslator(camera) : nullptr;
+    context.SetCameraTranslator(cameraTranslator);
+    if (!cameraTranslator && camera) {
+      cameraTranslator = CreateTranslator(camera, &context, true);
+      if (cameraTranslator) {
+        context.SetCameraTranslator(cameraTranslator);
+        QueueTranslatorAddition(cameraTranslator);
+      }
+    }
+  }
+
+  context.SetUnitScale(GetUnitScaleFactor(doc, context.GetVideoPostSettings(), kUnitSettingId));
+
+  if (!context.IsEnvironmentUpdate()) {
+    const PendingChanges& pending = _graph.GetPendingChanges();
+    bool environment = false;
+    for (auto it = pending.Added().Begin(); !environment && it != pending.Added().End(); ++it)
+      environment = IsEnvironmentChange(*it);
+    for (auto it = pending.Removed().Begin(); !environment && it != pending.Removed().End(); ++it)
+      environment = IsEnvironmentChange(*it);
+    for (auto it = pending.Updated().Begin(); !environment && it != pending.Updated().End(); ++it)
+      environment = IsEnvironmentChange(*it) && (*it)->IsDirtyFor(kEnvironmentBit);
+    if (environment) context.SetEnvironmentUpdate(true);
+  }
+  context.GetInstanceHelpers().clear();
+}
+
+void IPRenderer::PreparePass() {
+  switch (_updateKind) {
+    case kFullRender: {
+      std::lock_guard lock(_statusLock);
+      _statistics.Begin(_context.get());
+      break;
+    }
+    case kPostProcessingUpdate: {
+      std::lock_guard lock(_statusLock);
+      _statistics.BeginPostProcessing();
+      break;
+    }
+    default: break;  // an imager update keeps the running statistics
+  }
+  _rendering = true;
+  _lastResult = kResultFinished;
+  OtUniverse* universe = _context ? _context->GetUniverse() : nullptr;
+  OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr;
+  _gpu = options && OxNodeGetInt(options, "render_device") == 1;
+
+  DisplayDriverData* display = SharedDisplay();
+  display->suspended = false;
+  if (IPRImageArea* area = GetImageArea())
+    PrepareImageAreaForPass(area, _context ? _context->GetUnitScale() : 1.0, _context && _context->IsStereoRender());
+
+  if (_isolation.on) {
+    if (!_isolation.keep) {
+      _isolatedElements = BaseContainer();
+      CollectIsolation(_isolatedElements, _isolation);
+    }
+    ApplyIsolation();
+  }
+
+  // A thread told to stop may still be winding down: it ends before it is started again.
+  if (_timerThread.IsRunning() && _timerThread.IsStopRequested()) _timerThread.End(true);
+  _timerThread.SetRenderer(this);
+  if (!_timerThread.IsRunning()) _timerThread.Start(THREADMODE::ASYNC, THREADPRIORITY::NORMAL);
+}
+
+Int32 IPRenderer::SetRenderHints() {
+  PreparePass();
+  OtRenderSession* session = _context ? _context->GetRenderSession() : nullptr;
+  const int status = OxRenderGetStatus(session);
+  if (status != OX_RENDER_STATUS_NOT_STARTED && status != OX_RENDER_STATUS_FAILED) {
+    OxRenderSetHintBool(session, "imager_only_updates", _imagerOnlyUpdates);
+    return OxRenderRestart(session);
+  }
+
+  const BaseContainer* settings = _context ? _context->GetVideoPostSettings() : nullptr;
+  bool progressive = settings && settings->GetBool(kProgressiveId);
+  Int32 minAaSamples = settings ? settings->GetInt32(kMinAaSamplesId) : 0;
+  _bucketMarks = QueryDisplayFlag();
+  if (BaseDocument* doc = _context ? _context->GetDocument() : nullptr)
+    if (BaseContainer* documentSettings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT))
+      if (const BaseContainer* ipr = documentSettings->GetContainerInstance(kIprDocumentSettingsId)) {
+        if (ipr->FindIndex(kIprProgressiveId) >= 0) progressive = ipr->GetBool(kIprProgressiveId);
+        if (ipr->FindIndex(kIprMinAaSamplesId) >= 0) minAaSamples = ipr->GetInt32(kIprMinAaSamplesId, -3);
+      }
+
+  OxRenderSetHintBool(session, "progressive", progressive);
+  OxRenderSetHintBool(session, "progressive_show_all_outputs", true);
+  OxRenderSetHintInt(session, "progressive_min_AA_samples", minAaSamples);
+  OxRenderSetHintFlt(session, "interactive_target_fps", 1000.0f);
+  OxRenderSetHintFlt(session, "interactive_target_fps_min", 5.0f);
+  OxRenderSetHintStr(session, "RENDER_CONTEXT", RenderContextHintValue(_context ? _context->GetRenderKind() : 0));
+
+  const int result = OxRenderBegin(session, OX_RENDER_MODE_CAMERA, &IPRenderer::RenderStatusCallback, this);
+  if (result != OX_SUCCESS && result != OX_ABORT && result != OX_INTERRUPT) {
+    RendererLogError("Failed to begin render (error code: %d)", result);
+    // Nothing renders: the IPR says so instead of showing a running render.
+    FinishRender(kResultFailed);
+    UpdateStatusLine(true);
+  }
+  return result;
+}
+
+void IPRenderer::BeginIfSized() {
+  if (_context && _context->GetWidth() != 0 && _context->GetHeight() != 0) SetRenderHints();
+}
+
+void IPRenderer::ReadSettingsSnapshot() {
+  IprSettingsSnapshot snapshot;
+  if (const BaseContainer* settings = _context ? _context->GetVideoPostSettings() : nullptr) {
+    snapshot.motionBlur = settings->GetBool(kMotionBlurId);
+    snapshot.setting1204 = settings->GetBool(kSetting1204);
+    snapshot.setting1202 = settings->GetBool(kSetting1202);
+    snapshot.setting1210 = settings->GetInt32(kSetting1210, 2);
+    snapshot.shutterPosition = settings->GetInt32(kShutterPositionId);
+    snapshot.shutterLength = static_cast<float>(settings->GetFloat(kShutterLengthId));
+    snapshot.customShutterStart = static_cast<float>(settings->GetFloat(kCustomShutterStartId));
+    snapshot.customShutterEnd = static_cast<float>(settings->GetFloat(kCustomShutterEndId));
+    snapshot.renderDevice = settings->GetInt32(kRenderDeviceId);
+    snapshot.enableProgressiveRender = settings->GetBool(kEnableProgressiveRenderId);
+  }
+  GetResolution(snapshot.width, snapshot.height);
+  if (const BaseContainer* renderData = _context ? _context->GetRenderData() : nullptr)
+    if (renderData->GetBool(RDATA_RENDERREGION)) {
+      snapshot.regionLeft = renderData->GetInt32(RDATA_RENDERREGION_LEFT);
+      snapshot.regionRight = renderData->GetInt32(RDATA_RENDERREGION_RIGHT);
+      snapshot.regionTop = renderData->GetInt32(RDATA_RENDERREGION_TOP);
+      snapshot.regionBottom = renderData->GetInt32(RDATA_RENDERREGION_BOTTOM);
+    }
+  if (BaseDocument* doc = _context ? _context->GetDocument() : nullptr) {
+    GeData value;
+    if (doc->GetParameter(DescID(kDocumentValue1006), value) && value.GetType() != DA_NIL)
+      snapshot.documentValue1006 = static_cast<float>(value.GetFloat());
+    snapshot.frameRate = static_cast<float>(doc->GetFps());
+  }
+  if (_context) snapshot.unitScale = _context->GetUnitScale();
+  _settingsSnapshot = snapshot;
+}
+
+void IPRenderer::UpdateBucketMarkFlag() {
+  AbstractTranslator* options = _context ? _context->GetOptionsTranslator() : nullptr;
+  if (options && options->HasUpdateFlags()) _bucketMarks = QueryDisplayFlag();
+}
+
+void IPRenderer::exportScene() {
+  ProfileScope scope("virtual void IPRenderer::exportScene()");
+  SetStatusText("Exporting...");
+  ReadSettingsSnapshot();
+  const bool blur = IsMotionBlurEnabled();
+  if (blur) PrepareOverrideDocument();
+  AbstractRenderer::exportScene();
+  if (_context->IsSceneEvaluated())
+    if (BaseDocument* doc = _context->GetDocument()) doc->ExecutePasses(nullptr, false, false, true, BUILDFLAGS_NONE);
+  if (blur) ReleaseOverrideDocument();
+  ReleaseTranslators();
+  _context->SetLastExportedFrame(_context->GetRenderFrame());
+  SetStatusText("");
+}

@@ -1,0 +1,104 @@
+// A real external module beside the plug-in: in process (the plug-in linked into this
+// program, the module loaded from its file) and through the `host` program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "host_testing.h"
+#include "hostapp/host.h"
+#include "ox_testing.h"
+#include "plugin/Tamrik.h"
+#include "plugin/registry/ModuleManager.h"
+#include "plugin/translators/CreateTranslator.h"
+#include "support/ProgramRun.h"
+#include "support/TempFolderTree.h"
+#include "support/TranslatorFixture.h"
+
+extern "C" Int32 c4d_main(Int32 action, void* p1, void* p2, void* p3);
+
+namespace {
+
+std::vector<std::string> ModuleNames() {
+  std::vector<std::string> names;
+  for (const auto& module : ModuleManager::GetInstance()) names.push_back(module->GetName().GetUtf8());
+  return names;
+}
+
+std::vector<std::string> FurLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines)
+    if (line.rfind("fur: ", 0) == 0 || line.find("] ERROR | Module") != std::string::npos) out.push_back(line);
+  return out;
+}
+
+TEST(ExternalModule, RegistersBeforeMainAndTranslatesThroughTheLibraries) {
+  HostTestResetRegistry();
+  hosttest::ResetLibrariesAndPreferences();
+  hosttest::ClearConsole();
+  hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
+  OxTestingReset();
+  hostapp::PluginModules& modules = hostapp::PluginModules::Get();
+  ASSERT_TRUE(modules.LoadFile(FUR_MODULE_FILE));
+  ASSERT_TRUE(modules.Add("tamrik", TAMRIK_PLUGIN_DIR, c4d_main));
+  modules.StartAll();
+  EXPECT_TRUE(PluginStarted);
+
+  EXPECT_EQ(FurLines(hosttest::ConsoleLines()),
+            (std::vector<std::string>{"fur: registered Fur (interface 1, plug-in 4.7.7.1)"}));
+  // Registered during the start-up broadcast: asked before the plug-in's own translators.
+  EXPECT_EQ(ModuleNames(), (std::vector<std::string>{"Fur", "main"}));
+
+  {
+    // A host light, which "main" translates as well, goes to the module.
+    struct Job : translator_fixture::TranslatorTest {
+      void TestBody() override {}
+      using TranslatorTest::context;
+      using TranslatorTest::doc;
+      using TranslatorTest::SetUp;
+      using TranslatorTest::TearDown;
+    } render;
+    render.SetUp();
+    BaseObject* sun = doc_fixture::AddObject(render.doc, Olight, "Sun");
+    sun->SetMg(Matrix(Vector(10, 20, 30), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
+    std::unique_ptr<AbstractTranslator> translator(CreateTranslator(sun, &render.context, true));
+    ASSERT_NE(translator, nullptr);
+    EXPECT_EQ(translator->GetClassName(), "FurLight");
+    EXPECT_TRUE(translator->IsA("ThirdPartyTranslator"));
+    translator->EnsureNode();
+    ASSERT_NE(translator->GetNode(), nullptr);
+    hosttest::ClearConsole();
+    translator->Export(0);
+    const std::vector<std::string> lines = FurLines(hosttest::ConsoleLines());
+    ASSERT_EQ(lines.size(), 1u);
+    // The handedness flip: z changes sign on the way to the renderer.
+    EXPECT_EQ(lines[0].rfind("fur: exported Sun step 0 at 10 20 -30 color ", 0), 0u) << lines[0];
+    OtMatrix matrix = OxNodeGetMatrix(translator->GetNode(), "matrix");
+    EXPECT_EQ(matrix[3][2], -30.0f);
+    translator.reset();
+    render.TearDown();
+  }
+
+  // A later registration stands behind "main".
+  EXPECT_TRUE(modules.Broadcast(1060100, nullptr));
+  EXPECT_EQ(ModuleNames(), (std::vector<std::string>{"Fur", "main", "FurLate"}));
+  modules.EndAll();
+  EXPECT_TRUE(ModuleNames().empty());  // the end of activity empties the list
+  hosttest::EndModule();
+}
+
+TEST(ExternalModule, HostProgramLoadsItBesideThePlugin) {
+  TempFolderTree folders;
+  const std::string image = folders.Path("cube.png");
+  const testsupport::ProgramRun run = testsupport::RunHost(
+      {"-plugins", FUR_PLUGINS_DIR, "-render", std::string(TAMRIK_SOURCE_DIR) + "/examples/cube.json", "-oimage", image});
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> lines = FurLines(run.lines);
+  ASSERT_EQ(lines.size(), 2u) << (lines.empty() ? std::string() : lines.back());
+  EXPECT_EQ(lines[0], "fur: registered Fur (interface 1, plug-in 4.7.7.1)");
+  EXPECT_EQ(lines[1].rfind("fur: exported Sun step 0 at -300 400 400 color ", 0), 0u) << lines[1];
+}
+
+}  // namespace

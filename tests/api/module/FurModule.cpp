@@ -1,0 +1,71 @@
+// An external module of the renderer plug-in, built only from the published client sources
+// and the host SDK (and the renderer core for its node values): it reaches the plug-in
+// through the host's libraries alone. It translates host lights into renderer point lights
+// and reports each step on the console ("fur: ...").
+//
+// It registers its module "Fur" when the plug-in announces its libraries, and a second
+// module "FurLate" when asked later with plug-in message kRegisterLateMessage.
+#include "api/tamrik_lib.h"
+#include "api/tamrik_material_lib.h"
+#include "c4d.h"
+#include "ox/ox.h"
+
+MAXON_MODULE_ID("com.example.fur");
+
+namespace {
+
+constexpr Int32 kRegisterLateMessage = 1060100;
+
+class FurLight : public tamrik_lib::BaseTranslator {
+public:
+  FurLight() : BaseTranslator(maxon::String("FurLight")) {}
+  Int32 GetKind() override { return tamrik_lib::kGenericTranslator; }
+  const char* GetNodeEntryName() override { return "point_light"; }
+
+  void Export(Int32 step) override {
+    BaseList2D* element = GetElement();
+    OtNode* node = GetNode();
+    if (!element || !node) {
+      ApplicationOutput("fur: no element or node");
+      return;
+    }
+    const OtMatrix matrix = ConvertMatrix(static_cast<BaseObject*>(element)->GetMg());
+    const OtRGB color = ConvertColor(Vector(1.0, 0.5, 0.25));
+    OxNodeSetMatrix(node, "matrix", matrix);
+    OxNodeSetRGB(node, "color", color.r, color.g, color.b);
+    ApplicationOutput("fur: exported @ step @ at @ @ @ color @ @ @", element->GetName(), step, matrix[3][0],
+                      matrix[3][1], matrix[3][2], color.r, color.g, color.b);
+  }
+};
+
+tamrik_lib::BaseTranslator* MakeTranslator(BaseList2D* element, RenderContext*, const tamrik_lib::ModuleInfo* info) {
+  if (!element || !info || element->GetType() != Olight) return nullptr;
+  return new FurLight();
+}
+
+void Register(const char* name) {
+  if (!tamrik_lib::IsCompatible(maxon::String(name))) return;
+  tamrik_lib::ModuleInfo info{maxon::String(name)};
+  info.factory = MakeTranslator;
+  tamrik_lib::RegisterModule(info);
+  ApplicationOutput("fur: registered @ (interface @, plug-in @)", name, tamrik_lib::GetAbiVersion(),
+                    tamrik_lib::GetPluginVersion(nullptr, nullptr, nullptr, nullptr));
+}
+
+}  // namespace
+
+Bool PluginStart() { return true; }
+
+Bool PluginMessage(Int32 id, void*) {
+  if (id == tamrik_lib::kModulesRegisterMessage) {
+    Register("Fur");
+    return true;
+  }
+  if (id == kRegisterLateMessage) {
+    Register("FurLate");
+    return true;
+  }
+  return false;
+}
+
+void PluginEnd() {}

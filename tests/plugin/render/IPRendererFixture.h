@@ -1,0 +1,87 @@
+// The interactive renderer on the cube example: the renderer's video post and built-in
+// translators registered, the document loaded and made the active one, the core's render
+// scripted or real. The process-wide renderer is destroyed after each test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../support/CoreFixture.h"
+#include "c4d_basedocument.h"
+#include "c4d_registry.h"
+#include "host_testing_app.h"
+#include "host_testing_registry.h"
+#include "hostapp/document_json.h"
+#include "ox_testing.h"
+#include "plugin/BuiltinModule.h"
+#include "plugin/OstrelRenderer.h"
+#include "plugin/registry/ModuleManager.h"
+#include "plugin/render/IPRenderer.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/util/PluginIds.h"
+
+class IPRendererTest : public CoreTest {
+protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    if (!FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST))
+      ASSERT_TRUE(HostTestRegisterForProcess([] { return OstrelRenderer::Register(); }));
+    ModuleManager::GetInstance().Clear();
+    RegisterBuiltinModule();
+    std::string error;
+    doc = hostapp::LoadDocumentJson(std::string(TAMRIK_SOURCE_DIR) + "/examples/cube.json", &error);
+    ASSERT_NE(doc, nullptr) << error;
+    InsertBaseDocument(doc);
+    SetActiveDocument(doc);
+    // The host keeps its active document evaluated.
+    doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+    hosttest::ResetEvents();
+    OxTestingResetRenderCounts();
+  }
+  void TearDown() override {
+    IPRenderer::DestroyInstance();
+    OxTestingClearRenderScript();
+    DisplayDriverData* shared = RenderContext::GetSharedDisplayData();
+    shared->ClearOutputs();
+    shared->suspended = false;
+    shared->bucketMarks = true;
+    shared->progress = 0.0f;
+    hosttest::ResetEvents();
+    HostTestResetDocuments();
+    ModuleManager::GetInstance().Clear();
+    CoreTest::TearDown();
+  }
+
+  // A scripted render: the core reports these update kinds on a core thread.
+  static void Script(std::vector<int> kinds, int beginResult = OX_SUCCESS, std::vector<int> statuses = {}) {
+    OxTestingRenderScript script;
+    script.begin_result = beginResult;
+    script.update_kinds = std::move(kinds);
+    script.statuses = std::move(statuses);
+    OxTestingSetRenderScript(script);
+  }
+
+  // Values of the IPR events posted so far, in order.
+  static std::vector<Int32> IprEvents() {
+    std::vector<Int32> values;
+    for (const hosttest::PostedSpecialEvent& event : hosttest::PostedSpecialEvents())
+      if (event.id == IPRenderer::kIprEventId) values.push_back(static_cast<Int32>(event.p1));
+    return values;
+  }
+
+  // Waits (up to five seconds) until the condition holds.
+  static bool WaitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+  BaseDocument* doc = nullptr;
+};
