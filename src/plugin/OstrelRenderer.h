@@ -11,6 +11,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct TeamRenderFrameState {
   bool ocio = false;
   const OcioConverter* ocioConverter = nullptr;
   TeamRenderServerJob server;  // service, picture, work queue and client maps
+  std::mutex frameDataMutex;  // guards the frame's data entries (progress, status text)
 };
 
 class OstrelRenderer : public VideoPostData {

@@ -18,6 +18,7 @@
 #include "c4d_colorspace.h"
 #include "c4d_file.h"
 #include "c4d_netrender.h"
+#include "c4d_netrenderjob.h"
 #include "c4d_videopost.h"
 #include "plugin/ImageLayerList.h"
 #include "plugin/OstrelAovObjects.h"
@@ -70,7 +71,7 @@ std::vector<BaseObject*> OstrelRenderer::CollectNonDisplayDrivers(BaseDocument* 
   for (BaseObject* op = doc->GetFirstObject(); op; op = op->GetNext()) CollectDriverObjects(op, drivers, true);
   const Int32 displayDriver = static_cast<Int32>(HashName("driver_c4d_display"));
   drivers.erase(std::remove_if(drivers.begin(), drivers.end(),
-                               [&](BaseObject* d) { return d->GetDataInstanceRef().GetInt32(kDriverTypeId) == displayDriver; }),
+                               [&](BaseObject* d) { return d->GetDataInstance()->GetInt32(kDriverTypeId) == displayDriver; }),
                 drivers.end());
   return drivers;
 }
@@ -143,7 +144,7 @@ Bool OstrelRenderer::InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc,
   TeamRenderFrameState& state = teamRender_;
   state.frame = frame;
   RenderData* renderData = doc->GetActiveRenderData();
-  const BaseContainer rd = renderData ? renderData->GetDataInstanceRef() : BaseContainer();
+  const BaseContainer rd = renderData ? renderData->GetData() : BaseContainer();
   if (rd.GetBool(kAlphaChannelId)) frame->AddChannel(true, rd.GetBool(kStraightAlphaId));
 
   const Int32 colorMode = GetDocumentColorMode(doc);
@@ -166,11 +167,12 @@ Bool OstrelRenderer::InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc,
   std::vector<Float32> zeros(static_cast<size_t>(std::max<Int32>(width, 0)) * 4, 0.0f);
   for (Int32 y = 0; y < height; ++y) frame->SetPixelCnt(0, y, width, zeros.data(), COLORMODE_ARGBf);
 
-  const bool srgb = !state.ocio && !GetActiveDisplayView(colorManager_).empty();
-  frame->SetColorProfile(srgb ? ColorProfile::GetDefaultSRGB() : ColorProfile::GetDefaultLinearRGB());
+  // The clients send the pixels of their render buffers, which hold linear RGB whatever
+  // display view the colour manager names (the display driver tags them so).
+  frame->SetColorProfile(ColorProfile::GetDefaultLinearRGB());
 
   const BaseContainer* settings = node ? node->GetDataInstance() : nullptr;
-  state.gpu = settings && UsesGpuRendering(*settings);
+  state.gpu = settings && UsesGpuRendering(settings);
 
   Int32 areaX = 0, areaY = 0, areaWidth = frame->GetBw(), areaHeight = frame->GetBh();
   if (rd.GetBool(RDATA_RENDERREGION)) {
@@ -283,6 +285,9 @@ Bool OstrelRenderer::HandleTeamRenderMessage(BaseVideoPost* node, const C4DUuid&
       } else {
         const Int32 wanted = std::max<Int32>(0, ReadInt32(message.data, 0));
         std::lock_guard lock(clientDiagnose_.GetMutex());
+        // A client asks after it sent its pixels: buckets it still holds never arrived (the
+        // message was lost) and go out again first, or the frame would never be complete.
+        clientDiagnose_.CollectClientWork(client);
         while (static_cast<Int32>(given.size()) < wanted && !state.server.pendingBuckets.empty()) {
           given.push_back(state.server.pendingBuckets.front());
           state.server.pendingBuckets.pop_front();
@@ -363,15 +368,22 @@ Bool OstrelRenderer::HandleTeamRenderMessage(BaseVideoPost* node, const C4DUuid&
       }
       Int32 done = 0;
       {
+        // The delivered buckets leave the client's work; one that was refused stays there and
+        // goes out again with the client's next request.
         std::lock_guard lock(clientDiagnose_.GetMutex());
         done = static_cast<Int32>(state.done.size());
-        state.server.undeliveredBuckets[client].clear();
+        if (auto work = state.server.undeliveredBuckets.find(client); work != state.server.undeliveredBuckets.end())
+          std::erase_if(work->second, [&](Int32 index) { return state.done.count(index) != 0; });
       }
       const Float progress = state.grid.Count() > 0 ? static_cast<Float>(done) / state.grid.Count() : 1.0;
       NetRenderSetJobProgress(state.job, 0, progress);
-      state.frame->SetData(BASEBITMAP_DATA_STATUSTEXT,
-                           GeData(String("Team Rendering... (" + std::to_string(std::lround(progress * 100.0)) + " %)")));
-      state.frame->SetData(BASEBITMAP_DATA_PROGRESS, GeData(progress));
+      {
+        // Clients' messages arrive on several threads; the frame's data entries are one container.
+        std::lock_guard lock(state.frameDataMutex);
+        state.frame->SetData(BASEBITMAP_DATA_STATUSTEXT,
+                             GeData(String("Team Rendering... (" + std::to_string(std::lround(progress * 100.0)) + " %)")));
+        state.frame->SetData(BASEBITMAP_DATA_PROGRESS, GeData(progress));
+      }
       if (done == state.grid.Count()) clientDiagnose_.RequestStop();
       return true;
     }

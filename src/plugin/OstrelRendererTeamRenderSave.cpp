@@ -7,6 +7,7 @@
 #include "c4d_colorspace.h"
 #include "c4d_file.h"
 #include "c4d_netrender.h"
+#include "c4d_netrenderjob.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/TeamRenderFrame.h"
 #include "plugin/util/ColorProfiles.h"
@@ -147,7 +148,7 @@ void OstrelRenderer::SaveReceivedImages(BaseVideoPost* node) {
   frame->SetData(BASEBITMAP_DATA_STATE, GeData(Int32(2)));
   RenderData* renderData = doc->GetActiveRenderData();
   if (!renderData) return;
-  const BaseContainer& rd = renderData->GetDataInstanceRef();
+  const BaseContainer& rd = renderData->GetData();
   UnpremultiplyFrameBitmap(frame, rd.GetBool(kStraightAlphaId), rd.GetBool(kUnpremultiplyLayersId));
 
   const Int32 frameForNames = teamRender_.frameNumber == 0 && rd.GetInt32(kFrameModeId) == 1 ? -1 : teamRender_.frameNumber;

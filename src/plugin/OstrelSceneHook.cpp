@@ -14,6 +14,7 @@
 #include "plugin/SceneHookSeams.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/C4DOxColorManagers.h"
+#include "plugin/render/IPRDisplaySync.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/shader/OstrelRequest.h"
@@ -117,7 +118,7 @@ void FormatHostString(const char* format, ...) {
 Bool FindRendererVideoPosts(RenderData* renderData) {
   Bool changed = false;
   for (; renderData; renderData = renderData->GetNext()) {
-    if (renderData->GetDataInstanceRef().GetInt32(RDATA_RENDERENGINE) == kRendererVideoPostId)
+    if (renderData->GetDataInstance()->GetInt32(RDATA_RENDERENGINE) == kRendererVideoPostId)
       changed = OstrelRenderer::ApplyDefaultDenoiser(renderData) || changed;
     changed = FindRendererVideoPosts(renderData->GetDown()) || changed;
   }
@@ -187,7 +188,8 @@ void OstrelSceneHook::AnswerRequest(BaseContainer& request) {
       const ColorProfile* srgb = ColorProfile::GetDefaultSRGB();
       const ColorProfile* from = request.GetInt32(OSTREL_REQUEST_ARG2) == 1 ? linear : srgb;
       const ColorProfile* to = request.GetInt32(OSTREL_REQUEST_ARG3) == 1 ? linear : srgb;
-      request.SetVector(OSTREL_REQUEST_ANSWER1, ConvertColorProfiles(request.GetVector(OSTREL_REQUEST_ARG1), from, to));
+      const Vector colour = request.GetVector(OSTREL_REQUEST_ARG1);
+      request.SetVector(OSTREL_REQUEST_ANSWER1, from == to ? colour : ConvertColorProfiles(colour, from, to));
       break;
     }
     case kHookRequestBeginSession:
@@ -444,7 +446,7 @@ void OstrelSceneHook::StampPluginSettingsVersion(BaseDocument* doc) {
 
 void OstrelSceneHook::UpdateShaderNetworkPreviews(BaseDocument* doc) {
   ForEachMaterialOfType(doc, kOstrelShaderNetworkMaterialId, [](BaseMaterial* material) {
-    if (material->GetDataInstanceRef().GetBool(kShaderNetworkPreviewId)) material->Update(true, true);
+    if (material->GetDataInstance()->GetBool(kShaderNetworkPreviewId)) material->Update(true, true);
   });
 }
 
@@ -518,7 +520,7 @@ void OstrelSceneHook::OnMaterialInserted(BaseDocument* doc, BaseList2D* element)
       BaseList2D* target = op->GetLink(kReferencedMaterialId, doc, Mbase);
       if (!target) target = op->GetLink(kReferencedMaterialAltId, doc, Mbase);
       if (!target) continue;
-      BaseContainer& list = target->GetDataInstanceRef();
+      BaseContainer& list = *target->GetDataInstance();
       const Int32 count = list.GetInt32(kReferenceCountId);
       list.SetInt32(kReferenceCountId, count + 1);
       list.SetLink(kReferenceListId + count, node);
@@ -537,7 +539,7 @@ void OstrelSceneHook::OnMaterialInserted(BaseDocument* doc, BaseList2D* element)
     }
   }
   if (network) {
-    const GeData& ownerData = material->GetDataInstanceRef().GetData(kNodeOwnerDataId);
+    const GeData& ownerData = material->GetDataInstance()->GetData(kNodeOwnerDataId);
     if (ownerData.GetType() == kNodeOwnerDataTypeId)
       if (auto* pointers = static_cast<void**>(const_cast<void*>(static_cast<const void*>(ownerData.GetCustomDataType(kNodeOwnerDataTypeId)))))
         pointers[0] = material;

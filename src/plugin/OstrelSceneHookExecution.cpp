@@ -18,12 +18,12 @@
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/PluginIds.h"
+#include "plugin/util/RenderSettingsQueries.h"
 #include "plugin/util/Units.h"
 
 namespace {
 
 constexpr Int32 kHookExecutionPriority = 10100;
-constexpr Int32 kColorManagerKindId = 1107;
 constexpr Int32 kHostColorManagerKind = 1905715192;
 constexpr Int32 kUnitSettingId = 2108;
 constexpr Int32 kBackgroundObjectType = 5122;
@@ -39,8 +39,6 @@ enum : Int32 {
   kShutterPositionId = 1211,
   kCustomShutterStartId = 1212,
   kCustomShutterEndId = 1213,
-  kEnableProgressiveRenderId = 429196893,
-  kRenderDeviceId = 1082625458,
 };
 
 IPRenderer* ActiveIpr() {
@@ -113,7 +111,7 @@ bool OstrelSceneHook::RefreshColorAndRenderSettings(BaseDocument* doc) {
 
   bool colorChanged = false;
   const UInt32 documentDirty = doc->GetDirty(DIRTYFLAGS_DATA);
-  if (videoPost && videoPost->GetDataInstanceRef().GetInt32(kColorManagerKindId) == kHostColorManagerKind &&
+  if (videoPost && videoPost->GetDataInstance()->GetInt32(kColorManagerKindId) == kHostColorManagerKind &&
       documentDirty != documentDirty_) {
     DocumentColorSettings now;
     GetDocumentColorSettings(doc, now);
@@ -135,11 +133,11 @@ bool OstrelSceneHook::RefreshColorAndRenderSettings(BaseDocument* doc) {
   if (doc->GetHDirty(HDIRTYFLAGS_RENDERSETTINGS) != renderSettingsDirty_) {
     bool applied = false;
     for (RenderData* rd = doc->GetFirstRenderData(); rd; rd = rd->GetNext()) {
-      if (rd->GetDataInstanceRef().GetInt32(RDATA_RENDERENGINE) == kRendererVideoPostId)
+      if (rd->GetDataInstance()->GetInt32(RDATA_RENDERENGINE) == kRendererVideoPostId)
         applied = OstrelRenderer::ApplyDefaultDenoiser(rd) || applied;
       applied = FindRendererVideoPosts(rd->GetDown()) || applied;
     }
-    if (applied) EventAdd(EVENT_NONE);
+    if (applied) EventAdd(0);
     // The denoiser's own changes are not a change of the user's next time.
     renderSettingsDirty_ = doc->GetHDirty(HDIRTYFLAGS_RENDERSETTINGS);
   }
@@ -351,7 +349,7 @@ bool OstrelSceneHook::CheckCameraChanges() {
   bool queued = false;
   // The camera the editor's default camera follows, and what lies below it.
   auto queueFollowed = [&]() {
-    BaseList2D* target = defaultCamera->GetDataInstanceRef().GetLink(kDefaultCameraSourceId, context->GetDocument());
+    BaseList2D* target = defaultCamera->GetDataInstance()->GetLink(kDefaultCameraSourceId, context->GetDocument());
     if (!target) return;
     if (AbstractTranslator* translator = context->FindTranslator(target)) ipr->QueueTranslatorUpdate(translator, 1);
     QueueHierarchyChanges(target, ipr);

@@ -269,6 +269,10 @@ void PluginEnd() {
   PluginStarted = false;
   if (!PluginInitialized) return;
   PluginInitialized = false;
-  RendererSessionState::Get(false).Reset();
+  // The renderer session ends with the plug-in, also when callers left uses of it open (the
+  // scene hook's session request begins one for the caller and never ends it).
+  RendererSessionState& session = RendererSessionState::Get(false);
+  while (session.useCount > 0) EndRendererSession();
+  session.Reset();
   if (OstrelFonts* fonts = OstrelFonts::GetInstance(false)) fonts->Clear();
 }

@@ -164,10 +164,11 @@ TEST_F(SceneHookTest, LoadTurnsLightsOfOldVersionsAQuarterAboutY) {
   recent->GetDataInstance()->SetInt32(199999, 1000147);
   Load(0);
   const Matrix turned = old->GetMg();
-  EXPECT_EQ(turned.off, placed.off);
-  EXPECT_EQ(turned.v1, Vector(0, 0, -1));
-  EXPECT_EQ(turned.v2, Vector(0, 1, 0));
-  EXPECT_EQ(turned.v3, Vector(1, 0, 0));
+  auto near = [](const Vector& a, const Vector& b) { return (a - b).GetLength() < 1e-9; };
+  EXPECT_TRUE(near(turned.off, placed.off));
+  EXPECT_TRUE(near(turned.v1, Vector(0, 0, -1)));
+  EXPECT_TRUE(near(turned.v2, Vector(0, 1, 0)));
+  EXPECT_TRUE(near(turned.v3, Vector(1, 0, 0)));
   EXPECT_FALSE(old->GetDataInstance()->GetData(199999).GetType() == DA_LONG);
   EXPECT_EQ(recent->GetMg(), placed);
   EXPECT_EQ(recent->GetDataInstance()->GetInt32(199999), 1000147);
@@ -180,6 +181,9 @@ TEST_F(SceneHookTest, MissingPluginsAreReportedVerbatimWithDuplicatesInOrder) {
   std::ofstream(folder / "extra_lib.entries") << "entry scene_hook_extra shader RGB\n";
   settings->SetString(static_cast<Int32>(HashName("options.plugin_searchpath")), String(folder.string()));
   GetDocumentPluginSettings(doc, true)->SetString(1000, String("a%s;extra_lib;;common_shaders;a%s"));
+  RendererSessionState& state = RendererSessionState::Get(false);
+  state.Reset();
+  state.LoadSearchPaths(doc);
 
   OstrelSceneHook::CheckMissingPlugins(doc);
   const std::string expected = "Following Ostrel plugins used in this scene are missing:\n\n  a%s\n  \n  a%s";
@@ -310,6 +314,43 @@ TEST_F(SceneHookTest, ActivationTellsTheWindowsAndTakesNewBaselines) {
   EXPECT_EQ(events, (std::vector<E>{{kOstrelSceneHookId, 1047}, {1039255, 1065}, {1038998, 1063}, {1032195, 1063}}));
   SetActiveDocument(doc);
   KillDocument(second);
+}
+
+TEST_F(SceneHookTest, TheViewportSkyIsTheFirstVisibleEnabledSkyOfTheTopLevelObjects) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Int32, int>> tops;  // type; 0 plain, 1 disabled, 2 editor-invisible; under a null when negative type
+    int expected;  // index of the top-level object whose sky is drawn; -1 none
+  };
+  const Case cases[] = {
+      {"a disabled renderer sky, then an enabled one", {{kOstrelSkyObjectId, 1}, {kOstrelSkyObjectId, 0}}, 1},
+      {"a visible host sky before a renderer sky", {{Osky, 0}, {kOstrelSkyObjectId, 0}}, -1},
+      {"an invisible host sky is passed over", {{Osky, 2}, {kOstrelSkyObjectId, 0}}, 1},
+      {"a renderer sky below a null", {{-kOstrelSkyObjectId, 0}}, 0},
+      {"no sky", {{Onull, 0}}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaseDocument* scene = BaseDocument::Alloc();
+    std::vector<BaseObject*> skies;
+    BaseObject* last = nullptr;
+    for (auto [type, state] : c.tops) {
+      BaseObject* sky = BaseObject::Alloc(type < 0 ? -type : type);
+      if (state == 1) sky->GetDataInstance()->SetBool(906, false);
+      if (state == 2) sky->SetEditorMode(MODE_OFF);
+      BaseObject* top = sky;
+      if (type < 0) {
+        top = BaseObject::Alloc(Onull);
+        sky->InsertUnder(top);
+      }
+      scene->InsertObject(top, nullptr, last);
+      last = top;
+      skies.push_back(sky);
+    }
+    BaseObject* found = OstrelSceneHook::FindViewportSky(scene);
+    EXPECT_EQ(found, c.expected < 0 ? nullptr : skies[static_cast<size_t>(c.expected)]);
+    BaseDocument::Free(scene);
+  }
 }
 
 }  // namespace

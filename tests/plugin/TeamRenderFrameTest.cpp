@@ -23,7 +23,7 @@ TEST(TeamRenderGrid, SizesAndCountsOfTheBucketGrid) {
       {false, 0, 0, 10, 5, 1, 1, 10, 5},  // a bucket size of 0 is 1
       {false, 0, -3, 10, 5, 1, 1, 10, 5},
       {true, 1, 64, 3, 1, 1, 1, 3, 1},  // narrower than the tiles: 1-pixel buckets
-      {true, 5, 64, 14, 40, 2, 10, 7, 4},  // 20 tiles, 4 x 5: the columns cover all 14 pixels
+      {true, 4, 64, 11, 40, 2, 10, 6, 4},  // 16 tiles of 2 pixels: 6 columns cover all 11 pixels
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.gpu << " " << c.clients << " " << c.width << "x" << c.height);

@@ -12,6 +12,8 @@ constexpr Int32 kTagId = 1999101;
 constexpr Int32 kObjectId = 1999102;
 constexpr Int32 kHookId = 1999103;
 constexpr Int32 kVideoPostId = 1999104;
+constexpr Int32 kLateHookId = 1999111;
+constexpr Int32 kSilentHookId = 1999112;
 
 std::vector<std::string> g_calls;
 
@@ -187,9 +189,9 @@ TEST_F(Registry, RefusedAndDuplicateRegistrations) {
 }
 
 TEST_F(Registry, SceneHooksAndTagsRunWhenTheDocumentIsEvaluated) {
-  ASSERT_TRUE(RegisterSceneHookPlugin(kHookId + 2, String("Late"), 0, &LateHook::Alloc, 1000, 0));
+  ASSERT_TRUE(RegisterSceneHookPlugin(kLateHookId, String("Late"), 0, &LateHook::Alloc, 1000, 0));
   ASSERT_TRUE(RegisterSceneHookPlugin(kHookId, String("Hook"), 0, &CountingHook::Alloc, 3000, 0));
-  ASSERT_TRUE(RegisterSceneHookPlugin(kHookId + 1, String("Silent"), 0, &SilentHook::Alloc, 3000, 0));
+  ASSERT_TRUE(RegisterSceneHookPlugin(kSilentHookId, String("Silent"), 0, &SilentHook::Alloc, 3000, 0));
   ASSERT_TRUE(RegisterTagPlugin(kTagId, String("Recording"), TAG_EXPRESSION, &RecordingTag::Alloc, String(), nullptr, 0));
   BaseDocument* doc = BaseDocument::Alloc();
   ASSERT_NE(doc->FindSceneHook(kHookId), nullptr);
