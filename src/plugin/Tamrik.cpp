@@ -249,6 +249,10 @@ bool PluginMessage(Int32 id, void* data) {
     case kRendererReloadMessage:
       HandleRendererReloadRequest();
       return true;
+    case kMaterialPreviewRenderMessage:
+      if (auto* message = static_cast<MaterialPreviewRenderMessage*>(data); message && message->request)
+        MaterialPreviewRenderer::RenderRequest(message->element, *message->request);
+      return true;
     case kAnsweredWithOneMessage:
       if (data) *static_cast<Int32*>(data) = 1;
       return true;

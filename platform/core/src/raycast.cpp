@@ -93,6 +93,7 @@ Sample Raycaster::Trace(float px, float py) const {
   sample.depth = hit.t;
   sample.position = hit.position;
   sample.normal = hit.normal;
+  sample.material = hit.material;
   const std::size_t index = static_cast<std::size_t>(hit.material);
   if (index < scene_.materials.size() && scene_.materials[index].hold_out) return sample;  // black, alpha 0
   sample.alpha = 1.0f;

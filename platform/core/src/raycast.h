@@ -38,6 +38,10 @@ struct Material {
   Vec3 albedo{0.7f, 0.7f, 0.7f};  // diffuse reflectance (weight x colour)
   int texture = -1;               // index into Scene::textures: the colour comes from it
   float weight = 1.0f;            // with a texture: albedo = weight x texture colour
+  // An AOV-writing shader ("aov_write_float"): where the surface is seen, the AOV of this
+  // name holds aov_value; every other AOV of that name is 0.
+  std::string aov_name;
+  float aov_value = 0;
   bool hold_out = false;          // a "matte" shader: the surface renders black with alpha 0
 };
 
@@ -103,6 +107,7 @@ struct Sample {
   float depth = 0;
   Vec3 position;
   Vec3 normal;
+  int material = -1;  // index into Scene::materials; -1 where nothing was hit
 };
 
 class Raycaster {

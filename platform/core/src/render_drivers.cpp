@@ -38,7 +38,7 @@ class MethodDriverSink final : public DriverSink {
       const std::size_t size = static_cast<std::size_t>(PixelTypeSize(out.pixel_type));
       values[i].resize(size * pixels.size());
       for (std::size_t p = 0; p < pixels.size(); ++p)
-        StorePixel(out.kind, pixels[p], out.pixel_type, values[i].data() + p * size);
+        StorePixel(out.kind, pixels[p], out.pixel_type, values[i].data() + p * size, &out.custom_values);
     }
     if (methods_.ProcessBucket) {
       OtOutputIterator iter = Iterator(&values);

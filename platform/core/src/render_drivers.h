@@ -12,6 +12,7 @@ struct DriverOutput {
   OtString aov;
   int pixel_type = 0;
   Aov kind = Aov::Unknown;
+  std::vector<float> custom_values;  // Aov::Custom: the value per material index
 };
 
 // A sink calling a driver node's method table: the outputs' values of each bucket are

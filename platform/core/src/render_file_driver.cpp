@@ -49,7 +49,7 @@ class FileDriverSink final : public DriverSink {
         const int x = b.x + col - display_.min_x, y = b.y + row - display_.min_y;
         if (x < 0 || y < 0 || x >= display_.Width() || y >= display_.Height()) continue;  // overscan
         StorePixel(output_.kind, pixels[static_cast<std::size_t>(row) * b.width + col], output_.pixel_type,
-                   value.data());
+                   value.data(), &output_.custom_values);
         float* dst = &pixels_[(static_cast<std::size_t>(y) * display_.Width() + x) * channels_];
         if (output_.pixel_type == 1 || output_.pixel_type == 2) {
           int v = 0;

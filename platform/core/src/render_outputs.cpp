@@ -67,7 +67,7 @@ Aov AovOfName(std::string_view name) {
   return Aov::Unknown;
 }
 
-void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst) {
+void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst, const std::vector<float>* custom_values) {
   // The AOV's natural value as up to four floats; narrower types keep the leading ones.
   std::array<float, 4> v{0, 0, 0, 0};
   switch (aov) {
@@ -77,6 +77,13 @@ void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst) {
     case Aov::Z: v = {pixel.depth, pixel.depth, pixel.depth, 1}; break;
     case Aov::N: v = {pixel.normal.x, pixel.normal.y, pixel.normal.z, 0}; break;
     case Aov::P: v = {pixel.position.x, pixel.position.y, pixel.position.z, 0}; break;
+    case Aov::Custom: {
+      const bool known = custom_values && pixel.material >= 0 &&
+                         static_cast<std::size_t>(pixel.material) < custom_values->size();
+      const float value = known ? (*custom_values)[static_cast<std::size_t>(pixel.material)] : 0.0f;
+      v = {value, value, value, value};
+      break;
+    }
     case Aov::Unknown: break;
   }
   switch (pixel_type) {

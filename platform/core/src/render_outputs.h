@@ -34,7 +34,8 @@ int PixelTypeOfName(std::string_view type_name);
 int PixelTypeSize(int pixel_type);
 
 // The AOVs the ray caster computes.
-enum class Aov { RGBA, RGB, A, Z, N, P, Unknown };
+// Custom: an AOV that shaders write (aov_write_float), valued per material.
+enum class Aov { RGBA, RGB, A, Z, N, P, Custom, Unknown };
 Aov AovOfName(std::string_view name);
 
 // The pixel value of a finished pixel, before it is narrowed to an output's type.
@@ -44,10 +45,13 @@ struct PixelSample {
   float depth = 0;  // infinite where nothing was hit
   raycast::Vec3 position;
   raycast::Vec3 normal;
+  int material = -1;  // of the sample nearest the pixel centre
 };
 
 // Writes the AOV's value of `pixel` as one value of `pixel_type` at `dst`
-// (PixelTypeSize(pixel_type) bytes).
-void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst);
+// (PixelTypeSize(pixel_type) bytes). A custom AOV takes its value from custom_values by
+// the pixel's material (0 for materials past its end and where nothing was hit).
+void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst,
+                const std::vector<float>* custom_values = nullptr);
 
 }  // namespace ox::render

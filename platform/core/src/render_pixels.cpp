@@ -6,7 +6,7 @@ namespace ox::render {
 namespace {
 
 PixelSample FromSample(const raycast::Sample& s) {
-  return {s.color, s.alpha, s.depth, s.position, s.normal};
+  return {s.color, s.alpha, s.depth, s.position, s.normal, s.material};
 }
 
 PixelSample RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa) {
@@ -25,6 +25,7 @@ PixelSample RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa) 
         pixel.depth = s.depth;
         pixel.position = s.position;
         pixel.normal = s.normal;
+        pixel.material = s.material;
       }
     }
   }

@@ -249,6 +249,10 @@ class SceneReader {
       material.weight = OxNodeGetFlt(shader, "Kd");
       material.albedo = ToVec3(OxNodeGetRGB(shader, "Kd_color")) * material.weight;
       colorInput = "Kd_color";
+    } else if (OxNodeIs(shader, "aov_write_float")) {
+      material.albedo = {0, 0, 0};
+      material.aov_name = OxNodeGetStr(shader, "aov_name").c_str();
+      material.aov_value = OxNodeGetFlt(shader, "aov_input");
     } else if (HasParam(shader, "color")) {
       material.albedo = ToVec3(OxNodeGetRGB(shader, "color"));
       colorInput = "color";
@@ -296,7 +300,7 @@ struct DriverGroup {
 };
 
 // Groups the valid "outputs" lines by driver node, in the order the drivers first appear.
-std::vector<DriverGroup> ReadOutputs(OtUniverse* universe, const OtNode* options) {
+std::vector<DriverGroup> ReadOutputs(OtUniverse* universe, const OtNode* options, const raycast::Scene& scene) {
   std::vector<DriverGroup> groups;
   const OtArray* lines = HasParam(options, "outputs") ? OxNodeGetArray(options, "outputs") : nullptr;
   const uint32_t count = lines ? OxArrayGetNumElements(lines) : 0;
@@ -318,13 +322,23 @@ std::vector<DriverGroup> ReadOutputs(OtUniverse* universe, const OtNode* options
       ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, universe, "[render] output \"%s\": unknown type \"%s\"; skipped", text.c_str(), line->type.c_str());
       continue;
     }
-    const Aov kind = AovOfName(line->aov);
+    Aov kind = AovOfName(line->aov);
+    std::vector<float> custom;
+    if (kind == Aov::Unknown) {
+      bool written = false;
+      for (const raycast::Material& material : scene.materials) {
+        written |= material.aov_name == line->aov;
+        custom.push_back(material.aov_name == line->aov ? material.aov_value : 0.0f);
+      }
+      if (written) kind = Aov::Custom;
+      else custom.clear();
+    }
     if (kind == Aov::Unknown)
       ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, universe, "[render] output \"%s\": AOV \"%s\" is not computed and stays black", text.c_str(),
                    line->aov.c_str());
     auto group = std::find_if(groups.begin(), groups.end(), [&](const DriverGroup& g) { return g.node == driver; });
     if (group == groups.end()) group = groups.insert(groups.end(), DriverGroup{driver, {}});
-    group->outputs.push_back({OtString(line->aov), pixel_type, kind});
+    group->outputs.push_back({OtString(line->aov), pixel_type, kind, std::move(custom)});
   }
   return groups;
 }
@@ -451,7 +465,7 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
   for (int i = 0; i < 5; ++i)
     result.gi_samples[i] = HasParam(options, kGiSamples[i]) ? OxNodeGetInt(options, kGiSamples[i]) : 0;
 
-  for (DriverGroup& group : ReadOutputs(universe, options))
+  for (DriverGroup& group : ReadOutputs(universe, options, job->scene))
     if (auto sink = MakeSink(std::move(group))) job->drivers.push_back(std::move(sink));
 
   result.job = std::move(job);

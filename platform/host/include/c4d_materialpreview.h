@@ -59,3 +59,17 @@ private:
   String _userScene;
   Int32 _updateMode = 0;
 };
+
+class BaseBitmap;
+class BaseDocument;
+class BaseThread;
+
+// The host's request for a material's preview swatch: the preview scene's document, the
+// bitmap to render into and the host thread that renders it (test it for a stop). The
+// renderer writes the result: 0 rendered, 5 failed, 6 stopped.
+struct MaterialPreviewRenderRequest {
+  BaseDocument* doc = nullptr;
+  BaseBitmap* bitmap = nullptr;
+  BaseThread* thread = nullptr;
+  Int32 result = 0;
+};

@@ -59,3 +59,41 @@ private:
 
 // The local service; null when the library is missing or the machine has no service.
 NetRenderLocalService* NetRenderGetLocalService();
+
+// Result of NetRenderSendMessage when the message reached its target and was answered.
+constexpr Int32 NETRENDER_SEND_DELIVERED = 1000;
+// Result when no machine of the job answers to the target node id.
+constexpr Int32 NETRENDER_SEND_NOTARGET = 1001;
+
+// A message between the machines of a render job: its id, the node that sends it, and its
+// data block. The data block comes from the host's allocator (HostAllocClear) and belongs
+// to whoever holds the record; null when size is 0.
+struct NetRenderMessage {
+  Int32 id = 0;
+  C4DUuid sender;
+  Int32 size = 0;
+  void* data = nullptr;
+};
+
+// The network-render data of a render call on a render client: the job's service, whether
+// the frame is split among several clients (each renders pieces of it), and the node ids of
+// this client and of the job's server.
+struct NetRenderData {
+  NetRenderService* service = nullptr;
+  Bool singleFrame = false;
+  C4DUuid clientNodeId;
+  C4DUuid serverNodeId;
+};
+
+// This machine's node id in the job; empty for null data.
+C4DUuid NetRenderGetOwnNodeId(const NetRenderData* data);
+// The node id of the job's server; empty for null data.
+C4DUuid NetRenderGetServerNodeId(const NetRenderData* data);
+// Delivers a copy of request to the node target of the service's job and waits for the
+// target's handler. The reply record then holds the handler's reply: its size and a new data
+// block (from the host's allocator) that the caller owns; size 0 and null data when the
+// handler answered nothing. The request keeps its own data. Answers
+// NETRENDER_SEND_DELIVERED, or another code when the message could not be delivered (the
+// reply is then left empty).
+Int32 NetRenderSendMessage(NetRenderService* service, const C4DUuid& target, const NetRenderMessage& request,
+                           NetRenderMessage& reply);

@@ -15,6 +15,7 @@ class BaseThread;
 class BaseVideoPost;
 class BaseBitmap;
 class MultipassBitmap;
+struct NetRenderData;
 
 // Kinds of render call, each made once opening (open true) and once closing.
 constexpr Int32 VIDEOPOSTCALL_FRAMESEQUENCE = 1;
@@ -98,7 +99,7 @@ struct VideoPostStruct {
   Int32 innerPassCount = 1;
   Int32 renderFlags = 0;
   BaseTime time;
-  void* netData = nullptr;                // network render data (none here)
+  NetRenderData* netData = nullptr;       // network render data of a render client; null elsewhere
   Bool netExclude = false;
 };
 

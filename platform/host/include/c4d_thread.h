@@ -82,6 +82,8 @@ class JobRef {
 Bool GeIsMainThread();
 // Sleeps for the given milliseconds.
 void GeSleep(Int32 milliseconds);
+// The number of render threads the host uses now (at least 1).
+Int32 GeGetCurrentThreadCount();
 
 // A lock for short critical sections, usable with std::lock_guard.
 class GeSpinLock {

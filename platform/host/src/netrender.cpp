@@ -1,7 +1,12 @@
 // The network-rendering library: this machine's local service and the client lists of
 // render jobs' services.
+#include <cstring>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <random>
+
+#include "c4d_memory.h"
 
 #include "host_testing_netrender.h"
 #include "netrender_internal.h"
@@ -27,7 +32,19 @@ struct NetRenderState {
   const std::unique_ptr<NetRenderLocalService> localService{NetRenderLocalServiceAccess::Make()};
   std::optional<std::vector<UChar>> localIdentifier = MakeMachineIdentifier();
   std::vector<std::unique_ptr<NetRenderService>> jobServices;
+  // Nodes that answer messages, by the hash of their node id.
+  std::map<UInt64, hosttest::NetRenderHandler> nodes;
+  // Results of the next sends that fail, in order.
+  std::deque<Int32> failingSends;
 };
+
+// A copy of a data block in fresh host memory; null for an empty block.
+void* CopyBlock(const void* data, Int32 size) {
+  if (!data || size <= 0) return nullptr;
+  void* copy = HostAllocClear(size);
+  if (copy) std::memcpy(copy, data, static_cast<std::size_t>(size));
+  return copy;
+}
 
 NetRenderState& State() {
   static NetRenderState state;
@@ -68,7 +85,60 @@ NetRenderLocalService* NetRenderGetLocalService() {
   return state.localService.get();
 }
 
+C4DUuid NetRenderGetOwnNodeId(const NetRenderData* data) { return data ? data->clientNodeId : C4DUuid(); }
+
+C4DUuid NetRenderGetServerNodeId(const NetRenderData* data) { return data ? data->serverNodeId : C4DUuid(); }
+
+Int32 NetRenderSendMessage(NetRenderService* service, const C4DUuid& target, const NetRenderMessage& request,
+                           NetRenderMessage& reply) {
+  reply.size = 0;
+  reply.data = nullptr;
+  hosttest::NetRenderHandler handler;
+  {
+    NetRenderState& state = State();
+    const std::lock_guard lock(state.mutex);
+    if (!state.failingSends.empty()) {
+      const Int32 result = state.failingSends.front();
+      state.failingSends.pop_front();
+      return result;
+    }
+    if (!state.available || !service) return NETRENDER_SEND_NOTARGET;
+    const auto node = state.nodes.find(target.GetHashCode());
+    if (node == state.nodes.end() || !node->second) return NETRENDER_SEND_NOTARGET;
+    handler = node->second;
+  }
+  // The target works on its own copy, as it would on another machine.
+  NetRenderMessage delivered{request.id, request.sender, request.data ? request.size : 0,
+                             CopyBlock(request.data, request.size)};
+  NetRenderMessage answer{request.id, target, 0, nullptr};
+  handler(delivered, answer);
+  HostFree(delivered.data);
+  reply.id = answer.id;
+  reply.sender = answer.sender;
+  if (answer.data && answer.size > 0) {
+    reply.size = answer.size;
+    reply.data = CopyBlock(answer.data, answer.size);
+  }
+  HostFree(answer.data);
+  return NETRENDER_SEND_DELIVERED;
+}
+
 namespace hosttest {
+
+void SetNetRenderNode(const C4DUuid& node, NetRenderHandler handler) {
+  NetRenderState& state = State();
+  const std::lock_guard lock(state.mutex);
+  if (handler)
+    state.nodes[node.GetHashCode()] = std::move(handler);
+  else
+    state.nodes.erase(node.GetHashCode());
+}
+
+void FailNetRenderSends(const std::vector<Int32>& results) {
+  NetRenderState& state = State();
+  const std::lock_guard lock(state.mutex);
+  state.failingSends.assign(results.begin(), results.end());
+}
 
 NetRenderService* MakeNetRenderService(const std::vector<NetClientSetup>& clients) {
   auto service = std::make_unique<NetRenderService>();
@@ -97,6 +167,8 @@ void ResetNetRender() {
   state.available = true;
   state.localIdentifier = MakeMachineIdentifier();
   state.jobServices.clear();
+  state.nodes.clear();
+  state.failingSends.clear();
 }
 
 }  // namespace hosttest

@@ -27,7 +27,18 @@ void GeSleep(Int32 milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+namespace {
+std::atomic<Int32> g_threadCount{0};  // 0: the machine's hardware threads
+}  // namespace
+
+Int32 GeGetCurrentThreadCount() {
+  const Int32 set = g_threadCount.load();
+  if (set > 0) return set;
+  return static_cast<Int32>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 namespace hosttest {
+void SetCurrentThreadCount(Int32 count) { g_threadCount = count; }
 void SetFakeSleepClock(bool on) { g_fakeSleepClock = on; }
 Int64 SleptMilliseconds() { return g_sleptMilliseconds.load(); }
 }  // namespace hosttest

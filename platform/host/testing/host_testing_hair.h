@@ -21,5 +21,7 @@ void ResetHair();
 
 // GeSleep advances a clock instead of sleeping while the fake clock is on.
 void SetFakeSleepClock(bool on);
+// The host's current thread count (GeGetCurrentThreadCount); 0 gives back the machine's.
+void SetCurrentThreadCount(Int32 count);
 Int64 SleptMilliseconds();
 }  // namespace hosttest

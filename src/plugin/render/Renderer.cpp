@@ -1,10 +1,16 @@
 #include "plugin/render/Renderer.h"
 
 #include "c4d_bitmap.h"
+#include "c4d_netrender.h"
 #include "c4d_render.h"
 #include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/ObjectMaskPass.h"
 #include "plugin/render/ProfileScope.h"
 #include "plugin/util/HostConversions.h"
+
+namespace {
+constexpr Int32 kObjectMaskPassId = 1132;
+}  // namespace
 
 const char* RenderContextHintValue(Int32 renderKind) {
   switch (renderKind) {
@@ -101,8 +107,6 @@ Int32 Renderer::doRender() {
   SetStatusText("Rendering...");
   RenderContext* context = GetContext();
   const Int32 kind = context->GetRenderKind();
-  // A Team Render frame split among clients is rendered bucket by bucket by the network
-  // client path, which is not part of this renderer yet: such frames render whole here.
   if (kind != RenderContext::kPictureViewer && kind != RenderContext::kViewport &&
       kind != RenderContext::kCommandLine && kind != RenderContext::kTeamRender)
     return kRenderSuccess;
@@ -120,19 +124,18 @@ Int32 Renderer::doRender() {
     display->queueMode = 2;
   }
 
-  // The object-mask pass (video-post setting 1132) is a later step of the region renderer;
-  // until it comes, the ordinary render covers the whole frame.
-
-  SetRenderContextHint(context);
-  RenderThreadData data;
-  data.session = context->GetRenderSession();
-  data.result = kRenderSuccess;
-  OtThread* thread = OxThreadCreate(&AbstractRenderer::RenderThreadMain, &data, 2);
-  Int32 result = kRenderError;
-  if (thread) {
-    OxThreadWait(thread);
-    OxThreadClose(thread);
-    result = data.result;
+  Int32 result = kRenderSuccess;
+  const VideoPostStruct* call = context->GetRenderCall();
+  const BaseContainer* settings = context->GetVideoPostSettings();
+  if (kind == RenderContext::kTeamRender && call && call->netData && call->netData->singleFrame) {
+    RenderTeamRenderBuckets();
+  } else if (settings && settings->GetBool(kObjectMaskPassId, false)) {
+    ObjectMaskPass pass;
+    pass.ReadSettings(*settings);
+    result = pass.Run(context);
+  } else {
+    SetRenderContextHint(context);
+    result = RenderOnCoreThread(context->GetRenderSession());
   }
 
   display->renderCall = nullptr;

@@ -417,6 +417,29 @@ TEST_F(SphereRenderTest, LambertShaderAndDistantLightFromTheLeft) {
   EXPECT_NEAR(lit[0] / lit[1], 0.1f / 0.9f, 1e-3f);
 }
 
+TEST_F(SphereRenderTest, AovWritingShaderFillsItsFloatAovWhereItsShapeIsSeen) {
+  // A second sphere to the left keeps its own shader: its pixels read 0 in the AOV.
+  OtNode* other = OxNode(universe_, "sphere", "other");
+  OxNodeSetFlt(other, "radius", 0.3f);
+  OxNodeSetMatrix(other, "matrix", Translation(-1.2f, 0, 0));
+  OxNodeSetPtr(other, "shader", shader_);
+  OtNode* mask = OxNode(universe_, "aov_write_float", "mask");
+  OxNodeSetStr(mask, "aov_name", "object_mask");
+  OxNodeSetFlt(mask, "aov_input", 0.75f);
+  OtArray* shaders = OxArrayAllocate(1, 1, OX_TYPE_NODE);
+  OxArraySetPtr(shaders, 0, mask);
+  OxNodeSetArray(OxNodeLookUpByName(universe_, "ball"), "shader", shaders);
+  SetOutputs({"RGBA RGBA filter rec", "object_mask FLOAT filter rec", "other_aov FLOAT filter rec"});
+  ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
+  const int c = kSize / 2;
+  EXPECT_FLOAT_EQ(Pixel("object_mask", c, c)[0], 0.75f);
+  EXPECT_FLOAT_EQ(Pixel("object_mask", 0, 0)[0], 0.0f) << "background";
+  const int otherX = 7;  // the small sphere's centre, left of the big one
+  ASSERT_FLOAT_EQ(Pixel("RGBA", otherX, c)[3], 1.0f);
+  EXPECT_FLOAT_EQ(Pixel("object_mask", otherX, c)[0], 0.0f) << "another shape";
+  EXPECT_FLOAT_EQ(Pixel("other_aov", c, c)[0], 0.0f) << "an AOV no shader writes stays black";
+}
+
 TEST_F(SphereRenderTest, PolymeshQuadInFrontOfTheSphereHidesIt) {
   // A 0.6 x 0.6 quad at z = 1.5 around the centre, nearer than the sphere's pole.
   OtNode* mesh = OxNode(universe_, "polymesh", "quad");

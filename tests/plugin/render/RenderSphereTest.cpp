@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../support/CoreFixture.h"
+#include "support/SphereScene.h"
 #include "c4d_basedocument.h"
 #include "c4d_basedraw.h"
 #include "c4d_baseobject.h"
@@ -32,13 +32,8 @@
 
 namespace {
 
-// The host's render thread of a render call; never asked to stop here.
-struct HostRenderThread : BaseThread {
-  Bool TestBreak() override { return false; }
-};
-
-constexpr Int32 kWidth = 48;
-constexpr Int32 kHeight = 36;
+constexpr Int32 kWidth = testsupport::kSceneWidth;
+constexpr Int32 kHeight = testsupport::kSceneHeight;
 
 // What the capture driver received: the beauty's RGBA floats, rows from the top.
 struct Capture {
@@ -83,43 +78,6 @@ void InstallCaptureDriver() {
   OxNodeEntryInstall(OX_NODE_DRIVER, OX_TYPE_UNDEFINED, "test_capture_driver", nullptr, &methods, OxGetVersionString());
 }
 
-// The test module's translators: a sphere primitive becomes a core sphere with a lambert
-// shader, a light a point light.
-class SphereTranslator : public AbstractTranslator {
-public:
-  SphereTranslator(BaseList2D* element, RenderContext* context) : AbstractTranslator("SphereTranslator", element, context) {}
-  const char* GetNodeEntryName() override { return "sphere"; }
-  void Export(Int32 step) override {
-    auto* object = static_cast<BaseObject*>(GetElement());
-    ExportMatrix(object->GetMg(), step);
-    RenderContext* context = GetRenderContext();
-    OxNodeSetFlt(GetNode(), "radius", static_cast<float>(object->GetDataInstance()->GetFloat(PRIM_SPHERE_RAD, 100.0) * context->GetUnitScale()));
-    OtNode* shader = OxNode(context->GetUniverse(), "lambert", context->MakeUniqueName("/sphere_lambert").c_str());
-    OxNodeSetRGB(shader, "Kd_color", 0.8f, 0.6f, 0.4f);
-    OxNodeSetPtr(GetNode(), "shader", shader);
-  }
-};
-
-class PointLightTranslator : public AbstractTranslator {
-public:
-  PointLightTranslator(BaseList2D* element, RenderContext* context)
-      : AbstractTranslator("PointLightTranslator", element, context) {}
-  const char* GetNodeEntryName() override { return "point_light"; }
-  void Export(Int32 step) override {
-    auto* object = static_cast<BaseObject*>(GetElement());
-    ExportMatrix(object->GetMg(), step);
-    // Bright enough at its distance to light the sphere well.
-    const double distance = object->GetMg().off.GetLength() * GetRenderContext()->GetUnitScale();
-    OxNodeSetFlt(GetNode(), "intensity", static_cast<float>(2.0 * distance * distance));
-  }
-};
-
-AbstractTranslator* TestModuleFactory(BaseList2D* element, RenderContext* context, void*) {
-  if (element->IsInstanceOf(Osphere)) return new SphereTranslator(element, context);
-  if (element->IsInstanceOf(Olight)) return new PointLightTranslator(element, context);
-  return nullptr;
-}
-
 // Adds, to what the render settings export, a capture of the beauty beside the display.
 class CapturingRenderer : public Renderer {
 public:
@@ -143,64 +101,18 @@ public:
   std::string displayOutput;
 };
 
-class RenderSphereTest : public CoreTest {
+class RenderSphereTest : public testsupport::SphereSceneTest {
 protected:
   void SetUp() override {
-    CoreTest::SetUp();
-    OxEnd();  // the job begins the core itself, as in the host
-    if (!FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST)) {
-      ASSERT_TRUE(HostTestRegisterForProcess([] { return OstrelRenderer::Register(); }));
-    }
-    ModuleManager::GetInstance().Clear();
-    auto module = std::make_unique<Module>(maxon::String("sphere_scene"));
-    module->SetTranslatorFactory(TestModuleFactory, nullptr);
-    ModuleManager::GetInstance().Add(module.release());
-    RegisterBuiltinModule();
+    SphereSceneTest::SetUp();
     Captured().rgba.assign(static_cast<size_t>(kWidth) * kHeight * 4, -1.0f);
     Captured().buckets = 0;
-
-    doc = BaseDocument::Alloc();
-    RenderData* renderData = doc->GetActiveRenderData();
-    renderData->GetDataInstance()->SetFloat(RDATA_XRES, kWidth);
-    renderData->GetDataInstance()->SetFloat(RDATA_YRES, kHeight);
-    videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
-    renderData->InsertVideoPostLast(videoPost);
-    BaseObject* camera = BaseObject::Alloc(Ocamera);
-    Matrix at;
-    at.off = Vector(0, 0, -400);
-    camera->SetMg(at);
-    doc->InsertObject(camera, nullptr, nullptr);
-    BaseObject* sphere = BaseObject::Alloc(Osphere);
-    doc->InsertObject(sphere, nullptr, nullptr);
-    BaseObject* light = BaseObject::Alloc(Olight);
-    Matrix lightAt;
-    lightAt.off = Vector(-300, 200, -300);
-    light->SetMg(lightAt);
-    doc->InsertObject(light, nullptr, nullptr);
-    doc->SetActiveObject(nullptr);
-    doc->GetRenderBaseDraw()->SetSceneCamera(camera);
-
-    image = MultipassBitmap::Alloc(kWidth, kHeight, COLORMODE_ARGBf);
-    render = std::make_unique<Render>(*renderData->GetDataInstance(), image);
-    render->GetInfoFrame() = {kWidth, kHeight, 0, 0, kWidth - 1, kHeight - 1};
-    call.doc = doc;
-    call.render = render.get();
-    call.thread = &hostThread;
   }
   void TearDown() override {
     renderer.reset();
-    MultipassBitmap::Free(image);
-    BaseDocument::Free(doc);
-    ModuleManager::GetInstance().Clear();
-    CoreTest::TearDown();
+    SphereSceneTest::TearDown();
   }
 
-  BaseDocument* doc = nullptr;
-  BaseVideoPost* videoPost = nullptr;
-  MultipassBitmap* image = nullptr;
-  std::unique_ptr<Render> render;
-  VideoPostStruct call;
-  HostRenderThread hostThread;
   std::unique_ptr<CapturingRenderer> renderer = std::make_unique<CapturingRenderer>();
 };
 

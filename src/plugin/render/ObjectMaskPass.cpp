@@ -1,0 +1,326 @@
+#include "plugin/render/ObjectMaskPass.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+#include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
+#include "c4d_bitmap.h"
+#include "c4d_customdata.h"
+#include "c4d_render.h"
+#include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/render/Renderer.h"
+#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/util/Collections.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/OxNodeGraph.h"
+#include "plugin/util/RenderSettingsQueries.h"
+
+namespace {
+
+enum : Int32 {
+  kSelectionModeId = 1133,
+  kBackgroundModeId = 1134,
+  kListId = 1135,
+  kIncludeChildrenId = 1140,
+  kIncludeInstancesId = 1148,
+};
+
+const char* const kSavedIntOptions[] = {"AA_samples", "AA_samples_max", "GI_diffuse_samples", "GI_specular_samples",
+                                        "GI_transmission_samples", "GI_sss_samples", "GI_volume_samples"};
+const char* const kSavedBoolOptions[] = {"ignore_textures", "ignore_shaders", "ignore_lights", "ignore_sss"};
+
+std::vector<std::string> SplitAtBlanks(const std::string& line) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  for (size_t at = line.find(' '); ; at = line.find(' ', start)) {
+    words.push_back(line.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  return words;
+}
+
+}  // namespace
+
+void ObjectMaskPass::ReadSettings(const BaseContainer& settings) {
+  selectionMode = settings.GetInt32(kSelectionModeId, 0);
+  includeChildren = settings.GetBool(kIncludeChildrenId, true);
+  includeInstances = settings.GetBool(kIncludeInstancesId, false);
+  listElements.clear();
+  if (const auto* list = static_cast<const InExcludeData*>(settings.GetCustomDataType(kListId, CUSTOMDATATYPE_INEXCLUDE_LIST))) {
+    for (Int32 i = 0; i < list->GetObjectCount(); ++i)
+      listElements.emplace_back(list->ObjectFromIndex(nullptr, i), (list->GetFlags(i) & 1) != 0);
+  }
+  backgroundMode = settings.GetInt32(kBackgroundModeId, 0);
+}
+
+void ObjectMaskPass::CollectSelection(BaseDocument* doc, std::set<BaseObject*>& objects,
+                                      std::set<BaseList2D*>& materials) const {
+  if (!doc) return;
+  auto addObject = [&](BaseObject* object, bool children) {
+    if (!children) {
+      objects.insert(object);
+      return;
+    }
+    ObjectArray hierarchy;
+    CollectObjectHierarchy(object, hierarchy, false);
+    objects.insert(hierarchy.begin(), hierarchy.end());
+  };
+  if (selectionMode == 0 || selectionMode == 2) {
+    AtomArray selection;
+    doc->GetActiveObjects(selection, GETACTIVEOBJECTFLAGS_NONE);
+    for (Int32 i = 0; i < selection.GetCount(); ++i)
+      if (auto* element = static_cast<BaseList2D*>(selection.GetIndex(i)); element && element->IsInstanceOf(Obase))
+        addObject(static_cast<BaseObject*>(element), includeChildren);
+  }
+  if (selectionMode == 1 || selectionMode == 2) {
+    AtomArray selection;
+    doc->GetActiveMaterials(selection);
+    for (Int32 i = 0; i < selection.GetCount(); ++i)
+      if (auto* element = static_cast<BaseList2D*>(selection.GetIndex(i)); element && element->IsInstanceOf(Mbase))
+        materials.insert(element);
+  }
+  if (selectionMode == 3) {
+    for (const auto& [element, children] : listElements) {
+      if (!element) continue;
+      if (element->IsInstanceOf(Obase)) addObject(static_cast<BaseObject*>(element), children);
+      else if (element->IsInstanceOf(Mbase)) materials.insert(element);
+    }
+  }
+}
+
+std::set<OtNode*> ObjectMaskPass::CollectMaskedShapes(const std::set<BaseObject*>& objects,
+                                                       const std::set<BaseList2D*>& materials) const {
+  std::set<OtNode*> masked;
+  for (BaseObject* object : objects) {
+    AbstractTranslator* translator = _context->FindTranslator(object);
+    if (!translator) continue;
+    std::set<OtNode*> nodes;
+    translator->CollectNodes(&nodes);
+    for (OtNode* node : nodes)
+      if (node && OxNodeEntryGetType(OxNodeGetNodeEntry(node)) == OX_NODE_SHAPE) masked.insert(node);
+  }
+  OtUniverse* universe = _context->GetUniverse();
+  std::vector<OtNode*> shapes;
+  OtNodeIterator* iter = OxUniverseGetNodeIterator(universe, OX_NODE_SHAPE);
+  while (!OxNodeIteratorFinished(iter))
+    if (OtNode* node = OxNodeIteratorGetNext(iter)) shapes.push_back(node);
+  OxNodeIteratorDestroy(iter);
+  if (includeInstances) {
+    for (OtNode* shape : shapes)
+      if (OxNodeIs(shape, "ginstance") && masked.count(static_cast<OtNode*>(OxNodeGetPtr(shape, "node"))))
+        masked.insert(shape);
+  }
+  if (materials.empty()) return masked;
+  std::map<OtNode*, OxNodeSet> networks;
+  for (OtNode* shape : shapes) CollectShapeShaderNodes(shape, networks[shape]);
+  for (BaseList2D* material : materials) {
+    AbstractTranslator* translator = _context->FindTranslator(material);
+    OtNode* node = translator ? translator->GetNode() : nullptr;
+    // A material without a renderer node adds nothing; the materials after it still count.
+    if (!node) continue;
+    for (const auto& [shape, network] : networks)
+      if (network.count(node)) masked.insert(shape);
+  }
+  return masked;
+}
+
+std::vector<float> ObjectMaskPass::RenderMask(const std::set<OtNode*>& shapes) {
+  OtUniverse* universe = _context->GetUniverse();
+  OtNode* options = OxUniverseGetOptions(universe);
+  int savedInts[std::size(kSavedIntOptions)];
+  bool savedBools[std::size(kSavedBoolOptions)];
+  for (size_t i = 0; i < std::size(kSavedIntOptions); ++i) savedInts[i] = OxNodeGetInt(options, kSavedIntOptions[i]);
+  for (size_t i = 0; i < std::size(kSavedBoolOptions); ++i) savedBools[i] = OxNodeGetBool(options, kSavedBoolOptions[i]);
+  OxNodeSetInt(options, "AA_samples", 1);
+  OxNodeSetInt(options, "AA_samples_max", 0);
+  for (size_t i = 2; i < std::size(kSavedIntOptions); ++i) OxNodeSetInt(options, kSavedIntOptions[i], 0);
+  OxNodeSetBool(options, "ignore_textures", true);
+  OxNodeSetBool(options, "ignore_lights", true);
+  OxNodeSetBool(options, "ignore_sss", true);
+  const int savedDevice = OxNodeGetInt(options, "render_device");
+  OxNodeSetInt(options, "render_device", 0);
+
+  OtNode* maskShader = OxNode(universe, "aov_write_float", "_object_mask");
+  OxNodeSetStr(maskShader, "aov_name", "object_mask");
+  OxNodeSetFlt(maskShader, "aov_input", 1.0f);
+  // A shape's shaders: an array, or one node where the shape holds a single pointer.
+  struct SavedShaders {
+    OtArray* array = nullptr;
+    void* single = nullptr;
+  };
+  std::map<OtNode*, SavedShaders> savedShaders;
+  for (OtNode* shape : shapes) {
+    const OtArray* current = OxNodeGetArray(shape, "shader");
+    savedShaders[shape] = current ? SavedShaders{OxArrayCopy(current), nullptr} : SavedShaders{nullptr, OxNodeGetPtr(shape, "shader")};
+    OtArray* only = OxArrayAllocate(1, 1, OX_TYPE_NODE);
+    OxArraySetPtr(only, 0, maskShader);
+    OxNodeSetArray(shape, "shader", only);
+  }
+  const OtArray* outputs = OxNodeGetArray(options, "outputs");
+  OtArray* savedOutputs = outputs ? OxArrayCopy(outputs) : nullptr;
+
+  DisplayDriverData* display = _context->GetOwnDisplayData();
+  OtNode* driver = nullptr;
+  OtNodeIterator* iter = OxUniverseGetNodeIterator(universe, OX_NODE_DRIVER);
+  while (!driver && !OxNodeIteratorFinished(iter))
+    if (OtNode* node = OxNodeIteratorGetNext(iter); node && OxNodeIs(node, "driver_c4d_display")) driver = node;
+  OxNodeIteratorDestroy(iter);
+  if (!driver) {
+    driver = OxNode(universe, "driver_c4d_display", "c4d_display");
+    OxNodeSetPtr(driver, "render_data_ptr", display);
+  }
+  const std::string driverName = OxNodeGetName(driver).c_str();
+  OtNode* filter = nullptr;
+  for (uint32_t i = 0, n = savedOutputs ? OxArrayGetNumElements(savedOutputs) : 0; i < n && !filter; ++i) {
+    const std::vector<std::string> words = SplitAtBlanks(OxArrayGetStr(savedOutputs, i).c_str());
+    std::string name;
+    if (words.size() >= 4 && words[0] == "RGBA" && words[3] == driverName) name = words[2];
+    else if (words.size() >= 5 && words[1] == "RGBA" && words[4] == driverName) name = words[3];
+    if (!name.empty()) filter = OxNodeLookUpByName(universe, OtString(name.c_str()));
+  }
+  if (!filter) filter = OxNode(universe, "gaussian_filter", "_object_mask_filter");
+  const std::string line = std::string("object_mask FLOAT ") + OxNodeGetName(filter).c_str() + " " + driverName;
+  OtArray* maskOutputs = OxArrayAllocate(1, 1, OX_TYPE_STRING);
+  OxArraySetStr(maskOutputs, 0, line.c_str());
+  OxNodeSetArray(options, "outputs", maskOutputs);
+
+  const Int32 xres = std::max(OxNodeGetInt(options, "xres"), 0), yres = std::max(OxNodeGetInt(options, "yres"), 0);
+  std::vector<float> mask(static_cast<size_t>(xres) * static_cast<size_t>(yres), 0.0f);
+  display->rawBuffers[static_cast<Int32>(HashName("object_mask"))] = {mask.data(), mask.size() * sizeof(float), OX_TYPE_FLOAT};
+  const unsigned savedMode = OxNodeGetUInt(driver, "render_mode");
+  OxNodeSetUInt(driver, "render_mode", RenderContext::kObjectMask);
+  display->clearAfterRender = false;
+  static const OtString kHint("RENDER_CONTEXT");
+  OxRenderSetHintStr(_context->GetRenderSession(), kHint, "selected_objects_mask");
+  RenderOnCoreThread(_context->GetRenderSession());  // the mask render's result is not used
+
+  for (auto& [shape, saved] : savedShaders) {
+    if (saved.array) OxNodeSetArray(shape, "shader", saved.array);
+    else OxNodeSetPtr(shape, "shader", saved.single);
+  }
+  OxNodeSetInt(options, "render_device", savedDevice);
+  for (size_t i = 0; i < std::size(kSavedIntOptions); ++i) OxNodeSetInt(options, kSavedIntOptions[i], savedInts[i]);
+  for (size_t i = 0; i < std::size(kSavedBoolOptions); ++i) OxNodeSetBool(options, kSavedBoolOptions[i], savedBools[i]);
+  OxNodeSetArray(options, "outputs", savedOutputs ? savedOutputs : OxArrayAllocate(0, 1, OX_TYPE_STRING));
+  OxNodeSetUInt(driver, "render_mode", savedMode);
+  display->rawBuffers.clear();
+  display->clearAfterRender = true;
+  return mask;
+}
+
+std::vector<ObjectMaskPass::Tile> ObjectMaskPass::CollectMaskedTiles(const std::vector<float>& mask, Int32 xres,
+                                                                      Int32 yres) {
+  std::vector<Tile> tiles;
+  if (xres <= 0 || yres <= 0 || mask.size() < static_cast<size_t>(xres) * static_cast<size_t>(yres)) return tiles;
+  const Int32 columns = (xres + kTileSize - 1) / kTileSize, rows = (yres + kTileSize - 1) / kTileSize;
+  for (Int32 row = 0; row < rows; ++row)
+    for (Int32 column = 0; column < columns; ++column) {
+      const Int32 x0 = column * kTileSize, y0 = row * kTileSize;
+      bool found = false;
+      for (Int32 y = y0; y < std::min(y0 + kTileSize, yres) && !found; ++y)
+        for (Int32 x = x0; x < std::min(x0 + kTileSize, xres) && !found; ++x)
+          found = mask[static_cast<size_t>(y) * xres + x] > 0.0f;
+      if (found) tiles.emplace_back(x0, y0);
+    }
+  return tiles;
+}
+
+std::vector<unsigned char> ObjectMaskPass::MakeByteMask(const std::vector<float>& mask) {
+  std::vector<unsigned char> bytes(mask.size());
+  for (size_t i = 0; i < mask.size(); ++i) bytes[i] = mask[i] > 0.0f ? 1 : 0;
+  return bytes;
+}
+
+std::vector<ObjectMaskPass::Region> ObjectMaskPass::MergeTilesToRegions(const std::vector<Tile>& tiles, Int32 xres,
+                                                                        Int32 yres) {
+  std::map<Tile, Region> open;
+  for (const Tile& tile : tiles)
+    open[tile] = {tile.first, tile.first + kTileSize - 1, tile.second, tile.second + kTileSize - 1};
+  std::vector<Region> regions;
+  while (!open.empty()) {
+    Region group = open.begin()->second;
+    std::deque<Tile> queue{open.begin()->first};
+    open.erase(open.begin());
+    while (!queue.empty()) {
+      const auto [x, y] = queue.front();
+      queue.pop_front();
+      for (const Tile next : {Tile{x, y - kTileSize}, Tile{x + kTileSize, y}, Tile{x, y + kTileSize}, Tile{x - kTileSize, y}}) {
+        const auto found = open.find(next);
+        if (found == open.end()) continue;
+        group.xMin = std::min(group.xMin, found->second.xMin);
+        group.xMax = std::max(group.xMax, found->second.xMax);
+        group.yMin = std::min(group.yMin, found->second.yMin);
+        group.yMax = std::max(group.yMax, found->second.yMax);
+        queue.push_back(next);
+        open.erase(found);
+      }
+    }
+    // Edge tiles reach past the image; a region beyond it is no valid render region.
+    group.xMax = std::min(group.xMax, xres - 1);
+    group.yMax = std::min(group.yMax, yres - 1);
+    regions.push_back(group);
+  }
+  return regions;
+}
+
+void ObjectMaskPass::ApplyBackground() {
+  VideoPostStruct* call = _context->GetRenderCall();
+  MultipassBitmap* rgba = call && call->render ? call->render->GetBuffer(VPBUFFER_RGBA, -1) : nullptr;
+  if (backgroundMode != 0 || !rgba) return;  // image-file and clipboard backgrounds: not built yet
+  std::vector<float> black(static_cast<size_t>(rgba->GetBw()) * rgba->GetInfo(MultipassBitmap::INFO_CHANNELS), 0.0f);
+  for (Int32 y = 0; y < rgba->GetBh(); ++y) rgba->SetLine(0, y, rgba->GetBw(), black.data());
+}
+
+Int32 ObjectMaskPass::RenderMaskedRegions(const std::vector<Tile>& tiles, const std::vector<unsigned char>& byteMask) {
+  const bool gpu = UsesGpuRendering(_context->GetVideoPostSettings());
+  ApplyBackground();
+  DisplayDriverData* display = _context->GetOwnDisplayData();
+  display->regionMask = byteMask.data();
+  display->bucketMarks = false;
+  display->colorTransformMode = 1;
+  SetRenderContextHint(_context);
+  OtNode* options = OxUniverseGetOptions(_context->GetUniverse());
+  const Int32 xres = OxNodeGetInt(options, "xres"), yres = OxNodeGetInt(options, "yres");
+  Int32 result = kRenderSuccess;
+  if (gpu) {
+    const std::vector<Region> regions = MergeTilesToRegions(tiles, xres, yres);
+    for (size_t i = 0; i < regions.size(); ++i) {
+      OxNodeSetInt(options, "region_min_x", regions[i].xMin);
+      OxNodeSetInt(options, "region_max_x", regions[i].xMax);
+      OxNodeSetInt(options, "region_min_y", regions[i].yMin);
+      OxNodeSetInt(options, "region_max_y", regions[i].yMax);
+      display->clearAfterRender = i + 1 == regions.size();
+      result = RenderOnCoreThread(_context->GetRenderSession());
+    }
+    display->clearAfterRender = true;
+  } else {
+    OxNodeSetInt(options, "bucket_size", kTileSize);
+    OxNodeSetStr(options, "bucket_scanning", "list");
+    OtArray* origins = OxArrayAllocate(static_cast<uint32_t>(tiles.size()), 1, OX_TYPE_VECTOR2);
+    for (size_t i = 0; i < tiles.size(); ++i)
+      OxArraySetVec2(origins, static_cast<uint32_t>(i),
+                     OtVector2{static_cast<float>(tiles[i].first), static_cast<float>(tiles[i].second)});
+    OxNodeSetArray(options, "buckets", origins);
+    result = RenderOnCoreThread(_context->GetRenderSession());
+  }
+  display->regionMask = nullptr;  // the byte mask ends with the pass
+  return result;
+}
+
+Int32 ObjectMaskPass::Run(RenderContext* context) {
+  _context = context;
+  std::set<BaseObject*> objects;
+  std::set<BaseList2D*> materials;
+  CollectSelection(context->GetDocument(), objects, materials);
+  const std::set<OtNode*> shapes = CollectMaskedShapes(objects, materials);
+  const std::vector<float> mask = RenderMask(shapes);
+  OtNode* options = OxUniverseGetOptions(context->GetUniverse());
+  const std::vector<Tile> tiles = CollectMaskedTiles(mask, OxNodeGetInt(options, "xres"), OxNodeGetInt(options, "yres"));
+  const std::vector<unsigned char> byteMask = MakeByteMask(mask);
+  return RenderMaskedRegions(tiles, byteMask);
+}
