@@ -25,7 +25,6 @@
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/OstrelRenderer.h"
-#include "plugin/OstrelSceneHook.h"
 #include "plugin/PluginRegistrations.h"
 #include "plugin/RendererReload.h"
 #include "plugin/customgui/OstrelDataTypes.h"
@@ -202,7 +201,6 @@ bool PluginStart() {
   RegisterTPObject();
   RegisterLight();
   RegisterSkyObject();
-  OstrelSceneHook::Register();
   RegisterOstrelMessage();
   RegisterProceduralObject();
   RegisterVolumeObject();
