@@ -11,5 +11,5 @@ add_custom_target(plugin_folder ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/res/tamrik.mtd ${TAMRIK_PLUGIN_DIR}/tamrik.mtd
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/platform/core/ocio ${TAMRIK_OSTREL_DIR}/ocio/configs/ostrel
   COMMAND ${CMAKE_COMMAND} -E create_symlink ${OIIOTOOL_PROGRAM} ${TAMRIK_OSTREL_DIR}/bin/oiiotool
-  DEPENDS tamrik ox
+  DEPENDS tamrik ox vexel
   COMMENT "Assembling the plug-in folder")

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host_testing_app.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (succeeded != plain || (plain && stored != online) || (!plain && !stored.empty())) std::abort();
   (void)newer;
   info.Reset();
+  hosttest::ResetEvents();
   return 0;
 }

@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libopenimageio-dev openimageio-tools libopencolorio-dev
   zlib1g-dev nlohmann-json3-dev
+  python3
   clang libfuzzer-14-dev
 )
 missing=()

@@ -30,6 +30,12 @@ void EndThread(void* payload) {
   delete thread;
 }
 
+// A dialog made with NewObjClear that asked to be deleted once its window was destroyed.
+void DestroyDialog(void* payload) {
+  auto* dialog = static_cast<GeDialog*>(payload);
+  if (dialog) DeleteObj(dialog);
+}
+
 void ForwardLatestRelease() {
   BaseVideoPost* renderer = FindVideoPost(kRendererVideoPostId, GetActiveDocument());
   if (!renderer) return;
@@ -102,6 +108,7 @@ Bool OstrelMessage::CoreMessage(Int32 id, const BaseContainer& bc) {
       switch (FirstParameter(bc)) {
         case kEndThreadCode: EndThread(SecondParameter(bc)); break;
         case kLatestReleaseCode: ForwardLatestRelease(); break;
+        case kDestroyObjectCode: DestroyDialog(SecondParameter(bc)); break;
         case kOperatorLinkCode: SetOperatorLink(); break;
         case kNodeMaterialPreviewCode: UpdateNodeMaterialPreview(SecondParameter(bc)); break;
         default: break;

@@ -10,6 +10,7 @@
 // - 1037879 code 1052: a host thread, ended (waiting for it) and deleted.
 // - 1037879 code 1073: the latest-release information is there; the active document's
 //   renderer video post is told with request 1073.
+// - 1037879 code 1075: a dialog made with NewObjClear (a `GeDialog`), deleted.
 // - 1037879 code 1080: the active document's operator link is set (no payload).
 // - 1037879 code 1098: a `BaseLink` to a node material, freed after the preview update.
 // - 1039255 (light manager), codes 1087 (a `LightGroupRename`), 1088 and 1089 (a `String`

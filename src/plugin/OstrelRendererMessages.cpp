@@ -11,6 +11,7 @@
 #include "plugin/OstrelRenderer.h"
 #include "plugin/dialog/DenoiseJob.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
+#include "plugin/dialog/OstrelDenoiserDialog.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
@@ -90,7 +91,6 @@ void StartDenoise(GeListNode* node) {
   const BaseContainer* c = SettingsOf(node);
   DenoiseJob job;
   job.inputPattern = c->GetFilename(RS_DENOISE_INPUT);
-  if (job.inputPattern.GetString().IsEmpty()) return;
   job.outputPattern = c->GetFilename(RS_DENOISE_OUTPUT);
   job.rangeMode = c->GetInt32(RS_DENOISE_FRAME_MODE);
   job.firstFrame = c->GetInt32(RS_DENOISE_FIRST);
@@ -103,9 +103,15 @@ void StartDenoise(GeListNode* node) {
   job.feText = c->GetString(RS_DENOISE_FEATURE_AOVS);
   job.tValue = c->GetBool(RS_DENOISE_ALL_THREADS) ? -1 : c->GetInt32(RS_DENOISE_THREADS);
   BuildDenoiseJob(job, node->GetDocument());
-  // The denoiser dialog that runs the tool over the job is not part of this build.
-  LogWarning("The denoiser is not available in this build: %d image(s) of %s are not denoised",
-             static_cast<int>(job.outputs.size()), StringToStdString(job.inputPattern.GetString()).c_str());
+  if (job.inputPattern.GetString().IsEmpty()) return;
+  // Every press makes a new window; it deletes itself once the window is destroyed.
+  OstrelDenoiserDialog* dialog = NewObjClear<OstrelDenoiserDialog>();
+  if (!dialog) return;
+  if (!dialog->Open(DLG_TYPE::ASYNC, kDenoiserDialogId, -1, -1, 0, 0, 0)) {
+    DeleteObj(dialog);
+    return;
+  }
+  dialog->Run(job);
 }
 
 void MarkMaterial(BaseList2D* element) {

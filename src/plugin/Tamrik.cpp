@@ -25,8 +25,12 @@
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/OstrelRenderer.h"
+#include "plugin/OstrelSceneHook.h"
 #include "plugin/PluginRegistrations.h"
 #include "plugin/RendererReload.h"
+#include "plugin/customgui/OstrelColorSpaceCustomGui.h"
+#include "plugin/dialog/LatestReleaseInfo.h"
+#include "plugin/dialog/OstrelAboutDialog.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
@@ -144,6 +148,7 @@ bool InitializeSystem() {
   RegisterRootPortDataTypes();
   RegisterOperatorRootPortDataType();
   RegisterOstrelDataTypes();
+  RegisterOstrelColorSpaceCustomGui();
   return true;
 }
 
@@ -201,7 +206,9 @@ bool PluginStart() {
   RegisterTPObject();
   RegisterLight();
   RegisterSkyObject();
+  OstrelSceneHook::Register();
   RegisterOstrelMessage();
+  RegisterAboutCommand();
   RegisterProceduralObject();
   RegisterVolumeObject();
   RegisterShaderGvNode();
@@ -271,6 +278,8 @@ void PluginEnd() {
   PluginStarted = false;
   if (!PluginInitialized) return;
   PluginInitialized = false;
+  // A release check still running would post to a plug-in that is gone.
+  LatestReleaseInfo::GetInstance().WaitForCheck();
   // The renderer session ends with the plug-in, also when callers left uses of it open (the
   // scene hook's session request begins one for the caller and never ends it).
   RendererSessionState& session = RendererSessionState::Get(false);

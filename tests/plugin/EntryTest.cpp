@@ -176,6 +176,22 @@ TEST_F(Entry, MessagesOutsideTheTableAreNotHandled) {
   EXPECT_EQ(Message(kAnsweredWithOneMessage), 1);  // without data nothing is written
 }
 
+TEST_F(Entry, TheEndEndsARendererSessionThatARequestLeftOpen) {
+  ASSERT_EQ(InitSystem(2024400), 1);
+  ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+  BaseDocument* doc = BaseDocument::Alloc();  // made after the start: it has the plug-in's scene hook
+  InsertBaseDocument(doc);
+  BaseSceneHook* hook = doc->FindSceneHook(1032309);
+  ASSERT_NE(hook, nullptr);
+  BaseContainer request;
+  request.SetInt32(1000, 1036);
+  hook->Message(9, &request);
+  EXPECT_TRUE(OxOstrelIsActive());
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+  EXPECT_FALSE(OxOstrelIsActive());
+  KillDocument(doc);
+}
+
 TEST_F(Entry, ActivityMessagesAfterInitialisation) {
   ASSERT_EQ(InitSystem(2024400), 1);
   EXPECT_EQ(Message(C4DPL_INIT_SYS_MSG), 1);

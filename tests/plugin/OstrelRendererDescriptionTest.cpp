@@ -22,6 +22,8 @@ protected:
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     ASSERT_TRUE(g_resource.Init());
     RegisterDescription(ParamIdHash("oxnode_options"), String("oxnode_options"), nullptr);
+    // The description starts release checks: they go to a loopback port where nothing listens.
+    LatestReleaseInfo::SetServiceForTesting("https://127.0.0.1:9/cinema4d", 2);
   }
   void TearDown() override {
     LatestReleaseInfo::GetInstance().Reset();
@@ -167,6 +169,7 @@ TEST_F(RenderSettingsDescriptionTest, ReleaseNoticeOnlyForANewerPlainVersion) {
 
   // No version known: the description starts a check, which fails here; no notice.
   Build();
+  release.WaitForCheck();
   std::string version;
   EXPECT_FALSE(release.GetVersion(version));
   EXPECT_TRUE(Hidden(RS_RELEASE_NOTICE_GROUP));

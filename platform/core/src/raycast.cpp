@@ -94,6 +94,7 @@ Sample Raycaster::Trace(float px, float py) const {
   sample.position = hit.position;
   sample.normal = hit.normal;
   sample.material = hit.material;
+  sample.id = hit.id;
   const std::size_t index = static_cast<std::size_t>(hit.material);
   if (index < scene_.materials.size() && scene_.materials[index].hold_out) return sample;  // black, alpha 0
   sample.alpha = 1.0f;
@@ -149,9 +150,11 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
   if (best_plane) {
     hit.normal = best_plane->normal;
     hit.material = best_plane->material;
+    hit.id = best_plane->id;
   } else if (best_triangle) {
     hit.normal = Normalize(Cross(best_triangle->p1 - best_triangle->p0, best_triangle->p2 - best_triangle->p0));
     hit.material = best_triangle->material;
+    hit.id = best_triangle->id;
     const float b0 = 1.0f - best_b1 - best_b2;
     hit.uv = {b0 * best_triangle->uv0.u + best_b1 * best_triangle->uv1.u + best_b2 * best_triangle->uv2.u,
               b0 * best_triangle->uv0.v + best_b1 * best_triangle->uv1.v + best_b2 * best_triangle->uv2.v};
@@ -159,6 +162,7 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
     const Vec3 local = TransformPoint(best_sphere->to_object, hit.position);
     hit.normal = Normalize(TransformNormal(best_sphere->to_object, local));
     hit.material = best_sphere->material;
+    hit.id = best_sphere->id;
     // Spheres by angle: u around the y axis, v from the bottom pole to the top one.
     const Vec3 n = Normalize(local);
     hit.uv = {0.5f + std::atan2(n.x, n.z) / (2.0f * std::numbers::pi_v<float>),

@@ -2,6 +2,7 @@
 // A small deterministic ray caster: primary rays from a perspective camera, diffuse
 // shading from point, distant and sky lights with hard shadows. It knows nothing of
 // nodes; render_scene.cpp builds its Scene from a universe.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ struct Triangle {
   Vec3 p0, p1, p2;
   Uv uv0, uv1, uv2;
   int material = 0;
+  uint32_t id = 0;  // the shape's "id"
 };
 
 struct Mesh {
@@ -61,6 +63,7 @@ struct Sphere {
   Mat4 to_object;  // inverse of to_world
   float radius = 0.5f;
   int material = 0;
+  uint32_t id = 0;
 };
 
 // An infinite plane through a world point with a world normal.
@@ -68,6 +71,7 @@ struct Plane {
   Vec3 point;
   Vec3 normal{0, 0, 1};  // unit length
   int material = 0;
+  uint32_t id = 0;
 };
 
 struct Light {
@@ -94,6 +98,7 @@ struct Hit {
   Vec3 normal;  // unit length, facing the incoming ray
   Uv uv;
   int material = 0;
+  uint32_t id = 0;  // "id" of the shape hit
 };
 
 // The colour of a texture at a surface point (texture.cpp reads the texel).
@@ -108,6 +113,7 @@ struct Sample {
   Vec3 position;
   Vec3 normal;
   int material = -1;  // index into Scene::materials; -1 where nothing was hit
+  uint32_t id = 0;    // "id" of the shape hit; 0 on the background
 };
 
 class Raycaster {

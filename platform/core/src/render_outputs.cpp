@@ -64,10 +64,16 @@ Aov AovOfName(std::string_view name) {
   if (name == "Z") return Aov::Z;
   if (name == "N") return Aov::N;
   if (name == "P") return Aov::P;
+  if (name == "ID") return Aov::ID;
   return Aov::Unknown;
 }
 
 void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst, const std::vector<float>* custom_values) {
+  // Ids are whole numbers: integer types take them exactly.
+  if (aov == Aov::ID && (pixel_type == 1 || pixel_type == 2)) {
+    std::memcpy(dst, &pixel.id, sizeof pixel.id);
+    return;
+  }
   // The AOV's natural value as up to four floats; narrower types keep the leading ones.
   std::array<float, 4> v{0, 0, 0, 0};
   switch (aov) {
@@ -77,6 +83,7 @@ void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst, co
     case Aov::Z: v = {pixel.depth, pixel.depth, pixel.depth, 1}; break;
     case Aov::N: v = {pixel.normal.x, pixel.normal.y, pixel.normal.z, 0}; break;
     case Aov::P: v = {pixel.position.x, pixel.position.y, pixel.position.z, 0}; break;
+    case Aov::ID: v = {static_cast<float>(pixel.id), static_cast<float>(pixel.id), static_cast<float>(pixel.id), 0}; break;
     case Aov::Custom: {
       const bool known = custom_values && pixel.material >= 0 &&
                          static_cast<std::size_t>(pixel.material) < custom_values->size();

@@ -35,7 +35,7 @@ int PixelTypeSize(int pixel_type);
 
 // The AOVs the ray caster computes.
 // Custom: an AOV that shaders write (aov_write_float), valued per material.
-enum class Aov { RGBA, RGB, A, Z, N, P, Custom, Unknown };
+enum class Aov { RGBA, RGB, A, Z, N, P, ID, Custom, Unknown };
 Aov AovOfName(std::string_view name);
 
 // The pixel value of a finished pixel, before it is narrowed to an output's type.
@@ -46,6 +46,7 @@ struct PixelSample {
   raycast::Vec3 position;
   raycast::Vec3 normal;
   int material = -1;  // of the sample nearest the pixel centre
+  uint32_t id = 0;    // "id" of the shape seen at the pixel's centre; 0 on the background
 };
 
 // Writes the AOV's value of `pixel` as one value of `pixel_type` at `dst`

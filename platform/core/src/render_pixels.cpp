@@ -6,7 +6,7 @@ namespace ox::render {
 namespace {
 
 PixelSample FromSample(const raycast::Sample& s) {
-  return {s.color, s.alpha, s.depth, s.position, s.normal, s.material};
+  return {s.color, s.alpha, s.depth, s.position, s.normal, s.material, s.id};
 }
 
 PixelSample RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa) {
@@ -26,6 +26,7 @@ PixelSample RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa) 
         pixel.position = s.position;
         pixel.normal = s.normal;
         pixel.material = s.material;
+        pixel.id = s.id;
       }
     }
   }

@@ -109,6 +109,7 @@ class SceneReader {
     if (!raycast::Invert(sphere.to_world, sphere.to_object)) return;  // degenerate matrix: nothing to see
     sphere.radius = FltParam(node, "radius", 0.5f);
     sphere.material = MaterialOf(node);
+    sphere.id = static_cast<uint32_t>(OxNodeGetUInt(node, "id"));
     scene_.spheres.push_back(sphere);
   }
 
@@ -124,6 +125,7 @@ class SceneReader {
     if (raycast::Dot(normal, normal) <= 0.0f) return;
     plane.normal = raycast::Normalize(normal);
     plane.material = MaterialOf(node);
+    plane.id = static_cast<uint32_t>(OxNodeGetUInt(node, "id"));
     scene_.planes.push_back(plane);
   }
 
@@ -161,6 +163,7 @@ class SceneReader {
 
     raycast::Mesh mesh;
     const int material = MaterialOf(node);
+    const auto id = static_cast<uint32_t>(OxNodeGetUInt(node, "id"));
     uint32_t first = 0;
     bool bad_index = false;
     for (uint32_t p = 0; p < polygon_count; ++p) {
@@ -173,7 +176,7 @@ class SceneReader {
           continue;
         }
         mesh.triangles.push_back({points[a], points[b], points[c], uv_at(first, a), uv_at(first + k, b),
-                                  uv_at(first + k + 1, c), material});
+                                  uv_at(first + k + 1, c), material, id});
       }
       first += sides;
     }

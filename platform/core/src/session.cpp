@@ -6,6 +6,7 @@
 
 #include "core_internal.h"
 #include "core_state.h"
+#include "ox_testing.h"
 
 namespace ox {
 
@@ -175,7 +176,13 @@ void OxErrorReportingSetEnabled(bool enabled) {
   core.error_reporting = enabled;
 }
 
-const char* OxGetVersion() { return OxGetVersionString(); }
+namespace {
+std::string g_reportedVersion;  // set by tests; empty: the stand-in's own
+}  // namespace
+
+const char* OxGetVersion() { return g_reportedVersion.empty() ? OxGetVersionString() : g_reportedVersion.c_str(); }
+
+void OxTestingSetVersion(const char* version) { g_reportedVersion = version ? version : ""; }
 const char* OxGetCopyrightNotices(int full) {
   return full ? "Ostrel core stand-in. Uses zlib, OpenImageIO and OpenColorIO under their own licences."
               : "Ostrel core stand-in.";

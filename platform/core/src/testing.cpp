@@ -17,6 +17,7 @@ auto Locked(F f) {
 }  // namespace
 
 void OxTestingReset() {
+  OxTestingRefuseNextAllocations(0);
   if (OxOstrelIsActive()) OxEnd();
   for (OtUniverse* u : ox::AllUniverses()) OxUniverseDestroy(u);
   ox::ResetMessageSettings();
@@ -24,6 +25,7 @@ void OxTestingReset() {
   ox::ResetCoreThreadCount();
   ox::ResetOslRecords();
   ox::ResetParameterWrites();
+  OxTestingSetVersion(nullptr);
   Locked([](ox::CoreState& c) {
     for (auto& p : c.payloads) OxParamValueMapDestroy(p.values);
     c.payloads.clear();

@@ -12,7 +12,12 @@
 // (registered callbacks stay) and forgets every recorded call, fake device and failure, and
 // every colour configuration read.
 void OxTestingReset();
+// The version OxGetVersion reports (null: the stand-in's own, "7.3.4.1"); OxTestingReset
+// restores it.
+void OxTestingSetVersion(const char* version);
 
+// The next `count` calls of OxMalloc return null, as when memory runs out.
+void OxTestingRefuseNextAllocations(int count);
 // The next `count` calls of OxMetaDataLoadFile fail (with an error message).
 void OxTestingFailNextMetadataLoads(int count);
 // GPU devices the core reports (none by default).

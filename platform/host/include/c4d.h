@@ -42,6 +42,8 @@
 #include "c4d_file.h"
 #include "c4d_pathservices.h"
 #include "c4d_gui.h"
+#include "c4d_gedialog.h"
+#include "c4d_treeview.h"
 #include "c4d_shortcuts.h"
 #include "c4d_graphview.h"
 #include "c4d_substance.h"

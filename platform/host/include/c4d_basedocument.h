@@ -7,6 +7,7 @@
 #include <vector>
 #include "c4d_baselist.h"
 #include "c4d_basetime.h"
+#include "maxon/basearray.h"
 
 class BaseDraw;
 class BaseMaterial;
@@ -170,6 +171,12 @@ public:
   Filename GetDocumentPath() const { return _path; }
   void SetDocumentPath(const Filename& path) { _path = path; }
   Filename GetDocumentName() const { return _docName; }
+  // The names of the OCIO colour spaces of the document's configuration, in its order;
+  // empty without OCIO colour management.
+  maxon::BaseArray<String> GetColorSpaceNames() const;
+  // The number a colour-space parameter (such as 50031) stores for a space name; -1 when the
+  // configuration has no such space.
+  Int32 GetColorSpaceIdFromName(Int32 parameterId, const String& name) const;
   void SetDocumentName(const Filename& name) { _docName = name; }
 
   // Settings containers by kind; the instance is created on first use.

@@ -82,6 +82,10 @@ public:
 
   // Drawing. Points are given in the frame of the drawing matrix.
   void SetMatrix_Matrix(BaseObject* op, const Matrix& mg);
+  // The following drawing is in the view's pixels (the drawing matrix becomes the identity).
+  void SetMatrix_Screen();
+  // A line in the view's pixels (x, y of the points).
+  void DrawLine2D(const Vector& p1, const Vector& p2);
   const Matrix& GetMatrix() const { return _matrix; }
   void SetPen(const Vector& color, Int32 flags = 0);
   const Vector& GetPen() const { return _pen; }
@@ -106,6 +110,9 @@ private:
   Vector _pen{1, 1, 1};
   std::unique_ptr<ViewDrawRecord> _record;
 };
+
+// The object the host picks under a point of a view (within radius pixels); null when none.
+BaseObject* PickObjectInView(BaseDraw* bd, BaseDocument* doc, Int32 x, Int32 y, Int32 radius);
 
 // What the host hands to an object's drawing besides the view.
 class BaseDrawHelp {

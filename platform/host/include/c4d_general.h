@@ -9,6 +9,7 @@
 #include "c4d_string.h"
 #include "c4d_types.h"
 
+class BaseBitmap;
 class BaseContainer;
 class CDialog;
 
@@ -96,6 +97,8 @@ Bool GetCommandLineArgs(C4DCommandLineArgs& args);
 Bool SpecialEventAdd(Int32 messageid, UInt64 p1 = 0, UInt64 p2 = 0);
 // Asks the host to refresh its managers after a change.
 void EventAdd(Int32 flags = 0);
+// Asks the host to redraw its views (flags say how); answers true.
+Bool DrawViews(Int32 flags);
 
 // ---------------------------------------------------------------------------------------
 // User interface: status bar, message boxes, popup menus, file selector, web browser. The
@@ -138,6 +141,8 @@ constexpr Int32 MOUSEPOS = 2147483647;
 constexpr Int32 POPUP_EXECUTECOMMANDS = 8;
 Int32 ShowPopupMenu(CDialog* parent, Int32 screenx, Int32 screeny, const BaseContainer& bc,
                     Int32 flags = POPUP_EXECUTECOMMANDS);
+// Puts a copy of the bitmap on the system clipboard for an owner id; false without a bitmap.
+Bool CopyBitmapToClipboard(BaseBitmap* bitmap, Int32 ownerId);
 
 // File selector kinds and modes.
 constexpr Int32 FILESELECTTYPE_ANYTHING = 0;

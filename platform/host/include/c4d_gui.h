@@ -3,13 +3,48 @@
 #pragma once
 #include <memory>
 
+#include "c4d_gedialog.h"
 #include "c4d_types.h"
 
 class BaseBitmap;
 class BaseContainer;
+class String;
 
 // Pen colours of the host's colour table.
+constexpr Int32 COLOR_TEXTFOCUS_BG = 999;  // background of highlighted texts
 constexpr Int32 COLOR_BG = 1000;
+constexpr Int32 COLOR_BG_VIEWPORT = 1100;  // the area behind a view that shows a render
+constexpr Int32 COLOR_TRANS = 0;           // no text background
+
+// Four-character codes of input devices, channels and messages.
+constexpr Int32 HostFourCC(const char (&code)[5]) {
+  return (Int32(code[0]) << 24) | (Int32(code[1]) << 16) | (Int32(code[2]) << 8) | Int32(code[3]);
+}
+
+// Input messages (InputEvent, GetInputState): the message, device, channel, qualifier and
+// value entries and the devices are those of the dialogs (c4d_gedialog.h); the pointer:
+constexpr Int32 BFM_INPUT_X = HostFourCC("in_x");  // in the coordinates of the dialog
+constexpr Int32 BFM_INPUT_Y = HostFourCC("in_y");
+// Mouse channels; keyboard channels are the key's character code.
+constexpr Int32 BFM_INPUT_MOUSELEFT = 1;
+constexpr Int32 BFM_INPUT_MOUSERIGHT = 2;
+constexpr Int32 BFM_INPUT_MOUSEMIDDLE = 3;
+constexpr Int32 BFM_INPUT_MOUSEWHEEL = 100;
+// Qualifier bits.
+constexpr Int32 QSHIFT = 1;
+constexpr Int32 QCTRL = 2;
+constexpr Int32 QALT = 4;
+// Messages of GeUserArea::Message.
+constexpr Int32 BFM_GETCURSORINFO = HostFourCC("cinf");
+constexpr Int32 BFM_SIZE_CHANGED = HostFourCC("bISI");
+// Results of the mouse-drag loop.
+constexpr Int32 MOUSEDRAGRESULT_ESCAPE = 1;
+constexpr Int32 MOUSEDRAGRESULT_FINISHED = 2;
+constexpr Int32 MOUSEDRAGRESULT_CONTINUE = 3;
+
+// The state of an input device's channel now (BFM_INPUT_VALUE, BFM_INPUT_QUALIFIER,
+// BFM_INPUT_X and BFM_INPUT_Y); false when the device is not known.
+Bool GetInputState(Int32 device, Int32 channel, BaseContainer& result);
 
 // Modes of GeUserArea::DrawBitmap.
 constexpr Int32 BMP_NORMAL = 0;
@@ -56,6 +91,34 @@ class GeUserArea {
   // (wx, wy, ww, wh); BMP_NORMALSCALED stretches it to fit.
   void DrawBitmap(BaseBitmap* bitmap, Int32 wx, Int32 wy, Int32 ww, Int32 wh, Int32 x, Int32 y, Int32 w, Int32 h,
                   Int32 mode);
+  // A one-pixel outline of the rectangle from (x1, y1) to (x2, y2), both corners included.
+  void DrawFrame(Int32 x1, Int32 y1, Int32 x2, Int32 y2);
+  // Text with its top-left corner at (x, y) in the text colours.
+  void DrawText(const String& text, Int32 x, Int32 y);
+  void DrawSetTextCol(Int32 foregroundId, Int32 backgroundId);
+  void DrawSetTextCol(Float32 red, Float32 green, Float32 blue, Int32 backgroundId);
+  // Opacity (0..1) of the following drawing calls.
+  void DrawSetOpacity(Float opacity);
+  // Limits the following drawing calls to a rectangle; cleared by ClearClippingRegion.
+  void SetClippingRegion(Int32 x, Int32 y, Int32 width, Int32 height);
+  void ClearClippingRegion();
+  // The outline of an ellipse around (cx, cy) with the radii, in the line width.
+  void DrawEllipse(Int32 cx, Int32 cy, Int32 radiusX, Int32 radiusY, Int32 lineWidth);
+
+  // Area pixels per interface unit of the screen the area is on (2 on a high-density screen).
+  Float GetPixelRatio() const;
+  // Converts a point from the coordinates of the dialog into the area's own.
+  Bool Global2Local(Int32* x, Int32* y) const;
+  Bool Local2Global(Int32* x, Int32* y) const;
+  // Hands a message to the dialog that holds the area.
+  Bool SendParentMessage(const BaseContainer& message);
+
+  // The mouse-drag loop: start at a point (area coordinates) for a button, then call
+  // MouseDrag until it stops answering MOUSEDRAGRESULT_CONTINUE; the delta of each step is
+  // the previous minus the current pointer position. MouseDragEnd tells how it ended.
+  void MouseDragStart(Int32 button, Float x, Float y, Int32 flags);
+  Int32 MouseDrag(Float* dx, Float* dy, BaseContainer* channels);
+  Int32 MouseDragEnd();
 
   struct Canvas;
 

@@ -113,6 +113,9 @@ Matrix MatrixRotZ(Float angle);
 // Heading (about y), pitch (about x), bank (about z), applied bank first.
 Matrix HPBToMatrix(const Vector& hpb);
 Vector MatrixToHPB(const Matrix& m);
+// Hue (0..1 around the colour wheel), saturation and value of an RGB colour; components
+// outside 0..1 are taken as they are.
+Vector RGBToHSV(const Vector& color);
 
 inline constexpr Float PI = 3.14159265358979323846;
 inline Float DegToRad(Float d) { return d * PI / 180.0; }

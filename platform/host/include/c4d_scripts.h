@@ -10,3 +10,7 @@ enum : Int32 { SCRIPTTYPE_SCRIPT = 4 };
 
 // The head of the host's script list (never null); main thread only.
 GeListHead* GetScriptHead();
+
+// The host's Python script element: its String PYTHONSCRIPT_TEXT holds the program, which
+// the message MSG_SCRIPT_EXECUTE runs on the calling thread.
+enum : Int32 { ID_PYTHONSCRIPT = 1026256, PYTHONSCRIPT_TEXT = 1000, MSG_SCRIPT_EXECUTE = 1001184 };

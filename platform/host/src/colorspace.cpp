@@ -213,6 +213,25 @@ std::string GetDocumentOcioColorSpaceName(const BaseDocument* doc, Int32, Int32 
   }
 }
 
+maxon::BaseArray<String> BaseDocument::GetColorSpaceNames() const {
+  maxon::BaseArray<String> names;
+  const Settings settings = ReadSettings(this);
+  if (!settings.ocio || settings.config.empty()) return names;
+  try {
+    const OCIO::ConstConfigRcPtr config = OCIO::Config::CreateFromFile(settings.config.c_str());
+    for (int i = 0; i < config->getNumColorSpaces(); ++i) names.Append(String(config->getColorSpaceNameByIndex(i)));
+  } catch (const OCIO::Exception&) {
+  }
+  return names;
+}
+
+Int32 BaseDocument::GetColorSpaceIdFromName(Int32, const String& name) const {
+  const maxon::BaseArray<String> names = GetColorSpaceNames();
+  for (Int i = 0; i < names.GetCount(); ++i)
+    if (names[i].GetUtf8() == name.GetUtf8()) return static_cast<Int32>(i);
+  return -1;
+}
+
 std::unique_ptr<DisplayColorTransform> DisplayColorTransform::Create(const BaseDocument* doc) {
   const OcioConverter* converter = GetDocumentOcioConverter(doc);
   if (!converter) return nullptr;

@@ -2,6 +2,7 @@
 // (special events) delivered on the main thread.
 #include <deque>
 #include <mutex>
+#include <vector>
 
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
@@ -10,6 +11,7 @@
 #include "c4d_messagedata.h"
 #include "c4d_registry.h"
 #include "c4d_thread.h"
+#include "dialog_internal.h"
 #include "host_testing_app.h"
 #include "hostapp/host.h"
 #include "registry_internal.h"
@@ -43,7 +45,10 @@ struct EventQueue {
   std::deque<SpecialEvent> pending;
   std::vector<SpecialEvent> posted;  // every posted event since the last reset, for tests
   Int32 eventAddCount = 0;
+  std::vector<Int32> drawViews;
 };
+
+constexpr size_t kPostedEventsKept = 100000;
 
 EventQueue& TheEventQueue() {
   static EventQueue queue;
@@ -83,6 +88,8 @@ Bool SpecialEventAdd(Int32 messageid, UInt64 p1, UInt64 p2) {
   EventQueue& queue = TheEventQueue();
   const std::lock_guard lock(queue.mutex);
   queue.pending.push_back({messageid, p1, p2});
+  // A record for tests; a long-running host keeps only the newest events.
+  if (queue.posted.size() >= kPostedEventsKept) queue.posted.erase(queue.posted.begin());
   queue.posted.push_back({messageid, p1, p2});
   return true;
 }
@@ -91,6 +98,13 @@ void EventAdd(Int32) {
   EventQueue& queue = TheEventQueue();
   const std::lock_guard lock(queue.mutex);
   ++queue.eventAddCount;
+}
+
+Bool DrawViews(Int32 flags) {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  queue.drawViews.push_back(flags);
+  return true;
 }
 
 namespace hostapp {
@@ -110,6 +124,7 @@ Int32 DeliverSpecialEvents() {
     BaseContainer bc(event.id);
     bc.SetInt64(BFM_CORE_PAR1, static_cast<Int64>(event.p1));
     bc.SetVoid(BFM_CORE_PAR2, reinterpret_cast<void*>(static_cast<std::uintptr_t>(event.p2)));
+    host_gui::DeliverCoreMessageToDialogs(event.id, bc);
     for (BasePlugin* plugin : FilterPluginList(PLUGINTYPE_COREMESSAGE))
       if (auto* handler = static_cast<MessageData*>(plugin->GetPluginStructure())) handler->CoreMessage(event.id, bc);
     ++delivered;
@@ -148,6 +163,21 @@ void ResetEvents() {
   queue.pending.clear();
   queue.posted.clear();
   queue.eventAddCount = 0;
+  queue.drawViews.clear();
+}
+
+std::vector<PendingEvent> PendingSpecialEvents() {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  std::vector<PendingEvent> events;
+  for (const SpecialEvent& event : queue.pending) events.push_back({event.id, event.p1, event.p2});
+  return events;
+}
+
+std::vector<Int32> DrawViewsCalls() {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  return queue.drawViews;
 }
 
 }  // namespace hosttest

@@ -37,6 +37,7 @@ void ForgetCustomDataTypeHandler(Int32 type) {
   std::lock_guard lock(HandlerMutex());
   Handlers().erase(type);
 }
+void EnsureCustomDataTypeHandlers() { Handlers(); }
 }  // namespace host_registry
 
 GeData::GeData(Int32 type, DEFAULTVALUETYPE) {

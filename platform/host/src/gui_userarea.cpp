@@ -1,14 +1,20 @@
 // User areas of the headless host: an in-memory RGB canvas per area that the drawing
 // calls paint into, plus a record of the calls for tests.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "c4d_basecontainer.h"
 #include "c4d_bitmap.h"
 #include "c4d_gui.h"
+#include "c4d_string.h"
 #include "host_testing_gui.h"
 
 struct GeUserArea::Canvas {
@@ -18,7 +24,21 @@ struct GeUserArea::Canvas {
   Int32 penId = COLOR_BG;
   std::uint8_t pen[3] = {0, 0, 0};
   std::vector<hosttest::UserAreaDrawCall> calls;
-  Int32 redrawRequests = 0;
+  std::atomic<Int32> redrawRequests{0};
+  Float pixelRatio = 1.0;
+  Int32 originX = 0;  // the area's top-left corner in the dialog
+  Int32 originY = 0;
+  Float opacity = 1.0;
+  Int32 textPen = -1;
+  Int32 textBackground = COLOR_TRANS;
+  bool clipping = false;
+  Int32 clip[4] = {0, 0, 0, 0};  // x, y, width, height
+  std::vector<BaseContainer> parentMessages;
+  // The scripted mouse drag: pointer deltas step by step, then its end.
+  std::deque<std::pair<Float, Float>> dragSteps;
+  bool dragEscapes = false;
+  Int32 dragResult = 0;
+  std::vector<Int32> dragStarts;  // button, x, y of every start
 
   void Resize(Int32 w, Int32 h) {
     width = std::max<Int32>(w, 0);
@@ -27,7 +47,14 @@ struct GeUserArea::Canvas {
   }
   void Put(Int32 x, Int32 y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     if (x < 0 || y < 0 || x >= width || y >= height) return;
+    if (clipping && (x < clip[0] || y < clip[1] || x >= clip[0] + clip[2] || y >= clip[1] + clip[3])) return;
     std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 3];
+    if (opacity < 1.0) {
+      const double a = std::clamp(opacity, 0.0, 1.0);
+      r = static_cast<std::uint8_t>(std::lround(p[0] * (1.0 - a) + r * a));
+      g = static_cast<std::uint8_t>(std::lround(p[1] * (1.0 - a) + g * a));
+      b = static_cast<std::uint8_t>(std::lround(p[2] * (1.0 - a) + b * a));
+    }
     p[0] = r;
     p[1] = g;
     p[2] = b;
@@ -40,7 +67,7 @@ namespace {
 
 void PenRgb(Int32 colorId, std::uint8_t rgb[3]) {
   // The host's colour table as far as plug-ins use it.
-  const std::uint8_t value = colorId == COLOR_BG ? 51 : 128;
+  const std::uint8_t value = colorId == COLOR_BG ? 51 : colorId == COLOR_BG_VIEWPORT ? 40 : colorId == COLOR_TEXTFOCUS_BG ? 30 : 128;
   rgb[0] = rgb[1] = rgb[2] = value;
 }
 
@@ -61,7 +88,41 @@ hosttest::UserAreaDrawCall MakeDrawCall(hosttest::UserAreaDrawCall::Kind kind, I
   return call;
 }
 
+struct InputScript {
+  std::mutex mutex;
+  std::map<std::pair<Int32, Int32>, std::deque<hosttest::InputStateAnswer>> answers;
+  std::map<std::pair<Int32, Int32>, hosttest::InputStateAnswer> last;
+};
+
+InputScript& TheInputScript() {
+  static InputScript script;
+  return script;
+}
+
 }  // namespace
+
+Bool GetInputState(Int32 device, Int32 channel, BaseContainer& result) {
+  if (device != BFM_INPUT_MOUSE && device != BFM_INPUT_KEYBOARD) return false;
+  InputScript& script = TheInputScript();
+  const std::lock_guard lock(script.mutex);
+  const auto key = std::make_pair(device, channel);
+  hosttest::InputStateAnswer answer = script.last[key];
+  auto& queue = script.answers[key];
+  if (!queue.empty()) {
+    answer = queue.front();
+    queue.pop_front();
+    // Once the script is used up the button is up, the pointer where it was.
+    script.last[key] = answer;
+    script.last[key].value = 0;
+  }
+  result.SetInt32(BFM_INPUT_DEVICE, device);
+  result.SetInt32(BFM_INPUT_CHANNEL, channel);
+  result.SetInt32(BFM_INPUT_VALUE, answer.value);
+  result.SetInt32(BFM_INPUT_QUALIFIER, answer.qualifier);
+  result.SetInt32(BFM_INPUT_X, answer.x);
+  result.SetInt32(BFM_INPUT_Y, answer.y);
+  return true;
+}
 
 GeUserArea::GeUserArea() : canvas_(std::make_unique<Canvas>()) { PenRgb(COLOR_BG, canvas_->pen); }
 GeUserArea::~GeUserArea() = default;
@@ -152,7 +213,151 @@ void GeUserArea::DrawBitmap(BaseBitmap* bitmap, Int32 wx, Int32 wy, Int32 ww, In
   }
 }
 
+void GeUserArea::DrawFrame(Int32 x1, Int32 y1, Int32 x2, Int32 y2) {
+  canvas_->calls.push_back(MakeDrawCall(hosttest::UserAreaDrawCall::Kind::Frame, canvas_->penId, x1, y1, x2, y2));
+  const std::vector<hosttest::UserAreaDrawCall> saved = std::move(canvas_->calls);
+  DrawLine(x1, y1, x2, y1);
+  DrawLine(x1, y2, x2, y2);
+  DrawLine(x1, y1, x1, y2);
+  DrawLine(x2, y1, x2, y2);
+  canvas_->calls = saved;
+}
+
+void GeUserArea::DrawText(const String& text, Int32 x, Int32 y) {
+  hosttest::UserAreaDrawCall call = MakeDrawCall(hosttest::UserAreaDrawCall::Kind::Text, canvas_->textPen, x, y, 0, 0);
+  call.text = text.GetUtf8();
+  call.mode = canvas_->textBackground;
+  canvas_->calls.push_back(call);
+}
+
+void GeUserArea::DrawSetTextCol(Int32 foregroundId, Int32 backgroundId) {
+  canvas_->textPen = foregroundId;
+  canvas_->textBackground = backgroundId;
+}
+
+void GeUserArea::DrawSetTextCol(Float32, Float32, Float32, Int32 backgroundId) {
+  canvas_->textPen = -1;
+  canvas_->textBackground = backgroundId;
+}
+
+void GeUserArea::DrawSetOpacity(Float opacity) {
+  canvas_->opacity = opacity;
+  hosttest::UserAreaDrawCall call = MakeDrawCall(hosttest::UserAreaDrawCall::Kind::Opacity, canvas_->penId, 0, 0, 0, 0);
+  call.opacity = opacity;
+  canvas_->calls.push_back(call);
+}
+
+void GeUserArea::SetClippingRegion(Int32 x, Int32 y, Int32 width, Int32 height) {
+  canvas_->clipping = true;
+  canvas_->clip[0] = x;
+  canvas_->clip[1] = y;
+  canvas_->clip[2] = width;
+  canvas_->clip[3] = height;
+}
+
+void GeUserArea::ClearClippingRegion() { canvas_->clipping = false; }
+
+void GeUserArea::DrawEllipse(Int32 cx, Int32 cy, Int32 radiusX, Int32 radiusY, Int32 lineWidth) {
+  hosttest::UserAreaDrawCall call =
+      MakeDrawCall(hosttest::UserAreaDrawCall::Kind::Ellipse, canvas_->penId, cx, cy, radiusX, radiusY);
+  call.mode = lineWidth;
+  if (canvas_->clipping) {
+    call.sourceX = canvas_->clip[0];
+    call.sourceY = canvas_->clip[1];
+    call.sourceW = canvas_->clip[2];
+    call.sourceH = canvas_->clip[3];
+  }
+  canvas_->calls.push_back(call);
+  const Int32 steps = std::max<Int32>(8, 4 * (std::abs(radiusX) + std::abs(radiusY)));
+  for (Int32 i = 0; i < steps; ++i) {
+    const double angle = 6.283185307179586 * i / steps;
+    canvas_->Put(cx + static_cast<Int32>(std::lround(radiusX * std::cos(angle))),
+                 cy + static_cast<Int32>(std::lround(radiusY * std::sin(angle))), canvas_->pen[0], canvas_->pen[1],
+                 canvas_->pen[2]);
+  }
+}
+
+Float GeUserArea::GetPixelRatio() const { return canvas_->pixelRatio; }
+
+Bool GeUserArea::Global2Local(Int32* x, Int32* y) const {
+  if (x) *x -= canvas_->originX;
+  if (y) *y -= canvas_->originY;
+  return true;
+}
+
+Bool GeUserArea::Local2Global(Int32* x, Int32* y) const {
+  if (x) *x += canvas_->originX;
+  if (y) *y += canvas_->originY;
+  return true;
+}
+
+Bool GeUserArea::SendParentMessage(const BaseContainer& message) {
+  canvas_->parentMessages.push_back(message);
+  return true;
+}
+
+void GeUserArea::MouseDragStart(Int32 button, Float x, Float y, Int32) {
+  canvas_->dragResult = MOUSEDRAGRESULT_CONTINUE;
+  canvas_->dragStarts.push_back(button);
+  canvas_->dragStarts.push_back(static_cast<Int32>(x));
+  canvas_->dragStarts.push_back(static_cast<Int32>(y));
+}
+
+Int32 GeUserArea::MouseDrag(Float* dx, Float* dy, BaseContainer*) {
+  if (dx) *dx = 0.0;
+  if (dy) *dy = 0.0;
+  if (canvas_->dragResult != MOUSEDRAGRESULT_CONTINUE) return canvas_->dragResult;
+  if (canvas_->dragSteps.empty()) {
+    canvas_->dragResult = canvas_->dragEscapes ? MOUSEDRAGRESULT_ESCAPE : MOUSEDRAGRESULT_FINISHED;
+    return canvas_->dragResult;
+  }
+  const auto [stepX, stepY] = canvas_->dragSteps.front();
+  canvas_->dragSteps.pop_front();
+  if (dx) *dx = stepX;
+  if (dy) *dy = stepY;
+  return MOUSEDRAGRESULT_CONTINUE;
+}
+
+Int32 GeUserArea::MouseDragEnd() {
+  const Int32 result = canvas_->dragResult == MOUSEDRAGRESULT_ESCAPE ? MOUSEDRAGRESULT_ESCAPE : MOUSEDRAGRESULT_FINISHED;
+  canvas_->dragResult = 0;
+  canvas_->dragSteps.clear();
+  canvas_->dragEscapes = false;
+  return result;
+}
+
 namespace hosttest {
+
+void SetUserAreaPixelRatio(GeUserArea& area, Float ratio) { UserAreaCanvas(area).pixelRatio = ratio; }
+
+void SetUserAreaOrigin(GeUserArea& area, Int32 x, Int32 y) {
+  UserAreaCanvas(area).originX = x;
+  UserAreaCanvas(area).originY = y;
+}
+
+std::vector<BaseContainer> UserAreaParentMessages(const GeUserArea& area) { return UserAreaCanvas(area).parentMessages; }
+
+void ScriptMouseDrag(GeUserArea& area, std::vector<std::pair<Float, Float>> deltas, bool escape) {
+  GeUserArea::Canvas& canvas = UserAreaCanvas(area);
+  canvas.dragSteps.assign(deltas.begin(), deltas.end());
+  canvas.dragEscapes = escape;
+}
+
+std::vector<Int32> UserAreaDragStarts(const GeUserArea& area) { return UserAreaCanvas(area).dragStarts; }
+
+void ScriptInputStates(Int32 device, Int32 channel, std::vector<InputStateAnswer> answers) {
+  InputScript& script = TheInputScript();
+  const std::lock_guard lock(script.mutex);
+  auto& queue = script.answers[std::make_pair(device, channel)];
+  queue.assign(answers.begin(), answers.end());
+}
+
+void ResetInputStates() {
+  InputScript& script = TheInputScript();
+  const std::lock_guard lock(script.mutex);
+  script.answers.clear();
+  script.last.clear();
+}
 
 void LayoutUserArea(GeUserArea& area, Int32 width, Int32 height) {
   UserAreaCanvas(area).Resize(width, height);

@@ -1,4 +1,5 @@
-// Rotation matrices, HPB angles and time conversion.
+// Rotation matrices, HPB angles, time conversion and colour models.
+#include <algorithm>
 #include <cmath>
 #include "c4d_basetime.h"
 #include "c4d_math.h"
@@ -34,3 +35,19 @@ Vector MatrixToHPB(const Matrix& m) {
 }
 
 Int32 BaseTime::GetFrame(Float64 fps) const { return static_cast<Int32>(std::floor(Get() * fps + 1e-7)); }
+
+Vector RGBToHSV(const Vector& color) {
+  const Float maxC = std::max({color.x, color.y, color.z});
+  const Float minC = std::min({color.x, color.y, color.z});
+  const Float delta = maxC - minC;
+  Float hue = 0.0;
+  if (delta > 0.0) {
+    if (maxC == color.x) hue = (color.y - color.z) / delta;
+    else if (maxC == color.y) hue = 2.0 + (color.z - color.x) / delta;
+    else hue = 4.0 + (color.x - color.y) / delta;
+    hue /= 6.0;
+    if (hue < 0.0) hue += 1.0;
+  }
+  const Float saturation = maxC != 0.0 ? delta / maxC : 0.0;
+  return Vector(hue, saturation, maxC);
+}

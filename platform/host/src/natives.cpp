@@ -20,6 +20,7 @@ Bool RegisterHostType(PluginRegistration reg);
 void RegisterHostCustomDataTypes();
 void RegisterSubstanceTypes();
 void RegisterHostSceneHookTypes();
+void RegisterHostScriptTypes();
 void RegisterGeneratorTypes();
 void RegisterHairTypes();
 }
@@ -192,6 +193,7 @@ namespace host_registry {
 void RegisterHostTypes() {
   RegisterHostCustomDataTypes();
   RegisterHostSceneHookTypes();
+  RegisterHostScriptTypes();
   // Objects.
   {
     auto r = Type(Opolygon, PLUGINTYPE_OBJECT, "Polygon", OBJECT_POINTOBJECT | OBJECT_POLYGONOBJECT);

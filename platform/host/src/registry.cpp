@@ -50,6 +50,9 @@ struct Registry {
 };
 
 Registry& Reg() {
+  // Plug-ins forget their data type handlers when the registry goes at exit: the handler
+  // table is made first, so that it is destroyed after the registry.
+  [[maybe_unused]] static const bool handlersFirst = (host_registry::EnsureCustomDataTypeHandlers(), true);
   static Registry registry;
   return registry;
 }

@@ -8,6 +8,8 @@ const PluginRegistration* FindElementType(Int32 type);
 // Test control: refuses registrations of an id.
 Bool IsRegistrationRefused(Int32 id);
 void ForgetCustomDataTypeHandler(Int32 type);
+// Makes the table of custom data type handlers exist (it then outlives whatever is made later).
+void EnsureCustomDataTypeHandlers();
 // Registers the host's own element types once.
 void EnsureHostTypes();
 // The host's own runner of command plug-ins: Execute for sub-id 0, ExecuteSubID otherwise,

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "c4d_basecontainer.h"
+#include "c4d_bitmap.h"
 #include "c4d_general.h"
 #include "c4d_string.h"
 #include "console_internal.h"
@@ -24,6 +25,9 @@ struct UiState {
   std::vector<hosttest::FileSelectRecord> fileSelections;
   std::vector<std::string> addresses;
   std::vector<std::string> shownFiles;
+  Int32 clipboardOwner = 0;
+  Int32 clipboardWidth = 0;
+  Int32 clipboardHeight = 0;
 };
 
 UiState& TheUi() {
@@ -90,6 +94,16 @@ Int32 ShowPopupMenu(CDialog*, Int32 screenx, Int32 screeny, const BaseContainer&
   const Int32 answer = ui.popupAnswers.front();
   ui.popupAnswers.pop_front();
   return answer;
+}
+
+Bool CopyBitmapToClipboard(BaseBitmap* bitmap, Int32 ownerId) {
+  if (!bitmap) return false;
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  ui.clipboardOwner = ownerId;
+  ui.clipboardWidth = bitmap->GetBw();
+  ui.clipboardHeight = bitmap->GetBh();
+  return true;
 }
 
 Bool FileSelect(Filename& file, Int32 type, Int32 mode, const String& title, const String& forceSuffix) {
@@ -181,9 +195,18 @@ std::vector<std::string> OpenedAddresses() {
   return ui.addresses;
 }
 
+void ClipboardBitmap(Int32& ownerId, Int32& width, Int32& height) {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  ownerId = ui.clipboardOwner;
+  width = ui.clipboardWidth;
+  height = ui.clipboardHeight;
+}
+
 void ResetUserInterface() {
   UiState& ui = TheUi();
   const std::lock_guard lock(ui.mutex);
+  ui.clipboardOwner = ui.clipboardWidth = ui.clipboardHeight = 0;
   ui.status.clear();
   ui.statusBar = -1;
   ui.dialogAnswers.clear();

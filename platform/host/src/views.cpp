@@ -87,6 +87,32 @@ void BaseDraw::DrawLine(const Vector& p1, const Vector& p2, Int32 flags) {
   Append(this, std::move(call));
 }
 
+void BaseDraw::SetMatrix_Screen() { _matrix = Matrix(); }
+
+void BaseDraw::DrawLine2D(const Vector& p1, const Vector& p2) {
+  hosttest::ViewDrawCall call = ViewDrawAccess::Begin(this, hosttest::ViewDrawCall::Kind::Line2D);
+  call.points = {p1, p2};
+  Append(this, std::move(call));
+}
+
+namespace {
+BaseObject* g_scriptedPick = nullptr;
+std::vector<Int32> g_pickQueries;
+}  // namespace
+
+BaseObject* PickObjectInView(BaseDraw*, BaseDocument*, Int32 x, Int32 y, Int32 radius) {
+  g_pickQueries.insert(g_pickQueries.end(), {x, y, radius});
+  return g_scriptedPick;
+}
+
+namespace hosttest {
+void ScriptViewPick(BaseObject* object) {
+  g_scriptedPick = object;
+  g_pickQueries.clear();
+}
+std::vector<Int32> ViewPickQueries() { return g_pickQueries; }
+}  // namespace hosttest
+
 void BaseDraw::DrawCircle(const Matrix& m) {
   hosttest::ViewDrawCall call = ViewDrawAccess::Begin(this, hosttest::ViewDrawCall::Kind::Circle);
   call.circle = m;

@@ -51,12 +51,21 @@ std::vector<FileSelectRecord> FileSelections();
 std::vector<std::string> OpenedAddresses();
 // Files and folders shown in the system's file browser: "show <path>" or "open <path>".
 std::vector<std::string> ShownFiles();
+// The owner id and size of the bitmap last copied to the clipboard (0 when none).
+void ClipboardBitmap(Int32& ownerId, Int32& width, Int32& height);
 // Forgets scripted answers, records and the status bar.
 void ResetUserInterface();
 
 // ---- events ------------------------------------------------------------------------------
 Int32 EventAddCount();
 Int32 PendingSpecialEventCount();
+struct PendingEvent {
+  Int32 id;
+  UInt64 p1;
+  UInt64 p2;
+};
+// The undelivered special events, oldest first.
+std::vector<PendingEvent> PendingSpecialEvents();
 // Every special event posted since the last reset, in order, delivered or not, with both values.
 struct PostedSpecialEvent {
   Int32 id;
@@ -64,7 +73,10 @@ struct PostedSpecialEvent {
   UInt64 p2;
 };
 std::vector<PostedSpecialEvent> PostedSpecialEvents();
-// Drops the undelivered special events, forgets the posted ones and zeroes the EventAdd count.
+// Flags of every DrawViews call, oldest first.
+std::vector<Int32> DrawViewsCalls();
+// Drops the undelivered special events, forgets the posted ones, drops the DrawViews record
+// and zeroes the EventAdd count.
 void ResetEvents();
 
 // ---- libraries and preferences -----------------------------------------------------------

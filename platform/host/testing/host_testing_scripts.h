@@ -1,5 +1,8 @@
 // Test-only controls of the host's script list. Plug-in code never includes this header.
 #pragma once
+#include <functional>
+#include <string>
+
 #include "c4d_string.h"
 #include "c4d_types.h"
 
@@ -11,5 +14,8 @@ namespace hosttest {
 BaseList2D* AddScript(Int32 type, const String& name);
 // Frees every script of the list.
 void ClearScripts();
+// Runs a function in place of python3 for the script elements' MSG_SCRIPT_EXECUTE (on the
+// calling thread, with the script's text); null goes back to python3.
+void SetPythonRunner(std::function<void(const std::string& script)> runner);
 
 }  // namespace hosttest

@@ -13,7 +13,7 @@ namespace hosttest {
 
 // One drawing call of a view, with the drawing matrix and pen in force when it was made.
 struct ViewDrawCall {
-  enum class Kind { Line, Circle, Handle, Texture };
+  enum class Kind { Line, Circle, Handle, Texture, Line2D };
   Kind kind = Kind::Line;
   Matrix matrix;  // drawing matrix in force
   Vector pen;     // pen in force
@@ -34,6 +34,10 @@ struct ViewDrawCall {
 };
 
 std::vector<ViewDrawCall> ViewDrawCalls(const BaseDraw* bd);
+// The object PickObjectInView answers (null: nothing); forgets the recorded queries.
+void ScriptViewPick(BaseObject* object);
+// x, y and radius of every PickObjectInView since the last script.
+std::vector<Int32> ViewPickQueries();
 void ClearViewDrawCalls(BaseDraw* bd);
 // The handle index the host reports under the mouse in the view (-1: none, the default).
 void SetHandleUnderMouse(BaseDraw* bd, Int32 index);

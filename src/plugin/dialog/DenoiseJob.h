@@ -19,9 +19,7 @@ struct DenoiseJob {
   Int32 prValue = 3;
   String lText;            // light AOV names, separated by blanks
   Int32 tValue = -1;       // threads; -1 all
-  bool ownNeighbours = false;
   String feText;           // feature AOV names, separated by blanks
-  bool secondFlag = false;
 
   bool hasFramePattern = false;
   std::vector<std::string> inputs;   // per frame from inputBase

@@ -3,78 +3,195 @@
 #include <algorithm>
 #include <vector>
 
+#include "plugin/OstrelMessage.h"
+#include "plugin/OstrelPreferences.h"
+#include "plugin/util/StringUtils.h"
+
 namespace {
 
 constexpr std::size_t kMaxVersionLength = 63;
+constexpr Int32 kPythonScriptElement = 1026256;
+constexpr Int32 kPythonScriptText = 1000;
+constexpr Int32 kPythonScriptExecute = 1001184;
+constexpr Int32 kLatestVersionPreference = 9999;
 
-// The numeric parts of a plain version; each part saturates instead of overflowing.
-std::vector<unsigned long> VersionParts(const std::string& text) {
-  std::vector<unsigned long> parts{0};
-  if (!IsPlainVersionText(text)) return parts;
-  for (char c : text) {
-    if (c == '.') {
-      parts.push_back(0);
-      continue;
+struct ReleaseService {
+  std::mutex mutex;
+  std::string address = "https://releases.quandrel.com/cinema4d";
+  int timeoutSeconds = 10;
+};
+
+ReleaseService& Service() {
+  static ReleaseService service;
+  return service;
+}
+
+// A text as a Python string literal.
+std::string PythonLiteral(const std::string& text) {
+  std::string literal = "'";
+  for (const char c : text) {
+    if (c == '\\' || c == '\'') {
+      literal += '\\';
+      literal += c;
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      // An address holds no control characters; they are dropped rather than quoted.
+    } else {
+      literal += c;
     }
-    unsigned long& part = parts.back();
-    const unsigned long digit = static_cast<unsigned long>(c - '0');
-    part = part > (4000000000UL - digit) / 10 ? 4000000000UL : part * 10 + digit;
   }
-  return parts;
+  return literal + "'";
+}
+
+// A version part as a number; parts longer than nine digits saturate (no version has them).
+unsigned long PartValue(const std::string& part) {
+  unsigned long value = 0;
+  for (const char c : part) {
+    value = std::min(value * 10 + static_cast<unsigned long>(c - '0'), 4000000000UL);
+  }
+  return value;
 }
 
 }  // namespace
+
+TamrikReleaseInfoThread::~TamrikReleaseInfoThread() { End(true); }
+
+void TamrikReleaseInfoThread::Main() {
+  String text;
+  const bool found = FetchLatestVersion(text);
+  LatestReleaseInfo::GetInstance().SetResult(text, !found);
+}
 
 LatestReleaseInfo& LatestReleaseInfo::GetInstance() {
   static LatestReleaseInfo info;
   return info;
 }
 
-bool LatestReleaseInfo::GetVersion(std::string& version) const {
-  std::lock_guard lock(_mutex);
-  version = _version;
-  return !_failed;
+bool LatestReleaseInfo::GetVersion(String& out) {
+  const std::lock_guard guard(lock);
+  out = String(version);
+  return !failed;
+}
+
+bool LatestReleaseInfo::GetVersion(std::string& out) {
+  const std::lock_guard guard(lock);
+  out = version;
+  return !failed;
 }
 
 void LatestReleaseInfo::StartCheck() {
-  {
-    std::lock_guard lock(_mutex);
-    if (_running) return;
-    _running = true;
-    _version.clear();
-  }
-  FinishCheck(std::string());
+  const std::lock_guard guard(lock);
+  if (thread.IsRunning()) return;
+  version.clear();
+  thread.Start(THREADMODE::ASYNC, THREADPRIORITY::NORMAL);
 }
 
-void LatestReleaseInfo::FinishCheck(const std::string& version) {
-  std::lock_guard lock(_mutex);
-  _running = false;
-  _failed = !IsPlainVersionText(version);
-  _version = _failed ? std::string() : version;
+void LatestReleaseInfo::SetResult(const String& text, bool hasFailed) {
+  const std::lock_guard guard(lock);
+  version = text.GetUtf8();
+  failed = hasFailed;
+  SpecialEventAdd(kOstrelMessageId, kLatestReleaseCode, 0);
+}
+
+void LatestReleaseInfo::FinishCheck(const std::string& text) {
+  const bool plain = IsPlainVersionText(text);
+  SetResult(String(plain ? text : std::string()), !plain);
+}
+
+void LatestReleaseInfo::WaitForCheck() { thread.Wait(); }
+
+void LatestReleaseInfo::SetServiceForTesting(const std::string& address, int timeoutSeconds) {
+  ReleaseService& service = Service();
+  const std::lock_guard guard(service.mutex);
+  service.address = address;
+  service.timeoutSeconds = timeoutSeconds;
 }
 
 void LatestReleaseInfo::Reset() {
-  std::lock_guard lock(_mutex);
-  _version.clear();
-  _failed = false;
-  _running = false;
+  thread.Wait();
+  const std::lock_guard guard(lock);
+  version.clear();
+  failed = false;
+}
+
+std::string ReleaseScript(const std::string& address, int timeoutSeconds) {
+  return "import c4d\n"
+         "import re\n"
+         "import ssl\n"
+         "import traceback\n"
+         "try:\n"
+         "    from urllib.request import urlopen\n"
+         "except ImportError:\n"
+         "    from urllib2 import urlopen\n"
+         "\n"
+         "version = ''\n"
+         "OSTREL_PREFERENCES = 1036062\n"
+         "POSTREL_LATEST_PLUGIN_VERSION = 9999\n"
+         "try:\n"
+         "    # The default context verifies the server's certificate and host name.\n"
+         "    context = ssl.create_default_context()\n"
+         "    text = urlopen(" +
+         PythonLiteral(address) + ", context=context, timeout=" + std::to_string(timeoutSeconds) +
+         ").read()\n"
+         "    if isinstance(text, bytes):\n"
+         "        text = text.decode('utf-8')\n"
+         "    if text.endswith('\\n'):\n"
+         "        text = text[:-1]\n"
+         "    if re.fullmatch(r'([1-9][0-9]*|0)(\\.([1-9][0-9]*|0)){0,3}', text):\n"
+         "        version = text\n"
+         "except Exception:\n"
+         "    traceback.print_exc()\n"
+         "\n"
+         "world = c4d.GetWorldContainerInstance()\n"
+         "if world is not None:\n"
+         "    preferences = world.GetContainerInstance(OSTREL_PREFERENCES)\n"
+         "    if preferences is None:\n"
+         "        world.InsData(OSTREL_PREFERENCES, c4d.BaseContainer())\n"
+         "        preferences = world.GetContainerInstance(OSTREL_PREFERENCES)\n"
+         "    if preferences is not None:\n"
+         "        preferences.SetString(POSTREL_LATEST_PLUGIN_VERSION, version)\n";
+}
+
+bool FetchLatestVersion(String& out) {
+  out = String();
+  std::string address;
+  int timeoutSeconds = 0;
+  {
+    ReleaseService& service = Service();
+    const std::lock_guard guard(service.mutex);
+    address = service.address;
+    timeoutSeconds = service.timeoutSeconds;
+  }
+  BaseList2D* script = BaseList2D::Alloc(kPythonScriptElement);
+  if (!script) return false;
+  script->GetDataInstance()->SetString(kPythonScriptText, String(ReleaseScript(address, timeoutSeconds)));
+  script->Message(kPythonScriptExecute);
+  BaseList2D::Free(script);
+  BaseContainer* preferences = GetOstrelPreferences();
+  if (!preferences) return false;
+  const std::string text = preferences->GetString(kLatestVersionPreference).GetUtf8();
+  if (text.empty()) return false;
+  preferences->SetString(kLatestVersionPreference, String());
+  // The script checked the text already; what reaches the plug-in is checked again.
+  if (!IsPlainVersionText(text)) return false;
+  out = String(text);
+  return true;
 }
 
 bool IsPlainVersionText(const std::string& text) {
   if (text.empty() || text.size() > kMaxVersionLength) return false;
-  for (char c : text)
-    if (c != '.' && (c < '0' || c > '9')) return false;
-  return true;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
 }
 
 int CompareVersions(const std::string& a, const std::string& b) {
-  const std::vector<unsigned long> left = VersionParts(a);
-  const std::vector<unsigned long> right = VersionParts(b);
+  std::vector<std::string> left;
+  std::vector<std::string> right;
+  if (IsPlainVersionText(a)) SplitByChar(a.c_str(), '.', left);
+  if (IsPlainVersionText(b)) SplitByChar(b.c_str(), '.', right);
   const std::size_t count = std::max(left.size(), right.size());
   for (std::size_t i = 0; i < count; ++i) {
-    const unsigned long l = i < left.size() ? left[i] : 0;
-    const unsigned long r = i < right.size() ? right[i] : 0;
-    if (l != r) return l > r ? 1 : -1;
+    const unsigned long x = i < left.size() ? PartValue(left[i]) : 0;
+    const unsigned long y = i < right.size() ? PartValue(right[i]) : 0;
+    if (x != y) return x < y ? -1 : 1;
   }
   return 0;
 }

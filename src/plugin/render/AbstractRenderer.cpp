@@ -128,6 +128,7 @@ std::string AbstractRenderer::HandleLogMessage(const char* text, const OtParamVa
 void AbstractRenderer::CreateRenderContext() {
   if (_context) RenderSessionRegistry::GetInstance().Release(_context.get());
   _context = std::make_unique<RenderContext>();
+  ++_contextGeneration;
 }
 
 bool AbstractRenderer::QueryDisplayFlag() {
@@ -253,15 +254,20 @@ void AbstractRenderer::initTranslators() {
   const bool keyed = motionBlur && keys >= 2;
   if (!keyed) keys = 1;
   _context->SetMotionKeyCount(keys);
+  // The light list follows the graph's membership; an interactive update that adds or
+  // removes nothing keeps it.
   std::vector<AbstractTranslator*>& lights = _context->GetLightTranslators();
-  lights.clear();
-  for (size_t i = 0; i < _graph.Size(); ++i)
-    if (_graph.At(i)->IsA("AbstractLightTranslator")) lights.push_back(_graph.At(i));
+  if (_lightsContextGeneration != _contextGeneration || _lightsVersion != _graph.GetMembershipVersion()) {
+    lights.clear();
+    for (size_t i = 0; i < _graph.Size(); ++i)
+      if (_graph.At(i)->IsLightTranslator()) lights.push_back(_graph.At(i));
+    _lightsContextGeneration = _contextGeneration;
+    _lightsVersion = _graph.GetMembershipVersion();
+  }
   _motionTranslators.clear();
   _staticTranslators.clear();
-  for (size_t i = 0; i < _graph.Size(); ++i) {
-    AbstractTranslator* t = _graph.At(i);
-    if (!t->HasUpdateFlags()) continue;
+  CollectTranslatorsToExport(_exported);
+  for (AbstractTranslator* t : _exported) {
     if (t->HasCachedObject() || t->NeedsRefresh()) {
       t->RefreshElement();
       if (!t->GetElement()) continue;
@@ -604,9 +610,28 @@ void AbstractRenderer::Cleanup() {
 
 void AbstractRenderer::ClearTranslators() { _graph.Clear(true); }
 
+void AbstractRenderer::CollectTranslatorsToExport(std::vector<AbstractTranslator*>& out) {
+  // An interactive update exports a few translators of many: the graph's notes name them.
+  if (_context->IsSceneUpdate()) {
+    _graph.CollectUpdated(out);
+    return;
+  }
+  out.clear();  // keeps its capacity
+  for (size_t i = 0; i < _graph.Size(); ++i)
+    if (_graph.At(i)->HasUpdateFlags()) out.push_back(_graph.At(i));
+}
+
 void AbstractRenderer::ReleaseTranslators() {
-  for (size_t i = 0; i < _graph.Size(); ++i) _graph.At(i)->RefreshElement();
-  for (size_t i = 0; i < _graph.Size(); ++i) _graph.At(i)->StoreDirtySnapshot();
+  // Only what this export wrote has a new state to remember: the others keep their snapshot
+  // (an interactive update exports a few translators of many).
+  CollectTranslatorsToExport(_released);
+  for (AbstractTranslator* t : _released) t->RefreshElement();
+  // A part's snapshot is stored by its owner, which clears the part's flags.
+  for (AbstractTranslator* t : _released)
+    if (t->HasUpdateFlags()) t->StoreDirtySnapshot();
+  // The graph forgets the notes of what was released, so the next update finds only what
+  // changed after this export.
+  _graph.CollectUpdated(_released);
 }
 
 Int32 AbstractRenderer::render() {

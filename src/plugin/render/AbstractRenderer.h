@@ -74,8 +74,9 @@ public:
   virtual void ExportTranslators(const std::vector<AbstractTranslator*>& list, Int32 step, bool preExport, bool doExport);
   virtual void Cleanup();
   virtual void ClearTranslators();
-  // Re-resolves every translator's element and stores its dirty snapshot, so that the next
-  // start compares against what was exported.
+  // Re-resolves the element of every translator that this export wrote (it has update
+  // flags) and stores its dirty snapshot, so that the next comparison starts from what was
+  // exported.
   virtual void ReleaseTranslators();
   virtual void OnMotionStep() {}
   virtual void exportScene();
@@ -124,4 +125,13 @@ protected:
   std::vector<std::unique_ptr<AbstractTranslator>> _maskTranslators;
   TranslationGraph _graph;
   std::unique_ptr<RenderContext> _context;
+  // Counts the contexts made; with the graph's membership version it tells whether the
+  // context's light list is still current.
+  uint64_t _contextGeneration = 0;
+  uint64_t _lightsContextGeneration = ~uint64_t{0};
+  uint64_t _lightsVersion = 0;
+  std::vector<AbstractTranslator*> _released;  // scratch of ReleaseTranslators
+  std::vector<AbstractTranslator*> _exported;  // scratch of initTranslators
+  // The registered translators with update flags, in graph order.
+  void CollectTranslatorsToExport(std::vector<AbstractTranslator*>& out);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <shared_mutex>
 #include <vector>
 
 #include "c4d_bitmap.h"
@@ -11,6 +12,8 @@
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/render/C4DDisplayDriver.h"
 #include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/IPRDisplaySync.h"
+#include "plugin/render/IPRImageArea.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/util/ColorProfiles.h"
 #include "plugin/util/HashName.h"
@@ -326,4 +329,68 @@ void ProcessBucketHost(OtNode* node, DisplayDriverLocalData* local, OtOutputIter
       }
     }
   }
+}
+
+void ProcessBucketIpr(OtNode*, DisplayDriverLocalData* local, OtOutputIterator* outputs, int x, int y, int width,
+                      int height) {
+  if (!local->displayData) {
+    GetDisplayDriverData(local);
+    return;
+  }
+  DisplayDriverData* data = local->displayData;
+  IPRDisplaySync* sync = nullptr;
+  {
+    // The whole copy holds the read lock: the window changes the buffer list and sizes
+    // under the write lock.
+    const std::shared_lock read(data->displayStateLock);
+    IPRImageArea* area = data->imageArea;
+    if (!area || data->suspended.load()) return;
+    sync = data->displaySync;
+    const OtString left("left");
+    const OtString right("right");
+    const OtString postfix = local->aovPostfix;
+    OtString name;
+    int type = 0;
+    const void* values = nullptr;
+    while (OxOutputIteratorGetNext(outputs, &name, &type, &values)) {
+      if (!values) continue;
+      IPRBuffer* buffer = area->FindBuffer(name.c_str());
+      if (!buffer) continue;
+      IPRBuffer* eye = buffer;
+      if (!postfix.empty()) {
+        if (postfix == left) eye = buffer->left.get();
+        else if (postfix == right) eye = buffer->right.get();
+      }
+      if (!eye || !eye->pixels.data) continue;
+      // A bucket must fit the buffer and be of its pixel type: a buffer of another size or
+      // type (changed while rendering) is not written.
+      const std::size_t size = PixelTypeSize(static_cast<uint32_t>(type));
+      if (size == 0 || size != eye->PixelSize() || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+          x + width > eye->width || y + height > eye->height)
+        continue;
+      eye->hasData = true;
+      IPRBitmap* view = nullptr;
+      if (sync && buffer == area->GetCurrentBuffer() && !sync->IsFirstFlushPending()) {
+        if (postfix.empty()) view = area->GetView();
+        else if (postfix == left) view = area->GetLeftView();
+        else if (postfix == right) view = area->GetRightView();
+      }
+      auto* target = static_cast<unsigned char*>(eye->pixels.data);
+      const auto* source = static_cast<const unsigned char*>(values);
+      const std::size_t rowBytes = size * static_cast<std::size_t>(width);
+      for (int r = 0; r < height; ++r)
+        std::memcpy(target + eye->PixelOffset(x, y + r), source + rowBytes * static_cast<std::size_t>(r), rowBytes);
+      if (view) {
+        area->UpdateRegion(eye, view, x, y, x + width, y + height);
+        if (!postfix.empty()) area->FlushDirtyRects();
+      } else {
+        IPRImageArea::AddDirtyRect(&eye->pixels, PixelRect{x, y, x + width, y + height});
+      }
+      float percent = 0.0f;
+      if (data->renderSession && OxRenderGetHintFlt(data->renderSession, "total_progress", percent))
+        data->progress.store(0.01f * percent);
+    }
+    if (data->bucketMarks.load()) area->EraseBucket(x, y);
+  }
+  if (sync) sync->Redraw(false);
 }

@@ -13,6 +13,10 @@ class MultipassBitmap;
 // process-bucket of every kind but the interactive ones.
 void ProcessBucketHost(OtNode* node, DisplayDriverLocalData* local, OtOutputIterator* outputs, int x, int y,
                        int width, int height);
+// process-bucket of the interactive kinds: the bucket into the IPR image area's buffers and,
+// when it is shown and the first flush is done, into its float view.
+void ProcessBucketIpr(OtNode* node, DisplayDriverLocalData* local, OtOutputIterator* outputs, int x, int y,
+                      int width, int height);
 // Draws one bucket of a job record into its host layer (with alpha layer, colour transform
 // and progress). Safe from several threads for different buckets.
 void DrawBucket(const DriverBucket& bucket, DisplayDriverLocalData* local);

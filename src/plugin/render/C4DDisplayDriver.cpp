@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <shared_mutex>
 
 #include "c4d_bitmap.h"
 #include "c4d_gui.h"
@@ -9,6 +10,8 @@
 #include "c4d_thread.h"
 #include "plugin/render/BucketDrawing.h"
 #include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/IPRDisplaySync.h"
+#include "plugin/render/IPRImageArea.h"
 #include "plugin/render/RenderContext.h"
 
 namespace {
@@ -19,6 +22,8 @@ constexpr Int32 kPreviewWatchIntervalMs = 40;
 DisplayDriverLocalData* Local(const OtNode* node) {
   return static_cast<DisplayDriverLocalData*>(OxNodeGetLocalData(node));
 }
+
+bool IsIprKind(uint32_t kind) { return kind == RenderContext::kIpr || kind == RenderContext::kTestRender; }
 
 bool IsHostBitmapKind(uint32_t kind) {
   return kind == RenderContext::kPictureViewer || kind == RenderContext::kCommandLine ||
@@ -185,7 +190,7 @@ bool SupportsPixelType(const OtNode* node, uint8_t type) {
 
 const char** NoExtension() { return nullptr; }
 
-void Open(OtNode* node, OtOutputIterator*, OtBBox2, OtBBox2, int) {
+void Open(OtNode* node, OtOutputIterator* outputs, OtBBox2, OtBBox2, int) {
   DisplayDriverLocalData* local = Local(node);
   if (!local) return;
   const uint32_t kind = local->renderKind;
@@ -205,6 +210,25 @@ void Open(OtNode* node, OtOutputIterator*, OtBBox2, OtBBox2, int) {
     DisplayDriverData* data = GetDisplayDriverData(local);
     BaseThread* thread = data->renderThread.load();
     if (thread && thread->TestBreak() && data->renderSession) OxRenderInterrupt(data->renderSession, OX_BLOCKING);
+  } else if (IsIprKind(kind)) {
+    if (!local->displayData) {
+      GetDisplayDriverData(local);
+      return;
+    }
+    DisplayDriverData* data = local->displayData;
+    // Buffers change type only while no bucket is copied into them.
+    const std::unique_lock write(data->displayStateLock);
+    IPRImageArea* area = data->imageArea;
+    if (!area) return;
+    OtString name;
+    int type = 0;
+    while (OxOutputIteratorGetNext(outputs, &name, &type, nullptr)) {
+      IPRBuffer* buffer = area->FindBuffer(name.c_str());
+      if (!buffer || buffer->type == static_cast<uint8_t>(type)) continue;
+      buffer->type = static_cast<uint8_t>(type);
+      buffer->Allocate(buffer->width, buffer->height);
+    }
+    OxOutputIteratorReset(outputs);
   }
 }
 
@@ -212,7 +236,24 @@ bool NeedsBucket(OtNode*, int, int, int, int, uint16_t) { return true; }
 
 void PrepareBucket(OtNode* node, int x, int y, int width, int height, uint16_t) {
   DisplayDriverLocalData* local = Local(node);
-  if (!local || !IsHostBitmapKind(local->renderKind)) return;
+  if (!local) return;
+  if (IsIprKind(local->renderKind)) {
+    if (!local->displayData) {
+      GetDisplayDriverData(local);
+      return;
+    }
+    DisplayDriverData* data = local->displayData;
+    IPRDisplaySync* sync = nullptr;
+    {
+      const std::shared_lock read(data->displayStateLock);
+      if (!data->imageArea || !data->bucketMarks.load()) return;
+      data->imageArea->InsertBucket(x, y, width, height);
+      sync = data->displaySync;
+    }
+    if (sync) sync->Redraw(false);
+    return;
+  }
+  if (!IsHostBitmapKind(local->renderKind)) return;
   DisplayDriverData* data = GetDisplayDriverData(local);
   if (data->bucketMarks.load()) DrawBucketMarks(data->GetImageLayer(), width, height, x, y, nullptr);
 }
@@ -222,7 +263,10 @@ void ProcessBucket(OtNode* node, OtOutputIterator* outputs, OtSampleIterator*, i
   DisplayDriverLocalData* local = Local(node);
   if (!local) return;
   // The interactive kinds write into the IPR image area, which draws them itself.
-  if (local->renderKind == RenderContext::kIpr || local->renderKind == RenderContext::kTestRender) return;
+  if (IsIprKind(local->renderKind)) {
+    ProcessBucketIpr(node, local, outputs, x, y, width, height);
+    return;
+  }
   ProcessBucketHost(node, local, outputs, x, y, width, height);
 }
 
@@ -249,6 +293,14 @@ void Close(OtNode* node, OtOutputIterator*) {
       data->targetBitmap = nullptr;
       data->imageLayerProfile = nullptr;
     }
+  } else if (IsIprKind(kind)) {
+    if (!local->displayData) {
+      GetDisplayDriverData(local);
+      return;
+    }
+    DisplayDriverData* data = local->displayData;
+    const std::shared_lock read(data->displayStateLock);
+    if (data->imageArea && data->bucketMarks.load()) data->imageArea->ClearBuckets();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "c4d_bitmap.h"
 #include "c4d_render.h"
+#include "plugin/render/IPRImageArea.h"
 
 MultipassBitmap* DisplayDriverData::GetImageLayer() const {
   return renderCall && renderCall->render ? renderCall->render->GetBuffer(VPBUFFER_RGBA, -1) : nullptr;
@@ -13,7 +14,14 @@ MultipassBitmap* DisplayDriverData::GetPostEffectLayer(Int32 layerId) const {
 }
 
 void DisplayDriverData::ClearOutputs() {
+  const std::unique_lock write(displayStateLock);
   imageArea = nullptr;
   displaySync = nullptr;
   suspended.store(false);
+}
+
+bool DisplayDriverData::HasSingleRgbaOutput() const {
+  if (!imageArea) return true;
+  const auto& buffers = imageArea->GetBuffers();
+  return buffers.size() == 1 && buffers.front()->id == IPRImageArea::RgbaId();
 }

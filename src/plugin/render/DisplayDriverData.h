@@ -79,6 +79,9 @@ struct DisplayDriverData {
   IPRImageArea* imageArea = nullptr;
   IPRDisplaySync* displaySync = nullptr;
   std::atomic<bool> suspended{false};
+  // Shared by the driver while it copies a bucket into the IPR's buffers and view; exclusive
+  // while the IPR's buffer list or display set-up changes.
+  GeRWSpinLock displayStateLock;
 
   // The render call's image (the multipass bitmap the host renders into); null without.
   MultipassBitmap* GetImageLayer() const;
@@ -86,4 +89,6 @@ struct DisplayDriverData {
   MultipassBitmap* GetPostEffectLayer(Int32 layerId) const;
   // Interactive record: forgets the image area and display sync (the IPR stops).
   void ClearOutputs();
+  // Interactive record: true without an image area, or when it holds only the buffer "RGBA".
+  bool HasSingleRgbaOutput() const;
 };

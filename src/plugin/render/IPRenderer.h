@@ -26,6 +26,7 @@
 #include "plugin/PresetMenuEntry.h"
 #include "plugin/render/AbstractRenderer.h"
 #include "plugin/render/IPRTimerThread.h"
+#include "plugin/render/IprRegion.h"
 #include "plugin/render/IprRenderStatistics.h"
 
 class AbstractTranslator;
@@ -34,12 +35,6 @@ class BaseList2D;
 class BaseObject;
 class IPRDisplaySync;
 class IPRImageArea;
-
-// The IPR render region as fractions of the image.
-struct IprRegion {
-  bool on = false;
-  float x0 = 0.2f, x1 = 0.8f, y0 = 0.2f, y1 = 0.8f;
-};
 
 // What "isolate selected" isolates.
 struct IprIsolationSettings {

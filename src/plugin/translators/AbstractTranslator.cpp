@@ -111,9 +111,15 @@ AbstractTranslator::~AbstractTranslator() {
 
 TranslationGraph* AbstractTranslator::GetGraph() const { return _context ? _context->GetTranslationGraph() : nullptr; }
 
+void AbstractTranslator::NoteUpdateFlags() {
+  if (updateNoted || !_registered) return;
+  if (TranslationGraph* graph = GetGraph()) graph->NoteUpdateFlags(this);
+}
+
 void AbstractTranslator::AddClassName(const char* name) {
   _classNames.emplace_back(name ? name : "");
   _mostDerivedClassName = _classNames.back();
+  if (_mostDerivedClassName == "AbstractLightTranslator") _isLightTranslator = true;
 }
 
 bool AbstractTranslator::IsA(const char* name) const {

@@ -203,6 +203,7 @@ public:
   virtual void ExportObjectTagParameters(uint8_t motionKeys);
   // The object tag's parameters, attribute text, user id and toon id on the own node.
   virtual void ExportUserIds(Int32 key);
+  void ExportTagParameters(BaseTag* tag, const BaseContainer* settings, Int32 key);
   // The translator's attribute text on its node, when both exist.
   virtual void ApplyNodeAttributes();
   // The attribute text ApplyNodeAttributes applies (set by the translator that links this
@@ -242,6 +243,8 @@ public:
   // Appends a constructor level's class name; the last one added is the most derived.
   void AddClassName(const char* name);
   bool IsA(const char* name) const;
+  // IsA("AbstractLightTranslator") as a flag: whole-graph walks test it per translator.
+  bool IsLightTranslator() const { return _isLightTranslator; }
   const std::string& GetClassName() const { return _mostDerivedClassName; }
   BaseList2D* GetElement() const { return _element; }
   Int32 GetElementType() const { return _elementType; }
@@ -263,6 +266,10 @@ public:
 
   // ---- Registry state (TranslationGraph). ----
   bool IsRegistered() const { return _registered; }
+  // Place in the graph's order and whether the graph noted the translator's update flags
+  // (kept by TranslationGraph).
+  uint64_t graphSequence = 0;
+  bool updateNoted = false;
   void SetRegisteredFlag(bool on) { _registered = on; }
 
   // ---- Naming. ----
@@ -322,7 +329,12 @@ public:
   bool HasUpdateFlags() const { return _updateFlags > 0; }
   Int32 GetUpdateFlags() const { return _updateFlags; }
   // ORs the bits in; 0 clears the flags.
-  void AddUpdateFlags(Int32 bits) { _updateFlags = bits == 0 ? 0 : (_updateFlags | bits); }
+  void AddUpdateFlags(Int32 bits) {
+    _updateFlags = bits == 0 ? 0 : (_updateFlags | bits);
+    if (_updateFlags > 0) NoteUpdateFlags();
+  }
+  // Tells the graph that this translator holds update flags.
+  void NoteUpdateFlags();
 
   // ---- Dirty tracking. ----
   bool IsDirtyFor(Int32 bits);
@@ -400,6 +412,7 @@ protected:
   const TranslatorOrderedSet* _reuseSet = nullptr;
   bool _instanceSource = false;
   std::vector<std::string> _classNames;
+  bool _isLightTranslator = false;
   std::string _mostDerivedClassName;
   RenderContext* _context = nullptr;
   AbstractTranslator* _parentTranslator = nullptr;

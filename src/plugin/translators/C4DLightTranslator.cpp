@@ -120,13 +120,20 @@ void C4DLightTranslator::OnUpdated() {
   if (_exporter) _exporter->OnUpdated();
 }
 
+void C4DLightTranslator::PrepareMotionKeys(Int32 keyCount) {
+  AbstractLightTranslator::PrepareMotionKeys(keyCount);
+  if (GetNode() && keyCount >= 1) ExportObjectTagParameters(static_cast<uint8_t>(keyCount));
+}
+
 void C4DLightTranslator::Export(Int32 step) {
   OtNode* node = GetNode();
   if (!node || !GetLightObject()) return;
   const uint64_t started = OxProfileCounter();
   if (_exporter) _exporter->Export(step);
   AbstractLightTranslator::Export(step);
+  ExportUserIds(step);
   if (step == 0) {
+    ExportElementValueParameter();
     BaseList2D* light = GetLightObject();
     BaseTag* tag = light->IsInstanceOf(Obase) ? static_cast<BaseObject*>(light)->GetTag(kOstrelObjectTagId) : nullptr;
     if (tag) ExportAovLightGroup(tag);

@@ -32,6 +32,7 @@ public:
   void PropagateUpdateFlags() override;
   void OnQueuedForRemoval() override;
   void OnUpdated() override;
+  void PrepareMotionKeys(Int32 keyCount) override;
   void Export(Int32 step) override;
 
   const AbstractC4DLightExporter* GetExporter() const { return _exporter.get(); }

@@ -75,7 +75,7 @@ maxon::Result<maxon::Data> ConvertData(const maxon::Data& value, const maxon::Da
   } else if (want == maxon::GetDataType<Vector>()) {
     if (color) return Data(Vector(color->r, color->g, color->b));
   } else if (want == maxon::GetDataType<Vector2d>()) {
-    if (vector) return Data(Vector2d(vector->x, vector->y));
+    if (vector) return Data(Vector2d{vector->x, vector->y});
   } else if (want == maxon::GetDataType<maxon::String>()) {
     // File ports of node materials hold URLs; string parameters take them as file names.
     if (value.GetTypedPtr<maxon::Url>()) return value;

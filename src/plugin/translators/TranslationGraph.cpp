@@ -29,6 +29,8 @@ bool TranslationGraph::Contains(const AbstractTranslator* translator) const {
 
 void TranslationGraph::Clear(bool deleteTranslators) {
   _elements.clear();
+  for (AbstractTranslator* translator : _noted) translator->updateNoted = false;
+  _noted.clear();
   if (deleteTranslators) {
     // A destructor may delete further translators (sub-translators) and they take
     // themselves out of the list, so the list is read afresh after each deletion.
@@ -41,6 +43,9 @@ void TranslationGraph::Clear(bool deleteTranslators) {
     }
   }
   _translators.clear();
+  ++_membershipVersion;
+  for (AbstractTranslator* translator : _noted) translator->updateNoted = false;
+  _noted.clear();
   _pairs.clear();
   _prerequisiteCounts.clear();
   _bySource.clear();
@@ -61,8 +66,7 @@ void TranslationGraph::AddTranslatorWalk(AbstractTranslator* translator, std::se
     _pending->QueueAdd(translator);
   } else {
     if (translator->IsRegistered()) return;
-    _translators.push_back(translator);
-    translator->SetRegisteredFlag(true);
+    Register(translator);
     onPath.insert(translator);
     done.insert(translator);
     // A copy: registering may not change the list, but a linked translator's hooks may.
@@ -117,6 +121,8 @@ void TranslationGraph::RemoveTranslator(AbstractTranslator* translator) {
     auto it = std::find(_translators.begin(), _translators.end(), translator);
     if (it != _translators.end()) {
       _translators.erase(it);
+      ++_membershipVersion;
+      ForgetNote(translator);
       RemoveDependencyPairsOf(translator);
       translator->SetRegisteredFlag(false);
     }
@@ -224,6 +230,7 @@ void TranslationGraph::OrderByDependencies() {
     _translators.push_back(translator);
     ++left;
   }
+  for (AbstractTranslator* translator : _translators) translator->graphSequence = _nextSequence++;
   if (left > 0)
     LogWarning("%zu translators wait for prerequisites that never come first (a dependency cycle or an "
                "unregistered prerequisite); they are exported last",
@@ -345,6 +352,8 @@ void TranslationGraph::EraseFromList(AbstractTranslator* translator) {
   auto it = std::find(_translators.begin(), _translators.end(), translator);
   if (it == _translators.end()) return;
   _translators.erase(it);
+  ++_membershipVersion;
+  ForgetNote(translator);
   RemoveDependencyPairsOf(translator);
 }
 
@@ -363,4 +372,37 @@ void TranslationGraph::ForgetTranslator(AbstractTranslator* translator) {
   }
   // Pending sets never hold a deleted translator.
   _pending->Forget(translator);
+}
+
+void TranslationGraph::Register(AbstractTranslator* translator) {
+  _translators.push_back(translator);
+  ++_membershipVersion;
+  translator->graphSequence = _nextSequence++;
+  translator->SetRegisteredFlag(true);
+  if (translator->HasUpdateFlags()) NoteUpdateFlags(translator);
+}
+
+void TranslationGraph::NoteUpdateFlags(AbstractTranslator* translator) {
+  if (!translator || translator->updateNoted) return;
+  translator->updateNoted = true;
+  _noted.push_back(translator);
+}
+
+void TranslationGraph::ForgetNote(AbstractTranslator* translator) {
+  if (!translator->updateNoted) return;
+  translator->updateNoted = false;
+  std::erase(_noted, translator);
+}
+
+void TranslationGraph::CollectUpdated(std::vector<AbstractTranslator*>& out) {
+  out.clear();
+  for (AbstractTranslator* translator : _noted) {
+    if (translator->HasUpdateFlags() && translator->IsRegistered())
+      out.push_back(translator);
+    else
+      translator->updateNoted = false;
+  }
+  std::sort(out.begin(), out.end(),
+            [](const AbstractTranslator* a, const AbstractTranslator* b) { return a->graphSequence < b->graphSequence; });
+  _noted = out;
 }

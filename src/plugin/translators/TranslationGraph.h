@@ -10,6 +10,7 @@
 //
 // Threads: none of this takes a lock; one thread uses a graph at a time.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -54,6 +55,17 @@ public:
   void BeginBatch() { _batch = true; }
   void EndBatch() { _batch = false; }
   bool IsBatch() const { return _batch; }
+  // Changes whenever a translator is registered or unregistered: lists derived from the
+  // membership are rebuilt only when it moved.
+  uint64_t GetMembershipVersion() const { return _membershipVersion; }
+
+  // Registered translators that may hold update flags. Registration and every flag setter
+  // note a translator, so an interactive update finds what to export and to release without
+  // walking the whole graph.
+  void NoteUpdateFlags(AbstractTranslator* translator);
+  // The noted translators that still hold update flags, in registration (dependency) order;
+  // the others are forgotten.
+  void CollectUpdated(std::vector<AbstractTranslator*>& out);
 
   TranslatorList::const_iterator Begin() const { return _translators.begin(); }
   TranslatorList::const_iterator End() const { return _translators.end(); }
@@ -122,5 +134,10 @@ private:
   // Owner of every record listed in the two maps above.
   std::unordered_map<const NodeConnection*, RecordPtr> _records;
   bool _batch = false;
+  uint64_t _membershipVersion = 0;
+  uint64_t _nextSequence = 0;  // registration order, renewed by OrderByDependencies
+  std::vector<AbstractTranslator*> _noted;
+  void ForgetNote(AbstractTranslator* translator);
+  void Register(AbstractTranslator* translator);
   std::unique_ptr<PendingChanges> _pending;
 };

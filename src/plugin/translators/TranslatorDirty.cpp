@@ -153,6 +153,7 @@ void AbstractTranslator::PropagateUpdateFlags() {
     _updateFlags = 0;
   else
     _updateFlags |= _dirtyFlags;
+  if (_updateFlags > 0) NoteUpdateFlags();
   for (AbstractTranslator* part : GetPropagatingLinked())
     if (!part->NeedsRebuild() && part->IsDirty()) part->PropagateUpdateFlags();
   _linksValid = false;

@@ -1,6 +1,9 @@
 // What the user attaches to an element beyond its entry's parameters: the renderer object
 // tag's parameters and array sizes, its attribute text, user id and toon id, and single
 // user parameters from host values.
+#include "c4d_basecontainer.h"
+#include "plugin/registry/C4DOxParam.h"
+#include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/translators/AbstractTranslator.h"
 #include "plugin/translators/TranslatorUtil.h"
 #include "plugin/util/Logging.h"
@@ -27,9 +30,9 @@ void AbstractTranslator::ExportObjectTagParameters(uint8_t motionKeys) {
 void AbstractTranslator::ExportUserIds(Int32 key) {
   BaseTag* tag = GetHostObject(false);
   if (!tag || !_node) return;
-  ExportNodeParameters(GetTagTranslatorUtil(), _node, tag, key);
   const BaseContainer* settings = tag->GetDataInstance();
   if (!settings) return;
+  ExportTagParameters(tag, settings, key);
   ApplyAttributeString(settings, kTagAttributes);
   static const OtString kUserId("user_id"), kToonId("toon_id");
   if (settings->GetBool(kTagUseUserId)) {
@@ -40,6 +43,21 @@ void AbstractTranslator::ExportUserIds(Int32 key) {
     if (!OxNodeLookUpUserParameter(_node, kToonId)) OxNodeDeclare(_node, kToonId, "constant STRING");
     const std::string toon = settings->GetString(kTagToonId).GetUtf8();
     OxNodeSetStr(_node, kToonId, toon.empty() ? OtString() : OtString(toon));
+  }
+}
+
+// The tag's shown parameters of the node's entry. A node link the tag does not hold is left
+// alone: the translator may have linked it from the element itself (a mesh light's mesh), and
+// an absent entry is no choice of the user's.
+void AbstractTranslator::ExportTagParameters(BaseTag* tag, const BaseContainer* settings, Int32 key) {
+  TranslatorUtil* util = GetTagTranslatorUtil();
+  const OtNodeEntry* entry = OxNodeGetNodeEntry(_node);
+  C4DOxParamSet* params = util && entry ? util->GetEntryParameters(OxNodeEntryGetName(entry).c_str()) : nullptr;
+  if (!params) return;
+  for (const C4DOxParam* param : params->GetParams()) {
+    if (!util->IsParameterShown(param)) continue;
+    if (param->type == OX_TYPE_NODE && !settings->GetDataPointer(param->hostId)) continue;
+    ExportParameterWithId(_node, tag, param, false, key, nullptr);
   }
 }
 

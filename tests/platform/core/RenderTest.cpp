@@ -65,7 +65,7 @@ int Components(int pixel_type) {
 void DriverInitialize(OtNode* node) { OxDriverInitialize(node, true); }
 
 bool DriverSupports(const OtNode*, uint8_t type) {
-  return type == OX_TYPE_RGBA || type == OX_TYPE_RGB || type == OX_TYPE_FLOAT || type == OX_TYPE_VECTOR;
+  return type == OX_TYPE_RGBA || type == OX_TYPE_RGB || type == OX_TYPE_FLOAT || type == OX_TYPE_VECTOR || type == OX_TYPE_UINT;
 }
 
 void DriverOpen(OtNode*, OtOutputIterator* outputs, OtBBox2 display, OtBBox2 data, int bucket_size) {
@@ -356,6 +356,19 @@ class SphereRenderTest : public RenderTest {
 
   OtNode* shader_ = nullptr;
 };
+
+TEST_F(SphereRenderTest, IdOutputHoldsTheShapesIdAndZeroOnTheBackground) {
+  OxNodeSetUInt(OxNodeLookUpByName(universe_, "ball"), "id", 1234567891u);
+  SetOutputs({"RGBA RGBA filter rec", "ID UINT filter rec"});
+  ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
+  const auto id = [this](int x, int y) {
+    uint32_t value = 0;
+    std::memcpy(&value, Pixel("ID", x, y), sizeof value);
+    return value;
+  };
+  EXPECT_EQ(id(kSize / 2, kSize / 2), 1234567891u);  // exact: not through a float
+  EXPECT_EQ(id(0, 0), 0u);
+}
 
 TEST_F(SphereRenderTest, ShowsALitDiscOfTheMaterialColourOnEmptyAlpha) {
   ASSERT_EQ(RenderAndWait(), OX_SUCCESS);

@@ -50,9 +50,25 @@ public:
     OtNode* options = OxUniverseGetOptions(GetContext()->GetUniverse());
     aaBefore = OxNodeGetInt(options, "AA_samples");
     outputsBefore = OxArrayGetStr(OxNodeGetArray(options, "outputs"), 0).c_str();
+    ignoreLightsBefore = OxNodeGetBool(options, "ignore_lights");
   }
-  int aaBefore = 0;
-  std::string outputsBefore;
+  Int32 doRender() override {
+    const Int32 result = Renderer::doRender();
+    OtUniverse* universe = GetContext()->GetUniverse();
+    OtNode* options = OxUniverseGetOptions(universe);
+    aaAfter = OxNodeGetInt(options, "AA_samples");
+    const OtArray* outputs = OxNodeGetArray(options, "outputs");
+    outputsAfter = outputs && OxArrayGetNumElements(outputs) == 1 ? OxArrayGetStr(outputs, 0).c_str() : "";
+    ignoreLightsAfter = OxNodeGetBool(options, "ignore_lights");
+    OtNode* display = OxNodeLookUpByName(universe, "c4d_display");
+    renderModeAfter = display ? OxNodeGetUInt(display, "render_mode") : 0;
+    maskNodeKept = OxNodeLookUpByName(universe, "_object_mask") != nullptr;
+    return result;
+  }
+  int aaBefore = 0, aaAfter = 0;
+  bool ignoreLightsBefore = true, ignoreLightsAfter = true, maskNodeKept = false;
+  unsigned renderModeAfter = 99;
+  std::string outputsBefore, outputsAfter;
 };
 
 class ObjectMaskPassTest : public testsupport::SphereSceneTest {};
@@ -93,7 +109,12 @@ TEST_F(ObjectMaskPassTest, OnlyTheChosenSpherePixelsAreRenderedOverBlack) {
   EXPECT_EQ(ImageRow(0)[(kSceneWidth - 1) * 4], 0.0f) << "the grey picture became a black background";
   EXPECT_GT(redPixels, 10);
   EXPECT_GT(otherPixels, 10);
-  EXPECT_EQ(masked.aaBefore, 3) << "the export's own quality";
+  // The mask render gave back every option, the outputs and the driver's mode.
+  EXPECT_EQ(masked.aaAfter, masked.aaBefore);
+  EXPECT_EQ(masked.outputsAfter, masked.outputsBefore);
+  EXPECT_EQ(masked.ignoreLightsAfter, masked.ignoreLightsBefore);
+  EXPECT_EQ(masked.renderModeAfter, static_cast<unsigned>(RenderContext::kPictureViewer));
+  EXPECT_TRUE(masked.maskNodeKept);
 }
 
 TEST_F(ObjectMaskPassTest, MaterialWithoutNodeIsSkippedAndSelectionModes) {

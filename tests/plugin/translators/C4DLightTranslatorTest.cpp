@@ -292,6 +292,19 @@ TEST_F(C4DLightTranslatorTest, EditedSelectionInTheLinkListMarksTheLight) {
   EXPECT_TRUE(translator->IsDirtyFor(kDirtyData));
 }
 
+TEST_F(C4DLightTranslatorTest, ObjectTagGivesUserIdAndAttributes) {
+  BaseObject* light = AddLight(LIGHT_TYPE_OMNI);
+  BaseContainer* tag = ObjectTag(light)->GetDataInstance();
+  tag->SetBool(102004, true);
+  tag->SetInt32(102005, 7);
+  tag->SetString(102001, String("exposure 2.5"));
+  OtNode* node = Translate(light)->GetNode();
+  ASSERT_NE(node, nullptr);
+  ASSERT_NE(OxNodeLookUpUserParameter(node, "user_id"), nullptr);
+  EXPECT_EQ(OxNodeGetInt(node, "user_id"), 7);
+  EXPECT_FLOAT_EQ(Flt(node, "exposure"), 2.5f);
+}
+
 TEST_F(C4DLightTranslatorTest, PollingTagAsksForPolling) {
   BaseObject* light = AddLight(LIGHT_TYPE_OMNI);
   C4DLightTranslator* translator = Translate(light);

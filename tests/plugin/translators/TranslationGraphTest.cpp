@@ -204,3 +204,30 @@ TEST_F(TranslationGraphTest, DeletingARegisteredTranslatorLeavesNothingDangling)
   EXPECT_FALSE(graph.HasDependencyPair(a, b));
   EXPECT_EQ(graph.FindConnection(target, "base_color"), nullptr);
 }
+
+TEST_F(TranslationGraphTest, UpdateNotesNameTheFlaggedTranslatorsInGraphOrder) {
+  TestTranslator *a = Named("a"), *b = Named("b"), *c = Named("c");
+  graph.AddTranslator(c);
+  graph.AddTranslator(b);
+  graph.AddTranslator(a);
+  std::vector<AbstractTranslator*> updated;
+  graph.CollectUpdated(updated);  // new translators hold every flag
+  EXPECT_EQ(updated, (std::vector<AbstractTranslator*>{c, b, a}));
+  for (TestTranslator* t : {a, b, c}) t->AddUpdateFlags(0);
+  graph.CollectUpdated(updated);
+  EXPECT_TRUE(updated.empty());
+
+  a->AddUpdateFlags(kDirtyData);
+  c->AddUpdateFlags(kDirtyMatrix);
+  c->AddUpdateFlags(kDirtyData);  // noted once
+  graph.AddDependencyPair(a, b);
+  graph.AddDependencyPair(b, c);
+  graph.OrderByDependencies();
+  graph.CollectUpdated(updated);
+  EXPECT_EQ(updated, (std::vector<AbstractTranslator*>{a, c}));
+
+  graph.RemoveTranslator(a);  // unregistered: no longer named
+  graph.CollectUpdated(updated);
+  EXPECT_EQ(updated, std::vector<AbstractTranslator*>{c});
+  delete a;
+}

@@ -1,0 +1,157 @@
+// The interactive render's edit road: one material's colour changes while the IPR runs, and
+// the clock stops when the core sees that material's colour written again. Two documents in
+// one run, 10 and 10,000 cubes, each cube with a material of its own, plus a camera and a
+// light; the core's render is scripted (every pass ends at once), so no ray casting is timed.
+//
+// Each edit: the colour is set through the host SDK, the host evaluates the document (where
+// the scene hook notices the change and queues it), the queued change is applied and the
+// render restarted. The reported time is the median over the edits of the plug-in's share
+// (scan and queue, re-export up to the colour written); the counters split an edit into the
+// host's evaluation, the scan and the re-export (medians, in milliseconds). Until the scene
+// hook is part of the build the benchmark queues the changed material itself, as the hook
+// would, and counts that as the scan.
+//
+// Goal: the plug-in's share at 10,000 cubes is at most 2x its share at 10 (the cost follows
+// the change, not the size of the scene).
+// Goal: IprEdit/10000 <= 2 x IprEdit/10
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "c4d.h"
+#include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
+#include "c4d_hosttypes.h"
+#include "c4d_registry.h"
+#include "hostapp/document_json.h"
+#include "ox_testing.h"
+#include "plugin/BuiltinModule.h"
+#include "plugin/OstrelRenderer.h"
+#include "plugin/registry/ModuleManager.h"
+#include "plugin/render/IPRenderer.h"
+#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kEdits = 60;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+std::string CubesDocument(int cubes) {
+  std::string materials, objects;
+  for (int i = 0; i < cubes; ++i) {
+    const std::string n = std::to_string(i);
+    if (i) materials += ",";
+    materials += R"({"type": "material", "name": "M)" + n + R"(", "parameters": {"2100": [0.8, 0.1, 0.1]}})";
+    objects += R"(, {"type": "cube", "name": "C)" + n + R"(", "position": [)" + std::to_string((i % 100) * 30) + ", 0, " +
+               std::to_string((i / 100) * 30) + R"(], "parameters": {"1100": [20, 20, 20]}, "tags": [{"type": "texture", )" +
+               R"("name": "T", "material": "M)" + n + R"("}]})";
+  }
+  return R"({"name": "cubes", "fps": 30, "frame": 0, "camera": "Camera", "materials": [)" + materials +
+         R"(], "objects": [{"type": "camera", "name": "Camera", "position": [0, 150, -500]},
+           {"type": "light", "name": "Sun", "position": [-300, 400, -400], "parameters": {"90002": 3}})" +
+         objects + R"(], "renderData": [{"name": "Ostrel", "active": true,
+           "parameters": {"5008": 64, "5009": 48, "5300": 1029988},
+           "videoPosts": [{"type": 1029988, "name": "Ostrel"}]}]})";
+}
+
+void RegisterPlugins() {
+  static const bool registered = [] {
+    OstrelRenderer::Register();
+    return true;
+  }();
+  (void)registered;
+  ModuleManager::GetInstance().Clear();
+  RegisterBuiltinModule();
+}
+
+void IprEdit(benchmark::State& state) {
+  const int cubes = static_cast<int>(state.range(0));
+  RegisterPlugins();
+  std::string error;
+  BaseDocument* doc = hostapp::ParseDocumentJson(CubesDocument(cubes), ".", &error);
+  if (!doc) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  InsertBaseDocument(doc);
+  SetActiveDocument(doc);
+  doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+  OxTestingRenderScript script;
+  script.update_kinds = {OX_RENDER_UPDATE_BEFORE_PASS, OX_RENDER_UPDATE_AFTER_PASS, OX_RENDER_UPDATE_FINISHED};
+  OxTestingSetRenderScript(script);
+
+  IPRenderer* ipr = IPRenderer::GetInstance();
+  ipr->Start();
+  auto waitForPass = [&] {
+    while (ipr->IsRendering()) std::this_thread::yield();
+  };
+  waitForPass();
+
+  std::vector<BaseMaterial*> materials;
+  for (BaseMaterial* m = doc->GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(m);
+  std::vector<double> shares, evaluations, scans, exports;
+  int edit = 0;
+  for (auto _ : state) {
+    for (int e = 0; e < kEdits; ++e, ++edit) {
+      BaseMaterial* material = materials[static_cast<size_t>(edit * 7919) % materials.size()];
+      AbstractTranslator* translator = ipr->GetGraph().FindByElement(material);
+      OtNode* node = translator ? translator->GetNode() : nullptr;
+      if (!node) {
+        state.SkipWithError("material without renderer node");
+        break;
+      }
+      std::atomic<Clock::rep> written{0};
+      OxTestingWatchParameter(node, "base_color", [&] { written = Clock::now().time_since_epoch().count(); });
+      const double shade = 0.1 + 0.8 * ((edit % 10) / 10.0);
+      material->SetParameter(DescID(MATERIAL_COLOR_COLOR), GeData(Vector(shade, 0.2, 0.9)), DESCFLAGS_SET_NONE);
+
+      const auto start = Clock::now();
+      doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+      const auto evaluated = Clock::now();
+      // With the scene hook the change may be applied inside the evaluation already.
+      const bool appliedByHook = written != 0;
+      if (!written && !ipr->HasPendingChanges()) ipr->QueueObjectUpdate(material, kDirtyAll);
+      const auto scanned = Clock::now();
+      if (!written) ipr->RestartWithChanges();
+      OxTestingWatchParameter(nullptr, nullptr, nullptr);
+      if (!written) {
+        state.SkipWithError("the material's colour was not written");
+        break;
+      }
+      const Clock::time_point end{Clock::duration(written.load())};
+      evaluations.push_back(Ms(evaluated - start));
+      scans.push_back(Ms(scanned - evaluated));
+      exports.push_back(Ms(end - scanned));
+      shares.push_back(Ms(end - (appliedByHook ? start : evaluated)));
+      waitForPass();
+    }
+    state.SetIterationTime(Median(shares) / 1000.0);
+  }
+  state.counters["host_evaluation_ms"] = Median(evaluations);
+  state.counters["scan_ms"] = Median(scans);
+  state.counters["reexport_ms"] = Median(exports);
+
+  IPRenderer::DestroyInstance();
+  OxTestingClearRenderScript();
+  SetActiveDocument(nullptr);
+  KillDocument(doc);
+}
+
+}  // namespace
+
+BENCHMARK(IprEdit)->Arg(10)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,236 @@
+// Dialogs of the headless host. A `GeDialog` builds a tree of gadgets in `CreateLayout`
+// (groups with their children, texts, buttons, combo boxes, user areas, custom GUIs); the
+// host keeps that tree with every value, entry, flag, colour and relayout, and tests
+// inspect it and act as a user through host_testing_dialogs.h. No window ever opens.
+//
+// Life of a dialog: `Open` lays it out (`CreateLayout`, then `InitValues`) and registers it
+// as open; a modal open returns only after the dialog was closed. `Close` (or the close box
+// when `AskClose` answers false) sends the message BFM_DESTROY and calls `DestroyWindow`,
+// once, and from then on the host calls nothing of the dialog until it is opened again.
+// Core messages (`SpecialEventAdd`) reach `CoreMessage` of every open dialog on the main
+// thread; each dialog is checked to be alive and open right before its call, so a handler
+// may close or delete other dialogs. Every call of this header is main-thread only.
+#pragma once
+#include <limits>
+#include <memory>
+
+#include "c4d_basecontainer.h"
+#include "c4d_gedata.h"
+#include "c4d_math.h"
+#include "c4d_resource.h"
+#include "c4d_string.h"
+#include "c4d_types.h"
+
+class GeUserArea;
+
+constexpr Int32 GuiFourCC(char a, char b, char c, char d) {
+  return static_cast<Int32>((static_cast<UInt32>(static_cast<unsigned char>(a)) << 24) |
+                            (static_cast<UInt32>(static_cast<unsigned char>(b)) << 16) |
+                            (static_cast<UInt32>(static_cast<unsigned char>(c)) << 8) |
+                            static_cast<UInt32>(static_cast<unsigned char>(d)));
+}
+
+// ---- messages of GeDialog::Message and their entries ----------------------------------
+constexpr Int32 BFM_ACTION = GuiFourCC('b', 'A', 'C', 'T');        // a gadget reported a change or a press
+constexpr Int32 BFM_ACTION_ID = GuiFourCC('m', 'e', 'i', 'd');     // Int32: the gadget id
+constexpr Int32 BFM_ACTION_VALUE = GuiFourCC('m', 'e', 'v', 'a');  // the gadget's value
+constexpr Int32 BFM_LOSTFOCUS = GuiFourCC('b', 'L', 'F', 'C');     // the dialog lost the keyboard focus
+constexpr Int32 BFM_DESTROY = GuiFourCC('d', 's', 't', 'y');       // the window is being destroyed
+constexpr Int32 BFM_INPUT = GuiFourCC('b', 'I', 'P', 'N');         // an input event
+constexpr Int32 BFM_INPUT_DEVICE = GuiFourCC('i', 'p', 'd', 'v');
+constexpr Int32 BFM_INPUT_CHANNEL = GuiFourCC('i', 'p', 'c', 'a');
+constexpr Int32 BFM_INPUT_QUALIFIER = GuiFourCC('i', 'p', 'q', 'a');
+constexpr Int32 BFM_INPUT_MODIFIERS = GuiFourCC('i', 'p', 'm', 'o');
+constexpr Int32 BFM_INPUT_VALUE = GuiFourCC('i', 'p', 'v', 'a');
+constexpr Int32 BFM_INPUT_VALUE_REAL = GuiFourCC('i', 'p', 'v', 'A');
+constexpr Int32 BFM_INPUT_ASC = GuiFourCC('k', 'a', 's', 'c');
+constexpr Int32 BFM_INPUT_KEYBOARD = GuiFourCC('k', 'e', 'y', 'b');
+constexpr Int32 BFM_INPUT_MOUSE = GuiFourCC('m', 'o', 'u', 's');
+constexpr Int32 KEY_ENTER = 61709;
+constexpr Int32 BFM_INTERACTSTART = GuiFourCC('i', 'n', 't', 'a');  // the user starts working with a gadget
+// Gadget messages (GeDialog::SendMessage).
+constexpr Int32 BFM_EDITFIELD_GETCURSORPOS = GuiFourCC('g', 'e', 't', 'c');  // answers the cursor index
+constexpr Int32 BFM_REQUIRERESULT = GuiFourCC('r', 'e', 'q', 'r');           // Bool: an answer is wanted
+constexpr Int32 BFM_MULTILINE_SCROLLTO = GuiFourCC('s', 'r', 'n', 'g');      // 1: line, 2: column
+
+// ---- layout flags: vertical (low three bits) and horizontal placement --------------------
+constexpr Int32 BFV_CENTER = 0, BFV_TOP = 1, BFV_BOTTOM = 2, BFV_FIT = 3, BFV_SCALE = 4, BFV_SCALEFIT = 7;
+constexpr Int32 BFH_CENTER = 0, BFH_LEFT = 8, BFH_RIGHT = 16, BFH_FIT = 24, BFH_SCALE = 32, BFH_SCALEFIT = 56;
+constexpr Int32 BORDER_NONE = 0;
+
+// Colour ids of the host's colour table used by dialogs.
+constexpr Int32 COLOR_TEXT = 1003;
+
+enum class DLG_TYPE : Int32 {
+  MODAL = 10,
+  MODAL_RESIZEABLE = 11,
+  ASYNC = 20,            // non-modal, restorable in the host's layout
+  ASYNC_POPUP = 21,      // a pop-up at the mouse
+  ASYNC_INFORMATION = 22,
+};
+
+// A gadget of a dialog as the plug-in holds it. Custom GUIs are gadgets too: AddCustomGui
+// returns the GUI object, which the caller casts to the GUI's class.
+class C4DGadget {
+ public:
+  C4DGadget() = default;
+  C4DGadget(const C4DGadget&) = delete;
+  C4DGadget& operator=(const C4DGadget&) = delete;
+  virtual ~C4DGadget() = default;
+};
+
+class GeDialog {
+ public:
+  GeDialog();
+  GeDialog(const GeDialog&) = delete;
+  GeDialog& operator=(const GeDialog&) = delete;
+  virtual ~GeDialog();
+
+  // ---- the dialog's slots ------------------------------------------------------------
+  virtual Bool CreateLayout();                                 // true
+  virtual Bool InitValues();                                   // true
+  virtual Bool CoreMessage(Int32 id, const BaseContainer& msg);  // true
+  virtual Bool Command(Int32 id, const BaseContainer& msg);    // false
+  // Asked when the user closes the window; true keeps it open. Default false.
+  virtual Bool AskClose();
+  virtual void Timer(const BaseContainer& msg);
+  virtual void DestroyWindow();
+  // Default dispatch: BFM_ACTION goes to Command (its answer as 0/1); the rest answers 0.
+  virtual Int32 Message(const BaseContainer& msg, BaseContainer& result);
+
+  // ---- opening and closing -------------------------------------------------------------
+  // Lays out and opens; modal types return after the (scripted) session closed the dialog.
+  // An open dialog opened again only comes to the front. False when CreateLayout fails.
+  Bool Open(DLG_TYPE type, Int32 pluginid, Int32 xpos = -1, Int32 ypos = -1, Int32 defaultw = 0,
+            Int32 defaulth = 0, Int32 subid = 0);
+  // Reopens the dialog from the host's saved layout (as an asynchronous open).
+  Bool RestoreLayout(Int32 pluginid, Int32 subid, void* secret);
+  // Closes without asking: BFM_DESTROY, then DestroyWindow. False when not open.
+  Bool Close();
+  Bool IsOpen() const;
+
+  // ---- layout (inside CreateLayout, or after LayoutFlushGroup) ----------------------------
+  Bool GroupBegin(Int32 id, Int32 flags, Int32 cols, Int32 rows, const String& title, Int32 groupflags,
+                  Int32 initw = 0, Int32 inith = 0);
+  Bool GroupEnd();
+  Bool GroupBorderSpace(Int32 left, Int32 top, Int32 right, Int32 bottom);
+  Bool GroupBorderNoTitle(Int32 borderstyle);
+  Bool GroupSpace(Int32 spacex, Int32 spacey);
+  C4DGadget* AddStaticText(Int32 id, Int32 flags, Int32 initw, Int32 inith, const String& name, Int32 borderstyle);
+  C4DGadget* AddEditText(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0, Int32 editflags = 0);
+  C4DGadget* AddMultiLineEditText(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0, Int32 style = 0);
+  C4DGadget* AddEditNumberArrows(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0);
+  C4DGadget* AddButton(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0, const String& name = String());
+  C4DGadget* AddCheckbox(Int32 id, Int32 flags, Int32 initw, Int32 inith, const String& name);
+  C4DGadget* AddComboBox(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0, Bool specialalign = false);
+  C4DGadget* AddSeparatorH(Int32 initw, Int32 flags = BFH_FIT);
+  // An entry of a combo box.
+  Bool AddChild(Int32 id, Int32 subid, const String& child);
+  Bool FreeChildren(Int32 id);
+  C4DGadget* AddUserArea(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0);
+  // Lets the area draw the user-area gadget id; the host calls its Init and InitValues.
+  Bool AttachUserArea(GeUserArea& ua, Int32 id, Int32 userareaflags = 0);
+  // A custom GUI gadget: a plug-in's (RegisterCustomGuiPlugin) or one of the host's own.
+  // Null for an unknown GUI id.
+  C4DGadget* AddCustomGui(Int32 id, Int32 pluginid, const String& name, Int32 flags, Int32 minw, Int32 minh,
+                          const BaseContainer& customdata);
+  C4DGadget* FindCustomGui(Int32 id, Int32 pluginid);
+  // Builds the layout from the dialog resource id of a module's resources (the calling
+  // module's by default): "<res>/dialogs/<id>.dlg", format in the host's README.
+  Bool LoadDialogResource(Int32 id, GeResource* lr = nullptr, Int32 flags = 0) {
+    return LoadDialogResourceFrom(id, lr ? *lr : g_resource, flags);
+  }
+  Bool LoadDialogResourceFrom(Int32 id, const GeResource& resource, Int32 flags);
+  // Removes the children of a group; the following Add calls go into it.
+  Bool LayoutFlushGroup(Int32 id);
+  // Tells the host that a group's content or visibility changed (counted).
+  Bool LayoutChanged(Int32 id);
+
+  // ---- state of gadgets -----------------------------------------------------------------
+  Bool SetTitle(const String& title);
+  Bool SetTimer(Int32 milliseconds);  // 0 switches the timer off
+  Bool HideElement(Int32 id, Bool hide);
+  Bool Enable(Int32 id, Bool enabled);
+  Bool IsEnabled(Int32 id) const;
+  // Gives the gadget the keyboard focus.
+  Bool Activate(Int32 id);
+  Bool SetString(Int32 id, const String& text);
+  Bool GetString(Int32 id, String& text) const;
+  Bool SetInt32(Int32 id, Int32 value, Int32 min = std::numeric_limits<Int32>::min(),
+                Int32 max = std::numeric_limits<Int32>::max(), Int32 step = 1);
+  Bool GetInt32(Int32 id, Int32& value) const;
+  Bool SetFloat(Int32 id, Float value, Float min = -1e300, Float max = 1e300, Float step = 1.0);
+  Bool GetFloat(Int32 id, Float& value) const;
+  Bool SetBool(Int32 id, Bool value);
+  Bool GetBool(Int32 id, Bool& value) const;
+  // Colour slot colorid (COLOR_TEXT, ...) of a gadget.
+  Bool SetDefaultColor(Int32 id, Int32 colorid, const Vector& color);
+  // A gadget message: BFM_EDITFIELD_GETCURSORPOS answers the field's cursor position (-1
+  // when the field has none); other messages are recorded and answer nothing.
+  GeData SendMessage(Int32 id, const BaseContainer& msg);
+  // The state of an input channel (BFM_INPUT_VALUE), as the user holds it now.
+  Bool GetInputState(Int32 askdevice, Int32 askchannel, BaseContainer& res);
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+  friend State& DialogState(const GeDialog& dialog);
+};
+
+// ---- custom GUIs ----------------------------------------------------------------------
+
+// Base of every custom GUI gadget. The host creates one per AddCustomGui with the settings
+// container and the dialog that holds it.
+class BaseCustomGui : public C4DGadget {
+ public:
+  BaseCustomGui(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId);
+  // The value the GUI shows; base: nil / refused.
+  virtual Bool SetData(const GeData& data);
+  virtual GeData GetData();
+  // Messages of the gadget (BFM_INTERACTSTART when clicked); base: 0.
+  virtual Int32 Message(const BaseContainer& msg, BaseContainer& result);
+  // The GUI reports a change of its value to its dialog as the action of its gadget id.
+  void NotifyDialog(const GeData& value);
+  const BaseContainer& GetSettings() const { return settings_; }
+  GeDialog* GetDialog() const { return dialog_; }
+  Int32 GetGadgetId() const { return gadgetId_; }
+
+ private:
+  BaseContainer settings_;
+  GeDialog* dialog_;
+  Int32 gadgetId_;
+};
+
+// A plug-in's custom GUI kind: builds the gadget objects for AddCustomGui.
+class CustomGuiData {
+ public:
+  virtual ~CustomGuiData() = default;
+  virtual Int32 GetId() = 0;
+  // A new GUI object (allocated with NewObjClear or new); the host frees it with Free.
+  virtual BaseCustomGui* Alloc(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) = 0;
+  virtual void Free(BaseCustomGui* gui) = 0;
+};
+
+// Registers a custom GUI kind; the host owns data from then on. False when id is taken.
+Bool RegisterCustomGuiPlugin(const String& name, Int32 info, CustomGuiData* data);
+
+// The host's section bar (tab-bar gadget 1000495 with the setting 'bar' = 1): entry 0 is
+// the bar itself, open or closed. Settings: 'btit' the title, 'subg' a sub-group bar.
+constexpr Int32 CUSTOMGUI_QUICKTAB = 1000495;
+constexpr Int32 QUICKTAB_BAR = GuiFourCC(0, 'b', 'a', 'r');
+constexpr Int32 QUICKTAB_BARTITLE = GuiFourCC('b', 't', 'i', 't');
+constexpr Int32 QUICKTAB_BARSUBGROUP = GuiFourCC('s', 'u', 'b', 'g');
+class QuickTabCustomGui : public BaseCustomGui {
+ public:
+  using BaseCustomGui::BaseCustomGui;
+  // Opens (true) or closes entry id.
+  void Select(Int32 id, Bool select);
+  Bool IsSelected(Int32 id) const;
+  // Applies the selection to the layout (counted as a relayout of the gadget).
+  void DoLayoutChange();
+  GeData GetData() override { return GeData(IsSelected(0)); }
+
+ private:
+  Bool open_ = true;
+};

@@ -1,0 +1,23 @@
+// Internal services of the host's dialogs: the host's own custom GUIs and the delivery of
+// core messages to open dialogs.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "c4d_gedialog.h"
+
+namespace host_gui {
+
+// A custom GUI that the host itself supplies, by id.
+struct HostCustomGuiRow {
+  Int32 id;
+  std::function<BaseCustomGui*(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId)> create;
+};
+const std::vector<HostCustomGuiRow>& HostCustomGuiTable();
+// A new host GUI object of that id; null for an id the host does not supply.
+BaseCustomGui* CreateHostCustomGui(Int32 pluginid, const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId);
+
+// Calls CoreMessage of every open dialog, checking each right before its call.
+void DeliverCoreMessageToDialogs(Int32 id, const BaseContainer& msg);
+
+}  // namespace host_gui

@@ -1,0 +1,21 @@
+// The host's own custom GUIs, one row per GUI id.
+#include "c4d_treeview.h"
+#include "dialog_internal.h"
+
+namespace host_gui {
+
+const std::vector<HostCustomGuiRow>& HostCustomGuiTable() {
+  static const std::vector<HostCustomGuiRow> table = {
+      {CUSTOMGUI_QUICKTAB,
+       [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
+         return new QuickTabCustomGui(settings, dialog, gadgetId);
+       }},
+      {CUSTOMGUI_TREEVIEW,
+       [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
+         return new TreeViewCustomGui(settings, dialog, gadgetId);
+       }},
+  };
+  return table;
+}
+
+}  // namespace host_gui

@@ -1,0 +1,655 @@
+// Dialogs of the headless host: the gadget tree each dialog builds, opening and closing,
+// core-message delivery to open dialogs, and the test controls that act as the user.
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "c4d_gedialog.h"
+#include "c4d_gui.h"
+#include "c4d_registry.h"
+#include "dialog_internal.h"
+#include "host_testing_dialogs.h"
+
+namespace {
+
+using hosttest::GadgetRecord;
+
+// A gadget of a dialog: what tests read, its place in the tree and what it owns.
+struct Gadget : C4DGadget {
+  Int64 key = 0;        // unique within the dialog
+  Int64 parentKey = 0;  // 0 at the top level
+  GadgetRecord record;
+  Int32 cursor = -1;    // reported edit-field cursor
+  GeUserArea* area = nullptr;
+  BaseCustomGui* gui = nullptr;
+  CustomGuiData* guiOwner = nullptr;  // null for the host's own GUIs (deleted directly)
+};
+
+// Every living dialog and the open ones, in the order of opening.
+struct DialogRegistry {
+  std::mutex mutex;
+  std::vector<GeDialog*> open;
+  std::deque<std::function<void(GeDialog&)>> modalSessions;
+  std::map<Int32, Int32> keyStates;
+};
+
+DialogRegistry& Registry() {
+  static DialogRegistry registry;
+  return registry;
+}
+
+bool IsOpenDialog(const GeDialog* dialog) {
+  DialogRegistry& registry = Registry();
+  const std::lock_guard lock(registry.mutex);
+  return std::find(registry.open.begin(), registry.open.end(), dialog) != registry.open.end();
+}
+
+void SetOpen(GeDialog* dialog, bool open) {
+  DialogRegistry& registry = Registry();
+  const std::lock_guard lock(registry.mutex);
+  auto it = std::find(registry.open.begin(), registry.open.end(), dialog);
+  if (open && it == registry.open.end()) registry.open.push_back(dialog);
+  if (!open && it != registry.open.end()) registry.open.erase(it);
+}
+
+}  // namespace
+
+struct GeDialog::State {
+  bool open = false;
+  hosttest::DialogOpenRecord lastOpen;
+  std::string title;
+  Int32 timer = 0;
+  Int32 focus = 0;
+  Int32 destroyCount = 0;
+  std::vector<std::unique_ptr<Gadget>> gadgets;
+  std::vector<Int64> groupStack;  // keys of the groups being filled; 0 = the top level
+  Int64 nextKey = 1;
+
+  ~State() { Clear(); }
+
+  void Clear() {
+    for (auto& gadget : gadgets) FreeGui(*gadget);
+    gadgets.clear();
+    groupStack.assign(1, 0);
+  }
+  static void FreeGui(Gadget& gadget) {
+    if (!gadget.gui) return;
+    if (gadget.guiOwner)
+      gadget.guiOwner->Free(gadget.gui);
+    else
+      delete gadget.gui;
+    gadget.gui = nullptr;
+  }
+  Gadget* Find(Int32 id) {
+    for (auto it = gadgets.rbegin(); it != gadgets.rend(); ++it)
+      if ((*it)->record.id == id) return it->get();
+    return nullptr;
+  }
+  const Gadget* Find(Int32 id) const { return const_cast<State*>(this)->Find(id); }
+  Gadget* FindKey(Int64 key) {
+    for (auto& gadget : gadgets)
+      if (gadget->key == key) return gadget.get();
+    return nullptr;
+  }
+  Gadget& Add(Int32 id, const char* kind, Int32 flags, Int32 width, Int32 height) {
+    auto gadget = std::make_unique<Gadget>();
+    gadget->key = nextKey++;
+    gadget->parentKey = groupStack.empty() ? 0 : groupStack.back();
+    Gadget* parent = FindKey(gadget->parentKey);
+    gadget->record.parent = parent ? parent->record.id : 0;
+    gadget->record.order = static_cast<Int32>(std::count_if(
+        gadgets.begin(), gadgets.end(), [&](const auto& g) { return g->parentKey == gadget->parentKey; }));
+    gadget->record.id = id;
+    gadget->record.kind = kind;
+    gadget->record.flags = flags;
+    gadget->record.width = width;
+    gadget->record.height = height;
+    gadgets.push_back(std::move(gadget));
+    return *gadgets.back();
+  }
+  // Removes every descendant of the gadget with that key.
+  void RemoveDescendants(Int64 key) {
+    std::set<Int64> doomed{key};
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (auto& gadget : gadgets)
+        if (doomed.count(gadget->parentKey) && doomed.insert(gadget->key).second) grew = true;
+    }
+    doomed.erase(key);
+    for (auto& gadget : gadgets)
+      if (doomed.count(gadget->key)) FreeGui(*gadget);
+    std::erase_if(gadgets, [&](const auto& g) { return doomed.count(g->key) != 0; });
+  }
+};
+
+GeDialog::State& DialogState(const GeDialog& dialog) { return *dialog.state_; }
+
+GeDialog::GeDialog() : state_(std::make_unique<State>()) {
+  state_->groupStack.assign(1, 0);
+}
+
+GeDialog::~GeDialog() {
+  // A dialog deleted while open leaves without calls: its derived parts are gone.
+  SetOpen(this, false);
+}
+
+Bool GeDialog::CreateLayout() { return true; }
+Bool GeDialog::InitValues() { return true; }
+Bool GeDialog::CoreMessage(Int32, const BaseContainer&) { return true; }
+Bool GeDialog::Command(Int32, const BaseContainer&) { return false; }
+Bool GeDialog::AskClose() { return false; }
+void GeDialog::Timer(const BaseContainer&) {}
+void GeDialog::DestroyWindow() {}
+
+Int32 GeDialog::Message(const BaseContainer& msg, BaseContainer&) {
+  if (msg.GetId() == BFM_ACTION) return Command(msg.GetInt32(BFM_ACTION_ID), msg) ? 1 : 0;
+  return 0;
+}
+
+Bool GeDialog::Open(DLG_TYPE type, Int32 pluginid, Int32 xpos, Int32 ypos, Int32 defaultw, Int32 defaulth,
+                    Int32 subid) {
+  if (state_->open) return true;
+  state_->lastOpen = {type, pluginid, xpos, ypos, defaultw, defaulth, subid};
+  state_->Clear();
+  state_->focus = 0;
+  if (!CreateLayout()) {
+    state_->Clear();
+    return false;
+  }
+  state_->groupStack.assign(1, 0);
+  state_->open = true;
+  SetOpen(this, true);
+  InitValues();
+  if (type != DLG_TYPE::MODAL && type != DLG_TYPE::MODAL_RESIZEABLE) return true;
+
+  std::function<void(GeDialog&)> session;
+  {
+    DialogRegistry& registry = Registry();
+    const std::lock_guard lock(registry.mutex);
+    if (!registry.modalSessions.empty()) {
+      session = std::move(registry.modalSessions.front());
+      registry.modalSessions.pop_front();
+    }
+  }
+  if (session) session(*this);
+  if (state_->open) Close();
+  return true;
+}
+
+Bool GeDialog::RestoreLayout(Int32 pluginid, Int32 subid, void*) {
+  return Open(DLG_TYPE::ASYNC, pluginid, -1, -1, 0, 0, subid);
+}
+
+Bool GeDialog::Close() {
+  if (!state_->open) return false;
+  state_->open = false;
+  SetOpen(this, false);
+  ++state_->destroyCount;
+  BaseContainer destroy(BFM_DESTROY);
+  BaseContainer result;
+  Message(destroy, result);
+  DestroyWindow();
+  return true;
+}
+
+Bool GeDialog::IsOpen() const { return state_->open; }
+
+Bool GeDialog::GroupBegin(Int32 id, Int32 flags, Int32 cols, Int32 rows, const String& title, Int32 groupflags,
+                          Int32 initw, Int32 inith) {
+  Gadget& group = state_->Add(id, "group", flags, initw, inith);
+  group.record.columns = cols;
+  group.record.rows = rows;
+  group.record.groupFlags = groupflags;
+  group.record.name = title.GetUtf8();
+  state_->groupStack.push_back(group.key);
+  return true;
+}
+
+Bool GeDialog::GroupEnd() {
+  if (state_->groupStack.size() <= 1) return false;
+  state_->groupStack.pop_back();
+  return true;
+}
+
+Bool GeDialog::GroupBorderSpace(Int32 left, Int32 top, Int32 right, Int32 bottom) {
+  Gadget* group = state_->FindKey(state_->groupStack.back());
+  if (!group) return false;
+  const Int32 space[4] = {left, top, right, bottom};
+  std::copy(space, space + 4, group->record.border);
+  return true;
+}
+
+Bool GeDialog::GroupBorderNoTitle(Int32 borderstyle) {
+  Gadget* group = state_->FindKey(state_->groupStack.back());
+  if (!group) return false;
+  group->record.style = borderstyle;
+  return true;
+}
+
+Bool GeDialog::GroupSpace(Int32, Int32) { return state_->FindKey(state_->groupStack.back()) != nullptr; }
+
+C4DGadget* GeDialog::AddStaticText(Int32 id, Int32 flags, Int32 initw, Int32 inith, const String& name,
+                                   Int32 borderstyle) {
+  Gadget& gadget = state_->Add(id, "static", flags, initw, inith);
+  gadget.record.name = name.GetUtf8();
+  gadget.record.value = GeData(name);
+  gadget.record.style = borderstyle;
+  return &gadget;
+}
+
+C4DGadget* GeDialog::AddEditText(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 editflags) {
+  Gadget& gadget = state_->Add(id, "edit", flags, initw, inith);
+  gadget.record.style = editflags;
+  gadget.record.value = GeData(String());
+  return &gadget;
+}
+
+C4DGadget* GeDialog::AddMultiLineEditText(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 style) {
+  Gadget& gadget = state_->Add(id, "multiline", flags, initw, inith);
+  gadget.record.style = style;
+  gadget.record.value = GeData(String());
+  return &gadget;
+}
+
+C4DGadget* GeDialog::AddEditNumberArrows(Int32 id, Int32 flags, Int32 initw, Int32 inith) {
+  Gadget& gadget = state_->Add(id, "number", flags, initw, inith);
+  gadget.record.value = GeData(Int32(0));
+  return &gadget;
+}
+
+C4DGadget* GeDialog::AddButton(Int32 id, Int32 flags, Int32 initw, Int32 inith, const String& name) {
+  Gadget& gadget = state_->Add(id, "button", flags, initw, inith);
+  gadget.record.name = name.GetUtf8();
+  return &gadget;
+}
+
+C4DGadget* GeDialog::AddCheckbox(Int32 id, Int32 flags, Int32 initw, Int32 inith, const String& name) {
+  Gadget& gadget = state_->Add(id, "checkbox", flags, initw, inith);
+  gadget.record.name = name.GetUtf8();
+  gadget.record.value = GeData(false);
+  return &gadget;
+}
+
+C4DGadget* GeDialog::AddComboBox(Int32 id, Int32 flags, Int32 initw, Int32 inith, Bool) {
+  Gadget& gadget = state_->Add(id, "combo", flags, initw, inith);
+  gadget.record.value = GeData(Int32(0));
+  return &gadget;
+}
+
+C4DGadget* GeDialog::AddSeparatorH(Int32 initw, Int32 flags) {
+  return &state_->Add(0, "separator", flags, initw, 0);
+}
+
+Bool GeDialog::AddChild(Int32 id, Int32 subid, const String& child) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget || gadget->record.kind != "combo") return false;
+  gadget->record.entries.emplace_back(subid, child.GetUtf8());
+  return true;
+}
+
+Bool GeDialog::FreeChildren(Int32 id) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget) return false;
+  gadget->record.entries.clear();
+  return true;
+}
+
+C4DGadget* GeDialog::AddUserArea(Int32 id, Int32 flags, Int32 initw, Int32 inith) {
+  return &state_->Add(id, "userarea", flags, initw, inith);
+}
+
+Bool GeDialog::AttachUserArea(GeUserArea& ua, Int32 id, Int32 userareaflags) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget || gadget->record.kind != "userarea") return false;
+  gadget->area = &ua;
+  gadget->record.style = userareaflags;
+  ua.Init();
+  ua.InitValues();
+  return true;
+}
+
+C4DGadget* GeDialog::AddCustomGui(Int32 id, Int32 pluginid, const String& name, Int32 flags, Int32 minw, Int32 minh,
+                                  const BaseContainer& customdata) {
+  BaseCustomGui* gui = nullptr;
+  CustomGuiData* owner = nullptr;
+  if (BasePlugin* plugin = FindPlugin(pluginid, PLUGINTYPE_CUSTOMGUI)) {
+    owner = static_cast<CustomGuiData*>(plugin->GetPluginStructure());
+    gui = owner ? owner->Alloc(customdata, this, id) : nullptr;
+  } else {
+    gui = host_gui::CreateHostCustomGui(pluginid, customdata, this, id);
+  }
+  if (!gui) return nullptr;
+  Gadget& gadget = state_->Add(id, "customgui", flags, minw, minh);
+  gadget.record.name = name.GetUtf8();
+  gadget.record.customGuiId = pluginid;
+  gadget.record.settings = customdata;
+  gadget.gui = gui;
+  gadget.guiOwner = owner;
+  return gui;
+}
+
+C4DGadget* GeDialog::FindCustomGui(Int32 id, Int32 pluginid) {
+  Gadget* gadget = state_->Find(id);
+  return gadget && gadget->gui && gadget->record.customGuiId == pluginid ? gadget->gui : nullptr;
+}
+
+Bool GeDialog::LayoutFlushGroup(Int32 id) {
+  Gadget* group = state_->Find(id);
+  if (!group || group->record.kind != "group") return false;
+  state_->RemoveDescendants(group->key);
+  state_->groupStack.assign({0, group->key});
+  return true;
+}
+
+Bool GeDialog::LayoutChanged(Int32 id) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget) return false;
+  ++gadget->record.relayouts;
+  state_->groupStack.assign(1, 0);
+  return true;
+}
+
+Bool GeDialog::SetTitle(const String& title) {
+  state_->title = title.GetUtf8();
+  return true;
+}
+
+Bool GeDialog::SetTimer(Int32 milliseconds) {
+  state_->timer = std::max<Int32>(milliseconds, 0);
+  return true;
+}
+
+Bool GeDialog::HideElement(Int32 id, Bool hide) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget) return false;
+  gadget->record.visible = !hide;
+  return true;
+}
+
+Bool GeDialog::Enable(Int32 id, Bool enabled) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget) return false;
+  gadget->record.enabled = enabled;
+  return true;
+}
+
+Bool GeDialog::IsEnabled(Int32 id) const {
+  const Gadget* gadget = state_->Find(id);
+  return gadget && gadget->record.enabled;
+}
+
+Bool GeDialog::Activate(Int32 id) {
+  if (!state_->Find(id)) return false;
+  state_->focus = id;
+  return true;
+}
+
+Bool GeDialog::SetString(Int32 id, const String& text) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget) return false;
+  gadget->record.value = GeData(text);
+  return true;
+}
+
+Bool GeDialog::GetString(Int32 id, String& text) const {
+  const Gadget* gadget = state_->Find(id);
+  if (!gadget || gadget->record.value.GetType() != DA_STRING) return false;
+  text = gadget->record.value.GetString();
+  return true;
+}
+
+Bool GeDialog::SetInt32(Int32 id, Int32 value, Int32 min, Int32 max, Int32 step) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget) return false;
+  gadget->record.value = GeData(value);
+  gadget->record.rangeMin = min;
+  gadget->record.rangeMax = max;
+  gadget->record.rangeStep = step;
+  return true;
+}
+
+Bool GeDialog::GetInt32(Int32 id, Int32& value) const {
+  const Gadget* gadget = state_->Find(id);
+  if (!gadget || gadget->record.value.IsNil()) return false;
+  value = gadget->record.value.GetInt32();
+  return true;
+}
+
+Bool GeDialog::SetFloat(Int32 id, Float value, Float min, Float max, Float step) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget) return false;
+  gadget->record.value = GeData(value);
+  gadget->record.rangeMin = min;
+  gadget->record.rangeMax = max;
+  gadget->record.rangeStep = step;
+  return true;
+}
+
+Bool GeDialog::GetFloat(Int32 id, Float& value) const {
+  const Gadget* gadget = state_->Find(id);
+  if (!gadget || gadget->record.value.IsNil()) return false;
+  value = gadget->record.value.GetFloat();
+  return true;
+}
+
+Bool GeDialog::SetBool(Int32 id, Bool value) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget) return false;
+  gadget->record.value = GeData(value);
+  return true;
+}
+
+Bool GeDialog::GetBool(Int32 id, Bool& value) const {
+  const Gadget* gadget = state_->Find(id);
+  if (!gadget || gadget->record.value.IsNil()) return false;
+  value = gadget->record.value.GetBool();
+  return true;
+}
+
+Bool GeDialog::SetDefaultColor(Int32 id, Int32 colorid, const Vector& color) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget) return false;
+  gadget->record.colors[colorid] = color;
+  return true;
+}
+
+GeData GeDialog::SendMessage(Int32 id, const BaseContainer& msg) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget) return GeData();
+  if (msg.GetId() == BFM_EDITFIELD_GETCURSORPOS) return GeData(gadget->cursor);
+  gadget->record.messages.push_back(msg);
+  return GeData();
+}
+
+Bool GeDialog::GetInputState(Int32 askdevice, Int32 askchannel, BaseContainer& res) {
+  if (askdevice != BFM_INPUT_KEYBOARD && askdevice != BFM_INPUT_MOUSE) return false;
+  Int32 value = 0;
+  {
+    DialogRegistry& registry = Registry();
+    const std::lock_guard lock(registry.mutex);
+    auto it = registry.keyStates.find(askchannel);
+    if (it != registry.keyStates.end()) value = it->second;
+  }
+  res.SetId(BFM_INPUT);
+  res.SetInt32(BFM_INPUT_DEVICE, askdevice);
+  res.SetInt32(BFM_INPUT_CHANNEL, askchannel);
+  res.SetInt32(BFM_INPUT_VALUE, value);
+  return true;
+}
+
+// ---- custom GUIs ------------------------------------------------------------------------
+
+BaseCustomGui::BaseCustomGui(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId)
+    : settings_(settings), dialog_(dialog), gadgetId_(gadgetId) {}
+
+Bool BaseCustomGui::SetData(const GeData&) { return false; }
+GeData BaseCustomGui::GetData() { return GeData(); }
+Int32 BaseCustomGui::Message(const BaseContainer&, BaseContainer&) { return 0; }
+
+void BaseCustomGui::NotifyDialog(const GeData& value) {
+  if (!dialog_) return;
+  BaseContainer action(BFM_ACTION);
+  action.SetInt32(BFM_ACTION_ID, gadgetId_);
+  action.SetData(BFM_ACTION_VALUE, value);
+  BaseContainer result;
+  dialog_->Message(action, result);
+}
+
+Bool RegisterCustomGuiPlugin(const String& name, Int32 info, CustomGuiData* data) {
+  if (!data) return false;
+  PluginRegistration registration;
+  registration.id = data->GetId();
+  registration.type = PLUGINTYPE_CUSTOMGUI;
+  registration.name = name;
+  registration.info = info;
+  registration.object = data;
+  registration.releaseObject = [](void* object) { delete static_cast<CustomGuiData*>(object); };
+  return RegisterPlugin(std::move(registration));
+}
+
+void QuickTabCustomGui::Select(Int32 id, Bool select) {
+  if (id == 0) open_ = select;
+}
+
+Bool QuickTabCustomGui::IsSelected(Int32 id) const { return id == 0 && open_; }
+
+void QuickTabCustomGui::DoLayoutChange() {
+  if (GeDialog* dialog = GetDialog())
+    if (Gadget* gadget = DialogState(*dialog).Find(GetGadgetId())) ++gadget->record.relayouts;
+}
+
+namespace host_gui {
+
+BaseCustomGui* CreateHostCustomGui(Int32 pluginid, const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) {
+  for (const HostCustomGuiRow& row : HostCustomGuiTable())
+    if (row.id == pluginid) return row.create(settings, dialog, gadgetId);
+  return nullptr;
+}
+
+void DeliverCoreMessageToDialogs(Int32 id, const BaseContainer& msg) {
+  std::vector<GeDialog*> snapshot;
+  {
+    DialogRegistry& registry = Registry();
+    const std::lock_guard lock(registry.mutex);
+    snapshot = registry.open;
+  }
+  // A handler may close or delete any dialog: each is checked right before its call.
+  for (GeDialog* dialog : snapshot)
+    if (IsOpenDialog(dialog)) dialog->CoreMessage(id, msg);
+}
+
+}  // namespace host_gui
+
+// ---- test controls ----------------------------------------------------------------------
+
+namespace hosttest {
+
+std::vector<GadgetRecord> DialogGadgets(const GeDialog& dialog) {
+  std::vector<GadgetRecord> records;
+  for (const auto& gadget : DialogState(dialog).gadgets) records.push_back(gadget->record);
+  return records;
+}
+
+std::optional<GadgetRecord> DialogGadget(const GeDialog& dialog, Int32 id) {
+  const Gadget* gadget = DialogState(dialog).Find(id);
+  if (!gadget) return std::nullopt;
+  return gadget->record;
+}
+
+std::vector<Int32> DialogChildren(const GeDialog& dialog, Int32 groupId) {
+  GeDialog::State& state = DialogState(dialog);
+  const Gadget* group = groupId == 0 ? nullptr : state.Find(groupId);
+  const Int64 parentKey = group ? group->key : 0;
+  std::vector<Int32> children;
+  for (const auto& gadget : state.gadgets)
+    if (gadget->parentKey == parentKey) children.push_back(gadget->record.id);
+  return children;
+}
+
+std::string DialogTitle(const GeDialog& dialog) { return DialogState(dialog).title; }
+Int32 DialogFocus(const GeDialog& dialog) { return DialogState(dialog).focus; }
+Int32 DialogTimer(const GeDialog& dialog) { return DialogState(dialog).timer; }
+DialogOpenRecord DialogLastOpen(const GeDialog& dialog) { return DialogState(dialog).lastOpen; }
+Int32 DialogDestroyCount(const GeDialog& dialog) { return DialogState(dialog).destroyCount; }
+
+std::vector<GeDialog*> OpenDialogs() {
+  DialogRegistry& registry = Registry();
+  const std::lock_guard lock(registry.mutex);
+  return registry.open;
+}
+
+GeDialog* FindOpenDialog(Int32 pluginId) {
+  for (GeDialog* dialog : OpenDialogs())
+    if (DialogState(*dialog).lastOpen.pluginId == pluginId) return dialog;
+  return nullptr;
+}
+
+namespace {
+
+Int32 SendAction(GeDialog& dialog, Int32 id, const GeData& value) {
+  BaseContainer action(BFM_ACTION);
+  action.SetInt32(BFM_ACTION_ID, id);
+  action.SetData(BFM_ACTION_VALUE, value);
+  BaseContainer result;
+  return dialog.Message(action, result);
+}
+
+}  // namespace
+
+Int32 PressButton(GeDialog& dialog, Int32 id) { return SendAction(dialog, id, GeData(Int32(1))); }
+
+Int32 EditText(GeDialog& dialog, Int32 id, const String& text) {
+  dialog.SetString(id, text);
+  return SendAction(dialog, id, GeData(text));
+}
+
+Int32 PickValue(GeDialog& dialog, Int32 id, const GeData& value) {
+  if (Gadget* gadget = DialogState(dialog).Find(id)) gadget->record.value = value;
+  return SendAction(dialog, id, value);
+}
+
+Int32 ClickCustomGui(GeDialog& dialog, Int32 id) {
+  Gadget* gadget = DialogState(dialog).Find(id);
+  if (!gadget || !gadget->gui) return 0;
+  BaseContainer click(BFM_INTERACTSTART);
+  BaseContainer result;
+  return gadget->gui->Message(click, result);
+}
+
+Bool ClickCloseBox(GeDialog& dialog) {
+  if (!dialog.IsOpen() || dialog.AskClose()) return false;
+  return dialog.Close();
+}
+
+Int32 LoseFocus(GeDialog& dialog) {
+  BaseContainer lost(BFM_LOSTFOCUS);
+  BaseContainer result;
+  return dialog.Message(lost, result);
+}
+
+void SetCursorPosition(GeDialog& dialog, Int32 id, Int32 position) {
+  if (Gadget* gadget = DialogState(dialog).Find(id)) gadget->cursor = position;
+}
+
+void SetKeyState(Int32 channel, Int32 value) {
+  DialogRegistry& registry = Registry();
+  const std::lock_guard lock(registry.mutex);
+  registry.keyStates[channel] = value;
+}
+
+void ScriptModalSession(std::function<void(GeDialog&)> session) {
+  DialogRegistry& registry = Registry();
+  const std::lock_guard lock(registry.mutex);
+  registry.modalSessions.push_back(std::move(session));
+}
+
+void ResetDialogs() {
+  DialogRegistry& registry = Registry();
+  const std::lock_guard lock(registry.mutex);
+  registry.modalSessions.clear();
+  registry.keyStates.clear();
+}
+
+}  // namespace hosttest

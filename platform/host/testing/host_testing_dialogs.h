@@ -1,0 +1,116 @@
+// Test-only controls of the host stand-in's dialogs: the recorded gadget tree, and a user
+// who presses buttons, edits fields, picks entries, closes windows and holds keys. Plug-in
+// code never includes this header.
+#pragma once
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "c4d_gedialog.h"
+#include "c4d_treeview.h"
+
+namespace hosttest {
+
+// One gadget of a dialog as the host keeps it.
+struct GadgetRecord {
+  Int32 id = 0;
+  // "group", "static", "edit", "multiline", "number", "button", "checkbox", "combo",
+  // "separator", "userarea", "customgui"
+  std::string kind;
+  Int32 parent = 0;  // id of the enclosing group; 0 at the top
+  Int32 order = 0;   // place among the parent's children
+  Int32 flags = 0;   // layout flags
+  Int32 width = 0, height = 0;
+  Int32 columns = 0, rows = 0, groupFlags = 0;  // groups
+  Int32 style = 0;                               // multi-line style, edit flags, border style
+  Int32 border[4] = {0, 0, 0, 0};                // group border space: left, top, right, bottom
+  std::string name;                              // caption of a button, static text or group title
+  GeData value;
+  Float rangeMin = 0, rangeMax = 0, rangeStep = 0;  // of the last SetInt32 / SetFloat
+  std::vector<std::pair<Int32, std::string>> entries;  // combo box entries
+  bool visible = true;
+  bool enabled = true;
+  std::map<Int32, Vector> colors;  // colour slot -> colour
+  Int32 relayouts = 0;             // LayoutChanged calls (and section-bar layout changes)
+  Int32 customGuiId = 0;
+  BaseContainer settings;          // custom GUI settings
+  std::vector<BaseContainer> messages;  // gadget messages other than the cursor query, in order
+};
+
+struct DialogOpenRecord {
+  DLG_TYPE type = DLG_TYPE::ASYNC;
+  Int32 pluginId = 0, x = 0, y = 0, width = 0, height = 0, subId = 0;
+};
+
+// ---- reading a dialog ---------------------------------------------------------------------
+std::vector<GadgetRecord> DialogGadgets(const GeDialog& dialog);
+std::optional<GadgetRecord> DialogGadget(const GeDialog& dialog, Int32 id);
+// The children of a group (0: the top level), in order.
+std::vector<Int32> DialogChildren(const GeDialog& dialog, Int32 groupId);
+std::string DialogTitle(const GeDialog& dialog);
+Int32 DialogFocus(const GeDialog& dialog);  // gadget of the last Activate; 0 when none
+Int32 DialogTimer(const GeDialog& dialog);
+DialogOpenRecord DialogLastOpen(const GeDialog& dialog);
+// How often the dialog got BFM_DESTROY / DestroyWindow.
+Int32 DialogDestroyCount(const GeDialog& dialog);
+// The open dialogs, in the order of opening.
+std::vector<GeDialog*> OpenDialogs();
+// The open dialog opened under a plug-in id, or null.
+GeDialog* FindOpenDialog(Int32 pluginId);
+
+// ---- acting as the user -------------------------------------------------------------------
+// Presses a button (or clicks any gadget): BFM_ACTION with the id and value 1 through the
+// dialog's Message. Returns Message's answer.
+Int32 PressButton(GeDialog& dialog, Int32 id);
+// Types a text into a field (its value becomes text), then reports the action.
+Int32 EditText(GeDialog& dialog, Int32 id, const String& text);
+// Picks a combo-box entry or sets a number or check box, then reports the action.
+Int32 PickValue(GeDialog& dialog, Int32 id, const GeData& value);
+// Clicks a custom GUI gadget (BFM_INTERACTSTART to the GUI); its answer, 0 without one.
+Int32 ClickCustomGui(GeDialog& dialog, Int32 id);
+// The window's close box: closes unless AskClose answers true. True when it closed.
+Bool ClickCloseBox(GeDialog& dialog);
+// The dialog loses the keyboard focus (BFM_LOSTFOCUS through Message).
+Int32 LoseFocus(GeDialog& dialog);
+// The cursor position that an edit field reports (BFM_EDITFIELD_GETCURSORPOS).
+void SetCursorPosition(GeDialog& dialog, Int32 id, Int32 position);
+// The value of a keyboard channel that GetInputState reports (0 when never set).
+void SetKeyState(Int32 channel, Int32 value);
+// What the user does in the next modal session: called once the modal dialog is laid out;
+// whatever is still open afterwards is closed. Without a script a modal dialog closes at
+// once. Sessions are used in order.
+void ScriptModalSession(std::function<void(GeDialog&)> session);
+// Forgets scripted sessions and key states.
+void ResetDialogs();
+
+// ---- tree views (custom GUI 1000475) -------------------------------------------------------
+// A visible row as the view's callbacks describe it.
+struct TreeRow {
+  void* object = nullptr;
+  Int32 depth = 0;
+  std::string name;
+  Int id = 0;
+  bool selected = false;
+  bool opened = false;
+  GeData background;  // what GetBackgroundColor stored (nil when nothing)
+};
+std::vector<TreeRow> TreeViewRows(const TreeViewCustomGui& tree);
+Int32 TreeViewRefreshCount(const TreeViewCustomGui& tree);
+// A click on a visible row (line from 0): MouseDown, and when the view leaves the click to
+// the host, Select with the mode. The row becomes the current one. processed marks a click
+// the host handled itself. False for no such row.
+Bool ClickTreeRow(TreeViewCustomGui& tree, Int32 line, Int32 mode, Int32 column = 0, bool processed = false);
+// A double click: the view's DoubleClick answer.
+Bool DoubleClickTreeRow(TreeViewCustomGui& tree, Int32 line, Int32 column = 0, bool processed = false);
+// The row's open/close arrow.
+Bool ToggleTreeRow(TreeViewCustomGui& tree, Int32 line);
+// The user presses Enter in the view (through its drawing area).
+Int32 PressEnterInTree(TreeViewCustomGui& tree);
+// The row whose name editor is open, or null.
+void* TreeNameEditorRow(const TreeViewCustomGui& tree);
+// The user confirms a name in the open editor: SetName. False without an open editor.
+Bool ConfirmTreeName(TreeViewCustomGui& tree, const String& name);
+
+}  // namespace hosttest

@@ -1,0 +1,164 @@
+#include "plugin/render/TestRenderer.h"
+
+#include "c4d_basedocument.h"
+#include "c4d_bitmap.h"
+#include "c4d_render.h"
+#include "c4d_renderdata.h"
+#include "c4d_videopost.h"
+#include "plugin/OstrelRenderer.h"
+#include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/IPRendererDisplayLinks.h"
+#include "plugin/render/ProfileScope.h"
+#include "plugin/render/Renderer.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+constexpr Int32 kTestRenderFlags = RENDERFLAGS_EXTERNAL | RENDERFLAGS_BATCHRENDER;  // 257
+constexpr Int32 kCurrentFrameOnly = 1;
+
+BaseVideoPost* FindOrInsertRendererVideoPost(RenderData* renderData) {
+  for (BaseVideoPost* post = renderData->GetFirstVideoPost(); post; post = post->GetNext())
+    if (post->GetType() == kRendererVideoPostId) return post;
+  BaseVideoPost* post = BaseVideoPost::Alloc(kRendererVideoPostId);
+  if (post) renderData->InsertVideoPost(post, nullptr);
+  return post;
+}
+
+}  // namespace
+
+TestRenderThread::~TestRenderThread() { End(true); }
+
+void TestRenderThread::Main() {
+  BaseDocument* clone = document;
+  RenderData* renderData = clone ? clone->GetActiveRenderData() : nullptr;
+  if (renderData) {
+    FindOrInsertRendererVideoPost(renderData);
+    BaseContainer settings = *renderData->GetDataInstance();
+    settings.SetInt32(RDATA_RENDERENGINE, kRendererVideoPostId);
+    settings.SetInt32(RDATA_FRAMESEQUENCE, kCurrentFrameOnly);
+    settings.SetBool(kTestRendererSwitchId, true);
+    settings.SetVoid(kTestRendererId, static_cast<AbstractRenderer*>(renderer));
+    const Int32 width = static_cast<Int32>(settings.GetFloat(RDATA_XRES));
+    const Int32 height = static_cast<Int32>(settings.GetFloat(RDATA_YRES));
+    // Sizing and clearing the image area to the render's size wait for the IPR image area.
+    BaseBitmap* bitmap = BaseBitmap::Alloc();
+    if (bitmap && bitmap->Init(width, height, 24) == IMAGERESULT_OK) {
+      const RENDERRESULT result = RenderDocument(clone, settings, nullptr, nullptr, bitmap, kTestRenderFlags, this);
+      if (result != RENDERRESULT_OK && result != RENDERRESULT_USERBREAK)
+        LogError("Test render failed with error code %d", static_cast<int>(result));
+    }
+    BaseBitmap::Free(bitmap);
+  }
+  BaseDocument::Free(clone);
+  document = nullptr;
+  if (renderer) renderer->FinishThread();
+}
+
+TestRenderer::TestRenderer() {
+  SetMotionBlur(true);  // motion blur as a final render has it
+}
+
+TestRenderer::~TestRenderer() {
+  _thread.stop = true;
+  _thread.End(true);
+}
+
+void TestRenderer::FinishThread() {
+  if (RenderContext* context = GetContext()) context->SetDocument(nullptr);
+  _state = kStopped;
+  PostEvent(kEventStateChanged);
+}
+
+Int32 TestRenderer::Start() {
+  if (!IsStopped()) Stop(false);
+  // The thread would clear an image area that is not there.
+  if (!_imageArea) return 0;
+  _updateKind = kFullRender;
+  {
+    std::lock_guard lock(GetMessageLock());
+    ClearMessages();
+  }
+  _state = kRunning;
+  PostEvent(kEventStateChanged);
+
+  BaseDocument* active = GetActiveDocument();
+  AliasTrans* trans = AliasTrans::Alloc();
+  BaseDocument* clone = nullptr;
+  if (trans && active && trans->Init(active)) {
+    clone = static_cast<BaseDocument*>(active->GetClone(COPYFLAGS_DOCUMENT, trans));
+    if (clone) trans->Translate(true);
+  }
+  AliasTrans::Free(trans);
+  if (!clone) {
+    LogError("Failed to clone the active document");
+    // No thread runs that would end the state: it goes back to stopped here.
+    _state = kStopped;
+    PostEvent(kEventStateChanged);
+    return 0;
+  }
+  _thread.stop = false;
+  _thread.document = clone;
+  _thread.renderer = this;
+  _thread.Start(THREADMODE::ASYNC);
+  return 0;
+}
+
+void TestRenderer::Stop(bool) {
+  if (IsStopped()) return;
+  _state = kStopping;
+  OxRenderInterrupt(GetContext()->GetRenderSession(), OX_NON_BLOCKING);
+  _thread.stop = true;
+  _thread.End(true);
+}
+
+void TestRenderer::CreateTranslators() {
+  SetStatusText("Creating translators...");
+  AbstractRenderer::CreateTranslators();
+  SetStatusText("");
+}
+
+void TestRenderer::initTranslators() {
+  ProfileScope scope("virtual void TestRenderer::initTranslators()");
+  AbstractRenderer::initTranslators();
+}
+
+void TestRenderer::BeginSession() {
+  DisplayDriverData* display = RenderContext::GetSharedDisplayData();
+  display->progress = 0.0f;
+  display->imageArea = _imageArea;
+  display->bucketMarks = QueryDisplayFlag();
+  display->renderThread = GetContext()->GetRenderThread();
+  IPRenderer::BeginSession();
+}
+
+void TestRenderer::Cleanup() { IPRenderer::Cleanup(); }
+
+void TestRenderer::exportScene() {
+  SetStatusText("Exporting...");
+  {
+    ProfileScope scope("virtual void TestRenderer::exportScene()");
+    AbstractRenderer::exportScene();
+  }
+  SetStatusText("");
+}
+
+Int32 TestRenderer::render() {
+  ProfileScope scope("virtual int TestRenderer::render()");
+  return AbstractRenderer::render();
+}
+
+Int32 TestRenderer::doRender() {
+  ProfileScope scope("virtual int TestRenderer::doRender()");
+  PreparePass();
+  ipr_display::BeginPass(GetDisplaySync());
+  SetRenderContextHint(GetContext());
+  const Int32 result = RenderOnCoreThread(GetContext()->GetRenderSession());
+  ipr_display::PassReady(GetDisplaySync(), result);
+  ipr_display::ReapTimeoutThreads(GetDisplaySync());
+  EndStatistics();
+  FinishRender(result);
+  UpdateStatusLine(result != kRenderSuccess && result != kRenderInterrupted);
+  return result;
+}

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "IprFixture.h"
+
+namespace {
+
+class IPRDisplaySyncTest : public IprTest {
+ protected:
+  void SetUp() override {
+    IprTest::SetUp();
+    area->SetImageSize(8, 4);
+    redraws = hosttest::UserAreaRedrawRequests(*area);
+  }
+  Int32 NewRedraws() {
+    const Int32 now = hosttest::UserAreaRedrawRequests(*area);
+    const Int32 added = now - redraws;
+    redraws = now;
+    return added;
+  }
+  static Int32 Count(const std::vector<Int32>& values, Int32 value) {
+    return static_cast<Int32>(std::count(values.begin(), values.end(), value));
+  }
+  // Waits (real time) until the pass's timeout thread has ended.
+  void WaitForTimeouts() {
+    for (int i = 0; i < 200 && sync->GetTimeoutThreadCount() > 0; ++i) {
+      sync->ReapTimeoutThreads();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  Int32 redraws = 0;
+};
+
+TEST_F(IPRDisplaySyncTest, TwoUnforcedRedrawsWithinAThirtiethRepaintOnce) {
+  sync->Redraw(false);
+  EXPECT_EQ(NewRedraws(), 1);
+  clock.AdvanceMs(20);
+  sync->Redraw(false);
+  EXPECT_EQ(NewRedraws(), 0);
+  sync->Redraw(true);
+  EXPECT_EQ(NewRedraws(), 1);
+  clock.AdvanceMs(34);
+  sync->Redraw(false);
+  EXPECT_EQ(NewRedraws(), 1);
+}
+
+TEST_F(IPRDisplaySyncTest, ViewportModeRedrawsBecomeEvents) {
+  area->viewportMode = true;
+  sync->Redraw(true);
+  EXPECT_EQ(NewRedraws(), 0);
+  EXPECT_EQ(IprEvents(), std::vector<Int32>{kIprEventViewportRedraw});
+}
+
+// Update requests are posted as events only off the main thread (the test's thread is not
+// the host's main thread here, as for the scene hook's calls from render threads).
+TEST_F(IPRDisplaySyncTest, RefusedRequestIsSentOnceByThePassEnd) {
+  sync->BeginPass();
+  bool granted = true;
+  std::thread([&] { granted = sync->RequestUpdate(false); }).join();
+  EXPECT_FALSE(granted);
+  EXPECT_TRUE(sync->IsUpdatePending());
+  std::thread([&] { sync->PassReady(0); }).join();
+  WaitForTimeouts();
+  EXPECT_EQ(Count(IprEvents(), kIprEventApplyChanges), 1);
+  EXPECT_TRUE(sync->IsReady());
+  // Ready: granted at once.
+  std::thread([&] { granted = sync->RequestUpdate(false); }).join();
+  EXPECT_TRUE(granted);
+  EXPECT_EQ(Count(IprEvents(), kIprEventApplyChanges), 2);
+}
+
+TEST_F(IPRDisplaySyncTest, RefusedRequestIsSentOnceByTheTimeout) {
+  sync->BeginPass();
+  std::thread([&] { EXPECT_FALSE(sync->RequestUpdate(false)); }).join();
+  WaitForTimeouts();  // 50 ms
+  EXPECT_EQ(Count(IprEvents(), kIprEventApplyChanges), 1);
+  EXPECT_GE(NewRedraws(), 1);  // the timeout's forced redraw
+  std::thread([&] { sync->PassReady(0); }).join();
+  EXPECT_EQ(Count(IprEvents(), kIprEventApplyChanges), 1);
+}
+
+TEST_F(IPRDisplaySyncTest, AnOlderRendersTimeoutSendsNothing) {
+  sync->BeginPass();  // render A
+  std::thread([&] { EXPECT_FALSE(sync->RequestUpdate(false)); }).join();
+  sync->BeginPass();  // render B clears the request; A's thread must not send it
+  WaitForTimeouts();
+  EXPECT_EQ(Count(IprEvents(), kIprEventApplyChanges), 0);
+  EXPECT_EQ(sync->GetPassCounter(), 2u);
+}
+
+TEST_F(IPRDisplaySyncTest, DisabledGrantsEverythingWithoutPostingOnTheMainThread) {
+  sync->ToggleEnabled();
+  sync->BeginPass();
+  EXPECT_EQ(sync->GetTimeoutThreadCount(), 0u);
+  EXPECT_FALSE(sync->IsFirstFlushPending());
+  // The fixture's thread stands for the main thread when the host says so.
+  if (GeIsMainThread()) {
+    EXPECT_TRUE(sync->RequestUpdate(false));
+    EXPECT_TRUE(IprEvents().empty());
+  }
+  std::thread([&] { EXPECT_TRUE(sync->RequestUpdate(false)); }).join();
+  EXPECT_TRUE(IprEvents().empty());
+  sync->Redraw(false);
+  sync->Redraw(false);
+  EXPECT_EQ(NewRedraws(), 2);
+}
+
+TEST_F(IPRDisplaySyncTest, FirstFlushWaitsTwoHundredMillisecondsOfTheClock) {
+  IPRBuffer* rgba = area->GetCurrentBuffer();
+  Fill(rgba, 0.2f, 0.4f, 0.6f, 1.0f);
+  sync->BeginPass();
+  clock.AdvanceMs(150);
+  sync->Redraw(true);
+  EXPECT_TRUE(sync->IsFirstFlushPending());
+  EXPECT_FALSE(rgba->shown);
+  clock.AdvanceMs(51);
+  sync->Redraw(false);
+  EXPECT_FALSE(sync->IsFirstFlushPending());
+  EXPECT_TRUE(rgba->shown);
+  EXPECT_FLOAT_EQ(static_cast<const float*>(area->GetView()->data)[1], 0.4f);
+}
+
+TEST_F(IPRDisplaySyncTest, InterruptedPassFlushesTheWholeBufferIntoTheViewBitmap) {
+  IPRBuffer* rgba = area->GetCurrentBuffer();
+  Fill(rgba, 0.0f, 1.0f, 0.0f, 1.0f);
+  area->filter.on = false;
+  sync->BeginPass();
+  std::thread([&] { sync->PassReady(6); }).join();
+  std::uint16_t r = 0, g = 0, b = 0;
+  area->GetViewBitmap()->GetPixel(7, 3, &r, &g, &b);
+  EXPECT_EQ(g, 255);
+  EXPECT_TRUE(sync->IsReady());
+  WaitForTimeouts();
+}
+
+TEST_F(IPRDisplaySyncTest, ReapFreesOnlyEndedThreads) {
+  sync->BeginPass();
+  sync->BeginPass();
+  EXPECT_EQ(sync->GetTimeoutThreadCount(), 2u);
+  sync->ReapTimeoutThreads();
+  EXPECT_LE(sync->GetTimeoutThreadCount(), 2u);
+  WaitForTimeouts();
+  EXPECT_EQ(sync->GetTimeoutThreadCount(), 0u);
+}
+
+}  // namespace

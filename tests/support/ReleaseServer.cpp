@@ -1,0 +1,73 @@
+#include "support/ReleaseServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+
+const std::string kSupport = std::string(TAMRIK_SOURCE_DIR) + "/tests/support/";
+
+}  // namespace
+
+ReleaseServer::ReleaseServer(const std::string& body, const std::string& certificate, bool stall) {
+  std::vector<std::string> args = {"python3", kSupport + "release_server.py", "--cert",
+                                   kSupport + "release_server/" + certificate + ".pem", "--body", body};
+  if (stall) args.push_back("--stall");
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  if (posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  // The first line is the port.
+  std::string line;
+  char c = 0;
+  while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+  close(fds[0]);
+  port_ = std::atoi(line.c_str());
+}
+
+ReleaseServer::~ReleaseServer() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
+
+std::string ReleaseServer::Address() const { return "https://127.0.0.1:" + std::to_string(port_) + "/cinema4d"; }
+
+std::string TrustedCertificateFile() { return kSupport + "release_server/trusted.crt"; }
+
+int RefusedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  close(fd);
+  return port;
+}
+
+}  // namespace testsupport
