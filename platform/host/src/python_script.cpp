@@ -21,6 +21,7 @@
 #include "c4d_basecontainer.h"
 #include "c4d_baselist.h"
 #include "c4d_general.h"
+#include "c4d_memory.h"
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
 #include "c4d_scripts.h"
@@ -210,7 +211,7 @@ bool RunPython(const std::string& script) {
 
 class PythonScriptData : public NodeData {
  public:
-  static NodeData* Alloc() { return new PythonScriptData(); }
+  static NodeData* Alloc() { return NewObjClear<PythonScriptData>(); }
   Bool Message(GeListNode* node, Int32 type, void*) override {
     if (type != MSG_SCRIPT_EXECUTE) return true;
     const std::string script = static_cast<BaseList2D*>(node)->GetDataInstance()->GetString(PYTHONSCRIPT_TEXT).GetUtf8();

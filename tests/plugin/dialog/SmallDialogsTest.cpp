@@ -1,6 +1,7 @@
 // The dialog base's close rules and the information, text-input and colour-space dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "c4d.h"
@@ -213,6 +214,52 @@ TEST_F(SmallDialogsTest, SectionBarsStartOpenOrFolded) {
   EXPECT_EQ(record->flags, 57);
   EXPECT_EQ(record->relayouts, 1);
   dialog.Close();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<Int32> MenuIds(const BaseContainer& menu) {
+  std::vector<Int32> ids;
+  for (Int i = 0; i < menu.GetCount(); ++i) ids.push_back(menu.GetIndexId(i));
+  return ids;
+}
+
+TEST_F(SmallDialogsTest, ColorSpaceChooserMenuAndValues) {
+  iOstrelColorSpaceCustomGui plain(BaseContainer(), nullptr, 0);
+  EXPECT_EQ(plain.id, kColorSpaceAutoId);  // a fresh chooser: "auto" with an empty name
+  EXPECT_EQ(plain.name, "");
+  const std::vector<Int32> ids = MenuIds(plain.BuildMenu());
+  ASSERT_GE(ids.size(), 4u);
+  EXPECT_EQ(ids[0], kColorSpaceAutoId);
+  EXPECT_EQ(ids[1], 0);  // separator
+  EXPECT_NE(std::find(ids.begin(), ids.end(), kColorSpaceRawId), ids.end());
+
+  BaseContainer hidden;
+  for (Int32 flag : {COLORSPACE_HIDE_AUTO, COLORSPACE_HIDE_RAW, COLORSPACE_HIDE_SRGB, COLORSPACE_HIDE_LINEAR_SRGB,
+                     COLORSPACE_HIDE_LINEAR, COLORSPACE_SHOW_VIEW_DEFAULT})
+    hidden.SetBool(flag, true);
+  iOstrelColorSpaceCustomGui spacesOnly(hidden, nullptr, 0);
+  const std::vector<Int32> only = MenuIds(spacesOnly.BuildMenu());
+  ASSERT_GE(only.size(), 3u);
+  EXPECT_EQ(only[0], kColorSpaceViewDefaultId);
+  EXPECT_EQ(only[1], 0);
+  for (Int32 keyword : {kColorSpaceAutoId, kColorSpaceRawId, kColorSpaceSrgbId, kColorSpaceLinearSrgbId})
+    EXPECT_EQ(std::find(only.begin(), only.end(), keyword), only.end()) << keyword;
+
+  // Values: a name sets its id, an id its name, anything else changes nothing.
+  plain.SetData(GeData(String("raw")));
+  EXPECT_EQ(plain.id, kColorSpaceRawId);
+  plain.SetData(GeData(kColorSpaceSrgbId));
+  EXPECT_EQ(plain.name, "sRGB");
+  plain.SetData(GeData(Float(1.5)));
+  EXPECT_EQ(plain.id, kColorSpaceSrgbId);
+  EXPECT_EQ(plain.GetData().GetInt32(), kColorSpaceSrgbId);
+  hosttest::ScriptPopupAnswer(0);  // a dismissed menu changes nothing
+  BaseContainer result;
+  EXPECT_EQ(plain.Message(BaseContainer(BFM_INTERACTSTART), result), 1);
+  EXPECT_EQ(plain.id, kColorSpaceSrgbId);
 }
 
 }  // namespace
