@@ -30,7 +30,11 @@ Bool OstrelRenderer::Register() {
 }
 
 OstrelRenderer::OstrelRenderer() = default;
-OstrelRenderer::~OstrelRenderer() = default;
+OstrelRenderer::~OstrelRenderer() {
+  // The watch of a split frame ends before the frame state it reads goes.
+  clientDiagnose_.RequestStop();
+  clientDiagnose_.End(true);
+}
 
 Int32 OstrelRenderer::RenderKindFor(bool exporter, bool test, bool teamRender, Int32 renderFlags) {
   if (exporter) return teamRender ? RenderContext::kTeamRender : RenderContext::kSceneExport;
@@ -142,8 +146,7 @@ RENDERRESULT OstrelRenderer::RenderFrame(BaseVideoPost* node, VideoPostStruct* c
   context->SetRenderKind(kind);
   context->SetVideoPost(node);
   renderer->SetupFromRenderCall(call);
-  // Team Render client preparation (output paths, drivers and full-frame imagers) comes with
-  // the Team Render frames.
+  if (kind == RenderContext::kTeamRender && !exporter) PrepareTeamRenderClient(context, call);
 
   if (!exporter && renderData.GetBool(RDATA_RENDERACTIVEOBJECTS) && call->doc) {
     AtomArray selection;

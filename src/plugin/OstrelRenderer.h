@@ -11,10 +11,15 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
 
 #include "c4d.h"
 #include "plugin/OstrelColorManager.h"
+#include "plugin/TeamRenderFrame.h"
 #include "plugin/OstrelRendererSettings.h"
+#include "plugin/render/ClientDiagnoseThread.h"
 #include "plugin/render/MaterialPreviewRenderer.h"
 #include "plugin/render/Renderer.h"
 #include "plugin/shader/OstrelRequest.h"
@@ -29,6 +34,27 @@ enum : Int32 {
 };
 
 struct FileListRequest;
+class OcioConverter;
+
+// The state of a split Team Render frame on the server: set up by InitTeamRenderFrame,
+// changed by the clients' messages, ended by SaveReceivedImages. The work queue, the client
+// maps (in server) and the done set change only under the diagnose thread's mutex.
+struct TeamRenderFrameState {
+  NetRenderJob* job = nullptr;
+  Int32 frameNumber = 0;
+  bool gpu = false;
+  MultipassBitmap* frame = nullptr;  // the host's; null outside a split frame
+  Float64 startTime = 0.0;
+  std::set<Int32> done;
+  TeamRenderGrid grid;
+  std::vector<Int32> layerOrder;  // AOV layer ids in the order the clients send them
+  std::map<Int32, Int32> layerUserIds;  // layer id -> user id of its frame layer
+  bool basicColor = false;
+  bool ocio = false;
+  const OcioConverter* ocioConverter = nullptr;
+  TeamRenderServerJob server;  // service, picture, work queue and client maps
+  std::mutex frameDataMutex;  // guards the frame's data entries (progress, status text)
+};
 
 class OstrelRenderer : public VideoPostData {
 public:
@@ -82,6 +108,24 @@ public:
   // The text ShowImageDistribution shows for a frame size, a grid and the first frame.
   static std::string ImageDistributionText(Int32 width, Int32 height, Int32 columns, Int32 rows, Int32 firstFrame);
 
+  // Team Render (OstrelRendererTeamRender.cpp, OstrelRendererTeamRenderSave.cpp).
+  Bool InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc, NetRenderJob* job, Int32 clientCount,
+                           const NetRenderData* data, MultipassBitmap* frame) override;
+  Bool HandleTeamRenderMessage(BaseVideoPost* node, const C4DUuid& sender, const NetRenderMessage& message,
+                               NetRenderMessage* reply) override;
+  void SaveReceivedImages(BaseVideoPost* node) override;
+  // Writes one received bucket (beauty rows, then a block per AOV layer) into the frame.
+  virtual void WriteReceivedBucket(const unsigned char* pixels, const TeamRenderBucketRecord& bucket);
+  // On a client of a split frame: the image paths of the server, and neither file drivers
+  // nor whole-frame imagers.
+  void PrepareTeamRenderClient(RenderContext* context, VideoPostStruct* call);
+  static std::vector<BaseObject*> CollectNonDisplayDrivers(BaseDocument* doc);
+  static std::vector<BaseList2D*> CollectFullFrameImagers(BaseDocument* doc);
+  // Divides colours by alpha: the frame's (straight) and its saved layers' (layers).
+  static void UnpremultiplyFrameBitmap(MultipassBitmap* bitmap, bool straight, bool layers);
+  const TeamRenderFrameState& GetTeamRenderState() const { return teamRender_; }
+  ClientDiagnoseThread& GetClientDiagnoseThread() { return clientDiagnose_; }
+
   // Small host operations.
   Int32 GetRenderInfo(BaseVideoPost*) override { return 0x1C000; }
   Bool RenderEngineCheck(const BaseVideoPost* node, Int32 id) const override;
@@ -121,4 +165,6 @@ private:
   Renderer finalRenderer_;
   MaterialPreviewRenderer previewRenderer_;
   std::unique_ptr<BaseContainer> renderOverrides_;
+  TeamRenderFrameState teamRender_;
+  ClientDiagnoseThread clientDiagnose_;
 };

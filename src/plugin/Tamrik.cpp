@@ -25,6 +25,7 @@
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/OstrelRenderer.h"
+#include "plugin/OstrelSceneHook.h"
 #include "plugin/PluginRegistrations.h"
 #include "plugin/RendererReload.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
@@ -206,6 +207,7 @@ bool PluginStart() {
   RegisterTPObject();
   RegisterLight();
   RegisterSkyObject();
+  OstrelSceneHook::Register();
   RegisterOstrelMessage();
   RegisterAboutCommand();
   RegisterProceduralObject();
@@ -279,6 +281,10 @@ void PluginEnd() {
   PluginInitialized = false;
   // A release check still running would post to a plug-in that is gone.
   LatestReleaseInfo::GetInstance().WaitForCheck();
-  RendererSessionState::Get(false).Reset();
+  // The renderer session ends with the plug-in, also when callers left uses of it open (the
+  // scene hook's session request begins one for the caller and never ends it).
+  RendererSessionState& session = RendererSessionState::Get(false);
+  while (session.useCount > 0) EndRendererSession();
+  session.Reset();
   if (OstrelFonts* fonts = OstrelFonts::GetInstance(false)) fonts->Clear();
 }

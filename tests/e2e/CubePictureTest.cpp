@@ -74,4 +74,24 @@ TEST(CubePicture, TwoFramesWriteTwoPictures) {
   EXPECT_FALSE(fs::exists(image));
 }
 
+// A single-frame Team Render job of three clients, in the host's process: the frame the
+// server assembles from their buckets has the ordinary render's alpha, pixel for pixel.
+TEST(CubePicture, ATeamRenderFrameHasTheAlphaOfTheOrdinaryRender) {
+  const fs::path ordinary = TempPath("ordinary.png");
+  const fs::path team = TempPath("team.png");
+  ASSERT_EQ(RenderScript(kCube, ordinary).status, 0);
+  const auto run = RenderScript(kCube, team, {"-teamrender", "3"});
+  EXPECT_EQ(run.status, 0) << Joined(run.lines);
+  ExpectCubePicture(team);
+  std::unique_ptr<BaseBitmap, BitmapDeleter> a(BaseBitmap::Alloc()), b(BaseBitmap::Alloc());
+  ASSERT_EQ(a->InitFromFile(Filename(String(ordinary.string()))), IMAGERESULT_OK);
+  ASSERT_EQ(b->InitFromFile(Filename(String(team.string()))), IMAGERESULT_OK);
+  Int32 differing = 0;
+  for (Int32 y = 0; y < 240; ++y)
+    for (Int32 x = 0; x < 320; ++x) differing += a->GetAlphaPixel(x, y) != b->GetAlphaPixel(x, y);
+  EXPECT_EQ(differing, 0);
+  fs::remove(ordinary);
+  fs::remove(team);
+}
+
 }  // namespace

@@ -43,7 +43,11 @@ class Entry : public ::testing::Test {
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     OxTestingReset();
   }
-  void TearDown() override { hosttest::EndModule(); }
+  void TearDown() override {
+    hosttest::EndModule();
+    // The start registered the plug-in's classes; later tests start from a fresh host.
+    HostTestResetRegistry();
+  }
 };
 
 TEST_F(Entry, OlderHostsAreRefusedAndNothingOfThePluginRuns) {
@@ -170,6 +174,22 @@ TEST_F(Entry, MessagesOutsideTheTableAreNotHandled) {
   EXPECT_EQ(Message(kIprRenderingQueryMessage, &rendering), 1);
   EXPECT_FALSE(rendering);
   EXPECT_EQ(Message(kAnsweredWithOneMessage), 1);  // without data nothing is written
+}
+
+TEST_F(Entry, TheEndEndsARendererSessionThatARequestLeftOpen) {
+  ASSERT_EQ(InitSystem(2024400), 1);
+  ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+  BaseDocument* doc = BaseDocument::Alloc();  // made after the start: it has the plug-in's scene hook
+  InsertBaseDocument(doc);
+  BaseSceneHook* hook = doc->FindSceneHook(1032309);
+  ASSERT_NE(hook, nullptr);
+  BaseContainer request;
+  request.SetInt32(1000, 1036);
+  hook->Message(9, &request);
+  EXPECT_TRUE(OxOstrelIsActive());
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+  EXPECT_FALSE(OxOstrelIsActive());
+  KillDocument(doc);
 }
 
 TEST_F(Entry, ActivityMessagesAfterInitialisation) {

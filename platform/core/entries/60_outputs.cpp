@@ -84,18 +84,21 @@ entry driver_tiff driver NONE
 
 entry imager_denoiser_oidn imager NONE
   include imager_base
+  meta c4d_imager_fullframe BOOL true
   param output_suffix STRING "_denoised"
   param denoise_outputs BOOL false
   param quality ENUM high fast,balanced,high
 
 entry imager_denoiser_optix imager NONE
   include imager_base
+  meta c4d_imager_fullframe BOOL true
   param output_suffix STRING "_denoised"
   param denoise_outputs BOOL false
   param blend FLOAT 0
 
 entry imager_denoiser_vexel imager NONE
   include imager_base
+  meta c4d_imager_fullframe BOOL true
   param output_suffix STRING "_denoised"
   param temporal BOOL false
 

@@ -80,6 +80,9 @@ std::vector<std::string> InstalledEntryNames();
 int EntryTableErrors();
 // Reads one more entry table (the format of entries/entry_table.h); its errors.
 int AddEntryTable(const char* name, const char* text);
+// Reads the entry table of a plug-in library (the table file beside it, in the entry-table
+// format); its entries report the library as their file. Answers the number of errors.
+int AddPluginEntryTable(const std::string& library, const std::string& table_path, const char* text);
 
 // Messages: reset of per-session counters.
 void ResetMessageSession();

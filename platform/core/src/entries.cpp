@@ -64,7 +64,10 @@ void ZeroDefault(OtParamEntry& p) {
 
 class TableParser {
  public:
-  TableParser(Registry& reg, const char* table) : reg_(reg), table_(table) {}
+  // With a library, the entries come from that plug-in library: they carry its path as
+  // their file and leave again with the installed types at the end of the core.
+  TableParser(Registry& reg, const char* table, std::string library = {})
+      : reg_(reg), table_(table), library_(std::move(library)) {}
 
   void Parse(const char* text) {
     std::istringstream in(text);
@@ -215,11 +218,17 @@ class TableParser {
   void Finish() {
     if (!entry_) return;
     reg_.by_name[entry_->name.str()] = entry_.get();
-    reg_.builtin.push_back(std::move(entry_));
+    if (library_.empty()) {
+      reg_.builtin.push_back(std::move(entry_));
+    } else {
+      entry_->filename = library_;
+      reg_.installed.push_back(std::move(entry_));
+    }
   }
 
   Registry& reg_;
   const char* table_;
+  std::string library_;
   int line_no_ = 0;
   std::unique_ptr<OtNodeEntry> entry_;
   Template* template_ = nullptr;
@@ -245,6 +254,14 @@ int AddEntryTable(const char* name, const char* text) {
   std::unique_lock lock(reg.mutex);
   const int errors = reg.table_errors;
   TableParser(reg, name).Parse(text);
+  return reg.table_errors - errors;
+}
+
+int AddPluginEntryTable(const std::string& library, const std::string& table_path, const char* text) {
+  Registry& reg = Reg();
+  std::unique_lock lock(reg.mutex);
+  const int errors = reg.table_errors;
+  TableParser(reg, table_path.c_str(), library).Parse(text);
   return reg.table_errors - errors;
 }
 

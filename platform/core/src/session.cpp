@@ -1,6 +1,7 @@
 // The core session and the calls the core only records here.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "core_internal.h"
@@ -93,11 +94,29 @@ void OxLoadPlugins(const char* path) {
     for (const auto& item : fs::directory_iterator(folder, ec))
       if (item.is_regular_file(ec)) files.push_back(item.path());
     std::sort(files.begin(), files.end());
-    ox::CoreState& core = ox::Core();
-    std::lock_guard lock(core.mutex);
-    core.plugin_folders.push_back(folder);
-    for (const fs::path& f : files)
-      if (f.extension() == ".so") core.plugin_libraries.push_back(f.string());
+    std::vector<fs::path> newLibraries;
+    {
+      ox::CoreState& core = ox::Core();
+      std::lock_guard lock(core.mutex);
+      core.plugin_folders.push_back(folder);
+      for (const fs::path& f : files) {
+        if (f.extension() != ".so") continue;
+        if (std::find(core.plugin_libraries.begin(), core.plugin_libraries.end(), f.string()) != core.plugin_libraries.end())
+          continue;  // loaded once per core session
+        core.plugin_libraries.push_back(f.string());
+        newLibraries.push_back(f);
+      }
+    }
+    // A library's node entries are listed in the entry table beside it ("<name>.entries").
+    for (const fs::path& library : newLibraries) {
+      fs::path table = library;
+      table.replace_extension(".entries");
+      std::ifstream in(table, std::ios::binary);
+      if (!in) continue;
+      std::stringstream text;
+      text << in.rdbuf();
+      ox::AddPluginEntryTable(library.string(), table.string(), text.str().c_str());
+    }
   }
 }
 

@@ -1,7 +1,11 @@
 // The command-line host: loads the plug-ins, starts them, renders a document when asked,
 // and ends the plug-ins.
 //
-//   host [-plugins DIR] [-render DOC.json] [-oimage OUT] [-frame A B] [other arguments]
+//   host [-plugins DIR] [-render DOC.json] [-oimage OUT] [-frame A B] [-teamrender N] [other arguments]
+//
+// With -teamrender N the document's current frame is rendered as a single-frame Team Render
+// job of N clients in this process; the render engine saves it, OUT being the image path of
+// the render settings (format by its suffix, the regular image on).
 //
 // Every argument (those of the host included) reaches the plug-ins through
 // C4DPL_COMMANDLINEARGS and GetCommandLineArgs.
@@ -16,6 +20,7 @@
 #include "c4d.h"
 #include "hostapp/document_json.h"
 #include "hostapp/host.h"
+#include "hostapp/teamrender.h"
 
 namespace {
 
@@ -26,6 +31,7 @@ struct Options {
   bool hasFrames = false;
   long firstFrame = 0;
   long lastFrame = 0;
+  long teamRenderClients = 0;  // 0: an ordinary render
 };
 
 bool ParseFrame(const char* text, long& frame) {
@@ -57,6 +63,13 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       const char* v = value("-oimage");
       if (!v) return false;
       options.image = v;
+    } else if (arg == "-teamrender") {
+      const char* v = value("-teamrender");
+      if (!v) return false;
+      if (!ParseFrame(v, options.teamRenderClients) || options.teamRenderClients < 1 || options.teamRenderClients > 64) {
+        std::fprintf(stderr, "host: -teamrender needs a number of clients from 1 to 64\n");
+        return false;
+      }
     } else if (arg == "-frame") {
       if (i + 2 >= argc || !ParseFrame(argv[i + 1], options.firstFrame) || !ParseFrame(argv[i + 2], options.lastFrame)) {
         std::fprintf(stderr, "host: -frame needs two whole numbers\n");
@@ -100,6 +113,37 @@ struct ImageDeleter {
   void operator()(MultipassBitmap* image) const { MultipassBitmap::Free(image); }
 };
 
+// The current frame as a Team Render job; the render engine saves the image.
+bool RenderTeamRenderJob(const Options& options, BaseDocument* doc) {
+  RenderData* renderData = doc->GetActiveRenderData();
+  BaseContainer& settings = *renderData->GetDataInstance();
+  if (!options.image.empty()) {
+    const std::size_t dot = options.image.find_last_of('.');
+    const Int32 format = dot == std::string::npos ? 0 : GetImageFilterForSuffix(options.image.substr(dot + 1));
+    if (!format) {
+      ApplicationOutput("host: unknown image format of \"@\"", options.image);
+      return false;
+    }
+    std::string path = options.image;
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos || dot > slash) path = path.substr(0, dot);  // the engine adds the format's suffix
+    settings.SetFilename(RDATA_PATH, Filename(String(path)));
+    settings.SetInt32(RDATA_FORMAT, format);
+    settings.SetBool(RDATA_SAVEIMAGE, true);
+    settings.SetInt32(RDATA_FRAMESEQUENCE, RDATA_FRAMESEQUENCE_CURRENTFRAME);
+  }
+  std::string error;
+  const RENDERRESULT result =
+      hostapp::RenderTeamRenderFrame(doc, static_cast<Int32>(options.teamRenderClients), &error);
+  hostapp::DeliverSpecialEvents();
+  if (result != RENDERRESULT_OK) {
+    ApplicationOutput("host: the Team Render job failed: @ (result @)", error, static_cast<Int32>(result));
+    return false;
+  }
+  ApplicationOutput("host: Team Render frame saved to @", options.image);
+  return true;
+}
+
 // Renders the frames of the document and saves them; false (reported) on any failure.
 bool RenderFrames(const Options& options) {
   std::string error;
@@ -125,6 +169,8 @@ bool RenderFrames(const Options& options) {
   InsertBaseDocument(doc.get());
   SetActiveDocument(doc.get());
   BaseDocument* active = doc.release();  // the application owns it now
+
+  if (options.teamRenderClients > 0) return RenderTeamRenderJob(options, active);
 
   const Int32 fps = active->GetFps();
   const long first = options.hasFrames ? options.firstFrame : active->GetTime().GetFrame(fps);

@@ -47,6 +47,26 @@ enum GETACTIVEOBJECTFLAGS : Int32 { GETACTIVEOBJECTFLAGS_NONE = 0, GETACTIVEOBJE
 // Flags of document evaluation.
 enum BUILDFLAGS : Int32 { BUILDFLAGS_NONE = 0, BUILDFLAGS_INTERNALRENDERER = 2, BUILDFLAGS_EXTERNALRENDERER = 4, BUILDFLAGS_ISOPARM = 8 };
 
+// Kinds of the document information message (MSG_DOCUMENTINFO) that the host sends to the
+// document's scene hooks.
+enum : Int32 {
+  MSG_DOCUMENTINFO_TYPE_SETACTIVE = 1000,        // the document became the active one
+  MSG_DOCUMENTINFO_TYPE_LOAD = 1001,             // the document was loaded
+  MSG_DOCUMENTINFO_TYPE_SAVE_BEFORE = 1004,      // before the document is written
+  MSG_DOCUMENTINFO_TYPE_SAVE_AFTER = 1005,       // after the document was written
+  MSG_DOCUMENTINFO_TYPE_SAVEPROJECT_BEFORE = 1006,
+  MSG_DOCUMENTINFO_TYPE_SAVEPROJECT_AFTER = 1007,
+  MSG_DOCUMENTINFO_TYPE_OBJECT_INSERT = 1010,    // an object was inserted (element)
+  MSG_DOCUMENTINFO_TYPE_MATERIAL_INSERT = 1012,  // a material was inserted (element)
+};
+// The data of MSG_DOCUMENTINFO.
+struct DocumentInfoData {
+  Int32 type = 0;
+  BaseDocument* doc = nullptr;
+  Filename filename;
+  BaseList2D* bl = nullptr;  // the element of the kinds that carry one; null otherwise
+};
+
 // Kinds of undo entries.
 enum UNDOTYPE : Int32 {
   UNDOTYPE_NONE = 0,
@@ -108,6 +128,10 @@ public:
   // Views: headless there is one, both the active and the render view.
   BaseDraw* GetActiveBaseDraw() const;
   BaseDraw* GetRenderBaseDraw() const;
+  // The views of the layout by index: 0 is the one view above; further views exist only
+  // when a test made them (hosttest::SetViewCount). Null past the last.
+  BaseDraw* GetBaseDraw(Int32 index) const;
+  Int32 GetBaseDrawCount() const;
   // The document's takes (made on first use).
   TakeData* GetTakeData() const;
 
@@ -191,6 +215,8 @@ protected:
   GeListHead _layers;
   GeListHead _substances;
   mutable std::shared_ptr<BaseDraw> _view;
+  std::vector<std::shared_ptr<BaseDraw>> _extraViews;
+  friend struct DocumentViewAccess;
   mutable std::shared_ptr<TakeData> _takes;
   // Expires with the render data, so a freed one is never read.
   std::weak_ptr<BaseList2D*> _activeRenderData;
@@ -206,6 +232,13 @@ protected:
 
   friend class ElementFactory;
 };
+
+// What LoadDocument reads of a file.
+enum : Int32 { SCENEFILTER_NONE = 0, SCENEFILTER_OBJECTS = 1, SCENEFILTER_MATERIALS = 2 };
+// Loads a document file (the host's JSON document format) into a new document that the
+// caller frees; null when it cannot be read. The stand-in reads the whole file whatever the
+// filter asks.
+BaseDocument* LoadDocument(const Filename& file, Int32 filter, BaseThread* thread);
 
 // The application's documents.
 BaseDocument* GetActiveDocument();

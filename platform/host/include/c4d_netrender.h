@@ -1,12 +1,16 @@
 // The network-rendering library (library 1027247): this machine's local service with its
 // identifier, and the client machines of a render job's service with their state.
 #pragma once
+#include <atomic>
+#include "c4d_basetime.h"
 #include "c4d_pathservices.h"
 #include "c4d_types.h"
 #include "c4d_uuid.h"
 #include "maxon/basearray.h"
 
 constexpr Int32 LIBRARY_NETRENDER = 1027247;
+
+class NetRenderJob;
 
 // Bits of a client's state.
 constexpr Int32 NETRENDER_CLIENTSTATE_ONLINE = 1;
@@ -25,7 +29,7 @@ public:
   // Whether the user lets this machine take part in renders.
   Bool IsEnabled() const { return _enabled; }
   // NETRENDER_CLIENTSTATE_ bits.
-  Int32 GetState() const { return _state; }
+  Int32 GetState() const { return _state.load(); }
   // The machine's node identifier; false (and id left empty) when it has none.
   Bool GetIdentifier(C4DUuid& id) const;
 
@@ -35,7 +39,7 @@ private:
 
   NetRenderClient* _next = nullptr;
   Bool _enabled = false;
-  Int32 _state = 0;
+  std::atomic<Int32> _state{0};  // the host changes it while renders read it
   C4DUuid _id;
 };
 
@@ -83,6 +87,12 @@ struct NetRenderData {
   Bool singleFrame = false;
   C4DUuid clientNodeId;
   C4DUuid serverNodeId;
+  // The frame of the job: its time, the document's frame rate and the picture's size.
+  BaseTime frameTime;
+  Int32 frameRate = 0;
+  Int32 frameWidth = 0;
+  Int32 frameHeight = 0;
+  NetRenderJob* job = nullptr;  // the render job on the server; null on a client
 };
 
 // This machine's node id in the job; empty for null data.

@@ -1,6 +1,8 @@
 // Plug-in classes behind elements. The host builds one through the registered allocator when
 // it allocates an element of the plug-in's type, attaches it and calls its virtuals.
 #pragma once
+#include <vector>
+
 #include "c4d_baselist.h"
 #include "c4d_math.h"
 
@@ -23,9 +25,13 @@ class BaseShader;
 class BaseTag;
 class BaseThread;
 class BaseVideoPost;
+class C4DUuid;
+class MultipassBitmap;
+class NetRenderJob;
+struct NetRenderData;
+struct NetRenderMessage;
 class Description;
 class HierarchyHelp;
-class PriorityList;
 struct ChannelData;
 struct VideoPostStruct;
 
@@ -46,6 +52,24 @@ enum INITRENDERRESULT : Int32 { INITRENDERRESULT_OK = 0, INITRENDERRESULT_OUTOFM
 enum RENDERRESULT : Int32 { RENDERRESULT_OK = 0, RENDERRESULT_OUTOFMEMORY = 1, RENDERRESULT_USERBREAK = 6 };
 // Priorities of scene evaluation.
 enum : Int32 { EXECUTIONPRIORITY_INITIAL = 1000, EXECUTIONPRIORITY_ANIMATION = 2000, EXECUTIONPRIORITY_EXPRESSION = 3000, EXECUTIONPRIORITY_DYNAMICS = 4000, EXECUTIONPRIORITY_GENERATOR = 5000 };
+
+// The evaluation order of one document pass: the elements that asked to be executed, each
+// at the priority it asked for. Execute is called at that priority, in ascending order of
+// priority (in the order of asking for equal ones).
+class PriorityList {
+public:
+  struct Entry {
+    GeListNode* node = nullptr;
+    Int32 priority = 0;
+    EXECUTIONFLAGS flags = EXECUTIONFLAGS_NONE;
+  };
+  // Adds node at priority; flags are the extra passes it asks for. False for a null node.
+  Bool Add(GeListNode* node, Int32 priority, EXECUTIONFLAGS flags);
+  const std::vector<Entry>& GetEntries() const { return _entries; }
+
+private:
+  std::vector<Entry> _entries;
+};
 
 // A handle of an object in the viewport.
 struct HandleInfo {
@@ -131,6 +155,17 @@ public:
   // Asked before a render for the border a render engine adds around the picture: the
   // video post fills the bounds of the record (the host's request fields stay as they are).
   virtual void ClearBoundaryInfo(BaseVideoPost* node, VideoPostBoundaryInfo* info);
+  // A split Team Render frame on the server. The host calls InitTeamRenderFrame on the render
+  // engine's video post before the clients start (frame: the picture the frame is assembled
+  // in; false refuses the frame), HandleTeamRenderMessage for every message a client sends to
+  // the server (on the sending client's thread; a reply is set with a block from
+  // HostAllocClear; false when a reply was needed and none could be given), and
+  // SaveReceivedImages when every client has finished.
+  virtual Bool InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc, NetRenderJob* job, Int32 clientCount,
+                                   const NetRenderData* data, MultipassBitmap* frame);
+  virtual Bool HandleTeamRenderMessage(BaseVideoPost* node, const C4DUuid& sender, const NetRenderMessage& message,
+                                       NetRenderMessage* reply);
+  virtual void SaveReceivedImages(BaseVideoPost* node);
 };
 
 class SceneHookData : public NodeData {
@@ -140,7 +175,9 @@ public:
   virtual Bool MouseInput(BaseSceneHook* node, BaseDocument* doc, BaseDraw* bd, void* win, const BaseContainer& msg);
   virtual Bool KeyboardInput(BaseSceneHook* node, BaseDocument* doc, BaseDraw* bd, void* win, const BaseContainer& msg);
   virtual Bool GetCursorInfo(BaseSceneHook* node, BaseDocument* doc, BaseDraw* bd, Float x, Float y, BaseContainer& bc);
-  virtual Bool Draw(BaseSceneHook* node, BaseDocument* doc, BaseDraw* bd, BaseDrawHelp* bh, BaseThread* bt, Int32 flags);
+  // The per-view drawing call: once per drawing pass of every view (flags: the pass, 0x01
+  // the scene, 0x10 the background).
+  virtual Bool HandleViewEvent(BaseSceneHook* node, BaseDocument* doc, BaseDraw* bd, BaseDrawHelp* bh, BaseThread* bt, Int32 flags);
 };
 
 // The allocator registered with a plug-in type: builds the plug-in object (NewObjClear).

@@ -9,7 +9,9 @@ class BaseVideoPost;
 enum : Int32 {
   RDATA_XRES = 5008,  // Float
   RDATA_YRES = 5009,  // Float
-  RDATA_FRAMESEQUENCE = 5016,
+  RDATA_FRAMESEQUENCE = 5016,  // Int32: RDATA_FRAMESEQUENCE_CURRENTFRAME renders the current frame
+  RDATA_FORMAT = 5033,         // Int32: image format (FILTER_) of the regular image
+  RDATA_SAVEIMAGE = 5076,      // Bool: save the regular image
   RDATA_FRAMEFROM = 5017,  // BaseTime
   RDATA_FRAMETO = 5018,    // BaseTime
   RDATA_RENDERACTIVEOBJECTS = 5021,
@@ -17,6 +19,7 @@ enum : Int32 {
   RDATA_FRAMESTEP = 5081,
   RDATA_MULTIPASS_FILENAME = 5206,
   RDATA_RENDERENGINE = 5300,
+  RDATA_FRAMESEQUENCE_CURRENTFRAME = 1,
   RDATA_PIXELASPECT = 6008,
   RDATA_RENDERREGION = 7004,         // Bool: render only the region inside the borders below
   RDATA_RENDERREGION_LEFT = 7005,    // Int32 pixels

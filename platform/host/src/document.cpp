@@ -11,6 +11,7 @@
 #include "c4d_registry.h"
 #include "c4d_renderdata.h"
 #include "c4d_scenehook.h"
+#include "host_testing_registry.h"
 #include "element_internal.h"
 
 namespace host_elements {
@@ -77,6 +78,25 @@ void BaseDocument::Free(BaseDocument*& document) {
 
 BaseObject* BaseDocument::GetFirstObject() const { return static_cast<BaseObject*>(_objects.GetFirst()); }
 
+namespace host_documents {
+// Tells every scene hook of the document about it (MSG_DOCUMENTINFO).
+void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file) {
+  if (!doc) return;
+  DocumentInfoData data;
+  data.type = kind;
+  data.doc = doc;
+  data.filename = file;
+  data.bl = element;
+  for (BaseSceneHook* hook = doc->GetFirstSceneHook(); hook; hook = hook->GetNext()) hook->Message(MSG_DOCUMENTINFO, &data);
+}
+}  // namespace host_documents
+
+namespace hosttest {
+void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file) {
+  host_documents::SendDocumentInfo(doc, kind, element, file);
+}
+}  // namespace hosttest
+
 void BaseDocument::InsertObject(BaseObject* op, BaseObject* parent, BaseObject* pred, Bool checkNames) {
   if (!op) return;
   if (pred)
@@ -86,6 +106,7 @@ void BaseDocument::InsertObject(BaseObject* op, BaseObject* parent, BaseObject* 
   else
     _objects.InsertFirst(op);
   if (checkNames && op->GetName().IsEmpty()) op->SetName(op->GetTypeName());
+  host_documents::SendDocumentInfo(this, MSG_DOCUMENTINFO_TYPE_OBJECT_INSERT, op, Filename());
 }
 
 namespace {
@@ -114,6 +135,7 @@ void BaseDocument::InsertMaterial(BaseMaterial* material, BaseMaterial* pred, Bo
   if (!material) return;
   _materials.InsertAfter(material, pred);
   if (checkNames && material->GetName().IsEmpty()) material->SetName(material->GetTypeName());
+  host_documents::SendDocumentInfo(this, MSG_DOCUMENTINFO_TYPE_MATERIAL_INSERT, material, Filename());
 }
 
 BaseMaterial* BaseDocument::SearchMaterial(const String& name) const {
@@ -399,7 +421,9 @@ BaseDocument* GetActiveDocument() {
 
 void SetActiveDocument(BaseDocument* doc) {
   DocumentList& list = Documents();
-  if (doc && std::find(list.docs.begin(), list.docs.end(), doc) != list.docs.end()) list.active = doc;
+  if (!doc || std::find(list.docs.begin(), list.docs.end(), doc) == list.docs.end() || list.active == doc) return;
+  list.active = doc;
+  host_documents::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_SETACTIVE, nullptr, Filename());
 }
 
 void InsertBaseDocument(BaseDocument* doc) {

@@ -408,6 +408,10 @@ struct Builder {
 
 }  // namespace
 
+namespace host_documents {
+void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
+}
+
 namespace hostapp {
 
 BaseDocument* ParseDocumentJson(const std::string& text, const std::string& folder, std::string* error) {
@@ -452,8 +456,16 @@ BaseDocument* LoadDocumentJson(const std::string& path, std::string* error) {
   std::error_code ec;
   const fs::path folder = fs::absolute(file, ec).parent_path();
   BaseDocument* doc = ParseDocumentJson(text.str(), folder.string(), error);
-  if (doc) doc->SetDocumentName(Filename(String(file.filename().string())));
+  if (!doc) return nullptr;
+  doc->SetDocumentName(Filename(String(file.filename().string())));
+  // Loaded: the elements have read their settings at the stored level; now the hooks hear of it.
+  host_documents::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_LOAD, nullptr, Filename(String(path)));
   return doc;
 }
 
 }  // namespace hostapp
+
+BaseDocument* LoadDocument(const Filename& file, Int32, BaseThread*) {
+  std::string error;
+  return hostapp::LoadDocumentJson(file.GetString().GetUtf8(), &error);
+}

@@ -1,5 +1,8 @@
 // Document evaluation: expressions of tags and scene hooks, generator caches and deform
 // caches.
+#include <algorithm>
+#include <vector>
+
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
@@ -11,10 +14,25 @@ class DocumentEvaluator {
 public:
   DocumentEvaluator(BaseDocument* doc, BaseThread* thread, EXECUTIONFLAGS flags) : _doc(doc), _thread(thread), _flags(flags) {}
 
+  // Scene hooks run at the priorities they asked for (AddToExecution), in ascending order;
+  // the tags' expressions run at the expression priority among them.
   void RunExpressions() {
+    PriorityList list;
     for (BaseSceneHook* hook = _doc->GetFirstSceneHook(); hook; hook = hook->GetNext())
-      if (auto* sd = dynamic_cast<SceneHookData*>(hook->GetNodeData())) sd->Execute(hook, _doc, _thread, EXECUTIONPRIORITY_EXPRESSION, _flags);
-    RunTags(_doc->GetFirstObject());
+      if (auto* sd = dynamic_cast<SceneHookData*>(hook->GetNodeData())) sd->AddToExecution(hook, &list);
+    std::vector<PriorityList::Entry> entries = list.GetEntries();
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.priority < b.priority; });
+    bool tagsDone = false;
+    for (const PriorityList::Entry& entry : entries) {
+      if (!tagsDone && entry.priority > EXECUTIONPRIORITY_EXPRESSION) {
+        RunTags(_doc->GetFirstObject());
+        tagsDone = true;
+      }
+      auto* hook = dynamic_cast<BaseSceneHook*>(entry.node);
+      if (auto* sd = hook ? dynamic_cast<SceneHookData*>(hook->GetNodeData()) : nullptr)
+        sd->Execute(hook, _doc, _thread, entry.priority, _flags);
+    }
+    if (!tagsDone) RunTags(_doc->GetFirstObject());
   }
 
   void BuildCaches(BaseObject* op) {

@@ -7,31 +7,34 @@
 #include "registry_internal.h"
 
 namespace {
-std::mutex g_handlerMutex;
-// Never destroyed: registrations released at process exit (the registry's own static may
-// die after this one) still forget their handlers here.
+// The table and its mutex live as long as the process: the plug-in registry, destroyed at
+// exit in an order of its own, forgets handlers of the types it registered.
+std::mutex& HandlerMutex() {
+  static auto* mutex = new std::mutex;
+  return *mutex;
+}
 std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>>& Handlers() {
-  static auto* handlers = new std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>>();
+  static auto* handlers = new std::map<Int32, std::shared_ptr<const CustomDataTypeHandler>>;
   return *handlers;
 }
 }  // namespace
 
 Bool RegisterCustomDataTypeHandler(Int32 type, std::shared_ptr<const CustomDataTypeHandler> handler) {
   if (!handler || host_registry::IsRegistrationRefused(type)) return false;
-  std::lock_guard lock(g_handlerMutex);
+  std::lock_guard lock(HandlerMutex());
   return Handlers().emplace(type, std::move(handler)).second;
 }
 
 const CustomDataTypeHandler* FindCustomDataTypeHandler(Int32 type) {
   host_registry::EnsureHostTypes();
-  std::lock_guard lock(g_handlerMutex);
+  std::lock_guard lock(HandlerMutex());
   const auto it = Handlers().find(type);
   return it == Handlers().end() ? nullptr : it->second.get();
 }
 
 namespace host_registry {
 void ForgetCustomDataTypeHandler(Int32 type) {
-  std::lock_guard lock(g_handlerMutex);
+  std::lock_guard lock(HandlerMutex());
   Handlers().erase(type);
 }
 void EnsureCustomDataTypeHandlers() { Handlers(); }

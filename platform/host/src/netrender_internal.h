@@ -17,6 +17,17 @@ public:
     if (clients.size() > 1) clients[clients.size() - 2]->_next = clients.back().get();
   }
   NetRenderClient* FirstClient() const { return clients.empty() ? nullptr : clients.front().get(); }
+  // The client of that id and its place in the list; null (-1) when there is none.
+  NetRenderClient* FindClient(const C4DUuid& id, Int32* index = nullptr) const {
+    for (size_t i = 0; i < clients.size(); ++i)
+      if (clients[i]->_id.Content() && clients[i]->_id == id) {
+        if (index) *index = static_cast<Int32>(i);
+        return clients[i].get();
+      }
+    if (index) *index = -1;
+    return nullptr;
+  }
+  void SetClientState(NetRenderClient* client, Int32 state) { client->_state = state; }
 
   const std::string jobFolder;
 

@@ -43,10 +43,23 @@ Int32 VideoPostData::GetRenderInfo(BaseVideoPost*) { return 0; }
 RENDERRESULT VideoPostData::Execute(BaseVideoPost*, VideoPostStruct*) { return RENDERRESULT_OK; }
 Bool VideoPostData::RenderEngineCheck(const BaseVideoPost*, Int32) const { return true; }
 void VideoPostData::ClearBoundaryInfo(BaseVideoPost*, VideoPostBoundaryInfo*) {}
+Bool VideoPostData::InitTeamRenderFrame(BaseVideoPost*, BaseDocument*, NetRenderJob*, Int32, const NetRenderData*, MultipassBitmap*) {
+  return true;
+}
+Bool VideoPostData::HandleTeamRenderMessage(BaseVideoPost*, const C4DUuid&, const NetRenderMessage&, NetRenderMessage*) {
+  return true;
+}
+void VideoPostData::SaveReceivedImages(BaseVideoPost*) {}
 
 EXECUTIONRESULT SceneHookData::Execute(BaseSceneHook*, BaseDocument*, BaseThread*, Int32, EXECUTIONFLAGS) { return EXECUTIONRESULT_OK; }
 Bool SceneHookData::AddToExecution(BaseSceneHook*, PriorityList*) { return false; }
 Bool SceneHookData::MouseInput(BaseSceneHook*, BaseDocument*, BaseDraw*, void*, const BaseContainer&) { return false; }
 Bool SceneHookData::KeyboardInput(BaseSceneHook*, BaseDocument*, BaseDraw*, void*, const BaseContainer&) { return false; }
-Bool SceneHookData::GetCursorInfo(BaseSceneHook*, BaseDocument*, BaseDraw*, Float, Float, BaseContainer&) { return true; }
-Bool SceneHookData::Draw(BaseSceneHook*, BaseDocument*, BaseDraw*, BaseDrawHelp*, BaseThread*, Int32) { return true; }
+Bool SceneHookData::GetCursorInfo(BaseSceneHook*, BaseDocument*, BaseDraw*, Float, Float, BaseContainer&) { return false; }
+Bool SceneHookData::HandleViewEvent(BaseSceneHook*, BaseDocument*, BaseDraw*, BaseDrawHelp*, BaseThread*, Int32) { return true; }
+
+Bool PriorityList::Add(GeListNode* node, Int32 priority, EXECUTIONFLAGS flags) {
+  if (!node) return false;
+  _entries.push_back(Entry{node, priority, flags});
+  return true;
+}

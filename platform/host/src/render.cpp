@@ -12,6 +12,7 @@
 #include "c4d_scenehook.h"
 #include "c4d_thread.h"
 #include "c4d_videopost.h"
+#include "render_internal.h"
 
 MultipassBitmap* Render::GetBuffer(Int32 id, Int32 subid) const {
   if (id == VPBUFFER_RGBA && subid == -1) return image_;
@@ -95,6 +96,14 @@ struct BitmapDeleter {
 
 RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, ProgressHook* progress,
                             void* privateData, BaseBitmap* bitmap, Int32 renderFlags, BaseThread* thread) {
+  return host_render::RenderDocumentWithNetData(doc, settings, progress, privateData, bitmap, renderFlags, thread, nullptr);
+}
+
+namespace host_render {
+
+RENDERRESULT RenderDocumentWithNetData(BaseDocument* doc, const BaseContainer& settings, ProgressHook* progress,
+                                       void* privateData, BaseBitmap* bitmap, Int32 renderFlags, BaseThread* thread,
+                                       NetRenderData* netData) {
   if (!doc || !bitmap) return RENDERRESULT_IMAGEBUFFERERROR;
   const Int32 width = static_cast<Int32>(std::lround(settings.GetFloat(RDATA_XRES, 800.0)));
   const Int32 height = static_cast<Int32>(std::lround(settings.GetFloat(RDATA_YRES, 600.0)));
@@ -157,6 +166,7 @@ RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, Pr
   call.base.thread = thread ? thread : &ownThread;
   call.base.render = &render;
   call.base.renderFlags = renderFlags;
+  call.base.netData = netData;
   SendRenderNotification(renderDoc, &render, true, renderFlags);
   call.Send(VIDEOPOSTCALL_FRAMESEQUENCE, true);
   for (Int32 frame = first; frame <= last && call.result == RENDERRESULT_OK; frame += step) {
@@ -181,3 +191,5 @@ RENDERRESULT RenderDocument(BaseDocument* doc, const BaseContainer& settings, Pr
   SendRenderNotification(renderDoc, nullptr, false, renderFlags);
   return call.result;
 }
+
+}  // namespace host_render

@@ -208,6 +208,29 @@ BaseDraw* BaseDocument::GetActiveBaseDraw() const {
 
 BaseDraw* BaseDocument::GetRenderBaseDraw() const { return GetActiveBaseDraw(); }
 
+BaseDraw* BaseDocument::GetBaseDraw(Int32 index) const {
+  if (index == 0) return GetActiveBaseDraw();
+  if (index < 0 || index > static_cast<Int32>(_extraViews.size())) return nullptr;
+  return _extraViews[static_cast<size_t>(index) - 1].get();
+}
+
+Int32 BaseDocument::GetBaseDrawCount() const { return 1 + static_cast<Int32>(_extraViews.size()); }
+
+struct DocumentViewAccess {
+  static void SetViewCount(BaseDocument* doc, Int32 count) {
+    const size_t extra = count > 1 ? static_cast<size_t>(count) - 1 : 0;
+    doc->_extraViews.resize(extra);
+    for (auto& view : doc->_extraViews)
+      if (!view) view = std::make_shared<BaseDraw>();
+  }
+};
+
+namespace hosttest {
+void SetViewCount(BaseDocument* doc, Int32 count) {
+  if (doc) DocumentViewAccess::SetViewCount(doc, count);
+}
+}  // namespace hosttest
+
 TakeData* BaseDocument::GetTakeData() const {
   if (!_takes) _takes = std::make_shared<TakeData>();
   return _takes.get();

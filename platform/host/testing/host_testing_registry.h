@@ -36,3 +36,13 @@ void HostTestClearCommandCalls();
 void HostTestResetRegistry();
 // Frees every document of the application; the next GetActiveDocument makes a new one.
 void HostTestResetDocuments();
+
+class BaseDocument;
+class BaseList2D;
+namespace hosttest {
+// Sends the document's scene hooks the document information message of that kind, as the
+// host does for the kinds it has no call of its own for (writing, undo, ...).
+void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element = nullptr, const Filename& file = Filename());
+// Gives the document's layout count views (at least one).
+void SetViewCount(BaseDocument* doc, Int32 count);
+}  // namespace hosttest

@@ -238,6 +238,9 @@ public:
   void SetCameraLink(BaseList2D* camera);
   // A document-less camera (named "ObjectCamera") at the source's global matrix.
   BaseObject* GetDefaultCamera(BaseObject* source);
+  // The default camera when one was made; never makes one. Its container links the
+  // camera it follows under 99887769.
+  BaseObject* PeekDefaultCamera() const { return _defaultCamera; }
   // The source of the default camera; with map, its match in the motion document.
   BaseObject* QueryDefaultCameraTag(bool map) const;
   // Hands over a motion document (owned from now) and the object map into it.

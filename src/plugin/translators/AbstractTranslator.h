@@ -351,6 +351,8 @@ public:
   bool IsElementReplaced();
   void CollectAncestors(std::vector<BaseObject*>& ancestors) const;
   void SetDirtyTracking(bool on) { _dirtyTracking = on; }
+  // The readiness flag: without it IsDirty answers false.
+  bool IsDirtyTracking() const { return _dirtyTracking; }
   void SetRebuildTracking(bool on) { _rebuildTracking = on; }
 
 protected:

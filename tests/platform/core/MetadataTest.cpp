@@ -116,3 +116,23 @@ TEST_F(CoreMetadata, PluginFoldersLeaveTheirMetadataToTheCallerAndLoadsCanBeMade
   EXPECT_FALSE(OxMetaDataLoadFile((dir_ / "plugin.mtd").c_str()));
   EXPECT_TRUE(OxMetaDataLoadFile((dir_ / "plugin.mtd").c_str()));
 }
+
+TEST_F(CoreMetadata, PluginLibrariesBringTheEntriesOfTheTableBesideThemWithTheirFile) {
+  Write("shaders_extra.so", "");
+  Write("shaders_extra.entries", "entry extra_noise shader RGB\n  param scale FLOAT 2\n");
+  Write("lonely.so", "");  // no table: no entries
+  OxLoadPlugins(dir_.c_str());
+  OxLoadPlugins(dir_.c_str());  // a second load of the same library adds nothing
+  const OtNodeEntry* entry = OxNodeEntryLookUp("extra_noise");
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(OxNodeEntryGetFilename(entry), nullptr);
+  EXPECT_EQ(std::string(OxNodeEntryGetFilename(entry)), (dir_ / "shaders_extra.so").string());
+  EXPECT_EQ(OxNodeEntryGetFilename(OxNodeEntryLookUp("standard_surface")), nullptr);  // built in
+  int withFile = 0;
+  OtNodeEntryIterator* it = OxUniverseGetNodeEntryIterator(0xFFFF);
+  while (!OxNodeEntryIteratorFinished(it))
+    if (OxNodeEntryGetFilename(OxNodeEntryIteratorGetNext(it))) ++withFile;
+  OxNodeEntryIteratorDestroy(it);
+  EXPECT_EQ(withFile, 1);
+  EXPECT_EQ(Errors(), 0);
+}

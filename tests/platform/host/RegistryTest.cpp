@@ -12,6 +12,8 @@ constexpr Int32 kTagId = 1999101;
 constexpr Int32 kObjectId = 1999102;
 constexpr Int32 kHookId = 1999103;
 constexpr Int32 kVideoPostId = 1999104;
+constexpr Int32 kLateHookId = 1999111;
+constexpr Int32 kSilentHookId = 1999112;
 
 std::vector<std::string> g_calls;
 
@@ -59,8 +61,34 @@ public:
 class CountingHook : public SceneHookData {
 public:
   static NodeData* Alloc() { return NewObjClear<CountingHook>(); }
+  Bool AddToExecution(BaseSceneHook* node, PriorityList* list) override {
+    return list->Add(node, EXECUTIONPRIORITY_EXPRESSION, EXECUTIONFLAGS_NONE);
+  }
+  EXECUTIONRESULT Execute(BaseSceneHook*, BaseDocument*, BaseThread*, Int32 priority, EXECUTIONFLAGS) override {
+    g_calls.push_back("hook " + std::to_string(priority));
+    return EXECUTIONRESULT_OK;
+  }
+};
+
+// Asks to run after the generators; the host calls it there with the pass's flags.
+class LateHook : public SceneHookData {
+public:
+  static NodeData* Alloc() { return NewObjClear<LateHook>(); }
+  Bool AddToExecution(BaseSceneHook* node, PriorityList* list) override {
+    return list->Add(node, 10100, EXECUTIONFLAGS_NONE);
+  }
+  EXECUTIONRESULT Execute(BaseSceneHook*, BaseDocument*, BaseThread*, Int32 priority, EXECUTIONFLAGS flags) override {
+    g_calls.push_back("late " + std::to_string(priority) + " " + std::to_string(Int32(flags)));
+    return EXECUTIONRESULT_OK;
+  }
+};
+
+// Never asks: never executed.
+class SilentHook : public SceneHookData {
+public:
+  static NodeData* Alloc() { return NewObjClear<SilentHook>(); }
   EXECUTIONRESULT Execute(BaseSceneHook*, BaseDocument*, BaseThread*, Int32, EXECUTIONFLAGS) override {
-    g_calls.push_back("hook");
+    g_calls.push_back("silent");
     return EXECUTIONRESULT_OK;
   }
 };
@@ -161,7 +189,9 @@ TEST_F(Registry, RefusedAndDuplicateRegistrations) {
 }
 
 TEST_F(Registry, SceneHooksAndTagsRunWhenTheDocumentIsEvaluated) {
+  ASSERT_TRUE(RegisterSceneHookPlugin(kLateHookId, String("Late"), 0, &LateHook::Alloc, 1000, 0));
   ASSERT_TRUE(RegisterSceneHookPlugin(kHookId, String("Hook"), 0, &CountingHook::Alloc, 3000, 0));
+  ASSERT_TRUE(RegisterSceneHookPlugin(kSilentHookId, String("Silent"), 0, &SilentHook::Alloc, 3000, 0));
   ASSERT_TRUE(RegisterTagPlugin(kTagId, String("Recording"), TAG_EXPRESSION, &RecordingTag::Alloc, String(), nullptr, 0));
   BaseDocument* doc = BaseDocument::Alloc();
   ASSERT_NE(doc->FindSceneHook(kHookId), nullptr);
@@ -171,7 +201,7 @@ TEST_F(Registry, SceneHooksAndTagsRunWhenTheDocumentIsEvaluated) {
   op->MakeTag(kTagId);
   g_calls.clear();
   doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
-  EXPECT_EQ((std::vector<std::string>{"hook", "execute n"}), g_calls);
+  EXPECT_EQ((std::vector<std::string>{"hook 3000", "execute n", "late 10100 14"}), g_calls);
   g_calls.clear();
   doc->ExecutePasses(nullptr, false, false, true, BUILDFLAGS_NONE);
   EXPECT_TRUE(g_calls.empty());

@@ -3,6 +3,7 @@
 // universe.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -186,3 +187,35 @@ TEST_F(IPRendererUpdatesTest, AColourEditReexportsOnlyThatMaterialIntoTheSameUni
 }
 
 }  // namespace
+
+TEST_F(IPRendererUpdatesTest, AMovedLightReexportsOnlyThatLight) {
+  Script({OX_RENDER_UPDATE_BEFORE_PASS, OX_RENDER_UPDATE_AFTER_PASS, OX_RENDER_UPDATE_FINISHED});
+  ipr->Start();
+  ASSERT_TRUE(WaitFor([&] { return !ipr->IsRendering(); }));
+  BaseObject* sun = doc->SearchObject(String("Sun"));
+  ASSERT_NE(sun, nullptr);
+  AbstractTranslator* light = ipr->GetGraph().FindByElement(sun);
+  ASSERT_NE(light, nullptr);
+  std::set<OtNode*> lightNodes;
+  light->CollectNodes(&lightNodes);
+  ASSERT_FALSE(lightNodes.empty());
+  const OtMatrix before = OxNodeGetMatrix(*lightNodes.begin(), "matrix");
+
+  Matrix moved = sun->GetMg();
+  moved.off = Vector(300, 400, -400);
+  sun->SetMg(moved);
+  OxTestingResetParameterWrites();
+  ipr->QueueObjectUpdate(sun, kDirtyMatrix);
+  ipr->RestartWithChanges();
+
+  OtNode* options = OxUniverseGetOptions(ipr->GetContext()->GetUniverse());
+  for (const OtNode* node : OxTestingWrittenNodes())
+    EXPECT_TRUE(lightNodes.count(const_cast<OtNode*>(node)) || node == options) << OxNodeGetName(node).c_str();
+  const OtMatrix after = OxNodeGetMatrix(*lightNodes.begin(), "matrix");
+  EXPECT_NE(std::memcmp(&before, &after, sizeof(OtMatrix)), 0);
+
+  // Stop leaves no render and no thread running.
+  ipr->Stop(false);
+  EXPECT_FALSE(OxRenderIsAnyActive());
+  EXPECT_FALSE(ipr->GetTimerThread().IsRunning());
+}

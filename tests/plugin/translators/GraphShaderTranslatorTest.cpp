@@ -400,6 +400,32 @@ TEST_F(GraphShaderTranslators, ValueNodeColoursKeepTheirAlpha) {
   EXPECT_STREQ(translator->GetNodeEntryName(), "user_data_float");
 }
 
+TEST_F(GraphShaderTranslators, ParticleDataNodesReadTheirChannel) {
+  const maxon::Id asset("com.quandrel.ostrel.shader.xparticles");
+  NodeTemplate data;
+  data.inputs = {Port("channel", Int64(12))};
+  data.outputs = {TypedPort<maxon::ColorA>("output")};
+  host_testing::RegisterNodeTemplate(asset, data);
+  const maxon::GraphNode node = AddNode(asset, "xparticles");
+  AbstractShaderTranslator* translator = CreateGraphShaderTranslator(node, material, &context);
+  ASSERT_NE(translator, nullptr);
+  graph_.AddTranslator(translator);
+  EXPECT_STREQ(translator->GetNodeEntryName(), "user_data_rgba");
+  translator->EnsureNode();
+  OtNode* out = translator->GetNode();
+  ASSERT_NE(out, nullptr);
+  translator->Export(0);
+  EXPECT_EQ(OxNodeGetStr(out, OtString("attribute")).str(), "xp_fuel");
+  const OtRGBA missing = OxNodeGetRGBA(out, OtString("default"));
+  EXPECT_FLOAT_EQ(missing.r, 1.0f);
+  EXPECT_FLOAT_EQ(missing.g, 0.0f);
+  EXPECT_FLOAT_EQ(missing.b, 1.0f);
+
+  Set(node, "channel", maxon::Data(Int64(15)));
+  translator->Export(0);
+  EXPECT_TRUE(OxNodeGetStr(out, OtString("attribute")).empty()) << "an unknown channel names no attribute";
+}
+
 TEST_F(GraphShaderTranslators, ClassChosenByTheBareShaderName) {
   const struct {
     const char* name;

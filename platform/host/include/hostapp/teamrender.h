@@ -1,0 +1,17 @@
+// The host's single-frame Team Render job, in process: the document's current frame is split
+// among clients that each render a copy of the document on a thread of their own and send
+// their buckets to the server's render engine; the engine then saves the frame.
+#pragma once
+#include <string>
+
+#include "c4d.h"
+
+namespace hostapp {
+
+// Runs the job with `clients` clients (at least 1) on the document's active render
+// settings. The render notification carries RENDERNOTIFICATION_FLAG_NETWORK. Answers
+// RENDERRESULT_OK, or a failure with its reason in error: no render engine, the engine
+// refusing the frame, a client's render failing, or the job reported failed by the engine.
+RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string* error);
+
+}  // namespace hostapp

@@ -1,0 +1,14 @@
+// Renders of the host that only the host itself starts: a Team Render client's render of its
+// copy of a document, with the network-render data of the job.
+#pragma once
+#include "c4d_render.h"
+
+namespace host_render {
+
+// RenderDocument with the network-render data the video posts' render calls carry (null:
+// an ordinary render).
+RENDERRESULT RenderDocumentWithNetData(BaseDocument* doc, const BaseContainer& settings, ProgressHook* progress,
+                                       void* privateData, BaseBitmap* bitmap, Int32 renderFlags, BaseThread* thread,
+                                       NetRenderData* netData);
+
+}  // namespace host_render

@@ -1,0 +1,30 @@
+// Calls of the scene hook into parts of the plug-in that this build does not have yet, one
+// function each, under the names their owners give them. Each does what the missing part
+// would do on an empty state (no cache holds anything, no document of this build stores
+// the legacy data they convert), so a caller sees no effect; the owner replaces the body.
+#pragma once
+#include "c4d.h"
+
+class BaseDrawHelp;
+class GvNodeMaster;
+class OstrelShaderNode;
+
+// The procedural objects' content cache (nothing is cached without procedural objects).
+void ClearProceduralCache();
+// The Substance texture cache (no Substance textures are rendered yet).
+void ClearSubstanceTextureCache();
+// Conversions of documents saved by older versions: legacy denoiser AOVs into denoiser
+// imagers, the legacy text overlay into an overlay imager, displacement into object tags.
+void ConvertLegacyDenoiserAovs(BaseDocument* doc);
+void ConvertDocumentTextOverlay(BaseDocument* doc);
+void AddDisplacementTags(BaseDocument* doc);
+// Node-material port access of requests 1093 and 1094 (no node-material space yet): the
+// request container stays as it is.
+void NodeMaterialPortQuery(BaseContainer& request);
+void NodeMaterialPortUpdate(BaseContainer& request);
+// Adds the AOV an "aov_write" shader writes to the scene's AOV set-up.
+void RegisterAovWriteShaderAov(OstrelShaderNode* node);
+// Opens the shader network editor on a material's node master (no editor window yet).
+void OpenShaderNetworkEditor(BaseList2D* material, GvNodeMaster* master);
+// Draws a renderer sky as the background of a view (no sky viewport drawing yet).
+void DrawSkyViewport(BaseObject* sky, BaseDraw* view, BaseDrawHelp* drawHelp);
