@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/CoreFixture.h"
+#include "support/ColorManagerFixture.h"
 #include "support/DocFixture.h"
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
@@ -29,6 +30,9 @@ class OstrelIprWindowTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
+    // The renderer's own video post first: the generators' inert stand-in for it must not take
+    // its id for the rest of the program (later colour-manager tests ask the real one).
+    RegisterOstrelRenderer();
     doc_fixture::RegisterTestGenerators();
     doc = BaseDocument::Alloc();
     InsertBaseDocument(doc);
