@@ -68,3 +68,25 @@ Bool AbstractOstrelNode::GetDDescription(const GeListNode* node, Description* de
   flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
   return ObjectData::GetDDescription(node, description, flags);
 }
+
+void AbstractOstrelNode::GetEntryParameter(const GeListNode* node, const DescID& id, GeData& data,
+                                           DESCFLAGS_GET& flags) const {
+  auto* op = static_cast<BaseObject*>(const_cast<GeListNode*>(node));
+  if (id.GetDepth() <= 1 || id[1].id <= 0) return;
+  NodeEntryInfo* info = GetNodeEntryInfo(op);
+  if (!info) return;
+  Int32 answered = flags;
+  GetTranslatorUtil()->GetDParameter(op, id, data, answered, info->name.c_str());
+  flags = DESCFLAGS_GET(answered);
+}
+
+void AbstractOstrelNode::SetEntryParameter(GeListNode* node, const DescID& id, const GeData& data,
+                                           DESCFLAGS_SET& flags) const {
+  auto* op = static_cast<BaseObject*>(node);
+  if (id.GetDepth() <= 1 || id[1].id <= 0) return;
+  NodeEntryInfo* info = GetNodeEntryInfo(op);
+  if (!info) return;
+  Int32 answered = flags;
+  GetTranslatorUtil()->SetDParameter(op, id, data, answered, info->name.c_str());
+  flags = DESCFLAGS_SET(answered);
+}

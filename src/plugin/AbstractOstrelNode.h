@@ -48,4 +48,8 @@ public:
 protected:
   // Sets the node-type parameter's choices to the registry's (nothing for an empty registry).
   void SetNodeTypeChoices(Description* description) const;
+  // Parameters of the chosen entry (sub-ids below a top-level id) read and written through the
+  // translator util; other ids and objects without an entry are left to the host.
+  void GetEntryParameter(const GeListNode* node, const DescID& id, GeData& data, DESCFLAGS_GET& flags) const;
+  void SetEntryParameter(GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_SET& flags) const;
 };

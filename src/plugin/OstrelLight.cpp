@@ -232,24 +232,12 @@ Bool OstrelLight::GetDDescription(const GeListNode* node, Description* descripti
 }
 
 Bool OstrelLight::GetDParameter(const GeListNode* node, const DescID& id, GeData& data, DESCFLAGS_GET& flags) const {
-  auto* op = static_cast<BaseObject*>(const_cast<GeListNode*>(node));
-  if (id.GetDepth() > 1 && id[1].id > 0)
-    if (NodeEntryInfo* info = GetNodeEntryInfo(op)) {
-      Int32 answered = flags;
-      GetTranslatorUtil()->GetDParameter(op, id, data, answered, info->name.c_str());
-      flags = DESCFLAGS_GET(answered);
-    }
+  GetEntryParameter(node, id, data, flags);
   return true;
 }
 
 Bool OstrelLight::SetDParameter(GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_SET& flags) {
-  auto* op = static_cast<BaseObject*>(node);
-  if (id.GetDepth() > 1 && id[1].id > 0)
-    if (NodeEntryInfo* info = GetNodeEntryInfo(op)) {
-      Int32 answered = flags;
-      GetTranslatorUtil()->SetDParameter(op, id, data, answered, info->name.c_str());
-      flags = DESCFLAGS_SET(answered);
-    }
+  SetEntryParameter(node, id, data, flags);
   return true;
 }
 
