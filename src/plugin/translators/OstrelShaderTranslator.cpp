@@ -6,6 +6,7 @@
 #include "plugin/render/RenderContext.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/EntryParamKeys.h"
 #include "plugin/shader/OstrelShaderParam.h"
 #include "plugin/util/FramePatterns.h"
 #include "plugin/util/HashName.h"
@@ -29,27 +30,11 @@ enum : Int32 {
 };
 
 // Host data type codes of DeclareUserConstant.
-enum : Int32 {
-  kTypeColor = 3,
-  kTypeInt32 = 15,
-  kTypeFloat = 19,
-  kTypeTime = 22,
-  kTypeVector = 23,
-  kTypeString = 130,
-  kTypeFilename = 131,
-  kTypeBool = 400006001,
-  kTypeColorA = 400007013,
-};
+using namespace entry_param;
 
 // Host-only settings of the sky node: rotation angles and axis lengths.
 constexpr Int32 kSkyAngles = 13000;
 constexpr Int32 kSkyAxes = 13001;
-
-// The key of an entry parameter: host id |djb2| of "entry.name", and the name.
-OstrelShaderParam Key(const char* entry, const char* name) {
-  const std::string full = std::string(entry) + "." + name;
-  return OstrelShaderParam(static_cast<Int32>(HashName(full.c_str())), name);
-}
 
 const char* UniformScaleEntry(Int32 typeId) {
   switch (typeId) {

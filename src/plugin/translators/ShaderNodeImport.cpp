@@ -14,6 +14,7 @@
 #include "plugin/shader/OstrelMaterialGraph.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/EntryParamKeys.h"
 #include "plugin/shader/OstrelShaderParam.h"
 #include "plugin/shader/ShaderEntryLookup.h"
 #include "plugin/shader/ShaderNetworkIds.h"
@@ -46,26 +47,10 @@ enum : Int32 {
 };
 
 // Host data types of user parameters.
-enum : Int32 {
-  kTypeColor = 3,
-  kTypeInt32 = 15,
-  kTypeFloat = 19,
-  kTypeTime = 22,
-  kTypeVector = 23,
-  kTypeString = 130,
-  kTypeFilename = 131,
-  kTypeBool = 400006001,
-  kTypeColorA = 400007013,
-};
+using namespace entry_param;
 
 constexpr Int32 kOslCodeId = 2146591652;
 constexpr Int32 kSubsurfaceRadiusId = 276268506;
-
-// The key of an entry parameter: |djb2| of "entry.name" and the name.
-OstrelShaderParam Key(const char* entry, const char* name) {
-  const std::string full = std::string(entry) + "." + name;
-  return OstrelShaderParam(static_cast<Int32>(HashName(full.c_str())), name);
-}
 
 Int32 EntryTypeId(const OtNode* node) {
   const OtNodeEntry* entry = node ? OxNodeGetNodeEntry(node) : nullptr;

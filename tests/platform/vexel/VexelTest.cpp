@@ -30,10 +30,10 @@ void WriteNoisyStep(const std::string& path, const std::vector<std::string>& cha
     for (int x = 0; x < kSize; ++x)
       for (const std::string& channel : channels)
         pixels.push_back(channel == "A" ? 1.0f : (x < kSize / 2 ? 0.2f : 0.8f) + noise(random));
-  OIIO::ImageSpec spec(kSize, kSize, static_cast<int>(channels.size()), OIIO::TypeDesc::FLOAT);
-  spec.channelnames = channels;
+  OIIO::ImageSpec imageFormat(kSize, kSize, static_cast<int>(channels.size()), OIIO::TypeDesc::FLOAT);
+  imageFormat.channelnames = channels;
   auto out = OIIO::ImageOutput::create(path);
-  ASSERT_TRUE(out && out->open(path, spec) && out->write_image(OIIO::TypeDesc::FLOAT, pixels.data()));
+  ASSERT_TRUE(out && out->open(path, imageFormat) && out->write_image(OIIO::TypeDesc::FLOAT, pixels.data()));
   out->close();
 }
 
@@ -47,12 +47,12 @@ Stats Measure(const std::string& path, const std::string& channel) {
   auto in = OIIO::ImageInput::open(path);
   EXPECT_TRUE(in);
   if (!in) return {};
-  const OIIO::ImageSpec& spec = in->spec();
-  const int c = spec.channelindex(channel);
+  const OIIO::ImageSpec& imageFormat = in->spec();
+  const int c = imageFormat.channelindex(channel);
   EXPECT_GE(c, 0) << channel;
-  std::vector<float> pixels(static_cast<size_t>(spec.width) * spec.height * spec.nchannels);
-  in->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, pixels.data());
-  auto at = [&](int x, int y) { return pixels[(static_cast<size_t>(y) * spec.width + x) * spec.nchannels + c]; };
+  std::vector<float> pixels(static_cast<size_t>(imageFormat.width) * imageFormat.height * imageFormat.nchannels);
+  in->read_image(0, 0, 0, imageFormat.nchannels, OIIO::TypeDesc::FLOAT, pixels.data());
+  auto at = [&](int x, int y) { return pixels[(static_cast<size_t>(y) * imageFormat.width + x) * imageFormat.nchannels + c]; };
   Stats stats;
   double sumSquares = 0;
   int count = 0, left = 0, right = 0;

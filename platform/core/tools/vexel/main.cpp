@@ -25,10 +25,10 @@ int Fail(const std::string& reason) {
 }
 
 // Channel indices of a layer: "R", "G", "B", "A" for the beauty ("" layer), else "LAYER.*".
-std::vector<int> LayerChannels(const OIIO::ImageSpec& spec, const std::string& layer) {
+std::vector<int> LayerChannels(const OIIO::ImageSpec& format, const std::string& layer) {
   std::vector<int> channels;
-  for (int c = 0; c < spec.nchannels; ++c) {
-    const std::string& name = spec.channelnames[static_cast<size_t>(c)];
+  for (int c = 0; c < format.nchannels; ++c) {
+    const std::string& name = format.channelnames[static_cast<size_t>(c)];
     if (layer.empty() ? (name == "R" || name == "G" || name == "B" || name == "A")
                       : name.size() > layer.size() + 1 && name.compare(0, layer.size() + 1, layer + ".") == 0)
       channels.push_back(c);
@@ -52,37 +52,37 @@ int main(int argc, char** argv) {
 
   OIIO::ImageBuf source(options.input);
   if (!source.read(0, 0, true, OIIO::TypeDesc::FLOAT)) return Fail("cannot read '" + options.input + "': " + source.geterror());
-  const OIIO::ImageSpec& spec = source.spec();
-  const int width = spec.width;
-  const int height = spec.height;
-  if (width <= 0 || height <= 0 || spec.depth > 1) return Fail("'" + options.input + "' is not a 2D image");
-  if (spec.nchannels <= 0) return Fail("'" + options.input + "' has no channels");
+  const OIIO::ImageSpec& format = source.spec();
+  const int width = format.width;
+  const int height = format.height;
+  if (width <= 0 || height <= 0 || format.depth > 1) return Fail("'" + options.input + "' is not a 2D image");
+  if (format.nchannels <= 0) return Fail("'" + options.input + "' has no channels");
 
-  std::vector<Plane> planes(static_cast<size_t>(spec.nchannels), Plane(static_cast<size_t>(width) * height));
+  std::vector<Plane> planes(static_cast<size_t>(format.nchannels), Plane(static_cast<size_t>(width) * height));
   {
-    std::vector<float> pixels(static_cast<size_t>(width) * height * spec.nchannels);
+    std::vector<float> pixels(static_cast<size_t>(width) * height * format.nchannels);
     if (!source.get_pixels(source.roi(), OIIO::TypeDesc::FLOAT, pixels.data()))
       return Fail("cannot read the pixels of '" + options.input + "'");
     for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i)
-      for (int c = 0; c < spec.nchannels; ++c) planes[static_cast<size_t>(c)][i] = pixels[i * spec.nchannels + c];
+      for (int c = 0; c < format.nchannels; ++c) planes[static_cast<size_t>(c)][i] = pixels[i * format.nchannels + c];
   }
 
-  const std::vector<int> beauty = LayerChannels(spec, "");
+  const std::vector<int> beauty = LayerChannels(format, "");
   if (beauty.empty()) return Fail("'" + options.input + "' has no RGBA channels");
   std::vector<int> filtered = beauty;
   for (const std::string& layer : options.layers) {
-    const std::vector<int> channels = LayerChannels(spec, layer);
+    const std::vector<int> channels = LayerChannels(format, layer);
     if (channels.empty()) return Fail("no layer '" + layer + "' in '" + options.input + "'");
     filtered.insert(filtered.end(), channels.begin(), channels.end());
   }
   // Guides: the beauty's colour channels, then each feature layer's channels.
   std::vector<int> guideChannels;
   for (int c : beauty)
-    if (spec.channelnames[static_cast<size_t>(c)] != "A") guideChannels.push_back(c);
+    if (format.channelnames[static_cast<size_t>(c)] != "A") guideChannels.push_back(c);
   if (guideChannels.empty()) guideChannels = beauty;
   const size_t beautyGuides = guideChannels.size();
   for (const std::string& feature : options.features) {
-    const std::vector<int> channels = LayerChannels(spec, feature);
+    const std::vector<int> channels = LayerChannels(format, feature);
     if (channels.empty()) return Fail("no feature layer '" + feature + "' in '" + options.input + "'");
     guideChannels.insert(guideChannels.end(), channels.begin(), channels.end());
   }
@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
     }
     // A variance layer rendered with the beauty gives the noise per pixel.
     Plane pixelVariance;
-    const std::vector<int> varianceChannels = LayerChannels(spec, "variance");
+    const std::vector<int> varianceChannels = LayerChannels(format, "variance");
     for (int c : varianceChannels) {
-      if (!IsColorChannel(spec.channelnames[static_cast<size_t>(c)])) continue;
+      if (!IsColorChannel(format.channelnames[static_cast<size_t>(c)])) continue;
       if (pixelVariance.empty()) pixelVariance.assign(planes[0].size(), 0.0f);
       for (size_t i = 0; i < pixelVariance.size(); ++i) pixelVariance[i] += planes[static_cast<size_t>(c)][i] / 3.0f;
     }
@@ -120,18 +120,18 @@ int main(int argc, char** argv) {
     FilterPlanes(settings, guides, variances, pixelVariance.empty() ? nullptr : &pixelVariance, values);
   }
 
-  OIIO::ImageSpec outSpec(width, height, spec.nchannels, OIIO::TypeDesc::FLOAT);
-  outSpec.channelnames = spec.channelnames;
-  outSpec.alpha_channel = spec.alpha_channel;
-  outSpec.x = spec.x;
-  outSpec.y = spec.y;
-  outSpec.full_x = spec.full_x;
-  outSpec.full_y = spec.full_y;
-  outSpec.full_width = spec.full_width;
-  outSpec.full_height = spec.full_height;
-  std::vector<float> pixels(static_cast<size_t>(width) * height * spec.nchannels);
+  OIIO::ImageSpec outSpec(width, height, format.nchannels, OIIO::TypeDesc::FLOAT);
+  outSpec.channelnames = format.channelnames;
+  outSpec.alpha_channel = format.alpha_channel;
+  outSpec.x = format.x;
+  outSpec.y = format.y;
+  outSpec.full_x = format.full_x;
+  outSpec.full_y = format.full_y;
+  outSpec.full_width = format.full_width;
+  outSpec.full_height = format.full_height;
+  std::vector<float> pixels(static_cast<size_t>(width) * height * format.nchannels);
   for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i)
-    for (int c = 0; c < spec.nchannels; ++c) pixels[i * spec.nchannels + c] = planes[static_cast<size_t>(c)][i];
+    for (int c = 0; c < format.nchannels; ++c) pixels[i * format.nchannels + c] = planes[static_cast<size_t>(c)][i];
   auto out = OIIO::ImageOutput::create(options.output);
   if (!out) return Fail("cannot write '" + options.output + "': " + OIIO::geterror());
   if (!out->open(options.output, outSpec) || !out->write_image(OIIO::TypeDesc::FLOAT, pixels.data())) {
