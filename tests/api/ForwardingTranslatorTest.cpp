@@ -212,7 +212,7 @@ TEST_F(Forwarding, InstancerPropertiesTakeWhatTheModuleFilled) {
   std::unique_ptr<OstrelInstanceProperties> properties = instancer->GetInstanceProperties(0);
   ASSERT_NE(properties, nullptr);
   EXPECT_EQ(properties->matrices.count, 3u);
-  EXPECT_EQ(properties->matrices.matrices[1].off, Vector(0, 2, 0));
+  EXPECT_EQ(properties->matrices.As<Matrix>()[1].off, Vector(0, 2, 0));
   EXPECT_TRUE(properties->properties.empty());
 }
 

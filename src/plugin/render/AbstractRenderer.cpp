@@ -224,6 +224,9 @@ void AbstractRenderer::CreateTranslators() {
   }
   if (!doc) return;
   for (BaseObject* object = doc->GetFirstObject(); object; object = object->GetNext()) CreateObjectTranslators(object);
+  // Translators that read the nodes of others (instancers read and hide the nodes they
+  // place) export after them.
+  _graph.OrderByDependencies();
 }
 
 void AbstractRenderer::CreateObjectTranslators(BaseObject* object) {

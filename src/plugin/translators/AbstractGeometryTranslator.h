@@ -69,6 +69,8 @@ public:
   virtual void CollectInheritedShaderTags(std::vector<BaseTag*>& tags);
   // Texture tags of the geometry object, last first; else of the nearest ancestor with any.
   virtual void CollectTextureTags(std::vector<BaseTag*>& tags);
+  // The custom-AOV and object-mask tags of the geometry object, then of each logical parent.
+  void CollectAovTags(std::vector<BaseTag*>& tags);
   // Non-empty names of the object's polygon-selection tags, in tag order.
   virtual void CollectSelectionNames(BaseObject* object, std::vector<std::string>& names);
   // The shape's shaders from the texture tags of its polygon form, object or ancestors.

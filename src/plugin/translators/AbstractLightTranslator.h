@@ -61,8 +61,6 @@ public:
 
   void SetLinkCheckGuard(bool on) { _linkCheckGuard = on; }
   bool IsLinkCheckGuarded() const { return _linkCheckGuard; }
-  void SetInstanced(bool on) { _instanced = on; }
-  bool IsInstanced() const { return _instanced; }
   void SetMeshSourceTranslator(AbstractTranslator* translator) { _meshSourceTranslator = translator; }
   AbstractTranslator* GetMeshSourceTranslator() const { return _meshSourceTranslator; }
   OtNode* GetMultiplyNode() const { return _multiplyNode; }
@@ -75,7 +73,6 @@ private:
   void DestroyMultiplyNode();
 
   bool _linkCheckGuard = false;
-  bool _instanced = false;
   AbstractTranslator* _meshSourceTranslator = nullptr;
   LinkCountMap _linkCounts;
   OtNode* _multiplyNode = nullptr;  // belongs to the universe

@@ -250,6 +250,9 @@ public:
   Int32 GetElementType() const { return _elementType; }
   RenderContext* GetRenderContext() const { return _context; }
   TranslationGraph* GetGraph() const;
+  // Set on translators whose nodes an instancer shows in copies (lights, light groups).
+  void SetInstanced(bool on) { _instanced = on; }
+  bool IsInstanced() const { return _instanced; }
   void SetRegistered(bool on);
   bool IsElementMapped() const { return _elementMapped; }
   // First ancestor of that host type, walking from the element's parent and then up the
@@ -423,6 +426,7 @@ protected:
   bool _queuingRemoval = false;
 
 private:
+  bool _instanced = false;
   void StoreElement(BaseList2D* element);
 };
 

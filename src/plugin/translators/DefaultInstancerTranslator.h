@@ -1,10 +1,22 @@
-// Translator of objects marked as instancers. Its node entry, parameters, links and motion keys come with the
-// volume, particle, instancer and procedural translators; until then it makes no node.
+// Objects of other plug-ins marked as instancers (Int32 128974629 under 900000000) → one
+// renderer "instancer" node. The object answers three requests (host message 9): 1058 the
+// instance count, 1059 the prototype of each instance, 1060 the per-instance data of a
+// motion key (matrices, visibility, self_shadows, opaque, matte, display colours). The
+// arrays it answers with are made with the array form of new and pass to this translator.
+// A key whose answer holds fewer values than there are instances is skipped (its buffers
+// freed) with one warning per export.
 #pragma once
-#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/AbstractInstancerTranslator.h"
 
-class DefaultInstancerTranslator : public AbstractTranslator {
+class DefaultInstancerTranslator : public AbstractInstancerTranslator {
 public:
   DefaultInstancerTranslator(BaseList2D* element, RenderContext* context);
-  const char* GetNodeEntryName() override;
+
+  void PrepareMotionKeys(Int32 keyCount) override;
+  Int32 GetInstanceCount() override;
+  BaseObject** GetInstancePrototypes() override;
+  std::unique_ptr<OstrelInstanceProperties> GetInstanceProperties(Int32 key) override;
+
+private:
+  bool _shortAnswerWarned = false;
 };

@@ -14,6 +14,7 @@
 #include "plugin/translators/ObjectGeneratorTranslator.h"
 #include "plugin/translators/OstrelInstanceProperties.h"
 #include "plugin/translators/OstrelInstancer.h"
+#include "plugin/translators/ShapeAttributes.h"
 #include "plugin/translators/TranslatorUtil.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/util/HashName.h"
@@ -461,16 +462,20 @@ void InstanceTranslator::EnsureInstancer() {
   BaseObject* object = GetGeometryObject();
   const Int32 count = object ? static_cast<InstanceObject*>(object)->GetInstanceCount() : 0;
   if (count == 0) return;
-  if (GetUpdateFlags() & OstrelInstancer::kRebuildInstances)
-    instancer->CollectInstanceNodes(count, std::vector<BaseObject*>(static_cast<size_t>(count), GetInstancedObject()));
-  else
-    instancer->RelinkInstances();
+  if (GetUpdateFlags() & OstrelInstancer::kRebuildInstances) {
+    // Every instance shows the referenced object.
+    const std::vector<BaseObject*> prototypes(static_cast<size_t>(count), GetInstancedObject());
+    instancer->Reset(false);
+    instancer->CollectInstanceNodes(count, prototypes.data());
+  } else {
+    instancer->RelinkTranslators();
+  }
 }
 
 void InstanceTranslator::ExportMultiInstance(Int32 step) {
   if (!instancer) return;
   auto* object = static_cast<InstanceObject*>(GetGeometryObject());
-  InstanceShapeValues values;
+  ShapeAttributes values;
   if (BaseTag* tag = object->GetTag(kOstrelObjectTagId)) {
     const BaseContainer* settings = tag->GetDataInstance();
     C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters("ginstance");
@@ -478,13 +483,13 @@ void InstanceTranslator::ExportMultiInstance(Int32 step) {
       const Int32 mask = GetEnumValue(tag, visibility, settings);
       if (mask >= 0) {
         values.visibility = static_cast<uint8_t>(mask);
-        values.flags |= 0x1;
+        values.setFlags |= ShapeAttributes::kVisibility;
       }
     }
     values.selfShadows = settings->GetBool(static_cast<Int32>(HashName("ginstance.self_shadows")), false);
     values.opaque = settings->GetBool(static_cast<Int32>(HashName("ginstance.opaque")), false);
     values.matte = settings->GetBool(static_cast<Int32>(HashName("ginstance.matte")), false);
-    values.flags |= 0x2 | 0x4 | 0x8;
+    values.setFlags |= ShapeAttributes::kSelfShadows | ShapeAttributes::kOpaque | ShapeAttributes::kMatte;
     // Trace sets (a list of strings) wait for the array custom data type of the tag.
   }
   const Int32 current = object->GetInstanceCount();
@@ -494,32 +499,33 @@ void InstanceTranslator::ExportMultiInstance(Int32 step) {
                      current, stored);
   const Int32 count = std::min(current, stored);
   OstrelInstanceProperties properties;
-  Matrix* matrices = properties.AllocateMatrices(static_cast<UInt32>(count));
-  InstancePropertyArray* colors = nullptr;
+  Matrix* matrices = properties.InitMatrices(static_cast<UInt32>(count));
+  Vector* colors = nullptr;
   if (step == 0) {
-    properties.AddConstantProperties(values);
-    colors = &properties.AddArray("display_color", static_cast<UInt32>(count), kInstancePropertyHostColor);
+    properties.AddShapeAttributes(values);
+    colors = static_cast<Vector*>(
+        properties.AddArray("display_color", static_cast<UInt32>(count), InstancePropertyType::HostColor));
   }
   for (Int32 i = 0; i < count; ++i) {
     matrices[i] = object->GetInstanceMatrix(i);
-    if (colors) colors->colors[static_cast<size_t>(i)] = object->GetInstanceColor(i);
+    if (colors) colors[i] = object->GetInstanceColor(i);
   }
   instancer->Export(step, properties);
 }
 
 void InstanceTranslator::EnsureNode() {
-  if (instancer) instancer->EnsureNode();
+  if (instancer) instancer->CreateNode();
   RecreateNode();
 }
 
 void InstanceTranslator::ClearLinked() {
-  if (instancer && (GetUpdateFlags() & OstrelInstancer::kRebuildInstances)) instancer->ReleaseInstances(true);
+  if (instancer && (GetUpdateFlags() & OstrelInstancer::kRebuildInstances)) instancer->Reset(true);
   AbstractGeometryTranslator::ClearLinked();
 }
 
 void InstanceTranslator::PrepareMotionKeys(Int32 keyCount) {
   AbstractGeometryTranslator::PrepareMotionKeys(keyCount);
-  if (instancer) instancer->SetKeyCount(keyCount);
+  if (instancer) instancer->SetMotionKeyCount(keyCount);
 }
 
 void InstanceTranslator::CollectNodeIds(std::set<Int32>& ids) {

@@ -1,81 +1,167 @@
 #include "plugin/translators/OstrelInstanceProperties.h"
 
-#include <algorithm>
-#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "ox/ox.h"
+#include "plugin/translators/ShapeAttributes.h"
+
+namespace {
+
+// Calls fn with a null pointer of the kind's element type; false for a kind without one.
+template <class Fn>
+bool WithElementType(Int32 type, Fn&& fn) {
+  switch (type) {
+    case InstancePropertyType::Bool: fn(static_cast<bool*>(nullptr)); return true;
+    case InstancePropertyType::Byte: fn(static_cast<UChar*>(nullptr)); return true;
+    case InstancePropertyType::Int: fn(static_cast<Int32*>(nullptr)); return true;
+    case InstancePropertyType::UInt: fn(static_cast<UInt32*>(nullptr)); return true;
+    case InstancePropertyType::Float: fn(static_cast<Float32*>(nullptr)); return true;
+    case InstancePropertyType::Vector: fn(static_cast<OtVector*>(nullptr)); return true;
+    case InstancePropertyType::Vector2: fn(static_cast<OtVector2*>(nullptr)); return true;
+    case InstancePropertyType::Rgb: fn(static_cast<OtRGB*>(nullptr)); return true;
+    case InstancePropertyType::Rgba: fn(static_cast<OtRGBA*>(nullptr)); return true;
+    case InstancePropertyType::Matrix: fn(static_cast<OtMatrix*>(nullptr)); return true;
+    case InstancePropertyType::String: fn(static_cast<std::string*>(nullptr)); return true;
+    case InstancePropertyType::StringList: fn(static_cast<std::vector<std::string>*>(nullptr)); return true;
+    case InstancePropertyType::HostVector:
+    case InstancePropertyType::HostPoint:
+    case InstancePropertyType::HostColor: fn(static_cast<::Vector*>(nullptr)); return true;
+    case InstancePropertyType::HostMatrix: fn(static_cast<::Matrix*>(nullptr)); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+InstancePropertyArray::InstancePropertyArray(InstancePropertyArray&& other) noexcept
+    : name(std::move(other.name)), type(other.type), count(other.count), data(other.data) {
+  other.data = nullptr;
+  other.count = 0;
+}
+
+InstancePropertyArray& InstancePropertyArray::operator=(InstancePropertyArray&& other) noexcept {
+  if (this != &other) {
+    FreeData();
+    name = std::move(other.name);
+    type = other.type;
+    count = other.count;
+    data = other.data;
+    other.data = nullptr;
+    other.count = 0;
+  }
+  return *this;
+}
 
 void InstancePropertyArray::Allocate(const char* propertyName, UInt32 valueCount, Int32 valueType) {
-  Reset();
+  FreeData();
   name = propertyName ? propertyName : "";
   type = valueType;
   count = valueCount;
-  switch (type) {
-    case kInstancePropertyHostMatrix: matrices.assign(count, Matrix()); break;
-    case kInstancePropertyHostColor: colors.assign(count, Vector()); break;
-    case kInstancePropertyBool:
-    case kInstancePropertyByte: bytes.assign(count, 0); break;
-    case kInstancePropertyStringList: stringLists.assign(count, {}); break;
-    default: count = 0; break;
-  }
+  // Value-initialised: host matrices are identities, everything else zero or empty.
+  WithElementType(type, [&](auto* tag) {
+    using T = std::remove_pointer_t<decltype(tag)>;
+    data = new T[count]();
+  });
+}
+
+void InstancePropertyArray::Assign(const char* propertyName, UInt32 valueCount, Int32 valueType, void* values) {
+  FreeData();
+  name = propertyName ? propertyName : "";
+  type = valueType;
+  count = valueCount;
+  data = values;
+}
+
+void InstancePropertyArray::FreeData() {
+  count = 0;
+  if (!data) return;
+  WithElementType(type, [&](auto* tag) {
+    using T = std::remove_pointer_t<decltype(tag)>;
+    delete[] static_cast<T*>(data);
+  });
+  data = nullptr;
 }
 
 void InstancePropertyArray::Reset() {
+  FreeData();
   name.clear();
-  type = 0;
-  count = 0;
-  matrices.clear();
-  colors.clear();
-  bytes.clear();
-  stringLists.clear();
 }
 
-Matrix* OstrelInstanceProperties::AllocateMatrices(UInt32 count) {
-  matrices.Allocate("matrix", count, kInstancePropertyHostMatrix);
-  return matrices.matrices.data();
-}
-
-InstancePropertyArray& OstrelInstanceProperties::AddArray(const char* name, UInt32 count, Int32 type) {
-  properties.emplace_back();
-  properties.back().Allocate(name, count, type);
-  return properties.back();
-}
-
-void OstrelInstanceProperties::TakeMatrices(UInt32 count, Matrix* values) {
-  const std::unique_ptr<Matrix[]> owned(values);
-  Matrix* out = AllocateMatrices(count);
-  if (owned) std::copy(owned.get(), owned.get() + count, out);
-}
-
-void OstrelInstanceProperties::TakeArray(const char* name, UInt32 count, Int32 type, void* values) {
-  InstancePropertyArray& property = AddArray(name, count, type);
-  if (type == kInstancePropertyHostColor) {
-    const std::unique_ptr<Vector[]> owned(static_cast<Vector*>(values));
-    if (owned) std::copy(owned.get(), owned.get() + count, property.colors.begin());
-  } else if (type == kInstancePropertyBool) {
-    const std::unique_ptr<bool[]> owned(static_cast<bool*>(values));
-    if (owned) std::copy(owned.get(), owned.get() + count, property.bytes.begin());
-  } else if (type == kInstancePropertyByte) {
-    const std::unique_ptr<UChar[]> owned(static_cast<UChar*>(values));
-    if (owned) std::copy(owned.get(), owned.get() + count, property.bytes.begin());
+Int32 InstancePropertyArray::GetOxType() const {
+  switch (type) {
+    case InstancePropertyType::Bool: return OX_TYPE_BOOLEAN;
+    case InstancePropertyType::Byte: return OX_TYPE_BYTE;
+    case InstancePropertyType::Int: return OX_TYPE_INT;
+    case InstancePropertyType::UInt: return OX_TYPE_UINT;
+    case InstancePropertyType::Float: return OX_TYPE_FLOAT;
+    case InstancePropertyType::Vector:
+    case InstancePropertyType::HostVector:
+    case InstancePropertyType::HostPoint: return OX_TYPE_VECTOR;
+    case InstancePropertyType::Vector2: return OX_TYPE_VECTOR2;
+    case InstancePropertyType::Rgb:
+    case InstancePropertyType::HostColor: return OX_TYPE_RGB;
+    case InstancePropertyType::Rgba: return OX_TYPE_RGBA;
+    case InstancePropertyType::Matrix:
+    case InstancePropertyType::HostMatrix: return OX_TYPE_MATRIX;
+    case InstancePropertyType::String: return OX_TYPE_STRING;
+    case InstancePropertyType::StringList: return OX_TYPE_ARRAY;
+    default: return -1;
   }
 }
 
-void OstrelInstanceProperties::AddConstantProperties(const InstanceShapeValues& values) {
-  if (values.flags & 0x1) AddArray("visibility", 1, kInstancePropertyByte).bytes[0] = values.visibility;
-  if (values.flags & 0x2) AddArray("self_shadows", 1, kInstancePropertyBool).bytes[0] = values.selfShadows;
-  if (values.flags & 0x4) AddArray("opaque", 1, kInstancePropertyBool).bytes[0] = values.opaque;
-  if (values.flags & 0x8) AddArray("matte", 1, kInstancePropertyBool).bytes[0] = values.matte;
-  if (values.flags & 0x10) AddArray("trace_sets", 1, kInstancePropertyStringList).stringLists[0] = values.traceSets;
+std::string InstancePropertyArray::GetDeclaration() const {
+  const Int32 oxType = GetOxType();
+  return std::string("constant ARRAY ") + (oxType < 0 ? "" : OxParamGetTypeName(static_cast<uint8_t>(oxType)));
 }
 
-bool OstrelInstanceProperties::HasProperty(const char* name) const {
-  if (!name) return false;
-  if (matrices.name == name) return true;
+size_t InstancePropertyArray::PlainElementSize(Int32 type) {
+  if (type <= 0 || type >= 100) return 0;
+  size_t size = 0;
+  WithElementType(type, [&](auto* tag) { size = sizeof(*tag); });
+  return size;
+}
+
+bool OstrelInstanceProperties::HasProperty(const char* name) const { return Find(name) != nullptr; }
+
+const InstancePropertyArray* OstrelInstanceProperties::Find(const char* name) const {
+  if (!name) return nullptr;
+  if (matrices.name == name) return &matrices;
   for (const InstancePropertyArray& property : properties)
-    if (property.name == name) return true;
-  return false;
+    if (property.name == name) return &property;
+  return nullptr;
 }
 
-void OstrelInstanceProperties::Reset() {
-  matrices.Reset();
-  properties.clear();
+::Matrix* OstrelInstanceProperties::InitMatrices(UInt32 count) {
+  matrices.Allocate("matrix", count, InstancePropertyType::HostMatrix);
+  return matrices.As<::Matrix>();
+}
+
+void OstrelInstanceProperties::SetMatrices(UInt32 count, ::Matrix* data) {
+  matrices.Assign("matrix", count, InstancePropertyType::HostMatrix, data);
+}
+
+void OstrelInstanceProperties::AddArrayWithData(const char* name, UInt32 count, Int32 type, void* data) {
+  properties.emplace_back().Assign(name, count, type, data);
+}
+
+void* OstrelInstanceProperties::AddArray(const char* name, UInt32 count, Int32 type) {
+  InstancePropertyArray& property = properties.emplace_back();
+  property.Allocate(name, count, type);
+  return property.data;
+}
+
+void OstrelInstanceProperties::AddShapeAttributes(const ShapeAttributes& attributes) {
+  const uint32_t flags = attributes.setFlags;
+  if (flags & ShapeAttributes::kVisibility)
+    *static_cast<UChar*>(AddValue("visibility", InstancePropertyType::Byte)) = attributes.visibility;
+  if (flags & ShapeAttributes::kSelfShadows)
+    *static_cast<bool*>(AddValue("self_shadows", InstancePropertyType::Bool)) = attributes.selfShadows != 0;
+  if (flags & ShapeAttributes::kOpaque)
+    *static_cast<bool*>(AddValue("opaque", InstancePropertyType::Bool)) = attributes.opaque != 0;
+  if (flags & ShapeAttributes::kMatte)
+    *static_cast<bool*>(AddValue("matte", InstancePropertyType::Bool)) = attributes.matte != 0;
+  if (flags & ShapeAttributes::kTraceSets)
+    *static_cast<std::vector<std::string>*>(AddValue("trace_sets", InstancePropertyType::StringList)) =
+        attributes.traceSets;
 }

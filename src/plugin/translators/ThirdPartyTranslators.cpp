@@ -52,12 +52,18 @@ std::unique_ptr<OstrelInstanceProperties> ThirdPartyInstancerTranslator::GetInst
   _impl.object->GetInstanceData(&data, step);
   const UInt32 n = count > 0 ? static_cast<UInt32>(count) : 0;
   auto properties = std::make_unique<OstrelInstanceProperties>();
-  properties->TakeMatrices(n, data.matrices);
-  if (data.visibility) properties->TakeArray("visibility", n, kInstancePropertyByte, data.visibility);
-  if (data.selfShadows) properties->TakeArray("self_shadows", n, kInstancePropertyBool, data.selfShadows);
-  if (data.opaque) properties->TakeArray("opaque", n, kInstancePropertyBool, data.opaque);
-  if (data.matte) properties->TakeArray("matte", n, kInstancePropertyBool, data.matte);
-  if (data.displayColor) properties->TakeArray("display_color", n, kInstancePropertyHostColor, data.displayColor);
+  if (data.matrices)
+    properties->SetMatrices(n, data.matrices);
+  else
+    properties->matrices.Reset();
+  const auto add = [&](const char* name, Int32 type, void* values) {
+    if (values) properties->AddArrayWithData(name, n, type, values);
+  };
+  add("visibility", InstancePropertyType::Byte, data.visibility);
+  add("self_shadows", InstancePropertyType::Bool, data.selfShadows);
+  add("opaque", InstancePropertyType::Bool, data.opaque);
+  add("matte", InstancePropertyType::Bool, data.matte);
+  add("display_color", InstancePropertyType::HostColor, data.displayColor);
   return properties;
 }
 

@@ -109,7 +109,7 @@ class ThirdPartyInstancerTranslator : public ThirdPartyForwarding<AbstractInstan
 public:
   ThirdPartyInstancerTranslator(BaseList2D* element, RenderContext* context);
   Int32 GetInstanceCount() override { return _impl.object->GetInstanceCount(); }
-  BaseObject** GetInstanceObjects() override { return _impl.object->GetInstanceObjects(); }
+  BaseObject** GetInstancePrototypes() override { return _impl.object->GetInstanceObjects(); }
   // The module's instance data for the step as instance properties: the matrices, then
   // "visibility", "self_shadows", "opaque", "matte" and "display_color" when given.
   std::unique_ptr<OstrelInstanceProperties> GetInstanceProperties(Int32 step) override;

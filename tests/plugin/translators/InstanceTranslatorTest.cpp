@@ -57,13 +57,15 @@ protected:
     for (BaseObject* o = doc->GetFirstObject(); o; o = o->GetNext())
       if (!context.FindTranslator(o))
         if (AbstractTranslator* t = CreateTranslator(o, &context, true)) graph.AddTranslator(t);
+    // As the render job: every node is ensured before any translator exports, and every
+    // translator is exported, with a node or not.
     for (size_t i = 0; i < graph.Size(); ++i) {
-      AbstractTranslator* t = graph.At(i);
-      // As the render job: every translator is exported, with a node or not.
-      t->EnsureNode();
-      t->PrepareMotionKeys(1);
-      t->PreExport();
-      t->Export(0);
+      graph.At(i)->EnsureNode();
+      graph.At(i)->PrepareMotionKeys(1);
+    }
+    for (size_t i = 0; i < graph.Size(); ++i) {
+      graph.At(i)->PreExport();
+      graph.At(i)->Export(0);
     }
     for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->StoreDirtySnapshot();
   }
@@ -285,14 +287,21 @@ TEST_F(InstanceTest, AMultiInstanceWritesOneInstancer) {
   OtNode* node = t->GetInstancer()->GetNode();
   ASSERT_NE(node, nullptr);
   EXPECT_TRUE(OxNodeIs(node, "instancer"));
+  // The instances show a private clone of the mesh; the mesh itself still renders.
   OtNode* meshNode = context.FindTranslator(mesh)->GetNode();
   EXPECT_EQ(t->GetInstancer()->GetInstanceCount(), 8);
+  BaseObject* clone = t->GetInstancer()->GetClone(mesh);
+  ASSERT_NE(clone, nullptr);
+  OtNode* cloneNode = context.FindTranslator(clone)->GetNode();
+  ASSERT_NE(cloneNode, nullptr);
+  EXPECT_EQ(clone->GetName().GetUtf8(), "Multi|Mesh");
   const OtArray* nodes = OxNodeGetArray(node, "nodes");
   ASSERT_EQ(OxArrayGetNumElements(nodes), 1u);
-  EXPECT_EQ(OxArrayGetPtr(nodes, 0), meshNode);
+  EXPECT_EQ(OxArrayGetPtr(nodes, 0), cloneNode);
   EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(node, "instance_matrix")), 8u);
   EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(node, "instance_display_color")), 8u);
-  EXPECT_EQ(OxNodeGetByte(meshNode, "visibility"), 0);  // only its instances render
+  EXPECT_EQ(OxNodeGetByte(cloneNode, "visibility"), 0);  // only its instances render
+  EXPECT_EQ(OxNodeGetByte(meshNode, "visibility"), 255);
 
   // The host reports 10 instances while 8 were gathered: the error, and 8 matrices written.
   matrices.resize(10);
