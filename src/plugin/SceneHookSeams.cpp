@@ -1,6 +1,8 @@
 #include "plugin/SceneHookSeams.h"
 
-void ClearProceduralCache() {}
+#include "plugin/ProceduralCache.h"
+
+void ClearProceduralCache() { GetProceduralCache().Clear(); }
 void ClearSubstanceTextureCache() {}
 void ConvertLegacyDenoiserAovs(BaseDocument*) {}
 void ConvertDocumentTextOverlay(BaseDocument*) {}

@@ -9,7 +9,7 @@ class BaseDrawHelp;
 class GvNodeMaster;
 class OstrelShaderNode;
 
-// The procedural objects' content cache (nothing is cached without procedural objects).
+// Empties the procedural objects' cache of what they read from their scene files.
 void ClearProceduralCache();
 // The Substance texture cache (no Substance textures are rendered yet).
 void ClearSubstanceTextureCache();

@@ -146,6 +146,7 @@ entry procedural shape NONE procedural
   param namespace STRING ""
   param override_nodes BOOL false
   param operator NODE
+  param auto_instancing BOOL false
 
 entry alembic shape NONE procedural
   include shape_base
@@ -157,6 +158,8 @@ entry alembic shape NONE procedural
   param exclude_xform BOOL false
   param make_instance BOOL false
   param layers ARRAY STRING
+  param shutter_start FLOAT 0
+  param shutter_end FLOAT 0
 
 entry usd shape NONE procedural
   include shape_base
@@ -167,4 +170,6 @@ entry usd shape NONE procedural
   param threads INT 0
   param overrides ARRAY STRING
   param cache_id INT 0
+  param shutter_start FLOAT 0
+  param shutter_end FLOAT 0
 )");

@@ -274,7 +274,9 @@ void OstrelInstancer::RelinkTranslators() {
   const auto relink = [&](AbstractTranslator* t, bool queue) {
     _owner->AddLink(t, true);
     const Int32 dirty = t->GetDirtyFlags();
-    t->SetDirtyFlags(dirty == -1 ? 0x8001 : (dirty | 0x8001));
+    // Re-exported with their placement; the attribute-text bit makes them re-read it.
+    constexpr Int32 kRelinked = 0x8000 | kDirtyMatrix;
+    t->SetDirtyFlags(dirty == -1 ? kRelinked : (dirty | kRelinked));
     t->PropagateUpdateFlags();
     if (queue && graph) graph->QueueUpdate(t);
   };
@@ -334,9 +336,10 @@ void OstrelInstancer::ComputeDirtyFlags(Int32& dirty, Int32 instanceCount) {
         break;
       }
       if (!t->IsDirty()) continue;
+      // Moved only (with or without a new parent): the instances move.
       const Int32 flags = t->GetDirtyFlags();
-      if (flags == 1 || flags == 17) {
-        dirty |= 0x0001;
+      if (flags == kDirtyMatrix || flags == (kDirtyMatrix | kDirtyParent)) {
+        dirty |= kDirtyMatrix;
       } else {
         dirty |= kRebuildInstances;
         break;

@@ -23,7 +23,7 @@ using namespace translator_fixture;
 
 namespace {
 
-constexpr Int32 kMarkerInstancer = 1999201;
+constexpr Int32 kMarkerInstancer = 1999411;
 constexpr Int32 kMarkerId = 900000000;
 constexpr Int32 kMarkerValue = 128974629;
 
