@@ -483,13 +483,13 @@ void InstanceTranslator::ExportMultiInstance(Int32 step) {
       const Int32 mask = GetEnumValue(tag, visibility, settings);
       if (mask >= 0) {
         values.visibility = static_cast<uint8_t>(mask);
-        values.setFlags |= ShapeAttributes::kVisibility;
+        values.flags |= ShapeAttributes::kVisibility;
       }
     }
     values.selfShadows = settings->GetBool(static_cast<Int32>(HashName("ginstance.self_shadows")), false);
     values.opaque = settings->GetBool(static_cast<Int32>(HashName("ginstance.opaque")), false);
     values.matte = settings->GetBool(static_cast<Int32>(HashName("ginstance.matte")), false);
-    values.setFlags |= ShapeAttributes::kSelfShadows | ShapeAttributes::kOpaque | ShapeAttributes::kMatte;
+    values.flags |= ShapeAttributes::kSelfShadows | ShapeAttributes::kOpaque | ShapeAttributes::kMatte;
     // Trace sets (a list of strings) wait for the array custom data type of the tag.
   }
   const Int32 current = object->GetInstanceCount();

@@ -152,15 +152,15 @@ void* OstrelInstanceProperties::AddArray(const char* name, UInt32 count, Int32 t
 }
 
 void OstrelInstanceProperties::AddShapeAttributes(const ShapeAttributes& attributes) {
-  const uint32_t flags = attributes.setFlags;
+  const Int32 flags = attributes.flags;
   if (flags & ShapeAttributes::kVisibility)
     *static_cast<UChar*>(AddValue("visibility", InstancePropertyType::Byte)) = attributes.visibility;
   if (flags & ShapeAttributes::kSelfShadows)
-    *static_cast<bool*>(AddValue("self_shadows", InstancePropertyType::Bool)) = attributes.selfShadows != 0;
+    *static_cast<bool*>(AddValue("self_shadows", InstancePropertyType::Bool)) = attributes.selfShadows;
   if (flags & ShapeAttributes::kOpaque)
-    *static_cast<bool*>(AddValue("opaque", InstancePropertyType::Bool)) = attributes.opaque != 0;
+    *static_cast<bool*>(AddValue("opaque", InstancePropertyType::Bool)) = attributes.opaque;
   if (flags & ShapeAttributes::kMatte)
-    *static_cast<bool*>(AddValue("matte", InstancePropertyType::Bool)) = attributes.matte != 0;
+    *static_cast<bool*>(AddValue("matte", InstancePropertyType::Bool)) = attributes.matte;
   if (flags & ShapeAttributes::kTraceSets)
     *static_cast<std::vector<std::string>*>(AddValue("trace_sets", InstancePropertyType::StringList)) =
         attributes.traceSets;

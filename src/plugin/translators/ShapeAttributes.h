@@ -1,5 +1,6 @@
-// The shape flags that particle and instancer translators hand to their instances and
-// cache objects: which of them are set, and their values.
+// The shape flags a particle or instancer translator hands to its instances or to the
+// translators of its cache objects: visibility, self shadows, opaque, matte and trace sets,
+// each with its bit in flags when set (0x1, 0x2, 0x4, 0x8, 0x10).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,23 +9,21 @@
 #include "c4d.h"
 
 struct ShapeAttributes {
-  // Bits of setFlags.
-  static constexpr uint32_t kVisibility = 0x1;
-  static constexpr uint32_t kSelfShadows = 0x2;
-  static constexpr uint32_t kOpaque = 0x4;
-  static constexpr uint32_t kMatte = 0x8;
-  static constexpr uint32_t kTraceSets = 0x10;
+  static constexpr Int32 kVisibility = 0x1;
+  static constexpr Int32 kSelfShadows = 0x2;
+  static constexpr Int32 kOpaque = 0x4;
+  static constexpr Int32 kMatte = 0x8;
+  static constexpr Int32 kTraceSets = 0x10;
 
-  uint32_t setFlags = 0;
+  Int32 flags = 0;
   uint8_t visibility = 255;
-  uint8_t selfShadows = 1;
-  uint8_t opaque = 1;
-  uint8_t matte = 0;
+  bool selfShadows = true;
+  bool opaque = true;
+  bool matte = false;
   std::vector<std::string> traceSets;
-
-  friend bool operator==(const ShapeAttributes&, const ShapeAttributes&) = default;
 };
 
-// The record as node attribute text: one line per set flag ("visibility 255\n", ...), then
-// "trace_sets N 1 STRING\n" with one line per set (` "name"\n`); empty without set flags.
-String ShapeAttributesText(const ShapeAttributes& attributes);
+// The attribute text of the set flags, one line each ("visibility 255\n"), trace sets as
+// "trace_sets <n> 1 STRING" followed by one line per quoted name; empty when none is set.
+std::string ShapeAttributesText(const ShapeAttributes& attributes);
+bool operator==(const ShapeAttributes& a, const ShapeAttributes& b);

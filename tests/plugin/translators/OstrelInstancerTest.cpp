@@ -328,8 +328,8 @@ TEST_F(InstancerTest, WhatTheOwnerGivesBeatsWhatIsReadFromTheNodes) {
   weights[0] = 0.25f;
   weights[1] = 0.75f;
   ShapeAttributes attributes;
-  attributes.setFlags = ShapeAttributes::kMatte;
-  attributes.matte = 1;
+  attributes.flags = ShapeAttributes::kMatte;
+  attributes.matte = true;
   properties.AddShapeAttributes(attributes);
   instancer->Export(0, properties);
   EXPECT_EQ(OxArrayGetByte(OxNodeGetArray(node, "instance_visibility"), 0), 7);
@@ -492,12 +492,12 @@ TEST(InstanceProperties, KindsDeclareTheirRendererTypes) {
 
 TEST(ShapeAttributesText, ListsTheSetFlagsInOrder) {
   ShapeAttributes attributes;
-  EXPECT_EQ(ShapeAttributesText(attributes).GetUtf8(), "");
-  attributes.setFlags = ShapeAttributes::kVisibility | ShapeAttributes::kMatte | ShapeAttributes::kTraceSets;
+  EXPECT_EQ(ShapeAttributesText(attributes), "");
+  attributes.flags = ShapeAttributes::kVisibility | ShapeAttributes::kMatte | ShapeAttributes::kTraceSets;
   attributes.visibility = 3;
-  attributes.matte = 1;
+  attributes.matte = true;
   attributes.traceSets = {"a", "b"};
-  EXPECT_EQ(ShapeAttributesText(attributes).GetUtf8(),
+  EXPECT_EQ(ShapeAttributesText(attributes),
             "visibility 3\nmatte 1\ntrace_sets 2 1 STRING\n \"a\"\n \"b\"\n");
 }
 
