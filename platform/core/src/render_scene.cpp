@@ -73,9 +73,14 @@ class SceneReader {
 
   void ReadShape(const OtNode* shape) {
     if (OxNodeIsDisabled(shape)) return;
-    if (OxNodeIs(shape, "sphere")) ReadSphere(shape);
-    else if (OxNodeIs(shape, "polymesh")) ReadPolymesh(shape);
-    else if (OxNodeIs(shape, "plane")) ReadPlane(shape);
+    if (OxNodeIs(shape, "instancer")) {
+      ReadInstancer(shape);
+      return;
+    }
+    // A shape that camera rays do not see (such as the shapes an instancer places) is left
+    // out; its instances are drawn through the instancer.
+    if (HasParam(shape, "visibility") && (OxNodeGetByte(shape, "visibility") & kCameraRays) == 0) return;
+    ReadGeometry(shape);
   }
 
   void ReadLight(const OtNode* light) {
@@ -100,12 +105,47 @@ class SceneReader {
   }
 
  private:
+  static constexpr uint8_t kCameraRays = 0x1;
+
+  void ReadGeometry(const OtNode* shape) {
+    if (OxNodeIs(shape, "sphere")) ReadSphere(shape);
+    else if (OxNodeIs(shape, "polymesh")) ReadPolymesh(shape);
+    else if (OxNodeIs(shape, "plane")) ReadPlane(shape);
+  }
+
+  // Every entry: the shape of its node ("node_idxs", else the first node) under the entry's
+  // key-0 matrix, whether or not the shape itself is visible.
+  void ReadInstancer(const OtNode* instancer) {
+    const OtArray* nodes = OxNodeGetArray(instancer, "nodes");
+    const OtArray* matrices = OxNodeGetArray(instancer, "instance_matrix");
+    if (!nodes || !matrices || OxArrayGetNumElements(nodes) == 0) return;
+    const OtArray* indices = OxNodeGetArray(instancer, "node_idxs");
+    const OtArray* visibility = OxNodeGetArray(instancer, "instance_visibility");
+    const uint32_t entries = OxArrayGetNumElements(matrices);
+    for (uint32_t k = 0; k < entries; ++k) {
+      if (visibility && OxArrayGetNumElements(visibility) > 0) {
+        const uint32_t at = OxArrayGetNumElements(visibility) == 1 ? 0 : k;
+        if (at < OxArrayGetNumElements(visibility) && (OxArrayGetByte(visibility, at) & kCameraRays) == 0) continue;
+      }
+      const uint32_t index = indices && k < OxArrayGetNumElements(indices) ? OxArrayGetUInt(indices, k) : 0;
+      if (index >= OxArrayGetNumElements(nodes)) continue;
+      const auto* shape = static_cast<const OtNode*>(OxArrayGetPtr(nodes, index));
+      if (!shape || OxNodeIsDisabled(shape) || OxNodeIs(shape, "instancer")) continue;
+      instance_matrix_ = ToMat4(OxArrayGetMtx(matrices, k));
+      placing_instance_ = true;
+      ReadGeometry(shape);
+      placing_instance_ = false;
+    }
+  }
+
+  Mat4 ShapeMatrix(const OtNode* node) const { return placing_instance_ ? instance_matrix_ : NodeMatrix(node); }
+
   void ReadSphere(const OtNode* node) {
     raycast::Sphere sphere;
     const Vec3 center = VecParam(node, "center", {0, 0, 0}) + VecParam(node, "position", {0, 0, 0});
     Mat4 offset;
     offset.m[3] = {center.x, center.y, center.z, 1};
-    sphere.to_world = raycast::Multiply(offset, NodeMatrix(node));
+    sphere.to_world = raycast::Multiply(offset, ShapeMatrix(node));
     if (!raycast::Invert(sphere.to_world, sphere.to_object)) return;  // degenerate matrix: nothing to see
     sphere.radius = FltParam(node, "radius", 0.5f);
     sphere.material = MaterialOf(node);
@@ -114,7 +154,7 @@ class SceneReader {
   }
 
   void ReadPlane(const OtNode* node) {
-    const Mat4 matrix = NodeMatrix(node);
+    const Mat4 matrix = ShapeMatrix(node);
     raycast::Plane plane;
     plane.point = raycast::TransformPoint(matrix, VecParam(node, "point", {0, 0, 0}));
     const Mat4* to_object = nullptr;
@@ -135,7 +175,7 @@ class SceneReader {
     const uint32_t vertex_count = OxArrayGetNumElements(vlist);
     const OtArray* vidxs = OxNodeGetArray(node, "vidxs");
     const OtArray* nsides = OxNodeGetArray(node, "nsides");
-    const Mat4 matrix = NodeMatrix(node);
+    const Mat4 matrix = ShapeMatrix(node);
 
     std::vector<Vec3> points(vertex_count);
     for (uint32_t i = 0; i < vertex_count; ++i)
@@ -271,6 +311,8 @@ class SceneReader {
     return index;
   }
 
+  Mat4 instance_matrix_;
+  bool placing_instance_ = false;
   raycast::Scene& scene_;
   std::unordered_map<const OtNode*, int> materials_;
   std::set<std::string> warned_textures_;

@@ -66,7 +66,11 @@ void InstanceNodeRecord::SetTranslator(AbstractTranslator* t) {
 OstrelInstancer::OstrelInstancer(AbstractGeometryTranslator* owner)
     : _owner(owner), _context(owner ? owner->GetRenderContext() : nullptr) {}
 
-OstrelInstancer::~OstrelInstancer() { Reset(_context && _context->IsSceneUpdate()); }
+OstrelInstancer::~OstrelInstancer() {
+  // The owner is being destroyed: its element and links are not refreshed.
+  _owner = nullptr;
+  Reset(_context && _context->IsSceneUpdate());
+}
 
 BaseList2D* OstrelInstancer::GetOwnerElement() const { return _owner ? _owner->GetElement() : nullptr; }
 
