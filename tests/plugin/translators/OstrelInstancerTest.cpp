@@ -249,6 +249,7 @@ TEST_F(InstancerAbaTest, GatheringAgainWithoutResetSkipsKnownPrototypes) {
   EXPECT_NE(instancer->GetNode(), nullptr);  // Reset(false) keeps the node
   EXPECT_TRUE(instancer->GetCloneObjects().empty());
   instancer->CollectInstanceNodes(3, again);
+  graph.RegisterLinked(TranslatorOf(s.marker));  // as the job does after an Init
   // The null prototype gets no entry; the others keep their instance indices.
   ASSERT_EQ(instancer->GetEntries().size(), 3u);
   EXPECT_EQ(instancer->GetEntries()[2].instance, 2u);
@@ -456,7 +457,9 @@ TEST_F(InstancerTest, ChangesThatGatherAgain) {
   }
   // Unchanged: nothing.
   answers.prototypes.pop_back();
-  marker->GetFirstTag()->Remove();
+  BaseTag* textureTag = marker->GetFirstTag();
+  textureTag->Remove();
+  BaseTag::Free(textureTag);
   Int32 dirty = 0;
   instancer->ComputeDirtyFlags(dirty, t->GetInstanceCount());
   EXPECT_EQ(dirty, 0);
