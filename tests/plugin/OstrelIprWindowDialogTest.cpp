@@ -262,7 +262,6 @@ TEST_F(OstrelIprWindowDialogTest, DisplaySwitchGatesTheAdjustmentsAndTheGuideSet
   Open();
   auto enabled = [&](Int32 id) { return hosttest::DialogGadget(*window, id)->enabled; };
   IPRImageArea* area = window->GetImageArea();
-  area->guides.gridOn = true;
   window->sectionFolds[4] = true;  // the grid's section open
   window->UpdateSidebar();
   EXPECT_FALSE(enabled(1063));
@@ -279,8 +278,11 @@ TEST_F(OstrelIprWindowDialogTest, DisplaySwitchGatesTheAdjustmentsAndTheGuideSet
   EXPECT_TRUE(enabled(1063));
   EXPECT_TRUE(enabled(1229));
   EXPECT_FALSE(enabled(1239));  // guides off
+  // The grid switched on: its settings follow (the reader of the guide gadgets fills the
+  // same record from the checkbox).
+  area->guides.gridOn = true;
   area->guides.guidesOn = true;
-  window->UpdateSidebar();
+  hosttest::PickValue(*window, 1240, GeData(true));
   EXPECT_TRUE(enabled(1239));
   EXPECT_FALSE(enabled(1231));  // the first safe frame is not enabled
 
