@@ -360,6 +360,7 @@ void RegisterHostTypes() {
   }
   Add(Type(Tdisplay, PLUGINTYPE_TAG, "Display"));
   Add(Type(Tcompositing, PLUGINTYPE_TAG, "Compositing"));
+  Add(Type(Tuserdata, PLUGINTYPE_TAG, "User Data"));
   for (const auto& [id, name] : {std::pair{Tpolygonselection, "Polygon Selection"}, std::pair{Tpointselection, "Point Selection"}, std::pair{Tedgeselection, "Edge Selection"}}) {
     auto r = Type(id, PLUGINTYPE_TAG, name);
     r.elementClass = HostElementClass::SelectionTag;
