@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
@@ -40,7 +41,7 @@ const Int32* ParticleIds(BaseObject* object, Int32& count) {
   count = 0;
   static C4DLibrary* cache = nullptr;
   auto* library = reinterpret_cast<ParticleLibrary*>(
-      CheckLib(ID_PARTICLE_LIBRARY, offsetof(ParticleLibrary, GetParticleIds) + sizeof(void*), &cache));
+      CheckLib(ID_PARTICLE_LIBRARY, static_cast<Int>(sizeof(ParticleLibrary)), &cache));
   if (!library || !library->GetParticleIds || !object) return nullptr;
   return library->GetParticleIds(object, &count);
 }
@@ -206,6 +207,17 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
   const std::map<Int32, UInt32>& map = GetIdIndexMap();
   Int32 idCount = 0;
   const Int32* ids = map.empty() ? nullptr : ParticleIds(object, idCount);
+  // Each user channel's attribute data, looked up once for all points.
+  struct Source {
+    const void* data = nullptr;
+    Int32 size = 0;
+    bool velocity = false;
+  };
+  std::vector<Source> sources(channels.size());
+  for (size_t c = 0; c < channels.size(); ++c) {
+    sources[c].data = source_of(channels[c]->id, sources[c].size);
+    sources[c].velocity = std::string(channels[c]->name.c_str()) == "velocity";
+  }
   for (Int32 i = 0; i < pointCount; ++i) {
     Int32 id = i;
     UInt32 index = static_cast<UInt32>(i);
@@ -220,7 +232,8 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
     MarkParticleSeen(index, key);
     const Vector point = m * points[i];
     const Float radius = radii && i < radiusSize ? radii[i] : 1.0;
-    for (auto& channel : channels) {
+    for (size_t c = 0; c < channels.size(); ++c) {
+      ParticleChannel* channel = channels[c].get();
       if (!channel->HasData() || index >= channel->count) continue;
       std::byte* out = channel->Element(index);
       switch (channel->id) {
@@ -250,14 +263,13 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
         case ParticleChannel::kParticleId: *reinterpret_cast<int32_t*>(out) = id; continue;
         default: break;
       }
-      Int32 size = 0;
-      const void* data = source_of(channel->id, size);
-      if (!data || i >= size) continue;
+      const void* data = sources[c].data;
+      if (!data || i >= sources[c].size) continue;
       if (channel->type == OX_TYPE_FLOAT) {
         *reinterpret_cast<float*>(out) = static_cast<const Float32*>(data)[i];
       } else {
         const ColorA32& v = static_cast<const ColorA32*>(data)[i];
-        if (std::string(channel->name.c_str()) == "velocity")
+        if (sources[c].velocity)
           ConvertVectorToOx(Vector(v.x, v.y, v.z), *reinterpret_cast<OtVector*>(out), true, scale);
         else
           *reinterpret_cast<OtVector*>(out) = OtVector{v.x, v.y, v.z};
