@@ -199,6 +199,7 @@ bool PluginStart() {
   OstrelPreferences::Register();
   RegisterSharedDescription(kOptionsDescription);
   OstrelRenderer::Register();
+  RegisterRendererTags();
   RegisterShaderNetworkMaterial();
   RegisterDriver();
   RegisterImagers();
