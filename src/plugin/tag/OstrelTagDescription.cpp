@@ -25,11 +25,11 @@
 #include "plugin/util/Logging.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/Units.h"
+#include "plugin/util/XParticlesLibrary.h"
 
 namespace {
 
 constexpr Int32 kXParticlesTrailType = 1027501;
-constexpr Int32 kXParticlesLibraryId = 1029633;
 constexpr Int32 kExplosiaDescriptionId = 1056644;
 constexpr Int32 kRendererRequestMessage = 9;
 constexpr Int32 kRequestCode = 1000;
@@ -58,18 +58,6 @@ struct DescriptionDeleter {
 BaseContainer* Item(Description* description, Int32 id) { return description->GetParameterI(DescID(id)); }
 void Hide(Description* description, Int32 id, bool hide) {
   if (BaseContainer* settings = Item(description, id)) settings->SetBool(DESC_HIDE, hide);
-}
-
-// The installed X-Particles major version: its version string up to the first '.', 0
-// without X-Particles.
-Int32 XParticlesMajorVersion() {
-  struct XParticlesLibrary : C4DLibrary {
-    const char* (*GetVersion)();
-  };
-  C4DLibrary* cache = nullptr;
-  auto* library = static_cast<XParticlesLibrary*>(CheckLib(kXParticlesLibraryId, 0, &cache));
-  const char* version = library && library->GetVersion ? library->GetVersion() : "";
-  return static_cast<Int32>(std::strtol(version ? version : "", nullptr, 10));
 }
 
 bool IsCameraEntryParam(Int32 param, const char* suffix) {
@@ -153,7 +141,8 @@ Bool OstrelTag::GetDDescription(const GeListNode* node, Description* description
   const std::string entry = self->GetEntryName(tag);
   std::unique_ptr<Description, DescriptionDeleter> scratch(Description::Alloc());
   const Int32 descriptionId = self->GetEntryDescriptionId(tag);
-  if (descriptionId != 0) {
+  // Without an entry the description keeps only the tag's own parameters.
+  if (descriptionId != 0 && !entry.empty()) {
     if (descriptionId != -1) scratch->LoadDescription(descriptionId);
     self->GetUtil()->BuildEntryDescription(tag, scratch.get(), description, entry.c_str());
   }
