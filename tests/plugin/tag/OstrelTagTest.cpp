@@ -103,8 +103,7 @@ TEST_F(OstrelTagTest, MovingTheTagDropsItsEntry) {
   EXPECT_EQ(Entry(tag), "polymesh");
   BaseObject* camera = Camera();
   tag->Remove();
-  camera->InsertTag(tag);
-  tag->Message(MSG_UPDATE, nullptr);
+  camera->InsertTag(tag);  // the host tells the tag it moved
   EXPECT_EQ(Data(tag)->GetEntryCache(), nullptr);
   EXPECT_EQ(Entry(tag), "persp_camera");
   Description* description = Description::Alloc();
