@@ -376,6 +376,26 @@ TEST_F(OstrelTagTest, TheFNumberAndTheApertureSizeFollowEachOther) {
   EXPECT_EQ(meshTag->GetDataInstance()->GetFloat(size), 7.0);
 }
 
+TEST_F(OstrelTagTest, RecordingThePoseReportsInTheStatusBar) {
+  PolygonObject* quad = Quad();
+  doc->InsertObject(quad, nullptr, nullptr);
+  BaseTag* tag = TagOn(quad);
+  Press(tag, OSTREL_TAG_RECORD);
+  EXPECT_EQ(hosttest::StatusText(), "Reference object recorded successfully");
+  EXPECT_EQ(tag->GetDataInstance()->GetString(OSTREL_TAG_RECORD_SUMMARY), String("4 points and 4 normals are stored"));
+
+  // Switching a record option on records only while no pose is stored.
+  hosttest::ResetUserInterface();
+  SetByUser(tag, OSTREL_TAG_RECORD_ON_A, GeData(true));
+  EXPECT_EQ(hosttest::StatusText(), "");
+
+  BaseTag* nullTag = TagOn(AddObject(Onull));
+  Press(nullTag, OSTREL_TAG_RECORD);
+  EXPECT_EQ(hosttest::StatusText(), "Failed to record reference object");
+  EXPECT_EQ(nullTag->GetDataInstance()->GetString(OSTREL_TAG_RECORD_SUMMARY), String("0 points and 0 normals are stored"));
+  hosttest::ResetUserInterface();
+}
+
 TEST_F(OstrelTagTest, ButtonsAndParameterReactions) {
   BaseObject* mesh = AddObject();
   BaseTag* tag = TagOn(mesh);
