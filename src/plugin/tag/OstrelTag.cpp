@@ -33,7 +33,6 @@ namespace {
 
 constexpr Int32 kRecordingLevel = 1000018;  // data up to this level holds no reference pose
 constexpr Int32 kGenericGeneratorType = 5159;
-constexpr Int32 kCurrentStateCommand = 245;
 constexpr Int32 kTurbulenceContainerType = 1023131;
 constexpr const char* kHairNote =
     "When this option is enabled, hair curves are generated via the Hair Render effect in the render settings. "
@@ -128,12 +127,12 @@ AbstractTranslator* FindInEvaluatedClone(BaseTag* tag, BaseObject* generator) {
   if (auto* clone = static_cast<BaseObject*>(generator->GetClone(COPYFLAGS_NONE, nullptr))) {
     clone->KillTag(kOstrelObjectTagId);
     scratch->InsertObject(clone, nullptr, nullptr);
+    // The current-state command builds the clone's cache.
     ObjectArray objects{clone};
     ApplyObjectCommand(objects, scratch);
     if (BaseObject* cache = clone->GetCache()) found = FirstTranslator(tag, cache, true);
   }
   BaseDocument::Free(scratch);
-  (void)kCurrentStateCommand;  // ApplyObjectCommand runs the current-state command
   return found;
 }
 
