@@ -11,6 +11,8 @@
 #include "host_testing_registry.h"
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/tag/OstrelMeshParticlesTag.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/tag/OstrelTag.h"
 #include "plugin/util/Units.h"
 #include "plugin/util/XParticlesLibrary.h"
@@ -137,6 +139,36 @@ TEST_F(OstrelTagTest, ObjectDefaultsRunOncePerTranslatorClass) {
   const Int32 flag = P("GeometryTranslator_defaultinit");
   EXPECT_TRUE(tag->GetDataInstance()->GetBool(flag));
   EXPECT_EQ(Data(tag)->GetEntryCache()->defaultInitId, P("polymesh_defaultinit"));
+}
+
+TEST_F(OstrelTagTest, OldDocumentsGetATagWhereARendererMaterialDisplaces) {
+  BaseMaterial* material = shader_doubles::AllocNetworkMaterial("Displaced");
+  doc->InsertMaterial(material);
+  GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(material);
+  GvNode* height = master->CreateNode(master->GetRoot(), kOstrelShaderNodeId);
+  height->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, P("image"));
+  height->AddPort(GV_PORT_OUTPUT, 0, false);
+  OstrelShaderNetwork::ConnectToGvRoot(height, 0, OSTREL_ROOT_PORT_DISPLACEMENT);
+  const auto textured = [&](BaseObject* object) {
+    auto* texture = static_cast<TextureTag*>(object->MakeTag(Ttexture));
+    texture->SetMaterial(material);
+    return object;
+  };
+  BaseObject* plain = textured(AddObject());
+  BaseObject* tagged = textured(AddObject());
+  BaseTag* existing = TagOn(tagged);
+  BaseObject* child = textured(AddObject(Opolygon, AddObject(Onull)));
+  BaseObject* untextured = AddObject();
+
+  AddDisplacementTags(doc);
+  for (BaseObject* object : {plain, child}) {
+    BaseTag* tag = object->GetTag(kOstrelObjectTagId);
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->GetDataInstance()->GetFloat(P("polymesh.disp_height")), 100.0);
+  }
+  EXPECT_EQ(tagged->GetTag(kOstrelObjectTagId), existing);
+  EXPECT_EQ(tagged->GetTag(kOstrelObjectTagId, 1), nullptr);
+  EXPECT_EQ(untextured->GetTag(kOstrelObjectTagId), nullptr);
 }
 
 // ---- saved form ----
