@@ -50,6 +50,15 @@ TEST_F(RendererTagsTest, AMeshLightTagHoldsTheLightDefaults) {
   EXPECT_EQ(bc->GetType(P("color_correct.gamma")), DA_REAL);
 }
 
+TEST_F(RendererTagsTest, AMeshLightTagDescribesTheLightEntry) {
+  BaseTag* tag = AddObject()->MakeTag(kMeshLightTagId);
+  Description* description = Description::Alloc();
+  ASSERT_TRUE(tag->GetDescription(description, DESCFLAGS_DESC_NONE));
+  EXPECT_NE(description->GetParameterI(DescID(P("mesh_light.intensity"))), nullptr);
+  EXPECT_NE(description->GetParameterI(DescID(MESH_LIGHT_EMIT)), nullptr);
+  Description::Free(description);
+}
+
 TEST_F(RendererTagsTest, TheMeshOfAMeshLightNeverComesFromTheTag) {
   const C4DOxParamSet* params = SharedMeshLightTagTranslatorUtil()->GetEntryParameters("mesh_light");
   ASSERT_NE(params, nullptr);
@@ -137,6 +146,7 @@ protected:
 
 TEST_F(AovTagsTest, RenamingATagRenamesItsAovObjectUnlessAnotherTagUsesTheName) {
   BaseTag* first = CustomAov("a");
+  EXPECT_EQ(first->GetName(), String("Ostrel Custom AOV"));
   EXPECT_EQ(AovObjectNames(), std::vector<std::string>{"a"});
   EXPECT_EQ(first->GetDataInstance()->GetString(AOV_TAG_SYNCED_NAME), String("a"));
 
