@@ -7,7 +7,7 @@
 #include "c4d_videopost.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/render/DisplayDriverData.h"
-#include "plugin/render/IPRendererDisplayLinks.h"
+#include "plugin/render/IPRDisplaySync.h"
 #include "plugin/render/ProfileScope.h"
 #include "plugin/render/Renderer.h"
 #include "plugin/util/Logging.h"
@@ -128,6 +128,7 @@ void TestRenderer::BeginSession() {
   DisplayDriverData* display = RenderContext::GetSharedDisplayData();
   display->progress = 0.0f;
   display->imageArea = _imageArea;
+  display->displaySync = &GetOwnDisplaySync();
   display->bucketMarks = QueryDisplayFlag();
   display->renderThread = GetContext()->GetRenderThread();
   IPRenderer::BeginSession();
@@ -152,11 +153,14 @@ Int32 TestRenderer::render() {
 Int32 TestRenderer::doRender() {
   ProfileScope scope("virtual int TestRenderer::doRender()");
   PreparePass();
-  ipr_display::BeginPass(GetDisplaySync());
+  IPRDisplaySync* sync = GetDisplaySync();
+  if (sync) sync->BeginPass();
   SetRenderContextHint(GetContext());
   const Int32 result = RenderOnCoreThread(GetContext()->GetRenderSession());
-  ipr_display::PassReady(GetDisplaySync(), result);
-  ipr_display::ReapTimeoutThreads(GetDisplaySync());
+  if (sync) {
+    sync->PassReady(result);
+    sync->ReapTimeoutThreads();
+  }
   EndStatistics();
   FinishRender(result);
   UpdateStatusLine(result != kRenderSuccess && result != kRenderInterrupted);
