@@ -1,22 +1,30 @@
 // The interactive render end to end on the cube example: the core's ray-cast render fills the
 // image area through the display driver and the renderer's own display sync, the host's
 // evaluation (the scene hook) re-exports only what an edit changed, and the picture follows.
-// The test plays the window's part: it wires the image area and the sync, answers the apply
-// event (1010) and draws (RedrawNow, as the area's drawing does).
+// The window owns the image area; the test plays the rest of its part: it wires the area and
+// the sync, answers the apply event (1010) and draws (RedrawNow, as the area's drawing does).
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "plugin/render/IPRendererFixture.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_bitmap.h"
+#include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
+#include "host_testing_gui.h"
+#include "plugin/OstrelIprWindow.h"
+#include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelSceneHook.h"
 #include "plugin/render/IPRDisplaySync.h"
 #include "plugin/render/IPRImageArea.h"
+#include "plugin/shader/NodeMaterialFixture.h"
 #include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/TranslationGraph.h"
+#include "plugin/util/DocumentServices.h"
 
 namespace {
 
@@ -29,9 +37,16 @@ protected:
     if (!FindPlugin(kOstrelSceneHookId))
       RegisterSceneHookPlugin(kOstrelSceneHookId, String("hook"), 0, &OstrelSceneHook::Alloc, 3000, kPluginDataLevel);
     IPRendererTest::SetUp();
+    // The renderer's session begins the core itself, with the display driver the buckets go
+    // through; a core the fixture began would be joined without it.
+    OxEnd();
     OxTestingClearRenderScript();  // the core's own ray-cast render
+    hosttest::ResetUserInterface();
     ipr = IPRenderer::GetInstance();
-    area = std::make_unique<IPRImageArea>();
+    window = std::make_unique<OstrelIprWindow>();
+    area = window->GetImageArea();
+    // One image pixel per area pixel: dialog points are image pixels.
+    hosttest::LayoutUserArea(*area, kWidth, kHeight);
     Wire();
     ipr->SetFixedResolution(kWidth, kHeight);
     cube = doc->SearchObject(String("Cube"));
@@ -40,14 +55,17 @@ protected:
   void TearDown() override {
     IPRenderer::DestroyInstance();
     RenderContext::GetSharedDisplayData()->ClearOutputs();
-    area.reset();
+    window.reset();
+    hosttest::ResetUserInterface();
+    host_testing::ClearNodeTemplates();
+    if (preferences) SetWorldPluginData(ID_OSTREL_PREFERENCES, *preferences, false);
     IPRendererTest::TearDown();
   }
 
   // What the window does before a start.
   void Wire() {
     DisplayDriverData* shared = RenderContext::GetSharedDisplayData();
-    shared->imageArea = area.get();
+    shared->imageArea = area;
     shared->displaySync = &ipr->GetOwnDisplaySync();
   }
   // Waits for the render to end, answers a pending apply event, and draws.
@@ -90,7 +108,9 @@ protected:
   }
 
   IPRenderer* ipr = nullptr;
-  std::unique_ptr<IPRImageArea> area;
+  std::optional<BaseContainer> preferences;  // the plug-in's preferences a test changed
+  std::unique_ptr<OstrelIprWindow> window;
+  IPRImageArea* area = nullptr;
   BaseObject* cube = nullptr;
   BaseMaterial* red = nullptr;
 };
@@ -154,6 +174,95 @@ TEST_F(IprEndToEndTest, BucketsReachTheAreaAndEditsReexportOnlyWhatChanged) {
   EXPECT_GT(Rgba(cx + 8, cy)[2], 2.0f * Rgba(cx + 8, cy)[0]);
   ipr->Stop(false);
   EXPECT_FALSE(OxRenderIsAnyActive());
+}
+
+// Picking needs a live render: the ids in the "ID" buffer are those of the shapes the
+// render's translators made.
+TEST_F(IprEndToEndTest, PickingSelectsAndDecoratesTheRenderedObject) {
+  ASSERT_NE(cube, nullptr);
+  area->SelectBuffer("ID", IPRImageArea::IdBufferId());
+  area->SelectBuffer("RGBA", IPRImageArea::RgbaId());
+  ipr->Start();
+  Settle();
+  // The core's "ID" output: the "id" of the shape hit, 0 on the background. The cube renders
+  // through the polygon object of its cache.
+  uint32_t cubeId = 0;
+  TranslationGraph& graph = ipr->GetGraph();
+  for (auto it = graph.Begin(); it != graph.End() && cubeId == 0; ++it) {
+    auto* object = static_cast<BaseObject*>((*it)->GetElement());
+    if (!object || !object->IsInstanceOf(Obase)) continue;
+    while (object->GetCacheParent()) object = object->GetCacheParent();
+    std::set<Int32> shapeIds;
+    (*it)->CollectNodeIds(shapeIds);
+    if (object == cube && !shapeIds.empty()) cubeId = static_cast<uint32_t>(*shapeIds.begin());
+  }
+  ASSERT_NE(cubeId, 0u);
+  IPRBuffer* ids = area->FindBuffer("ID");
+  ASSERT_EQ(ids->width, kWidth);
+  ids->type = IPRBuffer::kTypeUInt;
+  ids->Allocate(kWidth, kHeight);
+  auto* idPixels = static_cast<uint32_t*>(ids->pixels.data);
+  for (Int32 y = 0; y < kHeight; ++y)
+    for (Int32 x = 0; x < kWidth; ++x) idPixels[y * kWidth + x] = Rgba(x, y)[3] > 0.5f ? cubeId : 0u;
+  ids->hasData = true;
+
+  const Int32 cx = kWidth / 2, cy = kHeight / 2;
+  bool background = false;
+  EXPECT_EQ(window->GetObjectAtPixel(cx, cy, &background), cube);
+  EXPECT_FALSE(background);
+  EXPECT_EQ(window->GetObjectAtPixel(0, 0, &background), nullptr);
+  EXPECT_TRUE(background);
+
+  // Select, then toggle out and in again; a click on the background empties the selection.
+  window->SelectObjectAtPixel(cx, cy, false);
+  EXPECT_TRUE(IsObjectSelected(doc, cube));
+  window->SelectObjectAtPixel(cx, cy, true);
+  EXPECT_FALSE(IsObjectSelected(doc, cube));
+  window->SelectObjectAtPixel(cx, cy, true);
+  EXPECT_TRUE(IsObjectSelected(doc, cube));
+  window->SelectObjectAtPixel(0, 0, false);
+  EXPECT_EQ(doc->GetActiveObject(), nullptr);
+
+  // The right-click menu offers the object's entries over the cube only; its answer runs.
+  hosttest::ScriptPopupAnswer(102);  // append to the selection
+  window->ShowPixelMenu(cx, cy);
+  hosttest::ScriptPopupAnswer(0);
+  window->ShowPixelMenu(0, 0);
+  const std::vector<hosttest::PopupRecord> menus = hosttest::Popups();
+  ASSERT_EQ(menus.size(), 2u);
+  EXPECT_EQ(menus[0].menu.GetString(101).GetUtf8(), "Select object (Ctrl+LMB)");
+  EXPECT_EQ(menus[0].menu.GetString(102).GetUtf8(), "Append to selection (Ctrl + Shift + LMB)");
+  EXPECT_EQ(menus[0].menu.GetString(104).GetUtf8(), "Create Ostrel material");
+  EXPECT_EQ(menus[0].menu.FindIndex(103), -1) << "no depth buffer, no focus pick";
+  EXPECT_EQ(menus[1].menu.FindIndex(101), -1);
+  EXPECT_EQ(menus[1].menu.FindIndex(104), -1);
+  EXPECT_TRUE(IsObjectSelected(doc, cube));
+
+  // "Create Ostrel material" makes a node material with a surface node.
+  const BaseContainer* current = GetWorldPluginData(ID_OSTREL_PREFERENCES);
+  preferences = current ? *current : BaseContainer();
+  BaseContainer nodeMaterials = *preferences;
+  nodeMaterials.SetInt32(POSTREL_LEGACY_MATERIALS, 0);
+  SetWorldPluginData(ID_OSTREL_PREFERENCES, nodeMaterials, false);
+  node_material_test::RegisterTemplates();
+  host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
+  // "Create Ostrel material": a material named after the object on a UVW texture tag, one undo step.
+  const size_t undoSteps = doc->GetUndoSteps().size();
+  window->CreateMaterialForPickedObject(cx, cy);
+  BaseMaterial* created = doc->SearchMaterial(String("Cube_material"));
+  ASSERT_NE(created, nullptr);
+  auto* tag = static_cast<TextureTag*>(cube->GetLastTag());
+  ASSERT_NE(tag, nullptr);
+  ASSERT_EQ(tag->GetType(), Ttexture);
+  EXPECT_EQ(tag->GetMaterial(), created);
+  GeData projection;
+  tag->GetParameter(DescID(1004), projection, DESCFLAGS_GET_NONE);
+  EXPECT_EQ(projection.GetInt32(), 6);
+  ASSERT_EQ(doc->GetUndoSteps().size(), undoSteps + 1);
+  EXPECT_EQ(doc->GetUndoSteps().back().entries.size(), 2u);
+  // Nothing is made for the background.
+  window->CreateMaterialForPickedObject(0, 0);
+  EXPECT_EQ(doc->GetUndoSteps().size(), undoSteps + 1);
 }
 
 }  // namespace
