@@ -5,6 +5,7 @@
 // the sync, answers the apply event (1010) and draws (RedrawNow, as the area's drawing does).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <set>
@@ -25,6 +26,7 @@
 #include "plugin/translators/AbstractTranslator.h"
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/DocumentServices.h"
+#include "plugin/util/RendererSession.h"
 
 namespace {
 
@@ -263,6 +265,32 @@ TEST_F(IprEndToEndTest, PickingSelectsAndDecoratesTheRenderedObject) {
   // Nothing is made for the background.
   window->CreateMaterialForPickedObject(0, 0);
   EXPECT_EQ(doc->GetUndoSteps().size(), undoSteps + 1);
+}
+
+// After a render, the window re-displays the last picture through the document's colour
+// manager (it marks the buffer unshown first); the image area opens its own renderer session.
+TEST_F(IprEndToEndTest, ADisplayTransformOutsideARenderReconvertsTheLastPicture) {
+  ipr->Start();
+  Settle();
+  ipr->Stop(false);
+  const Int32 cx = kWidth / 2, cy = kHeight / 2;
+  const float linear = Rgba(cx, cy)[0];
+  ASSERT_GT(linear, 0.0f);
+  ASSERT_LT(linear, 1.0f);
+  const Int32 sessions = RendererSessionState::Get(false).useCount;
+
+  area->GetCurrentBuffer()->shown = false;
+  area->ApplyDisplayTransform(doc, String("sRGB"));
+  const float* view = static_cast<const float*>(area->GetView()->data);
+  const float encoded = 1.055f * std::pow(linear, 1.0f / 2.4f) - 0.055f;
+  EXPECT_NEAR(view[(cy * kWidth + cx) * 3], encoded, 2e-3f);
+  EXPECT_FALSE(area->IsColorManaged());
+  EXPECT_EQ(area->GetColorManager(), nullptr);
+  EXPECT_EQ(RendererSessionState::Get(false).useCount, sessions);
+  area->FlushView();
+  std::uint16_t r = 0, g = 0, b = 0;
+  area->GetViewBitmap()->GetPixel(cx, cy, &r, &g, &b);
+  EXPECT_NEAR(r, encoded * 255.0f, 2.0f);
 }
 
 }  // namespace
