@@ -8,6 +8,7 @@
 #include "plugin/OstrelRenderer.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/IPRDisplaySync.h"
+#include "plugin/render/IPRImageArea.h"
 #include "plugin/render/ProfileScope.h"
 #include "plugin/render/Renderer.h"
 #include "plugin/util/Logging.h"
@@ -42,7 +43,12 @@ void TestRenderThread::Main() {
     settings.SetVoid(kTestRendererId, static_cast<AbstractRenderer*>(renderer));
     const Int32 width = static_cast<Int32>(settings.GetFloat(RDATA_XRES));
     const Int32 height = static_cast<Int32>(settings.GetFloat(RDATA_YRES));
-    // Sizing and clearing the image area to the render's size wait for the IPR image area.
+    // The window's image area takes the render's size and starts black.
+    if (IPRImageArea* area = renderer ? renderer->_imageArea : nullptr) {
+      const BaseBitmap* view = area->GetViewBitmap();
+      if (view && (view->GetBw() != width || view->GetBh() != height)) area->SetImageSize(width, height);
+      area->ClearImage();
+    }
     BaseBitmap* bitmap = BaseBitmap::Alloc();
     if (bitmap && bitmap->Init(width, height, 24) == IMAGERESULT_OK) {
       const RENDERRESULT result = RenderDocument(clone, settings, nullptr, nullptr, bitmap, kTestRenderFlags, this);
