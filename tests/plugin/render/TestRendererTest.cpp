@@ -31,6 +31,9 @@ TEST(TestRendererTest, WithoutAnImageAreaNothingStarts) {
 class TestRenderEndToEndTest : public IPRendererTest {
 protected:
   void SetUp() override {
+    // The render goes through the renderer's own video post, not a stand-in other tests of
+    // the program may have registered under its id.
+    HostTestResetRegistry();
     IPRendererTest::SetUp();
     // The renderer's session begins the core with its display driver.
     OxEnd();
