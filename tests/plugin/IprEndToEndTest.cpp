@@ -24,7 +24,6 @@
 #include "plugin/render/IPRImageArea.h"
 #include "plugin/shader/NodeMaterialFixture.h"
 #include "plugin/translators/AbstractTranslator.h"
-#include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/RendererSession.h"
 
@@ -186,18 +185,13 @@ TEST_F(IprEndToEndTest, PickingSelectsAndDecoratesTheRenderedObject) {
   area->SelectBuffer("RGBA", IPRImageArea::RgbaId());
   ipr->Start();
   Settle();
-  // The core's "ID" output: the "id" of the shape hit, 0 on the background. The cube renders
-  // through the polygon object of its cache.
-  uint32_t cubeId = 0;
-  TranslationGraph& graph = ipr->GetGraph();
-  for (auto it = graph.Begin(); it != graph.End() && cubeId == 0; ++it) {
-    auto* object = static_cast<BaseObject*>((*it)->GetElement());
-    if (!object || !object->IsInstanceOf(Obase)) continue;
-    while (object->GetCacheParent()) object = object->GetCacheParent();
-    std::set<Int32> shapeIds;
-    (*it)->CollectNodeIds(shapeIds);
-    if (object == cube && !shapeIds.empty()) cubeId = static_cast<uint32_t>(*shapeIds.begin());
-  }
+  // The core's "ID" output: the "id" of the shape hit, 0 on the background.
+  AbstractTranslator* shape = ipr->GetGraph().FindByElement(cube);
+  ASSERT_NE(shape, nullptr);
+  std::set<Int32> shapeIds;
+  shape->CollectNodeIds(shapeIds);
+  ASSERT_FALSE(shapeIds.empty());
+  const auto cubeId = static_cast<uint32_t>(*shapeIds.begin());
   ASSERT_NE(cubeId, 0u);
   IPRBuffer* ids = area->FindBuffer("ID");
   ASSERT_EQ(ids->width, kWidth);
