@@ -36,10 +36,10 @@ const IprToolbarItem& FindToolbarItem(const IprToolbarItems& items, Int32 gadget
   return empty;
 }
 
-IprToolbarItem* FindToolbarItemByShowId(IprToolbarItems& items, Int32 showMenuId) {
-  if (showMenuId == 0) return nullptr;
+IprToolbarItem* FindToolbarItemByMenuId(IprToolbarItems& items, Int32 menuId) {
+  if (menuId == 0) return nullptr;
   for (IprToolbarItem& item : items)
-    if (item.showMenuId == showMenuId) return &item;
+    if (item.menuId == menuId) return &item;
   return nullptr;
 }
 

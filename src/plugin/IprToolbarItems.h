@@ -5,14 +5,15 @@
 // hidden ones with width 0, into rows that fit the toolbar's width.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "c4d_types.h"
 
 struct IprToolbarItem {
   Int32 gadgetId = 0;
-  const char* name = "";
-  Int32 showMenuId = 0;
+  std::string name;
+  Int32 menuId = 0;  // the show entry's id
   bool shown = true;
 
   bool IsSeparator() const { return gadgetId == 0; }
@@ -30,8 +31,8 @@ IprToolbarItems MakeIprToolbarItems();
 // The first item with that gadget id; else one shared empty item (gadget 0, no name, no
 // show entry, shown) that lives until the process ends. Id 0 finds the first separator.
 const IprToolbarItem& FindToolbarItem(const IprToolbarItems& items, Int32 gadgetId);
-// The item whose show entry is showMenuId, or null.
-IprToolbarItem* FindToolbarItemByShowId(IprToolbarItems& items, Int32 showMenuId);
+// The item whose show entry is menuId, or null.
+IprToolbarItem* FindToolbarItemByMenuId(IprToolbarItems& items, Int32 menuId);
 
 // Lays the items into rows. available is the toolbar's visible width (0: not laid out
 // yet, one row); gadgetWidth answers a gadget's current width (0 when unknown);

@@ -184,7 +184,7 @@ void IprWindowSettings::Save(BaseContainer& settings) const {
   settings.SetBool(1059, sidebarShown);
   settings.SetInt32(1073, sidebarPage);
   for (const IprToolbarItem& item : toolbarItems)
-    if (item.showMenuId != 0) settings.SetBool(item.showMenuId, item.shown);
+    if (item.menuId != 0) settings.SetBool(item.menuId, item.shown);
   settings.SetBool(1138, debugShadingOn);
   settings.SetInt32(1034, debugPresetId);
   settings.SetInt32(1163, resolutionMode);
@@ -224,7 +224,7 @@ void IprWindowSettings::Restore(const BaseContainer& settings) {
   sidebarShown = settings.GetBool(1059, false);
   sidebarPage = settings.GetInt32(1073, 0);
   for (IprToolbarItem& item : toolbarItems)
-    if (item.showMenuId != 0) item.shown = settings.GetBool(item.showMenuId, item.shown);
+    if (item.menuId != 0) item.shown = settings.GetBool(item.menuId, item.shown);
   debugShadingOn = settings.GetBool(1138, false);
   debugPresetId = settings.GetInt32(1034, 0);
   resolutionMode = settings.GetInt32(1163, 2);

@@ -17,7 +17,7 @@ TEST(IprToolbarItems, TableOfTwentyFourWithShowEntries) {
   const IprToolbarItems items = MakeIprToolbarItems();
   ASSERT_EQ(items.size(), 24u);
   EXPECT_EQ(items[0].gadgetId, 1001);
-  EXPECT_EQ(items[0].showMenuId, 0);  // the start button cannot be hidden
+  EXPECT_EQ(items[0].menuId, 0);  // the start button cannot be hidden
   std::vector<Int32> separators, hidden;
   for (Int32 i = 0; i < 24; ++i) {
     if (items[i].IsSeparator()) separators.push_back(i);
@@ -26,21 +26,21 @@ TEST(IprToolbarItems, TableOfTwentyFourWithShowEntries) {
   EXPECT_EQ(separators, (std::vector<Int32>{3, 5, 7, 15, 20}));
   EXPECT_EQ(hidden, (std::vector<Int32>{1002, 1035, 1136, 1102, 1079, 1172}));
   EXPECT_EQ(items[18].gadgetId, 1042);
-  EXPECT_EQ(items[18].showMenuId, 1040);
-  EXPECT_STREQ(items[17].name, "camera list");
+  EXPECT_EQ(items[18].menuId, 1040);
+  EXPECT_EQ(items[17].name, "camera list");
 }
 
 TEST(IprToolbarItems, FindFallsBackToSharedEmptyItem) {
   IprToolbarItems items = MakeIprToolbarItems();
   const IprToolbarItem& missing = FindToolbarItem(items, 4242);
   EXPECT_EQ(missing.gadgetId, 0);
-  EXPECT_EQ(missing.showMenuId, 0);
+  EXPECT_EQ(missing.menuId, 0);
   EXPECT_TRUE(missing.shown);
   EXPECT_EQ(&missing, &FindToolbarItem(items, 5555));
   EXPECT_EQ(&FindToolbarItem(items, 0), &items[3]);  // id 0: the first separator
   EXPECT_EQ(&FindToolbarItem(items, 1082), &items[17]);
-  EXPECT_EQ(FindToolbarItemByShowId(items, 1095), &items[17]);
-  EXPECT_EQ(FindToolbarItemByShowId(items, 0), nullptr);
+  EXPECT_EQ(FindToolbarItemByMenuId(items, 1095), &items[17]);
+  EXPECT_EQ(FindToolbarItemByMenuId(items, 0), nullptr);
 }
 
 // Every index sits in exactly one row, in table order.
@@ -294,7 +294,7 @@ TEST(IprWindowSettings, RoundTripOverEveryKey) {
   a.sidebarWeights.SetInt32(2000, 1);
   a.sidebarWeights.SetFloat(2001, 44.0);
   for (IprToolbarItem& item : a.toolbarItems)
-    if (item.showMenuId) item.shown = !item.shown;
+    if (item.menuId) item.shown = !item.shown;
 
   BaseContainer first;
   a.Save(first);
