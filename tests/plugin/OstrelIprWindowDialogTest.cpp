@@ -22,6 +22,7 @@
 #include "plugin/render/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/util/DocumentServices.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ class OstrelIprWindowDialogTest : public CoreTest {
     hosttest::ResetUserInterface();
     HostTestClearCommandCalls();
     RegisterIprWindowCommand();
+    // The window restores its switches from its settings: a fresh container without auto start.
+    if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId)) {
+      *settings = BaseContainer();
+      settings->SetBool(1149, false);
+    }
     window = OstrelIprWindow::GetInstance();
     window->autoStart = false;
   }
@@ -54,6 +60,7 @@ class OstrelIprWindowDialogTest : public CoreTest {
     RenderContext::GetSharedDisplayData()->ClearOutputs();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
+    if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId)) *settings = BaseContainer();
     KillDocument(doc);
     CoreTest::TearDown();
   }
