@@ -205,7 +205,8 @@ static Int32 ReceiveMaterialDrop(OstrelIprWindow& window, const BaseContainer& m
   BaseDocument* doc = target->GetDocument();
   for (BaseMaterial* material : materials) {
     if (doc) doc->StartUndo();
-    auto* tag = static_cast<TextureTag*>(target->MakeTag(Ttexture));
+    // After the object's other tags: the last texture tag is the one the object shows.
+    auto* tag = static_cast<TextureTag*>(target->MakeTag(Ttexture, target->GetLastTag()));
     if (tag) {
       tag->SetMaterial(material);
       tag->GetDataInstance()->SetInt32(kTextureTagProjection, kUvwProjection);
