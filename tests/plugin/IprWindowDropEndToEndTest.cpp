@@ -37,7 +37,7 @@ class IprWindowDropEndToEndTest : public IPRendererTest {
     ASSERT_TRUE(g_resource.Init());
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
-    *GetPluginSettingsContainer(kWindowId) = BaseContainer();
+    GetWorldContainerInstance()->SetContainer(30006, BaseContainer());
     ipr = IPRenderer::GetInstance();
     window = OstrelIprWindow::GetInstance();
     ASSERT_TRUE(window->Open(DLG_TYPE::ASYNC, kWindowId));
@@ -56,7 +56,7 @@ class IprWindowDropEndToEndTest : public IPRendererTest {
     OstrelIprWindow::DestroyInstance();
     IPRenderer::DestroyInstance();
     RenderContext::GetSharedDisplayData()->ClearOutputs();
-    *GetPluginSettingsContainer(kWindowId) = BaseContainer();
+    GetWorldContainerInstance()->RemoveData(30006);
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
     IPRendererTest::TearDown();

@@ -43,10 +43,8 @@ class OstrelIprWindowDialogTest : public CoreTest {
     HostTestClearCommandCalls();
     RegisterIprWindowCommand();
     // The window restores its switches from its settings: a fresh container without auto start.
-    if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId)) {
-      *settings = BaseContainer();
-      settings->SetBool(1149, false);
-    }
+    GetWorldContainerInstance()->SetContainer(30006, BaseContainer());
+    GetPluginSettingsContainer(kWindowId)->SetBool(1149, false);
     window = OstrelIprWindow::GetInstance();
     window->autoStart = false;
   }
@@ -60,7 +58,7 @@ class OstrelIprWindowDialogTest : public CoreTest {
     RenderContext::GetSharedDisplayData()->ClearOutputs();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
-    if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId)) *settings = BaseContainer();
+    GetWorldContainerInstance()->RemoveData(30006);
     KillDocument(doc);
     CoreTest::TearDown();
   }

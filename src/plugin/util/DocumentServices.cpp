@@ -213,11 +213,12 @@ bool IsGeneratedDocumentName(const BaseDocument* doc) {
 }
 
 BaseContainer* GetPluginSettingsContainer(Int32 pluginId) {
-  if (BaseContainer* existing = GetWorldPluginData(pluginId)) return existing;
-  // The user never saved settings of this plug-in: an empty container, made through the host
-  // so that its plug-in preferences exist too.
-  SetWorldPluginData(pluginId, BaseContainer(), false);
-  return GetWorldPluginData(pluginId);
+  BaseContainer* world = GetWorldContainerInstance();
+  BaseContainer* plugins = world ? world->GetContainerInstance(30006) : nullptr;
+  if (!plugins) return nullptr;
+  if (BaseContainer* existing = plugins->GetContainerInstance(pluginId)) return existing;
+  plugins->SetContainer(pluginId, BaseContainer());
+  return plugins->GetContainerInstance(pluginId);
 }
 
 void GetNetRenderClientNames(const NetRenderService* service, std::vector<UInt64>& keys) {

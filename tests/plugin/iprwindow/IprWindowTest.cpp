@@ -52,9 +52,10 @@ class IprWindowTest : public CoreTest {
     hosttest::ResetInputStates();
     RegisterIprWindowCommand();
     RegisterOstrelColorSpaceCustomGui();
+    // The world preferences' plug-in settings, where the window keeps its own.
+    GetWorldContainerInstance()->SetContainer(30006, BaseContainer());
     settings = GetPluginSettingsContainer(kWindowId);
     ASSERT_NE(settings, nullptr);
-    *settings = BaseContainer();
     settings->SetBool(1149, false);  // no auto start
     window = OstrelIprWindow::GetInstance();
   }
@@ -71,7 +72,7 @@ class IprWindowTest : public CoreTest {
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
     hosttest::ResetInputStates();
-    *GetPluginSettingsContainer(kWindowId) = BaseContainer();
+    GetWorldContainerInstance()->RemoveData(30006);
     KillDocument(doc);
     CoreTest::TearDown();
   }
