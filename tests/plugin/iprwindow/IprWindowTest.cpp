@@ -389,6 +389,55 @@ TEST_F(IprWindowTest, KeysCopyAndStartStop) {
   EXPECT_FALSE(Input(BFM_INPUT_KEYBOARD, 'X', 0, false, 0, 0));
 }
 
+TEST_F(IprWindowTest, CursorReadoutFormatsThePixelUnderTheMouse) {
+  Open();
+  IPRImageArea* area = window->GetImageArea();
+  area->SetImageSize(16, 16);
+  hosttest::LayoutUserArea(*area, 100, 100);
+  hosttest::SetGadgetSize(*window, 1004, 104, 104);
+  area->SetZoom(-1, -1, 1.0f);
+  area->SetOffsetX(0.0f);
+  area->SetOffsetY(0.0f);
+  window->SyncDisplayBuffers();
+  IPRBuffer* rgba = area->FindBuffer("RGBA");
+  ASSERT_NE(rgba, nullptr);
+  ASSERT_NE(rgba->pixels.data, nullptr);
+  auto* pixels = static_cast<float*>(rgba->pixels.data);
+  for (Int32 i = 0; i < 16 * 16; ++i) {
+    pixels[i * 4 + 0] = 0.5f;
+    pixels[i * 4 + 1] = 0.25f;
+    pixels[i * 4 + 2] = 0.125f;
+    pixels[i * 4 + 3] = 1.0f;
+  }
+  rgba->hasData = true;
+  window->showPixelInfo = true;
+  auto readout = [this](Int32 x, Int32 y) {
+    BaseContainer msg(BFM_GETCURSORINFO);
+    msg.SetInt32(3, x);
+    msg.SetInt32(4, y);
+    BaseContainer result;
+    window->Message(msg, result);
+    return std::string(window->pixelReadout);
+  };
+  const std::string plain = readout(8, 9);
+  EXPECT_EQ(plain.rfind("Pixel 8,9: (R: 0.500 G: 0.250 B: 0.125 A: 1.000 - R: ", 0), 0u) << plain;
+  hosttest::ScriptInputStates(BFM_INPUT_KEYBOARD, 0, {{0, QCTRL, 0, 0}});
+  EXPECT_EQ(readout(8, 9).rfind("Pixel 8,9 [5x5]: (R: 0.500", 0), 0u) << readout(8, 9);
+  hosttest::ResetInputStates();
+  // Inside the view but off the image: empty; outside the view: the text stays.
+  EXPECT_EQ(readout(50, 50), "");
+  readout(8, 9);
+  EXPECT_NE(readout(200, 200), "");
+  // Locked: the readout no longer follows the mouse.
+  window->pixelInfoLocked = true;
+  EXPECT_EQ(readout(50, 50), readout(8, 9));
+  window->pixelInfoLocked = false;
+  // An RGB buffer has no alpha part.
+  rgba->type = IPRBuffer::kTypeRgb;
+  EXPECT_EQ(readout(8, 9).find("A: "), std::string::npos);
+  rgba->type = IPRBuffer::kTypeRgba;
+}
+
 // ---- display menus -----------------------------------------------------------------------------
 
 TEST_F(IprWindowTest, DebugPopupChoosesAPresetAndCopiesItToTheRenderSettings) {
