@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 #include "c4d_basedocument.h"
 #include "c4d_general.h"
+#include "host_testing_app.h"
 #include "hostapp/host.h"
 
 namespace fs = std::filesystem;
@@ -107,7 +110,28 @@ const char* GetDeclaredModuleId(Int32 index) {
   return modules.ids[static_cast<std::size_t>(index)].c_str();
 }
 
-Bool GePluginMessage(Int32 id, void* data) { return hostapp::PluginModules::Get().Broadcast(id, data); }
+namespace {
+using PluginMessageListener = std::function<void(Int32, void*)>;
+std::mutex listenerMutex;
+std::shared_ptr<const PluginMessageListener> pluginMessageListener;
+}  // namespace
+
+namespace hosttest {
+void SetPluginMessageListener(std::function<void(Int32, void*)> listener) {
+  const std::lock_guard lock(listenerMutex);
+  pluginMessageListener = listener ? std::make_shared<const PluginMessageListener>(std::move(listener)) : nullptr;
+}
+}  // namespace hosttest
+
+Bool GePluginMessage(Int32 id, void* data) {
+  std::shared_ptr<const PluginMessageListener> listener;
+  {
+    const std::lock_guard lock(listenerMutex);
+    listener = pluginMessageListener;
+  }
+  if (listener) (*listener)(id, data);
+  return hostapp::PluginModules::Get().Broadcast(id, data);
+}
 
 namespace hostapp {
 

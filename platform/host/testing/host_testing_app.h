@@ -1,6 +1,7 @@
 // Test-only controls of the host stand-in's application services, bitmaps and threads.
 // Plug-in code never includes this header.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@ namespace hosttest {
 // Console lines written so far (`ApplicationOutput`, `GePrint`), oldest first.
 std::vector<std::string> ConsoleLines();
 void ClearConsole();
+
+// ---- plug-in messages --------------------------------------------------------------------
+// Sees every GePluginMessage (id, data) before the plug-ins do, on the sender's thread; an
+// empty function removes it. The data is valid only during the call.
+void SetPluginMessageListener(std::function<void(Int32, void*)> listener);
 
 // ---- bitmaps -----------------------------------------------------------------------------
 // The next BaseBitmap::Save answers this result and writes nothing.
