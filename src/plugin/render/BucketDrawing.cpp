@@ -314,9 +314,13 @@ void ProcessBucketHost(OtNode* node, DisplayDriverLocalData* local, OtOutputIter
       }
       case RenderContext::kMaterialPreview:
         if (!data->targetBitmap) return;
-        WriteRowsRgb(local, data->targetBitmap, width, height, x, y, values, type, true);
-        // The swatch reaches the material's preview gadgets bucket by bucket.
-        if (data->previewMaterial) GetMatPreviewRegistry().Refresh(data->previewMaterial, data->targetBitmap);
+        {
+          // The swatch reaches the material's preview gadgets bucket by bucket; the refresh
+          // reads the whole bitmap, so no other bucket may write into it meanwhile.
+          const std::lock_guard lock(data->previewBitmapMutex);
+          WriteRowsRgb(local, data->targetBitmap, width, height, x, y, values, type, true);
+          if (data->previewMaterial) GetMatPreviewRegistry().Refresh(data->previewMaterial, data->targetBitmap);
+        }
         if (data->previewUserArea) data->previewUserArea->Redraw(true);
         break;
       default: {

@@ -282,6 +282,7 @@ void Close(OtNode* node, OtOutputIterator*) {
   DisplayDriverLocalData* local = Local(node);
   if (!local) return;
   const uint32_t kind = local->renderKind;
+  const bool renderToBuffer = local->renderToBuffer;
   if (IsHostBitmapKind(kind) || kind == RenderContext::kMaterialPreview || kind == RenderContext::kObjectMask) {
     DisplayDriverData* data = GetDisplayDriverData(local);
     // The last open driver of the job stops the drawing thread, which draws what is queued.
@@ -308,7 +309,7 @@ void Close(OtNode* node, OtOutputIterator*) {
       if (data->imageArea && data->bucketMarks.load()) data->imageArea->ClearBuckets();
     }
   }
-  if (local->renderToBuffer) BroadcastDriverEvent(kDriverMessageClose);
+  if (renderToBuffer) BroadcastDriverEvent(kDriverMessageClose);
 }
 
 const OxCommonMethods kCommonMethods = {nullptr, nullptr, DeclareParameters, Initialize, Update, Finish};
