@@ -14,6 +14,7 @@
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/SceneHookSeams.h"
+#include "plugin/translators/SubstanceTextureCache.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/render/IPRDisplaySync.h"
@@ -289,7 +290,7 @@ void OstrelSceneHook::OnActivated(BaseDocument* doc) {
   if (IPRenderer* ipr = IPRenderer::PeekInstance()) ipr->Stop();
   SpecialEventAdd(kLightManagerEventId, kLightManagerRefresh);
   ClearProceduralCache();
-  ClearSubstanceTextureCache();
+  SubstanceTextureCache::GetInstance().Clear();
   if (C4DOxColorManagers* managers = C4DOxColorManagers::GetInstance(true)) managers->PostRefreshEvents();
   TakeBaselines(doc);
   if (!IsGeneratedDocumentName(doc))

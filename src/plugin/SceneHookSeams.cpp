@@ -1,7 +1,6 @@
 #include "plugin/SceneHookSeams.h"
 
 void ClearProceduralCache() {}
-void ClearSubstanceTextureCache() {}
 void ConvertLegacyDenoiserAovs(BaseDocument*) {}
 void ConvertDocumentTextOverlay(BaseDocument*) {}
 void AddDisplacementTags(BaseDocument*) {}
