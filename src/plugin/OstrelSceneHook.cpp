@@ -292,6 +292,7 @@ void OstrelSceneHook::OnActivated(BaseDocument* doc) {
   ClearProceduralCache();
   SubstanceTextureCache::GetInstance().Clear();
   if (C4DOxColorManagers* managers = C4DOxColorManagers::GetInstance(true)) managers->PostRefreshEvents();
+  OstrelColorManager::ClearConfigCache();
   TakeBaselines(doc);
   if (!IsGeneratedDocumentName(doc))
     RendererSessionState::Get(false).SetCurrentDocument(doc, Utf8(doc->GetDocumentPath()));

@@ -140,6 +140,7 @@ protected:
   Bool GetBuiltinParameter(Int32 id, GeData& data) const override;
   Bool SetBuiltinParameter(Int32 id, const GeData& data) override;
   void GetDimension(Vector& mp, Vector& rad) const;
+  void ConvertPhotometricIntensity(Int32 unit);
   static void FreeCacheChain(BaseObject* first);
 
   Vector _pos, _rot, _scale{1, 1, 1};
@@ -282,6 +283,26 @@ public:
 
 protected:
   LodObject(Int32 type) : BaseObject(type) {}
+  friend class ElementFactory;
+};
+
+// The particle emitter (5109). Its particles are listed by its particle tag (Tparticle: one
+// flag word per particle, PARTICLEFLAGS_*) and each has a placement matrix.
+enum : Int32 { PARTICLEFLAGS_ALIVE = 1, PARTICLEFLAGS_VISIBLE = 2 };
+class ParticleObject : public BaseObject {
+public:
+  // Thirteen doubles per particle of the particle tag: the matrix (offset, then the three
+  // axes) and the particle's age in seconds. Memory from NewMemClear that the caller frees
+  // with DeleteMem; null when the emitter has no particles.
+  Float64* GetParticleMatrices(const BaseDocument* doc) const;
+  // Building the particles (the host's simulation does this; tests too): one flag word and
+  // one matrix per particle; the particle tag is made when missing.
+  void SetParticles(const std::vector<UInt32>& flags, const std::vector<Matrix>& matrices);
+
+protected:
+  ParticleObject(Int32 type) : BaseObject(type) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  std::vector<Matrix> _matrices;
   friend class ElementFactory;
 };
 
