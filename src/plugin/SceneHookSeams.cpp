@@ -1,6 +1,7 @@
 #include "plugin/SceneHookSeams.h"
 
 void ClearProceduralCache() {}
+void ClearSubstanceTextureCache() {}
 void ConvertLegacyDenoiserAovs(BaseDocument*) {}
 void ConvertDocumentTextOverlay(BaseDocument*) {}
 void AddDisplacementTags(BaseDocument*) {}

@@ -11,6 +11,8 @@ class OstrelShaderNode;
 
 // The procedural objects' content cache (nothing is cached without procedural objects).
 void ClearProceduralCache();
+// The Substance texture cache (no Substance textures are rendered yet).
+void ClearSubstanceTextureCache();
 // Conversions of documents saved by older versions: legacy denoiser AOVs into denoiser
 // imagers, the legacy text overlay into an overlay imager, displacement into object tags.
 void ConvertLegacyDenoiserAovs(BaseDocument* doc);

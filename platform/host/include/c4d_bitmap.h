@@ -194,8 +194,8 @@ constexpr Int32 MPBTYPE_NAME = 1003;
 
 // A float image with layers, the form renders produce. The bitmap's own pixels are the
 // composite image; layers hold further passes, each with a name, a user id and a save flag.
-// Loading a file into one (InitFromFile) keeps float samples and makes a layer of each
-// channel group "<layer>.R", "<layer>.G", ... of the file.
+// Loading a file into one (InitFromFile) makes a layer of each channel group "<layer>.R",
+// "<layer>.G", ... of the file.
 class MultipassBitmap : public BaseBitmap {
  public:
   static MultipassBitmap* Alloc(Int32 width, Int32 height, COLORMODE mode);

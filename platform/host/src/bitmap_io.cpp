@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "c4d_basecontainer.h"
@@ -65,6 +67,40 @@ std::vector<Float32> Samples(const BaseBitmap& bitmap, bool withAlpha, bool toSr
   return out;
 }
 
+// Channels named "<layer>.<channel>" become the layers of a multipass bitmap, in the order
+// their first channel appears; a layer shows its first three channels (one channel as grey).
+void LoadLayers(MultipassBitmap& bitmap, const OIIO::ImageSpec& layout, const std::vector<std::string>& channelNames,
+                const std::vector<Float32>& pixels) {
+  bitmap.FlushLayers();
+  std::vector<std::pair<std::string, std::vector<int>>> groups;
+  const int count = std::min(layout.nchannels, static_cast<int>(channelNames.size()));
+  for (int c = 0; c < count; ++c) {
+    const std::string& name = channelNames[static_cast<std::size_t>(c)];
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) continue;
+    const std::string layer = name.substr(0, dot);
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == layer; });
+    if (group == groups.end()) group = groups.insert(groups.end(), {layer, {}});
+    group->second.push_back(c);
+  }
+  MultipassBitmap* last = nullptr;
+  for (const auto& [name, channels] : groups) {
+    MultipassBitmap* layer = bitmap.AddLayer(last, COLORMODE_RGBf);
+    if (!layer) return;
+    layer->SetName(String(name.c_str()));
+    const std::size_t stride = static_cast<std::size_t>(layout.nchannels);
+    for (int y = 0; y < layout.height; ++y)
+      for (int x = 0; x < layout.width; ++x) {
+        const Float32* p = &pixels[(static_cast<std::size_t>(y) * layout.width + x) * stride];
+        const Float32 r = p[channels[0]];
+        const Float32 g = channels.size() > 1 ? p[channels[1]] : r;
+        const Float32 b = channels.size() > 2 ? p[channels[2]] : channels.size() > 1 ? 0.0f : r;
+        layer->SetPixelFloat(x, y, r, g, b);
+      }
+    last = layer;
+  }
+}
+
 }  // namespace
 
 Int32 GetImageFilterForSuffix(const std::string& suffix) {
@@ -100,68 +136,31 @@ IMAGERESULT BaseBitmap::InitFromFile(const Filename& file, Int32 frame, Bool* is
     in->geterror();
     return IMAGERESULT_FILESTRUCTURE;
   }
-  // The layout above carries no channel names; the full description of the image does.
-  const std::vector<std::string> channelNames = in->spec(frame > 0 ? frame : 0, 0).channelnames;
+  // The dimensions leave the channel names out: layers need them.
+  const std::vector<std::string> channelNames =
+      IsMultipassBitmap() ? in->spec(frame > 0 ? frame : 0, 0).channelnames : std::vector<std::string>();
   in->close();
 
   const bool floating = layout.format == OIIO::TypeDesc::FLOAT || layout.format == OIIO::TypeDesc::HALF;
   const bool sixteen = layout.format == OIIO::TypeDesc::UINT16;
-  // A multipass bitmap keeps float samples and reads channels named "<layer>.<channel>" as
-  // layers of that name; the other channels make the composite image.
-  const bool multipass = IsMultipassBitmap();
-  std::vector<int> composite;
-  std::vector<std::pair<std::string, std::vector<int>>> layers;
-  for (int c = 0; c < channels; ++c) {
-    const std::string name = c < static_cast<int>(channelNames.size()) ? channelNames[c] : std::string();
-    const std::size_t dot = multipass ? name.rfind('.') : std::string::npos;
-    if (dot == std::string::npos || dot == 0) {
-      composite.push_back(c);
-      continue;
-    }
-    const std::string layerName = name.substr(0, dot);
-    auto layer = std::find_if(layers.begin(), layers.end(), [&](const auto& l) { return l.first == layerName; });
-    if (layer == layers.end()) layer = layers.insert(layers.end(), {layerName, {}});
-    layer->second.push_back(c);
-  }
-  if (composite.empty()) return IMAGERESULT_FILESTRUCTURE;
-  const int compositeCount = static_cast<int>(composite.size());
-  const bool gray = compositeCount < 3;
-  COLORMODE mode = floating || multipass ? (gray ? COLORMODE_GRAYf : COLORMODE_RGBf)
-                   : sixteen ? (gray ? COLORMODE_GRAYw : COLORMODE_RGBw) : (gray ? COLORMODE_GRAY : COLORMODE_RGB);
+  const bool gray = channels < 3;
+  COLORMODE mode = floating ? (gray ? COLORMODE_GRAYf : COLORMODE_RGBf)
+                            : sixteen ? (gray ? COLORMODE_GRAYw : COLORMODE_RGBw) : (gray ? COLORMODE_GRAY : COLORMODE_RGB);
   const IMAGERESULT result = InitWithMode(layout.width, layout.height, mode);
   if (result != IMAGERESULT_OK) return result;
-  int alphaChannel = -1;
-  if (layout.alpha_channel >= 0 && std::count(composite.begin(), composite.end(), layout.alpha_channel))
-    alphaChannel = layout.alpha_channel;
-  else if (compositeCount == 4 || compositeCount == 2)
-    alphaChannel = composite.back();
+  const int alphaChannel = layout.alpha_channel >= 0 ? layout.alpha_channel : (channels == 4 || channels == 2 ? channels - 1 : -1);
   if (alphaChannel >= 0) AddChannel(true, false);
-  const int r = composite[0], g = gray ? r : composite[1], b = gray ? r : composite[2];
   for (int y = 0; y < layout.height; ++y)
     for (int x = 0; x < layout.width; ++x) {
       const Float32* p = &pixels[(static_cast<std::size_t>(y) * layout.width + x) * channels];
-      SetPixelFloat(x, y, p[r], p[g], p[b]);
+      if (gray)
+        SetPixelFloat(x, y, p[0], p[0], p[0]);
+      else
+        SetPixelFloat(x, y, p[0], p[1], p[2]);
       if (alphaChannel >= 0) alpha_->SetSample(x, y, 0, p[alphaChannel]);
     }
-  const ColorProfile* profile = floating ? ColorProfile::GetDefaultLinearRGB() : ColorProfile::GetDefaultSRGB();
-  SetColorProfile(profile);
-  if (multipass) {
-    auto* self = static_cast<MultipassBitmap*>(this);
-    self->FlushLayers();
-    for (const auto& [name, members] : layers) {
-      const bool grayLayer = members.size() < 3;
-      MultipassBitmap* layer = self->AddLayer(nullptr, grayLayer ? COLORMODE_GRAYf : COLORMODE_RGBf);
-      if (!layer) return IMAGERESULT_OUTOFMEMORY;
-      layer->SetName(String(name.c_str()));
-      layer->SetColorProfile(profile);
-      const int lr = members[0], lg = grayLayer ? lr : members[1], lb = grayLayer ? lr : members[2];
-      for (int y = 0; y < layout.height; ++y)
-        for (int x = 0; x < layout.width; ++x) {
-          const Float32* p = &pixels[(static_cast<std::size_t>(y) * layout.width + x) * channels];
-          layer->SetPixelFloat(x, y, p[lr], p[lg], p[lb]);
-        }
-    }
-  }
+  SetColorProfile(floating ? ColorProfile::GetDefaultLinearRGB() : ColorProfile::GetDefaultSRGB());
+  if (IsMultipassBitmap()) LoadLayers(*static_cast<MultipassBitmap*>(this), layout, channelNames, pixels);
   return IMAGERESULT_OK;
 }
 

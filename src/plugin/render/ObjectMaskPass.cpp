@@ -400,8 +400,10 @@ void ObjectMaskPass::ApplyBackground() {
       ConvertToRenderColorSpace(layer);
     CopyBitmapConverted(layer, target, true);
   }
-  ConvertToRenderColorSpace(image.get());
-  CopyBitmapConverted(image.get(), rgba, true);
+  // The composite as floats: an 8-bit image would lose its dark tones to the conversion.
+  MultipassBitmapPtr composite(FloatCopy(*image));
+  ConvertToRenderColorSpace(composite.get());
+  CopyBitmapConverted(composite.get(), rgba, true);
 }
 
 Int32 ObjectMaskPass::RenderMaskedRegions(const std::vector<Tile>& tiles, const std::vector<unsigned char>& byteMask) {
