@@ -14,6 +14,7 @@
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/SceneHookSeams.h"
+#include "plugin/tag/OstrelTag.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/render/IPRDisplaySync.h"

@@ -24,6 +24,7 @@
 #include "plugin/render/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/util/DocumentServices.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ class OstrelIprWindowDialogTest : public CoreTest {
     hosttest::ResetUserInterface();
     HostTestClearCommandCalls();
     RegisterIprWindowCommand();
+    // The window restores its switches from its settings: a fresh container without auto start.
+    GetWorldContainerInstance()->SetContainer(30006, BaseContainer());
+    GetPluginSettingsContainer(kWindowId)->SetBool(1149, false);
     window = OstrelIprWindow::GetInstance();
     window->autoStart = false;
   }
@@ -56,6 +60,7 @@ class OstrelIprWindowDialogTest : public CoreTest {
     RenderContext::GetSharedDisplayData()->ClearOutputs();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
+    GetWorldContainerInstance()->RemoveData(30006);
     KillDocument(doc);
     CoreTest::TearDown();
   }

@@ -76,6 +76,7 @@ class SceneReader {
     if (OxNodeIs(shape, "sphere")) ReadSphere(shape);
     else if (OxNodeIs(shape, "polymesh")) ReadPolymesh(shape);
     else if (OxNodeIs(shape, "plane")) ReadPlane(shape);
+    else if (OxNodeIs(shape, "points")) ReadPoints(shape);
   }
 
   void ReadLight(const OtNode* light) {
@@ -111,6 +112,33 @@ class SceneReader {
     sphere.material = MaterialOf(node);
     sphere.id = static_cast<uint32_t>(OxNodeGetUInt(node, "id"));
     scene_.spheres.push_back(sphere);
+  }
+
+  // Points draw as spheres of their radius (the first motion key of both arrays), whatever
+  // their mode; a point of radius 0 is not there.
+  void ReadPoints(const OtNode* node) {
+    const OtArray* points = OxNodeGetArray(node, "points");
+    if (!points) return;
+    const OtArray* radii = OxNodeGetArray(node, "radius");
+    const uint32_t count = OxArrayGetNumElements(points);
+    const uint32_t radiusCount = radii ? OxArrayGetNumElements(radii) : 0;
+    const Mat4 matrix = NodeMatrix(node);
+    const int material = MaterialOf(node);
+    const uint32_t id = static_cast<uint32_t>(OxNodeGetUInt(node, "id"));
+    for (uint32_t i = 0; i < count; ++i) {
+      const float radius = radiusCount == 0 ? 0.5f : OxArrayGetFlt(radii, radiusCount == 1 ? 0 : std::min(i, radiusCount - 1));
+      if (!(radius > 0.0f)) continue;
+      const OtVector p = OxArrayGetVec(points, i);
+      raycast::Sphere sphere;
+      Mat4 offset;
+      offset.m[3] = {p.x, p.y, p.z, 1};
+      sphere.to_world = raycast::Multiply(offset, matrix);
+      if (!raycast::Invert(sphere.to_world, sphere.to_object)) continue;
+      sphere.radius = radius;
+      sphere.material = material;
+      sphere.id = id;
+      scene_.spheres.push_back(sphere);
+    }
   }
 
   void ReadPlane(const OtNode* node) {

@@ -361,6 +361,8 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
         element = new InstanceObject(type);
       else if (reg->elementClass == HostElementClass::ParticleObject)
         element = new ParticleObject(type);
+      else if (reg->elementClass == HostElementClass::ParticleGroupObject)
+        element = new ParticleGroupObject(type);
       else if (reg->elementClass == HostElementClass::PolygonObject)
         element = new PolygonObject(type);
       else if (reg->elementClass == HostElementClass::PointObject)

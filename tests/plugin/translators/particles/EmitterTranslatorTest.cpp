@@ -1,6 +1,7 @@
 // The emitter: its live and visible particles as points with the emitted radius, the points
 // mode its children and tag choose, whether its children render themselves, and instances
 // of a shape list placed by the particle matrices.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +127,44 @@ TEST_F(EmitterTest, ShapeListInstancesSitAtTheParticlesWithTheShapesOrientation)
   const OtArray* nodes = OxNodeGetArray(instancer, OtString("nodes"));
   ASSERT_EQ(OxArrayGetNumElements(nodes), 1u);
   EXPECT_EQ(OxArrayGetPtr(nodes, 0), shapeTranslator->GetNode());
+}
+
+TEST_F(EmitterTest, ShapeAndAttributeChangesMarkInstancesDirty) {
+  BaseObject* shape = Add(Ocube, "shape");
+  BaseObject* other = Add(Ocube, "other");
+  InExcludeData list;
+  list.InsertObject(shape, 1);
+  Settings()->SetData(POINT_SHAPE_LIST, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
+  Settings()->SetInt32(POINT_SHAPE, AbstractParticleTranslator::kPointsShapeList);
+  emitter->SetParticles({kLive}, {Matrix()});
+  EmitterTranslator* t = Translate(emitter);
+  Export(t);
+  t->StoreDirtySnapshot();
+  const auto dirtyAfter = [&](const std::function<void()>& edit) {
+    edit();
+    t->SetDirtyFlags(0);
+    t->ComputeDirtyFlags();
+    const Int32 flags = t->GetDirtyFlags();
+    t->StoreDirtySnapshot();
+    return flags;
+  };
+  // Nothing changed: neither bit.
+  EXPECT_EQ(dirtyAfter([] {}) & 0xC000, 0);
+  // Only a shape attribute: shapes and attributes.
+  EXPECT_EQ(dirtyAfter([&] {
+              Settings()->SetBool(POINT_SWITCH_A, true);
+              Settings()->SetBool(1637020971, true);  // matte
+            }) & 0xC000,
+            0xC000);
+  Settings()->SetBool(POINT_SWITCH_A, false);
+  // Another shape in the list: the shapes are gathered again.
+  EXPECT_EQ(dirtyAfter([&] {
+              InExcludeData two;
+              two.InsertObject(shape, 1);
+              two.InsertObject(other, 1);
+              Settings()->SetData(POINT_SHAPE_LIST, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, two));
+            }) & 0xC000,
+            AbstractParticleTranslator::kShapesChanged);
 }
 
 }  // namespace
