@@ -115,6 +115,7 @@ entry volume shape NONE volume
   param velocity_outlier_threshold FLOAT 0.001
   param step_scale FLOAT 1
   param compress BOOL true
+  param filedata ARRAY BYTE
 
 entry volume_implicit shape NONE implicit
   include shape_base

@@ -23,6 +23,7 @@ void RegisterHostSceneHookTypes();
 void RegisterHostScriptTypes();
 void RegisterGeneratorTypes();
 void RegisterHairTypes();
+void RegisterVolumeTypes();
 }
 
 namespace {
@@ -194,6 +195,7 @@ void RegisterHostTypes() {
   RegisterHostCustomDataTypes();
   RegisterHostSceneHookTypes();
   RegisterHostScriptTypes();
+  RegisterVolumeTypes();
   // Objects.
   {
     auto r = Type(Opolygon, PLUGINTYPE_OBJECT, "Polygon", OBJECT_POINTOBJECT | OBJECT_POLYGONOBJECT);

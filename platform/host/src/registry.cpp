@@ -10,6 +10,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
+#include "c4d_volume.h"
 #include "c4d_basetag.h"
 #include "c4d_memory.h"
 #include "c4d_registry.h"
@@ -359,6 +360,8 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
         element = new SplineObject(type);
       else if (reg->elementClass == HostElementClass::InstanceObject)
         element = new InstanceObject(type);
+      else if (reg->elementClass == HostElementClass::VolumeObject)
+        element = new VolumeObject(type);
       else if (reg->elementClass == HostElementClass::PolygonObject)
         element = new PolygonObject(type);
       else if (reg->elementClass == HostElementClass::PointObject)
