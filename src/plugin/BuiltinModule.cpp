@@ -7,6 +7,7 @@
 #include "c4d.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/translators/BuiltinTranslatorFactory.h"
+#include "plugin/translators/TFDTagTranslatorUtil.h"
 #include "plugin/translators/VolumeTagTranslatorUtils.h"
 #include "plugin/util/DirectoryListing.h"
 
@@ -32,5 +33,6 @@ void RegisterBuiltinModule() {
   // The object tag asks these for its defaults.
   module->AddTagTranslatorUtil(GetVolumeLoaderTagTranslatorUtil());
   module->AddTagTranslatorUtil(GetVolumeObjectTagTranslatorUtil());
+  module->AddTagTranslatorUtil(GetTFDTagTranslatorUtil());
   ModuleManager::GetInstance().Add(module.release());
 }

@@ -69,6 +69,8 @@ entry standard_volume shader CLOSURE
   param emission_channel STRING "heat"
   param temperature FLOAT 1
   param temperature_channel STRING "temperature"
+  param emission_mode ENUM density density,channel,blackbody
+  param blackbody_intensity FLOAT 1
 
 entry standard_hair shader CLOSURE
   param base FLOAT 1

@@ -80,7 +80,10 @@ bool IsElementKind(PLUGINTYPE t) {
   }
 }
 
+thread_local std::string registeringModuleFile;
+
 Bool AddRegistration(PluginRegistration reg, bool byHost) {
+  if (!byHost && reg.moduleFile.empty()) reg.moduleFile = registeringModuleFile;
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
   if (!byHost) {
@@ -114,6 +117,12 @@ namespace host_registry {
 void EnsureHostTypes() { EnsureHostTypesLocked(); }
 
 Bool RegisterHostType(PluginRegistration reg) { return AddRegistration(std::move(reg), true); }
+
+std::string SetRegisteringModuleFile(const std::string& file) {
+  std::string previous = std::move(registeringModuleFile);
+  registeringModuleFile = file;
+  return previous;
+}
 
 const PluginRegistration* FindElementType(Int32 type) {
   EnsureHostTypes();
@@ -422,6 +431,10 @@ void ElementFactory::AttachNodeData(GeListNode* node, NodeData* data) {
 }
 
 // ---- test controls
+
+void HostTestSetPluginModuleFile(Int32 id, PLUGINTYPE type, const char* file) {
+  if (BasePlugin* plugin = FindPlugin(id, type)) plugin->_reg.moduleFile = file ? file : "";
+}
 
 void HostTestRefuseRegistration(Int32 id, Bool refuse) {
   Registry& r = Reg();

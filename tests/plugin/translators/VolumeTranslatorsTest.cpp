@@ -27,13 +27,6 @@ using namespace translator_fixture;
 
 namespace {
 
-// A renderer video post without behaviour: its settings carry the motion-blur switch.
-constexpr Int32 kTestVideoPost = 1999301;
-constexpr Int32 kMotionBlurSetting = 1200;
-struct BareVideoPost : VideoPostData {
-  static NodeData* Alloc() { return NewObjClear<BareVideoPost>(); }
-};
-
 maxon::Volume Grid(const char* name, std::vector<Float32> values, std::array<Int32, 3> dims = {2, 1, 1}) {
   return maxon::Volume::CreateFloatGrid(maxon::String(name), {0, 0, 0}, dims, std::move(values));
 }
@@ -51,16 +44,6 @@ protected:
     TranslatorTest::SetUp();
     context.SetUnitScale(1.0);
     hosttest::SetVersion(2024400);
-    if (!FindPlugin(kTestVideoPost))
-      RegisterVideoPostPlugin(kTestVideoPost, String("Test Post"), 0, &BareVideoPost::Alloc, String(), 0, 0);
-  }
-  // Motion blur on in the render settings, with two motion keys.
-  void EnableMotionBlur() {
-    BaseVideoPost* videoPost = BaseVideoPost::Alloc(kTestVideoPost);
-    videoPost->GetDataInstance()->SetBool(kMotionBlurSetting, true);
-    doc->GetActiveRenderData()->InsertVideoPostLast(videoPost);
-    context.SetVideoPost(videoPost);
-    context.SetMotionKeyCount(2);
   }
   void TearDown() override {
     hosttest::SetVersion(2024400);
