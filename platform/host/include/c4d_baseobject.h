@@ -140,6 +140,7 @@ protected:
   Bool GetBuiltinParameter(Int32 id, GeData& data) const override;
   Bool SetBuiltinParameter(Int32 id, const GeData& data) override;
   void GetDimension(Vector& mp, Vector& rad) const;
+  void ConvertPhotometricIntensity(Int32 unit);
   static void FreeCacheChain(BaseObject* first);
 
   Vector _pos, _rot, _scale{1, 1, 1};

@@ -231,8 +231,24 @@ Bool BaseObject::SetBuiltinParameter(Int32 id, const GeData& data) {
     case ID_BASEOBJECT_REL_POSITION: SetRelPos(data.GetVector()); return true;
     case ID_BASEOBJECT_REL_ROTATION: SetRelRot(data.GetVector()); return true;
     case ID_BASEOBJECT_REL_SCALE: SetRelScale(data.GetVector()); return true;
+    case LIGHT_PHOTOMETRIC_UNITS:
+      if (GetType() != Olight) return BaseList2D::SetBuiltinParameter(id, data);
+      ConvertPhotometricIntensity(data.GetInt32());
+      return true;
     default: return BaseList2D::SetBuiltinParameter(id, data);
   }
+}
+
+// A light's photometric intensity follows its unit: 0 candela, 1 lumen. The flux of an
+// isotropic source is 4 pi times its intensity.
+void BaseObject::ConvertPhotometricIntensity(Int32 unit) {
+  BaseContainer* settings = GetDataInstance();
+  const Int32 previous = settings->GetInt32(LIGHT_PHOTOMETRIC_UNITS);
+  constexpr Float kFluxPerIntensity = 4.0 * 3.14159265358979323846;
+  const Float value = settings->GetFloat(LIGHT_PHOTOMETRIC_INTENSITY);
+  if (previous == 0 && unit == 1) settings->SetFloat(LIGHT_PHOTOMETRIC_INTENSITY, value * kFluxPerIntensity);
+  if (previous == 1 && unit == 0) settings->SetFloat(LIGHT_PHOTOMETRIC_INTENSITY, value / kFluxPerIntensity);
+  settings->SetInt32(LIGHT_PHOTOMETRIC_UNITS, unit);
 }
 
 void BaseObject::OnDirty(Int32 flags) {

@@ -102,6 +102,29 @@ TEST_F(C4DLightTranslatorTest, IntensityScalesByKindAndSceneScale) {
   }
 }
 
+TEST_F(C4DLightTranslatorTest, PhotometricIntensityIsReadInLumen) {
+  struct Case {
+    Int32 unit;
+    Float intensity;
+    float expected;  // lumen / 710 at brightness 1
+  };
+  const Case cases[] = {{1, 1420.0, 2.0f}, {0, 100.0, static_cast<float>(100.0 * 4.0 * M_PI / 710.0)}};
+  for (const Case& c : cases) {
+    BaseObject* light = AddLight(LIGHT_TYPE_PHOTOMETRIC);
+    BaseContainer* settings = light->GetDataInstance();
+    settings->SetBool(LIGHT_PHOTOMETRIC_DATA, true);
+    settings->SetBool(LIGHT_PHOTOMETRIC_USEINTENSITY, true);
+    settings->SetInt32(LIGHT_PHOTOMETRIC_UNITS, c.unit);
+    settings->SetFloat(LIGHT_PHOTOMETRIC_INTENSITY, c.intensity);
+    OtNode* node = Translate(light)->GetNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_NEAR(Flt(node, "intensity"), c.expected, 1e-5f) << "unit " << c.unit;
+    // The user's light keeps its unit and value.
+    EXPECT_EQ(settings->GetInt32(LIGHT_PHOTOMETRIC_UNITS), c.unit);
+    EXPECT_DOUBLE_EQ(settings->GetFloat(LIGHT_PHOTOMETRIC_INTENSITY), c.intensity);
+  }
+}
+
 TEST_F(C4DLightTranslatorTest, UnrenderableLightExportsNoLight) {
   BaseObject* light = AddLight(LIGHT_TYPE_OMNI);
   light->SetRenderMode(MODE_OFF);

@@ -1,0 +1,14 @@
+// The shape flags a particle or instancer translator hands to its instances or to the
+// translators of its cache objects: visibility, self shadows, opaque, matte and trace sets,
+// each with its bit in flags when set (0x1, 0x2, 0x4, 0x8, 0x10).
+#pragma once
+#include <string>
+
+#include "plugin/translators/OstrelInstanceProperties.h"
+
+using ShapeAttributes = InstanceShapeValues;
+
+// The attribute text of the set flags, one line each ("visibility 255\n"), trace sets as
+// "trace_sets <n> 1 STRING" followed by one line per quoted name; empty when none is set.
+std::string ShapeAttributesText(const ShapeAttributes& attributes);
+bool operator==(const ShapeAttributes& a, const ShapeAttributes& b);
