@@ -369,6 +369,8 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
         element = new SplineObject(type);
       else if (reg->elementClass == HostElementClass::InstanceObject)
         element = new InstanceObject(type);
+      else if (reg->elementClass == HostElementClass::ParticleObject)
+        element = new ParticleObject(type);
       else if (reg->elementClass == HostElementClass::VolumeObject)
         element = new VolumeObject(type);
       else if (reg->elementClass == HostElementClass::PolygonObject)

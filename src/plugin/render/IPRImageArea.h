@@ -96,6 +96,7 @@ class IPRImageArea : public GeUserArea {
   void SetColorManager(bool on, const OtNode* colorManager);
   void ClearColorManager();
   void SetDisplayColorSpace(const char* name);
+  const std::string& GetDisplayColorSpace() const { return displayColorSpace_; }
   // Re-displays the current buffer through the document's colour manager outside a render.
   void ApplyDisplayTransform(BaseDocument* document, const String& colorSpace);
 

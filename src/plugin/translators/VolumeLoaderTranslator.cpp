@@ -6,6 +6,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_file.h"
 #include "c4d_volume.h"
+#include "plugin/OstrelVolume.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/translators/VolumeTagTranslatorUtils.h"
 #include "plugin/util/FileNames.h"
@@ -133,9 +134,13 @@ void VolumeLoaderTranslator::Export(Int32 step) {
   const auto* list =
       static_cast<const VolumeGridList*>(data.GetCustomDataType(VOLUMELOADER_GRIDS, CUSTOMDATATYPE_VOLUMEGRIDLIST));
   std::vector<std::string> grids = TickedGrids(list);
-  // Without a list of the file's grids a missing file names "density"; an existing file's
-  // own grid names wait for the renderer's volume file query.
-  if ((!list || list->GetCount() == 0) && !GeFExist(Filename(path.c_str()))) grids.push_back("density");
+  // Without a list of the file's grids the file is asked; a missing file names "density".
+  if (!list || list->GetCount() == 0) {
+    if (!GeFExist(Filename(path.c_str())))
+      grids.push_back("density");
+    else
+      GetVolumeFileGrids(path, grids);
+  }
   OxNodeSetArray(node, kGrids, StringArray(grids));
   OxNodeSetFlt(node, kStepSize, 0.0f);
 

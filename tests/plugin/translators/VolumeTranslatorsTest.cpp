@@ -207,6 +207,20 @@ TEST_F(VolumeTranslatorsTest, LoaderGridsFromTheListOrTheFile) {
   EXPECT_EQ(Names(Translate<VolumeLoaderTranslator>(loader)->GetNode(), "grids"),
             (std::vector<std::string>{"density", "flame"}));
 
+  // Without a list, an existing file names its own grids, in file order.
+  const std::string file = Folder() + "/fire_0001.vdb";
+  OxTestingVolumeGrid density, heat;
+  density.name = "density";
+  heat.name = "heat";
+  ASSERT_TRUE(OxTestingWriteVolumeFile(file, {density, heat}));
+  BaseObject* onDisk = Add(Ovolumeloader, "On disk");
+  onDisk->GetDataInstance()->SetFilename(VOLUMELOADER_FILENAME, Filename(file.c_str()));
+  onDisk->GetDataInstance()->SetBool(VOLUMELOADER_ANIMATED, false);
+  onDisk->GetDataInstance()->SetInt32(VOLUMELOADER_FRAME, 1);
+  OtNode* node = Translate<VolumeLoaderTranslator>(onDisk)->GetNode();
+  EXPECT_EQ(OxNodeGetStr(node, "filename").str(), file);
+  EXPECT_EQ(Names(node, "grids"), (std::vector<std::string>{"density", "heat"}));
+
   // Without a list, a missing file still names "density".
   BaseObject* bare = Add(Ovolumeloader, "Bare");
   bare->GetDataInstance()->SetFilename(VOLUMELOADER_FILENAME, Filename("/nowhere/fire.vdb"));
