@@ -9,6 +9,7 @@
 #include "plugin/translators/BuiltinTranslatorFactory.h"
 #include "plugin/translators/TFDTagTranslatorUtil.h"
 #include "plugin/translators/VolumeTagTranslatorUtils.h"
+#include "plugin/translators/XPExplosiaFxTagTranslatorUtil.h"
 #include "plugin/util/DirectoryListing.h"
 
 void RegisterBuiltinModule() {
@@ -34,5 +35,6 @@ void RegisterBuiltinModule() {
   module->AddTagTranslatorUtil(GetVolumeLoaderTagTranslatorUtil());
   module->AddTagTranslatorUtil(GetVolumeObjectTagTranslatorUtil());
   module->AddTagTranslatorUtil(GetTFDTagTranslatorUtil());
+  module->AddTagTranslatorUtil(GetXPExplosiaFxTagTranslatorUtil());
   ModuleManager::GetInstance().Add(module.release());
 }

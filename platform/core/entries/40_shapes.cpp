@@ -185,6 +185,12 @@ entry volume_tfd shape NONE volume
 entry volume_voxel_field shape NONE volume
   include shape_base
   param filename STRING ""
+  param num_voxels VECTOR 0 0 0
+  param bbox_min VECTOR 0 0 0
+  param bbox_max VECTOR 0 0 0
+  param motion_blur BOOL false
+  param velocity_scale FLOAT 1
+  param fps FLOAT 24
 
 entry procedural shape NONE procedural
   include shape_base
