@@ -15,6 +15,9 @@ namespace {
 struct BareObject : ObjectData {
   static NodeData* Alloc() { return NewObjClear<BareObject>(); }
 };
+struct BareTag : TagData {
+  static NodeData* Alloc() { return NewObjClear<BareTag>(); }
+};
 
 std::vector<std::array<int, 3>> g_blackbody;
 int g_blackbodyRequests = 0;
@@ -38,7 +41,19 @@ std::string g_version;
 std::map<const BaseObject*, std::map<Int32, Grid>> g_grids;
 int g_gridReads = 0;
 
+std::map<const BaseTag*, std::vector<XPTrailPoint>> g_trails;
+
 String GetVersionString() { return String(g_version.c_str()); }
+
+Int32 GetTrailPointCount(BaseTag* trailData) {
+  const auto it = g_trails.find(trailData);
+  return it == g_trails.end() ? 0 : static_cast<Int32>(it->second.size());
+}
+
+const void* GetTrailPoints(BaseTag* trailData) {
+  const auto it = g_trails.find(trailData);
+  return it == g_trails.end() ? nullptr : it->second.data();
+}
 
 const Float32* GetGridChannel(BaseObject* explosia, Int32 channel, Float64* voxelSize, Int64* originX, Int64* originY,
                               Int64* originZ, Int64* sizeX, Int64* sizeY, Int64* sizeZ) {
@@ -61,11 +76,15 @@ const Float32* GetGridChannel(BaseObject* explosia, Int32 channel, Float64* voxe
 }  // namespace
 
 void Install(const char* version) {
-  for (Int32 type : {kXpSystemId, kXpGroupId, kXpExplosiaFxId})
+  for (Int32 type : {kXpSystemId, kXpGroupId, kXpExplosiaFxId, kXpTrailId, kXpGeneratorId})
     if (!FindPlugin(type))
       HostTestRegisterForProcess([type] {
         return RegisterObjectPlugin(type, String("X-Particles"), 0, &BareObject::Alloc, String(), nullptr, 0);
       });
+  if (!FindPlugin(kXpTrailTagId))
+    HostTestRegisterForProcess([] {
+      return RegisterTagPlugin(kXpTrailTagId, String("Trail Data"), 0, &BareTag::Alloc, String(), nullptr, 0);
+    });
   if (!FindPlugin(kXpGaseousMaterialId))
     HostTestRegisterForProcess([] {
       return RegisterMaterialPlugin(kXpGaseousMaterialId, String("Gaseous"), 0, &GaseousMaterial::Alloc, String(), 0);
@@ -75,6 +94,8 @@ void Install(const char* version) {
   g_table = XPLibraryTable();
   g_table.GetVersionString = &GetVersionString;
   g_table.GetGridChannel = &GetGridChannel;
+  g_table.GetTrailPointCount = &GetTrailPointCount;
+  g_table.GetTrailPoints = &GetTrailPoints;
   g_version = version;
   g_gridReads = 0;
   hosttest::RemoveLibrary(XPLibrary::kLibraryId);
@@ -84,6 +105,7 @@ void Install(const char* version) {
 void Uninstall() {
   hosttest::RemoveLibrary(XPLibrary::kLibraryId);
   g_grids.clear();
+  g_trails.clear();
 }
 
 BaseObject* AddObject(BaseDocument* doc, Int32 type, const char* name) {
@@ -91,6 +113,8 @@ BaseObject* AddObject(BaseDocument* doc, Int32 type, const char* name) {
 }
 
 void SetGrid(BaseObject* explosia, Int32 channel, Grid grid) { g_grids[explosia][channel] = std::move(grid); }
+
+void SetTrail(BaseTag* trailData, std::vector<XPTrailPoint> points) { g_trails[trailData] = std::move(points); }
 
 void SetBlackbodyBitmap(std::vector<std::array<int, 3>> row) { g_blackbody = std::move(row); }
 

@@ -12,6 +12,7 @@
 
 #include "c4d.h"
 #include "plugin/translators/XPLibrary.h"
+#include "plugin/translators/XPTrailLineTranslator.h"
 
 namespace xp_double {
 
@@ -32,6 +33,8 @@ void SetGrid(BaseObject* explosia, Int32 channel, Grid grid);
 // none: an empty answer.
 void SetBlackbodyBitmap(std::vector<std::array<int, 3>> row);
 int BlackbodyRequests();
+// The trail point records a trail data tag answers.
+void SetTrail(BaseTag* trailData, std::vector<XPTrailPoint> points);
 void NullEntry(std::size_t offset);
 void CutTableAt(std::size_t offset);
 int GridReads();
