@@ -654,10 +654,7 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
     case 1224:
     case 1225:
     case 1226:
-    case 1227:
-      sidebarPosition = id - 1224;
-      RelayoutSidebar();
-      break;
+    case 1227: SetSidebarPosition(id - 1224); break;
     case 1272:
       imageArea_->CenterImage();
       imageArea_->Redraw(false);

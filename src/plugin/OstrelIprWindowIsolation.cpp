@@ -16,6 +16,8 @@ constexpr Int32 kMaterials = 1276;
 
 const char* Checked(bool on) { return on ? "&c&" : ""; }
 
+// The window changes a copy and hands it back whole: core threads read the flags for the
+// status line while a render runs.
 void RestartWhenIsolating(IPRenderer* ipr) {
   if (ipr->IsActive() && ipr->GetIsolation().on) ipr->Restart();
 }
@@ -24,9 +26,10 @@ void RestartWhenIsolating(IPRenderer* ipr) {
 
 void OstrelIprWindow::ToggleIsolateSelected() {
   IPRenderer* ipr = IPRenderer::GetInstance();
-  IprIsolationSettings& isolation = ipr->GetIsolation();
+  IprIsolationSettings isolation = ipr->GetIsolation();
   isolation.on = !isolation.on;
   isolation.keep = false;
+  ipr->SetIsolation(isolation);
   SaveSettings();
   UpdateToolbar();
   MarkMenu(kEnabled, isolation.on);
@@ -37,12 +40,13 @@ void OstrelIprWindow::ToggleIsolateSelected() {
 
 void OstrelIprWindow::ToggleIsolateKind(Int32 id) {
   IPRenderer* ipr = IPRenderer::GetInstance();
-  IprIsolationSettings& isolation = ipr->GetIsolation();
+  IprIsolationSettings isolation = ipr->GetIsolation();
   bool* flag = id == kObjects ? &isolation.objects
                : id == kLights ? &isolation.lights
                : id == kMaterials ? &isolation.materials
                                   : nullptr;
   if (flag) *flag = !*flag;
+  ipr->SetIsolation(isolation);
   SaveSettings();
   if (flag) MarkMenu(id, *flag);
   RestartWhenIsolating(ipr);
@@ -50,8 +54,9 @@ void OstrelIprWindow::ToggleIsolateKind(Int32 id) {
 
 void OstrelIprWindow::ToggleIsolateHierarchy() {
   IPRenderer* ipr = IPRenderer::GetInstance();
-  IprIsolationSettings& isolation = ipr->GetIsolation();
+  IprIsolationSettings isolation = ipr->GetIsolation();
   isolation.descendants = !isolation.descendants;
+  ipr->SetIsolation(isolation);
   SaveSettings();
   MarkMenu(kHierarchy, isolation.descendants);
   RestartWhenIsolating(ipr);
@@ -59,7 +64,7 @@ void OstrelIprWindow::ToggleIsolateHierarchy() {
 
 void OstrelIprWindow::ToggleIsolateSelectedLock() {
   IPRenderer* ipr = IPRenderer::GetInstance();
-  IprIsolationSettings& isolation = ipr->GetIsolation();
+  IprIsolationSettings isolation = ipr->GetIsolation();
   if (isolation.on) {
     isolation.keep = !isolation.keep;
   } else {
@@ -71,6 +76,7 @@ void OstrelIprWindow::ToggleIsolateSelectedLock() {
     isolation.keep = true;
     MarkMenu(kEnabled, true);
   }
+  ipr->SetIsolation(isolation);
   SaveSettings();
   UpdateToolbar();
   MarkMenu(kLocked, isolation.keep);

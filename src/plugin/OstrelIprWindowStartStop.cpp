@@ -4,6 +4,7 @@
 // the reaction to an AOV's pixel type change.
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "c4d_basecontainer.h"
@@ -194,14 +195,16 @@ void OstrelIprWindow::OnAovPixelTypeChanged(BaseList2D* aov) {
   const uint8_t type = static_cast<uint8_t>(data ? data->GetInt32(kAovTypeEntry) : buffer->type);
   if (type == buffer->type) return;
   IPRenderer* ipr = IPRenderer::GetInstance();
-  if (ipr->IsActive() && !ipr->IsPaused() && ipr->IsRendering()) {
-    ipr->InterruptRender();
+  const bool restart = ipr->IsActive() && !ipr->IsPaused() && ipr->IsRendering();
+  if (restart) ipr->InterruptRender();
+  {
+    // A paused IPR may still finish its pass: the driver copies buckets under the read lock
+    // and drops those that no longer match the buffer.
+    const std::unique_lock write(RenderContext::GetSharedDisplayData()->displayStateLock);
     buffer->type = type;
     buffer->Allocate(buffer->width, buffer->height);
-    QueueRendererVideoPost(ipr);
-    ipr->RestartWithChanges();
-    return;
   }
-  buffer->type = type;
-  buffer->Allocate(buffer->width, buffer->height);
+  if (!restart) return;
+  QueueRendererVideoPost(ipr);
+  ipr->RestartWithChanges();
 }

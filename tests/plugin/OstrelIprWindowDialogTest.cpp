@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +146,241 @@ TEST_F(OstrelIprWindowDialogTest, IprEventsWhileStoppedOrUnboundChangeNothing) {
   event.SetInt64(BFM_CORE_PAR1, 1001);
   window->CoreMessage(kWindowId, event);
   EXPECT_EQ(Text(1140), "untouched");
+}
+
+
+TEST_F(OstrelIprWindowDialogTest, StatusLineCarriesTheColourSpaceTheReadoutAndTheFailureMarker) {
+  Open();
+  IPRenderer::GetInstance()->SetStatusText("S");
+  window->GetImageArea()->SetDisplayColorSpace("ACES");
+  struct Case {
+    bool showPixelInfo;
+    const char* readout;
+    const char* line;
+  };
+  for (const Case& c : {Case{false, "P", "S  (ACES)"}, Case{true, "P", "S  (ACES) / P"}, Case{true, "", "S  (ACES)"}}) {
+    window->showPixelInfo = c.showPixelInfo;
+    std::snprintf(window->pixelReadout, sizeof(window->pixelReadout), "%s", c.readout);
+    window->RefreshStatusLine();
+    EXPECT_EQ(Text(1140), c.line) << c.showPixelInfo << c.readout;
+  }
+  window->GetImageArea()->SetDisplayColorSpace("");
+  for (auto [status, marked] : {std::pair{"render failed! lower case", false}, std::pair{"Render failed! no camera", true}}) {
+    IPRenderer::GetInstance()->SetStatusText(status);
+    window->RefreshStatusLine();
+    EXPECT_EQ(Visible(1154), marked) << status;
+    EXPECT_EQ(Text(1140), status);
+  }
+  // Nothing was reported: the counters stay hidden and read 0.
+  EXPECT_FALSE(Visible(1155));
+  EXPECT_FALSE(Visible(1157));
+  EXPECT_EQ(Text(1158), "0");
+}
+
+TEST_F(OstrelIprWindowDialogTest, ProgressBarIsSwitchedOffOnce) {
+  Open();
+  window->SetStatus("rendering", true, 0.25f);
+  EXPECT_TRUE(Visible(1150));
+  window->RefreshStatusLine();
+  window->RefreshStatusLine();
+  EXPECT_FALSE(Visible(1150));
+  const auto messages = hosttest::DialogGadget(*window, 1151)->messages;
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].GetId(), 0x73746174);
+  EXPECT_TRUE(messages[0].GetBool(1));
+  EXPECT_FLOAT_EQ(static_cast<float>(messages[0].GetFloat(3)), 0.25f);
+  EXPECT_FALSE(messages[1].GetBool(1));
+  EXPECT_EQ(messages[1].GetFloat(3), 0.0);
+}
+
+TEST_F(OstrelIprWindowDialogTest, LogMenuOpensOrClearsTheConsole) {
+  Open();
+  HostTestClearCommandCalls();
+  hosttest::ScriptPopupAnswer(101);
+  ASSERT_TRUE(window->logButtonGuis[0]);
+  EXPECT_TRUE(window->logButtonGuis[0]->OpenPopup());  // the errors button's popup
+  const auto popups = hosttest::Popups();
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].menu.GetString(101).GetUtf8(), "Open Console...");
+  EXPECT_EQ(popups[0].menu.GetString(102).GetUtf8(), "Clear Log");
+  // Without a bound renderer "Clear Log" still clears the host console.
+  window->renderer = nullptr;
+  hosttest::ScriptPopupAnswer(102);
+  hosttest::PressButton(*window, 1155);
+  hosttest::PressButton(*window, 1154);
+  EXPECT_EQ(HostTestCommandCalls(), (std::vector<std::pair<Int32, Int32>>{{12305, 0}, {13957, 0}, {12305, 0}}));
+}
+
+TEST_F(OstrelIprWindowDialogTest, PageCommandsShowSwitchAndHideTheSidebar) {
+  Open();
+  ASSERT_EQ(window->sidebarPosition, 3);
+  hosttest::PressButton(*window, 1144);
+  EXPECT_TRUE(window->sidebarShown);
+  EXPECT_TRUE(window->IsPostTabShown());
+  EXPECT_TRUE(Checked(1144));
+  EXPECT_TRUE(Visible(1199));
+  ASSERT_TRUE(window->sidebarTabGuis[0]);
+  EXPECT_EQ(window->sidebarTabGuis[0]->GetImage(), 1055675);  // vertical strip, active
+
+  hosttest::PressButton(*window, 1120);  // another page: switches without hiding
+  EXPECT_TRUE(window->sidebarShown);
+  EXPECT_FALSE(Checked(1144));
+  EXPECT_TRUE(Checked(1120));
+  EXPECT_EQ(window->sidebarTabGuis[0]->GetImage(), 1055674);
+  EXPECT_EQ(window->sidebarTabGuis[1]->GetImage(), 1053045);
+
+  hosttest::PressButton(*window, 1120);  // the page already shown: hides
+  EXPECT_FALSE(window->sidebarShown);
+  for (Int32 id : {1144, 1120, 1121}) EXPECT_FALSE(Checked(id)) << id;
+  EXPECT_EQ(window->sidebarTabGuis[1]->GetImage(), 1053043);
+  EXPECT_FALSE(Visible(1199));
+  EXPECT_TRUE(Visible(1195));  // the strip stays
+  for (Int32 id : {1192, 1193, 1194, 1196, 1197, 1198}) EXPECT_FALSE(Visible(id)) << id;
+}
+
+TEST_F(OstrelIprWindowDialogTest, MovingTheSidebarToTheTopRebuildsAHorizontalStrip) {
+  Open();
+  hosttest::PressButton(*window, 1121);
+  hosttest::PressButton(*window, 1224);
+  EXPECT_EQ(window->sidebarPosition, 0);
+  EXPECT_TRUE(Checked(1224));
+  EXPECT_FALSE(Checked(1227));
+  EXPECT_EQ(hosttest::DialogGadget(*window, 1204)->parent, 1192);
+  EXPECT_EQ(hosttest::DialogGadget(*window, 1073)->parent, 1196);
+  EXPECT_TRUE(Visible(1192));
+  EXPECT_TRUE(Visible(1196));
+  EXPECT_FALSE(Visible(1195));
+  EXPECT_TRUE(hosttest::DialogChildren(*window, 1195).empty());
+  // Still on the Pixel information page, with the horizontal icon set.
+  EXPECT_TRUE(Checked(1121));
+  EXPECT_EQ(window->sidebarTabGuis[2]->GetImage(), 1061434);
+  EXPECT_EQ(window->sidebarTabGuis[1]->GetImage(), 1061431);
+  EXPECT_TRUE(window->pixelPageShown);
+}
+
+TEST_F(OstrelIprWindowDialogTest, DisplaySwitchGatesTheAdjustmentsAndTheGuideSettings) {
+  Open();
+  auto enabled = [&](Int32 id) { return hosttest::DialogGadget(*window, id)->enabled; };
+  IPRImageArea* area = window->GetImageArea();
+  window->sectionFolds[4] = true;  // the grid's section open
+  window->UpdateSidebar();
+  EXPECT_FALSE(enabled(1063));
+  EXPECT_FALSE(enabled(1229));
+  EXPECT_FALSE(enabled(1239));
+  EXPECT_TRUE(Visible(1239));
+  EXPECT_FALSE(Visible(1235));  // a closed section
+
+  hosttest::PressButton(*window, 1046);
+  EXPECT_TRUE(window->displaySwitch);
+  Bool box = false;
+  window->GetBool(1046, box);
+  EXPECT_TRUE(box);
+  EXPECT_TRUE(enabled(1063));
+  EXPECT_TRUE(enabled(1229));
+  EXPECT_FALSE(enabled(1239));  // guides off
+  // The grid switched on: its settings follow (the reader of the guide gadgets fills the
+  // same record from the checkbox).
+  area->guides.gridOn = true;
+  area->guides.guidesOn = true;
+  hosttest::PickValue(*window, 1240, GeData(true));
+  EXPECT_TRUE(enabled(1239));
+  EXPECT_FALSE(enabled(1231));  // the first safe frame is not enabled
+
+  hosttest::PressButton(*window, 100083);  // fold the colour adjustments
+  EXPECT_FALSE(window->sectionFolds[0]);
+  EXPECT_FALSE(Visible(1063));
+}
+
+TEST_F(OstrelIprWindowDialogTest, DisplaySettingsMenuWhileOffShowsOnlyTheChosenItem) {
+  Open();
+  window->SetBool(1077, true);
+  window->SetBool(1232, true);
+  window->GetImageArea()->filter.on = true;
+  hosttest::ScriptPopupAnswer(1240);
+  window->ShowDisplaySettingsMenu();
+  // While off no entry is marked, whatever the gadgets hold.
+  const BaseContainer menu = hosttest::Popups().back().menu;
+  EXPECT_EQ(menu.GetString(1077).GetUtf8().find("&c&"), std::string::npos);
+  const BaseContainer* guides = menu.GetContainerInstance(99000);
+  ASSERT_NE(guides, nullptr);
+  EXPECT_EQ(guides->GetString(1232).GetUtf8().find("&c&"), std::string::npos);
+  EXPECT_TRUE(window->displaySwitch);
+  auto value = [&](Int32 id) {
+    Bool on = false;
+    window->GetBool(id, on);
+    return on;
+  };
+  EXPECT_FALSE(value(1077));
+  EXPECT_FALSE(value(1232));
+  EXPECT_TRUE(value(1240));
+  // With the switch on a choice flips only its own entry.
+  hosttest::ScriptPopupAnswer(1232);
+  window->ShowDisplaySettingsMenu();
+  EXPECT_TRUE(value(1232));
+  EXPECT_TRUE(value(1240));
+  EXPECT_FALSE(value(1077));
+  // "Settings" opens the Display filter page.
+  hosttest::ScriptPopupAnswer(99001);
+  window->ShowDisplaySettingsMenu();
+  EXPECT_EQ(window->GetShownSidebarPage(), OstrelIprWindow::kDisplayFilterPage);
+}
+
+TEST_F(OstrelIprWindowDialogTest, IsolationSwitchesMarkTheMenuAndLockingCapturesOnce) {
+  Open();
+  const IprIsolationSettings& isolation = IPRenderer::GetInstance()->GetIsolation();
+  hosttest::PressButton(*window, 1104);  // lock while off: isolate and lock
+  EXPECT_TRUE(isolation.on);
+  EXPECT_TRUE(isolation.keep);
+  EXPECT_TRUE(Checked(1103));
+  EXPECT_TRUE(Checked(1104));
+  hosttest::PressButton(*window, 1104);  // again: only unlocks
+  EXPECT_TRUE(isolation.on);
+  EXPECT_FALSE(isolation.keep);
+  hosttest::PressButton(*window, 1104);
+  hosttest::PressButton(*window, 1103);  // off clears the lock
+  EXPECT_FALSE(isolation.on);
+  EXPECT_FALSE(isolation.keep);
+  EXPECT_FALSE(Checked(1103));
+
+  const bool objects = isolation.objects;
+  hosttest::PressButton(*window, 1274);
+  EXPECT_NE(isolation.objects, objects);
+  EXPECT_EQ(Checked(1274), isolation.objects);
+
+  // The popup marks the renderer's flags; its choice runs the matching toggle.
+  hosttest::ScriptPopupAnswer(1116);
+  const bool descendants = isolation.descendants;
+  window->ShowIsolateMenu();
+  const BaseContainer menu = hosttest::Popups().back().menu;
+  EXPECT_EQ(menu.GetString(1274).GetUtf8(), isolation.objects ? "Objects&c&" : "Objects");
+  EXPECT_EQ(menu.GetString(1275).GetUtf8(), isolation.lights ? "Lights&c&" : "Lights");
+  EXPECT_EQ(menu.GetString(1104).GetUtf8(), "Locked");
+  EXPECT_NE(isolation.descendants, descendants);
+  EXPECT_TRUE(IPRenderer::GetInstance()->IsStopped());
+}
+
+TEST_F(OstrelIprWindowDialogTest, AovMenuListsEveryIdOnceAndFallsBackToBeauty) {
+  Open();
+  BaseContainer menu;
+  window->FillAovMenu(menu);
+  EXPECT_EQ(menu.GetString(OstrelIprWindow::RgbaAovId()).GetUtf8(), "beauty");
+  EXPECT_EQ(menu.GetString(OstrelIprWindow::AlphaAovId()).GetUtf8(), "alpha");
+  const BaseContainer* inactive = menu.GetContainerInstance(10000);
+  ASSERT_NE(inactive, nullptr);
+  EXPECT_EQ(inactive->GetString(1).GetUtf8(), "Inactive");
+  std::set<Int32> ids;
+  for (Int i = 0; i < menu.GetCount(); ++i)
+    if (Int32 id = menu.GetIndexId(i); id != 0) EXPECT_TRUE(ids.insert(id).second) << id;
+  for (Int i = 0; i < inactive->GetCount(); ++i)
+    if (Int32 id = inactive->GetIndexId(i); id != 1) EXPECT_TRUE(ids.insert(id).second) << id;
+  EXPECT_EQ(menu.GetString(1033).GetUtf8(), "Render all AOVs");
+  window->renderAllAovs = true;
+  BaseContainer marked;
+  window->FillAovMenu(marked);
+  EXPECT_EQ(marked.GetString(1033).GetUtf8(), "Render all AOVs&c&");
+
+  // A callback without a window reports and does nothing.
+  EXPECT_EQ(AovMenuFillCallback(&menu, nullptr), &menu);
 }
 
 }  // namespace
