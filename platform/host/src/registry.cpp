@@ -361,7 +361,9 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
   BaseList2D* element = nullptr;
   switch (reg->type) {
     case PLUGINTYPE_OBJECT:
-      if (reg->elementClass == HostElementClass::Camera)
+      if (type == Ovolume)
+        element = new VolumeObject(type);
+      else if (reg->elementClass == HostElementClass::Camera)
         element = new CameraObject(type);
       else if (reg->elementClass == HostElementClass::LodObject)
         element = new LodObject(type);
@@ -371,8 +373,6 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
         element = new InstanceObject(type);
       else if (reg->elementClass == HostElementClass::ParticleObject)
         element = new ParticleObject(type);
-      else if (reg->elementClass == HostElementClass::VolumeObject)
-        element = new VolumeObject(type);
       else if (reg->elementClass == HostElementClass::PolygonObject)
         element = new PolygonObject(type);
       else if (reg->elementClass == HostElementClass::PointObject)

@@ -182,7 +182,6 @@ void RegisterVolumeTypes() {
     reg.id = Ovolume;
     reg.type = PLUGINTYPE_OBJECT;
     reg.name = String("Volume");
-    reg.elementClass = HostElementClass::VolumeObject;
     reg.byHost = true;
     RegisterHostType(std::move(reg));
   }
