@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "registry_internal.h"
 #include "c4d_basedocument.h"
 #include "c4d_general.h"
 #include "host_testing_app.h"
@@ -29,7 +30,11 @@ DeclaredModules& TheDeclaredModules() {
 
 Int32 Call(const hostapp::PluginModule& module, Int32 action, void* p1 = nullptr, void* p2 = nullptr,
            void* p3 = nullptr) {
-  return module.entry(action, p1, p2, p3);
+  // Plug-ins registered during the call remember the file of the module that made them.
+  const std::string previous = host_registry::SetRegisteringModuleFile(module.file);
+  const Int32 result = module.entry(action, p1, p2, p3);
+  host_registry::SetRegisteringModuleFile(previous);
+  return result;
 }
 
 Int32 SendMessageTo(const hostapp::PluginModule& module, Int32 id, void* data) {

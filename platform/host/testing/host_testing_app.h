@@ -90,6 +90,8 @@ void ResetEvents();
 // ---- libraries and preferences -----------------------------------------------------------
 // The next InstallLibrary of that id fails.
 void FailLibraryInstall(Int32 id);
+// Forgets the library installed under that id (as when its plug-in is not there).
+void RemoveLibrary(Int32 id);
 // Removes every installed library and empties the world preferences.
 void ResetLibrariesAndPreferences();
 // Forgets the registered plug-in help callbacks.
