@@ -108,6 +108,16 @@ void CopyCachedQuery(OstrelColorManager& manager, Int32 kind, ColorConfigState& 
   tables = found->second;
 }
 
+}  // namespace
+
+void OstrelColorManager::ClearConfigCache() {
+  ColorConfigCache& cache = GetColorConfigCache();
+  std::lock_guard lock(cache.mutex);
+  cache.states.clear();
+}
+
+namespace {
+
 // Appends the non-empty names of a family (every space for a null family).
 void CollectSpaces(const OtNode* node, OtString family, std::set<std::string>& all, ColorSpaceList* list) {
   const unsigned count = OxColorManagerGetNumColorSpaces(node, family);

@@ -121,6 +121,9 @@ public:
   void SetRenderSettings(BaseVideoPost* videoPost) { settingsVideoPost_.store(videoPost); }
   // Rebuilds the tables when they are stale.
   void Update();
+  // Forgets the configuration queries every manager shares: the next rebuild of each
+  // configuration path asks the core again (a configuration file may have changed on disk).
+  static void ClearConfigCache();
   // A new universe whose options carry the colour-manager node of the settings (null for
   // the default kind). The caller destroys the universe.
   void CreateCoreColorManager(OtUniverse*& universe, OtNode*& node);

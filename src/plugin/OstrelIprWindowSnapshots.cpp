@@ -36,10 +36,6 @@ std::string Printf(const char* format, auto... values) {
 
 }  // namespace
 
-IPRenderer* OstrelIprWindow::GetCurrentRenderer() const {
-  return testRenderer_ ? testRenderer_ : IPRenderer::GetInstance();
-}
-
 void OstrelIprWindow::BuildSnapshotTokens(std::map<std::string, std::string>& tokens) const {
   IPRenderer* renderer = GetCurrentRenderer();
   BaseDocument* doc = GetActiveDocument();

@@ -291,6 +291,7 @@ void OstrelSceneHook::OnActivated(BaseDocument* doc) {
   ClearProceduralCache();
   ClearSubstanceTextureCache();
   if (C4DOxColorManagers* managers = C4DOxColorManagers::GetInstance(true)) managers->PostRefreshEvents();
+  OstrelColorManager::ClearConfigCache();
   TakeBaselines(doc);
   if (!IsGeneratedDocumentName(doc))
     RendererSessionState::Get(false).SetCurrentDocument(doc, Utf8(doc->GetDocumentPath()));

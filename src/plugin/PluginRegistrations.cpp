@@ -10,6 +10,7 @@
 #include "plugin/OstrelOperator.h"
 #include "plugin/OstrelSky.h"
 #include "plugin/OstrelTP.h"
+#include "plugin/OstrelVolume.h"
 #include "plugin/PluginRegistration.h"
 #include "plugin/util/PluginIds.h"
 
@@ -53,6 +54,8 @@ const std::vector<Rows<ObjectRow>> kObjects = {
      {kOstrelTPObjectId, "ostrel_tp", kGeneratorInfo | OBJECT_INPUT, "TPgroup.png", AllocatePlugin<OstrelTP>}},
     {Routine::Light, {kOstrelLightObjectId, "ostrel_light", kGeneratorInfo, "light.png", AllocatePlugin<OstrelLight>}},
     {Routine::SkyObject, {kOstrelSkyObjectId, "ostrel_sky", kGeneratorInfo, "sky.png", AllocatePlugin<OstrelSky>}},
+    {Routine::VolumeObject,
+     {kOstrelVolumeObjectId, "ostrel_volume", kGeneratorInfo, "volume.png", AllocatePlugin<OstrelVolume>}},
 };
 
 const std::vector<Rows<MaterialRow>> kMaterials = {};

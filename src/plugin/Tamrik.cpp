@@ -19,6 +19,7 @@
 #include "plugin/CommandLine.h"
 #include "plugin/DefaultShortcuts.h"
 #include "plugin/OpenNodeHelp.h"
+#include "plugin/OstrelIprWindow.h"
 #include "plugin/OstrelMessage.h"
 #include "plugin/OstrelNodeEditorRootPort.h"
 #include "plugin/OstrelParamData.h"
@@ -36,6 +37,7 @@
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/registry/OstrelFonts.h"
+#include "plugin/render/IPRenderer.h"
 #include "plugin/util/RendererSession.h"
 
 // The plug-in's module, declared to the host once when the library is loaded.
@@ -169,6 +171,8 @@ bool EndActivity() {
 
 bool ShutDownThreads() {
   if (!PluginInitialized) return true;
+  if (IPRenderer* ipr = IPRenderer::PeekInstance()) ipr->Stop(false);
+  if (OstrelIprWindow* window = OstrelIprWindow::PeekInstance()) window->Shutdown(true);
   OtParamValueMap* values = OxParamValueMap();
   OxParamValueMapSetBool(values, "enabled", IsDefaultDenoiserEnabled());
   OxQMRSendPayload(kDefaultDenoiserPayload, values, 0);
@@ -210,6 +214,7 @@ bool PluginStart() {
   OstrelSceneHook::Register();
   RegisterOstrelMessage();
   RegisterAboutCommand();
+  RegisterIprWindowCommand();
   RegisterProceduralObject();
   RegisterVolumeObject();
   RegisterShaderGvNode();
@@ -287,4 +292,7 @@ void PluginEnd() {
   while (session.useCount > 0) EndRendererSession();
   session.Reset();
   if (OstrelFonts* fonts = OstrelFonts::GetInstance(false)) fonts->Clear();
+  // The window goes before the interactive renderer it drives.
+  OstrelIprWindow::DestroyInstance();
+  IPRenderer::DestroyInstance();
 }

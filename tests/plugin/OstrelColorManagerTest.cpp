@@ -118,6 +118,12 @@ TEST_F(ColorManagerTest, OneQueryPerConfigurationPath) {
   EXPECT_EQ(OxTestingColorManagerListQueries(), queries);
   mc.GetColorSpaces();
   EXPECT_GT(OxTestingColorManagerListQueries(), queries);
+  // A cleared cache asks the core again on the next rebuild.
+  OstrelColorManager::ClearConfigCache();
+  queries = OxTestingColorManagerListQueries();
+  ma.Invalidate();
+  ma.GetColorSpaces();
+  EXPECT_GT(OxTestingColorManagerListQueries(), queries);
 }
 
 TEST_F(ColorManagerTest, OcioKindPicksItsRolesFromTheConfiguration) {

@@ -316,6 +316,29 @@ TEST_F(SceneHookTest, ActivationTellsTheWindowsAndTakesNewBaselines) {
   KillDocument(second);
 }
 
+TEST_F(SceneHookTest, ActivationForgetsTheSharedColourConfigurations) {
+  BaseVideoPost* loose = BaseVideoPost::Alloc(kRendererVideoPostId);
+  loose->GetDataInstance()->SetInt32(kColorManagerKindId, kColorManagerOcio);
+  // A spelling of the path no other test uses.
+  loose->GetDataInstance()->SetFilename(kOcioConfigId, Filename((kSupportConfigs + "././snapping.ocio").c_str()));
+  OstrelColorManager manager;
+  manager.SetRenderSettings(loose);
+  manager.GetColorSpaces();
+  int queries = OxTestingColorManagerListQueries();
+  manager.Invalidate();
+  manager.GetColorSpaces();
+  EXPECT_EQ(OxTestingColorManagerListQueries(), queries);
+  BaseDocument* second = BaseDocument::Alloc();
+  InsertBaseDocument(second);
+  SetActiveDocument(second);
+  manager.Invalidate();
+  manager.GetColorSpaces();
+  EXPECT_GT(OxTestingColorManagerListQueries(), queries);
+  SetActiveDocument(doc);
+  KillDocument(second);
+  BaseVideoPost::Free(loose);
+}
+
 TEST_F(SceneHookTest, TheViewportSkyIsTheFirstVisibleEnabledSkyOfTheTopLevelObjects) {
   struct Case {
     const char* name;

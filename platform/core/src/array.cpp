@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core_internal.h"
+#include "ox_testing.h"
 
 namespace {
 
@@ -91,6 +92,15 @@ T GetScalar(const OtArray* a, uint32_t index, uint8_t type, const char* what) {
 }
 
 }  // namespace
+
+namespace {
+std::atomic<long> g_live_arrays{0};
+}  // namespace
+
+OtArray::OtArray() { ++g_live_arrays; }
+OtArray::~OtArray() { --g_live_arrays; }
+
+long OxTestingLiveArrayCount() { return g_live_arrays; }
 
 OtArray* OxArrayAllocate(uint32_t elements, uint8_t keys, uint8_t type) {
   if (!ArrayTypeAllowed(type)) {

@@ -59,6 +59,10 @@ bool ConvertScalar(const Value& in, uint8_t want, Value& out);
 }  // namespace ox
 
 struct OtArray {
+  OtArray();
+  ~OtArray();
+  OtArray(const OtArray&) = delete;
+  OtArray& operator=(const OtArray&) = delete;
   uint32_t elements = 0;
   uint8_t keys = 0;
   uint8_t type = OX_TYPE_NONE;
@@ -194,6 +198,8 @@ void ResetOslRecords();
 bool OnCoreThread();
 int CoreThreadsStarted();
 void ResetCoreThreadCount();
+// Forgets the recorded volume-file queries.
+void ResetVolumeQueries();
 
 // Every universe alive (for OxEnd and the render units).
 std::vector<OtUniverse*> AllUniverses();

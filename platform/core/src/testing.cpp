@@ -23,6 +23,7 @@ void OxTestingReset() {
   ox::ResetMessageSettings();
   ox::ResetColorManagement();
   ox::ResetCoreThreadCount();
+  ox::ResetVolumeQueries();
   ox::ResetOslRecords();
   ox::ResetParameterWrites();
   OxTestingSetVersion(nullptr);

@@ -97,3 +97,27 @@ void OxTestingWatchParameter(const OtNode* node, const char* param, std::functio
 
 // Number of universes alive.
 int OxTestingUniverseCount();
+
+// Volume files. Writes a small OpenVDB file: one grid per name, float or vector (vector
+// voxels (1, 0, 0)), every voxel of the inclusive index box active (value 1), with the given
+// uniform voxel size. Answers false when the file cannot be written.
+struct OxTestingVolumeGrid {
+  std::string name;
+  bool vector = false;
+  int min[3] = {0, 0, 0};
+  int max[3] = {0, 0, 0};
+  double voxel_size = 1.0;
+};
+bool OxTestingWriteVolumeFile(const std::string& path, const std::vector<OxTestingVolumeGrid>& grids);
+
+// Volume-file queries since the last reset, in call order.
+struct OxTestingVolumeQuery {
+  std::string path;
+  int kind;  // 1 grid names, 2 bounding box
+  std::vector<std::string> grids;  // the names asked for (bounding box)
+  bool on_core_thread;
+  bool session_active;
+};
+std::vector<OxTestingVolumeQuery> OxTestingVolumeQueries();
+// Arrays made by the core and not yet destroyed (any caller's).
+long OxTestingLiveArrayCount();

@@ -286,6 +286,26 @@ protected:
   friend class ElementFactory;
 };
 
+// The particle emitter (5109). Its particles are listed by its particle tag (Tparticle: one
+// flag word per particle, PARTICLEFLAGS_*) and each has a placement matrix.
+enum : Int32 { PARTICLEFLAGS_ALIVE = 1, PARTICLEFLAGS_VISIBLE = 2 };
+class ParticleObject : public BaseObject {
+public:
+  // Thirteen doubles per particle of the particle tag: the matrix (offset, then the three
+  // axes) and the particle's age in seconds. Memory from NewMemClear that the caller frees
+  // with DeleteMem; null when the emitter has no particles.
+  Float64* GetParticleMatrices(const BaseDocument* doc) const;
+  // Building the particles (the host's simulation does this; tests too): one flag word and
+  // one matrix per particle; the particle tag is made when missing.
+  void SetParticles(const std::vector<UInt32>& flags, const std::vector<Matrix>& matrices);
+
+protected:
+  ParticleObject(Int32 type) : BaseObject(type) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  std::vector<Matrix> _matrices;
+  friend class ElementFactory;
+};
+
 // The instance object (5126): shows the object linked under INSTANCEOBJECT_LINK. Its cache,
 // built when the document is evaluated, is a copy of that object with its children. As a
 // multi-instance (INSTANCEOBJECT_MODE 2) it shows the object once per instance matrix, each

@@ -11,6 +11,7 @@
 // thread; each dialog is checked to be alive and open right before its call, so a handler
 // may close or delete other dialogs. Every call of this header is main-thread only.
 #pragma once
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -124,6 +125,11 @@ class GeDialog {
   C4DGadget* AddCheckbox(Int32 id, Int32 flags, Int32 initw, Int32 inith, const String& name);
   C4DGadget* AddComboBox(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0, Bool specialalign = false);
   C4DGadget* AddSeparatorH(Int32 initw, Int32 flags = BFH_FIT);
+  C4DGadget* AddSeparatorV(Int32 inith, Int32 flags = BFV_FIT);
+  // A tab group: its value is the id of the page (child group) shown.
+  Bool TabGroupBegin(Int32 id, Int32 flags, Int32 tabtype = 0);
+  // A group whose content scrolls (recorded as a group).
+  Bool ScrollGroupBegin(Int32 id, Int32 flags, Int32 scrollflags, Int32 initw = 0, Int32 inith = 0);
   // An entry of a combo box.
   Bool AddChild(Int32 id, Int32 subid, const String& child);
   Bool FreeChildren(Int32 id);
@@ -146,6 +152,20 @@ class GeDialog {
   // Tells the host that a group's content or visibility changed (counted).
   Bool LayoutChanged(Int32 id);
 
+  // ---- menu bar (inside CreateLayout) ---------------------------------------------------
+  Bool MenuFlushAll();
+  Bool MenuSubBegin(const String& title);
+  Bool MenuSubEnd();
+  Bool MenuAddString(Int32 id, const String& text);
+  Bool MenuAddSeparator();
+  Bool MenuFinished();
+  // Enables an entry and sets its check mark; false for an id the menu bar does not hold.
+  Bool MenuInitString(Int32 id, Bool enabled, Bool checked);
+
+  // ---- group weights (split positions of groups the user can resize) ----------------------
+  Bool GroupWeightsLoad(Int32 id, const BaseContainer& weights);
+  Bool GroupWeightsSave(Int32 id, BaseContainer& weights);
+
   // ---- state of gadgets -----------------------------------------------------------------
   Bool SetTitle(const String& title);
   Bool SetTimer(Int32 milliseconds);  // 0 switches the timer off
@@ -163,6 +183,10 @@ class GeDialog {
   Bool GetFloat(Int32 id, Float& value) const;
   Bool SetBool(Int32 id, Bool value);
   Bool GetBool(Int32 id, Bool& value) const;
+  // A colour of the host's colour table, components 0 to 255.
+  Bool GetColorRGB(Int32 colorid, Int32& r, Int32& g, Int32& b);
+  // The visible area of a gadget in pixels (as the user sized the window; 0 x 0 until then).
+  Bool GetItemDim(Int32 id, Int32* x, Int32* y, Int32* w, Int32* h) const;
   // Colour slot colorid (COLOR_TEXT, ...) of a gadget.
   Bool SetDefaultColor(Int32 id, Int32 colorid, const Vector& color);
   // A gadget message: BFM_EDITFIELD_GETCURSORPOS answers the field's cursor position (-1
@@ -221,6 +245,36 @@ constexpr Int32 CUSTOMGUI_QUICKTAB = 1000495;
 constexpr Int32 QUICKTAB_BAR = GuiFourCC(0, 'b', 'a', 'r');
 constexpr Int32 QUICKTAB_BARTITLE = GuiFourCC('b', 't', 'i', 't');
 constexpr Int32 QUICKTAB_BARSUBGROUP = GuiFourCC('s', 'u', 'b', 'g');
+// The host's bitmap button (gadget 1000479): an icon button, optionally a toggle with a
+// second icon. A click reports the gadget's action to the dialog; a popup callback, when one
+// is installed, runs when the user opens the button's popup (its small arrow).
+constexpr Int32 CUSTOMGUI_BITMAPBUTTON = 1000479;
+constexpr Int32 BITMAPBUTTON_BUTTON = 1000;  // Bool setting: behaves as a button
+constexpr Int32 BITMAPBUTTON_TOGGLE = 1002;  // Bool setting: toggles between two icons
+class BitmapButtonCustomGui : public BaseCustomGui {
+ public:
+  using BaseCustomGui::BaseCustomGui;
+  // The icon (a registered host icon id); secondState sets the toggle's second icon.
+  void SetImage(Int32 iconId, Bool secondState = false);
+  Int32 GetImage(Bool secondState = false) const { return secondState ? secondIcon_ : icon_; }
+  void SetToggleState(Bool on) { toggled_ = on; }
+  Bool GetToggleState() const { return toggled_; }
+  void SetTooltip(const String& text) { tooltip_ = text; }
+  const String& GetTooltip() const { return tooltip_; }
+  void SetPopupCallback(std::function<void()> callback) { popup_ = std::move(callback); }
+  Bool HasPopupCallback() const { return static_cast<bool>(popup_); }
+  // The user opens the popup: runs the callback; false without one.
+  Bool OpenPopup();
+  Int32 Message(const BaseContainer& msg, BaseContainer& result) override;
+
+ private:
+  Int32 icon_ = 0;
+  Int32 secondIcon_ = 0;
+  Bool toggled_ = false;
+  String tooltip_;
+  std::function<void()> popup_;
+};
+
 class QuickTabCustomGui : public BaseCustomGui {
  public:
   using BaseCustomGui::BaseCustomGui;

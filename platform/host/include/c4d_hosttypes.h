@@ -42,6 +42,7 @@ enum : Int32 {
 // Tags.
 enum : Int32 {
   Tpoint = 5600,
+  Tparticle = 5630,
   Tpolygon = 5604,
   Tphong = 5612,
   Tdisplay = 5613,

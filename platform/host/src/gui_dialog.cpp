@@ -66,6 +66,10 @@ struct GeDialog::State {
   std::vector<std::unique_ptr<Gadget>> gadgets;
   std::vector<Int64> groupStack;  // keys of the groups being filled; 0 = the top level
   Int64 nextKey = 1;
+  std::vector<hosttest::MenuEntryRecord> menu;
+  std::vector<std::string> menuPath;  // sub-menus being filled
+  std::map<Int32, BaseContainer> weights;
+  std::map<Int32, std::pair<Int32, Int32>> sizes;  // visible sizes the user gave gadgets
 
   ~State() { Clear(); }
 
@@ -73,6 +77,8 @@ struct GeDialog::State {
     for (auto& gadget : gadgets) FreeGui(*gadget);
     gadgets.clear();
     groupStack.assign(1, 0);
+    menu.clear();
+    menuPath.clear();
   }
   static void FreeGui(Gadget& gadget) {
     if (!gadget.gui) return;
@@ -280,6 +286,95 @@ C4DGadget* GeDialog::AddComboBox(Int32 id, Int32 flags, Int32 initw, Int32 inith
 
 C4DGadget* GeDialog::AddSeparatorH(Int32 initw, Int32 flags) {
   return &state_->Add(0, "separator", flags, initw, 0);
+}
+
+C4DGadget* GeDialog::AddSeparatorV(Int32 inith, Int32 flags) {
+  return &state_->Add(0, "separator", flags, 0, inith);
+}
+
+Bool GeDialog::TabGroupBegin(Int32 id, Int32 flags, Int32 tabtype) {
+  Gadget& group = state_->Add(id, "tab", flags, 0, 0);
+  group.record.style = tabtype;
+  group.record.value = GeData(Int32(0));
+  state_->groupStack.push_back(group.key);
+  return true;
+}
+
+Bool GeDialog::ScrollGroupBegin(Int32 id, Int32 flags, Int32 scrollflags, Int32 initw, Int32 inith) {
+  Gadget& group = state_->Add(id, "group", flags, initw, inith);
+  group.record.style = scrollflags;
+  state_->groupStack.push_back(group.key);
+  return true;
+}
+
+Bool GeDialog::MenuFlushAll() {
+  state_->menu.clear();
+  state_->menuPath.clear();
+  return true;
+}
+
+Bool GeDialog::MenuSubBegin(const String& title) {
+  state_->menuPath.push_back(title.GetUtf8());
+  return true;
+}
+
+Bool GeDialog::MenuSubEnd() {
+  if (state_->menuPath.empty()) return false;
+  state_->menuPath.pop_back();
+  return true;
+}
+
+Bool GeDialog::MenuAddString(Int32 id, const String& text) {
+  state_->menu.push_back({state_->menuPath, id, text.GetUtf8(), true, false});
+  return true;
+}
+
+Bool GeDialog::MenuAddSeparator() {
+  state_->menu.push_back({state_->menuPath, 0, std::string(), true, false});
+  return true;
+}
+
+Bool GeDialog::MenuFinished() { return state_->menuPath.empty(); }
+
+Bool GeDialog::MenuInitString(Int32 id, Bool enabled, Bool checked) {
+  bool found = false;
+  for (auto& entry : state_->menu)
+    if (id != 0 && entry.id == id) {
+      entry.enabled = enabled;
+      entry.checked = checked;
+      found = true;
+    }
+  return found;
+}
+
+Bool GeDialog::GroupWeightsLoad(Int32 id, const BaseContainer& weights) {
+  if (!state_->Find(id)) return false;
+  state_->weights[id] = weights;
+  return true;
+}
+
+Bool GeDialog::GroupWeightsSave(Int32 id, BaseContainer& weights) {
+  if (!state_->Find(id)) return false;
+  auto it = state_->weights.find(id);
+  weights = it == state_->weights.end() ? BaseContainer() : it->second;
+  return true;
+}
+
+Bool GeDialog::GetColorRGB(Int32 colorid, Int32& r, Int32& g, Int32& b) {
+  // A fixed grey ramp over the colour ids: stable, and different ids give different colours.
+  const Int32 level = 64 + (colorid % 128);
+  r = g = b = level;
+  return true;
+}
+
+Bool GeDialog::GetItemDim(Int32 id, Int32* x, Int32* y, Int32* w, Int32* h) const {
+  if (!state_->Find(id)) return false;
+  auto it = state_->sizes.find(id);
+  if (x) *x = 0;
+  if (y) *y = 0;
+  if (w) *w = it == state_->sizes.end() ? 0 : it->second.first;
+  if (h) *h = it == state_->sizes.end() ? 0 : it->second.second;
+  return true;
 }
 
 Bool GeDialog::AddChild(Int32 id, Int32 subid, const String& child) {
@@ -509,6 +604,22 @@ Bool RegisterCustomGuiPlugin(const String& name, Int32 info, CustomGuiData* data
   return RegisterPlugin(std::move(registration));
 }
 
+void BitmapButtonCustomGui::SetImage(Int32 iconId, Bool secondState) {
+  (secondState ? secondIcon_ : icon_) = iconId;
+}
+
+Bool BitmapButtonCustomGui::OpenPopup() {
+  if (!popup_) return false;
+  popup_();
+  return true;
+}
+
+Int32 BitmapButtonCustomGui::Message(const BaseContainer& msg, BaseContainer&) {
+  if (msg.GetId() != BFM_INTERACTSTART) return 0;
+  NotifyDialog(GeData(Int32(1)));
+  return 1;
+}
+
 void QuickTabCustomGui::Select(Int32 id, Bool select) {
   if (id == 0) open_ = select;
 }
@@ -585,6 +696,22 @@ GeDialog* FindOpenDialog(Int32 pluginId) {
     if (DialogState(*dialog).lastOpen.pluginId == pluginId) return dialog;
   return nullptr;
 }
+
+std::vector<MenuEntryRecord> DialogMenu(const GeDialog& dialog) { return DialogState(dialog).menu; }
+
+std::optional<MenuEntryRecord> DialogMenuEntry(const GeDialog& dialog, Int32 id) {
+  for (const MenuEntryRecord& entry : DialogState(dialog).menu)
+    if (entry.id == id) return entry;
+  return std::nullopt;
+}
+
+BaseContainer DialogGroupWeights(const GeDialog& dialog, Int32 groupId) {
+  const auto& weights = DialogState(dialog).weights;
+  auto it = weights.find(groupId);
+  return it == weights.end() ? BaseContainer() : it->second;
+}
+
+void SetGadgetSize(GeDialog& dialog, Int32 id, Int32 w, Int32 h) { DialogState(dialog).sizes[id] = {w, h}; }
 
 namespace {
 

@@ -48,7 +48,7 @@ bool ToInt(const std::string& text, Int32& value) {
 
 struct Item {
   std::string kind;
-  Int32 id = 0, flags = 0, width = 0, height = 0, columns = 1, rows = 0, style = 0;
+  Int32 id = 0, flags = 0, width = 0, height = 0, columns = 1, rows = 0, style = 0, gui = 0;
   Int32 border[4] = {0, 0, 0, 0};
   bool hasBorder = false;
   std::string name;
@@ -56,7 +56,7 @@ struct Item {
 
 bool ParseItem(const std::vector<std::string>& words, Item& item) {
   static const char* const kinds[] = {"GROUP",  "STATIC",   "EDIT",  "MULTILINE", "NUMBER",
-                                      "BUTTON", "CHECKBOX", "COMBO", "USERAREA",  "SEPARATOR"};
+                                      "BUTTON", "CHECKBOX", "COMBO", "USERAREA",  "SEPARATOR", "CUSTOMGUI"};
   item.kind = words[0];
   if (std::find(std::begin(kinds), std::end(kinds), item.kind) == std::end(kinds)) return false;
   if (words.size() < 2 || !ToInt(words[1], item.id)) return false;
@@ -81,6 +81,7 @@ bool ParseItem(const std::vector<std::string>& words, Item& item) {
                     : key == "COLUMNS" ? &item.columns
                     : key == "ROWS"    ? &item.rows
                     : key == "STYLE"   ? &item.style
+                    : key == "GUI"     ? &item.gui
                                        : nullptr;
     if (!target || !ToInt(words[i + 1], *target)) return false;
   }
@@ -104,6 +105,8 @@ bool AddItem(GeDialog& dialog, const Item& item) {
   if (item.kind == "COMBO") return dialog.AddComboBox(item.id, item.flags, item.width, item.height);
   if (item.kind == "USERAREA") return dialog.AddUserArea(item.id, item.flags, item.width, item.height);
   if (item.kind == "SEPARATOR") return dialog.AddSeparatorH(item.width, item.flags);
+  if (item.kind == "CUSTOMGUI")
+    return dialog.AddCustomGui(item.id, item.gui, name, item.flags, item.width, item.height, BaseContainer());
   return false;
 }
 

@@ -276,6 +276,12 @@ void RegisterHostTypes() {
   Add(Type(Obackground, PLUGINTYPE_OBJECT, "Background"));
   Add(Type(Onull, PLUGINTYPE_OBJECT, "Null"));
   {
+    auto r = Type(Oparticle, PLUGINTYPE_OBJECT, "Emitter");
+    r.elementClass = HostElementClass::ParticleObject;
+    r.initDefaults = [](BaseList2D* e) { e->GetDataInstance()->SetBool(ID_BASEOBJECT_GENERATOR_FLAG, true); };
+    Add(std::move(r));
+  }
+  {
     auto r = Type(Ocube, PLUGINTYPE_OBJECT, "Cube", OBJECT_GENERATOR);
     r.allocator = &CubeGenerator::Alloc;
     r.initDefaults = [](BaseList2D* e) {
@@ -324,6 +330,7 @@ void RegisterHostTypes() {
     Add(std::move(r));
   };
   variable(Tpoint, "Point", static_cast<Int32>(sizeof(Vector)));
+  variable(Tparticle, "Particle", static_cast<Int32>(sizeof(UInt32)));
   variable(Tpolygon, "Polygon", static_cast<Int32>(sizeof(CPolygon)));
   variable(Tvertexmap, "Vertex Map", static_cast<Int32>(sizeof(Float32)));
   variable(Tnormal, "Normal", static_cast<Int32>(4 * sizeof(Vector32)));

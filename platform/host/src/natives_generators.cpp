@@ -5,6 +5,7 @@
 #include <atomic>
 #include <tuple>
 #include "c4d_baseobject.h"
+#include "c4d_basetag.h"
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
 #include "c4d_memory.h"
@@ -156,6 +157,41 @@ Bool InstanceObject::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) con
   auto* target = static_cast<InstanceObject*>(dest);
   target->_matrices = _matrices;
   target->_colors = _colors;
+  return true;
+}
+
+Float64* ParticleObject::GetParticleMatrices(const BaseDocument* doc) const {
+  (void)doc;
+  const auto* tag = static_cast<const VariableTag*>(GetTag(Tparticle));
+  const Int32 count = tag ? tag->GetDataCount() : 0;
+  if (count <= 0) return nullptr;
+  Float64* records = NewMemClear<Float64>(static_cast<Int>(count) * 13);
+  for (Int32 i = 0; i < count; ++i) {
+    const Matrix m = i < static_cast<Int32>(_matrices.size()) ? _matrices[static_cast<size_t>(i)] : Matrix();
+    Float64* r = records + static_cast<Int>(i) * 13;
+    const Vector parts[4] = {m.off, m.v1, m.v2, m.v3};
+    for (int p = 0; p < 4; ++p) {
+      r[p * 3] = parts[p].x;
+      r[p * 3 + 1] = parts[p].y;
+      r[p * 3 + 2] = parts[p].z;
+    }
+  }
+  return records;
+}
+
+void ParticleObject::SetParticles(const std::vector<UInt32>& flags, const std::vector<Matrix>& matrices) {
+  auto* tag = static_cast<VariableTag*>(GetTag(Tparticle));
+  if (!tag) tag = static_cast<VariableTag*>(MakeTag(Tparticle));
+  if (!tag) return;
+  tag->Resize(static_cast<Int32>(flags.size()));
+  std::copy(flags.begin(), flags.end(), static_cast<UInt32*>(tag->GetLowlevelDataAddressW()));
+  _matrices = matrices;
+  SetDirty(DIRTYFLAGS_DATA);
+}
+
+Bool ParticleObject::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!BaseObject::CopyInto(dest, flags, trans)) return false;
+  static_cast<ParticleObject*>(dest)->_matrices = _matrices;
   return true;
 }
 

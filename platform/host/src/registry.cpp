@@ -359,6 +359,8 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
         element = new SplineObject(type);
       else if (reg->elementClass == HostElementClass::InstanceObject)
         element = new InstanceObject(type);
+      else if (reg->elementClass == HostElementClass::ParticleObject)
+        element = new ParticleObject(type);
       else if (reg->elementClass == HostElementClass::PolygonObject)
         element = new PolygonObject(type);
       else if (reg->elementClass == HostElementClass::PointObject)

@@ -60,6 +60,21 @@ std::vector<GeDialog*> OpenDialogs();
 // The open dialog opened under a plug-in id, or null.
 GeDialog* FindOpenDialog(Int32 pluginId);
 
+// One entry of a dialog's menu bar: its sub-menu path ("View", "Toolbar"), id and text; a
+// separator has id 0 and no text.
+struct MenuEntryRecord {
+  std::vector<std::string> path;
+  Int32 id = 0;
+  std::string text;
+  bool enabled = true;
+  bool checked = false;
+};
+std::vector<MenuEntryRecord> DialogMenu(const GeDialog& dialog);
+// The entry with that id (the first one), or nothing.
+std::optional<MenuEntryRecord> DialogMenuEntry(const GeDialog& dialog, Int32 id);
+// The weights last loaded into a group with GroupWeightsLoad (empty when never).
+BaseContainer DialogGroupWeights(const GeDialog& dialog, Int32 groupId);
+
 // ---- acting as the user -------------------------------------------------------------------
 // Presses a button (or clicks any gadget): BFM_ACTION with the id and value 1 through the
 // dialog's Message. Returns Message's answer.
@@ -70,6 +85,8 @@ Int32 EditText(GeDialog& dialog, Int32 id, const String& text);
 Int32 PickValue(GeDialog& dialog, Int32 id, const GeData& value);
 // Clicks a custom GUI gadget (BFM_INTERACTSTART to the GUI); its answer, 0 without one.
 Int32 ClickCustomGui(GeDialog& dialog, Int32 id);
+// The user sizes the window so that the gadget shows w x h pixels (GetItemDim).
+void SetGadgetSize(GeDialog& dialog, Int32 id, Int32 w, Int32 h);
 // The window's close box: closes unless AskClose answers true. True when it closed.
 Bool ClickCloseBox(GeDialog& dialog);
 // The dialog loses the keyboard focus (BFM_LOSTFOCUS through Message).

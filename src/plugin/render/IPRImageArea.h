@@ -98,6 +98,7 @@ class IPRImageArea : public GeUserArea {
   bool IsColorManaged() const { return colorManaged_; }
   const OtNode* GetColorManager() const { return colorManager_; }
   void SetDisplayColorSpace(const char* name);
+  const std::string& GetDisplayColorSpace() const { return displayColorSpace_; }
   // Re-displays the current buffer through the document's colour manager outside a render.
   void ApplyDisplayTransform(BaseDocument* document, const String& colorSpace);
 

@@ -145,7 +145,11 @@ public:
   void SetCamera(BaseList2D* camera) { _cameraLink.SetLink(camera); }
   BaseLink& GetCameraLink() { return _cameraLink; }
   IprIsolationSettings& GetIsolation() { return _isolation; }
-  void SetIsolation(const IprIsolationSettings& isolation) { _isolation = isolation; }
+  // Under the status lock: core threads read the flags while they compose the status line.
+  void SetIsolation(const IprIsolationSettings& isolation) {
+    std::lock_guard lock(_statusLock);
+    _isolation = isolation;
+  }
   // Links to the isolated elements under ids 101 upwards.
   BaseContainer& GetIsolatedElements() { return _isolatedElements; }
 

@@ -23,6 +23,9 @@ public:
   bool IsPrimaryInstance() override { return false; }
   BaseObject* GetInstancedObject() override;
   AbstractTranslator* GetInstancedTranslator() override { return instancedTranslator; }
+  const InstancedLightLinks* GetInstanceLightLinks(AbstractLightTranslator* light) override {
+    return ownerInstance ? ownerInstance->GetInstanceLightLinks(light) : nullptr;
+  }
 
 private:
   InstanceTranslator* ownerInstance;

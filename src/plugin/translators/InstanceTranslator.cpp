@@ -6,6 +6,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
+#include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
 #include "c4d_modeling.h"
 #include "plugin/render/RenderContext.h"
@@ -223,6 +224,7 @@ void InstanceTranslator::Init() {
   FreeOwnedObjects(true);
   instanceRecords.clear();
   isMeshLightGeometry = false;
+  instancedLightLinks.clear();
   _loopWarned = false;
   if (!AbstractGeometryTranslator::IsEnabled()) return;
   CollectAllInstanceRecords();
@@ -243,6 +245,10 @@ void InstanceTranslator::Init() {
   renderCopyGenerator = nullptr;
   if (instanceMode == 2) return;
   AbstractTranslator* referenced = GetInstancedTranslator();
+  // Which translator draws each instanced element: mesh-light copies glow through it.
+  std::map<BaseList2D*, InstanceTranslator*> instancing;
+  if (referenced) instancing[referenced->GetElement()] = this;
+  std::vector<AbstractLightTranslator*> meshLights;
   for (const InstanceRecord& record : instanceRecords) {
     AbstractTranslator* t = record.translator;
     if (!t) continue;
@@ -252,25 +258,102 @@ void InstanceTranslator::Init() {
       sub->nodeName = nodeName;
       sub->childNamePrefix = childNamePrefix;
       sub->Init();
+      instancing[t->GetElement()] = sub.get();
       AddLink(sub.release(), true);
     } else if (kind == kObjectKindLight) {
-      CopyLight(record);
+      if (AbstractLightTranslator* meshLight = CopyLight(record)) meshLights.push_back(meshLight);
     }
+  }
+  for (AbstractLightTranslator* light : meshLights) {
+    auto found = instancing.find(light->GetMeshLightObject(false));
+    if (found == instancing.end()) continue;
+    found->second->isMeshLightGeometry = true;
+    light->SetMeshSourceTranslator(found->second);
   }
 }
 
-void InstanceTranslator::CopyLight(const InstanceRecord& record) {
+AbstractLightTranslator* InstanceTranslator::CopyLight(const InstanceRecord& record) {
   BaseList2D* element = record.translator->GetElement();
-  if (!element || !element->IsInstanceOf(Obase)) return;
+  if (!element || !element->IsInstanceOf(Obase)) return nullptr;
   auto* copy = static_cast<BaseObject*>(element->GetClone(COPYFLAGS_NO_HIERARCHY));
-  if (!copy) return;
+  if (!copy) return nullptr;
   ownedObjects.push_back(copy);
   copy->SetMg(GetGlobalMatrix() * record.matrix);
   AbstractTranslator* light = AcquireLinkedTranslator(copy, true);
-  if (!light) return;
+  if (!light) return nullptr;
   const std::string name = childNamePrefix + "|" + record.translator->GetElementPath().GetUtf8();
   light->SetExplicitName(name.c_str());
-  if (light->IsA("AbstractLightTranslator")) static_cast<AbstractLightTranslator*>(light)->SetInstanced(true);
+  AbstractLightTranslator* meshLight = nullptr;
+  if (light->IsA("AbstractLightTranslator")) {
+    auto* copiedLight = static_cast<AbstractLightTranslator*>(light);
+    copiedLight->SetInstanced(true);
+    if (copiedLight->IsMeshLight()) meshLight = copiedLight;
+  }
+  RenderContext* context = GetRenderContext();
+  CollectInstancedLightLinks(light, context ? context->GetDocument() : nullptr);
+  return meshLight;
+}
+
+void InstanceTranslator::CollectInstancedLightLinks(AbstractTranslator* translator, BaseDocument* doc) {
+  if (translator && translator->IsA("AbstractGeometryTranslator")) {
+    // A mesh light's geometry: its light translator holds the list.
+    AbstractTranslator* light = nullptr;
+    for (AbstractTranslator* linked : translator->GetLinkedTranslators())
+      if (linked && linked->IsA("AbstractLightTranslator")) {
+        light = linked;
+        break;
+      }
+    if (light) translator = light;
+  }
+  if (!translator || !translator->IsA("AbstractLightTranslator")) return;
+  auto* light = static_cast<AbstractLightTranslator*>(translator);
+  InExcludeData* list = light->GetLightLinkList();
+  if (!list) return;
+  BaseObject* root = GetReferencedObject(false);
+  InstancedLightLinks links;
+  for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
+    BaseList2D* element = list->ObjectFromIndex(doc, i);
+    if (!element || !element->IsInstanceOf(Obase) || !root) continue;
+    auto* object = static_cast<BaseObject*>(element);
+    if (!IsSameOrChildOf(object, root)) continue;
+    links[object] = list->GetFlags(i);
+  }
+  if (links.empty()) return;
+  // The copy's own list keeps only what acts on the rest of the scene.
+  for (const auto& [object, flags] : links) list->DeleteObject(object);
+  instancedLightLinks[light] = std::move(links);
+}
+
+const InstanceTranslator::InstancedLightLinks* InstanceTranslator::GetInstanceLightLinks(AbstractLightTranslator* light) {
+  auto found = instancedLightLinks.find(light);
+  return found == instancedLightLinks.end() ? nullptr : &found->second;
+}
+
+bool InstanceTranslator::GetLightLinkFlags(AbstractLightTranslator* light, bool& lit, bool& shadowed, bool& forced) {
+  lit = shadowed = forced = false;
+  constexpr Int32 kIllumination = 0x1, kShadows = 0x4, kChildren = 0x8;
+  const InstancedLightLinks* links = GetInstanceLightLinks(light);
+  BaseObject* instanced = GetInstancedObject();
+  if (!links || !instanced) return AbstractGeometryTranslator::GetLightLinkFlags(light, lit, shadowed, forced);
+  const Int32* matched = nullptr;
+  for (const auto& [object, flags] : *links) {
+    if (!object) continue;
+    if ((flags & kChildren) ? IsSameOrChildOf(instanced, object) : instanced == object) {
+      matched = &flags;
+      break;
+    }
+  }
+  if (!matched) return true;
+  const Int32 mode = light->GetLightLinkMode();
+  if (mode == 0) {
+    lit = (*matched & kIllumination) != 0;
+    shadowed = (*matched & kShadows) != 0;
+    forced = true;
+  } else if (mode == 1) {
+    lit = (*matched & kIllumination) == 0;
+    shadowed = (*matched & kShadows) == 0;
+  }
+  return true;
 }
 
 bool InstanceTranslator::NeedsRenderCopy() {

@@ -14,6 +14,7 @@
 // Owned: the light copies and render copies (host objects), freed at the next Init and at
 // destruction; sub-translators and copy generators belong to the graph through their links.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -68,6 +69,13 @@ public:
   void SetShader() override;
   void ExportShading() override;
 
+  // ---- Light links of the copied lights. ----
+  // Entries of a copied light's link list that name objects of the referenced hierarchy:
+  // object -> link flags.
+  using InstancedLightLinks = std::map<BaseObject*, Int32>;
+  virtual const InstancedLightLinks* GetInstanceLightLinks(AbstractLightTranslator* light);
+  bool GetLightLinkFlags(AbstractLightTranslator* light, bool& lit, bool& shadowed, bool& forced) override;
+
   // ---- Instance operations. ----
   virtual bool IsPrimaryInstance() { return true; }
   virtual BaseObject* GetInstancedObject();
@@ -101,7 +109,10 @@ protected:
   void FreeOwnedObjects(bool refresh);
   void BuildRenderCopy();
   void ResolveNestedInstances(BaseObject* object, BaseDocument* doc);
-  void CopyLight(const InstanceRecord& record);
+  // Returns the copy's light translator when it is a mesh light.
+  AbstractLightTranslator* CopyLight(const InstanceRecord& record);
+  // Moves the copy's link entries aimed at the referenced hierarchy into instancedLightLinks.
+  void CollectInstancedLightLinks(AbstractTranslator* light, BaseDocument* doc);
   // Multi-instances: the instancer and its instance list, and one export step of it.
   void EnsureInstancer();
   void ExportMultiInstance(Int32 step);
@@ -123,6 +134,7 @@ protected:
   std::string nodeName;
   std::string childNamePrefix;
   bool isMeshLightGeometry = false;
+  std::map<AbstractLightTranslator*, InstancedLightLinks> instancedLightLinks;
 
 private:
   bool _loopWarned = false;

@@ -9,12 +9,6 @@
 
 struct BoundingBox;
 
-// The core's bounding box.
-struct OtBBox {
-  OtVector min;
-  OtVector max;
-};
-
 // Positions and translations are multiplied by `scale` unless it is exactly 1.0; `flip`
 // mirrors the z axis (a matrix M becomes S·M·S with S = diag(1, 1, -1, 1)).
 void ConvertMatrixToOx(const Matrix& m, OtMatrix& out, bool flip = false, Float scale = 1.0);

@@ -25,6 +25,7 @@ inline void RegisterSceneObjectsOnce() {
     RegisterTPObject();
     RegisterLight();
     RegisterSkyObject();
+    RegisterVolumeObject();
     return true;
   });
 }

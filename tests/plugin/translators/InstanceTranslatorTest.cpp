@@ -1,15 +1,18 @@
 // Instance objects: "ginstance" nodes of the referenced hierarchy with their matrices and
 // names, nested instances, loops, render copies (and the document left as it was), light
 // copies and the dirty link to the referenced translator.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/TranslatorFixture.h"
+#include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/translators/BuiltinTranslatorFactory.h"
 #include "plugin/translators/CreateTranslator.h"
+#include "plugin/translators/AbstractLightTranslator.h"
 #include "plugin/translators/InstanceTranslator.h"
 #include "plugin/translators/ObjectGeneratorTranslator.h"
 #include "plugin/translators/OstrelInstancer.h"
@@ -226,6 +229,81 @@ TEST_F(InstanceTest, LightsOfTheHierarchyAreCopiedAndMoved) {
   ASSERT_NE(copied, nullptr);
   EXPECT_TRUE(copied->IsA("AbstractLightTranslator"));
   EXPECT_EQ(copied->GetExplicitName(), "Inst|Null/Light");
+}
+
+TEST_F(InstanceTest, ACopiedLightsLinksAimAtTheInstancedShapes) {
+  BaseObject* group = Add(Onull, "Null");
+  PolygonObject* a = Quad("A", group);
+  Quad("B", group);
+  PolygonObject* outside = Quad("C");
+  BaseObject* light = Add(Olight, "Light", group);
+  InExcludeData links;
+  links.InsertObject(a, 0x1 | 0x4);
+  links.InsertObject(outside, 0x1);
+  light->GetDataInstance()->SetInt32(LIGHT_EXCLUSION_MODE, 0);  // include
+  light->GetDataInstance()->SetData(LIGHT_EXCLUSION_LIST, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, links));
+  BaseObject* instance = Instance("Inst", group);
+  ExportDocument();
+  InstanceTranslator* t = InstanceOf(instance);
+  ASSERT_NE(t, nullptr);
+  AbstractLightTranslator* copied = nullptr;
+  std::map<std::string, InstanceTranslator*> subs;
+  for (AbstractTranslator* linked : t->GetPropagatingLinked()) {
+    if (linked->IsA("AbstractLightTranslator")) copied = static_cast<AbstractLightTranslator*>(linked);
+    if (linked->IsA("InstanceSubTranslator"))
+      subs[static_cast<InstanceTranslator*>(linked)->GetInstancedObject()->GetName().GetUtf8()] =
+          static_cast<InstanceTranslator*>(linked);
+  }
+  ASSERT_NE(copied, nullptr);
+  ASSERT_EQ(subs.size(), 2u);
+  // The copy's own list keeps only the object outside the instance; the user's light is as it was.
+  ASSERT_NE(copied->GetLightLinkList(), nullptr);
+  EXPECT_EQ(copied->GetLightLinkList()->GetObjectCount(), 1);
+  EXPECT_EQ(copied->GetLightLinkList()->GetObjectIndex(doc, outside), 0);
+  const auto* original = static_cast<const InExcludeData*>(
+      light->GetDataInstance()->GetCustomDataType(LIGHT_EXCLUSION_LIST, CUSTOMDATATYPE_INEXCLUDE_LIST));
+  EXPECT_EQ(original->GetObjectCount(), 2);
+  struct Case {
+    const char* shape;
+    bool lit, shadowed, forced;
+  };
+  for (const Case& c : {Case{"A", true, true, true}, Case{"B", false, false, false}}) {
+    bool lit = !c.lit, shadowed = !c.shadowed, forced = !c.forced;
+    EXPECT_TRUE(subs[c.shape]->GetLightLinkFlags(copied, lit, shadowed, forced)) << c.shape;
+    EXPECT_EQ(lit, c.lit) << c.shape;
+    EXPECT_EQ(shadowed, c.shadowed) << c.shape;
+    EXPECT_EQ(forced, c.forced) << c.shape;
+  }
+  // An exclude list turns the same entry around, without forcing.
+  bool lit = false, shadowed = false, forced = true;
+  copied->GetElement()->GetDataInstance()->SetInt32(LIGHT_EXCLUSION_MODE, 1);
+  EXPECT_TRUE(subs["A"]->GetLightLinkFlags(copied, lit, shadowed, forced));
+  EXPECT_FALSE(lit || shadowed || forced);
+}
+
+TEST_F(InstanceTest, AnInstancedMeshLightGlowsThroughTheInstancedMesh) {
+  BaseObject* group = Add(Onull, "Null");
+  PolygonObject* mesh = Quad("Mesh", group);
+  BaseObject* light = Add(Olight, "Light", group);
+  light->GetDataInstance()->SetInt32(LIGHT_TYPE, LIGHT_TYPE_AREA);
+  light->GetDataInstance()->SetInt32(LIGHT_AREADETAILS_SHAPE, 6);  // object shape
+  light->GetDataInstance()->SetLink(LIGHT_AREADETAILS_OBJECT, mesh);
+  BaseObject* instance = Instance("Inst", group);
+  ExportDocument();
+  InstanceTranslator* t = InstanceOf(instance);
+  ASSERT_NE(t, nullptr);
+  AbstractLightTranslator* copied = nullptr;
+  InstanceTranslator* meshSub = nullptr;
+  for (AbstractTranslator* linked : t->GetPropagatingLinked()) {
+    if (linked->IsA("AbstractLightTranslator")) copied = static_cast<AbstractLightTranslator*>(linked);
+    if (linked->IsA("InstanceSubTranslator")) meshSub = static_cast<InstanceTranslator*>(linked);
+  }
+  ASSERT_NE(copied, nullptr);
+  ASSERT_NE(meshSub, nullptr);
+  ASSERT_TRUE(copied->IsMeshLight());
+  EXPECT_EQ(copied->GetMeshSourceTranslator(), meshSub);
+  ASSERT_NE(copied->GetNode(), nullptr);
+  EXPECT_EQ(OxNodeGetPtr(copied->GetNode(), "mesh"), meshSub->GetNode());
 }
 
 TEST_F(InstanceTest, AChangedSourceMarksTheInstance) {

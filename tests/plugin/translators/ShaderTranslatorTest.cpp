@@ -7,7 +7,10 @@
 #include <string>
 
 #include "support/ShaderNetworkDoubles.h"
+#include "support/TempFolderTree.h"
+#include "support/TexturedQuadRender.h"
 #include "support/TranslatorFixture.h"
+#include "c4d_bitmap.h"
 #include "c4d_basematerial.h"
 #include "c4d_basetag.h"
 #include "c4d_graphview.h"
@@ -277,6 +280,39 @@ TEST_F(ShaderTranslators, ImageSequencesAndTextureRecords) {
   data->SetInt32(Id("image.timing_from"), 1);
   data->SetInt32(Id("image.timing_to"), 0);
   EXPECT_EQ(translator->ResolveImageSequenceFilename().GetString(), String("/textures/tex.0012.exr"));
+}
+
+TEST_F(ShaderTranslators, TheRenderShowsTheSequenceFileOfTheDocumentFrame) {
+  TempFolderTree folders;
+  const std::string root = folders.AddFolder("textures");
+  auto save = [&](const char* name, Float32 r, Float32 g, Float32 b) {
+    BaseBitmap* bitmap = BaseBitmap::Alloc();
+    bitmap->Init(4, 4, 96);
+    for (Int32 y = 0; y < 4; ++y)
+      for (Int32 x = 0; x < 4; ++x) bitmap->SetPixelFloat(x, y, r, g, b);
+    EXPECT_EQ(bitmap->Save(Filename((root + "/" + name).c_str()), FILTER_EXR, nullptr, SAVEBIT_32BITCHANNELS),
+              IMAGERESULT_OK);
+    BaseBitmap::Free(bitmap);
+  };
+  save("tex.0012.exr", 0, 0, 1);
+  save("tex.0005.exr", 1, 0, 0);
+  GvNode* image = AddNode(Id("image"), "Tex");
+  BaseContainer* data = Data(image);
+  data->SetFilename(Id("image.filename"), Filename((root + "/tex.0012.exr").c_str()));
+  // The bare test node holds no defaults: the ones the render reads.
+  data->SetVector(Id("image.multiply"), Vector(1));
+  data->SetFloat(Id("image.sscale"), 1.0);
+  data->SetFloat(Id("image.tscale"), 1.0);
+  data->SetBool(Id("image.timing_enable"), true);
+  data->SetInt32(Id("image.timing_mode"), 0);
+  data->SetInt32(Id("image.timing_timing"), 0);
+  data->SetInt32(Id("image.timing_from"), 0);
+  data->SetInt32(Id("image.timing_to"), 24);
+  doc->SetFps(24);
+  doc->SetTime(BaseTime(5, 24));
+  OstrelShaderTranslator* translator = Translate(image);
+  translator->Export(0);
+  EXPECT_EQ(RenderTexturedQuadCentre(universe, translator->GetNode(), root + "/render.exr"), Vector(1, 0, 0));
 }
 
 TEST_F(ShaderTranslators, ImageSequencesFollowTheFrameAndColourSpacesAskForARefresh) {

@@ -28,6 +28,7 @@
 #include "plugin/util/MaterialQueries.h"
 #include "plugin/util/PluginFolders.h"
 #include "support/TempFolderTree.h"
+#include "support/TexturedQuadRender.h"
 #include "support/TranslatorFixture.h"
 
 using namespace translator_fixture;
@@ -207,80 +208,17 @@ TEST_F(SubstanceShader, TwoRenderJobsWriteOneFileOnce) {
   EXPECT_EQ(host_testing::SubstanceBitmapRequests(), 1);
 }
 
-// Renders a unit quad facing the camera, under a sky of radiance 1, whose surface colour is
-// the given node's output; answers the colour at the image's centre.
-Vector RenderCentreColour(OtUniverse* universe, OtNode* texture, const std::string& imageFile) {
-  OtNode* options = OxUniverseGetOptions(universe);
-  OtNode* camera = OxNodeLookUpByName(universe, OtString("cam"));
-  if (!camera) {
-    camera = OxNode(universe, OtString("persp_camera"), OtString("cam"));
-    OtMatrix m;
-    for (int i = 0; i < 4; ++i) m.data[i][i] = 1.0f;
-    m.data[3][2] = 3.0f;  // looking down -Z at the quad
-    OxNodeSetMatrix(camera, OtString("matrix"), m);
-    OxNode(universe, OtString("gaussian_filter"), OtString("filter"));
-    OxNode(universe, OtString("skydome_light"), OtString("sky"));
-    OtNode* surface = OxNode(universe, OtString("standard_surface"), OtString("surface"));
-    OxNodeSetFlt(surface, OtString("base"), 1.0f);
-    OtNode* mesh = OxNode(universe, OtString("polymesh"), OtString("quad"));
-    OtArray* vlist = OxArrayAllocate(4, 1, OX_TYPE_VECTOR);
-    OtArray* uvlist = OxArrayAllocate(4, 1, OX_TYPE_VECTOR2);
-    OtArray* vidxs = OxArrayAllocate(4, 1, OX_TYPE_UINT);
-    const OtVector corners[4] = {{-0.5f, -0.5f, 1.5f}, {0.5f, -0.5f, 1.5f}, {0.5f, 0.5f, 1.5f}, {-0.5f, 0.5f, 1.5f}};
-    const OtVector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (uint32_t i = 0; i < 4; ++i) {
-      OxArraySetVec(vlist, i, corners[i]);
-      OxArraySetVec2(uvlist, i, uvs[i]);
-      OxArraySetUInt(vidxs, i, i);
-    }
-    OtArray* nsides = OxArrayAllocate(1, 1, OX_TYPE_UINT);
-    OxArraySetUInt(nsides, 0, 4);
-    OxNodeSetArray(mesh, OtString("vlist"), vlist);
-    OxNodeSetArray(mesh, OtString("vidxs"), vidxs);
-    OxNodeSetArray(mesh, OtString("uvidxs"), OxArrayCopy(vidxs));
-    OxNodeSetArray(mesh, OtString("uvlist"), uvlist);
-    OxNodeSetArray(mesh, OtString("nsides"), nsides);
-    OxNodeSetPtr(mesh, OtString("shader"), surface);
-    OtNode* driver = OxNode(universe, OtString("driver_exr"), OtString("out"));
-    OxNodeSetStr(driver, OtString("filename"), OtString(imageFile.c_str()));
-    OxNodeSetPtr(options, OtString("camera"), camera);
-    OxNodeSetInt(options, OtString("xres"), 16);
-    OxNodeSetInt(options, OtString("yres"), 16);
-    OxNodeSetInt(options, OtString("AA_samples"), 1);
-    OtArray* outputs = OxArrayAllocate(1, 1, OX_TYPE_STRING);
-    OxArraySetStr(outputs, 0, OtString("RGBA RGBA filter out"));
-    OxNodeSetArray(options, OtString("outputs"), outputs);
-  }
-  OxNodeLink(texture, OtString("base_color"), OxNodeLookUpByName(universe, OtString("surface")));
-  OtRenderSession* session = OxRenderSession(universe);
-  if (OxRenderBegin(session, OX_RENDER_MODE_CAMERA, nullptr, nullptr) == OX_SUCCESS) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (OxRenderGetStatus(session) == OX_RENDER_STATUS_RENDERING && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  OxRenderSessionDestroy(session);
-  BaseBitmap* image = BaseBitmap::Alloc();
-  Vector colour(-1.0);
-  if (image->InitFromFile(Filename(String(imageFile.c_str()))) == IMAGERESULT_OK) {
-    Float32 r = 0, g = 0, b = 0;
-    image->GetPixelFloat(8, 8, &r, &g, &b);
-    colour = Vector(std::round(r * 100) / 100, std::round(g * 100) / 100, std::round(b * 100) / 100);
-  }
-  BaseBitmap::Free(image);
-  return colour;
-}
-
 TEST_F(SubstanceShader, RendersTheCachedTextureAndItsRewrite) {
   auto translator = Exported();
   const std::string picture = folder.Path("render.exr");
-  EXPECT_EQ(RenderCentreColour(universe, translator->GetNode(), picture), Vector(0, 1, 0));
+  EXPECT_EQ(RenderTexturedQuadCentre(universe, translator->GetNode(), picture), Vector(0, 1, 0));
 
   // The asset turns blue: the export rewrites the file, and the renderer reads it anew.
   translator->StoreDirtySnapshot();
   host_testing::SetSubstanceOutput(asset, 2, Vector(0, 0, 1));
   asset->SetDirty(DIRTYFLAGS_DATA);
   translator->Export(0);
-  EXPECT_EQ(RenderCentreColour(universe, translator->GetNode(), picture), Vector(0, 0, 1));
+  EXPECT_EQ(RenderTexturedQuadCentre(universe, translator->GetNode(), picture), Vector(0, 0, 1));
 }
 
 TEST_F(SubstanceShader, ANodeMaterialsNodeHasTheLibraryMakeAShaderForItsAsset) {

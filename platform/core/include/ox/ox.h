@@ -25,3 +25,4 @@
 #include "ox/fonts.h"
 #include "ox/aovs.h"
 #include "ox/render.h"
+#include "ox/volume.h"

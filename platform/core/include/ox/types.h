@@ -81,6 +81,11 @@ struct OtMatrix {
   const float* operator[](int row) const { return data[row]; }
   friend bool operator==(const OtMatrix&, const OtMatrix&) = default;
 };
+// Axis-aligned box in world space.
+struct OtBBox {
+  OtVector min;
+  OtVector max;
+};
 // Integer pixel box, inclusive.
 struct OtBBox2 {
   int minx = 0, miny = 0, maxx = -1, maxy = -1;
