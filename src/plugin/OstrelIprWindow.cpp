@@ -652,7 +652,7 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
     case 10002: RequestTrackChangesTest(); break;
     case 10003:
       if (active) {
-        if (IPRDisplaySync* sync = RenderContext::GetSharedDisplayData()->displaySync) sync->ToggleEnabled();
+        ipr->GetOwnDisplaySync().ToggleEnabled();
         ipr->Restart();
       }
       break;
@@ -691,9 +691,8 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
 // ---- closing -----------------------------------------------------------------------------------
 
 void OstrelIprWindow::ReleaseImageBuffers() {
-  std::vector<IPRBuffer*> buffers;
-  for (const auto& buffer : imageArea_->GetBuffers()) buffers.push_back(buffer.get());
-  for (IPRBuffer* buffer : buffers) imageArea_->RemoveBuffer(buffer);
+  // Every buffer goes, the current one too.
+  imageArea_->EditBuffers([](std::vector<std::unique_ptr<IPRBuffer>>& buffers) { buffers.clear(); });
 }
 
 Bool OstrelIprWindow::AskClose() {

@@ -23,6 +23,7 @@
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/SubstanceTextureCache.h"
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/Collections.h"
 #include "plugin/util/DocumentServices.h"
@@ -290,7 +291,7 @@ void OstrelSceneHook::OnActivated(BaseDocument* doc) {
   if (IPRenderer* ipr = IPRenderer::PeekInstance()) ipr->Stop();
   SpecialEventAdd(kLightManagerEventId, kLightManagerRefresh);
   ClearProceduralCache();
-  ClearSubstanceTextureCache();
+  SubstanceTextureCache::GetInstance().Clear();
   if (C4DOxColorManagers* managers = C4DOxColorManagers::GetInstance(true)) managers->PostRefreshEvents();
   OstrelColorManager::ClearConfigCache();
   TakeBaselines(doc);

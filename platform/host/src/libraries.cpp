@@ -86,6 +86,12 @@ void FailLibraryInstall(Int32 id) {
   libraries.failing.insert(id);
 }
 
+void RemoveLibrary(Int32 id) {
+  Libraries& libraries = TheLibraries();
+  const std::lock_guard lock(libraries.mutex);
+  libraries.installed.erase(id);
+}
+
 void ResetLibrariesAndPreferences() {
   {
     Libraries& libraries = TheLibraries();

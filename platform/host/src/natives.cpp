@@ -24,6 +24,7 @@ void RegisterHostSceneHookTypes();
 void RegisterHostScriptTypes();
 void RegisterGeneratorTypes();
 void RegisterHairTypes();
+void RegisterVolumeTypes();
 }
 
 namespace {
@@ -195,6 +196,7 @@ void RegisterHostTypes() {
   RegisterHostCustomDataTypes();
   RegisterHostSceneHookTypes();
   RegisterHostScriptTypes();
+  RegisterVolumeTypes();
   // Objects.
   {
     auto r = Type(Opolygon, PLUGINTYPE_OBJECT, "Polygon", OBJECT_POINTOBJECT | OBJECT_POLYGONOBJECT);
