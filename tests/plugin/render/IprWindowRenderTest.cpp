@@ -81,6 +81,7 @@ TEST_F(IprWindowRenderTest, StartBindsTheImageAreaAndStartStopEndsAPausedRender)
   EXPECT_TRUE(ipr->IsActive());
   EXPECT_EQ(window->renderer, ipr);
   EXPECT_EQ(RenderContext::GetSharedDisplayData()->imageArea, window->GetImageArea());
+  EXPECT_EQ(RenderContext::GetSharedDisplayData()->displaySync, &ipr->GetOwnDisplaySync());
   EXPECT_TRUE(window->GetImageArea()->regionEditable);
 
   ipr->SetPaused(true);
