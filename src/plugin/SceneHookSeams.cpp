@@ -4,7 +4,6 @@ void ClearProceduralCache() {}
 void ClearSubstanceTextureCache() {}
 void ConvertLegacyDenoiserAovs(BaseDocument*) {}
 void ConvertDocumentTextOverlay(BaseDocument*) {}
-void AddDisplacementTags(BaseDocument*) {}
 void NodeMaterialPortQuery(BaseContainer&) {}
 void NodeMaterialPortUpdate(BaseContainer&) {}
 void RegisterAovWriteShaderAov(OstrelShaderNode*) {}

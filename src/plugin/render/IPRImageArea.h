@@ -84,6 +84,9 @@ class IPRImageArea : public GeUserArea {
   // Removes and deletes a buffer of the list (not the current one); under the write lock.
   void RemoveBuffer(IPRBuffer* buffer);
   const std::vector<std::unique_ptr<IPRBuffer>>& GetBuffers() const { return buffers_; }
+  // Rebuilds the buffer list under the display data's write lock, so no bucket copy sees it
+  // half done; a current buffer that the edit removed is no longer current.
+  void EditBuffers(const std::function<void(std::vector<std::unique_ptr<IPRBuffer>>&)>& edit);
   IPRBuffer* GetCurrentBuffer() const { return current_.load(); }
 
   // ---- image-wide operations ---------------------------------------------------------------

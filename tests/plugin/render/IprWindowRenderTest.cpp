@@ -218,4 +218,18 @@ TEST_F(IprWindowRenderTest, OnlyIsolationItselfRestartsARunningIprWhileIsolation
   EXPECT_TRUE(ipr->IsActive());
 }
 
+TEST_F(IprWindowRenderTest, ClosingStopsTheRenderAndFreesEveryBuffer) {
+  window->StartRender();
+  IPRImageArea* area = window->GetImageArea();
+  area->SelectBuffer("diffuse", static_cast<Int32>(HashName("diffuse")));
+  area->SelectBuffer("RGBA", IPRImageArea::RgbaId());
+  ASSERT_NE(area->GetCurrentBuffer(), nullptr);
+  ASSERT_TRUE(hosttest::ClickCloseBox(*window));
+  EXPECT_TRUE(ipr->IsStopped());
+  EXPECT_TRUE(area->GetBuffers().empty());
+  EXPECT_EQ(area->GetCurrentBuffer(), nullptr);
+  EXPECT_FALSE(window->layoutReady);
+  EXPECT_EQ(OstrelIprWindow::PeekInstance(), window);
+}
+
 }  // namespace
