@@ -7,6 +7,9 @@
 #include "c4d.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/translators/BuiltinTranslatorFactory.h"
+#include "plugin/translators/TFDTagTranslatorUtil.h"
+#include "plugin/translators/VolumeTagTranslatorUtils.h"
+#include "plugin/translators/XPExplosiaFxTagTranslatorUtil.h"
 #include "plugin/util/DirectoryListing.h"
 
 void RegisterBuiltinModule() {
@@ -28,5 +31,10 @@ void RegisterBuiltinModule() {
   module->SetPluginSearchPath(searchPath.c_str());
   module->AddMetadataFile((root + "/tamrik.mtd").c_str());
   module->SetTranslatorFactory(BuiltinTranslatorFactory, nullptr);
+  // The object tag asks these for its defaults.
+  module->AddTagTranslatorUtil(GetVolumeLoaderTagTranslatorUtil());
+  module->AddTagTranslatorUtil(GetVolumeObjectTagTranslatorUtil());
+  module->AddTagTranslatorUtil(GetTFDTagTranslatorUtil());
+  module->AddTagTranslatorUtil(GetXPExplosiaFxTagTranslatorUtil());
   ModuleManager::GetInstance().Add(module.release());
 }

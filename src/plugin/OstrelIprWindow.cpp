@@ -42,7 +42,6 @@ constexpr Int32 kColorSwatchHelper = 10004;
 constexpr Int32 kSettingsVersionKey = 1;
 constexpr Int32 kSidebarPositionKey = 1223;
 constexpr Int32 kPostWeightsKey = 1147;
-constexpr Int32 kRegionKey = 1012;
 constexpr Int32 kStoredCameraKey = 1022;
 constexpr Int32 kRendererVideoPost = 1029988;
 constexpr Int32 kSceneHookId = 1032309;
@@ -56,7 +55,6 @@ constexpr Int32 kHostConsoleCommand = 12305;
 constexpr Int32 kAllUpdateFlags = 0xFFFFFF;
 constexpr Int32 kViewportRedrawFlags = 5378;
 constexpr Int32 kStopRedrawFlags = 1026;
-constexpr const char* kDumpPath = "c:/tmp/tamrik_ipr.osc";
 
 // Section-bar commands in the order of the window's sectionFolds.
 constexpr std::array<Int32, OstrelIprWindow::kSectionCount> kSectionBars = {
@@ -321,20 +319,6 @@ Bool OstrelIprWindow::InitValues() {
   SetInt32(kStoredCameraKey, cameraValue);
   RefreshCameraList();
 
-  IprRegion region;
-  region.on = false;
-  region.x0 = region.y0 = 0.2f;
-  region.x1 = region.y1 = 0.8f;
-  if (settings) {
-    if (const BaseContainer* stored = settings->GetContainerInstance(kRegionKey)) {
-      region.on = stored->GetBool(0, false);
-      region.x0 = static_cast<float>(stored->GetFloat(1, 0.2));
-      region.x1 = static_cast<float>(stored->GetFloat(2, 0.8));
-      region.y0 = static_cast<float>(stored->GetFloat(3, 0.2));
-      region.y1 = static_cast<float>(stored->GetFloat(4, 0.8));
-    }
-  }
-  IPRenderer::GetInstance()->SetRegion(region);
 
   // The persisted flags, the toolbar items' visibility and the IPR's switches.
   RestoreSettings();
@@ -663,12 +647,12 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
     case 1275:
     case 1276: ToggleIsolateKind(id); break;
     case 10001:
-      if (active) ipr->DumpScene(kDumpPath);
+      if (active) DumpScene();
       break;
     case 10002: RequestTrackChangesTest(); break;
     case 10003:
       if (active) {
-        if (IPRDisplaySync* sync = RenderContext::GetSharedDisplayData()->displaySync) sync->ToggleEnabled();
+        ipr->GetOwnDisplaySync().ToggleEnabled();
         ipr->Restart();
       }
       break;
@@ -707,9 +691,8 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
 // ---- closing -----------------------------------------------------------------------------------
 
 void OstrelIprWindow::ReleaseImageBuffers() {
-  std::vector<IPRBuffer*> buffers;
-  for (const auto& buffer : imageArea_->GetBuffers()) buffers.push_back(buffer.get());
-  for (IPRBuffer* buffer : buffers) imageArea_->RemoveBuffer(buffer);
+  // Every buffer goes, the current one too.
+  imageArea_->EditBuffers([](std::vector<std::unique_ptr<IPRBuffer>>& buffers) { buffers.clear(); });
 }
 
 Bool OstrelIprWindow::AskClose() {

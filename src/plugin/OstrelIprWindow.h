@@ -17,6 +17,7 @@
 #include "c4d_baselist.h"
 #include "c4d_string.h"
 #include "c4d_types.h"
+#include "plugin/IprToolbarItems.h"
 #include "plugin/PresetMenuEntry.h"
 #include "plugin/dialog/AbstractDialog.h"
 #include "plugin/registry/ImageLayer.h"
@@ -61,16 +62,15 @@ class OstrelIprWindow : public AbstractDialog {
     BaseDocument* document = nullptr;
     BaseLink link;
     String name;
+    Int32 dirtyCount = 0;  // the camera's dirty count over all changes when listed
+    Int32 stereo = 0;      // 1: the camera rendered more than one view when listed
     Int32 view = 0;
   };
   // A toolbar item: its outermost gadget (0 for a separator), its name in the "View" menu,
   // the id of its show entry there (0: cannot be hidden) and whether it is shown.
-  struct ToolbarItem {
-    Int32 gadgetId = 0;
-    std::string name;
-    Int32 menuId = 0;
-    bool shown = true;
-  };
+  // A toolbar item: its outermost gadget (0 for a separator), its name in the "View" menu,
+  // the id of its show entry there (0: cannot be hidden) and whether it is shown.
+  using ToolbarItem = IprToolbarItem;
   // The document's display driver as the AOV selector last saw it.
   struct DisplayDriverRecord {
     BaseDocument* document = nullptr;
@@ -195,9 +195,16 @@ class OstrelIprWindow : public AbstractDialog {
   void OnViewTransformChanged();
   void SyncDisplayBuffers();
   void CopyDebugShadingToRenderSettings();
+  // The popup of the debug button: the debug presets, "Copy to render settings".
+  void ShowDebugMenu();
+  // Shows a view transform in the colour-space list (its chooser and its string).
+  void SetViewTransform(const String& name);
 
   // ---- camera list (filled in by the camera-list unit) ---------------------------------------
   BaseObject* GetSelectedCamera() const;
+  void FillCameraList();
+  // Selects a listed camera, or the active camera when the value lists none that exists.
+  void SelectCamera(Int32 value);
   void RefreshCameraList();
   void CheckCameraList();
   void ApplyCameraSelection();
@@ -234,6 +241,13 @@ class OstrelIprWindow : public AbstractDialog {
   PresetMenuEntry GetDebugShadingMode();
   void RequestTrackChangesTest();
   void OnResolutionFieldChanged(Int32 id);
+  // The fit itself (FitToWindow without the empty-image check), remembering the zoom before.
+  void FitImageToWindow();
+  // Zoom about a dialog position, or about the view centre for (-1, -1).
+  void SetZoomAt(Int32 x, Int32 y, float zoom);
+  void ToggleDebugShading();
+  // Diagnostic: writes the IPR's scene to a new file in the temporary folder and reports it.
+  void DumpScene();
   void Shutdown(bool keepViewport);
 
   // ---- imager tree (filled in by the imager-tree unit) ---------------------------------------

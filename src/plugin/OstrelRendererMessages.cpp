@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "c4d_bitmap.h"
 #include "c4d_filerequest.h"
 #include "plugin/OstrelPreferences.h"
 #include "plugin/OstrelRenderer.h"
@@ -85,6 +87,33 @@ DenoiseJob ShortDenoiseJob(GeListNode* node) {
   job.lastFrame = c->GetInt32(RS_DENOISE_LAST);
   BuildDenoiseJob(job, node->GetDocument());
   return job;
+}
+
+// The light AOVs of the denoise input: every layer of its first frame that is neither a
+// denoiser feature nor the beauty or a helper layer.
+void DetectLightAovs(GeListNode* node) {
+  const DenoiseJob job = ShortDenoiseJob(node);
+  if (job.inputs.empty()) return;
+  MultipassBitmap* image = MultipassBitmap::Alloc(1, 1, COLORMODE_RGBf);
+  if (!image) return;
+  if (image->InitFromFile(Filename(String(job.inputs.front().c_str()))) != IMAGERESULT_OK) {
+    MultipassBitmap::Free(image);
+    return;
+  }
+  static const std::set<std::string> kNotLightAovs = {"RGBA", "N", "Z", "denoise_albedo", "Background",
+                                                      "Original Merged Image"};
+  auto endsWith = [](const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  };
+  std::string names;
+  for (Int32 i = 0; i < image->GetLayerCount(); ++i) {
+    const std::string name = image->GetLayerNum(i)->GetName().GetUtf8();
+    if (endsWith(name, "_variance") || endsWith(name, "_vexel") || kNotLightAovs.count(name)) continue;
+    names += (names.empty() ? "" : " ") + name;
+  }
+  MultipassBitmap::Free(image);
+  static_cast<BaseList2D*>(node)->SetParameter(DescID(RS_DENOISE_LIGHT_AOVS), GeData(String(names.c_str())),
+                                               DESCFLAGS_SET_NONE);
 }
 
 void StartDenoise(GeListNode* node) {
@@ -271,6 +300,7 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
     case RS_DENOISE_START: StartDenoise(node); break;
     case RS_DENOISE_SHOW_FOLDER: ShowOutputFolder(ShortDenoiseJob(node)); break;
     case RS_DENOISE_SHOW_IMAGES: ShowOutputsInPictureViewer(ShortDenoiseJob(node)); break;
+    case RS_DENOISE_DETECT_AOVS: DetectLightAovs(node); break;
     default: break;
   }
 }

@@ -14,6 +14,7 @@
 #include "plugin/OstrelPreferencesColorManager.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/SceneHookSeams.h"
+#include "plugin/tag/OstrelTag.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/render/IPRDisplaySync.h"
@@ -22,6 +23,7 @@
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/SubstanceTextureCache.h"
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/Collections.h"
 #include "plugin/util/DocumentServices.h"
@@ -289,7 +291,7 @@ void OstrelSceneHook::OnActivated(BaseDocument* doc) {
   if (IPRenderer* ipr = IPRenderer::PeekInstance()) ipr->Stop();
   SpecialEventAdd(kLightManagerEventId, kLightManagerRefresh);
   ClearProceduralCache();
-  ClearSubstanceTextureCache();
+  SubstanceTextureCache::GetInstance().Clear();
   if (C4DOxColorManagers* managers = C4DOxColorManagers::GetInstance(true)) managers->PostRefreshEvents();
   OstrelColorManager::ClearConfigCache();
   TakeBaselines(doc);

@@ -46,7 +46,10 @@ IPRenderer* ActiveIpr() {
   return ipr && ipr->IsActive() ? ipr : nullptr;
 }
 
-bool IsLinked(const AbstractTranslator* translator) { return !translator->GetLinkers().empty(); }
+// A translator that is part of another (a propagating link) changes with it: its linker's
+// dirty test covers it. One linked without propagation (a material its shapes use) is
+// watched on its own, or its edits would never reach the render.
+bool IsLinked(const AbstractTranslator* translator) { return translator->GetPropagatingLinkerCount() != 0; }
 
 // Stored settings are single precision; a NaN stored and still there is no change.
 bool SameFloat(float recorded, Float now) {

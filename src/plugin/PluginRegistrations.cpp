@@ -12,11 +12,18 @@
 #include "plugin/OstrelTP.h"
 #include "plugin/OstrelVolume.h"
 #include "plugin/PluginRegistration.h"
+#include "plugin/tag/OstrelCustomAOVTag.h"
+#include "plugin/tag/OstrelMeshLightTag.h"
+#include "plugin/tag/OstrelMeshParticlesTag.h"
+#include "plugin/tag/OstrelMeshVolumeTag.h"
+#include "plugin/tag/OstrelObjectMaskTag.h"
+#include "plugin/tag/OstrelTag.h"
 #include "plugin/util/PluginIds.h"
 
 namespace {
 
 enum class Routine {
+  RendererTags,
   ShaderNetworkMaterial,
   Driver,
   Imagers,
@@ -56,6 +63,22 @@ const std::vector<Rows<ObjectRow>> kObjects = {
     {Routine::SkyObject, {kOstrelSkyObjectId, "ostrel_sky", kGeneratorInfo, "sky.png", AllocatePlugin<OstrelSky>}},
     {Routine::VolumeObject,
      {kOstrelVolumeObjectId, "ostrel_volume", kGeneratorInfo, "volume.png", AllocatePlugin<OstrelVolume>}},
+};
+
+// Tags (name: string resource of the id).
+const std::vector<Rows<TagRow>> kTags = {
+    {Routine::RendererTags, {kOstrelObjectTagId, "ostrel_tag", 3, "ostrel_tag.png", AllocatePlugin<OstrelTag>}},
+    {Routine::RendererTags,
+     {kMeshLightTagId, "ostrel_mesh_light_tag", 1, "meshlight_tag.png", AllocatePlugin<OstrelMeshLightTag>}},
+    {Routine::RendererTags,
+     {kMeshParticlesTagId, "ostrel_meshparticles_tag", 3, "meshparticles_tag.png",
+      AllocatePlugin<OstrelMeshParticlesTag>}},
+    {Routine::RendererTags,
+     {kMeshVolumeTagId, "ostrel_meshvolume_tag", 1, "volume.png", AllocatePlugin<OstrelMeshVolumeTag>}},
+    {Routine::RendererTags,
+     {kOstrelObjectMaskTagId, "OSTREL_OBJECTMASK_TAG", 7, "objectmask_tag.png", AllocatePlugin<OstrelObjectMaskTag>}},
+    {Routine::RendererTags,
+     {kOstrelCustomAovTagId, "ostrel_customaov_tag", 7, "customaov_tag.png", AllocatePlugin<OstrelCustomAOVTag>}},
 };
 
 const std::vector<Rows<MaterialRow>> kMaterials = {};
@@ -142,6 +165,13 @@ bool RegisterLight() {
 
 bool RegisterSkyObject() { return RegisterObjectsOf(Routine::SkyObject); }
 bool RegisterProceduralObject() { return RegisterObjectsOf(Routine::ProceduralObject); }
+bool RegisterRendererTags() {
+  RegistrationIcons icons;
+  for (const auto& [owner, row] : kTags)
+    if (owner == Routine::RendererTags) RegisterTagRow(row, icons.Get(row.iconFile));
+  return true;
+}
+
 bool RegisterVolumeObject() { return RegisterObjectsOf(Routine::VolumeObject); }
 bool RegisterShaderGvNode() { return RegisterGvNodesOf(Routine::ShaderGvNode); }
 bool RegisterC4DShaderGvNode() { return RegisterGvNodesOf(Routine::C4DShaderGvNode); }

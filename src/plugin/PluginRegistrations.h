@@ -15,6 +15,8 @@ bool RegisterLight();
 bool RegisterSkyObject();
 bool RegisterProceduralObject();
 bool RegisterVolumeObject();
+// The object tag and the mesh-light, mesh-particles, mesh-volume, object-mask and custom-AOV tags.
+bool RegisterRendererTags();
 bool RegisterShaderGvNode();
 bool RegisterC4DShaderGvNode();
 bool RegisterOperatorGvNode();

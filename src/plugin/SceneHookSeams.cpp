@@ -6,7 +6,6 @@ void ClearProceduralCache() { GetProceduralCache().Clear(); }
 void ClearSubstanceTextureCache() {}
 void ConvertLegacyDenoiserAovs(BaseDocument*) {}
 void ConvertDocumentTextOverlay(BaseDocument*) {}
-void AddDisplacementTags(BaseDocument*) {}
 void NodeMaterialPortQuery(BaseContainer&) {}
 void NodeMaterialPortUpdate(BaseContainer&) {}
 void RegisterAovWriteShaderAov(OstrelShaderNode*) {}

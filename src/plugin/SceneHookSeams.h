@@ -14,10 +14,10 @@ void ClearProceduralCache();
 // The Substance texture cache (no Substance textures are rendered yet).
 void ClearSubstanceTextureCache();
 // Conversions of documents saved by older versions: legacy denoiser AOVs into denoiser
-// imagers, the legacy text overlay into an overlay imager, displacement into object tags.
+// imagers, the legacy text overlay into an overlay imager (displacement into object tags:
+// AddDisplacementTags of the object tag).
 void ConvertLegacyDenoiserAovs(BaseDocument* doc);
 void ConvertDocumentTextOverlay(BaseDocument* doc);
-void AddDisplacementTags(BaseDocument* doc);
 // Node-material port access of requests 1093 and 1094 (no node-material space yet): the
 // request container stays as it is.
 void NodeMaterialPortQuery(BaseContainer& request);

@@ -203,6 +203,7 @@ bool PluginStart() {
   OstrelPreferences::Register();
   RegisterSharedDescription(kOptionsDescription);
   OstrelRenderer::Register();
+  RegisterRendererTags();
   RegisterShaderNetworkMaterial();
   RegisterDriver();
   RegisterImagers();

@@ -19,11 +19,17 @@
 #include "host_testing_dialogs.h"
 #include "host_testing_registry.h"
 #include "plugin/OstrelIprWindow.h"
+#include "support/RendererElementDoubles.h"
+#include "plugin/util/HashName.h"
+#include "plugin/ImagerTreeView.h"
+#include "c4d_videopost.h"
+#include "c4d_renderdata.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/util/DocumentServices.h"
 
 namespace {
 
@@ -43,6 +49,9 @@ class OstrelIprWindowDialogTest : public CoreTest {
     hosttest::ResetUserInterface();
     HostTestClearCommandCalls();
     RegisterIprWindowCommand();
+    // The window restores its switches from its settings: a fresh container without auto start.
+    GetWorldContainerInstance()->SetContainer(30006, BaseContainer());
+    GetPluginSettingsContainer(kWindowId)->SetBool(1149, false);
     window = OstrelIprWindow::GetInstance();
     window->autoStart = false;
   }
@@ -56,6 +65,7 @@ class OstrelIprWindowDialogTest : public CoreTest {
     RenderContext::GetSharedDisplayData()->ClearOutputs();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
+    GetWorldContainerInstance()->RemoveData(30006);
     KillDocument(doc);
     CoreTest::TearDown();
   }
@@ -381,6 +391,107 @@ TEST_F(OstrelIprWindowDialogTest, AovMenuListsEveryIdOnceAndFallsBackToBeauty) {
 
   // A callback without a window reports and does nothing.
   EXPECT_EQ(AovMenuFillCallback(&menu, nullptr), &menu);
+}
+
+// The Post page's list over three imagers A, B and C of the render settings.
+class IprWindowImagersTest : public OstrelIprWindowDialogTest {
+ protected:
+  void SetUp() override {
+    OstrelIprWindowDialogTest::SetUp();
+    element_doubles::RegisterRendererElementDoubles();
+    renderData = doc->GetActiveRenderData();
+    for (const char* name : {"A", "B", "C"}) {
+      BaseVideoPost* imager = element_doubles::AllocImager(name, "imager_exposure");
+      renderData->InsertVideoPostLast(imager);
+    }
+    Open();
+    window->ShowSidebarPage(OstrelIprWindow::kPostPage);
+  }
+  std::string Order() const {
+    std::string names;
+    for (BaseVideoPost* post = renderData->GetFirstVideoPost(); post; post = post->GetNext())
+      names += post->GetName().GetUtf8() + " ";
+    return names;
+  }
+  // The list's rows: their names, selected ones in brackets.
+  std::string Rows() const {
+    std::string rows;
+    for (TreeItem* item = window->imagerRoot ? window->imagerRoot->child : nullptr; item; item = item->next)
+      rows += (item->selected ? "[" + item->name.GetUtf8() + "]" : item->name.GetUtf8()) + " ";
+    return rows;
+  }
+  void SelectOnly(const char* name) {
+    for (TreeItem* item = window->imagerRoot->child; item; item = item->next)
+      item->selected = item->name.GetUtf8() == name;
+  }
+  // Names the newest imager (the one without a name yet).
+  void NameNew(const char* name) {
+    for (BaseVideoPost* post = renderData->GetFirstVideoPost(); post; post = post->GetNext())
+      if (post->GetName().GetUtf8().empty()) post->SetName(String(name));
+  }
+
+  RenderData* renderData = nullptr;
+};
+
+TEST_F(IprWindowImagersTest, ListFollowsTheChainAndKeepsTheSelectionById) {
+  EXPECT_EQ(Rows(), "A B C ");
+  const auto* first = static_cast<ImagerTreeItem*>(window->imagerRoot->child);
+  EXPECT_EQ(first->label.GetUtf8(), "A (imager_exposure)");
+  SelectOnly("B");
+  window->RebuildImagerList();
+  EXPECT_EQ(Rows(), "A [B] C ");
+  // A rename or an enable switch elsewhere makes the check rebuild; nothing else does.
+  std::shared_ptr<ImagerTreeItem> before = window->imagerRoot;
+  window->CheckImagerList();
+  EXPECT_EQ(window->imagerRoot, before);
+  renderData->GetFirstVideoPost()->SetName(String("Z"));
+  window->CheckImagerList();
+  EXPECT_NE(window->imagerRoot, before);
+  EXPECT_EQ(Rows(), "Z [B] C ");
+}
+
+TEST_F(IprWindowImagersTest, AddPutsTheImagerAfterTheSelectionAndTheLightMixerFirst) {
+  const Int32 exposure = static_cast<Int32>(HashName("imager_exposure"));
+  SelectOnly("B");
+  window->AddImager(exposure, 0);
+  EXPECT_EQ(Rows(), "A B [] C ");  // exactly the new imager is selected
+  NameNew("N");
+  EXPECT_EQ(Order(), "A B N C ");
+
+  SelectOnly("C");
+  window->AddImager(exposure, 0);
+  NameNew("M");
+  EXPECT_EQ(Order(), "A B N C M ");
+
+  window->AddImager(static_cast<Int32>(HashName("imager_light_mixer")), 0);
+  NameNew("L");
+  EXPECT_EQ(Order(), "L A B N C M ");
+
+  // An unknown type adds nothing.
+  window->AddImager(12345, 0);
+  EXPECT_EQ(Order(), "L A B N C M ");
+}
+
+TEST_F(IprWindowImagersTest, ImagerButtonAddsOnAnEmptyChainElseSuspendsAndRestores) {
+  window->OnImagerButton();
+  EXPECT_EQ(window->AnyImagerEnabled(), false);
+  window->OnImagerButton();
+  EXPECT_TRUE(window->AnyImagerEnabled());
+
+  // The menu disables "Settings" while the Post page is shown.
+  hosttest::ScriptPopupAnswer(0);
+  window->ShowImagerMenu();
+  EXPECT_EQ(hosttest::Popups().back().menu.GetString(99001).GetUtf8(), "Settings&d&");
+
+  BaseDocument* empty = BaseDocument::Alloc();
+  InsertBaseDocument(empty);
+  SetActiveDocument(empty);
+  hosttest::ScriptPopupAnswer(0);
+  const size_t popups = hosttest::Popups().size();
+  window->OnImagerButton();
+  EXPECT_EQ(hosttest::Popups().size(), popups + 1);  // the add menu
+  SetActiveDocument(doc);
+  KillDocument(empty);
 }
 
 }  // namespace

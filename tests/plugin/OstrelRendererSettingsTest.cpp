@@ -8,6 +8,8 @@
 #include "support/ColorManagerFixture.h"
 #include "support/RendererElementDoubles.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TempFolderTree.h"
+#include "c4d_bitmap.h"
 #include "host_testing_app.h"
 #include "c4d_filerequest.h"
 #include "plugin/OstrelRenderer.h"
@@ -240,6 +242,33 @@ TEST_F(RenderSettingsTest, DenoiseInputKeepsItsSequence) {
 
   Set(RS_DENOISE_INPUT, GeData(Filename()));
   EXPECT_EQ(Path(*settings, RS_DENOISE_OUTPUT), "");
+}
+
+TEST_F(RenderSettingsTest, DetectingLightAovsListsTheLightLayersOfTheInput) {
+  TempFolderTree folders;
+  const std::string path = folders.AddFolder("renders") + "/aovs.exr";
+  MultipassBitmap* image = MultipassBitmap::Alloc(2, 2, COLORMODE_RGBf);
+  ASSERT_NE(image, nullptr);
+  MultipassBitmap* last = nullptr;
+  for (const char* name : {"diffuse", "N", "specular_variance", "denoise_albedo", "key_light", "Z", "diffuse_vexel"}) {
+    last = image->AddLayer(last, COLORMODE_RGBf);
+    last->SetName(String(name));
+    last->SetPixelFloat(1, 1, 0.5f, 0.25f, 0.125f);
+  }
+  ASSERT_EQ(image->Save(Filename(path.c_str()), FILTER_EXR, nullptr, SAVEBIT_MULTILAYER | SAVEBIT_32BITCHANNELS),
+            IMAGERESULT_OK);
+  MultipassBitmap::Free(image);
+  auto detect = [&] {
+    DescriptionCommand press;
+    press._descId = DescID(RS_DENOISE_DETECT_AOVS);
+    videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
+    return Text(*settings, RS_DENOISE_LIGHT_AOVS);
+  };
+  settings->SetFilename(RS_DENOISE_INPUT, Filename(path.c_str()));
+  EXPECT_EQ(detect(), "diffuse key_light");
+  // An input that cannot be loaded leaves the list as it is.
+  settings->SetFilename(RS_DENOISE_INPUT, Filename((path + ".missing.exr").c_str()));
+  EXPECT_EQ(detect(), "diffuse key_light");
 }
 
 TEST_F(RenderSettingsTest, TeamRenderPathsFollowTheRenderNotification) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "plugin/render/IPRendererFixture.h"
+#include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_hosttypes.h"
 #include "c4d_videopost.h"
@@ -69,6 +70,16 @@ TEST_F(SceneHookIprTest, TheScanQueuesWhatChangedAndNothingElse) {
   EXPECT_EQ(hook->ScanSceneChanges(), 1);
   EXPECT_TRUE(QueuedForUpdate(cube));
   EXPECT_TRUE(ipr->GetGraph().IsBatch());
+}
+
+TEST_F(SceneHookIprTest, AnEditedMaterialIsQueuedThoughItsShapesLinkIt) {
+  BaseMaterial* material = doc->GetFirstMaterial();
+  ASSERT_NE(material, nullptr);
+  ASSERT_FALSE(TranslatorOf(material)->GetLinkers().empty());
+  material->SetParameter(DescID(MATERIAL_COLOR_COLOR), GeData(Vector(0.1, 0.1, 0.8)), DESCFLAGS_SET_NONE);
+  EXPECT_EQ(hook->ScanSceneChanges(), 1);
+  EXPECT_TRUE(QueuedForUpdate(material));
+  EXPECT_FALSE(QueuedForUpdate(cube));
 }
 
 TEST_F(SceneHookIprTest, ExecuteRunsOnlyAtItsPriorityAndWhileEvaluatingCaches) {

@@ -14,6 +14,7 @@
 #include "host_testing_registry.h"
 #include "hostapp/host.h"
 #include "plugin/OstrelSceneHook.h"
+#include "plugin/translators/SubstanceTextureCache.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/RenderSettingsQueries.h"
@@ -306,12 +307,26 @@ TEST_F(SceneHookTest, InsertedDriversAndCamerasTellTheIprWindow) {
 }
 
 TEST_F(SceneHookTest, ActivationTellsTheWindowsAndTakesNewBaselines) {
+  // A Substance texture written for the previous document is written again afterwards.
+  BaseShader* asset = BaseShader::Alloc(Xbitmap);
+  {
+    SubstanceTextureCache& cache = SubstanceTextureCache::GetInstance();
+    const auto lock = cache.Lock();
+    cache.MarkWritten(asset, 0, "/tmp/substance_cache/a.png");
+    EXPECT_TRUE(cache.IsUpToDate(asset, 0));
+  }
   BaseDocument* second = BaseDocument::Alloc();
   InsertBaseDocument(second);
   SetActiveDocument(second);
   const auto events = Events();
   using E = std::pair<Int32, Int64>;
   EXPECT_EQ(events, (std::vector<E>{{kOstrelSceneHookId, 1047}, {1039255, 1065}, {1038998, 1063}, {1032195, 1063}}));
+  {
+    SubstanceTextureCache& cache = SubstanceTextureCache::GetInstance();
+    const auto lock = cache.Lock();
+    EXPECT_FALSE(cache.IsUpToDate(asset, 0));
+  }
+  BaseShader::Free(asset);
   SetActiveDocument(doc);
   KillDocument(second);
 }

@@ -31,6 +31,11 @@ constexpr Int32 kTestGenerator = 1999101;
 struct BareTag : TagData {
   static NodeData* Alloc() { return NewObjClear<BareTag>(); }
 };
+// A video post without behaviour whose settings a test fills.
+constexpr Int32 kTestVideoPost = 1999131;
+struct BareVideoPost : VideoPostData {
+  static NodeData* Alloc() { return NewObjClear<BareVideoPost>(); }
+};
 struct BareGenerator : ObjectData {
   static NodeData* Alloc() { return NewObjClear<BareGenerator>(); }
   BaseObject* GetVirtualObjects(BaseObject*, const HierarchyHelp*) override { return nullptr; }
@@ -89,6 +94,18 @@ protected:
     BaseDocument::Free(doc);
     OxUniverseDestroy(universe);
     EndRendererSession();
+  }
+
+  // Motion blur on in a bare renderer video post of the render settings, two motion keys.
+  void EnableMotionBlur() {
+    constexpr Int32 kMotionBlurSetting = 1200;
+    if (!FindPlugin(kTestVideoPost))
+      RegisterVideoPostPlugin(kTestVideoPost, String("Test Post"), 0, &BareVideoPost::Alloc, String(), 0, 0);
+    BaseVideoPost* videoPost = BaseVideoPost::Alloc(kTestVideoPost);
+    videoPost->GetDataInstance()->SetBool(kMotionBlurSetting, true);
+    doc->GetActiveRenderData()->InsertVideoPostLast(videoPost);
+    context.SetVideoPost(videoPost);
+    context.SetMotionKeyCount(2);
   }
 
   // An object under parent (as its last child), or at the end of the top level.

@@ -115,6 +115,7 @@ entry volume shape NONE volume
   param velocity_outlier_threshold FLOAT 0.001
   param step_scale FLOAT 1
   param compress BOOL true
+  param filedata ARRAY BYTE
 
 entry volume_implicit shape NONE implicit
   include shape_base
@@ -134,10 +135,62 @@ entry volume_implicit shape NONE implicit
 entry volume_tfd shape NONE volume
   include shape_base
   param filename STRING ""
+  param bbox_min VECTOR 0 0 0
+  param bbox_max VECTOR 0 0 0
+  param world_to_voxel MATRIX identity
+  param c4d_scale FLOAT 1
+  param motion_blur BOOL false
+  param velocity_scale FLOAT 1
+  param container_update BOOL false
+  param lib_path STRING ""
+  param cache_base_path STRING ""
+  param frame INT 0
+  param shader_update BOOL false
+  param scene_time FLOAT 0
+  param fps FLOAT 24
+  param camera_step_size FLOAT 0.5
+  param shadow_step_size FLOAT 0.5
+  param interpolation INT 0
+  param object_to_world_scale FLOAT 1
+  param smoke_color_channel_name STRING ""
+  param smoke_color_channel_smoothing FLOAT 0
+  param smoke_color_mapping STRING ""
+  param smoke_opacity_mapping STRING ""
+  param smoke_opacity_channel_name STRING ""
+  param smoke_opacity_channel_smoothing FLOAT 0
+  param smoke_thickness FLOAT 1
+  param smoke_color_gradient STRING ""
+  param smoke_subgrid_velocity_displacement FLOAT 0
+  param smoke_subgrid_noise_intensity FLOAT 0
+  param smoke_subgrid_noise_smallest_size FLOAT 0.01
+  param smoke_subgrid_noise_largest_size FLOAT 0.01
+  param smoke_subgrid_noise_small_power FLOAT 0.56
+  param smoke_subgrid_noise_period FLOAT 1
+  param fire_color_channel_name STRING ""
+  param fire_color_channel_smoothing FLOAT 0
+  param clear_smoke_if_above FLOAT 1
+  param fire_color_mapping STRING ""
+  param fire_opacity_mapping STRING ""
+  param fire_opacity_channel_name STRING ""
+  param fire_opacity_channel_smoothing FLOAT 0
+  param fire_opacity FLOAT 1
+  param fire_color_gradient STRING ""
+  param fire_subgrid_velocity_displacement FLOAT 0
+  param fire_subgrid_noise_intensity FLOAT 0
+  param fire_subgrid_noise_smallest_size FLOAT 0.01
+  param fire_subgrid_noise_largest_size FLOAT 0.01
+  param fire_subgrid_noise_small_power FLOAT 0.56
+  param fire_subgrid_noise_period FLOAT 1
 
 entry volume_voxel_field shape NONE volume
   include shape_base
   param filename STRING ""
+  param num_voxels VECTOR 0 0 0
+  param bbox_min VECTOR 0 0 0
+  param bbox_max VECTOR 0 0 0
+  param motion_blur BOOL false
+  param velocity_scale FLOAT 1
+  param fps FLOAT 24
 
 entry procedural shape NONE procedural
   include shape_base

@@ -69,6 +69,50 @@ entry standard_volume shader CLOSURE
   param emission_channel STRING "heat"
   param temperature FLOAT 1
   param temperature_channel STRING "temperature"
+  param emission_mode ENUM density density,channel,blackbody
+  param blackbody_intensity FLOAT 1
+
+entry xp_gaseous shader CLOSURE
+  param smoke_channel INT 0
+  param smoke_min FLOAT 0
+  param smoke_max FLOAT 1
+  param smoke_color_col ARRAY RGB
+  param smoke_color_pos ARRAY FLOAT
+  param smoke_color_int ARRAY INT
+  param smoke_transparency_col ARRAY RGB
+  param smoke_transparency_pos ARRAY FLOAT
+  param smoke_transparency_int ARRAY INT
+  param smoke_texture RGB 1 1 1
+  param smoke_anisotropy FLOAT 0
+  param smoke_opacity FLOAT 1
+  param smoke_brightness FLOAT 1
+  param smoke_contrast FLOAT 0
+  param smoke_gamma FLOAT 1
+  param fire_channel INT 0
+  param fire_min FLOAT 0
+  param fire_max FLOAT 1
+  param temperature_channel INT 0
+  param temperature_min FLOAT 0
+  param temperature_max FLOAT 1
+  param blackbody BOOL false
+  param blackbody_temp_min FLOAT 0
+  param blackbody_temp_max FLOAT 1
+  param blackbody_power FLOAT 1
+  param blackbody_white_point FLOAT 6500
+  param fire_color_col ARRAY RGB
+  param fire_color_pos ARRAY FLOAT
+  param fire_color_int ARRAY INT
+  param fire_transparency_col ARRAY RGB
+  param fire_transparency_pos ARRAY FLOAT
+  param fire_transparency_int ARRAY INT
+  param fire_texture RGB 1 1 1
+  param fire_opacity FLOAT 1
+  param fire_brightness FLOAT 1
+  param fire_contrast FLOAT 0
+  param fire_gamma FLOAT 1
+  param fire_red FLOAT 1
+  param fire_green FLOAT 1
+  param fire_blue FLOAT 1
 
 entry standard_hair shader CLOSURE
   param base FLOAT 1

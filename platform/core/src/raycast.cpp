@@ -210,6 +210,8 @@ Vec3 Raycaster::Shade(const Hit& hit) const {
   Vec3 albedo = material.albedo;
   if (material.texture >= 0 && static_cast<std::size_t>(material.texture) < scene_.textures.size())
     albedo = SampleTexture(scene_.textures[static_cast<std::size_t>(material.texture)], hit.uv) * material.weight;
+  else if (material.ramp >= 0 && static_cast<std::size_t>(material.ramp) < scene_.ramps.size())
+    albedo = EvaluateRamp(scene_.ramps[static_cast<std::size_t>(material.ramp)], hit.uv) * material.weight;
   // Lambertian reflection: albedo / pi x irradiance.
   return albedo * irradiance * (1.0f / std::numbers::pi_v<float>);
 }

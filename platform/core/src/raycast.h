@@ -35,9 +35,24 @@ struct Texture {
   int component = -1;  // -1: the colour; 0 to 3 one of its channels as grey
 };
 
+// A "ramp_rgb" or "ramp_float" node linked into a surface colour: knots sorted by
+// position, each with its colour (a float ramp's value as grey) and the interpolation code
+// of the interval that starts at it (0 constant, 1 linear, 2 Catmull-Rom, 3 smooth). The
+// lookup coordinate comes from the surface's uv as "type" says, or is "input" (custom).
+struct Ramp {
+  enum class Type { V, U, Diagonal, Radial, Circular, Box, Custom };
+  Type type = Type::Custom;
+  float input = 0;
+  std::vector<float> positions;
+  std::vector<Vec3> colors;
+  std::vector<int> interpolations;
+  int component = -1;  // -1: the colour; 0 to 2 one of its channels as grey
+};
+
 struct Material {
   Vec3 albedo{0.7f, 0.7f, 0.7f};  // diffuse reflectance (weight x colour)
   int texture = -1;               // index into Scene::textures: the colour comes from it
+  int ramp = -1;                  // index into Scene::ramps: the colour comes from it
   float weight = 1.0f;            // with a texture: albedo = weight x texture colour
   // An AOV-writing shader ("aov_write_float"): where the surface is seen, the AOV of this
   // name holds aov_value; every other AOV of that name is 0.
@@ -86,6 +101,7 @@ struct Scene {
   Camera camera;
   std::vector<Material> materials{Material{}};  // index 0: the default material
   std::vector<Texture> textures;
+  std::vector<Ramp> ramps;
   std::vector<Mesh> meshes;
   std::vector<Sphere> spheres;
   std::vector<Plane> planes;
@@ -103,6 +119,9 @@ struct Hit {
 
 // The colour of a texture at a surface point (texture.cpp reads the texel).
 Vec3 SampleTexture(const Texture& texture, Uv uv);
+// The colour of a ramp at a surface point: the first knot's below it, the last knot's
+// above it, black without knots.
+Vec3 EvaluateRamp(const Ramp& ramp, Uv uv);
 
 // One camera sample. Background samples have alpha 0, colour 0 and infinite depth.
 struct Sample {

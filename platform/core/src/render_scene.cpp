@@ -111,6 +111,7 @@ class SceneReader {
     if (OxNodeIs(shape, "sphere")) ReadSphere(shape);
     else if (OxNodeIs(shape, "polymesh")) ReadPolymesh(shape);
     else if (OxNodeIs(shape, "plane")) ReadPlane(shape);
+    else if (OxNodeIs(shape, "points")) ReadPoints(shape);
   }
 
   // Every entry: the shape of its node ("node_idxs", else the first node) under the entry's
@@ -151,6 +152,33 @@ class SceneReader {
     sphere.material = MaterialOf(node);
     sphere.id = static_cast<uint32_t>(OxNodeGetUInt(node, "id"));
     scene_.spheres.push_back(sphere);
+  }
+
+  // Points draw as spheres of their radius (the first motion key of both arrays), whatever
+  // their mode; a point of radius 0 is not there.
+  void ReadPoints(const OtNode* node) {
+    const OtArray* points = OxNodeGetArray(node, "points");
+    if (!points) return;
+    const OtArray* radii = OxNodeGetArray(node, "radius");
+    const uint32_t count = OxArrayGetNumElements(points);
+    const uint32_t radiusCount = radii ? OxArrayGetNumElements(radii) : 0;
+    const Mat4 matrix = NodeMatrix(node);
+    const int material = MaterialOf(node);
+    const uint32_t id = static_cast<uint32_t>(OxNodeGetUInt(node, "id"));
+    for (uint32_t i = 0; i < count; ++i) {
+      const float radius = radiusCount == 0 ? 0.5f : OxArrayGetFlt(radii, radiusCount == 1 ? 0 : std::min(i, radiusCount - 1));
+      if (!(radius > 0.0f)) continue;
+      const OtVector p = OxArrayGetVec(points, i);
+      raycast::Sphere sphere;
+      Mat4 offset;
+      offset.m[3] = {p.x, p.y, p.z, 1};
+      sphere.to_world = raycast::Multiply(offset, matrix);
+      if (!raycast::Invert(sphere.to_world, sphere.to_object)) continue;
+      sphere.radius = radius;
+      sphere.material = material;
+      sphere.id = id;
+      scene_.spheres.push_back(sphere);
+    }
   }
 
   void ReadPlane(const OtNode* node) {
@@ -267,6 +295,45 @@ class SceneReader {
     return static_cast<int>(scene_.textures.size()) - 1;
   }
 
+  // A "ramp_rgb" or "ramp_float" node linked into a surface colour; -1 for any other source.
+  int RampOf(const OtNode* source, int component) {
+    const bool colour = source && OxNodeIs(source, "ramp_rgb");
+    if (!colour && !(source && OxNodeIs(source, "ramp_float"))) return -1;
+    raycast::Ramp ramp;
+    static const std::pair<std::string_view, raycast::Ramp::Type> kTypes[] = {
+        {"v", raycast::Ramp::Type::V},          {"u", raycast::Ramp::Type::U},
+        {"diagonal", raycast::Ramp::Type::Diagonal}, {"radial", raycast::Ramp::Type::Radial},
+        {"circular", raycast::Ramp::Type::Circular}, {"box", raycast::Ramp::Type::Box}};
+    const std::string_view type = OxNodeGetStr(source, "type").c_str();
+    for (const auto& [name, value] : kTypes)
+      if (type == name) ramp.type = value;
+    ramp.input = OxNodeGetFlt(source, "input");
+    ramp.component = component;
+    const OtArray* positions = OxNodeGetArray(source, "position");
+    const OtArray* values = OxNodeGetArray(source, colour ? "color" : "value");
+    const OtArray* interpolations = OxNodeGetArray(source, "interpolation");
+    const uint32_t count = positions && values ? std::min(OxArrayGetNumElements(positions), OxArrayGetNumElements(values)) : 0;
+    // Knots in position order; equal positions keep their array order.
+    std::vector<uint32_t> order(count);
+    for (uint32_t i = 0; i < count; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      return OxArrayGetFlt(positions, a) < OxArrayGetFlt(positions, b);
+    });
+    for (const uint32_t i : order) {
+      ramp.positions.push_back(OxArrayGetFlt(positions, i));
+      if (colour) {
+        ramp.colors.push_back(ToVec3(OxArrayGetRGB(values, i)));
+      } else {
+        const float grey = OxArrayGetFlt(values, i);
+        ramp.colors.push_back({grey, grey, grey});
+      }
+      ramp.interpolations.push_back(interpolations && i < OxArrayGetNumElements(interpolations)
+                                        ? OxArrayGetInt(interpolations, i) : 1);
+    }
+    scene_.ramps.push_back(std::move(ramp));
+    return static_cast<int>(scene_.ramps.size()) - 1;
+  }
+
   // The shape's first shader ("shader" holds one node, or an array of them).
   int MaterialOf(const OtNode* shape) {
     const OtNode* shader = nullptr;
@@ -304,6 +371,7 @@ class SceneReader {
       int output = -1, component = -1;
       const OtNode* source = OxNodeGetLinkOutput(shader, colorInput, output, component);
       material.texture = TextureOf(shader, colorInput, source, component);
+      if (material.texture < 0) material.ramp = RampOf(source, component);
     }
     scene_.materials.push_back(material);
     const int index = static_cast<int>(scene_.materials.size()) - 1;

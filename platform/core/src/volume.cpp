@@ -8,6 +8,7 @@
 
 #include <openvdb/io/File.h>
 #include <openvdb/openvdb.h>
+#include <tbb/global_control.h>
 
 #include "core_internal.h"
 #include "ox/volume.h"
@@ -17,6 +18,16 @@ namespace {
 
 std::mutex g_query_mutex;
 std::vector<OxTestingVolumeQuery> g_queries;
+
+// The library's own worker threads are not needed for the small reads of a query and would
+// run beside the core thread that asked: each call runs on its caller's thread alone.
+class SingleThreaded {
+public:
+  SingleThreaded() : _control(tbb::global_control::max_allowed_parallelism, 1) {}
+
+private:
+  tbb::global_control _control;
+};
 
 void InitializeLibrary() {
   static std::once_flag once;
@@ -57,6 +68,7 @@ bool ActiveWorldBox(const openvdb::GridBase& grid, openvdb::Vec3d& lo, openvdb::
 
 OtArray* OxVolumeFileGetChannels(const char* path) {
   RecordQuery(path, 1, {});
+  const SingleThreaded serial;
   if (!path || !*path) {
     OxMsgError("OxVolumeFileGetChannels: no volume file given");
     return nullptr;
@@ -81,6 +93,7 @@ OtArray* OxVolumeFileGetChannels(const char* path) {
 OtBBox OxVolumeFileGetBBox(const char* path, const OtArray* grid_names) {
   const std::vector<std::string> wanted = ArrayStrings(grid_names);
   RecordQuery(path, 2, wanted);
+  const SingleThreaded serial;
   OtBBox result;
   bool found = false;
   openvdb::Vec3d lo(0.0), hi(0.0);
@@ -113,6 +126,7 @@ OtBBox OxVolumeFileGetBBox(const char* path, const OtArray* grid_names) {
 }
 
 bool OxTestingWriteVolumeFile(const std::string& path, const std::vector<OxTestingVolumeGrid>& grids) {
+  const SingleThreaded serial;
   InitializeLibrary();
   openvdb::GridPtrVec out;
   for (const OxTestingVolumeGrid& spec : grids) {

@@ -7,6 +7,7 @@
 
 #include "ox/ox.h"
 #include "ox_testing_render.h"
+#include "ox_testing_vdb.h"
 
 // Ends the core if it is active, destroys every universe, restores the message settings
 // (registered callbacks stay) and forgets every recorded call, fake device and failure, and

@@ -194,6 +194,21 @@ protected:
   friend class ElementFactory;
 };
 
+// A particle group of the host's particle system (Oparticlegroup, Oparticlemultigroup): its
+// points are the particles; the particle library answers their ids.
+class ParticleGroupObject : public PointObject {
+public:
+  const std::vector<Int32>& GetParticleIds() const { return _ids; }
+  // Building the group (the host's simulation does this; tests too): one id per point.
+  void SetParticleIds(const std::vector<Int32>& ids);
+
+protected:
+  ParticleGroupObject(Int32 type) : PointObject(type) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  std::vector<Int32> _ids;
+  friend class ElementFactory;
+};
+
 class PolygonObject : public PointObject {
 public:
   // A polygon object (type 5100) with the given counts.

@@ -31,6 +31,12 @@ protected:
   BaseTag(Int32 type) : BaseList2D(type, Tbase) {}
   void OnDirty(Int32 flags) override;
   friend class ElementFactory;
+
+private:
+  // The object the tag was last inserted into (identity only): a tag moved to another
+  // object is told so with MSG_UPDATE.
+  const BaseObject* _lastObject = nullptr;
+  friend class BaseObject;
 };
 
 // A tag holding a fixed-size record per point or polygon (points 5600, polygons 5604, UVW

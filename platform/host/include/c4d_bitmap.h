@@ -189,8 +189,13 @@ class BaseBitmap {
   std::unique_ptr<DataStore> data_;
 };
 
+// Layer data ids of a multipass bitmap.
+constexpr Int32 MPBTYPE_NAME = 1003;
+
 // A float image with layers, the form renders produce. The bitmap's own pixels are the
 // composite image; layers hold further passes, each with a name, a user id and a save flag.
+// Loading a file into one (InitFromFile) makes a layer of each channel group "<layer>.R",
+// "<layer>.G", ... of the file.
 class MultipassBitmap : public BaseBitmap {
  public:
   static MultipassBitmap* Alloc(Int32 width, Int32 height, COLORMODE mode);
@@ -207,6 +212,8 @@ class MultipassBitmap : public BaseBitmap {
 
   void SetName(const String& name);
   String GetName() const;
+  // Layer data by id (MPBTYPE_NAME: the name as a String); an empty value for other ids.
+  GeData GetParameter(Int32 id) const;
   void SetUserID(Int32 id) { userId_ = id; }
   Int32 GetUserID() const { return userId_; }
   void SetSave(Bool save) { save_ = save; }

@@ -134,3 +134,12 @@ private:
 // The settings a new parameter of a data type starts from: the host's default settings of
 // that type (a group is one column wide). The container's id is the data type.
 BaseContainer GetCustomDataTypeDefault(Int32 type);
+
+// Asks an element for the bitmap one of its parameters shows (a preview, a colour bar): the
+// element initialises the given bitmap and draws into it, or leaves it empty.
+enum : Int32 { MSG_DESCRIPTION_GETBITMAP = 27 };
+class BaseBitmap;
+struct DescriptionGetBitmap {
+  DescID id;
+  BaseBitmap* bitmap = nullptr;
+};

@@ -5,6 +5,12 @@
 
 // True when a file (isDirectory false) or a folder (true) of that name exists.
 Bool GeFExist(const Filename& name, Bool isDirectory = false);
+// Deletes a file, or with GE_FKILL_DIRECTORY a folder (with GE_FKILL_RECURSIVE also what it
+// holds); true when it is gone.
+constexpr Int32 GE_FKILL_DIRECTORY = 1;
+constexpr Int32 GE_FKILL_RECURSIVE = 2;
+constexpr Int32 GE_FKILL_FORCE = 4;
+Bool GeFKill(const Filename& name, Int32 flags = 0);
 // Creates the folder together with its missing parent folders; true when it exists after.
 Bool GeFCreateDirRec(const Filename& name);
 // Copies a file; an existing destination is replaced. False when the copy failed.

@@ -45,9 +45,26 @@ constexpr Int32 BFM_INPUT_MODIFIERS = GuiFourCC('i', 'p', 'm', 'o');
 constexpr Int32 BFM_INPUT_VALUE = GuiFourCC('i', 'p', 'v', 'a');
 constexpr Int32 BFM_INPUT_VALUE_REAL = GuiFourCC('i', 'p', 'v', 'A');
 constexpr Int32 BFM_INPUT_ASC = GuiFourCC('k', 'a', 's', 'c');
+constexpr Int32 BFM_INPUT_DOUBLECLICK = GuiFourCC('i', 'p', 'd', 'b');  // Bool: a double click
+// Dialog messages of the window: shown, resized, scrolled, a split group's weights changed
+// (entry BFM_WEIGHTS_CHANGED names the group).
+constexpr Int32 BFM_VISIBLE_ON = GuiFourCC('b', 'V', 'I', 'N');
+constexpr Int32 BFM_SIZED = GuiFourCC('b', 'I', 'S', 'I');
+constexpr Int32 BFM_SCROLLGROUP_SCROLLED = GuiFourCC('s', 'r', 'c', 's');
+constexpr Int32 BFM_WEIGHTS_CHANGED = GuiFourCC('w', 'C', 'h', 'g');
 constexpr Int32 BFM_INPUT_KEYBOARD = GuiFourCC('k', 'e', 'y', 'b');
 constexpr Int32 BFM_INPUT_MOUSE = GuiFourCC('m', 'o', 'u', 's');
 constexpr Int32 KEY_ENTER = 61709;
+// Drag and drop onto a dialog: the message and its entries (the pointer in the dialog's
+// coordinates), the drag types and the cursors of SetDragDestination.
+constexpr Int32 BFM_DRAGRECEIVE = 10003;
+constexpr Int32 BFM_DRAG_SCREENX = 1;
+constexpr Int32 BFM_DRAG_SCREENY = 2;
+constexpr Int32 BFM_DRAG_FINISHED = 5;  // Bool: the user let go
+constexpr Int32 BFM_DRAG_LOST = 7;      // Bool: the drag left or was cancelled
+constexpr Int32 DRAGTYPE_ATOMARRAY = 201;  // an AtomArray of host elements
+constexpr Int32 MOUSE_FORBIDDEN = 8;
+constexpr Int32 MOUSE_POINT_HAND = 12;
 constexpr Int32 BFM_INTERACTSTART = GuiFourCC('i', 'n', 't', 'a');  // the user starts working with a gadget
 // Gadget messages (GeDialog::SendMessage).
 constexpr Int32 BFM_EDITFIELD_GETCURSORPOS = GuiFourCC('g', 'e', 't', 'c');  // answers the cursor index
@@ -58,6 +75,8 @@ constexpr Int32 BFM_MULTILINE_SCROLLTO = GuiFourCC('s', 'r', 'n', 'g');      // 
 constexpr Int32 BFV_CENTER = 0, BFV_TOP = 1, BFV_BOTTOM = 2, BFV_FIT = 3, BFV_SCALE = 4, BFV_SCALEFIT = 7;
 constexpr Int32 BFH_CENTER = 0, BFH_LEFT = 8, BFH_RIGHT = 16, BFH_FIT = 24, BFH_SCALE = 32, BFH_SCALEFIT = 56;
 constexpr Int32 BORDER_NONE = 0;
+// Directions of AddArrowButton.
+constexpr Int32 ARROW_LEFT = 1, ARROW_RIGHT = 2, ARROW_UP = 3, ARROW_DOWN = 4;
 
 // Colour ids of the host's colour table used by dialogs.
 constexpr Int32 COLOR_TEXT = 1003;
@@ -124,6 +143,10 @@ class GeDialog {
   C4DGadget* AddButton(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0, const String& name = String());
   C4DGadget* AddCheckbox(Int32 id, Int32 flags, Int32 initw, Int32 inith, const String& name);
   C4DGadget* AddComboBox(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0, Bool specialalign = false);
+  // A button that shows a popup menu (SetPopup) and holds the id last chosen from it.
+  C4DGadget* AddPopupButton(Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0);
+  // A small button with an arrow (ARROW_* direction in its style).
+  C4DGadget* AddArrowButton(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 arrowtype);
   C4DGadget* AddSeparatorH(Int32 initw, Int32 flags = BFH_FIT);
   C4DGadget* AddSeparatorV(Int32 inith, Int32 flags = BFV_FIT);
   // A tab group: its value is the id of the page (child group) shown.
@@ -183,10 +206,22 @@ class GeDialog {
   Bool GetFloat(Int32 id, Float& value) const;
   Bool SetBool(Int32 id, Bool value);
   Bool GetBool(Int32 id, Bool& value) const;
+  // Colour fields: the colour (0..1 per channel) and its brightness.
+  Bool SetColorField(Int32 id, const Vector& color, Float brightness, Float maxbrightness, Int32 flags);
+  Bool GetColorField(Int32 id, Vector& color, Float& brightness) const;
   // A colour of the host's colour table, components 0 to 255.
   Bool GetColorRGB(Int32 colorid, Int32& r, Int32& g, Int32& b);
   // The visible area of a gadget in pixels (as the user sized the window; 0 x 0 until then).
   Bool GetItemDim(Int32 id, Int32* x, Int32* y, Int32* w, Int32* h) const;
+  // The part of a gadget that shows on screen, in its own coordinates.
+  Bool GetVisibleArea(Int32 id, Int32* x1, Int32* y1, Int32* x2, Int32* y2) const;
+  // The menu of a popup button.
+  Bool SetPopup(Int32 id, const BaseContainer& menu);
+  // Drag and drop: whether the drag of a BFM_DRAGRECEIVE message lies over a gadget, what
+  // is dragged, and the cursor that tells the user whether a drop is accepted.
+  Bool CheckDropArea(Int32 id, const BaseContainer& msg, Bool horiz, Bool vert) const;
+  Bool GetDragObject(const BaseContainer& msg, Int32* type, void** object) const;
+  Bool SetDragDestination(Int32 cursor);
   // Colour slot colorid (COLOR_TEXT, ...) of a gadget.
   Bool SetDefaultColor(Int32 id, Int32 colorid, const Vector& color);
   // A gadget message: BFM_EDITFIELD_GETCURSORPOS answers the field's cursor position (-1

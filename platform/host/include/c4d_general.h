@@ -141,8 +141,20 @@ constexpr Int32 MOUSEPOS = 2147483647;
 constexpr Int32 POPUP_EXECUTECOMMANDS = 8;
 Int32 ShowPopupMenu(CDialog* parent, Int32 screenx, Int32 screeny, const BaseContainer& bc,
                     Int32 flags = POPUP_EXECUTECOMMANDS);
+// The system clipboard holds nothing, a text or a bitmap.
+using CLIPBOARDTYPE = Int32;
+constexpr CLIPBOARDTYPE CLIPBOARDTYPE_EMPTY = 0;
+constexpr CLIPBOARDTYPE CLIPBOARDTYPE_STRING = 1;
+constexpr CLIPBOARDTYPE CLIPBOARDTYPE_BITMAP = 2;
 // Puts a copy of the bitmap on the system clipboard for an owner id; false without a bitmap.
 Bool CopyBitmapToClipboard(BaseBitmap* bitmap, Int32 ownerId);
+// Puts the text on the system clipboard.
+Bool CopyStringToClipboard(const String& text);
+// What the clipboard holds now.
+CLIPBOARDTYPE GetClipboardType();
+// Fills the bitmap with a copy of the clipboard's bitmap; false when the clipboard holds
+// none (the bitmap is then left as it was).
+Bool GetBitmapFromClipboard(BaseBitmap* bitmap);
 
 // File selector kinds and modes.
 constexpr Int32 FILESELECTTYPE_ANYTHING = 0;

@@ -49,6 +49,7 @@ enum : Int32 {
   Ttexture = 5616,
   Tpolling = 1001001,  // makes the scene hook re-check its object on every pass
   Tcompositing = 5637,
+  Tuserdata = 1041349,  // carries nothing but user data
   Tuvw = 5671,
   Tpolygonselection = 5673,
   Tpointselection = 5674,

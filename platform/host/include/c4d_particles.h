@@ -5,10 +5,24 @@
 #include <memory>
 #include <vector>
 
+#include "c4d_gedata.h"
+#include "c4d_general.h"
 #include "c4d_math.h"
 #include "c4d_scenehook.h"
 
-enum : Int32 { ID_THINKINGPARTICLES = 1001428 };
+enum : Int32 { ID_THINKINGPARTICLES = 1001428, Otpgeometry = 1001414 };
+
+// The host's own particle system: particle groups (1060887) and multi-groups (1062038) are
+// point objects, one point per particle, with one vertex-map or vertex-colour tag per
+// attribute. The particle library gives each point's particle id.
+enum : Int32 { Oparticlegroup = 1060887, Oparticlemultigroup = 1062038, ID_PARTICLE_LIBRARY = 1062042 };
+
+class BaseObject;
+struct ParticleLibrary : C4DLibrary {
+  // The particle id of every point of a group object (count set), or null for other objects.
+  // Valid until the group changes.
+  const Int32* (*GetParticleIds)(const BaseObject* group, Int32* count) = nullptr;
+};
 
 class TP_PGroup;
 
@@ -45,6 +59,20 @@ public:
   Int32 GetParticleGroups(TP_PGroup* root, TP_PGroupArray* list, Int32 type, Bool subgroups) const;
   Bool Alive(Int32 particleId) const;
   Matrix GetMatrix(Int32 particleId) const;
+  // Per-particle values (zero, or the unit matrix and scale, for an unknown id).
+  Vector Position(Int32 particleId) const { return GetMatrix(particleId).off; }
+  Matrix Alignment(Int32 particleId) const { return GetMatrix(particleId); }
+  Vector Velocity(Int32 particleId) const;
+  Float Size(Int32 particleId) const;
+  Float Mass(Int32 particleId) const;
+  BaseTime Age(Int32 particleId) const;
+  Vector Scale(Int32 particleId) const;
+  Vector Color(Int32 particleId) const;
+  // The system's named data channels: display name, host data type and a particle's value.
+  Int32 GetDataChannelCount() const { return static_cast<Int32>(_channels.size()); }
+  String GetDataChannelName(Int32 channel) const;
+  Int32 GetDataChannelType(Int32 channel) const;
+  GeData GetData(Int32 particleId, Int32 channel) const;
   // Grows with every change of groups or particles.
   UInt32 GetChangeValue() const { return _changeValue; }
 
@@ -54,6 +82,15 @@ public:
   Int32 AllocParticle(TP_PGroup* group, const Matrix& matrix);
   void SetAlive(Int32 particleId, Bool alive);
   void SetMatrix(Int32 particleId, const Matrix& matrix);
+  void SetVelocity(Int32 particleId, const Vector& velocity);
+  void SetSize(Int32 particleId, Float size);
+  void SetMass(Int32 particleId, Float mass);
+  void SetAge(Int32 particleId, const BaseTime& age);
+  void SetScale(Int32 particleId, const Vector& scale);
+  void SetColor(Int32 particleId, const Vector& color);
+  // A new data channel; its index.
+  Int32 AddDataChannel(const String& name, Int32 dataType);
+  void SetData(Int32 particleId, Int32 channel, const GeData& value);
 
 protected:
   TP_MasterSystem(Int32 type) : BaseSceneHook(type) {}
@@ -63,9 +100,23 @@ private:
   struct Particle {
     Bool alive = true;
     Matrix matrix;
+    Vector velocity;
+    Float size = 1.0;
+    Float mass = 1.0;
+    BaseTime age;
+    Vector scale{1.0, 1.0, 1.0};
+    Vector color{1.0, 1.0, 1.0};
+    std::vector<GeData> data;  // by data channel
   };
+  struct DataChannel {
+    String name;
+    Int32 type = 0;
+  };
+  Particle* Find(Int32 particleId);
+  const Particle* Find(Int32 particleId) const;
   void AppendGroups(const TP_PGroup* parent, std::vector<TP_PGroup*>& out, Int32 type, Bool subgroups) const;
   std::vector<std::unique_ptr<TP_PGroup>> _groups;
   std::vector<Particle> _particles;
+  std::vector<DataChannel> _channels;
   UInt32 _changeValue = 0;
 };

@@ -3,6 +3,7 @@
 // same way. Descriptions and icons are registered by id.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 #include "c4d_nodedata.h"
 #include "c4d_string.h"
@@ -44,7 +45,7 @@ enum PLUGINTYPE : Int32 {
 enum : Int32 { PLUGINFLAG_HIDE = 536870912, PLUGINFLAG_HIDEPLUGINMENU = 268435456 };
 
 // How the host builds the element of a type (host element types only; plug-in types use Plain).
-enum class HostElementClass : Int32 { Plain, ParticleSystem, PointObject, PolygonObject, VariableTag, SelectionTag, TextureTag, UVWTag, VertexColorTag, SubdivisionWeightTag, StandardMaterial, MultipassObject, RenderData, Document, Camera, LodObject, SplineObject, InstanceObject, ParticleObject };
+enum class HostElementClass : Int32 { Plain, ParticleSystem, PointObject, PolygonObject, VariableTag, SelectionTag, TextureTag, UVWTag, VertexColorTag, SubdivisionWeightTag, StandardMaterial, MultipassObject, RenderData, Document, Camera, LodObject, SplineObject, InstanceObject, ParticleObject, ParticleGroupObject };
 
 // Everything a registration records. The Register… functions fill it from their arguments.
 struct PluginRegistration {
@@ -72,6 +73,8 @@ struct PluginRegistration {
   BaseContainer extra;
   // Registered by the host itself (its own element types), not by a plug-in.
   Bool byHost = false;
+  // The library file of the plug-in module that registered it; empty for the host's own.
+  std::string moduleFile;
   // Preference pages: builds the page object.
   PrefsDialogObject* (*prefsAllocator)() = nullptr;
 };
@@ -84,6 +87,8 @@ public:
   String GetName() const { return _reg.name; }
   Int32 GetInfo() const { return _reg.info; }
   void* GetPluginStructure() const { return _reg.object; }
+  // The library file the plug-in was loaded from (empty when unknown).
+  Filename GetFilename() const { return Filename(_reg.moduleFile.c_str()); }
   const PluginRegistration& GetRegistration() const { return _reg; }
   // The next registered plug-in (registration order), or null.
   BasePlugin* GetNext() const;
@@ -92,6 +97,7 @@ public:
 
 private:
   PluginRegistration _reg;
+  friend void HostTestSetPluginModuleFile(Int32 id, PLUGINTYPE type, const char* file);
 };
 
 // Registers a plug-in (false when the id is taken for that kind of plug-in, the registration

@@ -1,8 +1,9 @@
 // Tree views of the headless host: the tree-view gadget (custom GUI 1000475) shows a tree
 // that its owner describes through a `TreeViewFunctions` object; the host walks the visible
 // rows with GetFirst / GetDown / GetNext and asks names, ids, selection, open state and
-// row colours through the callbacks. Tests click, double-click, toggle, press Enter and
-// confirm names through host_testing_dialogs.h. Main thread only.
+// row colours through the callbacks. Tests click, double-click, toggle, tick checkboxes,
+// drag rows, pick from the context menu, press keys and confirm names through
+// host_testing_dialogs.h. Main thread only.
 #pragma once
 #include "c4d_basedocument.h"
 #include "c4d_gedialog.h"
@@ -15,6 +16,36 @@ constexpr Int32 CUSTOMGUI_TREEVIEW = 1000475;
 
 // Colour ids of tree rows.
 constexpr Int32 COLOR_BG_HIGHLIGHT = 1002;
+constexpr Int32 COLOR_TEXT_DISABLED = 1159;
+
+// Column kinds of TreeViewCustomGui::SetLayout.
+constexpr Int32 LV_TREE = HostFourCC("tree");
+constexpr Int32 LV_CHECKBOX = HostFourCC("cbox");
+// Bits of IsChecked: the box can be ticked, the box shows a tick.
+constexpr Int32 LV_CHECKBOX_ENABLED = 1;
+constexpr Int32 LV_CHECKBOX_CHECKED = 2;
+
+// Drag types and insert modes of a drop on a tree row.
+constexpr Int32 INSERT_BEFORE = 1;
+constexpr Int32 INSERT_AFTER = 2;
+constexpr Int32 INSERT_UNDER = 4;
+// What DragStart allows: moving and copying.
+constexpr Int32 TREEVIEW_DRAG_MOVE = 1;
+constexpr Int32 TREEVIEW_DRAG_COPY = 2;
+// The host's own context-menu entries, present before CreateContextMenu runs.
+constexpr Int32 ID_TREEVIEW_CONTEXT_RESET = 900000;
+constexpr Int32 ID_TREEVIEW_CONTEXT_REMOVE = 900001;
+constexpr Int32 KEY_UP = 61824;
+constexpr Int32 KEY_DOWN = 61825;
+constexpr Int32 KEY_LEFT = 61826;
+constexpr Int32 KEY_RIGHT = 61827;
+constexpr Int32 KEY_DELETE = 61710;
+
+// Where and how large a cell is drawn (DrawCell).
+struct DrawInfo {
+  GeUserArea* frame = nullptr;
+  Int32 xpos = 0, ypos = 0, width = 0, height = 0;
+};
 
 // What the host knows about a click in a tree view.
 struct MouseInfo {
@@ -55,6 +86,31 @@ class TreeViewFunctions {
   virtual Bool DoubleClick(void* root, void* userdata, void* obj, Int32 col, MouseInfo* mouseinfo);
   // A key pressed while the view has the focus; true when handled.
   virtual Bool KeyboardInput(void* root, void* userdata, void* obj, const BaseContainer& msg);
+
+  // Column sizes and the row height (0: the host's choice).
+  virtual Int32 GetColumnWidth(void* root, void* userdata, void* obj, Int32 column, GeUserArea* area);
+  virtual Int32 GetHeaderColumnWidth(void* root, void* userdata, Int32 column, GeUserArea* area);
+  virtual Int32 GetLineHeight(void* root, void* userdata, void* obj, Int32 column, GeUserArea* area);
+  // The row's text colours (colour ids as Int32, or vectors); untouched: the host's.
+  virtual void GetColors(void* root, void* userdata, void* obj, GeData* normal, GeData* selected);
+  // Draws a cell of a column the view draws itself.
+  virtual void DrawCell(void* root, void* userdata, void* obj, Int32 column, DrawInfo* info, const GeData& background);
+  // A checkbox column: LV_CHECKBOX_* bits, and the user ticking the box.
+  virtual Int32 IsChecked(void* root, void* userdata, void* obj, Int32 column);
+  virtual void SetCheck(void* root, void* userdata, void* obj, Int32 column, Bool checked, const BaseContainer& msg);
+  // Dragging rows: the drag type (0: the rows cannot be dragged), what the drag allows
+  // (TREEVIEW_DRAG_* bits; the host's default allows both), the dragged object made and
+  // freed by the view.
+  virtual Int32 GetDragType(void* root, void* userdata, void* obj);
+  virtual Int32 DragStart(void* root, void* userdata, void* obj);
+  virtual void* GetDragObject(void* root, void* userdata, void* obj);
+  virtual void FreeDragObject(void* root, void* userdata, void* dragobject);
+  // The context menu (a popup container holding the host's entries) and the chosen entry;
+  // obj is null below the rows.
+  virtual void CreateContextMenu(void* root, void* userdata, void* obj, Int32 column, BaseContainer* menu);
+  virtual Bool ContextMenuCall(void* root, void* userdata, void* obj, Int32 column, Int32 command);
+  // The Delete key.
+  virtual void DeletePressed(void* root, void* userdata);
 };
 
 // The tree-view gadget.
@@ -72,6 +128,9 @@ class TreeViewCustomGui : public BaseCustomGui {
   // The drawing area: an input event with the Enter key (BFM_INPUT) through its Message
   // opens the name editor on the current row, then goes to the callbacks' KeyboardInput.
   GeUserArea* GetTreeViewArea();
+  // Moves the keyboard focus to a row (null: no row) and scrolls a row into view.
+  void SetFocusItem(void* obj);
+  void MakeVisible(void* obj);
 
   struct State;
 

@@ -24,3 +24,5 @@ GeData BaseBitmap::GetData(Int32 id, const GeData& preset) const {
 
 void MultipassBitmap::SetName(const String& name) { name_ = name.GetUtf8(); }
 String MultipassBitmap::GetName() const { return String(name_); }
+
+GeData MultipassBitmap::GetParameter(Int32 id) const { return id == MPBTYPE_NAME ? GeData(GetName()) : GeData(); }

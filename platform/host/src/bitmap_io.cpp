@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "c4d_basecontainer.h"
@@ -65,6 +67,40 @@ std::vector<Float32> Samples(const BaseBitmap& bitmap, bool withAlpha, bool toSr
   return out;
 }
 
+// Channels named "<layer>.<channel>" become the layers of a multipass bitmap, in the order
+// their first channel appears; a layer shows its first three channels (one channel as grey).
+void LoadLayers(MultipassBitmap& bitmap, const OIIO::ImageSpec& layout, const std::vector<std::string>& channelNames,
+                const std::vector<Float32>& pixels) {
+  bitmap.FlushLayers();
+  std::vector<std::pair<std::string, std::vector<int>>> groups;
+  const int count = std::min(layout.nchannels, static_cast<int>(channelNames.size()));
+  for (int c = 0; c < count; ++c) {
+    const std::string& name = channelNames[static_cast<std::size_t>(c)];
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) continue;
+    const std::string layer = name.substr(0, dot);
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == layer; });
+    if (group == groups.end()) group = groups.insert(groups.end(), {layer, {}});
+    group->second.push_back(c);
+  }
+  MultipassBitmap* last = nullptr;
+  for (const auto& [name, channels] : groups) {
+    MultipassBitmap* layer = bitmap.AddLayer(last, COLORMODE_RGBf);
+    if (!layer) return;
+    layer->SetName(String(name.c_str()));
+    const std::size_t stride = static_cast<std::size_t>(layout.nchannels);
+    for (int y = 0; y < layout.height; ++y)
+      for (int x = 0; x < layout.width; ++x) {
+        const Float32* p = &pixels[(static_cast<std::size_t>(y) * layout.width + x) * stride];
+        const Float32 r = p[channels[0]];
+        const Float32 g = channels.size() > 1 ? p[channels[1]] : r;
+        const Float32 b = channels.size() > 2 ? p[channels[2]] : channels.size() > 1 ? 0.0f : r;
+        layer->SetPixelFloat(x, y, r, g, b);
+      }
+    last = layer;
+  }
+}
+
 }  // namespace
 
 Int32 GetImageFilterForSuffix(const std::string& suffix) {
@@ -100,6 +136,9 @@ IMAGERESULT BaseBitmap::InitFromFile(const Filename& file, Int32 frame, Bool* is
     in->geterror();
     return IMAGERESULT_FILESTRUCTURE;
   }
+  // The dimensions leave the channel names out: layers need them.
+  const std::vector<std::string> channelNames =
+      IsMultipassBitmap() ? in->spec(frame > 0 ? frame : 0, 0).channelnames : std::vector<std::string>();
   in->close();
 
   const bool floating = layout.format == OIIO::TypeDesc::FLOAT || layout.format == OIIO::TypeDesc::HALF;
@@ -121,6 +160,7 @@ IMAGERESULT BaseBitmap::InitFromFile(const Filename& file, Int32 frame, Bool* is
       if (alphaChannel >= 0) alpha_->SetSample(x, y, 0, p[alphaChannel]);
     }
   SetColorProfile(floating ? ColorProfile::GetDefaultLinearRGB() : ColorProfile::GetDefaultSRGB());
+  if (IsMultipassBitmap()) LoadLayers(*static_cast<MultipassBitmap*>(this), layout, channelNames, pixels);
   return IMAGERESULT_OK;
 }
 

@@ -10,6 +10,22 @@ namespace {
 fs::path ToPath(const Filename& name) { return fs::path(name.GetString().GetUtf8()); }
 }  // namespace
 
+Bool GeFKill(const Filename& name, Int32 flags) {
+  if (name.IsEmpty()) return false;
+  std::error_code error;
+  const fs::path path = ToPath(name);
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (error || !fs::exists(status)) return false;
+  if (fs::is_directory(status)) {
+    if (!(flags & GE_FKILL_DIRECTORY)) return false;
+    if (flags & GE_FKILL_RECURSIVE) fs::remove_all(path, error);
+    else fs::remove(path, error);
+  } else {
+    fs::remove(path, error);
+  }
+  return !error && !fs::exists(fs::symlink_status(path, error));
+}
+
 Bool GeFExist(const Filename& name, Bool isDirectory) {
   if (name.IsEmpty()) return false;
   std::error_code error;

@@ -70,6 +70,8 @@ struct GeDialog::State {
   std::vector<std::string> menuPath;  // sub-menus being filled
   std::map<Int32, BaseContainer> weights;
   std::map<Int32, std::pair<Int32, Int32>> sizes;  // visible sizes the user gave gadgets
+  std::map<Int32, std::pair<Int32, Int32>> origins;  // where the user placed gadgets
+  Int32 dragDestination = 0;
 
   ~State() { Clear(); }
 
@@ -284,6 +286,18 @@ C4DGadget* GeDialog::AddComboBox(Int32 id, Int32 flags, Int32 initw, Int32 inith
   return &gadget;
 }
 
+C4DGadget* GeDialog::AddPopupButton(Int32 id, Int32 flags, Int32 initw, Int32 inith) {
+  Gadget& gadget = state_->Add(id, "popupbutton", flags, initw, inith);
+  gadget.record.value = GeData(Int32(0));
+  return &gadget;
+}
+
+C4DGadget* GeDialog::AddArrowButton(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 arrowtype) {
+  Gadget& gadget = state_->Add(id, "arrow", flags, initw, inith);
+  gadget.record.style = arrowtype;
+  return &gadget;
+}
+
 C4DGadget* GeDialog::AddSeparatorH(Int32 initw, Int32 flags) {
   return &state_->Add(0, "separator", flags, initw, 0);
 }
@@ -374,6 +388,45 @@ Bool GeDialog::GetItemDim(Int32 id, Int32* x, Int32* y, Int32* w, Int32* h) cons
   if (y) *y = 0;
   if (w) *w = it == state_->sizes.end() ? 0 : it->second.first;
   if (h) *h = it == state_->sizes.end() ? 0 : it->second.second;
+  return true;
+}
+
+Bool GeDialog::GetVisibleArea(Int32 id, Int32* x1, Int32* y1, Int32* x2, Int32* y2) const {
+  Int32 w = 0, h = 0;
+  if (!GetItemDim(id, nullptr, nullptr, &w, &h)) return false;
+  if (x1) *x1 = 0;
+  if (y1) *y1 = 0;
+  if (x2) *x2 = w;
+  if (y2) *y2 = h;
+  return true;
+}
+
+Bool GeDialog::SetPopup(Int32 id, const BaseContainer& menu) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget) return false;
+  gadget->record.popup = menu;
+  return true;
+}
+
+Bool GeDialog::CheckDropArea(Int32 id, const BaseContainer& msg, Bool, Bool) const {
+  Int32 w = 0, h = 0;
+  if (!GetItemDim(id, nullptr, nullptr, &w, &h)) return false;
+  const auto origin = state_->origins.find(id);
+  const Int32 ox = origin == state_->origins.end() ? 0 : origin->second.first;
+  const Int32 oy = origin == state_->origins.end() ? 0 : origin->second.second;
+  const Int32 x = msg.GetInt32(BFM_DRAG_SCREENX), y = msg.GetInt32(BFM_DRAG_SCREENY);
+  return x >= ox && x < ox + w && y >= oy && y < oy + h;
+}
+
+Bool GeDialog::GetDragObject(const BaseContainer& msg, Int32* type, void** object) const {
+  if (msg.GetId() != BFM_DRAGRECEIVE) return false;
+  if (type) *type = msg.GetInt32(hosttest::kDragTypeEntry);
+  if (object) *object = msg.GetVoid(hosttest::kDragObjectEntry);
+  return true;
+}
+
+Bool GeDialog::SetDragDestination(Int32 cursor) {
+  state_->dragDestination = cursor;
   return true;
 }
 
@@ -540,6 +593,24 @@ Bool GeDialog::GetBool(Int32 id, Bool& value) const {
   const Gadget* gadget = state_->Find(id);
   if (!gadget || gadget->record.value.IsNil()) return false;
   value = gadget->record.value.GetBool();
+  return true;
+}
+
+Bool GeDialog::SetColorField(Int32 id, const Vector& color, Float brightness, Float maxbrightness, Int32) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget) return false;
+  gadget->record.value = GeData(color);
+  gadget->record.rangeMin = 0.0;
+  gadget->record.rangeMax = maxbrightness;
+  gadget->record.brightness = brightness;
+  return true;
+}
+
+Bool GeDialog::GetColorField(Int32 id, Vector& color, Float& brightness) const {
+  const Gadget* gadget = state_->Find(id);
+  if (!gadget || gadget->record.value.IsNil()) return false;
+  color = gadget->record.value.GetVector();
+  brightness = gadget->record.brightness;
   return true;
 }
 
@@ -712,6 +783,23 @@ BaseContainer DialogGroupWeights(const GeDialog& dialog, Int32 groupId) {
 }
 
 void SetGadgetSize(GeDialog& dialog, Int32 id, Int32 w, Int32 h) { DialogState(dialog).sizes[id] = {w, h}; }
+
+void SetGadgetOrigin(GeDialog& dialog, Int32 id, Int32 x, Int32 y) { DialogState(dialog).origins[id] = {x, y}; }
+
+Int32 DragOverDialog(GeDialog& dialog, Int32 x, Int32 y, Int32 type, void* object, bool finished, bool lost) {
+  BaseContainer msg(BFM_DRAGRECEIVE);
+  msg.SetInt32(BFM_DRAG_SCREENX, x);
+  msg.SetInt32(BFM_DRAG_SCREENY, y);
+  msg.SetBool(BFM_DRAG_FINISHED, finished);
+  msg.SetBool(BFM_DRAG_LOST, lost);
+  msg.SetInt32(kDragTypeEntry, type);
+  msg.SetVoid(kDragObjectEntry, object);
+  BaseContainer result;
+  DialogState(dialog).dragDestination = 0;
+  return dialog.Message(msg, result);
+}
+
+Int32 DialogDragDestination(const GeDialog& dialog) { return DialogState(dialog).dragDestination; }
 
 namespace {
 

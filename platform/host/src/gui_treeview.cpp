@@ -5,6 +5,7 @@
 
 #include "c4d_treeview.h"
 #include "host_testing_dialogs.h"
+#include "host_testing_gui.h"
 
 // ---- host defaults of the callbacks ---------------------------------------------------------
 
@@ -21,6 +22,20 @@ void TreeViewFunctions::InsertObject(void*, void*, void*, Int32, void*, Int32, B
 Bool TreeViewFunctions::MouseDown(void*, void*, void*, Int32, MouseInfo*, Bool) { return false; }
 Bool TreeViewFunctions::DoubleClick(void*, void*, void*, Int32, MouseInfo*) { return false; }
 Bool TreeViewFunctions::KeyboardInput(void*, void*, void*, const BaseContainer&) { return false; }
+Int32 TreeViewFunctions::GetColumnWidth(void*, void*, void*, Int32, GeUserArea*) { return 0; }
+Int32 TreeViewFunctions::GetHeaderColumnWidth(void*, void*, Int32, GeUserArea*) { return 0; }
+Int32 TreeViewFunctions::GetLineHeight(void*, void*, void*, Int32, GeUserArea*) { return 0; }
+void TreeViewFunctions::GetColors(void*, void*, void*, GeData*, GeData*) {}
+void TreeViewFunctions::DrawCell(void*, void*, void*, Int32, DrawInfo*, const GeData&) {}
+Int32 TreeViewFunctions::IsChecked(void*, void*, void*, Int32) { return 0; }
+void TreeViewFunctions::SetCheck(void*, void*, void*, Int32, Bool, const BaseContainer&) {}
+Int32 TreeViewFunctions::GetDragType(void*, void*, void*) { return 0; }
+Int32 TreeViewFunctions::DragStart(void*, void*, void*) { return TREEVIEW_DRAG_MOVE | TREEVIEW_DRAG_COPY; }
+void* TreeViewFunctions::GetDragObject(void*, void*, void*) { return nullptr; }
+void TreeViewFunctions::FreeDragObject(void*, void*, void*) {}
+void TreeViewFunctions::CreateContextMenu(void*, void*, void*, Int32, BaseContainer*) {}
+Bool TreeViewFunctions::ContextMenuCall(void*, void*, void*, Int32, Int32) { return false; }
+void TreeViewFunctions::DeletePressed(void*, void*) {}
 
 namespace {
 
@@ -45,6 +60,9 @@ struct TreeViewCustomGui::State {
   Int32 refreshes = 0;
   void* current = nullptr;  // the row last clicked
   void* editing = nullptr;  // the row whose name editor is open
+  void* focus = nullptr;  // the row given the keyboard focus by the view
+  void* shown = nullptr;  // the row last scrolled into view
+  BaseContainer lastMenu;  // the context menu last shown
   std::unique_ptr<TreeViewArea> area;
 
   // The visible rows in display order with their depth.
@@ -116,6 +134,10 @@ Bool TreeViewCustomGui::SetLayout(Int32 columns, const BaseContainer& layout) {
 
 GeUserArea* TreeViewCustomGui::GetTreeViewArea() { return state_->area.get(); }
 
+void TreeViewCustomGui::SetFocusItem(void* obj) { state_->focus = obj; }
+
+void TreeViewCustomGui::MakeVisible(void* obj) { state_->shown = obj; }
+
 // ---- test controls ------------------------------------------------------------------------------
 
 namespace hosttest {
@@ -186,6 +208,99 @@ Int32 PressEnterInTree(TreeViewCustomGui& tree) {
 }
 
 void* TreeNameEditorRow(const TreeViewCustomGui& tree) { return TreeViewState(tree).editing; }
+
+void* TreeViewFocusRow(const TreeViewCustomGui& tree) { return TreeViewState(tree).focus; }
+
+void* TreeViewShownRow(const TreeViewCustomGui& tree) { return TreeViewState(tree).shown; }
+
+Bool TickTreeCheckbox(TreeViewCustomGui& tree, Int32 line, Int32 column) {
+  TreeViewCustomGui::State& state = TreeViewState(tree);
+  void* obj = state.RowAt(line);
+  if (!obj) return false;
+  const Int32 bits = state.functions->IsChecked(state.root, state.userdata, obj, column);
+  if (!(bits & LV_CHECKBOX_ENABLED)) return false;
+  state.functions->SetCheck(state.root, state.userdata, obj, column, !(bits & LV_CHECKBOX_CHECKED), BaseContainer());
+  return true;
+}
+
+Int32 TreeCheckState(const TreeViewCustomGui& tree, Int32 line, Int32 column) {
+  const TreeViewCustomGui::State& state = TreeViewState(tree);
+  void* obj = state.RowAt(line);
+  return obj ? state.functions->IsChecked(state.root, state.userdata, obj, column) : 0;
+}
+
+Int32 DragTreeRows(TreeViewCustomGui& tree, Int32 fromLine, Int32 ontoLine) {
+  TreeViewCustomGui::State& state = TreeViewState(tree);
+  void* dragged = state.RowAt(fromLine);
+  if (!dragged) return 0;
+  const Int32 type = state.functions->GetDragType(state.root, state.userdata, dragged);
+  if (type == 0 || !(state.functions->DragStart(state.root, state.userdata, dragged) & TREEVIEW_DRAG_MOVE)) return 0;
+  void* object = state.functions->GetDragObject(state.root, state.userdata, dragged);
+  void* target = ontoLine >= 0 ? state.RowAt(ontoLine) : nullptr;
+  Bool allowCopy = false;
+  const Int32 mode = state.functions->AcceptDragObject(state.root, state.userdata, target, type, object, allowCopy);
+  if (mode != 0) state.functions->InsertObject(state.root, state.userdata, target, type, object, mode, false);
+  state.functions->FreeDragObject(state.root, state.userdata, object);
+  return mode;
+}
+
+Int32 OfferTreeDrop(TreeViewCustomGui& tree, Int32 ontoLine, Int32 type, void* object) {
+  TreeViewCustomGui::State& state = TreeViewState(tree);
+  void* target = ontoLine >= 0 ? state.RowAt(ontoLine) : nullptr;
+  Bool allowCopy = false;
+  const Int32 mode = state.functions->AcceptDragObject(state.root, state.userdata, target, type, object, allowCopy);
+  if (mode != 0) state.functions->InsertObject(state.root, state.userdata, target, type, object, mode, false);
+  return mode;
+}
+
+BaseContainer OpenTreeContextMenu(TreeViewCustomGui& tree, Int32 line, Int32 column, Int32 choice) {
+  TreeViewCustomGui::State& state = TreeViewState(tree);
+  void* obj = line >= 0 ? state.RowAt(line) : nullptr;
+  if (obj) state.current = obj;  // a right click makes the row the current one
+  BaseContainer menu;
+  menu.SetString(ID_TREEVIEW_CONTEXT_RESET, String("Reset"));
+  menu.SetString(ID_TREEVIEW_CONTEXT_REMOVE, String("Remove"));
+  state.functions->CreateContextMenu(state.root, state.userdata, obj, column, &menu);
+  state.lastMenu = menu;
+  if (choice > 0) state.functions->ContextMenuCall(state.root, state.userdata, obj, column, choice);
+  return menu;
+}
+
+Bool PressKeyInTree(TreeViewCustomGui& tree, Int32 channel, Int32 qualifier) {
+  TreeViewCustomGui::State& state = TreeViewState(tree);
+  if (!state.functions) return false;
+  if (channel == KEY_DELETE) {
+    state.functions->DeletePressed(state.root, state.userdata);
+    return true;
+  }
+  BaseContainer event(BFM_INPUT);
+  event.SetInt32(BFM_INPUT_DEVICE, BFM_INPUT_KEYBOARD);
+  event.SetInt32(BFM_INPUT_CHANNEL, channel);
+  event.SetInt32(BFM_INPUT_QUALIFIER, qualifier);
+  event.SetInt32(BFM_INPUT_VALUE, 1);
+  return state.functions->KeyboardInput(state.root, state.userdata, state.Current(), event);
+}
+
+std::vector<std::string> DrawTreeCells(TreeViewCustomGui& tree, Int32 column) {
+  TreeViewCustomGui::State& state = TreeViewState(tree);
+  std::vector<std::string> texts;
+  Int32 line = 0;
+  for (const auto& [obj, depth] : state.Rows()) {
+    DrawInfo info;
+    info.frame = state.area.get();
+    info.ypos = line++ * 16;
+    info.width = 200;
+    info.height = 16;
+    const size_t before = UserAreaDrawCalls(*state.area).size();
+    state.functions->DrawCell(state.root, state.userdata, obj, column, &info, GeData(COLOR_BG));
+    const std::vector<UserAreaDrawCall> calls = UserAreaDrawCalls(*state.area);
+    std::string drawn;
+    for (size_t i = before; i < calls.size(); ++i)
+      if (calls[i].kind == UserAreaDrawCall::Kind::Text) drawn += calls[i].text;
+    texts.push_back(drawn);
+  }
+  return texts;
+}
 
 Bool ConfirmTreeName(TreeViewCustomGui& tree, const String& name) {
   TreeViewCustomGui::State& state = TreeViewState(tree);

@@ -7,6 +7,9 @@
 #include "c4d_general.h"
 #include "host_testing_app.h"
 
+// The libraries the host itself provides (particles.cpp).
+C4DLibrary* FindHostLibrary(Int32 id);
+
 namespace {
 
 struct Libraries {
@@ -48,6 +51,7 @@ C4DLibrary* CheckLib(Int32 id, Int offset, C4DLibrary** cache) {
     const auto it = libraries.installed.find(id);
     if (it != libraries.installed.end()) table = it->second;
   }
+  if (!table) table = FindHostLibrary(id);
   if (cache && table) *cache = table;
   return table && table->size >= offset ? table : nullptr;
 }
@@ -80,6 +84,12 @@ void FailLibraryInstall(Int32 id) {
   Libraries& libraries = TheLibraries();
   const std::lock_guard lock(libraries.mutex);
   libraries.failing.insert(id);
+}
+
+void RemoveLibrary(Int32 id) {
+  Libraries& libraries = TheLibraries();
+  const std::lock_guard lock(libraries.mutex);
+  libraries.installed.erase(id);
 }
 
 void ResetLibrariesAndPreferences() {

@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <mutex>
 
+#include "registry_internal.h"
 #include "c4d_basedocument.h"
 #include "c4d_general.h"
+#include "host_testing_app.h"
 #include "hostapp/host.h"
 
 namespace fs = std::filesystem;
@@ -26,7 +30,11 @@ DeclaredModules& TheDeclaredModules() {
 
 Int32 Call(const hostapp::PluginModule& module, Int32 action, void* p1 = nullptr, void* p2 = nullptr,
            void* p3 = nullptr) {
-  return module.entry(action, p1, p2, p3);
+  // Plug-ins registered during the call remember the file of the module that made them.
+  const std::string previous = host_registry::SetRegisteringModuleFile(module.file);
+  const Int32 result = module.entry(action, p1, p2, p3);
+  host_registry::SetRegisteringModuleFile(previous);
+  return result;
 }
 
 Int32 SendMessageTo(const hostapp::PluginModule& module, Int32 id, void* data) {
@@ -107,7 +115,28 @@ const char* GetDeclaredModuleId(Int32 index) {
   return modules.ids[static_cast<std::size_t>(index)].c_str();
 }
 
-Bool GePluginMessage(Int32 id, void* data) { return hostapp::PluginModules::Get().Broadcast(id, data); }
+namespace {
+using PluginMessageListener = std::function<void(Int32, void*)>;
+std::mutex listenerMutex;
+std::shared_ptr<const PluginMessageListener> pluginMessageListener;
+}  // namespace
+
+namespace hosttest {
+void SetPluginMessageListener(std::function<void(Int32, void*)> listener) {
+  const std::lock_guard lock(listenerMutex);
+  pluginMessageListener = listener ? std::make_shared<const PluginMessageListener>(std::move(listener)) : nullptr;
+}
+}  // namespace hosttest
+
+Bool GePluginMessage(Int32 id, void* data) {
+  std::shared_ptr<const PluginMessageListener> listener;
+  {
+    const std::lock_guard lock(listenerMutex);
+    listener = pluginMessageListener;
+  }
+  if (listener) (*listener)(id, data);
+  return hostapp::PluginModules::Get().Broadcast(id, data);
+}
 
 namespace hostapp {
 

@@ -6,6 +6,7 @@
 #include <tuple>
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
+#include "c4d_particles.h"
 #include "c4d_basetag.h"
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
@@ -23,6 +24,7 @@ void RegisterHostSceneHookTypes();
 void RegisterHostScriptTypes();
 void RegisterGeneratorTypes();
 void RegisterHairTypes();
+void RegisterVolumeTypes();
 }
 
 namespace {
@@ -194,6 +196,7 @@ void RegisterHostTypes() {
   RegisterHostCustomDataTypes();
   RegisterHostSceneHookTypes();
   RegisterHostScriptTypes();
+  RegisterVolumeTypes();
   // Objects.
   {
     auto r = Type(Opolygon, PLUGINTYPE_OBJECT, "Polygon", OBJECT_POINTOBJECT | OBJECT_POLYGONOBJECT);
@@ -275,10 +278,18 @@ void RegisterHostTypes() {
   Add(Type(Osky, PLUGINTYPE_OBJECT, "Sky"));
   Add(Type(Obackground, PLUGINTYPE_OBJECT, "Background"));
   Add(Type(Onull, PLUGINTYPE_OBJECT, "Null"));
+  // Thinking Particles geometry: shows the particle group linked under 1001.
+  Add(Type(Otpgeometry, PLUGINTYPE_OBJECT, "Particle Geometry"));
   {
     auto r = Type(Oparticle, PLUGINTYPE_OBJECT, "Emitter");
     r.elementClass = HostElementClass::ParticleObject;
     r.initDefaults = [](BaseList2D* e) { e->GetDataInstance()->SetBool(ID_BASEOBJECT_GENERATOR_FLAG, true); };
+    Add(std::move(r));
+  }
+  for (const auto& [id, name] : {std::pair{Oparticlegroup, "Particle Group"}, std::pair{Oparticlemultigroup, "Particle Multi-Group"}}) {
+    auto r = Type(id, PLUGINTYPE_OBJECT, name);
+    r.elementClass = HostElementClass::ParticleGroupObject;
+    r.baseTypes = {Opoint};
     Add(std::move(r));
   }
   {
@@ -360,6 +371,7 @@ void RegisterHostTypes() {
   }
   Add(Type(Tdisplay, PLUGINTYPE_TAG, "Display"));
   Add(Type(Tcompositing, PLUGINTYPE_TAG, "Compositing"));
+  Add(Type(Tuserdata, PLUGINTYPE_TAG, "User Data"));
   for (const auto& [id, name] : {std::pair{Tpolygonselection, "Polygon Selection"}, std::pair{Tpointselection, "Point Selection"}, std::pair{Tedgeselection, "Edge Selection"}}) {
     auto r = Type(id, PLUGINTYPE_TAG, name);
     r.elementClass = HostElementClass::SelectionTag;

@@ -78,7 +78,12 @@ BaseTag* BaseObject::GetTag(Int32 type, Int32 nr) const {
 }
 
 void BaseObject::InsertTag(BaseTag* tag, BaseTag* pred) {
-  if (tag) _tags->InsertAfter(tag, pred);
+  if (!tag) return;
+  _tags->InsertAfter(tag, pred);
+  // As the host does: a tag that lands on another object than before hears of it.
+  const bool moved = tag->_lastObject && tag->_lastObject != this;
+  tag->_lastObject = this;
+  if (moved) tag->Message(MSG_UPDATE, nullptr);
 }
 
 BaseTag* BaseObject::MakeTag(Int32 type, BaseTag* pred) {
@@ -386,4 +391,20 @@ Int32 CameraObject::GetStereoMode() const { return _data.GetInt32(CAMERAOBJECT_S
 void CameraObject::SetStereoMode(Int32 mode) { SetParameter(DescID(CAMERAOBJECT_STEREO_MODE), GeData(mode)); }
 Int32 CameraObject::GetStereoCameraCount(const BaseDocument*, const BaseDraw*, const RenderData*) const {
   return GetStereoMode() == CAMERA_STEREO_MONO ? 1 : 2;
+}
+
+#include "host_testing_objects.h"
+
+namespace {
+void MarkObjectMaterials(BaseObject* object) {
+  for (; object; object = object->GetNext()) {
+    object->Message(0x40000004, nullptr);
+    for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) tag->Message(0x40000004, nullptr);
+    MarkObjectMaterials(object->GetDown());
+  }
+}
+}  // namespace
+
+void hosttest::MarkDocumentMaterials(BaseDocument* doc) {
+  if (doc) MarkObjectMaterials(doc->GetFirstObject());
 }

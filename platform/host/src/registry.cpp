@@ -10,6 +10,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
+#include "c4d_volume.h"
 #include "c4d_basetag.h"
 #include "c4d_memory.h"
 #include "c4d_registry.h"
@@ -79,7 +80,10 @@ bool IsElementKind(PLUGINTYPE t) {
   }
 }
 
+thread_local std::string registeringModuleFile;
+
 Bool AddRegistration(PluginRegistration reg, bool byHost) {
+  if (!byHost && reg.moduleFile.empty()) reg.moduleFile = registeringModuleFile;
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
   if (!byHost) {
@@ -113,6 +117,12 @@ namespace host_registry {
 void EnsureHostTypes() { EnsureHostTypesLocked(); }
 
 Bool RegisterHostType(PluginRegistration reg) { return AddRegistration(std::move(reg), true); }
+
+std::string SetRegisteringModuleFile(const std::string& file) {
+  std::string previous = std::move(registeringModuleFile);
+  registeringModuleFile = file;
+  return previous;
+}
 
 const PluginRegistration* FindElementType(Int32 type) {
   EnsureHostTypes();
@@ -351,7 +361,9 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
   BaseList2D* element = nullptr;
   switch (reg->type) {
     case PLUGINTYPE_OBJECT:
-      if (reg->elementClass == HostElementClass::Camera)
+      if (type == Ovolume)
+        element = new VolumeObject(type);
+      else if (reg->elementClass == HostElementClass::Camera)
         element = new CameraObject(type);
       else if (reg->elementClass == HostElementClass::LodObject)
         element = new LodObject(type);
@@ -361,6 +373,8 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
         element = new InstanceObject(type);
       else if (reg->elementClass == HostElementClass::ParticleObject)
         element = new ParticleObject(type);
+      else if (reg->elementClass == HostElementClass::ParticleGroupObject)
+        element = new ParticleGroupObject(type);
       else if (reg->elementClass == HostElementClass::PolygonObject)
         element = new PolygonObject(type);
       else if (reg->elementClass == HostElementClass::PointObject)
@@ -421,6 +435,10 @@ void ElementFactory::AttachNodeData(GeListNode* node, NodeData* data) {
 }
 
 // ---- test controls
+
+void HostTestSetPluginModuleFile(Int32 id, PLUGINTYPE type, const char* file) {
+  if (BasePlugin* plugin = FindPlugin(id, type)) plugin->_reg.moduleFile = file ? file : "";
+}
 
 void HostTestRefuseRegistration(Int32 id, Bool refuse) {
   Registry& r = Reg();

@@ -1,5 +1,6 @@
 // Internal services of the plug-in registry.
 #pragma once
+#include <string>
 #include "c4d_registry.h"
 
 namespace host_registry {
@@ -15,4 +16,7 @@ void EnsureHostTypes();
 // The host's own runner of command plug-ins: Execute for sub-id 0, ExecuteSubID otherwise,
 // in the active document.
 Bool RunCommandPlugin(BasePlugin* plugin, Int32 subid);
+// The library file of the plug-in module whose entry runs on this thread (empty outside);
+// answers the one it replaces.
+std::string SetRegisteringModuleFile(const std::string& file);
 }  // namespace host_registry

@@ -2,6 +2,7 @@
 // addresses. Tests script the answers and read what was shown; the `host` program prints
 // message boxes on its console.
 #include <deque>
+#include <memory>
 #include <mutex>
 
 #include "c4d_basecontainer.h"
@@ -28,6 +29,9 @@ struct UiState {
   Int32 clipboardOwner = 0;
   Int32 clipboardWidth = 0;
   Int32 clipboardHeight = 0;
+  CLIPBOARDTYPE clipboardType = CLIPBOARDTYPE_EMPTY;
+  std::unique_ptr<BaseBitmap> clipboardBitmap;
+  std::string clipboardText;
 };
 
 UiState& TheUi() {
@@ -103,7 +107,33 @@ Bool CopyBitmapToClipboard(BaseBitmap* bitmap, Int32 ownerId) {
   ui.clipboardOwner = ownerId;
   ui.clipboardWidth = bitmap->GetBw();
   ui.clipboardHeight = bitmap->GetBh();
+  ui.clipboardBitmap.reset(bitmap->GetClone());
+  ui.clipboardText.clear();
+  ui.clipboardType = CLIPBOARDTYPE_BITMAP;
   return true;
+}
+
+Bool CopyStringToClipboard(const String& text) {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  ui.clipboardOwner = ui.clipboardWidth = ui.clipboardHeight = 0;
+  ui.clipboardBitmap.reset();
+  ui.clipboardText = text.GetUtf8();
+  ui.clipboardType = CLIPBOARDTYPE_STRING;
+  return true;
+}
+
+CLIPBOARDTYPE GetClipboardType() {
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  return ui.clipboardType;
+}
+
+Bool GetBitmapFromClipboard(BaseBitmap* bitmap) {
+  if (!bitmap) return false;
+  UiState& ui = TheUi();
+  const std::lock_guard lock(ui.mutex);
+  return ui.clipboardType == CLIPBOARDTYPE_BITMAP && ui.clipboardBitmap && ui.clipboardBitmap->CopyTo(bitmap);
 }
 
 Bool FileSelect(Filename& file, Int32 type, Int32 mode, const String& title, const String& forceSuffix) {
@@ -207,6 +237,9 @@ void ResetUserInterface() {
   UiState& ui = TheUi();
   const std::lock_guard lock(ui.mutex);
   ui.clipboardOwner = ui.clipboardWidth = ui.clipboardHeight = 0;
+  ui.clipboardType = CLIPBOARDTYPE_EMPTY;
+  ui.clipboardBitmap.reset();
+  ui.clipboardText.clear();
   ui.status.clear();
   ui.statusBar = -1;
   ui.dialogAnswers.clear();

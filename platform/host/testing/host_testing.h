@@ -12,3 +12,4 @@
 #include "host_testing_netrender.h"
 #include "host_testing_prefs.h"
 #include "host_testing_views.h"
+#include "host_testing_volumes.h"

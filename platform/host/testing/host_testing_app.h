@@ -1,6 +1,7 @@
 // Test-only controls of the host stand-in's application services, bitmaps and threads.
 // Plug-in code never includes this header.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@ namespace hosttest {
 // Console lines written so far (`ApplicationOutput`, `GePrint`), oldest first.
 std::vector<std::string> ConsoleLines();
 void ClearConsole();
+
+// ---- plug-in messages --------------------------------------------------------------------
+// Sees every GePluginMessage (id, data) before the plug-ins do, on the sender's thread; an
+// empty function removes it. The data is valid only during the call.
+void SetPluginMessageListener(std::function<void(Int32, void*)> listener);
 
 // ---- bitmaps -----------------------------------------------------------------------------
 // The next BaseBitmap::Save answers this result and writes nothing.
@@ -84,6 +90,8 @@ void ResetEvents();
 // ---- libraries and preferences -----------------------------------------------------------
 // The next InstallLibrary of that id fails.
 void FailLibraryInstall(Int32 id);
+// Forgets the library installed under that id (as when its plug-in is not there).
+void RemoveLibrary(Int32 id);
 // Removes every installed library and empties the world preferences.
 void ResetLibrariesAndPreferences();
 // Forgets the registered plug-in help callbacks.

@@ -29,6 +29,8 @@ struct GadgetRecord {
   std::string name;                              // caption of a button, static text or group title
   GeData value;
   Float rangeMin = 0, rangeMax = 0, rangeStep = 0;  // of the last SetInt32 / SetFloat
+  Float brightness = 1.0;  // of the last SetColorField
+  BaseContainer popup;  // the menu of a popup button (SetPopup)
   std::vector<std::pair<Int32, std::string>> entries;  // combo box entries
   bool visible = true;
   bool enabled = true;
@@ -87,6 +89,16 @@ Int32 PickValue(GeDialog& dialog, Int32 id, const GeData& value);
 Int32 ClickCustomGui(GeDialog& dialog, Int32 id);
 // The user sizes the window so that the gadget shows w x h pixels (GetItemDim).
 void SetGadgetSize(GeDialog& dialog, Int32 id, Int32 w, Int32 h);
+// The gadget's top-left corner in the dialog (0, 0 until set), for drops (CheckDropArea).
+void SetGadgetOrigin(GeDialog& dialog, Int32 id, Int32 x, Int32 y);
+// Entries of the drag message that carry the dragged data (GetDragObject).
+constexpr Int32 kDragTypeEntry = 0x64747970;    // 'dtyp'
+constexpr Int32 kDragObjectEntry = 0x646f626a;  // 'dobj'
+// The user drags something of the type over the dialog at (x, y) and, with finished, drops
+// it (BFM_DRAGRECEIVE); the answer of the dialog's Message.
+Int32 DragOverDialog(GeDialog& dialog, Int32 x, Int32 y, Int32 type, void* object, bool finished, bool lost = false);
+// The cursor the dialog set for the last drag (SetDragDestination; 0 when none).
+Int32 DialogDragDestination(const GeDialog& dialog);
 // The window's close box: closes unless AskClose answers true. True when it closed.
 Bool ClickCloseBox(GeDialog& dialog);
 // The dialog loses the keyboard focus (BFM_LOSTFOCUS through Message).
@@ -129,5 +141,26 @@ Int32 PressEnterInTree(TreeViewCustomGui& tree);
 void* TreeNameEditorRow(const TreeViewCustomGui& tree);
 // The user confirms a name in the open editor: SetName. False without an open editor.
 Bool ConfirmTreeName(TreeViewCustomGui& tree, const String& name);
+// The rows the view last focused and scrolled into view (SetFocusItem, MakeVisible).
+void* TreeViewFocusRow(const TreeViewCustomGui& tree);
+void* TreeViewShownRow(const TreeViewCustomGui& tree);
+// The checkbox of a row: its IsChecked bits, and the user ticking it (SetCheck with the
+// opposite state; false when the box cannot be ticked or there is no such row).
+Int32 TreeCheckState(const TreeViewCustomGui& tree, Int32 line, Int32 column);
+Bool TickTreeCheckbox(TreeViewCustomGui& tree, Int32 line, Int32 column);
+// The user drags the rows (starting at fromLine) onto a row, or below the rows with
+// ontoLine -1: GetDragType, DragStart, GetDragObject, AcceptDragObject, InsertObject when
+// accepted, FreeDragObject. The accepted insert mode (0: refused or not draggable).
+Int32 DragTreeRows(TreeViewCustomGui& tree, Int32 fromLine, Int32 ontoLine);
+// Something else (of the type) dropped onto a row or below the rows: the accepted mode.
+Int32 OfferTreeDrop(TreeViewCustomGui& tree, Int32 ontoLine, Int32 type, void* object);
+// The context menu on a row (or below the rows with -1), which becomes the current row:
+// the menu as the view built it; a choice above 0 is then handed to ContextMenuCall.
+BaseContainer OpenTreeContextMenu(TreeViewCustomGui& tree, Int32 line, Int32 column, Int32 choice);
+// A key with qualifiers while the view has the focus (KEY_DELETE: DeletePressed); the
+// view's answer.
+Bool PressKeyInTree(TreeViewCustomGui& tree, Int32 channel, Int32 qualifier);
+// Every visible row's cell of the column as the view draws it (the texts drawn).
+std::vector<std::string> DrawTreeCells(TreeViewCustomGui& tree, Int32 column);
 
 }  // namespace hosttest

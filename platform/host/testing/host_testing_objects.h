@@ -2,7 +2,12 @@
 #pragma once
 #include "c4d_types.h"
 
+class BaseDocument;
+
 namespace hosttest {
+// The host's material marking (0x40000004 with null data), as before a render: sent to every
+// object of the document and to every tag of each, depth first.
+void MarkDocumentMaterials(BaseDocument* doc);
 // How many messages asked Alembic objects to prepare a copy for rendering.
 Int32 AlembicPrepareMessageCount();
 void ResetAlembicPrepareMessages();

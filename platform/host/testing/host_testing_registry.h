@@ -22,6 +22,8 @@ void HostTestRefuseRegistrationKind(PLUGINTYPE type, Bool refuse = true);
 // Makes RegisterDescription refuse a resource name.
 void HostTestRefuseDescription(const String& name, Bool refuse = true);
 std::vector<HostRegistrationRecord> HostTestRegistrationLog();
+// Sets the library file a registered plug-in reports as loaded from.
+void HostTestSetPluginModuleFile(Int32 id, PLUGINTYPE type, const char* file);
 // Runs registrations the way a static initialiser of the process would make them: the
 // plug-ins they register stay through HostTestResetRegistry, as they would be in a freshly
 // started host. Answers what registrations answered.

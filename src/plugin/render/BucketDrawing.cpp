@@ -6,9 +6,11 @@
 #include <shared_mutex>
 #include <vector>
 
+#include "c4d_basematerial.h"
 #include "c4d_bitmap.h"
 #include "c4d_general.h"
 #include "c4d_render.h"
+#include "plugin/customgui/MatPreviewRegistry.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/render/C4DDisplayDriver.h"
 #include "plugin/render/DisplayDriverData.h"
@@ -312,7 +314,14 @@ void ProcessBucketHost(OtNode* node, DisplayDriverLocalData* local, OtOutputIter
       }
       case RenderContext::kMaterialPreview:
         if (!data->targetBitmap) return;
-        WriteRowsRgb(local, data->targetBitmap, width, height, x, y, values, type, true);
+        {
+          // The swatch reaches the material's preview gadgets bucket by bucket; the refresh
+          // reads the whole bitmap, so no other bucket may write into it meanwhile.
+          const std::lock_guard lock(data->previewBitmapMutex);
+          WriteRowsRgb(local, data->targetBitmap, width, height, x, y, values, type, true);
+          if (data->previewMaterial) GetMatPreviewRegistry().Refresh(data->previewMaterial, data->targetBitmap);
+        }
+        if (data->previewUserArea) data->previewUserArea->Redraw(true);
         break;
       default: {
         if (!data->renderCall) return;

@@ -10,6 +10,7 @@
 #include "c4d_thread.h"
 #include "plugin/render/BucketDrawing.h"
 #include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/DriverBroadcast.h"
 #include "plugin/render/IPRDisplaySync.h"
 #include "plugin/render/IPRImageArea.h"
 #include "plugin/render/RenderContext.h"
@@ -122,6 +123,7 @@ void Initialize(OtNode* node) {
   local->aovPostfix = OxNodeGetStr(node, "aov_postfix");
   StartWatcherForKind(local);
   OxNodeSetLocalData(node, local);
+  if (local->renderToBuffer) BroadcastDriverEvent(kDriverMessageInitialize);
 }
 
 void Update(OtNode* node) {
@@ -166,6 +168,7 @@ void Finish(OtNode* node) {
       data->regionMask = nullptr;
     }
   }
+  if (local->renderToBuffer) BroadcastDriverEvent(kDriverMessageFinish);
   if (local->ownsDisplayData) delete local->displayData;
   OxNodeSetLocalData(node, nullptr);
   delete local;
@@ -190,9 +193,10 @@ bool SupportsPixelType(const OtNode* node, uint8_t type) {
 
 const char** NoExtension() { return nullptr; }
 
-void Open(OtNode* node, OtOutputIterator* outputs, OtBBox2, OtBBox2, int) {
+void Open(OtNode* node, OtOutputIterator* outputs, OtBBox2 displayWindow, OtBBox2, int) {
   DisplayDriverLocalData* local = Local(node);
   if (!local) return;
+  if (local->renderToBuffer) BroadcastDriverOpen(outputs, displayWindow);
   const uint32_t kind = local->renderKind;
   if (IsHostBitmapKind(kind)) {
     DisplayDriverData* data = GetDisplayDriverData(local);
@@ -237,6 +241,7 @@ bool NeedsBucket(OtNode*, int, int, int, int, uint16_t) { return true; }
 void PrepareBucket(OtNode* node, int x, int y, int width, int height, uint16_t) {
   DisplayDriverLocalData* local = Local(node);
   if (!local) return;
+  if (local->renderToBuffer) BroadcastPrepareBucket(x, y, width, height);
   if (IsIprKind(local->renderKind)) {
     if (!local->displayData) {
       GetDisplayDriverData(local);
@@ -262,6 +267,7 @@ void ProcessBucket(OtNode* node, OtOutputIterator* outputs, OtSampleIterator*, i
                    uint16_t) {
   DisplayDriverLocalData* local = Local(node);
   if (!local) return;
+  if (local->renderToBuffer) BroadcastBucket(outputs, x, y, width, height);
   // The interactive kinds write into the IPR image area, which draws them itself.
   if (IsIprKind(local->renderKind)) {
     ProcessBucketIpr(node, local, outputs, x, y, width, height);
@@ -276,6 +282,7 @@ void Close(OtNode* node, OtOutputIterator*) {
   DisplayDriverLocalData* local = Local(node);
   if (!local) return;
   const uint32_t kind = local->renderKind;
+  const bool renderToBuffer = local->renderToBuffer;
   if (IsHostBitmapKind(kind) || kind == RenderContext::kMaterialPreview || kind == RenderContext::kObjectMask) {
     DisplayDriverData* data = GetDisplayDriverData(local);
     // The last open driver of the job stops the drawing thread, which draws what is queued.
@@ -296,12 +303,13 @@ void Close(OtNode* node, OtOutputIterator*) {
   } else if (IsIprKind(kind)) {
     if (!local->displayData) {
       GetDisplayDriverData(local);
-      return;
+    } else {
+      DisplayDriverData* data = local->displayData;
+      const std::shared_lock read(data->displayStateLock);
+      if (data->imageArea && data->bucketMarks.load()) data->imageArea->ClearBuckets();
     }
-    DisplayDriverData* data = local->displayData;
-    const std::shared_lock read(data->displayStateLock);
-    if (data->imageArea && data->bucketMarks.load()) data->imageArea->ClearBuckets();
   }
+  if (renderToBuffer) BroadcastDriverEvent(kDriverMessageClose);
 }
 
 const OxCommonMethods kCommonMethods = {nullptr, nullptr, DeclareParameters, Initialize, Update, Finish};

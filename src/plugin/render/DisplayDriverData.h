@@ -67,6 +67,9 @@ struct DisplayDriverData {
   // Guards the data entries of the render's bitmap (progress, progress text): the drawing
   // workers and the renderer's log callback write them from several threads.
   std::mutex bitmapDataMutex;
+  // Serialises material-swatch buckets written into the target bitmap with the preview
+  // refresh that reads the whole bitmap.
+  std::mutex previewBitmapMutex;
   // The host's view transform of RGB and RGBA pixels (the document's display pipeline).
   bool displayTransformOn = false;
   std::unique_ptr<DisplayColorTransform> displayTransform;

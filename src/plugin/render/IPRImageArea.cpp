@@ -103,6 +103,19 @@ void IPRImageArea::SelectBuffer(const char* name, Int32 id) {
   current_ = buffers_.back().get();
 }
 
+void IPRImageArea::EditBuffers(const std::function<void(std::vector<std::unique_ptr<IPRBuffer>>&)>& edit) {
+  const std::unique_lock write(DisplayStateLock());
+  std::vector<std::unique_ptr<IPRBuffer>> list = std::move(buffers_);
+  buffers_.clear();
+  IPRBuffer* current = current_.load();
+  // The current buffer may be freed by the edit: forget it first, restore it when kept.
+  current_ = nullptr;
+  edit(list);
+  for (const auto& buffer : list)
+    if (buffer.get() == current) current_ = current;
+  buffers_ = std::move(list);
+}
+
 void IPRImageArea::RemoveBuffer(IPRBuffer* buffer) {
   if (!buffer || buffer == current_.load()) return;
   const std::unique_lock write(DisplayStateLock());

@@ -84,6 +84,9 @@ class IPRImageArea : public GeUserArea {
   // Removes and deletes a buffer of the list (not the current one); under the write lock.
   void RemoveBuffer(IPRBuffer* buffer);
   const std::vector<std::unique_ptr<IPRBuffer>>& GetBuffers() const { return buffers_; }
+  // Rebuilds the buffer list under the display data's write lock, so no bucket copy sees it
+  // half done; a current buffer that the edit removed is no longer current.
+  void EditBuffers(const std::function<void(std::vector<std::unique_ptr<IPRBuffer>>&)>& edit);
   IPRBuffer* GetCurrentBuffer() const { return current_.load(); }
 
   // ---- image-wide operations ---------------------------------------------------------------
@@ -95,6 +98,8 @@ class IPRImageArea : public GeUserArea {
   void SetStereo(bool on);
   void SetColorManager(bool on, const OtNode* colorManager);
   void ClearColorManager();
+  bool IsColorManaged() const { return colorManaged_; }
+  const OtNode* GetColorManager() const { return colorManager_; }
   void SetDisplayColorSpace(const char* name);
   const std::string& GetDisplayColorSpace() const { return displayColorSpace_; }
   // Re-displays the current buffer through the document's colour manager outside a render.
@@ -155,6 +160,8 @@ class IPRImageArea : public GeUserArea {
   // Runs the host's mouse drag over a region handle (editExisting) or draws a new region.
   void DragRegion(Int32 mode, Int32 x, Int32 y, Int32 channel, bool editExisting, BaseDraw* view);
   Int32 GetDragMode() const { return dragMode_; }
+  // Forgets a region drag; the renderer hands the area a new region.
+  void EndRegionDrag() { dragMode_ = 0; }
 
   // ---- drawing -----------------------------------------------------------------------------
   void Refresh();

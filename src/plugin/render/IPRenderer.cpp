@@ -8,6 +8,7 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_basedraw.h"
+#include "c4d_bitmap.h"
 #include "c4d_general.h"
 #include "c4d_renderdata.h"
 #include "c4d_thread.h"
@@ -15,6 +16,7 @@
 #include "plugin/OstrelRenderer.h"
 #include "plugin/SceneHookMessages.h"
 #include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/IPRImageArea.h"
 #include "plugin/render/ProfileScope.h"
 #include "plugin/render/Renderer.h"
 #include "plugin/translators/AbstractTranslator.h"
@@ -60,15 +62,6 @@ std::unique_ptr<IPRenderer>& Instance() {
 
 DisplayDriverData* SharedDisplay() { return RenderContext::GetSharedDisplayData(); }
 
-// What the renderer asks of the IPR image area. The image area comes with the IPR view;
-// until it is part of the build these steps do nothing.
-bool IsImageAreaInViewport(IPRImageArea*) { return false; }
-void SetImageAreaColorManager(IPRImageArea*, OstrelColorManager*) {}
-void SetImageAreaRegion(IPRImageArea*, const IprRegion&) {}
-bool ImageAreaSizeDiffers(IPRImageArea*, Int32, Int32) { return false; }
-void SetImageAreaSize(IPRImageArea*, Int32, Int32) {}
-void PrepareImageAreaForPass(IPRImageArea*, Float, bool) {}
-
 bool IsEnvironmentChange(AbstractTranslator* translator) {
   return translator->IsEnvironment() && !translator->IsBackground();
 }
@@ -96,6 +89,11 @@ void IPRenderer::DestroyInstance() {
 IPRenderer::IPRenderer() = default;
 
 IPRenderer::~IPRenderer() {
+  // The shared display data must not keep naming the sync that goes with this renderer.
+  if (DisplayDriverData* display = SharedDisplay(); display->displaySync == &_displaySync) {
+    const std::unique_lock write(display->displayStateLock);
+    display->displaySync = nullptr;
+  }
   // The timer thread reads this renderer: it ends before the fields go.
   _timerThread.RequestStop();
   _timerThread.End(true);
@@ -233,9 +231,8 @@ void IPRenderer::GetBaseResolution(double& width, double& height) {
   height = 0.0;
   BaseDocument* doc = _context ? _context->GetDocument() : GetActiveDocument();
   if (!doc) return;
-  // Waits for the image area: a view that renders into the host viewport takes the render
-  // view's frame as its base size.
-  if (IPRImageArea* area = GetImageArea(); area && IsImageAreaInViewport(area)) {
+  // A view that renders into the host viewport takes the render view's frame as its base size.
+  if (IPRImageArea* area = GetImageArea(); area && area->viewportMode) {
     BaseDraw* view = doc->GetRenderBaseDraw();
     if (!view) return;
     Int32 left = 0, top = 0, right = 0, bottom = 0;
@@ -312,7 +309,7 @@ void IPRenderer::BeginSession() {
   if (_context->GetSessionSettings()->consoleOn)
     _coreMessageCallbackId = OxMsgRegisterCallback(&IPRenderer::CoreMessageCallback, 6, this);
   RegisterLogCallback(&IPRenderer::LogCallback);
-  if (IPRImageArea* area = GetImageArea()) SetImageAreaColorManager(area, &_context->GetColorManager());
+  if (IPRImageArea* area = GetImageArea()) area->SetColorManager(true, _context->GetColorManager().GetColorManagerNode());
 }
 
 void IPRenderer::Cleanup() {
@@ -321,7 +318,7 @@ void IPRenderer::Cleanup() {
     _coreMessageCallbackId = 0;
   }
   DeregisterLogCallback();
-  if (IPRImageArea* area = GetImageArea()) SetImageAreaColorManager(area, nullptr);
+  if (IPRImageArea* area = GetImageArea()) area->ClearColorManager();
   AbstractRenderer::Cleanup();
 }
 
@@ -358,7 +355,10 @@ void IPRenderer::UpdateContext() {
     context.SetRegionFractions(_region.x0, _region.x1, _region.y0, _region.y1);
   else
     context.SetRegionFractions(0.0f, 0.0f, 0.0f, 0.0f);
-  if (IPRImageArea* area = GetImageArea()) SetImageAreaRegion(area, _region);
+  if (IPRImageArea* area = GetImageArea()) {
+    area->region = _region;
+    area->EndRegionDrag();
+  }
 
   AbstractTranslator* options = context.GetOptionsTranslator();
   if (!options || options->IsDirtyFor(kOptionsPathsBit)) {
@@ -376,9 +376,13 @@ void IPRenderer::UpdateContext() {
 
   const Int32 contextWidth = context.GetWidth();
   const Int32 contextHeight = context.GetHeight();
-  if (IPRImageArea* area = GetImageArea(); area && ImageAreaSizeDiffers(area, contextWidth, contextHeight)) {
-    InterruptRender();
-    SetImageAreaSize(area, contextWidth, contextHeight);
+  if (IPRImageArea* area = GetImageArea(); area && area->GetViewBitmap()) {
+    const BaseBitmap* bitmap = area->GetViewBitmap();
+    if (bitmap->GetBw() != contextWidth || bitmap->GetBh() != contextHeight) {
+      // The buffers are reallocated next: the pass writing them stops first.
+      InterruptRender();
+      area->SetImageSize(contextWidth, contextHeight);
+    }
   }
 
   if (context.IsSceneUpdate()) {
@@ -432,8 +436,11 @@ void IPRenderer::PreparePass() {
 
   DisplayDriverData* display = SharedDisplay();
   display->suspended = false;
-  if (IPRImageArea* area = GetImageArea())
-    PrepareImageAreaForPass(area, _context ? _context->GetUnitScale() : 1.0, _context && _context->IsStereoRender());
+  if (IPRImageArea* area = GetImageArea()) {
+    area->ClearBuckets();
+    area->unitScale = _context ? _context->GetUnitScale() : 1.0;
+    area->SetStereo(_context && _context->IsStereoRender());
+  }
 
   if (_isolation.on) {
     if (!_isolation.keep) {

@@ -25,6 +25,7 @@
 #include "ox/ox.h"
 #include "plugin/PresetMenuEntry.h"
 #include "plugin/render/AbstractRenderer.h"
+#include "plugin/render/IPRDisplaySync.h"
 #include "plugin/render/IPRTimerThread.h"
 #include "plugin/render/IprRegion.h"
 #include "plugin/render/IprRenderStatistics.h"
@@ -33,7 +34,6 @@ class AbstractTranslator;
 class BaseDocument;
 class BaseList2D;
 class BaseObject;
-class IPRDisplaySync;
 class IPRImageArea;
 
 // What "isolate selected" isolates.
@@ -205,6 +205,9 @@ public:
   float GetMemoryMB();
   std::string GetProgressText();
   IPRTimerThread& GetTimerThread() { return _timerThread; }
+  // This renderer's own display sync; the window registers it in the shared display data
+  // before a start (the test renderer registers its own when its session begins).
+  IPRDisplaySync& GetOwnDisplaySync() { return _displaySync; }
 
   // ---- Render preparation and begin (host main thread) ----
   void UpdateContext();
@@ -272,6 +275,7 @@ protected:
   std::mutex _renderLock;
   std::atomic<bool> _bucketMarks{false};
   IprSettingsSnapshot _settingsSnapshot;
+  IPRDisplaySync _displaySync;
   IprRegion _region;
   IprRenderStatistics _statistics;
   BaseLink _cameraLink;

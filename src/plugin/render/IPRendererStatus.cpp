@@ -6,7 +6,6 @@
 #include "c4d_general.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/render/IPRendererDisplayLinks.h"
 #include "plugin/util/RendererSession.h"
 
 namespace {
@@ -90,11 +89,11 @@ int IPRenderer::RenderStatusCallback(void* userData, int updateType, const OxRen
     case OX_RENDER_UPDATE_IMAGERS: {
       if (self->_updateKind == kPostProcessingUpdate || !info) return kContinue;
       if (info->pass_index == 0 && sync) {
-        ipr_display::BeginPass(sync);
+        sync->BeginPass();
         bool progressive = true;
         OxRenderGetHintBool(info->render_session, "progressive", progressive);
         // A render that is not progressive has this one pass only.
-        if (!progressive) ipr_display::PassReady(sync, kPassReadyDelivered);
+        if (!progressive) sync->PassReady(kPassReadyDelivered);
       }
       RenderContext* context = self->_context.get();
       RenderLogRecord* log = context ? context->GetSessionSettings() : nullptr;
@@ -122,25 +121,25 @@ int IPRenderer::RenderStatusCallback(void* userData, int updateType, const OxRen
         statistics.sssSamples = info->current_GI_sss_samples;
         statistics.volumeSamples = info->current_GI_volume_samples;
       }
-      if (sync) ipr_display::SetRedrawRate(sync, info->current_AA_samples < 0 ? 30 : 20);
+      if (sync) sync->SetRedrawRate(info->current_AA_samples < 0 ? 30.0f : 20.0f);
       self->UpdateStatusLine(false);
       // Bucket corners are drawn on the final-quality pass only.
       RenderContext::GetSharedDisplayData()->bucketMarks = last && self->_bucketMarks;
       if (context && context->IsInterrupted()) {
-        if (sync) ipr_display::PassReady(sync, kPassReadyInterrupted);
+        if (sync) sync->PassReady(kPassReadyInterrupted);
         return kInterrupted;
       }
       return kContinue;
     }
     case OX_RENDER_UPDATE_DURING_PASS: return kContinue;
     case OX_RENDER_UPDATE_AFTER_PASS:
-      if (sync) ipr_display::PassReady(sync, kPassReadyDelivered);
+      if (sync) sync->PassReady(kPassReadyDelivered);
       return kContinue;
     case OX_RENDER_UPDATE_FINISHED: self->EndRenderFromCallback(kResultFinished); return kFinished;
     case OX_RENDER_UPDATE_ERROR:
       // An error while stopping comes from the stop itself: an ordinary end.
       if (self->IsActive()) {
-        if (sync) ipr_display::PassReady(sync, kPassReadyFailed);
+        if (sync) sync->PassReady(kPassReadyFailed);
         self->EndRenderFromCallback(kResultFailed);
         return kFailed;
       }
@@ -152,7 +151,7 @@ int IPRenderer::RenderStatusCallback(void* userData, int updateType, const OxRen
 }
 
 void IPRenderer::EndRenderFromCallback(Int32 code) {
-  if (IPRDisplaySync* sync = GetDisplaySync()) ipr_display::ReapTimeoutThreads(sync);
+  if (IPRDisplaySync* sync = GetDisplaySync()) sync->ReapTimeoutThreads();
   {
     std::lock_guard lock(_statusLock);
     if (_updateKind == kPostProcessingUpdate)

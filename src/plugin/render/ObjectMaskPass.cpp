@@ -3,21 +3,33 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <memory>
 
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_bitmap.h"
 #include "c4d_customdata.h"
+#include "c4d_general.h"
 #include "c4d_render.h"
+#include "plugin/OstrelColorManager.h"
+#include "plugin/registry/AovNames.h"
+#include "plugin/registry/C4DOxAovs.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/render/Renderer.h"
 #include "plugin/translators/AbstractTranslator.h"
 #include "plugin/util/Collections.h"
+#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/FramePatterns.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/OxNodeGraph.h"
 #include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/RendererFolders.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/Units.h"
 
 namespace {
 
@@ -25,8 +37,42 @@ enum : Int32 {
   kSelectionModeId = 1133,
   kBackgroundModeId = 1134,
   kListId = 1135,
+  kBackgroundFileId = 1136,
+  kBackgroundColorSpaceId = 1139,
   kIncludeChildrenId = 1140,
+  kSequenceId = 1142,
+  kSequenceFirstId = 1143,
+  kSequenceLastId = 1144,
+  kSequenceStepId = 1145,
+  kSequenceOffsetId = 1146,
+  kSequenceAfterId = 1147,
   kIncludeInstancesId = 1148,
+};
+
+// The host's post-effect buffers (VPBUFFER_POSTEFFECT) hold the AOV layers.
+constexpr Int32 kPostEffectBuffer = 111;
+
+// A float copy of a bitmap (alpha kept), on which colour conversions lose nothing.
+MultipassBitmap* FloatCopy(const BaseBitmap& source) {
+  const bool alpha = source.GetInternalChannel() != nullptr;
+  MultipassBitmap* copy = MultipassBitmap::Alloc(source.GetBw(), source.GetBh(), alpha ? COLORMODE_ARGBf : COLORMODE_RGBf);
+  if (!copy) return nullptr;
+  copy->SetColorProfile(source.GetColorProfile());
+  const Int32 channels = alpha ? 4 : 3;
+  std::vector<Float32> row(static_cast<size_t>(source.GetBw()) * channels);
+  for (Int32 y = 0; y < source.GetBh(); ++y) {
+    source.GetPixelCnt(0, y, source.GetBw(), row.data(), alpha ? COLORMODE_ARGBf : COLORMODE_RGBf);
+    copy->SetLine(0, y, source.GetBw(), row.data());
+  }
+  return copy;
+}
+
+struct MultipassBitmapDeleter {
+  void operator()(MultipassBitmap* bitmap) const { MultipassBitmap::Free(bitmap); }
+};
+using MultipassBitmapPtr = std::unique_ptr<MultipassBitmap, MultipassBitmapDeleter>;
+struct BaseBitmapDeleter {
+  void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
 };
 
 const char* const kSavedIntOptions[] = {"AA_samples", "AA_samples_max", "GI_diffuse_samples", "GI_specular_samples",
@@ -46,7 +92,7 @@ std::vector<std::string> SplitAtBlanks(const std::string& line) {
 
 }  // namespace
 
-void ObjectMaskPass::ReadSettings(const BaseContainer& settings) {
+void ObjectMaskPass::ReadSettings(const BaseContainer& settings, RenderContext* context) {
   selectionMode = settings.GetInt32(kSelectionModeId, 0);
   includeChildren = settings.GetBool(kIncludeChildrenId, true);
   includeInstances = settings.GetBool(kIncludeInstancesId, false);
@@ -56,6 +102,30 @@ void ObjectMaskPass::ReadSettings(const BaseContainer& settings) {
       listElements.emplace_back(list->ObjectFromIndex(nullptr, i), (list->GetFlags(i) & 1) != 0);
   }
   backgroundMode = settings.GetInt32(kBackgroundModeId, 0);
+  std::string file = FilenameToStdString(settings.GetFilename(kBackgroundFileId));
+  if (settings.GetBool(kSequenceId, false) && !HasFramePattern(file)) file = ReplaceFrameNumberWithHashes(file);
+  FrameSequence sequence;
+  sequence.first = settings.GetInt32(kSequenceFirstId, 0);
+  sequence.last = settings.GetInt32(kSequenceLastId, 1000);
+  sequence.step = settings.GetInt32(kSequenceStepId, 1);
+  sequence.offset = settings.GetInt32(kSequenceOffsetId, 0);
+  sequence.afterMode = settings.GetInt32(kSequenceAfterId, FrameSequence::kNone);
+  const Int32 frame = sequence.MapFrame(context ? context->GetRenderFrame() : 0);
+  backgroundFile = StdStringToFilename(file);
+  // Outside the sequence with no image there: a name for frame -1 would not be part of it.
+  noBackgroundForFrame = frame == -1 && HasFramePattern(file);
+  if (noBackgroundForFrame) {
+    if (backgroundMode == 1) LogWarning("No background image for this frame: it lies outside the image sequence %s", file.c_str());
+  } else if (!file.empty() && context) {
+    PathResolveOptions options = PathResolveOptions::SceneFile();
+    options.mode = PathKind::Image;
+    options.useExplicitFrame = true;
+    options.frame = frame;
+    options.search = true;
+    const Filename resolved = context->GetPathResolver().ResolveFilename(backgroundFile, options);
+    if (!resolved.IsEmpty()) backgroundFile = resolved;
+  }
+  backgroundColorSpace = settings.GetString(kBackgroundColorSpaceId, String("auto")).GetUtf8();
 }
 
 void ObjectMaskPass::CollectSelection(BaseDocument* doc, std::set<BaseObject*>& objects,
@@ -249,7 +319,7 @@ std::vector<ObjectMaskPass::Region> ObjectMaskPass::MergeTilesToRegions(const st
     while (!queue.empty()) {
       const auto [x, y] = queue.front();
       queue.pop_front();
-      for (const Tile next : {Tile{x, y - kTileSize}, Tile{x + kTileSize, y}, Tile{x, y + kTileSize}, Tile{x - kTileSize, y}}) {
+      for (const Tile& next : {Tile{x, y - kTileSize}, Tile{x + kTileSize, y}, Tile{x, y + kTileSize}, Tile{x - kTileSize, y}}) {
         const auto found = open.find(next);
         if (found == open.end()) continue;
         group.xMin = std::min(group.xMin, found->second.xMin);
@@ -268,12 +338,72 @@ std::vector<ObjectMaskPass::Region> ObjectMaskPass::MergeTilesToRegions(const st
   return regions;
 }
 
+void ObjectMaskPass::ConvertToRenderColorSpace(MultipassBitmap* bitmap) {
+  if (!bitmap) return;
+  OstrelColorManager& manager = _context->GetColorManager();
+  const std::string source = backgroundColorSpace == "auto" ? manager.ResolveBitmapColorSpace("auto", bitmap)
+                                                            : manager.ResolveColorSpaceKeyword(backgroundColorSpace);
+  manager.ConvertBitmapNamedChecked(bitmap, source, true);
+  bitmap->SetColorProfile(ColorProfile::GetDefaultLinearRGB());
+}
+
 void ObjectMaskPass::ApplyBackground() {
   VideoPostStruct* call = _context->GetRenderCall();
   MultipassBitmap* rgba = call && call->render ? call->render->GetBuffer(VPBUFFER_RGBA, -1) : nullptr;
-  if (backgroundMode != 0 || !rgba) return;  // image-file and clipboard backgrounds: not built yet
-  std::vector<float> black(static_cast<size_t>(rgba->GetBw()) * rgba->GetInfo(MultipassBitmap::INFO_CHANNELS), 0.0f);
-  for (Int32 y = 0; y < rgba->GetBh(); ++y) rgba->SetLine(0, y, rgba->GetBw(), black.data());
+  if (!rgba) return;
+  if (backgroundMode == 0) {
+    std::vector<float> black(static_cast<size_t>(rgba->GetBw()) * rgba->GetInfo(MultipassBitmap::INFO_CHANNELS), 0.0f);
+    for (Int32 y = 0; y < rgba->GetBh(); ++y) rgba->SetLine(0, y, rgba->GetBw(), black.data());
+    return;
+  }
+  if (backgroundMode == 2) {
+    std::unique_ptr<BaseBitmap, BaseBitmapDeleter> pasted(BaseBitmap::Alloc());
+    if (!pasted || !GetBitmapFromClipboard(pasted.get())) {
+      const CLIPBOARDTYPE type = GetClipboardType();
+      LogError("Failed to load bitmap from clipboard (clipboard type: %s)",
+               type == CLIPBOARDTYPE_STRING ? "string" : type == CLIPBOARDTYPE_BITMAP ? "bitmap" : "empty");
+      return;
+    }
+    MultipassBitmapPtr copy(FloatCopy(*pasted));
+    ConvertToRenderColorSpace(copy.get());
+    CopyBitmapConverted(copy.get(), rgba, true);
+    return;
+  }
+  if (backgroundMode != 1 || noBackgroundForFrame) return;  // no image for this frame: warned when read
+  const std::string path = FilenameToStdString(backgroundFile);
+  MultipassBitmapPtr image(MultipassBitmap::Alloc(1, 1, COLORMODE_RGBf));
+  if (!image || image->InitFromFile(backgroundFile) != IMAGERESULT_OK) {
+    RendererLogError("Failed to load background image: %s", path.c_str());
+    return;
+  }
+  OtNode* options = OxUniverseGetOptions(_context->GetUniverse());
+  const Int32 xres = OxNodeGetInt(options, "xres"), yres = OxNodeGetInt(options, "yres");
+  if (image->GetBw() != xres || image->GetBh() != yres) {
+    LogWarning("Background image resolution does not match the render, image will be scaled. "
+               "(Background: %dx%d - Render: %dx%d)", image->GetBw(), image->GetBh(), xres, yres);
+    MultipassBitmapPtr resized(MultipassBitmap::Alloc(1, 1, COLORMODE_RGBf));
+    if (resized && ResizeImageFileInto(backgroundFile, xres, yres, resized.get())) image = std::move(resized);
+  }
+  DisplayDriverData* display = _context->GetOwnDisplayData();
+  C4DOxAovs* aovs = C4DOxAovs::GetInstance(true);
+  for (Int32 i = 0; i < image->GetLayerCount(); ++i) {
+    MultipassBitmap* layer = image->GetLayerNum(i);
+    const std::string name = NormalizeAovName(layer->GetParameter(MPBTYPE_NAME).GetString().GetUtf8().c_str());
+    const Int32 id = name.empty() ? 0 : static_cast<Int32>(HashName(name.c_str()));
+    const auto mapped = display->aovLayers.find(id);
+    if (mapped == display->aovLayers.end()) continue;
+    MultipassBitmap* target = call->render->GetBuffer(kPostEffectBuffer, mapped->second);
+    if (!target) continue;
+    layer->SetColorProfile(image->GetColorProfile());
+    uint8_t type = 0;
+    if (aovs && aovs->TryGetAovType(id, type) && (type == OX_TYPE_RGB || type == OX_TYPE_RGBA))
+      ConvertToRenderColorSpace(layer);
+    CopyBitmapConverted(layer, target, true);
+  }
+  // The composite as floats: an 8-bit image would lose its dark tones to the conversion.
+  MultipassBitmapPtr composite(FloatCopy(*image));
+  ConvertToRenderColorSpace(composite.get());
+  CopyBitmapConverted(composite.get(), rgba, true);
 }
 
 Int32 ObjectMaskPass::RenderMaskedRegions(const std::vector<Tile>& tiles, const std::vector<unsigned char>& byteMask) {

@@ -11,6 +11,7 @@
 // the driver's render mode are back to their exported values.
 #pragma once
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@
 class BaseDocument;
 class BaseList2D;
 class BaseObject;
+class MultipassBitmap;
 class RenderContext;
 
 class ObjectMaskPass {
@@ -31,8 +33,9 @@ public:
   };
   using Tile = std::pair<Int32, Int32>;  // pixel origin (x, y)
 
-  // Reads the video-post settings of the pass.
-  void ReadSettings(const BaseContainer& settings);
+  // Reads the video-post settings of the pass; the background file is resolved for the
+  // job's render frame with the job's path resolver.
+  void ReadSettings(const BaseContainer& settings, RenderContext* context);
   // Runs the pass on the job; the result of the masked render (0 when the GPU had nothing
   // to render).
   Int32 Run(RenderContext* context);
@@ -46,7 +49,12 @@ public:
   static std::vector<unsigned char> MakeByteMask(const std::vector<float>& mask);
   // Groups of edge-connected tiles as regions, clipped to the image.
   static std::vector<Region> MergeTilesToRegions(const std::vector<Tile>& tiles, Int32 xres, Int32 yres);
+  // Writes the background into the host buffers of the render call (mode 0 black, 1 the
+  // image file with its matching AOV layers, 2 the clipboard's bitmap).
   void ApplyBackground();
+  // Converts the bitmap from the background's colour space into the render's and tags it
+  // with the host's linear RGB profile.
+  void ConvertToRenderColorSpace(MultipassBitmap* bitmap);
   Int32 RenderMaskedRegions(const std::vector<Tile>& tiles, const std::vector<unsigned char>& byteMask);
 
   static constexpr Int32 kTileSize = 16;
@@ -56,6 +64,9 @@ public:
   bool includeInstances = false;
   std::vector<std::pair<BaseList2D*, bool>> listElements;  // element, include its children
   Int32 backgroundMode = 0;  // 0 black, 1 image file, 2 clipboard
+  Filename backgroundFile;             // resolved for the render frame
+  bool noBackgroundForFrame = false;   // the frame lies outside the background sequence
+  std::string backgroundColorSpace = "auto";
 
 private:
   RenderContext* _context = nullptr;

@@ -131,7 +131,7 @@ Int32 Renderer::doRender() {
     RenderTeamRenderBuckets();
   } else if (settings && settings->GetBool(kObjectMaskPassId, false)) {
     ObjectMaskPass pass;
-    pass.ReadSettings(*settings);
+    pass.ReadSettings(*settings, context);
     result = pass.Run(context);
   } else {
     SetRenderContextHint(context);

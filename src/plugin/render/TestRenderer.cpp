@@ -7,7 +7,8 @@
 #include "c4d_videopost.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/render/DisplayDriverData.h"
-#include "plugin/render/IPRendererDisplayLinks.h"
+#include "plugin/render/IPRDisplaySync.h"
+#include "plugin/render/IPRImageArea.h"
 #include "plugin/render/ProfileScope.h"
 #include "plugin/render/Renderer.h"
 #include "plugin/util/Logging.h"
@@ -42,7 +43,12 @@ void TestRenderThread::Main() {
     settings.SetVoid(kTestRendererId, static_cast<AbstractRenderer*>(renderer));
     const Int32 width = static_cast<Int32>(settings.GetFloat(RDATA_XRES));
     const Int32 height = static_cast<Int32>(settings.GetFloat(RDATA_YRES));
-    // Sizing and clearing the image area to the render's size wait for the IPR image area.
+    // The window's image area takes the render's size and starts black.
+    if (IPRImageArea* area = renderer ? renderer->_imageArea : nullptr) {
+      const BaseBitmap* view = area->GetViewBitmap();
+      if (view && (view->GetBw() != width || view->GetBh() != height)) area->SetImageSize(width, height);
+      area->ClearImage();
+    }
     BaseBitmap* bitmap = BaseBitmap::Alloc();
     if (bitmap && bitmap->Init(width, height, 24) == IMAGERESULT_OK) {
       const RENDERRESULT result = RenderDocument(clone, settings, nullptr, nullptr, bitmap, kTestRenderFlags, this);
@@ -128,6 +134,7 @@ void TestRenderer::BeginSession() {
   DisplayDriverData* display = RenderContext::GetSharedDisplayData();
   display->progress = 0.0f;
   display->imageArea = _imageArea;
+  display->displaySync = &GetOwnDisplaySync();
   display->bucketMarks = QueryDisplayFlag();
   display->renderThread = GetContext()->GetRenderThread();
   IPRenderer::BeginSession();
@@ -152,11 +159,14 @@ Int32 TestRenderer::render() {
 Int32 TestRenderer::doRender() {
   ProfileScope scope("virtual int TestRenderer::doRender()");
   PreparePass();
-  ipr_display::BeginPass(GetDisplaySync());
+  IPRDisplaySync* sync = GetDisplaySync();
+  if (sync) sync->BeginPass();
   SetRenderContextHint(GetContext());
   const Int32 result = RenderOnCoreThread(GetContext()->GetRenderSession());
-  ipr_display::PassReady(GetDisplaySync(), result);
-  ipr_display::ReapTimeoutThreads(GetDisplaySync());
+  if (sync) {
+    sync->PassReady(result);
+    sync->ReapTimeoutThreads();
+  }
   EndStatistics();
   FinishRender(result);
   UpdateStatusLine(result != kRenderSuccess && result != kRenderInterrupted);

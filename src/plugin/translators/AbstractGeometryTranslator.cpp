@@ -229,6 +229,8 @@ void AbstractGeometryTranslator::Export(Int32 step) {
   static const OtString kId("id");
   static const OtString kName("name");
   static const OtString kVisibility("visibility");
+  static const OtString kMotionStart("motion_start");
+  static const OtString kMotionEnd("motion_end");
   AbstractTranslator::Export(step);
   OtNode* node = GetNode();
   BaseObject* object = GetGeometryObject();
@@ -250,9 +252,24 @@ void AbstractGeometryTranslator::Export(Int32 step) {
   OxNodeSetUInt(node, kId, NodeNameId(name.data()));
   ExportInstanceIndex(object);
   ExportDisplayColor(object);
+  if (IsMotionBlurred()) {
+    if (RenderContext* context = GetRenderContext()) {
+      OxNodeSetFlt(node, kMotionStart, static_cast<float>(context->GetShutterStart()));
+      OxNodeSetFlt(node, kMotionEnd, static_cast<float>(context->GetShutterEnd()));
+    }
+  }
+  ExportElementValueParameter();
   if (rebuild) ExportUserIds(step);
   GetStepMatrix(0);
   if (!IsObjectRenderable(object)) OxNodeSetByte(node, kVisibility, 0);
+}
+
+void AbstractGeometryTranslator::ExportElementValueParameter() {
+  for (BaseObject* o = GetGeometryObject(); o; o = GetParentObject(o)) {
+    for (BaseTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext())
+      if (tag->GetType() == kUserDataTagId) ExportValueParameter(tag);
+    ExportValueParameter(o);
+  }
 }
 
 void AbstractGeometryTranslator::DeclareUserParameter(OtNode* node, const char* name, const char* declaration) {

@@ -112,6 +112,8 @@ public:
   void ComputeDirtyFlags() override;
   void PrepareMotionKeys(Int32 keyCount) override;
   void Export(Int32 step) override;
+  // User data of the object and its logical parents, each after that of its user-data tags.
+  void ExportElementValueParameter() override;
   bool NeedsPolling() override { return _needsPolling; }
 
   // ---- Polygon form. ----

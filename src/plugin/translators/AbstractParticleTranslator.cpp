@@ -231,7 +231,8 @@ void AbstractParticleTranslator::DeclareChannelArray(ParticleChannel& channel, U
 }
 
 void AbstractParticleTranslator::MarkParticleSeen(UInt32 index, Int32 key) {
-  if (_lifetimes.empty() || index >= _lifetimes.size()) return;
+  // Key -1 (the read at the current time) is no motion key.
+  if (key < 0 || _lifetimes.empty() || index >= _lifetimes.size()) return;
   Lifetime& life = _lifetimes[index];
   if (life.first == -1) life.first = key;
   life.second = key + 1;

@@ -1,5 +1,6 @@
 #include "plugin/translators/C4DMultiGroupTranslator.h"
 
-C4DMultiGroupTranslator::C4DMultiGroupTranslator(BaseList2D* element, RenderContext* context) : AbstractTranslator("C4DMultiGroupTranslator", element, context) {}
-
-const char* C4DMultiGroupTranslator::GetNodeEntryName() { return nullptr; }
+C4DMultiGroupTranslator::C4DMultiGroupTranslator(BaseList2D* element, RenderContext* context)
+    : C4DParticleGroupTranslator(element, context) {
+  AddClassName("C4DMultiGroupTranslator");
+}

@@ -1,10 +1,11 @@
-// Translator of host multi-groups of particles. Its node entry, parameters, links and motion keys come with the
-// volume, particle, instancer and procedural translators; until then it makes no node.
+// The host's particle multi-group (1062038): a particle group whose points are in object
+// space, and which renders nothing until its tag chooses a points mode other than 999.
 #pragma once
-#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/C4DParticleGroupTranslator.h"
 
-class C4DMultiGroupTranslator : public AbstractTranslator {
+class C4DMultiGroupTranslator : public C4DParticleGroupTranslator {
 public:
   C4DMultiGroupTranslator(BaseList2D* element, RenderContext* context);
-  const char* GetNodeEntryName() override;
+  bool UsesObjectMatrix() override { return true; }
+  Int32 GetDefaultPointsMode() override { return kPointsDisabled; }
 };

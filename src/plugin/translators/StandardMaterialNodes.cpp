@@ -79,12 +79,19 @@ ShaderNodePtr CreateOpacityNode(const MaterialNodeBuild& build, const AlphaSetti
     LogError("Failed to create opacity shader in %s", build.materialName.c_str());
     return nullptr;
   }
-  if (GvNode* gv = GvNodeOf(texture.get()); gv && alpha.fromImage) {
-    // The bitmap reads the image's alpha channels.
-    LayerSet layers;
-    layers.SetMode(LAYERSETMODE_ALPHAS);
-    if (BaseShader* shader = gv->GetFirstShader())
-      shader->GetDataInstance()->SetData(BITMAPSHADER_ALPHA, GeData(CUSTOMDATATYPE_LAYERSET, layers));
+  if (alpha.fromImage) {
+    if (GvNode* gv = GvNodeOf(texture.get())) {
+      // The bitmap reads the image's alpha channels.
+      LayerSet layers;
+      layers.SetMode(LAYERSETMODE_ALPHAS);
+      if (BaseShader* shader = gv->GetFirstShader())
+        shader->GetDataInstance()->SetData(BITMAPSHADER_ALPHA, GeData(CUSTOMDATATYPE_LAYERSET, layers));
+    } else {
+      // In a node graph the bitmap is an "image" node: it reads the alpha channel alone, as
+      // the bitmap's alpha selection renders.
+      texture->SetBool(sp::image::SINGLE_CHANNEL, true);
+      texture->SetInt32(sp::image::START_CHANNEL, 3);
+    }
   }
   ShaderNodePtr result = std::move(texture);
   if (alpha.invert) {

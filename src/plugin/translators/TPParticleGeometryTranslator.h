@@ -1,10 +1,13 @@
-// Translator of Thinking Particles geometry. Its node entry, parameters, links and motion keys come with the
-// volume, particle, instancer and procedural translators; until then it makes no node.
+// The host's particle geometry object (1001414), which links one Thinking Particles group
+// directly (parameter 1001): the Thinking Particles translator with the linked group and no
+// parameters of its own to export.
 #pragma once
-#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/TPTranslator.h"
 
-class TPParticleGeometryTranslator : public AbstractTranslator {
+class TPParticleGeometryTranslator : public TPTranslator {
 public:
   TPParticleGeometryTranslator(BaseList2D* element, RenderContext* context);
-  const char* GetNodeEntryName() override;
+
+  void ResolveGroup() override;
+  void ExportAllParameters(OtNode* node, BaseList2D* element, Int32 key) override;
 };

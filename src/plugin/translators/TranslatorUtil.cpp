@@ -421,6 +421,7 @@ bool TagTranslatorUtil::IsParameterExported(const C4DOxParam* param) const {
 
 void TagTranslatorUtil::SetTagDefaults(BaseContainer*) {}
 void TagTranslatorUtil::SetTagDefaults2(BaseContainer*) {}
+void TagTranslatorUtil::InitObjectDefaults(BaseContainer* container, BaseObject*) { SetTagDefaults2(container); }
 
 TranslatorUtil* SharedTranslatorUtil() {
   static TranslatorUtil util;

@@ -219,6 +219,8 @@ public:
   // Hooks for tag-specific defaults of subclasses.
   virtual void SetTagDefaults(BaseContainer* container);
   virtual void SetTagDefaults2(BaseContainer* container);
+  // Defaults that depend on the tagged object, written once per tag and translator class.
+  virtual void InitObjectDefaults(BaseContainer* container, BaseObject* object);
 };
 
 // The process-wide instances.

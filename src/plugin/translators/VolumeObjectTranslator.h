@@ -1,10 +1,22 @@
-// Translator of host volume objects. Its node entry, parameters, links and motion keys come with the
-// volume, particle, instancer and procedural translators; until then it makes no node.
+// Host volume object (1039858) → a renderer "volume" node whose grid is handed over in
+// memory as VDB data ("filedata", "grids"). Dirty state: the geometry base's. Motion keys:
+// "matrix"; the grid is written at step 0 only.
 #pragma once
-#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/AbstractGeometryTranslator.h"
 
-class VolumeObjectTranslator : public AbstractTranslator {
+// The matrix of grids held in memory: the renderer's unit scale on each axis; hosts up to
+// 2023099 store their grids mirrored in z, so the third axis is negated there.
+Matrix InMemoryVolumeMatrix(Float unitScale, bool mirrorZ);
+
+class VolumeObjectTranslator : public AbstractGeometryTranslator {
 public:
   VolumeObjectTranslator(BaseList2D* element, RenderContext* context);
-  const char* GetNodeEntryName() override;
+
+  bool IsVolume() const override { return true; }
+  Int32 GetTagNodeEntryId() override;
+  bool IsMotionBlurred() override;
+  Matrix GetGlobalMatrix() override;
+  TagTranslatorUtil* GetTagTranslatorUtil() override;
+  const char* GetNodeEntryName() override { return "volume"; }
+  void Export(Int32 step) override;
 };

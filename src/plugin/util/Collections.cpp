@@ -150,6 +150,11 @@ void CollectGenerators(BaseObject* object, ObjectArray& out) {
   for (BaseObject* child = object->GetDown(); child; child = child->GetNext()) CollectGenerators(child, out);
 }
 
+void CollectDocumentObjects(BaseDocument* doc, ObjectArray& out) {
+  if (!doc) return;
+  for (BaseObject* top = doc->GetFirstObject(); top; top = top->GetNext()) CollectObjectAndDescendants(top, out);
+}
+
 void CollectObjectsOfType(ObjectArray& out, Int32 type, bool recursive, BaseDocument* doc) {
   doc = DocumentOrActive(doc);
   if (!doc) return;

@@ -28,6 +28,8 @@ void CollectCacheObjectsDeep(BaseObject* object, ObjectArray& out);
 void CollectObjectsAndCaches(BaseObject* object, ObjectArray& out);
 void CollectGenerators(BaseObject* object, ObjectArray& out);
 void CollectObjectsOfType(ObjectArray& out, Int32 type, bool recursive, BaseDocument* doc);
+// Every object of the document (not of caches), each once, parents before their children.
+void CollectDocumentObjects(BaseDocument* doc, ObjectArray& out);
 void CollectObjectsOfTypeBelow(ObjectArray& out, BaseObject* object, Int32 type, bool recursive);
 // types is ended by a 0 entry; an object is appended once per matching entry.
 void CollectObjectsOfTypes(ObjectArray& out, const Int32* types, bool recursive, BaseDocument* doc);

@@ -127,3 +127,16 @@ void BoundingBox::AddObject(const BaseObject* object, bool recursive, const Matr
     }
   }
 }
+
+BaseTag* ResolveVertexMapTag(BaseList2D* linked, const PolygonObject* object) {
+  constexpr Int32 kTagWrapperType = 1036433;
+  constexpr Int32 kWrappedTypeId = 1000;
+  if (!linked) return nullptr;
+  if (linked->GetType() == Tvertexmap) return static_cast<BaseTag*>(linked);
+  if (linked->GetType() != kTagWrapperType || !object ||
+      linked->GetDataInstance()->GetInt32(kWrappedTypeId) != Tvertexmap)
+    return nullptr;
+  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
+    if (tag->GetType() == Tvertexmap && tag->GetName() == linked->GetName()) return tag;
+  return nullptr;
+}

@@ -6,6 +6,8 @@
 
 class BaseObject;
 class PolygonObject;
+class BaseList2D;
+class BaseTag;
 class SelectionTag;
 struct CPolygon;
 
@@ -22,6 +24,11 @@ Float PolygonArea(const Vector* points, const CPolygon& polygon, Float s);
 Float PolygonObjectArea(const PolygonObject* object, Float s);
 // Adds the point indices selected by a point, polygon or edge selection tag to indices.
 void SelectionToPointIndices(const PolygonObject* object, const SelectionTag* tag, std::set<Int32>& indices);
+
+// The vertex map tag a link names for a polygon object: the linked tag itself when it is a
+// vertex map, for a tag wrapper (1036433) standing in for a vertex map the object's vertex
+// map of the same name; else null.
+BaseTag* ResolveVertexMapTag(BaseList2D* linked, const PolygonObject* object);
 
 // An axis-aligned box that grows by objects.
 struct BoundingBox {

@@ -79,13 +79,19 @@ String FormatShapeOverrides(const ShapeOverrides& overrides) {
 // ---- Image resize ---------------------------------------------------------------------
 
 BaseBitmap* ResizeImageFile(const Filename& file, int32_t width, int32_t height) {
+  BaseBitmap* bitmap = BaseBitmap::Alloc();
+  if (bitmap && !ResizeImageFileInto(file, width, height, bitmap)) BaseBitmap::Free(bitmap);
+  return bitmap;
+}
+
+bool ResizeImageFileInto(const Filename& file, int32_t width, int32_t height, BaseBitmap* target) {
   const std::string input = StringToStdString(file.GetString());
-  if (input.empty()) return nullptr;
+  if (input.empty() || !target) return false;
   const std::string tool = StringToStdString(GetRendererBinFolder().GetString()) + "/oiiotool";
   const std::string output = MakeTempFileName(StringToStdString(file.GetSuffix()).c_str());
   if (output.empty()) {
     LogError("Failed to create a temporary file to resize image: %s", input.c_str());
-    return nullptr;
+    return false;
   }
   const Filename outputFile = StdStringToFilename(output);
 
@@ -98,16 +104,13 @@ BaseBitmap* ResizeImageFile(const Filename& file, int32_t width, int32_t height)
     LogError("Failed to run oiiotool (exit code: %d): %s\n%s", code, CommandLineToText(command).c_str(),
              captured.c_str());
     std::remove(output.c_str());
-    return nullptr;
+    return false;
   }
 
-  BaseBitmap* bitmap = BaseBitmap::Alloc();
-  if (bitmap && bitmap->InitFromFile(outputFile, -1) != IMAGERESULT_OK) {
-    LogError("Failed to resize image: %s", input.c_str());
-    BaseBitmap::Free(bitmap);
-  }
+  const bool loaded = target->InitFromFile(outputFile, -1) == IMAGERESULT_OK;
+  if (!loaded) LogError("Failed to resize image: %s", input.c_str());
   std::remove(output.c_str());
-  return bitmap;
+  return loaded;
 }
 
 // ---- Blocking renders -----------------------------------------------------------------

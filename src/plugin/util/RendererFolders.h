@@ -64,6 +64,9 @@ String FormatShapeOverrides(const ShapeOverrides& overrides);
 // Resizes an image file with the renderer's image tool and loads the result into a new
 // bitmap owned by the caller; null on failure (reported on the console).
 BaseBitmap* ResizeImageFile(const Filename& file, int32_t width, int32_t height);
+// The same into a bitmap of the caller (a multipass bitmap keeps the file's layers); false
+// on failure (reported on the console).
+bool ResizeImageFileInto(const Filename& file, int32_t width, int32_t height, BaseBitmap* target);
 // ---- Blocking renders -----------------------------------------------------------------
 
 // The status a blocking render continues with after an update: paused on an interrupt,

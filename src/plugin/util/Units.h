@@ -26,6 +26,9 @@ const char* GetUnitName(const UnitScaleData* value);
 Float GetUnitScaleFactor(const BaseDocument* doc, const BaseContainer* data, Int32 id);
 // The aperture radius in document units of a lens (focal length in millimetres, f-number).
 Float ApertureRadius(const BaseDocument* doc, Float focalLengthMm, Float fNumber);
+// The f-number of a lens whose aperture radius (document units) is given: the inverse of
+// ApertureRadius. 0 for a radius that is not positive.
+Float FNumberFromApertureRadius(const BaseDocument* doc, Float focalLengthMm, Float radius);
 
 // A rectangle of pixels, bounds included. The empty region is x 0..-1, y 0..-1.
 struct RenderRegion {

@@ -91,6 +91,11 @@ Float ApertureRadius(const BaseDocument* doc, Float focalLengthMm, Float fNumber
   return focalLengthMm * 0.1 / DocumentCentimeters(doc) / fNumber * 0.5;
 }
 
+Float FNumberFromApertureRadius(const BaseDocument* doc, Float focalLengthMm, Float radius) {
+  if (!(radius > 0.0)) return 0.0;
+  return focalLengthMm * 0.1 / DocumentCentimeters(doc) / radius * 0.5;
+}
+
 Int32 ComputeTextureSequenceFrame(const BaseDocument* doc, Int32 mode, Int32 timing, Int32 from, Int32 to,
                                   const BaseTime& rangeStart, Float fps, const BaseTime& rangeEnd, Int32 loops) {
   const Int64 diff = static_cast<Int64>(to) - from;

@@ -581,6 +581,83 @@ TEST_F(TexturedQuadRenderTest, CoordinatesChannelsAndMissingFiles) {
       << "one warning for the file";
 }
 
+// Ramps linked into the quad's colour: the knots looked up by the quad's texture
+// coordinates as the ramp's "type" says (v = 1 at the top of the quad, u = 1 at its right).
+TEST_F(TexturedQuadRenderTest, RampsColourTheQuadByTheirCoordinate) {
+  using C = std::vector<float>;
+  struct Knot {
+    float position;
+    C value;  // one entry for "ramp_float"
+    int interpolation;
+  };
+  const struct Case {
+    const char* what;
+    const char* entry;
+    const char* type;
+    std::vector<Knot> knots;
+    C topLeft, topRight, bottomLeft;
+  } cases[] = {
+      {"ramp_rgb by v", "ramp_rgb", "v", {{0, {1, 0, 0}, 0}, {0.5f, {0, 0, 1}, 0}}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}},
+      {"ramp_rgb by u", "ramp_rgb", "u", {{0, {1, 0, 0}, 0}, {0.5f, {0, 0, 1}, 0}}, {1, 0, 0}, {0, 0, 1}, {1, 0, 0}},
+      {"knots out of order", "ramp_rgb", "v", {{0.5f, {0, 0, 1}, 0}, {0, {1, 0, 0}, 0}}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}},
+      {"ramp_float by v", "ramp_float", "v", {{0, {0.2f}, 0}, {0.5f, {0.8f}, 0}}, {0.8f, 0.8f, 0.8f}, {0.8f, 0.8f, 0.8f},
+       {0.2f, 0.2f, 0.2f}},
+      {"custom input past the last knot", "ramp_rgb", "custom", {{0, {1, 0, 0}, 1}, {0.5f, {0, 1, 0}, 1}}, {0, 1, 0},
+       {0, 1, 0}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OtNode* ramp = OxNode(universe_, c.entry);
+    OxNodeSetStr(ramp, "type", c.type);
+    OxNodeSetFlt(ramp, "input", 0.75f);
+    const bool colour = std::string_view(c.entry) == "ramp_rgb";
+    const uint32_t n = static_cast<uint32_t>(c.knots.size());
+    OtArray* positions = OxArrayAllocate(n, 1, OX_TYPE_FLOAT);
+    OtArray* values = OxArrayAllocate(n, 1, colour ? OX_TYPE_RGB : OX_TYPE_FLOAT);
+    OtArray* interpolations = OxArrayAllocate(n, 1, OX_TYPE_INT);
+    for (uint32_t i = 0; i < n; ++i) {
+      const Knot& knot = c.knots[i];
+      OxArraySetFlt(positions, i, knot.position);
+      if (colour) OxArraySetRGB(values, i, OtRGB{knot.value[0], knot.value[1], knot.value[2]});
+      else OxArraySetFlt(values, i, knot.value[0]);
+      OxArraySetInt(interpolations, i, knot.interpolation);
+    }
+    OxNodeSetArray(ramp, "position", positions);
+    OxNodeSetArray(ramp, colour ? "color" : "value", values);
+    OxNodeSetArray(ramp, "interpolation", interpolations);
+    ASSERT_TRUE(OxNodeLink(ramp, "base_color", shader_));
+    ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
+    EXPECT_EQ(Quadrant(-1, -1), c.topLeft);
+    EXPECT_EQ(Quadrant(1, -1), c.topRight);
+    EXPECT_EQ(Quadrant(-1, 1), c.bottomLeft);
+    OxNodeDestroy(ramp);
+  }
+
+  // Linear from red at v = 0 to blue at v = 1: blends of the two, bluer towards the top.
+  OtNode* ramp = OxNode(universe_, "ramp_rgb");
+  OxNodeSetStr(ramp, "type", "v");
+  OtArray* positions = OxArrayAllocate(2, 1, OX_TYPE_FLOAT);
+  OtArray* colors = OxArrayAllocate(2, 1, OX_TYPE_RGB);
+  OtArray* interpolations = OxArrayAllocate(2, 1, OX_TYPE_INT);
+  OxArraySetFlt(positions, 1, 1.0f);
+  OxArraySetRGB(colors, 0, OtRGB{1, 0, 0});
+  OxArraySetRGB(colors, 1, OtRGB{0, 0, 1});
+  OxArraySetInt(interpolations, 0, 1);
+  OxNodeSetArray(ramp, "position", positions);
+  OxNodeSetArray(ramp, "color", colors);
+  OxNodeSetArray(ramp, "interpolation", interpolations);
+  ASSERT_TRUE(OxNodeLink(ramp, "base_color", shader_));
+  ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
+  const C top = Quadrant(-1, -1), bottom = Quadrant(-1, 1);
+  EXPECT_GT(top[2], 0.5f);
+  EXPECT_LT(top[2], 1.0f);
+  EXPECT_GT(bottom[2], 0.0f);
+  EXPECT_LT(bottom[2], 0.5f);
+  EXPECT_NEAR(top[0] + top[2], 1.0f, 0.011f);
+  EXPECT_NEAR(bottom[0] + bottom[2], 1.0f, 0.011f);
+  EXPECT_TRUE(warnings_.empty());
+}
+
 TEST_F(SphereRenderTest, PlaneTurnedUpIsAFloorBelowTheSphere) {
   // The plane's local third axis (its default normal) turned onto +Y, one unit down: a floor
   // touching the sphere's bottom.

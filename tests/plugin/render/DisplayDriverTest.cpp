@@ -11,6 +11,7 @@
 
 #include "../../support/CoreFixture.h"
 #include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
 #include "c4d_bitmap.h"
 #include "c4d_colorspace.h"
 #include "c4d_render.h"
@@ -21,6 +22,9 @@
 #include "plugin/render/BucketDrawing.h"
 #include "plugin/render/C4DDisplayDriver.h"
 #include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/DriverBroadcast.h"
+#include "plugin/customgui/MatPreviewRegistry.h"
+#include "plugin/util/ImageArea.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/util/HashName.h"
 
@@ -310,6 +314,104 @@ TEST_F(DisplayDriverTest, RawBuffersAndPreviewImagesAreBoundsChecked) {
   data.previewJob.Cancel();
   OxTestingFeedDriver(node12, {{"RGBA", OX_TYPE_RGBA}}, 4, 100, {{0, 0, 2, 2}}, 1, &Values, this);
   EXPECT_FLOAT_EQ(preview[(99 * 4 + 1) * 4], 0.0f);
+}
+
+// What a receiver of the driver's plug-in messages sees, checked while each message lives.
+struct BroadcastLog {
+  std::mutex mutex;
+  std::vector<Int32> ids;
+  std::vector<std::string> opens;  // "<count> <width>x<height> <name>:<type> ..."
+  int bucketsWithRightPixels = 0, bucketsWithWrongPixels = 0, prepares = 0;
+
+  void Receive(Int32 id, void* data) {
+    const std::lock_guard lock(mutex);
+    ids.push_back(id);
+    const auto* message = static_cast<const BaseContainer*>(data);
+    if (id == kDriverMessageOpen && message) {
+      std::string text = std::to_string(message->GetInt32(100)) + " " + std::to_string(message->GetInt32(101)) + "x" +
+                         std::to_string(message->GetInt32(102));
+      for (Int32 i = 0; i < message->GetInt32(100); ++i) {
+        const BaseContainer output = message->GetContainer(1000 + i);
+        text += " " + output.GetString(100).GetUtf8() + ":" + std::to_string(output.GetInt32(101));
+      }
+      opens.push_back(text);
+    } else if (id == kDriverMessagePrepareBucket && message) {
+      ++prepares;
+    } else if (id == kDriverMessageBucket && message) {
+      // Both outputs, each a copy of the bucket's values (beauty: red = x / width).
+      bool right = message->GetInt32(100) == 2;
+      const Int32 x = message->GetInt32(103), y = message->GetInt32(104);
+      const Int32 width = message->GetInt32(105), height = message->GetInt32(106);
+      for (Int32 i = 0; right && i < 2; ++i) {
+        const BaseContainer output = message->GetContainer(1000 + i);
+        const auto* values = static_cast<const float*>(output.GetVoid(102));
+        const bool beauty = output.GetInt32(101) == OX_TYPE_RGBA;
+        const size_t last = static_cast<size_t>(width) * height - 1;
+        right = values && (beauty ? values[0] == float(x) / kWidth && values[last * 4] == float(x + width - 1) / kWidth
+                                  : values[last] == float(x + width - 1 + y + height - 1));
+      }
+      ++(right ? bucketsWithRightPixels : bucketsWithWrongPixels);
+    }
+  }
+};
+
+TEST_F(DisplayDriverTest, RenderToBufferBroadcastsEveryEventWithCopiesOfThePixels) {
+  for (const bool toBuffer : {true, false}) {
+    SCOPED_TRACE(toBuffer);
+    BroadcastLog log;
+    hosttest::SetPluginMessageListener([&log](Int32 id, void* message) { log.Receive(id, message); });
+    data.renderCall = &call;
+    data.renderThread.store(&thread);
+    OtNode* node = MakeDriver(RenderContext::kPictureViewer);
+    OxNodeSetBool(node, "render_to_buffer", toBuffer);
+    DisplayDriverNodeMethods.common->Update(node);
+    Feed(node, 4);
+    OxNodeDestroy(node);
+    hosttest::SetPluginMessageListener({});
+    if (!toBuffer) {
+      EXPECT_TRUE(log.ids.empty());
+      continue;
+    }
+    const size_t buckets = Buckets(8).size();
+    ASSERT_EQ(log.ids.size(), 2 * buckets + 3);
+    EXPECT_EQ(log.ids.front(), kDriverMessageOpen);
+    EXPECT_EQ(log.ids[log.ids.size() - 2], kDriverMessageClose);
+    EXPECT_EQ(log.ids.back(), kDriverMessageFinish);
+    EXPECT_EQ(log.opens, std::vector<std::string>{"2 64x32 RGBA:6 Z:4"});
+    EXPECT_EQ(log.prepares, static_cast<int>(buckets));
+    EXPECT_EQ(log.bucketsWithRightPixels, static_cast<int>(buckets));
+    EXPECT_EQ(log.bucketsWithWrongPixels, 0);
+    // The driver itself still drew every bucket after its message.
+    Float32 r, g, b;
+    image->GetPixelFloat(kWidth - 1, kHeight - 1, &r, &g, &b);
+    EXPECT_FLOAT_EQ(r, float(kWidth - 1) / kWidth);
+  }
+}
+
+TEST_F(DisplayDriverTest, MaterialSwatchBucketsReachThePreviewGadgetsAndUserArea) {
+  BaseBitmap* swatch = BaseBitmap::Alloc();
+  swatch->Init(kWidth, kHeight, 24);
+  BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+  ImageArea gadget, other;
+  GeUserArea previewArea;
+  GetMatPreviewRegistry().Register(material, &gadget);
+  data.targetBitmap = swatch;
+  data.previewMaterial = material;
+  data.previewUserArea = &previewArea;
+  data.queueMode = 0;
+  types = {OX_TYPE_RGBA};
+  OtNode* node = MakeDriver(RenderContext::kMaterialPreview);
+  OxTestingFeedDriver(node, {{"RGBA", OX_TYPE_RGBA}}, kWidth, kHeight, Buckets(16), 2, &Values, this);
+  std::uint16_t r, g, b;
+  gadget.GetImage()->GetPixel(gadget.GetImageWidth() - 1, gadget.GetImageHeight() / 2, &r, &g, &b);
+  EXPECT_GT(r, 200) << "the gadget shows the whole swatch";
+  other.GetImage()->GetPixel(other.GetImageWidth() - 1, other.GetImageHeight() / 2, &r, &g, &b);
+  EXPECT_EQ(r, 0) << "an area of no material is left alone";
+  EXPECT_EQ(hosttest::UserAreaRedrawRequests(previewArea), static_cast<Int32>(Buckets(16).size()));
+  GetMatPreviewRegistry().Unregister(material, &gadget);
+  EXPECT_TRUE(GetMatPreviewRegistry().GetGadgets(material).empty());
+  BaseMaterial::Free(material);
+  BaseBitmap::Free(swatch);
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ TEST_F(IprWindowRenderTest, StartBindsTheImageAreaAndStartStopEndsAPausedRender)
   EXPECT_TRUE(ipr->IsActive());
   EXPECT_EQ(window->renderer, ipr);
   EXPECT_EQ(RenderContext::GetSharedDisplayData()->imageArea, window->GetImageArea());
+  EXPECT_EQ(RenderContext::GetSharedDisplayData()->displaySync, &ipr->GetOwnDisplaySync());
   EXPECT_TRUE(window->GetImageArea()->regionEditable);
 
   ipr->SetPaused(true);
@@ -215,6 +216,20 @@ TEST_F(IprWindowRenderTest, OnlyIsolationItselfRestartsARunningIprWhileIsolation
   hosttest::PressButton(*window, 1103);  // off: restarts too
   EXPECT_GT(stateEvents(), 0);
   EXPECT_TRUE(ipr->IsActive());
+}
+
+TEST_F(IprWindowRenderTest, ClosingStopsTheRenderAndFreesEveryBuffer) {
+  window->StartRender();
+  IPRImageArea* area = window->GetImageArea();
+  area->SelectBuffer("diffuse", static_cast<Int32>(HashName("diffuse")));
+  area->SelectBuffer("RGBA", IPRImageArea::RgbaId());
+  ASSERT_NE(area->GetCurrentBuffer(), nullptr);
+  ASSERT_TRUE(hosttest::ClickCloseBox(*window));
+  EXPECT_TRUE(ipr->IsStopped());
+  EXPECT_TRUE(area->GetBuffers().empty());
+  EXPECT_EQ(area->GetCurrentBuffer(), nullptr);
+  EXPECT_FALSE(window->layoutReady);
+  EXPECT_EQ(OstrelIprWindow::PeekInstance(), window);
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // The object-mask pass: tiles, byte mask and regions of a mask, and a whole pass through the
 // core's ray caster that changes only the chosen sphere's pixels over a black background and
-// leaves the universe as it was exported.
+// leaves the universe as it was exported; image-file and clipboard backgrounds.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
+#include "c4d_general.h"
 #include "c4d_videopost.h"
+#include "host_testing_app.h"
+#include "plugin/util/HashName.h"
+#include "support/TempFolderTree.h"
 #include "plugin/render/ObjectMaskPass.h"
 #include "plugin/render/Renderer.h"
 #include "support/SphereScene.h"
@@ -140,6 +146,162 @@ TEST_F(ObjectMaskPassTest, MaterialWithoutNodeIsSkippedAndSelectionModes) {
   pass.selectionMode = 7;
   pass.CollectSelection(doc, objects, materials);
   EXPECT_TRUE(objects.empty() && materials.empty());
+}
+
+// The object-mask pass with the red sphere chosen, over a background of the given mode.
+class ObjectMaskBackgroundTest : public testsupport::SphereSceneTest {
+protected:
+  void SetUp() override {
+    SphereSceneTest::SetUp();
+    red = AddSphere("red", -165, 30);
+    doc->SetActiveObject(red);
+    BaseContainer* settings = videoPost->GetDataInstance();
+    settings->SetBool(1132, true);
+    FillImage(0.5f);
+    hosttest::ClearConsole();
+  }
+
+  void FillImage(float value) {
+    std::vector<float> row(static_cast<size_t>(kSceneWidth) * 4, value);
+    for (Int32 y = 0; y < kSceneHeight; ++y) image->SetLine(0, y, kSceneWidth, row.data());
+  }
+  // The pixel at the top right corner, far from both spheres.
+  std::vector<float> Corner() const {
+    const std::vector<float> row = ImageRow(0);
+    return {row.end() - 4, row.end()};
+  }
+  // A float image file of one colour, with a layer of one grey value named layerName.
+  std::string WriteBackground(const char* name, Int32 width, Int32 height, float r, float g, float b,
+                              const char* layerName = nullptr, float layerValue = 0.0f) {
+    MultipassBitmap* bitmap = MultipassBitmap::Alloc(width, height, COLORMODE_ARGBf);
+    for (Int32 y = 0; y < height; ++y)
+      for (Int32 x = 0; x < width; ++x) bitmap->SetPixelFloat(x, y, r, g, b);
+    if (layerName) {
+      MultipassBitmap* layer = bitmap->AddLayer(nullptr, COLORMODE_RGBf);
+      layer->SetName(String(layerName));
+      for (Int32 y = 0; y < height; ++y)
+        for (Int32 x = 0; x < width; ++x) layer->SetPixelFloat(x, y, layerValue, layerValue, layerValue);
+    }
+    const std::string path = files.Path(name);
+    EXPECT_EQ(bitmap->Save(Filename(path.c_str()), FILTER_EXR, nullptr, SAVEBIT_ALPHA | SAVEBIT_MULTILAYER | SAVEBIT_32BITCHANNELS),
+              IMAGERESULT_OK);
+    MultipassBitmap::Free(bitmap);
+    return path;
+  }
+  Int32 RenderMasked() {
+    Renderer renderer;
+    PrepareFrame(renderer, RenderContext::kPictureViewer);
+    for (const auto& [id, layer] : aovLayers) renderer.GetContext()->GetOwnDisplayData()->aovLayers[id] = layer;
+    return renderer.render();
+  }
+  bool ConsoleHas(const std::string& text) const {
+    const std::vector<std::string> lines = hosttest::ConsoleLines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  }
+  // Whether a renderer message from the index on holds the text.
+  bool MessagesHave(const std::string& text, size_t from = 0) const {
+    return std::any_of(Messages().begin() + static_cast<std::ptrdiff_t>(std::min(from, Messages().size())), Messages().end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  }
+
+  BaseObject* red = nullptr;
+  TempFolderTree files;
+  std::map<Int32, Int32> aovLayers;
+};
+
+TEST_F(ObjectMaskBackgroundTest, ImageFileFillsTheBufferAndItsMatchingAovLayer) {
+  const Int32 diffuse = render->AllocateBufferFX(VPBUFFER_POSTEFFECT, String("diffuse"), 32, true);
+  aovLayers[static_cast<Int32>(HashName("diffuse"))] = diffuse;
+  BaseContainer* settings = videoPost->GetDataInstance();
+  settings->SetInt32(1134, 1);
+  settings->SetFilename(1136, Filename(WriteBackground("bg.exr", kSceneWidth, kSceneHeight, 0.25f, 0.5f, 0.75f, "diffuse", 0.3f).c_str()));
+  ASSERT_EQ(RenderMasked(), 0);
+  const std::vector<float> corner = Corner();
+  EXPECT_NEAR(corner[0], 0.25f, 1e-5f);
+  EXPECT_NEAR(corner[1], 0.5f, 1e-5f);
+  EXPECT_NEAR(corner[2], 0.75f, 1e-5f);
+  EXPECT_NEAR(corner[3], 1.0f, 1e-5f);
+  // The chosen sphere is rendered over the background: red, not the background's blue.
+  const std::vector<float> row = ImageRow(kSceneHeight / 2 + 1);
+  const float* onRed = &row[5 * 4];
+  EXPECT_GT(onRed[0], onRed[2]);
+  MultipassBitmap* layer = render->GetBuffer(VPBUFFER_POSTEFFECT, diffuse);
+  ASSERT_NE(layer, nullptr);
+  Float32 r = 0, g = 0, b = 0;
+  layer->GetPixelFloat(kSceneWidth - 1, 0, &r, &g, &b);
+  EXPECT_NEAR(r, 0.3f, 1e-5f);
+  EXPECT_FALSE(ConsoleHas("resolution does not match"));
+}
+
+TEST_F(ObjectMaskBackgroundTest, ImageOfAnotherSizeIsScaledWithAWarning) {
+  hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);  // the renderer's image tool scales it
+  BaseContainer* settings = videoPost->GetDataInstance();
+  settings->SetInt32(1134, 1);
+  settings->SetFilename(1136, Filename(WriteBackground("small.exr", 24, 18, 0.5f, 0.25f, 0.125f).c_str()));
+  ASSERT_EQ(RenderMasked(), 0);
+  EXPECT_TRUE(ConsoleHas("[tamrik] WARNING | Background image resolution does not match the render, image will be "
+                         "scaled. (Background: 24x18 - Render: 48x36)"));
+  const std::vector<float> corner = Corner();
+  EXPECT_NEAR(corner[0], 0.5f, 1e-3f);
+  EXPECT_NEAR(corner[1], 0.25f, 1e-3f);
+  EXPECT_NEAR(corner[2], 0.125f, 1e-3f);
+}
+
+TEST_F(ObjectMaskBackgroundTest, ClipboardBitmapIsConvertedFromItsProfile) {
+  // An 8-bit sRGB picture of half the render's size: scaled, and its colour made linear.
+  BaseBitmap* picture = BaseBitmap::Alloc();
+  picture->Init(24, 18, 24);
+  for (Int32 y = 0; y < 18; ++y)
+    for (Int32 x = 0; x < 24; ++x) picture->SetPixel(x, y, 255, 128, 0);
+  ASSERT_TRUE(CopyBitmapToClipboard(picture, 0));
+  BaseBitmap::Free(picture);
+  videoPost->GetDataInstance()->SetInt32(1134, 2);
+  ASSERT_EQ(RenderMasked(), 0);
+  const std::vector<float> corner = Corner();
+  EXPECT_NEAR(corner[0], 1.0f, 1e-3f);
+  EXPECT_NEAR(corner[1], 0.2158f, 2e-3f) << "sRGB 128 is linear 0.2158";
+  EXPECT_NEAR(corner[2], 0.0f, 1e-3f);
+  hosttest::ResetUserInterface();
+}
+
+// Backgrounds that cannot be had are reported and leave the host buffers as they were.
+TEST_F(ObjectMaskBackgroundTest, MissingBackgroundsAreReportedAndKeepTheBuffers) {
+  struct Case {
+    const char* what;
+    Int32 mode;
+    const char* file;      // below the test folder
+    bool sequence;         // a sequence of frames 0 to 1000, offset so that render frame 0 is frame 1001
+    const char* clipboardText;  // null: the clipboard is empty
+    const char* console;   // expected console text, or null
+    const char* message;   // expected renderer message text, or null
+  };
+  const Case cases[] = {
+      {"missing file", 1, "none.exr", false, nullptr, nullptr, "Failed to load background image: "},
+      {"frame outside the sequence", 1, "seq.0005.exr", true, nullptr,
+       "[tamrik] WARNING | No background image for this frame: it lies outside the image sequence ", nullptr},
+      {"text on the clipboard", 2, "", false, "some text",
+       "[tamrik] ERROR | Failed to load bitmap from clipboard (clipboard type: string)", nullptr},
+      {"empty clipboard", 2, "", false, nullptr,
+       "[tamrik] ERROR | Failed to load bitmap from clipboard (clipboard type: empty)", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hosttest::ResetUserInterface();
+    if (c.clipboardText) CopyStringToClipboard(String(c.clipboardText));
+    BaseContainer* settings = videoPost->GetDataInstance();
+    settings->SetInt32(1134, c.mode);
+    settings->SetFilename(1136, Filename(files.Path(c.file).c_str()));
+    settings->SetBool(1142, c.sequence);
+    settings->SetInt32(1146, -1001);
+    FillImage(0.5f);
+    hosttest::ClearConsole();
+    const size_t firstMessage = Messages().size();
+    ASSERT_EQ(RenderMasked(), 0);
+    if (c.console) EXPECT_TRUE(ConsoleHas(c.console)) << testing::PrintToString(hosttest::ConsoleLines());
+    EXPECT_EQ(MessagesHave("Failed to load background image: ", firstMessage), c.message != nullptr);
+    EXPECT_EQ(Corner(), std::vector<float>(4, 0.5f));
+  }
+  hosttest::ResetUserInterface();
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "support/RendererVideoPost.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_hosttypes.h"
 #include "plugin/translators/FloorTranslator.h"
 #include "plugin/translators/GeoPointsTranslator.h"
 #include "plugin/translators/GeometryTranslator.h"
+#include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/translators/UvSetBuilder.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/translators/BuiltinTranslatorFactory.h"
 
 using namespace translator_fixture;
@@ -266,6 +269,47 @@ TEST_F(GeometryTest, ShapeBaseWritesIdColourFlagsAndVisibility) {
   hiddenTranslator.Export(0);
   EXPECT_EQ(OxNodeGetByte(hiddenTranslator.GetNode(), "visibility"), 0);
   EXPECT_EQ(OxNodeLookUpUserParameter(hiddenTranslator.GetNode(), "display_color"), nullptr);
+}
+
+TEST_F(GeometryTest, MotionBlurWritesTheShutterAndUserDataComesFromTagsAndParents) {
+  RegisterBareRendererVideoPost();
+  BaseVideoPost* videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
+  ASSERT_NE(videoPost, nullptr);
+  doc->GetActiveRenderData()->InsertVideoPostLast(videoPost);
+  context.SetVideoPost(videoPost);
+  context.SetShutter(-0.25, 0.5);
+  BaseObject* parent = Add(Onull, "Parent");
+  PolygonObject* mesh = TwoQuads();
+  mesh->Remove();
+  mesh->InsertUnder(parent);
+  auto addUserData = [](BaseList2D* element, const char* name, Float value) {
+    BaseContainer settings = GetCustomDataTypeDefault(DTYPE_REAL);
+    settings.SetString(DESC_NAME, String(name));
+    const DescID id = element->GetDynamicDescription()->Alloc(settings);
+    ASSERT_TRUE(element->SetParameter(id, GeData(value)));
+  };
+  addUserData(parent, "from_parent", 2.0);
+  addUserData(mesh, "own", 1.0);
+  BaseTag* userDataTag = mesh->MakeTag(kUserDataTagId);
+  ASSERT_NE(userDataTag, nullptr);
+  addUserData(userDataTag, "from_tag", 3.0);
+
+  GeometryTranslator still(mesh, &context);
+  OtNode* node = Translate(still);
+  ASSERT_NE(node, nullptr);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "motion_start"), 0.0f);  // motion blur off
+  for (auto [name, value] : {std::pair{"own", 1.0f}, {"from_parent", 2.0f}, {"from_tag", 3.0f}}) {
+    EXPECT_NE(OxNodeLookUpUserParameter(node, name), nullptr) << name;
+    EXPECT_FLOAT_EQ(OxNodeGetFlt(node, name), value) << name;
+  }
+
+  videoPost->GetDataInstance()->SetBool(1200, true);
+  GeometryTranslator blurred(mesh, &context);
+  node = Translate(blurred);
+  ASSERT_NE(node, nullptr);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "motion_start"), -0.25f);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "motion_end"), 0.5f);
+  context.SetVideoPost(nullptr);
 }
 
 TEST_F(GeometryTest, CacheClonesTakeTheNearestInstanceIndex) {

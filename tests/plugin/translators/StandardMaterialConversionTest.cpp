@@ -243,26 +243,30 @@ TEST_F(StandardMaterialConversionTest, WithoutItsSurfaceNodeNoMaterialIsAnswered
   EXPECT_EQ(translator.BuildShaderNetwork(nullptr, doc, second), nullptr);
 }
 
+// New materials are node materials of the renderer's node space, until the object ends.
+struct NodeMaterialsPreferred {
+  NodeMaterialsPreferred() {
+    Set(0);
+    host_testing::NodeTemplate end;
+    for (const char* root : {"shader", "displacement", "viewport", "alpha"})
+      end.inputs.push_back(host_testing::NodeTemplatePort{maxon::Id(root), maxon::DataType(), maxon::Data(), {}, nullptr});
+    host_testing::RegisterNodeTemplate(NodeSpaceIds::MATERIAL, end);
+    host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
+    for (const char* entry : {"standard_surface", "image"}) EXPECT_TRUE(shader_doubles::RegisterEntryNodeTemplate(entry));
+  }
+  ~NodeMaterialsPreferred() {
+    Set(1);
+    host_testing::ClearNodeTemplates();
+  }
+  static void Set(Int32 legacy) {
+    BaseContainer prefs;
+    prefs.SetInt32(POSTREL_LEGACY_MATERIALS, legacy);
+    SetWorldPluginData(ID_OSTREL_PREFERENCES, prefs, true);
+  }
+};
+
 TEST_F(StandardMaterialConversionTest, ANodeMaterialsHostShaderNodeTakesTheShadersSettings) {
-  // New materials are node materials, until the test ends.
-  struct NodeMaterialsPreferred {
-    explicit NodeMaterialsPreferred(Int32 legacy) { Set(legacy); }
-    ~NodeMaterialsPreferred() {
-      Set(1);
-      host_testing::ClearNodeTemplates();
-    }
-    static void Set(Int32 legacy) {
-      BaseContainer prefs;
-      prefs.SetInt32(POSTREL_LEGACY_MATERIALS, legacy);
-      SetWorldPluginData(ID_OSTREL_PREFERENCES, prefs, true);
-    }
-  } preferred(0);
-  host_testing::NodeTemplate end;
-  for (const char* root : {"shader", "displacement", "viewport", "alpha"})
-    end.inputs.push_back(host_testing::NodeTemplatePort{maxon::Id(root), maxon::DataType(), maxon::Data(), {}, nullptr});
-  host_testing::RegisterNodeTemplate(NodeSpaceIds::MATERIAL, end);
-  host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
-  for (const char* entry : {"standard_surface", "image"}) ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate(entry));
+  NodeMaterialsPreferred preferred;
 
   BaseShader* bitmap = AddShader(Xbitmap);
   bitmap->GetDataInstance()->SetFilename(BITMAPSHADER_FILENAME, Filename(String("/maps/wood.png")));
@@ -280,6 +284,43 @@ TEST_F(StandardMaterialConversionTest, ANodeMaterialsHostShaderNodeTakesTheShade
   const auto* url = file.GetValue().GetTypedPtr<maxon::Url>();
   ASSERT_NE(url, nullptr);
   EXPECT_EQ(url->GetSystemPath().GetValue().GetUtf8(), "/maps/wood.png");
+}
+
+TEST_F(StandardMaterialConversionTest, ANodeMaterialsImageAlphaReadsTheAlphaChannelAlone) {
+  NodeMaterialsPreferred preferred;
+  // An image with an alpha channel, written for the test.
+  const std::string path = ::testing::TempDir() + "conversion_node_alpha.png";
+  BaseBitmap* picture = BaseBitmap::Alloc();
+  ASSERT_EQ(picture->Init(2, 1), IMAGERESULT_OK);
+  ASSERT_NE(picture->AddChannel(), nullptr);
+  ASSERT_EQ(picture->Save(Filename(String(path.c_str())), FILTER_PNG, nullptr, SAVEBIT_ALPHA), IMAGERESULT_OK);
+  BaseBitmap::Free(picture);
+  BaseShader* bitmap = AddShader(Xbitmap);
+  bitmap->GetDataInstance()->SetFilename(BITMAPSHADER_FILENAME, Filename(String(path.c_str())));
+  material->SetChannelState(CHANNEL_ALPHA, true);
+  Data()->SetLink(MATERIAL_ALPHA_SHADER, bitmap);
+  for (const bool fromImage : {true, false}) {
+    SCOPED_TRACE(fromImage);
+    Data()->SetBool(MATERIAL_ALPHA_IMAGEALPHA, fromImage);
+    C4DMaterialTranslator translator(material, nullptr);
+    converted = translator.BuildShaderNetwork(material, doc, second);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(second, nullptr);
+    const maxon::GraphModelRef graph = converted->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+    const maxon::GraphNode image = graph.GetNode(maxon::NodePath::FromCString("image"));
+    ASSERT_TRUE(image.IsValid());
+    const maxon::Result<maxon::Data> single = GetPortValue(image, maxon::Id("single_channel"));
+    const maxon::Result<maxon::Data> start = GetPortValue(image, maxon::Id("start_channel"));
+    ASSERT_TRUE(single && start);
+    const Bool* singleValue = single.GetValue().GetTypedPtr<Bool>();
+    EXPECT_EQ(singleValue && *singleValue, fromImage);
+    if (fromImage) {
+      const Int64* startValue = start.GetValue().GetTypedPtr<Int64>();  // integers are kept 64 bits wide
+      ASSERT_NE(startValue, nullptr);
+      EXPECT_EQ(*startValue, 3);
+    }
+    BaseMaterial::Free(converted);
+  }
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ inline const OstrelShaderParam VECTOR_INVERT_Z(EntryParam("vector_displacement",
 namespace image {
 inline const OstrelShaderParam FILENAME = EntryParam("image", "filename");
 inline const OstrelShaderParam MIPMAP_BIAS = EntryParam("image", "mipmap_bias");
+inline const OstrelShaderParam SINGLE_CHANNEL = EntryParam("image", "single_channel");
+inline const OstrelShaderParam START_CHANNEL = EntryParam("image", "start_channel");
 }  // namespace image
 
 namespace complement {

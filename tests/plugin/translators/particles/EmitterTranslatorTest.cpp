@@ -1,6 +1,7 @@
 // The emitter: its live and visible particles as points with the emitted radius, the points
 // mode its children and tag choose, whether its children render themselves, and instances
 // of a shape list placed by the particle matrices.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,12 +101,14 @@ TEST_F(EmitterTest, EmitterWithoutShapesInstancesNothing) {
 }
 
 TEST_F(EmitterTest, ShapeListInstancesSitAtTheParticlesWithTheShapesOrientation) {
-  // The shape lies elsewhere, turned a quarter about z and twice as large.
-  BaseObject* shape = Add(Ocube, "shape");
+  // The shape (one quad, one node) lies elsewhere, turned a quarter about z and twice as large.
+  PolygonObject* shape = PolygonObject::Alloc(4, 1);
+  shape->SetName(String("shape"));
+  const Vector corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  for (Int32 i = 0; i < 4; ++i) shape->GetPointW()[i] = corners[i];
+  shape->GetPolygonW()[0] = CPolygon(0, 1, 2, 3);
+  doc->InsertObject(shape, nullptr, nullptr);
   shape->SetMg(Matrix(Vector(500, 0, 0), Vector(0, 2, 0), Vector(-2, 0, 0), Vector(0, 0, 2)));
-  AbstractTranslator* shapeTranslator = CreateTranslator(shape, &context, true);
-  graph.AddTranslator(shapeTranslator);
-  shapeTranslator->EnsureNode();
   InExcludeData list;
   list.InsertObject(shape, 1);
   Settings()->SetData(POINT_SHAPE_LIST, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
@@ -116,6 +119,8 @@ TEST_F(EmitterTest, ShapeListInstancesSitAtTheParticlesWithTheShapesOrientation)
   Export(t);
   OtNode* instancer = t->GetInstancer()->GetNode();
   ASSERT_NE(instancer, nullptr);
+  const OtArray* nodes = OxNodeGetArray(instancer, OtString("nodes"));
+  ASSERT_EQ(OxArrayGetNumElements(nodes), 1u);
   const OtArray* matrices = OxNodeGetArray(instancer, OtString("instance_matrix"));
   ASSERT_EQ(OxArrayGetNumElements(matrices), 2u);
   const OtMatrix second = OxArrayGetMtx(matrices, 1);
@@ -123,9 +128,44 @@ TEST_F(EmitterTest, ShapeListInstancesSitAtTheParticlesWithTheShapesOrientation)
   EXPECT_FLOAT_EQ(second[3][1], 20.0f);
   EXPECT_FLOAT_EQ(second[0][1], 2.0f);  // the shape's turned, doubled x axis
   EXPECT_FLOAT_EQ(second[1][0], -2.0f);
-  const OtArray* nodes = OxNodeGetArray(instancer, OtString("nodes"));
-  ASSERT_EQ(OxArrayGetNumElements(nodes), 1u);
-  EXPECT_EQ(OxArrayGetPtr(nodes, 0), shapeTranslator->GetNode());
+}
+
+TEST_F(EmitterTest, ShapeAndAttributeChangesMarkInstancesDirty) {
+  BaseObject* shape = Add(Ocube, "shape");
+  BaseObject* other = Add(Ocube, "other");
+  InExcludeData list;
+  list.InsertObject(shape, 1);
+  Settings()->SetData(POINT_SHAPE_LIST, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
+  Settings()->SetInt32(POINT_SHAPE, AbstractParticleTranslator::kPointsShapeList);
+  emitter->SetParticles({kLive}, {Matrix()});
+  EmitterTranslator* t = Translate(emitter);
+  Export(t);
+  t->StoreDirtySnapshot();
+  const auto dirtyAfter = [&](const std::function<void()>& edit) {
+    edit();
+    t->SetDirtyFlags(0);
+    t->ComputeDirtyFlags();
+    const Int32 flags = t->GetDirtyFlags();
+    t->StoreDirtySnapshot();
+    return flags;
+  };
+  // Nothing changed: neither bit.
+  EXPECT_EQ(dirtyAfter([] {}) & 0xC000, 0);
+  // Only a shape attribute: shapes and attributes.
+  EXPECT_EQ(dirtyAfter([&] {
+              Settings()->SetBool(POINT_SWITCH_A, true);
+              Settings()->SetBool(1637020971, true);  // matte
+            }) & 0xC000,
+            0xC000);
+  Settings()->SetBool(POINT_SWITCH_A, false);
+  // Another shape in the list: the shapes are gathered again.
+  EXPECT_EQ(dirtyAfter([&] {
+              InExcludeData two;
+              two.InsertObject(shape, 1);
+              two.InsertObject(other, 1);
+              Settings()->SetData(POINT_SHAPE_LIST, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, two));
+            }) & 0xC000,
+            AbstractParticleTranslator::kShapesChanged);
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+// A host particle group of 1,000,000 particles with a "radius" and an "age" attribute (both
+// switched on in the object tag) translated into a fresh "points" node per iteration:
+// EnsureNode, PrepareMotionKeys(1), Export(0).
+//
+// Baseline in the same run: a memcpy of the bytes the node's "points", "radius" and "age"
+// arrays then hold, between two buffers made and touched outside the timing.
+// Goal, as a counter of the same run: "time_ratio" (one export over the copy) at most 3.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
+#include "c4d_memory.h"
+#include "c4d_nodedata.h"
+#include "c4d_registry.h"
+#include "c4d_particles.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/tag/PointShapes.h"
+#include "plugin/translators/C4DParticleGroupTranslator.h"
+#include "plugin/translators/TranslationGraph.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/RendererSession.h"
+
+namespace {
+
+constexpr Int32 kParticles = 1000000;
+
+// The renderer object tag, bare: only its settings matter here.
+struct SettingsTag : TagData {
+  static NodeData* Alloc() { return NewObjClear<SettingsTag>(); }
+};
+
+void Attribute(BaseObject* group, const char* name, Float32 scale) {
+  auto* tag = static_cast<VariableTag*>(group->MakeTag(Tvertexmap, group->GetLastTag()));
+  tag->SetName(String(name));
+  tag->Resize(kParticles);
+  auto* values = static_cast<Float32*>(tag->GetLowlevelDataAddressW());
+  for (Int32 i = 0; i < kParticles; ++i) values[i] = scale * static_cast<Float32>(i % 97 + 1);
+}
+
+struct Job {
+  Job() {
+    if (!FindPlugin(kOstrelObjectTagId))
+      RegisterTagPlugin(kOstrelObjectTagId, String("Ostrel Tag"), TAG_VISIBLE, &SettingsTag::Alloc, String(), nullptr, 0);
+    BeginRendererSession(0, false, false, nullptr);
+    universe = OxUniverse();
+    doc = BaseDocument::Alloc();
+    group = BaseObject::Alloc(Oparticlegroup);
+    auto* points = static_cast<ParticleGroupObject*>(group);
+    points->ResizePoints(kParticles);
+    std::vector<Int32> ids(kParticles);
+    for (Int32 i = 0; i < kParticles; ++i) {
+      points->GetPointW()[i] = Vector(i % 1000, i / 1000, (i * 7) % 13);
+      ids[static_cast<size_t>(i)] = i;
+    }
+    points->SetParticleIds(ids);
+    Attribute(group, "radius", 0.01f);
+    Attribute(group, "age", 0.1f);
+    BaseTag* tag = group->MakeTag(kOstrelObjectTagId);
+    BaseContainer* settings = tag->GetDataInstance();
+    settings->SetInt32(POINT_SHAPE, 1);
+    settings->SetBool(static_cast<Int32>(HashName("pgroup_tag.export_radius")), true);
+    settings->SetBool(static_cast<Int32>(HashName("pgroup_tag.export_age")), true);
+    doc->InsertObject(group, nullptr, nullptr);
+    context.SetDocument(doc);
+    context.SetUniverse(universe);
+    context.SetTranslationGraph(&graph);
+    context.SetMotionKeyCount(1);
+  }
+  ~Job() {
+    graph.Clear(true);
+    BaseDocument::Free(doc);
+    OxUniverseDestroy(universe);
+    EndRendererSession();
+  }
+  // One export into a fresh node; the node is left for the caller to read and destroy.
+  OtNode* Export() {
+    C4DParticleGroupTranslator translator(group, &context);
+    translator.EnsureNode();
+    if (!translator.GetNode()) translator.CreateNode();
+    translator.PrepareMotionKeys(1);
+    translator.Export(0);
+    return translator.GetNode();
+  }
+  static size_t ArrayBytes(OtNode* node) {
+    size_t bytes = 0;
+    for (const char* name : {"points", "radius", "age"})
+      if (const OtArray* array = OxNodeGetArray(node, name)) bytes += OxArrayGetDataSize(array);
+    return bytes;
+  }
+
+  OtUniverse* universe = nullptr;
+  BaseDocument* doc = nullptr;
+  BaseObject* group = nullptr;
+  TranslationGraph graph;
+  RenderContext context;
+};
+
+void BM_ParticlePointsExport(benchmark::State& state) {
+  Job job;
+  OtNode* first = job.Export();
+  const size_t arrayBytes = Job::ArrayBytes(first);
+  OxNodeDestroy(first);
+
+  // Baseline: the same bytes copied once.
+  std::vector<unsigned char> source(arrayBytes, 1), target(arrayBytes, 2);
+  double copySeconds = 1e30;
+  for (int i = 0; i < 5; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    std::memcpy(target.data(), source.data(), arrayBytes);
+    benchmark::DoNotOptimize(target.data());
+    copySeconds = std::min(copySeconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+
+  double exportSeconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    OtNode* node = job.Export();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    exportSeconds += seconds;
+    state.PauseTiming();
+    OxNodeDestroy(node);
+    state.ResumeTiming();
+  }
+  const double perExport = exportSeconds / static_cast<double>(state.iterations());
+  state.counters["array_mb"] = static_cast<double>(arrayBytes) / 1e6;
+  state.counters["time_ratio"] = perExport / copySeconds;
+}
+BENCHMARK(BM_ParticlePointsExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,21 @@
+// Emptying the caches that outlive a render: the core's caches (textures, importance tables
+// of skydome and quad lights) and the Substance textures written into the cache folders
+// "tex/substance_cache" beside the document and in the plug-in's user folder. Progress and
+// results go to the host's status bar; failures also to the console. Main thread.
+#pragma once
+#include "c4d.h"
+
+// Core cache flags of FlushUniverseCache.
+enum : Int32 {
+  kFlushTextures = 1,
+  kFlushSkydomeLights = 2,
+  kFlushQuadLights = 4,
+  kFlushAll = 15,
+};
+
+// Flushes the core caches of the flags; false (with a message box) when the core refused.
+bool FlushUniverseCache(Int32 flags);
+// Flushes the core's textures, forgets which Substance textures were written and deletes
+// both Substance cache folders; false when a folder could not be deleted. Missing folders
+// count as flushed.
+bool FlushSubstanceTextureCache(BaseDocument* doc);

@@ -1,0 +1,174 @@
+#include "plugin/tag/OstrelMeshLightTag.h"
+
+#include <memory>
+
+#include "c4d_basetag.h"
+#include "c4d_description.h"
+#include "plugin/LightFilterMenu.h"
+#include "plugin/OstrelLight.h"
+#include "plugin/customgui/ShaderLinks.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/tag/OstrelMeshLightTagTranslatorUtil.h"
+#include "plugin/util/Collections.h"
+#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/ColorTemperature.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+constexpr const char* kMeshLightEntry = "mesh_light";
+constexpr const char* kColorCorrectEntry = "color_correct";
+constexpr Int32 kMarkMaterialsMessage = 0x40000004;
+constexpr Int32 kMaterialMarkBit = 4;
+// The temperature colour of 6500 K as stored by new tags.
+const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);
+
+struct DescriptionDeleter {
+  void operator()(Description* description) const { Description::Free(description); }
+};
+
+Int32 FirstLevel(const DescID& id) { return id.GetDepth() > 0 ? id[0].id : 0; }
+
+const Int32 kColorId = ParamIdHash("mesh_light.color");
+
+void RebuildColorLink(BaseTag* tag) { AddShaderLinkDescription(tag, kColorId, kMeshLightEntry, "color", 3); }
+
+void StoreTemperatureColor(BaseTag* tag) {
+  BaseContainer* bc = tag->GetDataInstance();
+  const Float kelvin = bc->GetFloat(MESH_LIGHT_TEMPERATURE, bc->GetInt32(MESH_LIGHT_TEMPERATURE));
+  SetColorInDocumentProfile(*bc, MESH_LIGHT_TEMPERATURE_COLOR, Vector(TemperatureToRGB(Float32(kelvin))), true,
+                            tag->GetDocument());
+}
+
+void MarkUsedMaterials(BaseTag* tag) {
+  const BaseContainer* bc = tag->GetDataInstance();
+  BaseDocument* doc = tag->GetDocument();
+  if (const auto* filters =
+          static_cast<const InExcludeData*>(bc->GetCustomDataType(MESH_LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
+    for (Int32 i = 0; i < filters->GetObjectCount(); ++i)
+      if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(kMaterialMarkBit);
+  NodeSet materials;
+  CollectLinkedMaterials(*bc, doc, materials);
+  for (BaseList2D* material : materials) material->SetBit(kMaterialMarkBit);
+}
+
+}  // namespace
+
+Bool OstrelMeshLightTag::Init(GeListNode* node, Bool) {
+  auto* tag = static_cast<BaseTag*>(node);
+  tag->SetName(String("Ostrel Mesh Light"));
+  OstrelMeshLightTagTranslatorUtil* util = SharedMeshLightTagTranslatorUtil();
+  util->SetObjectDefaults(tag, kMeshLightEntry);
+  util->SetObjectDefaults(tag, kColorCorrectEntry);
+  BaseContainer* bc = tag->GetDataInstance();
+  bc->SetBool(MESH_LIGHT_EMIT, false);
+  bc->SetBool(MESH_LIGHT_OVERRIDE, false);
+  bc->SetFloat(MESH_LIGHT_INTENSITY, 1.0);
+  bc->SetFloat(MESH_LIGHT_EXPOSURE, 0.0);
+  bc->SetString(MESH_LIGHT_GROUP, String());
+  bc->SetInt32(MESH_LIGHT_LINK_MODE, 1);
+  bc->SetBool(MESH_LIGHT_USE_TEMPERATURE, false);
+  bc->SetInt32(MESH_LIGHT_TEMPERATURE, 6500);
+  SetColorInDocumentProfile(*bc, MESH_LIGHT_TEMPERATURE_COLOR, kDefaultTemperatureColor, true, tag->GetDocument());
+  bc->SetBool(MESH_LIGHT_TEMPERATURE_MULTIPLY, false);
+  bc->SetString(MESH_LIGHT_ATTRIBUTES, String());
+  return true;
+}
+
+Bool OstrelMeshLightTag::Read(GeListNode* node, HyperFile* hf, Int32 level) {
+  auto* tag = static_cast<BaseTag*>(node);
+  BaseContainer* bc = tag->GetDataInstance();
+  if (level <= 1000002 && bc->GetInt32(MESH_LIGHT_LINK_MODE) == 0) {
+    const auto* links =
+        static_cast<const InExcludeData*>(bc->GetCustomDataType(MESH_LIGHT_LINKS, CUSTOMDATATYPE_INEXCLUDE_LIST));
+    if (!links || links->GetObjectCount() == 0) bc->SetInt32(MESH_LIGHT_LINK_MODE, 1);
+  }
+  if (level <= 1000107) RebuildColorLink(tag);
+  if (level <= 1000151) ShaderLinkSetAutoColorSpace(tag, kColorId);
+  return TagData::Read(node, hf, level);
+}
+
+Bool OstrelMeshLightTag::GetDDescription(const GeListNode* node, Description* description,
+                                         DESCFLAGS_DESC& flags) const {
+  const auto* tag = static_cast<const BaseTag*>(node);
+  std::unique_ptr<Description, DescriptionDeleter> scratch(Description::Alloc());
+  if (!description || !scratch || !scratch->LoadDescription(String("ostrel_mesh_light_tag"))) return false;
+  const char* names[] = {kMeshLightEntry, kColorCorrectEntry, nullptr};
+  SharedMeshLightTagTranslatorUtil()->BuildEntriesDescription(tag->GetObject(), scratch.get(), description, names);
+  flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
+  return TagData::GetDDescription(node, description, flags);
+}
+
+Bool OstrelMeshLightTag::GetDParameter(const GeListNode* node, const DescID& id, GeData& data,
+                                       DESCFLAGS_GET& flags) const {
+  if (id.GetDepth() > 1 && id[1].id > 0) {
+    Int32 answered = flags;
+    SharedTranslatorUtil()->GetDParameter(static_cast<BaseList2D*>(const_cast<GeListNode*>(node)), id, data, answered,
+                                          kMeshLightEntry);
+    flags = DESCFLAGS_GET(answered);
+  }
+  return true;
+}
+
+Bool OstrelMeshLightTag::SetDParameter(GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_SET& flags) {
+  if (id.GetDepth() > 1 && id[1].id > 0) {
+    Int32 answered = flags;
+    SharedTranslatorUtil()->SetDParameter(static_cast<BaseList2D*>(node), id, data, answered, kMeshLightEntry);
+    flags = DESCFLAGS_SET(answered);
+  }
+  return true;
+}
+
+Bool OstrelMeshLightTag::GetDEnabling(const GeListNode* node, const DescID& id, const GeData&, DESCFLAGS_ENABLE,
+                                      const BaseContainer*) const {
+  const BaseContainer* bc = static_cast<const BaseList2D*>(node)->GetDataInstance();
+  const Int32 param = FirstLevel(id);
+  switch (param) {
+    case MESH_LIGHT_TEMPERATURE:
+    case MESH_LIGHT_TEMPERATURE_MULTIPLY:
+      return bc->GetBool(MESH_LIGHT_USE_TEMPERATURE);
+    case MESH_LIGHT_OVERRIDE:
+      return bc->GetBool(MESH_LIGHT_EMIT);
+    case MESH_LIGHT_INTENSITY:
+    case MESH_LIGHT_EXPOSURE:
+      return bc->GetBool(MESH_LIGHT_EMIT) && bc->GetBool(MESH_LIGHT_OVERRIDE);
+    default:
+      break;
+  }
+  if (param == kColorId)
+    return !bc->GetBool(MESH_LIGHT_USE_TEMPERATURE) || bc->GetBool(MESH_LIGHT_TEMPERATURE_MULTIPLY);
+  return true;
+}
+
+Bool OstrelMeshLightTag::Message(GeListNode* node, Int32 type, void* data) {
+  auto* tag = static_cast<BaseTag*>(node);
+  switch (type) {
+    case MSG_DESCRIPTION_POSTSETPARAMETER: {
+      const DescID* id = data ? static_cast<DescriptionPostSetValue*>(data)->descid : nullptr;
+      if (!id) return true;
+      const Int32 param = FirstLevel(*id);
+      if (param == MESH_LIGHT_GROUP)
+        CallCommand(kRemoveUnusedLightGroupsCommandId);
+      else if (param == MESH_LIGHT_TEMPERATURE || param == MESH_LIGHT_TEMPERATURE_COLOR)
+        StoreTemperatureColor(tag);
+      else if (param == ParamIdHash("mesh_light.color.type") || param == ParamIdHash("mesh_light.color_shader") ||
+               param == ParamIdHash("mesh_light.color_material"))
+        RebuildColorLink(tag);
+      break;
+    }
+    case MSG_DESCRIPTION_COMMAND:
+      if (data && FirstLevel(static_cast<DescriptionCommand*>(data)->_descId) == MESH_LIGHT_ADD_FILTER)
+        ShowLightFilterMenu(tag, MESH_LIGHT_FILTERS);
+      break;
+    case kMarkMaterialsMessage:
+      if (!data) MarkUsedMaterials(tag);
+      break;
+    default:
+      break;
+  }
+  return TagData::Message(node, type, data);
+}
+
+EXECUTIONRESULT OstrelMeshLightTag::Execute(BaseTag*, BaseDocument*, BaseObject*, BaseThread*, Int32, EXECUTIONFLAGS) {
+  return EXECUTIONRESULT_OK;
+}

@@ -1,0 +1,18 @@
+// The mesh-volume tag (1039470): the polygon object it sits on (or any polygon object below
+// it) renders as a volume, with this step size and padding in scene units.
+#pragma once
+#include "c4d.h"
+
+enum : Int32 {
+  MESH_VOLUME_STEP_SIZE = 1100,  // Float
+  MESH_VOLUME_PADDING = 1101,    // Float
+};
+
+class OstrelMeshVolumeTag : public TagData {
+public:
+  static NodeData* Alloc() { return NewObjClear<OstrelMeshVolumeTag>(); }
+
+  Bool Init(GeListNode* node, Bool isCloneInit) override;
+  void Free(GeListNode* node) override {}
+  Bool Read(GeListNode* node, HyperFile* hf, Int32 level) override;
+};

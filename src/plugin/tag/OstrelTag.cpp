@@ -1,0 +1,392 @@
+// The object tag's data: its entry cache, defaults, saved form and conversions of older
+// documents. Description, enabling and messages are in OstrelTagDescription.cpp.
+#include "plugin/tag/OstrelTag.h"
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_hyperfile.h"
+#include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxNodeRegistries.h"
+#include "plugin/registry/ModuleManager.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/tag/PointShapes.h"
+#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/CreateTranslator.h"
+#include "plugin/translators/GeometryTranslator.h"
+#include "plugin/translators/TranslatorUtil.h"
+#include "plugin/util/Collections.h"
+#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/RenderSettingsQueries.h"
+
+namespace {
+
+constexpr Int32 kRecordingLevel = 1000018;  // data up to this level holds no reference pose
+constexpr Int32 kGenericGeneratorType = 5159;
+constexpr Int32 kTurbulenceContainerType = 1023131;
+constexpr const char* kHairNote =
+    "When this option is enabled, hair curves are generated via the Hair Render effect in the render settings. "
+    "In some situations where the standard method fails, this is the only way to generate curves properly. For "
+    "instance when hair is grown along a Spline or length is controlled by a vertex map.\n\nNote, that this option "
+    "is not supported in the IPR because of performance reasons. Also note, that it does not support motion blur.";
+const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);
+
+Int32 Id(const char* name) { return ParamIdHash(name); }
+Int32 Id(const std::string& name) { return ParamIdHash(name); }
+
+void Scale(BaseContainer* bc, const char* name, Float factor) { bc->SetFloat(Id(name), bc->GetFloat(Id(name)) * factor); }
+
+void SetSpline(BaseContainer* bc, Int32 id) {
+  SplineData* spline = SplineData::Alloc();
+  spline->MakeLinearSplineLinear(2);
+  bc->SetData(id, GeData(CUSTOMDATATYPE_SPLINE, *spline));
+  SplineData::Free(spline);
+}
+
+void SetEmptyList(BaseContainer* bc, Int32 id) {
+  InExcludeData list;
+  bc->SetData(id, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
+}
+
+// The X-Particles channel types of the particle translators.
+constexpr Int32 kParticleChannelTypes[] = {1398140240, 1705003150, 1963682527, 609867061, 1174331598, 487396417,
+                                           67452431,   789222963,  1782631833, 377359520, 181409196};
+
+void ConvertVolumeContainerParams(BaseContainer* bc) {
+  bc->SetFloat(Id("volume_tfd.step_size"), bc->GetFloat(Id("volume.step_size")));
+  bc->SetBool(626440689, bc->GetBool(337820018));
+  ConvertLegacyVisibilityParams(*bc);
+  for (const char* name : {"receive_shadows", "self_shadows", "opaque", "matte"})
+    bc->SetBool(Id(std::string("volume_tfd.") + name), bc->GetBool(Id(std::string("volume.") + name)));
+  if (const GeData* sets = bc->GetDataPointer(Id("volume.trace_sets"));
+      sets && sets->GetType() == kOstrelArrayDataType)
+    bc->SetData(Id("volume_tfd.trace_sets"), *sets);
+}
+
+// Conversions of the stored values by the level they were written with (cumulative).
+void ConvertStoredValues(BaseTag* tag, Int32 level) {
+  BaseContainer* bc = tag->GetDataInstance();
+  BaseObject* object = tag->GetObject();
+  if (level <= 1000004) bc->SetFloat(Id("polymesh.subdiv_adaptive_error"), bc->GetFloat(Id("polymesh.subdiv_pixel_error")));
+  if (level <= 1000017 && object)
+    if (BaseTag* particles = object->GetTag(kMeshParticlesTagId)) particles->GetDataInstance()->MergeContainer(*bc);
+  if (level <= 1000024) {
+    for (Int32 id : kParticleChannelTypes) bc->SetInt32(id, 1);
+    bc->SetBool(755883836, bc->GetBool(826322534));
+  }
+  if (level <= 1000026) Scale(bc, "volume.step_size", 100.0);
+  if (level <= 1000099) {
+    const Int32 entry = bc->GetInt32(OSTREL_TAG_ENTRY);
+    if (entry == Id("polymesh") || entry == Id("curves") || entry == Id("points") || entry == Id("ginstance"))
+      ConvertLegacyVisibilityParams(*bc);
+    else if (entry == Id("volume") && object && object->GetType() == kTurbulenceContainerType)
+      ConvertVolumeContainerParams(bc);
+  }
+  if (level >= 1000100 && level <= 1000104) {
+    Scale(bc, "volume_tfd.step_size", 100.0);
+    Scale(bc, "volume_voxel_field.step_size", 100.0);
+  }
+  if (level <= 1000107) {
+    bc->SetFloat(Id("volume_tfd.volume_padding"), bc->GetFloat(Id("volume_tfd.bounds_slack")));
+    bc->SetFloat(Id("volume_voxel_field.volume_padding"), bc->GetFloat(Id("volume_voxel_field.bounds_slack")));
+  }
+  if (level <= 1000123)
+    for (const char* name : {"persp_camera.aperture_size", "fisheye_camera.aperture_size", "polymesh.disp_padding",
+                             "polymesh.disp_zero_value", "volume_tfd.volume_padding", "volume_voxel_field.volume_padding"})
+      Scale(bc, name, 100.0);
+  if (level >= 1000124 && level <= 1000128) Scale(bc, "polymesh.disp_zero_value", 0.01);
+  if (level <= 1000133)
+    for (const char* name : {"point_light.radius", "photometric_light.radius", "spot_light.radius"}) Scale(bc, name, 100.0);
+  if (level <= 1000142) bc->SetInt32(OSTREL_TAG_FROM_FNUMBER, 0);
+  if (level <= 1000148) bc->SetBool(Id("curves.thickness_override"), true);
+}
+
+// The translator of the first object in the list that has one.
+AbstractTranslator* FirstTranslator(BaseTag* tag, BaseObject* first, bool walkChildren) {
+  for (BaseObject* object = first; object; object = object->GetNext())
+    if (AbstractTranslator* found = OstrelTag::FindObjectTranslator(tag, object, walkChildren)) return found;
+  return nullptr;
+}
+
+// What a generator that has never been evaluated generates: a clone without its object tag
+// is evaluated in a temporary document, which is freed again.
+AbstractTranslator* FindInEvaluatedClone(BaseTag* tag, BaseObject* generator) {
+  BaseDocument* scratch = BaseDocument::Alloc();
+  if (!scratch) return nullptr;
+  AbstractTranslator* found = nullptr;
+  if (auto* clone = static_cast<BaseObject*>(generator->GetClone(COPYFLAGS_NONE, nullptr))) {
+    clone->KillTag(kOstrelObjectTagId);
+    scratch->InsertObject(clone, nullptr, nullptr);
+    // The current-state command builds the clone's cache.
+    ObjectArray objects{clone};
+    ApplyObjectCommand(objects, scratch);
+    if (BaseObject* cache = clone->GetCache()) found = FirstTranslator(tag, cache, true);
+  }
+  BaseDocument::Free(scratch);
+  return found;
+}
+
+}  // namespace
+
+OstrelTag::~OstrelTag() = default;
+
+TagTranslatorUtil* OstrelTag::GetUtil() const {
+  return _cache && _cache->util ? _cache->util : SharedTagTranslatorUtil();
+}
+
+Bool OstrelTag::IsInitialized(const BaseTag* tag) const {
+  return tag->GetDataInstance()->GetBool(OSTREL_TAG_INITIALIZED, false);
+}
+
+void OstrelTag::SetInitialized(BaseTag* tag, Bool value) { tag->GetDataInstance()->SetBool(OSTREL_TAG_INITIALIZED, value); }
+
+Bool OstrelTag::Init(GeListNode* node, Bool isCloneInit) {
+  auto* tag = static_cast<BaseTag*>(node);
+  tag->SetName(String("Ostrel Parameters"));
+  _recordingPending = false;
+  _cache.reset();
+  _lastDirty = 0;
+  if (!IsInitialized(tag)) InitDefaults(tag);
+  return TagData::Init(node, isCloneInit);
+}
+
+void OstrelTag::Free(GeListNode*) { _cache.reset(); }
+
+void OstrelTag::EnsureDefaults(BaseTag* tag) {
+  if (!IsInitialized(tag)) InitDefaults(tag);
+}
+
+void OstrelTag::InitDefaults(BaseTag* tag) {
+  BaseContainer* bc = tag->GetDataInstance();
+  TagTranslatorUtil* shared = SharedTagTranslatorUtil();
+  C4DOxNodeEntries* entries = C4DOxNodeEntries::GetInstance(true);
+  if (entries) {
+    if (!shared->IsAllBuilt()) shared->BuildAllEntries(*entries);
+    std::vector<std::string> names;
+    entries->ForEach([&](const NodeEntryInfo* info) {
+      if (info->nodeType == OX_NODE_CAMERA || info->nodeType == OX_NODE_LIGHT || info->nodeType == OX_NODE_SHAPE)
+        names.push_back(info->name);
+    });
+    for (const std::string& name : names) shared->SetEntryDefaults(bc, name.c_str());
+  }
+
+  bc->SetString(OSTREL_TAG_DEFAULT_TEXT, String());
+  bc->SetBool(OSTREL_TAG_USE_ENTRY, false);
+  bc->SetInt32(OSTREL_TAG_CHOSEN_ENTRY, Id("polymesh"));
+  bc->SetBool(OSTREL_TAG_SWITCH_A, false);
+  bc->SetInt32(OSTREL_TAG_VALUE_A, 1);
+  bc->SetBool(OSTREL_TAG_SWITCH_B, false);
+  bc->SetString(OSTREL_TAG_VALUE_B, String("group1"));
+  for (Int32 id : {804, 1103, 1104}) bc->SetBool(id, true);
+  bc->SetInt32(Id("polymesh.vertexmap_export"), 2);
+  SetEmptyList(bc, Id("polymesh.vertexmaps"));
+  bc->SetBool(Id("polymesh.use_motion_vector"), false);
+  for (const char* link : {"polymesh.motion_vector_map", "polymesh.motion_vectorx_map", "polymesh.motion_vectory_map",
+                           "polymesh.motion_vectorz_map"})
+    bc->SetLink(Id(link), nullptr);
+  bc->SetInt32(Id("polymesh.motion_vector_unit"), 0);
+  bc->SetFloat(Id("polymesh.motion_vector_scale"), 1.0);
+  bc->SetInt32(Id("polymesh.motion_vector_map_datatype"), 0);
+  bc->SetInt32(Id("polymesh.motion_vector_map_type"), 0);
+  for (const char* name : {"polymesh.motion_vector_map_name", "polymesh.motion_vectorx_name",
+                           "polymesh.motion_vectory_name", "polymesh.motion_vectorz_name"})
+    bc->SetString(Id(name), String());
+  bc->SetLink(OSTREL_TAG_REFERENCE_OBJECT, nullptr);
+  bc->SetBool(OSTREL_TAG_RECORD_ON_A, false);
+  bc->SetBool(OSTREL_TAG_RECORD_ON_B, false);
+  bc->SetInt32(OSTREL_TAG_DEFAULT_INT, 0);
+  bc->SetString(OSTREL_TAG_RECORD_SUMMARY, String());
+  bc->SetBool(OSTREL_TAG_USE_TEXTURE_TAG, false);
+  bc->SetLink(OSTREL_TAG_TEXTURE_TAG, nullptr);
+  bc->SetBool(10000, true);
+  bc->SetBool(10001, true);
+
+  InitPointShapeDefaults(tag);
+
+  bc->SetBool(Id("hair.export_ids"), false);
+  bc->SetBool(Id("hair.export_uvs"), false);
+  bc->SetBool(OSTREL_TAG_HAIR_MOTION_BLUR, true);
+  bc->SetBool(Id("hair.use_videopost"), false);
+  bc->SetString(Id("hair.use_videopost_note"), String(kHairNote));
+  bc->SetBool(Id("curves.render"), true);
+  bc->SetInt32(Id("curves.sample_rate"), 5);
+  bc->SetFloat(Id("curves.curve_width"), 1.0);
+  bc->SetBool(Id("curves.export_ids"), false);
+  SetSpline(bc, Id("curves.curve_width_scale"));
+  bc->SetLink(OSTREL_TAG_LINE_OBJECT, nullptr);
+  bc->SetBool(OSTREL_TAG_LINE_MOTION_BLUR, true);
+  bc->SetBool(Id("curves.thickness_override"), false);
+  bc->SetFloat(Id("curves.thickness_mult"), 1.0);
+  bc->SetFloat(Id("curves.thickness_variation"), 0.0);
+  bc->SetInt32(Id("curves.thickness_seed"), 1);
+  SetSpline(bc, Id("curves.thickness_ramp"));
+  bc->SetBool(OSTREL_TAG_APERTURE, false);
+  bc->SetBool(OSTREL_TAG_EMISSION_OVERRIDE, false);
+  bc->SetFloat(OSTREL_TAG_EMISSION_INTENSITY, 1.0);
+  bc->SetFloat(OSTREL_TAG_EMISSION_EXPOSURE, 0.0);
+  bc->SetBool(OSTREL_TAG_USE_CAMERA_ENTRY, false);
+  bc->SetInt32(OSTREL_TAG_CAMERA_ENTRY, Id("persp_camera"));
+  bc->SetBool(OSTREL_TAG_APERTURE, false);
+  bc->SetInt32(OSTREL_TAG_FROM_FNUMBER, 1);
+  bc->SetFloat(OSTREL_TAG_FNUMBER, 1.2);
+  bc->SetInt32(OSTREL_TAG_FNUMBER_PRESET, 3);
+  bc->SetBool(OSTREL_TAG_SHUTTER, false);
+  SetEmptyList(bc, OSTREL_TAG_LIGHT_FILTERS);
+  bc->SetBool(OSTREL_TAG_USE_TEMPERATURE, false);
+  bc->SetInt32(OSTREL_TAG_TEMPERATURE, 6500);
+  SetColorInDocumentProfile(*bc, OSTREL_TAG_TEMPERATURE_COLOR, kDefaultTemperatureColor, true, tag->GetDocument());
+  bc->SetBool(OSTREL_TAG_TEMPERATURE_MULTIPLY, false);
+  bc->SetString(OSTREL_TAG_LIGHT_GROUP, String());
+  bc->SetBool(Id("background.render_as_object"), false);
+  bc->SetBool(OSTREL_TAG_BACKGROUND_VISIBILITY, false);
+  bc->SetBool(OSTREL_TAG_BACKGROUND_SWITCH, false);
+  bc->SetInt32(Id("background.distance_mode"), 0);
+  bc->SetFloat(Id("background.distance"), 10000.0);
+
+  std::vector<TagTranslatorUtil*> moduleUtils;
+  ModuleManager::GetInstance().Visit([&](const Module& module) {
+    for (TagTranslatorUtil* util : module.GetTagTranslatorUtils()) moduleUtils.push_back(util);
+  });
+  for (TagTranslatorUtil* util : moduleUtils) util->SetTagDefaults(bc);
+  SetInitialized(tag, true);
+}
+
+void OstrelTag::UpdateEntry(BaseTag* tag) {
+  BaseObject* object = tag->GetObject();
+  if (!object) return;
+  BaseContainer* bc = tag->GetDataInstance();
+  _cache = std::make_unique<TagEntryCache>();
+  _cache->util = SharedTagTranslatorUtil();
+  bool chosen = false;
+  if (bc->GetBool(OSTREL_TAG_USE_ENTRY)) {
+    const Int32 id = bc->GetInt32(OSTREL_TAG_CHOSEN_ENTRY);
+    if (NodeEntryInfo* info = C4DOxTagNodeEntries::GetInstance(true)->Find(id)) {
+      _cache->entryName = info->name;
+      _cache->descriptionId = info->GetDescriptionId();
+      chosen = true;
+    } else {
+      LogError("Invalid node type in Ostrel Tag of %s: %d", StringToStdString(object->GetName()).c_str(), id);
+    }
+  }
+  if (!chosen) {
+    std::unique_ptr<AbstractTranslator> translator(FindObjectTranslator(tag, object, false));
+    if (!translator) {
+      _cache.reset();
+      return;
+    }
+    const char* name = translator->GetNodeEntryName();
+    _cache->entryName = name ? name : "";
+    _cache->descriptionId = translator->GetTagNodeEntryId();
+    if (TagTranslatorUtil* util = translator->GetTagTranslatorUtil()) _cache->util = util;
+    // Object-dependent defaults once per tag and translator class.
+    const Int32 classFlag = Id(translator->GetClassName() + "_defaultinit");
+    if (!bc->GetBool(classFlag)) {
+      _cache->util->InitObjectDefaults(bc, object);
+      bc->SetBool(classFlag, true);
+    }
+  }
+  _cache->defaultInitId = Id(_cache->entryName + "_defaultinit");
+  bc->SetInt32(OSTREL_TAG_ENTRY, _cache->entryName.empty() ? -1 : Id(_cache->entryName));
+  _cache->object = object;
+}
+
+const char* OstrelTag::GetEntryName(BaseTag* tag) {
+  if (!_cache) UpdateEntry(tag);
+  if (_cache) return _cache->entryName.c_str();
+  const Int32 stored = tag->GetDataInstance()->GetInt32(OSTREL_TAG_ENTRY);
+  if (NodeEntryInfo* info = C4DOxTagNodeEntries::GetInstance(true)->Find(stored)) return info->name.c_str();
+  return "";
+}
+
+Int32 OstrelTag::GetEntryDescriptionId(BaseTag* tag) {
+  if (!_cache) UpdateEntry(tag);
+  if (_cache) return _cache->descriptionId;
+  const Int32 stored = tag->GetDataInstance()->GetInt32(OSTREL_TAG_ENTRY);
+  if (NodeEntryInfo* info = C4DOxTagNodeEntries::GetInstance(true)->Find(stored)) {
+    const Int32 id = info->GetDescriptionId();
+    if (id != 0) return id;
+  }
+  return -1;
+}
+
+AbstractTranslator* OstrelTag::FindObjectTranslator(BaseTag* tag, BaseObject* object, bool walkChildren) {
+  if (!object) return nullptr;
+  if (object->GetType() == kGenericGeneratorType) return new GeometryTranslator(object, nullptr);
+  AbstractTranslator* translator = CreateTranslator(object, nullptr, false);
+  if (translator && (!translator->IsA("ObjectGeneratorTranslator") || translator->GetTagNodeEntryId() != -1))
+    return translator;
+  AbstractTranslator* found = nullptr;
+  if (translator) {
+    // A generic generator without a tag entry of its own: what it generates decides.
+    auto* generator = static_cast<BaseObject*>(translator->GetElement());
+    delete translator;
+    if (generator) {
+      if (BaseObject* cache = generator->GetCache())
+        found = FirstTranslator(tag, cache, true);
+      else
+        found = FindInEvaluatedClone(tag, generator);
+      if (!found) found = FirstTranslator(tag, generator->GetDown(), false);
+    }
+  }
+  if (!found && walkChildren) found = FirstTranslator(tag, object->GetDown(), true);
+  return found;
+}
+
+Bool OstrelTag::Read(GeListNode* node, HyperFile* hf, Int32 level) {
+  if (!TagData::Read(node, hf, level)) return false;
+  auto* tag = static_cast<BaseTag*>(node);
+  if (level <= kRecordingLevel)
+    _recordingPending = true;
+  else if (!_reference.Read(hf))
+    return false;  // a damaged pose block: refused, the pose stays empty
+  ConvertStoredValues(tag, level);
+  UpgradePointShapeSettings(tag, hf, level);
+  return true;
+}
+
+Bool OstrelTag::Write(const GeListNode* node, HyperFile* hf) const {
+  if (!TagData::Write(node, hf)) return false;
+  return _reference.Write(hf);
+}
+
+Bool OstrelTag::CopyTo(NodeData* dest, const GeListNode* snode, GeListNode* dnode, Int32 flags,
+                       AliasTrans* trans) const {
+  if (!TagData::CopyTo(dest, snode, dnode, flags, trans)) return false;
+  if (auto* target = dynamic_cast<OstrelTag*>(dest)) _reference.CopyTo(target->_reference);
+  return true;
+}
+
+EXECUTIONRESULT OstrelTag::Execute(BaseTag*, BaseDocument*, BaseObject*, BaseThread*, Int32, EXECUTIONFLAGS) {
+  return EXECUTIONRESULT_OK;
+}
+
+void AddDisplacementTags(BaseDocument* doc) {
+  if (!doc) return;
+  std::vector<BaseObject*> objects;
+  CollectDocumentObjects(doc, objects);
+  for (BaseObject* object : objects) {
+    bool tagged = false;
+    bool displaced = false;
+    for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
+      if (tag->GetType() == kOstrelObjectTagId) tagged = true;
+      if (tag->GetType() != Ttexture || displaced) continue;
+      BaseMaterial* material = static_cast<TextureTag*>(tag)->GetMaterial();
+      if (!material || !OstrelShaderNetwork::IsOstrelMaterial(material)) continue;
+      std::unique_ptr<OstrelShaderNode> root(OstrelShaderNetwork::GetRootNode(material, OSTREL_ROOT_PORT_DISPLACEMENT));
+      displaced = root != nullptr;
+    }
+    if (!displaced || tagged) continue;
+    if (BaseTag* created = object->MakeTag(kOstrelObjectTagId))
+      created->GetDataInstance()->SetFloat(Id("polymesh.disp_height"), 100.0);
+  }
+}

@@ -1,0 +1,419 @@
+// The object tag in the attribute manager: its description for the tagged object, enabling,
+// sub-values, messages, the reference-pose buttons and the coupling of a camera's f-number
+// and aperture size.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_description.h"
+#include "c4d_general.h"
+#include "plugin/LightFilterMenu.h"
+#include "plugin/OstrelLight.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxLights.h"
+#include "plugin/registry/C4DOxNodeRegistries.h"
+#include "plugin/tag/OstrelTag.h"
+#include "plugin/tag/PointShapes.h"
+#include "plugin/translators/TranslatorUtil.h"
+#include "plugin/util/ColorTemperature.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/Units.h"
+#include "plugin/util/XParticlesLibrary.h"
+
+namespace {
+
+constexpr Int32 kXParticlesTrailType = 1027501;
+constexpr Int32 kExplosiaDescriptionId = 1056644;
+constexpr Int32 kRendererRequestMessage = 9;
+constexpr Int32 kRequestCode = 1000;
+constexpr Int32 kRequestEnsureDefaults = 1011;
+constexpr Int32 kRequestReferenceGeometry = 1050;
+constexpr Int32 kRequestAnswer = 2011;
+constexpr Int32 kDataDirtyCountMessage = 7;
+constexpr Int32 kMarkMaterialsMessage = 0x40000004;
+constexpr Int32 kMaterialMarkBit = 4;
+constexpr Int32 kDirtyData = 4;
+constexpr Int32 kDirtyCountFlag = 64;
+constexpr Int32 kDescriptionCollapseParent = 38;
+constexpr Float kDefaultFocalLength = 36.0;
+
+constexpr Float kFNumberPresets[] = {1.0,  1.1,  1.2,  1.4,  1.6,  1.8,  2.0,  2.2,  2.5,  2.8,
+                                     3.2,  3.5,  4.0,  4.5,  5.0,  5.6,  6.3,  7.1,  8.0,  9.0,
+                                     10.0, 11.0, 13.0, 14.0, 16.0, 18.0, 20.0, 22.0};
+
+Int32 Id(const std::string& name) { return ParamIdHash(name); }
+Int32 FirstLevel(const DescID& id) { return id.GetDepth() > 0 ? id[0].id : 0; }
+
+struct DescriptionDeleter {
+  void operator()(Description* description) const { Description::Free(description); }
+};
+
+BaseContainer* Item(Description* description, Int32 id) { return description->GetParameterI(DescID(id)); }
+void Hide(Description* description, Int32 id, bool hide) {
+  if (BaseContainer* settings = Item(description, id)) settings->SetBool(DESC_HIDE, hide);
+}
+
+bool IsCameraEntryParam(Int32 param, const char* suffix) {
+  for (const char* camera : {"persp_camera", "fisheye_camera"})
+    if (param == Id(std::string(camera) + "." + suffix)) return true;
+  return false;
+}
+
+// Enabling rules that name renderer parameters: (parameter, rule).
+bool NamedEnabling(const BaseTag* tag, Int32 param, bool& answer) {
+  const BaseContainer* bc = tag->GetDataInstance();
+  const auto is = [param](const char* name) { return param == Id(name); };
+  const auto boolOf = [bc](const char* name) { return bc->GetBool(Id(name)); };
+  const auto intOf = [bc](const char* name) { return bc->GetInt32(Id(name)); };
+  for (const char* suffix : {"aperture_blades", "aperture_blade_curvature", "aperture_rotation", "aperture_aspect_ratio"})
+    if (IsCameraEntryParam(param, suffix)) return answer = bc->GetInt32(OSTREL_TAG_APERTURE) == 1, true;
+  if (IsCameraEntryParam(param, "aperture_size"))
+    return answer = bc->GetInt32(OSTREL_TAG_APERTURE) == 1 && bc->GetInt32(OSTREL_TAG_FROM_FNUMBER) == 0, true;
+  for (const char* camera : {"persp_camera", "fisheye_camera", "ortho_camera", "cyl_camera", "spherical_camera",
+                             "vr_camera"}) {
+    const std::string base(camera);
+    if (param == Id(base + ".shutter_start") || param == Id(base + ".shutter_end"))
+      return answer = bc->GetBool(OSTREL_TAG_SHUTTER), true;
+    if (param == Id(base + ".shutter_curve")) return answer = bc->GetInt32(Id(base + ".shutter_type")) == 2, true;
+  }
+  for (const char* name : {"polymesh.subdiv_iterations", "polymesh.subdiv_adaptive_error",
+                           "polymesh.subdiv_adaptive_metric", "polymesh.subdiv_adaptive_space",
+                           "polymesh.subdiv_uv_smoothing", "polymesh.subdiv_smooth_derivs",
+                           "polymesh.subdiv_frustum_ignore"})
+    if (is(name)) return answer = intOf("polymesh.subdiv_type") != 0, true;
+  for (const char* name : {"xpexplosiafx.export_smoke", "xpexplosiafx.export_color", "xpexplosiafx.export_fire",
+                           "xpexplosiafx.export_velocity", "xpexplosiafx.export_temperature", "xpexplosiafx.export_uv"})
+    if (is(name)) return answer = intOf("xpexplosiafx.auto_channel_export") == 0, true;
+  if (is("polymesh.vertexmaps")) return answer = intOf("polymesh.vertexmap_export") == 1, true;
+  for (const char* name : {"polymesh.motion_vector_map", "polymesh.motion_vectorx_map", "polymesh.motion_vectory_map",
+                           "polymesh.motion_vectorz_map", "polymesh.motion_vector_map_name",
+                           "polymesh.motion_vectorx_name", "polymesh.motion_vectory_name",
+                           "polymesh.motion_vectorz_name", "polymesh.motion_vector_map_type",
+                           "polymesh.motion_vector_unit", "polymesh.motion_vector_scale",
+                           "polymesh.motion_vector_map_datatype"})
+    if (is(name)) return answer = boolOf("polymesh.use_motion_vector"), true;
+  if (is("background.offscreen_color"))
+    return answer = bc->GetLink(Id("background.offscreen_color") + 1, tag->GetDocument()) == nullptr, true;
+  if (is("spot_light.penumbra_angle") || is("spot_light.roundness"))
+    return answer = bc->GetFloat(Id("spot_light.cosine_power")) == 0.0, true;
+  if (is("background.distance_mode")) return answer = boolOf("background.render_as_object"), true;
+  if (is("background.distance"))
+    return answer = boolOf("background.render_as_object") && intOf("background.distance_mode") != 0, true;
+  return false;
+}
+
+// X-Particles channel types (id, switch) and the switches that need a newer X-Particles.
+struct ChannelRow {
+  Int32 type;
+  Int32 enabledBy;
+};
+constexpr ChannelRow kChannelTypes[] = {
+    {1398140240, 934278106}, {1705003150, 755883836}, {1963682527, 826034807}, {609867061, 826062475},
+    {1174331598, 1497896872}, {487396417, 805634551}, {67452431, 1332177339},  {789222963, 825832227},
+    {1782631833, 825819581}, {377359520, 1497800150}, {181409196, 1883609218}};
+constexpr Int32 kNewerChannelSwitches[] = {825819581, 825832227, 888148770, 1332177339, 1497800150};
+
+}  // namespace
+
+Bool OstrelTag::GetDDescription(const GeListNode* node, Description* description, DESCFLAGS_DESC& flags) const {
+  auto* tag = static_cast<BaseTag*>(const_cast<GeListNode*>(node));
+  auto* self = const_cast<OstrelTag*>(this);
+  if (!description || !description->LoadDescription(tag->GetType())) return false;
+  BaseObject* object = tag->GetObject();
+  if (!object) return false;
+  const BaseContainer* bc = tag->GetDataInstance();
+  if (object->GetType() == Ocamera) {
+    Hide(description, OSTREL_TAG_CAMERA_GROUP, false);
+    if (const BaseContainer* choices = C4DOxCameras::GetInstance(true)->GetChoices())
+      if (BaseContainer* item = Item(description, OSTREL_TAG_CAMERA_ENTRY)) item->SetContainer(DESC_CYCLE, *choices);
+    if (bc->GetInt32(OSTREL_TAG_FROM_FNUMBER) != 0) self->UpdateApertureSize(tag);
+  }
+  if (const BaseContainer* choices = C4DOxTagNodeEntries::GetInstance(true)->GetChoices())
+    if (BaseContainer* item = Item(description, OSTREL_TAG_CHOSEN_ENTRY)) item->SetContainer(DESC_CYCLE, *choices);
+
+  const std::string entry = self->GetEntryName(tag);
+  std::unique_ptr<Description, DescriptionDeleter> scratch(Description::Alloc());
+  const Int32 descriptionId = self->GetEntryDescriptionId(tag);
+  // Without an entry the description keeps only the tag's own parameters.
+  if (descriptionId != 0 && !entry.empty()) {
+    if (descriptionId != -1) scratch->LoadDescription(descriptionId);
+    self->GetUtil()->BuildEntryDescription(tag, scratch.get(), description, entry.c_str());
+  }
+
+  const Int32 k = bc->GetInt32(Id("polymesh.motion_vector_map_datatype"));
+  const Int32 t = bc->GetInt32(Id("polymesh.motion_vector_map_type"));
+  Hide(description, Id("polymesh.motion_vector_link_grp"), !(k == 0 && t == 0));
+  Hide(description, Id("polymesh.motion_vector_link_vector_grp"), !(k == 1 && t == 0));
+  Hide(description, Id("polymesh.motion_vector_name_grp"), !(k == 0 && t == 1));
+  Hide(description, Id("polymesh.motion_vector_name_vector_grp"), !(k == 1 && t == 1));
+
+  const Int32 type = object->GetType();
+  if (type == Oline || type == kXParticlesTrailType) Hide(description, Id("curves.sample_rate"), true);
+  if (type == kXParticlesTrailType) {
+    const bool override = bc->GetBool(Id("curves.thickness_override"));
+    Hide(description, Id("curves.thickness_override"), false);
+    Hide(description, Id("curves.curve_width"), !override);
+    Hide(description, Id("curves.thickness_mult"), override);
+    const Int32 parent = override ? Id("curves.curve_width") : Id("curves.thickness_mult");
+    for (const char* name : {"curves.thickness_variation", "curves.thickness_seed", "curves.thickness_ramp"})
+      if (BaseContainer* item = Item(description, Id(name))) item->SetInt32(kDescriptionCollapseParent, parent);
+  }
+  flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
+  return TagData::GetDDescription(node, description, flags);
+}
+
+Bool OstrelTag::GetDEnabling(const GeListNode* node, const DescID& id, const GeData&, DESCFLAGS_ENABLE,
+                             const BaseContainer*) const {
+  auto* tag = static_cast<BaseTag*>(const_cast<GeListNode*>(node));
+  const Int32 param = FirstLevel(id);
+  bool handled = false;
+  const bool shapeAnswer = GetPointShapeEnabling(tag, param, handled);
+  if (handled) return shapeAnswer;
+  const BaseContainer* bc = tag->GetDataInstance();
+  switch (param) {
+    case OSTREL_TAG_FROM_FNUMBER:
+      return bc->GetInt32(OSTREL_TAG_APERTURE) == 1;
+    case OSTREL_TAG_FNUMBER:
+    case OSTREL_TAG_FNUMBER_PRESET:
+      return bc->GetInt32(OSTREL_TAG_APERTURE) == 1 && bc->GetInt32(OSTREL_TAG_FROM_FNUMBER) == 1;
+    case OSTREL_TAG_TEMPERATURE:
+    case OSTREL_TAG_TEMPERATURE_COLOR:
+    case OSTREL_TAG_TEMPERATURE_MULTIPLY:
+      return bc->GetBool(OSTREL_TAG_USE_TEMPERATURE);
+    case OSTREL_TAG_CAMERA_ENTRY:
+      return bc->GetBool(OSTREL_TAG_USE_CAMERA_ENTRY);
+    case OSTREL_TAG_CHOSEN_ENTRY:
+      return bc->GetBool(OSTREL_TAG_USE_ENTRY);
+    case OSTREL_TAG_VALUE_A:
+      return bc->GetBool(OSTREL_TAG_SWITCH_A);
+    case OSTREL_TAG_VALUE_B:
+      return bc->GetBool(OSTREL_TAG_SWITCH_B);
+    case OSTREL_TAG_TEXTURE_TAG:
+      return bc->GetBool(OSTREL_TAG_USE_TEXTURE_TAG);
+    case OSTREL_TAG_BACKGROUND_SWITCH:
+      return bc->GetBool(Id("background.render_as_object"));
+    case OSTREL_TAG_EMISSION_OVERRIDE:
+      return bc->GetBool(OSTREL_TAG_APERTURE);
+    case OSTREL_TAG_EMISSION_INTENSITY:
+    case OSTREL_TAG_EMISSION_EXPOSURE:
+      return bc->GetBool(OSTREL_TAG_APERTURE) && bc->GetBool(OSTREL_TAG_EMISSION_OVERRIDE);
+    default:
+      break;
+  }
+  bool answer = true;
+  if (NamedEnabling(tag, param, answer)) return answer;
+  for (const ChannelRow& row : kChannelTypes)
+    if (param == row.type) return bc->GetBool(row.enabledBy);
+  for (Int32 channelSwitch : kNewerChannelSwitches)
+    if (param == channelSwitch) return XParticlesMajorVersion() > 2;
+  if (param == Id("volume_voxel_field.step_size") &&
+      const_cast<OstrelTag*>(this)->GetEntryDescriptionId(tag) == kExplosiaDescriptionId)
+    return !bc->GetBool(Id("xpexplosiafx.auto_step_size"));
+  return true;
+}
+
+Bool OstrelTag::GetDParameter(const GeListNode* node, const DescID& id, GeData& data, DESCFLAGS_GET& flags) const {
+  auto* tag = static_cast<BaseTag*>(const_cast<GeListNode*>(node));
+  auto* self = const_cast<OstrelTag*>(this);
+  if (id.GetDepth() > 1 && id[1].id > 0) {
+    const std::string entry = self->GetEntryName(tag);
+    if (!entry.empty()) {
+      Int32 answered = flags;
+      self->GetUtil()->GetDParameter(tag, id, data, answered, entry.c_str());
+      flags = DESCFLAGS_GET(answered);
+    }
+  }
+  return true;
+}
+
+Bool OstrelTag::SetDParameter(GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_SET& flags) {
+  auto* tag = static_cast<BaseTag*>(node);
+  if (id.GetDepth() > 1 && id[1].id > 0) {
+    const std::string entry = GetEntryName(tag);
+    if (!entry.empty()) {
+      Int32 answered = flags;
+      GetUtil()->SetDParameter(tag, id, data, answered, entry.c_str());
+      flags = DESCFLAGS_SET(answered);
+    }
+  }
+  return true;
+}
+
+namespace {
+
+Float FocalLength(const BaseTag* tag) {
+  const BaseObject* object = tag->GetObject();
+  return object && object->GetType() == Ocamera ? static_cast<const CameraObject*>(object)->GetFocus()
+                                                 : kDefaultFocalLength;
+}
+
+// The aperture-size parameter of the tag's camera entry; 0 for other entries.
+Int32 ApertureSizeId(const BaseContainer* bc) {
+  const Int32 entry = bc->GetInt32(OSTREL_TAG_ENTRY);
+  if (entry == Id("persp_camera")) return Id("persp_camera.aperture_size");
+  if (entry == Id("fisheye_camera")) return Id("fisheye_camera.aperture_size");
+  return 0;
+}
+
+}  // namespace
+
+void OstrelTag::UpdateApertureSize(BaseTag* tag) {
+  const Float fNumber = tag->GetDataInstance()->GetFloat(OSTREL_TAG_FNUMBER);
+  const Float radius = ApertureRadius(tag->GetDocument(), FocalLength(tag), fNumber);
+  if (!_cache) UpdateEntry(tag);
+  BaseContainer* bc = tag->GetDataInstance();
+  // No size from an f-number that is not positive, and nothing that is not a number.
+  if (!(fNumber > 0.0) || !std::isfinite(radius)) return;
+  if (const Int32 sizeId = ApertureSizeId(bc)) bc->SetFloat(sizeId, radius);
+}
+
+void OstrelTag::UpdateFNumber(BaseTag* tag) {
+  BaseContainer* bc = tag->GetDataInstance();
+  const Int32 sizeId = ApertureSizeId(bc);
+  const Float size = sizeId ? bc->GetFloat(sizeId, 0.0) : 1.5;
+  if (!(size > 0.0)) return;
+  const Float fNumber = FNumberFromApertureRadius(tag->GetDocument(), FocalLength(tag), size);
+  if (!std::isfinite(fNumber) || !(fNumber > 0.0)) return;
+  if (fNumber != bc->GetFloat(OSTREL_TAG_FNUMBER)) {
+    bc->SetInt32(OSTREL_TAG_FNUMBER_PRESET, 0);
+    bc->SetFloat(OSTREL_TAG_FNUMBER, fNumber);
+  }
+}
+
+void OstrelTag::RecordReference(BaseTag* tag, BaseObject* object, bool withStatus) {
+  if (withStatus) SetStatusText("Recording reference object...");
+  const bool recorded = object && RecordReferenceGeometry(object, _reference);
+  if (!recorded) _reference.Clear();
+  if (withStatus) SetStatusText(recorded ? "Reference object recorded successfully" : "Failed to record reference object");
+  tag->GetDataInstance()->SetString(OSTREL_TAG_RECORD_SUMMARY, FormatReferenceGeometryStatus(_reference));
+}
+
+void OstrelTag::HandleParameterSet(BaseTag* tag, Int32 id) {
+  BaseContainer* bc = tag->GetDataInstance();
+  switch (id) {
+    case OSTREL_TAG_RECORD_ON_A:
+    case OSTREL_TAG_RECORD_ON_B:
+      if (bc->GetBool(id) && _reference.IsEmpty()) RecordReference(tag, tag->GetObject(), true);
+      return;
+    case OSTREL_TAG_FROM_FNUMBER:
+      if (bc->GetInt32(OSTREL_TAG_FROM_FNUMBER) == 1) UpdateFNumber(tag);
+      return;
+    case OSTREL_TAG_FNUMBER:
+      bc->SetInt32(OSTREL_TAG_FNUMBER_PRESET, 0);
+      UpdateApertureSize(tag);
+      return;
+    case OSTREL_TAG_FNUMBER_PRESET: {
+      const Int32 preset = bc->GetInt32(OSTREL_TAG_FNUMBER_PRESET);
+      const Float current = bc->GetFloat(OSTREL_TAG_FNUMBER);
+      bc->SetFloat(OSTREL_TAG_FNUMBER, preset >= 1 && preset <= 28 ? kFNumberPresets[preset - 1] : current);
+      UpdateApertureSize(tag);
+      return;
+    }
+    case OSTREL_TAG_TEMPERATURE:
+    case OSTREL_TAG_TEMPERATURE_COLOR: {
+      const Float kelvin = bc->GetFloat(OSTREL_TAG_TEMPERATURE, bc->GetInt32(OSTREL_TAG_TEMPERATURE));
+      bc->SetVector(OSTREL_TAG_TEMPERATURE_COLOR, Vector(TemperatureToRGB(Float32(kelvin))));
+      return;
+    }
+    case OSTREL_TAG_CAMERA_ENTRY:
+    case OSTREL_TAG_USE_CAMERA_ENTRY:
+    case OSTREL_TAG_USE_ENTRY:
+    case OSTREL_TAG_CHOSEN_ENTRY:
+      _cache.reset();
+      return;
+    case OSTREL_TAG_LIGHT_GROUP:
+      CallCommand(kRemoveUnusedLightGroupsCommandId);
+      return;
+    default:
+      break;
+  }
+  if (IsCameraEntryParam(id, "aperture_size")) UpdateFNumber(tag);
+}
+
+void OstrelTag::MarkMaterials(BaseTag* tag, void* data) {
+  const std::string remembered = _cache ? _cache->entryName : std::string();
+  if (_cache) {
+    _cache.reset();
+    tag->GetDataInstance()->SetInt32(OSTREL_TAG_ENTRY, 0);
+  }
+  if (remembered != GetEntryName(tag)) tag->SetDirty(kDirtyData);
+  if (_recordingPending) {
+    BaseList2D* reference = tag->GetDataInstance()->GetLink(OSTREL_TAG_REFERENCE_OBJECT, nullptr);
+    if (reference && _reference.IsEmpty() && reference->IsInstanceOf(Obase))
+      RecordReference(tag, static_cast<BaseObject*>(reference), false);
+    _recordingPending = false;
+  }
+  if (data) return;
+  const BaseContainer* bc = tag->GetDataInstance();
+  BaseDocument* doc = tag->GetDocument();
+  const char* entry = GetEntryName(tag);
+  // Looked up without creating: an entry that is not a light or camera marks nothing.
+  if (C4DOxLights::GetInstance(true)->FindByName(entry, false)) {
+    if (const auto* filters = static_cast<const InExcludeData*>(
+            bc->GetCustomDataType(OSTREL_TAG_LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
+      for (Int32 i = 0; i < filters->GetObjectCount(); ++i)
+        if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(kMaterialMarkBit);
+  }
+  if (C4DOxCameras::GetInstance(true)->FindByName(entry, false))
+    if (BaseList2D* filter = bc->GetLink(Id(std::string(entry) + ".filtermap"), doc)) filter->SetBit(kMaterialMarkBit);
+}
+
+Bool OstrelTag::Message(GeListNode* node, Int32 type, void* data) {
+  auto* tag = static_cast<BaseTag*>(node);
+  HandlePointShapeMessage(tag, type, data);
+  switch (type) {
+    case MSG_UPDATE:
+      if (_cache && _cache->object != tag->GetObject()) {
+        _cache.reset();
+        tag->SetDirty(kDirtyData);
+      }
+      break;
+    case kDataDirtyCountMessage: {
+      const UInt32 dirty = tag->GetDirty(kDirtyCountFlag);
+      if (dirty != _lastDirty) {
+        _lastDirty = dirty;
+        GeData count;
+        tag->GetParameter(DescID(OSTREL_TAG_CHANGE_COUNT), count, DESCFLAGS_GET_NONE);
+        tag->SetParameter(DescID(OSTREL_TAG_CHANGE_COUNT), GeData(count.GetInt32() + 1), DESCFLAGS_SET_NONE);
+      }
+      break;
+    }
+    case kRendererRequestMessage:
+      if (auto* request = static_cast<BaseContainer*>(data)) {
+        const Int32 code = request->GetInt32(kRequestCode);
+        if (code == kRequestEnsureDefaults) EnsureDefaults(tag);
+        if (code == kRequestReferenceGeometry) request->SetVoid(kRequestAnswer, &_reference);
+      }
+      break;
+    case MSG_DESCRIPTION_COMMAND:
+      if (data) {
+        const Int32 button = FirstLevel(static_cast<DescriptionCommand*>(data)->_descId);
+        if (button == OSTREL_TAG_RECORD) {
+          RecordReference(tag, tag->GetObject(), true);
+        } else if (button == OSTREL_TAG_CLEAR_RECORD) {
+          _reference.Clear();
+          tag->GetDataInstance()->SetString(OSTREL_TAG_RECORD_SUMMARY, FormatReferenceGeometryStatus(_reference));
+        } else if (button == OSTREL_TAG_ADD_FILTER) {
+          ShowLightFilterMenu(tag, OSTREL_TAG_LIGHT_FILTERS);
+        }
+      }
+      break;
+    case MSG_DESCRIPTION_POSTSETPARAMETER:
+      if (const DescID* id = data ? static_cast<DescriptionPostSetValue*>(data)->descid : nullptr)
+        HandleParameterSet(tag, FirstLevel(*id));
+      break;
+    case kMarkMaterialsMessage:
+      MarkMaterials(tag, data);
+      break;
+    default:
+      break;
+  }
+  return true;
+}

@@ -1,0 +1,172 @@
+// The IPR window on a live render of the cube example: materials dropped onto the rendered
+// cube become its texture tags; the shown AOV's buffers change while the render runs.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
+#include "host_testing_dialogs.h"
+#include "host_testing_gui.h"
+#include "plugin/OstrelIprWindow.h"
+#include "plugin/OstrelSceneHook.h"
+#include "plugin/render/IPRBuffer.h"
+#include "plugin/render/IPRDisplaySync.h"
+#include "plugin/render/IPRImageArea.h"
+#include "plugin/render/IPRendererFixture.h"
+#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/util/DocumentServices.h"
+
+namespace {
+
+constexpr Int32 kWindowId = 1032195;
+constexpr Int32 kWidth = 64;
+constexpr Int32 kHeight = 48;
+
+class IprWindowDropEndToEndTest : public IPRendererTest {
+ protected:
+  void SetUp() override {
+    if (!FindPlugin(kOstrelSceneHookId))
+      RegisterSceneHookPlugin(kOstrelSceneHookId, String("hook"), 0, &OstrelSceneHook::Alloc, 3000, kPluginDataLevel);
+    IPRendererTest::SetUp();
+    OxEnd();
+    OxTestingClearRenderScript();  // the core's own ray-cast render
+    hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
+    ASSERT_TRUE(g_resource.Init());
+    hosttest::ResetDialogs();
+    hosttest::ResetUserInterface();
+    GetWorldContainerInstance()->SetContainer(30006, BaseContainer());
+    ipr = IPRenderer::GetInstance();
+    window = OstrelIprWindow::GetInstance();
+    ASSERT_TRUE(window->Open(DLG_TYPE::ASYNC, kWindowId));
+    area = window->GetImageArea();
+    hosttest::LayoutUserArea(*area, kWidth, kHeight);
+    hosttest::SetGadgetSize(*window, OstrelIprWindow::kImageArea, kWidth, kHeight);
+    DisplayDriverData* shared = RenderContext::GetSharedDisplayData();
+    shared->imageArea = area;
+    shared->displaySync = &ipr->GetOwnDisplaySync();
+    ipr->SetFixedResolution(kWidth, kHeight);
+    cube = doc->SearchObject(String("Cube"));
+  }
+  void TearDown() override {
+    // The window goes before the renderer it drives, as at plug-in end.
+    if (window->IsOpen()) window->Close();
+    OstrelIprWindow::DestroyInstance();
+    IPRenderer::DestroyInstance();
+    RenderContext::GetSharedDisplayData()->ClearOutputs();
+    GetWorldContainerInstance()->RemoveData(30006);
+    hosttest::ResetDialogs();
+    hosttest::ResetUserInterface();
+    IPRendererTest::TearDown();
+  }
+  void Settle() {
+    ASSERT_TRUE(WaitFor([&] { return !ipr->IsRendering(); }));
+    ipr->GetOwnDisplaySync().RedrawNow();
+  }
+  void Evaluate() {
+    hosttest::ResetEvents();
+    doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+    for (Int32 value : IprEvents())
+      if (value == IPRenderer::kEventApplyChanges && ipr->IsActive()) ipr->RestartIfChanged();
+  }
+  const float* Rgba(Int32 x, Int32 y) const {
+    const IPRBuffer* buffer = area->FindBuffer("RGBA");
+    return static_cast<const float*>(buffer->pixels.data) + (static_cast<size_t>(y) * buffer->width + x) * 4;
+  }
+  // The "ID" buffer as the core's id output would fill it: the cube's shape id where it covers.
+  void FillIds() {
+    AbstractTranslator* shape = ipr->GetGraph().FindByElement(cube);
+    ASSERT_NE(shape, nullptr);
+    std::set<Int32> ids;
+    shape->CollectNodeIds(ids);
+    ASSERT_FALSE(ids.empty());
+    area->SelectBuffer("ID", IPRImageArea::IdBufferId());
+    area->SelectBuffer("RGBA", IPRImageArea::RgbaId());
+    IPRBuffer* buffer = area->FindBuffer("ID");
+    buffer->type = IPRBuffer::kTypeUInt;
+    buffer->Allocate(kWidth, kHeight);
+    auto* pixels = static_cast<uint32_t*>(buffer->pixels.data);
+    for (Int32 y = 0; y < kHeight; ++y)
+      for (Int32 x = 0; x < kWidth; ++x)
+        pixels[y * kWidth + x] = Rgba(x, y)[3] > 0.5f ? static_cast<uint32_t>(*ids.begin()) : 0u;
+    buffer->hasData = true;
+  }
+
+  IPRenderer* ipr = nullptr;
+  OstrelIprWindow* window = nullptr;
+  IPRImageArea* area = nullptr;
+  BaseObject* cube = nullptr;
+};
+
+TEST_F(IprWindowDropEndToEndTest, TwoDroppedMaterialsMakeTwoTagsInTwoUndoSteps) {
+  ASSERT_NE(cube, nullptr);
+  ipr->Start();
+  ASSERT_TRUE(ipr->IsRunning());
+  Settle();
+  Evaluate();
+  Settle();
+  FillIds();
+
+  BaseMaterial* green = BaseMaterial::Alloc(Mmaterial);
+  green->SetName(String("green"));
+  green->SetParameter(DescID(MATERIAL_COLOR_COLOR), GeData(Vector(0.1, 0.8, 0.1)), DESCFLAGS_SET_NONE);
+  doc->InsertMaterial(green);
+  BaseMaterial* blue = BaseMaterial::Alloc(Mmaterial);
+  blue->SetName(String("blue"));
+  blue->SetParameter(DescID(MATERIAL_COLOR_COLOR), GeData(Vector(0.1, 0.1, 0.8)), DESCFLAGS_SET_NONE);
+  doc->InsertMaterial(blue);
+  AtomArray* dragged = AtomArray::Alloc();
+  dragged->Append(green);
+  dragged->Append(cube);  // not a material: left out
+  dragged->Append(blue);
+
+  const Int32 cx = kWidth / 2, cy = kHeight / 2;
+  // Hovering over the cube accepts, over the background refuses.
+  hosttest::DragOverDialog(*window, cx, cy, DRAGTYPE_ATOMARRAY, dragged, false);
+  EXPECT_EQ(hosttest::DialogDragDestination(*window), MOUSE_POINT_HAND);
+  hosttest::DragOverDialog(*window, 0, 0, DRAGTYPE_ATOMARRAY, dragged, false);
+  EXPECT_EQ(hosttest::DialogDragDestination(*window), MOUSE_FORBIDDEN);
+
+  const size_t steps = doc->GetUndoSteps().size();
+  EXPECT_EQ(hosttest::DragOverDialog(*window, cx, cy, DRAGTYPE_ATOMARRAY, dragged, true), 1);
+  AtomArray::Free(dragged);
+  ASSERT_EQ(doc->GetUndoSteps().size(), steps + 2);
+  std::vector<BaseMaterial*> tagged;
+  for (BaseTag* tag = cube->GetFirstTag(); tag; tag = tag->GetNext())
+    if (tag->GetType() == Ttexture) {
+      GeData projection;
+      tag->GetParameter(DescID(1004), projection, DESCFLAGS_GET_NONE);
+      EXPECT_EQ(projection.GetInt32(), 6);
+      tagged.push_back(static_cast<TextureTag*>(tag)->GetMaterial());
+    }
+  ASSERT_GE(tagged.size(), 2u);
+  EXPECT_EQ(tagged[tagged.size() - 2], green);
+  EXPECT_EQ(tagged.back(), blue);
+
+  ipr->Stop(false);
+}
+
+TEST_F(IprWindowDropEndToEndTest, BuffersChangeWhileTheRenderRuns) {
+  ipr->Start();
+  Settle();
+  // Every AOV displayed, then only the beauty again: the list changes under the display lock
+  // and the render goes on.
+  hosttest::PressButton(*window, 1033);
+  EXPECT_TRUE(window->renderAllAovs);
+  EXPECT_NE(area->FindBuffer("Z"), nullptr);
+  EXPECT_NE(area->FindBuffer("ID"), nullptr);
+  Settle();
+  hosttest::PressButton(*window, 1033);
+  ipr->SetPaused(true);  // a paused render still writes its pass
+  window->SyncDisplayBuffers();
+  ipr->SetPaused(false);
+  Settle();
+  EXPECT_TRUE(ipr->IsActive());
+  EXPECT_NE(area->GetCurrentBuffer(), nullptr);
+  EXPECT_EQ(area->GetCurrentBuffer()->name, "RGBA");
+  ipr->Stop(false);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Host particle groups: attributes as channels (with and without an object tag), particles
+// matched across motion keys by id, the multi-group's default of not rendering, and the
+// particle shader all groups share.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/TranslatorFixture.h"
+#include "c4d_hosttypes.h"
+#include "c4d_particles.h"
+#include "plugin/tag/PointShapes.h"
+#include "plugin/translators/C4DMultiGroupTranslator.h"
+#include "plugin/translators/C4DParticleGroupTranslator.h"
+#include "plugin/util/HashName.h"
+
+using namespace translator_fixture;
+
+namespace {
+
+Int32 GroupParam(const char* name) { return static_cast<Int32>(HashName((std::string("pgroup_tag.") + name).c_str())); }
+
+class ParticleGroupTest : public TranslatorTest {
+protected:
+  // A group of n particles on the x axis with ids 10, 11, ...
+  ParticleGroupObject* Group(Int32 type, Int32 n) {
+    auto* group = static_cast<ParticleGroupObject*>(Add(type, "group"));
+    group->ResizePoints(n);
+    std::vector<Int32> ids;
+    for (Int32 i = 0; i < n; ++i) {
+      group->GetPointW()[i] = Vector(i, 0, 0);
+      ids.push_back(10 + i);
+    }
+    group->SetParticleIds(ids);
+    return group;
+  }
+  void Attribute(BaseObject* group, Int32 type, const char* name, const std::vector<Float32>& values) {
+    auto* tag = static_cast<VariableTag*>(group->MakeTag(type, group->GetLastTag()));
+    tag->SetName(String(name));
+    const Int32 floats = type == Tvertexmap ? 1 : 4;
+    tag->Resize(static_cast<Int32>(values.size()) / floats);
+    std::copy(values.begin(), values.end(), static_cast<Float32*>(tag->GetLowlevelDataAddressW()));
+  }
+  std::vector<std::string> UserChannels(AbstractParticleTranslator& t) {
+    std::vector<std::string> names;
+    for (const auto& channel : t.GetChannels())
+      if (!channel->builtIn) names.push_back(channel->name.c_str());
+    return names;
+  }
+  void Prepare(AbstractParticleTranslator& t, Int32 keys) {
+    context.SetMotionKeyCount(keys);
+    t.Init();
+    t.EnsureNode();
+    if (!t.GetNode()) t.CreateNode();
+    t.PrepareMotionKeys(keys);
+  }
+};
+
+TEST_F(ParticleGroupTest, WithoutATagOnlyColourAndMotionAttributesBecomeChannels) {
+  ParticleGroupObject* group = Group(Oparticlegroup, 2);
+  Attribute(group, Tvertexmap, "__radius", {0.5f, 2.0f});
+  Attribute(group, Tvertexcolor, "color", {1, 0, 0, 1, 0, 1, 0, 1});
+  Attribute(group, Tvertexcolor, "velocity", {1, 0, 0, 0, 1, 0, 0, 0});
+  Attribute(group, Tvertexcolor, "angularvelocity", {0, 0, 0, 0, 0, 0, 0, 0});
+  Attribute(group, Tvertexmap, "age", {1, 2});
+  C4DParticleGroupTranslator t(group, &context);
+  Prepare(t, 1);
+  EXPECT_EQ(UserChannels(t), (std::vector<std::string>{"color"}));
+  t.Export(0);
+  const OtArray* radius = OxNodeGetArray(t.GetNode(), OtString("radius"));
+  EXPECT_FLOAT_EQ(OxArrayGetFlt(radius, 1), 2.0f);
+  EXPECT_EQ(OxArrayGetRGB(OxNodeGetArray(t.GetNode(), OtString("color")), 1), (OtRGB{0, 1, 0}));
+  Prepare(t, 2);
+  EXPECT_EQ(UserChannels(t), (std::vector<std::string>{"color", "velocity", "angularvelocity"}));
+}
+
+TEST_F(ParticleGroupTest, TagSwitchesChooseAttributesAndTheirRanges) {
+  ParticleGroupObject* group = Group(Oparticlegroup, 2);
+  Attribute(group, Tvertexmap, "age", {1, 3});
+  Attribute(group, Tvertexcolor, "color", {1, 0, 0, 1, 0, 1, 0, 1});
+  BaseTag* tag = group->MakeTag(kOstrelObjectTagId);
+  GetParticleGroupTagTranslatorUtil()->SetTagDefaults(tag->GetDataInstance());
+  tag->GetDataInstance()->SetBool(GroupParam("export_age"), true);
+  tag->GetDataInstance()->SetBool(GroupParam("export_color"), false);
+  tag->GetDataInstance()->SetBool(GroupParam("export_minmax"), true);
+  C4DParticleGroupTranslator t(group, &context);
+  Prepare(t, 1);
+  EXPECT_EQ(UserChannels(t), (std::vector<std::string>{"age"}));
+  t.Export(0);
+  // Age maps to its own range by default, and its bounds are written.
+  const OtArray* age = OxNodeGetArray(t.GetNode(), OtString("age"));
+  EXPECT_FLOAT_EQ(OxArrayGetFlt(age, 0), 0.0f);
+  EXPECT_FLOAT_EQ(OxArrayGetFlt(age, 1), 1.0f);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(t.GetNode(), OtString("age_max")), 3.0f);
+}
+
+TEST_F(ParticleGroupTest, ParticlesAreMatchedAcrossKeysByTheirIds) {
+  ParticleGroupObject* group = Group(Oparticlegroup, 2);
+  C4DParticleGroupTranslator t(group, &context);
+  Prepare(t, 2);
+  t.Export(0);
+  // In the second key the first particle is gone, the second moved to the front and a
+  // particle unknown at the first read appeared.
+  group->ResizePoints(2);
+  group->GetPointW()[0] = Vector(5, 0, 0);
+  group->GetPointW()[1] = Vector(9, 0, 0);
+  group->SetParticleIds({11, 99});
+  t.Export(1);
+  const OtArray* points = OxNodeGetArray(t.GetNode(), OtString("points"));
+  ASSERT_EQ(OxArrayGetNumElements(points), 2u);
+  EXPECT_EQ(OxArrayGetVec(points, 1 + 2).x, 5.0f);
+  const OtArray* radius = OxNodeGetArray(t.GetNode(), OtString("radius"));
+  EXPECT_FLOAT_EQ(OxArrayGetFlt(radius, 0 + 2), 0.0f);  // dead in key 1
+}
+
+TEST_F(ParticleGroupTest, AMultiGroupRendersOnlyOnceItsTagChoosesAPointsMode) {
+  ParticleGroupObject* group = Group(Oparticlemultigroup, 1);
+  group->SetMg(MatrixMove(Vector(0, 7, 0)));
+  C4DMultiGroupTranslator t(group, &context);
+  EXPECT_FALSE(t.IsEnabled());
+  EXPECT_TRUE(t.IsA("C4DParticleGroupTranslator"));
+  BaseTag* tag = group->MakeTag(kOstrelObjectTagId);
+  GetParticleGroupTagTranslatorUtil()->ApplyClassDefaults(tag->GetDataInstance(), group);
+  EXPECT_FALSE(t.IsEnabled());
+  tag->GetDataInstance()->SetInt32(POINT_SHAPE, 1);
+  EXPECT_TRUE(t.IsEnabled());
+  Prepare(t, 1);
+  t.Export(0);
+  // Points of a multi-group are in object space.
+  EXPECT_EQ(OxArrayGetVec(OxNodeGetArray(t.GetNode(), OtString("points")), 0).y, 7.0f);
+}
+
+TEST_F(ParticleGroupTest, GroupsShareOneDefaultParticleShader) {
+  C4DParticleGroupTranslator first(Group(Oparticlegroup, 1), &context);
+  C4DParticleGroupTranslator second(Group(Oparticlegroup, 1), &context);
+  OtNode* shader = first.AssignDefaultShader();
+  ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(second.AssignDefaultShader(), shader);
+  EXPECT_STREQ(OxNodeGetName(shader).c_str(), "default_particle_shader");
+  OtNode* color = OxNodeGetLink(shader, OtString("base_color"));
+  ASSERT_NE(color, nullptr);
+  EXPECT_STREQ(OxNodeGetStr(color, OtString("attribute")).c_str(), "color");
+}
+
+}  // namespace
