@@ -249,8 +249,7 @@ Bool OstrelRenderer::InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc,
       state.server.finishedClients[client] = false;
     }
   }
-  clientDiagnose_.SetServerJob(&state.server);
-  clientDiagnose_.Start(THREADMODE::ASYNC, THREADPRIORITY::NORMAL);
+  clientDiagnose_.StartWatch(&state.server);
   state.startTime = static_cast<Float64>(GeGetTimer());
   return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "ox/ox.h"
 #include "ox_testing.h"
 
@@ -28,11 +30,14 @@ class CoreTest : public ::testing::Test {
  private:
   static void Capture(int, int severity, const char* text, OtParamValueMap*, void* user) {
     auto* self = static_cast<CoreTest*>(user);
+    // The core reports from its render threads too.
+    const std::lock_guard lock(self->capture_);
     self->messages_.push_back(text);
     if (severity == OX_SEVERITY_ERROR) ++self->errors_;
     if (severity == OX_SEVERITY_WARNING) ++self->warnings_;
   }
   unsigned callback_ = 0;
+  std::mutex capture_;
   int errors_ = 0, warnings_ = 0;
   std::vector<std::string> messages_;
 };

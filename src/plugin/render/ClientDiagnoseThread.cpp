@@ -25,6 +25,15 @@ void ClientDiagnoseThread::RequestStop() {
   wake_.notify_all();
 }
 
+Bool ClientDiagnoseThread::StartWatch(TeamRenderServerJob* job) {
+  {
+    std::lock_guard lock(mutex_);
+    job_ = job;
+    stop_ = false;
+  }
+  return Start(THREADMODE::ASYNC, THREADPRIORITY::NORMAL);
+}
+
 void ClientDiagnoseThread::CollectClientWork(UInt64 clientId) {
   if (!job_) return;
   const auto client = job_->undeliveredBuckets.find(clientId);
@@ -45,7 +54,6 @@ bool ClientDiagnoseThread::HasAllClients() {
 }
 
 void ClientDiagnoseThread::Main() {
-  stop_ = false;
   while (!TestBreak()) {
     TeamRenderServerJob* job = job_;
     std::vector<UInt64> online;

@@ -26,6 +26,9 @@ public:
 
   void Main() override;
   const Char* GetThreadName() override { return "OstrelClientDiagnoseThread"; }
+  // Starts watching the job's clients on a new thread. A stop asked for from here on ends
+  // that watch, even before its thread first runs.
+  Bool StartWatch(TeamRenderServerJob* job);
   // Ends the watch: Main returns at once (it does not finish its pause).
   virtual void RequestStop();
   // Puts the client's undelivered buckets, in their order, in front of the pending queue and

@@ -38,8 +38,7 @@ protected:
   // Runs the watch until its first look at the clients is done (the queue changed or the
   // text appeared), or the limit passed.
   void WatchOnce(const std::function<bool()>& done, std::chrono::milliseconds wait = std::chrono::seconds(2)) {
-    thread.SetServerJob(&job);
-    ASSERT_TRUE(thread.Start());
+    ASSERT_TRUE(thread.StartWatch(&job));
     const auto limit = std::chrono::steady_clock::now() + wait;
     while (std::chrono::steady_clock::now() < limit) {
       {
@@ -59,6 +58,13 @@ protected:
   TeamRenderServerJob job;
   ClientDiagnoseThread thread;
 };
+
+TEST_F(ClientDiagnoseThreadTest, AStopBeforeTheWatchFirstRunsEndsIt) {
+  thread.SetServerJob(&job);
+  thread.RequestStop();
+  thread.Main();  // returns after one look instead of watching on
+  EXPECT_TRUE(thread.IsStopRequested());
+}
 
 TEST_F(ClientDiagnoseThreadTest, CollectedWorkGoesInFrontInItsOrder) {
   thread.SetServerJob(&job);
