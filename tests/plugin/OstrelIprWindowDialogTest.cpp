@@ -379,16 +379,35 @@ TEST_F(OstrelIprWindowDialogTest, AovMenuListsEveryIdOnceAndFallsBackToBeauty) {
   ASSERT_NE(inactive, nullptr);
   EXPECT_EQ(inactive->GetString(1).GetUtf8(), "Inactive");
   std::set<Int32> ids;
-  for (Int i = 0; i < menu.GetCount(); ++i)
-    if (Int32 id = menu.GetIndexId(i); id != 0) EXPECT_TRUE(ids.insert(id).second) << id;
-  for (Int i = 0; i < inactive->GetCount(); ++i)
-    if (Int32 id = inactive->GetIndexId(i); id != 1) EXPECT_TRUE(ids.insert(id).second) << id;
+  for (Int i = 0; i < menu.GetCount(); ++i) {
+    if (Int32 id = menu.GetIndexId(i); id != 0) {
+      EXPECT_TRUE(ids.insert(id).second) << id;
+    }
+  }
+  for (Int i = 0; i < inactive->GetCount(); ++i) {
+    if (Int32 id = inactive->GetIndexId(i); id != 1) {
+      EXPECT_TRUE(ids.insert(id).second) << id;
+    }
+  }
   EXPECT_EQ(menu.GetString(1033).GetUtf8(), "Render all AOVs");
   window->renderAllAovs = true;
   BaseContainer marked;
   window->FillAovMenu(marked);
   EXPECT_EQ(marked.GetString(1033).GetUtf8(), "Render all AOVs&c&");
 
+  // An id the window does not know becomes the beauty; a known one is chosen and stored.
+  window->SetAovGadget(12345);
+  Int32 shown = 0;
+  ASSERT_TRUE(window->GetInt32(OstrelIprWindow::kAovSelector, shown));
+  EXPECT_EQ(shown, OstrelIprWindow::RgbaAovId());
+  AovMenuChoiceCallback(OstrelIprWindow::AlphaAovId(), window);
+  window->GetInt32(OstrelIprWindow::kAovSelector, shown);
+  EXPECT_EQ(shown, OstrelIprWindow::AlphaAovId());
+  EXPECT_EQ(GetPluginSettingsContainer(kWindowId)->GetInt32(OstrelIprWindow::kAovSelector), OstrelIprWindow::AlphaAovId());
+  // "Setup AOVs..." leaves the choice alone.
+  window->OnAovMenuChoice(1161);
+  window->GetInt32(OstrelIprWindow::kAovSelector, shown);
+  EXPECT_EQ(shown, OstrelIprWindow::AlphaAovId());
   // A callback without a window reports and does nothing.
   EXPECT_EQ(AovMenuFillCallback(&menu, nullptr), &menu);
 }

@@ -101,8 +101,8 @@ protected:
     for (BaseList2D* element : elements) {
       AbstractTranslator* translator = CreateTranslator(element, &context, false);
       ASSERT_NE(translator, nullptr) << element->GetName().GetUtf8();
-      graph.AddTranslator(translator);
       translator->Init();
+      graph.AddTranslator(translator);
       made.push_back(translator);
     }
     for (AbstractTranslator* translator : made) translator->EnsureNode();

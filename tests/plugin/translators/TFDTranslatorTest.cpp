@@ -45,8 +45,8 @@ protected:
   }
   TFDTranslator* Translate(BaseObject* container) {
     auto* translator = new TFDTranslator(container, &context);
-    graph.AddTranslator(translator);
     translator->Init();
+    graph.AddTranslator(translator);
     translator->EnsureNode();
     if (translator->GetNode()) {
       translator->PrepareMotionKeys(1);

@@ -66,8 +66,8 @@ protected:
   template <typename T>
   T* Translate(BaseObject* object) {
     auto* translator = new T(object, &context);
-    graph.AddTranslator(translator);
     translator->Init();
+    graph.AddTranslator(translator);
     translator->EnsureNode();
     if (translator->GetNode()) {
       translator->PrepareMotionKeys(1);
@@ -313,8 +313,8 @@ TEST_F(VolumeTranslatorsTest, InMemoryExportFailures) {
   for (const Case& c : cases) {
     BaseObject* object = AddVolume(Grid("smoke", {1, 2}), nullptr, "Smoke");
     auto* translator = new VolumeObjectTranslator(object, &context);
-    graph.AddTranslator(translator);
     translator->Init();
+    graph.AddTranslator(translator);
     translator->EnsureNode();
     translator->PrepareMotionKeys(1);
     translator->Export(0);

@@ -51,8 +51,8 @@ protected:
   }
   XPExplosiaFxTranslator* Translate(BaseObject* object) {
     auto* translator = new XPExplosiaFxTranslator(object, &context);
-    graph.AddTranslator(translator);
     translator->Init();
+    graph.AddTranslator(translator);
     translator->EnsureNode();
     if (translator->GetNode()) {
       translator->PrepareMotionKeys(1);

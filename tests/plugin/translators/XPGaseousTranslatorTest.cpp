@@ -41,8 +41,8 @@ protected:
   }
   XPGaseousTranslator* Translate() {
     auto* translator = new XPGaseousTranslator(material, &context);
-    graph.AddTranslator(translator);
     translator->Init();
+    graph.AddTranslator(translator);
     translator->EnsureNode();
     if (translator->GetNode()) {
       translator->PrepareMotionKeys(1);
@@ -56,8 +56,10 @@ protected:
     for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) out.push_back(OxArrayGetFlt(array, i));
     return out;
   }
+  // A grey through the colour manager as the material's translator converts it.
   OtRGB Converted(float grey) {
-    return context.GetColorManager().ConvertRGB({grey, grey, grey}, Make(material)->GetProfileConversionMode(), true);
+    XPGaseousTranslator probe(material, &context);
+    return context.GetColorManager().ConvertRGB({grey, grey, grey}, probe.GetProfileConversionMode(), true);
   }
 
   BaseMaterial* material = nullptr;

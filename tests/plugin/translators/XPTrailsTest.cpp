@@ -56,8 +56,8 @@ protected:
   template <typename T>
   T* Translate(BaseObject* object) {
     auto* translator = new T(object, &context);
-    graph.AddTranslator(translator);
     translator->Init();
+    graph.AddTranslator(translator);
     translator->EnsureNode();
     if (translator->GetNode()) {
       translator->PrepareMotionKeys(1);
