@@ -340,10 +340,10 @@ void OstrelInstancer::ComputeDirtyFlags(Int32& dirty, Int32 instanceCount) {
         break;
       }
       if (!t->IsDirty()) continue;
-      // Moved only (with or without a new parent): the instances move.
+      // Dirty words 1 and 17 only re-export the owner; anything else gathers again.
       const Int32 flags = t->GetDirtyFlags();
-      if (flags == kDirtyMatrix || flags == (kDirtyMatrix | kDirtyParent)) {
-        dirty |= kDirtyMatrix;
+      if (flags == 0x1 || flags == 0x11) {
+        dirty |= 0x1;
       } else {
         dirty |= kRebuildInstances;
         break;

@@ -76,8 +76,8 @@ public:
   void CollectInstanceNodes(Int32 instanceCount, BaseObject* const* prototypes);
   void RelinkTranslators();
   void Reset(bool destroyNode);
-  // ORs 0x4000 (gather again), the matrix bit (a prototype moved) or 0x4008 (tags changed)
-  // into the owner's dirty word.
+  // ORs 0x4000 (gather again), 0x1 (a prototype's dirty word is 1 or 17) or 0x4008 (tags
+  // changed) into the owner's dirty word.
   void ComputeDirtyFlags(Int32& dirtyWord, Int32 instanceCount);
   void CollectNodeIds(std::set<Int32>& ids);
   void CollectNodes(std::set<OtNode*>* nodes);

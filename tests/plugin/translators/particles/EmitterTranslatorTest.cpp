@@ -140,13 +140,24 @@ TEST_F(EmitterTest, ShapeAndAttributeChangesMarkInstancesDirty) {
   emitter->SetParticles({kLive}, {Matrix()});
   EmitterTranslator* t = Translate(emitter);
   Export(t);
-  t->StoreDirtySnapshot();
+  // As the job after an export: every translator keeps its state, the instanced shapes'
+  // translators too.
+  const auto snapshotAll = [&] {
+    for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->StoreDirtySnapshot();
+  };
+  snapshotAll();
   const auto dirtyAfter = [&](const std::function<void()>& edit) {
     edit();
+    // The pass computes every translator's state; the emitter's reads its shapes'.
+    for (size_t i = 0; i < graph.Size(); ++i) {
+      if (graph.At(i) == t) continue;
+      graph.At(i)->SetDirtyFlags(0);
+      graph.At(i)->ComputeDirtyFlags();
+    }
     t->SetDirtyFlags(0);
     t->ComputeDirtyFlags();
     const Int32 flags = t->GetDirtyFlags();
-    t->StoreDirtySnapshot();
+    snapshotAll();
     return flags;
   };
   // Nothing changed: neither bit.
