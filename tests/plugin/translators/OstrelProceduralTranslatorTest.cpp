@@ -8,6 +8,7 @@
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_graphview.h"
+#include "host_testing_registry.h"
 #include "plugin/OstrelOperator.h"
 #include "plugin/OstrelProcedural.h"
 #include "plugin/ProceduralCache.h"
@@ -68,6 +69,9 @@ class ProceduralTest : public TranslatorTest {
 protected:
   void SetUp() override {
     TranslatorTest::SetUp();
+    // The operator object and node must be these classes, whatever another test registered.
+    HostTestResetRegistry();
+    RegisterTestTypes();
     if (!FindPlugin(kOstrelProceduralObjectId))
       RegisterObjectPlugin(kOstrelProceduralObjectId, String("Procedural"), OBJECT_GENERATOR, &BareProcedural::Alloc,
                            String(), nullptr, 0);
@@ -89,6 +93,7 @@ protected:
     ModuleManager::GetInstance().Clear();
     GetProceduralCache().Clear();
     TranslatorTest::TearDown();
+    HostTestResetRegistry();
   }
   BaseObject* Procedural(const std::string& file) {
     BaseObject* object = Add(kOstrelProceduralObjectId, "Proc");
