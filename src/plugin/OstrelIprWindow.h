@@ -259,6 +259,8 @@ class OstrelIprWindow : public AbstractDialog {
 
   // ---- snapshots -----------------------------------------------------------------------------
   void TakeSnapshot();
+  // The snapshot button's popup: its one entry opens the settings.
+  void ShowSnapshotMenu();
   void OpenSnapshotSettings();
   void BuildSnapshotTokens(std::map<std::string, std::string>& tokens) const;
 

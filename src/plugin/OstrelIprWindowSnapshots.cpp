@@ -14,6 +14,7 @@
 #include "c4d_takes.h"
 #include "plugin/OstrelIprWindow.h"
 #include "plugin/Tamrik.h"
+#include "plugin/dialog/OstrelSnapshotSettingsDialog.h"
 #include "plugin/render/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/IprRenderStatistics.h"
@@ -137,4 +138,22 @@ void OstrelIprWindow::TakeSnapshot() {
   if (!copy) return;
   ShowBitmapInPictureViewer(copy.get(), name, milliseconds, frame);
   ++snapshotCounter;
+}
+
+void OstrelIprWindow::ShowSnapshotMenu() {
+  constexpr Int32 kSettingsEntry = 101;
+  BaseContainer menu;
+  menu.SetString(kSettingsEntry, String("Settings..."));
+  if (ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu) == kSettingsEntry) OpenSnapshotSettings();
+}
+
+void OstrelIprWindow::OpenSnapshotSettings() {
+  constexpr Int32 kSnapshotSettingsDialogId = 1052990;
+  OstrelSnapshotSettingsDialog dialog(snapshotNamePattern, snapshotFromRegion);
+  dialog.Open(DLG_TYPE::MODAL_RESIZEABLE, kSnapshotSettingsDialogId, -1, -1, 600, 300);
+  if (!dialog.GetResult()) return;
+  snapshotNamePattern = dialog.GetNameTemplate();
+  snapshotFromRegion = dialog.IsFromRegion();
+  SaveSettings();
+  UpdateToolbar();
 }

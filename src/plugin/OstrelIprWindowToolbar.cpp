@@ -220,6 +220,7 @@ void OstrelIprWindow::BuildToolbar() {
   const std::pair<Int32, void (OstrelIprWindow::*)()> popups[] = {
       {1159, &OstrelIprWindow::ShowImagerMenu},  {1058, &OstrelIprWindow::ShowDisplaySettingsMenu},
       {1034, &OstrelIprWindow::ShowDebugMenu},   {1103, &OstrelIprWindow::ShowIsolateMenu},
+      {1011, &OstrelIprWindow::ShowSnapshotMenu},
   };
   for (const auto& [gadget, action] : popups) {
     auto found = toolbarButtons.find(gadget);

@@ -14,6 +14,7 @@
 #include "c4d_gui.h"
 #include "c4d_hosttypes.h"
 #include "host_testing_app.h"
+#include "host_testing_dialogs.h"
 #include "host_testing_gui.h"
 #include "host_testing_hair.h"
 #include "host_testing_pictureviewer.h"
@@ -197,6 +198,39 @@ TEST_F(OstrelIprWindowTest, SnapshotReachesThePictureViewerAsSnapshot000) {
   window->TakeSnapshot();
   EXPECT_EQ(host_testing::GetShownFrames()[3].width, 4);
   EXPECT_EQ(host_testing::GetShownFrames()[3].height, 3);
+}
+
+TEST_F(OstrelIprWindowTest, SnapshotSettingsAreTakenOnOkOnly) {
+  // OK: a name typed, a token from the popup at the cursor, the region switched on.
+  hosttest::ScriptModalSession([](GeDialog& dialog) {
+    hosttest::EditText(dialog, 203, String("shot "));
+    hosttest::SetCursorPosition(dialog, 203, 5);
+    hosttest::PickValue(dialog, 220, GeData(Int32(102)));  // "<camera>"
+    hosttest::PickValue(dialog, 201, GeData(true));
+    hosttest::PressButton(dialog, 300);
+  });
+  window->OpenSnapshotSettings();
+  EXPECT_EQ(window->snapshotNamePattern.GetUtf8(), "shot <camera>");
+  EXPECT_TRUE(window->snapshotFromRegion);
+
+  hosttest::ScriptModalSession([](GeDialog& dialog) {
+    hosttest::EditText(dialog, 203, String("other"));
+    hosttest::PickValue(dialog, 201, GeData(false));
+    hosttest::PressButton(dialog, 301);
+  });
+  window->OpenSnapshotSettings();
+  EXPECT_EQ(window->snapshotNamePattern.GetUtf8(), "shot <camera>");
+  EXPECT_TRUE(window->snapshotFromRegion);
+
+  // The snapshot button's popup opens the same settings.
+  hosttest::ScriptPopupAnswer(101);
+  hosttest::ScriptModalSession([](GeDialog& dialog) {
+    hosttest::PickValue(dialog, 201, GeData(false));
+    hosttest::PressButton(dialog, 300);
+  });
+  window->ShowSnapshotMenu();
+  EXPECT_FALSE(window->snapshotFromRegion);
+  hosttest::ResetDialogs();
 }
 
 TEST_F(OstrelIprWindowTest, SnapshotTokens) {
