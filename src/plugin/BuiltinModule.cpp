@@ -7,6 +7,7 @@
 #include "c4d.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/translators/BuiltinTranslatorFactory.h"
+#include "plugin/translators/C4DParticleGroupTranslator.h"
 #include "plugin/translators/TFDTagTranslatorUtil.h"
 #include "plugin/translators/VolumeTagTranslatorUtils.h"
 #include "plugin/translators/XPExplosiaFxTagTranslatorUtil.h"
@@ -36,5 +37,6 @@ void RegisterBuiltinModule() {
   module->AddTagTranslatorUtil(GetVolumeObjectTagTranslatorUtil());
   module->AddTagTranslatorUtil(GetTFDTagTranslatorUtil());
   module->AddTagTranslatorUtil(GetXPExplosiaFxTagTranslatorUtil());
+  module->AddTagTranslatorUtil(GetParticleGroupTagTranslatorUtil());
   ModuleManager::GetInstance().Add(module.release());
 }

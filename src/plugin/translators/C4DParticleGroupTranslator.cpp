@@ -78,6 +78,11 @@ void C4DParticleGroupTagTranslatorUtil::ApplyClassDefaults(BaseContainer* contai
     container->SetInt32(POINT_SHAPE, AbstractParticleTranslator::kPointsDisabled);
 }
 
+void C4DParticleGroupTagTranslatorUtil::InitObjectDefaults(BaseContainer* container, BaseObject* object) {
+  TagTranslatorUtil::InitObjectDefaults(container, object);
+  ApplyClassDefaults(container, object);
+}
+
 C4DParticleGroupTagTranslatorUtil* GetParticleGroupTagTranslatorUtil() {
   static C4DParticleGroupTagTranslatorUtil util;
   return &util;

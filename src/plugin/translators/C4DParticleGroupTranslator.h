@@ -18,6 +18,8 @@ class C4DParticleGroupTagTranslatorUtil : public TagTranslatorUtil {
 public:
   void SetTagDefaults(BaseContainer* container) override;
   void ApplyClassDefaults(BaseContainer* container, BaseObject* object);
+  // The object tag's once-per-class defaults: the shared ones, then the group's own.
+  void InitObjectDefaults(BaseContainer* container, BaseObject* object) override;
 };
 
 // The process-wide instance.

@@ -14,6 +14,9 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/tag/OstrelTag.h"
+#include "plugin/tag/PointShapes.h"
+#include "plugin/translators/AbstractParticleTranslator.h"
+#include "c4d_particles.h"
 #include "plugin/util/Units.h"
 #include "plugin/util/XParticlesLibrary.h"
 
@@ -139,6 +142,14 @@ TEST_F(OstrelTagTest, ObjectDefaultsRunOncePerTranslatorClass) {
   const Int32 flag = P("GeometryTranslator_defaultinit");
   EXPECT_TRUE(tag->GetDataInstance()->GetBool(flag));
   EXPECT_EQ(Data(tag)->GetEntryCache()->defaultInitId, P("polymesh_defaultinit"));
+}
+
+TEST_F(OstrelTagTest, AMultiGroupsTagStartsWithItsPointsSwitchedOff) {
+  BaseTag* tag = TagOn(AddObject(Oparticlemultigroup));
+  Entry(tag);
+  EXPECT_TRUE(tag->GetDataInstance()->GetBool(P("C4DMultiGroupTranslator_defaultinit")));
+  EXPECT_EQ(tag->GetDataInstance()->GetInt32(POINT_SHAPE), AbstractParticleTranslator::kPointsDisabled);
+  EXPECT_DOUBLE_EQ(tag->GetDataInstance()->GetFloat(POINT_RADIUS_SCALE), 1.0);
 }
 
 TEST_F(OstrelTagTest, OldDocumentsGetATagWhereARendererMaterialDisplaces) {
