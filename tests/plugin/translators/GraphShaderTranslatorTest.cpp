@@ -426,6 +426,37 @@ TEST_F(GraphShaderTranslators, ParticleDataNodesReadTheirChannel) {
   EXPECT_TRUE(OxNodeGetStr(out, OtString("attribute")).empty()) << "an unknown channel names no attribute";
 }
 
+TEST_F(GraphShaderTranslators, ObjectNodesReadTheLinkedObjectsMatrix) {
+  const maxon::Id asset("com.quandrel.ostrel.shader.object");
+  NodeTemplate data;
+  data.inputs = {TypedPort<maxon::ElementLink>("ref"), Port("param", Int64(-1)), Port("param_datatype", Int64(0))};
+  data.outputs = {TypedPort<maxon::Color>("output")};
+  host_testing::RegisterNodeTemplate(asset, data);
+  BaseObject* target = Add(Onull, "Target");
+  target->SetRelPos(Vector(1, 2, 3));
+  const maxon::GraphNode node = AddNode(asset, "object");
+  Set(node, "ref", Link(target));
+  Set(node, "param", maxon::Data(Int64(900093)));
+  Set(node, "param_datatype", maxon::Data(Int64(25)));  // the matrix type
+  AbstractShaderTranslator* translator = CreateGraphShaderTranslator(node, material, &context);
+  ASSERT_NE(translator, nullptr);
+  graph_.AddTranslator(translator);
+  EXPECT_EQ(translator->GetClassName(), "ObjectShaderTranslator");
+  EXPECT_STREQ(translator->GetNodeEntryName(), "float_to_matrix");
+  translator->EnsureNode();
+  ASSERT_NE(translator->GetNode(), nullptr);
+  translator->Export(0);
+  OtMatrix expected;
+  ConvertMatrixToOx(target->GetMg(), expected, true, 1.0);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(translator->GetNode(), OtString("input_30")), expected[3][0]);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(translator->GetNode(), OtString("input_31")), expected[3][1]);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(translator->GetNode(), OtString("input_32")), expected[3][2]);
+
+  // Without a linked object the node is a plain colour.
+  Set(node, "ref", maxon::Data(maxon::ElementLink{}));
+  EXPECT_EQ(static_cast<ValueShaderTranslator*>(translator)->GetValueKind(), kValueKindColor);
+}
+
 TEST_F(GraphShaderTranslators, ClassChosenByTheBareShaderName) {
   const struct {
     const char* name;
