@@ -63,9 +63,14 @@ TEST_F(IPRendererStatusTest, StatusLineShowsSamplesMarkersAndRegion) {
   probe._isolation.lights = false;
   probe._isolation.materials = true;
   probe.SetDebugShading({99001, "Normals", "builtin/Normals", true});
+  // The plug-in's own sessions end the core when their count drops to zero (a registry
+  // build during the set-up does, when it comes first after a reset), taking the fixture's
+  // universe with it: the options live in a universe of a session held for the test.
+  BeginDefaultRendererSession();
+  OtUniverse* universe = OxUniverse();
   RenderContext* context = probe.GetContext();
-  context->SetUniverse(universe_);
-  OtNode* options = OxUniverseGetOptions(universe_);
+  context->SetUniverse(universe);
+  OtNode* options = OxUniverseGetOptions(universe);
   OxNodeSetInt(options, "xres", 101);
   OxNodeSetInt(options, "yres", 51);
   context->SetRegionFractions(0.2f, 0.8f, 0.2f, 0.8f);
@@ -76,6 +81,8 @@ TEST_F(IPRendererStatusTest, StatusLineShowsSamplesMarkersAndRegion) {
                                                 R"(Res: 101x51 \(61x31, x: 20-80 y: 10-40\)  Mem: \d+\.\d\d MB)")))
       << line;
   context->SetUniverse(nullptr);
+  OxUniverseDestroy(universe);
+  EndRendererSession();
 }
 
 TEST_F(IPRendererStatusTest, ProgressMessagesReplaceTheLineUntilRenderingBegins) {
