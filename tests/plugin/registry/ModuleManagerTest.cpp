@@ -110,6 +110,11 @@ TEST_F(ModuleManagerTest, TheShippedMetadataFileLoadsIntoTheCore) {
   OtString label;
   EXPECT_TRUE(OxMetaDataGetStr(OxNodeEntryLookUp(OtString("persp_camera")), OtString(), OtString("c4d_label"), &label));
   EXPECT_STREQ(label.c_str(), "Perspective");
+  for (auto [entry, nodeId] : {std::pair{"ramp_float", 1034228}, std::pair{"ramp_rgb", 1034229}}) {
+    int id = 0;
+    EXPECT_TRUE(OxMetaDataGetInt(OxNodeEntryLookUp(OtString(entry)), OtString(), OtString("c4d_node_id"), &id)) << entry;
+    EXPECT_EQ(id, nodeId) << entry;
+  }
   EndRendererSession();
   RendererSessionState::Get(false).Reset();
 }
