@@ -129,11 +129,11 @@ bool OxTestingWriteVolumeFile(const std::string& path, const std::vector<OxTesti
   const SingleThreaded serial;
   InitializeLibrary();
   openvdb::GridPtrVec out;
-  for (const OxTestingVolumeGrid& spec : grids) {
-    const openvdb::CoordBBox box(openvdb::Coord(spec.min[0], spec.min[1], spec.min[2]),
-                                 openvdb::Coord(spec.max[0], spec.max[1], spec.max[2]));
+  for (const OxTestingVolumeGrid& wanted : grids) {
+    const openvdb::CoordBBox box(openvdb::Coord(wanted.min[0], wanted.min[1], wanted.min[2]),
+                                 openvdb::Coord(wanted.max[0], wanted.max[1], wanted.max[2]));
     openvdb::GridBase::Ptr grid;
-    if (spec.vector) {
+    if (wanted.vector) {
       auto vectorGrid = openvdb::Vec3SGrid::create(openvdb::Vec3s(0.0f));
       vectorGrid->denseFill(box, openvdb::Vec3s(1.0f, 0.0f, 0.0f), true);
       grid = vectorGrid;
@@ -142,8 +142,8 @@ bool OxTestingWriteVolumeFile(const std::string& path, const std::vector<OxTesti
       floatGrid->denseFill(box, 1.0f, true);
       grid = floatGrid;
     }
-    grid->setName(spec.name);
-    grid->setTransform(openvdb::math::Transform::createLinearTransform(spec.voxel_size));
+    grid->setName(wanted.name);
+    grid->setTransform(openvdb::math::Transform::createLinearTransform(wanted.voxel_size));
     out.push_back(grid);
   }
   try {
