@@ -232,4 +232,19 @@ TEST_F(IprWindowRenderTest, ClosingStopsTheRenderAndFreesEveryBuffer) {
   EXPECT_EQ(OstrelIprWindow::PeekInstance(), window);
 }
 
+TEST_F(IprWindowRenderTest, WindowOutlivesTheRendererItWasBoundTo) {
+  // Whatever the order at plug-in end, closing the window must not reach a deleted IPR.
+  window->StartRender();
+  ASSERT_EQ(window->renderer, ipr);
+  IPRenderer::DestroyInstance();
+  EXPECT_EQ(window->BoundRenderer(), nullptr);
+  window->RefreshStatusLine();
+  window->ClearLog();
+  ASSERT_TRUE(window->Close());
+  EXPECT_EQ(hosttest::DialogDestroyCount(*window), 1);
+  EXPECT_TRUE(window->GetImageArea()->GetBuffers().empty());
+  OstrelIprWindow::DestroyInstance();
+  window = OstrelIprWindow::GetInstance();  // the fixture's tear-down closes and deletes it
+}
+
 }  // namespace
