@@ -20,6 +20,7 @@
 #include "host_testing_registry.h"
 #include "plugin/OstrelIprWindow.h"
 #include "support/RendererElementDoubles.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/util/HashName.h"
 #include "plugin/ImagerTreeView.h"
 #include "c4d_videopost.h"
@@ -49,6 +50,7 @@ class OstrelIprWindowDialogTest : public CoreTest {
     hosttest::ResetUserInterface();
     HostTestClearCommandCalls();
     RegisterIprWindowCommand();
+    RegisterOstrelComboPopupCustomGui();
     // The window restores its switches from its settings: a fresh container without auto start.
     GetWorldContainerInstance()->SetContainer(30006, BaseContainer());
     GetPluginSettingsContainer(kWindowId)->SetBool(1149, false);
@@ -412,6 +414,17 @@ TEST_F(OstrelIprWindowDialogTest, AovMenuListsEveryIdOnceAndFallsBackToBeauty) {
   window->OnAovMenuChoice(1161);
   window->GetInt32(OstrelIprWindow::kAovSelector, shown);
   EXPECT_EQ(shown, OstrelIprWindow::AlphaAovId());
+  // The toolbar's selector is the combo popup: a click shows the window's menu, the choice
+  // goes through the window and the selector then shows it.
+  auto* selector = static_cast<iOstrelComboPopupCustomGui*>(
+      window->FindCustomGui(OstrelIprWindow::kAovSelector, kComboPopupCustomGuiId));
+  ASSERT_NE(selector, nullptr);
+  EXPECT_EQ(selector->GetShownLabel().GetUtf8(), "alpha");
+  hosttest::ScriptPopupAnswer(OstrelIprWindow::RgbaAovId());
+  EXPECT_EQ(hosttest::ClickCustomGui(*window, OstrelIprWindow::kAovSelector), 1);
+  EXPECT_EQ(hosttest::Popups().back().menu.GetString(1161).GetUtf8(), "Setup AOVs...");
+  EXPECT_EQ(GetPluginSettingsContainer(kWindowId)->GetInt32(OstrelIprWindow::kAovSelector), OstrelIprWindow::RgbaAovId());
+  EXPECT_EQ(selector->GetShownLabel().GetUtf8(), "beauty");
   // A callback without a window reports and does nothing.
   EXPECT_EQ(AovMenuFillCallback(&menu, nullptr), &menu);
 }

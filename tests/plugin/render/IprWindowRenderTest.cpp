@@ -14,6 +14,7 @@
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "plugin/OstrelIprWindow.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/render/IPRBuffer.h"
 #include "plugin/render/IPRImageArea.h"
 #include "plugin/render/TestRenderer.h"
@@ -32,6 +33,7 @@ class IprWindowRenderTest : public IPRendererTest {
     // The world preferences' plug-in settings, where the window keeps its own.
     GetWorldContainerInstance()->SetContainer(30006, BaseContainer());
     ASSERT_TRUE(g_resource.Init());
+    RegisterOstrelComboPopupCustomGui();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
     window = OstrelIprWindow::GetInstance();
