@@ -30,6 +30,7 @@
 #include "plugin/PluginRegistrations.h"
 #include "plugin/RendererReload.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
 #include "plugin/dialog/OstrelAboutDialog.h"
 #include "plugin/customgui/OstrelDataTypes.h"
@@ -151,6 +152,7 @@ bool InitializeSystem() {
   RegisterOperatorRootPortDataType();
   RegisterOstrelDataTypes();
   RegisterOstrelColorSpaceCustomGui();
+  RegisterOstrelComboPopupCustomGui();
   return true;
 }
 
