@@ -31,6 +31,7 @@
 #include "plugin/RendererReload.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
+#include "plugin/dialog/OstrelAOVDialog.h"
 #include "plugin/dialog/OstrelAboutDialog.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -296,4 +297,5 @@ void PluginEnd() {
   // The window goes before the interactive renderer it drives.
   OstrelIprWindow::DestroyInstance();
   IPRenderer::DestroyInstance();
+  FreeAovDialog();
 }
