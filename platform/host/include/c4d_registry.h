@@ -46,7 +46,7 @@ enum PLUGINTYPE : Int32 {
 enum : Int32 { PLUGINFLAG_HIDE = 536870912, PLUGINFLAG_HIDEPLUGINMENU = 268435456 };
 
 // How the host builds the element of a type (host element types only; plug-in types use Plain).
-enum class HostElementClass : Int32 { Plain, ParticleSystem, PointObject, PolygonObject, VariableTag, SelectionTag, TextureTag, UVWTag, VertexColorTag, SubdivisionWeightTag, StandardMaterial, MultipassObject, RenderData, Document, Camera, LodObject, SplineObject, InstanceObject, ParticleObject, ParticleGroupObject };
+enum class HostElementClass : Int32 { Plain, ParticleSystem, PointObject, PolygonObject, VariableTag, SelectionTag, TextureTag, UVWTag, VertexColorTag, SubdivisionWeightTag, StickTextureTag, StandardMaterial, MultipassObject, RenderData, Document, Camera, LodObject, SplineObject, InstanceObject, ParticleObject, ParticleGroupObject };
 
 // Everything a registration records. The Register… functions fill it from their arguments.
 struct PluginRegistration {

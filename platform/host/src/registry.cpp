@@ -396,6 +396,7 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
         case HostElementClass::TextureTag: element = new TextureTag(type); break;
         case HostElementClass::VertexColorTag: element = new VertexColorTag(type); break;
         case HostElementClass::SubdivisionWeightTag: element = new SubdivisionWeightTag(type); break;
+        case HostElementClass::StickTextureTag: element = new StickTextureTag(type); break;
         default: element = new BaseTag(type); break;
       }
       break;
