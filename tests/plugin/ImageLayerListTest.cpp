@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "support/DocFixture.h"
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "plugin/ImageLayerList.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 
 namespace {
 
-using element_doubles::AllocAovObject;
-using element_doubles::AllocDriver;
+using renderer_elements::AllocAovObject;
+using renderer_elements::AllocDriver;
 
 class ImageLayerListTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    element_doubles::RegisterRendererElementDoubles();
+    renderer_elements::RegisterRendererElements();
     doc = BaseDocument::Alloc();
   }
   void TearDown() override { BaseDocument::Free(doc); }

@@ -19,7 +19,7 @@
 #include "host_testing_dialogs.h"
 #include "host_testing_registry.h"
 #include "plugin/OstrelIprWindow.h"
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/util/HashName.h"
 #include "plugin/ImagerTreeView.h"
@@ -434,10 +434,10 @@ class IprWindowImagersTest : public OstrelIprWindowDialogTest {
  protected:
   void SetUp() override {
     OstrelIprWindowDialogTest::SetUp();
-    element_doubles::RegisterRendererElementDoubles();
+    renderer_elements::RegisterRendererElements();
     renderData = doc->GetActiveRenderData();
     for (const char* name : {"A", "B", "C"}) {
-      BaseVideoPost* imager = element_doubles::AllocImager(name, "imager_exposure");
+      BaseVideoPost* imager = renderer_elements::AllocImager(name, "imager_exposure");
       renderData->InsertVideoPostLast(imager);
     }
     Open();

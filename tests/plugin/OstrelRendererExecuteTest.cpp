@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/ColorManagerFixture.h"
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "c4d_basedraw.h"
 #include "host_testing_app.h"
 #include "ox_testing_render.h"
@@ -243,12 +243,12 @@ TEST_F(ExecuteTest, RenderOverridesAreKeptForTheSequence) {
 }
 
 TEST_F(ExecuteTest, BuffersForAlphaAndEachDistinctLayer) {
-  element_doubles::RegisterRendererElementDoubles();
-  BaseObject* driver = element_doubles::AllocDriver("Display", "driver_c4d_display");
+  renderer_elements::RegisterRendererElements();
+  BaseObject* driver = renderer_elements::AllocDriver("Display", "driver_c4d_display");
   driver->GetDataInstance()->SetBool(103, true);
   doc->InsertObject(driver, nullptr, nullptr);
   for (const char* name : {"diffuse", "beauty", "diffuse", "specular"}) {
-    BaseObject* aov = element_doubles::AllocAovObject(name, 5);
+    BaseObject* aov = renderer_elements::AllocAovObject(name, 5);
     aov->GetDataInstance()->SetBool(201, true);
     aov->InsertUnderLast(driver);
   }

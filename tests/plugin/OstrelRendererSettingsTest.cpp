@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/ColorManagerFixture.h"
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolderTree.h"
 #include "c4d_bitmap.h"
@@ -298,7 +298,7 @@ TEST_F(RenderSettingsTest, TeamRenderPathsFollowTheRenderNotification) {
 TEST_F(RenderSettingsTest, DefaultDenoiserIsAddedOncePerRenderSettings) {
   // The imager video post of the test doubles holds its imager element, as the imager
   // plug-in's does.
-  element_doubles::RegisterRendererElementDoubles();
+  renderer_elements::RegisterRendererElements();
   RenderData* rd = doc->GetActiveRenderData();
   {
     ScopedEnvironment denoiser("OSTREL_DEFAULT_DENOISER", "1");

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/ColorManagerFixture.h"
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "c4d_bitmap.h"
 #include "c4d_memory.h"
 #include "c4d_netrender.h"
@@ -342,7 +342,7 @@ TEST(TeamRenderUnpremultiply, StraightAlphaDividesByAlphaExceptWhereItIsZeroOrOn
 namespace {
 
 TEST_F(TeamRenderServer, DenoisingImagersNeedTheWholeFrame) {
-  element_doubles::RegisterRendererElementDoubles();
+  renderer_elements::RegisterRendererElements();
   ASSERT_TRUE(OstrelRenderer::ApplyDefaultDenoiser(doc->GetActiveRenderData()));
   const std::vector<BaseList2D*> imagers = OstrelRenderer::CollectFullFrameImagers(doc);
   ASSERT_EQ(imagers.size(), 1u);

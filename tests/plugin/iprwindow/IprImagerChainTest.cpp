@@ -10,7 +10,7 @@
 #include "plugin/NodeUniqueId.h"
 #include "plugin/util/PluginIds.h"
 #include "support/ColorManagerFixture.h"
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 
 namespace {
 
@@ -19,14 +19,14 @@ class IprImagerChainTest : public ::testing::Test {
   void SetUp() override {
     // The renderer's own video post before the doubles, which would otherwise take its id.
     RegisterOstrelRenderer();
-    element_doubles::RegisterRendererElementDoubles();
+    renderer_elements::RegisterRendererElements();
     doc = BaseDocument::Alloc();
     renderData = doc->GetActiveRenderData();
   }
   void TearDown() override { BaseDocument::Free(doc); }
 
   BaseVideoPost* Add(const char* name) {
-    BaseVideoPost* imager = element_doubles::AllocImager(name, "imager_exposure");
+    BaseVideoPost* imager = renderer_elements::AllocImager(name, "imager_exposure");
     renderData->InsertVideoPostLast(imager);
     return imager;
   }

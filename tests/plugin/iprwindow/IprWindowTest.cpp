@@ -31,7 +31,7 @@
 #include "support/ColorManagerFixture.h"
 #include "support/CoreFixture.h"
 #include "support/DocFixture.h"
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class IprWindowTest : public CoreTest {
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     ASSERT_TRUE(g_resource.Init());
     RegisterOstrelRenderer();
-    element_doubles::RegisterRendererElementDoubles();
+    renderer_elements::RegisterRendererElements();
     doc = BaseDocument::Alloc();
     InsertBaseDocument(doc);
     SetActiveDocument(doc);
@@ -576,7 +576,7 @@ class IprImagerListTest : public IprWindowTest {
   void SetUp() override {
     IprWindowTest::SetUp();
     for (const char* name : {"a", "b", "c"}) {
-      BaseVideoPost* imager = element_doubles::AllocImager(name, "imager_exposure");
+      BaseVideoPost* imager = renderer_elements::AllocImager(name, "imager_exposure");
       doc->GetActiveRenderData()->InsertVideoPostLast(imager);
     }
     Open();

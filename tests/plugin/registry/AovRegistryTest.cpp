@@ -14,9 +14,9 @@
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/OstrelAovData.h"
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 
-using namespace element_doubles;
+using namespace renderer_elements;
 
 namespace {
 
@@ -28,7 +28,7 @@ class AovDocumentTest : public RegistryTest {
 protected:
   void SetUp() override {
     RegistryTest::SetUp();
-    RegisterRendererElementDoubles();
+    RegisterRendererElements();
     doc = BaseDocument::Alloc();
   }
   void TearDown() override {

@@ -13,17 +13,17 @@
 #include "plugin/registry/DocumentAovSync.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "support/ShaderNetworkDoubles.h"
 
-using namespace element_doubles;
+using namespace renderer_elements;
 
 namespace {
 
 class DocumentAovSyncTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterRendererElementDoubles();
+    RegisterRendererElements();
     doc = BaseDocument::Alloc();
     holder = BaseObject::Alloc(Onull);
     holder->SetName(String("Holder"));

@@ -17,9 +17,9 @@
 #include "host_testing.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 
-using namespace element_doubles;
+using namespace renderer_elements;
 
 namespace {
 
@@ -39,7 +39,7 @@ std::vector<std::string> Warnings() {
 class ImagerChainTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterRendererElementDoubles();
+    RegisterRendererElements();
     if (!FindPlugin(kOtherVideoPost))
       RegisterVideoPostPlugin(kOtherVideoPost, String("Other"), 0, &OtherVideoPost::Alloc, String(), 0, 0);
     doc = BaseDocument::Alloc();

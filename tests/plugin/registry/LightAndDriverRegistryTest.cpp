@@ -13,9 +13,9 @@
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/registry/LightGroupTable.h"
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 
-using namespace element_doubles;
+using namespace renderer_elements;
 
 namespace {
 
@@ -36,7 +36,7 @@ std::vector<Int32> ChoiceIds(const BaseContainer* choices) {
 class LightGroupTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterRendererElementDoubles();
+    RegisterRendererElements();
     doc = BaseDocument::Alloc();
   }
   void TearDown() override { BaseDocument::Free(doc); }

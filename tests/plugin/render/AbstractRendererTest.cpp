@@ -11,7 +11,7 @@
 
 #include "../../support/CoreFixture.h"
 #include "../../support/DocFixture.h"
-#include "../../support/RendererElementDoubles.h"
+#include "../../support/RendererElements.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "plugin/CommandLine.h"
@@ -313,10 +313,10 @@ TEST_F(AbstractRendererTest, BackgroundMaskTagsBecomeAovShadersOnce) {
   ctx->SetDocument(doc);
   ctx->SetUniverse(universe_);
   ctx->SetTranslationGraph(&masks.GetGraph());
-  element_doubles::RegisterRendererElementDoubles();
+  renderer_elements::RegisterRendererElements();
   BaseObject* sky = doc_fixture::AddObject(doc, Onull, "sky");
-  element_doubles::AddObjectMaskTag(sky, "mask_a", 0);
-  element_doubles::AddObjectMaskTag(sky, "mask_b", 0);
+  renderer_elements::AddObjectMaskTag(sky, "mask_a", 0);
+  renderer_elements::AddObjectMaskTag(sky, "mask_b", 0);
   BackgroundTranslator background(sky, ctx);
   ctx->SetBackgroundTranslator(&background);
   OtNode* options = OxUniverseGetOptions(universe_);

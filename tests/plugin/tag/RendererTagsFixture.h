@@ -19,7 +19,7 @@
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/RendererSession.h"
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "support/ShaderNetworkDoubles.h"
 
 namespace tag_fixture {
@@ -37,7 +37,7 @@ inline void RegisterTagsOnce() {
     RegisterRendererTags();
     return true;
   });
-  element_doubles::RegisterRendererElementDoubles();
+  renderer_elements::RegisterRendererElements();
 }
 
 class RendererTagsTest : public ::testing::Test {

@@ -27,7 +27,7 @@
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/RendererSession.h"
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "support/ShaderNetworkDoubles.h"
 
 namespace {

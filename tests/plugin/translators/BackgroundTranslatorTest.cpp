@@ -2,7 +2,7 @@
 // colour outside the frame and the transmission visibility graph.
 #include <string>
 
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "support/TranslatorFixture.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/BackgroundTranslator.h"
@@ -26,7 +26,7 @@ class BackgroundTranslatorTest : public TranslatorTest {
 protected:
   void SetUp() override {
     TranslatorTest::SetUp();
-    element_doubles::RegisterRendererElementDoubles();
+    renderer_elements::RegisterRendererElements();
     context.SetUnitScale(0.01);
     options = OxUniverseGetOptions(universe);
   }

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 #include "plugin/OstrelVolume.h"
@@ -25,7 +25,7 @@ class LightSceneFileTest : public TranslatorTest {
 protected:
   void SetUp() override {
     TranslatorTest::SetUp();
-    element_doubles::RegisterRendererElementDoubles();
+    renderer_elements::RegisterRendererElements();
     context.SetUnitScale(0.01);
   }
   template <class T>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
@@ -37,7 +37,7 @@ protected:
     if (!FindPlugin(kRendererVideoPostId)) {
       ASSERT_TRUE(HostTestRegisterForProcess([] { return OstrelRenderer::Register(); }));
     }
-    element_doubles::RegisterRendererElementDoubles();
+    renderer_elements::RegisterRendererElements();
     // The driver objects' translators come from the built-in module's factory.
     ModuleManager::GetInstance().Clear();
     RegisterBuiltinModule();
@@ -305,7 +305,7 @@ TEST_F(OptionsTranslatorTest, OwnDisplayDriverObjectOnlyWithoutTheDocumentsOwn) 
   ASSERT_NE(ownDriver, nullptr);
   EXPECT_TRUE(ownDriver->IsA("OxDriverTranslator"));
 
-  BaseObject* display = element_doubles::AllocDriver("display", "driver_c4d_display");
+  BaseObject* display = renderer_elements::AllocDriver("display", "driver_c4d_display");
   doc->InsertObject(display, nullptr, nullptr);
   options->Init();
   EXPECT_EQ(options->GetOwnDisplayDriverObject(), nullptr);
@@ -387,7 +387,7 @@ TEST_F(OptionsTranslatorTest, DirtyTestsOfTheSettingsFrameAndCamera) {
 }
 
 TEST_F(OptionsTranslatorTest, OnlyTheDisplayDriversImagerChainChanged) {
-  BaseObject* display = element_doubles::AllocDriver("display", "driver_c4d_display");
+  BaseObject* display = renderer_elements::AllocDriver("display", "driver_c4d_display");
   doc->InsertObject(display, nullptr, nullptr);
   // The render core makes the translators of the scene's driver objects.
   TestTranslator* driver = Make(display, "driver_png");
@@ -553,14 +553,14 @@ protected:
     return lines;
   }
   BaseObject* AddDriver(const char* name, const char* entry) {
-    BaseObject* driver = element_doubles::AllocDriver(name, entry);
+    BaseObject* driver = renderer_elements::AllocDriver(name, entry);
     driver->GetDataInstance()->SetBool(103, true);
     doc->InsertObject(driver, nullptr, nullptr);
     graph.AddTranslator(new OxDriverTranslator(driver, &context));
     return driver;
   }
   BaseObject* AddAov(BaseObject* driver, const char* name, Int32 type = OX_TYPE_RGBA) {
-    BaseObject* aov = element_doubles::AllocAovObject(name, type);
+    BaseObject* aov = renderer_elements::AllocAovObject(name, type);
     aov->GetDataInstance()->SetInt32(104, type);
     aov->GetDataInstance()->SetBool(201, true);
     aov->InsertUnderLast(driver);

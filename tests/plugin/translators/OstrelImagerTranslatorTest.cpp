@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
@@ -29,7 +29,7 @@ class OstrelImagerTranslatorTest : public TranslatorTest {
 protected:
   // An imager appended to the document's render settings.
   BaseVideoPost* AddImager(const char* name, const char* entry, BaseContainer** settings) {
-    BaseVideoPost* imager = element_doubles::AllocImager(name, entry, settings);
+    BaseVideoPost* imager = renderer_elements::AllocImager(name, entry, settings);
     doc->GetActiveRenderData()->InsertVideoPostLast(imager);
     return imager;
   }
@@ -209,7 +209,7 @@ TEST_F(OstrelImagerTranslatorTest, LightMixerLayers) {
 // An imager stack exported as a preset, written to a scene file, loaded into a fresh
 // universe and imported into fresh imagers of another document comes back as it was.
 TEST_F(OstrelImagerTranslatorTest, PresetRoundTripThroughASceneFile) {
-  BaseObject* driver = element_doubles::AllocDriver("Beauty", "driver_exr");
+  BaseObject* driver = renderer_elements::AllocDriver("Beauty", "driver_exr");
   doc->InsertObject(driver, nullptr, nullptr);
   BaseContainer* curves = nullptr;
   BaseContainer* mixer = nullptr;
@@ -254,7 +254,7 @@ TEST_F(OstrelImagerTranslatorTest, PresetRoundTripThroughASceneFile) {
   for (const char* name : {"/Grade", "/Mix", "/Clean"}) {
     const OtNode* node = OxNodeLookUpByName(loaded, name);
     ASSERT_NE(node, nullptr) << name;
-    BaseVideoPost* imager = element_doubles::AllocImager("", "imager_exposure");
+    BaseVideoPost* imager = renderer_elements::AllocImager("", "imager_exposure");
     target->GetActiveRenderData()->InsertVideoPostLast(imager);
     OstrelImagerTranslator::ImportImagerNode(node, imager, target, nullptr, 1.0);
     imported.push_back(imager);
@@ -315,7 +315,7 @@ TEST_F(OstrelImagerTranslatorTest, SampledCurvesImportAsOneKnotPerSample) {
   BaseVideoPost* imager = AddImager("Grade", "imager_color_curves", &curves);
   OtNode* node = Translate(imager)->GetNode();
   OxNodeSetStr(node, "working_color_space", OtString());
-  BaseVideoPost* target = element_doubles::AllocImager("", "imager_exposure");
+  BaseVideoPost* target = renderer_elements::AllocImager("", "imager_exposure");
   OstrelImagerTranslator::ImportImagerNode(node, target, doc, nullptr, 1.0);
   const BaseContainer* settings = GetImagerSettings(target);
   const auto* curve = settings->GetData(Id("imager_color_curves.B_spline")).GetCustomDataType<SplineData>(CUSTOMDATATYPE_SPLINE);

@@ -2,7 +2,7 @@
 // camera visibility and the environment-cache flush of a rotated physical sky.
 #include <string>
 
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "support/TranslatorFixture.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/OstrelSkyPhysicalSkyTranslator.h"
@@ -16,7 +16,7 @@ class OstrelSkyTranslatorTest : public TranslatorTest {
 protected:
   void SetUp() override {
     TranslatorTest::SetUp();
-    element_doubles::RegisterRendererElementDoubles();
+    renderer_elements::RegisterRendererElements();
     context.SetUnitScale(0.01);
   }
   BaseObject* AddSky(Int32 mode) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "support/TranslatorFixture.h"
 #include "plugin/OstrelVolume.h"
 #include "plugin/customgui/OstrelArrayData.h"
@@ -28,7 +28,7 @@ class OstrelVolumeTranslatorTest : public TranslatorTest {
 protected:
   void SetUp() override {
     TranslatorTest::SetUp();
-    element_doubles::RegisterRendererElementDoubles();
+    renderer_elements::RegisterRendererElements();
     context.SetUnitScale(1.0);
   }
   BaseObject* AddVolume(const char* kind, Int32 source = 0) {
@@ -117,6 +117,9 @@ TEST_F(OstrelVolumeTranslatorTest, VisibilityFlagsAndTraceSets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.visibility);
     BaseObject* volume = AddVolume("box");
+    // A new volume sees every ray: each case starts from none.
+    for (Int32 id = VOLUME_VISIBLE_CAMERA; id <= VOLUME_VISIBLE_SPECULAR_TRANSMIT; ++id)
+      volume->GetDataInstance()->SetBool(id, false);
     for (Int32 id : c.on) volume->GetDataInstance()->SetBool(id, true);
     EXPECT_EQ(OxNodeGetByte(Translate(volume)->GetNode(), "visibility"), c.visibility);
   }

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "support/TranslatorFixture.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/customgui/OstrelSavePathData.h"
@@ -46,7 +46,7 @@ public:
 class OxDriverTranslatorTest : public TranslatorTest {
 protected:
   BaseObject* AddDriver(const char* name, const char* entry) {
-    BaseObject* driver = element_doubles::AllocDriver(name, entry);
+    BaseObject* driver = renderer_elements::AllocDriver(name, entry);
     // A driver object starts with its entry's colour space, as the real object sets it up.
     driver->GetDataInstance()->SetString(ParamIdHash(std::string(entry) + ".color_space"), String("auto"));
     doc->InsertObject(driver, nullptr, nullptr);
@@ -113,8 +113,8 @@ TEST_F(OxDriverTranslatorTest, AutoColourSpaceBecomesTheDisplayView) {
 
 TEST_F(OxDriverTranslatorTest, DeepExrLayersPerAov) {
   BaseObject* driver = AddDriver("Deep", "driver_deepexr");
-  element_doubles::AllocAovObject("diffuse")->InsertUnderLast(driver);
-  element_doubles::AllocAovObject("beauty")->InsertUnderLast(driver);
+  renderer_elements::AllocAovObject("diffuse")->InsertUnderLast(driver);
+  renderer_elements::AllocAovObject("beauty")->InsertUnderLast(driver);
   BaseContainer* settings = driver->GetDataInstance();
   settings->SetFloat(ParamIdHash("driver_deepexr.layer_tolerance_diffuse"), 0.5);
   settings->SetBool(ParamIdHash("driver_deepexr.layer_half_precision_RGBA"), true);
@@ -130,7 +130,7 @@ TEST_F(OxDriverTranslatorTest, DeepExrLayersPerAov) {
   settings->SetBool(105, false);
   BaseObject* single = AddDriver("Single", "driver_deepexr");
   single->GetDataInstance()->SetBool(ParamIdHash("driver_deepexr.layer_half_precision_RGBA"), true);
-  element_doubles::AllocAovObject("beauty")->InsertUnderLast(single);
+  renderer_elements::AllocAovObject("beauty")->InsertUnderLast(single);
   node = Translate(single)->GetNode();
   ASSERT_EQ(OxArrayGetNumElements(OxNodeGetArray(node, "layer_half_precision")), 1u);
   EXPECT_TRUE(OxArrayGetBool(OxNodeGetArray(node, "layer_half_precision"), 0));
@@ -172,7 +172,7 @@ TEST_F(OxDriverTranslatorTest, ClonesGetTheirOwnFileNames) {
 class DriverImagerChainTest : public OxDriverTranslatorTest {
 protected:
   BaseVideoPost* AddImager(const char* name, BaseContainer** settings = nullptr) {
-    BaseVideoPost* imager = element_doubles::AllocImager(name, "imager_exposure", settings);
+    BaseVideoPost* imager = renderer_elements::AllocImager(name, "imager_exposure", settings);
     doc->GetActiveRenderData()->InsertVideoPostLast(imager);
     return imager;
   }

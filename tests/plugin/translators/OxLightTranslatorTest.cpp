@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
 #include "ox_testing.h"
@@ -21,7 +21,7 @@ class OxLightTranslatorTest : public TranslatorTest {
 protected:
   void SetUp() override {
     TranslatorTest::SetUp();
-    element_doubles::RegisterRendererElementDoubles();
+    renderer_elements::RegisterRendererElements();
     context.SetUnitScale(1.0);
   }
   BaseObject* AddLight(const char* type, const char* name = "Light") {

@@ -1,15 +1,14 @@
-// Bare test doubles of the plug-in's own scene elements, registered under their real ids
-// until the object, tag and imager plug-ins exist: driver and AOV objects, renderer light,
-// sky and volume objects, the renderer, mesh-light, custom-AOV and object-mask tags, and
-// the imager video post with its imager shader. Registered once per process.
+// The plug-in's own scene elements for tests: its driver, AOV, light, sky and volume objects
+// and its renderer tags, registered as the plug-in's start does (once per process), and,
+// until the imager plug-in exists, a bare imager video post with its imager shader.
 #pragma once
 #include <string>
 
 #include "c4d.h"
 
-namespace element_doubles {
+namespace renderer_elements {
 
-void RegisterRendererElementDoubles();
+void RegisterRendererElements();
 
 // A driver object for the entry (its Int32 101), named as given.
 BaseObject* AllocDriver(const char* name, const char* entryName);
@@ -23,4 +22,4 @@ BaseTag* AddObjectMaskTag(BaseObject* object, const char* aovName, Int32 typeInd
 // shader from the start, as the imager plug-in makes it.)
 BaseVideoPost* AllocImager(const char* name, const char* entryName, BaseContainer** settings = nullptr);
 
-}  // namespace element_doubles
+}  // namespace renderer_elements

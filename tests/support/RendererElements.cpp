@@ -1,4 +1,4 @@
-#include "RendererElementDoubles.h"
+#include "RendererElements.h"
 
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
@@ -7,44 +7,17 @@
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
 #include "c4d_videopost.h"
+#include "host_testing_registry.h"
+#include "plugin/PluginRegistrations.h"
+#include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/shader/OstrelRequest.h"
 
-namespace element_doubles {
+namespace renderer_elements {
 namespace {
 
-// The driver object sets itself up for the entry a request names.
-struct DriverObject : ObjectData {
-  static NodeData* Alloc() { return NewObjClear<DriverObject>(); }
-  Bool Message(GeListNode* node, Int32 type, void* data) override {
-    if (type != MSG_OSTREL_REQUEST || !data) return true;
-    auto* request = static_cast<BaseContainer*>(data);
-    if (request->GetInt32(OSTREL_REQUEST_CODE) == 1006)
-      static_cast<BaseList2D*>(node)->GetDataInstance()->SetInt32(101, request->GetInt32(1007));
-    return true;
-  }
-};
-
-// The AOV object starts with its type not set.
-struct AovObject : ObjectData {
-  static NodeData* Alloc() { return NewObjClear<AovObject>(); }
-  Bool Init(GeListNode* node, Bool) override {
-    static_cast<BaseList2D*>(node)->GetDataInstance()->SetInt32(AOV_OBJECT_TYPE, -1);
-    return true;
-  }
-};
-
-struct PlainObject : ObjectData {
-  static NodeData* Alloc() { return NewObjClear<PlainObject>(); }
-};
-struct PlainTag : TagData {
-  static NodeData* Alloc() { return NewObjClear<PlainTag>(); }
-};
-struct PlainVideoPost : VideoPostData {
-  static NodeData* Alloc() { return NewObjClear<PlainVideoPost>(); }
-};
 // The imager video post holds its imager element (an imager shader) from the start.
 struct ImagerVideoPost : VideoPostData {
   static NodeData* Alloc() { return NewObjClear<ImagerVideoPost>(); }
@@ -58,25 +31,30 @@ struct PlainShader : ShaderData {
   static NodeData* Alloc() { return NewObjClear<PlainShader>(); }
 };
 
-void Object(Int32 id, const char* name, DataAllocator* allocator) {
-  if (!FindPlugin(id)) RegisterObjectPlugin(id, String(name), 0, allocator, String(), nullptr, 0);
-}
-void Tag(Int32 id, const char* name) {
-  if (!FindPlugin(id)) RegisterTagPlugin(id, String(name), TAG_VISIBLE, &PlainTag::Alloc, String(), nullptr, 0);
-}
-
 }  // namespace
 
-void RegisterRendererElementDoubles() {
-  Object(kOstrelDriverObjectId, "Driver", &DriverObject::Alloc);
-  Object(kOstrelAovObjectId, "AOV", &AovObject::Alloc);
-  Object(kOstrelLightObjectId, "Ostrel Light", &PlainObject::Alloc);
-  Object(kOstrelSkyObjectId, "Ostrel Sky", &PlainObject::Alloc);
-  Object(kOstrelVolumeObjectId, "Ostrel Volume", &PlainObject::Alloc);
-  Tag(kOstrelObjectTagId, "Ostrel Tag");
-  Tag(kMeshLightTagId, "Mesh Light");
-  Tag(kOstrelCustomAovTagId, "Custom AOV");
-  Tag(kOstrelObjectMaskTagId, "Object Mask");
+void RegisterRendererElements() {
+  // The plug-in's own objects and tags, as its start registers them (kept over registry
+  // resets); a fixture may have registered some of them already.
+  if (!FindPlugin(kOstrelDriverObjectId, PLUGINTYPE_OBJECT) || !FindPlugin(kOstrelLightObjectId, PLUGINTYPE_OBJECT) ||
+      !FindPlugin(kOstrelObjectTagId, PLUGINTYPE_TAG))
+    HostTestRegisterForProcess([] {
+      RegisterOstrelDataTypes();
+      struct Routine {
+        Int32 id;
+        PLUGINTYPE type;
+        bool (*registration)();
+      };
+      for (const Routine& routine : {Routine{kOstrelDriverObjectId, PLUGINTYPE_OBJECT, &RegisterDriver},
+                                     Routine{kOstrelAovObjectId, PLUGINTYPE_OBJECT, &RegisterAovObject},
+                                     Routine{kOstrelLightObjectId, PLUGINTYPE_OBJECT, &RegisterLight},
+                                     Routine{kOstrelSkyObjectId, PLUGINTYPE_OBJECT, &RegisterSkyObject},
+                                     Routine{kOstrelVolumeObjectId, PLUGINTYPE_OBJECT, &RegisterVolumeObject},
+                                     Routine{kOstrelObjectTagId, PLUGINTYPE_TAG, &RegisterRendererTags}})
+        if (!FindPlugin(routine.id, routine.type)) routine.registration();
+      return true;
+    });
+  // The imager plug-in does not exist yet.
   if (!FindPlugin(kOstrelImagerShaderId))
     RegisterShaderPlugin(kOstrelImagerShaderId, String("Imager Shader"), 0, &PlainShader::Alloc, String(), 0);
   if (!FindPlugin(kOstrelImagerVideoPostId))
@@ -84,7 +62,7 @@ void RegisterRendererElementDoubles() {
 }
 
 BaseObject* AllocDriver(const char* name, const char* entryName) {
-  RegisterRendererElementDoubles();
+  RegisterRendererElements();
   BaseObject* driver = BaseObject::Alloc(kOstrelDriverObjectId);
   driver->SetName(String(name));
   driver->GetDataInstance()->SetInt32(101, ParamIdHash(entryName));
@@ -92,7 +70,7 @@ BaseObject* AllocDriver(const char* name, const char* entryName) {
 }
 
 BaseObject* AllocAovObject(const char* name, Int32 type) {
-  RegisterRendererElementDoubles();
+  RegisterRendererElements();
   BaseObject* aov = BaseObject::Alloc(kOstrelAovObjectId);
   aov->SetName(String(name));
   aov->GetDataInstance()->SetInt32(AOV_OBJECT_TYPE, type);
@@ -101,7 +79,7 @@ BaseObject* AllocAovObject(const char* name, Int32 type) {
 
 namespace {
 BaseTag* AddAovTag(BaseObject* object, Int32 tagType, Int32 typeSetting, const char* aovName, Int32 typeIndex) {
-  RegisterRendererElementDoubles();
+  RegisterRendererElements();
   BaseTag* tag = object->MakeTag(tagType);
   tag->GetDataInstance()->SetString(AOV_TAG_NAME, String(aovName));
   tag->GetDataInstance()->SetInt32(typeSetting, typeIndex);
@@ -114,11 +92,14 @@ BaseTag* AddCustomAovTag(BaseObject* object, const char* aovName, Int32 typeInde
 }
 
 BaseTag* AddObjectMaskTag(BaseObject* object, const char* aovName, Int32 typeIndex) {
-  return AddAovTag(object, kOstrelObjectMaskTagId, OBJECT_MASK_TAG_TYPE, aovName, typeIndex);
+  BaseTag* tag = AddAovTag(object, kOstrelObjectMaskTagId, OBJECT_MASK_TAG_TYPE, aovName, typeIndex);
+  // Named by the given name (a new tag takes its object's).
+  tag->GetDataInstance()->SetInt32(OBJECT_MASK_TAG_NAMING, 0);
+  return tag;
 }
 
 BaseVideoPost* AllocImager(const char* name, const char* entryName, BaseContainer** settings) {
-  RegisterRendererElementDoubles();
+  RegisterRendererElements();
   BaseVideoPost* videoPost = BaseVideoPost::Alloc(kOstrelImagerVideoPostId);
   videoPost->SetName(String(name));
   BaseShader* shader = videoPost->GetFirstShader();
@@ -131,4 +112,4 @@ BaseVideoPost* AllocImager(const char* name, const char* entryName, BaseContaine
   return videoPost;
 }
 
-}  // namespace element_doubles
+}  // namespace renderer_elements
