@@ -9,6 +9,7 @@
 #include "c4d_renderdata.h"
 #include "c4d_render.h"
 #include "c4d_bitmap.h"
+#include "c4d_file.h"
 #include "plugin/render/IPRImageArea.h"
 #include "ox/ox.h"
 #include "plugin/OstrelAovObjects.h"
@@ -359,8 +360,10 @@ void OptionsTranslator::AddSearchFolders() {
   }
   if (!folder.empty()) {
     if (context->GetRenderKind() == RenderContext::kTeamRender) context->AddTexturePath(folder);
-    context->AddTexturePath(folder + "/tex");
-    context->AddTexturePath(folder + "/vol");
+    // Only folders that exist: a missing one finds nothing, yet would hand the core a new
+    // search path (and its hand-over render) at every render.
+    for (const char* sub : {"/tex", "/vol"})
+      if (GeFExist(Filename(String((folder + sub).c_str())), true)) context->AddTexturePath(folder + sub);
   }
   const Filename plugins = GeGetPluginPath();
   if (!plugins.IsEmpty()) context->AddProceduralPath(StringToStdString((plugins + Filename("procedurals")).GetString()));

@@ -187,6 +187,7 @@ TEST_F(OptionsTranslatorTest, SearchPathsFollowTheirSettings) {
   TempFolderTree tree;
   const std::string maps = tree.AddFolder("maps");
   const std::string shaders = tree.AddFolder("shaders");
+  tree.AddFolder("tex");  // the document has no "vol" folder
   settings->SetString(ParamIdHash("options.texture_searchpath"), String(maps.c_str()));
   settings->SetString(ParamIdHash("options.procedural_searchpath"), String(shaders.c_str()));
   doc->SetDocumentPath(Filename(tree.Root().c_str()));
@@ -196,7 +197,7 @@ TEST_F(OptionsTranslatorTest, SearchPathsFollowTheirSettings) {
   EXPECT_EQ(OxNodeGetStr(node, "texture_searchpath").str(), maps);
   const std::string procedural = OxNodeGetStr(node, "procedural_searchpath").str();
   EXPECT_EQ(procedural.substr(procedural.size() - shaders.size()), shaders);
-  EXPECT_EQ(context.GetTexturePaths(), (std::set<std::string>{tree.Root() + "/tex", tree.Root() + "/vol"}));
+  EXPECT_EQ(context.GetTexturePaths(), std::set<std::string>{tree.Root() + "/tex"});
   SnapshotAll();
 
   struct Case {
