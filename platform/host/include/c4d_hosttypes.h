@@ -136,6 +136,8 @@ enum : Int32 {
   CAMERAOBJECT_FILM_OFFSET_Y = 1119,
   CAMERA_ZOOM = 1002,                  // Float zoom of parallel projections, default 1
   CAMERAOBJECT_STEREO_MODE = 1400,     // Int32 CAMERA_STEREO_ mode, default mono
+  CAMERAOBJECT_STEREO_EYESEPARATION = 1401,  // Float distance between the eyes, default 6.5
+  CAMERAOBJECT_STEREO_ZEROPARALLAX = 1402,   // Float distance at which the eyes converge, default 500
   CAMERAOBJECT_NEAR_CLIPPING = 1122,          // Float near clipping distance
   CAMERAOBJECT_NEAR_CLIPPING_ENABLE = 1123,   // Bool
   CAMERAOBJECT_FAR_CLIPPING = 1128,           // Float far clipping distance

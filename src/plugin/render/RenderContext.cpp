@@ -62,6 +62,15 @@ void RenderContext::FinishSetup() {
   _pathResolver.InitWithFolders(document, _renderKind == kTeamRender, frame, textureFolders, proceduralFolders);
 }
 
+void RenderContext::GetTextureSearchPaths(bool includeDocumentFolder, std::vector<std::string>& folders) const {
+  if (const BaseContainer* settings = GetVideoPostSettings())
+    CollectTextureSearchFolders(GetPreviewDocument(), settings, includeDocumentFolder, folders);
+}
+
+void RenderContext::GetProceduralSearchPaths(bool includeDocumentFolder, std::vector<std::string>& folders) const {
+  CollectProceduralSearchFolders(GetDocument(), GetVideoPostSettings(), includeDocumentFolder, folders);
+}
+
 BaseContainer* RenderContext::GetVideoPostSettings() const {
   return _videoPost ? _videoPost->GetDataInstance() : nullptr;
 }
@@ -207,6 +216,7 @@ void RenderContext::Clear() {
   _shaderGraphExport = false;
   _motionKeyCount = 1;
   _stereoEye = 0;
+  _documentFolderSearch = true;
   _deviceOverride = -1;
   _lastExportedFrame = -1;
   _restartRequested = false;
