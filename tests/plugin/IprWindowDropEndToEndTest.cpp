@@ -171,4 +171,31 @@ TEST_F(IprWindowDropEndToEndTest, BuffersChangeWhileTheRenderRuns) {
   ipr->Stop(false);
 }
 
+TEST_F(IprWindowDropEndToEndTest, DroppedMaterialColoursTheCubeLiveAndAfterARestart) {
+  ipr->Start();
+  Settle();
+  Evaluate();
+  Settle();
+  FillIds();
+  const Int32 cx = kWidth / 2, cy = kHeight / 2;
+  ASSERT_GT(Rgba(cx, cy)[0], Rgba(cx, cy)[1] * 2);  // red
+  BaseMaterial* green = BaseMaterial::Alloc(Mmaterial);
+  green->SetParameter(DescID(MATERIAL_COLOR_COLOR), GeData(Vector(0.1, 0.8, 0.1)), DESCFLAGS_SET_NONE);
+  doc->InsertMaterial(green);
+  AtomArray* dragged = AtomArray::Alloc();
+  dragged->Append(green);
+  EXPECT_EQ(hosttest::DragOverDialog(*window, cx, cy, DRAGTYPE_ATOMARRAY, dragged, true), 1);
+  AtomArray::Free(dragged);
+
+  // The new tag lies over the red one: the update and a restart both show green.
+  Evaluate();
+  Settle();
+  EXPECT_GT(Rgba(cx, cy)[1], Rgba(cx, cy)[0] * 2);
+  ipr->Restart();
+  Settle();
+  EXPECT_GT(Rgba(cx, cy)[1], Rgba(cx, cy)[0] * 2);
+  EXPECT_LT(Rgba(0, 0)[3], 0.5f);  // the background stays empty
+  ipr->Stop(false);
+}
+
 }  // namespace
