@@ -584,14 +584,11 @@ class IprImagerListTest : public IprWindowTest {
     ASSERT_NE(window->imagerTreeGadget, nullptr);
     Rebuild();
   }
-  // The rows as the window would list them.
+  // The window lists the chain anew, as after any change of it.
   void Rebuild() {
-    root = MakeImagerTreeRoot();
-    for (BaseVideoPost* imager : IprImagerChain(doc))
-      AppendImagerTreeItem(root.get(), GetNodeUniqueId(imager), imager->GetName(), imager->GetName(),
-                           imager->IsEnabled(), true);
-    window->imagerRoot = root;
-    window->imagerTreeGadget->SetRoot(root.get(), &ImagerTreeViewFunctions::Get(), window);
+    window->RebuildImagerList();
+    root = window->imagerRoot;
+    ASSERT_NE(root, nullptr);
   }
   std::string Names() const {
     std::string names;
@@ -684,8 +681,9 @@ TEST_F(IprImagerListTest, KeysMoveTheSelectionAndRenameOpensTheEditorOnce) {
   EXPECT_EQ(IprImagerChain(doc)[1]->GetName(), String("renamed"));
   hosttest::PressEnterInTree(Tree());
   EXPECT_EQ(hosttest::TreeViewFocusRow(Tree()), nullptr);
-  // Labels in the second column, colours by whether the imager applies.
-  EXPECT_EQ(hosttest::DrawTreeCells(Tree(), 1), (std::vector<std::string>{"a", "b", "c"}));
+  // Labels (name and node type) in the second column, colours by whether the imager applies.
+  EXPECT_EQ(hosttest::DrawTreeCells(Tree(), 1),
+            (std::vector<std::string>{"a (imager_exposure)", "b (imager_exposure)", "c (imager_exposure)"}));
   GeData normal, selected;
   static_cast<ImagerTreeItem*>(root->child)->applies = false;
   ImagerTreeViewFunctions::Get().GetColors(root.get(), window, root->child, &normal, &selected);
