@@ -32,6 +32,7 @@
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
+#include "plugin/dialog/OstrelAOVDialog.h"
 #include "plugin/dialog/OstrelAboutDialog.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -298,4 +299,5 @@ void PluginEnd() {
   // The window goes before the interactive renderer it drives.
   OstrelIprWindow::DestroyInstance();
   IPRenderer::DestroyInstance();
+  FreeAovDialog();
 }
