@@ -38,16 +38,27 @@ std::size_t ParticleChannel::ElementSize(uint8_t type) {
 }
 
 void ParticleChannel::Resize(UInt32 newCount) {
-  data.reset();
-  count = newCount;
+  SetCount(newCount);
   const std::size_t size = ElementSize();
   if (size == 0) return;
-  data = std::make_unique<std::byte[]>(size * count);  // zeroed
+  storage = std::make_unique<std::byte[]>(size * count);  // zeroed
+  data = storage.get();
   if (type == kHostMatrixType) std::fill_n(As<Matrix>(), count, Matrix());
 }
 
+void ParticleChannel::SetCount(UInt32 newCount) {
+  storage.reset();
+  data = nullptr;
+  count = newCount;
+}
+
+void ParticleChannel::Bind(std::byte* memory) {
+  storage.reset();
+  data = memory;
+}
+
 void ParticleChannel::Zero() {
-  if (data) std::memset(data.get(), 0, ElementSize() * count);
+  if (data) std::memset(data, 0, ElementSize() * count);
 }
 
 void ParticleChannel::CopyInto(ParticleChannel& out) const {
@@ -64,11 +75,13 @@ void ParticleChannel::CopyInto(ParticleChannel& out) const {
   out.effectiveMax = effectiveMax;
   out.constantDeclaration = constantDeclaration;
   out.uniformDeclaration = uniformDeclaration;
-  out.data.reset();
+  out.storage.reset();
+  out.data = nullptr;
   if (data) {
     const std::size_t bytes = ElementSize() * count;
-    out.data = std::make_unique<std::byte[]>(bytes);
-    std::memcpy(out.data.get(), data.get(), bytes);
+    out.storage = std::make_unique<std::byte[]>(bytes);
+    out.data = out.storage.get();
+    std::memcpy(out.data, data, bytes);
   }
 }
 
@@ -139,7 +152,4 @@ void ParticleChannel::SetRange(Int32 mode, Float32 min, Float32 max) {
   rangeMax = max;
 }
 
-void ParticleChannel::Destroy() {
-  data.reset();
-  count = 0;
-}
+void ParticleChannel::Destroy() { SetCount(0); }
