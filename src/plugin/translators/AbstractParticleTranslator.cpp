@@ -332,6 +332,7 @@ void AbstractParticleTranslator::PrepareMotionKeys(Int32 keyCount) {
   if (!node || !GetGeometryObject()) return;
   AbstractGeometryTranslator::PrepareMotionKeys(keyCount);
   const uint8_t keys = static_cast<uint8_t>(std::clamp<Int32>(keyCount, 1, 255));
+  _freshArrays = true;
   for (auto& channel : _channels) {
     if (channel->name.empty()) continue;
     if (channel->builtIn)
@@ -386,7 +387,8 @@ void AbstractParticleTranslator::BindChannelsToNode(Int32 key) {
     }
     auto* bytes = static_cast<std::byte*>(OxArrayMap(array));
     channel->Bind(bytes + size * channel->count * static_cast<std::size_t>(key));
-    if (channel->id == ParticleChannel::kRadius) channel->Zero();
+    // Arrays made by PrepareMotionKeys start zeroed; a key written before is cleared.
+    if (channel->id == ParticleChannel::kRadius && !_freshArrays) channel->Zero();
     _mappedArrays.push_back(array);
   }
 }
@@ -401,6 +403,7 @@ void AbstractParticleTranslator::UnbindChannels() {
 void AbstractParticleTranslator::ExportPointChannels(Int32 key) {
   // The channels write straight into this key of the node's arrays while the key is read.
   BindChannelsToNode(key);
+  _freshArrays = false;
   ReadParticles(_channels, key);
   ApplyChannelRanges();
   RenderContext* context = GetRenderContext();

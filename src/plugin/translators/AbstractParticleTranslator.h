@@ -165,6 +165,7 @@ private:
   std::vector<BaseObject*> _shapes;
   ChannelList _channels;
   std::vector<OtArray*> _mappedArrays;  // mapped while channels are bound to them
+  bool _freshArrays = false;            // the node's arrays are as PrepareMotionKeys made them
   UInt32 _particleCount = 0;
   Float64 _timeSnapshot = 0.0;
   std::map<Int32, UInt32> _idToIndex;

@@ -272,7 +272,12 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
       switch (channel->id) {
         case ParticleChannel::kPosition: {
           auto* out = channel->As<OtVector>();
-          for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(moved ? m * points[i] : points[i], out[i], true, scale);
+          if (moved)
+            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(m * points[i], out[i], true, scale);
+          else if (scale != 1.0)
+            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(points[i], out[i], true, scale);
+          else
+            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(points[i], out[i], true, 1.0);
           continue;
         }
         case ParticleChannel::kRadius: {
@@ -285,7 +290,10 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
           } else {
             // Without a random part the variation is its scale: Apply(r) is scale x r.
             const Float factor = variation.Apply(1.0);
-            for (Int32 i = 0; i < end; ++i) out[i] = static_cast<float>(factor * radiusOf(i) * scale);
+            const Int32 sized = radii ? std::max(0, std::min(end, radiusSize)) : 0;
+            for (Int32 i = 0; i < sized; ++i) out[i] = static_cast<float>(factor * static_cast<Float>(radii[i]) * scale);
+            const auto unit = static_cast<float>(factor * 1.0 * scale);
+            for (Int32 i = sized; i < end; ++i) out[i] = unit;
           }
           continue;
         }
