@@ -30,7 +30,9 @@
 #include "plugin/PluginRegistrations.h"
 #include "plugin/RendererReload.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
+#include "plugin/dialog/OstrelAOVDialog.h"
 #include "plugin/dialog/OstrelAboutDialog.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -151,6 +153,7 @@ bool InitializeSystem() {
   RegisterOperatorRootPortDataType();
   RegisterOstrelDataTypes();
   RegisterOstrelColorSpaceCustomGui();
+  RegisterOstrelComboPopupCustomGui();
   return true;
 }
 
@@ -296,4 +299,5 @@ void PluginEnd() {
   // The window goes before the interactive renderer it drives.
   OstrelIprWindow::DestroyInstance();
   IPRenderer::DestroyInstance();
+  FreeAovDialog();
 }

@@ -12,6 +12,7 @@
 #include "host_testing_gui.h"
 #include "plugin/OstrelIprWindow.h"
 #include "plugin/OstrelSceneHook.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/render/IPRBuffer.h"
 #include "plugin/render/IPRDisplaySync.h"
 #include "plugin/render/IPRImageArea.h"
@@ -35,6 +36,7 @@ class IprWindowDropEndToEndTest : public IPRendererTest {
     OxTestingClearRenderScript();  // the core's own ray-cast render
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     ASSERT_TRUE(g_resource.Init());
+    RegisterOstrelComboPopupCustomGui();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
     GetWorldContainerInstance()->SetContainer(30006, BaseContainer());

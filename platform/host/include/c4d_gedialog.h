@@ -66,6 +66,14 @@ constexpr Int32 DRAGTYPE_ATOMARRAY = 201;  // an AtomArray of host elements
 constexpr Int32 MOUSE_FORBIDDEN = 8;
 constexpr Int32 MOUSE_POINT_HAND = 12;
 constexpr Int32 BFM_INTERACTSTART = GuiFourCC('i', 'n', 't', 'a');  // the user starts working with a gadget
+// Messages of the host to a custom GUI gadget: the dialog set the gadget's value (entry
+// BFM_SETVALUE_VALUE), the host asks for it, the host hands in the entries of a list
+// (BFM_SETCHILDREN_ENTRIES, a container of id -> label).
+constexpr Int32 BFM_SETVALUE = GuiFourCC('v', 'i', 'n', 't');
+constexpr Int32 BFM_SETVALUE_VALUE = GuiFourCC('v', 'a', 'l', 'u');
+constexpr Int32 BFM_GETVALUE = GuiFourCC('g', 'V', 'A', 'L');
+constexpr Int32 BFM_SETCHILDREN = GuiFourCC('p', 'o', 'p', 's');
+constexpr Int32 BFM_SETCHILDREN_ENTRIES = GuiFourCC('c', 'h', 'l', 'd');
 // Gadget messages (GeDialog::SendMessage).
 constexpr Int32 BFM_EDITFIELD_GETCURSORPOS = GuiFourCC('g', 'e', 't', 'c');  // answers the cursor index
 constexpr Int32 BFM_REQUIRERESULT = GuiFourCC('r', 'e', 'q', 'r');           // Bool: an answer is wanted
@@ -199,6 +207,8 @@ class GeDialog {
   Bool Activate(Int32 id);
   Bool SetString(Int32 id, const String& text);
   Bool GetString(Int32 id, String& text) const;
+  // On a custom GUI gadget the value also reaches the GUI (BFM_SETVALUE), and GetInt32
+  // answers the GUI's own Int32 value (GetData) when it has one.
   Bool SetInt32(Int32 id, Int32 value, Int32 min = std::numeric_limits<Int32>::min(),
                 Int32 max = std::numeric_limits<Int32>::max(), Int32 step = 1);
   Bool GetInt32(Int32 id, Int32& value) const;

@@ -59,6 +59,7 @@ enum : Int32 {
   Tsegment = 5672,
   Tvertexcolor = 431000045,
   Tsdsweight = 1007579,  // subdivision crease weights of points and edges
+  Tsticktexture = 5690,  // points recorded at a rest state that textures keep to
 };
 
 // Materials, shaders, render elements.
@@ -261,7 +262,18 @@ enum : Int32 {
   TEXTURETAG_TILESX = 1201,       // Float repetitions, default 1
   TEXTURETAG_TILESY = 1202,       // Float repetitions, default 1
 };
-enum : Int32 { TEXTURETAG_PROJECTION_UVW = 6 };
+enum : Int32 {
+  TEXTURETAG_PROJECTION_SPHERICAL = 0,
+  TEXTURETAG_PROJECTION_CYLINDRICAL = 1,
+  TEXTURETAG_PROJECTION_FLAT = 2,
+  TEXTURETAG_PROJECTION_CUBIC = 3,
+  TEXTURETAG_PROJECTION_UVW = 6,
+};
+
+// Stick Texture tag (5690).
+enum : Int32 {
+  STICKTEXTURETAG_ACTIVE = 1000,  // Bool, default true
+};
 
 // Phong tag (5612).
 enum : Int32 {

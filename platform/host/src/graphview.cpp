@@ -547,7 +547,7 @@ Bool GvRegisterOperatorPlugin(Int32 id, const String& name, Int32 info, DataAllo
   reg.info = info;
   reg.allocator = allocator;
   reg.description = description;
-  reg.icon = icon;
+  reg.icon = CopyRegistrationIcon(icon);
   reg.level = level;
   reg.extra.SetInt32(kOpClass, opClass);
   reg.extra.SetInt32(kOpGroup, opGroup);

@@ -555,12 +555,26 @@ Bool GeDialog::SetInt32(Int32 id, Int32 value, Int32 min, Int32 max, Int32 step)
   gadget->record.rangeMin = min;
   gadget->record.rangeMax = max;
   gadget->record.rangeStep = step;
+  if (gadget->gui) {
+    BaseContainer message(BFM_SETVALUE);
+    message.SetInt32(BFM_SETVALUE_VALUE, value);
+    BaseContainer result;
+    gadget->gui->Message(message, result);
+  }
   return true;
 }
 
 Bool GeDialog::GetInt32(Int32 id, Int32& value) const {
   const Gadget* gadget = state_->Find(id);
-  if (!gadget || gadget->record.value.IsNil()) return false;
+  if (!gadget) return false;
+  if (gadget->gui) {
+    const GeData own = gadget->gui->GetData();
+    if (own.GetType() == DA_LONG) {
+      value = own.GetInt32();
+      return true;
+    }
+  }
+  if (gadget->record.value.IsNil()) return false;
   value = gadget->record.value.GetInt32();
   return true;
 }

@@ -357,6 +357,12 @@ void RegisterHostTypes() {
     Add(std::move(r));
   }
   {
+    auto r = Type(Tsticktexture, PLUGINTYPE_TAG, "Stick Texture");
+    r.elementClass = HostElementClass::StickTextureTag;
+    r.initDefaults = [](BaseList2D* e) { e->GetDataInstance()->SetBool(STICKTEXTURETAG_ACTIVE, true); };
+    Add(std::move(r));
+  }
+  {
     auto r = Type(Tuvw, PLUGINTYPE_TAG, "UVW");
     r.elementClass = HostElementClass::UVWTag;
     Add(std::move(r));

@@ -21,6 +21,7 @@
 #include "plugin/OstrelIprWindow.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/IPRBuffer.h"
 #include "plugin/render/IPRImageArea.h"
@@ -52,6 +53,7 @@ class IprWindowTest : public CoreTest {
     hosttest::ResetInputStates();
     RegisterIprWindowCommand();
     RegisterOstrelColorSpaceCustomGui();
+    RegisterOstrelComboPopupCustomGui();
     // The world preferences' plug-in settings, where the window keeps its own.
     GetWorldContainerInstance()->SetContainer(30006, BaseContainer());
     settings = GetPluginSettingsContainer(kWindowId);
