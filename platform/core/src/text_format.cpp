@@ -301,8 +301,12 @@ bool ReadParamValue(TokenReader& in, const ParamRef& ref, NodeResolver resolve_n
   const Token* first = in.Peek();
   if (!first) return error = "missing value", false;
   const bool node_type = ref.type == OX_TYPE_NODE || ref.type == OX_TYPE_POINTER;
-  if (!first->quoted && first->text == "ARRAY") {
-    in.Next();
+  // "ARRAY <elements> <keys> <TYPE> values...", or for an array parameter the same without
+  // the keyword (as attribute strings write arrays: "trace_sets 2 1 STRING "a" "b"").
+  long long leading = 0;
+  const bool bareArray = ref.type == OX_TYPE_ARRAY && !first->quoted && ParseInt(first->text, leading);
+  if ((!first->quoted && first->text == "ARRAY") || bareArray) {
+    if (!bareArray) in.Next();
     ArrayPtr array;
     if (!ReadArray(in, resolve_node, context, 0, array, error)) return false;
     out.PutArray(array.release());

@@ -302,6 +302,13 @@ TEST_F(EmitterCacheTest, ScaledCopiesCarryTheMaterialsAndFollowTheirChanges) {
   ASSERT_EQ(linked.size(), 2u);
   const std::string text = linked[0]->GetAttributeText().GetUtf8();
   EXPECT_NE(text.find("matte 0\ntrace_sets 1 1 STRING\n \"glass\"\n"), std::string::npos) << text;
+  // The copy's shape takes them when it exports (the job applies them at key 0).
+  Export(linked[0]);
+  ASSERT_NE(linked[0]->GetNode(), nullptr);
+  linked[0]->ApplyNodeAttributes();
+  const OtArray* traceSets = OxNodeGetArray(linked[0]->GetNode(), "trace_sets");
+  ASSERT_EQ(OxArrayGetNumElements(traceSets), 1u);
+  EXPECT_STREQ(OxArrayGetStr(traceSets, 0).c_str(), "glass");
   // The emitter itself shades nothing; it keeps the materials it handed on.
   EXPECT_EQ(t->GetMaterialAssignment().shader, nullptr);
   EXPECT_EQ(t->GetMaterialAssignment().unrestrictedMaterials, (std::vector<BaseList2D*>{red}));
