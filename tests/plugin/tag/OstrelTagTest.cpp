@@ -21,6 +21,8 @@
 #include "c4d_particles.h"
 #include "plugin/util/Units.h"
 #include "plugin/util/XParticlesLibrary.h"
+#include "plugin/translators/TranslatorHostIds.h"
+#include "support/XParticlesDouble.h"
 
 namespace {
 
@@ -167,6 +169,25 @@ TEST_F(OstrelTagTest, ANewTagTakesTheParticleGroupPagesDefaults) {
   EXPECT_EQ(bc->GetInt32(id("velocity_mapping")), 1);
   EXPECT_EQ(bc->GetInt32(id("age_mapping")), 2);
   EXPECT_FALSE(bc->GetBool(id("export_minmax"), true));
+}
+
+TEST_F(OstrelTagTest, AnXParticlesEmittersTagGetsItsChannelDefaultsAndClassDefaults) {
+  xp_double::Install();
+  BaseTag* tag = TagOn(AddObject(kXpSystemId));
+  Entry(tag);
+  const BaseContainer* bc = tag->GetDataInstance();
+  EXPECT_TRUE(bc->GetBool(P("XPTranslator_defaultinit")));
+  EXPECT_EQ(Data(tag)->GetEntryDescriptionId(tag), 1034537);
+  EXPECT_TRUE(bc->GetBool(P("xp_tag.export_radius")));
+  EXPECT_TRUE(bc->GetBool(P("xp_tag.export_color")));
+  EXPECT_FALSE(bc->GetBool(P("xp_tag.export_uv")));
+  EXPECT_EQ(bc->GetInt32(P("xp_tag.velocity_mapping")), 1);
+  EXPECT_EQ(bc->GetInt32(P("xp_tag.smoke_mapping")), 2);
+  EXPECT_DOUBLE_EQ(bc->GetFloat(P("points.radius_multiplier")), 1.0);
+  EXPECT_EQ(bc->GetInt32(2139352407), 1);
+  // The particle library answers the version too.
+  EXPECT_EQ(XParticlesMajorVersion(), 4);
+  xp_double::Uninstall();
 }
 
 TEST_F(OstrelTagTest, OldDocumentsGetATagWhereARendererMaterialDisplaces) {
