@@ -272,8 +272,11 @@ bool PluginMessage(Int32 id, void* data) {
       if (data) *static_cast<Int32*>(data) = 1;
       return true;
     case kIprRenderingQueryMessage:
-      // No interactive render exists in this build, so none is rendering.
-      if (data) *static_cast<bool*>(data) = false;
+      // A query must not make the interactive renderer: without one, none is rendering.
+      if (data) {
+        const IPRenderer* ipr = IPRenderer::PeekInstance();
+        *static_cast<bool*>(data) = ipr && ipr->IsRendering();
+      }
       return true;
     case C4DPL_DEFAULTSHORTCUTS:
       SetUpShortcutsAndAnalyticsDialog();

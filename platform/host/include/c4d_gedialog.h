@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "c4d_basecontainer.h"
 #include "c4d_gedata.h"
@@ -318,6 +319,30 @@ class BitmapButtonCustomGui : public BaseCustomGui {
   Bool toggled_ = false;
   String tooltip_;
   std::function<void()> popup_;
+};
+
+// The host's description view (gadget 1000469): the attributes of one element, or of several
+// together, as the attribute manager shows them. The view keeps the elements it was given (the
+// caller keeps them alive or gives it others); a user edit sets the parameter on every shown
+// element under one undo step per document (hosttest::EditDescriptionValue).
+constexpr Int32 CUSTOMGUI_DESCRIPTION = 1000469;
+class C4DAtom;
+class AtomArray;
+class DescriptionCustomGui : public BaseCustomGui {
+ public:
+  using BaseCustomGui::BaseCustomGui;
+  // Shows the element alone; null shows nothing.
+  void SetObject(C4DAtom* element);
+  // Shows the elements of the array together (a multi-selection); null or empty shows nothing.
+  void SetObjects(const AtomArray* elements);
+  // Redraws with the elements' current values (counted).
+  void Refresh() { ++refreshes_; }
+  const std::vector<C4DAtom*>& GetObjects() const { return elements_; }
+  Int32 GetRefreshCount() const { return refreshes_; }
+
+ private:
+  std::vector<C4DAtom*> elements_;
+  Int32 refreshes_ = 0;
 };
 
 class QuickTabCustomGui : public BaseCustomGui {

@@ -441,6 +441,13 @@ Bool GeDialog::FreeChildren(Int32 id) {
   Gadget* gadget = state_->Find(id);
   if (!gadget) return false;
   gadget->record.entries.clear();
+  if (gadget->gui) {
+    // A custom GUI that lists entries gets its (now empty) list handed in.
+    BaseContainer message(BFM_SETCHILDREN);
+    message.SetContainer(BFM_SETCHILDREN_ENTRIES, BaseContainer());
+    BaseContainer result;
+    gadget->gui->Message(message, result);
+  }
   return true;
 }
 

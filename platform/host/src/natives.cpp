@@ -464,6 +464,7 @@ void RegisterHostTypes() {
       bc->SetFloat(RDATA_PIXELASPECT, 1.0);
       bc->SetBool(RDATA_STEREO, false);
       bc->SetBool(RDATA_RENDERACTIVEOBJECTS, false);
+      bc->SetData(RDATA_OUTPUT_PROFILE, GeData(CUSTOMDATATYPE_COLORPROFILE, ColorProfileData()));
     };
     Add(std::move(r));
   }

@@ -9,8 +9,7 @@ class OstrelComboPopupCustomGuiData : public CustomGuiData {
  public:
   Int32 GetId() override { return kComboPopupCustomGuiId; }
   BaseCustomGui* Alloc(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) override {
-    auto* gui = NewObjClear<iOstrelComboPopupCustomGui>(settings, dialog, gadgetId);
-    return gui;
+    return NewObjClear<iOstrelComboPopupCustomGui>(settings, dialog, gadgetId);
   }
   void Free(BaseCustomGui* gui) override {
     auto* combo = static_cast<iOstrelComboPopupCustomGui*>(gui);

@@ -1,5 +1,6 @@
 #include "plugin/render/RenderContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -393,13 +394,29 @@ BaseObject* RenderContext::GetRenderCamera() {
 
 void RenderContext::SetCameraLink(BaseList2D* camera) { _cameraLink->SetLink(camera); }
 
+namespace {
+
+bool NearlyEqual(const Matrix& a, const Matrix& b) {
+  const auto close = [](const Vector& u, const Vector& v) {
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(u[i] - v[i]) > 1e-9 * std::max(1.0, std::abs(v[i]))) return false;
+    return true;
+  };
+  return close(a.off, b.off) && close(a.v1, b.v1) && close(a.v2, b.v2) && close(a.v3, b.v3);
+}
+
+}  // namespace
+
 BaseObject* RenderContext::GetDefaultCamera(BaseObject* source) {
   if (!_defaultCamera) {
     _defaultCamera = BaseObject::Alloc(Ocamera);
     if (!_defaultCamera) return nullptr;
     _defaultCamera->SetName(String("ObjectCamera"));
   }
-  if (source) _defaultCamera->SetMg(source->GetMg());
+  // Placed only when the source moved: every placement marks the camera changed, and the
+  // interactive render would update it after every pass.
+  // (The camera keeps its matrix as position, rotation and scale: compared within rounding.)
+  if (source && !NearlyEqual(_defaultCamera->GetMg(), source->GetMg())) _defaultCamera->SetMg(source->GetMg());
   _defaultCamera->GetDataInstance()->SetLink(kDefaultCameraSourceId, source);
   return _defaultCamera;
 }

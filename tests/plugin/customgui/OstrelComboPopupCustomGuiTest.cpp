@@ -87,13 +87,19 @@ TEST_F(ComboPopupTest, OwnersListGivesTheLabelAndEveryClickRefillsIt) {
     EXPECT_EQ(dialog.combo->GetShownLabel().GetUtf8(), c.label) << c.value;
   }
   EXPECT_EQ(owner.fills, 1);  // filled once while the list was empty
+  // The dialog empties the list: the next value asks the owner again.
+  dialog.FreeChildren(kCombo);
+  dialog.SetInt32(kCombo, 30);
+  EXPECT_EQ(owner.fills, 2);
+  EXPECT_EQ(dialog.combo->GetShownLabel().GetUtf8(), "thirty");
+  dialog.SetInt32(kCombo, 99);
 
   // A choice goes to the owner alone: the value stays and the dialog hears nothing.
   hosttest::ScriptPopupAnswer(20);
   EXPECT_EQ(hosttest::ClickCustomGui(dialog, kCombo), 1);
   hosttest::ScriptPopupAnswer(0);
   EXPECT_EQ(hosttest::ClickCustomGui(dialog, kCombo), 1);
-  EXPECT_EQ(owner.fills, 3);
+  EXPECT_EQ(owner.fills, 4);
   EXPECT_EQ(owner.choices, std::vector<Int32>{20});
   EXPECT_EQ(Value(), 99);
   EXPECT_TRUE(dialog.actions.empty());

@@ -1,6 +1,7 @@
 // X-Particles emitters: particles split between the emitter and its group translators, the
 // "xp_*" channels chosen by the tag and the installed version, material sampling, the
 // library's neutral answers, the volume and default shaders, dirty state and tag defaults.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "c4d_videopost.h"
 #include "host_testing_app.h"
 #include "host_testing_materials.h"
+#include "plugin/OstrelRenderer.h"
 #include "plugin/translators/TranslatorHostIds.h"
+#include "plugin/util/ColorProfiles.h"
 #include "plugin/translators/XPGroupTranslator.h"
 #include "plugin/translators/XPLibrary.h"
 #include "plugin/translators/XPParticleLibrary.h"
@@ -206,6 +209,51 @@ TEST_F(XPTranslatorTest, VersionTextsAndTheLegacyColourRule) {
     EXPECT_EQ(XPLibrary::IsLegacyColorVersion(v), c.legacy) << c.text;
     EXPECT_EQ(XPLibrary::MajorVersionOf(String(c.text)), c.major) << c.text;
   }
+}
+
+TEST_F(XPTranslatorTest, SampledColoursOfOldVersionsAreConvertedInTheInteractiveRenderOnly) {
+  // A document colour profile the renderer converts from.
+  if (!FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST))
+    HostTestRegisterForProcess([] { return OstrelRenderer::Register(); });
+  BaseVideoPost* rendererPost = BaseVideoPost::Alloc(kRendererVideoPostId);
+  doc->GetActiveRenderData()->InsertVideoPostLast(rendererPost);
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetInt32(kDocumentLinearWorkflowId, 0);
+  OstrelColorManager& colors = context.GetColorManager();
+  colors.SetRenderSettings(rendererPost);
+  colors.Invalidate();
+  colors.BeginTransforms();
+  ASSERT_EQ(colors.GetProfileConversionMode(), 2);
+  const Vector sampled = MakeParticle(1, 0, 0.0).color * xp_double::kSampledColorFactor;
+  const float converted = static_cast<float>(colors.ConvertVector(sampled, 2, true).z);
+  ASSERT_GT(std::abs(converted - static_cast<float>(sampled.z)), 1e-3f);
+
+  struct Case {
+    const char* version;
+    Int32 renderKind;
+    bool converted;
+  };
+  const Case cases[] = {
+      {"4.0.641", RenderContext::kIpr, true},
+      {"4.0.642", RenderContext::kIpr, false},
+      {"4.0.641", 1, false},
+  };
+  for (const Case& c : cases) {
+    xp_double::Install(c.version);
+    context.SetRenderKind(c.renderKind);
+    emitter = xp_double::AddObject(doc, kXpSystemId, c.version);
+    Assign(emitter, xp_double::AddMaterial(doc, "XP material"));
+    xp_double::SetParticles(emitter, {MakeParticle(1, 0, 0.0)});
+    const OtRGB stored = OxArrayGetRGB(OxNodeGetArray(RunEmitter()->GetNode(), "xp_color"), 0);
+    EXPECT_FLOAT_EQ(stored.b, c.converted ? converted : static_cast<float>(sampled.z)) << c.version << " " << c.renderKind;
+  }
+  // Without a material the particle's own colour is always converted.
+  emitter = xp_double::AddObject(doc, kXpSystemId, "Plain");
+  xp_double::SetParticles(emitter, {MakeParticle(1, 0, 0.0)});
+  const OtRGB plain = OxArrayGetRGB(OxNodeGetArray(RunEmitter()->GetNode(), "xp_color"), 0);
+  EXPECT_FLOAT_EQ(plain.b, static_cast<float>(colors.ConvertVector(MakeParticle(1, 0, 0.0).color, 2, true).z));
+  graph.Clear(true);
+  colors.EndTransforms();
+  colors.SetRenderSettings(nullptr);
 }
 
 TEST_F(XPTranslatorTest, AnXParticlesMaterialGivesRadiusColourAndTransparency) {
