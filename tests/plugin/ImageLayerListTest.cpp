@@ -113,7 +113,7 @@ TEST_F(ImageLayerListTest, DenoisersOfTheDisplayChainAddSuffixedLayers) {
   RenderData* renderData = doc->GetActiveRenderData();
   const auto addDenoiser = [&](const char* name, const char* entry, const char* selection, const char* suffix) {
     BaseContainer* settings = nullptr;
-    renderData->InsertVideoPostLast(element_doubles::AllocImager(name, entry, &settings));
+    renderData->InsertVideoPostLast(renderer_elements::AllocImager(name, entry, &settings));
     settings->SetInt32(IMAGER_LAYER_SELECTION, 2);
     settings->SetString(IMAGER_LAYER_CUSTOM, String(selection));
     const std::string prefix = entry;
@@ -130,7 +130,7 @@ TEST_F(ImageLayerListTest, DenoisersOfTheDisplayChainAddSuffixedLayers) {
   elsewhere->SetInt32(IMAGER_DRIVER_MODE, 1);
   // The light mixer's output is no denoiser layer.
   BaseContainer* mixer = nullptr;
-  renderData->InsertVideoPostLast(element_doubles::AllocImager("mix", "imager_light_mixer", &mixer));
+  renderData->InsertVideoPostLast(renderer_elements::AllocImager("mix", "imager_light_mixer", &mixer));
   mixer->SetBool(ParamIdHash("imager_light_mixer.use_output_name"), true);
   mixer->SetString(ParamIdHash("imager_light_mixer.output_name"), String("mix"));
 

@@ -1,5 +1,9 @@
 #include "RendererElements.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
 #include "c4d_basetag.h"
@@ -35,25 +39,35 @@ struct PlainShader : ShaderData {
 
 void RegisterRendererElements() {
   // The plug-in's own objects and tags, as its start registers them (kept over registry
-  // resets); a fixture may have registered some of them already.
-  if (!FindPlugin(kOstrelDriverObjectId, PLUGINTYPE_OBJECT) || !FindPlugin(kOstrelLightObjectId, PLUGINTYPE_OBJECT) ||
-      !FindPlugin(kOstrelObjectTagId, PLUGINTYPE_TAG))
-    HostTestRegisterForProcess([] {
-      RegisterOstrelDataTypes();
-      struct Routine {
-        Int32 id;
-        PLUGINTYPE type;
-        bool (*registration)();
-      };
-      for (const Routine& routine : {Routine{kOstrelDriverObjectId, PLUGINTYPE_OBJECT, &RegisterDriver},
-                                     Routine{kOstrelAovObjectId, PLUGINTYPE_OBJECT, &RegisterAovObject},
-                                     Routine{kOstrelLightObjectId, PLUGINTYPE_OBJECT, &RegisterLight},
-                                     Routine{kOstrelSkyObjectId, PLUGINTYPE_OBJECT, &RegisterSkyObject},
-                                     Routine{kOstrelVolumeObjectId, PLUGINTYPE_OBJECT, &RegisterVolumeObject},
-                                     Routine{kOstrelObjectTagId, PLUGINTYPE_TAG, &RegisterRendererTags}})
-        if (!FindPlugin(routine.id, routine.type)) routine.registration();
-      return true;
-    });
+  // resets). A fixture may have registered some ids already (a routine then adds the rest:
+  // taken ids are refused).
+  struct Routine {
+    std::vector<std::pair<Int32, PLUGINTYPE>> ids;
+    bool (*registration)();
+  };
+  static const Routine routines[] = {
+      {{{kOstrelDriverObjectId, PLUGINTYPE_OBJECT}}, &RegisterDriver},
+      {{{kOstrelAovObjectId, PLUGINTYPE_OBJECT}}, &RegisterAovObject},
+      {{{kOstrelLightObjectId, PLUGINTYPE_OBJECT}}, &RegisterLight},
+      {{{kOstrelSkyObjectId, PLUGINTYPE_OBJECT}}, &RegisterSkyObject},
+      {{{kOstrelVolumeObjectId, PLUGINTYPE_OBJECT}}, &RegisterVolumeObject},
+      {{{kOstrelObjectTagId, PLUGINTYPE_TAG},
+        {kMeshLightTagId, PLUGINTYPE_TAG},
+        {kMeshParticlesTagId, PLUGINTYPE_TAG},
+        {kMeshVolumeTagId, PLUGINTYPE_TAG},
+        {kOstrelObjectMaskTagId, PLUGINTYPE_TAG},
+        {kOstrelCustomAovTagId, PLUGINTYPE_TAG}},
+       &RegisterRendererTags},
+  };
+  for (const Routine& routine : routines) {
+    const bool missing = std::any_of(routine.ids.begin(), routine.ids.end(),
+                                     [](const auto& id) { return !FindPlugin(id.first, id.second); });
+    if (missing)
+      HostTestRegisterForProcess([&routine] {
+        RegisterOstrelDataTypes();
+        return routine.registration();
+      });
+  }
   // The imager plug-in does not exist yet.
   if (!FindPlugin(kOstrelImagerShaderId))
     RegisterShaderPlugin(kOstrelImagerShaderId, String("Imager Shader"), 0, &PlainShader::Alloc, String(), 0);

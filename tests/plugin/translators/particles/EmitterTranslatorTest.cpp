@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/RendererElementDoubles.h"
+#include "support/RendererElements.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
@@ -278,7 +278,7 @@ TEST_F(EmitterCacheTest, ScaledCopiesCarryTheMaterialsAndFollowTheirChanges) {
   doc->InsertMaterial(blue);
   auto* texture = static_cast<TextureTag*>(emitter->MakeTag(Ttexture));
   texture->SetMaterial(red);
-  BaseTag* mask = element_doubles::AddObjectMaskTag(emitter, "mask", 0);
+  BaseTag* mask = renderer_elements::AddObjectMaskTag(emitter, "mask", 0);
   ASSERT_NE(mask, nullptr);
   Settings()->SetFloat(1544413730, 2.0);  // radius scale
   Settings()->SetBool(POINT_SWITCH_A, true);
