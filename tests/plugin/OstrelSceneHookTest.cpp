@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/ColorManagerFixture.h"
+#include "support/ShaderNetworkDoubles.h"
 #include "c4d_messagedata.h"
 #include "host_testing_app.h"
 #include "host_testing_registry.h"
@@ -31,9 +32,6 @@ constexpr Int32 kEventRecorderId = 1999302;
 struct BareObject : ObjectData {
   static NodeData* Alloc() { return NewObjClear<BareObject>(); }
 };
-struct BareMaterial : MaterialData {
-  static NodeData* Alloc() { return NewObjClear<BareMaterial>(); }
-};
 struct BareShader : ShaderData {
   static NodeData* Alloc() { return NewObjClear<BareShader>(); }
 };
@@ -52,8 +50,8 @@ void RegisterElementTypes() {
                            kOstrelDriverObjectId};
   for (Int32 id : objects)
     if (!FindPlugin(id)) RegisterObjectPlugin(id, String("bare"), 0, &BareObject::Alloc, String(), nullptr, 0);
-  if (!FindPlugin(kOstrelShaderNetworkMaterialId))
-    RegisterMaterialPlugin(kOstrelShaderNetworkMaterialId, String("network"), 0, &BareMaterial::Alloc, String(), 0);
+  // The network material other tests of this program share (a bare one would lack its graph).
+  shader_doubles::RegisterShaderNetworkDoubles();
   for (Int32 id : {kViewportShaderId, kOtherShaderId})
     if (!FindPlugin(id)) RegisterShaderPlugin(id, String("shader"), 0, &BareShader::Alloc, String(), 0);
 }

@@ -11,6 +11,7 @@
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
 #include "c4d_videopost.h"
+#include "host_testing.h"
 #include "host_testing_registry.h"
 #include "plugin/PluginRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
@@ -62,11 +63,15 @@ void RegisterRendererElements() {
   for (const Routine& routine : routines) {
     const bool missing = std::any_of(routine.ids.begin(), routine.ids.end(),
                                      [](const auto& id) { return !FindPlugin(id.first, id.second); });
-    if (missing)
-      HostTestRegisterForProcess([&routine] {
-        RegisterOstrelDataTypes();
-        return routine.registration();
-      });
+    if (!missing) continue;
+    // Registered from the plug-in's folder, as its start does (icons come from there).
+    const Filename previous = GeGetPluginPath();
+    hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
+    HostTestRegisterForProcess([&routine] {
+      RegisterOstrelDataTypes();
+      return routine.registration();
+    });
+    hosttest::SetModuleFolder(previous.GetString().GetUtf8().c_str());
   }
   // The imager plug-in does not exist yet.
   if (!FindPlugin(kOstrelImagerShaderId))
