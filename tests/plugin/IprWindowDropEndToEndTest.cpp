@@ -8,6 +8,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
+#include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_gui.h"
 #include "plugin/OstrelIprWindow.h"
@@ -37,7 +38,7 @@ class IprWindowDropEndToEndTest : public IPRendererTest {
     ASSERT_TRUE(g_resource.Init());
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
-    GetWorldContainerInstance()->SetContainer(30006, BaseContainer());
+    hosttest::ResetPluginSettings();
     ipr = IPRenderer::GetInstance();
     window = OstrelIprWindow::GetInstance();
     ASSERT_TRUE(window->Open(DLG_TYPE::ASYNC, kWindowId));
@@ -56,7 +57,7 @@ class IprWindowDropEndToEndTest : public IPRendererTest {
     OstrelIprWindow::DestroyInstance();
     IPRenderer::DestroyInstance();
     RenderContext::GetSharedDisplayData()->ClearOutputs();
-    GetWorldContainerInstance()->RemoveData(30006);
+    hosttest::ResetPluginSettings();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
     IPRendererTest::TearDown();
