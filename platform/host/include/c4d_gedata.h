@@ -65,6 +65,9 @@ public:
   virtual Int32 Compare(const CustomDataType* a, const CustomDataType* b) const = 0;
   virtual Bool Write(const CustomDataType*, HyperFile*) const { return true; }
   virtual Bool Read(CustomDataType*, HyperFile*, Int32 /*level*/) const { return true; }
+  // The level written with every value of the type; a file hands the stored level back to
+  // Read, so a type can still read what older versions of it wrote.
+  virtual Int32 GetDiskLevel() const { return 0; }
   // Points links inside the payload at copies made in the same clone.
   virtual void TranslateLinks(CustomDataType*, AliasTrans*) const {}
 };

@@ -12,7 +12,7 @@ namespace {
 // GeData's view of a registered data type: every operation goes to the plug-in's class.
 class PluginDataTypeHandler : public CustomDataTypeHandler {
 public:
-  explicit PluginDataTypeHandler(CustomDataTypeClass* type) : _type(type) {}
+  PluginDataTypeHandler(CustomDataTypeClass* type, Int32 level) : _type(type), _level(level) {}
   CustomDataType* Alloc() const override { return _type->AllocData(); }
   void Free(CustomDataType* data) const override {
     if (data) _type->FreeData(data);
@@ -25,9 +25,11 @@ public:
   Bool Read(CustomDataType* data, HyperFile* file, Int32 level) const override {
     return _type->ReadData(data, file, level);
   }
+  Int32 GetDiskLevel() const override { return _level; }
 
 private:
   CustomDataTypeClass* _type;
+  Int32 _level;
 };
 
 }  // namespace
@@ -52,7 +54,7 @@ Bool RegisterCustomDataTypePlugin(const String& name, Int32 info, CustomDataType
     delete dataType;
     return false;
   }
-  if (ownHandler) RegisterCustomDataTypeHandler(id, std::make_shared<PluginDataTypeHandler>(dataType));
+  if (ownHandler) RegisterCustomDataTypeHandler(id, std::make_shared<PluginDataTypeHandler>(dataType, level));
   return true;
 }
 

@@ -91,7 +91,7 @@ Bool HyperFile::WriteGeData(const GeData& v) {
     case DA_VOID: return true;
     default: {
       const CustomDataTypeHandler* handler = FindCustomDataTypeHandler(type);
-      return handler && handler->Write(v.GetCustomDataType(type), this);
+      return handler && WriteInt32(handler->GetDiskLevel()) && handler->Write(v.GetCustomDataType(type), this);
     }
   }
 }
@@ -201,7 +201,9 @@ Bool HyperFile::ReadGeData(GeData* v) {
     default: {
       GeData d(type, DEFAULTVALUE);
       const CustomDataTypeHandler* handler = FindCustomDataTypeHandler(type);
-      if (!handler || d.IsNil() || !handler->Read(d.GetCustomDataType(type), this, 0)) return Fail(FILEERROR_WRONG_VALUE);
+      Int32 level = 0;
+      if (!handler || d.IsNil() || !ReadInt32(&level) || !handler->Read(d.GetCustomDataType(type), this, level))
+        return Fail(FILEERROR_WRONG_VALUE);
       *v = d;
       return true;
     }
