@@ -11,6 +11,7 @@
 #include "plugin/translators/TFDTagTranslatorUtil.h"
 #include "plugin/translators/VolumeTagTranslatorUtils.h"
 #include "plugin/translators/XPExplosiaFxTagTranslatorUtil.h"
+#include "plugin/translators/XPTagTranslatorUtil.h"
 #include "plugin/util/DirectoryListing.h"
 
 void RegisterBuiltinModule() {
@@ -36,6 +37,7 @@ void RegisterBuiltinModule() {
   module->AddTagTranslatorUtil(GetVolumeLoaderTagTranslatorUtil());
   module->AddTagTranslatorUtil(GetVolumeObjectTagTranslatorUtil());
   module->AddTagTranslatorUtil(GetTFDTagTranslatorUtil());
+  module->AddTagTranslatorUtil(GetXPTagTranslatorUtil());
   module->AddTagTranslatorUtil(GetXPExplosiaFxTagTranslatorUtil());
   module->AddTagTranslatorUtil(GetParticleGroupTagTranslatorUtil());
   ModuleManager::GetInstance().Add(module.release());

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
+#include "plugin/registry/DenoiserLayers.h"
 #include "plugin/registry/LightGroupTable.h"
 #include "plugin/util/Collections.h"
 #include "plugin/util/HostConversions.h"
@@ -70,15 +72,18 @@ void BuildImageLayerList(ImageLayerList& list, BaseDocument* doc, bool renderabl
   if (!doc) doc = GetActiveDocument();
   if (!doc) return;
   BaseObject* driver = FindDisplayDriver(doc);
+  const std::size_t first = list.size();
   if (!driver) {
     list.emplace_back(nullptr, "RGBA", "beauty");
-    return;
+  } else {
+    if (renderableOnly && (!driver->GetDataInstance()->GetBool(kDriverEnabled) || !IsObjectRenderable(driver))) return;
+    for (BaseObject* child = driver->GetDown(); child; child = child->GetNext()) {
+      if (!child->IsInstanceOf(kOstrelAovObjectId) || (renderableOnly && !IsObjectRenderable(child))) continue;
+      AppendAovLayers(list, doc, child);
+    }
   }
-  if (renderableOnly && (!driver->GetDataInstance()->GetBool(kDriverEnabled) || !IsObjectRenderable(driver))) return;
-  for (BaseObject* child = driver->GetDown(); child; child = child->GetNext()) {
-    if (!child->IsInstanceOf(kOstrelAovObjectId) || (renderableOnly && !IsObjectRenderable(child))) continue;
-    AppendAovLayers(list, doc, child);
-  }
-  // Denoiser imagers of the display driver's chain add layers of their own once the
-  // denoiser imagers' layer collection exists.
+  // The denoisers of the display driver's imager chain write suffixed copies of what they select.
+  const ImageLayerList built(list.begin() + static_cast<std::ptrdiff_t>(first), list.end());
+  ImageLayerList denoised = CollectDenoiserLayers(doc, driver, built);
+  list.insert(list.end(), std::make_move_iterator(denoised.begin()), std::make_move_iterator(denoised.end()));
 }

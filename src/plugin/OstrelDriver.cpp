@@ -213,12 +213,7 @@ Bool OstrelDriver::Message(GeListNode* node, Int32 type, void* data) {
   auto* op = static_cast<BaseObject*>(node);
   switch (type) {
     case MSG_DESCRIPTION_COMMAND:
-      if (data && static_cast<DescriptionCommand*>(data)->_descId[0].id == DRIVER_SETUP_AOVS) {
-        OstrelAOVDialog& dialog = GetAovDialog();
-        dialog.Close();
-        dialog.SetDriver(op);
-        dialog.Open(OstrelAOVDialog::kDialogPopupEdit, kAovDialogId, -1, -1);
-      }
+      if (data && static_cast<DescriptionCommand*>(data)->_descId[0].id == DRIVER_SETUP_AOVS) OpenSetupAovs(op);
       break;
     case MSG_DESCRIPTION_POSTSETPARAMETER: {
       const DescID* id = data ? static_cast<DescriptionPostSetValue*>(data)->descid : nullptr;

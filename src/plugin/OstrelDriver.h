@@ -16,8 +16,6 @@ enum : Int32 {
 };
 // The driver entries the object knows by id.
 enum : Int32 { kDriverExrId = 9504161 };
-// The AOV dialog's plug-in id.
-enum : Int32 { kAovDialogId = 4454647 };
 
 class OstrelDriver : public AbstractOstrelNode {
 public:

@@ -142,7 +142,15 @@ OstrelIprWindow::~OstrelIprWindow() {
 }
 
 IPRenderer* OstrelIprWindow::GetCurrentRenderer() const {
-  return renderer ? renderer : IPRenderer::GetInstance();
+  IPRenderer* bound = BoundRenderer();
+  return bound ? bound : IPRenderer::GetInstance();
+}
+
+IPRenderer* OstrelIprWindow::BoundRenderer() const {
+  if (!renderer) return nullptr;
+  // Only compared, never dereferenced, until it is known to be alive.
+  if (renderer == testRenderer_.get()) return renderer;
+  return renderer == IPRenderer::PeekInstance() ? renderer : nullptr;
 }
 
 BaseObject* OstrelIprWindow::GetSelectedCamera() const {
@@ -276,7 +284,11 @@ void OstrelIprWindow::BuildMenuBar() {
   MenuSubBegin(String("User"));
   for (const PresetMenuEntry& preset : debugPresets)
     if (!preset.builtIn) MenuAddString(preset.id, String(preset.label));
-  if (!anyUserPreset) MenuAddString(99000, String("<no user shader available>"));
+  // The placeholder has an id of its own and is disabled: 99000 is "Copy to render settings".
+  if (!anyUserPreset) {
+    MenuAddString(kNoUserDebugPreset, String("<no user shader available>"));
+    MenuInitString(kNoUserDebugPreset, false, false);
+  }
   MenuAddSeparator();
   MenuAddString(99001, String("Open Asset Browser..."));
   MenuSubEnd();
@@ -420,7 +432,7 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
         if ((resolutionMode == 3 || resolutionMode == 4) && ipr->IsActive()) UpdateResolution();
         break;
       case 1102:
-        if (renderer) renderer->Restart();
+        if (IPRenderer* bound = BoundRenderer()) bound->Restart();
         break;
       default: break;
     }
@@ -696,15 +708,17 @@ void OstrelIprWindow::ReleaseImageBuffers() {
 }
 
 Bool OstrelIprWindow::AskClose() {
-  if (renderer) renderer->Stop(false);
+  if (IPRenderer* bound = BoundRenderer()) bound->Stop(false);
   if (imageArea_->viewportMode) DrawViews(kStopRedrawFlags);
   ReleaseImageBuffers();
+  // Leaving the texture job queue's dialogs waits for texture management, which keeps no
+  // queue of dialogs yet.
   layoutReady = false;
   return false;
 }
 
 void OstrelIprWindow::DestroyWindow() {
-  if (renderer) renderer->Stop(false);
+  if (IPRenderer* bound = BoundRenderer()) bound->Stop(false);
   if (imageArea_->viewportMode) DrawViews(kStopRedrawFlags);
   ReleaseImageBuffers();
 }

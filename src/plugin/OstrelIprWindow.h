@@ -46,6 +46,7 @@ class OstrelIprWindow : public AbstractDialog {
   // Gadgets named across the window's units.
   static constexpr Int32 kImageArea = 1005;
   static constexpr Int32 kAovSelector = 1007;
+  static constexpr Int32 kNoUserDebugPreset = 99002;  // disabled placeholder of the "User" debug presets
   static constexpr Int32 kSidebarTabs = 1073;
   static constexpr Int32 kPostPage = 1143;
   static constexpr Int32 kDisplayFilterPage = 1045;
@@ -104,6 +105,9 @@ class OstrelIprWindow : public AbstractDialog {
   TestRenderer* GetTestRenderer() const { return testRenderer_.get(); }
   // The renderer the window shows: the IPR singleton, or the test renderer during a test render.
   IPRenderer* GetCurrentRenderer() const;
+  // The bound renderer while it still exists: null when none is bound or when the IPR
+  // singleton it names was destroyed (plug-in end may delete the IPR before the window).
+  IPRenderer* BoundRenderer() const;
 
   // ---- status line, log console and title ----------------------------------------------------
   void SetStatus(const char* text, bool rendering, float progress);

@@ -34,7 +34,6 @@ constexpr Int32 kSetupEntry = 1161;
 constexpr Int32 kRenderAllEntry = 1033;
 constexpr Int32 kDriverType = 1030141;
 constexpr Int32 kDriverNodeTypeEntry = 101;
-constexpr Int32 kAovDialogId = 4454647;
 constexpr Int32 kCustomAovTag = 1036856;
 constexpr Int32 kObjectMaskTag = 1034693;
 constexpr Int32 kAovTagUpdateFlags = 16392;
@@ -149,10 +148,7 @@ void OstrelIprWindow::OnAovMenuChoice(Int32 id) {
 }
 
 void OstrelIprWindow::OpenAovSetupDialog() {
-  OstrelAOVDialog& dialog = GetAovDialog();
-  if (dialog.IsOpen()) dialog.Close();
-  dialog.SetDriver(nullptr);
-  dialog.Open(static_cast<Int32>(DLG_TYPE::ASYNC), kAovDialogId, -1, -1);
+  OpenSetupAovs(nullptr);
 }
 
 void OstrelIprWindow::RebuildAovModel() {

@@ -1,9 +1,16 @@
 // The IPR window's side of the imager list: the operations on the render settings' imager
 // chain that the toolbar's imager button and the list's callbacks use, the attributes of the
 // selected imagers and the imager graph presets.
+#include <cstdint>
+#include <set>
+#include <vector>
+
 #include "c4d_basedocument.h"
+#include "c4d_gedialog.h"
 #include "c4d_videopost.h"
+#include "plugin/ImagerTreeView.h"
 #include "plugin/IprImagerChain.h"
+#include "plugin/NodeUniqueId.h"
 #include "plugin/OstrelIprWindow.h"
 
 bool OstrelIprWindow::AnyImagerEnabled() { return AnyIprImagerEnabled(GetActiveDocument()); }
@@ -13,8 +20,21 @@ void OstrelIprWindow::SuspendImagers() { SuspendIprImagers(GetActiveDocument());
 void OstrelIprWindow::RestoreImagers() { RestoreIprImagers(GetActiveDocument()); }
 
 void OstrelIprWindow::ShowSelectedImagerAttributes() {
-  // The attributes panel needs the host's description GUI, which the host stand-in does not
-  // offer yet; the selection itself lives in the list's items.
+  if (!imagerAttributesGui) return;
+  std::set<void*> selectedIds;
+  if (imagerRoot) TreeItem::CollectSelectedObjects(imagerRoot.get(), selectedIds);
+  std::vector<BaseVideoPost*> selected;
+  for (BaseVideoPost* imager : IprImagerChain(GetActiveDocument()))
+    if (selectedIds.count(reinterpret_cast<void*>(static_cast<uintptr_t>(GetNodeUniqueId(imager)))))
+      selected.push_back(imager);
+  if (selected.size() < 2) {
+    imagerAttributesGui->SetObject(selected.empty() ? nullptr : selected.front());
+  } else {
+    AtomArray together;
+    for (BaseVideoPost* imager : selected) together.Append(imager);
+    imagerAttributesGui->SetObjects(&together);
+  }
+  imagerAttributesGui->Refresh();
 }
 
 void OstrelIprWindow::ShowImagerPresetMenu() {

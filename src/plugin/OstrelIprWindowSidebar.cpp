@@ -22,7 +22,6 @@ constexpr Int32 kAdjustmentsGroup = 1209;
 constexpr Int32 kGuideList = 1229;
 constexpr Int32 kImagerTree = 1145;
 constexpr Int32 kImagerAttributes = 1146;
-constexpr Int32 kDescriptionGui = 1000469;
 
 // The tab buttons: their page, tooltip string and icons (horizontal strip inactive/active,
 // vertical strip inactive/active).
@@ -151,7 +150,7 @@ void OstrelIprWindow::LayoutSidebarPages() {
   GroupEnd();
   GroupEnd();
   AddSeparatorH(0);
-  AddCustomGui(kImagerAttributes, kDescriptionGui, String(), BFH_SCALEFIT | BFV_SCALEFIT, 0, 0, BaseContainer());
+  AddCustomGui(kImagerAttributes, CUSTOMGUI_DESCRIPTION, String(), BFH_SCALEFIT | BFV_SCALEFIT, 0, 0, BaseContainer());
   GroupEnd();
 
   GroupBegin(kDisplayFilterPage, BFH_SCALEFIT | BFV_SCALEFIT, 1, 0, GeLoadString(100026), 0);
@@ -238,7 +237,7 @@ void OstrelIprWindow::LayoutSidebarPages() {
 
 void OstrelIprWindow::BuildSidebar() {
   LayoutSidebarPages();
-  imagerAttributesGui = reinterpret_cast<DescriptionCustomGui*>(FindCustomGui(kImagerAttributes, kDescriptionGui));
+  imagerAttributesGui = static_cast<DescriptionCustomGui*>(FindCustomGui(kImagerAttributes, CUSTOMGUI_DESCRIPTION));
   imagerTreeGadget = static_cast<TreeViewCustomGui*>(FindCustomGui(kImagerTree, CUSTOMGUI_TREEVIEW));
   if (imagerTreeGadget) {
     BaseContainer layout;

@@ -52,6 +52,7 @@ void OstrelIprWindow::SetStatus(const char* text, bool rendering, float progress
 }
 
 void OstrelIprWindow::RefreshStatusLine() {
+  IPRenderer* renderer = BoundRenderer();
   if (!renderer) return;
   std::string line = renderer->GetStatusText();
   const std::string& colorSpace = GetImageArea()->GetDisplayColorSpace();
@@ -87,7 +88,7 @@ void OstrelIprWindow::ShowLogMenu() {
 
 void OstrelIprWindow::ClearLog() {
   CallCommand(kClearConsoleCommand);
-  if (renderer) {
+  if (IPRenderer* renderer = BoundRenderer()) {
     const std::lock_guard lock(renderer->GetMessageLock());
     renderer->ClearMessages();
   }

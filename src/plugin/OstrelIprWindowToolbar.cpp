@@ -8,6 +8,7 @@
 #include "plugin/IprResolutionPresets.h"
 #include "plugin/OstrelIprWindow.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/render/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/TestRenderer.h"
@@ -165,7 +166,7 @@ void OstrelIprWindow::BuildToolbar() {
         case 1081:  // AOV list
           GroupBegin(1081, BFH_LEFT, 2, 1, String(), 0);
           AddStaticText(1183, BFH_LEFT, 0, 0, GeLoadString(100015), 0);
-          AddComboBox(kAovSelector, BFH_LEFT);
+          AddCustomGui(kAovSelector, kComboPopupCustomGuiId, String(), BFH_LEFT, 0, 0, BaseContainer());
           GroupEnd();
           break;
         case 1082:  // camera list
@@ -209,6 +210,9 @@ void OstrelIprWindow::BuildToolbar() {
   }
   GroupEnd();
 
+  // The AOV selector asks the window for its menu on every click and leaves choices to it.
+  if (auto* aovSelector = static_cast<iOstrelComboPopupCustomGui*>(FindCustomGui(kAovSelector, kComboPopupCustomGuiId)))
+    aovSelector->SetCallbacks(this, AovMenuFillCallback, AovMenuChoiceCallback);
   RebuildAovModel();
   RefreshCameraList();
 

@@ -187,7 +187,7 @@ void OstrelIprWindow::StopFromWindow() {
 }
 
 void OstrelIprWindow::Shutdown(bool keepViewport) {
-  if (renderer) renderer->Stop(false);
+  if (IPRenderer* bound = BoundRenderer()) bound->Stop(false);
   IPRImageArea* area = GetImageArea();
   if (!keepViewport && area->viewportMode) DrawViews(kViewRedrawFlags);
   area->EditBuffers([](std::vector<std::unique_ptr<IPRBuffer>>& buffers) { buffers.clear(); });

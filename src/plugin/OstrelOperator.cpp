@@ -34,7 +34,10 @@ Bool OstrelOperator::Init(GeListNode* node, Bool isCloneInit) {
   BaseContainer* bc = op->GetDataInstance();
   bc->SetInt32(OPERATOR_PICKER, kOperatorPickerNone);
   bc->SetLink(OPERATOR_PICKED, nullptr);
-  if (!_master) _master = GvNodeMaster::Alloc(op);
+  if (!_master) {
+    _master = GvNodeMaster::Alloc(op);
+    OstrelShaderNetwork::SetUpGvRoot(_master);
+  }
   return ObjectData::Init(node, isCloneInit);
 }
 
@@ -63,6 +66,10 @@ Bool OstrelOperator::CopyTo(NodeData* dest, const GeListNode* snode, GeListNode*
   BaseList2D* picked = source->GetDataInstance()->GetLink(OPERATOR_PICKED, source->GetDocument());
   static_cast<BaseList2D*>(dnode)->GetDataInstance()->SetLink(OPERATOR_PICKED, picked);
   return true;
+}
+
+Bool OstrelOperator::GetBranchInfo(const GeListNode*, maxon::BaseArray<BranchInfo>& info, GETBRANCHINFO flags) const {
+  return _master && _master->GetBranchInfo(info, flags);
 }
 
 BaseObject* OstrelOperator::GetVirtualObjects(BaseObject*, const HierarchyHelp*) { return nullptr; }

@@ -37,6 +37,8 @@ public:
   Bool Write(const GeListNode* node, HyperFile* hf) const override;
   Bool CopyTo(NodeData* dest, const GeListNode* snode, GeListNode* dnode, Int32 flags, AliasTrans* trans) const override;
   Bool Message(GeListNode* node, Int32 type, void* data) override;
+  // The graph is a branch of the object; none without a master.
+  Bool GetBranchInfo(const GeListNode* node, maxon::BaseArray<BranchInfo>& info, GETBRANCHINFO flags) const override;
   Bool GetDDescription(const GeListNode* node, Description* description, DESCFLAGS_DESC& flags) const override;
   BaseObject* GetVirtualObjects(BaseObject* op, const HierarchyHelp* hh) override;
 

@@ -150,8 +150,14 @@ Bool OstrelRenderer::InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc,
   const Int32 colorMode = GetDocumentColorMode(doc);
   state.basicColor = colorMode == 0;
   state.ocio = colorMode == 1;
-  state.ocioConverter = state.ocio ? GetDocumentOcioConverter(doc, -1) : nullptr;
-  if (state.ocio && !state.ocioConverter) LogError("Failed to initialize OCIO converter");
+  state.ocioConverter = nullptr;
+  if (state.ocio) {
+    const maxon::Result<const OcioConverter*> converter = QueryDocumentOcioConverter(doc, -1);
+    if (converter)
+      state.ocioConverter = converter.GetValue();
+    else
+      LogErrorResult(converter.GetError(), "Failed to initialize OCIO converter");
+  }
 
   state.job = job;
   state.server.service = NetRenderGetJobService(job);

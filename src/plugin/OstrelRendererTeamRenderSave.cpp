@@ -5,6 +5,7 @@
 
 #include "c4d_bitmap.h"
 #include "c4d_colorspace.h"
+#include "c4d_customdata.h"
 #include "c4d_file.h"
 #include "c4d_netrender.h"
 #include "c4d_netrenderjob.h"
@@ -39,6 +40,7 @@ enum : Int32 {
   kMultipassDepthId = 5207,
   kNameFirstId = 5210,
   kUnpremultiplyLayersId = 5606,
+  kOutputProfileId = 28507,
 };
 constexpr Int32 kJobFailed = 1007;
 constexpr Int32 kAlphaLayerUserId = 2000;
@@ -50,6 +52,13 @@ bool IsLayeredFormat(Int32 format) {
   for (Int32 f : {1099, 1100, 1106, 1109, 1110, 1111, 1016605, 1016606})
     if (format == f) return true;
   return false;
+}
+
+// The profile 8- and 16-bit files are written in; the host's default sRGB profile when the
+// settings hold none.
+const ColorProfile* OutputProfile(const BaseContainer& rd) {
+  const auto* data = static_cast<const ColorProfileData*>(rd.GetCustomDataType(kOutputProfileId, CUSTOMDATATYPE_COLORPROFILE));
+  return data ? data->GetProfile() : ColorProfile::GetDefaultSRGB();
 }
 
 Int32 DepthBits(Int32 depth) { return depth == 1 ? SAVEBIT_16BITCHANNELS : depth == 2 ? SAVEBIT_32BITCHANNELS : 0; }
@@ -171,8 +180,8 @@ void OstrelRenderer::SaveReceivedImages(BaseVideoPost* node) {
       frame->SetName(String(fileName));
 
       // Colour of the file: through the document's view transform, or into the output profile
-      // (the host's default sRGB profile for 8 and 16 bits: the host keeps no other here).
-      const ColorProfile* target = depth == 2 ? ColorProfile::GetDefaultLinearRGB() : ColorProfile::GetDefaultSRGB();
+      // (linear for 32 bits).
+      const ColorProfile* target = depth == 2 ? ColorProfile::GetDefaultLinearRGB() : OutputProfile(rd);
       std::unique_ptr<BaseBitmap, void (*)(BaseBitmap*)> copy(nullptr, [](BaseBitmap* b) { BaseBitmap::Free(b); });
       if (teamRender_.ocio) {
         const bool viewTransform =

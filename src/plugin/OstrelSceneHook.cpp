@@ -44,6 +44,10 @@ constexpr const char* kCoreVersion = "7.3.4.1";
 
 // Document plug-in settings (sub-container 1029988 of the document settings).
 enum : Int32 { kRequiredPluginsId = 1000, kPluginDataVersionId = 1001, kOldDocumentId = 1003 };
+// The host situations in which a loaded document brings its own renderer search paths: the
+// renderer session is reset and reads them.
+constexpr Int32 kReloadVersionType = 11;
+constexpr Int32 kReloadSystemQuery = 9;
 
 // Host types and entries the hook reads.
 enum : Int32 {
@@ -311,7 +315,7 @@ void OstrelSceneHook::OnLoaded(BaseDocument* doc) {
   CheckMissingPlugins(doc);
   UpdateShaderNetworkPreviews(doc);
   UpdateShaderNetworkReferenceLists(doc);
-  if (GeGetVersionType() == 11) {
+  if (GeGetVersionType() == kReloadVersionType || GeQuerySystem(kReloadSystemQuery) != 0) {
     RendererSessionState& state = RendererSessionState::Get(false);
     state.Reset();
     state.LoadSearchPaths(doc);

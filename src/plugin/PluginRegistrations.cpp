@@ -56,7 +56,7 @@ const std::vector<Rows<ObjectRow>> kObjects = {
     {Routine::Driver, {kOstrelDriverObjectId, "ostrel_driver", kGeneratorInfo, "driver.png", AllocatePlugin<OstrelDriver>}},
     {Routine::OperatorObject,
      {kOstrelOperatorObjectId, "ostrel_operator", kGeneratorInfo, "operator.png", AllocatePlugin<OstrelOperator>}},
-    {Routine::AovObject, {kOstrelAovObjectId, "ostrel_aov", kGeneratorInfo, "aov.png", AllocatePlugin<OstrelAov>}},
+    {Routine::AovObject, {kOstrelAovObjectId, "ostrel_aov", kGeneratorInfo, "aovs.png", AllocatePlugin<OstrelAov>}},
     {Routine::TPObject,
      {kOstrelTPObjectId, "ostrel_tp", kGeneratorInfo | OBJECT_INPUT, "TPgroup.png", AllocatePlugin<OstrelTP>}},
     {Routine::Light, {kOstrelLightObjectId, "ostrel_light", kGeneratorInfo, "light.png", AllocatePlugin<OstrelLight>}},

@@ -30,7 +30,9 @@
 #include "plugin/PluginRegistrations.h"
 #include "plugin/RendererReload.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
+#include "plugin/dialog/OstrelAOVDialog.h"
 #include "plugin/dialog/OstrelAboutDialog.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -151,6 +153,7 @@ bool InitializeSystem() {
   RegisterOperatorRootPortDataType();
   RegisterOstrelDataTypes();
   RegisterOstrelColorSpaceCustomGui();
+  RegisterOstrelComboPopupCustomGui();
   return true;
 }
 
@@ -269,8 +272,11 @@ bool PluginMessage(Int32 id, void* data) {
       if (data) *static_cast<Int32*>(data) = 1;
       return true;
     case kIprRenderingQueryMessage:
-      // No interactive render exists in this build, so none is rendering.
-      if (data) *static_cast<bool*>(data) = false;
+      // A query must not make the interactive renderer: without one, none is rendering.
+      if (data) {
+        const IPRenderer* ipr = IPRenderer::PeekInstance();
+        *static_cast<bool*>(data) = ipr && ipr->IsRendering();
+      }
       return true;
     case C4DPL_DEFAULTSHORTCUTS:
       SetUpShortcutsAndAnalyticsDialog();
@@ -296,4 +302,5 @@ void PluginEnd() {
   // The window goes before the interactive renderer it drives.
   OstrelIprWindow::DestroyInstance();
   IPRenderer::DestroyInstance();
+  FreeAovDialog();
 }

@@ -8,6 +8,7 @@
 #include "support/RendererElementDoubles.h"
 #include "plugin/ImageLayerList.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxImagers.h"
 
 namespace {
 
@@ -100,6 +101,55 @@ TEST_F(ImageLayerListTest, OnlyTheFirstDisplayDriverCounts) {
   AddAov(AddDriver(), "diffuse");
   AddAov(AddDriver(), "specular");
   EXPECT_EQ(Names(), std::vector<std::string>{"diffuse:diffuse"});
+}
+
+// Denoisers of the display driver's imager chain write suffixed copies of the layers they
+// select; those follow the driver's own layers, each with its source as child.
+TEST_F(ImageLayerListTest, DenoisersOfTheDisplayChainAddSuffixedLayers) {
+  BaseObject* display = AddDriver();
+  BaseObject* diffuse = AddAov(display, "diffuse");
+  AddAov(display, "specular");
+  BaseObject* other = AddDriver("driver_exr");
+  RenderData* renderData = doc->GetActiveRenderData();
+  const auto addDenoiser = [&](const char* name, const char* entry, const char* selection, const char* suffix) {
+    BaseContainer* settings = nullptr;
+    renderData->InsertVideoPostLast(element_doubles::AllocImager(name, entry, &settings));
+    settings->SetInt32(IMAGER_LAYER_SELECTION, 2);
+    settings->SetString(IMAGER_LAYER_CUSTOM, String(selection));
+    const std::string prefix = entry;
+    settings->SetBool(ParamIdHash(prefix + ".use_suffix"), true);
+    settings->SetString(ParamIdHash(prefix + ".output_suffix"), String(suffix));
+    return settings;
+  };
+  addDenoiser("denoise", "imager_denoiser_oidn", "diffuse", "_dn");
+  // Limited to another driver: nothing for the display.
+  BaseContainer* elsewhere = addDenoiser("elsewhere", "imager_denoiser_vexel", "*", "_x");
+  InExcludeData drivers;
+  drivers.InsertObject(other, 0);
+  elsewhere->SetData(IMAGER_DRIVERS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, drivers));
+  elsewhere->SetInt32(IMAGER_DRIVER_MODE, 1);
+  // The light mixer's output is no denoiser layer.
+  BaseContainer* mixer = nullptr;
+  renderData->InsertVideoPostLast(element_doubles::AllocImager("mix", "imager_light_mixer", &mixer));
+  mixer->SetBool(ParamIdHash("imager_light_mixer.use_output_name"), true);
+  mixer->SetString(ParamIdHash("imager_light_mixer.output_name"), String("mix"));
+
+  ImageLayerList list;
+  BuildImageLayerList(list, doc, true);
+  ASSERT_EQ(list.size(), 3u);
+  const ImageLayer& written = list[2];
+  EXPECT_EQ(written.name, "diffuse_dn");
+  EXPECT_EQ(written.type, "diffuse_dn");
+  EXPECT_EQ(written.id, ParamIdHash("diffuse_dn"));
+  EXPECT_EQ(written.object, diffuse);
+  EXPECT_EQ(written.dataType, list[0].dataType);
+  ASSERT_EQ(written.children.size(), 1u);
+  EXPECT_EQ(written.children[0].id, ParamIdHash("diffuse"));
+
+  // Without a display driver the beauty is what the denoisers of every driver see.
+  BaseObject::Free(display);
+  addDenoiser("beauty", "imager_denoiser_optix", "beauty", "_clean");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"beauty:RGBA", "beauty_clean:RGBA_clean"}));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The IPR window on a live render of the cube example: materials dropped onto the rendered
-// cube become its texture tags; the shown AOV's buffers change while the render runs.
+// cube become its texture tags and show their colour; the shown AOV's buffers change while the
+// render runs; a resolution preset or another camera restarts the render.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "c4d_basematerial.h"
@@ -11,8 +13,10 @@
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_gui.h"
+#include "ox_testing_render.h"
 #include "plugin/OstrelIprWindow.h"
 #include "plugin/OstrelSceneHook.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/render/IPRBuffer.h"
 #include "plugin/render/IPRDisplaySync.h"
 #include "plugin/render/IPRImageArea.h"
@@ -36,6 +40,7 @@ class IprWindowDropEndToEndTest : public IPRendererTest {
     OxTestingClearRenderScript();  // the core's own ray-cast render
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     ASSERT_TRUE(g_resource.Init());
+    RegisterOstrelComboPopupCustomGui();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
     hosttest::ResetPluginSettings();
@@ -75,6 +80,18 @@ class IprWindowDropEndToEndTest : public IPRendererTest {
   const float* Rgba(Int32 x, Int32 y) const {
     const IPRBuffer* buffer = area->FindBuffer("RGBA");
     return static_cast<const float*>(buffer->pixels.data) + (static_cast<size_t>(y) * buffer->width + x) * 4;
+  }
+  // The window starts the IPR at the fixed size of its toolbar's fields.
+  void StartFromWindow() {
+    window->resolutionMode = 1;
+    window->SetInt32(1025, kWidth, 0, 100000);
+    window->SetInt32(1026, kHeight, 0, 100000);
+    window->StartRender();
+  }
+  // Renders the core started or restarted so far.
+  static int Renders() {
+    const OxTestingRenderCounts counts = OxTestingGetRenderCounts();
+    return counts.begin + counts.restart;
   }
   // The "ID" buffer as the core's id output would fill it: the cube's shape id where it covers.
   void FillIds() {
@@ -167,6 +184,82 @@ TEST_F(IprWindowDropEndToEndTest, BuffersChangeWhileTheRenderRuns) {
   EXPECT_TRUE(ipr->IsActive());
   EXPECT_NE(area->GetCurrentBuffer(), nullptr);
   EXPECT_EQ(area->GetCurrentBuffer()->name, "RGBA");
+  ipr->Stop(false);
+}
+
+TEST_F(IprWindowDropEndToEndTest, DroppedMaterialColoursTheCubeLiveAndAfterARestart) {
+  ipr->Start();
+  Settle();
+  Evaluate();
+  Settle();
+  FillIds();
+  const Int32 cx = kWidth / 2, cy = kHeight / 2;
+  ASSERT_GT(Rgba(cx, cy)[0], Rgba(cx, cy)[1] * 2);  // red
+  BaseMaterial* green = BaseMaterial::Alloc(Mmaterial);
+  green->SetParameter(DescID(MATERIAL_COLOR_COLOR), GeData(Vector(0.1, 0.8, 0.1)), DESCFLAGS_SET_NONE);
+  doc->InsertMaterial(green);
+  AtomArray* dragged = AtomArray::Alloc();
+  dragged->Append(green);
+  EXPECT_EQ(hosttest::DragOverDialog(*window, cx, cy, DRAGTYPE_ATOMARRAY, dragged, true), 1);
+  AtomArray::Free(dragged);
+
+  // The new tag lies over the red one: the update and a restart both show green.
+  Evaluate();
+  Settle();
+  EXPECT_GT(Rgba(cx, cy)[1], Rgba(cx, cy)[0] * 2);
+  ipr->Restart();
+  Settle();
+  EXPECT_GT(Rgba(cx, cy)[1], Rgba(cx, cy)[0] * 2);
+  EXPECT_LT(Rgba(0, 0)[3], 0.5f);  // the background stays empty
+  ipr->Stop(false);
+}
+
+TEST_F(IprWindowDropEndToEndTest, ResolutionPresetRestartsAtTheNewSize) {
+  StartFromWindow();
+  ASSERT_TRUE(ipr->IsActive());
+  Settle();
+  ASSERT_EQ(area->FindBuffer("RGBA")->width, kWidth);
+  const Int32 startsBefore = Renders();
+
+  hosttest::PickValue(*window, 1030, GeData(Int32(201)));  // "320 x 240"
+  Settle();
+  EXPECT_GT(Renders(), startsBefore);
+  const IPRBuffer* rgba = area->FindBuffer("RGBA");
+  ASSERT_NE(rgba, nullptr);
+  EXPECT_EQ(rgba->width, 320);
+  EXPECT_EQ(rgba->height, 240);
+  const float* centre = static_cast<const float*>(rgba->pixels.data) + (120 * 320 + 160) * 4;
+  EXPECT_GT(centre[0], centre[1] * 2);  // still the red cube
+  ipr->Stop(false);
+}
+
+TEST_F(IprWindowDropEndToEndTest, ChosenCameraRestartsTheRenderThroughIt) {
+  // A second camera where the first one stands, looking away from the cube.
+  BaseObject* away = BaseObject::Alloc(Ocamera);
+  away->SetName(String("Away"));
+  away->SetMg(Matrix(Vector(0, 150, -500), Vector(-1, 0, 0), Vector(0, 1, 0), Vector(0, 0, -1)));
+  doc->InsertObject(away, nullptr, nullptr);
+  doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+  StartFromWindow();
+  Settle();
+  window->RefreshCameraList();
+  const Int32 cx = kWidth / 2, cy = kHeight / 2;
+  ASSERT_GT(Rgba(cx, cy)[3], 0.5f);  // the scene's camera sees the cube
+
+  const auto entries = hosttest::DialogGadget(*window, 1022)->entries;
+  const auto awayEntry =
+      std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.second == "Away"; });
+  ASSERT_NE(awayEntry, entries.end());
+  const Int32 startsBefore = Renders();
+  hosttest::PickValue(*window, 1022, GeData(awayEntry->first));
+  Settle();
+  EXPECT_GT(Renders(), startsBefore);
+  EXPECT_EQ(window->GetSelectedCamera(), away);
+  EXPECT_LT(Rgba(cx, cy)[3], 0.5f);
+
+  hosttest::PickValue(*window, 1022, GeData(Int32(OstrelIprWindow::kActiveCamera)));
+  Settle();
+  EXPECT_GT(Rgba(cx, cy)[3], 0.5f);
   ipr->Stop(false);
 }
 

@@ -20,6 +20,7 @@
 #include "host_testing_registry.h"
 #include "plugin/OstrelIprWindow.h"
 #include "support/RendererElementDoubles.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/util/HashName.h"
 #include "plugin/ImagerTreeView.h"
 #include "c4d_videopost.h"
@@ -49,6 +50,7 @@ class OstrelIprWindowDialogTest : public CoreTest {
     hosttest::ResetUserInterface();
     HostTestClearCommandCalls();
     RegisterIprWindowCommand();
+    RegisterOstrelComboPopupCustomGui();
     // The window restores its switches from its settings: a fresh container without auto start.
     hosttest::ResetPluginSettings();
     GetPluginSettingsContainer(kWindowId)->SetBool(1149, false);
@@ -108,13 +110,17 @@ TEST_F(OstrelIprWindowDialogTest, CommandOpensTheOneWindowAndRebuildsItAtEachOpe
   for (Int32 id : {1023, 1224, 1225, 1226, 1227, 1144, 1120, 1121, 1272, 1037, 1033, 1103, 1274, 1275, 1276,
                    1116, 1104, 1107, 1020, 1043, 1018, 1149, 99000, 99001})
     EXPECT_TRUE(hosttest::DialogMenuEntry(*window, id).has_value()) << id;
-  // Without a user debug preset the "User" sub-menu says so under 99000.
+  // Without a user debug preset the "User" sub-menu says so under a disabled id of its own;
+  // 99000 stays "Copy to render settings" alone.
   const auto entries = hosttest::DialogMenu(*window);
-  const auto noUser = std::find_if(entries.begin(), entries.end(), [](const auto& e) {
-    return e.id == 99000 && e.text == "<no user shader available>";
-  });
+  const auto noUser = std::find_if(entries.begin(), entries.end(),
+                                   [](const auto& e) { return e.text == "<no user shader available>"; });
   ASSERT_NE(noUser, entries.end());
+  EXPECT_EQ(noUser->id, 99002);
+  EXPECT_FALSE(noUser->enabled);
   EXPECT_EQ(noUser->path, (std::vector<std::string>{"Render", "Debug shading", "User"}));
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.id == 99000; }), 1);
+  EXPECT_EQ(hosttest::DialogMenuEntry(*window, 99000)->text, "Copy to render settings");
 
   // Closing keeps the object; the command opens the same one again, laid out anew.
   ASSERT_TRUE(hosttest::ClickCloseBox(*window));
@@ -408,6 +414,17 @@ TEST_F(OstrelIprWindowDialogTest, AovMenuListsEveryIdOnceAndFallsBackToBeauty) {
   window->OnAovMenuChoice(1161);
   window->GetInt32(OstrelIprWindow::kAovSelector, shown);
   EXPECT_EQ(shown, OstrelIprWindow::AlphaAovId());
+  // The toolbar's selector is the combo popup: a click shows the window's menu, the choice
+  // goes through the window and the selector then shows it.
+  auto* selector = static_cast<iOstrelComboPopupCustomGui*>(
+      window->FindCustomGui(OstrelIprWindow::kAovSelector, kComboPopupCustomGuiId));
+  ASSERT_NE(selector, nullptr);
+  EXPECT_EQ(selector->GetShownLabel().GetUtf8(), "alpha");
+  hosttest::ScriptPopupAnswer(OstrelIprWindow::RgbaAovId());
+  EXPECT_EQ(hosttest::ClickCustomGui(*window, OstrelIprWindow::kAovSelector), 1);
+  EXPECT_EQ(hosttest::Popups().back().menu.GetString(1161).GetUtf8(), "Setup AOVs...");
+  EXPECT_EQ(GetPluginSettingsContainer(kWindowId)->GetInt32(OstrelIprWindow::kAovSelector), OstrelIprWindow::RgbaAovId());
+  EXPECT_EQ(selector->GetShownLabel().GetUtf8(), "beauty");
   // A callback without a window reports and does nothing.
   EXPECT_EQ(AovMenuFillCallback(&menu, nullptr), &menu);
 }

@@ -8,6 +8,7 @@
 #include "support/ColorManagerFixture.h"
 #include "support/RendererElementDoubles.h"
 #include "support/ScopedEnvironment.h"
+#include "support/ShaderNetworkDoubles.h"
 #include "support/TempFolderTree.h"
 #include "c4d_bitmap.h"
 #include "host_testing_app.h"
@@ -18,6 +19,9 @@
 #include "plugin/customgui/OstrelFilterData.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
+#include "plugin/registry/ModuleManager.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/util/RendererSession.h"
 #include "plugin/util/HostConversions.h"
 
 namespace {
@@ -351,6 +355,78 @@ TEST_F(RenderSettingsTest, OperatorMenu) {
   EXPECT_EQ(settings->GetLink(Opt("operator"), doc), nullptr);
   EXPECT_EQ(doc->GetFirstObject(), linked);  // unlinked, not deleted
   hosttest::ResetUserInterface();
+}
+
+// The two shader buttons offer the renderer shaders of their kind; the chosen one becomes a
+// shader-network material of its name that the settings then use: an AOV shader joins the
+// AOV shader list, an atmosphere is linked as the atmosphere. A closed popup makes nothing.
+TEST_F(RenderSettingsTest, ShaderButtonsMakeAMaterialOfTheChosenShader) {
+  shader_doubles::RegisterShaderNetworkDoubles();
+  TempFolderTree folders;
+  folders.AddFile("plugins/buttons.mtd", R"(
+node aov_write_rgb
+aov_shader BOOL true
+node standard_volume
+c4d_classification STRING "volume atmosphere"
+)");
+  auto* module = new Module(maxon::String("shader-buttons"));
+  module->SetPluginSearchPath(folders.Path("plugins").c_str());
+  ModuleManager::GetInstance().Add(module);
+  RendererSessionState::Get(false).Reset();
+
+  struct Case {
+    Int32 button;
+    const char* shader;
+    const char* menuEntry;  // offered with the button's kind only
+    const char* notOffered;
+  };
+  const Case cases[] = {
+      {RS_ADD_AOV_SHADER, "aov_write_rgb", "aov_write_rgb", "standard_volume"},
+      {RS_ADD_ATMOSPHERE, "standard_volume", "standard_volume", "aov_write_rgb"},
+  };
+  const auto press = [&](Int32 button, Int32 answer) {
+    hosttest::ResetUserInterface();
+    hosttest::ScriptPopupAnswer(answer);
+    DescriptionCommand command;
+    command._descId = DescID(button);
+    videoPost->Message(MSG_DESCRIPTION_COMMAND, &command);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shader);
+    press(c.button, 0);
+    ASSERT_EQ(hosttest::Popups().size(), 1u);
+    const BaseContainer menu = hosttest::Popups()[0].menu;
+    EXPECT_EQ(Text(menu, ParamIdHash(c.menuEntry)), c.menuEntry);
+    EXPECT_EQ(menu.GetType(ParamIdHash(c.notOffered)), DA_NIL);
+    EXPECT_EQ(doc->GetFirstMaterial(), nullptr);  // closed: nothing made
+
+    press(c.button, ParamIdHash(c.shader));
+    BaseMaterial* made = doc->GetFirstMaterial();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetType(), kOstrelShaderNetworkMaterialId);
+    EXPECT_EQ(made->GetName(), String(c.shader));
+    EXPECT_EQ(OstrelShaderNetwork::GetGvShaderTypeId(OstrelShaderNetwork::GetGvShaderRootNode(OstrelShaderNetwork::GetNodeMaster(made))),
+              ParamIdHash(c.shader));
+    if (c.button == RS_ADD_AOV_SHADER) {
+      const auto* list = static_cast<const InExcludeData*>(settings->GetCustomDataType(Opt("aov_shaders"), CUSTOMDATATYPE_INEXCLUDE_LIST));
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->GetObjectCount(), 1);
+      EXPECT_EQ(list->ObjectFromIndex(doc, 0), made);
+      EXPECT_EQ(list->GetFlags(0), 0);
+    } else {
+      EXPECT_EQ(settings->GetLink(Opt("atmosphere"), doc), made);
+    }
+    BaseMaterial::Free(made);
+  }
+  // A missing AOV shader list is made afresh.
+  settings->RemoveData(Opt("aov_shaders"));
+  press(RS_ADD_AOV_SHADER, ParamIdHash("aov_write_rgb"));
+  const auto* list = static_cast<const InExcludeData*>(settings->GetCustomDataType(Opt("aov_shaders"), CUSTOMDATATYPE_INEXCLUDE_LIST));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetObjectCount(), 1);
+  hosttest::ResetUserInterface();
+  RendererSessionState::Get(false).Reset();
+  ModuleManager::GetInstance().Clear();
 }
 
 TEST_F(RenderSettingsTest, DebugShadingCustomReturnsToTheMaterialOverride) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include "support/ColorManagerFixture.h"
 #include "support/RendererElementDoubles.h"
 #include "c4d_bitmap.h"
+#include "c4d_colorspace.h"
+#include "c4d_customdata.h"
 #include "c4d_memory.h"
 #include "c4d_netrender.h"
 #include "c4d_netrenderjob.h"
@@ -319,6 +322,86 @@ TEST_F(TeamRenderServer, AFrameWhoseFilesWereNotWrittenFailsTheJob) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().rfind("[tamrik] ERROR | Failed to save image: ", 0), 0u) << lines.back();
   EXPECT_EQ(hosttest::GetNetRenderJobRecord(job).states, (std::vector<std::pair<Int32, bool>>{{1007, true}}));
+}
+
+// With OCIO colour management an 8-bit image goes through the view transform only when the
+// output profile is sRGB; a linear output profile keeps the rendering values.
+TEST_F(TeamRenderServer, TheOutputProfileDecidesOnTheViewTransformOfEightBitImages) {
+  BaseContainer& colour = DocumentColorSettings();
+  colour.SetInt32(kDocumentColorModeId, 1);
+  colour.SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "families.ocio").c_str()));
+  colour.SetString(kDocumentOcioRenderingSpaceId, String("ACEScg"));
+  colour.SetString(kDocumentOcioDisplayId, String("sRGB"));
+  colour.SetString(kDocumentOcioViewId, String("ACES 1.0 SDR-video"));
+  const OcioConverter* converter = GetDocumentOcioConverter(doc);
+  ASSERT_NE(converter, nullptr);
+  const Vector32 rendered(0.2f, 0.5f, 0.1f);
+  Vector32 viewed = rendered;
+  converter->TransformColors(&viewed, 1, COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_VIEW);
+  for (int c = 0; c < 3; ++c) viewed[c] = std::clamp(viewed[c], 0.0f, 1.0f);  // as an 8-bit file holds it
+  const auto encoded = [](float v) { return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f; };
+
+  struct Case {
+    const char* name;
+    const ColorProfile* profile;
+    Vector32 expected;
+  };
+  const Case cases[] = {
+      {"srgb", ColorProfile::GetDefaultSRGB(), viewed},
+      {"linear", ColorProfile::GetDefaultLinearRGB(), Vector32(encoded(0.2f), encoded(0.5f), encoded(0.1f))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Init());
+    const std::vector<float> row(40 * 4, 0.0f);
+    for (Int32 y = 0; y < 20; ++y) {
+      std::vector<float> pixels = row;
+      for (Int32 x = 0; x < 40; ++x) {
+        pixels[x * 4] = rendered.x;
+        pixels[x * 4 + 1] = rendered.y;
+        pixels[x * 4 + 2] = rendered.z;
+        pixels[x * 4 + 3] = 1.0f;
+      }
+      frame->SetPixelCnt(0, y, 40, pixels.data(), COLORMODE_ARGBf);
+    }
+    BaseContainer& rd = RenderSettings();
+    rd.SetInt32(5016, 1);
+    rd.SetBool(5076, true);
+    rd.SetInt32(5033, FILTER_PNG);
+    rd.SetInt32(5077, 0);
+    rd.SetFilename(5041, Filename(String((dir / c.name).string())));
+    ColorProfileData output;
+    output.SetProfile(c.profile);
+    rd.SetData(28507, GeData(CUSTOMDATATYPE_COLORPROFILE, output));
+    Server().SaveReceivedImages(videoPost);
+
+    BaseBitmap* saved = BaseBitmap::Alloc();
+    ASSERT_EQ(saved->InitFromFile(Filename(String((dir / (std::string(c.name) + ".png")).string()))), IMAGERESULT_OK);
+    Float32 r = 0, g = 0, b = 0;
+    saved->GetPixelFloat(20, 10, &r, &g, &b);
+    BaseBitmap::Free(saved);
+    EXPECT_NEAR(r, c.expected.x, 1.0 / 255);
+    EXPECT_NEAR(g, c.expected.y, 1.0 / 255);
+    EXPECT_NEAR(b, c.expected.z, 1.0 / 255);
+  }
+  // The two really differ: the check above can tell them apart.
+  EXPECT_GT(std::abs(viewed.x - encoded(0.2f)) + std::abs(viewed.z - encoded(0.1f)), 4.0f / 255);
+}
+
+// A document whose OCIO configuration cannot be used: the frame goes on without a converter,
+// and the log says why.
+TEST_F(TeamRenderServer, AnUnusableOcioConfigurationIsLoggedWithTheHostsReason) {
+  BaseContainer& colour = DocumentColorSettings();
+  colour.SetInt32(kDocumentColorModeId, 1);
+  colour.SetFilename(kDocumentOcioConfigId, Filename((dir / "missing.ocio").string().c_str()));
+  hosttest::ClearConsole();
+  ASSERT_TRUE(Init());
+  EXPECT_EQ(Server().GetTeamRenderState().ocioConverter, nullptr);
+  const std::string prefix = "[tamrik] ERROR | Failed to initialize OCIO converter: ";
+  const auto lines = hosttest::ConsoleLines();
+  const auto logged = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+  ASSERT_NE(logged, lines.end());
+  EXPECT_NE(logged->find("missing.ocio"), std::string::npos) << *logged;
 }
 
 TEST(TeamRenderUnpremultiply, StraightAlphaDividesByAlphaExceptWhereItIsZeroOrOne) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "plugin/render/IPRendererFixture.h"
+#include "c4d_basedraw.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_hosttypes.h"
@@ -193,6 +194,139 @@ TEST_F(SceneHookIprTest, TheIprUpdateRequestScansAndRestarts) {
   request.Send(hookElement);
   EXPECT_FALSE(ipr->HasPendingChanges());
   EXPECT_EQ(OxTestingGetRenderCounts().restart, 1);
+}
+
+// ---- the camera-only pass ----
+
+class CameraChangesTest : public SceneHookIprTest {
+protected:
+  void SetUp() override {
+    SceneHookIprTest::SetUp();
+    camera = doc->SearchObject(String("Camera"));
+    ASSERT_NE(camera, nullptr);
+  }
+  // An object inserted where the IPR sees it (its translator is made at once).
+  BaseObject* Insert(Int32 type, const char* name, BaseObject* parent) {
+    BaseObject* op = BaseObject::Alloc(type);
+    op->SetName(String(name));
+    doc->InsertObject(op, parent, nullptr);
+    EXPECT_NE(TranslatorOf(op), nullptr) << name;
+    return op;
+  }
+  // The queued changes are applied and, as at the end of a pass, every translator asks
+  // afresh whether it changed.
+  void Apply() {
+    if (ipr->HasPendingChanges()) ipr->RestartWithChanges();
+    Pending().Clear();
+    TranslationGraph& graph = ipr->GetGraph();
+    for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->Invalidate();
+  }
+  static void Move(BaseObject* op, Float dx) {
+    Matrix m = op->GetMg();
+    m.off.x += dx;
+    op->SetMg(m);
+  }
+  static void Edit(BaseObject* op) { op->SetParameter(DescID(1100), GeData(Vector(50, 60, 70)), DESCFLAGS_SET_NONE); }
+
+  BaseObject* camera = nullptr;
+};
+
+// The document's camera: a moved camera takes what lies below it along, a lost one is
+// removed, an unchanged one queues nothing.
+TEST_F(CameraChangesTest, TheRenderCameraQueuesItselfAndItsChangedChildren) {
+  BaseObject* lens = Insert(Ocube, "Lens", camera);
+  BaseObject* hood = Insert(Ocube, "Hood", camera);
+  Apply();
+  ASSERT_EQ(ipr->GetContext()->GetCameraTranslator(), TranslatorOf(camera));
+
+  EXPECT_FALSE(hook->CheckCameraChanges());
+  EXPECT_FALSE(ipr->HasPendingChanges());
+
+  Move(camera, 20);
+  Edit(lens);
+  EXPECT_TRUE(hook->CheckCameraChanges());
+  EXPECT_TRUE(QueuedForUpdate(camera));
+  EXPECT_TRUE(QueuedForUpdate(lens));
+  EXPECT_FALSE(QueuedForUpdate(hood));
+  EXPECT_FALSE(QueuedForUpdate(cube));
+  Apply();
+
+  // A deleted camera is rebuilt, not updated.
+  AbstractTranslator* cameraTranslator = TranslatorOf(camera);
+  BaseObject::Free(camera);
+  EXPECT_TRUE(hook->CheckCameraChanges());
+  EXPECT_TRUE(Pending().Removed().Contains(cameraTranslator));
+  EXPECT_FALSE(Pending().Updated().Contains(cameraTranslator));
+}
+
+// Rendering through the default camera that follows a rig in the view: the rig and what
+// changed below it are queued whenever the default camera is checked, moved or not.
+TEST_F(CameraChangesTest, TheDefaultCameraQueuesTheRigItFollows) {
+  BaseObject* rig = Insert(Ocube, "Rig", nullptr);
+  BaseObject* seat = Insert(Ocube, "Seat", rig);
+  doc->GetRenderBaseDraw()->SetSceneCamera(rig);
+  EXPECT_EQ(hook->ScanSceneChanges(), 1);  // the default camera's translator is added
+  Apply();
+  AbstractTranslator* followed = ipr->GetContext()->GetCameraTranslator();
+  ASSERT_NE(followed, nullptr);
+  BaseObject* defaultCamera = ipr->GetContext()->PeekDefaultCamera();
+  ASSERT_NE(defaultCamera, nullptr);
+  ASSERT_EQ(followed->GetElement(), defaultCamera);
+  ASSERT_TRUE(followed->IsDirtyTracking());
+
+  struct Case {
+    const char* what;
+    bool moveRig, editSeat, answer;
+  };
+  const Case cases[] = {
+      {"nothing changed", false, false, false},
+      {"the seat changed", false, true, false},
+      {"the rig moved", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.moveRig) {
+      Move(rig, 30);
+      ipr->GetContext()->GetRenderCamera();  // the default camera follows the rig
+    }
+    if (c.editSeat) Edit(seat);
+    EXPECT_EQ(hook->CheckCameraChanges(), c.answer);
+    EXPECT_TRUE(QueuedForUpdate(rig));
+    EXPECT_EQ(Pending().Updated().Contains(followed), c.answer);
+    EXPECT_EQ(QueuedForUpdate(seat), c.editSeat);
+    Apply();
+  }
+}
+
+// The view looks through a rig while the IPR renders a linked camera: the rig is queued, the
+// answer stays false.
+TEST_F(CameraChangesTest, ARigInTheViewIsQueuedBesideAnOverrideCamera) {
+  BaseObject* rig = Insert(Ocube, "Rig", nullptr);
+  BaseObject* seat = Insert(Ocube, "Seat", rig);
+  ipr->SetCamera(camera);  // the IPR's own camera choice
+  doc->GetRenderBaseDraw()->SetSceneCamera(rig);
+  hook->ScanSceneChanges();
+  Apply();
+  ASSERT_EQ(ipr->GetContext()->GetCameraTranslator(), TranslatorOf(camera));
+
+  Edit(seat);
+  EXPECT_FALSE(hook->CheckCameraChanges());
+  EXPECT_TRUE(QueuedForUpdate(rig));
+  EXPECT_EQ(TranslatorOf(rig)->GetUpdateFlags() & 1, 1);
+  EXPECT_TRUE(QueuedForUpdate(seat));
+  EXPECT_FALSE(QueuedForUpdate(camera));
+  Apply();
+
+  // A camera object in the view is the render camera's business only.
+  doc->GetRenderBaseDraw()->SetSceneCamera(camera);
+  EXPECT_FALSE(hook->CheckCameraChanges());
+  EXPECT_FALSE(ipr->HasPendingChanges());
+
+  // Without a camera translator there is nothing to check.
+  ipr->GetContext()->SetCameraTranslator(nullptr);
+  Move(camera, 5);
+  EXPECT_FALSE(hook->CheckCameraChanges());
+  EXPECT_FALSE(ipr->HasPendingChanges());
 }
 
 // The IPR shown in the render view: the region is dragged there with the left button.

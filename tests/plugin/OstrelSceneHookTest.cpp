@@ -155,6 +155,35 @@ TEST_F(SceneHookTest, LoadConversionsFollowTheStoredLevel) {
   }
 }
 
+// Where the host says so, a loaded document's renderer search paths replace the session's.
+TEST_F(SceneHookTest, LoadReadsTheSearchPathsAgainOnlyWhereTheHostAsks) {
+  struct Case {
+    Int32 versionType, answer9, answer8;
+    bool reloaded;
+  };
+  const Case cases[] = {
+      {VERSIONTYPE_INTERACTIVE, 0, 0, false},
+      {11, 0, 0, true},
+      {VERSIONTYPE_INTERACTIVE, 1, 0, true},
+      {VERSIONTYPE_INTERACTIVE, -3, 0, true},  // any answer but 0
+      {VERSIONTYPE_INTERACTIVE, 0, 1, false},  // another code does not count
+      {VERSIONTYPE_COMMANDLINE, 0, 0, false},
+  };
+  RendererSessionState& state = RendererSessionState::Get(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "version type " << c.versionType << ", code 9 " << c.answer9);
+    hosttest::SetVersionType(c.versionType);
+    hosttest::SetSystemQueryAnswer(9, c.answer9);
+    hosttest::SetSystemQueryAnswer(8, c.answer8);
+    state.pluginFolders = {"/stale"};
+    Load(0);
+    EXPECT_EQ(state.pluginFolders.count("/stale") == 0, c.reloaded);
+  }
+  hosttest::SetVersionType(VERSIONTYPE_INTERACTIVE);
+  hosttest::SetSystemQueryAnswer(9, 0);
+  hosttest::SetSystemQueryAnswer(8, 0);
+}
+
 TEST_F(SceneHookTest, LoadTurnsLightsOfOldVersionsAQuarterAboutY) {
   BaseObject* old = Add(kOstrelLightObjectId, "old");
   BaseObject* recent = Add(kOstrelSkyObjectId, "recent");

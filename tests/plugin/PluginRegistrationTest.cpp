@@ -16,6 +16,7 @@
 #include "plugin/OstrelParamData.h"
 #include "plugin/PluginRegistration.h"
 #include "plugin/Tamrik.h"
+#include "plugin/util/PluginIds.h"
 #include "support/RegistryFixture.h"
 #include "support/TempFolderTree.h"
 
@@ -163,6 +164,31 @@ TEST_F(StartedPlugin, RegistrationIconsLoadEachFileOnceAndPassEmptyBitmapsForMis
   EXPECT_EQ(missing->GetBw(), 0);
   EXPECT_EQ(RegistrationName("light_blocker", 1035773), String("light_blocker"));
   EXPECT_EQ(RegistrationName(nullptr, 1029988), String("Ostrel"));
+}
+
+TEST_F(StartedPlugin, EveryObjectAndTagKeepsItsIcon) {
+  // The registration routines free their bitmaps when they return: the host keeps copies.
+  struct Case {
+    Int32 id;
+    PLUGINTYPE type;
+  };
+  const Case cases[] = {
+      {kOstrelDriverObjectId, PLUGINTYPE_OBJECT}, {kOstrelOperatorObjectId, PLUGINTYPE_OBJECT},
+      {kOstrelAovObjectId, PLUGINTYPE_OBJECT},    {kOstrelTPObjectId, PLUGINTYPE_OBJECT},
+      {kOstrelLightObjectId, PLUGINTYPE_OBJECT},  {kOstrelSkyObjectId, PLUGINTYPE_OBJECT},
+      {kOstrelVolumeObjectId, PLUGINTYPE_OBJECT}, {kOstrelObjectTagId, PLUGINTYPE_TAG},
+      {kMeshLightTagId, PLUGINTYPE_TAG},          {kMeshParticlesTagId, PLUGINTYPE_TAG},
+      {kMeshVolumeTagId, PLUGINTYPE_TAG},         {kOstrelObjectMaskTagId, PLUGINTYPE_TAG},
+      {kOstrelCustomAovTagId, PLUGINTYPE_TAG},
+  };
+  for (const Case& c : cases) {
+    const BasePlugin* plugin = FindPlugin(c.id, c.type);
+    ASSERT_NE(plugin, nullptr) << c.id;
+    const BaseBitmap* icon = plugin->GetRegistration().icon.get();
+    ASSERT_NE(icon, nullptr) << c.id;
+    EXPECT_EQ(icon->GetBw(), 32) << c.id << ": its icon file did not load";
+    EXPECT_EQ(icon->GetBh(), 32) << c.id;
+  }
 }
 
 TEST_F(StartedPlugin, HelpCallbackIsRegistered) {

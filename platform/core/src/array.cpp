@@ -9,7 +9,26 @@
 namespace {
 
 bool ArrayTypeAllowed(uint8_t type) {
-  return type != OX_TYPE_NONE && type != OX_TYPE_ARRAY && type != OX_TYPE_CLOSURE && OxParamGetTypeSize(type) > 0;
+  return type != OX_TYPE_NONE && type != OX_TYPE_CLOSURE && OxParamGetTypeSize(type) > 0;
+}
+
+// The inner arrays of an ARRAY array sit in its data as owning pointers.
+OtArray* InnerArray(const OtArray* a, std::size_t index) {
+  OtArray* inner;
+  std::memcpy(&inner, a->data.data() + index * sizeof(OtArray*), sizeof(inner));
+  return inner;
+}
+// Whether `target` is `root` or lies anywhere inside it.
+bool Holds(const OtArray* root, const OtArray* target) {
+  if (!root) return false;
+  if (root == target) return true;
+  if (root->type != OX_TYPE_ARRAY) return false;
+  for (std::size_t i = 0; i < std::size_t(root->elements) * root->keys; ++i)
+    if (Holds(InnerArray(root, i), target)) return true;
+  return false;
+}
+void PutInnerArray(OtArray* a, std::size_t index, OtArray* inner) {
+  std::memcpy(a->data.data() + index * sizeof(OtArray*), &inner, sizeof(inner));
 }
 
 std::size_t ElementCount(const OtArray* a) { return std::size_t(a->elements) * a->keys; }
@@ -55,6 +74,10 @@ bool CheckIndex(const OtArray* a, uint32_t index, const char* what) {
 
 bool SetValue(OtArray* a, uint32_t index, const ox::Value& v, const char* what) {
   if (!CheckIndex(a, index, what)) return false;
+  if (a->type == OX_TYPE_ARRAY) {
+    OxMsgError("%s: an array of ARRAY takes arrays only", what);
+    return false;
+  }
   if (a->type == OX_TYPE_STRING || v.type == OX_TYPE_STRING) {
     if (a->type != v.type) {
       OxMsgError("%s: array of %s does not take a %s", what, OxParamGetTypeName(a->type), OxParamGetTypeName(v.type));
@@ -98,7 +121,11 @@ std::atomic<long> g_live_arrays{0};
 }  // namespace
 
 OtArray::OtArray() { ++g_live_arrays; }
-OtArray::~OtArray() { --g_live_arrays; }
+OtArray::~OtArray() {
+  if (type == OX_TYPE_ARRAY)
+    for (std::size_t i = 0; i < ElementCount(this); ++i) delete InnerArray(this, i);
+  --g_live_arrays;
+}
 
 long OxTestingLiveArrayCount() { return g_live_arrays; }
 
@@ -127,18 +154,27 @@ void OxArrayDestroy(OtArray* array) { delete array; }
 
 OtArray* OxArrayCopy(const OtArray* array) {
   if (!array) return nullptr;
-  auto* a = new OtArray;
+  auto a = std::make_unique<OtArray>();
   a->elements = array->elements;
   a->keys = array->keys;
-  a->type = array->type;
-  a->data = array->data;
-  return a;
+  if (array->type != OX_TYPE_ARRAY) {
+    a->type = array->type;
+    a->data = array->data;
+    return a.release();
+  }
+  // Inner arrays are copied one by one; the copy owns its own.
+  a->data.assign(array->data.size(), 0);
+  a->type = OX_TYPE_ARRAY;
+  for (std::size_t i = 0; i < ElementCount(array); ++i) PutInnerArray(a.get(), i, OxArrayCopy(InnerArray(array, i)));
+  return a.release();
 }
 
 bool OxArrayConvert(OtArray* array, uint8_t type) {
   if (!array) return false;
   if (array->type == type) return true;
-  if (!ArrayTypeAllowed(type) || type == OX_TYPE_STRING || array->type == OX_TYPE_STRING) return false;
+  if (!ArrayTypeAllowed(type) || type == OX_TYPE_STRING || array->type == OX_TYPE_STRING || type == OX_TYPE_ARRAY ||
+      array->type == OX_TYPE_ARRAY)
+    return false;
   OtArray converted;
   converted.elements = array->elements;
   converted.keys = array->keys;
@@ -184,6 +220,22 @@ bool OxArraySetVec(OtArray* a, uint32_t i, OtVector v) { return SetScalar(a, i, 
 bool OxArraySetVec2(OtArray* a, uint32_t i, OtVector2 v) { return SetScalar(a, i, OX_TYPE_VECTOR2, v, "OxArraySetVec2"); }
 bool OxArraySetMtx(OtArray* a, uint32_t i, const OtMatrix& v) { return SetScalar(a, i, OX_TYPE_MATRIX, v, "OxArraySetMtx"); }
 bool OxArraySetPtr(OtArray* a, uint32_t i, void* v) { return SetScalar(a, i, OX_TYPE_POINTER, v, "OxArraySetPtr"); }
+bool OxArraySetArray(OtArray* a, uint32_t i, OtArray* v) {
+  if (!CheckIndex(a, i, "OxArraySetArray")) return false;
+  if (a->type != OX_TYPE_ARRAY) {
+    OxMsgError("OxArraySetArray: array of %s does not take an ARRAY", OxParamGetTypeName(a->type));
+    return false;
+  }
+  if (Holds(v, a)) {
+    OxMsgError("OxArraySetArray: an array cannot hold itself");
+    return false;
+  }
+  OtArray* old = InnerArray(a, i);
+  if (old == v) return true;
+  delete old;
+  PutInnerArray(a, i, v);
+  return true;
+}
 bool OxArraySetStr(OtArray* a, uint32_t i, OtString v) {
   ox::Value value;
   value.PutStr(v);
@@ -201,6 +253,14 @@ OtVector OxArrayGetVec(const OtArray* a, uint32_t i) { return GetScalar<OtVector
 OtVector2 OxArrayGetVec2(const OtArray* a, uint32_t i) { return GetScalar<OtVector2>(a, i, OX_TYPE_VECTOR2, "OxArrayGetVec2"); }
 OtMatrix OxArrayGetMtx(const OtArray* a, uint32_t i) { return GetScalar<OtMatrix>(a, i, OX_TYPE_MATRIX, "OxArrayGetMtx"); }
 void* OxArrayGetPtr(const OtArray* a, uint32_t i) { return GetScalar<void*>(a, i, OX_TYPE_POINTER, "OxArrayGetPtr"); }
+OtArray* OxArrayGetArray(const OtArray* a, uint32_t i) {
+  if (!CheckIndex(a, i, "OxArrayGetArray")) return nullptr;
+  if (a->type != OX_TYPE_ARRAY) {
+    OxMsgError("OxArrayGetArray: array of %s read as ARRAY", OxParamGetTypeName(a->type));
+    return nullptr;
+  }
+  return InnerArray(a, i);
+}
 OtString OxArrayGetStr(const OtArray* a, uint32_t i) {
   if (!CheckIndex(a, i, "OxArrayGetStr")) return OtString();
   if (a->type != OX_TYPE_STRING) {

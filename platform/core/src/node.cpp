@@ -78,8 +78,8 @@ bool ParseDeclaration(const char* text, OtUserParamEntry& decl) {
   if (decl.type == OX_TYPE_UNDEFINED || decl.type == OX_TYPE_NONE || decl.type == OX_TYPE_CLOSURE) return false;
   if (decl.type == OX_TYPE_ARRAY) {
     decl.array_type = OxParamGetNamedType(element.c_str());
-    if (decl.array_type == OX_TYPE_UNDEFINED || decl.array_type == OX_TYPE_ARRAY || decl.array_type == OX_TYPE_NONE)
-      return false;
+    // "ARRAY ARRAY": one array (of any type) per element.
+    if (decl.array_type == OX_TYPE_UNDEFINED || decl.array_type == OX_TYPE_NONE) return false;
   } else if (!element.empty()) {
     return false;
   }

@@ -347,7 +347,44 @@ class SceneReader {
     }
     if (!shader) return 0;
     if (auto found = materials_.find(shader); found != materials_.end()) return found->second;
+    scene_.materials.push_back(ShaderMaterial(shader));
+    const int index = static_cast<int>(scene_.materials.size()) - 1;
+    materials_.emplace(shader, index);
+    return index;
+  }
+
+  // A "layer_shader" stacks its enabled inputs bottom first, each over the ones below by its
+  // mix. The caster shades a surface with one material: a layer that fully covers replaces
+  // what lies below, a partial one blends its colour in. A mix driven by a link (a mask)
+  // counts as covering: the caster has no per-point masks.
+  raycast::Material LayeredMaterial(const OtNode* layers, int depth) {
+    raycast::Material result;
+    bool any = false;
+    for (int n = 1; n <= 8; ++n) {
+      const std::string suffix = std::to_string(n);
+      if (!OxNodeGetBool(layers, OtString(("enable" + suffix).c_str()))) continue;
+      int output = -1, component = -1;
+      const OtNode* input = OxNodeGetLinkOutput(layers, OtString(("input" + suffix).c_str()), output, component);
+      if (!input) continue;
+      const OtString mixName(("mix" + suffix).c_str());
+      const float mix = OxNodeIsLinked(layers, mixName) ? 1.0f : OxNodeGetFlt(layers, mixName);
+      if (mix <= 0.0f) continue;
+      const raycast::Material layer = ShaderMaterial(input, depth + 1);
+      if (!any || mix >= 1.0f) {
+        result = layer;
+        any = true;
+        continue;
+      }
+      result.albedo = result.albedo * (1.0f - mix) + layer.albedo * mix;
+      result.texture = result.ramp = -1;
+    }
+    return result;
+  }
+
+  raycast::Material ShaderMaterial(const OtNode* shader, int depth = 0) {
     raycast::Material material;
+    // Stacks nest only a few levels; a linked cycle must not recurse for ever.
+    if (OxNodeIs(shader, "layer_shader")) return depth < 16 ? LayeredMaterial(shader, depth) : material;
     const char* colorInput = nullptr;
     if (OxNodeIs(shader, "matte")) {
       material.hold_out = true;
@@ -373,10 +410,7 @@ class SceneReader {
       material.texture = TextureOf(shader, colorInput, source, component);
       if (material.texture < 0) material.ramp = RampOf(source, component);
     }
-    scene_.materials.push_back(material);
-    const int index = static_cast<int>(scene_.materials.size()) - 1;
-    materials_.emplace(shader, index);
-    return index;
+    return material;
   }
 
   Mat4 instance_matrix_;

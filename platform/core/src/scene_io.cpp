@@ -95,13 +95,23 @@ class SceneWriter {
   std::string Value_(const Value& v, const OtParamEntry* enum_param) {
     if (v.type == OX_TYPE_NODE) return Ref(v.As<void*>());
     if (v.type != OX_TYPE_ARRAY) return FormatScalar(v, enum_param);
-    const OtArray* a = v.array.get();
+    return Array_(v.array.get());
+  }
+
+  // "ARRAY elements keys TYPE" and the values; an array of arrays nests them ("null" for an
+  // unset element).
+  std::string Array_(const OtArray* a) {
+    if (!a) return "null";
     std::string s = "ARRAY " + std::to_string(a->elements) + ' ' + std::to_string(a->keys) + ' ' +
                     OxParamGetTypeName(a->type);
     const uint32_t count = a->elements * a->keys;
     for (uint32_t i = 0; i < count; ++i) {
       if (a->type == OX_TYPE_NODE) {
         s += ' ' + Ref(OxArrayGetPtr(a, i));
+        continue;
+      }
+      if (a->type == OX_TYPE_ARRAY) {
+        s += ' ' + Array_(OxArrayGetArray(a, i));
         continue;
       }
       Value e;
@@ -117,7 +127,14 @@ class SceneWriter {
 
   static bool Writable(const Value& v) {
     if (v.type == OX_TYPE_POINTER || v.type == OX_TYPE_CLOSURE || v.type == OX_TYPE_NONE) return false;
-    if (v.type == OX_TYPE_ARRAY) return v.array && v.array->type != OX_TYPE_POINTER;
+    if (v.type == OX_TYPE_ARRAY) return WritableArray(v.array.get());
+    return true;
+  }
+  static bool WritableArray(const OtArray* a) {
+    if (!a || a->type == OX_TYPE_POINTER) return false;
+    if (a->type != OX_TYPE_ARRAY) return true;
+    for (uint32_t i = 0; i < a->elements * a->keys; ++i)
+      if (const OtArray* inner = OxArrayGetArray(a, i); inner && !WritableArray(inner)) return false;
     return true;
   }
 

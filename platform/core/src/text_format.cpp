@@ -233,44 +233,84 @@ std::string FormatScalar(const Value& value, const OtParamEntry* enum_param) {
 
 namespace ox {
 
+namespace {
+
+// Nesting beyond this is refused: a scene file cannot make the reader recurse without end.
+constexpr int kMaxArrayDepth = 8;
+
+// Reads "<elements> <keys> <TYPE> values..." after an "ARRAY" token. Values of an array of
+// ARRAY are nested arrays or "null".
+bool ReadArray(TokenReader& in, NodeResolver resolve_node, void* context, int depth, ArrayPtr& out,
+               std::string& error) {
+  const Token* e = in.Next();
+  const Token* k = in.Next();
+  const Token* t = in.Next();
+  long long elements = 0, keys = 0;
+  if (!e || !k || !t || e->quoted || k->quoted || !ParseInt(e->text, elements) || !ParseInt(k->text, keys))
+    return error = "malformed array header", false;
+  if (elements < 0 || elements > 0xFFFFFFFFll) return error = "array element count out of range: " + e->text, false;
+  if (keys < 1 || keys > 255) return error = "array key count out of range: " + k->text, false;
+  const uint8_t type = OxParamGetNamedType(t->text.c_str());
+  if (type == OX_TYPE_UNDEFINED) return error = "unknown array type " + t->text, false;
+  // Every value takes at least one token of the text: a count the text cannot fill is
+  // refused before anything is allocated.
+  const unsigned long long values = static_cast<unsigned long long>(elements) * static_cast<unsigned long long>(keys);
+  if (values > in.Remaining())
+    return error = "array of " + std::to_string(values) + " values with only " + std::to_string(in.Remaining()) +
+                   " values given",
+           false;
+  if (type == OX_TYPE_ARRAY) {
+    if (depth >= kMaxArrayDepth) return error = "arrays nested deeper than " + std::to_string(kMaxArrayDepth), false;
+    ArrayPtr array(OxArrayAllocate(uint32_t(elements), uint8_t(keys), type));
+    if (!array) return error = "no array of " + e->text + " x " + k->text, false;
+    for (long long i = 0; i < elements * keys; ++i) {
+      const Token* head = in.Next();
+      if (!head) return error = "missing array value", false;
+      if (!head->quoted && head->text == "null") continue;
+      if (head->quoted || head->text != "ARRAY") return error = "an array of ARRAY takes ARRAY values", false;
+      ArrayPtr inner;
+      if (!ReadArray(in, resolve_node, context, depth + 1, inner, error)) return false;
+      OxArraySetArray(array.get(), uint32_t(i), inner.release());
+    }
+    out = std::move(array);
+    return true;
+  }
+  if (type == OX_TYPE_NODE || type == OX_TYPE_POINTER) {
+    ArrayPtr array(OxArrayAllocate(uint32_t(elements), uint8_t(keys), type));
+    if (!array) return error = "no array of " + e->text + " x " + k->text, false;
+    for (long long i = 0; i < elements * keys; ++i) {
+      const Token* r = in.Next();
+      if (!r) return error = "missing node reference", false;
+      OtNode* n = (r->text == "null" && !r->quoted) ? nullptr : resolve_node ? resolve_node(r->text, context) : nullptr;
+      if (!n && !(r->text == "null" && !r->quoted)) return error = "unknown node " + r->text, false;
+      OxArraySetPtr(array.get(), uint32_t(i), n);
+    }
+    out = std::move(array);
+    return true;
+  }
+  Value value;
+  if (!ReadArrayValues(in, type, uint32_t(elements), uint8_t(keys), value, error)) return false;
+  out = std::move(value.array);
+  return true;
+}
+
+}  // namespace
+
 bool ReadParamValue(TokenReader& in, const ParamRef& ref, NodeResolver resolve_node, void* context, Value& out,
                     std::string& error) {
   const Token* first = in.Peek();
   if (!first) return error = "missing value", false;
   const bool node_type = ref.type == OX_TYPE_NODE || ref.type == OX_TYPE_POINTER;
-  if (!first->quoted && first->text == "ARRAY") {
-    in.Next();
-    const Token* e = in.Next();
-    const Token* k = in.Next();
-    const Token* t = in.Next();
-    long long elements = 0, keys = 0;
-    if (!e || !k || !t || e->quoted || k->quoted || !ParseInt(e->text, elements) || !ParseInt(k->text, keys))
-      return error = "malformed array header", false;
-    if (elements < 0 || elements > 0xFFFFFFFFll) return error = "array element count out of range: " + e->text, false;
-    if (keys < 1 || keys > 255) return error = "array key count out of range: " + k->text, false;
-    const uint8_t type = OxParamGetNamedType(t->text.c_str());
-    if (type == OX_TYPE_UNDEFINED) return error = "unknown array type " + t->text, false;
-    // Every value takes at least one token of the text: a count the text cannot fill is
-    // refused before anything is allocated.
-    const unsigned long long values = static_cast<unsigned long long>(elements) * static_cast<unsigned long long>(keys);
-    if (values > in.Remaining())
-      return error = "array of " + std::to_string(values) + " values with only " + std::to_string(in.Remaining()) +
-                     " values given",
-             false;
-    if (type == OX_TYPE_NODE || type == OX_TYPE_POINTER) {
-      ArrayPtr array(OxArrayAllocate(uint32_t(elements), uint8_t(keys), type));
-      if (!array) return error = "no array of " + e->text + " x " + k->text, false;
-      for (long long i = 0; i < elements * keys; ++i) {
-        const Token* r = in.Next();
-        if (!r) return error = "missing node reference", false;
-        OtNode* n = (r->text == "null" && !r->quoted) ? nullptr : resolve_node ? resolve_node(r->text, context) : nullptr;
-        if (!n && !(r->text == "null" && !r->quoted)) return error = "unknown node " + r->text, false;
-        OxArraySetPtr(array.get(), uint32_t(i), n);
-      }
-      out.PutArray(array.release());
-      return true;
-    }
-    return ReadArrayValues(in, type, uint32_t(elements), uint8_t(keys), out, error);
+  // "ARRAY <elements> <keys> <TYPE> values...", or for an array parameter the same without
+  // the keyword (as attribute strings write arrays: "trace_sets 2 1 STRING "a" "b"").
+  long long leading = 0;
+  const bool bareArray = ref.type == OX_TYPE_ARRAY && !first->quoted && ParseInt(first->text, leading);
+  if ((!first->quoted && first->text == "ARRAY") || bareArray) {
+    if (!bareArray) in.Next();
+    ArrayPtr array;
+    if (!ReadArray(in, resolve_node, context, 0, array, error)) return false;
+    out.PutArray(array.release());
+    return true;
   }
   if (node_type) {
     const Token* r = in.Next();

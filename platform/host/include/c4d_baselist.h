@@ -9,6 +9,7 @@
 #include "c4d_gedata.h"
 #include "c4d_string.h"
 #include "c4d_types.h"
+#include "maxon/basearray.h"
 
 class AliasTrans;
 class BaseDocument;
@@ -362,6 +363,16 @@ private:
   friend class GeListNode;
 };
 
+// One branch of an element as the host lists it: the head of its list, its name and its id
+// (the type of the elements it holds).
+struct BranchInfo {
+  GeListHead* head = nullptr;
+  String name;
+  Int32 id = 0;
+};
+// Which branches GetBranchInfo lists: every one, or only those that hold elements.
+enum GETBRANCHINFO : Int32 { GETBRANCHINFO_NONE = 0, GETBRANCHINFO_ONLYWITHCHILDREN = 2 };
+
 class BaseList2D : public GeListNode {
 public:
   ~BaseList2D() override;
@@ -411,6 +422,12 @@ public:
   // Hands every link that points here to dest (the host does so when an element is
   // replaced by another, as undo does); this element keeps no links.
   void TransferGoal(BaseList2D* dest, Bool undolink);
+  // Appends a record for each named branch of the element: those the host keeps (a scene
+  // hook's, a node master's network) and then those its plug-in reports (NodeData::
+  // GetBranchInfo). False when the array cannot grow.
+  Bool GetBranchInfo(maxon::BaseArray<BranchInfo>& info, GETBRANCHINFO flags = GETBRANCHINFO_NONE) const;
+  // Every list hanging off the element, the named branches included: what the host's walks
+  // over a document (broadcast messages) descend into.
   void CollectBranches(std::vector<GeListHead*>& out) const override;
 
 protected:
@@ -422,6 +439,10 @@ protected:
   virtual Bool SetBuiltinParameter(Int32 id, const GeData& data);
   // Points the links the element keeps at the copies made in the same clone.
   virtual void TranslateLinks(AliasTrans* trans);
+  // The named branches the host keeps for the element itself (none by default).
+  virtual Bool AppendOwnBranches(maxon::BaseArray<BranchInfo>& info, GETBRANCHINFO flags) const;
+  // Appends a branch unless flags ask for branches with elements only and it has none.
+  static Bool AppendBranch(maxon::BaseArray<BranchInfo>& info, GETBRANCHINFO flags, const BranchInfo& branch);
 
   String _name;
   BaseContainer _data;

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "c4d_baselist.h"
+#include "c4d_nodedata.h"
+
+struct InitRenderStruct;
 
 namespace maxon {
 class Id;
@@ -48,6 +51,11 @@ public:
   // Tells the material that its settings changed (preview and texture update).
   void Update(Bool preview, Bool rttm);
   Int32 GetUpdateCount() const { return _updates; }
+  // Prepares the material for sampling (its plug-in's InitRender); every successful call
+  // needs a FreeRender.
+  INITRENDERRESULT InitRender(const InitRenderStruct& irs);
+  void FreeRender();
+  Int32 GetPreparedCount() const { return _prepared; }
   // Node-based materials keep their settings in a node graph instead of channels.
   Bool IsNodeBased() const { return _nodeBased; }
   void SetNodeBased(Bool nodeBased);
@@ -69,6 +77,7 @@ protected:
   void OnDirty(Int32 flags) override;
   Bool _nodeBased = false;
   Int32 _updates = 0;
+  Int32 _prepared = 0;
   struct NodeSpaces;
   std::unique_ptr<NodeSpaces> _nodeSpaces;
   friend class ElementFactory;

@@ -274,10 +274,22 @@ public:
   // CAMERA_STEREO_ mode.
   Int32 GetStereoMode() const;
   void SetStereoMode(Int32 mode);
-  // Number of cameras this camera renders through for the document's render: 1 in mono
-  // mode, 2 (left and right eye) in the stereoscopic modes. The view and the render
-  // settings are those the render uses; the count does not depend on them here.
+  // Number of stereoscopic eyes this camera renders through: 0 in mono mode, 2 (left and
+  // right) in the stereoscopic modes. The view and the render settings are those the render
+  // uses; the count does not depend on them here.
   Int32 GetStereoCameraCount(const BaseDocument* doc, const BaseDraw* view, const RenderData* renderData) const;
+  // One eye of a stereoscopic camera (0 left, 1 right): its global matrix, moved half the eye
+  // separation along the camera's x axis (and, on axis, turned towards the zero-parallax
+  // point), the film offsets that make the off-axis eyes converge there, and its name. False
+  // for an index outside the count (the outputs are left alone).
+  struct StereoEye {
+    Matrix m;
+    Float filmOffsetX = 0.0;
+    Float filmOffsetY = 0.0;
+    String name;
+  };
+  Bool GetStereoEye(const BaseDocument* doc, const BaseDraw* view, const RenderData* renderData, Int32 index,
+                    StereoEye& eye) const;
 
 protected:
   CameraObject(Int32 type) : BaseObject(type) {}

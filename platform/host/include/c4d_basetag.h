@@ -7,6 +7,8 @@
 
 class BaseMaterial;
 class BaseObject;
+class BaseDraw;
+class PointObject;
 
 // Tag info flags (registered with the tag type).
 enum : Int32 {
@@ -173,3 +175,31 @@ protected:
   Matrix _textureMatrix;
   friend class ElementFactory;
 };
+
+// The Stick Texture tag (5690): the object's points recorded at a rest state (object space),
+// so that projected textures stay on a deforming object. Bool 1000 switches it on.
+class StickTextureTag : public BaseTag {
+public:
+  static StickTextureTag* Alloc();
+  Int32 GetRecordedPointCount() const { return static_cast<Int32>(_points.size()); }
+  // Null when nothing is recorded.
+  const Vector* GetRecordedPoints() const { return _points.empty() ? nullptr : _points.data(); }
+  // Records the object's current points; false without object.
+  Bool Record(const PointObject* object);
+  void SetRecordedPoints(std::vector<Vector> points);
+
+protected:
+  StickTextureTag(Int32 type) : BaseTag(type) {}
+  Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  std::vector<Vector> _points;
+  friend class ElementFactory;
+};
+
+// UVW coordinates of a polygon object's corners from a texture tag's projection, as a new
+// tag that the caller frees (BaseTag::Free). objectMatrix places the object's points in the
+// world, textureMatrix places the projection (then the tag's own texture matrix, GetMl).
+// Flat projection maps the projection's x and y from -1..1 to u and v (v running down),
+// then applies the tag's offsets and lengths; UVW projection copies the object's first UVW
+// tag. Other projections, an object without polygons or a null argument give null.
+UVWTag* GenerateUVW(const BaseObject* object, const Matrix& objectMatrix, const TextureTag* tag,
+                    const Matrix& textureMatrix, BaseDraw* view);

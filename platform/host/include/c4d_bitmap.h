@@ -138,6 +138,8 @@ class BaseBitmap {
   // Float access (0..1 for normal images; renders may exceed 1).
   void GetPixelFloat(Int32 x, Int32 y, Float32* r, Float32* g, Float32* b) const;
   Bool SetPixelFloat(Int32 x, Int32 y, Float32 r, Float32 g, Float32 b);
+  // Every pixel to one colour, in 0..255 (8-bit scale); the alpha channel stays.
+  void Clear(Int32 r, Int32 g, Int32 b);
   // Reads count pixels of row y from column x into buffer in the given colour mode (8-bit
   // modes: bytes; 16-bit: std::uint16_t; f modes: Float32), converting through the converter when
   // given. With an A mode the alpha comes from the alpha channel (1 without one).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "c4d_math.h"
+#include "maxon/result.h"
 
 class BaseDocument;
 
@@ -55,6 +56,9 @@ private:
 // host; null without a document, or when the document's OCIO configuration or one of its
 // named spaces cannot be used.
 const OcioConverter* GetDocumentOcioConverter(const BaseDocument* doc, Int32 flags = -1);
+// The same query with the reason of a failure: an error naming the missing document, or the
+// configuration and what the colour library found wrong with it.
+maxon::Result<const OcioConverter*> QueryDocumentOcioConverter(const BaseDocument* doc, Int32 flags = -1);
 
 // The name of one of the OCIO colour spaces of a document's configuration, by the number the
 // host stores for it in a colour-space parameter (parameterId names the parameter; every

@@ -11,6 +11,7 @@ enum : Int32 {
   CUSTOMDATATYPE_SPLINE = 1009060,
   CUSTOMDATATYPE_INEXCLUDE_LIST = 1009290,
   CUSTOMDATATYPE_LAYERSET = 200000044,
+  CUSTOMDATATYPE_COLORPROFILE = 200000266,
   CUSTOMDATATYPE_UNITSCALE = 200000275,
 };
 
@@ -152,6 +153,21 @@ public:
 private:
   Float _scale = 1.0;
   DOCUMENT_UNIT _unit = DOCUMENT_UNIT_M;
+};
+
+class ColorProfile;
+
+// A colour profile kept in a container: the output profile of render settings, the display
+// profile of the preferences. A new one holds the host's default sRGB profile.
+class ColorProfileData : public CustomDataType {
+public:
+  const ColorProfile* GetProfile() const;
+  // Null stands for the default sRGB profile.
+  void SetProfile(const ColorProfile* profile) { _profile = profile; }
+  friend Bool operator==(const ColorProfileData& a, const ColorProfileData& b) { return a.GetProfile() == b.GetProfile(); }
+
+private:
+  const ColorProfile* _profile = nullptr;
 };
 
 // Which layers of an image a bitmap shader reads: a mode (what kind of layers are chosen)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "c4d_basecontainer.h"
 #include "c4d_gedata.h"
@@ -66,6 +67,14 @@ constexpr Int32 DRAGTYPE_ATOMARRAY = 201;  // an AtomArray of host elements
 constexpr Int32 MOUSE_FORBIDDEN = 8;
 constexpr Int32 MOUSE_POINT_HAND = 12;
 constexpr Int32 BFM_INTERACTSTART = GuiFourCC('i', 'n', 't', 'a');  // the user starts working with a gadget
+// Messages of the host to a custom GUI gadget: the dialog set the gadget's value (entry
+// BFM_SETVALUE_VALUE), the host asks for it, the host hands in the entries of a list
+// (BFM_SETCHILDREN_ENTRIES, a container of id -> label).
+constexpr Int32 BFM_SETVALUE = GuiFourCC('v', 'i', 'n', 't');
+constexpr Int32 BFM_SETVALUE_VALUE = GuiFourCC('v', 'a', 'l', 'u');
+constexpr Int32 BFM_GETVALUE = GuiFourCC('g', 'V', 'A', 'L');
+constexpr Int32 BFM_SETCHILDREN = GuiFourCC('p', 'o', 'p', 's');
+constexpr Int32 BFM_SETCHILDREN_ENTRIES = GuiFourCC('c', 'h', 'l', 'd');
 // Gadget messages (GeDialog::SendMessage).
 constexpr Int32 BFM_EDITFIELD_GETCURSORPOS = GuiFourCC('g', 'e', 't', 'c');  // answers the cursor index
 constexpr Int32 BFM_REQUIRERESULT = GuiFourCC('r', 'e', 'q', 'r');           // Bool: an answer is wanted
@@ -199,6 +208,8 @@ class GeDialog {
   Bool Activate(Int32 id);
   Bool SetString(Int32 id, const String& text);
   Bool GetString(Int32 id, String& text) const;
+  // On a custom GUI gadget the value also reaches the GUI (BFM_SETVALUE), and GetInt32
+  // answers the GUI's own Int32 value (GetData) when it has one.
   Bool SetInt32(Int32 id, Int32 value, Int32 min = std::numeric_limits<Int32>::min(),
                 Int32 max = std::numeric_limits<Int32>::max(), Int32 step = 1);
   Bool GetInt32(Int32 id, Int32& value) const;
@@ -308,6 +319,30 @@ class BitmapButtonCustomGui : public BaseCustomGui {
   Bool toggled_ = false;
   String tooltip_;
   std::function<void()> popup_;
+};
+
+// The host's description view (gadget 1000469): the attributes of one element, or of several
+// together, as the attribute manager shows them. The view keeps the elements it was given (the
+// caller keeps them alive or gives it others); a user edit sets the parameter on every shown
+// element under one undo step per document (hosttest::EditDescriptionValue).
+constexpr Int32 CUSTOMGUI_DESCRIPTION = 1000469;
+class C4DAtom;
+class AtomArray;
+class DescriptionCustomGui : public BaseCustomGui {
+ public:
+  using BaseCustomGui::BaseCustomGui;
+  // Shows the element alone; null shows nothing.
+  void SetObject(C4DAtom* element);
+  // Shows the elements of the array together (a multi-selection); null or empty shows nothing.
+  void SetObjects(const AtomArray* elements);
+  // Redraws with the elements' current values (counted).
+  void Refresh() { ++refreshes_; }
+  const std::vector<C4DAtom*>& GetObjects() const { return elements_; }
+  Int32 GetRefreshCount() const { return refreshes_; }
+
+ private:
+  std::vector<C4DAtom*> elements_;
+  Int32 refreshes_ = 0;
 };
 
 class QuickTabCustomGui : public BaseCustomGui {

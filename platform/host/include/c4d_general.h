@@ -27,6 +27,10 @@ constexpr Int32 VERSIONTYPE_NET_SERVER = 5;     // network render server
 constexpr Int32 VERSIONTYPE_INTERACTIVE = 10;   // the interactive application
 Int32 GeGetVersionType();
 
+// A question about the running host by its code; 0 when the host has nothing to report for
+// the code (and for codes it does not know).
+Int32 GeQuerySystem(Int32 code);
+
 constexpr Int32 OPERATINGSYSTEM_WIN = 1;
 constexpr Int32 OPERATINGSYSTEM_OSX = 2;
 constexpr Int32 OPERATINGSYSTEM_UNIX = 3;

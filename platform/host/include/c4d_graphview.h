@@ -124,6 +124,12 @@ public:
   // belong to its node or does not face the right way.
   Bool CreateConnection(GvNode* sourceNode, GvPort* sourcePort, GvNode* destNode, GvPort* destPort);
 
+  // Whether the node is listed in the host's node table, from which the editor offers a
+  // network's result to its owner (a network's root, set up by its owner); off for new
+  // nodes and not stored (owners set it up again when they are made).
+  void SetInNodeTable(Bool on) { _inNodeTable = on; }
+  Bool IsInNodeTable() const { return _inNodeTable; }
+
   // Selection in the graph view.
   Bool GetSelectState() const { return _selected; }
   void Select() { _selected = true; }
@@ -145,6 +151,7 @@ private:
   Int32 _nextSubId = 1;
   GvNodeMaster* _rootOf = nullptr;  // set on a master's root only
   Bool _selected = false;
+  Bool _inNodeTable = false;
 
   friend class GvNodeMaster;
 };
@@ -186,6 +193,9 @@ public:
 
 protected:
   C4DAtom* MakeEmptyCopy() const override { return nullptr; }
+  // The network as one branch "Nodes" (id ID_GV_NODE): the list that holds the root. An
+  // owner reports it (NodeData::GetBranchInfo) so that the host sees the nodes as its branch.
+  Bool AppendOwnBranches(maxon::BaseArray<BranchInfo>& info, GETBRANCHINFO flags) const override;
 
 private:
   explicit GvNodeMaster(BaseList2D* owner);

@@ -59,6 +59,7 @@ enum : Int32 {
   Tsegment = 5672,
   Tvertexcolor = 431000045,
   Tsdsweight = 1007579,  // subdivision crease weights of points and edges
+  Tsticktexture = 5690,  // points recorded at a rest state that textures keep to
 };
 
 // Materials, shaders, render elements.
@@ -135,6 +136,8 @@ enum : Int32 {
   CAMERAOBJECT_FILM_OFFSET_Y = 1119,
   CAMERA_ZOOM = 1002,                  // Float zoom of parallel projections, default 1
   CAMERAOBJECT_STEREO_MODE = 1400,     // Int32 CAMERA_STEREO_ mode, default mono
+  CAMERAOBJECT_STEREO_EYESEPARATION = 1401,  // Float distance between the eyes, default 6.5
+  CAMERAOBJECT_STEREO_ZEROPARALLAX = 1402,   // Float distance at which the eyes converge, default 500
   CAMERAOBJECT_NEAR_CLIPPING = 1122,          // Float near clipping distance
   CAMERAOBJECT_NEAR_CLIPPING_ENABLE = 1123,   // Bool
   CAMERAOBJECT_FAR_CLIPPING = 1128,           // Float far clipping distance
@@ -261,7 +264,18 @@ enum : Int32 {
   TEXTURETAG_TILESX = 1201,       // Float repetitions, default 1
   TEXTURETAG_TILESY = 1202,       // Float repetitions, default 1
 };
-enum : Int32 { TEXTURETAG_PROJECTION_UVW = 6 };
+enum : Int32 {
+  TEXTURETAG_PROJECTION_SPHERICAL = 0,
+  TEXTURETAG_PROJECTION_CYLINDRICAL = 1,
+  TEXTURETAG_PROJECTION_FLAT = 2,
+  TEXTURETAG_PROJECTION_CUBIC = 3,
+  TEXTURETAG_PROJECTION_UVW = 6,
+};
+
+// Stick Texture tag (5690).
+enum : Int32 {
+  STICKTEXTURETAG_ACTIVE = 1000,  // Bool, default true
+};
 
 // Phong tag (5612).
 enum : Int32 {

@@ -105,6 +105,10 @@ public:
   virtual Bool GetDEnabling(const GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_ENABLE flags, const BaseContainer* itemdesc) const;
   // Extra base types the element counts as (beyond its type and class).
   virtual Bool IsInstanceOf(const GeListNode* node, Int32 type) const;
+  // Appends the branches the plug-in keeps for its element (a network it owns, say), so
+  // that the host walks them as part of the element; true when it reported any. Default:
+  // none (false).
+  virtual Bool GetBranchInfo(const GeListNode* node, maxon::BaseArray<BranchInfo>& info, GETBRANCHINFO flags) const;
 
 private:
   BaseList2D* _node = nullptr;

@@ -3,6 +3,7 @@
 // same way. Descriptions and icons are registered by id.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include "c4d_nodedata.h"
@@ -45,7 +46,7 @@ enum PLUGINTYPE : Int32 {
 enum : Int32 { PLUGINFLAG_HIDE = 536870912, PLUGINFLAG_HIDEPLUGINMENU = 268435456 };
 
 // How the host builds the element of a type (host element types only; plug-in types use Plain).
-enum class HostElementClass : Int32 { Plain, ParticleSystem, PointObject, PolygonObject, VariableTag, SelectionTag, TextureTag, UVWTag, VertexColorTag, SubdivisionWeightTag, StandardMaterial, MultipassObject, RenderData, Document, Camera, LodObject, SplineObject, InstanceObject, ParticleObject, ParticleGroupObject };
+enum class HostElementClass : Int32 { Plain, ParticleSystem, PointObject, PolygonObject, VariableTag, SelectionTag, TextureTag, UVWTag, VertexColorTag, SubdivisionWeightTag, StickTextureTag, StandardMaterial, MultipassObject, RenderData, Document, Camera, LodObject, SplineObject, InstanceObject, ParticleObject, ParticleGroupObject };
 
 // Everything a registration records. The Register… functions fill it from their arguments.
 struct PluginRegistration {
@@ -55,7 +56,9 @@ struct PluginRegistration {
   Int32 info = 0;
   DataAllocator* allocator = nullptr;
   String description;  // description resource name
-  BaseBitmap* icon = nullptr;
+  // The host's own copy of the icon passed at registration (the caller frees its bitmap when
+  // the call returns); null when none was passed.
+  std::shared_ptr<BaseBitmap> icon;
   Int32 level = 0;     // disk level
   Int32 priority = 0;
   String help;
@@ -123,6 +126,9 @@ Bool RegisterSceneHookPlugin(Int32 id, const String& name, Int32 info, DataAlloc
 Bool RegisterDescription(Int32 id, const String& name, void* resource = nullptr);
 // The registered description name of an id ("" when none).
 String GetRegisteredDescription(Int32 id);
+
+// The copy of a registration's icon that the host keeps; null for none.
+std::shared_ptr<BaseBitmap> CopyRegistrationIcon(const BaseBitmap* icon);
 
 // Icons by id, from a bitmap or from a file (a region of it; -1 = the whole size).
 Bool RegisterIcon(Int32 id, BaseBitmap* bitmap, Int32 x = 0, Int32 y = 0, Int32 w = -1, Int32 h = -1, Int32 flags = 0);

@@ -87,6 +87,18 @@ class Render {
   RenderInfoView view_;
 };
 
+// The context of render samples (shading position, ray, render) that the host hands to
+// sampling calls of materials and shaders. Allocated and freed through the host.
+class VolumeData {
+ public:
+  static VolumeData* Alloc();
+  static void Free(VolumeData*& context);
+
+ private:
+  VolumeData() = default;
+  ~VolumeData() = default;
+};
+
 // One render call of a video post.
 struct VideoPostStruct {
   Int32 vp = 0;                           // VIDEOPOSTCALL_...
@@ -101,6 +113,7 @@ struct VideoPostStruct {
   BaseTime time;
   NetRenderData* netData = nullptr;       // network render data of a render client; null elsewhere
   Bool netExclude = false;
+  VolumeData* vd = nullptr;               // the render's sample context; null outside a render
 };
 
 // Progress of a render: 0..1 for the frame being rendered.

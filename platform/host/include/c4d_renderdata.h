@@ -27,6 +27,7 @@ enum : Int32 {
   RDATA_RENDERREGION_RIGHT = 7007,   // Int32 pixels
   RDATA_RENDERREGION_BOTTOM = 7008,  // Int32 pixels
   RDATA_STEREO = 8000,
+  RDATA_OUTPUT_PROFILE = 28507,      // ColorProfileData: profile of 8- and 16-bit image files
 };
 
 // A multi-pass entry of render data (element type 300001048).

@@ -10,30 +10,21 @@
 // The host's simulation scene hook, its branch and the type of the elements in it.
 enum : Int32 { ID_SIMULATION_SCENEHOOK = 1057220, Osimulationworld = 1057221 };
 
-// One branch of an element as the host lists it.
-struct BranchInfo {
-  GeListHead* head = nullptr;
-  String name;
-  Int32 id = 0;
-};
-
 class BaseSceneHook : public BaseList2D {
 public:
   ~BaseSceneHook() override;
   BaseSceneHook* GetNext() const { return static_cast<BaseSceneHook*>(_next); }
 
-  // Appends a record for each of the hook's branches, in the order they were made. False
-  // when the array cannot grow.
-  Bool GetBranchInfo(maxon::BaseArray<BranchInfo>& branches) const;
+  // GetBranchInfo lists the hook's branches in the order they were made.
   // The head of the branch with that id, made empty (last) when missing.
   GeListHead* AddBranch(Int32 id, const String& name);
   // Removes a branch with every element in it; false when there is none.
   Bool RemoveBranch(Int32 id);
-  void CollectBranches(std::vector<GeListHead*>& out) const override;
 
 protected:
   BaseSceneHook(Int32 type) : BaseList2D(type, SHbase) {}
   Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  Bool AppendOwnBranches(maxon::BaseArray<BranchInfo>& info, GETBRANCHINFO flags) const override;
   friend class ElementFactory;
 
 private:

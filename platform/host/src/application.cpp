@@ -1,5 +1,6 @@
 // Application state of the host: version, process kind, timer and command line.
 #include <chrono>
+#include <map>
 #include <mutex>
 
 #include "c4d_general.h"
@@ -14,6 +15,7 @@ struct Application {
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   std::vector<std::string> args;
   std::vector<const char*> argPointers;
+  std::map<Int32, Int32> systemAnswers;  // set by tests
 };
 
 Application& TheApplication() {
@@ -26,6 +28,12 @@ Application& TheApplication() {
 Int32 GetC4DVersion() { return TheApplication().version; }
 Int32 GeGetVersionType() { return TheApplication().versionType; }
 Int32 GeGetCurrentOS() { return OPERATINGSYSTEM_UNIX; }
+
+Int32 GeQuerySystem(Int32 code) {
+  const std::map<Int32, Int32>& answers = TheApplication().systemAnswers;
+  const auto it = answers.find(code);
+  return it == answers.end() ? 0 : it->second;
+}
 
 Float64 GeGetMilliSeconds() {
   const auto elapsed = std::chrono::steady_clock::now() - TheApplication().started;
@@ -61,5 +69,13 @@ namespace hosttest {
 
 void SetVersion(Int32 version) { TheApplication().version = version; }
 void SetVersionType(Int32 type) { TheApplication().versionType = type; }
+
+void SetSystemQueryAnswer(Int32 code, Int32 answer) {
+  std::map<Int32, Int32>& answers = TheApplication().systemAnswers;
+  if (answer == 0)
+    answers.erase(code);
+  else
+    answers[code] = answer;
+}
 
 }  // namespace hosttest

@@ -171,6 +171,13 @@ Bool BaseBitmap::SetPixelFloat(Int32 x, Int32 y, Float32 r, Float32 g, Float32 b
   return true;
 }
 
+void BaseBitmap::Clear(Int32 r, Int32 g, Int32 b) {
+  for (Int32 y = 0; y < height_; ++y)
+    for (Int32 x = 0; x < width_; ++x)
+      SetPixelFloat(x, y, static_cast<Float32>(r) / 255.0f, static_cast<Float32>(g) / 255.0f,
+                    static_cast<Float32>(b) / 255.0f);
+}
+
 void BaseBitmap::GetPixel(Int32 x, Int32 y, std::uint16_t* r, std::uint16_t* g, std::uint16_t* b) const {
   Float32 fr, fg, fb;
   GetPixelFloat(x, y, &fr, &fg, &fb);

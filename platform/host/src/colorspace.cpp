@@ -178,8 +178,8 @@ void OcioConverter::TransformColors(Vector32* colors, Int count, COLORSPACETRANS
     for (int c = 0; c < 3; ++c) colors[i][c] = encode ? Encode(colors[i][c]) : Decode(colors[i][c]);
 }
 
-const OcioConverter* GetDocumentOcioConverter(const BaseDocument* doc, Int32) {
-  if (!doc) return nullptr;
+maxon::Result<const OcioConverter*> QueryDocumentOcioConverter(const BaseDocument* doc, Int32) {
+  if (!doc) return maxon::Error(maxon::String("no document to convert the colours of"));
   const Settings settings = ReadSettings(doc);
   ConverterCache& cache = Cache();
   const std::lock_guard lock(cache.mutex);
@@ -190,13 +190,18 @@ const OcioConverter* GetDocumentOcioConverter(const BaseDocument* doc, Int32) {
   if (settings.ocio) {
     try {
       BuildProcessors(settings, *spaces);
-    } catch (const OCIO::Exception&) {
-      return nullptr;  // the document's OCIO settings cannot be used: no converter
+    } catch (const OCIO::Exception& e) {
+      // The document's OCIO settings cannot be used: no converter.
+      return maxon::Error(maxon::String("the OCIO configuration \"" + settings.config + "\" cannot be used: " + e.what()));
     }
   }
   const auto [it, inserted] =
       cache.converters.emplace(settings, std::make_unique<const OcioConverter>(std::move(spaces)));
   return it->second.get();
+}
+
+const OcioConverter* GetDocumentOcioConverter(const BaseDocument* doc, Int32 flags) {
+  return QueryDocumentOcioConverter(doc, flags).GetValueOr(nullptr);
 }
 
 std::string GetDocumentOcioColorSpaceName(const BaseDocument* doc, Int32, Int32 number) {

@@ -65,7 +65,7 @@ Bool RegisterCommandPlugin(Int32 id, const String& name, Int32 info, BaseBitmap*
   registration.type = PLUGINTYPE_COMMAND;
   registration.name = name;
   registration.info = info;
-  registration.icon = icon;
+  registration.icon = CopyRegistrationIcon(icon);
   registration.help = help;
   registration.object = command;
   registration.releaseObject = [](void* object) { delete static_cast<CommandData*>(object); };

@@ -1,6 +1,7 @@
 // The host's own custom data types and their handlers.
 #include <algorithm>
 #include <cmath>
+#include "c4d_bitmap.h"
 #include "c4d_customdata.h"
 #include "c4d_hyperfile.h"
 
@@ -183,6 +184,10 @@ Vector GradientRenderData::CalcGradientPixel(Float position) const {
   return colour(a) + (colour(b) - colour(a)) * u;
 }
 
+// ---- colour profile
+
+const ColorProfile* ColorProfileData::GetProfile() const { return _profile ? _profile : ColorProfile::GetDefaultSRGB(); }
+
 // ---- handlers
 
 class InExcludeHandler : public SimpleCustomDataTypeHandler<InExcludeData> {
@@ -299,6 +304,20 @@ public:
   }
 };
 
+// Stored as the profile's kind: 0 sRGB, 1 linear RGB (the only profiles the host keeps).
+class ColorProfileHandler : public SimpleCustomDataTypeHandler<ColorProfileData> {
+public:
+  Bool Write(const CustomDataType* d, HyperFile* hf) const override {
+    return hf->WriteInt32(static_cast<const ColorProfileData*>(d)->GetProfile()->IsLinear() ? 1 : 0);
+  }
+  Bool Read(CustomDataType* d, HyperFile* hf, Int32) const override {
+    Int32 kind = -1;
+    if (!hf->ReadInt32(&kind) || (kind != 0 && kind != 1)) return false;
+    static_cast<ColorProfileData*>(d)->SetProfile(kind == 1 ? ColorProfile::GetDefaultLinearRGB() : ColorProfile::GetDefaultSRGB());
+    return true;
+  }
+};
+
 }  // namespace
 
 namespace host_registry {
@@ -310,6 +329,7 @@ void RegisterHostCustomDataTypes() {
   RegisterCustomDataTypeHandler(CUSTOMDATATYPE_GRADIENT, std::make_shared<GradientHandler>());
   RegisterCustomDataTypeHandler(CUSTOMDATATYPE_UNITSCALE, std::make_shared<UnitScaleHandler>());
   RegisterCustomDataTypeHandler(CUSTOMDATATYPE_LAYERSET, std::make_shared<LayerSetHandler>());
+  RegisterCustomDataTypeHandler(CUSTOMDATATYPE_COLORPROFILE, std::make_shared<ColorProfileHandler>());
   RegisterMaterialPreviewDataType();
 }
 }  // namespace host_registry

@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #include "c4d_basecontainer.h"
+#include "c4d_bitmap.h"
+#include "c4d_customdata.h"
 #include "c4d_basedocument.h"
 #include "c4d_basedraw.h"
 #include "c4d_basematerial.h"
@@ -122,6 +124,13 @@ struct Builder {
         return GeData(BaseTime(payload.get<Float>()));
       }
       if (kind == "matrix") return GeData(ToMatrix(payload, where + ".matrix"));
+      if (kind == "profile") {
+        const std::string name = payload.is_string() ? payload.get<std::string>() : std::string();
+        if (name != "sRGB" && name != "linear") throw FormatError(where + ".profile: expected \"sRGB\" or \"linear\"");
+        ColorProfileData profile;
+        profile.SetProfile(name == "linear" ? ColorProfile::GetDefaultLinearRGB() : ColorProfile::GetDefaultSRGB());
+        return GeData(CUSTOMDATATYPE_COLORPROFILE, profile);
+      }
       if (kind == "container") {
         BaseContainer bc(id);
         FillContainer(bc, element, payload, where + ".container");

@@ -576,6 +576,23 @@ Bool BaseList2D::FindUniqueID(Int32 appId, const char*& bytes, Int& size) const 
 
 void BaseList2D::CollectBranches(std::vector<GeListHead*>& out) const {
   if (_shaders) out.push_back(_shaders.get());
+  maxon::BaseArray<BranchInfo> branches;
+  GetBranchInfo(branches);
+  for (const BranchInfo& branch : branches)
+    if (branch.head) out.push_back(branch.head);
+}
+
+Bool BaseList2D::GetBranchInfo(maxon::BaseArray<BranchInfo>& info, GETBRANCHINFO flags) const {
+  if (!AppendOwnBranches(info, flags)) return false;
+  if (const NodeData* data = GetNodeData()) data->GetBranchInfo(this, info, flags);
+  return true;
+}
+
+Bool BaseList2D::AppendOwnBranches(maxon::BaseArray<BranchInfo>&, GETBRANCHINFO) const { return true; }
+
+Bool BaseList2D::AppendBranch(maxon::BaseArray<BranchInfo>& info, GETBRANCHINFO flags, const BranchInfo& branch) {
+  if ((flags & GETBRANCHINFO_ONLYWITHCHILDREN) && (!branch.head || !branch.head->GetFirst())) return true;
+  return static_cast<bool>(info.Append(branch));
 }
 
 void BaseList2D::TranslateLinks(AliasTrans* trans) { host_container::TranslateContainerLinks(_data, trans); }

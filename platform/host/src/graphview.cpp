@@ -270,6 +270,10 @@ void GvNodeMaster::Free(GvNodeMaster*& master) {
 
 GvNode* GvNodeMaster::GetRoot() const { return static_cast<GvNode*>(_head->GetFirst()); }
 
+Bool GvNodeMaster::AppendOwnBranches(maxon::BaseArray<BranchInfo>& info, GETBRANCHINFO flags) const {
+  return AppendBranch(info, flags, BranchInfo{_head.get(), String("Nodes"), ID_GV_NODE});
+}
+
 GvNode* GvNodeMaster::AllocNode(Int32 operatorId) {
   if (IsOperatorRefused(operatorId)) return nullptr;
   return MakeNode(operatorId, false, [](Int32 id) { return new GvNode(id); });
@@ -547,7 +551,7 @@ Bool GvRegisterOperatorPlugin(Int32 id, const String& name, Int32 info, DataAllo
   reg.info = info;
   reg.allocator = allocator;
   reg.description = description;
-  reg.icon = icon;
+  reg.icon = CopyRegistrationIcon(icon);
   reg.level = level;
   reg.extra.SetInt32(kOpClass, opClass);
   reg.extra.SetInt32(kOpGroup, opGroup);

@@ -14,6 +14,10 @@ const std::vector<HostCustomGuiRow>& HostCustomGuiTable() {
        [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
          return new BitmapButtonCustomGui(settings, dialog, gadgetId);
        }},
+      {CUSTOMGUI_DESCRIPTION,
+       [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
+         return new DescriptionCustomGui(settings, dialog, gadgetId);
+       }},
       {CUSTOMGUI_TREEVIEW,
        [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
          return new TreeViewCustomGui(settings, dialog, gadgetId);

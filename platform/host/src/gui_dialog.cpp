@@ -441,6 +441,13 @@ Bool GeDialog::FreeChildren(Int32 id) {
   Gadget* gadget = state_->Find(id);
   if (!gadget) return false;
   gadget->record.entries.clear();
+  if (gadget->gui) {
+    // A custom GUI that lists entries gets its (now empty) list handed in.
+    BaseContainer message(BFM_SETCHILDREN);
+    message.SetContainer(BFM_SETCHILDREN_ENTRIES, BaseContainer());
+    BaseContainer result;
+    gadget->gui->Message(message, result);
+  }
   return true;
 }
 
@@ -555,12 +562,26 @@ Bool GeDialog::SetInt32(Int32 id, Int32 value, Int32 min, Int32 max, Int32 step)
   gadget->record.rangeMin = min;
   gadget->record.rangeMax = max;
   gadget->record.rangeStep = step;
+  if (gadget->gui) {
+    BaseContainer message(BFM_SETVALUE);
+    message.SetInt32(BFM_SETVALUE_VALUE, value);
+    BaseContainer result;
+    gadget->gui->Message(message, result);
+  }
   return true;
 }
 
 Bool GeDialog::GetInt32(Int32 id, Int32& value) const {
   const Gadget* gadget = state_->Find(id);
-  if (!gadget || gadget->record.value.IsNil()) return false;
+  if (!gadget) return false;
+  if (gadget->gui) {
+    const GeData own = gadget->gui->GetData();
+    if (own.GetType() == DA_LONG) {
+      value = own.GetInt32();
+      return true;
+    }
+  }
+  if (gadget->record.value.IsNil()) return false;
   value = gadget->record.value.GetInt32();
   return true;
 }

@@ -38,6 +38,19 @@ void BaseMaterial::Free(BaseMaterial*& material) { FreeAs(material); }
 
 void BaseMaterial::Update(Bool, Bool) { ++_updates; }
 
+INITRENDERRESULT BaseMaterial::InitRender(const InitRenderStruct& irs) {
+  auto* md = dynamic_cast<MaterialData*>(GetNodeData());
+  const INITRENDERRESULT result = md ? md->InitRender(this, &irs) : INITRENDERRESULT_OK;
+  if (result == INITRENDERRESULT_OK) ++_prepared;
+  return result;
+}
+
+void BaseMaterial::FreeRender() {
+  if (_prepared == 0) return;
+  if (auto* md = dynamic_cast<MaterialData*>(GetNodeData())) md->FreeRender(this);
+  --_prepared;
+}
+
 void BaseMaterial::SetNodeBased(Bool nodeBased) {
   if (_nodeBased == nodeBased) return;
   _nodeBased = nodeBased;

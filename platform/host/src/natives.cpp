@@ -357,6 +357,12 @@ void RegisterHostTypes() {
     Add(std::move(r));
   }
   {
+    auto r = Type(Tsticktexture, PLUGINTYPE_TAG, "Stick Texture");
+    r.elementClass = HostElementClass::StickTextureTag;
+    r.initDefaults = [](BaseList2D* e) { e->GetDataInstance()->SetBool(STICKTEXTURETAG_ACTIVE, true); };
+    Add(std::move(r));
+  }
+  {
     auto r = Type(Tuvw, PLUGINTYPE_TAG, "UVW");
     r.elementClass = HostElementClass::UVWTag;
     Add(std::move(r));
@@ -458,6 +464,7 @@ void RegisterHostTypes() {
       bc->SetFloat(RDATA_PIXELASPECT, 1.0);
       bc->SetBool(RDATA_STEREO, false);
       bc->SetBool(RDATA_RENDERACTIVEOBJECTS, false);
+      bc->SetData(RDATA_OUTPUT_PROFILE, GeData(CUSTOMDATATYPE_COLORPROFILE, ColorProfileData()));
     };
     Add(std::move(r));
   }

@@ -13,6 +13,7 @@ Bool NodeData::GetDParameter(const GeListNode*, const DescID&, GeData&, DESCFLAG
 Bool NodeData::SetDParameter(GeListNode*, const DescID&, const GeData&, DESCFLAGS_SET&) { return true; }
 Bool NodeData::GetDEnabling(const GeListNode*, const DescID&, const GeData&, DESCFLAGS_ENABLE, const BaseContainer*) const { return true; }
 Bool NodeData::IsInstanceOf(const GeListNode*, Int32) const { return false; }
+Bool NodeData::GetBranchInfo(const GeListNode*, maxon::BaseArray<BranchInfo>&, GETBRANCHINFO) const { return false; }
 
 BaseObject* ObjectData::GetVirtualObjects(BaseObject*, const HierarchyHelp*) { return nullptr; }
 Bool ObjectData::ModifyObject(BaseObject*, BaseDocument*, BaseObject*, const Matrix&, const Matrix&, Float, Int32, BaseThread*) { return true; }

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <set>
+#include <utility>
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
@@ -390,10 +393,61 @@ void CameraObject::SetZoom(Float zoom) { SetParameter(DescID(CAMERA_ZOOM), GeDat
 Int32 CameraObject::GetStereoMode() const { return _data.GetInt32(CAMERAOBJECT_STEREO_MODE, CAMERA_STEREO_MONO); }
 void CameraObject::SetStereoMode(Int32 mode) { SetParameter(DescID(CAMERAOBJECT_STEREO_MODE), GeData(mode)); }
 Int32 CameraObject::GetStereoCameraCount(const BaseDocument*, const BaseDraw*, const RenderData*) const {
-  return GetStereoMode() == CAMERA_STEREO_MONO ? 1 : 2;
+  return GetStereoMode() == CAMERA_STEREO_MONO ? 0 : 2;
 }
 
 #include "host_testing_objects.h"
+
+namespace {
+// Eyes whose query the tests made fail, by camera and eye index.
+std::mutex g_failedEyesMutex;
+std::set<std::pair<const void*, Int32>> g_failedEyes;
+
+bool IsEyeFailed(const void* camera, Int32 index) {
+  const std::lock_guard lock(g_failedEyesMutex);
+  return g_failedEyes.count({camera, index}) != 0;
+}
+}  // namespace
+
+void hosttest::FailStereoEye(const BaseObject* camera, Int32 index) {
+  const std::lock_guard lock(g_failedEyesMutex);
+  g_failedEyes.insert({camera, index});
+}
+
+void hosttest::ResetStereoEyes() {
+  const std::lock_guard lock(g_failedEyesMutex);
+  g_failedEyes.clear();
+}
+
+Bool CameraObject::GetStereoEye(const BaseDocument* doc, const BaseDraw* view, const RenderData* renderData,
+                                Int32 index, StereoEye& eye) const {
+  if (index < 0 || index >= GetStereoCameraCount(doc, view, renderData) || IsEyeFailed(this, index)) return false;
+  const Float separation = _data.GetFloat(CAMERAOBJECT_STEREO_EYESEPARATION, 6.5);
+  const Float zeroParallax = std::max(_data.GetFloat(CAMERAOBJECT_STEREO_ZEROPARALLAX, 500.0), 1e-6);
+  const Float side = index == 0 ? -0.5 * separation : 0.5 * separation;
+  const Matrix mg = GetMg();
+  eye.m = mg;
+  eye.m.off = mg.off + mg.v1.GetNormalized() * side;
+  eye.filmOffsetX = _data.GetFloat(CAMERAOBJECT_FILM_OFFSET_X);
+  eye.filmOffsetY = _data.GetFloat(CAMERAOBJECT_FILM_OFFSET_Y);
+  const Int32 mode = GetStereoMode();
+  if (mode == CAMERA_STEREO_OFFAXIS) {
+    // The eye's frustum slides on the film until both meet at the zero-parallax distance:
+    // the shift on the film is side * focal / distance, in film widths.
+    const Float aperture = GetAperture();
+    if (aperture > 0.0) eye.filmOffsetX -= side * GetFocus() / (zeroParallax * aperture);
+  } else if (mode == CAMERA_STEREO_ONAXIS) {
+    // Turned about the camera's y axis towards the zero-parallax point.
+    const Vector target = mg.off + mg.v3.GetNormalized() * zeroParallax;
+    const Vector forward = (target - eye.m.off).GetNormalized();
+    const Vector up = mg.v2.GetNormalized();
+    eye.m.v3 = forward;
+    eye.m.v1 = Cross(up, forward).GetNormalized();
+    eye.m.v2 = Cross(forward, eye.m.v1);
+  }
+  eye.name = String(index == 0 ? "Left" : "Right");
+  return true;
+}
 
 namespace {
 void MarkObjectMaterials(BaseObject* object) {

@@ -13,6 +13,7 @@
 #include "c4d_volume.h"
 #include "c4d_basetag.h"
 #include "c4d_memory.h"
+#include "c4d_bitmap.h"
 #include "c4d_registry.h"
 #include "c4d_renderdata.h"
 #include "c4d_scenehook.h"
@@ -208,14 +209,14 @@ PluginRegistration Make(Int32 id, PLUGINTYPE type, const String& name, Int32 inf
 
 Bool RegisterObjectPlugin(Int32 id, const String& name, Int32 info, DataAllocator* allocator, const String& description, BaseBitmap* icon, Int32 level) {
   PluginRegistration reg = Make(id, PLUGINTYPE_OBJECT, name, info, allocator, description);
-  reg.icon = icon;
+  reg.icon = CopyRegistrationIcon(icon);
   reg.level = level;
   return RegisterPlugin(std::move(reg));
 }
 
 Bool RegisterTagPlugin(Int32 id, const String& name, Int32 info, DataAllocator* allocator, const String& description, BaseBitmap* icon, Int32 level) {
   PluginRegistration reg = Make(id, PLUGINTYPE_TAG, name, info, allocator, description);
-  reg.icon = icon;
+  reg.icon = CopyRegistrationIcon(icon);
   reg.level = level;
   return RegisterPlugin(std::move(reg));
 }
@@ -247,6 +248,11 @@ Bool RegisterSceneHookPlugin(Int32 id, const String& name, Int32 info, DataAlloc
 }
 
 // ---- descriptions and icons
+
+std::shared_ptr<BaseBitmap> CopyRegistrationIcon(const BaseBitmap* icon) {
+  if (!icon) return nullptr;
+  return std::shared_ptr<BaseBitmap>(icon->GetClone(), [](BaseBitmap* copy) { BaseBitmap::Free(copy); });
+}
 
 Bool RegisterDescription(Int32 id, const String& name, void*) {
   Registry& r = Reg();
@@ -390,6 +396,7 @@ BaseList2D* ElementFactory::Create(Int32 type, Bool isCloneInit) {
         case HostElementClass::TextureTag: element = new TextureTag(type); break;
         case HostElementClass::VertexColorTag: element = new VertexColorTag(type); break;
         case HostElementClass::SubdivisionWeightTag: element = new SubdivisionWeightTag(type); break;
+        case HostElementClass::StickTextureTag: element = new StickTextureTag(type); break;
         default: element = new BaseTag(type); break;
       }
       break;

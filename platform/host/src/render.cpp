@@ -2,6 +2,7 @@
 // frame by frame, into a multipass bitmap.
 #include "c4d_render.h"
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "c4d_scenehook.h"
 #include "c4d_thread.h"
 #include "c4d_videopost.h"
+#include "host_testing_materials.h"
 #include "render_internal.h"
 
 MultipassBitmap* Render::GetBuffer(Int32 id, Int32 subid) const {
@@ -193,3 +195,28 @@ RENDERRESULT RenderDocumentWithNetData(BaseDocument* doc, const BaseContainer& s
 }
 
 }  // namespace host_render
+
+// ---- render-sample contexts
+
+namespace {
+std::atomic<int>& LiveSampleContexts() {
+  static std::atomic<int> live{0};
+  return live;
+}
+}  // namespace
+
+VolumeData* VolumeData::Alloc() {
+  ++LiveSampleContexts();
+  return new VolumeData();
+}
+
+void VolumeData::Free(VolumeData*& context) {
+  if (!context) return;
+  delete context;
+  context = nullptr;
+  --LiveSampleContexts();
+}
+
+namespace host_testing {
+int LiveRenderSampleContexts() { return LiveSampleContexts().load(); }
+}  // namespace host_testing

@@ -19,9 +19,9 @@ BaseSceneHook::~BaseSceneHook() {
   _branches.clear();
 }
 
-Bool BaseSceneHook::GetBranchInfo(maxon::BaseArray<BranchInfo>& branches) const {
+Bool BaseSceneHook::AppendOwnBranches(maxon::BaseArray<BranchInfo>& info, GETBRANCHINFO flags) const {
   for (const Branch& branch : _branches)
-    if (!branches.Append(BranchInfo{branch.head.get(), branch.name, branch.id})) return false;
+    if (!AppendBranch(info, flags, BranchInfo{branch.head.get(), branch.name, branch.id})) return false;
   return true;
 }
 
@@ -37,11 +37,6 @@ Bool BaseSceneHook::RemoveBranch(Int32 id) {
   if (found == _branches.end()) return false;
   _branches.erase(found);
   return true;
-}
-
-void BaseSceneHook::CollectBranches(std::vector<GeListHead*>& out) const {
-  BaseList2D::CollectBranches(out);
-  for (const Branch& branch : _branches) out.push_back(branch.head.get());
 }
 
 Bool BaseSceneHook::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) const {

@@ -228,3 +228,62 @@ Bool SubdivisionWeightTag::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* tran
   copy->_edgeWeights = _edgeWeights;
   return true;
 }
+
+// ---- Stick Texture
+
+StickTextureTag* StickTextureTag::Alloc() { return dynamic_cast<StickTextureTag*>(BaseTag::Alloc(Tsticktexture)); }
+
+Bool StickTextureTag::Record(const PointObject* object) {
+  if (!object) return false;
+  SetRecordedPoints(std::vector<Vector>(object->GetPointR(), object->GetPointR() + object->GetPointCount()));
+  return true;
+}
+
+void StickTextureTag::SetRecordedPoints(std::vector<Vector> points) {
+  _points = std::move(points);
+  SetDirty(DIRTYFLAGS_DATA);
+}
+
+Bool StickTextureTag::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!BaseTag::CopyInto(dest, flags, trans)) return false;
+  static_cast<StickTextureTag*>(dest)->_points = _points;
+  return true;
+}
+
+// ---- UVW generation
+
+UVWTag* GenerateUVW(const BaseObject* object, const Matrix& objectMatrix, const TextureTag* tag,
+                    const Matrix& textureMatrix, BaseDraw* view) {
+  (void)view;
+  if (!object || !tag || !object->IsInstanceOf(Opolygon)) return nullptr;
+  const auto* polygonObject = static_cast<const PolygonObject*>(object);
+  const Int32 polygonCount = polygonObject->GetPolygonCount();
+  if (polygonCount == 0) return nullptr;
+  const BaseContainer* data = tag->GetDataInstance();
+  const Int32 projection = data->GetInt32(TEXTURETAG_PROJECTION, TEXTURETAG_PROJECTION_UVW);
+  if (projection == TEXTURETAG_PROJECTION_UVW) {
+    for (BaseTag* t = object->GetFirstTag(); t; t = t->GetNext())
+      if (t->GetType() == Tuvw) return dynamic_cast<UVWTag*>(t->GetClone(COPYFLAGS_NONE));
+    return nullptr;
+  }
+  if (projection != TEXTURETAG_PROJECTION_FLAT) return nullptr;
+  UVWTag* uvw = UVWTag::Alloc(polygonCount);
+  if (!uvw) return nullptr;
+  // Object space → world → the projection's own space.
+  const Matrix toProjection = ~(textureMatrix * tag->GetMl()) * objectMatrix;
+  const Float offsetX = data->GetFloat(TEXTURETAG_OFFSETX, 0.0), offsetY = data->GetFloat(TEXTURETAG_OFFSETY, 0.0);
+  const Float lengthX = data->GetFloat(TEXTURETAG_LENGTHX, 1.0), lengthY = data->GetFloat(TEXTURETAG_LENGTHY, 1.0);
+  const Vector* points = polygonObject->GetPointR();
+  const Int32 pointCount = polygonObject->GetPointCount();
+  auto project = [&](Int32 index) {
+    if (index < 0 || index >= pointCount) return Vector();
+    const Vector local = toProjection * points[index];
+    const Float u = (local.x + 1.0) * 0.5, v = (1.0 - local.y) * 0.5;
+    return Vector(lengthX != 0.0 ? (u - offsetX) / lengthX : 0.0, lengthY != 0.0 ? (v - offsetY) / lengthY : 0.0, 0.0);
+  };
+  for (Int32 i = 0; i < polygonCount; ++i) {
+    const CPolygon& p = polygonObject->GetPolygonR()[i];
+    uvw->SetSlow(i, {project(p.a), project(p.b), project(p.c), project(p.d)});
+  }
+  return uvw;
+}

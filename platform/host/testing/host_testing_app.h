@@ -29,6 +29,9 @@ void FailNextBitmapSave(Int32 result);
 // Version number and process kind the host reports.
 void SetVersion(Int32 version);
 void SetVersionType(Int32 type);
+// What GeQuerySystem answers for a code (0, the host's answer when it has nothing to report,
+// removes the answer).
+void SetSystemQueryAnswer(Int32 code, Int32 answer);
 
 // ---- user interface ----------------------------------------------------------------------
 std::string StatusText();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "c4d_baselist.h"
 #include "c4d_gedialog.h"
 #include "c4d_treeview.h"
 
@@ -113,6 +114,12 @@ void SetKeyState(Int32 channel, Int32 value);
 void ScriptModalSession(std::function<void(GeDialog&)> session);
 // Forgets scripted sessions and key states.
 void ResetDialogs();
+
+// ---- description views (custom GUI 1000469) -------------------------------------------------
+// The user changes a parameter in the view: it is set on every shown element (user
+// interaction), one undo step per document, then the view refreshes and the host's event
+// follows. False when nothing is shown or an element refused the value.
+Bool EditDescriptionValue(DescriptionCustomGui& view, const DescID& id, const GeData& value);
 
 // ---- tree views (custom GUI 1000475) -------------------------------------------------------
 // A visible row as the view's callbacks describe it.

@@ -1,9 +1,12 @@
-// Test controls of the material-preview library.
+// Test controls of the material-preview library, materials and their render set-up.
 #pragma once
 
 namespace host_testing {
 
 // Whether the material-preview library answers (true by default).
 void SetMaterialPreviewLibraryAvailable(bool available);
+
+// Render-sample contexts (VolumeData) allocated and not yet freed.
+int LiveRenderSampleContexts();
 
 }  // namespace host_testing

@@ -3,6 +3,7 @@
 #include "c4d_types.h"
 
 class BaseDocument;
+class BaseObject;
 
 namespace hosttest {
 // The host's material marking (0x40000004 with null data), as before a render: sent to every
@@ -11,4 +12,7 @@ void MarkDocumentMaterials(BaseDocument* doc);
 // How many messages asked Alembic objects to prepare a copy for rendering.
 Int32 AlembicPrepareMessageCount();
 void ResetAlembicPrepareMessages();
+// The camera's stereoscopic eye query fails for that eye until ResetStereoEyes.
+void FailStereoEye(const BaseObject* camera, Int32 index);
+void ResetStereoEyes();
 }  // namespace hosttest

@@ -1,31 +1,40 @@
-// The AOV dialog ("Setup AOVs"): edits the AOV objects of one driver object. Here only its
-// process-wide instance, the driver it edits and its opening and closing; its layout and
-// tree view come with the rest of the AOV tools.
+// The "Setup AOVs" window: a non-modal window that embeds the AOV-list GUI, either for the
+// whole document or for one driver object. One process-wide instance lives from its first
+// use to the plug-in's end; closing the window keeps it (and its driver, which every opener
+// sets again before opening).
 #pragma once
 #include "c4d.h"
+#include "plugin/dialog/AbstractDialog.h"
 
-class OstrelAOVDialog {
+class OstrelAOVDialog : public AbstractDialog {
 public:
-  // Dialog kinds of Open.
-  enum : Int32 { kDialogAsync = 11, kDialogPopupEdit = 20 };
+  // The window's plug-in id; its only gadget, the AOV-list GUI, and that GUI's kind.
+  enum : Int32 { kDialogId = 4454647, kAovListGadget = 1001, kAovListGuiId = 1038980 };
+  // Settings handed to the AOV-list GUI.
+  enum : Int32 {
+    AOVLIST_DRIVER = 1000,          // link: the one driver shown (none: every driver)
+    AOVLIST_SHOW_DRIVERS = 1001,    // Bool: the driver tree and its group are shown
+    AOVLIST_SHOW_PRESETS = 1002,    // Bool
+    AOVLIST_DISPLAY_DRIVER = 1003,  // Bool: the GUI manages the display driver
+  };
 
+  // The driver whose AOVs the window edits; null for the document's own set-up. Kept as a
+  // link, so a driver deleted meanwhile reads as none.
   void SetDriver(BaseObject* driver) { _driver.SetLink(driver); }
-  BaseObject* GetDriver(const BaseDocument* doc) const;
-  // Opens the dialog as the given kind under a plug-in id at a position (-1: the default).
-  Bool Open(Int32 kind, Int32 pluginId, Int32 x, Int32 y);
-  Bool Close();
-  Bool IsOpen() const { return _open; }
-  Int32 GetOpenKind() const { return _kind; }
-  Int32 GetOpenId() const { return _pluginId; }
-  Int32 GetOpenCount() const { return _openCount; }
+  BaseObject* GetDriver(const BaseDocument* doc = nullptr) const;
+
+  Bool CreateLayout() override;
+  Bool InitValues() override;
 
 private:
   BaseLink _driver;
-  Bool _open = false;
-  Int32 _kind = 0;
-  Int32 _pluginId = 0;
-  Int32 _openCount = 0;
 };
 
-// The process-wide AOV dialog, built on first use.
+// The process-wide window, built on first use.
 OstrelAOVDialog& GetAovDialog();
+// Destroys the window when it exists; a later use builds a new one.
+void FreeAovDialog();
+// What every opener does: closes the window when open, sets its driver (null: the whole
+// document) and opens it again as a non-modal window at the default place and size, so
+// reopening for another driver replaces its content.
+Bool OpenSetupAovs(BaseObject* driver);

@@ -176,7 +176,8 @@ std::vector<OstrelAovData> C4DOxImagers::FilterAovData(BaseList2D* imager, const
 }
 
 std::vector<OstrelAovData> C4DOxImagers::CollectImagerAovData(BaseDocument* doc, BaseObject* driver,
-                                                              const std::vector<OstrelAovData>& layers) {
+                                                              const std::vector<OstrelAovData>& layers,
+                                                              bool denoisersOnly) {
   if (!doc || layers.empty()) return {};
   std::vector<BaseVideoPost*> chain;
   CollectImagerChain(doc, chain, true, driver, IMAGER_SCOPE_ANY, true);
@@ -205,7 +206,7 @@ std::vector<OstrelAovData> C4DOxImagers::CollectImagerAovData(BaseDocument* doc,
         written.push_back(layer);
         working.push_back(layer);
       }
-    } else if (LightMixerOutput(settings, mixerName)) {
+    } else if (!denoisersOnly && LightMixerOutput(settings, mixerName)) {
       const std::string name = StringToStdString(mixerName);
       OstrelAovData layer;
       layer.aovName = name;

@@ -68,8 +68,10 @@ public:
                                 std::vector<BaseVideoPost*>& out);
   static void CollectSelectingImagers(BaseDocument* doc, const String& aovName, std::vector<BaseVideoPost*>& out);
   static std::vector<OstrelAovData> FilterAovData(BaseList2D* imager, const std::vector<OstrelAovData>& layers);
+  // With denoisersOnly, the light mixer's output is left out.
   static std::vector<OstrelAovData> CollectImagerAovData(BaseDocument* doc, BaseObject* driver,
-                                                         const std::vector<OstrelAovData>& layers);
+                                                         const std::vector<OstrelAovData>& layers,
+                                                         bool denoisersOnly = false);
 };
 
 // Either element of an imager, or null.

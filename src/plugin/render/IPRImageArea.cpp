@@ -116,6 +116,21 @@ void IPRImageArea::EditBuffers(const std::function<void(std::vector<std::unique_
   buffers_ = std::move(list);
 }
 
+void IPRImageArea::SetTileRegion(bool valid, float x0, float x1, float y0, float y1) {
+  const std::lock_guard lock(tileLock_);
+  tileRegion_.on = valid;
+  if (!valid) return;
+  tileRegion_.x0 = x0;
+  tileRegion_.x1 = x1;
+  tileRegion_.y0 = y0;
+  tileRegion_.y1 = y1;
+}
+
+IprRenderRegion IPRImageArea::GetTileRegion() const {
+  const std::lock_guard lock(tileLock_);
+  return tileRegion_;
+}
+
 void IPRImageArea::RemoveBuffer(IPRBuffer* buffer) {
   if (!buffer || buffer == current_.load()) return;
   const std::unique_lock write(DisplayStateLock());

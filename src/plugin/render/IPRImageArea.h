@@ -206,6 +206,10 @@ class IPRImageArea : public GeUserArea {
   bool regionHoverHandles = false;
   bool regionHoverLabel = false;
   IprRenderRegion renderRegion;
+  // The tile of a tiled render (on: valid), as fractions of (width - 1) and (height - 1):
+  // written by the scene export, read when drawing; its own lock, taken alone.
+  void SetTileRegion(bool valid, float x0, float x1, float y0, float y1);
+  IprRenderRegion GetTileRegion() const;
   double unitScale = 1.0;
   IprDisplayFilter filter;
   IprGuides guides;
@@ -236,6 +240,8 @@ class IPRImageArea : public GeUserArea {
   const OtNode* colorManager_ = nullptr;
   std::string displayColorSpace_;
   mutable std::mutex areaLock_;
+  mutable std::mutex tileLock_;
+  IprRenderRegion tileRegion_;
   mutable std::mutex bucketLock_;
   std::map<std::pair<Int32, Int32>, std::pair<Int32, Int32>> bucketMap_;
   IPRBitmap view_;

@@ -1,5 +1,6 @@
 #include "plugin/render/RenderContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -60,6 +61,15 @@ void RenderContext::FinishSetup() {
   CollectProceduralSearchFolders(document, settings, true, proceduralFolders);
   const std::int32_t frame = document ? document->GetTime().GetFrame(document->GetFps()) : 0;
   _pathResolver.InitWithFolders(document, _renderKind == kTeamRender, frame, textureFolders, proceduralFolders);
+}
+
+void RenderContext::GetTextureSearchPaths(bool includeDocumentFolder, std::vector<std::string>& folders) const {
+  if (const BaseContainer* settings = GetVideoPostSettings())
+    CollectTextureSearchFolders(GetPreviewDocument(), settings, includeDocumentFolder, folders);
+}
+
+void RenderContext::GetProceduralSearchPaths(bool includeDocumentFolder, std::vector<std::string>& folders) const {
+  CollectProceduralSearchFolders(GetDocument(), GetVideoPostSettings(), includeDocumentFolder, folders);
 }
 
 BaseContainer* RenderContext::GetVideoPostSettings() const {
@@ -207,6 +217,7 @@ void RenderContext::Clear() {
   _shaderGraphExport = false;
   _motionKeyCount = 1;
   _stereoEye = 0;
+  _documentFolderSearch = true;
   _deviceOverride = -1;
   _lastExportedFrame = -1;
   _restartRequested = false;
@@ -383,13 +394,29 @@ BaseObject* RenderContext::GetRenderCamera() {
 
 void RenderContext::SetCameraLink(BaseList2D* camera) { _cameraLink->SetLink(camera); }
 
+namespace {
+
+bool NearlyEqual(const Matrix& a, const Matrix& b) {
+  const auto close = [](const Vector& u, const Vector& v) {
+    for (int i = 0; i < 3; ++i)
+      if (std::abs(u[i] - v[i]) > 1e-9 * std::max(1.0, std::abs(v[i]))) return false;
+    return true;
+  };
+  return close(a.off, b.off) && close(a.v1, b.v1) && close(a.v2, b.v2) && close(a.v3, b.v3);
+}
+
+}  // namespace
+
 BaseObject* RenderContext::GetDefaultCamera(BaseObject* source) {
   if (!_defaultCamera) {
     _defaultCamera = BaseObject::Alloc(Ocamera);
     if (!_defaultCamera) return nullptr;
     _defaultCamera->SetName(String("ObjectCamera"));
   }
-  if (source) _defaultCamera->SetMg(source->GetMg());
+  // Placed only when the source moved: every placement marks the camera changed, and the
+  // interactive render would update it after every pass.
+  // (The camera keeps its matrix as position, rotation and scale: compared within rounding.)
+  if (source && !NearlyEqual(_defaultCamera->GetMg(), source->GetMg())) _defaultCamera->SetMg(source->GetMg());
   _defaultCamera->GetDataInstance()->SetLink(kDefaultCameraSourceId, source);
   return _defaultCamera;
 }

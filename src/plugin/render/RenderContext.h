@@ -147,6 +147,14 @@ public:
   bool IsStereoRender();
   void SetStereoEye(Int32 eye) { _stereoEye = eye; }
   Int32 GetStereoEye() const { return _stereoEye; }
+  // The folders of the render settings' texture search path (relative entries under the
+  // preview document's folder when the switch is on); nothing without video-post settings.
+  void GetTextureSearchPaths(bool includeDocumentFolder, std::vector<std::string>& folders) const;
+  // The plug-in's "procedurals" folder, then the render settings' procedural search path.
+  void GetProceduralSearchPaths(bool includeDocumentFolder, std::vector<std::string>& folders) const;
+  // The options' search paths take in the document folder; the scene exporter may clear it.
+  void SetDocumentFolderSearch(bool on) { _documentFolderSearch = on; }
+  bool IsDocumentFolderSearch() const { return _documentFolderSearch; }
   // Folders in which translators found files, for the options' search paths.
   void AddTexturePath(const std::string& folder) { _texturePaths.insert(folder); }
   const std::set<std::string>& GetTexturePaths() const { return _texturePaths; }
@@ -374,6 +382,7 @@ private:
   bool _applyingChanges = false;
   bool _shaderGraphExport = false;
   bool _pathSearch = true;
+  bool _documentFolderSearch = true;
   bool _stereo = false;
   Int32 _stereoEye = 0;
   std::set<std::string> _texturePaths;

@@ -177,6 +177,10 @@ public:
   static const C4DShaderEntry* FindC4DShaderEntryByName(const String& name);
 
   // ---- creation
+  // Sets up the root of a graph that a plug-in element owns (the shader-network material's,
+  // the operator object's): the root is listed in the host's node table, from which the
+  // editor offers the graph's result. Nothing without a master.
+  static void SetUpGvRoot(GvNodeMaster* master);
   static GvNode* CreateGvNode(GvNodeMaster* master, Int32 gvPluginId, Int32 typeId, Int32 x, Int32 y, void* context);
   // gvPluginId -1 chooses the node kind from the type id.
   static GvNode* CreateGvShaderNode(GvNodeMaster* master, Int32 gvPluginId, Int32 typeId, Int32 x, Int32 y,

@@ -136,6 +136,10 @@ BaseContainer* OstrelShaderNetwork::GetPrivateDataContainer(BaseList2D* element,
 
 // ---- creation
 
+void OstrelShaderNetwork::SetUpGvRoot(GvNodeMaster* master) {
+  if (GvNode* root = master ? master->GetRoot() : nullptr) root->SetInNodeTable(true);
+}
+
 GvNode* OstrelShaderNetwork::CreateGvNode(GvNodeMaster* master, Int32 gvPluginId, Int32 typeId, Int32 x, Int32 y,
                                           void* context) {
   if (!master) return nullptr;

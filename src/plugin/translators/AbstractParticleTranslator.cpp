@@ -47,7 +47,8 @@ void WriteChannel(OtArray* array, const ParticleChannel& channel, UInt32 base) {
   if (channel.type != ParticleChannel::kHostMatrixType && OxArrayGetType(array) == channel.type &&
       OxArrayGetDataSize(array) == static_cast<std::size_t>(total) * size) {
     auto* bytes = static_cast<std::byte*>(OxArrayMap(array));
-    if (bytes) std::memcpy(bytes + size * base, channel.data.get(), size * count);
+    // A channel bound to this very key of the array already wrote its values there.
+    if (bytes && bytes + size * base != channel.data) std::memcpy(bytes + size * base, channel.data, size * count);
     OxArrayUnmap(array);
     return;
   }
@@ -280,7 +281,16 @@ void AbstractParticleTranslator::PrepareMotionKeys(Int32 keyCount) {
   if (GetRenderMode() == kRenderInstances) _instancer->SetMotionKeyCount(keyCount);
   ClearChannels();
   CreateChannels();
-  for (auto& channel : _channels) channel->Resize(count);
+  // Points of one key are read straight into the node's arrays (ExportPointChannels): no
+  // buffers of their own. Every other rendering, and the current-time read of several keys,
+  // needs them now.
+  const bool direct = keyCount <= 1 && GetRenderMode() == kRenderPoints;
+  for (auto& channel : _channels) {
+    if (direct)
+      channel->SetCount(count);
+    else
+      channel->Resize(count);
+  }
   if (keyCount > 1) ReadParticles(_channels, -1);
   _positionCopy.reset();
   _matrixCopy.reset();
@@ -322,6 +332,7 @@ void AbstractParticleTranslator::PrepareMotionKeys(Int32 keyCount) {
   if (!node || !GetGeometryObject()) return;
   AbstractGeometryTranslator::PrepareMotionKeys(keyCount);
   const uint8_t keys = static_cast<uint8_t>(std::clamp<Int32>(keyCount, 1, 255));
+  _freshArrays = true;
   for (auto& channel : _channels) {
     if (channel->name.empty()) continue;
     if (channel->builtIn)
@@ -334,6 +345,8 @@ void AbstractParticleTranslator::PrepareMotionKeys(Int32 keyCount) {
 // ---- Export. ----
 
 void AbstractParticleTranslator::Export(Int32 key) {
+  // Particles not written in this key keep radius 0 (channels bound to a node array are
+  // cleared when they are bound).
   for (auto& channel : _channels)
     if (channel->id == ParticleChannel::kRadius) channel->Zero();
   RenderContext* context = GetRenderContext();
@@ -355,7 +368,42 @@ void AbstractParticleTranslator::Export(Int32 key) {
   if (key == 0) OxNodeSetInt(node, OtString("mode"), GetPointsMode());
 }
 
+void AbstractParticleTranslator::BindChannelsToNode(Int32 key) {
+  OtNode* node = GetNode();
+  RenderContext* context = GetRenderContext();
+  // With several keys a particle missing from a key keeps the values of the key before (the
+  // channel's own buffer), which the completion of lifetimes relies on.
+  const bool direct = !context || context->GetMotionKeyCount() <= 1;
+  for (auto& channel : _channels) {
+    OtArray* array = channel->name.empty() || !node ? nullptr : OxNodeGetArray(node, channel->name);
+    const std::size_t size = channel->ElementSize();
+    const bool fits = direct && array && size > 0 && channel->type != ParticleChannel::kHostMatrixType &&
+                      OxArrayGetType(array) == channel->type && OxArrayGetNumElements(array) == channel->count &&
+                      key >= 0 && key < OxArrayGetNumKeys(array) &&
+                      OxArrayGetDataSize(array) == size * channel->count * OxArrayGetNumKeys(array);
+    if (!fits) {
+      if (!channel->HasData() || channel->IsBound()) channel->Resize(channel->count);
+      continue;
+    }
+    auto* bytes = static_cast<std::byte*>(OxArrayMap(array));
+    channel->Bind(bytes + size * channel->count * static_cast<std::size_t>(key));
+    // Arrays made by PrepareMotionKeys start zeroed; a key written before is cleared.
+    if (channel->id == ParticleChannel::kRadius && !_freshArrays) channel->Zero();
+    _mappedArrays.push_back(array);
+  }
+}
+
+void AbstractParticleTranslator::UnbindChannels() {
+  for (auto& channel : _channels)
+    if (channel->IsBound()) channel->SetCount(channel->count);
+  for (OtArray* array : _mappedArrays) OxArrayUnmap(array);
+  _mappedArrays.clear();
+}
+
 void AbstractParticleTranslator::ExportPointChannels(Int32 key) {
+  // The channels write straight into this key of the node's arrays while the key is read.
+  BindChannelsToNode(key);
+  _freshArrays = false;
   ReadParticles(_channels, key);
   ApplyChannelRanges();
   RenderContext* context = GetRenderContext();
@@ -386,6 +434,7 @@ void AbstractParticleTranslator::ExportPointChannels(Int32 key) {
       }
     }
   }
+  UnbindChannels();
 }
 
 void AbstractParticleTranslator::ApplyVelocity(Int32 key) {

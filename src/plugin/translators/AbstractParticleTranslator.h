@@ -146,6 +146,11 @@ protected:
   // The object whose particles are read: the override object, else the geometry object.
   BaseObject* GetSourceObject();
   Int32 ComputeInstancingDirtyFlags(Int32 dirty);
+  // Points of one key: each channel whose node array matches it is bound to that key of the
+  // array (radius cleared), so reading writes the node directly; the others get a buffer.
+  void BindChannelsToNode(Int32 key);
+  // Back to channels without buffers; the arrays are unmapped.
+  void UnbindChannels();
 
 private:
   void AddCacheObjectTree(BaseObject* object);
@@ -159,6 +164,8 @@ private:
   std::vector<BaseObject*> _ownedClones;     // freed through the host
   std::vector<BaseObject*> _shapes;
   ChannelList _channels;
+  std::vector<OtArray*> _mappedArrays;  // mapped while channels are bound to them
+  bool _freshArrays = false;            // the node's arrays are as PrepareMotionKeys made them
   UInt32 _particleCount = 0;
   Float64 _timeSnapshot = 0.0;
   std::map<Int32, UInt32> _idToIndex;
@@ -177,7 +184,6 @@ private:
   std::unique_ptr<ParticleChannel> _matrixCopy;
   std::unique_ptr<ParticleChannel> _velocityCopy;
   std::unique_ptr<ParticleChannel> _angularVelocityCopy;
-  std::vector<BaseList2D*> _textureMaterials;
   std::string _nodeName;
   std::string _shortNodeName;
 };

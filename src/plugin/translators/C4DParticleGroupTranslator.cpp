@@ -1,6 +1,8 @@
 #include "plugin/translators/C4DParticleGroupTranslator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -223,20 +225,108 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
     sources[c].data = source_of(channels[c]->id, sources[c].size);
     sources[c].velocity = std::string(channels[c]->name.c_str()) == "velocity";
   }
-  for (Int32 i = 0; i < pointCount; ++i) {
-    Int32 id = i;
-    UInt32 index = static_cast<UInt32>(i);
-    if (!map.empty()) {
-      if (!ids || i >= idCount) continue;
-      id = ids[i];
-      auto it = map.find(id);
-      if (it == map.end()) continue;
-      index = it->second;
+  // The value of point i for the radius, matrix and user channels.
+  const auto radiusOf = [&](Int32 i) { return radii && i < radiusSize ? static_cast<Float>(radii[i]) : 1.0; };
+  const auto writeMatrix = [&](Int32 i, const Vector& point, std::byte* out) {
+    Matrix placed;
+    if (alignment && i < alignmentSize) {
+      // The attribute is a unit quaternion (a, b, c, d).
+      const Float a = alignment[i].x, b = alignment[i].y, c = alignment[i].z, d = alignment[i].w;
+      placed.v1 = Vector(1 - 2 * (b * b + c * c), 2 * (a * b - c * d), 2 * (a * c + b * d));
+      placed.v2 = Vector(2 * (a * b + c * d), 1 - 2 * (a * a + c * c), 2 * (b * c - a * d));
+      placed.v3 = Vector(2 * (a * c - b * d), 2 * (b * c + a * d), 1 - 2 * (a * a + b * b));
     }
+    if (radii && i < radiusSize) {
+      const Float radius = radiusOf(i);
+      placed.v1 *= radius;
+      placed.v2 *= radius;
+      placed.v3 *= radius;
+    }
+    placed.off = point;
+    *reinterpret_cast<Matrix*>(out) = placed;
+  };
+  const auto writeUser = [&](size_t c, Int32 i, std::byte* out) {
+    const void* data = sources[c].data;
+    if (!data || i >= sources[c].size) return;
+    if (channels[c]->type == OX_TYPE_FLOAT) {
+      *reinterpret_cast<float*>(out) = static_cast<const Float32*>(data)[i];
+    } else {
+      const ColorA32& v = static_cast<const ColorA32*>(data)[i];
+      if (sources[c].velocity)
+        ConvertVectorToOx(Vector(v.x, v.y, v.z), *reinterpret_cast<OtVector*>(out), true, scale);
+      else
+        *reinterpret_cast<OtVector*>(out) = OtVector{v.x, v.y, v.z};
+    }
+  };
+
+  if (map.empty()) {
+    // Points are particles in order: each channel is filled in one pass over the points.
+    const Int32 n = std::min<Int32>(pointCount, static_cast<Int32>(std::min<UInt32>(count, 0x7fffffff)));
+    if (key >= 0 && !GetLifetimes().empty())
+      for (Int32 i = 0; i < n; ++i) MarkParticleSeen(static_cast<UInt32>(i), key);
+    const bool moved = UsesObjectMatrix();
+    for (size_t c = 0; c < channels.size(); ++c) {
+      ParticleChannel* channel = channels[c].get();
+      if (!channel->HasData()) continue;
+      const Int32 end = std::min<Int32>(n, static_cast<Int32>(std::min<UInt32>(channel->count, 0x7fffffff)));
+      switch (channel->id) {
+        case ParticleChannel::kPosition: {
+          auto* out = channel->As<OtVector>();
+          if (moved)
+            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(m * points[i], out[i], true, scale);
+          else if (scale != 1.0)
+            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(points[i], out[i], true, scale);
+          else
+            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(points[i], out[i], true, 1.0);
+          continue;
+        }
+        case ParticleChannel::kRadius: {
+          auto* out = channel->As<float>();
+          if (variation.HasVariation()) {
+            for (Int32 i = 0; i < end; ++i) {
+              variation.Reseed(i);
+              out[i] = static_cast<float>(variation.Apply(radiusOf(i)) * scale);
+            }
+          } else {
+            // Without a random part the variation is its scale: Apply(r) is scale x r.
+            const Float factor = variation.Apply(1.0);
+            const Int32 sized = radii ? std::max(0, std::min(end, radiusSize)) : 0;
+            for (Int32 i = 0; i < sized; ++i) out[i] = static_cast<float>(factor * static_cast<Float>(radii[i]) * scale);
+            const auto unit = static_cast<float>(factor * 1.0 * scale);
+            for (Int32 i = sized; i < end; ++i) out[i] = unit;
+          }
+          continue;
+        }
+        case ParticleChannel::kMatrix:
+          for (Int32 i = 0; i < end; ++i) writeMatrix(i, moved ? m * points[i] : points[i], channel->Element(i));
+          continue;
+        case ParticleChannel::kParticleId: {
+          auto* out = channel->As<int32_t>();
+          for (Int32 i = 0; i < end; ++i) out[i] = i;
+          continue;
+        }
+        default: break;
+      }
+      const Int32 size = sources[c].size;
+      if (channel->type == OX_TYPE_FLOAT && sources[c].data) {
+        const Int32 copied = std::min(end, size);
+        if (copied > 0) std::memcpy(channel->data, sources[c].data, sizeof(float) * static_cast<size_t>(copied));
+        continue;
+      }
+      for (Int32 i = 0; i < end; ++i) writeUser(c, i, channel->Element(i));
+    }
+    return;
+  }
+
+  for (Int32 i = 0; i < pointCount; ++i) {
+    if (!ids || i >= idCount) continue;
+    const Int32 id = ids[i];
+    auto it = map.find(id);
+    if (it == map.end()) continue;
+    const UInt32 index = it->second;
     if (index >= count) continue;
     MarkParticleSeen(index, key);
     const Vector point = m * points[i];
-    const Float radius = radii && i < radiusSize ? radii[i] : 1.0;
     for (size_t c = 0; c < channels.size(); ++c) {
       ParticleChannel* channel = channels[c].get();
       if (!channel->HasData() || index >= channel->count) continue;
@@ -245,39 +335,11 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
         case ParticleChannel::kPosition: ConvertVectorToOx(point, *reinterpret_cast<OtVector*>(out), true, scale); continue;
         case ParticleChannel::kRadius:
           if (variation.HasVariation()) variation.Reseed(id);
-          *reinterpret_cast<float*>(out) = static_cast<float>(variation.Apply(radius) * scale);
+          *reinterpret_cast<float*>(out) = static_cast<float>(variation.Apply(radiusOf(i)) * scale);
           continue;
-        case ParticleChannel::kMatrix: {
-          Matrix placed;
-          if (alignment && i < alignmentSize) {
-            // The attribute is a unit quaternion (a, b, c, d).
-            const Float a = alignment[i].x, b = alignment[i].y, c = alignment[i].z, d = alignment[i].w;
-            placed.v1 = Vector(1 - 2 * (b * b + c * c), 2 * (a * b - c * d), 2 * (a * c + b * d));
-            placed.v2 = Vector(2 * (a * b + c * d), 1 - 2 * (a * a + c * c), 2 * (b * c - a * d));
-            placed.v3 = Vector(2 * (a * c - b * d), 2 * (b * c + a * d), 1 - 2 * (a * a + b * b));
-          }
-          if (radii && i < radiusSize) {
-            placed.v1 *= radius;
-            placed.v2 *= radius;
-            placed.v3 *= radius;
-          }
-          placed.off = point;
-          *reinterpret_cast<Matrix*>(out) = placed;
-          continue;
-        }
+        case ParticleChannel::kMatrix: writeMatrix(i, point, out); continue;
         case ParticleChannel::kParticleId: *reinterpret_cast<int32_t*>(out) = id; continue;
-        default: break;
-      }
-      const void* data = sources[c].data;
-      if (!data || i >= sources[c].size) continue;
-      if (channel->type == OX_TYPE_FLOAT) {
-        *reinterpret_cast<float*>(out) = static_cast<const Float32*>(data)[i];
-      } else {
-        const ColorA32& v = static_cast<const ColorA32*>(data)[i];
-        if (sources[c].velocity)
-          ConvertVectorToOx(Vector(v.x, v.y, v.z), *reinterpret_cast<OtVector*>(out), true, scale);
-        else
-          *reinterpret_cast<OtVector*>(out) = OtVector{v.x, v.y, v.z};
+        default: writeUser(c, i, out); continue;
       }
     }
   }

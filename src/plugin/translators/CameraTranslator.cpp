@@ -10,6 +10,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/translators/StereoCameraTranslator.h"
 #include "plugin/util/OxValueTypes.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/HostConversions.h"
@@ -94,10 +95,57 @@ BaseList2D* CameraTranslator::GetFilterMapShader() {
   return tag->GetDataInstance()->GetLink(ParamIdHash(std::string(entry) + ".filtermap"), RenderDocument());
 }
 
+bool CameraTranslator::IsDefaultCamera() const {
+  RenderContext* context = GetRenderContext();
+  return context && GetElement() && GetElement() == context->PeekDefaultCamera();
+}
+
+bool CameraTranslator::RefreshElement() {
+  if (IsDefaultCamera()) return false;
+  return AbstractTranslator::RefreshElement();
+}
+
+String CameraTranslator::GetElementName() {
+  // The default camera belongs to no document: no link can resolve it.
+  if (IsDefaultCamera()) return GetElement()->GetName();
+  return AbstractTranslator::GetElementName();
+}
+
+Matrix CameraTranslator::GetGlobalMatrix() {
+  if (IsDefaultCamera())
+    if (BaseObject* source = GetRenderContext()->QueryDefaultCameraTag(true)) return source->GetMg();
+  return AbstractTranslator::GetGlobalMatrix();
+}
+
+bool CameraTranslator::IsCameraStale() {
+  if (IsDefaultCamera()) return GetRenderContext()->QueryDefaultCameraTag(false) == nullptr;
+  return IsElementReplaced();
+}
+
 void CameraTranslator::Init() {
-  if (!GetElement()) return;
+  BaseList2D* element = GetElement();
+  if (!element) return;
   _filterMapElement = GetFilterMapShader();
   if (_filterMapElement) AcquireLinkedTranslator(_filterMapElement, false);
+
+  // One eye translator per stereoscopic eye; eyes beyond the new count are released by the
+  // relinking that runs this.
+  const std::vector<StereoCameraTranslator*> old = std::move(_stereoTranslators);
+  _stereoTranslators.clear();
+  if (!element->IsInstanceOf(Ocamera)) return;
+  BaseDocument* doc = RenderDocument();
+  const Int32 count = static_cast<CameraObject*>(element)->GetStereoCameraCount(
+      doc, doc ? doc->GetRenderBaseDraw() : nullptr, doc ? doc->GetActiveRenderData() : nullptr);
+  for (Int32 i = 0; i < count; ++i) {
+    StereoCameraTranslator* eye = i < static_cast<Int32>(old.size()) ? old[i] : nullptr;
+    if (!eye) {
+      eye = new StereoCameraTranslator(element, GetRenderContext(), i);
+      // The camera object keeps mapping to this translator.
+      eye->SetRegistered(false);
+    }
+    AddLink(eye, true);
+    _stereoTranslators.push_back(eye);
+  }
 }
 
 bool CameraTranslator::IsMotionBlurred() {
@@ -386,14 +434,15 @@ Vector CameraTranslator::FocusObjectPosition() {
 
 void CameraTranslator::StoreDirtySnapshot() {
   AbstractTranslator::StoreDirtySnapshot();
-  _focusObjectPosition = FocusObjectPosition();
+  // The default camera does not track a focus object.
+  _focusObjectPosition = IsDefaultCamera() ? Vector() : FocusObjectPosition();
 }
 
 void CameraTranslator::ComputeDirtyFlags() {
   AbstractTranslator::ComputeDirtyFlags();
   Int32 flags = GetDirtyFlags() < 0 ? 0 : GetDirtyFlags();
   if (!(flags & kCameraMoved) && !MatrixEqual(GetGlobalMatrix(), GetSnapshotMatrix())) flags |= kCameraMoved;
-  if (FocusObjectPosition() != _focusObjectPosition) flags |= kCameraChanged;
+  if (!IsDefaultCamera() && FocusObjectPosition() != _focusObjectPosition) flags |= kCameraChanged;
   BaseList2D* filterMap = GetFilterMapShader();
   if (filterMap != _filterMapElement) {
     flags |= kCameraChanged;

@@ -4,21 +4,33 @@
 // Dirty state read: the framework's counts, the global matrix, the focus object's position
 // and the filter-map shader. Motion keys: "matrix", and "fov", "focus_distance" and
 // "aperture_size" where the entry has them.
+// A host stereoscopic camera also gets one StereoCameraTranslator per eye (linked, kept out
+// of the element map, owned by the translation graph). The job's default camera (made when
+// the view's camera is no camera object) follows the object it was made from.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "c4d.h"
 #include "plugin/translators/AbstractTranslator.h"
 
 class BaseTag;
 class CameraObject;
+class StereoCameraTranslator;
 
 class CameraTranslator : public AbstractTranslator {
 public:
   CameraTranslator(BaseList2D* element, RenderContext* context);
+  // The eyes belong to the translation graph; only the list goes.
   ~CameraTranslator() override = default;
 
+  // The default camera has nothing to re-resolve.
+  bool RefreshElement() override;
+  String GetElementName() override;
+  // Links the filter-map shader and makes (or keeps) one eye translator per stereo eye.
   void Init() override;
+  // The default camera stands where its source object stands now.
+  Matrix GetGlobalMatrix() override;
   bool IsMotionBlurred() override;
   void StoreDirtySnapshot() override;
   void ComputeDirtyFlags() override;
@@ -28,6 +40,8 @@ public:
   void Export(Int32 step) override;
 
   // ---- Camera operations. ----
+  // The default camera: its source is gone; any other: the element was replaced.
+  virtual bool IsCameraStale();
   virtual bool IsDepthOfFieldEnabled();
   // Film offsets x and y.
   virtual void GetLensShift(float& x, float& y);
@@ -52,6 +66,10 @@ public:
   virtual void ExportSphericalLens(Int32 step) { GetStepMatrix(step); }
   virtual void ExportVrLens(Int32 step) { GetStepMatrix(step); }
 
+  const std::vector<StereoCameraTranslator*>& GetStereoTranslators() const { return _stereoTranslators; }
+  // The element is the job's default camera.
+  bool IsDefaultCamera() const;
+
 protected:
   // The override object when set, else the element, as a camera; null when it is none.
   CameraObject* Camera() const;
@@ -71,6 +89,7 @@ protected:
   bool EntryHas(const char* parameter) const;
 
   Vector _focusObjectPosition;
+  std::vector<StereoCameraTranslator*> _stereoTranslators;  // linked, not owned
   BaseList2D* _filterMapElement = nullptr;  // not owned
   std::string _entryName;
 };

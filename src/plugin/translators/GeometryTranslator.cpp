@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_memory.h"
@@ -47,7 +48,7 @@ GeometryTranslator::GeometryTranslator(BaseList2D* element, RenderContext* conte
   if (element && element->GetType() == Opolygon) _polygonObject = static_cast<PolygonObject*>(element);
 }
 
-GeometryTranslator::~GeometryTranslator() = default;
+GeometryTranslator::~GeometryTranslator() { ReleaseMotionVectorSource(); }
 
 bool GeometryTranslator::HasTagUpCacheChain(Int32 type) const {
   BaseList2D* element = GetElement();
@@ -214,6 +215,7 @@ void GeometryTranslator::PrepareMotionKeys(Int32 keyCount) {
   if (!node || !_polygonObject) return;
   AbstractGeometryTranslator::PrepareMotionKeys(keyCount);
   _topologyWarned = false;
+  _motionVectorMapWarned = false;
   if (!(GetUpdateFlags() & kGeometryRebuildMask)) return;
   const uint8_t deformKeys = static_cast<uint8_t>(HasDeformationMotion() ? std::max<Int32>(keyCount, 1) : 1);
   ReadPolygonData();
@@ -224,8 +226,26 @@ void GeometryTranslator::PrepareMotionKeys(Int32 keyCount) {
   // Smooth subdivision makes its own normals.
   const uint32_t normals = IsSmoothSubdivided() ? 0 : static_cast<uint32_t>(_faceVertexCount);
   OxNodeSetArray(node, kNlist, CreateZeroedOxArray(normals, deformKeys, OX_TYPE_VECTOR));
-  // Vector motion blur (a copy of the object moved along motion-vector maps) waits for the
-  // vertex-map access of the shading layer.
+  // Vector motion blur: every key moves this copy of the object at the frame time, so a mesh
+  // whose topology changes within the shutter still blurs.
+  ReleaseMotionVectorSource();
+  const Int32 transformKeys = HasTransformMotion() ? keyCount : 1;
+  if (transformKeys > 1 && UsesMotionVectors()) {
+    _motionVectorSource.reset(static_cast<PolygonObject*>(_polygonObject->GetClone(COPYFLAGS_NONE)));
+    if (_motionVectorSource) _motionVectorOrigin = _polygonObject;
+  }
+}
+
+void GeometryTranslator::HostObjectFree::operator()(PolygonObject* object) const {
+  BaseObject* doomed = object;
+  BaseObject::Free(doomed);
+}
+
+void GeometryTranslator::ReleaseMotionVectorSource() {
+  if (!_motionVectorSource) return;
+  if (_polygonObject == _motionVectorSource.get()) _polygonObject = _motionVectorOrigin;
+  _motionVectorSource.reset();
+  _motionVectorOrigin = nullptr;
 }
 
 void GeometryTranslator::Export(Int32 step) {
@@ -235,7 +255,7 @@ void GeometryTranslator::Export(Int32 step) {
     AbstractGeometryTranslator::Export(step);
     const Int32 update = GetUpdateFlags();
     if (update & kGeometryRebuildMask) {
-      _polygonObject = ResolvePolygonObject();
+      _polygonObject = _motionVectorSource && UsesMotionVectors() ? _motionVectorSource.get() : ResolvePolygonObject();
       if (!_polygonObject) return;
       ReadPolygonData();
       if (_polygonCount == 0) return;
@@ -245,6 +265,8 @@ void GeometryTranslator::Export(Int32 step) {
         static const OtString kSmoothing("smoothing");
         static const OtString kStepSize("step_size");
         ExportVertexMaps();
+        ExportStickTexturePref();
+        ExportReferencePose();
         OxNodeSetBool(GetNode(), kSmoothing, true);
         if (OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(GetNode()), kStepSize))
           OxNodeSetFlt(GetNode(), kStepSize, 0.0f);
@@ -257,6 +279,12 @@ void GeometryTranslator::Export(Int32 step) {
         _polygonObject = ResolvePolygonObject();
         ReadPolygonData();
         ExportSubdivision();
+      }
+      // A world-space "Pref" follows the object.
+      if (step == 0 && (update & kDirtyMatrix) && _prefWorldSpace) {
+        _polygonObject = ResolvePolygonObject();
+        ReadPolygonData();
+        ExportReferencePose();
       }
       ExportUVSets(false, true);
     }
@@ -358,6 +386,10 @@ void GeometryTranslator::ExportGeometry(Int32 step) {
 
 void GeometryTranslator::ExportPoints(Int32 step) {
   static const OtString kVlist("vlist");
+  if (_motionVectorSource && UsesMotionVectors()) {
+    ExportMotionVectorPoints(step);
+    return;
+  }
   OtArray* vlist = OxNodeGetArray(GetNode(), kVlist);
   if (!vlist || !_points || step < 0 || step >= OxArrayGetNumKeys(vlist)) return;
   const uint32_t n = OxArrayGetNumElements(vlist);
@@ -422,8 +454,14 @@ void GeometryTranslator::ExportUVSets(bool main, bool extra) {
     else
       extraTags.push_back(static_cast<UVWTag*>(tag));
   }
-  // UVs generated from a texture tag's projection wait for the host's UVW generation.
-  if (main) ExportUVSet(mainTag, true, std::string());
+  if (main) {
+    UVWTag* generated = GenerateProjectionUvs();
+    ExportUVSet(generated ? generated : mainTag, true, std::string());
+    if (generated) {
+      BaseTag* doomed = generated;
+      BaseTag::Free(doomed);
+    }
+  }
   if (!extra) return;
   std::set<std::string> exported;
   for (UVWTag* tag : extraTags) {
@@ -437,6 +475,23 @@ void GeometryTranslator::ExportUVSets(bool main, bool extra) {
     }
     ExportUVSet(tag, false, name);
   }
+}
+
+UVWTag* GeometryTranslator::GenerateProjectionUvs() {
+  static const Int32 kGenerateUvsId = static_cast<Int32>(HashName("polymesh.generate_uvs"));
+  static const Int32 kGenerateUvsTagId = static_cast<Int32>(HashName("polymesh.generate_uvs_tag"));
+  BaseContainer* settings = GetHostObjectData();
+  BaseObject* geometry = GetGeometryObject();
+  if (!settings || !geometry || !settings->GetBool(kGenerateUvsId, false)) return nullptr;
+  BaseDocument* doc = GetRenderContext() ? GetRenderContext()->GetDocument() : geometry->GetDocument();
+  BaseList2D* linked = settings->GetLink(kGenerateUvsTagId, doc);
+  if (!linked || !linked->IsInstanceOf(Ttexture)) return nullptr;
+  // The undeformed object's points, so that the projection sticks to a deforming mesh; a
+  // generator has no points of its own and projects its polygon form.
+  const BaseObject* projected = geometry->IsInstanceOf(Opolygon) ? geometry : _polygonObject;
+  const Matrix placement = geometry->GetMg();
+  return GenerateUVW(projected, placement, static_cast<TextureTag*>(linked), placement,
+                     doc ? doc->GetRenderBaseDraw() : nullptr);
 }
 
 void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& name) {
@@ -522,6 +577,7 @@ void GeometryTranslator::StoreDirtySnapshot() {
   _subdivisionDirty = subdivision ? static_cast<Int32>(subdivision->GetDirty(DIRTYFLAGS_DATA)) : 0;
   BaseObject* source = GetOverrideObject() ? GetOverrideObject() : GetGeometryObject();
   _cacheStamp.Set(source ? source->GetCache() : nullptr);
+  ReleaseMotionVectorSource();
   _shaderIndices.reset();
 }
 

@@ -74,10 +74,22 @@ public:
   void ReadPolygonData();
   void ExportGeometry(Int32 step);
   void ExportPoints(Int32 step);
+  // Points of the copy taken at the frame time, moved along the motion vectors of its vertex
+  // maps by the step's time offset: every key keeps the copy's topology.
+  void ExportMotionVectorPoints(Int32 step);
   bool ExportNormals(Int32 step);
   void ExportUVSets(bool main, bool extra);
   void ExportUVSet(UVWTag* tag, bool main, const std::string& name);
+  // UVs of the texture tag that the object tag names for generated UVs, projected onto the
+  // object as a temporary tag (the caller frees it); null when not asked for.
+  UVWTag* GenerateProjectionUvs();
   void BuildShaderIndices();
+  // "Pref" from the first active Stick Texture tag (object space).
+  void ExportStickTexturePref();
+  // "Pref" and "Nref" from the pose recorded in the object tag, as its switches say.
+  void ExportReferencePose();
+  // The last "Pref" of the recorded pose was written in world space.
+  bool IsPrefInWorldSpace() const { return _prefWorldSpace; }
   // "subdiv_type", "subdiv_iterations", "subdiv_uv_smoothing" and the creases of a
   // subdivision surface above the mesh that renders through this mesh.
   void ExportSubdivision();
@@ -90,7 +102,15 @@ public:
   // Per-polygon shader index, one per polygon; null before BuildShaderIndices.
   const std::vector<Int32>* GetShaderIndices() const { return _shaderIndices.get(); }
 
+  // The copy taken for vector motion blur; null when not used.
+  const PolygonObject* GetMotionVectorSource() const { return _motionVectorSource.get(); }
+
 private:
+  struct HostObjectFree {
+    void operator()(PolygonObject* object) const;
+  };
+  // Frees the motion-vector copy; the exported object becomes the one it was taken from.
+  void ReleaseMotionVectorSource();
   // A tag on the geometry object or one of its cache parents.
   bool HasTagUpCacheChain(Int32 type) const;
   bool UsesMotionVectors();
@@ -106,9 +126,14 @@ private:
   const CPolygon* _polygons = nullptr;
   std::unique_ptr<std::vector<Int32>> _shaderIndices;
   bool _topologyWarned = false;
+  bool _motionVectorMapWarned = false;  // like _topologyWarned, for a per-corner colour map
   Int32 _preparedPointCount = 0;
   Int32 _preparedFaceVertexCount = 0;
   Int32 _preparedPolygonCount = 0;
+  // Copy of the polygon object at the frame time (owned, freed through the host) and the
+  // object it was taken from.
+  std::unique_ptr<PolygonObject, HostObjectFree> _motionVectorSource;
+  PolygonObject* _motionVectorOrigin = nullptr;
   std::string _pointsNodeName;
   std::string _pointsBaseName;
   // The map is owned; the translators in it belong to the graph (linked to this one).

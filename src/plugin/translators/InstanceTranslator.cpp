@@ -17,7 +17,10 @@
 #include "plugin/translators/OstrelInstancer.h"
 #include "plugin/translators/ShapeAttributes.h"
 #include "plugin/translators/TranslatorUtil.h"
+#include "plugin/customgui/OstrelArrayData.h"
 #include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/util/ContainerCustomData.h"
+#include "plugin/util/HostConversions.h"
 #include "plugin/util/HashName.h"
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/util/Logging.h"
@@ -573,7 +576,12 @@ void InstanceTranslator::ExportMultiInstance(Int32 step) {
     values.opaque = settings->GetBool(static_cast<Int32>(HashName("ginstance.opaque")), false);
     values.matte = settings->GetBool(static_cast<Int32>(HashName("ginstance.matte")), false);
     values.flags |= ShapeAttributes::kSelfShadows | ShapeAttributes::kOpaque | ShapeAttributes::kMatte;
-    // Trace sets (a list of strings) wait for the array custom data type of the tag.
+    const auto* traceSets = static_cast<const OstrelArrayData*>(GetContainerCustomData(
+        *settings, static_cast<Int32>(HashName("ginstance.trace_sets")), kOstrelArrayDataType));
+    if (traceSets && traceSets->enabled) {
+      for (const GeData& set : traceSets->values) values.traceSets.push_back(StringToStdString(set.GetString()));
+      values.flags |= ShapeAttributes::kTraceSets;
+    }
   }
   const Int32 current = object->GetInstanceCount();
   const Int32 stored = instancer->GetInstanceCount();

@@ -2,7 +2,9 @@
 // filter nodes they name, the display driver node and the per-AOV driver clone requests.
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <vector>
 
 #include "c4d_basedocument.h"
@@ -19,7 +21,9 @@
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/registry/LightGroupTable.h"
 #include "plugin/render/C4DDisplayDriver.h"
+#include "plugin/render/IPRImageArea.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/translators/StereoCameraTranslator.h"
 #include "plugin/translators/OptionsTranslator.h"
 #include "plugin/translators/OxDriverTranslator.h"
 #include "plugin/util/HostConversions.h"
@@ -230,10 +234,17 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
       OxNodeSetBool(display, "ostrel_color_transform", false);
       OxNodeSetStr(display, "color_space", "");
     }
-    OutputEntry beauty("beauty", "RGBA");
-    beauty.driver = NodeName(display);
-    beauty.filter = NodeName(displayFilter);
-    entries.push_back(beauty);
+    IPRImageArea* area = kind == RenderContext::kIpr || kind == RenderContext::kTestRender
+                             ? RenderContext::GetSharedDisplayData()->imageArea
+                             : nullptr;
+    if (area) {
+      AddInteractiveBufferOutputs(area, display, defaultFilter, displayFilter, entries);
+    } else {
+      OutputEntry beauty("beauty", "RGBA");
+      beauty.driver = NodeName(display);
+      beauty.filter = NodeName(displayFilter);
+      entries.push_back(beauty);
+    }
   }
 
   // The driver objects of the document.
@@ -343,5 +354,71 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
     }
     if (variance) AddDenoiserOutputs(driverNode, driverFilter, entries);
   }
-  // Stereo eyes double the lines once the camera translator makes its eyes.
+  if (IsStereo()) AddStereoOutputs(entries);
+}
+
+void OptionsTranslator::AddInteractiveBufferOutputs(IPRImageArea* area, OtNode* display, OtNode* defaultFilter,
+                                                    OtNode* displayFilter, std::vector<OutputEntry>& entries) {
+  // The window rebuilds its buffer list under the display lock: copy it out under the read
+  // lock, then make the filter nodes without holding it.
+  struct ShownBuffer {
+    Int32 id;
+    std::string name;
+    Int32 type;
+  };
+  std::vector<ShownBuffer> shown;
+  {
+    const std::shared_lock read(RenderContext::GetSharedDisplayData()->displayStateLock);
+    for (const auto& buffer : area->GetBuffers())
+      if (buffer && buffer->layerFlag == 0) shown.push_back({buffer->id, buffer->name, buffer->type});
+  }
+  C4DOxAovs* aovRegistry = C4DOxAovs::GetInstance(true);
+  for (const ShownBuffer& buffer : shown) {
+    BaseObject* aovObject = nullptr;
+    for (BaseObject* child = _displayDriverObject ? _displayDriverObject->GetDown() : nullptr; child && !aovObject;
+         child = child->GetNext())
+      if (child->GetType() == kOstrelAovObjectId && ParamIdHash(NormalizeAovName(HostName(child).c_str())) == buffer.id)
+        aovObject = child;
+    const BaseContainer* aovSettings = aovObject ? aovObject->GetDataInstance() : nullptr;
+    OutputEntry entry(buffer.name, buffer.name);
+    entry.type = buffer.type;
+    entry.driver = NodeName(display);
+    entry.filter = NodeName(SelectAovFilter(aovSettings, buffer.name, buffer.type, defaultFilter, displayFilter));
+    if (aovSettings) {
+      const auto* info = static_cast<C4DOxAovInfo*>(aovRegistry ? aovRegistry->Find(buffer.id) : nullptr);
+      if (!(info && info->persistent))
+        entry.lightPathExpression = StringToStdString(aovSettings->GetString(kAovLightPathExpression));
+    }
+    entries.push_back(entry);
+  }
+}
+
+void OptionsTranslator::AddStereoOutputs(std::vector<OutputEntry>& entries) {
+  RenderContext* context = GetRenderContext();
+  AbstractTranslator* camera = context->GetCameraTranslator();
+  AbstractTranslator* eyes[2] = {nullptr, nullptr};
+  if (camera)
+    for (AbstractTranslator* linked : camera->GetLinkedTranslators())
+      if (linked && linked->IsA("StereoCameraTranslator")) {
+        const Int32 index = static_cast<StereoCameraTranslator*>(linked)->GetEyeIndex();
+        if ((index == 0 || index == 1) && !eyes[index]) eyes[index] = linked;
+      }
+  if (!eyes[0] && !eyes[1]) return;
+  static const char* const kPostfixes[2] = {"left", "right"};
+  std::vector<OutputEntry> perEye;
+  std::set<std::string> drivers;
+  for (const OutputEntry& entry : entries) {
+    if (entry.driver.empty()) continue;
+    const bool first = drivers.insert(entry.driver).second;
+    for (int eye = 0; eye < 2; ++eye) {
+      if (!eyes[eye]) continue;
+      // The render core clones each driver per recorded eye under driver + "_" + postfix.
+      if (first) context->AddKeptName(entry.driver, {eyes[eye]->GetNode(), kPostfixes[eye]});
+      OutputEntry copy = entry;
+      copy.driver = entry.driver + "_" + kPostfixes[eye];
+      copy.camera = NodeName(eyes[eye]->GetNode());
+      perEye.push_back(copy);
+    }
+  }
+  entries = std::move(perEye);
 }

@@ -7,6 +7,10 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_renderdata.h"
+#include "c4d_render.h"
+#include "c4d_bitmap.h"
+#include "c4d_file.h"
+#include "plugin/render/IPRImageArea.h"
 #include "ox/ox.h"
 #include "plugin/OstrelAovObjects.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -19,6 +23,10 @@
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/DirectoryListing.h"
+#include "plugin/util/DocumentServices.h"
+#include "plugin/util/RendererSession.h"
+#include "plugin/util/SearchPaths.h"
 #include "plugin/util/StringUtils.h"
 #include "c4d_customdata.h"
 
@@ -238,6 +246,12 @@ void OptionsTranslator::Export(Int32 step) {
   ExportUnits(node);
   if (settings->GetBool(SettingId("enable_adaptive_sampling")))
     OxNodeSetInt(node, "AA_samples_max", settings->GetInt32(SettingId("AA_samples_max")));
+  AddSearchFolders();
+  if (GetUpdateFlags() & kUpdateSearchPaths) {
+    const bool documentFolder = context->IsDocumentFolderSearch();
+    ExportSearchPath(kTextureSearchPathId, "texture_searchpath", documentFolder);
+    ExportSearchPath(kProceduralSearchPathId, "procedural_searchpath", documentFolder);
+  }
 
   ExportBackground(node);
   ExportAovShaders(node);
@@ -279,6 +293,7 @@ void OptionsTranslator::ExportRegion(OtNode* node) {
     if (index >= 0 && index < columns * rows) ComputeTileRegion(width, height, columns, rows, index, tile);
     if (kind == RenderContext::kPictureViewer || kind == RenderContext::kSceneExport ||
         kind == RenderContext::kCommandLine || kind == RenderContext::kTeamRender) {
+      ClearTiledImage();
       bool inside = tile.IsValid();
       if (inside) {
         xMin = std::max(xMin, tile.xMin);
@@ -290,6 +305,16 @@ void OptionsTranslator::ExportRegion(OtNode* node) {
       if (!inside) {
         xMin = yMin = kOutsideMin;
         xMax = yMax = kOutsideMax;
+      }
+    } else if (IsInteractiveKind(kind)) {
+      // The interactive view marks the tile; the render itself keeps its region.
+      if (IPRImageArea* area = RenderContext::GetSharedDisplayData()->imageArea) {
+        const float w = static_cast<float>(width - 1);
+        const float h = static_cast<float>(height - 1);
+        if (tile.IsValid() && w > 0 && h > 0)
+          area->SetTileRegion(true, tile.xMin / w, tile.xMax / w, tile.yMin / h, tile.yMax / h);
+        else
+          area->SetTileRegion(false, 0, 0, 0, 0);
       }
     }
   }
@@ -310,6 +335,56 @@ void OptionsTranslator::ExportRegion(OtNode* node) {
   OxNodeSetInt(node, "region_max_x", xMax);
   OxNodeSetInt(node, "region_min_y", yMin);
   OxNodeSetInt(node, "region_max_y", yMax);
+}
+
+void OptionsTranslator::ClearTiledImage() {
+  // Each frame of a tiled render draws one tile: the rest of its picture stays empty
+  // instead of showing what an earlier frame left in the render's image.
+  VideoPostStruct* call = GetRenderContext()->GetRenderCall();
+  MultipassBitmap* image = call && call->render ? call->render->GetBuffer(VPBUFFER_RGBA, -1) : nullptr;
+  if (image) image->Clear(0, 0, 0);
+}
+
+void OptionsTranslator::AddSearchFolders() {
+  RenderContext* context = GetRenderContext();
+  BaseDocument* doc = context->GetPreviewDocument();
+  std::string folder = doc ? StringToStdString(doc->GetDocumentPath().GetString()) : std::string();
+  if (!folder.empty()) {
+    // A document the host received from elsewhere carries a generated name; its files stay
+    // where the scene hook last saw the document.
+    if (IsGeneratedDocumentName(doc)) {
+      RendererSessionState& state = RendererSessionState::Get(false);
+      const std::lock_guard lock(RendererSessionMutex);
+      if (state.GetPathState().currentDocument == doc) folder = state.GetPathState().currentDocumentFolder;
+    }
+  }
+  if (!folder.empty()) {
+    if (context->GetRenderKind() == RenderContext::kTeamRender) context->AddTexturePath(folder);
+    // Only folders that exist: a missing one finds nothing, yet would hand the core a new
+    // search path (and its hand-over render) at every render.
+    for (const char* sub : {"/tex", "/vol"})
+      if (GeFExist(Filename(String((folder + sub).c_str())), true)) context->AddTexturePath(folder + sub);
+  }
+  const Filename plugins = GeGetPluginPath();
+  if (!plugins.IsEmpty()) context->AddProceduralPath(StringToStdString((plugins + Filename("procedurals")).GetString()));
+}
+
+void OptionsTranslator::ExportSearchPath(Int32 id, const char* parameter, bool includeDocumentFolder) {
+  RenderContext* context = GetRenderContext();
+  std::vector<std::string> folders;
+  if (id == kTextureSearchPathId) {
+    context->GetTextureSearchPaths(includeDocumentFolder, folders);
+  } else if (id == kProceduralSearchPathId) {
+    context->GetProceduralSearchPaths(includeDocumentFolder, folders);
+  } else {
+    LogWarning("Invalid search path id: %d", id);
+  }
+  OxNodeSetStr(GetNode(), parameter, JoinPathList(folders).c_str());
+}
+
+bool OptionsTranslator::IsStereo() const {
+  RenderContext* context = GetRenderContext();
+  return context && (context->IsStereo() || context->IsStereoRender());
 }
 
 void OptionsTranslator::ExportBucketSize(OtNode* node) {
@@ -367,7 +442,11 @@ void OptionsTranslator::StoreDirtySnapshot() {
   const BaseContainer* renderData = context ? context->GetRenderData() : nullptr;
   _pixelAspect = renderData ? renderData->GetFloat(RDATA_PIXELASPECT) : 0.0;
   _frame = context ? context->GetRenderFrame() : 0;
-  _stereo = context && context->IsStereo();
+  _stereo = IsStereo();
+  const BaseContainer* settings = GetElement() ? GetElement()->GetDataInstance() : nullptr;
+  _textureSearchPath = settings ? settings->GetString(kTextureSearchPathId) : String();
+  _proceduralSearchPath = settings ? settings->GetString(kProceduralSearchPathId) : String();
+  _searchSubfolders = settings && settings->GetBool(kSearchSubfolders);
 }
 
 void OptionsTranslator::ComputeDirtyFlags() {
@@ -381,6 +460,11 @@ void OptionsTranslator::ComputeDirtyFlags() {
   ReadDirtyChecksums();
   if (_dirtyCount != _lastDirtyCount) {
     mark();
+    const BaseContainer* settings = GetElement() ? GetElement()->GetDataInstance() : nullptr;
+    if (settings && (settings->GetString(kTextureSearchPathId) != _textureSearchPath ||
+                     settings->GetString(kProceduralSearchPathId) != _proceduralSearchPath ||
+                     settings->GetBool(kSearchSubfolders) != _searchSubfolders))
+      flags |= kUpdateSearchPaths;
     return done();
   }
   BaseObject* renderCamera = context ? context->GetRenderCamera() : nullptr;
@@ -436,7 +520,7 @@ void OptionsTranslator::ComputeDirtyFlags() {
       break;
     }
   }
-  if (context && context->IsStereo() != _stereo) mark();
+  if (IsStereo() != _stereo) mark();
   done();
 }
 

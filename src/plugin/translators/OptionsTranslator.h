@@ -14,6 +14,7 @@
 #include "plugin/translators/OutputEntry.h"
 
 class BaseObject;
+class IPRImageArea;
 
 class OptionsTranslator : public AbstractTranslator {
 public:
@@ -66,7 +67,21 @@ private:
   // is asked to make it.
   std::string RequestAovDriver(BaseObject* driver, const OutputEntry& entry, const std::string& aovName,
                                const std::string& fileName);
+  // The interactive view's shown buffers, each into the display driver.
+  void AddInteractiveBufferOutputs(IPRImageArea* area, OtNode* display, OtNode* defaultFilter, OtNode* displayFilter,
+                                   std::vector<OutputEntry>& entries);
+  // Every line with a driver once per eye of the render camera, through per-eye driver copies.
+  void AddStereoOutputs(std::vector<OutputEntry>& entries);
   void ExportRegion(OtNode* node);
+  // Blanks the render call's image before a tiled frame draws its tile.
+  void ClearTiledImage();
+  // The document's texture and volume folders and the plug-in's procedurals, for the
+  // renderer's search paths.
+  void AddSearchFolders();
+  // The folders of one search-path setting, joined with ';', into the parameter.
+  void ExportSearchPath(Int32 id, const char* parameter, bool includeDocumentFolder);
+  // The render renders through the eyes of a stereo camera.
+  bool IsStereo() const;
   void ExportBucketSize(OtNode* node);
   void ExportUnits(OtNode* node);
   void ExportInteractiveOverrides(OtNode* node);
@@ -92,6 +107,9 @@ private:
   AbstractTranslator* _colorManagerTranslator = nullptr;
   OtNode* _cameraNode = nullptr;
   bool _stereo = false;
+  String _textureSearchPath;
+  String _proceduralSearchPath;
+  bool _searchSubfolders = false;
   bool _autobumpWritten = false;
   OtNode* _backgroundNode = nullptr;
   BaseList2D* _backgroundLink = nullptr;  // not owned

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
@@ -522,9 +523,7 @@ void OstrelInstancer::HideInstancedNodes() {
 void OstrelInstancer::ExportProperty(const InstancePropertyArray& property) {
   if (property.name.empty() || property.count == 0 || !property.data) return;
   const Int32 oxType = property.GetOxType();
-  // Lists of strings per entry ("trace_sets") need arrays of arrays, which the core's array
-  // interface here does not hold: they are left out.
-  if (oxType < 0 || oxType == OX_TYPE_ARRAY) return;
+  if (oxType < 0) return;
   const auto entryCount = static_cast<UInt32>(_entries.size());
   const auto instances = static_cast<UInt32>(_instanceCount);
   // Which value entry k takes: the single value, the value of its instance, or (plain kinds)
@@ -571,6 +570,15 @@ void OstrelInstancer::ExportProperty(const InstancePropertyArray& property) {
         case InstancePropertyType::String: {
           const std::string& text = property.As<std::string>()[i];
           OxArraySetStr(array, k, text.empty() ? OtString() : OtString(text.c_str()));
+          break;
+        }
+        case InstancePropertyType::StringList: {
+          // One array of strings per entry ("trace_sets"), owned by the outer array.
+          const std::vector<std::string>& list = property.As<std::vector<std::string>>()[i];
+          OtArray* strings = OxArrayAllocate(static_cast<uint32_t>(list.size()), 1, OX_TYPE_STRING);
+          for (size_t j = 0; strings && j < list.size(); ++j)
+            OxArraySetStr(strings, static_cast<uint32_t>(j), list[j].empty() ? OtString() : OtString(list[j].c_str()));
+          if (strings && !OxArraySetArray(array, k, strings)) OxArrayDestroy(strings);
           break;
         }
         case InstancePropertyType::HostVector: {

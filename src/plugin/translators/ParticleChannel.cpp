@@ -38,16 +38,27 @@ std::size_t ParticleChannel::ElementSize(uint8_t type) {
 }
 
 void ParticleChannel::Resize(UInt32 newCount) {
-  data.reset();
-  count = newCount;
+  SetCount(newCount);
   const std::size_t size = ElementSize();
   if (size == 0) return;
-  data = std::make_unique<std::byte[]>(size * count);  // zeroed
+  storage = std::make_unique<std::byte[]>(size * count);  // zeroed
+  data = storage.get();
   if (type == kHostMatrixType) std::fill_n(As<Matrix>(), count, Matrix());
 }
 
+void ParticleChannel::SetCount(UInt32 newCount) {
+  storage.reset();
+  data = nullptr;
+  count = newCount;
+}
+
+void ParticleChannel::Bind(std::byte* memory) {
+  storage.reset();
+  data = memory;
+}
+
 void ParticleChannel::Zero() {
-  if (data) std::memset(data.get(), 0, ElementSize() * count);
+  if (data) std::memset(data, 0, ElementSize() * count);
 }
 
 void ParticleChannel::CopyInto(ParticleChannel& out) const {
@@ -64,11 +75,13 @@ void ParticleChannel::CopyInto(ParticleChannel& out) const {
   out.effectiveMax = effectiveMax;
   out.constantDeclaration = constantDeclaration;
   out.uniformDeclaration = uniformDeclaration;
-  out.data.reset();
+  out.storage.reset();
+  out.data = nullptr;
   if (data) {
     const std::size_t bytes = ElementSize() * count;
-    out.data = std::make_unique<std::byte[]>(bytes);
-    std::memcpy(out.data.get(), data.get(), bytes);
+    out.storage = std::make_unique<std::byte[]>(bytes);
+    out.data = out.storage.get();
+    std::memcpy(out.data, data, bytes);
   }
 }
 
@@ -80,24 +93,54 @@ std::unique_ptr<ParticleChannel> ParticleChannel::Clone() const {
 
 static float VectorLength(const OtVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
+namespace {
+
+// Bounds of count values read through `value`: one tight pass per element type.
+// Eight running bounds side by side (all starting at the first value, so a leading NaN
+// still gives NaN bounds and later NaNs are passed over, as one running pair would).
+template <typename T, typename Read>
+void BoundsOf(const T* values, UInt32 count, Read value, Float32& min, Float32& max) {
+  if (count == 0) return;
+  constexpr UInt32 kLanes = 8;
+  float lo[kLanes], hi[kLanes];
+  std::fill_n(lo, kLanes, value(values[0]));
+  std::fill_n(hi, kLanes, value(values[0]));
+  UInt32 i = 1;
+  for (; i + kLanes <= count; i += kLanes) {
+    for (UInt32 j = 0; j < kLanes; ++j) {
+      const float v = value(values[i + j]);
+      lo[j] = std::min(lo[j], v);
+      hi[j] = std::max(hi[j], v);
+    }
+  }
+  for (; i < count; ++i) {
+    const float v = value(values[i]);
+    lo[0] = std::min(lo[0], v);
+    hi[0] = std::max(hi[0], v);
+  }
+  for (UInt32 j = 1; j < kLanes; ++j) {
+    lo[0] = std::min(lo[0], lo[j]);
+    hi[0] = std::max(hi[0], hi[j]);
+  }
+  min = lo[0];
+  max = hi[0];
+}
+
+// Every value clamped to [lo, hi] (lo != hi) and mapped to [0, 1] by `map`.
+template <typename T, typename Map>
+void MapAll(T* values, UInt32 count, Map map) {
+  for (UInt32 i = 0; i < count; ++i) values[i] = map(values[i]);
+}
+
+}  // namespace
+
 void ParticleChannel::ComputeRange(Float32& min, Float32& max) const {
   if (!data) return;
-  for (UInt32 i = 0; i < count; ++i) {
-    float value = 0.0f;
-    if (type == OX_TYPE_INT)
-      value = static_cast<float>(As<int32_t>()[i]);
-    else if (type == OX_TYPE_FLOAT)
-      value = As<float>()[i];
-    else if (type == OX_TYPE_VECTOR)
-      value = VectorLength(As<OtVector>()[i]);
-    else
-      return;
-    if (i == 0) {
-      min = max = value;
-    } else {
-      min = std::min(min, value);
-      max = std::max(max, value);
-    }
+  switch (type) {
+    case OX_TYPE_INT: BoundsOf(As<int32_t>(), count, [](int32_t v) { return static_cast<float>(v); }, min, max); break;
+    case OX_TYPE_FLOAT: BoundsOf(As<float>(), count, [](float v) { return v; }, min, max); break;
+    case OX_TYPE_VECTOR: BoundsOf(As<OtVector>(), count, VectorLength, min, max); break;
+    default: break;
   }
 }
 
@@ -117,19 +160,20 @@ void ParticleChannel::ApplyRange() {
     return;
   }
   const float d = 1.0f / (hi - lo);
-  const auto map = [&](float v) { return (std::clamp(v, std::min(lo, hi), std::max(lo, hi)) - lo) * d; };
-  for (UInt32 i = 0; i < count; ++i) {
-    if (type == OX_TYPE_INT) {
-      int32_t& v = As<int32_t>()[i];
-      v = static_cast<int32_t>(map(static_cast<float>(v)) + 0.5f);
-    } else if (type == OX_TYPE_FLOAT) {
-      float& v = As<float>()[i];
-      v = map(v);
-    } else {
-      OtVector& v = As<OtVector>()[i];
-      const float mapped = map(VectorLength(v));
-      v = OtVector{mapped, mapped, mapped};
-    }
+  const float low = std::min(lo, hi);
+  const float high = std::max(lo, hi);
+  const auto map = [&](float v) { return (std::clamp(v, low, high) - lo) * d; };
+  switch (type) {
+    case OX_TYPE_INT:
+      MapAll(As<int32_t>(), count, [&](int32_t v) { return static_cast<int32_t>(map(static_cast<float>(v)) + 0.5f); });
+      break;
+    case OX_TYPE_FLOAT: MapAll(As<float>(), count, map); break;
+    default:
+      MapAll(As<OtVector>(), count, [&](const OtVector& v) {
+        const float mapped = map(VectorLength(v));
+        return OtVector{mapped, mapped, mapped};
+      });
+      break;
   }
 }
 
@@ -139,7 +183,4 @@ void ParticleChannel::SetRange(Int32 mode, Float32 min, Float32 max) {
   rangeMax = max;
 }
 
-void ParticleChannel::Destroy() {
-  data.reset();
-  count = 0;
-}
+void ParticleChannel::Destroy() { SetCount(0); }

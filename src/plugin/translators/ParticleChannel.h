@@ -52,14 +52,20 @@ public:
     return type == OX_TYPE_INT || type == OX_TYPE_FLOAT || type == OX_TYPE_VECTOR;
   }
   void Destroy();
+  // count elements and no buffer yet: Resize or Bind gives them one.
+  void SetCount(UInt32 newCount);
+  // The values live in `memory` (count elements of the type, owned elsewhere, e.g. one key of a
+  // node array) until the next Resize, Bind or Destroy; any own buffer is freed.
+  void Bind(std::byte* memory);
+  bool IsBound() const { return data && !storage; }
 
   bool HasData() const { return data != nullptr; }
   template <typename T>
-  T* As() { return reinterpret_cast<T*>(data.get()); }
+  T* As() { return reinterpret_cast<T*>(data); }
   template <typename T>
-  const T* As() const { return reinterpret_cast<const T*>(data.get()); }
-  std::byte* Element(UInt32 index) { return data.get() + ElementSize() * index; }
-  const std::byte* Element(UInt32 index) const { return data.get() + ElementSize() * index; }
+  const T* As() const { return reinterpret_cast<const T*>(data); }
+  std::byte* Element(UInt32 index) { return data + ElementSize() * index; }
+  const std::byte* Element(UInt32 index) const { return data + ElementSize() * index; }
   // Zeroes the whole buffer (host matrices too: callers that need identities Resize).
   void Zero();
 
@@ -67,7 +73,7 @@ public:
   OtString name;  // empty: never written to the node
   uint8_t type = 0;
   bool builtIn = false;
-  std::unique_ptr<std::byte[]> data;
+  std::byte* data = nullptr;  // the values: the own storage or bound memory
   UInt32 count = 0;
   Int32 sourceKind = 0;
   Int32 rangeMode = kRangeNone;
@@ -80,4 +86,7 @@ public:
 
 protected:
   void CopyInto(ParticleChannel& out) const;
+
+private:
+  std::unique_ptr<std::byte[]> storage;  // empty while bound
 };

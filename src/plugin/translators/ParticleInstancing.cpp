@@ -18,6 +18,9 @@
 #include "plugin/translators/TranslationGraph.h"
 #include "plugin/translators/TranslatorUtil.h"
 #include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/util/ContainerCustomData.h"
+#include "plugin/util/HostConversions.h"
 #include "plugin/util/Collections.h"
 #include "plugin/util/PluginIds.h"
 
@@ -27,6 +30,7 @@ constexpr Int32 kShapeAttributesOnId = POINT_SWITCH_A;
 constexpr Int32 kSelfShadowsId = 430652050;
 constexpr Int32 kOpaqueId = 1717508645;
 constexpr Int32 kMatteId = 1637020971;
+constexpr Int32 kTraceSetsId = 1258713085;  // "points.trace_sets": a string list
 constexpr size_t kMaxCacheNameBytes = 1023;
 
 BaseObject* TopmostCacheParent(BaseObject* object) {
@@ -55,8 +59,12 @@ void AbstractParticleTranslator::ReadShapeAttributes(ShapeAttributes& attributes
   attributes.opaque = settings->GetBool(kOpaqueId, true);
   attributes.matte = settings->GetBool(kMatteId, false);
   attributes.flags |= 0x2 | 0x4 | 0x8;
-  // Trace sets (a list of strings, id 1258713085) wait for the string-list data type of the
-  // object tag.
+  const auto* traceSets =
+      static_cast<const OstrelArrayData*>(GetContainerCustomData(*settings, kTraceSetsId, kOstrelArrayDataType));
+  if (traceSets && traceSets->GetCount() > 0) {
+    for (const GeData& set : traceSets->values) attributes.traceSets.push_back(StringToStdString(set.GetString()));
+    attributes.flags |= ShapeAttributes::kTraceSets;
+  }
 }
 
 // ---- Render mode 1: instances of shapes. ----
@@ -211,7 +219,7 @@ void AbstractParticleTranslator::ExportInstanceChannels(Int32 key, OstrelInstanc
     } else if (kind == InstancePropertyType::HostMatrix) {
       std::copy_n(channel->As<Matrix>(), channel->count, static_cast<Matrix*>(values));
     } else {
-      std::memcpy(values, channel->data.get(), InstancePropertyArray::PlainElementSize(kind) * channel->count);
+      std::memcpy(values, channel->data, InstancePropertyArray::PlainElementSize(kind) * channel->count);
     }
     const bool rangeable = channel->type == OX_TYPE_INT || channel->type == OX_TYPE_FLOAT || channel->type == OX_TYPE_VECTOR;
     if (!ranges || channel->rangeMode == ParticleChannel::kRangeNone || !rangeable) continue;
@@ -351,10 +359,14 @@ std::map<BaseTag*, UInt32> AbstractParticleTranslator::CurrentTagDirtyCounts() {
 
 void AbstractParticleTranslator::ExportCacheObjects(Int32 key) {
   (void)key;
-  if (!_ownedClones.empty()) {
-    _textureMaterials = CurrentTextureMaterials();
-    _tagDirty = CurrentTagDirtyCounts();
-  }
+  // The cache objects (or their copies, which carry the element's tags) shade themselves:
+  // this translator keeps only the materials of its texture tags, in the order the dirty test
+  // reads them. Recorded with or without copies, so that the test never compares against
+  // the records of a shape this translator does not export.
+  MaterialAssignment& record = GetMaterialAssignment();
+  record.Clear();
+  record.unrestrictedMaterials = CurrentTextureMaterials();
+  if (!_ownedClones.empty()) _tagDirty = CurrentTagDirtyCounts();
   UpdateCacheObjectMatrices();
 }
 
@@ -455,7 +467,7 @@ Int32 AbstractParticleTranslator::ComputeInstancingDirtyFlags(Int32 dirty) {
     }
   }
   if (mode == kRenderCache) {
-    if (CurrentTextureMaterials() != _textureMaterials ||
+    if (CurrentTextureMaterials() != GetMaterialAssignment().unrestrictedMaterials ||
         (!_ownedClones.empty() && CurrentTagDirtyCounts() != _tagDirty))
       dirty |= kShapesChanged | kDirtyCache;
   }

@@ -80,8 +80,10 @@ void TranslationGraph::AddTranslatorWalk(AbstractTranslator* translator, std::se
     }
     onPath.erase(translator);
   }
+  // Owned translators kept out of the element map (SetRegistered false) share their owner's
+  // element and must not take its place.
   BaseList2D* element = translator->GetElement();
-  if (element) {
+  if (element && translator->IsElementMapped()) {
     auto it = _elements.find(element);
     if (it == _elements.end() || it->second == nullptr) _elements[element] = translator;
   }

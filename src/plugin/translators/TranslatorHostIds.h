@@ -49,6 +49,10 @@ enum : Int32 {
   kUserDataTagId = 1041349,
   kXpTrailTagId = 1033981,
   kXpGaseousMaterialId = 1034684,
+  kXpMaterialId = 1027417,
+  kXpVideoPostId = 1030488,
+  // Host tag whose parameter 10001 marks an X-Particles emitter as not generated.
+  kXpNotGeneratedTagId = 1031259,
   kOstrelRampFloatNodeId = 1034228,
   kOstrelRampRgbNodeId = 1034229,
   kOstrelLightBlockerNodeId = 1035773,

@@ -27,6 +27,13 @@ struct XPGridShape {
   Int64 size[3] = {0, 0, 0};
 };
 
+// An X-Particles version: the decimal fields of its version text.
+struct XPVersion {
+  Int32 major = 0;
+  Int32 minor = 0;
+  Int32 build = 0;
+};
+
 namespace XPLibrary {
 inline constexpr Int32 kLibraryId = 1055351;
 
@@ -36,4 +43,12 @@ Int32 GetTrailPointCount(BaseTag* trailData);
 const void* GetTrailPoints(BaseTag* trailData);
 // The channel's voxels, null when there are none; `shape` is filled only with data.
 const Float32* GetGridChannel(BaseObject* explosia, Int32 channel, XPGridShape& shape);
+
+// The major version: the text before the first "." (all of it without one) as an integer;
+// 0 for an empty or non-numeric text.
+Int32 MajorVersionOf(const String& text);
+// The first three fields of the text split at every "."; a missing or non-numeric field is 0.
+XPVersion ParseVersion(const String& text);
+// Versions up to 4.0.641 sample material colours without converting them to rendering space.
+bool IsLegacyColorVersion(const XPVersion& version);
 }  // namespace XPLibrary

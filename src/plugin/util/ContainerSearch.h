@@ -28,3 +28,5 @@ BaseContainer* FindSubMenuDeep(const BaseContainer* menu, const char* title);
 
 // The string under id, else the first non-empty one in sub-containers (id 1 skipped).
 String FindStringInContainer(const BaseContainer& data, Int32 id);
+// The first non-empty string in index order (id 1 skipped), descending into sub-containers.
+String FindFirstStringInContainer(const BaseContainer& data);

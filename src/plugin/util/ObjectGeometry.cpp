@@ -5,6 +5,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
+#include "plugin/util/HostConversions.h"
 #include "plugin/util/MathUtils.h"
 
 namespace {
@@ -139,4 +140,31 @@ BaseTag* ResolveVertexMapTag(BaseList2D* linked, const PolygonObject* object) {
   for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
     if (tag->GetType() == Tvertexmap && tag->GetName() == linked->GetName()) return tag;
   return nullptr;
+}
+
+namespace {
+
+BaseTag* FindTagByName(Int32 type, const std::string& name, const BaseObject* object) {
+  if (!object) return nullptr;
+  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
+    if (tag->GetType() == type && StringToUtf8(tag->GetName()) == name) return tag;
+  return nullptr;
+}
+
+}  // namespace
+
+BaseTag* ResolveVertexColorTag(BaseList2D* linked, const BaseObject* object) {
+  constexpr Int32 kTagWrapperType = 1036433;
+  if (!linked) return nullptr;
+  if (linked->GetType() == Tvertexcolor) return static_cast<BaseTag*>(linked);
+  if (linked->GetType() != kTagWrapperType) return nullptr;
+  return FindTagByName(Tvertexcolor, StringToUtf8(linked->GetName()), object);
+}
+
+BaseTag* FindVertexMapTagByName(const std::string& name, const BaseObject* object) {
+  return FindTagByName(Tvertexmap, name, object);
+}
+
+BaseTag* FindVertexColorTagByName(const std::string& name, const BaseObject* object) {
+  return FindTagByName(Tvertexcolor, name, object);
 }

@@ -2,6 +2,7 @@
 // areas, selected points and bounding boxes.
 #pragma once
 #include <set>
+#include <string>
 #include "c4d_math.h"
 
 class BaseObject;
@@ -29,6 +30,12 @@ void SelectionToPointIndices(const PolygonObject* object, const SelectionTag* ta
 // vertex map, for a tag wrapper (1036433) standing in for a vertex map the object's vertex
 // map of the same name; else null.
 BaseTag* ResolveVertexMapTag(BaseList2D* linked, const PolygonObject* object);
+// The same for vertex-colour tags (431000045).
+BaseTag* ResolveVertexColorTag(BaseList2D* linked, const BaseObject* object);
+// The object's first vertex-map (5682) or vertex-colour (431000045) tag of that name; null
+// when none.
+BaseTag* FindVertexMapTagByName(const std::string& name, const BaseObject* object);
+BaseTag* FindVertexColorTagByName(const std::string& name, const BaseObject* object);
 
 // An axis-aligned box that grows by objects.
 struct BoundingBox {

@@ -42,11 +42,6 @@ void ConvertMatrixToC4D(const OtMatrix& m, Matrix& out, bool flip, Float scale) 
   }
 }
 
-void ConvertVectorToOx(const Vector& v, OtVector& out, bool flip, Float scale) {
-  const Vector s = scale != 1.0 ? v * scale : v;
-  out = {static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(flip ? -s.z : s.z)};
-}
-
 void ConvertVector32ToOx(const Vector32& v, OtVector& out, bool flip, Float scale) {
   const Vector32 s = scale != 1.0 ? v * static_cast<float>(scale) : v;
   out = {s.x, s.y, flip ? -s.z : s.z};

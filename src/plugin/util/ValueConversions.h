@@ -13,7 +13,11 @@ struct BoundingBox;
 // mirrors the z axis (a matrix M becomes S·M·S with S = diag(1, 1, -1, 1)).
 void ConvertMatrixToOx(const Matrix& m, OtMatrix& out, bool flip = false, Float scale = 1.0);
 void ConvertMatrixToC4D(const OtMatrix& m, Matrix& out, bool flip = false, Float scale = 1.0);
-void ConvertVectorToOx(const Vector& v, OtVector& out, bool flip = false, Float scale = 1.0);
+// Inline: the particle and point exports convert millions of points per key.
+inline void ConvertVectorToOx(const Vector& v, OtVector& out, bool flip = false, Float scale = 1.0) {
+  const Vector s = scale != 1.0 ? v * scale : v;
+  out = {static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(flip ? -s.z : s.z)};
+}
 void ConvertVector32ToOx(const Vector32& v, OtVector& out, bool flip = false, Float scale = 1.0);
 void ConvertVectorToC4D32(const OtVector& v, Vector32& out, bool flip = false, Float scale = 1.0);
 void ConvertVectorToC4D(const OtVector& v, Vector& out, bool flip = false, Float scale = 1.0);

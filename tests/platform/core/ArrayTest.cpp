@@ -79,3 +79,56 @@ TEST_F(CoreArray, NodeTakesTheArrayAndKeysCarryMotion) {
   EXPECT_EQ(OxArrayGetNumKeys(single), 1);
   EXPECT_EQ(OxArrayGetMtx(single, 0)[3][1], 5.0f);
 }
+
+namespace {
+OtArray* Strings(std::initializer_list<const char*> texts) {
+  OtArray* a = OxArrayAllocate(static_cast<uint32_t>(texts.size()), 1, OX_TYPE_STRING);
+  uint32_t i = 0;
+  for (const char* text : texts) OxArraySetStr(a, i++, text);
+  return a;
+}
+}  // namespace
+
+TEST_F(CoreArray, ArraysOfArraysOwnTheirElements) {
+  const long before = OxTestingLiveArrayCount();
+  OtArray* lists = OxArrayAllocate(3, 1, OX_TYPE_ARRAY);
+  ASSERT_NE(lists, nullptr);
+  OtArray* first = Strings({"glass", "shadow"});
+  EXPECT_TRUE(OxArraySetArray(lists, 0, first));
+  EXPECT_TRUE(OxArraySetArray(lists, 2, Strings({"fog"})));
+  EXPECT_EQ(OxArrayGetArray(lists, 0), first);
+  EXPECT_EQ(OxArrayGetArray(lists, 1), nullptr);  // unset
+  EXPECT_STREQ(OxArrayGetStr(OxArrayGetArray(lists, 2), 0).c_str(), "fog");
+  // Replacing an element destroys the one it held.
+  EXPECT_TRUE(OxArraySetArray(lists, 0, Strings({"glass"})));
+  EXPECT_EQ(OxTestingLiveArrayCount(), before + 3);
+
+  // A copy is deep: changing the original's inner array leaves the copy's.
+  OtArray* copy = OxArrayCopy(lists);
+  ASSERT_NE(OxArrayGetArray(copy, 2), OxArrayGetArray(lists, 2));
+  OxArraySetStr(OxArrayGetArray(lists, 2), 0, "mist");
+  EXPECT_STREQ(OxArrayGetStr(OxArrayGetArray(copy, 2), 0).c_str(), "fog");
+  OxArrayDestroy(copy);
+  OxArrayDestroy(lists);
+  EXPECT_EQ(OxTestingLiveArrayCount(), before);
+  EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(CoreArray, ArraysOfArraysRefuseOtherValuesAndCycles) {
+  const long before = OxTestingLiveArrayCount();
+  OtArray* lists = OxArrayAllocate(1, 1, OX_TYPE_ARRAY);
+  OtArray* inner = OxArrayAllocate(1, 1, OX_TYPE_ARRAY);
+  OtArray* strings = Strings({"a"});
+  EXPECT_FALSE(OxArraySetInt(lists, 0, 1));           // a scalar in an array of arrays
+  EXPECT_FALSE(OxArraySetArray(strings, 0, inner));   // an array in an array of strings
+  EXPECT_FALSE(OxArraySetArray(lists, 1, inner));     // out of range
+  EXPECT_FALSE(OxArraySetArray(lists, 0, lists));     // itself
+  EXPECT_TRUE(OxArraySetArray(lists, 0, inner));
+  EXPECT_FALSE(OxArraySetArray(inner, 0, lists));     // a cycle through its element
+  EXPECT_EQ(OxArrayGetArray(strings, 0), nullptr);
+  EXPECT_FALSE(OxArrayConvert(lists, OX_TYPE_INT));
+  EXPECT_EQ(Errors(), 6);
+  OxArrayDestroy(strings);
+  OxArrayDestroy(lists);
+  EXPECT_EQ(OxTestingLiveArrayCount(), before);
+}

@@ -178,6 +178,10 @@ TEST_F(CoreNode, AttributeTextSetsParameters) {
   EXPECT_EQ(OxNodeGetPtr(s, "shader"), mat);
   EXPECT_STREQ(OxArrayGetStr(OxNodeGetArray(s, "trace_sets"), 1).c_str(), "b");
   EXPECT_EQ(OxNodeGetVec(s, "center"), (OtVector{1, 2, 3}));
+  // Arrays as shape attribute lines give them: count, keys and type without the keyword.
+  ASSERT_TRUE(OxNodeSetAttributes(s, "matte 0\ntrace_sets 2 1 STRING\n \"glass\"\n \"fog\"\n"));
+  EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(s, "trace_sets")), 2u);
+  EXPECT_STREQ(OxArrayGetStr(OxNodeGetArray(s, "trace_sets"), 0).c_str(), "glass");
   EXPECT_FALSE(OxNodeSetAttributes(s, "radius big"));
   EXPECT_FALSE(OxNodeSetAttributes(s, "no_such 1"));
   EXPECT_EQ(Errors(), 2);

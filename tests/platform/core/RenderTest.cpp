@@ -430,6 +430,35 @@ TEST_F(SphereRenderTest, LambertShaderAndDistantLightFromTheLeft) {
   EXPECT_NEAR(lit[0] / lit[1], 0.1f / 0.9f, 1e-3f);
 }
 
+TEST_F(SphereRenderTest, LayerShaderShowsItsCoveringTopLayerAndBlendsAPartialOne) {
+  // Base layer: the sphere's own shader (0.8, 0.4, 0.2); top layer: green (0.1, 0.9, 0.3).
+  struct Case {
+    const char* name;
+    bool enabled;
+    float mix;
+    bool maskLinked;
+    float greenOverRed;
+  };
+  for (const Case& c : {Case{"covering", true, 1.0f, false, 9.0f}, Case{"half", true, 0.5f, false, 0.65f / 0.45f},
+                        Case{"disabled", true, 0.0f, false, 0.5f}, Case{"switched off", false, 1.0f, false, 0.5f},
+                        Case{"masked", true, 0.0f, true, 9.0f}}) {
+    OtNode* green = OxNode(universe_, "lambert", (std::string("green ") + c.name).c_str());
+    OxNodeSetFlt(green, "Kd", 1.0f);
+    OxNodeSetRGB(green, "Kd_color", 0.1f, 0.9f, 0.3f);
+    OtNode* layers = OxNode(universe_, "layer_shader", (std::string("layers ") + c.name).c_str());
+    ASSERT_TRUE(OxNodeLink(shader_, "input1", layers));
+    ASSERT_TRUE(OxNodeLink(green, "input2", layers));
+    OxNodeSetBool(layers, "enable2", c.enabled);
+    OxNodeSetFlt(layers, "mix2", c.mix);
+    if (c.maskLinked) ASSERT_TRUE(OxNodeLink(OxNode(universe_, "state_float", nullptr), "mix2", layers));
+    OxNodeSetPtr(OxNodeLookUpByName(universe_, "ball"), "shader", layers);
+    ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
+    const float* lit = Pixel("RGBA", kSize / 2 + 12, kSize / 2);
+    ASSERT_GT(lit[0], 0.0f) << c.name;
+    EXPECT_NEAR(lit[1] / lit[0], c.greenOverRed, 1e-3f) << c.name;
+  }
+}
+
 TEST_F(SphereRenderTest, AovWritingShaderFillsItsFloatAovWhereItsShapeIsSeen) {
   // A second sphere to the left keeps its own shader: its pixels read 0 in the AOV.
   OtNode* other = OxNode(universe_, "sphere", "other");

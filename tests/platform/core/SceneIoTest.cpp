@@ -245,3 +245,37 @@ TEST_F(CoreSceneIo, ADestroyedNodeLeavesNoPointerInNodeArrays) {
   EXPECT_EQ(OxArrayGetPtr(kept, 0), nullptr);
   EXPECT_EQ(OxArrayGetPtr(kept, 1), holder);
 }
+
+TEST_F(CoreSceneIo, ArraysOfArraysRoundTripAndNestingIsBounded) {
+  OtNode* instancer = OxNode(universe_, "instancer", "/inst");
+  ASSERT_TRUE(OxNodeDeclare(instancer, "instance_trace_sets", "constant ARRAY ARRAY"));
+  OtArray* lists = OxArrayAllocate(2, 1, OX_TYPE_ARRAY);
+  OtArray* sets = OxArrayAllocate(2, 1, OX_TYPE_STRING);
+  OxArraySetStr(sets, 0, "glass");
+  OxArraySetStr(sets, 1, "two words");
+  OxArraySetArray(lists, 0, sets);  // element 1 stays unset
+  OxNodeSetArray(instancer, "instance_trace_sets", lists);
+  ASSERT_TRUE(OxSceneWrite(universe_, Path("lists.osc").c_str(), nullptr, nullptr));
+
+  OtUniverse* loaded = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(loaded, Path("lists.osc").c_str(), nullptr));
+  const OtArray* read = OxNodeGetArray(OxNodeLookUpByName(loaded, "/inst"), "instance_trace_sets");
+  ASSERT_EQ(OxArrayGetType(read), OX_TYPE_ARRAY);
+  ASSERT_EQ(OxArrayGetNumElements(read), 2u);
+  const OtArray* first = OxArrayGetArray(read, 0);
+  ASSERT_EQ(OxArrayGetNumElements(first), 2u);
+  EXPECT_STREQ(OxArrayGetStr(first, 1).c_str(), "two words");
+  EXPECT_EQ(OxArrayGetArray(read, 1), nullptr);
+  OxUniverseDestroy(loaded);
+  EXPECT_EQ(Errors(), 0);
+
+  // Nesting past the reader's bound fails the block instead of recursing on.
+  std::string deep = "ARRAY 1 1 INT 1";
+  for (int i = 0; i < 9; ++i) deep = "ARRAY 1 1 ARRAY " + deep;
+  {
+    std::ofstream f(Path("deep.osc"));
+    f << "### osc 1\ninstancer\n{\n name \"/deep\"\n declare d \"constant ARRAY ARRAY\"\n d " << deep << "\n}\n";
+  }
+  EXPECT_FALSE(OxSceneLoad(universe_, Path("deep.osc").c_str(), nullptr));
+  EXPECT_EQ(OxNodeLookUpByName(universe_, "/deep"), nullptr);
+}

@@ -88,4 +88,18 @@ TEST(DocumentColorConverter, UnusableOcioSettingsGiveNoConverter) {
   EXPECT_EQ(GetDocumentOcioConverter(OcioDocument(kShippedConfig, "no such space", "Un-tone-mapped").get()), nullptr);
 }
 
+TEST(DocumentColorConverter, TheQuerySaysWhyThereIsNoConverter) {
+  const maxon::Result<const OcioConverter*> missing = QueryDocumentOcioConverter(OcioDocument("/no/such/config.ocio", "ACEScg", "Raw").get());
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.GetError().ToString().GetUtf8().find("/no/such/config.ocio"), std::string::npos);
+  const maxon::Result<const OcioConverter*> space = QueryDocumentOcioConverter(OcioDocument(kShippedConfig, "no such space", "Raw").get());
+  ASSERT_FALSE(space);
+  EXPECT_NE(space.GetError().ToString().GetUtf8().find("no such space"), std::string::npos) << space.GetError().ToString().GetUtf8();
+  EXPECT_FALSE(QueryDocumentOcioConverter(nullptr));
+  const DocumentPtr basic = BasicDocument(true);
+  const maxon::Result<const OcioConverter*> found = QueryDocumentOcioConverter(basic.get());
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found.GetValue(), GetDocumentOcioConverter(basic.get()));
+}
+
 }  // namespace

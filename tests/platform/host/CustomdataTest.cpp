@@ -74,3 +74,28 @@ TEST(HostCustomData, SplineGradientAndUnitScale) {
   EXPECT_DOUBLE_EQ(scale, 1.0);
   EXPECT_EQ(u, DOCUMENT_UNIT_M);
 }
+
+// Render settings keep their output profile; a new one is the default sRGB profile.
+TEST(HostCustomData, ColourProfileDefaultsToSrgbAndSurvivesAFile) {
+  RenderData* rd = RenderData::Alloc();
+  const auto* output =
+      static_cast<const ColorProfileData*>(rd->GetDataInstance()->GetCustomDataType(RDATA_OUTPUT_PROFILE, CUSTOMDATATYPE_COLORPROFILE));
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ(output->GetProfile(), ColorProfile::GetDefaultSRGB());
+  RenderData::Free(rd);
+
+  ColorProfileData linear;
+  linear.SetProfile(ColorProfile::GetDefaultLinearRGB());
+  BaseContainer bc;
+  bc.SetData(1, GeData(CUSTOMDATATYPE_COLORPROFILE, linear));
+  bc.SetData(2, GeData(CUSTOMDATATYPE_COLORPROFILE, ColorProfileData()));
+  HyperFile hf;
+  hf.WriteContainer(bc);
+  hf.Rewind();
+  BaseContainer back;
+  ASSERT_TRUE(hf.ReadContainer(&back, true));
+  EXPECT_EQ(back, bc);
+  EXPECT_EQ(static_cast<const ColorProfileData*>(back.GetCustomDataType(1, CUSTOMDATATYPE_COLORPROFILE))->GetProfile(),
+            ColorProfile::GetDefaultLinearRGB());
+  EXPECT_FALSE(back.GetData(1) == back.GetData(2));
+}

@@ -215,12 +215,17 @@ TEST(SceneHookBranches, SimulationWorldsLiveInTheirBranchAndAreCloned) {
   EXPECT_EQ(branches[0].id, Osimulationworld);
   ASSERT_NE(branches[0].head, nullptr);
   EXPECT_EQ(hook->AddBranch(Osimulationworld, String("other")), branches[0].head);
+  maxon::BaseArray<BranchInfo> filled;
+  ASSERT_TRUE(hook->GetBranchInfo(filled, GETBRANCHINFO_ONLYWITHCHILDREN));
+  EXPECT_EQ(filled.GetCount(), 0);  // the branch is still empty
 
   BaseList2D* world = BaseList2D::Alloc(Osimulationworld);
   ASSERT_NE(world, nullptr);
   world->SetName(String("World"));
   branches[0].head->InsertLast(world);
   EXPECT_EQ(world->GetDocument(), doc);
+  ASSERT_TRUE(hook->GetBranchInfo(filled, GETBRANCHINFO_ONLYWITHCHILDREN));
+  EXPECT_EQ(filled.GetCount(), 1);
 
   BaseDocument* copy = static_cast<BaseDocument*>(doc->GetClone(COPYFLAGS_DOCUMENT));
   ASSERT_NE(copy, nullptr);

@@ -36,6 +36,8 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
       {R"({"renderData": [{"videoPosts": [{"type": 777}]}]})", "renderData[0].videoPosts[0].type: unknown video post type 777"},
       {R"({"fps": 0})", "fps: expected a positive whole number"},
       {R"({"fps": 4294967296})", "fps: expected a positive whole number"},  // would be cut to 0
+      {R"({"renderData": [{"parameters": {"28507": {"profile": "P3"}}}]})",
+       "renderData[0].parameters.28507.profile: expected \"sRGB\" or \"linear\""},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -59,7 +61,7 @@ TEST(DocumentJson, ValuesLinksAndHierarchy) {
                                 "705": {"link": "Quad"}, "706": {"container": {"1": 2}}},
                  "children": [{"type": "polygon", "name": "Quad",
                                "points": [[0,0,0],[1,0,0],[1,1,0],[0,1,0]], "polygons": [[0,1,2,3]]}]}],
-    "renderData": [{"name": "A"}, {"name": "B", "active": true, "parameters": {"5008": 64}}]
+    "renderData": [{"name": "A"}, {"name": "B", "active": true, "parameters": {"5008": 64, "28507": {"profile": "linear"}}}]
   })";
   std::string error;
   DocumentPtr doc(hostapp::ParseDocumentJson(text, "/scenes", &error));
@@ -98,6 +100,10 @@ TEST(DocumentJson, ValuesLinksAndHierarchy) {
   EXPECT_EQ(active->GetName(), String("B"));
   EXPECT_EQ(doc->GetFirstRenderData()->GetName(), String("A"));  // the default ones are gone
   EXPECT_DOUBLE_EQ(active->GetDataInstance()->GetFloat(RDATA_XRES), 64.0);
+  const auto* profile =
+      static_cast<const ColorProfileData*>(active->GetDataInstance()->GetCustomDataType(RDATA_OUTPUT_PROFILE, CUSTOMDATATYPE_COLORPROFILE));
+  ASSERT_NE(profile, nullptr);
+  EXPECT_EQ(profile->GetProfile(), ColorProfile::GetDefaultLinearRGB());
 }
 
 // The renderer's video post, which the example names, comes from the plug-in; here a bare

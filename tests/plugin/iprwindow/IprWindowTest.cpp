@@ -21,6 +21,7 @@
 #include "plugin/OstrelIprWindow.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/IPRBuffer.h"
 #include "plugin/render/IPRImageArea.h"
@@ -52,6 +53,7 @@ class IprWindowTest : public CoreTest {
     hosttest::ResetInputStates();
     RegisterIprWindowCommand();
     RegisterOstrelColorSpaceCustomGui();
+    RegisterOstrelComboPopupCustomGui();
     // The window keeps its settings among the plug-ins' settings: they start empty.
     hosttest::ResetPluginSettings();
     settings = GetPluginSettingsContainer(kWindowId);
@@ -582,14 +584,11 @@ class IprImagerListTest : public IprWindowTest {
     ASSERT_NE(window->imagerTreeGadget, nullptr);
     Rebuild();
   }
-  // The rows as the window would list them.
+  // The window lists the chain anew, as after any change of it.
   void Rebuild() {
-    root = MakeImagerTreeRoot();
-    for (BaseVideoPost* imager : IprImagerChain(doc))
-      AppendImagerTreeItem(root.get(), GetNodeUniqueId(imager), imager->GetName(), imager->GetName(),
-                           imager->IsEnabled(), true);
-    window->imagerRoot = root;
-    window->imagerTreeGadget->SetRoot(root.get(), &ImagerTreeViewFunctions::Get(), window);
+    window->RebuildImagerList();
+    root = window->imagerRoot;
+    ASSERT_NE(root, nullptr);
   }
   std::string Names() const {
     std::string names;
@@ -658,6 +657,41 @@ TEST_F(IprImagerListTest, CheckboxesMenuAndRemoval) {
   EXPECT_EQ(doc->GetUndoSteps().size(), steps + 3);
 }
 
+TEST_F(IprImagerListTest, AttributesPanelShowsTheSelectedImagersAndEditsReachThem) {
+  auto* panel = static_cast<DescriptionCustomGui*>(window->FindCustomGui(1146, CUSTOMGUI_DESCRIPTION));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(window->imagerAttributesGui, panel);
+  const std::vector<BaseVideoPost*> chain = IprImagerChain(doc);
+  const auto shown = [&] {
+    std::vector<BaseVideoPost*> imagers;
+    for (C4DAtom* atom : panel->GetObjects()) imagers.push_back(static_cast<BaseVideoPost*>(atom));
+    return imagers;
+  };
+  EXPECT_TRUE(shown().empty());
+
+  hosttest::ClickTreeRow(Tree(), 2, SELECTION_NEW);
+  EXPECT_EQ(shown(), std::vector<BaseVideoPost*>{chain[2]});
+  // Selected bottom row first: still shown in chain order, together.
+  hosttest::ClickTreeRow(Tree(), 0, SELECTION_ADD);
+  EXPECT_EQ(shown(), (std::vector<BaseVideoPost*>{chain[0], chain[2]}));
+  const Int32 refreshes = panel->GetRefreshCount();
+  const size_t steps = doc->GetUndoSteps().size();
+  EXPECT_TRUE(hosttest::EditDescriptionValue(*panel, DescID(1000), GeData(Float(0.25))));
+  EXPECT_EQ(chain[0]->GetDataInstance()->GetFloat(1000), 0.25);
+  EXPECT_EQ(chain[2]->GetDataInstance()->GetFloat(1000), 0.25);
+  EXPECT_EQ(chain[1]->GetDataInstance()->GetFloat(1000), 0.0);
+  EXPECT_EQ(doc->GetUndoSteps().size(), steps + 1);
+  EXPECT_GT(panel->GetRefreshCount(), refreshes);
+
+  // The list rebuilt keeps the selection and so the panel; an emptied selection empties it.
+  Rebuild();
+  EXPECT_EQ(shown(), (std::vector<BaseVideoPost*>{chain[0], chain[2]}));
+  hosttest::ClickTreeRow(Tree(), 0, SELECTION_SUB);
+  EXPECT_EQ(shown(), std::vector<BaseVideoPost*>{chain[2]});
+  hosttest::ClickTreeRow(Tree(), 2, SELECTION_SUB);
+  EXPECT_TRUE(shown().empty());
+}
+
 TEST_F(IprImagerListTest, KeysMoveTheSelectionAndRenameOpensTheEditorOnce) {
   hosttest::ClickTreeRow(Tree(), 0, SELECTION_NEW);
   hosttest::PressKeyInTree(Tree(), KEY_DOWN, 0);
@@ -682,8 +716,9 @@ TEST_F(IprImagerListTest, KeysMoveTheSelectionAndRenameOpensTheEditorOnce) {
   EXPECT_EQ(IprImagerChain(doc)[1]->GetName(), String("renamed"));
   hosttest::PressEnterInTree(Tree());
   EXPECT_EQ(hosttest::TreeViewFocusRow(Tree()), nullptr);
-  // Labels in the second column, colours by whether the imager applies.
-  EXPECT_EQ(hosttest::DrawTreeCells(Tree(), 1), (std::vector<std::string>{"a", "b", "c"}));
+  // Labels (name and node type) in the second column, colours by whether the imager applies.
+  EXPECT_EQ(hosttest::DrawTreeCells(Tree(), 1),
+            (std::vector<std::string>{"a (imager_exposure)", "b (imager_exposure)", "c (imager_exposure)"}));
   GeData normal, selected;
   static_cast<ImagerTreeItem*>(root->child)->applies = false;
   ImagerTreeViewFunctions::Get().GetColors(root.get(), window, root->child, &normal, &selected);

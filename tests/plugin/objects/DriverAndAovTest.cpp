@@ -2,6 +2,12 @@
 // defaults from the registry, shared expressions, renames and the interactive view's events.
 #include "SceneObjectsFixture.h"
 
+#include <optional>
+#include <vector>
+
+#include "host_testing_dialogs.h"
+#include "host_testing_registry.h"
+
 #include "plugin/OstrelAov.h"
 #include "plugin/OstrelAovObjects.h"
 #include "plugin/OstrelDriver.h"
@@ -58,11 +64,59 @@ TEST_F(DriverAndAovTest, DriverDefaultsEnablingAndNames) {
   EXPECT_EQ(Name(mine), "My EXR");
 
   Press(mine, DRIVER_SETUP_AOVS);
-  EXPECT_TRUE(GetAovDialog().IsOpen());
+  ASSERT_TRUE(GetAovDialog().IsOpen());
   EXPECT_EQ(GetAovDialog().GetDriver(doc), mine);
-  EXPECT_EQ(GetAovDialog().GetOpenKind(), OstrelAOVDialog::kDialogPopupEdit);
-  EXPECT_EQ(GetAovDialog().GetOpenId(), kAovDialogId);
-  GetAovDialog().Close();
+  const hosttest::DialogOpenRecord open = hosttest::DialogLastOpen(GetAovDialog());
+  EXPECT_EQ(open.type, DLG_TYPE::ASYNC);  // a non-modal window
+  EXPECT_EQ(open.pluginId, 4454647);
+  EXPECT_EQ(std::vector<Int32>({open.x, open.y, open.width, open.height, open.subId}),
+            std::vector<Int32>({-1, -1, 0, 0, 0}));
+  FreeAovDialog();
+}
+
+// The AOV-list GUI belongs to the AOV tools, which are not built yet: a bare GUI of its id
+// lets the window's gadget and the settings it hands over be read.
+struct AovListGuiStandIn : CustomGuiData {
+  Int32 GetId() override { return OstrelAOVDialog::kAovListGuiId; }
+  BaseCustomGui* Alloc(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) override {
+    return new BaseCustomGui(settings, dialog, gadgetId);
+  }
+  void Free(BaseCustomGui* gui) override { delete gui; }
+};
+
+TEST_F(DriverAndAovTest, SetupAovsShowsOneDriverOrTheWholeDocument) {
+  if (!FindPlugin(OstrelAOVDialog::kAovListGuiId, PLUGINTYPE_CUSTOMGUI))
+    HostTestRegisterForProcess([] { return RegisterCustomGuiPlugin(String("AOV list"), 0, new AovListGuiStandIn); });
+  BaseObject* driver = AddDriver("driver_exr", "My EXR");
+  struct Case {
+    BaseObject* driver;
+    const char* title;
+    bool wholeDocument;
+  };
+  for (const Case& c : {Case{driver, "Setup AOVs of driver My EXR", false}, Case{nullptr, "Setup AOVs", true}}) {
+    ASSERT_TRUE(OpenSetupAovs(c.driver));
+    OstrelAOVDialog& dialog = GetAovDialog();
+    EXPECT_EQ(hosttest::DialogTitle(dialog), c.title);
+    const std::optional<hosttest::GadgetRecord> gui = hosttest::DialogGadget(dialog, 1001);
+    ASSERT_TRUE(gui.has_value()) << c.title;
+    EXPECT_EQ(gui->customGuiId, 1038980);
+    EXPECT_EQ(gui->flags, BFH_SCALEFIT | BFV_SCALEFIT);
+    EXPECT_EQ(std::make_pair(gui->width, gui->height), std::make_pair(300, 300));
+    EXPECT_EQ(gui->settings.GetLink(1000, doc), c.driver);
+    EXPECT_EQ(gui->settings.GetBool(1001, !c.wholeDocument), c.wholeDocument);
+    EXPECT_EQ(gui->settings.GetBool(1002, true), false);
+    EXPECT_EQ(gui->settings.GetBool(1003, !c.wholeDocument), c.wholeDocument);
+  }
+  // Reopening for the document closed the window shown for the driver first.
+  EXPECT_EQ(hosttest::DialogDestroyCount(GetAovDialog()), 1);
+
+  // The window outlives its closing and goes with the plug-in's end.
+  OstrelAOVDialog* first = &GetAovDialog();
+  first->Close();
+  EXPECT_EQ(&GetAovDialog(), first);
+  FreeAovDialog();
+  EXPECT_FALSE(GetAovDialog().IsOpen());
+  FreeAovDialog();
 }
 
 TEST_F(DriverAndAovTest, DeepExrLayersPerAov) {

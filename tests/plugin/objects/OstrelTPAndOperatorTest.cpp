@@ -206,4 +206,30 @@ TEST_F(OstrelOperatorTest, PickerAndRequests) {
   Description::Free(description);
 }
 
+TEST_F(OstrelOperatorTest, GraphIsABranchOfTheObject) {
+  BaseObject* op = Add(kOstrelOperatorObjectId, "Operators");
+  GvNodeMaster* master = op->GetNodeData<OstrelOperator>()->GetMaster();
+  ASSERT_NE(master, nullptr);
+  EXPECT_TRUE(master->GetRoot()->IsInNodeTable());
+
+  maxon::BaseArray<BranchInfo> branches;
+  ASSERT_TRUE(op->GetBranchInfo(branches, GETBRANCHINFO_ONLYWITHCHILDREN));
+  ASSERT_EQ(branches.GetCount(), 1);
+  EXPECT_EQ(branches[0].head->GetFirst(), master->GetRoot());
+  EXPECT_EQ(branches[0].id, ID_GV_NODE);
+
+  // A message broadcast over the document reaches the graph's nodes through that branch.
+  ASSERT_NE(master->CreateNode(nullptr, kOstrelShaderNodeId), nullptr);
+  const int before = shader_doubles::RebuildRequests();
+  OstrelRequest rebuild(OSTREL_REQUEST_REBUILD_SHADER_NODE);
+  doc->MultiMessage(MULTIMSG_ROUTE_BROADCAST, MSG_OSTREL_REQUEST, &rebuild.Data());
+  EXPECT_EQ(shader_doubles::RebuildRequests(), before + 1);
+
+  // Without a master there is no branch.
+  op->GetNodeData()->Free(op);
+  branches.Flush();
+  ASSERT_TRUE(op->GetBranchInfo(branches));
+  EXPECT_EQ(branches.GetCount(), 0);
+}
+
 }  // namespace

@@ -5,7 +5,9 @@
 #include "IPRendererFixture.h"
 #include "c4d_baseobject.h"
 #include "c4d_nodedata.h"
+#include "c4d_plugin.h"
 #include "c4d_thread.h"
+#include "plugin/Tamrik.h"
 
 namespace {
 
@@ -151,3 +153,23 @@ TEST_F(IPRendererLifeCycleTest, DestroyInstanceStopsTheRenderAndTheTimer) {
 }
 
 }  // namespace
+
+// Other plug-ins ask the plug-in whether an interactive pass is rendering.
+TEST_F(IPRendererLifeCycleTest, TheRenderingQueryAnswersFromTheInteractiveRender) {
+  const auto rendering = [] {
+    bool answer = false;
+    EXPECT_TRUE(PluginMessage(kIprRenderingQueryMessage, &answer));
+    return answer;
+  };
+  IPRenderer::DestroyInstance();
+  EXPECT_FALSE(rendering());
+  EXPECT_EQ(IPRenderer::PeekInstance(), nullptr);  // asking makes no renderer
+
+  Script({OX_RENDER_UPDATE_BEFORE_PASS});  // a pass that has not finished
+  IPRenderer* ipr = IPRenderer::GetInstance();
+  ASSERT_EQ(ipr->Start(), 0);
+  ASSERT_TRUE(WaitFor([&] { return ipr->IsRendering(); }));
+  EXPECT_TRUE(rendering());
+  ipr->Stop(false);
+  EXPECT_FALSE(rendering());
+}

@@ -14,6 +14,7 @@
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "plugin/OstrelIprWindow.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/render/IPRBuffer.h"
 #include "plugin/render/IPRImageArea.h"
 #include "plugin/render/TestRenderer.h"
@@ -32,6 +33,7 @@ class IprWindowRenderTest : public IPRendererTest {
     // The window keeps its settings among the plug-ins' settings: they start empty.
     hosttest::ResetPluginSettings();
     ASSERT_TRUE(g_resource.Init());
+    RegisterOstrelComboPopupCustomGui();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
     window = OstrelIprWindow::GetInstance();
@@ -230,6 +232,21 @@ TEST_F(IprWindowRenderTest, ClosingStopsTheRenderAndFreesEveryBuffer) {
   EXPECT_EQ(area->GetCurrentBuffer(), nullptr);
   EXPECT_FALSE(window->layoutReady);
   EXPECT_EQ(OstrelIprWindow::PeekInstance(), window);
+}
+
+TEST_F(IprWindowRenderTest, WindowOutlivesTheRendererItWasBoundTo) {
+  // Whatever the order at plug-in end, closing the window must not reach a deleted IPR.
+  window->StartRender();
+  ASSERT_EQ(window->renderer, ipr);
+  IPRenderer::DestroyInstance();
+  EXPECT_EQ(window->BoundRenderer(), nullptr);
+  window->RefreshStatusLine();
+  window->ClearLog();
+  ASSERT_TRUE(window->Close());
+  EXPECT_EQ(hosttest::DialogDestroyCount(*window), 1);
+  EXPECT_TRUE(window->GetImageArea()->GetBuffers().empty());
+  OstrelIprWindow::DestroyInstance();
+  window = OstrelIprWindow::GetInstance();  // the fixture's tear-down closes and deletes it
 }
 
 }  // namespace

@@ -15,10 +15,14 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/tag/OstrelTag.h"
 #include "plugin/tag/PointShapes.h"
+#include "plugin/registry/ModuleManager.h"
 #include "plugin/translators/AbstractParticleTranslator.h"
+#include "plugin/translators/C4DParticleGroupTranslator.h"
 #include "c4d_particles.h"
 #include "plugin/util/Units.h"
 #include "plugin/util/XParticlesLibrary.h"
+#include "plugin/translators/TranslatorHostIds.h"
+#include "support/XParticlesDouble.h"
 
 namespace {
 
@@ -150,6 +154,40 @@ TEST_F(OstrelTagTest, AMultiGroupsTagStartsWithItsPointsSwitchedOff) {
   EXPECT_TRUE(tag->GetDataInstance()->GetBool(P("C4DMultiGroupTranslator_defaultinit")));
   EXPECT_EQ(tag->GetDataInstance()->GetInt32(POINT_SHAPE), AbstractParticleTranslator::kPointsDisabled);
   EXPECT_DOUBLE_EQ(tag->GetDataInstance()->GetFloat(POINT_RADIUS_SCALE), 1.0);
+}
+
+TEST_F(OstrelTagTest, ANewTagTakesTheParticleGroupPagesDefaults) {
+  auto module = std::make_unique<Module>(maxon::String("builtin"));
+  module->AddTagTranslatorUtil(GetParticleGroupTagTranslatorUtil());
+  ModuleManager::GetInstance().Add(module.release());
+  const BaseContainer* bc = TagOn(AddObject(Oparticlegroup))->GetDataInstance();
+  ModuleManager::GetInstance().Clear();
+  const auto id = [](const char* name) { return P((std::string("pgroup_tag.") + name).c_str()); };
+  EXPECT_TRUE(bc->GetBool(id("export_radius")));
+  EXPECT_TRUE(bc->GetBool(id("export_color")));
+  EXPECT_FALSE(bc->GetBool(id("export_velocity"), true));
+  EXPECT_EQ(bc->GetInt32(id("velocity_mapping")), 1);
+  EXPECT_EQ(bc->GetInt32(id("age_mapping")), 2);
+  EXPECT_FALSE(bc->GetBool(id("export_minmax"), true));
+}
+
+TEST_F(OstrelTagTest, AnXParticlesEmittersTagGetsItsChannelDefaultsAndClassDefaults) {
+  xp_double::Install();
+  BaseTag* tag = TagOn(AddObject(kXpSystemId));
+  Entry(tag);
+  const BaseContainer* bc = tag->GetDataInstance();
+  EXPECT_TRUE(bc->GetBool(P("XPTranslator_defaultinit")));
+  EXPECT_EQ(Data(tag)->GetEntryDescriptionId(tag), 1034537);
+  EXPECT_TRUE(bc->GetBool(P("xp_tag.export_radius")));
+  EXPECT_TRUE(bc->GetBool(P("xp_tag.export_color")));
+  EXPECT_FALSE(bc->GetBool(P("xp_tag.export_uv")));
+  EXPECT_EQ(bc->GetInt32(P("xp_tag.velocity_mapping")), 1);
+  EXPECT_EQ(bc->GetInt32(P("xp_tag.smoke_mapping")), 2);
+  EXPECT_DOUBLE_EQ(bc->GetFloat(P("points.radius_multiplier")), 1.0);
+  EXPECT_EQ(bc->GetInt32(2139352407), 1);
+  // The particle library answers the version too.
+  EXPECT_EQ(XParticlesMajorVersion(), 4);
+  xp_double::Uninstall();
 }
 
 TEST_F(OstrelTagTest, OldDocumentsGetATagWhereARendererMaterialDisplaces) {

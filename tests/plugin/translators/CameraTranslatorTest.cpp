@@ -1,10 +1,13 @@
 // The camera translator: entry choice, lenses, fixed views, depth of field and dirty tests.
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "support/TranslatorFixture.h"
+#include "host_testing_objects.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/CameraTranslator.h"
+#include "plugin/translators/StereoCameraTranslator.h"
 #include "plugin/util/Units.h"
 
 using namespace translator_fixture;
@@ -212,6 +215,91 @@ TEST_F(CameraTranslatorTest, MovesAndFocusChangesMakeItDirty) {
   camera->SetMg(At(5, 0, 0));
   translator->InvalidateDirtyState();
   EXPECT_TRUE(translator->IsDirtyFor(0x1));
+}
+
+// A stereoscopic camera gets a node per eye from the host's eye query; the camera object
+// stays mapped to the camera's own translator.
+TEST_F(CameraTranslatorTest, StereoCameraExportsOneNodePerEye) {
+  CameraObject* camera = AddCamera();
+  camera->SetStereoMode(CAMERA_STEREO_OFFAXIS);
+  BaseContainer* settings = camera->GetDataInstance();
+  settings->SetFloat(CAMERAOBJECT_STEREO_EYESEPARATION, 10.0);
+  settings->SetFloat(CAMERAOBJECT_STEREO_ZEROPARALLAX, 100.0);
+  camera->SetMg(At(0, 0, -500));
+  CameraTranslator* translator = Translate(camera);
+  ASSERT_EQ(translator->GetStereoTranslators().size(), 2u);
+  EXPECT_EQ(context.FindTranslator(camera), translator);
+
+  struct Case {
+    const char* node;
+    float x;
+    float windowMinX;  // focal 36, aperture 36: the film shifts by 5 / 100 of a width
+  } cases[] = {{"/Camera_left", -5.0f, -1.0f + 0.1f}, {"/Camera_right", 5.0f, -1.0f - 0.1f}};
+  for (int eye = 0; eye < 2; ++eye) {
+    SCOPED_TRACE(cases[eye].node);
+    StereoCameraTranslator* stereo = translator->GetStereoTranslators()[eye];
+    EXPECT_TRUE(stereo->IsA("StereoCameraTranslator"));
+    EXPECT_EQ(stereo->GetEyeIndex(), eye);
+    EXPECT_TRUE(graph.Contains(stereo));
+    stereo->EnsureNode();
+    stereo->PrepareMotionKeys(1);
+    stereo->Export(0);
+    OtNode* node = stereo->GetNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(OxNodeGetName(node).str(), cases[eye].node);
+    EXPECT_FLOAT_EQ(MatrixKey(node)[3][0], cases[eye].x);
+    EXPECT_FLOAT_EQ(MatrixKey(node)[3][2], 500.0f);
+    EXPECT_NEAR(Vec2(node, "screen_window_min").x, cases[eye].windowMinX, 1e-5f);
+  }
+
+  // A failed query falls back to the camera's own matrix and film offsets.
+  hosttest::FailStereoEye(camera, 0);
+  StereoCameraTranslator* left = translator->GetStereoTranslators()[0];
+  left->Export(0);
+  hosttest::ResetStereoEyes();
+  EXPECT_FLOAT_EQ(MatrixKey(left->GetNode())[3][0], 0.0f);
+  EXPECT_FLOAT_EQ(Vec2(left->GetNode(), "screen_window_min").x, -1.0f);
+
+  // Back to mono: the relinking drops both eyes from the camera and the graph.
+  const std::vector<StereoCameraTranslator*> eyes = translator->GetStereoTranslators();
+  camera->SetStereoMode(CAMERA_STEREO_MONO);
+  translator->SetLinksValid(false);
+  translator->Relink();
+  EXPECT_TRUE(translator->GetStereoTranslators().empty());
+  for (StereoCameraTranslator* eye : eyes) {
+    EXPECT_FALSE(graph.Contains(eye));
+    delete eye;  // removed outside a batch: the graph no longer owns it
+  }
+}
+
+// The job's default camera, made when the view's camera is no camera object, stands where
+// its source stands now and tracks no focus object.
+TEST_F(CameraTranslatorTest, DefaultCameraFollowsItsSource) {
+  BaseObject* source = Add(Onull, "View rig");
+  source->SetMg(At(1, 2, 3));
+  BaseObject* defaultCamera = context.GetDefaultCamera(source);
+  ASSERT_NE(defaultCamera, nullptr);
+  BaseObject* focus = Add(Onull, "Focus");
+  defaultCamera->GetDataInstance()->SetLink(CAMERAOBJECT_TARGETOBJECT, focus);
+  CameraTranslator* translator = Translate(defaultCamera);
+  EXPECT_TRUE(translator->IsDefaultCamera());
+  EXPECT_EQ(translator->GetElementName(), String("ObjectCamera"));
+  EXPECT_FALSE(translator->RefreshElement());
+  EXPECT_FALSE(translator->IsCameraStale());
+  translator->StoreDirtySnapshot();
+
+  // The focus object is not followed; the source is.
+  focus->SetMg(At(0, 0, 40));
+  translator->InvalidateDirtyState();
+  EXPECT_FALSE(translator->IsDirty());
+  source->SetMg(At(7, 2, 3));
+  translator->InvalidateDirtyState();
+  EXPECT_TRUE(translator->IsDirtyFor(0x1));
+  translator->Export(0);
+  EXPECT_FLOAT_EQ(MatrixKey(translator->GetNode())[3][0], 7.0f);
+
+  defaultCamera->GetDataInstance()->SetLink(99887769, nullptr);
+  EXPECT_TRUE(translator->IsCameraStale());
 }
 
 }  // namespace

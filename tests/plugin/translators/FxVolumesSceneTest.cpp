@@ -1,6 +1,7 @@
 // A document with every kind of simulation and volume the plug-in renders (host volume
 // object, volume loader on a VDB file, volume set, Pyro in both forms, a TurbulenceFD
-// container, an ExplosiaFX object and a gaseous material) made by the built-in factory,
+// container, an X-Particles emitter with two groups and a trail, an ExplosiaFX object and a
+// gaseous material) made by the built-in factory,
 // exported, written to a scene file and read back; and the same document without the outside
 // plug-ins' libraries.
 #include <fstream>
@@ -20,6 +21,8 @@
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/translators/CreateTranslator.h"
 #include "plugin/translators/TranslatorHostIds.h"
+#include "plugin/translators/XPGroupTranslator.h"
+#include "plugin/translators/XPTrailLineTranslator.h"
 
 using namespace translator_fixture;
 
@@ -28,6 +31,10 @@ namespace {
 maxon::Volume Grid(const char* name, Float32 value) {
   return maxon::Volume::CreateFloatGrid(maxon::String(name), {0, 0, 0}, {1, 1, 1}, {value});
 }
+
+constexpr Int32 kXpGroupIdParam = 12312344;
+constexpr Int32 kRenderAsCurvesId = 1156761653;
+constexpr Int32 kTrailWidthFactorId = 1587027400;
 
 class FxVolumesSceneTest : public TranslatorTest {
 protected:
@@ -87,6 +94,29 @@ protected:
     smoke.values = {4.0f};
     xp_double::SetGrid(explosia, 1, smoke);
 
+    // Particles of no group, of group 1 (with a group object) and of group 2 (without one).
+    BaseObject* emitter = xp_double::AddObject(doc, kXpSystemId, "xparticles");
+    std::vector<xp_double::Particle> particles(4);
+    const Int32 groups[] = {0, 1, 2, 1};
+    for (Int32 i = 0; i < 4; ++i) {
+      particles[i].id = i + 1;
+      particles[i].group = groups[i];
+      particles[i].position = Vector(i, 0, 0);
+      particles[i].radius = 1.0;
+    }
+    xp_double::SetParticles(emitter, particles);
+    xp_double::AddObject(doc, kXpGroupId, "xpgroup")->GetDataInstance()->SetInt32(kXpGroupIdParam, 1);
+    auto* trail = static_cast<SplineObject*>(Add(Oline, "trail"));
+    trail->ResizePoints(2);
+    trail->GetPointW()[1] = Vector(1, 0, 0);
+    BaseTag* trailData = trail->MakeTag(kXpTrailTagId);
+    XPTrailPoint point{};
+    point.width = 2.0f;
+    xp_double::SetTrail(trailData, {point, point});
+    BaseContainer* trailSettings = trail->MakeTag(kOstrelObjectTagId)->GetDataInstance();
+    trailSettings->SetBool(kRenderAsCurvesId, true);
+    trailSettings->SetFloat(kTrailWidthFactorId, 1.0);
+
     BaseMaterial* gaseous = BaseMaterial::Alloc(kXpGaseousMaterialId);
     gaseous->SetName(String("gaseous"));
     doc->InsertMaterial(gaseous);
@@ -108,10 +138,30 @@ protected:
     for (AbstractTranslator* translator : made) translator->EnsureNode();
     for (AbstractTranslator* translator : made) {
       if (!translator->GetNode()) continue;
-      translator->PrepareMotionKeys(1);
-      translator->PreExport();
-      translator->Export(0);
+      Export(translator);
+      // Particle groups render through their emitter's linked translators.
+      if (auto* emitter = dynamic_cast<XPTranslator*>(translator))
+        for (XPGroupTranslator* group : emitter->GetGroupTranslators()) {
+          group->EnsureNode();
+          if (group->GetNode()) Export(group);
+        }
     }
+  }
+  static void Export(AbstractTranslator* translator) {
+    translator->PrepareMotionKeys(1);
+    translator->PreExport();
+    translator->Export(0);
+  }
+  XPTranslator* EmitterTranslator() {
+    for (size_t i = 0; i < graph.Size(); ++i)
+      if (graph.At(i)->GetClassName() == "XPTranslator") return static_cast<XPTranslator*>(graph.At(i));
+    return nullptr;
+  }
+  static std::vector<float> Xs(OtNode* node) {
+    std::vector<float> out;
+    const OtArray* points = node ? OxNodeGetArray(node, "points") : nullptr;
+    for (uint32_t i = 0; points && i < OxArrayGetNumElements(points); ++i) out.push_back(OxArrayGetVec(points, i).x);
+    return out;
   }
   OtNode* NodeOf(const char* elementName) {
     for (size_t i = 0; i < graph.Size(); ++i) {
@@ -135,7 +185,7 @@ protected:
 TEST_F(FxVolumesSceneTest, EveryKindExportsAndWritesToASceneFile) {
   BuildDocument();
   ExportDocument();
-  for (const char* name : {"object", "loader", "set", "pyro", "tfd", "explosia", "gaseous"})
+  for (const char* name : {"object", "loader", "set", "pyro", "tfd", "xparticles", "trail", "explosia", "gaseous"})
     EXPECT_NE(NodeOf(name), nullptr) << name;
   // Pyro over a loader has no node of its own; the loader's translator renders the files.
   EXPECT_EQ(NodeOf("pyro_files"), nullptr);
@@ -156,8 +206,18 @@ TEST_F(FxVolumesSceneTest, EveryKindExportsAndWritesToASceneFile) {
   EXPECT_EQ(OxNodeGetStr(NodeOf("tfd"), "smoke_color_channel_name").str(), "smoke");
   EXPECT_FLOAT_EQ(OxArrayGetFlt(OxNodeGetArray(NodeOf("explosia"), "ch_smoke"), 0), 4.0f);
 
+  // The emitter keeps the particles of no group and of the group without an object; its group
+  // translator renders group 1.
+  XPTranslator* emitter = EmitterTranslator();
+  ASSERT_NE(emitter, nullptr);
+  EXPECT_EQ(Xs(emitter->GetNode()), (std::vector<float>{0.0f, 2.0f}));
+  ASSERT_EQ(emitter->GetGroupTranslators().size(), 1u);
+  EXPECT_EQ(Xs(emitter->GetGroupTranslators()[0]->GetNode()), (std::vector<float>{1.0f, 3.0f}));
+  EXPECT_NE(OxNodeGetArray(NodeOf("xparticles"), "xp_color"), nullptr);
+  EXPECT_EQ(OxArrayGetFlt(OxNodeGetArray(NodeOf("trail"), "radius"), 0), 1.0f);
+
   const std::string scene = WriteScene();
-  for (const char* text : {"\nvolume\n", "\nvolume_tfd\n", "\nvolume_voxel_field\n", "\nxp_gaseous\n", "filedata", "ch_smoke",
+  for (const char* text : {"\npoints\n", "\ncurves\n", "xp_color", "\nvolume\n", "\nvolume_tfd\n", "\nvolume_voxel_field\n", "\nxp_gaseous\n", "filedata", "ch_smoke",
                            "smoke_0001.vdb"})
     EXPECT_NE(scene.find(text), std::string::npos) << text;
   EXPECT_EQ(RendererMessageCount("ERROR"), 0);
@@ -167,6 +227,7 @@ TEST_F(FxVolumesSceneTest, WithoutTheOutsideLibrariesNothingOfTheirsIsExported) 
   BuildDocument();
   hosttest::RemoveLibrary(TFDLibrary::kLibraryId);
   hosttest::RemoveLibrary(XPLibrary::kLibraryId);
+  hosttest::RemoveLibrary(XPParticleLibrary::kLibraryId);
   ExportDocument();
   OtNode* tfd = NodeOf("tfd");
   ASSERT_NE(tfd, nullptr);
@@ -177,6 +238,13 @@ TEST_F(FxVolumesSceneTest, WithoutTheOutsideLibrariesNothingOfTheirsIsExported) 
   EXPECT_EQ(OxNodeLookUpUserParameter(explosia, "ch_smoke"), nullptr);
   EXPECT_EQ(tfd_double::CallCounts().settings, 0);
   EXPECT_EQ(xp_double::GridReads(), 0);
+  // The emitter has no particles and no groups; the trail keeps its line without widths.
+  XPTranslator* emitter = EmitterTranslator();
+  ASSERT_NE(emitter, nullptr);
+  EXPECT_TRUE(Xs(emitter->GetNode()).empty());
+  EXPECT_TRUE(emitter->GetGroupTranslators().empty());
+  EXPECT_EQ(OxArrayGetFlt(OxNodeGetArray(NodeOf("trail"), "radius"), 0), 0.0f);
+  EXPECT_EQ(RendererMessageCount("ERROR"), 0);
   // The host's own volumes are unaffected.
   EXPECT_EQ(OxTestingReadVdb(OxNodeGetArray(NodeOf("object"), "filedata")).size(), 1u);
   WriteScene();

@@ -13,6 +13,7 @@
 #include "plugin/translators/GeometryTranslator.h"
 #include "plugin/translators/TranslatorHostIds.h"
 #include "plugin/translators/UvSetBuilder.h"
+#include "plugin/util/HashName.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/translators/BuiltinTranslatorFactory.h"
 
@@ -391,6 +392,67 @@ TEST_F(GeometryTest, MatrixAndDataChangesReachTheirOwnUpdatePaths) {
     }
     translator.StoreDirtySnapshot();
     EXPECT_FALSE(translator.IsDirty());
+  }
+}
+
+// The unit scale reaches the points and the matrix offset once each: a point's place in the
+// renderer's world (matrix × "vlist") is its host world place times the scale, z mirrored.
+TEST_F(GeometryTest, TheUnitScaleIsAppliedOnceToPointsAndOffset) {
+  context.SetUnitScale(100.0);
+  PolygonObject* mesh = Mesh("Scaled", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {CPolygon(0, 1, 2)});
+  mesh->SetMg(Matrix(Vector(1, 2, 3), Vector(2, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
+  GeometryTranslator translator(mesh, &context);
+  OtNode* node = Translate(translator);
+  ASSERT_NE(node, nullptr);
+  const OtMatrix m = OxArrayGetMtx(OxNodeGetArray(node, "matrix"), 0);
+  const OtVector world = OxM4PointByMatrixMult(m, OxArrayGetVec(OxNodeGetArray(node, "vlist"), 0));
+  // Host world place of point 0: (1, 2, 3) + 2 × (1, 0, 0) = (3, 2, 3).
+  EXPECT_FLOAT_EQ(world.x, 300.0f);
+  EXPECT_FLOAT_EQ(world.y, 200.0f);
+  EXPECT_FLOAT_EQ(world.z, -300.0f);
+  EXPECT_FLOAT_EQ(m[0][0], 2.0f);  // the axes carry no unit scale
+}
+
+// Generated UVs: the object tag names a texture tag whose projection replaces the UVW tag's
+// coordinates as the main set; anything else leaves the UVW tag's.
+TEST_F(GeometryTest, GeneratedUvsComeFromTheNamedTextureTagsProjection) {
+  struct Case {
+    const char* label;
+    bool generate;
+    Int32 projection;  // of the linked texture tag; -1 links the UVW tag instead
+    std::pair<float, float> firstCorner;
+  };
+  // The flat projection maps x, y in -1..1 to u, v in 0..1 (v running down); the renderer
+  // flips v again. Corner a of the quad is point 0 at (1, 1, 0): u = 1, host v = 0.
+  const Case cases[] = {
+      {"flat projection", true, TEXTURETAG_PROJECTION_FLAT, {1.0f, 1.0f}},
+      {"switched off", false, TEXTURETAG_PROJECTION_FLAT, {0.25f, 0.75f}},
+      {"projection without generation", true, TEXTURETAG_PROJECTION_SPHERICAL, {0.25f, 0.75f}},
+      {"link to a UVW tag", true, -1, {0.25f, 0.75f}},
+  };
+  static const Int32 kGenerateUvs = static_cast<Int32>(HashName("polymesh.generate_uvs"));
+  static const Int32 kGenerateUvsTag = static_cast<Int32>(HashName("polymesh.generate_uvs_tag"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    PolygonObject* mesh = Mesh("Projected", {{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}}, {CPolygon(0, 1, 2, 3)});
+    UVWTag* uvw = UVWTag::Alloc(1);
+    uvw->SetSlow(0, {{0.25, 0.25, 0}, {0.5, 0.25, 0}, {0.5, 0.5, 0}, {0.25, 0.5, 0}});
+    mesh->InsertTag(uvw);
+    TextureTag* texture = TextureTag::Alloc();
+    texture->GetDataInstance()->SetInt32(TEXTURETAG_PROJECTION, c.projection < 0 ? TEXTURETAG_PROJECTION_FLAT : c.projection);
+    mesh->InsertTag(texture, mesh->GetLastTag());
+    BaseContainer* settings = mesh->MakeTag(kOstrelObjectTagId, mesh->GetLastTag())->GetDataInstance();
+    settings->SetBool(kGenerateUvs, c.generate);
+    settings->SetLink(kGenerateUvsTag, c.projection < 0 ? static_cast<BaseList2D*>(uvw) : texture);
+    GeometryTranslator translator(mesh, &context);
+    OtNode* node = Translate(translator);
+    ASSERT_NE(node, nullptr);
+    const auto uvlist = Vec2s(node, "uvlist");
+    const auto uvidxs = UInts(node, "uvidxs");
+    ASSERT_EQ(uvidxs.size(), 4u);
+    ASSERT_EQ(uvlist.size(), 4u);
+    // Face vertex 0 is corner a (winding a, d, c, b).
+    EXPECT_EQ(uvlist[uvidxs[0]], c.firstCorner);
   }
 }
 

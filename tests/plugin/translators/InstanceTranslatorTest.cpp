@@ -9,6 +9,8 @@
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
+#include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/translators/BuiltinTranslatorFactory.h"
 #include "plugin/translators/CreateTranslator.h"
@@ -16,6 +18,8 @@
 #include "plugin/translators/InstanceTranslator.h"
 #include "plugin/translators/ObjectGeneratorTranslator.h"
 #include "plugin/translators/OstrelInstancer.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/util/ValueConversions.h"
 
 using namespace translator_fixture;
@@ -390,6 +394,42 @@ TEST_F(InstanceTest, AMultiInstanceWritesOneInstancer) {
   t->InvalidateDirtyState();
   EXPECT_TRUE(t->IsDirty());
   EXPECT_NE(t->GetDirtyFlags() & OstrelInstancer::kRebuildInstances, 0);
+}
+
+
+TEST_F(InstanceTest, AMultiInstanceCarriesTheTagsTraceSets) {
+  RegisterOstrelDataTypes();  // as the plug-in's start does
+  PolygonObject* mesh = Quad("Mesh");
+  // The same list on two multi-instances, switched on for the first only.
+  const auto multi = [&](const char* name, Int32 enabled) {
+    BaseObject* instance = Instance(name, mesh);
+    instance->GetDataInstance()->SetInt32(INSTANCEOBJECT_MODE, 2);
+    static_cast<InstanceObject*>(instance)->SetInstances(std::vector<Matrix>(3), std::vector<Vector>(3));
+    BaseTag* tag = instance->MakeTag(kOstrelObjectTagId);
+    OstrelArrayData sets;
+    sets.enabled = enabled;
+    sets.elementDataType = DA_STRING;
+    sets.values = {GeData(String("glass")), GeData(String("caustics"))};
+    tag->GetDataInstance()->SetData(static_cast<Int32>(HashName("ginstance.trace_sets")),
+                                    GeData(kOstrelArrayDataType, sets));
+    return instance;
+  };
+  BaseObject* on = multi("On", 1);
+  BaseObject* off = multi("Off", 0);
+  ExportDocument();
+  OtNode* node = InstanceOf(on)->GetInstancer()->GetNode();
+  ASSERT_NE(node, nullptr);
+  // One list for every entry, declared as a list of arrays.
+  const OtUserParamEntry* declared = OxNodeLookUpUserParameter(node, "instance_trace_sets");
+  ASSERT_NE(declared, nullptr);
+  EXPECT_EQ(OxUserParamGetArrayType(declared), OX_TYPE_ARRAY);
+  const OtArray* lists = OxNodeGetArray(node, "instance_trace_sets");
+  ASSERT_EQ(OxArrayGetNumElements(lists), 1u);
+  const OtArray* list = OxArrayGetArray(lists, 0);
+  ASSERT_EQ(OxArrayGetNumElements(list), 2u);
+  EXPECT_STREQ(OxArrayGetStr(list, 0).c_str(), "glass");
+  EXPECT_STREQ(OxArrayGetStr(list, 1).c_str(), "caustics");
+  EXPECT_EQ(OxNodeLookUpUserParameter(InstanceOf(off)->GetInstancer()->GetNode(), "instance_trace_sets"), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // The options translator: what the render settings and the job make of the options node.
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <thread>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -19,6 +24,10 @@
 #include "plugin/translators/CameraTranslator.h"
 #include "plugin/translators/OptionsTranslator.h"
 #include "plugin/translators/OxDriverTranslator.h"
+#include "plugin/translators/StereoCameraTranslator.h"
+#include "plugin/render/IPRImageArea.h"
+#include "c4d_bitmap.h"
+#include "c4d_render.h"
 #include "plugin/util/Units.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/customgui/OstrelFilterData.h"
@@ -128,6 +137,97 @@ TEST_F(OptionsTranslatorTest, RegionFromTheJobTilesAndInteractiveFractions) {
     options.Export(0);
     EXPECT_EQ(Region(options.GetNode()), c.expected);
   }
+}
+
+// A tiled final render blanks the render's image before its tile; the interactive view
+// marks the tile instead.
+TEST_F(OptionsTranslatorTest, TiledRendersClearTheImageOrMarkTheView) {
+  settings->SetBool(1117, true);
+  settings->SetInt32(1118, 2);
+  settings->SetInt32(1119, 2);
+  SetFrame(1);
+  MultipassBitmap* image = MultipassBitmap::Alloc(101, 81, COLORMODE_RGBf);
+  image->Clear(255, 255, 255);
+  Render render(BaseContainer(), image);
+  VideoPostStruct call;
+  call.render = &render;
+  call.doc = doc;
+  context.SetRenderCall(&call);
+  Export();
+  Float32 r = 1, g = 1, b = 1;
+  image->GetPixelFloat(80, 70, &r, &g, &b);
+  EXPECT_EQ(r + g + b, 0.0f);
+  context.SetRenderCall(nullptr);
+  MultipassBitmap::Free(image);
+
+  IPRImageArea area;
+  // The shared record forgets the area before the area goes, whatever the test's outcome.
+  struct ForgetArea {
+    ~ForgetArea() { RenderContext::GetSharedDisplayData()->imageArea = nullptr; }
+  } forgetArea;
+  DisplayDriverData* shared = RenderContext::GetSharedDisplayData();
+  shared->imageArea = &area;
+  context.SetRenderKind(RenderContext::kIpr);
+  RenderRegion tile;
+  ComputeTileRegion(101, 81, 2, 2, 1, tile);
+  Export();
+  const IprRenderRegion marked = area.GetTileRegion();
+  EXPECT_TRUE(marked.on);
+  EXPECT_FLOAT_EQ(marked.x0, tile.xMin / 100.0f);
+  EXPECT_FLOAT_EQ(marked.x1, tile.xMax / 100.0f);
+  EXPECT_FLOAT_EQ(marked.y1, tile.yMax / 80.0f);
+  SetFrame(9);  // past the last tile
+  Export();
+  EXPECT_FALSE(area.GetTileRegion().on);
+}
+
+// Search paths: written by a new translator and when an edit changed their texts; the
+// document's own texture and volume folders and the plug-in's procedurals are offered.
+TEST_F(OptionsTranslatorTest, SearchPathsFollowTheirSettings) {
+  TempFolderTree tree;
+  const std::string maps = tree.AddFolder("maps");
+  const std::string shaders = tree.AddFolder("shaders");
+  tree.AddFolder("tex");  // the document has no "vol" folder
+  settings->SetString(ParamIdHash("options.texture_searchpath"), String(maps.c_str()));
+  settings->SetString(ParamIdHash("options.procedural_searchpath"), String(shaders.c_str()));
+  doc->SetDocumentPath(Filename(tree.Root().c_str()));
+  OptionsTranslator* options = MakeOptions();
+  options->Export(0);
+  OtNode* node = options->GetNode();
+  EXPECT_EQ(OxNodeGetStr(node, "texture_searchpath").str(), maps);
+  const std::string procedural = OxNodeGetStr(node, "procedural_searchpath").str();
+  EXPECT_EQ(procedural.substr(procedural.size() - shaders.size()), shaders);
+  EXPECT_EQ(context.GetTexturePaths(), std::set<std::string>{tree.Root() + "/tex"});
+  SnapshotAll();
+
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    bool searchPaths;
+  } cases[] = {
+      {"another setting", [&] { settings->SetInt32(ParamIdHash("options.threads"), 3); }, false},
+      {"the texture path", [&] { settings->SetString(ParamIdHash("options.texture_searchpath"), String(shaders.c_str())); },
+       true},
+      {"the subfolder switch", [&] { settings->SetBool(2111, true); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.edit();
+    videoPost->SetDirty(DIRTYFLAGS_DATA);
+    options->InvalidateDirtyState();
+    options->ComputeDirtyFlags();
+    EXPECT_EQ((options->GetDirtyFlags() & OptionsTranslator::kUpdateSearchPaths) != 0, c.searchPaths);
+    options->AddUpdateFlags(0);
+    options->AddUpdateFlags(options->GetDirtyFlags());
+    options->Export(0);
+    options->StoreDirtySnapshot();
+  }
+  EXPECT_EQ(OxNodeGetStr(node, "texture_searchpath").str(), shaders);
+
+  // Team Render renders take the document folder itself too.
+  context.SetRenderKind(RenderContext::kTeamRender);
+  Export();
+  EXPECT_EQ(context.GetTexturePaths().count(tree.Root()), 1u);
 }
 
 TEST_F(OptionsTranslatorTest, SmallRegionsGetSmallerBuckets) {
@@ -696,6 +796,91 @@ TEST_F(OutputListTest, InteractiveSettingsChooseTheDrivers) {
   doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetContainer(1038579, interactive);
   context.SetRenderKind(RenderContext::kIpr);
   EXPECT_EQ(ExportOutputs(MakeOptions()), std::vector<std::string>{"RGBA RGBA default_filter /c4d_display"});
+}
+
+// A texture bake renders into its own drivers: no display driver, no beauty line.
+TEST_F(OutputListTest, TextureBakesHaveNoDisplayDriver) {
+  BaseObject* exr = AddDriver("EXR", "driver_exr");
+  exr->GetDataInstance()->SetBool(105, true);
+  AddAov(exr, "beauty");
+  context.SetRenderKind(RenderContext::kBakeTexture);
+  OptionsTranslator* options = MakeOptions();
+  EXPECT_EQ(ExportOutputs(options), std::vector<std::string>{"RGBA RGBA default_filter /EXR"});
+  EXPECT_EQ(options->GetDisplayDriverObject(), nullptr);
+  EXPECT_EQ(OxNodeLookUpByName(universe, "c4d_display"), nullptr);
+}
+
+// The interactive view's buffers become the display driver's lines, read under the display
+// lock that the window holds while it rebuilds them.
+TEST_F(OutputListTest, InteractiveBuffersUnderTheDisplayLock) {
+  IPRImageArea area;
+  area.EditBuffers([](std::vector<std::unique_ptr<IPRBuffer>>& buffers) {
+    buffers.clear();
+    buffers.push_back(std::make_unique<IPRBuffer>("RGBA", IPRBuffer::kTypeRgba, 0, 0));
+    buffers.push_back(std::make_unique<IPRBuffer>("Z", IPRBuffer::kTypeFloat, 0, 0));
+    buffers.push_back(std::make_unique<IPRBuffer>("glow", IPRBuffer::kTypeRgb, 0, 0));
+    buffers.push_back(std::make_unique<IPRBuffer>("hidden", IPRBuffer::kTypeRgb, 0, 0));
+    buffers.back()->layerFlag = 1;  // excluded
+  });
+  // The shared record forgets the area before the area goes, whatever the test's outcome.
+  struct ForgetArea {
+    ~ForgetArea() { RenderContext::GetSharedDisplayData()->imageArea = nullptr; }
+  } forgetArea;
+  DisplayDriverData* shared = RenderContext::GetSharedDisplayData();
+  shared->imageArea = &area;
+  context.SetRenderKind(RenderContext::kIpr);
+  OptionsTranslator* options = MakeOptions();
+  // The display driver object's own AOV object gives the custom AOV its expression and filter.
+  BaseObject* glow = AddAov(options->GetOwnDisplayDriverObject(), "glow", OX_TYPE_RGB);
+  glow->GetDataInstance()->SetString(107, String("C<RD>L"));
+  glow->GetDataInstance()->SetInt32(103, 0);
+  const std::vector<std::string> expected = {
+      "RGBA RGBA default_filter /c4d_display",
+      "Z FLOAT default_closest_filter /c4d_display",
+      "glow RGB default_filter /c4d_display",
+  };
+  EXPECT_EQ(ExportOutputs(options), expected);
+  OtArray* expressions = OxNodeGetArray(options->GetNode(), "light_path_expressions");
+  ASSERT_NE(expressions, nullptr);
+  EXPECT_EQ(OxArrayGetStr(expressions, 0).str(), "glow C<RD>L");
+
+  // While the window holds the lock exclusively, the export waits for it.
+  std::atomic<bool> exported{false};
+  shared->displayStateLock.WriteLock();
+  std::thread exporter([&] {
+    options->Export(0);
+    exported = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(exported.load());
+  shared->displayStateLock.WriteUnlock();
+  exporter.join();
+  EXPECT_TRUE(exported.load());
+}
+
+// A stereo render doubles every line with a driver, once per eye of the render camera,
+// into per-eye copies of the driver that the render core makes from the postfix map.
+TEST_F(OutputListTest, StereoRendersWriteEveryLinePerEye) {
+  BaseObject* camera = Add(Ocamera, "Camera");
+  static_cast<CameraObject*>(camera)->SetStereoMode(CAMERA_STEREO_PARALLEL);
+  auto* cameraTranslator = new CameraTranslator(camera, &context);
+  cameraTranslator->Init();
+  graph.AddTranslator(cameraTranslator);
+  context.SetCameraTranslator(cameraTranslator);
+  context.SetStereo(true);
+  OptionsTranslator* options = MakeOptions();
+  const std::vector<std::string> expected = {
+      "/Camera_left RGBA RGBA default_filter /c4d_display_left",
+      "/Camera_right RGBA RGBA default_filter /c4d_display_right",
+  };
+  EXPECT_EQ(ExportOutputs(options), expected);
+  const auto& postfixes = context.GetDriverPostfixMap();
+  ASSERT_EQ(postfixes.count("/c4d_display"), 1u);
+  const std::vector<DriverPostfix>& eyes = postfixes.at("/c4d_display");
+  ASSERT_EQ(eyes.size(), 2u);
+  EXPECT_EQ(eyes[0].postfix, "left");
+  EXPECT_EQ(eyes[0].camera, cameraTranslator->GetStereoTranslators()[0]->GetNode());
+  EXPECT_EQ(eyes[1].postfix, "right");
 }
 
 }  // namespace

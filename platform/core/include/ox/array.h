@@ -1,6 +1,8 @@
 #pragma once
 // Arrays: `elements` values per key × `keys` motion keys of one type. Element i of key k
 // sits at index i + k × elements. An array belongs to its maker until a node takes it.
+// Arrays of type ARRAY hold arrays (each element null or an array it owns): destroying or
+// copying the outer array destroys or copies every inner one.
 #include <cstddef>
 #include "ox/types.h"
 
@@ -36,6 +38,9 @@ bool OxArraySetVec2(OtArray* array, uint32_t index, OtVector2 value);
 bool OxArraySetMtx(OtArray* array, uint32_t index, const OtMatrix& value);
 bool OxArraySetStr(OtArray* array, uint32_t index, OtString value);
 bool OxArraySetPtr(OtArray* array, uint32_t index, void* value);
+// The array takes `value` (destroying the element it replaces). On false (not an ARRAY array,
+// index out of range, the array itself) `value` stays the caller's.
+bool OxArraySetArray(OtArray* array, uint32_t index, OtArray* value);
 
 uint8_t OxArrayGetByte(const OtArray* array, uint32_t index);
 int OxArrayGetInt(const OtArray* array, uint32_t index);
@@ -49,3 +54,5 @@ OtVector2 OxArrayGetVec2(const OtArray* array, uint32_t index);
 OtMatrix OxArrayGetMtx(const OtArray* array, uint32_t index);
 OtString OxArrayGetStr(const OtArray* array, uint32_t index);
 void* OxArrayGetPtr(const OtArray* array, uint32_t index);
+// The inner array at `index`, still owned by `array`; null when unset or on error.
+OtArray* OxArrayGetArray(const OtArray* array, uint32_t index);

@@ -6,15 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "support/RendererElementDoubles.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
+#include "c4d_basematerial.h"
+#include "c4d_basetag.h"
+#include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/tag/PointShapes.h"
 #include "plugin/translators/BuiltinTranslatorFactory.h"
 #include "plugin/translators/CreateTranslator.h"
 #include "plugin/translators/EmitterTranslator.h"
 #include "plugin/translators/OstrelInstancer.h"
+#include "plugin/util/PluginIds.h"
 
 using namespace translator_fixture;
 
@@ -26,6 +32,7 @@ class EmitterTest : public TranslatorTest {
 protected:
   void SetUp() override {
     TranslatorTest::SetUp();
+    RegisterOstrelDataTypes();  // the object tag's trace-set lists
     auto module = std::make_unique<Module>(maxon::String("builtin"));
     module->SetTranslatorFactory(BuiltinTranslatorFactory, nullptr);
     ModuleManager::GetInstance().Add(module.release());
@@ -130,6 +137,37 @@ TEST_F(EmitterTest, ShapeListInstancesSitAtTheParticlesWithTheShapesOrientation)
   EXPECT_FLOAT_EQ(second[1][0], -2.0f);
 }
 
+TEST_F(EmitterTest, InstancesCarryTheTagsShapeFlagsAndTraceSets) {
+  BaseObject* shape = Add(Ocube, "shape");
+  InExcludeData list;
+  list.InsertObject(shape, 1);
+  Settings()->SetData(POINT_SHAPE_LIST, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
+  Settings()->SetInt32(POINT_SHAPE, AbstractParticleTranslator::kPointsShapeList);
+  Settings()->SetBool(POINT_SWITCH_A, true);
+  OstrelArrayData sets;
+  sets.elementDataType = DA_STRING;
+  sets.values = {GeData(String("glass")), GeData(String("fog"))};
+  Settings()->SetData(1258713085, GeData(kOstrelArrayDataType, sets));
+  emitter->SetParticles({kLive, kLive}, {Matrix(), MatrixMove(Vector(1, 0, 0))});
+  EmitterTranslator* t = Translate(emitter);
+  Export(t);
+  EXPECT_EQ(t->GetShapeAttributes().traceSets, (std::vector<std::string>{"glass", "fog"}));
+  OtNode* instancer = t->GetInstancer()->GetNode();
+  ASSERT_NE(instancer, nullptr);
+  EXPECT_TRUE(OxNodeGetArray(instancer, "instance_opaque") != nullptr);
+  const OtArray* lists = OxNodeGetArray(instancer, "instance_trace_sets");
+  ASSERT_EQ(OxArrayGetNumElements(lists), 1u);  // one list for every entry
+  const OtArray* names = OxArrayGetArray(lists, 0);
+  ASSERT_EQ(OxArrayGetNumElements(names), 2u);
+  EXPECT_STREQ(OxArrayGetStr(names, 1).c_str(), "fog");
+
+  // An empty list adds no trace sets.
+  Settings()->SetData(1258713085, GeData(kOstrelArrayDataType, OstrelArrayData()));
+  ShapeAttributes read;
+  t->ReadShapeAttributes(read);
+  EXPECT_EQ(read.flags & ShapeAttributes::kTraceSets, 0);
+}
+
 TEST_F(EmitterTest, ShapeAndAttributeChangesMarkInstancesDirty) {
   BaseObject* shape = Add(Ocube, "shape");
   BaseObject* other = Add(Ocube, "other");
@@ -177,6 +215,118 @@ TEST_F(EmitterTest, ShapeAndAttributeChangesMarkInstancesDirty) {
               Settings()->SetData(POINT_SHAPE_LIST, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, two));
             }) & 0xC000,
             AbstractParticleTranslator::kShapesChanged);
+}
+
+
+// An emitter rendering its generator cache: a cache root holding two quads, the emitter's
+// child shape making the points mode "children".
+class EmitterCacheTest : public EmitterTest {
+protected:
+  void SetUp() override {
+    EmitterTest::SetUp();
+    Add(Ocube, "shape", emitter);
+    BaseObject* root = BaseObject::Alloc(Onull);
+    for (Int32 i = 0; i < 2; ++i) {
+      PolygonObject* quad = PolygonObject::Alloc(4, 1);
+      quad->SetName(String(i == 0 ? "a" : "b"));
+      const Vector corners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+      for (Int32 c = 0; c < 4; ++c) quad->GetPointW()[c] = corners[c];
+      quad->GetPolygonW()[0] = CPolygon(0, 1, 2, 3);
+      quad->SetMg(MatrixMove(Vector(10.0 * (i + 1), 0, 0)));
+      quad->InsertUnderLast(root);
+    }
+    emitter->SetCache(root);
+  }
+  std::vector<AbstractTranslator*> CacheTranslators(EmitterTranslator* t) {
+    std::vector<AbstractTranslator*> linked;
+    for (AbstractTranslator* l : t->GetLinkedTranslators())
+      if (l && l->IsPropagatingLinker(t)) linked.push_back(l);
+    return linked;
+  }
+  // One pass of the interactive renderer: every translator's state, the emitter's last.
+  Int32 DirtyAfter(EmitterTranslator* t, const std::function<void()>& edit) {
+    for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->StoreDirtySnapshot();
+    edit();
+    t->SetDirtyFlags(0);
+    t->ComputeDirtyFlags();
+    return t->GetDirtyFlags();
+  }
+};
+
+TEST_F(EmitterCacheTest, CacheObjectsRenderThemselvesWithoutAScale) {
+  EmitterTranslator* t = Translate(emitter);
+  ASSERT_EQ(t->GetStoredRenderMode(), AbstractParticleTranslator::kRenderCache);
+  Export(t);
+  EXPECT_EQ(t->GetNode(), nullptr);
+  EXPECT_EQ(t->GetInstancer()->GetNode(), nullptr);
+  EXPECT_TRUE(t->GetOwnedClones().empty());
+  // The cache list holds the root and its children, each knowing its place.
+  ASSERT_EQ(t->GetCacheList().size(), 3u);
+  EXPECT_EQ(t->GetCacheList()[2]->GetDataInstance()->GetInt32(AbstractParticleTranslator::kCacheIndexId), 2);
+  const auto linked = CacheTranslators(t);
+  ASSERT_EQ(linked.size(), 2u);
+  for (size_t i = 0; i < linked.size(); ++i) {
+    EXPECT_EQ(linked[i]->GetElement(), t->GetCacheList()[i + 1]);
+    EXPECT_TRUE(linked[i]->GetExplicitName().rfind(t->GetShortNodeName() + "|", 0) == 0) << linked[i]->GetExplicitName();
+  }
+}
+
+TEST_F(EmitterCacheTest, ScaledCopiesCarryTheMaterialsAndFollowTheirChanges) {
+  BaseMaterial* red = BaseMaterial::Alloc(Mmaterial);
+  BaseMaterial* blue = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(red);
+  doc->InsertMaterial(blue);
+  auto* texture = static_cast<TextureTag*>(emitter->MakeTag(Ttexture));
+  texture->SetMaterial(red);
+  BaseTag* mask = element_doubles::AddObjectMaskTag(emitter, "mask", 0);
+  ASSERT_NE(mask, nullptr);
+  Settings()->SetFloat(1544413730, 2.0);  // radius scale
+  Settings()->SetBool(POINT_SWITCH_A, true);
+  OstrelArrayData sets;
+  sets.elementDataType = DA_STRING;
+  sets.values = {GeData(String("glass"))};
+  Settings()->SetData(1258713085, GeData(kOstrelArrayDataType, sets));
+  EmitterTranslator* t = Translate(emitter);
+  Export(t);
+
+  // Copies, scaled about their own place, carrying the mask and texture tags first.
+  ASSERT_EQ(t->GetOwnedClones().size(), 2u);
+  BaseObject* copy = t->GetOwnedClones()[1];
+  EXPECT_EQ(copy->GetMg().off, Vector(20, 0, 0));
+  EXPECT_EQ(copy->GetMg().v1, Vector(2, 0, 0));
+  ASSERT_NE(copy->GetFirstTag(), nullptr);
+  EXPECT_EQ(copy->GetFirstTag()->GetType(), kOstrelObjectMaskTagId);
+  EXPECT_EQ(copy->GetFirstTag()->GetNext()->GetType(), Ttexture);
+  // Their attribute text holds the settings' shape flags and trace sets.
+  const auto linked = CacheTranslators(t);
+  ASSERT_EQ(linked.size(), 2u);
+  const std::string text = linked[0]->GetAttributeText().GetUtf8();
+  EXPECT_NE(text.find("matte 0\ntrace_sets 1 1 STRING\n \"glass\"\n"), std::string::npos) << text;
+  // The copy's shape takes them when it exports (the job applies them at key 0).
+  Export(linked[0]);
+  ASSERT_NE(linked[0]->GetNode(), nullptr);
+  linked[0]->ApplyNodeAttributes();
+  const OtArray* traceSets = OxNodeGetArray(linked[0]->GetNode(), "trace_sets");
+  ASSERT_EQ(OxArrayGetNumElements(traceSets), 1u);
+  EXPECT_STREQ(OxArrayGetStr(traceSets, 0).c_str(), "glass");
+  // The emitter itself shades nothing; it keeps the materials it handed on.
+  EXPECT_EQ(t->GetMaterialAssignment().shader, nullptr);
+  EXPECT_EQ(t->GetMaterialAssignment().unrestrictedMaterials, (std::vector<BaseList2D*>{red}));
+
+  constexpr Int32 kMaterialsChanged = AbstractParticleTranslator::kShapesChanged | kDirtyCache;
+  EXPECT_EQ(DirtyAfter(t, [] {}) & 0xC008, 0);
+  EXPECT_EQ(DirtyAfter(t, [&] { texture->SetMaterial(blue); }) & kMaterialsChanged, kMaterialsChanged);
+  t->Export(0);
+  EXPECT_EQ(t->GetMaterialAssignment().unrestrictedMaterials, (std::vector<BaseList2D*>{blue}));
+  EXPECT_EQ(DirtyAfter(t, [&] { mask->SetDirty(DIRTYFLAGS_DATA); }) & kMaterialsChanged, kMaterialsChanged);
+  t->Export(0);
+  EXPECT_EQ(DirtyAfter(t, [&] { Settings()->SetBool(1637020971, true); }) & 0xC000, 0xC000);  // matte
+
+  // The cache moves: the copies follow at the next export, still scaled.
+  static_cast<BaseObject*>(emitter->GetCache()->GetDown()->GetNext())->SetMg(MatrixMove(Vector(0, 5, 0)));
+  t->Export(0);
+  EXPECT_EQ(copy->GetMg().off, Vector(0, 5, 0));
+  EXPECT_EQ(copy->GetMg().v2, Vector(0, 2, 0));
 }
 
 }  // namespace

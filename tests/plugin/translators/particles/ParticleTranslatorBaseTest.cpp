@@ -208,7 +208,7 @@ TEST_F(ParticleBaseTest, VectorRangeUsesLengthsAndHostMatricesStartAsIdentities)
   EXPECT_EQ(matrices.uniformDeclaration, "uniform MATRIX");
   std::unique_ptr<ParticleChannel> copy = matrices.Clone();
   EXPECT_EQ(copy->count, 2u);
-  EXPECT_NE(copy->data.get(), matrices.data.get());
+  EXPECT_NE(copy->data, matrices.data);
 
   ParticleChannel unknown(77, "u", OX_TYPE_NODE, false);
   unknown.Resize(4);

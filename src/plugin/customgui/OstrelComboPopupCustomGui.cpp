@@ -1,0 +1,100 @@
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
+
+#include "plugin/PluginRegistration.h"
+#include "plugin/util/ContainerSearch.h"
+
+namespace {
+
+class OstrelComboPopupCustomGuiData : public CustomGuiData {
+ public:
+  Int32 GetId() override { return kComboPopupCustomGuiId; }
+  BaseCustomGui* Alloc(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) override {
+    return NewObjClear<iOstrelComboPopupCustomGui>(settings, dialog, gadgetId);
+  }
+  void Free(BaseCustomGui* gui) override {
+    auto* combo = static_cast<iOstrelComboPopupCustomGui*>(gui);
+    DeleteObj(combo);
+  }
+};
+
+}  // namespace
+
+iOstrelComboPopupCustomGui::iOstrelComboPopupCustomGui(const BaseContainer& settings, GeDialog* dialog,
+                                                       Int32 gadgetId)
+    : BaseCustomGui(settings, dialog, gadgetId) {
+  RebuildChild();
+}
+
+void iOstrelComboPopupCustomGui::SetCallbacks(void* userData, ComboPopupFillCallback fill,
+                                              ComboPopupChoiceCallback choice) {
+  userData_ = userData;
+  fill_ = fill;
+  choice_ = choice;
+}
+
+void iOstrelComboPopupCustomGui::RebuildChild() {
+  if (fill_ && entries_.GetIndexId(0) == -1) {
+    BaseContainer filled;
+    if (BaseContainer* answer = fill_(&filled, userData_)) entries_ = *answer;
+  }
+  String label = FindStringInContainer(entries_, value_);
+  if (label.IsEmpty()) label = FindFirstStringInContainer(entries_);
+  shownId_ = value_;
+  shownLabel_ = label;
+}
+
+Bool iOstrelComboPopupCustomGui::SetData(const GeData& data) {
+  if (data.GetType() == DA_LONG) {
+    value_ = data.GetInt32();
+    RebuildChild();
+  }
+  return true;
+}
+
+void iOstrelComboPopupCustomGui::Choose(Int32 id) {
+  value_ = id;
+  RebuildChild();
+  NotifyDialog(GeData(value_));
+}
+
+void iOstrelComboPopupCustomGui::ShowPopup() {
+  if (fill_) {
+    // Refilled on every click: the owner's list may have changed since the last one.
+    BaseContainer filled;
+    BaseContainer* answer = fill_(&filled, userData_);
+    entries_ = answer ? *answer : BaseContainer();
+  }
+  const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, entries_, POPUP_EXECUTECOMMANDS);
+  if (chosen <= 0) return;
+  if (choice_) {
+    choice_(chosen, userData_);  // the owner handles the choice; the value stays
+    return;
+  }
+  Choose(chosen);
+}
+
+Int32 iOstrelComboPopupCustomGui::Message(const BaseContainer& msg, BaseContainer& result) {
+  switch (msg.GetId()) {
+    case BFM_GETVALUE: return value_;
+    case BFM_INTERACTSTART:
+      ShowPopup();
+      return 1;  // consumed: the host's own drop-down never opens
+    case BFM_SETCHILDREN:
+      if (const BaseContainer* entries = msg.GetContainerInstance(BFM_SETCHILDREN_ENTRIES))
+        entries_ = *entries;
+      else
+        entries_ = BaseContainer();
+      RebuildChild();
+      return BaseCustomGui::Message(msg, result);
+    case BFM_SETVALUE:
+      value_ = msg.GetInt32(BFM_SETVALUE_VALUE);
+      RebuildChild();
+      return 1;
+    default: return BaseCustomGui::Message(msg, result);
+  }
+}
+
+void RegisterOstrelComboPopupCustomGui() {
+  if (FindPlugin(kComboPopupCustomGuiId, PLUGINTYPE_CUSTOMGUI)) return;
+  RegisterCustomGuiPlugin(String("OstrelComboPopupCustomGui"), 0, HandToHost<OstrelComboPopupCustomGuiData>());
+}

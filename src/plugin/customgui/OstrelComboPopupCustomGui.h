@@ -1,0 +1,52 @@
+// The combo popup (custom GUI 1054817): an Int32 chooser that shows only the current entry
+// and opens the whole list as a popup menu when clicked. The list is either handed in by the
+// host ('pops') or produced on demand by a fill callback that the gadget's owner installs;
+// with a choice callback the owner handles every choice itself.
+#pragma once
+#include "c4d.h"
+
+inline constexpr Int32 kComboPopupCustomGuiId = 1054817;
+
+// Fills the (empty) container with the menu; answers the container.
+using ComboPopupFillCallback = BaseContainer* (*)(BaseContainer* entries, void* userData);
+// An entry the user chose from the popup.
+using ComboPopupChoiceCallback = void (*)(Int32 id, void* userData);
+
+class iOstrelComboPopupCustomGui : public BaseCustomGui {
+ public:
+  iOstrelComboPopupCustomGui(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId);
+
+  // Stores the three; nothing else. The owner must outlive the gadget, or no longer click it.
+  void SetCallbacks(void* userData, ComboPopupFillCallback fill, ComboPopupChoiceCallback choice);
+
+  // An Int32 becomes the value; any other type leaves it as it was.
+  Bool SetData(const GeData& data) override;
+  GeData GetData() override { return GeData(value_); }
+  // 'inta' opens the popup, 'vint' sets the value silently, 'pops' hands in new entries,
+  // 'gVAL' answers the value.
+  Int32 Message(const BaseContainer& msg, BaseContainer& result) override;
+
+  // What the combo box shows: the value and its label (the list's first label when the value
+  // has none).
+  Int32 GetShownId() const { return shownId_; }
+  const String& GetShownLabel() const { return shownLabel_; }
+  const BaseContainer& GetEntries() const { return entries_; }
+
+ private:
+  // The combo box's single child: the current value with its label.
+  void RebuildChild();
+  void ShowPopup();
+  // The value chosen in the gadget itself: stored, shown and reported to the dialog.
+  void Choose(Int32 id);
+
+  BaseContainer entries_;
+  void* userData_ = nullptr;
+  ComboPopupFillCallback fill_ = nullptr;
+  ComboPopupChoiceCallback choice_ = nullptr;
+  Int32 value_ = 0;
+  Int32 shownId_ = 0;
+  String shownLabel_;
+};
+
+// Registers the combo popup with the host (once).
+void RegisterOstrelComboPopupCustomGui();
