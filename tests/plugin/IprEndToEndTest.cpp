@@ -59,7 +59,7 @@ protected:
     window.reset();
     hosttest::ResetUserInterface();
     host_testing::ClearNodeTemplates();
-    if (preferences) SetWorldPluginData(ID_OSTREL_PREFERENCES, *preferences, false);
+    if (preferences) *GetOstrelPreferences() = *preferences;
     IPRendererTest::TearDown();
   }
 
@@ -235,11 +235,8 @@ TEST_F(IprEndToEndTest, PickingSelectsAndDecoratesTheRenderedObject) {
   EXPECT_TRUE(IsObjectSelected(doc, cube));
 
   // "Create Ostrel material" makes a node material with a surface node.
-  const BaseContainer* current = GetWorldPluginData(ID_OSTREL_PREFERENCES);
-  preferences = current ? *current : BaseContainer();
-  BaseContainer nodeMaterials = *preferences;
-  nodeMaterials.SetInt32(POSTREL_LEGACY_MATERIALS, 0);
-  SetWorldPluginData(ID_OSTREL_PREFERENCES, nodeMaterials, false);
+  preferences = *GetOstrelPreferences();
+  GetOstrelPreferences()->SetInt32(POSTREL_LEGACY_MATERIALS, 0);
   node_material_test::RegisterTemplates();
   host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
   // "Create Ostrel material": a material named after the object on a UVW texture tag, one undo step.

@@ -10,6 +10,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
+#include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_gui.h"
 #include "ox_testing_render.h"
@@ -42,7 +43,7 @@ class IprWindowDropEndToEndTest : public IPRendererTest {
     RegisterOstrelComboPopupCustomGui();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
-    GetWorldContainerInstance()->SetContainer(30006, BaseContainer());
+    hosttest::ResetPluginSettings();
     ipr = IPRenderer::GetInstance();
     window = OstrelIprWindow::GetInstance();
     ASSERT_TRUE(window->Open(DLG_TYPE::ASYNC, kWindowId));
@@ -61,7 +62,7 @@ class IprWindowDropEndToEndTest : public IPRendererTest {
     OstrelIprWindow::DestroyInstance();
     IPRenderer::DestroyInstance();
     RenderContext::GetSharedDisplayData()->ClearOutputs();
-    GetWorldContainerInstance()->RemoveData(30006);
+    hosttest::ResetPluginSettings();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
     IPRendererTest::TearDown();

@@ -52,7 +52,7 @@ class OstrelIprWindowDialogTest : public CoreTest {
     RegisterIprWindowCommand();
     RegisterOstrelComboPopupCustomGui();
     // The window restores its switches from its settings: a fresh container without auto start.
-    GetWorldContainerInstance()->SetContainer(30006, BaseContainer());
+    hosttest::ResetPluginSettings();
     GetPluginSettingsContainer(kWindowId)->SetBool(1149, false);
     window = OstrelIprWindow::GetInstance();
     window->autoStart = false;
@@ -67,7 +67,7 @@ class OstrelIprWindowDialogTest : public CoreTest {
     RenderContext::GetSharedDisplayData()->ClearOutputs();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
-    GetWorldContainerInstance()->RemoveData(30006);
+    hosttest::ResetPluginSettings();
     KillDocument(doc);
     CoreTest::TearDown();
   }

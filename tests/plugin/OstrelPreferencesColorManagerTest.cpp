@@ -55,6 +55,7 @@ TEST_F(PreferencesColorManagerTest, ANewRendererVideoPostCarriesItsDefaultsAndIt
 
 TEST_F(PreferencesColorManagerTest, TheVideoPostInvalidatesOnColourSettingsOnly) {
   OstrelColorManager* own = GetVideoPostColorManager(videoPost);
+  ASSERT_NE(own, nullptr) << "the renderer's own video post answers";
   EXPECT_EQ(own->GetDisplayView(), "ACES 1.0 SDR-video (sRGB)");
   auto setByUser = [&](Int32 id, const GeData& value) {
     settings->SetData(id, value);

@@ -5,6 +5,7 @@
 
 #include "c4d_basecontainer.h"
 #include "c4d_general.h"
+#include "c4d_registry.h"
 #include "host_testing_app.h"
 
 // The libraries the host itself provides (particles.cpp).
@@ -23,8 +24,20 @@ Libraries& TheLibraries() {
   return libraries;
 }
 
+// What the host's world preferences always hold: the container of the plug-ins' settings
+// and one container per registered preference page.
+void AddStandingContainers(BaseContainer& world) {
+  if (!world.GetContainerInstance(WPREF_PLUGINS)) world.SetContainer(WPREF_PLUGINS, BaseContainer(WPREF_PLUGINS));
+  for (const BasePlugin* page : FilterPluginList(PLUGINTYPE_PREFS))
+    if (!world.GetContainerInstance(page->GetID())) world.SetContainer(page->GetID(), BaseContainer(page->GetID()));
+}
+
 BaseContainer& TheWorldPreferences() {
-  static BaseContainer world;
+  static BaseContainer world = [] {
+    BaseContainer made;
+    made.SetContainer(WPREF_PLUGINS, BaseContainer(WPREF_PLUGINS));
+    return made;
+  }();
   return world;
 }
 
@@ -57,6 +70,11 @@ C4DLibrary* CheckLib(Int32 id, Int offset, C4DLibrary** cache) {
 }
 
 BaseContainer* GetWorldContainerInstance() { return &TheWorldPreferences(); }
+
+void AddPreferencePageContainer(Int32 pageId) {
+  BaseContainer& world = TheWorldPreferences();
+  if (!world.GetContainerInstance(pageId)) world.SetContainer(pageId, BaseContainer(pageId));
+}
 
 BaseContainer* GetWorldPluginData(Int32 id) {
   BaseContainer* plugins = TheWorldPreferences().GetContainerInstance(WPREF_PLUGINS);
@@ -100,6 +118,13 @@ void ResetLibrariesAndPreferences() {
     libraries.failing.clear();
   }
   TheWorldPreferences().FlushAll();
+  AddStandingContainers(TheWorldPreferences());
 }
+
+void ResetPluginSettings() {
+  BaseContainer& world = TheWorldPreferences();
+  world.SetContainer(WPREF_PLUGINS, BaseContainer(WPREF_PLUGINS));
+}
+
 
 }  // namespace hosttest

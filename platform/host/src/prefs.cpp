@@ -5,6 +5,10 @@
 #include "c4d.h"
 #include "host_testing_prefs.h"
 
+// Stores an empty container for a page in the world preferences unless one is there
+// (libraries.cpp).
+void AddPreferencePageContainer(Int32 pageId);
+
 Bool PrefsDialogObject::Init() { return true; }
 void PrefsDialogObject::Free() {}
 
@@ -34,7 +38,10 @@ Bool RegisterPrefsPage(Int32 id, PrefsPageAllocator* allocator, const String& ti
   reg.prefsAllocator = allocator;
   reg.extra.SetInt32(PREFS_REGISTRATION_PARENT, parentId);
   reg.extra.SetInt32(PREFS_REGISTRATION_SORT, sortId);
-  return RegisterPlugin(std::move(reg));
+  if (!RegisterPlugin(std::move(reg))) return false;
+  // The host keeps a container for every page in its world preferences.
+  AddPreferencePageContainer(id);
+  return true;
 }
 
 Bool InitPrefsValue(Int32 id, const GeData& value, Description* description, BaseContainer* container) {

@@ -95,8 +95,12 @@ void ResetEvents();
 void FailLibraryInstall(Int32 id);
 // Forgets the library installed under that id (as when its plug-in is not there).
 void RemoveLibrary(Int32 id);
-// Removes every installed library and empties the world preferences.
+// Removes every installed library and sets the world preferences back to what the host
+// starts with: an empty plug-in settings container (WPREF_PLUGINS) and an empty container
+// per registered preference page.
 void ResetLibrariesAndPreferences();
+// Empties the plug-ins' settings container of the world preferences (it stays present).
+void ResetPluginSettings();
 // Forgets the registered plug-in help callbacks.
 void ResetHelpDelegates();
 

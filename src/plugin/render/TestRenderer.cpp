@@ -1,5 +1,8 @@
 #include "plugin/render/TestRenderer.h"
 
+#include <chrono>
+#include <thread>
+
 #include "c4d_basedocument.h"
 #include "c4d_bitmap.h"
 #include "c4d_render.h"
@@ -18,6 +21,7 @@ namespace {
 
 constexpr Int32 kTestRenderFlags = RENDERFLAGS_EXTERNAL | RENDERFLAGS_BATCHRENDER;  // 257
 constexpr Int32 kCurrentFrameOnly = 1;
+constexpr int kStopPollMs = 5;
 
 BaseVideoPost* FindOrInsertRendererVideoPost(RenderData* renderData) {
   for (BaseVideoPost* post = renderData->GetFirstVideoPost(); post; post = post->GetNext())
@@ -104,6 +108,9 @@ Int32 TestRenderer::Start() {
     PostEvent(kEventStateChanged);
     return 0;
   }
+  // A render that has just ended may still be leaving its thread: the thread is reused
+  // only once it is gone.
+  _thread.Wait(true);
   _thread.stop = false;
   _thread.document = clone;
   _thread.renderer = this;
@@ -114,8 +121,18 @@ Int32 TestRenderer::Start() {
 void TestRenderer::Stop(bool) {
   if (IsStopped()) return;
   _state = kStopping;
-  OxRenderInterrupt(GetContext()->GetRenderSession(), OX_NON_BLOCKING);
+  // The stop flag is the render thread's break test: the host's render, the export and the
+  // display driver's watcher end on it, also before the core has begun.
   _thread.stop = true;
+  // An interrupt that comes before the core has begun is lost: it is repeated until the
+  // thread has ended.
+  while (_thread.IsRunning()) {
+    {
+      const std::lock_guard lock(_sessionLock);
+      if (_liveSession) OxRenderInterrupt(_liveSession, OX_NON_BLOCKING);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStopPollMs));
+  }
   _thread.End(true);
 }
 
@@ -162,7 +179,18 @@ Int32 TestRenderer::doRender() {
   IPRDisplaySync* sync = GetDisplaySync();
   if (sync) sync->BeginPass();
   SetRenderContextHint(GetContext());
-  const Int32 result = RenderOnCoreThread(GetContext()->GetRenderSession());
+  OtRenderSession* session = GetContext()->GetRenderSession();
+  bool stopped = false;
+  {
+    const std::lock_guard lock(_sessionLock);
+    _liveSession = session;
+    stopped = _thread.stop;
+  }
+  const Int32 result = stopped ? kRenderInterrupted : RenderOnCoreThread(session);
+  {
+    const std::lock_guard lock(_sessionLock);
+    _liveSession = nullptr;
+  }
   if (sync) {
     sync->PassReady(result);
     sync->ReapTimeoutThreads();

@@ -6,8 +6,13 @@
 //
 // Start and Stop run on the host's main thread; TestRenderThread::Main on its own thread,
 // blocked in the host's render, whose job runs on the host's render thread. The user's
-// document is never touched: everything renders from the clone.
+// document is never touched: everything renders from the clone. The job's context belongs
+// to the render thread (it is made and replaced there); the main thread reaches the render
+// only through the thread's stop flag and the session that doRender publishes under
+// _sessionLock while the core renders.
 #pragma once
+#include <mutex>
+
 #include "c4d_thread.h"
 #include "plugin/render/IPRenderer.h"
 
@@ -55,4 +60,6 @@ private:
 
   TestRenderThread _thread;
   IPRImageArea* _imageArea = nullptr;
+  std::mutex _sessionLock;
+  OtRenderSession* _liveSession = nullptr;  // the session the core renders right now
 };

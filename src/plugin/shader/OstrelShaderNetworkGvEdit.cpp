@@ -240,8 +240,19 @@ BaseMaterial* OstrelShaderNetwork::AllocMaterial(Int32 kind, const String& name)
   return material;
 }
 
+namespace {
+
+// The plug-in's preference container in the world preferences (what its preference page
+// edits), not made when missing.
+const BaseContainer* StoredPreferences() {
+  const BaseContainer* world = GetWorldContainerInstance();
+  return world ? world->GetContainerInstance(ID_OSTREL_PREFERENCES) : nullptr;
+}
+
+}  // namespace
+
 Int32 OstrelShaderNetwork::PreferLegacyMaterials() {
-  const BaseContainer* prefs = GetWorldPluginData(ID_OSTREL_PREFERENCES);
+  const BaseContainer* prefs = StoredPreferences();
   return prefs ? prefs->GetInt32(POSTREL_LEGACY_MATERIALS, 1) : 1;
 }
 
@@ -261,7 +272,7 @@ void OstrelShaderNetwork::RefreshGvNodeColors(BaseMaterial* material) {
     }
     if (node->GetOperatorID() != ID_C4D_SHADER_GV_OPERATOR || !OstrelShaderNetwork::IsC4DShaderId(GetGvC4DShaderId(node))) continue;
     Vector color = kDefaultHostShaderNodeColor;
-    const BaseContainer* prefs = GetWorldPluginData(ID_OSTREL_PREFERENCES);
+    const BaseContainer* prefs = StoredPreferences();
     if (const BaseContainer* colors = prefs ? prefs->GetContainerInstance(POSTREL_SHADER_CATEGORY_COLORS) : nullptr)
       color = colors->GetVector(kHostShaderNodeColorEntry);
     node->SetParameter(DescID(GV_NODE_COLOR_PARAMETER), GeData(color));

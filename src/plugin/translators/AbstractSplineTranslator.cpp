@@ -411,27 +411,59 @@ void AbstractSplineTranslator::ExportUserDataChannel(BaseTag* tag, const std::st
   const OtArray* points = node ? OxNodeGetArray(node, Names().points) : nullptr;
   SplineObject* spline = GetSplineObject();
   if (!tag || name.empty() || !points || !spline || OxArrayGetNumElements(points) < 2) return;
-  // Vertex colour tags come with the vertex-colour export of the shading layer.
-  if (tag->GetType() != Tvertexmap) return;
-  const auto* map = static_cast<const VariableTag*>(tag);
-  const auto* values = static_cast<const Float32*>(map->GetLowlevelDataAddressR());
-  const Int32 valueCount = map->GetDataCount();
-  const auto value = [&](Int32 index) { return index >= 0 && index < valueCount ? values[index] : 0.0f; };
+  // One value per host point: a weight of a vertex map, a colour of a vertex colour tag (a
+  // tag of polygon-corner colours has no point values on a spline: they read as 0).
+  const bool colours = tag->GetType() == Tvertexcolor;
+  if (!colours && tag->GetType() != Tvertexmap) return;
+  std::vector<OtRGBA> values;
+  if (colours) {
+    const auto* colourTag = static_cast<const VertexColorTag*>(tag);
+    if (colourTag->IsPerPointColor()) {
+      values.resize(static_cast<size_t>(std::max<Int32>(colourTag->GetDataCount(), 0)));
+      for (size_t i = 0; i < values.size(); ++i) {
+        const ColorA32 c = colourTag->GetPointColor(static_cast<Int32>(i));
+        values[i] = OtRGBA{c.x, c.y, c.z, c.w};
+      }
+    }
+  } else {
+    const auto* map = static_cast<const VariableTag*>(tag);
+    const auto* weights = static_cast<const Float32*>(map->GetLowlevelDataAddressR());
+    values.resize(weights ? static_cast<size_t>(std::max<Int32>(map->GetDataCount(), 0)) : 0);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = OtRGBA{weights[i], 0, 0, 0};
+  }
+  const auto value = [&](Int32 index) {
+    return index >= 0 && static_cast<size_t>(index) < values.size() ? values[static_cast<size_t>(index)] : OtRGBA{0, 0, 0, 0};
+  };
+
   const bool sampled = IsSampled();
-  const uint32_t limit = OxArrayGetNumElements(points) - (sampled && NeedsEndPoints() ? 2 : 0);
-  OtArray* out = CreateZeroedOxArray(limit, 1, OX_TYPE_FLOAT);
+  // Varying values follow the curves' spans: one per point, without the repeated first and
+  // last sample of each sampled curve (as "radius").
+  const uint32_t elements = OxArrayGetNumElements(points);
+  const uint32_t ends = sampled && NeedsEndPoints() ? 2u * static_cast<uint32_t>(CountCurves()) : 0u;
+  const uint32_t limit = elements > ends ? elements - ends : 0u;
+  OtArray* out = CreateZeroedOxArray(limit, 1, colours ? OX_TYPE_RGBA : OX_TYPE_FLOAT);
   uint32_t at = 0;
-  const auto put = [&](float v) {
-    if (at < limit) OxArraySetFlt(out, at, v);
+  const auto put = [&](const OtRGBA& v) {
+    if (at < limit) {
+      if (colours)
+        OxArraySetRGBA(out, at, v);
+      else
+        OxArraySetFlt(out, at, v.r);
+    }
     ++at;
   };
+  const bool endPoints = NeedsEndPoints();
   const Int32 samples = GetSamplesPerSegment();
   for (const SegmentSpan& span : Spans()) {
     if (span.count < 2) continue;
     const Int32 k = span.first;
     if (!sampled) {
+      // In the order the points are written: the leading duplicate, the points, the closing
+      // point, the trailing duplicate.
+      if (endPoints) put(value(k));
       for (Int32 i = 0; i < span.count; ++i) put(value(k + i));
       if (span.closed) put(value(k));
+      if (endPoints) put(span.closed ? value(k) : value(k + span.count - 1));
       continue;
     }
     // Parameters of the host points by length; samples interpolate between them.
@@ -448,11 +480,11 @@ void AbstractSplineTranslator::ExportUserDataChannel(BaseTag* tag, const std::st
       const Float t = static_cast<Float>(i) / (samples - 1);
       while (j + 1 < u.size() && t > u[j]) ++j;
       const Float width = u[j] - u[j - 1];
-      const Float f = width > 0.0 ? std::clamp((t - u[j - 1]) / width, 0.0, 1.0) : 0.0;
-      const float a = value(k + static_cast<Int32>(j) - 1), b = value(k + static_cast<Int32>(j));
-      put(static_cast<float>(a + (b - a) * f));
+      const float f = static_cast<float>(width > 0.0 ? std::clamp((t - u[j - 1]) / width, 0.0, 1.0) : 0.0);
+      const OtRGBA a = value(k + static_cast<Int32>(j) - 1), b = value(k + static_cast<Int32>(j));
+      put(OtRGBA{a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f});
     }
   }
-  OxNodeDeclare(node, OtString(name.c_str()), "varying FLOAT");
+  OxNodeDeclare(node, OtString(name.c_str()), colours ? "varying RGBA" : "varying FLOAT");
   OxNodeSetArray(node, OtString(name.c_str()), out);
 }

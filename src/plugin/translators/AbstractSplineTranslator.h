@@ -57,7 +57,7 @@ public:
   const char* GetNodeEntryName() override { return "curves"; }
   void PrepareMotionKeys(Int32 keyCount) override;
   void Export(Int32 step) override;
-  // Per-point user data of a vertex map tag under the name.
+  // Per-point user data of a vertex map (FLOAT) or vertex colour tag (RGBA) under the name.
   void ExportUserDataChannel(BaseTag* tag, const std::string& name) override;
 
   // ---- Curve operations. ----

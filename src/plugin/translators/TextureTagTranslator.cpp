@@ -6,6 +6,7 @@
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/TranslatorUtil.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/ValueConversions.h"
@@ -64,8 +65,9 @@ bool TextureTagTranslator::IsEnabled() {
                        data->GetFloat(TEXTURETAG_OFFSETX, 0.0) == 0.0 && data->GetFloat(TEXTURETAG_OFFSETY, 0.0) == 0.0 &&
                        data->GetFloat(TEXTURETAG_LENGTHX, 1.0) == 1.0 && data->GetFloat(TEXTURETAG_LENGTHY, 1.0) == 1.0;
   if (plainUv) return false;
-  // Clip-geometry materials are told apart once the shader network query exists.
   if (!MaterialTranslator()) return false;
+  // A material that clips geometry cuts the shape away instead of colouring it: no projection.
+  if (OstrelShaderNetwork::IsClipGeoMaterial(static_cast<TextureTag*>(element))) return false;
   BaseObject* owner = static_cast<BaseTag*>(element)->GetObject();
   if (BaseTag* objectTag = owner ? owner->GetTag(kOstrelObjectTagId) : nullptr) {
     const BaseContainer* settings = objectTag->GetDataInstance();

@@ -117,6 +117,27 @@ TEST_F(Application, PluginPreferencesLiveInTheWorldContainer) {
   EXPECT_TRUE(own->GetBool(1400));
 }
 
+TEST_F(Application, TheWorldPreferencesHoldThePluginSettingsAndEveryPagesContainer) {
+  constexpr Int32 kPage = 1999301;
+  HostTestResetRegistry();
+  hosttest::ResetLibrariesAndPreferences();
+  BaseContainer* world = GetWorldContainerInstance();
+  ASSERT_NE(world->GetContainerInstance(WPREF_PLUGINS), nullptr);
+  EXPECT_EQ(world->GetContainerInstance(kPage), nullptr);
+  ASSERT_TRUE(RegisterPrefsPage(kPage, [] { return static_cast<PrefsDialogObject*>(NewObjClear<PrefsDialogObject>()); },
+                                String("Page"), String(), 0, 0));
+  ASSERT_NE(world->GetContainerInstance(kPage), nullptr);
+  world->GetContainerInstance(kPage)->SetInt32(1, 5);
+  world->GetContainerInstance(WPREF_PLUGINS)->SetContainer(1034460, BaseContainer());
+  // A reset leaves the host's own containers, empty.
+  hosttest::ResetLibrariesAndPreferences();
+  ASSERT_NE(world->GetContainerInstance(kPage), nullptr);
+  EXPECT_EQ(world->GetContainerInstance(kPage)->GetInt32(1), 0);
+  ASSERT_NE(world->GetContainerInstance(WPREF_PLUGINS), nullptr);
+  EXPECT_EQ(GetWorldPluginData(1034460), nullptr);
+  HostTestResetRegistry();
+}
+
 TEST_F(Application, VersionFoldersAndArguments) {
   EXPECT_GE(GetC4DVersion(), 2024400);
   hosttest::SetVersion(2025000);

@@ -54,8 +54,8 @@ class IprWindowTest : public CoreTest {
     RegisterIprWindowCommand();
     RegisterOstrelColorSpaceCustomGui();
     RegisterOstrelComboPopupCustomGui();
-    // The world preferences' plug-in settings, where the window keeps its own.
-    GetWorldContainerInstance()->SetContainer(30006, BaseContainer());
+    // The window keeps its settings among the plug-ins' settings: they start empty.
+    hosttest::ResetPluginSettings();
     settings = GetPluginSettingsContainer(kWindowId);
     ASSERT_NE(settings, nullptr);
     settings->SetBool(1149, false);  // no auto start
@@ -74,7 +74,7 @@ class IprWindowTest : public CoreTest {
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
     hosttest::ResetInputStates();
-    GetWorldContainerInstance()->RemoveData(30006);
+    hosttest::ResetPluginSettings();
     KillDocument(doc);
     CoreTest::TearDown();
   }

@@ -30,8 +30,8 @@ class IprWindowRenderTest : public IPRendererTest {
   void SetUp() override {
     IPRendererTest::SetUp();
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
-    // The world preferences' plug-in settings, where the window keeps its own.
-    GetWorldContainerInstance()->SetContainer(30006, BaseContainer());
+    // The window keeps its settings among the plug-ins' settings: they start empty.
+    hosttest::ResetPluginSettings();
     ASSERT_TRUE(g_resource.Init());
     RegisterOstrelComboPopupCustomGui();
     hosttest::ResetDialogs();
@@ -44,7 +44,7 @@ class IprWindowRenderTest : public IPRendererTest {
   void TearDown() override {
     if (window->IsOpen()) window->Close();
     OstrelIprWindow::DestroyInstance();
-    GetWorldContainerInstance()->RemoveData(30006);
+    hosttest::ResetPluginSettings();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
     IPRendererTest::TearDown();

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "IPRendererFixture.h"
 #include "c4d_bitmap.h"
@@ -115,6 +117,32 @@ TEST_F(TestRenderEndToEndTest, AnAreaOfTheRenderSizeIsOnlyCleared) {
   std::uint16_t r = 1, g = 1, b = 1;
   area->GetViewBitmap()->GetPixel(5, 5, &r, &g, &b);
   EXPECT_EQ(r + g + b, 0);
+}
+
+TEST_F(TestRenderEndToEndTest, AStopAtAnyMomentEndsTheRender) {
+  renderer->SetImageArea(area.get());
+  // From before the job's context exists to the core's render: the stop never reaches into
+  // what the render thread is building, and always ends the render.
+  for (int delayMs : {0, 1, 2, 5, 10, 20}) {
+    renderer->Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    renderer->Stop(false);
+    EXPECT_EQ(renderer->GetState(), IPRenderer::kStopped) << delayMs;
+    EXPECT_FALSE(OxRenderIsAnyActive()) << delayMs;
+  }
+  const std::vector<Int32> events = IprEvents();
+  EXPECT_EQ(events.back(), IPRenderer::kEventStateChanged);
+}
+
+TEST_F(TestRenderEndToEndTest, AStartRightAfterARenderEndedRendersAgain) {
+  renderer->SetImageArea(area.get());
+  for (unsigned run = 1; run <= 4; ++run) {
+    renderer->Start();
+    // The state turns to stopped while the render's thread is still leaving.
+    ASSERT_TRUE(WaitFor([&] { return renderer->IsStopped(); })) << run;
+    EXPECT_EQ(renderer->GetOwnDisplaySync().GetPassCounter(), run);
+  }
+  EXPECT_EQ(renderer->GetLastResult(), 0);
 }
 
 }  // namespace

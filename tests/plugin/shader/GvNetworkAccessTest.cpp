@@ -14,6 +14,7 @@
 #include "c4d_baseshader.h"
 #include "c4d_hosttypes.h"
 #include "host_testing.h"
+#include "plugin/OstrelPreferences.h"
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/util/GraphNodeLayout.h"
@@ -456,6 +457,27 @@ TEST_F(GvNetworkAccess, ClipGeoMaterialsAndNodeEditing) {
   std::vector<GvNode*> nodes;
   OstrelShaderNetwork::GetGvNodes(material, nodes);
   EXPECT_TRUE(nodes.empty());
+}
+
+TEST_F(GvNetworkAccess, TheMaterialKindAndHostShaderNodeColourFollowThePreferencePage) {
+  // What the preference page edits: the plug-in's container in the world preferences.
+  BaseContainer* preferences = GetOstrelPreferences();
+  const BaseContainer saved = *preferences;
+  preferences->SetInt32(POSTREL_LEGACY_MATERIALS, 0);
+  EXPECT_EQ(OstrelShaderNetwork::PreferLegacyMaterials(), 0);
+  preferences->SetInt32(POSTREL_LEGACY_MATERIALS, 1);
+  EXPECT_EQ(OstrelShaderNetwork::PreferLegacyMaterials(), 1);
+
+  BaseContainer colours;
+  colours.SetVector(1406076246, Vector(1, 0, 0));  // the key of host-shader nodes
+  preferences->SetContainer(POSTREL_SHADER_CATEGORY_COLORS, colours);
+  GvNode* bitmap = AddHostShader(Xbitmap);
+  ASSERT_NE(bitmap, nullptr);
+  OstrelShaderNetwork::RefreshGvNodeColors(material);
+  GeData colour;
+  ASSERT_TRUE(bitmap->GetParameter(DescID(GV_NODE_COLOR_PARAMETER), colour));
+  EXPECT_EQ(colour.GetVector(), Vector(1, 0, 0));
+  *preferences = saved;
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "c4d_customdata.h"
+#include "c4d_graphview.h"
 #include "c4d_hosttypes.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/AbstractLightTranslator.h"
 #include "plugin/translators/AbstractMaterialTranslator.h"
 #include "plugin/translators/GeometryTranslator.h"
@@ -15,6 +18,7 @@
 #include "plugin/translators/OstrelObjectMaskTagTranslator.h"
 #include "plugin/translators/TextureTagTranslator.h"
 #include "plugin/translators/TwoSidedMatTranslator.h"
+#include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
 
 using namespace translator_fixture;
@@ -148,6 +152,26 @@ TEST_F(ShadingTest, AParentsMaterialAppliesAndItsRestrictedTagOnlyWithThatSelect
   ASSERT_TRUE(OxNodeIs(shaders[1], "layer_shader"));
   EXPECT_EQ(LinkedNode(shaders[1], "input1"), MaterialNode(blue));
   EXPECT_EQ(LinkedNode(shaders[1], "input2"), MaterialNode(green));
+}
+
+TEST_F(ShadingTest, ARestrictedClipGeometryMaterialLeavesItsSelectionsShadingAlone) {
+  BaseMaterial* red = Material("Red");
+  BaseMaterial* cut = shader_doubles::AllocNetworkMaterial("Cut");
+  doc->InsertMaterial(cut);
+  GvNode* clip = OstrelShaderNetwork::CreateGvShaderNode(OstrelShaderNetwork::GetNodeMaster(cut), kOstrelShaderNodeId,
+                                                         OSTREL_TYPE_CLIP_GEO, 0, 0, nullptr);
+  OstrelShaderNetwork::ConnectToGvRoot(clip, 0, OSTREL_ROOT_PORT_SHADER);
+  auto* cutShader = new ClassifiedShader(cut, &context, 2);
+  graph.AddTranslator(cutShader);
+  cutShader->EnsureNode();
+  PolygonObject* mesh = Mesh("Sel", 2);
+  AddSelection(mesh, "Hole", {1});
+  Texture(mesh, red);
+  Texture(mesh, cut, "Hole");
+  GeometryTranslator* shape = Render(mesh);
+  // The hole's selection keeps the shape's own shading; the material is still listed.
+  EXPECT_EQ(ShaderArray(shape->GetNode()), (std::vector<OtNode*>{MaterialNode(red), MaterialNode(red)}));
+  EXPECT_EQ(shape->GetMaterialAssignment().restrictedMaterials, std::vector<BaseList2D*>{cut});
 }
 
 TEST_F(ShadingTest, SelectionsWithoutTheirOwnMaterialRepeatTheMainShader) {

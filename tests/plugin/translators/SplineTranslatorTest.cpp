@@ -42,6 +42,12 @@ std::vector<float> Floats(OtNode* node, const char* param) {
   for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) values.push_back(OxArrayGetFlt(array, i));
   return values;
 }
+std::vector<OtRGBA> Colours(OtNode* node, const char* param) {
+  std::vector<OtRGBA> values;
+  const OtArray* array = OxNodeGetArray(node, param);
+  for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) values.push_back(OxArrayGetRGBA(array, i));
+  return values;
+}
 std::vector<OtVector> Vectors(OtNode* node, const char* param) {
   std::vector<OtVector> values;
   const OtArray* array = OxNodeGetArray(node, param);
@@ -238,6 +244,45 @@ TEST_F(SplineTest, CurveIdsAndVertexMaps) {
   translator.ExportUserDataChannel(map, "vmap_weight");
   // Point order: segment 0 (points 0, 1), segment 2 (3, 4, 5 and back to 3).
   EXPECT_EQ(Floats(node, "vmap_weight"), (std::vector<float>{0, 1, 3, 4, 5, 3}));
+}
+
+TEST_F(SplineTest, VertexColoursFollowThePointsAndTheSamples) {
+  // Point i has the colour (i, 1, 0, 0.5); a tag one colour short reads 0 for the last point.
+  const auto colourTag = [](SplineObject* spline, Int32 count) {
+    VertexColorTag* tag = VertexColorTag::Alloc(count);
+    tag->SetName(String("Paint"));
+    for (Int32 i = 0; i < count; ++i) tag->SetPointColor(i, ColorA32(static_cast<Float32>(i), 1, 0, 0.5f));
+    spline->InsertTag(tag);
+    return tag;
+  };
+  SplineObject* linear = Spline(Ospline, SPLINEOBJECT_TYPE_LINEAR, {{2, false}, {4, true}});
+  colourTag(linear, 5);
+  SplineTranslator points(linear, &context);
+  OtNode* node = Translate(points);  // the export writes the object's vertex maps
+  const OtUserParamEntry* declared = OxNodeLookUpUserParameter(node, "vmap_paint");
+  ASSERT_NE(declared, nullptr);
+  EXPECT_EQ(OxUserParamGetCategory(declared), OX_USERDEF_VARYING);
+  EXPECT_EQ(OxUserParamGetType(declared), OX_TYPE_RGBA);
+  std::vector<float> reds;
+  for (const OtRGBA& c : Colours(node, "vmap_paint")) reds.push_back(c.r);
+  // Segment 0 (points 0, 1), segment 1 (2, 3, 4, 5 and back to 2).
+  EXPECT_EQ(reds, (std::vector<float>{0, 1, 2, 3, 4, 0, 2}));
+  EXPECT_EQ(Colours(node, "vmap_paint")[1].a, 0.5f);
+
+  // Sampled: one value per sample, interpolated along the host points by length, no value
+  // for the repeated first and last samples (as many as radii).
+  SplineObject* cubic = Spline(Ospline, SPLINEOBJECT_TYPE_CUBIC, {{3, false}, {4, false}});
+  tag->GetDataInstance()->SetInt32(kSamplesMinusOneId, 5);
+  SplineTranslator sampled(cubic, &context);
+  node = Translate(sampled);
+  sampled.ExportUserDataChannel(colourTag(cubic, 7), "vmap_paint");
+  const std::vector<OtRGBA> colours = Colours(node, "vmap_paint");
+  ASSERT_EQ(colours.size(), Floats(node, "radius").size());
+  const float expected[] = {0, 0.4f, 0.8f, 1.2f, 1.6f, 2, 3, 3.6f, 4.2f, 4.8f, 5.4f, 6};
+  for (size_t i = 0; i < colours.size(); ++i) {
+    EXPECT_NEAR(colours[i].r, expected[i], 1e-5) << i;
+    EXPECT_FLOAT_EQ(colours[i].g, 1.0f) << i;
+  }
 }
 
 }  // namespace

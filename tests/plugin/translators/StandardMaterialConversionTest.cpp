@@ -258,11 +258,7 @@ struct NodeMaterialsPreferred {
     Set(1);
     host_testing::ClearNodeTemplates();
   }
-  static void Set(Int32 legacy) {
-    BaseContainer prefs;
-    prefs.SetInt32(POSTREL_LEGACY_MATERIALS, legacy);
-    SetWorldPluginData(ID_OSTREL_PREFERENCES, prefs, true);
-  }
+  static void Set(Int32 legacy) { GetOstrelPreferences()->SetInt32(POSTREL_LEGACY_MATERIALS, legacy); }
 };
 
 TEST_F(StandardMaterialConversionTest, ANodeMaterialsHostShaderNodeTakesTheShadersSettings) {

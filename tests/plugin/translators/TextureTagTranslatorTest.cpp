@@ -3,8 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
+#include "c4d_graphview.h"
 #include "c4d_hosttypes.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/TextureTagTranslator.h"
 
 using namespace translator_fixture;
@@ -13,8 +17,16 @@ namespace {
 
 class TextureTagTest : public TranslatorTest {
 protected:
-  BaseMaterial* Material(const char* name) {
-    BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+  BaseMaterial* Material(const char* name) { return Registered(BaseMaterial::Alloc(Mmaterial), name); }
+  // A shader-network material whose surface root is a node of the renderer entry typeId.
+  BaseMaterial* NetworkMaterial(const char* name, Int32 typeId) {
+    BaseMaterial* material = Registered(shader_doubles::AllocNetworkMaterial(name), name);
+    GvNode* root = OstrelShaderNetwork::CreateGvShaderNode(OstrelShaderNetwork::GetNodeMaster(material),
+                                                           kOstrelShaderNodeId, typeId, 0, 0, nullptr);
+    OstrelShaderNetwork::ConnectToGvRoot(root, 0, OSTREL_ROOT_PORT_SHADER);
+    return material;
+  }
+  BaseMaterial* Registered(BaseMaterial* material, const char* name) {
     material->SetName(String(name));
     doc->InsertMaterial(material);
     // The material's translator, registered as the job has it (a lambert node).
@@ -78,6 +90,16 @@ TEST_F(TextureTagTest, PlainUvMappingOrNoMaterialTranslatorDisables) {
   EXPECT_FALSE(untranslated.IsEnabled());
   TextureTagTranslator projected(Tag(plane, wood), &context);
   EXPECT_TRUE(projected.IsEnabled());
+}
+
+TEST_F(TextureTagTest, AClipGeometryMaterialMakesNoProjection) {
+  BaseObject* plane = Add(Opolygon, "Plane");
+  TextureTagTranslator clipping(Tag(plane, NetworkMaterial("Cut", OSTREL_TYPE_CLIP_GEO)), &context);
+  EXPECT_FALSE(clipping.IsEnabled());
+  // Any other surface root projects as a material does.
+  TextureTagTranslator shading(Tag(plane, NetworkMaterial("Flat", OSTREL_TYPE_IMAGE)), &context);
+  EXPECT_TRUE(shading.IsEnabled());
+  EXPECT_NE(Translate(shading), nullptr);
 }
 
 TEST_F(TextureTagTest, FloorTurnsTheTextureMatrixAndUnitsScaleIt) {
