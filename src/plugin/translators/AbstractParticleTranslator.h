@@ -8,7 +8,8 @@
 //   2 generator cache: no node of its own; one ordinary translator per cache object.
 //
 // Motion keys: arrays are allocated once per export with all keys (PrepareMotionKeys) and
-// filled in place by Export(key). Particles born or dead inside the shutter are completed at
+// filled in place by Export(key). Points of a single key are read straight into the node's
+// arrays (the channels are bound to them for the read) instead of through buffers of their own. Particles born or dead inside the shutter are completed at
 // the last key (FillMissingKeys): radius 0 outside their life. With velocity blur the keys
 // come from one read moved along the velocity channel.
 //

@@ -236,6 +236,38 @@ TEST_F(InstancerAbaTest, PrototypesAreClonedOnceAndRecordedByAddress) {
   EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(node, "instance_visibility")), 1u);
 }
 
+TEST_F(InstancerAbaTest, ListsOfStringsGoToEveryEntryOfTheirInstance) {
+  AbaScene s = Build();
+  ExportDocument();
+  OstrelInstancer* instancer = TranslatorOf(s.marker)->GetInstancer();
+  OstrelInstanceProperties properties;
+  properties.InitMatrices(3);
+  auto* lists = static_cast<std::vector<std::string>*>(
+      properties.AddArray("trace_sets", 3, InstancePropertyType::StringList));
+  lists[0] = {"glass"};
+  lists[1] = {"fog", ""};
+  instancer->Export(0, properties);
+  OtNode* node = instancer->GetNode();
+  const OtUserParamEntry* declared = OxNodeLookUpUserParameter(node, OtString("instance_trace_sets"));
+  ASSERT_NE(declared, nullptr);
+  EXPECT_EQ(OxUserParamGetArrayType(declared), OX_TYPE_ARRAY);
+  const OtArray* exported = OxNodeGetArray(node, "instance_trace_sets");
+  const auto& entries = instancer->GetEntries();
+  ASSERT_EQ(OxArrayGetNumElements(exported), entries.size());
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const std::vector<std::string>& list = lists[entries[k].instance];
+    const OtArray* names = OxArrayGetArray(exported, static_cast<uint32_t>(k));
+    ASSERT_EQ(OxArrayGetNumElements(names), list.size()) << k;
+    for (size_t j = 0; j < list.size(); ++j) {
+      const OtString name = OxArrayGetStr(names, static_cast<uint32_t>(j));
+      if (list[j].empty())
+        EXPECT_TRUE(name.IsNull()) << k;  // an empty name is no name
+      else
+        EXPECT_STREQ(name.c_str(), list[j].c_str()) << k;
+    }
+  }
+}
+
 TEST_F(InstancerAbaTest, GatheringAgainWithoutResetSkipsKnownPrototypes) {
   AbaScene s = Build();
   ExportDocument();
