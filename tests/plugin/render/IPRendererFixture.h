@@ -28,8 +28,9 @@ class IPRendererTest : public CoreTest {
 protected:
   void SetUp() override {
     CoreTest::SetUp();
-    if (!FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST))
+    if (!FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST)) {
       ASSERT_TRUE(HostTestRegisterForProcess([] { return OstrelRenderer::Register(); }));
+    }
     ModuleManager::GetInstance().Clear();
     RegisterBuiltinModule();
     std::string error;
