@@ -45,8 +45,10 @@ class Entry : public ::testing::Test {
   }
   void TearDown() override {
     hosttest::EndModule();
-    // The start registered the plug-in's classes; later tests start from a fresh host.
+    // The start registered the plug-in's classes and a page may have filled the preferences;
+    // later tests start from a fresh host.
     HostTestResetRegistry();
+    hosttest::ResetLibrariesAndPreferences();
   }
 };
 
