@@ -173,6 +173,9 @@ TEST_F(IprWindowRenderTest, PixelTypeChangeReallocatesOnlyAShownBuffer) {
 TEST_F(IprWindowRenderTest, StatusStripShowsTheCountersAndTheFailureMarker) {
   window->StartRender();
   ASSERT_NE(ipr->GetContext(), nullptr);
+  // While the pass runs, its progress and the once-a-second status refresh rewrite the
+  // status text: report into a finished render.
+  ASSERT_TRUE(WaitFor([&] { return !ipr->IsRendering() && !ipr->GetTimerThread().IsRunning(); }));
   {
     // Only what this test reports: the start itself may have logged warnings.
     const std::lock_guard lock(ipr->GetMessageLock());
