@@ -88,6 +88,7 @@ OptionsTranslator::OptionsTranslator(BaseList2D* element, RenderContext* context
 
 OptionsTranslator::~OptionsTranslator() {
   if (_ownDisplayDriverObject) BaseObject::Free(_ownDisplayDriverObject);
+  if (_debugMaterial) BaseMaterial::Free(_debugMaterial);
 }
 
 BaseDocument* OptionsTranslator::Document() const {
@@ -176,6 +177,43 @@ void OptionsTranslator::Init() {
   if (const BaseContainer* interactive = InteractiveSettings()) {
     if (BaseList2D* stored = interactive->GetLink(1000, Document(), Obase)) AcquireLinkedTranslator(stored, false);
   }
+
+  LoadDebugShader();
+}
+
+namespace {
+
+// Presets become materials through the preset library, which this build does not have yet:
+// until it exists no preset loads, and the user hears so as for any preset that cannot be
+// loaded.
+BaseMaterial* LoadPresetMaterial(const String&) { return nullptr; }
+
+}  // namespace
+
+void OptionsTranslator::LoadDebugShader() {
+  BaseMaterial* previous = _debugMaterial;
+  _debugMaterial = nullptr;
+  String name;
+  if (const RenderContext* context = GetRenderContext()) name = context->GetDebugShader();
+  // A debug preset chosen in the render settings (5101 = 1, menu id 5104) is named by the
+  // preset library, which this build does not have yet: such a choice names nothing.
+  if (!name.IsEmpty()) {
+    if (BaseMaterial* material = LoadPresetMaterial(name)) {
+      material->SetName(String("debug"));
+      _debugMaterial = material;
+      AcquireLinkedTranslator(_debugMaterial, true);
+    } else {
+      LogWarning("Failed to load debug shader: %s", name.GetUtf8().c_str());
+    }
+  }
+  if (previous) BaseMaterial::Free(previous);
+}
+
+void OptionsTranslator::ExportShaderOverride(OtNode* node) {
+  if (!_debugMaterial) return;
+  const RenderContext* context = GetRenderContext();
+  AbstractTranslator* translator = context ? context->FindTranslator(_debugMaterial) : nullptr;
+  if (OtNode* shader = translator ? translator->GetNode() : nullptr) OxNodeSetPtr(node, "shader_override", shader);
 }
 
 OtNode* OptionsTranslator::CreateNode() {
@@ -255,6 +293,7 @@ void OptionsTranslator::Export(Int32 step) {
 
   ExportBackground(node);
   ExportAovShaders(node);
+  ExportShaderOverride(node);
   OxNodeSetPtr(node, "color_manager", _colorManagerTranslator ? _colorManagerTranslator->GetNode() : nullptr);
   ExportBucketSize(node);
   const String attributes = settings->GetString(kUserAttributes);

@@ -89,6 +89,9 @@ private:
   AbstractTranslator* BackgroundTranslatorOfScene() const;
   void ExportBackground(OtNode* node);
   void ExportAovShaders(OtNode* node);
+  // Debug shading: the material of the chosen debug preset, loaded anew at every Init.
+  void LoadDebugShader();
+  void ExportShaderOverride(OtNode* node);
   // Nulls a linked shader of the wrong kind, with the warning naming it.
   void CheckLinkedShader(OtNode* node, const char* param, Int32 classes, const char* message);
   void ExportRenderDevice(OtNode* node);
@@ -100,6 +103,7 @@ private:
   Int32 _dirtyCount = 0;
   BaseObject* _displayDriverObject = nullptr;     // not owned
   BaseObject* _ownDisplayDriverObject = nullptr;  // owned
+  BaseMaterial* _debugMaterial = nullptr;         // owned
   Float _pixelAspect = 0.0;
   BaseContainer _interactiveSettings;
   bool _hadInteractiveSettings = false;

@@ -1,4 +1,5 @@
 // The options translator: what the render settings and the job make of the options node.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -592,6 +593,27 @@ TEST_F(LinkedShadersTest, EditedAovShaderMarksTheOptions) {
   shader->SetDirtyFlags(4);
   options->InvalidateDirtyState();
   EXPECT_TRUE(options->IsDirtyFor(kDirtyMatrix));
+}
+
+TEST_F(OptionsTranslatorTest, ADebugShaderThatCannotBeLoadedIsNamedAndOverridesNothing) {
+  auto warnings = [](const std::string& text) {
+    const std::vector<std::string> lines = hosttest::ConsoleLines();
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  hosttest::ClearConsole();
+  // Without a debug preset the options carry no override and nothing is said.
+  OtNode* node = Export();
+  EXPECT_EQ(OxNodeGetPtr(node, "shader_override"), nullptr);
+  EXPECT_EQ(warnings("Failed to load debug shader"), 0);
+
+  // The interactive view's debug shading names a preset no library can load here.
+  context.SetDebugShader(String("normals"));
+  node = Export();
+  EXPECT_EQ(OxNodeGetPtr(node, "shader_override"), nullptr);
+  EXPECT_EQ(warnings("Failed to load debug shader: normals"), 1);
+  context.SetDebugShader(String());
+  hosttest::ClearConsole();
 }
 
 TEST_F(OptionsTranslatorTest, GpuRendersChooseTheirDevices) {
