@@ -1,5 +1,7 @@
 #include "plugin/IprWindowSettings.h"
 
+#include "plugin/IprDisplayFields.h"
+
 #include "plugin/util/HashName.h"
 
 namespace {
@@ -11,62 +13,11 @@ constexpr Int32 kHiddenViewTransformResetUpTo = 1000112;
 constexpr Int32 kOldViewTransformNamesUpTo = 1000152;
 constexpr Int32 kColourSpaceListGadget = 1042;
 
-struct BoolKey {
-  Int32 key;
-  bool IprGuides::*member;
-};
-struct DoubleKey {
-  Int32 key;
-  double IprGuides::*member;
-};
-struct IntKey {
-  Int32 key;
-  Int32 IprGuides::*member;
-};
-struct ColourKey {
-  Int32 key;
-  IprGuideColor IprGuides::*member;
-};
-
-constexpr BoolKey kGuideBools[] = {
-    {1232, &IprGuides::safeFrameAOn},   {1236, &IprGuides::safeFrameBOn},    {1240, &IprGuides::gridOn},
-    {1244, &IprGuides::diagonalOn},     {1245, &IprGuides::diagonalMirrored}, {1248, &IprGuides::slantsOn},
-    {1250, &IprGuides::slantsFlipped},  {1251, &IprGuides::slantsSplitHeight}, {1254, &IprGuides::sectionsOn},
-    {1256, &IprGuides::sectionsUpper},  {1257, &IprGuides::sectionsRight},   {1258, &IprGuides::sectionsLower},
-    {1259, &IprGuides::sectionsLeft},   {1262, &IprGuides::spiralOn},        {1263, &IprGuides::spiralFlipX},
-    {1264, &IprGuides::spiralFlipY},    {1267, &IprGuides::centerMarksOn},
-};
-constexpr DoubleKey kGuideDoubles[] = {
-    {1233, &IprGuides::safeFrameAScale},
-    {1237, &IprGuides::safeFrameBScale},
-    {1268, &IprGuides::centerMarksSize},
-};
-constexpr IntKey kGuideInts[] = {
-    {1241, &IprGuides::gridDivisions},
-    {1249, &IprGuides::slantsMode},
-    {1255, &IprGuides::sectionsLevels},
-};
-constexpr ColourKey kGuideColours[] = {
-    {1234, &IprGuides::safeFrameAColor}, {1238, &IprGuides::safeFrameBColor}, {1242, &IprGuides::gridColor},
-    {1246, &IprGuides::diagonalColor},   {1252, &IprGuides::slantsColor},     {1260, &IprGuides::sectionsColor},
-    {1265, &IprGuides::spiralColor},     {1269, &IprGuides::centerMarksColor},
-};
-// The eight enables, for the guides' master flag.
 constexpr bool IprGuides::*kGuideEnables[] = {
     &IprGuides::safeFrameAOn, &IprGuides::safeFrameBOn, &IprGuides::gridOn,   &IprGuides::diagonalOn,
     &IprGuides::slantsOn,     &IprGuides::sectionsOn,   &IprGuides::spiralOn, &IprGuides::centerMarksOn,
 };
 
-struct FilterKey {
-  Int32 key;
-  float IprDisplayFilter::*member;
-  Float fallback;
-};
-constexpr FilterKey kFilterFloats[] = {
-    {1047, &IprDisplayFilter::saturation, 0.0}, {1048, &IprDisplayFilter::offset, 0.0},
-    {1049, &IprDisplayFilter::contrast, 0.0},   {1050, &IprDisplayFilter::exposure, 0.0},
-    {1051, &IprDisplayFilter::gamma, 1.0},
-};
 constexpr Int32 kFilterInvertKey = 1056;
 
 Vector ToVector(const IprGuideColor& colour) { return Vector(colour.r, colour.g, colour.b); }
@@ -142,28 +93,29 @@ bool* IprDisplaySettings::SectionOpen(Int32 key) {
 void IprDisplaySettings::Save(BaseContainer& settings) const {
   settings.SetBool(1046, filterSwitch);
   settings.SetBool(1077, colourAdjustmentsOn);
-  for (const FilterKey& row : kFilterFloats) settings.SetFloat(row.key, filter.*row.member);
+  for (const IprFilterField& row : kIprFilterFields) settings.SetFloat(row.id, filter.*row.member);
   settings.SetBool(kFilterInvertKey, filter.invert);
   for (Int32 i = 0; i < kSectionCount; ++i) settings.SetBool(kSectionKeys[i], sectionOpen[i]);
-  for (const BoolKey& row : kGuideBools) settings.SetBool(row.key, guides.*row.member);
-  for (const DoubleKey& row : kGuideDoubles) settings.SetFloat(row.key, guides.*row.member);
-  for (const IntKey& row : kGuideInts) settings.SetInt32(row.key, guides.*row.member);
-  for (const ColourKey& row : kGuideColours) settings.SetVector(row.key, ToVector(guides.*row.member));
+  for (const IprGuideBoolField& row : kIprGuideBools) settings.SetBool(row.id, guides.*row.member);
+  for (const IprGuideNumberField& row : kIprGuideNumbers) settings.SetFloat(row.id, guides.*row.member);
+  for (const IprGuideIntField& row : kIprGuideInts) settings.SetInt32(row.id, guides.*row.member);
+  for (const IprGuideColourField& row : kIprGuideColours) settings.SetVector(row.id, ToVector(guides.*row.member));
 }
 
 void IprDisplaySettings::Restore(const BaseContainer& settings) {
   filterSwitch = settings.GetBool(1046, filterSwitch);
   colourAdjustmentsOn = settings.GetBool(1077, colourAdjustmentsOn);
-  for (const FilterKey& row : kFilterFloats)
-    filter.*row.member = static_cast<float>(settings.GetFloat(row.key, row.fallback));
+  for (const IprFilterField& row : kIprFilterFields)
+    filter.*row.member = static_cast<float>(settings.GetFloat(row.id, row.fallback));
   filter.invert = settings.GetBool(kFilterInvertKey, false);
   filter.on = FilterOn();
   for (Int32 i = 0; i < kSectionCount; ++i) sectionOpen[i] = settings.GetBool(kSectionKeys[i], sectionOpen[i]);
-  for (const BoolKey& row : kGuideBools) guides.*row.member = settings.GetBool(row.key, guides.*row.member);
-  for (const DoubleKey& row : kGuideDoubles) guides.*row.member = settings.GetFloat(row.key, guides.*row.member);
-  for (const IntKey& row : kGuideInts) guides.*row.member = settings.GetInt32(row.key, guides.*row.member);
-  for (const ColourKey& row : kGuideColours)
-    guides.*row.member = ToColour(settings.GetVector(row.key, ToVector(guides.*row.member)));
+  for (const IprGuideBoolField& row : kIprGuideBools) guides.*row.member = settings.GetBool(row.id, guides.*row.member);
+  for (const IprGuideNumberField& row : kIprGuideNumbers)
+    guides.*row.member = settings.GetFloat(row.id, guides.*row.member);
+  for (const IprGuideIntField& row : kIprGuideInts) guides.*row.member = settings.GetInt32(row.id, guides.*row.member);
+  for (const IprGuideColourField& row : kIprGuideColours)
+    guides.*row.member = ToColour(settings.GetVector(row.id, ToVector(guides.*row.member)));
   guides.guidesOn = GuidesOn();
 }
 

@@ -2,6 +2,7 @@
 // window, its gadgets, the image area and the IPRenderer, written to the plug-in settings
 // container after every change, and read back when the window initialises.
 #include "c4d_basecontainer.h"
+#include "plugin/IprDisplayFields.h"
 #include "plugin/IprWindowSettings.h"
 #include "plugin/OstrelIprWindow.h"
 #include "plugin/render/IPRImageArea.h"
@@ -12,58 +13,6 @@ namespace {
 
 constexpr Int32 kSidebarPageGadget = 1073;
 constexpr Int32 kViewTransformGadget = 1041;
-
-struct GuideBoolGadget {
-  Int32 id;
-  bool IprGuides::*member;
-};
-constexpr GuideBoolGadget kGuideBools[] = {
-    {1232, &IprGuides::safeFrameAOn},  {1236, &IprGuides::safeFrameBOn},     {1240, &IprGuides::gridOn},
-    {1244, &IprGuides::diagonalOn},    {1245, &IprGuides::diagonalMirrored}, {1248, &IprGuides::slantsOn},
-    {1250, &IprGuides::slantsFlipped}, {1251, &IprGuides::slantsSplitHeight}, {1254, &IprGuides::sectionsOn},
-    {1256, &IprGuides::sectionsUpper}, {1257, &IprGuides::sectionsRight},    {1258, &IprGuides::sectionsLower},
-    {1259, &IprGuides::sectionsLeft},  {1262, &IprGuides::spiralOn},         {1263, &IprGuides::spiralFlipX},
-    {1264, &IprGuides::spiralFlipY},   {1267, &IprGuides::centerMarksOn},
-};
-struct GuideNumberGadget {
-  Int32 id;
-  double IprGuides::*member;
-  Float min, max, step;
-};
-constexpr GuideNumberGadget kGuideNumbers[] = {
-    {1233, &IprGuides::safeFrameAScale, 0.0, 1.0, 0.01},
-    {1237, &IprGuides::safeFrameBScale, 0.0, 1.0, 0.01},
-    {1268, &IprGuides::centerMarksSize, 0.0, 2.0, 0.01},
-};
-struct GuideIntGadget {
-  Int32 id;
-  Int32 IprGuides::*member;
-  Int32 min, max;
-};
-constexpr GuideIntGadget kGuideInts[] = {
-    {1241, &IprGuides::gridDivisions, 2, 20},
-    {1249, &IprGuides::slantsMode, 0, 1},
-    {1255, &IprGuides::sectionsLevels, 1, 5},
-};
-struct GuideColourGadget {
-  Int32 id;
-  IprGuideColor IprGuides::*member;
-};
-constexpr GuideColourGadget kGuideColours[] = {
-    {1234, &IprGuides::safeFrameAColor}, {1238, &IprGuides::safeFrameBColor}, {1242, &IprGuides::gridColor},
-    {1246, &IprGuides::diagonalColor},   {1252, &IprGuides::slantsColor},     {1260, &IprGuides::sectionsColor},
-    {1265, &IprGuides::spiralColor},     {1269, &IprGuides::centerMarksColor},
-};
-struct FilterGadget {
-  Int32 id;
-  float IprDisplayFilter::*member;
-  Float min, max, step;
-};
-constexpr FilterGadget kFilterGadgets[] = {
-    {1047, &IprDisplayFilter::saturation, -1.0, 1.0, 0.01}, {1048, &IprDisplayFilter::offset, -1.0, 1.0, 0.01},
-    {1049, &IprDisplayFilter::contrast, -1.0, 1.0, 0.01},   {1050, &IprDisplayFilter::exposure, -10.0, 10.0, 0.1},
-    {1051, &IprDisplayFilter::gamma, 0.1, 10.0, 0.01},
-};
 
 IprDisplaySettings DisplaySettingsOf(const OstrelIprWindow& window) {
   IprDisplaySettings display;
@@ -129,13 +78,13 @@ void OstrelIprWindow::RestoreDisplaySettings() {
   for (Int32 i = 0; i < kSectionCount; ++i) sectionFolds[i] = display.sectionOpen[i];
   SetBool(1046, displaySwitch);
   SetBool(1077, colourAdjust);
-  for (const FilterGadget& row : kFilterGadgets) SetFloat(row.id, display.filter.*row.member, row.min, row.max, row.step);
+  for (const IprFilterField& row : kIprFilterFields) SetFloat(row.id, display.filter.*row.member, row.min, row.max, row.step);
   SetBool(1056, display.filter.invert);
-  for (const GuideBoolGadget& row : kGuideBools) SetBool(row.id, display.guides.*row.member);
-  for (const GuideNumberGadget& row : kGuideNumbers)
+  for (const IprGuideBoolField& row : kIprGuideBools) SetBool(row.id, display.guides.*row.member);
+  for (const IprGuideNumberField& row : kIprGuideNumbers)
     SetFloat(row.id, display.guides.*row.member, row.min, row.max, row.step);
-  for (const GuideIntGadget& row : kGuideInts) SetInt32(row.id, display.guides.*row.member, row.min, row.max);
-  for (const GuideColourGadget& row : kGuideColours) {
+  for (const IprGuideIntField& row : kIprGuideInts) SetInt32(row.id, display.guides.*row.member, row.min, row.max);
+  for (const IprGuideColourField& row : kIprGuideColours) {
     const IprGuideColor& colour = display.guides.*row.member;
     SetColorField(row.id, Vector(colour.r, colour.g, colour.b), 1.0, 1.0, 0);
   }
@@ -147,7 +96,7 @@ void OstrelIprWindow::ReadDisplayFilterGadgets() {
   colourAdjust = value;
   IprDisplayFilter& filter = GetImageArea()->filter;
   filter.on = displaySwitch && colourAdjust;
-  for (const FilterGadget& row : kFilterGadgets) {
+  for (const IprFilterField& row : kIprFilterFields) {
     Float number = filter.*row.member;
     GetFloat(row.id, number);
     filter.*row.member = static_cast<float>(number);
@@ -162,14 +111,14 @@ void OstrelIprWindow::ReadDisplayFilterGadgets() {
 
 void OstrelIprWindow::ReadGuideGadgets() {
   IprGuides& guides = GetImageArea()->guides;
-  for (const GuideBoolGadget& row : kGuideBools) {
+  for (const IprGuideBoolField& row : kIprGuideBools) {
     Bool value = guides.*row.member;
     GetBool(row.id, value);
     guides.*row.member = value;
   }
-  for (const GuideNumberGadget& row : kGuideNumbers) GetFloat(row.id, guides.*row.member);
-  for (const GuideIntGadget& row : kGuideInts) GetInt32(row.id, guides.*row.member);
-  for (const GuideColourGadget& row : kGuideColours) {
+  for (const IprGuideNumberField& row : kIprGuideNumbers) GetFloat(row.id, guides.*row.member);
+  for (const IprGuideIntField& row : kIprGuideInts) GetInt32(row.id, guides.*row.member);
+  for (const IprGuideColourField& row : kIprGuideColours) {
     Vector colour;
     Float brightness = 1.0;
     if (GetColorField(row.id, colour, brightness)) guides.*row.member = {colour.x, colour.y, colour.z};
