@@ -69,23 +69,9 @@ protected:
     shared->imageArea = area;
     shared->displaySync = &ipr->GetOwnDisplaySync();
   }
-  // Waits for the render to end, answers a pending apply event, and draws.
-  void Settle() {
-    ASSERT_TRUE(WaitFor([&] { return !ipr->IsRendering(); }));
-    ipr->GetOwnDisplaySync().RedrawNow();
-  }
-  // The host's evaluation after an edit; an apply event the sync sent later is answered as
-  // the window answers it.
-  void Evaluate() {
-    hosttest::ResetEvents();
-    doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
-    for (Int32 value : IprEvents())
-      if (value == IPRenderer::kEventApplyChanges && ipr->IsActive()) ipr->RestartIfChanged();
-  }
-  const float* Rgba(Int32 x, Int32 y) const {
-    const IPRBuffer* buffer = area->FindBuffer("RGBA");
-    return static_cast<const float*>(buffer->pixels.data) + (static_cast<size_t>(y) * buffer->width + x) * 4;
-  }
+  void Settle() { SettleRender(ipr); }
+  void Evaluate() { EvaluateWithApply(doc, ipr); }
+  const float* Rgba(Int32 x, Int32 y) const { return RgbaAt(area, x, y); }
   // The horizontal centre of the covered pixels of a row.
   float CoveredCentre(Int32 y) const {
     float sum = 0.0f;

@@ -67,20 +67,9 @@ class IprWindowDropEndToEndTest : public IPRendererTest {
     hosttest::ResetUserInterface();
     IPRendererTest::TearDown();
   }
-  void Settle() {
-    ASSERT_TRUE(WaitFor([&] { return !ipr->IsRendering(); }));
-    ipr->GetOwnDisplaySync().RedrawNow();
-  }
-  void Evaluate() {
-    hosttest::ResetEvents();
-    doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
-    for (Int32 value : IprEvents())
-      if (value == IPRenderer::kEventApplyChanges && ipr->IsActive()) ipr->RestartIfChanged();
-  }
-  const float* Rgba(Int32 x, Int32 y) const {
-    const IPRBuffer* buffer = area->FindBuffer("RGBA");
-    return static_cast<const float*>(buffer->pixels.data) + (static_cast<size_t>(y) * buffer->width + x) * 4;
-  }
+  void Settle() { SettleRender(ipr); }
+  void Evaluate() { EvaluateWithApply(doc, ipr); }
+  const float* Rgba(Int32 x, Int32 y) const { return RgbaAt(area, x, y); }
   // The window starts the IPR at the fixed size of its toolbar's fields.
   void StartFromWindow() {
     window->resolutionMode = 1;

@@ -20,6 +20,7 @@
 #include "plugin/BuiltinModule.h"
 #include "plugin/OstrelRenderer.h"
 #include "plugin/registry/ModuleManager.h"
+#include "plugin/render/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/util/PluginIds.h"
@@ -82,6 +83,25 @@ protected:
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+  }
+
+  // Waits for the render to end, answers a pending apply event, and draws.
+  static void SettleRender(IPRenderer* ipr) {
+    ASSERT_TRUE(WaitFor([&] { return !ipr->IsRendering(); }));
+    ipr->GetOwnDisplaySync().RedrawNow();
+  }
+  // The host's evaluation after an edit; an apply event the sync sent later is answered as
+  // the window answers it.
+  static void EvaluateWithApply(BaseDocument* document, IPRenderer* ipr) {
+    hosttest::ResetEvents();
+    document->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+    for (Int32 value : IprEvents())
+      if (value == IPRenderer::kEventApplyChanges && ipr->IsActive()) ipr->RestartIfChanged();
+  }
+  // The pixel of the shown beauty buffer.
+  static const float* RgbaAt(const IPRImageArea* area, Int32 x, Int32 y) {
+    const IPRBuffer* buffer = area->FindBuffer("RGBA");
+    return static_cast<const float*>(buffer->pixels.data) + (static_cast<size_t>(y) * buffer->width + x) * 4;
   }
 
   BaseDocument* doc = nullptr;
