@@ -2,6 +2,7 @@
 // ranges, cycles, defaults, descriptions, array sizes, sub-channels and the record cache.
 #include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "support/TranslatorFixture.h"
@@ -445,13 +446,16 @@ TEST_F(TranslatorUtilTest, RecordCacheBuildsOnceAndRetriesUnknownEntries) {
   EXPECT_EQ(util.GetEntryRecord("tutil_camera", true), unbuilt);
   EXPECT_TRUE(unbuilt->built);
 
-  TranslatorUtilEntry* unknown = util.GetEntryRecord("tutil_late");
+  // Node entries stay for the process: each run of this test adds one of its own.
+  static int runs = 0;
+  const std::string late = "tutil_late" + std::to_string(runs++);
+  TranslatorUtilEntry* unknown = util.GetEntryRecord(late.c_str());
   ASSERT_NE(unknown, nullptr);
   EXPECT_FALSE(unknown->built);
   EXPECT_TRUE(unknown->params->GetParams().empty());
-  static const bool added = OxTestingAddEntryTable("tutil_late", "entry tutil_late shader FLOAT\n  param x FLOAT 1\n") == 0;
-  EXPECT_TRUE(added);
-  EXPECT_TRUE(util.GetEntryRecord("tutil_late")->built);
+  const std::string table = "entry " + late + " shader FLOAT\n  param x FLOAT 1\n";
+  EXPECT_EQ(OxTestingAddEntryTable(late.c_str(), table.c_str()), 0);
+  EXPECT_TRUE(util.GetEntryRecord(late.c_str())->built);
 
   util.ClearEntries();
   TranslatorUtilEntry* rebuilt = util.GetEntryRecord("tutil_camera", false);
