@@ -26,6 +26,8 @@ struct InitRenderStruct {
 
 class BaseShader : public BaseList2D {
 public:
+  // The plug-in object is freed while the element is whole (its Free sees this type).
+  ~BaseShader() override { ReleaseNodeData(); }
   static BaseShader* Alloc(Int32 type);
   static void Free(BaseShader*& shader);
 

@@ -20,6 +20,8 @@ enum : Int32 {
 
 class BaseTag : public BaseList2D {
 public:
+  // The plug-in object is freed while the element is whole (its Free sees this type).
+  ~BaseTag() override { ReleaseNodeData(); }
   static BaseTag* Alloc(Int32 type);
   static void Free(BaseTag*& tag);
 

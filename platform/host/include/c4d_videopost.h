@@ -7,6 +7,8 @@ class RenderData;
 
 class BaseVideoPost : public BaseList2D {
 public:
+  // The plug-in object is freed while the element is whole (its Free sees this type).
+  ~BaseVideoPost() override { ReleaseNodeData(); }
   static BaseVideoPost* Alloc(Int32 type);
   static void Free(BaseVideoPost*& videoPost);
 

@@ -137,6 +137,7 @@ GvNode::GvNode(Int32 operatorId) : BaseList2D(ID_GV_NODE, ID_GV_NODE), _operator
 GvNode::~GvNode() {
   // Children go first, while this node's ports can still drop their connections to them.
   FreeChildren();
+  ReleaseNodeData();  // while the node is whole
   _inPorts.clear();
   _outPorts.clear();
 }

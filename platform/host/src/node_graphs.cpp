@@ -755,6 +755,7 @@ struct BaseMaterial::NodeSpaces {
 BaseMaterial::BaseMaterial(Int32 type) : BaseList2D(type, Mbase) {}
 
 BaseMaterial::~BaseMaterial() {
+  ReleaseNodeData();  // while the material is whole
   if (_nodeSpaces)
     for (auto& [space, graph] : _nodeSpaces->graphs) maxon::ReleaseGraphOwner(graph.GetImpl());
 }

@@ -17,6 +17,7 @@ Bool RegisterHostType(PluginRegistration reg);
 BaseSceneHook::~BaseSceneHook() {
   // The branches' elements go before the hook's plug-in object and container.
   _branches.clear();
+  ReleaseNodeData();  // while the hook is whole
 }
 
 Bool BaseSceneHook::AppendOwnBranches(maxon::BaseArray<BranchInfo>& info, GETBRANCHINFO flags) const {

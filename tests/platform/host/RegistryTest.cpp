@@ -157,6 +157,35 @@ TEST_F(Registry, AllocationBuildsThePluginObjectAndCallsInit) {
   EXPECT_EQ(HostAllocationCount(), before);
 }
 
+// A plug-in's Free is called while its element is whole: it may treat the node as the
+// element's own type.
+template <class Data, class Element>
+class TypeCheckingData : public Data {
+public:
+  static NodeData* Alloc() { return NewObjClear<TypeCheckingData>(); }
+  void Free(GeListNode* node) override { g_calls.push_back(dynamic_cast<Element*>(node) ? "whole" : "partly gone"); }
+};
+
+TEST_F(Registry, PluginObjectsAreFreedWhileTheirElementIsWhole) {
+  ASSERT_TRUE(RegisterTagPlugin(1999121, String("T"), 0, &TypeCheckingData<TagData, BaseTag>::Alloc, String(), nullptr, 0));
+  ASSERT_TRUE(RegisterShaderPlugin(1999122, String("S"), 0, &TypeCheckingData<ShaderData, BaseShader>::Alloc, String(), 0));
+  ASSERT_TRUE(RegisterVideoPostPlugin(1999123, String("V"), 0, &TypeCheckingData<VideoPostData, BaseVideoPost>::Alloc,
+                                      String(), 0, 0));
+  ASSERT_TRUE(
+      RegisterMaterialPlugin(1999124, String("M"), 0, &TypeCheckingData<MaterialData, BaseMaterial>::Alloc, String(), 0));
+  BaseTag* tag = BaseTag::Alloc(1999121);
+  BaseShader* shader = BaseShader::Alloc(1999122);
+  BaseVideoPost* videoPost = BaseVideoPost::Alloc(1999123);
+  BaseMaterial* material = BaseMaterial::Alloc(1999124);
+  ASSERT_TRUE(tag && shader && videoPost && material);
+  g_calls.clear();
+  BaseTag::Free(tag);
+  BaseShader::Free(shader);
+  BaseVideoPost::Free(videoPost);
+  BaseMaterial::Free(material);
+  EXPECT_EQ(g_calls, std::vector<std::string>(4, "whole"));
+}
+
 TEST_F(Registry, RefusedAndDuplicateRegistrations) {
   HostTestRefuseRegistration(kObjectId);
   EXPECT_FALSE(RegisterObjectPlugin(kObjectId, String("X"), 0, &FailingInitObject::Alloc, String(), nullptr, 0));
