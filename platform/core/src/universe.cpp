@@ -82,14 +82,20 @@ OtUniverse* OxUniverseDefault() { return ox::DefaultUniverse(); }
 OtNode* OxUniverseGetOptions(const OtUniverse* universe) { return ox::Resolve(universe)->options; }
 
 bool OxUniverseCacheFlush(const OtUniverse* universe, int flags) {
-  OtUniverse* u = ox::Resolve(universe);
-  {
-    std::lock_guard lock(u->mutex);
-    u->cache_flushes |= flags;
-  }
-  // The core's lock is taken before a universe's (as when one is created), never inside it.
+  // Renders of other threads may end the core (taking every universe with it) at any time:
+  // the universe is looked up and marked under the core's lock, which its destruction needs
+  // first. No universe means the process-wide caches; none is created for a flush.
   ox::CoreState& core = ox::Core();
   std::lock_guard core_lock(core.mutex);
+  OtUniverse* u = universe ? const_cast<OtUniverse*>(universe) : core.default_universe;
+  if (universe && std::find(core.universes.begin(), core.universes.end(), u) == core.universes.end()) {
+    ox::EmitMessage(OX_LOG_ERRORS, OX_SEVERITY_ERROR, nullptr, "OxUniverseCacheFlush: unknown universe");
+    return false;
+  }
+  if (u) {
+    std::lock_guard lock(u->mutex);  // the core's lock before a universe's, as everywhere
+    u->cache_flushes |= flags;
+  }
   core.cache_flush_calls.push_back({universe, flags});
   return true;
 }

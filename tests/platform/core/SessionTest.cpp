@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "support/CoreFixture.h"
 
@@ -48,6 +49,30 @@ TEST_F(CoreSession, RecordedCalls) {
   ASSERT_EQ(OxTestingCacheFlushes().size(), 2u);
   EXPECT_EQ(OxTestingCacheFlushes()[0].flags, 4);
   EXPECT_EQ(OxTestingCacheFlushes()[1].universe, nullptr);
+}
+
+// A Team Render client flushes after its render while another client ends the core.
+TEST_F(CoreSession, CacheFlushesAreSafeWhileAnotherThreadEndsTheCore) {
+  const int before = OxTestingUniverseCount();
+  EXPECT_TRUE(OxUniverseCacheFlush(nullptr, 1));
+  EXPECT_EQ(OxTestingUniverseCount(), before);  // no default universe made for a flush
+
+  OtUniverse* gone = OxUniverse();
+  OxUniverseDestroy(gone);
+  EXPECT_FALSE(OxUniverseCacheFlush(gone, 1));
+  EXPECT_EQ(Errors(), 1);
+
+  std::atomic<bool> done{false};
+  std::thread flusher([&done] {
+    while (!done) OxUniverseCacheFlush(nullptr, 1);
+  });
+  for (int i = 0; i < 300; ++i) {
+    OxUniverseDefault();
+    OxEnd();
+    OxBegin();
+  }
+  done = true;
+  flusher.join();
 }
 
 TEST_F(CoreSession, DevicesAreEmptyUnlessFaked) {
