@@ -291,7 +291,10 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
             // Without a random part the variation is its scale: Apply(r) is scale x r.
             const Float factor = variation.Apply(1.0);
             const Int32 sized = radii ? std::max(0, std::min(end, radiusSize)) : 0;
-            for (Int32 i = 0; i < sized; ++i) out[i] = static_cast<float>(factor * static_cast<Float>(radii[i]) * scale);
+            if (sized > 0 && factor == 1.0 && scale == 1.0)  // the attribute's values as they are
+              std::memcpy(out, radii, sizeof(float) * static_cast<size_t>(sized));
+            else
+              for (Int32 i = 0; i < sized; ++i) out[i] = static_cast<float>(factor * static_cast<Float>(radii[i]) * scale);
             const auto unit = static_cast<float>(factor * 1.0 * scale);
             for (Int32 i = sized; i < end; ++i) out[i] = unit;
           }

@@ -73,6 +73,32 @@ TEST_F(ParticleGroupTest, WithoutATagOnlyColourAndMotionAttributesBecomeChannels
   EXPECT_EQ(UserChannels(t), (std::vector<std::string>{"color", "velocity", "angularvelocity"}));
 }
 
+// One key is read straight into the node: the attribute's values, the tag's radius scale and
+// the unit scale; a particle past the attribute's end gets radius 1 under the same scales.
+TEST_F(ParticleGroupTest, RadiiCarryTheRadiusScaleAndTheUnitScale) {
+  struct Case {
+    Float radiusScale, unitScale;
+    std::vector<float> radii;
+  };
+  const Case cases[] = {{1.0, 1.0, {0.5f, 2.0f, 1.0f}}, {2.0, 1.0, {1.0f, 4.0f, 2.0f}}, {1.0, 100.0, {50.0f, 200.0f, 100.0f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "radius scale " << c.radiusScale << ", unit scale " << c.unitScale);
+    ParticleGroupObject* group = Group(Oparticlegroup, 3);
+    Attribute(group, Tvertexmap, "radius", {0.5f, 2.0f});
+    BaseTag* tag = group->MakeTag(kOstrelObjectTagId);
+    GetParticleGroupTagTranslatorUtil()->SetTagDefaults(tag->GetDataInstance());
+    tag->GetDataInstance()->SetFloat(POINT_RADIUS_SCALE, c.radiusScale);
+    context.SetUnitScale(c.unitScale);
+    C4DParticleGroupTranslator t(group, &context);
+    Prepare(t, 1);
+    t.Export(0);
+    const OtArray* radius = OxNodeGetArray(t.GetNode(), OtString("radius"));
+    ASSERT_EQ(OxArrayGetNumElements(radius), 3u);
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(OxArrayGetFlt(radius, i), c.radii[i]) << "particle " << i;
+  }
+  context.SetUnitScale(1.0);
+}
+
 TEST_F(ParticleGroupTest, TagSwitchesChooseAttributesAndTheirRanges) {
   ParticleGroupObject* group = Group(Oparticlegroup, 2);
   Attribute(group, Tvertexmap, "age", {1, 3});
