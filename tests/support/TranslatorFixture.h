@@ -113,6 +113,16 @@ protected:
     return doc_fixture::AddObject(doc, type, name, parent);
   }
 
+  // What the interactive render does with a changed translator: Init again in batch mode,
+  // so that the translators it links are registered and the ones it drops are deleted.
+  void Update(AbstractTranslator* translator) {
+    graph.BeginBatch();
+    translator->SetLinksValid(false);
+    translator->Relink();
+    graph.ApplyPendingChanges();
+    graph.EndBatch();
+  }
+
   // A translator owned by the test (not registered) unless handed to the graph.
   TestTranslator* Make(BaseList2D* element, const char* entry = "lambert") {
     return new TestTranslator(element, &context, entry);

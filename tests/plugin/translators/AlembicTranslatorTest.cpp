@@ -94,8 +94,7 @@ TEST_F(AlembicTest, TheInteractiveRenderUsesAPreparedPrivateCopy) {
   // Relinking (as the interactive render does after a change) frees the copy, tells the
   // translators of its cache (the sanitizer build checks nothing reads the freed copy) and
   // makes a new one.
-  t->SetLinksValid(false);
-  t->Relink();
+  Update(t);
   ASSERT_NE(t->GetPrivateCopy(), nullptr);
   ASSERT_NE(t->GetInnerGenerator(), nullptr);
   ASSERT_EQ(t->GetInnerGenerator()->GetChildTranslators().size(), 1u);

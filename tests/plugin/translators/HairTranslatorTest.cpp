@@ -192,6 +192,9 @@ TEST_F(HairTest, GeneratedGeometryRendersThroughAChildGenerator) {
   ASSERT_NE(translator.GetGeneratorTranslator(), nullptr);
   EXPECT_EQ(translator.GetGeneratorTranslator()->GetElement(), hair);
   EXPECT_TRUE(translator.GetGeneratorTranslator()->IsPropagatingLinker(&translator));
+  // Outside a render job the translator deletes the generator it made, as before deletion.
+  translator.ReleaseLinks(false);
+  EXPECT_TRUE(translator.GetLinkedTranslators().empty());
 }
 
 }  // namespace

@@ -211,9 +211,14 @@ TEST_F(InstanceTest, ACageOfAGeneratorIsRenderedFromACopy) {
   // With the instance's own cache, the generator runs over that cache instead.
   // (the evaluation of the copy in the render document evaluated the instance as well).
   ASSERT_NE(instance->GetCache(), nullptr);
-  registered->SetLinksValid(false);
-  registered->Relink();
+  const size_t registeredBefore = graph.Size();
+  Update(registered);
   ASSERT_NE(registered->GetRenderCopyGenerator(), nullptr);
+  // The generator of the copy and its child are gone; the new generator and its child are
+  // registered.
+  EXPECT_FALSE(graph.Contains(copyGenerator));
+  EXPECT_TRUE(graph.Contains(registered->GetRenderCopyGenerator()));
+  EXPECT_EQ(graph.Size(), registeredBefore);
   EXPECT_EQ(registered->GetRenderCopyGenerator()->GetElement(), instance);
   EXPECT_TRUE(registered->GetOwnedObjects().empty());
 }
@@ -349,6 +354,7 @@ TEST_F(InstanceTest, TheMaterialNearestToTheGeometryWins) {
   static_cast<TextureTag*>(mesh->MakeTag(Ttexture))->SetMaterial(referenced);
   MaterialAssignment record;
   t->BuildMaterialAssignment(record, false, false);
+  graph.RegisterLinked(t);  // the helpers it linked belong to the job, as after a relink
   EXPECT_EQ(record.sourceObject, mesh);
   ASSERT_EQ(record.unrestrictedMaterials.size(), 1u);
   EXPECT_EQ(record.unrestrictedMaterials[0], referenced);

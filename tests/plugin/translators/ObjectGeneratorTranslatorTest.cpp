@@ -174,9 +174,12 @@ TEST_F(GeneratorTest, ARebuiltCacheIsReportedAndTheChildFindsItsObjectAgain) {
   EXPECT_TRUE(second->RefreshElement());
   EXPECT_EQ(second->GetElement(), generator->GetCache()->GetDown()->GetNext());
 
-  translator->Init();
+  // Every child is found again: none is made anew.
+  const size_t registered = graph.Size();
+  Update(translator);
   ASSERT_EQ(translator->GetChildTranslators().size(), 3u);
   EXPECT_EQ(translator->GetChildTranslators()[1], second);
+  EXPECT_EQ(graph.Size(), registered);
 }
 
 TEST_F(GeneratorTest, AClonerThatOnlyMovedKeepsItsTransformationBit) {
@@ -208,8 +211,9 @@ TEST_F(GeneratorTest, AGeneratorWithoutCacheAtExportIsBuiltOnceTheCacheExists) {
   translator->InvalidateDirtyState();
   EXPECT_TRUE(translator->IsDirty());
   EXPECT_NE(translator->GetDirtyFlags() & kDirtyData, 0);
-  translator->Init();
-  EXPECT_EQ(translator->GetChildTranslators().size(), 1u);
+  Update(translator);
+  ASSERT_EQ(translator->GetChildTranslators().size(), 1u);
+  EXPECT_TRUE(graph.Contains(translator->GetChildTranslators()[0]));
 }
 
 // Children refresh their elements through GetPolygonObject from any thread while the list is
@@ -277,8 +281,9 @@ TEST_F(GeneratorTest, SubdivisionSurfaceRendersItsCacheOnlyWithTheTagSwitch) {
   tag->GetDataInstance()->SetBool(static_cast<Int32>(HashName("ostrel_subdivision_tag.enabled")), true);
   EXPECT_TRUE(translator->IsEnabled());
   EXPECT_FALSE(translator->ShouldExportChild(cage));
-  translator->Init();
-  EXPECT_EQ(translator->GetChildTranslators().size(), 1u);
+  Update(translator);
+  ASSERT_EQ(translator->GetChildTranslators().size(), 1u);
+  EXPECT_TRUE(graph.Contains(translator->GetChildTranslators()[0]));
   surface->GetDataInstance()->SetInt32(SDSOBJECT_SUBRAY, 3);
   EXPECT_TRUE(translator->NeedsDocumentPasses());
 }
@@ -333,9 +338,14 @@ TEST_F(GeneratorTest, LodLevelChangeIsPolledAndRemakesTheChildren) {
   translator->InvalidateDirtyState();
   EXPECT_TRUE(translator->IsDirty());
   EXPECT_NE(translator->GetDirtyFlags() & kDirtyData, 0);
-  translator->Init();
+  // The child of the old level is dropped and deleted, the new one registered.
+  const size_t registered = graph.Size();
+  Update(translator);
   ASSERT_EQ(translator->GetChildTranslators().size(), 1u);
-  EXPECT_EQ(translator->GetChildTranslators()[0]->GetExplicitName(), "LOD|Low");
+  AbstractTranslator* low = translator->GetChildTranslators()[0];
+  EXPECT_EQ(low->GetExplicitName(), "LOD|Low");
+  EXPECT_TRUE(graph.Contains(low));
+  EXPECT_EQ(graph.Size(), registered);
 }
 
 TEST_F(GeneratorTest, PythonGeneratorLinksTheDescendantsItReads) {

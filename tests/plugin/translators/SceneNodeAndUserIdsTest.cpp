@@ -82,14 +82,16 @@ TEST_F(SceneNodeTranslatorTest, LinksTheHierarchyDepthFirst) {
   AbstractTranslator* existing = Make(secondChild, "polymesh");
   graph.AddTranslator(existing);
 
-  SceneNodeTranslator translator(hook, &context);
-  translator.Init();
+  // Registered as a render job does, so that the graph owns it and what it links.
+  auto* registered = new SceneNodeTranslator(hook, &context);
+  registered->Init();
+  graph.AddTranslator(registered);
+  SceneNodeTranslator& translator = *registered;
   EXPECT_EQ(LinkedElements(translator), (std::vector<BaseList2D*>{first, firstChild, second, secondChild}));
   EXPECT_EQ(translator.GetLinkedTranslators().back(), existing);
   EXPECT_EQ(translator.CreateNode(), nullptr);
   EXPECT_EQ(translator.GetNode(), nullptr);
-  for (AbstractTranslator* linked : translator.GetLinkedTranslators())
-    if (linked != existing) delete linked;
+  EXPECT_EQ(graph.Size(), 5u);
 }
 
 TEST_F(SceneNodeTranslatorTest, FirstObjectGoneOrChangedMarksIt) {

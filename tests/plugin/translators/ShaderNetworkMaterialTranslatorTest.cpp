@@ -73,13 +73,6 @@ protected:
   void EnsureNodes() {
     for (auto it = graph.Begin(); it != graph.End(); ++it) (*it)->EnsureNode();
   }
-  void Update(AbstractTranslator* translator) {
-    graph.BeginBatch();
-    translator->SetLinksValid(false);
-    translator->Relink();
-    graph.ApplyPendingChanges();
-    graph.EndBatch();
-  }
   OtNode* NodeOf(BaseList2D* element) {
     AbstractTranslator* translator = context.FindTranslator(element);
     return translator ? translator->GetNode() : nullptr;

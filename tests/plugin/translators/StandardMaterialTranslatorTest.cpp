@@ -327,16 +327,6 @@ protected:
   }
 
   BaseContainer* Data() { return material->GetDataInstance(); }
-  // What the interactive render does with a changed translator: Init again and register
-  // or drop the translators it links.
-  void Update(AbstractTranslator* translator) {
-    graph.BeginBatch();
-    translator->SetLinksValid(false);
-    translator->Relink();
-    graph.ApplyPendingChanges();
-    graph.EndBatch();
-  }
-
   // A shader of the material with a translator (and an "image" node) of its own.
   BaseShader* AddTexture(Int32 type = Xnoise) {
     BaseShader* shader = BaseShader::Alloc(type);
