@@ -77,4 +77,5 @@ private:
   std::vector<unsigned char> _bytes;
   size_t _pos = 0;
   FILEERROR _error = FILEERROR_NONE;
+  Int32 _nesting = 0;  // values being read inside each other (containers, custom data)
 };

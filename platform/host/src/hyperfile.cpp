@@ -185,6 +185,15 @@ Bool HyperFile::ReadContainer(BaseContainer* v, Bool flush) {
 }
 
 Bool HyperFile::ReadGeData(GeData* v) {
+  // A damaged or hostile file may nest values without end: deeper than any document goes,
+  // the file is refused instead of the reader running out of stack.
+  constexpr Int32 kMaxNesting = 256;
+  struct Nesting {
+    Int32& depth;
+    explicit Nesting(Int32& d) : depth(++d) {}
+    ~Nesting() { --depth; }
+  } nesting(_nesting);
+  if (_nesting > kMaxNesting) return Fail(FILEERROR_WRONG_VALUE);
   Int32 type = 0;
   if (!Take(T_GEDATA, &type, 4)) return false;
   switch (type) {

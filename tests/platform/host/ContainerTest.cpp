@@ -1,5 +1,8 @@
 // Container semantics: order, repeated ids, typed access, sub-containers, copies, merges.
 #include <gtest/gtest.h>
+
+#include <vector>
+
 #include "c4d.h"
 
 TEST(BaseContainer, KeepsOrderAndRepeatedIds) {
@@ -147,4 +150,39 @@ TEST(HyperFile, RoundTripsValuesAndRejectsWrongKinds) {
   Float f = 0;
   EXPECT_FALSE(hf.ReadFloat(&f));  // an Int32 is stored there
   EXPECT_EQ(hf.GetError(), FILEERROR_WRONG_VALUE);
+}
+
+TEST(HyperFile, ContainersNestedWithoutEndAreRefused) {
+  // Containers as deep as a document builds them read back.
+  BaseContainer deep;
+  for (int i = 0; i < 100; ++i) {
+    BaseContainer outer;
+    outer.SetContainer(1, deep);
+    deep = outer;
+  }
+  HyperFile ok;
+  ok.WriteContainer(deep);
+  ok.Rewind();
+  BaseContainer read;
+  ASSERT_TRUE(ok.ReadContainer(&read, true));
+  EXPECT_EQ(read, deep);
+
+  // A damaged file nesting 200000 containers inside each other: refused, no stack overflow.
+  std::vector<unsigned char> bytes;
+  {
+    HyperFile one;
+    BaseContainer inner;
+    BaseContainer outer;
+    outer.SetContainer(1, inner);
+    one.WriteContainer(outer);
+    // The bytes of a one-entry container up to its sub-container's own header.
+    HyperFile tail;
+    tail.WriteContainer(inner);
+    const auto& all = one.GetBytes();
+    const size_t prefix = all.size() - tail.GetBytes().size();
+    for (int i = 0; i < 200000; ++i) bytes.insert(bytes.end(), all.begin(), all.begin() + static_cast<long>(prefix));
+  }
+  HyperFile hostile(bytes);
+  EXPECT_FALSE(hostile.ReadContainer(&read, true));
+  EXPECT_EQ(hostile.GetError(), FILEERROR_WRONG_VALUE);
 }
