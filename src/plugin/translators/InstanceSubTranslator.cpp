@@ -27,8 +27,10 @@ void InstanceSubTranslator::OnQueuedForRemoval() {
   InstanceTranslator::OnQueuedForRemoval();
 }
 
+// The record already holds the instanced translator's own scale; the owner adds its place only
+// (its own scale belongs to the object it references, not to the rest of the hierarchy).
 Matrix InstanceSubTranslator::GetGlobalMatrix() {
-  return ownerInstance ? ownerInstance->GetGlobalMatrix() * recordMatrix : recordMatrix;
+  return ownerInstance ? ownerInstance->GetPlacementMatrix() * recordMatrix : recordMatrix;
 }
 
 String InstanceSubTranslator::GetElementName() {

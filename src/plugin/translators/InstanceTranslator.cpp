@@ -132,6 +132,11 @@ AbstractTranslator* InstanceTranslator::GetInstancedTranslator() {
   return translator == this ? nullptr : translator;
 }
 
+Matrix InstanceTranslator::GetPlacementMatrix() const {
+  BaseList2D* object = GetOverrideObject() ? GetOverrideObject() : GetElement();
+  return object && object->IsInstanceOf(Obase) ? static_cast<BaseObject*>(object)->GetMg() : Matrix();
+}
+
 Matrix InstanceTranslator::RelativeMatrix(const Matrix& m, BaseObject* p, BaseObject* q) {
   const Matrix root = q ? q->GetMg() : Matrix();
   if (!HasZeroAxis(root)) return ~root * m;
@@ -282,7 +287,7 @@ AbstractLightTranslator* InstanceTranslator::CopyLight(const InstanceRecord& rec
   auto* copy = static_cast<BaseObject*>(element->GetClone(COPYFLAGS_NO_HIERARCHY));
   if (!copy) return nullptr;
   ownedObjects.push_back(copy);
-  copy->SetMg(GetGlobalMatrix() * record.matrix);
+  copy->SetMg(GetPlacementMatrix() * record.matrix);
   AbstractTranslator* light = AcquireLinkedTranslator(copy, true);
   if (!light) return nullptr;
   const std::string name = childNamePrefix + "|" + record.translator->GetElementPath().GetUtf8();

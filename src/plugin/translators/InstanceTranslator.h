@@ -95,6 +95,10 @@ public:
   const std::vector<BaseObject*>& GetOwnedObjects() const { return ownedObjects; }
   OstrelInstancer* GetInstancer() const { return instancer.get(); }
 
+  // The instance object's global matrix without the instanced translator's own scale: the
+  // records carry their translators' scales themselves, and a mesh below a procedural has none.
+  Matrix GetPlacementMatrix() const;
+
   // M relative to root q (p: the object M belongs to).
   static Matrix RelativeMatrix(const Matrix& m, BaseObject* p, BaseObject* q);
   static Matrix ObjectRelativeMatrix(BaseObject* p, BaseObject* q);

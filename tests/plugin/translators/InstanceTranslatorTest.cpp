@@ -1,16 +1,24 @@
 // Instance objects: "ginstance" nodes of the referenced hierarchy with their matrices and
 // names, nested instances, loops, render copies (and the document left as it was), light
-// copies and the dirty link to the referenced translator.
+// copies, the dirty link to the referenced translator, and the places of instanced objects
+// that carry a scale of their own (procedurals, volumes) at any render unit scale.
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/RendererElements.h"
+#include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
+#include "host_testing_registry.h"
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
 #include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/OstrelProcedural.h"
+#include "plugin/OstrelVolume.h"
+#include "plugin/ProceduralCache.h"
 #include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/translators/BuiltinTranslatorFactory.h"
 #include "plugin/translators/CreateTranslator.h"
@@ -85,16 +93,16 @@ protected:
       if (linked->IsA("InstanceSubTranslator") && linked->GetNode()) nodes.push_back(linked->GetNode());
     return nodes;
   }
-  static OtMatrix Converted(const Matrix& m) {
+  static OtMatrix Converted(const Matrix& m, Float unitScale) {
     OtMatrix out;
-    ConvertMatrixToOx(m, out, true, 1.0);
+    ConvertMatrixToOx(m, out, true, unitScale);
     return out;
   }
-  static void ExpectMatrix(OtNode* node, const Matrix& expected) {
+  static void ExpectMatrix(OtNode* node, const Matrix& expected, Float unitScale = 1.0) {
     const OtArray* keys = OxNodeGetArray(node, "matrix");
     ASSERT_NE(keys, nullptr);
     const OtMatrix got = OxArrayGetMtx(keys, 0);
-    const OtMatrix want = Converted(expected);
+    const OtMatrix want = Converted(expected, unitScale);
     for (int r = 0; r < 4; ++r)
       for (int c = 0; c < 4; ++c) EXPECT_NEAR(got.data[r][c], want.data[r][c], 1e-5) << r << "," << c;
   }
@@ -437,5 +445,156 @@ TEST_F(InstanceTest, AMultiInstanceCarriesTheTagsTraceSets) {
   EXPECT_STREQ(OxArrayGetStr(list, 1).c_str(), "caustics");
   EXPECT_EQ(OxNodeLookUpUserParameter(InstanceOf(off)->GetInstancer()->GetNode(), "instance_trace_sets"), nullptr);
 }
+
+// Procedurals and volumes scale their own axes (file units to document units, times the
+// render unit scale); meshes below them do not. An instance shows the referenced object at
+// the instance's place and everything below it relative to it, so each "ginstance" matrix is
+// the one a plain object of the same kind at that place gets.
+struct OwnScaleCase {
+  const char* name;
+  bool volume;        // a volume object, else a procedural
+  Float unitScale;    // the render's
+  Matrix instance;    // the instance objects' global matrix
+};
+
+class OwnScaleInstanceTest : public InstanceTest, public ::testing::WithParamInterface<OwnScaleCase> {
+protected:
+  void SetUp() override {
+    InstanceTest::SetUp();
+    renderer_elements::RegisterRendererElements();
+    if (!FindPlugin(kOstrelProceduralObjectId))
+      RegisterObjectPlugin(kOstrelProceduralObjectId, String("Procedural"), OBJECT_GENERATOR,
+                           &doc_fixture::InertGenerator::Alloc, String(), nullptr, 0);
+    procFile = folders.AddFile("shape.osc", "### osc 1\nmetadata meters_per_unit STRING \"0.5\"\n");
+    GetProceduralCache().Clear();
+    context.SetUnitScale(GetParam().unitScale);
+  }
+  void TearDown() override {
+    InstanceTest::TearDown();
+    GetProceduralCache().Clear();
+    HostTestResetRegistry();
+  }
+  // Both kinds are given in centimetres, in a document in metres.
+  static void SetCentimetres(BaseObject* object, Int32 id) {
+    UnitScaleData* unit = UnitScaleData::Alloc();
+    unit->SetUnitScale(1.0, DOCUMENT_UNIT_CM);
+    object->GetDataInstance()->SetData(id, GeData(CUSTOMDATATYPE_UNITSCALE, *unit));
+    UnitScaleData::Free(unit);
+  }
+  BaseObject* Shape(const char* name, const Matrix& global, BaseObject* parent = nullptr) {
+    BaseObject* shape = nullptr;
+    if (GetParam().volume) {
+      shape = Add(kOstrelVolumeObjectId, name, parent);
+      shape->GetDataInstance()->SetInt32(VOLUME_KIND, ParamIdHash("volume"));
+      shape->GetDataInstance()->SetInt32(VOLUME_SOURCE, 0);
+      SetCentimetres(shape, ParamIdHash("volume.scale"));
+    } else {
+      shape = Add(kOstrelProceduralObjectId, name, parent);
+      shape->GetDataInstance()->SetInt32(PROCEDURAL_TYPE, kProceduralTypeFile);
+      shape->GetDataInstance()->SetFilename(PROCEDURAL_FILENAME, ::Filename(String(procFile.c_str())));
+      SetCentimetres(shape, PROCEDURAL_SCENE_UNITS);
+    }
+    shape->SetMg(global);
+    return shape;
+  }
+  // A shape's own scale. A volume: centimetres to metres, then to the render's units. A
+  // procedural whose file states its unit (half a metre): centimetres to file units; the render
+  // takes the file's units from the file itself.
+  static Matrix WithShapeScale(Matrix m) {
+    const Float s = GetParam().volume ? 0.01 * GetParam().unitScale : 1.0 / (0.5 * 100.0);
+    m.v1 *= s;
+    m.v2 *= s;
+    m.v3 *= s;
+    return m;
+  }
+  OtNode* NodeOf(BaseObject* object) {
+    AbstractTranslator* t = context.FindTranslator(object);
+    return t ? t->GetNode() : nullptr;
+  }
+  OtNode* SubNodeOf(InstanceTranslator* instance, BaseObject* instanced) {
+    for (AbstractTranslator* linked : instance->GetPropagatingLinked())
+      if (linked->IsA("InstanceSubTranslator") && linked->GetNode() &&
+          OxNodeGetPtr(linked->GetNode(), "node") == NodeOf(instanced))
+        return linked->GetNode();
+    return nullptr;
+  }
+  static void ExpectSameMatrix(OtNode* a, OtNode* b) {
+    const OtMatrix ma = OxArrayGetMtx(OxNodeGetArray(a, "matrix"), 0);
+    const OtMatrix mb = OxArrayGetMtx(OxNodeGetArray(b, "matrix"), 0);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(ma.data[r][c], mb.data[r][c], 1e-4) << r << "," << c;
+  }
+
+  TempFolderTree folders;
+  std::string procFile;
+};
+
+TEST_P(OwnScaleInstanceTest, InstancedShapesAndTheirChildrenSitWhereAPlainObjectWould) {
+  const Float u = GetParam().unitScale;
+  const Matrix placed = GetParam().instance;
+  // A shape away from the origin, turned, with a mesh below it; a null with a shape below it.
+  const Matrix shapeMg(Vector(3, -2, 5), Vector(0, 1, 0), Vector(-1, 0, 0), Vector(0, 0, 1));
+  const Matrix childMl(Vector(1, 2, 0), Vector(1.5, 0, 0), Vector(0, 1.5, 0), Vector(0, 0, 1.5));
+  const Matrix nullMg(Vector(-6, 1, 2), Vector(1, 0, 0), Vector(0, 0, 1), Vector(0, -1, 0));
+  const Matrix innerMl(Vector(2, 0, -1), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1));
+  BaseObject* shape = Shape("Shape", shapeMg);
+  PolygonObject* child = Quad("Child", shape);
+  child->SetMg(shapeMg * childMl);
+  const Matrix lightMl(Vector(0, 4, 1), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1));
+  BaseObject* light = Add(Olight, "Light", shape);
+  light->SetMg(shapeMg * lightMl);
+  BaseObject* group = Add(Onull, "Null");
+  group->SetMg(nullMg);
+  BaseObject* inner = Shape("Inner", nullMg * innerMl, group);
+  BaseObject* ofShape = Instance("OfShape", shape);
+  ofShape->SetMg(placed);
+  BaseObject* ofGroup = Instance("OfGroup", group);
+  ofGroup->SetMg(placed);
+  // The same objects placed by hand where the instances show them.
+  BaseObject* plainShape = Shape("PlainShape", placed);
+  PolygonObject* plainChild = Quad("PlainChild");
+  plainChild->SetMg(placed * childMl);
+  BaseObject* plainInner = Shape("PlainInner", placed * innerMl);
+  ExportDocument();
+
+  InstanceTranslator* shapeInstance = InstanceOf(ofShape);
+  ASSERT_NE(shapeInstance, nullptr);
+  OtNode* own = shapeInstance->GetNode();
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(OxNodeGetPtr(own, "node"), NodeOf(shape));
+  ExpectMatrix(own, WithShapeScale(placed), u);
+  ExpectSameMatrix(own, NodeOf(plainShape));
+
+  OtNode* childNode = SubNodeOf(shapeInstance, child);
+  ASSERT_NE(childNode, nullptr);
+  ExpectMatrix(childNode, placed * childMl, u);
+  ExpectSameMatrix(childNode, NodeOf(plainChild));
+  // A light below the shape is copied to its place under the instance.
+  ASSERT_EQ(shapeInstance->GetOwnedObjects().size(), 1u);
+  const Matrix copied = shapeInstance->GetOwnedObjects()[0]->GetMg();
+  const Matrix wanted = placed * lightMl;
+  for (const auto& [got, want] : {std::pair{copied.off, wanted.off}, {copied.v1, wanted.v1}, {copied.v2, wanted.v2},
+                                  {copied.v3, wanted.v3}})
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-9);
+
+  InstanceTranslator* groupInstance = InstanceOf(ofGroup);
+  ASSERT_NE(groupInstance, nullptr);
+  OtNode* innerNode = SubNodeOf(groupInstance, inner);
+  ASSERT_NE(innerNode, nullptr);
+  ExpectMatrix(innerNode, WithShapeScale(placed * innerMl), u);
+  ExpectSameMatrix(innerNode, NodeOf(plainInner));
+}
+
+const Matrix kTurnedAndScaled(Vector(4, -3, 8), Vector(0, 0, -2), Vector(0, 0.5, 0), Vector(3, 0, 0));
+const Matrix kTurned(Vector(-7, 2, 1), Vector(0, 0, -1), Vector(0, 1, 0), Vector(1, 0, 0));
+const Matrix kMoved(Vector(10, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1));
+
+INSTANTIATE_TEST_SUITE_P(Shapes, OwnScaleInstanceTest,
+                         ::testing::Values(OwnScaleCase{"ProceduralMoved", false, 1.0, kMoved},
+                                           OwnScaleCase{"ProceduralTurnedInCentimetres", false, 0.01, kTurned},
+                                           OwnScaleCase{"ProceduralScaled", false, 2.5, kTurnedAndScaled},
+                                           OwnScaleCase{"VolumeMoved", true, 1.0, kMoved},
+                                           OwnScaleCase{"VolumeScaled", true, 2.5, kTurnedAndScaled}),
+                         [](const ::testing::TestParamInfo<OwnScaleCase>& info) { return info.param.name; });
 
 }  // namespace
