@@ -57,7 +57,6 @@ bool HasOwnColor(Int32 type) { return type != kLightPortalId && LightEntryName(t
 
 Int32 Id(const std::string& name) { return ParamIdHash(name); }
 
-BaseContainer* Data(GeListNode* node) { return static_cast<BaseList2D*>(node)->GetDataInstance(); }
 const BaseContainer* Data(const GeListNode* node) { return static_cast<const BaseList2D*>(node)->GetDataInstance(); }
 
 void StoreTemperatureColor(BaseObject* op) {

@@ -237,9 +237,9 @@ void QueryCustomKindFromTwoThreads() {
   ResetNodeEntryRegistries();
   const Int32 studio = static_cast<Int32>(HashName("color_manager_studio"));
   if (IsCustomColorManagerKind(studio) == false) std::exit(3);
-  auto query = [studio](int* spaces) {
-    BaseVideoPost* videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
-    videoPost->GetDataInstance()->SetInt32(kColorManagerKindId, studio);
+  // Each thread queries through render settings of its own, made here: elements are made on
+  // the main thread (a renderer video post sets up the document's render settings).
+  auto query = [](BaseVideoPost* videoPost, int* spaces) {
     OstrelColorManager threadManager;
     threadManager.SetRenderSettings(videoPost);
     for (int i = 0; i < 5; ++i) {
@@ -248,13 +248,18 @@ void QueryCustomKindFromTwoThreads() {
     }
     threadManager.BeginTransforms();
     threadManager.EndTransforms();
-    BaseVideoPost::Free(videoPost);
   };
+  BaseVideoPost* settings[2];
+  for (BaseVideoPost*& videoPost : settings) {
+    videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
+    videoPost->GetDataInstance()->SetInt32(kColorManagerKindId, studio);
+  }
   int first = 0, second = 0;
-  std::thread a(query, &first);
-  std::thread b(query, &second);
+  std::thread a(query, settings[0], &first);
+  std::thread b(query, settings[1], &second);
   a.join();
   b.join();
+  for (BaseVideoPost*& videoPost : settings) BaseVideoPost::Free(videoPost);
   std::exit(first == 7 && second == 7 && IsKnownColorManagerKind(studio) ? 0 : 4);
 }
 

@@ -53,7 +53,10 @@ TP_PGroup* TP_MasterSystem::AllocParticleGroup(const String& name, TP_PGroup* pa
 Int32 TP_MasterSystem::AllocParticle(TP_PGroup* group, const Matrix& matrix) {
   if (!group) return -1;
   const Int32 id = static_cast<Int32>(_particles.size());
-  _particles.push_back({true, matrix});
+  Particle particle;
+  particle.alive = true;
+  particle.matrix = matrix;
+  _particles.push_back(particle);
   group->_particles.push_back(id);
   ++_changeValue;
   return id;

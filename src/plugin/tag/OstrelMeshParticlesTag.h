@@ -23,7 +23,7 @@ public:
   static NodeData* Alloc() { return NewObjClear<OstrelMeshParticlesTag>(); }
 
   Bool Init(GeListNode* node, Bool isCloneInit) override;
-  void Free(GeListNode* node) override {}
+  void Free(GeListNode*) override {}
   Bool Read(GeListNode* node, HyperFile* hf, Int32 level) override;
   Bool Message(GeListNode* node, Int32 type, void* data) override;
   Bool GetDDescription(const GeListNode* node, Description* description, DESCFLAGS_DESC& flags) const override;

@@ -13,6 +13,6 @@ public:
   static NodeData* Alloc() { return NewObjClear<OstrelMeshVolumeTag>(); }
 
   Bool Init(GeListNode* node, Bool isCloneInit) override;
-  void Free(GeListNode* node) override {}
+  void Free(GeListNode*) override {}
   Bool Read(GeListNode* node, HyperFile* hf, Int32 level) override;
 };

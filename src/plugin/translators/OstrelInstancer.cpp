@@ -55,8 +55,6 @@ void CopyTagsToFront(BaseObject* object, const std::vector<BaseTag*>& tags, cons
   }
 }
 
-Matrix ZeroAxes(const Matrix& m) { return Matrix(m.off, Vector(), Vector(), Vector()); }
-
 }  // namespace
 
 void InstanceNodeRecord::SetTranslator(AbstractTranslator* t) {

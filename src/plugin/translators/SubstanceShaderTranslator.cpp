@@ -141,7 +141,7 @@ Filename SubstanceShaderTranslator::GetTextureFilename() {
   return StdStringToFilename(full.filename().string());
 }
 
-void SubstanceShaderTranslator::Export(Int32 step) {
+void SubstanceShaderTranslator::Export(Int32) {
   ProfileScope scope("virtual void SubstanceShaderTranslator::Export(int)", GetNode());
   OtNode* node = GetNode();
   OstrelShaderNode* shader = GetShaderNode();

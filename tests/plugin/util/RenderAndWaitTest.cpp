@@ -1,6 +1,10 @@
 // One blocking render, and the texture search path handed to the core through one.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "ox_testing_render.h"
 #include "plugin/util/RenderAndWait.h"
 #include "plugin/util/RendererSession.h"
@@ -90,16 +94,25 @@ TEST(UpdateTextureSearchPath, KeepsTheOldPathWhileARenderRuns) {
   BeginRendererSession(0, false, false, nullptr);
   OtUniverse* universe = OxUniverse();
   OtRenderSession* session = OxRenderSession(universe, 0);
+  // The render runs until the test lets its one update end (a render that finished by itself
+  // meanwhile would let the path through).
   OxTestingRenderScript script;
-  script.statuses = {OX_RENDER_STATUS_RENDERING};  // never ends by itself
+  script.update_kinds = {OX_RENDER_UPDATE_BEFORE_PASS};
   OxTestingSetRenderScript(script);
-  ASSERT_EQ(OxRenderBegin(session, 0, nullptr, nullptr), OX_SUCCESS);
+  static std::atomic<bool> released;
+  released = false;
+  const OxRenderUpdateCallback holdUntilReleased = [](void*, int, const OxRenderUpdateInfo*) {
+    while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return OX_RENDER_STATUS_FINISHED;
+  };
+  ASSERT_EQ(OxRenderBegin(session, 0, holdUntilReleased, nullptr), OX_SUCCESS);
   ASSERT_TRUE(OxRenderIsAnyActive());
 
   UpdateTextureSearchPath(state, "/textures/new");
   EXPECT_EQ(state.GetPathState().lastTextureSearchPath, "/textures/old");
   state.GetPathState().lastTextureSearchPath.clear();
 
+  released = true;
   OxTestingClearRenderScript();
   OxRenderEnd(session);
   OxRenderSessionDestroy(session);
