@@ -147,6 +147,13 @@ void AlembicTranslator::ClearLinked() {
   ObjectGeneratorTranslator::ClearLinked();
 }
 
+// Unlinked, the inner generator is deleted with the graph's queued removals (this translator
+// may be taken back afterwards); the next Init builds a new copy and inner generator.
+void AlembicTranslator::RemoveLinked(AbstractTranslator* translator) {
+  ObjectGeneratorTranslator::RemoveLinked(translator);
+  if (translator == innerGenerator) innerGenerator = nullptr;
+}
+
 void AlembicTranslator::StoreDirtySnapshot() {
   ObjectGeneratorTranslator::StoreDirtySnapshot();
   if (BaseObject* object = GetGeometryObject()) cacheSnapshot = object->GetCache();

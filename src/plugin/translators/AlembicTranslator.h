@@ -23,6 +23,7 @@ public:
 
   void Init() override;
   void ClearLinked() override;
+  void RemoveLinked(AbstractTranslator* translator) override;
   void StoreDirtySnapshot() override;
   void ComputeDirtyFlags() override;
   void Export(Int32 step) override;

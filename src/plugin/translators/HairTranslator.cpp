@@ -75,6 +75,13 @@ void HairTranslator::Init() {
   }
 }
 
+// Unlinked, the generator is deleted with the graph's queued removals, even when this
+// translator is taken back into the graph afterwards: the next Init makes a new one.
+void HairTranslator::RemoveLinked(AbstractTranslator* translator) {
+  AbstractGeometryTranslator::RemoveLinked(translator);
+  if (translator == generatorTranslator) generatorTranslator = nullptr;
+}
+
 bool HairTranslator::IsMotionBlurred() {
   if (!AbstractGeometryTranslator::IsMotionBlurred()) return false;
   BaseTag* tag = GetHostObject(false);

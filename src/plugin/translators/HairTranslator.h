@@ -23,6 +23,7 @@ public:
   BaseObject* GetPolygonObject(Int32 index) override;
   bool IsGenerated() const override { return true; }
   void Init() override;
+  void RemoveLinked(AbstractTranslator* translator) override;
   Int32 GetTagNodeEntryId() override;
   bool IsMotionBlurred() override;
   void EnsureNode() override;

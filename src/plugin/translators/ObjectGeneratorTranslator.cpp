@@ -135,6 +135,14 @@ void ObjectGeneratorTranslator::CreateChildTranslator(BaseObject* object, Transl
   children.push_back(child);
 }
 
+// An unlinked child is deleted with the graph's queued removals (or at once by ReleaseLinks),
+// also when this translator is taken back into the graph afterwards: it leaves the list, and
+// the next Init makes or finds the children again.
+void ObjectGeneratorTranslator::RemoveLinked(AbstractTranslator* translator) {
+  AbstractGeometryTranslator::RemoveLinked(translator);
+  std::erase(childTranslators, translator);
+}
+
 void ObjectGeneratorTranslator::CollectSubTranslators(TranslatorList& translators) {
   if (!AreLinksValid()) Relink();
   translators.insert(translators.end(), childTranslators.begin(), childTranslators.end());

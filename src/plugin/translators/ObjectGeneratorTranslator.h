@@ -34,6 +34,7 @@ public:
   void CollectNodeIds(std::set<Int32>& ids) override;
   void Init() override;
   void CollectSubTranslators(TranslatorList& translators) override;
+  void RemoveLinked(AbstractTranslator* translator) override;
   std::string GetNameSuffix() override { return nodeName; }
   void StoreDirtySnapshot() override;
   void ComputeDirtyFlags() override;
