@@ -11,6 +11,9 @@
 #include "plugin/tag/ReferenceGeometry.h"
 #include "plugin/translators/GeometryTranslator.h"
 #include "plugin/translators/TranslationGraph.h"
+#include "support/NodeArrays.h"
+
+using namespace node_arrays;
 
 namespace {
 
@@ -71,13 +74,6 @@ protected:
     }
     return node;
   }
-  static std::vector<OtVector> Vectors(OtNode* node, const char* name) {
-    std::vector<OtVector> values;
-    const OtArray* array = OxNodeGetArray(node, name);
-    for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) values.push_back(OxArrayGetVec(array, i));
-    return values;
-  }
-
   OtUniverse* universe = nullptr;
   TranslationGraph graph;
   RenderContext context;

@@ -8,8 +8,10 @@
 #include "plugin/translators/GeometryTranslator.h"
 #include "plugin/util/HashName.h"
 #include "support/TranslatorFixture.h"
+#include "support/NodeArrays.h"
 
 using namespace translator_fixture;
+using namespace node_arrays;
 
 namespace {
 
@@ -30,18 +32,6 @@ protected:
       translator.Export(0);
     }
     return node;
-  }
-  static std::vector<unsigned> UInts(OtNode* node, const char* param) {
-    std::vector<unsigned> values;
-    const OtArray* array = OxNodeGetArray(node, param);
-    for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) values.push_back(OxArrayGetUInt(array, i));
-    return values;
-  }
-  static std::vector<float> Floats(OtNode* node, const char* param) {
-    std::vector<float> values;
-    const OtArray* array = OxNodeGetArray(node, param);
-    for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) values.push_back(OxArrayGetFlt(array, i));
-    return values;
   }
   BaseTag* ObjectTag(BaseObject* object) { return object->MakeTag(kOstrelObjectTagId, object->GetLastTag()); }
 };

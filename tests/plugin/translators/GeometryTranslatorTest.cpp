@@ -16,17 +16,12 @@
 #include "plugin/util/HashName.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/translators/BuiltinTranslatorFactory.h"
+#include "support/NodeArrays.h"
 
 using namespace translator_fixture;
+using namespace node_arrays;
 
 namespace {
-
-std::vector<unsigned> UInts(OtNode* node, const char* param) {
-  std::vector<unsigned> values;
-  const OtArray* array = OxNodeGetArray(node, param);
-  for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) values.push_back(OxArrayGetUInt(array, i));
-  return values;
-}
 
 std::vector<std::pair<float, float>> Vec2s(OtNode* node, const char* param) {
   std::vector<std::pair<float, float>> values;

@@ -15,23 +15,12 @@
 #include "plugin/translators/HairTranslator.h"
 #include "plugin/translators/ObjectGeneratorTranslator.h"
 #include "plugin/util/HashName.h"
+#include "support/NodeArrays.h"
 
 using namespace translator_fixture;
+using namespace node_arrays;
 
 namespace {
-
-std::vector<float> Floats(OtNode* node, const char* param) {
-  std::vector<float> values;
-  const OtArray* array = OxNodeGetArray(node, param);
-  for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) values.push_back(OxArrayGetFlt(array, i));
-  return values;
-}
-std::vector<unsigned> UInts(OtNode* node, const char* param) {
-  std::vector<unsigned> values;
-  const OtArray* array = OxNodeGetArray(node, param);
-  for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) values.push_back(OxArrayGetUInt(array, i));
-  return values;
-}
 
 // Guides along y, one unit per segment, guide g at x = g.
 std::vector<Vector> StraightGuides(Int32 guides, Int32 segments) {

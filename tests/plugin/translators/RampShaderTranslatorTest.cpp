@@ -9,8 +9,10 @@
 #include "plugin/translators/OstrelRampRgbShaderTranslator.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
+#include "support/NodeArrays.h"
 
 using namespace translator_fixture;
+using namespace node_arrays;
 using namespace shader_doubles;
 
 namespace {
@@ -31,18 +33,6 @@ protected:
     translator->CreateNode();
     translator->Export(0);
     return translator;
-  }
-  static std::vector<float> Floats(const OtNode* node, const char* name) {
-    std::vector<float> values;
-    const OtArray* array = OxNodeGetArray(node, OtString(name));
-    for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) values.push_back(OxArrayGetFlt(array, i));
-    return values;
-  }
-  static std::vector<int> Ints(const OtNode* node, const char* name) {
-    std::vector<int> values;
-    const OtArray* array = OxNodeGetArray(node, OtString(name));
-    for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) values.push_back(OxArrayGetInt(array, i));
-    return values;
   }
   void SetSpline(GvNode* node, std::initializer_list<CustomSplineKnot> knots) {
     SplineData spline;

@@ -11,8 +11,10 @@
 #include "c4d_hosttypes.h"
 #include "plugin/translators/LineTranslator.h"
 #include "plugin/translators/SplineTranslator.h"
+#include "support/NodeArrays.h"
 
 using namespace translator_fixture;
+using namespace node_arrays;
 
 namespace {
 
@@ -30,24 +32,6 @@ struct HalfShader : ShaderData {
   Vector Output(BaseShader*, ChannelData*) override { return Vector(0.5); }
 };
 
-std::vector<unsigned> UInts(OtNode* node, const char* param) {
-  std::vector<unsigned> values;
-  const OtArray* array = OxNodeGetArray(node, param);
-  for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) values.push_back(OxArrayGetUInt(array, i));
-  return values;
-}
-std::vector<float> Floats(OtNode* node, const char* param) {
-  std::vector<float> values;
-  const OtArray* array = OxNodeGetArray(node, param);
-  for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) values.push_back(OxArrayGetFlt(array, i));
-  return values;
-}
-std::vector<OtRGBA> Colours(OtNode* node, const char* param) {
-  std::vector<OtRGBA> values;
-  const OtArray* array = OxNodeGetArray(node, param);
-  for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) values.push_back(OxArrayGetRGBA(array, i));
-  return values;
-}
 std::vector<OtVector> Vectors(OtNode* node, const char* param) {
   std::vector<OtVector> values;
   const OtArray* array = OxNodeGetArray(node, param);
