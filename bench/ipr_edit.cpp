@@ -31,11 +31,11 @@
 #include "c4d_registry.h"
 #include "hostapp/document_json.h"
 #include "ox_testing.h"
-#include "plugin/BuiltinModule.h"
-#include "plugin/OstrelRenderer.h"
+#include "plugin/registry/BuiltinModule.h"
+#include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/PluginIds.h"
 
 namespace {

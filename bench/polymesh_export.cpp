@@ -23,8 +23,8 @@
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
 #include "plugin/render/RenderContext.h"
-#include "plugin/translators/GeometryTranslator.h"
-#include "plugin/translators/TranslationGraph.h"
+#include "plugin/translators/geometry/GeometryTranslator.h"
+#include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/RendererSession.h"
 
 // ---- Process-wide allocation count: every malloc of the process goes through here. ----

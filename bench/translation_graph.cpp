@@ -19,8 +19,8 @@
 #include "c4d.h"
 #include "c4d_baseobject.h"
 #include "plugin/render/RenderContext.h"
-#include "plugin/translators/AbstractTranslator.h"
-#include "plugin/translators/TranslationGraph.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/translators/framework/TranslationGraph.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "c4d.h"
 #include "hostapp/host.h"
-#include "plugin/CommandLine.h"
+#include "plugin/entry/CommandLine.h"
 #include "support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

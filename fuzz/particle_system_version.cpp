@@ -4,7 +4,7 @@
 #include <string>
 
 #include "c4d_string.h"
-#include "plugin/translators/XPLibrary.h"
+#include "plugin/translators/particles/XPLibrary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const String text(std::string(reinterpret_cast<const char*>(data), size).c_str());

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/TeamRenderFrame.h"
+#include "plugin/videopost/TeamRenderFrame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

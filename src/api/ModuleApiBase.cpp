@@ -1,7 +1,7 @@
 // Library 1059525: interface and product versions, and the node-entry id of a name.
 #include "api/ModuleApi.h"
 #include "api/tamrik_lib_tables.h"
-#include "plugin/Tamrik.h"
+#include "plugin/entry/Tamrik.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include "api/ModuleApi.h"
 #include "api/tamrik_lib_tables.h"
-#include "plugin/Tamrik.h"
-#include "plugin/OstrelColorManager.h"
+#include "plugin/entry/Tamrik.h"
+#include "plugin/colour/OstrelColorManager.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/render/RenderContext.h"
-#include "plugin/translators/ThirdPartyTranslators.h"
+#include "plugin/translators/framework/ThirdPartyTranslators.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/ValueConversions.h"
 

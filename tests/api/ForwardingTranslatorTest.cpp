@@ -11,9 +11,9 @@
 #include "api/ModuleApi.h"
 #include "api/tamrik_lib.h"
 #include "plugin/registry/ModuleManager.h"
-#include "plugin/translators/CreateTranslator.h"
-#include "plugin/translators/OstrelInstanceProperties.h"
-#include "plugin/translators/ThirdPartyTranslators.h"
+#include "plugin/translators/framework/CreateTranslator.h"
+#include "plugin/translators/instances/OstrelInstanceProperties.h"
+#include "plugin/translators/framework/ThirdPartyTranslators.h"
 #include "support/TranslatorFixture.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "c4d.h"
 #include "host_testing.h"
 #include "ox_testing.h"
-#include "plugin/OstrelColorManager.h"
+#include "plugin/colour/OstrelColorManager.h"
 #include "plugin/util/ColorProfiles.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/RendererSession.h"
-#include "plugin/OstrelRenderer.h"
+#include "plugin/videopost/OstrelRenderer.h"
 
 inline const std::string kSupportConfigs = std::string(TAMRIK_SOURCE_DIR) + "/tests/support/ocio/";
 

@@ -13,7 +13,7 @@
 #include "c4d_videopost.h"
 #include "host_testing.h"
 #include "host_testing_registry.h"
-#include "plugin/PluginRegistrations.h"
+#include "plugin/entry/PluginRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"

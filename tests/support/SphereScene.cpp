@@ -8,11 +8,11 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "host_testing_registry.h"
-#include "plugin/BuiltinModule.h"
-#include "plugin/OstrelRenderer.h"
+#include "plugin/registry/BuiltinModule.h"
+#include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/render/AbstractRenderer.h"
-#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/PluginIds.h"
 
 namespace testsupport {

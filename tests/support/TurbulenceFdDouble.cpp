@@ -5,7 +5,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_registry.h"
 #include "host_testing.h"
-#include "plugin/translators/TranslatorHostIds.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "support/DocFixture.h"
 
 namespace tfd_double {

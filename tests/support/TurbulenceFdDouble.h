@@ -7,7 +7,7 @@
 #include <string>
 
 #include "c4d.h"
-#include "plugin/translators/TFDLibrary.h"
+#include "plugin/translators/volumes/TFDLibrary.h"
 
 namespace tfd_double {
 

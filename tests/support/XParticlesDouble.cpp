@@ -8,7 +8,7 @@
 #include "c4d_videopost.h"
 #include "c4d_registry.h"
 #include "host_testing.h"
-#include "plugin/translators/TranslatorHostIds.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "support/DocFixture.h"
 
 namespace xp_double {

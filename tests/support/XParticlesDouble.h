@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/translators/XPLibrary.h"
-#include "plugin/translators/XPParticleLibrary.h"
-#include "plugin/translators/XPTrailLineTranslator.h"
+#include "plugin/translators/particles/XPLibrary.h"
+#include "plugin/translators/particles/XPParticleLibrary.h"
+#include "plugin/translators/particles/XPTrailLineTranslator.h"
 
 namespace xp_double {
 

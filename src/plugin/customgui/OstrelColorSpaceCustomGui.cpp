@@ -1,9 +1,9 @@
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
 
-#include "plugin/ColorSpaceKeywords.h"
-#include "plugin/OstrelColorManager.h"
-#include "plugin/OstrelPreferencesColorManager.h"
-#include "plugin/PluginRegistration.h"
+#include "plugin/colour/ColorSpaceKeywords.h"
+#include "plugin/colour/OstrelColorManager.h"
+#include "plugin/colour/OstrelPreferencesColorManager.h"
+#include "plugin/entry/PluginRegistration.h"
 
 namespace {
 

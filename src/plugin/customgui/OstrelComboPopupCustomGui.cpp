@@ -1,6 +1,6 @@
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 
-#include "plugin/PluginRegistration.h"
+#include "plugin/entry/PluginRegistration.h"
 #include "plugin/util/ContainerSearch.h"
 
 namespace {

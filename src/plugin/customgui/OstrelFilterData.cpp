@@ -3,7 +3,7 @@
 #include <string>
 
 #include "plugin/registry/C4DOxNodeRegistries.h"
-#include "plugin/translators/TranslatorUtil.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
 #include "plugin/util/HostConversions.h"
 
 void OstrelFilterData::SetFilterType(Int32 filterType) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "plugin/OstrelMessage.h"
-#include "plugin/OstrelPreferences.h"
+#include "plugin/entry/OstrelMessage.h"
+#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/StringUtils.h"
 
 namespace {

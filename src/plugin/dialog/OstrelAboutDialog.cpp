@@ -5,9 +5,9 @@
 #include <string>
 
 #include "ox/ox.h"
-#include "plugin/OstrelMessage.h"
-#include "plugin/PluginRegistration.h"
-#include "plugin/Tamrik.h"
+#include "plugin/entry/OstrelMessage.h"
+#include "plugin/entry/PluginRegistration.h"
+#include "plugin/entry/Tamrik.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "plugin/dialog/OstrelColorSpaceDialog.h"
 
-#include "plugin/ColorSpaceKeywords.h"
-#include "plugin/OstrelColorManager.h"
-#include "plugin/OstrelPreferencesColorManager.h"
+#include "plugin/colour/ColorSpaceKeywords.h"
+#include "plugin/colour/OstrelColorManager.h"
+#include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
 
 namespace {

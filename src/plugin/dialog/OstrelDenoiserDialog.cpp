@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "plugin/OstrelMessage.h"
+#include "plugin/entry/OstrelMessage.h"
 #include "plugin/util/FileNames.h"
 #include "plugin/util/StringUtils.h"
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "plugin/OstrelPreferences.h"
+#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/RendererSession.h"
 #include "plugin/util/StringUtils.h"
 

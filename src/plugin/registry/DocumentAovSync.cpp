@@ -7,7 +7,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_graphview.h"
-#include "plugin/OstrelAovObjects.h"
+#include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxDrivers.h"

@@ -15,7 +15,7 @@
 #include "c4d.h"
 #include "ox/ox.h"
 #include "plugin/render/RenderContext.h"
-#include "plugin/translators/TranslationGraph.h"
+#include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/RenderAndWait.h"
 #include "plugin/util/RendererSession.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "plugin/FormatHostString.h"
+#include "plugin/util/FormatHostString.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/PathResolver.h"
 

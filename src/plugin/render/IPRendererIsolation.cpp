@@ -10,7 +10,7 @@
 #include "plugin/render/IPRenderer.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/Collections.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"

@@ -8,8 +8,8 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/translators/AbstractTranslator.h"
-#include "plugin/translators/TranslatorHostIds.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/util/Collections.h"
 
 namespace {

@@ -3,12 +3,12 @@
 // re-exports only the queued translators into the same universe.
 #include <vector>
 
-#include "plugin/SceneHookMessages.h"
+#include "plugin/scenehook/SceneHookMessages.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/ProfileScope.h"
-#include "plugin/translators/AbstractTranslator.h"
-#include "plugin/translators/CreateTranslator.h"
-#include "plugin/translators/PendingChanges.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/translators/framework/CreateTranslator.h"
+#include "plugin/translators/framework/PendingChanges.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/shader/OstrelRequest.h"
-#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/PluginIds.h"
 

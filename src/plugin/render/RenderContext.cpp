@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "c4d_render.h"
-#include "plugin/translators/AbstractTranslator.h"
-#include "plugin/translators/PendingChanges.h"
-#include "plugin/translators/TranslationGraph.h"
-#include "plugin/translators/TranslatorUtil.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/translators/framework/PendingChanges.h"
+#include "plugin/translators/framework/TranslationGraph.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/FileNames.h"
 #include "plugin/util/HashName.h"

@@ -16,7 +16,7 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
-#include "plugin/OstrelColorManager.h"
+#include "plugin/colour/OstrelColorManager.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/util/PathResolver.h"
 

@@ -7,7 +7,7 @@
 #include "c4d_bitmap.h"
 #include "c4d_netrender.h"
 #include "c4d_render.h"
-#include "plugin/ImageLayerList.h"
+#include "plugin/videopost/ImageLayerList.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/Renderer.h"

@@ -8,7 +8,7 @@
 #include "c4d_render.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
-#include "plugin/OstrelRenderer.h"
+#include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/IPRDisplaySync.h"
 #include "plugin/render/IPRImageArea.h"

@@ -5,7 +5,7 @@
 // node (SetNode again when the node changes) and is not in AllTranslatorUtils: the end of
 // activity never clears its records, its owner does (ClearEntries) when the code changes.
 #pragma once
-#include "plugin/translators/TranslatorUtil.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
 
 class OSLTranslatorUtil : public TranslatorUtil {
 public:

@@ -8,7 +8,7 @@
 #include "c4d_general.h"
 #include "c4d_hosttypes.h"
 #include "c4d_graphview.h"
-#include "plugin/OstrelPreferences.h"
+#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"

@@ -4,8 +4,8 @@
 
 #include "c4d_basetag.h"
 #include "c4d_description.h"
-#include "plugin/LightFilterMenu.h"
-#include "plugin/OstrelLight.h"
+#include "plugin/objects/LightFilterMenu.h"
+#include "plugin/objects/OstrelLight.h"
 #include "plugin/customgui/ShaderLinks.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/tag/OstrelMeshLightTagTranslatorUtil.h"

@@ -1,7 +1,7 @@
 // The parameter utility of mesh-light tags: "mesh" is set by the mesh-light translator from
 // the tagged object, never from the tag's settings.
 #pragma once
-#include "plugin/translators/TranslatorUtil.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
 
 class OstrelMeshLightTagTranslatorUtil : public TranslatorUtil {
 public:

@@ -5,7 +5,7 @@
 #include "c4d_basetag.h"
 #include "c4d_description.h"
 #include "plugin/tag/PointShapes.h"
-#include "plugin/translators/TranslatorUtil.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/RenderSettingsQueries.h"
 

@@ -13,7 +13,7 @@
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "hostapp/host.h"
-#include "plugin/OstrelMessage.h"
+#include "plugin/entry/OstrelMessage.h"
 #include "plugin/dialog/OstrelDenoiserDialog.h"
 #include "support/TempFolderTree.h"
 

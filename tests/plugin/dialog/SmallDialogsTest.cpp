@@ -7,7 +7,7 @@
 #include "c4d.h"
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
-#include "plugin/ColorSpaceKeywords.h"
+#include "plugin/colour/ColorSpaceKeywords.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
 #include "plugin/dialog/AbstractDialog.h"
 #include "plugin/dialog/DialogGadgets.h"

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "c4d_basecontainer.h"
-#include "plugin/IprResolutionPresets.h"
-#include "plugin/IprToolbarItems.h"
-#include "plugin/IprViewMath.h"
-#include "plugin/IprWindowSettings.h"
+#include "plugin/iprwindow/IprResolutionPresets.h"
+#include "plugin/iprwindow/IprToolbarItems.h"
+#include "plugin/iprwindow/IprViewMath.h"
+#include "plugin/iprwindow/IprWindowSettings.h"
 #include "plugin/util/HashName.h"
 
 namespace {

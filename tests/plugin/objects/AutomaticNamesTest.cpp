@@ -3,7 +3,7 @@
 
 #include "c4d.h"
 #include "host_testing.h"
-#include "plugin/AutomaticNames.h"
+#include "plugin/objects/AutomaticNames.h"
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/util/HostConversions.h"

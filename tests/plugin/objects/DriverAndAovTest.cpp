@@ -8,9 +8,9 @@
 #include "host_testing_dialogs.h"
 #include "host_testing_registry.h"
 
-#include "plugin/OstrelAov.h"
-#include "plugin/OstrelAovObjects.h"
-#include "plugin/OstrelDriver.h"
+#include "plugin/objects/OstrelAov.h"
+#include "plugin/objects/OstrelAovObjects.h"
+#include "plugin/objects/OstrelDriver.h"
 #include "plugin/customgui/OstrelFilterData.h"
 #include "plugin/customgui/OstrelSavePathData.h"
 #include "plugin/dialog/OstrelAOVDialog.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "plugin/OstrelLight.h"
-#include "plugin/OstrelPreferences.h"
+#include "plugin/objects/OstrelLight.h"
+#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/PluginIds.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "hostapp/document_json.h"
-#include "plugin/LightFilterMenu.h"
-#include "plugin/OstrelLight.h"
-#include "plugin/OstrelPreferences.h"
+#include "plugin/objects/LightFilterMenu.h"
+#include "plugin/objects/OstrelLight.h"
+#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/ColorTemperature.h"
 #include "plugin/util/PluginIds.h"

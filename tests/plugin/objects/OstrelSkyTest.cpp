@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "ox/ox.h"
-#include "plugin/OstrelSky.h"
-#include "plugin/SkyViewport.h"
+#include "plugin/objects/OstrelSky.h"
+#include "plugin/objects/SkyViewport.h"
 #include "plugin/customgui/ShaderLinks.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/tag/ObjectSubContainer.h"

@@ -7,7 +7,7 @@
 
 #include "c4d.h"
 #include "host_testing.h"
-#include "plugin/PluginRegistrations.h"
+#include "plugin/entry/PluginRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "plugin/util/HostConversions.h"

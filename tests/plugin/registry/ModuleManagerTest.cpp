@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "host_testing.h"
-#include "plugin/BuiltinModule.h"
+#include "plugin/registry/BuiltinModule.h"
 #include "plugin/registry/ModuleManager.h"
-#include "plugin/translators/BuiltinTranslatorFactory.h"
+#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
 #include "plugin/util/RendererSession.h"
 #include "plugin/util/StringUtils.h"
 #include "support/TempFolderTree.h"

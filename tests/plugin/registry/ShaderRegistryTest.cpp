@@ -4,7 +4,7 @@
 
 #include "support/RegistryFixture.h"
 #include "host_testing.h"
-#include "plugin/OstrelPreferences.h"
+#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/C4DOxShaders.h"
 
 namespace {

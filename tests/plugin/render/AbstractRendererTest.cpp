@@ -14,9 +14,9 @@
 #include "../../support/RendererElements.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
-#include "plugin/CommandLine.h"
+#include "plugin/entry/CommandLine.h"
 #include "plugin/render/RenderSessionRegistry.h"
-#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "IPRendererFixture.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
-#include "plugin/translators/AbstractTranslator.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "c4d_nodedata.h"
 #include "c4d_plugin.h"
 #include "c4d_thread.h"
-#include "plugin/Tamrik.h"
+#include "plugin/entry/Tamrik.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "IPRendererFixture.h"
 #include "c4d_baseobject.h"
 #include "c4d_videopost.h"
-#include "plugin/translators/AbstractTranslator.h"
-#include "plugin/translators/TranslatorHostIds.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/util/Collections.h"
 #include "plugin/util/DocumentServices.h"
 

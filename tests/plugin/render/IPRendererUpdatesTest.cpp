@@ -11,8 +11,8 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_hosttypes.h"
-#include "plugin/translators/AbstractTranslator.h"
-#include "plugin/translators/PendingChanges.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/translators/framework/PendingChanges.h"
 
 namespace {
 

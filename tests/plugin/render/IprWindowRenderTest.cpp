@@ -13,7 +13,7 @@
 #include "c4d_baseobject.h"
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
-#include "plugin/OstrelIprWindow.h"
+#include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/render/IPRBuffer.h"
 #include "plugin/render/IPRImageArea.h"

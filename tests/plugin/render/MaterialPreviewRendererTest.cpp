@@ -9,7 +9,7 @@
 #include "c4d_plugin.h"
 #include "c4d_registry.h"
 #include "host_testing_registry.h"
-#include "plugin/Tamrik.h"
+#include "plugin/entry/Tamrik.h"
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/MaterialPreviewRenderer.h"
 #include "plugin/shader/OstrelRequest.h"

@@ -14,7 +14,7 @@
 #include "c4d_baseshader.h"
 #include "c4d_hosttypes.h"
 #include "host_testing.h"
-#include "plugin/OstrelPreferences.h"
+#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/util/GraphNodeLayout.h"

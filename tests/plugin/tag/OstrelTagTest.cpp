@@ -16,12 +16,12 @@
 #include "plugin/tag/OstrelTag.h"
 #include "plugin/tag/PointShapes.h"
 #include "plugin/registry/ModuleManager.h"
-#include "plugin/translators/AbstractParticleTranslator.h"
-#include "plugin/translators/C4DParticleGroupTranslator.h"
+#include "plugin/translators/particles/AbstractParticleTranslator.h"
+#include "plugin/translators/particles/C4DParticleGroupTranslator.h"
 #include "c4d_particles.h"
 #include "plugin/util/Units.h"
 #include "plugin/util/XParticlesLibrary.h"
-#include "plugin/translators/TranslatorHostIds.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "support/XParticlesDouble.h"
 
 namespace {

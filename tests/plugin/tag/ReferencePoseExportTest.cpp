@@ -9,8 +9,8 @@
 #include "plugin/render/RenderContext.h"
 #include "plugin/tag/OstrelTag.h"
 #include "plugin/tag/ReferenceGeometry.h"
-#include "plugin/translators/GeometryTranslator.h"
-#include "plugin/translators/TranslationGraph.h"
+#include "plugin/translators/geometry/GeometryTranslator.h"
+#include "plugin/translators/framework/TranslationGraph.h"
 #include "support/NodeArrays.h"
 
 using namespace node_arrays;

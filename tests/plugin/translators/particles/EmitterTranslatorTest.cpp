@@ -16,10 +16,10 @@
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/tag/PointShapes.h"
-#include "plugin/translators/BuiltinTranslatorFactory.h"
-#include "plugin/translators/CreateTranslator.h"
-#include "plugin/translators/EmitterTranslator.h"
-#include "plugin/translators/OstrelInstancer.h"
+#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
+#include "plugin/translators/framework/CreateTranslator.h"
+#include "plugin/translators/particles/EmitterTranslator.h"
+#include "plugin/translators/instances/OstrelInstancer.h"
 #include "plugin/util/PluginIds.h"
 
 using namespace translator_fixture;

@@ -7,7 +7,7 @@
 #include "support/TranslatorFixture.h"
 #include "c4d_hosttypes.h"
 #include "plugin/tag/PointShapes.h"
-#include "plugin/translators/GeoPointsTranslator.h"
+#include "plugin/translators/particles/GeoPointsTranslator.h"
 
 using namespace translator_fixture;
 

@@ -9,8 +9,8 @@
 #include "c4d_hosttypes.h"
 #include "c4d_particles.h"
 #include "plugin/tag/PointShapes.h"
-#include "plugin/translators/C4DMultiGroupTranslator.h"
-#include "plugin/translators/C4DParticleGroupTranslator.h"
+#include "plugin/translators/particles/C4DMultiGroupTranslator.h"
+#include "plugin/translators/particles/C4DParticleGroupTranslator.h"
 #include "plugin/util/HashName.h"
 
 using namespace translator_fixture;

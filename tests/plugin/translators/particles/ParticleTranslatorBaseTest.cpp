@@ -9,7 +9,7 @@
 #include "support/TranslatorFixture.h"
 #include "c4d_hosttypes.h"
 #include "plugin/tag/PointShapes.h"
-#include "plugin/translators/AbstractParticleTranslator.h"
+#include "plugin/translators/particles/AbstractParticleTranslator.h"
 #include "plugin/util/ObjectGeometry.h"
 
 using namespace translator_fixture;

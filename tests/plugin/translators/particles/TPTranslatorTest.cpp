@@ -7,10 +7,10 @@
 
 #include "support/TranslatorFixture.h"
 #include "c4d_particles.h"
-#include "plugin/OstrelTP.h"
+#include "plugin/objects/OstrelTP.h"
 #include "plugin/tag/PointShapes.h"
-#include "plugin/translators/TPParticleGeometryTranslator.h"
-#include "plugin/translators/TPTranslator.h"
+#include "plugin/translators/particles/TPParticleGeometryTranslator.h"
+#include "plugin/translators/particles/TPTranslator.h"
 
 using namespace translator_fixture;
 

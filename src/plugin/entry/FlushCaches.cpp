@@ -1,0 +1,60 @@
+#include "plugin/entry/FlushCaches.h"
+
+#include <string>
+
+#include "c4d_basedocument.h"
+#include "c4d_file.h"
+#include "c4d_general.h"
+#include "ox/render.h"
+#include "ox/universe.h"
+#include "plugin/translators/shaders/SubstanceTextureCache.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/PluginFolders.h"
+#include "plugin/util/RendererSession.h"
+
+namespace {
+
+// Deletes base/tex/substance_cache when it exists; false when it could not be deleted.
+bool DeleteSubstanceFolder(const Filename& base) {
+  const Filename folder = base + Filename("tex") + Filename("substance_cache");
+  if (!GeFExist(folder, true)) return true;
+  if (GeFKill(folder, GE_FKILL_DIRECTORY | GE_FKILL_RECURSIVE | GE_FKILL_FORCE)) return true;
+  LogError("Flush Caches | Failed to delete folder: %s", folder.GetString().GetUtf8().c_str());
+  return false;
+}
+
+}  // namespace
+
+bool FlushUniverseCache(Int32 flags) {
+  SetStatusText("Flushing caches...");
+  BeginRendererSession(0, true, true, nullptr);
+  const bool rendering = OxRenderIsAnyActive();
+  const bool flushed = OxUniverseCacheFlush(nullptr, flags);
+  EndRendererSession();
+  if (flushed) {
+    SetStatusText("Flush caches executed successfully");
+    return true;
+  }
+  SetStatusText("Flush caches failed");
+  const char* message = rendering
+                            ? "Render is already in progress. Please stop the running render process and execute the command again."
+                            : "Failed to execute OxUniverseCacheFlush command";
+  LogError("Flush Caches | %s", message);
+  MessageDialog(String(message));
+  return false;
+}
+
+bool FlushSubstanceTextureCache(BaseDocument* doc) {
+  SetStatusText("Flushing Substance texture cache...");
+  FlushUniverseCache(kFlushTextures);  // the core's copies of the textures; its result does not count
+  SubstanceTextureCache::GetInstance().Clear();
+  bool result = true;
+  const Filename documentFolder = doc ? doc->GetDocumentPath() : Filename();
+  if (!documentFolder.IsEmpty()) result = DeleteSubstanceFolder(documentFolder);
+  if (!DeleteSubstanceFolder(GetUserDataFolder())) {
+    SetStatusText("Flush Substance texture cache failed");
+    return false;
+  }
+  SetStatusText(result ? "Substance texture cache folder is removed successfully" : "Flush Substance texture cache failed");
+  return result;
+}

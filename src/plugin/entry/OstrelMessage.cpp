@@ -1,0 +1,137 @@
+#include "plugin/entry/OstrelMessage.h"
+
+#include "ox/ox.h"
+#include "plugin/entry/PluginRegistration.h"
+#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/DocumentServices.h"
+#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+UInt64 FirstParameter(const BaseContainer& bc) { return static_cast<UInt64>(bc.GetInt64(BFM_CORE_PAR1)); }
+void* SecondParameter(const BaseContainer& bc) { return bc.GetVoid(BFM_CORE_PAR2); }
+
+void ShowSceneExportProgress(const BaseContainer& bc) {
+  char* text = static_cast<char*>(SecondParameter(bc));
+  if (FirstParameter(bc) == kSceneExportProgressText) {
+    const String progress(text ? text : "");
+    // The scene export dialog shows the text once the export dialogs exist.
+    (void)progress;
+  }
+  // The buffer belongs to the message whatever its code.
+  if (text) OxFree(text);
+}
+
+void EndThread(void* payload) {
+  auto* thread = static_cast<C4DThread*>(payload);
+  if (!thread) return;
+  thread->End(true);
+  delete thread;
+}
+
+// A dialog made with NewObjClear that asked to be deleted once its window was destroyed.
+void DestroyDialog(void* payload) {
+  auto* dialog = static_cast<GeDialog*>(payload);
+  if (dialog) DeleteObj(dialog);
+}
+
+void ForwardLatestRelease() {
+  BaseVideoPost* renderer = FindVideoPost(kRendererVideoPostId, GetActiveDocument());
+  if (!renderer) return;
+  BaseContainer request;
+  request.SetInt32(OSTREL_REQUEST_CODE, kLatestReleaseCode);
+  renderer->Message(MSG_OSTREL_REQUEST, &request);
+}
+
+void SetOperatorLink() {
+  BaseDocument* doc = GetActiveDocument();
+  if (!doc) return;
+  BaseObject* found = nullptr;
+  for (BaseObject* object = doc->GetFirstObject(); object && !found; object = object->GetNext())
+    found = FindRenderableOperatorObject(object);
+  if (BaseVideoPost* renderer = FindVideoPost(kRendererVideoPostId, doc))
+    renderer->GetDataInstance()->SetLink(kOperatorLinkId, found);
+}
+
+void UpdateNodeMaterialPreview(void* payload) {
+  auto* link = static_cast<BaseLink*>(payload);
+  // The node-material preview update comes with the node-material previews; the link is
+  // the message's either way.
+  BaseLink::Free(link);
+}
+
+void ForwardToImagers(BaseDocument* doc, BaseContainer& change) {
+  for (RenderData* rd = doc->GetFirstRenderData(); rd;) {
+    for (BaseVideoPost* vp = rd->GetFirstVideoPost(); vp; vp = vp->GetNext()) {
+      if (vp->GetType() != kOstrelImagerVideoPostId) continue;
+      vp->Message(MSG_OSTREL_REQUEST, &change);
+    }
+    // Every render settings of the document, children included.
+    if (rd->GetDown()) {
+      rd = rd->GetDown();
+      continue;
+    }
+    while (rd && !rd->GetNext()) rd = rd->GetUp();
+    if (rd) rd = rd->GetNext();
+  }
+}
+
+void ForwardLightGroupChange(const BaseContainer& bc) {
+  const Int32 code = static_cast<Int32>(FirstParameter(bc));
+  if (code != kLightGroupRenamedCode && code != kLightGroupAddedCode && code != kLightGroupRemovedCode) return;
+  void* payload = SecondParameter(bc);
+  if (BaseDocument* doc = GetActiveDocument()) {
+    BaseContainer change;
+    change.SetInt32(OSTREL_REQUEST_CODE, code);
+    change.SetVoid(OSTREL_REQUEST_ARG1, payload);
+    ForwardToImagers(doc, change);
+  }
+  if (!payload) return;
+  if (code == kLightGroupRenamedCode)
+    delete static_cast<LightGroupRename*>(payload);
+  else
+    delete static_cast<String*>(payload);
+}
+
+}  // namespace
+
+Bool OstrelMessage::CoreMessage(Int32 id, const BaseContainer& bc) {
+  switch (id) {
+    case kViewportTextureCacheMessage:
+      // Empties the viewport texture cache once the viewport shading has one.
+      break;
+    case kSceneExportProgressMessage:
+      ShowSceneExportProgress(bc);
+      break;
+    case kOstrelMessageId:
+      switch (FirstParameter(bc)) {
+        case kEndThreadCode: EndThread(SecondParameter(bc)); break;
+        case kLatestReleaseCode: ForwardLatestRelease(); break;
+        case kDestroyObjectCode: DestroyDialog(SecondParameter(bc)); break;
+        case kOperatorLinkCode: SetOperatorLink(); break;
+        case kNodeMaterialPreviewCode: UpdateNodeMaterialPreview(SecondParameter(bc)); break;
+        default: break;
+      }
+      break;
+    case kLightManagerMessage:
+      ForwardLightGroupChange(bc);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+BaseObject* FindRenderableOperatorObject(BaseObject* object) {
+  if (!object) return nullptr;
+  if (object->GetType() == kOstrelOperatorObjectId && IsObjectRenderable(object)) return object;
+  for (BaseObject* child = object->GetDown(); child; child = child->GetNext())
+    if (BaseObject* found = FindRenderableOperatorObject(child)) return found;
+  return nullptr;
+}
+
+bool RegisterOstrelMessage() {
+  RegisterMessagePlugin(kOstrelMessageId, String(), 0, HandToHost<OstrelMessage>());
+  return true;
+}

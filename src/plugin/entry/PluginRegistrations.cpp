@@ -1,0 +1,191 @@
+#include "plugin/entry/PluginRegistrations.h"
+
+#include <vector>
+
+#include "c4d.h"
+#include "plugin/videopost/OstrelDummySaver.h"
+#include "plugin/objects/OstrelAov.h"
+#include "plugin/objects/OstrelDriver.h"
+#include "plugin/objects/OstrelLight.h"
+#include "plugin/objects/OstrelOperator.h"
+#include "plugin/objects/OstrelSky.h"
+#include "plugin/objects/OstrelTP.h"
+#include "plugin/objects/OstrelVolume.h"
+#include "plugin/entry/PluginRegistration.h"
+#include "plugin/tag/OstrelCustomAOVTag.h"
+#include "plugin/tag/OstrelMeshLightTag.h"
+#include "plugin/tag/OstrelMeshParticlesTag.h"
+#include "plugin/tag/OstrelMeshVolumeTag.h"
+#include "plugin/tag/OstrelObjectMaskTag.h"
+#include "plugin/tag/OstrelTag.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+enum class Routine {
+  RendererTags,
+  ShaderNetworkMaterial,
+  Driver,
+  Imagers,
+  OperatorObject,
+  AovObject,
+  TPObject,
+  Light,
+  SkyObject,
+  ProceduralObject,
+  VolumeObject,
+  ShaderGvNode,
+  C4DShaderGvNode,
+  OperatorGvNode,
+  ScatterObject,
+  // The renderer-shader nodes before the light-blocker object, the custom shader nodes after.
+  RendererShaderGvNodes,
+  CustomShaderGvNodes,
+};
+
+template <class Row>
+struct Rows {
+  Routine routine;
+  Row row;
+};
+
+// Objects (name: string resource of the id; info 268435460 unless the row says otherwise),
+// in the order in which `PluginStart` calls the routines. Each class's owner adds its row.
+constexpr Int32 kGeneratorInfo = 268435460;
+const std::vector<Rows<ObjectRow>> kObjects = {
+    {Routine::Driver, {kOstrelDriverObjectId, "ostrel_driver", kGeneratorInfo, "driver.png", AllocatePlugin<OstrelDriver>}},
+    {Routine::OperatorObject,
+     {kOstrelOperatorObjectId, "ostrel_operator", kGeneratorInfo, "operator.png", AllocatePlugin<OstrelOperator>}},
+    {Routine::AovObject, {kOstrelAovObjectId, "ostrel_aov", kGeneratorInfo, "aovs.png", AllocatePlugin<OstrelAov>}},
+    {Routine::TPObject,
+     {kOstrelTPObjectId, "ostrel_tp", kGeneratorInfo | OBJECT_INPUT, "TPgroup.png", AllocatePlugin<OstrelTP>}},
+    {Routine::Light, {kOstrelLightObjectId, "ostrel_light", kGeneratorInfo, "light.png", AllocatePlugin<OstrelLight>}},
+    {Routine::SkyObject, {kOstrelSkyObjectId, "ostrel_sky", kGeneratorInfo, "sky.png", AllocatePlugin<OstrelSky>}},
+    {Routine::VolumeObject,
+     {kOstrelVolumeObjectId, "ostrel_volume", kGeneratorInfo, "volume.png", AllocatePlugin<OstrelVolume>}},
+};
+
+// Tags (name: string resource of the id).
+const std::vector<Rows<TagRow>> kTags = {
+    {Routine::RendererTags, {kOstrelObjectTagId, "ostrel_tag", 3, "ostrel_tag.png", AllocatePlugin<OstrelTag>}},
+    {Routine::RendererTags,
+     {kMeshLightTagId, "ostrel_mesh_light_tag", 1, "meshlight_tag.png", AllocatePlugin<OstrelMeshLightTag>}},
+    {Routine::RendererTags,
+     {kMeshParticlesTagId, "ostrel_meshparticles_tag", 3, "meshparticles_tag.png",
+      AllocatePlugin<OstrelMeshParticlesTag>}},
+    {Routine::RendererTags,
+     {kMeshVolumeTagId, "ostrel_meshvolume_tag", 1, "volume.png", AllocatePlugin<OstrelMeshVolumeTag>}},
+    {Routine::RendererTags,
+     {kOstrelObjectMaskTagId, "OSTREL_OBJECTMASK_TAG", 7, "objectmask_tag.png", AllocatePlugin<OstrelObjectMaskTag>}},
+    {Routine::RendererTags,
+     {kOstrelCustomAovTagId, "ostrel_customaov_tag", 7, "customaov_tag.png", AllocatePlugin<OstrelCustomAOVTag>}},
+};
+
+const std::vector<Rows<MaterialRow>> kMaterials = {};
+
+// Video posts and shaders; the imager video post and shader share the resource text of 1055723.
+const std::vector<Rows<VideoPostRow>> kVideoPosts = {};
+const std::vector<Rows<ShaderRow>> kShaders = {};
+
+// Graph-view nodes (icon "ostrel.png"), in registration order.
+const std::vector<Rows<GvNodeRow>> kGvNodes = {};
+
+constexpr const char* kGvNodeIcon = "ostrel.png";
+
+// The no-output image format: the last registration of RegisterDriver.
+constexpr Int32 kDummySaverInfo = 67108864;
+constexpr const char* kDummySaverName = "Ostrel drivers only (no output)";
+constexpr const char* kDummySaverSuffix = "ostrel";
+
+void RegisterObjects(Routine routine, RegistrationIcons& icons) {
+  for (const auto& [owner, row] : kObjects)
+    if (owner == routine) RegisterObjectRow(row, icons.Get(row.iconFile));
+}
+
+void RegisterMaterials(Routine routine) {
+  for (const auto& [owner, row] : kMaterials)
+    if (owner == routine) RegisterMaterialRow(row);
+}
+
+void RegisterVideoPostsAndShaders(Routine routine) {
+  for (const auto& [owner, row] : kVideoPosts)
+    if (owner == routine) RegisterVideoPostRow(row);
+  for (const auto& [owner, row] : kShaders)
+    if (owner == routine) RegisterShaderRow(row);
+}
+
+void RegisterGvNodes(Routine routine, RegistrationIcons& icons) {
+  for (const auto& [owner, row] : kGvNodes)
+    if (owner == routine) RegisterGvNodeRow(row, icons.Get(kGvNodeIcon));
+}
+
+bool RegisterObjectsOf(Routine routine) {
+  RegistrationIcons icons;
+  RegisterObjects(routine, icons);
+  return true;
+}
+
+bool RegisterGvNodesOf(Routine routine) {
+  RegistrationIcons icons;
+  RegisterGvNodes(routine, icons);
+  return true;
+}
+
+}  // namespace
+
+bool RegisterShaderNetworkMaterial() {
+  RegisterMaterials(Routine::ShaderNetworkMaterial);
+  // The material's commands follow it (command registrations).
+  return true;
+}
+
+bool RegisterDriver() {
+  RegistrationIcons icons;
+  // The driver command comes first, with the object's icon (command registrations).
+  icons.Get("driver.png");
+  RegisterObjects(Routine::Driver, icons);
+  RegisterBitmapSaverPlugin(kOstrelDummySaverId, String(kDummySaverName), kDummySaverInfo,
+                            HandToHost<OstrelDummySaver>(), String(kDummySaverSuffix));
+  return true;
+}
+
+bool RegisterImagers() {
+  RegisterVideoPostsAndShaders(Routine::Imagers);
+  return true;
+}
+
+bool RegisterOperatorObject() { return RegisterObjectsOf(Routine::OperatorObject); }
+bool RegisterAovObject() { return RegisterObjectsOf(Routine::AovObject); }
+bool RegisterTPObject() { return RegisterObjectsOf(Routine::TPObject); }
+
+bool RegisterLight() {
+  // The light command comes first, with the object's icon (command registrations).
+  return RegisterObjectsOf(Routine::Light);
+}
+
+bool RegisterSkyObject() { return RegisterObjectsOf(Routine::SkyObject); }
+bool RegisterProceduralObject() { return RegisterObjectsOf(Routine::ProceduralObject); }
+bool RegisterRendererTags() {
+  RegistrationIcons icons;
+  for (const auto& [owner, row] : kTags)
+    if (owner == Routine::RendererTags) RegisterTagRow(row, icons.Get(row.iconFile));
+  return true;
+}
+
+bool RegisterVolumeObject() { return RegisterObjectsOf(Routine::VolumeObject); }
+bool RegisterShaderGvNode() { return RegisterGvNodesOf(Routine::ShaderGvNode); }
+bool RegisterC4DShaderGvNode() { return RegisterGvNodesOf(Routine::C4DShaderGvNode); }
+bool RegisterOperatorGvNode() { return RegisterGvNodesOf(Routine::OperatorGvNode); }
+bool RegisterScatterObject() { return RegisterObjectsOf(Routine::ScatterObject); }
+
+bool RegisterShaderGvNodes() {
+  RegistrationIcons icons;
+  RegisterGvNodes(Routine::RendererShaderGvNodes, icons);
+  for (const auto& [owner, row] : kObjects)
+    if (owner == Routine::RendererShaderGvNodes) RegisterObjectRow(row, icons.Get(kGvNodeIcon));
+  RegisterGvNodes(Routine::CustomShaderGvNodes, icons);
+  // Then, with the shader graph nodes: the custom graph-view shaders as a build callback of
+  // the shader registry, and the parameter lists of the plug-in's own shader entries and of
+  // the host noise shader.
+  return true;
+}

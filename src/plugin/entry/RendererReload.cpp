@@ -1,0 +1,32 @@
+#include "plugin/entry/RendererReload.h"
+
+#include <mutex>
+
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/NodeEntryRegistries.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/util/RendererSession.h"
+
+bool HandleRendererReloadRequest() {
+  {
+    std::lock_guard lock(RendererSessionMutex);
+    RendererSessionState& state = RendererSessionState::GetLoaded();
+    if (!state.PluginPathsChanged()) return false;
+    if (state.useCount > 0) {
+      state.noReloadPending = false;
+      return false;
+    }
+    state.ClearSearchPaths();
+    state.noReloadPending = true;
+  }
+  // The registries and entry records are reset outside the session mutex: a registry or
+  // record being built holds its own lock while it begins a session.
+  ResetNodeEntryRegistries();
+  for (TranslatorUtil* util : AllTranslatorUtils()) util->ClearEntries();
+  {
+    std::lock_guard lock(RendererSessionMutex);
+    RendererSessionState::GetLoaded();
+  }
+  C4DOxNodeEntries::GetInstance(true);
+  return true;
+}

@@ -1,0 +1,306 @@
+// Start, message and end handlers called through the host entry point. `PluginStart` runs
+// the start steps in their fixed order: the shared descriptions and icons, the shader
+// category colours, the preferences page, the extension modules' turn, the built-in module,
+// the reset of a renderer session state loaded before it, and the stored preference version;
+// the other plug-in classes, commands and libraries join the order as they are built.
+// `PluginMessage` dispatches the host's messages; `PluginEnd` resets the renderer session
+// state and empties the font list.
+#include "plugin/entry/Tamrik.h"
+
+#include "plugin/customgui/OstrelDataTypes.h"
+
+#include <ctime>
+#include <string>
+
+#include "c4d.h"
+#include "ox/ox.h"
+#include "api/ModuleApi.h"
+#include "plugin/registry/BuiltinModule.h"
+#include "plugin/entry/CommandLine.h"
+#include "plugin/entry/DefaultShortcuts.h"
+#include "plugin/entry/OpenNodeHelp.h"
+#include "plugin/iprwindow/OstrelIprWindow.h"
+#include "plugin/entry/OstrelMessage.h"
+#include "plugin/customgui/OstrelNodeEditorRootPort.h"
+#include "plugin/customgui/OstrelParamData.h"
+#include "plugin/preferences/OstrelPreferences.h"
+#include "plugin/colour/OstrelPreferencesColorManager.h"
+#include "plugin/videopost/OstrelRenderer.h"
+#include "plugin/scenehook/OstrelSceneHook.h"
+#include "plugin/entry/PluginRegistrations.h"
+#include "plugin/entry/RendererReload.h"
+#include "plugin/customgui/OstrelColorSpaceCustomGui.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
+#include "plugin/dialog/LatestReleaseInfo.h"
+#include "plugin/dialog/OstrelAOVDialog.h"
+#include "plugin/dialog/OstrelAboutDialog.h"
+#include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxAovs.h"
+#include "plugin/registry/ModuleManager.h"
+#include "plugin/registry/OstrelFonts.h"
+#include "plugin/render/IPRenderer.h"
+#include "plugin/util/RendererSession.h"
+
+// The plug-in's module, declared to the host once when the library is loaded.
+MAXON_MODULE_ID("com.quandrel.tamrik");
+
+bool PluginStarted = false;
+bool PluginInitialized = false;
+
+namespace {
+
+// Shared descriptions; an id of 0 is the hash of the name.
+struct DescriptionRow {
+  const char* name;
+  Int32 id;
+};
+
+constexpr DescriptionRow kSharedDescriptions[] = {
+    {"oxtag_camera_common", 0},
+    {"oxtag_light_common", 0},
+    {"oxnode_light_common", 0},
+    {"oxtag_hairobject", 0},
+    {"oxparamassignment", 0},
+    {"oxpoints", 0},
+    {"ostrel_particlegroup_tag", 1062941},
+    {"ostrel_tfd_tag", 1034388},
+    {"ostrel_xparticles_tag", 1034537},
+    {"ostrel_xpexplosiafx_tag", 1056644},
+    {"ostrel_subdivision_tag", 1035157},
+    {"ostrel_background_tag", 1038209},
+    {"ostrel_mpreview", 1036486},
+    {"ostrel_volume_loader_tag", 1041676},
+    {"ostrel_volume_object_tag", 1041675},
+    {"oxnode_color_correct_inline", 0},
+};
+// Registered after the preferences page, whose description it builds on.
+constexpr DescriptionRow kOptionsDescription = {"oxnode_options", 0};
+
+struct IconFileRow {
+  const char* file;
+  Int32 id;
+};
+
+constexpr IconFileRow kIconFiles[] = {
+    {"solo_on.png", 1039796},         {"solo_off.png", 1039797},         {"mute_on.png", 1039798},
+    {"mute_off.png", 1039799},        {"solo_group_on.png", 1056291},    {"solo_group_off.png", 1056292},
+    {"mute_group_on.png", 1056293},   {"mute_group_off.png", 1056294},   {"look_through_on.png", 1040680},
+    {"look_through_off.png", 1040681},
+};
+
+constexpr const char* kHostName = "Cinema 4D";
+constexpr Int32 kInteractiveVersionType = 10;
+constexpr const char* kDefaultDenoiserPayload = "TAMRIK.DEFAULT_DENOISER";
+
+Filename IconFile(const char* file) { return GeGetPluginPath() + Filename("res") + Filename("icons") + Filename(file); }
+
+void RegisterSharedDescription(const DescriptionRow& row) {
+  RegisterDescription(row.id != 0 ? row.id : ParamIdHash(row.name), String(row.name), nullptr);
+}
+
+// ---- steps of PluginStart ------------------------------------------------------------------
+
+void LogStartTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32] = {};
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  ApplicationOutput("Tamrik started at @", text);
+}
+
+void ConfigureErrorReporting() {
+  if (GeGetVersionType() != kInteractiveVersionType) OxErrorReportingSetEnabled(false);
+}
+
+void AddProductMetadata() {
+  OxQMRAddProductMetadata("ADDIN_NAME", "tamrik");
+  OxQMRAddProductMetadata("ADDIN_VERSION", kTamrikVersion);
+  OxQMRAddProductMetadata("ADDIN_PARENT_NAME", kHostName);
+  OxQMRAddProductMetadata("ADDIN_PARENT_VERSION", std::to_string(GetC4DVersion()));
+}
+
+void RegisterSharedDescriptions() {
+  for (const DescriptionRow& row : kSharedDescriptions) RegisterSharedDescription(row);
+}
+
+void RegisterIconsFromFiles() {
+  for (const IconFileRow& row : kIconFiles) RegisterIconFromFile(row.id, IconFile(row.file), 0, 0, -1, -1, 0);
+}
+
+void ResetLoadedRendererSession() {
+  // Folders collected before "main" existed lack its plug-ins and metadata; the AOV
+  // registry is rebuilt with them at once, on this (the main) thread.
+  RendererSessionState& state = RendererSessionState::Get(false);
+  if (!state.loaded) return;
+  state.Reset();
+  C4DOxAovs::GetInstance(true);
+}
+
+void StorePreferenceVersion() {
+  if (BaseContainer* preferences = GetOstrelPreferences())
+    preferences->SetInt32(POSTREL_PLUGIN_VERSION, kTamrikDataLevel);
+}
+
+// ---- messages ----------------------------------------------------------------------------
+
+bool InitializeSystem() {
+  if (!g_resource.Init()) return false;
+  PluginInitialized = true;
+  RegisterOstrelParamDataTypes();
+  RegisterRootPortDataTypes();
+  RegisterOperatorRootPortDataType();
+  RegisterOstrelDataTypes();
+  RegisterOstrelColorSpaceCustomGui();
+  RegisterOstrelComboPopupCustomGui();
+  return true;
+}
+
+void StartActivity() {
+  PluginStarted = true;
+  ReadCommandLineOverrides();
+}
+
+bool EndActivity() {
+  if (!PluginInitialized) return true;
+  // The preferences may change before the next activity: drop the preference-driven colour
+  // manager's temporary video post.
+  OstrelPreferencesColorManager::Get().Invalidate();
+  GePluginMessage(kModulesEndMessage, nullptr);
+  ModuleManager::GetInstance().Clear();
+  return false;
+}
+
+bool ShutDownThreads() {
+  if (!PluginInitialized) return true;
+  if (IPRenderer* ipr = IPRenderer::PeekInstance()) ipr->Stop(false);
+  if (OstrelIprWindow* window = OstrelIprWindow::PeekInstance()) window->Shutdown(true);
+  OtParamValueMap* values = OxParamValueMap();
+  OxParamValueMapSetBool(values, "enabled", IsDefaultDenoiserEnabled());
+  OxQMRSendPayload(kDefaultDenoiserPayload, values, 0);
+  OxParamValueMapDestroy(values);
+  return false;
+}
+
+void SetUpShortcutsAndAnalyticsDialog() {
+  AddDefaultShortcuts();
+  if (GeGetVersionType() == kInteractiveVersionType)
+    OxQMRDisplayDialogWindow(1);
+  else
+    OxQMRDisableDialogWindow();
+}
+
+}  // namespace
+
+bool PluginStart() {
+  PluginStarted = true;
+  LogStartTime();
+  ConfigureErrorReporting();
+  AddProductMetadata();
+  PluginInitialized = true;
+
+  RegisterSharedDescriptions();
+  RegisterIconsFromFiles();
+  ResetShaderCategoryColors();
+  OstrelPreferences::Register();
+  RegisterSharedDescription(kOptionsDescription);
+  OstrelRenderer::Register();
+  RegisterRendererTags();
+  RegisterShaderNetworkMaterial();
+  RegisterDriver();
+  RegisterImagers();
+  RegisterOperatorObject();
+  RegisterAovObject();
+  RegisterTPObject();
+  RegisterLight();
+  RegisterSkyObject();
+  OstrelSceneHook::Register();
+  RegisterOstrelMessage();
+  RegisterAboutCommand();
+  RegisterIprWindowCommand();
+  RegisterProceduralObject();
+  RegisterVolumeObject();
+  RegisterShaderGvNode();
+  RegisterC4DShaderGvNode();
+  RegisterOperatorGvNode();
+  RegisterScatterObject();
+  RegisterShaderGvNodes();
+  RegisterPluginHelpDelegate(kOpenNodeHelpId, OpenNodeHelp);
+  InstallModuleApiBase();
+  InstallModuleApiTranslators();
+  InstallModuleApiMaterials();
+
+  // Other plug-ins register their translator modules with the extension libraries now; they
+  // come before "main" in the module list.
+  GePluginMessage(kModulesRegisterMessage, nullptr);
+  RegisterBuiltinModule();
+  ResetLoadedRendererSession();
+
+  // Preferences stored by versions before kTextOverlayConversionLevel hold text-overlay
+  // presets in an older form. Their conversion comes with the imager presets, which this
+  // build does not have yet: until then the stored version is not read, only replaced.
+  StorePreferenceVersion();
+  return true;
+}
+
+bool PluginMessage(Int32 id, void* data) {
+  switch (id) {
+    case 0:
+      return true;
+    case C4DPL_INIT_SYS_MSG:
+      return InitializeSystem();
+    case C4DPL_STARTACTIVITY:
+      StartActivity();
+      return false;
+    case C4DPL_ENDACTIVITY:
+      return EndActivity();
+    case C4DPL_COMMANDLINEARGS:
+      return HandleCommandLineMessage(static_cast<C4DPL_CommandLineArgs*>(data));
+    case C4DPL_SHUTDOWNTHREADS:
+      return ShutDownThreads();
+    case C4DPL_BUILDMENU:
+      return false;
+    case kRendererReloadMessage:
+      HandleRendererReloadRequest();
+      return true;
+    case kMaterialPreviewRenderMessage:
+      if (auto* message = static_cast<MaterialPreviewRenderMessage*>(data); message && message->request)
+        MaterialPreviewRenderer::RenderRequest(message->element, *message->request);
+      return true;
+    case kAnsweredWithOneMessage:
+      if (data) *static_cast<Int32*>(data) = 1;
+      return true;
+    case kIprRenderingQueryMessage:
+      // A query must not make the interactive renderer: without one, none is rendering.
+      if (data) {
+        const IPRenderer* ipr = IPRenderer::PeekInstance();
+        *static_cast<bool*>(data) = ipr && ipr->IsRendering();
+      }
+      return true;
+    case C4DPL_DEFAULTSHORTCUTS:
+      SetUpShortcutsAndAnalyticsDialog();
+      return false;
+    default:
+      return false;
+  }
+}
+
+void PluginEnd() {
+  // Ended: a later start of the module begins from nothing.
+  PluginStarted = false;
+  if (!PluginInitialized) return;
+  PluginInitialized = false;
+  // A release check still running would post to a plug-in that is gone.
+  LatestReleaseInfo::GetInstance().WaitForCheck();
+  // The renderer session ends with the plug-in, also when callers left uses of it open (the
+  // scene hook's session request begins one for the caller and never ends it).
+  RendererSessionState& session = RendererSessionState::Get(false);
+  while (session.useCount > 0) EndRendererSession();
+  session.Reset();
+  if (OstrelFonts* fonts = OstrelFonts::GetInstance(false)) fonts->Clear();
+  // The window goes before the interactive renderer it drives.
+  OstrelIprWindow::DestroyInstance();
+  IPRenderer::DestroyInstance();
+  FreeAovDialog();
+}

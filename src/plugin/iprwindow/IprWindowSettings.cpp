@@ -1,0 +1,210 @@
+#include "plugin/iprwindow/IprWindowSettings.h"
+
+#include "plugin/iprwindow/IprDisplayFields.h"
+
+#include "plugin/util/HashName.h"
+
+namespace {
+
+constexpr Int32 kVersionKey = 1;
+// Versions whose stored meaning changed.
+constexpr Int32 kMotionBlurInvertedUpTo = 1000022;
+constexpr Int32 kHiddenViewTransformResetUpTo = 1000112;
+constexpr Int32 kOldViewTransformNamesUpTo = 1000152;
+constexpr Int32 kColourSpaceListGadget = 1042;
+
+constexpr bool IprGuides::*kGuideEnables[] = {
+    &IprGuides::safeFrameAOn, &IprGuides::safeFrameBOn, &IprGuides::gridOn,   &IprGuides::diagonalOn,
+    &IprGuides::slantsOn,     &IprGuides::sectionsOn,   &IprGuides::spiralOn, &IprGuides::centerMarksOn,
+};
+
+constexpr Int32 kFilterInvertKey = 1056;
+
+Vector ToVector(const IprGuideColor& colour) { return Vector(colour.r, colour.g, colour.b); }
+IprGuideColor ToColour(const Vector& v) { return {v.x, v.y, v.z}; }
+
+}  // namespace
+
+Int32 IprRgbaAovId() {
+  static const Int32 id = static_cast<Int32>(HashName("RGBA"));
+  return id;
+}
+Int32 IprAlphaAovId() {
+  static const Int32 id = static_cast<Int32>(HashName("alpha"));
+  return id;
+}
+Int32 IprIdAovId() {
+  static const Int32 id = static_cast<Int32>(HashName("ID"));
+  return id;
+}
+Int32 IprDepthAovId() {
+  static const Int32 id = static_cast<Int32>(HashName("Z"));
+  return id;
+}
+
+// ---- toolbar gadgets -------------------------------------------------------------------------
+
+void IprToolbarValues::Save(BaseContainer& settings) const {
+  settings.SetFloat(1006, scale);
+  settings.SetInt32(1025, width);
+  settings.SetInt32(1026, height);
+  settings.SetFloat(1167, fittedScale);
+  settings.SetInt32(1169, fittedWidth);
+  settings.SetInt32(1170, fittedHeight);
+  settings.SetFloat(1010, zoom);
+  settings.SetInt32(1007, aovId);
+  settings.SetInt32(1022, camera);
+  settings.SetString(1041, viewTransform);
+  settings.SetInt32(1118, channel);
+}
+
+void IprToolbarValues::Restore(const BaseContainer& settings) {
+  width = settings.GetInt32(1025, 800);
+  height = settings.GetInt32(1026, 600);
+  scale = settings.GetFloat(1006, 1.0);
+  fittedScale = settings.GetFloat(1167, 1.0);
+  fittedWidth = settings.GetInt32(1169, 800);
+  fittedHeight = settings.GetInt32(1170, 600);
+  zoom = settings.GetFloat(1010, 1.0);
+  aovId = settings.GetInt32(1007, IprRgbaAovId());
+  camera = settings.GetInt32(1022, 0);
+  viewTransform = settings.GetString(1041, String("view_default"));
+  channel = settings.GetInt32(1118, 0);
+}
+
+// ---- display settings ------------------------------------------------------------------------
+
+const Int32 IprDisplaySettings::kSectionKeys[kSectionCount] = {1063, 1228, 1231, 1235, 1239,
+                                                                1243, 1247, 1253, 1261, 1266};
+
+bool IprDisplaySettings::GuidesOn() const {
+  if (!filterSwitch) return false;
+  for (bool IprGuides::*enable : kGuideEnables)
+    if (guides.*enable) return true;
+  return false;
+}
+
+bool* IprDisplaySettings::SectionOpen(Int32 key) {
+  for (Int32 i = 0; i < kSectionCount; ++i)
+    if (kSectionKeys[i] == key) return &sectionOpen[i];
+  return nullptr;
+}
+
+void IprDisplaySettings::Save(BaseContainer& settings) const {
+  settings.SetBool(1046, filterSwitch);
+  settings.SetBool(1077, colourAdjustmentsOn);
+  for (const IprFilterField& row : kIprFilterFields) settings.SetFloat(row.id, filter.*row.member);
+  settings.SetBool(kFilterInvertKey, filter.invert);
+  for (Int32 i = 0; i < kSectionCount; ++i) settings.SetBool(kSectionKeys[i], sectionOpen[i]);
+  for (const IprGuideBoolField& row : kIprGuideBools) settings.SetBool(row.id, guides.*row.member);
+  for (const IprGuideNumberField& row : kIprGuideNumbers) settings.SetFloat(row.id, guides.*row.member);
+  for (const IprGuideIntField& row : kIprGuideInts) settings.SetInt32(row.id, guides.*row.member);
+  for (const IprGuideColourField& row : kIprGuideColours) settings.SetVector(row.id, ToVector(guides.*row.member));
+}
+
+void IprDisplaySettings::Restore(const BaseContainer& settings) {
+  filterSwitch = settings.GetBool(1046, filterSwitch);
+  colourAdjustmentsOn = settings.GetBool(1077, colourAdjustmentsOn);
+  for (const IprFilterField& row : kIprFilterFields)
+    filter.*row.member = static_cast<float>(settings.GetFloat(row.id, row.fallback));
+  filter.invert = settings.GetBool(kFilterInvertKey, false);
+  filter.on = FilterOn();
+  for (Int32 i = 0; i < kSectionCount; ++i) sectionOpen[i] = settings.GetBool(kSectionKeys[i], sectionOpen[i]);
+  for (const IprGuideBoolField& row : kIprGuideBools) guides.*row.member = settings.GetBool(row.id, guides.*row.member);
+  for (const IprGuideNumberField& row : kIprGuideNumbers)
+    guides.*row.member = settings.GetFloat(row.id, guides.*row.member);
+  for (const IprGuideIntField& row : kIprGuideInts) guides.*row.member = settings.GetInt32(row.id, guides.*row.member);
+  for (const IprGuideColourField& row : kIprGuideColours)
+    guides.*row.member = ToColour(settings.GetVector(row.id, ToVector(guides.*row.member)));
+  guides.guidesOn = GuidesOn();
+}
+
+// ---- the whole container ---------------------------------------------------------------------
+
+void IprWindowSettings::Save(BaseContainer& settings) const {
+  settings.SetInt32(kVersionKey, kIprSettingsVersion);
+  toolbar.Save(settings);
+  display.Save(settings);
+  settings.SetBool(1013, region.on);
+  settings.SetFloat(1014, region.x0);
+  settings.SetFloat(1015, region.x1);
+  settings.SetFloat(1016, region.y0);
+  settings.SetFloat(1017, region.y1);
+  settings.SetBool(1021, snapshotFromRegion);
+  settings.SetString(1108, snapshotNamePattern);
+  settings.SetBool(1023, showPixelInfo);
+  settings.SetBool(1059, sidebarShown);
+  settings.SetInt32(1073, sidebarPage);
+  for (const IprToolbarItem& item : toolbarItems)
+    if (item.menuId != 0) settings.SetBool(item.menuId, item.shown);
+  settings.SetBool(1138, debugShadingOn);
+  settings.SetInt32(1034, debugPresetId);
+  settings.SetInt32(1163, resolutionMode);
+  settings.SetBool(1029, lockRatio);
+  settings.SetBool(1033, renderAllAovs);
+  settings.SetBool(1035, motionBlur);
+  settings.SetBool(1136, autoTx);
+  settings.SetBool(1043, anamorphic);
+  settings.SetBool(1018, viewportMode);
+  settings.SetBool(1103, isolation.on);
+  settings.SetBool(1274, isolation.objects);
+  settings.SetBool(1275, isolation.lights);
+  settings.SetBool(1276, isolation.materials);
+  settings.SetBool(1116, isolation.descendants);
+  settings.SetBool(1104, isolation.keep);
+  // The isolated elements are only meaningful while locked; an unlocked save keeps what the
+  // key held.
+  if (isolation.keep) settings.SetContainer(1105, isolatedElements);
+  settings.SetBool(1149, autoStart);
+  settings.SetBool(1191, toolbarExpanded);
+  settings.SetInt32(1223, sidebarPosition);
+  settings.SetContainer(1147, sidebarWeights);
+}
+
+void IprWindowSettings::Restore(const BaseContainer& settings) {
+  version = settings.GetInt32(kVersionKey, 0);
+  toolbar.Restore(settings);
+  display.Restore(settings);
+  region.on = settings.GetBool(1013, false);
+  region.x0 = static_cast<float>(settings.GetFloat(1014, 0.2));
+  region.x1 = static_cast<float>(settings.GetFloat(1015, 0.8));
+  region.y0 = static_cast<float>(settings.GetFloat(1016, 0.2));
+  region.y1 = static_cast<float>(settings.GetFloat(1017, 0.8));
+  snapshotFromRegion = settings.GetBool(1021, false);
+  snapshotNamePattern = settings.GetString(1108, String("snapshot <index>"));
+  showPixelInfo = settings.GetBool(1023, false);
+  sidebarShown = settings.GetBool(1059, false);
+  sidebarPage = settings.GetInt32(1073, 0);
+  for (IprToolbarItem& item : toolbarItems)
+    if (item.menuId != 0) item.shown = settings.GetBool(item.menuId, item.shown);
+  debugShadingOn = settings.GetBool(1138, false);
+  debugPresetId = settings.GetInt32(1034, 0);
+  resolutionMode = settings.GetInt32(1163, 2);
+  lockRatio = settings.GetBool(1029, false);
+  renderAllAovs = settings.GetBool(1033, false);
+  autoStart = settings.GetBool(1149, true);
+  toolbarExpanded = settings.GetBool(1191, true);
+  sidebarPosition = settings.GetInt32(1223, 3);
+
+  // Up to 1000022 the key meant "motion blur off".
+  motionBlur = version > kMotionBlurInvertedUpTo ? settings.GetBool(1035, false) : !settings.GetBool(1035, true);
+  autoTx = settings.GetBool(1136, true);
+  anamorphic = settings.GetBool(1043, false);
+  viewportMode = settings.GetBool(1018, false);
+  isolation.on = settings.GetBool(1103, false);
+  isolation.objects = settings.GetBool(1274, true);
+  isolation.lights = settings.GetBool(1275, true);
+  isolation.materials = settings.GetBool(1276, false);
+  isolation.descendants = settings.GetBool(1116, true);
+  isolation.keep = settings.GetBool(1104, false);
+  if (isolation.keep) isolatedElements = settings.GetContainer(1105);
+  if (settings.GetDataPointer(1147)) sidebarWeights = settings.GetContainer(1147);
+
+  // View transforms: a hidden list used to mean "follow the scene"; "auto" and the host's
+  // display name became "view_default".
+  if (version <= kHiddenViewTransformResetUpTo && !FindToolbarItem(toolbarItems, kColourSpaceListGadget).shown)
+    toolbar.viewTransform = String("view_default");
+  if (version <= kOldViewTransformNamesUpTo &&
+      (toolbar.viewTransform == String("C4D display") || toolbar.viewTransform == String("auto")))
+    toolbar.viewTransform = String("view_default");
+}

@@ -1,0 +1,103 @@
+// What the interactive-render window remembers between openings: one record of every value
+// it keeps in its plug-in settings container (id 1032195 in the world preferences), with
+// the container's key table in Save and Restore. Restore takes the key table's defaults for
+// missing keys, the record's current values where the table says so, and migrates the
+// meanings of older versions (motion blur stored inverted up to 1000022, view transforms
+// "auto" and the host display up to 1000152). Save always writes the current version.
+// Main thread only, like the window.
+#pragma once
+#include "c4d_basecontainer.h"
+#include "c4d_string.h"
+#include "c4d_types.h"
+#include "plugin/iprwindow/IprToolbarItems.h"
+#include "plugin/render/IPRDisplayFilter.h"
+#include "plugin/render/IPRGuides.h"
+#include "plugin/render/IPRenderer.h"
+#include "plugin/render/IprRegion.h"
+
+inline constexpr Int32 kIprSettingsId = 1032195;
+inline constexpr Int32 kIprSettingsVersion = 1000167;
+
+// The AOV ids the window knows by name (the id rule over the renderer name).
+Int32 IprRgbaAovId();
+Int32 IprAlphaAovId();
+Int32 IprIdAovId();
+Int32 IprDepthAovId();
+
+// Values that live in the toolbar's gadgets; copied to and from the container around every
+// toolbar rebuild.
+struct IprToolbarValues {
+  Float scale = 1.0;  // 1006, mode 2
+  Int32 width = 800;  // 1025, mode 1
+  Int32 height = 600;  // 1026
+  Float fittedScale = 1.0;  // 1167, mode 3
+  Int32 fittedWidth = 800;  // 1169, mode 4
+  Int32 fittedHeight = 600;  // 1170
+  Float zoom = 1.0;  // 1010
+  Int32 aovId = IprRgbaAovId();  // 1007
+  Int32 camera = 0;  // 1022
+  String viewTransform = String("view_default");  // 1041
+  Int32 channel = 0;  // 1118
+
+  void Save(BaseContainer& settings) const;
+  void Restore(const BaseContainer& settings);
+};
+
+// The display settings page: the master switch, the colour adjustments, the guides and the
+// open state of the page's foldable sections.
+struct IprDisplaySettings {
+  static constexpr Int32 kSectionCount = 10;
+  // Keys of the sections (the ids of the groups they show).
+  static const Int32 kSectionKeys[kSectionCount];
+
+  bool filterSwitch = false;  // 1046: master of colour adjustments and guides
+  bool colourAdjustmentsOn = false;  // 1077
+  IprDisplayFilter filter;  // 1047-1051, 1056; its on flag and channel are derived
+  IprGuides guides;  // 1232-1269
+  bool sectionOpen[kSectionCount] = {true, true, false, false, false, false, false, false, false, false};
+
+  // The filter's on flag and the guides' master flag as the image area uses them.
+  bool FilterOn() const { return filterSwitch && colourAdjustmentsOn; }
+  bool GuidesOn() const;
+  bool* SectionOpen(Int32 key);
+
+  void Save(BaseContainer& settings) const;
+  // Missing keys keep the current values.
+  void Restore(const BaseContainer& settings);
+};
+
+struct IprWindowSettings {
+  Int32 version = 0;  // as read by the last Restore
+  IprToolbarValues toolbar;
+  IprDisplaySettings display;
+  IprToolbarItems toolbarItems = MakeIprToolbarItems();
+
+  // Held by the renderer.
+  IprRegion region;  // 1013-1017
+  bool motionBlur = false;  // 1035
+  bool autoTx = true;  // 1136
+  bool anamorphic = false;  // 1043
+  IprIsolationSettings isolation;  // 1103, 1274-1276, 1116, 1104
+  BaseContainer isolatedElements;  // 1105, only while the isolation is locked
+  // Held by the image area.
+  bool viewportMode = false;  // 1018
+
+  // Held by the window.
+  bool snapshotFromRegion = false;  // 1021
+  String snapshotNamePattern = String("snapshot <index>");  // 1108
+  bool showPixelInfo = false;  // 1023
+  bool sidebarShown = false;  // 1059
+  Int32 sidebarPage = 0;  // 1073
+  Int32 sidebarPosition = 3;  // 1223: 0 top, 1 bottom, 2 left, 3 right
+  bool debugShadingOn = false;  // 1138
+  Int32 debugPresetId = 0;  // 1034
+  Int32 resolutionMode = 2;  // 1163
+  bool lockRatio = false;  // 1029
+  bool renderAllAovs = false;  // 1033
+  bool autoStart = true;  // 1149
+  bool toolbarExpanded = true;  // 1191
+  BaseContainer sidebarWeights;  // 1147
+
+  void Save(BaseContainer& settings) const;
+  void Restore(const BaseContainer& settings);
+};

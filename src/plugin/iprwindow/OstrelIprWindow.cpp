@@ -1,0 +1,735 @@
+#include "plugin/iprwindow/OstrelIprWindow.h"
+
+#include <array>
+#include <memory>
+
+#include "c4d_basedocument.h"
+#include "c4d_basedraw.h"
+#include "c4d_baseobject.h"
+#include "c4d_commanddata.h"
+#include "c4d_gui.h"
+#include "c4d_messagedata.h"
+#include "c4d_resource.h"
+#include "plugin/entry/PluginRegistration.h"
+#include "plugin/render/IPRBuffer.h"
+#include "plugin/render/IPRDisplaySync.h"
+#include "plugin/render/IPRImageArea.h"
+#include "plugin/render/IPRenderer.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/TestRenderer.h"
+#include "plugin/util/DocumentServices.h"
+
+namespace {
+
+constexpr Int32 kToolbarGroup = 1171;
+constexpr Int32 kImageGroup = 1000;
+constexpr Int32 kDisplayGroup = 1042;
+constexpr Int32 kStatusGroup = 1139;
+constexpr Int32 kProgressArea = 1150;
+constexpr Int32 kFailedMarker = 1154;
+constexpr Int32 kWarningsButton = 1155;
+constexpr Int32 kWarningsCount = 1156;
+constexpr Int32 kErrorsButton = 1157;
+constexpr Int32 kErrorsCount = 1158;
+constexpr Int32 kHintText = 1129;
+constexpr Int32 kPixelInfoCheckbox = 1130;
+constexpr Int32 kFirstStripGroup = 1192;
+constexpr Int32 kFirstPanelGroup = 1196;
+constexpr Int32 kSplitGroupA = 1201;
+constexpr Int32 kSplitGroupB = 1202;
+constexpr Int32 kColorSwatchHelper = 10004;
+constexpr Int32 kSettingsVersionKey = 1;
+constexpr Int32 kSidebarPositionKey = 1223;
+constexpr Int32 kPostWeightsKey = 1147;
+constexpr Int32 kStoredCameraKey = 1022;
+constexpr Int32 kRendererVideoPost = 1029988;
+constexpr Int32 kSceneHookId = 1032309;
+constexpr Int32 kAovObjectId = 1030369;
+constexpr Int32 kLightManagerId = 1039255;
+constexpr Int32 kImagerObjectId = 1055723;
+constexpr Int32 kTitleChangeMessage = 0x67706368;  // 'gpch'
+constexpr Int32 kStatusBarMessage = 0x73746174;    // 'stat'
+constexpr Int32 kDocumentChangeMessage = 604;
+constexpr Int32 kHostConsoleCommand = 12305;
+constexpr Int32 kAllUpdateFlags = 0xFFFFFF;
+constexpr Int32 kViewportRedrawFlags = 5378;
+constexpr Int32 kStopRedrawFlags = 1026;
+
+// Section-bar commands in the order of the window's sectionFolds.
+constexpr std::array<Int32, OstrelIprWindow::kSectionCount> kSectionBars = {
+    100083, 100042, 100044, 100048, 100052, 100056, 100060, 100066, 100074, 100079};
+
+// "Toolbar" sub-menu commands and the toolbar items they show or hide.
+struct ToolbarShowRow {
+  Int32 command;
+  Int32 gadget;
+};
+constexpr ToolbarShowRow kToolbarShowRows[] = {
+    {1083, 1002}, {1084, 1027}, {1088, 1080}, {1089, 1058}, {1090, 1034}, {1091, 1012},
+    {1093, 1035}, {1094, 1081}, {1095, 1082}, {1096, 1079}, {1097, 1011}, {1100, 1102},
+    {1106, 1103}, {1137, 1136}, {1160, 1159}, {1173, 1172}, {1175, 1174}};
+
+bool IsGuideGadget(Int32 id) {
+  return (id >= 1232 && id <= 1234) || (id >= 1236 && id <= 1238) || (id >= 1240 && id <= 1242) ||
+         (id >= 1244 && id <= 1246) || (id >= 1248 && id <= 1252) || (id >= 1254 && id <= 1260) ||
+         (id >= 1262 && id <= 1265) || (id >= 1267 && id <= 1269);
+}
+
+std::unique_ptr<OstrelIprWindow>& InstanceSlot() {
+  static std::unique_ptr<OstrelIprWindow> window;
+  return window;
+}
+
+}  // namespace
+
+BaseDocument* IprDocument(IPRenderer* ipr) {
+  RenderContext* context = ipr ? ipr->GetContext() : nullptr;
+  return context ? context->GetDocument() : nullptr;
+}
+
+void QueueRendererVideoPost(IPRenderer* ipr) {
+  BaseDocument* doc = IprDocument(ipr);
+  if (!doc) doc = GetActiveDocument();
+  if (BaseVideoPost* post = FindVideoPost(kRendererVideoPost, doc)) ipr->QueueObjectUpdate(post, kAllUpdateFlags);
+}
+
+namespace {
+
+class OstrelIprWindowCommand : public CommandData {
+ public:
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    OstrelIprWindow* window = OstrelIprWindow::GetInstance();
+    if (!window->Open(DLG_TYPE::ASYNC, OstrelIprWindow::kWindowId, -1, -1, 0, 0, 0)) return false;
+    window->Activate(OstrelIprWindow::kImageArea);
+    if (window->autoStart) window->StartRender();
+    return true;
+  }
+  Int32 GetState(BaseDocument*, GeDialog*) override { return 0x40000000; }
+  Bool RestoreLayout(void* secret) override {
+    return OstrelIprWindow::GetInstance()->RestoreLayout(OstrelIprWindow::kWindowId, 0, secret);
+  }
+};
+
+}  // namespace
+
+OstrelIprWindow* OstrelIprWindow::GetInstance() {
+  std::unique_ptr<OstrelIprWindow>& slot = InstanceSlot();
+  if (!slot) slot = std::make_unique<OstrelIprWindow>();
+  return slot.get();
+}
+
+OstrelIprWindow* OstrelIprWindow::PeekInstance() { return InstanceSlot().get(); }
+
+void OstrelIprWindow::DestroyInstance() { InstanceSlot().reset(); }
+
+OstrelIprWindow::OstrelIprWindow()
+    : presetsMenu(std::make_unique<BaseContainer>()),
+      weights1201(std::make_unique<BaseContainer>()),
+      weights1202(std::make_unique<BaseContainer>()),
+      weights1143(std::make_unique<BaseContainer>()),
+      statusColors(std::make_unique<BaseContainer>()),
+      imageArea_(std::make_unique<IPRImageArea>()),
+      testRenderer_(std::make_unique<TestRenderer>()) {
+  renderer = IPRenderer::GetInstance();
+  InitToolbarItems();
+}
+
+OstrelIprWindow::~OstrelIprWindow() {
+  // A test render still running would draw into the image area that goes with the window.
+  if (testRenderer_) testRenderer_->Stop(false);
+  ClearCameraEntries();
+}
+
+IPRenderer* OstrelIprWindow::GetCurrentRenderer() const {
+  IPRenderer* bound = BoundRenderer();
+  return bound ? bound : IPRenderer::GetInstance();
+}
+
+IPRenderer* OstrelIprWindow::BoundRenderer() const {
+  if (!renderer) return nullptr;
+  // Only compared, never dereferenced, until it is known to be alive.
+  if (renderer == testRenderer_.get()) return renderer;
+  return renderer == IPRenderer::PeekInstance() ? renderer : nullptr;
+}
+
+BaseObject* OstrelIprWindow::GetSelectedCamera() const {
+  BaseDocument* doc = GetActiveDocument();
+  // While the IPR shows in the host's viewport it renders the render view's camera.
+  const Int32 value = imageArea_ && imageArea_->viewportMode ? kActiveCamera : cameraValue;
+  if (value == kActiveCamera) return GetRenderViewCamera(doc);
+  if (value == kDefaultCamera) {
+    BaseDraw* view = doc ? doc->GetActiveBaseDraw() : nullptr;
+    return view ? view->GetEditorCamera() : nullptr;
+  }
+  const auto entry = cameraEntries.find(value);
+  if (entry == cameraEntries.end()) return nullptr;
+  return static_cast<BaseObject*>(entry->second.link.GetLink(entry->second.document, Obase));
+}
+
+void OstrelIprWindow::FocusImage() { Activate(kImageArea); }
+
+void OstrelIprWindow::MarkMenu(Int32 id, bool checked) { MenuInitString(id, true, checked); }
+
+// ---- layout ------------------------------------------------------------------------------------
+
+Bool OstrelIprWindow::CreateLayout() {
+  if (!GeDialog::CreateLayout() || !LoadDialogResource(kWindowId)) return false;
+
+  LayoutToolbarRows(toolbarRows, toolbarRowWidth);
+  LayoutFlushGroup(kToolbarGroup);
+  BuildToolbar();
+  LayoutChanged(kToolbarGroup);
+
+  if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId))
+    sidebarPosition = settings->GetInt32(kSidebarPositionKey, 3);
+  // Only a damaged settings container holds another position; the right side is the default.
+  if (sidebarPosition < 0 || sidebarPosition > 3) sidebarPosition = 3;
+  for (Int32 p = 0; p < 4; ++p) {
+    // Every position gets its strip and panel; the ones not in use stay hidden.
+    if (p != sidebarPosition) continue;
+    LayoutFlushGroup(kFirstStripGroup + p);
+    if (p < 2)
+      BuildHorizontalSidebarTabs();
+    else
+      BuildVerticalSidebarTabs();
+    LayoutChanged(kFirstStripGroup + p);
+    LayoutFlushGroup(kFirstPanelGroup + p);
+    BuildSidebar();
+    LayoutChanged(kFirstPanelGroup + p);
+  }
+
+  BuildMenuBar();
+  MenuFinished();
+  AttachUserArea(*imageArea_, kImageArea, 4);
+  if (sidebarShown && IsPostTabShown()) RebuildImagerList();
+
+  if (weights1143->GetCount() == 0) {
+    if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId))
+      if (const BaseContainer* stored = settings->GetContainerInstance(kPostWeightsKey)) *weights1143 = *stored;
+  }
+  if (weights1143->GetCount() == 0) {
+    weights1143->SetInt32(0, 2);  // two rows: the imager list over the attributes
+    weights1143->SetInt32(1, 200);
+    weights1143->SetInt32(2, -1);
+  }
+  GroupWeightsLoad(kPostPage, *weights1143);
+
+  for (Int32 id : {kProgressArea, kFailedMarker, kWarningsButton, kWarningsCount, kErrorsButton, kErrorsCount})
+    HideElement(id, true);
+  logButtonGuis[0] = static_cast<BitmapButtonCustomGui*>(FindCustomGui(kErrorsButton, CUSTOMGUI_BITMAPBUTTON));
+  logButtonGuis[1] = static_cast<BitmapButtonCustomGui*>(FindCustomGui(kWarningsButton, CUSTOMGUI_BITMAPBUTTON));
+  for (BitmapButtonCustomGui* button : logButtonGuis)
+    if (button) button->SetPopupCallback([this] { ShowLogMenu(); });
+
+  *statusColors = BaseContainer(kStatusBarMessage);
+  Int32 r = 0, g = 0, b = 0;
+  GetColorRGB(1321, r, g, b);
+  statusColors->SetVector(7, Vector(r / 255.0, g / 255.0, b / 255.0));
+  HideElement(kColorSwatchHelper, true);
+
+  for (auto [id, weights] : {std::pair{kSplitGroupA, weights1201.get()}, std::pair{kSplitGroupB, weights1202.get()}}) {
+    if (weights->GetCount() == 0) {
+      weights->SetInt32(0, 2);
+      weights->SetInt32(1, -1);
+      weights->SetInt32(2, 240);
+    }
+    GroupWeightsLoad(id, *weights);
+  }
+  Activate(kImageArea);
+  return true;
+}
+
+void OstrelIprWindow::BuildMenuBar() {
+  MenuFlushAll();
+  MenuSubBegin(String("View"));
+  MenuAddString(1023, String("Show pixel information"));
+  MenuSubBegin(String("Toolbar"));
+  for (const ToolbarItem& item : toolbarItems)
+    if (item.menuId != 0) MenuAddString(item.menuId, String("Show " + item.name));
+  MenuSubEnd();
+  MenuSubBegin(String("Sidebar"));
+  MenuSubBegin(String("Position"));
+  MenuAddString(1224, String("Top"));
+  MenuAddString(1225, String("Bottom"));
+  MenuAddString(1226, String("Left"));
+  MenuAddString(1227, String("Right"));
+  MenuSubEnd();
+  MenuAddSeparator();
+  MenuAddString(1144, String("Post (Imagers)"));
+  MenuAddString(1120, String("Display filter"));
+  MenuAddString(1121, String("Pixel information"));
+  MenuSubEnd();
+  MenuAddSeparator();
+  MenuAddString(1038, GeLoadString(1039326));
+  MenuAddString(1039, GeLoadString(1039323));
+  MenuAddSeparator();
+  MenuAddString(1272, String("Center bitmap"));
+  MenuAddString(1098, GeLoadString(1040753));
+  MenuAddSeparator();
+  MenuAddString(1037, String("Clear bitmap"));
+  MenuSubEnd();
+
+  MenuSubBegin(String("Render"));
+  MenuAddString(1033, String("Render all AOVs"));
+  MenuSubBegin(String("Debug shading"));
+  bool anyUserPreset = false;
+  for (const PresetMenuEntry& preset : debugPresets) {
+    if (preset.builtIn)
+      MenuAddString(preset.id, String(preset.label));
+    else
+      anyUserPreset = true;
+  }
+  MenuAddSeparator();
+  MenuSubBegin(String("User"));
+  for (const PresetMenuEntry& preset : debugPresets)
+    if (!preset.builtIn) MenuAddString(preset.id, String(preset.label));
+  // The placeholder has an id of its own and is disabled: 99000 is "Copy to render settings".
+  if (!anyUserPreset) {
+    MenuAddString(kNoUserDebugPreset, String("<no user shader available>"));
+    MenuInitString(kNoUserDebugPreset, false, false);
+  }
+  MenuAddSeparator();
+  MenuAddString(99001, String("Open Asset Browser..."));
+  MenuSubEnd();
+  MenuAddSeparator();
+  MenuAddString(99000, String("Copy to render settings"));
+  MenuSubEnd();
+  MenuSubBegin(String("Isolate selected"));
+  MenuAddString(1103, String("Enabled"));
+  MenuAddSeparator();
+  MenuAddString(1274, String("Objects"));
+  MenuAddString(1275, String("Lights"));
+  MenuAddString(1276, String("Materials"));
+  MenuAddSeparator();
+  MenuAddString(1116, String("Select object hierarchy"));
+  MenuAddSeparator();
+  MenuAddString(1104, String("Locked"));
+  MenuSubEnd();
+  MenuAddSeparator();
+  MenuAddString(1107, String("Snapshot settings..."));
+  MenuAddString(1020, String("Copy region to render settings"));
+  MenuAddSeparator();
+  MenuAddString(1043, String("Anamorphic workflow"));
+  MenuAddString(1018, String("Render to viewport"));
+  MenuAddSeparator();
+  MenuAddString(1149, String("Auto start when window opens"));
+  MenuSubEnd();
+}
+
+Bool OstrelIprWindow::InitValues() {
+  UpdateTitle();
+  if (!GeDialog::InitValues()) return false;
+  BuildResolutionPresets();
+  RestoreToolbarValues();
+  RestoreDisplaySettings();
+
+  BaseContainer* settings = GetPluginSettingsContainer(kWindowId);
+  SetAovGadget(settings ? settings->GetInt32(kAovSelector, RgbaAovId()) : RgbaAovId());
+  RefreshAovSelector(0);
+  if (settings) cameraValue = settings->GetInt32(kStoredCameraKey, cameraValue);
+  SetInt32(kStoredCameraKey, cameraValue);
+  RefreshCameraList();
+
+
+  // The persisted flags, the toolbar items' visibility and the IPR's switches.
+  RestoreSettings();
+  SetBool(kPixelInfoCheckbox, showPixelInfo);
+
+  pixelInfoLocked = false;
+  SetString(kHintText, String("Hold down Ctrl key to display an average value of surrounding pixels"));
+
+  UpdateToolbar();
+  ReadDisplayFilterGadgets();
+  ReadGuideGadgets();
+  UpdateSidebar();
+
+  Int32 width = 0, height = 0;
+  GetInt32(1025, width);
+  GetInt32(1026, height);
+  aspectRatio = height != 0 ? static_cast<float>(width) / height : 1.0f;
+  SetInt32(1030, 1029);
+  SetString(kWarningsCount, String("0"));
+  SetString(kErrorsCount, String("0"));
+
+  IPRenderer* ipr = IPRenderer::GetInstance();
+  const IprIsolationSettings& isolation = ipr->GetIsolation();
+  for (const ToolbarItem& item : toolbarItems)
+    if (item.menuId != 0) MarkMenu(item.menuId, item.shown);
+  MarkMenu(1023, showPixelInfo);
+  MarkMenu(1033, renderAllAovs);
+  for (const PresetMenuEntry& preset : debugPresets) MarkMenu(preset.id, preset.id == debugPresetId);
+  MarkMenu(1103, isolation.on);
+  MarkMenu(1274, isolation.objects);
+  MarkMenu(1275, isolation.lights);
+  MarkMenu(1276, isolation.materials);
+  MarkMenu(1116, isolation.descendants);
+  MarkMenu(1104, isolation.keep);
+  MarkMenu(1149, autoStart);
+  MarkMenu(1043, ipr->IsAnamorphic());
+  MarkMenu(1018, imageArea_->viewportMode.load());
+  const Int32 page = GetShownSidebarPage();
+  MarkMenu(1144, page == kPostPage);
+  MarkMenu(1120, page == kDisplayFilterPage);
+  MarkMenu(1121, page == kPixelInfoPage);
+
+  layoutReady = true;
+  return true;
+}
+
+// ---- core messages -----------------------------------------------------------------------------
+
+Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
+  IPRenderer* ipr = IPRenderer::GetInstance();
+  if (id == kDocumentChangeMessage && ipr->IsActive()) {
+    BaseDocument* doc = IprDocument(ipr);
+    BaseDraw* view = doc ? doc->GetActiveBaseDraw() : nullptr;
+    // Without a view that redraws the IPR, the scene hook would not apply the edits: ask it.
+    if (doc && !view) {
+      if (BaseSceneHook* hook = doc->FindSceneHook(kSceneHookId)) {
+        BaseContainer request;
+        request.SetInt32(1000, 1010);
+        request.SetBool(2001, true);
+        hook->Message(9, &request);
+      }
+    }
+  }
+  if (id == kTitleChangeMessage) UpdateTitle();
+  if (layoutReady && IsSceneChangeMessage(id, nullptr, GetActiveDocument())) {
+    CheckDisplayDriver();
+    CheckCameraList();
+    if ((sidebarShown && IsPostTabShown()) || FindToolbarItem(1159).shown) CheckImagerList();
+  }
+
+  const Int32 value = static_cast<Int32>(msg.GetInt64(BFM_CORE_PAR1));
+  void* pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(msg.GetInt64(BFM_CORE_PAR2)));
+  if (id == kWindowId) {
+    switch (value) {
+      case 1001: RefreshStatusLine(); break;
+      case 1006: UpdateToolbar(); break;
+      case 1010:
+        if (ipr->IsActive()) ipr->RestartIfChanged();
+        break;
+      case 1023:
+        if (pointer) {
+          ipr->SetRegion(*static_cast<const IprRegion*>(pointer));
+          ApplyRegion();
+        }
+        break;
+      case 1024: LayoutChanged(kImageGroup); break;
+      case 1041: DrawViews(kViewportRedrawFlags); break;
+      case 1063:
+        LayoutChanged(kDisplayGroup);
+        ApplyDisplayColorSpace();
+        break;
+      case 1064: OnAovPixelTypeChanged(static_cast<BaseList2D*>(pointer)); break;
+      case 1086: imageArea_->Redraw(false); break;
+      case 1099:
+        if (ToolbarRowsChanged()) RebuildToolbar();
+        break;
+      case 1100: LockPixelReadout(); break;
+      case 1101:
+        if ((resolutionMode == 3 || resolutionMode == 4) && ipr->IsActive()) UpdateResolution();
+        break;
+      case 1102:
+        if (IPRenderer* bound = BoundRenderer()) bound->Restart();
+        break;
+      default: break;
+    }
+  } else if (id == kSceneHookId) {
+    if (value == 1047) {
+      RefreshAovSelector(0);
+      RefreshCameraList();
+    } else if (value == 1048) {
+      RefreshCameraList();
+    } else if (value == 1020) {
+      RefreshAovSelector(0);
+    }
+  } else if (id == kAovObjectId && value == 1068) {
+    Int32 shown = 0;
+    GetInt32(kAovSelector, shown);
+    const Int32* ids = static_cast<const Int32*>(pointer);
+    RefreshAovSelector(ids && ids[0] == shown ? ids[1] : 0);
+  } else if (id == kLightManagerId && value == 1067) {
+    RefreshAovSelector(0);
+  } else if (id == kImagerObjectId && value == 1090) {
+    RefreshAovSelector(0);
+    LayoutChanged(kImageGroup);
+  } else if (id == kImagerObjectId && value == 1024) {
+    if (sidebarShown && IsPostTabShown()) RebuildImagerList();
+  }
+  return GeDialog::CoreMessage(id, msg);
+}
+
+// ---- commands ----------------------------------------------------------------------------------
+
+Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
+  IPRenderer* ipr = IPRenderer::GetInstance();
+  const bool active = ipr->IsActive();
+  switch (id) {
+    case 1001: StartStop(); break;
+    case 1002:
+      ipr->TogglePause();
+      UpdateToolbar();
+      break;
+    case 1003: StopFromWindow(); break;
+    case 1006:
+    case 1167:
+      SaveSettings();
+      UpdateResolution();
+      break;
+    case 1007:
+      SelectAov();
+      if (ToolbarRowsChanged()) RebuildToolbar();
+      break;
+    case 1010: {
+      SaveSettings();
+      Float zoom = 1.0;
+      if (!GetFloat(1010, zoom)) zoom = 1.0;
+      imageArea_->SetZoom(-1, -1, static_cast<float>(zoom));
+      imageArea_->Redraw(false);
+      break;
+    }
+    case 1011: TakeSnapshot(); break;
+    case 1012:
+      ipr->SetRegionOn(!ipr->GetRegion().on);
+      ApplyRegion();
+      break;
+    case 1018: ToggleViewportMode(); break;
+    case 1020: CopyRegion(); break;
+    case 1022: OnCameraChanged(); break;
+    case 1023:
+    case kPixelInfoCheckbox:
+      showPixelInfo = !showPixelInfo;
+      MarkMenu(1023, showPixelInfo);
+      SetBool(kPixelInfoCheckbox, showPixelInfo);
+      SaveSettings();
+      pixelReadout[0] = '\0';
+      RefreshStatusLine();
+      break;
+    case 1025:
+    case 1026: OnResolutionFieldChanged(id); break;
+    case 1030: {
+      Int32 preset = 0;
+      GetInt32(1030, preset);
+      Int32 width = 0, height = 0;
+      GetInt32(1025, width);
+      GetInt32(1026, height);
+      if (preset == 1029) {
+        lockRatio = !lockRatio;
+        UpdateToolbar();
+        aspectRatio = height != 0 ? static_cast<float>(width) / height : 1.0f;
+        break;
+      }
+      Int32 presetWidth = 0, presetHeight = 0;
+      if (!GetPresetResolution(preset, presetWidth, presetHeight)) break;
+      if (presetWidth != width || presetHeight != height) {
+        SetInt32(1025, presetWidth, 0, 100000);
+        SetInt32(1026, presetHeight, 0, 100000);
+        aspectRatio = presetHeight != 0 ? static_cast<float>(presetWidth) / presetHeight : 1.0f;
+        SaveSettings();
+        UpdateResolution();
+      }
+      break;
+    }
+    case 1033:
+      renderAllAovs = !renderAllAovs;
+      MarkMenu(1033, renderAllAovs);
+      SaveSettings();
+      SyncDisplayBuffers();
+      if (active) ipr->Restart();
+      break;
+    case 1034:
+      debugShadingOn = !debugShadingOn;
+      ApplyDebugShading();
+      break;
+    case 1035:
+      ipr->SetMotionBlur(!ipr->IsMotionBlurOn());
+      SaveSettings();
+      UpdateToolbar();
+      if (active) ipr->Restart();
+      break;
+    case 1037: imageArea_->ClearImage(); break;
+    case 1038: CallCommand(1039326); break;
+    case 1039: CallCommand(1039323); break;
+    case 1098: CallCommand(1040753); break;
+    case 1040:
+      ToggleToolbarItem(kDisplayGroup);
+      UpdateDisplayColorSpace();
+      if (active) {
+        QueueRendererVideoPost(ipr);
+        EventAdd();
+      }
+      break;
+    case 1041: OnViewTransformChanged(); break;
+    case 1043:
+      ipr->SetAnamorphic(!ipr->IsAnamorphic());
+      MarkMenu(1043, ipr->IsAnamorphic());
+      SaveSettings();
+      if (active) {
+        QueueRendererVideoPost(ipr);
+        ipr->RestartIfChanged();
+      }
+      break;
+    case 1046:
+    case 1058:
+      ToggleDisplaySettings();
+      SaveSettings();
+      break;
+    case 1047:
+    case 1048:
+    case 1049:
+    case 1050:
+    case 1051:
+    case 1056:
+    case 1077:
+    case 1118:
+      OnDisplayFilterChanged();
+      SaveSettings();
+      break;
+    case kSidebarTabs:
+      SaveSettings();
+      UpdateSidebar();
+      break;
+    case 1079: ReloadTextures(); break;
+    case 1103: ToggleIsolateSelected(); break;
+    case 1104: ToggleIsolateSelectedLock(); break;
+    case 1107: OpenSnapshotSettings(); break;
+    case 1116: ToggleIsolateHierarchy(); break;
+    case 1120:
+    case 1121:
+    case 1144: {
+      const Int32 page = id == 1120 ? kDisplayFilterPage : id == 1121 ? kPixelInfoPage : kPostPage;
+      if (GetShownSidebarPage() == page) {
+        sidebarShown = false;
+        SaveSettings();
+        UpdateSidebar();
+      } else {
+        ShowSidebarPage(page);
+      }
+      break;
+    }
+    case 1127: SpecialEventAdd(kWindowId, 1100, 0); break;
+    case 1131:
+      pixelInfoLocked = false;
+      UpdateSidebar();
+      break;
+    case 1136:
+      ipr->SetAutoTx(!ipr->IsAutoTx());
+      SaveSettings();
+      UpdateToolbar();
+      break;
+    case 1148: ShowAddImagerMenu(0); break;
+    case 1149:
+      autoStart = !autoStart;
+      MarkMenu(1149, autoStart);
+      SaveSettings();
+      break;
+    case kFailedMarker: CallCommand(kHostConsoleCommand); break;
+    case kWarningsButton:
+    case kErrorsButton: ShowLogMenu(); break;
+    case 1159:
+      OnImagerButton();
+      SaveSettings();
+      break;
+    case 1162: ShowImagerPresetMenu(); break;
+    case 1163: {
+      Int32 mode = 2;
+      if (!GetInt32(1163, mode)) mode = 2;
+      resolutionMode = mode;
+      imageArea_->RequestRecenter();
+      UpdateToolbar();
+      if (ToolbarRowsChanged()) RebuildToolbar();
+      SaveSettings();
+      UpdateResolution();
+      break;
+    }
+    case 1172: CopyImageToClipboard(); break;
+    case 1174: TestRender(); break;
+    case 1191: ToggleToolbarExpanded(); break;
+    case 1224:
+    case 1225:
+    case 1226:
+    case 1227: SetSidebarPosition(id - 1224); break;
+    case 1272:
+      imageArea_->CenterImage();
+      imageArea_->Redraw(false);
+      break;
+    case 1274:
+    case 1275:
+    case 1276: ToggleIsolateKind(id); break;
+    case 10001:
+      if (active) DumpScene();
+      break;
+    case 10002: RequestTrackChangesTest(); break;
+    case 10003:
+      if (active) {
+        ipr->GetOwnDisplaySync().ToggleEnabled();
+        ipr->Restart();
+      }
+      break;
+    case 99000: CopyDebugShadingToRenderSettings(); break;
+    case 99001: break;  // the preset browser of category "debug" comes with the preset library
+    default: {
+      for (const ToolbarShowRow& row : kToolbarShowRows)
+        if (row.command == id) ToggleToolbarItem(row.gadget);
+      if (IsGuideGadget(id)) {
+        ReadGuideGadgets();
+        UpdateSidebar();
+        imageArea_->Refresh();
+        SaveSettings();
+      }
+      for (std::size_t i = 0; i < kSectionBars.size(); ++i)
+        if (kSectionBars[i] == id) {
+          sectionFolds[i] = !sectionFolds[i];
+          SaveDisplaySettings();
+          UpdateSidebar();
+        }
+      for (const PresetMenuEntry& preset : debugPresets)
+        if (preset.id == id) {
+          debugShadingOn = true;
+          debugPresetId = id;
+          ApplyDebugShading();
+          break;
+        }
+      break;
+    }
+  }
+  (void)msg;
+  FocusImage();
+  return true;
+}
+
+// ---- closing -----------------------------------------------------------------------------------
+
+void OstrelIprWindow::ReleaseImageBuffers() {
+  // Every buffer goes, the current one too.
+  imageArea_->EditBuffers([](std::vector<std::unique_ptr<IPRBuffer>>& buffers) { buffers.clear(); });
+}
+
+Bool OstrelIprWindow::AskClose() {
+  if (IPRenderer* bound = BoundRenderer()) bound->Stop(false);
+  if (imageArea_->viewportMode) DrawViews(kStopRedrawFlags);
+  ReleaseImageBuffers();
+  // Leaving the texture job queue's dialogs waits for texture management, which keeps no
+  // queue of dialogs yet.
+  layoutReady = false;
+  return false;
+}
+
+void OstrelIprWindow::DestroyWindow() {
+  if (IPRenderer* bound = BoundRenderer()) bound->Stop(false);
+  if (imageArea_->viewportMode) DrawViews(kStopRedrawFlags);
+  ReleaseImageBuffers();
+}
+
+void OstrelIprWindow::Timer(const BaseContainer&) {
+  IPRenderer* ipr = IPRenderer::GetInstance();
+  if (ipr->IsActive() && ipr->IsRendering()) imageArea_->Redraw(false);
+}
+
+bool RegisterIprWindowCommand() {
+  if (FindPlugin(OstrelIprWindow::kWindowId, PLUGINTYPE_COMMAND)) return true;
+  return RegisterCommandPlugin(OstrelIprWindow::kWindowId, String("Ostrel IPR Window"), 0, nullptr,
+                               String("Opens the interactive render window"), HandToHost<OstrelIprWindowCommand>());
+}

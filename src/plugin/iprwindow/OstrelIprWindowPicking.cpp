@@ -1,0 +1,188 @@
+// Picking in the IPR image: the object seen under a pixel through the "ID" AOV (select, add,
+// remove, create a material for it) and the image's right-click menu.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "c4d_basecontainer.h"
+#include "c4d_basedocument.h"
+#include "c4d_basedraw.h"
+#include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_general.h"
+#include "c4d_gui.h"
+#include "c4d_resource.h"
+#include "c4d_hosttypes.h"
+#include "c4d_math.h"
+#include "c4d_registry.h"
+#include "c4d_shortcuts.h"
+#include "plugin/iprwindow/OstrelIprWindow.h"
+#include "plugin/render/IPRImageArea.h"
+#include "plugin/render/IPRenderer.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/translators/framework/TranslationGraph.h"
+#include "plugin/util/DocumentServices.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/MaterialQueries.h"
+
+namespace {
+
+// Menu entries of the image's right-click menu.
+enum : Int32 {
+  kMenuSelect = 101,
+  kMenuToggleSelection = 102,
+  kMenuPickFocus = 103,
+  kMenuCreateMaterial = 104,
+  kMenuLockPixelInfo = 200,
+  kMenuUnlockPixelInfo = 201,
+  kMenuCopy = 202,
+  kMenuCenterImage = 203,
+};
+// The IPR's centre-image command (also its string resource).
+constexpr Int32 kCenterImageCommand = 1061504;
+// Owner id of the image copied to the clipboard.
+constexpr Int32 kClipboardOwner = 200000244;
+// The shader-network material and the command that opens its editor.
+constexpr Int32 kShaderNetworkMaterialType = 1033991;
+constexpr Int32 kOpenNetworkEditorCommand = 1036012;
+// Texture tag projection: UVW mapping.
+constexpr Int32 kTextureProjection = 1004;
+constexpr Int32 kProjectionUvw = 6;
+
+// The text of the first keyboard shortcut of a command ("Ctrl+Shift+H"); empty without one.
+std::string ShortcutText(Int32 command) {
+  Int32 index = 0;
+  if (FindShortcutsFromID(command, &index, 1) < 1) return std::string();
+  const BaseContainer shortcut = GetShortcut(index);
+  const Int32 qualifier = shortcut.GetInt32(SHORTCUT_QUALIFIER);
+  const Int32 key = shortcut.GetInt32(SHORTCUT_KEY);
+  std::string text;
+  if (qualifier & QCTRL) text += "Ctrl+";
+  if (qualifier & QSHIFT) text += "Shift+";
+  if (qualifier & QALT) text += "Alt+";
+  if (key > 32 && key < 127) text += static_cast<char>(key);
+  else text += "#" + std::to_string(key);
+  return text;
+}
+
+}  // namespace
+
+BaseObject* OstrelIprWindow::GetObjectAtPixel(Int32 x, Int32 y, bool* background) const {
+  if (!imageArea_) return nullptr;
+  bool found = false;
+  const uint32_t id = imageArea_->SampleObjectId(x, y, found);
+  if (!found) return nullptr;
+  if (id == 0) {
+    if (background) *background = true;
+    return nullptr;
+  }
+  IPRenderer* renderer = IPRenderer::PeekInstance();
+  RenderContext* context = renderer ? renderer->GetContext() : nullptr;
+  TranslationGraph* graph = context ? context->GetTranslationGraph() : nullptr;
+  BaseDocument* doc = GetActiveDocument();
+  if (!graph || !doc) return nullptr;
+  for (auto it = graph->Begin(); it != graph->End(); ++it) {
+    AbstractTranslator* translator = *it;
+    if (!translator || !translator->HasNodeId(static_cast<Int32>(id))) continue;
+    BaseList2D* element = translator->GetElement();
+    if (!element || !element->IsInstanceOf(Obase)) continue;
+    auto* object = static_cast<BaseObject*>(element);
+    if (object->GetDocument() != doc) continue;
+    // The object the user handles: the top generator of a cache.
+    while (BaseObject* parent = object->GetCacheParent()) object = parent;
+    return object;
+  }
+  return nullptr;
+}
+
+void OstrelIprWindow::SelectObjectAtPixel(Int32 x, Int32 y, bool toggle) {
+  BaseDocument* doc = GetActiveDocument();
+  if (!doc) return;
+  BaseObject* object = GetObjectAtPixel(x, y, nullptr);
+  if (!toggle) {
+    doc->SetActiveObject(object, SELECTION_NEW);
+    return;
+  }
+  if (!object) return;
+  doc->SetActiveObject(object, IsObjectSelected(doc, object) ? SELECTION_SUB : SELECTION_ADD);
+}
+
+void OstrelIprWindow::CreateMaterialForPickedObject(Int32 x, Int32 y) {
+  BaseDocument* doc = GetActiveDocument();
+  if (!doc) return;
+  BaseObject* object = GetObjectAtPixel(x, y, nullptr);
+  if (!object) return;
+  doc->StartUndo();
+  const String name = String(object->GetName().GetUtf8() + "_material");
+  BaseMaterial* material = OstrelShaderNetwork::CreateMaterial(doc, name, static_cast<Int32>(HashName("standard_surface")),
+                                                             String("standard_surface"));
+  if (material) {
+    doc->AddUndo(UNDOTYPE_NEWOBJ, material);
+    auto* tag = static_cast<TextureTag*>(object->MakeTag(Ttexture, object->GetLastTag()));
+    if (tag) {
+      tag->SetMaterial(material);
+      tag->SetParameter(DescID(kTextureProjection), GeData(kProjectionUvw), DESCFLAGS_SET_NONE);
+      doc->AddUndo(UNDOTYPE_NEWOBJ, tag);
+    }
+  }
+  doc->EndUndo();
+  if (!material) return;
+  if (material->GetType() == kShaderNetworkMaterialType) CallCommand(kOpenNetworkEditorCommand);
+  else if (IsNodeMaterial(material)) OpenNodeEditor();
+}
+
+void OstrelIprWindow::ShowPixelMenu(Int32 x, Int32 y) {
+  BaseContainer menu;
+  bool background = false;
+  BaseObject* object = nullptr;
+  if (imageArea_ && imageArea_->IsInsideImage(x, y)) {
+    object = GetObjectAtPixel(x, y, &background);
+    if (!background) {
+      const bool depth = imageArea_->FindBuffer("Z") != nullptr;
+      BaseDocument* doc = GetActiveDocument();
+      if (object) {
+        menu.SetString(kMenuSelect, String("Select object (Ctrl+LMB)"));
+        menu.SetString(kMenuToggleSelection, IsObjectSelected(doc, object)
+                                                 ? String("Remove from selection (Ctrl+Shift+LMB)")
+                                                 : String("Append to selection (Ctrl + Shift + LMB)"));
+      }
+      if (depth) menu.SetString(kMenuPickFocus, String("Pick focus (Ctrl+Alt+LMB)"));
+      if (object) menu.SetString(kMenuCreateMaterial, String("Create Ostrel material"));
+      menu.InsData(0, GeData(String()));
+    }
+  }
+  menu.SetString(kMenuCopy, String("Copy (Ctrl+C)"));
+  menu.InsData(0, GeData(String()));
+  std::string centre = GeLoadString(kCenterImageCommand).GetUtf8();
+  const std::string shortcut = ShortcutText(kCenterImageCommand);
+  if (!shortcut.empty()) centre += " (" + shortcut + ")";
+  menu.SetString(kMenuCenterImage, String(centre));
+  if (showPixelInfo || pixelInfoPanel) {
+    if (pixelInfoLocked) menu.SetString(kMenuUnlockPixelInfo, String("Unlock pixel info"));
+    else menu.SetString(kMenuLockPixelInfo, String("Lock pixel info"));
+  }
+  const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, 0);
+  switch (chosen) {
+    case kMenuSelect: SelectObjectAtPixel(x, y, false), EventAdd(); break;
+    case kMenuToggleSelection: SelectObjectAtPixel(x, y, true), EventAdd(); break;
+    case kMenuPickFocus: PickFocus(x, y), EventAdd(); break;
+    case kMenuCreateMaterial: CreateMaterialForPickedObject(x, y), EventAdd(); break;
+    case kMenuLockPixelInfo: pixelInfoLocked = true; break;
+    case kMenuUnlockPixelInfo: pixelInfoLocked = false; break;
+    case kMenuCopy:
+      if (imageArea_) CopyBitmapToClipboard(imageArea_->GetDisplayBitmap(), kClipboardOwner);
+      break;
+    case kMenuCenterImage:
+      if (imageArea_) {
+        imageArea_->CenterImage();
+        imageArea_->Redraw(false);
+      }
+      break;
+    default: break;
+  }
+}

@@ -1,0 +1,211 @@
+// Starting, stopping and restarting the interactive render from its window: the start
+// sequence that binds the image area, resolution, camera and debug shading to the IPR, the
+// start/stop toggle, the test render, the resolution and camera updates of a running IPR and
+// the reaction to an AOV's pixel type change.
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "c4d_basecontainer.h"
+#include "c4d_general.h"
+#include "plugin/iprwindow/OstrelIprWindow.h"
+#include "plugin/registry/AovNames.h"
+#include "plugin/render/DisplayDriverData.h"
+#include "plugin/render/IPRBuffer.h"
+#include "plugin/render/IPRImageArea.h"
+#include "plugin/render/IPRenderer.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/render/TestRenderer.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/util/DocumentServices.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/Logging.h"
+
+namespace {
+
+constexpr Int32 kStopRedrawFlags = 1026;
+constexpr Int32 kViewGroup = 1004;
+constexpr Int32 kAllUpdateFlags = 0xFFFFFF;
+constexpr Int32 kAovTypeEntry = 104;
+
+// The refusals a start may report, with the words shown to the user.
+struct StartRefusal {
+  Int32 result;
+  const char* message;
+};
+constexpr StartRefusal kStartRefusals[] = {
+    {101, "Another render process is running. Please wait until it is finished."},
+    {102, "Ostrel Renderer plugin is not found."},
+    {103, "No active camera found in the scene."},
+};
+
+float ReadZoom(const GeDialog& dialog) {
+  Float zoom = 1.0;
+  if (!dialog.GetFloat(1010, zoom)) zoom = 1.0;
+  return static_cast<float>(zoom);
+}
+
+}  // namespace
+
+void OstrelIprWindow::StartStop() {
+  IPRenderer* ipr = IPRenderer::GetInstance();
+  if (ipr->IsActive()) {
+    ipr->Stop(false);
+    UpdateToolbar();
+    SetTimer(0);
+    if (GetImageArea()->viewportMode) DrawViews(kStopRedrawFlags);
+    return;
+  }
+  RefreshAovSelector(0);
+  StartRender();
+}
+
+void OstrelIprWindow::StartRender() {
+  if (testRenderer_->IsActive()) testRenderer_->Stop(false);
+  testRenderMode = false;
+  IPRenderer* ipr = IPRenderer::GetInstance();
+  renderer = ipr;
+  if (!ipr->IsStopped()) ipr->Stop(false);
+
+  DisplayDriverData* shared = RenderContext::GetSharedDisplayData();
+  shared->progress = 0.0f;
+  shared->imageArea = GetImageArea();
+  shared->displaySync = &ipr->GetOwnDisplaySync();
+  const std::string colorSpace = GetDisplayColorSpace().GetUtf8();
+  GetImageArea()->SetDisplayColorSpace(colorSpace.c_str());
+  ApplyResolution();
+  GetImageArea()->SetZoom(-1, -1, ReadZoom(*this));
+  SyncDisplayBuffers();
+  ApplyCameraSelection();
+  ipr->SetDebugShading(GetDebugShadingMode());
+  GetImageArea()->EnableRegionEditing();
+
+  const Int32 result = ipr->Start();
+  for (const StartRefusal& refusal : kStartRefusals) {
+    if (refusal.result != result) continue;
+    ShowWarningBox("%s", refusal.message);
+    ipr->Stop(false);
+    ipr->SetStatusText(std::string());
+  }
+  UpdateToolbar();
+}
+
+void OstrelIprWindow::TestRender() {
+  if (testRenderer_->IsActive()) {
+    testRenderer_->Stop(false);
+    return;
+  }
+  IPRenderer::GetInstance()->Stop(false);
+  renderer = testRenderer_.get();
+  testRenderMode = true;
+  testRenderer_->SetImageArea(GetImageArea());
+  SyncDisplayBuffers();
+  GetImageArea()->DisableRegionEditing();
+  testRenderer_->Start();
+}
+
+void OstrelIprWindow::GetViewSize(Int32& width, Int32& height) {
+  Int32 w = 0, h = 0;
+  GetItemDim(kViewGroup, nullptr, nullptr, &w, &h);
+  const Float ratio = GetImageArea()->GetPixelRatio();
+  width = static_cast<Int32>(std::max<Int32>(w - 4, 0) * ratio);
+  height = static_cast<Int32>(std::max<Int32>(h - 4, 0) * ratio);
+}
+
+void OstrelIprWindow::ApplyResolution() {
+  IPRenderer* ipr = IPRenderer::GetInstance();
+  switch (resolutionMode) {
+    case 1: {
+      Int32 width = 0, height = 0;
+      GetInt32(1025, width);
+      GetInt32(1026, height);
+      ipr->SetFixedResolution(width, height);
+      break;
+    }
+    case 2: {
+      Float scale = 1.0;
+      if (!GetFloat(1006, scale)) scale = 1.0;
+      ipr->SetResolutionScale(static_cast<float>(scale));
+      break;
+    }
+    case 3: {
+      Int32 width = 0, height = 0;
+      GetViewSize(width, height);
+      ipr->SetResolutionScale(static_cast<float>(ipr->GetFitScale(width, height)));
+      break;
+    }
+    case 4: {
+      Int32 width = 0, height = 0;
+      GetViewSize(width, height);
+      ipr->SetFixedResolution(width, height);
+      break;
+    }
+    default: break;
+  }
+  UpdateFitDisplay();
+}
+
+void OstrelIprWindow::UpdateFitDisplay() {
+  if (resolutionMode == 3) {
+    Int32 width = 0, height = 0;
+    GetViewSize(width, height);
+    const double scale = IPRenderer::GetInstance()->GetFitScale(width, height);
+    SetInt32(1167, static_cast<Int32>(std::floor(100.0 * scale + 0.5)), 0, 1000, 1);
+  } else if (resolutionMode == 4) {
+    Int32 width = 0, height = 0;
+    GetViewSize(width, height);
+    SetFloat(1169, width, 0.0, 100000.0, 1.0);
+    SetFloat(1170, height, 0.0, 100000.0, 1.0);
+  }
+}
+
+void OstrelIprWindow::UpdateResolution() {
+  IPRenderer* ipr = IPRenderer::GetInstance();
+  if (!ipr->IsActive()) return;
+  ApplyResolution();
+  GetImageArea()->SetZoom(-1, -1, ReadZoom(*this));
+  QueueRendererVideoPost(ipr);
+  ipr->RestartIfChanged();
+}
+
+void OstrelIprWindow::OnCameraChanged() {
+  Int32 value = kActiveCamera;
+  GetInt32(1022, value);
+  cameraValue = value;
+  if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId)) settings->SetInt32(1022, value);
+  IPRenderer* ipr = IPRenderer::GetInstance();
+  if (!ipr->IsActive()) return;
+  ApplyCameraSelection();
+  QueueRendererVideoPost(ipr);
+  if (RenderContext* context = ipr->GetContext())
+    if (BaseObject* camera = GetSelectedCamera())
+      if (AbstractTranslator* translator = context->FindTranslator(camera))
+        ipr->QueueTranslatorUpdate(translator, kAllUpdateFlags);
+  ipr->RestartIfChanged();
+}
+
+void OstrelIprWindow::OnAovPixelTypeChanged(BaseList2D* aov) {
+  if (!aov) return;
+  char name[128] = {};
+  const std::string normalized = NormalizeAovName(aov->GetName().GetUtf8().c_str());
+  std::strncpy(name, normalized.c_str(), sizeof(name) - 1);
+  IPRBuffer* buffer = GetImageArea()->FindBufferById(static_cast<Int32>(HashName(name)));
+  if (!buffer) return;
+  const BaseContainer* data = aov->GetDataInstance();
+  const uint8_t type = static_cast<uint8_t>(data ? data->GetInt32(kAovTypeEntry) : buffer->type);
+  if (type == buffer->type) return;
+  IPRenderer* ipr = IPRenderer::GetInstance();
+  const bool restart = ipr->IsActive() && !ipr->IsPaused() && ipr->IsRendering();
+  if (restart) ipr->InterruptRender();
+  {
+    // A paused IPR may still finish its pass: the driver copies buckets under the read lock
+    // and drops those that no longer match the buffer.
+    const std::unique_lock write(RenderContext::GetSharedDisplayData()->displayStateLock);
+    buffer->type = type;
+    buffer->Allocate(buffer->width, buffer->height);
+  }
+  if (!restart) return;
+  QueueRendererVideoPost(ipr);
+  ipr->RestartWithChanges();
+}

@@ -1,0 +1,344 @@
+#include "plugin/objects/OstrelLight.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "c4d_filerequest.h"
+#include "plugin/objects/AutomaticNames.h"
+#include "plugin/objects/LightFilterMenu.h"
+#include "plugin/preferences/OstrelPreferences.h"
+#include "plugin/customgui/ShaderLinks.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxLights.h"
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/util/ActivePathResolver.h"
+#include "plugin/util/Collections.h"
+#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/ColorTemperature.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/HostTexts.h"
+#include "plugin/util/NodeParameters.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/StringUtils.h"
+
+namespace {
+
+constexpr const char* kColorCorrectEntry = "color_correct";
+// The temperature colour of 6500 K as stored by new lights.
+const Vector kDefaultTemperatureColor(0.778601, 0.915192, 1.0);
+constexpr Int32 kHostLightType = Olight;
+constexpr Int32 kMarkMaterialsMessage = 0x40000004;
+constexpr Int32 kMakeFilesLocalMessage = 200000040;
+constexpr Int32 kCollectFilesSkipFlag = 2;
+constexpr Int32 kMaterialMarkBit = 4;
+
+struct LightTypeRow {
+  Int32 id;
+  const char* entry;
+};
+// The light types the object knows by name; only these have a colour of their own among
+// the entries the light draws and upgrades.
+constexpr LightTypeRow kLightTypes[] = {
+    {kPointLightId, "point_light"},       {kDistantLightId, "distant_light"},
+    {kSpotLightId, "spot_light"},         {kQuadLightId, "quad_light"},
+    {kCylinderLightId, "cylinder_light"}, {kDiskLightId, "disk_light"},
+    {kSkydomeLightId, "skydome_light"},   {kMeshLightId, "mesh_light"},
+    {kPhotometricLightId, "photometric_light"}, {kLightPortalId, "light_portal"},
+};
+
+const char* const kColorCorrectParams[] = {"alpha_is_luminance", "alpha_multiply", "alpha_add", "invert",
+                                           "invert_alpha",       "gamma",          "hue_shift", "saturation",
+                                           "contrast",           "contrast_pivot", "exposure",  "multiply",
+                                           "add",                "mask"};
+
+bool HasOwnColor(Int32 type) { return type != kLightPortalId && LightEntryName(type)[0] != '\0'; }
+
+Int32 Id(const std::string& name) { return ParamIdHash(name); }
+
+const BaseContainer* Data(const GeListNode* node) { return static_cast<const BaseList2D*>(node)->GetDataInstance(); }
+
+void StoreTemperatureColor(BaseObject* op) {
+  BaseContainer* bc = op->GetDataInstance();
+  const Vector32 color = TemperatureToRGB(static_cast<Float32>(bc->GetFloat(OSTREL_LIGHT_TEMPERATURE, bc->GetInt32(OSTREL_LIGHT_TEMPERATURE))));
+  SetColorInDocumentProfile(*bc, OSTREL_LIGHT_TEMPERATURE_COLOR, Vector(color), true, op->GetDocument());
+}
+
+void RebuildColorLink(BaseObject* op, Int32 type) {
+  const char* entry = LightEntryName(type);
+  AddShaderLinkDescription(op, LightParamId(type, "color"), entry, "color", SHADERLINK_VALUE_COLOR);
+}
+
+// Renaming on a type change: the name is automatic when it is "Ostrel " and another
+// entry's name, followed by the end, a blank, a full stop or a digit (letter case counts).
+bool HasAutomaticLightName(const BaseObject* op, Int32 newType) {
+  const std::string name = StringToStdString(op->GetName()).substr(0, 255);
+  bool automatic = false;
+  C4DOxLights::GetInstance(true)->ForEach([&](const NodeEntryInfo* info) {
+    if (automatic || info->id == newType) return;
+    const std::string candidate = ("Ostrel " + info->name).substr(0, 255);
+    if (!StartsWith(name.c_str(), candidate.c_str(), true)) return;
+    const char next = name.size() > candidate.size() ? name[candidate.size()] : '\0';
+    automatic = next == '\0' || next == ' ' || next == '.' || (next >= '0' && next <= '9');
+  });
+  return automatic || StartsWith(name.c_str(), "Ostrel light_portal", true);
+}
+
+void CollectPhotometricFile(BaseObject* op, FileListRequest* request) {
+  BaseContainer* bc = op->GetDataInstance();
+  const Int32 fileId = LightParamId(kPhotometricLightId, "filename");
+  const Filename file = bc->GetFilename(fileId);
+  if (file.GetString().IsEmpty()) return;
+  auto resolver = ActivePathResolver::Get(op->GetDocument());
+  const std::string resolved = resolver->Resolve(StringToStdString(file.GetString()), PathResolveOptions::Texture());
+  SetFilenameParameter(bc, fileId, Filename(String(resolved.c_str())), request, true);
+}
+
+void MakePhotometricFileLocal(BaseObject* op) {
+  BaseContainer* bc = op->GetDataInstance();
+  const Int32 fileId = LightParamId(kPhotometricLightId, "filename");
+  const Filename file = bc->GetFilename(fileId);
+  if (file.GetString().IsEmpty() || file.GetDirectory().GetString().IsEmpty()) return;
+  bc->SetFilename(fileId, AssetPathToFilename(file.GetString()));
+}
+
+void MarkUsedMaterials(BaseObject* op) {
+  const BaseContainer* bc = op->GetDataInstance();
+  BaseDocument* doc = op->GetDocument();
+  if (const auto* filters =
+          static_cast<const InExcludeData*>(bc->GetCustomDataType(OSTREL_LIGHT_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
+    for (Int32 i = 0; i < filters->GetObjectCount(); ++i)
+      if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(kMaterialMarkBit);
+  NodeSet materials;
+  CollectLinkedMaterials(*bc, doc, materials);
+  for (BaseList2D* material : materials) material->SetBit(kMaterialMarkBit);
+}
+
+}  // namespace
+
+const char* LightEntryName(Int32 type) {
+  for (const LightTypeRow& row : kLightTypes)
+    if (row.id == type) return row.entry;
+  return "";
+}
+
+Int32 LightParamId(Int32 type, const char* parameter) {
+  std::string entry = LightEntryName(type);
+  if (entry.empty()) entry = StringToStdString(C4DOxLights::GetInstance(true)->GetEntryName(type));
+  return Id(entry + "." + parameter);
+}
+
+AbstractOxNodeEntries* OstrelLight::GetNodeEntries() const { return C4DOxLights::GetInstance(true); }
+
+Bool OstrelLight::Init(GeListNode* node, Bool isCloneInit) {
+  _displayScale = 1.0;
+  _meshStamp = 0;
+  return AbstractOstrelNode::Init(node, isCloneInit);
+}
+
+void OstrelLight::InitDefaults(BaseObject* op) const {
+  if (!op || AreDefaultsInitialized(op)) return;
+  TranslatorUtil* util = GetTranslatorUtil();
+  C4DOxNodeEntries* entries = C4DOxNodeEntries::GetInstance(true);
+  if (!util->IsAllBuilt()) util->BuildAllEntries(*entries);
+  std::vector<std::string> lights;
+  entries->ForEach([&](const NodeEntryInfo* info) {
+    if (info->nodeType == OX_NODE_LIGHT) lights.push_back(info->name);
+  });
+  BaseContainer* bc = op->GetDataInstance();
+  for (const std::string& entry : lights) util->SetEntryDefaults(bc, entry.c_str());
+  util->SetEntryDefaults(bc, kColorCorrectEntry);
+
+  bc->SetInt32(OSTREL_LIGHT_TYPE, kPointLightId);
+  bc->SetBool(OSTREL_LIGHT_PREVIEW, true);
+  bc->SetFloat(OSTREL_LIGHT_PREVIEW_BRIGHTNESS, 1.0);
+  bc->SetString(OSTREL_LIGHT_GROUP, String());
+  bc->SetLink(OSTREL_LIGHT_TARGET, nullptr);
+  bc->SetFloat(OSTREL_LIGHT_DISPLAY_LENGTH, 500.0);
+  bc->SetBool(OSTREL_LIGHT_USE_TEMPERATURE, false);
+  bc->SetInt32(OSTREL_LIGHT_TEMPERATURE, 6500);
+  SetColorInDocumentProfile(*bc, OSTREL_LIGHT_TEMPERATURE_COLOR, kDefaultTemperatureColor, true, op->GetDocument());
+  bc->SetBool(OSTREL_LIGHT_TEMPERATURE_MULTIPLY, false);
+  bc->SetInt32(OSTREL_LIGHT_OBJECT_MODE, 1);
+  bc->SetString(OSTREL_LIGHT_ATTRIBUTES, String());
+  bc->SetFloat(Id("cylinder_light.custom_radius"), 100.0);
+  bc->SetFloat(Id("cylinder_light.height"), 200.0);
+  bc->SetFloat(Id("disk_light.custom_radius"), 100.0);
+  bc->SetFloat(Id("quad_light.width"), 200.0);
+  bc->SetFloat(Id("quad_light.height"), 200.0);
+  bc->SetBool(OSTREL_LIGHT_MESH_EMIT, false);
+  bc->SetBool(OSTREL_LIGHT_MESH_OVERRIDE, false);
+  bc->SetFloat(OSTREL_LIGHT_MESH_INTENSITY, 1.0);
+  bc->SetFloat(OSTREL_LIGHT_MESH_EXPOSURE, 0.0);
+  bc->SetBool(OSTREL_LIGHT_PHOTOMETRIC_ORIENTATION, true);
+  bc->SetBool(OSTREL_LIGHT_SKYDOME_MIRROR, false);
+  bc->SetFloat(Id("light_portal.width"), 200.0);
+  bc->SetFloat(Id("light_portal.height"), 200.0);
+  SetDefaultsInitialized(op);
+}
+
+EntryNameList OstrelLight::GetDescriptionEntryNames(const BaseObject* op) const {
+  const Int32 type = op->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE);
+  if (type != kQuadLightId && type != kSkydomeLightId && type != kMeshLightId) return nullptr;
+  NodeEntryInfo* light = GetNodeEntryInfo(op);
+  NodeEntryInfo* colorCorrect = C4DOxShaders::GetInstance(true)->Find(ParamIdHash(kColorCorrectEntry));
+  if (!light || !colorCorrect) return nullptr;
+  EntryNameList names(new const char*[3]);
+  names[0] = light->name.c_str();
+  names[1] = colorCorrect->name.c_str();
+  names[2] = nullptr;
+  return names;
+}
+
+Bool OstrelLight::Read(GeListNode* node, HyperFile* hf, Int32 level) {
+  auto* op = static_cast<BaseObject*>(node);
+  BaseContainer* bc = op->GetDataInstance();
+  const Int32 type = bc->GetInt32(OSTREL_LIGHT_TYPE);
+  if (level <= 1000001) {
+    const Int32 fileId = Id("photometric_light.filename");
+    if (bc->GetType(fileId) == DA_STRING) {
+      const String file = bc->GetString(fileId);
+      if (!file.IsEmpty()) bc->SetFilename(fileId, Filename(file));
+    }
+  }
+  if (level <= 1000010) bc->SetBool(OSTREL_LIGHT_PREVIEW, true);
+  if (level <= 1000107 && HasOwnColor(type)) RebuildColorLink(op, type);
+  if (level <= 1000133)
+    for (const char* radius : {"point_light.radius", "photometric_light.radius", "spot_light.radius"})
+      bc->SetFloat(Id(radius), bc->GetFloat(Id(radius)) * 100.0);
+  if (level <= 1000146 && type == kSkydomeLightId) bc->SetInt32(OSTREL_LIGHT_SKYDOME_LEVEL, level);
+  if (level <= 1000151 && (type == kQuadLightId || type == kSkydomeLightId || type == kMeshLightId))
+    ShaderLinkSetAutoColorSpace(op, LightParamId(type, "color"));
+  if (level <= 1000160 && type == kSpotLightId)
+    for (const char* angle : {"spot_light.cone_angle", "spot_light.penumbra_angle"})
+      bc->SetFloat(Id(angle), bc->GetFloat(Id(angle)) * 0.017453292519943295);
+  return AbstractOstrelNode::Read(node, hf, level);
+}
+
+Bool OstrelLight::CopyTo(NodeData* dest, const GeListNode*, GeListNode*, Int32, AliasTrans*) const {
+  if (auto* light = dynamic_cast<OstrelLight*>(dest)) light->_displayScale = _displayScale;
+  return true;
+}
+
+Bool OstrelLight::IsInstanceOf(const GeListNode* node, Int32 type) const {
+  return type == kHostLightType || AbstractOstrelNode::IsInstanceOf(node, type);
+}
+
+Bool OstrelLight::GetDDescription(const GeListNode* node, Description* description, DESCFLAGS_DESC& flags) const {
+  AbstractOstrelNode::GetDDescription(node, description, flags);
+  return true;
+}
+
+Bool OstrelLight::GetDParameter(const GeListNode* node, const DescID& id, GeData& data, DESCFLAGS_GET& flags) const {
+  GetEntryParameter(node, id, data, flags);
+  return true;
+}
+
+Bool OstrelLight::SetDParameter(GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_SET& flags) {
+  SetEntryParameter(node, id, data, flags);
+  return true;
+}
+
+Bool OstrelLight::GetDEnabling(const GeListNode* node, const DescID& id, const GeData&, DESCFLAGS_ENABLE,
+                               const BaseContainer*) const {
+  const BaseContainer* bc = Data(node);
+  const Int32 param = id.GetDepth() > 0 ? id[0].id : 0;
+  switch (param) {
+    case OSTREL_LIGHT_PREVIEW:
+    case OSTREL_LIGHT_PREVIEW_BRIGHTNESS:
+      return IsLightViewportPreviewEnabled();
+    case OSTREL_LIGHT_COLOR_CORRECT_GROUP:
+      return bc->GetBool(OSTREL_LIGHT_COLOR_CORRECT);
+    case OSTREL_LIGHT_GROUP:
+      return !bc->GetBool(OSTREL_LIGHT_GROUP_LOCKED);
+    case OSTREL_LIGHT_TEMPERATURE:
+    case OSTREL_LIGHT_TEMPERATURE_COLOR:
+    case OSTREL_LIGHT_TEMPERATURE_MULTIPLY:
+      return bc->GetBool(OSTREL_LIGHT_USE_TEMPERATURE);
+    case OSTREL_LIGHT_MESH_OVERRIDE:
+      return bc->GetBool(OSTREL_LIGHT_MESH_EMIT);
+    case OSTREL_LIGHT_MESH_INTENSITY:
+    case OSTREL_LIGHT_MESH_EXPOSURE:
+      return bc->GetBool(OSTREL_LIGHT_MESH_EMIT) && bc->GetBool(OSTREL_LIGHT_MESH_OVERRIDE);
+    default:
+      break;
+  }
+  for (const char* name : kColorCorrectParams)
+    if (param == Id(std::string("color_correct.") + name)) return bc->GetBool(OSTREL_LIGHT_COLOR_CORRECT);
+  for (const LightTypeRow& row : kLightTypes)
+    if (row.id != kLightPortalId && param == LightParamId(row.id, "color"))
+      return !bc->GetBool(OSTREL_LIGHT_USE_TEMPERATURE) || bc->GetBool(OSTREL_LIGHT_TEMPERATURE_MULTIPLY);
+  if (param == Id("spot_light.penumbra_angle") || param == Id("spot_light.roundness"))
+    return bc->GetFloat(Id("spot_light.cosine_power")) == 0.0;
+  return true;
+}
+
+Bool OstrelLight::Message(GeListNode* node, Int32 type, void* data) {
+  auto* op = static_cast<BaseObject*>(node);
+  BaseContainer* bc = op->GetDataInstance();
+  switch (type) {
+    case MSG_DESCRIPTION_COMMAND:
+      if (data && static_cast<DescriptionCommand*>(data)->_descId[0].id == OSTREL_LIGHT_ADD_FILTER)
+        ShowLightFilterMenu(op, OSTREL_LIGHT_FILTERS);
+      break;
+    case MSG_DESCRIPTION_POSTSETPARAMETER: {
+      const DescID* id = data ? static_cast<DescriptionPostSetValue*>(data)->descid : nullptr;
+      if (!id) return true;
+      const Int32 param = id->GetDepth() > 0 ? (*id)[0].id : 0;
+      if (param == OSTREL_LIGHT_TYPE) {
+        const Int32 lightType = bc->GetInt32(OSTREL_LIGHT_TYPE);
+        if (HasAutomaticLightName(op, lightType)) SetDefaultLightName(op, lightType);
+      } else if (param == OSTREL_LIGHT_GROUP) {
+        CallCommand(kRemoveUnusedLightGroupsCommandId);
+      } else if (param == OSTREL_LIGHT_TEMPERATURE || param == OSTREL_LIGHT_TEMPERATURE_COLOR) {
+        StoreTemperatureColor(op);
+      } else {
+        for (const LightTypeRow& row : kLightTypes) {
+          if (row.id == kLightPortalId) continue;
+          if (param == LightParamId(row.id, "color.type") || param == LightParamId(row.id, "color_shader") ||
+              param == LightParamId(row.id, "color_material")) {
+            RebuildColorLink(op, row.id);
+            break;
+          }
+        }
+      }
+      break;
+    }
+    case MSG_COLLECT_FILES: {
+      auto* request = static_cast<FileListRequest*>(data);
+      if (request && !(request->flags & kCollectFilesSkipFlag) && bc->GetInt32(OSTREL_LIGHT_TYPE) == kPhotometricLightId)
+        CollectPhotometricFile(op, request);
+      break;
+    }
+    case kMakeFilesLocalMessage:
+      if (bc->GetInt32(OSTREL_LIGHT_TYPE) == kPhotometricLightId) MakePhotometricFileLocal(op);
+      break;
+    case kMarkMaterialsMessage:
+      if (!data) MarkUsedMaterials(op);
+      break;
+    default:
+      break;
+  }
+  return AbstractOstrelNode::Message(node, type, data);
+}
+
+void SetDefaultLightName(BaseObject* light, Int32 type) {
+  if (!light) return;
+  const std::string name = "Ostrel " + StringToStdString(C4DOxLights::GetInstance(true)->GetEntryName(type));
+  light->SetName(UniqueObjectName(light->GetDocument(), name));
+}
+
+BaseObject* CreateLightOfType(BaseDocument* doc, Int32 type) {
+  if (!doc) return nullptr;
+  CallCommand(kOstrelLightObjectId);
+  BaseObject* light = doc->GetActiveObject();
+  if (!light || light->GetType() != kOstrelLightObjectId) return nullptr;
+  light->GetDataInstance()->SetInt32(OSTREL_LIGHT_TYPE, type);
+  SetDefaultLightName(light, type);
+  // The host offers no placement for new objects here: they start at the origin.
+  if (doc->GetActiveBaseDraw()) light->SetMg(Matrix());
+  doc->SetActiveObject(light, SELECTION_NEW);
+  EventAdd(0);
+  return light;
+}

@@ -1,0 +1,489 @@
+// Viewport drawing and handles of the renderer light: a star at the origin, the light's
+// size and emission direction per type in its display colour, and handles for radius, size,
+// cone, penumbra, aspect ratio, roundness and display length. The display scale follows
+// the camera distance of the last drawn view and sizes the star, lengths and some handles.
+#include <algorithm>
+#include <cmath>
+
+#include "c4d_basedraw.h"
+#include "plugin/objects/OstrelLight.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/util/ColorTemperature.h"
+#include "plugin/util/ObjectGeometry.h"
+
+namespace {
+
+constexpr Int32 kLineFlags = NOCLIP_D;
+constexpr Float kReferenceDistance = 300.0;
+constexpr Float kMinDisplayScale = 0.001;
+const Vector kRadiusPen(0.7, 0.7, 0.7);
+
+Float Clamp0(Float v) { return std::max(0.0, v); }
+
+Float Param(const BaseContainer* bc, const char* name) { return bc->GetFloat(ParamIdHash(name)); }
+
+struct LightDrawer {
+  BaseObject* op;
+  BaseDraw* bd;
+  const BaseContainer* bc;
+  Float scale;
+
+  void Line(const Vector& a, const Vector& b) const { bd->DrawLine(a, b, kLineFlags); }
+  void Ellipse(const Vector& centre, const Vector& rx, const Vector& ry) const {
+    bd->DrawCircle(Matrix(centre, rx, ry, Cross(rx, ry)));
+  }
+  void Circles(const Vector& centre, Float r) const {
+    Ellipse(centre, Vector(r, 0, 0), Vector(0, r, 0));  // XY
+    Ellipse(centre, Vector(0, r, 0), Vector(0, 0, r));  // YZ
+    Ellipse(centre, Vector(r, 0, 0), Vector(0, 0, r));  // XZ
+  }
+  Vector Color(Int32 type) const { return GetLightDisplayColor(*bc, LightParamId(type, "color")); }
+
+  void Star(const Vector& color) const {
+    bd->SetPen(color);
+    const Float s = 20.0 * scale, d = 0.707 * s;
+    Line(Vector(0, -s, 0), Vector(0, s, 0));
+    Line(Vector(-s, 0, 0), Vector(s, 0, 0));
+    Line(Vector(d, -d, 0), Vector(-d, d, 0));
+    Line(Vector(-d, -d, 0), Vector(d, d, 0));
+    Line(Vector(0, 0, -s), Vector(0, 0, s));
+    Line(Vector(-s, 0, 0), Vector(s, 0, 0));
+    Line(Vector(d, 0, -d), Vector(-d, 0, d));
+    Line(Vector(-d, 0, -d), Vector(d, 0, d));
+    Line(Vector(0, 0, -s), Vector(0, 0, s));
+    Line(Vector(0, -s, 0), Vector(0, s, 0));
+    Line(Vector(0, d, -d), Vector(0, -d, d));
+    Line(Vector(0, -d, -d), Vector(0, d, d));
+  }
+  void RadiusCircles(Int32 type, const Vector& color) const {
+    const Float r = bc->GetFloat(LightParamId(type, "radius"));
+    if (r <= 0.0001) return;
+    bd->SetPen(kRadiusPen);
+    Circles(Vector(), r);
+    bd->SetPen(color);
+  }
+  void NormalizedFrame() const { bd->SetMatrix_Matrix(op, op->GetMg().GetNormalized()); }
+  Float Length() const { return bc->GetFloat(OSTREL_LIGHT_DISPLAY_LENGTH) * scale; }
+
+  void Point(Int32 type) const {
+    const Vector color = Color(type);
+    Star(color);
+    RadiusCircles(type, color);
+  }
+  void Distant() const {
+    Star(Color(kDistantLightId));
+    Line(Vector(), Vector(0, 0, Length()));
+  }
+  // The four cone lines and the ellipse of one cone at distance l with half-width t.
+  void Cone(Float lr, Float a, Float t, Float l) const {
+    Line(Vector(lr, 0, 0), Vector(t, 0, l));
+    Line(Vector(-lr, 0, 0), Vector(-t, 0, l));
+    Line(Vector(0, lr * a, 0), Vector(0, t * a, l));
+    Line(Vector(0, -lr * a, 0), Vector(0, -t * a, l));
+    Ellipse(Vector(0, 0, l), Vector(t, 0, 0), Vector(0, t * a, 0));
+  }
+  void Spot() const {
+    NormalizedFrame();
+    const Vector color = Color(kSpotLightId);
+    Star(color);
+    const Float a = Param(bc, "spot_light.aspect_ratio"), c = Param(bc, "spot_light.cone_angle"),
+                p = Param(bc, "spot_light.penumbra_angle");
+    Float lr = Param(bc, "spot_light.lens_radius");
+    const Float l = Length();
+    Line(Vector(), Vector(0, 0, l));
+    if (lr > 0)
+      Ellipse(Vector(), Vector(lr, 0, 0), Vector(0, lr * a, 0));
+    else
+      lr = 0;
+    if (c > 0) Cone(lr, a, std::tan(c / 2) * l, l);
+    bd->SetPen(color * 0.6);
+    const Float inner = p >= 0 ? c - p : c;
+    if (inner > 0) {
+      const Float l2 = l - 20.0 * scale;
+      Cone(lr, a, std::tan(inner / 2) * l2, l2);
+    }
+    RadiusCircles(kSpotLightId, color);
+  }
+  void Quad() const {
+    Star(Color(kQuadLightId));
+    const Float hw = Param(bc, "quad_light.width") / 2, hh = Param(bc, "quad_light.height") / 2,
+                r = Param(bc, "quad_light.roundness"), s = Param(bc, "quad_light.spread");
+    const Float rx = hw * r, ry = hh * r, ex = hw - rx, ey = hh - ry;
+    Line(Vector(-ex, hh, 0), Vector(ex, hh, 0));
+    Line(Vector(hw, ey, 0), Vector(hw, -ey, 0));
+    Line(Vector(-ex, -hh, 0), Vector(ex, -hh, 0));
+    Line(Vector(-hw, -ey, 0), Vector(-hw, ey, 0));
+    if (r > 0) {
+      const Float step = PI / 14;  // 7 segments per quarter
+      const Vector centres[4] = {Vector(ex, ey, 0), Vector(-ex, ey, 0), Vector(-ex, -ey, 0), Vector(ex, -ey, 0)};
+      for (Int32 q = 0; q < 4; ++q) {
+        const Float start = q * PI / 2;
+        for (Int32 i = 0; i < 7; ++i) {
+          const Float a0 = start + i * step, a1 = start + (i + 1) * step;
+          Line(centres[q] + Vector(std::cos(a0) * rx, std::sin(a0) * ry, 0),
+               centres[q] + Vector(std::cos(a1) * rx, std::sin(a1) * ry, 0));
+        }
+      }
+    }
+    Line(Vector(), Vector(0, 0, 100));
+    const Float k = (hw + hh) * s / 8, dx = std::sin(0.7 * s) * k, dz = std::cos(0.7 * s) * k;
+    Line(Vector(-hw, hh, 0), Vector(-hw - dx, hh + dx, dz));
+    Line(Vector(hw, hh, 0), Vector(hw + dx, hh + dx, dz));
+    Line(Vector(hw, -hh, 0), Vector(hw + dx, -hh - dx, dz));
+    Line(Vector(-hw, -hh, 0), Vector(-hw - dx, -hh - dx, dz));
+  }
+  void Disk() const {
+    Star(Color(kDiskLightId));
+    const Vector s3 = GetObjectScale(op);
+    NormalizedFrame();
+    const Float radius = Param(bc, "disk_light.custom_radius") * (s3.x + s3.y) / 2, s = Param(bc, "disk_light.spread");
+    Ellipse(Vector(), Vector(radius, 0, 0), Vector(0, radius, 0));
+    Line(Vector(), Vector(0, 0, 100));
+    const Float k = s * radius / 4, dx = std::sin(0.7 * s) * k, dz = std::cos(0.7 * s) * k;
+    Line(Vector(0, radius, 0), Vector(0, radius + dx, dz));
+    Line(Vector(radius, 0, 0), Vector(radius + dx, 0, dz));
+    Line(Vector(0, -radius, 0), Vector(0, -radius - dx, dz));
+    Line(Vector(-radius, 0, 0), Vector(-radius - dx, 0, dz));
+  }
+  void Cylinder() const {
+    Star(Color(kCylinderLightId));
+    const Vector s3 = GetObjectScale(op);
+    NormalizedFrame();
+    const Float radius = static_cast<Float32>(Param(bc, "cylinder_light.custom_radius") * (s3.x + s3.z) / 2);
+    const Float h = static_cast<Float32>(Param(bc, "cylinder_light.height") / 2 * s3.y);
+    const Float d = radius * 0.70710677;
+    Ellipse(Vector(0, h, 0), Vector(radius, 0, 0), Vector(0, 0, radius));
+    Ellipse(Vector(0, -h, 0), Vector(radius, 0, 0), Vector(0, 0, radius));
+    const Float sides[8][2] = {{radius, 0}, {-radius, 0}, {0, radius}, {0, -radius}, {d, d}, {d, -d}, {-d, -d}, {-d, d}};
+    for (const auto& xz : sides) Line(Vector(xz[0], -h, xz[1]), Vector(xz[0], h, xz[1]));
+  }
+  void Photometric() const {
+    if (bc->GetBool(OSTREL_LIGHT_PHOTOMETRIC_ORIENTATION)) {
+      Matrix m = op->GetMg();
+      const Vector y = m.v2, z = m.v3;
+      m.v2 = -z;
+      m.v3 = y;
+      bd->SetMatrix_Matrix(op, m);
+    }
+    const Vector color = Color(kPhotometricLightId);
+    bd->SetPen(color);
+    const Float s = 25.0 * scale;
+    Circles(Vector(), s);
+    const Float t = s + 10.0 * scale, d = 0.707 * s, e = t * d / s;
+    for (Int32 axis = 0; axis < 3; ++axis)
+      for (Float sign : {1.0, -1.0}) {
+        Vector from, to;
+        from[axis] = sign * s;
+        to[axis] = sign * t;
+        Line(from, to);
+      }
+    const Int32 planes[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    const Float signs[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+    for (const auto& plane : planes)
+      for (const auto& sign : signs) {
+        Vector from, to;
+        from[plane[0]] = sign[0] * d;
+        from[plane[1]] = sign[1] * d;
+        to[plane[0]] = sign[0] * e;
+        to[plane[1]] = sign[1] * e;
+        Line(from, to);
+      }
+    const Float a = 100.0 * scale, b = 25.0 * scale;
+    Line(Vector(), Vector(0, -a, 0));
+    Line(Vector(-b, b - a, 0), Vector(0, -a, 0));
+    Line(Vector(b, b - a, 0), Vector(0, -a, 0));
+    RadiusCircles(kPhotometricLightId, color);
+  }
+  void Skydome() const {
+    const Vector s3 = GetObjectScale(op);
+    const Float mean = (s3.x + s3.y + s3.z) / 3;
+    Matrix m = op->GetMg().GetNormalized();
+    m.v1 *= mean;
+    m.v2 *= mean;
+    m.v3 *= mean;
+    bd->SetMatrix_Matrix(op, m);
+    bd->SetPen(Color(kSkydomeLightId));
+    constexpr Float radius = 10000.0;
+    constexpr Int32 n = 10;
+    auto at = [&](Int32 ring, Int32 meridian) {
+      const Float lat = (Float(ring) / n - 0.5) * PI, lon = meridian * 2 * PI / n;
+      return Vector(std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)) * radius;
+    };
+    for (Int32 ring = 0; ring <= n; ++ring)
+      for (Int32 j = 0; j < n; ++j) Line(at(ring, j), at(ring, (j + 1) % n));
+    for (Int32 j = 0; j < n; ++j)
+      for (Int32 ring = 0; ring < n; ++ring) Line(at(ring, j), at(ring + 1, j));
+  }
+  void Portal() const {
+    bd->SetPen(Vector(1, 1, 1));
+    const Float hw = Param(bc, "light_portal.width") / 2, hh = Param(bc, "light_portal.height") / 2;
+    Line(Vector(-hw, hh, 0), Vector(hw, hh, 0));
+    Line(Vector(hw, hh, 0), Vector(hw, -hh, 0));
+    Line(Vector(hw, -hh, 0), Vector(-hw, -hh, 0));
+    Line(Vector(-hw, -hh, 0), Vector(-hw, hh, 0));
+    Line(Vector(), Vector(0, 0, 100));
+  }
+};
+
+bool IsEditorHidden(const BaseObject* op) { return op->GetEditorMode() == MODE_OFF; }
+
+bool IsDisabled(BaseObject* op) {
+  GeData enabled;
+  return op->GetParameter(DescID(ID_BASEOBJECT_GENERATOR_FLAG), enabled) && enabled.GetType() == DA_LONG &&
+         !enabled.GetBool();
+}
+
+bool ViewBool(const BaseDraw* bd, Int32 id) {
+  GeData value;
+  return bd->GetParameter(DescID(id), value) && value.GetBool();
+}
+
+// Handle helpers: w/h quad handles shared by the quad light and the light portal.
+void QuadHandle(const BaseContainer* bc, const char* entry, Int32 i, HandleInfo& info, bool withRoundness) {
+  const std::string e(entry);
+  const Float w = bc->GetFloat(ParamIdHash(e + ".width")), h = bc->GetFloat(ParamIdHash(e + ".height"));
+  switch (i) {
+    case 0: info.position = Vector(w / 2, 0, 0); info.direction = Vector(1, 0, 0); break;
+    case 1: info.position = Vector(0, h / 2, 0); info.direction = Vector(0, 1, 0); break;
+    case 2: info.position = Vector(-w / 2, 0, 0); info.direction = Vector(1, 0, 0); break;
+    case 3: info.position = Vector(0, -h / 2, 0); info.direction = Vector(0, 1, 0); break;
+    case 4:
+      if (withRoundness) {
+        const Float r = std::clamp(bc->GetFloat(ParamIdHash(e + ".roundness")), 0.0, 1.0);
+        info.position = Vector(w / 2 * (1 - r), h / 2, 0);
+        info.direction = Vector(1, 0, 0);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SetQuadHandle(BaseContainer* bc, const char* entry, Int32 i, const Vector& p, bool withRoundness) {
+  const std::string e(entry);
+  const Int32 wId = ParamIdHash(e + ".width"), hId = ParamIdHash(e + ".height");
+  switch (i) {
+    case 0: bc->SetFloat(wId, p.x > 0 ? 2 * p.x : 0); break;
+    case 1: bc->SetFloat(hId, p.y > 0 ? 2 * p.y : 0); break;
+    case 2: bc->SetFloat(wId, p.x < 0 ? -2 * p.x : 0); break;
+    case 3: bc->SetFloat(hId, p.y < 0 ? -2 * p.y : 0); break;
+    case 4:
+      if (withRoundness) {
+        const Float halfWidth = bc->GetFloat(wId) / 2;
+        if (halfWidth > 0) bc->SetFloat(ParamIdHash(e + ".roundness"), std::clamp(1 - p.x / halfWidth, 0.0, 1.0));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// A value written from a drag: only finite values reach the container.
+void StoreFinite(BaseContainer* bc, Int32 id, Float value) {
+  if (std::isfinite(value)) bc->SetFloat(id, value);
+}
+
+Float Mean(Float a, Float b) { return (a + b) / 2; }
+
+}  // namespace
+
+Vector GetLightDisplayColor(const BaseContainer& data, Int32 colorId) {
+  const Vector color = data.GetVector(colorId);
+  if (!data.GetBool(OSTREL_LIGHT_USE_TEMPERATURE)) return color;
+  const Vector t(TemperatureToRGB(static_cast<Float32>(data.GetFloat(OSTREL_LIGHT_TEMPERATURE, data.GetInt32(OSTREL_LIGHT_TEMPERATURE)))));
+  return data.GetBool(OSTREL_LIGHT_TEMPERATURE_MULTIPLY) ? t * color : t;
+}
+
+void OstrelLight::UpdateDisplayScale(BaseObject* op, BaseDraw* bd) {
+  BaseObject* camera = bd->GetSceneCamera(op->GetDocument());
+  if (!camera) camera = bd->GetEditorCamera();
+  if (camera == op || !camera) {
+    _displayScale = 1.0;
+    return;
+  }
+  const Float d = (camera->GetMg().off - op->GetMg().off).GetLength();
+  _displayScale = std::clamp(d / kReferenceDistance, kMinDisplayScale, 1.0);
+}
+
+void OstrelLight::DrawLightShape(BaseObject* op, BaseDraw* bd) {
+  const LightDrawer drawer{op, bd, op->GetDataInstance(), _displayScale};
+  const Int32 type = op->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE);
+  switch (type) {
+    case kSpotLightId: drawer.Spot(); break;
+    case kDiskLightId: drawer.Disk(); break;
+    case kQuadLightId: drawer.Quad(); break;
+    case kLightPortalId: drawer.Portal(); break;
+    case kDistantLightId: drawer.Distant(); break;
+    case kCylinderLightId: drawer.Cylinder(); break;
+    case kPhotometricLightId: drawer.Photometric(); break;
+    case kSkydomeLightId: drawer.Skydome(); break;
+    case kMeshLightId: break;
+    case kPointLightId: drawer.Point(kPointLightId); break;
+    // Other renderer lights draw like a point light with the point light's parameters.
+    default: drawer.Point(kPointLightId); break;
+  }
+}
+
+DRAWRESULT OstrelLight::Draw(BaseObject* op, DRAWPASS pass, BaseDraw* bd, BaseDrawHelp*) {
+  if (!op || !bd || IsEditorHidden(op) || IsDisabled(op)) return DRAWRESULT_SKIP;
+  if (ViewBool(bd, BASEDRAW_DATA_NOLIGHTPREVIEW)) return DRAWRESULT_SKIP;
+  if (pass == DRAWPASS_HANDLES) {
+    bd->SetMatrix_Matrix(op, op->GetMg());
+    const Int32 count = GetHandleCount(op);
+    if (count > 0) {
+      const Int32 hit = op->GetHighlightHandle(bd);
+      for (Int32 i = count - 1; i >= 0; --i) {
+        HandleInfo info;
+        GetHandle(op, i, info);
+        bd->SetPen(GetViewColor(i == hit ? VIEWCOLOR_ACTIVEHANDLE : VIEWCOLOR_HANDLES));
+        bd->DrawHandle(info.position, DRAWHANDLE_BIG, 0);
+      }
+    }
+    return DRAWRESULT_OK;
+  }
+  if (pass != DRAWPASS_OBJECT) return DRAWRESULT_SKIP;
+  if (!(bd->GetDisplayFilter() & DISPLAYFILTER_LIGHT)) return DRAWRESULT_SKIP;
+  UpdateDisplayScale(op, bd);
+  bd->SetMatrix_Matrix(op, op->GetMg());
+  DrawLightShape(op, bd);
+  return DRAWRESULT_OK;
+}
+
+Int32 OstrelLight::GetHandleCount(const BaseObject* op) const {
+  switch (op->GetDataInstance()->GetInt32(OSTREL_LIGHT_TYPE)) {
+    case kPointLightId:
+    case kDistantLightId:
+    case kDiskLightId:
+    case kPhotometricLightId:
+      return 1;
+    case kSpotLightId:
+      return 6;
+    case kQuadLightId:
+      return 5;
+    case kCylinderLightId:
+    case kLightPortalId:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+void OstrelLight::GetHandle(BaseObject* op, Int32 i, HandleInfo& info) {
+  const BaseContainer* bc = op->GetDataInstance();
+  const Int32 type = bc->GetInt32(OSTREL_LIGHT_TYPE);
+  if (i < 0 || i >= GetHandleCount(op)) return;
+  info.type = 0;
+  const Vector s = GetObjectScale(op);
+  const Float L = bc->GetFloat(OSTREL_LIGHT_DISPLAY_LENGTH) * _displayScale;
+  const Vector X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+  switch (type) {
+    case kPointLightId:
+    case kPhotometricLightId:
+      info.position = Vector(Clamp0(bc->GetFloat(LightParamId(type, "radius"))) * _displayScale, 0, 0);
+      info.direction = X;
+      break;
+    case kDistantLightId:
+      info.position = Vector(0, 0, L);
+      info.direction = Z;
+      break;
+    case kDiskLightId:
+      info.position = Vector(Param(bc, "disk_light.custom_radius") * Mean(s.x, s.y) / s.x, 0, 0);
+      info.direction = X;
+      break;
+    case kCylinderLightId: {
+      const Float h = Param(bc, "cylinder_light.height"), r = Param(bc, "cylinder_light.custom_radius");
+      const Float x = r * Mean(s.x, s.z) / s.x;
+      const Vector positions[4] = {Vector(0, h / 2, 0), Vector(0, -h / 2, 0), Vector(x, h / 2, 0), Vector(x, -h / 2, 0)};
+      info.position = positions[i];
+      info.direction = i < 2 ? Y : X;
+      break;
+    }
+    case kQuadLightId:
+      QuadHandle(bc, "quad_light", i, info, true);
+      break;
+    case kLightPortalId:
+      QuadHandle(bc, "light_portal", i, info, false);
+      break;
+    case kSpotLightId: {
+      const Float c = Param(bc, "spot_light.cone_angle"), pn = Param(bc, "spot_light.penumbra_angle"),
+                  a = Param(bc, "spot_light.aspect_ratio");
+      const Float L2 = L - 20.0 * _displayScale;
+      Vector p;
+      switch (i) {
+        case 0: p = Vector(0, 0, L); info.direction = Z; break;
+        case 1: p = Vector(c < 0 ? 0 : std::tan(c / 2) * L, 0, L); info.direction = X; break;
+        case 2: p = Vector(c - pn < 0 ? 0 : std::tan((c - pn) / 2) * L2, 0, L2); info.direction = X; break;
+        case 3: p = Vector(0, std::tan(Clamp0(c) / 2) * L * a, L); info.direction = Y; break;
+        case 4: p = Vector(Clamp0(Param(bc, "spot_light.lens_radius")), 0, 0); info.direction = X; break;
+        default: p = Vector(Clamp0(Param(bc, "spot_light.radius")) * _displayScale, 0, 0); info.direction = X; break;
+      }
+      info.position = Vector(p.x / s.x, p.y / s.y, p.z / s.z);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void OstrelLight::SetHandle(BaseObject* op, Int32 i, Vector p, const HandleInfo&) {
+  BaseContainer* bc = op->GetDataInstance();
+  const Int32 type = bc->GetInt32(OSTREL_LIGHT_TYPE);
+  if (i < 0 || i >= GetHandleCount(op)) return;
+  const Vector s = GetObjectScale(op);
+  switch (type) {
+    case kPointLightId:
+    case kPhotometricLightId:
+      StoreFinite(bc, LightParamId(type, "radius"), Clamp0(p.x) / _displayScale);
+      break;
+    case kDistantLightId:
+      StoreFinite(bc, OSTREL_LIGHT_DISPLAY_LENGTH, std::max(p.z, 100.0 * _displayScale) / _displayScale);
+      break;
+    case kDiskLightId:
+      StoreFinite(bc, ParamIdHash("disk_light.custom_radius"), Clamp0(p.x) * s.x / Mean(s.x, s.y));
+      break;
+    case kCylinderLightId: {
+      const Int32 hId = ParamIdHash("cylinder_light.height"), rId = ParamIdHash("cylinder_light.custom_radius");
+      if (i == 0) StoreFinite(bc, hId, p.y > 0 ? 2 * p.y : 0);
+      if (i == 1) StoreFinite(bc, hId, p.y < 0 ? -2 * p.y : 0);
+      if (i >= 2) StoreFinite(bc, rId, Clamp0(p.x) * s.x / Mean(s.x, s.z));
+      break;
+    }
+    case kQuadLightId:
+      if (std::isfinite(p.x) && std::isfinite(p.y)) SetQuadHandle(bc, "quad_light", i, p, true);
+      break;
+    case kLightPortalId:
+      if (std::isfinite(p.x) && std::isfinite(p.y)) SetQuadHandle(bc, "light_portal", i, p, false);
+      break;
+    case kSpotLightId: {
+      p = Vector(p.x * s.x, p.y * s.y, p.z * s.z);
+      const Int32 coneId = ParamIdHash("spot_light.cone_angle");
+      const Float L = bc->GetFloat(OSTREL_LIGHT_DISPLAY_LENGTH) * _displayScale, L2 = L - 20.0 * _displayScale;
+      const Float c = bc->GetFloat(coneId);
+      switch (i) {
+        case 0:
+          StoreFinite(bc, OSTREL_LIGHT_DISPLAY_LENGTH, std::max(p.z, 100.0 * _displayScale) / _displayScale);
+          break;
+        case 1:
+          StoreFinite(bc, coneId, Clamp0(2 * std::atan(p.x / L)));
+          break;
+        case 2:
+          StoreFinite(bc, ParamIdHash("spot_light.penumbra_angle"), Clamp0(c - 2 * std::atan(p.x / L2)));
+          break;
+        case 3: {
+          const Float t = std::tan(Clamp0(c) / 2) * L;
+          if (t > 0) StoreFinite(bc, ParamIdHash("spot_light.aspect_ratio"), Clamp0(p.y / t));
+          break;
+        }
+        case 4:
+          StoreFinite(bc, ParamIdHash("spot_light.lens_radius"), Clamp0(p.x));
+          break;
+        default:
+          StoreFinite(bc, ParamIdHash("spot_light.radius"), Clamp0(p.x) / _displayScale);
+          break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}

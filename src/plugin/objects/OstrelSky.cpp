@@ -1,0 +1,228 @@
+#include "plugin/objects/OstrelSky.h"
+
+#include <memory>
+#include <string>
+
+#include "c4d_description.h"
+#include "plugin/objects/LightFilterMenu.h"
+#include "plugin/objects/OstrelLight.h"
+#include "plugin/customgui/ShaderLinks.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/tag/ObjectSubContainer.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/util/Collections.h"
+#include "plugin/util/RenderSettingsQueries.h"
+
+namespace {
+
+constexpr const char* kSkyEntries[] = {"physical_sky", "skydome_light", "color_correct", nullptr};
+constexpr const char* kSkydomeEntry = "skydome_light";
+const char* const kColorCorrectParams[] = {"alpha_is_luminance", "alpha_multiply", "alpha_add", "invert",
+                                           "invert_alpha",       "gamma",          "hue_shift", "saturation",
+                                           "contrast",           "contrast_pivot", "exposure",  "multiply",
+                                           "add",                "mask"};
+constexpr Int32 kMarkMaterialsMessage = 0x40000004;
+constexpr Int32 kMaterialMarkBit = 4;
+constexpr Int32 kDirtyQueryFlags = 16;
+
+Int32 Id(const char* name) { return ParamIdHash(name); }
+
+struct DescriptionDeleter {
+  void operator()(Description* description) const { Description::Free(description); }
+};
+
+void RebuildSkyColorLink(BaseObject* op) {
+  AddShaderLinkDescription(op, SkyColorId(), kSkydomeEntry, "color", SHADERLINK_VALUE_COLOR);
+}
+
+bool IsColorParam(Int32 param) {
+  return param == SkyColorId() || param == Id("skydome_light.color_material") ||
+         param == Id("skydome_light.color_shader") || param == Id("skydome_light.color.type");
+}
+
+void MarkUsedMaterials(BaseObject* op) {
+  const BaseContainer* bc = op->GetDataInstance();
+  BaseDocument* doc = op->GetDocument();
+  NodeSet materials;
+  CollectLinkedMaterials(*bc, doc, materials);
+  for (BaseList2D* material : materials) material->SetBit(kMaterialMarkBit);
+  // The light-filter list too, as the light marks its own: otherwise removing unused
+  // materials would delete the sky's filters.
+  if (const auto* filters =
+          static_cast<const InExcludeData*>(bc->GetCustomDataType(SKY_FILTERS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
+    for (Int32 i = 0; i < filters->GetObjectCount(); ++i)
+      if (BaseList2D* element = filters->ObjectFromIndex(doc, i)) element->SetBit(kMaterialMarkBit);
+}
+
+}  // namespace
+
+Int32 SkyColorId() { return ParamIdHash("skydome_light.color"); }
+
+Bool OstrelSky::Init(GeListNode* node, Bool isCloneInit) {
+  auto* op = static_cast<BaseObject*>(node);
+  BaseContainer* bc = op->GetDataInstance();
+  bc->SetInt32(SKY_KIND, kSkyKindDome);
+  bc->SetString(SKY_ATTRIBUTES, String());
+  bc->SetInt32(SKY_LINK_MODE, 1);
+  bc->SetString(SKY_GROUP, String());
+  bc->SetBool(SKY_MIRROR, false);
+  bc->SetBool(SKY_CAMERA_ENABLED, true);
+  TranslatorUtil* util = SharedTranslatorUtil();
+  for (const char* entry : {"physical_sky", "skydome_light", "color_correct"}) util->SetObjectDefaults(op, entry);
+  if (BaseContainer* record = GetObjectSubContainer(bc, SkyColorId(), false)) {
+    record->SetInt32(SHADERLINK_MODE, SHADERLINK_MODE_TEXTURE);
+    record->SetLink(SHADERLINK_SHADER, nullptr);
+  }
+  bc->SetFloat(Id("skydome_light.camera"), 1.0);
+  _lastDirty = -1;
+  _textureTag = nullptr;
+  _textureMaterial = nullptr;
+  return ObjectData::Init(node, isCloneInit);
+}
+
+void OstrelSky::Free(GeListNode*) {}
+
+Bool OstrelSky::Read(GeListNode* node, HyperFile* hf, Int32 level) {
+  auto* op = static_cast<BaseObject*>(node);
+  BaseContainer* bc = op->GetDataInstance();
+  const BaseDocument* doc = op->GetDocument();
+  const Int32 kind = bc->GetInt32(SKY_KIND);
+  if (level <= 1000099) ConvertLegacyVisibilityParams(*bc);
+  if (level <= 1000101) {
+    bc->SetVector(SkyColorId(), bc->GetVector(Id("sky.color")));
+    bc->SetInt32(Id("skydome_light.color.type"), bc->GetInt32(Id("sky.color.type")));
+    bc->SetLink(Id("skydome_light.color_shader"), bc->GetLink(Id("sky.color_shader"), doc));
+    bc->SetLink(Id("skydome_light.color_material"), bc->GetLink(Id("sky.color_material"), doc));
+    if (bc->GetBool(SKY_LEGACY_INTENSITY))
+      bc->SetFloat(Id("skydome_light.intensity"),
+                   kind == kSkyKindPhysical ? bc->GetFloat(Id("physical_sky.intensity")) : bc->GetFloat(Id("sky.intensity")));
+    bc->SetInt32(Id("skydome_light.format"), bc->GetInt32(Id("sky.format")));
+    bc->SetFloat(Id("skydome_light.camera"), bc->GetBool(Id("visibility_primary")) ? 1.0 : 0.0);
+    bc->SetFloat(Id("skydome_light.specular"), bc->GetBool(Id("visibility_specularreflect")) ? 1.0 : 0.0);
+    bc->SetFloat(Id("skydome_light.transmission"), bc->GetBool(Id("visibility_speculartransmit")) ? 1.0 : 0.0);
+    if (!bc->GetBool(SKY_LEGACY_ENABLED))
+      for (const char* name : {"skydome_light.diffuse", "skydome_light.specular", "skydome_light.indirect",
+                               "skydome_light.sss", "skydome_light.volume"})
+        bc->SetFloat(Id(name), 0.0);
+  }
+  if (level <= 1000107) RebuildSkyColorLink(op);
+  if (level <= 1000146 && kind != kSkyKindPhysical) bc->SetInt32(SKY_LEVEL, level);
+  if (level <= 1000151) ShaderLinkSetAutoColorSpace(op, SkyColorId());
+  if (level <= 1000164) bc->SetBool(SKY_CAMERA_ENABLED, true);
+  return ObjectData::Read(node, hf, level);
+}
+
+Bool OstrelSky::GetDDescription(const GeListNode* node, Description* description, DESCFLAGS_DESC& flags) const {
+  auto* op = static_cast<BaseObject*>(const_cast<GeListNode*>(node));
+  std::unique_ptr<Description, DescriptionDeleter> scratch(Description::Alloc());
+  if (!description || !scratch->LoadDescription(String("ostrel_sky"))) return false;
+  SharedTranslatorUtil()->BuildEntriesDescription(op, scratch.get(), description, kSkyEntries);
+  const Int32 kind = op->GetDataInstance()->GetInt32(SKY_KIND);
+  if (BaseContainer* item = description->GetParameterI(DescID(SKY_PHYSICAL_GROUP)))
+    item->SetBool(DESC_HIDE, kind != kSkyKindPhysical);
+  if (BaseContainer* item = description->GetParameterI(DescID(SKY_DOME_GROUP)))
+    item->SetBool(DESC_HIDE, kind != kSkyKindDome);
+  flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
+  return ObjectData::GetDDescription(node, description, flags);
+}
+
+Bool OstrelSky::GetDParameter(const GeListNode* node, const DescID& id, GeData& data, DESCFLAGS_GET& flags) const {
+  if (id.GetDepth() > 1 && id[1].id > 0) {
+    Int32 answered = flags;
+    SharedTranslatorUtil()->GetDParameter(static_cast<BaseList2D*>(const_cast<GeListNode*>(node)), id, data, answered,
+                                          kSkydomeEntry);
+    flags = DESCFLAGS_GET(answered);
+  }
+  return true;
+}
+
+Bool OstrelSky::SetDParameter(GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_SET& flags) {
+  if (id.GetDepth() > 1 && id[1].id > 0) {
+    Int32 answered = flags;
+    SharedTranslatorUtil()->SetDParameter(static_cast<BaseList2D*>(node), id, data, answered, kSkydomeEntry);
+    flags = DESCFLAGS_SET(answered);
+  }
+  return true;
+}
+
+Bool OstrelSky::GetDEnabling(const GeListNode* node, const DescID& id, const GeData&, DESCFLAGS_ENABLE,
+                             const BaseContainer*) const {
+  const BaseContainer* bc = static_cast<const BaseList2D*>(node)->GetDataInstance();
+  const Int32 param = id.GetDepth() > 0 ? id[0].id : 0;
+  const Int32 kind = bc->GetInt32(SKY_KIND);
+  if (param == SKY_COLOR_CORRECT_GROUP) return bc->GetBool(SKY_COLOR_CORRECT) && kind == kSkyKindDome;
+  for (const char* name : kColorCorrectParams)
+    if (param == ParamIdHash(std::string("color_correct.") + name))
+      return bc->GetBool(SKY_COLOR_CORRECT) && kind == kSkyKindDome;
+  if (param == SKY_GROUP) return !bc->GetBool(SKY_GROUP_LOCKED);
+  if (IsColorParam(param)) return !_textureMaterial && kind != kSkyKindPhysical;
+  if (param == Id("skydome_light.camera")) return bc->GetBool(SKY_CAMERA_ENABLED);
+  return true;
+}
+
+Bool OstrelSky::Message(GeListNode* node, Int32 type, void* data) {
+  auto* op = static_cast<BaseObject*>(node);
+  switch (type) {
+    case MSG_DESCRIPTION_POSTSETPARAMETER: {
+      const DescID* id = data ? static_cast<DescriptionPostSetValue*>(data)->descid : nullptr;
+      if (!id) return true;
+      const Int32 param = id->GetDepth() > 0 ? (*id)[0].id : 0;
+      if (param == SKY_GROUP)
+        CallCommand(kRemoveUnusedLightGroupsCommandId);
+      else if (param == Id("skydome_light.color_material") || param == Id("skydome_light.color_shader") ||
+               param == Id("skydome_light.color.type"))
+        RebuildSkyColorLink(op);
+      break;
+    }
+    case kMarkMaterialsMessage:
+      if (!data) MarkUsedMaterials(op);
+      break;
+    case MSG_DESCRIPTION_COMMAND:
+      if (data && static_cast<DescriptionCommand*>(data)->_descId[0].id == SKY_ADD_FILTER)
+        ShowLightFilterMenu(op, SKY_FILTERS);
+      break;
+    default:
+      break;
+  }
+  return ObjectData::Message(node, type, data);
+}
+
+DRAWRESULT OstrelSky::Draw(BaseObject*, DRAWPASS, BaseDraw*, BaseDrawHelp*) { return DRAWRESULT_SKIP; }
+
+BaseObject* OstrelSky::GetVirtualObjects(BaseObject* op, const HierarchyHelp*) {
+  const Int32 dirty = static_cast<Int32>(op->GetDirty(kDirtyQueryFlags));
+  BaseTag* tag = nullptr;
+  BaseMaterial* material = nullptr;
+  if (dirty == _lastDirty) {
+    tag = _textureTag;
+    material = tag ? static_cast<TextureTag*>(tag)->GetMaterial() : nullptr;
+  } else {
+    for (BaseTag* candidate = op->GetFirstTag(); candidate; candidate = candidate->GetNext())
+      if (candidate->GetType() == Ttexture)
+        if (BaseMaterial* tagMaterial = static_cast<TextureTag*>(candidate)->GetMaterial()) {
+          tag = candidate;
+          material = tagMaterial;
+        }
+  }
+  if (material != _textureMaterial) {
+    BaseContainer* bc = op->GetDataInstance();
+    const Int32 mode = material ? SHADERLINK_MODE_MATERIAL : SHADERLINK_MODE_TEXTURE;
+    if (BaseContainer* record = GetObjectSubContainer(bc, SkyColorId(), false)) {
+      record->SetInt32(SHADERLINK_MODE, mode);
+      record->SetLink(SHADERLINK_MATERIAL, material);
+    } else {
+      // A new record keeps the plain colour as its constant, so the colour survives.
+      BaseContainer fresh;
+      fresh.SetInt32(SHADERLINK_MODE, mode);
+      fresh.SetVector(SHADERLINK_VALUE, bc->GetVector(SkyColorId()));
+      if (material) fresh.SetLink(SHADERLINK_MATERIAL, material);
+      if (!bc->GetContainerInstance(kObjectRecordsId)) bc->SetContainer(kObjectRecordsId, BaseContainer());
+      bc->GetContainerInstance(kObjectRecordsId)->SetContainer(SkyColorId(), fresh);
+      bc->SetVector(SkyColorId(), fresh.GetVector(SHADERLINK_VALUE));
+    }
+  }
+  _lastDirty = dirty;
+  _textureTag = tag;
+  _textureMaterial = material;
+  return nullptr;
+}

@@ -1,6 +1,0 @@
-#include "plugin/translators/DefaultShaderTranslator.h"
-
-DefaultShaderTranslator::DefaultShaderTranslator(AbstractTranslator* owner, RenderContext* context)
-    : AbstractTranslator("DefaultShaderTranslator", owner ? owner->GetElement() : nullptr, context), _owner(owner) {}
-
-OtNode* DefaultShaderTranslator::GetNode() const { return _owner ? _owner->AssignDefaultShader() : nullptr; }

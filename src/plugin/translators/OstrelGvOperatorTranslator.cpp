@@ -1,5 +1,0 @@
-#include "plugin/translators/OstrelGvOperatorTranslator.h"
-
-OstrelGvOperatorTranslator::OstrelGvOperatorTranslator(BaseList2D* element, RenderContext* context) : AbstractTranslator("OstrelGvOperatorTranslator", element, context) {}
-
-const char* OstrelGvOperatorTranslator::GetNodeEntryName() { return nullptr; }

@@ -1,5 +1,0 @@
-#include "plugin/translators/OxOperatorTranslator.h"
-
-OxOperatorTranslator::OxOperatorTranslator(BaseList2D* element, RenderContext* context) : AbstractTranslator("OxOperatorTranslator", element, context) {}
-
-const char* OxOperatorTranslator::GetNodeEntryName() { return nullptr; }

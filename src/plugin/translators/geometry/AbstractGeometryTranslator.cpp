@@ -1,0 +1,377 @@
+#include "plugin/translators/geometry/AbstractGeometryTranslator.h"
+
+#include <algorithm>
+
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_modeling.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/translators/shaders/DefaultShaderTranslator.h"
+#include "plugin/translators/framework/TranslationGraph.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/MathUtils.h"
+#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/OxValueTypes.h"
+
+namespace {
+
+// Render settings: transformation and deformation motion blur.
+constexpr Int32 kTransformMotionSettingId = 1203;
+constexpr Int32 kDeformationMotionSettingId = 1204;
+// Compositing tag booleans.
+constexpr Int32 kCompositingReceiveShadowsId = 1001;
+constexpr Int32 kCompositingSelfShadowsId = 1126;
+// Integer that generators write on cache clones: the clone's instance index.
+constexpr Int32 kInstanceIndexId = 440000062;
+// Sub-container of an element's settings that holds its user data.
+constexpr Int32 kUserDataContainerId = 700;
+// Custom-AOV tag: the element whose node feeds the AOV.
+constexpr Int32 kCustomAovInputLinkId = 2102;
+
+bool IsInteractive(const RenderContext* context) {
+  return context && context->GetRenderKind() == RenderContext::kIpr;
+}
+
+UInt32 PolygonDirty(const BaseObject* object) { return object ? object->GetDirty(DIRTYFLAGS_DATA) : 0; }
+
+}  // namespace
+
+AbstractGeometryTranslator::AbstractGeometryTranslator(const char* className, BaseList2D* element,
+                                                       RenderContext* context)
+    : AbstractTranslator("AbstractGeometryTranslator", element, context) {
+  AddClassName(className);
+}
+
+AbstractGeometryTranslator::~AbstractGeometryTranslator() {
+  ReleaseConvertedPolygonObject();
+  DestroyTagShaderTranslators();
+}
+
+UInt32 AbstractGeometryTranslator::NodeNameId(const char* name) { return name ? HashName(name) : 0; }
+
+BaseObject* AbstractGeometryTranslator::GetGeometryObject() {
+  BaseList2D* element = GetElement();
+  return element && element->IsInstanceOf(Obase) ? static_cast<BaseObject*>(element) : nullptr;
+}
+
+bool AbstractGeometryTranslator::NeedsAovShaders() {
+  RenderContext* context = GetRenderContext();
+  if (!context) return false;
+  const Int32 kind = context->GetRenderKind();
+  return kind != RenderContext::kMaterialPreview && kind != RenderContext::kNodeMaterialPreview &&
+         kind != RenderContext::kViewport;
+}
+
+void AbstractGeometryTranslator::WalkTags() {
+  BaseObject* object = GetGeometryObject();
+  if (!object) return;
+  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
+    if (tag->GetType() != kMeshLightTagId) continue;
+    AbstractTranslator* light = AcquireLinkedTranslator(tag, true);
+    if (light && GetGraph()) GetGraph()->AddDependencyPair(this, light);
+    return;
+  }
+}
+
+bool AbstractGeometryTranslator::HasTransformMotion() {
+  return IsMotionBlurred() && GetRenderSetting(kTransformMotionSettingId);
+}
+
+bool AbstractGeometryTranslator::HasDeformationMotion() {
+  return IsMotionBlurred() && GetRenderSetting(kDeformationMotionSettingId) && GetGeometryObject() != nullptr;
+}
+
+void AbstractGeometryTranslator::ExportShapeFlags(BaseObject* object) {
+  static const OtString kReceiveShadows("receive_shadows");
+  static const OtString kSelfShadows("self_shadows");
+  BaseTag* tag = object ? object->GetTag(Tcompositing) : nullptr;
+  OtNode* node = GetNode();
+  if (!tag || !node) return;
+  const BaseContainer* settings = tag->GetDataInstance();
+  OxNodeSetBool(node, kReceiveShadows, settings->GetBool(kCompositingReceiveShadowsId, false));
+  OxNodeSetBool(node, kSelfShadows, settings->GetBool(kCompositingSelfShadowsId, false));
+}
+
+bool AbstractGeometryTranslator::IsEnabled() {
+  if (!AbstractTranslator::IsEnabled()) return false;
+  BaseObject* object = GetGeometryObject();
+  return object && IsObjectRenderable(object);
+}
+
+Int32 AbstractGeometryTranslator::GetObjectKind() const {
+  BaseObject* object = const_cast<AbstractGeometryTranslator*>(this)->GetGeometryObject();
+  if (!object) return kObjectKindOther;
+  if (object->GetTag(kMeshLightTagId) || object->GetTag(kMeshParticlesTagId)) return kObjectKindLight;
+  return kObjectKindGeometry;
+}
+
+BaseObject* AbstractGeometryTranslator::GetPolygonObject(Int32 index) {
+  (void)index;
+  return GetDeformedPolygonObject();
+}
+
+void AbstractGeometryTranslator::CollectNodeIds(std::set<Int32>& ids) {
+  static const OtString kId("id");
+  OtNode* node = GetNode();
+  if (!node || !OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(node), kId)) return;
+  ids.insert(static_cast<Int32>(OxNodeGetUInt(node, kId)));
+}
+
+void AbstractGeometryTranslator::Init() {
+  // Shading: the materials, then the translators whose nodes feed custom AOVs.
+  MaterialAssignment record;
+  BuildMaterialAssignment(record, true, true);
+  _materialAssignment = record;
+  if (NeedsAovShaders()) {
+    std::vector<BaseTag*> tags;
+    CollectInheritedShaderTags(tags);
+    RenderContext* context = GetRenderContext();
+    BaseDocument* document = context ? context->GetDocument() : nullptr;
+    for (BaseTag* tag : tags) {
+      if (tag->GetType() != kOstrelCustomAovTagId) continue;
+      BaseList2D* input = tag->GetDataInstance()->GetLink(kCustomAovInputLinkId, document);
+      if (input) AcquireLinkedTranslator(input, false);
+    }
+  }
+  WalkTags();
+  AbstractTranslator::Init();
+}
+
+// ---- Polygon form ----
+
+PolygonObject* AbstractGeometryTranslator::GetDeformedPolygonObject() {
+  BaseObject* source = GetOverrideObject() ? GetOverrideObject() : GetGeometryObject();
+  if (!source) return nullptr;
+  BaseObject* deformed = source->GetDeformCache();
+  if (!deformed && source->GetCache()) deformed = source->GetCache()->GetDeformCache();
+  return deformed && deformed->GetType() == Opolygon ? static_cast<PolygonObject*>(deformed) : nullptr;
+}
+
+void AbstractGeometryTranslator::ReleaseConvertedPolygonObject() {
+  if (_convertedPolygonObject) BaseObject::Free(_convertedPolygonObject);
+  _convertedPolygonObject = nullptr;
+}
+
+PolygonObject* AbstractGeometryTranslator::ResolvePolygonObject() {
+  ReleaseConvertedPolygonObject();
+  BaseObject* source = GetOverrideObject() ? GetOverrideObject() : GetGeometryObject();
+  if (!source) return nullptr;
+  if (PolygonObject* deformed = GetDeformedPolygonObject()) return deformed;
+  return FindOrConvertPolygonObject(source);
+}
+
+PolygonObject* AbstractGeometryTranslator::FindOrConvertPolygonObject(BaseObject* source) {
+  if (source->GetType() == Opolygon) return static_cast<PolygonObject*>(source);
+  BaseObject* cache = source->GetCache();
+  if (cache && cache->GetType() == Opolygon && !cache->GetDown() && !cache->GetNext())
+    return static_cast<PolygonObject*>(cache);
+
+  // Anything else (a cache of several objects, a generator without cache) is turned into
+  // one polygon object by evaluating a clone in a private document.
+  BaseDocument* scratch = BaseDocument::Alloc();
+  if (!scratch) return nullptr;
+  BaseObject* clone = static_cast<BaseObject*>(source->GetClone(COPYFLAGS_NONE));
+  PolygonObject* result = nullptr;
+  if (clone) {
+    scratch->InsertObject(clone, nullptr, nullptr);
+    ModelingCommandData command;
+    command.doc = scratch;
+    command.op = clone;
+    if (SendModelingCommand(MCOMMAND_CURRENTSTATETOOBJECT, command) && command.result) {
+      for (Int32 i = 0; i < command.result->GetCount(); ++i) {
+        BaseObject* made = static_cast<BaseObject*>(command.result->GetIndex(i));
+        if (!made) continue;
+        if (i == 0 && made->IsInstanceOf(Opolygon))
+          result = static_cast<PolygonObject*>(made);
+        else
+          BaseObject::Free(made);
+      }
+    }
+  }
+  BaseDocument::Free(scratch);  // frees the clone with the document
+  _convertedPolygonObject = result;
+  return result;
+}
+
+void AbstractGeometryTranslator::ExportSidedness(BaseList2D* element, Int32 booleanId) {
+  static const OtString kSidedness("sidedness");
+  OtNode* node = GetNode();
+  if (!node) return;
+  const bool twoSided = !element || element->GetDataInstance()->GetBool(booleanId, false);
+  OxNodeSetByte(node, kSidedness, twoSided ? 255 : 0);
+}
+
+void AbstractGeometryTranslator::AddLightLinkAlias(BaseObject* object) {
+  if (object) _lightLinkAliases.insert(object);
+}
+
+// ---- Motion keys and export ----
+
+void AbstractGeometryTranslator::PrepareMotionKeys(Int32 keyCount) {
+  static const OtString kMatrix("matrix");
+  AbstractTranslator::PrepareMotionKeys(keyCount);
+  OtNode* node = GetNode();
+  if (!node || !GetGeometryObject()) return;
+  const Int32 keys = HasTransformMotion() ? std::max<Int32>(keyCount, 1) : 1;
+  OxNodeSetArray(node, kMatrix, CreateZeroedOxArray(1, static_cast<uint8_t>(keys), OX_TYPE_MATRIX));
+  // The object tag's per-object renderer parameters (arrays sized for the keys).
+  if (GetUpdateFlags() & kGeometryRebuildMask) ExportObjectTagParameters(static_cast<uint8_t>(keys));
+}
+
+void AbstractGeometryTranslator::GetStepMatrix(Int32 key) {
+  if (key > 0 && !HasTransformMotion()) return;
+  AbstractTranslator::GetStepMatrix(key);
+}
+
+void AbstractGeometryTranslator::Export(Int32 step) {
+  static const OtString kId("id");
+  static const OtString kName("name");
+  static const OtString kVisibility("visibility");
+  static const OtString kMotionStart("motion_start");
+  static const OtString kMotionEnd("motion_end");
+  AbstractTranslator::Export(step);
+  OtNode* node = GetNode();
+  BaseObject* object = GetGeometryObject();
+  if (!node || !object) return;
+  const bool rebuild = (GetUpdateFlags() & kGeometryRebuildMask) != 0;
+  if (step > 0) {
+    if (rebuild) ExportUserIds(step);
+    GetStepMatrix(step);
+    return;
+  }
+  const Int32 update = GetUpdateFlags();
+  ExportShapeFlags(object);
+  if (update & (kGeometryDirtyMainShading | kGeometryRebuildMask)) ExportShading();
+  if (update & (kGeometryDirtyLightLinks | kGeometryRebuildMask)) {
+    ComputeLightLinks(_lightLinks);
+    ExportLightGroups();
+  }
+  const OtString name = OxNodeGetStr(node, kName);
+  OxNodeSetUInt(node, kId, NodeNameId(name.data()));
+  ExportInstanceIndex(object);
+  ExportDisplayColor(object);
+  if (IsMotionBlurred()) {
+    if (RenderContext* context = GetRenderContext()) {
+      OxNodeSetFlt(node, kMotionStart, static_cast<float>(context->GetShutterStart()));
+      OxNodeSetFlt(node, kMotionEnd, static_cast<float>(context->GetShutterEnd()));
+    }
+  }
+  ExportElementValueParameter();
+  if (rebuild) ExportUserIds(step);
+  GetStepMatrix(0);
+  if (!IsObjectRenderable(object)) OxNodeSetByte(node, kVisibility, 0);
+}
+
+void AbstractGeometryTranslator::ExportElementValueParameter() {
+  for (BaseObject* o = GetGeometryObject(); o; o = GetParentObject(o)) {
+    for (BaseTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext())
+      if (tag->GetType() == kUserDataTagId) ExportValueParameter(tag);
+    ExportValueParameter(o);
+  }
+}
+
+void AbstractGeometryTranslator::DeclareUserParameter(OtNode* node, const char* name, const char* declaration) {
+  if (IsInteractive(GetRenderContext()) && OxNodeLookUpUserParameter(node, name)) return;
+  OxNodeDeclare(node, name, declaration);
+}
+
+void AbstractGeometryTranslator::ExportInstanceIndex(BaseObject* object) {
+  static const OtString kIndex("index");
+  OtNode* node = GetNode();
+  for (BaseObject* o = object; o && o->GetCacheParent();) {
+    const Int32 index = o->GetDataInstance()->GetInt32(kInstanceIndexId, -1);
+    if (index >= 0) {
+      DeclareUserParameter(node, "index", "constant INT");
+      OxNodeSetInt(node, kIndex, index);
+      return;
+    }
+    o = o->GetUp() ? o->GetUp() : o->GetCacheParent();
+  }
+}
+
+std::array<Float, 3> AbstractGeometryTranslator::CurrentDisplayColor(BaseObject* object) const {
+  if (!object) return {0.0, 0.0, 0.0};
+  ObjectColorProperties properties;
+  object->GetColorProperties(&properties);
+  if (properties.usecolor != ID_BASEOBJECT_USECOLOR_AUTOMATIC && properties.usecolor != ID_BASEOBJECT_USECOLOR_ALWAYS)
+    return {0.0, 0.0, 0.0};
+  return {properties.color.x, properties.color.y, properties.color.z};
+}
+
+void AbstractGeometryTranslator::ExportDisplayColor(BaseObject* object) {
+  static const OtString kDisplayColor("display_color");
+  OtNode* node = GetNode();
+  ObjectColorProperties properties;
+  object->GetColorProperties(&properties);
+  if (properties.usecolor == ID_BASEOBJECT_USECOLOR_AUTOMATIC || properties.usecolor == ID_BASEOBJECT_USECOLOR_ALWAYS) {
+    _displayColor = {properties.color.x, properties.color.y, properties.color.z};
+    DeclareUserParameter(node, "display_color", "constant RGB");
+    Vector color = properties.color;
+    if (RenderContext* context = GetRenderContext())
+      color = context->GetColorManager().ConvertVector(color, GetProfileConversionMode(), true);
+    OxNodeSetRGB(node, kDisplayColor, static_cast<float>(color.x), static_cast<float>(color.y),
+                 static_cast<float>(color.z));
+    return;
+  }
+  if (IsInteractive(GetRenderContext()) && OxNodeLookUpUserParameter(node, kDisplayColor))
+    OxNodeSetRGB(node, kDisplayColor, 0.0f, 0.0f, 0.0f);
+  _displayColor = {0.0, 0.0, 0.0};
+}
+
+// ---- Dirty state ----
+
+std::vector<UInt32> AbstractGeometryTranslator::CollectInheritedUserDataDirty(BaseObject* object) const {
+  std::vector<UInt32> counts;
+  auto userDataCount = [](const BaseList2D* element) {
+    const BaseContainer* userData = element->GetDataInstance()->GetContainerInstance(kUserDataContainerId);
+    return userData ? userData->GetDirty() : 0u;
+  };
+  auto tagsOf = [&](const BaseObject* o) {
+    for (BaseTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext())
+      if (tag->GetType() == kUserDataTagId) counts.push_back(userDataCount(tag));
+  };
+  if (!object) return counts;
+  tagsOf(object);
+  for (BaseObject* parent = GetParentObject(object); parent; parent = GetParentObject(parent)) {
+    tagsOf(parent);
+    counts.push_back(userDataCount(parent));
+  }
+  return counts;
+}
+
+void AbstractGeometryTranslator::StoreDirtySnapshot() {
+  AbstractTranslator::StoreDirtySnapshot();
+  PolygonObject* deformed = GetDeformedPolygonObject();
+  _snapshotPolygonObject = deformed;
+  _snapshotPolygonDirty = PolygonDirty(deformed);
+  BaseObject* object = GetGeometryObject();
+  _needsPolling = object && object->GetTag(kPollingTagId);
+  _inheritedUserDataDirty = CollectInheritedUserDataDirty(object);
+}
+
+void AbstractGeometryTranslator::ComputeDirtyFlags() {
+  AbstractTranslator::ComputeDirtyFlags();
+  if (!GetNode()) return;
+  BaseObject* object = GetGeometryObject();
+  Int32 dirty = GetDirtyFlags();
+  // The framework counts these as structure (with the matrix); for a shape they change the
+  // exported data: another host object behind the element, or other object-tag parameters.
+  if (_element != _snapshotElement || _currentTagCount != _snapshotTagCount) dirty |= kDirtyData;
+  if (!(dirty & kDirtyData)) {
+    PolygonObject* deformed = GetDeformedPolygonObject();
+    if (deformed != _snapshotPolygonObject || PolygonDirty(deformed) != _snapshotPolygonDirty)
+      dirty |= kDirtyData;
+  }
+  if (!(dirty & kDirtyMatrix) && !MatrixEqual(GetGlobalMatrix(), GetSnapshotMatrix()))
+    dirty |= kDirtyMatrix;
+  // A render at another time than the document's (motion keys of another frame) sets the
+  // matrix and data bits once the job carries its render time.
+  if (CurrentDisplayColor(object) != _displayColor) dirty |= kDirtyData;
+  if (!(dirty & kGeometryDirtySelectionShading)) dirty = ComputeShadingDirtyFlags(dirty);
+  if (!(dirty & (kDirtyData | kGeometryDirtySelectionShading)) && HaveLightLinksChanged(_lightLinks))
+    dirty |= kGeometryDirtyLightLinks;
+  if (CollectInheritedUserDataDirty(object) != _inheritedUserDataDirty) dirty |= kDirtyData;
+  SetDirtyFlags(dirty);
+}

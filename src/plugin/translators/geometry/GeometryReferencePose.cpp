@@ -1,0 +1,139 @@
+// The reference pose of a polygon mesh: "Pref" (rest positions) and "Nref" (rest normals per
+// face vertex), read from a Stick Texture tag or from the pose recorded in the object tag.
+// Both are written at step 0 of a full export; a world-space "Pref" also follows a
+// matrix-only change, since its values depend on the object's placement.
+#include <string>
+
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/tag/ReferenceGeometry.h"
+#include "plugin/translators/geometry/GeometryTranslator.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/MappedOxArray.h"
+#include "plugin/util/ValueConversions.h"
+
+namespace {
+
+// Object-tag settings of the reference pose.
+constexpr Int32 kTagExportPrefId = 1106;
+constexpr Int32 kTagExportNrefId = 1107;
+constexpr Int32 kTagPrefSpaceId = 1111;
+constexpr Int32 kPrefSpaceWorld = 1;
+// The object tag hands out its recorded pose on this request: message 9 with the request
+// code under 1000, the record's address answered under 2011.
+constexpr Int32 kRendererRequestMessage = 9;
+constexpr Int32 kRequestCodeId = 1000;
+constexpr Int32 kRequestReferenceGeometry = 1050;
+constexpr Int32 kRequestAnswerId = 2011;
+constexpr size_t kMaxObjectNameLength = 127;
+
+std::string ShortName(const BaseList2D* element) {
+  std::string name = element ? StringToUtf8(element->GetName()) : std::string();
+  if (name.size() > kMaxObjectNameLength) name.resize(kMaxObjectNameLength);
+  return name;
+}
+
+// A user parameter is declared once; a rebuilt node has none yet.
+void DeclareVaryingVector(OtNode* node, const char* name) {
+  if (!OxNodeLookUpUserParameter(node, name)) OxNodeDeclare(node, name, "varying VECTOR");
+}
+
+}  // namespace
+
+void GeometryTranslator::ExportStickTexturePref() {
+  static const OtString kPref("Pref");
+  BaseObject* geometry = GetGeometryObject();
+  OtNode* node = GetNode();
+  if (!geometry || !node) return;
+  const StickTextureTag* stick = nullptr;
+  for (BaseTag* tag = geometry->GetFirstTag(); tag && !stick; tag = tag->GetNext())
+    if (tag->GetType() == Tsticktexture && tag->GetDataInstance()->GetBool(STICKTEXTURETAG_ACTIVE, false))
+      stick = dynamic_cast<const StickTextureTag*>(tag);
+  if (!stick) return;
+  const Int32 count = stick->GetRecordedPointCount();
+  if (count != _pointCount) {
+    OxMsgWarning("%s: Stick Texture Tag reference object has wrong point count (%d instead of %d)",
+                 ShortName(geometry).c_str(), count, _pointCount);
+    return;
+  }
+  const Vector* points = stick->GetRecordedPoints();
+  if (!points || count <= 0) return;
+  const Float scale = GetRenderContext() ? GetRenderContext()->GetUnitScale() : 1.0;
+  DeclareVaryingVector(node, "Pref");
+  OtArray* array = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_VECTOR);
+  {
+    // The recorded points stay in object space, like "vlist".
+    MappedOxArray mapped(array);
+    OtVector* data = mapped.As<OtVector>();
+    for (Int32 i = 0; i < count; ++i) ConvertVectorToOx(points[i], data[i], true, scale);
+  }
+  OxNodeSetArray(node, kPref, array);
+}
+
+void GeometryTranslator::ExportReferencePose() {
+  static const OtString kPref("Pref");
+  static const OtString kNref("Nref");
+  BaseObject* geometry = GetGeometryObject();
+  _prefWorldSpace = false;
+  OtNode* node = GetNode();
+  BaseTag* tag = GetHostObject(false);
+  if (!node || !geometry || !tag) return;
+  const BaseContainer* settings = tag->GetDataInstance();
+  const bool usePref = settings->GetBool(kTagExportPrefId, false);
+  const bool useNref = settings->GetBool(kTagExportNrefId, false);
+  if (!usePref && !useNref) return;
+  BaseContainer request;
+  request.SetInt32(kRequestCodeId, kRequestReferenceGeometry);
+  tag->Message(kRendererRequestMessage, &request);
+  const auto* record = static_cast<const ReferenceGeometry*>(request.GetVoid(kRequestAnswerId));
+  if (!record) return;
+
+  const Float scale = GetRenderContext() ? GetRenderContext()->GetUnitScale() : 1.0;
+  if (usePref && record->refPointCount != 0 && record->refPoints) {
+    if (record->refPointCount != _pointCount) {
+      OxMsgWarning("%s reference object has wrong point count: %d (required %d)", ShortName(geometry).c_str(),
+                   record->refPointCount, _pointCount);
+      return;
+    }
+    const bool world = settings->GetInt32(kTagPrefSpaceId, 0) == kPrefSpaceWorld;
+    DeclareVaryingVector(node, "Pref");
+    OtArray* array = OxArrayAllocate(static_cast<uint32_t>(record->refPointCount), 1, OX_TYPE_VECTOR);
+    OtMatrix toWorld;
+    if (world) ConvertMatrixToOx(geometry->GetMg(), toWorld, true, scale);
+    {
+      // Stored points are already in the renderer's handedness; only the scale is applied
+      // (and, in world space, the object's placement).
+      MappedOxArray mapped(array);
+      OtVector* data = mapped.As<OtVector>();
+      const float s = static_cast<float>(scale);
+      for (Int32 i = 0; i < record->refPointCount; ++i) {
+        const float* p = &record->refPoints[static_cast<size_t>(i) * 3];
+        const OtVector scaled{p[0] * s, p[1] * s, p[2] * s};
+        data[i] = world ? OxM4PointByMatrixMult(toWorld, scaled) : scaled;
+      }
+    }
+    OxNodeSetArray(node, kPref, array);
+    _prefWorldSpace = world;
+  }
+
+  if (useNref && record->refNormalCount != 0 && record->refNormals) {
+    if (record->refNormalCount != _faceVertexCount) {
+      OxMsgWarning("%s reference object has wrong vertex count", ShortName(geometry).c_str());
+      return;
+    }
+    DeclareVaryingVector(node, "Nref");
+    OtArray* array = OxArrayAllocate(static_cast<uint32_t>(record->refNormalCount), 1, OX_TYPE_VECTOR);
+    {
+      // Normals are directions: no scale and no placement, in world space too.
+      MappedOxArray mapped(array);
+      OtVector* data = mapped.As<OtVector>();
+      for (Int32 i = 0; i < record->refNormalCount; ++i) {
+        const float* n = &record->refNormals[static_cast<size_t>(i) * 3];
+        data[i] = OtVector{n[0], n[1], n[2]};
+      }
+    }
+    OxNodeSetArray(node, kNref, array);
+  }
+}

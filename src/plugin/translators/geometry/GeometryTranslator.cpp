@@ -1,0 +1,597 @@
+#include "plugin/translators/geometry/GeometryTranslator.h"
+
+#include <algorithm>
+#include <set>
+
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_memory.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/translators/particles/GeoPointsTranslator.h"
+#include "plugin/translators/geometry/PolygonWinding.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
+#include "plugin/translators/geometry/UvSetBuilder.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/MappedOxArray.h"
+#include "plugin/util/OxNodeNames.h"
+#include "plugin/util/OxValueTypes.h"
+#include "plugin/util/ValueConversions.h"
+
+namespace {
+
+// Object-tag boolean: the object is motion blurred.
+constexpr Int32 kObjectTagMotionBlurId = 1104;
+// Render settings: shutter position (0 start, 1 centre, 2 end) and length in frames.
+constexpr Int32 kShutterPositionSettingId = 1211;
+constexpr Int32 kShutterLengthSettingId = 1207;
+// Phong tag settings used for the normals of objects without one.
+constexpr Int32 kPhongAngleLimitId = 1001;
+constexpr Int32 kPhongAngleId = 1002;
+// Longest object and UV set names that reach messages and parameter names.
+constexpr size_t kMaxObjectNameLength = 127;
+constexpr size_t kMaxUvSetNameLength = 63;
+
+std::string ObjectName(const BaseList2D* element) {
+  std::string name = element ? StringToUtf8(element->GetName()) : std::string();
+  if (name.size() > kMaxObjectNameLength) name.resize(kMaxObjectNameLength);
+  return name;
+}
+
+
+}  // namespace
+
+GeometryTranslator::GeometryTranslator(BaseList2D* element, RenderContext* context)
+    : AbstractGeometryTranslator("GeometryTranslator", element, context) {
+  if (element && element->GetType() == Opolygon) _polygonObject = static_cast<PolygonObject*>(element);
+}
+
+GeometryTranslator::~GeometryTranslator() { ReleaseMotionVectorSource(); }
+
+bool GeometryTranslator::HasTagUpCacheChain(Int32 type) const {
+  BaseList2D* element = GetElement();
+  if (!element || !element->IsInstanceOf(Obase)) return false;
+  for (BaseObject* o = static_cast<BaseObject*>(element); o; o = o->GetCacheParent())
+    if (o->GetTag(type)) return true;
+  return false;
+}
+
+bool GeometryTranslator::IsRenderedAsPoints() { return HasTagUpCacheChain(kMeshParticlesTagId); }
+
+bool GeometryTranslator::IsVolume() const { return HasTagUpCacheChain(kMeshVolumeTagId); }
+
+bool GeometryTranslator::IsEnabled() {
+  if (!AbstractGeometryTranslator::IsEnabled()) return false;
+  BaseObject* object = GetGeometryObject();
+  if (!object) return false;
+  if (object->GetType() != Opolygon) return true;
+  const auto* polygonObject = static_cast<PolygonObject*>(object);
+  return polygonObject->GetPointCount() != 0 && polygonObject->GetPolygonCount() != 0;
+}
+
+void GeometryTranslator::Init() {
+  if (!IsRenderedAsPoints()) {
+    AbstractGeometryTranslator::Init();
+    return;
+  }
+  BaseObject* geometry = GetGeometryObject();
+  if (_pointsNodeName.empty()) {
+    _pointsNodeName = DefaultNodeName();
+    _pointsBaseName = _pointsNodeName.substr(1);
+  }
+  if (!_pointsTranslators) _pointsTranslators = std::make_unique<std::map<BaseTag*, GeoPointsTranslator*>>();
+  // The tags of the object, else of the nearest generator whose cache holds it.
+  std::vector<BaseTag*> tags;
+  for (BaseObject* owner = geometry; owner && tags.empty(); owner = owner->GetCacheParent())
+    for (BaseTag* tag = owner->GetFirstTag(); tag; tag = tag->GetNext())
+      if (tag->GetType() == kMeshParticlesTagId) tags.push_back(tag);
+  std::map<BaseTag*, GeoPointsTranslator*> previous;
+  previous.swap(*_pointsTranslators);
+  for (BaseTag* tag : tags) {
+    // Points of a matrix object come in fours, each group encoding one matrix.
+    const bool quadruples = tag->GetObject() && tag->GetObject()->GetType() == Omatrix;
+    auto it = previous.find(tag);
+    GeoPointsTranslator* child = it != previous.end() ? it->second : nullptr;
+    if (child) {
+      child->SetPointQuadruples(quadruples);
+    } else {
+      child = new GeoPointsTranslator(geometry, tag, GetRenderContext());
+      child->SetExplicitName((_pointsBaseName + "|points").c_str());
+      child->SetPointQuadruples(quadruples);
+      child->SetRegistered(false);
+      child->Init();
+    }
+    AddLink(child, true);
+    (*_pointsTranslators)[tag] = child;
+  }
+}
+
+void GeometryTranslator::ClearLinked() {
+  if (!IsRenderedAsPoints()) _pointsTranslators.reset();
+  AbstractGeometryTranslator::ClearLinked();
+}
+
+bool GeometryTranslator::ShouldExportChild(BaseList2D* child) {
+  if (!IsRenderedAsPoints()) return AbstractGeometryTranslator::ShouldExportChild(child);
+  if (_pointsTranslators)
+    for (const auto& entry : *_pointsTranslators)
+      if (entry.second && !entry.second->ShouldExportChild(child)) return false;
+  return true;
+}
+
+bool GeometryTranslator::RefreshElement() {
+  const bool changed = AbstractGeometryTranslator::RefreshElement();
+  if (changed) {
+    ReleaseConvertedPolygonObject();
+    _polygonObject = ResolvePolygonObject();
+  }
+  return changed;
+}
+
+void GeometryTranslator::ClearOverrideObject() {
+  AbstractGeometryTranslator::ClearOverrideObject();
+  ReleaseConvertedPolygonObject();
+  _polygonObject = ResolvePolygonObject();
+}
+
+bool GeometryTranslator::IsMotionBlurred() {
+  if (!AbstractGeometryTranslator::IsMotionBlurred()) return false;
+  BaseTag* tag = GetHostObject(false);
+  return !tag || tag->GetDataInstance()->GetBool(kObjectTagMotionBlurId, false);
+}
+
+bool GeometryTranslator::UsesMotionVectors() {
+  static const Int32 kUseMotionVectorId = static_cast<Int32>(HashName("polymesh.use_motion_vector"));
+  BaseContainer* settings = GetHostObjectData();
+  return settings && settings->GetBool(kUseMotionVectorId, false);
+}
+
+std::string GeometryTranslator::GetNameSuffix() {
+  if (!IsRenderedAsPoints()) return AbstractGeometryTranslator::GetNameSuffix();
+  if (_pointsNodeName.empty()) _pointsNodeName = DefaultNodeName();
+  return _pointsNodeName;
+}
+
+OtNode* GeometryTranslator::GetNode() const {
+  if (const_cast<GeometryTranslator*>(this)->IsRenderedAsPoints()) return nullptr;
+  return AbstractGeometryTranslator::GetNode();
+}
+
+const char* GeometryTranslator::GetNodeEntryName() { return IsRenderedAsPoints() ? "" : "polymesh"; }
+
+Int32 GeometryTranslator::GetTagNodeEntryId() {
+  return IsRenderedAsPoints() ? 0 : AbstractGeometryTranslator::GetTagNodeEntryId();
+}
+
+OtNode* GeometryTranslator::CreateNode() {
+  _polygonObject = ResolvePolygonObject();
+  if (!_polygonObject) {
+    RendererLogWarning("Failed to setup polygon object of node %s", ObjectName(GetElement()).c_str());
+    return nullptr;
+  }
+  return AbstractGeometryTranslator::CreateNode();
+}
+
+void GeometryTranslator::EnsureNode() {
+  if (IsRenderedAsPoints()) {
+    // The points children export the object; a node of an earlier mesh form goes.
+    if (AbstractGeometryTranslator::GetNode()) DisconnectNode();
+    return;
+  }
+  if (GetUpdateFlags() & kGeometryRebuildMask) RecreateNode();
+}
+
+Matrix GeometryTranslator::GetGlobalMatrix() {
+  // The geometry of a deformed or generated polygon form sits in that object's own space.
+  if (_polygonObject) {
+    if (GetDeformedPolygonObject() == _polygonObject) return _polygonObject->GetMg();
+    BaseObject* source = GetOverrideObject() ? GetOverrideObject() : GetGeometryObject();
+    if (source && source->GetCache() == _polygonObject) return _polygonObject->GetMg();
+  }
+  return AbstractGeometryTranslator::GetGlobalMatrix();
+}
+
+BaseObject* GeometryTranslator::FindSubdivisionSurface() { return FindAncestorOfType(Osds); }
+
+void GeometryTranslator::ReadPolygonData() {
+  _points = nullptr;
+  _polygons = nullptr;
+  _pointCount = _polygonCount = _faceVertexCount = 0;
+  if (!_polygonObject) return;
+  _points = _polygonObject->GetPointR();
+  _polygons = _polygonObject->GetPolygonR();
+  _pointCount = _polygonObject->GetPointCount();
+  _polygonCount = _polygonObject->GetPolygonCount();
+  for (Int32 i = 0; i < _polygonCount; ++i) _faceVertexCount += IsTriangle(_polygons[i]) ? 3 : 4;
+}
+
+void GeometryTranslator::PrepareMotionKeys(Int32 keyCount) {
+  static const OtString kVlist("vlist");
+  static const OtString kNlist("nlist");
+  if (IsRenderedAsPoints()) return;
+  OtNode* node = GetNode();
+  if (!node || !_polygonObject) return;
+  AbstractGeometryTranslator::PrepareMotionKeys(keyCount);
+  _topologyWarned = false;
+  _motionVectorMapWarned = false;
+  if (!(GetUpdateFlags() & kGeometryRebuildMask)) return;
+  const uint8_t deformKeys = static_cast<uint8_t>(HasDeformationMotion() ? std::max<Int32>(keyCount, 1) : 1);
+  ReadPolygonData();
+  _preparedPointCount = _pointCount;
+  _preparedFaceVertexCount = _faceVertexCount;
+  _preparedPolygonCount = _polygonCount;
+  OxNodeSetArray(node, kVlist, CreateZeroedOxArray(static_cast<uint32_t>(_pointCount), deformKeys, OX_TYPE_VECTOR));
+  // Smooth subdivision makes its own normals.
+  const uint32_t normals = IsSmoothSubdivided() ? 0 : static_cast<uint32_t>(_faceVertexCount);
+  OxNodeSetArray(node, kNlist, CreateZeroedOxArray(normals, deformKeys, OX_TYPE_VECTOR));
+  // Vector motion blur: every key moves this copy of the object at the frame time, so a mesh
+  // whose topology changes within the shutter still blurs.
+  ReleaseMotionVectorSource();
+  const Int32 transformKeys = HasTransformMotion() ? keyCount : 1;
+  if (transformKeys > 1 && UsesMotionVectors()) {
+    _motionVectorSource.reset(static_cast<PolygonObject*>(_polygonObject->GetClone(COPYFLAGS_NONE)));
+    if (_motionVectorSource) _motionVectorOrigin = _polygonObject;
+  }
+}
+
+void GeometryTranslator::HostObjectFree::operator()(PolygonObject* object) const {
+  BaseObject* doomed = object;
+  BaseObject::Free(doomed);
+}
+
+void GeometryTranslator::ReleaseMotionVectorSource() {
+  if (!_motionVectorSource) return;
+  if (_polygonObject == _motionVectorSource.get()) _polygonObject = _motionVectorOrigin;
+  _motionVectorSource.reset();
+  _motionVectorOrigin = nullptr;
+}
+
+void GeometryTranslator::Export(Int32 step) {
+  const uint64_t started = OxProfileCounter();
+  [&] {
+    if (IsRenderedAsPoints() || !GetNode() || !GetGeometryObject()) return;
+    AbstractGeometryTranslator::Export(step);
+    const Int32 update = GetUpdateFlags();
+    if (update & kGeometryRebuildMask) {
+      _polygonObject = _motionVectorSource && UsesMotionVectors() ? _motionVectorSource.get() : ResolvePolygonObject();
+      if (!_polygonObject) return;
+      ReadPolygonData();
+      if (_polygonCount == 0) return;
+      if (step == 0) BuildShaderIndices();
+      ExportGeometry(step);
+      if (step == 0) {
+        static const OtString kSmoothing("smoothing");
+        static const OtString kStepSize("step_size");
+        ExportVertexMaps();
+        ExportStickTexturePref();
+        ExportReferencePose();
+        OxNodeSetBool(GetNode(), kSmoothing, true);
+        if (OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(GetNode()), kStepSize))
+          OxNodeSetFlt(GetNode(), kStepSize, 0.0f);
+        if (IsVolume()) ExportVolumeSettings();
+        ExportSubdivision();
+      }
+    } else {
+      // The creases read the polygons, which may have moved since the last full export.
+      if (step == 0 && FindSubdivisionSurface()) {
+        _polygonObject = ResolvePolygonObject();
+        ReadPolygonData();
+        ExportSubdivision();
+      }
+      // A world-space "Pref" follows the object.
+      if (step == 0 && (update & kDirtyMatrix) && _prefWorldSpace) {
+        _polygonObject = ResolvePolygonObject();
+        ReadPolygonData();
+        ExportReferencePose();
+      }
+      ExportUVSets(false, true);
+    }
+  }();
+  const uint64_t ended = OxProfileCounter();
+  if (ended != started) OxProfileUpdate(started, ended, "virtual void GeometryTranslator::Export(int)", GetNode());
+}
+
+void GeometryTranslator::ExportGeometry(Int32 step) {
+  static const OtString kNsides("nsides");
+  static const OtString kVidxs("vidxs");
+  static const OtString kNidxs("nidxs");
+  static const OtString kShidxs("shidxs");
+  static const OtString kVlist("vlist");
+  static const OtString kNlist("nlist");
+  if (step > 0 && !HasDeformationMotion()) return;
+  OtNode* node = GetNode();
+  ExportPoints(step);
+  const bool hasNormals = _polygonObject && ExportNormals(step);
+
+  if ((_pointCount != _preparedPointCount || _faceVertexCount != _preparedFaceVertexCount ||
+       _polygonCount != _preparedPolygonCount) &&
+      !_topologyWarned) {
+    bool warn = !UsesMotionVectors();
+    if (warn) {
+      const BaseContainer* settings = GetRenderContext() ? GetRenderContext()->GetVideoPostSettings() : nullptr;
+      const Int32 position = settings ? settings->GetInt32(kShutterPositionSettingId, 1) : 1;
+      const Float length = settings ? settings->GetFloat(kShutterLengthSettingId, 0.5) : 0.5;
+      if ((position == 0 || position == 2) && length < 1.0) warn = false;
+    }
+    if (warn)
+      RendererLogWarning(
+          "%s has changing topology which could result in wrong motion blur; try using vector motion blur if "
+          "possible or start / end frame motion blur with length < 1",
+          ObjectName(GetGeometryObject()).c_str());
+    _topologyWarned = true;
+  }
+  if (step > 0) return;
+
+  OtArray* nsides = OxArrayAllocate(static_cast<uint32_t>(_polygonCount), 1, OX_TYPE_UINT);
+  OtArray* vidxs = OxArrayAllocate(static_cast<uint32_t>(_faceVertexCount), 1, OX_TYPE_UINT);
+  const OtArray* vlist = OxNodeGetArray(node, kVlist);
+  const uint32_t pointLimit = vlist ? OxArrayGetNumElements(vlist) : 0;
+  {
+    MappedOxArray sides(nsides), indices(vidxs);
+    uint32_t* sideData = sides.As<uint32_t>();
+    uint32_t* indexData = indices.As<uint32_t>();
+    uint32_t at = 0;
+    for (Int32 i = 0; i < _polygonCount; ++i) {
+      Int32 corners[4];
+      const int n = WoundCorners(_polygons[i], corners);
+      sideData[i] = static_cast<uint32_t>(n);
+      for (int k = 0; k < n; ++k) {
+        // An index past the points of "vlist" (a corrupt or growing mesh) is clamped to the
+        // last point; a negative one to the first.
+        uint32_t index = corners[k] < 0 ? 0u : static_cast<uint32_t>(corners[k]);
+        if (index >= pointLimit) index = pointLimit ? pointLimit - 1 : 0;
+        indexData[at++] = index;
+      }
+    }
+  }
+  OxNodeSetArray(node, kNsides, nsides);
+  OxNodeSetArray(node, kVidxs, vidxs);
+
+  if (hasNormals) {
+    const OtArray* nlist = OxNodeGetArray(node, kNlist);
+    const uint32_t normalLimit = nlist ? OxArrayGetNumElements(nlist) : 0;
+    OtArray* nidxs = OxArrayAllocate(static_cast<uint32_t>(_faceVertexCount), 1, OX_TYPE_UINT);
+    {
+      MappedOxArray mapped(nidxs);
+      uint32_t* data = mapped.As<uint32_t>();
+      for (uint32_t i = 0; i < static_cast<uint32_t>(_faceVertexCount); ++i)
+        data[i] = i < normalLimit ? i : normalLimit - 1;
+    }
+    OxNodeSetArray(node, kNidxs, nidxs);
+  }
+
+  if (_shaderIndices) {
+    // "shidxs" holds bytes: a selection entry past 255 cannot be addressed and would take
+    // another entry's shader; such polygons keep the main shader, with one warning.
+    OtArray* shidxs = OxArrayAllocate(static_cast<uint32_t>(_polygonCount), 1, OX_TYPE_BYTE);
+    bool overflow = false;
+    {
+      MappedOxArray mapped(shidxs);
+      uint8_t* data = mapped.As<uint8_t>();
+      for (Int32 i = 0; i < _polygonCount; ++i) {
+        const Int32 index = (*_shaderIndices)[static_cast<size_t>(i)];
+        if (index > 255) overflow = true;
+        data[i] = index >= 0 && index <= 255 ? static_cast<uint8_t>(index) : 0;
+      }
+    }
+    OxNodeSetArray(node, kShidxs, shidxs);
+    if (overflow)
+      RendererLogWarning("%s has more than 255 shaded selections; polygons of the further ones get the main shader",
+                         ObjectName(GetGeometryObject()).c_str());
+  }
+  ExportUVSets(true, true);
+}
+
+void GeometryTranslator::ExportPoints(Int32 step) {
+  static const OtString kVlist("vlist");
+  if (_motionVectorSource && UsesMotionVectors()) {
+    ExportMotionVectorPoints(step);
+    return;
+  }
+  OtArray* vlist = OxNodeGetArray(GetNode(), kVlist);
+  if (!vlist || !_points || step < 0 || step >= OxArrayGetNumKeys(vlist)) return;
+  const uint32_t n = OxArrayGetNumElements(vlist);
+  const Float scale = GetRenderContext() ? GetRenderContext()->GetUnitScale() : 1.0;
+  MappedOxArray mapped(vlist);
+  OtVector* data = mapped.As<OtVector>() + static_cast<size_t>(step) * n;
+  for (uint32_t i = 0; i < n && i < static_cast<uint32_t>(_pointCount); ++i)
+    ConvertVectorToOx(_points[i], data[i], true, scale);
+}
+
+bool GeometryTranslator::ExportNormals(Int32 step) {
+  static const OtString kNlist("nlist");
+  OtArray* nlist = OxNodeGetArray(GetNode(), kNlist);
+  if (!nlist || OxArrayGetNumElements(nlist) == 0 || !_polygonObject || step < 0 ||
+      step >= OxArrayGetNumKeys(nlist))
+    return false;
+  const uint32_t n = OxArrayGetNumElements(nlist);
+
+  // Phong normals; an object without a phong tag gets them from a clone smoothed everywhere,
+  // so that the user's object is never changed.
+  Vector32* normals = nullptr;
+  if (_polygonObject->GetTag(Tphong)) {
+    normals = _polygonObject->CreatePhongNormals();
+  } else if (auto* clone = static_cast<PolygonObject*>(_polygonObject->GetClone(COPYFLAGS_NONE))) {
+    if (BaseTag* phong = clone->MakeTag(Tphong)) {
+      phong->GetDataInstance()->SetBool(kPhongAngleLimitId, true);
+      phong->GetDataInstance()->SetFloat(kPhongAngleId, 0.0);
+    }
+    normals = clone->CreatePhongNormals();
+    BaseObject* doomed = clone;
+    BaseObject::Free(doomed);
+  }
+  if (!normals) return false;
+
+  // The host gives four normals per polygon of the object as it is now; a mesh that grew
+  // since PrepareMotionKeys has more polygons than "nlist" holds, so every write is checked
+  // against the key's end.
+  const Int32 hostPolygons = _polygonObject->GetPolygonCount();
+  MappedOxArray mapped(nlist);
+  OtVector* data = mapped.As<OtVector>();
+  size_t at = static_cast<size_t>(step) * n;
+  const size_t end = at + n;
+  for (Int32 i = 0; i < _polygonCount && i < hostPolygons && at < end; ++i) {
+    int slots[4];
+    const int corners = WoundSlots(_polygons[i], slots);
+    for (int k = 0; k < corners && at < end; ++k)
+      ConvertVector32ToOx(normals[static_cast<size_t>(i) * 4 + static_cast<size_t>(slots[k])], data[at++], true,
+                          1.0);
+  }
+  DeleteMem(normals);
+  return true;
+}
+
+void GeometryTranslator::ExportUVSets(bool main, bool extra) {
+  if (!_polygonObject) return;
+  UVWTag* mainTag = nullptr;
+  std::vector<UVWTag*> extraTags;
+  for (BaseTag* tag = _polygonObject->GetFirstTag(); tag; tag = tag->GetNext()) {
+    if (tag->GetType() != Tuvw) continue;
+    if (!mainTag)
+      mainTag = static_cast<UVWTag*>(tag);
+    else
+      extraTags.push_back(static_cast<UVWTag*>(tag));
+  }
+  if (main) {
+    UVWTag* generated = GenerateProjectionUvs();
+    ExportUVSet(generated ? generated : mainTag, true, std::string());
+    if (generated) {
+      BaseTag* doomed = generated;
+      BaseTag::Free(doomed);
+    }
+  }
+  if (!extra) return;
+  std::set<std::string> exported;
+  for (UVWTag* tag : extraTags) {
+    std::string name = StringToUtf8(tag->GetName());
+    if (name.size() > kMaxUvSetNameLength) name.resize(kMaxUvSetNameLength);
+    name = SanitizeNodeName(name);
+    if (!exported.insert(name).second) {
+      RendererLogWarning("UV set %s of object %s is skipped because an UV set has been already exported with this name",
+                         name.c_str(), ObjectName(GetGeometryObject()).c_str());
+      continue;
+    }
+    ExportUVSet(tag, false, name);
+  }
+}
+
+UVWTag* GeometryTranslator::GenerateProjectionUvs() {
+  static const Int32 kGenerateUvsId = static_cast<Int32>(HashName("polymesh.generate_uvs"));
+  static const Int32 kGenerateUvsTagId = static_cast<Int32>(HashName("polymesh.generate_uvs_tag"));
+  BaseContainer* settings = GetHostObjectData();
+  BaseObject* geometry = GetGeometryObject();
+  if (!settings || !geometry || !settings->GetBool(kGenerateUvsId, false)) return nullptr;
+  BaseDocument* doc = GetRenderContext() ? GetRenderContext()->GetDocument() : geometry->GetDocument();
+  BaseList2D* linked = settings->GetLink(kGenerateUvsTagId, doc);
+  if (!linked || !linked->IsInstanceOf(Ttexture)) return nullptr;
+  // The undeformed object's points, so that the projection sticks to a deforming mesh; a
+  // generator has no points of its own and projects its polygon form.
+  const BaseObject* projected = geometry->IsInstanceOf(Opolygon) ? geometry : _polygonObject;
+  const Matrix placement = geometry->GetMg();
+  return GenerateUVW(projected, placement, static_cast<TextureTag*>(linked), placement,
+                     doc ? doc->GetRenderBaseDraw() : nullptr);
+}
+
+void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& name) {
+  OtNode* node = GetNode();
+  if (!tag || !node || _faceVertexCount <= 0) return;
+  const Int32 tagCount = tag->GetDataCount();
+  UvSetBuilder builder(static_cast<uint32_t>(_faceVertexCount));
+  uint32_t at = 0;
+  for (Int32 i = 0; i < _polygonCount; ++i) {
+    int slots[4];
+    const int corners = WoundSlots(_polygons[i], slots);
+    // A tag shorter than the mesh leaves the further polygons at (0, 1).
+    UVWStruct uvw;
+    if (i < tagCount) uvw = tag->GetSlow(i);
+    const Vector* values[4] = {&uvw.a, &uvw.b, &uvw.c, &uvw.d};
+    for (int k = 0; k < corners; ++k) {
+      const Vector& uv = *values[slots[k]];
+      // The renderer's v runs the other way.
+      builder.Set(at++, static_cast<float>(uv.x), static_cast<float>(1.0 - uv.y));
+    }
+  }
+  builder.Build();
+
+  const auto& unique = builder.Unique();
+  OtArray* indexArray = OxArrayAllocate(static_cast<uint32_t>(_faceVertexCount), 1, OX_TYPE_UINT);
+  OtArray* coordinates = OxArrayAllocate(static_cast<uint32_t>(unique.size()), 1, OX_TYPE_VECTOR2);
+  {
+    MappedOxArray mappedIndices(indexArray), mappedCoordinates(coordinates);
+    builder.FillIndices(mappedIndices.As<uint32_t>());
+    std::copy(unique.begin(), unique.end(), mappedCoordinates.As<OtVector2>());
+  }
+  if (main) {
+    static const OtString kUvidxs("uvidxs");
+    static const OtString kUvlist("uvlist");
+    OxNodeSetArray(node, kUvidxs, indexArray);
+    OxNodeSetArray(node, kUvlist, coordinates);
+    return;
+  }
+  OxNodeDeclare(node, name, "indexed VECTOR2");
+  OxNodeSetArray(node, name + "idxs", indexArray);
+  OxNodeSetArray(node, name, coordinates);
+}
+
+void GeometryTranslator::BuildShaderIndices() {
+  _shaderIndices.reset();
+  if (!_polygonObject) return;
+  const auto& selections = GetMaterialAssignment().selections;
+  auto hasShader = [&](Int32 entry) {
+    return entry >= 1 && static_cast<size_t>(entry) <= selections.size() &&
+           selections[static_cast<size_t>(entry - 1)].shader != nullptr;
+  };
+  for (BaseTag* tag = _polygonObject->GetFirstTag(); tag; tag = tag->GetNext()) {
+    if (tag->GetType() != Tpolygonselection) continue;
+    const std::string tagName = StringToUtf8(tag->GetName());
+    Int32 match = 0;
+    for (size_t k = 0; k < selections.size(); ++k) {
+      if (selections[k].hasRecord && selections[k].name == tagName) {
+        match = static_cast<Int32>(k + 1);
+        break;
+      }
+    }
+    if (match == 0) continue;
+    const BaseSelect* selected = static_cast<SelectionTag*>(tag)->GetBaseSelect();
+    for (Int32 segment = 0; segment < selected->GetSegments(); ++segment) {
+      Int32 first = 0, last = -1;
+      if (!selected->GetRange(segment, _polygonCount, &first, &last)) continue;
+      for (Int32 k = std::max<Int32>(first, 0); k <= last && k < _polygonCount; ++k) {
+        if (!_shaderIndices) _shaderIndices = std::make_unique<std::vector<Int32>>(static_cast<size_t>(_polygonCount), 0);
+        Int32& current = (*_shaderIndices)[static_cast<size_t>(k)];
+        if (current >= match) continue;
+        // A later entry wins, but one without a material never takes polygons from one with.
+        if (current == 0 || hasShader(match) || !hasShader(current)) current = match;
+      }
+    }
+  }
+  if (!_shaderIndices && !selections.empty())
+    _shaderIndices = std::make_unique<std::vector<Int32>>(static_cast<size_t>(_polygonCount), 0);
+}
+
+void GeometryTranslator::StoreDirtySnapshot() {
+  AbstractGeometryTranslator::StoreDirtySnapshot();
+  BaseObject* subdivision = FindSubdivisionSurface();
+  _subdivisionDirty = subdivision ? static_cast<Int32>(subdivision->GetDirty(DIRTYFLAGS_DATA)) : 0;
+  BaseObject* source = GetOverrideObject() ? GetOverrideObject() : GetGeometryObject();
+  _cacheStamp.Set(source ? source->GetCache() : nullptr);
+  ReleaseMotionVectorSource();
+  _shaderIndices.reset();
+}
+
+void GeometryTranslator::ComputeDirtyFlags() {
+  AbstractGeometryTranslator::ComputeDirtyFlags();
+  Int32 dirty = GetDirtyFlags();
+  if (dirty & kDirtyData) return;
+  BaseObject* subdivision = FindSubdivisionSurface();
+  if ((subdivision ? static_cast<Int32>(subdivision->GetDirty(DIRTYFLAGS_DATA)) : 0) != _subdivisionDirty) {
+    SetDirtyFlags(dirty | kDirtyData);
+    return;
+  }
+  BaseObject* source = GetOverrideObject() ? GetOverrideObject() : GetGeometryObject();
+  ObjectDirtyStamp fresh;
+  fresh.Set(source ? source->GetCache() : nullptr);
+  if (fresh.Differs(_cacheStamp)) SetDirtyFlags(dirty | kDirtyData);
+}

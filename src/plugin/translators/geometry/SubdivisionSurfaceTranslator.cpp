@@ -1,0 +1,46 @@
+#include "plugin/translators/geometry/SubdivisionSurfaceTranslator.h"
+
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+// Description id of the renderer's subdivision tag entry.
+constexpr Int32 kSubdivisionTagEntryId = 1035157;
+// Editor and render subdivision levels of the surface.
+constexpr Int32 kEditorSubdivisionId = 1000;
+constexpr Int32 kRenderSubdivisionId = 1001;
+}  // namespace
+
+SubdivisionSurfaceTranslator::SubdivisionSurfaceTranslator(BaseList2D* element, RenderContext* context)
+    : ObjectGeneratorTranslator(element, context) {
+  AddClassName("SubdivisionSurfaceTranslator");
+}
+
+Int32 SubdivisionSurfaceTranslator::GetTagNodeEntryId() { return kSubdivisionTagEntryId; }
+
+bool SubdivisionSurfaceTranslator::IsTagSwitchOn() {
+  BaseObject* object = GetGeometryObject();
+  BaseTag* tag = object ? object->GetTag(kOstrelObjectTagId) : nullptr;
+  static const Int32 kEnabledId = static_cast<Int32>(HashName("ostrel_subdivision_tag.enabled"));
+  return tag && tag->GetDataInstance()->GetBool(kEnabledId, false);
+}
+
+bool SubdivisionSurfaceTranslator::IsEnabled() {
+  if (!GetGeometryObject()) return true;
+  if (!IsTagSwitchOn()) return false;
+  return ObjectGeneratorTranslator::IsEnabled();
+}
+
+bool SubdivisionSurfaceTranslator::ShouldExportChild(BaseList2D* child) {
+  (void)child;
+  return !IsEnabled();
+}
+
+bool SubdivisionSurfaceTranslator::NeedsDocumentPasses() {
+  BaseObject* object = GetGeometryObject();
+  if (!object || !IsTagSwitchOn()) return false;
+  const BaseContainer* settings = object->GetDataInstance();
+  return settings->GetInt32(kEditorSubdivisionId) != settings->GetInt32(kRenderSubdivisionId);
+}

@@ -1,0 +1,391 @@
+#include "plugin/translators/lights/AbstractLightTranslator.h"
+
+#include <cmath>
+#include <vector>
+
+#include "c4d_baseobject.h"
+#include "c4d_customdata.h"
+#include "plugin/registry/C4DOxLights.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/translators/geometry/AbstractGeometryTranslator.h"
+#include "plugin/util/ColorTemperature.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/OxNodeNames.h"
+#include "plugin/util/OxValueTypes.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxParam.h"
+#include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/util/ObjectGeometry.h"
+
+namespace {
+
+// Renderer parameter names, made once per process.
+struct LightNames {
+  OtString intensity{"intensity"}, color{"color"}, filters{"filters"}, aov{"aov"}, matrix{"matrix"};
+  OtString motionStart{"motion_start"}, motionEnd{"motion_end"}, input1{"input1"}, input2{"input2"};
+};
+const LightNames& Names() {
+  static const LightNames names;
+  return names;
+}
+
+const char* OutputComponentName(int component) {
+  switch (component) {
+    case 0: return "r";
+    case 1: return "g";
+    case 2: return "b";
+    case 3: return "a";
+    default: return "";
+  }
+}
+
+UInt32 SelectionDirtyCount(BaseList2D* element) {
+  // The selection object's list edits count as data changes.
+  return element ? element->GetDirty(DIRTYFLAGS_DATA) : 0;
+}
+
+}  // namespace
+
+AbstractLightTranslator::AbstractLightTranslator(const char* className, BaseList2D* element, RenderContext* context)
+    : AbstractTranslator("AbstractLightTranslator", element, context) {
+  AddClassName(className);
+}
+
+BaseDocument* AbstractLightTranslator::LightDocument() const {
+  RenderContext* context = GetRenderContext();
+  return context ? context->GetDocument() : nullptr;
+}
+
+BaseContainer* AbstractLightTranslator::GetLightData() {
+  BaseList2D* object = GetLightObject();
+  return object ? object->GetDataInstance() : nullptr;
+}
+
+InExcludeData* AbstractLightTranslator::GetLightFilterList() {
+  BaseContainer* data = GetLightData();
+  if (!data) return nullptr;
+  return static_cast<InExcludeData*>(data->GetCustomDataType(kLightFilterListId, CUSTOMDATATYPE_INEXCLUDE_LIST));
+}
+
+bool AbstractLightTranslator::IsEnabled() {
+  if (!AbstractTranslator::IsEnabled()) return false;
+  BaseList2D* object = GetLightObject();
+  if (!object || !object->IsInstanceOf(Obase) || !IsObjectRenderable(static_cast<BaseObject*>(object))) return false;
+  if (IsMeshLight()) {
+    BaseObject* mesh = GetMeshLightObject(false);
+    AbstractTranslator* meshTranslator = mesh && GetRenderContext() ? GetRenderContext()->FindTranslator(mesh) : nullptr;
+    return meshTranslator ? meshTranslator->IsEnabled() : true;
+  }
+  return true;
+}
+
+void AbstractLightTranslator::Init() {
+  if (!GetLightData()) return;
+  if (InExcludeData* filters = GetLightFilterList()) {
+    BaseDocument* doc = LightDocument();
+    for (Int32 i = 0; i < filters->GetObjectCount(); ++i)
+      if (BaseList2D* filter = filters->ObjectFromIndex(doc, i)) AcquireLinkedTranslator(filter, false);
+  }
+  AbstractTranslator::Init();
+}
+
+void AbstractLightTranslator::EnsureNode() {
+  // A mesh light's node depends on its mesh's node, which may have been rebuilt.
+  if (IsMeshLight())
+    RecreateNode();
+  else
+    AbstractTranslator::EnsureNode();
+}
+
+void AbstractLightTranslator::PrepareMotionKeys(Int32 keyCount) {
+  OtNode* node = GetNode();
+  if (!node || !GetElement() || keyCount < 1) return;
+  OxNodeSetArray(node, Names().matrix, CreateZeroedOxArray(1, static_cast<uint8_t>(keyCount), OX_TYPE_MATRIX));
+}
+
+void AbstractLightTranslator::Export(Int32 step) {
+  OtNode* node = GetNode();
+  BaseList2D* object = GetLightObject();
+  if (!node || !object) return;
+  if (step != 0) {
+    GetStepMatrix(step);
+    return;
+  }
+  const LightNames& n = Names();
+  if (!object->IsInstanceOf(Obase) || !IsObjectRenderable(static_cast<BaseObject*>(object)))
+    OxNodeSetFlt(node, n.intensity, 0.0f);
+  ExportTemperature(GetLightData());
+  ExportLightFilters();
+  RenderContext* context = GetRenderContext();
+  if (context && IsMotionBlurred()) {
+    OxNodeSetFlt(node, n.motionStart, static_cast<float>(context->GetShutterStart()));
+    OxNodeSetFlt(node, n.motionEnd, static_cast<float>(context->GetShutterEnd()));
+  }
+  // Lights whose intensity falls off with distance are authored for centimetre scenes; a
+  // scene in other units would come out brighter or darker by the square of the scale.
+  const OtNodeEntry* entry = OxNodeGetNodeEntry(node);
+  C4DOxLights* lights = C4DOxLights::GetInstance(true);
+  auto* info = entry && lights
+                   ? static_cast<C4DOxLightInfo*>(lights->FindByName(OxNodeEntryGetName(entry).c_str(), true))
+                   : nullptr;
+  if (info && info->distantDependent && context) {
+    const double factor = 100.0 * context->GetUnitScale();
+    OxNodeSetFlt(node, n.intensity, OxNodeGetFlt(node, n.intensity) * static_cast<float>(factor * factor));
+  }
+  GetStepMatrix(0);
+}
+
+void AbstractLightTranslator::DestroyMultiplyNode() {
+  if (!_multiplyNode) return;
+  OxNodeDestroy(_multiplyNode);
+  _multiplyNode = nullptr;
+}
+
+void AbstractLightTranslator::ExportTemperature(const BaseContainer* data) {
+  OtNode* node = GetNode();
+  if (!node) return;
+  const LightNames& n = Names();
+  if (!data || !data->GetBool(kLightUseTemperatureId)) {
+    // The light's colour goes back to its own source when the helper disappears.
+    if (_multiplyNode && OxNodeGetLink(node, n.color) == _multiplyNode) {
+      int component = 0;
+      OtNode* source = OxNodeGetLink(_multiplyNode, n.input1, &component);
+      if (source)
+        OxNodeLinkOutput(source, OutputComponentName(component), node, n.color);
+      else
+        OxNodeUnlink(node, n.color);
+    }
+    DestroyMultiplyNode();
+    return;
+  }
+  const bool multiply = data->GetBool(kLightTemperatureMultiplyId);
+  const OtRGB color = OxNodeGetRGB(node, n.color);
+  const Vector32 black = TemperatureToRGB(static_cast<Float32>(data->GetFloat(kLightTemperatureId)));
+  if (multiply && OxNodeIsLinked(node, n.color)) {
+    int component = 0;
+    OtNode* source = OxNodeGetLink(node, n.color, &component);
+    // On a re-export the colour is fed by the helper itself: its own input holds the source.
+    if (source == _multiplyNode && _multiplyNode) source = OxNodeGetLink(_multiplyNode, n.input1, &component);
+    if (!_multiplyNode) {
+      const std::string name = std::string(OxNodeGetName(node).c_str()) + "_mult";
+      _multiplyNode = OxNode(GetRenderContext()->GetUniverse(), "multiply", name.c_str());
+    }
+    if (!_multiplyNode) return;
+    OxNodeSetRGB(_multiplyNode, n.input1, color.r, color.g, color.b);
+    if (source && source != _multiplyNode)
+      OxNodeLinkOutput(source, OutputComponentName(component), _multiplyNode, n.input1);
+    else
+      OxNodeUnlink(_multiplyNode, n.input1);
+    OxNodeSetRGB(_multiplyNode, n.input2, black.x, black.y, black.z);
+    OxNodeLink(_multiplyNode, n.color, node);
+    return;
+  }
+  Vector32 result = black;
+  if (multiply) result = Vector32(black.x * color.r, black.y * color.g, black.z * color.b);
+  OxNodeUnlink(node, n.color);
+  OxNodeSetRGB(node, n.color, result.x, result.y, result.z);
+  DestroyMultiplyNode();
+}
+
+void AbstractLightTranslator::ExportLightFilters() {
+  OtNode* node = GetNode();
+  if (!node) return;
+  std::vector<AbstractTranslator*> kept;
+  if (InExcludeData* list = GetLightFilterList()) {
+    BaseDocument* doc = LightDocument();
+    RenderContext* context = GetRenderContext();
+    for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
+      BaseList2D* element = list->ObjectFromIndex(doc, i);
+      AbstractTranslator* translator = element && context ? context->FindTranslator(element) : nullptr;
+      if (!translator) continue;
+      if (!translator->HasShaderClassification(16)) {
+        RendererLogWarning("%s is not a valid light filter", StringToStdString(element->GetName()).c_str());
+        continue;
+      }
+      kept.push_back(translator);
+    }
+  }
+  // No filter: an empty list (the parameter is an array, which takes no plain null).
+  OtArray* array = OxArrayAllocate(static_cast<uint32_t>(kept.size()), 1, OX_TYPE_NODE);
+  for (size_t i = 0; i < kept.size(); ++i) OxArraySetPtr(array, static_cast<uint32_t>(i), kept[i]->GetNode());
+  OxNodeSetArray(node, Names().filters, array);
+}
+
+void AbstractLightTranslator::ExportAovLightGroup(BaseList2D* element) {
+  OtNode* node = GetNode();
+  if (!element || !node) return;
+  const BaseContainer* data = element->GetDataInstance();
+  const std::string group = data ? StringToStdString(data->GetString(kLightGroupId)) : std::string();
+  char buffer[128];
+  SanitizeNodeName(group.substr(0, 127).c_str(), buffer, sizeof buffer);
+  OxNodeSetStr(node, Names().aov, buffer);
+}
+
+void AbstractLightTranslator::StoreDirtySnapshot() {
+  AbstractTranslator::StoreDirtySnapshot();
+  _linkCounts.clear();
+  if (InExcludeData* list = GetLightLinkList()) {
+    BaseDocument* doc = LightDocument();
+    for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
+      BaseList2D* element = list->ObjectFromIndex(doc, i);
+      if (element && element->GetType() == kSelectionObjectType) _linkCounts[element] = SelectionDirtyCount(element);
+    }
+  }
+  BaseList2D* object = GetLightObject();
+  _needsPolling = object && object->IsInstanceOf(Obase) && static_cast<BaseObject*>(object)->GetTag(kPollingTagType);
+}
+
+void AbstractLightTranslator::ComputeDirtyFlags() {
+  AbstractTranslator::ComputeDirtyFlags();
+  Int32& flags = _dirtyFlags;
+  BaseDocument* doc = LightDocument();
+  if (InExcludeData* list = GetLightLinkList()) {
+    for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
+      BaseList2D* element = list->ObjectFromIndex(doc, i);
+      if (!element || element->GetType() != kSelectionObjectType) continue;
+      UInt32& stored = _linkCounts[element];  // a new entry starts at 0
+      if (stored != SelectionDirtyCount(element)) flags |= kDirtyData;
+    }
+  }
+  if (!(flags & kDirtyMatrix) && GetGlobalMatrix() != GetSnapshotMatrix()) flags |= kDirtyMatrix;
+  // Filters: a vanished entry marks the light; the user's list is left as it is (the
+  // export thread does not edit the document).
+  if (InExcludeData* filters = GetLightFilterList()) {
+    RenderContext* context = GetRenderContext();
+    for (Int32 i = filters->GetObjectCount() - 1; i >= 0; --i) {
+      BaseList2D* element = filters->ObjectFromIndex(doc, i);
+      if (!element) {
+        flags |= kDirtyData;
+        continue;
+      }
+      AbstractTranslator* translator = context ? context->FindTranslator(element) : nullptr;
+      if (translator && (translator->NeedsRebuild() || translator->IsDirtyFor(4))) {
+        flags |= kDirtyData;
+        break;
+      }
+    }
+  }
+}
+
+// ---- colour correction ----
+
+namespace {
+
+const Int32 kColorCorrectEnableId = ParamIdHash("color_correct.enable");
+
+// The host ids of the "color_correct" entry's parameters.
+std::vector<Int32> ColorCorrectIds() {
+  std::vector<Int32> ids{kColorCorrectEnableId};
+  if (const C4DOxParamSet* params = SharedTranslatorUtil()->GetEntryParameters("color_correct"))
+    for (const C4DOxParam* param : params->GetParams()) ids.push_back(param->hostId);
+  return ids;
+}
+
+}  // namespace
+
+void AbstractLightTranslator::ExportColorCorrect(const char* param) {
+  OtNode* node = GetNode();
+  BaseList2D* element = GetElement();
+  if (!node || !element || !param) return;
+  static const OtString kInput("input");
+  if (!_colorCorrectNode) {
+    const std::string name = std::string(OxNodeGetName(node).c_str()) + "_color_correct";
+    _colorCorrectNode = OxNode(GetRenderContext()->GetUniverse(), "color_correct", name.c_str());
+    if (!_colorCorrectNode) return;
+  }
+  // The light object carries the entry's settings under "color_correct.<name>".
+  ExportEntryParametersTo(GetTranslatorUtil(), _colorCorrectNode, element->GetDataInstance(), 0);
+  const OtString name(param);
+  const OtRGB color = OxNodeGetRGB(node, name);
+  OxNodeSetRGBA(_colorCorrectNode, kInput, color.r, color.g, color.b, 1.0f);
+  OtNode* source = OxNodeGetLink(node, name);
+  // On a re-export the colour is fed by this light's own helpers (the correction, or the
+  // temperature's multiply after it): their inputs hold the real source.
+  for (int hop = 0; hop < 2 && source && (source == _colorCorrectNode || source == _multiplyNode); ++hop)
+    source = OxNodeGetLink(source, source == _colorCorrectNode ? kInput : Names().input1);
+  if (source && source != _colorCorrectNode && source != _multiplyNode)
+    OxNodeLink(source, kInput, _colorCorrectNode);
+  else
+    OxNodeUnlink(_colorCorrectNode, kInput);
+  OxNodeLink(_colorCorrectNode, name, node);
+}
+
+bool AbstractLightTranslator::IsColorCorrectChanged() {
+  if (!(_dirtyFlags & kDirtyData) || _dirtyFlags == kDirtyNotComputed) return false;
+  BaseList2D* object = GetLightObject();
+  if (!object) return false;
+  const BaseContainer* data = object->GetDataInstance();
+  const bool enabled = data->GetBool(kColorCorrectEnableId);
+  if (enabled != _colorCorrectSnapshot.GetBool(kColorCorrectEnableId)) return true;
+  if (!enabled) return false;
+  for (Int32 id : ColorCorrectIds())
+    if (!(data->GetData(id) == _colorCorrectSnapshot.GetData(id))) return true;
+  return false;
+}
+
+void AbstractLightTranslator::StoreColorCorrectSnapshot() {
+  _colorCorrectSnapshot.FlushAll();
+  BaseList2D* object = GetLightObject();
+  if (!object) return;
+  const BaseContainer* data = object->GetDataInstance();
+  for (Int32 id : ColorCorrectIds()) _colorCorrectSnapshot.SetData(id, data->GetData(id));
+}
+
+BaseShader* AbstractLightTranslator::GetLightParameterShader(BaseList2D* object, Int32 paramId) {
+  if (!object) return nullptr;
+  const BaseContainer* links = object->GetDataInstance()->GetContainerInstance(kLightShaderLinksId);
+  const BaseContainer* record = links ? links->GetContainerInstance(paramId) : nullptr;
+  if (!record) return nullptr;
+  const Int32 kind = record->GetInt32(101);
+  if (kind != 2 && kind != 3) return nullptr;
+  BaseList2D* linked = record->GetLink(kind == 2 ? 103 : 104, object->GetDocument());
+  return linked && linked->IsInstanceOf(Xbase) ? static_cast<BaseShader*>(linked) : nullptr;
+}
+
+// ---- mesh-light emission ----
+
+void AbstractLightTranslator::CreateEmissionShader(OtNode* mesh, bool emit, bool override, Float32 intensity,
+                                                   Float32 exposure) {
+  OtNode* node = GetNode();
+  RenderContext* context = GetRenderContext();
+  if (!node || !GetLightObject() || !mesh || !context) return;
+  AbstractTranslator* geometry = context->FindGeometryTranslator(mesh);
+  const std::string name = std::string(OxNodeGetName(node).c_str()) + "_shader";
+  OtNode* shader = OxNodeLookUpByName(context->GetUniverse(), name.c_str());
+  if (!shader) shader = OxNode(context->GetUniverse(), "standard_surface", name.c_str());
+  if (!shader) return;
+  for (const char* off : {"base", "specular", "transmission", "subsurface", "coat", "sheen", "thin_film_thickness"})
+    OxNodeSetFlt(shader, off, 0.0f);
+  const OtRGB color = OxNodeGetRGB(node, Names().color);
+  OxNodeSetRGB(shader, "emission_color", color.r, color.g, color.b);
+  if (OtNode* source = OxNodeGetLink(node, Names().color))
+    OxNodeLink(source, "emission_color", shader);
+  else
+    OxNodeUnlink(shader, "emission_color");
+  if (emit) {
+    OxNodeSetByte(mesh, "visibility", 11);
+    if (!override) {
+      intensity = OxNodeGetFlt(node, Names().intensity);
+      exposure = OxNodeGetFlt(node, "exposure");
+    }
+    const double scale = 100.0 * context->GetUnitScale();
+    float emission = static_cast<float>(scale * scale) * intensity * std::exp2(exposure);
+    // A normalized light spreads its power over the surface.
+    auto* shape = dynamic_cast<AbstractGeometryTranslator*>(geometry);
+    PolygonObject* polygons = OxNodeGetBool(node, "normalize") && shape ? shape->ResolvePolygonObject() : nullptr;
+    if (polygons) {
+      const Float area = PolygonObjectArea(polygons, context->GetUnitScale());
+      emission = area > 0.0 ? static_cast<float>(emission / area) : 0.0f;
+    }
+    OxNodeSetFlt(shader, "emission", emission);
+  } else {
+    OxNodeSetByte(mesh, "visibility", 2);
+    OxNodeSetFlt(shader, "emission", 0.0f);
+  }
+  OxNodeSetPtr(mesh, "shader", shader);
+  // The mesh's tag shaders (custom AOVs, masks) wrap the emission shader as they wrap any other.
+  if (auto* shape = dynamic_cast<AbstractGeometryTranslator*>(geometry)) shape->ApplyTagShaders();
+}

@@ -1,0 +1,168 @@
+#include "plugin/translators/lights/MeshLightTagTranslator.h"
+
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_customdata.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/tag/OstrelMeshLightTagTranslatorUtil.h"
+#include "plugin/translators/framework/TranslationGraph.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/ObjectHierarchy.h"
+
+namespace {
+
+// Mesh-light tag settings.
+constexpr Int32 kEmitId = 1100;
+constexpr Int32 kEmissionOverrideId = 1180348946;
+constexpr Int32 kOverrideIntensityId = 1499165332;
+constexpr Int32 kOverrideExposureId = 696631096;
+constexpr Int32 kColorCorrectEnableId = 1795372458;  // "color_correct.enable"
+constexpr Int32 kAttributeStringId = 100106;
+constexpr Int32 kLightLinkModeId = 100200;
+constexpr Int32 kLightLinkListId = 100201;
+
+struct MeshLightNames {
+  OtString mesh{"mesh"}, intensity{"intensity"}, motionStart{"motion_start"}, motionEnd{"motion_end"};
+};
+const MeshLightNames& Names() {
+  static const MeshLightNames names;
+  return names;
+}
+
+}  // namespace
+
+MeshLightTagTranslator::MeshLightTagTranslator(BaseList2D* element, RenderContext* context)
+    : AbstractLightTranslator("MeshLightTagTranslator", element, context), _ownerLink(BaseLink::Alloc()) {
+  if (!element || !element->IsInstanceOf(Tbase)) return;
+  auto* tag = static_cast<BaseTag*>(element);
+  _owner = tag->GetObject();
+  if (_ownerLink) _ownerLink->SetLink(_owner);
+  _tagType = tag->GetType();
+  // Counted among the tags of the same type only, as the tag is looked up again by type and
+  // position after a replacement of its object.
+  _tagIndex = SameTypeTagIndex(tag);
+  _noDocument = tag->GetDocument() == nullptr;
+}
+
+MeshLightTagTranslator::~MeshLightTagTranslator() { BaseLink::Free(_ownerLink); }
+
+bool MeshLightTagTranslator::RefreshElement() {
+  const bool changed = AbstractLightTranslator::RefreshElement();
+  if (HasCachedObject() || (changed && GetElement()) || !_ownerLink) return changed;
+  RenderContext* context = GetRenderContext();
+  BaseDocument* document = context ? context->GetDocument() : nullptr;
+  BaseList2D* linked = _noDocument ? _ownerLink->ForceGetLink() : _ownerLink->GetLink(document);
+  BaseObject* current = linked && linked->IsInstanceOf(Obase) ? static_cast<BaseObject*>(linked) : nullptr;
+  if (current == _owner) return changed;
+  BaseTag* tag = current ? current->GetTag(_tagType, _tagIndex) : nullptr;
+  if (tag != GetElement()) {
+    TranslationGraph* graph = GetGraph();
+    if (IsElementMapped() && graph) graph->RemapElement(GetElement(), tag, this);
+    SetElement(tag);
+  }
+  _owner = current;
+  if (current) _ownerLink->SetLink(current);
+  return true;
+}
+
+BaseObject* MeshLightTagTranslator::GetMeshLightObject(bool useOverride) {
+  if (useOverride && GetOverrideObject()) return GetOverrideObject();
+  BaseList2D* element = GetElement();
+  return element && element->IsInstanceOf(Tbase) ? static_cast<BaseTag*>(element)->GetObject() : nullptr;
+}
+
+BaseContainer* MeshLightTagTranslator::GetLightData() {
+  BaseList2D* element = GetElement();
+  return element ? element->GetDataInstance() : nullptr;
+}
+
+Int32 MeshLightTagTranslator::GetLightLinkMode() {
+  BaseContainer* data = GetLightData();
+  return data ? data->GetInt32(kLightLinkModeId) : 0;
+}
+
+InExcludeData* MeshLightTagTranslator::GetLightLinkList() {
+  BaseContainer* data = GetLightData();
+  return data ? static_cast<InExcludeData*>(data->GetCustomDataType(kLightLinkListId, CUSTOMDATATYPE_INEXCLUDE_LIST))
+              : nullptr;
+}
+
+TranslatorUtil* MeshLightTagTranslator::GetTranslatorUtil() { return SharedMeshLightTagTranslatorUtil(); }
+
+String MeshLightTagTranslator::GetElementPath() {
+  return _owner ? String(_owner->GetName().GetUtf8() + "_MeshLight") : String();
+}
+
+void MeshLightTagTranslator::GetStepMatrix(Int32 key) {
+  if (BaseObject* owner = GetMeshLightObject(false)) ExportMatrix(owner->GetMg(), key);
+}
+
+void MeshLightTagTranslator::Init() {
+  RenderContext* context = GetRenderContext();
+  TranslationGraph* graph = GetGraph();
+  BaseObject* mesh = GetMeshLightObject(false);
+  AbstractTranslator* found = context && mesh ? context->FindTranslator(mesh) : nullptr;
+  if (graph && found) graph->AddDependencyPair(found, this);
+  if (context && context->IsIpr() && graph && _meshTranslator && _meshTranslator != found) {
+    graph->RemoveDependencyPair(_meshTranslator, this);
+    graph->QueueUpdate(_meshTranslator);
+  }
+  AbstractLightTranslator::Init();
+}
+
+void MeshLightTagTranslator::ComputeDirtyFlags() {
+  AbstractLightTranslator::ComputeDirtyFlags();
+  if (IsLinkCheckGuarded()) return;
+  BaseObject* mesh = GetMeshLightObject(false);
+  RenderContext* context = GetRenderContext();
+  AbstractTranslator* meshTranslator = context && mesh ? context->FindTranslator(mesh) : nullptr;
+  if (meshTranslator && (meshTranslator->NeedsRebuild() || meshTranslator->IsDirty()))
+    SetDirtyFlags(GetDirtyFlags() | kDirtyData);
+}
+
+void MeshLightTagTranslator::Export(Int32 step) {
+  const uint64_t started = OxProfileCounter();
+  OtNode* node = GetNode();
+  BaseList2D* tag = GetElement();
+  RenderContext* context = GetRenderContext();
+  if (node && tag && context) {
+    BaseObject* owner = GetMeshLightObject(false);
+    _meshTranslator = owner ? context->FindTranslator(owner) : nullptr;
+    OtNode* mesh = _meshTranslator ? _meshTranslator->GetNode() : nullptr;
+    if (mesh && !OxNodeIs(mesh, "polymesh")) {
+      if (step == 0) RendererLogWarning("%s: only polymesh is valid in a mesh light!", OxNodeGetName(mesh).c_str());
+      mesh = nullptr;
+    }
+    const BaseContainer* data = tag->GetDataInstance();
+    ExportAllParameters(node, tag, step);
+    if (step == 0) {
+      const MeshLightNames& n = Names();
+      OxNodeSetPtr(node, n.mesh, mesh);
+      if (!owner || !IsObjectRenderable(owner)) OxNodeSetFlt(node, n.intensity, 0.0f);
+      ExportTemperature(data);
+      ExportLightFilters();
+      if (IsMotionBlurred()) {
+        OxNodeSetFlt(node, n.motionStart, static_cast<float>(context->GetShutterStart()));
+        OxNodeSetFlt(node, n.motionEnd, static_cast<float>(context->GetShutterEnd()));
+      }
+      CreateEmissionShader(mesh, data->GetBool(kEmitId), data->GetBool(kEmissionOverrideId),
+                           static_cast<Float32>(data->GetFloat(kOverrideIntensityId)),
+                           static_cast<Float32>(data->GetFloat(kOverrideExposureId)));
+      // Mesh lights are authored for centimetre scenes; other units scale the intensity by
+      // the square of the scale, whatever the light registry says about distance.
+      const double scale = 100.0 * context->GetUnitScale();
+      const float factor = static_cast<float>(scale * scale);
+      OxNodeSetFlt(node, n.intensity, OxNodeGetFlt(node, n.intensity) * factor);
+      if (data->GetBool(kColorCorrectEnableId)) ExportColorCorrect("color");
+    }
+    GetStepMatrix(step);
+    if (step == 0) {
+      ExportElementValueParameter();
+      ApplyAttributeString(data, kAttributeStringId);
+      ExportAovLightGroup(tag);
+    }
+  }
+  const uint64_t ended = OxProfileCounter();
+  if (ended != started) OxProfileUpdate(started, ended, "virtual void MeshLightTagTranslator::Export(int)", node);
+}

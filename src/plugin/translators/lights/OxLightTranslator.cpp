@@ -1,0 +1,363 @@
+#include "plugin/translators/lights/OxLightTranslator.h"
+
+#include <string>
+
+#include "c4d_baseobject.h"
+#include "c4d_customdata.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxLights.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/translators/framework/TranslationGraph.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/OxNodeGraph.h"
+
+namespace {
+
+// Light types (the name hashes of the renderer entries) and the object's own settings.
+struct LightObjectIds {
+  Int32 point = ParamIdHash("point_light");
+  Int32 spot = ParamIdHash("spot_light");
+  Int32 distant = ParamIdHash("distant_light");
+  Int32 quad = ParamIdHash("quad_light");
+  Int32 cylinder = ParamIdHash("cylinder_light");
+  Int32 disk = ParamIdHash("disk_light");
+  Int32 skydome = ParamIdHash("skydome_light");
+  Int32 photometric = ParamIdHash("photometric_light");
+  Int32 mesh = ParamIdHash("mesh_light");
+  Int32 portal = ParamIdHash("light_portal");
+  Int32 colorCorrect = ParamIdHash("color_correct.enable");
+  Int32 meshLink = ParamIdHash("mesh_light.mesh");
+  Int32 quadColor = ParamIdHash("quad_light.color");
+  Int32 skyColor = ParamIdHash("skydome_light.color");
+  Int32 skyFlip = ParamIdHash("skydome_light.flip");
+  Int32 skyResolution = ParamIdHash("skydome_light.resolution");
+  Int32 diskRadius = ParamIdHash("disk_light.custom_radius");
+  Int32 cylinderRadius = ParamIdHash("cylinder_light.custom_radius");
+  Int32 cylinderHeight = ParamIdHash("cylinder_light.height");
+};
+const LightObjectIds& Ids() {
+  static const LightObjectIds ids;
+  return ids;
+}
+
+enum : Int32 {
+  kLightType = 101,
+  kLinkMode = 100200,
+  kLinkList = 100201,
+  kAttributes = 100106,
+  kMeshEmit = 1100,
+  kMeshOverride = 1180348946,
+  kPhotometricOrientation = 1820443779,
+};
+constexpr Int32 kMeshOverrideIntensity = 1499165332;
+constexpr Int32 kMeshOverrideExposure = 696631096;
+constexpr int kClosureType = 16;
+// The mesh geometry's own shading and visibility, re-exported once the light lets go of it.
+constexpr Int32 kMeshShadingBits = 0x1000 | 0x4000;
+
+OtVector Vec(float x, float y, float z) { return OtVector{x, y, z}; }
+
+}  // namespace
+
+OxLightTranslator::OxLightTranslator(BaseList2D* element, RenderContext* context)
+    : AbstractLightTranslator("OxLightTranslator", element, context) {}
+
+Int32 OxLightTranslator::LightType() const {
+  BaseList2D* element = GetElement();
+  return element ? element->GetDataInstance()->GetInt32(kLightType) : 0;
+}
+
+bool OxLightTranslator::IsMeshLight() { return GetElement() && LightType() == Ids().mesh; }
+
+BaseObject* OxLightTranslator::GetMeshLightObject(bool useOverride) {
+  RenderContext* context = GetRenderContext();
+  BaseList2D* source = useOverride && GetOverrideObject() ? GetOverrideObject() : GetElement();
+  BaseList2D* linked = context ? context->ResolveLink(Ids().meshLink, source) : nullptr;
+  return linked && linked->IsInstanceOf(Obase) ? static_cast<BaseObject*>(linked) : nullptr;
+}
+
+Int32 OxLightTranslator::GetLightLinkMode() {
+  BaseList2D* element = GetElement();
+  return element ? element->GetDataInstance()->GetInt32(kLinkMode, 0) : 0;
+}
+
+InExcludeData* OxLightTranslator::GetLightLinkList() {
+  BaseList2D* element = GetElement();
+  if (!element) return nullptr;
+  return static_cast<InExcludeData*>(element->GetDataInstance()->GetCustomDataType(kLinkList, CUSTOMDATATYPE_INEXCLUDE_LIST));
+}
+
+const char* OxLightTranslator::GetNodeEntryName() {
+  if (!GetElement()) return nullptr;
+  const Int32 type = LightType();
+  if (type == Ids().portal) return "quad_light";
+  _entryName = StringToStdString(C4DOxLights::GetInstance(true)->GetEntryName(type));
+  return _entryName.c_str();
+}
+
+void OxLightTranslator::PrepareMotionKeys(Int32 keyCount) {
+  AbstractLightTranslator::PrepareMotionKeys(keyCount);
+  if (OtNode* node = GetNode(); node && GetElement())
+    SharedTranslatorUtil()->ExportHostParameters(node, GetElement(), static_cast<uint8_t>(keyCount));
+}
+
+void OxLightTranslator::Init() {
+  AbstractLightTranslator::Init();
+  if (!IsMeshLight()) return;
+  RenderContext* context = GetRenderContext();
+  TranslationGraph* graph = GetGraph();
+  BaseObject* mesh = GetMeshLightObject(false);
+  AbstractTranslator* meshTranslator = mesh && context ? context->FindTranslator(mesh) : nullptr;
+  if (graph && meshTranslator) graph->AddDependencyPair(meshTranslator, this);
+  if (!context || context->GetRenderKind() != RenderContext::kIpr || meshTranslator == _meshTranslator) return;
+  if (graph && _meshTranslator && graph->Contains(_meshTranslator)) {
+    graph->RemoveDependencyPair(_meshTranslator, this);
+    graph->QueueUpdate(_meshTranslator);
+  }
+  _meshTranslator = meshTranslator;
+}
+
+Matrix OxLightTranslator::GetGlobalMatrix() {
+  const Matrix m = AbstractLightTranslator::GetGlobalMatrix();
+  BaseList2D* element = GetElement();
+  if (!element) return m;
+  const Int32 type = LightType();
+  const BaseContainer* data = element->GetDataInstance();
+  Matrix r = m;
+  if (type == Ids().photometric && data->GetBool(kPhotometricOrientation, true)) {
+    // Photometric profiles point down their Y axis; the light shines along its Z axis.
+    r.v2 = -m.v3;
+    r.v3 = m.v2;
+  } else if (type == Ids().skydome) {
+    // The latitude-longitude seam sits on the renderer's X axis: a quarter turn about Y, or
+    // with the flip a mirror that swaps X and Z.
+    r.v1 = m.v3;
+    r.v3 = data->GetBool(Ids().skyFlip) ? m.v1 : -m.v1;
+  }
+  return r;
+}
+
+void OxLightTranslator::Export(Int32 step) {
+  _colorShader = nullptr;
+  OtNode* node = GetNode();
+  BaseList2D* object = GetLightObject();
+  if (!node || !object) return;
+  const uint64_t started = OxProfileCounter();
+  const LightObjectIds& ids = Ids();
+  const Int32 type = LightType();
+  const float unitScale = GetRenderContext() ? static_cast<float>(GetRenderContext()->GetUnitScale()) : 1.0f;
+
+  if (type == ids.portal) {
+    // A portal only shapes the sky's sampling: no light of its own.
+    if (step == 0) {
+      ExportQuad(node, "light_portal.width", "light_portal.height");
+      OxNodeSetBool(node, "portal", true);
+    }
+    GetStepMatrix(step);
+    if (step == 0) ExportElementValueParameter();
+  } else {
+    ExportAllParameters(node, object, step);
+    if (step == 0) {
+      const Matrix global = GetGlobalMatrix();
+      if (type == ids.point) {
+        OxNodeSetVec(node, "position", 0.0f, 0.0f, 0.0f);
+      } else if (type == ids.spot) {
+        OxNodeSetVec(node, "position", 0.0f, 0.0f, 0.0f);
+        OxNodeSetVec(node, "look_at", 0.0f, 0.0f, -1.0f);
+        OxNodeSetVec(node, "up", 0.0f, 1.0f, 0.0f);
+      } else if (type == ids.distant) {
+        OxNodeSetVec(node, "direction", 0.0f, 0.0f, -1.0f);
+      } else if (type == ids.disk) {
+        // The radius follows the object's scale in its own plane.
+        const float r = static_cast<float>(object->GetDataInstance()->GetFloat(ids.diskRadius) * unitScale);
+        const float axes = static_cast<float>(global.v1.GetLength() + global.v2.GetLength());
+        OxNodeSetVec(node, "position", 0.0f, 0.0f, 0.0f);
+        OxNodeSetVec(node, "direction", 0.0f, 0.0f, -1.0f);
+        OxNodeSetFlt(node, "radius", r * axes * 0.5f);
+      } else if (type == ids.cylinder) {
+        const BaseContainer* data = object->GetDataInstance();
+        const float h = static_cast<float>(data->GetFloat(ids.cylinderHeight) * unitScale);
+        const float r = static_cast<float>(data->GetFloat(ids.cylinderRadius) * unitScale);
+        const float axes = static_cast<float>(global.v1.GetLength() + global.v3.GetLength());
+        OxNodeSetVec(node, "bottom", 0.0f, -h * 0.5f, 0.0f);
+        OxNodeSetVec(node, "top", 0.0f, h * 0.5f, 0.0f);
+        OxNodeSetFlt(node, "radius", r * axes * 0.5f);
+      } else if (type == ids.quad) {
+        ExportQuad(node, "quad_light.width", "quad_light.height");
+        if (object->GetDataInstance()->GetBool(ids.colorCorrect)) ExportColorCorrect("color");
+        _colorShader = GetLightParameterShader(object, ids.quadColor);
+      } else if (type == ids.skydome) {
+        ExportSkyDome(node);
+      } else if (type == ids.mesh) {
+        ExportMeshLight(node);
+      }
+    }
+    AbstractLightTranslator::Export(step);
+    if (step == 0) {
+      ExportElementValueParameter();
+      ApplyAttributeString(object->GetDataInstance(), kAttributes);
+      ExportAovLightGroup(object);
+    }
+  }
+  if (OxProfileCounter() != started)
+    OxProfileUpdate(started, OxProfileCounter(), "virtual void OxLightTranslator::Export(int)", node);
+}
+
+void OxLightTranslator::ExportQuad(OtNode* node, const char* widthParam, const char* heightParam) {
+  const BaseContainer* data = GetElement()->GetDataInstance();
+  const double unitScale = GetRenderContext() ? GetRenderContext()->GetUnitScale() : 1.0;
+  const float hw = static_cast<float>(0.5 * data->GetFloat(ParamIdHash(widthParam)) * unitScale);
+  const float hh = static_cast<float>(0.5 * data->GetFloat(ParamIdHash(heightParam)) * unitScale);
+  OtArray* vertices = OxArrayAllocate(4, 1, OX_TYPE_VECTOR);
+  OxArraySetVec(vertices, 0, Vec(-hw, -hh, 0.0f));
+  OxArraySetVec(vertices, 1, Vec(-hw, hh, 0.0f));
+  OxArraySetVec(vertices, 2, Vec(hw, hh, 0.0f));
+  OxArraySetVec(vertices, 3, Vec(hw, -hh, 0.0f));
+  OxNodeSetArray(node, "vertices", vertices);
+}
+
+void OxLightTranslator::ExportSkyDome(OtNode* node) {
+  BaseList2D* object = GetElement();
+  const LightObjectIds& ids = Ids();
+  if (object->GetDataInstance()->GetBool(ids.colorCorrect)) ExportColorCorrect("color");
+  OxNodeSetPtr(node, "shader", nullptr);
+  // A surface closure feeding the colour is the dome's shader instead.
+  OtNode* source = OxNodeGetLink(node, "color");
+  const OtNodeEntry* entry = source ? OxNodeGetNodeEntry(source) : nullptr;
+  if (entry && OxNodeEntryGetOutputType(entry) == kClosureType) {
+    OxNodeSetPtr(node, "shader", source);
+    OxNodeUnlink(node, "color");
+    OxNodeSetRGB(node, "color", 1.0f, 1.0f, 1.0f);
+  }
+  _colorShader = GetLightParameterShader(object, ids.skyColor);
+  _skyResolution = object->GetDataInstance()->GetFloat(ids.skyResolution);
+}
+
+void OxLightTranslator::ExportMeshLight(OtNode* node) {
+  BaseList2D* object = GetElement();
+  AbstractTranslator* source = GetMeshSourceTranslator();
+  if (source && source->GetNode()) OxNodeSetPtr(node, "mesh", source->GetNode());
+  auto* mesh = static_cast<OtNode*>(OxNodeGetPtr(node, "mesh"));
+  const BaseContainer* data = object->GetDataInstance();
+  if (mesh && ResolvesToPolymesh(mesh)) {
+    if (!IsInstanced())
+      CreateEmissionShader(mesh, data->GetBool(kMeshEmit), data->GetBool(kMeshOverride),
+                           static_cast<Float32>(data->GetFloat(kMeshOverrideIntensity)),
+                           static_cast<Float32>(data->GetFloat(kMeshOverrideExposure)));
+  } else if (mesh) {
+    RendererLogWarning("%s: only polymesh is allowed as mesh of a mesh light", OxNodeGetName(mesh).c_str());
+    OxNodeSetPtr(node, "mesh", nullptr);
+  }
+  if (data->GetBool(Ids().colorCorrect)) ExportColorCorrect("color");
+}
+
+// ---- interactive render ----
+
+void OxLightTranslator::StoreDirtySnapshot() {
+  AbstractLightTranslator::StoreDirtySnapshot();
+  _skyResolution = 0.0;
+  _meshTranslator = nullptr;
+  _colorShader = nullptr;
+  _temperatureMultiply = false;
+  _temperature = 0.0;
+  _colorValue = Vector();
+  BaseList2D* object = GetElement();
+  if (!object) return;
+  const LightObjectIds& ids = Ids();
+  const Int32 type = LightType();
+  if (type == ids.mesh) {
+    BaseObject* mesh = GetMeshLightObject(false);
+    _meshTranslator = mesh && GetRenderContext() ? GetRenderContext()->FindTranslator(mesh) : nullptr;
+    return;
+  }
+  const BaseContainer* data = object->GetDataInstance();
+  Int32 colorId = 0;
+  if (type == ids.quad) {
+    colorId = ids.quadColor;
+  } else if (type == ids.skydome) {
+    colorId = ids.skyColor;
+    _skyResolution = data->GetFloat(ids.skyResolution);
+  } else {
+    return;
+  }
+  _colorShader = GetLightParameterShader(object, colorId);
+  if (data->GetBool(kLightUseTemperatureId)) {
+    _temperatureMultiply = data->GetBool(kLightTemperatureMultiplyId);
+    _temperature = data->GetFloat(kLightTemperatureId);
+    _colorValue = data->GetVector(colorId);
+  }
+  StoreColorCorrectSnapshot();
+}
+
+bool OxLightTranslator::IsTemperatureColorChanged(Int32 colorId) {
+  const BaseContainer* data = GetElement()->GetDataInstance();
+  if (!data->GetBool(kLightUseTemperatureId)) return _temperatureMultiply;
+  const bool multiply = data->GetBool(kLightTemperatureMultiplyId);
+  if (multiply != _temperatureMultiply) return true;
+  if (!multiply) return false;
+  return data->GetFloat(kLightTemperatureId) != _temperature || data->GetVector(colorId) != _colorValue;
+}
+
+bool OxLightTranslator::IsColorShaderChanged(Int32 colorId) {
+  BaseShader* shader = GetLightParameterShader(GetElement(), colorId);
+  if (shader != _colorShader) return true;
+  AbstractTranslator* translator = shader && GetRenderContext() ? GetRenderContext()->FindTranslator(shader) : nullptr;
+  return translator && (translator->NeedsRebuild() || translator->IsDirty());
+}
+
+void OxLightTranslator::ComputeDirtyFlags() {
+  AbstractLightTranslator::ComputeDirtyFlags();
+  if (!GetElement()) return;
+  const LightObjectIds& ids = Ids();
+  const Int32 type = LightType();
+  if (type == ids.mesh) {
+    TranslationGraph* graph = GetGraph();
+    const bool alive = _meshTranslator && (!graph || graph->Contains(_meshTranslator));
+    if (!IsLinkCheckGuarded() && alive && (_meshTranslator->NeedsRebuild() || _meshTranslator->IsDirty()))
+      _dirtyFlags |= kDirtyData;
+  } else if (type == ids.skydome) {
+    if (IsColorShaderChanged(ids.skyColor) ||
+        GetElement()->GetDataInstance()->GetFloat(ids.skyResolution) != _skyResolution ||
+        IsTemperatureColorChanged(ids.skyColor) || IsColorCorrectChanged())
+      _dirtyFlags |= kSkyDomeFlush;
+  } else if (type == ids.quad) {
+    if (IsColorShaderChanged(ids.quadColor) || IsTemperatureColorChanged(ids.quadColor) || IsColorCorrectChanged())
+      _dirtyFlags |= kQuadLightFlush;
+  }
+}
+
+void OxLightTranslator::OnUpdated() {
+  RenderContext* context = GetRenderContext();
+  if (!context) return;
+  if (GetUpdateFlags() & kSkyDomeFlush) OxUniverseCacheFlush(context->GetUniverse(), 2);
+  if (GetUpdateFlags() & kQuadLightFlush) OxUniverseCacheFlush(context->GetUniverse(), 4);
+}
+
+void OxLightTranslator::RequeueMesh() {
+  const Int32 flags = _meshTranslator->GetDirtyFlags();
+  _meshTranslator->SetDirtyFlags(flags == kDirtyNotComputed ? kMeshShadingBits : (flags | kMeshShadingBits));
+  _meshTranslator->PropagateUpdateFlags();
+  if (TranslationGraph* graph = GetGraph()) graph->QueueUpdate(_meshTranslator);
+}
+
+void OxLightTranslator::PropagateUpdateFlags() {
+  TranslationGraph* graph = GetGraph();
+  // The mesh's translator may be gone already when the mesh was deleted first.
+  if (_meshTranslator && !IsInstanced() && (!graph || graph->Contains(_meshTranslator))) {
+    BaseObject* mesh = GetMeshLightObject(false);
+    AbstractTranslator* current = mesh && GetRenderContext() ? GetRenderContext()->FindTranslator(mesh) : nullptr;
+    const bool meshChanged = _meshTranslator != current && !_meshTranslator->NeedsRebuild();
+    if (!IsMeshLight() || IsEnabled() != _snapshotEnabled || meshChanged) RequeueMesh();
+  }
+  AbstractLightTranslator::PropagateUpdateFlags();
+}
+
+void OxLightTranslator::OnQueuedForRemoval() {
+  TranslationGraph* graph = GetGraph();
+  if (_meshTranslator && !IsInstanced() && (!graph || graph->Contains(_meshTranslator)) &&
+      !_meshTranslator->NeedsRebuild())
+    RequeueMesh();
+  AbstractLightTranslator::OnQueuedForRemoval();
+}

@@ -1,0 +1,25 @@
+#include "plugin/translators/materials/C4DMaterialBumpTranslator.h"
+
+#include "plugin/render/RenderContext.h"
+#include "plugin/translators/materials/C4DMaterialLayerColorTranslator.h"
+#include "plugin/translators/materials/C4DMaterialTranslator.h"
+
+C4DMaterialBumpTranslator::C4DMaterialBumpTranslator(BaseList2D* material, RenderContext* context)
+    : AbstractTranslator("C4DMaterialBumpTranslator", material, context) {}
+
+void C4DMaterialBumpTranslator::Init() {
+  AbstractTranslator::Init();
+  AbstractTranslator* textureTranslator = AcquireLinkedTranslator(texture, false);
+  NameChannelTranslator(textureTranslator, ChannelTextureBase(this), "tex", false);
+  if (textureTranslator && texture->GetType() == Xbitmap) textureTranslator->SetAttributeText(String(kLinearColorSpaceAttributes));
+}
+
+void C4DMaterialBumpTranslator::Export(Int32 step) {
+  (void)step;
+  OtNode* node = GetNode();
+  if (!node || !enabled) return;
+  LinkElementOutput(texture, "", node, "bump_map");
+  const Float unitScale = GetRenderContext() ? GetRenderContext()->GetUnitScale() : 1.0;
+  OxNodeSetFlt(node, OtString("bump_height"), static_cast<float>(unitScale * strength));
+  LinkNodeOutput(normalInput ? normalInput->GetNode() : nullptr, "", node, "normal");
+}

@@ -1,0 +1,28 @@
+#include "plugin/translators/materials/C4DMaterialNormalTranslator.h"
+
+#include "plugin/translators/materials/C4DMaterialBumpTranslator.h"
+#include "plugin/translators/materials/C4DMaterialLayerColorTranslator.h"
+#include "plugin/translators/materials/C4DMaterialTranslator.h"
+
+C4DMaterialNormalTranslator::C4DMaterialNormalTranslator(BaseList2D* material, RenderContext* context)
+    : AbstractTranslator("C4DMaterialNormalTranslator", material, context) {}
+
+void C4DMaterialNormalTranslator::Init() {
+  AbstractTranslator::Init();
+  AbstractTranslator* textureTranslator = AcquireLinkedTranslator(texture, false);
+  NameChannelTranslator(textureTranslator, ChannelTextureBase(this), "tex", false);
+  if (textureTranslator && texture->GetType() == Xbitmap) textureTranslator->SetAttributeText(String(kLinearColorSpaceAttributes));
+}
+
+void C4DMaterialNormalTranslator::Export(Int32 step) {
+  (void)step;
+  OtNode* node = GetNode();
+  if (!node || !enabled) return;
+  LinkElementOutput(texture, "", node, "input");
+  OxNodeSetBool(node, OtString("tangent_space"), tangentSpace);
+  OxNodeSetBool(node, OtString("invert_x"), invertX);
+  OxNodeSetBool(node, OtString("invert_y"), invertY);
+  OxNodeSetBool(node, OtString("invert_z"), invertZ);
+  OxNodeSetInt(node, OtString("order"), order);
+  OxNodeSetBool(node, OtString("color_to_signed"), true);
+}

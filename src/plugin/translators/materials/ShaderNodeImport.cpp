@@ -1,0 +1,239 @@
+#include "plugin/translators/materials/ShaderNodeImport.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "c4d_graphview.h"
+#include "c4d_hosttypes.h"
+#include "plugin/colour/OstrelColorManager.h"
+#include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/shader/OSLTranslatorUtil.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/shader/OstrelMaterialGraph.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/EntryParamKeys.h"
+#include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/shader/ShaderEntryLookup.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/translators/shaders/AbstractShaderTranslator.h"
+#include "plugin/translators/shaders/NoiseShaderTranslator.h"
+#include "plugin/translators/shaders/RampCurves.h"
+#include "plugin/translators/materials/ShaderNodeParameterImport.h"
+#include "plugin/translators/framework/TranslatorParamImport.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/util/GraphNodeLayout.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/NodeParameters.h"
+#include "plugin/util/OxNodeNames.h"
+
+namespace {
+
+// Entry type ids: |djb2| of the entry names.
+enum : Int32 {
+  kOsl = 193501779,
+  kC4DNoise = 218464707,
+  kStandardSurface = 314733630,
+  kRampRgb = 499635473,
+  kRampFloat = 1343782602,
+  kUvTransform = 503632917,
+  kNoise = 268710787,
+  kCellNoise = 976008222,
+  kTriplanar = 1886477070,
+  kImage = 262700200,
+};
+
+// Host data types of user parameters.
+using namespace entry_param;
+
+constexpr Int32 kOslCodeId = 2146591652;
+constexpr Int32 kSubsurfaceRadiusId = 276268506;
+
+Int32 EntryTypeId(const OtNode* node) {
+  const OtNodeEntry* entry = node ? OxNodeGetNodeEntry(node) : nullptr;
+  const char* name = entry ? OxNodeEntryGetName(entry).c_str() : nullptr;
+  return name && *name ? static_cast<Int32>(HashName(name)) : 0;
+}
+
+// One host-only setting that a renderer node carries as a user parameter.
+struct UserParameterRow {
+  Int32 typeId;  // the entry it applies to
+  Int32 hostType;
+  const char* entry;
+  const char* param;
+  const char* userName;
+};
+
+// In the order they are applied.
+constexpr UserParameterRow kUserParameterRows[] = {
+    {kUvTransform, kTypeBool, "uv_transform", "uniform_scale", "c4d_uniform_scale"},
+    {kNoise, kTypeBool, "noise", "uniform_scale", "c4d_uniform_scale"},
+    {kCellNoise, kTypeBool, "cell_noise", "uniform_scale", "c4d_uniform_scale"},
+    {kTriplanar, kTypeBool, "triplanar", "uniform_scale", "c4d_uniform_scale"},
+    {kImage, kTypeBool, "image", "uniform_scale", "c4d_uniform_scale"},
+    {kStandardSurface, kTypeBool, "standard_surface", "uniform_sss_radius", "c4d_uniform_sss_radius"},
+    {kImage, kTypeBool, "image", "timing_enable", "c4d_timing_enable"},
+    {kImage, kTypeInt32, "image", "timing_mode", "c4d_timing_mode"},
+    {kImage, kTypeInt32, "image", "timing_timing", "c4d_timing_timing"},
+    {kImage, kTypeTime, "image", "timing_rangefrom", "c4d_timing_rangefrom"},
+    {kImage, kTypeTime, "image", "timing_rangeto", "c4d_timing_rangeto"},
+    {kImage, kTypeInt32, "image", "timing_loops", "c4d_timing_loops"},
+    {kImage, kTypeInt32, "image", "timing_from", "c4d_timing_from"},
+    {kImage, kTypeInt32, "image", "timing_to", "c4d_timing_to"},
+    {kImage, kTypeFloat, "image", "timing_fps", "c4d_timing_fps"},
+};
+
+// The renderer type a user parameter of the host type is read as; 0 for unknown types.
+uint8_t RendererTypeOf(Int32 hostType) {
+  switch (hostType) {
+    case kTypeBool: return OX_TYPE_BOOLEAN;
+    case kTypeString:
+    case kTypeFilename: return OX_TYPE_STRING;
+    case kTypeColor: return OX_TYPE_RGB;
+    case kTypeColorA: return OX_TYPE_RGBA;
+    case kTypeInt32: return OX_TYPE_INT;
+    case kTypeFloat:
+    case kTypeTime: return OX_TYPE_FLOAT;
+    case kTypeVector: return OX_TYPE_VECTOR;
+    default: return 0;
+  }
+}
+
+GvNode* GvNodeOf(OstrelShaderNode* node) {
+  return node && node->GetKind() == OSTREL_NODE_KIND_GV ? static_cast<OstrelGvShaderNode*>(node)->GetGvNode() : nullptr;
+}
+
+Int32 Saturated(Int64 value) {
+  return static_cast<Int32>(std::clamp<Int64>(value, -2147483647 - 1, 2147483647));
+}
+
+}  // namespace
+
+OstrelShaderNode* ImportShaderNode(OtNode* source, const OstrelMaterialGraph& network, OstrelColorManager& colorManager,
+                                   Float scale) {
+  if (!source) return nullptr;
+  const Int32 typeId = EntryTypeId(source);
+  Int32 gvPluginId = kOstrelShaderNodeId;
+  Int32 nodeType = typeId;
+  if (typeId == kC4DNoise) {
+    // The host's own noise shader, held by a host-shader node.
+    gvPluginId = ID_C4D_SHADER_GV_OPERATOR;
+    nodeType = Xnoise;
+  } else {
+    const auto entry = FindShaderEntry(typeId);
+    if (!entry) return nullptr;
+    if (entry->gvPluginId != 0) gvPluginId = entry->gvPluginId;
+  }
+  OstrelShaderNode* node = OstrelShaderNetwork::CreateShaderNode(network, gvPluginId, nodeType, 250, 200, nullptr);
+  if (!node) return nullptr;
+  node->SetName(String(GetNodeLeafName(OxNodeGetName(source).c_str()).c_str()));
+  ImportShaderNodeParameters(source, node, SharedTranslatorUtil(), &colorManager, scale);
+  switch (typeId) {
+    case kOsl: ImportOslShader(source, node, colorManager, scale); break;
+    case kC4DNoise: NoiseShaderTranslator::ImportNoiseShader(source, node, scale, colorManager); break;
+    case kStandardSurface: {
+      // Radii are lengths: renderer units become document units.
+      const OtRGB radius = OxNodeGetRGB(source, OtString("subsurface_radius"));
+      node->SetColor(OstrelShaderParam(kSubsurfaceRadiusId, "subsurface_radius"),
+                     Vector(radius.r * scale, radius.g * scale, radius.b * scale));
+      break;
+    }
+    case kRampRgb: SetGradientFromRampArrays(source, node, colorManager); break;
+    case kRampFloat: SetSplineFromRampArrays(source, node); break;
+    default: break;
+  }
+  ImportShaderNodeUserParameters(source, node);
+  return node;
+}
+
+void ImportShaderNodeUserParameters(const OtNode* source, OstrelShaderNode* target) {
+  if (!source || !target) return;
+  if (GvNode* gvNode = GvNodeOf(target)) {
+    static const OtString kCoords("c4d_node_coords"), kColor("c4d_node_color");
+    if (const OtUserParamEntry* coords = OxNodeLookUpUserParameter(source, kCoords)) {
+      // x;y;width;height, applied only when all four numbers read.
+      Int32 box[4] = {};
+      if (OxUserParamGetType(coords) == OX_TYPE_STRING && ParseGraphNodeCoords(OxNodeGetStr(source, kCoords).c_str(), box))
+        SetGraphNodeBounds(gvNode, box[0], box[1], Saturated(Int64(box[0]) + box[2]), Saturated(Int64(box[1]) + box[3]));
+      else
+        LogWarning("Import '%s': node box \"c4d_node_coords\" is not four integers, ignored", OxNodeGetName(source).c_str());
+    }
+    if (const OtUserParamEntry* color = OxNodeLookUpUserParameter(source, kColor);
+        color && OxUserParamGetType(color) == OX_TYPE_RGB) {
+      const OtRGB c = OxNodeGetRGB(source, kColor);
+      target->SetParameter(OstrelShaderParam(GV_NODE_COLOR_PARAMETER), GeData(Vector(c.r, c.g, c.b)));
+    }
+  }
+  const Int32 typeId = target->GetTypeId();
+  for (const UserParameterRow& row : kUserParameterRows)
+    if (row.typeId == typeId) ImportUserParameterToNode(row.hostType, target, Key(row.entry, row.param), source, row.userName);
+}
+
+void ImportUserParameterToNode(Int32 hostDataType, OstrelShaderNode* target, const OstrelShaderParam& param,
+                               const OtNode* source, const char* userParameterName) {
+  if (!target || !source || !userParameterName) return;
+  const OtString name(userParameterName);
+  const OtUserParamEntry* user = OxNodeLookUpUserParameter(source, name);
+  const uint8_t wanted = RendererTypeOf(hostDataType);
+  if (!user || !wanted) return;
+  if (OxUserParamGetType(user) != wanted) {
+    LogWarning("Import '%s': user parameter '%s' is of type %s where %s is expected, ignored", OxNodeGetName(source).c_str(),
+               userParameterName, OxParamGetTypeName(OxUserParamGetType(user)), OxParamGetTypeName(wanted));
+    return;
+  }
+  switch (hostDataType) {
+    case kTypeBool: target->SetBool(param, OxNodeGetBool(source, name)); break;
+    case kTypeString: {
+      const OtString text = OxNodeGetStr(source, name);
+      target->SetString(param, text.empty() ? String() : String(text.c_str()));
+      break;
+    }
+    case kTypeFilename: {
+      const OtString text = OxNodeGetStr(source, name);
+      target->SetFilename(param, text.empty() ? Filename() : Filename(String(text.c_str())));
+      break;
+    }
+    case kTypeColor: {
+      const OtRGB c = OxNodeGetRGB(source, name);
+      target->SetColor(param, Vector(c.r, c.g, c.b));
+      break;
+    }
+    case kTypeColorA: {
+      // Shader nodes keep colours as three components; the alpha has no place there.
+      const OtRGBA c = OxNodeGetRGBA(source, name);
+      target->SetColor(param, Vector(c.r, c.g, c.b));
+      break;
+    }
+    case kTypeInt32: target->SetInt32(param, OxNodeGetInt(source, name)); break;
+    case kTypeFloat: target->SetFloat(param, OxNodeGetFlt(source, name)); break;
+    case kTypeTime: target->SetTime(param, BaseTime(static_cast<Float>(OxNodeGetFlt(source, name)))); break;
+    case kTypeVector: {
+      const OtVector v = OxNodeGetVec(source, name);
+      target->SetVector(param, Vector(v.x, v.y, v.z));
+      break;
+    }
+    default: break;
+  }
+}
+
+void ImportOslShader(OtNode* source, OstrelShaderNode* target, OstrelColorManager& colorManager, Float scale) {
+  if (!source || !target) return;
+  OstrelGraphTransaction edit(target);
+  const OtString code = OxNodeGetStr(source, OtString("code"));
+  target->SetString(OstrelShaderParam(kOslCodeId, "code"), code.empty() ? String() : String(code.c_str()));
+  TranslatorUtilEntry record;
+  GetOslParameterList(source, record);
+  if (!record.params) return;
+  if (GvNode* gvNode = GvNodeOf(target)) {
+    BaseContainer* container = GetNodeDataContainer(gvNode);
+    const Int32 mode = AbstractShaderTranslator::GetColorMode(target, colorManager);
+    for (const C4DOxParam* param : record.params->GetParams())
+      ImportParameter(source, container, param, &colorManager, mode, scale);
+    return;
+  }
+  for (const C4DOxParam* param : record.params->GetParams())
+    ImportGraphNodeParameter(source, target, param, &colorManager, scale);
+}

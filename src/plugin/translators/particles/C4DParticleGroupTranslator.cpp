@@ -1,0 +1,349 @@
+#include "plugin/translators/particles/C4DParticleGroupTranslator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_general.h"
+#include "c4d_hosttypes.h"
+#include "c4d_particles.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/tag/PointShapes.h"
+#include "plugin/tag/RadiusVariation.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/ValueConversions.h"
+
+namespace {
+
+constexpr Int32 kParticleGroupTagEntryId = 1062941;
+constexpr Int32 kParticleMotionBlurId = POINT_SWITCH_B;
+constexpr Int32 kVelocityMotionId = POINT_SWITCH_C;
+
+Int32 ParamId(const std::string& name) { return static_cast<Int32>(HashName(("pgroup_tag." + name).c_str())); }
+Int32 NameId(const std::string& name) { return static_cast<Int32>(std::abs(static_cast<int32_t>(HashName(name.c_str())))); }
+
+// A tag's attribute name: its name with every "__" removed.
+std::string CleanName(BaseTag* tag) {
+  std::string name = tag->GetName().GetUtf8();
+  for (size_t at = name.find("__"); at != std::string::npos; at = name.find("__")) name.erase(at, 2);
+  return name;
+}
+
+Int32 ChannelIdOf(const std::string& name) { return name == "radius" ? ParticleChannel::kRadius : NameId(name); }
+
+bool IsAttributeTag(BaseTag* tag) { return tag->GetType() == Tvertexmap || tag->GetType() == Tvertexcolor; }
+
+// The particle ids of a group object through the host's particle library; null without.
+const Int32* ParticleIds(BaseObject* object, Int32& count) {
+  count = 0;
+  static C4DLibrary* cache = nullptr;
+  auto* library = reinterpret_cast<ParticleLibrary*>(
+      CheckLib(ID_PARTICLE_LIBRARY, static_cast<Int>(sizeof(ParticleLibrary)), &cache));
+  if (!library || !library->GetParticleIds || !object) return nullptr;
+  return library->GetParticleIds(object, &count);
+}
+
+struct Switch {
+  const char* name;
+  bool exportDefault;
+  Int32 mapping;  // -1: none
+};
+constexpr Switch kSwitches[] = {
+    {"radius", true, -1},       {"color", true, -1},        {"velocity", false, 1}, {"angularvelocity", false, 1},
+    {"age", false, 2},          {"lifetime", false, 2},     {"distance", false, 2},
+};
+
+}  // namespace
+
+// ---- Tag utility. ----
+
+void C4DParticleGroupTagTranslatorUtil::SetTagDefaults(BaseContainer* container) {
+  if (!container) return;
+  for (const Switch& s : kSwitches) {
+    container->SetBool(ParamId(std::string("export_") + s.name), s.exportDefault);
+    if (s.mapping >= 0) container->SetInt32(ParamId(std::string(s.name) + "_mapping"), s.mapping);
+  }
+  container->SetBool(ParamId("export_minmax"), false);
+}
+
+void C4DParticleGroupTagTranslatorUtil::ApplyClassDefaults(BaseContainer* container, BaseObject* object) {
+  if (!container) return;
+  container->SetFloat(POINT_RADIUS_SCALE, 1.0);
+  container->SetBool(kVelocityMotionId, true);
+  container->SetInt32(POINT_MODE_B, 1);
+  if (object && object->GetType() == kParticleMultiGroupId)
+    container->SetInt32(POINT_SHAPE, AbstractParticleTranslator::kPointsDisabled);
+}
+
+void C4DParticleGroupTagTranslatorUtil::InitObjectDefaults(BaseContainer* container, BaseObject* object) {
+  TagTranslatorUtil::InitObjectDefaults(container, object);
+  ApplyClassDefaults(container, object);
+}
+
+C4DParticleGroupTagTranslatorUtil* GetParticleGroupTagTranslatorUtil() {
+  static C4DParticleGroupTagTranslatorUtil util;
+  return &util;
+}
+
+// ---- Translator. ----
+
+C4DParticleGroupTranslator::C4DParticleGroupTranslator(BaseList2D* element, RenderContext* context)
+    : AbstractParticleTranslator("C4DParticleGroupTranslator", element, context) {}
+
+Int32 C4DParticleGroupTranslator::GetTagNodeEntryId() { return kParticleGroupTagEntryId; }
+
+BaseContainer* C4DParticleGroupTranslator::GetSettingsContainer() {
+  BaseTag* tag = GetHostObject(false);
+  return tag ? tag->GetDataInstance() : nullptr;
+}
+
+bool C4DParticleGroupTranslator::IsMotionBlurred() {
+  if (!AbstractParticleTranslator::IsMotionBlurred()) return false;
+  const BaseContainer* settings = GetSettingsContainer();
+  return settings ? settings->GetBool(kParticleMotionBlurId) : true;
+}
+
+bool C4DParticleGroupTranslator::UsesVelocityBlur() {
+  const BaseContainer* settings = GetSettingsContainer();
+  return settings ? settings->GetBool(kVelocityMotionId) : true;
+}
+
+bool C4DParticleGroupTranslator::ExportsChannelRanges() {
+  const BaseContainer* settings = GetSettingsContainer();
+  return settings && settings->GetBool(ParamId("export_minmax"));
+}
+
+UInt32 C4DParticleGroupTranslator::GetParticleCount() {
+  BaseObject* object = GetSourceObject();
+  if (!object || !object->IsInstanceOf(Opoint)) return 0;
+  return static_cast<UInt32>(std::max<Int32>(static_cast<PointObject*>(object)->GetPointCount(), 0));
+}
+
+OtNode* C4DParticleGroupTranslator::AssignDefaultShader() {
+  if (IsVolume()) return AbstractParticleTranslator::AssignDefaultShader();
+  RenderContext* context = GetRenderContext();
+  OtUniverse* universe = context ? context->GetUniverse() : nullptr;
+  static const OtString kColorName("default_particle_color");
+  static const OtString kShaderName("default_particle_shader");
+  OtNode* color = OxNodeLookUpByName(universe, kColorName);
+  if (!color) color = OxNode(universe, OtString("user_data_rgb"), kColorName);
+  if (color) OxNodeSetStr(color, OtString("attribute"), OtString("color"));
+  OtNode* shader = OxNodeLookUpByName(universe, kShaderName);
+  if (!shader) shader = OxNode(universe, OtString("standard_surface"), kShaderName);
+  if (shader && color) OxNodeLink(color, OtString("base_color"), shader);
+  return shader;
+}
+
+void C4DParticleGroupTranslator::Export(Int32 key) {
+  const uint64_t started = OxProfileCounter();
+  AbstractParticleTranslator::Export(key);
+  const uint64_t ended = OxProfileCounter();
+  if (ended != started) OxProfileUpdate(started, ended, "virtual void C4DParticleGroupTranslator::Export(int)", GetNode());
+}
+
+void C4DParticleGroupTranslator::CreateChannels() {
+  AbstractParticleTranslator::CreateChannels();
+  BaseObject* object = GetSourceObject();
+  if (!object) return;
+  const BaseContainer* settings = GetSettingsContainer();
+  RenderContext* context = GetRenderContext();
+  const bool velocityMotion = context && context->GetMotionKeyCount() > 1 && UsesVelocityBlur();
+  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
+    if (!IsAttributeTag(tag)) continue;
+    const std::string name = CleanName(tag);
+    if (name == "radius" || name == "alignment") continue;
+    const bool exported = settings ? settings->GetBool(ParamId("export_" + name)) : name == "color";
+    const bool motion = velocityMotion && (name == "velocity" || name == "angularvelocity");
+    if (!exported && !motion) continue;
+    uint8_t type = OX_TYPE_FLOAT;
+    if (tag->GetType() == Tvertexcolor) type = name == "color" ? OX_TYPE_RGB : OX_TYPE_VECTOR;
+    auto channel = std::make_unique<ParticleChannel>(ChannelIdOf(name), name.c_str(), type, false);
+    if (settings) channel->SetRange(settings->GetInt32(ParamId(name + "_mapping"), 1), 0.0f, 0.0f);
+    GetChannels().push_back(std::move(channel));
+  }
+}
+
+void C4DParticleGroupTranslator::ResetParticleTracking() {
+  BaseObject* object = GetSourceObject();
+  Int32 count = 0;
+  const Int32* ids = ParticleIds(object, count);
+  if (!ids) return;
+  const Int32 points = static_cast<Int32>(GetParticleCount());
+  std::map<Int32, UInt32>& map = GetIdIndexMap();
+  for (Int32 i = 0; i < points && i < count; ++i) map[ids[i]] = static_cast<UInt32>(i);
+}
+
+void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key) {
+  BaseObject* source = GetSourceObject();
+  if (channels.empty() || !source || !source->IsInstanceOf(Opoint)) return;
+  auto* object = static_cast<PointObject*>(source);
+  _attributes.clear();
+  _attributes.max_load_factor(1.0f);
+  std::unordered_map<Int32, Int32> sizes;
+  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
+    if (!IsAttributeTag(tag)) continue;
+    const Int32 id = ChannelIdOf(CleanName(tag));
+    const auto* data = static_cast<VariableTag*>(tag);
+    _attributes[id] = data->GetLowlevelDataAddressR();
+    sizes[id] = data->GetDataCount();
+  }
+  const BaseContainer* settings = GetSettingsContainer();
+  const bool radiusOn = !settings || settings->GetBool(ParamId("export_radius"), true);
+  const auto source_of = [&](Int32 id, Int32& size) -> const void* {
+    auto it = _attributes.find(id);
+    size = it != _attributes.end() ? sizes[id] : 0;
+    return it != _attributes.end() ? it->second : nullptr;
+  };
+  Int32 radiusSize = 0;
+  const auto* radii = radiusOn ? static_cast<const Float32*>(source_of(ParticleChannel::kRadius, radiusSize)) : nullptr;
+  Int32 alignmentSize = 0;
+  const auto* alignment = static_cast<const ColorA32*>(source_of(NameId("alignment"), alignmentSize));
+  RadiusVariation variation;
+  variation.Read(settings);
+  RenderContext* context = GetRenderContext();
+  const Float scale = context ? context->GetUnitScale() : 1.0;
+  const Matrix m = UsesObjectMatrix() ? object->GetMg() : Matrix();
+  const Vector* points = object->GetPointR();
+  const Int32 pointCount = object->GetPointCount();
+  const UInt32 count = GetStoredParticleCount();
+  const std::map<Int32, UInt32>& map = GetIdIndexMap();
+  Int32 idCount = 0;
+  const Int32* ids = map.empty() ? nullptr : ParticleIds(object, idCount);
+  // Each user channel's attribute data, looked up once for all points.
+  struct Source {
+    const void* data = nullptr;
+    Int32 size = 0;
+    bool velocity = false;
+  };
+  std::vector<Source> sources(channels.size());
+  for (size_t c = 0; c < channels.size(); ++c) {
+    sources[c].data = source_of(channels[c]->id, sources[c].size);
+    sources[c].velocity = std::string(channels[c]->name.c_str()) == "velocity";
+  }
+  // The value of point i for the radius, matrix and user channels.
+  const auto radiusOf = [&](Int32 i) { return radii && i < radiusSize ? static_cast<Float>(radii[i]) : 1.0; };
+  const auto writeMatrix = [&](Int32 i, const Vector& point, std::byte* out) {
+    Matrix placed;
+    if (alignment && i < alignmentSize) {
+      // The attribute is a unit quaternion (a, b, c, d).
+      const Float a = alignment[i].x, b = alignment[i].y, c = alignment[i].z, d = alignment[i].w;
+      placed.v1 = Vector(1 - 2 * (b * b + c * c), 2 * (a * b - c * d), 2 * (a * c + b * d));
+      placed.v2 = Vector(2 * (a * b + c * d), 1 - 2 * (a * a + c * c), 2 * (b * c - a * d));
+      placed.v3 = Vector(2 * (a * c - b * d), 2 * (b * c + a * d), 1 - 2 * (a * a + b * b));
+    }
+    if (radii && i < radiusSize) {
+      const Float radius = radiusOf(i);
+      placed.v1 *= radius;
+      placed.v2 *= radius;
+      placed.v3 *= radius;
+    }
+    placed.off = point;
+    *reinterpret_cast<Matrix*>(out) = placed;
+  };
+  const auto writeUser = [&](size_t c, Int32 i, std::byte* out) {
+    const void* data = sources[c].data;
+    if (!data || i >= sources[c].size) return;
+    if (channels[c]->type == OX_TYPE_FLOAT) {
+      *reinterpret_cast<float*>(out) = static_cast<const Float32*>(data)[i];
+    } else {
+      const ColorA32& v = static_cast<const ColorA32*>(data)[i];
+      if (sources[c].velocity)
+        ConvertVectorToOx(Vector(v.x, v.y, v.z), *reinterpret_cast<OtVector*>(out), true, scale);
+      else
+        *reinterpret_cast<OtVector*>(out) = OtVector{v.x, v.y, v.z};
+    }
+  };
+
+  if (map.empty()) {
+    // Points are particles in order: each channel is filled in one pass over the points.
+    const Int32 n = std::min<Int32>(pointCount, static_cast<Int32>(std::min<UInt32>(count, 0x7fffffff)));
+    if (key >= 0 && !GetLifetimes().empty())
+      for (Int32 i = 0; i < n; ++i) MarkParticleSeen(static_cast<UInt32>(i), key);
+    const bool moved = UsesObjectMatrix();
+    for (size_t c = 0; c < channels.size(); ++c) {
+      ParticleChannel* channel = channels[c].get();
+      if (!channel->HasData()) continue;
+      const Int32 end = std::min<Int32>(n, static_cast<Int32>(std::min<UInt32>(channel->count, 0x7fffffff)));
+      switch (channel->id) {
+        case ParticleChannel::kPosition: {
+          auto* out = channel->As<OtVector>();
+          if (moved)
+            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(m * points[i], out[i], true, scale);
+          else if (scale != 1.0)
+            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(points[i], out[i], true, scale);
+          else
+            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(points[i], out[i], true, 1.0);
+          continue;
+        }
+        case ParticleChannel::kRadius: {
+          auto* out = channel->As<float>();
+          if (variation.HasVariation()) {
+            for (Int32 i = 0; i < end; ++i) {
+              variation.Reseed(i);
+              out[i] = static_cast<float>(variation.Apply(radiusOf(i)) * scale);
+            }
+          } else {
+            // Without a random part the variation is its scale: Apply(r) is scale x r.
+            const Float factor = variation.Apply(1.0);
+            const Int32 sized = radii ? std::max(0, std::min(end, radiusSize)) : 0;
+            if (sized > 0 && factor == 1.0 && scale == 1.0)  // the attribute's values as they are
+              std::memcpy(out, radii, sizeof(float) * static_cast<size_t>(sized));
+            else
+              for (Int32 i = 0; i < sized; ++i) out[i] = static_cast<float>(factor * static_cast<Float>(radii[i]) * scale);
+            const auto unit = static_cast<float>(factor * 1.0 * scale);
+            for (Int32 i = sized; i < end; ++i) out[i] = unit;
+          }
+          continue;
+        }
+        case ParticleChannel::kMatrix:
+          for (Int32 i = 0; i < end; ++i) writeMatrix(i, moved ? m * points[i] : points[i], channel->Element(i));
+          continue;
+        case ParticleChannel::kParticleId: {
+          auto* out = channel->As<int32_t>();
+          for (Int32 i = 0; i < end; ++i) out[i] = i;
+          continue;
+        }
+        default: break;
+      }
+      const Int32 size = sources[c].size;
+      if (channel->type == OX_TYPE_FLOAT && sources[c].data) {
+        const Int32 copied = std::min(end, size);
+        if (copied > 0) std::memcpy(channel->data, sources[c].data, sizeof(float) * static_cast<size_t>(copied));
+        continue;
+      }
+      for (Int32 i = 0; i < end; ++i) writeUser(c, i, channel->Element(i));
+    }
+    return;
+  }
+
+  for (Int32 i = 0; i < pointCount; ++i) {
+    if (!ids || i >= idCount) continue;
+    const Int32 id = ids[i];
+    auto it = map.find(id);
+    if (it == map.end()) continue;
+    const UInt32 index = it->second;
+    if (index >= count) continue;
+    MarkParticleSeen(index, key);
+    const Vector point = m * points[i];
+    for (size_t c = 0; c < channels.size(); ++c) {
+      ParticleChannel* channel = channels[c].get();
+      if (!channel->HasData() || index >= channel->count) continue;
+      std::byte* out = channel->Element(index);
+      switch (channel->id) {
+        case ParticleChannel::kPosition: ConvertVectorToOx(point, *reinterpret_cast<OtVector*>(out), true, scale); continue;
+        case ParticleChannel::kRadius:
+          if (variation.HasVariation()) variation.Reseed(id);
+          *reinterpret_cast<float*>(out) = static_cast<float>(variation.Apply(radiusOf(i)) * scale);
+          continue;
+        case ParticleChannel::kMatrix: writeMatrix(i, point, out); continue;
+        case ParticleChannel::kParticleId: *reinterpret_cast<int32_t*>(out) = id; continue;
+        default: writeUser(c, i, out); continue;
+      }
+    }
+  }
+}

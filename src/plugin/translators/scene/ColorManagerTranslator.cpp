@@ -1,0 +1,145 @@
+#include "plugin/translators/scene/ColorManagerTranslator.h"
+
+#include <cstdlib>
+
+#include "ox/ox.h"
+#include "plugin/colour/OstrelColorManager.h"
+#include "plugin/registry/C4DOxColorManagers.h"
+#include "plugin/registry/C4DOxParam.h"
+#include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/RendererFolders.h"
+#include "plugin/util/ValueConversions.h"
+
+namespace {
+
+constexpr const char* kOcioEntry = "color_manager_ocio";
+
+// The container of the element's settings, or null.
+const BaseContainer* SettingsOf(BaseList2D* element) { return element ? element->GetDataInstance() : nullptr; }
+
+// Null for an empty name, so the renderer falls back to the configuration's own role.
+OtString NameOrNull(const String& name) { return name.IsEmpty() ? OtString() : C4DStringToOtString(name); }
+
+}  // namespace
+
+ColorManagerTranslator::ColorManagerTranslator(BaseList2D* element, RenderContext* context)
+    : AbstractTranslator("ColorManagerTranslator", element, context), _kindSnapshot(kColorManagerDefault),
+      _settingsSnapshot(-1) {}
+
+Int32 ColorManagerTranslator::ReadKind(Int32 missing) const {
+  const BaseContainer* settings = SettingsOf(GetElement());
+  return settings ? settings->GetInt32(kColorManagerKindId, missing) : missing;
+}
+
+const char* ColorManagerTranslator::GetNodeEntryName() {
+  _entryName.clear();
+  if (!GetElement()) return _entryName.c_str();
+  const Int32 kind = ReadKind(0);
+  if (IsDefaultColorManagerKind(kind)) return _entryName.c_str();
+  if (IsBuiltinColorManagerKind(kind)) return _entryName.assign(kOcioEntry).c_str();
+  if (IsHostColorManagerKind(kind)) {
+    const BaseDocument* doc = GetRenderContext() ? GetRenderContext()->GetDocument() : GetElement()->GetDocument();
+    if (doc) return _entryName.assign(kOcioEntry).c_str();
+  }
+  _entryName = StringToStdString(C4DOxColorManagers::GetInstance(true)->GetEntryName(kind));
+  return _entryName.c_str();
+}
+
+void ColorManagerTranslator::PrepareMotionKeys(Int32 keyCount) {
+  // The node's array parameters sized for the key count.
+  if (OtNode* node = GetNode()) GetTranslatorUtil()->ExportHostParameters(node, GetElement(), static_cast<uint8_t>(keyCount));
+}
+
+void ColorManagerTranslator::Export(Int32 step) {
+  OtNode* node = GetNode();
+  if (!node || !GetElement() || step != 0) return;
+  const uint64_t started = OxProfileCounter();
+  const Int32 kind = ReadKind(kColorManagerDefault);
+  if (IsBuiltinColorManagerKind(kind))
+    ExportShippedConfiguration(node);
+  else if (IsHostColorManagerKind(kind))
+    ExportFromDocument(node);
+  else if (!IsDefaultColorManagerKind(kind))
+    ExportRegisteredEntry(node);
+  OxProfileUpdate(started, OxProfileCounter(), "virtual void ColorManagerTranslator::Export(int)", node);
+}
+
+void ColorManagerTranslator::ExportShippedConfiguration(OtNode* node) {
+  OxNodeSetStr(node, "config", FilenameToOtString(GetBuiltinOcioConfigFile()));
+  OxNodeSetStr(node, "color_space_narrow", "sRGB");
+  OxNodeSetStr(node, "color_space_linear", kSceneLinearRec709);
+  OxNodeSetBool(node, "ignore_environment_variable", true);
+}
+
+void ColorManagerTranslator::ExportFromDocument(OtNode* node) {
+  BaseDocument* doc = GetRenderContext() ? GetRenderContext()->GetDocument() : nullptr;
+  if (!doc) return;
+  if (GetDocumentColorMode(doc) != 1) {
+    ExportShippedConfiguration(node);
+    return;
+  }
+  String renderingSpace, display, view, thumbnailView;
+  GetDocumentColorSpaceNames(doc, renderingSpace, display, view, thumbnailView);
+  OxNodeSetStr(node, "config", FilenameToOtString(GetDocumentOcioConfigFile(doc)));
+  OxNodeSetStr(node, "color_space_narrow", NameOrNull(display));
+  OxNodeSetStr(node, "color_space_linear", NameOrNull(renderingSpace));
+  OxNodeSetBool(node, "ignore_environment_variable", true);
+}
+
+void ColorManagerTranslator::ExportRegisteredEntry(OtNode* node) {
+  ExportAllParameters(node, GetElement(), 0);
+  if (!OxNodeIs(node, kOcioEntry)) return;
+  // "auto" leaves the choice to the configuration's roles.
+  for (const char* param : {"color_space_narrow", "color_space_linear"})
+    if (OxNodeGetStr(node, param).str() == "auto") OxNodeSetStr(node, param, OtString());
+  // "$OCIO" names the environment's configuration: its value, or the shipped one when the
+  // variable is unset (an empty "config" with the environment ignored), the same file the
+  // colour manager keys its queries by. Resolved as a file name it would be no file at all.
+  const BaseContainer* settings = SettingsOf(GetElement());
+  if (settings && StringToStdString(settings->GetFilename(kOcioConfigId).GetString()) == "$OCIO") {
+    const char* environment = std::getenv("OCIO");
+    OxNodeSetStr(node, "config", environment ? environment : "");
+  }
+  OxNodeSetBool(node, "ignore_environment_variable", true);
+}
+
+void ColorManagerTranslator::StoreDirtySnapshot() {
+  AbstractTranslator::StoreDirtySnapshot();
+  _kindSnapshot = ReadKind(kColorManagerDefault);
+  _settingsSnapshot.FlushAll();
+  if (IsPlainColorManagerKind(_kindSnapshot)) return;
+  const BaseContainer* settings = SettingsOf(GetElement());
+  TranslatorUtil* util = SharedTranslatorUtil();
+  const C4DOxParamSet* params = settings ? util->GetEntryParameters(GetNodeEntryName()) : nullptr;
+  if (!params) return;
+  for (const C4DOxParam* param : params->GetParams())
+    if (param && util->IsParameterShown(param)) _settingsSnapshot.SetData(param->hostId, settings->GetData(param->hostId));
+}
+
+void ColorManagerTranslator::ComputeDirtyFlags() {
+  AbstractTranslator::ComputeDirtyFlags();
+  // Only a change of the settings is looked at more closely.
+  if (!(GetDirtyFlags() & (kDirtyData | kDirtyMatrix))) return;
+  Int32 flags = 0;
+  const Int32 kind = ReadKind(kColorManagerDefault);
+  if (kind != _kindSnapshot) {
+    flags = kDirtyMatrix;
+  } else if (!IsPlainColorManagerKind(kind)) {
+    // Changes of the document's colour settings never make a plain kind dirty.
+    const BaseContainer* settings = SettingsOf(GetElement());
+    TranslatorUtil* util = SharedTranslatorUtil();
+    const C4DOxParamSet* params = settings ? util->GetEntryParameters(GetNodeEntryName()) : nullptr;
+    if (params)
+      for (const C4DOxParam* param : params->GetParams())
+        if (param && util->IsParameterShown(param) &&
+            !(settings->GetData(param->hostId) == _settingsSnapshot.GetData(param->hostId))) {
+          flags = kDirtyMatrix;
+          break;
+        }
+  }
+  SetDirtyFlags(flags);
+}

@@ -1,0 +1,424 @@
+// The options translator's output list: "outputs", "light_path_expressions", the pixel
+// filter nodes they name, the display driver node and the per-AOV driver clone requests.
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+#include <vector>
+
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "ox/ox.h"
+#include "plugin/objects/OstrelAovObjects.h"
+#include "plugin/customgui/OstrelFilterData.h"
+#include "plugin/registry/C4DOxNodeRegistries.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/util/ContainerCustomData.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/AovNames.h"
+#include "plugin/registry/C4DOxAovs.h"
+#include "plugin/registry/C4DOxDrivers.h"
+#include "plugin/registry/LightGroupTable.h"
+#include "plugin/render/C4DDisplayDriver.h"
+#include "plugin/render/IPRImageArea.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/translators/scene/StereoCameraTranslator.h"
+#include "plugin/translators/scene/OptionsTranslator.h"
+#include "plugin/translators/scene/OxDriverTranslator.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/OxNodeNames.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/StringUtils.h"
+
+namespace {
+
+// Driver object settings.
+enum : Int32 { kDriverPixelFilter = 102, kDriverActive = 103, kDriverAllInOwnOutput = 105, kDriverUsesDefaultFilter = 106, kDriverVariance = 107 };
+// AOV object settings.
+enum : Int32 {
+  kAovPixelFilter = 102,
+  kAovFilterMode = 103,
+  kAovType = 104,
+  kAovOwnFile = 105,
+  kAovFileName = 106,
+  kAovLightPathExpression = 107,
+  kAovOwnLayer = 112,
+  kAovLayerName = 113,
+  kAovWriteItself = 201,
+  kAovAllLightGroups = 202,
+  kAovLightGroups = 203,
+};
+// The render settings' default pixel filter.
+constexpr Int32 kRenderPixelFilter = 1102;
+enum : Int32 { kFilterModeDefault = 0, kFilterModeDriver = 1, kFilterModeOwn = 2 };
+constexpr Int32 kIprDocumentSettingsId = 1038579;
+constexpr Int32 kDriverExr = 9504161;
+constexpr Int32 kDriverTiff = 313114887;
+
+std::string NodeName(OtNode* node) { return node ? OxNodeGetName(node).str() : std::string(); }
+
+// A node of the entry under the name: reused when it is of that entry, made again when not.
+OtNode* GetOrCreateNamedNode(OtUniverse* universe, const char* entry, const std::string& name) {
+  if (!universe) return nullptr;
+  if (OtNode* existing = OxNodeLookUpByName(universe, name.c_str())) {
+    if (OxNodeIs(existing, entry)) return existing;
+    OxNodeDestroy(existing);
+  }
+  return OxNode(universe, entry, name.c_str(), nullptr);
+}
+
+std::string HostName(BaseList2D* element) { return StringToStdString(element->GetName()).substr(0, 127); }
+
+bool EndsWithText(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The variance copy of an AOV's filter: the source's weights and width.
+OtNode* GetOrCreateVarianceFilter(OtUniverse* universe, const std::string& name, OtNode* source) {
+  OtNode* node = GetOrCreateNamedNode(universe, "variance_filter", name);
+  if (!node || !source) return node;
+  std::string weights = OxNodeEntryGetName(OxNodeGetNodeEntry(source)).str();
+  std::string lower = weights;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (EndsWithText(lower, "_filter")) weights.resize(weights.size() - 7);
+  OxNodeSetBool(node, "scalar_mode", false);
+  OxNodeSetStr(node, "filter_weights", weights.c_str());
+  OxNodeSetFlt(node, "width", OxNodeGetFlt(source, "width"));
+  return node;
+}
+
+// The denoiser's albedo, normal and depth AOVs, unless lines of them with the beauty's
+// filter exist.
+void AddDenoiserOutputs(OtNode* driver, OtNode* driverFilter, std::vector<OutputEntry>& entries) {
+  std::string filter = NodeName(driverFilter);
+  for (const OutputEntry& e : entries)
+    if (e.aovName == "RGBA" && e.layerName.empty()) filter = e.filter;
+  const struct {
+    const char* aov;
+    Int32 type;
+    const char* layer;
+  } denoiserAovs[] = {{"denoise_albedo", OX_TYPE_RGB, "denoise_albedo_vexel"},
+                      {"N", OX_TYPE_VECTOR, "N_vexel"},
+                      {"Z", OX_TYPE_FLOAT, "Z_vexel"}};
+  for (const auto& aov : denoiserAovs) {
+    const bool present = std::any_of(entries.begin(), entries.end(), [&](const OutputEntry& e) {
+      return e.aovName == aov.aov && e.filter == filter;
+    });
+    if (present) continue;
+    OutputEntry entry(aov.aov, aov.aov, aov.layer);
+    entry.type = aov.type;
+    entry.driver = NodeName(driver);
+    entry.filter = filter;
+    entries.push_back(entry);
+  }
+}
+
+}  // namespace
+
+OtNode* OptionsTranslator::GetOrCreateFilterNode(Int32 filterType, const std::string& name) {
+  RenderContext* context = GetRenderContext();
+  C4DOxFilters* filters = C4DOxFilters::GetInstance(true);
+  if (!context || !filters || !filters->Find(filterType)) return nullptr;
+  const std::string entry = StringToStdString(filters->GetEntryName(filterType));
+  return GetOrCreateNamedNode(context->GetUniverse(), entry.c_str(), name);
+}
+
+OtNode* OptionsTranslator::CreateFilterNodeFromSetting(const BaseContainer* settings, Int32 id, const std::string& name) {
+  const auto* data = settings ? static_cast<const OstrelFilterData*>(
+                                    GetContainerCustomData(*settings, id, kOstrelFilterDataType))
+                              : nullptr;
+  if (!data) return nullptr;
+  OtNode* node = GetOrCreateFilterNode(data->type, name);
+  if (node) ExportEntryParametersTo(SharedTranslatorUtil(), node, &data->params, 0);
+  return node;
+}
+
+OtNode* OptionsTranslator::SelectDriverFilter(BaseObject* driver, OtNode* defaultFilter) {
+  const BaseContainer* settings = driver ? driver->GetDataInstance() : nullptr;
+  if (!settings || settings->GetBool(kDriverUsesDefaultFilter, true)) return defaultFilter;
+  OtNode* own = CreateFilterNodeFromSetting(settings, kDriverPixelFilter,
+                                            SanitizeNodeName(StringToStdString(ElementPath(driver)) + "|filter"));
+  return own ? own : defaultFilter;
+}
+
+OtNode* OptionsTranslator::SelectAovFilter(const BaseContainer* aov, const std::string& name, Int32 type,
+                                           OtNode* defaultFilter, OtNode* driverFilter) {
+  if (aov) {
+    const Int32 mode = aov->GetInt32(kAovFilterMode, kFilterModeDriver);
+    if (mode == kFilterModeDriver) return driverFilter ? driverFilter : defaultFilter;
+    if (mode == kFilterModeOwn) {
+      OtNode* own = CreateFilterNodeFromSetting(aov, kAovPixelFilter, SanitizeNodeName(name) + "_filter");
+      return own ? own : defaultFilter;
+    }
+    return defaultFilter;
+  }
+  if (type == OX_TYPE_RGB || type == OX_TYPE_RGBA) return defaultFilter;
+  RenderContext* context = GetRenderContext();
+  OtUniverse* universe = context ? context->GetUniverse() : nullptr;
+  if (OtNode* existing = universe ? OxNodeLookUpByName(universe, "default_closest_filter") : nullptr) return existing;
+  return universe ? OxNode(universe, "closest_filter", "default_closest_filter", nullptr) : nullptr;
+}
+
+std::string OptionsTranslator::RequestAovDriver(BaseObject* driver, const OutputEntry& entry, const std::string& aovName,
+                                                const std::string& fileName) {
+  const std::string cloneName = SanitizeNodeName("/" + StringToStdString(ElementPath(driver)) + "_" + entry.label);
+  RenderContext* context = GetRenderContext();
+  AbstractTranslator* translator = context ? context->FindTranslator(driver) : nullptr;
+  if (translator && translator->IsA("OxDriverTranslator"))
+    static_cast<OxDriverTranslator*>(translator)->AddOutput({cloneName, aovName, entry.label, fileName});
+  return cloneName;
+}
+
+void OptionsTranslator::ExportOutputList(const BaseContainer* renderSettings) {
+  OtNode* node = GetNode();
+  if (!node) return;
+  std::vector<OutputEntry> entries;
+  CollectOutputs(renderSettings, entries);
+  std::set<std::string> expressions;
+  OtArray* outputs = OxArrayAllocate(static_cast<uint32_t>(entries.size()), 1, OX_TYPE_STRING);
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    OxArraySetStr(outputs, i, entries[i].Line().c_str());
+    if (!entries[i].lightPathExpression.empty())
+      expressions.insert(entries[i].aovName + " " + entries[i].lightPathExpression);
+  }
+  OxNodeSetArray(node, "outputs", outputs);
+  if (expressions.empty()) return;
+  OtArray* array = OxArrayAllocate(static_cast<uint32_t>(expressions.size()), 1, OX_TYPE_STRING);
+  uint32_t i = 0;
+  for (const std::string& expression : expressions) OxArraySetStr(array, i++, expression.c_str());
+  OxNodeSetArray(node, "light_path_expressions", array);
+}
+
+void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std::vector<OutputEntry>& entries) {
+  RenderContext* context = GetRenderContext();
+  BaseDocument* doc = Document();
+  if (!context || !doc) return;
+  OtUniverse* universe = context->GetUniverse();
+  const Int32 kind = context->GetRenderKind();
+  LightGroupTable lightGroups(doc);
+  C4DOxAovs* aovRegistry = C4DOxAovs::GetInstance(true);
+
+  // The default pixel filter of the render settings, else a Gaussian one.
+  OtNode* defaultFilter = CreateFilterNodeFromSetting(renderSettings, kRenderPixelFilter, "default_filter");
+  if (!defaultFilter) defaultFilter = GetOrCreateNamedNode(universe, "gaussian_filter", "default_filter");
+
+  // Which drivers take part, and the display driver object.
+  const bool noDisplay = kind == RenderContext::kSceneExport || kind == RenderContext::kBakeTexture;
+  bool allDrivers = false;
+  bool displayOnly = false;
+  const BaseContainer* interactive = InteractiveSettings();
+  if (interactive) {
+    allDrivers = interactive->GetBool(1002, true);
+    displayOnly = !interactive->GetBool(1001);
+  } else {
+    allDrivers = kind == RenderContext::kPictureViewer || kind == RenderContext::kCommandLine ||
+                 kind == RenderContext::kTeamRender || noDisplay;
+  }
+  _displayDriverObject = noDisplay ? nullptr : CurrentDisplayDriverObject();
+
+  // The display driver node hands the pixels to the host.
+  OtNode* display = nullptr;
+  OtNode* displayFilter = _displayDriverObject ? SelectDriverFilter(_displayDriverObject, defaultFilter) : defaultFilter;
+  if (!noDisplay) {
+    AbstractTranslator* translator = _displayDriverObject ? context->FindTranslator(_displayDriverObject) : nullptr;
+    display = translator ? translator->GetNode() : nullptr;
+    if (!display) display = OxNodeLookUpByName(universe, "c4d_display");
+    if (!display) display = OxNode(universe, kDisplayDriverEntryName, "c4d_display", nullptr);
+    if (display && OxNodeIs(display, kDisplayDriverEntryName)) {
+      OxNodeSetPtr(display, "render_data_ptr", context->GetDisplayData());
+      OxNodeSetUInt(display, "render_mode", static_cast<uint32_t>(kind));
+      if (interactive) OxNodeSetBool(display, "render_to_buffer", interactive->GetBool(1023));
+      OxNodeSetBool(display, "c4d_color_transform", kind == RenderContext::kViewport);
+      OxNodeSetBool(display, "ostrel_color_transform", false);
+      OxNodeSetStr(display, "color_space", "");
+    }
+    IPRImageArea* area = kind == RenderContext::kIpr || kind == RenderContext::kTestRender
+                             ? RenderContext::GetSharedDisplayData()->imageArea
+                             : nullptr;
+    if (area) {
+      AddInteractiveBufferOutputs(area, display, defaultFilter, displayFilter, entries);
+    } else {
+      OutputEntry beauty("beauty", "RGBA");
+      beauty.driver = NodeName(display);
+      beauty.filter = NodeName(displayFilter);
+      entries.push_back(beauty);
+    }
+  }
+
+  // The driver objects of the document.
+  std::vector<BaseObject*> drivers;
+  if (allDrivers) {
+    for (BaseObject* op = doc->GetFirstObject(); op; op = op->GetNext()) CollectDriverObjects(op, drivers, true);
+  } else if (displayOnly && _displayDriverObject) {
+    drivers.push_back(_displayDriverObject);
+  }
+  // Clones routed at an earlier pass go before this pass routes its own.
+  for (BaseObject* driver : drivers)
+    if (AbstractTranslator* translator = context->FindTranslator(driver))
+      if (translator->IsA("OxDriverTranslator")) static_cast<OxDriverTranslator*>(translator)->ClearOutputs();
+
+  for (BaseObject* driver : drivers) {
+    const BaseContainer* settings = driver->GetDataInstance();
+    const bool isDisplay = driver == _displayDriverObject;
+    bool allInOwnOutput = true;
+    OtNode* driverNode = display;
+    if (!isDisplay) {
+      allInOwnOutput = settings->GetBool(kDriverAllInOwnOutput);
+      AbstractTranslator* translator = context->FindTranslator(driver);
+      if (!settings->GetBool(kDriverActive) || !translator || !translator->GetNode()) continue;
+      driverNode = translator->GetNode();
+    }
+    if (!driverNode) continue;
+    const std::string driverPath = SanitizeNodeName("/" + StringToStdString(ElementPath(driver)));
+    OtNode* driverFilter = isDisplay ? displayFilter : SelectDriverFilter(driver, defaultFilter);
+    const Int32 driverType = settings->GetInt32(DRIVER_OBJECT_ENTRY);
+    const bool variance = (driverType == kDriverExr || driverType == kDriverTiff) && allInOwnOutput &&
+                          settings->GetBool(kDriverVariance);
+
+    for (BaseObject* child = driver->GetDown(); child; child = child->GetNext()) {
+      if (child->GetType() != kOstrelAovObjectId || !IsObjectRenderable(child)) continue;
+      const BaseContainer* aovSettings = child->GetDataInstance();
+      const std::string name = HostName(child);
+      const std::string aov = NormalizeAovName(name.c_str());
+      const bool isBeauty = aov == "RGBA";
+      const Int32 type = aovSettings->GetInt32(kAovType, OX_TYPE_RGBA);
+      OtNode* aovFilter = SelectAovFilter(aovSettings, driverPath + "_" + name, type, defaultFilter, driverFilter);
+      std::string expression;
+      const auto* info = static_cast<C4DOxAovInfo*>(aovRegistry ? aovRegistry->Find(ParamIdHash(aov)) : nullptr);
+      if (!isBeauty && !(info && info->persistent))
+        expression = StringToStdString(aovSettings->GetString(kAovLightPathExpression));
+      const std::string layer =
+          aovSettings->GetBool(kAovOwnLayer) ? StringToStdString(aovSettings->GetString(kAovLayerName)).substr(0, 127)
+                                             : std::string();
+      OtNode* varianceFilter = nullptr;
+      const auto varianceFilterNode = [&] {
+        if (!varianceFilter)
+          varianceFilter = GetOrCreateVarianceFilter(universe, driverPath + "_" + aov + "_variance_filter", aovFilter);
+        return varianceFilter;
+      };
+
+      std::vector<OutputEntry> own;
+      if (aovSettings->GetBool(kAovWriteItself)) {
+        if (isBeauty && isDisplay) {
+          if (variance) {
+            OutputEntry copy(name, aov, (layer.empty() ? aov : layer) + "_variance");
+            copy.filter = NodeName(varianceFilterNode());
+            own.push_back(copy);
+          }
+        } else {
+          own.emplace_back(name, aov, layer);
+        }
+      }
+      std::vector<std::string> groups;
+      if (aovSettings->GetBool(kAovAllLightGroups)) {
+        for (LightGroupName* group : lightGroups.GetGroups()) groups.push_back(group->name);
+      } else {
+        std::vector<std::string> named;
+        SplitByChar(StringToStdString(aovSettings->GetString(kAovLightGroups)).c_str(), ';', named);
+        for (const std::string& group : named)
+          if (!group.empty() && lightGroups.Contains(group)) groups.push_back(group);
+      }
+      for (const std::string& group : groups)
+        own.emplace_back(name + "_" + group, aov + "_" + group, layer.empty() ? std::string() : layer + "_" + group,
+                         group);
+      if (variance) {
+        const size_t count = own.size();
+        for (size_t i = 0; i < count; ++i) {
+          if (!own[i].layerName.empty() && EndsWithText(own[i].layerName, "_variance")) continue;
+          OutputEntry copy = own[i];
+          copy.layerName = (own[i].layerName.empty() ? own[i].aovName : own[i].layerName) + "_variance";
+          copy.filter = NodeName(varianceFilterNode());
+          own.push_back(copy);
+        }
+      }
+
+      for (size_t i = 0; i < own.size(); ++i) {
+        OutputEntry& e = own[i];
+        std::string driverName = NodeName(driverNode);
+        if (!(e.aovName == "RGBA" && !aovSettings->GetBool(kAovOwnFile)) && !allInOwnOutput) {
+          const std::string file =
+              aovSettings->GetBool(kAovOwnFile) ? StringToStdString(aovSettings->GetFilename(kAovFileName).GetString())
+                                                : std::string();
+          const std::string clone = RequestAovDriver(driver, e, e.aovName, file);
+          if (!clone.empty()) driverName = clone;
+        }
+        if (driverName.empty()) continue;
+        e.type = type;
+        e.driver = driverName;
+        if (e.filter.empty()) e.filter = NodeName(aovFilter);
+        if (i == 0) e.lightPathExpression = expression;
+        entries.push_back(e);
+      }
+    }
+    if (variance) AddDenoiserOutputs(driverNode, driverFilter, entries);
+  }
+  if (IsStereo()) AddStereoOutputs(entries);
+}
+
+void OptionsTranslator::AddInteractiveBufferOutputs(IPRImageArea* area, OtNode* display, OtNode* defaultFilter,
+                                                    OtNode* displayFilter, std::vector<OutputEntry>& entries) {
+  // The window rebuilds its buffer list under the display lock: copy it out under the read
+  // lock, then make the filter nodes without holding it.
+  struct ShownBuffer {
+    Int32 id;
+    std::string name;
+    Int32 type;
+  };
+  std::vector<ShownBuffer> shown;
+  {
+    const std::shared_lock read(RenderContext::GetSharedDisplayData()->displayStateLock);
+    for (const auto& buffer : area->GetBuffers())
+      if (buffer && buffer->layerFlag == 0) shown.push_back({buffer->id, buffer->name, buffer->type});
+  }
+  C4DOxAovs* aovRegistry = C4DOxAovs::GetInstance(true);
+  for (const ShownBuffer& buffer : shown) {
+    BaseObject* aovObject = nullptr;
+    for (BaseObject* child = _displayDriverObject ? _displayDriverObject->GetDown() : nullptr; child && !aovObject;
+         child = child->GetNext())
+      if (child->GetType() == kOstrelAovObjectId && ParamIdHash(NormalizeAovName(HostName(child).c_str())) == buffer.id)
+        aovObject = child;
+    const BaseContainer* aovSettings = aovObject ? aovObject->GetDataInstance() : nullptr;
+    OutputEntry entry(buffer.name, buffer.name);
+    entry.type = buffer.type;
+    entry.driver = NodeName(display);
+    entry.filter = NodeName(SelectAovFilter(aovSettings, buffer.name, buffer.type, defaultFilter, displayFilter));
+    if (aovSettings) {
+      const auto* info = static_cast<C4DOxAovInfo*>(aovRegistry ? aovRegistry->Find(buffer.id) : nullptr);
+      if (!(info && info->persistent))
+        entry.lightPathExpression = StringToStdString(aovSettings->GetString(kAovLightPathExpression));
+    }
+    entries.push_back(entry);
+  }
+}
+
+void OptionsTranslator::AddStereoOutputs(std::vector<OutputEntry>& entries) {
+  RenderContext* context = GetRenderContext();
+  AbstractTranslator* camera = context->GetCameraTranslator();
+  AbstractTranslator* eyes[2] = {nullptr, nullptr};
+  if (camera)
+    for (AbstractTranslator* linked : camera->GetLinkedTranslators())
+      if (linked && linked->IsA("StereoCameraTranslator")) {
+        const Int32 index = static_cast<StereoCameraTranslator*>(linked)->GetEyeIndex();
+        if ((index == 0 || index == 1) && !eyes[index]) eyes[index] = linked;
+      }
+  if (!eyes[0] && !eyes[1]) return;
+  static const char* const kPostfixes[2] = {"left", "right"};
+  std::vector<OutputEntry> perEye;
+  std::set<std::string> drivers;
+  for (const OutputEntry& entry : entries) {
+    if (entry.driver.empty()) continue;
+    const bool first = drivers.insert(entry.driver).second;
+    for (int eye = 0; eye < 2; ++eye) {
+      if (!eyes[eye]) continue;
+      // The render core clones each driver per recorded eye under driver + "_" + postfix.
+      if (first) context->AddKeptName(entry.driver, {eyes[eye]->GetNode(), kPostfixes[eye]});
+      OutputEntry copy = entry;
+      copy.driver = entry.driver + "_" + kPostfixes[eye];
+      copy.camera = NodeName(eyes[eye]->GetNode());
+      perEye.push_back(copy);
+    }
+  }
+  entries = std::move(perEye);
+}

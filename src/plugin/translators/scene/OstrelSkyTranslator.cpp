@@ -1,0 +1,189 @@
+#include "plugin/translators/scene/OstrelSkyTranslator.h"
+
+#include "c4d_baseobject.h"
+#include "c4d_customdata.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/translators/scene/OstrelSkyPhysicalSkyTranslator.h"
+#include "plugin/translators/framework/TranslationGraph.h"
+#include "plugin/util/ObjectHierarchy.h"
+
+namespace {
+
+// Host ids of the sky's renderer parameters, made once per process.
+struct SkyIds {
+  Int32 resolution = ParamIdHash("skydome_light.resolution");
+  Int32 flip = ParamIdHash("skydome_light.flip");
+  Int32 intensity = ParamIdHash("physical_sky.intensity");
+  Int32 turbidity = ParamIdHash("physical_sky.turbidity");
+  Int32 elevation = ParamIdHash("physical_sky.elevation");
+  Int32 azimuth = ParamIdHash("physical_sky.azimuth");
+  Int32 sunSize = ParamIdHash("physical_sky.sun_size");
+  Int32 groundAlbedo = ParamIdHash("physical_sky.ground_albedo");
+  Int32 skyTint = ParamIdHash("physical_sky.sky_tint");
+  Int32 sunTint = ParamIdHash("physical_sky.sun_tint");
+  Int32 enableSun = ParamIdHash("physical_sky.enable_sun");
+};
+const SkyIds& Ids() {
+  static const SkyIds ids;
+  return ids;
+}
+
+constexpr int kClosureType = 16;
+
+Matrix RotationOf(BaseList2D* element) {
+  if (!element || !element->IsInstanceOf(Obase)) return Matrix();
+  Matrix m = static_cast<BaseObject*>(element)->GetMg();
+  m.off = Vector();
+  return m;
+}
+
+}  // namespace
+
+OstrelSkyTranslator::OstrelSkyTranslator(BaseList2D* element, RenderContext* context)
+    : AbstractLightTranslator("OstrelSkyTranslator", element, context) {}
+
+Int32 OstrelSkyTranslator::Mode() const {
+  BaseList2D* element = GetElement();
+  return element ? element->GetDataInstance()->GetInt32(kSkyModeId, 0) : 0;
+}
+
+Float OstrelSkyTranslator::ReadResolution() const {
+  BaseList2D* element = GetElement();
+  return element ? element->GetDataInstance()->GetFloat(Ids().resolution) : 0.0;
+}
+
+OstrelSkyTranslator::PhysicalSkyValues OstrelSkyTranslator::ReadPhysicalSky() const {
+  PhysicalSkyValues v;
+  BaseList2D* element = GetElement();
+  if (!element) return v;
+  const BaseContainer* bc = element->GetDataInstance();
+  const SkyIds& ids = Ids();
+  v.intensity = bc->GetFloat(ids.intensity);
+  v.turbidity = bc->GetFloat(ids.turbidity);
+  v.elevation = bc->GetFloat(ids.elevation);
+  v.azimuth = bc->GetFloat(ids.azimuth);
+  v.sunSize = bc->GetFloat(ids.sunSize);
+  v.groundAlbedo = bc->GetVector(ids.groundAlbedo);
+  v.skyTint = bc->GetVector(ids.skyTint);
+  v.sunTint = bc->GetVector(ids.sunTint);
+  v.enableSun = bc->GetBool(ids.enableSun);
+  return v;
+}
+
+bool OstrelSkyTranslator::IsEnabled() {
+  BaseList2D* element = GetElement();
+  return element && element->IsInstanceOf(Obase) && IsObjectRenderable(static_cast<BaseObject*>(element));
+}
+
+Int32 OstrelSkyTranslator::GetLightLinkMode() {
+  BaseList2D* element = GetElement();
+  return element ? element->GetDataInstance()->GetInt32(kSkyLinkModeId, 0) : 0;
+}
+
+InExcludeData* OstrelSkyTranslator::GetLightLinkList() {
+  BaseList2D* element = GetElement();
+  if (!element) return nullptr;
+  return static_cast<InExcludeData*>(
+      element->GetDataInstance()->GetCustomDataType(kSkyLinkListId, CUSTOMDATATYPE_INEXCLUDE_LIST));
+}
+
+void OstrelSkyTranslator::Init() {
+  if (!IsEnabled()) {
+    _physicalSky = nullptr;
+    return;
+  }
+  if (Mode() == 1) {
+    if (!_physicalSky) {
+      auto* sky = new OstrelSkyPhysicalSkyTranslator(GetElement(), GetRenderContext());
+      sky->SetRegistered(false);
+      sky->Init();
+      _physicalSky = sky;
+    }
+  } else {
+    _physicalSky = nullptr;  // a previous one is released by the relinking
+  }
+  if (_physicalSky) AddLink(_physicalSky, true);
+  AbstractLightTranslator::Init();
+}
+
+Matrix OstrelSkyTranslator::GetGlobalMatrix() {
+  if (!GetElement()) return AbstractTranslator::GetGlobalMatrix();
+  // The physical sky carries the orientation in its own axes.
+  if (Mode() == 1) return Matrix();
+  Matrix m = AbstractTranslator::GetGlobalMatrix();
+  if (GetElement()->GetDataInstance()->GetBool(Ids().flip)) m.v1 = -m.v1;
+  // The skydome's latitude-longitude seam sits on the renderer's X axis: a quarter turn
+  // about Y lines it up with the host's.
+  Matrix r;
+  r.off = m.off;
+  r.v1 = m.v3;
+  r.v2 = m.v2;
+  r.v3 = -m.v1;
+  return r;
+}
+
+void OstrelSkyTranslator::StoreDirtySnapshot() {
+  AbstractLightTranslator::StoreDirtySnapshot();
+  _rotationSnapshot = RotationOf(GetElement());
+}
+
+void OstrelSkyTranslator::ComputeDirtyFlags() {
+  AbstractLightTranslator::ComputeDirtyFlags();
+  Int32& flags = _dirtyFlags;
+  if (!(flags & kDirtyMatrix)) {
+    const Matrix now = RotationOf(GetElement());
+    if (now.v1 != _rotationSnapshot.v1 || now.v2 != _rotationSnapshot.v2 || now.v3 != _rotationSnapshot.v3)
+      flags |= kDirtyMatrix;
+  }
+  if (!IsEnabled()) return;
+  if (Mode() == 1 && ((flags & kDirtyMatrix) || ReadPhysicalSky() != _physicalSkySnapshot)) flags |= kSkyUpdateFlush;
+  if (ReadResolution() != _resolutionSnapshot) flags |= kSkyUpdateFlush;
+}
+
+void OstrelSkyTranslator::OnUpdated() {
+  RenderContext* context = GetRenderContext();
+  if ((GetUpdateFlags() & kSkyUpdateFlush) && context) OxUniverseCacheFlush(context->GetUniverse(), 2);
+}
+
+void OstrelSkyTranslator::Export(Int32 step) {
+  OtNode* node = GetNode();
+  BaseList2D* element = GetElement();
+  if (!node || !element) return;
+  const uint64_t started = OxProfileCounter();
+  const BaseContainer* bc = element->GetDataInstance();
+  bool wroteStep0 = step == 0;
+  if (step == 0) {
+    ExportAllParameters(node, element, 0);
+    if (Mode() == 1) {
+      if (!_physicalSky) {
+        wroteStep0 = false;
+      } else {
+        LinkTranslatorOutput(_physicalSky, nullptr, "color");
+        _physicalSkySnapshot = ReadPhysicalSky();
+      }
+    }
+    if (wroteStep0) {
+      if (!bc->GetBool(kSkyCameraVisibleId, true)) OxNodeSetFlt(node, "camera", 0.0f);
+      // A surface closure feeding the colour is the dome's shader instead.
+      OxNodeSetPtr(node, "shader", nullptr);
+      OtNode* source = OxNodeGetLink(node, "color");
+      const OtNodeEntry* entry = source ? OxNodeGetNodeEntry(source) : nullptr;
+      if (entry && OxNodeEntryGetOutputType(entry) == kClosureType) {
+        OxNodeSetPtr(node, "shader", source);
+        OxNodeUnlink(node, "color");
+        OxNodeSetRGB(node, "color", 1.0f, 1.0f, 1.0f);
+      }
+      ExportLightFilters();
+      RenderContext* context = GetRenderContext();
+      if (context && IsMotionBlurred()) {
+        OxNodeSetFlt(node, "motion_start", static_cast<float>(context->GetShutterStart()));
+        OxNodeSetFlt(node, "motion_end", static_cast<float>(context->GetShutterEnd()));
+      }
+      ExportAovLightGroup(element);
+      _resolutionSnapshot = ReadResolution();
+    }
+  }
+  GetStepMatrix(step);
+  OxProfileUpdate(started, OxProfileCounter(), "virtual void OstrelSkyTranslator::Export(int)", node);
+}

@@ -1,0 +1,57 @@
+// Renderer sky object (OstrelSky) → "skydome_light". Mode 0 takes the skydome's own colour;
+// mode 1 feeds "color" from a "physical_sky" node made by an owned sub-translator. Dirty
+// state read: the light base's, the sky's rotation, its resolution and, in mode 1, the
+// physical-sky values (bit 0x1000 asks for a flush of the universe's environment cache).
+// Motion keys: "matrix".
+#pragma once
+#include "plugin/translators/lights/AbstractLightTranslator.h"
+
+class OstrelSkyTranslator : public AbstractLightTranslator {
+public:
+  OstrelSkyTranslator(BaseList2D* element, RenderContext* context);
+
+  bool IsEnabled() override;
+  bool IsBackground() const override { return false; }
+  bool IsEnvironment() const override { return true; }
+  void Init() override;
+  BaseTag* GetHostObject(bool useOverride) override {
+    (void)useOverride;
+    return nullptr;
+  }
+  Matrix GetGlobalMatrix() override;
+  void StoreDirtySnapshot() override;
+  void ComputeDirtyFlags() override;
+  void OnUpdated() override;
+  const char* GetNodeEntryName() override { return "skydome_light"; }
+  void Export(Int32 step) override;
+  Int32 GetLightLinkMode() override;
+  InExcludeData* GetLightLinkList() override;
+
+  AbstractTranslator* GetPhysicalSkyTranslator() const { return _physicalSky; }
+
+private:
+  struct PhysicalSkyValues {
+    Float intensity = 0, turbidity = 0, elevation = 0, azimuth = 0, sunSize = 0;
+    Vector groundAlbedo, skyTint, sunTint;
+    bool enableSun = false;
+    bool operator==(const PhysicalSkyValues&) const = default;
+  };
+  Int32 Mode() const;
+  PhysicalSkyValues ReadPhysicalSky() const;
+  Float ReadResolution() const;
+
+  AbstractTranslator* _physicalSky = nullptr;  // owned by the graph through the link
+  Matrix _rotationSnapshot;
+  Float _resolutionSnapshot = 0;
+  PhysicalSkyValues _physicalSkySnapshot;
+};
+
+// Sky object settings.
+enum : Int32 {
+  kSkyModeId = 14002,
+  kSkyAttributesId = 14003,
+  kSkyCameraVisibleId = 2001,
+  kSkyLinkModeId = 100200,
+  kSkyLinkListId = 100201,
+  kSkyUpdateFlush = 0x1000,
+};

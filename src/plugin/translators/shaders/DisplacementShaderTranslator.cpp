@@ -1,0 +1,194 @@
+#include "plugin/translators/shaders/DisplacementShaderTranslator.h"
+
+#include <string>
+
+#include "plugin/render/RenderContext.h"
+#include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/util/HashName.h"
+
+namespace {
+
+OstrelShaderParam Key(const char* name) {
+  const std::string full = std::string("displacement.") + name;
+  return OstrelShaderParam(static_cast<Int32>(HashName(full.c_str())), name);
+}
+
+enum : Int32 { kModeNormal = 0, kModeVector = 1 };
+enum : Int32 { kSpaceWorld = 0, kSpaceTangent = 2 };
+// The renderer type of a float value read into a colour input.
+constexpr Int32 kFloatValue = 4;
+
+}  // namespace
+
+DisplacementShaderTranslator::DisplacementShaderTranslator(BaseList2D* element, RenderContext* context)
+    : AbstractOstrelShaderTranslator("DisplacementShaderTranslator", element, context) {}
+
+DisplacementShaderTranslator::DisplacementShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material,
+                                                           RenderContext* context)
+    : AbstractOstrelShaderTranslator("DisplacementShaderTranslator", node, material, context) {}
+
+Int32 DisplacementShaderTranslator::Mode() const {
+  return _shaderNode ? _shaderNode->GetInt32(Key("mode")) : -1;
+}
+
+const char* DisplacementShaderTranslator::GetNodeEntryName() {
+  switch (Mode()) {
+    case kModeNormal: return "rgb_to_float";
+    case kModeVector: return "vector_map";
+    default: return "";
+  }
+}
+
+void DisplacementShaderTranslator::MakeAuxiliary(OtNode*& handle, const char* entry, const char* suffix) {
+  if (handle) return;
+  OtNode* node = GetNode();
+  RenderContext* context = GetRenderContext();
+  if (!node || !context) return;
+  const std::string name = std::string(OxNodeGetName(node).c_str()) + suffix;
+  // A failed creation leaves the handle null: the chain is built without that stage.
+  handle = OxNode(context->GetUniverse(), OtString(entry), OtString(name), nullptr);
+}
+
+void DisplacementShaderTranslator::DestroyAuxiliary(OtNode*& handle) {
+  if (handle) OxNodeDestroy(handle);
+  handle = nullptr;
+}
+
+void DisplacementShaderTranslator::DestroyAllAuxiliary() {
+  DestroyAuxiliary(_subtract);
+  DestroyAuxiliary(_multiply);
+  DestroyAuxiliary(_inputConverter);
+  DestroyAuxiliary(_zeroValueConverter);
+  DestroyAuxiliary(_scaleConverter);
+  DestroyAuxiliary(_objectSpaceConverter);
+}
+
+void DisplacementShaderTranslator::EnsureNode() {
+  AbstractOstrelShaderTranslator::EnsureNode();
+  if (GetNode())
+    UpdateAuxiliaryNodes();
+  else
+    DestroyAllAuxiliary();
+}
+
+void DisplacementShaderTranslator::DisconnectNode() {
+  AbstractOstrelShaderTranslator::DisconnectNode();
+  DestroyAllAuxiliary();
+}
+
+void DisplacementShaderTranslator::UpdateAuxiliaryNodes() {
+  if (!_shaderNode) return;
+  const Int32 mode = Mode();
+  if (mode == kModeNormal) {
+    // The height converter joins once a subtract or multiply stage exists.
+    if (!IsInputConnected(Key("normal_displacement_input")))
+      DestroyAuxiliary(_inputConverter);
+    else if (_subtract || _multiply)
+      MakeAuxiliary(_inputConverter, "rgb_to_float", "_to_flt");
+
+    const OstrelShaderParam zero = Key("normal_displacement_zero_value");
+    const bool zeroLinked = IsInputConnected(zero);
+    if (_shaderNode->GetFloat(zero) != 0.0 || zeroLinked) {
+      MakeAuxiliary(_subtract, "subtract", "_subtract");
+      if (zeroLinked)
+        MakeAuxiliary(_zeroValueConverter, "rgb_to_float", "_zv_to_flt");
+      else
+        DestroyAuxiliary(_zeroValueConverter);
+    } else {
+      DestroyAuxiliary(_subtract);
+      DestroyAuxiliary(_zeroValueConverter);
+    }
+
+    const OstrelShaderParam scale = Key("normal_displacement_scale");
+    const bool scaleLinked = IsInputConnected(scale);
+    if (_shaderNode->GetFloat(scale) != 1.0 || scaleLinked) {
+      MakeAuxiliary(_multiply, "multiply", "_multiply");
+      if (scaleLinked)
+        MakeAuxiliary(_scaleConverter, "rgb_to_float", "_scale_to_flt");
+      else
+        DestroyAuxiliary(_scaleConverter);
+    } else {
+      DestroyAuxiliary(_multiply);
+      DestroyAuxiliary(_scaleConverter);
+    }
+  } else if (mode == kModeVector) {
+    if (_shaderNode->GetInt32(Key("vector_displacement_space")) == kSpaceWorld)
+      MakeAuxiliary(_objectSpaceConverter, "space_transform", "_to_obj");
+    else
+      DestroyAuxiliary(_objectSpaceConverter);
+  }
+}
+
+void DisplacementShaderTranslator::ExportNormal(OtNode* node) {
+  OxNodeUnlink(node, OtString("input"));
+  for (OtNode* target : {node, _inputConverter, _zeroValueConverter, _scaleConverter})
+    if (target) OxNodeSetStr(target, OtString("mode"), OtString("average"));
+  const OstrelShaderParam height = Key("normal_displacement_input");
+  if (!_subtract && !_multiply) {
+    ExportColorInput(height, node, OtString("input"), kFloatValue, nullptr);
+    return;
+  }
+  if (_subtract) {
+    ExportColorInput(height, _subtract, OtString("input1"), kFloatValue, _inputConverter);
+    ExportColorInput(Key("normal_displacement_zero_value"), _subtract, OtString("input2"), kFloatValue,
+                     _zeroValueConverter);
+    if (_multiply)
+      OxNodeLink(_subtract, OtString("input1"), _multiply);
+    else
+      OxNodeLink(_subtract, OtString("input"), node);
+  } else {
+    ExportColorInput(height, _multiply, OtString("input1"), kFloatValue, _inputConverter);
+  }
+  if (_multiply) {
+    ExportColorInput(Key("normal_displacement_scale"), _multiply, OtString("input2"), kFloatValue, _scaleConverter);
+    OxNodeLink(_multiply, OtString("input"), node);
+  }
+}
+
+void DisplacementShaderTranslator::ExportVector(OtNode* node) {
+  OxNodeUnlink(node, OtString("input"));
+  const OstrelShaderParam vector = Key("vector_displacement_input");
+  if (_objectSpaceConverter) {
+    ExportVectorInput(vector, _objectSpaceConverter, OtString("input"), 7, nullptr);
+    OxNodeSetStr(_objectSpaceConverter, OtString("type"), OtString("vector"));
+    OxNodeSetStr(_objectSpaceConverter, OtString("from"), OtString("world"));
+    OxNodeSetStr(_objectSpaceConverter, OtString("to"), OtString("object"));
+    OxNodeLink(_objectSpaceConverter, OtString("input"), node);
+  } else {
+    ExportVectorInput(vector, node, OtString("input"), 7, nullptr);
+  }
+  ExportFloatInput(Key("vector_displacement_scale"), node, OtString("scale"));
+  ExportBoolValue(Key("vector_displacement_color_to_signed"), node, OtString("color_to_signed"));
+  OxNodeSetBool(node, OtString("tangent_space"),
+                _shaderNode->GetInt32(Key("vector_displacement_space")) == kSpaceTangent);
+  ExportVectorInput(Key("vector_displacement_tangent"), node, OtString("tangent"), 7, nullptr);
+  ExportIntValue(Key("vector_displacement_order"), node, OtString("order"));
+  ExportBoolValue(Key("vector_displacement_invert_x"), node, OtString("invert_x"));
+  ExportBoolValue(Key("vector_displacement_invert_y"), node, OtString("invert_y"));
+  ExportBoolValue(Key("vector_displacement_invert_z"), node, OtString("invert_z"));
+}
+
+void DisplacementShaderTranslator::Export(Int32 step) {
+  (void)step;
+  OtNode* node = GetNode();
+  if (!node || !_shaderNode) return;
+  const uint64_t started = OxProfileCounter();
+  const Int32 mode = Mode();
+  if (mode == kModeNormal)
+    ExportNormal(node);
+  else if (mode == kModeVector)
+    ExportVector(node);
+  const uint64_t ended = OxProfileCounter();
+  if (ended != started) OxProfileUpdate(started, ended, "virtual void DisplacementShaderTranslator::Export(int)", node);
+}
+
+void DisplacementShaderTranslator::ComputeDirtyFlags() {
+  AbstractOstrelShaderTranslator::ComputeDirtyFlags();
+  if (Mode() != _storedMode) SetDirtyFlags((GetDirtyFlags() < 0 ? 0 : GetDirtyFlags()) | kDirtySelection);
+}
+
+void DisplacementShaderTranslator::StoreDirtySnapshot() {
+  AbstractOstrelShaderTranslator::StoreDirtySnapshot();
+  _storedMode = Mode();
+}

@@ -1,0 +1,149 @@
+#include "plugin/translators/shaders/ObjectShaderTranslator.h"
+
+#include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
+#include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/NodeParameters.h"
+
+namespace {
+
+OstrelShaderParam ObjectKey(const char* name) {
+  const std::string full = std::string("object.") + name;
+  return OstrelShaderParam(static_cast<Int32>(HashName(full.c_str())), name);
+}
+
+// Parameters of a host object that the shader reads through queries.
+enum : Int32 {
+  kName = 900,
+  kEditorVisibility = 901,
+  kRenderVisibility = 902,
+  kPosition = 903,
+  kRotation = 904,
+  kScale = 905,
+  kUseColor = 907,
+  kDisplayColor = 908,
+  kGlobalPosition = 900090,
+  kGlobalMatrix = 900093,
+  kGlobalAxisX = 900094,
+  kGlobalAxisY = 900095,
+  kGlobalAxisZ = 900096,
+};
+
+// Host data types of the parameter.
+enum : Int32 {
+  kTypeColor = 3,
+  kTypeInt32 = 15,
+  kTypeFloat = 19,
+  kTypeVector = 23,
+  kTypeMatrix = 25,
+  kTypeString = 130,
+  kTypeColorA = 400007013,
+  kTypeVectorMeter = 90000,
+};
+
+bool SameMatrix(const Matrix& a, const Matrix& b) {
+  return a.off == b.off && a.v1 == b.v1 && a.v2 == b.v2 && a.v3 == b.v3;
+}
+
+}  // namespace
+
+ObjectShaderTranslator::ObjectShaderTranslator(BaseList2D* element, RenderContext* context)
+    : ValueShaderTranslator("ObjectShaderTranslator", element, context) {}
+
+ObjectShaderTranslator::ObjectShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material,
+                                               RenderContext* context)
+    : ValueShaderTranslator("ObjectShaderTranslator", node, material, context) {}
+
+BaseList2D* ObjectShaderTranslator::LinkedElement() const {
+  return _shaderNode ? _shaderNode->GetLink(ObjectKey("ref")) : nullptr;
+}
+
+Int32 ObjectShaderTranslator::ParamId() const {
+  // An unset parameter reads 0 from the settings; -1 is the explicit "none".
+  return _shaderNode ? _shaderNode->GetInt32(ObjectKey("param")) : -1;
+}
+
+Int32 ObjectShaderTranslator::GetValueKind() {
+  if (!_shaderNode) return kValueKindNone;
+  BaseList2D* linked = LinkedElement();
+  const Int32 param = ParamId();
+  if (!linked || param == -1) return kValueKindColor;
+  Int32 type = _shaderNode->GetInt32(ObjectKey("param_datatype"));
+  if (type == 0) type = GetParameterDataType(linked, param);
+  switch (type) {
+    case kTypeColor:
+    case kTypeColorA: return kValueKindColor;
+    case kTypeInt32: return kValueKindInt;
+    case kTypeFloat: return kValueKindFloat;
+    case kTypeVector: return kValueKindVector;
+    case kTypeMatrix: return kValueKindMatrix;
+    case kTypeString: return kValueKindString;
+    case kTypeVectorMeter: return kValueKindVectorMeter;
+    default: break;
+  }
+  BaseMaterial* owner = GetOwnerMaterial();
+  RendererLogWarning("Unknown data type of %s.%s in object shader %s / %s", StringToUtf8(linked->GetName()).c_str(),
+                     StringToUtf8(_shaderNode->GetString(ObjectKey("param_name"))).c_str(),
+                     owner ? StringToUtf8(owner->GetName()).c_str() : "", StringToUtf8(_shaderNode->GetName()).c_str());
+  return kValueKindColor;
+}
+
+GeData ObjectShaderTranslator::GetValue() {
+  BaseList2D* linked = LinkedElement();
+  const Int32 param = ParamId();
+  if (!_shaderNode || !linked || param == -1) return GeData();
+  if (linked->IsInstanceOf(Obase)) {
+    BaseObject* object = static_cast<BaseObject*>(linked);
+    switch (param) {
+      case kName: return GeData(object->GetName());
+      case kEditorVisibility: return GeData(static_cast<Int32>(object->GetEditorMode()));
+      case kRenderVisibility: return GeData(static_cast<Int32>(object->GetRenderMode()));
+      case kPosition: return GeData(object->GetRelPos());
+      case kRotation: return GeData(object->GetRelRot());
+      case kScale: return GeData(object->GetRelScale());
+      case kUseColor:
+      case kDisplayColor: {
+        ObjectColorProperties properties;
+        object->GetColorProperties(&properties);
+        return param == kUseColor ? GeData(properties.usecolor) : GeData(properties.color);
+      }
+      case kGlobalPosition: return GeData(object->GetMg().off);
+      case kGlobalMatrix: return GeData(object->GetMg());
+      case kGlobalAxisX: return GeData(object->GetMg().v1);
+      case kGlobalAxisY: return GeData(object->GetMg().v2);
+      case kGlobalAxisZ: return GeData(object->GetMg().v3);
+      default: break;
+    }
+  }
+  const BaseContainer* data = GetNodeDataContainer(linked);
+  const GeData* value = data ? data->GetDataPointer(param) : nullptr;
+  return value ? *value : GeData();
+}
+
+void ObjectShaderTranslator::StoreDirtySnapshot() {
+  ValueShaderTranslator::StoreDirtySnapshot();
+  BaseList2D* linked = LinkedElement();
+  _storedDirtyCount = linked ? static_cast<Int32>(linked->GetDirty(-1)) : 0;
+  _storedValue = GetValue();
+  if (linked && linked->IsInstanceOf(Obase)) _storedMatrix = static_cast<BaseObject*>(linked)->GetMg();
+}
+
+void ObjectShaderTranslator::ComputeDirtyFlags() {
+  ValueShaderTranslator::ComputeDirtyFlags();
+  BaseList2D* linked = LinkedElement();
+  if (!linked && _storedDirtyCount == 0) return;
+  const Int32 count = linked ? static_cast<Int32>(linked->GetDirty(-1)) : 0;
+  const auto markChanged = [this] { SetDirtyFlags((GetDirtyFlags() < 0 ? 0 : GetDirtyFlags()) | kDirtyMatrix); };
+  if (!linked || count != _storedDirtyCount) {
+    if (!(GetValue() == _storedValue)) markChanged();
+    if (!linked) return;
+  }
+  const Int32 param = ParamId();
+  if (linked->IsInstanceOf(Obase) && param >= kGlobalPosition && param <= kGlobalAxisZ &&
+      !SameMatrix(static_cast<BaseObject*>(linked)->GetMg(), _storedMatrix))
+    markChanged();
+}

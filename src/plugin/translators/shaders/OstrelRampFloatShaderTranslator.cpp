@@ -1,0 +1,55 @@
+#include "plugin/translators/shaders/OstrelRampFloatShaderTranslator.h"
+
+#include "plugin/render/ProfileScope.h"
+#include "plugin/shader/OstrelShaderNode.h"
+
+namespace {
+
+const OstrelShaderParam kSpline(1100, "spline");
+
+}  // namespace
+
+OstrelRampFloatShaderTranslator::OstrelRampFloatShaderTranslator(BaseList2D* element, RenderContext* context)
+    : AbstractOstrelShaderTranslator("OstrelRampFloatShaderTranslator", element, context) {}
+
+OstrelRampFloatShaderTranslator::OstrelRampFloatShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material,
+                                                                 RenderContext* context)
+    : AbstractOstrelShaderTranslator("OstrelRampFloatShaderTranslator", node, material, context) {}
+
+const char* OstrelRampFloatShaderTranslator::GetNodeEntryName() {
+  return IsGraphNode() ? AbstractOstrelShaderTranslator::GetNodeEntryName() : "ramp_float";
+}
+
+void OstrelRampFloatShaderTranslator::Export(Int32 step) {
+  ProfileScope scope("virtual void OstrelRampFloatShaderTranslator::Export(int)", GetNode());
+  AbstractOstrelShaderTranslator::Export(step);
+  OtNode* node = GetNode();
+  OstrelShaderNode* shader = GetShaderNode();
+  if (!node || !shader || (!IsGraphNode() && !GetElement()) || step > 0) return;
+  OwnedSpline curve = shader->GetSpline(kSpline);
+  if (!curve.data) {
+    curve = OwnedSpline(SplineData::Alloc(), true);
+    curve.data->InsertKnot(0.0, 0.0);
+    curve.data->InsertKnot(1.0, 1.0);
+  }
+  _knots.Begin(*this, node, *shader, "ramp_float", "value", curve.data->GetKnotCount());
+  const Int32 count = _knots.GetCount();
+  OtArray* positions = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_FLOAT);
+  OtArray* values = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_FLOAT);
+  OtArray* codes = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_INT);
+  for (Int32 i = 0; i < count; ++i) {
+    const auto index = static_cast<uint32_t>(i);
+    if (_knots.IsResampled()) {
+      const Float x = _knots.GetSamplePosition(i);
+      OxArraySetFlt(positions, index, static_cast<float>(x));
+      OxArraySetFlt(values, index, static_cast<float>(curve.data->GetPoint(x).y));
+      OxArraySetInt(codes, index, 2);
+    } else {
+      const CustomSplineKnot* knot = curve.data->GetKnot(i);
+      OxArraySetFlt(positions, index, static_cast<float>(knot->position.x));
+      OxArraySetFlt(values, index, static_cast<float>(knot->position.y));
+      OxArraySetInt(codes, index, RampCodeOfSplineInterpolation(knot->interpolation));
+    }
+  }
+  _knots.Finish(node, "value", values, positions, codes);
+}

@@ -1,0 +1,71 @@
+#include "plugin/translators/shaders/OstrelRampRgbShaderTranslator.h"
+
+#include <memory>
+
+#include "plugin/colour/OstrelColorManager.h"
+#include "plugin/render/ProfileScope.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/shader/OstrelShaderNode.h"
+
+namespace {
+
+const OstrelShaderParam kGradient(1100, "gradient");
+
+}  // namespace
+
+OstrelRampRgbShaderTranslator::OstrelRampRgbShaderTranslator(BaseList2D* element, RenderContext* context)
+    : AbstractOstrelShaderTranslator("OstrelRampRgbShaderTranslator", element, context) {}
+
+OstrelRampRgbShaderTranslator::OstrelRampRgbShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material,
+                                                             RenderContext* context)
+    : AbstractOstrelShaderTranslator("OstrelRampRgbShaderTranslator", node, material, context) {}
+
+const char* OstrelRampRgbShaderTranslator::GetNodeEntryName() {
+  return IsGraphNode() ? AbstractOstrelShaderTranslator::GetNodeEntryName() : "ramp_rgb";
+}
+
+void OstrelRampRgbShaderTranslator::Export(Int32 step) {
+  ProfileScope scope("virtual void OstrelRampRgbShaderTranslator::Export(int)", GetNode());
+  AbstractOstrelShaderTranslator::Export(step);
+  OtNode* node = GetNode();
+  OstrelShaderNode* shader = GetShaderNode();
+  RenderContext* context = GetRenderContext();
+  if (!node || !shader || (!IsGraphNode() && !GetElement()) || step > 0) return;
+  OwnedGradient curve = shader->GetGradient(kGradient);
+  if (!curve.data) {
+    curve = OwnedGradient(Gradient::Alloc(), true);
+    GradientKnot black;
+    black.col = Vector(0.0);
+    black.brightness = 1.0;
+    black.pos = 0.0;
+    black.bias = 0.5;
+    black.interpolation = 2;
+    curve.data->InsertKnot(black);
+  }
+  _knots.Begin(*this, node, *shader, "ramp_rgb", "color", curve.data->GetKnotCount());
+  const Int32 count = _knots.GetCount();
+  const Int32 mode = GetProfileConversionMode();
+  const auto toRenderer = [&](const Vector& c) {
+    const OtRGB rgb{static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)};
+    return context ? context->GetColorManager().ConvertRGB(rgb, mode, true) : rgb;
+  };
+  std::unique_ptr<GradientRenderData> lookup(_knots.IsResampled() ? curve.data->PrepareRenderData() : nullptr);
+  OtArray* positions = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_FLOAT);
+  OtArray* colors = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_RGB);
+  OtArray* codes = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_INT);
+  for (Int32 i = 0; i < count; ++i) {
+    const auto index = static_cast<uint32_t>(i);
+    if (_knots.IsResampled()) {
+      const Float x = _knots.GetSamplePosition(i);
+      OxArraySetFlt(positions, index, static_cast<float>(x));
+      OxArraySetRGB(colors, index, toRenderer(lookup ? lookup->CalcGradientPixel(x) : Vector(0.0)));
+      OxArraySetInt(codes, index, 2);
+    } else {
+      const GradientKnot knot = curve.data->GetKnot(i);
+      OxArraySetFlt(positions, index, static_cast<float>(knot.pos));
+      OxArraySetRGB(colors, index, toRenderer(knot.col));  // the knot's brightness is not applied
+      OxArraySetInt(codes, index, RampCodeOfGradientInterpolation(knot.interpolation));
+    }
+  }
+  _knots.Finish(node, "color", colors, positions, codes);
+}

@@ -1,0 +1,150 @@
+#include "plugin/translators/shaders/ValueShaderTranslator.h"
+
+#include <cstdio>
+
+#include "plugin/render/RenderContext.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/ValueConversions.h"
+
+namespace {
+
+OstrelShaderParam ValueKey(const char* name) {
+  const std::string full = std::string("value.") + name;
+  return OstrelShaderParam(static_cast<Int32>(HashName(full.c_str())), name);
+}
+
+// The value parameter of each kind 0 to 6.
+const char* const kValueParams[] = {"input_int",    "input_float", "input_vector",      "input_color",
+                                    "input_string", "input_color", "input_vector_meter"};
+
+const char* EntryOfKind(Int32 kind) {
+  switch (kind) {
+    case kValueKindInt: return "user_data_int";
+    case kValueKindFloat: return "user_data_float";
+    case kValueKindVector:
+    case kValueKindColor:
+    case kValueKindVectorMeter: return "user_data_rgb";
+    case kValueKindString: return "user_data_string";
+    case kValueKindColorA: return "user_data_rgba";
+    case kValueKindMatrix: return "float_to_matrix";
+    default: return "";
+  }
+}
+
+void SetDefaultRGB(OtNode* node, const OtVector& v) { OxNodeSetRGB(node, OtString("default"), v.x, v.y, v.z); }
+
+}  // namespace
+
+ValueShaderTranslator::ValueShaderTranslator(BaseList2D* element, RenderContext* context)
+    : AbstractOstrelShaderTranslator("ValueShaderTranslator", element, context) {}
+
+ValueShaderTranslator::ValueShaderTranslator(const char* className, BaseList2D* element, RenderContext* context)
+    : AbstractOstrelShaderTranslator("ValueShaderTranslator", element, context) {
+  AddClassName(className);
+}
+
+ValueShaderTranslator::ValueShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material,
+                                             RenderContext* context)
+    : AbstractOstrelShaderTranslator("ValueShaderTranslator", node, material, context) {}
+
+ValueShaderTranslator::ValueShaderTranslator(const char* className, const maxon::GraphNode& node,
+                                             BaseMaterial* material, RenderContext* context)
+    : AbstractOstrelShaderTranslator("ValueShaderTranslator", node, material, context) {
+  AddClassName(className);
+}
+
+Int32 ValueShaderTranslator::GetValueKind() {
+  if (!_shaderNode) return kValueKindNone;
+  const Int32 kind = _shaderNode->GetInt32(ValueKey("data_type"));
+  return kind == kValueKindColor && IsGraphNode() ? kValueKindColorA : kind;
+}
+
+GeData ValueShaderTranslator::GetValue() {
+  if (!_shaderNode) return GeData();
+  const Int32 kind = GetValueKind();
+  if (kind < 0 || kind > kValueKindVectorMeter) return GeData();
+  return _shaderNode->GetParameter(ValueKey(kValueParams[kind]));
+}
+
+const char* ValueShaderTranslator::GetNodeEntryName() {
+  if (!_shaderNode) return "";
+  return EntryOfKind(GetValueKind());
+}
+
+void ValueShaderTranslator::ComputeDirtyFlags() {
+  AbstractOstrelShaderTranslator::ComputeDirtyFlags();
+  if (_shaderNode && IsNodeEntryChanged()) SetDirtyFlags((GetDirtyFlags() < 0 ? 0 : GetDirtyFlags()) | kDirtySelection);
+}
+
+void ValueShaderTranslator::Export(Int32 step) {
+  (void)step;
+  OtNode* node = GetNode();
+  if (!node || !_shaderNode) return;
+  const uint64_t started = OxProfileCounter();
+  // A cleared attribute is never found: the reader always yields its default.
+  OxNodeSetStr(node, OtString("attribute"), OtString());
+  RenderContext* context = GetRenderContext();
+  const Float unitScale = context ? context->GetUnitScale() : 1.0;
+  const Int32 kind = GetValueKind();
+  if (kind == kValueKindColorA && IsGraphNode()) {
+    // Graph nodes keep the colour's alpha: read the port as four components.
+    const maxon::ColorA read = static_cast<OstrelGraphShaderNode*>(_shaderNode.get())->GetTypedData(ValueKey("input_color"));
+    ColorA color(read.r, read.g, read.b, read.a);
+    if (context) color = context->GetColorManager().ConvertColorA(color, GetProfileConversionMode(), true);
+    OxNodeSetRGBA(node, OtString("default"), static_cast<float>(color.x), static_cast<float>(color.y),
+                  static_cast<float>(color.z), static_cast<float>(color.w));
+    const uint64_t ended = OxProfileCounter();
+    if (ended != started) OxProfileUpdate(started, ended, "virtual void ValueShaderTranslator::Export(int)", node);
+    return;
+  }
+  const GeData value = GetValue();
+  switch (kind) {
+    case kValueKindInt:
+      OxNodeSetInt(node, OtString("default"), value.GetInt32());
+      break;
+    case kValueKindFloat:
+      OxNodeSetFlt(node, OtString("default"), static_cast<float>(value.GetFloat()));
+      break;
+    case kValueKindVector: {
+      OtVector v;
+      ConvertVectorToOx(value.GetVector(), v, false, 1.0);
+      SetDefaultRGB(node, v);
+      break;
+    }
+    case kValueKindColor: {
+      Vector color = value.GetVector();
+      if (context) color = context->GetColorManager().ConvertVector(color, GetProfileConversionMode(), true);
+      OxNodeSetRGB(node, OtString("default"), static_cast<float>(color.x), static_cast<float>(color.y),
+                   static_cast<float>(color.z));
+      break;
+    }
+    case kValueKindString:
+      OxNodeSetStr(node, OtString("default"), C4DStringToOtString(value.GetString()));
+      break;
+    case kValueKindVectorMeter: {
+      // A position in scene units: renderer handedness and units.
+      OtVector v;
+      ConvertVectorToOx(value.GetVector(), v, true, unitScale);
+      SetDefaultRGB(node, v);
+      break;
+    }
+    case kValueKindMatrix: {
+      OtMatrix m;
+      ConvertMatrixToOx(value.GetMatrix(), m, true, unitScale);
+      for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+          char name[16];
+          std::snprintf(name, sizeof(name), "input_%d%d", row, column);
+          OxNodeSetFlt(node, OtString(name), m[row][column]);
+        }
+      break;
+    }
+    default:
+      break;
+  }
+  const uint64_t ended = OxProfileCounter();
+  if (ended != started) OxProfileUpdate(started, ended, "virtual void ValueShaderTranslator::Export(int)", node);
+}

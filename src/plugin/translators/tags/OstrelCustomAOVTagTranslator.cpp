@@ -1,0 +1,76 @@
+#include "plugin/translators/tags/OstrelCustomAOVTagTranslator.h"
+
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "plugin/registry/AovNames.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/util/ObjectHierarchy.h"
+
+namespace {
+
+// Custom-AOV tag settings.
+constexpr Int32 kAovTypeId = 2101;  // 1 INT, 4 FLOAT, 6 RGBA, else RGB
+constexpr Int32 kAovInputLinkId = 2102;
+constexpr Int32 kBlendOpacityId = 2103;
+
+}  // namespace
+
+OstrelCustomAOVTagTranslator::OstrelCustomAOVTagTranslator(const char* className, BaseList2D* tag,
+                                                           RenderContext* context)
+    : AbstractTagTranslator("OstrelCustomAOVTagTranslator", tag, context) {
+  if (std::string(className) != "OstrelCustomAOVTagTranslator") AddClassName(className);
+}
+
+String OstrelCustomAOVTagTranslator::GetElementPath() {
+  return ElementPath(GetOwnerObject()) + String("/") + GetAovName();
+}
+
+const char* OstrelCustomAOVTagTranslator::GetNodeEntryName() {
+  if (!GetElement()) return "";
+  switch (GetElement()->GetDataInstance()->GetInt32(kAovTypeId, 0)) {
+    case 4:
+      return "aov_write_float";
+    case 6:
+      return "aov_write_rgba";
+    case 1:
+      return "aov_write_int";
+    default:
+      return "aov_write_rgb";
+  }
+}
+
+String OstrelCustomAOVTagTranslator::GetAovName() {
+  BaseList2D* element = GetElement();
+  return element && element->IsInstanceOf(Tbase) ? GetTagAovName(static_cast<BaseTag*>(element)) : String();
+}
+
+bool OstrelCustomAOVTagTranslator::GetBlendOpacity() {
+  return !GetElement() || GetElement()->GetDataInstance()->GetBool(kBlendOpacityId, false);
+}
+
+BaseList2D* OstrelCustomAOVTagTranslator::GetAovInputElement() {
+  if (!GetElement()) return nullptr;
+  RenderContext* context = GetRenderContext();
+  return GetElement()->GetDataInstance()->GetLink(kAovInputLinkId, context ? context->GetDocument() : nullptr);
+}
+
+void OstrelCustomAOVTagTranslator::ExportAovWrite() {
+  static const OtString kAovName("aov_name");
+  static const OtString kBlendOpacity("blend_opacity");
+  OtNode* node = GetNode();
+  LinkNodeOutput(_inputShader, "", node, "passthrough");
+  const std::string name = GetAovName().GetUtf8();
+  OxNodeSetStr(node, kAovName, OtString(name.c_str()));
+  LinkElementOutput(GetAovInputElement(), "", node, "aov_input");
+  if (OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(node), kBlendOpacity))
+    OxNodeSetBool(node, kBlendOpacity, GetBlendOpacity());
+}
+
+void OstrelCustomAOVTagTranslator::Export(Int32 step) {
+  const uint64_t started = OxProfileCounter();
+  if (GetNode() && GetElement() && step == 0) ExportAovWrite();
+  const uint64_t ended = OxProfileCounter();
+  if (ended != started)
+    OxProfileUpdate(started, ended, "virtual void OstrelCustomAOVTagTranslator::Export(int)", GetNode());
+}

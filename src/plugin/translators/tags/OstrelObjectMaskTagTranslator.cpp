@@ -1,0 +1,64 @@
+#include "plugin/translators/tags/OstrelObjectMaskTagTranslator.h"
+
+namespace {
+
+// Object-mask tag settings.
+constexpr Int32 kBlendOpacityId = 2101;
+constexpr Int32 kMaskTypeId = 2102;  // 0 FLOAT, 1 RGB, 2 RGBA
+constexpr Int32 kRedId = 2103;
+constexpr Int32 kGreenId = 2104;
+constexpr Int32 kBlueId = 2105;
+constexpr Int32 kAlphaId = 2106;
+
+}  // namespace
+
+OstrelObjectMaskTagTranslator::OstrelObjectMaskTagTranslator(const char* className, BaseList2D* tag,
+                                                             RenderContext* context)
+    : OstrelCustomAOVTagTranslator("OstrelObjectMaskTagTranslator", tag, context) {
+  if (std::string(className) != "OstrelObjectMaskTagTranslator") AddClassName(className);
+}
+
+const char* OstrelObjectMaskTagTranslator::GetNodeEntryName() {
+  if (!GetElement()) return "";
+  switch (GetElement()->GetDataInstance()->GetInt32(kMaskTypeId, 0)) {
+    case 1:
+      return "aov_write_rgb";
+    case 2:
+      return "aov_write_rgba";
+    default:
+      return "aov_write_float";
+  }
+}
+
+bool OstrelObjectMaskTagTranslator::GetBlendOpacity() {
+  return !GetElement() || GetElement()->GetDataInstance()->GetBool(kBlendOpacityId, false);
+}
+
+void OstrelObjectMaskTagTranslator::ExportMask() {
+  static const OtString kAovInput("aov_input");
+  ExportAovWrite();
+  OtNode* node = GetNode();
+  const BaseContainer* data = GetElement()->GetDataInstance();
+  auto channel = [&](Int32 id) { return data->GetBool(id, false) ? 1.0f : 0.0f; };
+  switch (data->GetInt32(kMaskTypeId, 0)) {
+    case 0:
+      OxNodeSetFlt(node, kAovInput, 1.0f);
+      break;
+    case 1:
+      OxNodeSetRGB(node, kAovInput, channel(kRedId), channel(kGreenId), channel(kBlueId));
+      break;
+    case 2:
+      OxNodeSetRGBA(node, kAovInput, channel(kRedId), channel(kGreenId), channel(kBlueId), channel(kAlphaId));
+      break;
+    default:
+      break;  // an unknown mask type leaves the input unset
+  }
+}
+
+void OstrelObjectMaskTagTranslator::Export(Int32 step) {
+  const uint64_t started = OxProfileCounter();
+  if (GetNode() && GetElement() && step == 0) ExportMask();
+  const uint64_t ended = OxProfileCounter();
+  if (ended != started)
+    OxProfileUpdate(started, ended, "virtual void OstrelObjectMaskTagTranslator::Export(int)", GetNode());
+}

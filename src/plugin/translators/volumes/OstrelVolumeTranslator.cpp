@@ -1,0 +1,196 @@
+#include "plugin/translators/volumes/OstrelVolumeTranslator.h"
+
+#include <vector>
+
+#include "c4d_baseobject.h"
+#include "plugin/objects/OstrelVolume.h"
+#include "plugin/objects/VolumeTranslatorUtil.h"
+#include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxNodeRegistries.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/util/ContainerCustomData.h"
+#include "plugin/util/FileNames.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/PathResolver.h"
+#include "plugin/util/StringUtils.h"
+#include "plugin/util/Units.h"
+#include "plugin/util/ValueConversions.h"
+
+namespace {
+
+struct VolumeIds {
+  Int32 box = ParamIdHash("box");
+  Int32 sphere = ParamIdHash("sphere");
+  Int32 volume = ParamIdHash("volume");
+  Int32 velocityScale = ParamIdHash("volume.velocity_scale");
+  Int32 outlierThreshold = ParamIdHash("volume.velocity_outlier_threshold");
+  Int32 stepScale = ParamIdHash("volume.step_scale");
+  Int32 solver = ParamIdHash("volume_implicit.solver");
+  Int32 threshold = ParamIdHash("volume_implicit.threshold");
+  Int32 samples = ParamIdHash("volume_implicit.samples");
+  Int32 fieldChannel = ParamIdHash("volume_implicit.field_channel");
+  Int32 field = ParamIdHash("volume_implicit.field");
+  Int32 units = ParamIdHash("volume.scale");
+};
+const VolumeIds& Ids() {
+  static const VolumeIds ids;
+  return ids;
+}
+
+// A STRING array of the names, or null for none.
+OtArray* NameArray(const std::vector<std::string>& names) {
+  if (names.empty()) return nullptr;
+  OtArray* array = OxArrayAllocate(static_cast<uint32_t>(names.size()), 1, OX_TYPE_STRING);
+  for (size_t i = 0; i < names.size(); ++i) OxArraySetStr(array, static_cast<uint32_t>(i), OtString(names[i].c_str()));
+  return array;
+}
+
+std::vector<std::string> SplitNames(const String& text, char delimiter) {
+  std::vector<std::string> names;
+  const std::string utf8 = StringToStdString(text);
+  SplitByChar(utf8.c_str(), delimiter, names);
+  for (std::string& name : names) TrimRight(name);
+  return names;
+}
+
+}  // namespace
+
+OstrelVolumeTranslator::OstrelVolumeTranslator(BaseList2D* element, RenderContext* context)
+    : AbstractGeometryTranslator("OstrelVolumeTranslator", element, context) {}
+
+Int32 OstrelVolumeTranslator::Kind() const {
+  BaseList2D* element = GetElement();
+  return element ? element->GetDataInstance()->GetInt32(VOLUME_KIND) : 0;
+}
+
+bool OstrelVolumeTranslator::IsVolume() const {
+  BaseList2D* element = GetElement();
+  return !(element && element->IsInstanceOf(Obase) && IsImplicitVolume(static_cast<BaseObject*>(element)));
+}
+
+BaseTag* OstrelVolumeTranslator::GetHostObject(bool) { return nullptr; }
+
+TranslatorUtil* OstrelVolumeTranslator::GetTranslatorUtil() { return GetVolumeTranslatorUtil(); }
+
+const char* OstrelVolumeTranslator::GetNodeEntryName() {
+  BaseObject* object = GetGeometryObject();
+  if (!object) return nullptr;
+  const Int32 kind = object->GetDataInstance()->GetInt32(VOLUME_KIND);
+  if (kind == Ids().box) return "box";
+  if (kind == Ids().sphere) return "sphere";
+  if (IsImplicitVolume(object)) return "volume_implicit";
+  _entryName = StringToStdString(C4DOxVolumes::GetInstance(true)->GetEntryName(kind));
+  return _entryName.c_str();
+}
+
+Float OstrelVolumeTranslator::GetUnitScale() {
+  BaseObject* object = GetGeometryObject();
+  RenderContext* context = GetRenderContext();
+  if (!object || !context || Kind() != Ids().volume) return 1.0;
+  return context->GetUnitScale() / GetUnitScaleFactor(object->GetDocument(), object->GetDataInstance(), Ids().units);
+}
+
+void OstrelVolumeTranslator::PrepareMotionKeys(Int32 keyCount) {
+  if (GetNode() && GetElement()) AbstractGeometryTranslator::PrepareMotionKeys(keyCount);
+}
+
+std::string OstrelVolumeTranslator::ResolveFilename() const {
+  RenderContext* context = GetRenderContext();
+  BaseList2D* element = GetElement();
+  if (!context || !element || !element->IsInstanceOf(Obase)) return std::string();
+  return ResolveVolumeFilename(static_cast<BaseObject*>(element), context->GetPathResolver(), -1, false);
+}
+
+void OstrelVolumeTranslator::Export(Int32 step) {
+  OtNode* node = GetNode();
+  BaseObject* object = GetGeometryObject();
+  const uint64_t started = OxProfileCounter();
+  if (node && object) {
+    AbstractGeometryTranslator::Export(step);
+    ExportNodeParameters(GetTranslatorUtil(), node, object, step);
+    if (step == 0) {
+      const BaseContainer* data = object->GetDataInstance();
+      const VolumeIds& ids = Ids();
+      RenderContext* context = GetRenderContext();
+      const Float unitScale = context ? context->GetUnitScale() : 1.0;
+      const Int32 kind = data->GetInt32(VOLUME_KIND);
+      const bool implicit = IsImplicitVolume(object);
+      _filename.clear();
+      if (kind == ids.volume) {
+        std::string path = ResolveFilename();
+        // Relative files, and every file on a render client, are looked up in the search
+        // folders; a scene export keeps the path as the user wrote it.
+        if (context && context->GetRenderKind() != RenderContext::kSceneExport && !path.empty() &&
+            (context->IsTeamRender() || !IsAbsolutePath(path)))
+          path = context->GetPathResolver().FindInSearchPaths(path, PathKind::Volume);
+        OxNodeSetStr(node, "filename", PathToOtString(path.c_str()));
+        _filename = path;
+        OxNodeSetFlt(node, "step_size", 0.0f);
+        const std::vector<std::string> grids = data->GetInt32(VOLUME_GRID_MODE) == 0
+                                                   ? SplitNames(data->GetString(VOLUME_FILE_GRIDS), '\n')
+                                                   : SplitNames(data->GetString(VOLUME_GRIDS), ' ');
+        OxNodeSetArray(node, "grids", NameArray(grids));
+        if (IsMotionBlurred()) {
+          OxNodeSetArray(node, "velocity_grids", NameArray(SplitNames(data->GetString(VOLUME_VELOCITY_GRIDS), ' ')));
+          BaseDocument* doc = object->GetDocument();
+          OxNodeSetFlt(node, "velocity_fps", static_cast<float>(doc ? doc->GetFps() : 0));
+        }
+      } else if (kind == ids.box || kind == ids.sphere) {
+        const float stepSize = static_cast<float>(data->GetFloat(VOLUME_SHAPE_STEP_SIZE) * unitScale);
+        OxNodeSetFlt(node, "step_size", stepSize == 0.0f ? 0.1f : stepSize);
+        if (kind == ids.box) {
+          OxNodeSetVec(node, "min", -0.5f, -0.5f, -0.5f);
+          OxNodeSetVec(node, "max", 0.5f, 0.5f, 0.5f);
+        } else {
+          OxNodeSetFlt(node, "radius", 0.5f);
+        }
+      }
+      const uint8_t visibility =
+          static_cast<uint8_t>(16 + 128 + (data->GetBool(VOLUME_VISIBLE_CAMERA) ? 1 : 0) +
+                               (data->GetBool(VOLUME_VISIBLE_SHADOW) ? 2 : 0) +
+                               (data->GetBool(VOLUME_VISIBLE_DIFFUSE_TRANSMIT) ? 4 : 0) +
+                               (data->GetBool(VOLUME_VISIBLE_SPECULAR_TRANSMIT) ? 8 : 0) +
+                               (data->GetBool(VOLUME_VISIBLE_DIFFUSE_REFLECT) ? 32 : 0) +
+                               (data->GetBool(VOLUME_VISIBLE_SPECULAR_REFLECT) ? 64 : 0));
+      OxNodeSetByte(node, "visibility", visibility);
+      OxNodeSetBool(node, "receive_shadows", data->GetBool(VOLUME_RECEIVE_SHADOWS));
+      OxNodeSetBool(node, "self_shadows", data->GetBool(VOLUME_SELF_SHADOWS));
+      OxNodeSetBool(node, "opaque", data->GetBool(VOLUME_OPAQUE));
+      OxNodeSetBool(node, "matte", data->GetBool(VOLUME_MATTE));
+      const auto* traceSets =
+          static_cast<const OstrelArrayData*>(GetContainerCustomData(*data, VOLUME_TRACE_SETS, kOstrelArrayDataType));
+      if (traceSets && traceSets->enabled) {
+        OtArray* array = OxArrayAllocate(static_cast<uint32_t>(traceSets->GetCount()), 1, OX_TYPE_STRING);
+        for (Int32 i = 0; i < traceSets->GetCount(); ++i)
+          OxArraySetStr(array, static_cast<uint32_t>(i),
+                        OtString(StringToStdString(traceSets->values[static_cast<size_t>(i)].GetString()).c_str()));
+        OxNodeSetArray(node, "trace_sets", array);
+      } else {
+        OxNodeSetArray(node, "trace_sets", nullptr);
+      }
+      if (implicit) {
+        OxNodeSetFlt(node, "velocity_scale", static_cast<float>(data->GetFloat(ids.velocityScale)));
+        OxNodeSetFlt(node, "velocity_outlier_threshold", static_cast<float>(data->GetFloat(ids.outlierThreshold)));
+        OxNodeSetFlt(node, "step_scale", static_cast<float>(data->GetFloat(ids.stepScale)));
+        OxNodeSetInt(node, "solver", data->GetInt32(ids.solver));
+        OxNodeSetFlt(node, "threshold", static_cast<float>(data->GetFloat(ids.threshold)));
+        OxNodeSetUInt(node, "samples", static_cast<unsigned>(data->GetInt32(ids.samples)));
+        OxNodeSetStr(node, "field_channel", OtString(StringToStdString(data->GetString(ids.fieldChannel)).c_str()));
+        BaseList2D* field = data->GetLink(ids.field, context ? context->GetDocument() : object->GetDocument());
+        AbstractTranslator* fieldTranslator = field && context ? context->FindTranslator(field) : nullptr;
+        OxNodeSetPtr(node, "field", fieldTranslator ? fieldTranslator->GetNode() : nullptr);
+      } else {
+        OxNodeSetFlt(node, "volume_padding", static_cast<float>(data->GetFloat(VOLUME_PADDING) * unitScale));
+      }
+    }
+  }
+  if (OxProfileCounter() != started)
+    OxProfileUpdate(started, OxProfileCounter(), "virtual void OstrelVolumeTranslator::Export(int)", node);
+}
+
+void OstrelVolumeTranslator::ComputeDirtyFlags() {
+  AbstractGeometryTranslator::ComputeDirtyFlags();
+  // A file sequence reads another file on another frame.
+  if (Kind() == Ids().volume && ResolveFilename() != _filename) _dirtyFlags |= kDirtyData;
+}

@@ -1,0 +1,49 @@
+#include "plugin/translators/volumes/VolumeObjectTranslator.h"
+
+#include <vector>
+
+#include "c4d_general.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/translators/volumes/VolumeGridExport.h"
+#include "plugin/translators/volumes/VolumeTagTranslatorUtils.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/HostConversions.h"
+
+namespace {
+constexpr Int32 kVolumeObjectTagId = 1041675;
+constexpr Int32 kLastMirroredHostVersion = 2023099;
+}  // namespace
+
+Matrix InMemoryVolumeMatrix(Float unitScale, bool mirrorZ) {
+  return Matrix(Vector(), Vector(unitScale, 0, 0), Vector(0, unitScale, 0),
+                Vector(0, 0, mirrorZ ? -unitScale : unitScale));
+}
+
+VolumeObjectTranslator::VolumeObjectTranslator(BaseList2D* element, RenderContext* context)
+    : AbstractGeometryTranslator("VolumeObjectTranslator", element, context) {}
+
+Int32 VolumeObjectTranslator::GetTagNodeEntryId() { return kVolumeObjectTagId; }
+
+bool VolumeObjectTranslator::IsMotionBlurred() { return AbstractGeometryTranslator::IsMotionBlurred(); }
+
+Matrix VolumeObjectTranslator::GetGlobalMatrix() {
+  RenderContext* context = GetRenderContext();
+  return InMemoryVolumeMatrix(context ? context->GetUnitScale() : 1.0, GetC4DVersion() <= kLastMirroredHostVersion);
+}
+
+TagTranslatorUtil* VolumeObjectTranslator::GetTagTranslatorUtil() { return GetVolumeObjectTagTranslatorUtil(); }
+
+void VolumeObjectTranslator::Export(Int32 step) {
+  OtNode* node = GetNode();
+  BaseObject* object = GetGeometryObject();
+  const uint64_t started = OxProfileCounter();
+  if (node && object) {
+    AbstractGeometryTranslator::Export(step);
+    if (step == 0) {
+      const maxon::Error error = ExportInMemoryGrids({object}, node, GetRenderContext());
+      if (error) RendererLogHostError(error, "Failed to export volume object: %s", StringToStdString(object->GetName()).c_str());
+    }
+  }
+  if (OxProfileCounter() != started)
+    OxProfileUpdate(started, OxProfileCounter(), "virtual void VolumeObjectTranslator::Export(int)", node);
+}

@@ -1,0 +1,275 @@
+// The colour manager's tables: kinds, paths, the shared queries and the role rules.
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ColorManagerFixture.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/RendererFolders.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "support/ScopedEnvironment.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const Names kShippedSpaces = {"ACES 1.0 SDR-video (sRGB)", "ACEScg", "Raw", "Un-tone-mapped (sRGB)",
+                              "sRGB",  "sRGB - Display", "scene-linear Rec.709-sRGB"};
+
+TEST_F(ColorManagerTest, WithoutSettingsTheDefaultKindAnswers) {
+  OstrelColorManager fresh;
+  EXPECT_EQ(fresh.GetKind(), kColorManagerDefault);
+  EXPECT_EQ(fresh.GetNarrowSpace(), "sRGB");
+  EXPECT_EQ(fresh.GetLinearSpace(), kSceneLinearRec709);
+  EXPECT_EQ(fresh.GetRenderingSpace(), kSceneLinearRec709);
+  EXPECT_EQ(fresh.GetDisplayView(), "ACES 1.0 SDR-video (sRGB)");
+  EXPECT_EQ(fresh.GetAlternateView(), "Un-tone-mapped (sRGB)");
+  // Views first, then the core's families in byte order.
+  EXPECT_EQ(fresh.GetFamilies(), (Names{"View (Display)", "ACES", "Display", "Linear", "Texture", "Utility"}));
+  EXPECT_EQ(fresh.GetColorSpaces(), kShippedSpaces);
+  EXPECT_EQ(fresh.GetFamilyColorSpaces(""), kShippedSpaces);
+  EXPECT_EQ(fresh.GetFamilyColorSpaces("View (Display)"), (Names{"ACES 1.0 SDR-video (sRGB)", "Un-tone-mapped (sRGB)"}));
+  EXPECT_TRUE(fresh.GetFamilyColorSpaces("No family").empty());
+  EXPECT_EQ(fresh.GetRenderSettings(), nullptr);
+  EXPECT_EQ(fresh.GetDocument(), nullptr);
+  EXPECT_TRUE(fresh.GetOcioConfigPath().empty());
+}
+
+TEST_F(ColorManagerTest, BuiltinKindNeverAsksTheCore) {
+  SetKind(kColorManagerBuiltin);
+  OxTestingReset();
+  EXPECT_EQ(manager.GetKind(), kColorManagerBuiltin);
+  EXPECT_EQ(manager.GetColorSpaces(), (Names{"sRGB", "linear"}));
+  EXPECT_TRUE(manager.GetFamilies().empty());
+  EXPECT_EQ(manager.GetNarrowSpace(), "sRGB");
+  EXPECT_EQ(manager.GetRenderingSpace(), kSceneLinearRec709);
+  EXPECT_EQ(manager.GetLinearSpace(), kSceneLinearRec709);
+  EXPECT_EQ(manager.GetDisplayView(), "sRGB");
+  EXPECT_EQ(manager.GetAlternateView(), "sRGB");
+  EXPECT_EQ(OxTestingColorManagerListQueries(), 0);
+  EXPECT_EQ(manager.GetOcioConfigPath(), StringToStdString(GetBuiltinOcioConfigFile().GetString()));
+  EXPECT_EQ(manager.GetDocument(), doc);
+}
+
+TEST_F(ColorManagerTest, HostKindFollowsTheDocument) {
+  SetKind(kColorManagerHost);
+  DocumentColorSettings().SetInt32(kDocumentColorModeId, 0);
+  EXPECT_EQ(manager.GetColorSpaces(), (Names{"sRGB", "linear"}));
+
+  BaseContainer& colour = DocumentColorSettings();
+  colour.SetInt32(kDocumentColorModeId, 1);
+  // A spelling of its own: the OCIO-kind test shares no cached query with this one.
+  colour.SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "../ocio/families.ocio").c_str()));
+  colour.SetString(kDocumentOcioRenderingSpaceId, String("ACEScg"));
+  colour.SetString(kDocumentOcioDisplayId, String("sRGB"));
+  colour.SetString(kDocumentOcioViewId, String("ACES 1.0 SDR-video"));
+  colour.SetString(kDocumentOcioThumbnailViewId, String("Un-tone-mapped"));
+  manager.Invalidate();
+  EXPECT_EQ(manager.GetNarrowSpace(), "sRGB");
+  EXPECT_EQ(manager.GetLinearSpace(), "ACEScg");
+  EXPECT_EQ(manager.GetRenderingSpace(), kSceneLinearRec709);
+  EXPECT_EQ(manager.GetDisplayView(), "ACES 1.0 SDR-video (sRGB)");
+  EXPECT_EQ(manager.GetAlternateView(), "Un-tone-mapped (sRGB)");
+  EXPECT_EQ(manager.GetOcioConfigPath(), kSupportConfigs + "../ocio/families.ocio");
+
+  // Without a document the core is asked afresh, and the views come from the settings.
+  BaseVideoPost* loose = BaseVideoPost::Alloc(kRendererVideoPostId);
+  loose->GetDataInstance()->SetInt32(kColorManagerKindId, kColorManagerHost);
+  loose->GetDataInstance()->SetString(kDisplayViewId, String("view from settings"));
+  OstrelColorManager detached;
+  detached.SetRenderSettings(loose);
+  const int before = OxTestingColorManagerListQueries();
+  EXPECT_EQ(detached.GetDisplayView(), "view from settings");
+  EXPECT_EQ(detached.GetAlternateView(), "Un-tone-mapped (sRGB)");
+  const int afterFirst = OxTestingColorManagerListQueries();
+  EXPECT_GT(afterFirst, before);
+  detached.Invalidate();
+  detached.GetKind();
+  EXPECT_GT(OxTestingColorManagerListQueries(), afterFirst);
+  BaseVideoPost::Free(loose);
+}
+
+TEST_F(ColorManagerTest, OneQueryPerConfigurationPath) {
+  // Spellings of a path that no other test uses, so the process-wide cache starts without them.
+  const std::string first = kSupportConfigs + "./snapping.ocio";
+  const std::string second = kSupportConfigs + "../ocio/snapping.ocio";
+  auto managerFor = [&](const std::string& path, BaseVideoPost*& videoPostOut) {
+    videoPostOut = BaseVideoPost::Alloc(kRendererVideoPostId);
+    doc->GetActiveRenderData()->InsertVideoPostLast(videoPostOut);
+    videoPostOut->GetDataInstance()->SetInt32(kColorManagerKindId, kColorManagerOcio);
+    videoPostOut->GetDataInstance()->SetFilename(kOcioConfigId, Filename(path.c_str()));
+  };
+  BaseVideoPost *a = nullptr, *b = nullptr, *c = nullptr;
+  managerFor(first, a);
+  managerFor(first, b);
+  managerFor(second, c);
+  OstrelColorManager ma, mb, mc;
+  ma.SetRenderSettings(a);
+  mb.SetRenderSettings(b);
+  mc.SetRenderSettings(c);
+  int queries = OxTestingColorManagerListQueries();
+  ma.GetColorSpaces();
+  EXPECT_GT(OxTestingColorManagerListQueries(), queries);
+  queries = OxTestingColorManagerListQueries();
+  mb.GetColorSpaces();
+  ma.Invalidate();
+  ma.GetColorSpaces();
+  EXPECT_EQ(OxTestingColorManagerListQueries(), queries);
+  mc.GetColorSpaces();
+  EXPECT_GT(OxTestingColorManagerListQueries(), queries);
+  // A cleared cache asks the core again on the next rebuild.
+  OstrelColorManager::ClearConfigCache();
+  queries = OxTestingColorManagerListQueries();
+  ma.Invalidate();
+  ma.GetColorSpaces();
+  EXPECT_GT(OxTestingColorManagerListQueries(), queries);
+}
+
+TEST_F(ColorManagerTest, OcioKindPicksItsRolesFromTheConfiguration) {
+  if (!SharedTranslatorUtil()->GetEntryParameters("color_manager_ocio"))
+    GTEST_SKIP() << "the OCIO entry's settings reach its node once the translator utility has entry records";
+  SetKind(kColorManagerOcio);
+  settings->SetFilename(kOcioConfigId, Filename((kSupportConfigs + "families.ocio").c_str()));
+  settings->SetString(kDisplayViewId, String());
+  settings->SetString(kAlternateViewId, String());
+  manager.Invalidate();
+  EXPECT_EQ(manager.GetFamilies(), (Names{"View (Display)", "ACES", "Output", "utility"}));
+  EXPECT_EQ(manager.GetNarrowSpace(), "Output - sRGB");
+  EXPECT_EQ(manager.GetLinearSpace(), "ACEScg");
+  EXPECT_EQ(manager.GetRenderingSpace(), "Utility - Linear - sRGB");
+  EXPECT_EQ(manager.GetDisplayView(), "Output - sRGB");  // wins over "ACES 1.0 SDR-video (sRGB)"
+  EXPECT_EQ(manager.GetAlternateView(), "Output - sRGB");
+
+  settings->SetString(kOcioNarrowSpaceId, String("Raw"));
+  settings->SetString(kOcioRenderingSpaceId, String("ACEScg"));
+  settings->SetString(kDisplayViewId, String("Raw (sRGB)"));
+  manager.Invalidate();
+  EXPECT_EQ(manager.GetNarrowSpace(), "Raw");
+  EXPECT_EQ(manager.GetRenderingSpace(), "ACEScg");
+  EXPECT_EQ(manager.GetDisplayView(), "Raw (sRGB)");
+  EXPECT_EQ(manager.GetAlternateView(), "Raw (sRGB)");
+}
+
+TEST_F(ColorManagerTest, OcioPathComesFromTheSettingsOrTheEnvironment) {
+  SetKind(kColorManagerOcio);
+  settings->SetFilename(kOcioConfigId, Filename("/configs/studio.ocio"));
+  EXPECT_EQ(manager.GetOcioConfigPath(), "/configs/studio.ocio");
+  settings->SetFilename(kOcioConfigId, Filename("$OCIO"));
+  {
+    const ScopedEnvironment ocio("OCIO", "/from/environment.ocio");
+    EXPECT_EQ(GetOcioConfigPathForKind(manager, kColorManagerOcio), "/from/environment.ocio");
+  }
+  const ScopedEnvironment unset("OCIO", nullptr);
+  EXPECT_EQ(GetOcioConfigPathForKind(manager, kColorManagerOcio), "");
+  EXPECT_EQ(GetOcioConfigPathForKind(manager, kColorManagerDefault), "");
+  EXPECT_EQ(GetOcioConfigPathForKind(manager, 12345), "");
+}
+
+TEST_F(ColorManagerTest, DefaultKindTakesTheViewsOfTheSettings) {
+  settings->SetString(kDisplayViewId, String("my view"));
+  manager.Invalidate();
+  EXPECT_EQ(manager.GetDisplayView(), "my view");
+  EXPECT_EQ(manager.GetAlternateView(), "Un-tone-mapped (sRGB)");
+  // Pointing at other settings alone does not rebuild.
+  BaseVideoPost* other = BaseVideoPost::Alloc(kRendererVideoPostId);
+  manager.SetRenderSettings(other);
+  EXPECT_EQ(manager.GetDisplayView(), "my view");
+  manager.Invalidate();
+  EXPECT_EQ(manager.GetDisplayView(), "ACES 1.0 SDR-video (sRGB)");
+  manager.SetRenderSettings(videoPost);
+  BaseVideoPost::Free(other);
+}
+
+TEST_F(ColorManagerTest, DisplayViewIsAppliedOnlyWhereTheRendererHasViews) {
+  settings->SetBool(kApplyDisplayViewId, true);
+  manager.Invalidate();
+  EXPECT_TRUE(manager.IsDisplayViewEnabled());
+  EXPECT_EQ(GetActiveDisplayView(manager), "ACES 1.0 SDR-video (sRGB)");
+  settings->SetBool(kApplyDisplayViewId, false);
+  EXPECT_FALSE(manager.IsDisplayViewEnabled());
+  EXPECT_EQ(GetActiveDisplayView(manager), "");
+  settings->SetBool(kApplyDisplayViewId, true);
+  SetKind(kColorManagerBuiltin);
+  EXPECT_FALSE(manager.IsDisplayViewEnabled());
+  SetKind(kColorManagerHost);  // this host is 2024 or later
+  EXPECT_FALSE(manager.IsDisplayViewEnabled());
+  OstrelColorManager withoutSettings;
+  EXPECT_FALSE(withoutSettings.IsDisplayViewEnabled());
+}
+
+TEST_F(ColorManagerTest, KindPredicates) {
+  struct Row {
+    Int32 kind;
+    bool plain, custom, nonHost, views;
+  };
+  const Row rows[] = {
+      {kColorManagerBuiltin, true, false, false, false},
+      {kColorManagerDefault, true, false, true, true},
+      {kColorManagerOcio, false, false, true, true},
+      {kColorManagerHost, true, false, false, false},
+      {12345, false, true, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    EXPECT_EQ(IsPlainColorManagerKind(row.kind), row.plain);
+    EXPECT_EQ(IsCustomColorManagerKind(row.kind), row.custom);
+    EXPECT_EQ(IsNonHostColorManagerKind(row.kind), row.nonHost);
+    EXPECT_EQ(HasRendererDisplayViews(row.kind), row.views);
+  }
+  EXPECT_EQ(static_cast<Int32>(HashName("color_manager_ocio")), kColorManagerOcio);
+  EXPECT_EQ(static_cast<Int32>(HashName("color_manager_c4d")), kColorManagerHost);
+  EXPECT_EQ(static_cast<Int32>(HashName("color_manager_builtin")), kColorManagerBuiltin);
+  EXPECT_TRUE(IsKnownColorManagerKind(kColorManagerOcio));  // a registered entry
+  EXPECT_TRUE(IsKnownColorManagerKind(kColorManagerHost));
+  EXPECT_FALSE(IsKnownColorManagerKind(12345));
+
+  DocumentColorSettings().SetInt32(kDocumentColorModeId, 1);
+  EXPECT_TRUE(UsesHostOcioColorManagement(kColorManagerHost, doc));
+  EXPECT_FALSE(UsesHostBasicColorManagement(kColorManagerHost, doc));
+  EXPECT_FALSE(UsesHostOcioColorManagement(kColorManagerOcio, doc));
+  EXPECT_FALSE(UsesHostOcioColorManagement(kColorManagerHost, nullptr));
+}
+
+TEST(ColorManagerText, ParenthesesSplitAtTheLastPair) {
+  EXPECT_EQ(AppendInParentheses("ACES 1.0 SDR-video", "sRGB"), "ACES 1.0 SDR-video (sRGB)");
+  struct Row {
+    const char* text;
+    const char* name;
+    const char* detail;
+  };
+  const Row rows[] = {
+      {"ACES 1.0 SDR-video (sRGB)", "ACES 1.0 SDR-video", "sRGB"},
+      {"a (b) (c)", "a (b)", "c"},
+      {"no detail", "no detail", "kept"},
+      {"closed) before (open", "closed) before (open", "kept"},
+      {"(only)", "(only)", "only"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    std::string name, detail = "kept";
+    SplitParentheses(row.text, name, detail);
+    EXPECT_EQ(name, row.name);
+    EXPECT_EQ(detail, row.detail);
+  }
+}
+
+TEST_F(ColorManagerTest, ReadersKeepTheirTablesWhileAnotherThreadRebuilds) {
+  const std::string& before = manager.GetDisplayView();
+  const Names& spaces = manager.GetColorSpaces();
+  std::thread rebuilder([this] {
+    for (int i = 0; i < 50; ++i) {
+      manager.Invalidate();
+      manager.GetKind();
+    }
+  });
+  std::thread reader([this] {
+    for (int i = 0; i < 50; ++i) EXPECT_FALSE(manager.GetColorSpaces().empty());
+  });
+  rebuilder.join();
+  reader.join();
+  EXPECT_EQ(before, "ACES 1.0 SDR-video (sRGB)");
+  EXPECT_EQ(spaces, kShippedSpaces);
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The plug-in through the host entry point: the version gate, the start with its
+// registrations, the message dispatch and the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "c4d.h"
+#include "host_testing.h"
+#include "ox_testing.h"
+#include "plugin/preferences/OstrelPreferences.h"
+#include "plugin/entry/Tamrik.h"
+#include "plugin/registry/C4DOxAovs.h"
+#include "plugin/util/RendererSession.h"
+#include "plugin/util/HashName.h"
+
+extern "C" Int32 c4d_main(Int32 action, void* p1, void* p2, void* p3);
+
+namespace {
+
+Int32 InitSystem(Int32 version) {
+  return c4d_main(C4DPL_INIT_SYS, const_cast<char*>(TAMRIK_PLUGIN_DIR), nullptr, &version);
+}
+
+Int32 Message(Int32 id, void* data = nullptr) {
+  return c4d_main(C4DPL_MESSAGE, reinterpret_cast<void*>(static_cast<std::intptr_t>(id)), data, nullptr);
+}
+
+bool ConsoleHas(const std::string& text) {
+  const auto lines = hosttest::ConsoleLines();
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+class Entry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HostTestResetRegistry();
+    hosttest::ResetLibrariesAndPreferences();
+    hosttest::ClearConsole();
+    hosttest::ResetShortcuts();
+    hosttest::SetVersionType(VERSIONTYPE_COMMANDLINE);
+    hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
+    OxTestingReset();
+  }
+  void TearDown() override {
+    hosttest::EndModule();
+    // The start registered the plug-in's classes and a page may have filled the preferences;
+    // later tests start from a fresh host.
+    HostTestResetRegistry();
+    hosttest::ResetLibrariesAndPreferences();
+  }
+};
+
+TEST_F(Entry, OlderHostsAreRefusedAndNothingOfThePluginRuns) {
+  EXPECT_EQ(InitSystem(2024399), C4DPL_ERROR_VERSION);
+  EXPECT_EQ(c4d_main(C4DPL_INIT_SYS, nullptr, nullptr, nullptr), C4DPL_ERROR_VERSION);
+  EXPECT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), C4DPL_ERROR_VERSION);
+  EXPECT_EQ(Message(0), C4DPL_ERROR_VERSION);
+  EXPECT_FALSE(PluginStarted);
+  EXPECT_FALSE(ConsoleHas("Tamrik started at"));
+}
+
+TEST_F(Entry, StartRegistersDescriptionsIconsAndMetadata) {
+  ASSERT_EQ(InitSystem(2024400), 1);
+  EXPECT_EQ(InitSystem(2024400), 1);  // counted: only the first does work
+  EXPECT_EQ(Message(C4DPL_INIT_SYS_MSG), 1);  // reads the plug-in's resources
+  EXPECT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+  EXPECT_TRUE(PluginStarted);
+  EXPECT_TRUE(PluginInitialized);
+  EXPECT_TRUE(ConsoleHas("Tamrik started at 20"));
+
+  const std::pair<const char*, Int32> descriptions[] = {
+      {"oxtag_camera_common", 0},         {"oxtag_light_common", 0},          {"oxnode_light_common", 0},
+      {"oxtag_hairobject", 0},            {"oxparamassignment", 0},           {"oxpoints", 0},
+      {"ostrel_particlegroup_tag", 1062941}, {"ostrel_tfd_tag", 1034388},     {"ostrel_xparticles_tag", 1034537},
+      {"ostrel_xpexplosiafx_tag", 1056644}, {"ostrel_subdivision_tag", 1035157}, {"ostrel_background_tag", 1038209},
+      {"ostrel_mpreview", 1036486},       {"ostrel_volume_loader_tag", 1041676}, {"ostrel_volume_object_tag", 1041675},
+      {"oxnode_color_correct_inline", 0}, {"oxnode_options", 0},
+  };
+  for (const auto& [name, fixedId] : descriptions) {
+    const Int32 id = fixedId ? fixedId : static_cast<Int32>(HashName(name));
+    EXPECT_EQ(GetRegisteredDescription(id).GetUtf8(), name);
+    DescriptionResource resource;
+    EXPECT_TRUE(LoadDescriptionResource(String(name), resource)) << name;
+  }
+
+  const std::pair<const char*, Int32> icons[] = {
+      {"solo_on.png", 1039796},       {"solo_off.png", 1039797},       {"mute_on.png", 1039798},
+      {"mute_off.png", 1039799},      {"solo_group_on.png", 1056291},  {"solo_group_off.png", 1056292},
+      {"mute_group_on.png", 1056293}, {"mute_group_off.png", 1056294}, {"look_through_on.png", 1040680},
+      {"look_through_off.png", 1040681},
+  };
+  for (const auto& [file, id] : icons) {
+    const IconRegistration* icon = FindIcon(id);
+    ASSERT_NE(icon, nullptr) << file;
+    EXPECT_EQ(icon->file.GetFileString().GetUtf8(), file);
+    EXPECT_TRUE(GeFExist(icon->file)) << file;
+    EXPECT_EQ(icon->w, -1);
+    EXPECT_EQ(icon->h, -1);
+  }
+
+  const std::vector<std::pair<std::string, std::string>> metadata = {
+      {"ADDIN_NAME", "tamrik"},
+      {"ADDIN_VERSION", "4.7.7.1"},
+      {"ADDIN_PARENT_NAME", "Cinema 4D"},
+      {"ADDIN_PARENT_VERSION", std::to_string(GetC4DVersion())}};
+  EXPECT_EQ(OxTestingProductMetadata(), metadata);
+  EXPECT_FALSE(OxTestingErrorReportingEnabled());  // not the interactive host
+
+  const BaseContainer* preferences = GetOstrelPreferences();
+  ASSERT_NE(preferences, nullptr);
+  EXPECT_EQ(preferences->GetInt32(POSTREL_PLUGIN_VERSION), 1000167);
+
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+}
+
+TEST_F(Entry, StartResetsTheShaderCategoryColorsAndStoresThePreferenceVersion) {
+  BaseContainer* preferences = GetOstrelPreferences();
+  ASSERT_NE(preferences, nullptr);
+  preferences->SetInt32(POSTREL_PLUGIN_VERSION, 1000161);
+  BaseContainer edited;
+  const Int32 surface = static_cast<Int32>(HashName("ostrel shaders/surface"));
+  edited.SetVector(surface, Vector(1, 1, 1));
+  preferences->SetContainer(POSTREL_SHADER_CATEGORY_COLORS, edited);
+
+  ASSERT_EQ(InitSystem(2024400), 1);
+  ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+
+  preferences = GetOstrelPreferences();
+  ASSERT_NE(preferences, nullptr);
+  EXPECT_EQ(preferences->GetInt32(POSTREL_PLUGIN_VERSION), 1000167);
+  const BaseContainer* colors = preferences->GetContainerInstance(POSTREL_SHADER_CATEGORY_COLORS);
+  ASSERT_NE(colors, nullptr);
+  EXPECT_DOUBLE_EQ(colors->GetVector(surface).x, 90 / 255.0);
+  EXPECT_EQ(colors->GetCount(), 18);
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+}
+
+TEST_F(Entry, StartRegistersThePreferencesPage) {
+  ASSERT_EQ(InitSystem(2024400), 1);
+  ASSERT_EQ(Message(C4DPL_INIT_SYS_MSG), 1);  // reads the plug-in's resources
+  ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+  const BasePlugin* page = FindPlugin(ID_OSTREL_PREFERENCES, PLUGINTYPE_PREFS);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetName(), String("Ostrel"));
+
+  // A fresh installation: the page fills the empty container with its defaults.
+  hosttest::ResetLibrariesAndPreferences();
+  {
+    hosttest::PrefsPageWindow window(ID_OSTREL_PREFERENCES);
+    ASSERT_TRUE(window.Initialized());
+  }
+  const BaseContainer* preferences = GetOstrelPreferences();
+  EXPECT_EQ(preferences->GetInt32(POSTREL_COLOR_MANAGER), static_cast<Int32>(HashName("color_manager_default")));
+  EXPECT_EQ(preferences->GetString(POSTREL_MATERIAL_PREVIEW_SCENE), String("Ostrel Sphere"));
+  EXPECT_TRUE(preferences->GetString(POSTREL_DEFAULT_DENOISER_NOTE).IsPopulated());
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+}
+
+TEST_F(Entry, MessagesOutsideTheTableAreNotHandled) {
+  ASSERT_EQ(InitSystem(2024400), 1);
+  EXPECT_EQ(Message(0), 1);
+  EXPECT_EQ(Message(123456), -1);
+  // Before any initialisation the end of activity and the thread shutdown do nothing.
+  EXPECT_EQ(Message(C4DPL_ENDACTIVITY), 1);
+  EXPECT_EQ(Message(C4DPL_SHUTDOWNTHREADS), 1);
+  EXPECT_TRUE(OxTestingPayloads().empty());
+  EXPECT_EQ(Message(C4DPL_BUILDMENU), -1);
+
+  Int32 answer = 0;
+  EXPECT_EQ(Message(kAnsweredWithOneMessage, &answer), 1);
+  EXPECT_EQ(answer, 1);
+  bool rendering = true;
+  EXPECT_EQ(Message(kIprRenderingQueryMessage, &rendering), 1);
+  EXPECT_FALSE(rendering);
+  EXPECT_EQ(Message(kAnsweredWithOneMessage), 1);  // without data nothing is written
+}
+
+TEST_F(Entry, TheEndEndsARendererSessionThatARequestLeftOpen) {
+  ASSERT_EQ(InitSystem(2024400), 1);
+  ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+  BaseDocument* doc = BaseDocument::Alloc();  // made after the start: it has the plug-in's scene hook
+  InsertBaseDocument(doc);
+  BaseSceneHook* hook = doc->FindSceneHook(1032309);
+  ASSERT_NE(hook, nullptr);
+  BaseContainer request;
+  request.SetInt32(1000, 1036);
+  hook->Message(9, &request);
+  EXPECT_TRUE(OxOstrelIsActive());
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+  EXPECT_FALSE(OxOstrelIsActive());
+  KillDocument(doc);
+}
+
+TEST_F(Entry, ActivityMessagesAfterInitialisation) {
+  ASSERT_EQ(InitSystem(2024400), 1);
+  EXPECT_EQ(Message(C4DPL_INIT_SYS_MSG), 1);
+  EXPECT_TRUE(PluginInitialized);
+  EXPECT_EQ(Message(C4DPL_STARTACTIVITY), -1);
+  EXPECT_TRUE(PluginStarted);
+
+  EXPECT_EQ(Message(C4DPL_DEFAULTSHORTCUTS), -1);
+  EXPECT_EQ(OxTestingQMRDialogMode(), 0);  // the analytics dialog is off outside the interactive host
+  EXPECT_EQ(FindShortcutsFromID(1035620, nullptr, 4), 1);  // the default shortcuts are added
+
+  EXPECT_EQ(Message(C4DPL_SHUTDOWNTHREADS), -1);
+  const auto payloads = OxTestingPayloads();
+  ASSERT_EQ(payloads.size(), 1u);
+  EXPECT_EQ(payloads[0].name, "TAMRIK.DEFAULT_DENOISER");
+  bool enabled = false;
+  EXPECT_TRUE(OxParamValueMapGetBool(payloads[0].values, "enabled", &enabled));
+  EXPECT_EQ(enabled, IsDefaultDenoiserEnabled());
+
+  EXPECT_EQ(Message(C4DPL_ENDACTIVITY), -1);
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+}
+
+TEST_F(Entry, InteractiveHostKeepsErrorReportingAndShowsTheAnalyticsDialog) {
+  hosttest::SetVersionType(VERSIONTYPE_INTERACTIVE);
+  ASSERT_EQ(InitSystem(2024400), 1);
+  EXPECT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+  EXPECT_TRUE(OxTestingErrorReportingEnabled());
+  EXPECT_EQ(Message(C4DPL_DEFAULTSHORTCUTS), -1);
+  EXPECT_EQ(OxTestingQMRDialogMode(), 1);
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+}
+
+}  // namespace
+
+TEST_F(Entry, StartRebuildsTheAovRegistryWhenTheRendererWasLoadedBefore) {
+  RendererSessionState::Get(false).Reset();
+  BeginRendererSession(0, true, true, nullptr);  // an earlier user loaded the renderer
+  EndRendererSession();
+  ASSERT_TRUE(RendererSessionState::Get(false).loaded);
+  ASSERT_EQ(InitSystem(2024400), 1);
+  EXPECT_EQ(Message(C4DPL_INIT_SYS_MSG), 1);
+  EXPECT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+  EXPECT_TRUE(C4DOxAovs::GetInstance(false)->IsBuilt());
+  EXPECT_TRUE(C4DOxAovs::GetInstance(false)->Contains("RGBA"));
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+  RendererSessionState::Get(false).Reset();
+}

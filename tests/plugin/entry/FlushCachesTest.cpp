@@ -1,0 +1,73 @@
+// Flushing the Substance texture cache: the record of written textures is forgotten and the
+// cache folders beside the document and in the user folder are deleted, with their status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
+#include "host_testing_app.h"
+#include "ox_testing.h"
+#include "plugin/entry/FlushCaches.h"
+#include "plugin/translators/shaders/SubstanceTextureCache.h"
+#include "plugin/util/PluginFolders.h"
+#include "support/TempFolderTree.h"
+
+namespace {
+
+class FlushCachesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    hosttest::SetHostFolderRoot(tree.Root() + "/host");
+    hosttest::SetPluginFolders({});
+    hosttest::ClearConsole();
+    OxTestingReset();
+  }
+  void TearDown() override {
+    hosttest::SetHostFolderRoot(std::string());
+    hosttest::ResetUserInterface();
+    OxTestingReset();
+  }
+  // A written texture in the cache folder below base.
+  std::string AddCachedTexture(const std::string& base) {
+    return tree.AddFile(std::filesystem::relative(base, tree.Root()).string() + "/tex/substance_cache/wood_Base_Color.png");
+  }
+
+  TempFolderTree tree;
+};
+
+TEST_F(FlushCachesTest, SubstanceFlushForgetsTheRecordAndDeletesBothFolders) {
+  BaseDocument* doc = BaseDocument::Alloc();
+  doc->SetDocumentPath(Filename(tree.AddFolder("scene").c_str()));
+  const std::string beside = AddCachedTexture(tree.Path("scene"));
+  const std::string user = AddCachedTexture(GetUserDataFolder().GetString().GetUtf8());
+  BaseMaterial* asset = BaseMaterial::Alloc(Mmaterial);
+  SubstanceTextureCache& cache = SubstanceTextureCache::GetInstance();
+  {
+    const auto lock = cache.Lock();
+    cache.MarkWritten(asset, 0, beside);
+  }
+
+  EXPECT_TRUE(FlushSubstanceTextureCache(doc));
+  EXPECT_FALSE(std::filesystem::exists(tree.Path("scene/tex/substance_cache")));
+  EXPECT_TRUE(std::filesystem::exists(tree.Path("scene/tex"))) << "only the cache folder goes";
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(user).parent_path()));
+  {
+    const auto lock = cache.Lock();
+    EXPECT_FALSE(cache.IsUpToDate(asset, 0));
+  }
+  EXPECT_EQ(hosttest::StatusText(), "Substance texture cache folder is removed successfully");
+  const std::vector<OxTestingCacheFlush> flushes = OxTestingCacheFlushes();
+  ASSERT_FALSE(flushes.empty());
+  EXPECT_EQ(flushes.back().flags, kFlushTextures);
+
+  // Nothing left to delete, and a document never saved: still a success.
+  BaseDocument* unsaved = BaseDocument::Alloc();
+  EXPECT_TRUE(FlushSubstanceTextureCache(unsaved));
+  EXPECT_EQ(hosttest::StatusText(), "Substance texture cache folder is removed successfully");
+  BaseDocument::Free(unsaved);
+  BaseMaterial::Free(asset);
+  BaseDocument::Free(doc);
+}
+
+}  // namespace

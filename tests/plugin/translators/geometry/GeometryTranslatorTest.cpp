@@ -1,0 +1,520 @@
+// Shapes: the geometry base (ids, colour, matrix keys, visibility, cache index), polygon meshes
+// (topology, winding, normals, UV sets, shader indices) and the floor.
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/RendererVideoPost.h"
+#include "support/TranslatorFixture.h"
+#include "c4d_hosttypes.h"
+#include "plugin/translators/geometry/FloorTranslator.h"
+#include "plugin/translators/particles/GeoPointsTranslator.h"
+#include "plugin/translators/geometry/GeometryTranslator.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
+#include "plugin/translators/geometry/UvSetBuilder.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
+#include "support/NodeArrays.h"
+
+using namespace translator_fixture;
+using namespace node_arrays;
+
+namespace {
+
+std::vector<std::pair<float, float>> Vec2s(OtNode* node, const char* param) {
+  std::vector<std::pair<float, float>> values;
+  const OtArray* array = OxNodeGetArray(node, param);
+  for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) {
+    const OtVector2 v = OxArrayGetVec2(array, i);
+    values.emplace_back(v.x, v.y);
+  }
+  return values;
+}
+
+class GeometryTest : public TranslatorTest {
+protected:
+  // A polygon object of the given points and polygons at the end of the document.
+  PolygonObject* Mesh(const char* name, const std::vector<Vector>& points, const std::vector<CPolygon>& polygons) {
+    PolygonObject* mesh = PolygonObject::Alloc(static_cast<Int32>(points.size()), static_cast<Int32>(polygons.size()));
+    mesh->SetName(String(name));
+    for (size_t i = 0; i < points.size(); ++i) mesh->GetPointW()[i] = points[i];
+    for (size_t i = 0; i < polygons.size(); ++i) mesh->GetPolygonW()[i] = polygons[i];
+    doc->InsertObject(mesh, nullptr, nullptr);
+    return mesh;
+  }
+  // Two quads sharing the edge 1–4 (points 0..5 on a 3 × 2 grid).
+  PolygonObject* TwoQuads() {
+    return Mesh("TwoQuads", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0, 1}, {1, 0, 1}, {2, 0, 1}},
+                {CPolygon(0, 1, 4, 3), CPolygon(1, 2, 5, 4)});
+  }
+  // The translator's node after one job's export at step 0.
+  OtNode* Translate(AbstractTranslator& translator) {
+    translator.EnsureNode();
+    OtNode* node = translator.GetNode();
+    if (node) {
+      translator.PrepareMotionKeys(1);
+      translator.Export(0);
+    }
+    return node;
+  }
+};
+
+TEST(GeometryNodeId, IsTheAbsoluteNameHash) {
+  EXPECT_EQ(AbstractGeometryTranslator::NodeNameId(nullptr), 0u);
+  EXPECT_EQ(AbstractGeometryTranslator::NodeNameId(""), 5381u);
+  // h = 5381 × 33 + 'a' = 177670.
+  EXPECT_EQ(AbstractGeometryTranslator::NodeNameId("a"), 177670u);
+  EXPECT_EQ(AbstractGeometryTranslator::NodeNameId("/Cube"), AbstractGeometryTranslator::NodeNameId("/Cube"));
+}
+
+TEST(UvSetBuilderTest, SortsDeduplicatesAndOrdersSpecialValues) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  // Face vertices: duplicates, a signed zero, NaNs of both signs and infinities.
+  const std::vector<std::pair<float, float>> input = {
+      {0.5f, 0.5f}, {0.0f, 1.0f}, {-0.0f, 1.0f}, {nan, 0.0f}, {-nan, 0.0f}, {inf, 0.0f}, {-1.0f, 2.0f}, {0.5f, 0.5f},
+      {0.5f, 0.25f}};
+  UvSetBuilder builder(static_cast<uint32_t>(input.size()));
+  for (size_t i = 0; i < input.size(); ++i) builder.Set(static_cast<uint32_t>(i), input[i].first, input[i].second);
+  builder.Build();
+  const auto& unique = builder.Unique();
+  ASSERT_EQ(unique.size(), 6u);
+  EXPECT_EQ(unique[0], (OtVector2{-1.0f, 2.0f}));
+  EXPECT_EQ(unique[1], (OtVector2{0.0f, 1.0f}));
+  EXPECT_EQ(unique[2], (OtVector2{0.5f, 0.25f}));
+  EXPECT_EQ(unique[3], (OtVector2{0.5f, 0.5f}));
+  EXPECT_EQ(unique[4], (OtVector2{inf, 0.0f}));
+  EXPECT_TRUE(std::isnan(unique[5].x));
+  EXPECT_EQ(builder.Indices(), (std::vector<uint32_t>{3, 1, 1, 5, 5, 4, 0, 3, 2}));
+}
+
+TEST_F(GeometryTest, QuadsAndTrianglesAreWoundBackwards) {
+  PolygonObject* mesh = Mesh("Mixed", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+                             {CPolygon(0, 1, 2, 3), CPolygon(0, 1, 2)});
+  GeometryTranslator translator(mesh, &context);
+  OtNode* node = Translate(translator);
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(OxNodeIs(node, "polymesh"));
+  EXPECT_EQ(UInts(node, "nsides"), (std::vector<unsigned>{4, 3}));
+  EXPECT_EQ(UInts(node, "vidxs"), (std::vector<unsigned>{0, 3, 2, 1, 2, 1, 0}));
+  EXPECT_EQ(UInts(node, "nidxs"), (std::vector<unsigned>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(node, "nlist")), 7u);
+  // Points with z negated; the flat quad faces -z in the host, +z in the renderer.
+  const OtArray* vlist = OxNodeGetArray(node, "vlist");
+  EXPECT_EQ(OxArrayGetVec(vlist, 2), (OtVector{1, 1, 0}));
+  EXPECT_NEAR(std::fabs(OxArrayGetVec(OxNodeGetArray(node, "nlist"), 0).z), 1.0f, 1e-6f);
+  EXPECT_TRUE(OxNodeGetBool(node, "smoothing"));
+  EXPECT_TRUE(UInts(node, "uvidxs").empty());  // no UVW tag
+  EXPECT_TRUE(UInts(node, "shidxs").empty());  // no selection entries
+}
+
+TEST_F(GeometryTest, SharedUvCornersShareEntriesAndVIsFlipped) {
+  PolygonObject* mesh = TwoQuads();
+  UVWTag* uvw = UVWTag::Alloc(2);
+  // Corner UVs from the grid position: u = x / 2, v = z.
+  uvw->SetSlow(0, {{0, 0, 0}, {0.5, 0, 0}, {0.5, 1, 0}, {0, 1, 0}});
+  uvw->SetSlow(1, {{0.5, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0.5, 1, 0}});
+  mesh->InsertTag(uvw);
+  GeometryTranslator translator(mesh, &context);
+  OtNode* node = Translate(translator);
+  ASSERT_NE(node, nullptr);
+  const auto uvlist = Vec2s(node, "uvlist");
+  ASSERT_EQ(uvlist.size(), 6u);
+  EXPECT_EQ(uvlist.front(), (std::pair<float, float>{0.0f, 0.0f}));
+  EXPECT_EQ(uvlist.back(), (std::pair<float, float>{1.0f, 1.0f}));
+  const auto uvidxs = UInts(node, "uvidxs");
+  ASSERT_EQ(uvidxs.size(), 8u);
+  // First quad a, d, c, b: host (0,0) → (0,1); (0,1) → (0,0); (0.5,1) → (0.5,0); (0.5,0) → (0.5,1).
+  EXPECT_EQ(uvlist[uvidxs[0]], (std::pair<float, float>{0.0f, 1.0f}));
+  EXPECT_EQ(uvlist[uvidxs[1]], (std::pair<float, float>{0.0f, 0.0f}));
+  // The shared corners (points 1 and 4) point at the same entries from both quads.
+  EXPECT_EQ(uvidxs[3], uvidxs[4]);  // point 1: first quad's b, second quad's a
+  EXPECT_EQ(uvidxs[2], uvidxs[5]);  // point 4: first quad's c, second quad's d
+}
+
+TEST_F(GeometryTest, ExtraUvSetsWithEqualSafeNamesAreSkippedWithAWarning) {
+  PolygonObject* mesh = TwoQuads();
+  for (const char* name : {"main", "set b", "set_b"}) {
+    UVWTag* uvw = UVWTag::Alloc(2);
+    uvw->SetName(String(name));
+    mesh->InsertTag(uvw, mesh->GetLastTag());
+  }
+  GeometryTranslator translator(mesh, &context);
+  OtNode* node = Translate(translator);
+  ASSERT_NE(node, nullptr);
+  EXPECT_NE(OxNodeLookUpUserParameter(node, "set_b"), nullptr);
+  EXPECT_EQ(UInts(node, "set_bidxs").size(), 8u);
+  EXPECT_EQ(RendererMessageCount("UV set set_b of object TwoQuads is skipped"), 1);
+}
+
+TEST_F(GeometryTest, SelectionEntriesGiveShaderIndices) {
+  // Polygons 0..3; selections "A" {0, 1, 2} and "B" {1, 3}; entry 1 "A" has a shader,
+  // entry 2 "B" none: polygon 1 keeps A's shader, polygon 3 takes B.
+  PolygonObject* mesh = Mesh("Sel", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}},
+                             {CPolygon(0, 1, 2), CPolygon(0, 1, 2), CPolygon(0, 1, 2), CPolygon(0, 1, 2),
+                              CPolygon(0, 1, 2)});
+  auto addSelection = [&](const char* name, std::vector<Int32> polygons) {
+    auto* tag = static_cast<SelectionTag*>(mesh->MakeTag(Tpolygonselection, mesh->GetLastTag()));
+    tag->SetName(String(name));
+    for (Int32 p : polygons) tag->GetBaseSelect()->Select(p);
+  };
+  addSelection("A", {0, 1, 2});
+  addSelection("B", {1, 3});
+  GeometryTranslator translator(mesh, &context);
+  TestTranslator shader(nullptr, &context);
+  translator.GetMaterialAssignment().selections = {{"A", &shader, nullptr, true}, {"B", nullptr, nullptr, true}};
+  OtNode* node = Translate(translator);
+  ASSERT_NE(node, nullptr);
+  std::vector<unsigned> shidxs;
+  const OtArray* array = OxNodeGetArray(node, "shidxs");
+  for (uint32_t i = 0; array && i < OxArrayGetNumElements(array); ++i) shidxs.push_back(OxArrayGetByte(array, i));
+  EXPECT_EQ(shidxs, (std::vector<unsigned>{1, 1, 1, 2, 0}));
+}
+
+TEST_F(GeometryTest, ShaderIndicesPastAByteFallBackToTheMainShaderWithOneWarning) {
+  PolygonObject* mesh = Mesh("Many", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {CPolygon(0, 1, 2), CPolygon(0, 1, 2)});
+  TestTranslator shader(nullptr, &context);
+  std::vector<SelectionShading> entries;
+  for (int i = 1; i <= 300; ++i) entries.push_back({"S" + std::to_string(i), &shader, nullptr, true});
+  for (const char* name : {"S256", "S300"}) {
+    auto* tag = static_cast<SelectionTag*>(mesh->MakeTag(Tpolygonselection, mesh->GetLastTag()));
+    tag->SetName(String(name));
+    tag->GetBaseSelect()->Select(std::string(name) == "S256" ? 0 : 1);
+  }
+  GeometryTranslator translator(mesh, &context);
+  translator.GetMaterialAssignment().selections = entries;
+  OtNode* node = Translate(translator);
+  ASSERT_NE(node, nullptr);
+  const OtArray* shidxs = OxNodeGetArray(node, "shidxs");
+  ASSERT_NE(shidxs, nullptr);
+  // 256 and 300 would wrap to 0 and 44 (another selection's shader).
+  EXPECT_EQ(OxArrayGetByte(shidxs, 0), 0);
+  EXPECT_EQ(OxArrayGetByte(shidxs, 1), 0);
+  EXPECT_EQ(RendererMessageCount("more than 255 shaded selections"), 1);
+}
+
+TEST_F(GeometryTest, AMeshGrowingAfterPreparationWritesOnlyThePreparedArrays) {
+  PolygonObject* mesh = TwoQuads();
+  GeometryTranslator translator(mesh, &context);
+  translator.EnsureNode();
+  OtNode* node = translator.GetNode();
+  ASSERT_NE(node, nullptr);
+  translator.PrepareMotionKeys(1);
+  // Three more quads and points appear before the export.
+  mesh->ResizeObject(10, 5);
+  for (Int32 i = 2; i < 5; ++i) mesh->GetPolygonW()[i] = CPolygon(6, 7, 8, 9);
+  translator.Export(0);
+  EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(node, "nlist")), 8u);
+  EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(node, "vlist")), 6u);
+  // Indices past the prepared points are clamped to the last one.
+  for (unsigned index : UInts(node, "vidxs")) EXPECT_LT(index, 6u);
+  for (unsigned index : UInts(node, "nidxs")) EXPECT_LT(index, 8u);
+  EXPECT_EQ(RendererMessageCount("has changing topology"), 1);
+}
+
+TEST_F(GeometryTest, EmptyOrUnresolvableObjectsMakeNoMesh) {
+  PolygonObject* empty = Mesh("Empty", {}, {});
+  GeometryTranslator emptyTranslator(empty, &context);
+  EXPECT_FALSE(emptyTranslator.IsEnabled());
+
+  BaseObject* generator = Add(kTestGenerator, "NoCache");
+  GeometryTranslator generated(generator, &context);
+  EXPECT_EQ(generated.CreateNode(), nullptr);
+  EXPECT_EQ(RendererMessageCount("Failed to setup polygon object of node NoCache"), 1);
+}
+
+TEST_F(GeometryTest, SinglePolygonCacheIsUsedWithoutConversion) {
+  BaseObject* generator = Add(kTestGenerator, "Gen");
+  PolygonObject* cache = PolygonObject::Alloc(3, 1);
+  cache->GetPolygonW()[0] = CPolygon(0, 1, 2);
+  generator->SetCache(cache);
+  GeometryTranslator translator(generator, &context);
+  EXPECT_EQ(translator.ResolvePolygonObject(), cache);
+}
+
+TEST_F(GeometryTest, ShapeBaseWritesIdColourFlagsAndVisibility) {
+  PolygonObject* mesh = TwoQuads();
+  mesh->GetDataInstance()->SetInt32(ID_BASEOBJECT_USECOLOR, ID_BASEOBJECT_USECOLOR_ALWAYS);
+  mesh->GetDataInstance()->SetVector(ID_BASEOBJECT_COLOR, Vector(1, 0, 0));
+  BaseTag* compositing = mesh->MakeTag(Tcompositing);
+  ASSERT_NE(compositing, nullptr);
+  compositing->GetDataInstance()->SetBool(1001, false);
+  compositing->GetDataInstance()->SetBool(1126, true);
+  GeometryTranslator translator(mesh, &context);
+  OtNode* node = Translate(translator);
+  ASSERT_NE(node, nullptr);
+  const char* name = OxNodeGetStr(node, "name").data();
+  EXPECT_EQ(OxNodeGetUInt(node, "id"), AbstractGeometryTranslator::NodeNameId(name));
+  EXPECT_NE(OxNodeLookUpUserParameter(node, "display_color"), nullptr);
+  EXPECT_EQ(translator.GetDisplayColor(), (std::array<Float, 3>{1, 0, 0}));
+  EXPECT_FALSE(OxNodeGetBool(node, "receive_shadows"));
+  EXPECT_TRUE(OxNodeGetBool(node, "self_shadows"));
+  EXPECT_EQ(OxNodeLookUpUserParameter(node, "index"), nullptr);  // outside any cache
+  // One matrix key without transformation motion, even when the job asks for three.
+  translator.PrepareMotionKeys(3);
+  EXPECT_EQ(OxArrayGetNumKeys(OxNodeGetArray(node, "matrix")), 1);
+
+  PolygonObject* hidden = Mesh("Hidden", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {CPolygon(0, 1, 2)});
+  hidden->SetRenderMode(MODE_OFF);
+  GeometryTranslator hiddenTranslator(hidden, &context);
+  hiddenTranslator.CreateNode();
+  ASSERT_NE(hiddenTranslator.GetNode(), nullptr);
+  hiddenTranslator.PrepareMotionKeys(1);
+  hiddenTranslator.Export(0);
+  EXPECT_EQ(OxNodeGetByte(hiddenTranslator.GetNode(), "visibility"), 0);
+  EXPECT_EQ(OxNodeLookUpUserParameter(hiddenTranslator.GetNode(), "display_color"), nullptr);
+}
+
+TEST_F(GeometryTest, MotionBlurWritesTheShutterAndUserDataComesFromTagsAndParents) {
+  RegisterBareRendererVideoPost();
+  BaseVideoPost* videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
+  ASSERT_NE(videoPost, nullptr);
+  doc->GetActiveRenderData()->InsertVideoPostLast(videoPost);
+  context.SetVideoPost(videoPost);
+  context.SetShutter(-0.25, 0.5);
+  BaseObject* parent = Add(Onull, "Parent");
+  PolygonObject* mesh = TwoQuads();
+  mesh->Remove();
+  mesh->InsertUnder(parent);
+  auto addUserData = [](BaseList2D* element, const char* name, Float value) {
+    BaseContainer settings = GetCustomDataTypeDefault(DTYPE_REAL);
+    settings.SetString(DESC_NAME, String(name));
+    const DescID id = element->GetDynamicDescription()->Alloc(settings);
+    ASSERT_TRUE(element->SetParameter(id, GeData(value)));
+  };
+  addUserData(parent, "from_parent", 2.0);
+  addUserData(mesh, "own", 1.0);
+  BaseTag* userDataTag = mesh->MakeTag(kUserDataTagId);
+  ASSERT_NE(userDataTag, nullptr);
+  addUserData(userDataTag, "from_tag", 3.0);
+
+  GeometryTranslator still(mesh, &context);
+  OtNode* node = Translate(still);
+  ASSERT_NE(node, nullptr);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "motion_start"), 0.0f);  // motion blur off
+  for (auto [name, value] : {std::pair{"own", 1.0f}, {"from_parent", 2.0f}, {"from_tag", 3.0f}}) {
+    EXPECT_NE(OxNodeLookUpUserParameter(node, name), nullptr) << name;
+    EXPECT_FLOAT_EQ(OxNodeGetFlt(node, name), value) << name;
+  }
+
+  videoPost->GetDataInstance()->SetBool(1200, true);
+  GeometryTranslator blurred(mesh, &context);
+  node = Translate(blurred);
+  ASSERT_NE(node, nullptr);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "motion_start"), -0.25f);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "motion_end"), 0.5f);
+  context.SetVideoPost(nullptr);
+}
+
+TEST_F(GeometryTest, CacheClonesTakeTheNearestInstanceIndex) {
+  BaseObject* generator = Add(kTestGenerator, "Gen");
+  BaseObject* group = BaseObject::Alloc(Onull);
+  group->GetDataInstance()->SetInt32(440000062, 7);
+  PolygonObject* clone = PolygonObject::Alloc(3, 1);
+  clone->GetPolygonW()[0] = CPolygon(0, 1, 2);
+  clone->InsertUnder(group);
+  generator->SetCache(group);
+  ASSERT_EQ(clone->GetCacheParent(), generator);
+  GeometryTranslator translator(clone, &context);
+  OtNode* node = translator.CreateNode();
+  ASSERT_NE(node, nullptr);
+  translator.PrepareMotionKeys(1);
+  translator.Export(0);
+  ASSERT_NE(OxNodeLookUpUserParameter(node, "index"), nullptr);
+  EXPECT_EQ(OxNodeGetInt(node, "index"), 7);
+}
+
+TEST_F(GeometryTest, DisplayColourSwitchedOnMakesTheShapeDirty) {
+  PolygonObject* mesh = TwoQuads();
+  GeometryTranslator translator(mesh, &context);
+  ASSERT_NE(Translate(translator), nullptr);
+  translator.StoreDirtySnapshot();
+  translator.SetDirtyFlags(0);
+  translator.ComputeDirtyFlags();
+  EXPECT_EQ(translator.GetDirtyFlags() & kDirtyData, 0);
+  mesh->GetDataInstance()->SetInt32(ID_BASEOBJECT_USECOLOR, ID_BASEOBJECT_USECOLOR_ALWAYS);
+  translator.SetDirtyFlags(0);
+  translator.ComputeDirtyFlags();
+  EXPECT_NE(translator.GetDirtyFlags() & kDirtyData, 0);
+}
+
+// An interactive update: a matrix-only edit writes "matrix" again on the same node and leaves
+// the geometry alone; a data-only edit rebuilds the node with the new points.
+TEST_F(GeometryTest, MatrixAndDataChangesReachTheirOwnUpdatePaths) {
+  struct Case {
+    const char* label;
+    void (*edit)(PolygonObject*);
+    Int32 expectedBit;
+    Int32 absentBit;
+    bool geometryExported;
+  };
+  const Case cases[] = {
+      {"matrix only", [](PolygonObject* mesh) { mesh->SetMg(Matrix(Vector(5, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1))); }, kDirtyMatrix, kDirtyData,
+       false},
+      {"data only",
+       [](PolygonObject* mesh) {
+         mesh->GetPointW()[0] = Vector(0, 3, 0);
+         mesh->SetDirty(DIRTYFLAGS_DATA);
+       },
+       kDirtyData, kDirtyMatrix, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    PolygonObject* mesh = TwoQuads();
+    GeometryTranslator translator(mesh, &context);
+    OtNode* before = Translate(translator);
+    ASSERT_NE(before, nullptr);
+    const OtArray* pointsBefore = OxNodeGetArray(before, "vlist");
+    translator.StoreDirtySnapshot();
+
+    c.edit(mesh);
+    ASSERT_TRUE(translator.IsDirty());
+    EXPECT_NE(translator.GetDirtyFlags() & c.expectedBit, 0);
+    EXPECT_EQ(translator.GetDirtyFlags() & c.absentBit, 0);
+    translator.PropagateUpdateFlags();
+    OtNode* after = Translate(translator);
+    ASSERT_NE(after, nullptr);
+
+    const OtMatrix matrix = OxArrayGetMtx(OxNodeGetArray(after, "matrix"), 0);
+    EXPECT_FLOAT_EQ(matrix[3][0], c.expectedBit == kDirtyMatrix ? 5.0f : 0.0f);
+    const OtVector first = OxArrayGetVec(OxNodeGetArray(after, "vlist"), 0);
+    EXPECT_FLOAT_EQ(first.y, c.geometryExported ? 3.0f : 0.0f);
+    if (!c.geometryExported) {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(OxNodeGetArray(after, "vlist"), pointsBefore);
+    }
+    translator.StoreDirtySnapshot();
+    EXPECT_FALSE(translator.IsDirty());
+  }
+}
+
+// The unit scale reaches the points and the matrix offset once each: a point's place in the
+// renderer's world (matrix × "vlist") is its host world place times the scale, z mirrored.
+TEST_F(GeometryTest, TheUnitScaleIsAppliedOnceToPointsAndOffset) {
+  context.SetUnitScale(100.0);
+  PolygonObject* mesh = Mesh("Scaled", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {CPolygon(0, 1, 2)});
+  mesh->SetMg(Matrix(Vector(1, 2, 3), Vector(2, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
+  GeometryTranslator translator(mesh, &context);
+  OtNode* node = Translate(translator);
+  ASSERT_NE(node, nullptr);
+  const OtMatrix m = OxArrayGetMtx(OxNodeGetArray(node, "matrix"), 0);
+  const OtVector world = OxM4PointByMatrixMult(m, OxArrayGetVec(OxNodeGetArray(node, "vlist"), 0));
+  // Host world place of point 0: (1, 2, 3) + 2 × (1, 0, 0) = (3, 2, 3).
+  EXPECT_FLOAT_EQ(world.x, 300.0f);
+  EXPECT_FLOAT_EQ(world.y, 200.0f);
+  EXPECT_FLOAT_EQ(world.z, -300.0f);
+  EXPECT_FLOAT_EQ(m[0][0], 2.0f);  // the axes carry no unit scale
+}
+
+// Generated UVs: the object tag names a texture tag whose projection replaces the UVW tag's
+// coordinates as the main set; anything else leaves the UVW tag's.
+TEST_F(GeometryTest, GeneratedUvsComeFromTheNamedTextureTagsProjection) {
+  struct Case {
+    const char* label;
+    bool generate;
+    Int32 projection;  // of the linked texture tag; -1 links the UVW tag instead
+    std::pair<float, float> firstCorner;
+  };
+  // The flat projection maps x, y in -1..1 to u, v in 0..1 (v running down); the renderer
+  // flips v again. Corner a of the quad is point 0 at (1, 1, 0): u = 1, host v = 0.
+  const Case cases[] = {
+      {"flat projection", true, TEXTURETAG_PROJECTION_FLAT, {1.0f, 1.0f}},
+      {"switched off", false, TEXTURETAG_PROJECTION_FLAT, {0.25f, 0.75f}},
+      {"projection without generation", true, TEXTURETAG_PROJECTION_SPHERICAL, {0.25f, 0.75f}},
+      {"link to a UVW tag", true, -1, {0.25f, 0.75f}},
+  };
+  static const Int32 kGenerateUvs = static_cast<Int32>(HashName("polymesh.generate_uvs"));
+  static const Int32 kGenerateUvsTag = static_cast<Int32>(HashName("polymesh.generate_uvs_tag"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    PolygonObject* mesh = Mesh("Projected", {{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}}, {CPolygon(0, 1, 2, 3)});
+    UVWTag* uvw = UVWTag::Alloc(1);
+    uvw->SetSlow(0, {{0.25, 0.25, 0}, {0.5, 0.25, 0}, {0.5, 0.5, 0}, {0.25, 0.5, 0}});
+    mesh->InsertTag(uvw);
+    TextureTag* texture = TextureTag::Alloc();
+    texture->GetDataInstance()->SetInt32(TEXTURETAG_PROJECTION, c.projection < 0 ? TEXTURETAG_PROJECTION_FLAT : c.projection);
+    mesh->InsertTag(texture, mesh->GetLastTag());
+    BaseContainer* settings = mesh->MakeTag(kOstrelObjectTagId, mesh->GetLastTag())->GetDataInstance();
+    settings->SetBool(kGenerateUvs, c.generate);
+    settings->SetLink(kGenerateUvsTag, c.projection < 0 ? static_cast<BaseList2D*>(uvw) : texture);
+    GeometryTranslator translator(mesh, &context);
+    OtNode* node = Translate(translator);
+    ASSERT_NE(node, nullptr);
+    const auto uvlist = Vec2s(node, "uvlist");
+    const auto uvidxs = UInts(node, "uvidxs");
+    ASSERT_EQ(uvidxs.size(), 4u);
+    ASSERT_EQ(uvlist.size(), 4u);
+    // Face vertex 0 is corner a (winding a, d, c, b).
+    EXPECT_EQ(uvlist[uvidxs[0]], c.firstCorner);
+  }
+}
+
+struct FloorCase {
+  const char* label;
+  Matrix floor;
+  Matrix expected;
+};
+
+TEST_F(GeometryTest, FloorMatrixTurnsTheUpAxisIntoTheThirdAxis) {
+  const FloorCase cases[] = {
+      {"identity", Matrix(), Matrix(Vector(0, 0, 0), Vector(1, 0, 0), Vector(0, 0, 1), Vector(0, -1, 0))},
+      {"moved up", Matrix(Vector(0, 5, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)),
+       Matrix(Vector(0, 5, 0), Vector(1, 0, 0), Vector(0, 0, 1), Vector(0, -1, 0))},
+      {"scaled up", Matrix(Vector(0, 0, 0), Vector(1, 0, 0), Vector(0, 2, 0), Vector(0, 0, 1)),
+       Matrix(Vector(0, 0, 0), Vector(1, 0, 0), Vector(0, 0, 1), Vector(0, -2, 0))},
+  };
+  for (const FloorCase& c : cases) {
+    BaseObject* floor = Add(Ofloor, c.label);
+    floor->SetMg(c.floor);
+    FloorTranslator translator(floor, &context);
+    EXPECT_EQ(translator.GetGlobalMatrix(), c.expected) << c.label;
+  }
+  FloorTranslator none(nullptr, &context);
+  EXPECT_EQ(none.GetGlobalMatrix(), Matrix());
+}
+
+TEST_F(GeometryTest, FloorBecomesAPlaneThroughTheFactory) {
+  BaseObject* floor = Add(Ofloor, "Floor");
+  std::unique_ptr<AbstractTranslator> translator(CreateObjectTranslator(floor, &context));
+  ASSERT_NE(translator, nullptr);
+  EXPECT_TRUE(translator->IsA("FloorTranslator"));
+  EXPECT_TRUE(translator->IsA("AbstractGeometryTranslator"));
+  OtNode* node = Translate(*translator);
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(OxNodeIs(node, "plane"));
+  EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(node, "matrix")), 1u);
+  EXPECT_NE(OxNodeGetUInt(node, "id"), 0u);
+  // The plane's default normal, its local third axis, points up in the renderer.
+  const OtMatrix m = OxArrayGetMtx(OxNodeGetArray(node, "matrix"), 0);
+  EXPECT_FLOAT_EQ(m.data[2][0], 0.0f);
+  EXPECT_FLOAT_EQ(m.data[2][1], 1.0f);
+  EXPECT_FLOAT_EQ(m.data[2][2], 0.0f);
+  EXPECT_FLOAT_EQ(OxNodeGetVec(node, "normal").z, 1.0f);
+}
+
+}  // namespace
+
+TEST_F(GeometryTest, AMeshParticlesTagRendersThePointsThroughOneChildPerTag) {
+  if (!FindPlugin(kMeshParticlesTagId))
+    RegisterTagPlugin(kMeshParticlesTagId, String("Mesh Particles"), TAG_VISIBLE, &BareTag::Alloc, String(), nullptr, 0);
+  PolygonObject* mesh = TwoQuads();
+  BaseTag* first = mesh->MakeTag(kMeshParticlesTagId, mesh->GetLastTag());
+  mesh->MakeTag(kMeshParticlesTagId, mesh->GetLastTag());
+  auto* translator = new GeometryTranslator(mesh, &context);
+  translator->Init();
+  graph.AddTranslator(translator);
+  translator->EnsureNode();
+  EXPECT_EQ(translator->GetNode(), nullptr);
+  EXPECT_STREQ(translator->GetNodeEntryName(), "");
+  ASSERT_NE(translator->GetPointsTranslators(), nullptr);
+  ASSERT_EQ(translator->GetPointsTranslators()->size(), 2u);
+  GeoPointsTranslator* child = translator->GetPointsTranslators()->at(first);
+  EXPECT_EQ(child->GetExplicitName(), "TwoQuads|points");
+  EXPECT_TRUE(child->IsPropagatingLinker(translator));
+  EXPECT_FALSE(child->HasPointQuadruples());
+  // A second initialisation keeps the children it had.
+  translator->Init();
+  EXPECT_EQ(translator->GetPointsTranslators()->at(first), child);
+}
