@@ -78,7 +78,8 @@ public:
   void AddTranslator(AbstractTranslator* translator);
   // Registers every unregistered translator reachable through the translator's links.
   void RegisterLinked(AbstractTranslator* translator);
-  // Unregisters the translator (queued in batch mode) and erases its element entry.
+  // Unregisters the translator (queued in batch mode) and erases its element entry. Outside
+  // a batch the caller owns the unregistered translator and deletes it.
   void RemoveTranslator(AbstractTranslator* translator);
   void QueueUpdate(AbstractTranslator* translator);
 

@@ -97,10 +97,16 @@ void AbstractTranslator::Relink() {
 void AbstractTranslator::UnlinkTranslator(AbstractTranslator* translator) {
   if (!translator) return;
   translator->OnQueuedForRemoval();
-  if (_context && translator->GetPropagatingLinkerCount() == 1)
-    if (TranslationGraph* graph = GetGraph()) graph->RemoveTranslator(translator);
+  TranslationGraph* graph = _context && translator->GetPropagatingLinkerCount() == 1 ? GetGraph() : nullptr;
+  if (graph) graph->RemoveTranslator(translator);
   RemoveLinked(translator);
   translator->RemoveLinker(this);
+  // A batch deletes its removed translators when it applies; outside a batch nothing else
+  // owns the unregistered translator, so it goes now, the way an applied removal ends.
+  if (graph && !graph->IsBatch()) {
+    translator->OnRemoved();
+    delete translator;
+  }
 }
 
 void AbstractTranslator::ReleaseLinks(bool disconnectNodes) {

@@ -260,16 +260,16 @@ TEST_F(CameraTranslatorTest, StereoCameraExportsOneNodePerEye) {
   EXPECT_FLOAT_EQ(MatrixKey(left->GetNode())[3][0], 0.0f);
   EXPECT_FLOAT_EQ(Vec2(left->GetNode(), "screen_window_min").x, -1.0f);
 
-  // Back to mono: the relinking drops both eyes from the camera and the graph.
-  const std::vector<StereoCameraTranslator*> eyes = translator->GetStereoTranslators();
+  // Back to mono outside a batch: the relinking drops both eyes from the camera and the
+  // graph and deletes them with their nodes (nothing would apply a queued removal).
+  const size_t registered = graph.Size();
   camera->SetStereoMode(CAMERA_STEREO_MONO);
   translator->SetLinksValid(false);
   translator->Relink();
   EXPECT_TRUE(translator->GetStereoTranslators().empty());
-  for (StereoCameraTranslator* eye : eyes) {
-    EXPECT_FALSE(graph.Contains(eye));
-    delete eye;  // removed outside a batch: the graph no longer owns it
-  }
+  EXPECT_EQ(graph.Size(), registered - 2);
+  for (const char* name : {"/Camera_left", "/Camera_right"})
+    EXPECT_EQ(OxNodeLookUpByName(universe, name), nullptr) << name;
 }
 
 // The job's default camera, made when the view's camera is no camera object, stands where
