@@ -177,9 +177,14 @@ NodeEntryInfo* AbstractOxNodeEntries::Find(Int32 id) const {
 NodeEntryInfo* AbstractOxNodeEntries::FindByName(const char* name, bool create) {
   if (!name || !*name) return nullptr;
   std::lock_guard lock(mutex);
-  auto& slot = entries[ParamIdHash(name)];
-  if (slot || !create) return slot.get();
-  slot.reset(CreateInfo(name));
+  const Int32 id = ParamIdHash(name);
+  if (!create) {
+    // A plain look-up leaves the table as it was: no empty slot for an unknown name.
+    const auto it = entries.find(id);
+    return it == entries.end() ? nullptr : it->second.get();
+  }
+  auto& slot = entries[id];
+  if (!slot) slot.reset(CreateInfo(name));
   return slot.get();
 }
 

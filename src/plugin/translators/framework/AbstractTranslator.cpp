@@ -196,7 +196,8 @@ bool AbstractTranslator::ShouldExportChild(BaseList2D* child) {
 Int32 AbstractTranslator::GetTagNodeEntryId() {
   const char* entry = GetNodeEntryName();
   if (!entry || !*entry) return -1;
-  NodeEntryInfo* info = C4DOxTagNodeEntries::GetInstance(true)->FindByName(entry, true);
+  // The built registry holds every tag entry the renderer has: an unknown name is no tag.
+  NodeEntryInfo* info = C4DOxTagNodeEntries::GetInstance(true)->FindByName(entry, false);
   return info ? info->GetDescriptionId() : -1;
 }
 

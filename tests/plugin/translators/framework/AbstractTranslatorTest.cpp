@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "support/TranslatorFixture.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/OxValueTypes.h"
 
@@ -243,4 +244,10 @@ TEST_F(AbstractTranslatorTest, EntryQueriesAskTheRegistries) {
   EXPECT_FALSE(unknown->IsShapeEntry());
   EXPECT_TRUE(unknown->HasShaderClassification(64));  // no record: passes
   EXPECT_EQ(unknown->GetTagNodeEntryId(), -1);
+
+  // A name the renderer does not know has no tag, and asking adds no record for it.
+  std::unique_ptr<TestTranslator> unnamed(Make(nullptr, "no_such_entry"));
+  EXPECT_EQ(unnamed->GetTagNodeEntryId(), -1);
+  EXPECT_EQ(C4DOxTagNodeEntries::GetInstance(false)->Find(ParamIdHash("no_such_entry")), nullptr);
+  EXPECT_NE(shape->GetTagNodeEntryId(), -1);
 }
