@@ -129,11 +129,14 @@ std::string ReplaceHashesWithFrame(const std::string& path, std::int32_t frame)
   size_t last = first;
   while (last < path.size() && path[last] == '#')
     ++last;
-  const int width = static_cast<int>(last - first);
-  char number[64];
-  std::snprintf(number, sizeof(number), "%0*d", width, static_cast<int>(frame));
+  // Zero-padded to the run's width, the sign inside it; a run of any length is filled.
+  const size_t width = last - first;
+  const std::string digits = std::to_string(frame < 0 ? -static_cast<std::int64_t>(frame) : frame);
+  std::string number = frame < 0 ? "-" : "";
+  if (digits.size() + number.size() < width) number.append(width - digits.size() - number.size(), '0');
+  number += digits;
   std::string result = path;
-  result.replace(first, last - first, number);
+  result.replace(first, width, number);
   return result;
 }
 

@@ -308,10 +308,12 @@ std::string ExpandDollarVariablesToString(const char* source) {
     }
     std::string name;
     bool hasName = false;
+    bool unclosed = false;
     if (*p == '{') {
       ++p;
       while (*p && *p != '}') name += *p++;
-      if (*p == '}') ++p;
+      unclosed = *p != '}';
+      if (!unclosed) ++p;
       hasName = true;
     } else {
       while (IsIdentifierChar(*p)) name += *p++;
@@ -324,7 +326,8 @@ std::string ExpandDollarVariablesToString(const char* source) {
     if (const char* value = std::getenv(name.c_str())) {
       result += value;
     } else {
-      result += '$';
+      // An unclosed "${NAME" stays as written: only the braces of a closed form go.
+      result += unclosed ? "${" : "$";
       result += name;
     }
   }
@@ -366,7 +369,8 @@ void ParseFrameList(const char* text, std::set<int32_t>& frames) {
     const std::size_t dash = piece.find('-');
     int32_t first = 0;
     if (dash == std::string::npos) {
-      if (ParseIntStrict(piece.c_str(), first)) frames.insert(first);
+      if (ParseIntStrict(piece.c_str(), first) && frames.size() < static_cast<std::size_t>(kMaxFrameListSize))
+        frames.insert(first);
       continue;
     }
     const std::string before = piece.substr(0, dash);
@@ -376,6 +380,9 @@ void ParseFrameList(const char* text, std::set<int32_t>& frames) {
         !ParseIntStrict(after.c_str(), last))
       continue;
     if (first > last || int64_t{last} - first >= kMaxFrameRangeLength) continue;
+    // Many ranges together must not grow the set past the cap either: a range that would is
+    // refused as a whole, like an over-long one.
+    if (frames.size() + (int64_t{last} - first + 1) > static_cast<std::size_t>(kMaxFrameListSize)) continue;
     for (int64_t frame = first; frame <= last; ++frame) frames.insert(static_cast<int32_t>(frame));
   }
 }

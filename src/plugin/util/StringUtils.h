@@ -83,7 +83,7 @@ void Trim(std::string& text);
 // Each backslash followed by a character becomes that character; a final backslash stays.
 std::string UnescapeBackslashes(const std::string& text);
 // Expands $NAME and ${NAME} from the environment; "$$" gives "$"; unset variables are
-// written back as "$NAME".
+// written back as "$NAME" (an unclosed "${NAME" as it stands).
 std::string ExpandDollarVariablesToString(const char* source);
 // The same into a caller's buffer, cut to destinationSize - 1 bytes.
 void ExpandDollarVariablesCString(const char* source, char* destination, std::size_t destinationSize);
@@ -97,6 +97,8 @@ bool ParseIntStrict(const char* text, int32_t& value);
 void ParseFrameList(const char* text, std::set<int32_t>& frames);
 // Ranges longer than this are refused by ParseFrameList.
 inline constexpr int64_t kMaxFrameRangeLength = 1000000;
+// ParseFrameList adds no frame that would make the set larger than this.
+inline constexpr int64_t kMaxFrameListSize = 1000000;
 // "MM:SS" or "HH:MM:SS", optionally with ",mmm".
 std::string FormatDuration(bool hours, bool milliseconds, double durationMs);
 // Day number of the first date minus that of the second.

@@ -41,9 +41,10 @@ TEST(FramePatterns, ReplaceHashesWithFrame)
   for (const auto& c : cases)
     EXPECT_EQ(ReplaceHashesWithFrame(c.path, c.frame), c.expected) << c.path;
 
-  // A very long run keeps the number to the 63 characters of its buffer.
+  // A very long run is filled to its whole width, the sign within it.
   const std::string longRun = "/r/" + std::string(100, '#') + ".exr";
-  EXPECT_EQ(ReplaceHashesWithFrame(longRun, 1), "/r/" + std::string(63, '0') + ".exr");
+  EXPECT_EQ(ReplaceHashesWithFrame(longRun, 1), "/r/" + std::string(99, '0') + "1.exr");
+  EXPECT_EQ(ReplaceHashesWithFrame(longRun, -12), "/r/-" + std::string(97, '0') + "12.exr");
 }
 
 TEST(FramePatterns, InsertFramePattern)

@@ -203,6 +203,8 @@ TEST(StringEscapes, ExpandDollarVariablesToString) {
       {"end$", "end$"},
       {"[$TAMRIK_EMPTY]", "[]"},
       {"${TAMRIK_TEST_HOME", "/h"},
+      {"${TAMRIK_UNSET_VAR", "${TAMRIK_UNSET_VAR"},  // unclosed: kept as written
+      {"a${", "a${"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(ExpandDollarVariablesToString(c.in), c.out) << c.in;
@@ -255,9 +257,12 @@ TEST(StringNumbers, ParseFrameList) {
     ParseFrameList(c.text, frames);
     EXPECT_EQ(frames, c.frames) << c.text;
   }
+  // The cap holds for the whole list too: what would grow a full set is refused.
   std::set<int32_t> frames;
-  ParseFrameList("1-1000000", frames);
+  ParseFrameList("1-1000000;2000000-2000001;0", frames);
   EXPECT_EQ(frames.size(), 1000000u);
+  EXPECT_EQ(frames.count(0), 0u);
+  EXPECT_EQ(frames.count(2000000), 0u);
 }
 
 TEST(StringNumbers, FormatDuration) {
