@@ -94,4 +94,23 @@ TEST(CubePicture, ATeamRenderFrameHasTheAlphaOfTheOrdinaryRender) {
   fs::remove(team);
 }
 
+// A relative -oimage names a file of the current folder for a Team Render job too, as for an
+// ordinary render, not one beside the document.
+TEST(CubePicture, ARelativeTeamRenderImageIsWrittenToTheCurrentFolder) {
+  const fs::path documents = TempPath("documents");
+  const fs::path work = TempPath("work");
+  fs::create_directories(documents);
+  fs::create_directories(work);
+  fs::copy_file(kCube, documents / "cube.json", fs::copy_options::overwrite_existing);
+  const fs::path before = fs::current_path();
+  fs::current_path(work);
+  const auto run = RenderScript((documents / "cube.json").string(), "team.png", {"-teamrender", "2"});
+  fs::current_path(before);
+  EXPECT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_FALSE(fs::exists(documents / "team.png"));
+  ExpectCubePicture(work / "team.png");
+  fs::remove_all(documents);
+  fs::remove_all(work);
+}
+
 }  // namespace

@@ -54,6 +54,22 @@ TEST(HostProgram, BadDocumentsFailWithAClearLine) {
     EXPECT_NE(text.find("host: cannot load document"), std::string::npos) << text;
   }
   fs::remove(bad);
+
+  // Children nested far past the limit: refused with the reason, no crash.
+  const fs::path deep = TempPath("deep.json");
+  {
+    std::ofstream out(deep);
+    out << R"({"objects": [)";
+    for (int i = 0; i < 20000; ++i) out << R"({"type": "null", "children": [)";
+    for (int i = 0; i < 20000; ++i) out << "]}";
+    out << "]}";
+  }
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", deep.string(), "-oimage", "/tmp/x.png"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(Joined(run.lines).find("objects[0]: elements nest deeper than 256 levels"), std::string::npos)
+      << Joined(run.lines);
+  fs::remove(deep);
+
   EXPECT_EQ(testsupport::RunHost({"-render"}).status, 2);
   EXPECT_EQ(testsupport::RunHost({"-frame", "3", "x"}).status, 2);
 }

@@ -118,13 +118,17 @@ bool RenderTeamRenderJob(const Options& options, BaseDocument* doc) {
   RenderData* renderData = doc->GetActiveRenderData();
   BaseContainer& settings = *renderData->GetDataInstance();
   if (!options.image.empty()) {
-    const std::size_t dot = options.image.find_last_of('.');
-    const Int32 format = dot == std::string::npos ? 0 : GetImageFilterForSuffix(options.image.substr(dot + 1));
+    // The render engine resolves a relative image path against the document's folder; the
+    // command line means the current folder, as the ordinary render's save does.
+    std::error_code absoluteError;
+    std::string path = std::filesystem::absolute(options.image, absoluteError).string();
+    if (absoluteError) path = options.image;
+    const std::size_t dot = path.find_last_of('.');
+    const Int32 format = dot == std::string::npos ? 0 : GetImageFilterForSuffix(path.substr(dot + 1));
     if (!format) {
       ApplicationOutput("host: unknown image format of \"@\"", options.image);
       return false;
     }
-    std::string path = options.image;
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos || dot > slash) path = path.substr(0, dot);  // the engine adds the format's suffix
     settings.SetFilename(RDATA_PATH, Filename(String(path)));

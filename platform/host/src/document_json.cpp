@@ -36,6 +36,11 @@ struct FormatError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Objects and render settings nest through "children", shaders through "shaders"; each
+// level is one more call of the builder (and of every walk over the built tree), so a
+// document nesting deeper than this is refused.
+constexpr int kMaxNesting = 256;
+
 const std::map<std::string, Int32>& TypeNames() {
   static const std::map<std::string, Int32> names = {
       {"polygon", 5100}, {"light", 5102}, {"camera", 5103}, {"null", 5140},     {"cube", 5159},
@@ -228,7 +233,26 @@ struct Builder {
     }
   }
 
+  // Counts one level of nesting while it lives; past kMaxNesting the document is refused.
+  struct NestingLevel {
+    NestingLevel(int& depth, const std::string& where) : depth_(depth) {
+      if (++depth_ > kMaxNesting) {
+        --depth_;
+        // The place of a deep level is long: the message names its start.
+        throw FormatError(where.substr(0, where.find('.')) + ": elements nest deeper than " +
+                          std::to_string(kMaxNesting) + " levels");
+      }
+    }
+    ~NestingLevel() { --depth_; }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+    int& depth_;
+  };
+  int nesting = 0;
+
   void BuildObjects(const json& list, BaseObject* parent, const std::string& where) {
+    if (list.empty()) return;
+    const NestingLevel level(nesting, where);
     BaseObject* pred = nullptr;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const json& node = list[i];
@@ -256,6 +280,8 @@ struct Builder {
   }
 
   void BuildShaders(BaseList2D* owner, const json& list, const std::string& where) {
+    if (list.empty()) return;
+    const NestingLevel level(nesting, where);
     BaseShader* pred = nullptr;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string at = where + "[" + std::to_string(i) + "]";
@@ -287,6 +313,8 @@ struct Builder {
   }
 
   void BuildRenderData(const json& list, RenderData* parent, const std::string& where) {
+    if (list.empty()) return;
+    const NestingLevel level(nesting, where);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const json& node = list[i];
       const std::string at = where + "[" + std::to_string(i) + "]";

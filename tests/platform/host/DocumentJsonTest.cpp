@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "c4d.h"
 #include "hostapp/document_json.h"
@@ -48,6 +49,44 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
   std::string error;
   EXPECT_EQ(hostapp::LoadDocumentJson("/nonexistent/scene.json", &error), nullptr);
   EXPECT_EQ(error, "cannot open document \"/nonexistent/scene.json\"");
+}
+
+// Text of a document whose first element of list nests levels deep through key (elements
+// of the type, or without one when it is null).
+std::string Nested(const char* list, const char* key, const char* type, int levels) {
+  std::string text = std::string("{\"") + list + "\": [";
+  const std::string open = type ? std::string("{\"type\": ") + type + ", \"" + key + "\": [" : std::string("{\"") + key + "\": [";
+  for (int i = 0; i < levels; ++i) text += open;
+  for (int i = 0; i < levels; ++i) text += "]}";
+  return text + "]}";
+}
+
+TEST(DocumentJson, NestingIsRefusedPastItsLimitNotFollowedIntoACrash) {
+  const struct {
+    const char* list;
+    const char* key;
+    const char* type;
+    const char* error;
+  } cases[] = {
+      {"objects", "children", "\"null\"", "objects[0]: elements nest deeper than 256 levels"},
+      {"renderData", "children", nullptr, "renderData[0]: elements nest deeper than 256 levels"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    DocumentPtr deepest(hostapp::ParseDocumentJson(Nested(c.list, c.key, c.type, 256), "/tmp", &error));
+    EXPECT_NE(deepest, nullptr) << c.list << ": " << error;
+    for (int levels : {257, 20000}) {
+      DocumentPtr doc(hostapp::ParseDocumentJson(Nested(c.list, c.key, c.type, levels), "/tmp", &error));
+      EXPECT_EQ(doc, nullptr) << c.list << " " << levels;
+      EXPECT_EQ(error, c.error) << c.list << " " << levels;
+    }
+  }
+  // Shaders below shaders count the material's own list as the first level.
+  const std::string shaders = R"({"materials": [{"type": "material", "shaders": [)" +
+                              Nested("x", "shaders", "\"bitmap\"", 300).substr(7) + "]}";
+  std::string error;
+  EXPECT_EQ(DocumentPtr(hostapp::ParseDocumentJson(shaders, "/tmp", &error)), nullptr);
+  EXPECT_EQ(error, "materials[0]: elements nest deeper than 256 levels");
 }
 
 TEST(DocumentJson, ValuesLinksAndHierarchy) {
