@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <unordered_set>
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
@@ -67,9 +69,44 @@ Int32 FrameOf(const BaseTime& time, Int32 fps) {
 
 }  // namespace
 
-AbstractRenderer::AbstractRenderer() { Reset(); }
+namespace {
+
+// Every renderer from construction to destruction, for FindLive.
+struct LiveRenderers {
+  std::mutex mutex;
+  std::unordered_set<const AbstractRenderer*> renderers;
+};
+
+LiveRenderers& Live() {
+  static LiveRenderers live;
+  return live;
+}
+
+}  // namespace
+
+AbstractRenderer* AbstractRenderer::FindLive(const void* pointer) {
+  if (!pointer) return nullptr;
+  LiveRenderers& live = Live();
+  const std::lock_guard lock(live.mutex);
+  const auto it = live.renderers.find(static_cast<const AbstractRenderer*>(pointer));
+  return it == live.renderers.end() ? nullptr : const_cast<AbstractRenderer*>(*it);
+}
+
+AbstractRenderer::AbstractRenderer() {
+  {
+    LiveRenderers& live = Live();
+    const std::lock_guard lock(live.mutex);
+    live.renderers.insert(this);
+  }
+  Reset();
+}
 
 AbstractRenderer::~AbstractRenderer() {
+  {
+    LiveRenderers& live = Live();
+    const std::lock_guard lock(live.mutex);
+    live.renderers.erase(this);
+  }
   if (_context) RenderSessionRegistry::GetInstance().Release(_context.get());
   _maskTranslators.clear();
   _graph.Clear(true);

@@ -48,6 +48,11 @@ public:
   AbstractRenderer(const AbstractRenderer&) = delete;
   AbstractRenderer& operator=(const AbstractRenderer&) = delete;
 
+  // The renderer a pointer names, or null when it names none that is alive now: render data
+  // hands renderers to the video post as bare pointers, which a copied or stale container
+  // may still carry after their renderer is gone.
+  static AbstractRenderer* FindLive(const void* pointer);
+
   // Registers a core message callback for render messages (mask 0x2000) with this renderer
   // as its user data; the newest id is kept.
   virtual void RegisterLogCallback(OxMsgCallback callback);

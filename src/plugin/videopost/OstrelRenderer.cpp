@@ -108,7 +108,7 @@ RENDERRESULT OstrelRenderer::ExecuteOpening(VideoPostStruct* call) {
       if (call->innerPassIndex != 0 || !call->render) break;
       const BaseContainer renderData = call->render->GetRenderData();
       if (renderData.GetBool(kTestRendererSwitchId)) {
-        if (auto* test = static_cast<AbstractRenderer*>(renderData.GetVoid(kTestRendererId))) test->Reset();
+        if (AbstractRenderer* test = AbstractRenderer::FindLive(renderData.GetVoid(kTestRendererId))) test->Reset();
       } else if (!renderData.GetBool(kExporterSwitchId) && !preview) {
         finalRenderer_.Reset();
       }
@@ -127,10 +127,11 @@ RENDERRESULT OstrelRenderer::RenderFrame(BaseVideoPost* node, VideoPostStruct* c
   if (exporter) {
     if (stereoCameraCount_ > 0 && stereoEye_ < stereoCameraCount_) return RENDERRESULT_OK;  // exported on the last eye
     if (stereoCameraCount_ > 0) stereoEye_ = 0;
-    renderer = static_cast<AbstractRenderer*>(renderData.GetVoid(kExporterId));
+    // The render data carries the renderer as a bare pointer: only a live one is used.
+    renderer = AbstractRenderer::FindLive(renderData.GetVoid(kExporterId));
     if (!renderer) return kRendererMissing;
   } else if (test) {
-    renderer = static_cast<AbstractRenderer*>(renderData.GetVoid(kTestRendererId));
+    renderer = AbstractRenderer::FindLive(renderData.GetVoid(kTestRendererId));
     if (!renderer) return kRendererMissing;
   } else {
     renderer = (call->renderFlags & kMaterialPreviewFlag) ? static_cast<AbstractRenderer*>(&previewRenderer_)

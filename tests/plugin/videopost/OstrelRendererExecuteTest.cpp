@@ -2,12 +2,14 @@
 // render kind and stereo eye, when it is reset, and what the host gets back.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/ColorManagerFixture.h"
 #include "support/RendererElements.h"
 #include "c4d_basedraw.h"
+#include "c4d_netrender.h"
 #include "host_testing_app.h"
 #include "ox_testing_render.h"
 #include "plugin/videopost/OstrelRenderer.h"
@@ -154,6 +156,50 @@ TEST_F(ExecuteTest, ResultsReachTheHost) {
   stopped.GetContext()->SetStopped(true);
   EXPECT_EQ(Play(data, 0), RENDERRESULT_USERBREAK);
   EXPECT_TRUE(stopped.jobs.empty());
+}
+
+// Render data hands renderers over as bare pointers; one that names no live renderer (gone,
+// or never one) is a missing renderer, never called.
+TEST_F(ExecuteTest, APointerToNoLiveRendererIsAMissingRenderer) {
+  auto gone = std::make_unique<RecordingRenderer>();
+  AbstractRenderer* stale = gone.get();
+  gone.reset();
+  BaseContainer notARenderer;
+  for (AbstractRenderer* pointer : {stale, reinterpret_cast<AbstractRenderer*>(&notARenderer)}) {
+    EXPECT_EQ(Play(WithTestRenderer(pointer), RENDERFLAGS_CREATE_PICTUREVIEWER), static_cast<RENDERRESULT>(1001));
+    EXPECT_EQ(Play(WithExporter(pointer), 0), static_cast<RENDERRESULT>(1001));
+  }
+}
+
+// A Team Render client flushes its render's texture cache at the end of the sequence: the
+// process-wide caches once the render cleaned up its universe; a universe that another
+// client's end of the core took with it is refused at once, never waited for.
+TEST_F(ExecuteTest, ATeamRenderClientFlushesAtTheSequenceEndEvenWithItsUniverseGone) {
+  NetRenderData net;
+  auto endSequence = [&](bool exclude) {
+    VideoPostStruct call;
+    call.vp = VIDEOPOSTCALL_FRAMESEQUENCE;
+    call.open = false;
+    call.doc = doc;
+    call.netData = &net;
+    call.netExclude = exclude;
+    return VideoPost().Execute(videoPost, &call);
+  };
+  const size_t before = OxTestingCacheFlushes().size();
+  EXPECT_EQ(endSequence(false), RENDERRESULT_OK);
+  ASSERT_EQ(OxTestingCacheFlushes().size(), before + 1);
+  EXPECT_EQ(OxTestingCacheFlushes().back().universe, nullptr);
+  EXPECT_EQ(OxTestingCacheFlushes().back().flags, 1);
+  EXPECT_EQ(endSequence(true), RENDERRESULT_OK);  // excluded from the job: no flush
+  EXPECT_EQ(OxTestingCacheFlushes().size(), before + 1);
+
+  RenderContext* context = VideoPost().GetFinalRenderer().GetContext();
+  OtUniverse* gone = OxUniverse();
+  context->SetUniverse(gone);
+  OxUniverseDestroy(gone);
+  EXPECT_EQ(endSequence(false), RENDERRESULT_OK);
+  context->SetUniverse(nullptr);
+  EXPECT_EQ(OxTestingCacheFlushes().size(), before + 1);  // refused, nothing flushed
 }
 
 TEST_F(ExecuteTest, ATestBreakStopsAllWork) {
