@@ -70,8 +70,11 @@ void OstrelIprWindow::StartRender() {
 
   DisplayDriverData* shared = RenderContext::GetSharedDisplayData();
   shared->progress = 0.0f;
-  shared->imageArea = GetImageArea();
-  shared->displaySync = &ipr->GetOwnDisplaySync();
+  {
+    const std::unique_lock write(shared->displayStateLock);
+    shared->imageArea = GetImageArea();
+    shared->displaySync = &ipr->GetOwnDisplaySync();
+  }
   const std::string colorSpace = GetDisplayColorSpace().GetUtf8();
   GetImageArea()->SetDisplayColorSpace(colorSpace.c_str());
   ApplyResolution();

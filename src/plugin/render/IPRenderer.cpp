@@ -184,8 +184,11 @@ void IPRenderer::Restart() {
   IPRDisplaySync* displaySync = display->displaySync;
   Stop(false);
   display->progress = 0.0f;
-  display->imageArea = imageArea;
-  display->displaySync = displaySync;
+  {
+    const std::unique_lock write(display->displayStateLock);
+    display->imageArea = imageArea;
+    display->displaySync = displaySync;
+  }
   Start();
 }
 

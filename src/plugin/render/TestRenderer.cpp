@@ -1,6 +1,7 @@
 #include "plugin/render/TestRenderer.h"
 
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "c4d_basedocument.h"
@@ -150,8 +151,13 @@ void TestRenderer::initTranslators() {
 void TestRenderer::BeginSession() {
   DisplayDriverData* display = RenderContext::GetSharedDisplayData();
   display->progress = 0.0f;
-  display->imageArea = _imageArea;
-  display->displaySync = &GetOwnDisplaySync();
+  {
+    // Readers on other threads (the IPR's export, the display driver) use the area under
+    // the read lock, and the window frees it under the write lock.
+    const std::unique_lock write(display->displayStateLock);
+    display->imageArea = _imageArea;
+    display->displaySync = &GetOwnDisplaySync();
+  }
   display->bucketMarks = QueryDisplayFlag();
   display->renderThread = GetContext()->GetRenderThread();
   IPRenderer::BeginSession();

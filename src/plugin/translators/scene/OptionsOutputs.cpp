@@ -234,12 +234,8 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
       OxNodeSetBool(display, "ostrel_color_transform", false);
       OxNodeSetStr(display, "color_space", "");
     }
-    IPRImageArea* area = kind == RenderContext::kIpr || kind == RenderContext::kTestRender
-                             ? RenderContext::GetSharedDisplayData()->imageArea
-                             : nullptr;
-    if (area) {
-      AddInteractiveBufferOutputs(area, display, defaultFilter, displayFilter, entries);
-    } else {
+    const bool interactiveView = kind == RenderContext::kIpr || kind == RenderContext::kTestRender;
+    if (!interactiveView || !AddInteractiveBufferOutputs(display, defaultFilter, displayFilter, entries)) {
       OutputEntry beauty("beauty", "RGBA");
       beauty.driver = NodeName(display);
       beauty.filter = NodeName(displayFilter);
@@ -357,10 +353,11 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
   if (IsStereo()) AddStereoOutputs(entries);
 }
 
-void OptionsTranslator::AddInteractiveBufferOutputs(IPRImageArea* area, OtNode* display, OtNode* defaultFilter,
-                                                    OtNode* displayFilter, std::vector<OutputEntry>& entries) {
-  // The window rebuilds its buffer list under the display lock: copy it out under the read
-  // lock, then make the filter nodes without holding it.
+bool OptionsTranslator::AddInteractiveBufferOutputs(OtNode* display, OtNode* defaultFilter, OtNode* displayFilter,
+                                                    std::vector<OutputEntry>& entries) {
+  // The window rebuilds its buffer list, and closing it frees the area, under the display
+  // lock: the area is looked up and its list copied out under the read lock, then the
+  // filter nodes are made without holding it.
   struct ShownBuffer {
     Int32 id;
     std::string name;
@@ -368,8 +365,10 @@ void OptionsTranslator::AddInteractiveBufferOutputs(IPRImageArea* area, OtNode* 
   };
   std::vector<ShownBuffer> shown;
   {
-    const std::shared_lock read(RenderContext::GetSharedDisplayData()->displayStateLock);
-    for (const auto& buffer : area->GetBuffers())
+    DisplayDriverData* shared = RenderContext::GetSharedDisplayData();
+    const std::shared_lock read(shared->displayStateLock);
+    if (!shared->imageArea) return false;
+    for (const auto& buffer : shared->imageArea->GetBuffers())
       if (buffer && buffer->layerFlag == 0) shown.push_back({buffer->id, buffer->name, buffer->type});
   }
   C4DOxAovs* aovRegistry = C4DOxAovs::GetInstance(true);
@@ -391,6 +390,7 @@ void OptionsTranslator::AddInteractiveBufferOutputs(IPRImageArea* area, OtNode* 
     }
     entries.push_back(entry);
   }
+  return true;
 }
 
 void OptionsTranslator::AddStereoOutputs(std::vector<OutputEntry>& entries) {

@@ -1,6 +1,7 @@
 #include "plugin/translators/scene/OptionsTranslator.h"
 
 #include <climits>
+#include <shared_mutex>
 #include <cmath>
 #include <vector>
 
@@ -346,8 +347,11 @@ void OptionsTranslator::ExportRegion(OtNode* node) {
         xMax = yMax = kOutsideMax;
       }
     } else if (IsInteractiveKind(kind)) {
-      // The interactive view marks the tile; the render itself keeps its region.
-      if (IPRImageArea* area = RenderContext::GetSharedDisplayData()->imageArea) {
+      // The interactive view marks the tile; the render itself keeps its region. The area
+      // is used under the display lock, which closing the window takes to free it.
+      DisplayDriverData* shared = RenderContext::GetSharedDisplayData();
+      const std::shared_lock read(shared->displayStateLock);
+      if (IPRImageArea* area = shared->imageArea) {
         const float w = static_cast<float>(width - 1);
         const float h = static_cast<float>(height - 1);
         if (tile.IsValid() && w > 0 && h > 0)

@@ -67,8 +67,9 @@ private:
   // is asked to make it.
   std::string RequestAovDriver(BaseObject* driver, const OutputEntry& entry, const std::string& aovName,
                                const std::string& fileName);
-  // The interactive view's shown buffers, each into the display driver.
-  void AddInteractiveBufferOutputs(IPRImageArea* area, OtNode* display, OtNode* defaultFilter, OtNode* displayFilter,
+  // The interactive view's shown buffers, each into the display driver; false (nothing
+  // added) when no image area is shown.
+  bool AddInteractiveBufferOutputs(OtNode* display, OtNode* defaultFilter, OtNode* displayFilter,
                                    std::vector<OutputEntry>& entries);
   // Every line with a driver once per eye of the render camera, through per-eye driver copies.
   void AddStereoOutputs(std::vector<OutputEntry>& entries);

@@ -9,6 +9,7 @@
 #include <set>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "support/RendererElements.h"
@@ -878,6 +879,31 @@ TEST_F(OutputListTest, InteractiveBuffersUnderTheDisplayLock) {
   shared->displayStateLock.WriteUnlock();
   exporter.join();
   EXPECT_TRUE(exported.load());
+}
+
+// Closing the window frees its image area while the IPR's export may be listing the area's
+// buffers on the render thread: the export finds the area, or none, never a freed one.
+TEST_F(OutputListTest, AnAreaClosedDuringTheExportIsNeverUsedFreed) {
+  context.SetRenderKind(RenderContext::kIpr);
+  OptionsTranslator* options = MakeOptions();
+  for (auto it = graph.Begin(); it != graph.End(); ++it) (*it)->EnsureNode();
+  DisplayDriverData* shared = RenderContext::GetSharedDisplayData();
+  std::atomic<bool> done{false};
+  std::thread exporter([&] {
+    while (!done) options->Export(0);
+  });
+  for (int i = 0; i < 200; ++i) {
+    auto area = std::make_unique<IPRImageArea>();
+    {
+      const std::unique_lock write(shared->displayStateLock);
+      shared->imageArea = area.get();
+    }
+    std::this_thread::yield();
+    area.reset();  // the area's destructor takes it out of the shared record
+  }
+  done = true;
+  exporter.join();
+  EXPECT_EQ(shared->imageArea, nullptr);
 }
 
 // A stereo render doubles every line with a driver, once per eye of the render camera,
