@@ -79,7 +79,7 @@ void OstrelIprWindow::OnGuidesChanged() {
 void OstrelIprWindow::ShowDisplaySettingsMenu() {
   const IPRImageArea& area = *GetImageArea();
   BaseContainer menu;
-  menu.InsData(kColourAdjust, GeData(MenuText(100083, displaySwitch && area.filter.on)));
+  menu.InsData(kColourAdjust, GeData(MenuText(100083, displaySwitch && area.GetFilter().on)));
   BaseContainer guidesMenu;
   guidesMenu.SetString(1, GeLoadString(100042));
   for (const GuideRow& row : kGuideRows)

@@ -18,7 +18,7 @@ IprDisplaySettings DisplaySettingsOf(const OstrelIprWindow& window) {
   IprDisplaySettings display;
   display.filterSwitch = window.displaySwitch;
   display.colourAdjustmentsOn = window.colourAdjust;
-  display.filter = window.GetImageArea()->filter;
+  display.filter = window.GetImageArea()->GetFilter();
   display.guides = window.GetImageArea()->guides;
   for (Int32 i = 0; i < IprDisplaySettings::kSectionCount; ++i) display.sectionOpen[i] = window.sectionFolds[i];
   return display;
@@ -94,7 +94,8 @@ void OstrelIprWindow::ReadDisplayFilterGadgets() {
   Bool value = colourAdjust;
   GetBool(1077, value);
   colourAdjust = value;
-  IprDisplayFilter& filter = GetImageArea()->filter;
+  // Filter threads may be reading the area's settings: edit a copy and hand it over whole.
+  IprDisplayFilter filter = GetImageArea()->GetFilter();
   filter.on = displaySwitch && colourAdjust;
   for (const IprFilterField& row : kIprFilterFields) {
     Float number = filter.*row.member;
@@ -107,6 +108,7 @@ void OstrelIprWindow::ReadDisplayFilterGadgets() {
   Int32 channel = filter.channel;
   GetInt32(1118, channel);
   filter.channel = channel;
+  GetImageArea()->SetFilter(filter);
 }
 
 void OstrelIprWindow::ReadGuideGadgets() {

@@ -84,11 +84,23 @@ void FilterBands(Int32 y, Int32 height, Int32 (&first)[kFilterThreadCount], Int3
   }
 }
 
+void IPRImageArea::SetFilter(const IprDisplayFilter& settings) {
+  const std::lock_guard guard(areaLock_);
+  filter = settings;
+}
+
+IprDisplayFilter IPRImageArea::GetFilter() const {
+  const std::lock_guard guard(areaLock_);
+  return filter;
+}
+
 void IPRImageArea::FilterBitmap(Int32 x, Int32 y, Int32 width, Int32 height, bool lock) {
   std::unique_lock guard(areaLock_, std::defer_lock);
   if (lock) guard.lock();
+  // The threads filter with the settings as they are now, not as the window edits them.
+  const IprDisplayFilter settings = filter;
   BaseBitmap* source = viewBitmap_.get();
-  if (!source || showAlpha || !filter.IsActive()) {
+  if (!source || showAlpha || !settings.IsActive()) {
     filtered_.reset();
     return;
   }
@@ -110,7 +122,7 @@ void IPRImageArea::FilterBitmap(Int32 x, Int32 y, Int32 width, Int32 height, boo
   FilterBands(y, height, first, end);
   std::array<std::unique_ptr<BitmapFilterThread>, kFilterThreadCount> threads;
   for (Int32 i = 0; i < kFilterThreadCount; ++i) {
-    threads[i] = std::make_unique<BitmapFilterThread>(&filter, source, filtered_.get(), x, width, first[i], end[i]);
+    threads[i] = std::make_unique<BitmapFilterThread>(&settings, source, filtered_.get(), x, width, first[i], end[i]);
     threads[i]->Start(THREADMODE::ASYNC, THREADPRIORITY::NORMAL);
   }
   for (auto& thread : threads) {

@@ -211,7 +211,11 @@ class IPRImageArea : public GeUserArea {
   void SetTileRegion(bool valid, float x0, float x1, float y0, float y1);
   IprRenderRegion GetTileRegion() const;
   double unitScale = 1.0;
+  // The display filter's settings. Filter threads work from a copy taken under areaLock_:
+  // while a render may be refiltering, the window changes them through SetFilter only.
   IprDisplayFilter filter;
+  void SetFilter(const IprDisplayFilter& settings);
+  IprDisplayFilter GetFilter() const;
   IprGuides guides;
   // Set by the window: where its image group (gadget 1004) lies, for the region's size
   // label, and how its zoom field (gadget 1010, in percent) follows a zoom drag.

@@ -3,6 +3,10 @@
 // settings, driven headlessly through the host's dialogs.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <atomic>
+
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -305,6 +309,26 @@ TEST_F(OstrelIprWindowDialogTest, DisplaySwitchGatesTheAdjustmentsAndTheGuideSet
   hosttest::PressButton(*window, 100083);  // fold the colour adjustments
   EXPECT_FALSE(window->sectionFolds[0]);
   EXPECT_FALSE(Visible(1063));
+}
+
+// A render thread's flush refilters the view while the user edits the display filter: the
+// window hands its settings to the area under the area's lock, which the filtering holds.
+TEST_F(OstrelIprWindowDialogTest, FilterEditsWhileARenderThreadRefilters) {
+  Open();
+  IPRImageArea* area = window->GetImageArea();
+  area->SetImageSize(64, 64);
+  hosttest::PickValue(*window, 1118, GeData(Int32(1)));  // the red channel: filtering is on
+  ASSERT_TRUE(area->GetFilter().IsActive());
+  std::atomic<bool> done{false};
+  std::thread flusher([&] {
+    while (!done) area->FilterBitmap(0, 0, 64, 64, true);
+  });
+  for (int i = 1; i <= 40; ++i) hosttest::PickValue(*window, 1050, GeData(Float(i % 8) * 0.25));
+  done = true;
+  flusher.join();
+  EXPECT_FLOAT_EQ(area->GetFilter().exposure, 0.0f);  // 40 % 8
+  hosttest::PickValue(*window, 1050, GeData(Float(1.5)));
+  EXPECT_FLOAT_EQ(area->GetFilter().exposure, 1.5f);
 }
 
 TEST_F(OstrelIprWindowDialogTest, DisplaySettingsMenuWhileOffShowsOnlyTheChosenItem) {
