@@ -115,6 +115,7 @@ TEST_F(ObjectMaskPassTest, OnlyTheChosenSpherePixelsAreRenderedOverBlack) {
   EXPECT_EQ(ImageRow(0)[(kSceneWidth - 1) * 4], 0.0f) << "the grey picture became a black background";
   EXPECT_GT(redPixels, 10);
   EXPECT_GT(otherPixels, 10);
+  EXPECT_EQ(masked.aaBefore, 3) << "the export's own quality";
   // The mask render gave back every option, the outputs and the driver's mode.
   EXPECT_EQ(masked.aaAfter, masked.aaBefore);
   EXPECT_EQ(masked.outputsAfter, masked.outputsBefore);

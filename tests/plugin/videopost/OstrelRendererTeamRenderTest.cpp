@@ -218,6 +218,7 @@ TEST_F(TeamRenderServer, AStoppedClientGivesItsBucketsBackAFailedOneFailsTheJob)
   hosttest::ClearConsole();
   Send(clientB, kTeamRenderClientStatusMessage, Ints({1}));
   EXPECT_EQ(hosttest::GetNetRenderJobRecord(job).states, (std::vector<std::pair<Int32, bool>>{{1007, true}}));
+  EXPECT_TRUE(Server().GetClientDiagnoseThread().IsStopRequested()) << "a failed client stops the watcher";
 }
 
 TEST_F(TeamRenderServer, TheUserMayDeclineAFrameWithoutItsDriversAndImagers) {

@@ -128,6 +128,11 @@ TEST_F(EmitterTest, ShapeListInstancesSitAtTheParticlesWithTheShapesOrientation)
   ASSERT_NE(instancer, nullptr);
   const OtArray* nodes = OxNodeGetArray(instancer, OtString("nodes"));
   ASSERT_EQ(OxArrayGetNumElements(nodes), 1u);
+  // What is placed is the shape's own mesh.
+  const auto* placed = static_cast<const OtNode*>(OxArrayGetPtr(nodes, 0));
+  ASSERT_NE(placed, nullptr);
+  EXPECT_TRUE(OxNodeIs(placed, OtString("polymesh")));
+  EXPECT_NE(OxNodeGetName(placed).str().find("shape"), std::string::npos) << OxNodeGetName(placed).str();
   const OtArray* matrices = OxNodeGetArray(instancer, OtString("instance_matrix"));
   ASSERT_EQ(OxArrayGetNumElements(matrices), 2u);
   const OtMatrix second = OxArrayGetMtx(matrices, 1);
