@@ -52,7 +52,26 @@ ReleaseServer::~ReleaseServer() {
   waitpid(pid_, &status, 0);
 }
 
+ReleaseServer& ReleaseServer::Shared() {
+  static ReleaseServer server("");
+  return server;
+}
+
 std::string ReleaseServer::Address() const { return "https://127.0.0.1:" + std::to_string(port_) + "/cinema4d"; }
+
+std::string ReleaseServer::Address(const std::string& body) const {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const unsigned char c : body) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 0xf];
+  }
+  return "https://127.0.0.1:" + std::to_string(port_) + "/body/" + hex + "/cinema4d";
+}
+
+std::string ReleaseServer::StalledAddress() const {
+  return "https://127.0.0.1:" + std::to_string(port_) + "/stall/cinema4d";
+}
 
 std::string TrustedCertificateFile() { return kSupport + "release_server/trusted.crt"; }
 

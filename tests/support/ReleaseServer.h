@@ -14,10 +14,18 @@ class ReleaseServer {
   ReleaseServer(const ReleaseServer&) = delete;
   ReleaseServer& operator=(const ReleaseServer&) = delete;
 
+  // The trusted server the tests of a program share: started on first use, killed when the
+  // program ends (a server per case costs a start of python each).
+  static ReleaseServer& Shared();
+
   // 0 when the server did not start.
   int Port() const { return port_; }
-  // "https://127.0.0.1:<port>/cinema4d"
+  // "https://127.0.0.1:<port>/cinema4d": answered with the server's own body.
   std::string Address() const;
+  // An address answered with the body given here, whatever the server's own.
+  std::string Address(const std::string& body) const;
+  // An address whose requests are accepted and never answered.
+  std::string StalledAddress() const;
 
  private:
   pid_t pid_ = -1;

@@ -3,8 +3,9 @@
 
 Answers GET /cinema4d with the body given on the command line, over TLS with the given
 certificate (certificate and key in one PEM file). With --stall it accepts requests and
-never answers. Prints the port it listens on (127.0.0.1) as its first line, then serves
-until it is killed.
+never answers. One server can stand for many: GET /body/<hex>/cinema4d answers with the
+body whose UTF-8 bytes the hex digits spell, and GET /stall/cinema4d never answers. Prints
+the port it listens on (127.0.0.1) as its first line, then serves until it is killed.
 """
 import argparse
 import http.server
@@ -22,13 +23,21 @@ def main():
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def do_GET(self):
-            if args.stall:
+            if args.stall or self.path == "/stall/cinema4d":
                 time.sleep(3600)
                 return
-            if self.path != "/cinema4d":
+            parts = self.path.split("/")
+            if self.path == "/cinema4d":
+                body = args.body.encode("utf-8")
+            elif len(parts) == 4 and parts[1] == "body" and parts[3] == "cinema4d":
+                try:
+                    body = bytes.fromhex(parts[2])
+                except ValueError:
+                    self.send_error(400)
+                    return
+            else:
                 self.send_error(404)
                 return
-            body = args.body.encode("utf-8")
             self.send_response(200)
             self.send_header("Content-Type", "text/plain")
             self.send_header("Content-Length", str(len(body)))

@@ -70,11 +70,11 @@ TEST_F(ReleaseCheckTest, AnswersOfTheService) {
       {"4.07.1", false, ""},        {"4.7.7.1.2", false, ""},     {"4.7.7\n\n", false, ""},
       {"４.7", false, ""},          {"<html>", false, ""},
   };
+  const testsupport::ReleaseServer& server = testsupport::ReleaseServer::Shared();
+  ASSERT_GT(server.Port(), 0);
   for (const Case& c : cases) {
-    testsupport::ReleaseServer server(c.body);
-    ASSERT_GT(server.Port(), 0);
     String version;
-    EXPECT_EQ(Fetch(server.Address(), version), c.found) << c.body;
+    EXPECT_EQ(Fetch(server.Address(c.body), version), c.found) << c.body;
     EXPECT_EQ(version.GetUtf8(), c.version) << c.body;
     // The text travels through the preferences and is emptied after reading.
     EXPECT_EQ(GetOstrelPreferences()->GetString(9999).GetUtf8(), "");
@@ -92,9 +92,8 @@ TEST_F(ReleaseCheckTest, UntrustedRefusedAndStalledServicesFail) {
 
   EXPECT_FALSE(Fetch(Unreachable(), version));
 
-  testsupport::ReleaseServer stalled("4.9", "trusted", true);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(Fetch(stalled.Address(), version));
+  EXPECT_FALSE(Fetch(testsupport::ReleaseServer::Shared().StalledAddress(), version));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kTimeoutSeconds + 8));
 }
 
@@ -133,8 +132,7 @@ TEST_F(ReleaseCheckTest, OneCheckAtATimeAndFailedHoldsUntilTheNextResult) {
 }
 
 TEST_F(ReleaseCheckTest, AboutDialogShowsVersionsAndTheCheck) {
-  testsupport::ReleaseServer server("4.7.10\n");
-  LatestReleaseInfo::SetServiceForTesting(server.Address(), kTimeoutSeconds);
+  LatestReleaseInfo::SetServiceForTesting(testsupport::ReleaseServer::Shared().Address("4.7.10\n"), kTimeoutSeconds);
   OstrelAboutDialog dialog;
   ASSERT_TRUE(dialog.Open(DLG_TYPE::ASYNC, kAboutDialogId));
   const std::string text = hosttest::DialogGadget(dialog, 1002)->value.GetString().GetUtf8();
