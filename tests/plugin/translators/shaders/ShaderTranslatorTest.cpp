@@ -18,6 +18,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderParam.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/node/ShaderParamTable.h"
 #include "plugin/translators/shaders/AbstractOstrelShaderTranslator.h"
 #include "plugin/translators/shaders/DisplacementShaderTranslator.h"
 #include "plugin/translators/shaders/ObjectShaderTranslator.h"
@@ -40,6 +41,7 @@
 #include "plugin/util/ValueConversions.h"
 
 using namespace translator_fixture;
+namespace dsp = ShaderParamTable::displacement;
 
 namespace {
 
@@ -569,10 +571,10 @@ TEST_F(ShaderTranslators, DisplacementNormalChain) {
   OstrelShaderTranslator* source = Translate(texture);
   GvNode* displacement = AddOperatorNode(kOstrelDisplacementNodeId, "Disp");
   BaseContainer* data = Data(displacement);
-  data->SetInt32(Id("displacement.mode"), 0);
-  data->SetFloat(Id("displacement.normal_displacement_input"), 0.5);
-  data->SetFloat(Id("displacement.normal_displacement_zero_value"), 0.0);
-  data->SetFloat(Id("displacement.normal_displacement_scale"), 1.0);
+  data->SetInt32(dsp::MODE.id, 0);
+  data->SetFloat(dsp::NORMAL_INPUT.id, 0.5);
+  data->SetFloat(dsp::NORMAL_ZERO_VALUE.id, 0.0);
+  data->SetFloat(dsp::NORMAL_SCALE.id, 1.0);
   auto* translator = TranslateAs<DisplacementShaderTranslator>(displacement);
   OtNode* node = translator->GetNode();
   ASSERT_NE(node, nullptr);
@@ -587,9 +589,9 @@ TEST_F(ShaderTranslators, DisplacementNormalChain) {
   // A texture on the height and scale 2: a multiply stage, fed directly at first and
   // through the converter from the next update on.
   ASSERT_FALSE(OstrelShaderNetwork::ConnectGvNodePorts(
-                   texture, 0, displacement, Id("displacement.normal_displacement_input"))
+                   texture, 0, displacement, dsp::NORMAL_INPUT.id)
                    .IsEmpty());
-  data->SetFloat(Id("displacement.normal_displacement_scale"), 2.0);
+  data->SetFloat(dsp::NORMAL_SCALE.id, 2.0);
   translator->EnsureNode();
   translator->Export(0);
   OtNode* multiply = translator->GetMultiplyNode();
@@ -610,7 +612,7 @@ TEST_F(ShaderTranslators, DisplacementNormalChain) {
   EXPECT_EQ(OxNodeGetLink(converter, OtString("input")), source->GetNode());
 
   // A zero value adds the subtract stage before the multiply; back at 0 it goes again.
-  data->SetFloat(Id("displacement.normal_displacement_zero_value"), 0.25);
+  data->SetFloat(dsp::NORMAL_ZERO_VALUE.id, 0.25);
   translator->EnsureNode();
   translator->Export(0);
   OtNode* subtract = translator->GetSubtractNode();
@@ -619,7 +621,7 @@ TEST_F(ShaderTranslators, DisplacementNormalChain) {
   EXPECT_EQ(OxNodeGetLink(subtract, OtString("input1")), converter);
   EXPECT_EQ(OxNodeGetRGB(subtract, OtString("input2")), (OtRGB{0.25f, 0.25f, 0.25f}));
   const std::string subtractName = OxNodeGetName(subtract).str();
-  data->SetFloat(Id("displacement.normal_displacement_zero_value"), 0.0);
+  data->SetFloat(dsp::NORMAL_ZERO_VALUE.id, 0.0);
   translator->EnsureNode();
   EXPECT_EQ(translator->GetSubtractNode(), nullptr);
   EXPECT_EQ(OxNodeLookUpByName(universe, OtString(subtractName)), nullptr) << "destroyed";
@@ -628,7 +630,7 @@ TEST_F(ShaderTranslators, DisplacementNormalChain) {
   translator->StoreDirtySnapshot();
   EXPECT_FALSE(translator->IsDirtyFor(kDirtySelection));
   translator->StoreDirtySnapshot();
-  data->SetInt32(Id("displacement.mode"), 1);
+  data->SetInt32(dsp::MODE.id, 1);
   EXPECT_TRUE(translator->IsDirtyFor(kDirtySelection));
   translator->DisconnectNode();
   EXPECT_EQ(translator->GetMultiplyNode(), nullptr);
@@ -638,10 +640,10 @@ TEST_F(ShaderTranslators, DisplacementNormalChain) {
 TEST_F(ShaderTranslators, DisplacementVectorSpaces) {
   GvNode* displacement = AddOperatorNode(kOstrelDisplacementNodeId, "Disp");
   BaseContainer* data = Data(displacement);
-  data->SetInt32(Id("displacement.mode"), 1);
-  data->SetInt32(Id("displacement.vector_displacement_space"), 0);
-  data->SetVector(Id("displacement.vector_displacement_input"), Vector(1, 2, 3));
-  data->SetFloat(Id("displacement.vector_displacement_scale"), 0.5);
+  data->SetInt32(dsp::MODE.id, 1);
+  data->SetInt32(dsp::VECTOR_SPACE.id, 0);
+  data->SetVector(dsp::VECTOR_INPUT.id, Vector(1, 2, 3));
+  data->SetFloat(dsp::VECTOR_SCALE.id, 0.5);
   auto* translator = TranslateAs<DisplacementShaderTranslator>(displacement);
   OtNode* node = translator->GetNode();
   ASSERT_NE(node, nullptr);
@@ -657,7 +659,7 @@ TEST_F(ShaderTranslators, DisplacementVectorSpaces) {
   EXPECT_FALSE(OxNodeGetBool(node, OtString("tangent_space")));
   EXPECT_FLOAT_EQ(OxNodeGetFlt(node, OtString("scale")), 0.5f);
 
-  data->SetInt32(Id("displacement.vector_displacement_space"), 2);
+  data->SetInt32(dsp::VECTOR_SPACE.id, 2);
   translator->EnsureNode();
   translator->Export(0);
   EXPECT_EQ(translator->GetObjectSpaceConverter(), nullptr);
@@ -665,7 +667,7 @@ TEST_F(ShaderTranslators, DisplacementVectorSpaces) {
   EXPECT_EQ(OxNodeGetVec(node, OtString("input")), (OtVector{1, 2, 3}));
   EXPECT_EQ(OxNodeGetLink(node, OtString("input")), nullptr);
 
-  data->SetInt32(Id("displacement.mode"), 5);
+  data->SetInt32(dsp::MODE.id, 5);
   EXPECT_STREQ(translator->GetNodeEntryName(), "") << "an unknown mode makes no node";
 }
 
