@@ -4,6 +4,7 @@
 // exported to a scene file, read back into a fresh universe and imported again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -301,6 +302,31 @@ TEST_F(MaterialImport, LinksBecomeGraphViewConnections) {
   EXPECT_EQ(RendererMessageCount("Failed to import shader /Mat|camera"), 1);
   EXPECT_EQ(Net::GetGvShaderRootNode(master), nullptr) << "no root given";
   EXPECT_TRUE(network->GetDataInstance()->GetBool(kArrangeImportedNodesFlag));
+}
+
+// The host nodes come in the order of the file, not in the order of the handles' addresses
+// (which differ from run to run).
+TEST_F(MaterialImport, NodesAreMadeInTheOrderOfTheirUniverse) {
+  // Handles freed just before are handed out again last-freed first, so the nodes made next
+  // get addresses that fall as they are made.
+  std::vector<OtNode*> spare;
+  for (int i = 0; i < 6; ++i) spare.push_back(Make("image", ("spare" + std::to_string(i)).c_str()));
+  for (OtNode* node : spare) OxNodeDestroy(node);
+  std::vector<std::string> names;
+  std::set<OtNode*> nodes;
+  for (int i = 0; i < 6; ++i) {
+    names.push_back("n" + std::to_string(i));
+    nodes.insert(Make("image", names.back().c_str()));
+  }
+  ImportShaderNetworkMaterialShaders(nodes, nullptr, nullptr, network, doc, context.GetColorManager(), 1.0);
+  std::vector<std::string> made;
+  for (GvNode* node = master->GetRoot()->GetDown(); node; node = node->GetNext()) {
+    const std::string name = node->GetName().GetUtf8();
+    if (std::find(names.begin(), names.end(), name) != names.end()) made.push_back(name);
+  }
+  EXPECT_EQ(made, names);
+  EXPECT_EQ(InImportOrder(nodes).size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(OxNodeGetName(InImportOrder(nodes)[i]).str(), names[i]);
 }
 
 TEST_F(MaterialImport, RootsAreConnectedAndEmptyImportsDoNothing) {
