@@ -561,6 +561,53 @@ TEST_F(MaterialRoundTrip, AShaderNetworkMaterialComesBackEqual) {
   }
 }
 
+// A shader linked into a ramp's knot reaches the knot through group boundaries, as links into
+// plain parameters do.
+TEST_F(MaterialRoundTrip, KnotLinksCrossGroupBoundaries) {
+  enum Grouped { kImage = 1, kRamp = 2 };
+  struct Case {
+    const char* name;
+    int grouped;  // which nodes get a group of their own
+  } cases[] = {{"the source inside a group", kImage}, {"the ramp inside a group", kRamp}, {"each in its own group", kImage | kRamp}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaseMaterial* grouped = NewMaterial(c.name);
+    graph = grouped->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+    Begin();
+    const maxon::GraphNode end = Add("end", "end");
+    const maxon::GraphNode image = Add("image", "image");
+    const maxon::GraphNode ramp = Add("ramp_rgb", "ramp_rgb");
+    const maxon::GraphNode surface = Add("standard_surface", "standard_surface");
+    Gradient gradient;
+    for (Float pos : {0.0, 1.0}) {
+      GradientKnot knot;
+      knot.pos = pos;
+      knot.col = Vector(pos);
+      gradient.InsertKnot(knot);
+    }
+    OstrelGraphShaderNode(ramp, false).SetGradient(OstrelShaderParam("gradient"), &gradient);
+    Wire(image, "output", ramp, "gradient/_1/color");
+    Wire(ramp, "output", surface, "base_color");
+    Wire(surface, "output", end, "shader");
+    if (c.grouped & kImage) ASSERT_TRUE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("a"), {image}));
+    if (c.grouped & kRamp) ASSERT_TRUE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("b"), {ramp}));
+    Commit();
+
+    AbstractTranslator* translator = CreateTranslator(grouped, &context, true);
+    ASSERT_NE(translator, nullptr);
+    translators.AddTranslator(translator);
+    for (auto it = translators.Begin(); it != translators.End(); ++it) (*it)->EnsureNode();
+    for (auto it = translators.Begin(); it != translators.End(); ++it) (*it)->PrepareMotionKeys(1);
+    for (auto it = translators.Begin(); it != translators.End(); ++it) (*it)->Export(0);
+    AbstractTranslator* rampTranslator = translator->FindGraphNode(ramp.GetPath());
+    AbstractTranslator* imageTranslator = translator->FindGraphNode(image.GetPath());
+    ASSERT_TRUE(rampTranslator && imageTranslator);
+    ASSERT_NE(imageTranslator->GetNode(), nullptr);
+    EXPECT_EQ(OxNodeGetLink(rampTranslator->GetNode(), OtString("color[1]")), imageTranslator->GetNode());
+    EXPECT_EQ(OxNodeGetLink(rampTranslator->GetNode(), OtString("color[0]")), nullptr);
+  }
+}
+
 TEST_F(MaterialRoundTrip, ANodeMaterialComesBackEqualWithItsGroups) {
   Begin();
   const maxon::GraphNode end = Add("end", "end");
