@@ -329,15 +329,17 @@ TEST_F(ShaderTranslators, ImageSequencesFollowTheFrameAndColourSpacesAskForARefr
   context.SetLastExportedFrame(context.GetDocumentFrame());
   EXPECT_FALSE(translator->IsDirty());
 
-  // Another frame: a '#' in the file name is enough, timing off.
+  // Another frame: a '#' in the file name is enough, timing off. The file changes, so the
+  // data bit is set; the node stays where it is.
   doc->SetTime(BaseTime(static_cast<Float64>(context.GetDocumentFrame() + 3), static_cast<Float64>(doc->GetFps())));
   translator->InvalidateDirtyState();
-  EXPECT_TRUE(translator->IsDirtyFor(kDirtyMatrix));
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyData));
+  EXPECT_FALSE(translator->IsDirtyFor(kDirtyMatrix));
   EXPECT_FALSE(context.HasTimeDependentShaders()) << "the colour space is as exported";
 
   data->SetString(Id("image.color_space"), String("linear"));
   translator->InvalidateDirtyState();
-  EXPECT_TRUE(translator->IsDirtyFor(kDirtyMatrix));
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyData));
   EXPECT_TRUE(context.HasTimeDependentShaders()) << "outside the automatic .tx mode the render is refreshed";
   context.SetTimeDependentShaders(false);
 
@@ -347,7 +349,7 @@ TEST_F(ShaderTranslators, ImageSequencesFollowTheFrameAndColourSpacesAskForARefr
   translator->StoreDirtySnapshot();
   doc->SetTime(BaseTime(static_cast<Float64>(context.GetDocumentFrame() + 1), static_cast<Float64>(doc->GetFps())));
   translator->InvalidateDirtyState();
-  EXPECT_FALSE(translator->IsDirtyFor(kDirtyMatrix));
+  EXPECT_FALSE(translator->IsDirty());
 }
 
 TEST_F(ShaderTranslators, ImageFilesJoinTheTextureList) {
