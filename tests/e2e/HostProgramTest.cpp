@@ -1,6 +1,7 @@
 // The `host` program with the real plug-in folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -99,6 +100,40 @@ TEST(HostProgram, FailuresToRenderExitNonZeroWithTheirReason) {
         << Joined(run.lines);
   }
   EXPECT_FALSE(fs::exists(image));
+}
+
+// A colour configuration that cannot be read fails the render with one line naming it, and
+// a mended file at the same place renders in the next run.
+TEST(HostProgram, ABrokenColourConfigurationFailsTheRenderOnce) {
+  const fs::path config = TempPath("broken.ocio");
+  const fs::path image = TempPath("broken.png");
+  { std::ofstream(config) << "ocio_profile_version: 2\nthis is : not [ a configuration\n"; }
+  const fs::path document = TempPath("broken.json");
+  {
+    std::ofstream(document) << CubeWith(
+        R"("videoPosts": [ { "type": 1029988, "name": "Ostrel" } ])",
+        R"("videoPosts": [ { "type": 1029988, "name": "Ostrel", "parameters": { "1107": 1535425401, "1129994507": { "file": ")" +
+            config.string() + R"(" } } } ])");
+  }
+  const auto run = RenderScript(document.string(), image);
+  const std::string text = Joined(run.lines);
+  EXPECT_NE(run.status, 0) << text;
+  EXPECT_FALSE(fs::exists(image));
+  const auto count = [&](const std::string& needle) {
+    return std::count_if(run.lines.begin(), run.lines.end(),
+                         [&](const std::string& line) { return line.find(needle) != std::string::npos; });
+  };
+  EXPECT_EQ(count("Render failed: the colour configuration \"" + config.string() + "\" cannot be read"), 1) << text;
+
+  // The same file mended: the shipped configuration's text.
+  fs::copy_file(fs::path(TAMRIK_PLUGINS_DIR) / "tamrik" / "ostrel" / "ocio" / "configs" / "ostrel" / "config.ocio", config,
+                fs::copy_options::overwrite_existing);
+  const auto mended = RenderScript(document.string(), image);
+  EXPECT_EQ(mended.status, 0) << Joined(mended.lines);
+  EXPECT_TRUE(fs::exists(image));
+  fs::remove(config);
+  fs::remove(document);
+  fs::remove(image);
 }
 
 }  // namespace

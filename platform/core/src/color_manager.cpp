@@ -1,5 +1,7 @@
 // Colour management through OpenColorIO: configurations are read once per file and kept
 // with their lists; conversions are built once per (file, working space, space, direction).
+// A file that cannot be read is not kept: it is read again on the next call, so a mended file
+// takes effect, and its error is logged once until a read succeeds.
 #include "ox/color_manager.h"
 
 #include <dlfcn.h>
@@ -50,6 +52,7 @@ struct LoadedConfig {
 
 std::mutex configMutex;
 std::map<std::string, std::shared_ptr<LoadedConfig>> configs;
+std::map<std::string, std::string> failedReads;  // path -> the error last logged for it
 std::atomic<int> listQueries{0};
 
 // The library does not move while it is loaded: its folder is looked up once.
@@ -137,9 +140,15 @@ std::shared_ptr<LoadedConfig> Load(const std::string& path) {
     loaded->config = OCIO::Config::CreateFromFile(path.c_str());
     Index(*loaded);
   } catch (const std::exception& error) {
-    loaded = std::make_shared<LoadedConfig>();
-    OxMsgError("colour manager: cannot read the configuration '%s': %s", path.c_str(), error.what());
+    const std::string reason = error.what();
+    const auto [failed, isNew] = failedReads.try_emplace(path, reason);
+    if (isNew || failed->second != reason) {
+      failed->second = reason;
+      OxMsgError("colour manager: cannot read the configuration '%s': %s", path.c_str(), reason.c_str());
+    }
+    return std::make_shared<LoadedConfig>();
   }
+  failedReads.erase(path);
   configs[path] = loaded;
   return loaded;
 }
@@ -202,6 +211,7 @@ namespace ox {
 void ResetColorManagement() {
   std::lock_guard lock(configMutex);
   configs.clear();
+  failedReads.clear();
   listQueries = 0;
   OCIO::ClearAllCaches();
 }

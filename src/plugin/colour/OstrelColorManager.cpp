@@ -98,14 +98,18 @@ void ApplyHostOcioRoles(ColorConfigState& tables, const BaseDocument* doc) {
   tables.alternateView = AppendInParentheses(StringToStdString(thumbnailView), StringToStdString(display));
 }
 
-// Takes the lists of a configuration path from the cache, querying the core on first use.
+// Takes the lists of a configuration path from the cache, querying the core on first use. A
+// configuration that lists no colour space could not be read: it is asked again next time.
 void CopyCachedQuery(OstrelColorManager& manager, Int32 kind, ColorConfigState& tables) {
   const std::string path = GetOcioConfigPathForKind(manager, kind);
   ColorConfigCache& cache = GetColorConfigCache();
   std::lock_guard lock(cache.mutex);
-  auto found = cache.states.find(path);
-  if (found == cache.states.end()) found = cache.states.emplace(path, QueryCoreColorManager(manager)).first;
-  tables = found->second;
+  if (const auto found = cache.states.find(path); found != cache.states.end()) {
+    tables = found->second;
+    return;
+  }
+  tables = QueryCoreColorManager(manager);
+  if (!tables.colorSpaces.empty()) cache.states.emplace(path, tables);
 }
 
 }  // namespace

@@ -140,9 +140,10 @@ Int32 C4DOxParam::ParseParamLayoutKind(OtString word) {
 
 void C4DOxParam::ToHostUnits(double& x, double& y, double& z, const C4DOxParam& param, double scale) {
   if (param.guiKind == PARAM_GUI_METER) {
+    // The mirror of ToRendererUnits: z turns back, so that an export and an import agree.
     x *= scale;
     y *= scale;
-    z *= scale;
+    z = -(z * scale);
   } else if (param.guiKind == PARAM_GUI_DEGREE) {
     x *= kDegreesToRadians;
     y *= kDegreesToRadians;

@@ -86,7 +86,7 @@ public:
 
   static Int32 ParseParamGuiKind(OtString word);
   static Int32 ParseParamLayoutKind(OtString word);
-  // Only metre and degree kinds convert; z is negated towards the renderer only.
+  // Only metre and degree kinds convert; distances have z negated both ways (the axes differ).
   static void ToHostUnits(double& x, double& y, double& z, const C4DOxParam& param, double scale);
   static void ToRendererUnits(double& x, double& y, double& z, const C4DOxParam& param, double scale);
 

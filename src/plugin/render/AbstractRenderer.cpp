@@ -699,7 +699,10 @@ Int32 AbstractRenderer::render() {
   exportTime = Seconds(std::clock() - start);
   start = std::clock();
   Int32 result = kRenderInterrupted;
-  if (!_context->IsInterrupted()) result = doRender();
+  if (!CheckColorConfiguration())
+    result = kRenderError;
+  else if (!_context->IsInterrupted())
+    result = doRender();
   renderTime = Seconds(std::clock() - start);
   start = std::clock();
   Cleanup();
@@ -707,6 +710,16 @@ Int32 AbstractRenderer::render() {
   cleanupTime = Seconds(std::clock() - start);
   totalTime = Seconds(std::clock() - totalStart);
   return result;
+}
+
+bool AbstractRenderer::CheckColorConfiguration() {
+  AbstractTranslator* translator = _context->GetColorManagerTranslator();
+  const OtNode* node = translator ? translator->GetNode() : nullptr;
+  // A readable configuration lists at least one colour space.
+  if (!node || OxColorManagerGetNumColorSpaces(node, OtString()) > 0) return true;
+  RendererLogError("Render failed: the colour configuration \"%s\" cannot be read",
+                   _context->GetColorManager().GetOcioConfigPath().c_str());
+  return false;
 }
 
 unsigned AbstractRenderer::RenderThreadMain(void* data) {

@@ -100,6 +100,9 @@ public:
   virtual Int32 doRender() = 0;
   // Runs the steps of the job; 0 success, 6 interrupted, 9 failed or refused.
   virtual Int32 render();
+  // False, with one error naming it, when the job's colour manager cannot read its
+  // configuration: its colours would reach the image unconverted.
+  bool CheckColorConfiguration();
 
   void AddTranslator(AbstractTranslator* translator);
   AbstractTranslator* FindTranslator(BaseList2D* element) const;

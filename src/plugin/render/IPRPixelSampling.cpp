@@ -1,6 +1,7 @@
 // Reading what the image area shows and holds under the cursor: the displayed colour and
-// the current buffer's value (optionally a 5 x 5 mean), the depth of "Z" and the object id
-// of "ID". Each read holds the area lock so bitmaps and buffers keep their size.
+// the current buffer's value (optionally a 5 x 5 mean) at the pixel the last drawing put
+// there, the depth of "Z" and the object id of "ID". Each read holds the area lock so
+// bitmaps and buffers keep their size.
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -91,10 +92,18 @@ bool IPRImageArea::SamplePixel(Int32 sx, Int32 sy, Int32& ix, Int32& iy, uint16_
   if (sx < 0 || sx >= GetWidth() || sy < 0 || sy >= GetHeight()) return false;
   if (sx < ox || sx >= ox + static_cast<Int32>(static_cast<float>(bitmap->GetBw()) * zoomScaled_)) return false;
   if (sy < oy || sy >= oy + static_cast<Int32>(static_cast<float>(bitmap->GetBh()) * zoomScaled_)) return false;
-  if (!(zoomScaled_ > 0.0f)) return false;
-  // Through the offset and zoom that the drawing uses (a one-pixel drawing has no scale).
-  ix = static_cast<Int32>(static_cast<float>(sx - ox) / zoomScaled_);
-  iy = static_cast<Int32>(static_cast<float>(sy - oy) / zoomScaled_);
+  const IprDrawnRect& screen = drawnScreenRect_;
+  const IprDrawnRect& image = drawnImageRect_;
+  if (screen.x1 == screen.x0 && screen.y1 == screen.y0) return false;
+  // Through the last drawing: the pixel under the cursor is the one shown there, also when the
+  // offset or the zoom changed since. An axis drawn one pixel wide has no scale.
+  const auto map = [](Int32 s, Int32 s0, Int32 s1, Int32 i0, Int32 i1) {
+    if (s1 == s0 || i1 == i0) return i0;
+    const float screenPerImage = static_cast<float>(s1 - s0) / static_cast<float>(i1 - i0);
+    return i0 + static_cast<Int32>(static_cast<float>(s - s0) / screenPerImage);
+  };
+  ix = map(sx, screen.x0, screen.x1, image.x0, image.x1);
+  iy = map(sy, screen.y0, screen.y1, image.y0, image.y1);
   if (colour) colour[0] = colour[1] = colour[2] = colour[3] = 0;
   if (value) value[0] = value[1] = value[2] = value[3] = 0.0f;
   const bool hasAlpha = bitmap->GetInternalChannel() != nullptr;

@@ -1,4 +1,6 @@
 // The colour manager's tables: kinds, paths, the shared queries and the role rules.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "plugin/util/RendererFolders.h"
 #include "plugin/translators/framework/TranslatorUtil.h"
 #include "support/ScopedEnvironment.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -149,6 +152,24 @@ TEST_F(ColorManagerTest, OcioKindPicksItsRolesFromTheConfiguration) {
   EXPECT_EQ(manager.GetRenderingSpace(), "ACEScg");
   EXPECT_EQ(manager.GetDisplayView(), "Raw (sRGB)");
   EXPECT_EQ(manager.GetAlternateView(), "Raw (sRGB)");
+}
+
+// A configuration that cannot be read answers no colour space and is not remembered: once
+// the file is mended, the next rebuild reads it.
+TEST_F(ColorManagerTest, AnUnreadableConfigurationIsAskedAgain) {
+  if (!SharedTranslatorUtil()->GetEntryParameters("color_manager_ocio"))
+    GTEST_SKIP() << "the OCIO entry's settings reach its node once the translator utility has entry records";
+  const TempFolderTree folder;
+  const std::string path = folder.Path("mended.ocio");
+  { std::ofstream(path) << "ocio_profile_version: 2\nthis is : not [ a configuration\n"; }
+  SetKind(kColorManagerOcio);
+  settings->SetFilename(kOcioConfigId, Filename(path.c_str()));
+  manager.Invalidate();
+  EXPECT_TRUE(manager.GetColorSpaces().empty());
+  std::filesystem::copy_file(kSupportConfigs + "families.ocio", path, std::filesystem::copy_options::overwrite_existing);
+  manager.Invalidate();
+  EXPECT_FALSE(manager.GetColorSpaces().empty());
+  EXPECT_EQ(manager.GetNarrowSpace(), "Output - sRGB");
 }
 
 TEST_F(ColorManagerTest, OcioPathComesFromTheSettingsOrTheEnvironment) {

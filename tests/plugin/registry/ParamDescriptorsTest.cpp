@@ -122,7 +122,7 @@ TEST(ParamDescriptorTest, UnitConversionsConvertMetresAndDegreesOnly) {
   const double pi = 3.141592653589793;
   const Row rows[] = {
       {10, true, 0.01, {1, 2, 3}, {0.01, 0.02, -0.03}},
-      {10, false, 100, {1, 2, 3}, {100, 200, 300}},
+      {10, false, 100, {1, 2, 3}, {100, 200, -300}},
       {18, false, 1, {180, 90, 0}, {pi, pi / 2, 0}},
       {18, true, 1, {pi, pi / 2, 0}, {180, 90, 0}},
       {17, true, 100, {1, 2, 3}, {1, 2, 3}},
@@ -140,6 +140,15 @@ TEST(ParamDescriptorTest, UnitConversionsConvertMetresAndDegreesOnly) {
     EXPECT_NEAR(x, row.out[0], 1e-9) << row.guiKind;
     EXPECT_NEAR(y, row.out[1], 1e-9) << row.guiKind;
     EXPECT_NEAR(z, row.out[2], 1e-9) << row.guiKind;
+    // The other direction brings the value back: a distance keeps its z through a round trip.
+    if (row.scale == 0.0) continue;
+    if (row.toRenderer)
+      C4DOxParam::ToHostUnits(x, y, z, param, 1.0 / row.scale);
+    else
+      C4DOxParam::ToRendererUnits(x, y, z, param, 1.0 / row.scale);
+    EXPECT_NEAR(x, row.in[0], 1e-9) << row.guiKind;
+    EXPECT_NEAR(y, row.in[1], 1e-9) << row.guiKind;
+    EXPECT_NEAR(z, row.in[2], 1e-9) << row.guiKind;
   }
 }
 

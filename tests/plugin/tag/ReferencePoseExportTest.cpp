@@ -2,6 +2,7 @@
 // "Pref"/"Nref" from the pose recorded in the renderer object tag, in object or world space.
 #include "RendererTagsFixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,54 @@ TEST_F(ReferencePoseTest, CountsThatDoNotFitTheMeshAreRefusedWithOneWarning) {
     EXPECT_EQ(MessageCount(c.warning), 1);
     EXPECT_EQ(OxNodeLookUpUserParameter(node, "Pref") != nullptr, c.expectPref);
     EXPECT_EQ(OxNodeLookUpUserParameter(node, "Nref") != nullptr, c.expectNref);
+  }
+}
+
+// An edit of a tag of the shape reaches the shape's translator as a change of its data, so
+// an interactive render writes "Pref" again.
+TEST_F(ReferencePoseTest, AnEditedStickTextureTagWritesPrefAgain) {
+  struct Case {
+    const char* label;
+    std::function<void(StickTextureTag*, PolygonObject*)> edit;
+    float expectedX;  // of point 2's "Pref"; 0 for none
+  } cases[] = {
+      {"points recorded again",
+       [](StickTextureTag* stick, PolygonObject* mesh) {
+         std::vector<Vector> rest;
+         for (Int32 i = 0; i < mesh->GetPointCount(); ++i) rest.push_back(mesh->GetPointR()[i] + Vector(3, 0, 0));
+         stick->SetRecordedPoints(rest);
+       },
+       4.0f},
+      {"switched off",
+       [](StickTextureTag* stick, PolygonObject*) {
+         stick->SetParameter(DescID(STICKTEXTURETAG_ACTIVE), GeData(false), DESCFLAGS_SET_NONE);
+       },
+       0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    PolygonObject* mesh = Quad();
+    auto* stick = static_cast<StickTextureTag*>(mesh->MakeTag(Tsticktexture));
+    ASSERT_NE(stick, nullptr);
+    stick->GetDataInstance()->SetBool(STICKTEXTURETAG_ACTIVE, true);
+    std::vector<Vector> rest(mesh->GetPointR(), mesh->GetPointR() + mesh->GetPointCount());
+    stick->SetRecordedPoints(rest);
+    GeometryTranslator translator(mesh, &context);
+    OtNode* node = Translate(translator);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(Vectors(node, "Pref")[2], (OtVector{1.0f, 1.0f, -1.0f}));
+    translator.StoreDirtySnapshot();
+
+    c.edit(stick, mesh);
+    ASSERT_TRUE(translator.IsDirty());
+    EXPECT_NE(translator.GetDirtyFlags() & kDirtyData, 0);
+    translator.PropagateUpdateFlags();
+    node = Translate(translator);  // a data change makes the mesh anew
+    ASSERT_NE(node, nullptr);
+    if (c.expectedX == 0.0f)
+      EXPECT_EQ(OxNodeLookUpUserParameter(node, "Pref"), nullptr);
+    else
+      EXPECT_EQ(Vectors(node, "Pref")[2], (OtVector{c.expectedX, 1.0f, -1.0f}));
   }
 }
 

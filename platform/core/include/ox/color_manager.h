@@ -7,7 +7,8 @@
 // a file, for nodes without "config" and for a null node, the core's shipped configuration
 // (ocio/configs/ostrel/config.ocio beside the core's bin folder) applies.
 //
-// Every call is thread-safe. Configurations and conversions are cached per file.
+// Every call is thread-safe. Configurations and conversions are cached per file; a file that
+// cannot be read is read again on the next call (its error is logged once until it reads).
 #include <cstdint>
 
 #include "ox/types.h"

@@ -81,6 +81,8 @@ inline const OstrelShaderParam VECTOR_SCALE(EntryParam("vector_displacement", "s
 inline const OstrelShaderParam VECTOR_COLOR_TO_SIGNED(EntryParam("vector_displacement", "color_to_signed").id,
                                                       "vector_displacement_color_to_signed");
 inline const OstrelShaderParam VECTOR_SPACE(EntryParam("vector_displacement", "space").id, "vector_displacement_space");
+inline const OstrelShaderParam VECTOR_TANGENT(EntryParam("vector_displacement", "tangent").id,
+                                              "vector_displacement_tangent");
 inline const OstrelShaderParam VECTOR_ORDER(EntryParam("vector_displacement", "order").id, "vector_displacement_order");
 inline const OstrelShaderParam VECTOR_INVERT_X(EntryParam("vector_displacement", "invert_x").id,
                                                "vector_displacement_invert_x");

@@ -1,6 +1,6 @@
 // Renderer node parameters back into host settings: the reverse of the parameter export,
 // by the same descriptors, widgets, units and colour rules. Distances are multiplied by the
-// caller's scale (renderer units to host units) and keep their sign; colours come back from
+// caller's scale (renderer units to host units) with z mirrored back; colours come back from
 // the rendering space unless the descriptor is raw. Free functions: no translator needed.
 #pragma once
 #include "c4d.h"

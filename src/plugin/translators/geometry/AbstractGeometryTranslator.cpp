@@ -349,6 +349,16 @@ void AbstractGeometryTranslator::StoreDirtySnapshot() {
   BaseObject* object = GetGeometryObject();
   _needsPolling = object && object->GetTag(kPollingTagId);
   _inheritedUserDataDirty = CollectInheritedUserDataDirty(object);
+  _tagDataDirty = CollectTagDataDirty(object);
+}
+
+std::vector<UInt32> AbstractGeometryTranslator::CollectTagDataDirty(const BaseObject* object) const {
+  std::vector<UInt32> counts;
+  if (!object) return counts;
+  const RenderContext* context = GetRenderContext();
+  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
+    if (!context || !context->FindTranslator(tag)) counts.push_back(tag->GetDirty(DIRTYFLAGS_DATA));
+  return counts;
 }
 
 void AbstractGeometryTranslator::ComputeDirtyFlags() {
@@ -373,5 +383,7 @@ void AbstractGeometryTranslator::ComputeDirtyFlags() {
   if (!(dirty & (kDirtyData | kGeometryDirtySelectionShading)) && HaveLightLinksChanged(_lightLinks))
     dirty |= kGeometryDirtyLightLinks;
   if (CollectInheritedUserDataDirty(object) != _inheritedUserDataDirty) dirty |= kDirtyData;
+  // The host marks only the tag when a tag is edited; its shape's translator must see it.
+  if (!(dirty & kDirtyData) && CollectTagDataDirty(object) != _tagDataDirty) dirty |= kDirtyData;
   SetDirtyFlags(dirty);
 }

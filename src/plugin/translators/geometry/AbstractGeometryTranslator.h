@@ -166,6 +166,10 @@ protected:
   // Change counts of the user-data containers of the object's user-data tags and logical
   // parents.
   std::vector<UInt32> CollectInheritedUserDataDirty(BaseObject* object) const;
+  // The data counts of the object's own tags that the shape reads itself (Stick Texture,
+  // phong, ...), in tag order: an edited one changes what the shape exports. Tags with a
+  // translator of their own (texture, AOV and mask tags) reach the shape through it.
+  std::vector<UInt32> CollectTagDataDirty(const BaseObject* object) const;
 
 private:
   // Shading part of the dirty test: sets 0x1000 or 0x8.
@@ -189,5 +193,6 @@ private:
   LightLinkRecord _lightLinks;
   bool _needsPolling = false;
   std::vector<UInt32> _inheritedUserDataDirty;
+  std::vector<UInt32> _tagDataDirty;
   std::set<BaseObject*> _lightLinkAliases;
 };

@@ -76,8 +76,9 @@ void ImportNodeMaterialShaders(const std::set<OtNode*>& nodes, OtNode* surfaceRo
   if (!network.graph.IsValid()) return;
   const OstrelGraphTransaction edit(network);
   ImportedShaderNodeMap imported;
-  for (OtNode* node : nodes) {
-    if (!node || imported.count(node)) continue;
+  const std::vector<OtNode*> ordered = InImportOrder(nodes);
+  for (OtNode* node : ordered) {
+    if (imported.count(node)) continue;
     std::unique_ptr<OstrelShaderNode> shader(ImportShaderNode(node, network, colorManager, unitScale));
     if (!shader) {
       RendererLogError("Failed to import shader %s", OxNodeGetName(node).c_str());
@@ -85,8 +86,7 @@ void ImportNodeMaterialShaders(const std::set<OtNode*>& nodes, OtNode* surfaceRo
     }
     imported[node] = std::move(shader);
   }
-  for (OtNode* node : nodes)
-    if (node) ImportLinks(node, imported);
+  for (OtNode* node : ordered) ImportLinks(node, imported);
   ConnectRoot(imported, surfaceRoot, OSTREL_ROOT_PORT_SHADER);
   ConnectRoot(imported, displacementRoot, OSTREL_ROOT_PORT_DISPLACEMENT);
   ImportNodeMaterialGroups(material, nodes, imported);
@@ -101,8 +101,8 @@ void ImportNodeMaterialGroups(BaseMaterial* material, const std::set<OtNode*>& n
   std::unordered_map<std::string, std::string> parents;
   std::vector<std::string> order;
   auto ordered = [&](const std::string& key) { return std::find(order.begin(), order.end(), key) != order.end(); };
-  for (OtNode* node : nodes) {
-    const OtUserParamEntry* label = node ? OxNodeLookUpUserParameter(node, kGroupPath) : nullptr;
+  for (OtNode* node : InImportOrder(nodes)) {
+    const OtUserParamEntry* label = OxNodeLookUpUserParameter(node, kGroupPath);
     if (!label || OxUserParamGetType(label) != OX_TYPE_STRING) continue;
     std::vector<std::string> pieces;
     SplitByChar(OxNodeGetStr(node, kGroupPath).c_str(), '/', pieces);

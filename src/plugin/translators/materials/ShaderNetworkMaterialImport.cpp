@@ -68,8 +68,9 @@ void ImportShaderNetworkMaterialShaders(const std::set<OtNode*>& nodes, OtNode* 
   const OstrelMaterialGraph network = OstrelShaderNetwork::ReadMaterialGraph(material);
   if (!network.nodeMaster) return;
   ImportedShaderNodeMap imported;
-  for (OtNode* node : nodes) {
-    if (!node || imported.count(node)) continue;
+  const std::vector<OtNode*> ordered = InImportOrder(nodes);
+  for (OtNode* node : ordered) {
+    if (imported.count(node)) continue;
     std::unique_ptr<OstrelShaderNode> shader(ImportShaderNode(node, network, colorManager, unitScale));
     if (!shader || shader->GetKind() != OSTREL_NODE_KIND_GV || !static_cast<OstrelGvShaderNode*>(shader.get())->GetGvNode()) {
       RendererLogError("Failed to import shader %s", OxNodeGetName(node).c_str());
@@ -77,8 +78,7 @@ void ImportShaderNetworkMaterialShaders(const std::set<OtNode*>& nodes, OtNode* 
     }
     imported[node] = std::move(shader);
   }
-  for (OtNode* node : nodes)
-    if (node) ImportLinks(node, imported);
+  for (OtNode* node : ordered) ImportLinks(node, imported);
   ConnectRoot(imported, surfaceRoot, OSTREL_ROOT_PORT_SHADER);
   ConnectRoot(imported, displacementRoot, OSTREL_ROOT_PORT_DISPLACEMENT);
   material->GetDataInstance()->SetBool(kArrangeImportedNodesFlag, true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "c4d_graphview.h"
 #include "c4d_hosttypes.h"
@@ -236,4 +237,29 @@ void ImportOslShader(OtNode* source, OstrelShaderNode* target, OstrelColorManage
   }
   for (const C4DOxParam* param : record.params->GetParams())
     ImportGraphNodeParameter(source, target, param, &colorManager, scale);
+}
+
+std::vector<OtNode*> InImportOrder(const std::set<OtNode*>& nodes) {
+  std::unordered_map<const OtNode*, size_t> position;
+  std::set<const OtUniverse*> walked;
+  for (OtNode* node : nodes) {
+    const OtUniverse* universe = node ? OxNodeGetUniverse(node) : nullptr;
+    if (!universe || !walked.insert(universe).second) continue;
+    OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_ALL);
+    while (!OxNodeIteratorFinished(it)) {
+      const OtNode* held = OxNodeIteratorGetNext(it);
+      if (held && nodes.count(const_cast<OtNode*>(held))) position.emplace(held, position.size());
+    }
+    OxNodeIteratorDestroy(it);
+  }
+  std::vector<OtNode*> ordered;
+  for (OtNode* node : nodes)
+    if (node) ordered.push_back(node);
+  std::stable_sort(ordered.begin(), ordered.end(), [&](const OtNode* a, const OtNode* b) {
+    const auto pa = position.find(a), pb = position.find(b);
+    if (pa != position.end() && pb != position.end()) return pa->second < pb->second;
+    if (pa != position.end() || pb != position.end()) return pa != position.end();
+    return std::string(OxNodeGetName(a).c_str()) < std::string(OxNodeGetName(b).c_str());
+  });
+  return ordered;
 }

@@ -11,6 +11,8 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "c4d.h"
 #include "ox/ox.h"
@@ -23,6 +25,11 @@ class OstrelShaderParam;
 // The shader node made for each imported renderer node, owned by the import that made it
 // (the host nodes themselves stay in the material).
 using ImportedShaderNodeMap = std::map<const OtNode*, std::unique_ptr<OstrelShaderNode>>;
+
+// The nodes in the order their universe holds them, which is the order of the file they were
+// read from: a file imports the same way in every run, whatever the handles' addresses. Nodes
+// of no universe come last, by name.
+std::vector<OtNode*> InImportOrder(const std::set<OtNode*>& nodes);
 
 // The new node at (250, 200), wrapped (the caller owns the wrapper; the node stays in the
 // network), or null for a null source or an entry the renderer shader registry does not

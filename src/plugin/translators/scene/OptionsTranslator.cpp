@@ -182,14 +182,7 @@ void OptionsTranslator::Init() {
   LoadDebugShader();
 }
 
-namespace {
-
-// Presets become materials through the preset library, which this build does not have yet:
-// until it exists no preset loads, and the user hears so as for any preset that cannot be
-// loaded.
-BaseMaterial* LoadPresetMaterial(const String&) { return nullptr; }
-
-}  // namespace
+BaseMaterial* OptionsTranslator::LoadPresetMaterial(const String&) { return nullptr; }
 
 void OptionsTranslator::LoadDebugShader() {
   BaseMaterial* previous = _debugMaterial;
@@ -294,11 +287,12 @@ void OptionsTranslator::Export(Int32 step) {
 
   ExportBackground(node);
   ExportAovShaders(node);
-  ExportShaderOverride(node);
   OxNodeSetPtr(node, "color_manager", _colorManagerTranslator ? _colorManagerTranslator->GetNode() : nullptr);
   ExportBucketSize(node);
   const String attributes = settings->GetString(kUserAttributes);
   if (!attributes.IsEmpty()) OxNodeSetAttributes(node, attributes.GetUtf8().c_str());
+  // After the user's attributes: the debug shading chosen for this render wins over them.
+  ExportShaderOverride(node);
   CheckLinkedShader(node, "background", kTextureClass | kEnvironmentClass,
                     "Scene background '%s' is not a valid environment shader");
   CheckLinkedShader(node, "atmosphere", kAtmosphereClass, "Scene atmosphere '%s' is not a valid atmosphere shader");

@@ -46,6 +46,13 @@ public:
   BaseObject* GetDisplayDriverObject() const { return _displayDriverObject; }
   AbstractTranslator* GetColorManagerTranslator() const { return _colorManagerTranslator; }
 
+protected:
+  // The material of a debug preset, owned by the caller; null when the preset cannot be loaded.
+  // Presets become materials through the preset library, which this build does not have yet:
+  // until it exists no preset loads, and the user hears so as for any preset that cannot be
+  // loaded.
+  virtual BaseMaterial* LoadPresetMaterial(const String& name);
+
 private:
   BaseDocument* Document() const;
   // The document's interactive-render settings; null when it carries none.

@@ -5,14 +5,13 @@
 #include "plugin/render/RenderContext.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/OstrelShaderParam.h"
-#include "plugin/util/HashName.h"
+#include "plugin/shader/node/ShaderParamTable.h"
 
 namespace {
 
-OstrelShaderParam Key(const char* name) {
-  const std::string full = std::string("displacement.") + name;
-  return OstrelShaderParam(static_cast<Int32>(HashName(full.c_str())), name);
-}
+// The node carries each mode's parameters under that renderer shader's own ids, as the
+// standard material and the material conversion write them.
+namespace sp = ShaderParamTable::displacement;
 
 enum : Int32 { kModeNormal = 0, kModeVector = 1 };
 enum : Int32 { kSpaceWorld = 0, kSpaceTangent = 2 };
@@ -29,7 +28,7 @@ DisplacementShaderTranslator::DisplacementShaderTranslator(const maxon::GraphNod
     : AbstractOstrelShaderTranslator("DisplacementShaderTranslator", node, material, context) {}
 
 Int32 DisplacementShaderTranslator::Mode() const {
-  return _shaderNode ? _shaderNode->GetInt32(Key("mode")) : -1;
+  return _shaderNode ? _shaderNode->GetInt32(sp::MODE) : -1;
 }
 
 const char* DisplacementShaderTranslator::GetNodeEntryName() {
@@ -82,12 +81,12 @@ void DisplacementShaderTranslator::UpdateAuxiliaryNodes() {
   const Int32 mode = Mode();
   if (mode == kModeNormal) {
     // The height converter joins once a subtract or multiply stage exists.
-    if (!IsInputConnected(Key("normal_displacement_input")))
+    if (!IsInputConnected(sp::NORMAL_INPUT))
       DestroyAuxiliary(_inputConverter);
     else if (_subtract || _multiply)
       MakeAuxiliary(_inputConverter, "rgb_to_float", "_to_flt");
 
-    const OstrelShaderParam zero = Key("normal_displacement_zero_value");
+    const OstrelShaderParam& zero = sp::NORMAL_ZERO_VALUE;
     const bool zeroLinked = IsInputConnected(zero);
     if (_shaderNode->GetFloat(zero) != 0.0 || zeroLinked) {
       MakeAuxiliary(_subtract, "subtract", "_subtract");
@@ -100,7 +99,7 @@ void DisplacementShaderTranslator::UpdateAuxiliaryNodes() {
       DestroyAuxiliary(_zeroValueConverter);
     }
 
-    const OstrelShaderParam scale = Key("normal_displacement_scale");
+    const OstrelShaderParam& scale = sp::NORMAL_SCALE;
     const bool scaleLinked = IsInputConnected(scale);
     if (_shaderNode->GetFloat(scale) != 1.0 || scaleLinked) {
       MakeAuxiliary(_multiply, "multiply", "_multiply");
@@ -113,7 +112,7 @@ void DisplacementShaderTranslator::UpdateAuxiliaryNodes() {
       DestroyAuxiliary(_scaleConverter);
     }
   } else if (mode == kModeVector) {
-    if (_shaderNode->GetInt32(Key("vector_displacement_space")) == kSpaceWorld)
+    if (_shaderNode->GetInt32(sp::VECTOR_SPACE) == kSpaceWorld)
       MakeAuxiliary(_objectSpaceConverter, "space_transform", "_to_obj");
     else
       DestroyAuxiliary(_objectSpaceConverter);
@@ -124,14 +123,14 @@ void DisplacementShaderTranslator::ExportNormal(OtNode* node) {
   OxNodeUnlink(node, OtString("input"));
   for (OtNode* target : {node, _inputConverter, _zeroValueConverter, _scaleConverter})
     if (target) OxNodeSetStr(target, OtString("mode"), OtString("average"));
-  const OstrelShaderParam height = Key("normal_displacement_input");
+  const OstrelShaderParam& height = sp::NORMAL_INPUT;
   if (!_subtract && !_multiply) {
     ExportColorInput(height, node, OtString("input"), kFloatValue, nullptr);
     return;
   }
   if (_subtract) {
     ExportColorInput(height, _subtract, OtString("input1"), kFloatValue, _inputConverter);
-    ExportColorInput(Key("normal_displacement_zero_value"), _subtract, OtString("input2"), kFloatValue,
+    ExportColorInput(sp::NORMAL_ZERO_VALUE, _subtract, OtString("input2"), kFloatValue,
                      _zeroValueConverter);
     if (_multiply)
       OxNodeLink(_subtract, OtString("input1"), _multiply);
@@ -141,14 +140,14 @@ void DisplacementShaderTranslator::ExportNormal(OtNode* node) {
     ExportColorInput(height, _multiply, OtString("input1"), kFloatValue, _inputConverter);
   }
   if (_multiply) {
-    ExportColorInput(Key("normal_displacement_scale"), _multiply, OtString("input2"), kFloatValue, _scaleConverter);
+    ExportColorInput(sp::NORMAL_SCALE, _multiply, OtString("input2"), kFloatValue, _scaleConverter);
     OxNodeLink(_multiply, OtString("input"), node);
   }
 }
 
 void DisplacementShaderTranslator::ExportVector(OtNode* node) {
   OxNodeUnlink(node, OtString("input"));
-  const OstrelShaderParam vector = Key("vector_displacement_input");
+  const OstrelShaderParam& vector = sp::VECTOR_INPUT;
   if (_objectSpaceConverter) {
     ExportVectorInput(vector, _objectSpaceConverter, OtString("input"), 7, nullptr);
     OxNodeSetStr(_objectSpaceConverter, OtString("type"), OtString("vector"));
@@ -158,15 +157,15 @@ void DisplacementShaderTranslator::ExportVector(OtNode* node) {
   } else {
     ExportVectorInput(vector, node, OtString("input"), 7, nullptr);
   }
-  ExportFloatInput(Key("vector_displacement_scale"), node, OtString("scale"));
-  ExportBoolValue(Key("vector_displacement_color_to_signed"), node, OtString("color_to_signed"));
+  ExportFloatInput(sp::VECTOR_SCALE, node, OtString("scale"));
+  ExportBoolValue(sp::VECTOR_COLOR_TO_SIGNED, node, OtString("color_to_signed"));
   OxNodeSetBool(node, OtString("tangent_space"),
-                _shaderNode->GetInt32(Key("vector_displacement_space")) == kSpaceTangent);
-  ExportVectorInput(Key("vector_displacement_tangent"), node, OtString("tangent"), 7, nullptr);
-  ExportIntValue(Key("vector_displacement_order"), node, OtString("order"));
-  ExportBoolValue(Key("vector_displacement_invert_x"), node, OtString("invert_x"));
-  ExportBoolValue(Key("vector_displacement_invert_y"), node, OtString("invert_y"));
-  ExportBoolValue(Key("vector_displacement_invert_z"), node, OtString("invert_z"));
+                _shaderNode->GetInt32(sp::VECTOR_SPACE) == kSpaceTangent);
+  ExportVectorInput(sp::VECTOR_TANGENT, node, OtString("tangent"), 7, nullptr);
+  ExportIntValue(sp::VECTOR_ORDER, node, OtString("order"));
+  ExportBoolValue(sp::VECTOR_INVERT_X, node, OtString("invert_x"));
+  ExportBoolValue(sp::VECTOR_INVERT_Y, node, OtString("invert_y"));
+  ExportBoolValue(sp::VECTOR_INVERT_Z, node, OtString("invert_z"));
 }
 
 void DisplacementShaderTranslator::Export(Int32 step) {

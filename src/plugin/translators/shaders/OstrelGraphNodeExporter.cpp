@@ -25,6 +25,8 @@ namespace attr = maxon::graph_attributes;
 namespace {
 
 constexpr double kRadiansToDegrees = 57.29577951308232;
+// Nested groups a connection may pass through before its source is reached.
+constexpr int kMaxGroupCrossings = 256;
 
 String ToClassic(const maxon::String& text) { return String(text.GetUtf8().c_str()); }
 
@@ -567,8 +569,21 @@ AbstractTranslator* OstrelGraphNodeExporter::GetPortSourceTranslator(const maxon
     return nullptr;
   }
   if (connections.empty()) return nullptr;
-  const maxon::GraphNode& connected = connections.front().port;
-  const maxon::Result<maxon::GraphNode> owner = GetPortOwnerNode(connected);
+  maxon::GraphNode connected = connections.front().port;
+  maxon::Result<maxon::GraphNode> owner = GetPortOwnerNode(connected);
+  // A group's port passes the connection on: the source feeds it from the group's other side
+  // (from inside through an output port, from outside through an input port). Each step
+  // leaves one group, so the walk ends; the bound only guards a malformed graph.
+  for (int crossed = 0; owner && HasChildNodes(owner.GetValue()) && crossed < kMaxGroupCrossings; ++crossed) {
+    std::vector<maxon::GraphConnection> through;
+    if (const maxon::Result<void> passed = connected.GetConnections(maxon::PORT_DIR::INPUT, through); !passed) {
+      LogErrorResult(passed.GetError(), "Failed to read input connection of %s", portText.c_str());
+      return nullptr;
+    }
+    if (through.empty()) return nullptr;
+    connected = through.front().port;
+    owner = GetPortOwnerNode(connected);
+  }
   if (!owner) {
     LogErrorResult(owner.GetError(), "Failed to read input connection of %s", portText.c_str());
     return nullptr;

@@ -174,12 +174,13 @@ void OstrelShaderTranslator::ComputeDirtyFlags() {
   RenderContext* context = GetRenderContext();
   if (context && context->GetDocumentFrame() != context->GetLastExportedFrame()) {
     const std::string path = FilenameToStdString(_shaderNode->GetFilename(Key("image", "filename")));
+    // Another frame of a sequence is another file: the node's data changes, not its place.
     if (_shaderNode->GetBool(Key("image", "timing_enable")) || HasFramePattern(path))
-      SetDirtyFlags((GetDirtyFlags() < 0 ? 0 : GetDirtyFlags()) | kDirtyMatrix);
+      SetDirtyFlags((GetDirtyFlags() < 0 ? 0 : GetDirtyFlags()) | kDirtyData);
   }
   // A changed colour space makes the texture's .tx file stale: outside the automatic .tx
   // mode the scene hook refreshes the interactive render for it.
-  if (context && GetDirtyFlags() > 0 && (GetDirtyFlags() & kDirtyMatrix) &&
+  if (context && GetDirtyFlags() > 0 && (GetDirtyFlags() & kDirtyData) &&
       _shaderNode->GetString(Key("image", "color_space")) != _lastColorSpace && !context->IsAutoTxMode())
     context->SetTimeDependentShaders(true);
 }

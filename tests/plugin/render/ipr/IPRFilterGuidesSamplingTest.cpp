@@ -206,6 +206,25 @@ TEST_F(IprSamplingTest, PixelValueAndAverageAtACorner) {
   EXPECT_FALSE(area->SamplePixel(9, 10, ix, iy, colour, value, false));
 }
 
+// The cursor reads the pixel that the last drawing put under it: a view moved since reads what
+// is still shown until it is drawn again.
+TEST_F(IprSamplingTest, TheCursorMapsThroughTheLastDrawing) {
+  area->SetClampToView(false);
+  area->SetOffsetX(area->GetOffsetX() + 2);
+  area->SetOffsetY(area->GetOffsetY() + 1);
+  Int32 ix = 0, iy = 0;
+  float value[4];
+  ASSERT_TRUE(area->SamplePixel(15, 12, ix, iy, nullptr, value, false));
+  EXPECT_EQ(ix, 5);
+  EXPECT_EQ(iy, 2);
+  EXPECT_FLOAT_EQ(value[0], 0.25f);
+  hosttest::RedrawUserArea(*area, 0, 0, 39, 29);
+  ASSERT_TRUE(area->SamplePixel(15, 12, ix, iy, nullptr, value, false));
+  EXPECT_EQ(ix, 3);
+  EXPECT_EQ(iy, 1);
+  EXPECT_FLOAT_EQ(value[0], 0.15f);
+}
+
 TEST_F(IprSamplingTest, DepthAndIdOnlyOnTheImage) {
   area->SelectBuffer("Z", static_cast<Int32>(HashName("Z")));
   area->SelectBuffer("RGBA", IPRImageArea::RgbaId());

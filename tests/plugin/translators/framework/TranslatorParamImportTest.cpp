@@ -41,13 +41,13 @@ TEST_F(TranslatorParamImportTest, ValuesByUnitKindAndType) {
   OtNode* node = OxNode(universe, OtString("tutil_shader"), OtString("/import"));
   ASSERT_NE(node, nullptr);
   BaseContainer data;
-  // A distance vector keeps its sign: only the export mirrors z.
+  // A distance vector comes back with z mirrored, as the export mirrored it.
   OxNodeSetVec(node, OtString("offset"), 2, 4, -6);
   ImportParameter(node, &data, Param("offset"), nullptr, 0, 0.5);
   const Vector offset = data.GetVector(Param("offset")->hostId);
   EXPECT_DOUBLE_EQ(offset.x, 1.0);
   EXPECT_DOUBLE_EQ(offset.y, 2.0);
-  EXPECT_DOUBLE_EQ(offset.z, -3.0);
+  EXPECT_DOUBLE_EQ(offset.z, 3.0);
 
   OxNodeSetFlt(node, OtString("angle"), 180);
   ImportParameter(node, &data, Param("angle"), nullptr, 0, 1.0);
@@ -106,7 +106,8 @@ TEST_F(TranslatorParamImportTest, ValuesByUnitKindAndType) {
 
 TEST_F(TranslatorParamImportTest, DescriptionDefaultsExportAndImportAgree) {
   // A host description for the entry from a template of placeholders.
-  const char* placed[] = {"distance", "angle", "base_color", "raw_color", "p_floats", "vis", "vcolor", "p_enum", "tex"};
+  const char* placed[] = {"distance", "angle",  "offset", "base_color", "raw_color",
+                          "p_floats", "vis",    "vcolor", "p_enum",     "tex"};
   Description templ;
   const DescID group(DescLevel(3000, DTYPE_GROUP, 0));
   templ.SetParameter(group, GetCustomDataTypeDefault(DTYPE_GROUP), DescID(DescLevel(kDescriptionRootId)));
@@ -140,7 +141,9 @@ TEST_F(TranslatorParamImportTest, DescriptionDefaultsExportAndImportAgree) {
     const Int32 id = Param(name)->hostId;
     EXPECT_NEAR(imported.GetFloat(id), settings->GetFloat(id), 1e-4) << name;
   }
-  for (const char* name : {"base_color", "raw_color", "p_rgb"}) {
+  // Colours, and a distance vector whose z the export mirrors and the import mirrors back.
+  EXPECT_NE(settings->GetVector(Param("offset")->hostId).z, 0.0);
+  for (const char* name : {"base_color", "raw_color", "p_rgb", "offset"}) {
     const Int32 id = Param(name)->hostId;
     const Vector before = settings->GetVector(id), after = imported.GetVector(id);
     EXPECT_NEAR(after.x, before.x, 1e-4) << name;

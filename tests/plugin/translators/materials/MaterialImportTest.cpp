@@ -4,6 +4,7 @@
 // exported to a scene file, read back into a fresh universe and imported again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -303,6 +304,31 @@ TEST_F(MaterialImport, LinksBecomeGraphViewConnections) {
   EXPECT_TRUE(network->GetDataInstance()->GetBool(kArrangeImportedNodesFlag));
 }
 
+// The host nodes come in the order of the file, not in the order of the handles' addresses
+// (which differ from run to run).
+TEST_F(MaterialImport, NodesAreMadeInTheOrderOfTheirUniverse) {
+  // Handles freed just before are handed out again last-freed first, so the nodes made next
+  // get addresses that fall as they are made.
+  std::vector<OtNode*> spare;
+  for (int i = 0; i < 6; ++i) spare.push_back(Make("image", ("spare" + std::to_string(i)).c_str()));
+  for (OtNode* node : spare) OxNodeDestroy(node);
+  std::vector<std::string> names;
+  std::set<OtNode*> nodes;
+  for (int i = 0; i < 6; ++i) {
+    names.push_back("n" + std::to_string(i));
+    nodes.insert(Make("image", names.back().c_str()));
+  }
+  ImportShaderNetworkMaterialShaders(nodes, nullptr, nullptr, network, doc, context.GetColorManager(), 1.0);
+  std::vector<std::string> made;
+  for (GvNode* node = master->GetRoot()->GetDown(); node; node = node->GetNext()) {
+    const std::string name = node->GetName().GetUtf8();
+    if (std::find(names.begin(), names.end(), name) != names.end()) made.push_back(name);
+  }
+  EXPECT_EQ(made, names);
+  EXPECT_EQ(InImportOrder(nodes).size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(OxNodeGetName(InImportOrder(nodes)[i]).str(), names[i]);
+}
+
 TEST_F(MaterialImport, RootsAreConnectedAndEmptyImportsDoNothing) {
   OtNode* surface = Make("standard_surface", "surface");
   OtNode* displacement = Make("image", "height");
@@ -532,6 +558,53 @@ TEST_F(MaterialRoundTrip, AShaderNetworkMaterialComesBackEqual) {
     EXPECT_NEAR(spline->GetKnot(i)->position.x, 0.5 * i, 1e-6);
     EXPECT_NEAR(spline->GetKnot(i)->position.y, 1.0 - 0.5 * i, 1e-6);
     EXPECT_EQ(spline->GetKnot(i)->interpolation, 1);
+  }
+}
+
+// A shader linked into a ramp's knot reaches the knot through group boundaries, as links into
+// plain parameters do.
+TEST_F(MaterialRoundTrip, KnotLinksCrossGroupBoundaries) {
+  enum Grouped { kImage = 1, kRamp = 2 };
+  struct Case {
+    const char* name;
+    int grouped;  // which nodes get a group of their own
+  } cases[] = {{"the source inside a group", kImage}, {"the ramp inside a group", kRamp}, {"each in its own group", kImage | kRamp}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BaseMaterial* grouped = NewMaterial(c.name);
+    graph = grouped->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+    Begin();
+    const maxon::GraphNode end = Add("end", "end");
+    const maxon::GraphNode image = Add("image", "image");
+    const maxon::GraphNode ramp = Add("ramp_rgb", "ramp_rgb");
+    const maxon::GraphNode surface = Add("standard_surface", "standard_surface");
+    Gradient gradient;
+    for (Float pos : {0.0, 1.0}) {
+      GradientKnot knot;
+      knot.pos = pos;
+      knot.col = Vector(pos);
+      gradient.InsertKnot(knot);
+    }
+    OstrelGraphShaderNode(ramp, false).SetGradient(OstrelShaderParam("gradient"), &gradient);
+    Wire(image, "output", ramp, "gradient/_1/color");
+    Wire(ramp, "output", surface, "base_color");
+    Wire(surface, "output", end, "shader");
+    if (c.grouped & kImage) ASSERT_TRUE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("a"), {image}));
+    if (c.grouped & kRamp) ASSERT_TRUE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("b"), {ramp}));
+    Commit();
+
+    AbstractTranslator* translator = CreateTranslator(grouped, &context, true);
+    ASSERT_NE(translator, nullptr);
+    translators.AddTranslator(translator);
+    for (auto it = translators.Begin(); it != translators.End(); ++it) (*it)->EnsureNode();
+    for (auto it = translators.Begin(); it != translators.End(); ++it) (*it)->PrepareMotionKeys(1);
+    for (auto it = translators.Begin(); it != translators.End(); ++it) (*it)->Export(0);
+    AbstractTranslator* rampTranslator = translator->FindGraphNode(ramp.GetPath());
+    AbstractTranslator* imageTranslator = translator->FindGraphNode(image.GetPath());
+    ASSERT_TRUE(rampTranslator && imageTranslator);
+    ASSERT_NE(imageTranslator->GetNode(), nullptr);
+    EXPECT_EQ(OxNodeGetLink(rampTranslator->GetNode(), OtString("color[1]")), imageTranslator->GetNode());
+    EXPECT_EQ(OxNodeGetLink(rampTranslator->GetNode(), OtString("color[0]")), nullptr);
   }
 }
 

@@ -599,6 +599,33 @@ TEST_F(StandardMaterialDisplacementTest, RootShaderIsAnInMemoryDisplacementGraph
   EXPECT_GT(node->GetDirty(DIRTYFLAGS_DESCRIPTION), before);
 }
 
+// What reaches the renderer: the height map through the zero value and the scale of the
+// material (height 10 in type 1: scale 20, zero value 0.5) into the displacement's node.
+TEST_F(StandardMaterialDisplacementTest, HeightDisplacementExportsTheMapOffsetAndScaled) {
+  BaseShader* texture = BaseShader::Alloc(Xnoise);
+  material->InsertShader(texture);
+  Data()->SetLink(MATERIAL_DISPLACEMENT_SHADER, texture);
+  C4DMaterialTranslator* translator = Translate();
+  auto* displacement = static_cast<C4DMaterialDisplacementTranslator*>(translator->GetRootShaderTranslator());
+  ASSERT_NE(displacement, nullptr);
+  ExportAll();
+  AbstractTranslator* map = context.FindTranslator(displacement->GetTextureCopy());
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(map->GetNode(), nullptr);
+  OtNode* height = displacement->GetNode();
+  ASSERT_NE(height, nullptr);
+  EXPECT_TRUE(OxNodeIs(height, OtString("rgb_to_float")));
+  OtNode* multiply = Source(height, "input");
+  ASSERT_NE(multiply, nullptr) << "the scale of 20 needs a multiply stage";
+  EXPECT_TRUE(OxNodeIs(multiply, OtString("multiply")));
+  EXPECT_EQ(Rgb(multiply, "input2"), (OtRGB{20.0f, 20.0f, 20.0f}));
+  OtNode* subtract = Source(multiply, "input1");
+  ASSERT_NE(subtract, nullptr) << "the zero value of 0.5 needs a subtract stage";
+  EXPECT_TRUE(OxNodeIs(subtract, OtString("subtract")));
+  EXPECT_EQ(Rgb(subtract, "input2"), (OtRGB{0.5f, 0.5f, 0.5f}));
+  EXPECT_EQ(Source(subtract, "input1"), map->GetNode()) << "the height comes from the map";
+}
+
 TEST_F(StandardMaterialDisplacementTest, ReinitUpdatesTheGraphInPlace) {
   BaseShader* texture = BaseShader::Alloc(Xnoise);
   material->InsertShader(texture);

@@ -617,6 +617,42 @@ TEST_F(OptionsTranslatorTest, ADebugShaderThatCannotBeLoadedIsNamedAndOverridesN
   hosttest::ClearConsole();
 }
 
+// A preset library that knows one debug preset: a plain material.
+class OptionsWithDebugPreset : public OptionsTranslator {
+public:
+  using OptionsTranslator::OptionsTranslator;
+
+protected:
+  BaseMaterial* LoadPresetMaterial(const String& name) override {
+    return name == String("normals") ? BaseMaterial::Alloc(Mmaterial) : nullptr;
+  }
+};
+
+// The user's attribute text comes after the colour manager and the bucket size, and the
+// debug shading of the render after the attribute text.
+TEST_F(OptionsTranslatorTest, UserAttributesBeatTheJobsValuesButNotTheDebugShader) {
+  context.SetRenderKind(RenderContext::kIpr);
+  settings->SetBool(2105, true);  // the interactive bucket size
+  settings->SetInt32(2106, 32);
+  context.SetDebugShader(String("normals"));
+  OtNode* other = OxNode(universe, OtString("standard_surface"), OtString("other"), nullptr);
+  ASSERT_NE(other, nullptr);
+  settings->SetString(5100, String("shader_override other color_manager other bucket_size 8"));
+  auto* options = new OptionsWithDebugPreset(videoPost, &context);
+  options->Init();
+  graph.AddTranslator(options);
+  for (auto it = graph.Begin(); it != graph.End(); ++it) (*it)->EnsureNode();
+  options->Export(0);
+  OtNode* node = options->GetNode();
+  ASSERT_NE(node, nullptr);
+  const void* debug = OxNodeGetPtr(node, "shader_override");
+  ASSERT_NE(debug, nullptr);
+  EXPECT_NE(debug, static_cast<const void*>(other)) << "the debug shader wins over the attribute text";
+  EXPECT_EQ(OxNodeGetPtr(node, "color_manager"), other);
+  EXPECT_EQ(OxNodeGetInt(node, "bucket_size"), 8);
+  context.SetDebugShader(String());
+}
+
 TEST_F(OptionsTranslatorTest, GpuRendersChooseTheirDevices) {
   struct Case {
     Int32 device, override, kind;

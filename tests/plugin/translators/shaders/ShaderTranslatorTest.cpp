@@ -18,6 +18,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderParam.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/node/ShaderParamTable.h"
 #include "plugin/translators/shaders/AbstractOstrelShaderTranslator.h"
 #include "plugin/translators/shaders/DisplacementShaderTranslator.h"
 #include "plugin/translators/shaders/ObjectShaderTranslator.h"
@@ -40,6 +41,7 @@
 #include "plugin/util/ValueConversions.h"
 
 using namespace translator_fixture;
+namespace dsp = ShaderParamTable::displacement;
 
 namespace {
 
@@ -327,15 +329,17 @@ TEST_F(ShaderTranslators, ImageSequencesFollowTheFrameAndColourSpacesAskForARefr
   context.SetLastExportedFrame(context.GetDocumentFrame());
   EXPECT_FALSE(translator->IsDirty());
 
-  // Another frame: a '#' in the file name is enough, timing off.
+  // Another frame: a '#' in the file name is enough, timing off. The file changes, so the
+  // data bit is set; the node stays where it is.
   doc->SetTime(BaseTime(static_cast<Float64>(context.GetDocumentFrame() + 3), static_cast<Float64>(doc->GetFps())));
   translator->InvalidateDirtyState();
-  EXPECT_TRUE(translator->IsDirtyFor(kDirtyMatrix));
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyData));
+  EXPECT_FALSE(translator->IsDirtyFor(kDirtyMatrix));
   EXPECT_FALSE(context.HasTimeDependentShaders()) << "the colour space is as exported";
 
   data->SetString(Id("image.color_space"), String("linear"));
   translator->InvalidateDirtyState();
-  EXPECT_TRUE(translator->IsDirtyFor(kDirtyMatrix));
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyData));
   EXPECT_TRUE(context.HasTimeDependentShaders()) << "outside the automatic .tx mode the render is refreshed";
   context.SetTimeDependentShaders(false);
 
@@ -345,7 +349,7 @@ TEST_F(ShaderTranslators, ImageSequencesFollowTheFrameAndColourSpacesAskForARefr
   translator->StoreDirtySnapshot();
   doc->SetTime(BaseTime(static_cast<Float64>(context.GetDocumentFrame() + 1), static_cast<Float64>(doc->GetFps())));
   translator->InvalidateDirtyState();
-  EXPECT_FALSE(translator->IsDirtyFor(kDirtyMatrix));
+  EXPECT_FALSE(translator->IsDirty());
 }
 
 TEST_F(ShaderTranslators, ImageFilesJoinTheTextureList) {
@@ -569,10 +573,10 @@ TEST_F(ShaderTranslators, DisplacementNormalChain) {
   OstrelShaderTranslator* source = Translate(texture);
   GvNode* displacement = AddOperatorNode(kOstrelDisplacementNodeId, "Disp");
   BaseContainer* data = Data(displacement);
-  data->SetInt32(Id("displacement.mode"), 0);
-  data->SetFloat(Id("displacement.normal_displacement_input"), 0.5);
-  data->SetFloat(Id("displacement.normal_displacement_zero_value"), 0.0);
-  data->SetFloat(Id("displacement.normal_displacement_scale"), 1.0);
+  data->SetInt32(dsp::MODE.id, 0);
+  data->SetFloat(dsp::NORMAL_INPUT.id, 0.5);
+  data->SetFloat(dsp::NORMAL_ZERO_VALUE.id, 0.0);
+  data->SetFloat(dsp::NORMAL_SCALE.id, 1.0);
   auto* translator = TranslateAs<DisplacementShaderTranslator>(displacement);
   OtNode* node = translator->GetNode();
   ASSERT_NE(node, nullptr);
@@ -587,9 +591,9 @@ TEST_F(ShaderTranslators, DisplacementNormalChain) {
   // A texture on the height and scale 2: a multiply stage, fed directly at first and
   // through the converter from the next update on.
   ASSERT_FALSE(OstrelShaderNetwork::ConnectGvNodePorts(
-                   texture, 0, displacement, Id("displacement.normal_displacement_input"))
+                   texture, 0, displacement, dsp::NORMAL_INPUT.id)
                    .IsEmpty());
-  data->SetFloat(Id("displacement.normal_displacement_scale"), 2.0);
+  data->SetFloat(dsp::NORMAL_SCALE.id, 2.0);
   translator->EnsureNode();
   translator->Export(0);
   OtNode* multiply = translator->GetMultiplyNode();
@@ -610,7 +614,7 @@ TEST_F(ShaderTranslators, DisplacementNormalChain) {
   EXPECT_EQ(OxNodeGetLink(converter, OtString("input")), source->GetNode());
 
   // A zero value adds the subtract stage before the multiply; back at 0 it goes again.
-  data->SetFloat(Id("displacement.normal_displacement_zero_value"), 0.25);
+  data->SetFloat(dsp::NORMAL_ZERO_VALUE.id, 0.25);
   translator->EnsureNode();
   translator->Export(0);
   OtNode* subtract = translator->GetSubtractNode();
@@ -619,7 +623,7 @@ TEST_F(ShaderTranslators, DisplacementNormalChain) {
   EXPECT_EQ(OxNodeGetLink(subtract, OtString("input1")), converter);
   EXPECT_EQ(OxNodeGetRGB(subtract, OtString("input2")), (OtRGB{0.25f, 0.25f, 0.25f}));
   const std::string subtractName = OxNodeGetName(subtract).str();
-  data->SetFloat(Id("displacement.normal_displacement_zero_value"), 0.0);
+  data->SetFloat(dsp::NORMAL_ZERO_VALUE.id, 0.0);
   translator->EnsureNode();
   EXPECT_EQ(translator->GetSubtractNode(), nullptr);
   EXPECT_EQ(OxNodeLookUpByName(universe, OtString(subtractName)), nullptr) << "destroyed";
@@ -628,7 +632,7 @@ TEST_F(ShaderTranslators, DisplacementNormalChain) {
   translator->StoreDirtySnapshot();
   EXPECT_FALSE(translator->IsDirtyFor(kDirtySelection));
   translator->StoreDirtySnapshot();
-  data->SetInt32(Id("displacement.mode"), 1);
+  data->SetInt32(dsp::MODE.id, 1);
   EXPECT_TRUE(translator->IsDirtyFor(kDirtySelection));
   translator->DisconnectNode();
   EXPECT_EQ(translator->GetMultiplyNode(), nullptr);
@@ -638,10 +642,10 @@ TEST_F(ShaderTranslators, DisplacementNormalChain) {
 TEST_F(ShaderTranslators, DisplacementVectorSpaces) {
   GvNode* displacement = AddOperatorNode(kOstrelDisplacementNodeId, "Disp");
   BaseContainer* data = Data(displacement);
-  data->SetInt32(Id("displacement.mode"), 1);
-  data->SetInt32(Id("displacement.vector_displacement_space"), 0);
-  data->SetVector(Id("displacement.vector_displacement_input"), Vector(1, 2, 3));
-  data->SetFloat(Id("displacement.vector_displacement_scale"), 0.5);
+  data->SetInt32(dsp::MODE.id, 1);
+  data->SetInt32(dsp::VECTOR_SPACE.id, 0);
+  data->SetVector(dsp::VECTOR_INPUT.id, Vector(1, 2, 3));
+  data->SetFloat(dsp::VECTOR_SCALE.id, 0.5);
   auto* translator = TranslateAs<DisplacementShaderTranslator>(displacement);
   OtNode* node = translator->GetNode();
   ASSERT_NE(node, nullptr);
@@ -657,7 +661,7 @@ TEST_F(ShaderTranslators, DisplacementVectorSpaces) {
   EXPECT_FALSE(OxNodeGetBool(node, OtString("tangent_space")));
   EXPECT_FLOAT_EQ(OxNodeGetFlt(node, OtString("scale")), 0.5f);
 
-  data->SetInt32(Id("displacement.vector_displacement_space"), 2);
+  data->SetInt32(dsp::VECTOR_SPACE.id, 2);
   translator->EnsureNode();
   translator->Export(0);
   EXPECT_EQ(translator->GetObjectSpaceConverter(), nullptr);
@@ -665,7 +669,7 @@ TEST_F(ShaderTranslators, DisplacementVectorSpaces) {
   EXPECT_EQ(OxNodeGetVec(node, OtString("input")), (OtVector{1, 2, 3}));
   EXPECT_EQ(OxNodeGetLink(node, OtString("input")), nullptr);
 
-  data->SetInt32(Id("displacement.mode"), 5);
+  data->SetInt32(dsp::MODE.id, 5);
   EXPECT_STREQ(translator->GetNodeEntryName(), "") << "an unknown mode makes no node";
 }
 
