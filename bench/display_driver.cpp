@@ -1,8 +1,10 @@
 // Bucket drawing of a final render: 1920 × 1080 RGBA-float buckets of 64 × 64 pixels fed
 // through the real display driver (Picture Viewer kind, queue and colour-transform modes 2,
 // alpha layer) into a host multipass bitmap, from 1 and 4 core threads. Every benchmark
-// reports the bytes written to the image and alpha layers per second; the baseline,
-// MemcpyFrame, copies the same bytes with memcpy in the same run.
+// reports the bytes written to the image and alpha layers per second. Baselines in the same
+// run: MemcpyFrame copies the same bytes with memcpy between buffers that stay (the driver
+// reuses its buffers from frame to frame, so it pays no first touch of new pages);
+// MemcpyFreshFrame, reported only, copies them into a buffer allocated in the timing.
 // With the identity colour transform (into the rendering space itself) the driver reaches at
 // least half the memcpy rate, that is at most twice its time per frame:
 // Goal: IdentityTransform/1 <= 2 x MemcpyFrame
@@ -89,6 +91,9 @@ void FeedFrame(benchmark::State& state, const char* colorSpace) {
     OxTestingFeedDriver(driver, {{"RGBA", OX_TYPE_RGBA}}, kWidth, kHeight, buckets, threads, &BucketValues,
                         values.data());
   };
+  // The measured frames are those of a render under way: the first frame's buffers (which
+  // the driver keeps for the next frames) are made and first touched before the timing.
+  feedFrame();
   for (auto _ : state) feedFrame();
 
   // A frame must arrive whole: a driver that drew nothing would look fast.
@@ -119,10 +124,23 @@ void MemcpyFrame(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
 }
 
+void MemcpyFreshFrame(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(kBytesPerFrame);
+  std::vector<unsigned char> from(bytes, 1);
+  for (auto _ : state) {
+    auto to = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+    std::memcpy(to.get(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.get());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+
 void IdentityTransform(benchmark::State& state) { FeedFrame(state, "scene-linear Rec.709-sRGB"); }
 void DisplayTransform(benchmark::State& state) { FeedFrame(state, "sRGB"); }
 
 BENCHMARK(MemcpyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MemcpyFreshFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(IdentityTransform)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DisplayTransform)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -7,12 +7,17 @@
 // measured warm and compared by their medians: the first exports of a process also pay the
 // system for fresh pages of the new arrays and the allocator's growth ("cold_ratio" reports
 // the first one, over the same copy).
-// Goal, as a counter of the same run: "time_ratio" (median export over median copy) at most 3.
+// "time_ratio" reports the median export over the median copy. As a goal of the same run,
+// the export (mean over its iterations) against CopyWarm, the same bytes copied between
+// buffers made and touched outside the timing, and CopyFresh (reported only), the copy into
+// new buffers allocated in the timing:
+// Goal: BM_ParticlePointsExport <= 3 x CopyWarm
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -153,5 +158,47 @@ void BM_ParticlePointsExport(benchmark::State& state) {
   state.counters["cold_ratio"] = coldSeconds / copySeconds;
 }
 BENCHMARK(BM_ParticlePointsExport)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// The bytes of the three arrays one export writes, from an export of their own.
+size_t ExportedArrayBytes() {
+  static const size_t bytes = [] {
+    Job job;
+    OtNode* node = job.Export();
+    const size_t out = Job::ArrayBytes(node);
+    OxNodeDestroy(node);
+    return out;
+  }();
+  return bytes;
+}
+
+void CopyWarm(benchmark::State& state) {
+  const size_t bytes = ExportedArrayBytes();
+  std::vector<unsigned char> source(bytes, 1), target(bytes, 2);
+  for (auto _ : state) {
+    std::memcpy(target.data(), source.data(), bytes);
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+BENCHMARK(CopyWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void CopyFresh(benchmark::State& state) {
+  const size_t bytes = ExportedArrayBytes();
+  std::vector<unsigned char> source(bytes, 1);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto target = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+    std::memcpy(target.get(), source.data(), bytes);
+    benchmark::DoNotOptimize(target.get());
+    benchmark::ClobberMemory();
+    state.SetIterationTime(Seconds(start));
+    state.PauseTiming();
+    target.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+BENCHMARK(CopyFresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

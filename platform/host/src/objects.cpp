@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -328,47 +329,61 @@ Vector32* PolygonObject::CreatePhongNormals() const {
   if (_polygons.empty()) return nullptr;
   const size_t count = _polygons.size();
   const size_t pointCount = _points.size();
-  std::vector<Vector> faces(count);
-  for (size_t i = 0; i < count; ++i) faces[i] = FaceNormal(_points, _polygons[i]);
+  // Every buffer below is written before it is read: none is cleared first.
+  std::vector<Vector> faces;
+  faces.reserve(count);
+  for (const CPolygon& polygon : _polygons) faces.push_back(FaceNormal(_points, polygon));
 
   const BaseTag* phong = GetTag(Tphong);
   Float limit = PI;  // smooth everything without an angle limit
   if (phong && phong->GetDataInstance()->GetBool(PHONGTAG_PHONG_ANGLELIMIT, true))
     limit = phong->GetDataInstance()->GetFloat(PHONGTAG_PHONG_ANGLE, DegToRad(80.0));
 
-  // Polygons around each point, as one list cut into ranges per point.
+  // Polygons around each point, as one list cut into ranges per point: start[p] is where
+  // point p's range begins (after the fill below, where the next one begins).
   auto corners = [&](size_t i) { return _polygons[i].IsTriangle() ? 3 : 4; };
   auto valid = [&](Int32 idx) { return idx >= 0 && static_cast<size_t>(idx) < pointCount; };
-  std::vector<UInt32> start(pointCount + 1, 0);
+  std::vector<UInt32> start(phong ? pointCount + 1 : 0, 0);
+  std::unique_ptr<UInt32[]> around;
   if (phong) {
     for (size_t i = 0; i < count; ++i)
       for (int k = 0; k < corners(i); ++k)
         if (valid(_polygons[i][k])) ++start[static_cast<size_t>(_polygons[i][k]) + 1];
     for (size_t p = 0; p < pointCount; ++p) start[p + 1] += start[p];
-  }
-  std::vector<UInt32> around(phong ? start[pointCount] : 0);
-  if (phong) {
-    std::vector<UInt32> fill(start.begin(), start.end() - 1);
+    around = std::make_unique_for_overwrite<UInt32[]>(start[pointCount]);
+    // Filling moves each point's start to its end; the ranges are then [start[p - 1], start[p]).
     for (size_t i = 0; i < count; ++i)
       for (int k = 0; k < corners(i); ++k)
-        if (valid(_polygons[i][k])) around[fill[static_cast<size_t>(_polygons[i][k])]++] = static_cast<UInt32>(i);
+        if (valid(_polygons[i][k])) around[start[static_cast<size_t>(_polygons[i][k])]++] = static_cast<UInt32>(i);
   }
+  auto range = [&](Int32 idx, UInt32& from, UInt32& to) {
+    from = idx > 0 ? start[static_cast<size_t>(idx) - 1] : 0;
+    to = start[static_cast<size_t>(idx)];
+  };
 
   Vector32* normals = NewMemClear<Vector32>(static_cast<Int>(count * 4));
   if (!normals) return nullptr;
   const Float cosLimit = std::cos(limit);
   for (size_t i = 0; i < count; ++i) {
-    for (int k = 0; k < 4; ++k) {
+    const Vector& face = faces[i];
+    Vector32* out = normals + i * 4;
+    const int n = corners(i);
+    for (int k = 0; k < n; ++k) {
       const Int32 idx = _polygons[i][k];
-      Vector n = faces[i];
+      Vector normal = face;
       if (phong && valid(idx)) {
         Vector sum;
-        for (UInt32 at = start[static_cast<size_t>(idx)]; at < start[static_cast<size_t>(idx) + 1]; ++at)
-          if (Dot(faces[around[at]], faces[i]) >= cosLimit - 1e-12) sum += faces[around[at]];
-        if (!sum.IsZero()) n = sum.GetNormalized();
+        UInt32 from, to;
+        range(idx, from, to);
+        for (UInt32 at = from; at < to; ++at) {
+          const Vector& other = faces[around[at]];
+          if (Dot(other, face) >= cosLimit - 1e-12) sum += other;
+        }
+        if (!sum.IsZero()) normal = sum.GetNormalized();
       }
-      normals[i * 4 + static_cast<size_t>(k)] = Vector32(n);
+      out[k] = Vector32(normal);
     }
+    if (n == 3) out[3] = out[2];  // a triangle's d is its c
   }
   return normals;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plugin/render/BucketDrawing.h"
+#include "plugin/render/C4DDisplayDriver.h"
 
 BucketDrawThread::~BucketDrawThread() { End(true); }
 
@@ -34,9 +35,10 @@ void BucketDrawThread::Draw() {
   ParallelForDynamic(0, static_cast<Int>(list.size()), [&](Int i) {
     DriverBucket* bucket = list[static_cast<size_t>(i)];
     DrawBucket(*bucket, _local);
-    std::vector<unsigned char>().swap(bucket->copy);  // the pixel copy is done with
     bucket->values = nullptr;
   });
+  // The pixel copies are done with: they take the next buckets' values.
+  for (DriverBucket* bucket : list) _local->buffers.ReturnCopy(std::move(bucket->copy));
 }
 
 void BucketDrawThread::SetStopRequested(bool on) {

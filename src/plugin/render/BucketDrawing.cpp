@@ -38,13 +38,22 @@ bool HostBreak(DisplayDriverData* data) {
   return true;
 }
 
-void TransformRow(const DisplayDriverLocalData* local, float* row, Int32 width, Int32 channels) {
-  if (width <= 0) return;
+// The core's colour transform over a block of rows at once: one look-up of the conversion
+// (and of its locks) per bucket instead of per row.
+void TransformBlock(const DisplayDriverLocalData* local, float* pixels, Int32 width, Int32 rows, Int32 channels,
+                    size_t rowStride) {
+  if (width <= 0 || rows <= 0) return;
   OtPixelLayout layout;
   layout.pixel_type = channels == 3 ? OX_TYPE_RGB : OX_TYPE_RGBA;
   layout.pixel_stride = static_cast<uint64_t>(channels) * sizeof(float);
-  const OtBBox2 region{0, 0, width - 1, 0};
-  OxColorManagerTransform(local->colorManager, local->colorSpace, true, false, region, row, layout, nullptr, nullptr);
+  layout.line_stride = static_cast<uint64_t>(rowStride) * sizeof(float);
+  const OtBBox2 region{0, 0, width - 1, rows - 1};
+  OxColorManagerTransform(local->colorManager, local->colorSpace, true, false, region, pixels, layout, nullptr,
+                          nullptr);
+}
+
+void TransformRow(const DisplayDriverLocalData* local, float* row, Int32 width, Int32 channels) {
+  TransformBlock(local, row, width, 1, channels, static_cast<size_t>(width) * channels);
 }
 
 void RawCopy(OtNode* node, DisplayDriverData* data, OtString name, int type, const void* values, int x, int y,
@@ -107,6 +116,105 @@ void UpdateProgress(DisplayDriverLocalData* local, DisplayDriverData* data) {
   if (progress >= 1.0f) data->bucketMarks.store(false);
 }
 
+// Draws one bucket into its layer (and the beauty's alpha into the alpha layer): the rows of
+// the bucket that land inside the layer, clipped to its columns.
+//
+// The pixels reach each layer row with one write. A bucket that owns its values (a queued
+// copy) in the layer's own layout (RGBA into four channels, no region mask) is transformed in
+// place and its rows go to the layer as they are; any other bucket is converted into a
+// scratch block of the layer's layout first. Colour transforms run once over the whole block.
+// The scratch buffers are leased from the driver's pool, so consecutive buckets reuse them.
+void DrawIntoLayer(DriverBucket& bucket, DisplayDriverLocalData* local, DisplayDriverData* data,
+                   MultipassBitmap* layer, bool beauty) {
+  const bool colour = IsColourType(bucket.pixelType);
+  const bool transformNow = data->colorTransformMode == 0 || (data->colorTransformMode == 2 && beauty);
+  const bool coreTransform = transformNow && local->coreTransform && colour;
+  const DisplayColorTransform* displayTransform =
+      transformNow && data->displayTransformOn && colour ? data->displayTransform.get() : nullptr;
+  MultipassBitmap* alphaLayer = beauty ? data->GetPostEffectLayer(data->alphaLayerId) : nullptr;
+  const Int32 channels = layer->GetInfo(MultipassBitmap::INFO_CHANNELS);
+  const Int32 layerWidth = layer->GetInfo(MultipassBitmap::INFO_WIDTH);
+  const Int32 layerHeight = layer->GetInfo(MultipassBitmap::INFO_HEIGHT);
+  const Int32 alphaChannels = alphaLayer ? alphaLayer->GetInfo(MultipassBitmap::INFO_CHANNELS) : 0;
+  if (alphaChannels <= 0) alphaLayer = nullptr;
+  // Columns and rows of the bucket that land inside the layer; what does not fit is skipped.
+  const Int32 left = bucket.x + data->viewportOffsetX;
+  const Int32 top = bucket.y + data->viewportOffsetY;
+  const Int32 first = std::max(0, -left);
+  const Int32 last = std::min(bucket.width, layerWidth - left);
+  const Int32 firstRow = std::max(0, -top);
+  const Int32 lastRow = std::min(bucket.height, layerHeight - top);
+  if (channels < 3 || last <= first || lastRow <= firstRow) return;
+  const Int32 count = last - first;
+  const Int32 rows = lastRow - firstRow;
+  const Int32 column = left + first;
+  const size_t size = PixelTypeSize(static_cast<uint32_t>(bucket.pixelType));
+  const auto* values = static_cast<const unsigned char*>(bucket.values);
+  auto source = [&](Int32 r) { return values + size * (static_cast<size_t>(bucket.width) * r + first); };
+  auto mask = [&](Int32 r) {
+    return data->regionMask ? data->regionMask + static_cast<size_t>(layerWidth) * (top + r) + column : nullptr;
+  };
+
+  BucketBufferPool::Lease scratch = local->buffers.TakeScratch();
+
+  // The alpha layer first, from the values as they came (a transform leaves alpha alone).
+  if (alphaLayer) {
+    float* alphaRow = BucketScratch::Reserve(scratch->alpha, static_cast<size_t>(count) * alphaChannels);
+    for (Int32 r = firstRow; r < lastRow; ++r) {
+      const unsigned char* rowMask = mask(r);
+      if (rowMask) alphaLayer->GetLine(column, top + r, count, alphaRow);
+      const unsigned char* pixel = source(r);
+      for (Int32 i = 0; i < count; ++i, pixel += size) {
+        if (rowMask && !rowMask[i]) continue;
+        float alpha = 1.0f;
+        if (bucket.pixelType == OX_TYPE_RGBA) std::memcpy(&alpha, pixel + 3 * sizeof(float), sizeof alpha);
+        std::fill_n(alphaRow + static_cast<size_t>(alphaChannels) * i, alphaChannels, alpha);
+      }
+      alphaLayer->SetLine(column, top + r, count, alphaRow);
+    }
+  }
+
+  float* block = nullptr;
+  size_t rowStride = 0;  // floats from one row of the block to the next
+  const bool ownValues = !bucket.copy.empty() && bucket.values == bucket.copy.data();
+  const bool sameLayout = !data->regionMask && bucket.pixelType == OX_TYPE_RGBA && channels == 4;
+  if (sameLayout && (ownValues || (!coreTransform && !displayTransform))) {
+    // The layer's own layout: its rows are the bucket's rows. Only a bucket's own copy is
+    // transformed in place; the core's values are never written.
+    block = reinterpret_cast<float*>(const_cast<unsigned char*>(source(firstRow)));
+    rowStride = static_cast<size_t>(bucket.width) * 4;
+  } else {
+    rowStride = static_cast<size_t>(count) * channels;
+    block = BucketScratch::Reserve(scratch->pixels, rowStride * rows);
+    for (Int32 r = firstRow; r < lastRow; ++r) {
+      float* row = block + rowStride * (r - firstRow);
+      const unsigned char* rowMask = mask(r);
+      // Masked-out pixels keep what the layer holds.
+      if (rowMask) layer->GetLine(column, top + r, count, row);
+      const unsigned char* pixel = source(r);
+      for (Int32 i = 0; i < count; ++i, pixel += size) {
+        if (rowMask && !rowMask[i]) continue;
+        float rgba[4];
+        ConvertPixel(pixel, bucket.pixelType, rgba);
+        float* out = row + static_cast<size_t>(channels) * i;
+        std::memcpy(out, rgba, 3 * sizeof(float));
+        if (channels > 3) out[3] = rgba[3];
+      }
+    }
+  }
+
+  if (coreTransform) TransformBlock(local, block, count, rows, channels, rowStride);
+  if (displayTransform) {
+    float* packed = BucketScratch::Reserve(scratch->packed, static_cast<size_t>(count) * rows * 3);
+    if (rowStride == static_cast<size_t>(count) * channels)
+      ApplyHostTransformToRow(displayTransform, block, channels, count * rows, packed, PIXELFORMAT_RGB_F32);
+    else
+      for (Int32 r = 0; r < rows; ++r)
+        ApplyHostTransformToRow(displayTransform, block + rowStride * r, channels, count, packed, PIXELFORMAT_RGB_F32);
+  }
+  for (Int32 r = 0; r < rows; ++r) layer->SetLine(column, top + firstRow + r, count, block + rowStride * r);
+}
+
 }  // namespace
 
 void ConvertPixel(const void* value, int pixelType, float rgba[4]) {
@@ -141,13 +249,10 @@ void ConvertPixel(const void* value, int pixelType, float rgba[4]) {
   }
 }
 
-void DrawBucket(const DriverBucket& bucket, DisplayDriverLocalData* local) {
+void DrawBucket(DriverBucket& bucket, DisplayDriverLocalData* local) {
   if (!bucket.values || bucket.width <= 0 || bucket.height <= 0) return;
   DisplayDriverData* data = GetDisplayDriverData(local);
   const bool beauty = bucket.name == RgbaName();
-  const bool coreTransform = local->coreTransform && IsColourType(bucket.pixelType);
-  const DisplayColorTransform* displayTransform =
-      data->displayTransformOn && IsColourType(bucket.pixelType) ? data->displayTransform.get() : nullptr;
   MultipassBitmap* layer = nullptr;
   if (beauty) {
     layer = data->GetImageLayer();
@@ -155,63 +260,7 @@ void DrawBucket(const DriverBucket& bucket, DisplayDriverLocalData* local) {
     const auto it = data->aovLayers.find(static_cast<Int32>(HashName(bucket.name.c_str())));
     if (it != data->aovLayers.end()) layer = data->GetPostEffectLayer(it->second);
   }
-  if (layer) {
-    MultipassBitmap* alphaLayer = beauty ? data->GetPostEffectLayer(data->alphaLayerId) : nullptr;
-    const Int32 channels = layer->GetInfo(MultipassBitmap::INFO_CHANNELS);
-    const Int32 layerWidth = layer->GetInfo(MultipassBitmap::INFO_WIDTH);
-    const Int32 layerHeight = layer->GetInfo(MultipassBitmap::INFO_HEIGHT);
-    const Int32 alphaChannels = alphaLayer ? alphaLayer->GetInfo(MultipassBitmap::INFO_CHANNELS) : 0;
-    // Columns of the bucket that land inside the layer; what does not fit is skipped.
-    const Int32 left = bucket.x + data->viewportOffsetX;
-    const Int32 first = std::max(0, -left);
-    const Int32 last = std::min(bucket.width, layerWidth - left);
-    const bool transformNow =
-        data->colorTransformMode == 0 || (data->colorTransformMode == 2 && beauty);
-    if (channels >= 3 && last > first) {
-      const Int32 count = last - first;
-      std::vector<float> row(static_cast<size_t>(channels) * count);
-      std::vector<float> alphaRow(alphaLayer && alphaChannels > 0 ? static_cast<size_t>(alphaChannels) * count : 0);
-      std::vector<float> packed(displayTransform ? static_cast<size_t>(count) * 3 : 0);
-      const size_t size = PixelTypeSize(static_cast<uint32_t>(bucket.pixelType));
-      const auto* values = static_cast<const unsigned char*>(bucket.values);
-      for (Int32 r = 0; r < bucket.height; ++r) {
-        const Int32 layerRow = bucket.y + data->viewportOffsetY + r;
-        if (layerRow < 0 || layerRow >= layerHeight) continue;
-        const Int32 column = left + first;
-        const unsigned char* mask = data->regionMask ? data->regionMask + static_cast<size_t>(layerWidth) * layerRow + column : nullptr;
-        if (mask) {
-          layer->GetLine(column, layerRow, count, row.data());
-          if (!alphaRow.empty()) alphaLayer->GetLine(column, layerRow, count, alphaRow.data());
-        }
-        const unsigned char* source = values + size * (static_cast<size_t>(bucket.width) * r + first);
-        if (!mask && bucket.pixelType == OX_TYPE_RGBA && channels == 4) {
-          // The layer's own layout: the row is a plain copy.
-          std::memcpy(row.data(), source, sizeof(float) * 4 * static_cast<size_t>(count));
-          if (!alphaRow.empty()) {
-            const auto* rgba = reinterpret_cast<const float*>(row.data());
-            for (Int32 i = 0; i < count; ++i)
-              for (Int32 c = 0; c < alphaChannels; ++c) alphaRow[static_cast<size_t>(alphaChannels) * i + c] = rgba[4 * i + 3];
-          }
-        } else {
-          for (Int32 i = 0; i < count; ++i) {
-            if (mask && !mask[i]) continue;
-            float rgba[4];
-            ConvertPixel(source + size * i, bucket.pixelType, rgba);
-            float* out = &row[static_cast<size_t>(channels) * i];
-            std::memcpy(out, rgba, 3 * sizeof(float));
-            if (channels > 3) out[3] = rgba[3];
-            if (!alphaRow.empty())
-              for (Int32 c = 0; c < alphaChannels; ++c) alphaRow[static_cast<size_t>(alphaChannels) * i + c] = rgba[3];
-          }
-        }
-        if (transformNow && coreTransform) TransformRow(local, row.data(), count, channels);
-        if (transformNow && displayTransform)
-          ApplyHostTransformToRow(displayTransform, row.data(), channels, count, packed.data(), PIXELFORMAT_RGB_F32);
-        layer->SetLine(column, layerRow, count, row.data());
-        if (!alphaRow.empty()) alphaLayer->SetLine(column, layerRow, count, alphaRow.data());
-      }
-    }
-  }
+  if (layer) DrawIntoLayer(bucket, local, data, layer, beauty);
   if (beauty) UpdateProgress(local, data);
 }
 
@@ -245,13 +294,20 @@ void TransformLayer(DisplayDriverLocalData* local, MultipassBitmap* layer, bool 
   const Int32 height = layer->GetInfo(MultipassBitmap::INFO_HEIGHT);
   const Int32 channels = layer->GetInfo(MultipassBitmap::INFO_CHANNELS);
   if (width <= 0 || channels < 3) return;
-  std::vector<float> row(static_cast<size_t>(width) * channels);
-  std::vector<float> packed(host ? static_cast<size_t>(width) * 3 : 0);
-  for (Int32 y = 0; y < height; ++y) {
-    if (!layer->GetLine(0, y, width, row.data())) continue;
-    if (core) TransformRow(local, row.data(), width, channels);
-    if (host) ApplyHostTransformToRow(host, row.data(), channels, width, packed.data(), PIXELFORMAT_RGB_F32);
-    layer->SetLine(0, y, width, row.data());
+  // Bands of rows, each transformed with one call.
+  constexpr Int32 kBandRows = 64;
+  const size_t rowFloats = static_cast<size_t>(width) * channels;
+  std::vector<float> band(rowFloats * std::min(kBandRows, std::max(height, 1)));
+  std::vector<float> packed(host ? static_cast<size_t>(width) * 3 * std::min(kBandRows, std::max(height, 1)) : 0);
+  for (Int32 y = 0; y < height; y += kBandRows) {
+    const Int32 rows = std::min(kBandRows, height - y);
+    // A row the layer does not give is left out of the band's writes.
+    bool read[kBandRows];
+    for (Int32 r = 0; r < rows; ++r) read[r] = layer->GetLine(0, y + r, width, band.data() + rowFloats * r);
+    if (core) TransformBlock(local, band.data(), width, rows, channels, rowFloats);
+    if (host) ApplyHostTransformToRow(host, band.data(), channels, width * rows, packed.data(), PIXELFORMAT_RGB_F32);
+    for (Int32 r = 0; r < rows; ++r)
+      if (read[r]) layer->SetLine(0, y + r, width, band.data() + rowFloats * r);
   }
 }
 
@@ -328,6 +384,7 @@ void ProcessBucketHost(OtNode* node, DisplayDriverLocalData* local, OtOutputIter
         DriverBucket bucket{name, type, x, y, width, height, values, {}};
         if (data->queueMode == 1 || (data->queueMode == 2 && name == RgbaName())) {
           const auto* bytes = static_cast<const unsigned char*>(values);
+          bucket.copy = local->buffers.TakeCopy();
           bucket.copy.assign(bytes, bytes + PixelTypeSize(static_cast<uint32_t>(type)) * static_cast<size_t>(width) * height);
           bucket.values = nullptr;
           data->drawThread.Queue(std::move(bucket));

@@ -18,8 +18,9 @@ void ProcessBucketHost(OtNode* node, DisplayDriverLocalData* local, OtOutputIter
 void ProcessBucketIpr(OtNode* node, DisplayDriverLocalData* local, OtOutputIterator* outputs, int x, int y,
                       int width, int height);
 // Draws one bucket of a job record into its host layer (with alpha layer, colour transform
-// and progress). Safe from several threads for different buckets.
-void DrawBucket(const DriverBucket& bucket, DisplayDriverLocalData* local);
+// and progress). Safe from several threads for different buckets. A bucket that owns its
+// values (a queued copy) may be colour-transformed in place: the copy is spent.
+void DrawBucket(DriverBucket& bucket, DisplayDriverLocalData* local);
 // Writes a bucket as rows of RGB floats into a bitmap (viewport, material preview).
 void WriteRowsRgb(DisplayDriverLocalData* local, BaseBitmap* bitmap, Int32 width, Int32 height, Int32 x, Int32 y,
                   const void* values, int pixelType, bool clamp);

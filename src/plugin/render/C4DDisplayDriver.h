@@ -7,6 +7,7 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
+#include "plugin/render/BucketBufferPool.h"
 
 struct DisplayDriverData;
 class BaseBitmap;
@@ -40,6 +41,9 @@ struct DisplayDriverLocalData {
   DriverWatcher* watcher = nullptr;  // owned
   OtThread* watcherThread = nullptr;
   bool renderToBuffer = false;
+  // Scratch buffers and pixel copies of the node's bucket drawing, reused across buckets
+  // and frames.
+  BucketBufferPool buffers;
 };
 
 // The local data's record; creates one of its own (drawing nothing) when it has none.

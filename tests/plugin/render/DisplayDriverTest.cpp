@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "../../support/CoreFixture.h"
@@ -80,7 +81,7 @@ protected:
       for (int x = 0; x < b.width; ++x) {
         const float px = float(b.x + x), py = float(b.y + y);
         if (self->types[static_cast<size_t>(output)] == OX_TYPE_RGBA) store.insert(store.end(), {px / kWidth + self->offset, py / kHeight, 0.25f, 0.5f});
-        else store.push_back(px + py);
+        else store.push_back(px + py + self->offset);
       }
     return store.data();
   }
@@ -129,6 +130,82 @@ TEST_F(DisplayDriverTest, FinalRenderFillsImageAlphaAndAovLayersFromSeveralThrea
     }
   }
   EXPECT_EQ(data.renderCall, nullptr);  // cleared after the render
+}
+
+// The driver keeps its scratch buffers and pixel copies from bucket to bucket and frame to
+// frame: whatever one bucket left in them never reaches the layers through another.
+TEST_F(DisplayDriverTest, ReusedBuffersCarryNothingFromOneBucketIntoTheNext) {
+  data.bucketMarks.store(false);
+  data.clearAfterRender = false;
+  OtNode* node = MakeDriver(RenderContext::kPictureViewer);
+  auto* local = static_cast<DisplayDriverLocalData*>(OxNodeGetLocalData(node));
+  MultipassBitmap* alpha = render->GetBuffer(VPBUFFER_POSTEFFECT, data.alphaLayerId);
+  MultipassBitmap* depth = render->GetBuffer(VPBUFFER_POSTEFFECT, data.aovLayers.begin()->second);
+  // Frames of other bucket sizes (so smaller buckets take larger buffers) and other values;
+  // the beauty goes through the queue, the depth is drawn at once.
+  struct Frame {
+    int bucket;
+    float offset;
+  };
+  for (const Frame frame : {Frame{8, 0.0f}, Frame{24, 1.0f}, Frame{5, 2.0f}}) {
+    offset = frame.offset;
+    Feed(node, 2, frame.bucket);
+    std::vector<float> row(kWidth * 4), alphaRow(kWidth * 3), depthRow(kWidth * 3);
+    for (int y = 0; y < kHeight; ++y) {
+      ASSERT_TRUE(image->GetLine(0, y, kWidth, row.data()));
+      ASSERT_TRUE(alpha->GetLine(0, y, kWidth, alphaRow.data()));
+      ASSERT_TRUE(depth->GetLine(0, y, kWidth, depthRow.data()));
+      for (int x = 0; x < kWidth; ++x) {
+        ASSERT_FLOAT_EQ(row[x * 4 + 0], float(x) / kWidth + frame.offset) << frame.bucket << ": " << x << "," << y;
+        ASSERT_FLOAT_EQ(row[x * 4 + 1], float(y) / kHeight);
+        ASSERT_FLOAT_EQ(alphaRow[x * 3 + 2], 0.5f);
+        ASSERT_FLOAT_EQ(depthRow[x * 3], float(x + y) + frame.offset);
+      }
+    }
+  }
+  // Copies were handed back for the next buckets, and the scratch sets number the threads
+  // that drew at once, not the buckets (91 in the last frame).
+  EXPECT_GT(local->buffers.SpareCopyCount(), 0u);
+  EXPECT_LE(local->buffers.ScratchCount(), static_cast<size_t>(std::thread::hardware_concurrency()) + 2u);
+}
+
+TEST_F(DisplayDriverTest, ARegionMaskKeepsLayerPixelsWhateverTheScratchHeld) {
+  data.queueMode = 0;  // drawn at once, through one scratch set
+  data.bucketMarks.store(false);
+  OtNode* node = MakeDriver(RenderContext::kPictureViewer);
+  auto* local = static_cast<DisplayDriverLocalData*>(OxNodeGetLocalData(node));
+  MultipassBitmap* alpha = render->GetBuffer(VPBUFFER_POSTEFFECT, data.alphaLayerId);
+  const std::vector<float> before(kWidth * 4, -1.0f);
+  for (int y = 0; y < kHeight; ++y) {
+    image->SetLine(0, y, kWidth, before.data());
+    alpha->SetLine(0, y, kWidth, before.data());
+  }
+  std::vector<unsigned char> mask(kWidth * kHeight, 1);
+  data.regionMask = mask.data();
+  // A first bucket fills the scratch with 9s.
+  std::vector<float> nines(8 * 8 * 4, 9.0f);
+  DriverBucket first{"RGBA", OX_TYPE_RGBA, 0, 0, 8, 8, nines.data(), {}};
+  DrawBucket(first, local);
+  // The next one, beside it, only changes the pixels of a checkerboard.
+  for (int y = 0; y < 8; ++y)
+    for (int x = 8; x < 16; ++x) mask[y * kWidth + x] = (x + y) % 2;
+  std::vector<float> twos;
+  for (int i = 0; i < 8 * 8; ++i) twos.insert(twos.end(), {2.0f, 2.0f, 2.0f, 0.5f});
+  DriverBucket second{"RGBA", OX_TYPE_RGBA, 8, 0, 8, 8, twos.data(), {}};
+  DrawBucket(second, local);
+  data.regionMask = nullptr;
+  std::vector<float> row(kWidth * 4), alphaRow(kWidth * 3);
+  for (int y = 0; y < 8; ++y) {
+    ASSERT_TRUE(image->GetLine(0, y, kWidth, row.data()));
+    ASSERT_TRUE(alpha->GetLine(0, y, kWidth, alphaRow.data()));
+    for (int x = 8; x < 16; ++x) {
+      const bool drawn = (x + y) % 2 != 0;
+      EXPECT_FLOAT_EQ(row[x * 4], drawn ? 2.0f : -1.0f) << x << "," << y;
+      EXPECT_FLOAT_EQ(row[x * 4 + 3], drawn ? 0.5f : -1.0f);
+      EXPECT_FLOAT_EQ(alphaRow[x * 3 + 1], drawn ? 0.5f : -1.0f);
+    }
+    EXPECT_FLOAT_EQ(row[16 * 4], -1.0f);  // past the bucket
+  }
 }
 
 TEST_F(DisplayDriverTest, TheHostDisplayTransformShowsTheBeautyInTheView) {

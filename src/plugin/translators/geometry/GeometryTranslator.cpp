@@ -222,10 +222,13 @@ void GeometryTranslator::PrepareMotionKeys(Int32 keyCount) {
   _preparedPointCount = _pointCount;
   _preparedFaceVertexCount = _faceVertexCount;
   _preparedPolygonCount = _polygonCount;
-  OxNodeSetArray(node, kVlist, CreateZeroedOxArray(static_cast<uint32_t>(_pointCount), deformKeys, OX_TYPE_VECTOR));
+  // Not cleared: every export step writes its key whole (ClearUnwrittenKeys zeroes what a
+  // step leaves), so the points and normals are written once.
+  OxNodeSetArray(node, kVlist, OxArrayAllocate(static_cast<uint32_t>(_pointCount), deformKeys, OX_TYPE_VECTOR));
   // Smooth subdivision makes its own normals.
   const uint32_t normals = IsSmoothSubdivided() ? 0 : static_cast<uint32_t>(_faceVertexCount);
-  OxNodeSetArray(node, kNlist, CreateZeroedOxArray(normals, deformKeys, OX_TYPE_VECTOR));
+  OxNodeSetArray(node, kNlist, OxArrayAllocate(normals, deformKeys, OX_TYPE_VECTOR));
+  _freshKeys = deformKeys;
   // Vector motion blur: every key moves this copy of the object at the frame time, so a mesh
   // whose topology changes within the shutter still blurs.
   ReleaseMotionVectorSource();
@@ -248,8 +251,26 @@ void GeometryTranslator::ReleaseMotionVectorSource() {
   _motionVectorOrigin = nullptr;
 }
 
+void GeometryTranslator::ClearUnwrittenKeys(Int32 step) {
+  static const OtString kVlist("vlist");
+  static const OtString kNlist("nlist");
+  OtNode* node = AbstractGeometryTranslator::GetNode();
+  if (!node || step < 0 || step >= _freshKeys) return;
+  auto clear = [&](const OtString& name, uint32_t written) {
+    OtArray* array = OxNodeGetArray(node, name);
+    const uint32_t n = OxArrayGetNumElements(array);
+    if (!array || written >= n || step >= OxArrayGetNumKeys(array)) return;
+    MappedOxArray mapped(array);
+    OtVector* key = mapped.As<OtVector>() + static_cast<size_t>(step) * n;
+    std::fill(key + written, key + n, OtVector{0.0f, 0.0f, 0.0f});
+  };
+  clear(kVlist, _pointsWritten);
+  clear(kNlist, _normalsWritten);
+}
+
 void GeometryTranslator::Export(Int32 step) {
   const uint64_t started = OxProfileCounter();
+  _pointsWritten = _normalsWritten = 0;
   [&] {
     if (IsRenderedAsPoints() || !GetNode() || !GetGeometryObject()) return;
     AbstractGeometryTranslator::Export(step);
@@ -289,6 +310,7 @@ void GeometryTranslator::Export(Int32 step) {
       ExportUVSets(false, true);
     }
   }();
+  ClearUnwrittenKeys(step);
   const uint64_t ended = OxProfileCounter();
   if (ended != started) OxProfileUpdate(started, ended, "virtual void GeometryTranslator::Export(int)", GetNode());
 }
@@ -396,8 +418,9 @@ void GeometryTranslator::ExportPoints(Int32 step) {
   const Float scale = GetRenderContext() ? GetRenderContext()->GetUnitScale() : 1.0;
   MappedOxArray mapped(vlist);
   OtVector* data = mapped.As<OtVector>() + static_cast<size_t>(step) * n;
-  for (uint32_t i = 0; i < n && i < static_cast<uint32_t>(_pointCount); ++i)
-    ConvertVectorToOx(_points[i], data[i], true, scale);
+  const uint32_t count = std::min(n, static_cast<uint32_t>(std::max<Int32>(_pointCount, 0)));
+  for (uint32_t i = 0; i < count; ++i) ConvertVectorToOx(_points[i], data[i], true, scale);
+  _pointsWritten = count;
 }
 
 bool GeometryTranslator::ExportNormals(Int32 step) {
@@ -429,16 +452,19 @@ bool GeometryTranslator::ExportNormals(Int32 step) {
   // against the key's end.
   const Int32 hostPolygons = _polygonObject->GetPolygonCount();
   MappedOxArray mapped(nlist);
-  OtVector* data = mapped.As<OtVector>();
-  size_t at = static_cast<size_t>(step) * n;
-  const size_t end = at + n;
-  for (Int32 i = 0; i < _polygonCount && i < hostPolygons && at < end; ++i) {
+  OtVector* data = mapped.As<OtVector>() + static_cast<size_t>(step) * n;
+  uint32_t at = 0;
+  for (Int32 i = 0; i < _polygonCount && i < hostPolygons && at < n; ++i) {
     int slots[4];
     const int corners = WoundSlots(_polygons[i], slots);
-    for (int k = 0; k < corners && at < end; ++k)
-      ConvertVector32ToOx(normals[static_cast<size_t>(i) * 4 + static_cast<size_t>(slots[k])], data[at++], true,
-                          1.0);
+    const Vector32* corner = normals + static_cast<size_t>(i) * 4;
+    for (int k = 0; k < corners && at < n; ++k) {
+      // Directions: z negated, never scaled.
+      const Vector32& normal = corner[slots[k]];
+      data[at++] = OtVector{normal.x, normal.y, -normal.z};
+    }
   }
+  _normalsWritten = at;
   DeleteMem(normals);
   return true;
 }
@@ -513,15 +539,17 @@ void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& 
       builder.Set(at++, static_cast<float>(uv.x), static_cast<float>(1.0 - uv.y));
     }
   }
+  // Every face vertex has a pair (the counts come from the same polygons); should they ever
+  // differ, the rest are (0, 1) rather than undefined.
+  while (at < static_cast<uint32_t>(_faceVertexCount)) builder.Set(at++, 0.0f, 1.0f);
   builder.Build();
 
-  const auto& unique = builder.Unique();
   OtArray* indexArray = OxArrayAllocate(static_cast<uint32_t>(_faceVertexCount), 1, OX_TYPE_UINT);
-  OtArray* coordinates = OxArrayAllocate(static_cast<uint32_t>(unique.size()), 1, OX_TYPE_VECTOR2);
+  OtArray* coordinates = OxArrayAllocate(builder.UniqueCount(), 1, OX_TYPE_VECTOR2);
   {
     MappedOxArray mappedIndices(indexArray), mappedCoordinates(coordinates);
     builder.FillIndices(mappedIndices.As<uint32_t>());
-    std::copy(unique.begin(), unique.end(), mappedCoordinates.As<OtVector2>());
+    builder.FillUnique(mappedCoordinates.As<OtVector2>());
   }
   if (main) {
     static const OtString kUvidxs("uvidxs");
@@ -573,6 +601,7 @@ void GeometryTranslator::BuildShaderIndices() {
 
 void GeometryTranslator::StoreDirtySnapshot() {
   AbstractGeometryTranslator::StoreDirtySnapshot();
+  _freshKeys = 0;
   BaseObject* subdivision = FindSubdivisionSurface();
   _subdivisionDirty = subdivision ? static_cast<Int32>(subdivision->GetDirty(DIRTYFLAGS_DATA)) : 0;
   BaseObject* source = GetOverrideObject() ? GetOverrideObject() : GetGeometryObject();

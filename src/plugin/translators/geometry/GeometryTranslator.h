@@ -114,6 +114,9 @@ private:
   // A tag on the geometry object or one of its cache parents.
   bool HasTagUpCacheChain(Int32 type) const;
   bool UsesMotionVectors();
+  // Zeroes what the step left unwritten of its key of "vlist" and "nlist" while they are the
+  // uncleared arrays of PrepareMotionKeys.
+  void ClearUnwrittenKeys(Int32 step);
 
   Int32 _subdivisionDirty = 0;
   ObjectDirtyStamp _cacheStamp;
@@ -130,6 +133,11 @@ private:
   Int32 _preparedPointCount = 0;
   Int32 _preparedFaceVertexCount = 0;
   Int32 _preparedPolygonCount = 0;
+  // Keys of the "vlist" and "nlist" that PrepareMotionKeys made without clearing (0 once the
+  // export is stored), and how many leading elements of its key the current step wrote.
+  uint8_t _freshKeys = 0;
+  uint32_t _pointsWritten = 0;
+  uint32_t _normalsWritten = 0;
   // Copy of the polygon object at the frame time (owned, freed through the host) and the
   // object it was taken from.
   std::unique_ptr<PolygonObject, HostObjectFree> _motionVectorSource;

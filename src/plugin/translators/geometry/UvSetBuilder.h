@@ -6,34 +6,40 @@
 // taken from float comparisons).
 //
 // Cost: a stable radix sort of (key, position) pairs over 64-bit keys, linear in the number
-// of face vertices; 24 bytes per face vertex while it sorts.
+// of face vertices; 24 bytes per face vertex while it sorts. The buffers are written before
+// they are read (never cleared first), and the results go straight into the caller's arrays.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ox/types.h"
 
 class UvSetBuilder {
 public:
-  // Room for `faceVertexCount` pairs.
+  // Room for `faceVertexCount` pairs; every one of them is to be Set before Build.
   explicit UvSetBuilder(uint32_t faceVertexCount);
 
   // The pair of face vertex `position` (already in renderer convention).
   void Set(uint32_t position, float u, float v);
 
-  // Sorts and de-duplicates; then the indices and Unique give the result.
+  // Sorts; then the indices and the distinct pairs give the result.
   void Build();
+  // Number of distinct pairs.
+  uint32_t UniqueCount() const { return _uniqueCount; }
   // The uvIndex of every face vertex, into a caller's array of faceVertexCount values.
   void FillIndices(uint32_t* indices) const;
+  // The distinct pairs, sorted, into a caller's array of UniqueCount values.
+  void FillUnique(OtVector2* pairs) const;
   std::vector<uint32_t> Indices() const;
-  // Distinct pairs, sorted.
-  const std::vector<OtVector2>& Unique() const { return _unique; }
+  std::vector<OtVector2> Unique() const;
 
   // The order key of one value (exposed for tests).
   static uint32_t OrderKey(float value);
 
 private:
-  std::vector<uint64_t> _keys;     // after Build: per sorted position, the distinct pair's index
-  std::vector<uint32_t> _order;    // after Build: the face vertex at each sorted position
-  std::vector<OtVector2> _unique;
+  uint32_t _count = 0;
+  std::unique_ptr<uint64_t[]> _keys;   // after Build: sorted
+  std::unique_ptr<uint32_t[]> _order;  // after Build: the face vertex at each sorted position
+  uint32_t _uniqueCount = 0;
 };

@@ -214,6 +214,45 @@ TEST_F(GeometryTest, AMeshGrowingAfterPreparationWritesOnlyThePreparedArrays) {
   EXPECT_EQ(RendererMessageCount("has changing topology"), 1);
 }
 
+// "vlist" and "nlist" are made uncleared and filled by the export: whatever the export
+// cannot fill (a mesh that shrank or lost its polygons since the preparation) is zero.
+TEST_F(GeometryTest, WhatAnExportCannotFillOfThePreparedKeysIsZero) {
+  struct Case {
+    const char* what;
+    Int32 points, polygons;  // after the preparation
+    size_t pointsKept, normalsKept;
+  };
+  for (const Case& c : {Case{"one quad and five points left", 5, 1, 5, 4}, Case{"no polygons left", 6, 0, 0, 0}}) {
+    PolygonObject* mesh = TwoQuads();
+    GeometryTranslator translator(mesh, &context);
+    translator.EnsureNode();
+    OtNode* node = translator.GetNode();
+    ASSERT_NE(node, nullptr);
+    translator.PrepareMotionKeys(1);
+    // No value the arrays start with is a zero.
+    for (const char* name : {"vlist", "nlist"}) {
+      OtArray* array = OxNodeGetArray(node, name);
+      auto* values = static_cast<float*>(OxArrayMap(array));
+      std::fill(values, values + OxArrayGetDataSize(array) / sizeof(float), 7.0f);
+      OxArrayUnmap(array);
+    }
+    mesh->ResizeObject(c.points, c.polygons);
+    translator.Export(0);
+    const std::vector<OtVector> points = Vectors(node, "vlist"), normals = Vectors(node, "nlist");
+    ASSERT_EQ(points.size(), 6u) << c.what;
+    ASSERT_EQ(normals.size(), 8u) << c.what;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const OtVector expected = i < c.pointsKept ? OtVector{float(i % 3), 0.0f, -float(i / 3)} : OtVector{0, 0, 0};
+      EXPECT_EQ(points[i], expected) << c.what << ", point " << i;
+    }
+    for (size_t i = 0; i < normals.size(); ++i) {
+      const OtVector& n = normals[i];
+      EXPECT_FLOAT_EQ(n.x * n.x + n.y * n.y + n.z * n.z, i < c.normalsKept ? 1.0f : 0.0f) << c.what << ", normal " << i;
+    }
+    translator.StoreDirtySnapshot();
+  }
+}
+
 TEST_F(GeometryTest, EmptyOrUnresolvableObjectsMakeNoMesh) {
   PolygonObject* empty = Mesh("Empty", {}, {});
   GeometryTranslator emptyTranslator(empty, &context);
