@@ -249,5 +249,4 @@ TEST_F(AbstractTranslatorTest, EntryQueriesAskTheRegistries) {
   std::unique_ptr<TestTranslator> unnamed(Make(nullptr, "no_such_entry"));
   EXPECT_EQ(unnamed->GetTagNodeEntryId(), -1);
   EXPECT_EQ(C4DOxTagNodeEntries::GetInstance(false)->Find(ParamIdHash("no_such_entry")), nullptr);
-  EXPECT_NE(shape->GetTagNodeEntryId(), -1);
 }

@@ -55,6 +55,8 @@ protected:
   }
   void Export(AbstractTranslator* t, Int32 keys = 1) {
     context.SetMotionKeyCount(keys);
+    // As a render does: every registered translator has its node before any exports.
+    for (auto it = graph.Begin(); it != graph.End(); ++it) (*it)->EnsureNode();
     t->EnsureNode();
     t->PrepareMotionKeys(keys);
     for (Int32 k = 0; k < keys; ++k) t->Export(k);
