@@ -227,10 +227,11 @@ TEST_F(ReferencePoseTest, AnEditedStickTextureTagWritesPrefAgain) {
     translator.PropagateUpdateFlags();
     node = Translate(translator);  // a data change makes the mesh anew
     ASSERT_NE(node, nullptr);
-    if (c.expectedX == 0.0f)
+    if (c.expectedX == 0.0f) {
       EXPECT_EQ(OxNodeLookUpUserParameter(node, "Pref"), nullptr);
-    else
+    } else {
       EXPECT_EQ(Vectors(node, "Pref")[2], (OtVector{c.expectedX, 1.0f, -1.0f}));
+    }
   }
 }
 
