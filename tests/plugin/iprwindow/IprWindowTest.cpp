@@ -412,6 +412,9 @@ TEST_F(IprWindowTest, CursorReadoutFormatsThePixelUnderTheMouse) {
     pixels[i * 4 + 3] = 1.0f;
   }
   rgba->hasData = true;
+  // The cursor reads what the window shows: draw the image once, as the window does before
+  // the mouse comes over it.
+  hosttest::RedrawUserArea(*area, 0, 0, 99, 99);
   window->showPixelInfo = true;
   auto readout = [this](Int32 x, Int32 y) {
     BaseContainer msg(BFM_GETCURSORINFO);
