@@ -17,6 +17,7 @@
 #include "plugin/entry/CommandLine.h"
 #include "plugin/render/RenderSessionRegistry.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/translators/tags/OstrelBkgObjectMaskTagTranslator.h"
 
 namespace {
 
@@ -287,18 +288,6 @@ TEST_F(AbstractRendererTest, CurvatureShadersAreCutOutOfDisplacementNetworks) {
 
 namespace {
 
-// The background mask translator stands in as a plain shader node per tag.
-class MaskTranslator : public AbstractTranslator {
-public:
-  MaskTranslator(BaseTag* tag, RenderContext* context) : AbstractTranslator("MaskTranslator", tag, context) {}
-  const char* GetNodeEntryName() override { return "multiply"; }
-};
-
-class MaskRenderer : public StepRenderer {
-public:
-  AbstractTranslator* NewMaskTranslator(BaseTag* tag) override { return new MaskTranslator(tag, GetContext()); }
-};
-
 class BackgroundTranslator : public AbstractTranslator {
 public:
   BackgroundTranslator(BaseList2D* element, RenderContext* context)
@@ -308,7 +297,7 @@ public:
 };
 
 TEST_F(AbstractRendererTest, BackgroundMaskTagsBecomeAovShadersOnce) {
-  MaskRenderer masks;
+  StepRenderer masks;
   RenderContext* ctx = masks.GetContext();
   ctx->SetDocument(doc);
   ctx->SetUniverse(universe_);
@@ -338,6 +327,19 @@ TEST_F(AbstractRendererTest, BackgroundMaskTagsBecomeAovShadersOnce) {
   ASSERT_EQ(first.size(), 3u);
   EXPECT_EQ(first[0], other);
   EXPECT_FALSE(ctx->AreAovShadersPending());
+  // Each tag's mask is written only where a ray reaches the background (shading context 2).
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(masks.GetMaskTranslators()[i]->IsA("OstrelBkgObjectMaskTagTranslator"));
+    auto* mask = static_cast<OstrelBkgObjectMaskTagTranslator*>(masks.GetMaskTranslators()[i].get());
+    EXPECT_EQ(first[i + 1], mask->GetNode());
+    EXPECT_STREQ(OxNodeEntryGetName(OxNodeGetNodeEntry(mask->GetNode())).c_str(), "aov_write_float");
+    EXPECT_STREQ(OxNodeGetStr(mask->GetNode(), "aov_name").c_str(), i == 0 ? "mask_a" : "mask_b");
+    ASSERT_NE(mask->GetCompareNode(), nullptr);
+    EXPECT_EQ(OxNodeGetLink(mask->GetNode(), "aov_input"), mask->GetCompareNode());
+    EXPECT_FLOAT_EQ(OxNodeGetFlt(mask->GetCompareNode(), "input2"), 2.0f);
+  }
+  const std::string firstCompare = OxNodeGetName(
+      static_cast<OstrelBkgObjectMaskTagTranslator*>(masks.GetMaskTranslators()[0].get())->GetCompareNode()).c_str();
 
   // The next pass replaces the mask shaders rather than adding to them.
   masks.UpdateAovShaders();
@@ -346,6 +348,9 @@ TEST_F(AbstractRendererTest, BackgroundMaskTagsBecomeAovShadersOnce) {
   EXPECT_EQ(second[0], other);
   EXPECT_EQ(second[1], masks.GetMaskTranslators()[0]->GetNode());
   EXPECT_EQ(second[2], masks.GetMaskTranslators()[1]->GetNode());
+  EXPECT_EQ(OxNodeLookUpByName(universe_, OtString(firstCompare.c_str())),
+            static_cast<OstrelBkgObjectMaskTagTranslator*>(masks.GetMaskTranslators()[0].get())->GetCompareNode())
+      << "the previous pass's helper nodes went with its translators";
   ctx->SetBackgroundTranslator(nullptr);
   ctx->SetUniverse(nullptr);
 }
