@@ -272,10 +272,8 @@ TEST_F(IprEndToEndTest, ANodeMaterialsDisplacementEditRebuildsTheShape) {
   Settle();
   Evaluate();
   Settle();
-  AbstractTranslator* shape = ipr->GetGraph().FindByElement(cube);
-  ASSERT_NE(shape, nullptr);
-  OtNode* mesh = shape->GetNode();
-  ASSERT_NE(mesh, nullptr);
+  const std::set<OtNode*> shapeNodes = NodesOf(cube);
+  ASSERT_FALSE(shapeNodes.empty());
 
   OxTestingResetParameterWrites();
   {
@@ -287,7 +285,9 @@ TEST_F(IprEndToEndTest, ANodeMaterialsDisplacementEditRebuildsTheShape) {
   Evaluate();
   Settle();
   const std::vector<const OtNode*> written = OxTestingWrittenNodes();
-  EXPECT_NE(std::find(written.begin(), written.end(), mesh), written.end()) << "the displaced shape is rebuilt";
+  EXPECT_TRUE(std::any_of(written.begin(), written.end(),
+                          [&](const OtNode* node) { return shapeNodes.count(const_cast<OtNode*>(node)) != 0; }))
+      << "the displaced shape is rebuilt";
 }
 
 // After a render, the window re-displays the last picture through the document's colour

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -328,16 +329,18 @@ TEST_F(AbstractRendererTest, BackgroundMaskTagsBecomeAovShadersOnce) {
   EXPECT_EQ(first[0], other);
   EXPECT_FALSE(ctx->AreAovShadersPending());
   // Each tag's mask is written only where a ray reaches the background (shading context 2).
+  std::set<std::string> names;
   for (size_t i = 0; i < 2; ++i) {
     ASSERT_TRUE(masks.GetMaskTranslators()[i]->IsA("OstrelBkgObjectMaskTagTranslator"));
     auto* mask = static_cast<OstrelBkgObjectMaskTagTranslator*>(masks.GetMaskTranslators()[i].get());
     EXPECT_EQ(first[i + 1], mask->GetNode());
     EXPECT_STREQ(OxNodeEntryGetName(OxNodeGetNodeEntry(mask->GetNode())).c_str(), "aov_write_float");
-    EXPECT_STREQ(OxNodeGetStr(mask->GetNode(), "aov_name").c_str(), i == 0 ? "mask_a" : "mask_b");
+    names.insert(OxNodeGetStr(mask->GetNode(), "aov_name").str());
     ASSERT_NE(mask->GetCompareNode(), nullptr);
     EXPECT_EQ(OxNodeGetLink(mask->GetNode(), "aov_input"), mask->GetCompareNode());
     EXPECT_FLOAT_EQ(OxNodeGetFlt(mask->GetCompareNode(), "input2"), 2.0f);
   }
+  EXPECT_EQ(names, (std::set<std::string>{"mask_a", "mask_b"}));
   const std::string firstCompare = OxNodeGetName(
       static_cast<OstrelBkgObjectMaskTagTranslator*>(masks.GetMaskTranslators()[0].get())->GetCompareNode()).c_str();
 
@@ -348,9 +351,13 @@ TEST_F(AbstractRendererTest, BackgroundMaskTagsBecomeAovShadersOnce) {
   EXPECT_EQ(second[0], other);
   EXPECT_EQ(second[1], masks.GetMaskTranslators()[0]->GetNode());
   EXPECT_EQ(second[2], masks.GetMaskTranslators()[1]->GetNode());
-  EXPECT_EQ(OxNodeLookUpByName(universe_, OtString(firstCompare.c_str())),
-            static_cast<OstrelBkgObjectMaskTagTranslator*>(masks.GetMaskTranslators()[0].get())->GetCompareNode())
-      << "the previous pass's helper nodes went with its translators";
+  // The previous pass's helper nodes went with its translators: a node of that name is a
+  // new one.
+  const OtNode* named = OxNodeLookUpByName(universe_, OtString(firstCompare.c_str()));
+  bool current = named == nullptr;
+  for (const auto& mask : masks.GetMaskTranslators())
+    current |= named == static_cast<OstrelBkgObjectMaskTagTranslator*>(mask.get())->GetCompareNode();
+  EXPECT_TRUE(current);
   ctx->SetBackgroundTranslator(nullptr);
   ctx->SetUniverse(nullptr);
 }

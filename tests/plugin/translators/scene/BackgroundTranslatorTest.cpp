@@ -6,6 +6,10 @@
 #include "support/TranslatorFixture.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/scene/BackgroundTranslator.h"
+#include "host_testing.h"
+#include "plugin/registry/BuiltinModule.h"
+#include "plugin/registry/ModuleManager.h"
+#include "plugin/util/RendererSession.h"
 #include "plugin/shader/NodeMaterialFixture.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
@@ -36,8 +40,21 @@ protected:
   }
   void TearDown() override {
     host_testing::ClearNodeTemplates();  // those of the node-material cases
+    if (pluginMetadata) {
+      ModuleManager::GetInstance().Clear();
+      RendererSessionState::Get(false).Reset();
+    }
     TranslatorTest::TearDown();
   }
+  // The shader registry classifies entries by the plug-in's own metadata, as after its start.
+  void UseThePluginsMetadata() {
+    pluginMetadata = true;
+    hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
+    ModuleManager::GetInstance().Clear();
+    RegisterBuiltinModule();
+    RendererSessionState::Get(false).Reset();
+  }
+  bool pluginMetadata = false;
   // A background with a texture tag of a standard material; the material through `out`.
   BaseObject* AddBackground(BaseContainer** frame = nullptr, BaseMaterial** out = nullptr) {
     BaseObject* background = Add(Obackground, "Background");
@@ -151,6 +168,7 @@ TEST_F(BackgroundTranslatorTest, WithoutAUsableMaterialNothingRenders) {
   BaseObject* empty = Add(Obackground, "Empty");
   EXPECT_FALSE(BackgroundTranslator(empty, &context).IsEnabled());
   // A node material whose surface root is a surface shader is no background.
+  UseThePluginsMetadata();
   node_material_test::RegisterTemplates();
   host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
   BaseObject* nodeBased = AddNodeMaterialBackground("Sky", "standard_surface");
