@@ -23,17 +23,19 @@
 namespace renderer_elements {
 namespace {
 
-// The imager video post holds its imager element (an imager shader) from the start.
-struct ImagerVideoPost : VideoPostData {
-  static NodeData* Alloc() { return NewObjClear<ImagerVideoPost>(); }
+// Double of the imager plug-in's video post: it holds its imager element (an imager shader)
+// from the start.
+struct ImagerVideoPostDouble : VideoPostData {
+  static NodeData* Alloc() { return NewObjClear<ImagerVideoPostDouble>(); }
   Bool Init(GeListNode* node, Bool isCloneInit) override {
     if (!isCloneInit)
       if (BaseShader* shader = BaseShader::Alloc(kOstrelImagerShaderId)) static_cast<BaseList2D*>(node)->InsertShader(shader);
     return true;
   }
 };
-struct PlainShader : ShaderData {
-  static NodeData* Alloc() { return NewObjClear<PlainShader>(); }
+// Double of the imager plug-in's imager shader.
+struct ImagerShaderDouble : ShaderData {
+  static NodeData* Alloc() { return NewObjClear<ImagerShaderDouble>(); }
 };
 
 }  // namespace
@@ -52,13 +54,10 @@ void RegisterRendererElements() {
       {{{kOstrelLightObjectId, PLUGINTYPE_OBJECT}}, &RegisterLight},
       {{{kOstrelSkyObjectId, PLUGINTYPE_OBJECT}}, &RegisterSkyObject},
       {{{kOstrelVolumeObjectId, PLUGINTYPE_OBJECT}}, &RegisterVolumeObject},
-      {{{kOstrelObjectTagId, PLUGINTYPE_TAG},
-        {kMeshLightTagId, PLUGINTYPE_TAG},
-        {kMeshParticlesTagId, PLUGINTYPE_TAG},
-        {kMeshVolumeTagId, PLUGINTYPE_TAG},
-        {kOstrelObjectMaskTagId, PLUGINTYPE_TAG},
-        {kOstrelCustomAovTagId, PLUGINTYPE_TAG}},
-       &RegisterRendererTags},
+      {{{kOstrelObjectTagId, PLUGINTYPE_TAG}}, &RegisterObjectTag},
+      {{{kMeshLightTagId, PLUGINTYPE_TAG}, {kMeshParticlesTagId, PLUGINTYPE_TAG}, {kMeshVolumeTagId, PLUGINTYPE_TAG}},
+       &RegisterMeshTags},
+      {{{kOstrelObjectMaskTagId, PLUGINTYPE_TAG}, {kOstrelCustomAovTagId, PLUGINTYPE_TAG}}, &RegisterMaskAndAovTags},
   };
   for (const Routine& routine : routines) {
     const bool missing = std::any_of(routine.ids.begin(), routine.ids.end(),
@@ -73,11 +72,12 @@ void RegisterRendererElements() {
     });
     hosttest::SetModuleFolder(previous.GetString().GetUtf8().c_str());
   }
-  // The imager plug-in does not exist yet.
+  // The imager plug-in does not exist yet: its doubles.
   if (!FindPlugin(kOstrelImagerShaderId))
-    RegisterShaderPlugin(kOstrelImagerShaderId, String("Imager Shader"), 0, &PlainShader::Alloc, String(), 0);
+    RegisterShaderPlugin(kOstrelImagerShaderId, String("Imager Shader"), 0, &ImagerShaderDouble::Alloc, String(), 0);
   if (!FindPlugin(kOstrelImagerVideoPostId))
-    RegisterVideoPostPlugin(kOstrelImagerVideoPostId, String("Imager"), 0, &ImagerVideoPost::Alloc, String(), 0, 0);
+    RegisterVideoPostPlugin(kOstrelImagerVideoPostId, String("Imager"), 0, &ImagerVideoPostDouble::Alloc, String(), 0,
+                            0);
 }
 
 BaseObject* AllocDriver(const char* name, const char* entryName) {

@@ -1,6 +1,7 @@
 // The plug-in's own scene elements for tests: its driver, AOV, light, sky and volume objects
-// and its renderer tags, registered as the plug-in's start does (once per process), and,
-// until the imager plug-in exists, a bare imager video post with its imager shader.
+// and its renderer tags, registered by the plug-in's own registration routines (once per
+// process), and a double of the imager plug-in, which this build does not have yet: a bare
+// imager video post holding its imager shader.
 #pragma once
 #include <string>
 

@@ -1,8 +1,13 @@
-// Test doubles of the plug-in elements that answer shader-network requests: the
-// shader-network material (owns a node master) and the graph-view shader operators
-// (generic renderer shader node, host-shader node, reference node), plus a foreign
-// operator that answers nothing. Registered once per process; tests that reset the registry
-// call RegisterShaderNetworkDoubles again.
+// Doubles of plug-in elements that this build does not have yet, each standing in for the
+// piece still to come:
+// - the shader-network material (owns a node master), for the shader-network material;
+// - the graph-view shader operators (generic renderer shader node, host-shader node,
+//   reference node, ramps), for the shader graph nodes;
+// - a foreign operator that answers nothing and an operator a renderer shader names as its
+//   node, standing for other plug-ins' operators (not doubles of the product).
+// The plug-in's start registers none of these ids yet; once it does, its registration
+// replaces the double. Registered once per process; tests that reset the registry call
+// RegisterShaderNetworkDoubles again.
 #pragma once
 #include "c4d.h"
 #include "c4d_graphview.h"

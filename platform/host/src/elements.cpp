@@ -9,6 +9,7 @@
 #include "c4d_nodedata.h"
 #include "element_internal.h"
 #include "registry_internal.h"
+#include "host_testing_app.h"
 
 namespace host_elements {
 UInt32 NextDirtyStamp() {
@@ -42,8 +43,24 @@ DescID DescID::operator+(const DescID& other) const {
 
 // ---- BaseLink, AtomArray, AliasTrans
 
-BaseLink* BaseLink::Alloc() { return new BaseLink(); }
-void BaseLink::Free(BaseLink*& link) { delete link; link = nullptr; }
+namespace {
+// Links made by BaseLink::Alloc and not yet freed (read by tests).
+std::atomic<Int32> g_allocatedLinks{0};
+}  // namespace
+
+BaseLink* BaseLink::Alloc() {
+  ++g_allocatedLinks;
+  return new BaseLink();
+}
+void BaseLink::Free(BaseLink*& link) {
+  if (link) --g_allocatedLinks;
+  delete link;
+  link = nullptr;
+}
+
+namespace hosttest {
+Int32 LiveAllocatedLinks() { return g_allocatedLinks.load(); }
+}  // namespace hosttest
 
 void BaseLink::SetLink(BaseList2D* element) { _anchor = element ? element->GetAnchor() : nullptr; }
 

@@ -17,6 +17,9 @@ namespace hosttest {
 std::vector<std::string> ConsoleLines();
 void ClearConsole();
 
+// Links made by BaseLink::Alloc and not yet given back to BaseLink::Free.
+Int32 LiveAllocatedLinks();
+
 // ---- plug-in messages --------------------------------------------------------------------
 // Sees every GePluginMessage (id, data) before the plug-ins do, on the sender's thread; an
 // empty function removes it. The data is valid only during the call.

@@ -12,15 +12,10 @@ namespace {
 UInt64 FirstParameter(const BaseContainer& bc) { return static_cast<UInt64>(bc.GetInt64(BFM_CORE_PAR1)); }
 void* SecondParameter(const BaseContainer& bc) { return bc.GetVoid(BFM_CORE_PAR2); }
 
-void ShowSceneExportProgress(const BaseContainer& bc) {
-  char* text = static_cast<char*>(SecondParameter(bc));
-  if (FirstParameter(bc) == kSceneExportProgressText) {
-    const String progress(text ? text : "");
-    // The scene export dialog shows the text once the export dialogs exist.
-    (void)progress;
-  }
-  // The buffer belongs to the message whatever its code.
-  if (text) OxFree(text);
+void FreeSceneExportProgress(const BaseContainer& bc) {
+  // The buffer belongs to the message whatever its code; there is no export dialog to show
+  // a progress text in.
+  if (char* text = static_cast<char*>(SecondParameter(bc))) OxFree(text);
 }
 
 void EndThread(void* payload) {
@@ -54,10 +49,9 @@ void SetOperatorLink() {
     renderer->GetDataInstance()->SetLink(kOperatorLinkId, found);
 }
 
-void UpdateNodeMaterialPreview(void* payload) {
+void FreeNodeMaterialPreviewLink(void* payload) {
+  // The link is the message's; there are no node-material previews to update.
   auto* link = static_cast<BaseLink*>(payload);
-  // The node-material preview update comes with the node-material previews; the link is
-  // the message's either way.
   BaseLink::Free(link);
 }
 
@@ -99,10 +93,9 @@ void ForwardLightGroupChange(const BaseContainer& bc) {
 Bool OstrelMessage::CoreMessage(Int32 id, const BaseContainer& bc) {
   switch (id) {
     case kViewportTextureCacheMessage:
-      // Empties the viewport texture cache once the viewport shading has one.
-      break;
+      break;  // no viewport texture cache in this build
     case kSceneExportProgressMessage:
-      ShowSceneExportProgress(bc);
+      FreeSceneExportProgress(bc);
       break;
     case kOstrelMessageId:
       switch (FirstParameter(bc)) {
@@ -110,7 +103,7 @@ Bool OstrelMessage::CoreMessage(Int32 id, const BaseContainer& bc) {
         case kLatestReleaseCode: ForwardLatestRelease(); break;
         case kDestroyObjectCode: DestroyDialog(SecondParameter(bc)); break;
         case kOperatorLinkCode: SetOperatorLink(); break;
-        case kNodeMaterialPreviewCode: UpdateNodeMaterialPreview(SecondParameter(bc)); break;
+        case kNodeMaterialPreviewCode: FreeNodeMaterialPreviewLink(SecondParameter(bc)); break;
         default: break;
       }
       break;

@@ -4,15 +4,16 @@
 // from the moment it is posted and is freed here, also when its target is gone.
 //
 // Messages and their payloads:
-// - 112008 (host): the viewport texture cache is emptied.
-// - 1032533 (scene export progress), code 1001: a text buffer of the core allocator (or null)
-//   shown as progress text. Any non-null buffer of this message is freed, whatever the code.
+// - 112008 (host): accepted and ignored; this build keeps no viewport texture cache.
+// - 1032533 (scene export progress): a text buffer of the core allocator (or null), freed
+//   whatever the code; this build has no export dialog to show it in.
 // - 1037879 code 1052: a host thread, ended (waiting for it) and deleted.
 // - 1037879 code 1073: the latest-release information is there; the active document's
 //   renderer video post is told with request 1073.
 // - 1037879 code 1075: a dialog made with NewObjClear (a `GeDialog`), deleted.
 // - 1037879 code 1080: the active document's operator link is set (no payload).
-// - 1037879 code 1098: a `BaseLink` to a node material, freed after the preview update.
+// - 1037879 code 1098: a `BaseLink` to a node material, freed; this build has no
+//   node-material previews to update.
 // - 1039255 (light manager), codes 1087 (a `LightGroupRename`), 1088 and 1089 (a `String`
 //   with the group's name): forwarded to the imager video posts, then freed. Other codes'
 //   payloads are not this handler's and are left alone.

@@ -23,7 +23,9 @@
 namespace {
 
 enum class Routine {
-  RendererTags,
+  ObjectTag,
+  MeshTags,
+  MaskAndAovTags,
   ShaderNetworkMaterial,
   Driver,
   Imagers,
@@ -65,19 +67,19 @@ const std::vector<Rows<ObjectRow>> kObjects = {
      {kOstrelVolumeObjectId, "ostrel_volume", kGeneratorInfo, "volume.png", AllocatePlugin<OstrelVolume>}},
 };
 
-// Tags (name: string resource of the id).
+// Tags (name: string resource of the id), in three groups at three points of the start.
 const std::vector<Rows<TagRow>> kTags = {
-    {Routine::RendererTags, {kOstrelObjectTagId, "ostrel_tag", 3, "ostrel_tag.png", AllocatePlugin<OstrelTag>}},
-    {Routine::RendererTags,
+    {Routine::ObjectTag, {kOstrelObjectTagId, "ostrel_tag", 3, "ostrel_tag.png", AllocatePlugin<OstrelTag>}},
+    {Routine::MeshTags,
      {kMeshLightTagId, "ostrel_mesh_light_tag", 1, "meshlight_tag.png", AllocatePlugin<OstrelMeshLightTag>}},
-    {Routine::RendererTags,
+    {Routine::MeshTags,
      {kMeshParticlesTagId, "ostrel_meshparticles_tag", 3, "meshparticles_tag.png",
       AllocatePlugin<OstrelMeshParticlesTag>}},
-    {Routine::RendererTags,
+    {Routine::MeshTags,
      {kMeshVolumeTagId, "ostrel_meshvolume_tag", 1, "volume.png", AllocatePlugin<OstrelMeshVolumeTag>}},
-    {Routine::RendererTags,
+    {Routine::MaskAndAovTags,
      {kOstrelObjectMaskTagId, "OSTREL_OBJECTMASK_TAG", 7, "objectmask_tag.png", AllocatePlugin<OstrelObjectMaskTag>}},
-    {Routine::RendererTags,
+    {Routine::MaskAndAovTags,
      {kOstrelCustomAovTagId, "ostrel_customaov_tag", 7, "customaov_tag.png", AllocatePlugin<OstrelCustomAOVTag>}},
 };
 
@@ -117,6 +119,13 @@ void RegisterVideoPostsAndShaders(Routine routine) {
 void RegisterGvNodes(Routine routine, RegistrationIcons& icons) {
   for (const auto& [owner, row] : kGvNodes)
     if (owner == routine) RegisterGvNodeRow(row, icons.Get(kGvNodeIcon));
+}
+
+bool RegisterTagsOf(Routine routine) {
+  RegistrationIcons icons;
+  for (const auto& [owner, row] : kTags)
+    if (owner == routine) RegisterTagRow(row, icons.Get(row.iconFile));
+  return true;
 }
 
 bool RegisterObjectsOf(Routine routine) {
@@ -165,12 +174,9 @@ bool RegisterLight() {
 
 bool RegisterSkyObject() { return RegisterObjectsOf(Routine::SkyObject); }
 bool RegisterProceduralObject() { return RegisterObjectsOf(Routine::ProceduralObject); }
-bool RegisterRendererTags() {
-  RegistrationIcons icons;
-  for (const auto& [owner, row] : kTags)
-    if (owner == Routine::RendererTags) RegisterTagRow(row, icons.Get(row.iconFile));
-  return true;
-}
+bool RegisterObjectTag() { return RegisterTagsOf(Routine::ObjectTag); }
+bool RegisterMeshTags() { return RegisterTagsOf(Routine::MeshTags); }
+bool RegisterMaskAndAovTags() { return RegisterTagsOf(Routine::MaskAndAovTags); }
 
 bool RegisterVolumeObject() { return RegisterObjectsOf(Routine::VolumeObject); }
 bool RegisterShaderGvNode() { return RegisterGvNodesOf(Routine::ShaderGvNode); }

@@ -15,8 +15,11 @@ bool RegisterLight();
 bool RegisterSkyObject();
 bool RegisterProceduralObject();
 bool RegisterVolumeObject();
-// The object tag and the mesh-light, mesh-particles, mesh-volume, object-mask and custom-AOV tags.
-bool RegisterRendererTags();
+// The object tag; the mesh-light, mesh-particles and mesh-volume tags; the object-mask and
+// custom-AOV tags (three points of the start).
+bool RegisterObjectTag();
+bool RegisterMeshTags();
+bool RegisterMaskAndAovTags();
 bool RegisterShaderGvNode();
 bool RegisterC4DShaderGvNode();
 bool RegisterOperatorGvNode();

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/NodeEntryRegistries.h"
 #include "plugin/translators/framework/TranslatorUtil.h"
 #include "plugin/util/RendererSession.h"
@@ -27,6 +27,8 @@ bool HandleRendererReloadRequest() {
     std::lock_guard lock(RendererSessionMutex);
     RendererSessionState::GetLoaded();
   }
-  C4DOxNodeEntries::GetInstance(true);
+  // The AOVs the reloaded renderer plug-ins add are offered at once; the node-entry
+  // registries build again on their next use.
+  C4DOxAovs::GetInstance(true);
   return true;
 }

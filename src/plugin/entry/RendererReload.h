@@ -2,7 +2,7 @@
 // the renderer plug-in search path changed.
 #pragma once
 
-// Reloads the renderer plug-ins and rebuilds the node-entry registries when the plug-in
+// Reloads the renderer plug-ins and rebuilds the AOV registry when the plug-in
 // search path changed and no renderer session is active. While a session is active the
 // reload waits: every session end repeats the request until it happens. True when the
 // renderer plug-ins were reloaded.

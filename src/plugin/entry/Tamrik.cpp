@@ -3,8 +3,9 @@
 // category colours, the preferences page, the extension modules' turn, the built-in module,
 // the reset of a renderer session state loaded before it, and the stored preference version;
 // the other plug-in classes, commands and libraries join the order as they are built.
-// `PluginMessage` dispatches the host's messages; `PluginEnd` resets the renderer session
-// state and empties the font list.
+// `PluginMessage` dispatches the host's messages; `PluginEnd` destroys the interactive-render
+// window, the interactive renderer and the dialogs, then resets the renderer session state
+// and empties the font list.
 #include "plugin/entry/Tamrik.h"
 
 #include "plugin/customgui/OstrelDataTypes.h"
@@ -20,6 +21,7 @@
 #include "plugin/entry/DefaultShortcuts.h"
 #include "plugin/entry/OpenNodeHelp.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
+#include "plugin/objects/SkyViewport.h"
 #include "plugin/entry/OstrelMessage.h"
 #include "plugin/customgui/OstrelNodeEditorRootPort.h"
 #include "plugin/customgui/OstrelParamData.h"
@@ -40,6 +42,7 @@
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/registry/OstrelFonts.h"
 #include "plugin/render/IPRenderer.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
 #include "plugin/util/RendererSession.h"
 
 // The plug-in's module, declared to the host once when the library is loaded.
@@ -164,11 +167,18 @@ void StartActivity() {
 
 bool EndActivity() {
   if (!PluginInitialized) return true;
+  GePluginMessage(kModulesEndMessage, nullptr);
+  // Entry records hold parameter lists of the renderer plug-ins loaded now; the next
+  // activity may load others.
+  for (TranslatorUtil* util : AllTranslatorUtils()) util->ClearEntries();
+  ModuleManager::GetInstance().Clear();
   // The preferences may change before the next activity: drop the preference-driven colour
   // manager's temporary video post.
   OstrelPreferencesColorManager::Get().Invalidate();
-  GePluginMessage(kModulesEndMessage, nullptr);
-  ModuleManager::GetInstance().Clear();
+  // The sky's viewport picture and sphere go; the next drawing loads them again.
+  SkyViewportCache& sky = GetSkyViewportCache();
+  sky.Clear();
+  sky.path.clear();
   return false;
 }
 
@@ -206,7 +216,7 @@ bool PluginStart() {
   OstrelPreferences::Register();
   RegisterSharedDescription(kOptionsDescription);
   OstrelRenderer::Register();
-  RegisterRendererTags();
+  RegisterObjectTag();
   RegisterShaderNetworkMaterial();
   RegisterDriver();
   RegisterImagers();
@@ -215,12 +225,14 @@ bool PluginStart() {
   RegisterTPObject();
   RegisterLight();
   RegisterSkyObject();
-  OstrelSceneHook::Register();
-  RegisterOstrelMessage();
-  RegisterAboutCommand();
   RegisterIprWindowCommand();
+  RegisterOstrelMessage();
+  OstrelSceneHook::Register();
+  RegisterMeshTags();
   RegisterProceduralObject();
+  RegisterAboutCommand();
   RegisterVolumeObject();
+  RegisterMaskAndAovTags();
   RegisterShaderGvNode();
   RegisterC4DShaderGvNode();
   RegisterOperatorGvNode();
@@ -293,14 +305,13 @@ void PluginEnd() {
   PluginInitialized = false;
   // A release check still running would post to a plug-in that is gone.
   LatestReleaseInfo::GetInstance().WaitForCheck();
+  OstrelIprWindow::DestroyInstance();
+  IPRenderer::DestroyInstance();
+  FreeAovDialog();
   // The renderer session ends with the plug-in, also when callers left uses of it open (the
   // scene hook's session request begins one for the caller and never ends it).
   RendererSessionState& session = RendererSessionState::Get(false);
   while (session.useCount > 0) EndRendererSession();
   session.Reset();
   if (OstrelFonts* fonts = OstrelFonts::GetInstance(false)) fonts->Clear();
-  // The window goes before the interactive renderer it drives.
-  OstrelIprWindow::DestroyInstance();
-  IPRenderer::DestroyInstance();
-  FreeAovDialog();
 }

@@ -23,6 +23,7 @@
 #include "plugin/render/RenderSessionRegistry.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/util/DirectoryListing.h"
 #include "plugin/util/DocumentServices.h"
@@ -404,10 +405,7 @@ void AbstractRenderer::exportScene() {
 }
 
 AbstractTranslator* AbstractRenderer::NewMaskTranslator(BaseTag* tag) {
-  // Background object-mask tags get their translator with the object-mask tag translators of
-  // the geometry subsystem; until then such tags add no AOV shader.
-  (void)tag;
-  return nullptr;
+  return CreateBackgroundMaskTranslator(tag, _context.get());
 }
 
 void AbstractRenderer::UpdateAovShaders() {

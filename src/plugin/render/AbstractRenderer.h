@@ -93,7 +93,7 @@ public:
   // object-mask tags of the background and environment objects.
   void UpdateAovShaders();
   // The translator of one background object-mask tag; not registered in the graph.
-  virtual AbstractTranslator* NewMaskTranslator(BaseTag* tag);
+  AbstractTranslator* NewMaskTranslator(BaseTag* tag);
   const std::vector<std::unique_ptr<AbstractTranslator>>& GetMaskTranslators() const { return _maskTranslators; }
   // Clones each driver node once per recorded postfix ("<driver>_<postfix>").
   virtual void ExpandDriverPostfixes();

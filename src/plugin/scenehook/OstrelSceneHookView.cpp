@@ -1,7 +1,7 @@
 // The scene hook in the host's views: the IPR image shown in the render view (viewport mode)
 // with its region dragged there, and the renderer sky drawn as the first view's background.
 #include "plugin/scenehook/OstrelSceneHook.h"
-#include "plugin/scenehook/SceneHookSeams.h"
+#include "plugin/objects/SkyViewport.h"
 #include "plugin/render/IPRDisplaySync.h"
 #include "plugin/render/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
@@ -66,7 +66,7 @@ Bool OstrelSceneHook::HandleViewEvent(BaseSceneHook*, BaseDocument* doc, BaseDra
                                       Int32 flags) {
   if (flags & kDrawBackgroundPass) {
     if (doc && bd == doc->GetBaseDraw(0))
-      if (BaseObject* sky = FindViewportSky(doc)) DrawSkyViewport(sky, bd, bh);
+      if (BaseObject* sky = FindViewportSky(doc)) DrawSkyViewport(sky, doc, bd, bh);
     return true;
   }
   if (flags & kDrawScenePass) {

@@ -10,4 +10,3 @@ void NodeMaterialPortQuery(BaseContainer&) {}
 void NodeMaterialPortUpdate(BaseContainer&) {}
 void RegisterAovWriteShaderAov(OstrelShaderNode*) {}
 void OpenShaderNetworkEditor(BaseList2D*, GvNodeMaster*) {}
-void DrawSkyViewport(BaseObject*, BaseDraw*, BaseDrawHelp*) {}

@@ -26,5 +26,3 @@ void NodeMaterialPortUpdate(BaseContainer& request);
 void RegisterAovWriteShaderAov(OstrelShaderNode* node);
 // Opens the shader network editor on a material's node master (no editor window yet).
 void OpenShaderNetworkEditor(BaseList2D* material, GvNodeMaster* master);
-// Draws a renderer sky as the background of a view (no sky viewport drawing yet).
-void DrawSkyViewport(BaseObject* sky, BaseDraw* view, BaseDrawHelp* drawHelp);

@@ -11,6 +11,8 @@ namespace {
 
 constexpr const char* kDescriptionResource = "ostrel_renderer";
 constexpr Int32 kDataLevel = 1000167;
+// The host's registration flags of a video post that is a render engine.
+constexpr Int32 kRegistrationInfo = 72;
 constexpr Int32 kRenderOverridesId = 1038579;
 constexpr Int32 kMaterialPreviewFlag = RENDERFLAGS_PREVIEWRENDER;
 constexpr RENDERRESULT kRendererMissing = static_cast<RENDERRESULT>(1001);
@@ -25,8 +27,8 @@ bool IsTeamRenderClient(const VideoPostStruct* call) { return call->netData && !
 }  // namespace
 
 Bool OstrelRenderer::Register() {
-  return RegisterVideoPostPlugin(kRendererVideoPostId, GeLoadString(kRendererVideoPostId), 0, &OstrelRenderer::Alloc,
-                                 String(kDescriptionResource), kDataLevel, 0);
+  return RegisterVideoPostPlugin(kRendererVideoPostId, GeLoadString(kRendererVideoPostId), kRegistrationInfo,
+                                 &OstrelRenderer::Alloc, String(kDescriptionResource), kDataLevel, 0);
 }
 
 OstrelRenderer::OstrelRenderer() = default;

@@ -47,6 +47,16 @@ constexpr Int32 kOperatorRootPort = 537911716;
 enum : Int32 { kDebugMenuCustom = 100, kDebugMenuPresets = 101, kDebugMenuAssetBrowser = 99001 };
 enum : Int32 { kOperatorMenuNew = 100, kOperatorMenuEdit = 101, kOperatorMenuUnlink = 102, kOperatorMenuDelete = 103 };
 
+// Runs a command of the plug-in's own; one that this build does not register yet is named
+// in the log, so that the button is not silently dead.
+void RunOwnCommand(Int32 id, const char* what, Int32 subId = 0) {
+  if (!FindPlugin(id, PLUGINTYPE_COMMAND)) {
+    LogWarning("%s is not available in this build (command %d is not registered)", what, static_cast<int>(id));
+    return;
+  }
+  CallCommand(id, subId);
+}
+
 BaseContainer* SettingsOf(GeListNode* node) {
   return node ? static_cast<BaseList2D*>(node)->GetDataInstance() : nullptr;
 }
@@ -287,7 +297,7 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
     case RS_TILE_FRAME_RANGE: ApplyTileFrameRange(node); break;
     case RS_IMAGE_DISTRIBUTION: ShowImageDistribution(node); break;
     case RS_TEXTURE_HELP: GeOpenHTML(HelpPageUrl("textures")); break;
-    case RS_TEXTURE_MANAGER: CallCommand(kTextureManagerCommand); break;
+    case RS_TEXTURE_MANAGER: RunOwnCommand(kTextureManagerCommand, "The texture manager"); break;
     case RS_RELEASE_PAGE: {
       std::string version;
       LatestReleaseInfo::GetInstance().GetVersion(version);
@@ -296,7 +306,7 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
       break;
     }
     case RS_RESET: SetDefaultSettings(node); break;
-    case RS_DENOISE_DRIVER: CallCommand(kDriverCommand, kDenoiserDriverSubId); break;
+    case RS_DENOISE_DRIVER: RunOwnCommand(kDriverCommand, "The driver command", kDenoiserDriverSubId); break;
     case RS_DENOISE_START: StartDenoise(node); break;
     case RS_DENOISE_SHOW_FOLDER: ShowOutputFolder(ShortDenoiseJob(node)); break;
     case RS_DENOISE_SHOW_IMAGES: ShowOutputsInPictureViewer(ShortDenoiseJob(node)); break;
@@ -327,7 +337,7 @@ void OstrelRenderer::ShowOperatorMenu(GeListNode* node) {
   if (chosen == kOperatorMenuEdit) {
     if (!linked) return;
     doc->SetActiveObject(linked, SELECTION_NEW);
-    CallCommand(kOperatorEditorCommand);
+    RunOwnCommand(kOperatorEditorCommand, "The operator network editor");
   } else if (chosen == kOperatorMenuUnlink) {
     c->SetLink(linkId, nullptr);
   } else if (chosen == kOperatorMenuDelete) {
@@ -345,7 +355,7 @@ void OstrelRenderer::ShowOperatorMenu(GeListNode* node) {
       root->SetName(String("root"));
       OstrelShaderNetwork::ConnectToGvRoot(root, 0, kOperatorRootPort);
       c->SetLink(linkId, created);
-      CallCommand(kOperatorEditorCommand);
+      RunOwnCommand(kOperatorEditorCommand, "The operator network editor");
     }
   }
   EventAdd();
@@ -415,14 +425,16 @@ Bool OstrelRenderer::ApplyDefaultDenoiser(RenderData* renderData) {
   BaseContainer* c = videoPost->GetDataInstance();
   if (c->GetBool(RS_DEFAULT_DENOISER_DONE)) return false;
   if (IsDefaultDenoiserEnabled()) {
-    if (BaseVideoPost* imager = BaseVideoPost::Alloc(kOstrelImagerVideoPostId)) {
-      if (BaseShader* element = GetImagerShader(imager)) {
-        element->SetParameter(DescID(kImagerNodeTypeId), GeData(ParamIdHash("imager_denoiser_oidn")), DESCFLAGS_SET_NONE);
-        renderData->InsertVideoPostLast(imager);
-      } else {
-        BaseVideoPost::Free(imager);
-      }
+    // An imager that cannot be made now (its plug-in missing) leaves the settings unmarked:
+    // the next call tries again.
+    BaseVideoPost* imager = BaseVideoPost::Alloc(kOstrelImagerVideoPostId);
+    BaseShader* element = imager ? GetImagerShader(imager) : nullptr;
+    if (!element) {
+      BaseVideoPost::Free(imager);
+      return false;
     }
+    element->SetParameter(DescID(kImagerNodeTypeId), GeData(ParamIdHash("imager_denoiser_oidn")), DESCFLAGS_SET_NONE);
+    renderData->InsertVideoPostLast(imager);
   }
   c->SetBool(RS_DEFAULT_DENOISER_DONE, true);
   return true;

@@ -130,8 +130,8 @@ TEST_F(ColorManagerTest, OneQueryPerConfigurationPath) {
 }
 
 TEST_F(ColorManagerTest, OcioKindPicksItsRolesFromTheConfiguration) {
-  if (!SharedTranslatorUtil()->GetEntryParameters("color_manager_ocio"))
-    GTEST_SKIP() << "the OCIO entry's settings reach its node once the translator utility has entry records";
+  // The OCIO entry's settings reach its node through the translator utility's entry record.
+  ASSERT_NE(SharedTranslatorUtil()->GetEntryParameters("color_manager_ocio"), nullptr);
   SetKind(kColorManagerOcio);
   settings->SetFilename(kOcioConfigId, Filename((kSupportConfigs + "families.ocio").c_str()));
   settings->SetString(kDisplayViewId, String());

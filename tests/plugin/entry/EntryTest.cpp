@@ -12,7 +12,18 @@
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/registry/C4DOxAovs.h"
+#include "plugin/registry/ModuleManager.h"
 #include "plugin/util/RendererSession.h"
+#include "plugin/colour/OstrelPreferencesColorManager.h"
+#include "plugin/iprwindow/OstrelIprWindow.h"
+#include "plugin/render/IPRenderer.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "host_testing_registry.h"
+#include "plugin/entry/RendererReload.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/SearchPaths.h"
+#include "support/TempFolderTree.h"
 #include "plugin/util/HashName.h"
 
 extern "C" Int32 c4d_main(Int32 action, void* p1, void* p2, void* p3);
@@ -214,6 +225,114 @@ TEST_F(Entry, ActivityMessagesAfterInitialisation) {
   EXPECT_EQ(enabled, IsDefaultDenoiserEnabled());
 
   EXPECT_EQ(Message(C4DPL_ENDACTIVITY), -1);
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+}
+
+TEST_F(Entry, StartRegistersTheElementClassesInItsOrder) {
+  ASSERT_EQ(InitSystem(2024400), 1);
+  ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+  // The video post and the object tag; driver, operator, AOV, particles, light and sky
+  // objects and the interactive-render window; the message plug-in, the scene hook and the
+  // mesh tags; the volume object; the object-mask and custom-AOV tags.
+  const std::vector<Int32> expected = {1029988, 1029989, 1030141, 1040497, 1030369, 1030371, 1030424, 1034624,
+                                       1032195, 1037879, 1032309, 1032418, 1036721, 1039470, 1033693, 1034693,
+                                       1036856};
+  std::vector<Int32> order;
+  Int32 videoPostInfo = -1;
+  for (const HostRegistrationRecord& record : HostTestRegistrationLog()) {
+    if (std::find(expected.begin(), expected.end(), record.id) != expected.end() &&
+        std::find(order.begin(), order.end(), record.id) == order.end())
+      order.push_back(record.id);
+    if (record.id == 1029988 && record.type == PLUGINTYPE_VIDEOPOST) videoPostInfo = record.info;
+  }
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(videoPostInfo, 72);
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+}
+
+TEST_F(Entry, EndOfActivityBroadcastsFirstThenClearsEntriesModulesAndTheColourManager) {
+  ASSERT_EQ(InitSystem(2024400), 1);
+  ASSERT_EQ(Message(C4DPL_INIT_SYS_MSG), 1);
+  ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+  ASSERT_NE(SharedTranslatorUtil()->GetEntryParameters("options"), nullptr);
+  ASSERT_FALSE(SharedTranslatorUtil()->GetEntryTable().empty());
+  BaseVideoPost* colourSettings = OstrelPreferencesColorManager::Get().GetRenderSettings();
+  ASSERT_NE(colourSettings, nullptr);
+
+  // Other plug-ins hear of the end while everything is as it was.
+  bool heard = false;
+  bool entriesThen = false;
+  BaseVideoPost* colourSettingsThen = nullptr;
+  hosttest::SetPluginMessageListener([&](Int32 id, void*) {
+    if (id != kModulesEndMessage) return;
+    heard = true;
+    entriesThen = !SharedTranslatorUtil()->GetEntryTable().empty();
+    colourSettingsThen = OstrelPreferencesColorManager::Get().GetRenderSettings();
+  });
+  EXPECT_EQ(Message(C4DPL_ENDACTIVITY), -1);
+  hosttest::SetPluginMessageListener(nullptr);
+  EXPECT_TRUE(heard);
+  EXPECT_TRUE(entriesThen);
+  EXPECT_EQ(colourSettingsThen, colourSettings);
+  for (TranslatorUtil* util : AllTranslatorUtils()) EXPECT_TRUE(util->GetEntryTable().empty());
+  EXPECT_TRUE(ModuleManager::GetInstance().GetFactories().empty());
+  EXPECT_NE(OstrelPreferencesColorManager::Get().GetRenderSettings(), colourSettings)
+      << "the preferences are read again";
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+}
+
+TEST_F(Entry, TheEndDestroysTheWindowAndTheInteractiveRendererEitherWay) {
+  for (bool rendererFirst : {false, true}) {
+    ASSERT_EQ(InitSystem(2024400), 1);
+    ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+    OstrelIprWindow* window = OstrelIprWindow::GetInstance();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->GetCurrentRenderer(), IPRenderer::PeekInstance());
+    if (rendererFirst) {
+      // Whatever destroyed the renderer before, the window goes without touching it.
+      IPRenderer::DestroyInstance();
+      window->DestroyWindow();
+      EXPECT_EQ(IPRenderer::PeekInstance(), nullptr) << "the window made no new renderer";
+    }
+    EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(OstrelIprWindow::PeekInstance(), nullptr) << rendererFirst;
+    EXPECT_EQ(IPRenderer::PeekInstance(), nullptr) << rendererFirst;
+    hosttest::EndModule();
+  }
+}
+
+TEST_F(Entry, ARendererReloadRebuildsTheAovRegistryOnceNoSessionIsActive) {
+  ASSERT_EQ(InitSystem(2024400), 1);
+  ASSERT_EQ(Message(C4DPL_INIT_SYS_MSG), 1);
+  ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+  BeginRendererSession(0, true, true, nullptr);
+  EndRendererSession();
+  RendererSessionState& state = RendererSessionState::Get(false);
+  ASSERT_TRUE(state.loaded);
+  EXPECT_EQ(Message(kRendererReloadMessage), 1);  // the search path is as loaded: nothing
+  EXPECT_TRUE(state.loaded);
+
+  // The user adds a renderer plug-in folder to the render settings.
+  TempFolderTree folders;
+  BaseVideoPost* renderer = BaseVideoPost::Alloc(kRendererVideoPostId);
+  ASSERT_NE(renderer, nullptr);
+  GetActiveDocument()->GetActiveRenderData()->InsertVideoPostLast(renderer);
+  renderer->GetDataInstance()->SetString(kPluginSearchPathId, String(folders.AddFolder("shaders").c_str()));
+  ASSERT_TRUE(state.PluginPathsChanged());
+
+  // While a render holds a session the reload waits for the session's end.
+  BeginRendererSession(0, true, true, nullptr);
+  EXPECT_EQ(Message(kRendererReloadMessage), 1);
+  EXPECT_TRUE(state.loaded);
+  EXPECT_FALSE(state.noReloadPending);
+  EndRendererSession();
+
+  ASSERT_NE(C4DOxNodeEntries::GetInstance(true), nullptr);
+  EXPECT_EQ(Message(kRendererReloadMessage), 1);
+  EXPECT_TRUE(state.noReloadPending);
+  EXPECT_FALSE(state.PluginPathsChanged());
+  EXPECT_TRUE(C4DOxAovs::GetInstance(false)->IsBuilt()) << "rebuilt with the new folders";
+  EXPECT_FALSE(C4DOxNodeEntries::GetInstance(false)->IsBuilt()) << "built again on its next use";
   EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
 }
 

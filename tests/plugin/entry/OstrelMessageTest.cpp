@@ -205,9 +205,13 @@ TEST_F(CoreMessages, LightGroupChangesReachEveryImagerAndAreFreed) {
 }
 
 TEST_F(CoreMessages, NodeMaterialPreviewLinksAreFreed) {
+  const Int32 live = hosttest::LiveAllocatedLinks();
   BaseLink* link = BaseLink::Alloc();
-  Post(kOstrelMessageId, kNodeMaterialPreviewCode, link);  // freed: LeakSanitizer watches
+  ASSERT_EQ(hosttest::LiveAllocatedLinks(), live + 1);
+  Post(kOstrelMessageId, kNodeMaterialPreviewCode, link);
+  EXPECT_EQ(hosttest::LiveAllocatedLinks(), live);
   Post(kOstrelMessageId, kNodeMaterialPreviewCode, nullptr);
+  EXPECT_EQ(hosttest::LiveAllocatedLinks(), live);
 }
 
 TEST_F(CoreMessages, SceneHookBracketStopsAndRestartsTracking) {

@@ -5,6 +5,7 @@
 // the sync, answers the apply event (1010) and draws (RedrawNow, as the area's drawing does).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@
 #include "plugin/render/IPRDisplaySync.h"
 #include "plugin/render/IPRImageArea.h"
 #include "plugin/shader/NodeMaterialFixture.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/RendererSession.h"
@@ -242,6 +245,49 @@ TEST_F(IprEndToEndTest, PickingSelectsAndDecoratesTheRenderedObject) {
   // Nothing is made for the background.
   window->CreateMaterialForPickedObject(0, 0);
   EXPECT_EQ(doc->GetUndoSteps().size(), undoSteps + 1);
+}
+
+// A node material whose displacement root is fed: an edit of the displacement shader's value
+// rebuilds the shape it displaces, not only the material.
+TEST_F(IprEndToEndTest, ANodeMaterialsDisplacementEditRebuildsTheShape) {
+  ASSERT_NE(cube, nullptr);
+  node_material_test::RegisterTemplates();
+  host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
+  BaseMaterial* displaced =
+      OstrelShaderNetwork::CreateNodeMaterial(doc, String("Displaced"), ParamIdOfPortIdText("standard_surface"), String());
+  ASSERT_NE(displaced, nullptr);
+  const maxon::GraphModelRef graph = displaced->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  maxon::GraphNode height;
+  {
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    height = graph.AddChild(maxon::Id("height"), maxon::Id("com.quandrel.ostrel.shader.image")).GetValue();
+    OstrelShaderNetwork::ConnectGraphRoot(height, "output", OSTREL_ROOT_PORT_DISPLACEMENT);
+    ASSERT_TRUE(edit.Commit());
+  }
+  ASSERT_TRUE(OstrelShaderNetwork::HasDisplacement(displaced, doc));
+  static_cast<TextureTag*>(cube->MakeTag(Ttexture))->SetMaterial(displaced);
+  doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+
+  ipr->Start();
+  Settle();
+  Evaluate();
+  Settle();
+  const std::set<OtNode*> shapeNodes = NodesOf(cube);
+  ASSERT_FALSE(shapeNodes.empty());
+
+  OxTestingResetParameterWrites();
+  {
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    const maxon::GraphNode multiply = OstrelShaderNetwork::FindGraphPort(height, "multiply").GetValue();
+    ASSERT_TRUE(multiply.SetValue(maxon::graph_attributes::DEFAULT_VALUE, maxon::Data(2.0)));
+    ASSERT_TRUE(edit.Commit());
+  }
+  Evaluate();
+  Settle();
+  const std::vector<const OtNode*> written = OxTestingWrittenNodes();
+  EXPECT_TRUE(std::any_of(written.begin(), written.end(),
+                          [&](const OtNode* node) { return shapeNodes.count(const_cast<OtNode*>(node)) != 0; }))
+      << "the displaced shape is rebuilt";
 }
 
 // After a render, the window re-displays the last picture through the document's colour

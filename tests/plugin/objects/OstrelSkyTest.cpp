@@ -7,6 +7,7 @@
 #include "ox/ox.h"
 #include "plugin/objects/OstrelSky.h"
 #include "plugin/objects/SkyViewport.h"
+#include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/customgui/ShaderLinks.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/tag/ObjectSubContainer.h"
@@ -198,6 +199,26 @@ TEST_F(OstrelSkyTest, TheViewportSphereIsTexturedOnce) {
   sky->GetDataInstance()->SetFloat(P("skydome_light.camera"), 0.0);
   EXPECT_TRUE(Draw(sky).empty());
   EXPECT_EQ(lastResult, 2);
+}
+
+TEST_F(OstrelSkyTest, TheSceneHooksBackgroundPassDrawsTheSkyInTheFirstView) {
+  const std::string image = WriteImage("sky.png");
+  BaseObject* sky = TexturedSky(image);
+  OstrelSceneHook hook;
+  BaseDraw* view = doc->GetBaseDraw(0);
+  ASSERT_EQ(view, doc->GetActiveBaseDraw());
+  hosttest::ClearViewDrawCalls(view);
+  constexpr Int32 kBackgroundPass = 0x10;
+  EXPECT_TRUE(hook.HandleViewEvent(nullptr, doc, view, nullptr, nullptr, kBackgroundPass));
+  const auto calls = hosttest::ViewDrawCalls(view);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0].kind, Kind::Texture);
+
+  // A sky switched off in the editor is not drawn.
+  sky->SetEditorMode(MODE_OFF);
+  hosttest::ClearViewDrawCalls(view);
+  EXPECT_TRUE(hook.HandleViewEvent(nullptr, doc, view, nullptr, nullptr, kBackgroundPass));
+  EXPECT_TRUE(hosttest::ViewDrawCalls(view).empty());
 }
 
 TEST_F(OstrelSkyTest, AMissingTextureIsReportedOncePerName) {

@@ -200,9 +200,12 @@ TEST_F(OstrelOperatorTest, PickerAndRequests) {
   op->GetNodeData()->GetDDescription(op, description, flags);
   EXPECT_EQ(op->GetDataInstance()->GetLink(OPERATOR_PICKED, doc), nullptr);
 
+  // The editor takes the object to show; this build has no editor window and says so.
+  hosttest::ClearConsole();
   Press(op, OPERATOR_EDIT);
-  EXPECT_TRUE(GetOperatorNetworkEditor()->IsOpen());
   EXPECT_EQ(GetOperatorNetworkEditor()->GetShownOwner(doc), op);
+  EXPECT_EQ(hosttest::ConsoleLines(),
+            std::vector<std::string>{"[tamrik] WARNING | The node-graph editor is not available in this build"});
   Description::Free(description);
 }
 

@@ -45,7 +45,10 @@ class VolumeAndTagsEndToEndTest : public SceneObjectsTest {
 protected:
   void SetUp() override {
     SceneObjectsTest::SetUp();
-    HostTestRegisterForProcess([] { return FindPlugin(kOstrelObjectTagId, PLUGINTYPE_TAG) || RegisterRendererTags(); });
+    HostTestRegisterForProcess([] {
+      return FindPlugin(kOstrelObjectTagId, PLUGINTYPE_TAG) ||
+             (RegisterObjectTag() && RegisterMeshTags() && RegisterMaskAndAovTags());
+    });
     ModuleManager::GetInstance().Clear();
     RegisterBuiltinModule();
   }

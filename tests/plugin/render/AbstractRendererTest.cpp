@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "plugin/entry/CommandLine.h"
 #include "plugin/render/RenderSessionRegistry.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/translators/tags/OstrelBkgObjectMaskTagTranslator.h"
 
 namespace {
 
@@ -287,18 +289,6 @@ TEST_F(AbstractRendererTest, CurvatureShadersAreCutOutOfDisplacementNetworks) {
 
 namespace {
 
-// The background mask translator stands in as a plain shader node per tag.
-class MaskTranslator : public AbstractTranslator {
-public:
-  MaskTranslator(BaseTag* tag, RenderContext* context) : AbstractTranslator("MaskTranslator", tag, context) {}
-  const char* GetNodeEntryName() override { return "multiply"; }
-};
-
-class MaskRenderer : public StepRenderer {
-public:
-  AbstractTranslator* NewMaskTranslator(BaseTag* tag) override { return new MaskTranslator(tag, GetContext()); }
-};
-
 class BackgroundTranslator : public AbstractTranslator {
 public:
   BackgroundTranslator(BaseList2D* element, RenderContext* context)
@@ -308,7 +298,7 @@ public:
 };
 
 TEST_F(AbstractRendererTest, BackgroundMaskTagsBecomeAovShadersOnce) {
-  MaskRenderer masks;
+  StepRenderer masks;
   RenderContext* ctx = masks.GetContext();
   ctx->SetDocument(doc);
   ctx->SetUniverse(universe_);
@@ -338,6 +328,21 @@ TEST_F(AbstractRendererTest, BackgroundMaskTagsBecomeAovShadersOnce) {
   ASSERT_EQ(first.size(), 3u);
   EXPECT_EQ(first[0], other);
   EXPECT_FALSE(ctx->AreAovShadersPending());
+  // Each tag's mask is written only where a ray reaches the background (shading context 2).
+  std::set<std::string> names;
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_TRUE(masks.GetMaskTranslators()[i]->IsA("OstrelBkgObjectMaskTagTranslator"));
+    auto* mask = static_cast<OstrelBkgObjectMaskTagTranslator*>(masks.GetMaskTranslators()[i].get());
+    EXPECT_EQ(first[i + 1], mask->GetNode());
+    EXPECT_STREQ(OxNodeEntryGetName(OxNodeGetNodeEntry(mask->GetNode())).c_str(), "aov_write_float");
+    names.insert(OxNodeGetStr(mask->GetNode(), "aov_name").str());
+    ASSERT_NE(mask->GetCompareNode(), nullptr);
+    EXPECT_EQ(OxNodeGetLink(mask->GetNode(), "aov_input"), mask->GetCompareNode());
+    EXPECT_FLOAT_EQ(OxNodeGetFlt(mask->GetCompareNode(), "input2"), 2.0f);
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"mask_a", "mask_b"}));
+  const std::string firstCompare = OxNodeGetName(
+      static_cast<OstrelBkgObjectMaskTagTranslator*>(masks.GetMaskTranslators()[0].get())->GetCompareNode()).c_str();
 
   // The next pass replaces the mask shaders rather than adding to them.
   masks.UpdateAovShaders();
@@ -346,6 +351,13 @@ TEST_F(AbstractRendererTest, BackgroundMaskTagsBecomeAovShadersOnce) {
   EXPECT_EQ(second[0], other);
   EXPECT_EQ(second[1], masks.GetMaskTranslators()[0]->GetNode());
   EXPECT_EQ(second[2], masks.GetMaskTranslators()[1]->GetNode());
+  // The previous pass's helper nodes went with its translators: a node of that name is a
+  // new one.
+  const OtNode* named = OxNodeLookUpByName(universe_, OtString(firstCompare.c_str()));
+  bool current = named == nullptr;
+  for (const auto& mask : masks.GetMaskTranslators())
+    current |= named == static_cast<OstrelBkgObjectMaskTagTranslator*>(mask.get())->GetCompareNode();
+  EXPECT_TRUE(current);
   ctx->SetBackgroundTranslator(nullptr);
   ctx->SetUniverse(nullptr);
 }

@@ -34,7 +34,9 @@ inline void RegisterTagsOnce() {
     RegisterOstrelDataTypes();
     RegisterDriver();
     RegisterAovObject();
-    RegisterRendererTags();
+    RegisterObjectTag();
+    RegisterMeshTags();
+    RegisterMaskAndAovTags();
     return true;
   });
   renderer_elements::RegisterRendererElements();

@@ -12,6 +12,7 @@
 #include "support/TempFolderTree.h"
 #include "c4d_bitmap.h"
 #include "host_testing_app.h"
+#include "host_testing_registry.h"
 #include "c4d_filerequest.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/videopost/OstrelRendererSettings.h"
@@ -325,6 +326,47 @@ TEST_F(RenderSettingsTest, DefaultDenoiserIsAddedOncePerRenderSettings) {
   EXPECT_EQ(CountImagers(), 1);
   EXPECT_TRUE(settings->GetBool(RS_DEFAULT_DENOISER_DONE));
   EXPECT_FALSE(OstrelRenderer::ApplyDefaultDenoiser(nullptr));
+}
+
+TEST_F(RenderSettingsTest, ADefaultDenoiserThatCannotBeMadeIsTriedAgain) {
+  // A host without the imager plug-in: the imager video post cannot be made.
+  HostTestResetRegistry();
+  RegisterOstrelDataTypes();
+  ASSERT_EQ(FindPlugin(kOstrelImagerVideoPostId, PLUGINTYPE_VIDEOPOST), nullptr);
+  RenderData* rd = doc->GetActiveRenderData();
+  ScopedEnvironment denoiser("OSTREL_DEFAULT_DENOISER", "1");
+  EXPECT_FALSE(OstrelRenderer::ApplyDefaultDenoiser(rd));
+  EXPECT_FALSE(settings->GetBool(RS_DEFAULT_DENOISER_DONE));
+  EXPECT_EQ(CountImagers(), 0);
+
+  renderer_elements::RegisterRendererElements();
+  EXPECT_TRUE(OstrelRenderer::ApplyDefaultDenoiser(rd));
+  EXPECT_EQ(CountImagers(), 1);
+  EXPECT_TRUE(settings->GetBool(RS_DEFAULT_DENOISER_DONE));
+}
+
+TEST_F(RenderSettingsTest, ButtonsOfCommandsThisBuildLacksSayItInTheLog) {
+  struct Case {
+    Int32 button;
+    Int32 command;
+    const char* line;
+  };
+  const Case cases[] = {
+      {RS_TEXTURE_MANAGER, 1034460,
+       "[tamrik] WARNING | The texture manager is not available in this build (command 1034460 is not registered)"},
+      {RS_DENOISE_DRIVER, 1040909,
+       "[tamrik] WARNING | The driver command is not available in this build (command 1040909 is not registered)"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(FindPlugin(c.command, PLUGINTYPE_COMMAND), nullptr) << c.command;
+    hosttest::ClearConsole();
+    HostTestClearCommandCalls();
+    DescriptionCommand press;
+    press._descId = DescID(c.button);
+    videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
+    EXPECT_EQ(hosttest::ConsoleLines(), std::vector<std::string>{c.line}) << c.command;
+    EXPECT_TRUE(HostTestCommandCalls().empty()) << c.command;
+  }
 }
 
 TEST_F(RenderSettingsTest, OperatorMenu) {

@@ -42,6 +42,7 @@
 #include "plugin/translators/materials/OstrelShaderNetworkMaterialTranslator.h"
 #include "plugin/translators/shaders/OstrelShaderTranslator.h"
 #include "plugin/translators/scene/OstrelSkyTranslator.h"
+#include "plugin/translators/tags/OstrelBkgObjectMaskTagTranslator.h"
 #include "plugin/translators/volumes/OstrelVolumeTranslator.h"
 #include "plugin/translators/scene/OxDriverTranslator.h"
 #include "plugin/translators/lights/OxLightTranslator.h"
@@ -259,4 +260,9 @@ AbstractTranslator* BuiltinTranslatorFactory(BaseList2D* element, RenderContext*
   if (element->GetType() == ID_GV_NODE) return CreateShaderNodeTranslator(element, context);
   if (element->GetType() == kRendererVideoPostId) return Make<OptionsTranslator>(element, context);
   return nullptr;
+}
+
+AbstractTranslator* CreateBackgroundMaskTranslator(BaseList2D* tag, RenderContext* context) {
+  if (!tag || tag->GetType() != kOstrelObjectMaskTagId) return nullptr;
+  return new OstrelBkgObjectMaskTagTranslator(tag, context);
 }

@@ -15,3 +15,6 @@ AbstractTranslator* CreateShaderTranslator(BaseList2D* element, RenderContext* c
 AbstractTranslator* CreateMaterialTranslator(BaseList2D* element, RenderContext* context);
 AbstractTranslator* CreateTagTranslator(BaseList2D* element, RenderContext* context);
 AbstractTranslator* CreateShaderNodeTranslator(BaseList2D* node, RenderContext* context);
+// The translator of an object-mask tag on the background or an environment object: its mask
+// is written only where the background is seen. Null for a null element or another type.
+AbstractTranslator* CreateBackgroundMaskTranslator(BaseList2D* tag, RenderContext* context);

@@ -69,11 +69,11 @@ bool CoversObject(const TextureTag* tag) {
   return !partial;
 }
 
-// Whether a material displaces: a legacy displacement shader (or, for the plug-in's own
-// materials, their answer to the displacement request). The root port of node materials
-// is not asked yet: the shader network model has no root query for it.
+// Whether a material displaces: a node at a node material's displacement root, else a legacy
+// displacement shader (or, for the plug-in's own materials, their answer to the displacement
+// request).
 bool MaterialHasDisplacement(BaseList2D* material, BaseDocument* document) {
-  return OstrelShaderNetwork::GetLegacyDisplacementShader(static_cast<BaseMaterial*>(material), document) != nullptr;
+  return OstrelShaderNetwork::HasDisplacement(static_cast<BaseMaterial*>(material), document);
 }
 
 // Whether a texture tag's material clips geometry (a shader network whose surface root is a

@@ -349,6 +349,6 @@ std::unique_ptr<AbstractC4DLightExporter> CreateC4DLightExporter(Int32 kind, Abs
     case kLightKindPhotometric: return std::make_unique<PhotometricLightExporter>(translator);
     case kLightKindMesh: return std::make_unique<MeshLightExporter>(translator);
     case kLightKindSkyDome: return std::make_unique<SkyDomeLightExporter>(translator);
-    default: return nullptr;  // mesh and sky-dome exporters are not built yet
+    default: return nullptr;  // not a host light kind
   }
 }

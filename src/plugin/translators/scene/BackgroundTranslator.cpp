@@ -7,6 +7,7 @@
 #include "c4d_basetag.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
@@ -35,10 +36,10 @@ constexpr double kDefaultDistance = 10000.0;
 constexpr uint8_t kVisibleToCamera = 1;
 constexpr uint8_t kVisibleInTransmission = 13;
 
+// A classic standard material, or one whose root shader is a texture or an environment.
 bool IsUsableBackgroundMaterial(BaseMaterial* material) {
-  // A node material's root classification comes with the shader-network model; until then
-  // only classic standard materials qualify.
-  return material && IsClassicStandardMaterial(material);
+  return material && (IsClassicStandardMaterial(material) ||
+                      OstrelShaderNetwork::HasRootShaderFlag(material, kBackgroundShaderClasses));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ namespace {
 
 // Host ids of the sky's renderer parameters, made once per process.
 struct SkyIds {
+  Int32 color = ParamIdHash("skydome_light.color");
   Int32 resolution = ParamIdHash("skydome_light.resolution");
+  Int32 colorCorrect = ParamIdHash("color_correct.enable");
   Int32 flip = ParamIdHash("skydome_light.flip");
   Int32 intensity = ParamIdHash("physical_sky.intensity");
   Int32 turbidity = ParamIdHash("physical_sky.turbidity");
@@ -51,6 +53,10 @@ Int32 OstrelSkyTranslator::Mode() const {
 Float OstrelSkyTranslator::ReadResolution() const {
   BaseList2D* element = GetElement();
   return element ? element->GetDataInstance()->GetFloat(Ids().resolution) : 0.0;
+}
+
+BaseShader* OstrelSkyTranslator::ReadColorShader() const {
+  return GetLightParameterShader(GetElement(), Ids().color);
 }
 
 OstrelSkyTranslator::PhysicalSkyValues OstrelSkyTranslator::ReadPhysicalSky() const {
@@ -126,6 +132,7 @@ Matrix OstrelSkyTranslator::GetGlobalMatrix() {
 void OstrelSkyTranslator::StoreDirtySnapshot() {
   AbstractLightTranslator::StoreDirtySnapshot();
   _rotationSnapshot = RotationOf(GetElement());
+  if (Mode() == 0) StoreColorCorrectSnapshot();
 }
 
 void OstrelSkyTranslator::ComputeDirtyFlags() {
@@ -137,6 +144,14 @@ void OstrelSkyTranslator::ComputeDirtyFlags() {
       flags |= kDirtyMatrix;
   }
   if (!IsEnabled()) return;
+  if (Mode() == 0) {
+    BaseShader* shader = ReadColorShader();
+    RenderContext* context = GetRenderContext();
+    AbstractTranslator* source = shader && context ? context->FindTranslator(shader) : nullptr;
+    if (shader != _colorShaderSnapshot || (source && (source->NeedsRebuild() || source->IsDirty())))
+      flags |= kSkyUpdateFlush;
+    if (IsColorCorrectChanged()) flags |= kSkyUpdateFlush;
+  }
   if (Mode() == 1 && ((flags & kDirtyMatrix) || ReadPhysicalSky() != _physicalSkySnapshot)) flags |= kSkyUpdateFlush;
   if (ReadResolution() != _resolutionSnapshot) flags |= kSkyUpdateFlush;
 }
@@ -155,6 +170,7 @@ void OstrelSkyTranslator::Export(Int32 step) {
   bool wroteStep0 = step == 0;
   if (step == 0) {
     ExportAllParameters(node, element, 0);
+    if (Mode() == 0) _colorShaderSnapshot = ReadColorShader();
     if (Mode() == 1) {
       if (!_physicalSky) {
         wroteStep0 = false;
@@ -165,6 +181,7 @@ void OstrelSkyTranslator::Export(Int32 step) {
     }
     if (wroteStep0) {
       if (!bc->GetBool(kSkyCameraVisibleId, true)) OxNodeSetFlt(node, "camera", 0.0f);
+      if (Mode() == 0 && bc->GetBool(Ids().colorCorrect)) ExportColorCorrect("color");
       // A surface closure feeding the colour is the dome's shader instead.
       OxNodeSetPtr(node, "shader", nullptr);
       OtNode* source = OxNodeGetLink(node, "color");
@@ -185,5 +202,6 @@ void OstrelSkyTranslator::Export(Int32 step) {
     }
   }
   GetStepMatrix(step);
+  if (wroteStep0) ApplyAttributeString(bc, kSkyAttributesId);
   OxProfileUpdate(started, OxProfileCounter(), "virtual void OstrelSkyTranslator::Export(int)", node);
 }

@@ -1,8 +1,10 @@
-// Renderer sky object (OstrelSky) → "skydome_light". Mode 0 takes the skydome's own colour;
-// mode 1 feeds "color" from a "physical_sky" node made by an owned sub-translator. Dirty
-// state read: the light base's, the sky's rotation, its resolution and, in mode 1, the
-// physical-sky values (bit 0x1000 asks for a flush of the universe's environment cache).
-// Motion keys: "matrix".
+// Renderer sky object (OstrelSky) → "skydome_light". Mode 0 takes the skydome's own colour,
+// fed by its linked host shader and, when switched on, a colour correction; mode 1 feeds
+// "color" from a "physical_sky" node made by an owned sub-translator. The sky's attribute
+// string (14003) is applied last. Dirty state read: the light base's, the sky's rotation,
+// its resolution, in mode 0 the colour's shader (and its translator) and the colour
+// correction, in mode 1 the physical-sky values (bit 0x1000 asks for a flush of the
+// universe's environment cache). Motion keys: "matrix".
 #pragma once
 #include "plugin/translators/lights/AbstractLightTranslator.h"
 
@@ -39,9 +41,11 @@ private:
   Int32 Mode() const;
   PhysicalSkyValues ReadPhysicalSky() const;
   Float ReadResolution() const;
+  BaseShader* ReadColorShader() const;
 
   AbstractTranslator* _physicalSky = nullptr;  // owned by the graph through the link
   Matrix _rotationSnapshot;
+  BaseShader* _colorShaderSnapshot = nullptr;  // not owned; only compared
   Float _resolutionSnapshot = 0;
   PhysicalSkyValues _physicalSkySnapshot;
 };

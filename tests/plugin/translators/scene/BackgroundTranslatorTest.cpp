@@ -6,6 +6,14 @@
 #include "support/TranslatorFixture.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/scene/BackgroundTranslator.h"
+#include "host_testing.h"
+#include "plugin/registry/BuiltinModule.h"
+#include "plugin/registry/ModuleManager.h"
+#include "plugin/util/RendererSession.h"
+#include "plugin/shader/NodeMaterialFixture.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
 
 using namespace translator_fixture;
 
@@ -30,6 +38,23 @@ protected:
     context.SetUnitScale(0.01);
     options = OxUniverseGetOptions(universe);
   }
+  void TearDown() override {
+    host_testing::ClearNodeTemplates();  // those of the node-material cases
+    if (pluginMetadata) {
+      ModuleManager::GetInstance().Clear();
+      RendererSessionState::Get(false).Reset();
+    }
+    TranslatorTest::TearDown();
+  }
+  // The shader registry classifies entries by the plug-in's own metadata, as after its start.
+  void UseThePluginsMetadata() {
+    pluginMetadata = true;
+    hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
+    ModuleManager::GetInstance().Clear();
+    RegisterBuiltinModule();
+    RendererSessionState::Get(false).Reset();
+  }
+  bool pluginMetadata = false;
   // A background with a texture tag of a standard material; the material through `out`.
   BaseObject* AddBackground(BaseContainer** frame = nullptr, BaseMaterial** out = nullptr) {
     BaseObject* background = Add(Obackground, "Background");
@@ -40,6 +65,16 @@ protected:
     tag->SetMaterial(material);
     if (frame) *frame = tag->GetDataInstance();
     if (out) *out = material;
+    return background;
+  }
+  // A background with a texture tag of a node material whose surface root is a node of the
+  // entry.
+  BaseObject* AddNodeMaterialBackground(const char* name, const char* rootEntry) {
+    BaseObject* background = Add(Obackground, name);
+    BaseMaterial* material =
+        OstrelShaderNetwork::CreateNodeMaterial(doc, String(name), ParamIdOfPortIdText(rootEntry), String());
+    EXPECT_NE(material, nullptr) << rootEntry;
+    static_cast<TextureTag*>(background->MakeTag(Ttexture))->SetMaterial(material);
     return background;
   }
   BaseContainer* Settings(BaseObject* background) {
@@ -132,14 +167,28 @@ TEST_F(BackgroundTranslatorTest, ImageFromTheMaterial) {
 TEST_F(BackgroundTranslatorTest, WithoutAUsableMaterialNothingRenders) {
   BaseObject* empty = Add(Obackground, "Empty");
   EXPECT_FALSE(BackgroundTranslator(empty, &context).IsEnabled());
-  BaseMaterial* material = nullptr;
-  BaseObject* nodeBased = AddBackground(nullptr, &material);
-  material->SetNodeBased(true);
+  // A node material whose surface root is a surface shader is no background.
+  UseThePluginsMetadata();
+  node_material_test::RegisterTemplates();
+  host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
+  BaseObject* nodeBased = AddNodeMaterialBackground("Sky", "standard_surface");
   BackgroundTranslator translator(nodeBased, &context);
   EXPECT_FALSE(translator.IsEnabled());
   EXPECT_EQ(RendererMessageCount("Invalid background shader"), 0);
   EXPECT_EQ(translator.FindBackgroundTextureTag(true), nullptr);
   EXPECT_EQ(RendererMessageCount("Invalid background shader: Sky"), 1);
+}
+
+TEST_F(BackgroundTranslatorTest, ANodeMaterialWithATextureAtItsRootIsABackground) {
+  node_material_test::RegisterTemplates();
+  host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
+  BaseObject* background = AddNodeMaterialBackground("Plate", "image");
+  BackgroundTranslator translator(background, &context);
+  EXPECT_TRUE(translator.IsEnabled());
+  ASSERT_NE(translator.GetBackgroundMaterial(), nullptr);
+  EXPECT_EQ(translator.GetBackgroundMaterial()->GetName(), String("Plate"));
+  EXPECT_NE(translator.FindBackgroundTextureTag(true), nullptr);
+  EXPECT_EQ(RendererMessageCount("Invalid background shader"), 0);
 }
 
 TEST_F(BackgroundTranslatorTest, ColourOutsideTheFrame) {

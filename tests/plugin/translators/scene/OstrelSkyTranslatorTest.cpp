@@ -1,6 +1,12 @@
 // The sky translator: the skydome's frame in each mode, the physical sky feeding its colour,
-// camera visibility and the environment-cache flush of a rotated physical sky.
+// the colour correction and attribute string of the dome, camera visibility and the
+// environment-cache flush of a rotated physical sky or an edited dome colour.
+#include <functional>
 #include <string>
+
+#include "c4d_baseshader.h"
+#include "plugin/customgui/ShaderLinks.h"
+#include "plugin/tag/ObjectSubContainer.h"
 
 #include "support/RendererElements.h"
 #include "support/TranslatorFixture.h"
@@ -102,6 +108,78 @@ TEST_F(OstrelSkyTranslatorTest, SurfaceClosureOnTheColourBecomesTheShader) {
   EXPECT_FALSE(OxNodeIsLinked(dome, "color"));
   const OtRGB color = OxNodeGetRGB(dome, "color");
   EXPECT_FLOAT_EQ(color.r + color.g + color.b, 3.0f);
+}
+
+TEST_F(OstrelSkyTranslatorTest, ColourCorrectionSitsBetweenTheDomeAndItsColourSource) {
+  BaseObject* sky = AddSky(0);
+  BaseContainer* bc = sky->GetDataInstance();
+  bc->SetBool(ParamIdHash("color_correct.enable"), true);
+  bc->SetFloat(ParamIdHash("color_correct.saturation"), 0.5);
+  auto* translator = new OstrelSkyTranslator(sky, &context);
+  graph.AddTranslator(translator);
+  translator->EnsureNode();
+  OtNode* dome = translator->GetNode();
+  OtNode* image = OxNode(universe, "image", "sky_image");
+  ASSERT_TRUE(OxNodeLink(image, "color", dome));
+  translator->Export(0);
+  OtNode* correct = OxNodeGetLink(dome, "color");
+  ASSERT_NE(correct, nullptr);
+  EXPECT_EQ(correct, translator->GetColorCorrectNode());
+  EXPECT_EQ(OxNodeGetName(correct).str(), OxNodeGetName(dome).str() + "_color_correct");
+  EXPECT_EQ(OxNodeGetLink(correct, "input"), image);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(correct, "saturation"), 0.5f);
+  // Exported again, the correction stays the only helper between them.
+  translator->Export(0);
+  EXPECT_EQ(OxNodeGetLink(dome, "color"), correct);
+  EXPECT_EQ(OxNodeGetLink(correct, "input"), image);
+
+  // Not in the physical-sky mode.
+  BaseObject* physical = AddSky(1);
+  physical->GetDataInstance()->SetBool(ParamIdHash("color_correct.enable"), true);
+  OstrelSkyTranslator* physicalTranslator = Translate(physical);
+  EXPECT_EQ(physicalTranslator->GetColorCorrectNode(), nullptr);
+  EXPECT_EQ(OxNodeEntryGetName(OxNodeGetNodeEntry(OxNodeGetLink(physicalTranslator->GetNode(), "color"))).str(),
+            "physical_sky");
+}
+
+TEST_F(OstrelSkyTranslatorTest, TheAttributeStringIsAppliedLast) {
+  BaseObject* sky = AddSky(0);
+  sky->GetDataInstance()->SetFloat(ParamIdHash("skydome_light.camera"), 0.75);
+  sky->GetDataInstance()->SetString(kSkyAttributesId, String("camera 0.25"));
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(Translate(sky)->GetNode(), "camera"), 0.25f);
+}
+
+TEST_F(OstrelSkyTranslatorTest, DomeColourEditsAskForAnEnvironmentFlush) {
+  struct Case {
+    const char* what;
+    std::function<void(BaseObject*, BaseShader*)> edit;
+    bool flush;
+  };
+  const Case cases[] = {
+      {"nothing", [](BaseObject*, BaseShader*) {}, false},
+      {"colour correction switched on",
+       [](BaseObject* sky, BaseShader*) { sky->GetDataInstance()->SetBool(ParamIdHash("color_correct.enable"), true); },
+       true},
+      {"another colour shader",
+       [](BaseObject* sky, BaseShader* shader) {
+         BaseContainer* record = GetObjectSubContainer(sky->GetDataInstance(), ParamIdHash("skydome_light.color"), true);
+         record->SetInt32(SHADERLINK_MODE, SHADERLINK_MODE_TEXTURE);
+         record->SetLink(SHADERLINK_SHADER, shader);
+       },
+       true},
+      {"resolution", [](BaseObject* sky, BaseShader*) { sky->GetDataInstance()->SetFloat(ParamIdHash("skydome_light.resolution"), 4096.0); },
+       true},
+  };
+  for (const Case& c : cases) {
+    BaseObject* sky = AddSky(0);
+    BaseShader* shader = BaseShader::Alloc(Xbitmap);
+    sky->InsertShader(shader);
+    OstrelSkyTranslator* translator = Translate(sky);
+    translator->StoreDirtySnapshot();
+    sky->SetDirty(DIRTYFLAGS_DATA);
+    c.edit(sky, shader);
+    EXPECT_EQ(translator->IsDirtyFor(kSkyUpdateFlush), c.flush) << c.what;
+  }
 }
 
 TEST_F(OstrelSkyTranslatorTest, RotatedPhysicalSkyAsksForAnEnvironmentFlush) {
