@@ -336,6 +336,7 @@ public:
   Id space;
   GraphState state;
   std::vector<GraphState> snapshots;
+  std::vector<Int> snapshotStamps;  // the modification stamp when each open transaction began
   Int stamp = 0;
   struct Modification {
     Int stamp;
@@ -460,6 +461,7 @@ Result<GraphTransaction> GraphModelRef::BeginTransaction() const {
   if (!_impl) return GraphError("NullptrError: the graph is empty. ");
   if (transactionsRefused) return GraphError("The graph cannot begin a transaction now. ");
   _impl->snapshots.push_back(_impl->state);
+  _impl->snapshotStamps.push_back(_impl->stamp);
   return GraphTransaction(*this, static_cast<Int>(_impl->snapshots.size()));
 }
 
@@ -509,7 +511,11 @@ Result<void> GraphTransaction::Commit() {
     return GraphError("The graph refused the changes. ");
   }
   impl.snapshots.pop_back();
+  const Int begun = impl.snapshotStamps.back();
+  impl.snapshotStamps.pop_back();
   _graph = GraphModelRef();
+  // Kept changes change the owner's data, as any edit of a node material does.
+  if (impl.stamp != begun && impl.owner) impl.owner->SetDirty(DIRTYFLAGS_DATA);
   return OK;
 }
 
@@ -520,6 +526,7 @@ void GraphTransaction::Rollback() {
   while (static_cast<Int>(impl.snapshots.size()) >= _level && !impl.snapshots.empty()) {
     impl.state = impl.snapshots.back();
     impl.snapshots.pop_back();
+    impl.snapshotStamps.pop_back();
   }
   impl.Modified(1, GRAPH_MODIFICATION::CHANGED);
   _graph = GraphModelRef();

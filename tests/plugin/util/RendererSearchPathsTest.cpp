@@ -11,6 +11,7 @@
 #include "host_testing.h"
 #include "ox_testing.h"
 #include "hostapp/host.h"
+#include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/util/HashName.h"
@@ -231,8 +232,10 @@ TEST_F(RendererSearchPathsTest, ChangedPluginFoldersReloadOnceTheLastSessionEnds
   EXPECT_EQ(State().pluginFolders.count(Canonical(first)), 0u);
   EXPECT_EQ(State().metadataFiles.count(Canonical(second) + "/second.mtd"), 1u);
 
-  // The rebuilt registry carries the new folder's metadata.
-  C4DOxNodeEntries* entries = C4DOxNodeEntries::GetInstance(false);
+  // The reload rebuilds the AOV registry at once; the node entries build again on their next
+  // use, from the new folder's metadata.
+  EXPECT_TRUE(C4DOxAovs::GetInstance(false)->IsBuilt());
+  C4DOxNodeEntries* entries = C4DOxNodeEntries::GetInstance(true);
   ASSERT_TRUE(entries->IsBuilt());
   const NodeEntryInfo* camera = entries->Find(static_cast<Int32>(HashName("persp_camera")));
   ASSERT_NE(camera, nullptr);

@@ -8,6 +8,7 @@
 #include "plugin/translators/scene/BackgroundTranslator.h"
 #include "host_testing.h"
 #include "plugin/registry/BuiltinModule.h"
+#include "plugin/registry/NodeEntryRegistries.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/util/RendererSession.h"
 #include "plugin/shader/NodeMaterialFixture.h"
@@ -43,16 +44,21 @@ protected:
     if (pluginMetadata) {
       ModuleManager::GetInstance().Clear();
       RendererSessionState::Get(false).Reset();
+      ResetNodeEntryRegistries();
     }
     TranslatorTest::TearDown();
   }
   // The shader registry classifies entries by the plug-in's own metadata, as after its start.
+  // The fixture's session began before the plug-in folder was known, so its metadata is
+  // loaded here and the registries read again.
   void UseThePluginsMetadata() {
     pluginMetadata = true;
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     ModuleManager::GetInstance().Clear();
     RegisterBuiltinModule();
     RendererSessionState::Get(false).Reset();
+    EXPECT_TRUE(OxMetaDataLoadFile(TAMRIK_PLUGIN_DIR "/res/tamrik.mtd"));
+    ResetNodeEntryRegistries();
   }
   bool pluginMetadata = false;
   // A background with a texture tag of a standard material; the material through `out`.
