@@ -279,7 +279,7 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
   // The stand-in renders on the CPU only; a GPU render fails as it would on a machine
   // without a GPU.
   if (HasParam(options, "render_device") && OxNodeGetInt(options, "render_device") == 1) {
-    result.code = OX_ERROR_DEVICE;
+    result.code = OX_ERROR;
     result.error = "the GPU render device is not available";
     return result;
   }

@@ -22,7 +22,6 @@ constexpr int OX_INTERRUPT = 6;           // the render was interrupted
 constexpr int OX_ERROR_RENDER_REGION = 7;
 constexpr int OX_ERROR_ACTIVE = 8;        // a render of this session is already running
 constexpr int OX_ERROR = 9;
-constexpr int OX_ERROR_DEVICE = 10;       // the render device asked for is not available (a GPU here)
 
 // Render status (OxRenderGetStatus).
 constexpr int OX_RENDER_STATUS_NOT_STARTED = 0;
