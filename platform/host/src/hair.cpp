@@ -32,10 +32,15 @@ std::map<const BaseVideoPost*, std::vector<HairVideoPostEntry>> g_videoPostLists
 Int32 g_liveAllocations = 0;
 Int32 g_executions = 0;
 
-// The hair object: renders nothing of its own; its execution is counted.
+// The hair object: renders nothing of its own; its execution is counted. Its strands go
+// with it.
 class HairObjectData : public ObjectData {
 public:
   static NodeData* Alloc() { return NewObjClear<HairObjectData>(); }
+  void Free(GeListNode* node) override {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_scripts.erase(static_cast<const BaseObject*>(node));
+  }
   EXECUTIONRESULT Execute(BaseObject*, BaseDocument*, BaseThread*, Int32, EXECUTIONFLAGS) override {
     std::lock_guard<std::mutex> lock(g_mutex);
     ++g_executions;
