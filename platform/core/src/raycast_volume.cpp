@@ -8,6 +8,7 @@
 #include <openvdb/openvdb.h>
 #include <openvdb/tools/Interpolation.h>
 #include <openvdb/tools/RayIntersector.h>
+#include <tbb/global_control.h>
 
 namespace ox::raycast {
 
@@ -25,6 +26,9 @@ class DensityGrid {
 
 std::shared_ptr<const DensityGrid> LoadDensityGrid(const std::string& path, const std::vector<std::string>& grid_names,
                                                    std::string& error) {
+  // Reading and preparing one grid is small work: it runs on the calling thread alone, not
+  // on the library's worker threads beside the render.
+  const tbb::global_control serial(tbb::global_control::max_allowed_parallelism, 1);
   openvdb::initialize();
   try {
     openvdb::io::File file(path);
