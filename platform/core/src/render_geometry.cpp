@@ -176,8 +176,9 @@ void GeometryReader::Place(const OtNode* node, const Mat4& to_world, int depth) 
 }
 
 // Every entry: the shape of its node ("node_idxs", else the first node) under the entry's
-// matrix and the instancer's, after the shape's own matrix unless the entry's
-// "instance_inherit_xform" is off; whether or not the shape itself is visible.
+// matrix and the instancer's, whether or not the shape itself is visible. The entry's matrix
+// places the shape as it is in the world (its node's own matrix already in it) unless
+// "instance_inherit_xform" is on for the entry.
 void GeometryReader::PlaceInstancerEntries(const OtNode* instancer, const Mat4& to_world, int depth) {
   const OtArray* nodes = OxNodeGetArray(instancer, "nodes");
   const OtArray* matrices = OxNodeGetArray(instancer, "instance_matrix");
@@ -196,7 +197,7 @@ void GeometryReader::PlaceInstancerEntries(const OtNode* instancer, const Mat4& 
     if (index >= OxArrayGetNumElements(nodes)) continue;
     const auto* shape = static_cast<const OtNode*>(OxArrayGetPtr(nodes, index));
     if (!shape) continue;
-    const bool inherits = inherit_count == 0 || OxArrayGetBool(inherit, inherit_count == 1 ? 0 : std::min(k, inherit_count - 1));
+    const bool inherits = inherit_count > 0 && OxArrayGetBool(inherit, inherit_count == 1 ? 0 : std::min(k, inherit_count - 1));
     const Mat4 entry = raycast::Multiply(time_.ArrayMatrix(instancer, matrices, k), to_world);
     Place(shape, inherits ? raycast::Multiply(time_.Matrix(shape), entry) : entry, depth + 1);
   }

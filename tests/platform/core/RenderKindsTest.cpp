@@ -280,6 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }, -0.8f, -0.6f, 0.0f},
         ShapeCase{"instancer entries", [](OtUniverse* u) {
                     OtNode* proto = HiddenSphere(u, "proto", 0.2f);
+                    OxNodeSetMatrix(proto, "matrix", Translation(0, 0, -50));  // the entries place it whole
                     OtNode* instancer = OxNode(u, "instancer", "inst");
                     OtArray* nodes = OxArrayAllocate(1, 1, OX_TYPE_NODE);
                     OxArraySetPtr(nodes, 0, proto);
@@ -289,6 +290,20 @@ INSTANTIATE_TEST_SUITE_P(
                     OxArraySetMtx(matrices, 1, Translation(0.9f, 0.7f, 0));
                     OxNodeSetArray(instancer, "instance_matrix", matrices);
                   }, 0.9f, 0.7f, 0.2f},
+        ShapeCase{"instancer entry inheriting its node's matrix", [](OtUniverse* u) {
+                    OtNode* proto = HiddenSphere(u, "proto", 0.2f);
+                    OxNodeSetMatrix(proto, "matrix", Translation(0.4f, 0, 0));
+                    OtNode* instancer = OxNode(u, "instancer", "inst");
+                    OtArray* nodes = OxArrayAllocate(1, 1, OX_TYPE_NODE);
+                    OxArraySetPtr(nodes, 0, proto);
+                    OxNodeSetArray(instancer, "nodes", nodes);
+                    OtArray* matrices = OxArrayAllocate(1, 1, OX_TYPE_MATRIX);
+                    OxArraySetMtx(matrices, 0, Translation(0.5f, -0.7f, 0));
+                    OxNodeSetArray(instancer, "instance_matrix", matrices);
+                    OtArray* inherit = OxArrayAllocate(1, 1, OX_TYPE_BOOLEAN);
+                    OxArraySetBool(inherit, 0, true);
+                    OxNodeSetArray(instancer, "instance_inherit_xform", inherit);
+                  }, 0.9f, -0.7f, 0.2f},
         ShapeCase{"list aggregate", [](OtUniverse* u) {
                     OtNode* part = HiddenSphere(u, "part", 0.25f);
                     OxNodeSetMatrix(part, "matrix", Translation(-0.7f, 0.6f, 0));
