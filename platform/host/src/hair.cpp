@@ -41,6 +41,20 @@ public:
     std::lock_guard<std::mutex> lock(g_mutex);
     g_scripts.erase(static_cast<const BaseObject*>(node));
   }
+  // A copy (such as the render's copy of the document) has the same strands.
+  Bool CopyTo(NodeData* dest, const GeListNode* snode, GeListNode* dnode, Int32 flags, AliasTrans* trans) const override {
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      auto it = g_scripts.find(static_cast<const BaseObject*>(snode));
+      if (it != g_scripts.end()) {
+        HairScript copy = it->second;
+        copy.locked = false;
+        copy.busyQueries = 0;
+        g_scripts[static_cast<const BaseObject*>(dnode)] = std::move(copy);
+      }
+    }
+    return ObjectData::CopyTo(dest, snode, dnode, flags, trans);
+  }
   EXECUTIONRESULT Execute(BaseObject*, BaseDocument*, BaseThread*, Int32, EXECUTIONFLAGS) override {
     std::lock_guard<std::mutex> lock(g_mutex);
     ++g_executions;
