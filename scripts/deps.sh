@@ -5,7 +5,7 @@ packages=(
   g++ cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   libopenimageio-dev openimageio-tools libopencolorio-dev
-  libopenvdb-dev libboost-dev
+  libopenvdb-dev libboost-dev libembree-dev
   zlib1g-dev nlohmann-json3-dev
   python3
   clang libfuzzer-14-dev

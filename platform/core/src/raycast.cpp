@@ -1,72 +1,33 @@
 #include "raycast.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numbers>
+
+#include "raycast_embree.h"
+#include "raycast_volume.h"
 
 namespace ox::raycast {
 namespace {
 
 constexpr float kEpsilon = 1e-4f;
-
-bool HitsBox(Vec3 origin, Vec3 direction, Vec3 lo, Vec3 hi, float t_max) {
-  float t0 = 0.0f, t1 = t_max;
-  const float o[3] = {origin.x, origin.y, origin.z};
-  const float d[3] = {direction.x, direction.y, direction.z};
-  const float l[3] = {lo.x, lo.y, lo.z};
-  const float h[3] = {hi.x, hi.y, hi.z};
-  for (int axis = 0; axis < 3; ++axis) {
-    if (d[axis] == 0.0f) {
-      if (o[axis] < l[axis] || o[axis] > h[axis]) return false;
-      continue;
-    }
-    const float inv = 1.0f / d[axis];
-    float near = (l[axis] - o[axis]) * inv, far = (h[axis] - o[axis]) * inv;
-    if (near > far) std::swap(near, far);
-    t0 = std::max(t0, near);
-    t1 = std::min(t1, far);
-    if (t0 > t1 + kEpsilon) return false;
-  }
-  return true;
-}
-
-// Moeller-Trumbore, two-sided; (b1, b2) are the weights of p1 and p2 at the hit.
-bool HitsTriangle(Vec3 origin, Vec3 direction, const Triangle& tri, float t_max, float& t, float& b1, float& b2) {
-  const Vec3 e1 = tri.p1 - tri.p0, e2 = tri.p2 - tri.p0;
-  const Vec3 p = Cross(direction, e2);
-  const float det = Dot(e1, p);
-  if (std::fabs(det) < 1e-12f) return false;
-  const float inv = 1.0f / det;
-  const Vec3 s = origin - tri.p0;
-  const float u = Dot(s, p) * inv;
-  if (u < 0.0f || u > 1.0f) return false;
-  const Vec3 q = Cross(s, e1);
-  const float v = Dot(direction, q) * inv;
-  if (v < 0.0f || u + v > 1.0f) return false;
-  t = Dot(e2, q) * inv;
-  b1 = u;
-  b2 = v;
-  return t > kEpsilon && t < t_max;
-}
-
-// Ray against a sphere of the given radius at the object-space origin; t is measured
-// along the world-space ray because the direction is transformed, not normalised.
-bool HitsSphere(Vec3 origin, Vec3 direction, const Sphere& sphere, float t_max, float& t) {
-  const Vec3 o = TransformPoint(sphere.to_object, origin);
-  const Vec3 d = TransformVector(sphere.to_object, direction);
-  const float a = Dot(d, d);
-  const float b = 2.0f * Dot(o, d);
-  const float c = Dot(o, o) - sphere.radius * sphere.radius;
-  const float disc = b * b - 4.0f * a * c;
-  if (a == 0.0f || disc < 0.0f) return false;
-  const float root = std::sqrt(disc);
-  const float near = (-b - root) / (2.0f * a);
-  const float far = (-b + root) / (2.0f * a);
-  t = near > kEpsilon ? near : far;
-  return t > kEpsilon && t < t_max;
-}
+constexpr float kPi = std::numbers::pi_v<float>;
 
 Vec3 FaceForward(Vec3 n, Vec3 direction) { return Dot(n, direction) > 0.0f ? -n : n; }
+
+float Radians(float degrees) { return degrees * kPi / 180.0f; }
+
+float SmoothStep(float x) {
+  x = std::clamp(x, 0.0f, 1.0f);
+  return x * x * (3.0f - 2.0f * x);
+}
+
+// Spheres by angle: u around the y axis, v from the bottom pole to the top one.
+Uv SphereUv(Vec3 n) {
+  n = Normalize(n);
+  return {0.5f + std::atan2(n.x, n.z) / (2.0f * kPi), 0.5f + std::asin(std::clamp(n.y, -1.0f, 1.0f)) / kPi};
+}
 
 }  // namespace
 
@@ -74,21 +35,88 @@ Raycaster::Raycaster(const Scene& scene, int xres, int yres)
     : scene_(scene),
       xres_(static_cast<float>(std::max(xres, 1))),
       yres_(static_cast<float>(std::max(yres, 1))),
-      tan_half_fov_(std::tan(std::clamp(scene.camera.fov_degrees, 1e-3f, 179.0f) *
-                             std::numbers::pi_v<float> / 360.0f)),
-      camera_origin_(TransformPoint(scene.camera.to_world, {0, 0, 0})) {}
+      tan_half_fov_(std::tan(Radians(std::clamp(scene.camera.fov_degrees, 1e-3f, 179.0f)) * 0.5f)),
+      camera_origin_(TransformPoint(scene.camera.to_world, {0, 0, 0})),
+      embree_(std::make_unique<EmbreeScene>(scene)) {}
+
+Raycaster::~Raycaster() = default;
+
+// The ray of image position (px, py) in world space; false where the lens sees nothing
+// (outside a fish-eye's circle).
+bool Raycaster::CameraRay(float px, float py, Vec3& origin, Vec3& direction) const {
+  const Camera& camera = scene_.camera;
+  // Normalised device coordinates -1..1 across both sides, y up.
+  const float nx = 2.0f * px / xres_ - 1.0f;
+  const float ny = 1.0f - 2.0f * py / yres_;
+  const float aspect = yres_ / xres_;
+  // The screen window maps the device square; y is scaled by the aspect (square pixels).
+  const float sx = camera.screen_min.x + (nx + 1.0f) * 0.5f * (camera.screen_max.x - camera.screen_min.x) + camera.lens_shift.x;
+  const float sy = (camera.screen_min.y + (ny + 1.0f) * 0.5f * (camera.screen_max.y - camera.screen_min.y)) * aspect +
+                   camera.lens_shift.y;
+  Vec3 local_origin, local_direction;
+  switch (camera.kind) {
+    case Camera::Kind::Perspective:
+      local_direction = {sx * tan_half_fov_, sy * tan_half_fov_, -1.0f};
+      break;
+    case Camera::Kind::Orthographic:
+      local_origin = {sx, sy, 0.0f};
+      local_direction = {0, 0, -1};
+      break;
+    case Camera::Kind::Fisheye: {
+      // Equidistant: the distance from the centre is the angle from the axis.
+      const float r = std::sqrt(sx * sx + sy * sy);
+      if (r > 1.0f) return false;
+      const float theta = r * Radians(camera.fov_degrees) * 0.5f;
+      const float phi = std::atan2(sy, sx);
+      local_direction = {std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), -std::cos(theta)};
+      break;
+    }
+    case Camera::Kind::Cylindrical: {
+      const float h = sx * Radians(camera.fov_degrees) * 0.5f;
+      const float v = (sy / aspect) * Radians(camera.vertical_fov_degrees) * 0.5f;
+      local_direction = {std::sin(h) * std::cos(v), std::sin(v), -std::cos(h) * std::cos(v)};
+      break;
+    }
+    case Camera::Kind::Spherical: {
+      // Latitude and longitude over the whole image.
+      const float h = nx * kPi, v = ny * kPi * 0.5f;
+      local_direction = {std::sin(h) * std::cos(v), std::sin(v), -std::cos(h) * std::cos(v)};
+      break;
+    }
+  }
+  origin = TransformPoint(camera.to_world, local_origin);
+  direction = Normalize(TransformVector(camera.to_world, local_direction));
+  return Dot(direction, direction) > 0.0f;
+}
 
 Sample Raycaster::Trace(float px, float py) const {
-  // Screen window -1..1 across the width; square pixels.
-  const float u = 2.0f * px / xres_ - 1.0f;
-  const float v = (1.0f - 2.0f * py / yres_) * (yres_ / xres_);
-  const Vec3 local{u * tan_half_fov_, v * tan_half_fov_, -1.0f};
-  const Vec3 direction = Normalize(TransformVector(scene_.camera.to_world, local));
-
   Sample sample;
   sample.depth = std::numeric_limits<float>::infinity();
+  Vec3 origin, direction;
+  if (!CameraRay(px, py, origin, direction)) return sample;
+  const Camera& camera = scene_.camera;
+  origin = origin + direction * camera.near_clip;
+  const float t_max = std::max(camera.far_clip - camera.near_clip, 0.0f);
+
   Hit hit;
-  if (!Intersect(camera_origin_, direction, std::numeric_limits<float>::max(), hit)) return sample;
+  const bool surface = Intersect(origin, direction, t_max, hit);
+  Vec3 light_radiance;
+  float light_t = 0.0f;
+  const bool emitter = HitsEmitter(origin, direction, surface ? hit.t : t_max, light_radiance, light_t);
+  const float end = emitter ? light_t : surface ? hit.t : t_max;
+  const float transmittance = Transmittance(origin, direction, end);
+  if (emitter) {
+    sample.hit = true;
+    sample.depth = light_t;
+    sample.position = origin + direction * light_t;
+    sample.color = light_radiance * transmittance;
+    sample.alpha = 1.0f;
+    return sample;
+  }
+  if (!surface) {
+    sample.color = BackgroundColor(px, py) * transmittance;
+    return sample;
+  }
   sample.hit = true;
   sample.depth = hit.t;
   sample.position = hit.position;
@@ -98,83 +126,106 @@ Sample Raycaster::Trace(float px, float py) const {
   const std::size_t index = static_cast<std::size_t>(hit.material);
   if (index < scene_.materials.size() && scene_.materials[index].hold_out) return sample;  // black, alpha 0
   sample.alpha = 1.0f;
-  sample.color = Shade(hit);
+  sample.color = Shade(hit) * transmittance;
   return sample;
 }
 
 bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) const {
-  bool found = false;
-  float best = t_max;
-  const Triangle* best_triangle = nullptr;
-  float best_b1 = 0, best_b2 = 0;
-  const Sphere* best_sphere = nullptr;
-  for (const Mesh& mesh : scene_.meshes) {
-    if (!HitsBox(origin, direction, mesh.bounds_min, mesh.bounds_max, best)) continue;
-    for (const Triangle& tri : mesh.triangles) {
-      float t, b1, b2;
-      if (HitsTriangle(origin, direction, tri, best, t, b1, b2)) {
-        best = t;
-        best_triangle = &tri;
-        best_b1 = b1;
-        best_b2 = b2;
-        best_sphere = nullptr;
-        found = true;
-      }
-    }
-  }
-  for (const Sphere& sphere : scene_.spheres) {
-    float t;
-    if (HitsSphere(origin, direction, sphere, best, t)) {
-      best = t;
-      best_sphere = &sphere;
-      best_triangle = nullptr;
-      found = true;
-    }
-  }
+  EmbreeScene::SurfaceHit surface;
+  bool found = embree_->Intersect(origin, direction, kEpsilon, t_max, surface);
+  float best = found ? surface.t : t_max;
   const Plane* best_plane = nullptr;
   for (const Plane& plane : scene_.planes) {
     const float facing = Dot(direction, plane.normal);
     if (std::fabs(facing) < 1e-12f) continue;  // parallel: never met
     const float t = Dot(plane.point - origin, plane.normal) / facing;
-    if (t > 1e-4f && t < best) {
+    if (t > kEpsilon && t < best) {
       best = t;
       best_plane = &plane;
-      best_sphere = nullptr;
-      best_triangle = nullptr;
-      found = true;
     }
   }
-  if (!found) return false;
+  if (!found && !best_plane) return false;
+  hit = Hit{};
   hit.t = best;
   hit.position = origin + direction * best;
   if (best_plane) {
     hit.normal = best_plane->normal;
     hit.material = best_plane->material;
     hit.id = best_plane->id;
-  } else if (best_triangle) {
-    hit.normal = Normalize(Cross(best_triangle->p1 - best_triangle->p0, best_triangle->p2 - best_triangle->p0));
-    hit.material = best_triangle->material;
-    hit.id = best_triangle->id;
-    const float b0 = 1.0f - best_b1 - best_b2;
-    hit.uv = {b0 * best_triangle->uv0.u + best_b1 * best_triangle->uv1.u + best_b2 * best_triangle->uv2.u,
-              b0 * best_triangle->uv0.v + best_b1 * best_triangle->uv1.v + best_b2 * best_triangle->uv2.v};
-  } else {
-    const Vec3 local = TransformPoint(best_sphere->to_object, hit.position);
-    hit.normal = Normalize(TransformNormal(best_sphere->to_object, local));
-    hit.material = best_sphere->material;
-    hit.id = best_sphere->id;
-    // Spheres by angle: u around the y axis, v from the bottom pole to the top one.
-    const Vec3 n = Normalize(local);
-    hit.uv = {0.5f + std::atan2(n.x, n.z) / (2.0f * std::numbers::pi_v<float>),
-              0.5f + std::asin(std::clamp(n.y, -1.0f, 1.0f)) / std::numbers::pi_v<float>};
+    hit.normal = FaceForward(hit.normal, direction);
+    return true;
   }
+  const Placement& placement = scene_.placements[static_cast<std::size_t>(surface.placement)];
+  const Geometry& geometry = scene_.geometries[static_cast<std::size_t>(placement.geometry)];
+  const Mat4& to_object = embree_->ToObject(surface.placement);
+  hit.material = geometry.material;
+  hit.id = geometry.id;
+  Vec3 object_normal = surface.object_normal;
+  const std::size_t prim = surface.primitive;
+  switch (geometry.kind) {
+    case Geometry::Kind::Triangles: {
+      const Vec3& p0 = geometry.vertices[geometry.indices[3 * prim]];
+      const Vec3& p1 = geometry.vertices[geometry.indices[3 * prim + 1]];
+      const Vec3& p2 = geometry.vertices[geometry.indices[3 * prim + 2]];
+      object_normal = Cross(p1 - p0, p2 - p0);
+      if (geometry.corner_uvs.size() >= 3 * prim + 3) {
+        const Uv& a = geometry.corner_uvs[3 * prim];
+        const Uv& b = geometry.corner_uvs[3 * prim + 1];
+        const Uv& c = geometry.corner_uvs[3 * prim + 2];
+        const float w = 1.0f - surface.u - surface.v;
+        hit.uv = {w * a.u + surface.u * b.u + surface.v * c.u, w * a.v + surface.u * b.v + surface.v * c.v};
+      }
+      break;
+    }
+    case Geometry::Kind::Spheres: {
+      const Vec3 centre{geometry.points[4 * prim], geometry.points[4 * prim + 1], geometry.points[4 * prim + 2]};
+      object_normal = TransformPoint(to_object, hit.position) - centre;
+      hit.uv = SphereUv(object_normal);
+      break;
+    }
+    case Geometry::Kind::Curves:
+      hit.uv = {surface.u, surface.v};
+      break;
+  }
+  hit.normal = Normalize(TransformNormal(to_object, object_normal));
+  if (Dot(hit.normal, hit.normal) == 0.0f) hit.normal = -direction;
   hit.normal = FaceForward(hit.normal, direction);
   return true;
 }
 
 bool Raycaster::Occluded(Vec3 origin, Vec3 direction, float t_max) const {
-  Hit ignored;
-  return Intersect(origin, direction, t_max, ignored);
+  if (embree_->Occluded(origin, direction, kEpsilon, t_max)) return true;
+  for (const Plane& plane : scene_.planes) {
+    const float facing = Dot(direction, plane.normal);
+    if (std::fabs(facing) < 1e-12f) continue;
+    const float t = Dot(plane.point - origin, plane.normal) / facing;
+    if (t > kEpsilon && t < t_max) return true;
+  }
+  return false;
+}
+
+bool Raycaster::HitsEmitter(Vec3 origin, Vec3 direction, float t_max, Vec3& radiance, float& t) const {
+  int emitter = -1;
+  if (scene_.emitters.empty() || !embree_->IntersectEmitters(origin, direction, kEpsilon, t_max, t, emitter)) return false;
+  if (emitter < 0 || static_cast<std::size_t>(emitter) >= scene_.emitters.size()) return false;
+  radiance = scene_.emitters[static_cast<std::size_t>(emitter)].radiance;
+  return true;
+}
+
+float Raycaster::Transmittance(Vec3 origin, Vec3 direction, float t_max) const {
+  float transmittance = 1.0f;
+  for (const Volume& volume : scene_.volumes) {
+    transmittance *= VolumeTransmittance(volume, origin, direction, t_max);
+    if (transmittance <= 0.0f) break;
+  }
+  return transmittance;
+}
+
+Vec3 Raycaster::BackgroundColor(float px, float py) const {
+  const Background& background = scene_.background;
+  if (background.texture >= 0 && static_cast<std::size_t>(background.texture) < scene_.textures.size())
+    return SampleTexture(scene_.textures[static_cast<std::size_t>(background.texture)], {px / xres_, 1.0f - py / yres_});
+  return background.color;
 }
 
 Vec3 Raycaster::Shade(const Hit& hit) const {
@@ -186,7 +237,7 @@ Vec3 Raycaster::Shade(const Hit& hit) const {
     switch (light.kind) {
       case Light::Kind::Sky:
         // A uniform dome over the hemisphere integrates to pi x radiance; no occlusion.
-        irradiance += light.radiance * std::numbers::pi_v<float>;
+        irradiance += light.radiance * kPi;
         break;
       case Light::Kind::Distant: {
         const Vec3 to_light = Normalize(-light.direction);
@@ -195,16 +246,43 @@ Vec3 Raycaster::Shade(const Hit& hit) const {
           irradiance += light.radiance * cosine;
         break;
       }
-      case Light::Kind::Point: {
+      case Light::Kind::Point:
+      case Light::Kind::Spot: {
         const Vec3 offset = light.position - hit.position;
         const float distance = Length(offset);
         if (distance <= 0.0f) break;
         const Vec3 to_light = offset * (1.0f / distance);
+        float cone = 1.0f;
+        if (light.kind == Light::Kind::Spot) {
+          const float along = Dot(-to_light, light.direction);
+          if (along <= light.cos_outer) break;
+          if (along < light.cos_inner) cone = SmoothStep((along - light.cos_outer) / (light.cos_inner - light.cos_outer));
+        }
         const float cosine = Dot(hit.normal, to_light);
         if (cosine > 0.0f && !Occluded(origin, to_light, distance))
-          irradiance += light.radiance * (cosine / (distance * distance));
+          irradiance += light.radiance * (cone * cosine / (distance * distance));
         break;
       }
+      case Light::Kind::Area:
+        for (const LightSample& point : light.samples) {
+          const Vec3 offset = point.position - hit.position;
+          const float squared = Dot(offset, offset);
+          if (squared <= 0.0f) continue;
+          const float distance = std::sqrt(squared);
+          const Vec3 to_light = offset * (1.0f / distance);
+          const float cosine = Dot(hit.normal, to_light);
+          if (cosine <= 0.0f) continue;
+          float emitted = 1.0f;
+          if (Dot(point.normal, point.normal) > 0.0f) {
+            emitted = Dot(point.normal, -to_light);
+            if (light.two_sided) emitted = std::fabs(emitted);
+            if (emitted <= 0.0f) continue;
+          }
+          // Stop short of the light's own surface (a mesh light's mesh is drawn too).
+          if (Occluded(origin, to_light, distance * (1.0f - 1e-3f))) continue;
+          irradiance += light.radiance * (cosine * emitted * light.sample_area / squared);
+        }
+        break;
     }
   }
   Vec3 albedo = material.albedo;
@@ -212,8 +290,8 @@ Vec3 Raycaster::Shade(const Hit& hit) const {
     albedo = SampleTexture(scene_.textures[static_cast<std::size_t>(material.texture)], hit.uv) * material.weight;
   else if (material.ramp >= 0 && static_cast<std::size_t>(material.ramp) < scene_.ramps.size())
     albedo = EvaluateRamp(scene_.ramps[static_cast<std::size_t>(material.ramp)], hit.uv) * material.weight;
-  // Lambertian reflection: albedo / pi x irradiance.
-  return albedo * irradiance * (1.0f / std::numbers::pi_v<float>);
+  // Lambertian reflection: albedo / pi x irradiance, plus what the surface emits.
+  return albedo * irradiance * (1.0f / kPi) + material.emission;
 }
 
 }  // namespace ox::raycast

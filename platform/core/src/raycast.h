@@ -1,8 +1,11 @@
 #pragma once
-// A small deterministic ray caster: primary rays from a perspective camera, diffuse
-// shading from point, distant and sky lights with hard shadows. It knows nothing of
-// nodes; render_scene.cpp builds its Scene from a universe.
+// A small deterministic ray caster on Embree: primary rays from every camera kind, diffuse
+// shading from point, spot, distant, area and sky lights with hard shadows, absorbing
+// volumes and the background. It knows nothing of nodes; render_scene.cpp builds its Scene
+// from a universe. Embree and OpenVDB stay inside raycast*.cpp.
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,8 +14,17 @@
 namespace ox::raycast {
 
 struct Camera {
-  Mat4 to_world;            // camera looks down its local -Z axis, +Y is up
-  float fov_degrees = 54.43f;  // horizontal field of view
+  enum class Kind { Perspective, Orthographic, Fisheye, Cylindrical, Spherical };
+  Kind kind = Kind::Perspective;
+  Mat4 to_world;               // camera looks down its local -Z axis, +Y is up
+  float fov_degrees = 54.43f;  // perspective and fish-eye: horizontal; cylindrical: horizontal
+  float vertical_fov_degrees = 90.0f;  // cylindrical
+  // The part of the screen plane the image shows: x from min to max across the width, y
+  // likewise scaled by the image's aspect; shifted by the lens shift.
+  Vec3 screen_min{-1, -1, 0}, screen_max{1, 1, 0};
+  Vec3 lens_shift;
+  float near_clip = 0.0f;
+  float far_clip = std::numeric_limits<float>::max();
 };
 
 // Texture coordinates of a surface point: (0, 0) is the image's bottom-left corner.
@@ -51,6 +63,7 @@ struct Ramp {
 
 struct Material {
   Vec3 albedo{0.7f, 0.7f, 0.7f};  // diffuse reflectance (weight x colour)
+  Vec3 emission;                  // added to the shaded colour, whatever lights the surface
   int texture = -1;               // index into Scene::textures: the colour comes from it
   int ramp = -1;                  // index into Scene::ramps: the colour comes from it
   float weight = 1.0f;            // with a texture: albedo = weight x texture colour
@@ -61,24 +74,32 @@ struct Material {
   bool hold_out = false;          // a "matte" shader: the surface renders black with alpha 0
 };
 
-struct Triangle {
-  Vec3 p0, p1, p2;
-  Uv uv0, uv1, uv2;
-  int material = 0;
-  uint32_t id = 0;  // the shape's "id"
-};
-
-struct Mesh {
-  std::vector<Triangle> triangles;
-  Vec3 bounds_min, bounds_max;  // world-space box of all triangles
-};
-
-struct Sphere {
-  Mat4 to_world;   // object space: centre at the origin
-  Mat4 to_object;  // inverse of to_world
-  float radius = 0.5f;
+// One drawable node in its own object space; placements put it into the world, so that a
+// thousand instances of a mesh share one copy of it.
+struct Geometry {
+  enum class Kind { Triangles, Spheres, Curves };
+  enum class Basis { Bezier, BSpline, CatmullRom, Linear };
+  Kind kind = Kind::Triangles;
+  // Triangles: shared vertices (one unused element after the last, which Embree may read),
+  // three vertex indices and, when the node has coordinates, three corner uvs per triangle.
+  std::vector<Vec3> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<Uv> corner_uvs;
+  // Spheres and curves: x, y, z and radius of every point (sphere centres or control points).
+  std::vector<float> points;
+  // Curves: the first control point of every segment, the basis and ribbons (flat, facing
+  // the ray) or tubes.
+  std::vector<uint32_t> segments;
+  Basis basis = Basis::Linear;
+  bool flat = false;
   int material = 0;
   uint32_t id = 0;
+  std::size_t PrimitiveCount() const;
+};
+
+struct Placement {
+  int geometry = 0;  // index into Scene::geometries
+  Mat4 to_world;
 };
 
 // An infinite plane through a world point with a world normal.
@@ -89,12 +110,46 @@ struct Plane {
   uint32_t id = 0;
 };
 
+// A world-space point of an area light's surface with the surface normal there.
+struct LightSample {
+  Vec3 position;
+  Vec3 normal;  // zero: the light shines to every side from this point
+};
+
 struct Light {
-  enum class Kind { Point, Distant, Sky };
+  enum class Kind { Point, Distant, Spot, Area, Sky };
   Kind kind = Kind::Point;
-  Vec3 position;                 // point lights
-  Vec3 direction{0, 0, -1};      // distant lights: the direction the light travels
-  Vec3 radiance{1, 1, 1};        // colour x intensity x 2^exposure
+  Vec3 position;             // point and spot lights
+  Vec3 direction{0, 0, -1};  // distant and spot lights: the direction the light travels
+  Vec3 radiance{1, 1, 1};    // colour x intensity x 2^exposure (area lights: over their area)
+  float cos_outer = -1.0f;   // spot lights: no light outside, full light inside cos_inner
+  float cos_inner = -1.0f;
+  // Area lights: a fixed stratified set of points of the surface, each standing for
+  // `sample_area` of it.
+  std::vector<LightSample> samples;
+  float sample_area = 0.0f;
+  bool two_sided = false;
+};
+
+// A light's surface as the camera sees it (lights with a "camera" weight): triangles that
+// show `radiance` and cast no shadow.
+struct Emitter {
+  std::vector<Vec3> triangles;  // three world-space corners per triangle
+  Vec3 radiance;
+};
+
+// A density grid read from a volume file; its values dim what lies behind them.
+class DensityGrid;
+
+struct Volume {
+  std::shared_ptr<const DensityGrid> grid;
+  Mat4 to_world;
+  float density = 1.0f;  // multiplies the grid's values
+};
+
+struct Background {
+  Vec3 color;
+  int texture = -1;  // sampled at the pixel's place on the screen, (0, 0) bottom-left
 };
 
 struct Scene {
@@ -102,10 +157,13 @@ struct Scene {
   std::vector<Material> materials{Material{}};  // index 0: the default material
   std::vector<Texture> textures;
   std::vector<Ramp> ramps;
-  std::vector<Mesh> meshes;
-  std::vector<Sphere> spheres;
+  std::vector<Geometry> geometries;
+  std::vector<Placement> placements;
   std::vector<Plane> planes;
   std::vector<Light> lights;
+  std::vector<Emitter> emitters;
+  std::vector<Volume> volumes;
+  Background background;
 };
 
 struct Hit {
@@ -123,7 +181,8 @@ Vec3 SampleTexture(const Texture& texture, Uv uv);
 // above it, black without knots.
 Vec3 EvaluateRamp(const Ramp& ramp, Uv uv);
 
-// One camera sample. Background samples have alpha 0, colour 0 and infinite depth.
+// One camera sample. Background samples have alpha 0, the background's colour and
+// infinite depth.
 struct Sample {
   bool hit = false;
   Vec3 color;
@@ -135,9 +194,16 @@ struct Sample {
   uint32_t id = 0;    // "id" of the shape hit; 0 on the background
 };
 
+class EmbreeScene;
+
 class Raycaster {
  public:
+  // Builds the acceleration structures of `scene`, which must outlive the caster. Trace and
+  // Intersect may then run on any number of threads at once.
   Raycaster(const Scene& scene, int xres, int yres);
+  ~Raycaster();
+  Raycaster(const Raycaster&) = delete;
+  Raycaster& operator=(const Raycaster&) = delete;
 
   // Traces the camera ray through image position (px, py): x to the right and y down,
   // in pixels, with (0, 0) at the top-left corner of the display window.
@@ -146,13 +212,18 @@ class Raycaster {
   bool Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) const;
 
  private:
+  bool CameraRay(float px, float py, Vec3& origin, Vec3& direction) const;
   bool Occluded(Vec3 origin, Vec3 direction, float t_max) const;
+  bool HitsEmitter(Vec3 origin, Vec3 direction, float t_max, Vec3& radiance, float& t) const;
+  float Transmittance(Vec3 origin, Vec3 direction, float t_max) const;
   Vec3 Shade(const Hit& hit) const;
+  Vec3 BackgroundColor(float px, float py) const;
 
   const Scene& scene_;
   float xres_, yres_;
   float tan_half_fov_;
   Vec3 camera_origin_;
+  std::unique_ptr<EmbreeScene> embree_;
 };
 
 }  // namespace ox::raycast

@@ -1,6 +1,7 @@
 // Builds host documents from the JSON document format.
 #include "hostapp/document_json.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,6 +26,7 @@
 #include "c4d_nodedata.h"
 #include "c4d_scenehook.h"
 #include "c4d_videopost.h"
+#include "host_testing_hair.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -45,6 +47,7 @@ const std::map<std::string, Int32>& TypeNames() {
   static const std::map<std::string, Int32> names = {
       {"polygon", 5100}, {"light", 5102}, {"camera", 5103}, {"null", 5140},     {"cube", 5159},
       {"sphere", 5160},  {"plane", 5168}, {"material", 5703}, {"bitmap", 5833}, {"texture", 5616},
+      {"spline", 5101},  {"instance", 5126}, {"hair", 1017305},
   };
   return names;
 }
@@ -212,6 +215,67 @@ struct Builder {
     }
   }
 
+  std::vector<Vector> Vectors(const json& node, const char* key, const std::string& where) {
+    const json& list = ListOf(node, key, where);
+    std::vector<Vector> out;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      out.push_back(ToVector(list[i], where + "." + key + "[" + std::to_string(i) + "]"));
+    return out;
+  }
+
+  // A spline's points and its segments: point counts, or {"count", "closed"} records.
+  void BuildSpline(SplineObject* spline, const json& node, const std::string& where) {
+    const std::vector<Vector> points = Vectors(node, "points", where);
+    spline->ResizePoints(static_cast<Int32>(points.size()));
+    std::copy(points.begin(), points.end(), spline->GetPointW());
+    const json& list = ListOf(node, "segments", where);
+    if (list.empty()) return;
+    std::vector<Segment> segments;
+    Int64 total = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string at = where + ".segments[" + std::to_string(i) + "]";
+      const json& count = list[i].is_object() ? list[i].value("count", json()) : list[i];
+      if (!count.is_number_integer() || count.get<Int64>() < 1) throw FormatError(at + ": expected a point count of at least 1");
+      segments.push_back({count.get<Int32>(), list[i].is_object() && list[i].value("closed", false)});
+      total += count.get<Int64>();
+    }
+    if (total != static_cast<Int64>(points.size()))
+      throw FormatError(where + ".segments: the counts add up to " + std::to_string(total) + ", not the " +
+                        std::to_string(points.size()) + " points");
+    spline->SetSegments(segments);
+  }
+
+  // A multi-instance's matrices, one per instance.
+  void BuildInstances(InstanceObject* instance, const json& node, const std::string& where) {
+    const json& list = ListOf(node, "instances", where);
+    std::vector<Matrix> matrices;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      matrices.push_back(ToMatrix(list[i], where + ".instances[" + std::to_string(i) + "]"));
+    if (!matrices.empty()) instance->SetInstances(matrices);
+  }
+
+  // The strands a hair object's library generates: guides of "segments" segments, their
+  // points guide after guide, and the thickness from "root" to "tip".
+  void BuildHair(BaseObject* hair, const json& node, const std::string& where) {
+    if (!node.contains("guides")) return;
+    const json& guides = node["guides"];
+    const std::string at = where + ".guides";
+    if (!guides.is_object()) throw FormatError(at + ": expected an object");
+    const json segments = guides.value("segments", json());
+    if (!segments.is_number_integer() || segments.get<Int64>() < 1 || segments.get<Int64>() > 100000)
+      throw FormatError(at + ".segments: expected a segment count of at least 1");
+    const std::vector<Vector> points = Vectors(guides, "points", at);
+    if (points.size() % static_cast<std::size_t>(segments.get<Int64>() + 1) != 0)
+      throw FormatError(at + ".points: expected segments + 1 points per guide");
+    const bool thickness = guides.contains("root") || guides.contains("tip");
+    const auto number = [&](const char* key) {
+      if (!guides.contains(key)) return 0.0;
+      if (!guides[key].is_number()) throw FormatError(at + "." + key + ": expected a number");
+      return guides[key].get<double>();
+    };
+    hosttest::SetHairStrands(hair, segments.get<Int32>(), points, {}, thickness, number("root"), number("tip"));
+  }
+
   void BuildTags(BaseObject* op, const json& node, const std::string& where) {
     const json& tags = ListOf(node, "tags", where);
     BaseTag* pred = nullptr;
@@ -272,6 +336,9 @@ struct Builder {
       }
       if (node.contains("scale")) op->SetRelScale(ToVector(node["scale"], at + ".scale"));
       if (type == 5100) BuildPolygon(static_cast<PolygonObject*>(op), node, at);
+      if (type == 5101) BuildSpline(static_cast<SplineObject*>(op), node, at);
+      if (type == 5126) BuildInstances(static_cast<InstanceObject*>(op), node, at);
+      if (type == 1017305) BuildHair(op, node, at);
       SetParameters(op, node, at);
       BuildTags(op, node, at);
       if (node.value("active", false)) doc->SetActiveObject(op, SELECTION_ADD);

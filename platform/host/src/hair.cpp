@@ -32,10 +32,29 @@ std::map<const BaseVideoPost*, std::vector<HairVideoPostEntry>> g_videoPostLists
 Int32 g_liveAllocations = 0;
 Int32 g_executions = 0;
 
-// The hair object: renders nothing of its own; its execution is counted.
+// The hair object: renders nothing of its own; its execution is counted. Its strands go
+// with it.
 class HairObjectData : public ObjectData {
 public:
   static NodeData* Alloc() { return NewObjClear<HairObjectData>(); }
+  void Free(GeListNode* node) override {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_scripts.erase(static_cast<const BaseObject*>(node));
+  }
+  // A copy (such as the render's copy of the document) has the same strands.
+  Bool CopyTo(NodeData* dest, const GeListNode* snode, GeListNode* dnode, Int32 flags, AliasTrans* trans) const override {
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      auto it = g_scripts.find(static_cast<const BaseObject*>(snode));
+      if (it != g_scripts.end()) {
+        HairScript copy = it->second;
+        copy.locked = false;
+        copy.busyQueries = 0;
+        g_scripts[static_cast<const BaseObject*>(dnode)] = std::move(copy);
+      }
+    }
+    return ObjectData::CopyTo(dest, snode, dnode, flags, trans);
+  }
   EXECUTIONRESULT Execute(BaseObject*, BaseDocument*, BaseThread*, Int32, EXECUTIONFLAGS) override {
     std::lock_guard<std::mutex> lock(g_mutex);
     ++g_executions;

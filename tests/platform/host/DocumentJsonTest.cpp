@@ -4,7 +4,9 @@
 #include <string>
 
 #include "c4d.h"
+#include "c4d_hair.h"
 #include "hostapp/document_json.h"
+#include "host_testing_hair.h"
 
 namespace {
 
@@ -39,6 +41,16 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
       {R"({"fps": 4294967296})", "fps: expected a positive whole number"},  // would be cut to 0
       {R"({"renderData": [{"parameters": {"28507": {"profile": "P3"}}}]})",
        "renderData[0].parameters.28507.profile: expected \"sRGB\" or \"linear\""},
+      {R"({"objects": [{"type": "spline", "points": [[0,0,0],[1,0,0]], "segments": [3]}]})",
+       "objects[0].segments: the counts add up to 3, not the 2 points"},
+      {R"({"objects": [{"type": "spline", "points": [[0,0,0]], "segments": [0, 1]}]})",
+       "objects[0].segments[0]: expected a point count of at least 1"},
+      {R"({"objects": [{"type": "instance", "instances": [{"offset": [1, 2]}]}]})",
+       "objects[0].instances[0].offset: expected [x, y, z]"},
+      {R"({"objects": [{"type": "hair", "guides": {"segments": 2, "points": [[0,0,0],[0,1,0]]}}]})",
+       "objects[0].guides.points: expected segments + 1 points per guide"},
+      {R"({"objects": [{"type": "hair", "guides": {"segments": 0}}]})",
+       "objects[0].guides.segments: expected a segment count of at least 1"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -87,6 +99,55 @@ TEST(DocumentJson, NestingIsRefusedPastItsLimitNotFollowedIntoACrash) {
   std::string error;
   EXPECT_EQ(DocumentPtr(hostapp::ParseDocumentJson(shaders, "/tmp", &error)), nullptr);
   EXPECT_EQ(error, "materials[0]: elements nest deeper than 256 levels");
+}
+
+TEST(DocumentJson, SplinesMultiInstancesAndHairGuides) {
+  const char* text = R"({
+    "objects": [
+      {"type": "spline", "name": "S", "points": [[0,0,0],[1,0,0],[2,0,0],[0,5,0],[1,5,0]],
+       "segments": [3, {"count": 2, "closed": true}]},
+      {"type": "sphere", "name": "Ball"},
+      {"type": "instance", "name": "Many", "parameters": {"1001": {"link": "Ball"}, "1002": 2},
+       "instances": [{"offset": [10, 0, 0]}, {"offset": [0, 20, 0], "v1": [2, 0, 0]}]},
+      {"type": "hair", "name": "Fur", "guides": {"segments": 1, "points": [[0,0,0],[0,1,0],[1,0,0],[1,1,0]],
+       "root": 2, "tip": 1}}
+    ]})";
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(text, "/tmp", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  auto* spline = static_cast<SplineObject*>(doc->SearchObject(String("S")));
+  ASSERT_NE(spline, nullptr);
+  EXPECT_EQ(spline->GetPointCount(), 5);
+  ASSERT_EQ(spline->GetSegmentCount(), 2);
+  EXPECT_EQ(spline->GetSegmentR()[0].cnt, 3);
+  EXPECT_FALSE(spline->GetSegmentR()[0].closed);
+  EXPECT_TRUE(spline->GetSegmentR()[1].closed);
+  EXPECT_EQ(spline->GetPointR()[3].y, 5.0);
+
+  auto* many = static_cast<InstanceObject*>(doc->SearchObject(String("Many")));
+  ASSERT_NE(many, nullptr);
+  EXPECT_TRUE(many->IsMultiInstance());
+  ASSERT_EQ(many->GetInstanceCount(), 2);
+  EXPECT_EQ(many->GetInstanceMatrix(1).off.y, 20.0);
+  EXPECT_EQ(many->GetInstanceMatrix(1).v1.x, 2.0);
+
+  BaseObject* fur = doc->SearchObject(String("Fur"));
+  ASSERT_NE(fur, nullptr);
+  HairLibrary* library = GetHairLibrary();
+  ASSERT_NE(library, nullptr);
+  ASSERT_TRUE(library->Lock(fur, doc.get(), nullptr, true, 0));
+  HairMaterialData* material = nullptr;
+  HairGuides* guides = library->GenerateRender(fur, 0, -1, -1, &material);
+  ASSERT_NE(guides, nullptr);
+  EXPECT_EQ(guides->GetCount(), 2);
+  EXPECT_EQ(guides->GetSegmentCount(), 1);
+  EXPECT_EQ(guides->GetPoints()[3].x, 1.0);
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(material->root, 2.0);
+  library->FreeMaterialData(fur, material);
+  library->FreeGuides(guides);
+  library->Unlock(fur);
+  hosttest::ResetHair();
 }
 
 TEST(DocumentJson, ValuesLinksAndHierarchy) {

@@ -1,0 +1,87 @@
+#include "raycast_volume.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include <openvdb/io/File.h>
+#include <openvdb/openvdb.h>
+#include <openvdb/tools/Interpolation.h>
+#include <openvdb/tools/RayIntersector.h>
+#include <tbb/global_control.h>
+
+namespace ox::raycast {
+
+class DensityGrid {
+ public:
+  explicit DensityGrid(openvdb::FloatGrid::ConstPtr grid) : grid_(std::move(grid)), intersector_(*grid_) {}
+  const openvdb::FloatGrid& grid() const { return *grid_; }
+  // Each ray marches with its own copy; copies share the grid's active topology.
+  const openvdb::tools::VolumeRayIntersector<openvdb::FloatGrid>& intersector() const { return intersector_; }
+
+ private:
+  openvdb::FloatGrid::ConstPtr grid_;
+  openvdb::tools::VolumeRayIntersector<openvdb::FloatGrid> intersector_;
+};
+
+std::shared_ptr<const DensityGrid> LoadDensityGrid(const std::string& path, const std::vector<std::string>& grid_names,
+                                                   std::string& error) {
+  // Reading and preparing one grid is small work: it runs on the calling thread alone, not
+  // on the library's worker threads beside the render.
+  const tbb::global_control serial(tbb::global_control::max_allowed_parallelism, 1);
+  openvdb::initialize();
+  try {
+    openvdb::io::File file(path);
+    file.open(false);
+    std::vector<std::string> wanted = grid_names;
+    if (wanted.empty()) {
+      wanted.push_back("density");
+      for (auto it = file.beginName(); it != file.endName(); ++it) wanted.push_back(it.gridName());
+    }
+    for (const std::string& name : wanted) {
+      if (!file.hasGrid(name)) continue;
+      auto grid = openvdb::gridPtrCast<openvdb::FloatGrid>(file.readGrid(name));
+      if (grid && grid->transform().isLinear()) return std::make_shared<const DensityGrid>(grid);
+    }
+    error = "has no float grid to draw";
+  } catch (const std::exception& e) {
+    error = std::string("cannot be read: ") + e.what();
+  }
+  return nullptr;
+}
+
+float VolumeTransmittance(const Volume& volume, Vec3 origin, Vec3 direction, float t_max) {
+  if (!volume.grid || !(t_max > 0.0f)) return 1.0f;
+  Mat4 to_object;
+  if (!Invert(volume.to_world, to_object)) return 1.0f;
+  const openvdb::FloatGrid& grid = volume.grid->grid();
+  // The ray in the grid's index space; an affine map keeps the ray parameter, so times along
+  // it are distances along the world ray.
+  const Vec3 o = TransformPoint(to_object, origin);
+  const Vec3 p = TransformPoint(to_object, origin + direction);
+  const openvdb::Vec3d index_origin = grid.transform().worldToIndex(openvdb::Vec3d(o.x, o.y, o.z));
+  const openvdb::Vec3d index_end = grid.transform().worldToIndex(openvdb::Vec3d(p.x, p.y, p.z));
+  const openvdb::Vec3d index_direction = index_end - index_origin;
+  const double speed = index_direction.length();  // voxels per world unit
+  if (!(speed > 0.0)) return 1.0f;
+  const double far = std::min<double>(t_max, 1e30 / speed);
+  openvdb::math::Ray<double> ray(index_origin, index_direction, 0.0, far);
+  auto intersector = volume.grid->intersector();
+  if (!intersector.setIndexRay(ray)) return 1.0f;
+  const auto accessor = grid.getConstAccessor();
+  // Half a voxel per step; a long ray through a big grid stops adding after 4096 steps.
+  const double step = 0.5 / speed;
+  double depth = 0.0, t0 = 0.0, t1 = 0.0;
+  int steps = 0;
+  while (steps < 4096 && intersector.march(t0, t1)) {
+    t0 = std::max(t0, 0.0);
+    t1 = std::min(t1, far);
+    for (double t = t0 + 0.5 * step; t < t1 && steps < 4096; t += step, ++steps) {
+      const float density = openvdb::tools::BoxSampler::sample(accessor, ray(t));
+      depth += static_cast<double>(std::max(density, 0.0f)) * std::min(step, t1 - t + 0.5 * step);
+    }
+  }
+  return static_cast<float>(std::exp(-depth * static_cast<double>(volume.density)));
+}
+
+}  // namespace ox::raycast

@@ -1,0 +1,46 @@
+#pragma once
+// The ray caster's geometry from the shapes of a universe: each drawable node once, in its
+// own object space, placed by its own matrix and by every instance ("ginstance", instancer
+// entries, list aggregates, nested as deep as they go) that shows it. Planes and volumes
+// go to their own lists; what cannot be drawn is said once per node entry.
+#include <string>
+#include <unordered_map>
+
+#include "ox/types.h"
+#include "raycast.h"
+#include "render_materials.h"
+#include "render_node_values.h"
+
+namespace ox::render {
+
+class GeometryReader {
+ public:
+  GeometryReader(raycast::Scene& scene, MaterialReader& materials, const MotionTime& time, RenderWarnings& warnings)
+      : scene_(scene), materials_(materials), time_(time), warnings_(warnings) {}
+
+  // A shape of the universe: drawn where camera rays see it. Shapes hidden from the camera
+  // (such as those an instancer places) are drawn only through their instances.
+  void ReadShape(const OtNode* shape);
+
+  // The world-space triangles of a polygon mesh (mesh lights); empty for any other node.
+  std::vector<raycast::Vec3> WorldTriangles(const OtNode* mesh);
+
+ private:
+  void Place(const OtNode* node, const raycast::Mat4& to_world, int depth);
+  void PlaceInstancerEntries(const OtNode* instancer, const raycast::Mat4& to_world, int depth);
+  int GeometryOf(const OtNode* node);
+  bool Build(const OtNode* node, raycast::Geometry& geometry);
+  bool BuildPolymesh(const OtNode* node, raycast::Geometry& geometry);
+  bool BuildCurves(const OtNode* node, raycast::Geometry& geometry);
+  bool BuildPoints(const OtNode* node, raycast::Geometry& geometry);
+  void ReadPlane(const OtNode* node, const raycast::Mat4& to_world);
+  void ReadVolume(const OtNode* node, const raycast::Mat4& to_world);
+
+  raycast::Scene& scene_;
+  MaterialReader& materials_;
+  const MotionTime& time_;
+  RenderWarnings& warnings_;
+  std::unordered_map<const OtNode*, int> geometry_of_;  // -1: nothing to draw
+};
+
+}  // namespace ox::render

@@ -1,0 +1,165 @@
+#include "render_lights.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "ox/array.h"
+#include "ox/node.h"
+#include "ox/params.h"
+
+namespace ox::render {
+namespace {
+
+using raycast::LightSample;
+using raycast::Mat4;
+using raycast::Vec3;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr int kStrata = 4;  // area lights: kStrata x kStrata surface points
+constexpr int kRing = 32;   // tessellation of disk and cylinder lights as the camera sees them
+
+float TriangleArea(Vec3 a, Vec3 b, Vec3 c) { return 0.5f * raycast::Length(raycast::Cross(b - a, c - a)); }
+
+void Frame(Vec3 axis, Vec3& u, Vec3& v) {
+  const Vec3 helper = std::fabs(axis.x) < 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+  u = raycast::Normalize(raycast::Cross(axis, helper));
+  v = raycast::Cross(axis, u);
+}
+
+Vec3 OnCircle(Vec3 centre, Vec3 u, Vec3 v, float radius, float angle) {
+  return centre + u * (radius * std::cos(angle)) + v * (radius * std::sin(angle));
+}
+
+}  // namespace
+
+void LightReader::AddArea(const OtNode* node, raycast::Light& light, std::vector<Vec3> triangles, float area) {
+  light.kind = raycast::Light::Kind::Area;
+  if (!(area > 0.0f) || light.samples.empty()) return;
+  const bool normalize = BoolParam(node, "normalize", true);
+  // Normalised lights give the same power whatever their size.
+  light.sample_area = (normalize ? 1.0f : area) / static_cast<float>(light.samples.size());
+  const float camera = FltParam(node, "camera", 0.0f);
+  if (camera > 0.0f && !triangles.empty())
+    scene_.emitters.push_back({std::move(triangles), light.radiance * (camera / (normalize ? area : 1.0f))});
+  scene_.lights.push_back(std::move(light));
+}
+
+void LightReader::ReadLight(const OtNode* node) {
+  if (OxNodeIsDisabled(node)) return;
+  raycast::Light light;
+  const Vec3 color = HasParam(node, "color") ? ToVec3(OxNodeGetRGB(node, "color")) : Vec3{1, 1, 1};
+  const float exposure = FltParam(node, "exposure", 0.0f);
+  light.radiance = color * (time_.Float(node, "intensity", 1.0f) * std::exp2(exposure));
+  const Mat4 matrix = time_.Matrix(node);
+  const Vec3 facing = raycast::Normalize(raycast::TransformVector(matrix, {0, 0, -1}));  // area lights face local -Z
+
+  if (OxNodeIs(node, "point_light") || OxNodeIs(node, "photometric_light")) {
+    if (OxNodeIs(node, "photometric_light"))
+      warnings_.Once("photometric", "[render] photometric_light nodes light as point lights; their profiles are ignored");
+    light.kind = raycast::Light::Kind::Point;
+    light.position = raycast::TransformPoint(matrix, VecParam(node, "position", {0, 0, 0}));
+    scene_.lights.push_back(light);
+  } else if (OxNodeIs(node, "spot_light")) {
+    light.kind = raycast::Light::Kind::Spot;
+    const Vec3 position = VecParam(node, "position", {0, 0, 0});
+    light.position = raycast::TransformPoint(matrix, position);
+    light.direction = raycast::Normalize(raycast::TransformVector(matrix, VecParam(node, "look_at", {0, 0, -1}) - position));
+    // "cone_angle" is the whole opening; the penumbra fades inwards from its edge.
+    const float half = std::clamp(FltParam(node, "cone_angle", 65.0f), 0.0f, 180.0f) * 0.5f * kPi / 180.0f;
+    const float inner = std::max(half - std::max(FltParam(node, "penumbra_angle", 0.0f), 0.0f) * kPi / 180.0f, 0.0f);
+    light.cos_outer = std::cos(half);
+    light.cos_inner = std::max(std::cos(inner), light.cos_outer + 1e-6f);
+    scene_.lights.push_back(light);
+  } else if (OxNodeIs(node, "distant_light")) {
+    light.kind = raycast::Light::Kind::Distant;
+    light.direction = raycast::Normalize(raycast::TransformVector(matrix, VecParam(node, "direction", {0, 0, -1})));
+    scene_.lights.push_back(light);
+  } else if (OxNodeIs(node, "skydome_light")) {
+    light.kind = raycast::Light::Kind::Sky;
+    scene_.lights.push_back(light);
+  } else if (OxNodeIs(node, "quad_light")) {
+    const OtArray* vertices = OxNodeGetArray(node, "vertices");
+    if (!vertices || OxArrayGetNumElements(vertices) < 4) return;
+    Vec3 v[4];
+    for (uint32_t i = 0; i < 4; ++i) v[i] = raycast::TransformPoint(matrix, ToVec3(OxArrayGetVec(vertices, i)));
+    // Bilinear over the four corners, one point in the middle of every cell.
+    for (int i = 0; i < kStrata; ++i)
+      for (int j = 0; j < kStrata; ++j) {
+        const float a = (static_cast<float>(i) + 0.5f) / kStrata, b = (static_cast<float>(j) + 0.5f) / kStrata;
+        const Vec3 low = v[0] + (v[3] - v[0]) * a, high = v[1] + (v[2] - v[1]) * a;
+        light.samples.push_back({low + (high - low) * b, facing});
+      }
+    AddArea(node, light, {v[0], v[1], v[2], v[0], v[2], v[3]}, TriangleArea(v[0], v[1], v[2]) + TriangleArea(v[0], v[2], v[3]));
+  } else if (OxNodeIs(node, "disk_light")) {
+    const Vec3 centre = raycast::TransformPoint(matrix, VecParam(node, "position", {0, 0, 0}));
+    const Vec3 normal = raycast::Normalize(raycast::TransformVector(matrix, VecParam(node, "direction", {0, 0, -1})));
+    Vec3 u, v;
+    Frame(normal, u, v);
+    // The radius in world units along the light's own axes.
+    const float radius = FltParam(node, "radius", 0.5f) * raycast::Length(raycast::TransformVector(matrix, {1, 0, 0}));
+    for (int ring = 0; ring < kStrata; ++ring)
+      for (int k = 0; k < kStrata; ++k) {
+        const float r = radius * std::sqrt((static_cast<float>(ring) + 0.5f) / kStrata);
+        const float angle = 2.0f * kPi * (static_cast<float>(k) + 0.5f * static_cast<float>(ring % 2)) / kStrata;
+        light.samples.push_back({OnCircle(centre, u, v, r, angle), normal});
+      }
+    std::vector<Vec3> surface;
+    for (int k = 0; k < kRing; ++k)
+      surface.insert(surface.end(), {centre, OnCircle(centre, u, v, radius, 2.0f * kPi * k / kRing),
+                                     OnCircle(centre, u, v, radius, 2.0f * kPi * (k + 1) / kRing)});
+    AddArea(node, light, std::move(surface), kPi * radius * radius);
+  } else if (OxNodeIs(node, "cylinder_light")) {
+    const Vec3 bottom = raycast::TransformPoint(matrix, VecParam(node, "bottom", {0, -1, 0}));
+    const Vec3 top = raycast::TransformPoint(matrix, VecParam(node, "top", {0, 1, 0}));
+    const float height = raycast::Length(top - bottom);
+    if (height <= 0.0f) return;
+    const Vec3 axis = (top - bottom) * (1.0f / height);
+    Vec3 u, v;
+    Frame(axis, u, v);
+    const float radius = FltParam(node, "radius", 1.0f) * raycast::Length(raycast::TransformVector(matrix, u));
+    for (int i = 0; i < kStrata; ++i)
+      for (int k = 0; k < kStrata; ++k) {
+        const float angle = 2.0f * kPi * (static_cast<float>(k) + 0.5f * static_cast<float>(i % 2)) / kStrata;
+        const Vec3 base = bottom + (top - bottom) * ((static_cast<float>(i) + 0.5f) / kStrata);
+        const Vec3 point = OnCircle(base, u, v, radius, angle);
+        light.samples.push_back({point, raycast::Normalize(point - base)});
+      }
+    std::vector<Vec3> surface;
+    for (int k = 0; k < kRing; ++k) {
+      const float a0 = 2.0f * kPi * k / kRing, a1 = 2.0f * kPi * (k + 1) / kRing;
+      const Vec3 b0 = OnCircle(bottom, u, v, radius, a0), b1 = OnCircle(bottom, u, v, radius, a1);
+      const Vec3 t0 = OnCircle(top, u, v, radius, a0), t1 = OnCircle(top, u, v, radius, a1);
+      surface.insert(surface.end(), {b0, b1, t1, b0, t1, t0});
+    }
+    AddArea(node, light, std::move(surface), 2.0f * kPi * radius * height);
+  } else if (OxNodeIs(node, "mesh_light")) {
+    std::vector<Vec3> triangles = geometry_.WorldTriangles(NodeParam(node, "mesh"));
+    std::vector<float> cumulative;
+    float area = 0.0f;
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3) {
+      area += TriangleArea(triangles[t], triangles[t + 1], triangles[t + 2]);
+      cumulative.push_back(area);
+    }
+    if (!(area > 0.0f)) return;
+    // Points spread over the surface by area, each inside its triangle at a fixed place.
+    const int count = kStrata * kStrata;
+    for (int i = 0; i < count; ++i) {
+      const float target = area * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+      const std::size_t t = static_cast<std::size_t>(std::lower_bound(cumulative.begin(), cumulative.end(), target) - cumulative.begin());
+      const Vec3 a = triangles[3 * t], b = triangles[3 * t + 1], c = triangles[3 * t + 2];
+      float s = std::fmod(0.3f + 0.618034f * static_cast<float>(i), 1.0f), r = std::fmod(0.7f + 0.381966f * static_cast<float>(i), 1.0f);
+      if (s + r > 1.0f) {
+        s = 1.0f - s;
+        r = 1.0f - r;
+      }
+      light.samples.push_back({a + (b - a) * s + (c - a) * r, raycast::Normalize(raycast::Cross(b - a, c - a))});
+    }
+    light.two_sided = true;
+    AddArea(node, light, std::move(triangles), area);
+  } else {
+    warnings_.NotDrawn(node);
+  }
+}
+
+}  // namespace ox::render

@@ -1,0 +1,88 @@
+// Documents rendered by the `host` program whose elements only reach the picture through
+// the core's instances, curves and area lights: a multi-instance, a hair-like spline, hair
+// guides and a mesh light; and a document with an element the core cannot draw (a volume
+// without its file), which says so and renders the rest.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "c4d.h"
+#include "support/RenderScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::Joined;
+using testsupport::RenderScript;
+
+struct BitmapDeleter {
+  void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
+};
+using Picture = std::unique_ptr<BaseBitmap, BitmapDeleter>;
+
+Picture Load(const fs::path& file) {
+  Picture image(BaseBitmap::Alloc());
+  if (image->InitFromFile(Filename(String(file.string()))) != IMAGERESULT_OK) return nullptr;
+  return image;
+}
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  int Sum() const { return r + g + b; }
+};
+Rgb PixelAt(const Picture& image, Int32 x, Int32 y) {
+  std::uint16_t r = 0, g = 0, b = 0;
+  image->GetPixel(x, y, &r, &g, &b);
+  return {r, g, b};
+}
+
+const std::string kExamples = std::string(TAMRIK_SOURCE_DIR) + "/examples/";
+
+// 160 x 120 through a 36 mm lens 500 units away: 100 units span 32 pixels, centre (80, 60).
+TEST(SceneKindsPicture, InstancesCurvesHairAndAMeshLightEachShowWhereTheyArePlaced) {
+  const fs::path file = testsupport::TempPath("kinds.png");
+  const auto run = RenderScript(kExamples + "instances_hair_light.json", file, {"-ostrelLogToConsole", "on"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const Picture image = Load(file);
+  ASSERT_TRUE(image) << Joined(run.lines);
+  ASSERT_EQ(image->GetBw(), 160);
+  const Rgb wall = PixelAt(image, 80, 100);
+  ASSERT_GT(wall.Sum(), 0);
+  // Two instances of a red ball at x -150, y +-60, in front of the grey wall; the ball
+  // itself stands behind the wall.
+  for (const auto& [x, y] : {std::pair{32, 41}, std::pair{32, 79}}) {
+    const Rgb ball = PixelAt(image, x, y);
+    EXPECT_GT(ball.r, 2 * ball.g) << "instance at " << x << "," << y << "\n" << Joined(run.lines);
+  }
+  const Rgb between = PixelAt(image, 32, 60);
+  EXPECT_LT(between.r, between.g + 8) << "the wall between the instances";
+  // The spline strand crosses x 0 at y -50, the hair guides at y 55 and 75: dark across the
+  // lit wall.
+  EXPECT_LT(PixelAt(image, 80, 76).Sum(), wall.Sum() / 2) << "spline strand\n" << Joined(run.lines);
+  EXPECT_LT(PixelAt(image, 80, 42).Sum(), wall.Sum() / 2) << "hair guides\n" << Joined(run.lines);
+  EXPECT_GT(PixelAt(image, 80, 50).Sum(), wall.Sum() * 3 / 4) << "the wall between strand and guides";
+  // The mesh light at x 150 brightens the wall round it beyond the wall across the picture.
+  EXPECT_GT(PixelAt(image, 128, 60).Sum(), PixelAt(image, 32, 60).Sum() + 30) << Joined(run.lines);
+  fs::remove(file);
+}
+
+TEST(SceneKindsPicture, AnUndrawableElementIsNamedAndTheRestRenders) {
+  const fs::path file = testsupport::TempPath("undrawable.png");
+  const auto run = RenderScript(kExamples + "undrawable.json", file, {"-ostrelLogToConsole", "on"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const std::string text = Joined(run.lines);
+  // A volume whose file is missing: named once, not drawn.
+  const auto said = text.find("[render] /Fog: volume file \"no_such_fog.vdb\" cannot be read");
+  EXPECT_NE(said, std::string::npos) << text;
+  EXPECT_EQ(text.find("[render] /Fog: volume file", said + 1), std::string::npos) << text;
+  const Picture image = Load(file);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->GetAlphaPixel(160, 120), 255) << "the cube";
+  fs::remove(file);
+}
+
+}  // namespace

@@ -1,0 +1,581 @@
+// What the core's ray caster draws: every shape, instance, light and camera kind the plug-in
+// exports, volumes, the background, the warning for what it cannot draw and the GPU refusal.
+// Each case is judged by relations in the picture (present where perspective puts it,
+// brighter where lit, darker in a shadow or behind a volume), not by exact values.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "ox/ox.h"
+#include "ox/render.h"
+#include "ox_testing.h"
+
+namespace {
+
+constexpr int kSize = 64;
+
+// RGBA and Z of the last render over the whole image.
+struct Image {
+  std::mutex mutex;
+  std::vector<float> rgba = std::vector<float>(kSize * kSize * 4, -1.0f);
+  std::vector<float> depth = std::vector<float>(kSize * kSize, -1.0f);
+};
+Image* g_image = nullptr;
+
+void KeepBucket(OtNode*, OtOutputIterator* outputs, OtSampleIterator*, int x, int y, int w, int h, uint16_t) {
+  const std::lock_guard lock(g_image->mutex);
+  OtString name;
+  int type = 0;
+  const void* values = nullptr;
+  while (OxOutputIteratorGetNext(outputs, &name, &type, &values)) {
+    const bool colour = type == OX_TYPE_RGBA;
+    const int c = colour ? 4 : 1;
+    std::vector<float>& out = colour ? g_image->rgba : g_image->depth;
+    for (int row = 0; row < h; ++row)
+      std::memcpy(&out[(static_cast<size_t>(y + row) * kSize + x) * c],
+                  static_cast<const float*>(values) + static_cast<size_t>(row) * w * c, sizeof(float) * w * c);
+  }
+}
+
+const OxCommonMethods kCommon = [] {
+  OxCommonMethods m;
+  m.Initialize = [](OtNode* node) { OxDriverInitialize(node, true); };
+  return m;
+}();
+const OxDriverMethods kDriver = [] {
+  OxDriverMethods m;
+  m.SupportsPixelType = [](const OtNode*, uint8_t type) { return type == OX_TYPE_RGBA || type == OX_TYPE_FLOAT; };
+  m.ProcessBucket = KeepBucket;
+  return m;
+}();
+
+OtMatrix Translation(float x, float y, float z) {
+  OtMatrix m;
+  for (int i = 0; i < 4; ++i) m.data[i][i] = 1.0f;
+  m.data[3][0] = x;
+  m.data[3][1] = y;
+  m.data[3][2] = z;
+  return m;
+}
+
+OtArray* Vectors(const std::vector<OtVector>& values, uint8_t keys = 1) {
+  OtArray* a = OxArrayAllocate(static_cast<uint32_t>(values.size() / keys), keys, OX_TYPE_VECTOR);
+  for (size_t i = 0; i < values.size(); ++i) OxArraySetVec(a, static_cast<uint32_t>(i), values[i]);
+  return a;
+}
+
+OtArray* UInts(const std::vector<uint32_t>& values) {
+  OtArray* a = OxArrayAllocate(static_cast<uint32_t>(values.size()), 1, OX_TYPE_UINT);
+  for (size_t i = 0; i < values.size(); ++i) OxArraySetUInt(a, static_cast<uint32_t>(i), values[i]);
+  return a;
+}
+
+OtArray* Floats(const std::vector<float>& values) {
+  OtArray* a = OxArrayAllocate(static_cast<uint32_t>(values.size()), 1, OX_TYPE_FLOAT);
+  for (size_t i = 0; i < values.size(); ++i) OxArraySetFlt(a, static_cast<uint32_t>(i), values[i]);
+  return a;
+}
+
+// A square polygon of side `size` round (x, y) at depth z, facing +Z.
+OtNode* Square(OtUniverse* u, const char* name, float x, float y, float z, float size) {
+  OtNode* mesh = OxNode(u, "polymesh", name);
+  const float h = size * 0.5f;
+  OxNodeSetArray(mesh, "vlist", Vectors({{x - h, y - h, z}, {x + h, y - h, z}, {x + h, y + h, z}, {x - h, y + h, z}}));
+  OxNodeSetArray(mesh, "vidxs", UInts({0, 1, 2, 3}));
+  OxNodeSetArray(mesh, "nsides", UInts({4}));
+  return mesh;
+}
+
+// The camera sits at z = 3 looking down -Z with the default 54.43 degree field of view.
+int ColumnOf(float x, float z) { return static_cast<int>(std::lround(32.0f + 32.0f * x / ((3.0f - z) * 0.51421f))); }
+int RowOf(float y, float z) { return static_cast<int>(std::lround(32.0f - 32.0f * y / ((3.0f - z) * 0.51421f))); }
+
+class RenderKindsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OxBegin();
+    ASSERT_TRUE(OxNodeEntryInstall(OX_NODE_DRIVER, OX_TYPE_UNDEFINED, "test_kinds_driver", nullptr, &methods_, "7.3.4.1"));
+    g_image = &image_;
+    universe_ = OxUniverse();
+    options_ = OxUniverseGetOptions(universe_);
+    OxNode(universe_, "test_kinds_driver", "keep");
+    OxNode(universe_, "gaussian_filter", "filter");
+    camera_ = OxNode(universe_, "persp_camera", "cam");
+    OxNodeSetMatrix(camera_, "matrix", Translation(0, 0, 3));
+    OxNodeSetPtr(options_, "camera", camera_);
+    OxNodeSetInt(options_, "xres", kSize);
+    OxNodeSetInt(options_, "yres", kSize);
+    OxNodeSetInt(options_, "bucket_size", 16);
+    OxNodeSetInt(options_, "AA_samples", 1);
+    OxNodeSetInt(options_, "threads", 4);
+    OtArray* outputs = OxArrayAllocate(2, 1, OX_TYPE_STRING);
+    OxArraySetStr(outputs, 0, "RGBA RGBA filter keep");
+    OxArraySetStr(outputs, 1, "Z FLOAT filter keep");
+    OxNodeSetArray(options_, "outputs", outputs);
+    listener_ = OxMsgRegisterCallback(&KeepMessage, OX_LOG_WARNINGS | OX_LOG_ERRORS, this);
+  }
+
+  void TearDown() override {
+    OxMsgDeregisterCallback(listener_);
+    if (session_) OxRenderSessionDestroy(session_);
+    OxUniverseDestroy(universe_);
+    OxEnd();
+    g_image = nullptr;
+  }
+
+  static void KeepMessage(int, int, const char* text, OtParamValueMap*, void* self) {
+    auto* test = static_cast<RenderKindsTest*>(self);
+    const std::lock_guard lock(test->image_.mutex);
+    test->messages_.emplace_back(text);
+  }
+
+  int Render() {
+    session_ = session_ ? session_ : OxRenderSession(universe_);
+    const int result = OxRenderBegin(session_, OX_RENDER_MODE_CAMERA, nullptr, nullptr);
+    if (result != OX_SUCCESS) return result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (OxRenderGetStatus(session_) == OX_RENDER_STATUS_RENDERING && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return OxRenderGetStatus(session_) == OX_RENDER_STATUS_FINISHED ? OX_SUCCESS : OX_ERROR;
+  }
+
+  const float* Rgba(int x, int y) const { return &image_.rgba[(static_cast<size_t>(y) * kSize + x) * 4]; }
+  float Alpha(int x, int y) const { return Rgba(x, y)[3]; }
+  float Red(int x, int y) const { return Rgba(x, y)[0]; }
+  float Depth(int x, int y) const { return image_.depth[static_cast<size_t>(y) * kSize + x]; }
+
+  int Count(const std::string& part) const {
+    int n = 0;
+    for (const std::string& m : messages_) n += m.find(part) != std::string::npos;
+    return n;
+  }
+
+  OtNodeMethods methods_{&kCommon, &kDriver};
+  Image image_;
+  std::vector<std::string> messages_;
+  unsigned listener_ = 0;
+  OtUniverse* universe_ = nullptr;
+  OtNode* options_ = nullptr;
+  OtNode* camera_ = nullptr;
+  OtRenderSession* session_ = nullptr;
+};
+
+// ---- Shapes and instances: present where perspective puts them, nothing elsewhere ----
+
+struct ShapeCase {
+  const char* name;
+  std::function<void(OtUniverse*)> build;
+  float x, y, z;  // a world point the shape covers
+};
+
+class ShapeKindsTest : public RenderKindsTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(ShapeKindsTest, AppearsWherePerspectivePutsIt) {
+  OtNode* sky = OxNode(universe_, "skydome_light", "sky");
+  OxNodeSetFlt(sky, "intensity", 1.0f);
+  GetParam().build(universe_);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  const ShapeCase& c = GetParam();
+  const int col = ColumnOf(c.x, c.z), row = RowOf(c.y, c.z);
+  ASSERT_TRUE(col >= 0 && col < kSize && row >= 0 && row < kSize) << col << "," << row;
+  EXPECT_EQ(Alpha(col, row), 1.0f) << "at " << col << "," << row;
+  EXPECT_GT(Red(col, row), 0.0f);
+  EXPECT_NEAR(Depth(col, row), 3.0f - c.z, 0.35f) << "depth at " << col << "," << row;
+  // The opposite corner of the image stays empty: every case keeps to one side.
+  const int far_col = col < kSize / 2 ? kSize - 2 : 1, far_row = row < kSize / 2 ? kSize - 2 : 1;
+  EXPECT_EQ(Alpha(far_col, far_row), 0.0f) << "at " << far_col << "," << far_row;
+}
+
+OtNode* HiddenSphere(OtUniverse* u, const char* name, float radius) {
+  OtNode* sphere = OxNode(u, "sphere", name);
+  OxNodeSetFlt(sphere, "radius", radius);
+  OxNodeSetByte(sphere, "visibility", 0);
+  return sphere;
+}
+
+OtNode* Curves(OtUniverse* u, const char* basis, const std::vector<OtVector>& points, const char* mode) {
+  OtNode* curves = OxNode(u, "curves", basis);
+  OxNodeSetArray(curves, "points", Vectors(points));
+  OxNodeSetArray(curves, "num_points", UInts({static_cast<uint32_t>(points.size())}));
+  OxNodeSetArray(curves, "radius", Floats({0.08f}));
+  OxNodeSetStr(curves, "basis", basis);
+  OxNodeSetStr(curves, "mode", mode);
+  return curves;
+}
+
+const std::vector<OtVector> kCurvePoints = {{-1.2f, -0.6f, 0}, {-0.8f, -0.6f, 0}, {-0.4f, -0.6f, 0}, {0.0f, -0.6f, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ShapeKindsTest,
+    ::testing::Values(
+        ShapeCase{"sphere", [](OtUniverse* u) {
+                    OtNode* s = OxNode(u, "sphere", "s");
+                    OxNodeSetFlt(s, "radius", 0.3f);
+                    OxNodeSetMatrix(s, "matrix", Translation(-0.8f, 0.5f, 0));
+                  }, -0.8f, 0.5f, 0.3f},
+        ShapeCase{"polymesh", [](OtUniverse* u) { Square(u, "q", -0.7f, -0.6f, 0.5f, 0.4f); }, -0.7f, -0.6f, 0.5f},
+        ShapeCase{"box", [](OtUniverse* u) {
+                    OtNode* b = OxNode(u, "box", "b");
+                    OxNodeSetMatrix(b, "matrix", Translation(0.8f, 0.6f, 0));
+                  }, 0.8f, 0.6f, 0.5f},
+        ShapeCase{"disk", [](OtUniverse* u) {
+                    OtNode* d = OxNode(u, "disk", "d");
+                    OxNodeSetVec(d, "center", 0.7f, -0.7f, 0);
+                    OxNodeSetFlt(d, "radius", 0.3f);
+                  }, 0.7f, -0.7f, 0},
+        ShapeCase{"cylinder", [](OtUniverse* u) {
+                    OtNode* c = OxNode(u, "cylinder", "c");
+                    OxNodeSetVec(c, "bottom", -0.8f, 0.2f, 0);
+                    OxNodeSetVec(c, "top", -0.8f, 0.9f, 0);
+                    OxNodeSetFlt(c, "radius", 0.2f);
+                  }, -0.8f, 0.5f, 0.2f},
+        ShapeCase{"cone", [](OtUniverse* u) {
+                    OtNode* c = OxNode(u, "cone", "c");
+                    OxNodeSetVec(c, "bottom", 0.8f, -0.9f, 0);
+                    OxNodeSetVec(c, "top", 0.8f, -0.2f, 0);
+                    OxNodeSetFlt(c, "bottom_radius", 0.3f);
+                  }, 0.8f, -0.8f, 0.28f},
+        ShapeCase{"points", [](OtUniverse* u) {
+                    OtNode* p = OxNode(u, "points", "p");
+                    OxNodeSetArray(p, "points", Vectors({{-0.9f, 0.7f, 0}, {-0.5f, 0.7f, 0}}));
+                    OxNodeSetArray(p, "radius", Floats({0.15f, 0.15f}));
+                  }, -0.5f, 0.7f, 0.15f},
+        ShapeCase{"plane", [](OtUniverse* u) {
+                    // A floor half a unit down: below the horizon only.
+                    OtNode* p = OxNode(u, "plane", "p");
+                    OxNodeSetVec(p, "point", 0, -0.5f, 0);
+                    OxNodeSetVec(p, "normal", 0, 1, 0);
+                  }, 0.5f, -0.5f, -1.0f},
+        ShapeCase{"curves linear", [](OtUniverse* u) { Curves(u, "linear", kCurvePoints, "thick"); }, -0.8f, -0.6f, 0.0f},
+        ShapeCase{"curves bezier", [](OtUniverse* u) { Curves(u, "bezier", kCurvePoints, "ribbon"); }, -0.6f, -0.6f, 0.0f},
+        ShapeCase{"curves b-spline", [](OtUniverse* u) { Curves(u, "b-spline", kCurvePoints, "thick"); }, -0.6f, -0.6f, 0.0f},
+        ShapeCase{"curves catmull-rom", [](OtUniverse* u) { Curves(u, "catmull-rom", kCurvePoints, "ribbon"); }, -0.6f, -0.6f, 0.0f},
+        ShapeCase{"ginstance of a hidden sphere", [](OtUniverse* u) {
+                    OtNode* g = OxNode(u, "ginstance", "g");
+                    OxNodeSetPtr(g, "node", HiddenSphere(u, "proto", 0.3f));
+                    OxNodeSetMatrix(g, "matrix", Translation(0.8f, 0.6f, 0));
+                  }, 0.8f, 0.6f, 0.3f},
+        ShapeCase{"nested ginstances combine their matrices", [](OtUniverse* u) {
+                    OtNode* mesh = Square(u, "m", 0.0f, 0.0f, 0.0f, 0.4f);
+                    OxNodeSetByte(mesh, "visibility", 0);
+                    OxNodeSetMatrix(mesh, "matrix", Translation(5, 5, 5));  // not inherited below
+                    OtNode* inner = OxNode(u, "ginstance", "inner");
+                    OxNodeSetPtr(inner, "node", mesh);
+                    OxNodeSetBool(inner, "inherit_xform", false);
+                    OxNodeSetMatrix(inner, "matrix", Translation(-0.4f, 0, 0));
+                    OxNodeSetByte(inner, "visibility", 0);
+                    OtNode* outer = OxNode(u, "ginstance", "outer");
+                    OxNodeSetPtr(outer, "node", inner);
+                    OxNodeSetMatrix(outer, "matrix", Translation(-0.4f, -0.6f, 0));
+                  }, -0.8f, -0.6f, 0.0f},
+        ShapeCase{"instancer entries", [](OtUniverse* u) {
+                    OtNode* proto = HiddenSphere(u, "proto", 0.2f);
+                    OxNodeSetMatrix(proto, "matrix", Translation(0, 0, -50));  // the entries place it whole
+                    OtNode* instancer = OxNode(u, "instancer", "inst");
+                    OtArray* nodes = OxArrayAllocate(1, 1, OX_TYPE_NODE);
+                    OxArraySetPtr(nodes, 0, proto);
+                    OxNodeSetArray(instancer, "nodes", nodes);
+                    OtArray* matrices = OxArrayAllocate(2, 1, OX_TYPE_MATRIX);
+                    OxArraySetMtx(matrices, 0, Translation(0.5f, 0.7f, 0));
+                    OxArraySetMtx(matrices, 1, Translation(0.9f, 0.7f, 0));
+                    OxNodeSetArray(instancer, "instance_matrix", matrices);
+                  }, 0.9f, 0.7f, 0.2f},
+        ShapeCase{"instancer entry inheriting its node's matrix", [](OtUniverse* u) {
+                    OtNode* proto = HiddenSphere(u, "proto", 0.2f);
+                    OxNodeSetMatrix(proto, "matrix", Translation(0.4f, 0, 0));
+                    OtNode* instancer = OxNode(u, "instancer", "inst");
+                    OtArray* nodes = OxArrayAllocate(1, 1, OX_TYPE_NODE);
+                    OxArraySetPtr(nodes, 0, proto);
+                    OxNodeSetArray(instancer, "nodes", nodes);
+                    OtArray* matrices = OxArrayAllocate(1, 1, OX_TYPE_MATRIX);
+                    OxArraySetMtx(matrices, 0, Translation(0.5f, -0.7f, 0));
+                    OxNodeSetArray(instancer, "instance_matrix", matrices);
+                    OtArray* inherit = OxArrayAllocate(1, 1, OX_TYPE_BOOLEAN);
+                    OxArraySetBool(inherit, 0, true);
+                    OxNodeSetArray(instancer, "instance_inherit_xform", inherit);
+                  }, 0.9f, -0.7f, 0.2f},
+        ShapeCase{"list aggregate", [](OtUniverse* u) {
+                    OtNode* part = HiddenSphere(u, "part", 0.25f);
+                    OxNodeSetMatrix(part, "matrix", Translation(-0.7f, 0.6f, 0));
+                    OtNode* list = OxNode(u, "list_aggregate", "list");
+                    OtArray* shapes = OxArrayAllocate(1, 1, OX_TYPE_NODE);
+                    OxArraySetPtr(shapes, 0, part);
+                    OxNodeSetArray(list, "shapes", shapes);
+                  }, -0.7f, 0.6f, 0.25f},
+        ShapeCase{"motion keys at the shutter's middle", [](OtUniverse* u) {
+                    OtNode* camera = OxNodeLookUpByName(u, "cam");
+                    OxNodeSetFlt(camera, "shutter_start", 0.0f);
+                    OxNodeSetFlt(camera, "shutter_end", 1.0f);
+                    OtNode* s = OxNode(u, "sphere", "moving");
+                    OxNodeSetFlt(s, "radius", 0.25f);
+                    OxNodeSetFlt(s, "motion_start", 0.0f);
+                    OxNodeSetFlt(s, "motion_end", 1.0f);
+                    OtArray* keys = OxArrayAllocate(1, 2, OX_TYPE_MATRIX);
+                    OxArraySetMtx(keys, 0, Translation(-1.6f, 0.6f, 0));
+                    OxArraySetMtx(keys, 1, Translation(0.0f, 0.6f, 0));
+                    OxNodeSetArray(s, "matrix", keys);
+                  }, -0.8f, 0.6f, 0.25f}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) {
+      std::string name = info.param.name;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+// ---- Lights: a wall behind a small ball; the ball's shadow is dark, the wall beside it lit ----
+
+struct LightCase {
+  const char* name;
+  std::function<void(OtUniverse*)> build;  // a light near (-1.5, 0, 2) shining at the wall
+};
+
+class LightKindsTest : public RenderKindsTest, public ::testing::WithParamInterface<LightCase> {};
+
+TEST_P(LightKindsTest, LightsTheWallAndTheBallCastsAShadow) {
+  Square(universe_, "wall", 0, 0, -1, 8);
+  OtNode* ball = OxNode(universe_, "sphere", "ball");
+  OxNodeSetFlt(ball, "radius", 0.25f);
+  OxNodeSetMatrix(ball, "matrix", Translation(-0.5f, 0, 0.5f));
+  GetParam().build(universe_);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  // The ball's shadow falls round (0.5, 0, -1); (0.5, 1, -1) is in the open. A spot light
+  // aims at the open point and leaves the shadow point outside its cone.
+  const float lit = Red(ColumnOf(0.5f, -1), RowOf(1.0f, -1));
+  const float shadowed = Red(ColumnOf(0.5f, -1), RowOf(0.0f, -1));
+  EXPECT_GT(lit, 0.01f);
+  EXPECT_LT(shadowed, 0.3f * lit);
+  EXPECT_EQ(Alpha(ColumnOf(0.5f, -1), RowOf(0.0f, -1)), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LightKindsTest,
+    ::testing::Values(
+        LightCase{"point", [](OtUniverse* u) {
+                    OtNode* l = OxNode(u, "point_light", "l");
+                    OxNodeSetMatrix(l, "matrix", Translation(-1.5f, 0, 2));
+                    OxNodeSetFlt(l, "intensity", 20.0f);
+                  }},
+        LightCase{"photometric", [](OtUniverse* u) {
+                    OtNode* l = OxNode(u, "photometric_light", "l");
+                    OxNodeSetMatrix(l, "matrix", Translation(-1.5f, 0, 2));
+                    OxNodeSetFlt(l, "intensity", 20.0f);
+                  }},
+        LightCase{"distant", [](OtUniverse* u) {
+                    OtNode* l = OxNode(u, "distant_light", "l");
+                    OxNodeSetVec(l, "direction", 2, 0, -3);
+                  }},
+        LightCase{"spot", [](OtUniverse* u) {
+                    OtNode* l = OxNode(u, "spot_light", "l");
+                    OxNodeSetVec(l, "position", -1.5f, 0, 2);
+                    OxNodeSetVec(l, "look_at", 0.5f, 1, -1);
+                    OxNodeSetFlt(l, "cone_angle", 20.0f);
+                    OxNodeSetFlt(l, "penumbra_angle", 2.0f);
+                    OxNodeSetFlt(l, "intensity", 20.0f);
+                  }},
+        LightCase{"quad", [](OtUniverse* u) {
+                    OtNode* l = OxNode(u, "quad_light", "l");
+                    OxNodeSetArray(l, "vertices", Vectors({{-0.1f, -0.1f, 0}, {-0.1f, 0.1f, 0}, {0.1f, 0.1f, 0}, {0.1f, -0.1f, 0}}));
+                    OxNodeSetMatrix(l, "matrix", Translation(-1.5f, 0, 2));
+                    OxNodeSetFlt(l, "intensity", 20.0f);
+                  }},
+        LightCase{"disk", [](OtUniverse* u) {
+                    OtNode* l = OxNode(u, "disk_light", "l");
+                    OxNodeSetVec(l, "position", -1.5f, 0, 2);
+                    OxNodeSetFlt(l, "radius", 0.1f);
+                    OxNodeSetFlt(l, "intensity", 20.0f);
+                  }},
+        LightCase{"cylinder", [](OtUniverse* u) {
+                    OtNode* l = OxNode(u, "cylinder_light", "l");
+                    OxNodeSetVec(l, "bottom", -1.5f, -0.1f, 2);
+                    OxNodeSetVec(l, "top", -1.5f, 0.1f, 2);
+                    OxNodeSetFlt(l, "radius", 0.05f);
+                    OxNodeSetFlt(l, "intensity", 20.0f);
+                  }},
+        LightCase{"mesh", [](OtUniverse* u) {
+                    OtNode* mesh = Square(u, "emitter", -1.5f, 0, 2, 0.2f);
+                    OxNodeSetByte(mesh, "visibility", 0);
+                    OtNode* l = OxNode(u, "mesh_light", "l");
+                    OxNodeSetPtr(l, "mesh", mesh);
+                    OxNodeSetFlt(l, "intensity", 20.0f);
+                  }}),
+    [](const ::testing::TestParamInfo<LightCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RenderKindsTest, LightQuantitiesEmissionAndLightsTheCameraSees) {
+  Square(universe_, "wall", 0, 0, -1, 8);
+  OtNode* lamp = OxNode(universe_, "quad_light", "lamp");
+  OxNodeSetArray(lamp, "vertices", Vectors({{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}}));
+  OxNodeSetMatrix(lamp, "matrix", Translation(-0.9f, 0.9f, 1));
+  OxNodeSetFlt(lamp, "intensity", 2.0f);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  const int wx = ColumnOf(0.5f, -1), wy = RowOf(-0.5f, -1);
+  const float normalised = Red(wx, wy);
+  ASSERT_GT(normalised, 0.0f);
+  EXPECT_EQ(Alpha(ColumnOf(-0.9f, 1), RowOf(0.9f, 1)), 1.0f) << "the wall, not the lamp: camera 0 hides it";
+
+  // Exposure doubles; an unnormalised light of area 1 gives as much as the normalised one.
+  OxNodeSetFlt(lamp, "exposure", 1.0f);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_NEAR(Red(wx, wy), 2.0f * normalised, 1e-3f * normalised);
+  OxNodeSetFlt(lamp, "exposure", 0.0f);
+  OxNodeSetBool(lamp, "normalize", false);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_NEAR(Red(wx, wy), normalised, 1e-3f * normalised);
+
+  // Seen by the camera the lamp shows its radiance; an emitting surface adds its emission.
+  OxNodeSetFlt(lamp, "camera", 1.0f);
+  OtNode* glow = OxNode(universe_, "standard_surface", "glow");
+  OxNodeSetFlt(glow, "emission", 1.0f);
+  OxNodeSetRGB(glow, "emission_color", 0.0f, 0.5f, 0.0f);
+  OxNodeSetRGB(glow, "base_color", 0.0f, 0.0f, 0.0f);
+  OxNodeSetPtr(Square(universe_, "panel", 0.9f, -0.9f, 1, 0.4f), "shader", glow);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  const float* lampPixel = Rgba(ColumnOf(-0.9f, 1), RowOf(0.9f, 1));
+  EXPECT_NEAR(lampPixel[0], 2.0f, 1e-3f);
+  EXPECT_LT(Depth(ColumnOf(-0.9f, 1), RowOf(0.9f, 1)), 3.0f) << "the lamp, in front of the wall";
+  const float* panel = Rgba(ColumnOf(0.9f, 1), RowOf(-0.9f, 1));
+  EXPECT_NEAR(panel[1], 0.5f, 1e-3f);
+  EXPECT_NEAR(panel[0], 0.0f, 1e-6f);
+}
+
+// ---- Cameras: where each projection puts a ball ----
+
+struct CameraCase {
+  const char* name;
+  std::function<void(OtUniverse*, OtNode* options)> build;  // sets options "camera"
+  float x, y, z;                                             // the ball
+  int column, row;                                           // where it must show
+};
+
+class CameraKindsTest : public RenderKindsTest, public ::testing::WithParamInterface<CameraCase> {};
+
+TEST_P(CameraKindsTest, ShowsTheBallWhereItsProjectionPutsIt) {
+  OxNode(universe_, "skydome_light", "sky");
+  OtNode* ball = OxNode(universe_, "sphere", "ball");
+  OxNodeSetFlt(ball, "radius", 0.3f);
+  OxNodeSetMatrix(ball, "matrix", Translation(GetParam().x, GetParam().y, GetParam().z));
+  GetParam().build(universe_, options_);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_EQ(Alpha(GetParam().column, GetParam().row), 1.0f);
+  EXPECT_EQ(Alpha(kSize - 1 - GetParam().column, kSize - 1 - GetParam().row), 0.0f) << "the mirrored place is empty";
+}
+
+OtNode* CameraAtOrigin(OtUniverse* u, OtNode* options, const char* entry) {
+  OtNode* camera = OxNode(u, entry, "lens");
+  OxNodeSetPtr(options, "camera", camera);
+  return camera;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CameraKindsTest,
+    ::testing::Values(
+        CameraCase{"perspective lens shift", [](OtUniverse*, OtNode* options) {
+                     auto* camera = static_cast<OtNode*>(OxNodeGetPtr(options, "camera"));
+                     OxNodeSetVec2(camera, "lens_shift", 0.5f, 0.0f);
+                   }, 0, 0, 0, 16, 32},
+        CameraCase{"perspective screen window", [](OtUniverse*, OtNode* options) {
+                     auto* camera = static_cast<OtNode*>(OxNodeGetPtr(options, "camera"));
+                     OxNodeSetVec2(camera, "screen_window_min", 0.0f, 0.0f);  // the upper right quarter
+                     OxNodeSetVec2(camera, "screen_window_max", 1.0f, 1.0f);
+                   }, 1.157f, 1.157f, 0, 48, 16},
+        CameraCase{"orthographic", [](OtUniverse* u, OtNode* options) {
+                     OxNodeSetMatrix(CameraAtOrigin(u, options, "ortho_camera"), "matrix", Translation(0, 0, 3));
+                   }, 0.6f, 0.0f, -5, 51, 32},
+        CameraCase{"fisheye", [](OtUniverse* u, OtNode* options) { CameraAtOrigin(u, options, "fisheye_camera"); },
+                   // 60 degrees to the right: two thirds of the way from the centre to the rim
+                   1.7320508f, 0, -1, 53, 32},
+        CameraCase{"cylindrical", [](OtUniverse* u, OtNode* options) {
+                     OtNode* camera = CameraAtOrigin(u, options, "cyl_camera");
+                     OxNodeSetFlt(camera, "horizontal_fov", 180.0f);
+                   }, -1.7320508f, 0, -1, 11, 32},
+        CameraCase{"spherical sees behind", [](OtUniverse* u, OtNode* options) { CameraAtOrigin(u, options, "spherical_camera"); },
+                   // behind on the right: longitude 135 degrees
+                   1.4142f, 0, 1.4142f, 56, 32}),
+    [](const ::testing::TestParamInfo<CameraCase>& info) {
+      std::string name = info.param.name;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+// ---- Volumes, background, warnings, devices ----
+
+TEST_F(RenderKindsTest, VolumeDimsWhatLiesBehindItByItsDensity) {
+  const std::string file = (std::filesystem::temp_directory_path() / ("kinds_fog_" + std::to_string(getpid()) + ".vdb")).string();
+  // Unit cube of density 1 round the origin.
+  ASSERT_TRUE(OxTestingWriteVolumeFile(file, {{"density", false, {-5, -5, -5}, {4, 4, 4}, 0.1}}));
+  Square(universe_, "wall", 0, 0, -1, 8);
+  OxNode(universe_, "skydome_light", "sky");
+  OtNode* fog = OxNode(universe_, "volume", "fog");
+  OxNodeSetStr(fog, "filename", file.c_str());
+  OtNode* thick = OxNode(universe_, "standard_volume", "thick");
+  OxNodeSetFlt(thick, "density", 2.0f);
+  OxNodeSetPtr(fog, "shader", thick);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  std::filesystem::remove(file);
+  const float behind = Red(32, 32), beside = Red(2, 32);
+  ASSERT_GT(beside, 0.0f);
+  EXPECT_NEAR(behind / beside, std::exp(-2.0f), 0.05f) << "one unit of density 2";
+  EXPECT_EQ(Alpha(32, 32), 1.0f);
+  EXPECT_EQ(Count("fog"), 0);
+}
+
+TEST_F(RenderKindsTest, BackgroundShaderOrVisibleSkyShowsWhereNothingIsHit) {
+  OtNode* backdrop = OxNode(universe_, "uv_transform", "backdrop");
+  OxNodeSetRGBA(backdrop, "passthrough", 0.2f, 0.4f, 0.6f, 1.0f);
+  OxNodeSetPtr(options_, "background", backdrop);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_NEAR(Rgba(3, 3)[2], 0.6f, 1e-5f);
+  EXPECT_EQ(Alpha(3, 3), 0.0f);
+
+  OxNodeSetByte(options_, "background_visibility", 0);  // not for the camera: the sky the camera sees instead
+  OtNode* sky = OxNode(universe_, "skydome_light", "sky");
+  OxNodeSetRGB(sky, "color", 0.5f, 0.5f, 1.0f);
+  OxNodeSetFlt(sky, "camera", 1.0f);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_NEAR(Rgba(3, 3)[0], 0.5f, 1e-5f);
+  EXPECT_NEAR(Rgba(3, 3)[2], 1.0f, 1e-5f);
+  EXPECT_EQ(Alpha(3, 3), 0.0f);
+}
+
+TEST_F(RenderKindsTest, UndrawableEntriesAreNamedOncePerRenderAndTheRestRenders) {
+  OxNode(universe_, "skydome_light", "sky");
+  OxNodeSetFlt(OxNode(universe_, "sphere", "ball"), "radius", 0.5f);
+  OxNode(universe_, "procedural", "p1");
+  OxNode(universe_, "procedural", "p2");
+  OxNode(universe_, "volume_tfd", "fluid");
+  OxNode(universe_, "light_portal", "portal");
+  OtNode* missing = OxNode(universe_, "volume", "missing");
+  OxNodeSetStr(missing, "filename", "/nonexistent/fog.vdb");
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_EQ(Alpha(32, 32), 1.0f);
+  EXPECT_EQ(Count("procedural nodes are not drawn by this renderer"), 1);
+  EXPECT_EQ(Count("volume_tfd nodes are not drawn by this renderer"), 1);
+  EXPECT_EQ(Count("light_portal nodes are not drawn by this renderer"), 1);
+  EXPECT_EQ(Count("missing: volume file \"/nonexistent/fog.vdb\""), 1);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_EQ(Count("procedural nodes are not drawn by this renderer"), 2) << "once per render";
+}
+
+TEST_F(RenderKindsTest, GpuRenderFailsWithTheDeviceError) {
+  OxTestingAddGpu(7, "fake", 8192, 8192);  // a listed device is still no GPU to render on
+  OxNodeSetInt(options_, "render_device", 1);
+  session_ = OxRenderSession(universe_);
+  EXPECT_EQ(OxRenderBegin(session_, OX_RENDER_MODE_CAMERA, nullptr, nullptr), OX_ERROR);
+  EXPECT_EQ(OxRenderGetStatus(session_), OX_RENDER_STATUS_FAILED);
+  EXPECT_EQ(Count("the GPU render device is not available"), 1);
+  OxTestingClearGpus();
+  OxNodeSetInt(options_, "render_device", 0);
+  EXPECT_EQ(Render(), OX_SUCCESS);
+}
+
+}  // namespace
