@@ -3,6 +3,7 @@
 // scripted or real. The process-wide renderer is destroyed after each test.
 #pragma once
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <chrono>
 #include <functional>
@@ -95,6 +96,13 @@ protected:
   static void EvaluateWithApply(BaseDocument* document, IPRenderer* ipr) {
     hosttest::ResetEvents();
     document->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+    // An edit that came while the last pass was still ending waits in the sync; the pass end
+    // or the sync's timeout sends its apply event from another thread.
+    if (ipr->GetOwnDisplaySync().IsUpdatePending())
+      WaitFor([] {
+        const std::vector<Int32> events = IprEvents();
+        return std::find(events.begin(), events.end(), IPRenderer::kEventApplyChanges) != events.end();
+      });
     for (Int32 value : IprEvents())
       if (value == IPRenderer::kEventApplyChanges && ipr->IsActive()) ipr->RestartIfChanged();
   }
