@@ -12,6 +12,13 @@ bool ArrayTypeAllowed(uint8_t type) {
   return type != OX_TYPE_NONE && type != OX_TYPE_CLOSURE && OxParamGetTypeSize(type) > 0;
 }
 
+// Types with values that not every bit pattern makes: handles (strings, nodes, pointers,
+// inner arrays) and booleans.
+bool StartsCleared(uint8_t type) {
+  return type == OX_TYPE_STRING || type == OX_TYPE_NODE || type == OX_TYPE_POINTER || type == OX_TYPE_ARRAY ||
+         type == OX_TYPE_BOOLEAN;
+}
+
 // The inner arrays of an ARRAY array sit in its data as owning pointers.
 OtArray* InnerArray(const OtArray* a, std::size_t index) {
   OtArray* inner;
@@ -141,7 +148,12 @@ OtArray* OxArrayAllocate(uint32_t elements, uint8_t keys, uint8_t type) {
     a->elements = elements;
     a->keys = keys;
     a->type = type;
-    a->data.assign(std::size_t(elements) * keys * OxParamGetTypeSize(type), 0);
+    // Values are left for the maker to write, as the renderer's own allocation does; only
+    // handles and booleans start cleared, so that an element never set reads as none or
+    // false instead of a stray address or an impossible value.
+    const std::size_t bytes = std::size_t(elements) * keys * OxParamGetTypeSize(type);
+    if (StartsCleared(type)) a->data.assign(bytes, 0);
+    else a->data.resize(bytes);
     return a.release();
   } catch (const std::bad_alloc&) {
     OxMsgError("OxArrayAllocate: no memory for %u elements of %u keys of type %s", unsigned(elements), unsigned(keys),
@@ -179,7 +191,7 @@ bool OxArrayConvert(OtArray* array, uint8_t type) {
   converted.elements = array->elements;
   converted.keys = array->keys;
   converted.type = type;
-  converted.data.assign(ElementCount(array) * OxParamGetTypeSize(type), 0);
+  converted.data.resize(ElementCount(array) * OxParamGetTypeSize(type));  // every element is written below
   for (uint32_t i = 0; i < ElementCount(array); ++i) {
     ox::Value out;
     if (!ox::ConvertScalar(ReadElement(array, i), type, out)) return false;

@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ox/ox.h"
@@ -58,6 +60,30 @@ bool ConvertScalar(const Value& in, uint8_t want, Value& out);
 
 }  // namespace ox
 
+namespace ox {
+// Growing a vector with this allocator leaves the new bytes as they come from the heap:
+// array data that its maker writes whole is written once, not cleared first.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <class U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using ArrayBytes = std::vector<unsigned char, UninitializedAllocator<unsigned char>>;
+}  // namespace ox
+
 struct OtArray {
   OtArray();
   ~OtArray();
@@ -66,7 +92,7 @@ struct OtArray {
   uint32_t elements = 0;
   uint8_t keys = 0;
   uint8_t type = OX_TYPE_NONE;
-  std::vector<unsigned char> data;  // elements × keys values of the type's size
+  ox::ArrayBytes data;  // elements × keys values of the type's size
   mutable std::atomic<int> maps{0};
 };
 

@@ -12,6 +12,7 @@
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
+#include "plugin/util/MappedOxArray.h"
 #include "plugin/util/OxNodeNames.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/StringUtils.h"
@@ -70,7 +71,13 @@ void AbstractGeometryTranslator::ExportUserDataChannel(BaseTag* tag, const std::
     const auto* values = static_cast<const Float32*>(weights->GetLowlevelDataAddressR());
     OtArray* array = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_FLOAT);
     if (!array) return;
-    for (Int32 i = 0; values && i < count; ++i) OxArraySetFlt(array, static_cast<uint32_t>(i), values[i]);
+    {
+      // A map without data reads as zeros.
+      MappedOxArray mapped(array);
+      float* data = mapped.As<float>();
+      if (values) std::copy(values, values + count, data);
+      else std::fill(data, data + count, 0.0f);
+    }
     OxNodeDeclare(node, name.c_str(), "varying FLOAT");
     OxNodeSetArray(node, OtString(name.c_str()), array);
     return;

@@ -20,6 +20,7 @@
 #include "plugin/util/ContainerCustomData.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/OxValueTypes.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/StringUtils.h"
 
@@ -60,7 +61,8 @@ bool IsImagerEnabled(BaseList2D* imager) {
 OtArray* ArrayOfSize(OtNode* node, const OtString& name, uint32_t count, uint8_t type) {
   OtArray* array = OxNodeGetArray(node, name);
   if (array && OxArrayGetNumElements(array) == count && OxArrayGetType(array) == type) return array;
-  array = OxArrayAllocate(count, 1, type);
+  // Cleared: not every caller writes every element (the tangents of a sampled curve).
+  array = CreateZeroedOxArray(count, 1, type);
   OxNodeSetArray(node, name, array);
   return array;
 }
