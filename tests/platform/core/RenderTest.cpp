@@ -668,10 +668,12 @@ TEST_F(TexturedQuadRenderTest, RampsColourTheQuadByTheirCoordinate) {
   OtArray* positions = OxArrayAllocate(2, 1, OX_TYPE_FLOAT);
   OtArray* colors = OxArrayAllocate(2, 1, OX_TYPE_RGB);
   OtArray* interpolations = OxArrayAllocate(2, 1, OX_TYPE_INT);
+  OxArraySetFlt(positions, 0, 0.0f);
   OxArraySetFlt(positions, 1, 1.0f);
   OxArraySetRGB(colors, 0, OtRGB{1, 0, 0});
   OxArraySetRGB(colors, 1, OtRGB{0, 0, 1});
   OxArraySetInt(interpolations, 0, 1);
+  OxArraySetInt(interpolations, 1, 1);
   OxNodeSetArray(ramp, "position", positions);
   OxNodeSetArray(ramp, "color", colors);
   OxNodeSetArray(ramp, "interpolation", interpolations);

@@ -349,7 +349,10 @@ TEST_F(GraphShaderTranslators, MotionKeyArraysTakeOneValuePerKey) {
   translator->Export(0);
   EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(out, keys)), 0u) << "no array yet: untouched";
 
-  OxNodeSetArray(out, keys, OxArrayAllocate(2, 2, OX_TYPE_FLOAT));
+  // The array as the export of key 0 left it: every value written.
+  OtArray* made = OxArrayAllocate(2, 2, OX_TYPE_FLOAT);
+  for (uint32_t i = 0; i < 4; ++i) OxArraySetFlt(made, i, 0.0f);
+  OxNodeSetArray(out, keys, made);
   translator->Export(1);
   const OtArray* array = OxNodeGetArray(out, keys);
   EXPECT_FLOAT_EQ(OxArrayGetFlt(array, 2), 5.0f) << "the first element of key 1";
