@@ -185,7 +185,9 @@ TEST_F(TranslatorParametersTest, ArraysWriteOnlyTheirKeysElements) {
   p->elementType = OX_TYPE_FLOAT;
   p->hostDataType = kOstrelArrayDataType;
   OxNodeDeclare(node, OtString("weights"), "constant ARRAY FLOAT");
-  OxNodeSetArray(node, "weights", OxArrayAllocate(3, 3, OX_TYPE_FLOAT));
+  OtArray* made = OxArrayAllocate(3, 3, OX_TYPE_FLOAT);
+  for (uint32_t i = 0; i < 9; ++i) OxArraySetFlt(made, i, 0.0f);  // as its maker left it
+  OxNodeSetArray(node, "weights", made);
   OtArray* array = OxNodeGetArray(node, "weights");
 
   OstrelArrayData values;
