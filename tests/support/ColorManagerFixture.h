@@ -1,5 +1,5 @@
 // A document with the renderer's video post, a colour manager pointed at it, and a clean
-// renderer session around every test.
+// renderer session and an empty process-wide configuration cache around every test.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,21 +13,20 @@
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/RendererSession.h"
 #include "plugin/videopost/OstrelRenderer.h"
+#include "support/RendererVideoPost.h"
 
 inline const std::string kSupportConfigs = std::string(TAMRIK_SOURCE_DIR) + "/tests/support/ocio/";
 
 // The renderer's video post, registered as a freshly started host would have it.
 // The plug-in's start registers it too; a registry reset (of a start test) may have removed
-// that registration since.
-inline void RegisterOstrelRenderer() {
-  if (FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST)) return;
-  HostTestRegisterForProcess([] { return OstrelRenderer::Register(); });
-}
+// that registration since, and a document fixture may have left a stand-in under its id.
+inline void RegisterOstrelRenderer() { RegisterRendererVideoPostForProcess(); }
 
 class ColorManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
     RegisterOstrelRenderer();
+    OstrelColorManager::ClearConfigCache();
     doc = BaseDocument::Alloc();
     InsertBaseDocument(doc);
     SetActiveDocument(doc);
@@ -42,6 +41,7 @@ protected:
     while (state.useCount > 0) EndRendererSession();
     state.Reset();
     KillDocument(doc);
+    OstrelColorManager::ClearConfigCache();
   }
 
   void SetKind(Int32 kind) {

@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -25,6 +28,14 @@ const std::string kSupport = std::string(TAMRIK_SOURCE_DIR) + "/tests/support/";
 ReleaseServer::ReleaseServer(const std::string& body, const std::string& certificate, bool stall) {
   std::vector<std::string> args = {"python3", kSupport + "release_server.py", "--cert",
                                    kSupport + "release_server/" + certificate + ".pem", "--body", body};
+  const char* temp = std::getenv("TMPDIR");
+  std::string logTemplate = std::string(temp && *temp ? temp : "/tmp") + "/release_server_stalls.XXXXXX";
+  const int logFd = mkstemp(logTemplate.data());
+  if (logFd >= 0) {
+    close(logFd);
+    stallLog_ = logTemplate;
+    args.insert(args.end(), {"--stall-log", stallLog_});
+  }
   if (stall) args.push_back("--stall");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -46,10 +57,12 @@ ReleaseServer::ReleaseServer(const std::string& body, const std::string& certifi
 }
 
 ReleaseServer::~ReleaseServer() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGKILL);
-  int status = 0;
-  waitpid(pid_, &status, 0);
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  if (!stallLog_.empty()) unlink(stallLog_.c_str());
 }
 
 ReleaseServer& ReleaseServer::Shared() {
@@ -71,6 +84,19 @@ std::string ReleaseServer::Address(const std::string& body) const {
 
 std::string ReleaseServer::StalledAddress() const {
   return "https://127.0.0.1:" + std::to_string(port_) + "/stall/cinema4d";
+}
+
+std::vector<double> ReleaseServer::StalledRequestWaits(std::size_t count, int waitSeconds) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+  std::vector<double> waits;
+  while (true) {
+    waits.clear();
+    std::ifstream log(stallLog_);
+    double seconds = 0;
+    while (log >> seconds) waits.push_back(seconds);
+    if (waits.size() >= count || std::chrono::steady_clock::now() >= deadline) return waits;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 std::string TrustedCertificateFile() { return kSupport + "release_server/trusted.crt"; }

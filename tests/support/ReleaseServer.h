@@ -1,7 +1,9 @@
 // The loopback HTTPS server of the release check's tests (tests/support/release_server.py)
 // as a test fixture: started with a body and a certificate, killed when the object dies.
 #pragma once
+#include <cstddef>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace testsupport {
@@ -26,10 +28,16 @@ class ReleaseServer {
   std::string Address(const std::string& body) const;
   // An address whose requests are accepted and never answered.
   std::string StalledAddress() const;
+  // For each request to the stalled address whose client has given up, oldest first: the
+  // seconds from the request's arrival to the client's closing the connection, as the
+  // server measured them (the client's start does not count). Waits up to waitSeconds for
+  // at least count of them.
+  std::vector<double> StalledRequestWaits(std::size_t count = 0, int waitSeconds = 60) const;
 
  private:
   pid_t pid_ = -1;
   int port_ = 0;
+  std::string stallLog_;
 };
 
 // The certificate file that makes the trusted server's certificate valid (SSL_CERT_FILE).

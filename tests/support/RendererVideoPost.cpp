@@ -1,7 +1,10 @@
 #include "support/RendererVideoPost.h"
 
+#include <gtest/gtest.h>
+
 #include "host_testing_registry.h"
 #include "plugin/util/PluginIds.h"
+#include "plugin/videopost/OstrelRenderer.h"
 
 namespace
 {
@@ -20,6 +23,23 @@ void RegisterBareRendererVideoPost()
     return;
   HostTestRegisterForProcess(
       [] { return RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, BareVideoPost::Alloc, String(), 0, 0); });
+}
+
+void RegisterRendererVideoPostForProcess()
+{
+  auto registered = [] { return FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST); };
+  BasePlugin* plugin = registered();
+  if (plugin != nullptr && plugin->GetRegistration().allocator == &OstrelRenderer::Alloc)
+    return;
+  // A stand-in under the renderer's id (a document fixture's inert video post, say) would
+  // otherwise refuse the registration and give the documents a video post without settings.
+  if (plugin != nullptr)
+    HostTestResetRegistry();
+  if (registered() == nullptr)
+    ASSERT_TRUE(HostTestRegisterForProcess([] { return OstrelRenderer::Register(); }));
+  plugin = registered();
+  ASSERT_TRUE(plugin != nullptr && plugin->GetRegistration().allocator == &OstrelRenderer::Alloc)
+      << "a stand-in video post was registered for the whole process under the renderer's id";
 }
 
 BaseContainer* AddRendererVideoPost(BaseDocument* document)

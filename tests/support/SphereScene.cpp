@@ -14,6 +14,7 @@
 #include "plugin/render/AbstractRenderer.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/PluginIds.h"
+#include "support/RendererVideoPost.h"
 
 namespace testsupport {
 namespace {
@@ -59,8 +60,7 @@ AbstractTranslator* SphereModuleFactory(BaseList2D* element, RenderContext* cont
 }  // namespace
 
 void InstallSphereSceneModules() {
-  if (!FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST))
-    ASSERT_TRUE(HostTestRegisterForProcess([] { return OstrelRenderer::Register(); }));
+  ASSERT_NO_FATAL_FAILURE(RegisterRendererVideoPostForProcess());
   ModuleManager::GetInstance().Clear();
   auto module = std::make_unique<Module>(maxon::String("sphere_scene"));
   module->SetTranslatorFactory(SphereModuleFactory, nullptr);

@@ -4,8 +4,10 @@
 Answers GET /cinema4d with the body given on the command line, over TLS with the given
 certificate (certificate and key in one PEM file). With --stall it accepts requests and
 never answers. One server can stand for many: GET /body/<hex>/cinema4d answers with the
-body whose UTF-8 bytes the hex digits spell, and GET /stall/cinema4d never answers. Prints
-the port it listens on (127.0.0.1) as its first line, then serves until it is killed.
+body whose UTF-8 bytes the hex digits spell, and GET /stall/cinema4d never answers. With
+--stall-log, each unanswered request adds a line to that file once its client has closed
+the connection: the seconds the client waited. Prints the port it listens on (127.0.0.1)
+as its first line, then serves until it is killed.
 """
 import argparse
 import http.server
@@ -19,12 +21,13 @@ def main():
     parser.add_argument("--cert", required=True)
     parser.add_argument("--body", default="")
     parser.add_argument("--stall", action="store_true")
+    parser.add_argument("--stall-log", default="")
     args = parser.parse_args()
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def do_GET(self):
             if args.stall or self.path == "/stall/cinema4d":
-                time.sleep(3600)
+                self.hold()
                 return
             parts = self.path.split("/")
             if self.path == "/cinema4d":
@@ -43,6 +46,21 @@ def main():
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
             self.wfile.write(body)
+
+        def hold(self):
+            # Holds the request unanswered until the client gives up and closes the
+            # connection; the time it waited goes to the stall log, one line per request.
+            start = time.monotonic()
+            self.connection.settimeout(3600)
+            try:
+                while self.connection.recv(1):
+                    pass
+            except OSError:
+                pass
+            self.close_connection = True
+            if args.stall_log:
+                with open(args.stall_log, "a") as log:
+                    log.write("%.3f\n" % (time.monotonic() - start))
 
         def log_message(self, *unused):
             pass

@@ -94,7 +94,7 @@ TEST_F(ColorManagerTest, HostKindFollowsTheDocument) {
 }
 
 TEST_F(ColorManagerTest, OneQueryPerConfigurationPath) {
-  // Spellings of a path that no other test uses, so the process-wide cache starts without them.
+  // Two spellings of one path: the cache is keyed by the path as written.
   const std::string first = kSupportConfigs + "./snapping.ocio";
   const std::string second = kSupportConfigs + "../ocio/snapping.ocio";
   auto managerFor = [&](const std::string& path, BaseVideoPost*& videoPostOut) {

@@ -92,9 +92,16 @@ TEST_F(ReleaseCheckTest, UntrustedRefusedAndStalledServicesFail) {
 
   EXPECT_FALSE(Fetch(Unreachable(), version));
 
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(Fetch(testsupport::ReleaseServer::Shared().StalledAddress(), version));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kTimeoutSeconds + 8));
+  // The configured timeout ends the stalled fetch, not the default 10 s. Timed at the server,
+  // from the request to the client's closing the connection: the start of python, slow on a
+  // busy machine, is not part of it.
+  const testsupport::ReleaseServer& server = testsupport::ReleaseServer::Shared();
+  const std::size_t earlier = server.StalledRequestWaits().size();
+  EXPECT_FALSE(Fetch(server.StalledAddress(), version));
+  const std::vector<double> waits = server.StalledRequestWaits(earlier + 1);
+  ASSERT_EQ(waits.size(), earlier + 1) << "the stalled request was never closed";
+  EXPECT_GT(waits.back(), kTimeoutSeconds - 1.0);
+  EXPECT_LT(waits.back(), kTimeoutSeconds + 4.0);
 }
 
 TEST_F(ReleaseCheckTest, OneCheckAtATimeAndFailedHoldsUntilTheNextResult) {

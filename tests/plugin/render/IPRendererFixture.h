@@ -25,14 +25,13 @@
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/util/PluginIds.h"
+#include "support/RendererVideoPost.h"
 
 class IPRendererTest : public CoreTest {
 protected:
   void SetUp() override {
     CoreTest::SetUp();
-    if (!FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST)) {
-      ASSERT_TRUE(HostTestRegisterForProcess([] { return OstrelRenderer::Register(); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(RegisterRendererVideoPostForProcess());
     ModuleManager::GetInstance().Clear();
     RegisterBuiltinModule();
     std::string error;

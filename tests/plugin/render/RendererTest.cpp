@@ -23,6 +23,7 @@
 #include "plugin/render/RenderSessionRegistry.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/PluginIds.h"
+#include "support/RendererVideoPost.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ class RendererTest : public CoreTest {
 protected:
   void SetUp() override {
     CoreTest::SetUp();
-    if (!FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST)) {
-      ASSERT_TRUE(HostTestRegisterForProcess([] { return OstrelRenderer::Register(); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(RegisterRendererVideoPostForProcess());
     ModuleManager::GetInstance().Clear();
     RegisterBuiltinModule();
     doc = BaseDocument::Alloc();
