@@ -27,6 +27,7 @@
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
+#include "plugin/entry/PluginRegistration.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/entry/RendererReload.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
@@ -221,6 +222,7 @@ bool PluginStart() {
   RegisterIprWindowCommand();
   RegisterProceduralObject();
   RegisterVolumeObject();
+  RegisterGvOperatorClassAndGroup();
   RegisterShaderGvNode();
   RegisterC4DShaderGvNode();
   RegisterOperatorGvNode();
