@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "c4d_baseobject.h"
 #include "plugin/customgui/OstrelFilterData.h"
 #include "plugin/customgui/OstrelImgPreviewData.h"
 #include "plugin/customgui/RenderFilterType.h"
@@ -157,6 +158,31 @@ TEST_F(Messages, SwapButtonsExchangeTheTwoInputs) {
   GvPort* port = nullptr;
   OstrelShaderNetwork::GetGvInputSource(mix, input2, source, port);
   EXPECT_EQ(source, flat);
+}
+
+}  // namespace
+
+namespace {
+
+// Freeing a node also happens when a document is torn down or undo steps are trimmed: the
+// document's AOV objects are the user's and stay.
+TEST_F(Messages, FreeingAnAovWriteNodeLeavesTheAovObjects) {
+  HostTestRegisterForProcess([] { return RegisterDriver() && RegisterAovObject(); });
+  BaseObject* driver = BaseObject::Alloc(kOstrelDriverObjectId);
+  ASSERT_NE(driver, nullptr);
+  doc->InsertObject(driver, nullptr, nullptr);
+  BaseObject* aov = BaseObject::Alloc(kOstrelAovObjectId);
+  ASSERT_NE(aov, nullptr);
+  aov->SetName(String("mask"));
+  aov->InsertUnder(driver);
+  GvNode* writer = Node("aov_write_rgb");
+  Data(writer).SetString(Id("aov_write_rgb.aov_name"), String("mask"));
+  Data(writer).SetString(9998, String("mask"));
+  GvPortDescription pd;
+  writer->GetPortDescription(GV_PORT_OUTPUT, 0, &pd);
+  master->FreeNode(writer);
+  ASSERT_NE(driver->GetDown(), nullptr);
+  EXPECT_EQ(driver->GetDown()->GetName(), String("mask"));
 }
 
 }  // namespace
