@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "c4d_baseobject.h"
+#include "c4d_filerequest.h"
 #include "plugin/customgui/OstrelFilterData.h"
 #include "plugin/customgui/OstrelImgPreviewData.h"
 #include "plugin/customgui/RenderFilterType.h"
@@ -183,6 +184,40 @@ TEST_F(Messages, FreeingAnAovWriteNodeLeavesTheAovObjects) {
   master->FreeNode(writer);
   ASSERT_NE(driver->GetDown(), nullptr);
   EXPECT_EQ(driver->GetDown()->GetName(), String("mask"));
+}
+
+}  // namespace
+
+namespace {
+
+// The host collecting a document's files: an image with timing names the frames of its
+// range, one without names its own file.
+TEST_F(Messages, AnImageWithTimingNamesTheFramesOfItsRange) {
+  for (int frame = 9; frame <= 13; ++frame) folders.AddFile("seq/tex." + std::to_string(1000 + frame).substr(1) + ".png", "x");
+  GvNode* image = Node("image");
+  Data(image).SetFilename(Id("image.filename"), Filename(folders.Path("seq/tex.010.png").c_str()));
+  struct Case {
+    bool timing;
+    Int32 from, to;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {true, 10, 12, {"tex.010.png", "tex.011.png", "tex.012.png"}},
+      {false, 10, 12, {"tex.010.png"}},
+      // An inverted range gives no frames: the whole sequence is named.
+      {true, 12, 10, {"tex.009.png", "tex.010.png", "tex.011.png", "tex.012.png", "tex.013.png"}},
+  };
+  for (const Case& c : cases) {
+    Data(image).SetBool(Id("image.timing_enable"), c.timing);
+    Data(image).SetInt32(Id("image.timing_from"), c.from);
+    Data(image).SetInt32(Id("image.timing_to"), c.to);
+    FileListRequest request;
+    request.document = doc;
+    image->Message(MSG_COLLECT_FILES, &request);
+    std::vector<std::string> names;
+    for (const FileListEntry& entry : request.entries) names.push_back(entry.file.GetFileString().GetUtf8());
+    EXPECT_EQ(names, c.files) << c.timing << " " << c.from << ".." << c.to;
+  }
 }
 
 }  // namespace
