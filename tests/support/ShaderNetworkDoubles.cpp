@@ -16,6 +16,8 @@ BaseContainer* RequestOf(Int32 type, void* data) {
   return type == MSG_OSTREL_REQUEST ? static_cast<BaseContainer*>(data) : nullptr;
 }
 
+int nodeChangedRequests = 0;
+
 // The shader-network material: owns its node master and hands it out.
 struct NetworkMaterial : MaterialData {
   static NodeData* Alloc() { return NewObjClear<NetworkMaterial>(); }
@@ -28,6 +30,7 @@ struct NetworkMaterial : MaterialData {
     BaseContainer* request = RequestOf(type, data);
     if (!request) return true;
     if (request->GetInt32(OSTREL_REQUEST_CODE) == OSTREL_REQUEST_NODE_MASTER) request->SetLink(OSTREL_REQUEST_ANSWER1, master);
+    if (request->GetInt32(OSTREL_REQUEST_CODE) == OSTREL_REQUEST_NODE_CHANGED) ++nodeChangedRequests;
     return true;
   }
   GvNodeMaster* master = nullptr;
@@ -110,6 +113,7 @@ void RegisterOperator(Int32 id, const char* name, DataAllocator* allocator) {
 }  // namespace
 
 int RebuildRequests() { return rebuildRequests; }
+int NodeChangedRequests() { return nodeChangedRequests; }
 
 void RegisterShaderNetworkDoubles() {
   if (!FindPlugin(kOstrelShaderNetworkMaterialId))

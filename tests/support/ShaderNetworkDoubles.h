@@ -27,6 +27,9 @@ inline constexpr Int32 kRefusedPortId = 666;
 // How often generic renderer shader nodes were asked to rebuild themselves.
 int RebuildRequests();
 
+// How often network materials were told that one of their nodes changed (request 1013).
+int NodeChangedRequests();
+
 void RegisterShaderNetworkDoubles();
 
 // A new shader-network material (with its node master), not inserted anywhere.

@@ -482,4 +482,64 @@ entry gobo shader RGB
   param scale_t FLOAT 1
   param wrap_s ENUM clamp periodic,black,clamp,mirror,file,missing
   param wrap_t ENUM clamp periodic,black,clamp,mirror,file,missing
+
+# The open physically based surface: weights switch its lobes on.
+entry openpbr_surface shader CLOSURE
+  param base_weight FLOAT 1
+  param base_color RGB 0.8 0.8 0.8
+  param base_metalness FLOAT 0
+  param base_diffuse_roughness FLOAT 0
+  param specular_weight FLOAT 1
+  param specular_color RGB 1 1 1
+  param specular_roughness FLOAT 0.3
+  param specular_roughness_anisotropy FLOAT 0
+  param specular_ior FLOAT 1.5
+  param transmission_weight FLOAT 0
+  param transmission_color RGB 1 1 1
+  param transmission_depth FLOAT 0
+  param transmission_scatter RGB 0 0 0
+  param transmission_scatter_anisotropy FLOAT 0
+  param transmission_dispersion_scale FLOAT 0
+  param transmission_dispersion_abbe_number FLOAT 20
+  param subsurface_weight FLOAT 0
+  param subsurface_color RGB 0.8 0.8 0.8
+  param subsurface_radius FLOAT 1
+  param subsurface_radius_scale RGB 1 0.5 0.25
+  param subsurface_scatter_anisotropy FLOAT 0
+  param coat_weight FLOAT 0
+  param coat_color RGB 1 1 1
+  param coat_roughness FLOAT 0
+  param coat_roughness_anisotropy FLOAT 0
+  param coat_ior FLOAT 1.6
+  param coat_darkening FLOAT 1
+  param fuzz_weight FLOAT 0
+  param fuzz_color RGB 1 1 1
+  param fuzz_roughness FLOAT 0.5
+  param thin_film_weight FLOAT 0
+  param thin_film_thickness FLOAT 0.5
+  param thin_film_ior FLOAT 1.4
+  param emission_luminance FLOAT 0
+  param emission_color RGB 1 1 1
+  param geometry_opacity RGB 1 1 1
+  param geometry_thin_walled BOOL false
+  param geometry_normal VECTOR 0 0 0
+  param geometry_tangent VECTOR 0 0 0
+  param geometry_coat_normal VECTOR 0 0 0
+  param geometry_coat_tangent VECTOR 0 0 0
+  param dielectric_priority INT 0
+  param transmission_transmit_aovs BOOL false
+
+# Cel shading with an optional silhouette line.
+entry toon shader CLOSURE
+  param base FLOAT 1
+  param base_color RGB 1 1 1
+  param base_tonemap RGB 1 1 1
+  param enable_silhouette BOOL false
+  param silhouette_color RGB 0 0 0
+  param silhouette_tonemap RGB 1 1 1
+  param silhouette_opacity FLOAT 1
+  param silhouette_width_scale FLOAT 1
+  param edge_color RGB 0 0 0
+  param edge_opacity FLOAT 1
+  param normal VECTOR 0 0 0
 )");

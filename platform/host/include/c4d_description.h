@@ -131,6 +131,15 @@ private:
   std::vector<std::unique_ptr<size_t>> _browsers;
 };
 
+// The host's bitmap button (a custom data type shown as an icon button) and the keys of
+// its settings: a push button, the icon id, and the forced size in pixels.
+enum : Int32 {
+  CUSTOMDATATYPE_BITMAPBUTTON = 1001053,
+  DESC_BITMAPBUTTON_BUTTON = DescFourCC('b', 'u', 't', 't'),
+  DESC_BITMAPBUTTON_ICONID1 = DescFourCC('i', 'c', 'o', '1'),
+  DESC_BITMAPBUTTON_FORCE_SIZE = DescFourCC('s', 'i', 'z', 'e'),
+};
+
 // The settings a new parameter of a data type starts from: the host's default settings of
 // that type (a group is one column wide). The container's id is the data type.
 BaseContainer GetCustomDataTypeDefault(Int32 type);

@@ -20,6 +20,13 @@ enum : Int32 { ID_GV_NODEMASTER = 1001100, ID_GV_NODE = 1001101 };
 // Its ports that face the nodes inside are on its output side.
 enum : Int32 { ID_GV_OPERATOR_GROUP = 1001102 };
 
+// State records of the graph-view engine's evaluation of a network (opaque here: shader
+// networks are evaluated by their renderer, not by the engine).
+class GvQuery;
+class GvCalc;
+class GvRun;
+class GvValue;
+
 // Sides of a node's ports.
 enum GvPortIO : Int32 { GV_PORT_INVALID = 0, GV_PORT_INPUT = 1, GV_PORT_OUTPUT = 2 };
 
@@ -54,6 +61,9 @@ public:
   Bool GetOutgoing(GvNode*& node, GvPort*& port, Int32 index) const;
   // Drops the port's connections (incoming and outgoing); the port stays on its node.
   void Remove();
+  // The engine's evaluation of the port for its node (value may be null); false when the
+  // node is not the port's.
+  Bool Calculate(GvNode* node, GvValue* value, GvRun* run, GvCalc* calc);
 
 private:
   GvPort(GvNode* node, GvPortIO io, Int32 mainId, Int32 subId) : _node(node), _io(io), _mainId(mainId), _subId(subId) {}
@@ -78,6 +88,37 @@ public:
   virtual Bool AddPortIsOK(GvNode* node, GvPortIO port, Int32 id);
   // Appends the ids of the ports a user may add on that side (none by default).
   virtual void GetPortList(GvNode* node, GvPortIO port, std::vector<Int32>& ids);
+
+  // Builds the operator's own part of a new node (default: nothing, true).
+  virtual Bool CreateOperator(GvNode* node);
+  // Texts the editor shows: the node's title, its short text and its detailed text
+  // (default: the node's name for all three).
+  virtual String GetTitle(GvNode* node);
+  virtual String GetText(GvNode* node);
+  virtual String GetDetailedText(GvNode* node);
+
+  // The engine's evaluation of a network. The queries answer whether the node takes part
+  // (default false); Calculate evaluates one port; FreeCalculation ends a run.
+  virtual Bool IsSetupOK(GvNode* node);
+  virtual Bool QueryCalculation(GvNode* node, GvQuery* query);
+  virtual Bool InitCalculation(GvNode* node, GvCalc* calc, GvRun* run);
+  virtual Bool AddToCalculationTable(GvNode* node, GvRun* run);
+  virtual Bool SetRecalculate(GvNode* node, GvPort* port, GvRun* run, Bool forceSet);
+  virtual Bool InitPortCalculation(GvNode* node, GvPort* port, GvCalc* calc, GvRun* run);
+  virtual Bool CanCalculateInPlace(GvNode* node);
+  virtual Bool IsCalculationValid(GvNode* node, GvRun* run);
+  virtual void FreeCalculation(GvNode* node, GvCalc* calc);
+  virtual Bool Calculate(GvNode* node, GvPort* port, GvRun* run, GvCalc* calc);
+
+  // The node's context menu in the editor: entries added from firstId on (true when any
+  // was added); NodeMenuCommand runs the entry of that index (default: false).
+  virtual Bool AddNodeMenuEntries(GvNode* node, BaseContainer& menu, Int32 firstId);
+  virtual Bool NodeMenuCommand(GvNode* node, Int32 index);
+  // The menu of ports offered when the user drags a connection onto a node's side: names
+  // (texts or sub-menus) and, by the same menu id, the port ids; ids count from
+  // firstMenuId. Answers the number of entries added (default: none).
+  virtual Int32 FillPortsMenu(GvNode* node, BaseContainer& names, BaseContainer& ids, Int32 valueType, GvPortIO port,
+                              Int32 firstMenuId);
 };
 
 class GvNode : public BaseList2D {
@@ -137,6 +178,10 @@ public:
 
 protected:
   explicit GvNode(Int32 operatorId);
+  // The operator's parameters live in the operator container; the node's colour
+  // (GV_NODE_COLOR) in the node's own data container.
+  Bool GetBuiltinParameter(Int32 id, GeData& data) const override;
+  Bool SetBuiltinParameter(Int32 id, const GeData& data) override;
   C4DAtom* MakeEmptyCopy() const override;
   Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
   void TranslateLinks(AliasTrans* trans) override;
@@ -204,6 +249,9 @@ private:
   std::unique_ptr<GeListHead> _place;  // holds the master itself, owned by the owner
 };
 
+// The colour of a node's body, a parameter of every graph node.
+enum : Int32 { GV_NODE_COLOR = 200000004 };
+
 // Editor geometry of a node: sub-container GV_NODE_LAYOUT of sub-container
 // GV_NODE_LAYOUT_GROUP of its data container; x, y, width and height under 100, 101, 108
 // and 109.
@@ -224,6 +272,23 @@ public:
   GvDisplay* GetMasterDisplay(GvNodeMaster* master);
 };
 GvWorld* GvGetWorld();
+
+// Operator classes and groups: the editor's node menus list operators by their class and
+// group. A record lives as long as the registering library; its functions give its name
+// and icon.
+struct GV_OPCLASS_HANDLER {
+  Int32 class_id = 0;
+  const String* (*GetName)() = nullptr;
+  BaseBitmap* (*GetIcon)() = nullptr;
+};
+struct GV_OPGROUP_HANDLER {
+  Int32 group_id = 0;
+  const String* (*GetName)() = nullptr;
+  BaseBitmap* (*GetIcon)() = nullptr;
+};
+// False for a null record or an id already registered.
+Bool GvRegisterOpClassType(GV_OPCLASS_HANDLER* data, Int32 struct_size);
+Bool GvRegisterOpGroupType(GV_OPGROUP_HANDLER* data, Int32 struct_size);
 
 // Registers an operator plug-in; graph nodes of that operator get its plug-in object.
 Bool GvRegisterOperatorPlugin(Int32 id, const String& name, Int32 info, DataAllocator* allocator, const String& description,

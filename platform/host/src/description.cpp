@@ -220,6 +220,9 @@ Bool Description::LoadDescription(Int32 type) {
   String name = GetRegisteredDescription(type);
   const PluginRegistration* reg = host_registry::FindElementType(type);
   if (name.IsEmpty() && reg) name = reg->description;
+  // Graph nodes are described by their operator's registration.
+  if (name.IsEmpty() && !reg)
+    if (const BasePlugin* op = FindPlugin(type, PLUGINTYPE_GVOPERATOR)) name = op->GetRegistration().description;
   if (name.IsEmpty() && reg) {
     if (const char* base = BaseDescriptionOfKind(reg->type)) name = String(base);
   }
@@ -330,6 +333,7 @@ Bool Description::CopyTo(Description* destination) const {
 BaseContainer GetCustomDataTypeDefault(Int32 type) {
   BaseContainer settings(type);
   if (type == DTYPE_GROUP) settings.SetInt32(DESC_COLUMNS, 1);
+  if (type == CUSTOMDATATYPE_BITMAPBUTTON) settings.SetInt32(DESC_CUSTOMGUI, CUSTOMDATATYPE_BITMAPBUTTON);
   return settings;
 }
 

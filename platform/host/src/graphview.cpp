@@ -92,6 +92,24 @@ Bool GvOperatorData::AddPortIsOK(GvNode* node, GvPortIO port, Int32 id) {
 
 void GvOperatorData::GetPortList(GvNode*, GvPortIO, std::vector<Int32>&) {}
 
+Bool GvOperatorData::CreateOperator(GvNode*) { return true; }
+String GvOperatorData::GetTitle(GvNode* node) { return node ? node->GetName() : String(); }
+String GvOperatorData::GetText(GvNode* node) { return node ? node->GetName() : String(); }
+String GvOperatorData::GetDetailedText(GvNode* node) { return node ? node->GetName() : String(); }
+Bool GvOperatorData::IsSetupOK(GvNode*) { return false; }
+Bool GvOperatorData::QueryCalculation(GvNode*, GvQuery*) { return false; }
+Bool GvOperatorData::InitCalculation(GvNode*, GvCalc*, GvRun*) { return false; }
+Bool GvOperatorData::AddToCalculationTable(GvNode*, GvRun*) { return false; }
+Bool GvOperatorData::SetRecalculate(GvNode*, GvPort*, GvRun*, Bool) { return false; }
+Bool GvOperatorData::InitPortCalculation(GvNode*, GvPort*, GvCalc*, GvRun*) { return false; }
+Bool GvOperatorData::CanCalculateInPlace(GvNode*) { return false; }
+Bool GvOperatorData::IsCalculationValid(GvNode*, GvRun*) { return false; }
+void GvOperatorData::FreeCalculation(GvNode*, GvCalc*) {}
+Bool GvOperatorData::Calculate(GvNode*, GvPort*, GvRun*, GvCalc*) { return false; }
+Bool GvOperatorData::AddNodeMenuEntries(GvNode*, BaseContainer&, Int32) { return false; }
+Bool GvOperatorData::NodeMenuCommand(GvNode*, Int32) { return false; }
+Int32 GvOperatorData::FillPortsMenu(GvNode*, BaseContainer&, BaseContainer&, Int32, GvPortIO, Int32) { return 0; }
+
 // ---- ports
 
 GvPort::~GvPort() { Remove(); }
@@ -121,6 +139,8 @@ void GvPort::Remove() {
   _targets.clear();
 }
 
+Bool GvPort::Calculate(GvNode* node, GvValue*, GvRun*, GvCalc*) { return node != nullptr && node == _node; }
+
 void GvPort::Connect(GvPort* source) {
   if (_source) {
     auto& targets = _source->_targets;
@@ -146,6 +166,20 @@ GvNodeMaster* GvNode::GetNodeMaster() const {
   const GvNode* top = this;
   while (top->GetUp()) top = top->GetUp();
   return top->_rootOf;
+}
+
+Bool GvNode::GetBuiltinParameter(Int32 id, GeData& data) const {
+  if (id == ID_BASELIST_NAME || id == GV_NODE_COLOR) return BaseList2D::GetBuiltinParameter(id, data);
+  const GeData* stored = _opData.GetDataPointer(id);
+  if (!stored) return false;
+  data = *stored;
+  return true;
+}
+
+Bool GvNode::SetBuiltinParameter(Int32 id, const GeData& data) {
+  if (id == ID_BASELIST_NAME || id == GV_NODE_COLOR) return BaseList2D::SetBuiltinParameter(id, data);
+  _opData.SetData(id, data);
+  return true;
 }
 
 GvOperatorData* GvNode::GetOperatorData() const { return dynamic_cast<GvOperatorData*>(GetNodeData()); }
@@ -536,6 +570,60 @@ void RefuseGvNodesOf(Int32 operatorId, bool refuse) {
   std::lock_guard lock(refusedMutex);
   if (refuse) refusedOperators.insert(operatorId);
   else refusedOperators.erase(operatorId);
+}
+
+}  // namespace host_testing
+
+// ---- operator classes and groups
+
+namespace {
+struct OpTypeRecord {
+  const String* (*name)() = nullptr;
+};
+std::map<Int32, OpTypeRecord>& OpClasses() {
+  static std::map<Int32, OpTypeRecord> classes;
+  return classes;
+}
+std::map<Int32, OpTypeRecord>& OpGroups() {
+  static std::map<Int32, OpTypeRecord> groups;
+  return groups;
+}
+Bool RegisterOpType(std::map<Int32, OpTypeRecord>& table, Int32 id, const String* (*name)()) {
+  std::lock_guard lock(refusedMutex);
+  return table.emplace(id, OpTypeRecord{name}).second;
+}
+std::string OpTypeName(std::map<Int32, OpTypeRecord>& table, Int32 id) {
+  std::lock_guard lock(refusedMutex);
+  const auto it = table.find(id);
+  if (it == table.end() || !it->second.name) return {};
+  const String* name = it->second.name();
+  return name ? name->GetUtf8() : std::string();
+}
+}  // namespace
+
+Bool GvRegisterOpClassType(GV_OPCLASS_HANDLER* data, Int32) {
+  return data && RegisterOpType(OpClasses(), data->class_id, data->GetName);
+}
+
+Bool GvRegisterOpGroupType(GV_OPGROUP_HANDLER* data, Int32) {
+  return data && RegisterOpType(OpGroups(), data->group_id, data->GetName);
+}
+
+namespace host_testing {
+
+std::string GvOpClassName(Int32 classId) { return OpTypeName(OpClasses(), classId); }
+std::string GvOpGroupName(Int32 groupId) { return OpTypeName(OpGroups(), groupId); }
+
+bool ReadGvNodeAtLevel(GvNode* node, Int32 level) {
+  NodeData* data = node ? node->GetNodeData() : nullptr;
+  if (!data) return false;
+  HyperFile file;
+  file.WriteContainer(node->GetOperatorContainer());
+  file.Rewind();
+  BaseContainer stored;
+  if (!file.ReadContainer(&stored, true)) return false;
+  *node->GetOpContainerInstance() = stored;
+  return data->Read(node, &file, level);
 }
 
 }  // namespace host_testing

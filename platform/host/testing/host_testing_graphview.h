@@ -1,6 +1,9 @@
 // Test controls of graph-view networks.
 #pragma once
+#include <string>
 #include "c4d_types.h"
+
+class GvNode;
 
 namespace host_testing {
 
@@ -8,5 +11,12 @@ namespace host_testing {
 void RefuseGvConnectionsInto(Int32 destinationPortId, bool refuse = true);
 // Makes every node master refuse to make nodes of that operator (until undone).
 void RefuseGvNodesOf(Int32 operatorId, bool refuse = true);
+
+// The host reads a stored node written at that file level: the operator container is read
+// back from the file, then the operator's Read runs with the level. Answers Read's result.
+bool ReadGvNodeAtLevel(GvNode* node, Int32 level);
+// The name of a registered operator class or group; empty when none is registered.
+std::string GvOpClassName(Int32 classId);
+std::string GvOpGroupName(Int32 groupId);
 
 }  // namespace host_testing

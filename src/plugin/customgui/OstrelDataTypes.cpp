@@ -10,6 +10,7 @@
 #include "plugin/customgui/OstrelClosureData.h"
 #include "plugin/customgui/OstrelFilterData.h"
 #include "plugin/customgui/OstrelFloatPerChannelData.h"
+#include "plugin/customgui/OstrelImgPreviewData.h"
 #include "plugin/customgui/OstrelSavePathData.h"
 #include "plugin/customgui/OstrelVColorData.h"
 
@@ -47,6 +48,23 @@ public:
     auto* value = static_cast<OstrelVColorData*>(data);
     value->mode = mode;
     value->color = color;
+    return true;
+  }
+};
+
+class ImgPreviewDataHandler : public StoredDataHandler<OstrelImgPreviewData> {
+public:
+  Bool Write(const CustomDataType* data, HyperFile* file) const override {
+    const auto* value = static_cast<const OstrelImgPreviewData*>(data);
+    return file->WriteFilename(value->file) && file->WriteInt32(value->size);
+  }
+  Bool Read(CustomDataType* data, HyperFile* file, Int32) const override {
+    Filename name;
+    Int32 size = 0;
+    if (!file->ReadFilename(&name) || !file->ReadInt32(&size)) return false;
+    auto* value = static_cast<OstrelImgPreviewData*>(data);
+    value->file = name;
+    value->size = size;
     return true;
   }
 };
@@ -144,4 +162,5 @@ void RegisterOstrelDataTypes() {
   // A closure carries no value: nothing to store.
   Register<StoredDataHandler<OstrelClosureData>>(kClosureDataTypeId);
   Register<FilterDataHandler>(kOstrelFilterDataType);
+  Register<ImgPreviewDataHandler>(kOstrelImgPreviewDataType);
 }

@@ -2,7 +2,6 @@
 // values hold them.
 #pragma once
 
-// Registers the array, vertex-colour, save-path, float-per-channel, closure and pixel-filter
-// data types
-// (once).
+// Registers the array, vertex-colour, save-path, float-per-channel, closure, pixel-filter
+// and image-preview data types (once).
 void RegisterOstrelDataTypes();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/util/FileNames.h"
 #include "plugin/util/Logging.h"
 
 namespace {
@@ -19,12 +20,6 @@ bool HasPrefix(const std::string& text) {
   for (std::size_t i = 0; i < kPrefixLength; ++i)
     if (LowerAscii(text[i]) != LowerAscii(kPrefix[i])) return false;
   return true;
-}
-
-bool IsWebAddress(const std::string& address) {
-  std::string scheme;
-  for (char c : address.substr(0, address.find(':'))) scheme += LowerAscii(c);
-  return (scheme == "http" || scheme == "https") && address.compare(scheme.size(), 3, "://") == 0;
 }
 
 }  // namespace

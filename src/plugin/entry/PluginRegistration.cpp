@@ -59,6 +59,29 @@ void RegisterVideoPostRow(const VideoPostRow& row) {
                           String(row.description), kTamrikDataLevel, row.priority);
 }
 
+namespace {
+const String* GvClassName() {
+  static const String name("Ostrel");
+  return &name;
+}
+const String* GvGroupName() {
+  static const String name("Ostrel Group");
+  return &name;
+}
+// The class and group records live as long as the library; so does their icon.
+BaseBitmap* GvIcon() {
+  static RegistrationIcons icons;
+  return icons.Get("ostrel.png");
+}
+}  // namespace
+
+void RegisterGvOperatorClassAndGroup() {
+  static GV_OPCLASS_HANDLER ostrelClass{kGvOstrelOperatorClass, GvClassName, GvIcon};
+  static GV_OPGROUP_HANDLER ostrelGroup{kGvOstrelOperatorGroup, GvGroupName, GvIcon};
+  GvRegisterOpClassType(&ostrelClass, sizeof ostrelClass);
+  GvRegisterOpGroupType(&ostrelGroup, sizeof ostrelGroup);
+}
+
 void RegisterGvNodeRow(const GvNodeRow& row, BaseBitmap* icon) {
   GvRegisterOperatorPlugin(row.id, RegistrationName(row.name, row.id), 0, row.allocator,
                            String(row.description ? row.description : ""), kTamrikDataLevel, kGvOstrelOperatorClass,

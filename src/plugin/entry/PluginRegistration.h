@@ -120,3 +120,5 @@ void RegisterShaderRow(const ShaderRow& row);
 void RegisterVideoPostRow(const VideoPostRow& row);
 // With info 0, the Ostrel class, the host group and the render video post as owner.
 void RegisterGvNodeRow(const GvNodeRow& row, BaseBitmap* icon);
+// The graph-view operator class "Ostrel" and group "Ostrel Group"; before the first node.
+void RegisterGvOperatorClassAndGroup();

@@ -12,6 +12,7 @@
 #include "plugin/objects/OstrelTP.h"
 #include "plugin/objects/OstrelVolume.h"
 #include "plugin/entry/PluginRegistration.h"
+#include "plugin/shadernodes/OstrelShaderGvOperator.h"
 #include "plugin/tag/OstrelCustomAOVTag.h"
 #include "plugin/tag/OstrelMeshLightTag.h"
 #include "plugin/tag/OstrelMeshParticlesTag.h"
@@ -90,7 +91,9 @@ const std::vector<Rows<VideoPostRow>> kVideoPosts = {};
 const std::vector<Rows<ShaderRow>> kShaders = {};
 
 // Graph-view nodes (icon "ostrel.png"), in registration order.
-const std::vector<Rows<GvNodeRow>> kGvNodes = {};
+const std::vector<Rows<GvNodeRow>> kGvNodes = {
+    {Routine::ShaderGvNode, {kOstrelShaderNodeId, nullptr, "gvostrelshader", OstrelShaderGvOperator::Alloc}},
+};
 
 constexpr const char* kGvNodeIcon = "ostrel.png";
 

@@ -29,6 +29,7 @@
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
+#include "plugin/entry/PluginRegistration.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/entry/RendererReload.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
@@ -233,6 +234,7 @@ bool PluginStart() {
   RegisterAboutCommand();
   RegisterVolumeObject();
   RegisterMaskAndAovTags();
+  RegisterGvOperatorClassAndGroup();
   RegisterShaderGvNode();
   RegisterC4DShaderGvNode();
   RegisterOperatorGvNode();

@@ -31,7 +31,9 @@ enum : Int32 {
   OSTREL_REQUEST_COPY_NODE = 1021,            // new GV node: copy from the node in void argument 1
   OSTREL_REQUEST_NODE_OBJECT = 1027,          // GV node: void answer = the object behind it
   OSTREL_REQUEST_CREATE_IMAGE_NODE = 1038,    // GV node: Int32 input port, Filename; Link answer = node
+  OSTREL_REQUEST_INPUT_MENU = 1039,           // GV node: Bool with title, Int32 value type; container answer
   OSTREL_REQUEST_DISPLACEMENT_NODE = 1049,    // material: Link answer = resolved displacement source
+  OSTREL_REQUEST_SHADER_TYPE = 1070,          // GV node: Int32 answer = type id, String answer 2 = type name
   OSTREL_REQUEST_SETUP_NODE = 1074,           // new GV node: Int32 type id, Bool, void context
 };
 

@@ -173,6 +173,14 @@ bool HasDollarSign(const std::string& path)
   return path.find('$') != std::string::npos;
 }
 
+bool IsWebAddress(const std::string& address) {
+  const std::size_t colon = address.find(':');
+  if (colon == std::string::npos) return false;
+  std::string scheme;
+  for (char c : address.substr(0, colon)) scheme += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return (scheme == "http" || scheme == "https") && address.compare(colon, 3, "://") == 0;
+}
+
 bool IsImageFile(const std::string& path)
 {
   return EndsWithAny(path, kImageSuffixes);

@@ -46,6 +46,9 @@ std::string AddPrefixToFileName(const std::string& path, const std::string& pref
 bool HasDollarSign(const std::string& path);
 
 bool IsImageFile(const std::string& path);
+// An http or https address (scheme in any letter case, then "://"): the only addresses the
+// plug-in hands to the system browser, since they come from metadata and scene files.
+bool IsWebAddress(const std::string& address);
 bool IsTxFile(const std::string& path);
 bool IsSceneOrGeometryFile(const std::string& path);
 bool IsVdbFile(const std::string& path);

@@ -213,9 +213,11 @@ TEST_F(ShaderNodes, GraphViewValuesLiveInTheOperatorContainer) {
   EXPECT_EQ(gv.GetParameter(p).GetFloat(), 0.5);
   EXPECT_EQ(node->GetDataInstance()->GetType(1234), DA_NIL);
 
+  // SetParameter goes through the node, which keeps its operator's parameters in the
+  // operator container too.
   gv.SetParameter(Param(4321), GeData(Int32(9)));
-  EXPECT_EQ(node->GetDataInstance()->GetInt32(4321), 9) << "SetParameter acts on the node itself";
-  EXPECT_EQ(node->GetOpContainerInstance()->GetType(4321), DA_NIL);
+  EXPECT_EQ(node->GetOpContainerInstance()->GetInt32(4321), 9) << "SetParameter acts on the node itself";
+  EXPECT_EQ(node->GetDataInstance()->GetType(4321), DA_NIL);
 
   gv.SetVector2(p, Vector2d{1.0, 2.0});
   EXPECT_EQ(node->GetOpContainerInstance()->GetVector(1234), Vector(1.0, 2.0, 0.0));

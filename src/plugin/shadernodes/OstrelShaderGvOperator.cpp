@@ -1,0 +1,250 @@
+#include "plugin/shadernodes/OstrelShaderGvOperator.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "c4d_memory.h"
+#include "plugin/customgui/OstrelImgPreviewData.h"
+#include "plugin/customgui/OstrelVColorData.h"
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
+#include "plugin/util/ContainerCustomData.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+// The two vector parameters offered as input ports although their description type is not.
+constexpr Int32 kStandardSssRadius = 59289820;         // standard.sss_radius
+constexpr Int32 kStandardSurfaceSssRadius = 276268506;  // standard_surface.subsurface_radius
+constexpr Int32 kImageFilename = 1737748425;            // image.filename
+
+const char* const kNoteStandard =
+    "There's no guarantee that the look is preserved in all cases. For example the standard_surface shader is now "
+    "automatically energy conserving, uses Fresnel reflectivity based on the specular IOR, the Backmann microfacet "
+    "distribution is not supported any more, etc.";
+const char* const kNoteHair =
+    "It is not possible to directly map hair shader parameters to standard_hair, due to the very different shading "
+    "models. The specular, specular2 and transmission colors are still separately controllable, but are now "
+    "automatically energy conserving using Fresnel and need to be made brighter to get a similar look. The diffuse "
+    "component needs to be made brighter to match the hair shader.";
+const char* const kNoteSkin =
+    "There's no guarantee that the look is preserved. The standard_surface shader has a SSS profile that can both "
+    "preserve detail and give a long falloff, instead of the multiple layer skin controls.";
+
+// The fixed values written after every shader's defaults, in this order.
+struct FixedDefault {
+  Int32 id;
+  GeData value;
+};
+
+const std::vector<FixedDefault>& FixedDefaults() {
+  static const std::vector<FixedDefault> rows = {
+      {13000, GeData(Vector(0.0))},
+      {13001, GeData(Vector(1.0))},
+      {59289820, GeData(Vector(10.0))},     // standard.sss_radius
+      {410634883, GeData(true)},            // standard.uniform_sss_radius
+      {276268506, GeData(Vector(10.0))},    // standard_surface.subsurface_radius
+      {830926123, GeData(true)},            // standard_surface.uniform_sss_radius
+      {1630484996, GeData(Int32(1))},       // standard_surface.material_type
+      {749466294, GeData(Int32(0))},        // standard_surface.sss_presets
+      {922591039, GeData(Int32(1))},        // openpbr_surface.material_type
+      {406638633, GeData(Int32(0))},        // openpbr_surface.metal_presets
+      {1523816759, GeData(Int32(0))},       // openpbr_surface.subsurface_presets
+      {922439192, GeData(true)},            // noise.uniform_scale
+      {1261035337, GeData(true)},           // cell_noise.uniform_scale
+      {1936725447, GeData(true)},           // triplanar.uniform_scale
+      {595700309, GeData(Vector(1.0))},     // uv_transform.scale_frame
+      {959914880, GeData(true)},            // uv_transform.uniform_scale
+      {1119996931, GeData(true)},           // image.uniform_scale
+      {682337404, GeData(false)},           // image.timing_enable
+      {1466813474, GeData(Int32(0))},       // image.timing_mode
+      {100797179, GeData(Int32(1))},        // image.timing_timing
+      {1466565553, GeData(Int32(0))},       // image.timing_from
+      {1527657856, GeData(Int32(0))},       // image.timing_to
+      {1126913402, GeData(Float(30.0))},    // image.timing_fps
+      {1746960354, GeData(BaseTime(0, 30))},    // image.timing_rangefrom
+      {1926253907, GeData(BaseTime(150, 30))},  // image.timing_rangeto
+      {1159030922, GeData(Int32(0))},       // image.timing_loops
+      {99887767, GeData(true)},
+  };
+  return rows;
+}
+
+bool IsPortConnected(GvNode* node, Int32 id) {
+  const GvPort* port = node ? node->GetInPortFirstMainID(id) : nullptr;
+  return port && port->IsIncomingConnected();
+}
+
+Float StoredFloat(GvNode* node, Int32 id) { return node ? node->GetOpContainerInstance()->GetFloat(id, 0.0) : 0.0; }
+
+}  // namespace
+
+String UpgradeNoteText(Int32 noteId) {
+  switch (noteId) {
+    case OSTREL_SHADER_GV_NOTE_STANDARD: return String(kNoteStandard);
+    case OSTREL_SHADER_GV_NOTE_HAIR: return String(kNoteHair);
+    case OSTREL_SHADER_GV_NOTE_SKIN: return String(kNoteSkin);
+    default: return String();
+  }
+}
+
+NodeData* OstrelShaderGvOperator::Alloc() { return NewObjClear<OstrelShaderGvOperator>(); }
+
+// ---- identity
+
+Int32 OstrelShaderGvOperator::GetShaderTypeId(GvNode* node) {
+  return node ? node->GetOpContainerInstance()->GetInt32(OSTREL_SHADER_GV_TYPE) : 0;
+}
+
+String OstrelShaderGvOperator::GetShaderName(GvNode* node) { return GetNodeEntryName(node); }
+
+String OstrelShaderGvOperator::GetNodeEntryName(GvNode* node) {
+  return C4DOxShaders::GetInstance(true)->GetEntryName(GetShaderTypeId(node));
+}
+
+void OstrelShaderGvOperator::IsPortParameter(GvNode* node, const DescID& id, const BaseContainer& settings, bool& isPort,
+                                             Int32& portId) {
+  const Int32 first = id.GetDepth() > 0 ? id[0].id : 0;
+  if (first == kStandardSssRadius || first == kStandardSurfaceSssRadius) {
+    isPort = true;
+    portId = first;
+    return;
+  }
+  OstrelShaderGvOperatorData::IsPortParameter(node, id, settings, isPort, portId);
+}
+
+// ---- description and parameters
+
+Bool OstrelShaderGvOperator::GetDDescription(const GeListNode* element, Description* description,
+                                             DESCFLAGS_DESC& flags) const {
+  auto* self = const_cast<OstrelShaderGvOperator*>(this);
+  auto* node = static_cast<GvNode*>(const_cast<GeListNode*>(element));
+  if (!node || !description || !description->LoadDescription(node->GetOperatorID())) return false;
+  OstrelShaderGvOperatorData::GetDDescription(element, description, flags);
+  BaseContainer* data = node->GetOpContainerInstance();
+  if (!data->GetBool(GV_SHADER_DEFAULTS_APPLIED)) self->InitDefaults(node);
+  if (BaseContainer* typeSettings = description->GetParameterI(DescID(OSTREL_SHADER_GV_TYPE))) {
+    C4DOxShaders* shaders = C4DOxShaders::GetInstance(true);
+    if (!shaders->GetChoices()) shaders->UpdateChoiceList();
+    if (const BaseContainer* choices = shaders->GetChoices(); choices && choices->GetCount() > 0)
+      typeSettings->SetContainer(DESC_CYCLE, *choices);
+    typeSettings->SetBool(DESC_HIDE, !data->GetBool(OSTREL_SHADER_GV_TYPE_SHOWN));
+  }
+  flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
+  return true;
+}
+
+Bool OstrelShaderGvOperator::GetDParameter(const GeListNode* element, const DescID& id, GeData& data,
+                                           DESCFLAGS_GET& flags) const {
+  auto* self = const_cast<OstrelShaderGvOperator*>(this);
+  auto* node = static_cast<GvNode*>(const_cast<GeListNode*>(element));
+  if (node && id.GetDepth() > 1 && id[1].id > 0)
+    if (const C4DOxShaderInfo* info = self->GetNodeEntryInfo(node)) {
+      Int32 answered = flags;
+      GetTranslatorUtil()->GetDParameter(node, id, data, answered, info->name.c_str());
+      flags = DESCFLAGS_GET(answered);
+    }
+  return OstrelShaderGvOperatorData::GetDParameter(element, id, data, flags);
+}
+
+Bool OstrelShaderGvOperator::SetDParameter(GeListNode* element, const DescID& id, const GeData& data,
+                                           DESCFLAGS_SET& flags) {
+  auto* node = static_cast<GvNode*>(element);
+  if (node && id.GetDepth() > 1 && id[1].id > 0)
+    if (const C4DOxShaderInfo* info = GetNodeEntryInfo(node)) {
+      Int32 answered = flags;
+      GetTranslatorUtil()->SetDParameter(node, id, data, answered, info->name.c_str());
+      flags = DESCFLAGS_SET(answered);
+    }
+  return OstrelShaderGvOperatorData::SetDParameter(element, id, data, flags);
+}
+
+// ---- type and defaults
+
+void OstrelShaderGvOperator::InitDefaults(GvNode* node) {
+  if (!node) return;
+  BaseContainer* data = node->GetOpContainerInstance();
+  InitAllShaderDefaults(node);
+  data->SetInt32(OSTREL_SHADER_GV_TYPE, OSTREL_TYPE_STANDARD_SURFACE);
+  data->SetBool(OSTREL_SHADER_GV_TYPE_SHOWN, true);
+  for (Int32 id : {OSTREL_SHADER_GV_NOTE_STANDARD, OSTREL_SHADER_GV_NOTE_HAIR, OSTREL_SHADER_GV_NOTE_SKIN})
+    data->SetString(id, UpgradeNoteText(id));
+  data->SetData(OSTREL_SHADER_GV_IMAGE_PREVIEW, GeData(kOstrelImgPreviewDataType, OstrelImgPreviewData()));
+  OstrelShaderGvOperatorData::InitDefaults(node);
+  data->SetInt32(OSTREL_SHADER_GV_APPLIED_TYPE, OSTREL_TYPE_STANDARD_SURFACE);
+}
+
+void OstrelShaderGvOperator::SetShaderType(GvNode* node, Int32 typeId, bool) {
+  // The request the network layer sends runs OnShaderTypeChanged; the direct call after it
+  // finds the type applied and changes nothing more.
+  OstrelShaderNetwork::SetGvShaderType(node, typeId, true);
+  OnShaderTypeChanged(node);
+}
+
+void OstrelShaderGvOperator::InitAllShaderDefaults(GvNode* node) {
+  if (node) WriteAllShaderDefaults(*node->GetOpContainerInstance(), *GetTranslatorUtil());
+}
+
+void OstrelShaderGvOperator::OnShaderTypeChanged(GvNode* node) {
+  if (!node) return;
+  BaseContainer* data = node->GetOpContainerInstance();
+  const Int32 typeId = data->GetInt32(OSTREL_SHADER_GV_TYPE);
+  if (data->GetDataPointer(OSTREL_SHADER_GV_APPLIED_TYPE) && data->GetInt32(OSTREL_SHADER_GV_APPLIED_TYPE) == typeId) return;
+  InitAllShaderDefaults(node);
+  data->SetInt32(OSTREL_SHADER_GV_APPLIED_TYPE, typeId);
+  GvPortDescription description;
+  node->GetPortDescription(GV_PORT_OUTPUT, 0, &description);
+  InvalidatePorts();
+}
+
+void WriteAllShaderDefaults(BaseContainer& container, GVShaderTranslatorUtil& util) {
+  C4DOxNodeEntries* entries = C4DOxNodeEntries::GetInstance(true);
+  if (!util.IsAllBuilt()) util.BuildAllEntries(*entries);
+  // Names first: the registry's lock is not held while the util takes its own.
+  std::vector<std::string> shaders;
+  entries->ForEach([&shaders](const NodeEntryInfo* info) {
+    if (info->nodeType == OX_NODE_SHADER) shaders.push_back(info->name);
+  });
+  for (const std::string& name : shaders) util.SetEntryDefaults(&container, name.c_str());
+  for (const FixedDefault& row : FixedDefaults()) container.SetData(row.id, row.value);
+}
+
+// ---- helpers of the upgrade and the reactions
+
+void RefreshImagePreviewFile(GvNode* node) {
+  if (!node) return;
+  BaseContainer* data = node->GetOpContainerInstance();
+  auto* preview = static_cast<OstrelImgPreviewData*>(
+      GetOrCreateContainerCustomData(*data, OSTREL_SHADER_GV_IMAGE_PREVIEW, kOstrelImgPreviewDataType));
+  if (preview) preview->SetFilename(data->GetFilename(kImageFilename));
+}
+
+void ConvertToVColorValue(BaseContainer& container, Int32 id, Int32 typeCode) {
+  OstrelVColorData value;
+  switch (typeCode) {
+    case OX_TYPE_RGB:
+      value.mode = 1;
+      value.color = container.GetVector(id);
+      break;
+    case OX_TYPE_VECTOR:
+      value.mode = 2;
+      value.color = container.GetVector(id);
+      break;
+    case OX_TYPE_FLOAT:
+      value.mode = 2;
+      value.color = Vector(container.GetFloat(id));
+      break;
+    default: {
+      GeData fresh(kVertexColorDataTypeId, DEFAULTVALUE);
+      container.SetData(id, fresh);
+      return;
+    }
+  }
+  container.SetData(id, GeData(kVertexColorDataTypeId, value));
+}
+
+bool IsPortConnectedOrBelowOne(GvNode* node, Int32 id) { return IsPortConnected(node, id) || StoredFloat(node, id) < 1.0; }
+
+bool IsPortConnectedOrAboveZero(GvNode* node, Int32 id) { return IsPortConnected(node, id) || StoredFloat(node, id) > 0.0; }

@@ -1,0 +1,147 @@
+// Description and messages of shader graph nodes: the entry's parameters with a "Help"
+// group, the help button, the change notification to the owning material and the private
+// requests every shader node answers.
+#include <memory>
+#include <mutex>
+
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/shader/OstrelRequest.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
+#include "plugin/util/FileNames.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+constexpr Int32 kRootGroup = 1000491;
+constexpr Int32 kHelpButtonSize = 32;
+constexpr Int32 kHelpButtonFlag = 32;
+// What a parameter change tells the owning material: its dirty flags.
+constexpr Int32 kNodeChangedDirtyFlags = 32;
+// The first menu id of request 1039's input items.
+constexpr Int32 kInputMenuFirstId = 100;
+
+struct DescriptionDeleter {
+  void operator()(Description* description) const { Description::Free(description); }
+};
+
+// Adds "Help" with its icon button; false when the description refuses either.
+bool AddHelpGroup(Description* description) {
+  BaseContainer group = GetCustomDataTypeDefault(DTYPE_GROUP);
+  group.SetString(DESC_NAME, String("Help"));
+  if (!description->SetParameter(DescID(DescLevel(GV_SHADER_HELP_GROUP, DTYPE_GROUP, 0)), group,
+                                 DescID(DescLevel(kRootGroup))))
+    return false;
+  BaseContainer button = GetCustomDataTypeDefault(CUSTOMDATATYPE_BITMAPBUTTON);
+  button.SetBool(DESC_BITMAPBUTTON_BUTTON, true);
+  button.SetInt32(DESC_BITMAPBUTTON_ICONID1, GV_SHADER_HELP_ICON);
+  button.SetInt32(DESC_BITMAPBUTTON_FORCE_SIZE, kHelpButtonSize);
+  button.SetBool(kHelpButtonFlag, true);
+  return description->SetParameter(DescID(DescLevel(GV_SHADER_HELP_BUTTON, CUSTOMDATATYPE_BITMAPBUTTON, 0)), button,
+                                   DescID(DescLevel(GV_SHADER_HELP_GROUP, DTYPE_GROUP, 0)));
+}
+
+}  // namespace
+
+Bool OstrelShaderGvOperatorData::GetDDescription(const GeListNode* element, Description* description,
+                                                 DESCFLAGS_DESC& flags) const {
+  // The host hands the node as const; its ports and defaults may still be due.
+  auto* self = const_cast<OstrelShaderGvOperatorData*>(this);
+  auto* node = static_cast<GvNode*>(const_cast<GeListNode*>(element));
+  if (!node || !description) return false;
+  C4DOxShaderInfo* info = self->GetNodeEntryInfo(node);
+  if (!info) {
+    description->LoadDescription(node->GetOperatorID());
+    flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
+    return GvOperatorData::GetDDescription(element, description, flags);
+  }
+  std::unique_ptr<Description, DescriptionDeleter> scratch(Description::Alloc());
+  const Int32 descriptionId = info->GetDescriptionId();
+  if (descriptionId != 0 && descriptionId != -1) scratch->LoadDescription(descriptionId);
+  GVShaderTranslatorUtil* util = GetTranslatorUtil();
+  {
+    // The connected-port record lives in the shared util: hold its ports lock (not the
+    // entry lock, which the description build takes itself) until the build has read it.
+    std::lock_guard lock(util->GetPortsMutex());
+    util->CollectConnectedPorts(node);
+    if (info->isCustom) {
+      void* handle = scratch->BrowseInit();
+      const BaseContainer* settings = nullptr;
+      DescID id;
+      DescID group;
+      while (scratch->GetNext(handle, &settings, id, group)) {
+        if (!settings || id.GetDepth() == 0) continue;
+        BaseContainer shown = *settings;
+        if (id[0].dtype != DTYPE_GROUP) shown.SetBool(DESC_HIDE, util->IsConnectedPortId(id[0].id));
+        description->SetParameter(id, shown, group);
+      }
+      scratch->BrowseFree(handle);
+    } else {
+      util->BuildEntryDescription(node, scratch.get(), description, info->name.c_str());
+    }
+  }
+  if (!info->helpUrl.empty() && !AddHelpGroup(description)) return false;
+  flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
+  return GvOperatorData::GetDDescription(element, description, flags);
+}
+
+Bool OstrelShaderGvOperatorData::Message(GeListNode* element, Int32 type, void* data) {
+  auto* node = static_cast<GvNode*>(element);
+  if (!node) return GvOperatorData::Message(element, type, data);
+  if (type == MSG_DESCRIPTION_COMMAND && data) {
+    const DescID& id = static_cast<DescriptionCommand*>(data)->_descId;
+    if (id.GetDepth() > 0 && id[0].id == GV_SHADER_HELP_BUTTON) {
+      const C4DOxShaderInfo* info = GetNodeEntryInfo(node);
+      if (info && !info->helpUrl.empty()) {
+        if (IsWebAddress(info->helpUrl))
+          GeOpenHTML(String(info->helpUrl.c_str()));
+        else
+          LogWarning("Help address of '%s' is not an http or https address: %s", info->name.c_str(), info->helpUrl.c_str());
+      }
+    }
+  } else if (type == MSG_DESCRIPTION_POSTSETPARAMETER) {
+    node->SetDirty(DIRTYFLAGS_DESCRIPTION);
+    GvNodeMaster* master = node->GetNodeMaster();
+    if (BaseList2D* owner = master ? master->GetOwner() : nullptr) {
+      OstrelRequest changed(OSTREL_REQUEST_NODE_CHANGED);
+      changed.Data().SetInt32(OSTREL_REQUEST_ARG1, kNodeChangedDirtyFlags);
+      changed.Data().SetBool(OSTREL_REQUEST_ARG2, true);
+      changed.Data().SetLink(OSTREL_REQUEST_ARG3, node);
+      changed.Send(owner);
+    }
+  } else if (type == MSG_OSTREL_REQUEST && data) {
+    auto* request = static_cast<BaseContainer*>(data);
+    switch (request->GetInt32(OSTREL_REQUEST_CODE)) {
+      case OSTREL_REQUEST_RESOLVE_NODE: request->SetVoid(OSTREL_REQUEST_ANSWER1, GetPortSource(node)); break;
+      case OSTREL_REQUEST_NODE_OBJECT: request->SetVoid(OSTREL_REQUEST_ANSWER1, GetReferencedElement(node)); break;
+      case OSTREL_REQUEST_CREATE_IMAGE_NODE:
+        request->SetLink(OSTREL_REQUEST_ANSWER1,
+                         OstrelShaderNetwork::CreateGvImageShader(node, request->GetInt32(OSTREL_REQUEST_ARG1),
+                                                                  request->GetFilename(OSTREL_REQUEST_ARG2)));
+        break;
+      case OSTREL_REQUEST_INPUT_MENU: {
+        BaseContainer menu;
+        if (request->GetBool(OSTREL_REQUEST_ARG1)) {
+          menu.SetString(2, String("<select ") + node->GetName() + String(" input>"));
+          menu.SetString(0, String());
+        }
+        Int32 counter = kInputMenuFirstId;
+        FillNodeInputPortsMenu(node, menu, counter, nullptr, request->GetInt32(OSTREL_REQUEST_ARG2));
+        request->SetContainer(OSTREL_REQUEST_ANSWER1, menu);
+        break;
+      }
+      case OSTREL_REQUEST_SHADER_TYPE:
+        request->SetInt32(OSTREL_REQUEST_ANSWER1, GetShaderTypeId(node));
+        request->SetString(OSTREL_REQUEST_ANSWER2, GetShaderName(node));
+        break;
+      case OSTREL_REQUEST_SETUP_NODE:
+        SetShaderType(node, request->GetInt32(OSTREL_REQUEST_ARG1), request->GetBool(OSTREL_REQUEST_ARG2));
+        node->SetParameter(DescID(GV_NODE_COLOR), GeData(GetNodeColor(node)), DESCFLAGS_SET_NONE);
+        break;
+      default: break;
+    }
+  }
+  return GvOperatorData::Message(element, type, data);
+}

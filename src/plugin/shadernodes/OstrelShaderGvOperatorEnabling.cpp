@@ -1,0 +1,225 @@
+// Which parameters of a renderer shader node are enabled: lobes hidden by full metalness or
+// transmission, switched-off layers, image timing and colour correction, volume emission
+// modes and the switches and modes of texture shaders. The rules only grey parameters out;
+// each reads the node's present values (a connected weight counts as in use).
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "plugin/customgui/OstrelFilterData.h"
+#include "plugin/customgui/RenderFilterType.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/shadernodes/OstrelShaderGvOperator.h"
+
+namespace {
+
+// What a rule reads of the node; parameters by "<entry>.<parameter>".
+class RuleContext {
+public:
+  RuleContext(GvNode* node) : node(node), data(*node->GetOpContainerInstance()) {}
+  bool Active(const std::string& p) const { return IsPortConnectedOrAboveZero(node, ParamIdHash(p)); }
+  bool BelowOne(const std::string& p) const { return IsPortConnectedOrBelowOne(node, ParamIdHash(p)); }
+  bool On(const std::string& p) const { return data.GetBool(ParamIdHash(p)); }
+  Int32 Int(const std::string& p) const { return data.GetInt32(ParamIdHash(p)); }
+  bool IntIs(const std::string& p, std::initializer_list<Int32> values) const {
+    const Int32 v = Int(p);
+    for (Int32 value : values)
+      if (v == value) return true;
+    return false;
+  }
+  bool HasLink(const std::string& p) const { return data.GetLink(ParamIdHash(p), node->GetDocument()) != nullptr; }
+  bool UsesContourFilter() const { return GetRenderFilterType(node->GetDocument()) == kContourFilterId; }
+  Float FloatOf(Int32 id) const { return data.GetFloat(id); }
+
+private:
+  GvNode* node;
+  const BaseContainer& data;
+};
+
+using Rule = std::function<bool(const RuleContext&)>;
+
+// One rule for a family of parameters: names are "<entry>.<parameter>" or a bare id.
+struct EnablingRow {
+  std::vector<std::string> parameters;
+  Rule rule;
+};
+
+std::vector<std::string> Qualified(const std::string& entry, std::initializer_list<const char*> names) {
+  std::vector<std::string> out;
+  for (const char* name : names) out.push_back(entry + "." + name);
+  return out;
+}
+
+std::vector<EnablingRow> StandardSurfaceRows() {
+  const std::string e = "standard_surface.";
+  auto notMetal = [e](const RuleContext& c) { return c.BelowOne(e + "metalness"); };
+  auto notTrans = [e](const RuleContext& c) { return c.BelowOne(e + "transmission"); };
+  auto sss = [=](const RuleContext& c) { return notMetal(c) && notTrans(c) && c.Active(e + "subsurface"); };
+  auto trans = [=](const RuleContext& c) { return notMetal(c) && c.Active(e + "transmission"); };
+  return {
+      {Qualified("standard_surface", {"base", "base_color"}),
+       [=](const RuleContext& c) { return c.Active(e + "metalness") || notTrans(c); }},
+      {Qualified("standard_surface", {"diffuse_roughness", "subsurface"}),
+       [=](const RuleContext& c) { return notMetal(c) && notTrans(c); }},
+      {Qualified("standard_surface", {"specular_IOR", "transmission"}), notMetal},
+      {Qualified("standard_surface", {"transmission_color"}), trans},
+      {Qualified("standard_surface", {"transmission_depth", "transmission_scatter", "transmission_scatter_anisotropy",
+                                      "transmission_dispersion", "transmission_extra_roughness", "dielectric_priority",
+                                      "transmit_aovs"}),
+       [=](const RuleContext& c) { return trans(c) && !c.On(e + "thin_walled"); }},
+      {Qualified("standard_surface", {"subsurface_color", "subsurface_type", "sss_presets"}), sss},
+      {Qualified("standard_surface", {"subsurface_radius", "subsurface_scale", "uniform_sss_radius"}),
+       [=](const RuleContext& c) { return sss(c) && !c.On(e + "thin_walled"); }},
+      {Qualified("standard_surface", {"subsurface_anisotropy"}),
+       [=](const RuleContext& c) { return sss(c) && c.IntIs(e + "subsurface_type", {1, 2}); }},
+  };
+}
+
+std::vector<EnablingRow> OpenPbrRows() {
+  const std::string e = "openpbr_surface.";
+  auto notMetal = [e](const RuleContext& c) { return c.BelowOne(e + "base_metalness"); };
+  auto notTrans = [e](const RuleContext& c) { return c.BelowOne(e + "transmission_weight"); };
+  auto trans = [=](const RuleContext& c) { return notMetal(c) && c.Active(e + "transmission_weight"); };
+  auto sss = [=](const RuleContext& c) { return notMetal(c) && notTrans(c) && c.Active(e + "subsurface_weight"); };
+  auto active = [e](const char* p) { return [e, p](const RuleContext& c) { return c.Active(e + p); }; };
+  return {
+      {Qualified("openpbr_surface", {"base_weight"}),
+       [=](const RuleContext& c) { return c.Active(e + "base_metalness") || notTrans(c); }},
+      {Qualified("openpbr_surface", {"base_color"}),
+       [=](const RuleContext& c) { return c.Active(e + "base_weight") && notTrans(c); }},
+      {Qualified("openpbr_surface", {"base_diffuse_roughness"}),
+       [=](const RuleContext& c) {
+         return notMetal(c) && notTrans(c) &&
+                (c.Active(e + "base_weight") || (c.Active(e + "subsurface_weight") && c.On(e + "geometry_thin_walled")));
+       }},
+      {Qualified("openpbr_surface", {"transmission_weight"}), notMetal},
+      {Qualified("openpbr_surface", {"subsurface_weight"}), [=](const RuleContext& c) { return notMetal(c) && notTrans(c); }},
+      {Qualified("openpbr_surface", {"transmission_color"}), trans},
+      {Qualified("openpbr_surface", {"transmission_depth", "transmission_scatter", "transmission_scatter_anisotropy",
+                                     "transmission_dispersion_scale", "transmission_dispersion_abbe_number",
+                                     "dielectric_priority", "transmission_transmit_aovs"}),
+       [=](const RuleContext& c) { return trans(c) && !c.On(e + "geometry_thin_walled"); }},
+      {Qualified("openpbr_surface", {"subsurface_color", "subsurface_scatter_anisotropy", "subsurface_presets"}), sss},
+      {Qualified("openpbr_surface", {"subsurface_radius", "subsurface_radius_scale"}),
+       [=](const RuleContext& c) { return sss(c) && !c.On(e + "geometry_thin_walled"); }},
+      {Qualified("openpbr_surface", {"specular_color"}), active("specular_weight")},
+      {Qualified("openpbr_surface", {"specular_roughness", "specular_roughness_anisotropy", "geometry_tangent"}),
+       [=](const RuleContext& c) { return c.Active(e + "specular_weight") || trans(c); }},
+      {Qualified("openpbr_surface", {"specular_ior"}),
+       [=](const RuleContext& c) {
+         return (c.Active(e + "specular_weight") || c.Active(e + "transmission_weight")) && notMetal(c);
+       }},
+      {Qualified("openpbr_surface", {"coat_color", "coat_roughness", "coat_roughness_anisotropy", "coat_ior",
+                                     "coat_darkening", "geometry_coat_normal", "geometry_coat_tangent"}),
+       active("coat_weight")},
+      {Qualified("openpbr_surface", {"fuzz_color", "fuzz_roughness"}), active("fuzz_weight")},
+      {Qualified("openpbr_surface", {"thin_film_thickness", "thin_film_ior"}), active("thin_film_weight")},
+      {Qualified("openpbr_surface", {"emission_color"}), active("emission_luminance")},
+  };
+}
+
+std::vector<EnablingRow> LayerRows() {
+  std::vector<EnablingRow> rows;
+  struct Family {
+    const char* entry;
+    std::vector<const char*> parameters;
+  };
+  const std::vector<Family> families = {
+      {"layer_rgba", {"input", "name", "mix", "operation", "alpha_operation"}},
+      {"layer_float", {"input", "name", "mix"}},
+      {"layer_shader", {"input", "name", "mix"}},
+  };
+  for (const Family& family : families)
+    for (int n = 1; n <= 8; ++n) {
+      const std::string entry = family.entry;
+      const std::string number = std::to_string(n);
+      EnablingRow row;
+      for (const char* parameter : family.parameters) row.parameters.push_back(entry + "." + parameter + number);
+      const std::string enable = entry + ".enable" + number;
+      row.rule = [enable](const RuleContext& c) { return c.On(enable); };
+      rows.push_back(std::move(row));
+    }
+  return rows;
+}
+
+std::vector<EnablingRow> OtherRows() {
+  auto on = [](std::string p) { return [p](const RuleContext& c) { return c.On(p); }; };
+  auto is = [](std::string p, std::initializer_list<Int32> values) {
+    std::vector<Int32> v(values);
+    return [p, v](const RuleContext& c) {
+      for (Int32 value : v)
+        if (c.Int(p) == value) return true;
+      return false;
+    };
+  };
+  return {
+      {Qualified("image", {"timing_mode", "timing_timing", "timing_from", "timing_to", "timing_fps", "timing_calculate"}),
+       on("image.timing_enable")},
+      {Qualified("image", {"timing_loops", "timing_rangefrom", "timing_rangeto"}),
+       [](const RuleContext& c) { return c.On("image.timing_enable") && c.Int("image.timing_timing") == 2; }},
+      {{"image.add_color_correct"}, [](const RuleContext& c) { return !c.HasLink("image.color_correct_link"); }},
+      {{"image.remove_color_correct"}, [](const RuleContext& c) { return c.HasLink("image.color_correct_link"); }},
+      {{"standard_volume.emission", "standard_volume.emission_color", "standard_volume.emission_channel", "#322088734"},
+       [](const RuleContext& c) { return c.Int("standard_volume.emission_mode") != 0; }},
+      {Qualified("standard_volume", {"temperature", "temperature_channel", "blackbody_kelvin", "blackbody_intensity",
+                                     "blackbody_contrast"}),
+       is("standard_volume.emission_mode", {3})},
+      {{"toon.silhouette_color", "toon.silhouette_tonemap", "toon.silhouette_opacity", "toon.silhouette_width_scale",
+        "#1558650986"},
+       on("toon.enable_silhouette")},
+      {{"toon.set_contour_filter"}, [](const RuleContext& c) { return !c.UsesContourFilter(); }},
+      {{"toon.unset_contour_filter"}, [](const RuleContext& c) { return c.UsesContourFilter(); }},
+      {{"standard_hair.roughness_azimuthal"}, on("standard_hair.roughness_anisotropic")},
+      {{"standard.Ksn"},
+       [](const RuleContext& c) { return c.On("standard.specular_Fresnel") && !c.On("standard.Fresnel_use_IOR"); }},
+      {{"standard.Krn"}, [](const RuleContext& c) { return c.On("standard.Fresnel") && !c.On("standard.Fresnel_use_IOR"); }},
+      {{"mix_shader.mix"}, [](const RuleContext& c) { return c.Int("mix_shader.mode") != 1; }},
+      {{"matrix_transform.rotation", "matrix_transform.rotation_order"}, is("matrix_transform.rotation_type", {0})},
+      {{"matrix_transform.axis", "matrix_transform.angle"}, is("matrix_transform.rotation_type", {1})},
+      {{"uv_projection.u_angle"}, is("uv_projection.projection_type", {1, 2})},
+      {{"uv_projection.v_angle"}, is("uv_projection.projection_type", {1})},
+      {{"uv_projection.pref_name"}, is("uv_projection.coord_space", {2})},
+      {{"cell_noise.density"}, is("cell_noise.pattern", {2, 3})},
+      {{"cell_noise.pref_name"}, is("cell_noise.coord_space", {2})},
+      {{"noise.color1", "noise.color2"}, is("noise.mode", {0})},
+      {{"noise.pref_name"}, is("noise.coord_space", {2})},
+      {{"car_paint.pref_name"}, is("car_paint.flake_coord_space", {2})},
+      {{"flakes.pref_name"}, is("flakes.coord_space", {2})},
+      {{"triplanar.input_Y", "triplanar.input_Z"}, on("triplanar.input_per_axis")},
+      {{"triplanar.pref_name", "#1625577749"}, is("triplanar.coord_space", {2})},
+      {{"clamp.min", "clamp.max"}, is("clamp.mode", {0})},
+      {{"clamp.min_color", "clamp.max_color"}, is("clamp.mode", {1})},
+      {{"uv_transform.wrap_frame_color"},
+       [](const RuleContext& c) { return c.Int("uv_transform.wrap_frame_u") == 1 || c.Int("uv_transform.wrap_frame_v") == 1; }},
+      {Qualified("volume_sample_float", {"sdf_offset", "sdf_blend", "sdf_invert"}),
+       is("volume_sample_float.volume_type", {1})},
+      {{"#2099093329"}, [](const RuleContext& c) { return c.FloatOf(106490404) != 0.0; }},
+  };
+}
+
+Int32 ParameterId(const std::string& name) { return name[0] == '#' ? std::stoi(name.substr(1)) : ParamIdHash(name); }
+
+const std::unordered_map<Int32, Rule>& Rules() {
+  static const std::unordered_map<Int32, Rule> rules = [] {
+    std::unordered_map<Int32, Rule> byId;
+    for (auto rows : {StandardSurfaceRows(), OpenPbrRows(), LayerRows(), OtherRows()})
+      for (const EnablingRow& row : rows)
+        for (const std::string& parameter : row.parameters) byId[ParameterId(parameter)] = row.rule;
+    return byId;
+  }();
+  return rules;
+}
+
+}  // namespace
+
+Bool OstrelShaderGvOperator::GetDEnabling(const GeListNode* element, const DescID& id, const GeData& data,
+                                          DESCFLAGS_ENABLE flags, const BaseContainer* itemdesc) const {
+  auto* node = static_cast<GvNode*>(const_cast<GeListNode*>(element));
+  if (node && id.GetDepth() > 0) {
+    const auto& rules = Rules();
+    const auto it = rules.find(id[0].id);
+    if (it != rules.end()) return it->second(RuleContext(node));
+  }
+  return OstrelShaderGvOperatorData::GetDEnabling(element, id, data, flags, itemdesc);
+}

@@ -1,0 +1,222 @@
+// Message dispatch of the renderer shader node: description buttons, reactions to parameter
+// changes, request 1003 and the host's asset messages. The base's handling (help button,
+// change notification, requests) always follows.
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "c4d_filerequest.h"
+#include "plugin/customgui/OstrelFilterData.h"
+#include "plugin/customgui/OstrelImgPreviewData.h"
+#include "plugin/customgui/RenderFilterType.h"
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/shader/OstrelRequest.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shadernodes/OstrelShaderGvOperator.h"
+#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
+#include "plugin/util/ActivePathResolver.h"
+#include "plugin/util/ContainerCustomData.h"
+#include "plugin/util/FileNames.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/NodeParameters.h"
+
+namespace {
+
+constexpr Int32 kResolveAssetReferencesMessage = 200000040;
+constexpr Int32 kNodeChangedDirtyFlags = 32;
+
+enum : Int32 {
+  kImageFilename = 1737748425,
+  kImageTimingEnable = 682337404,
+  kImageTimingFrom = 1466565553,
+  kImageTimingTo = 1527657856,
+};
+
+// ---- buttons
+
+enum class FileAction { Reveal, Open };
+
+// Opens (edit) or reveals (locate) the image file of the node, resolved for the current
+// frame. A file from a scene could be anything: only image files are handed to the
+// system's default application, any other file is only shown in the file browser.
+void ShowImageFile(GvNode* node, FileAction action) {
+  OstrelGvShaderNode wrapper(node);
+  if (!wrapper.IsValid()) return;
+  const std::string path = FilenameToStdString(node->GetOpContainerInstance()->GetFilename(kImageFilename));
+  if (path.empty()) return;
+  const std::string resolved = ActivePathResolver::Get(node->GetDocument())->ResolveForFrame(path, PathKind::Image);
+  const Filename file = StdStringToFilename(resolved);
+  if (!GeFExist(file)) {
+    LogError("File not found: %s", resolved.c_str());
+    return;
+  }
+  ShowInFinder(file, action == FileAction::Open && IsImageFile(resolved));
+}
+
+void SendNodeChanged(GvNode* node) {
+  GvNodeMaster* master = node->GetNodeMaster();
+  BaseList2D* owner = master ? master->GetOwner() : nullptr;
+  if (!owner) return;
+  OstrelRequest changed(OSTREL_REQUEST_NODE_CHANGED);
+  changed.Data().SetInt32(OSTREL_REQUEST_ARG1, kNodeChangedDirtyFlags);
+  changed.Data().SetBool(OSTREL_REQUEST_ARG2, true);
+  changed.Data().SetLink(OSTREL_REQUEST_ARG3, node);
+  changed.Send(owner);
+}
+
+void ReloadImage(GvNode* node) {
+  node->SetDirty(DIRTYFLAGS_DESCRIPTION);
+  SendNodeChanged(node);
+  BaseContainer* data = node->GetOpContainerInstance();
+  if (const auto* preview = static_cast<const OstrelImgPreviewData*>(
+          GetContainerCustomData(*data, OSTREL_SHADER_GV_IMAGE_PREVIEW, kOstrelImgPreviewDataType)))
+    GetImgPreviewRegistry().Reload(preview->GetResolvedFilename(), preview->GetPreviewSize());
+  RefreshImagePreviewFile(node);
+  SpecialEventAdd(kOstrelImgPreviewCustomGui, kImgPreviewRedrawMessage);
+}
+
+void SwapInputs(GvNode* node, Int32 a, Int32 b) {
+  OstrelGvShaderNode wrapper(node);
+  OstrelShaderNetwork::SwapInputs(&wrapper, OstrelShaderParam(a), OstrelShaderParam(b));
+  node->SetDirty(DIRTYFLAGS_DESCRIPTION);
+}
+
+void SetContourFilter(GvNode* node) {
+  BaseDocument* doc = node->GetDocument();
+  if (GetRenderFilterType(doc) != kContourFilterId) SetRenderFilterType(doc, kContourFilterId);
+}
+
+void UnsetContourFilter(GvNode* node) {
+  BaseDocument* doc = node->GetDocument();
+  if (GetRenderFilterType(doc) == kContourFilterId) SetRenderFilterType(doc, kGaussianFilterId);
+}
+
+using NodeAction = std::function<void(GvNode*)>;
+
+// Buttons by description id. The preset, layer, colour-correct, volume-preset, user-data
+// and conversion buttons join when their commands exist.
+const std::map<Int32, NodeAction>& Buttons() {
+  static const std::map<Int32, NodeAction> buttons = {
+      {474864004, [](GvNode* node) { ShowImageFile(node, FileAction::Open); }},     // image.edit
+      {1444064338, [](GvNode* node) { ShowImageFile(node, FileAction::Reveal); }},  // image.locate
+      {1220773139, ReloadImage},                                                    // image.reload
+      {341852436, [](GvNode* node) { SwapInputs(node, 1145009663, 1145009664); }},  // mix_shader.swap_inputs
+      {1151762919, [](GvNode* node) { SwapInputs(node, 1127531939, 1127531938); }}, // mix_rgba.swap_inputs
+      {832805235, SetContourFilter},                                                // toon.set_contour_filter
+      {279719536, UnsetContourFilter},                                              // toon.unset_contour_filter
+  };
+  return buttons;
+}
+
+// ---- parameter changes
+
+// Locked vectors and pairs: {vector or first of the pair, second of the pair or 0, lock}.
+struct Lock {
+  Int32 first;
+  Int32 second;
+  Int32 lock;
+};
+
+constexpr Lock kLocks[] = {
+    {59289820, 0, 410634883},     // standard.sss_radius
+    {276268506, 0, 830926123},    // standard_surface.subsurface_radius
+    {1261318887, 0, 922439192},   // noise.scale
+    {1349480632, 0, 1261035337},  // cell_noise.scale
+    {153966024, 0, 1936725447},   // triplanar.scale
+    {595700309, 0, 959914880},    // uv_transform.scale_frame
+    {1165373167, 1126237774, 1119996931},  // image.sscale, image.tscale
+};
+
+void ResetMaterialType(GvNode* node, Int32 materialTypeId) {
+  if (OstrelGvShaderNode(node).IsValid()) node->GetOpContainerInstance()->SetInt32(materialTypeId, 0);
+}
+
+const std::map<Int32, std::function<void(OstrelShaderGvOperator&, GvNode*)>>& Reactions() {
+  using Reaction = std::function<void(OstrelShaderGvOperator&, GvNode*)>;
+  auto resetStandard = [](OstrelShaderGvOperator&, GvNode* node) { ResetMaterialType(node, 1630484996); };
+  auto resetOpenPbr = [](OstrelShaderGvOperator&, GvNode* node) { ResetMaterialType(node, 922591039); };
+  static const std::map<Int32, Reaction> reactions = {
+      {OSTREL_SHADER_GV_TYPE,
+       [](OstrelShaderGvOperator& self, GvNode* node) {
+         self.OnShaderTypeChanged(node);
+         RefreshImagePreviewFile(node);
+       }},
+      {kImageFilename, [](OstrelShaderGvOperator&, GvNode* node) { RefreshImagePreviewFile(node); }},
+      // A lobe weight changed by hand: the surface is no longer the preset it was.
+      {1875191464, resetStandard},  // standard_surface.metalness
+      {1053345482, resetStandard},  // standard_surface.transmission
+      {639969601, resetStandard},   // standard_surface.subsurface
+      {1710963383, resetStandard},  // standard_surface.thin_walled
+      {827444681, resetOpenPbr},    // openpbr_surface.base_metalness
+      {1719710686, resetOpenPbr},   // openpbr_surface.transmission_weight
+      {958869429, resetOpenPbr},    // openpbr_surface.subsurface_weight
+      {280139097, resetOpenPbr},    // openpbr_surface.geometry_thin_walled
+  };
+  return reactions;
+}
+
+void CollectNodeAssets(OstrelShaderGvOperator& self, GvNode* node, FileListRequest* request) {
+  const C4DOxShaderInfo* info = self.GetNodeEntryInfo(node);
+  if (!info || !request) return;
+  GVShaderTranslatorUtil* util = self.GetTranslatorUtil();
+  if (info->id != OSTREL_TYPE_IMAGE_SHADER) {
+    util->CollectAssets(node, info->name.c_str(), request);
+    return;
+  }
+  const BaseContainer* data = node->GetOpContainerInstance();
+  const bool timing = data->GetBool(kImageTimingEnable);
+  const Int32 from = data->GetInt32(kImageTimingFrom);
+  const Int32 to = data->GetInt32(kImageTimingTo);
+  std::set<Int32> frames;
+  if (timing && from <= to)
+    for (Int32 frame = from; frame <= to; ++frame) frames.insert(frame);
+  util->CollectFileAssetsForFrames(node, kImageFilename, timing, static_cast<Int32>(PathKind::Image), frames, request);
+}
+
+}  // namespace
+
+Bool OstrelShaderGvOperator::Message(GeListNode* element, Int32 type, void* data) {
+  auto* node = static_cast<GvNode*>(element);
+  if (!node) return OstrelShaderGvOperatorData::Message(element, type, data);
+  switch (type) {
+    case MSG_OSTREL_REQUEST:
+      if (data && static_cast<BaseContainer*>(data)->GetInt32(OSTREL_REQUEST_CODE) == OSTREL_REQUEST_REBUILD_SHADER_NODE)
+        OnShaderTypeChanged(node);
+      break;
+    case MSG_DESCRIPTION_COMMAND: {
+      const auto* command = static_cast<DescriptionCommand*>(data);
+      if (!command || command->_descId.GetDepth() == 0) break;
+      const auto& buttons = Buttons();
+      if (const auto it = buttons.find(command->_descId[0].id); it != buttons.end()) it->second(node);
+      break;
+    }
+    case MSG_DESCRIPTION_POSTSETPARAMETER: {
+      const auto* post = static_cast<DescriptionPostSetValue*>(data);
+      if (!post || !post->descid || post->descid->GetDepth() == 0) break;
+      const Int32 changed = (*post->descid)[0].id;
+      BaseContainer& container = *node->GetOpContainerInstance();
+      for (const Lock& lock : kLocks) {
+        if (lock.second == 0) SyncLockedVector(container, changed, lock.first, lock.lock);
+        else SyncLockedFloatPair(container, changed, lock.first, lock.second, lock.lock);
+      }
+      const auto& reactions = Reactions();
+      if (const auto it = reactions.find(changed); it != reactions.end()) it->second(*this, node);
+      break;
+    }
+    case MSG_COLLECT_FILES: CollectNodeAssets(*this, node, static_cast<FileListRequest*>(data)); break;
+    case MSG_RENAMETEXTURES:
+      if (const C4DOxShaderInfo* info = GetNodeEntryInfo(node))
+        GetTranslatorUtil()->RenameTextures(node, info->name.c_str(), static_cast<RenameTextureMessage*>(data));
+      break;
+    case kResolveAssetReferencesMessage:
+      if (const C4DOxShaderInfo* info = GetNodeEntryInfo(node))
+        GetTranslatorUtil()->LocalizeAssetFilenames(node, info->name.c_str());
+      break;
+    default: break;
+  }
+  return OstrelShaderGvOperatorData::Message(element, type, data);
+}

@@ -1,0 +1,386 @@
+// Upgrade on read: nodes stored by older versions get their values rewritten step by step,
+// from the level their file was written at up to the current one. Each step names the
+// shader it acts on and reads the node's type afresh, so a step that changes the type hands
+// the node to the later steps as its new shader.
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "plugin/colour/ColorSpaceKeywords.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/shadernodes/OstrelShaderGvOperator.h"
+#include "plugin/util/RenderSettingsQueries.h"
+
+namespace {
+
+// Renderer type ids of the shaders the steps name.
+enum : Int32 {
+  kImage = 262700200,
+  kLayer = 265852802,
+  kLayerColor = 664336096,
+  kStandard = 1760354454,
+  kSkin = 2090726458,
+  kHair = 2090320265,
+  kFog = 193491841,
+  kLightDecay = 1978923682,
+  kGobo = 2090299340,
+  kStateFloat = 496708539,
+  kStateInt = 1801928112,
+  kStateVector = 171033160,
+  kAtmosphereVolume = 1941394900,
+  kSky = 193505884,
+  kNoise = 268710787,
+  kXparticles = 206657884,
+  kColorCorrect = 1211336267,
+  kMix = 193499283,
+  kMixRgba = 985644370,
+  kRaySwitch = 1986637314,
+  kRaySwitchShader = 1110196152,
+  kSwitch = 482686839,
+  kSwitchRgba = 1210898450,
+  kNormalMap = 1512478027,
+  kFlakes = 39415621,
+  kAmbientOcclusion = 213691123,
+  kCurvature = 1511995046,
+  kUtility = 1214045817,
+  kStandardSurface = 314733630,
+  kRange = 272956402,
+  kClamp = 255548946,
+  kNormalDisplacement = 1270483482,
+  kVectorDisplacement = 95094768,
+  kAovWriteInt = 1243149505,
+  kAovWriteFloat = 878744470,
+  kAovWriteRgb = 1243139953,
+  kAovWriteRgba = 1926054608,
+  kAovWriteVector = 1683657799,
+  kMixShader = 415397161,
+  kStandardVolume = 1551284909,
+};
+
+constexpr Int32 kAnyShader = 0;
+const Vector kLegacyNodeColor(31.0 / 255.0, 31.0 / 255.0, 31.0 / 255.0);
+
+Int32 Id(const char* name) { return ParamIdHash(name); }
+
+void Scale(BaseContainer& data, Int32 id, Float factor) { data.SetFloat(id, data.GetFloat(id) * factor); }
+
+void SetLegacyColor(GvNode* node) { node->SetParameter(DescID(GV_NODE_COLOR), GeData(kLegacyNodeColor), DESCFLAGS_SET_NONE); }
+
+void SetIfMissing(BaseContainer& data, Int32 id, const GeData& value) {
+  if (!data.GetDataPointer(id)) data.SetData(id, value);
+}
+
+void FillEmptyString(BaseContainer& data, Int32 id, const char* text) {
+  if (data.GetString(id).IsEmpty()) data.SetString(id, String(text));
+}
+
+void StoreUpgradeNotes(BaseContainer& data);
+
+using StepAction = void (*)(GvNode* node, BaseContainer& data);
+
+struct UpgradeStep {
+  Int32 fromLevel;  // the lowest file level the step runs for
+  Int32 toLevel;    // the highest
+  Int32 shader;     // kAnyShader for every node
+  StepAction action;
+};
+
+// Math shaders whose inputs were stored as RGB vectors, with those inputs in order.
+struct MathInputs {
+  Int32 shader;
+  std::vector<const char*> inputs;
+};
+
+const std::vector<MathInputs>& MathShaders() {
+  static const std::vector<MathInputs> rows = {
+      {120491718, {"divide.input1", "divide.input2"}},
+      {193486030, {"add.input1", "add.input2"}},
+      {1196391315, {"subtract.input1", "subtract.input2"}},
+      {1182035717, {"multiply.input1", "multiply.input2"}},
+      {193499019, {"max.input1", "max.input2"}},
+      {193499273, {"min.input1", "min.input2"}},
+      {193498375, {"log.input", "log.base"}},
+      {193502747, {"pow.base", "pow.exponent"}},
+      {238208821, {"modulo.input", "modulo.divisor"}},
+      {2090089129, {"atan.y", "atan.x"}},
+      {182283383, {"reciprocal.input"}},
+      {193485979, {"abs.input"}},
+      {193491058, {"exp.input"}},
+      {265571289, {"negate.input"}},
+      {272956402, {"range.input"}},
+      {275933738, {"trigo.input"}},
+      {824020517, {"fraction.input"}},
+      {1630432639, {"is_finite.input"}},
+      {2090724214, {"sign.input"}},
+      {2090733295, {"sqrt.input"}},
+  };
+  return rows;
+}
+
+void ConvertMathInputs(GvNode*, BaseContainer& data) {
+  const Int32 shader = data.GetInt32(OSTREL_SHADER_GV_TYPE);
+  for (const MathInputs& row : MathShaders())
+    if (row.shader == shader)
+      for (const char* input : row.inputs) ConvertToVColorValue(data, Id(input), OX_TYPE_RGB);
+}
+
+bool IsMathShader(Int32 shader) {
+  for (const MathInputs& row : MathShaders())
+    if (row.shader == shader) return true;
+  return false;
+}
+
+void NormalMapStep(GvNode*, BaseContainer& data) {
+  data.SetVector(2075543287, data.GetVector(237836319));                // input = normal_map
+  data.SetBool(451179179, data.GetInt32(453202402) == 0);               // tangent_space = (mode 0)
+  data.SetBool(974115091, true);                                        // color_to_signed
+  data.SetBool(1308723722, true);                                       // normalize
+  const Bool a = data.GetBool(106512661), b = data.GetBool(106512650), c = data.GetBool(106512645);  // flip r g b
+  const Bool swapRG = data.GetBool(1025314219), swapGB = data.GetBool(1025302235);
+  Bool x = a, y = b, z = c;
+  Int32 order = 0;
+  if (!swapRG && swapGB) y = c, z = b, order = 1;
+  else if (swapRG && !swapGB) x = b, y = a, order = 2;
+  else if (swapRG && swapGB) x = b, y = c, z = a, order = 3;
+  data.SetBool(2113820040, x);
+  data.SetBool(2113820041, y);
+  data.SetBool(2113820042, z);
+  data.SetInt32(2068297611, order);
+}
+
+void CopyAovName(GvNode*, BaseContainer& data, const char* entry) {
+  data.SetString(OSTREL_SHADER_GV_LAST_AOV_NAME, data.GetString(ParamIdHash(std::string(entry) + ".aov_name")));
+}
+
+// The steps in table order. Ids are the name hashes of "<entry>.<parameter>".
+const std::vector<UpgradeStep>& Steps() {
+  static const std::vector<UpgradeStep> steps = {
+      // 1: image file names were stored as texts.
+      {INT_MIN, 1000001, kAnyShader,
+       [](GvNode* node, BaseContainer& data) {
+         const String path = data.GetString(1737748425);
+         if (!path.IsEmpty()) node->SetParameter(DescID(1737748425), GeData(Filename(path)), DESCFLAGS_SET_NONE);
+       }},
+      // 2: blend mode 6 became 17.
+      {INT_MIN, 1000005, kLayerColor,
+       [](GvNode*, BaseContainer& data) {
+         for (Int32 n = 0; n < 8; ++n) {
+           const Int32 id = 1368714047 - n * 39135393;
+           if (data.GetInt32(id) == 6) data.SetInt32(id, 17);
+         }
+       }},
+      // 3: math inputs became vertex-colour values (every math shader, see MathShaders).
+      {INT_MIN, 1000006, kAnyShader,
+       [](GvNode* node, BaseContainer& data) {
+         if (IsMathShader(data.GetInt32(OSTREL_SHADER_GV_TYPE))) ConvertMathInputs(node, data);
+       }},
+      // 4: default SSS AOV names.
+      {INT_MIN, 1000008, kStandard,
+       [](GvNode*, BaseContainer& data) {
+         FillEmptyString(data, 473414940, "direct_sss");
+         FillEmptyString(data, 1869127149, "indirect_sss");
+       }},
+      {INT_MIN, 1000008, kSkin,
+       [](GvNode*, BaseContainer& data) {
+         FillEmptyString(data, 1012616128, "direct_sss");
+         FillEmptyString(data, 954289609, "indirect_sss");
+       }},
+      // 5: fog distances from metres to centimetres.
+      {INT_MIN, 1000014, kFog,
+       [](GvNode*, BaseContainer& data) {
+         Scale(data, 745456250, 100.0);
+         Scale(data, 826525480, 100.0);
+         data.SetVector(256940455, data.GetVector(256940455) * 100.0);
+       }},
+      // 6: the image preview follows the file.
+      {INT_MIN, 1000019, kImage, [](GvNode* node, BaseContainer&) { RefreshImagePreviewFile(node); }},
+      // 7: layers got an on switch.
+      {INT_MIN, 1000020, kLayer,
+       [](GvNode*, BaseContainer& data) {
+         for (Int32 n = 0; n < 8; ++n) data.SetBool(1838772901 - n * 1089, true);
+       }},
+      {INT_MIN, 1000020, kLayerColor,
+       [](GvNode*, BaseContainer& data) {
+         for (Int32 n = 0; n < 8; ++n) data.SetBool(907864455 - n * 1089, true);
+       }},
+      // 8: light decay distances to centimetres.
+      {INT_MIN, 1000021, kLightDecay,
+       [](GvNode*, BaseContainer& data) {
+         for (Int32 id : {168990397, 1940255372, 2059969514, 2036895}) Scale(data, id, 100.0);
+       }},
+      // 9: renamed and renumbered parameters.
+      {INT_MIN, 1000099, kGobo,
+       [](GvNode*, BaseContainer& data) {
+         data.SetFloat(1175147445, data.GetFloat(502990508));
+         data.SetFloat(1214282838, data.GetFloat(502990507));
+         data.SetInt32(1656186201, data.GetInt32(1330447142));
+         data.SetInt32(1655000280, data.GetInt32(1330447143));
+       }},
+      {INT_MIN, 1000099, kHair,
+       [](GvNode*, BaseContainer& data) {
+         data.SetFloat(1502665033, data.GetFloat(1637790337));
+         data.SetFloat(257302725, data.GetFloat(1787493777));
+       }},
+      {INT_MIN, 1000099, kStateFloat,
+       [](GvNode*, BaseContainer& data) {
+         const Int32 v = data.GetInt32(1730676143);
+         if (v == 2) data.SetInt32(1730676143, 4);
+         else if (v >= 4 && v <= 8) data.SetInt32(1730676143, v + 1);
+       }},
+      {INT_MIN, 1000099, kStateInt,
+       [](GvNode*, BaseContainer& data) {
+         const Int32 v = data.GetInt32(1779117084);
+         if (v > 4) data.SetInt32(1779117084, v - 2);
+       }},
+      {INT_MIN, 1000099, kStateVector,
+       [](GvNode*, BaseContainer& data) {
+         const Int32 v = data.GetInt32(623926196);
+         if (v > 11) data.SetInt32(623926196, v - 1);
+       }},
+      {INT_MIN, 1000099, kAtmosphereVolume,
+       [](GvNode*, BaseContainer& data) {
+         data.SetFloat(2088653378, data.GetFloat(1958270366));
+         data.SetInt32(171996105, data.GetInt32(302379117));
+         data.SetFloat(197575784, static_cast<Float>(data.GetInt32(1566195388)));
+         data.SetFloat(1503820750, static_cast<Float>(data.GetInt32(669469994)));
+         data.SetFloat(1543056813, data.GetFloat(382036655));
+         data.SetFloat(2079945008, data.GetFloat(1318597292));
+         data.SetFloat(184550583, data.GetFloat(292999281));
+         data.SetVector(533200988, data.GetVector(301149768));
+         data.SetVector(940988696, data.GetVector(458242492));
+       }},
+      {INT_MIN, 1000099, kSky, [](GvNode*, BaseContainer& data) { ConvertLegacyVisibilityParams(data); }},
+      {INT_MIN, 1000099, kNoise, [](GvNode*, BaseContainer& data) { data.SetVector(714613506, Vector(1.0)); }},
+      {INT_MIN, 1000099, kXparticles,
+       [](GvNode*, BaseContainer& data) {
+         data.SetInt32(Id("xparticles.channel"), data.GetInt32(Id("xparticles.color_channel")));
+       }},
+      {INT_MIN, 1000099, kColorCorrect,
+       [](GvNode*, BaseContainer& data) {
+         ConvertToVColorValue(data, 797267837, OX_TYPE_FLOAT);
+         ConvertToVColorValue(data, 1481060236, OX_TYPE_FLOAT);
+       }},
+      // 10: replaced shaders.
+      {INT_MIN, 1000100, kMix,
+       [](GvNode*, BaseContainer& data) {
+         data.SetInt32(OSTREL_SHADER_GV_TYPE, kMixRgba);
+         if (const GeData* input1 = data.GetDataPointer(1174295714)) data.SetData(Id("mix_rgba.input1"), GeData(*input1));
+         if (const GeData* input2 = data.GetDataPointer(1174295715)) data.SetData(Id("mix_rgba.input2"), GeData(*input2));
+         data.SetFloat(Id("mix_rgba.mix"), data.GetFloat(942687953));
+       }},
+      {INT_MIN, 1000100, kRaySwitch, [](GvNode*, BaseContainer& data) { data.SetInt32(OSTREL_SHADER_GV_TYPE, kRaySwitchShader); }},
+      // 11: renamed image parameters, the RGBA switch and the new normal map.
+      {INT_MIN, 1000101, kImage,
+       [](GvNode*, BaseContainer& data) {
+         data.SetBool(1878757686, data.GetBool(646393555));
+         data.SetVector(1758127714, data.GetVector(1820331643));
+         data.SetString(868305056, String("auto"));
+       }},
+      {INT_MIN, 1000101, kSwitch,
+       [](GvNode*, BaseContainer& data) {
+         data.SetInt32(OSTREL_SHADER_GV_TYPE, kSwitchRgba);
+         data.SetInt32(1191280648, data.GetInt32(623110371));
+         // Input i goes to switch_rgba's input i, as stored files of this level expect.
+         char from[32];
+         char to[32];
+         for (Int32 i = 1; i <= 20; ++i) {
+           std::snprintf(from, sizeof from, "switch.input%d", i);
+           std::snprintf(to, sizeof to, "switch_rgba.input%d", i);
+           data.SetVector(Id(to), data.GetVector(Id(from)));
+         }
+       }},
+      {INT_MIN, 1000101, kNormalMap, NormalMapStep},
+      // 12: colour-correct values stored as RGB vectors by these levels only.
+      {1000101, 1000105, kColorCorrect,
+       [](GvNode*, BaseContainer& data) {
+         ConvertToVColorValue(data, 797267837, OX_TYPE_RGB);
+         ConvertToVColorValue(data, 1481060236, OX_TYPE_RGB);
+       }},
+      // 13: the legacy surface shaders.
+      {INT_MIN, 1000105, kStandard, [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), StoreUpgradeNotes(data); }},
+      {INT_MIN, 1000105, kHair, [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), StoreUpgradeNotes(data); }},
+      {INT_MIN, 1000105, kSkin, [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), StoreUpgradeNotes(data); }},
+      // 14 to 18.
+      {INT_MIN, 1000107, kNormalMap, [](GvNode*, BaseContainer& data) { data.SetFloat(2098661928, 1.0); }},
+      {INT_MIN, 1000109, kFlakes,
+       [](GvNode*, BaseContainer& data) {
+         const Float scale = data.GetFloat(1832700847);
+         data.SetFloat(1832700847, scale == 0.0 ? 10.0 : 1.0 / scale);
+       }},
+      {INT_MIN, 1000119, kLayer, [](GvNode* node, BaseContainer&) { SetLegacyColor(node); }},
+      {INT_MIN, 1000119, kLayerColor, [](GvNode* node, BaseContainer&) { SetLegacyColor(node); }},
+      {INT_MIN, 1000123, kAmbientOcclusion,
+       [](GvNode*, BaseContainer& data) {
+         Scale(data, 2011353746, 100.0);
+         Scale(data, 1189553089, 100.0);
+       }},
+      {INT_MIN, 1000123, kCurvature, [](GvNode*, BaseContainer& data) { Scale(data, 590516420, 100.0); }},
+      {INT_MIN, 1000123, kUtility, [](GvNode*, BaseContainer& data) { Scale(data, 534172319, 100.0); }},
+      {INT_MIN, 1000124, kStandardSurface,
+       [](GvNode*, BaseContainer& data) {
+         SetIfMissing(data, 403520543, GeData(Float(0.0)));
+         SetIfMissing(data, 187686205, GeData(Vector(1.0)));
+         SetIfMissing(data, 589089308, GeData(Float(0.3)));
+       }},
+      {INT_MIN, 1000124, kRange,
+       [](GvNode*, BaseContainer& data) {
+         SetIfMissing(data, 2140585010, GeData(Float(1.0)));
+         SetIfMissing(data, 1070806273, GeData(Float(0.5)));
+         SetIfMissing(data, 1852689633, GeData(Float(0.5)));
+         SetIfMissing(data, 1852518401, GeData(Float(0.5)));
+       }},
+      {INT_MIN, 1000124, kClamp, [](GvNode*, BaseContainer& data) { SetIfMissing(data, 771344508, GeData(Vector(1.0))); }},
+      // 19: kinds the material-level upgrade converts.
+      {INT_MIN, 1000130, kXparticles,
+       [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), data.SetBool(OSTREL_SHADER_GV_LEGACY, true); }},
+      {INT_MIN, 1000130, kNormalDisplacement,
+       [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), data.SetBool(OSTREL_SHADER_GV_LEGACY, true); }},
+      {INT_MIN, 1000130, kVectorDisplacement,
+       [](GvNode* node, BaseContainer& data) { SetLegacyColor(node), data.SetBool(OSTREL_SHADER_GV_LEGACY, true); }},
+      // 20: AOV-write shaders remember their AOV name.
+      {INT_MIN, 1000138, kAovWriteInt, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_int"); }},
+      {INT_MIN, 1000138, kAovWriteFloat, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_float"); }},
+      {INT_MIN, 1000138, kAovWriteRgb, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_rgb"); }},
+      {INT_MIN, 1000138, kAovWriteRgba, [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_rgba"); }},
+      {INT_MIN, 1000138, kAovWriteVector,
+       [](GvNode* node, BaseContainer& data) { CopyAovName(node, data, "aov_write_vector"); }},
+      // 21 to 24.
+      {INT_MIN, 1000143, kMixShader, [](GvNode*, BaseContainer& data) { data.SetBool(2035598873, true); }},
+      {INT_MIN, 1000150, kImage, [](GvNode* node, BaseContainer&) { UpgradeLegacyColorSpace(node, 868305056); }},
+      {INT_MIN, 1000155, kStandardVolume, [](GvNode*, BaseContainer& data) { data.SetFloat(1318364237, 1.0); }},
+      {INT_MIN, 1000165, kStandardVolume,
+       [](GvNode*, BaseContainer& data) {
+         data.SetFloat(326694647, 0.0);
+         data.SetFloat(446401013, 0.15);
+         data.SetFloat(446572245, 0.5);
+         data.SetFloat(2110655756, 0.0);
+         data.SetFloat(1230146578, 0.15);
+         data.SetFloat(1230317810, 0.5);
+       }},
+  };
+  return steps;
+}
+
+void StoreUpgradeNotes(BaseContainer& data) {
+  for (Int32 id : {OSTREL_SHADER_GV_NOTE_STANDARD, OSTREL_SHADER_GV_NOTE_HAIR, OSTREL_SHADER_GV_NOTE_SKIN})
+    data.SetString(id, UpgradeNoteText(id));
+}
+
+}  // namespace
+
+Bool OstrelShaderGvOperator::Read(GeListNode* element, HyperFile* hf, Int32 level) {
+  auto* node = static_cast<GvNode*>(element);
+  if (node) {
+    BaseContainer& data = *node->GetOpContainerInstance();
+    for (const UpgradeStep& step : Steps()) {
+      if (level < step.fromLevel || level > step.toLevel) continue;
+      if (step.shader != kAnyShader && data.GetInt32(OSTREL_SHADER_GV_TYPE) != step.shader) continue;
+      step.action(node, data);
+    }
+    // Choosing the type a stored node already has keeps its values.
+    if (!data.GetDataPointer(OSTREL_SHADER_GV_APPLIED_TYPE))
+      data.SetInt32(OSTREL_SHADER_GV_APPLIED_TYPE, data.GetInt32(OSTREL_SHADER_GV_TYPE));
+  }
+  return OstrelShaderGvOperatorData::Read(element, hf, level);
+}

@@ -1,0 +1,237 @@
+// The shader graph node base through the generic renderer shader node: defaults of a new
+// node, identity, title and colour, the upgrade every node shares, the description with its
+// help button, and the private requests.
+#include "ShaderGraphNodeFixture.h"
+
+#include "plugin/customgui/OstrelImgPreviewData.h"
+#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
+#include "plugin/util/ContainerCustomData.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+using GraphNode = ShaderGraphNodeTest;
+
+TEST_F(GraphNode, NewNodeIsAChoosableStandardSurfaceWithEveryShadersDefaults) {
+  GvNode* node = master->CreateNode(master->GetRoot(), kOstrelShaderNodeId);
+  ASSERT_NE(node, nullptr);
+  const BaseContainer& data = Data(node);
+  EXPECT_EQ(data.GetInt32(200), 314733630);
+  EXPECT_TRUE(data.GetBool(201));
+  EXPECT_TRUE(data.GetBool(999));
+  EXPECT_EQ(Op(node)->GetNodeEntryName(node), String("standard_surface"));
+  EXPECT_NEAR(data.GetFloat(Id("standard_surface.base")), 0.8, 1e-6) << "its own entry's defaults";
+  EXPECT_NEAR(data.GetFloat(Id("openpbr_surface.coat_ior")), 1.6, 1e-6) << "and every other shader's";
+  EXPECT_EQ(data.GetVector(276268506), Vector(1.0)) << "its own entry's default comes after the fixed (10, 10, 10)";
+  EXPECT_TRUE(data.GetString(912992304).GetUtf8().rfind("There's no guarantee that the look is preserved in all", 0) == 0);
+  EXPECT_TRUE(data.GetString(2089207683).GetUtf8().rfind("It is not possible to directly map hair", 0) == 0);
+  EXPECT_TRUE(data.GetString(788124556).GetUtf8().find("multiple layer skin controls.") != std::string::npos);
+  const auto* preview = static_cast<const OstrelImgPreviewData*>(GetContainerCustomData(data, 581942520, 1037732));
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(preview->file.GetString().IsEmpty());
+
+  // The fixed defaults written after the entries' own.
+  struct Fixed {
+    Int32 id;
+    GeData value;
+  };
+  const Fixed fixed[] = {
+      {13000, GeData(Vector(0.0))},        {13001, GeData(Vector(1.0))},         {59289820, GeData(Vector(10.0))},
+      {410634883, GeData(true)},           {830926123, GeData(true)},
+      {1630484996, GeData(Int32(1))},      {749466294, GeData(Int32(0))},        {922591039, GeData(Int32(1))},
+      {406638633, GeData(Int32(0))},       {1523816759, GeData(Int32(0))},       {922439192, GeData(true)},
+      {1261035337, GeData(true)},          {1936725447, GeData(true)},           {595700309, GeData(Vector(1.0))},
+      {959914880, GeData(true)},           {1119996931, GeData(true)},           {682337404, GeData(false)},
+      {1466813474, GeData(Int32(0))},      {100797179, GeData(Int32(1))},        {1466565553, GeData(Int32(0))},
+      {1527657856, GeData(Int32(0))},      {1126913402, GeData(Float(30.0))},    {1159030922, GeData(Int32(0))},
+      {99887767, GeData(true)},
+  };
+  for (const Fixed& row : fixed) EXPECT_EQ(data.GetData(row.id), row.value) << row.id;
+  EXPECT_DOUBLE_EQ(data.GetTime(1746960354).Get(), 0.0);
+  EXPECT_DOUBLE_EQ(data.GetTime(1926253907).Get(), 5.0);
+  EXPECT_EQ(data.GetTime(1926253907).GetDenominator(), 30.0);
+}
+
+TEST_F(GraphNode, NodesMadeWhileTheNetworkIsCopiedGetNoDefaults) {
+  GVShaderTranslatorUtil* util = SharedGVShaderTranslatorUtil();
+  util->SetApplyDefaults(false);
+  GvNode* copy = master->CreateNode(master->GetRoot(), kOstrelShaderNodeId);
+  util->SetApplyDefaults(true);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(Data(copy).GetBool(999));
+  EXPECT_EQ(Data(copy).GetDataPointer(Id("standard_surface.base")), nullptr);
+}
+
+TEST_F(GraphNode, RendererTypeCodesMapToPortDataTypes) {
+  const std::pair<Int32, Int32> cases[] = {
+      {0, 15}, {1, 15}, {2, 15}, {3, 400006001}, {4, 19}, {5, 23}, {6, 23}, {7, 23}, {8, 23}, {9, 23},
+      {10, 130}, {11, 23}, {12, 23}, {13, 23}, {14, 25}, {15, 15}, {16, 1038804}, {17, 23}, {255, 23}, {-1, 23},
+  };
+  for (const auto& [code, type] : cases) EXPECT_EQ(RendererTypeToPortDataType(code), type) << code;
+  EXPECT_EQ(Op(Node("image"))->GetOutputDataType(Node("image")), 23);
+  EXPECT_EQ(Op(Node("standard_surface"))->GetOutputDataType(Node("standard_surface")), 1038804);
+  GvNode* unknown = Node("no_such_shader");
+  EXPECT_EQ(Op(unknown)->GetOutputType(unknown), 255);
+  EXPECT_EQ(Op(unknown)->GetOutputDataType(unknown), 23);
+}
+
+TEST_F(GraphNode, TitleNamesTheEntryByItsMenuName) {
+  struct Case {
+    const char* entry;
+    const char* name;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"noise", "Bricks", "Bricks (Noise)"},               // the label stands in for the name
+      {"image", "Photo", "Photo (image)"},
+      {"no_such_shader", "Bricks", "Bricks"},              // no entry: the name alone
+      {"image", "", "Ostrel Shader (image)"},              // no name: the type name
+  };
+  for (const Case& c : cases) {
+    GvNode* node = Node(c.entry, c.name);
+    EXPECT_EQ(Op(node)->GetTitle(node).GetUtf8(), c.title) << c.entry;
+  }
+  GvNode* image = Node("image");
+  EXPECT_EQ(Op(image)->GetText(image), String("Ostrel Shader"));
+  EXPECT_EQ(Op(image)->GetShaderName(image), String("image"));
+  EXPECT_EQ(Op(image)->GetShaderTypeId(image), 262700200);
+}
+
+TEST_F(GraphNode, ColourComesFromTheEntryOrIsTheFixedGrey) {
+  GvNode* unknown = Node("no_such_shader");
+  GeData colour;
+  ASSERT_TRUE(unknown->GetParameter(DescID(GV_NODE_COLOR), colour));
+  EXPECT_EQ(colour.GetVector(), Vector(97.0 / 255.0, 98.0 / 255.0, 100.0 / 255.0)) << "request 1074 colours the node";
+  GvNode* image = Node("image");
+  ASSERT_TRUE(image->GetParameter(DescID(GV_NODE_COLOR), colour));
+  EXPECT_EQ(colour.GetVector(), Op(image)->GetNodeColor(image));
+}
+
+TEST_F(GraphNode, ReadOfOldFilesNamesEmptyAovsAndMarksUniqueIds) {
+  GvNode* node = Node("legacy_aov_shader");
+  Data(node).SetString(Id("legacy_aov_shader.AOV_diffuse"), String("mine"));
+  ASSERT_TRUE(host_testing::ReadGvNodeAtLevel(node, 1000011));
+  EXPECT_EQ(Data(node).GetString(Id("legacy_aov_shader.aov_specular")), String("specular"));
+  EXPECT_EQ(Data(node).GetString(Id("legacy_aov_shader.AOV_diffuse")), String("mine")) << "a value stays";
+  EXPECT_EQ(Data(node).GetString(Id("legacy_aov_shader.aov_unknown_thing")), String()) << "no such AOV";
+
+  GvNode* later = Node("legacy_aov_shader");
+  ASSERT_TRUE(host_testing::ReadGvNodeAtLevel(later, 1000012));
+  EXPECT_EQ(Data(later).GetString(Id("legacy_aov_shader.aov_specular")), String());
+
+  for (const auto& [level, marked] : {std::pair{1000122, false}, {1000123, true}, {1000125, true}, {1000126, false}}) {
+    GvNode* stored = Node("image");
+    ASSERT_TRUE(host_testing::ReadGvNodeAtLevel(stored, level));
+    EXPECT_EQ(Data(stored).GetInt32(1041639), marked ? 1 : 0) << level;
+  }
+}
+
+TEST_F(GraphNode, HelpButtonOpensOnlyWebAddresses) {
+  GvNode* image = Node("image");
+  OwnedDescription description;
+  ASSERT_TRUE(image->GetDescription(description, DESCFLAGS_DESC_NONE));
+  const BaseContainer* group = description->GetParameterI(DescID(198));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetString(DESC_NAME), String("Help"));
+  const BaseContainer* button = description->GetParameterI(DescID(199));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->GetId(), 1001053);
+  EXPECT_TRUE(button->GetBool(1651864692));
+  EXPECT_EQ(button->GetInt32(1768124209), 1039067);
+  EXPECT_EQ(button->GetInt32(1936292453), 32);
+  EXPECT_TRUE(button->GetBool(32));
+  Press(image, 199);
+  EXPECT_EQ(hosttest::OpenedAddresses(), std::vector<std::string>{"https://example.org/image"});
+
+  // An address that is no web address is not handed to the system.
+  GvNode* flat = Node("flat");
+  ASSERT_TRUE(flat->GetDescription(description, DESCFLAGS_DESC_NONE));
+  ASSERT_NE(description->GetParameterI(DescID(199)), nullptr);
+  Press(flat, 199);
+  EXPECT_EQ(hosttest::OpenedAddresses().size(), 1u);
+
+  GvNode* noise = Node("noise");
+  ASSERT_TRUE(noise->GetDescription(description, DESCFLAGS_DESC_NONE));
+  EXPECT_EQ(description->GetParameterI(DescID(198)), nullptr) << "no address, no help group";
+  Press(noise, 199);
+  EXPECT_EQ(hosttest::OpenedAddresses().size(), 1u);
+}
+
+TEST_F(GraphNode, DescriptionShowsTheEntryAndTheTypeChoiceWhileItMayBeChosen) {
+  GvNode* node = master->CreateNode(master->GetRoot(), kOstrelShaderNodeId);
+  OwnedDescription description;
+  ASSERT_TRUE(node->GetDescription(description, DESCFLAGS_DESC_NONE));
+  EXPECT_NE(description->GetParameterI(DescID(Id("standard_surface.base_color"))), nullptr);
+  const BaseContainer* type = description->GetParameterI(DescID(200));
+  ASSERT_NE(type, nullptr);
+  EXPECT_FALSE(type->GetBool(DESC_HIDE));
+  EXPECT_EQ(type->GetContainer(DESC_CYCLE).GetString(262700200), String("image"));
+
+  GvNode* chosen = Node("image");
+  EXPECT_FALSE(Data(chosen).GetBool(201)) << "a node made for a type keeps it";
+  ASSERT_TRUE(chosen->GetDescription(description, DESCFLAGS_DESC_NONE));
+  EXPECT_TRUE(description->GetParameterI(DescID(200))->GetBool(DESC_HIDE));
+  EXPECT_NE(description->GetParameterI(DescID(Id("image.filename"))), nullptr);
+  EXPECT_EQ(description->GetParameterI(DescID(Id("standard_surface.base_color"))), nullptr);
+}
+
+TEST_F(GraphNode, EachParameterChangeTellsTheMaterialOnce) {
+  GvNode* node = Node("image");
+  const int before = shader_doubles::NodeChangedRequests();
+  const UInt32 dirty = node->GetDirty(DIRTYFLAGS_DESCRIPTION);
+  SetByUser(node, Id("image.sscale"), GeData(2.0));
+  EXPECT_EQ(shader_doubles::NodeChangedRequests(), before + 1);
+  EXPECT_GT(node->GetDirty(DIRTYFLAGS_DESCRIPTION), dirty);
+
+  // Outside a network there is nobody to tell.
+  GvNode* loose = master->AllocNode(kOstrelShaderNodeId);
+  ASSERT_NE(loose, nullptr);
+  SetByUser(loose, Id("image.sscale"), GeData(2.0));
+  EXPECT_EQ(shader_doubles::NodeChangedRequests(), before + 1);
+  BaseList2D* element = loose;
+  BaseList2D::Free(element);
+}
+
+TEST_F(GraphNode, AnswersTheNetworkRequests) {
+  GvNode* node = Node("standard_surface", "Skin");
+  BaseContainer answer = Request(node, OSTREL_REQUEST_SHADER_TYPE);
+  EXPECT_EQ(answer.GetInt32(OSTREL_REQUEST_ANSWER1), 314733630);
+  EXPECT_EQ(answer.GetString(OSTREL_REQUEST_ANSWER2), String("standard_surface"));
+  EXPECT_EQ(Request(node, OSTREL_REQUEST_RESOLVE_NODE).GetVoid(OSTREL_REQUEST_ANSWER1), node);
+  EXPECT_EQ(Request(node, OSTREL_REQUEST_NODE_OBJECT).GetVoid(OSTREL_REQUEST_ANSWER1), node);
+  EXPECT_EQ(OstrelShaderNetwork::ResolveGvReference(node), node);
+
+  BaseContainer unknown = Request(node, 1004);
+  EXPECT_EQ(unknown.GetCount(), 1) << "only the code: another request is left alone";
+
+  // The input menu for a closure value: non-closure inputs are offered disabled.
+  BaseContainer arguments;
+  arguments.SetBool(OSTREL_REQUEST_ARG1, true);
+  arguments.SetInt32(OSTREL_REQUEST_ARG2, kClosureDataTypeId);
+  const BaseContainer menu = Request(node, OSTREL_REQUEST_INPUT_MENU, arguments).GetContainer(OSTREL_REQUEST_ANSWER1);
+  EXPECT_EQ(menu.GetString(2), String("<select Skin input>"));
+  ASSERT_NE(menu.GetDataPointer(0), nullptr);
+  EXPECT_EQ(menu.GetString(0), String());
+  bool found = false;
+  for (Int32 i = 0; i < menu.GetCount(); ++i) {
+    const GeData* item = menu.GetIndexData(i);
+    if (item->GetType() == DA_CONTAINER)
+      found |= item->GetContainer()->GetString(Id("standard_surface.base_color")) == String("Base color&d&");
+    else
+      found |= menu.GetIndexId(i) == Id("standard_surface.base_color") && item->GetString() == String("Base color&d&");
+  }
+  EXPECT_TRUE(found) << "base_color listed under its port id, marked disabled";
+
+  // A new image shader on an input, connected to it.
+  BaseContainer image;
+  image.SetInt32(OSTREL_REQUEST_ARG1, Id("standard_surface.base_color"));
+  image.SetFilename(OSTREL_REQUEST_ARG2, Filename("/textures/wood.png"));
+  BaseList2D* created = Request(node, OSTREL_REQUEST_CREATE_IMAGE_NODE, image).GetLink(OSTREL_REQUEST_ANSWER1, doc);
+  ASSERT_NE(created, nullptr);
+  GvNode* source = nullptr;
+  GvPort* port = nullptr;
+  OstrelShaderNetwork::GetGvInputSource(node, Id("standard_surface.base_color"), source, port);
+  EXPECT_EQ(source, created);
+}
+
+}  // namespace
