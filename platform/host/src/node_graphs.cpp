@@ -67,6 +67,20 @@ bool operator==(const DataDictionary& a, const DataDictionary& b) {
   return *a._entries == *b._entries;
 }
 
+namespace {
+
+// Struct data types registered at run time, by id.
+struct RegisteredDataTypes {
+  std::mutex mutex;
+  std::map<Id, std::vector<DataTypeMember>> types;
+};
+RegisteredDataTypes& TheRegisteredDataTypes() {
+  static RegisteredDataTypes registered;
+  return registered;
+}
+
+}  // namespace
+
 Result<DataType> FindDataType(const Id& id) {
   const DataType* known[] = {&GetDataType<bool>(),     &GetDataType<Int32>(),      &GetDataType<Int64>(),
                              &GetDataType<Float64>(),  &GetDataType<Color>(),      &GetDataType<ColorA>(),
@@ -76,7 +90,45 @@ Result<DataType> FindDataType(const Id& id) {
                              &GetDataType<ElementLink>(), &GetDataType<NodePath>(), &GetDataType<DataDictionary>()};
   for (const DataType* type : known)
     if (type->GetId() == id) return *type;
+  RegisteredDataTypes& registered = TheRegisteredDataTypes();
+  std::lock_guard lock(registered.mutex);
+  if (registered.types.count(id)) return DataType(id);
   return Error(String("No data type is registered under ") + id.ToString());
+}
+
+Result<RegistrationHandle> RegisterDataType(const Id& id, std::vector<DataTypeMember> members) {
+  if (id.IsEmpty()) return Error(String("Illegal argument: a data type needs an id"));
+  if (FindDataType(id)) return Error(String("Illegal argument: a data type is already registered under ") + id.ToString());
+  RegisteredDataTypes& registered = TheRegisteredDataTypes();
+  std::lock_guard lock(registered.mutex);
+  registered.types[id] = std::move(members);
+  return RegistrationHandle([id] {
+    RegisteredDataTypes& types = TheRegisteredDataTypes();
+    std::lock_guard release(types.mutex);
+    types.types.erase(id);
+  });
+}
+
+Result<Data> MakeStructData(const Id& type, const DataDictionary& members) {
+  std::vector<DataTypeMember> layout;
+  {
+    RegisteredDataTypes& registered = TheRegisteredDataTypes();
+    std::lock_guard lock(registered.mutex);
+    const auto it = registered.types.find(type);
+    if (it == registered.types.end()) return Error(String("Illegal argument: data type ") + type.ToString() + String(" not registered"));
+    layout = it->second;
+  }
+  StructValue value{type, {}};
+  Int given = 0;
+  for (const DataTypeMember& member : layout) {
+    const Data* data = members.Find(member.name);
+    if (!data) continue;
+    if (data->IsPopulated() && !(data->GetType() == member.type)) return DataTypeError(data->GetType(), member.type);
+    value.members.Set(member.name, *data);
+    ++given;
+  }
+  if (given != members.GetCount()) return Error(String("Illegal argument: a member is not part of ") + type.ToString());
+  return Data(value);
 }
 
 DataType Data::GetType() const {
@@ -84,6 +136,7 @@ DataType Data::GetType() const {
       [](const auto& value) -> DataType {
         using T = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<T, std::monostate>) return DataType();
+        else if constexpr (std::is_same_v<T, StructValue>) return DataType(value.type);
         else return GetDataType<T>();
       },
       _value);

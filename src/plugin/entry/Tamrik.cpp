@@ -35,6 +35,7 @@
 #include "plugin/dialog/OstrelAOVDialog.h"
 #include "plugin/dialog/OstrelAboutDialog.h"
 #include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/customgui/OstrelNodeDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/ModuleManager.h"
@@ -152,6 +153,7 @@ bool InitializeSystem() {
   RegisterRootPortDataTypes();
   RegisterOperatorRootPortDataType();
   RegisterOstrelDataTypes();
+  RegisterNodeSpaceDataTypes();
   RegisterOstrelColorSpaceCustomGui();
   RegisterOstrelComboPopupCustomGui();
   return true;
@@ -303,4 +305,5 @@ void PluginEnd() {
   OstrelIprWindow::DestroyInstance();
   IPRenderer::DestroyInstance();
   FreeAovDialog();
+  FreeNodeSpaceDataTypes();
 }

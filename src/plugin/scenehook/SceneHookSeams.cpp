@@ -6,8 +6,6 @@ void ClearProceduralCache() { GetProceduralCache().Clear(); }
 void ClearSubstanceTextureCache() {}
 void ConvertLegacyDenoiserAovs(BaseDocument*) {}
 void ConvertDocumentTextOverlay(BaseDocument*) {}
-void NodeMaterialPortQuery(BaseContainer&) {}
-void NodeMaterialPortUpdate(BaseContainer&) {}
 void RegisterAovWriteShaderAov(OstrelShaderNode*) {}
 void OpenShaderNetworkEditor(BaseList2D*, GvNodeMaster*) {}
 void DrawSkyViewport(BaseObject*, BaseDraw*, BaseDrawHelp*) {}

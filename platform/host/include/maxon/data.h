@@ -4,11 +4,13 @@
 #include <map>
 #include <memory>
 #include <variant>
+#include <vector>
 
 #include "c4d_math.h"
 #include "c4d_types.h"
 #include "maxon/id.h"
 #include "maxon/nodepath.h"
+#include "maxon/registration.h"
 #include "maxon/result.h"
 #include "maxon/url.h"
 
@@ -56,6 +58,14 @@ private:
   std::shared_ptr<const std::map<Id, Data>> _entries;
 };
 
+// A value of a struct data type registered at run time (RegisterDataType): the type's id
+// and its members by name.
+struct StructValue {
+  Id type;
+  DataDictionary members;
+  friend bool operator==(const StructValue&, const StructValue&) = default;
+};
+
 // A data type, named by its Id.
 class DataType {
 public:
@@ -99,12 +109,26 @@ public:
 
 private:
   std::variant<std::monostate, bool, Int32, Int64, Float64, Color, ColorA, Vector, Vector2d, Matrix, String, Url,
-               TimeValue, Id, AssetIdWithVersion, ElementLink, NodePath, DataDictionary>
+               TimeValue, Id, AssetIdWithVersion, ElementLink, NodePath, DataDictionary, StructValue>
       _value;
 };
 
-// The data type registered under an id (the types above); an error when there is none.
+// The data type registered under an id (the types above and those registered at run time);
+// an error when there is none.
 Result<DataType> FindDataType(const Id& id);
+
+// One member of a struct data type.
+struct DataTypeMember {
+  Id name;
+  DataType type;
+};
+// Registers a struct data type under id in the registry "net.maxon.registry.datatypes"
+// (an empty member list makes an empty struct); releasing the handle unregisters it. An
+// error when the id is taken.
+Result<RegistrationHandle> RegisterDataType(const Id& id, std::vector<DataTypeMember> members);
+// A value of a registered struct type. Members not given take an empty value; a member the
+// type lacks, or one of another type, is an error, as is a type that is not registered.
+Result<Data> MakeStructData(const Id& type, const DataDictionary& members);
 
 // The type error of a value read as another type.
 Error DataTypeError(const DataType& stored, const DataType& wanted);
