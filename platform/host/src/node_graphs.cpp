@@ -44,6 +44,9 @@ template <> const DataType& GetDataType<ElementLink>() {
   return TypeNamed<ElementLink>("net.maxon.parametrictype.cowreference<net.maxon.interface.baselink>");
 }
 template <> const DataType& GetDataType<NodePath>() { return TypeNamed<NodePath>("net.maxon.graph.nodepath"); }
+template <> const DataType& GetDataType<GraphModelValue>() {
+  return TypeNamed<GraphModelValue>("net.maxon.graph.graphmodelref");
+}
 template <> const DataType& GetDataType<DataDictionary>() {
   return TypeNamed<DataDictionary>("net.maxon.datatype.datadictionary");
 }
@@ -87,7 +90,8 @@ Result<DataType> FindDataType(const Id& id) {
                              &GetDataType<Vector>(),   &GetDataType<Vector2d>(),   &GetDataType<Matrix>(),
                              &GetDataType<String>(),   &GetDataType<Url>(),        &GetDataType<TimeValue>(),
                              &GetDataType<Id>(),       &GetDataType<AssetIdWithVersion>(),
-                             &GetDataType<ElementLink>(), &GetDataType<NodePath>(), &GetDataType<DataDictionary>()};
+                             &GetDataType<ElementLink>(), &GetDataType<NodePath>(), &GetDataType<DataDictionary>(),
+                             &GetDataType<GraphModelValue>()};
   for (const DataType* type : known)
     if (type->GetId() == id) return *type;
   RegisteredDataTypes& registered = TheRegisteredDataTypes();
@@ -388,6 +392,7 @@ public:
   BaseList2D* owner;
   Id space;
   GraphState state;
+  std::vector<Int64> selection;  // the node editor's, oldest first
   std::vector<GraphState> snapshots;
   Int stamp = 0;
   struct Modification {
@@ -763,6 +768,17 @@ Result<void> GraphNode::GetConnections(PORT_DIR direction, std::vector<GraphConn
   return OK;
 }
 
+Result<void> GraphModelHelper::GetSelectedNodes(const GraphModelRef& graph, NODE_KIND mask,
+                                                const std::function<bool(const GraphNode&)>& receiver) {
+  if (!graph.IsValid()) return GraphError(kGraphNodeWithoutGraph);
+  for (Int64 key : std::vector<Int64>(graph.GetImpl()->selection)) {
+    const GraphNode element(graph, key);
+    if (!element.IsValid() || !KindMatches(element.GetKind(), mask)) continue;
+    if (!receiver(element)) break;
+  }
+  return OK;
+}
+
 String NodeToString(const GraphNode& node) {
   if (node.IsEmpty()) return String("null");
   if (!node.IsValid()) return String("<removed>");
@@ -918,5 +934,13 @@ bool SetWireFlagged(const maxon::GraphNode& source, const maxon::GraphNode& targ
   return found;
 }
 void RefuseNodeSpaces(bool refuse) { maxon::nodeSpacesRefused = refuse; }
+
+void SelectNodes(const maxon::GraphModelRef& graph, const std::vector<maxon::GraphNode>& nodes) {
+  if (!graph.IsValid()) return;
+  std::vector<Int64>& selection = graph.GetImpl()->selection;
+  selection.clear();
+  for (const maxon::GraphNode& node : nodes)
+    if (node.GetGraph() == graph) selection.push_back(maxon::GraphModelImpl::KeyOf(node));
+}
 
 }  // namespace host_testing

@@ -41,6 +41,8 @@
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/registry/OstrelFonts.h"
 #include "plugin/render/IPRenderer.h"
+#include "plugin/shader/node/NodeCommandRegistration.h"
+#include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/util/RendererSession.h"
 
 // The plug-in's module, declared to the host once when the library is loaded.
@@ -139,6 +141,14 @@ void ResetLoadedRendererSession() {
   C4DOxAovs::GetInstance(true);
 }
 
+// The node-material system and its two preview scenes; no failure stops the start.
+void StartNodeSpace() {
+  OstrelNodeSpace* nodeSpace = OstrelNodeSpace::GetInstance();
+  nodeSpace->RegisterNodeSystem();
+  nodeSpace->LoadPreviewScene(String("Ostrel Sphere"), false);
+  nodeSpace->LoadPreviewScene(String("Ostrel Texture"), false);
+}
+
 void StorePreferenceVersion() {
   if (BaseContainer* preferences = GetOstrelPreferences())
     preferences->SetInt32(POSTREL_PLUGIN_VERSION, kTamrikDataLevel);
@@ -154,6 +164,7 @@ bool InitializeSystem() {
   RegisterOperatorRootPortDataType();
   RegisterOstrelDataTypes();
   RegisterNodeSpaceDataTypes();
+  RegisterNodeCommands();
   RegisterOstrelColorSpaceCustomGui();
   RegisterOstrelComboPopupCustomGui();
   return true;
@@ -171,6 +182,7 @@ bool EndActivity() {
   OstrelPreferencesColorManager::Get().Invalidate();
   GePluginMessage(kModulesEndMessage, nullptr);
   ModuleManager::GetInstance().Clear();
+  OstrelNodeSpace::GetInstance()->Free();
   return false;
 }
 
@@ -228,6 +240,7 @@ bool PluginStart() {
   RegisterOperatorGvNode();
   RegisterScatterObject();
   RegisterShaderGvNodes();
+  OstrelNodeSpace::RegisterCommands();
   RegisterPluginHelpDelegate(kOpenNodeHelpId, OpenNodeHelp);
   InstallModuleApiBase();
   InstallModuleApiTranslators();
@@ -238,6 +251,7 @@ bool PluginStart() {
   GePluginMessage(kModulesRegisterMessage, nullptr);
   RegisterBuiltinModule();
   ResetLoadedRendererSession();
+  StartNodeSpace();
 
   // Preferences stored by versions before kTextOverlayConversionLevel hold text-overlay
   // presets in an older form. Their conversion comes with the imager presets, which this

@@ -44,6 +44,13 @@ struct ElementLink {
   friend bool operator==(const ElementLink&, const ElementLink&) = default;
 };
 
+class GraphModelImpl;
+// A counted reference to a graph model as a value (GraphModelRef, maxon/graph.h, takes it).
+struct GraphModelValue {
+  std::shared_ptr<GraphModelImpl> impl;
+  friend bool operator==(const GraphModelValue&, const GraphModelValue&) = default;
+};
+
 class Data;
 // Values by Id (a copied dictionary shares its entries until one of the copies changes).
 class DataDictionary {
@@ -84,7 +91,7 @@ private:
 // "…vec<2,float64>", "net.maxon.parametrictype.mat<vec<3,float64>>", "net.maxon.datatype.string",
 // "net.maxon.datatype.url", "net.maxon.datatype.timevalue", "net.maxon.datatype.id",
 // "net.maxon.parametrictype.tuple<id,id>", "net.maxon.parametrictype.cowreference<baselink>",
-// "net.maxon.graph.nodepath", "net.maxon.datatype.datadictionary".
+// "net.maxon.graph.nodepath", "net.maxon.datatype.datadictionary", "net.maxon.graph.graphmodelref".
 template <class T>
 const DataType& GetDataType();
 
@@ -109,7 +116,7 @@ public:
 
 private:
   std::variant<std::monostate, bool, Int32, Int64, Float64, Color, ColorA, Vector, Vector2d, Matrix, String, Url,
-               TimeValue, Id, AssetIdWithVersion, ElementLink, NodePath, DataDictionary, StructValue>
+               TimeValue, Id, AssetIdWithVersion, ElementLink, NodePath, DataDictionary, StructValue, GraphModelValue>
       _value;
 };
 
