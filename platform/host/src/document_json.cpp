@@ -1,7 +1,9 @@
 // Builds host documents from the JSON document format.
 #include "hostapp/document_json.h"
+#include "c4d_documentload.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +13,7 @@
 #include <stdexcept>
 
 #include "c4d_basecontainer.h"
+#include "host_testing_app.h"
 #include "c4d_bitmap.h"
 #include "c4d_customdata.h"
 #include "c4d_basedocument.h"
@@ -569,7 +572,22 @@ BaseDocument* LoadDocumentJson(const std::string& path, std::string* error) {
 
 }  // namespace hostapp
 
-BaseDocument* LoadDocument(const Filename& file, Int32, BaseThread*) {
-  std::string error;
-  return hostapp::LoadDocumentJson(file.GetString().GetUtf8(), &error);
+namespace {
+std::atomic<bool> g_documentLoadsFail{false};
+}  // namespace
+
+BaseDocument* LoadDocument(const Filename& file, Int32 filter, BaseThread* thread) {
+  return LoadDocument(file, filter, thread, nullptr);
 }
+
+BaseDocument* LoadDocument(const Filename& file, Int32, BaseThread*, maxon::String* errorText) {
+  std::string error;
+  BaseDocument* doc = g_documentLoadsFail ? (error = "the document could not be read", nullptr)
+                                          : hostapp::LoadDocumentJson(file.GetString().GetUtf8(), &error);
+  if (!doc && errorText) *errorText = maxon::String(error);
+  return doc;
+}
+
+namespace hosttest {
+void FailDocumentLoads(bool fail) { g_documentLoadsFail = fail; }
+}  // namespace hosttest

@@ -44,6 +44,9 @@ template <> const DataType& GetDataType<ElementLink>() {
   return TypeNamed<ElementLink>("net.maxon.parametrictype.cowreference<net.maxon.interface.baselink>");
 }
 template <> const DataType& GetDataType<NodePath>() { return TypeNamed<NodePath>("net.maxon.graph.nodepath"); }
+template <> const DataType& GetDataType<GraphModelValue>() {
+  return TypeNamed<GraphModelValue>("net.maxon.graph.graphmodelref");
+}
 template <> const DataType& GetDataType<DataDictionary>() {
   return TypeNamed<DataDictionary>("net.maxon.datatype.datadictionary");
 }
@@ -67,16 +70,69 @@ bool operator==(const DataDictionary& a, const DataDictionary& b) {
   return *a._entries == *b._entries;
 }
 
+namespace {
+
+// Struct data types registered at run time, by id.
+struct RegisteredDataTypes {
+  std::mutex mutex;
+  std::map<Id, std::vector<DataTypeMember>> types;
+};
+RegisteredDataTypes& TheRegisteredDataTypes() {
+  static RegisteredDataTypes registered;
+  return registered;
+}
+
+}  // namespace
+
 Result<DataType> FindDataType(const Id& id) {
   const DataType* known[] = {&GetDataType<bool>(),     &GetDataType<Int32>(),      &GetDataType<Int64>(),
                              &GetDataType<Float64>(),  &GetDataType<Color>(),      &GetDataType<ColorA>(),
                              &GetDataType<Vector>(),   &GetDataType<Vector2d>(),   &GetDataType<Matrix>(),
                              &GetDataType<String>(),   &GetDataType<Url>(),        &GetDataType<TimeValue>(),
                              &GetDataType<Id>(),       &GetDataType<AssetIdWithVersion>(),
-                             &GetDataType<ElementLink>(), &GetDataType<NodePath>(), &GetDataType<DataDictionary>()};
+                             &GetDataType<ElementLink>(), &GetDataType<NodePath>(), &GetDataType<DataDictionary>(),
+                             &GetDataType<GraphModelValue>()};
   for (const DataType* type : known)
     if (type->GetId() == id) return *type;
+  RegisteredDataTypes& registered = TheRegisteredDataTypes();
+  std::lock_guard lock(registered.mutex);
+  if (registered.types.count(id)) return DataType(id);
   return Error(String("No data type is registered under ") + id.ToString());
+}
+
+Result<RegistrationHandle> RegisterDataType(const Id& id, std::vector<DataTypeMember> members) {
+  if (id.IsEmpty()) return Error(String("Illegal argument: a data type needs an id"));
+  if (FindDataType(id)) return Error(String("Illegal argument: a data type is already registered under ") + id.ToString());
+  RegisteredDataTypes& registered = TheRegisteredDataTypes();
+  std::lock_guard lock(registered.mutex);
+  registered.types[id] = std::move(members);
+  return RegistrationHandle([id] {
+    RegisteredDataTypes& types = TheRegisteredDataTypes();
+    std::lock_guard release(types.mutex);
+    types.types.erase(id);
+  });
+}
+
+Result<Data> MakeStructData(const Id& type, const DataDictionary& members) {
+  std::vector<DataTypeMember> layout;
+  {
+    RegisteredDataTypes& registered = TheRegisteredDataTypes();
+    std::lock_guard lock(registered.mutex);
+    const auto it = registered.types.find(type);
+    if (it == registered.types.end()) return Error(String("Illegal argument: data type ") + type.ToString() + String(" not registered"));
+    layout = it->second;
+  }
+  StructValue value{type, {}};
+  Int given = 0;
+  for (const DataTypeMember& member : layout) {
+    const Data* data = members.Find(member.name);
+    if (!data) continue;
+    if (data->IsPopulated() && !(data->GetType() == member.type)) return DataTypeError(data->GetType(), member.type);
+    value.members.Set(member.name, *data);
+    ++given;
+  }
+  if (given != members.GetCount()) return Error(String("Illegal argument: a member is not part of ") + type.ToString());
+  return Data(value);
 }
 
 DataType Data::GetType() const {
@@ -84,6 +140,7 @@ DataType Data::GetType() const {
       [](const auto& value) -> DataType {
         using T = std::decay_t<decltype(value)>;
         if constexpr (std::is_same_v<T, std::monostate>) return DataType();
+        else if constexpr (std::is_same_v<T, StructValue>) return DataType(value.type);
         else return GetDataType<T>();
       },
       _value);
@@ -335,6 +392,7 @@ public:
   BaseList2D* owner;
   Id space;
   GraphState state;
+  std::vector<Int64> selection;  // the node editor's, oldest first
   std::vector<GraphState> snapshots;
   std::vector<Int> snapshotStamps;  // the modification stamp when each open transaction began
   Int stamp = 0;
@@ -717,6 +775,17 @@ Result<void> GraphNode::GetConnections(PORT_DIR direction, std::vector<GraphConn
   return OK;
 }
 
+Result<void> GraphModelHelper::GetSelectedNodes(const GraphModelRef& graph, NODE_KIND mask,
+                                                const std::function<bool(const GraphNode&)>& receiver) {
+  if (!graph.IsValid()) return GraphError(kGraphNodeWithoutGraph);
+  for (Int64 key : std::vector<Int64>(graph.GetImpl()->selection)) {
+    const GraphNode element(graph, key);
+    if (!element.IsValid() || !KindMatches(element.GetKind(), mask)) continue;
+    if (!receiver(element)) break;
+  }
+  return OK;
+}
+
 String NodeToString(const GraphNode& node) {
   if (node.IsEmpty()) return String("null");
   if (!node.IsValid()) return String("<removed>");
@@ -872,5 +941,13 @@ bool SetWireFlagged(const maxon::GraphNode& source, const maxon::GraphNode& targ
   return found;
 }
 void RefuseNodeSpaces(bool refuse) { maxon::nodeSpacesRefused = refuse; }
+
+void SelectNodes(const maxon::GraphModelRef& graph, const std::vector<maxon::GraphNode>& nodes) {
+  if (!graph.IsValid()) return;
+  std::vector<Int64>& selection = graph.GetImpl()->selection;
+  selection.clear();
+  for (const maxon::GraphNode& node : nodes)
+    if (node.GetGraph() == graph) selection.push_back(maxon::GraphModelImpl::KeyOf(node));
+}
 
 }  // namespace host_testing

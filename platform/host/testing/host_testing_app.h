@@ -25,6 +25,14 @@ Int32 LiveAllocatedLinks();
 // empty function removes it. The data is valid only during the call.
 void SetPluginMessageListener(std::function<void(Int32, void*)> listener);
 
+// ---- documents ---------------------------------------------------------------------------
+// Makes every LoadDocument fail (with an error text) until undone.
+void FailDocumentLoads(bool fail = true);
+
+// ShowInFileBrowser requests since the last clear: (path, open), oldest first.
+std::vector<std::pair<std::string, bool>> FileBrowserRequests();
+void ClearFileBrowserRequests();
+
 // ---- bitmaps -----------------------------------------------------------------------------
 // The next BaseBitmap::Save answers this result and writes nothing.
 void FailNextBitmapSave(Int32 result);

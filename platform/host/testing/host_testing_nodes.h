@@ -2,8 +2,10 @@
 // and refused requests, transactions and commits.
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "maxon/datadescriptiondatabase.h"
 #include "maxon/graph.h"
 
 namespace host_testing {
@@ -50,6 +52,16 @@ maxon::Result<maxon::GraphNode> AddGroupNode(const maxon::GraphNode& parent, con
 // under the root).
 maxon::Result<maxon::GraphNode> AddChildNode(const maxon::GraphNode& parent, const maxon::Id& childId,
                                              const maxon::Id& assetId);
+// Node commands (maxon/datadescriptiondatabase.h): the record registered for a node id and
+// command id; running a command of a graph node as the node editor does (the node's asset
+// id picks the record); refusing the registration of one command; forgetting them all.
+std::optional<maxon::DescriptionMessageFunction> FindNodeCommand(const maxon::Id& nodeId, const maxon::Id& commandId);
+maxon::Result<void> RunNodeCommand(const maxon::GraphNode& node, const maxon::Id& commandId);
+void RefuseNodeCommand(const maxon::Id& nodeId, const maxon::Id& commandId, bool refuse = true);
+void ClearNodeCommands();
+
+// Replaces the node editor's selection in the graph (the order is the selection order).
+void SelectNodes(const maxon::GraphModelRef& graph, const std::vector<maxon::GraphNode>& nodes);
 // Sets or clears the flag byte of the wire records of the connections from source to
 // target (no transaction needed); false when there is no such connection.
 bool SetWireFlagged(const maxon::GraphNode& source, const maxon::GraphNode& target, bool flagged);

@@ -38,11 +38,14 @@
 #include "plugin/dialog/OstrelAOVDialog.h"
 #include "plugin/dialog/OstrelAboutDialog.h"
 #include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/customgui/OstrelNodeDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/registry/OstrelFonts.h"
 #include "plugin/render/IPRenderer.h"
+#include "plugin/shader/node/NodeCommandRegistration.h"
+#include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/translators/framework/TranslatorUtil.h"
 #include "plugin/util/RendererSession.h"
 
@@ -142,6 +145,14 @@ void ResetLoadedRendererSession() {
   C4DOxAovs::GetInstance(true);
 }
 
+// The node-material system and its two preview scenes; no failure stops the start.
+void StartNodeSpace() {
+  OstrelNodeSpace* nodeSpace = OstrelNodeSpace::GetInstance();
+  nodeSpace->RegisterNodeSystem();
+  nodeSpace->LoadPreviewScene(String("Ostrel Sphere"), false);
+  nodeSpace->LoadPreviewScene(String("Ostrel Texture"), false);
+}
+
 void StorePreferenceVersion() {
   if (BaseContainer* preferences = GetOstrelPreferences())
     preferences->SetInt32(POSTREL_PLUGIN_VERSION, kTamrikDataLevel);
@@ -156,6 +167,8 @@ bool InitializeSystem() {
   RegisterRootPortDataTypes();
   RegisterOperatorRootPortDataType();
   RegisterOstrelDataTypes();
+  RegisterNodeSpaceDataTypes();
+  RegisterNodeCommands();
   RegisterOstrelColorSpaceCustomGui();
   RegisterOstrelComboPopupCustomGui();
   return true;
@@ -180,6 +193,7 @@ bool EndActivity() {
   SkyViewportCache& sky = GetSkyViewportCache();
   sky.Clear();
   sky.path.clear();
+  OstrelNodeSpace::GetInstance()->Free();
   return false;
 }
 
@@ -240,6 +254,7 @@ bool PluginStart() {
   RegisterOperatorGvNode();
   RegisterScatterObject();
   RegisterShaderGvNodes();
+  OstrelNodeSpace::RegisterCommands();
   RegisterPluginHelpDelegate(kOpenNodeHelpId, OpenNodeHelp);
   InstallModuleApiBase();
   InstallModuleApiTranslators();
@@ -250,6 +265,7 @@ bool PluginStart() {
   GePluginMessage(kModulesRegisterMessage, nullptr);
   RegisterBuiltinModule();
   ResetLoadedRendererSession();
+  StartNodeSpace();
 
   // Preferences stored by versions before kTextOverlayConversionLevel hold text-overlay
   // presets in an older form. Their conversion comes with the imager presets, which this
@@ -316,4 +332,5 @@ void PluginEnd() {
   while (session.useCount > 0) EndRendererSession();
   session.Reset();
   if (OstrelFonts* fonts = OstrelFonts::GetInstance(false)) fonts->Clear();
+  FreeNodeSpaceDataTypes();
 }

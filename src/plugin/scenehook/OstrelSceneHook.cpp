@@ -22,6 +22,7 @@
 #include "plugin/render/RenderContext.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/NodeSpaceDataTypes.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/shaders/SubstanceTextureCache.h"
 #include "plugin/translators/framework/TranslationGraph.h"
@@ -152,8 +153,8 @@ Bool OstrelSceneHook::Message(GeListNode* node, Int32 type, void* data) {
     case MSG_OSTREL_REQUEST:
       if (auto* request = static_cast<BaseContainer*>(data)) {
         const Int32 code = request->GetInt32(OSTREL_REQUEST_CODE);
-        if (code == kHookRequestNodePortQuery) return NodeMaterialPortQuery(*request), true;
-        if (code == kHookRequestNodePortUpdate) return NodeMaterialPortUpdate(*request), true;
+        if (code == kHookRequestNodePortQuery) return GetVColorPortValue(*request), true;
+        if (code == kHookRequestNodePortUpdate) return SetVColorPortValue(*request), true;
         AnswerRequest(*request);
       }
       break;

@@ -6,7 +6,5 @@ void ClearProceduralCache() { GetProceduralCache().Clear(); }
 void ClearSubstanceTextureCache() {}
 void ConvertLegacyDenoiserAovs(BaseDocument*) {}
 void ConvertDocumentTextOverlay(BaseDocument*) {}
-void NodeMaterialPortQuery(BaseContainer&) {}
-void NodeMaterialPortUpdate(BaseContainer&) {}
 void RegisterAovWriteShaderAov(OstrelShaderNode*) {}
 void OpenShaderNetworkEditor(BaseList2D*, GvNodeMaster*) {}

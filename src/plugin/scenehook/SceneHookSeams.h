@@ -18,10 +18,6 @@ void ClearSubstanceTextureCache();
 // AddDisplacementTags of the object tag).
 void ConvertLegacyDenoiserAovs(BaseDocument* doc);
 void ConvertDocumentTextOverlay(BaseDocument* doc);
-// Node-material port access of requests 1093 and 1094 (no node-material space yet): the
-// request container stays as it is.
-void NodeMaterialPortQuery(BaseContainer& request);
-void NodeMaterialPortUpdate(BaseContainer& request);
 // Adds the AOV an "aov_write" shader writes to the scene's AOV set-up.
 void RegisterAovWriteShaderAov(OstrelShaderNode* node);
 // Opens the shader network editor on a material's node master (no editor window yet).

@@ -4,11 +4,13 @@
 #include <map>
 #include <memory>
 #include <variant>
+#include <vector>
 
 #include "c4d_math.h"
 #include "c4d_types.h"
 #include "maxon/id.h"
 #include "maxon/nodepath.h"
+#include "maxon/registration.h"
 #include "maxon/result.h"
 #include "maxon/url.h"
 
@@ -42,6 +44,13 @@ struct ElementLink {
   friend bool operator==(const ElementLink&, const ElementLink&) = default;
 };
 
+class GraphModelImpl;
+// A counted reference to a graph model as a value (GraphModelRef, maxon/graph.h, takes it).
+struct GraphModelValue {
+  std::shared_ptr<GraphModelImpl> impl;
+  friend bool operator==(const GraphModelValue&, const GraphModelValue&) = default;
+};
+
 class Data;
 // Values by Id (a copied dictionary shares its entries until one of the copies changes).
 class DataDictionary {
@@ -54,6 +63,14 @@ public:
 
 private:
   std::shared_ptr<const std::map<Id, Data>> _entries;
+};
+
+// A value of a struct data type registered at run time (RegisterDataType): the type's id
+// and its members by name.
+struct StructValue {
+  Id type;
+  DataDictionary members;
+  friend bool operator==(const StructValue&, const StructValue&) = default;
 };
 
 // A data type, named by its Id.
@@ -74,7 +91,7 @@ private:
 // "…vec<2,float64>", "net.maxon.parametrictype.mat<vec<3,float64>>", "net.maxon.datatype.string",
 // "net.maxon.datatype.url", "net.maxon.datatype.timevalue", "net.maxon.datatype.id",
 // "net.maxon.parametrictype.tuple<id,id>", "net.maxon.parametrictype.cowreference<baselink>",
-// "net.maxon.graph.nodepath", "net.maxon.datatype.datadictionary".
+// "net.maxon.graph.nodepath", "net.maxon.datatype.datadictionary", "net.maxon.graph.graphmodelref".
 template <class T>
 const DataType& GetDataType();
 
@@ -99,12 +116,26 @@ public:
 
 private:
   std::variant<std::monostate, bool, Int32, Int64, Float64, Color, ColorA, Vector, Vector2d, Matrix, String, Url,
-               TimeValue, Id, AssetIdWithVersion, ElementLink, NodePath, DataDictionary>
+               TimeValue, Id, AssetIdWithVersion, ElementLink, NodePath, DataDictionary, StructValue, GraphModelValue>
       _value;
 };
 
-// The data type registered under an id (the types above); an error when there is none.
+// The data type registered under an id (the types above and those registered at run time);
+// an error when there is none.
 Result<DataType> FindDataType(const Id& id);
+
+// One member of a struct data type.
+struct DataTypeMember {
+  Id name;
+  DataType type;
+};
+// Registers a struct data type under id in the registry "net.maxon.registry.datatypes"
+// (an empty member list makes an empty struct); releasing the handle unregisters it. An
+// error when the id is taken.
+Result<RegistrationHandle> RegisterDataType(const Id& id, std::vector<DataTypeMember> members);
+// A value of a registered struct type. Members not given take an empty value; a member the
+// type lacks, or one of another type, is an error, as is a type that is not registered.
+Result<Data> MakeStructData(const Id& type, const DataDictionary& members);
 
 // The type error of a value read as another type.
 Error DataTypeError(const DataType& stored, const DataType& wanted);

@@ -178,6 +178,14 @@ struct GraphConnection {
   Wires wires = 0;
 };
 
+// The node editor's selection in a graph.
+namespace GraphModelHelper {
+// Hands the selected elements whose kind is in the mask to the receiver, in the order they
+// were selected, until it answers false.
+Result<void> GetSelectedNodes(const GraphModelRef& graph, NODE_KIND mask,
+                              const std::function<bool(const GraphNode&)>& receiver);
+}  // namespace GraphModelHelper
+
 // A readable form of an element for messages: its path text, "null" for an empty node.
 String NodeToString(const GraphNode& node);
 

@@ -1,20 +1,144 @@
 #include "plugin/shader/node/NodeSpaceDataTypes.h"
 
-#include "plugin/customgui/OstrelVColorData.h"
+#include "c4d_basematerial.h"
+#include "maxon/graph.h"
+#include "plugin/customgui/OstrelNodeDataTypes.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/PluginIds.h"
 
+namespace {
+
+// Logs a host error met while reading a port of a node material.
+class ReportCustomDataFailure {
+public:
+  ReportCustomDataFailure(const String& nodePath, const String& portId, const BaseMaterial* material)
+      : _nodePath(nodePath), _portId(portId), _material(material) {}
+  void operator()(const maxon::Error& error) const {
+    LogErrorResult(error, "Failed to get custom data of %s.%s in material %s", _nodePath.GetUtf8().c_str(),
+                   _portId.GetUtf8().c_str(), _material ? _material->GetName().GetUtf8().c_str() : "");
+  }
+
+private:
+  String _nodePath;
+  String _portId;
+  const BaseMaterial* _material;
+};
+
+// The graph node and the vertex-colour input port a request names; empty when the request
+// names none (host errors are reported on the way).
+struct VColorPort {
+  BaseMaterial* material = nullptr;
+  maxon::GraphModelRef graph;
+  maxon::GraphNode node;
+  maxon::GraphNode port;
+  String portId;
+};
+
+std::optional<VColorPort> FindVColorPort(const BaseContainer& request) {
+  BaseList2D* element = request.GetLink(kVColorRequestMaterial, nullptr);
+  if (!element || !element->IsInstanceOf(Mbase)) return std::nullopt;
+  auto* material = static_cast<BaseMaterial*>(element);
+  if (!IsOstrelNodeMaterial(material)) return std::nullopt;
+  const String nodePath = request.GetString(kVColorRequestNodePath);
+  const String portId = request.GetString(kVColorRequestPortId);
+  const ReportCustomDataFailure report(nodePath, portId, material);
+
+  maxon::Result<maxon::GraphModelRef> graph = material->GetGraph(NodeSpaceIds::NODESPACE);
+  if (!graph) return report(graph.GetError()), std::nullopt;
+  if (!graph.GetValue().IsValid()) return std::nullopt;
+  const maxon::String pathText = ToHostString(maxon::String(nodePath));
+  const maxon::GraphNode node = graph.GetValue().GetNode(maxon::NodePath::FromCString(pathText.GetCString()));
+  if (!node.IsValid() || node.GetKind() != maxon::NODE_KIND::NODE) return std::nullopt;
+
+  const maxon::Result<maxon::GraphNode> port =
+      node.GetPortList(maxon::PORT_DIR::INPUT).FindChild(StringToHostId(maxon::String(portId)),
+                                                         maxon::NODE_KIND::INPORT);
+  if (!port) return report(port.GetError()), std::nullopt;
+  if (!port.GetValue().IsValid()) return std::nullopt;
+  const maxon::Result<maxon::Data> type = port.GetValue().GetValue(maxon::graph_attributes::FIXED_TYPE);
+  if (!type) return report(type.GetError()), std::nullopt;
+  const maxon::Id* typeId = type.GetValue().GetTypedPtr<maxon::Id>();
+  if (!typeId || !(*typeId == kNodeVColorDataType)) return std::nullopt;
+  return VColorPort{material, graph.GetValue(), node, port.GetValue(), portId};
+}
+
+OstrelShaderParam PortParam(const String& portId) { return OstrelShaderParam(maxon::Id(maxon::String(portId))); }
+
+}  // namespace
+
+std::optional<OstrelVColorData> VColorFromData(const maxon::Data& data) {
+  const auto* value = data.GetTypedPtr<maxon::StructValue>();
+  if (!value || !(value->type == kNodeVColorDataType)) return std::nullopt;
+  OstrelVColorData color;
+  if (const maxon::Data* type = value->members.Find(kNodeVColorTypeMember); type && type->GetTypedPtr<Int32>())
+    color.mode = *type->GetTypedPtr<Int32>();
+  if (const maxon::Data* components = value->members.Find(kNodeVColorValueMember); components && components->GetTypedPtr<Vector>())
+    color.color = *components->GetTypedPtr<Vector>();
+  return color;
+}
+
+maxon::Result<void> DataSetVColor(maxon::Data& data, const OstrelVColorData& value) {
+  maxon::DataDictionary members;
+  members.Set(kNodeVColorTypeMember, maxon::Data(value.mode));
+  members.Set(kNodeVColorValueMember, maxon::Data(value.color));
+  maxon::Result<maxon::Data> made = maxon::MakeStructData(kNodeVColorDataType, members);
+  if (!made) return made.GetError();
+  data = std::move(made).GetValue();
+  return maxon::OK;
+}
+
 void ConvertVColorData(OstrelShaderNode* node, const OstrelShaderParam& param, const GeData& value) {
   if (!node) return;
-  if (value.GetType() != kVertexColorDataTypeId) {
+  auto* graphNode = dynamic_cast<OstrelGraphShaderNode*>(node);
+  if (value.GetType() != kVertexColorDataTypeId || !graphNode) {
     node->SetParameter(param, value);
     return;
   }
-  if (!value.GetCustomDataType<OstrelVColorData>(kVertexColorDataTypeId)) return;
-  // The node space's vertex-colour data type is a declaration of the plug-in's node space
-  // that the host's graphs do not carry here, so the value has no type to be stored as.
-  LogErrorResult(maxon::Error(maxon::String("Illegal argument: data type com.quandrel.ostrel.datatype.vcolor not registered")),
-                 "Failed to set parameter %s (vcolor)", param.name.ToString().GetUtf8().c_str());
+  const auto* payload = value.GetCustomDataType<OstrelVColorData>(kVertexColorDataTypeId);
+  if (!payload) return;
+  maxon::Data data;
+  if (const maxon::Result<void> set = DataSetVColor(data, *payload); !set) {
+    LogErrorResult(set.GetError(), "Failed to set parameter %s (vcolor)", param.name.GetCString());
+    return;
+  }
+  graphNode->SetData(param, data);
+}
+
+void GetVColorPortValue(BaseContainer& request) {
+  const std::optional<VColorPort> found = FindVColorPort(request);
+  if (!found) return;
+  const OstrelGraphShaderNode node(found->node);
+  const std::optional<OstrelVColorData> value = VColorFromData(node.GetData(PortParam(found->portId)));
+  if (!value) {
+    ReportCustomDataFailure(request.GetString(kVColorRequestNodePath), found->portId, found->material)(
+        maxon::Error(maxon::String("Illegal state: the port holds no vertex colour")));
+    return;
+  }
+  request.SetVector(kVColorReplyValue, value->color);
+  request.SetInt32(kVColorReplyType, value->mode);
+}
+
+void SetVColorPortValue(BaseContainer& request) {
+  const std::optional<VColorPort> found = FindVColorPort(request);
+  if (!found) return;
+  OstrelGraphTransaction transaction(found->graph);
+  OstrelGraphShaderNode node(found->node);
+  const OstrelShaderParam param = PortParam(found->portId);
+  OstrelVColorData value;
+  value.color = request.GetVector(kVColorRequestValue);
+  // A request without a type keeps the port's own; 0 is no valid type.
+  const std::optional<OstrelVColorData> current = VColorFromData(node.GetData(param));
+  value.mode = request.GetDataPointer(kVColorRequestType) ? request.GetInt32(kVColorRequestType) : current ? current->mode : 1;
+  maxon::Data data;
+  if (const maxon::Result<void> set = DataSetVColor(data, value); !set) {
+    ReportCustomDataFailure(request.GetString(kVColorRequestNodePath), found->portId, found->material)(set.GetError());
+    return;
+  }
+  node.SetData(param, data);
 }

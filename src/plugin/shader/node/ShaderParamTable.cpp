@@ -4,7 +4,11 @@
 
 #include "plugin/util/HashName.h"
 
-OstrelShaderParam ShaderParamTable::EntryParam(const char* entry, const char* name) {
+Int32 ShaderParamTable::EntryId(const char* entry, const char* name) {
   const std::string full = std::string(entry) + "." + name;
-  return OstrelShaderParam(static_cast<Int32>(HashName(full.c_str())), name);
+  return static_cast<Int32>(HashName(full.c_str()));
+}
+
+OstrelShaderParam ShaderParamTable::EntryParam(const char* entry, const char* name) {
+  return OstrelShaderParam(EntryId(entry, name), name);
 }

@@ -10,6 +10,7 @@
 #include "plugin/shader/node/NodeGraphPorts.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
 #include "plugin/shader/node/NodeGraphValues.h"
+#include "plugin/shader/node/NodeSpaceDataTypes.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/translators/shaders/AbstractShaderTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
@@ -264,6 +265,8 @@ maxon::Result<void> OstrelGraphNodeExporter::ExportValue(const C4DOxParam& param
   if (value.IsEmpty() || !_node) return maxon::OK;
   if (param.type == OX_TYPE_ARRAY) return ExportArrayValue(param, value, step);
   if (param.IsObjectLink()) return ExportLink(param, value, true);
+  if (param.guiKind == PARAM_GUI_VCOLOR)
+    if (const std::optional<OstrelVColorData> vcolor = VColorFromData(value)) return ExportVColor(param, *vcolor);
   const double unitScale = _context ? _context->GetUnitScale() : 1.0;
   const OtString name = param.name;
 
@@ -375,6 +378,24 @@ maxon::Result<void> OstrelGraphNodeExporter::ExportValue(const C4DOxParam& param
     }
     default: return maxon::OK;
   }
+}
+
+maxon::Result<void> OstrelGraphNodeExporter::ExportVColor(const C4DOxParam& param, const OstrelVColorData& value) {
+  // A vector (type 2) is written as stored; a colour is colour-managed.
+  Vector rgb = value.color;
+  if (value.mode != 2 && !param.noColorTransform && _context && _owner)
+    rgb = _context->GetColorManager().ConvertVector(rgb, _owner->GetProfileConversionMode(), true);
+  const float r = static_cast<float>(rgb.x), g = static_cast<float>(rgb.y), b = static_cast<float>(rgb.z);
+  if (param.type == OX_TYPE_RGBA) OxNodeSetRGBA(_node, param.name, r, g, b, 1.0f);
+  else if (param.type == OX_TYPE_VECTOR) OxNodeSetVec(_node, param.name, r, g, b);
+  else OxNodeSetRGB(_node, param.name, r, g, b);
+  if (_context && _context->IsShaderGraphExport()) {
+    // Shader-graph exports keep the value's type on the node for the reader.
+    const OtString typeName(std::string("c4d.vcolor_type_") + param.name.c_str());
+    if (!OxNodeLookUpUserParameter(_node, typeName)) OxNodeDeclare(_node, typeName, "constant INT");
+    OxNodeSetInt(_node, typeName, value.mode);
+  }
+  return maxon::OK;
 }
 
 maxon::Result<void> OstrelGraphNodeExporter::ExportArrayValue(const C4DOxParam& param, const maxon::Data& value,

@@ -23,6 +23,7 @@ class AbstractShaderTranslator;
 class AbstractTranslator;
 class BaseMaterial;
 class C4DOxParam;
+class OstrelVColorData;
 class RenderContext;
 
 class OstrelGraphNodeExporter {
@@ -91,6 +92,8 @@ private:
   // The host object a link value of the node's graph stands for; null for a null link.
   maxon::Result<BaseList2D*> ResolveLink(const maxon::Data& value) const;
   maxon::Result<void> ExportLink(const C4DOxParam& param, const maxon::Data& value, bool recordConnection);
+  // A node-space vertex colour: its components, and its type under the shader-graph export.
+  maxon::Result<void> ExportVColor(const C4DOxParam& param, const OstrelVColorData& value);
   void WriteGroupPath();
 
   RenderContext* _context = nullptr;

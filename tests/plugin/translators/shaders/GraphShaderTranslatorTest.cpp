@@ -21,6 +21,7 @@
 #include "plugin/shader/node/NodeGraphValues.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/customgui/OstrelNodeDataTypes.h"
 #include "plugin/customgui/OstrelVColorData.h"
 #include "plugin/shader/node/NodeSpaceDataTypes.h"
 #include "plugin/translators/materials/AbstractMaterialTranslator.h"
@@ -372,6 +373,56 @@ TEST_F(GraphShaderTranslators, UserConstantsOnlyUnderTheExportFlag) {
   translator->Export(0);
   EXPECT_EQ(OxNodeLookUpUserParameter(translator->GetNode(), OtString("c4d.group")), nullptr)
       << "a node at the graph's root has no group";
+}
+
+TEST_F(GraphShaderTranslators, LegacyVertexColoursExportTheirValueAndType) {
+  static const bool added = OxTestingAddEntryTable("graph_vcolor", R"(
+entry graph_vcolor shader RGB
+  param kept RGB 0 0 0
+  param managed RGB 0 0 0
+  pmeta kept c4d_widget STRING vcolor
+  pmeta managed c4d_widget STRING vcolor
+)") == 0;
+  ASSERT_TRUE(added);
+  RegisterOstrelDataTypes();
+  RegisterNodeSpaceDataTypes();
+  const maxon::DataType vcolorType(kNodeVColorDataType);
+  NodeTemplate vcolorNode;
+  vcolorNode.inputs = {NodeTemplatePort{maxon::Id("kept"), vcolorType, {}, {}, nullptr},
+                       NodeTemplatePort{maxon::Id("managed"), vcolorType, {}, {}, nullptr}};
+  vcolorNode.outputs = {TypedPort<maxon::Color>("output")};
+  const maxon::Id asset("com.quandrel.ostrel.shader.graph_vcolor");
+  host_testing::RegisterNodeTemplate(asset, vcolorNode);
+  const maxon::GraphNode node = AddNode(asset, "graph_vcolor");
+
+  // Legacy values as the material conversion writes them: a vector (type 2) and a colour.
+  OstrelVColorData vector, colour;
+  vector.mode = 2;
+  vector.color = Vector(0.2, 0.4, 0.6);
+  colour.mode = 1;
+  colour.color = Vector(0.5, 0.25, 1.0);
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    OstrelGraphShaderNode shaderNode(node);
+    ConvertVColorData(&shaderNode, OstrelShaderParam("kept"), GeData(kVertexColorDataTypeId, vector));
+    ConvertVColorData(&shaderNode, OstrelShaderParam("managed"), GeData(kVertexColorDataTypeId, colour));
+    ASSERT_TRUE(t.Commit());
+  }
+  OstrelShaderTranslator* translator = Translate(node);
+  context.SetRenderKind(RenderContext::kSceneExport);
+  context.SetShaderGraphExport(true);
+  translator->Export(0);
+  OtNode* exported = translator->GetNode();
+  const OtRGB kept = OxNodeGetRGB(exported, OtString("kept"));
+  EXPECT_NEAR(kept.r, 0.2f, 1e-6);
+  EXPECT_NEAR(kept.g, 0.4f, 1e-6);
+  EXPECT_NEAR(kept.b, 0.6f, 1e-6);
+  const Vector converted = context.GetColorManager().ConvertVector(colour.color, translator->GetProfileConversionMode(), true);
+  EXPECT_NEAR(OxNodeGetRGB(exported, OtString("managed")).b, static_cast<float>(converted.z), 1e-6);
+  EXPECT_EQ(OxNodeGetInt(exported, OtString("c4d.vcolor_type_kept")), 2);
+  EXPECT_EQ(OxNodeGetInt(exported, OtString("c4d.vcolor_type_managed")), 1);
+  for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
+  FreeNodeSpaceDataTypes();
 }
 
 TEST_F(GraphShaderTranslators, ValueNodeColoursKeepTheirAlpha) {
@@ -913,7 +964,7 @@ TEST_F(GraphShaderTranslators, RendererValuesImportIntoTheGraphNode) {
   EXPECT_EQ(ConsoleCount("Import '/imported' graph_test node parameter 'obj_names' is ignored, node list type parameter is not supported"), 1);
   EXPECT_EQ(ConsoleCount("is ignored"), 4);
 
-  // Vertex colours need the node space's own data type, which this host does not register.
+  // Vertex colours need the node space's own data type: unregistered, the value is reported.
   RegisterOstrelDataTypes();
   OstrelVColorData vcolor;
   vcolor.color = Vector(1, 0, 0);

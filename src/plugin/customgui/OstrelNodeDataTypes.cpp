@@ -1,0 +1,45 @@
+#include "plugin/customgui/OstrelNodeDataTypes.h"
+
+#include "c4d_math.h"
+#include "maxon/data.h"
+#include "plugin/util/Logging.h"
+
+namespace {
+
+struct NodeDataTypeRegistrations {
+  maxon::RegistrationHandle vcolor;
+  maxon::RegistrationHandle closure;
+};
+
+maxon::RegistrationHandle Register(const maxon::Id& id, std::vector<maxon::DataTypeMember> members) {
+  maxon::Result<maxon::RegistrationHandle> handle = maxon::RegisterDataType(id, std::move(members));
+  if (handle) return std::move(handle).GetValue();
+  LogErrorResult(handle.GetError(), "Failed to register data type %s", id.GetCString());
+  return maxon::RegistrationHandle();
+}
+
+// Made after the host's registry answered once, so that at exit it is destroyed before the
+// registry it releases into.
+NodeDataTypeRegistrations& Registrations() {
+  static NodeDataTypeRegistrations registrations = [] {
+    maxon::FindDataType(kNodeVColorDataType);
+    return NodeDataTypeRegistrations();
+  }();
+  return registrations;
+}
+
+}  // namespace
+
+void RegisterNodeSpaceDataTypes() {
+  NodeDataTypeRegistrations& registrations = Registrations();
+  if (!registrations.vcolor.IsRegistered())
+    registrations.vcolor = Register(kNodeVColorDataType, {{kNodeVColorTypeMember, maxon::GetDataType<Int32>()},
+                                                          {kNodeVColorValueMember, maxon::GetDataType<Vector>()}});
+  if (!registrations.closure.IsRegistered()) registrations.closure = Register(kNodeClosureDataType, {});
+}
+
+void FreeNodeSpaceDataTypes() {
+  NodeDataTypeRegistrations& registrations = Registrations();
+  registrations.vcolor.Release();
+  registrations.closure.Release();
+}

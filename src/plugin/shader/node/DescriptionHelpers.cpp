@@ -1,0 +1,146 @@
+#include "plugin/shader/node/DescriptionHelpers.h"
+
+#include <cctype>
+
+#include "plugin/registry/C4DOxParam.h"
+#include "plugin/shader/node/NodeSpaceDataTypes.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/Logging.h"
+
+namespace {
+
+constexpr Int32 kImageEntry = 262700200;
+constexpr Int32 kDisplacementEntry = 1227821282;
+constexpr Int32 kValueEntry = 277698370;
+
+struct ConditionRow {
+  Int32 node;
+  Int32 key;
+  const char* condition;
+};
+
+constexpr ConditionRow kGroupConditions[] = {
+    {kImageEntry, 2107, "color_correct_added == true"},
+    {kDisplacementEntry, 2002, "mode == 0"},
+    {kDisplacementEntry, 2003, "mode == 1"},
+};
+
+constexpr ConditionRow kParameterConditions[] = {
+    {kImageEntry, 535402509, "false"},
+    {kImageEntry, 1123366829, "color_correct_added == true"},
+    {kImageEntry, 56331662, "color_correct_added == false"},
+    {kValueEntry, 1806312054, "data_type == 0"},
+    {kValueEntry, 17562997, "data_type == 1"},
+    {kValueEntry, 1197033138, "data_type == 2"},
+    {kValueEntry, 14110238, "data_type == 3"},
+    {kValueEntry, 1097942806, "data_type == 4"},
+    {kValueEntry, 2117854222, "data_type == 6"},
+};
+
+template <std::size_t N>
+const char* FindCondition(const ConditionRow (&rows)[N], Int32 node, Int32 key) {
+  for (const ConditionRow& row : rows)
+    if (row.node == node && row.key == key) return row.condition;
+  return "";
+}
+
+}  // namespace
+
+std::string ConnectedOrBelowOneCondition(const char* name) {
+  return std::string("(") + name + " < 1 || IsConnected(" + name + "))";
+}
+
+std::string ConnectedOrAboveZeroCondition(const char* name) {
+  return std::string("(") + name + " > 0 || IsConnected(" + name + "))";
+}
+
+const char* PortConditionsModeAndColorCorrect(Int32 nodeTypeId, Int32 groupId) {
+  return FindCondition(kGroupConditions, nodeTypeId, groupId);
+}
+
+const char* PortConditionsDataType(Int32 nodeTypeId, Int32 parameterId) {
+  return FindCondition(kParameterConditions, nodeTypeId, parameterId);
+}
+
+maxon::Data SetPortDefaultValue(const C4DOxParam& param) {
+  const GeData& v = param.defaultValue;
+  const bool integerCode = param.type == 0 || param.type == 1 || param.type == 2;
+  if (param.guiKind == PARAM_GUI_CHECKBOX) {
+    if (integerCode) return maxon::Data(v.GetInt64() != 0);
+    if (param.type == 4) return maxon::Data(v.GetFloat() != 0.0);
+    return maxon::Data(false);
+  }
+  if (param.guiKind == PARAM_GUI_COMBOBOX) {
+    if (integerCode) return maxon::Data(v.GetInt64());
+    if (param.type == 10) return maxon::Data(Int64(HashName(v.GetString().GetUtf8().c_str())));
+    return maxon::Data(Int64(0));
+  }
+  const Vector c = v.GetVector();
+  switch (param.GetType()) {
+    case 0: case 1: case 2: case 17: case 15: return maxon::Data(v.GetInt64());
+    case 3: return maxon::Data(v.GetBool());
+    case 4: case 18: return maxon::Data(Float64(v.GetFloat()));
+    case 5: case 6:
+      if (param.guiKind == PARAM_GUI_VCOLOR) {
+        OstrelVColorData vcolor;
+        vcolor.mode = 1;
+        vcolor.color = c;
+        maxon::Data data;
+        if (const maxon::Result<void> set = DataSetVColor(data, vcolor); !set)
+          LogErrorResult(set.GetError(), "Failed to set default value of %s", param.name.c_str());
+        return data;
+      }
+      if (param.GetType() == 5) return maxon::Data(maxon::Color{c.x, c.y, c.z});
+      return maxon::Data(maxon::ColorA{c.x, c.y, c.z, 1.0});
+    case 7: return maxon::Data(c);
+    case 9: return maxon::Data(Vector2d{c.x, c.y});
+    case 10:
+      if (param.hostDataType == DTYPE_FILENAME) return maxon::Data(maxon::Url(maxon::String(v.GetFilename().GetString())));
+      return maxon::Data(maxon::String(v.GetString()));
+    case 14: return maxon::Data(v.GetMatrix());
+    default: return maxon::Data();
+  }
+}
+
+maxon::Data DefaultValueFromHostContainer(Int32 parameterId, Int32 hostDataType, const BaseContainer* container) {
+  if (!container) return maxon::Data();
+  switch (hostDataType) {
+    case 400006001: return maxon::Data(container->GetBool(parameterId, false));
+    case 15: return maxon::Data(Int64(container->GetInt32(parameterId, 0)));
+    case 19: return maxon::Data(Float64(container->GetFloat(parameterId)));
+    case 22: {
+      const BaseTime time = container->GetTime(parameterId);
+      return maxon::Data(maxon::TimeValue{time.GetDenominator() != 0.0 ? time.GetNumerator() / time.GetDenominator() : 0.0});
+    }
+    case 3: {
+      const Vector c = container->GetVector(parameterId);
+      return maxon::Data(maxon::Color{c.x, c.y, c.z});
+    }
+    case 400007013: {
+      const Vector c = container->GetVector(parameterId);
+      return maxon::Data(maxon::ColorA{c.x, c.y, c.z, 1.0});
+    }
+    case 23: return maxon::Data(container->GetVector(parameterId));
+    case 25: return maxon::Data(container->GetMatrix(parameterId, Matrix()));
+    case 130: case 12: return maxon::Data(maxon::String(container->GetString(parameterId)));
+    case 131: return maxon::Data(maxon::Url(maxon::String(container->GetFilename(parameterId).GetString())));
+    default: return maxon::Data();
+  }
+}
+
+std::string CategoryIdForMenuPath(const std::string& path) {
+  if (path.empty()) return std::string();
+  for (const char* known : {"surface", "utility", "color", "conversion", "math"}) {
+    std::string capitalised(known);
+    capitalised[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(capitalised[0])));
+    if (path == known || path == capitalised) return std::string("net.maxon.nodecategory.") + known;
+  }
+  std::string id = "com.quandrel.ostrel.category.";
+  for (const char c : path) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\') id += '.';
+    else if (u < 128 && (std::isalnum(u) || c == '_')) id += static_cast<char>(std::tolower(u));
+    else id += '_';
+  }
+  return id;
+}

@@ -1,0 +1,309 @@
+#include "plugin/shader/node/NodeCommandHandlers.h"
+
+#include <array>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "c4d_basedocument.h"
+#include "c4d_filebrowser.h"
+#include "maxon/datadescriptiondatabase.h"
+#include "maxon/graph.h"
+#include "ox/ox.h"
+#include "plugin/render/IPRenderer.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/NodeCommandServices.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/node/NodeGraphValues.h"
+#include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/util/ActivePathResolver.h"
+#include "plugin/util/DocumentServices.h"
+#include "plugin/util/FileNames.h"
+#include "plugin/util/FileSets.h"
+#include "plugin/util/FramePatterns.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/PathResolver.h"
+#include "plugin/util/RendererSession.h"
+
+namespace {
+
+
+using Work = void (*)(OstrelGraphShaderNode&);
+
+// The common frame: the node from the arguments (a failure is logged with the handler's
+// text and returned), then the work, inside one transaction of the node's graph when asked.
+template <class Body>
+maxon::Result<void> RunOnNode(const maxon::DataDictionary& arguments, const char* failureText, bool inTransaction,
+                              Body&& body) {
+  maxon::Result<OstrelGraphShaderNode> found = GetCommandShaderNode(arguments);
+  if (!found) {
+    LogErrorResult(found.GetError(), "%s", failureText);
+    return found.GetError();
+  }
+  OstrelGraphShaderNode node = std::move(found).GetValue();
+  OstrelGraphTransaction transaction;
+  if (inTransaction) transaction = OstrelGraphTransaction(node.GetGraphNode().GetGraph());
+  return body(node);
+}
+
+maxon::Result<void> Forward(const maxon::DataDictionary& arguments, const char* failureText, bool inTransaction,
+                            Work work) {
+  return RunOnNode(arguments, failureText, inTransaction, [work](OstrelGraphShaderNode& node) -> maxon::Result<void> {
+    work(node);
+    return maxon::OK;
+  });
+}
+
+// The renderer entry name of a shader node: from the template it was made of, else its id.
+std::string EntryNameOf(const OstrelGraphShaderNode& node) {
+  const maxon::Result<maxon::Data> asset = node.GetGraphNode().GetValue(maxon::graph_attributes::ASSET_ID);
+  if (asset) {
+    if (const auto* id = asset.GetValue().GetTypedPtr<maxon::AssetIdWithVersion>(); id && id->id.IsPopulated())
+      return TemplateEntryName(id->id.GetCString());
+  }
+  return PortIdParamName(node.GetGraphNode().GetId().ToString());
+}
+
+std::string ImagePath(const OstrelGraphShaderNode& node) {
+  return FilenameToStdString(node.GetFilename(ShaderParamTable::image::FILENAME));
+}
+
+// Opens (edit) or shows (locate) the image node's file for frame 1.
+maxon::Result<void> ShowImageFile(const maxon::DataDictionary& arguments, bool open) {
+  return RunOnNode(arguments, "", false, [open](OstrelGraphShaderNode& node) -> maxon::Result<void> {
+    if (!node.IsValid()) return maxon::OK;
+    const std::string path = ImagePath(node);
+    if (path.empty()) return maxon::OK;
+    PathResolveOptions options = PathResolveOptions::TexturePreview();
+    options.substituteFrame = true;
+    options.useExplicitFrame = true;
+    options.frame = 1;
+    const std::shared_ptr<const PathResolver> resolver = ActivePathResolver::Get(node.GetDocument());
+    const std::string resolved = resolver ? resolver->Resolve(path, options) : path;
+    const Filename file{String(resolved)};
+    if (!GeFExist(file)) {
+      LogError("File not found: %s", resolved.c_str());
+    } else if (open && !IsImageFile(resolved)) {
+      // A document may name any file: only images are handed to their application.
+      LogError("Not an image file: %s", resolved.c_str());
+    } else {
+      ShowInFileBrowser(file, open);
+    }
+    return maxon::OK;
+  });
+}
+
+// Layer buttons of the legacy layer shaders: (type, move button of layer 0, swap button of
+// layer 0); layer 1's buttons follow.
+struct LayerButtons {
+  const char* typeName;
+  Int32 moveBase;
+  Int32 swapBase;
+};
+constexpr LayerButtons kLayerButtons[] = {
+    {"layer_shader", 44407, 44399},
+    {"layer_rgba", 44507, 44499},
+    {"layer_float", 44607, 44599},
+};
+
+template <bool Move, int Layer>
+maxon::Result<void> OnLayerCommand(const maxon::DataDictionary& arguments, maxon::DataDictionary&) {
+  return RunOnNode(arguments, "", true, [](OstrelGraphShaderNode& node) -> maxon::Result<void> {
+    const uint32_t type = HashName(EntryNameOf(node).c_str());
+    for (const LayerButtons& row : kLayerButtons) {
+      if (HashName(row.typeName) != type) continue;
+      const Int32 base = Move ? row.moveBase : row.swapBase;
+      if (Move) MoveLayer(node, row.typeName, base + Layer, base + 1);
+      else SwapLayerInputs(node, row.typeName, base + Layer, base + 1);
+    }
+    return maxon::OK;
+  });
+}
+
+template <bool Move, int... Layers>
+constexpr std::array<NodeCommandHandler, sizeof...(Layers)> LayerHandlers(std::integer_sequence<int, Layers...>) {
+  return {&OnLayerCommand<Move, Layers + 1>...};
+}
+
+// The node handed to the OSL editor until it takes it.
+struct PendingOslEditorNode {
+  std::mutex mutex;
+  std::unique_ptr<OstrelGraphShaderNode> node;
+};
+PendingOslEditorNode& ThePendingOslEditorNode() {
+  static PendingOslEditorNode pending;
+  return pending;
+}
+
+}  // namespace
+
+maxon::Result<OstrelGraphShaderNode> GetCommandShaderNode(const maxon::DataDictionary& arguments) {
+  const maxon::Data* model = arguments.Find(maxon::ARGUMENTS_GRAPHMODEL);
+  if (!model) return maxon::Error(maxon::String("Illegal argument: ") + maxon::ARGUMENTS_GRAPHMODEL.ToString() + " is missing");
+  const auto* graph = model->GetTypedPtr<maxon::GraphModelValue>();
+  if (!graph) return maxon::DataTypeError(model->GetType(), maxon::GetDataType<maxon::GraphModelValue>());
+  const maxon::Data* pathData = arguments.Find(maxon::ARGUMENTS_NODEPATH);
+  if (!pathData) return maxon::Error(maxon::String("Illegal argument: ") + maxon::ARGUMENTS_NODEPATH.ToString() + " is missing");
+  const auto* path = pathData->GetTypedPtr<maxon::NodePath>();
+  if (!path) return maxon::DataTypeError(pathData->GetType(), maxon::GetDataType<maxon::NodePath>());
+  return OstrelGraphShaderNode(maxon::GraphModelRef(graph->impl).GetNode(*path));
+}
+
+std::unique_ptr<OstrelGraphShaderNode> TakePendingOslEditorNode() {
+  PendingOslEditorNode& pending = ThePendingOslEditorNode();
+  std::lock_guard lock(pending.mutex);
+  return std::move(pending.node);
+}
+
+maxon::Result<void> OnLoadPreset(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return Forward(a, "Failed to load shader preset", false, LoadShaderPreset);
+}
+maxon::Result<void> OnSavePreset(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return Forward(a, "Failed to save shader preset", false, SaveShaderPreset);
+}
+maxon::Result<void> OnDeletePreset(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return Forward(a, "Failed to delete shader preset", false, DeleteShaderPreset);
+}
+maxon::Result<void> OnAttrMenu(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return Forward(a, "", true, BuildChannelAttributeMenu);
+}
+maxon::Result<void> OnDensityChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return Forward(a, "", true, ApplyDensityChannelPreset);
+}
+maxon::Result<void> OnScatterChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return Forward(a, "", true, ApplyScatterColorChannelPreset);
+}
+maxon::Result<void> OnEmissionChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return Forward(a, "", true, ApplyEmissionChannelPreset);
+}
+maxon::Result<void> OnTemperatureChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return Forward(a, "", true, ApplyTemperatureChannelPreset);
+}
+maxon::Result<void> OnTransparentChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return Forward(a, "", true, ApplyTransparentChannelPreset);
+}
+maxon::Result<void> OnConvertToOpenPbr(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return Forward(a, "", true, ConvertStandardSurfaceToOpenPBR);
+}
+maxon::Result<void> OnAddColorCorrect(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return Forward(a, "", true, AddColorCorrect);
+}
+maxon::Result<void> OnRemoveColorCorrect(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return Forward(a, "", true, RemoveColorCorrect);
+}
+maxon::Result<void> OnLoadTextures(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return Forward(a, "", true, LoadTexturesIntoRamp);
+}
+
+maxon::Result<void> OnParamMenu(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return RunOnNode(a, "", false, [](OstrelGraphShaderNode& node) -> maxon::Result<void> {
+    const ObjectParamChoice choice = RunObjectParamMenu(node);
+    OstrelGraphTransaction transaction(node.GetGraphNode().GetGraph());
+    node.SetInt32(ShaderParamTable::object::PARAM, choice.param);
+    node.SetString(ShaderParamTable::object::PARAM_NAME, choice.name);
+    node.SetInt32(ShaderParamTable::object::PARAM_DATATYPE, choice.dataType);
+    return maxon::OK;
+  });
+}
+
+maxon::Result<void> OnOpenOslEditor(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return RunOnNode(a, "", false, [](OstrelGraphShaderNode& node) -> maxon::Result<void> {
+    CallCommand(kOslEditorCommandId, 0);
+    {
+      // The editor takes the node from the slot; one it never takes is freed by the next.
+      PendingOslEditorNode& pending = ThePendingOslEditorNode();
+      std::lock_guard lock(pending.mutex);
+      pending.node = std::make_unique<OstrelGraphShaderNode>(node.GetGraphNode());
+    }
+    SpecialEventAdd(kOslEditorCommandId, kOslEditorTakeNodeMessage, 0);
+    return maxon::OK;
+  });
+}
+
+maxon::Result<void> OnReloadImage(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return RunOnNode(a, "", true, [](OstrelGraphShaderNode& node) -> maxon::Result<void> {
+    if (node.IsValid()) {
+      // A running interactive render's pass is interrupted before its universe is flushed.
+      OtUniverse* universe = nullptr;
+      if (IPRenderer* ipr = IPRenderer::PeekInstance(); ipr && ipr->IsActive()) {
+        if (ipr->IsRendering()) ipr->InterruptRender();
+        if (RenderContext* context = ipr->GetContext()) universe = context->GetUniverse();
+      }
+      BeginRendererSession(0, true, true, nullptr);
+      const bool flushed = OxUniverseCacheFlush(universe, 1);
+      EndRendererSession();
+      if (!flushed) {
+        MessageDialog(String("Failed to flush the texture cache."));
+      } else {
+        BaseDocument* doc = node.GetDocument() ? node.GetDocument() : GetActiveDocument();
+        const Int32 mode = GetTxMode(GetVideoPostContainer(kRendererVideoPostId, doc, false));
+        if (mode == 1 || mode == 2) DeleteImageTxFiles(doc, node);
+      }
+    }
+    const maxon::Result<void> touched = TouchPrimaryOutputDefault(node.GetGraphNode());
+    if (!touched) LogErrorResult(touched.GetError(), "%s", "");
+    return touched;
+  });
+}
+
+maxon::Result<void> OnEditFile(const maxon::DataDictionary& a, maxon::DataDictionary&) { return ShowImageFile(a, true); }
+maxon::Result<void> OnLocateFile(const maxon::DataDictionary& a, maxon::DataDictionary&) { return ShowImageFile(a, false); }
+
+maxon::Result<void> OnTimingCalculate(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return RunOnNode(a, "", true, [](OstrelGraphShaderNode& node) -> maxon::Result<void> {
+    if (!node.IsValid()) return maxon::OK;
+    node.SetInt32(ShaderParamTable::image::TIMING_FROM, 0);
+    node.SetInt32(ShaderParamTable::image::TIMING_TO, 0);
+    std::string path = ImagePath(node);
+    if (path.empty()) return maxon::OK;
+    BaseDocument* doc = node.GetDocument();
+    if (!HasFramePattern(path)) path = ReplaceFrameNumberWithHashes(path);
+    if (!HasFramePattern(path)) return maxon::OK;
+    PathResolveOptions options = PathResolveOptions::TexturePreview();
+    options.substituteFrame = false;  // the '#' pattern stays for the scan
+    options.search = true;
+    const std::shared_ptr<const PathResolver> resolver = ActivePathResolver::Get(doc);
+    const std::string resolved = resolver ? resolver->Resolve(path, options) : path;
+    std::int32_t first = -1, last = -1;
+    GetFileSequenceRange(resolved, first, last);
+    node.SetInt32(ShaderParamTable::image::TIMING_FROM, first);
+    node.SetInt32(ShaderParamTable::image::TIMING_TO, last);
+    return maxon::OK;
+  });
+}
+
+maxon::Result<void> OnAddFilter(const maxon::DataDictionary&, maxon::DataDictionary&) {
+  AddContourFilter(GetActiveDocument());
+  return maxon::OK;
+}
+
+maxon::Result<void> OnRemoveFilter(const maxon::DataDictionary&, maxon::DataDictionary&) {
+  RemoveContourFilter(GetActiveDocument());
+  return maxon::OK;
+}
+
+maxon::Result<void> OnSwapMixInputs(const maxon::DataDictionary& a, maxon::DataDictionary&) {
+  return RunOnNode(a, "", true, [](OstrelGraphShaderNode& node) -> maxon::Result<void> {
+    const uint32_t type = HashName(EntryNameOf(node).c_str());
+    if (type == HashName("mix_shader"))
+      OstrelShaderNetwork::SwapInputs(&node, OstrelShaderParam("shader1"), OstrelShaderParam("shader2"));
+    else if (type == HashName("mix_rgba"))
+      OstrelShaderNetwork::SwapInputs(&node, OstrelShaderParam("input1"), OstrelShaderParam("input2"));
+    return maxon::OK;
+  });
+}
+
+NodeCommandHandler MoveLayerHandler(int layer) {
+  static constexpr auto kHandlers = LayerHandlers<true>(std::make_integer_sequence<int, 8>());
+  return layer >= 1 && layer <= 8 ? kHandlers[layer - 1] : nullptr;
+}
+
+NodeCommandHandler SwapLayerInputsHandler(int layer) {
+  static constexpr auto kHandlers = LayerHandlers<false>(std::make_integer_sequence<int, 8>());
+  return layer >= 1 && layer <= 8 ? kHandlers[layer - 1] : nullptr;
+}

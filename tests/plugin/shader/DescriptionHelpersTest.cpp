@@ -1,0 +1,88 @@
+// Shared decisions of the node descriptions: port start values, condition texts and the
+// menu categories of shader menu paths.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plugin/customgui/OstrelNodeDataTypes.h"
+#include "plugin/registry/C4DOxParam.h"
+#include "plugin/shader/node/DescriptionHelpers.h"
+#include "plugin/shader/node/NodeSpaceDataTypes.h"
+#include "plugin/util/HashName.h"
+
+namespace {
+
+// The port start value of a renderer parameter of that type, widget and default.
+maxon::Data Default(Int32 type, Int32 guiKind, const GeData& value) {
+  C4DOxParam param;
+  param.type = type;
+  param.guiKind = guiKind;
+  param.defaultValue = value;
+  return SetPortDefaultValue(param);
+}
+
+TEST(DescriptionHelpers, PortDefaultsByTypeAndWidget) {
+  const struct {
+    const char* what;
+    maxon::Data value;
+    maxon::Data expected;
+  } cases[] = {
+      {"checkbox of a float", Default(4, PARAM_GUI_CHECKBOX, GeData(0.5)), maxon::Data(true)},
+      {"checkbox of a text", Default(10, PARAM_GUI_CHECKBOX, GeData(String("1"))), maxon::Data(false)},
+      {"combo box of a text", Default(10, PARAM_GUI_COMBOBOX, GeData(String("abc"))), maxon::Data(Int64(193485963))},
+      {"combo box of an empty text", Default(10, PARAM_GUI_COMBOBOX, GeData(String(""))), maxon::Data(Int64(5381))},
+      {"an integer takes its port's type", Default(1, PARAM_GUI_NONE, GeData(Int32(7))), maxon::Data(Int64(7))},
+      {"RGBA", Default(6, PARAM_GUI_NONE, GeData(Vector(0.2, 0.3, 0.4))), maxon::Data(maxon::ColorA{0.2, 0.3, 0.4, 1.0})},
+      {"2-vector", Default(9, PARAM_GUI_NONE, GeData(Vector(1, 2, 3))), maxon::Data(Vector2d{1, 2})},
+      {"a pointer has no port value", Default(8, PARAM_GUI_NONE, GeData(Int32(1))), maxon::Data()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.value, c.expected) << c.what;
+
+  RegisterNodeSpaceDataTypes();
+  const std::optional<OstrelVColorData> vcolor =
+      VColorFromData(Default(6, PARAM_GUI_VCOLOR, GeData(Vector(0.2, 0.3, 0.4))));
+  FreeNodeSpaceDataTypes();
+  ASSERT_TRUE(vcolor);
+  EXPECT_EQ(vcolor->mode, 1);
+  EXPECT_EQ(vcolor->color, Vector(0.2, 0.3, 0.4));
+}
+
+TEST(DescriptionHelpers, ClassicDefaultsByHostType) {
+  BaseContainer defaults;
+  defaults.SetTime(2, BaseTime(48, 24));
+  defaults.SetInt32(3, 9);
+  defaults.SetVector(4, Vector(0.1, 0.2, 0.3));
+  EXPECT_EQ(DefaultValueFromHostContainer(2, 22, &defaults), maxon::Data(maxon::TimeValue{2.0}));
+  EXPECT_EQ(DefaultValueFromHostContainer(3, 15, &defaults), maxon::Data(Int64(9)));
+  EXPECT_EQ(DefaultValueFromHostContainer(4, 400007013, &defaults), maxon::Data(maxon::ColorA{0.1, 0.2, 0.3, 1.0}));
+  EXPECT_EQ(DefaultValueFromHostContainer(3, 1, &defaults), maxon::Data()) << "a type without a port value";
+  EXPECT_EQ(DefaultValueFromHostContainer(3, 15, nullptr), maxon::Data());
+}
+
+TEST(DescriptionHelpers, ConditionTexts) {
+  const Int32 image = HashName("image"), value = HashName("value"), displacement = HashName("displacement");
+  EXPECT_EQ(ConnectedOrBelowOneCondition("x"), "(x < 1 || IsConnected(x))");
+  EXPECT_EQ(ConnectedOrAboveZeroCondition("x"), "(x > 0 || IsConnected(x))");
+  EXPECT_STREQ(PortConditionsModeAndColorCorrect(displacement, 2003), "mode == 1");
+  EXPECT_STREQ(PortConditionsModeAndColorCorrect(image, 2003), "");
+  EXPECT_STREQ(PortConditionsDataType(image, HashName("image.color_correct_link")), "false");
+  EXPECT_STREQ(PortConditionsDataType(value, HashName("value.input_vector_meter")), "data_type == 6");
+  EXPECT_STREQ(PortConditionsDataType(value, HashName("value.other")), "");
+}
+
+TEST(DescriptionHelpers, MenuPathsBecomeCategories) {
+  const struct {
+    const char* path;
+    const char* id;
+  } cases[] = {
+      {"", ""},
+      {"Surface", "net.maxon.nodecategory.surface"},
+      {"math", "net.maxon.nodecategory.math"},
+      {"MATH", "com.quandrel.ostrel.category.math"},
+      {"Texture/Noise Maps", "com.quandrel.ostrel.category.texture.noise_maps"},
+      {"a\\b-c", "com.quandrel.ostrel.category.a.b_c"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CategoryIdForMenuPath(c.path), c.id) << c.path;
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// Node commands of the renderer's shader nodes: which command is registered on which node,
+// failures of registration and of the editor's arguments, and the handlers run as the node
+// editor runs them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "NodeMaterialFixture.h"
+#include "host_testing_app.h"
+#include "host_testing_registry.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
+#include "plugin/shader/node/NodeCommandHandlers.h"
+#include "plugin/shader/node/NodeCommandRegistration.h"
+#include "plugin/shader/node/ShaderParamTable.h"
+
+using namespace node_material_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+maxon::Id NodeId(const std::string& entry) { return maxon::Id(("com.quandrel.ostrel.shader." + entry).c_str()); }
+
+int ConsoleCount(const std::string& text) {
+  int count = 0;
+  for (const std::string& line : hosttest::ConsoleLines()) count += line.find(text) != std::string::npos;
+  return count;
+}
+
+TEST(NodeCommandRegistration, EveryCommandOnItsNodes) {
+  host_testing::ClearNodeCommands();
+  EXPECT_EQ(RegisterNodeCommands(), 0);
+  std::vector<std::pair<std::string, std::string>> expected = {
+      {"user_data_rgba", "attr_menu"}, {"user_data_rgb", "attr_menu"}, {"user_data_int", "attr_menu"},
+      {"user_data_float", "attr_menu"}, {"object", "param_menu"}, {"standard_volume", "density_channel_presets"},
+      {"standard_volume", "scatter_channel_presets"}, {"standard_volume", "emission_channel_presets"},
+      {"standard_volume", "temperature_channel_presets"}, {"standard_volume", "transparent_channel_presets"},
+      {"standard_surface", "convert_to_openpbr"}, {"osl", "open_editor"}, {"image", "reload"}, {"image", "edit"},
+      {"image", "locate"}, {"image", "timing_calculate"}, {"image", "add_color_correct"},
+      {"image", "remove_color_correct"}, {"toon", "add_filter"}, {"toon", "remove_filter"},
+      {"ramp_rgb", "load_textures"}, {"mix_shader", "swap_inputs"}, {"mix_rgba", "swap_inputs"}};
+  for (const char* layer : {"layer_shader", "layer_rgba", "layer_float"})
+    for (int n = 1; n <= 8; ++n) {
+      expected.emplace_back(layer, "move_layer" + std::to_string(n));
+      expected.emplace_back(layer, "swap_inputs" + std::to_string(n));
+    }
+  ASSERT_EQ(expected.size(), 71u);
+  for (const auto& [node, command] : expected) {
+    const auto record = host_testing::FindNodeCommand(NodeId(node), maxon::Id(command.c_str()));
+    ASSERT_TRUE(record) << node << " " << command;
+    EXPECT_EQ(record->category, maxon::Id("nodecore"));
+    EXPECT_EQ(record->check(maxon::DataDictionary()), 3) << "available whatever is asked";
+    EXPECT_FALSE(record->second);
+  }
+  EXPECT_FALSE(host_testing::FindNodeCommand(NodeId("layer_float"), maxon::Id("swap_inputs")));
+  EXPECT_FALSE(host_testing::FindNodeCommand(NodeId("mix_rgba"), maxon::Id("swap_inputs1")));
+  // One handler per layer number, whatever the layer node.
+  const auto* shaderFive = host_testing::FindNodeCommand(NodeId("layer_shader"), maxon::Id("move_layer5"))->execute.target<NodeCommandHandler>();
+  const auto* floatFive = host_testing::FindNodeCommand(NodeId("layer_float"), maxon::Id("move_layer5"))->execute.target<NodeCommandHandler>();
+  ASSERT_TRUE(shaderFive && floatFive);
+  EXPECT_EQ(*shaderFive, *floatFive);
+  EXPECT_EQ(*shaderFive, MoveLayerHandler(5));
+}
+
+TEST(NodeCommandRegistration, AFailureStopsOnlyItsOwnFunction) {
+  host_testing::ClearNodeCommands();
+  host_testing::RefuseNodeCommand(NodeId("standard_volume"), maxon::Id("scatter_channel_presets"));
+  EXPECT_EQ(RegisterNodeCommands(), 1);
+  host_testing::RefuseNodeCommand(NodeId("standard_volume"), maxon::Id("scatter_channel_presets"), false);
+  EXPECT_TRUE(host_testing::FindNodeCommand(NodeId("standard_volume"), maxon::Id("density_channel_presets")));
+  for (const char* later : {"scatter_channel_presets", "emission_channel_presets", "temperature_channel_presets",
+                            "transparent_channel_presets"})
+    EXPECT_FALSE(host_testing::FindNodeCommand(NodeId("standard_volume"), maxon::Id(later))) << later;
+  EXPECT_TRUE(host_testing::FindNodeCommand(NodeId("image"), maxon::Id("reload"))) << "other functions go on";
+}
+
+class NodeCommands : public NodeMaterial {
+protected:
+  void SetUp() override {
+    NodeMaterial::SetUp();
+    host_testing::ClearNodeCommands();
+    RegisterNodeCommands();
+    host_testing::NodeTemplate image;
+    image.inputs = {Port("filename", maxon::Data(maxon::Url())), Port("timing_from", maxon::Data(Int64(5))),
+                    Port("timing_to", maxon::Data(Int64(5)))};
+    image.outputs = {Port("output")};
+    host_testing::RegisterNodeTemplate(NodeId("image"), image);
+    folder = fs::temp_directory_path() / ("tamrik-nodecommands-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    Begin();
+    imageNode = Add("image", "picture");
+    mixNode = Add("mix_rgba", "mix");
+    sourceNode = Add("image", "source");
+    Commit();
+    hosttest::ClearConsole();
+    hosttest::ClearFileBrowserRequests();
+    HostTestClearCommandCalls();
+  }
+  void TearDown() override {
+    TakePendingOslEditorNode();
+    fs::remove_all(folder);
+    NodeMaterial::TearDown();
+  }
+
+  void SetImageFile(const fs::path& file) {
+    OstrelGraphTransaction transaction(graph);
+    OstrelGraphShaderNode(imageNode).SetFilename(ShaderParamTable::image::FILENAME, Filename(String(file.string())));
+  }
+  void Touch(const char* name) { std::ofstream(folder / name) << "x"; }
+  std::pair<Int32, Int32> Timing() {
+    const OstrelGraphShaderNode node(imageNode, true);
+    return {node.GetInt32(ShaderParamTable::image::TIMING_FROM), node.GetInt32(ShaderParamTable::image::TIMING_TO)};
+  }
+  maxon::Result<void> Run(const maxon::GraphNode& node, const char* command) {
+    return host_testing::RunNodeCommand(node, maxon::Id(command));
+  }
+
+  fs::path folder;
+  maxon::GraphNode imageNode, mixNode, sourceNode;
+};
+
+TEST_F(NodeCommands, TimingCalculateScansTheNumberedFiles) {
+  for (const char* file : {"seq.0010.exr", "seq.0020.exr", "seq.0040.exr", "other.0005.exr"}) Touch(file);
+  SetImageFile(folder / "seq.0012.exr");
+  ASSERT_TRUE(Run(imageNode, "timing_calculate"));
+  EXPECT_EQ(Timing(), std::make_pair(10, 40));
+
+  SetImageFile(folder / "none.0001.exr");
+  ASSERT_TRUE(Run(imageNode, "timing_calculate"));
+  EXPECT_EQ(Timing(), std::make_pair(-1, -1)) << "no numbered file on disk";
+
+  SetImageFile(fs::path());
+  ASSERT_TRUE(Run(imageNode, "timing_calculate"));
+  EXPECT_EQ(Timing(), std::make_pair(0, 0)) << "no file name";
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
+}
+
+TEST_F(NodeCommands, EditOpensOnlyImagesLocateShowsAnyFile) {
+  const struct {
+    const char* file;
+    bool exists;
+    const char* edit;    // what edit does
+    const char* locate;  // what locate does
+  } cases[] = {
+      {"picture.exr", true, "opened", "shown"},
+      {"script.sh", true, "Not an image file: ", "shown"},
+      {"gone.png", false, "File not found: ", "File not found: "},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = folder / c.file;
+    if (c.exists) Touch(c.file);
+    SetImageFile(file);
+    for (const char* command : {"edit", "locate"}) {
+      hosttest::ClearConsole();
+      hosttest::ClearFileBrowserRequests();
+      EXPECT_TRUE(Run(imageNode, command)) << c.file << " " << command;
+      const std::string expected = std::string(command) == "edit" ? c.edit : c.locate;
+      const auto requests = hosttest::FileBrowserRequests();
+      if (expected == "opened" || expected == "shown") {
+        ASSERT_EQ(requests.size(), 1u) << c.file << " " << command;
+        EXPECT_EQ(requests[0], std::make_pair(file.string(), expected == "opened"));
+      } else {
+        EXPECT_TRUE(requests.empty()) << c.file << " " << command;
+        EXPECT_EQ(ConsoleCount(expected + file.string()), 1) << c.file << " " << command;
+      }
+    }
+  }
+}
+
+TEST_F(NodeCommands, SwapInputsExchangesTheMixInputsOnly) {
+  Begin();
+  Wire(sourceNode, "output", mixNode, "input1");
+  OstrelGraphShaderNode(mixNode).SetFloat(OstrelShaderParam("input1"), 0.1);
+  OstrelGraphShaderNode(mixNode).SetFloat(OstrelShaderParam("input2"), 0.9);
+  Commit();
+  ASSERT_TRUE(Run(mixNode, "swap_inputs"));
+  std::vector<maxon::GraphConnection> first, second;
+  ASSERT_TRUE(PortOf(mixNode, "input1").GetConnections(maxon::PORT_DIR::INPUT, first));
+  ASSERT_TRUE(PortOf(mixNode, "input2").GetConnections(maxon::PORT_DIR::INPUT, second));
+  EXPECT_TRUE(first.empty());
+  ASSERT_EQ(second.size(), 1u);
+  const OstrelGraphShaderNode mix(mixNode, true);
+  EXPECT_DOUBLE_EQ(mix.GetFloat(OstrelShaderParam("input1")), 0.9);
+  EXPECT_DOUBLE_EQ(mix.GetFloat(OstrelShaderParam("input2")), 0.1);
+
+  // On any other node the record's handler opens and commits an empty transaction.
+  const maxon::Int stamp = graph.GetModificationStamp();
+  const auto record = host_testing::FindNodeCommand(NodeId("mix_rgba"), maxon::Id("swap_inputs"));
+  maxon::DataDictionary arguments, unused;
+  arguments.Set(maxon::ARGUMENTS_GRAPHMODEL, maxon::Data(maxon::GraphModelValue{graph.GetImpl()}));
+  arguments.Set(maxon::ARGUMENTS_NODEPATH, maxon::Data(imageNode.GetPath()));
+  EXPECT_TRUE(record->execute(arguments, unused));
+  EXPECT_EQ(graph.GetModificationStamp(), stamp);
+}
+
+TEST_F(NodeCommands, BadArgumentsAreLoggedAndReturned) {
+  maxon::DataDictionary withoutPath, wrongType, unused;
+  withoutPath.Set(maxon::ARGUMENTS_GRAPHMODEL, maxon::Data(maxon::GraphModelValue{graph.GetImpl()}));
+  wrongType.Set(maxon::ARGUMENTS_GRAPHMODEL, maxon::Data(Int64(1)));
+  wrongType.Set(maxon::ARGUMENTS_NODEPATH, maxon::Data(imageNode.GetPath()));
+  const maxon::Int stamp = graph.GetModificationStamp();
+  for (const maxon::DataDictionary* arguments : {&withoutPath, &wrongType}) {
+    hosttest::ClearConsole();
+    EXPECT_FALSE(OnTimingCalculate(*arguments, unused));
+    ASSERT_EQ(hosttest::ConsoleLines().size(), 1u);
+    EXPECT_EQ(hosttest::ConsoleLines()[0].rfind("[tamrik] ERROR | : ", 0), 0u) << hosttest::ConsoleLines()[0];
+    hosttest::ClearConsole();
+    EXPECT_FALSE(OnLoadPreset(*arguments, unused));
+    EXPECT_EQ(ConsoleCount("[tamrik] ERROR | Failed to load shader preset: "), 1);
+  }
+  EXPECT_EQ(graph.GetModificationStamp(), stamp) << "nothing changed";
+}
+
+TEST_F(NodeCommands, TheOslEditorTakesTheNodeCopyHandedToIt) {
+  Begin();
+  const maxon::GraphNode osl = Add("image", "code");
+  Commit();
+  const maxon::GraphNode nodes[] = {imageNode, osl};
+  maxon::DataDictionary unused;
+  for (const maxon::GraphNode& node : nodes) {
+    maxon::DataDictionary arguments;
+    arguments.Set(maxon::ARGUMENTS_GRAPHMODEL, maxon::Data(maxon::GraphModelValue{graph.GetImpl()}));
+    arguments.Set(maxon::ARGUMENTS_NODEPATH, maxon::Data(node.GetPath()));
+    EXPECT_TRUE(OnOpenOslEditor(arguments, unused));
+  }
+  const auto calls = HostTestCommandCalls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), std::make_pair(kOslEditorCommandId, 0)), 2);
+  // The first copy was never taken: the second replaced (and freed) it.
+  const std::unique_ptr<OstrelGraphShaderNode> taken = TakePendingOslEditorNode();
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->GetGraphNode(), osl);
+  EXPECT_FALSE(TakePendingOslEditorNode());
+}
+
+}  // namespace
