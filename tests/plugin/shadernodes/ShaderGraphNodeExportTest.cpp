@@ -12,6 +12,7 @@
 
 #include "c4d_bitmap.h"
 #include "c4d_graphview.h"
+#include "c4d_resource.h"
 #include "host_testing_graphview.h"
 #include "host_testing_registry.h"
 #include "plugin/customgui/OstrelDataTypes.h"
@@ -93,6 +94,9 @@ protected:
     TranslatorTest::SetUp();
     ModuleManager::GetInstance().Clear();
     RegisterBuiltinModule();
+    // The node's registration takes its name from the plug-in's strings: load them first.
+    hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
+    ASSERT_TRUE(g_resource.Init());
     // The plug-in's own node, before the doubles of the nodes still to come.
     HostTestRegisterForProcess([] {
       RegisterOstrelDataTypes();
