@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 
 #include "c4d_bitmap.h"
@@ -293,7 +294,12 @@ void Close(OtNode* node, OtOutputIterator*) {
     }
     if (data->colorTransformMode == 1) TransformLayersAtClose(local, true);
     else if (data->colorTransformMode == 2) TransformLayersAtClose(local, false);
-    if (data->targetBitmap) data->targetBitmap->SetData(BASEBITMAP_DATA_PROGRESS, GeData(Float(1.0)));
+    if (data->targetBitmap) {
+      // A stereo eye closes while the shared drawing thread still draws the other eye's
+      // buckets and writes the progress of the same bitmap.
+      std::lock_guard lock(data->bitmapDataMutex);
+      data->targetBitmap->SetData(BASEBITMAP_DATA_PROGRESS, GeData(Float(1.0)));
+    }
     if (data->clearAfterRender) {
       data->renderThread.store(nullptr);
       data->renderCall = nullptr;
