@@ -6,6 +6,7 @@
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/ObjectHierarchy.h"
 #include "plugin/util/PluginIds.h"
+#include "plugin/viewport/ViewportTextureCache.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ void ForwardLightGroupChange(const BaseContainer& bc) {
 Bool OstrelMessage::CoreMessage(Int32 id, const BaseContainer& bc) {
   switch (id) {
     case kViewportTextureCacheMessage:
-      // Empties the viewport texture cache once the viewport shading has one.
+      GetViewportTextureCache().Clear();
       break;
     case kSceneExportProgressMessage:
       ShowSceneExportProgress(bc);

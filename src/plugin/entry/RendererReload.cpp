@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "c4d_menus.h"
+#include "plugin/entry/PluginMenus.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/NodeEntryRegistries.h"
 #include "plugin/translators/framework/TranslatorUtil.h"
@@ -28,5 +30,8 @@ bool HandleRendererReloadRequest() {
     RendererSessionState::GetLoaded();
   }
   C4DOxNodeEntries::GetInstance(true);
+  // New renderer shaders bring their commands and material-manager entries.
+  BuildPluginMenus();
+  UpdateMenus();
   return true;
 }

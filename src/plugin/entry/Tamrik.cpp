@@ -21,6 +21,8 @@
 #include "plugin/entry/OpenNodeHelp.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/entry/OstrelMessage.h"
+#include "plugin/entry/CommandRegistrations.h"
+#include "plugin/entry/PluginMenus.h"
 #include "plugin/customgui/OstrelNodeEditorRootPort.h"
 #include "plugin/customgui/OstrelParamData.h"
 #include "plugin/preferences/OstrelPreferences.h"
@@ -41,6 +43,7 @@
 #include "plugin/registry/OstrelFonts.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/util/RendererSession.h"
+#include "plugin/viewport/ViewportTextureCache.h"
 
 // The plug-in's module, declared to the host once when the library is loaded.
 MAXON_MODULE_ID("com.quandrel.tamrik");
@@ -217,10 +220,11 @@ bool PluginStart() {
   RegisterSkyObject();
   OstrelSceneHook::Register();
   RegisterOstrelMessage();
-  RegisterAboutCommand();
   RegisterIprWindowCommand();
   RegisterProceduralObject();
+  RegisterAboutCommand();
   RegisterVolumeObject();
+  RegisterGeneralCommands();
   RegisterShaderGvNode();
   RegisterC4DShaderGvNode();
   RegisterOperatorGvNode();
@@ -260,6 +264,7 @@ bool PluginMessage(Int32 id, void* data) {
     case C4DPL_SHUTDOWNTHREADS:
       return ShutDownThreads();
     case C4DPL_BUILDMENU:
+      if (PluginStarted) BuildPluginMenus();
       return false;
     case kRendererReloadMessage:
       HandleRendererReloadRequest();
@@ -291,6 +296,7 @@ void PluginEnd() {
   PluginStarted = false;
   if (!PluginInitialized) return;
   PluginInitialized = false;
+  GetViewportTextureCache().Clear();
   // A release check still running would post to a plug-in that is gone.
   LatestReleaseInfo::GetInstance().WaitForCheck();
   // The renderer session ends with the plug-in, also when callers left uses of it open (the
