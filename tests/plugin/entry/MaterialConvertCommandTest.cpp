@@ -8,6 +8,9 @@
 #include "c4d.h"
 #include "host_testing_graphview.h"
 #include "plugin/entry/C4DMaterialConvertCommand.h"
+#include "plugin/entry/OstrelMaterialBrowserCommand.h"
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/registry/NodeEntryRegistries.h"
 #include "plugin/util/PluginIds.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
@@ -106,6 +109,23 @@ TEST_F(MaterialConvertCommandTest, AMaterialThatCannotBeConvertedStaysAsItWas) {
   EXPECT_EQ(tag->GetMaterial(), wood);
   // The run opened and closed its undo group; the host keeps no step without entries.
   EXPECT_EQ(doc->GetUndoSteps().size(), steps);
+}
+
+// A shader's own command makes a material of that shader, first in the list; an id no shader
+// declares makes nothing.
+TEST_F(MaterialConvertCommandTest, AShadersCommandMakesAMaterialOfThatShader) {
+  auto* flat = new C4DOxShaderInfo("flat");
+  flat->commandId = 1999301;
+  C4DOxShaders::GetInstance(true)->Insert(flat);
+  OstrelMaterialBrowserCommand command(1999301, String("flat"));
+  EXPECT_TRUE(command.Execute(doc, nullptr));
+  BaseMaterial* made = doc->GetFirstMaterial();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetType(), kOstrelShaderNetworkMaterialId);
+  EXPECT_EQ(made->GetName().GetUtf8(), "flat");
+  EXPECT_EQ(command.GetState(doc, nullptr), CMD_ENABLED);
+  EXPECT_FALSE(OstrelMaterialBrowserCommand(1999302, String("none")).Execute(doc, nullptr));
+  ResetNodeEntryRegistries();
 }
 
 }  // namespace
