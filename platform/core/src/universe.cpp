@@ -90,12 +90,12 @@ bool OxUniverseCacheFlush(const OtUniverse* universe, int flags) {
   const bool rendering = ox::IsRenderRunningOn(universe);
   ox::CoreState& core = ox::Core();
   std::lock_guard core_lock(core.mutex);
-  core.cache_flush_calls.push_back({universe, flags});
   OtUniverse* u = universe ? const_cast<OtUniverse*>(universe) : core.default_universe;
   if (universe && std::find(core.universes.begin(), core.universes.end(), u) == core.universes.end()) {
     ox::EmitMessage(OX_LOG_ERRORS, OX_SEVERITY_ERROR, nullptr, "OxUniverseCacheFlush: unknown universe");
     return false;
   }
+  core.cache_flush_calls.push_back({universe, flags});
   if (core.fail_cache_flushes > 0) {
     --core.fail_cache_flushes;
     ox::EmitMessage(OX_LOG_ERRORS, OX_SEVERITY_ERROR, nullptr, "OxUniverseCacheFlush: the caches could not be flushed");

@@ -69,8 +69,8 @@ struct OxTestingDeviceSelection {
 };
 std::vector<OxTestingDeviceSelection> OxTestingDeviceSelections();
 
-// Every OxUniverseCacheFlush call, refused ones too (a flush is refused while a render of
-// its universe, or for none of any universe, is building or rendering).
+// Every OxUniverseCacheFlush call of a known universe (or of none), also those refused while
+// a render of its universe (for none: of any universe) builds or renders.
 struct OxTestingCacheFlush {
   const OtUniverse* universe;  // as passed (null: the default universe)
   int flags;
