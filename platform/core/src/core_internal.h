@@ -194,6 +194,8 @@ std::vector<const OtNodeEntry*> AllEntries();
 
 // Messages with a universe (metadata "universe") and an explicit mask.
 void EmitMessage(int mask, int severity, const OtUniverse* universe, const char* text);
+// Whether a render session of the universe (null: of any universe) is building or rendering.
+bool IsRenderRunningOn(const OtUniverse* universe);
 void EmitMessagef(int mask, int severity, const OtUniverse* universe, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 

@@ -59,6 +59,7 @@ struct CoreState {
   std::vector<RecordedCacheFlush> cache_flush_calls;
   std::vector<FakeDevice> gpus;
   int fail_metadata_loads = 0;  // testing: the next N metadata loads fail
+  int fail_cache_flushes = 0;   // testing: the next N cache flushes fail
   std::atomic<int> link_calls{0};    // OxNodeLinkOutput / OxNodeLink calls
   std::atomic<int> unlink_calls{0};  // OxNodeUnlink calls
 };

@@ -1,6 +1,7 @@
 // Render sessions: hints, status, and the render thread that runs the render loop.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -155,8 +156,9 @@ void RenderMain(RenderContext ctx, std::unique_ptr<ox::render::RenderJob> job) {
   FinishRun(session, final_status);
 }
 
-// Reports the scripted update kinds; each answer is the status at once.
-void ScriptMain(RenderContext ctx, std::vector<int> kinds) {
+// Reports the scripted update kinds; each answer is the status at once. A held render then
+// goes on rendering until it is interrupted.
+void ScriptMain(RenderContext ctx, std::vector<int> kinds, bool hold) {
   OtRenderSession* session = ctx.session;
   ox::render::SetCurrentRenderOwner(session);
   int status = session->status;
@@ -166,6 +168,10 @@ void ScriptMain(RenderContext ctx, std::vector<int> kinds) {
     status = (answer >= OX_RENDER_STATUS_NOT_STARTED && answer <= OX_RENDER_STATUS_FAILED) ? answer
                                                                                             : DefaultAnswer(kinds[i]);
     session->status = status;
+  }
+  if (hold && !IsFinalStatus(status)) {
+    while (!session->interrupt) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    status = OX_RENDER_STATUS_PAUSED;
   }
   FinishRun(session, status);
 }
@@ -191,7 +197,7 @@ int Launch(OtRenderSession* session, std::unique_lock<std::mutex>& lock) {
     }
     session->status = OX_RENDER_STATUS_RENDERING;
     session->running = true;
-    session->thread = std::thread(ScriptMain, ctx, session->script->update_kinds);
+    session->thread = std::thread(ScriptMain, ctx, session->script->update_kinds, session->script->hold);
     return OX_SUCCESS;
   }
 
@@ -397,6 +403,14 @@ int OxRenderGetStatus(const OtRenderSession* session) {
     }
   }
   return s->status;
+}
+
+bool ox::IsRenderRunningOn(const OtUniverse* universe) {
+  SessionRegistry& registry = Registry();
+  const std::lock_guard lock(registry.mutex);
+  return std::any_of(registry.sessions.begin(), registry.sessions.end(), [&](const OtRenderSession* s) {
+    return s->running.load() && (!universe || s->universe == universe);
+  });
 }
 
 bool OxRenderIsAnyActive() {

@@ -44,6 +44,7 @@ void OxTestingReset() {
     c.error_reporting = true;
     c.qmr_dialog_mode = -1;
     c.fail_metadata_loads = 0;
+    c.fail_cache_flushes = 0;
     c.begin_count = 0;
     c.link_calls = 0;
     c.unlink_calls = 0;
@@ -53,6 +54,9 @@ void OxTestingReset() {
 
 void OxTestingFailNextMetadataLoads(int count) {
   Locked([&](ox::CoreState& c) { return c.fail_metadata_loads = count; });
+}
+void OxTestingFailNextCacheFlushes(int count) {
+  Locked([&](ox::CoreState& c) { return c.fail_cache_flushes = count; });
 }
 void OxTestingAddGpu(unsigned id, const char* name, unsigned total_mb, unsigned free_mb) {
   Locked([&](ox::CoreState& c) {

@@ -85,6 +85,9 @@ bool OxUniverseCacheFlush(const OtUniverse* universe, int flags) {
   // Renders of other threads may end the core (taking every universe with it) at any time:
   // the universe is looked up and marked under the core's lock, which its destruction needs
   // first. No universe means the process-wide caches; none is created for a flush.
+  // Caches in use by a render cannot be emptied: a flush fails while a pass renders on the
+  // universe (for the process-wide caches: on any universe).
+  const bool rendering = ox::IsRenderRunningOn(universe);
   ox::CoreState& core = ox::Core();
   std::lock_guard core_lock(core.mutex);
   OtUniverse* u = universe ? const_cast<OtUniverse*>(universe) : core.default_universe;
@@ -92,11 +95,20 @@ bool OxUniverseCacheFlush(const OtUniverse* universe, int flags) {
     ox::EmitMessage(OX_LOG_ERRORS, OX_SEVERITY_ERROR, nullptr, "OxUniverseCacheFlush: unknown universe");
     return false;
   }
+  core.cache_flush_calls.push_back({universe, flags});
+  if (core.fail_cache_flushes > 0) {
+    --core.fail_cache_flushes;
+    ox::EmitMessage(OX_LOG_ERRORS, OX_SEVERITY_ERROR, nullptr, "OxUniverseCacheFlush: the caches could not be flushed");
+    return false;
+  }
+  if (rendering) {
+    ox::EmitMessage(OX_LOG_ERRORS, OX_SEVERITY_ERROR, nullptr, "OxUniverseCacheFlush: a render is in progress");
+    return false;
+  }
   if (u) {
     std::lock_guard lock(u->mutex);  // the core's lock before a universe's, as everywhere
     u->cache_flushes |= flags;
   }
-  core.cache_flush_calls.push_back({universe, flags});
   return true;
 }
 

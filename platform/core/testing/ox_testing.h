@@ -21,6 +21,9 @@ void OxTestingSetVersion(const char* version);
 void OxTestingRefuseNextAllocations(int count);
 // The next `count` calls of OxMetaDataLoadFile fail (with an error message).
 void OxTestingFailNextMetadataLoads(int count);
+// The next `count` calls of OxUniverseCacheFlush fail (with an error message); they are
+// recorded all the same.
+void OxTestingFailNextCacheFlushes(int count);
 // GPU devices the core reports (none by default).
 void OxTestingAddGpu(unsigned id, const char* name, unsigned total_mb, unsigned free_mb);
 void OxTestingClearGpus();
@@ -66,6 +69,8 @@ struct OxTestingDeviceSelection {
 };
 std::vector<OxTestingDeviceSelection> OxTestingDeviceSelections();
 
+// Every OxUniverseCacheFlush call of a known universe (or of none), also those refused while
+// a render of its universe (for none: of any universe) builds or renders.
 struct OxTestingCacheFlush {
   const OtUniverse* universe;  // as passed (null: the default universe)
   int flags;

@@ -16,6 +16,9 @@ struct OxTestingRenderScript {
   std::vector<int> update_kinds;
   // When not empty: what OxRenderGetStatus answers, one value per call, the last repeated.
   std::vector<int> statuses;
+  // After its update kinds the render goes on (a pass in progress) until it is interrupted,
+  // unless an answer ended it.
+  bool hold = false;
 };
 
 // Every following OxRenderBegin and OxRenderRestart plays `script` until it is cleared.

@@ -1,7 +1,12 @@
 // The command-line host: loads the plug-ins, starts them, renders a document when asked,
 // and ends the plug-ins.
 //
-//   host [-plugins DIR] [-render DOC.json] [-oimage OUT] [-frame A B] [-teamrender N] [other arguments]
+//   host [-plugins DIR] [-command ID]... [-render DOC.json] [-oimage OUT] [-frame A B] [-teamrender N] [other arguments]
+//
+// Every -command runs that command (a command plug-in, or an element type to create), in the
+// order given, on the loaded document before it renders (without -render: on the host's
+// active document). An id that names nothing registered, or a command that fails, is reported
+// on one line and ends the program with 1 before anything renders.
 //
 // With -teamrender N the document's current frame is rendered as a single-frame Team Render
 // job of N clients in this process; the render engine saves it, OUT being the image path of
@@ -32,6 +37,7 @@ struct Options {
   long firstFrame = 0;
   long lastFrame = 0;
   long teamRenderClients = 0;  // 0: an ordinary render
+  std::vector<Int32> commands;
 };
 
 bool ParseFrame(const char* text, long& frame) {
@@ -70,6 +76,15 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "host: -teamrender needs a number of clients from 1 to 64\n");
         return false;
       }
+    } else if (arg == "-command") {
+      const char* v = value("-command");
+      if (!v) return false;
+      long id = 0;
+      if (!ParseFrame(v, id) || id <= 0 || id > 0x7fffffffL) {
+        std::fprintf(stderr, "host: -command needs a command id\n");
+        return false;
+      }
+      options.commands.push_back(static_cast<Int32>(id));
     } else if (arg == "-frame") {
       if (i + 2 >= argc || !ParseFrame(argv[i + 1], options.firstFrame) || !ParseFrame(argv[i + 2], options.lastFrame)) {
         std::fprintf(stderr, "host: -frame needs two whole numbers\n");
@@ -91,6 +106,24 @@ std::string FrameFile(const std::string& image, long frame, bool several) {
   const std::size_t dot = image.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return image + number;
   return image.substr(0, dot) + number + image.substr(dot);
+}
+
+// Runs the commands of the command line on the active document; false (reported) when one is
+// unknown or fails.
+bool RunCommands(const Options& options) {
+  for (const Int32 id : options.commands) {
+    if (!FindPlugin(id)) {
+      ApplicationOutput("host: unknown command @", id);
+      return false;
+    }
+    const Bool done = CallCommand(id);
+    hostapp::DeliverSpecialEvents();
+    if (!done) {
+      ApplicationOutput("host: command @ failed", id);
+      return false;
+    }
+  }
+  return true;
 }
 
 // Why a render ended without a picture, for the one line the program prints.
@@ -156,7 +189,11 @@ bool RenderFrames(const Options& options) {
     ApplicationOutput("host: cannot load document \"@\": @", options.document, error);
     return false;
   }
-  RenderData* renderData = doc->GetActiveRenderData();
+  InsertBaseDocument(doc.get());
+  SetActiveDocument(doc.get());
+  BaseDocument* active = doc.release();  // the application owns it now
+  if (!RunCommands(options)) return false;
+  RenderData* renderData = active->GetActiveRenderData();
   if (!renderData) {
     ApplicationOutput("host: the document has no render settings");
     return false;
@@ -170,9 +207,6 @@ bool RenderFrames(const Options& options) {
                       engine);
     return false;
   }
-  InsertBaseDocument(doc.get());
-  SetActiveDocument(doc.get());
-  BaseDocument* active = doc.release();  // the application owns it now
 
   if (options.teamRenderClients > 0) return RenderTeamRenderJob(options, active);
 
@@ -244,7 +278,11 @@ int main(int argc, char** argv) {
 
   hostapp::DeliverSpecialEvents();
   int status = 0;
-  if (!options.document.empty() && !RenderFrames(options)) status = 1;
+  if (!options.document.empty()) {
+    if (!RenderFrames(options)) status = 1;
+  } else if (!RunCommands(options)) {
+    status = 1;
+  }
   hostapp::DeliverSpecialEvents();
 
   modules.EndAll();

@@ -34,6 +34,8 @@ struct Registry {
   std::vector<std::unique_ptr<BasePlugin>> plugins;
   std::map<Int32, String> descriptions;
   std::map<Int32, IconRegistration> icons;
+  // Bitmaps handed to RegisterIcon: the host owns them from the call on.
+  std::map<Int32, std::unique_ptr<BaseBitmap, void (*)(BaseBitmap*)>> iconBitmaps;
   std::set<Int32> refusedIds;
   std::set<Int32> refusedKinds;
   std::set<std::string> refusedDescriptions;
@@ -274,6 +276,8 @@ Bool RegisterIcon(Int32 id, BaseBitmap* bitmap, Int32 x, Int32 y, Int32 w, Int32
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
   r.icons[id] = IconRegistration{id, bitmap, Filename(), x, y, w, h, flags};
+  r.iconBitmaps.insert_or_assign(id, std::unique_ptr<BaseBitmap, void (*)(BaseBitmap*)>(
+                                         bitmap, [](BaseBitmap* b) { BaseBitmap::Free(b); }));
   return true;
 }
 
@@ -282,6 +286,7 @@ Bool RegisterIconFromFile(Int32 id, const Filename& file, Int32 x, Int32 y, Int3
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
   r.icons[id] = IconRegistration{id, nullptr, file, x, y, w, h, flags};
+  r.iconBitmaps.erase(id);
   return true;
 }
 
@@ -510,6 +515,7 @@ void HostTestResetRegistry() {
   });
   r.descriptions.clear();
   r.icons.clear();
+  r.iconBitmaps.clear();
   r.refusedIds.clear();
   r.refusedKinds.clear();
   r.refusedDescriptions.clear();

@@ -108,7 +108,8 @@ Bool OstrelAboutDialogCommand::RestoreLayout(void* secret) { return dialog.Resto
 
 bool RegisterAboutCommand() {
   if (FindPlugin(kAboutDialogId, PLUGINTYPE_COMMAND)) return true;
-  RegisterCommandPlugin(kAboutDialogId, String("About Tamrik..."), 0, nullptr, String("About Tamrik"),
-                        HandToHost<OstrelAboutDialogCommand>());
+  RegistrationIcons icons;
+  RegisterCommandRow({kAboutDialogId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+                     HandToHost<OstrelAboutDialogCommand>());
   return true;
 }

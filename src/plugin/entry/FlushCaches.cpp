@@ -1,6 +1,8 @@
 #include "plugin/entry/FlushCaches.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "c4d_basedocument.h"
 #include "c4d_file.h"
@@ -9,23 +11,35 @@
 #include "ox/universe.h"
 #include "plugin/translators/shaders/SubstanceTextureCache.h"
 #include "plugin/util/Logging.h"
+#include "plugin/util/MaterialQueries.h"
 #include "plugin/util/PluginFolders.h"
 #include "plugin/util/RendererSession.h"
 
 namespace {
 
-// Deletes base/tex/substance_cache when it exists; false when it could not be deleted.
+bool IsRealFolder(const Filename& path) {
+  std::error_code error;
+  return std::filesystem::symlink_status(FilenameToStdString(path), error).type() ==
+         std::filesystem::file_type::directory;
+}
+
+// Deletes base/tex/substance_cache when it exists; false when it could not be deleted. The
+// recursive delete stays inside the cache: when "tex" or "substance_cache" is a link (to
+// anywhere), nothing is deleted and the folder counts as failed.
 bool DeleteSubstanceFolder(const Filename& base) {
-  const Filename folder = base + Filename("tex") + Filename("substance_cache");
+  const Filename tex = base + Filename("tex");
+  const Filename folder = tex + Filename("substance_cache");
   if (!GeFExist(folder, true)) return true;
-  if (GeFKill(folder, GE_FKILL_DIRECTORY | GE_FKILL_RECURSIVE | GE_FKILL_FORCE)) return true;
+  if (IsRealFolder(tex) && IsRealFolder(folder) &&
+      GeFKill(folder, GE_FKILL_DIRECTORY | GE_FKILL_RECURSIVE | GE_FKILL_FORCE))
+    return true;
   LogError("Flush Caches | Failed to delete folder: %s", folder.GetString().GetUtf8().c_str());
   return false;
 }
 
 }  // namespace
 
-bool FlushUniverseCache(Int32 flags) {
+bool FlushUniverseCache(Int32 flags, bool report) {
   SetStatusText("Flushing caches...");
   BeginRendererSession(0, true, true, nullptr);
   const bool rendering = OxRenderIsAnyActive();
@@ -36,6 +50,7 @@ bool FlushUniverseCache(Int32 flags) {
     return true;
   }
   SetStatusText("Flush caches failed");
+  if (!report) return false;
   const char* message = rendering
                             ? "Render is already in progress. Please stop the running render process and execute the command again."
                             : "Failed to execute OxUniverseCacheFlush command";
@@ -44,9 +59,10 @@ bool FlushUniverseCache(Int32 flags) {
   return false;
 }
 
-bool FlushSubstanceTextureCache(BaseDocument* doc) {
+bool FlushSubstanceTextureCache(BaseDocument* doc, bool coreFailureReported) {
   SetStatusText("Flushing Substance texture cache...");
-  FlushUniverseCache(kFlushTextures);  // the core's copies of the textures; its result does not count
+  // The core's copies of the textures; its result does not count.
+  FlushUniverseCache(kFlushTextures, !coreFailureReported);
   SubstanceTextureCache::GetInstance().Clear();
   bool result = true;
   const Filename documentFolder = doc ? doc->GetDocumentPath() : Filename();

@@ -6,6 +6,7 @@
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/ObjectHierarchy.h"
 #include "plugin/util/PluginIds.h"
+#include "plugin/viewport/ViewportTextureCache.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ void ForwardLightGroupChange(const BaseContainer& bc) {
 Bool OstrelMessage::CoreMessage(Int32 id, const BaseContainer& bc) {
   switch (id) {
     case kViewportTextureCacheMessage:
-      break;  // no viewport texture cache in this build
+      GetViewportTextureCache().Clear();
+      break;
     case kSceneExportProgressMessage:
       FreeSceneExportProgress(bc);
       break;

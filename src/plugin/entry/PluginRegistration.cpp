@@ -34,6 +34,11 @@ String RegistrationName(const char* literal, Int32 resourceId) {
   return literal ? String(literal) : GeLoadString(resourceId);
 }
 
+void RegisterCommandRow(const CommandRow& row, BaseBitmap* icon, CommandData* command) {
+  RegisterCommandPlugin(row.id, RegistrationName(row.name, row.id), row.info, icon, String(row.help ? row.help : ""),
+                        command);
+}
+
 void RegisterObjectRow(const ObjectRow& row, BaseBitmap* icon) {
   RegisterObjectPlugin(row.id, GeLoadString(row.id), row.info, row.allocator, String(row.description), icon,
                        kTamrikDataLevel);

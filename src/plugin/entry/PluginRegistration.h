@@ -113,6 +113,18 @@ struct GvNodeRow {
   DataAllocator* allocator;
 };
 
+// A command (info 268435456 unless the row says otherwise); a null name is the string
+// resource of the id, a null help text is empty.
+inline constexpr Int32 kCommandInfo = 268435456;
+struct CommandRow {
+  Int32 id;
+  Int32 info;
+  const char* iconFile;
+  const char* name = nullptr;
+  const char* help = nullptr;
+};
+
+void RegisterCommandRow(const CommandRow& row, BaseBitmap* icon, CommandData* command);
 void RegisterObjectRow(const ObjectRow& row, BaseBitmap* icon);
 void RegisterTagRow(const TagRow& row, BaseBitmap* icon);
 void RegisterMaterialRow(const MaterialRow& row);

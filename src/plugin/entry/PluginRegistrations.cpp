@@ -11,6 +11,7 @@
 #include "plugin/objects/OstrelSky.h"
 #include "plugin/objects/OstrelTP.h"
 #include "plugin/objects/OstrelVolume.h"
+#include "plugin/entry/CommandRegistrations.h"
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 #include "plugin/tag/OstrelCustomAOVTag.h"
@@ -147,14 +148,13 @@ bool RegisterGvNodesOf(Routine routine) {
 
 bool RegisterShaderNetworkMaterial() {
   RegisterMaterials(Routine::ShaderNetworkMaterial);
-  // The material's commands follow it (command registrations).
+  RegisterShaderNetworkMaterialCommands();
   return true;
 }
 
 bool RegisterDriver() {
+  RegisterDriverCommand();
   RegistrationIcons icons;
-  // The driver command comes first, with the object's icon (command registrations).
-  icons.Get("driver.png");
   RegisterObjects(Routine::Driver, icons);
   RegisterBitmapSaverPlugin(kOstrelDummySaverId, String(kDummySaverName), kDummySaverInfo,
                             HandToHost<OstrelDummySaver>(), String(kDummySaverSuffix));
@@ -171,7 +171,7 @@ bool RegisterAovObject() { return RegisterObjectsOf(Routine::AovObject); }
 bool RegisterTPObject() { return RegisterObjectsOf(Routine::TPObject); }
 
 bool RegisterLight() {
-  // The light command comes first, with the object's icon (command registrations).
+  RegisterLightCommand();
   return RegisterObjectsOf(Routine::Light);
 }
 

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "c4d_menus.h"
+#include "plugin/entry/PluginMenus.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/NodeEntryRegistries.h"
 #include "plugin/translators/framework/TranslatorUtil.h"
@@ -30,5 +32,8 @@ bool HandleRendererReloadRequest() {
   // The AOVs the reloaded renderer plug-ins add are offered at once; the node-entry
   // registries build again on their next use.
   C4DOxAovs::GetInstance(true);
+  // New renderer shaders bring their commands and material-manager entries.
+  BuildPluginMenus();
+  UpdateMenus();
   return true;
 }

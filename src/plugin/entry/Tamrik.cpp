@@ -23,6 +23,8 @@
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/objects/SkyViewport.h"
 #include "plugin/entry/OstrelMessage.h"
+#include "plugin/entry/CommandRegistrations.h"
+#include "plugin/entry/PluginMenus.h"
 #include "plugin/customgui/OstrelNodeEditorRootPort.h"
 #include "plugin/customgui/OstrelParamData.h"
 #include "plugin/preferences/OstrelPreferences.h"
@@ -48,6 +50,7 @@
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/translators/framework/TranslatorUtil.h"
 #include "plugin/util/RendererSession.h"
+#include "plugin/viewport/ViewportTextureCache.h"
 
 // The plug-in's module, declared to the host once when the library is loaded.
 MAXON_MODULE_ID("com.quandrel.tamrik");
@@ -247,6 +250,7 @@ bool PluginStart() {
   RegisterProceduralObject();
   RegisterAboutCommand();
   RegisterVolumeObject();
+  RegisterGeneralCommands();
   RegisterMaskAndAovTags();
   RegisterGvOperatorClassAndGroup();
   RegisterShaderGvNode();
@@ -290,6 +294,7 @@ bool PluginMessage(Int32 id, void* data) {
     case C4DPL_SHUTDOWNTHREADS:
       return ShutDownThreads();
     case C4DPL_BUILDMENU:
+      if (PluginStarted) BuildPluginMenus();
       return false;
     case kRendererReloadMessage:
       HandleRendererReloadRequest();
@@ -321,6 +326,7 @@ void PluginEnd() {
   PluginStarted = false;
   if (!PluginInitialized) return;
   PluginInitialized = false;
+  GetViewportTextureCache().Clear();
   // A release check still running would post to a plug-in that is gone.
   LatestReleaseInfo::GetInstance().WaitForCheck();
   OstrelIprWindow::DestroyInstance();

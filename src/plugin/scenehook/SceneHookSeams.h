@@ -11,8 +11,6 @@ class OstrelShaderNode;
 
 // Empties the procedural objects' cache of what they read from their scene files.
 void ClearProceduralCache();
-// The Substance texture cache (no Substance textures are rendered yet).
-void ClearSubstanceTextureCache();
 // Conversions of documents saved by older versions: legacy denoiser AOVs into denoiser
 // imagers, the legacy text overlay into an overlay imager (displacement into object tags:
 // AddDisplacementTags of the object tag).

@@ -51,6 +51,33 @@ TEST_F(CoreSession, RecordedCalls) {
   EXPECT_EQ(OxTestingCacheFlushes()[1].universe, nullptr);
 }
 
+// Caches a render uses stay while it renders: a flush of its universe, or of the process-wide
+// caches, fails during a pass; another universe's caches and the same flush after the render
+// go through. A test can refuse the next flushes.
+TEST_F(CoreSession, CacheFlushesFailWhileAPassRendersOnTheirUniverse) {
+  OtUniverse* other = OxUniverse();
+  OxTestingRenderScript script;
+  script.update_kinds = {OX_RENDER_UPDATE_BEFORE_PASS};
+  script.hold = true;  // the pass goes on until the render ends
+  OxTestingSetRenderScript(script);
+  OtRenderSession* session = OxRenderSession(universe_);
+  ASSERT_EQ(OxRenderBegin(session), OX_SUCCESS);
+  EXPECT_FALSE(OxUniverseCacheFlush(universe_, 1));
+  EXPECT_FALSE(OxUniverseCacheFlush(nullptr, 15));
+  EXPECT_TRUE(OxUniverseCacheFlush(other, 2));
+  EXPECT_EQ(OxTestingCacheFlushes().size(), 3u) << "refused flushes are recorded too";
+  OxRenderEnd(session);
+  OxTestingClearRenderScript();
+  EXPECT_TRUE(OxUniverseCacheFlush(universe_, 1));
+  EXPECT_TRUE(OxUniverseCacheFlush(nullptr, 15));
+
+  OxTestingFailNextCacheFlushes(1);
+  EXPECT_FALSE(OxUniverseCacheFlush(nullptr, 1));
+  EXPECT_TRUE(OxUniverseCacheFlush(nullptr, 1));
+  OxRenderSessionDestroy(session);
+  OxUniverseDestroy(other);
+}
+
 // A Team Render client flushes after its render while another client ends the core.
 TEST_F(CoreSession, CacheFlushesAreSafeWhileAnotherThreadEndsTheCore) {
   const int before = OxTestingUniverseCount();

@@ -70,4 +70,30 @@ TEST_F(FlushCachesTest, SubstanceFlushForgetsTheRecordAndDeletesBothFolders) {
   BaseDocument::Free(doc);
 }
 
+// The cache folders come from wherever a document was loaded: a link named "substance_cache"
+// or "tex" is never followed by the recursive delete. It stays, with what it points to, and
+// counts as a folder that could not be deleted.
+TEST_F(FlushCachesTest, LinkedCacheFoldersAreNotFollowed) {
+  const std::string outside = tree.AddFile("precious/keep.txt", "data");
+  tree.AddFolder("scene/tex");
+  tree.AddSymlink("scene/tex/substance_cache", tree.Path("precious"));
+  tree.AddFile("precious_tex/substance_cache/keep.png");
+  const std::string user = GetUserDataFolder().GetString().GetUtf8();
+  std::filesystem::create_directories(user);
+  std::filesystem::create_symlink(tree.Path("precious_tex"), user + "/tex");
+  BaseDocument* doc = BaseDocument::Alloc();
+  doc->SetDocumentPath(Filename(tree.Path("scene").c_str()));
+
+  EXPECT_FALSE(FlushSubstanceTextureCache(doc));
+  EXPECT_TRUE(std::filesystem::exists(outside));
+  EXPECT_TRUE(std::filesystem::exists(tree.Path("precious_tex/substance_cache/keep.png")));
+  EXPECT_TRUE(std::filesystem::is_symlink(tree.Path("scene/tex/substance_cache")));
+  EXPECT_EQ(hosttest::StatusText(), "Flush Substance texture cache failed");
+  int failures = 0;
+  for (const std::string& line : hosttest::ConsoleLines())
+    if (line.find("Flush Caches | Failed to delete folder: ") != std::string::npos) ++failures;
+  EXPECT_EQ(failures, 2) << "one line per folder";
+  BaseDocument::Free(doc);
+}
+
 }  // namespace

@@ -210,6 +210,8 @@ TEST_F(RendererSearchPathsTest, ABeginWithoutMetadataLoadsNoMetadataFile) {
 TEST_F(RendererSearchPathsTest, ChangedPluginFoldersReloadOnceTheLastSessionEnds) {
   hostapp::PluginModules::Get().Add("tamrik-test", folders.Root(), TestPluginEntry);
   hostapp::PluginModules::Get().StartAll();
+  // Building the menus at start read the renderer's folders of that moment.
+  RendererSessionState::Get(false).Reset();
 
   const std::string first = folders.AddFolder("first");
   folders.AddFile("first/first.mtd", "node persp_camera\nc4d_label STRING \"First\"\n");

@@ -9,7 +9,8 @@ void OxUniverseDestroy(OtUniverse* universe);
 // The universe's "options" node; a null universe means the default universe.
 OtNode* OxUniverseGetOptions(const OtUniverse* universe);
 // Drops cached data of the universe (null: the default universe). Flags: 1 textures, 2
-// background/skydome, 4 quad lights. Answers success.
+// background/skydome, 4 quad lights. Answers success; fails while a render of the universe
+// (for none: of any universe) is building or rendering.
 bool OxUniverseCacheFlush(const OtUniverse* universe, int flags);
 // The default universe (exists while the core is active; made on first use).
 OtUniverse* OxUniverseDefault();

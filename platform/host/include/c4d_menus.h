@@ -1,0 +1,15 @@
+// The host's menu resources: the menus of its main window, managers and console, as
+// containers a plug-in edits when the host asks it to build its menus (plug-in message
+// 1001188). Entries, in order: id 3 a command ("PLUGIN_CMD_<id>" or a host command symbol),
+// id 4 the title of the menu, id 5 a sub-menu (a container of the same form).
+#pragma once
+#include "c4d_string.h"
+#include "c4d_types.h"
+
+class BaseContainer;
+
+// The menu resource of a name ("M_EDITOR", "M_CONSOLE", "M_MATERIAL_MANAGER", ...), held by
+// the host; null when the host has no menu of that name.
+BaseContainer* GetMenuResource(const String& name);
+// Makes the host rebuild its menus from the resources.
+void UpdateMenus();

@@ -1,0 +1,146 @@
+// Menu resources held by the host, with the menus a plug-in anchors its own in.
+#include "c4d_menus.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "c4d_basecontainer.h"
+#include "c4d_gedata.h"
+#include "host_testing_menus.h"
+
+namespace {
+
+constexpr Int32 kCommand = 3;
+constexpr Int32 kTitle = 4;
+constexpr Int32 kSubMenu = 5;
+
+BaseContainer Menu(const char* title, std::initializer_list<const char*> commands) {
+  BaseContainer menu;
+  menu.InsData(kTitle, GeData(String(title)));
+  for (const char* command : commands) menu.InsData(kCommand, GeData(String(command)));
+  return menu;
+}
+
+// A main-window menu bar: File, Create, the plug-ins menu (or the pipeline menu of the
+// layouts that have one in its place), Window.
+BaseContainer EditorMenu(const char* pluginsTitle) {
+  BaseContainer menu;
+  menu.InsData(kSubMenu, GeData(Menu("IDS_EDITOR_FILE", {"IDM_NEU", "IDM_OEFFNE", "IDM_SPEICHERN"})));
+  menu.InsData(kSubMenu, GeData(Menu("IDS_EDITOR_CREATE", {"PLUGIN_CMD_5159", "PLUGIN_CMD_5103"})));
+  menu.InsData(kSubMenu, GeData(Menu(pluginsTitle, {"IDM_PLUGINMANAGER", "IDM_PLUGINS", "IDM_SCRIPTMANAGER"})));
+  menu.InsData(kSubMenu, GeData(Menu("IDS_EDITOR_WINDOW", {"IDM_CONSOLE"})));
+  return menu;
+}
+
+// The console's menu: its plug-ins menu sits inside the Extras menu.
+BaseContainer ConsoleMenu() {
+  BaseContainer extras = Menu("IDS_CONSOLE_EXTRAS", {"IDM_CONSOLE_CLEAR"});
+  extras.InsData(kSubMenu, GeData(Menu("IDS_EDITOR_PLUGINS", {"IDM_PLUGINS"})));
+  BaseContainer menu;
+  menu.InsData(kSubMenu, GeData(Menu("IDS_CONSOLE_FILE", {"IDM_CONSOLE_SAVE"})));
+  menu.InsData(kSubMenu, GeData(extras));
+  return menu;
+}
+
+// The material manager: its File menu holds the host's shader menu among its commands.
+BaseContainer MaterialManagerMenu() {
+  BaseContainer file = Menu("IDS_MATERIAL_MANAGER_FILE", {"IDM_MNEU"});
+  file.InsData(kSubMenu, GeData(Menu("IDS_SHADER", {"PLUGIN_CMD_5703"})));
+  file.InsData(kCommand, GeData(String("IDM_MLOAD")));
+  BaseContainer menu;
+  menu.InsData(kSubMenu, GeData(file));
+  menu.InsData(kSubMenu, GeData(Menu("IDS_MATERIAL_MANAGER_EDIT", {"IDM_MCOPY"})));
+  return menu;
+}
+
+struct Menus {
+  std::mutex mutex;
+  std::map<std::string, BaseContainer> resources;
+  int updates = 0;
+};
+
+void FillDefaults(Menus& menus) {
+  menus.resources.clear();
+  for (const char* name : {"M_EDITOR", "M_EDITOR_USER1", "M_EDITOR_USER2", "M_EDITOR_USER3", "M_EDITOR_USER4",
+                           "M_EDITOR_USER5"})
+    menus.resources[name] = EditorMenu("IDS_EDITOR_PLUGINS");
+  menus.resources["M_EDITOR_BP"] = EditorMenu("IDS_EDITOR_PIPELINE");
+  menus.resources["M_CONSOLE"] = ConsoleMenu();
+  menus.resources["M_MATERIAL_MANAGER"] = MaterialManagerMenu();
+  menus.updates = 0;
+}
+
+Menus& TheMenus() {
+  static Menus menus;
+  static std::once_flag filled;
+  std::call_once(filled, [] { FillDefaults(menus); });
+  return menus;
+}
+
+void Dump(const BaseContainer& menu, int depth, std::string& text) {
+  const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  for (Int index = 0; menu.GetIndexId(index) != -1; ++index) {
+    const Int32 id = menu.GetIndexId(index);
+    const GeData* entry = menu.GetIndexData(index);
+    if (!entry) continue;
+    if (entry->GetType() == DA_CONTAINER && entry->GetContainer()) {
+      const BaseContainer& sub = *entry->GetContainer();
+      text += indent + "[" + sub.GetString(kTitle).GetUtf8() + "]\n";
+      Dump(sub, depth + 1, text);
+    } else if (id == kCommand && entry->GetType() == DA_STRING) {
+      text += indent + entry->GetString().GetUtf8() + "\n";
+    } else if (id != kTitle) {
+      text += indent + std::to_string(id) + ": " + (entry->GetType() == DA_STRING ? entry->GetString().GetUtf8() : "?") + "\n";
+    }
+  }
+}
+
+}  // namespace
+
+BaseContainer* GetMenuResource(const String& name) {
+  Menus& menus = TheMenus();
+  const std::lock_guard lock(menus.mutex);
+  const auto found = menus.resources.find(name.GetUtf8());
+  return found == menus.resources.end() ? nullptr : &found->second;
+}
+
+void UpdateMenus() {
+  Menus& menus = TheMenus();
+  const std::lock_guard lock(menus.mutex);
+  ++menus.updates;
+}
+
+namespace hosttest {
+
+void ResetMenus() {
+  Menus& menus = TheMenus();
+  const std::lock_guard lock(menus.mutex);
+  FillDefaults(menus);
+}
+
+void SetMenuResource(const std::string& name, const BaseContainer* menu) {
+  Menus& menus = TheMenus();
+  const std::lock_guard lock(menus.mutex);
+  if (menu)
+    menus.resources[name] = *menu;
+  else
+    menus.resources.erase(name);
+}
+
+int MenuUpdates() {
+  Menus& menus = TheMenus();
+  const std::lock_guard lock(menus.mutex);
+  return menus.updates;
+}
+
+std::string MenuText(const std::string& name) {
+  Menus& menus = TheMenus();
+  const std::lock_guard lock(menus.mutex);
+  const auto found = menus.resources.find(name);
+  std::string text;
+  if (found != menus.resources.end()) Dump(found->second, 0, text);
+  return text;
+}
+
+}  // namespace hosttest
