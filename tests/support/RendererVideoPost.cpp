@@ -27,19 +27,21 @@ void RegisterBareRendererVideoPost()
 
 void RegisterRendererVideoPostForProcess()
 {
-  auto registered = [] { return FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST); };
-  BasePlugin* plugin = registered();
-  if (plugin != nullptr && plugin->GetRegistration().allocator == &OstrelRenderer::Alloc)
+  // The renderer's own registration, made here or by the plug-in module, names the renderer's
+  // description resource; the stand-ins of other tests name none.
+  auto ownRegistered = [] {
+    BasePlugin* plugin = FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST);
+    return plugin != nullptr && plugin->GetRegistration().description == String("ostrel_renderer");
+  };
+  if (ownRegistered())
     return;
   // A stand-in under the renderer's id (a document fixture's inert video post, say) would
   // otherwise refuse the registration and give the documents a video post without settings.
-  if (plugin != nullptr)
+  if (FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST) != nullptr)
     HostTestResetRegistry();
-  if (registered() == nullptr)
+  if (FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST) == nullptr)
     ASSERT_TRUE(HostTestRegisterForProcess([] { return OstrelRenderer::Register(); }));
-  plugin = registered();
-  ASSERT_TRUE(plugin != nullptr && plugin->GetRegistration().allocator == &OstrelRenderer::Alloc)
-      << "a stand-in video post was registered for the whole process under the renderer's id";
+  ASSERT_TRUE(ownRegistered()) << "a stand-in video post was registered for the whole process under the renderer's id";
 }
 
 BaseContainer* AddRendererVideoPost(BaseDocument* document)
