@@ -14,6 +14,8 @@
 #include "host_testing_app.h"
 #include "host_testing_registry.h"
 #include "c4d_filerequest.h"
+#include "plugin/entry/CommandRegistrations.h"
+#include "plugin/entry/OstrelDriverCommand.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/videopost/OstrelRendererSettings.h"
 #include "plugin/customgui/OstrelDataTypes.h"
@@ -354,8 +356,6 @@ TEST_F(RenderSettingsTest, ButtonsOfCommandsThisBuildLacksSayItInTheLog) {
   const Case cases[] = {
       {RS_TEXTURE_MANAGER, 1034460,
        "[tamrik] WARNING | The texture manager is not available in this build (command 1034460 is not registered)"},
-      {RS_DENOISE_DRIVER, 1040909,
-       "[tamrik] WARNING | The driver command is not available in this build (command 1040909 is not registered)"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(FindPlugin(c.command, PLUGINTYPE_COMMAND), nullptr) << c.command;
@@ -367,6 +367,15 @@ TEST_F(RenderSettingsTest, ButtonsOfCommandsThisBuildLacksSayItInTheLog) {
     EXPECT_EQ(hosttest::ConsoleLines(), std::vector<std::string>{c.line}) << c.command;
     EXPECT_TRUE(HostTestCommandCalls().empty()) << c.command;
   }
+  // The driver command is built: the denoiser-driver button runs it with the denoiser's sub-id.
+  if (!FindPlugin(kDriverCommandId, PLUGINTYPE_COMMAND)) RegisterDriverCommand();
+  HostTestClearCommandCalls();
+  DescriptionCommand press;
+  press._descId = DescID(RS_DENOISE_DRIVER);
+  videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
+  const auto calls = HostTestCommandCalls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), (std::pair<Int32, Int32>{kDriverCommandId, 100}));
 }
 
 TEST_F(RenderSettingsTest, OperatorMenu) {
