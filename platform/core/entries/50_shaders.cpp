@@ -37,6 +37,7 @@ entry standard_surface shader CLOSURE
   param normal VECTOR 0 0 0
   param coat_normal VECTOR 0 0 0
   param tangent VECTOR 0 0 0
+  param subsurface_type ENUM randomwalk diffusion,randomwalk,randomwalk_v2
   pmeta base min FLOAT 0
   pmeta base max FLOAT 1
 
@@ -123,6 +124,7 @@ entry standard_hair shader CLOSURE
   param ior FLOAT 1.55
   param shift FLOAT 3
   param opacity RGB 1 1 1
+  param roughness_anisotropic BOOL false
 
 entry image shader RGBA
   param filename STRING ""
@@ -146,10 +148,13 @@ entry image shader RGBA
   param offset RGB 0 0 0
   param missing_texture_color RGBA 0 0 0 0
   param ignore_missing_textures BOOL false
+  param timing_enable BOOL false
+  param timing_timing INT 0
   pmeta filename c4d_file_extension STRING "exr;png;jpg;tif;tx;hdr"
   pmeta filename widget STRING filename
 
 entry c4d_noise shader RGB
+  meta c4d_custom_param_names STRING "1009:color1,1010:color2,1024:seed,1001:noise,1007:octaves,1022:space,1002:global_scale,1003:relative_scale,1005:animation_speed,1023:loop_period,1019:movement,1020:speed,1011:absolute,1012:cycles,1013:low_clip,1014:high_clip,1015:brightness,1016:contrast,3000:compatibility"
   param color1 RGB 1 1 1
   param color2 RGB 0 0 0
   param seed INT 665

@@ -118,6 +118,7 @@ entry triplanar shader RGBA
   param pref_name STRING "Pref"
   param blend FLOAT 0.1
   param cell BOOL false
+  param input_per_axis BOOL false
 
 entry distance shader FLOAT
   param samples UINT 8
@@ -254,6 +255,9 @@ entry standard shader CLOSURE
   param Ks_color RGB 1 1 1
   param sss_radius RGB 0.1 0.1 0.1
   param opacity RGB 1 1 1
+  param specular_fresnel BOOL false
+  param fresnel BOOL false
+  param fresnel_use_IOR BOOL false
 
 # Declares AOVs through its "aov_" string parameters (metadata "aov.type", optionally "default").
 entry cryptomatte shader CLOSURE

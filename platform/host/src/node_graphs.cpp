@@ -50,6 +50,23 @@ template <> const DataType& GetDataType<GraphModelValue>() {
 template <> const DataType& GetDataType<DataDictionary>() {
   return TypeNamed<DataDictionary>("net.maxon.datatype.datadictionary");
 }
+template <> const DataType& GetDataType<CString>() { return TypeNamed<CString>("net.maxon.datatype.cstring"); }
+template <> const DataType& GetDataType<Uuid>() {
+  return TypeNamed<Uuid>("net.maxon.parametrictype.cowreference<net.maxon.interface.uuid>");
+}
+template <> const DataType& GetDataType<std::vector<Id>>() {
+  return TypeNamed<std::vector<Id>>("net.maxon.parametrictype.basearray<net.maxon.datatype.id>");
+}
+template <> const DataType& GetDataType<std::vector<String>>() {
+  return TypeNamed<std::vector<String>>("net.maxon.parametrictype.basearray<net.maxon.datatype.string>");
+}
+template <> const DataType& GetDataType<std::vector<Data>>() {
+  return TypeNamed<std::vector<Data>>("net.maxon.parametrictype.basearray<net.maxon.datatype.data>");
+}
+template <> const DataType& GetDataType<std::vector<std::pair<Id, Data>>>() {
+  return TypeNamed<std::vector<std::pair<Id, Data>>>(
+      "net.maxon.parametrictype.basearray<net.maxon.parametrictype.tuple<net.maxon.datatype.id,net.maxon.datatype.data>>");
+}
 
 void DataDictionary::Set(const Id& key, const Data& value) {
   auto entries = _entries ? std::make_shared<std::map<Id, Data>>(*_entries) : std::make_shared<std::map<Id, Data>>();
@@ -61,6 +78,13 @@ const Data* DataDictionary::Find(const Id& key) const {
   if (!_entries) return nullptr;
   const auto it = _entries->find(key);
   return it == _entries->end() ? nullptr : &it->second;
+}
+
+std::vector<Id> DataDictionary::GetKeys() const {
+  std::vector<Id> keys;
+  if (_entries)
+    for (const auto& entry : *_entries) keys.push_back(entry.first);
+  return keys;
 }
 
 Int DataDictionary::GetCount() const { return _entries ? static_cast<Int>(_entries->size()) : 0; }
@@ -91,7 +115,9 @@ Result<DataType> FindDataType(const Id& id) {
                              &GetDataType<String>(),   &GetDataType<Url>(),        &GetDataType<TimeValue>(),
                              &GetDataType<Id>(),       &GetDataType<AssetIdWithVersion>(),
                              &GetDataType<ElementLink>(), &GetDataType<NodePath>(), &GetDataType<DataDictionary>(),
-                             &GetDataType<GraphModelValue>()};
+                             &GetDataType<GraphModelValue>(), &GetDataType<CString>(), &GetDataType<Uuid>(),
+                             &GetDataType<std::vector<Id>>(), &GetDataType<std::vector<String>>(),
+                             &GetDataType<std::vector<Data>>(), &GetDataType<std::vector<std::pair<Id, Data>>>()};
   for (const DataType* type : known)
     if (type->GetId() == id) return *type;
   RegisteredDataTypes& registered = TheRegisteredDataTypes();

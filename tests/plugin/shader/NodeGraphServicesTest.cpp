@@ -13,6 +13,7 @@
 #include "plugin/shader/node/NodeGraphTypes.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
 #include "plugin/shader/node/NodeGraphValues.h"
+#include "plugin/util/RendererSession.h"
 #include "plugin/util/ValueConversions.h"
 
 using namespace node_material_test;
@@ -83,10 +84,11 @@ TEST(NodeGraphTypes, ParameterTypeCodes) {
   EXPECT_EQ(*DataTypeForParamType(7), maxon::GetDataType<Vector>());
 
   hosttest::ClearConsole();
-  EXPECT_FALSE(DataTypeForParamType(12)) << "the host has no Uuid type here";
+  EXPECT_EQ(*DataTypeForParamType(12), maxon::GetDataType<maxon::Uuid>()) << "object-link ports resolve";
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
+  EXPECT_FALSE(DataTypeFromId(maxon::Id("com.example.unknown")));
   ASSERT_EQ(hosttest::ConsoleLines().size(), 1u);
-  EXPECT_EQ(hosttest::ConsoleLines()[0].rfind("[tamrik] ERROR | Failed to get Maxon data type of id "
-                                              "net.maxon.parametrictype.cowreference<net.maxon.interface.uuid>: ", 0),
+  EXPECT_EQ(hosttest::ConsoleLines()[0].rfind("[tamrik] ERROR | Failed to get Maxon data type of id com.example.unknown: ", 0),
             0u);
 
   const std::pair<Int32, Int32> classic[] = {{DA_LONG, 1}, {DA_REAL, 4}, {DA_TIME, 4}, {3, 5}, {DA_VECTOR, 7},
@@ -146,9 +148,15 @@ TEST_F(NodeGraphPorts, HostShaderSettingsPassToTheNode) {
   if (!FindPlugin(kPlainShader)) RegisterShaderPlugin(kPlainShader, String("Plain"), 0, &PlainShader::Alloc, String(), 0);
   BaseShader* other = BaseShader::Alloc(kPlainShader);
   ASSERT_NE(other, nullptr);
+  host_testing::NodeTemplate noiseTemplate;
+  noiseTemplate.inputs = {Port("global_scale", maxon::Data(1.0)), Port("1021", maxon::Data(0.0))};
+  noiseTemplate.outputs = {Port("output")};
+  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.c4d_noise"), noiseTemplate);
+  noise->GetDataInstance()->SetFloat(1021, 0.5);  // no renderer name recorded: the port is the bare id
+  BeginRendererSession(0, true, true, nullptr);
   Begin();
   const maxon::GraphNode image = Add("image", "image");
-  const maxon::GraphNode noiseNode = Add("mix_rgba", "noise");
+  const maxon::GraphNode noiseNode = Add("c4d_noise", "noise");
   ConvertHostShaderToNode(bitmap, image);
   ConvertHostShaderToNode(noise, noiseNode);
   Commit();
@@ -157,8 +165,15 @@ TEST_F(NodeGraphPorts, HostShaderSettingsPassToTheNode) {
   EXPECT_EQ(value(image, "color_space"), maxon::Data(maxon::String("sRGB")));
   EXPECT_EQ(value(image, "timing_loops"), maxon::Data(Int32(3)));
   EXPECT_EQ(value(image, "timing_rangeto"), maxon::Data(maxon::TimeValue{1.5}));
-  EXPECT_EQ(value(noiseNode, "param.1002"), maxon::Data(2.5));
-  EXPECT_TRUE(value(noiseNode, "param.1003").IsEmpty());
+  EndRendererSession();
+  // The node's own ports take the values, so its translator reads them.
+  auto portDefault = [](const maxon::GraphNode& node, const char* name) {
+    return PortOf(node, name).GetValue(maxon::Id("net.maxon.description.data.base.defaultvalue")).GetValue();
+  };
+  EXPECT_EQ(portDefault(noiseNode, "global_scale"), maxon::Data(2.5));
+  EXPECT_EQ(portDefault(noiseNode, "1021"), maxon::Data(0.5));
+  EXPECT_TRUE(value(noiseNode, "relative_scale").IsEmpty()) << "a matrix does not pass";
+  EXPECT_TRUE(value(noiseNode, "param.1002").IsEmpty());
   EXPECT_TRUE(hosttest::ConsoleLines().empty());
   ConvertHostShaderToNode(other, image);
   ASSERT_EQ(hosttest::ConsoleLines().size(), 1u);

@@ -1,13 +1,17 @@
 // maxon::Data: a typed value of the node graphs. Each value carries its data type, named by
 // an Id; reading a value as another type fails (numbers are not converted between types).
 #pragma once
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "c4d_math.h"
 #include "c4d_types.h"
+#include "maxon/cstring.h"
 #include "maxon/id.h"
 #include "maxon/nodepath.h"
 #include "maxon/registration.h"
@@ -44,6 +48,12 @@ struct ElementLink {
   friend bool operator==(const ElementLink&, const ElementLink&) = default;
 };
 
+// A universally unique identifier (the value of ports that link to host elements).
+struct Uuid {
+  std::array<std::uint8_t, 16> bytes{};
+  friend bool operator==(const Uuid&, const Uuid&) = default;
+};
+
 class GraphModelImpl;
 // A counted reference to a graph model as a value (GraphModelRef, maxon/graph.h, takes it).
 struct GraphModelValue {
@@ -59,6 +69,8 @@ public:
   // The value of a key; null when the dictionary has none.
   const Data* Find(const Id& key) const;
   Int GetCount() const;
+  // The keys, in their order.
+  std::vector<Id> GetKeys() const;
   friend bool operator==(const DataDictionary& a, const DataDictionary& b);
 
 private:
@@ -91,7 +103,9 @@ private:
 // "…vec<2,float64>", "net.maxon.parametrictype.mat<vec<3,float64>>", "net.maxon.datatype.string",
 // "net.maxon.datatype.url", "net.maxon.datatype.timevalue", "net.maxon.datatype.id",
 // "net.maxon.parametrictype.tuple<id,id>", "net.maxon.parametrictype.cowreference<baselink>",
-// "net.maxon.graph.nodepath", "net.maxon.datatype.datadictionary", "net.maxon.graph.graphmodelref".
+// "net.maxon.graph.nodepath", "net.maxon.datatype.datadictionary", "net.maxon.graph.graphmodelref",
+// "net.maxon.datatype.cstring", "net.maxon.parametrictype.cowreference<net.maxon.interface.uuid>" and the
+// arrays "net.maxon.parametrictype.basearray<…>" of Ids, Strings, Datas and (Id, Data) pairs.
 template <class T>
 const DataType& GetDataType();
 
@@ -116,7 +130,8 @@ public:
 
 private:
   std::variant<std::monostate, bool, Int32, Int64, Float64, Color, ColorA, Vector, Vector2d, Matrix, String, Url,
-               TimeValue, Id, AssetIdWithVersion, ElementLink, NodePath, DataDictionary, StructValue, GraphModelValue>
+               TimeValue, Id, AssetIdWithVersion, ElementLink, NodePath, DataDictionary, StructValue, GraphModelValue,
+               CString, Uuid, std::vector<Id>, std::vector<String>, std::vector<Data>, std::vector<std::pair<Id, Data>>>
       _value;
 };
 

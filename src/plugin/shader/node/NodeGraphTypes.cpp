@@ -5,7 +5,6 @@
 namespace {
 
 const maxon::Id kClosureType("com.quandrel.ostrel.datatype.closure");
-const maxon::Id kUuidType("net.maxon.parametrictype.cowreference<net.maxon.interface.uuid>");
 
 const maxon::Id& IdOf(const maxon::DataType& type) { return type.GetId(); }
 
@@ -20,7 +19,7 @@ maxon::Id DataTypeIdForParamType(Int32 code) {
     case 7: return IdOf(maxon::GetDataType<Vector>());
     case 9: return IdOf(maxon::GetDataType<Vector2d>());
     case 10: return IdOf(maxon::GetDataType<maxon::String>());
-    case 12: return kUuidType;
+    case 12: return IdOf(maxon::GetDataType<maxon::Uuid>());
     case 14: return IdOf(maxon::GetDataType<Matrix>());
     case 16: return kClosureType;
     default: return IdOf(maxon::GetDataType<maxon::ColorA>());

@@ -2,7 +2,12 @@
 
 #include "c4d_baseshader.h"
 #include "c4d_hosttypes.h"
+#include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/C4DShaderColorSpace.h"
+#include "plugin/shader/C4DShaderTable.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/MathUtils.h"
@@ -121,7 +126,7 @@ maxon::Data GeDataToData(const GeData& value) {
 
 namespace {
 
-// Host shaders whose settings pass to "param.<id>" ports, and the Substance shader's id.
+// The Substance shader's id (noise, vertex-map and Substance settings pass to their node's ports).
 constexpr Int32 kSubstanceShader = 1032171;
 
 // Bitmap shader settings.
@@ -143,6 +148,12 @@ void SetPort(const maxon::GraphNode& node, const char* port, const maxon::Data& 
 
 maxon::Data Seconds(const BaseTime& time) { return maxon::Data(maxon::TimeValue{SafeRatio(time)}); }
 
+// The port of a host-shader node that shows a host parameter: the renderer name its entry
+// records for the id, else the id in decimal (as the node's description names it).
+std::string HostParamPort(const C4DOxParamSet* params, Int32 hostId) {
+  return params ? ParamPortIdByHostId(*params, hostId, std::string()) : std::to_string(hostId);
+}
+
 }  // namespace
 
 void ConvertHostShaderToNode(BaseShader* shader, const maxon::GraphNode& node) {
@@ -163,12 +174,15 @@ void ConvertHostShaderToNode(BaseShader* shader, const maxon::GraphNode& node) {
       return;
     case Xnoise:
     case Xvertexmap:
-    case kSubstanceShader:
+    case kSubstanceShader: {
+      const C4DShaderEntry* entry = OstrelShaderNetwork::FindC4DShaderEntry(shader->GetType());
+      const C4DOxParamSet* params =
+          entry ? SharedGVShaderTranslatorUtil()->GetEntryParameters(entry->name.GetUtf8().c_str()) : nullptr;
       for (Int index = 0; index < data.GetCount(); ++index) {
         const GeData* value = data.GetIndexData(index);
         switch (value->GetType()) {
           case DA_LONG: case DA_REAL: case DA_TIME: case DA_VECTOR: case DA_STRING: case DA_FILENAME: {
-            const std::string port = "param." + std::to_string(data.GetIndexId(index));
+            const std::string port = HostParamPort(params, data.GetIndexId(index));
             SetPort(node, port.c_str(), GeDataToData(*value));
             break;
           }
@@ -176,6 +190,7 @@ void ConvertHostShaderToNode(BaseShader* shader, const maxon::GraphNode& node) {
         }
       }
       return;
+    }
     default:
       LogWarning("Unsupported C4D shader type: %s", shader->GetTypeName().GetUtf8().c_str());
   }
