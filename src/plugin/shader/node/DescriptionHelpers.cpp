@@ -3,6 +3,10 @@
 #include <cctype>
 
 #include "plugin/registry/C4DOxParam.h"
+#include "plugin/shader/node/NodeDescriptionKeys.h"
+#include "plugin/shader/node/NodeGraphTypes.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/shader/node/NodeSpaceDataTypes.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/Logging.h"
@@ -45,6 +49,34 @@ const char* FindCondition(const ConditionRow (&rows)[N], Int32 node, Int32 key) 
 }
 
 }  // namespace
+
+maxon::Result<void> DescribeParameterByType(OstrelNodeBuilder& builder, const maxon::Id& portId,
+                                            const maxon::String& name, Int32 typeCode, const maxon::Id& parentGroupId,
+                                            const maxon::Id& parentFolderId, bool showInNodeGraph,
+                                            const maxon::CString& enableCondition, const maxon::CString& showCondition,
+                                            const maxon::Data& defaultValue, bool connectable, bool isConverterPort) {
+  return builder.DescribeParameter(portId, name, DataTypeIdForParamType(typeCode), GuiIdForParamType(typeCode),
+                                   parentGroupId, parentFolderId, showInNodeGraph, enableCondition, showCondition,
+                                   defaultValue, connectable, isConverterPort);
+}
+
+maxon::Result<void> SetEnumList(OstrelNodeBuilder& builder, const std::vector<std::pair<maxon::Id, Int64>>& entries) {
+  std::vector<std::pair<maxon::Id, maxon::Data>> pairs;
+  pairs.reserve(entries.size());
+  for (const auto& [name, value] : entries) pairs.emplace_back(name, maxon::Data(value));
+  return builder.SetAttribute(DescriptionKeys::DATA, DescriptionKeys::ENUM, maxon::Data(pairs));
+}
+
+maxon::Result<void> SetEnumListFromContainer(OstrelNodeBuilder& builder, const BaseContainer& cycle) {
+  std::vector<std::pair<maxon::Id, Int64>> entries;
+  for (Int i = 0; i < cycle.GetCount(); ++i) {
+    const Int32 id = cycle.GetIndexId(i);
+    const String label = cycle.GetString(id);
+    if ((id == 0 || id == -1) && label.GetUtf8().empty()) entries.emplace_back(maxon::Id("---"), Int64(-1));
+    else entries.emplace_back(StringToHostId(maxon::String(label.GetUtf8().c_str())), Int64(id));
+  }
+  return SetEnumList(builder, entries);
+}
 
 std::string ConnectedOrBelowOneCondition(const char* name) {
   return std::string("(") + name + " < 1 || IsConnected(" + name + "))";

@@ -5,11 +5,28 @@
 // condition.
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "c4d.h"
+#include "maxon/cstring.h"
 #include "maxon/data.h"
 
 class C4DOxParam;
+class OstrelNodeBuilder;
+
+// One input parameter port of a type code's data type and editor widget, through the
+// builder's DescribeParameter (so either builder class); the caller finalizes.
+maxon::Result<void> DescribeParameterByType(OstrelNodeBuilder& builder, const maxon::Id& portId,
+                                            const maxon::String& name, Int32 typeCode, const maxon::Id& parentGroupId,
+                                            const maxon::Id& parentFolderId, bool showInNodeGraph,
+                                            const maxon::CString& enableCondition, const maxon::CString& showCondition,
+                                            const maxon::Data& defaultValue, bool connectable, bool isConverterPort);
+// The choices of the current entry's enum port: (name, value) pairs in order.
+maxon::Result<void> SetEnumList(OstrelNodeBuilder& builder, const std::vector<std::pair<maxon::Id, Int64>>& entries);
+// The choices of a classic cycle container in its order; an entry without id and text is a
+// separator ("---", -1). Walks the container's entries, nothing beyond them.
+maxon::Result<void> SetEnumListFromContainer(OstrelNodeBuilder& builder, const BaseContainer& cycle);
 
 // "(x < 1 || IsConnected(x))" and "(x > 0 || IsConnected(x))" for a port named x.
 std::string ConnectedOrBelowOneCondition(const char* name);

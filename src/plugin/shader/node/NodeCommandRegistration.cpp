@@ -28,6 +28,18 @@ maxon::Result<void> RegisterRows(const CommandRow (&rows)[N]) {
   return maxon::OK;
 }
 
+}  // namespace
+
+maxon::Result<void> RegisterPresetCommands(const maxon::Id& nodeId) {
+  const std::pair<const char*, NodeCommandHandler> rows[] = {
+      {"load_preset", OnLoadPreset}, {"save_preset", OnSavePreset}, {"delete_preset", OnDeletePreset}};
+  for (const auto& [command, handler] : rows)
+    if (maxon::Result<void> done = Register(nodeId, maxon::Id(command), handler); !done) return done;
+  return maxon::OK;
+}
+
+namespace {
+
 // All eight layer commands of each layer node, node by node.
 maxon::Result<void> RegisterLayerCommands(const char* prefix, NodeCommandHandler (*handler)(int)) {
   for (const char* node : {"layer_shader", "layer_rgba", "layer_float"}) {

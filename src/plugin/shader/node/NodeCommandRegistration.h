@@ -25,6 +25,9 @@ maxon::Result<void> RegisterMoveLayerCommands();
 maxon::Result<void> RegisterSwapLayerInputsCommands();
 maxon::Result<void> RegisterMixSwapInputsCommands();
 
+// The load, save and delete preset commands of one shader node (its presets group).
+maxon::Result<void> RegisterPresetCommands(const maxon::Id& nodeId);
+
 // Runs the fourteen registration functions, each on its own (as the host runs module
 // initialisations); answers how many failed.
 int RegisterNodeCommands();

@@ -1,0 +1,276 @@
+#include "plugin/shader/node/ParameterDescriptions.h"
+
+#include <cctype>
+#include <climits>
+#include <vector>
+
+#include "plugin/customgui/GuiProperties.h"
+#include "plugin/registry/C4DOxParam.h"
+#include "plugin/registry/C4DOxParamExtensions.h"
+#include "plugin/shader/node/DescriptionHelpers.h"
+#include "plugin/shader/node/NodeDescriptionKeys.h"
+#include "plugin/shader/node/NodeGraphTypes.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/node/NodeGraphValues.h"
+#include "plugin/shader/node/OstrelNodeBuilder.h"
+#include "plugin/shader/node/PortConditions.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+
+namespace dk = DescriptionKeys;
+
+namespace {
+
+constexpr Int32 kOslCodeKey = 2146591652;          // |djb2("osl.code")|
+constexpr Int32 kColorCorrectInputKey = 2023242509;  // |djb2("color_correct.input")|
+constexpr double kFloatOpen = 1e18;
+constexpr Int32 kScaleHorizontally = 30;  // Bool of a classic description's settings
+
+const maxon::Id kVColorType("com.quandrel.ostrel.datatype.vcolor");
+
+#define RETURN_ON_ERROR(expression)                                 \
+  do {                                                              \
+    if (maxon::Result<void> result_ = (expression); !result_) return result_; \
+  } while (false)
+
+maxon::String ReadableName(const char* name) {
+  std::string text(name ? name : "");
+  for (char& c : text)
+    if (c == '_') c = ' ';
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return maxon::String(text);
+}
+
+maxon::Id DataTypeIdOf(const C4DOxParam& param, Int32 code) {
+  if (param.hostDataType == DTYPE_FILENAME) return maxon::GetDataType<maxon::Url>().GetId();
+  if (param.guiKind == PARAM_GUI_VCOLOR) return kVColorType;
+  if (param.IsObjectLink()) return DataTypeIdForParamType(12);
+  if (param.IsObjectList()) return maxon::GetDataType<Int64>().GetId();
+  if (param.guiKind == PARAM_GUI_CHECKBOX) return maxon::GetDataType<bool>().GetId();
+  if (param.guiKind == PARAM_GUI_COMBOBOX) return maxon::GetDataType<Int64>().GetId();
+  return DataTypeIdForParamType(code);
+}
+
+maxon::Id GuiIdOf(const C4DOxParam& param, Int32 code) {
+  switch (param.guiKind) {
+    case PARAM_GUI_VCOLOR: return maxon::Id("com.quandrel.ostrel.ui.vcolor");
+    case PARAM_GUI_COLOR_SPACE:
+    case PARAM_GUI_COLOR_SPACE_NO_OPTIONS:
+    case PARAM_GUI_COLOR_SPACE_AUTO: return maxon::Id("com.quandrel.ostrel.ui.color_space");
+    default: break;
+  }
+  if (param.IsObjectLink()) return maxon::Id("net.maxon.ui.baselink");
+  if (param.IsObjectList()) return maxon::Id("net.maxon.ui.number");
+  if (param.hostDataType == DTYPE_FILENAME && code == 10) return maxon::Id("net.maxon.ui.url");
+  switch (param.guiKind) {
+    case PARAM_GUI_DIRECTORY: return maxon::Id("com.quandrel.ostrel.ui.directory");
+    case PARAM_GUI_MULTILINE: return maxon::Id("com.quandrel.ostrel.ui.multiline");
+    case PARAM_GUI_PRESET: return maxon::Id("com.quandrel.ostrel.ui.preset_popup");
+    case PARAM_GUI_CHECKBOX: return maxon::Id("net.maxon.ui.bool");
+    case PARAM_GUI_COMBOBOX: return maxon::Id("net.maxon.ui.enum");
+    default: return GuiIdForParamType(code);
+  }
+}
+
+// The one element type a link or list of that GUI kind accepts; none for other kinds.
+std::vector<maxon::Id> AcceptedTypes(Int32 guiKind) {
+  switch (guiKind) {
+    case PARAM_GUI_MATERIAL_LINK: case PARAM_GUI_MATERIAL_LIST: return {maxon::Id("Mbase")};
+    case PARAM_GUI_OBJECT_LINK: case PARAM_GUI_OBJECT_LIST: return {maxon::Id("Obase")};
+    case PARAM_GUI_CAMERA_LINK: case PARAM_GUI_CAMERA_LIST: return {maxon::Id("Ocamera")};
+    default: return {};
+  }
+}
+
+maxon::Result<void> DescribeMultilineOptions(OstrelNodeBuilder& builder, const BaseContainer& settings) {
+  RETURN_ON_ERROR(builder.SetNamedInt(dk::GUI, "com.quandrel.ostrel.ui.multiline.height", settings.GetInt32(1011, 100)));
+  const std::pair<const char*, Int32> flags[] = {
+      {"com.quandrel.ostrel.ui.multiline.hightlightline", 1012}, {"com.quandrel.ostrel.ui.multiline.monospaced", 1013},
+      {"com.quandrel.ostrel.ui.multiline.python", 1014},         {"com.quandrel.ostrel.ui.multiline.readonly", 1015},
+      {"com.quandrel.ostrel.ui.multiline.statusbar", 1016},      {"com.quandrel.ostrel.ui.multiline.syntaxcolor", 1017},
+      {"com.quandrel.ostrel.ui.multiline.wordwrap", 1018},
+  };
+  for (const auto& [key, id] : flags) RETURN_ON_ERROR(builder.SetNamedBool(dk::GUI, key, settings.GetBool(id, false)));
+  return maxon::OK;
+}
+
+maxon::Result<void> DescribeColorSpaceOptions(OstrelNodeBuilder& builder, bool hideAuto) {
+  const std::pair<const char*, bool> flags[] = {
+      {"com.quandrel.ostrel.ui.color_space.hide_auto", hideAuto},
+      {"com.quandrel.ostrel.ui.color_space.hide_srgb", true},
+      {"com.quandrel.ostrel.ui.color_space.hide_linear", true},
+      {"com.quandrel.ostrel.ui.color_space.hide_raw", true},
+  };
+  for (const auto& [key, value] : flags) RETURN_ON_ERROR(builder.SetNamedBool(dk::GUI, key, value));
+  return maxon::OK;
+}
+
+const FloatGuiProperties& OpenFloatProperties() {
+  static const FloatGuiProperties open = [] {
+    FloatGuiProperties p;
+    p.minimum = p.sliderMinimum = -kFloatOpen;
+    p.maximum = p.sliderMaximum = kFloatOpen;
+    p.step = 1.0;
+    p.unit = DESC_UNIT_FLOAT;
+    return p;
+  }();
+  return open;
+}
+
+maxon::Result<void> DescribeExtras(OstrelNodeBuilder& builder, const C4DOxParam& param, Int32 code,
+                                   const BaseContainer* hostSettings) {
+  if (code == 15 || param.guiKind == PARAM_GUI_COMBOBOX)
+    return SetEnumListFromContainer(builder, param.cycle.GetCount() > 0 ? param.cycle : param.choices);
+  if (code == 0 || code == 1 || code == 2)
+    return DescribeIntLimits(builder, dynamic_cast<const IntGuiProperties*>(param.guiProperties.get()));
+  if (code == 4) return DescribeFloatLimits(builder, dynamic_cast<const FloatGuiProperties*>(param.guiProperties.get()));
+  if (code == 7 || code == 9) {
+    const auto* properties = dynamic_cast<const FloatGuiProperties*>(param.guiProperties.get());
+    return DescribeVectorLimits(builder, properties ? *properties : OpenFloatProperties());
+  }
+  if (code == 10) {
+    if (param.hostDataType == DTYPE_FILENAME)
+      return param.guiKind == PARAM_GUI_TEXTURE ? builder.SetTextureHandling(dk::GUI, true) : maxon::Result<void>();
+    switch (param.guiKind) {
+      case PARAM_GUI_MULTILINE:
+        RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::MULTILINE, maxon::Data(true)));
+        return hostSettings ? DescribeMultilineOptions(builder, *hostSettings) : maxon::Result<void>();
+      case PARAM_GUI_COLOR_SPACE_NO_OPTIONS: return DescribeColorSpaceOptions(builder, true);
+      case PARAM_GUI_COLOR_SPACE_AUTO: return DescribeColorSpaceOptions(builder, false);
+      default: return maxon::OK;
+    }
+  }
+  if (param.IsObjectLink() || param.IsObjectList()) return builder.SetAcceptedTypes(dk::GUI, AcceptedTypes(param.guiKind));
+  if (param.guiKind == PARAM_GUI_VCOLOR)
+    return builder.SetNamedBool(dk::GUI, "com.quandrel.ostrel.ui.vcolor.linear", true);
+  return maxon::OK;
+}
+
+maxon::Result<void> DescribePresetPopup(OstrelNodeBuilder& builder, const C4DOxParamPresetPopupExtension& presets) {
+  std::vector<maxon::String> names;
+  std::vector<maxon::Data> values;
+  for (Int i = 0; i < presets.labels.GetCount(); ++i) {
+    const Int32 id = presets.labels.GetIndexId(i);
+    names.emplace_back(presets.labels.GetString(id).GetUtf8());
+    values.push_back(GeDataToData(presets.values.GetData(id)));
+  }
+  RETURN_ON_ERROR(builder.SetNamedStringArray(dk::GUI, "com.quandrel.ostrel.ui.preset_popup.names", names));
+  RETURN_ON_ERROR(builder.SetNamedValueArray(dk::GUI, "com.quandrel.ostrel.ui.preset_popup.values", values));
+  return builder.SetAttribute(dk::GUI, maxon::Id("com.quandrel.ostrel.ui.preset_popup.callback"),
+                              maxon::Data(maxon::String(presets.callback)));
+}
+
+}  // namespace
+
+maxon::Id UnitIdForCode(Int32 code) {
+  switch (code) {
+    case DESC_UNIT_METER: return maxon::Id("meter");
+    case DESC_UNIT_PERCENT: return maxon::Id("percent");
+    case DESC_UNIT_DEGREE: return maxon::Id("degree");
+    default: return maxon::Id("none");
+  }
+}
+
+maxon::Result<void> DescribeIntLimits(OstrelNodeBuilder& builder, const IntGuiProperties* p) {
+  const bool limited = p && (p->minimum != INT32_MIN || p->maximum != INT32_MAX);
+  RETURN_ON_ERROR(builder.SetAttribute(dk::DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
+  if (limited) {
+    RETURN_ON_ERROR(builder.SetMinValue(dk::DATA, maxon::Data(Int32(p->minimum))));
+    RETURN_ON_ERROR(builder.SetMaxValue(dk::DATA, maxon::Data(Int32(p->maximum))));
+  }
+  const bool slider = p && (p->minimum != INT32_MIN || p->sliderMinimum != INT32_MIN) &&
+                      (p->maximum != INT32_MAX || p->sliderMaximum != INT32_MAX);
+  RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::SLIDER, maxon::Data(slider)));
+  if (!p) return maxon::OK;
+  if (slider) {
+    const bool soft = p->sliderMinimum != INT32_MIN || p->sliderMaximum != INT32_MAX;
+    RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_LIMITVALUE, maxon::Data(soft)));
+    if (soft) {
+      RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_MINVALUE, maxon::Data(Int32(p->sliderMinimum))));
+      RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_MAXVALUE, maxon::Data(Int32(p->sliderMaximum))));
+    }
+  }
+  return builder.SetAttribute(dk::GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(Int32(p->step)));
+}
+
+maxon::Result<void> DescribeFloatLimits(OstrelNodeBuilder& builder, const FloatGuiProperties* p) {
+  const bool limited = p && (p->minimum != -kFloatOpen || p->maximum != kFloatOpen);
+  RETURN_ON_ERROR(builder.SetAttribute(dk::DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
+  if (limited) {
+    RETURN_ON_ERROR(builder.SetMinValue(dk::DATA, maxon::Data(Float64(p->minimum))));
+    RETURN_ON_ERROR(builder.SetMaxValue(dk::DATA, maxon::Data(Float64(p->maximum))));
+  }
+  const bool slider = p && (p->minimum != -kFloatOpen || p->sliderMinimum != -kFloatOpen) &&
+                      (p->maximum != kFloatOpen || p->sliderMaximum != kFloatOpen);
+  RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::SLIDER, maxon::Data(slider)));
+  if (p) {
+    if (slider) {
+      const bool soft = p->sliderMinimum != -kFloatOpen || p->sliderMaximum != kFloatOpen;
+      RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_LIMITVALUE, maxon::Data(soft)));
+      if (soft) {
+        RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_MINVALUE, maxon::Data(Float64(p->sliderMinimum))));
+        RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_MAXVALUE, maxon::Data(Float64(p->sliderMaximum))));
+      }
+    }
+    RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(Float64(p->step))));
+  }
+  return builder.SetUnit(dk::DATA, UnitIdForCode(p ? p->unit : DESC_UNIT_FLOAT));
+}
+
+maxon::Result<void> DescribeVectorLimits(OstrelNodeBuilder& builder, const FloatGuiProperties& p) {
+  const bool limited = p.minimum != -kFloatOpen || p.maximum != kFloatOpen;
+  RETURN_ON_ERROR(builder.SetAttribute(dk::DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
+  if (limited) {
+    RETURN_ON_ERROR(builder.SetMinValue(dk::DATA, maxon::Data(Vector(p.minimum, p.minimum, p.minimum))));
+    RETURN_ON_ERROR(builder.SetMaxValue(dk::DATA, maxon::Data(Vector(p.maximum, p.maximum, p.maximum))));
+  }
+  RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(Vector(p.step, p.step, p.step))));
+  return builder.SetUnit(dk::DATA, UnitIdForCode(p.unit));
+}
+
+maxon::Result<void> DescribeRendererParameter(OstrelNodeBuilder& builder, Int32 entryKey, const C4DOxParam* param,
+                                              const TranslatorUtil& util, const BaseContainer* hostSettings,
+                                              const maxon::String& displayName, const maxon::Id& groupIdIn,
+                                              const maxon::Id& parentFolderId, const std::string& portPrefix) {
+  if (!param || !util.IsParameterExported(param)) return maxon::OK;
+  const maxon::String label = displayName.IsPopulated() ? displayName
+                              : !param->label.empty()   ? maxon::String(param->label)
+                                                        : ReadableName(param->name.c_str());
+  const std::string portText = ParamPortId(param, portPrefix);
+  const maxon::Id portId = ToHostId(portText);
+  const Int32 key = param->hostId;
+  const Int32 code = param->GetType();
+  const maxon::CString enableCondition = PortConditionsByShader(entryKey, key);
+  maxon::CString showCondition(PortConditionsDataType(entryKey, key));
+  bool showInNodeGraph = param->portVisibleOnNewNode;
+  const bool isConverterPort = param->mainPort;
+
+  // The colour-correction node's own input stays hidden where its ports are embedded.
+  if (key == kColorCorrectInputKey && portPrefix == "color_correct.") {
+    showCondition = maxon::CString("false");
+    showInNodeGraph = false;
+  }
+  maxon::Id groupId = groupIdIn;
+  if (param->IsObjectList()) {
+    const maxon::Id listGroup = ToHostId(GroupIdForName(portText));
+    RETURN_ON_ERROR(builder.AddGroup(listGroup, maxon::String("Nodes"), groupId, maxon::CString(), maxon::CString(), 1,
+                                     true, false, false));
+    groupId = listGroup;
+  }
+  if (code == 14)
+    return DescribeMatrixParameter(builder, portText, label, groupId, parentFolderId, showInNodeGraph, enableCondition,
+                                   showCondition, param->defaultValue.GetMatrix());
+
+  const bool connectable = key == kOslCodeKey || param->IsLinkable();
+  const maxon::Id dataTypeId = DataTypeIdOf(*param, code);
+  const maxon::Id guiId = GuiIdOf(*param, code);
+  const maxon::Data defaultValue = SetPortDefaultValue(*param);
+  RETURN_ON_ERROR(builder.DescribeParameter(portId, label, dataTypeId, guiId, groupId, parentFolderId, showInNodeGraph,
+                                            enableCondition, showCondition, defaultValue, connectable,
+                                            isConverterPort));
+  if (hostSettings && hostSettings->GetBool(kScaleHorizontally, false)) RETURN_ON_ERROR(builder.SetScaleHorizontal(dk::GUI, true));
+  RETURN_ON_ERROR(DescribeExtras(builder, *param, code, hostSettings));
+  if (param->guiKind == PARAM_GUI_PRESET)
+    if (const auto* presets = dynamic_cast<const C4DOxParamPresetPopupExtension*>(param->extension.get()))
+      RETURN_ON_ERROR(DescribePresetPopup(builder, *presets));
+  return builder.Finalize();
+}
