@@ -714,6 +714,17 @@ Result<void> GraphNode::SetValue(const Id& attribute, const Data& value) const {
   if (auto checked = impl.CheckEdit(); !checked) return checked;
   Element* element = impl.Find(_key);
   if (!element) return GraphError("Illegal state: the element was removed. ");
+  const bool isPort = element->kind == NODE_KIND::INPORT || element->kind == NODE_KIND::OUTPORT;
+  if (attribute == graph_attributes::FIXED_TYPE && isPort) {
+    // A port's type, given by the Id of a registered data type.
+    const Id* typeId = value.GetTypedPtr<Id>();
+    if (!typeId) return DataTypeError(value.GetType(), GetDataType<Id>());
+    Result<DataType> type = FindDataType(*typeId);
+    if (!type) return type.GetError();
+    element->fixedType = type.GetValue();
+    impl.Modified(_key, GRAPH_MODIFICATION::CHANGED);
+    return OK;
+  }
   if (attribute == graph_attributes::VALUE || attribute == graph_attributes::EFFECTIVE_VALUE ||
       attribute == graph_attributes::FIXED_TYPE || attribute == graph_attributes::EFFECTIVE_NAME)
     return Error(String("The attribute is read-only: ") + attribute.ToString());
