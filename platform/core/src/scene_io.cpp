@@ -372,18 +372,41 @@ bool SupportedPath(const std::string& path) { return EndsWith(path, ".osc") || E
 bool OxSceneWrite(const OtUniverse* universe, const char* filename, const OtParamValueMap* params,
                   const OtMetadataStore* metadata) {
   const std::string path = filename ? filename : "";
+  // Write options: "mask" selects the node types; "binary", "open_procs", "frame" and
+  // "append" are taken and recorded (the text format has no binary form, procedurals are
+  // written as nodes, and an OSC file holds one frame, so appending rewrites it).
+  ox::RecordedSceneWrite record;
+  record.path = path;
+  record.mask = OX_NODE_ALL;
+  OxParamValueMapGetInt(params, "mask", &record.mask);
+  OxParamValueMapGetBool(params, "binary", &record.binary);
+  OxParamValueMapGetBool(params, "open_procs", &record.open_procs);
+  OxParamValueMapGetFlt(params, "frame", &record.frame);
+  OxParamValueMapGetBool(params, "append", &record.append);
+  const bool fail = [&] {
+    ox::CoreState& core = ox::Core();
+    std::lock_guard lock(core.mutex);
+    if (core.fail_scene_writes <= 0) return false;
+    --core.fail_scene_writes;
+    return true;
+  }();
+  auto finish = [&](bool written) {
+    record.written = written;
+    ox::CoreState& core = ox::Core();
+    std::lock_guard lock(core.mutex);
+    core.scene_writes.push_back(record);
+    return written;
+  };
   if (!ox::SupportedPath(path)) {
     OxMsgError("OxSceneWrite: no scene format for '%s'", path.c_str());
-    return false;
+    return finish(false);
   }
-  int mask = OX_NODE_ALL;
-  OxParamValueMapGetInt(params, "mask", &mask);
-  const std::string text = ox::SceneWriter(ox::Resolve(universe), mask).Write(metadata);
-  if (!ox::WriteFile(path, text)) {
+  const std::string text = ox::SceneWriter(ox::Resolve(universe), record.mask).Write(metadata);
+  if (fail || !ox::WriteFile(path, text)) {
     OxMsgError("OxSceneWrite: cannot write '%s'", path.c_str());
-    return false;
+    return finish(false);
   }
-  return true;
+  return finish(true);
 }
 
 bool OxSceneLoad(OtUniverse* universe, const char* filename, const OtParamValueMap* params) {

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "plugin/entry/Tamrik.h"
+#include "plugin/export/SceneExportFromOptions.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/StringUtils.h"
 
@@ -94,13 +95,11 @@ bool ParseLogLevel(const std::string& text, Int32& level) {
 }
 
 bool RunCommandLineJob(const CommandLineJob& job) {
-  // The scene and material exporters and the texture bake are not part of this build yet:
-  // the job is reported as not available, nothing runs and the answer says so. Once they
-  // exist, each kind runs its job with job.options and the answer is true.
+  // The material exporter and the texture bake are not part of this build yet: their jobs
+  // are reported as not available, nothing runs and the answer says so.
   switch (job.kind) {
     case CommandLineJob::Kind::SceneExport:
-      LogWarning("Scene export from the command line is not available: %s", job.options.c_str());
-      return false;
+      return RunSceneExportFromOptions(job.options.c_str());
     case CommandLineJob::Kind::TextureBake:
       LogWarning("Texture baking from the command line is not available: %s", job.options.c_str());
       return false;

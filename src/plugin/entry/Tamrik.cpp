@@ -18,6 +18,7 @@
 #include "api/ModuleApi.h"
 #include "plugin/registry/BuiltinModule.h"
 #include "plugin/entry/CommandLine.h"
+#include "plugin/export/OstrelSceneExportCommand.h"
 #include "plugin/entry/DefaultShortcuts.h"
 #include "plugin/entry/OpenNodeHelp.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
@@ -248,6 +249,7 @@ bool PluginStart() {
   OstrelSceneHook::Register();
   RegisterMeshTags();
   RegisterProceduralObject();
+  RegisterSceneExportCommand();
   RegisterAboutCommand();
   RegisterVolumeObject();
   RegisterGeneralCommands();
