@@ -1,5 +1,6 @@
 // The test-only controls of ox_testing.h.
 #include "ox_testing.h"
+#include "ox_testing_scene.h"
 
 #include <atomic>
 #include <thread>

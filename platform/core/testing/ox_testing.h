@@ -24,22 +24,6 @@ void OxTestingFailNextMetadataLoads(int count);
 // The next `count` calls of OxUniverseCacheFlush fail (with an error message); they are
 // recorded all the same.
 void OxTestingFailNextCacheFlushes(int count);
-// The next `count` calls of OxSceneWrite fail (with an error message) without writing; they
-// are recorded all the same.
-void OxTestingFailNextSceneWrites(int count);
-// Every OxSceneWrite call since the last reset, with the write options it was given
-// ("mask", "binary", "open_procs", "frame", "append"; absent ones read as 0 / false) and
-// whether the file was written.
-struct OxTestingSceneWrite {
-  std::string path;
-  int mask = 0;
-  bool binary = false;
-  bool openProcs = false;
-  float frame = 0.0f;
-  bool append = false;
-  bool written = false;
-};
-std::vector<OxTestingSceneWrite> OxTestingSceneWrites();
 // GPU devices the core reports (none by default).
 void OxTestingAddGpu(unsigned id, const char* name, unsigned total_mb, unsigned free_mb);
 void OxTestingClearGpus();

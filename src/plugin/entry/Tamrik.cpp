@@ -18,6 +18,7 @@
 #include "api/ModuleApi.h"
 #include "plugin/registry/BuiltinModule.h"
 #include "plugin/entry/CommandLine.h"
+#include "plugin/export/ImagerExport.h"
 #include "plugin/export/OstrelSceneExportCommand.h"
 #include "plugin/entry/DefaultShortcuts.h"
 #include "plugin/entry/OpenNodeHelp.h"
@@ -250,6 +251,7 @@ bool PluginStart() {
   RegisterMeshTags();
   RegisterProceduralObject();
   RegisterSceneExportCommand();
+  RegisterImagerExportCommands();
   RegisterAboutCommand();
   RegisterVolumeObject();
   RegisterGeneralCommands();

@@ -9,6 +9,7 @@
 #include "c4d.h"
 #include "host_testing.h"
 #include "ox_testing.h"
+#include "ox_testing_scene.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/export/OstrelSceneExportCommand.h"
 #include "plugin/export/SceneExportFromOptions.h"

@@ -13,6 +13,7 @@
 #include "c4d_documentload.h"
 #include "host_testing.h"
 #include "ox_testing.h"
+#include "ox_testing_scene.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/export/SceneExporter.h"
 #include "plugin/util/HostConversions.h"
