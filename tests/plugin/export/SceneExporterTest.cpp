@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "c4d.h"
@@ -103,6 +104,53 @@ TEST_F(SceneExport, FileNamesFollowTheFrameRangeAndFormat) {
     EXPECT_EQ(Export(exporter, "out/" + c.file, c.first, c.last, 0, true, c.compressed), 0);
     EXPECT_EQ(FilesIn(tree.Path("out")), c.written);
   }
+}
+
+TEST_F(SceneExport, AUsdRangeGoesIntoOneFileUnlessTheNameHasAFramePattern) {
+  const struct {
+    std::string file;
+    std::vector<std::string> written;
+    std::vector<bool> append;
+  } cases[] = {
+      {"a.usd", {"a.usda"}, {false, true, true}},
+      {"a_####.usd", {"a_0001.usda", "a_0002.usda", "a_0003.usda"}, {false, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all(tree.Path("out"));
+    OxTestingReset();
+    SceneExporter exporter;
+    EXPECT_EQ(Export(exporter, "out/" + c.file, 1, 3, UsdSceneFormatId(), false), 0);
+    EXPECT_EQ(FilesIn(tree.Path("out")), c.written);
+    std::vector<bool> append;
+    for (const OxTestingSceneWrite& write : OxTestingSceneWrites()) append.push_back(write.append);
+    EXPECT_EQ(append, c.append);
+  }
+}
+
+TEST_F(SceneExport, FramesAppendedToTheSingleUsdFileAreScopesOfTheirOwn) {
+  SceneExporter exporter;
+  ASSERT_EQ(Export(exporter, "a.usd", 1, 3, UsdSceneFormatId(), false), 0);
+  const std::string text = ReadText(tree.Path("a.usda"));
+  EXPECT_EQ(text.rfind("#usda 1.0\n", 0), 0u);
+  EXPECT_NE(text.find("def Scope \"frame_0002\""), std::string::npos);
+  EXPECT_NE(text.find("def Scope \"frame_0003\""), std::string::npos);
+  EXPECT_EQ(text.find("#usda", 1), std::string::npos);
+}
+
+TEST_F(SceneExport, OffTheMainThreadAFailedWriteIsAnErrorLineNotABox) {
+  OxTestingFailNextSceneWrites(1);
+  Int32 result = -1;
+  std::thread worker([&] {
+    SceneExporter exporter;
+    result = Export(exporter, "a.osc", 0, 0);
+  });
+  worker.join();
+  EXPECT_EQ(result, 9);
+  EXPECT_TRUE(hosttest::Dialogs().empty());
+  const auto lines = hosttest::ConsoleLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "[tamrik] ERROR | Writing to " + tree.Path("a.osc") + " failed"),
+            lines.end());
 }
 
 TEST_F(SceneExport, EachFileGetsTheWriteOptionsAndMetadataOfItsFrame) {
