@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "plugin/entry/Tamrik.h"
+#include "plugin/export/OstrelMaterialExportCommand.h"
 #include "plugin/export/SceneExportFromOptions.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/StringUtils.h"
@@ -95,8 +96,8 @@ bool ParseLogLevel(const std::string& text, Int32& level) {
 }
 
 bool RunCommandLineJob(const CommandLineJob& job) {
-  // The material exporter and the texture bake are not part of this build yet: their jobs
-  // are reported as not available, nothing runs and the answer says so.
+  // The texture bake is not part of this build yet: its job is reported as not available,
+  // nothing runs and the answer says so.
   switch (job.kind) {
     case CommandLineJob::Kind::SceneExport:
       return RunSceneExportFromOptions(job.options.c_str());
@@ -104,8 +105,7 @@ bool RunCommandLineJob(const CommandLineJob& job) {
       LogWarning("Texture baking from the command line is not available: %s", job.options.c_str());
       return false;
     case CommandLineJob::Kind::MaterialExport:
-      LogWarning("Material export from the command line is not available: %s", job.options.c_str());
-      return false;
+      return RunMaterialExportFromOptions(job.options.c_str());
     case CommandLineJob::Kind::None:
       return false;
   }

@@ -19,6 +19,7 @@
 #include "plugin/registry/BuiltinModule.h"
 #include "plugin/entry/CommandLine.h"
 #include "plugin/export/ImagerExport.h"
+#include "plugin/export/OstrelMaterialExportCommand.h"
 #include "plugin/export/OstrelSceneExportCommand.h"
 #include "plugin/entry/DefaultShortcuts.h"
 #include "plugin/entry/OpenNodeHelp.h"
@@ -252,6 +253,7 @@ bool PluginStart() {
   RegisterProceduralObject();
   RegisterSceneExportCommand();
   RegisterImagerExportCommands();
+  RegisterMaterialExportCommands();
   RegisterAboutCommand();
   RegisterVolumeObject();
   RegisterGeneralCommands();

@@ -112,13 +112,19 @@ SceneExportRequest ParseSceneExportOptions(const char* text) {
 }
 
 bool RunSceneExportFromOptions(const char* text) {
-  const SceneExportRequest request = ParseSceneExportOptions(text);
-  const std::string scene = StringToStdString(request.scene.GetString());
+  // The scene comes first: without one nothing else is read (the format names would start
+  // the renderer to look them up).
+  std::string scene;
+  std::vector<std::string> items;
+  if (text && *text) SplitByChar(text, ';', items);
+  for (const std::string& item : items)
+    if (item.compare(0, 6, "scene=") == 0 || item == "scene") scene = item.size() > 6 ? item.substr(6) : std::string();
   if (scene.empty()) {
     LogError("No scene is specified for OSC export. Use the 'scene=' parameter in the OSC export options.");
     return false;
   }
   LogInfo("Load scene: %s", scene.c_str());
+  const SceneExportRequest request = ParseSceneExportOptions(text);
   if (!LoadFile(request.scene)) {
     LogError("Failed to load scene: %s", scene.c_str());
     return false;

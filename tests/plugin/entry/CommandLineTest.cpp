@@ -127,8 +127,8 @@ TEST(CommandLineMessage, WithoutAJobTheRendererOptionsAreBlanked) {
 }
 
 TEST(CommandLineMessage, AJobKeepsTheArgumentsAndIsReportedWhenItCannotRun) {
-  // The texture bake and the material export are not available yet; a scene export without
-  // a scene item names what is missing. None of them runs.
+  // The texture bake is not available yet; a scene or material export without a scene item
+  // names what is missing. None of them runs.
   const struct {
     std::vector<std::string> args;
     std::string line;
@@ -138,7 +138,8 @@ TEST(CommandLineMessage, AJobKeepsTheArgumentsAndIsReportedWhenItCannotRun) {
       {{"host", "-ostrelOscExport", "filename=b", "-ostrelLogLevel", "2"},
        "[tamrik] ERROR | No scene is specified for OSC export. Use the 'scene=' parameter in the OSC export options."},
       {{"host", "-ostrelMaterialExport", "m=1", "-ostrelLogLevel", "2"},
-       "[tamrik] WARNING | Material export from the command line is not available: m=1"},
+       "[tamrik] ERROR | No scene is specified for material export. Use the 'scene=' parameter in the material export "
+       "options."},
   };
   for (const auto& c : cases) {
     hosttest::ClearConsole();
