@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libopenimageio-dev openimageio-tools libopencolorio-dev
   libopenvdb-dev libboost-dev libembree-dev
-  zlib1g-dev nlohmann-json3-dev
+  zlib1g-dev nlohmann-json3-dev libpugixml-dev libxml2-utils
   python3
   clang libfuzzer-14-dev
 )

@@ -30,6 +30,16 @@ struct RecordedCacheFlush {
   const OtUniverse* universe = nullptr;
   int flags = 0;
 };
+// Options of one OxSceneWrite call, as the caller passed them.
+struct RecordedSceneWrite {
+  std::string path;
+  int mask = 0;
+  bool binary = false;
+  bool open_procs = false;
+  float frame = 0.0f;
+  bool append = false;
+  bool written = false;
+};
 struct FakeDevice {
   unsigned id = 0;
   std::string name;
@@ -60,6 +70,8 @@ struct CoreState {
   std::vector<FakeDevice> gpus;
   int fail_metadata_loads = 0;  // testing: the next N metadata loads fail
   int fail_cache_flushes = 0;   // testing: the next N cache flushes fail
+  int fail_scene_writes = 0;    // testing: the next N scene writes fail
+  std::vector<RecordedSceneWrite> scene_writes;
   std::atomic<int> link_calls{0};    // OxNodeLinkOutput / OxNodeLink calls
   std::atomic<int> unlink_calls{0};  // OxNodeUnlink calls
 };

@@ -1,5 +1,6 @@
 // The test-only controls of ox_testing.h.
 #include "ox_testing.h"
+#include "ox_testing_scene.h"
 
 #include <atomic>
 #include <thread>
@@ -45,6 +46,8 @@ void OxTestingReset() {
     c.qmr_dialog_mode = -1;
     c.fail_metadata_loads = 0;
     c.fail_cache_flushes = 0;
+    c.fail_scene_writes = 0;
+    c.scene_writes.clear();
     c.begin_count = 0;
     c.link_calls = 0;
     c.unlink_calls = 0;
@@ -57,6 +60,17 @@ void OxTestingFailNextMetadataLoads(int count) {
 }
 void OxTestingFailNextCacheFlushes(int count) {
   Locked([&](ox::CoreState& c) { return c.fail_cache_flushes = count; });
+}
+void OxTestingFailNextSceneWrites(int count) {
+  Locked([&](ox::CoreState& c) { return c.fail_scene_writes = count; });
+}
+std::vector<OxTestingSceneWrite> OxTestingSceneWrites() {
+  return Locked([](ox::CoreState& c) {
+    std::vector<OxTestingSceneWrite> out;
+    for (const ox::RecordedSceneWrite& w : c.scene_writes)
+      out.push_back({w.path, w.mask, w.binary, w.open_procs, w.frame, w.append, w.written});
+    return out;
+  });
 }
 void OxTestingAddGpu(unsigned id, const char* name, unsigned total_mb, unsigned free_mb) {
   Locked([&](ox::CoreState& c) {

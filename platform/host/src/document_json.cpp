@@ -591,3 +591,11 @@ BaseDocument* LoadDocument(const Filename& file, Int32, BaseThread*, maxon::Stri
 namespace hosttest {
 void FailDocumentLoads(bool fail) { g_documentLoadsFail = fail; }
 }  // namespace hosttest
+
+Bool LoadFile(const Filename& name, Bool) {
+  BaseDocument* doc = LoadDocument(name, SCENEFILTER_OBJECTS | SCENEFILTER_MATERIALS, nullptr, nullptr);
+  if (!doc) return false;
+  InsertBaseDocument(doc);
+  SetActiveDocument(doc);
+  return true;
+}

@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "plugin/entry/Tamrik.h"
+#include "plugin/export/OstrelMaterialExportCommand.h"
+#include "plugin/export/SceneExportFromOptions.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/StringUtils.h"
 
@@ -94,19 +96,16 @@ bool ParseLogLevel(const std::string& text, Int32& level) {
 }
 
 bool RunCommandLineJob(const CommandLineJob& job) {
-  // The scene and material exporters and the texture bake are not part of this build yet:
-  // the job is reported as not available, nothing runs and the answer says so. Once they
-  // exist, each kind runs its job with job.options and the answer is true.
+  // The texture bake is not part of this build yet: its job is reported as not available,
+  // nothing runs and the answer says so.
   switch (job.kind) {
     case CommandLineJob::Kind::SceneExport:
-      LogWarning("Scene export from the command line is not available: %s", job.options.c_str());
-      return false;
+      return RunSceneExportFromOptions(job.options.c_str());
     case CommandLineJob::Kind::TextureBake:
       LogWarning("Texture baking from the command line is not available: %s", job.options.c_str());
       return false;
     case CommandLineJob::Kind::MaterialExport:
-      LogWarning("Material export from the command line is not available: %s", job.options.c_str());
-      return false;
+      return RunMaterialExportFromOptions(job.options.c_str());
     case CommandLineJob::Kind::None:
       return false;
   }

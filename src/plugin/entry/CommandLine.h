@@ -35,10 +35,11 @@ CommandLineJob ChooseCommandLineJob(const CommandLineOptionMap& map);
 void BlankRendererOptions(C4DPL_CommandLineArgs& args);
 
 // The command-line message. When the options ask for a job, the arguments stay as they are
-// and the job is handed on; the jobs themselves come with the scene and material exporters
-// and the texture bake, which this build does not have yet, so a job is reported as not
-// available with a warning and the answer is false (nothing ran). Without a job the
-// renderer options are blanked and the answer is false. A null record changes nothing.
+// and the job is handed on: a scene or material export job runs (the answer: the scene was
+// loaded and the export ran); the texture bake is not part of this build yet, so its job is
+// reported as not available with a warning and the answer is false.
+// Without a job the renderer options are blanked and the answer is false. A null record
+// changes nothing.
 bool HandleCommandLineMessage(C4DPL_CommandLineArgs* args);
 
 // Renderer settings given on the command line, read by the render session of a

@@ -18,6 +18,9 @@
 #include "api/ModuleApi.h"
 #include "plugin/registry/BuiltinModule.h"
 #include "plugin/entry/CommandLine.h"
+#include "plugin/export/ImagerExport.h"
+#include "plugin/export/OstrelMaterialExportCommand.h"
+#include "plugin/export/OstrelSceneExportCommand.h"
 #include "plugin/entry/DefaultShortcuts.h"
 #include "plugin/entry/OpenNodeHelp.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
@@ -248,6 +251,9 @@ bool PluginStart() {
   OstrelSceneHook::Register();
   RegisterMeshTags();
   RegisterProceduralObject();
+  RegisterSceneExportCommand();
+  RegisterImagerExportCommands();
+  RegisterMaterialExportCommands();
   RegisterAboutCommand();
   RegisterVolumeObject();
   RegisterGeneralCommands();

@@ -129,7 +129,7 @@ class CoreSceneIo : public CoreTest {
 };
 
 TEST_F(CoreSceneIo, RoundTripKeepsEveryValueLinkAndUserParameter) {
-  for (const char* name : {"scene.osc", "scene.osc.gz"}) {
+  for (const char* name : {"scene.osc", "scene.osc.gz", "scene.usda", "scene.usd"}) {
     OtUniverse* source = OxUniverse();
     BuildScene(source);
     ASSERT_TRUE(OxSceneWrite(source, Path(name).c_str(), nullptr, nullptr)) << name;
@@ -144,6 +144,44 @@ TEST_F(CoreSceneIo, RoundTripKeepsEveryValueLinkAndUserParameter) {
   EXPECT_EQ(gz.get(), 0x1f);
   EXPECT_EQ(gz.get(), 0x8b);
   EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(CoreSceneIo, UsdTextHasAPrimPerNodeAndAppendedFramesKeepTheFirst) {
+  BuildScene(universe_);
+  OtMetadataStore* store = OxMetadataStore();
+  OxMetadataStoreSetFlt(store, "fps", 25);
+  OtParamValueMap* params = OxParamValueMap();
+  ASSERT_TRUE(OxSceneWrite(universe_, Path("a.usda").c_str(), params, store));
+  OxParamValueMapSetBool(params, "append", true);
+  OxParamValueMapSetFlt(params, "frame", 2);
+  OxNodeSetInt(OxUniverseGetOptions(universe_), "xres", 320);
+  ASSERT_TRUE(OxSceneWrite(universe_, Path("a.usda").c_str(), params, store));
+  OxParamValueMapDestroy(params);
+  OxMetadataStoreDestroy(store);
+
+  std::ifstream in(Path("a.usda"));
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("#usda 1.0\n(\n    customLayerData = {\n        float fps = 25\n", 0), 0u) << text.substr(0, 200);
+  EXPECT_NE(text.find("def Ostrel_standard_surface \"_x2F_sh\"\n{\n    custom string ostrel:name = \"/sh\"\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("    custom color3f base_color = (0.200000003, 0.300000012, 0.400000006)\n"), std::string::npos);
+  EXPECT_NE(text.find("    custom rel shader = </_x2F_sh>\n"), std::string::npos);
+  EXPECT_NE(text.find("def Scope \"frame_0002\""), std::string::npos);
+  EXPECT_EQ(text.find("#usda", 1), std::string::npos) << "one header";
+
+  OtUniverse* loaded = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(loaded, Path("a.usda").c_str(), nullptr));
+  EXPECT_EQ(OxNodeGetInt(OxUniverseGetOptions(loaded), "xres"), 640) << "the first frame";
+  OxUniverseDestroy(loaded);
+  EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(CoreSceneIo, BinaryUsdIsRefusedWithAMessage) {
+  BuildScene(universe_);
+  EXPECT_FALSE(OxSceneWrite(universe_, Path("a.usdc").c_str(), nullptr, nullptr));
+  EXPECT_FALSE(fs::exists(Path("a.usdc")));
+  EXPECT_FALSE(OxSceneLoad(universe_, Path("a.usdc").c_str(), nullptr));
+  EXPECT_GE(Errors(), 2);
 }
 
 TEST_F(CoreSceneIo, MaskSelectsNodeTypes) {

@@ -126,8 +126,9 @@ TEST(CommandLineMessage, WithoutAJobTheRendererOptionsAreBlanked) {
   EXPECT_FALSE(HandleCommandLineMessage(nullptr));
 }
 
-TEST(CommandLineMessage, AJobKeepsTheArgumentsAndIsReportedWhenNotAvailable) {
-  // The jobs wait for the exporters and the texture bake: each is reported, none runs.
+TEST(CommandLineMessage, AJobKeepsTheArgumentsAndIsReportedWhenItCannotRun) {
+  // The texture bake is not available yet; a scene or material export without a scene item
+  // names what is missing. None of them runs.
   const struct {
     std::vector<std::string> args;
     std::string line;
@@ -135,9 +136,10 @@ TEST(CommandLineMessage, AJobKeepsTheArgumentsAndIsReportedWhenNotAvailable) {
       {{"host", "-ostrelBakeTexture", "size=64", "-ostrelLogLevel", "2"},
        "[tamrik] WARNING | Texture baking from the command line is not available: size=64"},
       {{"host", "-ostrelOscExport", "filename=b", "-ostrelLogLevel", "2"},
-       "[tamrik] WARNING | Scene export from the command line is not available: filename=b;format=OSC"},
+       "[tamrik] ERROR | No scene is specified for OSC export. Use the 'scene=' parameter in the OSC export options."},
       {{"host", "-ostrelMaterialExport", "m=1", "-ostrelLogLevel", "2"},
-       "[tamrik] WARNING | Material export from the command line is not available: m=1"},
+       "[tamrik] ERROR | No scene is specified for material export. Use the 'scene=' parameter in the material export "
+       "options."},
   };
   for (const auto& c : cases) {
     hosttest::ClearConsole();

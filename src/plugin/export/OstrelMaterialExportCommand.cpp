@@ -1,0 +1,199 @@
+#include "plugin/export/OstrelMaterialExportCommand.h"
+
+#include "c4d_documentload.h"
+#include "plugin/entry/PluginRegistration.h"
+#include "plugin/export/OstrelMaterialOscExporter.h"
+#include "plugin/export/SceneExporter.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/StringUtils.h"
+
+namespace {
+
+constexpr Int32 kFirstLink = 100;
+constexpr Int32 kLastLink = 1099;
+
+std::vector<std::string> Names(const String& text) {
+  std::vector<std::string> names;
+  const std::string value = StringToStdString(text);
+  if (!value.empty()) SplitByChar(value.c_str(), ',', names);
+  return names;
+}
+
+// The elements linked in entries 100, 101, ... of a sub-container, up to the first empty one.
+template <typename T>
+std::vector<T*> Linked(const BaseContainer& links, BaseDocument* document) {
+  std::vector<T*> out;
+  for (Int32 id = kFirstLink; id <= kLastLink; ++id) {
+    BaseList2D* element = links.GetLink(id, document);
+    if (!element) break;
+    out.push_back(static_cast<T*>(element));
+  }
+  return out;
+}
+
+bool IsInterrupted(Int32 code) { return code == 1 || code == 6; }
+
+// The MaterialX exporter is not part of this build: its requests fail with a line that
+// says so.
+Int32 MaterialxNotAvailable() {
+  LogError("MaterialX export is not available in this build");
+  return SceneExporter::kResultFailed;
+}
+
+struct KeyRow {
+  const char* key;
+  Int32 entry;
+  enum Kind { File, Text, Format, Mode, Off } kind;
+};
+const KeyRow kKeys[] = {
+    {"filename", kMaterialExportFile, KeyRow::File},       {"materials", kMaterialExportMaterials, KeyRow::Text},
+    {"format", kMaterialExportFormat, KeyRow::Format},     {"mtlx_mode", kMaterialExportMtlxMode, KeyRow::Mode},
+    {"look", kMaterialExportLook, KeyRow::Text},           {"relativeOff", kMaterialExportRelative, KeyRow::Off},
+    {"properties", kMaterialExportProperties, KeyRow::Text}, {"objects", kMaterialExportObjects, KeyRow::Text},
+};
+
+}  // namespace
+
+MaterialExportOptions ReadMaterialExportOptions(const BaseContainer& container, BaseDocument* document) {
+  MaterialExportOptions options;
+  const GeData& file = container.GetData(kMaterialExportFile);
+  if (file.GetType() == DA_STRING)
+    options.filename = Filename(file.GetString());
+  else if (file.GetType() == DA_FILENAME)
+    options.filename = file.GetFilename();
+  const GeData& materials = container.GetData(kMaterialExportMaterials);
+  if (materials.GetType() == DA_STRING) {
+    for (const std::string& name : Names(materials.GetString()))
+      if (BaseMaterial* material = document->SearchMaterial(String(name))) options.materials.push_back(material);
+  } else if (materials.GetType() == DA_CONTAINER) {
+    options.materials = Linked<BaseMaterial>(container.GetContainer(kMaterialExportMaterials), document);
+  }
+  options.look = container.GetString(kMaterialExportLook);
+  options.relative = container.GetBool(kMaterialExportRelative, true);
+  options.properties = container.GetString(kMaterialExportProperties);
+  const GeData& objects = container.GetData(kMaterialExportObjects);
+  if (objects.GetType() == DA_STRING) {
+    for (const std::string& name : Names(objects.GetString()))
+      if (BaseList2D* object = FindObjectByName(name.c_str(), -1)) options.objects.push_back(static_cast<BaseObject*>(object));
+  } else if (objects.GetType() == DA_CONTAINER) {
+    options.objects = Linked<BaseObject>(container.GetContainer(kMaterialExportObjects), document);
+  }
+  return options;
+}
+
+Int32 ExportMaterialsToOsc(const MaterialExportOptions& options) {
+  // Nothing to export is no success: the caller asked for a file that is not written.
+  if (options.materials.empty()) {
+    LogWarning("No material is selected for export");
+    return SceneExporter::kResultFailed;
+  }
+  if (options.filename.GetString().IsEmpty()) {
+    LogError("No filename is defined for material OSC export");
+    return SceneExporter::kResultFailed;
+  }
+  Filename file = options.filename;
+  file.SetSuffix(String("osc"));
+  LogInfo("Exporting materials to OSC file: %s", StringToStdString(file.GetString()).c_str());
+  OstrelMaterialOscExporter exporter(file, options.materials);
+  const Int32 code = exporter.Stop();
+  if (code == 0)
+    LogInfo("Material OSC export finished successfully");
+  else if (IsInterrupted(code))
+    LogInfo("Material OSC export is interrupted!");
+  else
+    LogError("Material OSC export failed!");
+  return code;
+}
+
+Bool OstrelMaterialExportCommand::Execute(BaseDocument*, GeDialog*) {
+  CallCommand(kMaterialExportDialogCommandId, 0);
+  return true;
+}
+
+Bool OstrelMaterialExportCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog*) {
+  if (!doc) return false;
+  if (subid != kMaterialExportRunSubId) return true;
+  BaseContainer* settings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
+  BaseContainer* container = settings ? settings->GetContainerInstance(kMaterialExportCommandId) : nullptr;
+  if (!container) return false;
+  const MaterialExportOptions options = ReadMaterialExportOptions(*container, doc);
+  Int32 code = 0;
+  switch (container->GetInt32(kMaterialExportFormat, 0)) {
+    case kMaterialExportOsc:
+      code = ExportMaterialsToOsc(options);
+      break;
+    case kMaterialExportMaterialx: {
+      const Int32 mode = container->GetInt32(kMaterialExportMtlxMode, 0);
+      if (mode == 1 || mode == 2) code = MaterialxNotAvailable();
+      break;
+    }
+    default:
+      break;
+  }
+  container->SetInt32(kMaterialExportResult, code);
+  return code == 0;
+}
+
+BaseContainer ParseMaterialExportOptions(const char* text, Filename* scene) {
+  std::vector<std::string> pieces;
+  if (text && *text) SplitByChar(text, ';', pieces);
+  BaseContainer options;
+  bool sceneSeen = false;
+  for (const std::string& piece : pieces) {
+    const std::size_t equals = piece.find('=');
+    const std::string key = piece.substr(0, equals);
+    const std::string value = equals == std::string::npos ? std::string() : piece.substr(equals + 1);
+    if (key == "scene") {
+      if (!sceneSeen && scene) *scene = Filename(String(value));
+      sceneSeen = true;
+      continue;
+    }
+    for (const KeyRow& row : kKeys) {
+      if (key != row.key) continue;
+      switch (row.kind) {
+        case KeyRow::File: options.SetFilename(row.entry, Filename(String(value))); break;
+        case KeyRow::Text: options.SetString(row.entry, String(value)); break;
+        case KeyRow::Off: options.SetBool(row.entry, false); break;
+        case KeyRow::Format:
+          if (value == "osc") options.SetInt32(row.entry, kMaterialExportOsc);
+          else if (value == "mtlx") options.SetInt32(row.entry, kMaterialExportMaterialx);
+          break;
+        case KeyRow::Mode:
+          if (value == "look") options.SetInt32(row.entry, 1);
+          else if (value == "material") options.SetInt32(row.entry, 2);
+          break;
+      }
+    }
+  }
+  return options;
+}
+
+bool RunMaterialExportFromOptions(const char* text) {
+  Filename scene;
+  const BaseContainer options = ParseMaterialExportOptions(text, &scene);
+  const std::string path = StringToStdString(scene.GetString());
+  if (path.empty()) {
+    LogError("No scene is specified for material export. Use the 'scene=' parameter in the material export options.");
+    return false;
+  }
+  if (!LoadFile(scene)) {
+    LogError("Failed to load scene: %s", path.c_str());
+    return false;
+  }
+  BaseDocument* document = GetActiveDocument();
+  if (!document) return false;
+  if (BaseContainer* settings = document->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT))
+    settings->SetContainer(kMaterialExportCommandId, options);
+  CallCommand(kMaterialExportCommandId, kMaterialExportRunSubId);
+  return true;
+}
+
+bool RegisterMaterialExportCommands() {
+  if (FindPlugin(kMaterialExportCommandId, PLUGINTYPE_COMMAND)) return true;
+  RegistrationIcons icons;
+  RegisterCommandRow({kMaterialExportCommandId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+                     HandToHost<OstrelMaterialExportCommand>());
+  return true;
+}

@@ -1,0 +1,61 @@
+// The material export command (1051481): the entry point of every material export. Run
+// with sub-id 1 it exports what the options container stored under its id in the
+// document's settings (kind 2) asks for and writes the result code into entry 1000 of that
+// container; run plainly it opens the material export window. The command-line material
+// export fills the container from the option text of "-ostrelMaterialExport".
+#pragma once
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+
+inline constexpr Int32 kMaterialExportCommandId = 1051481;
+inline constexpr Int32 kMaterialExportDialogCommandId = 1051466;
+inline constexpr Int32 kMaterialExportRunSubId = 1;
+
+// Entries of the material export options container.
+enum MaterialExportOption : Int32 {
+  kMaterialExportFile = 0,        // Filename, or String holding a path
+  kMaterialExportFormat = 1,      // Int32: 1 OSC, 2 MaterialX; other values export nothing
+  kMaterialExportMaterials = 2,   // String of ','-separated names, or links in 100, 101, ...
+  kMaterialExportMtlxMode = 3,    // Int32: 1 look, 2 materials
+  kMaterialExportLook = 101,      // String
+  kMaterialExportObjects = 102,   // String of ','-separated names, or links in 100, 101, ...
+  kMaterialExportRelative = 103,  // Bool, true
+  kMaterialExportProperties = 104,
+  kMaterialExportResult = 1000,   // Int32, written by the command
+};
+enum : Int32 { kMaterialExportOsc = 1, kMaterialExportMaterialx = 2 };
+
+// One export request as read from the options container.
+struct MaterialExportOptions {
+  Filename filename;
+  std::vector<BaseMaterial*> materials;
+  String look;
+  Bool relative = true;
+  String properties;
+  std::vector<BaseObject*> objects;
+};
+
+// Reads the container (names are looked up unchanged in the document).
+MaterialExportOptions ReadMaterialExportOptions(const BaseContainer& options, BaseDocument* document);
+// The materials to an OSC file ("osc" suffix): 0 success, 1 or 6 interrupted, 9 without
+// materials, file name or on failure; each outcome is reported on the console.
+Int32 ExportMaterialsToOsc(const MaterialExportOptions& options);
+
+// Fills the options container from a ';'-separated key=value text, loads the scene it names
+// and runs the command with sub-id 1. False (reported) without a scene or when loading
+// fails; the export's own outcome is reported on the console.
+BaseContainer ParseMaterialExportOptions(const char* text, Filename* scene);
+bool RunMaterialExportFromOptions(const char* text);
+
+class OstrelMaterialExportCommand : public CommandData {
+public:
+  // Opens the material export window.
+  Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;
+  Bool ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog* parentManager) override;
+  Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
+};
+
+// Registers the command for scripts, other tools and the command line.
+bool RegisterMaterialExportCommands();

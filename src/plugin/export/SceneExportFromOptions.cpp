@@ -1,0 +1,143 @@
+#include "plugin/export/SceneExportFromOptions.h"
+
+#include <cstring>
+
+#include "c4d_basedraw.h"
+#include "c4d_documentload.h"
+#include "plugin/export/OstrelSceneExportCommand.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxSceneFormats.h"
+#include "plugin/util/DocumentServices.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/StringUtils.h"
+
+namespace {
+
+// Format names are compared in upper case in a 256-character buffer.
+constexpr std::size_t kMaxFormatNameLength = 255;
+
+enum class ItemKind { Switch, Integer, Format, File };
+struct ItemRow {
+  const char* key;
+  ItemKind kind;
+  Int32 entry;
+  bool switchValue = true;
+};
+const ItemRow kItems[] = {
+    {"filename", ItemKind::File, kSceneExportFile},
+    {"format", ItemKind::Format, kSceneExportFormat},
+    {"compressed", ItemKind::Switch, kSceneExportCompressed},
+    {"asciiOsc", ItemKind::Switch, kSceneExportBinary, false},
+    {"expandProcedurals", ItemKind::Switch, kSceneExportExpandProcedurals},
+    {"mask", ItemKind::Integer, kSceneExportMask},
+    {"exportType", ItemKind::Integer, kSceneExportType},
+    {"exportObjectHierarchy", ItemKind::Switch, kSceneExportHierarchy},
+    {"startFrame", ItemKind::Integer, kSceneExportFirstFrame},
+    {"endFrame", ItemKind::Integer, kSceneExportLastFrame},
+    {"frameStep", ItemKind::Integer, kSceneExportFrameStep},
+};
+
+Int32 FormatIdForName(const std::string& value) {
+  std::string upper = value;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (const SceneFormatInfo* format = C4DOxSceneFormats::GetInstance(true)->FindByUpperCaseName(upper.c_str()))
+    return format->id;
+  return ParamIdHash(upper);
+}
+
+void ApplyItem(const ItemRow& row, const std::string& key, const std::string& value, BaseContainer& options) {
+  switch (row.kind) {
+    case ItemKind::Switch:
+      options.SetBool(row.entry, row.switchValue);
+      break;
+    case ItemKind::File:
+      options.SetFilename(row.entry, Filename(String(value)));
+      break;
+    case ItemKind::Integer: {
+      Bool error = false;
+      const Int32 number = String(value).ParseToInt32(&error);
+      if (error || value.empty()) {
+        LogWarning("Scene export option %s takes a whole number, not: %s", key.c_str(), value.c_str());
+        return;
+      }
+      options.SetInt32(row.entry, number);
+      break;
+    }
+    case ItemKind::Format:
+      if (value.size() > kMaxFormatNameLength) {
+        LogWarning("Scene export option format is longer than %d characters and is ignored",
+                   static_cast<int>(kMaxFormatNameLength));
+        return;
+      }
+      options.SetInt32(row.entry, FormatIdForName(value));
+      break;
+  }
+}
+
+void ActivateCamera(BaseDocument* document, const std::string& name) {
+  BaseList2D* camera = FindObjectByName(name.c_str(), Ocamera);
+  if (!camera) {
+    LogWarning("No camera with name '%s' found, scene camera is used.", name.c_str());
+    return;
+  }
+  LogInfo("Activate camera: %s", StringToStdString(camera->GetName()).c_str());
+  if (BaseDraw* view = document->GetRenderBaseDraw()) view->SetSceneCamera(static_cast<BaseObject*>(camera));
+}
+
+}  // namespace
+
+SceneExportRequest ParseSceneExportOptions(const char* text) {
+  SceneExportRequest request;
+  std::vector<std::string> items;
+  if (text && *text) SplitByChar(text, ';', items);
+  for (const std::string& item : items) {
+    const std::size_t equals = item.find('=');
+    const std::string key = item.substr(0, equals);
+    const std::string value = equals == std::string::npos ? std::string() : item.substr(equals + 1);
+    if (key == "scene") {
+      request.scene = Filename(String(value));
+    } else if (key == "take") {
+      request.take = value;
+    } else if (key == "camera") {
+      request.cameras.push_back(value);
+    } else {
+      for (const ItemRow& row : kItems)
+        if (key == row.key) ApplyItem(row, key, value, request.options);
+    }
+  }
+  return request;
+}
+
+bool RunSceneExportFromOptions(const char* text) {
+  // The scene comes first: without one nothing else is read (the format names would start
+  // the renderer to look them up).
+  std::string scene;
+  std::vector<std::string> items;
+  if (text && *text) SplitByChar(text, ';', items);
+  for (const std::string& item : items)
+    if (item.compare(0, 6, "scene=") == 0 || item == "scene") scene = item.size() > 6 ? item.substr(6) : std::string();
+  if (scene.empty()) {
+    LogError("No scene is specified for OSC export. Use the 'scene=' parameter in the OSC export options.");
+    return false;
+  }
+  LogInfo("Load scene: %s", scene.c_str());
+  const SceneExportRequest request = ParseSceneExportOptions(text);
+  if (!LoadFile(request.scene)) {
+    LogError("Failed to load scene: %s", scene.c_str());
+    return false;
+  }
+  BaseDocument* document = GetActiveDocument();
+  if (!document) return false;
+  if (!request.take.empty()) {
+    LogInfo("Select take: %s", request.take.c_str());
+    SelectTakeByName(document, String(request.take));
+  }
+  for (const std::string& camera : request.cameras) ActivateCamera(document, camera);
+  if (BaseContainer* settings = document->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT))
+    settings->SetContainer(kSceneExportCommandId, request.options);
+  CallCommand(kSceneExportCommandId, 0);
+  return true;
+}

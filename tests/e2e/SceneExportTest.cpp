@@ -1,0 +1,116 @@
+// The `host` program exports the cube example to a scene file from the command line; the
+// renderer core alone (no plug-in) loads that file into a fresh universe, renders it through
+// a file driver, and the picture matches the one `host -render` makes of the document.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "c4d.h"
+#include "ox/ox.h"
+#include "support/RenderScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::Joined;
+
+struct BitmapDeleter {
+  void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
+};
+using Picture = std::unique_ptr<BaseBitmap, BitmapDeleter>;
+
+Picture Load(const fs::path& file) {
+  Picture picture(BaseBitmap::Alloc());
+  if (picture->InitFromFile(Filename(String(file.string()))) != IMAGERESULT_OK) picture.reset();
+  return picture;
+}
+
+// An 8-bit linear value in the sRGB encoding, 8 bits again.
+std::uint16_t Encoded(std::uint16_t linear) {
+  const double v = linear / 255.0;
+  const double encoded = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+  return static_cast<std::uint16_t>(std::lround(encoded * 255.0));
+}
+
+// Renders a scene file with the core alone: its own filter, a PNG driver added here.
+bool RenderSceneFile(const fs::path& scene, const fs::path& image) {
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  bool ok = OxSceneLoad(universe, scene.string().c_str(), nullptr);
+  if (ok) {
+    OtNode* driver = OxNode(universe, "driver_png", "png");
+    OxNodeSetStr(driver, "filename", image.string());
+    OtArray* outputs = OxArrayAllocate(1, 1, OX_TYPE_STRING);
+    OxArraySetStr(outputs, 0, "RGBA RGBA default_filter png");
+    OxNodeSetArray(OxUniverseGetOptions(universe), "outputs", outputs);
+    OtRenderSession* session = OxRenderSession(universe);
+    ok = OxRenderBegin(session, OX_RENDER_MODE_CAMERA) == OX_SUCCESS;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ok && OxRenderGetStatus(session) == OX_RENDER_STATUS_RENDERING && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    OxRenderSessionDestroy(session);
+  }
+  OxUniverseDestroy(universe);
+  OxEnd();
+  return ok;
+}
+
+TEST(SceneExport, TheExportedCubeRendersAsTheDocumentDoes) {
+  const fs::path folder = testsupport::TempPath("scene_export");
+  fs::remove_all(folder);
+  const fs::path scene = folder / "cube.osc";
+  // 65471: every node type but the drivers.
+  const auto run = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
+       "scene=" + testsupport::kCubeExample + ";filename=" + scene.string() + ";startFrame=0;endFrame=0;mask=65471"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  ASSERT_TRUE(fs::exists(scene)) << Joined(run.lines);
+
+  const fs::path exported = folder / "exported.png";
+  ASSERT_TRUE(RenderSceneFile(scene, exported));
+  const fs::path reference = folder / "reference.png";
+  const auto render = testsupport::RenderScript(testsupport::kCubeExample, reference);
+  ASSERT_EQ(render.status, 0) << Joined(render.lines);
+
+  const Picture a = Load(exported);
+  const Picture b = Load(reference);
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(a->GetBw(), b->GetBw());
+  ASSERT_EQ(a->GetBh(), b->GetBh());
+  // The core's driver writes linear values; the host's picture went through the display's
+  // sRGB encoding. After the same encoding both agree within 4 of 255: the linear 8-bit
+  // values lose up to half a step, which the encoding stretches to 2 levels in the darks.
+  constexpr int kTolerance = 4;
+  int coverageA = 0, coverageB = 0, differing = 0, compared = 0;
+  for (Int32 y = 0; y < a->GetBh(); ++y)
+    for (Int32 x = 0; x < a->GetBw(); ++x) {
+      coverageA += a->GetAlphaPixel(x, y) > 127;
+      coverageB += b->GetAlphaPixel(x, y) > 127;
+      std::uint16_t ra, ga, ba, rb, gb, bb;
+      a->GetPixel(x, y, &ra, &ga, &ba);
+      ra = Encoded(ra), ga = Encoded(ga), ba = Encoded(ba);
+      b->GetPixel(x, y, &rb, &gb, &bb);
+      // Edge pixels are partly covered: their colours depend on how each side applies alpha.
+      if (a->GetAlphaPixel(x, y) != 255 || b->GetAlphaPixel(x, y) != 255) continue;
+      ++compared;
+      if (std::abs(ra - rb) > kTolerance || std::abs(ga - gb) > kTolerance || std::abs(ba - bb) > kTolerance) ++differing;
+    }
+  EXPECT_GT(coverageA, 1000);
+  EXPECT_EQ(coverageA, coverageB);
+  EXPECT_GT(compared, 1000);
+  EXPECT_EQ(differing, 0);
+  std::uint16_t r, g, b2;
+  a->GetPixel(a->GetBw() / 2, a->GetBh() / 2, &r, &g, &b2);
+  EXPECT_GT(r, 20);
+  EXPECT_GE(r, 2 * g) << "the red cube";
+  fs::remove_all(folder);
+}
+
+}  // namespace

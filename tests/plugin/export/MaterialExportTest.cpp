@@ -1,0 +1,159 @@
+// The material export command with sub-id 1 and the command-line material export: the
+// option text by table, the options container, and materials written to an OSC file of
+// shader nodes marked with their material's name.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "c4d_documentload.h"
+#include "host_testing.h"
+#include "ox_testing.h"
+#include "ox_testing_scene.h"
+#include "plugin/entry/Tamrik.h"
+#include "plugin/export/OstrelMaterialExportCommand.h"
+#include "plugin/util/HostConversions.h"
+#include "support/RenderScript.h"
+#include "support/StartedPluginFixture.h"
+#include "support/TempFolderTree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool HasLine(const std::string& line) {
+  for (const std::string& l : hosttest::ConsoleLines())
+    if (l == line) return true;
+  return false;
+}
+
+class MaterialExport : public StartedPluginTest {
+protected:
+  void SetUp() override {
+    StartedPluginTest::SetUp();
+    ASSERT_TRUE(PluginStarted);
+    ASSERT_TRUE(LoadFile(Filename(String(testsupport::kCubeExample))));
+    scene = GetActiveDocument();
+    red = scene->SearchMaterial(String("Red"));
+    ASSERT_NE(red, nullptr);
+  }
+
+  // Runs the command with sub-id 1 on the options; the result entry.
+  Int32 Run(const BaseContainer& options, bool* answer = nullptr) {
+    BaseContainer* settings = scene->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
+    settings->SetContainer(kMaterialExportCommandId, options);
+    const Bool ran = Command(kMaterialExportCommandId)->ExecuteSubID(scene, kMaterialExportRunSubId, nullptr);
+    if (answer) *answer = ran;
+    return settings->GetContainer(kMaterialExportCommandId).GetInt32(kMaterialExportResult, -1);
+  }
+
+  BaseContainer OscRequest(const std::string& file, const char* materials) {
+    BaseContainer options;
+    options.SetString(kMaterialExportFile, String(tree.Path(file)));
+    options.SetInt32(kMaterialExportFormat, kMaterialExportOsc);
+    options.SetString(kMaterialExportMaterials, String(materials));
+    return options;
+  }
+
+  TempFolderTree tree;
+  BaseDocument* scene = nullptr;
+  BaseMaterial* red = nullptr;
+};
+
+TEST_F(MaterialExport, OptionTextFillsTheContainerByItsTable) {
+  Filename sceneFile;
+  const BaseContainer o = ParseMaterialExportOptions(
+      "scene=/s/a.json;scene=/s/b.json;filename=/o/m.txt;materials=Red, Blue;format=mtlx;mtlx_mode=look;look=main;"
+      "relativeOff=0;properties=p;objects=Cube,Sphere;unknown=1",
+      &sceneFile);
+  EXPECT_EQ(StringToStdString(sceneFile.GetString()), "/s/a.json");
+  EXPECT_EQ(StringToStdString(o.GetFilename(kMaterialExportFile).GetString()), "/o/m.txt");
+  EXPECT_EQ(StringToStdString(o.GetString(kMaterialExportMaterials)), "Red, Blue");
+  EXPECT_EQ(o.GetInt32(kMaterialExportFormat), kMaterialExportMaterialx);
+  EXPECT_EQ(o.GetInt32(kMaterialExportMtlxMode), 1);
+  EXPECT_EQ(StringToStdString(o.GetString(kMaterialExportLook)), "main");
+  EXPECT_FALSE(o.GetBool(kMaterialExportRelative, true));
+  EXPECT_EQ(StringToStdString(o.GetString(kMaterialExportObjects)), "Cube,Sphere");
+  // Format and mode take only their own words.
+  const BaseContainer odd = ParseMaterialExportOptions("format=OSC;mtlx_mode=materials", nullptr);
+  EXPECT_EQ(odd.GetData(kMaterialExportFormat).GetType(), DA_NIL);
+  EXPECT_EQ(odd.GetData(kMaterialExportMtlxMode).GetType(), DA_NIL);
+}
+
+TEST_F(MaterialExport, NamesAndLinksResolveToTheDocumentsMaterials) {
+  BaseMaterial* blue = static_cast<BaseMaterial*>(red->GetClone(COPYFLAGS_NONE, nullptr));
+  blue->SetName(String("Blue"));
+  scene->InsertMaterial(blue);
+  BaseContainer options;
+  options.SetString(kMaterialExportMaterials, String("Red, Blue,Blue"));
+  // The name after ", " keeps its space and names nothing.
+  EXPECT_EQ(ReadMaterialExportOptions(options, scene).materials, (std::vector<BaseMaterial*>{red, blue}));
+
+  BaseContainer links;
+  links.SetLink(100, red);
+  links.SetLink(101, blue);
+  links.SetLink(103, red);
+  options.SetContainer(kMaterialExportMaterials, links);
+  EXPECT_EQ(ReadMaterialExportOptions(options, scene).materials, (std::vector<BaseMaterial*>{red, blue}));
+}
+
+TEST_F(MaterialExport, MaterialsGoToAnOscFileOfMarkedShaderNodes) {
+  bool answer = false;
+  EXPECT_EQ(Run(OscRequest("m.txt", "Red"), &answer), 0);
+  EXPECT_TRUE(answer);
+  EXPECT_FALSE(fs::exists(tree.Path("m.txt")));
+  const std::string text = ReadText(tree.Path("m.osc"));
+  EXPECT_EQ(text.rfind("### osc 1\nstandard_surface\n{\n name \"/Red|main\"\n", 0), 0u) << text;
+  EXPECT_NE(text.find(" base_color 0.800000012 0.100000001 0.100000001\n"), std::string::npos);
+  EXPECT_EQ(text.find("metadata"), std::string::npos);
+  EXPECT_EQ(text.find("\noptions\n"), std::string::npos);
+  EXPECT_EQ(text.find("\npolymesh\n"), std::string::npos);
+  const auto writes = OxTestingSceneWrites();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].mask, 0xC710);
+  EXPECT_TRUE(HasLine("[tamrik] Exporting materials to OSC file: " + tree.Path("m.osc")));
+  EXPECT_TRUE(HasLine("[tamrik] Material OSC export finished successfully"));
+}
+
+TEST_F(MaterialExport, RequestsThatExportNothingFailWithTheirReason) {
+  bool answer = true;
+  EXPECT_EQ(Run(OscRequest("m.osc", "Nope"), &answer), 9);
+  EXPECT_FALSE(answer);
+  EXPECT_TRUE(HasLine("[tamrik] WARNING | No material is selected for export"));
+  BaseContainer unnamed = OscRequest("m.osc", "Red");
+  unnamed.SetString(kMaterialExportFile, String());
+  EXPECT_EQ(Run(unnamed), 9);
+  EXPECT_TRUE(HasLine("[tamrik] ERROR | No filename is defined for material OSC export"));
+  BaseContainer mtlx = OscRequest("m.mtlx", "Red");
+  mtlx.SetInt32(kMaterialExportFormat, kMaterialExportMaterialx);
+  mtlx.SetInt32(kMaterialExportMtlxMode, 2);
+  EXPECT_EQ(Run(mtlx), 9);
+  EXPECT_TRUE(HasLine("[tamrik] ERROR | MaterialX export is not available in this build"));
+  // An unknown format exports nothing and is no failure.
+  BaseContainer unknown = OscRequest("m.osc", "Red");
+  unknown.SetInt32(kMaterialExportFormat, 7);
+  EXPECT_EQ(Run(unknown), 0);
+  EXPECT_TRUE(OxTestingSceneWrites().empty());
+  EXPECT_FALSE(fs::exists(tree.Path("m.osc")));
+}
+
+TEST_F(MaterialExport, TheCommandLineLoadsTheSceneAndExports) {
+  EXPECT_TRUE(RunMaterialExportFromOptions(
+      ("scene=" + testsupport::kCubeExample + ";filename=" + tree.Path("cl") + ";format=osc;materials=Red").c_str()));
+  EXPECT_TRUE(fs::exists(tree.Path("cl.osc")));
+  EXPECT_FALSE(RunMaterialExportFromOptions(("scene=" + tree.Path("none.json")).c_str()));
+  EXPECT_TRUE(HasLine("[tamrik] ERROR | Failed to load scene: " + tree.Path("none.json")));
+}
+
+}  // namespace
