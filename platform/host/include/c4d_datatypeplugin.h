@@ -14,7 +14,7 @@ class Description;
 class HyperFile;
 
 // Kinds of description property words.
-enum : Int32 { CUSTOMTYPE_END = 0, CUSTOMTYPE_FLAG = 1, CUSTOMTYPE_LONG = 2, CUSTOMTYPE_STRING = 4 };
+enum : Int32 { CUSTOMTYPE_END = 0, CUSTOMTYPE_FLAG = 1, CUSTOMTYPE_LONG = 2, CUSTOMTYPE_REAL = 3, CUSTOMTYPE_STRING = 4 };
 
 // One property word a description resource may attach to a parameter of the type; a table
 // ends with a row of kind CUSTOMTYPE_END.
@@ -46,7 +46,13 @@ public:
     table = nullptr;
     return 0;
   }
-  // Adds sub-parameters of a value to a description; false when it has none.
+  // The data types a value of this type may be converted to; their number.
+  virtual Int32 GetConversionsTo(const Int32*& table) {
+    table = nullptr;
+    return 0;
+  }
+  // Sub-parameters of a value (a parameter of the type seen with a two-level id: the
+  // parameter, then the sub-parameter). Adds them to a description; false when it has none.
   virtual Bool GetDescription(const CustomDataType* data, Description& description, DESCFLAGS_DESC& flags,
                               const DescID& parentId, DescID* singleId) {
     (void)data, (void)description, (void)flags, (void)parentId, (void)singleId;
@@ -56,6 +62,17 @@ public:
   virtual Bool SetDParameter(CustomDataType* data, const DescID& id, const GeData& value, DESCFLAGS_SET& flags) {
     (void)data, (void)id, (void)value, (void)flags;
     return false;
+  }
+  // Reads a sub-parameter of a value; flags tell the caller the read was handled.
+  virtual Bool GetDParameter(const CustomDataType* data, const DescID& id, GeData& value, DESCFLAGS_GET& flags) {
+    (void)data, (void)id, (void)value, (void)flags;
+    return false;
+  }
+  // Whether a sub-parameter can be edited now.
+  virtual Bool GetEnabling(const CustomDataType* data, const DescID& id, const GeData& value, DESCFLAGS_ENABLE& flags,
+                           const BaseContainer* itemDescription) {
+    (void)data, (void)id, (void)value, (void)flags, (void)itemDescription;
+    return true;
   }
 };
 

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "c4d_basecontainer.h"
+#include "c4d_datatypeplugin.h"
 #include "c4d_gedata.h"
+#include "c4d_general.h"
 #include "c4d_math.h"
 #include "c4d_resource.h"
 #include "c4d_string.h"
@@ -280,7 +282,26 @@ class CustomGuiData {
   // A new GUI object (allocated with NewObjClear or new); the host frees it with Free.
   virtual BaseCustomGui* Alloc(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) = 0;
   virtual void Free(BaseCustomGui* gui) = 0;
+  // The symbol word of the GUI in description resources; null when none.
+  virtual const Char* GetResourceSym() { return nullptr; }
+  // The property words a description resource may give a parameter shown by the GUI (a
+  // table ended by a row of kind CUSTOMTYPE_END); null when it takes none.
+  virtual CustomProperty* GetProperties() { return nullptr; }
+  // The data types the GUI can show; their number.
+  virtual Int32 GetResourceDataType(const Int32*& table) {
+    table = nullptr;
+    return 0;
+  }
 };
+
+// The library record every custom GUI publishes under its GUI id (InstallLibrary, 520
+// bytes): the host's standard entries through which others reach the GUI's gadgets.
+struct CustomGuiLib : C4DLibrary {
+  void (*entries[64])();
+};
+static_assert(sizeof(CustomGuiLib) == 520, "the custom GUI library record is 520 bytes");
+// Fills a cleared record with the host's standard entries.
+void FillBaseCustomGui(CustomGuiLib& library);
 
 // Registers a custom GUI kind; the host owns data from then on. False when id is taken.
 Bool RegisterCustomGuiPlugin(const String& name, Int32 info, CustomGuiData* data);

@@ -4,6 +4,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_baselist.h"
 #include "c4d_baseshader.h"
+#include "c4d_datatypeplugin.h"
 #include "c4d_description.h"
 #include "c4d_memory.h"
 #include "c4d_nodedata.h"
@@ -180,6 +181,22 @@ Bool C4DAtom::MultiMessage(Int32 route, Int32 type, void* data) {
   }
 }
 
+namespace {
+
+// The id below the first level: a sub-parameter of a parameter's value.
+DescID SubParameterId(const DescID& id) {
+  DescID sub;
+  for (Int32 i = 1; i < id.GetDepth(); ++i) sub.PushId(id[i]);
+  return sub;
+}
+
+// The registered class of a value of a plug-in's data type; null for other values.
+CustomDataTypeClass* ValueClass(const GeData& value) {
+  return value.GetCustomDataType(value.GetType()) ? FindCustomDataTypePlugin(value.GetType()) : nullptr;
+}
+
+}  // namespace
+
 Bool C4DAtom::GetParameter(const DescID& id, GeData& data, DESCFLAGS_GET flags) {
   auto* element = dynamic_cast<BaseList2D*>(this);
   if (!element || id.GetDepth() == 0) return false;
@@ -200,6 +217,13 @@ Bool C4DAtom::GetParameter(const DescID& id, GeData& data, DESCFLAGS_GET flags) 
     const GeData* stored = element->GetDataInstance()->GetDataPointer(id[0].id);
     if (!stored) return false;
     value = *stored;
+  }
+  if (id.GetDepth() >= 2) {
+    if (CustomDataTypeClass* type = ValueClass(value)) {
+      DESCFLAGS_GET f = flags;
+      return type->GetDParameter(value.GetCustomDataType(value.GetType()), SubParameterId(id), data, f) &&
+             (f & DESCFLAGS_GET_PARAM_GET);
+    }
   }
   if (id.GetDepth() >= 2 && value.GetType() == DA_VECTOR) {
     const Int32 component = id[1].id - VECTOR_X;
@@ -227,9 +251,24 @@ Bool C4DAtom::SetParameter(const DescID& id, const GeData& data, DESCFLAGS_SET f
   } else if (!(f & DESCFLAGS_SET_PARAM_SET)) {
     GeData value = data;
     if (id.GetDepth() >= 2) {
-      // A component of a vector parameter.
       GeData current;
-      if (!GetParameter(DescID(id[0]), current, DESCFLAGS_GET_NONE) || current.GetType() != DA_VECTOR) return false;
+      if (!GetParameter(DescID(id[0]), current, DESCFLAGS_GET_NONE)) return false;
+      if (CustomDataTypeClass* type = ValueClass(current)) {
+        // A sub-parameter of a plug-in value: the value's class writes it into a copy.
+        DESCFLAGS_SET sub = DESCFLAGS_SET_NONE;
+        if (!type->SetDParameter(current.GetCustomDataType(current.GetType()), SubParameterId(id), data, sub) ||
+            !(sub & DESCFLAGS_SET_PARAM_SET))
+          return false;
+        value = current;
+        if (!element->SetBuiltinParameter(id[0].id, value)) element->GetDataInstance()->SetData(id[0].id, value);
+        element->SetDirty(DIRTYFLAGS_DATA);
+        Bool changed = true;
+        DescriptionPostSetValue post{&id, &changed, flags};
+        Message(MSG_DESCRIPTION_POSTSETPARAMETER, &post);
+        return true;
+      }
+      // A component of a vector parameter.
+      if (current.GetType() != DA_VECTOR) return false;
       const Int32 component = id[1].id - VECTOR_X;
       if (component < 0 || component > 2) return false;
       Vector v = current.GetVector();
@@ -247,7 +286,14 @@ Bool C4DAtom::SetParameter(const DescID& id, const GeData& data, DESCFLAGS_SET f
 
 Bool C4DAtom::GetEnabling(const DescID& id, const GeData& data, DESCFLAGS_ENABLE flags, const BaseContainer* itemdesc) {
   auto* node = dynamic_cast<GeListNode*>(this);
-  if (node && node->GetNodeData()) return node->GetNodeData()->GetDEnabling(node, id, data, flags, itemdesc);
+  if (node && node->GetNodeData() && !node->GetNodeData()->GetDEnabling(node, id, data, flags, itemdesc)) return false;
+  GeData value;
+  if (id.GetDepth() >= 2 && GetParameter(DescID(id[0]), value, DESCFLAGS_GET_NONE)) {
+    if (CustomDataTypeClass* type = ValueClass(value)) {
+      DESCFLAGS_ENABLE f = flags;
+      return type->GetEnabling(value.GetCustomDataType(value.GetType()), SubParameterId(id), data, f, itemdesc);
+    }
+  }
   return true;
 }
 

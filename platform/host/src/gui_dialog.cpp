@@ -889,3 +889,13 @@ void ResetDialogs() {
 }
 
 }  // namespace hosttest
+
+namespace {
+// The standard entries lead to the gadget's own operations, which the stand-in calls
+// directly; an entry only needs to be there.
+void StandardCustomGuiEntry() {}
+}  // namespace
+
+void FillBaseCustomGui(CustomGuiLib& library) {
+  for (auto& entry : library.entries) entry = &StandardCustomGuiEntry;
+}

@@ -2,6 +2,7 @@
 // who presses buttons, edits fields, picks entries, closes windows and holds keys. Plug-in
 // code never includes this header.
 #pragma once
+#include <memory>
 #include <functional>
 #include <map>
 #include <optional>
@@ -120,6 +121,30 @@ void ResetDialogs();
 // interaction), one undo step per document, then the view refreshes and the host's event
 // follows. False when nothing is shown or an element refused the value.
 Bool EditDescriptionValue(DescriptionCustomGui& view, const DescID& id, const GeData& value);
+// A parameter of the view's elements shown with the plug-in custom GUI that its description
+// names (setting 21), as the view shows it: the gadget is made with the parameter's
+// description settings and given the first element's value; an action the gadget sends
+// is counted and edits the parameter as the user would (EditDescriptionValue). Without
+// such a GUI there is no gadget (the view shows its stock one).
+class DescriptionItemGadget {
+ public:
+  DescriptionItemGadget(DescriptionCustomGui& view, const DescID& id);
+  ~DescriptionItemGadget();
+  DescriptionItemGadget(const DescriptionItemGadget&) = delete;
+  DescriptionItemGadget& operator=(const DescriptionItemGadget&) = delete;
+  BaseCustomGui* GetGadget() const;
+  // The GUI id the description names (0 when none).
+  Int32 GetGuiId() const;
+  // Gives the gadget the element's current value again (as after an outside change).
+  void Refresh();
+  // The actions the gadget sent, with their values.
+  const std::vector<GeData>& GetActions() const;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
 
 // ---- tree views (custom GUI 1000475) -------------------------------------------------------
 // A visible row as the view's callbacks describe it.

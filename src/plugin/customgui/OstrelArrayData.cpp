@@ -1,3 +1,7 @@
 #include "plugin/customgui/OstrelArrayData.h"
 
-void OstrelArrayData::SetCount(Int32 count) { values.assign(count > 0 ? static_cast<size_t>(count) : 0, GeData()); }
+#include <algorithm>
+
+void OstrelArrayData::SetCount(Int32 count) {
+  values.assign(static_cast<size_t>(std::clamp(count, 0, kMaxArrayCount)), GeData());
+}

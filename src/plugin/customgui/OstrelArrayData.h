@@ -6,10 +6,13 @@
 #include "c4d_gedata.h"
 
 enum : Int32 { kOstrelArrayDataType = 1035661 };
+// The most elements an array holds; stored arrays claiming more are not read.
+inline constexpr Int32 kMaxArrayCount = 1 << 20;
 
 class OstrelArrayData : public CustomDataType {
 public:
-  // Replaces the values by count empty ones (none for a negative count).
+  // Replaces the values by count empty ones (none for a negative count, at most
+  // kMaxArrayCount).
   void SetCount(Int32 count);
   Int32 GetCount() const { return static_cast<Int32>(values.size()); }
   friend bool operator==(const OstrelArrayData& a, const OstrelArrayData& b) {

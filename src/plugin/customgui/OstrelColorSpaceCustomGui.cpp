@@ -11,19 +11,22 @@ constexpr Int32 kFamilyMenuBase = 900000;
 
 void AddSeparator(BaseContainer& menu) { menu.InsData(0, GeData(String())); }
 
-class OstrelColorSpaceCustomGuiData : public CustomGuiData {
- public:
-  Int32 GetId() override { return kColorSpaceCustomGuiId; }
-  BaseCustomGui* Alloc(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) override {
-    return NewObjClear<iOstrelColorSpaceCustomGui>(settings, dialog, gadgetId);
-  }
-  void Free(BaseCustomGui* gui) override {
-    auto* chooser = static_cast<iOstrelColorSpaceCustomGui*>(gui);
-    DeleteObj(chooser);
-  }
-};
-
 }  // namespace
+
+CustomProperty* OstrelColorSpaceCustomGuiData::GetProperties() {
+  // The host takes the table as non-constant; it is never written.
+  static CustomProperty properties[] = {
+      {CUSTOMTYPE_FLAG, COLORSPACE_HIDE_AUTO, "HIDE_AUTO"},
+      {CUSTOMTYPE_FLAG, COLORSPACE_HIDE_RAW, "HIDE_RAW"},
+      {CUSTOMTYPE_FLAG, COLORSPACE_HIDE_SRGB, "HIDE_SRGB"},
+      {CUSTOMTYPE_FLAG, COLORSPACE_HIDE_LINEAR_SRGB, "HIDE_LINEAR_SRGB"},
+      {CUSTOMTYPE_FLAG, COLORSPACE_HIDE_LINEAR, "HIDE_LINEAR"},
+      {CUSTOMTYPE_FLAG, COLORSPACE_PREFS, "PREFS"},
+      {CUSTOMTYPE_FLAG, COLORSPACE_SHOW_VIEW_DEFAULT, "SHOW_VIEW_DEFAULT"},
+      {CUSTOMTYPE_END, 0, nullptr},
+  };
+  return properties;
+}
 
 iOstrelColorSpaceCustomGui::iOstrelColorSpaceCustomGui(const BaseContainer& settings, GeDialog* dialog,
                                                        Int32 gadgetId)

@@ -7,6 +7,8 @@
 
 #include "c4d.h"
 
+#include "plugin/customgui/OstrelCustomGuiData.h"
+
 class OstrelColorManager;
 
 inline constexpr Int32 kColorSpaceCustomGuiId = 1038998;
@@ -47,6 +49,18 @@ class iOstrelColorSpaceCustomGui : public BaseCustomGui {
   OstrelColorManager& CurrentManager();
 
   bool showAuto, showRaw, showSrgb, showLinearSrgb, showLinear, showViewDefault, usePreferences;
+};
+
+class OstrelColorSpaceCustomGuiData : public OstrelCustomGuiDataOf<iOstrelColorSpaceCustomGui> {
+ public:
+  Int32 GetId() override { return kColorSpaceCustomGuiId; }
+  const Char* GetResourceSym() override { return "OSTREL_COLORSPACE"; }
+  CustomProperty* GetProperties() override;
+  Int32 GetResourceDataType(const Int32*& table) override {
+    static constexpr Int32 kTypes[] = {DA_STRING};
+    table = kTypes;
+    return 1;
+  }
 };
 
 // Registers the chooser with the host (once).

@@ -3,22 +3,6 @@
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/util/ContainerSearch.h"
 
-namespace {
-
-class OstrelComboPopupCustomGuiData : public CustomGuiData {
- public:
-  Int32 GetId() override { return kComboPopupCustomGuiId; }
-  BaseCustomGui* Alloc(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) override {
-    return NewObjClear<iOstrelComboPopupCustomGui>(settings, dialog, gadgetId);
-  }
-  void Free(BaseCustomGui* gui) override {
-    auto* combo = static_cast<iOstrelComboPopupCustomGui*>(gui);
-    DeleteObj(combo);
-  }
-};
-
-}  // namespace
-
 iOstrelComboPopupCustomGui::iOstrelComboPopupCustomGui(const BaseContainer& settings, GeDialog* dialog,
                                                        Int32 gadgetId)
     : BaseCustomGui(settings, dialog, gadgetId) {

@@ -5,6 +5,8 @@
 #pragma once
 #include "c4d.h"
 
+#include "plugin/customgui/OstrelCustomGuiData.h"
+
 inline constexpr Int32 kComboPopupCustomGuiId = 1054817;
 
 // Fills the (empty) container with the menu; answers the container.
@@ -46,6 +48,18 @@ class iOstrelComboPopupCustomGui : public BaseCustomGui {
   Int32 value_ = 0;
   Int32 shownId_ = 0;
   String shownLabel_;
+};
+
+class OstrelComboPopupCustomGuiData : public OstrelCustomGuiDataOf<iOstrelComboPopupCustomGui> {
+ public:
+  Int32 GetId() override { return kComboPopupCustomGuiId; }
+  const Char* GetResourceSym() override { return "OSTREL_COMBOPOPUP"; }
+  CustomProperty* GetProperties() override { return NoGuiProperties(); }
+  Int32 GetResourceDataType(const Int32*& table) override {
+    static constexpr Int32 kTypes[] = {DA_LONG};
+    table = kTypes;
+    return 1;
+  }
 };
 
 // Registers the combo popup with the host (once).

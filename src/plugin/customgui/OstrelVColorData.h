@@ -1,5 +1,5 @@
-// The value of the plug-in's vertex-colour data type: a colour and how it is meant (type 2
-// keeps the colour as stored; other types are colour-managed).
+// The value of the plug-in's vertex-colour data type: a colour and how it is meant (1 a
+// colour, colour-managed; 2 a plain vector, kept as stored).
 #pragma once
 #include "c4d_gedata.h"
 #include "c4d_math.h"
@@ -10,6 +10,6 @@ public:
   friend bool operator==(const OstrelVColorData& a, const OstrelVColorData& b) {
     return a.mode == b.mode && a.color == b.color;
   }
-  Int32 mode = 0;
+  Int32 mode = 1;
   Vector color;
 };

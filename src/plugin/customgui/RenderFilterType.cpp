@@ -22,7 +22,16 @@ void SetRenderFilterType(BaseDocument* doc, Int32 filterType) {
   if (!doc) return;
   BaseContainer* settings = GetVideoPostContainer(kRendererVideoPostId, doc, true);
   if (!settings) return;
+  // The stored value switches filters: what the user set for this or another filter stays.
   OstrelFilterData filter;
+  if (const auto* stored = static_cast<const OstrelFilterData*>(
+          GetContainerCustomData(*settings, kPixelFilterParameter, kOstrelFilterDataType)))
+    filter = *stored;
   filter.SetFilterType(filterType);
-  settings->SetData(kPixelFilterParameter, GeData(kOstrelFilterDataType, filter));
+  const GeData value(kOstrelFilterDataType, filter);
+  // Through the parameter, so that the host's parameter machinery sees the change.
+  if (BaseVideoPost* videoPost = FindVideoPost(kRendererVideoPostId, doc))
+    videoPost->SetParameter(DescID(kPixelFilterParameter), value, DESCFLAGS_SET_NONE);
+  else
+    settings->SetData(kPixelFilterParameter, value);
 }

@@ -7,6 +7,7 @@ class BaseDocument;
 
 // 0 when the document has no renderer video post or it holds no pixel-filter value.
 Int32 GetRenderFilterType(BaseDocument* doc);
-// Stores a new pixel-filter value of that type with its default parameters, inserting the
-// renderer video post when the document has none.
+// Switches the pixel filter to that type, its defaults filled the first time it is chosen
+// and the values set for any filter kept; inserts the renderer video post when the
+// document has none.
 void SetRenderFilterType(BaseDocument* doc, Int32 filterType);

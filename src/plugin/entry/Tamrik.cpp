@@ -8,7 +8,7 @@
 // and empties the font list.
 #include "plugin/entry/Tamrik.h"
 
-#include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 
 #include <ctime>
 #include <string>
@@ -37,12 +37,10 @@
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/entry/RendererReload.h"
-#include "plugin/customgui/OstrelColorSpaceCustomGui.h"
-#include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
 #include "plugin/dialog/OstrelAOVDialog.h"
 #include "plugin/dialog/OstrelAboutDialog.h"
-#include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelNodeDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
@@ -170,13 +168,18 @@ bool InitializeSystem() {
   if (!g_resource.Init()) return false;
   PluginInitialized = true;
   RegisterOstrelParamDataTypes();
+  RegisterFilterGui();
   RegisterRootPortDataTypes();
   RegisterOperatorRootPortDataType();
-  RegisterOstrelDataTypes();
+  RegisterArrayGui();
+  RegisterImgPreviewGui();
+  RegisterVColorGui();
+  RegisterSavePathGui();
+  RegisterClosureGui();
+  RegisterPlainCustomGuis();
+  RegisterFloatPerChannelGui();
   RegisterNodeSpaceDataTypes();
   RegisterNodeCommands();
-  RegisterOstrelColorSpaceCustomGui();
-  RegisterOstrelComboPopupCustomGui();
   return true;
 }
 

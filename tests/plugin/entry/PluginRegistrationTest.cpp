@@ -132,7 +132,9 @@ TEST_F(StartedPlugin, RootPortTypesListWhatMayConnect) {
   // Registered in that order, the operator's port after the other four.
   std::vector<Int32> order;
   for (const HostRegistrationRecord& record : HostTestRegistrationLog())
-    if (record.type == PLUGINTYPE_CUSTOMDATATYPE && record.id >= 1034187 && record.id <= 1040804) order.push_back(record.id);
+    if (record.type == PLUGINTYPE_CUSTOMDATATYPE &&
+        std::any_of(std::begin(expected), std::end(expected), [&](const Expected& row) { return row.id == record.id; }))
+      order.push_back(record.id);
   EXPECT_EQ(order, (std::vector<Int32>{1034187, 1034188, 1035951, 1038056, 1040804}));
 }
 

@@ -33,6 +33,7 @@
 #include "plugin/util/Units.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/customgui/OstrelFilterData.h"
+#include "plugin/customgui/RenderFilterType.h"
 #include "plugin/util/RenderSettingsQueries.h"
 #include "ox_testing.h"
 
@@ -791,6 +792,32 @@ TEST_F(OutputListTest, PixelFiltersFromTheirSettings) {
   settings->SetData(1102, filterValue("triangle_filter", "width", 2.0));
   ExportOutputs(options);
   EXPECT_TRUE(OxNodeIs(OxNodeLookUpByName(universe, "default_filter"), "triangle_filter"));
+}
+
+// The render filter switched the way the attribute view does it: through the sub-parameters
+// of the render settings' pixel-filter value.
+TEST_F(OutputListTest, AFilterSwitchedThroughTheValuesSubParametersIsExported) {
+  RegisterOstrelDataTypes();
+  settings->SetData(1102, GeData(kOstrelFilterDataType, OstrelFilterData()));
+  const Int32 width = ParamIdHash("box_filter.width");
+  ASSERT_TRUE(videoPost->SetParameter(DescID(DescLevel(1102), DescLevel(1000)), GeData(ParamIdHash("box_filter")),
+                                      DESCFLAGS_SET_NONE));
+  ASSERT_TRUE(videoPost->SetParameter(DescID(DescLevel(1102), DescLevel(width)), GeData(Float(3.0)), DESCFLAGS_SET_NONE));
+  GeData read;
+  ASSERT_TRUE(videoPost->GetParameter(DescID(DescLevel(1102), DescLevel(width)), read, DESCFLAGS_GET_NONE));
+  EXPECT_DOUBLE_EQ(read.GetFloat(), 3.0);
+  // Switching the render filter away and back, as the shader nodes do, keeps the width.
+  SetRenderFilterType(doc, kGaussianFilterId);
+  EXPECT_EQ(GetRenderFilterType(doc), kGaussianFilterId);
+  SetRenderFilterType(doc, kBoxFilterId);
+  EXPECT_EQ(GetRenderFilterType(doc), kBoxFilterId);
+
+  OptionsTranslator* options = MakeOptions();
+  ExportOutputs(options);
+  OtNode* filter = OxNodeLookUpByName(universe, "default_filter");
+  ASSERT_NE(filter, nullptr);
+  EXPECT_TRUE(OxNodeIs(filter, "box_filter"));
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(filter, "width"), 3.0f);
 }
 
 TEST_F(OutputListTest, AovsOfAFileDriverGoThroughClones) {

@@ -1,0 +1,20 @@
+// The common part of the plug-in's custom GUI registration classes: the host allocates a
+// gadget of the GUI's class for every parameter it shows with the GUI and frees it when the
+// view goes.
+#pragma once
+#include "c4d.h"
+
+template <class Gadget>
+class OstrelCustomGuiDataOf : public CustomGuiData {
+public:
+  BaseCustomGui* Alloc(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) override {
+    return NewObjClear<Gadget>(settings, dialog, gadgetId);
+  }
+  void Free(BaseCustomGui* gui) override {
+    auto* gadget = static_cast<Gadget*>(gui);
+    if (gadget) DeleteObj(gadget);
+  }
+};
+
+// An empty property table: the GUI takes no property words.
+CustomProperty* NoGuiProperties();

@@ -1,0 +1,69 @@
+#include "plugin/customgui/OstrelFilterListCustomGui.h"
+
+#include <string>
+
+#include "plugin/registry/C4DOxNodeRegistries.h"
+#include "plugin/util/HashName.h"
+
+namespace {
+
+// The longest entry name hashed; longer texts are cut as the host's fixed text did.
+constexpr size_t kMaxFilterNameLength = 255;
+
+Int32 FilterIdOfName(const String& name) {
+  if (name.IsEmpty()) return kNoFilterId;
+  const std::string text = name.GetUtf8().substr(0, kMaxFilterNameLength);
+  return ParamIdHash(text);
+}
+
+String EntryNameOf(Int32 id) {
+  C4DOxFilters* filters = C4DOxFilters::GetInstance(true);
+  return filters && filters->Find(id) ? filters->GetEntryName(id) : String();
+}
+
+}  // namespace
+
+CustomProperty* OstrelFilterListCustomGuiData::GetProperties() {
+  // The host takes the table as non-constant; it is never written.
+  static CustomProperty properties[] = {{CUSTOMTYPE_FLAG, FILTERLIST_SHOW_NONE, "SHOW_NONE"},
+                                        {CUSTOMTYPE_END, 0, nullptr}};
+  return properties;
+}
+
+iOstrelFilterListCustomGui::iOstrelFilterListCustomGui(const BaseContainer& settings, GeDialog* dialog,
+                                                       Int32 gadgetId)
+    : BaseCustomGui(settings, dialog, gadgetId), showNone_(settings.GetBool(FILTERLIST_SHOW_NONE)) {}
+
+Bool iOstrelFilterListCustomGui::SetData(const GeData& data) {
+  if (data.GetType() == DA_STRING)
+    filterId_ = FilterIdOfName(data.GetString());
+  else if (data.GetType() == DA_LONG)
+    filterId_ = data.GetInt32();
+  return true;
+}
+
+BaseContainer iOstrelFilterListCustomGui::BuildEntries() const {
+  BaseContainer entries;
+  if (showNone_) {
+    entries.SetString(kNoFilterId, String("<none>"));
+    entries.SetString(0, String());
+  }
+  C4DOxFilters* filters = C4DOxFilters::GetInstance(true);
+  if (const BaseContainer* choices = filters ? filters->GetChoices() : nullptr) {
+    for (Int32 i = 0; choices->GetIndexId(i) != -1; ++i) {
+      const Int32 id = choices->GetIndexId(i);
+      entries.SetString(id, choices->GetString(id));
+    }
+  }
+  return entries;
+}
+
+Int32 iOstrelFilterListCustomGui::Message(const BaseContainer& msg, BaseContainer& result) {
+  if (msg.GetId() != BFM_INTERACTSTART) return BaseCustomGui::Message(msg, result);
+  const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, BuildEntries(), POPUP_EXECUTECOMMANDS);
+  if (chosen != 0) {
+    filterId_ = chosen;
+    NotifyDialog(GeData(EntryNameOf(chosen)));
+  }
+  return 1;
+}

@@ -1,0 +1,113 @@
+#include "plugin/entry/CustomGuiRegistrations.h"
+
+#include <map>
+#include <mutex>
+
+#include "plugin/customgui/OstrelArrayDataTypeClass.h"
+#include "plugin/customgui/OstrelClosureCustomGui.h"
+#include "plugin/customgui/OstrelColorSpaceCustomGui.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
+#include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/customgui/OstrelFilterListCustomGui.h"
+#include "plugin/customgui/OstrelFloatPerChannelDataTypeClass.h"
+#include "plugin/customgui/OstrelImgPreviewData.h"
+#include "plugin/customgui/OstrelSavePathDataTypeClass.h"
+#include "plugin/customgui/OstrelVColorDataTypeClass.h"
+#include "plugin/entry/PluginRegistration.h"
+#include "plugin/entry/Tamrik.h"
+
+namespace {
+
+template <class T>
+CustomGuiData* MakeGui() {
+  return HandToHost<T>();
+}
+
+// A data type with its GUI. A GUI whose gadget is not part of the plug-in yet has no class:
+// its chain registers the data type only, so values still live in containers and files.
+struct DataTypeGuiRow {
+  Int32 dataType;
+  const char* guiName;
+  Int32 guiId;
+  Int32 guiInfo;
+  CustomGuiData* (*makeGui)();
+};
+
+// A GUI without a data type of its own (library version 0 for the shader link).
+struct PlainGuiRow {
+  Int32 guiId;
+  Int32 libraryVersion;
+  const char* guiName;
+  Int32 guiInfo;
+  CustomGuiData* (*makeGui)();
+  bool needsLibrary;  // registered only when its library was installed
+};
+
+constexpr Int32 kFilterDescriptionId = kOstrelFilterDataType;
+
+constexpr DataTypeGuiRow kFilterGui = {kOstrelFilterDataType, "OstrelFilterListCustomGui", kFilterListCustomGuiId, 0,
+                                       &MakeGui<OstrelFilterListCustomGuiData>};
+constexpr DataTypeGuiRow kArrayGui = {kOstrelArrayDataType, "OstrelArrayCustomGui", kArrayCustomGuiId, 2, nullptr};
+constexpr DataTypeGuiRow kImgPreviewGui = {kOstrelImgPreviewDataType, "OstrelImgPreviewCustomGui",
+                                           kOstrelImgPreviewCustomGui, 3, nullptr};
+constexpr DataTypeGuiRow kVColorGui = {kVertexColorDataTypeId, "OstrelVColorCustomGui", kVColorCustomGuiId, 3, nullptr};
+constexpr DataTypeGuiRow kSavePathGui = {kOstrelSavePathDataType, "OstrelSavePathCustomGui", kSavePathCustomGuiId, 2,
+                                         nullptr};
+constexpr DataTypeGuiRow kClosureGui = {kClosureDataTypeId, "OstrelClosureCustomGui", kClosureCustomGuiId, 0,
+                                        &MakeGui<OstrelClosureCustomGuiData>};
+constexpr DataTypeGuiRow kFloatPerChannelGui = {kOstrelFloatPerChannelDataType, "OstrelFloatPerChannelCustomGui",
+                                                kFloatPerChannelCustomGuiId, 2, nullptr};
+
+// In the order of system initialisation; the light-groups, shader-link, multi-line,
+// combo-arrows, static-text and directory GUIs join as their gadgets do.
+constexpr PlainGuiRow kPlainGuis[] = {
+    {kColorSpaceCustomGuiId, kTamrikDataLevel, "OstrelColorSpaceCustomGui", 0, &MakeGui<OstrelColorSpaceCustomGuiData>,
+     true},
+    {kComboPopupCustomGuiId, kTamrikDataLevel, "OstrelComboPopupCustomGui", 0, &MakeGui<OstrelComboPopupCustomGuiData>,
+     true},
+};
+
+bool InstallGuiLibrary(Int32 guiId, Int32 version) {
+  CustomGuiLib& record = CustomGuiLibraryRecord(guiId);
+  record = CustomGuiLib();
+  FillBaseCustomGui(record);
+  return InstallLibrary(guiId, &record, version, static_cast<Int32>(sizeof(CustomGuiLib)));
+}
+
+// The three steps; the closure GUI is registered whenever its data type was accepted.
+bool RegisterDataTypeWithGui(const DataTypeGuiRow& row, bool guiNeedsLibrary) {
+  const OstrelDataTypeRow* type = FindOstrelDataTypeRow(row.dataType);
+  if (!type || !RegisterOstrelDataType(*type)) return false;
+  if (!row.makeGui) return false;
+  if (!InstallGuiLibrary(row.guiId, kTamrikDataLevel) && guiNeedsLibrary) return false;
+  return RegisterCustomGuiPlugin(String(row.guiName), row.guiInfo, row.makeGui());
+}
+
+}  // namespace
+
+CustomGuiLib& CustomGuiLibraryRecord(Int32 guiId) {
+  // The host keeps a pointer to each record for as long as the library is installed.
+  static std::mutex mutex;
+  static std::map<Int32, CustomGuiLib> records;
+  const std::lock_guard lock(mutex);
+  return records[guiId];
+}
+
+bool RegisterFilterGui() {
+  RegisterDescription(kFilterDescriptionId, String("ostrel_filter"));
+  return RegisterDataTypeWithGui(kFilterGui, true);
+}
+
+bool RegisterArrayGui() { return RegisterDataTypeWithGui(kArrayGui, true); }
+bool RegisterImgPreviewGui() { return RegisterDataTypeWithGui(kImgPreviewGui, true); }
+bool RegisterVColorGui() { return RegisterDataTypeWithGui(kVColorGui, true); }
+bool RegisterSavePathGui() { return RegisterDataTypeWithGui(kSavePathGui, true); }
+bool RegisterClosureGui() { return RegisterDataTypeWithGui(kClosureGui, false); }
+bool RegisterFloatPerChannelGui() { return RegisterDataTypeWithGui(kFloatPerChannelGui, true); }
+
+void RegisterPlainCustomGuis() {
+  for (const PlainGuiRow& row : kPlainGuis) {
+    if (!InstallGuiLibrary(row.guiId, row.libraryVersion) && row.needsLibrary) continue;
+    RegisterCustomGuiPlugin(String(row.guiName), row.guiInfo, row.makeGui());
+  }
+}
