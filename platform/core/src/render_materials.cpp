@@ -100,7 +100,7 @@ const OtNode* MaterialReader::FirstShader(const OtNode* shape) {
 }
 
 int MaterialReader::MaterialOf(const OtNode* shape) {
-  const OtNode* shader = FirstShader(shape);
+  const OtNode* shader = override_ ? override_ : FirstShader(shape);
   if (!shader) return 0;
   if (auto found = materials_.find(shader); found != materials_.end()) return found->second;
   scene_.materials.push_back(ShaderMaterial(shader));

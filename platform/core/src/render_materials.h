@@ -15,8 +15,11 @@ class MaterialReader {
   explicit MaterialReader(raycast::Scene& scene) : scene_(scene) {}
 
   // The material of the shape's first shader ("shader" holds one node, or an array of
-  // them); 0, the default material, without one.
+  // them), or of the override shader when the options name one; 0, the default material,
+  // without either.
   int MaterialOf(const OtNode* shape);
+  // The options' "shader_override": every shape is shaded with it (debug shading).
+  void SetOverride(const OtNode* shader) { override_ = shader; }
   // A copy of `material` that also emits `emission` (a mesh light's mesh).
   int WithEmission(int material, raycast::Vec3 emission);
   // An "image" node linked into a colour; -1 for any other source. A file that cannot be
@@ -31,6 +34,7 @@ class MaterialReader {
   raycast::Material ShaderMaterial(const OtNode* shader, int depth = 0);
 
   raycast::Scene& scene_;
+  const OtNode* override_ = nullptr;
   std::unordered_map<const OtNode*, int> materials_;
   std::set<std::string> warned_textures_;
 };

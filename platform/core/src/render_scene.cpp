@@ -293,6 +293,7 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
   RenderWarnings warnings(universe);
   const MotionTime time(ShutterMiddle(camera));
   MaterialReader materials(job->scene);
+  if (HasParam(options, "shader_override")) materials.SetOverride(static_cast<const OtNode*>(OxNodeGetPtr(options, "shader_override")));
   GeometryReader geometry(job->scene, materials, time, warnings);
   LightReader lights(job->scene, time, warnings, geometry);
   if (camera) ReadCamera(camera, time, warnings, job->scene.camera);

@@ -1,5 +1,6 @@
 // Builds host documents from the JSON document format.
 #include "hostapp/document_json.h"
+#include "hostapp/element_document.h"
 #include "c4d_documentload.h"
 
 #include <algorithm>
@@ -580,10 +581,32 @@ BaseDocument* LoadDocument(const Filename& file, Int32 filter, BaseThread* threa
   return LoadDocument(file, filter, thread, nullptr);
 }
 
+// An element document (an asset's file, also through its "asset:" URL) or a JSON document.
+static BaseDocument* LoadAnyDocument(const std::string& name, std::string* error) {
+  std::string path = name;
+  if (path.rfind("asset://", 0) == 0) {
+    path = hostapp::ResolveAssetDocument(name);
+    if (path.empty()) {
+      *error = "unknown asset \"" + name + "\"";
+      return nullptr;
+    }
+  }
+  std::ifstream in(path, std::ios::binary);
+  char head[sizeof(hostapp::kElementDocumentMagic) - 1] = {};
+  in.read(head, sizeof(head));
+  if (!in || !hostapp::IsElementDocument(std::string(head, sizeof(head)))) return hostapp::LoadDocumentJson(path, error);
+  in.seekg(0);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  BaseDocument* doc = hostapp::ReadElementDocument(bytes.str(), error);
+  if (!doc) GePrint(String("Document \"" + path + "\" not loaded: " + *error));
+  return doc;
+}
+
 BaseDocument* LoadDocument(const Filename& file, Int32, BaseThread*, maxon::String* errorText) {
   std::string error;
   BaseDocument* doc = g_documentLoadsFail ? (error = "the document could not be read", nullptr)
-                                          : hostapp::LoadDocumentJson(file.GetString().GetUtf8(), &error);
+                                          : LoadAnyDocument(file.GetString().GetUtf8(), &error);
   if (!doc && errorText) *errorText = maxon::String(error);
   return doc;
 }

@@ -1,5 +1,6 @@
 // Texture search, render-path tokens, asset URLs and the network-render service.
 #include "c4d_pathservices.h"
+#include "hostapp/element_document.h"
 
 #include <cstdio>
 #include <map>
@@ -145,7 +146,12 @@ maxon::Result<maxon::String> ResolveUrl(const maxon::Url& url, Int32 flags) {
   const std::string key = AssetKey(url.GetUrl().GetUtf8());
   std::lock_guard<std::mutex> lock(State().mutex);
   const auto found = State().assets.find(key);
-  if (found == State().assets.end()) return maxon::Error(maxon::String("unknown asset url ") + url.GetUrl());
+  if (found == State().assets.end()) {
+    // Assets of the asset databases stand for their document file.
+    const std::string document = hostapp::ResolveAssetDocument(url.GetUrl().GetUtf8());
+    if (!document.empty()) return maxon::String(document);
+    return maxon::Error(maxon::String("unknown asset url ") + url.GetUrl());
+  }
   return maxon::String(found->second);
 }
 

@@ -1,7 +1,8 @@
 // Start, message and end handlers called through the host entry point. `PluginStart` runs
 // the start steps in their fixed order: the shared descriptions and icons, the shader
 // category colours, the preferences page, the extension modules' turn, the built-in module,
-// the reset of a renderer session state loaded before it, and the stored preference version;
+// the reset of a renderer session state loaded before it, the node space, the user preset
+// library, and the stored preference version;
 // the other plug-in classes, commands and libraries join the order as they are built.
 // `PluginMessage` dispatches the host's messages; `PluginEnd` destroys the interactive-render
 // window, the interactive renderer and the dialogs, then resets the renderer session state
@@ -31,6 +32,7 @@
 #include "plugin/customgui/OstrelNodeEditorRootPort.h"
 #include "plugin/customgui/OstrelParamData.h"
 #include "plugin/preferences/OstrelPreferences.h"
+#include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
@@ -157,6 +159,9 @@ void StartNodeSpace() {
   nodeSpace->LoadPreviewScene(String("Ostrel Texture"), false);
 }
 
+// The user preset library exists before anything asks for presets.
+void OpenUserPresetRepository() { GetPresetManager()->GetUserRepository(true); }
+
 void StorePreferenceVersion() {
   if (BaseContainer* preferences = GetOstrelPreferences())
     preferences->SetInt32(POSTREL_PLUGIN_VERSION, kTamrikDataLevel);
@@ -279,6 +284,7 @@ bool PluginStart() {
   RegisterBuiltinModule();
   ResetLoadedRendererSession();
   StartNodeSpace();
+  OpenUserPresetRepository();
 
   // Preferences stored by versions before kTextOverlayConversionLevel hold text-overlay
   // presets in an older form. Their conversion comes with the imager presets, which this

@@ -1,3 +1,4 @@
+#include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 
 #include <array>
@@ -273,6 +274,7 @@ void OstrelIprWindow::BuildMenuBar() {
   MenuSubBegin(String("Render"));
   MenuAddString(1033, String("Render all AOVs"));
   MenuSubBegin(String("Debug shading"));
+  GetPresetManager()->GetDebugPresets(debugPresets);
   bool anyUserPreset = false;
   for (const PresetMenuEntry& preset : debugPresets) {
     if (preset.builtIn)
@@ -290,7 +292,7 @@ void OstrelIprWindow::BuildMenuBar() {
     MenuInitString(kNoUserDebugPreset, false, false);
   }
   MenuAddSeparator();
-  MenuAddString(99001, String("Open Asset Browser..."));
+  MenuAddString(kPresetMenuAssetBrowser, GetPresetManager()->GetAssetBrowserMenuText());
   MenuSubEnd();
   MenuAddSeparator();
   MenuAddString(99000, String("Copy to render settings"));
@@ -669,7 +671,7 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
       }
       break;
     case 99000: CopyDebugShadingToRenderSettings(); break;
-    case 99001: break;  // the preset browser of category "debug" comes with the preset library
+    case kPresetMenuAssetBrowser: GetPresetManager()->OpenAssetBrowser(String("debug"), 1); break;
     default: {
       for (const ToolbarShowRow& row : kToolbarShowRows)
         if (row.command == id) ToggleToolbarItem(row.gadget);

@@ -18,7 +18,7 @@
 #include "c4d_string.h"
 #include "c4d_types.h"
 #include "plugin/iprwindow/IprToolbarItems.h"
-#include "plugin/iprwindow/PresetMenuEntry.h"
+#include "plugin/presets/PresetMenuEntry.h"
 #include "plugin/dialog/AbstractDialog.h"
 #include "plugin/registry/ImageLayer.h"
 

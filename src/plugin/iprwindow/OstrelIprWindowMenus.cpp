@@ -17,6 +17,7 @@
 #include "plugin/render/TestRenderer.h"
 #include "plugin/util/ColorProfiles.h"
 #include "plugin/util/DocumentServices.h"
+#include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/PluginIds.h"
 
@@ -24,11 +25,7 @@ namespace {
 
 constexpr Int32 kViewTransform = 1041;
 constexpr Int32 kCopyToRenderSettings = 99000;
-constexpr Int32 kOpenAssetBrowser = 99001;
-// The placeholder of an empty "User" list; disabled, with an id of its own so that it can
-// never run "Copy to render settings".
-constexpr Int32 kNoUserPreset = 99002;
-constexpr Int32 kAssetBrowserCommand = 1054225;
+constexpr Int32 kOpenAssetBrowser = kPresetMenuAssetBrowser;
 // Renderer video post settings of the scene's colour management and of debug shading.
 constexpr Int32 kDisplayViewKey = 1109;
 constexpr Int32 kDebugShadingOn = 5101;
@@ -209,34 +206,19 @@ void OstrelIprWindow::SyncDisplayBuffers() {
 // ---- debug shading ---------------------------------------------------------------------------
 
 void OstrelIprWindow::ShowDebugMenu() {
-  // The preset library does not list debug presets yet; debugPresets holds what it gave.
+  OstrelAssetBrowserPresetManager* manager = GetPresetManager();
+  manager->GetDebugPresets(debugPresets);
   BaseContainer menu;
-  bool anyUser = false;
-  for (const PresetMenuEntry& preset : debugPresets) {
-    if (!preset.builtIn) {
-      anyUser = true;
-      continue;
-    }
-    menu.InsData(preset.id, GeData(String(preset.label + (preset.id == debugPresetId ? "&c&" : ""))));
-  }
-  BaseContainer user;
-  user.SetString(1, String("User"));
-  for (const PresetMenuEntry& preset : debugPresets)
-    if (!preset.builtIn)
-      user.InsData(preset.id, GeData(String(preset.label + (preset.id == debugPresetId ? "&c&" : ""))));
-  if (!anyUser) user.InsData(kNoUserPreset, GeData(String("<no user shader available>&d&")));
-  menu.InsData(0, GeData(String()));
-  menu.InsData(1, GeData(user));
-  menu.InsData(kOpenAssetBrowser, GeData(String("Open Asset Browser...")));
+  FillPresetPopupMenu(manager, debugPresets, menu, debugPresetId, true);
   menu.InsData(0, GeData(String()));
   menu.InsData(kCopyToRenderSettings, GeData(String("Copy to render settings")));
 
   const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu);
   if (chosen == kOpenAssetBrowser) {
-    CallCommand(kAssetBrowserCommand);
+    manager->OpenAssetBrowser(String("debug"), 1);
   } else if (chosen == kCopyToRenderSettings) {
     CopyDebugShadingToRenderSettings();
-  } else if (chosen > 0 && chosen != kNoUserPreset) {
+  } else if (chosen > 0 && GetPresetMenuEntry(debugPresets, chosen).id == chosen) {
     debugPresetId = chosen;
     debugShadingOn = true;
     ApplyDebugShading();

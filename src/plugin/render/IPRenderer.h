@@ -23,7 +23,7 @@
 #include "c4d_basecontainer.h"
 #include "c4d_baselist.h"
 #include "ox/ox.h"
-#include "plugin/iprwindow/PresetMenuEntry.h"
+#include "plugin/presets/PresetMenuEntry.h"
 #include "plugin/render/AbstractRenderer.h"
 #include "plugin/render/IPRDisplaySync.h"
 #include "plugin/render/IPRTimerThread.h"

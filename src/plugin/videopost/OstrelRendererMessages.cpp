@@ -10,6 +10,7 @@
 #include "c4d_bitmap.h"
 #include "c4d_filerequest.h"
 #include "plugin/preferences/OstrelPreferences.h"
+#include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/dialog/DenoiseJob.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
@@ -44,7 +45,7 @@ constexpr Int32 kOperatorObjectCommand = 1040497;
 constexpr Int32 kOperatorEditorCommand = 1040797;
 constexpr Int32 kOperatorGraphNode = 1040805;
 constexpr Int32 kOperatorRootPort = 537911716;
-enum : Int32 { kDebugMenuCustom = 100, kDebugMenuPresets = 101, kDebugMenuAssetBrowser = 99001 };
+enum : Int32 { kDebugMenuCustom = 100, kDebugMenuPresets = 101, kDebugMenuAssetBrowser = kPresetMenuAssetBrowser };
 enum : Int32 { kOperatorMenuNew = 100, kOperatorMenuEdit = 101, kOperatorMenuUnlink = 102, kOperatorMenuDelete = 103 };
 
 // Runs a command of the plug-in's own; one that this build does not register yet is named
@@ -363,21 +364,32 @@ void OstrelRenderer::ShowOperatorMenu(GeListNode* node) {
 
 void OstrelRenderer::ShowDebugShadingMenu(GeListNode* node) {
   BaseContainer* c = SettingsOf(node);
+  if (!c) return;
+  OstrelAssetBrowserPresetManager* manager = GetPresetManager();
+  std::vector<PresetMenuEntry> presets;
+  manager->GetDebugPresets(presets);
   BaseContainer menu;
   menu.SetString(kDebugMenuCustom, String("custom"));
-  // The debug presets come from the preset library, which this build does not have: the
-  // submenu holds only the entry that opens the asset browser.
-  BaseContainer presets;
-  presets.SetString(1, String("debug"));
-  presets.SetString(kDebugMenuAssetBrowser, String("Asset Browser..."));
-  menu.SetContainer(kDebugMenuPresets, presets);
+  BaseContainer debug;
+  debug.SetString(1, String("debug"));
+  FillPresetPopupMenu(manager, presets, debug, c->GetInt32(RS_DEBUG_PRESET), true);
+  menu.SetContainer(kDebugMenuPresets, debug);
   const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, POPUP_EXECUTECOMMANDS);
   if (chosen == 0) return;
   if (chosen == kDebugMenuCustom) {
     c->SetInt32(RS_DEBUG_MODE, 0);
     c->SetInt32(RS_DEBUG_PRESET, 0);
-  } else if (chosen != kDebugMenuAssetBrowser) {
-    c->SetInt32(RS_DEBUG_PRESET, 0);  // no preset of that id
+  } else if (chosen == kDebugMenuAssetBrowser) {
+    manager->OpenAssetBrowser(String("debug"), 1);
+  } else {
+    const auto preset = std::find_if(presets.begin(), presets.end(), [&](const PresetMenuEntry& e) { return e.id == chosen; });
+    if (preset == presets.end()) {
+      c->SetInt32(RS_DEBUG_PRESET, 0);
+    } else {
+      c->SetInt32(RS_DEBUG_PRESET, chosen);
+      c->SetInt32(RS_DEBUG_MODE, 1);
+      c->SetString(RS_DEBUG_LABEL, String(("     Debug > " + preset->label).c_str()));
+    }
   }
   static_cast<BaseList2D*>(node)->SetDirty(DIRTYFLAGS_DATA);
   EventAdd();

@@ -31,6 +31,9 @@
 #include "support/ColorManagerFixture.h"
 #include "support/CoreFixture.h"
 #include "support/DocFixture.h"
+#include "support/PresetLibrary.h"
+#include "plugin/presets/OstrelAssetBrowserPresetManager.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
 #include "support/RendererElements.h"
 
 namespace {
@@ -446,34 +449,41 @@ TEST_F(IprWindowTest, CursorReadoutFormatsThePixelUnderTheMouse) {
 // ---- display menus -----------------------------------------------------------------------------
 
 TEST_F(IprWindowTest, DebugPopupChoosesAPresetAndCopiesItToTheRenderSettings) {
+  testsupport::ScopedHostRoot root;
+  ASSERT_TRUE(testsupport::InstallBuiltinDebugPresets(root, {{"Diffuse", Vector(1, 1, 1)}, {"Normals", Vector(0.5, 0.5, 1)}}));
+  const Int32 normals = ParamIdHash("builtin/Normals");
   Open();
-  window->debugPresets = {{101, "Diffuse", "diffuse", true}, {102, "Normals", "normals", true}};
-  hosttest::ScriptPopupAnswer(102);
+  hosttest::ScriptPopupAnswer(normals);
   window->ShowDebugMenu();
   EXPECT_TRUE(window->debugShadingOn);
-  EXPECT_EQ(window->debugPresetId, 102);
+  EXPECT_EQ(window->debugPresetId, normals);
   EXPECT_EQ(IPRenderer::GetInstance()->GetDebugShading().label, "Normals");
-  // The empty user list's placeholder is disabled and has an id of its own.
+  // The empty user list's placeholder is disabled, so that its id never runs "Copy to
+  // render settings".
   const BaseContainer menu = hosttest::Popups().back().menu;
-  const BaseContainer user = menu.GetContainer(1);
-  EXPECT_EQ(user.GetString(99002), String("<no user shader available>&d&"));
-  EXPECT_EQ(user.GetDataPointer(99000), nullptr);
-  EXPECT_EQ(menu.GetString(101), String("Diffuse"));
-  EXPECT_EQ(menu.GetString(102), String("Normals"));
+  const BaseContainer user = menu.GetContainer(kPresetMenuUser);
+  EXPECT_EQ(user.GetString(99000), String("<no user shader available>&d&"));
+  EXPECT_EQ(menu.GetString(ParamIdHash("builtin/Diffuse")), String("Diffuse"));
+  EXPECT_EQ(menu.GetString(normals), String("Normals"));
   window->ShowDebugMenu();  // dismissed; the chosen preset now carries the check mark
-  EXPECT_EQ(hosttest::Popups().back().menu.GetString(102), String("Normals&c&"));
-  EXPECT_EQ(window->debugPresetId, 102);
+  EXPECT_EQ(hosttest::Popups().back().menu.GetString(normals), String("Normals&c&"));
+  EXPECT_EQ(window->debugPresetId, normals);
 
   hosttest::ScriptPopupAnswer(99000);
   window->ShowDebugMenu();
   const BaseContainer* vp = GetVideoPostContainer(kRendererVideoPostId, doc, false);
   ASSERT_NE(vp, nullptr);
   EXPECT_TRUE(vp->GetBool(5101));
-  EXPECT_EQ(vp->GetInt32(5104), 102);
+  EXPECT_EQ(vp->GetInt32(5104), normals);
   EXPECT_EQ(vp->GetString(5103), String("     Debug > Normals"));
+
+  HostTestClearCommandCalls();
+  hosttest::ScriptPopupAnswer(kPresetMenuAssetBrowser);
+  window->ShowDebugMenu();
+  EXPECT_EQ(HostTestCommandCalls(), (std::vector<std::pair<Int32, Int32>>{{1054225, 0}})) << "the asset browser opens";
   // A preset that is gone falls back to "builtin/Diffuse", else to none.
   window->debugPresetId = 7;
-  EXPECT_EQ(window->GetDebugShadingMode().id, 0);
+  EXPECT_EQ(window->GetDebugShadingMode().id, ParamIdHash("builtin/Diffuse"));
 }
 
 TEST_F(IprWindowTest, DisplayColourSpaceFollowsTheList) {

@@ -12,6 +12,8 @@
 #include "c4d_bitmap.h"
 #include "c4d_file.h"
 #include "plugin/render/IPRImageArea.h"
+#include "plugin/presets/OstrelAssetBrowserPresetManager.h"
+#include "plugin/videopost/OstrelRendererSettings.h"
 #include "ox/ox.h"
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -182,22 +184,33 @@ void OptionsTranslator::Init() {
   LoadDebugShader();
 }
 
-BaseMaterial* OptionsTranslator::LoadPresetMaterial(const String&) { return nullptr; }
+BaseMaterial* OptionsTranslator::LoadPresetMaterial(const String& identifier) {
+  return GetPresetManager()->LoadPresetMaterial(identifier);
+}
 
 void OptionsTranslator::LoadDebugShader() {
   BaseMaterial* previous = _debugMaterial;
   _debugMaterial = nullptr;
-  String name;
-  if (const RenderContext* context = GetRenderContext()) name = context->GetDebugShader();
-  // A debug preset chosen in the render settings (5101 = 1, menu id 5104) is named by the
-  // preset library, which this build does not have yet: such a choice names nothing.
-  if (!name.IsEmpty()) {
-    if (BaseMaterial* material = LoadPresetMaterial(name)) {
+  // The interactive view's debug shading names its preset; otherwise the render settings
+  // choose one (5101 = 1) by its menu id (5104).
+  String identifier;
+  std::string shown;
+  if (const RenderContext* context = GetRenderContext()) identifier = context->GetDebugShader();
+  shown = StringToStdString(identifier);
+  const BaseContainer* settings = GetElement() ? GetElement()->GetDataInstance() : nullptr;
+  if (identifier.IsEmpty() && settings && settings->GetInt32(RS_DEBUG_MODE) == 1) {
+    const Int32 menuId = settings->GetInt32(RS_DEBUG_PRESET);
+    const PresetMenuEntry entry = GetDebugPresetEntry(GetPresetManager(), menuId);
+    identifier = String(entry.value.c_str());
+    shown = entry.value.empty() ? "debug preset " + std::to_string(menuId) : entry.label;
+  }
+  if (!shown.empty()) {
+    if (BaseMaterial* material = identifier.IsEmpty() ? nullptr : LoadPresetMaterial(identifier)) {
       material->SetName(String("debug"));
       _debugMaterial = material;
       AcquireLinkedTranslator(_debugMaterial, true);
     } else {
-      LogWarning("Failed to load debug shader: %s", name.GetUtf8().c_str());
+      LogWarning("Failed to load debug shader: %s", shown.c_str());
     }
   }
   if (previous) BaseMaterial::Free(previous);

@@ -47,11 +47,9 @@ public:
   AbstractTranslator* GetColorManagerTranslator() const { return _colorManagerTranslator; }
 
 protected:
-  // The material of a debug preset, owned by the caller; null when the preset cannot be loaded.
-  // Presets become materials through the preset library, which this build does not have yet:
-  // until it exists no preset loads, and the user hears so as for any preset that cannot be
-  // loaded.
-  virtual BaseMaterial* LoadPresetMaterial(const String& name);
+  // The material of a debug preset (its identifier), owned by the caller; null when the preset
+  // cannot be loaded. The preset manager loads it.
+  virtual BaseMaterial* LoadPresetMaterial(const String& identifier);
 
 private:
   BaseDocument* Document() const;

@@ -13,7 +13,9 @@
 #include <string>
 
 #include "support/RendererElements.h"
+#include "support/PresetLibrary.h"
 #include "support/TempFolderTree.h"
+#include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
 #include "c4d_renderdata.h"
@@ -615,6 +617,45 @@ TEST_F(OptionsTranslatorTest, ADebugShaderThatCannotBeLoadedIsNamedAndOverridesN
   EXPECT_EQ(OxNodeGetPtr(node, "shader_override"), nullptr);
   EXPECT_EQ(warnings("Failed to load debug shader: normals"), 1);
   context.SetDebugShader(String());
+  hosttest::ClearConsole();
+}
+
+// The render settings choose a debug preset by its menu id (5101 = 1, 5104); the preset
+// manager loads its material. An id that names no preset is said once and overrides nothing.
+TEST_F(OptionsTranslatorTest, RenderSettingsChooseADebugPresetByItsMenuId) {
+  testsupport::ScopedHostRoot root;
+  BaseMaterial* red = testsupport::ColourMaterial("Red", Vector(1, 0, 0));
+  ASSERT_TRUE(GetPresetManager()->SavePreset(red, String("Shaders/debug/Red")));
+  BaseMaterial::Free(red);
+  hosttest::ClearConsole();
+  const struct {
+    Int32 mode, menuId;
+    bool overridden;
+    const char* warning;
+  } cases[] = {
+      {1, ParamIdHash("user/Red"), true, nullptr},
+      {1, 4242, false, "Failed to load debug shader: debug preset 4242"},
+      {0, ParamIdHash("user/Red"), false, nullptr},  // the custom override, not a preset
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menuId);
+    hosttest::ClearConsole();
+    settings->SetInt32(5101, c.mode);
+    settings->SetInt32(5104, c.menuId);
+    OxNodeSetPtr(OxUniverseGetOptions(universe), "shader_override", nullptr);  // each case is a job of its own
+    OptionsTranslator* options = MakeOptions();
+    for (auto it = graph.Begin(); it != graph.End(); ++it) (*it)->EnsureNode();  // the debug material's node
+    options->Export(0);
+    OtNode* node = options->GetNode();
+    EXPECT_EQ(OxNodeGetPtr(node, "shader_override") != nullptr, c.overridden);
+    const std::vector<std::string> lines = hosttest::ConsoleLines();
+    const auto warned = std::count_if(lines.begin(), lines.end(),
+                                      [](const std::string& l) { return l.find("Failed to load debug shader") != std::string::npos; });
+    EXPECT_EQ(warned, c.warning ? 1 : 0);
+    if (c.warning) EXPECT_NE(lines.back().find(c.warning), std::string::npos) << lines.back();
+  }
+  settings->SetInt32(5101, 0);
+  settings->SetInt32(5104, 0);
   hosttest::ClearConsole();
 }
 

@@ -1,0 +1,34 @@
+// The element documents of assets: one material (with its shaders) or one object (with its
+// children and tags' data left out) written through the elements' own Write/Read into a
+// HyperFile stream. Layout (README, "Assets"): the 8 bytes "TKELDOC1", then the stream:
+// Int32 material count, each material; Int32 object count, each object; Int32 link count, each
+// link as Int32 owner index, Int32 parameter id, Int32 target index. An element is Int32 type,
+// the element's Write, Int32 shader count with each shader, Int32 child count with each child;
+// indices count the elements in that order, from 0.
+#pragma once
+#include <string>
+#include <vector>
+
+class BaseDocument;
+class BaseMaterial;
+class BaseObject;
+
+namespace hostapp {
+
+inline constexpr char kElementDocumentMagic[] = "TKELDOC1";
+
+// The bytes of a document holding the material or the object (one of them non-null).
+std::vector<unsigned char> WriteElementDocument(const BaseMaterial* material, const BaseObject* object);
+// Whether the bytes start like an element document.
+bool IsElementDocument(const std::string& bytes);
+// A new document from the bytes; null with the reason in *error when they are of another
+// format, truncated, or hold impossible counts or unknown types.
+BaseDocument* ReadElementDocument(const std::string& bytes, std::string* error);
+
+// Whether an asset record text is sound (the reason in *reason when not).
+bool ParseAssetRecordText(const std::string& text, std::string* reason);
+// The document file of an "asset:///<id>" URL among the built-in and active databases; empty
+// when no database holds the asset.
+std::string ResolveAssetDocument(const std::string& urlText);
+
+}  // namespace hostapp

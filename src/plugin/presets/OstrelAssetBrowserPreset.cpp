@@ -1,0 +1,90 @@
+#include "plugin/presets/OstrelAssetBrowserPreset.h"
+
+#include "c4d_basedocument.h"
+#include "c4d_documentload.h"
+#include "c4d_file.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+
+namespace {
+
+constexpr Int32 kSceneFilterObjects = 1;
+constexpr Int32 kSceneFilterMaterials = 2;
+
+struct LoadedDocument {
+  explicit LoadedDocument(const maxon::Url& url, Int32 filter) {
+    const Filename file = UrlToFilename(url);
+    if (!file.IsEmpty()) doc = LoadDocument(file, filter, nullptr);
+  }
+  ~LoadedDocument() { BaseDocument::Free(doc); }
+  LoadedDocument(const LoadedDocument&) = delete;
+  LoadedDocument& operator=(const LoadedDocument&) = delete;
+  BaseDocument* doc = nullptr;
+};
+
+}  // namespace
+
+OstrelAssetBrowserPreset::OstrelAssetBrowserPreset(const maxon::AssetDescription& asset) : _asset(asset) {
+  const maxon::Id id = asset.GetIdAndVersion().first;
+  key = id.IsEmpty() ? 0 : PresetKeyOf(id.GetCString());
+}
+
+String OstrelAssetBrowserPreset::GetName() const {
+  if (_asset.IsEmpty()) return String();
+  return String(_asset.GetMetaString(maxon::ASSETMETA_NAME, maxon::String(), maxon::String("")));
+}
+
+String OstrelAssetBrowserPreset::GetIdentifier() const {
+  if (_asset.IsEmpty()) return String();
+  return String(_asset.GetUrl().GetUrl());
+}
+
+maxon::Id OstrelAssetBrowserPreset::GetAssetId() const { return _asset.GetIdAndVersion().first; }
+
+Bool OstrelAssetBrowserPreset::IsMaterialAsset() const {
+  if (_asset.IsEmpty()) return false;
+  const maxon::Result<maxon::AssetMetaValue> value = _asset.GetMetaData(maxon::ASSETMETA_SUBTYPE);
+  if (!value) return false;
+  const maxon::Result<maxon::Id> subtype = value.GetValue().GetId();
+  return subtype && subtype.GetValue() == maxon::ASSETMETA_SUBTYPE_MATERIAL;
+}
+
+// Colour spaces are not converted here: the host's colour-space conversion library is not
+// available to the plug-in, so a preset material keeps the colour values it was saved with.
+BaseMaterial* OstrelAssetBrowserPreset::CreateMaterial(Bool) const {
+  if (_asset.IsEmpty()) return nullptr;
+  const LoadedDocument loaded(_asset.GetUrl(), kSceneFilterMaterials);
+  BaseMaterial* material = loaded.doc ? loaded.doc->GetFirstMaterial() : nullptr;
+  return material ? static_cast<BaseMaterial*>(material->GetClone()) : nullptr;
+}
+
+BaseObject* OstrelAssetBrowserPreset::LoadObject() const {
+  if (_asset.IsEmpty()) return nullptr;
+  const LoadedDocument loaded(_asset.GetUrl(), kSceneFilterObjects);
+  BaseObject* object = loaded.doc ? loaded.doc->GetFirstObject() : nullptr;
+  return object ? static_cast<BaseObject*>(object->GetClone()) : nullptr;
+}
+
+BaseBitmap* OstrelAssetBrowserPreset::GetPreview() const {
+  if (_asset.IsEmpty()) return nullptr;
+  const maxon::Result<maxon::AssetMetaValue> value = _asset.GetMetaData(maxon::ASSETMETA_PREVIEWURL);
+  maxon::Url url;
+  if (value && value.GetValue().GetKind() != maxon::AssetMetaValue::kNone) {
+    const maxon::Result<maxon::Url> read = value.GetValue().GetUrl();
+    if (!read) {
+      LogError("Failed to read asset preview: %s", StringToStdString(GetIdentifier()).c_str());
+      return nullptr;
+    }
+    url = read.GetValue();
+  } else if (!value) {
+    LogError("Failed to read asset preview: %s", StringToStdString(GetIdentifier()).c_str());
+    return nullptr;
+  }
+  const Filename file = UrlToFilename(url);
+  if (file.IsEmpty() || !GeFExist(file)) return nullptr;
+  BaseBitmap* bitmap = BaseBitmap::Alloc();
+  if (!bitmap) return nullptr;
+  // An image that cannot be decoded is no preview: the caller would draw an empty bitmap.
+  if (bitmap->InitFromFile(file, -1) != IMAGERESULT_OK) BaseBitmap::Free(bitmap);
+  return bitmap;
+}

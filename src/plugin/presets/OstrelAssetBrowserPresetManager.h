@@ -1,0 +1,88 @@
+// The preset manager over the host's asset framework (see OstrelPresetManager). Stateless;
+// reached through GetPresetManager.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "maxon/assets.h"
+#include "plugin/presets/OstrelPresetManager.h"
+#include "plugin/presets/PresetMenuEntry.h"
+
+struct PresetLists;
+
+class OstrelAssetBrowserPresetManager : public OstrelPresetManager {
+public:
+  void FindPresets(Int32 source, const std::vector<std::string>& paths, std::vector<OstrelPreset*>& out) override;
+  std::string GetMaterialCategory() const override { return "Materials"; }
+  std::string GetShaderCategory() const override { return "Shaders"; }
+  std::string GetAovCategory() const override { return "AOVs"; }
+  OstrelPreset* LoadPreset(const String& identifier) override;
+  Bool SavePreset(BaseList2D* element, const String& path) override;
+  // Erases the preset's asset where it is held; false when the lookup or the erase failed
+  // and for built-in presets, which the user cannot delete.
+  Bool DeletePreset(const String& identifier) override;
+  void OpenAssetBrowser(const String& category, Int32 unused) override;
+  String GetAssetBrowserMenuText() const override { return String("Open Asset Browser..."); }
+
+  // Repositories. The user library is "<user data folder>/assets/ostrel user library",
+  // registered and activated as a host asset database; create makes what is missing.
+  maxon::Result<maxon::AssetRepositoryRef> GetUserRepository(bool create);
+  // Source 0: the built-in "Ostrel" repository (empty when the host has none); source 1: the
+  // user library, then the other active databases whose folder name contains "ostrel".
+  maxon::Result<std::vector<maxon::AssetRepositoryRef>> GetRepositories(Int32 source);
+  maxon::Result<maxon::AssetRepositoryRef> FindNamedRepository(const maxon::AssetRepositoryRef& repository);
+  maxon::AssetDatabaseStruct FindAssetDatabase(const maxon::Url& folder);
+  maxon::Result<maxon::AssetDatabaseStruct> AddAssetDatabase(const maxon::Url& folder);
+  maxon::Result<void> ActivateAssetDatabase(const maxon::Url& folder);
+
+  // Categories: an empty parent matches a category of that name anywhere.
+  maxon::Result<maxon::Id> FindCategoryId(Int32 source, const String& name, const maxon::Id& parent);
+  maxon::Result<maxon::Id> CreateCategory(const String& name, const maxon::Id& parent);
+  maxon::Result<maxon::Id> GetRootCategoryId();
+
+  maxon::Result<maxon::AssetDescription> FindAssetByIdentifier(const maxon::AssetRepositoryRef& repository, const String& identifier);
+  // The preset's material with its colour spaces for the active document (the caller's);
+  // null for an empty identifier or one that names no preset.
+  BaseMaterial* LoadPresetMaterial(const String& identifier);
+
+  // Listings (appended to lists; sorted by name on request).
+  void GetMaterialPresets(const std::string& subPath, PresetLists& lists, bool sort);
+  void GetShaderPresets(Int32 shaderType, PresetLists& lists, bool sort);
+  // Built-in debug presets by name, then user ones; ids hash "builtin/" or "user/" + name.
+  void GetDebugPresets(std::vector<PresetMenuEntry>& entries);
+
+private:
+  // The asset of an identifier and the repository holding it, with its source; an empty
+  // description when no repository holds it.
+  struct FoundAsset {
+    maxon::AssetDescription asset;
+    maxon::AssetRepositoryRef repository;
+    Int32 source = -1;
+  };
+  maxon::Result<FoundAsset> FindPresetAsset(const String& identifier);
+};
+
+// The process-wide preset manager.
+OstrelAssetBrowserPresetManager* GetPresetManager();
+
+// The first entry with the id, else the default entry (id 0, empty texts, built-in).
+PresetMenuEntry GetPresetMenuEntry(const std::vector<PresetMenuEntry>& entries, Int32 id);
+PresetMenuEntry GetDebugPresetEntry(OstrelAssetBrowserPresetManager* manager, Int32 id);
+// Built-in entries at the top level, a separator, then the "User" submenu (id 100) with the
+// user entries or "<no user shader available>" (99000) and, with withBrowser, a separator and
+// the asset-browser entry (99001). The current entry is checked.
+void FillPresetPopupMenu(OstrelPresetManager* manager, const std::vector<PresetMenuEntry>& entries, BaseContainer& menu, Int32 current,
+                         bool withBrowser);
+// Menu ids of the debug-preset menus.
+inline constexpr Int32 kPresetMenuUser = 100;
+inline constexpr Int32 kPresetMenuNoUserPreset = 99000;
+inline constexpr Int32 kPresetMenuAssetBrowser = 99001;
+
+// Both lists in one vector sorted by name; it borrows the presets.
+std::vector<OstrelPreset*> MergePresetLists(const PresetLists& lists);
+// Null first, then by the host's lexicographic comparison of the names.
+bool ComparePresetsByName(const OstrelPreset* a, const OstrelPreset* b);
+// Deletes and removes the presets that are not valid, keeping the order of the rest.
+void RemoveInvalidPresets(std::vector<OstrelPreset*>& list);
