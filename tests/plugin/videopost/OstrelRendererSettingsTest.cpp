@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "support/PresetLibrary.h"
+#include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "support/ColorManagerFixture.h"
 #include "support/RendererElements.h"
 #include "support/ScopedEnvironment.h"
@@ -490,6 +492,41 @@ TEST_F(RenderSettingsTest, DebugShadingCustomReturnsToTheMaterialOverride) {
   videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
   EXPECT_EQ(settings->GetInt32(RS_DEBUG_MODE), 0);
   EXPECT_EQ(settings->GetInt32(RS_DEBUG_PRESET), 0);
+  hosttest::ResetUserInterface();
+}
+
+// The debug menu lists the debug presets (built-in ones, then a "User" submenu); a choice
+// stores its menu id and label, an id that names no preset none, and the browse entry opens
+// the host's asset browser.
+TEST_F(RenderSettingsTest, DebugShadingMenuChoosesAPresetOrBrowses) {
+  testsupport::ScopedHostRoot root;
+  ASSERT_TRUE(testsupport::InstallBuiltinDebugPresets(root, {{"Normals", Vector(0.5, 0.5, 1)}}));
+  BaseMaterial* red = testsupport::ColourMaterial("Red", Vector(1, 0, 0));
+  ASSERT_TRUE(GetPresetManager()->SavePreset(red, String("Shaders/debug/Red")));
+  BaseMaterial::Free(red);
+  const Int32 userRed = ParamIdHash("user/Red");
+  auto choose = [&](Int32 answer) {
+    hosttest::ResetUserInterface();
+    hosttest::ScriptPopupAnswer(answer);
+    DescriptionCommand press;
+    press._descId = DescID(RS_DEBUG_MENU);
+    videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
+  };
+  choose(userRed);
+  EXPECT_EQ(settings->GetInt32(RS_DEBUG_MODE), 1);
+  EXPECT_EQ(settings->GetInt32(RS_DEBUG_PRESET), userRed);
+  EXPECT_EQ(settings->GetString(RS_DEBUG_LABEL), String("     Debug > Red"));
+
+  choose(4242);
+  EXPECT_EQ(settings->GetInt32(RS_DEBUG_PRESET), 0);
+  const BaseContainer debug = hosttest::Popups().back().menu.GetContainer(101);
+  EXPECT_EQ(debug.GetString(1), String("debug"));
+  EXPECT_EQ(debug.GetString(ParamIdHash("builtin/Normals")), String("Normals"));
+  EXPECT_EQ(debug.GetContainer(100).GetString(userRed), String("Red&c&")) << "the menu showed the choice before";
+
+  HostTestClearCommandCalls();
+  choose(99001);
+  EXPECT_EQ(HostTestCommandCalls(), (std::vector<std::pair<Int32, Int32>>{{1054225, 0}}));
   hosttest::ResetUserInterface();
 }
 
