@@ -113,4 +113,34 @@ TEST(SceneExport, TheExportedCubeRendersAsTheDocumentDoes) {
   fs::remove_all(folder);
 }
 
+TEST(MaterialExport, TheHostProgramWritesTheCubesMaterialToAnOscFileTheCoreReads) {
+  const fs::path folder = testsupport::TempPath("material_export");
+  fs::remove_all(folder);
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelMaterialExport",
+                                         "scene=" + testsupport::kCubeExample + ";filename=" + (folder / "m").string() +
+                                             ";format=osc;materials=Red"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const fs::path file = folder / "m.osc";
+  ASSERT_TRUE(fs::exists(file)) << Joined(run.lines);
+
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  EXPECT_TRUE(OxSceneLoad(universe, file.string().c_str(), nullptr));
+  const OtNode* red = OxNodeLookUpByName(universe, "/Red|main");
+  ASSERT_NE(red, nullptr);
+  EXPECT_TRUE(OxNodeIs(red, "standard_surface"));
+  const OtRGB colour = OxNodeGetRGB(red, "base_color");
+  EXPECT_NEAR(colour.r, 0.8f, 1e-6f);
+  EXPECT_NEAR(colour.g, 0.1f, 1e-6f);
+  // Shader nodes only: no shape, camera or light came along.
+  int nodes = 0;
+  OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_SHAPE | OX_NODE_CAMERA | OX_NODE_LIGHT);
+  while (!OxNodeIteratorFinished(it)) nodes += OxNodeIteratorGetNext(it) != nullptr;
+  OxNodeIteratorDestroy(it);
+  EXPECT_EQ(nodes, 0);
+  OxUniverseDestroy(universe);
+  OxEnd();
+  fs::remove_all(folder);
+}
+
 }  // namespace
