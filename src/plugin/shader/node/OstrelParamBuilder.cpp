@@ -111,6 +111,20 @@ maxon::Result<void> OstrelParamBuilder::Finalize() {
   return maxon::OK;
 }
 
+std::vector<std::pair<std::string, Int64>> ParseSubstanceChannels(const std::string& text) {
+  std::vector<std::string> items;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find(';', start);
+    items.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  std::vector<std::pair<std::string, Int64>> channels;
+  for (std::size_t i = 0; i < items.size(); i += 2)
+    channels.emplace_back(items[i], i + 1 < items.size() ? std::strtoll(items[i + 1].c_str(), nullptr, 10) : 0);
+  return channels;
+}
+
 maxon::Result<void> DescribeSubstanceChannelPorts(const maxon::GraphNode& root, const maxon::DataDictionary& values) {
   const maxon::Id available("available_channels");
   maxon::Result<maxon::GraphNode> availablePort = FindInput(root, available);
@@ -125,19 +139,8 @@ maxon::Result<void> DescribeSubstanceChannelPorts(const maxon::GraphNode& root, 
   const maxon::Data* given = values.Find(available);
   const maxon::String* text = given ? given->GetTypedPtr<maxon::String>() : nullptr;
   if (text && text->IsPopulated()) {
-    std::vector<std::string> items;
-    const std::string all = text->GetUtf8();
-    for (std::size_t start = 0;;) {
-      const std::size_t end = all.find(';', start);
-      items.push_back(all.substr(start, end == std::string::npos ? std::string::npos : end - start));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-    for (std::size_t i = 0; i < items.size(); i += 2) {
-      Int64 index = 0;
-      if (i + 1 < items.size()) index = std::strtoll(items[i + 1].c_str(), nullptr, 10);
-      entries.emplace_back(ToHostId(items[i]), maxon::Data(index));
-    }
+    for (const auto& [name, index] : ParseSubstanceChannels(text->GetUtf8()))
+      entries.emplace_back(ToHostId(name), maxon::Data(index));
   } else {
     entries.emplace_back(maxon::Id("<select Substance Asset>"), maxon::Data(Int64(0)));
   }

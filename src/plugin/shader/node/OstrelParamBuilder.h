@@ -5,6 +5,8 @@
 // it; a port that existed keeps its value. Groups, separators and commands made through it
 // touch no port and take no order index. Lives on the stack of one instantiation.
 #pragma once
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "maxon/graph.h"
@@ -43,6 +45,9 @@ private:
   bool currentPortCreated = false;
 };
 
+// The channels of a Substance node's "available_channels" text: name;index;name;index...,
+// a missing or unreadable index counting as 0.
+std::vector<std::pair<std::string, Int64>> ParseSubstanceChannels(const std::string& text);
 // The Substance node's channel choice from the channels given for "available_channels"
 // (name;index;name;index...), else the single "<select Substance Asset>" (0); nothing when
 // the node lacks either port.
