@@ -761,6 +761,11 @@ std::optional<GadgetRecord> DialogGadget(const GeDialog& dialog, Int32 id) {
   return gadget->record;
 }
 
+GeUserArea* DialogUserArea(const GeDialog& dialog, Int32 id) {
+  const Gadget* gadget = DialogState(dialog).Find(id);
+  return gadget ? gadget->area : nullptr;
+}
+
 std::vector<Int32> DialogChildren(const GeDialog& dialog, Int32 groupId) {
   GeDialog::State& state = DialogState(dialog);
   const Gadget* group = groupId == 0 ? nullptr : state.Find(groupId);

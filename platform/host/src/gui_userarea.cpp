@@ -14,6 +14,7 @@
 #include "c4d_basecontainer.h"
 #include "c4d_bitmap.h"
 #include "c4d_gui.h"
+#include "c4d_gui_text.h"
 #include "c4d_string.h"
 #include "host_testing_gui.h"
 
@@ -395,3 +396,12 @@ void PenColor(Int32 colorId, Int32& red, Int32& green, Int32& blue) {
 }
 
 }  // namespace hosttest
+
+Int32 DrawGetTextWidth(const GeUserArea&, const String& text) {
+  Int32 characters = 0;
+  for (const unsigned char c : text.GetUtf8())
+    if ((c & 0xC0) != 0x80) ++characters;  // count lead bytes only
+  return characters * kHostFontAdvance;
+}
+
+Int32 DrawGetFontHeight(const GeUserArea&) { return kHostFontHeight; }

@@ -51,6 +51,8 @@ struct DialogOpenRecord {
 // ---- reading a dialog ---------------------------------------------------------------------
 std::vector<GadgetRecord> DialogGadgets(const GeDialog& dialog);
 std::optional<GadgetRecord> DialogGadget(const GeDialog& dialog, Int32 id);
+// The user area attached to a user-area gadget, or null.
+GeUserArea* DialogUserArea(const GeDialog& dialog, Int32 id);
 // The children of a group (0: the top level), in order.
 std::vector<Int32> DialogChildren(const GeDialog& dialog, Int32 groupId);
 std::string DialogTitle(const GeDialog& dialog);

@@ -47,6 +47,10 @@ public:
   // null for an empty identifier or one that names no preset.
   BaseMaterial* LoadPresetMaterial(const String& identifier);
 
+  // Copies the values of a shader preset of the node's type onto the node; false, with the
+  // node untouched, when the node, the preset or its shader does not fit.
+  Bool ApplyShaderPreset(OstrelShaderNode& node, const String& identifier);
+
   // Listings (appended to lists; sorted by name on request).
   void GetMaterialPresets(const std::string& subPath, PresetLists& lists, bool sort);
   void GetShaderPresets(Int32 shaderType, PresetLists& lists, bool sort);

@@ -13,6 +13,7 @@
 #include "maxon/result.h"
 
 class OstrelPreset;
+class OstrelShaderNode;
 
 class OstrelPresetManager {
 public:
@@ -33,6 +34,9 @@ public:
   virtual String GetAssetBrowserMenuText() const = 0;
   // Saves a copy of the material named after the last part of name under "Materials"/name.
   virtual Bool SaveMaterialPreset(BaseMaterial* material, const String& name);
+  // Saves a node material whose root "shader" port is fed by one node "main" holding the
+  // node's values, under "Shaders"/name. An empty name does nothing and answers true.
+  virtual Bool SaveShaderNodePreset(const OstrelShaderNode& node, const String& name);
 };
 
 // prefix + "/" + name, or name alone for an empty prefix.

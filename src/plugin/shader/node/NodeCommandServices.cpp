@@ -3,9 +3,6 @@
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/node/ShaderParamTable.h"
 
-void LoadShaderPreset(OstrelGraphShaderNode&) {}
-void SaveShaderPreset(OstrelGraphShaderNode&) {}
-void DeleteShaderPreset(OstrelGraphShaderNode&) {}
 void BuildChannelAttributeMenu(OstrelGraphShaderNode&) {}
 void ApplyDensityChannelPreset(OstrelGraphShaderNode&) {}
 void ApplyScatterColorChannelPreset(OstrelGraphShaderNode&) {}
