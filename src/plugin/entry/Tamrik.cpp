@@ -20,6 +20,7 @@
 #include "plugin/entry/CommandLine.h"
 #include "plugin/export/ImagerExport.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
+#include "plugin/export/OstrelMaterialImportCommand.h"
 #include "plugin/export/OstrelSceneExportCommand.h"
 #include "plugin/entry/DefaultShortcuts.h"
 #include "plugin/entry/OpenNodeHelp.h"
@@ -254,6 +255,7 @@ bool PluginStart() {
   RegisterSceneExportCommand();
   RegisterImagerExportCommands();
   RegisterMaterialExportCommands();
+  RegisterMaterialImportCommand();
   RegisterAboutCommand();
   RegisterVolumeObject();
   RegisterGeneralCommands();
