@@ -126,6 +126,22 @@ TEST_F(MaterialImportTest, UnmarkedShadersGroupByShapesThenByRoots) {
   EXPECT_EQ(RootName("Lone", true), "height");
 }
 
+TEST_F(MaterialImportTest, AVolumeRootComesBackUnderItsNameOrBesideASurfaceOfThatName) {
+  const std::string path = WriteForeignScene([](OtUniverse* u) {
+    const auto mark = [](OtNode* node, const char* label, const char* material) {
+      OxNodeDeclare(node, OtString(label), "constant STRING");
+      OxNodeSetStr(node, OtString(label), OtString(material));
+    };
+    mark(OxNode(u, "standard_surface", "/Fog|main"), "material_surface", "Fog");
+    mark(OxNode(u, "standard_volume", "/Fog|volume"), "material_volume", "Fog");
+    mark(OxNode(u, "standard_volume", "/Mist|main"), "material_volume", "Mist");
+  });
+  EXPECT_EQ(ImportMaterials(Filename(String(path)), 1), 0);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Fog", "Fog volume", "Mist"}));
+  EXPECT_EQ(RootName("Fog volume"), "volume");
+  EXPECT_EQ(RootName("Mist"), "main");
+}
+
 TEST_F(MaterialImportTest, MaterialxFilesImportAndOtherFilesFailByTheirCodes) {
   OtUniverse* universe = OxUniverse();
   OtNode* surface = OxNode(universe, "standard_surface", "/Gold");
