@@ -5,11 +5,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <pugixml.hpp>
 
 #include "c4d.h"
 #include "ox/ox.h"
@@ -140,6 +143,56 @@ TEST(MaterialExport, TheHostProgramWritesTheCubesMaterialToAnOscFileTheCoreReads
   EXPECT_EQ(nodes, 0);
   OxUniverseDestroy(universe);
   OxEnd();
+  fs::remove_all(folder);
+}
+
+// The look "main" of a MaterialX export gives the cube the standard surface that a scene
+// export of the same document gives it.
+TEST(MaterialExport, TheHostProgramWritesTheCubesLookToAValidMaterialxFile) {
+  const fs::path folder = testsupport::TempPath("materialx_export");
+  fs::remove_all(folder);
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelMaterialExport",
+                                         "scene=" + testsupport::kCubeExample + ";filename=" + (folder / "look").string() +
+                                             ";format=mtlx;mtlx_mode=look;look=main"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const fs::path file = folder / "look.mtlx";
+  ASSERT_TRUE(fs::exists(file)) << Joined(run.lines);
+  const auto lint = testsupport::RunProgram("/usr/bin/xmllint", {"--noout", file.string()});
+  EXPECT_EQ(lint.status, 0) << Joined(lint.lines);
+
+  const fs::path scene = folder / "cube.osc";
+  const auto sceneRun = testsupport::RunHost(
+      {"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
+       "scene=" + testsupport::kCubeExample + ";filename=" + scene.string() + ";startFrame=0;endFrame=0;mask=65471"});
+  ASSERT_EQ(sceneRun.status, 0) << Joined(sceneRun.lines);
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(universe, scene.string().c_str(), nullptr));
+  const OtNode* cube = OxNodeLookUpByName(universe, "/Cube");
+  ASSERT_NE(cube, nullptr);
+  const auto* rendered = static_cast<const OtNode*>(OxNodeGetPtr(cube, "shader"));
+  ASSERT_NE(rendered, nullptr);
+  const OtRGB colour = OxNodeGetRGB(rendered, "base_color");
+  OxUniverseDestroy(universe);
+  OxEnd();
+
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(file.string().c_str()));
+  const pugi::xml_node root = doc.child("materialx");
+  const pugi::xml_node assign =
+      root.find_child_by_attribute("look", "name", "main").find_child_by_attribute("materialassign", "geom", "Cube");  // relative by default
+  ASSERT_TRUE(assign) << Joined(run.lines);
+  const pugi::xml_node material = root.find_child_by_attribute("surfacematerial", "name", assign.attribute("material").value());
+  const pugi::xml_node surface = root.find_child_by_attribute(
+      "standard_surface", "name", material.find_child_by_attribute("input", "name", "surfaceshader").attribute("nodename").value());
+  ASSERT_TRUE(surface);
+  float r = -1, g = -1, b = -1;
+  ASSERT_EQ(std::sscanf(surface.find_child_by_attribute("input", "name", "base_color").attribute("value").value(), "%f, %f, %f",
+                        &r, &g, &b),
+            3);
+  EXPECT_FLOAT_EQ(r, colour.r);
+  EXPECT_FLOAT_EQ(g, colour.g);
+  EXPECT_FLOAT_EQ(b, colour.b);
   fs::remove_all(folder);
 }
 

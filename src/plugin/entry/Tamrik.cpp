@@ -21,6 +21,7 @@
 #include "plugin/entry/CommandLine.h"
 #include "plugin/export/ImagerExport.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
+#include "plugin/export/OstrelMaterialImportCommand.h"
 #include "plugin/export/OstrelSceneExportCommand.h"
 #include "plugin/entry/DefaultShortcuts.h"
 #include "plugin/entry/OpenNodeHelp.h"
@@ -262,6 +263,7 @@ bool PluginStart() {
   RegisterSceneExportCommand();
   RegisterImagerExportCommands();
   RegisterMaterialExportCommands();
+  RegisterMaterialImportCommand();
   RegisterAboutCommand();
   RegisterVolumeObject();
   RegisterGeneralCommands();

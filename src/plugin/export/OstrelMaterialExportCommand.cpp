@@ -2,6 +2,7 @@
 
 #include "c4d_documentload.h"
 #include "plugin/entry/PluginRegistration.h"
+#include "plugin/export/MaterialxExporter.h"
 #include "plugin/export/OstrelMaterialOscExporter.h"
 #include "plugin/export/SceneExporter.h"
 #include "plugin/util/HostConversions.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr Int32 kFirstLink = 100;
 constexpr Int32 kLastLink = 1099;
+constexpr Int32 kAnotherRenderRunning = 101;
+constexpr const char* kDefaultLook = "look1";
 
 std::vector<std::string> Names(const String& text) {
   std::vector<std::string> names;
@@ -35,11 +38,15 @@ std::vector<T*> Linked(const BaseContainer& links, BaseDocument* document) {
 
 bool IsInterrupted(Int32 code) { return code == 1 || code == 6; }
 
-// The MaterialX exporter is not part of this build: its requests fail with a line that
-// says so.
-Int32 MaterialxNotAvailable() {
-  LogError("MaterialX export is not available in this build");
-  return SceneExporter::kResultFailed;
+void ReportMaterialxResult(Int32 code) {
+  if (code == 0)
+    LogInfo("MaterialX export finished successfully");
+  else if (IsInterrupted(code))
+    LogInfo("MaterialX export is interrupted!");
+  else if (code == kAnotherRenderRunning)
+    LogWarning("Another render process is running. Please wait until it is finished.");
+  else
+    LogError("MaterialX export failed!");
 }
 
 struct KeyRow {
@@ -107,6 +114,48 @@ Int32 ExportMaterialsToOsc(const MaterialExportOptions& options) {
   return code;
 }
 
+Int32 ExportMaterialsToMaterialx(const MaterialExportOptions& options, BaseDocument* document) {
+  // As for OSC files: nothing to export is no success.
+  if (options.materials.empty()) {
+    LogWarning("No material is selected for export");
+    return SceneExporter::kResultFailed;
+  }
+  if (options.filename.GetString().IsEmpty()) {
+    LogError("No filename is defined for MaterialX export");
+    return SceneExporter::kResultFailed;
+  }
+  Filename file = options.filename;
+  file.SetSuffix(String("mtlx"));
+  LogInfo("Exporting materials to MaterialX file: %s", StringToStdString(file.GetString()).c_str());
+  MaterialxExporter exporter;
+  exporter.SetMaterialOptions(options, options.materials);
+  const Int32 code = exporter.Start(document);
+  ReportMaterialxResult(code);
+  return code;
+}
+
+Int32 ExportLookToMaterialx(const MaterialExportOptions& options, BaseDocument* document) {
+  if (options.filename.GetString().IsEmpty()) {
+    LogError("No filename is defined for MaterialX export");
+    return SceneExporter::kResultFailed;
+  }
+  Filename file = options.filename;
+  file.SetSuffix(String("mtlx"));
+  String look = options.look;
+  if (look.IsEmpty()) {
+    look = String(kDefaultLook);
+    LogWarning("No look is defined, exporting to the default '%s' look", kDefaultLook);
+  }
+  MaterialxExporter exporter;
+  exporter.SetLookOptions(file, look, options.relative, options.properties);
+  for (BaseObject* object : options.objects) exporter.AddSelectedObject(object, false);
+  LogInfo("Exporting scene to MaterialX look %s: %s", StringToStdString(look).c_str(),
+          StringToStdString(file.GetString()).c_str());
+  const Int32 code = exporter.Start(document);
+  ReportMaterialxResult(code);
+  return code;
+}
+
 Bool OstrelMaterialExportCommand::Execute(BaseDocument*, GeDialog*) {
   CallCommand(kMaterialExportDialogCommandId, 0);
   return true;
@@ -126,7 +175,8 @@ Bool OstrelMaterialExportCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, G
       break;
     case kMaterialExportMaterialx: {
       const Int32 mode = container->GetInt32(kMaterialExportMtlxMode, 0);
-      if (mode == 1 || mode == 2) code = MaterialxNotAvailable();
+      if (mode == kMaterialxLookMode) code = ExportLookToMaterialx(options, doc);
+      else if (mode == kMaterialxMaterialsMode) code = ExportMaterialsToMaterialx(options, doc);
       break;
     }
     default:
@@ -161,8 +211,8 @@ BaseContainer ParseMaterialExportOptions(const char* text, Filename* scene) {
           else if (value == "mtlx") options.SetInt32(row.entry, kMaterialExportMaterialx);
           break;
         case KeyRow::Mode:
-          if (value == "look") options.SetInt32(row.entry, 1);
-          else if (value == "material") options.SetInt32(row.entry, 2);
+          if (value == "look") options.SetInt32(row.entry, kMaterialxLookMode);
+          else if (value == "material") options.SetInt32(row.entry, kMaterialxMaterialsMode);
           break;
       }
     }

@@ -26,6 +26,7 @@ enum MaterialExportOption : Int32 {
   kMaterialExportResult = 1000,   // Int32, written by the command
 };
 enum : Int32 { kMaterialExportOsc = 1, kMaterialExportMaterialx = 2 };
+enum : Int32 { kMaterialxLookMode = 1, kMaterialxMaterialsMode = 2 };
 
 // One export request as read from the options container.
 struct MaterialExportOptions {
@@ -42,6 +43,12 @@ MaterialExportOptions ReadMaterialExportOptions(const BaseContainer& options, Ba
 // The materials to an OSC file ("osc" suffix): 0 success, 1 or 6 interrupted, 9 without
 // materials, file name or on failure; each outcome is reported on the console.
 Int32 ExportMaterialsToOsc(const MaterialExportOptions& options);
+// The materials to a MaterialX file ("mtlx" suffix), each by name; codes as above, and the
+// core writer's code when it fails.
+Int32 ExportMaterialsToMaterialx(const MaterialExportOptions& options, BaseDocument* document);
+// The scene's (or the chosen objects') material assignments as one look of a MaterialX file;
+// an empty look name gives "look1" with a warning. 101 when another render is running.
+Int32 ExportLookToMaterialx(const MaterialExportOptions& options, BaseDocument* document);
 
 // Fills the options container from a ';'-separated key=value text, loads the scene it names
 // and runs the command with sub-id 1. False (reported) without a scene or when loading

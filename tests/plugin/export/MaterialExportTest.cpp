@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <pugixml.hpp>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "ox_testing.h"
 #include "ox_testing_scene.h"
 #include "plugin/entry/Tamrik.h"
+#include "plugin/export/MaterialxExporter.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
 #include "plugin/util/HostConversions.h"
 #include "support/RenderScript.h"
@@ -63,6 +65,14 @@ protected:
     options.SetString(kMaterialExportFile, String(tree.Path(file)));
     options.SetInt32(kMaterialExportFormat, kMaterialExportOsc);
     options.SetString(kMaterialExportMaterials, String(materials));
+    return options;
+  }
+
+  BaseContainer MtlxRequest(const std::string& file, Int32 mode) {
+    BaseContainer options;
+    options.SetString(kMaterialExportFile, String(file.empty() ? std::string() : tree.Path(file)));
+    options.SetInt32(kMaterialExportFormat, kMaterialExportMaterialx);
+    options.SetInt32(kMaterialExportMtlxMode, mode);
     return options;
   }
 
@@ -135,17 +145,103 @@ TEST_F(MaterialExport, RequestsThatExportNothingFailWithTheirReason) {
   unnamed.SetString(kMaterialExportFile, String());
   EXPECT_EQ(Run(unnamed), 9);
   EXPECT_TRUE(HasLine("[tamrik] ERROR | No filename is defined for material OSC export"));
-  BaseContainer mtlx = OscRequest("m.mtlx", "Red");
-  mtlx.SetInt32(kMaterialExportFormat, kMaterialExportMaterialx);
-  mtlx.SetInt32(kMaterialExportMtlxMode, 2);
+  BaseContainer mtlx = MtlxRequest("m.mtlx", kMaterialxMaterialsMode);
+  mtlx.SetString(kMaterialExportMaterials, String("Nope"));
   EXPECT_EQ(Run(mtlx), 9);
-  EXPECT_TRUE(HasLine("[tamrik] ERROR | MaterialX export is not available in this build"));
+  mtlx.SetString(kMaterialExportMaterials, String("Red"));
+  mtlx.SetString(kMaterialExportFile, String());
+  EXPECT_EQ(Run(mtlx), 9);
+  EXPECT_TRUE(HasLine("[tamrik] ERROR | No filename is defined for MaterialX export"));
+  BaseContainer look = MtlxRequest("", kMaterialxLookMode);
+  EXPECT_EQ(Run(look), 9);
+  // A MaterialX mode of its own exports nothing and is no failure either.
+  EXPECT_EQ(Run(MtlxRequest("m.mtlx", 5)), 0);
+  EXPECT_FALSE(fs::exists(tree.Path("m.mtlx")));
   // An unknown format exports nothing and is no failure.
   BaseContainer unknown = OscRequest("m.osc", "Red");
   unknown.SetInt32(kMaterialExportFormat, 7);
   EXPECT_EQ(Run(unknown), 0);
   EXPECT_TRUE(OxTestingSceneWrites().empty());
   EXPECT_FALSE(fs::exists(tree.Path("m.osc")));
+}
+
+// The material a look assigns to the geometry whose path holds `object`, and its surface.
+struct LookAssignment {
+  std::string geom;
+  pugi::xml_node surface;
+};
+std::vector<LookAssignment> LookAssignments(const pugi::xml_document& doc, const char* look) {
+  std::vector<LookAssignment> out;
+  const pugi::xml_node root = doc.child("materialx");
+  for (pugi::xml_node a : root.find_child_by_attribute("look", "name", look).children("materialassign")) {
+    const pugi::xml_node material = root.find_child_by_attribute("surfacematerial", "name", a.attribute("material").value());
+    const char* shader = material.find_child_by_attribute("input", "name", "surfaceshader").attribute("nodename").value();
+    out.push_back({a.attribute("geom").value(), root.find_child_by_attribute("name", shader)});
+  }
+  return out;
+}
+
+TEST_F(MaterialExport, LookOfTheSceneOrOfTheChosenObjectsGoesToAMaterialxFile) {
+  BaseContainer request = MtlxRequest("look.xml", kMaterialxLookMode);
+  request.SetString(kMaterialExportLook, String("main"));
+  EXPECT_EQ(Run(request), 0);
+  EXPECT_FALSE(fs::exists(tree.Path("look.xml")));
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(tree.Path("look.mtlx").c_str()));
+  std::vector<LookAssignment> assigned = LookAssignments(doc, "main");
+  ASSERT_EQ(assigned.size(), 1u);
+  EXPECT_NE(assigned[0].geom.find("Cube"), std::string::npos) << assigned[0].geom;
+  EXPECT_STREQ(assigned[0].surface.name(), "standard_surface");
+  EXPECT_STREQ(assigned[0].surface.find_child_by_attribute("input", "name", "base_color").attribute("value").value(),
+               "0.800000012, 0.100000001, 0.100000001");
+  EXPECT_TRUE(HasLine("[tamrik] Exporting scene to MaterialX look main: " + tree.Path("look.mtlx")));
+  EXPECT_TRUE(HasLine("[tamrik] MaterialX export finished successfully"));
+
+  // Only the chosen objects, not their children; no look name gives the default one.
+  request.SetString(kMaterialExportLook, String());
+  request.SetString(kMaterialExportObjects, String("Sun"));
+  EXPECT_EQ(Run(request), 0);
+  EXPECT_TRUE(HasLine("[tamrik] WARNING | No look is defined, exporting to the default 'look1' look"));
+  ASSERT_TRUE(doc.load_file(tree.Path("look.mtlx").c_str()));
+  EXPECT_TRUE(doc.child("materialx").find_child_by_attribute("look", "name", "look1"));
+  EXPECT_TRUE(LookAssignments(doc, "look1").empty());
+}
+
+TEST_F(MaterialExport, MaterialsGoToAMaterialxFileInListOrderReplacingAnOldOne) {
+  BaseMaterial* blue = static_cast<BaseMaterial*>(red->GetClone(COPYFLAGS_NONE, nullptr));
+  blue->SetName(String("Blue sky"));
+  scene->InsertMaterial(blue);
+  { std::ofstream(tree.Path("m.mtlx")) << "<materialx version=\"1.38\"><surfacematerial name=\"Old\"/></materialx>"; }
+  BaseContainer request = MtlxRequest("m", kMaterialxMaterialsMode);
+  request.SetString(kMaterialExportMaterials, String("Red,Blue sky"));
+  EXPECT_EQ(Run(request), 0);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(tree.Path("m.mtlx").c_str()));
+  std::vector<std::string> names;
+  for (pugi::xml_node m : doc.child("materialx").children("surfacematerial"))
+    names.push_back(m.attribute("uiname") ? m.attribute("uiname").value() : m.attribute("name").value());
+  EXPECT_EQ(names, (std::vector<std::string>{"Red", "Blue sky"}));
+  // A standard material has no shader-network roots: its material names no shaders.
+  EXPECT_FALSE(doc.child("materialx").child("surfacematerial").child("input"));
+  EXPECT_TRUE(HasLine("[tamrik] Exporting materials to MaterialX file: " + tree.Path("m.mtlx")));
+}
+
+TEST_F(MaterialExport, MaterialxExporterIsBackAtItsDefaultsAfterEveryRun) {
+  MaterialxExporter exporter;
+  { std::ofstream(tree.Path("blocker")) << "a file"; }
+  exporter.SetLookOptions(Filename(String(tree.Path("blocker/l.mtlx"))), String("main"), true, String("p"));
+  EXPECT_NE(exporter.Start(scene), 0);  // a file stands where the folder should be
+  EXPECT_EQ(exporter.GetMode(), MaterialxExportMode::Look);
+  EXPECT_TRUE(exporter.GetOutputPath().empty());
+  MaterialExportOptions options;
+  options.filename = Filename(String(tree.Path("m")));
+  exporter.SetMaterialOptions(options, {red});
+  EXPECT_EQ(exporter.GetMode(), MaterialxExportMode::Materials);
+  EXPECT_EQ(exporter.Start(nullptr), 9);
+  EXPECT_EQ(exporter.GetMode(), MaterialxExportMode::Materials);  // no document: nothing touched
+  EXPECT_EQ(exporter.Start(scene), 0);
+  EXPECT_EQ(exporter.GetMode(), MaterialxExportMode::Look);
+  EXPECT_TRUE(fs::exists(tree.Path("m.mtlx")));
 }
 
 TEST_F(MaterialExport, TheCommandLineLoadsTheSceneAndExports) {

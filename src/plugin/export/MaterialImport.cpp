@@ -1,0 +1,277 @@
+#include "plugin/export/MaterialImport.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ox/materialx.h"
+#include "ox/ox.h"
+#include "plugin/colour/OstrelColorManager.h"
+#include "plugin/colour/OstrelPreferencesColorManager.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/translators/materials/NodeMaterialImport.h"
+#include "plugin/translators/materials/ShaderNetworkMaterialImport.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/OxNodeGraph.h"
+#include "plugin/util/OxNodeNames.h"
+#include "plugin/util/OxSceneFiles.h"
+#include "plugin/util/RendererSession.h"
+#include "plugin/util/Units.h"
+
+namespace {
+
+constexpr int kAllNodes = 0xFFFF;
+constexpr Int32 kFailed = 9;
+constexpr const char* kDefaultReflectionShader = "ox_default_reflection_shader";
+
+struct ImportedMaterial {
+  OtNode* surface = nullptr;
+  OtNode* displacement = nullptr;
+  std::vector<OtNode*> extras;
+};
+
+struct UniverseDeleter {
+  void operator()(OtUniverse* universe) const { OxUniverseDestroy(universe); }
+};
+using UniversePtr = std::unique_ptr<OtUniverse, UniverseDeleter>;
+
+// One user of the renderer session for the import; the import's universe goes first.
+class ImportSession {
+public:
+  ImportSession() { BeginRendererSession(1, true, true, nullptr); }
+  ~ImportSession() {
+    universe.reset();
+    EndRendererSession();
+  }
+  ImportSession(const ImportSession&) = delete;
+  ImportSession& operator=(const ImportSession&) = delete;
+  UniversePtr universe;
+};
+
+// The file's shader nodes, read into the session's new universe, and the scale from
+// renderer lengths into document units.
+struct ReadShaders {
+  Int32 code = 0;
+  std::vector<OtNode*> shaders;
+  Float scale = 1.0;
+};
+
+Float DocumentCentimetres(BaseDocument* document) {
+  const BaseContainer settings = document->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
+  return UnitScaleToCentimeters(
+      static_cast<const UnitScaleData*>(settings.GetCustomDataType(DOCUMENT_DOCUNIT, CUSTOMDATATYPE_UNITSCALE)));
+}
+
+ReadShaders ReadFile(const Filename& file, BaseDocument* document, ImportSession& session) {
+  ReadShaders read;
+  const MaterialFileFormat format = GetMaterialFileFormat(file);
+  if (format == MaterialFileFormat::Unknown) {
+    read.code = kImportUnknownFormat;
+    return read;
+  }
+  const std::string path = StringToStdString(file.GetString());
+  session.universe.reset(OxUniverse());
+  OtUniverse* universe = session.universe.get();
+  if (format == MaterialFileFormat::Osc)
+    LoadSceneFile(universe, path.c_str(), kAllNodes);
+  else
+    OxMaterialxReadMaterials(universe, path.c_str(), nullptr, nullptr);
+  read.scale = GetMetersPerUnit(universe) * 100.0 / DocumentCentimetres(document);
+  OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_SHADER);
+  while (!OxNodeIteratorFinished(it)) {
+    OtNode* node = OxNodeIteratorGetNext(it);
+    if (node && OxNodeGetName(node).str() != kDefaultReflectionShader) read.shaders.push_back(node);
+  }
+  OxNodeIteratorDestroy(it);
+  return read;
+}
+
+bool HasUserParameter(const OtNode* node, const char* name, std::string& value) {
+  if (!OxNodeLookUpUserParameter(node, OtString(name))) return false;
+  value = OxNodeGetStr(node, OtString(name)).str();
+  return true;
+}
+
+std::string ShortName(const OtNode* node) { return GetNodeShortName(OxNodeGetName(node).c_str()); }
+
+// The name a shape gives the material of its shader at an index: "<shape>_material", and
+// "_<index>" above 0.
+std::string ShapeMaterialName(const OtNode* shape, uint32_t index) {
+  std::string name = OxNodeGetName(shape).str() + "_material";
+  if (index > 0) name += "_" + std::to_string(index);
+  return name;
+}
+
+// The nodes of a node-array parameter (a single node counts as an array of one).
+std::vector<OtNode*> NodeArray(const OtNode* node, const char* param) {
+  std::vector<OtNode*> nodes;
+  const OtParamEntry* entry = OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(node), OtString(param));
+  if (!entry) return nodes;
+  if (OxParamGetType(entry) == OX_TYPE_NODE) {
+    nodes.push_back(static_cast<OtNode*>(OxNodeGetPtr(node, OtString(param))));
+    return nodes;
+  }
+  const OtArray* array = OxNodeGetArray(node, OtString(param));
+  if (!array || OxArrayGetType(array) != OX_TYPE_NODE) return nodes;
+  for (uint32_t i = 0; i < OxArrayGetNumElements(array); ++i) nodes.push_back(static_cast<OtNode*>(OxArrayGetPtr(array, i)));
+  return nodes;
+}
+
+std::map<std::string, ImportedMaterial> GroupIntoMaterials(OtUniverse* universe, const std::vector<OtNode*>& shaders) {
+  std::map<std::string, ImportedMaterial> materials;
+  std::set<OtNode*> assigned;
+  std::string value;
+  // Marks of the material OSC export.
+  for (OtNode* n : shaders) {
+    if (HasUserParameter(n, "material_surface", value)) {
+      assigned.insert(n);
+      if (!value.empty()) materials[value].surface = n;
+    } else if (HasUserParameter(n, "material_displacement", value)) {
+      assigned.insert(n);
+      if (!value.empty()) materials[value].displacement = n;
+    }
+    if (HasUserParameter(n, "parent_material", value)) {
+      assigned.insert(n);
+      if (!value.empty()) materials[value].extras.push_back(n);
+    }
+  }
+  for (OtNode* n : shaders) {
+    if (!HasUserParameter(n, "material_volume", value)) continue;
+    assigned.insert(n);
+    if (value.empty()) continue;
+    const std::string name = materials.count(value) ? value + " volume" : value;
+    materials[name].surface = n;
+  }
+  // The shapes' assignments.
+  OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_SHAPE);
+  while (!OxNodeIteratorFinished(it)) {
+    const OtNode* shape = OxNodeIteratorGetNext(it);
+    if (!shape) continue;
+    std::map<uint32_t, std::string> byIndex;
+    const std::vector<OtNode*> shapeShaders = NodeArray(shape, "shader");
+    for (uint32_t i = 0; i < shapeShaders.size(); ++i) {
+      OtNode* m = shapeShaders[i];
+      if (!m || assigned.count(m)) continue;
+      assigned.insert(m);
+      std::string name = ShortName(m);
+      if (name.empty()) name = ShapeMaterialName(shape, i);
+      materials[name].surface = m;
+      byIndex[i] = name;
+    }
+    if (!OxNodeIs(shape, OtString("polymesh"))) continue;
+    const std::vector<OtNode*> displacements = NodeArray(shape, "disp_map");
+    for (uint32_t j = 0; j < displacements.size(); ++j) {
+      OtNode* d = displacements[j];
+      if (!d || assigned.count(d)) continue;
+      assigned.insert(d);
+      std::string name = byIndex.count(j) ? byIndex[j] : std::string();
+      if (name.empty()) name = ShortName(d);
+      if (name.empty()) name = ShapeMaterialName(shape, j);
+      materials[name].displacement = d;
+    }
+  }
+  OxNodeIteratorDestroy(it);
+  // Graphs nobody claimed: their roots, the shaders that feed no other, in file order.
+  OxNodeSet fed;
+  for (OtNode* n : shaders) CollectLinkedNodes(n, fed);
+  for (OtNode* r : shaders) {
+    if (fed.count(r) || assigned.count(r) || OxNodeIs(r, OtString("physical_sky")) || OxNodeIs(r, OtString("sky")))
+      continue;
+    assigned.insert(r);
+    ImportedMaterial& material = materials[ShortName(r)];
+    if (!material.surface) material.surface = r;
+    else if (material.displacement) material.extras.push_back(r);
+    else material.displacement = r;
+  }
+  return materials;
+}
+
+void Build(Int32 kind, const OxNodeSet& nodes, OtNode* surface, OtNode* displacement, BaseMaterial* material,
+           BaseDocument* document, OstrelColorManager& colorManager, Float scale) {
+  if (kind == 1)
+    ImportShaderNetworkMaterialShaders(nodes, surface, displacement, material, document, colorManager, scale);
+  else if (kind == 0)
+    ImportNodeMaterialShaders(nodes, surface, displacement, material, document, colorManager, scale);
+}
+
+// The document's colour manager with its transforms begun for the builders.
+class ImportTransforms {
+public:
+  explicit ImportTransforms(BaseDocument* document) {
+    manager_ = GetDocumentColorManager(document);
+    if (!manager_) manager_ = &fallback_;
+    manager_->BeginTransforms();
+  }
+  ~ImportTransforms() { manager_->EndTransforms(); }
+  ImportTransforms(const ImportTransforms&) = delete;
+  ImportTransforms& operator=(const ImportTransforms&) = delete;
+  OstrelColorManager& Manager() { return *manager_; }
+
+private:
+  OstrelColorManager fallback_;
+  OstrelColorManager* manager_ = nullptr;
+};
+
+}  // namespace
+
+MaterialFileFormat GetMaterialFileFormat(const Filename& file) {
+  if (file.CheckSuffix(String("osc"))) return MaterialFileFormat::Osc;
+  if (file.CheckSuffix(String("mtlx"))) return MaterialFileFormat::Materialx;
+  return MaterialFileFormat::Unknown;
+}
+
+Int32 ImportMaterials(const Filename& file, Int32 kind) {
+  BaseDocument* document = GetActiveDocument();
+  ImportSession session;
+  if (!document) return kFailed;
+  const ReadShaders read = ReadFile(file, document, session);
+  if (read.code != 0 || read.shaders.empty()) return read.code;
+  const std::map<std::string, ImportedMaterial> materials = GroupIntoMaterials(session.universe.get(), read.shaders);
+
+  Int32 code = 0;
+  {
+    ImportTransforms transforms(document);
+    document->StartUndo();
+    // Each after the one before: the document lists them in ascending name order.
+    BaseMaterial* previous = nullptr;
+    for (const auto& [name, imported] : materials) {
+      BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(kind, String(name));
+      if (!material) {
+        code = kFailed;
+        continue;
+      }
+      document->AddUndo(UNDOTYPE_NEWOBJ, material);
+      OxNodeSet nodes;
+      if (imported.surface) CollectUpstreamNodes(imported.surface, nodes);
+      if (imported.displacement) CollectUpstreamNodes(imported.displacement, nodes);
+      for (OtNode* extra : imported.extras) CollectUpstreamNodes(extra, nodes);
+      Build(kind, nodes, imported.surface, imported.displacement, material, document, transforms.Manager(), read.scale);
+      document->InsertMaterial(material, previous, true);
+      document->SetActiveMaterial(material, previous ? SELECTION_ADD : SELECTION_NEW);
+      previous = material;
+    }
+    document->EndUndo();
+  }
+  EventAdd();
+  return code;
+}
+
+Int32 ImportShadersIntoMaterial(const Filename& file, BaseMaterial* material) {
+  if (!material) return kFailed;
+  BaseDocument* document = GetActiveDocument();
+  const bool nodeMaterial = IsNodeMaterial(material);
+  ImportSession session;
+  if (!document) return kFailed;
+  const ReadShaders read = ReadFile(file, document, session);
+  if (read.code != 0 || read.shaders.empty()) return read.code;
+  const OxNodeSet nodes(read.shaders.begin(), read.shaders.end());
+  {
+    ImportTransforms transforms(document);
+    Build(nodeMaterial ? 0 : 1, nodes, nullptr, nullptr, material, document, transforms.Manager(), read.scale);
+  }
+  EventAdd();
+  return 0;
+}

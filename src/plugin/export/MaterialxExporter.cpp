@@ -1,0 +1,205 @@
+#include "plugin/export/MaterialxExporter.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ox/materialx.h"
+#include "plugin/export/OstrelMaterialExportCommand.h"
+#include "plugin/shader/OstrelGraphShaderNetwork.h"
+#include "plugin/shader/OstrelGvShaderNetwork.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/translators/framework/CreateTranslator.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/PathResolver.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/StringUtils.h"
+
+namespace {
+
+constexpr uint32_t kExportLogMask = 0x0E06;  // errors and warnings
+constexpr Int32 kClassVolume = 0x80;
+constexpr std::size_t kStatusTextSize = 1024;
+
+struct MaterialRoots {
+  const OtNode* surface = nullptr;
+  const OtNode* volume = nullptr;
+  const OtNode* displacement = nullptr;
+};
+
+OtNode* NodeOf(AbstractTranslator* translator) { return translator ? translator->GetNode() : nullptr; }
+
+}  // namespace
+
+MaterialxExporter::MaterialxExporter() { ResetOptions(); }
+
+MaterialxExporter::~MaterialxExporter() = default;
+
+void MaterialxExporter::ResetOptions() {
+  _mode = MaterialxExportMode::Look;
+  _fileName.clear();
+  _outputPath.clear();
+  _lookName.clear();
+  _relative = false;
+  _properties.clear();
+  _materials.clear();
+}
+
+void MaterialxExporter::Reset() {
+  AbstractRenderer::Reset();
+  ResetOptions();
+}
+
+void MaterialxExporter::SetLookOptions(const Filename& file, const String& lookName, bool relative,
+                                       const String& properties) {
+  _mode = MaterialxExportMode::Look;
+  _fileName = StringToStdString(file.GetString());
+  _lookName = StringToStdString(lookName);
+  _relative = relative;
+  _properties = StringToStdString(properties);
+}
+
+void MaterialxExporter::SetMaterialOptions(const MaterialExportOptions& options,
+                                           const std::vector<BaseMaterial*>& materials) {
+  _mode = MaterialxExportMode::Materials;
+  _fileName = StringToStdString(options.filename.GetString());
+  _materials = materials;
+  for (BaseMaterial* material : _materials)
+    if (material) AddSelectedObject(material, false);
+}
+
+Int32 MaterialxExporter::Start(BaseDocument* document) {
+  RenderContext* context = GetContext();
+  context->SetStopped(false);
+  if (!document) return kRenderError;
+  const Float64 startTime = GeGetMilliSeconds();
+  context->Clear();
+  context->SetDocument(document);
+  context->UpdateVideoPost();
+  context->SetRenderKind(RenderContext::kMaterialXExport);
+  // The export reads the user's own document, not a render clone that the host evaluated:
+  // its geometry caches are built here, as for an interactive render.
+  document->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_EXTERNALRENDERER);
+  const Int32 result = render();
+  const std::string elapsed = FormatDuration(true, false, GeGetMilliSeconds() - startTime);
+  if (result != 0) {
+    SetStatusText("MaterialX export failed");
+  } else {
+    char text[kStatusTextSize];
+    std::snprintf(text, sizeof(text), "MaterialX export finished successfully %s", elapsed.c_str());
+    SetStatusText("%s", text);
+  }
+  Reset();
+  return result;
+}
+
+void MaterialxExporter::CreateTranslators() {
+  StatusSetText(String("Creating translators..."));
+  if (_mode != MaterialxExportMode::Materials) {
+    AbstractRenderer::CreateTranslators();
+    return;
+  }
+  std::vector<BaseList2D*> elements(_selectedObjects.begin(), _selectedObjects.end());
+  std::stable_sort(elements.begin(), elements.end(),
+                   [](BaseList2D* a, BaseList2D* b) { return a->GetName().Compare(b->GetName()) < 0; });
+  RenderContext* context = GetContext();
+  for (BaseList2D* element : elements) {
+    if (element->IsInstanceOf(Obase) || context->FindTranslator(element)) continue;
+    AddTranslator(CreateTranslator(element, context, true));  // the translation graph owns it
+  }
+}
+
+void MaterialxExporter::FillSessionSettings(SessionSettings& settings) {
+  settings.log.consoleCallback = true;
+  settings.log.logMask = kExportLogMask;
+  settings.log.logToFile = false;
+  settings.log.statsEnabled = false;
+  settings.log.profileEnabled = false;
+  settings.record.consoleOn = true;
+  settings.record.consoleMask = kExportLogMask;
+  settings.record.fileOn = false;
+}
+
+void MaterialxExporter::BeginSession() {
+  _outputPath.clear();
+  if (_fileName.empty()) return;
+  if (_mode == MaterialxExportMode::Look && _lookName.empty()) return;
+  if (_mode == MaterialxExportMode::Materials && _materials.empty()) return;
+  PathResolveOptions options = PathResolveOptions::OutputFile();
+  options.extension = "mtlx";
+  _outputPath = GetContext()->GetPathResolver().ResolveOutputPath(_fileName, options);
+  LogInfo("Exporting %s to %s", _lookName.c_str(), _outputPath.c_str());
+  AbstractRenderer::BeginSession();
+}
+
+void MaterialxExporter::exportScene() {
+  if (BaseDocument* document = GetContext()->GetDocument())
+    SetStatusText("Exporting frame %d...", static_cast<int>(document->GetTime().GetFrame(document->GetFps())));
+  AbstractRenderer::exportScene();
+}
+
+Int32 MaterialxExporter::doRender() {
+  switch (_mode) {
+    case MaterialxExportMode::Look: return WriteLook();
+    case MaterialxExportMode::Materials: return WriteMaterials();
+  }
+  return 0;
+}
+
+Int32 MaterialxExporter::WriteLook() {
+  SetStatusText("Writing look to MaterialX file: %s", _outputPath.c_str());
+  RendererLogDebug("Write look to MaterialX file: %s", _outputPath.c_str());
+  RenderContext* context = GetContext();
+  const int code = RenderAndWait(context->GetRenderSession(), 1);
+  if (code != 0) return code;
+  return OxMaterialxWrite(context->GetUniverse(), _outputPath.c_str(), _lookName.c_str(), _properties.c_str(),
+                          _relative);
+}
+
+Int32 MaterialxExporter::WriteMaterials() {
+  SetStatusText("Writing materials to MaterialX file: %s", _outputPath.c_str());
+  RendererLogDebug("Write materials to MaterialX file: %s", _outputPath.c_str());
+  // Materials are appended one by one: an earlier file must not keep its materials.
+  if (GeFExist(Filename(String(_outputPath)))) GeFKill(Filename(String(_outputPath)));
+  RenderContext* context = GetContext();
+  for (BaseMaterial* material : _materials) {
+    if (!material) continue;
+    const std::string name = StringToStdString(material->GetName());
+    MaterialRoots roots;
+    if (material->IsInstanceOf(kOstrelShaderNetworkMaterialId)) {
+      GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(material);
+      if (!master) continue;
+      OstrelGvShaderNetwork network;
+      network.Read(master);
+      const auto nodeAt = [&](Int32 port) -> const OtNode* {
+        BaseList2D* source = network.GetResolvedRootInput(port);
+        return source ? NodeOf(context->FindTranslator(source)) : nullptr;
+      };
+      const OtNode* shader = nodeAt(OSTREL_ROOT_PORT_SHADER);
+      const bool volume = (OstrelShaderNetwork::GetGvRootShaderFlags(master, OSTREL_ROOT_PORT_SHADER, 0) & kClassVolume) != 0;
+      (volume ? roots.volume : roots.surface) = shader;
+      roots.displacement = nodeAt(OSTREL_ROOT_PORT_DISPLACEMENT);
+    } else if (IsNodeMaterial(material)) {
+      AbstractTranslator* translator = context->FindTranslator(material);
+      if (!translator) continue;
+      OstrelGraphShaderNetwork network;
+      const maxon::Error error = network.Read(material, OstrelGraphShaderNetwork::READ_ALL, true, true, true);
+      if (error) {
+        LogErrorResult(error, "Failed to read Node Material: ");
+        continue;
+      }
+      const OtNode* shader = NodeOf(translator->FindGraphNode(network.GetShaderRootNode()));
+      const bool volume = (network.GetRootShaderFlags(OSTREL_ROOT_PORT_SHADER, 0) & kClassVolume) != 0;
+      (volume ? roots.volume : roots.surface) = shader;
+      roots.displacement = NodeOf(translator->FindGraphNode(network.GetDisplacementRootNode()));
+    }
+    RendererLogDebug("Write material: %s", name.c_str());
+    const int code = OxMaterialxWriteMaterial(_outputPath.c_str(), name.c_str(), roots.surface, roots.volume,
+                                              roots.displacement);
+    if (code != 0) return code;
+  }
+  return 0;
+}

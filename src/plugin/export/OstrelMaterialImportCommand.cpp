@@ -1,0 +1,61 @@
+#include "plugin/export/OstrelMaterialImportCommand.h"
+
+#include <string>
+
+#include "plugin/dialog/OstrelInfoDialog.h"
+#include "plugin/entry/PluginRegistration.h"
+#include "plugin/export/MaterialImport.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+
+namespace {
+
+constexpr Int32 kImportInfoDialogId = 1037829;
+constexpr const char* kImportTitle = "Import Ostrel Materials";
+
+Int32 PreferredKind() { return OstrelShaderNetwork::PreferLegacyMaterials() ? 1 : 0; }
+
+}  // namespace
+
+Bool OstrelMaterialImportCommand::Execute(BaseDocument*, GeDialog*) {
+  Filename file;
+  if (!FileSelect(file, FILESELECTTYPE_ANYTHING, FILESELECT_LOAD, String(kImportTitle)) || file.IsEmpty()) return false;
+  Int32 code = 0;
+  {
+    OstrelInfoDialog info(String("Importing materials..."), String(kImportTitle), false);
+    info.Open(DLG_TYPE::ASYNC_POPUP, kImportInfoDialogId, -2, -2, 300, 70);
+    code = ImportMaterials(file, PreferredKind());
+    info.Close();
+  }
+  if (code == 0) return true;
+  const std::string path = StringToStdString(file.GetString());
+  // The path is an argument, never part of the format.
+  ShowWarningBox("%s", ("Failed to import Ostrel Materials from " + path + "\n\n" +
+                        (code == kImportUnknownFormat ? "Unknown file format. Accepted formats are: .osc and .mtlx"
+                                                      : "Please check the console(Shift + F10) for more details."))
+                           .c_str());
+  return false;
+}
+
+Bool OstrelMaterialImportCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog*) {
+  if (!doc) return false;
+  if (subid != kMaterialImportRunSubId) return true;
+  BaseContainer* settings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
+  if (!settings) return false;
+  BaseContainer request = settings->GetContainer(kMaterialImportCommandId);
+  settings->RemoveData(kMaterialImportCommandId);
+  const Int32 code = ImportMaterials(request.GetFilename(kMaterialImportFile),
+                                     request.GetInt32(kMaterialImportKind, PreferredKind()));
+  request.SetInt32(kMaterialImportResult, code);
+  settings->SetContainer(kMaterialImportCommandId, request);
+  return true;
+}
+
+bool RegisterMaterialImportCommand() {
+  if (FindPlugin(kMaterialImportCommandId, PLUGINTYPE_COMMAND)) return true;
+  RegistrationIcons icons;
+  RegisterCommandRow({kMaterialImportCommandId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+                     HandToHost<OstrelMaterialImportCommand>());
+  return true;
+}
