@@ -34,6 +34,7 @@
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/entry/RendererReload.h"
+#include "plugin/textures/TxJobManager.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
@@ -249,6 +250,7 @@ bool PluginStart() {
   RegisterMeshTags();
   RegisterProceduralObject();
   RegisterAboutCommand();
+  RegisterTxLoader();
   RegisterVolumeObject();
   RegisterGeneralCommands();
   RegisterMaskAndAovTags();
@@ -331,6 +333,8 @@ void PluginEnd() {
   LatestReleaseInfo::GetInstance().WaitForCheck();
   OstrelIprWindow::DestroyInstance();
   IPRenderer::DestroyInstance();
+  // Texture jobs end with the session they use.
+  TxJobManager::Get().Shutdown();
   FreeAovDialog();
   // The renderer session ends with the plug-in, also when callers left uses of it open (the
   // scene hook's session request begins one for the caller and never ends it).

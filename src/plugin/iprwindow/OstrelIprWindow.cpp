@@ -19,6 +19,7 @@
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/TestRenderer.h"
 #include "plugin/util/DocumentServices.h"
+#include "plugin/textures/TxJobManager.h"
 
 namespace {
 
@@ -711,8 +712,8 @@ Bool OstrelIprWindow::AskClose() {
   if (IPRenderer* bound = BoundRenderer()) bound->Stop(false);
   if (imageArea_->viewportMode) DrawViews(kStopRedrawFlags);
   ReleaseImageBuffers();
-  // Leaving the texture job queue's dialogs waits for texture management, which keeps no
-  // queue of dialogs yet.
+  // The texture jobs go on without the window: it only stops hearing of them.
+  TxJobManager::Get().RemoveStatusCallback(this);
   layoutReady = false;
   return false;
 }
