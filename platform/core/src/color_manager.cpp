@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core_internal.h"
+#include "texture_internal.h"
 #include "ox/message.h"
 #include "ox/node.h"
 #include "ox/node_entry.h"
@@ -244,6 +245,10 @@ OtString OxColorManagerGetColorSpaceNameByIndex(const OtNode* colorManager, unsi
   const std::vector<std::string>* list = FamilyList(*loaded, family);
   return list && index < list->size() ? OtString((*list)[index]) : OtString();
 }
+
+namespace ox {
+const std::string& ShippedColorConfigPath() { return ShippedConfigPath(); }
+}  // namespace ox
 
 void OxColorManagerGetDefaults(const OtNode* colorManager, OtString& narrow, OtString& linear) {
   const NodeSettings settings = ReadNode(colorManager);

@@ -3,6 +3,7 @@
 
 #include "core_internal.h"
 #include "core_state.h"
+#include "texture_internal.h"
 
 namespace ox {
 
@@ -109,6 +110,8 @@ bool OxUniverseCacheFlush(const OtUniverse* universe, int flags) {
     std::lock_guard lock(u->mutex);  // the core's lock before a universe's, as everywhere
     u->cache_flushes |= flags;
   }
+  // Flag 1: the texture system forgets the files it read, so changed files are read again.
+  if (flags & 1) ox::FlushTextureCache();
   return true;
 }
 

@@ -35,9 +35,9 @@ constexpr COLORMODE COLORMODE_ARGBf = 37;
 using IMAGERESULT = Int32;
 constexpr IMAGERESULT IMAGERESULT_OK = 1;
 constexpr IMAGERESULT IMAGERESULT_NOTEXISTING = -1;
-constexpr IMAGERESULT IMAGERESULT_WRONGTYPE = 2;
-constexpr IMAGERESULT IMAGERESULT_OUTOFMEMORY = 3;
-constexpr IMAGERESULT IMAGERESULT_FILEERROR = 4;
+constexpr IMAGERESULT IMAGERESULT_WRONGTYPE = -2;
+constexpr IMAGERESULT IMAGERESULT_OUTOFMEMORY = -3;
+constexpr IMAGERESULT IMAGERESULT_FILEERROR = -4;
 constexpr IMAGERESULT IMAGERESULT_FILESTRUCTURE = 5;
 constexpr IMAGERESULT IMAGERESULT_MISC_ERROR = 6;
 constexpr IMAGERESULT IMAGERESULT_PARAM_ERROR = 7;
@@ -146,6 +146,9 @@ class BaseBitmap {
   Bool GetPixelCnt(Int32 x, Int32 y, Int32 count, void* buffer, COLORMODE mode,
                    const ColorProfileConvert* converter = nullptr) const;
   Bool SetPixelCnt(Int32 x, Int32 y, Int32 count, const void* buffer, COLORMODE mode);
+  // The same with increment bytes from one pixel of buffer to the next (at least the mode's
+  // pixel size); flags are reserved (0).
+  Bool SetPixelCnt(Int32 x, Int32 y, Int32 count, const void* buffer, Int32 increment, COLORMODE mode, Int32 flags);
 
   // The alpha channel. AddChannel makes one (all opaque) when there is none.
   BaseBitmap* AddChannel(Bool internal = true, Bool straight = false);

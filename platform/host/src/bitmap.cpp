@@ -93,10 +93,12 @@ void BaseBitmap::Free(BaseBitmap*& bitmap) {
 
 IMAGERESULT BaseBitmap::Init(Int32 width, Int32 height, Int32 depth) {
   switch (depth) {
+    // Bits per pixel: one grey channel or three colour channels of 8, 16 or 32 (float) bits.
     case 8: return InitWithMode(width, height, COLORMODE_GRAY);
+    case 16: return InitWithMode(width, height, COLORMODE_GRAYw);
+    case 32: return InitWithMode(width, height, COLORMODE_GRAYf);
     case 24: return InitWithMode(width, height, COLORMODE_RGB);
     case 48: return InitWithMode(width, height, COLORMODE_RGBw);
-    case 32:
     case 96: return InitWithMode(width, height, COLORMODE_RGBf);
     default: return IMAGERESULT_PARAM_ERROR;
   }
@@ -235,23 +237,29 @@ Bool BaseBitmap::GetPixelCnt(Int32 x, Int32 y, Int32 count, void* buffer, COLORM
 
 Bool BaseBitmap::SetPixelCnt(Int32 x, Int32 y, Int32 count, const void* buffer, COLORMODE mode) {
   const ModeInfo info = Describe(mode);
-  if (!buffer || info.colorChannels == 0 || y < 0 || y >= height_ || x < 0 || count < 0 || x + count > width_)
-    return false;
+  return SetPixelCnt(x, y, count, buffer, (info.colorChannels + (info.alpha ? 1 : 0)) * info.bytesPerChannel, mode, 0);
+}
+
+Bool BaseBitmap::SetPixelCnt(Int32 x, Int32 y, Int32 count, const void* buffer, Int32 increment, COLORMODE mode, Int32) {
+  const ModeInfo info = Describe(mode);
   const Int32 inChannels = info.colorChannels + (info.alpha ? 1 : 0);
+  if (!buffer || info.colorChannels == 0 || y < 0 || y >= height_ || x < 0 || count < 0 || x + count > width_ ||
+      increment < inChannels * info.bytesPerChannel)
+    return false;
   const auto* bytes = static_cast<const UChar*>(buffer);
   for (Int32 i = 0; i < count; ++i) {
     Float32 values[4] = {0, 0, 0, 1};
+    const UChar* pixel = bytes + static_cast<std::size_t>(i) * increment;
     for (Int32 c = 0; c < inChannels; ++c) {
-      const std::size_t at = static_cast<std::size_t>(i) * inChannels + c;
       switch (info.bytesPerChannel) {
-        case 1: values[c] = static_cast<Float32>(bytes[at]) / 255.0f; break;
+        case 1: values[c] = static_cast<Float32>(pixel[c]) / 255.0f; break;
         case 2: {
           std::uint16_t v;
-          std::memcpy(&v, bytes + at * 2, 2);
+          std::memcpy(&v, pixel + c * 2, 2);
           values[c] = static_cast<Float32>(v) / 65535.0f;
           break;
         }
-        default: std::memcpy(&values[c], bytes + at * 4, 4);
+        default: std::memcpy(&values[c], pixel + c * 4, 4);
       }
     }
     if (info.colorChannels == 1)

@@ -11,6 +11,7 @@
 
 #include "c4d_basecontainer.h"
 #include "c4d_bitmap.h"
+#include "bitmap_loaders_internal.h"
 #include "c4d_bitmapsaver.h"
 #include "host_testing_app.h"
 #include "c4d_string.h"
@@ -116,6 +117,9 @@ IMAGERESULT BaseBitmap::InitFromFile(const Filename& file, Int32 frame, Bool* is
   if (isMovie) *isMovie = false;
   const std::string path = file.GetString().GetUtf8();
   if (path.empty()) return IMAGERESULT_NOTEXISTING;
+  // Formats that plug-ins add come first.
+  IMAGERESULT loaded = IMAGERESULT_OK;
+  if (host_bitmap::LoadThroughPlugin(file, this, frame, loaded)) return loaded;
   // Host bitmaps keep straight (unassociated) colours next to their alpha.
   OIIO::ImageSpec config;
   config.attribute("oiio:UnassociatedAlpha", 1);

@@ -20,6 +20,7 @@
 #include "plugin/tag/OstrelMeshVolumeTag.h"
 #include "plugin/tag/OstrelObjectMaskTag.h"
 #include "plugin/tag/OstrelTag.h"
+#include "plugin/textures/OstrelTxLoader.h"
 #include "plugin/util/PluginIds.h"
 
 namespace {
@@ -159,6 +160,11 @@ bool RegisterDriver() {
   RegisterBitmapSaverPlugin(kOstrelDummySaverId, String(kDummySaverName), kDummySaverInfo,
                             HandToHost<OstrelDummySaver>(), String(kDummySaverSuffix));
   return true;
+}
+
+bool RegisterTxLoader() {
+  return RegisterBitmapLoaderPlugin(kOstrelTxLoaderId, String(kOstrelTxLoaderName), kOstrelTxLoaderInfo,
+                                    HandToHost<OstrelTxLoader>());
 }
 
 bool RegisterImagers() {

@@ -7,6 +7,8 @@
 bool RegisterShaderNetworkMaterial();
 // Driver command and object, and the no-output image format.
 bool RegisterDriver();
+// The bitmap loader of .tx textures.
+bool RegisterTxLoader();
 bool RegisterImagers();
 bool RegisterOperatorObject();
 bool RegisterAovObject();

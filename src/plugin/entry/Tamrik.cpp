@@ -40,6 +40,7 @@
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/entry/RendererReload.h"
+#include "plugin/textures/TxJobManager.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
 #include "plugin/dialog/OstrelAOVDialog.h"
 #include "plugin/dialog/OstrelAboutDialog.h"
@@ -265,6 +266,7 @@ bool PluginStart() {
   RegisterMaterialExportCommands();
   RegisterMaterialImportCommand();
   RegisterAboutCommand();
+  RegisterTxLoader();
   RegisterVolumeObject();
   RegisterGeneralCommands();
   RegisterMaskAndAovTags();
@@ -348,6 +350,8 @@ void PluginEnd() {
   LatestReleaseInfo::GetInstance().WaitForCheck();
   OstrelIprWindow::DestroyInstance();
   IPRenderer::DestroyInstance();
+  // Texture jobs end with the session they use.
+  TxJobManager::Get().Shutdown();
   FreeAovDialog();
   // The renderer session ends with the plug-in, also when callers left uses of it open (the
   // scene hook's session request begins one for the caller and never ends it).

@@ -20,6 +20,7 @@
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/TestRenderer.h"
 #include "plugin/util/DocumentServices.h"
+#include "plugin/textures/TxJobManager.h"
 
 namespace {
 
@@ -713,8 +714,8 @@ Bool OstrelIprWindow::AskClose() {
   if (IPRenderer* bound = BoundRenderer()) bound->Stop(false);
   if (imageArea_->viewportMode) DrawViews(kStopRedrawFlags);
   ReleaseImageBuffers();
-  // Leaving the texture job queue's dialogs waits for texture management, which keeps no
-  // queue of dialogs yet.
+  // The texture jobs go on without the window: it only stops hearing of them.
+  TxJobManager::Get().RemoveStatusCallback(this);
   layoutReady = false;
   return false;
 }

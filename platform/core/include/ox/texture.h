@@ -18,7 +18,22 @@ bool OxTextureGetFormat(const char* path, unsigned* format);
 bool OxTextureLoad(OtString path, bool as_float, int mip_level, void* buffer, std::size_t buffer_size);
 // Forgets what the texture system cached of a file, so that the next query reads it again.
 void OxTextureInvalidate(const char* path);
-// The name of the .tx file the core makes for a source file: the source with its suffix
-// replaced by "tx". The colour spaces (of the source and of rendering; null strings: none)
-// do not change the name here; a null path gives the null string.
+// The name of the .tx file the core makes for a source file. When the source's colour space
+// and the rendering colour space agree (or either is the null string) it is the source with
+// its suffix replaced by "tx" ("wood.png" -> "wood.tx"); otherwise the source space goes into
+// the name, "<stem>_<space>.<suffix>.tx" ("wood_sRGB.png.tx"), with every character of the
+// space other than letters, digits, '.', '-' and '_' written as '_'. A null path gives the
+// null string.
 OtString OxTextureGetTxFileName(OtString path, OtString color_space, OtString render_space, const OtNode* color_manager);
+// The source file a .tx file was made from, as the core's make-tx recorded it in the file
+// (its file name, without folder); the null string when the file holds no such record or
+// cannot be read.
+OtString OxTextureGetTxSourceFileName(OtString tx_path);
+// The make-tx options the core's automatic .tx support uses for a source in a colour space
+// (the null string: the source is taken as it is): "-u --oiio", followed by a colour
+// conversion from that space to the universe's rendering space when the two differ.
+OtString OxTextureAutoTxFlags(OtString source, OtString color_space, const OtUniverse* universe);
+// True when the .tx file must be made again for the source with these make-tx options: it is
+// missing or unreadable, older than the source, or made from another source or with other
+// options than the ones recorded in it.
+bool OxTextureTxFileNeedsUpdate(const char* source, const char* tx_path, const char* options);

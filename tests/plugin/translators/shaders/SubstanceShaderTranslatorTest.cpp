@@ -163,7 +163,7 @@ TEST_F(SubstanceShader, FailuresLeaveTheNodeWithoutFileAndTheCacheUntouched) {
   auto translator = Exported();
   EXPECT_EQ(File(translator), "");
   const std::string path = folder.Path("projects/a/tex/substance_cache/Metal_2.tif");
-  EXPECT_EQ(ConsoleCount("Failed to save Substance Shader texture: " + path + " (4)"), 1);
+  EXPECT_EQ(ConsoleCount("Failed to save Substance Shader texture: " + path + " (" + std::to_string(IMAGERESULT_FILEERROR) + ")"), 1);
   translator->Export(0);
   EXPECT_EQ(File(translator), path) << "the next export tries again";
 

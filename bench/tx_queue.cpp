@@ -1,0 +1,132 @@
+// Converting textures to .tx through the job queue: one create job of 64 textures (256 × 256
+// PNGs) on the generator thread, whose files the core converts side by side on N workers
+// (N = the processor cores), against the baseline in the same run: the same 64 make-tx runs,
+// with the argument vectors the queue's runs used, one after another. Outputs are removed
+// outside the timings. Reported: N, and the speed-up (baseline time / queue time).
+// Goal: speedup >= 0.7 x N
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "c4d.h"
+#include "ox_testing_maketx.h"
+#include "plugin/textures/TxJobManager.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kTextures = 64;
+constexpr int kSide = 256;
+
+struct Folder {
+  Folder() {
+    root = std::filesystem::temp_directory_path() / ("tx_queue_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(root);
+    BaseBitmap* bitmap = BaseBitmap::Alloc();
+    bitmap->Init(kSide, kSide, 24);
+    for (int i = 0; i < kTextures; ++i) {
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) bitmap->SetPixel(x, y, (x + i) % 256, (y * 3) % 256, (x ^ y) % 256);
+      const std::string path = (root / ("t" + std::to_string(i) + ".png")).string();
+      bitmap->Save(Filename(String(path)), FILTER_PNG);
+      sources.push_back(path);
+    }
+    BaseBitmap::Free(bitmap);
+  }
+  ~Folder() { std::filesystem::remove_all(root); }
+  void RemoveOutputs() const {
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+      if (entry.path().extension() == ".tx") std::filesystem::remove(entry.path());
+  }
+  std::filesystem::path root;
+  std::vector<std::string> sources;
+};
+
+struct Finished {
+  static void Callback(TxJobStatus status, void*, void* self) {
+    if (status != TxJobStatus::Finished) return;
+    auto* finished = static_cast<Finished*>(self);
+    const std::lock_guard lock(finished->mutex);
+    finished->done = true;
+    finished->changed.notify_all();
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool done = false;
+};
+
+double RunQueue(const Folder& folder) {
+  TxJob job;
+  for (const std::string& source : folder.sources) {
+    auto asset = std::make_unique<OstrelTextureAsset>();
+    asset->colorSpace = "raw";
+    AssetScanState state;
+    asset->Resolve(Filename(String(source)), &state);
+    job.assets.push_back(std::move(asset));
+  }
+  Finished finished;
+  job.Setup(nullptr, TxJobAction::Create, false, false, false, &Finished::Callback, &finished);
+  job.customOptions = String("--oiio");
+  const auto start = std::chrono::steady_clock::now();
+  TxJobManager::Get().AddJob(job);
+  TxJobManager::Get().StartThread();
+  std::unique_lock lock(finished.mutex);
+  finished.changed.wait(lock, [&] { return finished.done; });
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double RunOneAfterAnother(const std::vector<OxTestingMakeTxRun>& runs) {
+  const auto start = std::chrono::steady_clock::now();
+  for (const OxTestingMakeTxRun& run : runs) {
+    std::vector<char*> argv;
+    for (const std::string& argument : run.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void CreateJobOf64(benchmark::State& state) {
+  const Folder folder;
+  const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+  double queued = 0.0, baseline = 0.0;
+  for (auto _ : state) {
+    OxTestingClearMakeTxRuns();
+    const double seconds = RunQueue(folder);
+    const std::vector<OxTestingMakeTxRun> runs = OxTestingMakeTxRuns();
+    folder.RemoveOutputs();
+    const double alone = RunOneAfterAnother(runs);
+    folder.RemoveOutputs();
+    state.SetIterationTime(seconds);
+    queued += seconds;
+    baseline += alone;
+  }
+  state.counters["N"] = workers;
+  state.counters["baseline_s"] = baseline / double(state.iterations());
+  state.counters["speedup"] = queued > 0.0 ? baseline / queued : 0.0;
+}
+BENCHMARK(CreateJobOf64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

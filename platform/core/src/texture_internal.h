@@ -1,0 +1,16 @@
+// What the texture system shares with the rest of the core: the metadata make-tx writes into
+// every .tx file it makes (the source's file name and the option text of the run), read back
+// by the texture queries; the texture cache flush; the shipped colour configuration.
+#pragma once
+#include <string>
+
+namespace ox {
+// Standard tags of the tiled files, the ones the image library keeps.
+inline constexpr const char* kTxSourceAttribute = "DocumentName";
+inline constexpr const char* kTxOptionsAttribute = "ImageDescription";
+
+// Forgets every file the texture system read.
+void FlushTextureCache();
+// The colour configuration the core ships with (its path; empty when unknown).
+const std::string& ShippedColorConfigPath();
+}  // namespace ox

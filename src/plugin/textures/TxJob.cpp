@@ -1,0 +1,345 @@
+#include "plugin/textures/TxJob.h"
+
+#include <map>
+#include <set>
+
+#include "c4d_uuid.h"
+#include "ox/make_tx.h"
+#include "ox/ox.h"
+#include "plugin/colour/OstrelColorManager.h"
+#include "plugin/colour/OstrelPreferencesColorManager.h"
+#include "plugin/util/FileNames.h"
+#include "plugin/util/FileUtils.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/RendererSession.h"
+
+namespace {
+
+Int32 NewJobId() {
+  C4DUuid uuid;
+  uuid.CreateId();
+  const UInt64 hash = uuid.GetHashCode();
+  return static_cast<Int32>(static_cast<UInt32>(hash ^ (hash >> 32)));
+}
+
+std::string PathOf(const Filename& file) { return StringToStdString(file.GetString()); }
+
+std::string WithTxSuffix(const std::string& path) {
+  Filename file(StdStringToString(path));
+  file.SetSuffix(String("tx"));
+  return PathOf(file);
+}
+
+bool Exists(const std::string& path) { return !path.empty() && GeFExist(Filename(StdStringToString(path))); }
+
+// A text in double quotes for the make-tx option text: a quote or backslash in it is
+// escaped, so a path or colour-space name is one argument whatever it holds.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Removes a file when it is there; false when it is there and stays.
+bool RemoveIfPresent(const std::string& path) {
+  if (!Exists(path)) return true;
+  return GeFKill(Filename(StdStringToString(path)), 4);
+}
+
+RendererLogSettings JobLogSettings() {
+  RendererLogSettings settings;
+  settings.consoleCallback = true;
+  settings.logMask = 1030;
+  settings.maxWarnings = 5;
+  return settings;
+}
+
+}  // namespace
+
+void TxJobResult::Reset() {
+  outcome = static_cast<Int32>(TxJobOutcome::Succeeded);
+  succeeded = failed = 0;
+  switchToTx = colorConverted = false;
+  files.clear();
+  assets.clear();
+  unwritableFolders.clear();
+  failedFiles.clear();
+}
+
+TxJob::TxJob() : id(NewJobId()), result(std::make_shared<TxJobResult>()) {}
+
+TxJob::TxJob(const TxJob& other) { *this = other; }
+
+TxJob& TxJob::operator=(const TxJob& other) {
+  if (this == &other) return *this;
+  id = other.id;
+  assets.clear();
+  for (const auto& asset : other.assets) assets.push_back(std::make_unique<OstrelTextureAsset>(*asset));
+  cancelRequested = other.cancelRequested.load();
+  document = other.document;
+  action = other.action;
+  switchToTx = other.switchToTx;
+  autoTx = other.autoTx;
+  customOptions = other.customOptions;
+  halfExr = other.halfExr;
+  colorConvert = other.colorConvert;
+  statusCallback = other.statusCallback;
+  userData = other.userData;
+  result = other.result;  // copies report into the same result
+  finished = other.finished.load();
+  prepared_ = other.prepared_;
+  linearSpace_ = other.linearSpace_;
+  prepared_textures_ = other.prepared_textures_;
+  return *this;
+}
+
+TxJob::~TxJob() = default;
+
+void TxJob::Setup(BaseDocument* doc, TxJobAction jobAction, bool toTx, bool convert, bool half,
+                  TxJobStatusCallback callback, void* data) {
+  document = doc;
+  action = static_cast<Int32>(jobAction);
+  switchToTx = toTx;
+  colorConvert = convert;
+  halfExr = half;
+  statusCallback = callback;
+  userData = data;
+  cancelRequested = false;
+  autoTx = false;
+  customOptions = String();
+  prepared_ = false;
+}
+
+void TxJob::Prepare() {
+  OstrelColorManager* colorManager = GetDocumentColorManager(document);
+  linearSpace_ = colorManager ? colorManager->GetLinearSpace() : std::string();
+  prepared_textures_.clear();
+  for (const auto& asset : assets) {
+    PreparedTexture texture;
+    if (colorManager) texture.sourceSpace = colorManager->ResolveTextureColorSpace(asset->colorSpace, PathOf(asset->resolvedFile));
+    texture.hasColorConversion = !asset->colorSpace.empty() && asset->colorSpace != "raw";
+    texture.assetTxFile = autoTx ? PathOf(GetCoreTxFilename(*asset, asset->file, colorManager)) : WithTxSuffix(PathOf(asset->file));
+    for (const std::string& source : asset->sourceFiles) {
+      texture.coreTxFiles.push_back(PathOf(GetCoreTxFilename(*asset, Filename(StdStringToString(source)), colorManager)));
+      if (autoTx) {
+        const OtString flags = OxTextureAutoTxFlags(OtString(source), texture.sourceSpace.empty() ? OtString() : OtString(texture.sourceSpace), nullptr);
+        texture.autoOptions.push_back(flags.str());
+      }
+    }
+    prepared_textures_.push_back(std::move(texture));
+  }
+  prepared_ = true;
+}
+
+// Custom options first, then the colour conversion (with half-float EXR output for sources
+// that are not float), then the output; each piece after a space.
+std::string TxJob::BuildMakeTxOptions(std::size_t texture, const std::string& source, const std::string& output) const {
+  const PreparedTexture& prepared = prepared_textures_[texture];
+  if (autoTx) {
+    const auto& sources = assets[texture]->sourceFiles;
+    for (std::size_t i = 0; i < sources.size() && i < prepared.autoOptions.size(); ++i)
+      if (sources[i] == source) return prepared.autoOptions[i];
+    return {};
+  }
+  std::string text = StringToStdString(customOptions);
+  auto append = [&text](const std::string& piece) {
+    if (!text.empty()) text += ' ';
+    text += piece;
+  };
+  if (colorConvert) {
+    unsigned format = OX_TYPE_FLOAT;
+    if (OxTextureGetFormat(source.c_str(), &format)) OxTextureInvalidate(source.c_str());
+    if (halfExr && format != OX_TYPE_FLOAT) append("--format exr -d half --compression dwaa");
+    const std::string& from = prepared.hasColorConversion ? prepared.sourceSpace : linearSpace_;
+    append("--colorconvert " + Quoted(from) + " " + Quoted(linearSpace_));
+  }
+  if (!output.empty()) append("-o " + Quoted(output));
+  return text;
+}
+
+void TxJob::ReportProgress(UInt32 total, UInt32 done, Float32 fraction) {
+  if (!statusCallback) return;
+  TxJobProgressInfo info{id, action, total, done, fraction};
+  statusCallback(TxJobStatus::Progress, &info, userData);
+}
+
+void TxJob::Finish() {
+  finished = true;
+  if (!statusCallback) return;
+  TxJobFinishInfo info{id, action, result};
+  statusCallback(TxJobStatus::Finished, &info, userData);
+}
+
+void TxJob::Run() {
+  if (!prepared_) Prepare();
+  BeginRendererSession(0, false, false, nullptr);
+  const bool flushed = OxUniverseCacheFlush(nullptr, 1);
+  EndRendererSession();
+  if (!flushed) LogError("Failed to flush the texture cache");
+
+  if (cancelRequested) {
+    result->outcome = static_cast<Int32>(TxJobOutcome::Cancelled);
+    Finish();
+    return;
+  }
+  if (statusCallback) {
+    TxJobStartInfo info{id, action, static_cast<Int32>(assets.size())};
+    statusCallback(TxJobStatus::Started, &info, userData);
+  }
+  if (action == static_cast<Int32>(TxJobAction::Create)) {
+    if (OtThread* thread = OxThreadCreate(&TxJob::ConvertThread, this, 2)) {
+      OxThreadWait(thread);
+      OxThreadClose(thread);
+    } else {
+      ConvertTextures();
+    }
+  } else if (action == static_cast<Int32>(TxJobAction::Delete)) {
+    DeleteTxFiles();
+  }
+}
+
+unsigned TxJob::ConvertThread(void* job) {
+  static_cast<TxJob*>(job)->ConvertTextures();
+  return 0;
+}
+
+void TxJob::ConvertTextures() {
+  const RendererLogSettings settings = JobLogSettings();
+  BeginRendererSession(0, false, false, &settings);
+  result->Reset();
+  result->switchToTx = switchToTx;
+  result->colorConverted = colorConvert;
+  result->colorSpace = linearSpace_;
+
+  std::map<std::string, UInt32> pixels;  // per source, weighs the progress
+  Float64 total = 0.0;
+  std::map<std::string, std::string> outputs;  // .tx file -> its source: one run per output
+  std::vector<std::size_t> submitted;          // entries handed to make-tx, in submission order
+  for (std::size_t i = 0; i < assets.size(); ++i) {
+    const OstrelTextureAsset& asset = *assets[i];
+    if (asset.status == TxStatus::Missing || asset.status == TxStatus::TxOnly) continue;
+    result->assets.push_back(std::make_unique<OstrelTextureAsset>(asset));
+    OstrelTextureAsset* clone = result->assets.back().get();
+    const PreparedTexture& prepared = prepared_textures_[i];
+    for (std::size_t j = 0; j < asset.sourceFiles.size(); ++j) {
+      const std::string& source = asset.sourceFiles[j];
+      if (!Exists(source)) continue;
+      const std::string& coreTx = prepared.coreTxFiles[j];
+      std::string txFile = coreTx;
+      if (!autoTx) {
+        txFile = WithTxSuffix(source);
+        // A file of the core's own name would stand beside the plain one and be preferred.
+        if (coreTx != txFile) RemoveIfPresent(coreTx);
+      }
+      const auto [at, added] = outputs.emplace(txFile, source);
+      if (!added) {
+        if (at->second == source) continue;  // the same file of another texture: made once
+        // Two sources whose .tx names agree ("wood.png", "wood.jpg"): the first one is made.
+        LogWarning("Tx file of another texture, not made from:\n  %s", source.c_str());
+        result->files.push_back({clone, OX_MAKETX_FAILED, source, txFile, prepared.assetTxFile});
+        continue;
+      }
+      const std::string options = BuildMakeTxOptions(i, source, autoTx ? std::string() : txFile);
+      OxMakeTx(source.c_str(), options.c_str(), nullptr);
+      unsigned width = 0, height = 0;
+      OxTextureGetResolution(source.c_str(), &width, &height);
+      total += Float64(width) * height;
+      pixels[source] = width * height;
+      submitted.push_back(result->files.size());
+      result->files.push_back({clone, 3, source, txFile, prepared.assetTxFile});
+    }
+  }
+  if (submitted.empty() && result->files.empty()) {
+    result->outcome = static_cast<Int32>(TxJobOutcome::Succeeded);
+    Finish();
+    EndRendererSession();
+    return;
+  }
+
+  const int* statuses = nullptr;
+  const char* const* sources = nullptr;
+  unsigned count = 0;
+  while (!submitted.empty()) {
+    const unsigned remaining = OxMakeTxWaitJob(statuses, sources, count);
+    if (remaining == 0) break;
+    if (cancelRequested) {
+      OxMakeTxAbort(statuses, sources, count);
+      result->outcome = static_cast<Int32>(TxJobOutcome::Cancelled);
+      Finish();
+      EndRendererSession();
+      return;
+    }
+    Float64 done = 0.0;
+    for (unsigned k = 0; k < count; ++k) {
+      if (statuses[k] == OX_MAKETX_PENDING) continue;
+      const auto found = pixels.find(sources[k]);
+      if (found != pixels.end()) done += found->second;
+    }
+    ReportProgress(count, count - remaining, total > 0.0 ? static_cast<Float32>(done / total) : 0.0f);
+  }
+  EndRendererSession();
+
+  std::set<std::string> failedFolders;
+  for (std::size_t k = 0; k < submitted.size() && k < count; ++k) result->files[submitted[k]].status = statuses[k];
+  for (const TxFileEntry& entry : result->files) {
+    if (entry.status == OX_MAKETX_MADE || entry.status == OX_MAKETX_KEPT) {
+      ++result->succeeded;
+    } else if (entry.status == OX_MAKETX_FAILED) {
+      ++result->failed;
+      failedFolders.insert(GetFolderPath(entry.source));
+    }
+  }
+  const auto files = static_cast<UInt32>(result->files.size());
+  ReportProgress(files, files, 1.0f);
+  if (result->failed == 0) {
+    result->outcome = static_cast<Int32>(TxJobOutcome::Succeeded);
+  } else {
+    for (const std::string& folder : failedFolders)
+      if (!IsWritable(folder.c_str())) result->unwritableFolders.push_back(folder);
+    result->outcome = static_cast<Int32>(TxJobOutcome::Failed);
+  }
+  Finish();
+}
+
+void TxJob::DeleteTxFiles() {
+  result->Reset();
+  result->colorSpace = linearSpace_;
+  const auto count = static_cast<UInt32>(assets.size());
+  for (UInt32 i = 0; i < count; ++i) {
+    if (cancelRequested) {
+      result->outcome = static_cast<Int32>(TxJobOutcome::Cancelled);
+      Finish();
+      return;
+    }
+    if (DeleteAssetTxFiles(i)) {
+      ++result->succeeded;
+    } else {
+      ++result->failed;
+      const std::string path = PathOf(assets[i]->file);
+      result->failedFiles.push_back(path);
+      const std::string folder = GetFolderPath(path);
+      if (!IsWritable(folder.c_str())) result->unwritableFolders.push_back(folder);
+    }
+    ReportProgress(count, i + 1, static_cast<Float32>(i + 1) / static_cast<Float32>(count));
+  }
+  result->outcome = static_cast<Int32>(result->failed >= 1 ? TxJobOutcome::Failed : TxJobOutcome::Succeeded);
+  Finish();
+}
+
+// The core's name and the plain name of every source, and the .tx files the texture's
+// resolution found (a .tx named in the scene has neither name); the first that stays stops.
+bool TxJob::DeleteAssetTxFiles(std::size_t texture) {
+  const OstrelTextureAsset& asset = *assets[texture];
+  const PreparedTexture& prepared = prepared_textures_[texture];
+  for (std::size_t j = 0; j < asset.sourceFiles.size(); ++j) {
+    if (j < prepared.coreTxFiles.size() && !RemoveIfPresent(prepared.coreTxFiles[j])) return false;
+    const std::string& source = asset.sourceFiles[j];
+    if (!source.empty() && !RemoveIfPresent(WithTxSuffix(source))) return false;
+    if (j < asset.txFiles.size() && !RemoveIfPresent(asset.txFiles[j])) return false;
+  }
+  return true;
+}
