@@ -77,7 +77,9 @@ protected:
   }
   void TearDown() override {
     OxTestingHoldMakeTx(false);
-    TxJobManager::Get().CancelAll(true);
+    // Joins the queue's thread too: a job's last status may still be on its way to the
+    // registered callbacks after the job is marked finished.
+    TxJobManager::Get().Shutdown();
     OxTestingSetMakeTxWorkers(0);
     OxTestingClearMakeTxRuns();
     ColorManagerTest::TearDown();
