@@ -8,6 +8,7 @@
 
 #include "c4d.h"
 #include "host_testing.h"
+#include "host_testing_nodes.h"
 #include "ox_testing.h"
 
 extern "C" Int32 c4d_main(Int32 action, void* p1, void* p2, void* p3);
@@ -27,6 +28,7 @@ protected:
     Int32 version = 2024400;
     ASSERT_EQ(c4d_main(C4DPL_INIT_SYS, const_cast<char*>(TAMRIK_PLUGIN_DIR), nullptr, &version), 1);
     ASSERT_EQ(Message(C4DPL_INIT_SYS_MSG), 1);
+    ASSERT_TRUE(host_testing::RunModuleInitializations());
     ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
     doc = BaseDocument::Alloc();
     InsertBaseDocument(doc);
@@ -35,6 +37,7 @@ protected:
   void TearDown() override {
     HostTestResetDocuments();
     hosttest::EndModule();
+    host_testing::FreeModuleInitializations();
     hosttest::ResetHelpDelegates();
     hosttest::ResetUserInterface();
     hosttest::ResetEvents();

@@ -12,6 +12,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_general.h"
 #include "host_testing_app.h"
+#include "host_testing_nodes.h"
 #include "hostapp/host.h"
 
 namespace fs = std::filesystem;
@@ -234,6 +235,8 @@ void PluginModules::Unload(PluginModule& module) {
 
 void PluginModules::StartAll() {
   for (PluginModule& module : modules_) SendMessageTo(module, C4DPL_INIT_SYS_MSG, nullptr);
+  // The modules' own initialisations run before their plug-ins start.
+  host_testing::RunModuleInitializations();
 
   // Modules receive plug-in messages from their system initialisation on, so a message
   // sent while plug-ins start reaches the ones that start later as well.
@@ -262,6 +265,7 @@ void PluginModules::EndAll() {
     it->active = false;
     Call(*it, C4DPL_END);
   }
+  host_testing::FreeModuleInitializations();
   // The libraries stay mapped: the registry owns objects of the plug-ins' classes (commands,
   // message handlers, ...) until the host itself ends.
   modules_.clear();

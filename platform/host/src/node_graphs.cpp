@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "c4d_basematerial.h"
 #include "host_testing_nodes.h"
 #include "maxon/graph.h"
+#include "maxon/nodeslib.h"
+#include "maxon/nodespaces.h"
 
 namespace maxon {
 
@@ -246,7 +249,6 @@ using host_testing::NodeTemplatePort;
 
 std::mutex templatesMutex;
 std::map<Id, NodeTemplate> templates;
-std::map<Id, std::vector<Id>> startNodes;
 bool commitsRefused = false;
 bool nodeSpacesRefused = false;
 bool graphRequestsRefused = false;
@@ -263,6 +265,13 @@ const std::map<Id, NodeTemplate>& BuiltInTemplates() {
     return nodes;
   }();
   return builtIns;
+}
+
+std::optional<NodeTemplate> RegisteredTemplate(const Id& assetId) {
+  std::lock_guard lock(templatesMutex);
+  const auto it = templates.find(assetId);
+  if (it == templates.end()) return std::nullopt;
+  return it->second;
 }
 
 Error GraphError(const char* text) { return Error(String(text)); }
@@ -344,11 +353,15 @@ public:
     NodeTemplate node;
     if (const auto builtIn = BuiltInTemplates().find(assetId); builtIn != BuiltInTemplates().end()) {
       node = builtIn->second;
+    } else if (std::optional<NodeTemplate> registered = RegisteredTemplate(assetId)) {
+      node = *registered;
     } else {
-      std::lock_guard lock(templatesMutex);
-      const auto it = templates.find(assetId);
-      if (it == templates.end()) return Error(String("Unknown node asset: ") + assetId.ToString());
-      node = it->second;
+      // A built-in node of the library, built on its first use.
+      Result<LazyNodeTemplate> lazy = LoadTemplate(Id(), assetId);
+      if (!lazy) return lazy.GetError();
+      Result<NodeTemplate> built = lazy.GetValue().Get();
+      if (!built) return built.GetError();
+      node = built.GetValue();
     }
     const Int64 key = AddNodeElement(parent, childId.IsEmpty() ? assetId : childId);
     state.elements[key].attributes[graph_attributes::ASSET_ID] = Data(AssetIdWithVersion{assetId, Id()});
@@ -879,17 +892,19 @@ maxon::Result<void> BaseMaterial::AddNodeSpace(const maxon::Id& space) {
   if (!_nodeSpaces->graphs.count(space)) {
     const maxon::GraphModelRef graph(maxon::MakeGraphModel(this, space));
     _nodeSpaces->graphs[space] = graph;
-    std::vector<maxon::Id> assets;
-    {
-      std::lock_guard lock(maxon::templatesMutex);
-      if (const auto it = maxon::startNodes.find(space); it != maxon::startNodes.end()) assets = it->second;
-    }
-    if (!assets.empty()) {
-      maxon::Result<maxon::GraphTransaction> begun = graph.BeginTransaction();
-      if (begun) {
+    // The registered node space fills the new graph (its end node), as one change.
+    if (const auto nodeSpace = maxon::MaterialNodeSpaces::Find(space); nodeSpace && nodeSpace->createMaterialGraph) {
+      maxon::Result<void> filled = [&]() -> maxon::Result<void> {
+        maxon::Result<maxon::GraphTransaction> begun = graph.BeginTransaction();
+        if (!begun) return begun.GetError();
         maxon::GraphTransaction start = std::move(begun).GetValue();
-        for (const maxon::Id& asset : assets) graph.AddChild(asset, asset);
-        start.Commit();
+        if (maxon::Result<void> made = nodeSpace->createMaterialGraph(graph); !made) return made;
+        return start.Commit();
+      }();
+      if (!filled) {  // no half-made graph stays behind
+        maxon::ReleaseGraphOwner(graph.GetImpl());
+        _nodeSpaces->graphs.erase(space);
+        return filled.GetError();
       }
     }
   }
@@ -928,12 +943,11 @@ void RegisterNodeTemplate(const maxon::Id& assetId, NodeTemplate node) {
 void ClearNodeTemplates() {
   std::lock_guard lock(maxon::templatesMutex);
   maxon::templates.clear();
-  maxon::startNodes.clear();
 }
 
-void SetNodeSpaceStartNodes(const maxon::Id& space, std::vector<maxon::Id> assetIds) {
+void RemoveNodeTemplate(const maxon::Id& assetId) {
   std::lock_guard lock(maxon::templatesMutex);
-  maxon::startNodes[space] = std::move(assetIds);
+  maxon::templates.erase(assetId);
 }
 
 void RefuseGraphCommits(bool refuse) { maxon::commitsRefused = refuse; }

@@ -7,34 +7,22 @@
 
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/graph.h"
+#include "maxon/nodeslib.h"
 
 namespace host_testing {
 
-// One port of a node template: its id, data type and default value, its child ports, and
-// for a port whose entries a user adds (curve knots, list entries) the template of one
-// entry, which AddPort instantiates.
-struct NodeTemplatePort {
-  maxon::Id id;
-  maxon::DataType type;
-  maxon::Data defaultValue;
-  std::vector<NodeTemplatePort> children;
-  std::shared_ptr<NodeTemplatePort> entry;
-};
+// Templates as the node library builds them (maxon/nodeslib.h).
+using NodeTemplatePort = maxon::NodeTemplatePort;
+using NodeTemplate = maxon::NodeTemplate;
 
-struct NodeTemplate {
-  std::vector<NodeTemplatePort> inputs;
-  std::vector<NodeTemplatePort> outputs;
-};
-
-// Registers (or replaces) the template that AddChild instantiates for an asset id.
+// Registers (or replaces) the template that AddChild instantiates for an asset id; it is
+// taken before a built-in node of that id.
 void RegisterNodeTemplate(const maxon::Id& assetId, NodeTemplate node);
 void ClearNodeTemplates();
+// Forgets the template registered for one asset id (a built-in node of that id is then used).
+void RemoveNodeTemplate(const maxon::Id& assetId);
 // Makes every commit fail (the changes of the transaction are dropped) until undone.
 void RefuseGraphCommits(bool refuse = true);
-// The nodes a new graph of a node space starts with, one per asset id under its asset id
-// (what the node space's registration gives every new material); ClearNodeTemplates
-// forgets them.
-void SetNodeSpaceStartNodes(const maxon::Id& space, std::vector<maxon::Id> assetIds);
 // Makes AddNodeSpace fail until undone.
 void RefuseNodeSpaces(bool refuse = true);
 // Makes every material's graph request (BaseMaterial::GetGraph, GetSoloNodePath) fail
@@ -59,6 +47,21 @@ std::optional<maxon::DescriptionMessageFunction> FindNodeCommand(const maxon::Id
 maxon::Result<void> RunNodeCommand(const maxon::GraphNode& node, const maxon::Id& commandId);
 void RefuseNodeCommand(const maxon::Id& nodeId, const maxon::Id& commandId, bool refuse = true);
 void ClearNodeCommands();
+
+// Module initialisations (maxon/nodespaces.h): runs the init of every declared module not yet
+// initialised (false when one failed; the failure is written to the console), and the free
+// functions of the initialised ones, last first.
+bool RunModuleInitializations();
+void FreeModuleInitializations();
+// Makes UnregisterDatabase fail until undone.
+void RefuseDatabaseUnregister(bool refuse = true);
+bool IsDatabaseUnregisterRefused();
+// The UpdateDescription calls recorded since the last take.
+struct DescriptionUpdate {
+  maxon::Id databaseId, category, language, dataTypeId;
+  maxon::Int entryCount = 0;
+};
+std::vector<DescriptionUpdate> TakeDescriptionUpdates();
 
 // Replaces the node editor's selection in the graph (the order is the selection order).
 void SelectNodes(const maxon::GraphModelRef& graph, const std::vector<maxon::GraphNode>& nodes);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 
+#include "support/NodeSpaceModule.h"
 #include "plugin/render/IPRendererFixture.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
@@ -227,7 +228,7 @@ TEST_F(IprEndToEndTest, PickingSelectsAndDecoratesTheRenderedObject) {
   preferences = *GetOstrelPreferences();
   GetOstrelPreferences()->SetInt32(POSTREL_LEGACY_MATERIALS, 0);
   node_material_test::RegisterTemplates();
-  host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
+  const NodeSpaceModule nodeSpace;
   // "Create Ostrel material": a material named after the object on a UVW texture tag, one undo step.
   const size_t undoSteps = doc->GetUndoSteps().size();
   window->CreateMaterialForPickedObject(cx, cy);
@@ -252,7 +253,7 @@ TEST_F(IprEndToEndTest, PickingSelectsAndDecoratesTheRenderedObject) {
 TEST_F(IprEndToEndTest, ANodeMaterialsDisplacementEditRebuildsTheShape) {
   ASSERT_NE(cube, nullptr);
   node_material_test::RegisterTemplates();
-  host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
+  const NodeSpaceModule nodeSpace;
   BaseMaterial* displaced =
       OstrelShaderNetwork::CreateNodeMaterial(doc, String("Displaced"), ParamIdOfPortIdText("standard_surface"), String());
   ASSERT_NE(displaced, nullptr);

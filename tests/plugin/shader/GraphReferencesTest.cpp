@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
+#include "support/NodeSpaceModule.h"
 #include "NodeMaterialFixture.h"
 #include "c4d_hosttypes.h"
 #include "c4d_materialpreview.h"
@@ -45,13 +47,15 @@ c4d_classification STRING "generic"
     shader_doubles::RegisterShaderNetworkDoubles();
     hosttest::ClearConsole();
     // New node materials start with their end node.
-    host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
+    nodeSpace.emplace();
   }
   void TearDown() override {
+    nodeSpace.reset();
     NodeMaterialTest<RegistryTest>::TearDown();
     C4DOxShaders::GetInstance(false)->Reset();
   }
 
+  std::optional<NodeSpaceModule> nodeSpace;
   maxon::GraphModelRef GraphOf(BaseMaterial* m) { return m->GetGraph(NodeSpaceIds::NODESPACE).GetValue(); }
 
   maxon::GraphNode AddIn(BaseMaterial* m, const char* entry, const char* id) { return Add(entry, id, GraphOf(m)); }

@@ -4,11 +4,20 @@
 // runs it when the user activates that command entry of a node. The editor hands the
 // command its arguments: the node's graph model under "net.maxon.arguments.nodecore.graphmodel"
 // (a GraphModelValue) and the node's path under "net.maxon.arguments.nodecore.nodepath".
+//
+// Description databases: a plug-in registers an object that answers description loads
+// (by category "data", "gui" or "string" with a language, node id and version) under a
+// database id, or a folder of description files under an id. The host asks every
+// registered database in registration order; UpdateDescription records what it was given.
 #pragma once
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "maxon/data.h"
+#include "maxon/datadescriptiondefinition.h"
 #include "maxon/result.h"
+#include "maxon/url.h"
 
 namespace maxon {
 
@@ -25,7 +34,33 @@ struct DescriptionMessageFunction {
   std::function<Result<void>(const DataDictionary&, DataDictionary&)> execute;
 };
 
+// What a registered database object answers ("net.maxon.interface.datadescriptiondefinitiondatabaseimpl").
+class DataDescriptionDatabaseImpl {
+public:
+  virtual ~DataDescriptionDatabaseImpl() = default;
+  virtual Result<DataDescriptionDefinition> LoadDescription(const Id& category, const LanguageRef& language,
+                                                            const Id& dataTypeId, const Id& versionId,
+                                                            Id* foundDatabaseId) const = 0;
+  virtual bool Contains(const Id& category, const Id& dataTypeId, const Id& versionId,
+                        const LanguageRef& language) const = 0;
+};
+
 namespace DataDescriptionDefinitionDatabaseInterface {
+// Registers a database object under an id; an error when the id is taken or no object is given.
+Result<void> RegisterDatabase(const Id& databaseId, std::shared_ptr<const DataDescriptionDatabaseImpl> database);
+// Registers the description files of a folder under an id; an error when the folder does
+// not exist or the id is taken.
+Result<void> RegisterDatabaseWithUrl(const Id& databaseId, const Url& folder, const String& reserved);
+// Unregisters a database; an error when none is registered under the id.
+Result<void> UnregisterDatabase(const Id& databaseId);
+// The ids of the registered databases, in registration order.
+std::vector<Id> GetRegisteredDatabases();
+// The description of a node from the first registered database that has it.
+Result<DataDescriptionDefinition> LoadDescription(const Id& category, const LanguageRef& language,
+                                                  const Id& dataTypeId);
+// Tells the host that a database changed a description; recorded (host_testing_nodes.h).
+Result<bool> UpdateDescription(const Id& databaseId, const Id& category, const LanguageRef& language,
+                               const Id& dataTypeId, const DataDescriptionDefinition& definition, Int flags);
 // Registers (or replaces) the record of a command of a node; the third id is reserved.
 Result<void> RegisterMessage(const Id& nodeId, const Id& commandId, const Id& reserved,
                              const DescriptionMessageFunction& record);

@@ -13,27 +13,65 @@ maxon::Result<void> OstrelDescriptionDatabase::StoreSection(const maxon::Id& sec
         _languages.push_back(language.GetValue());
     }
   }
-  for (Section& section : _sections) {
-    if (section.sectionId == sectionId && section.nodeId == nodeId && section.variantId == variantId) {
-      section.definition = definition;
-      return maxon::OK;
-    }
+  if (const Section* stored = Find(sectionId, nodeId, variantId)) {
+    const_cast<Section*>(stored)->definition = definition;
+    return maxon::OK;
   }
   _sections.push_back(Section{sectionId, nodeId, variantId, definition});
   return maxon::OK;
 }
 
+maxon::Id OstrelDescriptionDatabase::SectionOf(const maxon::Id& category, const maxon::LanguageRef& language) {
+  if (!(category == maxon::Id("string"))) return category;
+  if (language.identifier.IsPopulated()) return language.identifier;
+  maxon::Result<maxon::LanguageRef> fallback = maxon::FindLanguage(DescriptionKeys::STRINGS);
+  return fallback ? fallback.GetValue().identifier : maxon::Id();
+}
+
+const OstrelDescriptionDatabase::Section* OstrelDescriptionDatabase::Find(const maxon::Id& sectionId,
+                                                                          const maxon::Id& nodeId,
+                                                                          const maxon::Id& variantId) const {
+  for (const Section& section : _sections)
+    if (section.sectionId == sectionId && section.nodeId == nodeId && section.variantId == variantId) return &section;
+  return nullptr;
+}
+
 maxon::Result<maxon::DataDescriptionDefinition> OstrelDescriptionDatabase::LoadDescription(
     const maxon::Id& category, const maxon::LanguageRef& language, const maxon::Id& nodeId, const maxon::Id& variantId,
     maxon::Id* foundDatabaseId) const {
-  const maxon::Id& sectionId = category == maxon::Id("string") ? language.identifier : category;
-  for (const Section& section : _sections) {
-    if (section.sectionId == sectionId && section.nodeId == nodeId && section.variantId == variantId) {
-      if (foundDatabaseId) *foundDatabaseId = _databaseId;
-      return section.definition;
-    }
+  const maxon::Id sectionId = SectionOf(category, language);
+  if (const Section* section = Find(sectionId, nodeId, variantId)) {
+    if (foundDatabaseId) *foundDatabaseId = _databaseId;
+    return section->definition;
   }
   return maxon::Error(maxon::String("No description ") + sectionId.ToString() + maxon::String(" of ") +
                       nodeId.ToString() + maxon::String(" in ") + _databaseId.ToString() +
                       maxon::String(" (OstrelDescriptionDatabase::LoadDescription)"));
+}
+
+bool OstrelDescriptionDatabase::Contains(const maxon::Id& category, const maxon::Id& nodeId, const maxon::Id& variantId,
+                                         const maxon::LanguageRef& language) const {
+  return Find(SectionOf(category, language), nodeId, variantId) != nullptr;
+}
+
+maxon::Result<std::vector<DescriptionDataType>> OstrelDescriptionDatabase::GetRegisteredDescriptions(
+    const maxon::Id& category, const maxon::LanguageRef& language) const {
+  const maxon::Id sectionId = SectionOf(category, language);
+  std::vector<DescriptionDataType> found;
+  for (const Section& section : _sections)
+    if (section.sectionId == sectionId) found.push_back(DescriptionDataType{section.nodeId, section.variantId});
+  return found;
+}
+
+maxon::Result<std::vector<maxon::LanguageRef>> OstrelDescriptionDatabase::GetRegisteredLanguages(
+    const maxon::Id&) const {
+  return _languages;
+}
+
+maxon::Result<bool> OstrelDescriptionDatabase::UpdateDescriptions(const maxon::Id& category, const maxon::Id& nodeId,
+                                                                  const maxon::LanguageRef& language) const {
+  const Section* section = Find(SectionOf(category, language), nodeId, maxon::Id());
+  if (!section) return false;
+  return maxon::DataDescriptionDefinitionDatabaseInterface::UpdateDescription(_databaseId, category, language, nodeId,
+                                                                              section->definition, 0);
 }

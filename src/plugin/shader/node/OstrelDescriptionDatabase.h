@@ -1,13 +1,24 @@
 // The node space's in-memory description database: the sections ("data", "gui", "en-US")
 // of every node the builders describe, by (section, node, variant), and the languages of its
 // string sections. Filled on the main thread while nodes are registered; afterwards the host
-// only reads it.
+// only reads it: which descriptions and languages it holds, and each description.
+//
+// Every query takes a category: "data", "gui", or "string", which stands for the section of
+// the given language (the host's default language when none is given).
 #pragma once
 #include <vector>
 
+#include "maxon/datadescriptiondatabase.h"
 #include "maxon/datadescriptiondefinition.h"
 
-class OstrelDescriptionDatabase {
+// A node's description as the host names it: its id and version.
+struct DescriptionDataType {
+  maxon::Id id;
+  maxon::Id version;
+  friend bool operator==(const DescriptionDataType&, const DescriptionDataType&) = default;
+};
+
+class OstrelDescriptionDatabase : public maxon::DataDescriptionDatabaseImpl {
 public:
   OstrelDescriptionDatabase() = default;
   explicit OstrelDescriptionDatabase(const maxon::Id& databaseId) : _databaseId(databaseId) {}
@@ -23,7 +34,17 @@ public:
   maxon::Result<maxon::DataDescriptionDefinition> LoadDescription(const maxon::Id& category,
                                                                   const maxon::LanguageRef& language,
                                                                   const maxon::Id& nodeId, const maxon::Id& variantId,
-                                                                  maxon::Id* foundDatabaseId) const;
+                                                                  maxon::Id* foundDatabaseId) const override;
+  bool Contains(const maxon::Id& category, const maxon::Id& nodeId, const maxon::Id& variantId,
+                const maxon::LanguageRef& language) const override;
+  // The stored descriptions of the category, in the order they were first stored.
+  maxon::Result<std::vector<DescriptionDataType>> GetRegisteredDescriptions(const maxon::Id& category,
+                                                                            const maxon::LanguageRef& language) const;
+  maxon::Result<std::vector<maxon::LanguageRef>> GetRegisteredLanguages(const maxon::Id& category) const;
+  // Hands a stored description to the host's UpdateDescription; false (the host not asked)
+  // when the database does not hold it.
+  maxon::Result<bool> UpdateDescriptions(const maxon::Id& category, const maxon::Id& nodeId,
+                                         const maxon::LanguageRef& language) const;
 
   const std::vector<maxon::LanguageRef>& GetLanguages() const { return _languages; }
   maxon::Int GetSectionCount() const { return static_cast<maxon::Int>(_sections.size()); }
@@ -33,6 +54,10 @@ private:
     maxon::Id sectionId, nodeId, variantId;
     maxon::DataDescriptionDefinition definition;
   };
+  // The section id a category stands for.
+  static maxon::Id SectionOf(const maxon::Id& category, const maxon::LanguageRef& language);
+  const Section* Find(const maxon::Id& sectionId, const maxon::Id& nodeId, const maxon::Id& variantId) const;
+
   maxon::Id _databaseId;
   std::vector<Section> _sections;
   std::vector<maxon::LanguageRef> _languages;

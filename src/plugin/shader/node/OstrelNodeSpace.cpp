@@ -5,6 +5,10 @@
 #include "c4d_file.h"
 #include "c4d_general.h"
 #include "c4d_thread.h"
+#include "maxon/datadescriptiondatabase.h"
+#include "maxon/nodespaces.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/node/OstrelNodeSystemClass.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/PluginFolders.h"
 
@@ -25,11 +29,48 @@ Filename PreviewScenePath(const Filename& startup, const std::string& name) {
   return startup + Filename(String("library")) + Filename(String("materialpreview")) + Filename(String(name + ".c4d"));
 }
 
+// The module initialisation the host runs around the plug-in's life.
+const maxon::ModuleInitialization nodeSpaceModule(&OstrelNodeSpace::DescribeMaterialNode, &FreeNodeSpaceModule);
+
 }  // namespace
 
 OstrelNodeSpace* OstrelNodeSpace::GetInstance() {
   static OstrelNodeSpace instance;
   return &instance;
+}
+
+OstrelNodeSpace::~OstrelNodeSpace() {
+  // At process exit the host may have ended: what the module did not release stays behind.
+  (void)_registrations.release();
+  (void)_nodeSpaceRegistration.release();
+}
+
+void OstrelNodeSpace::SetNodeSystemClass(std::shared_ptr<const OstrelNodeSystemClass> nodeSystemClass) {
+  _nodeSystemClass = std::move(nodeSystemClass);
+}
+
+void OstrelNodeSpace::AddRegistration(maxon::RegistrationHandle handle) { _registrations->push_back(std::move(handle)); }
+
+void OstrelNodeSpace::ReleaseRegistrations() {
+  while (!_registrations->empty()) {
+    _registrations->back().Release();
+    _registrations->pop_back();
+  }
+}
+
+void OstrelNodeSpace::SetNodeSpaceRegistration(maxon::RegistrationHandle handle) {
+  *_nodeSpaceRegistration = std::move(handle);  // the earlier registration is released first
+}
+
+void FreeNodeSpaceModule() {
+  OstrelNodeSpace* nodeSpace = OstrelNodeSpace::GetInstance();
+  nodeSpace->_nodeSpaceRegistration->Release();
+  if (maxon::Result<void> unregistered =
+          maxon::DataDescriptionDefinitionDatabaseInterface::UnregisterDatabase(NodeSpaceRegistrationIds::RESOURCE_DATABASE);
+      !unregistered) {
+    LogErrorResult(unregistered.GetError(), "Failed to unregister the Ostrel node descriptions");
+  }
+  nodeSpace->ReleaseRegistrations();
 }
 
 void OstrelNodeSpace::RegisterNodeSystem() {
@@ -94,4 +135,5 @@ void OstrelNodeSpace::Free() {
   std::lock_guard lock(_lock);
   for (auto& [name, scene] : _previewScenes) BaseDocument::Free(scene.document);
   _previewScenes.clear();
+  _nodeSystemClass.reset();
 }

@@ -4,14 +4,37 @@
 // thread, and kept until Free; a request made while a scene is being loaded answers at once
 // with code 4 instead of waiting, and a name that was not found or failed to load keeps its
 // code for later requests. Cached hits may be served from any thread.
+//
+// It also keeps what the module registers with the host (node templates, description
+// databases), released last first when the module is freed (FreeNodeSpaceModule), and the
+// node-system class object that every node template of the space captures.
 #pragma once
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "c4d.h"
+#include "maxon/id.h"
+#include "maxon/registration.h"
+#include "maxon/result.h"
 #include "maxon/url.h"
+
+class OstrelNodeSystemClass;
+
+// What the space registers with the host beside its nodes.
+namespace NodeSpaceRegistrationIds {
+inline const maxon::Id NODES_DATABASE("com.quandrel.ostrel.nodes");
+inline const maxon::Id ENDNODES_DATABASE("com.quandrel.ostrel.endnodes");
+inline const maxon::Id RESOURCE_DATABASE("com.quandrel.ostrel");
+inline const maxon::Id CATEGORY_MATERIAL("com.quandrel.ostrel.category.material");
+inline const maxon::Id CATEGORY_TEXTURE("com.quandrel.ostrel.category.texture");
+inline const maxon::Id SHADER_PREVIEW_PROVIDER("com.quandrel.ostrel.shaderpreviewprovider");
+inline const maxon::Id GRADIENT_PREVIEW_PROVIDER("com.quandrel.ostrel.gradientpreviewprovider");
+inline const maxon::Id VIEWPORT_MATERIAL("com.quandrel.ostrel.viewportmaterial");
+}  // namespace NodeSpaceRegistrationIds
 
 // Codes of LoadPreviewSceneFile.
 enum : Int32 {
@@ -31,6 +54,24 @@ public:
   // NodeEditorCommands.h), hidden from the plug-in menu; answers the last registration's result.
   static Bool RegisterCommands();
 
+  // The module initialisation, run by the host before the plug-in starts: the node-system
+  // class object, the material end node "com.quandrel.ostrel.material" with its description
+  // database, the resource description database "com.quandrel.ostrel" and the node space
+  // itself. The first failure is logged ("LoadResources failed") and returned; what was
+  // registered before it stays.
+  static maxon::Result<void> DescribeMaterialNode();
+
+  const std::shared_ptr<const OstrelNodeSystemClass>& GetNodeSystemClass() const { return _nodeSystemClass; }
+  void SetNodeSystemClass(std::shared_ptr<const OstrelNodeSystemClass> nodeSystemClass);
+  // Keeps a registration until the module is freed.
+  void AddRegistration(maxon::RegistrationHandle handle);
+  maxon::Int GetRegistrationCount() const { return static_cast<maxon::Int>(_registrations->size()); }
+  // Releases the registrations, last first.
+  void ReleaseRegistrations();
+  // The node space's own registration, replaced (the earlier one released first) by the
+  // next initialisation.
+  void SetNodeSpaceRegistration(maxon::RegistrationHandle handle);
+
   // Sets the icon locations of material and shader nodes ("ostrel_material_icon.png",
   // "ostrel_shader_icon.png" in the plug-in's icon folder); an icon that cannot be located
   // leaves its location empty.
@@ -43,11 +84,13 @@ public:
   BaseDocument* LoadPreviewSceneFile(const String& name, bool clone, Int32* error);
   BaseDocument* LoadPreviewScene(const String& name, bool clone);
   bool IsLoadingPreviewScene() const { return _loadingPreviewScene.load(); }
-  // Frees the cached documents and empties the cache.
+  // Frees the cached documents, empties the cache and drops the node-system class object.
   void Free();
 
 private:
+  friend void FreeNodeSpaceModule();
   OstrelNodeSpace() = default;
+  ~OstrelNodeSpace();
   OstrelNodeSpace(const OstrelNodeSpace&) = delete;
   OstrelNodeSpace& operator=(const OstrelNodeSpace&) = delete;
 
@@ -62,4 +105,15 @@ private:
   std::atomic<bool> _loadingPreviewScene{false};
   maxon::Url _materialIcon;
   maxon::Url _shaderIcon;
+  std::shared_ptr<const OstrelNodeSystemClass> _nodeSystemClass;
+  // Heap-held so that the destructor at exit can leave them to the ending process: the
+  // host's registries may be gone by then.
+  std::unique_ptr<std::vector<maxon::RegistrationHandle>> _registrations =
+      std::make_unique<std::vector<maxon::RegistrationHandle>>();
+  std::unique_ptr<maxon::RegistrationHandle> _nodeSpaceRegistration = std::make_unique<maxon::RegistrationHandle>();
 };
+
+// The module's free function: releases the node space's registration, unregisters the
+// resource description database (a failure is logged; the rest is released all the same)
+// and releases every registration of the module, last first.
+void FreeNodeSpaceModule();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/NodeSpaceModule.h"
 #include "c4d_bitmap.h"
 #include "c4d_customdata.h"
 #include "support/ShaderNetworkDoubles.h"
@@ -247,11 +248,6 @@ TEST_F(StandardMaterialConversionTest, WithoutItsSurfaceNodeNoMaterialIsAnswered
 struct NodeMaterialsPreferred {
   NodeMaterialsPreferred() {
     Set(0);
-    host_testing::NodeTemplate end;
-    for (const char* root : {"shader", "displacement", "viewport", "alpha"})
-      end.inputs.push_back(host_testing::NodeTemplatePort{maxon::Id(root), maxon::DataType(), maxon::Data(), {}, nullptr});
-    host_testing::RegisterNodeTemplate(NodeSpaceIds::MATERIAL, end);
-    host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
     for (const char* entry : {"standard_surface", "image"}) EXPECT_TRUE(shader_doubles::RegisterEntryNodeTemplate(entry));
   }
   ~NodeMaterialsPreferred() {
@@ -259,6 +255,7 @@ struct NodeMaterialsPreferred {
     host_testing::ClearNodeTemplates();
   }
   static void Set(Int32 legacy) { GetOstrelPreferences()->SetInt32(POSTREL_LEGACY_MATERIALS, legacy); }
+  NodeSpaceModule nodeSpace;  // new node materials start with the real end node
 };
 
 TEST_F(StandardMaterialConversionTest, ANodeMaterialsHostShaderNodeTakesTheShadersSettings) {

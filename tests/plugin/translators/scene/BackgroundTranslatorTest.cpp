@@ -2,6 +2,7 @@
 // colour outside the frame and the transmission visibility graph.
 #include <string>
 
+#include "support/NodeSpaceModule.h"
 #include "support/RendererElements.h"
 #include "support/TranslatorFixture.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -176,7 +177,7 @@ TEST_F(BackgroundTranslatorTest, WithoutAUsableMaterialNothingRenders) {
   // A node material whose surface root is a surface shader is no background.
   UseThePluginsMetadata();
   node_material_test::RegisterTemplates();
-  host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
+  const NodeSpaceModule nodeSpace;
   BaseObject* nodeBased = AddNodeMaterialBackground("Sky", "standard_surface");
   BackgroundTranslator translator(nodeBased, &context);
   EXPECT_FALSE(translator.IsEnabled());
@@ -187,7 +188,7 @@ TEST_F(BackgroundTranslatorTest, WithoutAUsableMaterialNothingRenders) {
 
 TEST_F(BackgroundTranslatorTest, ANodeMaterialWithATextureAtItsRootIsABackground) {
   node_material_test::RegisterTemplates();
-  host_testing::SetNodeSpaceStartNodes(NodeSpaceIds::NODESPACE, {NodeSpaceIds::MATERIAL});
+  const NodeSpaceModule nodeSpace;
   BaseObject* background = AddNodeMaterialBackground("Plate", "image");
   BackgroundTranslator translator(background, &context);
   EXPECT_TRUE(translator.IsEnabled());

@@ -1,0 +1,67 @@
+// The host's node library ("net.maxon.node.interface.nodeslib") and its registry of
+// built-in nodes ("net.maxon.node.registry.builtinnodes"). A node template names the ports a
+// node gets when it is instantiated. A lazy template is built on its first use by the
+// creator it was made with; the registry finds templates by node id for every graph. A
+// template built from a description reads the node's "data" section from the registered
+// description databases (maxon/datadescriptiondatabase.h): every entry classified "input"
+// or "output" becomes a port of its data type ("net.maxon.description.data.base.datatype",
+// an Id) with its default value ("net.maxon.description.data.base.defaultvalue").
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "maxon/data.h"
+#include "maxon/registration.h"
+#include "maxon/result.h"
+
+namespace maxon {
+
+// One port of a node template: its id, data type and default value, its child ports, and
+// for a port whose entries a user adds (curve knots, list entries) the template of one
+// entry, which AddPort instantiates.
+struct NodeTemplatePort {
+  Id id;
+  DataType type;
+  Data defaultValue;
+  std::vector<NodeTemplatePort> children;
+  std::shared_ptr<NodeTemplatePort> entry;
+};
+
+struct NodeTemplate {
+  std::vector<NodeTemplatePort> inputs;
+  std::vector<NodeTemplatePort> outputs;
+};
+
+using NodeTemplateCreatorFunc = std::function<Result<NodeTemplate>()>;
+
+// A template built once, on first use; copies share the built template.
+class LazyNodeTemplate {
+public:
+  LazyNodeTemplate() = default;
+  const Id& GetId() const;
+  bool IsValid() const { return _state != nullptr; }
+  // The built template; a failed build is answered again on every use.
+  Result<NodeTemplate> Get() const;
+
+private:
+  friend Result<LazyNodeTemplate> CreateLazyTemplate(const Id&, NodeTemplateCreatorFunc);
+  struct State;
+  std::shared_ptr<State> _state;
+};
+
+// A lazy template of the node id whose creator runs on first use; an error for an empty id
+// or no creator.
+Result<LazyNodeTemplate> CreateLazyTemplate(const Id& nodeId, NodeTemplateCreatorFunc creator);
+// The template of a node id from its "data" description section.
+Result<NodeTemplate> BuildNodeFromDescription(const Id& nodeId);
+// Registers a template under its node id; an error when the id is taken. Releasing the
+// handle unregisters it.
+Result<RegistrationHandle> RegisterBuiltinNode(const Id& nodeId, const LazyNodeTemplate& nodeTemplate);
+// The registered template of a node id; an error when there is none. The repository
+// argument names where assets are looked up; built-in nodes are found in every repository.
+Result<LazyNodeTemplate> LoadTemplate(const Id& repository, const Id& nodeId);
+// Number of registered built-in nodes.
+Int GetBuiltinNodeCount();
+
+}  // namespace maxon

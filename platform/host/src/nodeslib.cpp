@@ -1,0 +1,355 @@
+// The node library's templates and built-in node registry, description databases, material
+// node spaces and module initialisations.
+#include "maxon/nodeslib.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "c4d_general.h"
+#include "host_testing_nodes.h"
+#include "maxon/datadescriptiondatabase.h"
+#include "maxon/nodespaces.h"
+
+namespace maxon {
+
+namespace {
+
+const Id DATA_SECTION("data");
+const Id KEY_IDENTIFIER("net.maxon.description.base.identifier");
+const Id KEY_CLASSIFICATION("net.maxon.description.data.base.classification");
+const Id KEY_DATATYPE("net.maxon.description.data.base.datatype");
+const Id KEY_DEFAULTVALUE("net.maxon.description.data.base.defaultvalue");
+
+template <class T>
+const T* Member(const DataDictionary& entry, const Id& key) {
+  const Data* value = entry.Find(key);
+  return value ? value->GetTypedPtr<T>() : nullptr;
+}
+
+// ---- built-in nodes
+
+struct BuiltinNodes {
+  std::mutex mutex;
+  std::map<Id, LazyNodeTemplate> nodes;
+};
+BuiltinNodes& TheBuiltinNodes() {
+  static BuiltinNodes registry;
+  return registry;
+}
+
+// ---- description databases
+
+// A folder of description files: "<node id>.json" holds the node's description.
+class FolderDatabase : public DataDescriptionDatabaseImpl {
+public:
+  FolderDatabase(Id id, std::filesystem::path folder) : _id(std::move(id)), _folder(std::move(folder)) {}
+  Result<DataDescriptionDefinition> LoadDescription(const Id& category, const LanguageRef&, const Id& dataTypeId,
+                                                    const Id&, Id* found) const override {
+    if (!Contains(category, dataTypeId, Id(), LanguageRef())) return Error(String("No description ") + dataTypeId.ToString());
+    DataDescriptionDefinition definition;
+    DataDictionary info;
+    info.Set(KEY_IDENTIFIER, Data(dataTypeId));
+    definition.SetInfo(info);
+    if (found) *found = _id;
+    return definition;
+  }
+  bool Contains(const Id& category, const Id& dataTypeId, const Id&, const LanguageRef&) const override {
+    std::error_code error;
+    return category == DATA_SECTION &&
+           std::filesystem::is_regular_file(_folder / (dataTypeId.ToString().GetUtf8() + ".json"), error);
+  }
+
+private:
+  Id _id;
+  std::filesystem::path _folder;
+};
+
+struct Databases {
+  std::mutex mutex;
+  std::vector<std::pair<Id, std::shared_ptr<const DataDescriptionDatabaseImpl>>> entries;
+  std::vector<host_testing::DescriptionUpdate> updates;
+};
+Databases& TheDatabases() {
+  static Databases databases;
+  return databases;
+}
+
+// ---- material node spaces
+
+struct NodeSpaces {
+  std::mutex mutex;
+  std::map<Id, std::shared_ptr<const NodeSpaceObject>> spaces;
+};
+NodeSpaces& TheNodeSpaces() {
+  static NodeSpaces spaces;
+  return spaces;
+}
+
+// ---- module initialisations
+
+struct ModuleRecord {
+  std::function<Result<void>()> init;
+  std::function<void()> free;
+  bool initialised = false;
+};
+struct ModuleRecords {
+  std::mutex mutex;
+  std::vector<std::shared_ptr<ModuleRecord>> records;
+};
+ModuleRecords& TheModuleRecords() {
+  static ModuleRecords records;
+  return records;
+}
+
+}  // namespace
+
+struct LazyNodeTemplate::State {
+  Id id;
+  NodeTemplateCreatorFunc creator;
+  std::mutex mutex;
+  std::optional<NodeTemplate> built;
+};
+
+const Id& LazyNodeTemplate::GetId() const {
+  static const Id none;
+  return _state ? _state->id : none;
+}
+
+Result<NodeTemplate> LazyNodeTemplate::Get() const {
+  if (!_state) return Error(String("Illegal state: an empty node template. "));
+  std::lock_guard lock(_state->mutex);
+  if (_state->built) return *_state->built;
+  Result<NodeTemplate> made = _state->creator();
+  if (!made) return made.GetError();
+  _state->built = made.GetValue();
+  return *_state->built;
+}
+
+Result<LazyNodeTemplate> CreateLazyTemplate(const Id& nodeId, NodeTemplateCreatorFunc creator) {
+  if (nodeId.IsEmpty() || !creator) return Error(String("Illegal argument: a lazy template needs an id and a creator. "));
+  LazyNodeTemplate lazy;
+  lazy._state = std::make_shared<LazyNodeTemplate::State>();
+  lazy._state->id = nodeId;
+  lazy._state->creator = std::move(creator);
+  return lazy;
+}
+
+Result<NodeTemplate> BuildNodeFromDescription(const Id& nodeId) {
+  Result<LanguageRef> language = FindLanguage(Id("en-US"));
+  Result<DataDescriptionDefinition> loaded = DataDescriptionDefinitionDatabaseInterface::LoadDescription(
+      DATA_SECTION, language ? language.GetValue() : LanguageRef(), nodeId);
+  if (!loaded) return loaded.GetError();
+  const DataDescriptionDefinition& data = loaded.GetValue();
+  NodeTemplate node;
+  for (Int index = 0; index < data.GetEntryCount(); ++index) {
+    const DataDictionary& entry = data.GetEntry(index);
+    const Id* classification = Member<Id>(entry, KEY_CLASSIFICATION);
+    const Id* portId = Member<Id>(entry, KEY_IDENTIFIER);
+    if (!classification || !portId) continue;
+    const bool input = *classification == Id("input");
+    if (!input && !(*classification == Id("output"))) continue;
+    NodeTemplatePort port;
+    port.id = *portId;
+    if (const Id* type = Member<Id>(entry, KEY_DATATYPE)) {
+      Result<DataType> found = FindDataType(*type);
+      if (!found) return Error(String("Unknown data type ") + type->ToString() + String(" of port ") + portId->ToString());
+      port.type = found.GetValue();
+    }
+    if (const Data* value = entry.Find(KEY_DEFAULTVALUE)) {
+      if (value->IsPopulated() && port.type.IsValid() && !(value->GetType() == port.type))
+        return Error(String("The default of port ") + portId->ToString() + String(" is not of the port's type"));
+      port.defaultValue = *value;
+    }
+    (input ? node.inputs : node.outputs).push_back(std::move(port));
+  }
+  return node;
+}
+
+Result<RegistrationHandle> RegisterBuiltinNode(const Id& nodeId, const LazyNodeTemplate& nodeTemplate) {
+  if (!nodeTemplate.IsValid()) return Error(String("Illegal argument: no node template for ") + nodeId.ToString());
+  BuiltinNodes& registry = TheBuiltinNodes();
+  std::lock_guard lock(registry.mutex);
+  if (registry.nodes.count(nodeId)) return Error(String("The node is registered already: ") + nodeId.ToString());
+  registry.nodes[nodeId] = nodeTemplate;
+  return RegistrationHandle([nodeId] {
+    BuiltinNodes& nodes = TheBuiltinNodes();
+    std::lock_guard released(nodes.mutex);
+    nodes.nodes.erase(nodeId);
+  });
+}
+
+Result<LazyNodeTemplate> LoadTemplate(const Id&, const Id& nodeId) {
+  BuiltinNodes& registry = TheBuiltinNodes();
+  std::lock_guard lock(registry.mutex);
+  const auto it = registry.nodes.find(nodeId);
+  if (it == registry.nodes.end()) return Error(String("Unknown node asset: ") + nodeId.ToString());
+  return it->second;
+}
+
+Int GetBuiltinNodeCount() {
+  BuiltinNodes& registry = TheBuiltinNodes();
+  std::lock_guard lock(registry.mutex);
+  return static_cast<Int>(registry.nodes.size());
+}
+
+namespace DataDescriptionDefinitionDatabaseInterface {
+
+Result<void> RegisterDatabase(const Id& databaseId, std::shared_ptr<const DataDescriptionDatabaseImpl> database) {
+  if (!database) return Error(String("Illegal argument: no database for ") + databaseId.ToString());
+  Databases& databases = TheDatabases();
+  std::lock_guard lock(databases.mutex);
+  for (const auto& [id, registered] : databases.entries)
+    if (id == databaseId) return Error(String("The description database is registered already: ") + databaseId.ToString());
+  databases.entries.emplace_back(databaseId, std::move(database));
+  return OK;
+}
+
+Result<void> RegisterDatabaseWithUrl(const Id& databaseId, const Url& folder, const String&) {
+  Result<String> path = folder.GetSystemPath();
+  if (!path) return path.GetError();
+  std::error_code error;
+  if (!std::filesystem::is_directory(path.GetValue().GetUtf8(), error))
+    return Error(String("The description folder does not exist: ") + path.GetValue());
+  return RegisterDatabase(databaseId, std::make_shared<FolderDatabase>(databaseId, path.GetValue().GetUtf8()));
+}
+
+Result<void> UnregisterDatabase(const Id& databaseId) {
+  if (host_testing::IsDatabaseUnregisterRefused())
+    return Error(String("The description database could not be unregistered: ") + databaseId.ToString());
+  Databases& databases = TheDatabases();
+  std::lock_guard lock(databases.mutex);
+  const auto it = std::find_if(databases.entries.begin(), databases.entries.end(),
+                               [&](const auto& entry) { return entry.first == databaseId; });
+  if (it == databases.entries.end()) return Error(String("No description database ") + databaseId.ToString());
+  databases.entries.erase(it);
+  return OK;
+}
+
+std::vector<Id> GetRegisteredDatabases() {
+  Databases& databases = TheDatabases();
+  std::lock_guard lock(databases.mutex);
+  std::vector<Id> ids;
+  for (const auto& [id, database] : databases.entries) ids.push_back(id);
+  return ids;
+}
+
+Result<DataDescriptionDefinition> LoadDescription(const Id& category, const LanguageRef& language,
+                                                  const Id& dataTypeId) {
+  std::vector<std::shared_ptr<const DataDescriptionDatabaseImpl>> candidates;
+  {
+    Databases& databases = TheDatabases();
+    std::lock_guard lock(databases.mutex);
+    for (const auto& [id, database] : databases.entries) candidates.push_back(database);
+  }
+  for (const auto& database : candidates)
+    if (database->Contains(category, dataTypeId, Id(), language))
+      return database->LoadDescription(category, language, dataTypeId, Id(), nullptr);
+  return Error(String("No description ") + category.ToString() + String(" of ") + dataTypeId.ToString());
+}
+
+Result<bool> UpdateDescription(const Id& databaseId, const Id& category, const LanguageRef& language,
+                               const Id& dataTypeId, const DataDescriptionDefinition& definition, Int) {
+  Databases& databases = TheDatabases();
+  std::lock_guard lock(databases.mutex);
+  databases.updates.push_back(host_testing::DescriptionUpdate{databaseId, category, language.identifier, dataTypeId,
+                                                              definition.GetEntryCount()});
+  return true;
+}
+
+}  // namespace DataDescriptionDefinitionDatabaseInterface
+
+namespace MaterialNodeSpaces {
+
+Result<RegistrationHandle> Register(const Id& spaceId, std::shared_ptr<const NodeSpaceObject> space) {
+  if (!space) return Error(String("Illegal argument: no node space for ") + spaceId.ToString());
+  NodeSpaces& spaces = TheNodeSpaces();
+  std::lock_guard lock(spaces.mutex);
+  if (spaces.spaces.count(spaceId)) return Error(String("The node space is registered already: ") + spaceId.ToString());
+  spaces.spaces[spaceId] = std::move(space);
+  return RegistrationHandle([spaceId] {
+    NodeSpaces& registered = TheNodeSpaces();
+    std::lock_guard released(registered.mutex);
+    registered.spaces.erase(spaceId);
+  });
+}
+
+std::shared_ptr<const NodeSpaceObject> Find(const Id& spaceId) {
+  NodeSpaces& spaces = TheNodeSpaces();
+  std::lock_guard lock(spaces.mutex);
+  const auto it = spaces.spaces.find(spaceId);
+  return it == spaces.spaces.end() ? nullptr : it->second;
+}
+
+Int GetCount() {
+  NodeSpaces& spaces = TheNodeSpaces();
+  std::lock_guard lock(spaces.mutex);
+  return static_cast<Int>(spaces.spaces.size());
+}
+
+}  // namespace MaterialNodeSpaces
+
+ModuleInitialization::ModuleInitialization(std::function<Result<void>()> init, std::function<void()> free) {
+  ModuleRecords& modules = TheModuleRecords();
+  std::lock_guard lock(modules.mutex);
+  auto record = std::make_shared<ModuleRecord>();
+  record->init = std::move(init);
+  record->free = std::move(free);
+  modules.records.push_back(std::move(record));
+}
+
+}  // namespace maxon
+
+namespace host_testing {
+
+namespace {
+bool databaseUnregisterRefused = false;
+}  // namespace
+
+bool RunModuleInitializations() {
+  std::vector<std::shared_ptr<maxon::ModuleRecord>> records;
+  {
+    maxon::ModuleRecords& modules = maxon::TheModuleRecords();
+    std::lock_guard lock(modules.mutex);
+    records = modules.records;
+  }
+  bool allDone = true;
+  for (const auto& record : records) {
+    if (record->initialised) continue;
+    record->initialised = true;
+    if (!record->init) continue;
+    if (maxon::Result<void> done = record->init(); !done) {
+      ApplicationOutput("host: module initialisation failed: @", done.GetError().GetMessage());
+      allDone = false;
+    }
+  }
+  return allDone;
+}
+
+void FreeModuleInitializations() {
+  std::vector<std::shared_ptr<maxon::ModuleRecord>> records;
+  {
+    maxon::ModuleRecords& modules = maxon::TheModuleRecords();
+    std::lock_guard lock(modules.mutex);
+    records = modules.records;
+  }
+  for (auto it = records.rbegin(); it != records.rend(); ++it) {
+    if (!(*it)->initialised) continue;
+    (*it)->initialised = false;
+    if ((*it)->free) (*it)->free();
+  }
+}
+
+void RefuseDatabaseUnregister(bool refuse) { databaseUnregisterRefused = refuse; }
+bool IsDatabaseUnregisterRefused() { return databaseUnregisterRefused; }
+
+std::vector<DescriptionUpdate> TakeDescriptionUpdates() {
+  maxon::Databases& databases = maxon::TheDatabases();
+  std::lock_guard lock(databases.mutex);
+  return std::exchange(databases.updates, {});
+}
+
+}  // namespace host_testing
