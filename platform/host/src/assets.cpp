@@ -562,6 +562,15 @@ Result<AssetRepositoryRef> CreateRepositoryFromUrl(const Id& id, const Id& type,
 
 AssetRepositoryRef GetBuiltinRepository() { return AssetRepositoryRef(BuiltinLocked()); }
 
+AssetRepositoryRef GetUserPrefsRepository() {
+  const fs::path folder = PathOf(GeGetC4DPath(C4D_PATH_PREFS)) / "assets" / "userprefs";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  auto repository = MakeRepository(Id("net.maxon.assets.repository.userprefs"), String("User Preferences"), folder);
+  repository->bases.push_back(BuiltinLocked());
+  return AssetRepositoryRef(repository);
+}
+
 Result<Id> MakeUuid(const String& prefix, bool) {
   static std::mutex mutex;
   static std::mt19937_64 random(std::random_device{}());

@@ -137,6 +137,9 @@ Result<AssetRepositoryRef> CreateRepositoryFromUrl(const Id& id, const Id& type,
                                                    const Url& databaseUrl, bool writable, bool derivedInPrefs, bool tempRepository);
 // The host's built-in repository.
 AssetRepositoryRef GetBuiltinRepository();
+// The repository of the user's preferences ("assets/userprefs" of the preferences folder),
+// over the built-in one; the folder is made when missing.
+AssetRepositoryRef GetUserPrefsRepository();
 
 // A fresh unique id "<prefix>_<hex>".
 Result<Id> MakeUuid(const String& prefix, bool compact = false);

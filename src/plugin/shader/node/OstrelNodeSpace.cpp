@@ -1,5 +1,7 @@
 #include "plugin/shader/node/OstrelNodeSpace.h"
 
+#include <algorithm>
+
 #include "c4d_basedocument.h"
 #include "c4d_documentload.h"
 #include "c4d_file.h"
@@ -51,8 +53,8 @@ void OstrelNodeSpace::SetNodeSystemClass(std::shared_ptr<const OstrelNodeSystemC
 
 void OstrelNodeSpace::AddRegistration(maxon::RegistrationHandle handle) { _registrations->push_back(std::move(handle)); }
 
-void OstrelNodeSpace::ReleaseRegistrations() {
-  while (!_registrations->empty()) {
+void OstrelNodeSpace::ReleaseRegistrations(maxon::Int keep) {
+  while (static_cast<maxon::Int>(_registrations->size()) > std::max<maxon::Int>(keep, 0)) {
     _registrations->back().Release();
     _registrations->pop_back();
   }
@@ -76,6 +78,8 @@ void FreeNodeSpaceModule() {
 void OstrelNodeSpace::RegisterNodeSystem() {
   _materialIcon = IconUrl("ostrel_material_icon.png");
   _shaderIcon = IconUrl("ostrel_shader_icon.png");
+  if (maxon::Result<void> registered = RegisterShaderNodes(_nodeSystemClass); !registered)
+    LogErrorResult(registered.GetError(), "Failed to register Ostrel node system");
 }
 
 BaseDocument* OstrelNodeSpace::Answer(const CachedScene& scene, bool clone, Int32& error) const {

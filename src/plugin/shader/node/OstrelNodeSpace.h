@@ -66,16 +66,22 @@ public:
   // Keeps a registration until the module is freed.
   void AddRegistration(maxon::RegistrationHandle handle);
   maxon::Int GetRegistrationCount() const { return static_cast<maxon::Int>(_registrations->size()); }
-  // Releases the registrations, last first.
-  void ReleaseRegistrations();
+  // Releases the registrations, last first, down to the first count kept.
+  void ReleaseRegistrations(maxon::Int keep = 0);
   // The node space's own registration, replaced (the earlier one released first) by the
   // next initialisation.
   void SetNodeSpaceRegistration(maxon::RegistrationHandle handle);
 
   // Sets the icon locations of material and shader nodes ("ostrel_material_icon.png",
-  // "ostrel_shader_icon.png" in the plug-in's icon folder); an icon that cannot be located
-  // leaves its location empty.
+  // "ostrel_shader_icon.png" in the plug-in's icon folder; an icon that cannot be located
+  // leaves its location empty) and registers the shader nodes (a failure is logged).
   void RegisterNodeSystem();
+  // One node per visible renderer shader entry (deprecated ones marked, "composite" and
+  // "thin_film" left out) and the "reference" node, in their menu categories, described
+  // into the database "com.quandrel.ostrel.nodes", which is then registered. A shader whose
+  // description fails is logged and left out; any other failure is logged ("Ostrel node
+  // registration failed"), releases the nodes this pass registered and is returned.
+  static maxon::Result<void> RegisterShaderNodes(const std::shared_ptr<const OstrelNodeSystemClass>& nodeSystemClass);
   const maxon::Url& GetMaterialIcon() const { return _materialIcon; }
   const maxon::Url& GetShaderIcon() const { return _shaderIcon; }
 

@@ -1,0 +1,214 @@
+// The shader nodes of the space: one per renderer shader entry, sorted into menu categories
+// that are kept as category assets of the user's preferences, and the "reference" node; all
+// described into the database "com.quandrel.ostrel.nodes".
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "maxon/assets.h"
+#include "maxon/datadescriptiondatabase.h"
+#include "plugin/registry/C4DOxParam.h"
+#include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/registry/ParamComponents.h"
+#include "plugin/shader/node/DescriptionHelpers.h"
+#include "plugin/shader/node/NodeGraphTypes.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/node/NodeTemplates.h"
+#include "plugin/shader/node/OstrelDescriptionDatabase.h"
+#include "plugin/shader/node/OstrelNodeBuilder.h"
+#include "plugin/shader/node/OstrelNodeSpace.h"
+#include "plugin/shader/node/ShaderDescriptions.h"
+#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/RendererSession.h"
+#include "plugin/util/StringUtils.h"
+
+namespace {
+
+namespace ids = NodeSpaceRegistrationIds;
+
+constexpr Int32 kTypeFloat = 4;
+constexpr Int32 kTypeRgb = 5;
+constexpr Int32 kTypeRgba = 6;
+constexpr Int32 kTypeVector = 7;
+constexpr Int32 kTypeVector2 = 9;
+// Deprecated entries that get no node: "composite" and "thin_film".
+constexpr Int32 kRetiredEntries[] = {1118743992, 1332309599};
+constexpr Int32 kImageEntry = 262700200;
+
+struct ShaderCategoryRecord {
+  std::string id;
+  std::string parent;  // empty at the top level
+  std::string name;
+};
+
+struct ComponentPort {
+  const char* id;
+  const char* label;
+};
+
+// The hidden float ports beside "output" by the shader's output type.
+std::vector<ComponentPort> OutputComponents(Int32 outputType) {
+  switch (outputType) {
+    case kTypeRgb: return {{"output.r", "R"}, {"output.g", "G"}, {"output.b", "B"}};
+    case kTypeRgba: return {{"output.r", "R"}, {"output.g", "G"}, {"output.b", "B"}, {"output.a", "A"}};
+    case kTypeVector: return {{"output.x", "X"}, {"output.y", "Y"}, {"output.z", "Z"}};
+    case kTypeVector2: return {{"output.x", "X"}, {"output.y", "Y"}};
+    default: return {};
+  }
+}
+
+std::vector<ShaderCategoryRecord> CollectCategories(const std::vector<C4DOxShaderInfo*>& shaders) {
+  std::vector<ShaderCategoryRecord> records = {{ids::CATEGORY_MATERIAL.ToString().GetUtf8(), "", "Material"},
+                                               {ids::CATEGORY_TEXTURE.ToString().GetUtf8(), "", "Texture"}};
+  std::set<std::string> listed = {records[0].id, records[1].id};
+  for (const C4DOxShaderInfo* shader : shaders) {
+    if (shader->menuPath.empty()) continue;
+    std::vector<std::string> pieces;
+    SplitByChar(shader->menuPath.c_str(), '/', pieces);
+    std::string path, parent;
+    for (const std::string& piece : pieces) {
+      path = path.empty() ? piece : path + "/" + piece;
+      const std::string id = CategoryIdForMenuPath(path);
+      if (listed.insert(id).second) {
+        std::string name = piece;
+        CapitalizeWords(name);
+        records.push_back({id, parent, name});
+      }
+      parent = id;
+    }
+  }
+  return records;
+}
+
+// Stores the categories the user's repository lacks; one found there is left as it is.
+maxon::Result<void> StoreCategoryAssets(const std::vector<ShaderCategoryRecord>& records) {
+  const maxon::AssetRepositoryRef repository = maxon::GetUserPrefsRepository();
+  for (const ShaderCategoryRecord& record : records) {
+    const maxon::Id id(maxon::String(record.id));
+    maxon::Result<std::vector<maxon::AssetDescription>> found =
+        repository.FindAssets(maxon::ASSETTYPE_CATEGORY, id, maxon::String(), maxon::ASSET_FIND_MODE_ALL);
+    if (!found) return found.GetError();
+    if (!found.GetValue().empty()) continue;
+    maxon::Result<maxon::AssetDescription> stored = repository.StoreAsset(id, maxon::ASSETTYPE_CATEGORY);
+    if (!stored) return stored.GetError();
+    if (!record.parent.empty())
+      if (auto set = stored.GetValue().StoreMetaData(maxon::ASSETMETA_CATEGORY, maxon::Id(maxon::String(record.parent)));
+          !set)
+        return set;
+    if (auto set = stored.GetValue().StoreMetaString(maxon::ASSETMETA_NAME, maxon::String(record.name),
+                                                     maxon::String("en-US"));
+        !set)
+      return set;
+  }
+  return maxon::OK;
+}
+
+// The output ports of a shader node: "output" and its components, then the entry's named
+// outputs with theirs.
+maxon::Result<void> DescribeOutputs(OstrelNodeBuilder& builder, const C4DOxShaderInfo& shader) {
+  if (auto done = AddOutputPort(builder, maxon::Id("output"), maxon::String("Output"),
+                                DataTypeIdForParamType(shader.outputType), true);
+      !done)
+    return done;
+  const maxon::Id floatType = DataTypeIdForParamType(kTypeFloat);
+  for (const ComponentPort& port : OutputComponents(shader.outputType))
+    if (auto done = AddOutputPort(builder, maxon::Id(port.id), maxon::String(port.label), floatType, false); !done)
+      return done;
+  const C4DOxParamSet* outputs = SharedGVShaderTranslatorUtil()->GetEntryOutputs(shader.name.c_str());
+  if (!outputs) return maxon::OK;
+  for (const C4DOxParam* param : outputs->GetParams()) {
+    const std::string name = param->name.c_str();
+    const std::string label = param->label.empty() ? name : param->label;
+    if (auto done = AddOutputPort(builder, ToHostId(name), maxon::String(label), DataTypeIdForParamType(param->GetType()),
+                                  param->portVisibleOnNewNode);
+        !done)
+      return done;
+    Int32 components[4];
+    GetParamComponents(param, components);
+    for (const Int32 component : components) {
+      if (component <= COMPONENT_WHOLE) continue;
+      if (auto done = AddOutputPort(builder, ToHostId(name + "." + GetComponentSuffix(component)),
+                                    maxon::String(label + "." + GetComponentLabel(component)), floatType, false);
+          !done)
+        return done;
+    }
+  }
+  return maxon::OK;
+}
+
+bool GetsANode(const C4DOxShaderInfo& shader) {
+  // The renderer's "reference" entry is the reference node, described on its own.
+  if (!shader.visibleInEditor || shader.name == "reference") return false;
+  if (!shader.deprecated) return true;
+  for (const Int32 retired : kRetiredEntries)
+    if (shader.id == retired) return false;
+  return true;
+}
+
+maxon::Result<void> DescribeShaderNodes(const std::shared_ptr<const OstrelNodeSystemClass>& nodeSystemClass,
+                                        const std::vector<C4DOxShaderInfo*>& shaders) {
+  auto database = std::make_shared<OstrelDescriptionDatabase>(ids::NODES_DATABASE);
+  OstrelNodeBuilder builder(database.get());
+  const ExcludedHostParamIds excluded = {{0, {110050, 1000992, 1000993, 831}}, {kImageEntry, {2102}}};
+
+  for (C4DOxShaderInfo* shader : shaders) {
+    if (!GetsANode(*shader)) continue;
+    const maxon::Id nodeId = ShaderNodeId(shader->name);
+    builder.StartNode(nodeId);
+    builder.previewPortPending = true;
+    std::string name = shader->GetDisplayName();
+    if (shader->deprecated) name += " (deprecated)";
+    if (auto done = builder.SetExportedString(maxon::String(name)); !done) return done;
+    const std::string category =
+        shader->menuPath.empty() ? std::string("net.maxon.nodecategory.unknown") : CategoryIdForMenuPath(shader->menuPath);
+    if (!category.empty())
+      if (auto done = builder.SetMenuCategory(ToHostId(category)); !done) return done;
+    if (auto described = DescribeShaderFromResource(builder, shader, excluded, std::string(), std::string());
+        !described) {
+      LogErrorResult(described.GetError(), "Failed to create '%s' shader in Ostrel Renderer Node Space",
+                     shader->name.c_str());
+      builder.StartNode(maxon::Id());
+      continue;
+    }
+    if (auto done = DescribeOutputs(builder, *shader); !done) return done;
+    if (auto done = builder.StoreNodeDescriptions(); !done) return done;
+    if (auto done = RegisterLazyNode(nodeId, nodeSystemClass); !done) return done;
+  }
+  if (auto done = DescribeReferenceNode(builder, nodeSystemClass); !done) return done;
+  if (auto done = maxon::DataDescriptionDefinitionDatabaseInterface::RegisterDatabase(ids::NODES_DATABASE, database);
+      !done)
+    return done;
+  OstrelNodeSpace::GetInstance()->AddRegistration(maxon::RegistrationHandle([] {
+    (void)maxon::DataDescriptionDefinitionDatabaseInterface::UnregisterDatabase(ids::NODES_DATABASE);
+  }));
+  return maxon::OK;
+}
+
+}  // namespace
+
+maxon::Result<void> OstrelNodeSpace::RegisterShaderNodes(const std::shared_ptr<const OstrelNodeSystemClass>& nodeSystemClass) {
+  BeginRendererSession(0, true, true, nullptr);
+  struct SessionEnd {
+    ~SessionEnd() { EndRendererSession(); }
+  } sessionEnd;
+
+  std::vector<C4DOxShaderInfo*> shaders;
+  C4DOxShaders::GetInstance(true)->ForEach(
+      [&](NodeEntryInfo* info) {
+        if (auto* shader = dynamic_cast<C4DOxShaderInfo*>(info); shader && !shader->isCustom) shaders.push_back(shader);
+      });
+  if (auto stored = StoreCategoryAssets(CollectCategories(shaders)); !stored)
+    LogErrorResult(stored.GetError(), "Failed registering Ostrel shader menu categories");
+
+  OstrelNodeSpace* nodeSpace = OstrelNodeSpace::GetInstance();
+  const maxon::Int registeredBefore = nodeSpace->GetRegistrationCount();
+  maxon::Result<void> described = DescribeShaderNodes(nodeSystemClass, shaders);
+  if (!described) {
+    LogErrorResult(described.GetError(), "Ostrel node registration failed");
+    nodeSpace->ReleaseRegistrations(registeredBefore);  // no node without its description
+  }
+  return described;
+}
