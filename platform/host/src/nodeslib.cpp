@@ -9,7 +9,9 @@
 #include <optional>
 #include <utility>
 
+#include "c4d_basedocument.h"
 #include "c4d_general.h"
+#include "c4d_renderdata.h"
 #include "host_testing_nodes.h"
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/nodespaces.h"
@@ -291,6 +293,24 @@ Int GetCount() {
 }
 
 }  // namespace MaterialNodeSpaces
+
+Id GetActiveNodeSpaceId() {
+  const Id standard("net.maxon.nodespace.standard");
+  BaseDocument* doc = GetActiveDocument();
+  RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;
+  if (!renderData) return standard;
+  const Int engine = renderData->GetDataInstance()->GetInt32(RDATA_RENDERENGINE);
+  NodeSpaces& spaces = TheNodeSpaces();
+  std::lock_guard lock(spaces.mutex);
+  for (const auto& [id, space] : spaces.spaces) {
+    const Data* renderers = space->data.Find(NODESPACE_RENDERERS);
+    const auto* list = renderers ? renderers->GetTypedPtr<std::vector<Data>>() : nullptr;
+    if (!list) continue;
+    for (const Data& renderer : *list)
+      if (const auto* value = renderer.GetTypedPtr<Int>(); value && *value == engine) return id;
+  }
+  return standard;
+}
 
 ModuleInitialization::ModuleInitialization(std::function<Result<void>()> init, std::function<void()> free) {
   ModuleRecords& modules = TheModuleRecords();

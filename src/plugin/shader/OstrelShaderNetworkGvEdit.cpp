@@ -7,6 +7,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_general.h"
 #include "c4d_hosttypes.h"
+#include "c4d_registry.h"
 #include "c4d_graphview.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/shader/C4DShaderTable.h"
@@ -20,6 +21,7 @@
 #include "plugin/util/Logging.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "maxon/graph.h"
+#include "maxon/nodespaces.h"
 
 namespace {
 
@@ -40,7 +42,12 @@ std::string NumberedName(const std::string& base, Int32 counter) {
 
 // A standard material holding the renderer's node space; null (with one error line) when
 // the host refuses the space.
+// The Renderer command: makes the renderer the document's engine, whose node space then is
+// the active one.
+constexpr Int32 kRendererCommandId = 1039333;
+
 BaseMaterial* AllocNodeMaterial() {
+  if (!(maxon::GetActiveNodeSpaceId() == NodeSpaceIds::NODESPACE)) CallCommand(kRendererCommandId);
   BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
   if (!material) return nullptr;
   const maxon::Result<void> added = material->AddNodeSpace(NodeSpaceIds::NODESPACE);

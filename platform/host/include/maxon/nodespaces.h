@@ -55,6 +55,11 @@ std::shared_ptr<const NodeSpaceObject> Find(const Id& spaceId);
 Int GetCount();
 }  // namespace MaterialNodeSpaces
 
+// The node space of the active document's render engine: the registered space whose
+// renderers list holds the engine of the active render settings, else the host's standard
+// space "net.maxon.nodespace.standard".
+Id GetActiveNodeSpaceId();
+
 // A module initialisation: constructed at library load by a static object, it is kept by the
 // host until the process ends.
 struct ModuleInitialization {

@@ -1,0 +1,86 @@
+// Node materials through the started plug-in, as a user meets them: the host's module
+// initialisation and the plug-in's start register the node space and its nodes; a new node
+// material switches the document to the renderer and holds the end node; a shader node
+// built from its registered template is connected to "shader" by the node editor's command;
+// ending the plug-in and freeing the module leave no registration behind.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "c4d_basematerial.h"
+#include "c4d_renderdata.h"
+#include "host_testing_nodes.h"
+#include "maxon/datadescriptiondatabase.h"
+#include "maxon/nodeslib.h"
+#include "maxon/nodespaces.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/node/OstrelNodeSpace.h"
+#include "support/StartedPluginFixture.h"
+
+namespace {
+
+constexpr Int32 kRendererVideoPostId = 1029988;
+
+std::vector<std::string> PortIds(const maxon::GraphNode& node, maxon::PORT_DIR direction) {
+  std::vector<maxon::GraphNode> ports;
+  node.GetPortList(direction).GetChildren(ports, maxon::NODE_KIND::PORT_MASK);
+  std::vector<std::string> ids;
+  for (const maxon::GraphNode& port : ports) ids.push_back(port.GetId().ToString().GetUtf8());
+  return ids;
+}
+
+class NodeMaterialStart : public StartedPluginTest {};
+
+TEST_F(NodeMaterialStart, ANewNodeMaterialHoldsTheEndNodeAndTheSelectedShaderFeedsIt) {
+  doc->GetActiveRenderData()->GetDataInstance()->SetInt32(RDATA_RENDERENGINE, 0);
+  EXPECT_EQ(maxon::GetActiveNodeSpaceId(), maxon::Id("net.maxon.nodespace.standard"));
+  BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ(doc->GetActiveRenderData()->GetDataInstance()->GetInt32(RDATA_RENDERENGINE), kRendererVideoPostId)
+      << "the renderer command ran first";
+  EXPECT_EQ(maxon::GetActiveNodeSpaceId(), NodeSpaceIds::NODESPACE);
+  doc->InsertMaterial(material);
+  doc->SetActiveMaterial(material, SELECTION_NEW);
+
+  const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  const maxon::GraphNode end = graph.GetRoot().FindChild(maxon::Id("material"), maxon::NODE_KIND::NODE).GetValue();
+  ASSERT_TRUE(end.IsValid());
+  EXPECT_EQ(PortIds(end, maxon::PORT_DIR::INPUT),
+            (std::vector<std::string>{"shader", "displacement", "viewport", "alpha"}));
+
+  maxon::GraphNode image;
+  {
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    image = graph.AddChild(maxon::Id("image"), NodeSpaceIds::SHADER_IMAGE).GetValue();
+    ASSERT_TRUE(edit.Commit());
+  }
+  EXPECT_EQ(PortIds(image, maxon::PORT_DIR::OUTPUT)[0], "output");
+  host_testing::SelectNodes(graph, {image});
+  ASSERT_TRUE(CallCommand(1059135));
+  const maxon::GraphNode shader =
+      end.GetPortList(maxon::PORT_DIR::INPUT).FindChild(maxon::Id("shader"), maxon::NODE_KIND::INPORT).GetValue();
+  std::vector<maxon::GraphConnection> sources;
+  ASSERT_TRUE(shader.GetConnections(maxon::PORT_DIR::INPUT, sources));
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0].port.GetAncestor(maxon::NODE_KIND::NODE).GetValue(), image);
+  EXPECT_EQ(sources[0].port.GetId(), maxon::Id("output"));
+}
+
+TEST_F(NodeMaterialStart, EndAndModuleFreeEmptyEveryRegistry) {
+  EXPECT_GT(maxon::GetBuiltinNodeCount(), 2) << "the end node, the shaders and the reference node";
+  EXPECT_EQ(maxon::MaterialNodeSpaces::GetCount(), 1);
+  EXPECT_EQ(maxon::DataDescriptionDefinitionDatabaseInterface::GetRegisteredDatabases(),
+            (std::vector<maxon::Id>{maxon::Id("com.quandrel.ostrel.endnodes"), maxon::Id("com.quandrel.ostrel"),
+                                    maxon::Id("com.quandrel.ostrel.nodes")}));
+  Message(C4DPL_ENDACTIVITY);
+  hosttest::EndModule();
+  host_testing::FreeModuleInitializations();
+  EXPECT_EQ(maxon::GetBuiltinNodeCount(), 0);
+  EXPECT_EQ(maxon::MaterialNodeSpaces::GetCount(), 0);
+  EXPECT_TRUE(maxon::DataDescriptionDefinitionDatabaseInterface::GetRegisteredDatabases().empty());
+  EXPECT_EQ(OstrelNodeSpace::GetInstance()->GetRegistrationCount(), 0);
+  EXPECT_EQ(OstrelNodeSpace::GetInstance()->GetNodeSystemClass(), nullptr);
+}
+
+}  // namespace
