@@ -13,8 +13,6 @@ void ConvertStandardSurfaceToOpenPBR(OstrelGraphShaderNode&) {}
 void AddColorCorrect(OstrelGraphShaderNode&) {}
 void RemoveColorCorrect(OstrelGraphShaderNode&) {}
 void LoadTexturesIntoRamp(OstrelGraphShaderNode&) {}
-void MoveLayer(OstrelGraphShaderNode&, const char*, Int32, Int32) {}
-void SwapLayerInputs(OstrelGraphShaderNode&, const char*, Int32, Int32) {}
 void AddContourFilter(BaseDocument*) {}
 void RemoveContourFilter(BaseDocument*) {}
 
@@ -22,5 +20,3 @@ ObjectParamChoice RunObjectParamMenu(const OstrelGraphShaderNode& node) {
   return ObjectParamChoice{node.GetInt32(ShaderParamTable::object::PARAM), node.GetString(ShaderParamTable::object::PARAM_NAME),
                            node.GetInt32(ShaderParamTable::object::PARAM_DATATYPE)};
 }
-
-void DeleteImageTxFiles(BaseDocument*, const OstrelGraphShaderNode&) {}

@@ -6,10 +6,19 @@
 #include "c4d.h"
 
 class OstrelGraphShaderNode;
+class OstrelShaderNode;
 
-void LoadShaderPreset(OstrelGraphShaderNode& node);
-void SaveShaderPreset(OstrelGraphShaderNode& node);
-void DeleteShaderPreset(OstrelGraphShaderNode& node);
+// The preset commands (presets/ShaderPresetCommands.cpp) and the layer commands
+// (shadernodes/LayerCommands.h), one implementation for every kind of shader node.
+void LoadShaderPreset(OstrelShaderNode& node);
+void SaveShaderPreset(OstrelShaderNode& node);
+void DeleteShaderPreset(OstrelShaderNode& node);
+void MoveLayer(OstrelShaderNode& node, const char* entry, Int32 pressedId, Int32 firstId);
+void SwapLayerInputs(OstrelShaderNode& node, const char* entry, Int32 pressedId, Int32 firstId);
+// The image file commands (shadernodes/ImageFileCommands.h).
+void CalculateImageTiming(OstrelShaderNode& image);
+void FlushTextureCache(OstrelShaderNode& image);
+
 void BuildChannelAttributeMenu(OstrelGraphShaderNode& node);
 void ApplyDensityChannelPreset(OstrelGraphShaderNode& node);
 void ApplyScatterColorChannelPreset(OstrelGraphShaderNode& node);
@@ -20,8 +29,6 @@ void ConvertStandardSurfaceToOpenPBR(OstrelGraphShaderNode& node);
 void AddColorCorrect(OstrelGraphShaderNode& node);
 void RemoveColorCorrect(OstrelGraphShaderNode& node);
 void LoadTexturesIntoRamp(OstrelGraphShaderNode& node);
-void MoveLayer(OstrelGraphShaderNode& node, const char* typeName, Int32 buttonId, Int32 firstId);
-void SwapLayerInputs(OstrelGraphShaderNode& node, const char* typeName, Int32 buttonId, Int32 firstId);
 void AddContourFilter(BaseDocument* doc);
 void RemoveContourFilter(BaseDocument* doc);
 // The object node's parameter menu: the choice stored back into "param", "param_name" and
@@ -32,5 +39,3 @@ struct ObjectParamChoice {
   Int32 dataType = 0;
 };
 ObjectParamChoice RunObjectParamMenu(const OstrelGraphShaderNode& node);
-// Deletes the tx files made from the image node's file.
-void DeleteImageTxFiles(BaseDocument* doc, const OstrelGraphShaderNode& node);

@@ -1,0 +1,291 @@
+// Commands of shader nodes run from the renderer shader node's parameters and buttons:
+// surface presets, layer commands and the image node's file commands.
+#include "ShaderGraphNodeFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "host_testing_app.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/shadernodes/LayerCommands.h"
+
+namespace {
+
+using Commands = ShaderGraphNodeTest;
+
+void ExpectNear(const Vector& actual, const Vector& expected, Float tolerance, const char* what) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+  EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+  EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
+}
+
+// ---- surface presets
+
+TEST_F(Commands, MaterialTypeWritesTheLobesOfItsRowAndKeepsItsValue) {
+  struct Case {
+    Int32 type;
+    Float metalness, transmission, subsurface;
+    bool thinWalled;
+    Float weights;  // base and specular; 0.3 stands for "left alone"
+  };
+  const Case cases[] = {
+      {1, 0.0, 0.0, 0.0, false, 0.3},  {2, 1.0, 0.0, 0.0, false, 1.0}, {3, 0.0, 1.0, 0.0, false, 0.3},
+      {4, 0.0, 0.0, 1.0, false, 0.3},  {5, 0.0, 0.0, 0.5, true, 0.3},  {6, 0.0, 0.0, 0.0, false, 0.3},
+      {-1, 0.0, 0.0, 0.0, false, 0.3},
+  };
+  struct Shader {
+    const char* entry;
+    const char *metalness, *transmission, *subsurface, *thinWalled, *base, *specular;
+  };
+  const Shader shaders[] = {
+      {"standard_surface", "metalness", "transmission", "subsurface", "thin_walled", "base", "specular"},
+      {"openpbr_surface", "base_metalness", "transmission_weight", "subsurface_weight", "geometry_thin_walled",
+       "base_weight", "specular_weight"},
+  };
+  for (const Shader& s : shaders) {
+    const std::string e = std::string(s.entry) + ".";
+    for (const Case& c : cases) {
+      GvNode* node = Node(s.entry);
+      BaseContainer& data = Data(node);
+      data.SetFloat(Id(e + s.metalness), 0.7);
+      data.SetFloat(Id(e + s.transmission), 0.7);
+      data.SetFloat(Id(e + s.subsurface), 0.7);
+      data.SetBool(Id(e + s.thinWalled), !c.thinWalled);
+      data.SetFloat(Id(e + s.base), 0.3);
+      data.SetFloat(Id(e + s.specular), 0.3);
+      SetByUser(node, Id(e + "material_type"), GeData(c.type));
+      EXPECT_DOUBLE_EQ(data.GetFloat(Id(e + s.metalness)), c.metalness) << s.entry << " " << c.type;
+      EXPECT_DOUBLE_EQ(data.GetFloat(Id(e + s.transmission)), c.transmission) << s.entry << " " << c.type;
+      EXPECT_DOUBLE_EQ(data.GetFloat(Id(e + s.subsurface)), c.subsurface) << s.entry << " " << c.type;
+      EXPECT_EQ(data.GetBool(Id(e + s.thinWalled)), c.thinWalled) << s.entry << " " << c.type;
+      EXPECT_DOUBLE_EQ(data.GetFloat(Id(e + s.base)), c.weights) << s.entry << " " << c.type;
+      EXPECT_DOUBLE_EQ(data.GetFloat(Id(e + s.specular)), c.weights) << s.entry << " " << c.type;
+      EXPECT_EQ(data.GetInt32(Id(e + "material_type")), c.type) << "the type stays chosen";
+    }
+  }
+  // Type 0 writes nothing.
+  GvNode* node = Node("standard_surface");
+  Data(node).SetFloat(Id("standard_surface.metalness"), 0.7);
+  SetByUser(node, Id("standard_surface.material_type"), GeData(Int32(0)));
+  EXPECT_DOUBLE_EQ(Data(node).GetFloat(Id("standard_surface.metalness")), 0.7);
+}
+
+// The metal preset's ids differ between the shaders: standard_surface's is not its name's hash.
+TEST_F(Commands, MetalPresetWritesReflectivityAndEdgeTintOnceAndTurnsMetallic) {
+  struct Shader {
+    const char* entry;
+    Int32 preset;
+    const char* metalness;
+  };
+  const Shader shaders[] = {{"standard_surface", 149194510, "metalness"},
+                            {"openpbr_surface", Id("openpbr_surface.metal_presets"), "base_metalness"}};
+  for (const Shader& s : shaders) {
+    const std::string e = std::string(s.entry) + ".";
+    GvNode* node = Node(s.entry);
+    Data(node).SetFloat(Id(e + s.metalness), 0.0);
+    SetByUser(node, s.preset, GeData(Int32(3)));  // gold
+    ExpectNear(Data(node).GetVector(Id(e + "base_color")), Vector(0.9442, 0.7757, 0.3735), 5e-5, s.entry);
+    ExpectNear(Data(node).GetVector(Id(e + "specular_color")), Vector(0.9978, 0.9811, 0.7513), 5e-5, s.entry);
+    EXPECT_DOUBLE_EQ(Data(node).GetFloat(Id(e + s.metalness)), 1.0) << s.entry;
+    EXPECT_EQ(Data(node).GetInt32(s.preset), 0) << "one-shot: choosing it again runs again";
+
+    Data(node).SetFloat(Id(e + s.metalness), 0.4);
+    SetByUser(node, s.preset, GeData(Int32(10)));  // silver
+    EXPECT_DOUBLE_EQ(Data(node).GetFloat(Id(e + s.metalness)), 0.4) << "a metallic node keeps its metalness";
+
+    // Outside the table there is no finite edge tint: the preset only resets.
+    const Vector before = Data(node).GetVector(Id(e + "base_color"));
+    SetByUser(node, s.preset, GeData(Int32(12)));
+    EXPECT_EQ(Data(node).GetVector(Id(e + "base_color")), before) << s.entry;
+    EXPECT_EQ(Data(node).GetInt32(s.preset), 0) << s.entry;
+  }
+}
+
+TEST_F(Commands, SubsurfacePresetsWriteTheirLookOnce) {
+  GvNode* standard = Node("standard_surface");
+  BaseContainer& sd = Data(standard);
+  const Int32 sssPreset = Id("standard_surface.sss_presets");
+  const Int32 radius = Id("standard_surface.subsurface_radius"), color = Id("standard_surface.subsurface_color");
+  sd.SetBool(Id("standard_surface.uniform_sss_radius"), true);
+  SetByUser(standard, sssPreset, GeData(Int32(1)));
+  ExpectNear(sd.GetVector(radius), Vector(1.161, 0.388, 0.175), 1e-12, "radius");
+  ExpectNear(sd.GetVector(color), Vector(0.43, 0.21, 0.17), 1e-12, "colour");
+  EXPECT_FALSE(sd.GetBool(Id("standard_surface.uniform_sss_radius")));
+  EXPECT_EQ(sd.GetInt32(sssPreset), 0);
+  // Outside the table the node's own look is written back.
+  sd.SetVector(radius, Vector(2, 3, 4));
+  sd.SetVector(color, Vector(0.5, 0.6, 0.7));
+  SetByUser(standard, sssPreset, GeData(Int32(11)));
+  ExpectNear(sd.GetVector(radius), Vector(2, 3, 4), 1e-12, "radius kept");
+  ExpectNear(sd.GetVector(color), Vector(0.5, 0.6, 0.7), 1e-12, "colour kept");
+
+  GvNode* pbr = Node("openpbr_surface");
+  BaseContainer& pd = Data(pbr);
+  const Int32 pbrPreset = Id("openpbr_surface.subsurface_presets");
+  SetByUser(pbr, pbrPreset, GeData(Int32(1)));
+  EXPECT_DOUBLE_EQ(pd.GetFloat(Id("openpbr_surface.subsurface_radius")), 1.161);
+  const Vector scale = pd.GetVector(Id("openpbr_surface.subsurface_radius_scale"));
+  EXPECT_DOUBLE_EQ(scale.x, 0.9999999999999999);
+  EXPECT_DOUBLE_EQ(scale.y, 0.3341946597760551);
+  EXPECT_DOUBLE_EQ(scale.z, 0.1507321274763135);
+  EXPECT_EQ(pd.GetInt32(pbrPreset), 0);
+  SetByUser(pbr, pbrPreset, GeData(Int32(11)));
+  EXPECT_EQ(pd.GetVector(Id("openpbr_surface.subsurface_color")), Vector(0.0));
+  EXPECT_DOUBLE_EQ(pd.GetFloat(Id("openpbr_surface.subsurface_radius")), 0.0);
+  EXPECT_EQ(pd.GetVector(Id("openpbr_surface.subsurface_radius_scale")), Vector(0.0));
+}
+
+// ---- layers
+
+// Six values per layer of a layer_rgba node, told apart by layer: input is a colour.
+void FillLayers(BaseContainer& data) {
+  for (Int32 layer = 1; layer <= 8; ++layer) {
+    const std::string n = std::to_string(layer);
+    data.SetBool(ParamIdHash("layer_rgba.enable" + n), layer % 2 == 0);
+    data.SetString(ParamIdHash("layer_rgba.name" + n), String(("L" + n).c_str()));
+    data.SetVector(ParamIdHash("layer_rgba.input" + n), Vector(layer));
+    data.SetFloat(ParamIdHash("layer_rgba.mix" + n), layer / 10.0);
+    data.SetInt32(ParamIdHash("layer_rgba.operation" + n), layer);
+    data.SetInt32(ParamIdHash("layer_rgba.alpha_operation" + n), 10 + layer);
+  }
+}
+
+// The layer a position holds, read back from its name.
+std::string LayerAt(const BaseContainer& data, Int32 position) {
+  const std::string n = std::to_string(position);
+  const std::string name = StringToStdString(data.GetString(ParamIdHash("layer_rgba.name" + n)));
+  const Int32 layer = std::stoi(name.substr(1));
+  const bool whole = data.GetBool(ParamIdHash("layer_rgba.enable" + n)) == (layer % 2 == 0) &&
+                     data.GetVector(ParamIdHash("layer_rgba.input" + n)) == Vector(layer) &&
+                     data.GetFloat(ParamIdHash("layer_rgba.mix" + n)) == layer / 10.0 &&
+                     data.GetInt32(ParamIdHash("layer_rgba.operation" + n)) == layer &&
+                     data.GetInt32(ParamIdHash("layer_rgba.alpha_operation" + n)) == 10 + layer;
+  return whole ? name : name + " (torn)";
+}
+
+TEST_F(Commands, MovingALayerShiftsTheLayersBetweenWithAllTheirParametersAndLinks) {
+  struct Case {
+    Int32 from, to;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {2, 5, {"L1", "L3", "L4", "L5", "L2", "L6", "L7", "L8"}},
+      {7, 1, {"L7", "L1", "L2", "L3", "L4", "L5", "L6", "L8"}},
+  };
+  for (const Case& c : cases) {
+    GvNode* layers = Node("layer_rgba");
+    FillLayers(Data(layers));
+    GvNode* flat = Node("flat");
+    Connect(flat, layers, Id("layer_rgba.input" + std::to_string(c.from)));
+    hosttest::ResetUserInterface();
+    hosttest::ScriptPopupAnswer(2000 + c.to);
+    Press(layers, 44508 + c.from - 1);
+    std::vector<std::string> order;
+    for (Int32 position = 1; position <= 8; ++position) order.push_back(LayerAt(Data(layers), position));
+    EXPECT_EQ(order, c.order) << c.from << " to " << c.to;
+    GvNode* source = nullptr;
+    GvPort* port = nullptr;
+    OstrelShaderNetwork::GetGvInputSource(layers, Id("layer_rgba.input" + std::to_string(c.to)), source, port);
+    EXPECT_EQ(source, flat) << "the link moves with its layer";
+  }
+}
+
+TEST_F(Commands, LayerMenuListsTheOtherLayersAndCancellingChangesNothing) {
+  GvNode* layers = Node("layer_rgba");
+  FillLayers(Data(layers));
+  hosttest::ResetUserInterface();
+  Press(layers, 44508 + 2);  // move of layer 3, menu dismissed
+  const auto popups = hosttest::Popups();
+  ASSERT_EQ(popups.size(), 1u);
+  std::vector<Int32> ids;
+  for (Int index = 0; index < popups[0].menu.GetCount(); ++index) ids.push_back(popups[0].menu.GetIndexId(index));
+  EXPECT_EQ(ids, (std::vector<Int32>{2008, 2007, 2006, 2005, 2004, 2002, 2001}));
+  EXPECT_EQ(popups[0].menu.GetString(2004), String("layer 4"));
+  for (Int32 position = 1; position <= 8; ++position)
+    EXPECT_EQ(LayerAt(Data(layers), position), "L" + std::to_string(position));
+}
+
+TEST_F(Commands, SwappingLayerInputsExchangesOnlyTheInputs) {
+  GvNode* layers = Node("layer_float");
+  BaseContainer& data = Data(layers);
+  for (Int32 layer : {1, 4}) {
+    const std::string n = std::to_string(layer);
+    data.SetFloat(Id("layer_float.input" + n), layer);
+    data.SetFloat(Id("layer_float.mix" + n), layer / 10.0);
+    data.SetString(Id("layer_float.name" + n), String(("L" + n).c_str()));
+  }
+  GvNode* flat = Node("flat");
+  Connect(flat, layers, Id("layer_float.input1"));
+  hosttest::ResetUserInterface();
+  hosttest::ScriptPopupAnswer(2004);
+  Press(layers, 44600);  // input swap of layer 1
+  EXPECT_DOUBLE_EQ(data.GetFloat(Id("layer_float.input1")), 4.0);
+  EXPECT_DOUBLE_EQ(data.GetFloat(Id("layer_float.input4")), 1.0);
+  EXPECT_DOUBLE_EQ(data.GetFloat(Id("layer_float.mix1")), 0.1);
+  EXPECT_EQ(data.GetString(Id("layer_float.name4")), String("L4"));
+  GvNode* source = nullptr;
+  GvPort* port = nullptr;
+  OstrelShaderNetwork::GetGvInputSource(layers, Id("layer_float.input4"), source, port);
+  EXPECT_EQ(source, flat);
+}
+
+TEST_F(Commands, ConnectingALayerInputSwitchesItsLayerOn) {
+  struct Case {
+    const char* entry;
+    const char* input;
+    const char* enabled;  // nullptr: nothing is switched on
+  };
+  const Case cases[] = {
+      {"layer_rgba", "input5", "layer_rgba.enable5"},
+      {"layer_rgba", "Input5", "layer_rgba.enable5"},
+      {"layer_shader", "input8", "layer_shader.enable8"},
+      {"layer_rgba", "mix5", nullptr},
+      {"flat", "input5", nullptr},  // not a layer shader: no key to write under
+  };
+  for (const Case& c : cases) {
+    GvNode* node = Node(c.entry);
+    const BaseContainer before = Data(node);
+    hosttest::ClearConsole();
+    OstrelGvShaderNode wrapper(node);
+    EnableLayerOfInput(wrapper, OstrelShaderParam(c.input));
+    if (c.enabled) {
+      EXPECT_TRUE(Data(node).GetBool(Id(c.enabled))) << c.input;
+    } else {
+      EXPECT_TRUE(Data(node) == before) << c.entry << " " << c.input << " changes nothing";
+    }
+    if (std::string(c.input) == "mix5") {
+      const auto lines = hosttest::ConsoleLines();
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("Failed to enable layer_rgba layer, invalid input parameter: mix5") != std::string::npos;
+      }));
+    }
+  }
+}
+
+// ---- image file commands
+
+TEST_F(Commands, TimingCalculateFindsTheSequenceOnDisk) {
+  for (int frame = 1001; frame <= 1048; ++frame) folders.AddFile("seq/tex." + std::to_string(frame) + ".png", "x");
+  struct Case {
+    std::string file;
+    Int32 from, to;
+  };
+  const Case cases[] = {
+      {folders.Path("seq/tex.1001.png"), 1001, 1048},
+      {folders.Path("seq/tex.####.exr"), -1, -1},  // a pattern without files
+      {folders.Path("seq/tex.png"), 0, 0},         // no frame number
+      {"", 0, 0},
+  };
+  GvNode* image = Node("image");
+  for (const Case& c : cases) {
+    Data(image).SetInt32(Id("image.timing_from"), 7);
+    Data(image).SetFilename(Id("image.filename"), Filename(c.file.c_str()));
+    Press(image, 577785771);
+    EXPECT_EQ(Data(image).GetInt32(Id("image.timing_from")), c.from) << c.file;
+    EXPECT_EQ(Data(image).GetInt32(Id("image.timing_to")), c.to) << c.file;
+  }
+}
+
+}  // namespace
