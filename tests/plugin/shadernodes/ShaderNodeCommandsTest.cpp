@@ -3,11 +3,14 @@
 #include "ShaderGraphNodeFixture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "host_testing_app.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/util/DocumentServices.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shadernodes/LayerCommands.h"
 
@@ -285,6 +288,33 @@ TEST_F(Commands, TimingCalculateFindsTheSequenceOnDisk) {
     Press(image, 577785771);
     EXPECT_EQ(Data(image).GetInt32(Id("image.timing_from")), c.from) << c.file;
     EXPECT_EQ(Data(image).GetInt32(Id("image.timing_to")), c.to) << c.file;
+  }
+}
+
+// Reload flushes the texture cache and, where the render settings make .tx files, deletes the
+// .tx file made from the node's file so that it is made again.
+TEST_F(Commands, ReloadDeletesTheTxFileOnlyWhereThePlugInMakesThem) {
+  struct Case {
+    Int32 txMode;
+    const char* nodeFile;
+    bool txKept;
+  };
+  const Case cases[] = {
+      {1, "wood.png", false},
+      {2, "wood.png", false},
+      {0, "wood.png", true},
+      {1, "wood.tx", true},  // the node reads the .tx itself: nothing would make it again
+  };
+  GvNode* image = Node("image");
+  for (const Case& c : cases) {
+    folders.AddFile("tx/wood.png", "x");
+    const std::string tx = folders.AddFile("tx/wood.tx", "x");
+    GetVideoPostContainer(kRendererVideoPostId, doc, true)->SetInt32(kVideoPostTxModeId, c.txMode);
+    Data(image).SetFilename(Id("image.filename"), Filename(folders.Path(std::string("tx/") + c.nodeFile).c_str()));
+    hosttest::ResetUserInterface();
+    Press(image, 1220773139);
+    EXPECT_EQ(std::filesystem::exists(tx), c.txKept) << "mode " << c.txMode << ", " << c.nodeFile;
+    EXPECT_TRUE(hosttest::Dialogs().empty()) << "the flush succeeded";
   }
 }
 
