@@ -7,14 +7,13 @@
 #include <string>
 
 #include "c4d_filerequest.h"
-#include "plugin/customgui/OstrelFilterData.h"
 #include "plugin/customgui/OstrelImgPreviewData.h"
-#include "plugin/customgui/RenderFilterType.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/node/NodeCommandServices.h"
+#include "plugin/shadernodes/AovWriteCommands.h"
 #include "plugin/shadernodes/ImageFileCommands.h"
 #include "plugin/shadernodes/LayerCommands.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
@@ -97,16 +96,6 @@ void SwapInputs(GvNode* node, Int32 a, Int32 b) {
   node->SetDirty(DIRTYFLAGS_DESCRIPTION);
 }
 
-void SetContourFilter(GvNode* node) {
-  BaseDocument* doc = node->GetDocument();
-  if (GetRenderFilterType(doc) != kContourFilterId) SetRenderFilterType(doc, kContourFilterId);
-}
-
-void UnsetContourFilter(GvNode* node) {
-  BaseDocument* doc = node->GetDocument();
-  if (GetRenderFilterType(doc) == kContourFilterId) SetRenderFilterType(doc, kGaussianFilterId);
-}
-
 using NodeAction = std::function<void(GvNode*)>;
 
 // The move and input-swap buttons of one layer shader: eight of each, for layers 1 to 8.
@@ -150,8 +139,8 @@ const std::map<Int32, NodeAction>& Buttons() {
       {1220773139, ReloadImage},                                                    // image.reload
       {341852436, [](GvNode* node) { SwapInputs(node, 1145009663, 1145009664); }},  // mix_shader.swap_inputs
       {1151762919, [](GvNode* node) { SwapInputs(node, 1127531939, 1127531938); }}, // mix_rgba.swap_inputs
-      {832805235, SetContourFilter},                                                // toon.set_contour_filter
-      {279719536, UnsetContourFilter},                                              // toon.unset_contour_filter
+      {832805235, [](GvNode* node) { AddContourFilter(node->GetDocument()); }},      // toon.set_contour_filter
+      {279719536, [](GvNode* node) { RemoveContourFilter(node->GetDocument()); }},   // toon.unset_contour_filter
   };
   return buttons;
 }
@@ -208,6 +197,12 @@ const std::map<Int32, std::function<void(OstrelShaderGvOperator&, GvNode*)>>& Re
       {1719710686, resetOpenPbr},   // openpbr_surface.transmission_weight
       {958869429, resetOpenPbr},    // openpbr_surface.subsurface_weight
       {280139097, resetOpenPbr},    // openpbr_surface.geometry_thin_walled
+      // The AOV of an AOV-write shader follows its name.
+      {1432272877, command(UpdateAovName)},  // aov_write_int.aov_name
+      {1578967454, command(UpdateAovName)},  // aov_write_float.aov_name
+      {1961385827, command(UpdateAovName)},  // aov_write_rgb.aov_name
+      {646870332, command(UpdateAovName)},   // aov_write_rgba.aov_name
+      {309555739, command(UpdateAovName)},   // aov_write_vector.aov_name
   };
   return reactions;
 }

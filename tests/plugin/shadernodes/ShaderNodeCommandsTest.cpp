@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "c4d_baseobject.h"
 #include "host_testing_app.h"
+#include "plugin/registry/AovNames.h"
+#include "plugin/shadernodes/AovWriteCommands.h"
 #include "plugin/translators/framework/TranslatorUtil.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
@@ -316,6 +319,40 @@ TEST_F(Commands, ReloadDeletesTheTxFileOnlyWhereThePlugInMakesThem) {
     EXPECT_EQ(std::filesystem::exists(tx), c.txKept) << "mode " << c.txMode << ", " << c.nodeFile;
     EXPECT_TRUE(hosttest::Dialogs().empty()) << "the flush succeeded";
   }
+}
+
+// ---- AOV-write shaders
+
+std::vector<std::string> AovObjects(BaseObject* driver) {
+  std::vector<std::string> names;
+  for (BaseObject* aov = driver->GetDown(); aov; aov = aov->GetNext())
+    names.push_back(StringToStdString(aov->GetName()) + ":" +
+                    std::to_string(aov->GetDataInstance()->GetInt32(AOV_OBJECT_TYPE)));
+  return names;
+}
+
+TEST_F(Commands, AnAovWriteNodeHasItsAovObjectWhichFollowsItsName) {
+  HostTestRegisterForProcess([] { return RegisterDriver() && RegisterAovObject(); });
+  BaseObject* driver = BaseObject::Alloc(kOstrelDriverObjectId);
+  ASSERT_NE(driver, nullptr);
+  doc->InsertObject(driver, nullptr, nullptr);
+  GvNode* writer = Node("aov_write_rgb");
+  const Int32 aovName = Id("aov_write_rgb.aov_name");
+  Data(writer).SetString(aovName, String("mask"));
+  OstrelGvShaderNode wrapper(writer);
+  RegisterAovWriteShaderAov(wrapper);
+  RegisterAovWriteShaderAov(wrapper);
+  EXPECT_EQ(AovObjects(driver), std::vector<std::string>{"mask:5"}) << "registered once, of the shader's type";
+  EXPECT_TRUE(Data(writer).GetString(9998).IsEmpty()) << "registering is no rename";
+
+  Data(writer).SetString(9998, String("mask"));
+  SetByUser(writer, aovName, GeData(String("matte")));
+  EXPECT_EQ(AovObjects(driver), std::vector<std::string>{"matte:5"}) << "the unused old name is renamed";
+  EXPECT_EQ(Data(writer).GetString(9998), String("matte"));
+
+  driver->GetDown()->SetName(String("kept"));
+  SetByUser(writer, aovName, GeData(String("matte")));
+  EXPECT_EQ(AovObjects(driver), std::vector<std::string>{"kept:5"}) << "an unchanged name does nothing";
 }
 
 }  // namespace

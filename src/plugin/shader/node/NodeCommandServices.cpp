@@ -13,8 +13,6 @@ void ConvertStandardSurfaceToOpenPBR(OstrelGraphShaderNode&) {}
 void AddColorCorrect(OstrelGraphShaderNode&) {}
 void RemoveColorCorrect(OstrelGraphShaderNode&) {}
 void LoadTexturesIntoRamp(OstrelGraphShaderNode&) {}
-void AddContourFilter(BaseDocument*) {}
-void RemoveContourFilter(BaseDocument*) {}
 
 ObjectParamChoice RunObjectParamMenu(const OstrelGraphShaderNode& node) {
   return ObjectParamChoice{node.GetInt32(ShaderParamTable::object::PARAM), node.GetString(ShaderParamTable::object::PARAM_NAME),
