@@ -14,6 +14,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/node/NodeCommandServices.h"
 #include "plugin/shadernodes/AovWriteCommands.h"
+#include "plugin/shadernodes/ColorCorrectCommands.h"
 #include "plugin/shadernodes/ImageFileCommands.h"
 #include "plugin/shadernodes/LayerCommands.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
@@ -126,14 +127,16 @@ bool RunLayerButton(GvNode* node, Int32 id) {
   return false;
 }
 
-// Buttons by description id (the layer buttons are ranges, above). The colour-correct,
-// volume-preset, user-data and conversion buttons join when their commands exist.
+// Buttons by description id (the layer buttons are ranges, above). The volume-preset,
+// user-data and conversion buttons join when their commands exist.
 const std::map<Int32, NodeAction>& Buttons() {
   static const std::map<Int32, NodeAction> buttons = {
       {300, OnNode<LoadShaderPreset>},                                              // load user preset
       {301, OnNode<SaveShaderPreset>},                                              // save user preset
       {302, OnNode<DeleteShaderPreset>},                                            // delete user preset
       {577785771, OnNode<CalculateImageTiming>},                                    // image.timing_calculate
+      {56331662, OnNode<AddColorCorrect>},                                          // image.add_color_correct
+      {1123366829, OnNode<RemoveColorCorrect>},                                     // image.remove_color_correct
       {474864004, [](GvNode* node) { ShowImageFile(node, FileAction::Open); }},     // image.edit
       {1444064338, [](GvNode* node) { ShowImageFile(node, FileAction::Reveal); }},  // image.locate
       {1220773139, ReloadImage},                                                    // image.reload

@@ -1,21 +1,24 @@
 // Commands of shader nodes run from the renderer shader node's parameters and buttons:
-// surface presets, layer commands and the image node's file commands.
+// surface presets, layer commands, the image node's file commands and colour correction, and
+// the AOV of AOV-write shaders.
 #include "ShaderGraphNodeFixture.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "c4d_baseobject.h"
 #include "host_testing_app.h"
 #include "plugin/registry/AovNames.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/shader/node/ShaderParamTable.h"
 #include "plugin/shadernodes/AovWriteCommands.h"
+#include "plugin/shadernodes/ColorCorrectCommands.h"
+#include "plugin/shadernodes/LayerCommands.h"
 #include "plugin/translators/framework/TranslatorUtil.h"
 #include "plugin/util/DocumentServices.h"
-#include "plugin/shader/OstrelGvShaderNode.h"
-#include "plugin/shadernodes/LayerCommands.h"
 
 namespace {
 
@@ -353,6 +356,86 @@ TEST_F(Commands, AnAovWriteNodeHasItsAovObjectWhichFollowsItsName) {
   driver->GetDown()->SetName(String("kept"));
   SetByUser(writer, aovName, GeData(String("matte")));
   EXPECT_EQ(AovObjects(driver), std::vector<std::string>{"kept:5"}) << "an unchanged name does nothing";
+}
+
+// ---- colour correction and automatic colour space
+
+GvNode* SourceOf(GvNode* node, Int32 input) {
+  GvNode* source = nullptr;
+  GvPort* port = nullptr;
+  OstrelShaderNetwork::GetGvInputSource(node, input, source, port);
+  return source;
+}
+
+TEST_F(Commands, AColourCorrectInsertedAfterAnImageTakesOverItsLinksAndGivesThemBack) {
+  GvNode* image = Node("image");
+  GvNode* surface = Node("standard_surface");
+  GvNode* flat = Node("flat");
+  const Int32 baseColor = Id("standard_surface.base_color"), flatColor = Id("flat.color");
+  Connect(image, surface, baseColor);
+  Connect(image, flat, flatColor);
+  OstrelShaderNetwork::ConnectToGvRoot(image, 0, OSTREL_ROOT_PORT_SHADER);
+  const Int32 link = Id("image.color_correct_link");
+
+  Press(image, 56331662);
+  GvNode* correct = SourceOf(surface, baseColor);
+  ASSERT_NE(correct, nullptr);
+  ASSERT_NE(correct, image);
+  EXPECT_EQ(OstrelGvShaderNode(correct).GetTypeId(), Id("color_correct"));
+  EXPECT_EQ(correct->GetName(), String("color_correct"));
+  EXPECT_EQ(SourceOf(flat, flatColor), correct);
+  EXPECT_EQ(OstrelShaderNetwork::GetGvRootInputNode(master, OSTREL_ROOT_PORT_SHADER), correct);
+  EXPECT_EQ(SourceOf(correct, Id("color_correct.input")), image);
+  EXPECT_EQ(Data(image).GetLink(link, doc), correct);
+  OstrelGvShaderNode wrapper(image);
+  EXPECT_EQ(FindColorCorrectAfter(wrapper).node != nullptr, true);
+
+  Press(image, 1123366829);
+  EXPECT_EQ(SourceOf(surface, baseColor), image);
+  EXPECT_EQ(SourceOf(flat, flatColor), image);
+  EXPECT_EQ(OstrelShaderNetwork::GetGvRootInputNode(master, OSTREL_ROOT_PORT_SHADER), image);
+  EXPECT_EQ(Data(image).GetLink(link, doc), nullptr);
+  EXPECT_EQ(FindColorCorrectAfter(wrapper).node, nullptr) << "the colour-correct node is gone";
+
+  // Removing when nothing follows only clears the record.
+  Data(image).SetLink(link, flat);
+  Press(image, 1123366829);
+  EXPECT_EQ(Data(image).GetLink(link, doc), nullptr);
+  EXPECT_EQ(SourceOf(flat, flatColor), image);
+}
+
+TEST_F(Commands, AnAutoImageFeedingADataInputReadsRaw) {
+  struct Case {
+    const char* colorSpace;
+    const char* consumer;  // nullptr: the material's root
+    Int32 input;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"auto", "standard_surface", Id("standard_surface.base_color"), "auto"},
+      {"auto", "standard_surface", Id("standard_surface.specular_roughness"), "raw"},
+      {"auto", "normal_map", 424242, "raw"},  // an input the renderer does not describe
+      {"auto", nullptr, OSTREL_ROOT_PORT_DISPLACEMENT, "raw"},
+      {"auto", nullptr, OSTREL_ROOT_PORT_SHADER, "auto"},
+      {"sRGB", "standard_surface", Id("standard_surface.specular_roughness"), "sRGB"},
+  };
+  const Int32 colorSpace = Id("image.color_space");
+  for (const Case& c : cases) {
+    GvNode* image = Node("image");
+    Data(image).SetString(colorSpace, String(c.colorSpace));
+    GvNode* consumer = c.consumer ? Node(c.consumer) : master->GetRoot();
+    OstrelGvShaderNode imageNode(image), consumerNode(consumer);
+    OnImageOutputConnected(imageNode, ShaderParamTable::OUTPUT, consumerNode, OstrelShaderParam(c.input));
+    EXPECT_EQ(Data(image).GetString(colorSpace), String(c.expected))
+        << c.colorSpace << " into " << (c.consumer ? c.consumer : "root") << " " << c.input;
+  }
+  // Another output of the image leaves the colour space alone.
+  GvNode* image = Node("image");
+  Data(image).SetString(colorSpace, String("auto"));
+  GvNode* surface = Node("standard_surface");
+  OstrelGvShaderNode imageNode(image), surfaceNode(surface);
+  OnImageOutputConnected(imageNode, ShaderParamTable::OUTPUT_A, surfaceNode, ShaderParamTable::standard_surface::SPECULAR_ROUGHNESS);
+  EXPECT_EQ(Data(image).GetString(colorSpace), String("auto"));
 }
 
 }  // namespace

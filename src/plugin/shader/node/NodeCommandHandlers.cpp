@@ -191,10 +191,10 @@ maxon::Result<void> OnConvertToOpenPbr(const maxon::DataDictionary& a, maxon::Da
   return Forward(a, "", true, ConvertStandardSurfaceToOpenPBR);
 }
 maxon::Result<void> OnAddColorCorrect(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, AddColorCorrect);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { AddColorCorrect(node); });
 }
 maxon::Result<void> OnRemoveColorCorrect(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, RemoveColorCorrect);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { RemoveColorCorrect(node); });
 }
 maxon::Result<void> OnLoadTextures(const maxon::DataDictionary& a, maxon::DataDictionary&) {
   return Forward(a, "", true, LoadTexturesIntoRamp);

@@ -10,8 +10,6 @@ void ApplyEmissionChannelPreset(OstrelGraphShaderNode&) {}
 void ApplyTemperatureChannelPreset(OstrelGraphShaderNode&) {}
 void ApplyTransparentChannelPreset(OstrelGraphShaderNode&) {}
 void ConvertStandardSurfaceToOpenPBR(OstrelGraphShaderNode&) {}
-void AddColorCorrect(OstrelGraphShaderNode&) {}
-void RemoveColorCorrect(OstrelGraphShaderNode&) {}
 void LoadTexturesIntoRamp(OstrelGraphShaderNode&) {}
 
 ObjectParamChoice RunObjectParamMenu(const OstrelGraphShaderNode& node) {

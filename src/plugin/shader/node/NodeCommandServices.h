@@ -15,6 +15,9 @@ void SaveShaderPreset(OstrelShaderNode& node);
 void DeleteShaderPreset(OstrelShaderNode& node);
 void MoveLayer(OstrelShaderNode& node, const char* entry, Int32 pressedId, Int32 firstId);
 void SwapLayerInputs(OstrelShaderNode& node, const char* entry, Int32 pressedId, Int32 firstId);
+// The colour-correct commands (shadernodes/ColorCorrectCommands.h).
+void AddColorCorrect(OstrelShaderNode& image);
+void RemoveColorCorrect(OstrelShaderNode& image);
 // The contour filter commands (shadernodes/AovWriteCommands.h).
 void AddContourFilter(BaseDocument* doc);
 void RemoveContourFilter(BaseDocument* doc);
@@ -29,8 +32,6 @@ void ApplyEmissionChannelPreset(OstrelGraphShaderNode& node);
 void ApplyTemperatureChannelPreset(OstrelGraphShaderNode& node);
 void ApplyTransparentChannelPreset(OstrelGraphShaderNode& node);
 void ConvertStandardSurfaceToOpenPBR(OstrelGraphShaderNode& node);
-void AddColorCorrect(OstrelGraphShaderNode& node);
-void RemoveColorCorrect(OstrelGraphShaderNode& node);
 void LoadTexturesIntoRamp(OstrelGraphShaderNode& node);
 // The object node's parameter menu: the choice stored back into "param", "param_name" and
 // "param_datatype" (the node's own values when the menu is dismissed).
