@@ -14,6 +14,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/node/NodeCommandServices.h"
 #include "plugin/shadernodes/AovWriteCommands.h"
+#include "plugin/shadernodes/ChannelMenus.h"
 #include "plugin/shadernodes/ColorCorrectCommands.h"
 #include "plugin/shadernodes/ImageFileCommands.h"
 #include "plugin/shadernodes/LayerCommands.h"
@@ -127,8 +128,8 @@ bool RunLayerButton(GvNode* node, Int32 id) {
   return false;
 }
 
-// Buttons by description id (the layer buttons are ranges, above). The volume-preset,
-// user-data and conversion buttons join when their commands exist.
+// Buttons by description id (the layer buttons are ranges, above). The conversion buttons
+// join when the material conversions exist.
 const std::map<Int32, NodeAction>& Buttons() {
   static const std::map<Int32, NodeAction> buttons = {
       {300, OnNode<LoadShaderPreset>},                                              // load user preset
@@ -137,6 +138,16 @@ const std::map<Int32, NodeAction>& Buttons() {
       {577785771, OnNode<CalculateImageTiming>},                                    // image.timing_calculate
       {56331662, OnNode<AddColorCorrect>},                                          // image.add_color_correct
       {1123366829, OnNode<RemoveColorCorrect>},                                     // image.remove_color_correct
+      {443093832, OnNode<ApplyDensityChannelPreset>},                               // standard_volume.density_channel_presets
+      {201478510, OnNode<ApplyScatterColorChannelPreset>},                          // standard_volume.scatter_channel_presets
+      {229825558, OnNode<ApplyTransparentChannelPreset>},                           // standard_volume.transparent_channel_presets
+      {1597908481, OnNode<ApplyEmissionChannelPreset>},                             // standard_volume.emission_channel_presets
+      {227291386, OnNode<ApplyTemperatureChannelPreset>},                           // standard_volume.temperature_channel_presets
+      // The attribute buttons of the four user-data shaders.
+      {127406285, OnNode<ChooseUserDataAttribute>},
+      {131421560, OnNode<ChooseUserDataAttribute>},
+      {993118589, OnNode<ChooseUserDataAttribute>},
+      {1038749102, OnNode<ChooseUserDataAttribute>},
       {474864004, [](GvNode* node) { ShowImageFile(node, FileAction::Open); }},     // image.edit
       {1444064338, [](GvNode* node) { ShowImageFile(node, FileAction::Reveal); }},  // image.locate
       {1220773139, ReloadImage},                                                    // image.reload

@@ -15,6 +15,7 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/node/ShaderParamTable.h"
 #include "plugin/shadernodes/AovWriteCommands.h"
+#include "plugin/shadernodes/ChannelMenus.h"
 #include "plugin/shadernodes/ColorCorrectCommands.h"
 #include "plugin/shadernodes/LayerCommands.h"
 #include "plugin/translators/framework/TranslatorUtil.h"
@@ -436,6 +437,105 @@ TEST_F(Commands, AnAutoImageFeedingADataInputReadsRaw) {
   OstrelGvShaderNode imageNode(image), surfaceNode(surface);
   OnImageOutputConnected(imageNode, ShaderParamTable::OUTPUT_A, surfaceNode, ShaderParamTable::standard_surface::SPECULAR_ROUGHNESS);
   EXPECT_EQ(Data(image).GetString(colorSpace), String("auto"));
+}
+
+// ---- channel menus
+
+// A menu as text: "id:text" per item, "-" per separator, "[title: ...]" per submenu.
+std::string MenuText(const BaseContainer& menu) {
+  std::string text;
+  for (Int index = 0; index < menu.GetCount(); ++index) {
+    const Int32 id = menu.GetIndexId(index);
+    const GeData* data = menu.GetIndexData(index);
+    if (!text.empty()) text += " ";
+    if (data->GetType() == DA_CONTAINER) {
+      const BaseContainer& sub = *data->GetContainer();
+      text += std::to_string(id) + ":[" + StringToStdString(sub.GetString(1)) + ":";
+      BaseContainer items;
+      for (Int i = 0; i < sub.GetCount(); ++i)
+        if (sub.GetIndexId(i) != 1) items.InsData(sub.GetIndexId(i), *sub.GetIndexData(i));
+      text += MenuText(items) + "]";
+    } else if (id == 0) {
+      text += "-";
+    } else {
+      text += std::to_string(id) + ":" + StringToStdString(data->GetString());
+    }
+  }
+  return text;
+}
+
+TEST_F(Commands, VolumeChannelMenusPutThePreferredGridsFirst) {
+  std::map<Int32, std::string> names;
+  const std::string density = MenuText(VolumeGridMenu({"density", "smoke"}, names));
+  EXPECT_EQ(density,
+            "900026:[Pyro:900000:density - 900001:color 900002:temperature 900003:fuel 900004:velocity 900005:pressure "
+            "900006:divergence] "
+            "900027:[ExplosiaFX:900007:smoke - 900008:color 900009:fire 900010:temperature 900011:uv 900012:velocity] "
+            "900028:[TurbulenceFD:900013:density 900014:smoke - 900015:burn 900016:fire 900017:fuel 900018:solid "
+            "900019:temperature 900020:velocity] "
+            "900029:[FumeFX:900021:smoke - 900022:color 900023:fire 900024:fuel 900025:temperature] - 900030:none");
+  names.clear();
+  const std::string scatter = MenuText(VolumeGridMenu({}, names));
+  EXPECT_EQ(scatter.find(" - "), scatter.rfind(" - ")) << "no separators inside the submenus: " << scatter;
+
+  GvNode* volume = Node("standard_volume");
+  const Int32 channel = Id("standard_volume.density_channel");
+  struct Case {
+    Int32 answer;  // 0: dismissed
+    const char* expected;
+  };
+  const Case cases[] = {{900014, "smoke"}, {0, "smoke"}, {900030, ""}, {900002, "temperature"}};
+  for (const Case& c : cases) {
+    hosttest::ResetUserInterface();
+    if (c.answer) hosttest::ScriptPopupAnswer(c.answer);
+    Press(volume, 443093832);
+    EXPECT_EQ(Data(volume).GetString(channel), String(c.expected)) << c.answer;
+  }
+  hosttest::ResetUserInterface();
+  hosttest::ScriptPopupAnswer(900000);
+  Press(volume, 1597908481);  // emission: "fire" and "heat" preferred, so Pyro has none first
+  EXPECT_EQ(Data(volume).GetString(Id("standard_volume.emission_channel")), String("density"));
+}
+
+TEST_F(Commands, UserDataAttributeMenusFollowTheShadersKind) {
+  struct Case {
+    const char* entry;
+    Int32 button;
+    Int32 answer;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"user_data_rgb", 131421560, 900000, "display_color"},
+      {"user_data_rgba", 127406285, 900105, "angularvelocity"},
+      {"user_data_float", 993118589, 900211, "xp_temperature"},
+      {"user_data_int", 1038749102, 900001, "index"},
+      {"user_data_float", 993118589, 0, ""},  // dismissed
+  };
+  for (const Case& c : cases) {
+    GvNode* node = Node(c.entry);
+    hosttest::ResetUserInterface();
+    if (c.answer) hosttest::ScriptPopupAnswer(c.answer);
+    Press(node, c.button);
+    EXPECT_EQ(Data(node).GetString(Id(std::string(c.entry) + ".attribute")), String(c.expected)) << c.entry;
+  }
+  GvNode* scalar = Node("user_data_float");
+  hosttest::ResetUserInterface();
+  Press(scalar, 993118589);
+  ASSERT_EQ(hosttest::Popups().size(), 1u);
+  EXPECT_EQ(MenuText(hosttest::Popups()[0].menu),
+            "900001:Clone index (MoGraph) "
+            "900099:[Particles:900101:age 900102:lifetime 900103:distance] "
+            "900199:[X-Particles:900201:transparency 900203:age 900204:life 900205:mass 900206:speed 900207:id "
+            "900208:density 900210:distance 900211:temperature 900212:fuel 900213:fire 900214:smoke]");
+
+  // A node of another type has no attribute: no menu, nothing written.
+  GvNode* flat = Node("flat");
+  const BaseContainer before = Data(flat);
+  hosttest::ResetUserInterface();
+  OstrelGvShaderNode wrapper(flat);
+  ChooseUserDataAttribute(wrapper);
+  EXPECT_TRUE(hosttest::Popups().empty());
+  EXPECT_TRUE(Data(flat) == before);
 }
 
 }  // namespace

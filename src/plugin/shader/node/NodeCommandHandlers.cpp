@@ -170,22 +170,22 @@ maxon::Result<void> OnDeletePreset(const maxon::DataDictionary& a, maxon::DataDi
   return Forward(a, "Failed to delete shader preset", false, [](OstrelGraphShaderNode& node) { DeleteShaderPreset(node); });
 }
 maxon::Result<void> OnAttrMenu(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, BuildChannelAttributeMenu);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { ChooseUserDataAttribute(node); });
 }
 maxon::Result<void> OnDensityChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, ApplyDensityChannelPreset);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { ApplyDensityChannelPreset(node); });
 }
 maxon::Result<void> OnScatterChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, ApplyScatterColorChannelPreset);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { ApplyScatterColorChannelPreset(node); });
 }
 maxon::Result<void> OnEmissionChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, ApplyEmissionChannelPreset);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { ApplyEmissionChannelPreset(node); });
 }
 maxon::Result<void> OnTemperatureChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, ApplyTemperatureChannelPreset);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { ApplyTemperatureChannelPreset(node); });
 }
 maxon::Result<void> OnTransparentChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, ApplyTransparentChannelPreset);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { ApplyTransparentChannelPreset(node); });
 }
 maxon::Result<void> OnConvertToOpenPbr(const maxon::DataDictionary& a, maxon::DataDictionary&) {
   return Forward(a, "", true, ConvertStandardSurfaceToOpenPBR);

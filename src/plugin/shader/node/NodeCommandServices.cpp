@@ -3,12 +3,6 @@
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/node/ShaderParamTable.h"
 
-void BuildChannelAttributeMenu(OstrelGraphShaderNode&) {}
-void ApplyDensityChannelPreset(OstrelGraphShaderNode&) {}
-void ApplyScatterColorChannelPreset(OstrelGraphShaderNode&) {}
-void ApplyEmissionChannelPreset(OstrelGraphShaderNode&) {}
-void ApplyTemperatureChannelPreset(OstrelGraphShaderNode&) {}
-void ApplyTransparentChannelPreset(OstrelGraphShaderNode&) {}
 void ConvertStandardSurfaceToOpenPBR(OstrelGraphShaderNode&) {}
 void LoadTexturesIntoRamp(OstrelGraphShaderNode&) {}
 

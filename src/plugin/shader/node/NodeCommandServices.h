@@ -15,6 +15,13 @@ void SaveShaderPreset(OstrelShaderNode& node);
 void DeleteShaderPreset(OstrelShaderNode& node);
 void MoveLayer(OstrelShaderNode& node, const char* entry, Int32 pressedId, Int32 firstId);
 void SwapLayerInputs(OstrelShaderNode& node, const char* entry, Int32 pressedId, Int32 firstId);
+// The channel menus (shadernodes/ChannelMenus.h).
+void ChooseUserDataAttribute(OstrelShaderNode& node);
+void ApplyDensityChannelPreset(OstrelShaderNode& node);
+void ApplyScatterColorChannelPreset(OstrelShaderNode& node);
+void ApplyEmissionChannelPreset(OstrelShaderNode& node);
+void ApplyTemperatureChannelPreset(OstrelShaderNode& node);
+void ApplyTransparentChannelPreset(OstrelShaderNode& node);
 // The colour-correct commands (shadernodes/ColorCorrectCommands.h).
 void AddColorCorrect(OstrelShaderNode& image);
 void RemoveColorCorrect(OstrelShaderNode& image);
@@ -25,12 +32,6 @@ void RemoveContourFilter(BaseDocument* doc);
 void CalculateImageTiming(OstrelShaderNode& image);
 void FlushTextureCache(OstrelShaderNode& image);
 
-void BuildChannelAttributeMenu(OstrelGraphShaderNode& node);
-void ApplyDensityChannelPreset(OstrelGraphShaderNode& node);
-void ApplyScatterColorChannelPreset(OstrelGraphShaderNode& node);
-void ApplyEmissionChannelPreset(OstrelGraphShaderNode& node);
-void ApplyTemperatureChannelPreset(OstrelGraphShaderNode& node);
-void ApplyTransparentChannelPreset(OstrelGraphShaderNode& node);
 void ConvertStandardSurfaceToOpenPBR(OstrelGraphShaderNode& node);
 void LoadTexturesIntoRamp(OstrelGraphShaderNode& node);
 // The object node's parameter menu: the choice stored back into "param", "param_name" and
