@@ -5,7 +5,7 @@
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/node/NodeCommandServices.h"
 
-void LoadShaderPreset(OstrelGraphShaderNode& node) {
+void LoadShaderPreset(OstrelShaderNode& node) {
   OstrelAssetBrowserPresetManager* manager = GetPresetManager();
   OstrelPresetDialog dialog;
   dialog.OpenForShader(manager, node.GetTypeId(), kPresetDialogLoad);
@@ -14,7 +14,7 @@ void LoadShaderPreset(OstrelGraphShaderNode& node) {
 }
 
 // The new preset is saved first; the one it replaces is erased only once that succeeded.
-void SaveShaderPreset(OstrelGraphShaderNode& node) {
+void SaveShaderPreset(OstrelShaderNode& node) {
   OstrelAssetBrowserPresetManager* manager = GetPresetManager();
   OstrelPresetDialog dialog;
   dialog.OpenForShader(manager, node.GetTypeId(), kPresetDialogSave);
@@ -28,7 +28,7 @@ void SaveShaderPreset(OstrelGraphShaderNode& node) {
   if (!replaced.IsEmpty()) manager->DeletePreset(replaced);
 }
 
-void DeleteShaderPreset(OstrelGraphShaderNode& node) {
+void DeleteShaderPreset(OstrelShaderNode& node) {
   OstrelAssetBrowserPresetManager* manager = GetPresetManager();
   OstrelPresetDialog dialog;
   dialog.OpenForShader(manager, node.GetTypeId(), kPresetDialogDelete);

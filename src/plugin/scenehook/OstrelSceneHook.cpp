@@ -14,6 +14,7 @@
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/scenehook/SceneHookSeams.h"
+#include "plugin/shadernodes/AovWriteCommands.h"
 #include "plugin/tag/OstrelTag.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/C4DOxColorManagers.h"
@@ -561,7 +562,7 @@ void OstrelSceneHook::OnMaterialInserted(BaseDocument* doc, BaseList2D* element)
     for (OstrelShaderNode* shader : shaders) {
       const Int32 type = shader->GetTypeId();
       for (const char* name : kAovWriteShaders)
-        if (type == static_cast<Int32>(HashName(name))) RegisterAovWriteShaderAov(shader);
+        if (type == static_cast<Int32>(HashName(name))) RegisterAovWriteShaderAov(*shader);
       delete shader;
     }
   }

@@ -5,5 +5,4 @@
 void ClearProceduralCache() { GetProceduralCache().Clear(); }
 void ConvertLegacyDenoiserAovs(BaseDocument*) {}
 void ConvertDocumentTextOverlay(BaseDocument*) {}
-void RegisterAovWriteShaderAov(OstrelShaderNode*) {}
 void OpenShaderNetworkEditor(BaseList2D*, GvNodeMaster*) {}

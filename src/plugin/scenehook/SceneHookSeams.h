@@ -7,7 +7,6 @@
 
 class BaseDrawHelp;
 class GvNodeMaster;
-class OstrelShaderNode;
 
 // Empties the procedural objects' cache of what they read from their scene files.
 void ClearProceduralCache();
@@ -16,7 +15,5 @@ void ClearProceduralCache();
 // AddDisplacementTags of the object tag).
 void ConvertLegacyDenoiserAovs(BaseDocument* doc);
 void ConvertDocumentTextOverlay(BaseDocument* doc);
-// Adds the AOV an "aov_write" shader writes to the scene's AOV set-up.
-void RegisterAovWriteShaderAov(OstrelShaderNode* node);
 // Opens the shader network editor on a material's node master (no editor window yet).
 void OpenShaderNetworkEditor(BaseList2D* material, GvNodeMaster* master);

@@ -7,14 +7,19 @@
 #include <string>
 
 #include "c4d_filerequest.h"
-#include "plugin/customgui/OstrelFilterData.h"
 #include "plugin/customgui/OstrelImgPreviewData.h"
-#include "plugin/customgui/RenderFilterType.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/NodeCommandServices.h"
+#include "plugin/shadernodes/AovWriteCommands.h"
+#include "plugin/shadernodes/ChannelMenus.h"
+#include "plugin/shadernodes/ColorCorrectCommands.h"
+#include "plugin/shadernodes/ImageFileCommands.h"
+#include "plugin/shadernodes/LayerCommands.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
+#include "plugin/shadernodes/SurfacePresets.h"
 #include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
 #include "plugin/util/ActivePathResolver.h"
 #include "plugin/util/ContainerCustomData.h"
@@ -68,7 +73,15 @@ void SendNodeChanged(GvNode* node) {
   changed.Send(owner);
 }
 
+// Runs a command of any shader node on the graph-view node.
+template <void (*Command)(OstrelShaderNode&)>
+void OnNode(GvNode* node) {
+  OstrelGvShaderNode wrapper(node);
+  Command(wrapper);
+}
+
 void ReloadImage(GvNode* node) {
+  OnNode<FlushTextureCache>(node);
   node->SetDirty(DIRTYFLAGS_DESCRIPTION);
   SendNodeChanged(node);
   BaseContainer* data = node->GetOpContainerInstance();
@@ -85,29 +98,63 @@ void SwapInputs(GvNode* node, Int32 a, Int32 b) {
   node->SetDirty(DIRTYFLAGS_DESCRIPTION);
 }
 
-void SetContourFilter(GvNode* node) {
-  BaseDocument* doc = node->GetDocument();
-  if (GetRenderFilterType(doc) != kContourFilterId) SetRenderFilterType(doc, kContourFilterId);
-}
-
-void UnsetContourFilter(GvNode* node) {
-  BaseDocument* doc = node->GetDocument();
-  if (GetRenderFilterType(doc) == kContourFilterId) SetRenderFilterType(doc, kGaussianFilterId);
-}
-
 using NodeAction = std::function<void(GvNode*)>;
 
-// Buttons by description id. The preset, layer, colour-correct, volume-preset, user-data
-// and conversion buttons join when their commands exist.
+// The move and input-swap buttons of one layer shader: eight of each, for layers 1 to 8.
+struct LayerButtons {
+  const char* entry;
+  Int32 firstSwap;
+  Int32 firstMove;
+};
+constexpr LayerButtons kLayerButtons[] = {
+    {"layer_shader", 44400, 44408},
+    {"layer_rgba", 44500, 44508},
+    {"layer_float", 44600, 44608},
+};
+constexpr Int32 kLayerButtonCount = 8;
+
+// The layer button pressed, when the id is one.
+bool RunLayerButton(GvNode* node, Int32 id) {
+  for (const LayerButtons& row : kLayerButtons) {
+    const bool swap = id >= row.firstSwap && id < row.firstSwap + kLayerButtonCount;
+    const bool move = id >= row.firstMove && id < row.firstMove + kLayerButtonCount;
+    if (!swap && !move) continue;
+    OstrelGvShaderNode wrapper(node);
+    if (swap) SwapLayerInputs(wrapper, row.entry, id, row.firstSwap);
+    else MoveLayer(wrapper, row.entry, id, row.firstMove);
+    node->SetDirty(DIRTYFLAGS_DESCRIPTION);
+    return true;
+  }
+  return false;
+}
+
+// Buttons by description id (the layer buttons are ranges, above). The conversion buttons
+// join when the material conversions exist.
 const std::map<Int32, NodeAction>& Buttons() {
   static const std::map<Int32, NodeAction> buttons = {
+      {300, OnNode<LoadShaderPreset>},                                              // load user preset
+      {301, OnNode<SaveShaderPreset>},                                              // save user preset
+      {302, OnNode<DeleteShaderPreset>},                                            // delete user preset
+      {577785771, OnNode<CalculateImageTiming>},                                    // image.timing_calculate
+      {56331662, OnNode<AddColorCorrect>},                                          // image.add_color_correct
+      {1123366829, OnNode<RemoveColorCorrect>},                                     // image.remove_color_correct
+      {443093832, OnNode<ApplyDensityChannelPreset>},                               // standard_volume.density_channel_presets
+      {201478510, OnNode<ApplyScatterColorChannelPreset>},                          // standard_volume.scatter_channel_presets
+      {229825558, OnNode<ApplyTransparentChannelPreset>},                           // standard_volume.transparent_channel_presets
+      {1597908481, OnNode<ApplyEmissionChannelPreset>},                             // standard_volume.emission_channel_presets
+      {227291386, OnNode<ApplyTemperatureChannelPreset>},                           // standard_volume.temperature_channel_presets
+      // The attribute buttons of the four user-data shaders.
+      {127406285, OnNode<ChooseUserDataAttribute>},
+      {131421560, OnNode<ChooseUserDataAttribute>},
+      {993118589, OnNode<ChooseUserDataAttribute>},
+      {1038749102, OnNode<ChooseUserDataAttribute>},
       {474864004, [](GvNode* node) { ShowImageFile(node, FileAction::Open); }},     // image.edit
       {1444064338, [](GvNode* node) { ShowImageFile(node, FileAction::Reveal); }},  // image.locate
       {1220773139, ReloadImage},                                                    // image.reload
       {341852436, [](GvNode* node) { SwapInputs(node, 1145009663, 1145009664); }},  // mix_shader.swap_inputs
       {1151762919, [](GvNode* node) { SwapInputs(node, 1127531939, 1127531938); }}, // mix_rgba.swap_inputs
-      {832805235, SetContourFilter},                                                // toon.set_contour_filter
-      {279719536, UnsetContourFilter},                                              // toon.unset_contour_filter
+      {832805235, [](GvNode* node) { AddContourFilter(node->GetDocument()); }},      // toon.set_contour_filter
+      {279719536, [](GvNode* node) { RemoveContourFilter(node->GetDocument()); }},   // toon.unset_contour_filter
   };
   return buttons;
 }
@@ -131,14 +178,17 @@ constexpr Lock kLocks[] = {
     {1165373167, 1126237774, 1119996931},  // image.sscale, image.tscale
 };
 
-void ResetMaterialType(GvNode* node, Int32 materialTypeId) {
-  if (OstrelGvShaderNode(node).IsValid()) node->GetOpContainerInstance()->SetInt32(materialTypeId, 0);
-}
-
 const std::map<Int32, std::function<void(OstrelShaderGvOperator&, GvNode*)>>& Reactions() {
   using Reaction = std::function<void(OstrelShaderGvOperator&, GvNode*)>;
-  auto resetStandard = [](OstrelShaderGvOperator&, GvNode* node) { ResetMaterialType(node, 1630484996); };
-  auto resetOpenPbr = [](OstrelShaderGvOperator&, GvNode* node) { ResetMaterialType(node, 922591039); };
+  // A command of any shader node, run on the graph-view node.
+  auto command = [](void (*run)(OstrelShaderNode&)) {
+    return [run](OstrelShaderGvOperator&, GvNode* node) {
+      OstrelGvShaderNode wrapper(node);
+      run(wrapper);
+    };
+  };
+  const Reaction resetStandard = command(ResetStandardSurfaceMaterialType);
+  const Reaction resetOpenPbr = command(ResetOpenPbrMaterialType);
   static const std::map<Int32, Reaction> reactions = {
       {OSTREL_SHADER_GV_TYPE,
        [](OstrelShaderGvOperator& self, GvNode* node) {
@@ -146,6 +196,12 @@ const std::map<Int32, std::function<void(OstrelShaderGvOperator&, GvNode*)>>& Re
          RefreshImagePreviewFile(node);
        }},
       {kImageFilename, [](OstrelShaderGvOperator&, GvNode* node) { RefreshImagePreviewFile(node); }},
+      {1630484996, command(ApplyStandardSurfaceMaterialType)},  // standard_surface.material_type
+      {149194510, command(ApplyStandardSurfaceMetalPreset)},    // standard_surface.metal_presets
+      {749466294, command(ApplyStandardSurfaceSssPreset)},      // standard_surface.sss_presets
+      {922591039, command(ApplyOpenPbrMaterialType)},           // openpbr_surface.material_type
+      {406638633, command(ApplyOpenPbrMetalPreset)},            // openpbr_surface.metal_presets
+      {1523816759, command(ApplyOpenPbrSubsurfacePreset)},      // openpbr_surface.subsurface_presets
       // A lobe weight changed by hand: the surface is no longer the preset it was.
       {1875191464, resetStandard},  // standard_surface.metalness
       {1053345482, resetStandard},  // standard_surface.transmission
@@ -155,6 +211,12 @@ const std::map<Int32, std::function<void(OstrelShaderGvOperator&, GvNode*)>>& Re
       {1719710686, resetOpenPbr},   // openpbr_surface.transmission_weight
       {958869429, resetOpenPbr},    // openpbr_surface.subsurface_weight
       {280139097, resetOpenPbr},    // openpbr_surface.geometry_thin_walled
+      // The AOV of an AOV-write shader follows its name.
+      {1432272877, command(UpdateAovName)},  // aov_write_int.aov_name
+      {1578967454, command(UpdateAovName)},  // aov_write_float.aov_name
+      {1961385827, command(UpdateAovName)},  // aov_write_rgb.aov_name
+      {646870332, command(UpdateAovName)},   // aov_write_rgba.aov_name
+      {309555739, command(UpdateAovName)},   // aov_write_vector.aov_name
   };
   return reactions;
 }
@@ -191,7 +253,9 @@ Bool OstrelShaderGvOperator::Message(GeListNode* element, Int32 type, void* data
       const auto* command = static_cast<DescriptionCommand*>(data);
       if (!command || command->_descId.GetDepth() == 0) break;
       const auto& buttons = Buttons();
-      if (const auto it = buttons.find(command->_descId[0].id); it != buttons.end()) it->second(node);
+      const Int32 id = command->_descId[0].id;
+      if (const auto it = buttons.find(id); it != buttons.end()) it->second(node);
+      else RunLayerButton(node, id);
       break;
     }
     case MSG_DESCRIPTION_POSTSETPARAMETER: {

@@ -161,40 +161,40 @@ std::unique_ptr<OstrelGraphShaderNode> TakePendingOslEditorNode() {
 }
 
 maxon::Result<void> OnLoadPreset(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "Failed to load shader preset", false, LoadShaderPreset);
+  return Forward(a, "Failed to load shader preset", false, [](OstrelGraphShaderNode& node) { LoadShaderPreset(node); });
 }
 maxon::Result<void> OnSavePreset(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "Failed to save shader preset", false, SaveShaderPreset);
+  return Forward(a, "Failed to save shader preset", false, [](OstrelGraphShaderNode& node) { SaveShaderPreset(node); });
 }
 maxon::Result<void> OnDeletePreset(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "Failed to delete shader preset", false, DeleteShaderPreset);
+  return Forward(a, "Failed to delete shader preset", false, [](OstrelGraphShaderNode& node) { DeleteShaderPreset(node); });
 }
 maxon::Result<void> OnAttrMenu(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, BuildChannelAttributeMenu);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { ChooseUserDataAttribute(node); });
 }
 maxon::Result<void> OnDensityChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, ApplyDensityChannelPreset);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { ApplyDensityChannelPreset(node); });
 }
 maxon::Result<void> OnScatterChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, ApplyScatterColorChannelPreset);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { ApplyScatterColorChannelPreset(node); });
 }
 maxon::Result<void> OnEmissionChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, ApplyEmissionChannelPreset);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { ApplyEmissionChannelPreset(node); });
 }
 maxon::Result<void> OnTemperatureChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, ApplyTemperatureChannelPreset);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { ApplyTemperatureChannelPreset(node); });
 }
 maxon::Result<void> OnTransparentChannelPresets(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, ApplyTransparentChannelPreset);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { ApplyTransparentChannelPreset(node); });
 }
 maxon::Result<void> OnConvertToOpenPbr(const maxon::DataDictionary& a, maxon::DataDictionary&) {
   return Forward(a, "", true, ConvertStandardSurfaceToOpenPBR);
 }
 maxon::Result<void> OnAddColorCorrect(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, AddColorCorrect);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { AddColorCorrect(node); });
 }
 maxon::Result<void> OnRemoveColorCorrect(const maxon::DataDictionary& a, maxon::DataDictionary&) {
-  return Forward(a, "", true, RemoveColorCorrect);
+  return Forward(a, "", true, [](OstrelGraphShaderNode& node) { RemoveColorCorrect(node); });
 }
 maxon::Result<void> OnLoadTextures(const maxon::DataDictionary& a, maxon::DataDictionary&) {
   return Forward(a, "", true, LoadTexturesIntoRamp);
@@ -227,24 +227,7 @@ maxon::Result<void> OnOpenOslEditor(const maxon::DataDictionary& a, maxon::DataD
 
 maxon::Result<void> OnReloadImage(const maxon::DataDictionary& a, maxon::DataDictionary&) {
   return RunOnNode(a, "", true, [](OstrelGraphShaderNode& node) -> maxon::Result<void> {
-    if (node.IsValid()) {
-      // A running interactive render's pass is interrupted before its universe is flushed.
-      OtUniverse* universe = nullptr;
-      if (IPRenderer* ipr = IPRenderer::PeekInstance(); ipr && ipr->IsActive()) {
-        if (ipr->IsRendering()) ipr->InterruptRender();
-        if (RenderContext* context = ipr->GetContext()) universe = context->GetUniverse();
-      }
-      BeginRendererSession(0, true, true, nullptr);
-      const bool flushed = OxUniverseCacheFlush(universe, 1);
-      EndRendererSession();
-      if (!flushed) {
-        MessageDialog(String("Failed to flush the texture cache."));
-      } else {
-        BaseDocument* doc = node.GetDocument() ? node.GetDocument() : GetActiveDocument();
-        const Int32 mode = GetTxMode(GetVideoPostContainer(kRendererVideoPostId, doc, false));
-        if (mode == 1 || mode == 2) DeleteImageTxFiles(doc, node);
-      }
-    }
+    FlushTextureCache(node);
     const maxon::Result<void> touched = TouchPrimaryOutputDefault(node.GetGraphNode());
     if (!touched) LogErrorResult(touched.GetError(), "%s", "");
     return touched;
@@ -256,23 +239,7 @@ maxon::Result<void> OnLocateFile(const maxon::DataDictionary& a, maxon::DataDict
 
 maxon::Result<void> OnTimingCalculate(const maxon::DataDictionary& a, maxon::DataDictionary&) {
   return RunOnNode(a, "", true, [](OstrelGraphShaderNode& node) -> maxon::Result<void> {
-    if (!node.IsValid()) return maxon::OK;
-    node.SetInt32(ShaderParamTable::image::TIMING_FROM, 0);
-    node.SetInt32(ShaderParamTable::image::TIMING_TO, 0);
-    std::string path = ImagePath(node);
-    if (path.empty()) return maxon::OK;
-    BaseDocument* doc = node.GetDocument();
-    if (!HasFramePattern(path)) path = ReplaceFrameNumberWithHashes(path);
-    if (!HasFramePattern(path)) return maxon::OK;
-    PathResolveOptions options = PathResolveOptions::TexturePreview();
-    options.substituteFrame = false;  // the '#' pattern stays for the scan
-    options.search = true;
-    const std::shared_ptr<const PathResolver> resolver = ActivePathResolver::Get(doc);
-    const std::string resolved = resolver ? resolver->Resolve(path, options) : path;
-    std::int32_t first = -1, last = -1;
-    GetFileSequenceRange(resolved, first, last);
-    node.SetInt32(ShaderParamTable::image::TIMING_FROM, first);
-    node.SetInt32(ShaderParamTable::image::TIMING_TO, last);
+    CalculateImageTiming(node);
     return maxon::OK;
   });
 }

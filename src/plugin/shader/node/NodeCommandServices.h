@@ -6,24 +6,34 @@
 #include "c4d.h"
 
 class OstrelGraphShaderNode;
+class OstrelShaderNode;
 
-void LoadShaderPreset(OstrelGraphShaderNode& node);
-void SaveShaderPreset(OstrelGraphShaderNode& node);
-void DeleteShaderPreset(OstrelGraphShaderNode& node);
-void BuildChannelAttributeMenu(OstrelGraphShaderNode& node);
-void ApplyDensityChannelPreset(OstrelGraphShaderNode& node);
-void ApplyScatterColorChannelPreset(OstrelGraphShaderNode& node);
-void ApplyEmissionChannelPreset(OstrelGraphShaderNode& node);
-void ApplyTemperatureChannelPreset(OstrelGraphShaderNode& node);
-void ApplyTransparentChannelPreset(OstrelGraphShaderNode& node);
-void ConvertStandardSurfaceToOpenPBR(OstrelGraphShaderNode& node);
-void AddColorCorrect(OstrelGraphShaderNode& node);
-void RemoveColorCorrect(OstrelGraphShaderNode& node);
-void LoadTexturesIntoRamp(OstrelGraphShaderNode& node);
-void MoveLayer(OstrelGraphShaderNode& node, const char* typeName, Int32 buttonId, Int32 firstId);
-void SwapLayerInputs(OstrelGraphShaderNode& node, const char* typeName, Int32 buttonId, Int32 firstId);
+// The preset commands (presets/ShaderPresetCommands.cpp) and the layer commands
+// (shadernodes/LayerCommands.h), one implementation for every kind of shader node.
+void LoadShaderPreset(OstrelShaderNode& node);
+void SaveShaderPreset(OstrelShaderNode& node);
+void DeleteShaderPreset(OstrelShaderNode& node);
+void MoveLayer(OstrelShaderNode& node, const char* entry, Int32 pressedId, Int32 firstId);
+void SwapLayerInputs(OstrelShaderNode& node, const char* entry, Int32 pressedId, Int32 firstId);
+// The channel menus (shadernodes/ChannelMenus.h).
+void ChooseUserDataAttribute(OstrelShaderNode& node);
+void ApplyDensityChannelPreset(OstrelShaderNode& node);
+void ApplyScatterColorChannelPreset(OstrelShaderNode& node);
+void ApplyEmissionChannelPreset(OstrelShaderNode& node);
+void ApplyTemperatureChannelPreset(OstrelShaderNode& node);
+void ApplyTransparentChannelPreset(OstrelShaderNode& node);
+// The colour-correct commands (shadernodes/ColorCorrectCommands.h).
+void AddColorCorrect(OstrelShaderNode& image);
+void RemoveColorCorrect(OstrelShaderNode& image);
+// The contour filter commands (shadernodes/AovWriteCommands.h).
 void AddContourFilter(BaseDocument* doc);
 void RemoveContourFilter(BaseDocument* doc);
+// The image file commands (shadernodes/ImageFileCommands.h).
+void CalculateImageTiming(OstrelShaderNode& image);
+void FlushTextureCache(OstrelShaderNode& image);
+
+void ConvertStandardSurfaceToOpenPBR(OstrelGraphShaderNode& node);
+void LoadTexturesIntoRamp(OstrelGraphShaderNode& node);
 // The object node's parameter menu: the choice stored back into "param", "param_name" and
 // "param_datatype" (the node's own values when the menu is dismissed).
 struct ObjectParamChoice {
@@ -32,5 +42,3 @@ struct ObjectParamChoice {
   Int32 dataType = 0;
 };
 ObjectParamChoice RunObjectParamMenu(const OstrelGraphShaderNode& node);
-// Deletes the tx files made from the image node's file.
-void DeleteImageTxFiles(BaseDocument* doc, const OstrelGraphShaderNode& node);

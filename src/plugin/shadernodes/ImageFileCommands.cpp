@@ -1,0 +1,102 @@
+#include "plugin/shadernodes/ImageFileCommands.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "ox/ox.h"
+#include "plugin/colour/OstrelPreferencesColorManager.h"
+#include "plugin/render/IPRenderer.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/textures/OstrelTextureAsset.h"
+#include "plugin/textures/TxJob.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/util/ActivePathResolver.h"
+#include "plugin/util/DocumentServices.h"
+#include "plugin/util/FileNames.h"
+#include "plugin/util/FileSets.h"
+#include "plugin/util/FramePatterns.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/PathResolver.h"
+#include "plugin/util/RendererSession.h"
+#include "plugin/util/StringUtils.h"
+
+namespace {
+
+namespace image = ShaderParamTable::image;
+
+constexpr int kTextureCacheFlag = 1;
+
+bool FlushUniverse(OtUniverse* universe) {
+  BeginRendererSession(0, true, true, nullptr);
+  const bool flushed = OxUniverseCacheFlush(universe, kTextureCacheFlag);
+  EndRendererSession();
+  return flushed;
+}
+
+// The interactive render's universe may only be read under its render lock, which also
+// keeps the render from rebuilding it while the cache is flushed.
+bool FlushRenderCaches() {
+  IPRenderer* ipr = IPRenderer::PeekInstance();
+  if (!ipr || !ipr->IsActive()) return FlushUniverse(nullptr);
+  if (ipr->IsRendering()) ipr->InterruptRender();
+  const std::lock_guard lock(ipr->GetRenderLock());
+  RenderContext* context = ipr->GetContext();
+  return FlushUniverse(context ? context->GetUniverse() : nullptr);
+}
+
+// Deletes the .tx files made from the node's file; a node that reads a .tx file itself
+// keeps it, since nothing would make it again.
+void DeleteTxFiles(BaseDocument* doc, const OstrelShaderNode& image) {
+  const std::string path = FilenameToStdString(image.GetFilename(image::FILENAME));
+  if (path.empty() || EndsWith(path.c_str(), ".tx", false)) return;
+  const std::shared_ptr<const PathResolver> resolver = ActivePathResolver::Get(doc);
+  const std::string resolved = resolver ? resolver->Resolve(path, PathResolveOptions::TexturePreview()) : path;
+  AssetScanState state;
+  state.colorManager = GetDocumentColorManager(doc);
+  auto asset = std::make_unique<OstrelTextureAsset>();
+  asset->colorSpace = StringToStdString(image.GetString(image::COLOR_SPACE));
+  asset->file = image.GetFilename(image::FILENAME);
+  asset->Resolve(StdStringToFilename(resolved), &state);
+  TxJob job;
+  job.Setup(doc, TxJobAction::Delete, false, false, false, nullptr, nullptr);
+  job.assets.push_back(std::move(asset));
+  job.Run();
+}
+
+}  // namespace
+
+void CalculateImageTiming(OstrelShaderNode& node) {
+  if (!node.IsValid()) return;
+  node.SetInt32(image::TIMING_FROM, 0);
+  node.SetInt32(image::TIMING_TO, 0);
+  std::string path = FilenameToStdString(node.GetFilename(image::FILENAME));
+  if (path.empty()) return;
+  if (!HasFramePattern(path)) path = ReplaceFrameNumberWithHashes(path);
+  if (!HasFramePattern(path)) return;
+  PathResolveOptions options = PathResolveOptions::TexturePreview();
+  options.substituteFrame = false;  // the '#' stay for the scan
+  options.search = true;
+  const std::shared_ptr<const PathResolver> resolver = ActivePathResolver::Get(node.GetDocument());
+  const std::string resolved = resolver ? resolver->Resolve(path, options) : path;
+  std::int32_t first = -1, last = -1;
+  GetFileSequenceRange(resolved, first, last);
+  node.SetInt32(image::TIMING_FROM, first);
+  node.SetInt32(image::TIMING_TO, last);
+}
+
+void FlushTextureCache(OstrelShaderNode& node) {
+  if (!node.IsValid()) return;
+  if (!FlushRenderCaches()) {
+    MessageDialog(String("Failed to flush the texture cache."));
+    return;
+  }
+  BaseDocument* doc = node.GetDocument() ? node.GetDocument() : GetActiveDocument();
+  const Int32 mode = GetTxMode(GetVideoPostContainer(kRendererVideoPostId, doc, false));
+  if (mode == 1 || mode == 2) DeleteTxFiles(doc, node);
+}

@@ -1,0 +1,105 @@
+#include "plugin/shadernodes/LayerCommands.h"
+
+#include <cstring>
+#include <string>
+
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/StringUtils.h"
+
+namespace {
+
+constexpr Int32 kLayerCount = 8;
+constexpr Int32 kMenuIdBase = 2000;
+
+// Per-layer prefixes of each layer shader, in the order a move exchanges them.
+struct LayerShader {
+  const char* entry;
+  std::vector<const char*> prefixes;
+};
+
+const std::vector<LayerShader>& LayerShaders() {
+  static const std::vector<LayerShader> shaders = {
+      {"layer_rgba", {"enable", "name", "input", "mix", "operation", "alpha_operation"}},
+      {"layer_float", {"enable", "name", "input", "mix"}},
+      {"layer_shader", {"enable", "name", "input", "mix"}},
+  };
+  return shaders;
+}
+
+const LayerShader* FindByEntry(const char* entry) {
+  for (const LayerShader& shader : LayerShaders())
+    if (std::strcmp(shader.entry, entry) == 0) return &shader;
+  return nullptr;
+}
+
+const LayerShader* FindByType(Int32 typeId) {
+  for (const LayerShader& shader : LayerShaders())
+    if (static_cast<Int32>(HashName(shader.entry)) == typeId) return &shader;
+  return nullptr;
+}
+
+// The layer the user picks among the others; 0 when the menu is dismissed.
+Int32 PickOtherLayer(Int32 current) {
+  const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, OtherLayersMenu(current), POPUP_EXECUTECOMMANDS);
+  return chosen > kMenuIdBase && chosen <= kMenuIdBase + kLayerCount ? chosen - kMenuIdBase : 0;
+}
+
+}  // namespace
+
+BaseContainer OtherLayersMenu(Int32 current) {
+  BaseContainer menu;
+  for (Int32 layer = kLayerCount; layer >= 1; --layer)
+    if (layer != current) menu.SetString(kMenuIdBase + layer, String("layer ") + String::IntToString(layer));
+  return menu;
+}
+
+OstrelShaderParam LayerParam(const OstrelShaderNode& node, const char* entry, const char* prefix, Int32 layer) {
+  const std::string name = prefix + std::to_string(layer);
+  if (node.GetKind() == OSTREL_NODE_KIND_GV)
+    return OstrelShaderParam(static_cast<Int32>(HashName((std::string(entry) + "." + name).c_str())));
+  return OstrelShaderParam(name.c_str());
+}
+
+void EnableLayerOfInput(OstrelShaderNode& node, const OstrelShaderParam& input) {
+  if (!node.IsValid()) return;
+  const char* name = input.name.GetCString();
+  if (!StartsWith(name, "input", false)) {
+    LogWarning("Failed to enable layer_rgba layer, invalid input parameter: %s", name);
+    return;
+  }
+  // Any other node has no layers to switch on.
+  const LayerShader* shader = FindByType(node.GetTypeId());
+  if (!shader) return;
+  const std::string enable = std::string("enable") + (name + 5);
+  const std::string full = std::string(shader->entry) + "." + enable;
+  node.SetBool(OstrelShaderParam(static_cast<Int32>(HashName(full.c_str())), enable.c_str()), true);
+}
+
+void SwapLayers(OstrelShaderNode& node, const char* entry, const std::vector<const char*>& prefixes, Int32 layer,
+                bool towardsNext) {
+  const Int32 other = towardsNext ? layer + 1 : layer - 1;
+  for (const char* prefix : prefixes) {
+    if (!prefix || !*prefix) break;
+    OstrelShaderNetwork::SwapInputs(&node, LayerParam(node, entry, prefix, layer), LayerParam(node, entry, prefix, other));
+  }
+}
+
+void MoveLayer(OstrelShaderNode& node, const char* entry, Int32 pressedId, Int32 firstId) {
+  Int32 current = pressedId - firstId + 1;
+  const Int32 target = PickOtherLayer(current);
+  if (target == 0) return;
+  const LayerShader* shader = FindByEntry(entry);
+  if (!shader) return;
+  while (current < target) SwapLayers(node, entry, shader->prefixes, current++, true);
+  while (current > target) SwapLayers(node, entry, shader->prefixes, current--, false);
+}
+
+void SwapLayerInputs(OstrelShaderNode& node, const char* entry, Int32 pressedId, Int32 firstId) {
+  const Int32 current = pressedId - firstId + 1;
+  const Int32 target = PickOtherLayer(current);
+  if (target == 0) return;
+  OstrelShaderNetwork::SwapInputs(&node, LayerParam(node, entry, "input", current), LayerParam(node, entry, "input", target));
+}
