@@ -55,9 +55,7 @@ Bool HyperFileReadImage(HyperFile* hf, BaseBitmap* bitmap) {
   char* raw = static_cast<char*>(block);
   DeleteMem(raw);
   OIIO::Filesystem::IOMemReader proxy(bytes.data(), bytes.size());
-  OIIO::ImageSpec config;
-  config.attribute("oiio:ioproxy", OIIO::TypeDesc::PTR, &proxy);
-  auto in = OIIO::ImageInput::open("image.tif", &config);
+  auto in = OIIO::ImageInput::open("image.tif", nullptr, &proxy);
   if (!in) {
     OIIO::geterror();
     return false;

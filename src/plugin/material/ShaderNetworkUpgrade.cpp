@@ -53,6 +53,12 @@ std::vector<GvNode*> ShaderNodes(GvNodeMaster* master) {
   return shaders;
 }
 
+// Drops an input port with its connection.
+void RemoveInput(GvNode* node, Int32 portId) {
+  OstrelShaderNetwork::RemoveGvInputPortById(node, portId);
+  if (GvPort* port = node->GetInPortFirstMainID(portId)) node->RemovePort(port);
+}
+
 // Feeds input `to` from what feeds input `from`, then drops `from`; an unconnected `from`
 // stays as it is.
 void MoveConnection(GvNode* node, Int32 from, Int32 to) {
@@ -61,7 +67,7 @@ void MoveConnection(GvNode* node, Int32 from, Int32 to) {
   OstrelShaderNetwork::GetGvInputSource(node, from, source, sourcePort);
   if (!source || !sourcePort) return;
   OstrelShaderNetwork::ConnectGvNodes(source, sourcePort->GetMainID(), node, to);
-  OstrelShaderNetwork::RemoveGvInputPortById(node, from);
+  RemoveInput(node, from);
 }
 
 // Bump and normal-map nodes once carried the shaded surface through an input of their own;
@@ -84,7 +90,7 @@ void RemovePassThrough(GvNode* node, Int32 input) {
   }
   std::vector<GvNode*> standards;
   OstrelShaderNetwork::CollectGvUpstreamNodesOfType(node, kOstrelShaderNodeId, Id("standard"), standards, input);
-  OstrelShaderNetwork::RemoveGvInputPortById(node, input);
+  RemoveInput(node, input);
   for (GvNode* standard : standards) OstrelShaderNetwork::ConnectGvNodes(node, 0, standard, Id("standard.normal"));
 }
 
