@@ -2,12 +2,18 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_materialpreview.h"
+#include "c4d_materialpreview_messages.h"
 #include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/material/OstrelMaterialPreviewScene.h"
+#include "plugin/render/MaterialPreviewRenderer.h"
 #include "plugin/shader/OstrelRequest.h"
 
 namespace {
 
 constexpr const char* kDefaultPreviewScene = "Ostrel Sphere";
+constexpr Int32 kPreviewInfoFlags = 36;
+// The plug-in message through which node-material previews are rendered.
+constexpr Int32 kMaterialPreviewRenderMessage = 1033637;
 
 }  // namespace
 
@@ -44,10 +50,32 @@ Bool OstrelMaterialData::CopyTo(NodeData* dest, const GeListNode* snode, GeListN
 }
 
 Bool OstrelMaterialData::Message(GeListNode* node, Int32 type, void* data) {
-  if (type == MSG_OSTREL_REQUEST && data) {
-    auto* request = static_cast<BaseContainer*>(data);
-    if (request->GetInt32(OSTREL_REQUEST_CODE) == OSTREL_REQUEST_PREVIEW_SOURCE)
-      request->SetVoid(OSTREL_REQUEST_ANSWER1, GetPreviewSource());
+  auto* material = static_cast<BaseMaterial*>(node);
+  switch (type) {
+    case MSG_OSTREL_REQUEST:
+      if (auto* request = static_cast<BaseContainer*>(data);
+          request && request->GetInt32(OSTREL_REQUEST_CODE) == OSTREL_REQUEST_PREVIEW_SOURCE)
+        request->SetVoid(OSTREL_REQUEST_ANSWER1, GetPreviewSource());
+      break;
+    case MATPREVIEW_PREPARE_SCENE:
+      return data && PreparePreviewScene(material, *static_cast<MatPreviewPrepareScene*>(data));
+    case MATPREVIEW_GET_OBJECT_INFO:
+      if (auto* info = static_cast<MatPreviewObjectInfo*>(data)) {
+        info->bHandlePreview = true;
+        info->bNeedsOwnScene = true;
+        info->bNoStandardScene = false;
+        info->lFlags = kPreviewInfoFlags;
+      }
+      return true;
+    case MATPREVIEW_FREE_PREVIEW:
+    case MATPREVIEW_MODIFY_CACHE_SCENE:
+    case MATPREVIEW_GET_PREVIEW_ID: return true;
+    case MATPREVIEW_GENERATE_IMAGE: {
+      MaterialPreviewRenderMessage message{material, static_cast<MaterialPreviewRenderRequest*>(data)};
+      GePluginMessage(kMaterialPreviewRenderMessage, &message);
+      break;
+    }
+    default: break;
   }
   return MaterialData::Message(node, type, data);
 }

@@ -7,6 +7,8 @@
 #include "c4d_description.h"
 #include "c4d_graphview.h"
 #include "c4d_hyperfile_image.h"
+#include "c4d_materialpreview.h"
+#include "c4d_materialpreview_messages.h"
 #include "plugin/customgui/OstrelMatPreviewData.h"
 #include "plugin/material/ShaderNetworkUpgrade.h"
 #include "plugin/preferences/OstrelPreferences.h"
@@ -179,6 +181,9 @@ Bool OstrelShaderNetworkMaterial::Message(GeListNode* node, Int32 type, void* da
       break;
     }
     case kIgnoredMessage: return true;
+    case MATPREVIEW_GENERATE_IMAGE:
+      if (data) GenerateSwatch(material, *static_cast<MaterialPreviewRenderRequest*>(data));
+      return true;
     case kMarkUsedMaterials:
       if (data) break;
       if (BaseList2D* linked = material->GetDataInstance()->GetLink(SHADER_NETWORK_ALPHA_MATERIAL,

@@ -9,6 +9,7 @@
 #include "plugin/material/OstrelMaterialData.h"
 
 class GvNodeMaster;
+struct MaterialPreviewRenderRequest;
 
 // Parameters of the material's container.
 enum : Int32 {
@@ -57,6 +58,9 @@ struct SwatchCache {
   Bool rendered = true;          // a swatch render was attempted
 };
 
+// Swatches render while the material-preview preference is on and the material's 205 is.
+bool IsMaterialPreviewOn(const BaseList2D* node);
+
 class OstrelShaderNetworkMaterial : public OstrelMaterialData {
 public:
   static NodeData* Alloc() { return NewObjClear<OstrelShaderNetworkMaterial>(); }
@@ -89,6 +93,8 @@ public:
 private:
   Bool HandleRequest(BaseMaterial* material, BaseContainer& request);
   void NetworkChanged(BaseMaterial* material, const BaseContainer& request);
+  // Message 1011148: the swatch from the cache, or rendered into it.
+  Bool GenerateSwatch(BaseMaterial* node, MaterialPreviewRenderRequest& data);
 
   GvNodeMaster* _master = nullptr;  // owned
   SwatchCache _swatch;
