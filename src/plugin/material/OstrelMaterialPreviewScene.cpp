@@ -23,6 +23,7 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/util/HostConversions.h"
+#include "plugin/util/ColorProfiles.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/PluginIds.h"
 
@@ -316,6 +317,24 @@ void SubdivideForDisplacement(BaseMaterial* material, BaseDocument* preview) {
   tag->GetDataInstance()->SetInt32(kSubdivIterations, 2);
 }
 
+// The active document's colour management, so that the swatch shows as the scene does.
+void CopyColorSettings(const BaseDocument* active, BaseDocument* preview) {
+  BaseContainer colour;
+  const Int32 mode = GetDocumentColorMode(active);
+  colour.SetInt32(kDocumentColorModeId, mode);
+  if (mode == 1) {
+    colour.SetFilename(kDocumentOcioConfigId, GetDocumentOcioConfigFile(active));
+    String renderingSpace, display, view, thumbnailView;
+    GetDocumentColorSpaceNames(active, renderingSpace, display, view, thumbnailView);
+    colour.SetString(kDocumentOcioRenderingSpaceId, renderingSpace);
+    colour.SetString(kDocumentOcioDisplayId, display);
+    colour.SetString(kDocumentOcioViewId, view);
+    colour.SetString(kDocumentOcioThumbnailViewId, thumbnailView);
+  }
+  if (BaseContainer* settings = preview->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT))
+    settings->SetContainer(kDocumentColorSettingsId, colour);
+}
+
 }  // namespace
 
 BaseMaterial* SetupPreviewScene(BaseMaterial* material, Int32 classification, BaseDocument* preview, Float scale) {
@@ -342,6 +361,7 @@ BaseMaterial* SetupPreviewScene(BaseMaterial* material, Int32 classification, Ba
   SubdivideForDisplacement(material, preview);
   if (scale != 1.0 && scale != 0.0) ScaleScene(preview, scale);
   CopyRendererSettings(active, preview);
+  CopyColorSettings(active, preview);
   return shown;
 }
 

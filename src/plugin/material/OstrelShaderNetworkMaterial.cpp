@@ -12,6 +12,8 @@
 #include "plugin/customgui/OstrelMatPreviewData.h"
 #include "plugin/material/ShaderNetworkUpgrade.h"
 #include "plugin/preferences/OstrelPreferences.h"
+#include "plugin/render/IPRenderer.h"
+#include "plugin/render/RenderContext.h"
 #include "plugin/shader/GvNodeIds.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -27,6 +29,8 @@ constexpr Int32 kIgnoredMessage = 1001069;
 constexpr Int32 kMaterialInUseBit = 4;
 constexpr Int32 kHostMaterialType = 5702;
 constexpr const char* kNoEditNodeTitle = "<select shader to edit>";
+constexpr Int32 kOstrelSceneHookId = 1032309;
+constexpr Int32 kSceneHookRestartRequest = 1010;
 
 // Which parameter enables which: the preview preferences or a mode of 211.
 enum class Enabler { MaterialPreview, ViewportPreview, AlphaMode };
@@ -80,6 +84,17 @@ Bool ReadSwatchCache(HyperFile& hf, Int32 level, SwatchCache& swatch) {
   }
   if (level >= 1000004) return hf.ReadBool(&swatch.rendered);
   return true;
+}
+
+// A running interactive render picks up the change that makes the host render a swatch.
+void NudgeInteractiveRender() {
+  IPRenderer* ipr = IPRenderer::PeekInstance();
+  if (!ipr || !ipr->IsActive()) return;
+  RenderContext* context = ipr->GetContext();
+  BaseDocument* doc = context ? context->GetDocument() : nullptr;
+  OstrelRequest restart(kSceneHookRestartRequest);
+  restart.Data().SetBool(OSTREL_REQUEST_ARG1, true);
+  restart.Send(doc ? doc->FindSceneHook(kOstrelSceneHookId) : nullptr);
 }
 
 }  // namespace
@@ -181,6 +196,7 @@ Bool OstrelShaderNetworkMaterial::Message(GeListNode* node, Int32 type, void* da
       break;
     }
     case kIgnoredMessage: return true;
+    case MATPREVIEW_PREPARE_SCENE: NudgeInteractiveRender(); break;
     case MATPREVIEW_GENERATE_IMAGE:
       if (data) GenerateSwatch(material, *static_cast<MaterialPreviewRenderRequest*>(data));
       return true;

@@ -11,6 +11,7 @@
 #include "plugin/material/OstrelMaterialPreviewScene.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/util/ColorProfiles.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/HostConversions.h"
 #include "support/StartedPluginFixture.h"
@@ -145,6 +146,22 @@ TEST_F(PreviewScene, RendererSettingsComeFromTheActiveDocument) {
   SetupPreviewScene(material, 2, preview, 1.0);
   EXPECT_EQ(StringToStdString(Renderer()->GetString(905641682)), "/textures");
   EXPECT_EQ(Renderer()->GetInt32(1128), 1) << "texture mode 2 previews as 1";
+}
+
+TEST_F(PreviewScene, AnOcioDocumentPreviewsInItsRenderingSpaceAndView) {
+  BaseContainer colour;
+  colour.SetInt32(50050, 1);
+  colour.SetString(50033, String("ACEScg"));
+  colour.SetString(50034, String("Film"));
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetContainer(99998880, colour);
+  SetupPreviewScene(material, 2, preview, 1.0);
+  const BaseContainer copied = preview->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->GetContainer(99998880);
+  EXPECT_EQ(copied.GetInt32(50050), 1);
+  String renderingSpace, display, view, thumbnail, wantedSpace, wantedDisplay, wantedView, wantedThumbnail;
+  GetDocumentColorSpaceNames(preview, renderingSpace, display, view, thumbnail);
+  GetDocumentColorSpaceNames(doc, wantedSpace, wantedDisplay, wantedView, wantedThumbnail);
+  EXPECT_EQ(StringToStdString(renderingSpace), StringToStdString(wantedSpace));
+  EXPECT_EQ(StringToStdString(view), StringToStdString(wantedView));
 }
 
 }  // namespace
