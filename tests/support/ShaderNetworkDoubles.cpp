@@ -5,6 +5,7 @@
 #include "c4d_memory.h"
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
+#include "plugin/material/OstrelShaderNetworkMaterial.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
@@ -18,22 +19,14 @@ BaseContainer* RequestOf(Int32 type, void* data) {
 
 int nodeChangedRequests = 0;
 
-// The shader-network material: owns its node master and hands it out.
-struct NetworkMaterial : MaterialData {
-  static NodeData* Alloc() { return NewObjClear<NetworkMaterial>(); }
-  Bool Init(GeListNode* node, Bool) override {
-    if (!master) master = GvNodeMaster::Alloc(static_cast<BaseList2D*>(node));
-    return master != nullptr;
+// The plug-in's shader-network material, counting the network-changed notices it is sent.
+struct CountingNetworkMaterial : OstrelShaderNetworkMaterial {
+  static NodeData* Alloc() { return NewObjClear<CountingNetworkMaterial>(); }
+  Bool Message(GeListNode* node, Int32 type, void* data) override {
+    if (BaseContainer* request = RequestOf(type, data))
+      if (request->GetInt32(OSTREL_REQUEST_CODE) == OSTREL_REQUEST_NODE_CHANGED) ++nodeChangedRequests;
+    return OstrelShaderNetworkMaterial::Message(node, type, data);
   }
-  void Free(GeListNode*) override { GvNodeMaster::Free(master); }
-  Bool Message(GeListNode*, Int32 type, void* data) override {
-    BaseContainer* request = RequestOf(type, data);
-    if (!request) return true;
-    if (request->GetInt32(OSTREL_REQUEST_CODE) == OSTREL_REQUEST_NODE_MASTER) request->SetLink(OSTREL_REQUEST_ANSWER1, master);
-    if (request->GetInt32(OSTREL_REQUEST_CODE) == OSTREL_REQUEST_NODE_CHANGED) ++nodeChangedRequests;
-    return true;
-  }
-  GvNodeMaster* master = nullptr;
 };
 
 int rebuildRequests = 0;
@@ -117,7 +110,8 @@ int NodeChangedRequests() { return nodeChangedRequests; }
 
 void RegisterShaderNetworkDoubles() {
   if (!FindPlugin(kOstrelShaderNetworkMaterialId))
-    RegisterMaterialPlugin(kOstrelShaderNetworkMaterialId, String("Shader Network"), 0, &NetworkMaterial::Alloc, String(), 0);
+    RegisterMaterialPlugin(kOstrelShaderNetworkMaterialId, String("Shader Network"), 33, &CountingNetworkMaterial::Alloc,
+                           String("ostrel_shader_network_material"), 1000167);
   RegisterOperator(kOstrelShaderNodeId, "Shader", &ShaderOperator::Alloc);
   RegisterOperator(ID_C4D_SHADER_GV_OPERATOR, "Host Shader", &ShaderOperator::Alloc);
   RegisterOperator(ID_REFERENCE_GV_OPERATOR, "Reference", &ShaderOperator::Alloc);

@@ -1,6 +1,6 @@
-// Doubles of plug-in elements that this build does not have yet, each standing in for the
-// piece still to come:
-// - the shader-network material (owns a node master), for the shader-network material;
+// The plug-in's shader-network material, registered with a count of the network-changed
+// notices it receives, and doubles of plug-in elements that this build does not have yet,
+// each standing in for the piece still to come:
 // - the graph-view shader operators (generic renderer shader node, host-shader node,
 //   reference node, ramps), for the shader graph nodes;
 // - a foreign operator that answers nothing and an operator a renderer shader names as its
@@ -32,7 +32,7 @@ int NodeChangedRequests();
 
 void RegisterShaderNetworkDoubles();
 
-// A new shader-network material (with its node master), not inserted anywhere.
+// A new shader-network material (the plug-in's, with its node master), not inserted anywhere.
 BaseMaterial* AllocNetworkMaterial(const char* name);
 
 }  // namespace shader_doubles

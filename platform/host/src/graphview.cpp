@@ -371,16 +371,19 @@ Bool GvNodeMaster::CopyTo(GvNodeMaster* dest, Int32 flags, AliasTrans* trans) co
   }
   std::map<const GvNode*, GvNode*> pairs;
   PairNodes(root, destRoot, pairs);
+  // Every receiving port: inputs, and the inside face (outputs) of a group node such as the root.
   for (const auto& [from, to] : pairs)
-    for (Int32 i = 0; i < from->GetInPortCount(); ++i) {
-      GvPort* port = from->GetInPort(i);
-      GvNode* sourceNode = nullptr;
-      GvPort* sourcePort = nullptr;
-      if (!port->GetIncomingSource(sourceNode, sourcePort) || !pairs.count(sourceNode)) continue;
-      GvNode* copySource = pairs[sourceNode];
-      GvPort* copySourcePort = PortWithSubId(copySource, sourcePort->GetIO(), sourcePort->GetSubID());
-      GvPort* copyPort = PortWithSubId(to, GV_PORT_INPUT, port->GetSubID());
-      if (copySourcePort && copyPort) to->CreateConnection(copySource, copySourcePort, to, copyPort);
+    for (GvPortIO io : {GV_PORT_INPUT, GV_PORT_OUTPUT}) {
+      if (io == GV_PORT_OUTPUT && !from->IsGroupNode()) continue;
+      for (const auto& port : const_cast<GvNode*>(from)->Ports(io)) {
+        GvNode* sourceNode = nullptr;
+        GvPort* sourcePort = nullptr;
+        if (!Receives(port.get()) || !port->GetIncomingSource(sourceNode, sourcePort) || !pairs.count(sourceNode)) continue;
+        GvNode* copySource = pairs[sourceNode];
+        GvPort* copySourcePort = PortWithSubId(copySource, sourcePort->GetIO(), sourcePort->GetSubID());
+        GvPort* copyPort = PortWithSubId(to, io, port->GetSubID());
+        if (copySourcePort && copyPort) to->CreateConnection(copySource, copySourcePort, to, copyPort);
+      }
     }
   return true;
 }
@@ -433,14 +436,19 @@ Bool GvNodeMaster::WriteObject(HyperFile* hf) const {
     Int32 dest, destSub, source, sourceIO, sourceSub;
   };
   std::vector<Connection> connections;
+  // A group node (the root) also receives on its inside face, its output ports; a port's
+  // sub-id tells the sides apart.
   auto collect = [&](GvNode* node, Int32 index) {
-    for (const auto& port : node->Ports(GV_PORT_INPUT)) {
-      GvNode* sourceNode = nullptr;
-      GvPort* sourcePort = nullptr;
-      if (!port->GetIncomingSource(sourceNode, sourcePort)) continue;
-      const Int32 source = sourceNode == root ? -1 : IndexOf(nodes, sourceNode);
-      if (source < 0 && sourceNode != root) continue;
-      connections.push_back({index, port->GetSubID(), source, sourcePort->GetIO(), sourcePort->GetSubID()});
+    for (GvPortIO io : {GV_PORT_INPUT, GV_PORT_OUTPUT}) {
+      if (io == GV_PORT_OUTPUT && !node->IsGroupNode()) continue;
+      for (const auto& port : node->Ports(io)) {
+        GvNode* sourceNode = nullptr;
+        GvPort* sourcePort = nullptr;
+        if (!Receives(port.get()) || !port->GetIncomingSource(sourceNode, sourcePort)) continue;
+        const Int32 source = sourceNode == root ? -1 : IndexOf(nodes, sourceNode);
+        if (source < 0 && sourceNode != root) continue;
+        connections.push_back({index, port->GetSubID(), source, sourcePort->GetIO(), sourcePort->GetSubID()});
+      }
     }
   };
   collect(root, -1);
@@ -512,6 +520,7 @@ Bool GvNodeMaster::ReadObject(HyperFile* hf) {
     GvNode* sourceNode = source < 0 ? root : nodes[source];
     if (!destNode || !sourceNode || (sourceIO != GV_PORT_INPUT && sourceIO != GV_PORT_OUTPUT)) continue;
     GvPort* destPort = PortWithSubId(destNode, GV_PORT_INPUT, destSub);
+    if (!destPort && destNode->IsGroupNode()) destPort = PortWithSubId(destNode, GV_PORT_OUTPUT, destSub);
     GvPort* sourcePort = PortWithSubId(sourceNode, GvPortIO(sourceIO), sourceSub);
     if (destPort && sourcePort) destNode->CreateConnection(sourceNode, sourcePort, destNode, destPort);
   }

@@ -7,6 +7,7 @@
 #include "plugin/customgui/OstrelFilterDataTypeClass.h"
 #include "plugin/customgui/OstrelFloatPerChannelDataTypeClass.h"
 #include "plugin/customgui/OstrelImgPreviewDataTypeClass.h"
+#include "plugin/customgui/OstrelMatPreviewDataTypeClass.h"
 #include "plugin/customgui/OstrelSavePathDataTypeClass.h"
 #include "plugin/customgui/OstrelVColorDataTypeClass.h"
 #include "plugin/entry/PluginRegistration.h"
@@ -28,6 +29,7 @@ constexpr OstrelDataTypeRow kDataTypes[] = {
     {kOstrelArrayDataType, "OstrelArrayDataType", kValueTypeInfo, &Make<OstrelArrayDataTypeClass>},
     {kOstrelImgPreviewDataType, "OstrelImgPreviewDataType", kValueTypeInfo, &Make<OstrelImgPreviewDataTypeClass>},
     {kVertexColorDataTypeId, "OstrelVColorDataType", kValueTypeInfo, &Make<OstrelVColorDataTypeClass>},
+    {kOstrelMatPreviewDataType, "OstrelMatPreviewDataType", kValueTypeInfo, &Make<OstrelMatPreviewDataTypeClass>},
     {kOstrelSavePathDataType, "OstrelSavePathDataType", kValueTypeInfo, &Make<OstrelSavePathDataTypeClass>},
     {kClosureDataTypeId, "Ostrel Closure", 0, &Make<OstrelClosureDataTypeClass>},
     {kOstrelFloatPerChannelDataType, "OstrelFloatPerChannelDataType", kValueTypeInfo,

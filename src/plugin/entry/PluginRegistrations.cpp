@@ -13,6 +13,7 @@
 #include "plugin/objects/OstrelVolume.h"
 #include "plugin/entry/CommandRegistrations.h"
 #include "plugin/entry/PluginRegistration.h"
+#include "plugin/material/OstrelShaderNetworkMaterial.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 #include "plugin/tag/OstrelCustomAOVTag.h"
 #include "plugin/tag/OstrelMeshLightTag.h"
@@ -86,7 +87,13 @@ const std::vector<Rows<TagRow>> kTags = {
      {kOstrelCustomAovTagId, "ostrel_customaov_tag", 7, "customaov_tag.png", AllocatePlugin<OstrelCustomAOVTag>}},
 };
 
-const std::vector<Rows<MaterialRow>> kMaterials = {};
+// Materials (name: string resource of the id).
+constexpr Int32 kShaderNetworkMaterialInfo = 33;
+const std::vector<Rows<MaterialRow>> kMaterials = {
+    {Routine::ShaderNetworkMaterial,
+     {kOstrelShaderNetworkMaterialId, "ostrel_shader_network_material", kShaderNetworkMaterialInfo,
+      OstrelShaderNetworkMaterial::Alloc}},
+};
 
 // Video posts and shaders; the imager video post and shader share the resource text of 1055723.
 const std::vector<Rows<VideoPostRow>> kVideoPosts = {};

@@ -5,27 +5,11 @@
 #include "c4d_description.h"
 #include "c4d_graphview.h"
 #include "plugin/operator/OstrelOperatorNetworkEditor.h"
-#include "plugin/shader/OstrelGvShaderNetwork.h"
+#include "plugin/shader/GvNetworkRequests.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
-
-namespace {
-
-constexpr Int32 kNodeListBase = 10000;
-constexpr Int32 kConnectionListBase = 20000;
-
-Bool IsComplete(const OstrelGvConnection& connection) {
-  return connection.source && connection.destination && connection.sourcePortId != -1 &&
-         connection.destinationPortId != -1;
-}
-
-GvNode* LinkedNode(const BaseContainer& request, Int32 id, const BaseDocument* doc) {
-  return static_cast<GvNode*>(request.GetLink(id, doc));
-}
-
-}  // namespace
 
 OstrelOperator::~OstrelOperator() { GvNodeMaster::Free(_master); }
 
@@ -93,61 +77,12 @@ Bool OstrelOperator::GetDDescription(const GeListNode* node, Description* descri
 }
 
 Bool OstrelOperator::HandleRequest(BaseObject* op, BaseContainer& request) {
-  const BaseDocument* doc = op->GetDocument();
-  switch (request.GetInt32(OSTREL_REQUEST_CODE)) {
-    case OPERATOR_REQUEST_MARK_CHANGED:
-      op->SetDirty(request.GetInt32(2001));
-      return true;
-    case OPERATOR_REQUEST_MASTER:
-      request.SetLink(2011, _master);
-      return true;
-    case OPERATOR_REQUEST_SNAPSHOT: {
-      OstrelGvShaderNetwork network;
-      network.Read(_master);
-      request.SetInt32(2011, static_cast<Int32>(network.nodes.size()));
-      for (size_t i = 0; i < network.nodes.size(); ++i) request.SetLink(kNodeListBase + static_cast<Int32>(i), network.nodes[i]);
-      Int32 count = 0;
-      for (const OstrelGvConnection& connection : network.connections) {
-        BaseContainer record;
-        record.SetLink(0, connection.source);
-        record.SetInt32(1, connection.sourcePortId);
-        record.SetLink(2, connection.destination);
-        record.SetInt32(3, connection.destinationPortId);
-        request.SetContainer(kConnectionListBase + count++, record);
-      }
-      request.SetInt32(2012, count);
-      request.SetLink(2013, network.GetRootInput(kOperatorRootInputPort));
-      return true;
-    }
-    case OPERATOR_REQUEST_CREATE_NODE:
-      request.SetLink(2011, OstrelShaderNetwork::CreateGvShaderNode(_master, kOperatorNodeId, request.GetInt32(2002),
-                                                                    request.GetInt32(2003), request.GetInt32(2004),
-                                                                    nullptr));
-      return true;
-    case OPERATOR_REQUEST_REMOVE_NODE:
-      OstrelShaderNetwork::RemoveGvNode(LinkedNode(request, 2001, doc));
-      request.SetBool(2011, true);
-      return true;
-    case OPERATOR_REQUEST_CONNECT:
-      request.SetBool(2011, IsComplete(OstrelShaderNetwork::ConnectGvNodes(
-                                LinkedNode(request, 2001, doc), request.GetInt32(2002), LinkedNode(request, 2003, doc),
-                                request.GetInt32(2004))));
-      return true;
-    case OPERATOR_REQUEST_REMOVE_INPUT:
-      OstrelShaderNetwork::RemoveGvInputPortById(LinkedNode(request, 2001, doc), request.GetInt32(2002));
-      request.SetBool(2011, true);
-      return true;
-    case OPERATOR_REQUEST_CONNECT_ROOT:
-      request.SetBool(2011, IsComplete(OstrelShaderNetwork::ConnectToGvRoot(LinkedNode(request, 2001, doc),
-                                                                              request.GetInt32(2002), request.GetInt32(2003))));
-      return true;
-    case OPERATOR_REQUEST_REMOVE_ROOT_INPUT:
-      OstrelShaderNetwork::RemoveGvRootConnection(_master, request.GetInt32(2001));
-      request.SetBool(2011, true);
-      return true;
-    default:
-      return false;
+  if (request.GetInt32(OSTREL_REQUEST_CODE) == OPERATOR_REQUEST_MARK_CHANGED) {
+    op->SetDirty(request.GetInt32(OSTREL_REQUEST_ARG1));
+    return true;
   }
+  static const GvNetworkRequestRules rules{kOperatorNodeId, {kOperatorRootInputPort}};
+  return AnswerGvNetworkRequest(_master, op->GetDocument(), rules, request);
 }
 
 Bool OstrelOperator::Message(GeListNode* node, Int32 type, void* data) {

@@ -10,6 +10,7 @@
 
 #include "c4d_graphview.h"
 #include "ox/ox.h"
+#include "plugin/customgui/OstrelMatPreviewData.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
@@ -65,8 +66,6 @@ enum : Int32 {
   kReferencedMaterialAltId = 201,
   kReferenceCountId = 300,
   kReferenceListId = 301,
-  kNodeOwnerDataId = 521111222,
-  kNodeOwnerDataTypeId = 1036485,
   kEffectorTypeId = 1018560,
   kScatterEffectorsId = 2009,
   kLightManagerEventId = 1039255,
@@ -542,10 +541,7 @@ void OstrelSceneHook::OnMaterialInserted(BaseDocument* doc, BaseList2D* element)
     }
   }
   if (network) {
-    const GeData& ownerData = material->GetDataInstance()->GetData(kNodeOwnerDataId);
-    if (ownerData.GetType() == kNodeOwnerDataTypeId)
-      if (auto* pointers = static_cast<void**>(const_cast<void*>(static_cast<const void*>(ownerData.GetCustomDataType(kNodeOwnerDataTypeId)))))
-        pointers[0] = material;
+    if (GetMatPreviewData(material)) ResetMatPreviewData(material);
     OstrelRequest refresh(kRequestShaderNetworkRefresh);
     element->MultiMessage(MULTIMSG_ROUTE_BROADCAST, MSG_OSTREL_REQUEST, &refresh.Data());
   }

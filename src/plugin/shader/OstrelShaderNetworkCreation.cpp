@@ -7,6 +7,7 @@
 #include "c4d_general.h"
 #include "c4d_hosttypes.h"
 #include "c4d_materialpreview.h"
+#include "plugin/customgui/OstrelMatPreviewData.h"
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
@@ -109,6 +110,10 @@ BaseMaterial* OstrelShaderNetwork::CreateMaterial(BaseDocument* doc, const Strin
 
 void OstrelShaderNetwork::SetMaterialPreviewScene(BaseMaterial* material, const String& sceneName) {
   if (!material) return;
+  if (OstrelMatPreviewData* record = GetMatPreviewData(material)) {
+    record->previewType = kUserScenePreview;
+    record->sceneName = sceneName;
+  }
   auto* preview = static_cast<MaterialPreviewData*>(
       material->GetDataInstance()->GetCustomDataType(kMaterialPreviewEntry, CUSTOMDATATYPE_MATPREVIEW));
   if (!preview) return;

@@ -19,7 +19,6 @@
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/MaterialQueries.h"
 #include "support/RenderScript.h"
-#include "support/ShaderNetworkDoubles.h"
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
@@ -32,8 +31,6 @@ protected:
   void SetUp() override {
     StartedPluginTest::SetUp();
     ASSERT_TRUE(PluginStarted);
-    // The product does not register the shader-network material yet.
-    shader_doubles::RegisterShaderNetworkDoubles();
   }
 
   // The materials of the active document, in order, with their selection.

@@ -6,6 +6,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_graphview.h"
 #include "plugin/render/RenderContext.h"
+#include "plugin/shader/GvNodeIds.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/shaders/AbstractShaderTranslator.h"
@@ -27,21 +28,6 @@ constexpr Int32 kClassVolume = 128;
 constexpr Int32 kClassGeneric = 256;
 // A shader translator's dirty bit for a change that touches its outputs.
 constexpr Int32 kDirtyOutputs = 0x4;
-
-// The id a network node is picked by as a mask: Int32 1041639 of its operator container,
-// or, when that holds 1, the number written in its unique-id record.
-constexpr Int32 kNodeMaskId = 1041639;
-constexpr Int32 kNodeUniqueIdApplication = 1041376;
-
-Int32 NodeMaskId(GvNode* node) {
-  const Int32 stored = node->GetOpContainerInstance()->GetInt32(kNodeMaskId);
-  if (stored != 1) return stored;
-  const char* bytes = nullptr;
-  Int size = 0;
-  if (!node->FindUniqueID(kNodeUniqueIdApplication, bytes, size) || !bytes || size <= 0) return stored;
-  Int32 parsed = 0;
-  return ParseCStringInt(std::string(bytes, static_cast<size_t>(size)).c_str(), parsed) ? parsed : 0;
-}
 
 void AddDirtyBits(AbstractTranslator* translator, Int32 bits) {
   const Int32 flags = translator->GetDirtyFlags();
@@ -284,7 +270,7 @@ void OstrelShaderNetworkMaterialTranslator::FillMaterialInfo(void* info) {
       std::vector<GvNode*> nodes;
       OstrelShaderNetwork::GetGvNodes(material, nodes);
       for (GvNode* node : nodes) {
-        if (NodeMaskId(node) != wanted) continue;
+        if (GetGvNodeId(node) != wanted) continue;
         record->element = OstrelShaderNetwork::GetGvNodeObject(node);
         record->useAlpha = data->GetBool(SHADER_NETWORK_MASK_NODE_ALPHA);
         break;

@@ -1,0 +1,26 @@
+// Test controls of material swatches: the host's preview scenes and its swatch loop.
+#pragma once
+#include <string>
+#include <vector>
+#include "c4d_types.h"
+
+class BaseBitmap;
+class BaseMaterial;
+
+namespace hosttest {
+
+// The folder of the user preview scenes: "<folder>/<scene name>.json" (a name ending in
+// ".c4d" loses it). Empty: no user scenes.
+void SetPreviewSceneFolder(const std::string& folder);
+
+// Makes the material's swatch as the host does: loads the user scene its preview settings
+// (520000000) name into a fresh preview document ("<name>.c4d", or the name as it is when
+// it ends in ".c4d"), inserts a clone of the material, sends the clone the preview messages
+// (a preparation answered false loads the scene once more and asks again) and the image
+// request on a thread of its own. The swatch is initialised to width × height at 24 bits.
+// Answers the request's result (5 when the scene cannot be loaded or prepared).
+Int32 RenderMaterialSwatch(BaseMaterial* material, Int32 width, Int32 height, BaseBitmap* swatch);
+// The preview messages the last swatch loop sent, in order.
+std::vector<Int32> LastSwatchMessages();
+
+}  // namespace hosttest

@@ -1,0 +1,390 @@
+#include "plugin/material/OstrelMaterialPreviewScene.h"
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "c4d_basedocument.h"
+#include "c4d_basetag.h"
+#include "c4d_customdata.h"
+#include "c4d_graphview.h"
+#include "c4d_materialpreview.h"
+#include "c4d_materialpreview_messages.h"
+#include "c4d_renderdata.h"
+#include "c4d_videopost.h"
+#include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/customgui/RenderFilterType.h"
+#include "plugin/material/OstrelMaterialData.h"
+#include "plugin/registry/C4DOxLights.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+constexpr Int32 kHostLight = 5102;
+constexpr Int32 kHostLightBrightness = 90001;
+constexpr Int32 kPreviewMaterialName = 9100100;
+constexpr Int32 kMsgUpdate = 5;
+constexpr const char* kDefaultScene = "Ostrel Sphere";
+constexpr const char* kVolumeScene = "Ostrel Volume.c4d";
+
+// Classification bits of a root shader.
+enum : Int32 {
+  kSurface = 2,
+  kEnvironment = 4,
+  kAtmosphere = 8,
+  kLightFilter = 16,
+  kVolume = 128,
+  kToon = 2048,
+  kOwnSceneMask = 0x89C,  // toon, volume, light filter, atmosphere, environment
+};
+
+constexpr Int32 kEnabledSwitch = 906;
+constexpr Int32 kLightFilterList = 100103;
+constexpr Int32 kOstrelLightType = 101;  // Int32: the light's renderer node type id
+constexpr Int32 kAtmosphereLink = 1995550711;
+constexpr Int32 kBackgroundLink = 1265565151;
+constexpr Int32 kSkyIntensity = 310602835;
+constexpr Int32 kContourFilter = 1874919788;
+constexpr Int32 kLambert = 1736543404;
+constexpr Int32 kSubdivType = 363257074;
+constexpr Int32 kSubdivIterations = 1150993202;
+constexpr Int32 kVolumeShape = 2000;
+constexpr Int32 kVolumeSphere = 474333612;
+constexpr Int32 kVolumeStepScale = 3000;
+
+// Renderer settings the preview takes from the active document, copied as they are.
+constexpr Int32 kCopiedRendererSettings[] = {905641682, 2111, 1107, 1109, 1154};
+constexpr Int32 kTextureTxMode = 1128;
+
+// (material, scene) pairs whose scene name never matched the preview document: reset once.
+std::set<std::pair<const BaseList2D*, std::string>>& ResetScenes() {
+  static std::set<std::pair<const BaseList2D*, std::string>> scenes;
+  return scenes;
+}
+std::mutex& ResetScenesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::string Stem(const Filename& file) {
+  const std::string name = file.GetFile().GetString().GetUtf8();
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// Step 1 of the preparation: whether the preview document is the user scene the settings
+// name; a wrong one resets the settings to the standard scene, once per material and name.
+bool IsExpectedScene(BaseMaterial* material, const MatPreviewPrepareScene& data) {
+  Int32 type = 0;
+  String scene;
+  if (!data.previewData || !data.previewData->GetPreviewType(type) || type != kUserScenePreviewType ||
+      !data.previewData->GetUserScene(scene) || !data.doc)
+    return true;
+  const std::string wanted = scene.GetUtf8();
+  if (Stem(data.doc->GetDocumentName()) == wanted) return true;
+  // Clones made for each preview share the material they show.
+  const auto* own = dynamic_cast<OstrelMaterialData*>(material->GetNodeData());
+  const BaseList2D* shown = own && own->GetPreviewSource() ? own->GetPreviewSource() : material;
+  {
+    std::lock_guard<std::mutex> lock(ResetScenesMutex());
+    if (!ResetScenes().insert({shown, wanted}).second) return true;
+  }
+  MaterialPreviewData standard;
+  standard.SetPreviewType(kUserScenePreviewType);
+  standard.SetUserScene(String(kDefaultScene));
+  material->GetDataInstance()->SetData(kHostMatPreviewEntry, GeData(CUSTOMDATATYPE_MATPREVIEW, standard));
+  material->Message(kMsgUpdate, nullptr);
+  material->Update(true, true);
+  return false;
+}
+
+BaseContainer* RendererSettings(BaseDocument* doc, bool create) {
+  RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;
+  if (!renderData) return nullptr;
+  BaseVideoPost* videoPost = renderData->FindVideoPost(kRendererVideoPostId);
+  if (!videoPost && create) {
+    videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
+    if (videoPost) renderData->InsertVideoPost(videoPost);
+  }
+  return videoPost ? videoPost->GetDataInstance() : nullptr;
+}
+
+void CopyRendererSettings(BaseDocument* active, BaseDocument* preview) {
+  BaseContainer* to = RendererSettings(preview, false);
+  const BaseContainer* from = RendererSettings(active, true);
+  if (!to || !from) return;
+  for (Int32 id : kCopiedRendererSettings)
+    if (const GeData* value = from->GetDataPointer(id)) to->SetData(id, *value);
+  const Int32 txMode = from->GetInt32(kTextureTxMode);
+  to->SetInt32(kTextureTxMode, txMode == 2 ? 1 : txMode);
+}
+
+// Everything of the scene under one null "Root" scaled to the material's units.
+void ScaleScene(BaseDocument* preview, Float scale) {
+  BaseObject* root = BaseObject::Alloc(Onull);
+  if (!root) return;
+  root->SetName(String("Root"));
+  while (BaseObject* object = preview->GetFirstObject()) {
+    object->Remove();
+    object->InsertUnderLast(root);
+  }
+  preview->InsertObject(root, nullptr, nullptr);
+  Matrix scaled;
+  scaled.v1 = scaled.v1 * scale;
+  scaled.v2 = scaled.v2 * scale;
+  scaled.v3 = scaled.v3 * scale;
+  root->SetMg(scaled);
+  for (BaseObject* object = root->GetDown(); object; object = object->GetNext()) ScaleLightIntensities(object, scale);
+}
+
+}  // namespace
+
+BaseObject* FindPreviewObject(BaseObject* object) {
+  for (; object; object = object->GetNext()) {
+    for (Int32 i = 0; auto* tag = static_cast<TextureTag*>(object->GetTag(Ttexture, i)); ++i)
+      if (!tag->GetMaterial()) return object;
+    if (BaseObject* below = FindPreviewObject(object->GetDown())) return below;
+  }
+  return nullptr;
+}
+
+BaseObject* GetPreviewObject(BaseDocument* doc) { return doc ? FindPreviewObject(doc->GetFirstObject()) : nullptr; }
+
+void ScaleLightIntensities(BaseObject* object, Float scale) {
+  if (!object) return;
+  BaseContainer* data = object->GetDataInstance();
+  const Float factor = scale * scale;
+  switch (object->GetType()) {
+    case kHostLight: data->SetFloat(kHostLightBrightness, data->GetFloat(kHostLightBrightness, 1.0) * factor); break;
+    case kOstrelLightObjectId: {
+      C4DOxLights* lights = C4DOxLights::GetInstance(true);
+      const NodeEntryInfo* entry = lights ? lights->Find(data->GetInt32(kOstrelLightType)) : nullptr;
+      if (entry) {
+        const Int32 id = static_cast<Int32>(HashName((entry->name + ".intensity").c_str()));
+        data->SetFloat(id, data->GetFloat(id) * factor);
+      }
+      break;
+    }
+    case kOstrelSkyObjectId: data->SetFloat(kSkyIntensity, data->GetFloat(kSkyIntensity) * factor); break;
+    default: break;
+  }
+  for (BaseObject* child = object->GetDown(); child; child = child->GetNext()) ScaleLightIntensities(child, scale);
+}
+
+// Switches the render visibility of the object's lights and skies off, and of its descendants'.
+void DisablePreviewLights(BaseObject* object) {
+  if (!object) return;
+  const Int32 type = object->GetType();
+  if (type == kOstrelLightObjectId || type == kOstrelSkyObjectId || type == kHostLight) object->SetRenderMode(MODE_OFF);
+  for (BaseObject* child = object->GetDown(); child; child = child->GetNext()) DisablePreviewLights(child);
+}
+
+namespace {
+
+void DisableAllLights(BaseDocument* preview) {
+  for (BaseObject* object = preview->GetFirstObject(); object; object = object->GetNext()) DisablePreviewLights(object);
+}
+
+void SwitchOn(BaseObject* object) {
+  object->GetDataInstance()->SetInt32(kEnabledSwitch, 1);
+  object->SetRenderMode(MODE_ON);
+}
+
+// The front light filters through the material; the background loses its materials.
+void SetUpLightFilter(BaseMaterial* material, BaseDocument* preview) {
+  BaseObject* front = preview->SearchObject(String("Front Light"));
+  if (!front) front = preview->SearchObject(String("Light_Front"));
+  if (!front) return;
+  DisableAllLights(preview);
+  BaseList2D* holder = front;
+  if (front->GetType() != kOstrelLightObjectId) {
+    BaseTag* tag = front->GetTag(kOstrelObjectTagId);
+    if (!tag) tag = front->MakeTag(kOstrelObjectTagId);
+    holder = tag;
+  }
+  if (holder) {
+    BaseContainer* data = holder->GetDataInstance();
+    InExcludeData filters;
+    if (const auto* current = static_cast<const InExcludeData*>(
+            data->GetCustomDataType(kLightFilterList, CUSTOMDATATYPE_INEXCLUDE_LIST)))
+      filters = *current;
+    filters.InsertObject(material, 0);
+    data->SetData(kLightFilterList, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, filters));
+  }
+  SwitchOn(front);
+  if (BaseObject* background = preview->SearchObject(String("Background")))
+    while (BaseTag* tag = background->GetTag(Ttexture)) {
+      tag->Remove();
+      BaseTag::Free(tag);
+    }
+}
+
+void SetUpAtmosphere(BaseMaterial* material, BaseDocument* preview) {
+  if (BaseContainer* settings = RendererSettings(preview, true)) settings->SetLink(kAtmosphereLink, material);
+  if (BaseObject* background = preview->SearchObject(String("Background"))) background->SetRenderMode(MODE_OFF);
+  BaseObject* light = preview->SearchObject(String("Atmosphere Light"));
+  if (!light) return;
+  DisableAllLights(preview);
+  SwitchOn(light);
+  if (BaseObject* object = preview->SearchObject(String("Object"))) object->SetRenderMode(MODE_OFF);
+}
+
+// Density and emission read from the volume scene's grids, brighter than on a surface.
+void TuneVolumeShader(BaseMaterial* material) {
+  std::unique_ptr<OstrelShaderNode> node(OstrelShaderNetwork::GetFirstShaderByType(
+      material, kOstrelShaderNodeId, static_cast<Int32>(HashName("standard_volume")), OSTREL_ROOT_PORT_SHADER));
+  if (!node || !node->IsValid()) return;
+  OstrelGraphTransaction transaction(node.get());
+  const auto channel = [&](const char* parameter, const char* wanted) {
+    const OstrelShaderParam param(static_cast<Int32>(HashName(parameter)), parameter);
+    const String value = node->GetString(param);
+    if (!value.IsEmpty() && value.GetUtf8() != wanted) node->SetString(param, String(wanted));
+  };
+  const auto multiply = [&](const char* parameter, Float factor) {
+    const OstrelShaderParam param(static_cast<Int32>(HashName(parameter)), parameter);
+    node->SetFloat(param, node->GetFloat(param) * factor);
+  };
+  channel("standard_volume.density_channel", "density");
+  multiply("standard_volume.density", 5.0);
+  channel("standard_volume.temperature_channel", "temperature");
+  if (node->GetInt32(OstrelShaderParam(static_cast<Int32>(HashName("standard_volume.emission_mode")),
+                                       "standard_volume.emission_mode")) == 1)
+    channel("standard_volume.emission_channel", "temperature");
+  multiply("standard_volume.emission", 30.0);
+}
+
+void SetUpVolume(BaseMaterial* material, BaseDocument* preview) {
+  BaseObject* object = GetPreviewObject(preview);
+  if (!object || object->GetType() != kOstrelVolumeObjectId) {
+    if (object) object->SetRenderMode(MODE_OFF);
+    BaseObject* volume = BaseObject::Alloc(kOstrelVolumeObjectId);
+    if (!volume) return;
+    Matrix scaled;
+    scaled.v1 = scaled.v1 * 2.2;
+    scaled.v2 = scaled.v2 * 2.2;
+    scaled.v3 = scaled.v3 * 2.2;
+    volume->SetMg(scaled);
+    volume->GetDataInstance()->SetInt32(kVolumeShape, kVolumeSphere);
+    volume->GetDataInstance()->SetFloat(kVolumeStepScale, 10.0);
+    if (object) {
+      BaseTag* last = nullptr;
+      for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
+        if (auto* copy = static_cast<BaseTag*>(tag->GetClone(COPYFLAGS_NONE, nullptr))) {
+          volume->InsertTag(copy, last);
+          last = copy;
+        }
+    } else {
+      volume->MakeTag(Ttexture);
+    }
+    preview->InsertObject(volume, nullptr, nullptr);
+  }
+  if (preview->GetDocumentName().GetString().GetUtf8() == kVolumeScene) TuneVolumeShader(material);
+}
+
+void SetUpEnvironment(BaseMaterial* material, BaseDocument* preview) {
+  if (BaseContainer* settings = RendererSettings(preview, true)) settings->SetLink(kBackgroundLink, material);
+  if (BaseObject* background = preview->SearchObject(String("Background"))) background->SetRenderMode(MODE_OFF);
+}
+
+// A plain lambert that shows the scene lit through a light, an atmosphere or a background.
+BaseMaterial* ReplacementMaterial(BaseDocument* preview) {
+  BaseMaterial* lambert = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
+  if (!lambert) return nullptr;
+  GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(OstrelShaderNetwork::GetNodeMaster(lambert),
+                                                         kOstrelShaderNodeId, kLambert, 250, 200, nullptr);
+  OstrelShaderNetwork::ConnectToGvRoot(node, 0, OSTREL_ROOT_PORT_SHADER);
+  preview->InsertMaterial(lambert);
+  return lambert;
+}
+
+void SubdivideForDisplacement(BaseMaterial* material, BaseDocument* preview) {
+  std::unique_ptr<OstrelShaderNode> displacement(
+      OstrelShaderNetwork::GetRootNode(material, OSTREL_ROOT_PORT_DISPLACEMENT));
+  if (!displacement || !displacement->IsValid()) return;
+  BaseObject* object = GetPreviewObject(preview);
+  BaseTag* tag = object ? object->GetTag(kOstrelObjectTagId) : nullptr;
+  if (!tag) return;
+  tag->GetDataInstance()->SetInt32(kSubdivType, 1);
+  tag->GetDataInstance()->SetInt32(kSubdivIterations, 2);
+}
+
+// The active document's colour management, so that the swatch shows as the scene does.
+void CopyColorSettings(const BaseDocument* active, BaseDocument* preview) {
+  BaseContainer colour;
+  const Int32 mode = GetDocumentColorMode(active);
+  colour.SetInt32(kDocumentColorModeId, mode);
+  if (mode == 1) {
+    colour.SetFilename(kDocumentOcioConfigId, GetDocumentOcioConfigFile(active));
+    String renderingSpace, display, view, thumbnailView;
+    GetDocumentColorSpaceNames(active, renderingSpace, display, view, thumbnailView);
+    colour.SetString(kDocumentOcioRenderingSpaceId, renderingSpace);
+    colour.SetString(kDocumentOcioDisplayId, display);
+    colour.SetString(kDocumentOcioViewId, view);
+    colour.SetString(kDocumentOcioThumbnailViewId, thumbnailView);
+  }
+  if (BaseContainer* settings = preview->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT))
+    settings->SetContainer(kDocumentColorSettingsId, colour);
+}
+
+}  // namespace
+
+BaseMaterial* SetupPreviewScene(BaseMaterial* material, Int32 classification, BaseDocument* preview, Float scale) {
+  BaseDocument* active = GetActiveDocument();
+  if (!active || !preview) return nullptr;
+  BaseMaterial* shown = material;
+  if (classification & kOwnSceneMask) {
+    bool replace = false;
+    if (classification & kLightFilter) {
+      SetUpLightFilter(material, preview);
+      replace = true;
+    } else if (classification & kAtmosphere) {
+      SetUpAtmosphere(material, preview);
+      replace = true;
+    } else if (!(classification & kEnvironment)) {
+      if (classification & kVolume) SetUpVolume(material, preview);
+      else if (classification & kToon) SetRenderFilterType(preview, kContourFilter);
+    } else if (!(classification & kSurface)) {
+      SetUpEnvironment(material, preview);
+      replace = true;
+    }
+    if (replace) shown = ReplacementMaterial(preview);
+  }
+  SubdivideForDisplacement(material, preview);
+  if (scale != 1.0 && scale != 0.0) ScaleScene(preview, scale);
+  CopyRendererSettings(active, preview);
+  CopyColorSettings(active, preview);
+  return shown;
+}
+
+Bool PreparePreviewScene(BaseMaterial* material, MatPreviewPrepareScene& data) {
+  if (!IsExpectedScene(material, data)) return false;
+  if (!data.doc) return false;
+  auto* clone = static_cast<BaseMaterial*>(material->GetClone(COPYFLAGS_NONE, nullptr));
+  if (!clone) return false;
+  data.doc->InsertMaterial(clone);
+  data.doc->GetDataInstance()->SetString(kPreviewMaterialName, material->GetName());
+  auto* own = dynamic_cast<OstrelMaterialData*>(material->GetNodeData());
+  const Int32 classification = own ? own->GetRootShaderFlags(material) : 0;
+  const Float scale = own ? own->GetPreviewScale(material) : 1.0;
+  BaseMaterial* shown = SetupPreviewScene(clone, classification, data.doc, scale);
+  if (data.link) data.link->SetLink(clone);
+  if (BaseObject* object = GetPreviewObject(data.doc)) {
+    for (Int32 i = 0; auto* tag = static_cast<TextureTag*>(object->GetTag(Ttexture, i)); ++i)
+      if (!tag->GetMaterial()) {
+        tag->SetMaterial(shown);
+        break;
+      }
+    if (data.rotation) *data.rotation = object->GetMg();
+  }
+  data.scenePrepared = true;
+  return true;
+}

@@ -1,0 +1,272 @@
+#include "plugin/material/OstrelShaderNetworkMaterial.h"
+
+#include <vector>
+
+#include "c4d_basedocument.h"
+#include "c4d_customdata.h"
+#include "c4d_description.h"
+#include "c4d_graphview.h"
+#include "c4d_hyperfile_image.h"
+#include "c4d_materialpreview.h"
+#include "c4d_materialpreview_messages.h"
+#include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/material/ShaderNetworkUpgrade.h"
+#include "plugin/preferences/OstrelPreferences.h"
+#include "plugin/render/IPRenderer.h"
+#include "plugin/render/RenderContext.h"
+#include "plugin/shader/GvNodeIds.h"
+#include "plugin/shader/OstrelRequest.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/Units.h"
+
+namespace {
+
+constexpr Int32 kMarkUsedMaterials = 1073741828;
+constexpr Int32 kIgnoredMessage = 1001069;
+constexpr Int32 kMaterialInUseBit = 4;
+constexpr Int32 kHostMaterialType = 5702;
+constexpr const char* kNoEditNodeTitle = "<select shader to edit>";
+constexpr Int32 kOstrelSceneHookId = 1032309;
+constexpr Int32 kSceneHookRestartRequest = 1010;
+
+// Which parameter enables which: the preview preferences or a mode of 211.
+enum class Enabler { MaterialPreview, ViewportPreview, AlphaMode };
+struct EnablingRow {
+  Int32 id;
+  Enabler enabler;
+  Int32 mode;
+};
+constexpr EnablingRow kEnabling[] = {
+    {SHADER_NETWORK_RENDER_PREVIEW, Enabler::MaterialPreview, 0},
+    {SHADER_NETWORK_ALPHA_SHADER, Enabler::AlphaMode, 1},
+    {SHADER_NETWORK_ALPHA_USE_IMAGE_ALPHA, Enabler::AlphaMode, 1},
+    {SHADER_NETWORK_VIEWPORT_TEXTURE, Enabler::ViewportPreview, 0},
+    {SHADER_NETWORK_VIEWPORT_OPTION, Enabler::ViewportPreview, 0},
+    {SHADER_NETWORK_ALPHA_MATERIAL, Enabler::AlphaMode, 3},
+    {SHADER_NETWORK_ALPHA_NODE, Enabler::AlphaMode, 2},
+    {SHADER_NETWORK_ALPHA_NODE_FLAG, Enabler::AlphaMode, 2},
+};
+
+void WriteDefaults(BaseContainer* data) {
+  data->SetInt32(SHADER_NETWORK_EDIT_INDEX, kShaderNetworkNoEditNode);
+  data->SetLink(SHADER_NETWORK_EDIT_NODE, nullptr);
+  data->SetInt32(SHADER_NETWORK_CREATION_INFO, GetC4DVersion());
+  data->SetBool(SHADER_NETWORK_RENDER_PREVIEW, true);
+  data->SetBool(SHADER_NETWORK_VIEWPORT_TEXTURE, true);
+  data->SetInt32(SHADER_NETWORK_ALPHA_MODE, 0);
+  data->SetLink(SHADER_NETWORK_ALPHA_SHADER, nullptr);
+  data->SetBool(SHADER_NETWORK_ALPHA_USE_IMAGE_ALPHA, true);
+  data->SetLink(SHADER_NETWORK_ALPHA_MATERIAL, nullptr);
+  data->SetInt32(SHADER_NETWORK_ALPHA_NODE, 0);
+  data->SetBool(SHADER_NETWORK_ALPHA_NODE_FLAG, true);
+  data->SetInt32(SHADER_NETWORK_VIEWPORT_OPTION, 0);
+  data->SetString(SHADER_NETWORK_USER_PREVIEW_SCENE, String());
+  UnitScaleData unit;
+  unit.SetUnitScale(1.0, DOCUMENT_UNIT_M);
+  data->SetData(SHADER_NETWORK_PREVIEW_UNIT, GeData(CUSTOMDATATYPE_UNITSCALE, unit));
+}
+
+// The swatch cache as files of each level hold it: from level 1000016 a Bool (an image
+// follows; level 1000016 always has one), the image, then the rendered flag; from level
+// 1000004 the rendered flag alone. False as soon as a part cannot be read.
+Bool ReadSwatchCache(HyperFile& hf, Int32 level, SwatchCache& swatch) {
+  std::lock_guard<std::mutex> lock(swatch.mutex);
+  if (level > 1000015) {
+    Bool withImage = false;
+    if (!hf.ReadBool(&withImage)) return false;
+    if (withImage || level == 1000016) {
+      if (!swatch.bitmap) swatch.bitmap = BaseBitmap::Alloc();
+      if (!swatch.bitmap || !HyperFileReadImage(&hf, swatch.bitmap)) return false;
+    }
+  }
+  if (level >= 1000004) return hf.ReadBool(&swatch.rendered);
+  return true;
+}
+
+// A running interactive render picks up the change that makes the host render a swatch.
+void NudgeInteractiveRender() {
+  IPRenderer* ipr = IPRenderer::PeekInstance();
+  if (!ipr || !ipr->IsActive()) return;
+  RenderContext* context = ipr->GetContext();
+  BaseDocument* doc = context ? context->GetDocument() : nullptr;
+  OstrelRequest restart(kSceneHookRestartRequest);
+  restart.Data().SetBool(OSTREL_REQUEST_ARG1, true);
+  restart.Send(doc ? doc->FindSceneHook(kOstrelSceneHookId) : nullptr);
+}
+
+}  // namespace
+
+OstrelShaderNetworkMaterial::~OstrelShaderNetworkMaterial() {
+  GvNodeMaster::Free(_master);
+  BaseBitmap::Free(_viewportBitmap);
+}
+
+Bool OstrelShaderNetworkMaterial::Init(GeListNode* node, Bool isCloneInit) {
+  auto* material = static_cast<BaseMaterial*>(node);
+  OstrelMaterialData::Init(node, isCloneInit);
+  WriteDefaults(material->GetDataInstance());
+  if (!_master) {
+    _master = GvNodeMaster::Alloc(material);
+    OstrelShaderNetwork::SetUpGvRoot(_master);
+  }
+  const String scene = GetMaterialPreviewScene();
+  if (!scene.IsEmpty()) OstrelShaderNetwork::SetMaterialPreviewScene(material, scene);
+  _viewportDirtyCount = 0;
+  BaseBitmap::Free(_viewportBitmap);
+  return true;
+}
+
+void OstrelShaderNetworkMaterial::Free(GeListNode*) {
+  GvNodeMaster::Free(_master);
+  BaseBitmap::Free(_viewportBitmap);
+}
+
+Bool OstrelShaderNetworkMaterial::Read(GeListNode* node, HyperFile* hf, Int32 level) {
+  auto* material = static_cast<BaseMaterial*>(node);
+  const std::string name = StringToStdString(material->GetName());
+  if (!OstrelMaterialData::Read(node, hf, level) || !hf) {
+    LogError("The settings of shader network material %s could not be read", name.c_str());
+    return false;
+  }
+  if (_master && !_master->ReadObject(hf)) {
+    LogError("The shader network of material %s could not be read", name.c_str());
+    return false;
+  }
+  if (!ReadSwatchCache(*hf, level, _swatch)) {
+    LogError("The swatch of shader network material %s could not be read", name.c_str());
+    return false;
+  }
+  UpgradeShaderNetwork(material, _master, level);
+  material->GetDataInstance()->SetBool(SHADER_NETWORK_SWATCH_STALE, !_swatch.rendered);
+  return true;
+}
+
+Bool OstrelShaderNetworkMaterial::Write(const GeListNode* node, HyperFile* hf) const {
+  if (!hf || !OstrelMaterialData::Write(node, hf)) return false;
+  if (_master && !_master->WriteObject(hf)) return false;
+  auto& swatch = const_cast<SwatchCache&>(_swatch);
+  std::lock_guard<std::mutex> lock(swatch.mutex);
+  const Bool withImage = swatch.bitmap != nullptr;
+  if (!hf->WriteBool(withImage)) return false;
+  if (withImage && !HyperFileWriteImage(hf, swatch.bitmap, FILTER_TIF, nullptr)) return false;
+  return hf->WriteBool(swatch.rendered);
+}
+
+Bool OstrelShaderNetworkMaterial::CopyTo(NodeData* dest, const GeListNode* snode, GeListNode* dnode, Int32 flags,
+                                         AliasTrans* trans) const {
+  if (!OstrelMaterialData::CopyTo(dest, snode, dnode, flags, trans)) return false;
+  auto* target = dynamic_cast<OstrelShaderNetworkMaterial*>(dest);
+  if (!target) return true;
+  if (_master && target->_master) {
+    _master->CopyTo(target->_master, flags, trans);
+    const auto* source = static_cast<const BaseList2D*>(snode);
+    BaseList2D* chosen = source->GetDataInstance()->GetLink(SHADER_NETWORK_EDIT_NODE, source->GetDocument());
+    static_cast<BaseList2D*>(dnode)->GetDataInstance()->SetLink(SHADER_NETWORK_EDIT_NODE, chosen);
+  }
+  auto& from = const_cast<SwatchCache&>(_swatch);
+  std::scoped_lock lock(from.mutex, target->_swatch.mutex);
+  if (from.bitmap) {
+    if (!target->_swatch.bitmap) target->_swatch.bitmap = BaseBitmap::Alloc();
+    if (target->_swatch.bitmap &&
+        target->_swatch.bitmap->Init(from.bitmap->GetBw(), from.bitmap->GetBh(), 24) == IMAGERESULT_OK)
+      from.bitmap->CopyTo(target->_swatch.bitmap);
+  }
+  target->_swatch.dirtyCount = from.dirtyCount;
+  target->_swatch.rendered = from.rendered;
+  return true;
+}
+
+Bool OstrelShaderNetworkMaterial::Message(GeListNode* node, Int32 type, void* data) {
+  auto* material = static_cast<BaseMaterial*>(node);
+  switch (type) {
+    case MSG_OSTREL_REQUEST:
+      if (data && HandleRequest(material, *static_cast<BaseContainer*>(data))) return true;
+      break;
+    case MSG_DESCRIPTION_POSTSETPARAMETER: {
+      if (!data) return true;
+      const DescID* id = static_cast<DescriptionPostSetValue*>(data)->descid;
+      const Int32 first = id ? (*id)[0].id : 0;
+      if (first == kHostMatPreviewEntry)
+        SpecialEventAdd(kShaderNetworkEditorEvent, kShaderNetworkPreviewChanged, reinterpret_cast<UInt64>(material));
+      if (first == SHADER_NETWORK_RENDER_PREVIEW && material->GetDataInstance()->GetBool(SHADER_NETWORK_RENDER_PREVIEW))
+        material->Update(true, true);
+      break;
+    }
+    case kIgnoredMessage: return true;
+    case MATPREVIEW_PREPARE_SCENE: NudgeInteractiveRender(); break;
+    case MATPREVIEW_GENERATE_IMAGE:
+      if (data) GenerateSwatch(material, *static_cast<MaterialPreviewRenderRequest*>(data));
+      return true;
+    case kMarkUsedMaterials:
+      if (data) break;
+      if (BaseList2D* linked = material->GetDataInstance()->GetLink(SHADER_NETWORK_ALPHA_MATERIAL,
+                                                                    material->GetDocument()))
+        if (linked->IsInstanceOf(kHostMaterialType)) linked->SetBit(kMaterialInUseBit);
+      break;
+    default: break;
+  }
+  return OstrelMaterialData::Message(node, type, data);
+}
+
+Bool OstrelShaderNetworkMaterial::GetBranchInfo(const GeListNode*, maxon::BaseArray<BranchInfo>& info,
+                                                GETBRANCHINFO flags) const {
+  return _master && _master->GetBranchInfo(info, flags);
+}
+
+Bool OstrelShaderNetworkMaterial::GetDDescription(const GeListNode* node, Description* description,
+                                                  DESCFLAGS_DESC& flags) const {
+  auto* material = static_cast<BaseMaterial*>(const_cast<GeListNode*>(node));
+  flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
+  if (!description || !description->LoadDescription(material->GetType())) return true;
+  BaseContainer* editChooser = description->GetParameterI(DescID(SHADER_NETWORK_EDIT_INDEX));
+  BaseContainer* maskChooser = description->GetParameterI(DescID(SHADER_NETWORK_ALPHA_NODE));
+  if (!editChooser && !maskChooser) return true;
+  std::vector<GvNode*> nodes;
+  OstrelShaderNetwork::CollectGvNodes(_master, nodes);
+  BaseContainer* data = material->GetDataInstance();
+  if (editChooser) {
+    BaseContainer cycle;
+    cycle.SetString(kShaderNetworkNoEditNode, String(kNoEditNodeTitle));
+    for (size_t i = 0; i < nodes.size(); ++i) cycle.SetString(static_cast<Int32>(i), nodes[i]->GetName());
+    editChooser->SetContainer(DESC_CYCLE, cycle);
+    const Int32 index = data->GetInt32(SHADER_NETWORK_EDIT_INDEX);
+    data->SetLink(SHADER_NETWORK_EDIT_NODE,
+                  index >= 0 && index < static_cast<Int32>(nodes.size()) ? nodes[static_cast<size_t>(index)] : nullptr);
+  }
+  if (maskChooser) {
+    AssignGvNodeIds(nodes);
+    BaseContainer cycle;
+    for (GvNode* gvNode : nodes)
+      if (gvNode->GetOperatorID() != ID_REFERENCE_GV_OPERATOR) cycle.SetString(GetGvNodeId(gvNode), gvNode->GetName());
+    maskChooser->SetContainer(DESC_CYCLE, cycle);
+  }
+  return true;
+}
+
+Bool OstrelShaderNetworkMaterial::GetDEnabling(const GeListNode* node, const DescID& id, const GeData& value,
+                                               DESCFLAGS_ENABLE flags, const BaseContainer* item) const {
+  const auto* material = static_cast<const BaseList2D*>(node);
+  for (const EnablingRow& row : kEnabling) {
+    if (row.id != id[0].id) continue;
+    switch (row.enabler) {
+      case Enabler::MaterialPreview: return IsMaterialPreviewEnabled();
+      case Enabler::ViewportPreview: return IsViewportShaderPreviewEnabled();
+      case Enabler::AlphaMode: return material->GetDataInstance()->GetInt32(SHADER_NETWORK_ALPHA_MODE) == row.mode;
+    }
+  }
+  return OstrelMaterialData::GetDEnabling(node, id, value, flags, item);
+}
+
+Int32 OstrelShaderNetworkMaterial::GetRootShaderFlags(const BaseList2D*) const {
+  return OstrelShaderNetwork::GetGvRootShaderFlags(_master, OSTREL_ROOT_PORT_SHADER, 0);
+}
+
+Float OstrelShaderNetworkMaterial::GetPreviewScale(const BaseList2D* material) const {
+  if (!material) return 1.0;
+  const auto* unit = static_cast<const UnitScaleData*>(
+      material->GetDataInstance()->GetCustomDataType(SHADER_NETWORK_PREVIEW_UNIT, CUSTOMDATATYPE_UNITSCALE));
+  return unit ? UnitScaleToCentimeters(unit) / 100.0 : 1.0;
+}

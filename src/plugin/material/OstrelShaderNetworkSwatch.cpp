@@ -1,0 +1,130 @@
+// The swatch of the shader-network material (host message 1011148): a cached image per
+// material, rendered again only when the material changed or the cache cannot serve the
+// requested size, framed grey while previews are off and red when the render failed.
+#include <algorithm>
+
+#include "c4d_basedocument.h"
+#include "c4d_bitmap.h"
+#include "c4d_materialpreview.h"
+#include "plugin/customgui/MatPreviewRegistry.h"
+#include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/material/OstrelShaderNetworkMaterial.h"
+#include "plugin/preferences/OstrelPreferences.h"
+#include "plugin/render/MaterialPreviewRenderer.h"
+#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+
+namespace {
+
+constexpr Int32 kAllDirtyKinds = 0x7FFFFFFF;
+constexpr Int32 kSwatchEvent = 1055;
+constexpr Int32 kResultRendered = 0;
+constexpr Int32 kResultInterrupted = 6;
+const Vector kPreviewOffFrame(190, 190, 190);
+const Vector kFailedFrame(250, 10, 0);
+// The host's preview sizes by its preview-size setting.
+struct PreviewSizeRow {
+  Int32 setting;
+  Int32 pixels;
+};
+constexpr PreviewSizeRow kPreviewSizes[] = {{2000, 120}, {2001, 90}, {2002, 90}, {2003, 120}, {2004, 150}};
+constexpr Int32 kDefaultPreviewSizeSetting = 2000;
+
+// The host's preview settings keep no size setting of their own here: every material
+// previews at the host's default setting.
+Int32 PreviewSize(const BaseList2D* material) {
+  const bool hasSettings =
+      material->GetDataInstance()->GetCustomDataType(kHostMatPreviewEntry, CUSTOMDATATYPE_MATPREVIEW) != nullptr;
+  const Int32 setting = kDefaultPreviewSizeSetting;
+  if (!hasSettings) return 120;
+  for (const PreviewSizeRow& row : kPreviewSizes)
+    if (row.setting == setting) return row.pixels;
+  return 0;
+}
+
+bool CacheServes(const BaseBitmap* cache, UInt32 dirty, Int32 cachedDirty, Int32 w, Int32 h) {
+  if (!cache || static_cast<Int32>(dirty) != cachedDirty) return false;
+  const Int32 cw = cache->GetBw(), ch = cache->GetBh();
+  if (cw < w || ch < h) return false;
+  return static_cast<Float32>(w) / static_cast<Float32>(h) == static_cast<Float32>(cw) / static_cast<Float32>(ch);
+}
+
+// One render of the prepared preview document into the bitmap, at width × height.
+Int32 RenderMaterialPreview(BaseMaterial* node, MaterialPreviewRenderRequest& host, BaseBitmap* bitmap, Int32 width,
+                            Int32 height) {
+  if (!host.doc) return kResultRendered;
+  if (width >= 0 && height >= 0 && (bitmap->GetBw() != width || bitmap->GetBh() != height))
+    bitmap->Init(width, height, 24);
+  MaterialPreviewRenderRequest request{host.doc, bitmap, host.thread, 0};
+  MaterialPreviewRenderer::RenderRequest(node, request);
+  host.result = request.result;
+  return request.result;
+}
+
+}  // namespace
+
+bool IsMaterialPreviewOn(const BaseList2D* node) {
+  return IsMaterialPreviewEnabled() && node->GetDataInstance()->GetBool(SHADER_NETWORK_RENDER_PREVIEW);
+}
+
+Bool OstrelShaderNetworkMaterial::GenerateSwatch(BaseMaterial* node, MaterialPreviewRenderRequest& data) {
+  auto* shown = static_cast<BaseMaterial*>(GetPreviewSource());
+  if (!shown) shown = node;
+  if (!GetMatPreviewData(shown)) ResetMatPreviewData(shown);
+  if (OstrelMatPreviewData* record = GetMatPreviewData(shown)) record->material = shown;
+
+  OstrelRequest ask(OSTREL_REQUEST_SWATCH_CACHE);
+  ask.Send(shown);
+  auto* swatch = static_cast<SwatchCache*>(ask.Data().GetVoid(OSTREL_REQUEST_ANSWER1));
+  BaseBitmap* target = data.bitmap;
+  if (!swatch || !target) return true;
+  const Int32 w = target->GetBw(), h = target->GetBh();
+  const UInt32 dirty = shown->GetDirty(kAllDirtyKinds);
+
+  std::lock_guard<std::mutex> lock(swatch->mutex);
+  if (CacheServes(swatch->bitmap, dirty, swatch->dirtyCount, w, h)) {
+    swatch->bitmap->ScaleIt(target, 256, true, false);
+    data.result = kResultRendered;
+    return true;
+  }
+  const Int32 p = PreviewSize(node);
+  const Int32 renderWidth = std::max(p, w), renderHeight = std::max(p, h);
+  if (!swatch->bitmap) {
+    swatch->bitmap = BaseBitmap::Alloc();
+    if (!swatch->bitmap || swatch->bitmap->Init(renderWidth, renderHeight, 24) != IMAGERESULT_OK) return true;
+  }
+  if (!data.doc) return true;
+  SpecialEventAdd(kShaderNetworkEditorEvent, kSwatchEvent, reinterpret_cast<UInt64>(shown));
+  BaseBitmap* cache = swatch->bitmap;
+  const bool smaller = std::min(w, h) < p;
+  if (IsMaterialPreviewOn(node)) {
+    const Int32 result = RenderMaterialPreview(node, data, cache, renderWidth, renderHeight);
+    if (result == kResultRendered) {
+      if (smaller) cache->ScaleIt(target, 256, true, false);
+      else cache->CopyTo(target);
+      swatch->dirtyCount = static_cast<Int32>(dirty);
+    } else if (result != kResultInterrupted) {
+      if (smaller) cache->Init(w, h, 24);
+      cache->Clear(0, 0, 0);
+      DrawBitmapBorder(cache, kFailedFrame);
+      cache->CopyTo(target);
+      GetMatPreviewRegistry().Refresh(shown, cache);
+      LogError("Material preview render failed: %s", StringToStdString(node->GetName()).c_str());
+      data.result = kResultRendered;
+    }
+    swatch->rendered = true;
+    return true;
+  }
+  if (smaller) {
+    cache->ScaleIt(target, 256, true, false);
+    cache->Init(w, h, 24);
+    target->CopyTo(cache);
+  }
+  DrawBitmapBorder(cache, kPreviewOffFrame);
+  cache->CopyTo(target);
+  GetMatPreviewRegistry().Refresh(shown, cache);
+  data.result = kResultRendered;
+  return true;
+}

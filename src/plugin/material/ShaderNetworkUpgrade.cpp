@@ -1,0 +1,155 @@
+#include "plugin/material/ShaderNetworkUpgrade.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "c4d_basematerial.h"
+#include "c4d_graphview.h"
+#include "plugin/material/OstrelShaderNetworkMaterial.h"
+#include "plugin/shader/OstrelGvShaderNetwork.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/util/HashName.h"
+
+namespace {
+
+struct PortMove {
+  const char* from;
+  const char* to;
+};
+
+struct NodeMoves {
+  const char* type;
+  std::vector<PortMove> moves;
+};
+
+// Stage A: ports that took the node's new name as their prefix.
+const NodeMoves kStageAMoves[] = {
+    {"mix_rgba", {{"mix.input1", "mix_rgba.input1"}, {"mix.input2", "mix_rgba.input2"}, {"mix.mix", "mix_rgba.mix"}}},
+    {"ray_switch_shader",
+     {{"ray_switch.camera", "ray_switch_shader.camera"},
+      {"ray_switch.shadow", "ray_switch_shader.shadow"},
+      {"ray_switch.refraction", "ray_switch_shader.specular_transmission"},
+      {"ray_switch.diffuse", "ray_switch_shader.diffuse_reflection"},
+      {"ray_switch.glossy", "ray_switch_shader.specular_reflection"}}},
+};
+
+constexpr Int32 kSwitchInputs = 20;
+constexpr Int32 kNormalMapLinearImages = 4507183;
+
+Int32 Id(const char* name) { return static_cast<Int32>(HashName(name)); }
+
+Int32 NodeType(GvNode* node) {
+  return node->GetOperatorID() == kOstrelShaderNodeId ? node->GetOpContainerInstance()->GetInt32(OSTREL_SHADER_NODE_TYPE)
+                                                       : 0;
+}
+
+std::vector<GvNode*> ShaderNodes(GvNodeMaster* master) {
+  std::vector<GvNode*> nodes;
+  OstrelShaderNetwork::CollectGvNodes(master, nodes);
+  std::vector<GvNode*> shaders;
+  for (GvNode* node : nodes)
+    if (node->GetOperatorID() == kOstrelShaderNodeId) shaders.push_back(node);
+  return shaders;
+}
+
+// Drops an input port with its connection.
+void RemoveInput(GvNode* node, Int32 portId) {
+  OstrelShaderNetwork::RemoveGvInputPortById(node, portId);
+  if (GvPort* port = node->GetInPortFirstMainID(portId)) node->RemovePort(port);
+}
+
+// Feeds input `to` from what feeds input `from`, then drops `from`; an unconnected `from`
+// stays as it is.
+void MoveConnection(GvNode* node, Int32 from, Int32 to) {
+  GvNode* source = nullptr;
+  GvPort* sourcePort = nullptr;
+  OstrelShaderNetwork::GetGvInputSource(node, from, source, sourcePort);
+  if (!source || !sourcePort) return;
+  OstrelShaderNetwork::ConnectGvNodes(source, sourcePort->GetMainID(), node, to);
+  RemoveInput(node, from);
+}
+
+// Bump and normal-map nodes once carried the shaded surface through an input of their own;
+// now their consumers read that surface directly and the node feeds its normal input.
+void RemovePassThrough(GvNode* node, Int32 input) {
+  GvNode* surface = nullptr;
+  GvPort* surfacePort = nullptr;
+  OstrelShaderNetwork::GetGvInputSource(node, input, surface, surfacePort);
+  if (!surface) return;
+  OstrelGvShaderNetwork network;
+  network.Read(node->GetNodeMaster());
+  std::vector<OstrelGvConnection> outputs;
+  network.GetOutputConnections(node, outputs);
+  for (const OstrelGvConnection& connection : outputs) {
+    OstrelShaderNetwork::RemoveGvInputPort(connection);
+    if (connection.destination == network.master->GetRoot())
+      OstrelShaderNetwork::ConnectToGvRoot(surface, 0, connection.destinationPortId);
+    else
+      OstrelShaderNetwork::ConnectGvNodes(surface, 0, connection.destination, connection.destinationPortId);
+  }
+  std::vector<GvNode*> standards;
+  OstrelShaderNetwork::CollectGvUpstreamNodesOfType(node, kOstrelShaderNodeId, Id("standard"), standards, input);
+  RemoveInput(node, input);
+  for (GvNode* standard : standards) OstrelShaderNetwork::ConnectGvNodes(node, 0, standard, Id("standard.normal"));
+}
+
+void StageA(GvNodeMaster* master) {
+  for (GvNode* node : ShaderNodes(master))
+    for (const NodeMoves& row : kStageAMoves)
+      if (NodeType(node) == Id(row.type))
+        for (const PortMove& move : row.moves) MoveConnection(node, Id(move.from), Id(move.to));
+}
+
+void UpgradeSwitch(GvNode* node) {
+  MoveConnection(node, Id("switch.index"), Id("switch_rgba.index"));
+  for (Int32 i = 1; i <= kSwitchInputs; ++i) {
+    char from[32], to[32];
+    std::snprintf(from, sizeof from, "switch.input%d", i);
+    std::snprintf(to, sizeof to, "switch_rgba.input%d", i);
+    MoveConnection(node, Id(from), Id(to));
+  }
+}
+
+void UpgradeNormalMap(GvNode* node) {
+  MoveConnection(node, Id("normal_map.normal_map"), Id("normal_map.input"));
+  RemovePassThrough(node, Id("normal_map.shader"));
+  if (!node->GetOpContainerInstance()->GetBool(kNormalMapLinearImages)) return;
+  std::vector<GvNode*> images;
+  OstrelShaderNetwork::CollectGvUpstreamNodesOfType(node, kOstrelShaderNodeId, OSTREL_TYPE_IMAGE, images,
+                                                    Id("normal_map.input"));
+  for (GvNode* image : images) image->GetOpContainerInstance()->SetString(Id("image.color_space"), String("linear"));
+}
+
+void StageB(GvNodeMaster* master) {
+  for (GvNode* node : ShaderNodes(master)) {
+    const Int32 type = NodeType(node);
+    if (type == Id("bump3d")) RemovePassThrough(node, Id("bump3d.shader"));
+    else if (type == Id("bump2d")) RemovePassThrough(node, Id("bump2d.shader"));
+    else if (type == OSTREL_TYPE_IMAGE) MoveConnection(node, Id("image.missing_tile_color"), Id("image.missing_texture_color"));
+    else if (type == Id("switch")) UpgradeSwitch(node);
+    else if (type == Id("normal_map")) UpgradeNormalMap(node);
+  }
+}
+
+// The alpha source mode from the links that older versions kept alone.
+void StageC(BaseMaterial* material) {
+  BaseContainer* data = material->GetDataInstance();
+  const BaseDocument* doc = material->GetDocument();
+  Int32 mode = 0;
+  if (data->GetLink(SHADER_NETWORK_ALPHA_MATERIAL, doc)) mode = 3;
+  else if (data->GetLink(SHADER_NETWORK_ALPHA_SHADER, doc)) mode = 1;
+  data->SetInt32(SHADER_NETWORK_ALPHA_MODE, mode);
+  data->SetBool(SHADER_NETWORK_ALPHA_USE_IMAGE_ALPHA, false);
+}
+
+}  // namespace
+
+void UpgradeShaderNetwork(BaseMaterial* material, GvNodeMaster* master, Int32 level) {
+  if (!material || !master) return;
+  if (level <= 1000100) StageA(master);
+  if (level <= 1000101) StageB(master);
+  if (level <= 1000122) StageC(material);
+  // Stage D (colour spaces of linear image nodes chosen from what they feed) needs the
+  // shader graph nodes' automatic colour space, which this build does not have yet.
+}

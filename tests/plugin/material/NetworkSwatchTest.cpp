@@ -1,0 +1,141 @@
+// Swatches of the shader-network material through the host's swatch loop on the plug-in's
+// preview scene "Ostrel Sphere".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "c4d_materialpreview.h"
+#include "c4d_materialpreview_messages.h"
+#include "host_testing_swatch.h"
+#include "plugin/entry/Tamrik.h"
+#include "plugin/material/OstrelShaderNetworkMaterial.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/util/HashName.h"
+#include "support/StartedPluginFixture.h"
+#include "support/TempFolderTree.h"
+
+namespace {
+
+const std::string kSceneFolder = std::string(TAMRIK_PLUGIN_DIR) + "/res/previewscenes";
+
+class NetworkSwatch : public StartedPluginTest {
+protected:
+  void SetUp() override {
+    StartedPluginTest::SetUp();
+    ASSERT_TRUE(PluginStarted);
+    hosttest::SetPreviewSceneFolder(kSceneFolder);
+    material = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
+    ASSERT_NE(material, nullptr);
+    material->SetName(String("Swatch"));
+    doc->InsertMaterial(material);
+    GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(material);
+    GvNode* lambert = OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelShaderNodeId,
+                                                              static_cast<Int32>(HashName("lambert")), 0, 0, nullptr);
+    ASSERT_NE(lambert, nullptr);
+    lambert->GetOpContainerInstance()->SetVector(static_cast<Int32>(HashName("lambert.Kd_color")), Vector(1, 0, 0));
+    OstrelShaderNetwork::ConnectToGvRoot(lambert, 0, OSTREL_ROOT_PORT_SHADER);
+    swatch = BaseBitmap::Alloc();
+  }
+  void TearDown() override {
+    BaseBitmap::Free(swatch);
+    hosttest::SetPreviewSceneFolder("");
+    StartedPluginTest::TearDown();
+  }
+  Vector Pixel(Int32 x, Int32 y) const {
+    std::uint16_t r = 0, g = 0, b = 0;
+    swatch->GetPixel(x, y, &r, &g, &b);
+    return Vector(r, g, b);
+  }
+  SwatchCache& Cache() { return static_cast<OstrelShaderNetworkMaterial*>(material->GetNodeData())->GetSwatchCache(); }
+  // How often the material started a swatch render (the editor's swatch event).
+  static size_t Renders() {
+    const auto events = hosttest::PostedSpecialEvents();
+    return static_cast<size_t>(
+        std::count_if(events.begin(), events.end(), [](const auto& e) { return e.id == 1033989 && e.p1 == 1055; }));
+  }
+
+  BaseMaterial* material = nullptr;
+  BaseBitmap* swatch = nullptr;
+};
+
+TEST_F(NetworkSwatch, RendersTheNetworkOnTheSphereAndReusesTheCache) {
+  ASSERT_EQ(hosttest::RenderMaterialSwatch(material, 64, 64, swatch), 0);
+  const std::vector<Int32> sent = hosttest::LastSwatchMessages();
+  EXPECT_EQ(sent, (std::vector<Int32>{MATPREVIEW_PREPARE_SCENE, MATPREVIEW_GET_OBJECT_INFO, MATPREVIEW_MODIFY_CACHE_SCENE,
+                                      MATPREVIEW_GET_PREVIEW_ID, MATPREVIEW_GENERATE_IMAGE, MATPREVIEW_FREE_PREVIEW}));
+  const Vector centre = Pixel(32, 32);
+  EXPECT_GT(centre.x, 20);
+  EXPECT_LT(centre.y, centre.x * 0.1);
+  EXPECT_LT(centre.z, centre.x * 0.1);
+  EXPECT_EQ(Pixel(0, 0), Vector(0, 0, 0)) << "background at the corner";
+  ASSERT_NE(Cache().bitmap, nullptr);
+  EXPECT_EQ(Cache().bitmap->GetBw(), 120) << "rendered at the preview size and scaled down";
+  EXPECT_EQ(Cache().bitmap->GetBh(), 120);
+  EXPECT_EQ(Renders(), 1u);
+
+  ASSERT_EQ(hosttest::RenderMaterialSwatch(material, 64, 64, swatch), 0);
+  EXPECT_EQ(Renders(), 1u) << "an unchanged material is served from its cache";
+  EXPECT_GT(Pixel(32, 32).x, 20);
+
+  material->SetDirty(DIRTYFLAGS_DATA);
+  ASSERT_EQ(hosttest::RenderMaterialSwatch(material, 64, 64, swatch), 0);
+  EXPECT_EQ(Renders(), 2u) << "a changed material renders again";
+}
+
+TEST_F(NetworkSwatch, SizesDecideBetweenCacheAndRender) {
+  struct Step {
+    Int32 w, h;
+    size_t renders;
+    Int32 cacheWidth, cacheHeight;
+  };
+  const Step steps[] = {
+      {200, 200, 1, 200, 200},  // larger than the preview size: rendered at its own size
+      {100, 100, 1, 200, 200},  // the larger cache serves
+      {64, 32, 2, 120, 120},    // another aspect renders again
+      {64, 32, 3, 120, 120},    // and keeps doing so: its render size is square
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.w);
+    ASSERT_EQ(hosttest::RenderMaterialSwatch(material, step.w, step.h, swatch), 0);
+    EXPECT_EQ(Renders(), step.renders);
+    EXPECT_EQ(Cache().bitmap->GetBw(), step.cacheWidth);
+    EXPECT_EQ(Cache().bitmap->GetBh(), step.cacheHeight);
+  }
+}
+
+TEST_F(NetworkSwatch, WithThePreviewOffTheLastImageIsFramedGrey) {
+  ASSERT_EQ(hosttest::RenderMaterialSwatch(material, 64, 64, swatch), 0);
+  material->SetParameter(DescID(SHADER_NETWORK_RENDER_PREVIEW), GeData(false), DESCFLAGS_SET_NONE);
+  ASSERT_EQ(hosttest::RenderMaterialSwatch(material, 64, 64, swatch), 0);
+  EXPECT_EQ(Pixel(0, 0), Vector(190, 190, 190));
+  EXPECT_GT(Pixel(32, 32).x, 20) << "the previous image inside the frame";
+}
+
+TEST_F(NetworkSwatch, ASceneNameThatNeverMatchesIsResetOnceThenPrepared) {
+  // A scene whose name keeps its suffix never equals the document's name without it.
+  TempFolderTree tree;
+  std::ifstream sphere(kSceneFolder + "/Ostrel Sphere.json");
+  std::stringstream text;
+  text << sphere.rdbuf();
+  tree.AddFile("Ostrel Volume.json", text.str());
+  hosttest::SetPreviewSceneFolder(tree.Path(""));
+  MaterialPreviewData volume;
+  volume.SetPreviewType(1050);
+  volume.SetUserScene(String("Ostrel Volume.c4d"));
+  material->GetDataInstance()->SetData(520000000, GeData(CUSTOMDATATYPE_MATPREVIEW, volume));
+
+  EXPECT_EQ(hosttest::RenderMaterialSwatch(material, 32, 32, swatch), 0);
+  const auto prepares = [] {
+    const auto sent = hosttest::LastSwatchMessages();
+    return std::count(sent.begin(), sent.end(), MATPREVIEW_PREPARE_SCENE);
+  };
+  EXPECT_EQ(prepares(), 2) << "one reset, then the scene is prepared as it is";
+  material->SetDirty(DIRTYFLAGS_DATA);
+  EXPECT_EQ(hosttest::RenderMaterialSwatch(material, 32, 32, swatch), 0);
+  EXPECT_EQ(prepares(), 1) << "the reset happens once for a material and scene";
+}
+
+}  // namespace

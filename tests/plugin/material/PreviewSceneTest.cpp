@@ -1,0 +1,167 @@
+// The preview scene as the plug-in's materials adapt it to what their root shader is.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "c4d_customdata.h"
+#include "c4d_renderdata.h"
+#include "c4d_videopost.h"
+#include "plugin/customgui/RenderFilterType.h"
+#include "plugin/entry/Tamrik.h"
+#include "plugin/material/OstrelMaterialPreviewScene.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/HostConversions.h"
+#include "support/StartedPluginFixture.h"
+
+namespace {
+
+constexpr Int32 kOstrelTag = 1029989;
+constexpr Int32 kRendererVideoPost = 1029988;
+
+class PreviewScene : public StartedPluginTest {
+protected:
+  void SetUp() override {
+    StartedPluginTest::SetUp();
+    ASSERT_TRUE(PluginStarted);
+    material = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
+    ASSERT_NE(material, nullptr);
+    doc->InsertMaterial(material);
+    preview = BaseDocument::Alloc();
+    RenderData* renderData = RenderData::Alloc();
+    preview->InsertRenderData(renderData);
+    preview->SetActiveRenderData(renderData);
+    renderData->InsertVideoPost(BaseVideoPost::Alloc(kRendererVideoPost));
+    front = Add(Olight, "Front Light");
+    back = Add(Olight, "Back Light");
+    background = Add(Oplane, "Background");
+    background->MakeTag(Ttexture);
+    sphere = Add(Osphere, "Object");
+    sphere->MakeTag(Ttexture);
+  }
+  void TearDown() override {
+    BaseDocument::Free(preview);
+    StartedPluginTest::TearDown();
+  }
+  BaseObject* Add(Int32 type, const char* name) {
+    BaseObject* object = BaseObject::Alloc(type);
+    object->SetName(String(name));
+    preview->InsertObject(object, nullptr, nullptr);
+    return object;
+  }
+  BaseContainer* Renderer() {
+    return preview->GetActiveRenderData()->FindVideoPost(kRendererVideoPost)->GetDataInstance();
+  }
+  static bool IsLambertNetwork(BaseMaterial* m) {
+    GvNode* root = m ? OstrelShaderNetwork::GetGvShaderRootNode(OstrelShaderNetwork::GetNodeMaster(m)) : nullptr;
+    return root && OstrelShaderNetwork::GetGvNodeTypeId(root) == static_cast<Int32>(HashName("lambert"));
+  }
+
+  BaseMaterial* material = nullptr;
+  BaseDocument* preview = nullptr;
+  BaseObject *front = nullptr, *back = nullptr, *background = nullptr, *sphere = nullptr;
+};
+
+TEST_F(PreviewScene, TheRootShaderDecidesWhatTheSceneShows) {
+  EXPECT_EQ(GetPreviewObject(preview), sphere) << "the first object with an empty texture tag";
+  EXPECT_EQ(SetupPreviewScene(material, 2, preview, 1.0), material) << "a surface shows on the sphere";
+  EXPECT_EQ(SetupPreviewScene(material, 6, preview, 1.0), material) << "an environment that is a surface too";
+  EXPECT_EQ(Renderer()->GetLink(1265565151, nullptr), nullptr);
+
+  BaseMaterial* shown = SetupPreviewScene(material, 4, preview, 1.0);
+  EXPECT_TRUE(IsLambertNetwork(shown)) << "an environment lights a lambert sphere";
+  EXPECT_EQ(Renderer()->GetLink(1265565151, nullptr), material);
+  EXPECT_EQ(background->GetRenderMode(), MODE_OFF);
+}
+
+TEST_F(PreviewScene, ALightFilterFiltersTheFrontLightOnly) {
+  BaseMaterial* shown = SetupPreviewScene(material, 16, preview, 1.0);
+  EXPECT_TRUE(IsLambertNetwork(shown));
+  EXPECT_NE(shown, material);
+  BaseTag* tag = front->GetTag(kOstrelTag);
+  ASSERT_NE(tag, nullptr) << "a host light gets an object tag to hold the filter";
+  const auto* filters =
+      static_cast<const InExcludeData*>(tag->GetDataInstance()->GetCustomDataType(100103, CUSTOMDATATYPE_INEXCLUDE_LIST));
+  ASSERT_NE(filters, nullptr);
+  EXPECT_EQ(filters->GetObjectIndex(nullptr, material), 0);
+  EXPECT_EQ(front->GetRenderMode(), MODE_ON);
+  EXPECT_EQ(front->GetDataInstance()->GetInt32(906), 1);
+  EXPECT_EQ(back->GetRenderMode(), MODE_OFF);
+  EXPECT_EQ(background->GetTag(Ttexture), nullptr);
+}
+
+TEST_F(PreviewScene, AnAtmosphereLightsThroughItsOwnLight) {
+  BaseObject* light = Add(Olight, "Atmosphere Light");
+  EXPECT_TRUE(IsLambertNetwork(SetupPreviewScene(material, 8, preview, 1.0)));
+  EXPECT_EQ(Renderer()->GetLink(1995550711, nullptr), material);
+  EXPECT_EQ(background->GetRenderMode(), MODE_OFF);
+  EXPECT_EQ(light->GetRenderMode(), MODE_ON);
+  EXPECT_EQ(front->GetRenderMode(), MODE_OFF);
+  EXPECT_EQ(sphere->GetRenderMode(), MODE_OFF);
+}
+
+TEST_F(PreviewScene, AToonShaderRendersWithTheContourFilter) {
+  EXPECT_EQ(SetupPreviewScene(material, 2048, preview, 1.0), material);
+  EXPECT_EQ(GetRenderFilterType(preview), 1874919788);
+}
+
+TEST_F(PreviewScene, ADisplacementShaderSubdividesATaggedSphere) {
+  GvNode* bump = OstrelShaderNetwork::CreateGvShaderNode(OstrelShaderNetwork::GetNodeMaster(material), kOstrelShaderNodeId,
+                                                         static_cast<Int32>(HashName("bump2d")), 0, 0, nullptr);
+  OstrelShaderNetwork::ConnectToGvRoot(bump, 0, OSTREL_ROOT_PORT_DISPLACEMENT);
+  SetupPreviewScene(material, 2, preview, 1.0);
+  EXPECT_EQ(sphere->GetTag(kOstrelTag), nullptr) << "an untagged sphere stays as it is";
+  BaseTag* tag = sphere->MakeTag(kOstrelTag);
+  ASSERT_NE(tag, nullptr);
+  SetupPreviewScene(material, 2, preview, 1.0);
+  EXPECT_EQ(tag->GetDataInstance()->GetInt32(363257074), 1);
+  EXPECT_EQ(tag->GetDataInstance()->GetInt32(1150993202), 2);
+}
+
+TEST_F(PreviewScene, ScaleMovesTheSceneUnderAScaledRootAndDimsItsLights) {
+  front->GetDataInstance()->SetFloat(90001, 2.0);
+  SetupPreviewScene(material, 2, preview, 0.01);
+  BaseObject* root = preview->GetFirstObject();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(StringToStdString(root->GetName()), "Root");
+  EXPECT_EQ(root->GetNext(), nullptr);
+  EXPECT_EQ(front->GetUp(), root);
+  EXPECT_DOUBLE_EQ(root->GetMg().v1.x, 0.01);
+  EXPECT_DOUBLE_EQ(root->GetMg().v3.z, 0.01);
+  EXPECT_DOUBLE_EQ(front->GetDataInstance()->GetFloat(90001), 2.0 * 0.0001);
+}
+
+TEST_F(PreviewScene, RendererSettingsComeFromTheActiveDocument) {
+  RenderData* active = doc->GetActiveRenderData();
+  ASSERT_NE(active, nullptr);
+  BaseVideoPost* renderer = active->FindVideoPost(kRendererVideoPost);
+  if (!renderer) {
+    renderer = BaseVideoPost::Alloc(kRendererVideoPost);
+    active->InsertVideoPost(renderer);
+  }
+  renderer->GetDataInstance()->SetString(905641682, String("/textures"));
+  renderer->GetDataInstance()->SetInt32(1128, 2);
+  SetupPreviewScene(material, 2, preview, 1.0);
+  EXPECT_EQ(StringToStdString(Renderer()->GetString(905641682)), "/textures");
+  EXPECT_EQ(Renderer()->GetInt32(1128), 1) << "texture mode 2 previews as 1";
+}
+
+TEST_F(PreviewScene, AnOcioDocumentPreviewsInItsRenderingSpaceAndView) {
+  BaseContainer colour;
+  colour.SetInt32(50050, 1);
+  colour.SetString(50033, String("ACEScg"));
+  colour.SetString(50034, String("Film"));
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetContainer(99998880, colour);
+  SetupPreviewScene(material, 2, preview, 1.0);
+  const BaseContainer copied = preview->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->GetContainer(99998880);
+  EXPECT_EQ(copied.GetInt32(50050), 1);
+  String renderingSpace, display, view, thumbnail, wantedSpace, wantedDisplay, wantedView, wantedThumbnail;
+  GetDocumentColorSpaceNames(preview, renderingSpace, display, view, thumbnail);
+  GetDocumentColorSpaceNames(doc, wantedSpace, wantedDisplay, wantedView, wantedThumbnail);
+  EXPECT_EQ(StringToStdString(renderingSpace), StringToStdString(wantedSpace));
+  EXPECT_EQ(StringToStdString(view), StringToStdString(wantedView));
+}
+
+}  // namespace
