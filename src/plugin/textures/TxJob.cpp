@@ -78,7 +78,7 @@ TxJob& TxJob::operator=(const TxJob& other) {
   if (this == &other) return *this;
   id = other.id;
   assets.clear();
-  for (const auto& asset : other.assets) assets.push_back(std::make_unique<OstrelTextureAsset>(*asset));
+  for (const auto& asset : other.assets) assets.emplace_back(asset->CloneTexture());
   cancelRequested = other.cancelRequested.load();
   document = other.document;
   action = other.action;
@@ -222,7 +222,7 @@ void TxJob::ConvertTextures() {
   for (std::size_t i = 0; i < assets.size(); ++i) {
     const OstrelTextureAsset& asset = *assets[i];
     if (asset.status == TxStatus::Missing || asset.status == TxStatus::TxOnly) continue;
-    result->assets.push_back(std::make_unique<OstrelTextureAsset>(asset));
+    result->assets.emplace_back(asset.CloneTexture());
     OstrelTextureAsset* clone = result->assets.back().get();
     const PreparedTexture& prepared = prepared_textures_[i];
     for (std::size_t j = 0; j < asset.sourceFiles.size(); ++j) {
