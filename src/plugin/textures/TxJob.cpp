@@ -1,5 +1,6 @@
 #include "plugin/textures/TxJob.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -200,6 +201,23 @@ void TxJob::Run() {
   } else if (action == static_cast<Int32>(TxJobAction::Delete)) {
     DeleteTxFiles();
   }
+}
+
+void TxJob::MarkOutdatedTextures() {
+  if (!prepared_) Prepare();
+  const RendererLogSettings settings = JobLogSettings();
+  BeginRendererSession(0, false, false, &settings);
+  for (std::size_t i = 0; i < assets.size(); ++i) {
+    OstrelTextureAsset& texture = *assets[i];
+    const std::size_t count = std::min(texture.sourceFiles.size(), texture.txFiles.size());
+    for (std::size_t j = 0; j < count; ++j) {
+      const std::string& source = texture.sourceFiles[j];
+      const std::string& tx = texture.txFiles[j];
+      const std::string options = BuildMakeTxOptions(i, source, autoTx ? std::string() : tx);
+      if (OxTextureTxFileNeedsUpdate(source.c_str(), tx.c_str(), options.c_str())) texture.status = TxStatus::OutOfDate;
+    }
+  }
+  EndRendererSession();
 }
 
 unsigned TxJob::ConvertThread(void* job) {
