@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -171,7 +172,11 @@ bool OxTextureTxFileNeedsUpdate(const char* source, const char* txPath, const ch
   const auto txTime = std::filesystem::last_write_time(txPath, error);
   if (error) return true;
   const auto sourceTime = std::filesystem::last_write_time(source, error);
-  if (!error && sourceTime > txTime) return true;
+  // The make-tx tool stamps its output with the source's time in whole seconds, so finer
+  // parts of the source's time do not make a fresh file old.
+  using std::chrono::floor;
+  using std::chrono::seconds;
+  if (!error && floor<seconds>(sourceTime) > floor<seconds>(txTime)) return true;
   const TxRecord record = ReadTxRecord(txPath);
   if (!record.readable) return true;
   return record.source != std::filesystem::path(source).filename().string() || record.options != (options ? options : "");

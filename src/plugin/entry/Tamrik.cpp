@@ -40,6 +40,7 @@
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/entry/RendererReload.h"
+#include "plugin/textures/OstrelTxManager.h"
 #include "plugin/textures/TxJobManager.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
 #include "plugin/dialog/OstrelAOVDialog.h"
@@ -267,6 +268,7 @@ bool PluginStart() {
   RegisterMaterialImportCommand();
   RegisterAboutCommand();
   RegisterTxLoader();
+  RegisterTxManagerCommand();
   RegisterVolumeObject();
   RegisterGeneralCommands();
   RegisterMaskAndAovTags();

@@ -484,7 +484,10 @@ void AbstractRenderer::VerifyTxFiles() {
   std::set<std::string> checked;
   for (const TextureRecord& record : records) {
     if (checked.count(record.path)) continue;
+    // The record's path is resolved for this frame already: the asset gets no node, so no
+    // frame range of a shader widens it to the whole sequence.
     OstrelTextureAsset asset;
+    asset.SetNode(nullptr);
     asset.colorSpace = record.colorSpace;
     asset.Resolve(Filename(StdStringToString(record.path)), &state);
     if (asset.status == TxStatus::Untiled) {

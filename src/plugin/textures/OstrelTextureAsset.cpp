@@ -2,35 +2,60 @@
 
 #include <filesystem>
 
+#include "c4d_graphview.h"
 #include "ox/ox.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
+#include "plugin/shader/C4DShaderColorSpace.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
+#include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/util/ActivePathResolver.h"
 #include "plugin/util/DirectoryListing.h"
 #include "plugin/util/FileNames.h"
 #include "plugin/util/FileSets.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/FramePatterns.h"
 #include "plugin/util/HostConversions.h"
+#include "plugin/util/StringUtils.h"
 
 namespace {
+
+// The renderer "image" shader and its frame range (host ids on graph-view nodes, names on
+// node-material graph nodes).
+constexpr Int32 kImageShaderType = 262700200;
+const OstrelShaderParam kTimingEnable(682337404, "timing_enable");
+const OstrelShaderParam kTimingFrom(1466565553, "timing_from");
+const OstrelShaderParam kTimingTo(1527657856, "timing_to");
+
+// A host bitmap shader: its frame range and colour-space settings.
+constexpr Int32 kBitmapFirstFrame = 2000;
+constexpr Int32 kBitmapLastFrame = 2001;
+constexpr Int32 kBitmapColorProfile = 2017;
+constexpr Int32 kBitmapOcioColorSpace = 2019;
+constexpr Int32 kOverrideColorSpaceName = 10101;
+constexpr Int32 kOverrideColorSpaceOn = 10102;
+constexpr Int32 kOcioAuto = 10000;
 
 bool IsFile(const std::string& path) {
   std::error_code error;
   return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
-bool HasTxSuffix(const std::string& path) { return Filename(StdStringToString(path)).CheckSuffix(String("tx")); }
+std::string PathOf(const Filename& name) { return StringToStdString(name.GetString()); }
+Filename FileOf(const std::string& path) { return Filename(StdStringToString(path)); }
+
+bool HasTxSuffix(const std::string& path) { return FileOf(path).CheckSuffix(String("tx")); }
 
 std::string PlainTxName(const std::string& path) {
-  Filename name(StdStringToString(path));
+  Filename name = FileOf(path);
   name.SetSuffix(String("tx"));
-  return StringToStdString(name.GetString());
+  return PathOf(name);
 }
 
 // The name without its last suffix, as the host's file names give it.
 std::string WithoutSuffix(const std::string& name) {
-  Filename file(StdStringToString(name));
-  file.ClearSuffix();
-  return StringToStdString(file.GetString());
+  Filename stripped = FileOf(name);
+  stripped.ClearSuffix();
+  return PathOf(stripped);
 }
 
 std::string JoinFolder(const std::string& folder, const std::string& name) { return folder.empty() ? name : folder + "/" + name; }
@@ -63,19 +88,24 @@ std::string FindTxSource(const std::string& tx, AssetScanState* state) {
   return {};
 }
 
+void AddFrames(Int32 from, Int32 to, std::set<Int32>& frames) {
+  if (from > to || (from == 0 && to == 0)) return;
+  for (Int32 frame = from; frame <= to; ++frame) frames.insert(frame);
+}
+
 }  // namespace
 
 bool MatchesTxSourceName(const std::string& sourceName, const std::string& txName) {
   if (sourceName.empty() || txName.empty() || !IsImageFile(sourceName)) return false;
   const std::string sourceStem = WithoutSuffix(sourceName);
-  if (Filename(StdStringToString(sourceStem)) == Filename(StdStringToString(WithoutSuffix(txName)))) return true;
+  if (FileOf(sourceStem) == FileOf(WithoutSuffix(txName))) return true;
   // A name the core gave for another colour space: "<stem>_<space>.<suffix>.tx".
   const std::string ending = "." + GetFileExtension(sourceName) + ".tx";
   return StartsWith(txName.c_str(), sourceStem.c_str(), true) && EndsWith(txName.c_str(), ending.c_str(), true);
 }
 
 Filename GetCoreTxFilename(const OstrelTextureAsset& texture, const Filename& source, OstrelColorManager* colorManager) {
-  const std::string path = StringToStdString(source.GetString());
+  const std::string path = PathOf(source);
   if (path.empty()) return Filename();
   std::string space, renderSpace;
   if (colorManager) {
@@ -84,12 +114,57 @@ Filename GetCoreTxFilename(const OstrelTextureAsset& texture, const Filename& so
   }
   const OtString name = OxTextureGetTxFileName(OtString(path), space.empty() ? OtString() : OtString(space),
                                                renderSpace.empty() ? OtString() : OtString(renderSpace), nullptr);
-  return name.empty() ? Filename() : Filename(StdStringToString(name.str()));
+  return name.empty() ? Filename() : FileOf(name.str());
+}
+
+// ---- Copies and comparison ----
+
+void OstrelTextureAsset::CopyTextureFields(OstrelTextureAsset& target) const {
+  target.status = status;
+  target.sourceFiles = sourceFiles;
+  target.txFiles = txFiles;
+  target.colorSpace = colorSpace;
+  target.colorSpaceKind = colorSpaceKind;
+  target.colorSpaceParam = colorSpaceParam;
+  target.colorSpaceSwitchParam = colorSpaceSwitchParam;
+}
+
+void OstrelTextureAsset::CopyTo(OstrelAsset& target) const {
+  OstrelAsset::CopyTo(target);
+  CopyTextureFields(static_cast<OstrelTextureAsset&>(target));
+}
+
+OstrelAsset* OstrelTextureAsset::Clone() const {
+  auto* copy = new OstrelTextureAsset();
+  CopyTo(*copy);
+  return copy;
+}
+
+bool OstrelTextureAsset::IsEqual(const OstrelAsset& other) const {
+  if (node ? !(other.node && node->IsEqual(*other.node) && param == other.param) : static_cast<bool>(other.node))
+    return false;
+  Filename mine = file, theirs = other.file;
+  mine.ClearSuffix();
+  theirs.ClearSuffix();
+  return mine == theirs;
+}
+
+// ---- Set-up and resolution ----
+
+void OstrelTextureAsset::Setup(const Filename& name, const OstrelShaderNode* shaderNode, const OstrelShaderParam& fileParam,
+                               const OstrelShaderParam& colorSpaceParameter, AssetScanState* state) {
+  SetNode(shaderNode);
+  if (colorSpaceParameter.IsValid())
+    SetColorSpaceParam(colorSpaceParameter);
+  else if (node && node->GetTypeId() == Xbitmap)
+    ReadBitmapShaderColorSpace();
+  param = fileParam;
+  resolveMode = 1;
+  Resolve(name, state);
 }
 
 bool OstrelTextureAsset::HasPlainTxName() const {
-  return !sourceFiles.empty() && !txFiles.empty() &&
-         Filename(StdStringToString(txFiles.front())) == Filename(StdStringToString(PlainTxName(sourceFiles.front())));
+  return !sourceFiles.empty() && !txFiles.empty() && FileOf(txFiles.front()) == FileOf(PlainTxName(sourceFiles.front()));
 }
 
 void OstrelTextureAsset::Resolve(const Filename& given, AssetScanState* state) {
@@ -97,23 +172,42 @@ void OstrelTextureAsset::Resolve(const Filename& given, AssetScanState* state) {
   txFiles.clear();
   file = given;
   resolvedFile = Filename();
-  const std::string path = StringToStdString(file.GetString());
+  std::string path = PathOf(file);
   if (path.empty()) {
     missing = true;
     status = TxStatus::Missing;
     return;
   }
+  BaseDocument* document = GetResolveDocument();
   OstrelColorManager* colorManager = state ? state->colorManager : nullptr;
-  if (!colorManager) colorManager = GetDocumentColorManager(GetActiveDocument());
+  if (!colorManager) colorManager = GetDocumentColorManager(document);
+
+  // The node's own frame range narrows the sequence to its frames.
+  std::set<Int32> frames = state ? state->frames : std::set<Int32>();
+  const Int32 type = node ? node->GetTypeId() : 0;
+  if (type == kImageShaderType && node->GetBool(kTimingEnable)) {
+    if (!HasFramePattern(path)) path = ReplaceFrameNumberWithHashes(path);
+    AddFrames(node->GetInt32(kTimingFrom), node->GetInt32(kTimingTo), frames);
+  } else if (type == Xbitmap) {
+    const Int32 from = node->GetInt32(OstrelShaderParam(kBitmapFirstFrame));
+    const Int32 to = node->GetInt32(OstrelShaderParam(kBitmapLastFrame));
+    if (from <= to && !(from == 0 && to == 0)) {
+      if (!HasFramePattern(path)) path = ReplaceFrameNumberWithHashes(path);
+      AddFrames(from, to, frames);
+    }
+  }
+
+  PathResolveOptions options = PathResolveOptions::Texture();
+  options.mode = PathKind::Image;
+  const std::string resolved = ActivePathResolver::Get(document)->Resolve(path, options);
 
   std::vector<std::string> candidates;
-  if (path.find('#') != std::string::npos)
-    FindFileSequence(path, state ? state->frames : std::set<Int32>(), candidates);
-  else if (path.find("<udim>") != std::string::npos || path.find("<UDIM>") != std::string::npos ||
-           path.find("<tile>") != std::string::npos || path.find("<TILE>") != std::string::npos)
-    ExpandFileSet(path, candidates);
+  if (resolved.find('#') != std::string::npos)
+    FindFileSequence(resolved, frames, candidates);
+  else if (HasUdimToken(resolved) || HasTileToken(resolved))
+    ExpandFileSet(resolved, candidates);
   else
-    candidates.push_back(path);
+    candidates.push_back(resolved);
 
   for (const std::string& candidate : candidates) {
     if (HasTxSuffix(candidate)) {
@@ -122,12 +216,11 @@ void OstrelTextureAsset::Resolve(const Filename& given, AssetScanState* state) {
       sourceFiles.push_back(FindTxSource(candidate, state));
     } else {
       sourceFiles.push_back(candidate);
-      const std::string coreName =
-          StringToStdString(GetCoreTxFilename(*this, Filename(StdStringToString(candidate)), colorManager).GetString());
+      const std::string coreName = PathOf(GetCoreTxFilename(*this, FileOf(candidate), colorManager));
       txFiles.push_back(!coreName.empty() && IsFile(coreName) ? coreName : PlainTxName(candidate));
     }
   }
-  if (!candidates.empty()) resolvedFile = Filename(StdStringToString(candidates.front()));
+  if (!candidates.empty()) resolvedFile = FileOf(candidates.front());
 
   bool allSources = !sourceFiles.empty();
   for (const std::string& source : sourceFiles) allSources = allSources && IsFile(source);
@@ -135,4 +228,130 @@ void OstrelTextureAsset::Resolve(const Filename& given, AssetScanState* state) {
   for (const std::string& tx : txFiles) someTx = someTx || IsFile(tx);
   missing = !allSources && !someTx;
   status = allSources ? (someTx ? TxStatus::Tiled : TxStatus::Untiled) : (someTx ? TxStatus::TxOnly : TxStatus::Missing);
+}
+
+String OstrelTextureAsset::GetStatusText() const {
+  switch (status) {
+    case TxStatus::Missing: return String("~~");
+    case TxStatus::TxOnly: return String(" tx ");
+    case TxStatus::Tiled: return String("(tx)");
+    case TxStatus::OutOfDate: return String("(!tx)");
+    default: return String();
+  }
+}
+
+// ---- Colour space ----
+
+bool OstrelTextureAsset::HasColorConversion() const { return !colorSpace.empty() && colorSpace != "raw"; }
+
+void OstrelTextureAsset::ReadBitmapShaderColorSpace() {
+  BaseList2D* element = GetLinkedElement();
+  if (!element) return;
+  colorSpaceKind = GetShaderColorSpaceMode(element);
+  colorSpace = StringToStdString(GetC4DShaderColorSpace(element));
+  if (colorSpaceKind == kShaderColorSpaceProfile) {
+    colorSpaceParam = OstrelShaderParam(kBitmapColorProfile);
+  } else if (colorSpaceKind == kShaderColorSpaceOcio) {
+    colorSpaceParam = OstrelShaderParam(kBitmapOcioColorSpace);
+  } else {
+    colorSpaceParam = OstrelShaderParam(kOverrideColorSpaceName);
+    colorSpaceSwitchParam = OstrelShaderParam(kOverrideColorSpaceOn);
+  }
+}
+
+void OstrelTextureAsset::SetColorSpaceParam(const OstrelShaderParam& colorSpaceParameter) {
+  colorSpaceKind = kShaderColorSpaceOverride;
+  colorSpaceParam = colorSpaceParameter;
+  if (node) colorSpace = StringToStdString(node->GetString(colorSpaceParam));
+}
+
+void OstrelTextureAsset::SetColorSpaceNow(const String& name) {
+  if (!node || !colorSpaceParam.IsValid() || colorSpaceKind != kShaderColorSpaceOverride) return;
+  BaseList2D* element = GetLinkedElement();
+  if (!element) {
+    node->SetString(colorSpaceParam, name);
+    return;
+  }
+  if (element->IsInstanceOf(Xbase)) {
+    // A host shader's own override lives on the graph-view node that holds it, if any.
+    BaseList2D* target = element;
+    BaseList2D* main = element->GetMain();
+    if (main && main->GetType() == ID_GV_NODE) target = main;
+    BaseContainer* data = target->GetType() == ID_GV_NODE ? static_cast<GvNode*>(target)->GetOpContainerInstance()
+                                                          : target->GetDataInstance();
+    if (data) {
+      if (colorSpaceSwitchParam.IsValid()) data->SetBool(colorSpaceSwitchParam.id, true);
+      data->SetString(colorSpaceParam.id, name);
+    }
+  } else {
+    node->SetString(colorSpaceParam, name);
+  }
+  element->SetDirty(DIRTYFLAGS_DATA);
+}
+
+void OstrelTextureAsset::SetColorSpace(const String& name) { SetColorSpaceNow(name); }
+
+void OstrelTextureAsset::SetColorProfileChoice(Int32 value) {
+  if (node && colorSpaceParam.IsValid() && colorSpaceKind == kShaderColorSpaceProfile) node->SetInt32(colorSpaceParam, value);
+}
+
+void OstrelTextureAsset::SetOcioColorSpaceChoice(Int32 value) {
+  if (node && colorSpaceParam.IsValid() && colorSpaceKind == kShaderColorSpaceOcio) node->SetInt32(colorSpaceParam, value);
+}
+
+void OstrelTextureAsset::ResetColorSpace() {
+  if (!node || !colorSpaceParam.IsValid()) return;
+  if (colorSpaceKind == kShaderColorSpaceProfile)
+    node->SetParameter(colorSpaceParam, GeData(Int32(0)));
+  else if (colorSpaceKind == kShaderColorSpaceOcio)
+    node->SetParameter(colorSpaceParam, GeData(Int32(kOcioAuto)));
+  else if (colorSpaceKind == kShaderColorSpaceOverride && colorSpace != "raw")
+    node->SetParameter(colorSpaceParam, GeData(String("auto")));
+}
+
+// ---- Switching between the source and its .tx file ----
+
+void OstrelTextureAsset::SwitchToTx(OstrelColorManager* colorManager) {
+  if (PathOf(file).empty() || file.CheckSuffix(String("tx"))) return;
+  if (!node || !node->IsValid() || !param.IsValid()) return;
+  const OstrelGraphTransaction transaction(node.get());
+  Filename name = file;
+  if (HasPlainTxName())
+    name.SetSuffix(String("tx"));
+  else
+    name = GetCoreTxFilename(*this, file, colorManager);
+  if (PathOf(name).empty()) return;
+  node->SetFilename(param, name);
+  ResetColorSpace();
+}
+
+void OstrelTextureAsset::SwitchToSource() {
+  if (PathOf(file).empty() || !file.CheckSuffix(String("tx"))) return;
+  if (!node || !node->IsValid() || !param.IsValid()) return;
+  if (sourceFiles.empty() || txFiles.empty() || sourceFiles.front().empty()) return;
+  const OstrelGraphTransaction transaction(node.get());
+  Filename name = file;
+  if (HasPlainTxName()) {
+    name.SetSuffix(FileOf(sourceFiles.front()).GetSuffix());
+  } else {
+    // The core put a text between the source's stem and its suffix ("wood_sRGB.png.tx"):
+    // drop ".tx" and that text, in the file-name part only, so folders stay as they are.
+    const std::string path = PathOf(file);
+    const std::string withoutTx = path.substr(0, path.size() - 3);
+    const std::string txStem = WithoutSuffix(WithoutSuffix(txFiles.front()));
+    const std::string sourceStem = WithoutSuffix(sourceFiles.front());
+    const std::string inserted = txStem.size() > sourceStem.size() ? txStem.substr(sourceStem.size()) : std::string();
+    const std::size_t nameStart = withoutTx.find_last_of('/') == std::string::npos ? 0 : withoutTx.find_last_of('/') + 1;
+    std::string fileName = withoutTx.substr(nameStart);
+    if (!inserted.empty()) {
+      const std::string stem = WithoutSuffix(fileName);
+      if (stem.size() >= inserted.size() && stem.compare(stem.size() - inserted.size(), inserted.size(), inserted) == 0)
+        fileName.erase(stem.size() - inserted.size(), inserted.size());
+      else if (const std::size_t at = fileName.find(inserted); at != std::string::npos)
+        fileName.erase(at, inserted.size());
+    }
+    name = FileOf(withoutTx.substr(0, nameStart) + fileName);
+  }
+  node->SetFilename(param, name);
+  ResetColorSpace();
 }

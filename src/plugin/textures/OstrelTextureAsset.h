@@ -1,41 +1,72 @@
-// A texture the scene references, resolved to its files on disk: the source files (every
-// frame of a sequence, every UDIM or TILE tile), the parallel .tx files, and the .tx state
-// of the texture. So far the asset knows what the final render's .tx check needs: a file
-// resolved against the disk with the colour space the .tx name depends on.
+// A texture the scene references (a host bitmap shader's file, a host object wrapped as a
+// shader node, or an image file of a folder), resolved to its files on disk: the source
+// files (every frame of a sequence, every UDIM or TILE tile), the parallel .tx files, and
+// the .tx state. It also reads and writes the texture's colour space and points the file
+// parameter at the .tx file or back at the source.
+//
+// Colour space kinds: 0 a name in a string parameter (colorSpaceParam; for a host bitmap
+// shader's own name also the switch 10102 in colorSpaceSwitchParam), 1 the bitmap shader's
+// colour-profile choice (2017), 2 its OCIO choice (2019).
 #pragma once
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "c4d.h"
+#include "plugin/textures/OstrelAsset.h"
 
 class OstrelColorManager;
 
-// What one scan over many assets shares.
-struct AssetScanState {
-  std::map<std::string, std::vector<std::string>> folderFiles;  // listing cache per folder, filled on first use
-  std::set<Int32> frames;  // frames a sequence keeps; empty keeps every frame on disk
-  OstrelColorManager* colorManager = nullptr;  // for .tx names; null: the document's
-};
-
 enum class TxStatus : Int32 { Missing = 0, TxOnly = 1, Untiled = 2, Tiled = 3, OutOfDate = 4 };
 
-class OstrelTextureAsset {
+class OstrelTextureAsset : public OstrelAsset {
 public:
-  // Expands the file into source and .tx files and computes the state. The path is used as
-  // given (callers resolve tokens and search folders first).
-  void Resolve(const Filename& file, AssetScanState* state);
+  bool IsTexture() const override { return true; }
+  void CopyTo(OstrelAsset& target) const override;
+  OstrelAsset* Clone() const override;
+  // The node test of the base (two assets without node pass it), then the files compared
+  // without their suffixes: wood.png and wood.tx of one parameter are one texture.
+  bool IsEqual(const OstrelAsset& other) const override;
+  // Expands the file (resolved for the document, frame range of the node) into source and
+  // .tx files and computes status and missing.
+  void Resolve(const Filename& file, AssetScanState* state) override;
+  // "~~", " tx ", "", "(tx)" or "(!tx)" by status.
+  String GetStatusText() const override;
+
+  // The colour space is set and is not "raw".
+  virtual bool HasColorConversion() const;
+  virtual void ReadBitmapShaderColorSpace();
+  virtual void SetColorSpaceParam(const OstrelShaderParam& colorSpaceParameter);
+  // Kind 0 only; writes the name into the scene, not into colorSpace.
+  virtual void SetColorSpace(const String& name);
+  virtual void SetColorProfileChoice(Int32 value);
+  virtual void SetOcioColorSpaceChoice(Int32 value);
+  // Back to "auto" (kind 0; "raw" stays), profile 0 (kind 1) or OCIO 10000 (kind 2).
+  virtual void ResetColorSpace();
+  // Points the file parameter at the .tx file of the stored name (plain or the core's).
+  virtual void SwitchToTx(OstrelColorManager* colorManager);
+  // Points a .tx file parameter back at its source; only the file-name part changes.
+  virtual void SwitchToSource();
+
+  // The set-up of every texture asset: node, colour-space parameter (or the bitmap shader's
+  // own colour space), file parameter, resolve mode 1, then Resolve. The node is not null.
+  void Setup(const Filename& name, const OstrelShaderNode* shaderNode, const OstrelShaderParam& fileParam,
+             const OstrelShaderParam& colorSpaceParameter, AssetScanState* state);
+  // Clone as a texture; the caller owns it.
+  OstrelTextureAsset* CloneTexture() const { return static_cast<OstrelTextureAsset*>(Clone()); }
   // Both lists are filled and the first .tx file is the first source with the suffix "tx".
   bool HasPlainTxName() const;
 
-  std::string colorSpace;  // the texture's colour-space setting ("auto", a keyword or a name)
   TxStatus status = TxStatus::Missing;
-  bool missing = false;
-  Filename file;
-  Filename resolvedFile;
-  std::vector<std::string> sourceFiles;
-  std::vector<std::string> txFiles;
+  std::vector<std::string> sourceFiles;  // an entry is empty when a .tx file's source was not found
+  std::vector<std::string> txFiles;      // one per source, same order
+  Int32 colorSpaceKind = 0;
+  std::string colorSpace;  // "auto", "raw", "sRGB", "linear sRGB" or a configuration's space
+  OstrelShaderParam colorSpaceParam;
+  OstrelShaderParam colorSpaceSwitchParam;
+
+protected:
+  // Copies the texture fields only.
+  void CopyTextureFields(OstrelTextureAsset& target) const;
+  void SetColorSpaceNow(const String& name);
 };
 
 // The .tx file the core would write for a source in the texture's colour space (resolved by

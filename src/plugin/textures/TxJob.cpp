@@ -1,5 +1,6 @@
 #include "plugin/textures/TxJob.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -78,7 +79,7 @@ TxJob& TxJob::operator=(const TxJob& other) {
   if (this == &other) return *this;
   id = other.id;
   assets.clear();
-  for (const auto& asset : other.assets) assets.push_back(std::make_unique<OstrelTextureAsset>(*asset));
+  for (const auto& asset : other.assets) assets.emplace_back(asset->CloneTexture());
   cancelRequested = other.cancelRequested.load();
   document = other.document;
   action = other.action;
@@ -202,6 +203,23 @@ void TxJob::Run() {
   }
 }
 
+void TxJob::MarkOutdatedTextures() {
+  if (!prepared_) Prepare();
+  const RendererLogSettings settings = JobLogSettings();
+  BeginRendererSession(0, false, false, &settings);
+  for (std::size_t i = 0; i < assets.size(); ++i) {
+    OstrelTextureAsset& texture = *assets[i];
+    const std::size_t count = std::min(texture.sourceFiles.size(), texture.txFiles.size());
+    for (std::size_t j = 0; j < count; ++j) {
+      const std::string& source = texture.sourceFiles[j];
+      const std::string& tx = texture.txFiles[j];
+      const std::string options = BuildMakeTxOptions(i, source, autoTx ? std::string() : tx);
+      if (OxTextureTxFileNeedsUpdate(source.c_str(), tx.c_str(), options.c_str())) texture.status = TxStatus::OutOfDate;
+    }
+  }
+  EndRendererSession();
+}
+
 unsigned TxJob::ConvertThread(void* job) {
   static_cast<TxJob*>(job)->ConvertTextures();
   return 0;
@@ -222,7 +240,7 @@ void TxJob::ConvertTextures() {
   for (std::size_t i = 0; i < assets.size(); ++i) {
     const OstrelTextureAsset& asset = *assets[i];
     if (asset.status == TxStatus::Missing || asset.status == TxStatus::TxOnly) continue;
-    result->assets.push_back(std::make_unique<OstrelTextureAsset>(asset));
+    result->assets.emplace_back(asset.CloneTexture());
     OstrelTextureAsset* clone = result->assets.back().get();
     const PreparedTexture& prepared = prepared_textures_[i];
     for (std::size_t j = 0; j < asset.sourceFiles.size(); ++j) {

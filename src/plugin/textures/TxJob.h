@@ -78,6 +78,9 @@ public:
   // the textures or flags.
   void Prepare();
   void Run();
+  // Marks the textures whose .tx files the core would make anew with this job's options
+  // (TxStatus::OutOfDate); on the caller's thread, cancellation not looked at.
+  void MarkOutdatedTextures();
   void Cancel() { cancelRequested = true; }
   void Finish();
 

@@ -1,0 +1,9 @@
+// The attribute manager: which element it shows. Mode 5 (ACTIVEOBJECTMODE_SHADER) shows a
+// shader or another element that is neither object nor material; flag 1 opens the manager.
+#pragma once
+#include "c4d_baselist.h"
+
+constexpr Int32 ACTIVEOBJECTMODE_SHADER = 5;
+constexpr Int32 ACTIVEOBJECTMANAGER_SETOBJECTS_OPEN = 1;
+
+void ActiveObjectManager_SetObject(Int32 mode, BaseList2D* element, Int32 flags, const DescID& activeId);

@@ -1,0 +1,18 @@
+// What the attribute manager was asked to show (ActiveObjectManager_SetObject), in order.
+#pragma once
+#include <vector>
+
+#include "c4d_attributemanager.h"
+
+namespace hosttest {
+
+struct AttributeManagerCall {
+  Int32 mode = 0;
+  BaseList2D* element = nullptr;
+  Int32 flags = 0;
+};
+
+std::vector<AttributeManagerCall> AttributeManagerCalls();
+void ClearAttributeManagerCalls();
+
+}  // namespace hosttest

@@ -1,0 +1,289 @@
+#include "plugin/textures/TextureCollection.h"
+
+#include <filesystem>
+
+#include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_graphview.h"
+#include "c4d_renderdata.h"
+#include "c4d_videopost.h"
+#include "plugin/colour/OstrelPreferencesColorManager.h"
+#include "plugin/shader/OstrelBaseShaderNode.h"
+#include "plugin/shader/OstrelGraphShaderNetwork.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/textures/OstrelMaterialTextureAsset.h"
+#include "plugin/textures/OstrelNodeMaterialTextureAsset.h"
+#include "plugin/util/DirectoryListing.h"
+#include "plugin/util/FileNames.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/StringUtils.h"
+
+namespace {
+
+constexpr Int32 kBitmapFile = 1000;
+constexpr Int32 kNetworkMaterialLink = 206;
+// Shaders held by the plug-in's shader-link parameters carry this mark; they and the shaders
+// below them are not the element's own textures.
+constexpr Int32 kShaderLinkMark = 99887765;
+// The renderer "image" shader: type and parameters on graph-view nodes (ids) and graph
+// nodes (names).
+constexpr Int32 kImageShaderType = 262700200;
+const OstrelShaderParam kImageFile(1737748425);
+const OstrelShaderParam kImageColorSpace(868305056);
+const OstrelShaderParam kGraphImageFile("filename");
+const OstrelShaderParam kGraphImageColorSpace("color_space");
+
+// Resolve modes of the other file assets (PathKind).
+constexpr Int32 kResolveOther = 0;
+constexpr Int32 kResolveVolume = 3;
+constexpr Int32 kResolveScene = 4;
+
+// One row per kind of file the plug-in's objects, host lights and imagers hold besides
+// textures: the element type, the Int32 that must hold a value for the row to apply (id 0:
+// always), the file parameter, the resolve mode and whether the file is written as data.
+struct FileAssetRow {
+  Int32 elementType;
+  Int32 selectorId;
+  Int32 selectorValue;
+  Int32 fileParam;
+  Int32 resolveMode;
+  bool writeAsData;
+};
+
+constexpr Int32 kHostVolumeLoader = 1039866;
+constexpr Int32 kProceduralNodeType = 199;
+constexpr Int32 kVolumeNodeType = 2000;
+constexpr Int32 kLightNodeType = 101;
+constexpr Int32 kImagerNodeType = 101;
+
+const FileAssetRow kFileAssetRows[] = {
+    {kOstrelProceduralObjectId, kProceduralNodeType, 193508305, 617912960, kResolveScene, false},  // "usd"
+    {kOstrelProceduralObjectId, kProceduralNodeType, 836691314, 313392193, kResolveScene, false},  // "alembic"
+    {kOstrelProceduralObjectId, kProceduralNodeType, 1, 200, kResolveScene, false},
+    // The procedural registry's own id of "procedural", which the scene export writes.
+    {kOstrelProceduralObjectId, kProceduralNodeType, 32845942, 200, kResolveScene, false},
+    {kHostVolumeLoader, 0, 0, 6000, kResolveVolume, false},
+    {kOstrelVolumeObjectId, kVolumeNodeType, 590714877, 1869200172, kResolveVolume, false},                 // "volume"
+    {kOstrelLightObjectId, kLightNodeType, 1980850506, 1413133543, kResolveOther, false},  // "photometric_light"
+};
+
+// The host light's photometric file: type 9 with photometric data on.
+constexpr Int32 kHostLightType = 90002;
+constexpr Int32 kHostLightPhotometric = 9;
+constexpr Int32 kHostLightPhotometricOn = 90042;
+constexpr Int32 kHostLightPhotometricFile = 90036;
+// The tone-map imager's LUT file.
+constexpr Int32 kToneMapImager = 1779136301;
+constexpr Int32 kToneMapLutFile = 222372816;
+
+void AddFileAsset(BaseList2D* element, Int32 fileParam, Int32 mode, bool asData, AssetList& assets,
+                  AssetScanState& state) {
+  const Filename file = element->GetDataInstance()->GetFilename(fileParam);
+  if (file.GetString().IsEmpty()) return;
+  auto asset = std::make_unique<OstrelAsset>();
+  asset->SetupFromObject(file, element, fileParam, &state, mode);
+  asset->writeAsData = asData;
+  assets.push_back(std::move(asset));
+}
+
+void CollectOtherFileAssets(BaseList2D* element, AssetList& assets, AssetScanState& state) {
+  const Int32 type = element->GetType();
+  const BaseContainer* data = element->GetDataInstance();
+  for (const FileAssetRow& row : kFileAssetRows) {
+    if (row.elementType != type) continue;
+    if (row.selectorId != 0 && data->GetInt32(row.selectorId) != row.selectorValue) continue;
+    AddFileAsset(element, row.fileParam, row.resolveMode, row.writeAsData, assets, state);
+  }
+  if (type == Olight) {
+    GeData lightType, photometric;
+    element->GetParameter(DescID(kHostLightType), lightType);
+    element->GetParameter(DescID(kHostLightPhotometricOn), photometric);
+    if (lightType.GetInt32() == kHostLightPhotometric && photometric.GetInt32() != 0) {
+      GeData file;
+      element->GetParameter(DescID(kHostLightPhotometricFile), file);
+      if (!file.GetFilename().GetString().IsEmpty()) {
+        auto asset = std::make_unique<OstrelAsset>();
+        asset->SetupFromObject(file.GetFilename(), element, kHostLightPhotometricFile, &state, kResolveOther);
+        asset->writeAsData = true;
+        assets.push_back(std::move(asset));
+      }
+    }
+  }
+  if (type == kOstrelImagerVideoPostId) {
+    BaseShader* imager = element->GetFirstShader();
+    if (imager && imager->GetDataInstance()->GetInt32(kImagerNodeType) == kToneMapImager)
+      AddFileAsset(imager, kToneMapLutFile, kResolveOther, true, assets, state);
+  }
+}
+
+OstrelTextureAsset* AddTextureAsset(std::unique_ptr<OstrelTextureAsset> asset, AssetList& assets) {
+  OstrelTextureAsset* added = asset.get();
+  assets.push_back(std::move(asset));
+  return added;
+}
+
+void AddBitmapShaderAsset(BaseShader* shader, AssetList& assets, AssetScanState& state) {
+  auto asset = std::make_unique<OstrelTextureAsset>();
+  const OstrelBaseShaderNode wrapped(shader);
+  asset->Setup(shader->GetDataInstance()->GetFilename(kBitmapFile), &wrapped, OstrelShaderParam(kBitmapFile),
+               OstrelShaderParam(), &state);
+  AddTextureAsset(std::move(asset), assets);
+}
+
+void ReportTextureReadError(const BaseList2D* material, const maxon::Error& error) {
+  LogErrorResult(error, "Failed to read textures of %s", StringToStdString(material->GetName()).c_str());
+}
+
+void CollectShaderNetworkTextures(BaseMaterial* material, AssetList& assets, AssetScanState& state) {
+  std::vector<GvNode*> nodes;
+  OstrelShaderNetwork::GetGvNodes(material, nodes);
+  for (GvNode* gvNode : nodes) {
+    const Int32 type = OstrelShaderNetwork::GetGvNodeTypeId(gvNode);
+    if (type == Xbitmap) {
+      BaseShader* held = gvNode->GetFirstShader();
+      if (!held) continue;
+      auto asset = std::make_unique<OstrelMaterialTextureAsset>();
+      const OstrelBaseShaderNode wrapped(held);
+      asset->Setup(held->GetDataInstance()->GetFilename(kBitmapFile), &wrapped, OstrelShaderParam(kBitmapFile),
+                   OstrelShaderParam(), &state);
+      AddTextureAsset(std::move(asset), assets);
+    } else if (type == kImageShaderType) {
+      const OstrelGvShaderNode wrapped(gvNode);
+      AddNodeTextureAsset(wrapped, kImageFile, kImageColorSpace, assets, state);
+    }
+  }
+  BaseList2D* linked = material->GetDataInstance()->GetLink(kNetworkMaterialLink, material->GetDocument());
+  if (linked && linked->GetType() == Xbitmap) AddBitmapShaderAsset(static_cast<BaseShader*>(linked), assets, state);
+}
+
+void CollectNodeMaterialTextures(BaseMaterial* material, AssetList& assets, AssetScanState& state) {
+  OstrelGraphShaderNetwork snapshot;
+  const maxon::Error error =
+      snapshot.Read(material, OstrelGraphShaderNetwork::READ_NODE_PATHS, false, true, true);
+  if (error) {
+    ReportTextureReadError(material, error);
+    return;
+  }
+  for (const maxon::NodePath& path : snapshot.nodePaths) {
+    const maxon::GraphNode node = snapshot.FindNode(path);
+    const maxon::Result<maxon::Data> asset = node.GetValue(maxon::graph_attributes::ASSET_ID);
+    const auto* assetId = asset ? asset.GetValue().GetTypedPtr<maxon::AssetIdWithVersion>() : nullptr;
+    if (!assetId || ParamIdOfPortIdText(assetId->id.ToString().GetUtf8().c_str()) != kImageShaderType) continue;
+    const OstrelGraphShaderNode wrapped(node);
+    AddNodeTextureAsset(wrapped, kGraphImageFile, kGraphImageColorSpace, assets, state);
+  }
+}
+
+void CollectShaderTextures(BaseList2D* element, AssetList& assets, AssetScanState& state) {
+  for (BaseShader* shader = element->GetFirstShader(); shader; shader = shader->GetNext()) {
+    if (shader->GetDataInstance()->GetBool(kShaderLinkMark)) continue;
+    if (shader->GetType() == Xbitmap) AddBitmapShaderAsset(shader, assets, state);
+    CollectTextureAssets(shader, assets, state);
+  }
+}
+
+bool IsFolderLink(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_symlink(path, error);
+}
+
+}  // namespace
+
+OstrelTextureAsset* AddNodeTextureAsset(const OstrelShaderNode& node, const OstrelShaderParam& fileParam,
+                                        const OstrelShaderParam& colorSpaceParam, AssetList& assets,
+                                        AssetScanState& state) {
+  if (OstrelShaderNetwork::IsInputConnected(&node, fileParam, true)) return nullptr;
+  const Filename file = node.GetFilename(fileParam);
+  if (node.IsLegacyNode()) {
+    auto asset = std::make_unique<OstrelMaterialTextureAsset>();
+    asset->Setup(file, &node, fileParam, colorSpaceParam, &state);
+    return AddTextureAsset(std::move(asset), assets);
+  }
+  auto asset = std::make_unique<OstrelNodeMaterialTextureAsset>();
+  asset->Setup(file, &node, fileParam, colorSpaceParam, &state);
+  return AddTextureAsset(std::move(asset), assets);
+}
+
+void CollectTextureAssets(BaseList2D* element, AssetList& assets, AssetScanState& state) {
+  if (!element) return;
+  if (element->GetType() == kOstrelShaderNetworkMaterialId) {
+    CollectShaderNetworkTextures(static_cast<BaseMaterial*>(element), assets, state);
+  } else if (element->GetType() == Mmaterial && static_cast<BaseMaterial*>(element)->IsNodeBased()) {
+    CollectNodeMaterialTextures(static_cast<BaseMaterial*>(element), assets, state);
+  } else {
+    CollectShaderTextures(element, assets, state);
+  }
+}
+
+void CollectElementAssets(BaseList2D* element, AssetList& assets, bool texturesOnly, AssetScanState& state) {
+  if (!element) return;
+  CollectTextureAssets(element, assets, state);
+  if (!texturesOnly) CollectOtherFileAssets(element, assets, state);
+}
+
+void CollectObjectAssets(BaseObject* object, AssetList& assets, bool texturesOnly, AssetScanState& state) {
+  if (!object) return;
+  CollectElementAssets(object, assets, texturesOnly, state);
+  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
+    CollectElementAssets(tag, assets, texturesOnly, state);
+  for (BaseObject* child = object->GetDown(); child; child = child->GetNext())
+    CollectObjectAssets(child, assets, texturesOnly, state);
+}
+
+void CollectRenderDataAssets(RenderData* renderData, AssetList& assets, bool texturesOnly, AssetScanState& state) {
+  if (!renderData) return;
+  for (BaseVideoPost* post = renderData->GetFirstVideoPost(); post; post = post->GetNext())
+    if (post->GetType() == kOstrelImagerVideoPostId) CollectElementAssets(post, assets, texturesOnly, state);
+  for (RenderData* child = renderData->GetDown(); child; child = child->GetNext())
+    CollectRenderDataAssets(child, assets, texturesOnly, state);
+}
+
+void CollectFolderAssets(const std::string& folder, bool includeSubfolders,
+                         const std::map<std::string, std::string>* colorSpaces, AssetList& assets,
+                         AssetScanState& state) {
+  std::vector<std::string> files, folders;
+  ListDirectory(folder, files, folders, false);
+  const OstrelBaseShaderNode noObject(nullptr);
+  for (const std::string& path : files) {
+    if (!IsImageFile(path) || IsTxFile(path)) continue;
+    auto asset = std::make_unique<OstrelTextureAsset>();
+    const auto chosen = colorSpaces ? colorSpaces->find(path) : std::map<std::string, std::string>::const_iterator();
+    asset->colorSpace = colorSpaces && chosen != colorSpaces->end() ? chosen->second : "auto";
+    asset->Setup(StdStringToFilename(path), &noObject, OstrelShaderParam(), OstrelShaderParam(), &state);
+    AddTextureAsset(std::move(asset), assets);
+  }
+  if (!includeSubfolders) return;
+  for (const std::string& subfolder : folders)
+    if (!IsFolderLink(subfolder)) CollectFolderAssets(subfolder, true, colorSpaces, assets, state);
+}
+
+void CollectAssets(BaseDocument* document, const AssetCollectionSettings& settings, AssetList& assets) {
+  assets.clear();
+  AssetScanState state;
+  std::set<int32_t> frames;
+  ParseFrameList(settings.frameList.c_str(), frames);
+  state.frames.insert(frames.begin(), frames.end());
+  state.colorManager = document ? GetDocumentColorManager(document) : nullptr;
+  if (settings.mode == kCollectFolder) {
+    const std::string folder = StringToStdString(settings.folder.GetString());
+    std::error_code error;
+    if (!folder.empty() && std::filesystem::is_directory(folder, error))
+      CollectFolderAssets(folder, settings.includeSubfolders, settings.folderColorSpaces, assets, state);
+    return;
+  }
+  if (!document) return;
+  const bool texturesOnly = settings.mode == kCollectTexturesOnly;
+  for (BaseMaterial* material = document->GetFirstMaterial(); material; material = material->GetNext())
+    CollectElementAssets(material, assets, texturesOnly, state);
+  for (BaseObject* object = document->GetFirstObject(); object; object = object->GetNext())
+    CollectObjectAssets(object, assets, texturesOnly, state);
+  for (RenderData* renderData = document->GetFirstRenderData(); renderData; renderData = renderData->GetNext())
+    CollectRenderDataAssets(renderData, assets, texturesOnly, state);
+}

@@ -1,0 +1,138 @@
+#include "plugin/textures/TxPreviewImageArea.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/textures/OstrelTextureAsset.h"
+#include "plugin/textures/OstrelTxManager.h"
+#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/HostConversions.h"
+
+namespace {
+
+struct SizeRow {
+  Int32 menuId;
+  const char* label;
+  Int32 sizeId;
+  Int32 pixels;
+};
+const SizeRow kSizes[] = {
+    {101, "Small", kTxPreviewSmall, 64},
+    {102, "Medium", kTxPreviewMedium, 128},
+    {103, "Large", kTxPreviewLarge, 256},
+    {104, "Huge", kTxPreviewHuge, 512},
+};
+
+enum : Int32 { kMenuOpen = 201, kMenuOpenInViewer = 202, kMenuShowInBrowser = 203 };
+constexpr Int32 kBubbleHelp = 2;  // result entry of the cursor-information answer
+
+struct BitmapFree {
+  void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
+};
+
+}  // namespace
+
+Int32 TxPreviewPixels(Int32 sizeId) {
+  for (const SizeRow& row : kSizes)
+    if (row.sizeId == sizeId) return row.pixels;
+  return 128;
+}
+
+TxPreviewImageArea::TxPreviewImageArea(OstrelTxManager& owner) : manager(owner) { InitImage(128, 128); }
+
+TxPreviewImageArea::~TxPreviewImageArea() = default;
+
+void TxPreviewImageArea::SetSizeId(Int32 id) {
+  sizeId = id;
+  const Int32 pixels = TxPreviewPixels(id);
+  InitImage(pixels, pixels);
+}
+
+void TxPreviewImageArea::SetAsset(const OstrelAsset* shown) {
+  asset.reset(shown ? shown->Clone() : nullptr);
+  description = String();
+  bool drawn = false;
+  if (asset) {
+    const Filename file = asset->resolvedFile;
+    if (file.GetString().IsEmpty() || !GeFExist(file)) {
+      description = String("File does not exist");
+    } else {
+      std::unique_ptr<BaseBitmap, BitmapFree> bitmap(BaseBitmap::Alloc());
+      const IMAGERESULT loaded = bitmap ? bitmap->InitFromFile(file, -1) : IMAGERESULT_OUTOFMEMORY;
+      if (loaded == IMAGERESULT_OK) {
+        description = file.GetFileString() + String(" (") + String(std::to_string(bitmap->GetBw())) + String(" x ") +
+                      String(std::to_string(bitmap->GetBh())) + String(")");
+        SetImage(bitmap.get());
+        drawn = true;
+      } else {
+        description = String(loaded == IMAGERESULT_OUTOFMEMORY ? "Out of memory error" : "File error");
+      }
+    }
+  }
+  if (!drawn) {
+    std::unique_ptr<BaseBitmap, BitmapFree> black(BaseBitmap::Alloc());
+    if (black && black->Init(128, 128, 24) == IMAGERESULT_OK) {
+      black->Clear(0, 0, 0);
+      SetImage(black.get());
+    }
+  }
+  Redraw();
+}
+
+Bool TxPreviewImageArea::InputEvent(const BaseContainer& msg) {
+  if (msg.GetInt32(BFM_INPUT_DEVICE) == BFM_INPUT_MOUSE && msg.GetInt32(BFM_INPUT_CHANNEL) == BFM_INPUT_MOUSERIGHT &&
+      !msg.GetBool(BFM_INPUT_DOUBLECLICK)) {
+    ShowPopupMenu();
+    return true;
+  }
+  return ImageArea::InputEvent(msg);
+}
+
+Int32 TxPreviewImageArea::Message(const BaseContainer& msg, BaseContainer& result) {
+  if (msg.GetId() == BFM_GETCURSORINFO && !description.IsEmpty()) {
+    result.SetId(BFM_GETCURSORINFO);
+    result.SetString(kBubbleHelp, description);
+    return true;
+  }
+  return ImageArea::Message(msg, result);
+}
+
+void TxPreviewImageArea::ShowPopupMenu() {
+  BaseContainer menu;
+  for (const SizeRow& row : kSizes) menu.SetString(row.menuId, String(row.label) + String(row.sizeId == sizeId ? "&c&" : ""));
+  menu.InsData(0, GeData(String()));
+  menu.SetString(kMenuOpen, String("Open"));
+  menu.SetString(kMenuOpenInViewer, String("Open in Picture Viewer"));
+  menu.SetString(kMenuShowInBrowser, String("Show in Explorer"));
+  const Int32 chosen = ::ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, POPUP_EXECUTECOMMANDS);
+  for (const SizeRow& row : kSizes) {
+    if (row.menuId != chosen) continue;
+    SetSizeId(row.sizeId);
+    manager.UpdateGadgets();
+    manager.UpdatePreview();
+    return;
+  }
+  if (chosen == kMenuOpen && asset) ShowInFinder(asset->resolvedFile, true);
+  if (chosen == kMenuOpenInViewer) OpenAssetInPictureViewer(asset.get());
+  if (chosen == kMenuShowInBrowser && asset) ShowInFinder(asset->resolvedFile, false);
+}
+
+void OpenAssetInPictureViewer(const OstrelAsset* asset) {
+  if (!asset) return;
+  if (!asset->IsTexture()) {
+    ShowImageFileInPictureViewer(asset->resolvedFile, 0, 0);
+    return;
+  }
+  const auto& texture = static_cast<const OstrelTextureAsset&>(*asset);
+  const std::vector<std::string>& files = texture.sourceFiles.empty() ? texture.txFiles : texture.sourceFiles;
+  if (files.size() == 1) {
+    ShowImageFileInPictureViewer(StdStringToFilename(files.front()), 0, 0);
+    return;
+  }
+  std::vector<std::string> paths;
+  for (const std::string& path : files)
+    if (!path.empty()) paths.push_back(path);
+  if (paths.empty()) return;
+  ShowImagesInPictureViewer(paths, texture.file.GetFileString(), 0, 0);
+}
