@@ -8,16 +8,19 @@
 
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
+#include "c4d_baseshader.h"
 #include "c4d_general.h"
 #include "c4d_renderdata.h"
 #include "c4d_treeview.h"
 #include "c4d_videopost.h"
 #include "plugin/imagers/ImagerTranslatorUtil.h"
+#include "plugin/imagers/OstrelImager.h"
 #include "plugin/iprwindow/ImagerTreeView.h"
 #include "plugin/iprwindow/IprImagerChain.h"
 #include "plugin/util/NodeUniqueId.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/registry/C4DOxImagers.h"
+#include "plugin/shader/OstrelRequest.h"
 #include "plugin/util/Collections.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/Logging.h"
@@ -146,7 +149,12 @@ void OstrelIprWindow::AddImager(Int32 type, UInt32 insertionId) {
     doc->EndUndo();
     return;
   }
-  if (BaseContainer* settings = GetImagerSettings(post)) settings->SetInt32(IMAGER_TYPE, type);
+  // Through the imager's own request, so that its automatic name follows the kind.
+  if (BaseShader* shader = GetImagerShader(post)) {
+    OstrelRequest setKind(OSTREL_REQUEST_SET_KIND);
+    setKind.Data().SetInt32(OSTREL_REQUEST_KIND, type);
+    setKind.Send(shader);
+  }
 
   const std::vector<BaseVideoPost*> chain = IprImagerChain(doc);
   if (type == kFrontImagerType) {

@@ -13,6 +13,7 @@
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
+#include "plugin/imagers/LegacyDenoiserConversion.h"
 #include "plugin/scenehook/SceneHookSeams.h"
 #include "plugin/tag/OstrelTag.h"
 #include "plugin/registry/C4DOxAovs.h"

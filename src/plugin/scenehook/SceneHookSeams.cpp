@@ -3,7 +3,6 @@
 #include "plugin/procedural/ProceduralCache.h"
 
 void ClearProceduralCache() { GetProceduralCache().Clear(); }
-void ConvertLegacyDenoiserAovs(BaseDocument*) {}
 void ConvertDocumentTextOverlay(BaseDocument*) {}
 void RegisterAovWriteShaderAov(OstrelShaderNode*) {}
 void OpenShaderNetworkEditor(BaseList2D*, GvNodeMaster*) {}

@@ -11,10 +11,9 @@ class OstrelShaderNode;
 
 // Empties the procedural objects' cache of what they read from their scene files.
 void ClearProceduralCache();
-// Conversions of documents saved by older versions: legacy denoiser AOVs into denoiser
-// imagers, the legacy text overlay into an overlay imager (displacement into object tags:
+// Conversion of documents saved by older versions: the legacy text overlay into an overlay
+// imager (legacy denoiser AOVs: LegacyDenoiserConversion.h; displacement into object tags:
 // AddDisplacementTags of the object tag).
-void ConvertLegacyDenoiserAovs(BaseDocument* doc);
 void ConvertDocumentTextOverlay(BaseDocument* doc);
 // Adds the AOV an "aov_write" shader writes to the scene's AOV set-up.
 void RegisterAovWriteShaderAov(OstrelShaderNode* node);

@@ -484,10 +484,10 @@ class IprWindowImagersTest : public OstrelIprWindowDialogTest {
     for (TreeItem* item = window->imagerRoot->child; item; item = item->next)
       item->selected = item->name.GetUtf8() == name;
   }
-  // Names the newest imager (the one without a name yet).
+  // Names the newest imager (the one that still carries its automatic name).
   void NameNew(const char* name) {
     for (BaseVideoPost* post = renderData->GetFirstVideoPost(); post; post = post->GetNext())
-      if (post->GetName().GetUtf8().empty()) post->SetName(String(name));
+      if (post->GetName().GetUtf8().rfind("Ostrel ", 0) == 0) post->SetName(String(name));
   }
 
   RenderData* renderData = nullptr;
@@ -514,7 +514,7 @@ TEST_F(IprWindowImagersTest, AddPutsTheImagerAfterTheSelectionAndTheLightMixerFi
   const Int32 exposure = static_cast<Int32>(HashName("imager_exposure"));
   SelectOnly("B");
   window->AddImager(exposure, 0);
-  EXPECT_EQ(Rows(), "A B [] C ");  // exactly the new imager is selected
+  EXPECT_EQ(Rows(), "A B [Ostrel exposure] C ");  // exactly the new imager is selected, named after its kind
   NameNew("N");
   EXPECT_EQ(Order(), "A B N C ");
 
