@@ -130,6 +130,12 @@ void OnParameterSet(BaseList2D* shader, Int32 id) {
     if (styles.GetType(Id("Regular")) != DA_NIL) bc->SetInt32(styleId, Id("Regular"));
     return;
   }
+  if (id == Id(Param(kTonemap, "lut_filename")) || id == Id(Param(kTonemap, "lut_folder")) ||
+      id == Id(Param(kTonemap, "lut_file"))) {
+    if (LutCache* cache = OstrelImager::GetLutCache(shader))
+      NormaliseLutSettings(*cache, shader, id == Id(Param(kTonemap, "lut_filename")) ? 0 : 1);
+    return;
+  }
   if (id >= 10000 && id <= 19999) {
     const Int32 field = (id - 10000) % 50;
     if (field == 3) ApplySoloToLayers(shader);
@@ -150,7 +156,13 @@ void InsertOverlayToken(BaseList2D* shader) {
 }
 
 void OnButton(BaseList2D* shader, Int32 id) {
-  if (id == IMAGER_OPEN_LIGHT_MANAGER) {
+  if (id == IMAGER_PRESET_LOAD) {
+    OstrelImager::ShowLoadPresetMenu(shader);
+  } else if (id == IMAGER_PRESET_SAVE) {
+    OstrelImager::ShowSavePresetDialog(shader);
+  } else if (id == IMAGER_PRESET_DELETE) {
+    OstrelImager::ShowDeletePresetMenu(shader);
+  } else if (id == IMAGER_OPEN_LIGHT_MANAGER) {
     CallCommand(kLightManagerMessage);
   } else if (id == IMAGER_INSERT_OVERLAY_TOKEN) {
     InsertOverlayToken(shader);
@@ -180,6 +192,12 @@ void OnRequest(BaseList2D* shader, BaseContainer* request) {
         shader->Message(MSG_CHANGE);
       break;
     }
+    case OSTREL_REQUEST_LUT_CHOICES:
+      if (LutCache* cache = OstrelImager::GetLutCache(shader)) {
+        if (!IsLutListCurrent(*cache, shader)) RebuildLutList(*cache, shader);
+        request->SetContainer(OSTREL_REQUEST_ANSWER1, cache->choices);
+      }
+      break;
     case OSTREL_REQUEST_GROUP_REMOVED: {
       const auto* name = static_cast<const String*>(request->GetVoid(OSTREL_REQUEST_ARG1));
       if (name && RemoveLightGroupLayerByName(shader, StringToStdString(*name))) shader->Message(MSG_CHANGE);
@@ -251,9 +269,16 @@ void OstrelImager::InitDefaults(BaseList2D* shader) {
   registry->ForEach([&](const NodeEntryInfo* info) { util->SetEntryDefaults(&defaults, info->name.c_str()); });
   defaults.SetInt32(IMAGER_TYPE, Id(kColorCorrect));
   WriteHostDefaults(defaults);
+  const bool lutIsNew = settings->GetType(Id(Param(kTonemap, "lut_folder"))) == DA_NIL;
   for (Int i = 0; i < defaults.GetCount(); ++i) {
     const Int32 id = defaults.GetIndexId(i);
     if (settings->GetType(id) == DA_NIL) settings->SetData(id, *defaults.GetIndexData(i));
+  }
+  // The preferences name the default LUT; a stored LUT choice stays.
+  if (lutIsNew) {
+    LutCache scratch;
+    LutCache* cache = GetLutCache(shader);
+    ApplyLutPreferences(cache ? *cache : scratch, shader);
   }
   if (HasAutomaticName(shader, registry, "imager"))
     SetAutomaticName(shader, registry, IMAGER_TYPE, false, "imager_");
@@ -284,6 +309,21 @@ String OstrelImager::AppendOverlayToken(const String& text, const String& token)
 Bool OstrelImager::Init(GeListNode* node, Bool isCloneInit) {
   if (!isCloneInit) InitDefaults(static_cast<BaseList2D*>(node));
   return ShaderData::Init(node, isCloneInit);
+}
+
+LutCache* OstrelImager::GetLutCache(BaseList2D* shader) {
+  if (!shader || shader->GetType() != kOstrelImagerShaderId) return nullptr;
+  auto* imager = shader->GetNodeData<OstrelImager>();
+  return imager ? &imager->_lutCache : nullptr;
+}
+
+Bool OstrelImager::Read(GeListNode* node, HyperFile* hf, Int32 level) {
+  // Files up to this level could store LUT settings that disagree with each other.
+  if (level <= 1000153) {
+    auto* shader = static_cast<BaseList2D*>(node);
+    NormaliseLutSettings(_lutCache, shader, shader->GetDataInstance()->GetInt32(Id(Param(kTonemap, "lut_mode"))));
+  }
+  return ShaderData::Read(node, hf, level);
 }
 
 Bool OstrelImager::CopyTo(NodeData* dest, const GeListNode* snode, GeListNode* dnode, Int32 flags,
@@ -337,6 +377,10 @@ Bool OstrelImager::GetDDescription(const GeListNode* node, Description* descript
   Hide(description, Id(Param(kTonemap, "lut_filename")), lutMode != 0);
   Hide(description, Id(Param(kTonemap, "lut_folder")), lutMode != 1);
   Hide(description, Id(Param(kTonemap, "lut_file")), lutMode != 1);
+  if (IsKind(shader, kTonemap)) {
+    if (!IsLutListCurrent(_lutCache, shader)) RebuildLutList(_lutCache, shader);
+    SetCycle(description, Id(Param(kTonemap, "lut_file")), _lutCache.choices);
+  }
   OstrelFonts* fonts = OstrelFonts::GetInstance(true);
   if (const BaseContainer* families = fonts->GetFontList()) SetCycle(description, Id(Param(kOverlay, "font_family")), *families);
   const Int32 family = bc->GetInt32(Id(Param(kOverlay, "font_family")));

@@ -9,7 +9,11 @@
 // with 1090 (an output name changed) or 1024 (a selection setting changed), 1032195 with
 // 1086 on host message 31.
 #pragma once
+#include <string>
+#include <unordered_map>
+
 #include "c4d.h"
+#include "plugin/imagers/TonemapLut.h"
 
 class C4DOxImagerInfo;
 
@@ -47,6 +51,7 @@ public:
   static NodeData* Alloc();
 
   Bool Init(GeListNode* node, Bool isCloneInit) override;
+  Bool Read(GeListNode* node, HyperFile* hf, Int32 level) override;
   Bool CopyTo(NodeData* dest, const GeListNode* snode, GeListNode* dnode, Int32 flags,
               AliasTrans* trans) const override;
   Bool Message(GeListNode* node, Int32 type, void* data) override;
@@ -67,6 +72,25 @@ public:
   static void OnKindChanged(BaseList2D* shader);
   // Appends a token to the overlay text, a blank between when the text ends otherwise.
   static String AppendOverlayToken(const String& text, const String& token);
+  // The LUT list of an imager shader (null for other elements); built on demand, never
+  // copied with the shader.
+  static LutCache* GetLutCache(BaseList2D* shader);
+
+  // Presets of one imager: files of one kind in the folder named after the kind's entry
+  // inside the user imager preset folder. Loading replaces the imager's settings in place
+  // and keeps its selection settings (200 to 204).
+  static Filename GetPresetFolder(BaseList2D* shader);
+  // Menu entries (id = name hash, or 2 "<none>") and their paths.
+  static void BuildPresetMenu(BaseContainer& menu, BaseList2D* shader, std::unordered_map<Int32, std::string>& paths);
+  static void LoadPreset(BaseList2D* shader, const std::string& path);
+  static void SavePreset(BaseList2D* shader, const std::string& path);
+  static void DeletePreset(BaseList2D* shader, const std::string& path);
+  static void ShowLoadPresetMenu(BaseList2D* shader);
+  static void ShowSavePresetDialog(BaseList2D* shader);
+  static void ShowDeletePresetMenu(BaseList2D* shader);
+
+private:
+  mutable LutCache _lutCache;
 };
 
 // The video post that owns the shader, or null.

@@ -14,7 +14,9 @@
 #include "c4d_treeview.h"
 #include "c4d_videopost.h"
 #include "plugin/imagers/ImagerTranslatorUtil.h"
+#include "plugin/imagers/ImagerPresets.h"
 #include "plugin/imagers/OstrelImager.h"
+#include "plugin/imagers/TonemapLut.h"
 #include "plugin/iprwindow/ImagerTreeView.h"
 #include "plugin/iprwindow/IprImagerChain.h"
 #include "plugin/util/NodeUniqueId.h"
@@ -38,6 +40,8 @@ constexpr Int32 kSettingsEntry = 99001;
 constexpr Int32 kLutMenu = 99002;
 constexpr Int32 kOpenLutEntry = 99003;
 constexpr Int32 kPresetsMenu = 99004;
+constexpr Int32 kFirstLutEntry = 110000;
+constexpr Int32 kLastLutEntry = 119999;
 
 BaseObject* FindDisplayDriver(BaseDocument* doc) {
   ObjectArray drivers;
@@ -224,8 +228,24 @@ void OstrelIprWindow::ShowImagerMenu() {
   BaseContainer lut;
   lut.SetString(1, String("LUT"));
   lut.InsData(kOpenLutEntry, GeData(String("Open...")));
+  // The LUT choices of the first tone-map imager in LUT mode; entry i maps back to its id.
+  std::vector<Int32> lutIds;
+  if (BaseVideoPost* tonemap = FindTonemapLutImager(shown)) {
+    BaseContainer choices;
+    RequestLutChoiceList(tonemap, choices);
+    const Int32 current = GetImagerSettings(tonemap)->GetInt32(ParamIdHash("imager_tonemap.lut_file"));
+    lut.InsData(0, GeData(String()));
+    for (Int i = 0; i < choices.GetCount() && kFirstLutEntry + static_cast<Int32>(i) <= kLastLutEntry; ++i) {
+      const Int32 id = choices.GetIndexId(i);
+      std::string text = choices.GetIndexData(i)->GetString().GetUtf8();
+      if (id == current) text += "&c&";
+      lut.InsData(kFirstLutEntry + static_cast<Int32>(i), GeData(String(text)));
+      lutIds.push_back(id);
+    }
+  }
   menu.InsData(kLutMenu, GeData(lut));
-  BaseContainer presets;
+  ImagerPresetMenu catalogue;
+  BaseContainer presets = BuildImagerPresetMenu(catalogue);
   presets.SetString(1, String("Presets"));
   menu.InsData(kPresetsMenu, GeData(presets));
   menu.InsData(0, GeData(String()));
@@ -238,11 +258,21 @@ void OstrelIprWindow::ShowImagerMenu() {
     ShowSidebarPage(kPostPage);
   } else if (chosen == kOpenLutEntry) {
     OpenLutFile();
+  } else if (chosen >= kFirstLutEntry && chosen <= kLastLutEntry) {
+    const std::size_t index = static_cast<std::size_t>(chosen - kFirstLutEntry);
+    const Int32 id = index < lutIds.size() ? lutIds[index] : 0;
+    if (id != 0) {
+      BaseVideoPost* tonemap = FindTonemapLutImager(shown);
+      if (!tonemap) tonemap = CreateTonemapLutImager(doc);
+      SetImagerLutFileId(tonemap, id);
+    }
   } else if (chosen >= kFirstImagerEntry && chosen <= kLastImagerEntry) {
     const std::size_t index = static_cast<std::size_t>(chosen - kFirstImagerEntry);
     if (index < shown.size()) SetVideoPostEnabled(shown[index], !IsVideoPostEnabled(shown[index]));
   } else if (C4DOxImagers::GetInstance(true)->Find(chosen)) {
     AddImager(chosen, 0);
+  } else if (IsImagerPresetCommand(chosen)) {
+    catalogue.HandleCommand(chosen);
   }
   EventAdd();
 }
@@ -250,6 +280,14 @@ void OstrelIprWindow::ShowImagerMenu() {
 void OstrelIprWindow::OpenLutFile() {
   Filename file;
   if (!FileSelect(file, FILESELECTTYPE_ANYTHING, FILESELECT_LOAD, String("Open LUT File")) || file.IsEmpty()) return;
-  // The LUT tonemap imager's file parameter comes with the imager helpers.
-  LogError("Faild to find or create tonemap imager for LUT file: %s", file.GetString().GetUtf8().c_str());
+  BaseDocument* doc = GetActiveDocument();
+  std::vector<BaseVideoPost*> shown;
+  if (doc) C4DOxImagers::CollectDisplayImagers(doc, shown, IMAGER_SCOPE_INTERACTIVE, false);
+  BaseVideoPost* tonemap = FindTonemapLutImager(shown);
+  if (!tonemap) tonemap = CreateTonemapLutImager(doc);
+  if (!tonemap) {
+    LogError("Faild to find or create tonemap imager for LUT file: %s", file.GetString().GetUtf8().c_str());
+    return;
+  }
+  SetImagerLutFilename(tonemap, file);
 }

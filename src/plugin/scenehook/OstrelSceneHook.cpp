@@ -14,6 +14,7 @@
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/imagers/LegacyDenoiserConversion.h"
+#include "plugin/imagers/LegacyTextOverlay.h"
 #include "plugin/scenehook/SceneHookSeams.h"
 #include "plugin/tag/OstrelTag.h"
 #include "plugin/registry/C4DOxAovs.h"

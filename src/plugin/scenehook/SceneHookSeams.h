@@ -11,10 +11,6 @@ class OstrelShaderNode;
 
 // Empties the procedural objects' cache of what they read from their scene files.
 void ClearProceduralCache();
-// Conversion of documents saved by older versions: the legacy text overlay into an overlay
-// imager (legacy denoiser AOVs: LegacyDenoiserConversion.h; displacement into object tags:
-// AddDisplacementTags of the object tag).
-void ConvertDocumentTextOverlay(BaseDocument* doc);
 // Adds the AOV an "aov_write" shader writes to the scene's AOV set-up.
 void RegisterAovWriteShaderAov(OstrelShaderNode* node);
 // Opens the shader network editor on a material's node master (no editor window yet).
