@@ -8,6 +8,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_takes.h"
+#include "plugin/imagers/OverlayAttributeTokens.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/StringUtils.h"
@@ -17,8 +18,8 @@ namespace {
 constexpr const char* kPluginVersion = "4.7.7.1";
 constexpr Int32 kDocumentAuthorId = 2006;
 
-// The tokens expanded here; the attribute tokens of objects, render settings and the
-// active camera are written by their own evaluation and stay in the text until it exists.
+// The fixed tokens expanded here (the attribute tokens of objects, render settings and the
+// active camera are recognised by their prefixes).
 constexpr const char* kExpandedTokens[] = {"<author>", "<camera>", "<focal_length>", "<plugin_version>", "<scene>",
                                            "<take>"};
 
@@ -46,6 +47,8 @@ std::string FocalLengthText(Float value) {
 }  // namespace
 
 bool IsExpandedOverlayToken(const std::string& token) {
+  for (const char* prefix : {"<object:", "<render_settings:", "<active_camera:"})
+    if (StartsWith(token.c_str(), prefix, false)) return true;
   for (const char* expanded : kExpandedTokens)
     if (token == expanded) return true;
   return false;
@@ -53,6 +56,9 @@ bool IsExpandedOverlayToken(const std::string& token) {
 
 std::string EvaluateOverlayToken(const std::string& token, BaseDocument* doc) {
   if (token.empty()) return std::string();
+  if (doc && StartsWith(token.c_str(), "<object:", false)) return EvaluateObjectToken(token, doc);
+  if (doc && StartsWith(token.c_str(), "<render_settings:", false)) return EvaluateRenderSettingsToken(token, doc);
+  if (doc && StartsWith(token.c_str(), "<active_camera:", false)) return EvaluateActiveCameraToken(token, doc);
   if (token == "<scene>" && doc) {
     Filename name = doc->GetDocumentName();
     name.ClearSuffix();
