@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,10 +105,16 @@ void ApplyPresetLine(OtNode* node, const std::string& key, const std::string& va
   }
 }
 
+bool HasPresetHeader(const std::string& text) {
+  const size_t end = text.find('\n');
+  return StartsWithNoCase(end == std::string::npos ? text : text.substr(0, end), "# text overlay preset");
+}
+
 void ConvertPresetFile(const std::string& path, const Filename& targetFolder) {
-  std::ifstream file(path);
-  std::string line;
-  if (!file || !std::getline(file, line) || !StartsWithNoCase(line, "# text overlay preset")) return;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return;
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!HasPresetHeader(text)) return;
   const std::string name = GetFileBaseName(path);
   OtUniverse* universe = OxUniverse();
   OtNode* node = OxNode(universe, OtString("imager_overlay"), OtString("Ostrel_overlay"));
@@ -114,11 +122,7 @@ void ConvertPresetFile(const std::string& path, const Filename& targetFolder) {
     OxUniverseDestroy(universe);
     return;
   }
-  while (std::getline(file, line)) {
-    const size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    ApplyPresetLine(node, line.substr(0, colon), colon + 2 <= line.size() ? line.substr(colon + 2) : std::string());
-  }
+  ReadLegacyOverlayPreset(text, node);
   const Filename target = targetFolder + Filename(String((name + ".usda").c_str()));
   if (GeFExist(target)) {
     RendererLogWarning("Ignore converting text overlay preset '%s'. Imager preset with the same name already exists.",
@@ -138,6 +142,19 @@ void ConvertPresetFile(const std::string& path, const Filename& targetFolder) {
 }
 
 }  // namespace
+
+bool ReadLegacyOverlayPreset(const std::string& text, OtNode* overlay) {
+  if (!overlay || !HasPresetHeader(text)) return false;
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) {
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    ApplyPresetLine(overlay, line.substr(0, colon), colon + 2 <= line.size() ? line.substr(colon + 2) : std::string());
+  }
+  return true;
+}
 
 void LegacyOverlayPosition(Int32 code, Int32& valign, Int32& halign) {
   if (code >= 1 && code <= 6) {

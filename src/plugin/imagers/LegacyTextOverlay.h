@@ -5,9 +5,16 @@
 // imager preset in the overlay imager's preset folder (an existing one is kept). Old token
 // names in the texts become today's.
 #pragma once
+#include <string>
+
 #include "c4d.h"
 
+struct OtNode;
+
 String UpgradeLegacyOverlayTokens(const String& text);
+// Sets the overlay node's parameters from the text of a legacy preset file; false (and
+// nothing set) when the text does not begin with the preset header line.
+bool ReadLegacyOverlayPreset(const std::string& text, OtNode* overlay);
 // Run at plug-in start when the recorded plug-in version is at most 1000161.
 void ConvertTextOverlayPresets();
 // Run by the scene hook while it upgrades a document of such a version.
