@@ -21,24 +21,6 @@
 #include "plugin/shader/OstrelRequest.h"
 
 namespace renderer_elements {
-namespace {
-
-// Double of the imager plug-in's video post: it holds its imager element (an imager shader)
-// from the start.
-struct ImagerVideoPostDouble : VideoPostData {
-  static NodeData* Alloc() { return NewObjClear<ImagerVideoPostDouble>(); }
-  Bool Init(GeListNode* node, Bool isCloneInit) override {
-    if (!isCloneInit)
-      if (BaseShader* shader = BaseShader::Alloc(kOstrelImagerShaderId)) static_cast<BaseList2D*>(node)->InsertShader(shader);
-    return true;
-  }
-};
-// Double of the imager plug-in's imager shader.
-struct ImagerShaderDouble : ShaderData {
-  static NodeData* Alloc() { return NewObjClear<ImagerShaderDouble>(); }
-};
-
-}  // namespace
 
 void RegisterRendererElements() {
   // The plug-in's own objects and tags, as its start registers them (kept over registry
@@ -72,12 +54,14 @@ void RegisterRendererElements() {
     });
     hosttest::SetModuleFolder(previous.GetString().GetUtf8().c_str());
   }
-  // The imager plug-in does not exist yet: its doubles.
-  if (!FindPlugin(kOstrelImagerShaderId))
-    RegisterShaderPlugin(kOstrelImagerShaderId, String("Imager Shader"), 0, &ImagerShaderDouble::Alloc, String(), 0);
-  if (!FindPlugin(kOstrelImagerVideoPostId))
-    RegisterVideoPostPlugin(kOstrelImagerVideoPostId, String("Imager"), 0, &ImagerVideoPostDouble::Alloc, String(), 0,
-                            0);
+  // The imager plug-in goes with a registry reset (tests of a host without it reset the
+  // registry), so it is registered again whenever it is missing.
+  if (!FindPlugin(kOstrelImagerShaderId, PLUGINTYPE_SHADER) || !FindPlugin(kOstrelImagerVideoPostId, PLUGINTYPE_VIDEOPOST)) {
+    const Filename previous = GeGetPluginPath();
+    hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
+    RegisterImagers();
+    hosttest::SetModuleFolder(previous.GetString().GetUtf8().c_str());
+  }
 }
 
 BaseObject* AllocDriver(const char* name, const char* entryName) {
@@ -122,10 +106,6 @@ BaseVideoPost* AllocImager(const char* name, const char* entryName, BaseContaine
   BaseVideoPost* videoPost = BaseVideoPost::Alloc(kOstrelImagerVideoPostId);
   videoPost->SetName(String(name));
   BaseShader* shader = videoPost->GetFirstShader();
-  if (!shader) {
-    shader = BaseShader::Alloc(kOstrelImagerShaderId);
-    videoPost->InsertShader(shader);
-  }
   shader->GetDataInstance()->SetInt32(101, ParamIdHash(entryName));
   if (settings) *settings = shader->GetDataInstance();
   return videoPost;

@@ -1,7 +1,6 @@
 // The plug-in's own scene elements for tests: its driver, AOV, light, sky and volume objects
-// and its renderer tags, registered by the plug-in's own registration routines (once per
-// process), and a double of the imager plug-in, which this build does not have yet: a bare
-// imager video post holding its imager shader.
+// and its renderer tags and the imager video post with its imager shader, registered by the
+// plug-in's own registration routines (once per process).
 #pragma once
 #include <string>
 
@@ -19,8 +18,7 @@ BaseObject* AllocAovObject(const char* name, Int32 type = -1);
 BaseTag* AddCustomAovTag(BaseObject* object, const char* aovName, Int32 typeIndex);
 BaseTag* AddObjectMaskTag(BaseObject* object, const char* aovName, Int32 typeIndex);
 // An imager video post (not inserted) owning an imager shader of the entry; the shader's
-// settings are returned through `settings`. (A new imager video post holds its imager
-// shader from the start, as the imager plug-in makes it.)
+// settings are returned through `settings`.
 BaseVideoPost* AllocImager(const char* name, const char* entryName, BaseContainer** settings = nullptr);
 
 }  // namespace renderer_elements

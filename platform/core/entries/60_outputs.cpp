@@ -95,6 +95,9 @@ entry imager_denoiser_optix imager NONE
   param output_suffix STRING "_denoised"
   param denoise_outputs BOOL false
   param blend FLOAT 0
+  param clamp BOOL false
+  param clamp_min FLOAT 0
+  param clamp_max FLOAT 10
 
 entry imager_denoiser_vexel imager NONE
   include imager_base
@@ -107,9 +110,16 @@ entry imager_overlay imager NONE
   param output_suffix STRING ""
   param text STRING ""
   param font STRING ""
-  param font_size FLOAT 16
-  param color RGBA 1 1 1 1
-  param position ENUM bottom_left top_left,top_center,top_right,center_left,center,center_right,bottom_left,bottom_center,bottom_right
+  param font_size INT 16
+  param font_color RGB 1 1 1
+  param background_color RGB 0 0 0
+  param background_opacity FLOAT 0.5
+  param valign INT 2
+  param halign INT 0
+  param margin_left INT 10
+  param margin_right INT 10
+  param margin_top INT 10
+  param margin_bottom INT 10
 
 entry imager_light_mixer imager NONE
   include imager_base
@@ -139,10 +149,18 @@ entry imager_color_curves imager NONE
 
 entry imager_tonemap imager NONE
   include imager_base
-  param mode ENUM filmic filmic,reinhard,lut
+  param mode ENUM filmic filmic,reinhard,lut,neutral
   param lut_filename STRING ""
+  pmeta lut_filename widget STRING "filename"
+  pmeta lut_filename c4d_file_extension STRING "cube 3dl csp spi1d spi3d"
   param lut_working_color_space STRING ""
   param filmic_white_point FLOAT 11.2
+  param filmic_toe_strength FLOAT 0.5
+  param filmic_toe_length FLOAT 0.5
+  param filmic_shoulder_strength FLOAT 2
+  param filmic_shoulder_length FLOAT 0.5
+  param reinhard_shadows FLOAT 1
+  param reinhard_highlights FLOAT 1
 
 entry imager_exposure imager NONE
   include imager_base
@@ -150,7 +168,8 @@ entry imager_exposure imager NONE
 
 entry imager_white_balance imager NONE
   include imager_base
-  param mode ENUM temperature temperature,custom
+  param mode ENUM temperature illuminant,temperature,custom
+  param illuminant ENUM d65 a,d50,d55,d65,d75,e,f2,f7,f11
   param temperature FLOAT 6500
   param custom RGB 1 1 1
 )");

@@ -4,6 +4,8 @@
 
 #include "c4d.h"
 #include "plugin/videopost/OstrelDummySaver.h"
+#include "plugin/imagers/OstrelImager.h"
+#include "plugin/imagers/OstrelImagerVP.h"
 #include "plugin/objects/OstrelAov.h"
 #include "plugin/objects/OstrelDriver.h"
 #include "plugin/objects/OstrelLight.h"
@@ -96,8 +98,13 @@ const std::vector<Rows<MaterialRow>> kMaterials = {
 };
 
 // Video posts and shaders; the imager video post and shader share the resource text of 1055723.
-const std::vector<Rows<VideoPostRow>> kVideoPosts = {};
-const std::vector<Rows<ShaderRow>> kShaders = {};
+const std::vector<Rows<VideoPostRow>> kVideoPosts = {
+    {Routine::Imagers, {kOstrelImagerVideoPostId, "ostrel_imager_vp", 1, AllocatePlugin<OstrelImagerVP>, 100,
+                        kOstrelImagerShaderId}},
+};
+const std::vector<Rows<ShaderRow>> kShaders = {
+    {Routine::Imagers, {kOstrelImagerShaderId, "ostrel_imager", 0x20000000, AllocatePlugin<OstrelImager>}},
+};
 
 // Graph-view nodes (icon "ostrel.png"), in registration order.
 const std::vector<Rows<GvNodeRow>> kGvNodes = {

@@ -8,6 +8,7 @@
 // window, the interactive renderer and the dialogs, then resets the renderer session state
 // and empties the font list.
 #include "plugin/entry/Tamrik.h"
+#include "plugin/imagers/LegacyTextOverlay.h"
 
 #include "plugin/entry/CustomGuiRegistrations.h"
 
@@ -165,9 +166,14 @@ void StartNodeSpace() {
 // The user preset library exists before anything asks for presets.
 void OpenUserPresetRepository() { GetPresetManager()->GetUserRepository(true); }
 
+// The version that last ran decides which upgrades of the user's files are due; then this
+// version is recorded.
 void StorePreferenceVersion() {
-  if (BaseContainer* preferences = GetOstrelPreferences())
-    preferences->SetInt32(POSTREL_PLUGIN_VERSION, kTamrikDataLevel);
+  BaseContainer* preferences = GetOstrelPreferences();
+  if (!preferences) return;
+  constexpr Int32 kLastTextOverlayPresetVersion = 1000161;
+  if (preferences->GetInt32(POSTREL_PLUGIN_VERSION) <= kLastTextOverlayPresetVersion) ConvertTextOverlayPresets();
+  preferences->SetInt32(POSTREL_PLUGIN_VERSION, kTamrikDataLevel);
 }
 
 // ---- messages ----------------------------------------------------------------------------

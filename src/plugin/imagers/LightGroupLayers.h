@@ -19,5 +19,24 @@ struct LightGroupLayer {
 // Appends the stored layers of the imager (video post or shader) in order; missing values
 // take the defaults.
 void ReadLightGroupLayers(BaseList2D* imager, std::vector<LightGroupLayer>& out);
-// Stores the list, an empty name after the last layer, and counts the change.
+// Stores the list, an empty name after the last layer, and counts the change (through the
+// parameter interface). The ids 10000 to 19999 hold at most 200 layers; layers past that
+// are not stored (the ids after them belong to the description's header row): a warning
+// names how many were dropped.
 void WriteLightGroupLayers(BaseList2D* imager, const std::vector<LightGroupLayer>& layers);
+// By name, then "default", then "<residual_lights>".
+void SortLightGroupLayers(std::vector<LightGroupLayer>& layers);
+// Appends the layers whose names are not stored yet, sorts and writes.
+void AddLightGroupLayers(BaseList2D* imager, const std::vector<LightGroupLayer>& layers);
+// Each true when the stored list changed (and was written).
+bool RemoveLightGroupLayerAt(BaseList2D* imager, Int32 index);
+bool RemoveLightGroupLayerByName(BaseList2D* imager, const std::string& name);
+// A light group took a new name: its layer takes it too. When a layer of the new name is
+// there already (two groups merged), the renamed one goes, so one layer stands for the
+// group. Empty names change nothing.
+bool RenameLightGroupLayers(BaseList2D* imager, const std::string& oldName, const std::string& newName);
+// The rules after a solo (mute) switch was set: with any layer soloed (muted), every mute
+// (solo) becomes the opposite of the layer's solo (mute); with none, every mute (solo) is
+// cleared.
+void ApplySoloToLayers(BaseList2D* imager);
+void ApplyMuteToLayers(BaseList2D* imager);

@@ -8,6 +8,8 @@
 #include "c4d_basedocument.h"
 #include "c4d_gedialog.h"
 #include "c4d_videopost.h"
+#include "c4d_general.h"
+#include "plugin/imagers/ImagerPresets.h"
 #include "plugin/iprwindow/ImagerTreeView.h"
 #include "plugin/iprwindow/IprImagerChain.h"
 #include "plugin/util/NodeUniqueId.h"
@@ -38,5 +40,8 @@ void OstrelIprWindow::ShowSelectedImagerAttributes() {
 }
 
 void OstrelIprWindow::ShowImagerPresetMenu() {
-  // The imager graph presets come with the preset library, which cannot list them yet.
+  ImagerPresetMenu catalogue;
+  const BaseContainer menu = BuildImagerPresetMenu(catalogue);
+  const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu);
+  if (chosen > 0) catalogue.HandleCommand(chosen);
 }

@@ -8,16 +8,21 @@
 
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
+#include "c4d_baseshader.h"
 #include "c4d_general.h"
 #include "c4d_renderdata.h"
 #include "c4d_treeview.h"
 #include "c4d_videopost.h"
 #include "plugin/imagers/ImagerTranslatorUtil.h"
+#include "plugin/imagers/ImagerPresets.h"
+#include "plugin/imagers/OstrelImager.h"
+#include "plugin/imagers/TonemapLut.h"
 #include "plugin/iprwindow/ImagerTreeView.h"
 #include "plugin/iprwindow/IprImagerChain.h"
 #include "plugin/util/NodeUniqueId.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/registry/C4DOxImagers.h"
+#include "plugin/shader/OstrelRequest.h"
 #include "plugin/util/Collections.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/Logging.h"
@@ -35,6 +40,8 @@ constexpr Int32 kSettingsEntry = 99001;
 constexpr Int32 kLutMenu = 99002;
 constexpr Int32 kOpenLutEntry = 99003;
 constexpr Int32 kPresetsMenu = 99004;
+constexpr Int32 kFirstLutEntry = 110000;
+constexpr Int32 kLastLutEntry = 119999;
 
 BaseObject* FindDisplayDriver(BaseDocument* doc) {
   ObjectArray drivers;
@@ -146,7 +153,12 @@ void OstrelIprWindow::AddImager(Int32 type, UInt32 insertionId) {
     doc->EndUndo();
     return;
   }
-  if (BaseContainer* settings = GetImagerSettings(post)) settings->SetInt32(IMAGER_TYPE, type);
+  // Through the imager's own request, so that its automatic name follows the kind.
+  if (BaseShader* shader = GetImagerShader(post)) {
+    OstrelRequest setKind(OSTREL_REQUEST_SET_KIND);
+    setKind.Data().SetInt32(OSTREL_REQUEST_KIND, type);
+    setKind.Send(shader);
+  }
 
   const std::vector<BaseVideoPost*> chain = IprImagerChain(doc);
   if (type == kFrontImagerType) {
@@ -216,8 +228,24 @@ void OstrelIprWindow::ShowImagerMenu() {
   BaseContainer lut;
   lut.SetString(1, String("LUT"));
   lut.InsData(kOpenLutEntry, GeData(String("Open...")));
+  // The LUT choices of the first tone-map imager in LUT mode; entry i maps back to its id.
+  std::vector<Int32> lutIds;
+  if (BaseVideoPost* tonemap = FindTonemapLutImager(shown)) {
+    BaseContainer choices;
+    RequestLutChoiceList(tonemap, choices);
+    const Int32 current = GetImagerSettings(tonemap)->GetInt32(ParamIdHash("imager_tonemap.lut_file"));
+    lut.InsData(0, GeData(String()));
+    for (Int i = 0; i < choices.GetCount() && kFirstLutEntry + static_cast<Int32>(i) <= kLastLutEntry; ++i) {
+      const Int32 id = choices.GetIndexId(i);
+      std::string text = choices.GetIndexData(i)->GetString().GetUtf8();
+      if (id == current) text += "&c&";
+      lut.InsData(kFirstLutEntry + static_cast<Int32>(i), GeData(String(text)));
+      lutIds.push_back(id);
+    }
+  }
   menu.InsData(kLutMenu, GeData(lut));
-  BaseContainer presets;
+  ImagerPresetMenu catalogue;
+  BaseContainer presets = BuildImagerPresetMenu(catalogue);
   presets.SetString(1, String("Presets"));
   menu.InsData(kPresetsMenu, GeData(presets));
   menu.InsData(0, GeData(String()));
@@ -230,11 +258,21 @@ void OstrelIprWindow::ShowImagerMenu() {
     ShowSidebarPage(kPostPage);
   } else if (chosen == kOpenLutEntry) {
     OpenLutFile();
+  } else if (chosen >= kFirstLutEntry && chosen <= kLastLutEntry) {
+    const std::size_t index = static_cast<std::size_t>(chosen - kFirstLutEntry);
+    const Int32 id = index < lutIds.size() ? lutIds[index] : 0;
+    if (id != 0) {
+      BaseVideoPost* tonemap = FindTonemapLutImager(shown);
+      if (!tonemap) tonemap = CreateTonemapLutImager(doc);
+      SetImagerLutFileId(tonemap, id);
+    }
   } else if (chosen >= kFirstImagerEntry && chosen <= kLastImagerEntry) {
     const std::size_t index = static_cast<std::size_t>(chosen - kFirstImagerEntry);
     if (index < shown.size()) SetVideoPostEnabled(shown[index], !IsVideoPostEnabled(shown[index]));
   } else if (C4DOxImagers::GetInstance(true)->Find(chosen)) {
     AddImager(chosen, 0);
+  } else if (IsImagerPresetCommand(chosen)) {
+    catalogue.HandleCommand(chosen);
   }
   EventAdd();
 }
@@ -242,6 +280,14 @@ void OstrelIprWindow::ShowImagerMenu() {
 void OstrelIprWindow::OpenLutFile() {
   Filename file;
   if (!FileSelect(file, FILESELECTTYPE_ANYTHING, FILESELECT_LOAD, String("Open LUT File")) || file.IsEmpty()) return;
-  // The LUT tonemap imager's file parameter comes with the imager helpers.
-  LogError("Faild to find or create tonemap imager for LUT file: %s", file.GetString().GetUtf8().c_str());
+  BaseDocument* doc = GetActiveDocument();
+  std::vector<BaseVideoPost*> shown;
+  if (doc) C4DOxImagers::CollectDisplayImagers(doc, shown, IMAGER_SCOPE_INTERACTIVE, false);
+  BaseVideoPost* tonemap = FindTonemapLutImager(shown);
+  if (!tonemap) tonemap = CreateTonemapLutImager(doc);
+  if (!tonemap) {
+    LogError("Faild to find or create tonemap imager for LUT file: %s", file.GetString().GetUtf8().c_str());
+    return;
+  }
+  SetImagerLutFilename(tonemap, file);
 }

@@ -14,6 +14,8 @@
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
+#include "plugin/imagers/LegacyDenoiserConversion.h"
+#include "plugin/imagers/LegacyTextOverlay.h"
 #include "plugin/scenehook/SceneHookSeams.h"
 #include "plugin/shadernodes/AovWriteCommands.h"
 #include "plugin/tag/OstrelTag.h"

@@ -10,10 +10,5 @@ class GvNodeMaster;
 
 // Empties the procedural objects' cache of what they read from their scene files.
 void ClearProceduralCache();
-// Conversions of documents saved by older versions: legacy denoiser AOVs into denoiser
-// imagers, the legacy text overlay into an overlay imager (displacement into object tags:
-// AddDisplacementTags of the object tag).
-void ConvertLegacyDenoiserAovs(BaseDocument* doc);
-void ConvertDocumentTextOverlay(BaseDocument* doc);
 // Opens the shader network editor on a material's node master (no editor window yet).
 void OpenShaderNetworkEditor(BaseList2D* material, GvNodeMaster* master);

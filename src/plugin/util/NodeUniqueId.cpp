@@ -6,9 +6,13 @@
 
 UInt32 GetNodeUniqueId(BaseList2D* element) {
   if (!element) return 0;
+  const UInt32 stored = static_cast<UInt32>(element->GetDataInstance()->GetInt32(kNodeUniqueIdKey));
+  return stored != 0 ? stored : AssignNewNodeUniqueId(element);
+}
+
+UInt32 AssignNewNodeUniqueId(BaseList2D* element) {
+  if (!element) return 0;
   BaseContainer* data = element->GetDataInstance();
-  const UInt32 stored = static_cast<UInt32>(data->GetInt32(kNodeUniqueIdKey));
-  if (stored != 0) return stored;
   UInt32 id = 0;
   while (id == 0) {  // 0 means "none"
     C4DUuid uuid;

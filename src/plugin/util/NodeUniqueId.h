@@ -13,3 +13,5 @@ inline constexpr Int32 kNodeUniqueIdKey = 99887768;
 // The element's id; made from the hash of a new uuid and stored when the element has none.
 // 0 for null.
 UInt32 GetNodeUniqueId(BaseList2D* element);
+// Gives the element a new id (copies that stand for a new element); 0 for null.
+UInt32 AssignNewNodeUniqueId(BaseList2D* element);

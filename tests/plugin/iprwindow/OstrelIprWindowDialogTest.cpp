@@ -24,6 +24,8 @@
 #include "host_testing_registry.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "support/RendererElements.h"
+#include "support/TempFolderTree.h"
+#include "plugin/registry/C4DOxImagers.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/util/HashName.h"
 #include "plugin/iprwindow/ImagerTreeView.h"
@@ -484,10 +486,10 @@ class IprWindowImagersTest : public OstrelIprWindowDialogTest {
     for (TreeItem* item = window->imagerRoot->child; item; item = item->next)
       item->selected = item->name.GetUtf8() == name;
   }
-  // Names the newest imager (the one without a name yet).
+  // Names the newest imager (the one that still carries its automatic name).
   void NameNew(const char* name) {
     for (BaseVideoPost* post = renderData->GetFirstVideoPost(); post; post = post->GetNext())
-      if (post->GetName().GetUtf8().empty()) post->SetName(String(name));
+      if (post->GetName().GetUtf8().rfind("Ostrel ", 0) == 0) post->SetName(String(name));
   }
 
   RenderData* renderData = nullptr;
@@ -514,7 +516,7 @@ TEST_F(IprWindowImagersTest, AddPutsTheImagerAfterTheSelectionAndTheLightMixerFi
   const Int32 exposure = static_cast<Int32>(HashName("imager_exposure"));
   SelectOnly("B");
   window->AddImager(exposure, 0);
-  EXPECT_EQ(Rows(), "A B [] C ");  // exactly the new imager is selected
+  EXPECT_EQ(Rows(), "A B [Ostrel exposure] C ");  // exactly the new imager is selected, named after its kind
   NameNew("N");
   EXPECT_EQ(Order(), "A B N C ");
 
@@ -530,6 +532,46 @@ TEST_F(IprWindowImagersTest, AddPutsTheImagerAfterTheSelectionAndTheLightMixerFi
   // An unknown type adds nothing.
   window->AddImager(12345, 0);
   EXPECT_EQ(Order(), "L A B N C M ");
+}
+
+// The LUT entries: "Open..." gives the file to the display's tone-map imager (made when
+// there is none), a listed LUT chooses it, and without render settings the file is reported.
+TEST_F(IprWindowImagersTest, LutEntriesSetTheToneMapImagersLut) {
+  TempFolderTree folder;
+  const std::string file = folder.AddFile("looks/warm.cube");
+  folder.AddFile("looks/cold.cube");
+  hosttest::ScriptFileSelection(file);
+  window->OpenLutFile();
+  BaseVideoPost* last = renderData->GetFirstVideoPost();
+  while (last->GetNext()) last = last->GetNext();
+  const BaseContainer* tonemap = GetImagerSettings(last);
+  ASSERT_EQ(tonemap->GetInt32(IMAGER_TYPE), static_cast<Int32>(HashName("imager_tonemap")));
+  EXPECT_EQ(tonemap->GetFilename(static_cast<Int32>(HashName("imager_tonemap.lut_filename"))).GetString().GetUtf8(), file);
+
+  // The menu lists the folder's LUTs after "Open..." and a separator, the chosen one marked.
+  hosttest::ScriptPopupAnswer(110000);  // "cold.cube", the first in the folder
+  window->ShowImagerMenu();
+  const auto popups = hosttest::Popups();
+  const BaseContainer* lutMenu = popups.back().menu.GetContainerInstance(99002);
+  ASSERT_NE(lutMenu, nullptr);
+  EXPECT_EQ(lutMenu->GetString(110000).GetUtf8(), "cold.cube");
+  EXPECT_EQ(lutMenu->GetString(110001).GetUtf8(), "warm.cube&c&");
+  EXPECT_EQ(tonemap->GetFilename(static_cast<Int32>(HashName("imager_tonemap.lut_filename"))).GetString().GetUtf8(),
+            folder.Path("looks/cold.cube"));
+
+  BaseDocument* bare = BaseDocument::Alloc();
+  while (RenderData* rd = bare->GetFirstRenderData()) {
+    rd->Remove();
+    RenderData::Free(rd);
+  }
+  InsertBaseDocument(bare);
+  SetActiveDocument(bare);
+  hosttest::ClearConsole();
+  hosttest::ScriptFileSelection(file);
+  window->OpenLutFile();
+  EXPECT_EQ(hosttest::ConsoleLines().back(), "[tamrik] ERROR | Faild to find or create tonemap imager for LUT file: " + file);
+  SetActiveDocument(doc);
+  KillDocument(bare);
 }
 
 TEST_F(IprWindowImagersTest, ImagerButtonAddsOnAnEmptyChainElseSuspendsAndRestores) {

@@ -1,0 +1,427 @@
+#include "plugin/imagers/OstrelImager.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "c4d_customdata.h"
+#include "c4d_description.h"
+#include "c4d_general.h"
+#include "c4d_memory.h"
+#include "c4d_videopost.h"
+#include "plugin/entry/OstrelMessage.h"
+#include "plugin/imagers/ImagerTranslatorUtil.h"
+#include "plugin/imagers/LightGroupLayers.h"
+#include "plugin/imagers/OverlayTokens.h"
+#include "plugin/objects/AutomaticNames.h"
+#include "plugin/registry/C4DOxImagers.h"
+#include "plugin/registry/OstrelFonts.h"
+#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/NodeUniqueId.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+Int32 Id(const char* name) { return ParamIdHash(name); }
+
+constexpr const char* kColorCorrect = "imager_color_correct";
+constexpr const char* kLightMixer = "imager_light_mixer";
+constexpr const char* kTonemap = "imager_tonemap";
+constexpr const char* kOverlay = "imager_overlay";
+constexpr const char* kWhiteBalance = "imager_white_balance";
+constexpr const char* kDenoiserOptix = "imager_denoiser_optix";
+
+constexpr const char* kDenoiserName = "Ostrel denoiser";
+constexpr const char* kDoubledDenoiserName = "Ostrel ostrel denoiser";
+constexpr const char* kNote = "NOTE: This feature is not available in single-layer Ostrel drivers (e.g. jpeg, png, etc.)";
+constexpr const char* kVexelWarning =
+    "The Ostrel Denoiser imager is recommended for single frame rendering. It does not support denoising an "
+    "animation sequence, and can result in undesired effects between frames.\nIf you want to render an animation, "
+    "then disable this imager, render the scene with an Ostrel EXR driver (Output Ostrel Denoiser AOVs enabled) and "
+    "use the Denoiser tab in the Render Settings.";
+constexpr const char* kOptixWarning = "[WARNING] OptiX Denoiser is not available on Mac OSX (requires Nvidia GPU)";
+
+// Ids of the host-side items (notes, texts, splines) that carry no entry-name hash.
+constexpr Int32 kNoGroupTexts[] = {79506016, 79506017, 79506018};
+constexpr Int32 kNotes[] = {2050813777, 1141426791, 856072865, 385045685, 1642964277};
+constexpr Int32 kColorCurveSplines[] = {1839072930, 960810393, 309372910, 1965522825};
+constexpr Int32 kTonemapMode0Only = 1539667238;
+constexpr Int32 kTonemapMode3Only[] = {636476562, 1730577952, 1730578206};
+
+// The copy flag that keeps the unique ids of copied imagers (an undo copy).
+constexpr Int32 kCopyKeepsIdentity = 0x1000;
+
+// The denoisers' suffix switches and suffixes: changing one renames outputs.
+constexpr const char* kDenoisers[] = {"imager_denoiser_vexel", "imager_denoiser_optix", "imager_denoiser_oidn"};
+
+std::string Param(const char* entry, const char* name) { return std::string(entry) + "." + name; }
+Int32 Id(const std::string& name) { return ParamIdHash(name); }
+
+C4DOxImagers* Registry() { return C4DOxImagers::GetInstance(true); }
+
+Int32 Kind(const BaseList2D* shader) { return shader->GetDataInstance()->GetInt32(IMAGER_TYPE); }
+bool IsKind(const BaseList2D* shader, const char* entry) { return Kind(shader) == Id(entry); }
+
+// The host-side defaults, written into a container (the caller decides which of them land).
+void WriteHostDefaults(BaseContainer& bc) {
+  bc.SetInt32(IMAGER_SCOPE, 0);
+  bc.SetInt32(IMAGER_DRIVER_MODE, 0);
+  bc.SetInt32(IMAGER_LAYER_SELECTION, 0);
+  bc.SetString(IMAGER_LAYER_CUSTOM, String("*"));
+  bc.SetString(kNoGroupTexts[0], String("No light groups are defined in the scene."));
+  bc.SetString(kNoGroupTexts[1], String("Please open the Light Manager to add light groups,"));
+  bc.SetString(kNoGroupTexts[2], String("or click 'Add Layer... > all' to add all lights as individual groups."));
+  bc.SetBool(Id(Param(kLightMixer, "use_output_name")), false);
+  bc.SetString(Id(Param(kLightMixer, "output_name")), String("beauty_mixed"));
+  for (Int32 note : kNotes) bc.SetString(note, String(kNote));
+  for (const char* denoiser : kDenoisers) {
+    bc.SetBool(Id(Param(denoiser, "use_suffix")), false);
+    bc.SetString(Id(Param(denoiser, "output_suffix")), String("_denoised"));
+  }
+  bc.SetString(Id(Param("imager_denoiser_vexel", "warning")), String(kVexelWarning));
+  bc.SetString(Id(Param(kDenoiserOptix, "warning")), String(kOptixWarning));
+  bc.SetInt32(Id(Param(kTonemap, "mode")), 2);
+  bc.SetInt32(Id(Param(kTonemap, "lut_mode")), 1);
+  bc.SetFilename(Id(Param(kTonemap, "lut_filename")), Filename());
+  bc.SetFilename(Id(Param(kTonemap, "lut_folder")), Filename());
+  bc.SetInt32(Id(Param(kTonemap, "lut_file")), 0);
+  bc.SetString(Id(Param(kTonemap, "lut_working_color_space")), String("auto"));
+  bc.SetString(Id(Param("imager_color_curves", "working_color_space")), String("auto"));
+  for (Int32 spline : kColorCurveSplines) {
+    SplineData curve;
+    curve.MakeLinearSplineLinear(2);
+    bc.SetData(spline, GeData(CUSTOMDATATYPE_SPLINE, curve));
+  }
+  bc.SetInt32(Id(Param(kOverlay, "font_family")), Id("Arial"));
+  bc.SetInt32(Id(Param(kOverlay, "font_style")), Id("Regular"));
+}
+
+void Post(Int32 value) { SpecialEventAdd(kImagerEventId, static_cast<UInt64>(value)); }
+
+// The reaction to a parameter set through the description.
+void OnParameterSet(BaseList2D* shader, Int32 id) {
+  if (id == IMAGER_TYPE) {
+    OstrelImager::OnKindChanged(shader);
+    return;
+  }
+  if (id == IMAGER_LAYER_SELECTION || id == IMAGER_LAYER_CUSTOM || id == IMAGER_SCOPE || id == IMAGER_DRIVER_MODE ||
+      id == IMAGER_DRIVERS) {
+    Post(kImagerSelectionChanged);
+    return;
+  }
+  for (const char* denoiser : kDenoisers)
+    if (id == Id(Param(denoiser, "use_suffix")) || id == Id(Param(denoiser, "output_suffix"))) {
+      Post(kImagerOutputsChanged);
+      return;
+    }
+  if (id == Id(Param(kLightMixer, "use_output_name")) || id == Id(Param(kLightMixer, "output_name"))) {
+    Post(kImagerOutputsChanged);
+    return;
+  }
+  if (id == Id(Param(kOverlay, "font_family"))) {
+    // A style the new family lacks becomes "Regular" when the family has that.
+    BaseContainer* bc = shader->GetDataInstance();
+    OstrelFonts* fonts = OstrelFonts::GetInstance(true);
+    const String family = fonts->GetFontName(bc->GetInt32(id));
+    const Int32 styleId = Id(Param(kOverlay, "font_style"));
+    if (!fonts->GetStyleName(family, bc->GetInt32(styleId)).IsEmpty()) return;
+    const BaseContainer styles = fonts->GetStyleChoices(family);
+    if (styles.GetType(Id("Regular")) != DA_NIL) bc->SetInt32(styleId, Id("Regular"));
+    return;
+  }
+  if (id == Id(Param(kTonemap, "lut_filename")) || id == Id(Param(kTonemap, "lut_folder")) ||
+      id == Id(Param(kTonemap, "lut_file"))) {
+    if (LutCache* cache = OstrelImager::GetLutCache(shader))
+      NormaliseLutSettings(*cache, shader, id == Id(Param(kTonemap, "lut_filename")) ? 0 : 1);
+    return;
+  }
+  if (id >= 10000 && id <= 19999) {
+    const Int32 field = (id - 10000) % 50;
+    if (field == 3) ApplySoloToLayers(shader);
+    if (field == 4) ApplyMuteToLayers(shader);
+  }
+}
+
+void InsertOverlayToken(BaseList2D* shader) {
+  BaseContainer menu = BuildOverlayTokenMenu();
+  const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu, 0);
+  const String token = chosen > 0 ? menu.GetString(chosen) : String();
+  if (token.IsEmpty()) return;
+  const DescID textId(Id(Param(kOverlay, "text")));
+  GeData text;
+  shader->GetParameter(textId, text, DESCFLAGS_GET_NONE);
+  shader->SetParameter(textId, GeData(OstrelImager::AppendOverlayToken(text.GetString(), token)), DESCFLAGS_SET_NONE);
+  EventAdd();
+}
+
+void OnButton(BaseList2D* shader, Int32 id) {
+  if (id == IMAGER_PRESET_LOAD) {
+    OstrelImager::ShowLoadPresetMenu(shader);
+  } else if (id == IMAGER_PRESET_SAVE) {
+    OstrelImager::ShowSavePresetDialog(shader);
+  } else if (id == IMAGER_PRESET_DELETE) {
+    OstrelImager::ShowDeletePresetMenu(shader);
+  } else if (id == IMAGER_OPEN_LIGHT_MANAGER) {
+    CallCommand(kLightManagerMessage);
+  } else if (id == IMAGER_INSERT_OVERLAY_TOKEN) {
+    InsertOverlayToken(shader);
+  } else if (id >= 10000 && id <= 19999 && (id - 10000) % 50 == 5) {
+    RemoveLightGroupLayerAt(shader, (id - 10000) / 50);
+    shader->Message(MSG_CHANGE);
+  } else if (id >= 10000 && id <= 19999) {
+    // Solo and mute buttons flip their switch and apply the rule.
+    const Int32 field = (id - 10000) % 50;
+    if (field != 3 && field != 4) return;
+    BaseContainer* bc = shader->GetDataInstance();
+    bc->SetBool(id, !bc->GetBool(id));
+    OnParameterSet(shader, id);
+  }
+}
+
+void OnRequest(BaseList2D* shader, BaseContainer* request) {
+  if (!request) return;
+  switch (request->GetInt32(OSTREL_REQUEST_CODE)) {
+    case OSTREL_REQUEST_SET_KIND:
+      shader->SetParameter(DescID(IMAGER_TYPE), GeData(request->GetInt32(OSTREL_REQUEST_KIND)), DESCFLAGS_SET_NONE);
+      OstrelImager::InitDefaults(shader);
+      break;
+    case OSTREL_REQUEST_GROUP_RENAMED: {
+      const auto* rename = static_cast<const LightGroupRename*>(request->GetVoid(OSTREL_REQUEST_ARG1));
+      if (rename && IsKind(shader, kLightMixer) && RenameLightGroupLayers(shader, rename->oldName, rename->newName))
+        shader->Message(MSG_CHANGE);
+      break;
+    }
+    case OSTREL_REQUEST_LUT_CHOICES:
+      if (LutCache* cache = OstrelImager::GetLutCache(shader)) {
+        if (!IsLutListCurrent(*cache, shader)) RebuildLutList(*cache, shader);
+        request->SetContainer(OSTREL_REQUEST_ANSWER1, cache->choices);
+      }
+      break;
+    case OSTREL_REQUEST_GROUP_REMOVED: {
+      const auto* name = static_cast<const String*>(request->GetVoid(OSTREL_REQUEST_ARG1));
+      if (name && RemoveLightGroupLayerByName(shader, StringToStdString(*name))) shader->Message(MSG_CHANGE);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// The enabling rule of a parameter; -1 when the parameter follows the host default.
+Int32 Enabling(const BaseContainer& bc, Int32 id) {
+  const bool lightMixer = bc.GetInt32(IMAGER_TYPE) == Id(kLightMixer);
+  if (id == IMAGER_LAYER_SELECTION) return !lightMixer;
+  if (id == IMAGER_LAYER_CUSTOM) return !lightMixer && bc.GetInt32(IMAGER_LAYER_SELECTION) == 2;
+  const Int32 whiteBalanceMode = bc.GetInt32(Id(Param(kWhiteBalance, "mode")));
+  if (id == Id(Param(kWhiteBalance, "custom"))) return whiteBalanceMode == 2;
+  if (id == Id(Param(kWhiteBalance, "illuminant"))) return whiteBalanceMode == 0;
+  if (id == Id(Param(kWhiteBalance, "temperature"))) return whiteBalanceMode == 1;
+  const Int32 tonemapMode = bc.GetInt32(Id(Param(kTonemap, "mode")));
+  for (const char* name : {"filmic_toe_strength", "filmic_toe_length", "filmic_shoulder_strength", "filmic_shoulder_length"})
+    if (id == Id(Param(kTonemap, name))) return tonemapMode == 0;
+  if (id == kTonemapMode0Only) return tonemapMode == 0;
+  for (const char* name : {"reinhard_shadows", "reinhard_highlights"})
+    if (id == Id(Param(kTonemap, name))) return tonemapMode == 1;
+  for (const char* name : {"lut_filename", "lut_working_color_space", "lut_mode", "lut_folder", "lut_file"})
+    if (id == Id(Param(kTonemap, name))) return tonemapMode == 2;
+  for (Int32 mode3 : kTonemapMode3Only)
+    if (id == mode3) return tonemapMode == 3;
+  for (const char* entry : {kOverlay, "imager_denoiser_vexel", kDenoiserOptix, "imager_denoiser_oidn"})
+    if (id == Id(Param(entry, "output_suffix"))) return bc.GetBool(Id(Param(entry, "use_suffix")));
+  if (id == Id(Param(kLightMixer, "output_name"))) return bc.GetBool(Id(Param(kLightMixer, "use_output_name")));
+  if (id == Id(Param(kDenoiserOptix, "clamp_min")) || id == Id(Param(kDenoiserOptix, "clamp_max")))
+    return bc.GetBool(Id(Param(kDenoiserOptix, "clamp")));
+  return -1;
+}
+
+struct DescriptionDeleter {
+  void operator()(Description* description) const { Description::Free(description); }
+};
+
+void SetCycle(Description* description, Int32 id, const BaseContainer& choices) {
+  if (BaseContainer* item = description->GetParameterI(DescID(id))) item->SetContainer(DESC_CYCLE, choices);
+}
+
+void Hide(Description* description, Int32 id, bool hide) {
+  if (BaseContainer* item = description->GetParameterI(DescID(id))) item->SetBool(DESC_HIDE, hide);
+}
+
+}  // namespace
+
+NodeData* OstrelImager::Alloc() { return NewObjClear<OstrelImager>(); }
+
+C4DOxImagerInfo* OstrelImager::FindEntryInfo(const BaseList2D* shader) {
+  if (!shader) return nullptr;
+  return static_cast<C4DOxImagerInfo*>(Registry()->Find(Kind(shader)));
+}
+
+void OstrelImager::InitDefaults(BaseList2D* shader) {
+  if (!shader) return;
+  BaseContainer* settings = shader->GetDataInstance();
+  if (settings->GetBool(IMAGER_DEFAULTS_INITIALIZED)) return;
+  C4DOxImagers* registry = Registry();
+  ImagerTranslatorUtil* util = GetImagerTranslatorUtil();
+  if (!util->IsAllBuilt()) util->BuildAllEntries(*registry);
+  // Every default goes into a scratch container first: an element that stores values
+  // without the flag (written before the flag existed) keeps them, its kind included.
+  BaseContainer defaults;
+  registry->ForEach([&](const NodeEntryInfo* info) { util->SetEntryDefaults(&defaults, info->name.c_str()); });
+  defaults.SetInt32(IMAGER_TYPE, Id(kColorCorrect));
+  WriteHostDefaults(defaults);
+  const bool lutIsNew = settings->GetType(Id(Param(kTonemap, "lut_folder"))) == DA_NIL;
+  for (Int i = 0; i < defaults.GetCount(); ++i) {
+    const Int32 id = defaults.GetIndexId(i);
+    if (settings->GetType(id) == DA_NIL) settings->SetData(id, *defaults.GetIndexData(i));
+  }
+  // The preferences name the default LUT; a stored LUT choice stays.
+  if (lutIsNew) {
+    LutCache scratch;
+    LutCache* cache = GetLutCache(shader);
+    ApplyLutPreferences(cache ? *cache : scratch, shader);
+  }
+  if (HasAutomaticName(shader, registry, "imager"))
+    SetAutomaticName(shader, registry, IMAGER_TYPE, false, "imager_");
+  settings->SetBool(IMAGER_DEFAULTS_INITIALIZED, true);
+}
+
+void OstrelImager::OnKindChanged(BaseList2D* shader) {
+  if (!shader) return;
+  C4DOxImagers* registry = Registry();
+  const bool automatic =
+      HasAutomaticName(shader, registry, "imager") || StringToStdString(shader->GetName()) == kDenoiserName;
+  if (automatic) {
+    SetAutomaticName(shader, registry, IMAGER_TYPE, false, "imager_");
+    if (StringToStdString(shader->GetName()) == kDoubledDenoiserName) shader->SetName(String(kDenoiserName));
+  }
+  if (BaseVideoPost* owner = GetOwningImagerVideoPost(shader)) owner->SetName(shader->GetName());
+  if (const C4DOxImagerInfo* info = FindEntryInfo(shader)) shader->GetDataInstance()->SetInt32(IMAGER_SCOPE, info->scope);
+}
+
+String OstrelImager::AppendOverlayToken(const String& text, const String& token) {
+  std::string result = StringToStdString(text);
+  const char last = result.empty() ? '\0' : result.back();
+  if (!result.empty() && last != ' ' && last != '\n' && last != '\r') result += ' ';
+  result += StringToStdString(token);
+  return String(result.c_str());
+}
+
+Bool OstrelImager::Init(GeListNode* node, Bool isCloneInit) {
+  if (!isCloneInit) InitDefaults(static_cast<BaseList2D*>(node));
+  return ShaderData::Init(node, isCloneInit);
+}
+
+LutCache* OstrelImager::GetLutCache(BaseList2D* shader) {
+  if (!shader || shader->GetType() != kOstrelImagerShaderId) return nullptr;
+  auto* imager = shader->GetNodeData<OstrelImager>();
+  return imager ? &imager->_lutCache : nullptr;
+}
+
+Bool OstrelImager::Read(GeListNode* node, HyperFile* hf, Int32 level) {
+  // Files up to this level could store LUT settings that disagree with each other.
+  if (level <= 1000153) {
+    auto* shader = static_cast<BaseList2D*>(node);
+    NormaliseLutSettings(_lutCache, shader, shader->GetDataInstance()->GetInt32(Id(Param(kTonemap, "lut_mode"))));
+  }
+  return ShaderData::Read(node, hf, level);
+}
+
+Bool OstrelImager::CopyTo(NodeData* dest, const GeListNode* snode, GeListNode* dnode, Int32 flags,
+                          AliasTrans* trans) const {
+  if (snode && dnode) static_cast<BaseList2D*>(dnode)->SetName(static_cast<const BaseList2D*>(snode)->GetName());
+  return ShaderData::CopyTo(dest, snode, dnode, flags, trans);
+}
+
+Bool OstrelImager::Message(GeListNode* node, Int32 type, void* data) {
+  auto* shader = static_cast<BaseList2D*>(node);
+  switch (type) {
+    case MSG_DESCRIPTION_COMMAND:
+      if (data) {
+        const DescID& id = static_cast<DescriptionCommand*>(data)->_descId;
+        if (id.GetDepth() > 0) OnButton(shader, id[0].id);
+      }
+      break;
+    case MSG_DESCRIPTION_POSTSETPARAMETER: {
+      const DescID* id = data ? static_cast<DescriptionPostSetValue*>(data)->descid : nullptr;
+      if (id && id->GetDepth() > 0) OnParameterSet(shader, (*id)[0].id);
+      break;
+    }
+    case MSG_OSTREL_REQUEST:
+      OnRequest(shader, static_cast<BaseContainer*>(data));
+      break;
+    case kMsgImagerNotifyIpr:
+      SpecialEventAdd(kImagerIprEventId, kImagerIprEventValue);
+      break;
+    default:
+      break;
+  }
+  return ShaderData::Message(node, type, data);
+}
+
+Bool OstrelImager::GetDDescription(const GeListNode* node, Description* description, DESCFLAGS_DESC& flags) const {
+  auto* shader = static_cast<BaseList2D*>(const_cast<GeListNode*>(node));
+  if (!description || !description->LoadDescription(shader->GetType())) return false;
+  BaseContainer* bc = shader->GetDataInstance();
+  if (C4DOxImagerInfo* info = FindEntryInfo(shader)) {
+    std::unique_ptr<Description, DescriptionDeleter> scratch(Description::Alloc());
+    const Int32 descriptionId = info->GetDescriptionId();
+    if (descriptionId != 0 && descriptionId != -1) scratch->LoadDescription(descriptionId);
+    GetImagerTranslatorUtil()->BuildEntryDescription(shader, scratch.get(), description, info->name.c_str());
+    InitDefaults(shader);
+  }
+  if (const BaseContainer* kinds = Registry()->GetChoices(); kinds && kinds->GetCount() > 0)
+    SetCycle(description, IMAGER_TYPE, *kinds);
+  Hide(description, IMAGER_DRIVERS, bc->GetInt32(IMAGER_DRIVER_MODE) != 1);
+  Hide(description, Id(Param(kDenoiserOptix, "warning")), true);
+  const Int32 lutMode = bc->GetInt32(Id(Param(kTonemap, "lut_mode")));
+  Hide(description, Id(Param(kTonemap, "lut_filename")), lutMode != 0);
+  Hide(description, Id(Param(kTonemap, "lut_folder")), lutMode != 1);
+  Hide(description, Id(Param(kTonemap, "lut_file")), lutMode != 1);
+  if (IsKind(shader, kTonemap)) {
+    if (!IsLutListCurrent(_lutCache, shader)) RebuildLutList(_lutCache, shader);
+    SetCycle(description, Id(Param(kTonemap, "lut_file")), _lutCache.choices);
+  }
+  OstrelFonts* fonts = OstrelFonts::GetInstance(true);
+  if (const BaseContainer* families = fonts->GetFontList()) SetCycle(description, Id(Param(kOverlay, "font_family")), *families);
+  const Int32 family = bc->GetInt32(Id(Param(kOverlay, "font_family")));
+  SetCycle(description, Id(Param(kOverlay, "font_style")),
+           family == OstrelFonts::kDefaultFont ? BaseContainer() : fonts->GetStyleChoices(fonts->GetFontName(family)));
+  flags = DESCFLAGS_DESC(flags | DESCFLAGS_DESC_LOADED);
+  return ShaderData::GetDDescription(node, description, flags);
+}
+
+Bool OstrelImager::GetDParameter(const GeListNode* node, const DescID& id, GeData& data, DESCFLAGS_GET& flags) const {
+  auto* shader = static_cast<BaseList2D*>(const_cast<GeListNode*>(node));
+  if (id.GetDepth() > 1 && id[1].id > 0)
+    if (const C4DOxImagerInfo* info = FindEntryInfo(shader)) {
+      Int32 answered = flags;
+      GetImagerTranslatorUtil()->GetDParameter(shader, id, data, answered, info->name.c_str());
+      flags = DESCFLAGS_GET(answered);
+    }
+  return ShaderData::GetDParameter(node, id, data, flags);
+}
+
+Bool OstrelImager::SetDParameter(GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_SET& flags) {
+  auto* shader = static_cast<BaseList2D*>(node);
+  if (id.GetDepth() > 1 && id[1].id > 0)
+    if (const C4DOxImagerInfo* info = FindEntryInfo(shader)) {
+      Int32 answered = flags;
+      GetImagerTranslatorUtil()->SetDParameter(shader, id, data, answered, info->name.c_str());
+      flags = DESCFLAGS_SET(answered);
+    }
+  return ShaderData::SetDParameter(node, id, data, flags);
+}
+
+Bool OstrelImager::GetDEnabling(const GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_ENABLE flags,
+                                const BaseContainer* itemdesc) const {
+  if (id.GetDepth() > 0) {
+    const Int32 rule = Enabling(*static_cast<const BaseList2D*>(node)->GetDataInstance(), id[0].id);
+    if (rule >= 0) return rule == 1;
+  }
+  return ShaderData::GetDEnabling(node, id, data, flags, itemdesc);
+}
+
+BaseVideoPost* GetOwningImagerVideoPost(BaseList2D* shader) {
+  BaseList2D* owner = shader ? shader->GetMain() : nullptr;
+  return owner && owner->GetType() == kOstrelImagerVideoPostId ? static_cast<BaseVideoPost*>(owner) : nullptr;
+}

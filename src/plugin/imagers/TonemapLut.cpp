@@ -1,0 +1,194 @@
+#include "plugin/imagers/TonemapLut.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+#include "c4d_basedocument.h"
+#include "c4d_baseshader.h"
+#include "c4d_renderdata.h"
+#include "c4d_videopost.h"
+#include "ox/ox.h"
+#include "plugin/imagers/OstrelImager.h"
+#include "plugin/preferences/OstrelPreferences.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxImagers.h"
+#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/ActivePathResolver.h"
+#include "plugin/util/DirectoryListing.h"
+#include "plugin/util/FileNames.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/HostTexts.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+const Int32 kLutFilename = ParamIdHash("imager_tonemap.lut_filename");
+const Int32 kLutMode = ParamIdHash("imager_tonemap.lut_mode");
+const Int32 kLutFolder = ParamIdHash("imager_tonemap.lut_folder");
+const Int32 kLutFile = ParamIdHash("imager_tonemap.lut_file");
+const Int32 kTonemapMode = ParamIdHash("imager_tonemap.mode");
+constexpr Int32 kLutTonemapMode = 2;
+
+std::string Text(const Filename& file) { return StringToStdString(file.GetString()); }
+
+// The extensions the renderer's tone-map entry accepts for its LUT file (the parameter
+// utilities keep this metadata for output paths only, so it is read from the entry).
+std::set<std::string> LutExtensions() {
+  std::set<std::string> extensions;
+  OtString text;
+  const OtNodeEntry* entry = OxNodeEntryLookUp(OtString("imager_tonemap"));
+  if (!entry || !OxMetaDataGetStr(entry, OtString("lut_filename"), OtString("c4d_file_extension"), &text)) return extensions;
+  std::istringstream words(text.str());
+  for (std::string word; words >> word;) {
+    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
+    extensions.insert(word);
+  }
+  return extensions;
+}
+
+std::string WithoutTrailingSeparators(std::string path) {
+  while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+Filename GetLutFolder(BaseList2D* imager) {
+  const BaseContainer* bc = GetImagerSettings(imager);
+  if (!bc) return Filename();
+  const Filename folder = bc->GetFilename(kLutFolder);
+  if (!folder.GetString().IsEmpty()) return folder;
+  BaseDocument* doc = imager->GetDocument();
+  return doc ? doc->GetDocumentPath() : Filename();
+}
+
+bool IsLutListCurrent(const LutCache& cache, BaseList2D* imager) {
+  return cache.built && cache.folder == GetLutFolder(imager);
+}
+
+void CollectFilesByExtension(const std::string& folder, std::vector<std::string>& out, bool recursive,
+                             const std::set<std::string>& extensions) {
+  std::vector<std::string> files, folders;
+  // Links are listed as files and never entered, so a link back up cannot loop.
+  ListDirectory(folder, files, folders, false);
+  for (const std::string& file : files) {
+    if (!extensions.empty()) {
+      const std::string name = GetFileName(file);
+      const size_t dot = name.rfind('.');
+      if (dot == std::string::npos) continue;
+      std::string extension = name.substr(dot + 1);
+      std::transform(extension.begin(), extension.end(), extension.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
+      if (!extensions.count(extension)) continue;
+    }
+    out.push_back(file);
+  }
+  if (recursive)
+    for (const std::string& sub : folders) CollectFilesByExtension(sub, out, true, extensions);
+}
+
+void RebuildLutList(LutCache& cache, BaseList2D* imager) {
+  cache.relativePaths.clear();
+  cache.choices = BaseContainer(-1);
+  BaseContainer* bc = GetImagerSettings(imager);
+  const Filename folder = GetLutFolder(imager);
+  if (!folder.GetString().IsEmpty()) {
+    PathResolveOptions options = PathResolveOptions::SceneFile();
+    options.mode = PathKind::Folder;
+    BaseDocument* doc = imager->GetDocument();
+    std::string resolved = Text(folder);
+    if (doc)
+      if (auto resolver = ActivePathResolver::Get(doc)) resolved = resolver->Resolve(resolved, options);
+    // A trailing separator would cut the first character off every relative path.
+    resolved = WithoutTrailingSeparators(resolved);
+    std::vector<std::string> files;
+    CollectFilesByExtension(resolved, files, true, LutExtensions());
+    for (const std::string& file : files) {
+      const std::string name = GetFileName(file);
+      const Int32 id = ParamIdHash(name);
+      cache.choices.SetString(id, String(name.c_str()));
+      cache.relativePaths[id] = file.size() > resolved.size() + 1 ? file.substr(resolved.size() + 1) : name;
+    }
+  }
+  cache.folder = folder;
+  cache.built = true;
+  if (bc && cache.choices.GetType(bc->GetInt32(kLutFile)) == DA_NIL)
+    bc->SetInt32(kLutFile, cache.choices.GetCount() > 0 ? cache.choices.GetIndexId(0) : -1);
+}
+
+Filename GetLutPath(LutCache& cache, BaseList2D* imager, Int32 mode) {
+  const BaseContainer* bc = GetImagerSettings(imager);
+  if (!bc) return Filename();
+  if (mode == 0) return bc->GetFilename(kLutFilename);
+  if (mode != 1) return Filename();
+  if (!IsLutListCurrent(cache, imager)) RebuildLutList(cache, imager);
+  const Filename folder = bc->GetFilename(kLutFolder);
+  const auto found = cache.relativePaths.find(bc->GetInt32(kLutFile));
+  if (found == cache.relativePaths.end()) return folder;
+  if (folder.GetString().IsEmpty()) return Filename(String(found->second.c_str()));
+  return Filename(String((Text(folder) + "/" + found->second).c_str()));
+}
+
+void StoreLutPath(BaseList2D* imager, const Filename& path) {
+  BaseContainer* bc = GetImagerSettings(imager);
+  if (!bc) return;
+  bc->SetFilename(kLutFilename, path);
+  const Filename folder = bc->GetFilename(kLutFolder);
+  if (folder.GetString().IsEmpty() || !IsSameOrInsideFolder(folder, path)) bc->SetFilename(kLutFolder, path.GetDirectory());
+  bc->SetInt32(kLutFile, ParamIdHash(GetFileName(Text(path))));
+}
+
+void NormaliseLutSettings(LutCache& cache, BaseList2D* imager, Int32 mode) {
+  StoreLutPath(imager, GetLutPath(cache, imager, mode));
+}
+
+void ApplyLutPreferences(LutCache& cache, BaseList2D* imager) {
+  BaseContainer* bc = GetImagerSettings(imager);
+  const BaseContainer* preferences = GetOstrelPreferences();
+  if (!bc || !preferences) return;
+  bc->SetFilename(kLutFolder, preferences->GetFilename(POSTREL_TONEMAP_LUT_FOLDER));
+  const Filename file = preferences->GetFilename(POSTREL_TONEMAP_LUT_FILE);
+  const bool hasFile = !file.GetString().IsEmpty();
+  if (hasFile) bc->SetFilename(kLutFilename, file);
+  NormaliseLutSettings(cache, imager, hasFile ? 0 : 1);
+}
+
+BaseVideoPost* FindTonemapLutImager(const std::vector<BaseVideoPost*>& imagers) {
+  for (BaseVideoPost* imager : imagers) {
+    const BaseContainer* bc = GetImagerSettings(imager);
+    if (bc && bc->GetInt32(IMAGER_TYPE) == ParamIdHash("imager_tonemap") && bc->GetInt32(kTonemapMode) == kLutTonemapMode)
+      return imager;
+  }
+  return nullptr;
+}
+
+BaseVideoPost* CreateTonemapLutImager(BaseDocument* doc) {
+  RenderData* renderData = doc ? doc->GetActiveRenderData() : nullptr;
+  if (!renderData) return nullptr;
+  BaseVideoPost* imager = BaseVideoPost::Alloc(kOstrelImagerVideoPostId);
+  BaseShader* shader = imager ? GetImagerShader(imager) : nullptr;
+  if (!shader) {
+    BaseVideoPost::Free(imager);
+    return nullptr;
+  }
+  shader->SetParameter(DescID(IMAGER_TYPE), GeData(ParamIdHash("imager_tonemap")), DESCFLAGS_SET_NONE);
+  shader->GetDataInstance()->SetInt32(kTonemapMode, kLutTonemapMode);
+  renderData->InsertVideoPostLast(imager);
+  return imager;
+}
+
+void SetImagerLutFilename(BaseList2D* imager, const Filename& file) {
+  if (BaseShader* shader = GetImagerShader(imager)) shader->SetParameter(DescID(kLutFilename), GeData(file), DESCFLAGS_SET_NONE);
+}
+
+void SetImagerLutFileId(BaseList2D* imager, Int32 id) {
+  if (BaseShader* shader = GetImagerShader(imager)) shader->SetParameter(DescID(kLutFile), GeData(id), DESCFLAGS_SET_NONE);
+}
+
+void RequestLutChoiceList(BaseList2D* imager, BaseContainer& choices) {
+  if (!imager) return;
+  OstrelRequest request(OSTREL_REQUEST_LUT_CHOICES);
+  request.Send(imager);
+  if (const BaseContainer* answer = request.Data().GetContainerInstance(OSTREL_REQUEST_ANSWER1)) choices = *answer;
+}
