@@ -16,6 +16,7 @@
 #include "plugin/entry/CommandRegistrations.h"
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
+#include "plugin/scatter/OstrelScatter.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 #include "plugin/tag/OstrelCustomAOVTag.h"
 #include "plugin/tag/OstrelMeshLightTag.h"
@@ -71,6 +72,8 @@ const std::vector<Rows<ObjectRow>> kObjects = {
     {Routine::SkyObject, {kOstrelSkyObjectId, "ostrel_sky", kGeneratorInfo, "sky.png", AllocatePlugin<OstrelSky>}},
     {Routine::VolumeObject,
      {kOstrelVolumeObjectId, "ostrel_volume", kGeneratorInfo, "volume.png", AllocatePlugin<OstrelVolume>}},
+    {Routine::ScatterObject,
+     {kOstrelScatterObjectId, "ostrel_scatter", kGeneratorInfo | OBJECT_INPUT, "scatter.png", AllocatePlugin<OstrelScatter>}},
 };
 
 // Tags (name: string resource of the id), in three groups at three points of the start.

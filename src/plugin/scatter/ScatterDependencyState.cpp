@@ -1,44 +1,59 @@
 #include "plugin/scatter/ScatterDependencyState.h"
 
 #include "c4d_basedocument.h"
-#include "c4d_basedraw.h"
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
+#include "plugin/scatter/ScatterParameters.h"
+#include "plugin/util/DocumentServices.h"
 
 namespace {
 
-constexpr Int32 kScatterCameraMode = 214;
-constexpr Int32 kCameraModeRenderView = 2;
-constexpr Int32 kScatterInExclude = 2009;
+constexpr Int32 kUpModeTarget = 2;
+enum : Int32 { kFaceSurface = 1, kFaceCamera = 2, kFaceTarget = 3 };
 
-ObjectDirtyStamp StampOf(const BaseList2D* element) {
-  ObjectDirtyStamp stamp;
-  if (element && element->IsInstanceOf(Obase)) stamp.Set(static_cast<const BaseObject*>(element));
-  return stamp;
+Vector PositionOf(const BaseList2D* element) {
+  return element && element->IsInstanceOf(Obase) ? static_cast<const BaseObject*>(element)->GetMg().off : Vector();
 }
 
 }  // namespace
 
-void ScatterDependencyState::Capture(BaseObject* scatter, BaseDocument* doc) {
-  self = StampOf(scatter);
-  dependencies.clear();
-  if (!scatter) return;
+Int32 ScatterDependencyState::Capture(BaseObject* scatter, BaseDocument* doc) {
+  self = ObjectDirtyStamp();
+  if (scatter) self.Set(scatter);
+  surface.ResetToEmpty();
+  upTarget = faceTarget = camera = surfacePosition = Vector();
+  effectors.clear();
+  if (!scatter) return 0;
+  surface.Update(scatter);
   const BaseContainer* data = scatter->GetDataInstance();
-  for (Int i = 0; i < data->GetCount(); ++i) {
-    const GeData* value = data->GetIndexData(i);
-    if (value && value->GetType() == DA_ALIASLINK)
-      if (BaseList2D* linked = value->GetLink(doc)) dependencies.push_back(StampOf(linked));
+  // Targets count also when they are not in the document.
+  if (data->GetInt32(SCATTER_UP_MODE, 1) == kUpModeTarget) upTarget = PositionOf(data->GetLink(SCATTER_UP_TARGET, nullptr));
+  switch (data->GetInt32(SCATTER_FACE_MODE, 0)) {
+    case kFaceTarget: faceTarget = PositionOf(data->GetLink(SCATTER_FACE_TARGET, nullptr)); break;
+    case kFaceCamera: camera = PositionOf(GetRenderViewCamera(doc)); break;
+    case kFaceSurface: surfacePosition = PositionOf(data->GetLink(SCATTER_SURFACE, doc)); break;
+    default: break;
   }
-  if (const auto* list = static_cast<const InExcludeData*>(
-          data->GetCustomDataType(kScatterInExclude, CUSTOMDATATYPE_INEXCLUDE_LIST)))
-    for (Int32 i = 0; i < list->GetObjectCount(); ++i) dependencies.push_back(StampOf(list->ObjectFromIndex(doc, i)));
-  if (doc && data->GetInt32(kScatterCameraMode, 0) == kCameraModeRenderView)
-    if (BaseDraw* view = doc->GetActiveBaseDraw()) dependencies.push_back(StampOf(view->GetSceneCamera(doc)));
+  const auto* list =
+      static_cast<const InExcludeData*>(data->GetCustomDataType(SCATTER_EFFECTORS, CUSTOMDATATYPE_INEXCLUDE_LIST));
+  if (!list) return 0;
+  for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
+    BaseList2D* effector = list->ObjectFromIndex(doc, i);
+    if (!effector || !effector->IsInstanceOf(Obase) || !(list->GetFlags(i) & 1)) continue;
+    ObjectDirtyStamp stamp;
+    stamp.Set(static_cast<BaseObject*>(effector));
+    effectors.push_back(stamp);
+  }
+  return list->GetObjectCount();
 }
 
 Int32 ScatterDependencyState::Differs(const ScatterDependencyState& other) const {
-  if (self.Differs(other.self) || dependencies.size() != other.dependencies.size()) return 4;
-  for (size_t i = 0; i < dependencies.size(); ++i)
-    if (dependencies[i].Differs(other.dependencies[i])) return 4;
+  if (self.Differs(other.self) || surface.Differs(other.surface)) return 4;
+  if (!(upTarget == other.upTarget && faceTarget == other.faceTarget && camera == other.camera &&
+        surfacePosition == other.surfacePosition))
+    return 4;
+  if (effectors.size() != other.effectors.size()) return 4;
+  for (size_t i = 0; i < effectors.size(); ++i)
+    if (effectors[i].Differs(other.effectors[i])) return 4;
   return 0;
 }

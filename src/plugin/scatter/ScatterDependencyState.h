@@ -1,22 +1,27 @@
-// What a scatter object's points depend on, as dirty stamps: the object itself (its
-// settings and place), every object its settings link to, the objects of its in/exclude
-// list (2009) and, when its points follow the render view's camera (214 = 2), that camera.
-// Two states that differ mean the points must be generated anew.
+// What a scatter object's points depend on: the object's own dirty stamp, the state of its
+// surface, the positions of the objects its points turn towards, and the dirty stamps of its
+// enabled effectors. Two states that differ mean the points must be generated anew.
 #pragma once
 #include <vector>
 
 #include "c4d.h"
+#include "plugin/scatter/ScatterSurfaceState.h"
 #include "plugin/util/NodeReferences.h"
 
 class BaseDocument;
-class BaseList2D;
 class BaseObject;
 
 struct ScatterDependencyState {
   ObjectDirtyStamp self;
-  std::vector<ObjectDirtyStamp> dependencies;
+  ScatterSurfaceState surface;
+  Vector upTarget;
+  Vector faceTarget;
+  Vector camera;
+  Vector surfacePosition;
+  std::vector<ObjectDirtyStamp> effectors;
 
-  void Capture(BaseObject* scatter, BaseDocument* doc);
+  // Reads the state of the scatter object; returns the effector list's entry count.
+  Int32 Capture(BaseObject* scatter, BaseDocument* doc);
   // 0 when equal, 4 when anything differs.
   Int32 Differs(const ScatterDependencyState& other) const;
 };

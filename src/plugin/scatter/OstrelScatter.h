@@ -1,0 +1,66 @@
+// The scatter object (1055097): scatters points over the polygons of another object (its
+// surface link) and renders them as a renderer "points" node, instanced with its own children
+// as shapes. It holds no geometry: it builds one sampler per surface object, generates a
+// point set on demand and hands a fresh one to the scatter translator through request 1901.
+//
+// Generations run one at a time per object: the render's export thread (1901) and the main
+// thread (the viewport) may both ask, and both rebuild the samplers. The notice parameters are
+// written on the main thread only; a run elsewhere leaves its notice for the next main-thread
+// call.
+#pragma once
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "c4d.h"
+#include "plugin/scatter/ScatterDependencyState.h"
+#include "plugin/scatter/ScatterGeo.h"
+#include "plugin/scatter/ScatterPointData.h"
+#include "plugin/scatter/ScatterSurfaceState.h"
+
+// The most points one generation makes, whatever the mode and settings.
+inline constexpr UInt64 kScatterPointLimit = 10000000;
+
+class OstrelScatter : public ObjectData {
+public:
+  static NodeData* Alloc();
+
+  Bool Init(GeListNode* node, Bool isCloneInit) override;
+  void Free(GeListNode* node) override;
+  Bool Read(GeListNode* node, HyperFile* hf, Int32 level) override;
+  Bool Message(GeListNode* node, Int32 type, void* data) override;
+  Bool GetDDescription(const GeListNode* node, Description* description, DESCFLAGS_DESC& flags) const override;
+  Bool GetDEnabling(const GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_ENABLE flags,
+                    const BaseContainer* itemdesc) const override;
+  BaseObject* GetVirtualObjects(BaseObject* op, const HierarchyHelp* hh) override;
+
+  // Fills target with the object's points (see the generation stages of ScatterGenerator).
+  void GeneratePoints(BaseObject* op, ScatterPointData& target, const Vector& defaultColor, Float64 fraction);
+  void RebuildSamplers(BaseObject* op);
+  // Keeps each effector's strength with it when the effector list changes.
+  static void SyncEffectorWeights(BaseObject* op);
+
+  const std::vector<std::unique_ptr<ScatterGeo>>& GetSamplers() const { return _samplers; }
+
+private:
+  struct Notice {
+    Bool show = false;
+    String text;
+  };
+  void DeleteSamplers();
+  // Writes a notice left by a run off the main thread.
+  void ApplyPendingNotice(BaseObject* op);
+  void HandOverNotice(BaseObject* op, const Notice& notice);
+
+  std::mutex _generation;
+  std::vector<std::unique_ptr<ScatterGeo>> _samplers;
+  ScatterSurfaceState _surfaceState;
+  std::mutex _noticeLock;
+  std::optional<Notice> _pendingNotice;
+};
+
+// New samplers for the polygon objects that represent the surface hierarchy.
+std::vector<std::unique_ptr<ScatterGeo>> CreateScatterGeos(BaseObject* surface, Int32 mode, const String& selection);
+// Sets the notice parameters 238/239, touching the container only when they change.
+void SetScatterNotice(BaseObject* op, Bool show, const String& text);

@@ -1,0 +1,360 @@
+// The scatter object as the started plug-in registers it: its defaults and description, the
+// point counts of every mode with their caps and the Max Points notice, placement and
+// orientation, shapes, request 1901, the effector strengths, and generation from a second
+// thread while the main thread draws.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "c4d.h"
+#include "c4d_basedocument.h"
+#include "c4d_customdata.h"
+#include "c4d_description.h"
+#include "host_testing_app.h"
+#include "plugin/entry/Tamrik.h"
+#include "plugin/scatter/OstrelScatter.h"
+#include "plugin/scatter/ScatterParameters.h"
+#include "plugin/scatter/ScatterPointData.h"
+#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/PluginIds.h"
+#include "support/StartedPluginFixture.h"
+
+namespace {
+
+// A square of side `side` in the XZ plane, facing +Y.
+PolygonObject* Plane(Float side) {
+  PolygonObject* plane = PolygonObject::Alloc(4, 1);
+  const Float h = side * 0.5;
+  Vector* p = plane->GetPointW();
+  p[0] = Vector(-h, 0, -h);
+  p[1] = Vector(-h, 0, h);
+  p[2] = Vector(h, 0, h);
+  p[3] = Vector(h, 0, -h);
+  plane->GetPolygonW()[0] = CPolygon(0, 1, 2, 3);
+  plane->SetName(String("Plane"));
+  return plane;
+}
+
+std::unique_ptr<ScatterPointData> Request1901(BaseObject* scatter) {
+  OstrelRequest request(1901);
+  request.Send(scatter);
+  return std::unique_ptr<ScatterPointData>(
+      static_cast<ScatterPointData*>(request.Data().GetVoid(OSTREL_REQUEST_ANSWER1)));
+}
+
+class OstrelScatterTest : public StartedPluginTest {
+protected:
+  void SetUp() override {
+    StartedPluginTest::SetUp();
+    ASSERT_TRUE(PluginStarted);
+    UnitScaleData centimetres;
+    centimetres.SetUnitScale(1.0, DOCUMENT_UNIT_CM);
+    doc->GetDataInstance()->SetData(DOCUMENT_DOCUNIT, GeData(CUSTOMDATATYPE_UNITSCALE, centimetres));
+    scatter = BaseObject::Alloc(kOstrelScatterObjectId);
+    ASSERT_NE(scatter, nullptr);
+    scatter->SetName(String("Scatter"));
+    doc->InsertObject(scatter, nullptr, nullptr);
+  }
+  // A plane in the document as the scatter object's surface.
+  PolygonObject* SetSurface(Float side) {
+    PolygonObject* plane = Plane(side);
+    doc->InsertObject(plane, nullptr, nullptr);
+    Data()->SetLink(SCATTER_SURFACE, plane);
+    return plane;
+  }
+  BaseContainer* Data() { return scatter->GetDataInstance(); }
+  OstrelScatter* Object() { return static_cast<OstrelScatter*>(scatter->GetNodeData()); }
+
+  BaseObject* scatter = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OstrelScatterTest, NewObjectHasTheDefaults) {
+  EXPECT_EQ(scatter->GetInfo(), 268435468);
+  const BaseContainer* bc = Data();
+  const struct {
+    Int32 id;
+    Int32 value;
+  } ints[] = {{SCATTER_MODE, 3}, {SCATTER_SEED, 1}, {SCATTER_EDGE_COUNT, 10}, {SCATTER_COUNT_MODE, 1},
+              {SCATTER_MAX_POINTS, 10000}, {SCATTER_COUNT, 1000}, {SCATTER_UP_MODE, 1}, {SCATTER_UP_AXIS, 2},
+              {SCATTER_FACE_MODE, 0}, {SCATTER_FACE_AXIS, 5}, {SCATTER_VARIATION_SEED, 1},
+              {SCATTER_DISPLAY_MODE, 1}, {SCATTER_DISPLAY_COLOR_MODE, 2}, {SCATTER_OVERLAP_MODE, 0},
+              {SCATTER_OVERLAP_SCALE_MODE, 0}, {SCATTER_PIVOT, 0}, {152074603, 101}};
+  for (const auto& c : ints) EXPECT_EQ(bc->GetInt32(c.id, -99), c.value) << c.id;
+  const struct {
+    Int32 id;
+    Float value;
+  } floats[] = {{SCATTER_DENSITY, 1.0}, {SCATTER_OVERLAP_RADIUS, 10.0}, {SCATTER_DISPLAY_FRACTION, 1.0},
+                {SCATTER_DISPLAY_AXIS_SIZE, 10.0}, {SCATTER_OVERLAP_SCALE_FACTOR, 1.0}};
+  for (const auto& c : floats) EXPECT_EQ(bc->GetFloat(c.id, -99.0), c.value) << c.id;
+  EXPECT_EQ(bc->GetVector(SCATTER_SCALE), Vector(1, 1, 1));
+  EXPECT_TRUE(bc->GetBool(SCATTER_SCALE_UNIFORM));
+  EXPECT_FALSE(bc->GetBool(SCATTER_NOTICE_SHOWN, true));
+  const auto* unit = static_cast<const UnitScaleData*>(bc->GetCustomDataType(SCATTER_DENSITY_UNIT, CUSTOMDATATYPE_UNITSCALE));
+  ASSERT_NE(unit, nullptr);
+  Float scale = 0;
+  DOCUMENT_UNIT u = DOCUMENT_UNIT_M;
+  unit->GetUnitScale(scale, u);
+  EXPECT_EQ(scale, 1.0);
+  EXPECT_EQ(u, DOCUMENT_UNIT_CM);
+}
+
+TEST_F(OstrelScatterTest, DensityCountsAreCappedByMaxPointsWithANotice) {
+  PolygonObject* plane = SetSurface(100.0);
+  Data()->SetInt32(SCATTER_COUNT_MODE, 0);
+  EXPECT_EQ(Request1901(scatter)->count, 10000u);
+  EXPECT_FALSE(Data()->GetBool(SCATTER_NOTICE_SHOWN));
+
+  const Float side = 101.0 * 0.5;
+  plane->GetPointW()[0] = Vector(-side, 0, -side);
+  plane->GetPointW()[1] = Vector(-side, 0, side);
+  plane->GetPointW()[2] = Vector(side, 0, side);
+  plane->GetPointW()[3] = Vector(side, 0, -side);
+  plane->SetDirty(DIRTYFLAGS_DATA);
+  EXPECT_EQ(Request1901(scatter)->count, 10000u);
+  EXPECT_TRUE(Data()->GetBool(SCATTER_NOTICE_SHOWN));
+  EXPECT_EQ(Data()->GetString(SCATTER_NOTICE).GetUtf8(),
+            "[NOTE] Number of points generated (10201)  exceeds Max Points");
+
+  // Max Points 0 lifts the cap and clears the notice.
+  Data()->SetInt32(SCATTER_MAX_POINTS, 0);
+  EXPECT_EQ(Request1901(scatter)->count, 10201u);
+  EXPECT_FALSE(Data()->GetBool(SCATTER_NOTICE_SHOWN));
+  EXPECT_EQ(Data()->GetString(SCATTER_NOTICE).GetUtf8(), "");
+
+  // A count past 32 bits is reported whole, not wrapped.
+  Data()->SetInt32(SCATTER_MAX_POINTS, 10000);
+  Data()->SetFloat(SCATTER_DENSITY, 1.0e6);
+  EXPECT_EQ(Request1901(scatter)->count, 10000u);
+  EXPECT_EQ(Data()->GetString(SCATTER_NOTICE).GetUtf8(),
+            "[NOTE] Number of points generated (10201000000)  exceeds Max Points");
+}
+
+TEST_F(OstrelScatterTest, CountsThatGiveNoPoints) {
+  SetSurface(100.0);
+  const struct {
+    const char* what;
+    Int32 countMode;
+    Int32 count;
+    Float density;
+    Int32 maxPoints;
+    UInt32 expected;
+  } cases[] = {
+      {"count mode ignores Max Points", 1, 20000, 1.0, 10000, 20000},
+      {"negative count", 1, -5, 1.0, 10000, 0},
+      {"negative density", 0, 1000, -1.0, 10000, 0},
+      {"negative Max Points", 0, 1000, 1.0, -1, 0},
+      {"unknown count mode", 7, 1000, 1.0, 10000, 0},
+      {"density below half a point", 0, 1000, 1.0e-6, 10000, 0},
+  };
+  for (const auto& c : cases) {
+    Data()->SetInt32(SCATTER_COUNT_MODE, c.countMode);
+    Data()->SetInt32(SCATTER_COUNT, c.count);
+    Data()->SetFloat(SCATTER_DENSITY, c.density);
+    Data()->SetInt32(SCATTER_MAX_POINTS, c.maxPoints);
+    EXPECT_EQ(Request1901(scatter)->count, c.expected) << c.what;
+  }
+  // Without a surface the answer is an empty record the caller still frees.
+  Data()->SetLink(SCATTER_SURFACE, nullptr);
+  std::unique_ptr<ScatterPointData> none = Request1901(scatter);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->count, 0u);
+  EXPECT_TRUE(Object()->GetSamplers().empty());
+}
+
+TEST_F(OstrelScatterTest, EveryModePlacesItsPointsOnThePlane) {
+  PolygonObject* plane = SetSurface(2.0);
+  plane->SetMg(Matrix(Vector(0, 5, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
+  Data()->SetInt32(SCATTER_EDGE_COUNT, 3);
+  const struct {
+    Int32 mode;
+    UInt32 count;
+  } cases[] = {{kScatterVertices, 4}, {kScatterEdges, 12}, {kScatterPolygons, 1}, {kScatterSurface, 1000}};
+  for (const auto& c : cases) {
+    Data()->SetInt32(SCATTER_MODE, c.mode);
+    std::unique_ptr<ScatterPointData> points = Request1901(scatter);
+    ASSERT_EQ(points->count, c.count) << c.mode;
+    for (UInt32 i = 0; i < points->count; ++i) {
+      const Matrix& m = points->matrices[i];
+      EXPECT_DOUBLE_EQ(m.off.y, 5.0) << c.mode;
+      EXPECT_LE(std::fabs(m.off.x), 1.0) << c.mode;
+      EXPECT_LE(std::fabs(m.off.z), 1.0) << c.mode;
+      EXPECT_EQ(m.v2, Vector(0, 1, 0)) << c.mode;  // up along the plane's normal
+    }
+  }
+  std::unique_ptr<ScatterPointData> vertices;
+  Data()->SetInt32(SCATTER_MODE, kScatterVertices);
+  vertices = Request1901(scatter);
+  EXPECT_EQ(vertices->matrices[2].off, Vector(1, 5, 1));
+}
+
+TEST_F(OstrelScatterTest, TheSeedDecidesThePoints) {
+  SetSurface(10.0);
+  Data()->SetInt32(SCATTER_COUNT, 50);
+  std::unique_ptr<ScatterPointData> a = Request1901(scatter), b = Request1901(scatter);
+  Data()->SetInt32(SCATTER_SEED, 2);
+  std::unique_ptr<ScatterPointData> c = Request1901(scatter);
+  ASSERT_EQ(a->count, 50u);
+  int same = 0, differ = 0;
+  for (UInt32 i = 0; i < 50; ++i) {
+    same += a->matrices[i].off == b->matrices[i].off;
+    differ += a->matrices[i].off != c->matrices[i].off;
+  }
+  EXPECT_EQ(same, 50);
+  EXPECT_EQ(differ, 50);
+}
+
+TEST_F(OstrelScatterTest, PointsFaceTheChosenAxis) {
+  SetSurface(2.0);
+  Data()->SetInt32(SCATTER_COUNT, 3);
+  const struct {
+    Int32 upMode, faceMode, faceAxis;
+    Vector x, y, z;
+  } cases[] = {
+      {1, 0, 4, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},  // normal up, facing +Z
+      {0, 0, 0, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},   // +Y up (axis 2), facing +X
+      {2, 0, 2, {-1, 0, 0}, {0, 1, 0}, {0, 0, -1}},  // no up target: world Y; face along it: Y × -Z
+  };
+  for (const auto& c : cases) {
+    Data()->SetInt32(SCATTER_UP_MODE, c.upMode);
+    Data()->SetInt32(SCATTER_FACE_MODE, c.faceMode);
+    Data()->SetInt32(SCATTER_FACE_AXIS, c.faceAxis);
+    std::unique_ptr<ScatterPointData> points = Request1901(scatter);
+    ASSERT_GT(points->count, 0u);
+    const Matrix& m = points->matrices[0];
+    for (const auto& [got, want] : {std::pair{m.v1, c.x}, std::pair{m.v2, c.y}, std::pair{m.v3, c.z}}) {
+      EXPECT_NEAR(got.x, want.x, 1e-12) << c.upMode << c.faceAxis;
+      EXPECT_NEAR(got.y, want.y, 1e-12) << c.upMode << c.faceAxis;
+      EXPECT_NEAR(got.z, want.z, 1e-12) << c.upMode << c.faceAxis;
+    }
+  }
+}
+
+TEST_F(OstrelScatterTest, ChildrenAreTheShapes) {
+  SetSurface(2.0);
+  Data()->SetInt32(SCATTER_COUNT, 4);
+  std::unique_ptr<ScatterPointData> bare = Request1901(scatter);
+  for (UInt32 i = 0; i < bare->count; ++i) {
+    EXPECT_EQ(bare->shapeIndices[i], -1);
+    EXPECT_EQ(bare->colors[i], Vector());
+  }
+  for (const char* name : {"A", "B"}) {
+    BaseObject* cube = BaseObject::Alloc(Ocube);
+    cube->SetName(String(name));
+    doc->InsertObject(cube, scatter, nullptr);
+  }
+  std::unique_ptr<ScatterPointData> shaped = Request1901(scatter);
+  std::vector<Int32> indices(shaped->shapeIndices, shaped->shapeIndices + shaped->count);
+  EXPECT_EQ(indices, (std::vector<Int32>{0, 1, 0, 1}));  // cyclic by default
+  EXPECT_EQ(shaped->shapeColors.size(), 2u);
+}
+
+TEST_F(OstrelScatterTest, ScaleVariationScalesTheAxes) {
+  SetSurface(2.0);
+  Data()->SetInt32(SCATTER_COUNT, 20);
+  Data()->SetVector(SCATTER_SCALE, Vector(2, 3, 4));
+  std::unique_ptr<ScatterPointData> points = Request1901(scatter);
+  EXPECT_NEAR(points->matrices[0].v1.GetLength(), 2.0, 1e-12);
+  EXPECT_NEAR(points->matrices[0].v2.GetLength(), 3.0, 1e-12);
+  EXPECT_NEAR(points->matrices[0].v3.GetLength(), 4.0, 1e-12);
+  // A random reduction shrinks each point by up to the amount, the same with the same seed.
+  Data()->SetFloat(SCATTER_SCALE_RANDOM, 0.5);
+  std::unique_ptr<ScatterPointData> a = Request1901(scatter), b = Request1901(scatter);
+  for (UInt32 i = 0; i < a->count; ++i) {
+    const Float length = a->matrices[i].v1.GetLength();
+    EXPECT_GT(length, 1.0 - 1e-12);
+    EXPECT_LE(length, 2.0);
+    EXPECT_EQ(length, b->matrices[i].v1.GetLength());
+  }
+}
+
+TEST_F(OstrelScatterTest, EffectorStrengthsFollowTheirEffectors) {
+  BaseObject* effectors[3];
+  for (int i = 0; i < 3; ++i) {
+    effectors[i] = BaseObject::Alloc(Onull);
+    doc->InsertObject(effectors[i], nullptr, nullptr);
+  }
+  auto setList = [&](std::vector<BaseObject*> order) {
+    InExcludeData list;
+    for (BaseObject* e : order) list.InsertObject(e, 1);
+    scatter->SetParameter(DescID(SCATTER_EFFECTORS), GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list), DESCFLAGS_SET_NONE);
+    DescID id(SCATTER_EFFECTORS);
+    DescriptionPostSetValue set{&id, nullptr, DESCFLAGS_SET_NONE};
+    scatter->Message(MSG_DESCRIPTION_POSTSETPARAMETER, &set);
+  };
+  setList({effectors[0], effectors[1]});
+  EXPECT_EQ(Data()->GetFloat(SCATTER_EFFECTOR_STRENGTH + 1), 1.0);
+  Data()->SetFloat(SCATTER_EFFECTOR_STRENGTH + 0, 0.25);
+  Data()->SetFloat(SCATTER_EFFECTOR_STRENGTH + 1, 0.75);
+  setList({effectors[2], effectors[1], effectors[0]});
+  EXPECT_EQ(Data()->GetFloat(SCATTER_EFFECTOR_STRENGTH + 0), 1.0);  // new: full strength
+  EXPECT_EQ(Data()->GetFloat(SCATTER_EFFECTOR_STRENGTH + 1), 0.75);
+  EXPECT_EQ(Data()->GetFloat(SCATTER_EFFECTOR_STRENGTH + 2), 0.25);
+  const BaseContainer table = Data()->GetContainer(SCATTER_EFFECTOR_TABLE);
+  EXPECT_EQ(table.GetInt32(SCATTER_EFFECTOR_TABLE_COUNT), 3);
+  EXPECT_EQ(table.GetLink(SCATTER_EFFECTOR_TABLE_LINK + 2, doc), effectors[0]);
+  setList({});
+  EXPECT_EQ(Data()->GetContainer(SCATTER_EFFECTOR_TABLE).GetInt32(SCATTER_EFFECTOR_TABLE_COUNT, -1), 0);
+
+  // The scale stays uniform while the lock is on.
+  Data()->SetVector(SCATTER_SCALE, Vector(2, 1, 1));
+  DescID scaleId(SCATTER_SCALE);
+  DescriptionPostSetValue set{&scaleId, nullptr, DESCFLAGS_SET_NONE};
+  scatter->Message(MSG_DESCRIPTION_POSTSETPARAMETER, &set);
+  EXPECT_EQ(Data()->GetVector(SCATTER_SCALE), Vector(2, 2, 2));
+}
+
+TEST_F(OstrelScatterTest, DescriptionHidesWhatTheModesDoNotUse) {
+  const struct {
+    Int32 mode, countMode, overlap, display;
+    std::vector<Int32> hidden, shown;
+  } cases[] = {
+      {1, 1, 0, 1, {SCATTER_GROUP_SURFACE, SCATTER_OVERLAP_RADIUS, SCATTER_DISPLAY_AXIS_SIZE}, {SCATTER_GROUP_EDGES, SCATTER_SEED}},
+      {0, 1, 0, 2, {SCATTER_SEED, SCATTER_GROUP_EDGES}, {SCATTER_DISPLAY_AXIS_SIZE}},
+      {3, 0, 1, 1, {SCATTER_COUNT, SCATTER_NOTICE}, {SCATTER_DENSITY, SCATTER_MAX_POINTS, SCATTER_OVERLAP_RADIUS}},
+      {3, 1, 2, 1, {SCATTER_DENSITY, SCATTER_MAX_POINTS, SCATTER_OVERLAP_RADIUS}, {SCATTER_COUNT, SCATTER_OVERLAP_SCALE}},
+  };
+  for (const auto& c : cases) {
+    Data()->SetInt32(SCATTER_MODE, c.mode);
+    Data()->SetInt32(SCATTER_COUNT_MODE, c.countMode);
+    Data()->SetInt32(SCATTER_OVERLAP_MODE, c.overlap);
+    Data()->SetInt32(SCATTER_DISPLAY_MODE, c.display);
+    std::unique_ptr<Description, void (*)(Description*)> description(Description::Alloc(),
+                                                                     [](Description* d) { Description::Free(d); });
+    DESCFLAGS_DESC flags = DESCFLAGS_DESC_NONE;
+    ASSERT_TRUE(scatter->GetDescription(description.get(), flags));
+    (void)flags;
+    for (Int32 id : c.hidden) {
+      const BaseContainer* item = description->GetParameterI(DescID(id));
+      ASSERT_NE(item, nullptr) << id;
+      EXPECT_TRUE(item->GetBool(DESC_HIDE)) << c.mode << " " << id;
+    }
+    for (Int32 id : c.shown) {
+      const BaseContainer* item = description->GetParameterI(DescID(id));
+      ASSERT_NE(item, nullptr) << id;
+      EXPECT_FALSE(item->GetBool(DESC_HIDE)) << c.mode << " " << id;
+    }
+  }
+}
+
+TEST_F(OstrelScatterTest, ARenderThreadGeneratesWhileTheViewportDoes) {
+  PolygonObject* plane = SetSurface(101.0);
+  Data()->SetInt32(SCATTER_COUNT_MODE, 0);
+  std::thread render([&] {
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(Request1901(scatter)->count, 10000u);
+  });
+  for (int i = 0; i < 20; ++i) {
+    ScatterPointData points;
+    Object()->GeneratePoints(scatter, points, Vector(), 1.0);
+    EXPECT_EQ(points.count, 10000u);
+    plane->SetDirty(DIRTYFLAGS_DATA);  // makes the next run rebuild its samplers
+  }
+  render.join();
+  // The render thread leaves its notice to the main thread.
+  scatter->Message(MSG_DESCRIPTION_POSTSETPARAMETER, nullptr);
+  EXPECT_TRUE(Data()->GetBool(SCATTER_NOTICE_SHOWN));
+}
