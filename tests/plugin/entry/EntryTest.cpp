@@ -9,6 +9,7 @@
 #include "c4d.h"
 #include "host_testing.h"
 #include "ox_testing.h"
+#include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/registry/C4DOxAovs.h"
@@ -56,6 +57,7 @@ class Entry : public ::testing::Test {
   }
   void TearDown() override {
     hosttest::EndModule();
+    FreeNodeSpaceModule();  // the shader nodes registered at start go with the module
     // The start registered the plug-in's classes and a page may have filled the preferences;
     // later tests start from a fresh host.
     HostTestResetRegistry();

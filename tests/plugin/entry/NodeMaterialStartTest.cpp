@@ -13,6 +13,7 @@
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/nodeslib.h"
 #include "maxon/nodespaces.h"
+#include "maxon/serialization.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
@@ -70,14 +71,17 @@ TEST_F(NodeMaterialStart, ANewNodeMaterialHoldsTheEndNodeAndTheSelectedShaderFee
 TEST_F(NodeMaterialStart, EndAndModuleFreeEmptyEveryRegistry) {
   EXPECT_GT(maxon::GetBuiltinNodeCount(), 2) << "the end node, the shaders and the reference node";
   EXPECT_EQ(maxon::MaterialNodeSpaces::GetCount(), 1);
+  // Described at module initialisation, then at start.
   EXPECT_EQ(maxon::DataDescriptionDefinitionDatabaseInterface::GetRegisteredDatabases(),
             (std::vector<maxon::Id>{maxon::Id("com.quandrel.ostrel.endnodes"), maxon::Id("com.quandrel.ostrel"),
                                     maxon::Id("com.quandrel.ostrel.nodes")}));
+  EXPECT_EQ(maxon::ImportAdapters::GetCount(), 1);
   Message(C4DPL_ENDACTIVITY);
   hosttest::EndModule();
   host_testing::FreeModuleInitializations();
   EXPECT_EQ(maxon::GetBuiltinNodeCount(), 0);
   EXPECT_EQ(maxon::MaterialNodeSpaces::GetCount(), 0);
+  EXPECT_EQ(maxon::ImportAdapters::GetCount(), 0);
   EXPECT_TRUE(maxon::DataDescriptionDefinitionDatabaseInterface::GetRegisteredDatabases().empty());
   EXPECT_EQ(OstrelNodeSpace::GetInstance()->GetRegistrationCount(), 0);
   EXPECT_EQ(OstrelNodeSpace::GetInstance()->GetNodeSystemClass(), nullptr);

@@ -10,6 +10,7 @@
 
 #include "c4d.h"
 #include "host_testing.h"
+#include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/entry/OpenNodeHelp.h"
 #include "plugin/videopost/OstrelDummySaver.h"
 #include "plugin/customgui/OstrelNodeEditorRootPort.h"
@@ -43,6 +44,7 @@ protected:
   }
   void TearDown() override {
     hosttest::EndModule();
+    FreeNodeSpaceModule();  // the shader nodes registered at start go with the module
     hosttest::ResetHelpDelegates();
     HostTestResetRegistry();
   }

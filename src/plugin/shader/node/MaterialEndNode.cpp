@@ -4,10 +4,12 @@
 #include "c4d_general.h"
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/nodespaces.h"
+#include "maxon/serialization.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/node/NodeGraphTypes.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/shader/node/NodeTemplates.h"
+#include "plugin/shader/node/OstrelImportAdapter.h"
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelMaterialNodeSpace.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
@@ -92,6 +94,12 @@ maxon::Result<void> DescribeEndNode(OstrelNodeBuilder& builder) {
 
 maxon::Result<void> DescribeAndRegister() {
   OstrelNodeSpace* nodeSpace = OstrelNodeSpace::GetInstance();
+  // Graphs written by this module carry its version; older ones are upgraded when read.
+  maxon::Result<maxon::RegistrationHandle> adapter =
+      maxon::ImportAdapters::Register(ids::IMPORT_ADAPTER, std::make_shared<OstrelImportAdapter>());
+  if (!adapter) return adapter.GetError();
+  nodeSpace->AddRegistration(std::move(adapter).GetValue());
+
   auto nodeSystemClass = std::make_shared<const OstrelNodeSystemClass>();
   nodeSpace->SetNodeSystemClass(nodeSystemClass);
 
@@ -109,6 +117,7 @@ maxon::Result<void> DescribeAndRegister() {
           ids::RESOURCE_DATABASE, maxon::Url(maxon::String(resources)), maxon::String());
       !done)
     return done;
+  nodeSpace->SetResourceDatabaseRegistered();
 
   maxon::Result<maxon::LanguageRef> language = maxon::FindLanguage(DescriptionKeys::STRINGS);
   maxon::Result<maxon::DataDescriptionDefinition> description = maxon::DataDescriptionDefinitionDatabaseInterface::LoadDescription(

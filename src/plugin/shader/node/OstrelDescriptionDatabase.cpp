@@ -13,9 +13,11 @@ maxon::Result<void> OstrelDescriptionDatabase::StoreSection(const maxon::Id& sec
         _languages.push_back(language.GetValue());
     }
   }
-  if (const Section* stored = Find(sectionId, nodeId, variantId)) {
-    const_cast<Section*>(stored)->definition = definition;
-    return maxon::OK;
+  for (Section& stored : _sections) {
+    if (stored.sectionId == sectionId && stored.nodeId == nodeId && stored.variantId == variantId) {
+      stored.definition = definition;
+      return maxon::OK;
+    }
   }
   _sections.push_back(Section{sectionId, nodeId, variantId, definition});
   return maxon::OK;

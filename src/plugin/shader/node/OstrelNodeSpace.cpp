@@ -1,6 +1,7 @@
 #include "plugin/shader/node/OstrelNodeSpace.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "c4d_basedocument.h"
 #include "c4d_documentload.h"
@@ -67,10 +68,11 @@ void OstrelNodeSpace::SetNodeSpaceRegistration(maxon::RegistrationHandle handle)
 void FreeNodeSpaceModule() {
   OstrelNodeSpace* nodeSpace = OstrelNodeSpace::GetInstance();
   nodeSpace->_nodeSpaceRegistration->Release();
-  if (maxon::Result<void> unregistered =
-          maxon::DataDescriptionDefinitionDatabaseInterface::UnregisterDatabase(NodeSpaceRegistrationIds::RESOURCE_DATABASE);
-      !unregistered) {
-    LogErrorResult(unregistered.GetError(), "Failed to unregister the Ostrel node descriptions");
+  if (std::exchange(nodeSpace->_resourceDatabaseRegistered, false)) {
+    if (maxon::Result<void> unregistered = maxon::DataDescriptionDefinitionDatabaseInterface::UnregisterDatabase(
+            NodeSpaceRegistrationIds::RESOURCE_DATABASE);
+        !unregistered)
+      LogErrorResult(unregistered.GetError(), "Failed to unregister the Ostrel node descriptions");
   }
   nodeSpace->ReleaseRegistrations();
 }

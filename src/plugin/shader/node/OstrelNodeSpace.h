@@ -34,6 +34,7 @@ inline const maxon::Id CATEGORY_TEXTURE("com.quandrel.ostrel.category.texture");
 inline const maxon::Id SHADER_PREVIEW_PROVIDER("com.quandrel.ostrel.shaderpreviewprovider");
 inline const maxon::Id GRADIENT_PREVIEW_PROVIDER("com.quandrel.ostrel.gradientpreviewprovider");
 inline const maxon::Id VIEWPORT_MATERIAL("com.quandrel.ostrel.viewportmaterial");
+inline const maxon::Id IMPORT_ADAPTER("com.quandrel.ostrel.adapter");
 }  // namespace NodeSpaceRegistrationIds
 
 // Codes of LoadPreviewSceneFile.
@@ -71,6 +72,8 @@ public:
   // The node space's own registration, replaced (the earlier one released first) by the
   // next initialisation.
   void SetNodeSpaceRegistration(maxon::RegistrationHandle handle);
+  // Set once the resource description database is registered; the module free unregisters it.
+  void SetResourceDatabaseRegistered() { _resourceDatabaseRegistered = true; }
 
   // Sets the icon locations of material and shader nodes ("ostrel_material_icon.png",
   // "ostrel_shader_icon.png" in the plug-in's icon folder; an icon that cannot be located
@@ -117,6 +120,7 @@ private:
   std::unique_ptr<std::vector<maxon::RegistrationHandle>> _registrations =
       std::make_unique<std::vector<maxon::RegistrationHandle>>();
   std::unique_ptr<maxon::RegistrationHandle> _nodeSpaceRegistration = std::make_unique<maxon::RegistrationHandle>();
+  bool _resourceDatabaseRegistered = false;
 };
 
 // The module's free function: releases the node space's registration, unregisters the

@@ -1,0 +1,167 @@
+// Node graphs written and read back through the node space's import adapter: layer nodes are
+// stamped with the plug-in's version when written, and those of older files get the enable
+// and mix inputs of later versions when read, with their stored inputs kept.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "c4d_basematerial.h"
+#include "host_testing_nodes.h"
+#include "maxon/serialization.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/node/OstrelImportAdapter.h"
+#include "support/NodeSpaceModule.h"
+
+namespace {
+
+const maxon::Id VERSION("com.quandrel.ostrel.version");
+const maxon::Id DEFAULT_VALUE("net.maxon.description.data.base.defaultvalue");
+
+host_testing::NodeTemplatePort Port(const char* id, const maxon::Data& value) {
+  return host_testing::NodeTemplatePort{maxon::Id(id), value.GetType(), value, {}, nullptr};
+}
+
+class ImportAdapterTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    host_testing::ClearNodeTemplates();
+    host_testing::NodeTemplate layer;
+    layer.inputs = {Port("enable1", maxon::Data(true)), Port("enable2", maxon::Data(true)),
+                    Port("mix1", maxon::Data(Int32(0)))};
+    layer.outputs = {Port("output", maxon::Data(0.0))};
+    host_testing::RegisterNodeTemplate(NodeSpaceIds::SHADER_LAYER_FLOAT, layer);
+    host_testing::RegisterNodeTemplate(NodeSpaceIds::SHADER_LAYER_SHADER, layer);
+    host_testing::NodeTemplate lambert;
+    lambert.inputs = {Port("Kd", maxon::Data(0.8))};
+    host_testing::RegisterNodeTemplate(NodeSpaceIds::SHADER_LAMBERT, lambert);
+    module.emplace();
+    material = BaseMaterial::Alloc(Mmaterial);
+    ASSERT_TRUE(material->AddNodeSpace(NodeSpaceIds::NODESPACE));
+    graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  }
+  void TearDown() override {
+    for (BaseMaterial* copy : copies) BaseMaterial::Free(copy);
+    graph = {};
+    BaseMaterial::Free(material);
+    module.reset();
+    host_testing::ClearNodeTemplates();
+  }
+  // A graph with a layer_float in a group (enable2 set to false), a layer_shader and a lambert.
+  maxon::SerializationEntry WrittenGraph() {
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    const maxon::GraphNode group = host_testing::AddGroupNode(graph.GetRoot(), maxon::Id("group"), {}, {}).GetValue();
+    const maxon::GraphNode layer =
+        host_testing::AddChildNode(group, maxon::Id("layers"), NodeSpaceIds::SHADER_LAYER_FLOAT).GetValue();
+    EXPECT_TRUE(layer.GetPortList(maxon::PORT_DIR::INPUT)
+                    .FindChild(maxon::Id("enable2"), maxon::NODE_KIND::INPORT)
+                    .GetValue()
+                    .SetValue(DEFAULT_VALUE, maxon::Data(false)));
+    EXPECT_TRUE(graph.AddChild(maxon::Id("shaders"), NodeSpaceIds::SHADER_LAYER_SHADER));
+    EXPECT_TRUE(graph.AddChild(maxon::Id("lambert"), NodeSpaceIds::SHADER_LAMBERT));
+    EXPECT_TRUE(edit.Commit());
+    return maxon::WriteGraph(graph).GetValue();
+  }
+  static maxon::SerializationEntry& Child(maxon::SerializationEntry& entry, const char* id) {
+    maxon::SerializationEntry* found = entry.FindChild(maxon::Id(id));
+    EXPECT_NE(found, nullptr) << id;
+    return *found;
+  }
+  // The data read into a new material's graph.
+  maxon::GraphModelRef ReadBack(maxon::SerializationEntry data) {
+    BaseMaterial* copy = BaseMaterial::Alloc(Mmaterial);
+    copies.push_back(copy);
+    EXPECT_TRUE(copy->AddNodeSpace(NodeSpaceIds::NODESPACE));
+    const maxon::GraphModelRef read = copy->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+    maxon::GraphTransaction edit = read.BeginTransaction().GetValue();
+    EXPECT_TRUE(maxon::ReadGraph(read, std::move(data)));
+    EXPECT_TRUE(edit.Commit());
+    return read;
+  }
+  // A node's inputs with their values in force, sorted ("enable2=false").
+  static std::vector<std::string> Inputs(const maxon::GraphModelRef& read, const char* path) {
+    const maxon::GraphNode node = read.GetNode(maxon::NodePath::FromCString(path));
+    std::vector<maxon::GraphNode> inputs;
+    node.GetPortList(maxon::PORT_DIR::INPUT).GetChildren(inputs, maxon::NODE_KIND::INPORT);
+    std::vector<std::string> texts;
+    for (const maxon::GraphNode& port : inputs) {
+      const maxon::Data value = port.GetValue(maxon::graph_attributes::EFFECTIVE_VALUE).GetValue();
+      std::string text = port.GetId().ToString().GetUtf8() + "=";
+      if (const auto* b = value.GetTypedPtr<bool>()) text += *b ? "true" : "false";
+      if (const auto* i = value.GetTypedPtr<Int32>()) text += std::to_string(*i);
+      if (const auto* f = value.GetTypedPtr<Float64>()) text += std::to_string(*f);
+      texts.push_back(text);
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  }
+  static std::vector<std::string> Sorted(std::vector<std::string> texts) {
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  }
+
+  std::vector<BaseMaterial*> copies;
+  std::optional<NodeSpaceModule> module;
+  BaseMaterial* material = nullptr;
+  maxon::GraphModelRef graph;
+};
+
+TEST_F(ImportAdapterTest, LayerNodesAreStampedWhenWrittenOthersAreNot) {
+  maxon::SerializationEntry data = WrittenGraph();
+  maxon::SerializationEntry& layer = Child(Child(data, "group"), "layers");
+  ASSERT_NE(layer.GetAttributes().Find(VERSION), nullptr) << "reached inside the group";
+  EXPECT_EQ(*layer.GetAttributes().Find(VERSION), maxon::Data(Int32(1000167)));
+  EXPECT_EQ(*Child(data, "shaders").GetAttributes().Find(VERSION), maxon::Data(Int32(1000167)));
+  EXPECT_EQ(Child(data, "lambert").GetAttributes().Find(VERSION), nullptr);
+  EXPECT_EQ(Child(Child(Child(data, "lambert"), "<"), "Kd").GetAttributes().Find(VERSION), nullptr)
+      << "ports are not stamped";
+}
+
+TEST_F(ImportAdapterTest, OlderLayerNodesGainTheLaterInputsWhenRead) {
+  struct Case {
+    const char* name;
+    maxon::Data version;  // empty: none stored
+    bool upgraded;
+  };
+  const Case cases[] = {
+      {"no version", maxon::Data(), true},
+      {"1000160", maxon::Data(Int32(1000160)), true},
+      {"1000160 stored as Int64", maxon::Data(Int64(1000160)), true},
+      {"1000161", maxon::Data(Int32(1000161)), false},
+      {"current", maxon::Data(Int32(1000167)), false},
+  };
+  const std::vector<std::string> kept = {"enable1=true", "enable2=false", "mix1=0"};
+  std::vector<std::string> upgraded = kept;
+  for (int n = 3; n <= 8; ++n) upgraded.push_back("enable" + std::to_string(n) + "=true");
+  for (int n = 2; n <= 8; ++n) upgraded.push_back("mix" + std::to_string(n) + "=0");
+  for (const Case& c : cases) {
+    maxon::SerializationEntry data = WrittenGraph();
+    maxon::SerializationEntry& layer = Child(Child(data, "group"), "layers");
+    if (c.version.IsEmpty()) {
+      layer.GetAttributes() = maxon::DataDictionary();
+    } else {
+      layer.GetAttributes().Set(VERSION, c.version);
+    }
+    EXPECT_EQ(Inputs(ReadBack(std::move(data)), "group/layers"), Sorted(c.upgraded ? upgraded : kept)) << c.name;
+    graph = {};
+    BaseMaterial::Free(material);
+    material = BaseMaterial::Alloc(Mmaterial);
+    ASSERT_TRUE(material->AddNodeSpace(NodeSpaceIds::NODESPACE));
+    graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  }
+}
+
+TEST_F(ImportAdapterTest, AnOldLayerShaderGainsEnableInputsOnlyAndLambertStaysAsItWas) {
+  maxon::SerializationEntry data = WrittenGraph();
+  Child(data, "shaders").GetAttributes() = maxon::DataDictionary();
+  const maxon::GraphModelRef read = ReadBack(std::move(data));
+  std::vector<std::string> expected = {"enable1=true", "enable2=true", "mix1=0"};
+  for (int n = 3; n <= 8; ++n) expected.push_back("enable" + std::to_string(n) + "=true");
+  EXPECT_EQ(Inputs(read, "shaders"), Sorted(expected));
+  EXPECT_EQ(Inputs(read, "lambert"), std::vector<std::string>{"Kd=0.800000"});
+  EXPECT_TRUE(read.GetNode(maxon::NodePath::FromCString("material")).IsValid()) << "the new graph's end node stays";
+}
+
+}  // namespace
