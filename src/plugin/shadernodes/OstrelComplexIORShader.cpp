@@ -100,8 +100,12 @@ void SaveCustomPresetAs(GvNode* node) {
   OstrelTextInputDialog dialog(String("Preset"), String(), String("Save preset"));
   dialog.Open(DLG_TYPE::MODAL, kSaveDialogId, -1, -1, 300, 20);
   if (!dialog.GetResult()) return;
-  std::string name = StringToStdString(dialog.GetText());
-  if (name.size() > kMaxNameBytes) name.resize(kMaxNameBytes);
+  // A name longer than a file name may be is refused whole, never shortened into another.
+  const std::string name = StringToStdString(dialog.GetText());
+  if (name.size() > kMaxNameBytes) {
+    ShowWarningBox("Invalid complex_ior preset name\n\n%s", name.c_str());
+    return;
+  }
   SaveCustomPreset(node, name);
 }
 

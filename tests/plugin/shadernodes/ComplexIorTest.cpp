@@ -286,7 +286,18 @@ TEST_F(ComplexIorTest, UserPresetsAreSavedSelectedListedAppliedAndDeleted) {
   EXPECT_EQ(data.GetVector(COMPLEX_IOR_N), GetComplexIorPresets().GetPresets()[2].n);
   EXPECT_EQ(data.GetInt32(COMPLEX_IOR_MODE), 0);
 
+  // A typed name too long for a file name is refused, not shortened.
+  hosttest::ResetUserInterface();
+  hosttest::ScriptModalSession([](GeDialog& dialog) {
+    dialog.SetString(201, String(std::string(300, 'm').c_str()));
+    hosttest::PressButton(dialog, 300);
+  });
+  Press(node, COMPLEX_IOR_SAVEAS_PRESET);
+  EXPECT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Names().back(), "gold*") << "nothing saved";
+
   // A cancelled dialog saves nothing; an unknown id is reported and changes nothing.
+  hosttest::ResetUserInterface();
   hosttest::ScriptModalSession([](GeDialog&) {});
   Press(node, COMPLEX_IOR_SAVEAS_PRESET);
   SetByUser(node, COMPLEX_IOR_CUSTOM_PRESET, GeData(Int32(12345)));
