@@ -34,6 +34,9 @@ entry standard_surface shader CLOSURE
   param emission_color RGB 1 1 1
   param opacity RGB 1 1 1
   param thin_walled BOOL false
+  param material_type INT 1
+  param metal_presets INT 0
+  param sss_presets INT 0
   param normal VECTOR 0 0 0
   param coat_normal VECTOR 0 0 0
   param tangent VECTOR 0 0 0
@@ -70,6 +73,8 @@ entry standard_volume shader CLOSURE
   param emission_channel STRING "heat"
   param temperature FLOAT 1
   param temperature_channel STRING "temperature"
+  param scatter_color_channel STRING ""
+  param transparent_channel STRING ""
   param emission_mode ENUM density density,channel,blackbody
   param blackbody_intensity FLOAT 1
 
@@ -488,6 +493,15 @@ entry gobo shader RGB
   param wrap_s ENUM clamp periodic,black,clamp,mirror,file,missing
   param wrap_t ENUM clamp periodic,black,clamp,mirror,file,missing
 
+# A conductor by its complex index of refraction, or by reflectivity and edge tint.
+entry complex_ior shader RGB
+  param material INT 0
+  param mode INT 0
+  param reflectivity RGB 0.955 0.638 0.538
+  param edgetint RGB 0.997 0.904 0.894
+  param n VECTOR 0.27105 0.67693 1.3164
+  param k VECTOR 3.6092 2.6247 2.2921
+
 # The open physically based surface: weights switch its lobes on.
 entry openpbr_surface shader CLOSURE
   param base_weight FLOAT 1
@@ -527,6 +541,9 @@ entry openpbr_surface shader CLOSURE
   param emission_color RGB 1 1 1
   param geometry_opacity RGB 1 1 1
   param geometry_thin_walled BOOL false
+  param material_type INT 1
+  param metal_presets INT 0
+  param subsurface_presets INT 0
   param geometry_normal VECTOR 0 0 0
   param geometry_tangent VECTOR 0 0 0
   param geometry_coat_normal VECTOR 0 0 0

@@ -17,6 +17,9 @@
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
 #include "plugin/scatter/OstrelScatter.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shadernodes/C4DShaderGvOperator.h"
+#include "plugin/shadernodes/OstrelComplexIORShader.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 #include "plugin/tag/OstrelCustomAOVTag.h"
 #include "plugin/tag/OstrelMeshLightTag.h"
@@ -112,6 +115,8 @@ const std::vector<Rows<ShaderRow>> kShaders = {
 // Graph-view nodes (icon "ostrel.png"), in registration order.
 const std::vector<Rows<GvNodeRow>> kGvNodes = {
     {Routine::ShaderGvNode, {kOstrelShaderNodeId, nullptr, "gvostrelshader", OstrelShaderGvOperator::Alloc}},
+    {Routine::C4DShaderGvNode, {ID_C4D_SHADER_GV_OPERATOR, nullptr, "gvc4dshader", C4DShaderGvOperator::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelComplexIorNodeId, "complex_ior", "oxnode_complex_ior", OstrelComplexIORShader::Alloc}},
 };
 
 constexpr const char* kGvNodeIcon = "ostrel.png";

@@ -77,7 +77,8 @@ entry legacy_aov_shader shader CLOSURE
       RegisterOstrelDataTypes();
       if (!FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST))
         RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, &RendererSettingsDouble::Alloc, String(), 0, 0);
-      return RegisterShaderGvNode();
+      // The plug-in's host-shader node, before the shared doubles would stand in for it.
+      return RegisterShaderGvNode() && RegisterC4DShaderGvNode();
     });
     shader_doubles::RegisterShaderNetworkDoubles();
     doc = BaseDocument::Alloc();

@@ -1,0 +1,36 @@
+// The legacy shader-network node of the renderer's "complex_ior" shader (operator 1038388):
+// the shader's parameters come from its entry through the base; the node keeps the two
+// parameter sets of the shader in step (n and k, reflectivity and edge tint: editing one
+// recomputes the other) and offers the presets of ComplexIorPresets: built-in metals to
+// copy, user presets to apply, save and delete.
+#pragma once
+#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+
+inline constexpr Int32 kOstrelComplexIorNodeId = 1038388;
+
+// Operator-container ids of the node (name hashes of "complex_ior.<parameter>").
+enum : Int32 {
+  COMPLEX_IOR_MATERIAL = 759683203,
+  COMPLEX_IOR_MODE = 292938311,
+  COMPLEX_IOR_REFLECTIVITY = 652620398,
+  COMPLEX_IOR_EDGETINT = 1814695416,
+  COMPLEX_IOR_N = 979646434,
+  COMPLEX_IOR_K = 979646431,
+  COMPLEX_IOR_CUSTOM_PRESET = 649345407,
+  COMPLEX_IOR_SAVE_PRESET = 692508203,
+  COMPLEX_IOR_SAVEAS_PRESET = 2053996809,
+  COMPLEX_IOR_DELETE_PRESET = 464327225,
+  COMPLEX_IOR_EDIT_PRESET = 2058309684,
+};
+
+class OstrelComplexIORShader : public OstrelShaderGvOperatorData {
+public:
+  static NodeData* Alloc();
+
+  Bool Message(GeListNode* node, Int32 type, void* data) override;
+  Bool GetDDescription(const GeListNode* node, Description* description, DESCFLAGS_DESC& flags) const override;
+  Bool GetDEnabling(const GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_ENABLE flags,
+                    const BaseContainer* itemdesc) const override;
+  void InitDefaults(GvNode* node) override;
+  String GetNodeEntryName(GvNode* node) override;
+};
