@@ -38,6 +38,7 @@ Bool HyperFileWriteImage(HyperFile* hf, const BaseBitmap* bitmap, Int32 format, 
     return false;
   }
   OIIO::ImageSpec spec(w, h, 3, OIIO::TypeDesc::UINT8);
+  out->threads(1);  // a swatch-sized image: no worker pool
   if (!out->set_ioproxy(&proxy) || !out->open("image.tif", spec) ||
       !out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) || !out->close()) {
     out->geterror();
@@ -60,6 +61,7 @@ Bool HyperFileReadImage(HyperFile* hf, BaseBitmap* bitmap) {
     OIIO::geterror();
     return false;
   }
+  in->threads(1);
   const OIIO::ImageSpec& spec = in->spec();
   if (spec.width <= 0 || spec.height <= 0 || spec.width > kMaxSide || spec.height > kMaxSide || spec.nchannels < 1)
     return false;

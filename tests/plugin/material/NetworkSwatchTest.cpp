@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +14,7 @@
 #include "host_testing_swatch.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
+#include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/util/HashName.h"
@@ -83,6 +87,35 @@ TEST_F(NetworkSwatch, RendersTheNetworkOnTheSphereAndReusesTheCache) {
   material->SetDirty(DIRTYFLAGS_DATA);
   ASSERT_EQ(hosttest::RenderMaterialSwatch(material, 64, 64, swatch), 0);
   EXPECT_EQ(Renders(), 2u) << "a changed material renders again";
+}
+
+// The preview GUI reads the swatch record on the main thread while the preview thread
+// renders into it; both hold the record's mutex.
+TEST_F(NetworkSwatch, ThePreviewGuiReadsTheRecordWhileASwatchRenders) {
+  std::atomic<bool> done{false};
+  Int32 result = -1;
+  std::thread preview([&] {
+    result = hosttest::RenderMaterialSwatch(material, 64, 64, swatch);
+    done = true;
+  });
+  int reads = 0;
+  Int32 width = 0;
+  while (!done) {
+    BaseContainer request;
+    request.SetInt32(OSTREL_REQUEST_CODE, OSTREL_REQUEST_SWATCH_CACHE);
+    material->Message(MSG_OSTREL_REQUEST, &request);
+    auto* record = static_cast<SwatchCache*>(request.GetVoid(OSTREL_REQUEST_ANSWER1));
+    ASSERT_NE(record, nullptr);
+    std::lock_guard<std::mutex> lock(record->mutex);
+    width = record->bitmap ? record->bitmap->GetBw() : width;
+    ++reads;
+  }
+  preview.join();
+  EXPECT_EQ(result, 0);
+  EXPECT_GT(reads, 0);
+  EXPECT_TRUE(width == 0 || width == 120) << "a reader sees no swatch or a whole one";
+  ASSERT_NE(Cache().bitmap, nullptr);
+  EXPECT_EQ(Cache().bitmap->GetBw(), 120);
 }
 
 TEST_F(NetworkSwatch, SizesDecideBetweenCacheAndRender) {
