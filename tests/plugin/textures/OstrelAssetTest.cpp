@@ -2,6 +2,7 @@
 // file, the texts of the texture list, selecting the owner and writing a new file name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/node/NodeCommandServices.h"
 #include "plugin/textures/OstrelMaterialTextureAsset.h"
 #include "plugin/textures/OstrelNodeMaterialTextureAsset.h"
 #include "support/ColorManagerFixture.h"
@@ -375,6 +377,19 @@ TEST_F(NodeMaterialAssetTest, EditsOfAGraphNodeRunInATransaction) {
 
   asset.SelectOwner(doc);
   EXPECT_EQ(doc->GetActiveMaterial(), material);
+}
+
+// The image node's reload deletes the .tx files of its texture, at once on this thread.
+TEST_F(NodeMaterialAssetTest, TheImageNodesReloadDeletesItsTxFiles) {
+  const std::string wood = Image("wood.png");
+  const std::string tx = folder.AddFile("wood.tx");
+  Begin();
+  const maxon::GraphNode image = Add("image", "tex");
+  OstrelGraphShaderNode(image).SetFilename(OstrelShaderParam("filename"), File(wood));
+  Commit();
+  DeleteImageTxFiles(doc, OstrelGraphShaderNode(image));
+  EXPECT_FALSE(std::filesystem::exists(tx));
+  EXPECT_TRUE(std::filesystem::exists(wood));
 }
 
 }  // namespace

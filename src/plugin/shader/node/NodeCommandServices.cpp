@@ -2,6 +2,7 @@
 
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/textures/TxJob.h"
 
 void BuildChannelAttributeMenu(OstrelGraphShaderNode&) {}
 void ApplyDensityChannelPreset(OstrelGraphShaderNode&) {}
@@ -23,4 +24,6 @@ ObjectParamChoice RunObjectParamMenu(const OstrelGraphShaderNode& node) {
                            node.GetInt32(ShaderParamTable::object::PARAM_DATATYPE)};
 }
 
-void DeleteImageTxFiles(BaseDocument*, const OstrelGraphShaderNode&) {}
+void DeleteImageTxFiles(BaseDocument* doc, const OstrelGraphShaderNode& node) {
+  DeleteNodeTextureTxFiles(doc, node, ShaderParamTable::image::FILENAME, ShaderParamTable::image::COLOR_SPACE);
+}
