@@ -55,18 +55,7 @@ bool FlushRenderCaches() {
 void DeleteTxFiles(BaseDocument* doc, const OstrelShaderNode& image) {
   const std::string path = FilenameToStdString(image.GetFilename(image::FILENAME));
   if (path.empty() || EndsWith(path.c_str(), ".tx", false)) return;
-  const std::shared_ptr<const PathResolver> resolver = ActivePathResolver::Get(doc);
-  const std::string resolved = resolver ? resolver->Resolve(path, PathResolveOptions::TexturePreview()) : path;
-  AssetScanState state;
-  state.colorManager = GetDocumentColorManager(doc);
-  auto asset = std::make_unique<OstrelTextureAsset>();
-  asset->colorSpace = StringToStdString(image.GetString(image::COLOR_SPACE));
-  asset->file = image.GetFilename(image::FILENAME);
-  asset->Resolve(StdStringToFilename(resolved), &state);
-  TxJob job;
-  job.Setup(doc, TxJobAction::Delete, false, false, false, nullptr, nullptr);
-  job.assets.push_back(std::move(asset));
-  job.Run();
+  DeleteNodeTextureTxFiles(doc, image, image::FILENAME, image::COLOR_SPACE);
 }
 
 }  // namespace

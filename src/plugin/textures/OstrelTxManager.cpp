@@ -202,6 +202,8 @@ Int32 OstrelTxManager::Message(const BaseContainer& msg, BaseContainer& result) 
 }
 
 void OstrelTxManager::DestroyWindow() {
+  // However the window closes (the close button does not ask), the queue stops calling it.
+  TxJobManager::Get().RemoveStatusCallback(this);
   BaseContainer* settings = Settings();
   if (!settings) return;
   settings->SetInt32(kSettingsVersion, kCurrentSettingsVersion);

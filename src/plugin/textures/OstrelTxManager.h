@@ -162,6 +162,9 @@ private:
   BaseContainer weights;
   TxPreviewImageArea preview;
   std::map<std::string, std::string> folderColorSpaces;
+  // Clones of the assets selected when a reload was asked for: the "Loading assets..." row
+  // replaces the rows until the load runs.
+  std::vector<std::unique_ptr<OstrelAsset>> keptSelection;
 };
 
 class OstrelTxManagerCommand : public CommandData {

@@ -70,6 +70,9 @@ void OstrelTxManager::CollectAssets() {
 }
 
 void OstrelTxManager::RequestReload(bool keepSelection, bool forceTxCheck) {
+  if (!keepSelection) keptSelection.clear();
+  for (TxTreeItem* row : Rows(root))
+    if (keepSelection && row->selected && row->asset) keptSelection.emplace_back(row->asset->Clone());
   TreeItem::FreeChildren(root);
   focusRow = nullptr;
   auto* placeholder = TreeItem::Alloc<TxTreeItem>();
@@ -115,10 +118,11 @@ std::string OstrelTxManager::RowColorSpaceLabel(const OstrelTextureAsset& textur
 
 void OstrelTxManager::ReloadAssets(bool keepSelection, bool forceTxCheck) {
   BaseDocument* document = GetActiveDocument();
-  std::vector<std::unique_ptr<OstrelAsset>> kept;
-  if (keepSelection)
-    for (TxTreeItem* row : Rows(root))
-      if (row->selected && row->asset) kept.emplace_back(row->asset->Clone());
+  std::vector<std::unique_ptr<OstrelAsset>> kept = std::move(keptSelection);
+  keptSelection.clear();
+  if (!keepSelection) kept.clear();
+  for (TxTreeItem* row : Rows(root))
+    if (keepSelection && row->selected && row->asset) kept.emplace_back(row->asset->Clone());
   TreeItem::FreeChildren(root);
   focusRow = nullptr;
   CollectAssets();

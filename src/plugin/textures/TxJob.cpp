@@ -9,6 +9,7 @@
 #include "ox/ox.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
+#include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/util/FileNames.h"
 #include "plugin/util/FileUtils.h"
 #include "plugin/util/HostConversions.h"
@@ -360,4 +361,16 @@ bool TxJob::DeleteAssetTxFiles(std::size_t texture) {
     if (j < asset.txFiles.size() && !RemoveIfPresent(asset.txFiles[j])) return false;
   }
   return true;
+}
+
+void DeleteNodeTextureTxFiles(BaseDocument* document, const OstrelShaderNode& node, const OstrelShaderParam& fileParam,
+                              const OstrelShaderParam& colorSpaceParam) {
+  AssetScanState state;
+  state.colorManager = GetDocumentColorManager(document);
+  auto texture = std::make_unique<OstrelTextureAsset>();
+  texture->Setup(node.GetFilename(fileParam), &node, fileParam, colorSpaceParam, &state);
+  TxJob job;
+  job.Setup(document, TxJobAction::Delete, false, false, false, nullptr, nullptr);
+  job.assets.push_back(std::move(texture));
+  job.Run();
 }

@@ -17,6 +17,8 @@
 #include "c4d.h"
 #include "plugin/textures/OstrelTextureAsset.h"
 
+class OstrelShaderNode;
+
 enum class TxJobAction : Int32 { Create = 0, Delete = 1 };
 enum class TxJobStatus : Int32 { Started = 0, Progress = 1, Finished = 2 };
 enum class TxJobOutcome : Int32 { Succeeded = 0, Failed = 1, Cancelled = 2 };
@@ -122,3 +124,8 @@ private:
   std::string linearSpace_;
   std::vector<PreparedTexture> prepared_textures_;
 };
+
+// The reload action of an image node: deletes the .tx files of the node's one texture with
+// a delete job run at once on the calling (main) thread, past the queue.
+void DeleteNodeTextureTxFiles(BaseDocument* document, const OstrelShaderNode& node, const OstrelShaderParam& fileParam,
+                              const OstrelShaderParam& colorSpaceParam);

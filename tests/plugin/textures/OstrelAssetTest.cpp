@@ -2,6 +2,7 @@
 // file, the texts of the texture list, selecting the owner and writing a new file name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,10 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/node/NodeCommandServices.h"
 #include "plugin/textures/OstrelMaterialTextureAsset.h"
 #include "plugin/textures/OstrelNodeMaterialTextureAsset.h"
+#include "plugin/textures/TxJob.h"
 #include "support/ColorManagerFixture.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TempFolderTree.h"
@@ -375,6 +378,21 @@ TEST_F(NodeMaterialAssetTest, EditsOfAGraphNodeRunInATransaction) {
 
   asset.SelectOwner(doc);
   EXPECT_EQ(doc->GetActiveMaterial(), material);
+}
+
+// A node texture's .tx files are deleted at once on this thread (the image node's reload
+// does this in the plug-in's .tx modes), its source stays.
+TEST_F(NodeMaterialAssetTest, ANodeTexturesTxFilesAreDeletedAtOnce) {
+  const std::string wood = Image("wood.png");
+  const std::string tx = folder.AddFile("wood.tx");
+  Begin();
+  const maxon::GraphNode image = Add("image", "tex");
+  OstrelGraphShaderNode(image).SetFilename(OstrelShaderParam("filename"), File(wood));
+  Commit();
+  DeleteNodeTextureTxFiles(doc, OstrelGraphShaderNode(image), OstrelShaderParam("filename"),
+                           OstrelShaderParam("color_space"));
+  EXPECT_FALSE(std::filesystem::exists(tx));
+  EXPECT_TRUE(std::filesystem::exists(wood));
 }
 
 }  // namespace

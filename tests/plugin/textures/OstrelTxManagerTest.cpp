@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "host_testing_dialogs.h"
 #include "host_testing_nodes.h"
 #include "hostapp/host.h"
+#include "ox/make_tx.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -323,6 +325,116 @@ TEST_F(TxManagerTest, FolderModeGadgets) {
   EXPECT_TRUE(Gadget(kTxmFolderGroup).visible);
   EXPECT_FALSE(Gadget(kTxmSwitchAfterCreate).enabled);
   EXPECT_EQ(GetPluginSettingsContainer(kTxManagerId)->GetInt32(kTxmMode), kCollectFolder);
+}
+
+// Without a change of the document a reload keeps the out-of-date marks of the last check
+// (and the selection); a change of a texture's owner runs the check again.
+TEST_F(TxManagerTest, ReloadRunsTheTxCheckOnlyAfterChanges) {
+  BaseContainer* settings = GetPluginSettingsContainer(kTxManagerId);
+  settings->SetInt32(1, 1000167);
+  settings->SetBool(kTxmDefaultSettings, false);
+  settings->SetString(kTxmOptions, String("-u --oiio"));
+  const std::string a = Image("a.png", 1.0f), tx = folder.Path("a.tx");
+  BaseShader* shaderA = BitmapMaterial("A", a);
+  BitmapMaterial("B", Image("b.png", 1.0f));
+  ASSERT_TRUE(txfixtures::MakeTx(a, tx));  // other options than the dialog's
+  Open();
+  EXPECT_EQ(Column(kTxColumnState), (std::vector<std::string>{"", "(!tx)"}));
+  hosttest::ClickTreeRow(*dialog->GetList(), 1, SELECTION_NEW);
+  Deliver();
+
+  // Made again with the dialog's own options: current now, but nothing says so yet.
+  std::filesystem::remove(tx);
+  OxMakeTx(a.c_str(), ("-u --oiio -o \"" + tx + "\"").c_str(), nullptr);
+  const int* statuses = nullptr;
+  const char* const* sources = nullptr;
+  unsigned count = 0;
+  while (OxMakeTxWaitJob(statuses, sources, count) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  hosttest::PickValue(*dialog, kTxmMode, GeData(Int32(kCollectEveryFile)));
+  Deliver();
+  EXPECT_EQ(Column(kTxColumnState), (std::vector<std::string>{"", "(!tx)"})) << "restored from the last check";
+  EXPECT_EQ(hosttest::TreeViewRows(*dialog->GetList())[1].selected, true) << "the selection is kept";
+
+  shaderA->SetDirty(DIRTYFLAGS_DATA);
+  hosttest::PickValue(*dialog, kTxmMode, GeData(Int32(kCollectEveryFile)));
+  Deliver();
+  EXPECT_EQ(Column(kTxColumnState), (std::vector<std::string>{"", "(tx)"}));
+}
+
+// Rows: colours by state, the context menu by what is selected, arrow keys moving the
+// selection that the preview follows, and the preview's size menu.
+TEST_F(TxManagerTest, RowsColoursMenusKeysAndPreview) {
+  const std::string untiled = Image("u.png", 1.0f);
+  BitmapMaterial("Missing", folder.Path("m.png"));
+  BitmapMaterial("Untiled", untiled);
+  BaseObject* light = BaseObject::Alloc(Olight);
+  light->GetDataInstance()->SetInt32(90002, 9);
+  light->GetDataInstance()->SetBool(90042, true);
+  light->GetDataInstance()->SetFilename(90036, Filename(String(untiled)));
+  doc->InsertObject(light, nullptr, nullptr);
+  Open();
+  TreeViewCustomGui& tree = *dialog->GetList();
+  const auto rows = hosttest::TreeViewRows(tree);
+  ASSERT_EQ(rows.size(), 3u);  // Untiled, Missing (materials, last inserted first), the light's file
+  auto colorOf = [&](std::size_t row) {
+    return TxListViewFunctions::CellColor(*dialog, *static_cast<TxTreeItem*>(rows[row].object), kTxColumnFile);
+  };
+  EXPECT_EQ(colorOf(0), GeData(Vector(1.0, 1.0, 0.4)));
+  EXPECT_EQ(colorOf(1), GeData(Vector(0.95, 0.2, 0.1)));
+  EXPECT_EQ(colorOf(2), GeData(Int32(1160))) << "a file that is not a texture";
+  EXPECT_EQ(Text(Gadget(kTxmMissing).value.GetString()), "Missing Files: 1");
+  EXPECT_TRUE(Gadget(kTxmMissing).visible);
+
+  hosttest::ClickTreeRow(tree, 2, SELECTION_NEW);
+  const BaseContainer plainMenu = hosttest::OpenTreeContextMenu(tree, 2, kTxColumnFile, 0);
+  EXPECT_EQ(plainMenu.GetString(kTxMenuReplaceColorSpace).GetUtf8(), "Replace Color Space...&d&");
+  EXPECT_EQ(plainMenu.GetString(kTxMenuSelectSameColorSpace).GetUtf8(), "Select Textures With Same Color Space&d&");
+  EXPECT_EQ(plainMenu.FindIndex(kTxMenuOpenInViewer), -1);
+  hosttest::ClickTreeRow(tree, 0, SELECTION_NEW);
+  const BaseContainer textureMenu = hosttest::OpenTreeContextMenu(tree, 0, kTxColumnFile, 0);
+  EXPECT_EQ(textureMenu.GetString(kTxMenuReplaceColorSpace).GetUtf8(), "Replace Color Space...");
+  EXPECT_EQ(textureMenu.GetString(kTxMenuOpenInViewer).GetUtf8(), "Open in Picture Viewer");
+
+  hosttest::PressKeyInTree(tree, KEY_UP, 0);
+  Deliver();
+  EXPECT_TRUE(hosttest::TreeViewRows(tree)[0].selected) << "nothing above the first row";
+  hosttest::PressKeyInTree(tree, KEY_DOWN, 0);
+  Deliver();
+  const auto moved = hosttest::TreeViewRows(tree);
+  EXPECT_TRUE(!moved[0].selected && moved[1].selected && !moved[2].selected);
+  EXPECT_EQ(hosttest::TreeViewFocusRow(tree), moved[1].object);
+  TxPreviewImageArea& preview = dialog->GetPreview();
+  ASSERT_NE(preview.GetAsset(), nullptr);
+  EXPECT_TRUE(preview.GetAsset()->IsEqual(*static_cast<TxTreeItem*>(moved[1].object)->asset));
+  EXPECT_EQ(Text(preview.GetDescription()), "File does not exist");
+
+  hosttest::ScriptPopupAnswer(104);
+  preview.ShowPopupMenu();
+  EXPECT_EQ(preview.GetSizeId(), kTxPreviewHuge);
+  EXPECT_EQ(preview.GetImageWidth(), 512);
+  hosttest::ScriptPopupAnswer(103);
+  preview.ShowPopupMenu();
+  EXPECT_EQ(preview.GetSizeId(), kTxPreviewLarge);
+  EXPECT_EQ(preview.GetImageWidth(), 256);
+  const BaseContainer sizes = hosttest::Popups().back().menu;
+  int checked = 0;
+  for (Int32 id : {101, 102, 103, 104}) checked += sizes.GetString(id).GetUtf8().find("&c&") != std::string::npos;
+  EXPECT_EQ(checked, 1);
+  dialog->Close();
+  EXPECT_EQ(GetPluginSettingsContainer(kTxManagerId)->GetInt32(kTxmPreview), kTxPreviewLarge);
+}
+
+// Relinking finds a UDIM texture's first tile in a sub-folder and keeps the token.
+TEST_F(TxManagerTest, RelinkKeepsTheTokens) {
+  BaseShader* wall = BitmapMaterial("Wall", "/gone/wall.<UDIM>.png");
+  folder.AddFolder("found/sub");
+  Image("found/sub/wall.1001.png", 1.0f);
+  Open();
+  hosttest::ClickTreeRow(*dialog->GetList(), 0, SELECTION_NEW);
+  Deliver();
+  hosttest::ScriptFileSelection(folder.Path("found"));
+  hosttest::PressButton(*dialog, kTxmRelink);
+  EXPECT_EQ(Text(wall->GetDataInstance()->GetFilename(kBitmapFile).GetString()), folder.Path("found/sub/wall.<UDIM>.png"));
 }
 
 }  // namespace
