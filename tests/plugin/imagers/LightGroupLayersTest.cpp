@@ -130,10 +130,6 @@ TEST_F(LightGroupLayersTest, SoloAndMuteRules) {
 
 // The rows of the layer list in the imager's description, or the notice without groups.
 TEST_F(LightGroupLayersTest, TheDescriptionShowsOneRowPerLayerOrTheNoticeWithoutGroups) {
-  const Filename previous = GeGetPluginPath();
-  hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
-  ASSERT_TRUE(g_resource.Init());
-  hosttest::SetModuleFolder(previous.GetString().GetUtf8().c_str());
   BaseShader* shader = mixer->GetFirstShader();
   auto describe = [&](Description* description) { ASSERT_TRUE(shader->GetDescription(description, DESCFLAGS_DESC_NONE)); };
   const Int32 notice = 1056214295;
