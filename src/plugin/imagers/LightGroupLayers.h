@@ -7,6 +7,8 @@
 
 #include "c4d.h"
 
+class LightGroupTable;
+
 struct LightGroupLayer {
   std::string name;  // "default" and "<residual_lights>" are the special names
   bool solo = false;
@@ -40,3 +42,20 @@ bool RenameLightGroupLayers(BaseList2D* imager, const std::string& oldName, cons
 // cleared.
 void ApplySoloToLayers(BaseList2D* imager);
 void ApplyMuteToLayers(BaseList2D* imager);
+
+// A light group as the layer list offers it.
+struct LightGroupEntry {
+  Int32 id = 0;
+  std::string name;
+  bool mute = false;
+  bool solo = false;
+};
+// The table's groups by name, "default" after them, then "<residual_lights>".
+void BuildLightGroupList(LightGroupTable& table, std::vector<LightGroupEntry>& out);
+// The light mixer's rows in the description's layer group: on the first build the list is
+// filled from the scene's light groups (when it has any besides "default"); without groups
+// the items that say so are shown instead.
+void BuildLightGroupLayerDescription(BaseList2D* imager, Description* description);
+// The Add Layer menu: every light group (those with a layer disabled), "all" and "all light
+// groups", and the lights without a group (each then gets a group of its own).
+void ShowAddLayerMenu(BaseList2D* imager);

@@ -166,6 +166,8 @@ void OnButton(BaseList2D* shader, Int32 id) {
     CallCommand(kLightManagerMessage);
   } else if (id == IMAGER_INSERT_OVERLAY_TOKEN) {
     InsertOverlayToken(shader);
+  } else if (id == Id(Param(kLightMixer, "add_layer"))) {
+    ShowAddLayerMenu(shader);
   } else if (id >= 10000 && id <= 19999 && (id - 10000) % 50 == 5) {
     RemoveLightGroupLayerAt(shader, (id - 10000) / 50);
     shader->Message(MSG_CHANGE);
@@ -373,6 +375,7 @@ Bool OstrelImager::GetDDescription(const GeListNode* node, Description* descript
     SetCycle(description, IMAGER_TYPE, *kinds);
   Hide(description, IMAGER_DRIVERS, bc->GetInt32(IMAGER_DRIVER_MODE) != 1);
   Hide(description, Id(Param(kDenoiserOptix, "warning")), true);
+  if (IsKind(shader, kLightMixer)) BuildLightGroupLayerDescription(shader, description);
   const Int32 lutMode = bc->GetInt32(Id(Param(kTonemap, "lut_mode")));
   Hide(description, Id(Param(kTonemap, "lut_filename")), lutMode != 0);
   Hide(description, Id(Param(kTonemap, "lut_folder")), lutMode != 1);

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "c4d.h"
 #include "host_testing.h"
+#include "host_testing_app.h"
 #include "ox_testing.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/preferences/OstrelPreferences.h"
@@ -25,6 +28,7 @@
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/SearchPaths.h"
 #include "support/TempFolderTree.h"
+#include "plugin/util/PluginFolders.h"
 #include "plugin/util/HashName.h"
 
 extern "C" Int32 c4d_main(Int32 action, void* p1, void* p2, void* p3);
@@ -127,6 +131,34 @@ TEST_F(Entry, StartRegistersDescriptionsIconsAndMetadata) {
 
   EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
   EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+}
+
+// The version that ran last decides whether the legacy text-overlay presets are converted.
+TEST_F(Entry, StartConvertsLegacyOverlayPresetsOnlyAfterAnOlderVersion) {
+  struct Case {
+    Int32 stored;
+    bool converted;
+  };
+  for (const Case c : {Case{1000161, true}, Case{1000162, false}}) {
+    SCOPED_TRACE(c.stored);
+    TempFolderTree root;
+    const std::string previousRoot =
+        std::filesystem::path(GeGetStartupPath().GetString().GetUtf8()).parent_path().string();
+    hosttest::SetHostFolderRoot(root.Root());
+    const std::string presets = GetUserPresetsFolder().GetString().GetUtf8();
+    std::filesystem::create_directories(presets + "/text_overlay");
+    std::ofstream(presets + "/text_overlay/Logo.preset") << "# text overlay preset\ntext: hello\n";
+    GetOstrelPreferences()->SetInt32(POSTREL_PLUGIN_VERSION, c.stored);
+    ASSERT_EQ(InitSystem(2024400), 1);
+    ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(std::filesystem::exists(presets + "/imager/imager_overlay/Logo.usda"), c.converted);
+    EXPECT_EQ(GetOstrelPreferences()->GetInt32(POSTREL_PLUGIN_VERSION), 1000167);
+    EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+    hosttest::EndModule();
+    hosttest::SetHostFolderRoot(previousRoot);
+    HostTestResetRegistry();
+    hosttest::ResetLibrariesAndPreferences();
+  }
 }
 
 TEST_F(Entry, StartResetsTheShaderCategoryColorsAndStoresThePreferenceVersion) {

@@ -7,6 +7,8 @@
 #include "support/TranslatorFixture.h"
 #include "c4d_baseshader.h"
 #include "c4d_videopost.h"
+#include "c4d_description.h"
+#include "host_testing.h"
 #include "host_testing_app.h"
 #include "plugin/imagers/LightGroupLayers.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -124,6 +126,35 @@ TEST_F(LightGroupLayersTest, SoloAndMuteRules) {
   settings->SetBool(10103, true);
   ApplyMuteToLayers(mixer);
   EXPECT_EQ(flags(3), "011");
+}
+
+// The rows of the layer list in the imager's description, or the notice without groups.
+TEST_F(LightGroupLayersTest, TheDescriptionShowsOneRowPerLayerOrTheNoticeWithoutGroups) {
+  BaseShader* shader = mixer->GetFirstShader();
+  auto describe = [&](Description* description) { ASSERT_TRUE(shader->GetDescription(description, DESCFLAGS_DESC_NONE)); };
+  const Int32 notice = 1056214295;
+  const Int32 initialized = ParamIdHash("imager_light_mixer.initialized");
+
+  Description* empty = Description::Alloc();
+  describe(empty);
+  ASSERT_NE(empty->GetParameterI(DescID(notice)), nullptr);
+  EXPECT_FALSE(empty->GetParameterI(DescID(notice))->GetBool(DESC_HIDE));
+  EXPECT_EQ(empty->GetParameterI(DescID(10000)), nullptr);
+  EXPECT_TRUE(settings->GetBool(initialized));
+  Description::Free(empty);
+
+  Write({"key", "default"});
+  Description* rows = Description::Alloc();
+  describe(rows);
+  const BaseContainer* list = rows->GetParameterI(DescID(ParamIdHash("imager_light_mixer.layer_list")));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetInt32(DESC_COLUMNS), 7);
+  for (Int32 id : {20000, 20006, 10000, 10001, 10002, 10003, 10004, 10005, 10006, 10050, 10056})
+    EXPECT_NE(rows->GetParameterI(DescID(id)), nullptr) << id;
+  EXPECT_EQ(rows->GetParameterI(DescID(10100)), nullptr);
+  EXPECT_EQ(StringToStdString(settings->GetString(20003)), "Intensity");
+  EXPECT_EQ(rows->GetParameterI(DescID(10000))->GetInt32(1021), 70);  // 10 x the longest name, "default"
+  Description::Free(rows);
 }
 
 }  // namespace

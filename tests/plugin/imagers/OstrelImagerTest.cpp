@@ -313,11 +313,6 @@ TEST_F(OstrelImagerTest, OverlayTokensJoinTheTextWithOneBlankWhereNeeded) {
 }
 
 TEST_F(OstrelImagerTest, TheDescriptionShowsTheKindsParametersAndHidesByMode) {
-  // The plug-in's resources, as its start finds them.
-  const Filename previous = GeGetPluginPath();
-  hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
-  ASSERT_TRUE(g_resource.Init());
-  hosttest::SetModuleFolder(previous.GetString().GetUtf8().c_str());
   BaseShader* shader = NewImager()->GetFirstShader();
   BaseContainer* bc = shader->GetDataInstance();
   bc->SetInt32(IMAGER_TYPE, Id("imager_tonemap"));
