@@ -45,7 +45,9 @@ void ScatterOverlapGrid::FillBoxes(const ScatterPointData& points, size_t first)
 }
 
 void ScatterOverlapGrid::Build() {
-  _occupied.clear();
+  _cellHeads.clear();
+  _cellEntries.clear();
+  _cellHeads.reserve(_boxes.size());
   if (_boxes.empty()) return;
   Float64 largest[3] = {0.0, 0.0, 0.0};
   for (int a = 0; a < 3; ++a) _minimum[a] = _maximum[a] = static_cast<Float32>(Component(_boxes[0].corners[0], a));
@@ -126,19 +128,20 @@ void ScatterOverlapGrid::TestAndInsert(ScatterPointData& points, size_t first) {
           keys.push_back(x + (y + static_cast<Int64>(z) * _cells[1]) * static_cast<Int64>(_cells[0]));
     bool overlaps = false;
     for (size_t k = 0; k < keys.size() && !overlaps; ++k) {
-      const auto cell = _occupied.find(keys[k]);
-      if (cell == _occupied.end()) continue;
-      for (Int32 other : cell->second)
-        if (Overlap(box, _boxes[static_cast<size_t>(other)])) {
-          overlaps = true;
-          break;
-        }
+      const auto cell = _cellHeads.find(keys[k]);
+      if (cell == _cellHeads.end()) continue;
+      for (Int32 e = cell->second; e >= 0 && !overlaps; e = _cellEntries[static_cast<size_t>(e)].next)
+        overlaps = Overlap(box, _boxes[static_cast<size_t>(_cellEntries[static_cast<size_t>(e)].box)]);
     }
     if (overlaps) {
       points.keepFlags[i] = 0;
       continue;
     }
-    for (Int64 key : keys) _occupied[key].push_back(t);
+    for (Int64 key : keys) {
+      const auto [cell, added] = _cellHeads.try_emplace(key, -1);
+      _cellEntries.push_back({t, cell->second});
+      cell->second = static_cast<Int32>(_cellEntries.size() - 1);
+    }
   }
 }
 

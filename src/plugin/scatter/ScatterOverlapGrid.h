@@ -2,8 +2,9 @@
 // boxes accepted before it, in the cells of a uniform grid it touches; overlapping points are
 // dropped and further batches try to make up the loss.
 //
-// Only occupied cells are kept (a map under the cell keys): a grid of up to 1000 cells per
-// axis would otherwise hold up to 10^9 lists.
+// Only occupied cells are kept (a map from the cell key to the cell's last entry, the entries
+// chained in one array): a grid of up to 1000 cells per axis would otherwise hold up to 10^9
+// lists.
 #pragma once
 #include <unordered_map>
 #include <vector>
@@ -30,7 +31,7 @@ public:
   void TestAndInsert(ScatterPointData& points, size_t first);
 
   Int32 GetCellCount(int axis) const { return _cells[axis]; }
-  size_t GetOccupiedCellCount() const { return _occupied.size(); }
+  size_t GetOccupiedCellCount() const { return _cellHeads.size(); }
   const std::vector<ScatterPointBox>& GetBoxes() const { return _boxes; }
 
 private:
@@ -47,7 +48,12 @@ private:
   Float64 _minimum[3] = {0.0, 0.0, 0.0};
   Float64 _maximum[3] = {0.0, 0.0, 0.0};
   Int32 _cells[3] = {1, 1, 1};
-  std::unordered_map<Int64, std::vector<Int32>> _occupied;
+  struct CellEntry {
+    Int32 box;   // test index of an accepted box
+    Int32 next;  // the cell's previous entry, -1 for none
+  };
+  std::unordered_map<Int64, Int32> _cellHeads;
+  std::vector<CellEntry> _cellEntries;
 };
 
 // Drops the points that overlap points placed before them and refills from the generator.
