@@ -70,6 +70,24 @@ TEST(SceneKindsPicture, InstancesCurvesHairAndAMeshLightEachShowWhereTheyArePlac
   fs::remove(file);
 }
 
+// A scatter object on a 200 x 200 plane 600 units from the camera (100 units span about 27
+// pixels) puts its child cube on each of the plane's four corners.
+TEST(SceneKindsPicture, AScatterObjectShowsItsCubesOnThePlane) {
+  const fs::path file = testsupport::TempPath("scatter.png");
+  const auto run = RenderScript(kExamples + "scatter_cubes.json", file, {"-ostrelLogToConsole", "on"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const Picture image = Load(file);
+  ASSERT_TRUE(image) << Joined(run.lines);
+  const Rgb plane = PixelAt(image, 80, 60);
+  ASSERT_GT(plane.Sum(), 0) << Joined(run.lines);
+  EXPECT_LT(plane.r, plane.g + 8) << "the plane between the cubes";
+  for (const auto& [x, y] : {std::pair{54, 34}, std::pair{106, 34}, std::pair{54, 86}, std::pair{106, 86}}) {
+    const Rgb cube = PixelAt(image, x, y);
+    EXPECT_GT(cube.r, 2 * cube.g + 1) << "cube at " << x << "," << y << "\n" << Joined(run.lines);
+  }
+  fs::remove(file);
+}
+
 TEST(SceneKindsPicture, AnUndrawableElementIsNamedAndTheRestRenders) {
   const fs::path file = testsupport::TempPath("undrawable.png");
   const auto run = RenderScript(kExamples + "undrawable.json", file, {"-ostrelLogToConsole", "on"});

@@ -13,6 +13,7 @@
 #include "c4d_thread.h"
 #include "plugin/scatter/PolymeshScatterGeo.h"
 #include "plugin/scatter/ScatterGenerator.h"
+#include "plugin/scatter/ScatterOverlapGrid.h"
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/tag/PointShapes.h"
@@ -406,6 +407,8 @@ void OstrelScatter::GeneratePoints(BaseObject* op, ScatterPointData& target, con
     generator.PlacePoints(target);
     generator.ApplyVariations(target);
     generator.AssignShapes(target);
+    generator.ApplyEffectors(target);
+    if (mode == kScatterSurface && bc->GetInt32(SCATTER_OVERLAP_MODE) != 0) RemoveOverlappingPoints(op, target, generator);
   }
   generator.FinishGeneration();
   target.ApplyDisplayFraction(mode == kScatterSurface, fraction);

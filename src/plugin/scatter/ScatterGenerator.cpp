@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
+#include "c4d_customdata.h"
+#include "c4d_mograph.h"
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scatter/ScatterPointData.h"
 #include "plugin/scatter/ScatterSurfaceState.h"
@@ -65,6 +68,16 @@ void ScatterGenerator::Setup(const std::vector<ScatterGeo*>& samplers, const std
   _picker.ReadWeights(data);
   _defaultColor = defaultColor;
   _pivot = data->GetInt32(SCATTER_PIVOT);
+  _scatter = scatter;
+  _effectors.clear();
+  if (const auto* list = static_cast<const InExcludeData*>(
+          data->GetCustomDataType(SCATTER_EFFECTORS, CUSTOMDATATYPE_INEXCLUDE_LIST)))
+    for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
+      BaseList2D* effector = list->ObjectFromIndex(doc, i);
+      if (effector && effector->IsInstanceOf(Obaseeffector) && (list->GetFlags(i) & 1))
+        _effectors.push_back({static_cast<BaseObject*>(effector), data->GetFloat(SCATTER_EFFECTOR_STRENGTH + i, 1.0)});
+    }
+  _cloneMode = _picker.mode == 4;
 }
 
 void ScatterGenerator::ReadVariationSettings(BaseObject* scatter, BaseDocument* doc) {
@@ -284,10 +297,51 @@ void ScatterGenerator::AssignShapes(ScatterPointData& points) {
   }
 }
 
+void ScatterGenerator::ApplyEffectors(ScatterPointData& points) {
+  if (_effectors.empty()) return;
+  struct MoDataDeleter {
+    void operator()(MoData* data) const { MoData::Free(data); }
+  };
+  std::unique_ptr<MoData, MoDataDeleter> mo(MoData::Alloc());
+  const Int32 n = static_cast<Int32>(points.count);
+  mo->SetCount(n);
+  if (points.matrices && mo->AddArray(MODATA_MATRIX, DTYPE_MATRIX))
+    std::copy_n(points.matrices, n, static_cast<Matrix*>(mo->GetArray(MODATA_MATRIX)));
+  if (points.u && points.v && mo->AddArray(MODATA_UVW, DTYPE_VECTOR)) {
+    auto* uvw = static_cast<Vector*>(mo->GetArray(MODATA_UVW));
+    for (Int32 i = 0; i < n; ++i) uvw[i] = Vector(points.u[i], points.v[i], 0.0);
+  }
+  if (points.colors && mo->AddArray(MODATA_COLOR, DTYPE_COLOR)) {
+    std::copy_n(points.colors, n, static_cast<Vector*>(mo->GetArray(MODATA_COLOR)));
+    points.hasColors = true;
+  }
+  if (points.keepFlags && mo->AddArray(MODATA_FLAGS, DTYPE_LONG)) {
+    auto* flags = static_cast<Int32*>(mo->GetArray(MODATA_FLAGS));
+    for (Int32 i = 0; i < n; ++i) flags[i] = points.keepFlags[i] ? 5 : 4;
+  }
+  if (_cloneMode) mo->AddArray(MODATA_CLONE, DTYPE_REAL);
+  for (const Effector& effector : _effectors) {
+    EffectorMessage message{_scatter, mo.get(), effector.strength, 0};
+    effector.object->Message(MSG_EXECUTE_EFFECTOR, &message);
+  }
+  if (const auto* matrices = static_cast<const Matrix*>(mo->GetArray(MODATA_MATRIX)))
+    std::copy_n(matrices, n, points.matrices);
+  if (const auto* colors = static_cast<const Vector*>(mo->GetArray(MODATA_COLOR))) std::copy_n(colors, n, points.colors);
+  if (const auto* flags = static_cast<const Int32*>(mo->GetArray(MODATA_FLAGS)))
+    for (Int32 i = 0; i < n; ++i) points.keepFlags[i] = flags[i] & 1;
+  if (const auto* clones = static_cast<const Float*>(mo->GetArray(MODATA_CLONE))) {
+    const Int32 shapes = static_cast<Int32>(_shapes.size());
+    for (Int32 i = 0; i < n; ++i)
+      points.shapeIndices[i] = std::min(shapes - 1, std::max(0, static_cast<Int32>(shapes * clones[i])));
+  }
+  points.Compact();
+}
+
 void ScatterGenerator::GenerateBatch(ScatterPointData& points) {
   PlacePoints(points);
   ApplyVariations(points);
   AssignShapes(points);
+  ApplyEffectors(points);
 }
 
 void ScatterGenerator::FinishGeneration() {

@@ -30,7 +30,10 @@ public:
   void PlacePoints(ScatterPointData& points);
   void ApplyVariations(ScatterPointData& points);
   void AssignShapes(ScatterPointData& points);
-  // Placement, variations and shapes for a further batch of points (overlap refill).
+  // Lets the enabled effectors of the list act on the points, then drops the points they
+  // switched off.
+  void ApplyEffectors(ScatterPointData& points);
+  // Placement, variations, shapes and effectors for a further batch of points (overlap refill).
   void GenerateBatch(ScatterPointData& points);
   // Every sampler's Release for the mode.
   void FinishGeneration();
@@ -62,4 +65,11 @@ private:
   ShapePicker _picker;
   Vector _defaultColor;
   Int32 _pivot = 0;
+  struct Effector {
+    BaseObject* object;
+    Float strength;
+  };
+  std::vector<Effector> _effectors;
+  bool _cloneMode = false;
+  BaseObject* _scatter = nullptr;
 };

@@ -13,12 +13,14 @@
 #include "c4d_basedocument.h"
 #include "c4d_customdata.h"
 #include "c4d_description.h"
+#include "c4d_mograph.h"
 #include "host_testing_app.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/scatter/OstrelScatter.h"
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scatter/ScatterPointData.h"
 #include "plugin/shader/OstrelRequest.h"
+#include "plugin/tag/PointShapes.h"
 #include "plugin/util/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 
@@ -37,6 +39,32 @@ PolygonObject* Plane(Float side) {
   plane->SetName(String("Plane"));
   return plane;
 }
+
+// An effector that switches off every second point, paints the others red and gives each
+// point the clone value of its place; it records the strength it was called with.
+constexpr Int32 kTestEffectorId = 1999681;
+struct TestEffector : ObjectData {
+  static NodeData* Alloc() { return NewObjClear<TestEffector>(); }
+  Bool IsInstanceOf(const GeListNode*, Int32 type) const override { return type == Obaseeffector; }
+  Bool Message(GeListNode* node, Int32 type, void* data) override {
+    if (type != MSG_EXECUTE_EFFECTOR) return ObjectData::Message(node, type, data);
+    auto* message = static_cast<EffectorMessage*>(data);
+    ++calls;
+    strength = message->strength;
+    MoData* mo = message->data;
+    auto* flags = static_cast<Int32*>(mo->GetArray(MODATA_FLAGS));
+    auto* colors = static_cast<Vector*>(mo->GetArray(MODATA_COLOR));
+    auto* clones = static_cast<Float*>(mo->GetArray(MODATA_CLONE));
+    for (Int32 i = 0; i < mo->GetCount(); ++i) {
+      if (i % 2) flags[i] &= ~MOGENFLAG_CLONE_ON;
+      colors[i] = Vector(1, 0, 0);
+      if (clones) clones[i] = static_cast<Float>(i) / mo->GetCount();
+    }
+    return true;
+  }
+  int calls = 0;
+  Float strength = 0.0;
+};
 
 std::unique_ptr<ScatterPointData> Request1901(BaseObject* scatter) {
   OstrelRequest request(1901);
@@ -357,4 +385,39 @@ TEST_F(OstrelScatterTest, ARenderThreadGeneratesWhileTheViewportDoes) {
   // The render thread leaves its notice to the main thread.
   scatter->Message(MSG_DESCRIPTION_POSTSETPARAMETER, nullptr);
   EXPECT_TRUE(Data()->GetBool(SCATTER_NOTICE_SHOWN));
+}
+
+TEST_F(OstrelScatterTest, EffectorsActOnThePoints) {
+  if (!FindPlugin(kTestEffectorId))
+    RegisterObjectPlugin(kTestEffectorId, String("Effector"), 0, &TestEffector::Alloc, String(), nullptr, 0);
+  SetSurface(2.0);
+  Data()->SetInt32(SCATTER_COUNT, 8);
+  for (int i = 0; i < 2; ++i) doc->InsertObject(BaseObject::Alloc(Ocube), scatter, nullptr);
+  BaseObject* on = BaseObject::Alloc(kTestEffectorId);
+  BaseObject* off = BaseObject::Alloc(kTestEffectorId);
+  doc->InsertObject(on, nullptr, nullptr);
+  doc->InsertObject(off, nullptr, nullptr);
+  InExcludeData list;
+  list.InsertObject(on, 1);
+  list.InsertObject(off, 0);  // switched off in the list
+  scatter->SetParameter(DescID(SCATTER_EFFECTORS), GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list), DESCFLAGS_SET_NONE);
+  Data()->SetFloat(SCATTER_EFFECTOR_STRENGTH, 0.4);
+
+  std::unique_ptr<ScatterPointData> points = Request1901(scatter);
+  auto* effector = on->GetNodeData<TestEffector>();
+  EXPECT_EQ(effector->calls, 1);
+  EXPECT_EQ(effector->strength, 0.4);
+  EXPECT_EQ(off->GetNodeData<TestEffector>()->calls, 0);
+  ASSERT_EQ(points->count, 4u);
+  EXPECT_EQ(points->requestedCount, 8u);
+  EXPECT_TRUE(points->hasColors);
+  EXPECT_EQ(points->colors[3], Vector(1, 0, 0));
+  std::vector<Int32> cyclic(points->shapeIndices, points->shapeIndices + points->count);
+  EXPECT_EQ(cyclic, (std::vector<Int32>{0, 0, 0, 0}));  // points 0, 2, 4, 6 of the cycle 0, 1
+
+  // Shape choice 4: the effectors' clone values pick the shapes.
+  Data()->SetInt32(POINT_SHAPE_PICK_MODE, 4);
+  points = Request1901(scatter);
+  std::vector<Int32> cloned(points->shapeIndices, points->shapeIndices + points->count);
+  EXPECT_EQ(cloned, (std::vector<Int32>{0, 0, 1, 1}));  // clone values 0, 0.25, 0.5, 0.75
 }

@@ -14,6 +14,8 @@
 #include "host_testing_app.h"
 #include "host_testing_registry.h"
 #include "hostapp/host.h"
+#include "plugin/scatter/OstrelScatter.h"
+#include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/translators/shaders/SubstanceTextureCache.h"
 #include "plugin/shader/OstrelRequest.h"
@@ -31,6 +33,12 @@ constexpr Int32 kEventRecorderId = 1999302;
 
 struct BareObject : ObjectData {
   static NodeData* Alloc() { return NewObjClear<BareObject>(); }
+};
+// An object of the effector base type (1018560).
+constexpr Int32 kTestEffectorId = 1999303;
+struct BareEffector : ObjectData {
+  static NodeData* Alloc() { return NewObjClear<BareEffector>(); }
+  Bool IsInstanceOf(const GeListNode*, Int32 type) const override { return type == 1018560; }
 };
 struct BareShader : ShaderData {
   static NodeData* Alloc() { return NewObjClear<BareShader>(); }
@@ -419,3 +427,34 @@ TEST_F(SceneHookTest, TheViewportSkyIsTheFirstVisibleEnabledSkyOfTheTopLevelObje
 }
 
 }  // namespace
+
+TEST_F(SceneHookTest, ANewEffectorJoinsTheSelectedScatterObjectsAtFullStrength) {
+  if (!FindPlugin(kOstrelScatterObjectId))
+    RegisterObjectPlugin(kOstrelScatterObjectId, String("Scatter"), OBJECT_GENERATOR | OBJECT_INPUT,
+                         &OstrelScatter::Alloc, String(), nullptr, 0);
+  if (!FindPlugin(kTestEffectorId))
+    RegisterObjectPlugin(kTestEffectorId, String("Effector"), 0, &BareEffector::Alloc, String(), nullptr, 0);
+  BaseObject* selected = Add(kOstrelScatterObjectId, "selected");
+  BaseObject* other = Add(kOstrelScatterObjectId, "other");
+  BaseObject* first = Add(kTestEffectorId, "first");  // nothing selected yet
+  EXPECT_EQ(selected->GetDataInstance()->GetCustomDataType(SCATTER_EFFECTORS, CUSTOMDATATYPE_INEXCLUDE_LIST), nullptr);
+
+  doc->SetActiveObject(selected);
+  BaseObject* second = Add(kTestEffectorId, "second");
+  selected->GetDataInstance()->SetFloat(SCATTER_EFFECTOR_STRENGTH, 0.3);
+  BaseObject* third = Add(kTestEffectorId, "third");
+  const BaseContainer* bc = selected->GetDataInstance();
+  const auto* list = static_cast<const InExcludeData*>(bc->GetCustomDataType(SCATTER_EFFECTORS, CUSTOMDATATYPE_INEXCLUDE_LIST));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetObjectCount(), 2);
+  EXPECT_EQ(list->ObjectFromIndex(doc, 1), third);
+  EXPECT_EQ(list->GetFlags(1), 1);
+  // The strength table follows the list: the earlier effector keeps its strength.
+  const BaseContainer table = bc->GetContainer(SCATTER_EFFECTOR_TABLE);
+  EXPECT_EQ(table.GetInt32(SCATTER_EFFECTOR_TABLE_COUNT), 2);
+  EXPECT_EQ(table.GetLink(SCATTER_EFFECTOR_TABLE_LINK, doc), second);
+  EXPECT_EQ(bc->GetFloat(SCATTER_EFFECTOR_STRENGTH), 0.3);
+  EXPECT_EQ(bc->GetFloat(SCATTER_EFFECTOR_STRENGTH + 1), 1.0);
+  EXPECT_EQ(other->GetDataInstance()->GetCustomDataType(SCATTER_EFFECTORS, CUSTOMDATATYPE_INEXCLUDE_LIST), nullptr);
+  (void)first;
+}
