@@ -9,6 +9,7 @@
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shadernodes/NodeChangedRequest.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/MaterialQueries.h"
 
@@ -23,7 +24,6 @@ constexpr Int32 kSubstanceAssetLink = 1000;
 constexpr Int32 kSubstanceAssetName = 9988000;
 // Request: a carried Substance asset is restored into the copy's shader.
 constexpr Int32 kRequestRestoreSubstanceAsset = 1072;
-constexpr Int32 kNodeChangedDirtyFlags = 32;
 // Node colours of the preferences page: sub-container 3000, "C4D shaders".
 constexpr Int32 kNodeColorsContainer = 3000;
 constexpr Int32 kHostShadersColorId = 1406076246;
@@ -38,17 +38,6 @@ BaseShader* SubstanceShaderOf(GvNode* node) {
 }
 
 void LinkFirstShader(GvNode* node) { Data(node).SetLink(C4D_SHADER_NODE_SHADER, node->GetFirstShader()); }
-
-void SendNodeChanged(GvNode* node) {
-  GvNodeMaster* master = node->GetNodeMaster();
-  BaseList2D* owner = master ? master->GetOwner() : nullptr;
-  if (!owner) return;
-  OstrelRequest changed(OSTREL_REQUEST_NODE_CHANGED);
-  changed.Data().SetInt32(OSTREL_REQUEST_ARG1, kNodeChangedDirtyFlags);
-  changed.Data().SetBool(OSTREL_REQUEST_ARG2, true);
-  changed.Data().SetLink(OSTREL_REQUEST_ARG3, node);
-  changed.Send(owner);
-}
 
 // A pasted node takes a copy of its source node's shader.
 void AdoptCopiedShader(GvNode* node, const BaseContainer& request) {

@@ -7,6 +7,7 @@
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shadernodes/NodeChangedRequest.h"
 #include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
 #include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
 #include "plugin/util/FileNames.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr Int32 kRootGroup = 1000491;
 constexpr Int32 kHelpButtonSize = 32;
 constexpr Int32 kHelpButtonFlag = 32;
-// What a parameter change tells the owning material: its dirty flags.
-constexpr Int32 kNodeChangedDirtyFlags = 32;
 // The first menu id of request 1039's input items.
 constexpr Int32 kInputMenuFirstId = 100;
 
@@ -103,14 +102,7 @@ Bool OstrelShaderGvOperatorData::Message(GeListNode* element, Int32 type, void* 
     }
   } else if (type == MSG_DESCRIPTION_POSTSETPARAMETER) {
     node->SetDirty(DIRTYFLAGS_DESCRIPTION);
-    GvNodeMaster* master = node->GetNodeMaster();
-    if (BaseList2D* owner = master ? master->GetOwner() : nullptr) {
-      OstrelRequest changed(OSTREL_REQUEST_NODE_CHANGED);
-      changed.Data().SetInt32(OSTREL_REQUEST_ARG1, kNodeChangedDirtyFlags);
-      changed.Data().SetBool(OSTREL_REQUEST_ARG2, true);
-      changed.Data().SetLink(OSTREL_REQUEST_ARG3, node);
-      changed.Send(owner);
-    }
+    SendNodeChanged(node);
   } else if (type == MSG_OSTREL_REQUEST && data) {
     auto* request = static_cast<BaseContainer*>(data);
     switch (request->GetInt32(OSTREL_REQUEST_CODE)) {

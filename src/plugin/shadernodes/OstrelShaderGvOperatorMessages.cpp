@@ -18,6 +18,7 @@
 #include "plugin/shadernodes/ColorCorrectCommands.h"
 #include "plugin/shadernodes/ImageFileCommands.h"
 #include "plugin/shadernodes/LayerCommands.h"
+#include "plugin/shadernodes/NodeChangedRequest.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 #include "plugin/shadernodes/SurfacePresets.h"
 #include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
@@ -32,7 +33,6 @@
 namespace {
 
 constexpr Int32 kResolveAssetReferencesMessage = 200000040;
-constexpr Int32 kNodeChangedDirtyFlags = 32;
 
 enum : Int32 {
   kImageFilename = 1737748425,
@@ -60,17 +60,6 @@ void ShowImageFile(GvNode* node, FileAction action) {
     return;
   }
   ShowInFinder(file, action == FileAction::Open && IsImageFile(resolved));
-}
-
-void SendNodeChanged(GvNode* node) {
-  GvNodeMaster* master = node->GetNodeMaster();
-  BaseList2D* owner = master ? master->GetOwner() : nullptr;
-  if (!owner) return;
-  OstrelRequest changed(OSTREL_REQUEST_NODE_CHANGED);
-  changed.Data().SetInt32(OSTREL_REQUEST_ARG1, kNodeChangedDirtyFlags);
-  changed.Data().SetBool(OSTREL_REQUEST_ARG2, true);
-  changed.Data().SetLink(OSTREL_REQUEST_ARG3, node);
-  changed.Send(owner);
 }
 
 // Runs a command of any shader node on the graph-view node.

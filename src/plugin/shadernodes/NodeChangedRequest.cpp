@@ -1,0 +1,22 @@
+#include "plugin/shadernodes/NodeChangedRequest.h"
+
+#include "c4d_graphview.h"
+#include "plugin/shader/OstrelRequest.h"
+
+namespace {
+
+// The dirty flags the owner applies: its data changed.
+constexpr Int32 kNodeChangedDirtyFlags = 32;
+
+}  // namespace
+
+void SendNodeChanged(GvNode* node) {
+  GvNodeMaster* master = node ? node->GetNodeMaster() : nullptr;
+  BaseList2D* owner = master ? master->GetOwner() : nullptr;
+  if (!owner) return;
+  OstrelRequest changed(OSTREL_REQUEST_NODE_CHANGED);
+  changed.Data().SetInt32(OSTREL_REQUEST_ARG1, kNodeChangedDirtyFlags);
+  changed.Data().SetBool(OSTREL_REQUEST_ARG2, true);
+  changed.Data().SetLink(OSTREL_REQUEST_ARG3, node);
+  changed.Send(owner);
+}
