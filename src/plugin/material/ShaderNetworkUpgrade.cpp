@@ -7,9 +7,13 @@
 #include "c4d_graphview.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
 #include "plugin/shader/OstrelGvShaderNetwork.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/OstrelShaderParam.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shadernodes/ColorCorrectCommands.h"
 #include "plugin/util/HashName.h"
+#include "plugin/util/Logging.h"
 
 namespace {
 
@@ -143,6 +147,39 @@ void StageC(BaseMaterial* material) {
   data->SetBool(SHADER_NETWORK_ALPHA_USE_IMAGE_ALPHA, false);
 }
 
+// Older versions stored images as linear where the colour space now follows the input the
+// image feeds; other colour spaces were the user's choice and stay.
+bool TakesAutoColorSpace(const String& colorSpace) {
+  return colorSpace == String("") || colorSpace == String("linear") || colorSpace == String("linear sRGB");
+}
+
+void ApplyAutoColorSpaceToConsumers(GvNode* node) {
+  OstrelGvShaderNode image(node);
+  for (Int32 i = 0; i < node->GetOutPortCount(); ++i) {
+    GvPort* outPort = node->GetOutPort(i);
+    if (!outPort) {
+      LogError("Assertion failed: outPort != nullptr (material/OstrelShaderNetworkMaterial:439)");
+      continue;
+    }
+    for (Int32 c = 0; c < outPort->GetNrOfConnections(); ++c) {
+      GvNode* dest = nullptr;
+      GvPort* destPort = nullptr;
+      if (!outPort->GetOutgoing(dest, destPort, c) || !dest || !destPort) {
+        LogError("Assertion failed: dest != nullptr (material/OstrelShaderNetworkMaterial:445)");
+        continue;
+      }
+      ApplyAutoColorSpace(image, OstrelGvShaderNode(dest), OstrelShaderParam(destPort->GetMainID()));
+    }
+  }
+}
+
+void StageD(GvNodeMaster* master) {
+  for (GvNode* node : ShaderNodes(master))
+    if (NodeType(node) == OSTREL_TYPE_IMAGE &&
+        TakesAutoColorSpace(node->GetOpContainerInstance()->GetString(Id("image.color_space"))))
+      ApplyAutoColorSpaceToConsumers(node);
+}
+
 }  // namespace
 
 void UpgradeShaderNetwork(BaseMaterial* material, GvNodeMaster* master, Int32 level) {
@@ -150,6 +187,5 @@ void UpgradeShaderNetwork(BaseMaterial* material, GvNodeMaster* master, Int32 le
   if (level <= 1000100) StageA(master);
   if (level <= 1000101) StageB(master);
   if (level <= 1000122) StageC(material);
-  // Stage D (colour spaces of linear image nodes chosen from what they feed) needs the
-  // shader graph nodes' automatic colour space, which this build does not have yet.
+  if (level <= 1000150) StageD(master);
 }

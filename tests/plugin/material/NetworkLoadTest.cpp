@@ -207,8 +207,10 @@ TEST_F(NetworkLoad, NormalMapsWithLinearImagesMarkThem) {
   OstrelShaderNetwork::ConnectGvNodes(image, 0, normal, Id("normal_map.normal_map"));
   BaseMaterial* read = ReadBack(Written(material), 1000050);
   ASSERT_NE(read, nullptr);
+  // Marked "linear", the image then reads the normal map's data input raw, as every linear
+  // image of an old network does; an unmarked "sRGB" image would have kept its colour space.
   EXPECT_EQ(StringToStdString(NodeNamed(read, "img")->GetOpContainerInstance()->GetString(Id("image.color_space"))),
-            "linear");
+            "raw");
   EXPECT_EQ(Name(Source(NodeNamed(read, "nm"), Id("normal_map.input"))), "img");
 }
 
@@ -239,6 +241,44 @@ TEST_F(NetworkLoad, AlphaModeComesFromTheOldLinksBeforeLevel1000123) {
     BaseMaterial* m = material;
     EXPECT_EQ(m->GetDataInstance()->GetInt32(211), c.mode);
     EXPECT_EQ(m->GetDataInstance()->GetBool(212), c.useImageAlpha);
+  }
+}
+
+// Stage D: images stored as linear take the colour space of the input they feed.
+TEST_F(NetworkLoad, LinearImagesOfOldNetworksTakeTheColorSpaceOfWhatTheyFeed) {
+  struct Case {
+    const char* stored;
+    const char* consumer;  // null: the root's displacement port
+    const char* input;
+    Int32 level;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"linear", "bump2d", "bump2d.bump_map", 1000150, "raw"},
+      {"linear sRGB", "bump3d", "bump3d.bump_map", 1000123, "raw"},
+      {"", nullptr, nullptr, 1000150, "raw"},
+      {"linear", "normal_map", "normal_map.input", 1000100, "raw"},  // entered from stage A
+      {"sRGB", "bump2d", "bump2d.bump_map", 1000150, "sRGB"},       // the user's choice stays
+      {"linear", "standard_surface", "standard_surface.base_color", 1000150, "linear"},  // a colour input keeps it
+      {"linear", "standard_surface", "standard_surface.specular_roughness", 1000150, "raw"},
+      {"Linear", "bump2d", "bump2d.bump_map", 1000150, "Linear"},   // compared exactly
+      {"linear", "bump2d", "bump2d.bump_map", 1000151, "linear"},   // current enough: untouched
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " -> " + (c.consumer ? c.consumer : "root") + " @" + std::to_string(c.level));
+    BaseMaterial* m = AddMaterial("Old");
+    GvNode* image = Add("image", Master(m), "img");
+    image->GetOpContainerInstance()->SetString(Id("image.color_space"), String(c.stored));
+    if (c.consumer) {
+      GvNode* consumer = Add(c.consumer, Master(m), "consumer");
+      OstrelShaderNetwork::ConnectGvNodes(image, 0, consumer, Id(c.input));
+    } else {
+      OstrelShaderNetwork::ConnectToGvRoot(image, 0, OSTREL_ROOT_PORT_DISPLACEMENT);
+    }
+    BaseMaterial* read = ReadBack(Written(m), c.level);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(StringToStdString(NodeNamed(read, "img")->GetOpContainerInstance()->GetString(Id("image.color_space"))),
+              c.expected);
   }
 }
 
