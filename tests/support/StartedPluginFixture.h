@@ -25,6 +25,7 @@ protected:
     hosttest::SetVersionType(VERSIONTYPE_COMMANDLINE);
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     OxTestingReset();
+    BeforeStart();
     Int32 version = 2024400;
     ASSERT_EQ(c4d_main(C4DPL_INIT_SYS, const_cast<char*>(TAMRIK_PLUGIN_DIR), nullptr, &version), 1);
     ASSERT_EQ(Message(C4DPL_INIT_SYS_MSG), 1);
@@ -46,6 +47,9 @@ protected:
     hosttest::SetVersionType(VERSIONTYPE_COMMANDLINE);
     OxTestingReset();
   }
+
+  // Host conditions a test needs while the plug-in starts (refused registrations, ...).
+  virtual void BeforeStart() {}
 
   static Int32 Message(Int32 id, void* data = nullptr) {
     return c4d_main(C4DPL_MESSAGE, reinterpret_cast<void*>(static_cast<std::intptr_t>(id)), data, nullptr);

@@ -157,7 +157,15 @@ Int32 SceneExporter::Stop() {
   BaseVideoPost* post = renderData->GetFirstVideoPost();
   while (post && post->GetType() != kRendererVideoPostId) post = post->GetNext();
   if (!post) {
-    if (BaseVideoPost* added = BaseVideoPost::Alloc(kRendererVideoPostId)) renderData->InsertVideoPost(added, nullptr);
+    if (BaseVideoPost* added = BaseVideoPost::Alloc(kRendererVideoPostId)) {
+      renderData->InsertVideoPost(added, nullptr);
+    } else {
+      // Without the video post the host renders without calling this exporter: nothing is written.
+      LogError("Scene export failed: the Ostrel renderer video post is not available");
+      SetStatusText("Scene export failed");
+      Reset();
+      return kResultFailed;
+    }
   }
 
   BaseContainer settings = *renderData->GetDataInstance();
@@ -184,8 +192,13 @@ Int32 SceneExporter::Stop() {
     }
     BaseBitmap::Free(bitmap);
   }
-  if (hostResult == RENDERRESULT_OK)
+  if (hostResult == RENDERRESULT_OK && _exportedCount == 0) {
+    // The host finished without asking for a single frame (e.g. the video post is disabled).
+    LogError("Scene export failed: no frame was exported");
+    _result = kResultFailed;
+  } else if (hostResult == RENDERRESULT_OK) {
     _result = kResultOk;
+  }
   else if (hostResult == RENDERRESULT_USERBREAK)
     _result = kResultInterrupted;
   else if (_exportedCount == 0)

@@ -2,6 +2,7 @@
 // roots, units, and the two commands with their request containers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/util/HostConversions.h"
+#include "plugin/util/PluginIds.h"
 #include "support/RendererElements.h"
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
@@ -146,6 +148,53 @@ TEST_F(ImagerExport, FilesWithoutAChainFailAndAnEmptyPathChangesNothing) {
   Import(tree.Path("missing.usda"), 9);
   Import(tree.AddFile("binary.usdc", "PXR-USDC"), 9);
   EXPECT_TRUE(Import("", 0).empty());
+}
+
+// The presets and the export command trust the result: a save that writes nothing must fail
+// and say why in the log.
+void ExpectExport(BaseDocument* document, const std::string& file, Int32 expected) {
+  hosttest::ClearConsole();
+  EXPECT_EQ(ExportImagers(Filename(String(file)), document), expected);
+  EXPECT_EQ(fs::exists(file), expected == 0);
+  const auto lines = hosttest::ConsoleLines();
+  const bool logged = std::any_of(lines.begin(), lines.end(),
+                                  [](const std::string& line) { return line.find("ERROR") != std::string::npos; });
+  EXPECT_EQ(logged, expected != 0);
+}
+
+TEST_F(ImagerExport, ResultsTellWhetherTheFileWasWritten) {
+  Add(doc, "Tone", "imager_tonemap");
+  // Switches off the renderer video post of the document, the one an earlier export added included.
+  auto disableRenderer = [this] {
+    RenderData* renderData = doc->GetActiveRenderData();
+    BaseVideoPost* post = renderData->GetFirstVideoPost();
+    while (post && post->GetType() != kRendererVideoPostId) post = post->GetNext();
+    if (!post) renderData->InsertVideoPost(post = BaseVideoPost::Alloc(kRendererVideoPostId), nullptr);
+    post->SetBit(BIT_VPDISABLED);
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    bool rendererDisabled;
+    Int32 expected;
+  };
+  for (const Case& c : {Case{"a missing folder is made", tree.Path("missing/look.usda"), false, 0},
+                        Case{"a file blocks the folder", tree.AddFile("plain", "") + "/look.usda", false, 9},
+                        Case{"the renderer video post is disabled", tree.Path("off.usda"), true, 9}}) {
+    SCOPED_TRACE(c.what);
+    if (c.rendererDisabled) disableRenderer();
+    ExpectExport(doc, c.file, c.expected);
+  }
+}
+
+class ImagerExportWithoutRendererVideoPost : public ImagerExport {
+protected:
+  void BeforeStart() override { HostTestRefuseRegistration(kRendererVideoPostId); }
+};
+
+TEST_F(ImagerExportWithoutRendererVideoPost, FailsWithAnError) {
+  Add(doc, "Tone", "imager_tonemap");
+  ExpectExport(doc, tree.Path("look.usda"), 9);
 }
 
 TEST_F(ImagerExport, TheCommandsWorkThroughTheirRequestContainers) {
