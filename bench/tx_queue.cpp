@@ -4,6 +4,10 @@
 // with the argument vectors the queue's runs used, one after another. Outputs are removed
 // outside the timings. Reported: N, and the speed-up (baseline time / queue time).
 // Goal: speedup >= 0.7 x N
+// Also reported, as the machine's own ceiling for the goal: the same runs started N at a time
+// with nothing but posix_spawn and waitpid (ceiling = baseline time / that time), and the
+// share of that ceiling the queue reaches (of_ceiling = speedup / ceiling). Where starting
+// the tool does not scale with the cores, the ceiling itself stays below 0.7 x N.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -88,22 +92,33 @@ double RunQueue(const Folder& folder) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double RunOneAfterAnother(const std::vector<OxTestingMakeTxRun>& runs) {
+// Starts one run with its output silenced; 0 when it could not be started.
+pid_t Start(const OxTestingMakeTxRun& run) {
+  std::vector<char*> argv;
+  for (const std::string& argument : run.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The runs, at most `atOnce` of them running at any time.
+double RunSideBySide(const std::vector<OxTestingMakeTxRun>& runs, unsigned atOnce) {
   const auto start = std::chrono::steady_clock::now();
+  unsigned running = 0;
   for (const OxTestingMakeTxRun& run : runs) {
-    std::vector<char*> argv;
-    for (const std::string& argument : run.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (running == atOnce) {
       int status = 0;
-      waitpid(pid, &status, 0);
+      if (waitpid(-1, &status, 0) > 0) --running;
     }
-    posix_spawn_file_actions_destroy(&actions);
+    if (Start(run)) ++running;
+  }
+  for (int status = 0; running > 0 && waitpid(-1, &status, 0) > 0; --running) {
   }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -111,21 +126,28 @@ double RunOneAfterAnother(const std::vector<OxTestingMakeTxRun>& runs) {
 void CreateJobOf64(benchmark::State& state) {
   const Folder folder;
   const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-  double queued = 0.0, baseline = 0.0;
+  double queued = 0.0, baseline = 0.0, bare = 0.0;
   for (auto _ : state) {
     OxTestingClearMakeTxRuns();
     const double seconds = RunQueue(folder);
     const std::vector<OxTestingMakeTxRun> runs = OxTestingMakeTxRuns();
     folder.RemoveOutputs();
-    const double alone = RunOneAfterAnother(runs);
+    const double alone = RunSideBySide(runs, 1);
+    folder.RemoveOutputs();
+    const double spawned = RunSideBySide(runs, workers);
     folder.RemoveOutputs();
     state.SetIterationTime(seconds);
     queued += seconds;
     baseline += alone;
+    bare += spawned;
   }
+  const double speedup = queued > 0.0 ? baseline / queued : 0.0;
+  const double ceiling = bare > 0.0 ? baseline / bare : 0.0;
   state.counters["N"] = workers;
   state.counters["baseline_s"] = baseline / double(state.iterations());
-  state.counters["speedup"] = queued > 0.0 ? baseline / queued : 0.0;
+  state.counters["speedup"] = speedup;
+  state.counters["ceiling"] = ceiling;
+  state.counters["of_ceiling"] = ceiling > 0.0 ? speedup / ceiling : 0.0;
 }
 BENCHMARK(CreateJobOf64)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
