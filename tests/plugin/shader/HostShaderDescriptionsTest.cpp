@@ -118,7 +118,7 @@ TEST_F(HostShaderDescriptions, HostTypesGiveTheirDataTypeWidgetAndLinking) {
   EXPECT_EQ(Gui("p2", "net.maxon.description.ui.net.maxon.ui.string.readonly"), "true");
   // A gradient is a bundle of two needles that offers adding one; a spline opens its group.
   EXPECT_EQ(Data("p12", "net.maxon.description.data.base.isvariadic"), "true");
-  EXPECT_EQ(Data("p12", "net.maxon.description.data.base.variadiccount"), "i32 2");
+  EXPECT_EQ(Data("p12", "net.maxon.description.data.base.variadiccount"), "i64 2");
   EXPECT_EQ(Data("p12", "net.maxon.description.data.base.commands"), "[addneedle]");
   EXPECT_EQ(Gui("p12", "net.maxon.description.ui.net.maxon.ui.variadicport.complexcustomui"), "i32 200001011");
   EXPECT_EQ(Value(dk::GUI, "p13", dk::GROUPDEFAULTOPEN), "true");

@@ -168,8 +168,7 @@ maxon::Result<void> DescribeExtras(OstrelNodeBuilder& builder, Int32 hostType, c
     }
     case DTYPE_TIME: return builder.SetUnit(dk::DATA, maxon::Id("time"));
     case DTYPE_VECTOR: return DescribeVectorRange(builder, settings);
-    case DTYPE_STATICTEXT:
-      return builder.SetAttribute(dk::GUI, maxon::Id("net.maxon.description.ui.net.maxon.ui.string.readonly"), maxon::Data(true));
+    case DTYPE_STATICTEXT: return SetStringReadOnly(builder, true);
     case DTYPE_FILENAME:
       if (!settings.GetBool(kSettingFileDirectory) && !settings.GetBool(kSettingFileOther) &&
           settings.GetBool(kSettingFileTexture))
@@ -183,8 +182,8 @@ maxon::Result<void> DescribeExtras(OstrelNodeBuilder& builder, Int32 hostType, c
       return builder.SetAcceptedTypes(dk::GUI, accepted);
     }
     case CUSTOMDATATYPE_GRADIENT:
-      RETURN_ON_ERROR(builder.SetNamedBool(dk::DATA, "net.maxon.description.data.base.isvariadic", true));
-      RETURN_ON_ERROR(builder.SetNamedInt(dk::DATA, "net.maxon.description.data.base.variadiccount", 2));
+      RETURN_ON_ERROR(SetIsVariadic(builder, true));
+      RETURN_ON_ERROR(SetVariadicCount(builder, 2));
       RETURN_ON_ERROR(builder.SetAttribute(dk::DATA, maxon::Id("net.maxon.description.data.base.commands"),
                                            maxon::Data(std::vector<maxon::Id>{maxon::Id("addneedle")})));
       return builder.SetNamedInt(dk::GUI, "net.maxon.description.ui.net.maxon.ui.variadicport.complexcustomui", 200001011);
