@@ -5,6 +5,8 @@
 #include "c4d.h"
 #include "plugin/entry/C4DMaterialConvertCommand.h"
 #include "plugin/entry/NewOstrelMaterialCommand.h"
+#include "plugin/entry/OpenPbrConversionCommands.h"
+#include "plugin/entry/Ostrel5ShaderConverterCommand.h"
 #include "plugin/entry/OstrelCameraCommand.h"
 #include "plugin/entry/OstrelDriverCommand.h"
 #include "plugin/entry/OstrelFlushCachesCommand.h"
@@ -71,6 +73,12 @@ const ElementCommandRow kElementCommands[] = {
     {Routine::ShaderNetworkMaterial, {kCopyAndConvertSelectedMaterialsCommandId, kCommandInfo, nullptr},
      Make<C4DMaterialCopyAndConvertSelectedCommand>},
     {Routine::ShaderNetworkMaterial, {kNewMaterialCommandId, kCommandInfo, nullptr}, Make<NewOstrelMaterialCommand>},
+    {Routine::ShaderNetworkMaterial, {kConvertAllStandardSurfacesCommandId, kCommandInfo, nullptr},
+     Make<OstrelConvertAllStandardSurfaceToOpenPBRCommand>},
+    {Routine::ShaderNetworkMaterial, {kConvertSelectedStandardSurfacesCommandId, kCommandInfo, nullptr},
+     Make<OstrelConvertSelectedStandardSurfaceToOpenPBRCommand>},
+    {Routine::ShaderNetworkMaterial, {kLegacyShaderUpgradeCommandId, kCommandInfo, nullptr},
+     Make<Ostrel5ShaderConverterCommand>},
     {Routine::Driver, {kDriverCommandId, kCommandInfo, "driver.png"}, Make<OstrelDriverCommand>},
     {Routine::Light, {kLightCommandId, kCommandInfo, "light.png"}, Make<OstrelLightCommand>},
 };

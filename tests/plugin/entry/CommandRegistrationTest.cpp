@@ -26,7 +26,8 @@ const CommandCase kCommands[] = {
     {1038578, 536870912, false}, {1038645, 268435456, true},  {1039333, 268435456, true},
     {1058442, 268435456, true},  {1040909, 268435456, true},  {1035984, 268435456, true},
     {1058953, 268435456, false}, {1035713, 268435456, false}, {1035712, 268435456, false},
-    {1036354, 268435456, false}, {1033676, 268435456, true},
+    {1036354, 268435456, false}, {1033676, 268435456, true},  {1063479, 268435456, false},
+    {1063480, 268435456, false}, {1039072, 268435456, false},
 };
 
 TEST_F(CommandRegistration, EveryRowIsRegisteredWithItsInfoIconAndResourceName) {
