@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "plugin/customgui/OstrelAOVListDataTypeClass.h"
 #include "plugin/customgui/OstrelArrayDataTypeClass.h"
 #include "plugin/customgui/OstrelClosureDataTypeClass.h"
 #include "plugin/customgui/OstrelFilterDataTypeClass.h"
@@ -34,6 +35,7 @@ constexpr OstrelDataTypeRow kDataTypes[] = {
     {kClosureDataTypeId, "Ostrel Closure", 0, &Make<OstrelClosureDataTypeClass>},
     {kOstrelFloatPerChannelDataType, "OstrelFloatPerChannelDataType", kValueTypeInfo,
      &Make<OstrelFloatPerChannelDataTypeClass>},
+    {kOstrelAovListDataTypeId, "OstrelAOVListDataType", 0, &Make<OstrelAOVListDataTypeClass>},
 };
 
 }  // namespace

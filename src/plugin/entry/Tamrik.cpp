@@ -192,6 +192,7 @@ bool InitializeSystem() {
   RegisterClosureGui();
   RegisterPlainCustomGuis();
   RegisterFloatPerChannelGui();
+  RegisterAovListGui();
   RegisterNodeSpaceDataTypes();
   RegisterNodeCommands();
   return true;
