@@ -24,6 +24,7 @@ CustomDataTypeClass* Make() {
 // Flags the host reads; their meaning is the host's.
 constexpr Int32 kValueTypeInfo = 0x20000088;
 constexpr Int32 kFilterTypeInfo = 0x2000008F;
+constexpr Int32 kNoValueTypeInfo = 0x20000008;
 
 constexpr OstrelDataTypeRow kDataTypes[] = {
     {kOstrelFilterDataType, "OstrelFilterDataType", kFilterTypeInfo, &Make<OstrelFilterDataTypeClass>},
@@ -35,7 +36,7 @@ constexpr OstrelDataTypeRow kDataTypes[] = {
     {kClosureDataTypeId, "Ostrel Closure", 0, &Make<OstrelClosureDataTypeClass>},
     {kOstrelFloatPerChannelDataType, "OstrelFloatPerChannelDataType", kValueTypeInfo,
      &Make<OstrelFloatPerChannelDataTypeClass>},
-    {kOstrelAovListDataTypeId, "OstrelAOVListDataType", 0, &Make<OstrelAOVListDataTypeClass>},
+    {kOstrelAovListDataTypeId, "OstrelAOVListDataType", kNoValueTypeInfo, &Make<OstrelAOVListDataTypeClass>},
 };
 
 }  // namespace

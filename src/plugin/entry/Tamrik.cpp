@@ -190,9 +190,9 @@ bool InitializeSystem() {
   RegisterVColorGui();
   RegisterSavePathGui();
   RegisterClosureGui();
+  RegisterAovListGui();
   RegisterPlainCustomGuis();
   RegisterFloatPerChannelGui();
-  RegisterAovListGui();
   RegisterNodeSpaceDataTypes();
   RegisterNodeCommands();
   return true;
