@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "plugin/customgui/OstrelAOVListDataTypeClass.h"
+#include "plugin/customgui/OstrelAOVListCustomGui.h"
 #include "plugin/customgui/OstrelArrayDataTypeClass.h"
 #include "plugin/customgui/OstrelClosureCustomGui.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
@@ -59,7 +59,7 @@ constexpr DataTypeGuiRow kClosureGui = {kClosureDataTypeId, "OstrelClosureCustom
 constexpr DataTypeGuiRow kFloatPerChannelGui = {kOstrelFloatPerChannelDataType, "OstrelFloatPerChannelCustomGui",
                                                 kFloatPerChannelCustomGuiId, 2, nullptr};
 constexpr DataTypeGuiRow kAovListGui = {kOstrelAovListDataTypeId, "OstrelAOVListCustomGui", kOstrelAovListGuiId, 0,
-                                        nullptr};
+                                        &MakeGui<OstrelAOVListCustomGuiData>};
 
 // In the order of system initialisation; the light-groups, shader-link, multi-line,
 // combo-arrows, static-text and directory GUIs join as their gadgets do.
