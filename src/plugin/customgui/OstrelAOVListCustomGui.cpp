@@ -8,6 +8,8 @@
 #include "c4d_baseobject.h"
 #include "c4d_treeview.h"
 #include "plugin/dialog/AovTreeViews.h"
+#include "plugin/dialog/OstrelAddDriverDialog.h"
+#include "plugin/dialog/OstrelCustomAOVDialog.h"
 #include "plugin/objects/AovListEdits.h"
 #include "plugin/objects/OstrelDriver.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -144,6 +146,12 @@ Bool iOstrelAOVListCustomGui::Command(Int32 id, const BaseContainer& msg) {
     case AOVLIST_ACTIVE_FILTER:
       BuildAovTrees(true, true);
       break;
+    case AOVLIST_NEW_CUSTOM_AOV:
+      AskForCustomAov();
+      break;
+    case AOVLIST_ADD_DRIVER:
+      AskForDriver();
+      break;
     case AOVLIST_LIGHT_MANAGER:
       CallCommand(kLightManagerCommandId);
       break;
@@ -165,6 +173,31 @@ Int32 iOstrelAOVListCustomGui::Message(const BaseContainer& msg, BaseContainer& 
     TidyDriversOnClose(GetDocument(), _manageDisplayDriver);
   }
   return GeDialog::Message(msg, result);
+}
+
+void iOstrelAOVListCustomGui::AskForCustomAov() {
+  OstrelCustomAOVDialog dialog;
+  dialog.Open(DLG_TYPE::MODAL_RESIZEABLE, OstrelCustomAOVDialog::kDialogId, -1, -1, 0, 0, 0);
+  if (!dialog.confirmed) return;
+  AddCustomAov(GetDocument(), CollectSelectedDrivers(), dialog.name, dialog.type, dialog.expression);
+  BuildAovTrees(true, true);
+  EventAdd();
+}
+
+void iOstrelAOVListCustomGui::AskForDriver() {
+  OstrelAddDriverDialog dialog;
+  dialog.Open(DLG_TYPE::MODAL_RESIZEABLE, OstrelAddDriverDialog::kDialogId, -1, -1, 0, 0, 0);
+  if (!dialog.confirmed) return;
+  BaseObject* driver = AddDriver(GetDocument(), dialog.driverType, dialog.name);
+  BuildDriverTree();
+  if (_driverRoot && driver) {
+    // The new driver's row alone is selected, so its AOVs show.
+    TreeItem::DeselectAll(_driverRoot);
+    if (TreeItem* row = TreeItem::FindByObject(_driverRoot, driver)) row->selected = true;
+    if (_driverTree) _driverTree->Refresh();
+  }
+  BuildAovTrees(true, true);
+  EventAdd();
 }
 
 void iOstrelAOVListCustomGui::UpdateSectionVisibility(bool relayout) {

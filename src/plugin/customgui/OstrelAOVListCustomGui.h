@@ -97,6 +97,9 @@ public:
 
 private:
   void SetAovs(const std::vector<AovTreeItem*>& rows, bool add);
+  // The add-driver and custom-AOV dialogs, and what a confirmed one adds.
+  void AskForDriver();
+  void AskForCustomAov();
   void UpdateSectionVisibility(bool relayout);
   BaseObject* LinkedDriver() const;
   static void FreeTree(TreeItem*& root);

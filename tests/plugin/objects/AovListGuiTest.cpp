@@ -226,4 +226,76 @@ TEST_F(AovListGuiTest, FilteringOpensTheGroupsForGood) {
   EXPECT_FALSE(hosttest::DialogGadget(*gui, AOVLIST_COLLAPSE)->visible);
 }
 
+TEST_F(AovListGuiTest, AddsDriversThroughItsDialog) {
+  BaseObject* display = CreateDisplayDriverObject(doc);
+  CreateAovObject(display, String("Z"), true);
+  iOstrelAOVListCustomGui* gui = Open();
+  ASSERT_NE(gui, nullptr);
+  enum class Answer { kOk, kEnter, kCancel };
+  struct Case {
+    Answer answer;
+    const char* name;
+    bool added;
+  };
+  for (const Case& c : {Case{Answer::kOk, "Beauty EXR", true}, Case{Answer::kEnter, "Entered", true},
+                        Case{Answer::kCancel, "Cancelled", false}}) {
+    hosttest::ScriptModalSession([&c](GeDialog& dialog) {
+      const auto type = hosttest::DialogGadget(dialog, 1002);
+      ASSERT_TRUE(type.has_value());
+      EXPECT_EQ(type->value.GetInt32(), 9504161);  // driver_exr first
+      EXPECT_TRUE(std::any_of(type->entries.begin(), type->entries.end(),
+                              [](const auto& entry) { return entry.second == "driver_png"; }));
+      EXPECT_EQ(hosttest::DialogFocus(dialog), 1001);
+      if (c.answer == Answer::kEnter) hosttest::SetKeyState(KEY_ENTER, 1);
+      hosttest::EditText(dialog, 1001, String(c.name));
+      hosttest::SetKeyState(KEY_ENTER, 0);
+      if (c.answer == Answer::kOk) hosttest::PressButton(dialog, 1003);
+      if (c.answer == Answer::kCancel) hosttest::PressButton(dialog, 1004);
+    });
+    hosttest::PressButton(*gui, AOVLIST_ADD_DRIVER);
+    BaseObject* first = doc->GetFirstObject();
+    EXPECT_EQ(Name(first) == c.name, c.added) << c.name << " / " << Name(first);
+    if (!c.added) continue;
+    EXPECT_EQ(first->GetDataInstance()->GetInt32(DRIVER_TYPE), 9504161);
+    EXPECT_EQ(Children(first), (std::vector<std::string>{"beauty", "Z"}));
+    // The new driver's row alone is selected, and its AOVs show.
+    for (const hosttest::TreeRow& row : hosttest::TreeViewRows(*gui->GetDriverTree()))
+      EXPECT_EQ(row.selected, row.object && static_cast<DriverTreeItem*>(row.object)->Driver() == first) << row.name;
+    EXPECT_EQ(Names(gui->GetActiveTree()), (std::vector<std::string>{"Z", "beauty"}));
+  }
+}
+
+TEST_F(AovListGuiTest, AddsCustomAovsThroughItsDialog) {
+  BaseObject* display = CreateDisplayDriverObject(doc);
+  iOstrelAOVListCustomGui* gui = Open();
+  ASSERT_NE(gui, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    hosttest::ScriptModalSession([](GeDialog& dialog) {
+      // Every opening starts afresh.
+      EXPECT_EQ(hosttest::DialogGadget(dialog, 1004)->value.GetInt32(), 6);
+      EXPECT_EQ(hosttest::DialogGadget(dialog, 1001)->value.GetString(), String());
+      hosttest::EditText(dialog, 1001, String("beauty_extra"));
+      hosttest::PickValue(dialog, 1004, GeData(Int32(4)));
+      hosttest::EditText(dialog, 1005, String("C<RD>L"));
+      hosttest::PressButton(dialog, 1002);
+    });
+    hosttest::PressButton(*gui, AOVLIST_NEW_CUSTOM_AOV);
+  }
+  // Added twice, it is one AOV object, found again by its renderer name.
+  EXPECT_EQ(Children(display), (std::vector<std::string>{"beauty", "beauty_extra"}));
+  const auto* entry = static_cast<const C4DOxAovInfo*>(C4DOxAovs::GetInstance(true)->Find(ParamIdHash("RGBA_extra")));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->type, 4);
+  EXPECT_EQ(entry->expression, "C<RD>L");
+  EXPECT_EQ(Names(gui->GetActiveTree()), (std::vector<std::string>{"RGBA_extra (custom)", "beauty"}));
+
+  // A cancelled dialog adds nothing.
+  hosttest::ScriptModalSession([](GeDialog& dialog) {
+    hosttest::EditText(dialog, 1001, String("other"));
+    hosttest::PressButton(dialog, 1003);
+  });
+  hosttest::PressButton(*gui, AOVLIST_NEW_CUSTOM_AOV);
+  EXPECT_EQ(Children(display).size(), 2u);
+}
+
 }  // namespace
