@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plugin/customgui/OstrelAOVListCustomGui.h"
+#include "plugin/dialog/TreeKeyInput.h"
 
 namespace {
 
@@ -106,8 +107,8 @@ Bool DriverTreeViewFunctions::ContextMenuCall(void* root, void* userdata, void* 
   return true;
 }
 
-Bool DriverTreeViewFunctions::KeyboardInput(void* root, void*, void*, const BaseContainer& msg) {
-  if (!IsCtrlA(msg)) return false;
+Bool DriverTreeViewFunctions::KeyboardInput(void* root, void* userdata, void*, const BaseContainer& msg) {
+  if (!IsCtrlA(msg)) return TreeKeyInput(*this, root, userdata, msg);
   SelectAllRows(root);
   EventAdd();
   return true;
@@ -191,8 +192,8 @@ Bool AovTreeViewFunctions::ContextMenuCall(void* root, void* userdata, void*, In
   return true;
 }
 
-Bool AovTreeViewFunctions::KeyboardInput(void* root, void*, void*, const BaseContainer& msg) {
-  if (!IsCtrlA(msg)) return false;
+Bool AovTreeViewFunctions::KeyboardInput(void* root, void* userdata, void*, const BaseContainer& msg) {
+  if (!IsCtrlA(msg)) return TreeKeyInput(*this, root, userdata, msg);
   SelectAllRows(root);
   EventAdd();
   return true;

@@ -17,6 +17,7 @@
 #include "plugin/objects/OstrelDriver.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
+#include "plugin/util/DocumentServices.h"
 
 namespace {
 
@@ -103,6 +104,11 @@ TEST_F(AovListGuiTest, MakesADisplayDriverWhileOpenAndTidiesOnClose) {
   EXPECT_EQ(Names(gui->GetDriverTree()), std::vector<std::string>{"My EXR (driver_exr)"});
   EXPECT_FALSE(hosttest::DialogGadget(*gui, AOVLIST_DRIVER_GROUP)->visible);
   EXPECT_EQ(Names(gui->GetActiveTree()), std::vector<std::string>{"N"});
+
+  // Outside changes show at the next scene change.
+  CreateAovObject(exr, String("Z"), true);
+  gui->CoreMessage(kDocumentRecalculatedMessage, BaseContainer());
+  EXPECT_EQ(Names(gui->GetActiveTree()), (std::vector<std::string>{"N", "Z"}));
 }
 
 TEST_F(AovListGuiTest, ActiveRowsFollowTheSelectedDrivers) {
@@ -296,6 +302,41 @@ TEST_F(AovListGuiTest, AddsCustomAovsThroughItsDialog) {
   });
   hosttest::PressButton(*gui, AOVLIST_NEW_CUSTOM_AOV);
   EXPECT_EQ(Children(display).size(), 2u);
+}
+
+TEST_F(AovListGuiTest, ArrowKeysWalkTheShownRows) {
+  CreateDisplayDriverObject(doc);
+  iOstrelAOVListCustomGui* gui = Open();
+  ASSERT_NE(gui, nullptr);
+  TreeViewCustomGui* available = gui->GetAvailableTree();
+  auto state = [&] {
+    std::string selected;
+    for (const hosttest::TreeRow& row : hosttest::TreeViewRows(*available))
+      if (row.selected) selected += (selected.empty() ? "" : ",") + row.name;
+    return selected + (hosttest::TreeViewRows(*available)[1].name == "ID" ? " open" : " closed");
+  };
+  struct Step {
+    Int32 key;
+    Int32 qualifier;
+    const char* after;
+  };
+  const Step steps[] = {
+      {KEY_DOWN, 0, "<built-in> open"},     // nothing selected: the first row
+      {KEY_DOWN, 0, "ID open"},             // into the open group
+      {KEY_LEFT, 0, "<built-in> open"},     // a closed row: up to its group
+      {KEY_LEFT, 0, "<built-in> closed"},   // an open row closes
+      {KEY_DOWN, 0, "cryptomatte closed"},  // past the closed group
+      {KEY_UP, 0, "<built-in> closed"},
+      {KEY_UP, 0, "<built-in> closed"},     // nothing above the first row
+      {KEY_RIGHT, 0, "<built-in> open"},
+      {KEY_DOWN, 2, "<built-in> open"},     // arrows count only without qualifier
+      {KEY_LEFT, 0, "<built-in> closed"},
+      {KEY_LEFT, 0, " closed"},             // left of a top-level row: nothing selected
+  };
+  for (const Step& step : steps) {
+    EXPECT_TRUE(hosttest::PressKeyInTree(*available, step.key, step.qualifier));
+    EXPECT_EQ(state(), step.after) << step.key;
+  }
 }
 
 }  // namespace
