@@ -25,7 +25,31 @@ struct Gadget : C4DGadget {
   GeUserArea* area = nullptr;
   BaseCustomGui* gui = nullptr;
   CustomGuiData* guiOwner = nullptr;  // null for the host's own GUIs (deleted directly)
+  bool guiDestroyed = false;          // a GUI with a layout of its own got BFM_DESTROY
 };
+
+// A custom GUI that is a dialog of its own (a sub-dialog inside its gadget) is laid out
+// and told when it is set up ('bINI') and when its window goes (BFM_DESTROY, once).
+constexpr Int32 kGuiInitMessage = GuiFourCC('b', 'I', 'N', 'I');
+
+void SetUpDialogGui(BaseCustomGui* gui) {
+  auto* layout = dynamic_cast<GeDialog*>(gui);
+  if (!layout) return;
+  layout->CreateLayout();
+  layout->InitValues();
+  BaseContainer init(kGuiInitMessage);
+  BaseContainer result;
+  layout->Message(init, result);
+}
+
+void DestroyDialogGui(Gadget& gadget) {
+  auto* layout = dynamic_cast<GeDialog*>(gadget.gui);
+  if (!layout || gadget.guiDestroyed) return;
+  gadget.guiDestroyed = true;
+  BaseContainer destroy(BFM_DESTROY);
+  BaseContainer result;
+  layout->Message(destroy, result);
+}
 
 // Every living dialog and the open ones, in the order of opening.
 struct DialogRegistry {
@@ -84,6 +108,7 @@ struct GeDialog::State {
   }
   static void FreeGui(Gadget& gadget) {
     if (!gadget.gui) return;
+    DestroyDialogGui(gadget);
     if (gadget.guiOwner)
       gadget.guiOwner->Free(gadget.gui);
     else
@@ -198,6 +223,7 @@ Bool GeDialog::Close() {
   BaseContainer destroy(BFM_DESTROY);
   BaseContainer result;
   Message(destroy, result);
+  for (auto& gadget : state_->gadgets) DestroyDialogGui(*gadget);
   DestroyWindow();
   return true;
 }
@@ -482,6 +508,7 @@ C4DGadget* GeDialog::AddCustomGui(Int32 id, Int32 pluginid, const String& name, 
   gadget.record.settings = customdata;
   gadget.gui = gui;
   gadget.guiOwner = owner;
+  SetUpDialogGui(gui);
   return gui;
 }
 

@@ -190,6 +190,7 @@ bool InitializeSystem() {
   RegisterVColorGui();
   RegisterSavePathGui();
   RegisterClosureGui();
+  RegisterAovListGui();
   RegisterPlainCustomGuis();
   RegisterFloatPerChannelGui();
   RegisterNodeSpaceDataTypes();
