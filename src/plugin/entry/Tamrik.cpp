@@ -279,6 +279,7 @@ bool PluginStart() {
   RegisterGeneralCommands();
   RegisterMaskAndAovTags();
   RegisterGvOperatorClassAndGroup();
+  RegisterViewportShader();
   RegisterShaderGvNode();
   RegisterC4DShaderGvNode();
   RegisterOperatorGvNode();
