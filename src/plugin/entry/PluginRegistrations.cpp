@@ -29,6 +29,7 @@
 #include "plugin/tag/OstrelTag.h"
 #include "plugin/textures/OstrelTxLoader.h"
 #include "plugin/util/PluginIds.h"
+#include "plugin/viewport/OstrelViewportShader.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ enum class Routine {
   SkyObject,
   ProceduralObject,
   VolumeObject,
+  ViewportShader,
   ShaderGvNode,
   C4DShaderGvNode,
   OperatorGvNode,
@@ -110,6 +112,8 @@ const std::vector<Rows<VideoPostRow>> kVideoPosts = {
 };
 const std::vector<Rows<ShaderRow>> kShaders = {
     {Routine::Imagers, {kOstrelImagerShaderId, "ostrel_imager", 0x20000000, AllocatePlugin<OstrelImager>}},
+    // Hidden, and hidden from the plug-in menus.
+    {Routine::ViewportShader, {kOstrelViewportShaderId, "", 0x30000000, AllocatePlugin<OstrelViewportShader>}},
 };
 
 // Graph-view nodes (icon "ostrel.png"), in registration order.
@@ -210,6 +214,11 @@ bool RegisterMeshTags() { return RegisterTagsOf(Routine::MeshTags); }
 bool RegisterMaskAndAovTags() { return RegisterTagsOf(Routine::MaskAndAovTags); }
 
 bool RegisterVolumeObject() { return RegisterObjectsOf(Routine::VolumeObject); }
+
+bool RegisterViewportShader() {
+  RegisterVideoPostsAndShaders(Routine::ViewportShader);
+  return true;
+}
 bool RegisterShaderGvNode() { return RegisterGvNodesOf(Routine::ShaderGvNode); }
 bool RegisterC4DShaderGvNode() { return RegisterGvNodesOf(Routine::C4DShaderGvNode); }
 bool RegisterOperatorGvNode() { return RegisterGvNodesOf(Routine::OperatorGvNode); }

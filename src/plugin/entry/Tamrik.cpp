@@ -280,6 +280,7 @@ bool PluginStart() {
   RegisterGeneralCommands();
   RegisterMaskAndAovTags();
   RegisterGvOperatorClassAndGroup();
+  RegisterViewportShader();
   RegisterShaderGvNode();
   RegisterC4DShaderGvNode();
   RegisterOperatorGvNode();
