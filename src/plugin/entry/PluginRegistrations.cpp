@@ -13,6 +13,7 @@
 #include "plugin/objects/OstrelSky.h"
 #include "plugin/objects/OstrelTP.h"
 #include "plugin/objects/OstrelVolume.h"
+#include "plugin/operator/OstrelOperatorGvOperator.h"
 #include "plugin/entry/CommandRegistrations.h"
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
@@ -120,6 +121,7 @@ const std::vector<Rows<ShaderRow>> kShaders = {
 const std::vector<Rows<GvNodeRow>> kGvNodes = {
     {Routine::ShaderGvNode, {kOstrelShaderNodeId, nullptr, "gvostrelshader", OstrelShaderGvOperator::Alloc}},
     {Routine::C4DShaderGvNode, {ID_C4D_SHADER_GV_OPERATOR, nullptr, "gvc4dshader", C4DShaderGvOperator::Alloc}},
+    {Routine::OperatorGvNode, {kOperatorNodeId, nullptr, "gvostreloperator", OstrelOperatorGvOperator::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelComplexIorNodeId, "complex_ior", "oxnode_complex_ior", OstrelComplexIORShader::Alloc}},
 };
 
