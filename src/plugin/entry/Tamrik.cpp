@@ -46,6 +46,9 @@
 #include "plugin/dialog/LatestReleaseInfo.h"
 #include "plugin/dialog/OstrelAOVDialog.h"
 #include "plugin/dialog/OstrelAboutDialog.h"
+#include "plugin/dialog/OstrelNodeEditor.h"
+#include "plugin/entry/OperatorEditorCommands.h"
+#include "plugin/operator/OstrelOperatorNetworkEditor.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelNodeDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -218,6 +221,8 @@ bool EndActivity() {
   sky.Clear();
   sky.path.clear();
   OstrelNodeSpace::GetInstance()->Free();
+  // Copied nodes belong to documents of this activity.
+  if (OstrelNodeEditor* editor = GetNodeEditorRegistry()->FindEditor(OPERATOR_EDITOR_ID)) editor->ClearCopyBuffer();
   return false;
 }
 
@@ -265,6 +270,7 @@ bool PluginStart() {
   RegisterLight();
   RegisterSkyObject();
   RegisterIprWindowCommand();
+  RegisterOperatorEditorCommands();
   RegisterOstrelMessage();
   OstrelSceneHook::Register();
   RegisterMeshTags();
@@ -363,6 +369,8 @@ void PluginEnd() {
   // Texture jobs end with the session they use.
   TxJobManager::Get().Shutdown();
   FreeAovDialog();
+  FreeOperatorNetworkEditor();
+  FreeNodeEditorRegistry();
   // The renderer session ends with the plug-in, also when callers left uses of it open (the
   // scene hook's session request begins one for the caller and never ends it).
   RendererSessionState& session = RendererSessionState::Get(false);

@@ -89,6 +89,6 @@ Bool OstrelOperator::Message(GeListNode* node, Int32 type, void* data) {
   auto* op = static_cast<BaseObject*>(node);
   if (type == MSG_OSTREL_REQUEST && data && _master && HandleRequest(op, *static_cast<BaseContainer*>(data))) return true;
   if (type == MSG_DESCRIPTION_COMMAND && data && static_cast<DescriptionCommand*>(data)->_descId[0].id == OPERATOR_EDIT)
-    OstrelNodeEditor::OpenEditor(GetOperatorNetworkEditor(), _master, true);
+    GetOperatorNetworkEditor()->OpenEditor(_master, true);
   return ObjectData::Message(node, type, data);
 }

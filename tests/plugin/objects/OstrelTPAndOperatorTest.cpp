@@ -206,12 +206,16 @@ TEST_F(OstrelOperatorTest, PickerAndRequests) {
   op->GetNodeData()->GetDDescription(op, description, flags);
   EXPECT_EQ(op->GetDataInstance()->GetLink(OPERATOR_PICKED, doc), nullptr);
 
-  // The editor takes the object to show; this build has no editor window and says so.
+  // The edit button opens the operator network editor on the object's network.
   hosttest::ClearConsole();
   Press(op, OPERATOR_EDIT);
-  EXPECT_EQ(GetOperatorNetworkEditor()->GetShownOwner(doc), op);
-  EXPECT_EQ(hosttest::ConsoleLines(),
-            std::vector<std::string>{"[tamrik] WARNING | The node-graph editor is not available in this build"});
+  OstrelOperatorNetworkEditor* editor = GetOperatorNetworkEditor();
+  EXPECT_TRUE(editor->IsOpen());
+  EXPECT_EQ(editor->GetNodeMaster(), op->GetNodeData<OstrelOperator>()->GetMaster());
+  EXPECT_EQ(editor->GetOwner(), op);
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
+  FreeOperatorNetworkEditor();
+  FreeNodeEditorRegistry();
   Description::Free(description);
 }
 
