@@ -7,6 +7,7 @@
 #include "c4d_baseshader.h"
 #include "c4d_graphview.h"
 #include "c4d_hosttypes.h"
+#include "plugin/shader/EntryParamKeys.h"
 #include "plugin/shader/OstrelBaseShaderNode.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
@@ -384,12 +385,13 @@ TEST(GvConnections, FreeInputAnswersAnInvalidNode) {
   GvNode* source = OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelShaderNodeId, OSTREL_TYPE_IMAGE, 0, 0, nullptr);
   GvNode* target = OstrelShaderNetwork::CreateGvShaderNode(master, kOstrelShaderNodeId, OSTREL_TYPE_IMAGE, 0, 0, nullptr);
   OstrelGvShaderNode from(source), to(target);
-  const OstrelShaderPort free = OstrelShaderNetwork::GetInputConnection(&to, Param(5), true);
+  const OstrelShaderParam multiply = entry_param::Key("image", "multiply");
+  const OstrelShaderPort free = OstrelShaderNetwork::GetInputConnection(&to, multiply, true);
   ASSERT_NE(free.node, nullptr);
   EXPECT_FALSE(free.node->IsValid());
-  EXPECT_FALSE(OstrelShaderNetwork::IsInputConnected(&to, Param(5), true));
-  OstrelShaderNetwork::Connect(&from, Param(0), &to, Param(5));
-  EXPECT_TRUE(OstrelShaderNetwork::IsInputConnected(&to, Param(5), true));
+  EXPECT_FALSE(OstrelShaderNetwork::IsInputConnected(&to, multiply, true));
+  OstrelShaderNetwork::Connect(&from, Param(0), &to, multiply);
+  EXPECT_TRUE(OstrelShaderNetwork::IsInputConnected(&to, multiply, true));
   OstrelShaderNetwork::ConnectToRoot(&from, Param(0), OSTREL_ROOT_PORT_DISPLACEMENT);
   OstrelOutputConnections fed;
   OstrelShaderNetwork::GetGraphOutputConnections(&from, Param(0), false, fed);

@@ -16,6 +16,7 @@
 #include "host_testing.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/shader/C4DShaderTable.h"
+#include "plugin/shader/EntryParamKeys.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/util/GraphNodeLayout.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -24,6 +25,10 @@
 using namespace shader_doubles;
 
 namespace {
+
+// Type ids and input port ids of renderer entries, as the generic node stores them.
+Int32 Type(const char* entry) { return static_cast<Int32>(HashName(entry)); }
+Int32 In(const char* entry, const char* param) { return entry_param::Key(entry, param).id; }
 
 class GvNetworkAccess : public ::testing::Test {
 protected:
@@ -190,12 +195,16 @@ TEST_F(GvNetworkAccess, ReferenceCyclesStopWithOneErrorLine) {
 
 TEST_F(GvNetworkAccess, ConnectionsIntoNodesAndTheRoot) {
   GvNode* a = AddShader(OSTREL_TYPE_IMAGE);
-  GvNode* b = AddShader(OSTREL_TYPE_IMAGE);
+  GvNode* b = AddShader(Type("standard_surface"));
+  const Int32 baseColor = In("standard_surface", "base_color");
+  const Int32 specularColor = In("standard_surface", "specular_color");
+  const Int32 emissionColor = In("standard_surface", "emission_color");
+  const Int32 coatColor = In("standard_surface", "coat_color");
   GvNode* root = master->GetRoot();
 
-  const OstrelGvConnection ab = OstrelShaderNetwork::ConnectGvNodes(a, 0, b, 5);
-  EXPECT_EQ(ab, (OstrelGvConnection{a, 0, b, 5, a, b}));
-  EXPECT_EQ(Source(b, 5), a);
+  const OstrelGvConnection ab = OstrelShaderNetwork::ConnectGvNodes(a, 0, b, baseColor);
+  EXPECT_EQ(ab, (OstrelGvConnection{a, 0, b, baseColor, a, b}));
+  EXPECT_EQ(Source(b, baseColor), a);
 
   EXPECT_EQ(root->GetOutPortFirstMainID(OSTREL_ROOT_PORT_SHADER), nullptr);
   const OstrelGvConnection toRoot = OstrelShaderNetwork::ConnectToGvRoot(b, 0, OSTREL_ROOT_PORT_SHADER);
@@ -209,47 +218,50 @@ TEST_F(GvNetworkAccess, ConnectionsIntoNodesAndTheRoot) {
   EXPECT_EQ(root->GetOutPortFirstMainID(OSTREL_ROOT_PORT_SHADER)->GetNrOfConnections(), 0);
   EXPECT_EQ(OstrelShaderNetwork::GetGvDisplacementRootNode(master), nullptr);
 
-  OstrelShaderNetwork::RemoveGvInputPortById(b, 5);
-  EXPECT_EQ(Source(b, 5), nullptr);
-  EXPECT_NE(b->GetInPortFirstMainID(5), nullptr) << "the port stays";
+  OstrelShaderNetwork::RemoveGvInputPortById(b, baseColor);
+  EXPECT_EQ(Source(b, baseColor), nullptr);
+  EXPECT_NE(b->GetInPortFirstMainID(baseColor), nullptr) << "the port stays";
   OstrelShaderNetwork::RemoveGvRootConnection(master, OSTREL_ROOT_PORT_SHADER);
   EXPECT_EQ(OstrelShaderNetwork::GetGvShaderRootNode(master), nullptr);
 
   EXPECT_TRUE(OstrelShaderNetwork::ConnectGvNodes(a, 0, b, kRefusedPortId).IsEmpty()) << "port may not be added";
-  host_testing::RefuseGvConnectionsInto(7);
-  EXPECT_EQ(OstrelShaderNetwork::ConnectGvNodes(a, 3, b, 7), OstrelGvConnection{});
-  host_testing::RefuseGvConnectionsInto(7, false);
+  host_testing::RefuseGvConnectionsInto(specularColor);
+  EXPECT_EQ(OstrelShaderNetwork::ConnectGvNodes(a, 3, b, specularColor), OstrelGvConnection{});
+  host_testing::RefuseGvConnectionsInto(specularColor, false);
   EXPECT_NE(a->GetOutPortFirstMainID(3), nullptr) << "a source port added on the way stays";
-  EXPECT_TRUE(OstrelShaderNetwork::ConnectGvNodes(nullptr, 0, b, 7).IsEmpty());
+  EXPECT_TRUE(OstrelShaderNetwork::ConnectGvNodes(nullptr, 0, b, specularColor).IsEmpty());
 
-  OstrelShaderNetwork::ConnectGvNodes(a, 0, b, 8);
-  OstrelShaderNetwork::MoveGvInputConnection(b, 8, 9);
-  EXPECT_EQ(Source(b, 8), nullptr);
-  EXPECT_EQ(Source(b, 9), a);
+  OstrelShaderNetwork::ConnectGvNodes(a, 0, b, emissionColor);
+  OstrelShaderNetwork::MoveGvInputConnection(b, emissionColor, coatColor);
+  EXPECT_EQ(Source(b, emissionColor), nullptr);
+  EXPECT_EQ(Source(b, coatColor), a);
   EXPECT_EQ(OstrelShaderNetwork::GetFirstGvOutPortConnection(a), 0);
 }
 
 TEST_F(GvNetworkAccess, WalksUpAndDownTheNetwork) {
   // d feeds b and c, which feed a; a feeds the surface, c also the displacement.
-  GvNode* a = AddShader(1);
-  GvNode* b = AddShader(2);
-  GvNode* c = AddShader(2);
-  GvNode* d = AddShader(3);
-  GvNode* loose = AddShader(3);
-  OstrelShaderNetwork::ConnectGvNodes(b, 0, a, 1);
-  OstrelShaderNetwork::ConnectGvNodes(c, 0, a, 2);
-  OstrelShaderNetwork::ConnectGvNodes(d, 0, b, 1);
-  OstrelShaderNetwork::ConnectGvNodes(d, 0, c, 1);
+  const Int32 mix = Type("mix_rgba"), image = Type("image"), flat = Type("flat");
+  const Int32 input1 = In("mix_rgba", "input1"), input2 = In("mix_rgba", "input2");
+  const Int32 multiply = In("image", "multiply");
+  GvNode* a = AddShader(mix);
+  GvNode* b = AddShader(image);
+  GvNode* c = AddShader(image);
+  GvNode* d = AddShader(flat);
+  GvNode* loose = AddShader(flat);
+  OstrelShaderNetwork::ConnectGvNodes(b, 0, a, input1);
+  OstrelShaderNetwork::ConnectGvNodes(c, 0, a, input2);
+  OstrelShaderNetwork::ConnectGvNodes(d, 0, b, multiply);
+  OstrelShaderNetwork::ConnectGvNodes(d, 0, c, multiply);
   OstrelShaderNetwork::ConnectToGvRoot(a, 0, OSTREL_ROOT_PORT_SHADER);
   OstrelShaderNetwork::ConnectToGvRoot(c, 0, OSTREL_ROOT_PORT_DISPLACEMENT);
 
   std::vector<GvNode*> list;
-  OstrelShaderNetwork::CollectGvUpstreamNodesOfTypeFromRoot(master, kOstrelShaderNodeId, 3, OSTREL_ROOT_PORT_SHADER, list);
+  OstrelShaderNetwork::CollectGvUpstreamNodesOfTypeFromRoot(master, kOstrelShaderNodeId, flat, OSTREL_ROOT_PORT_SHADER, list);
   EXPECT_EQ(list, (std::vector<GvNode*>{d, d})) << "reached along two paths";
   list.clear();
-  OstrelShaderNetwork::CollectGvUpstreamNodesOfType(a, kOstrelShaderNodeId, 2, list, 2);
+  OstrelShaderNetwork::CollectGvUpstreamNodesOfType(a, kOstrelShaderNodeId, image, list, input2);
   EXPECT_EQ(list, (std::vector<GvNode*>{c})) << "only the given input";
-  EXPECT_EQ(OstrelShaderNetwork::FindGvUpstreamNodeOfType(master, kOstrelShaderNodeId, 2, OSTREL_ROOT_PORT_SHADER), b);
+  EXPECT_EQ(OstrelShaderNetwork::FindGvUpstreamNodeOfType(master, kOstrelShaderNodeId, image, OSTREL_ROOT_PORT_SHADER), b);
 
   list.clear();
   OstrelShaderNetwork::CollectGvInputNodes(a, list);
@@ -286,13 +298,14 @@ TEST_F(GvNetworkAccess, WalksUpAndDownTheNetwork) {
 }
 
 TEST_F(GvNetworkAccess, RootShaderFlagsLookThroughGenericShaders) {
-  // A vertex-map host shader (generic) fed by a bitmap (texture) and a noise.
+  // A vertex-map host shader is generic: it is looked through, and a host-shader node of it
+  // has no inputs, so nothing stands behind it.
   GvNode* vertexMap = AddHostShader(Xvertexmap);
-  OstrelShaderNetwork::ConnectGvNodes(AddHostShader(Xbitmap), 0, vertexMap, 1);
-  OstrelShaderNetwork::ConnectGvNodes(AddHostShader(Xnoise), 0, vertexMap, 2);
   OstrelShaderNetwork::ConnectToGvRoot(vertexMap, 0, OSTREL_ROOT_PORT_SHADER);
+  EXPECT_EQ(OstrelShaderNetwork::GetGvRootShaderFlags(master, OSTREL_ROOT_PORT_SHADER, 0), 0);
+  OstrelShaderNetwork::ConnectToGvRoot(AddHostShader(Xbitmap), 0, OSTREL_ROOT_PORT_SHADER);
   EXPECT_EQ(OstrelShaderNetwork::GetGvRootShaderFlags(master, OSTREL_ROOT_PORT_SHADER, 0), 64);
-  EXPECT_EQ(OstrelShaderNetwork::GetGvRootShaderFlags(master, OSTREL_ROOT_PORT_SHADER, 256), 0) << "masked: answers at once";
+  EXPECT_EQ(OstrelShaderNetwork::GetGvRootShaderFlags(master, OSTREL_ROOT_PORT_SHADER, 64), 0) << "masked: answers at once";
   EXPECT_EQ(OstrelShaderNetwork::GetGvRootShaderFlags(master, OSTREL_ROOT_PORT_DISPLACEMENT, 0), 0);
 
   BaseMaterial* other = AddNetworkMaterial("Other");
@@ -330,14 +343,14 @@ TEST_F(GvNetworkAccess, ShaderNodeKindIsChosenFromTheType) {
   EXPECT_FALSE(host->GetOpContainerInstance()->GetBool(C4D_SHADER_NODE_FLAG, true));
 
   const int before = RebuildRequests();
-  GvNode* generic = AddShader(1);
-  OstrelShaderNetwork::SetGvShaderType(generic, 99, false);
-  OstrelShaderNetwork::SetGvShaderType(host, 99, false);
+  GvNode* generic = AddShader(OSTREL_TYPE_IMAGE);
+  OstrelShaderNetwork::SetGvShaderType(generic, Type("standard_surface"), false);
+  OstrelShaderNetwork::SetGvShaderType(host, Type("standard_surface"), false);
   EXPECT_EQ(RebuildRequests(), before + 1) << "only generic nodes rebuild";
-  EXPECT_EQ(OstrelShaderNetwork::GetGvShaderTypeId(generic), 99);
+  EXPECT_EQ(OstrelShaderNetwork::GetGvShaderTypeId(generic), Type("standard_surface"));
   EXPECT_EQ(OstrelShaderNetwork::GetGvNodeRendererName(AddReference(master, nullptr)), String("reference"));
 
-  EXPECT_TRUE(OstrelShaderNetwork::IsSameGvShader(generic, AddShader(99)));
+  EXPECT_TRUE(OstrelShaderNetwork::IsSameGvShader(generic, AddShader(Type("standard_surface"))));
   EXPECT_FALSE(OstrelShaderNetwork::IsSameGvShader(generic, host));
 }
 
@@ -419,14 +432,15 @@ TEST_F(GvNetworkAccess, ReferenceListsKeepOnlyNodesThatPointBack) {
 }
 
 TEST_F(GvNetworkAccess, ImageNodesFeedTheGivenInput) {
-  GvNode* target = AddShader(1);
-  EXPECT_EQ(OstrelShaderNetwork::CreateGvImageShader(target, 4, Filename()), nullptr);
-  GvNode* image = OstrelShaderNetwork::CreateGvImageShader(target, 4, Filename("/maps/wood.png"));
+  GvNode* target = AddShader(Type("standard_surface"));
+  const Int32 baseColor = In("standard_surface", "base_color");
+  EXPECT_EQ(OstrelShaderNetwork::CreateGvImageShader(target, baseColor, Filename()), nullptr);
+  GvNode* image = OstrelShaderNetwork::CreateGvImageShader(target, baseColor, Filename("/maps/wood.png"));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->GetName(), String("wood.png"));
   EXPECT_EQ(OstrelShaderNetwork::GetGvShaderTypeId(image), OSTREL_TYPE_IMAGE);
   EXPECT_EQ(image->GetOpContainerInstance()->GetFilename(1737748425).GetString(), String("/maps/wood.png"));
-  EXPECT_EQ(Source(target, 4), image);
+  EXPECT_EQ(Source(target, baseColor), image);
   EXPECT_EQ(OstrelShaderNetwork::CreateGvImageShader(target, kRefusedPortId, Filename("/maps/x.png")), nullptr);
 }
 

@@ -72,9 +72,10 @@ TEST_F(GvShaderRegistry, RegisteredOperatorsCarryTheirShadersType) {
 TEST_F(GvShaderRegistry, RootFlagsLookThroughGenericShadersBreadthFirst) {
   GvNode* layer = Shader("layer_rgba");
   GvNode* inner = Shader("layer_rgba");
-  Net::ConnectGvNodes(inner, 0, layer, 1);
-  Net::ConnectGvNodes(Shader("image"), 0, layer, 2);
-  Net::ConnectGvNodes(Shader("standard_surface"), 0, inner, 1);
+  const Int32 input1 = ParamIdHash("layer_rgba.input1"), input2 = ParamIdHash("layer_rgba.input2");
+  Net::ConnectGvNodes(inner, 0, layer, input1);
+  Net::ConnectGvNodes(Shader("image"), 0, layer, input2);
+  Net::ConnectGvNodes(Shader("standard_surface"), 0, inner, input1);
   Net::ConnectToGvRoot(layer, 0, OSTREL_ROOT_PORT_SHADER);
   EXPECT_EQ(Net::GetGvRootShaderFlags(master, OSTREL_ROOT_PORT_SHADER, 0), 64) << "the image is one layer closer";
   EXPECT_EQ(Net::GetGvRootShaderFlags(master, OSTREL_ROOT_PORT_SHADER, 256), 0) << "a masked generic node answers at once";

@@ -6,6 +6,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_graphview.h"
+#include "plugin/shader/EntryParamKeys.h"
 #include "plugin/shader/OstrelGvShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
@@ -34,6 +35,13 @@ std::pair<Int32, Int32> PositionOf(const GvNode* node) {
   return {x, y};
 }
 
+// The nodes are mixes: their inputs 1 to 3 are "input1", "input2" and "mix".
+const Int32 kMix = static_cast<Int32>(HashName("mix_rgba"));
+Int32 In(int n) {
+  static const char* const names[] = {"input1", "input2", "mix"};
+  return entry_param::Key("mix_rgba", names[n - 1]).id;
+}
+
 class GvSnapshot : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -46,7 +54,7 @@ protected:
   void TearDown() override { BaseDocument::Free(doc); }
 
   GvNode* Add(Int32 width = 90, Int32 height = 40) {
-    GvNode* node = Net::CreateGvShaderNode(master, kOstrelShaderNodeId, 1, 0, 0, nullptr);
+    GvNode* node = Net::CreateGvShaderNode(master, kOstrelShaderNodeId, kMix, 0, 0, nullptr);
     SetGraphNodeBounds(node, 0, 0, width - 1, height - 1);
     return node;
   }
@@ -60,9 +68,9 @@ TEST_F(GvSnapshot, ReadsNodesConnectionsAndRootConnections) {
   GvNode* a = Add();
   GvNode* b = Add();
   GvNode* c = Add();
-  Net::ConnectGvNodes(c, 0, b, 2);
-  Net::ConnectGvNodes(a, 0, b, 1);
-  Net::ConnectGvNodes(c, 0, a, 1);
+  Net::ConnectGvNodes(c, 0, b, In(2));
+  Net::ConnectGvNodes(a, 0, b, In(1));
+  Net::ConnectGvNodes(c, 0, a, In(1));
   Net::ConnectToGvRoot(b, 0, OSTREL_ROOT_PORT_SHADER);
   GvNode* root = master->GetRoot();
 
@@ -71,16 +79,16 @@ TEST_F(GvSnapshot, ReadsNodesConnectionsAndRootConnections) {
   EXPECT_EQ(net.master, master);
   EXPECT_EQ(net.nodes, (std::vector<GvNode*>{a, b, c}));
   const std::vector<OstrelGvConnection> expected = {
-      {c, 0, a, 1, c, a}, {c, 0, b, 2, c, b}, {a, 0, b, 1, a, b}};  // by destination, then port order
+      {c, 0, a, In(1), c, a}, {c, 0, b, In(2), c, b}, {a, 0, b, In(1), a, b}};  // by destination, then port order
   EXPECT_EQ(net.connections, expected);
   EXPECT_EQ(net.rootConnections, (std::vector<OstrelGvConnection>{{b, 0, root, OSTREL_ROOT_PORT_SHADER, b, nullptr}}));
   EXPECT_EQ(net.GetRootInput(OSTREL_ROOT_PORT_SHADER), b);
   EXPECT_EQ(net.GetResolvedRootInput(OSTREL_ROOT_PORT_SHADER), b);
   EXPECT_EQ(net.GetRootInput(OSTREL_ROOT_PORT_DISPLACEMENT), nullptr);
 
-  EXPECT_EQ(net.FindConnectionTo(b, b->GetInPortFirstMainID(1)), expected[2]);
+  EXPECT_EQ(net.FindConnectionTo(b, b->GetInPortFirstMainID(In(1))), expected[2]);
   EXPECT_EQ(net.FindConnectionFrom(c, c->GetOutPortFirstMainID(0)), expected[0]);
-  EXPECT_TRUE(net.FindConnectionFrom(b, b->GetInPortFirstMainID(1)).IsEmpty());
+  EXPECT_TRUE(net.FindConnectionFrom(b, b->GetInPortFirstMainID(In(1))).IsEmpty());
   std::vector<OstrelGvConnection> outputs;
   net.GetOutputConnections(b, outputs);
   EXPECT_EQ(outputs, net.rootConnections);
@@ -96,7 +104,7 @@ TEST_F(GvSnapshot, ReadsNodesConnectionsAndRootConnections) {
 TEST_F(GvSnapshot, DiffFindsExactlyTheChangedConnections) {
   GvNode* a = Add();
   GvNode* b = Add();
-  Net::ConnectGvNodes(a, 0, b, 1);
+  Net::ConnectGvNodes(a, 0, b, In(1));
   OstrelGvShaderNetwork before;
   before.Read(master);
   std::vector<OstrelGvConnection> onlyHere, onlyOther;
@@ -104,13 +112,13 @@ TEST_F(GvSnapshot, DiffFindsExactlyTheChangedConnections) {
   EXPECT_TRUE(onlyHere.empty());
   EXPECT_TRUE(onlyOther.empty());
 
-  Net::ConnectGvNodes(a, 0, b, 2);
+  Net::ConnectGvNodes(a, 0, b, In(2));
   Net::ConnectToGvRoot(b, 0, OSTREL_ROOT_PORT_SHADER);
   OstrelGvShaderNetwork after;
   after.Read(master);
   before.DiffConnections(after, onlyHere, onlyOther);
   EXPECT_TRUE(onlyHere.empty());
-  EXPECT_EQ(onlyOther, (std::vector<OstrelGvConnection>{{a, 0, b, 2, a, b}})) << "root connections take no part";
+  EXPECT_EQ(onlyOther, (std::vector<OstrelGvConnection>{{a, 0, b, In(2), a, b}})) << "root connections take no part";
 }
 
 TEST_F(GvSnapshot, OverlapsIncludeSharedEdges) {
@@ -130,7 +138,7 @@ TEST_F(GvSnapshot, OverlapsIncludeSharedEdges) {
 TEST_F(GvSnapshot, LayoutPutsFeedersLeftOfWhatTheyFeed) {
   GvNode* a = Add(100, 40);
   GvNode* b = Add(80, 40);
-  Net::ConnectGvNodes(a, 0, b, 1);
+  Net::ConnectGvNodes(a, 0, b, In(1));
   Net::ConnectToGvRoot(b, 0, OSTREL_ROOT_PORT_SHADER);
   OstrelGvShaderNetwork net;
   net.Read(master);
@@ -149,8 +157,8 @@ TEST_F(GvSnapshot, LayoutStacksTheInputsOfANode) {
   GvNode* target = Add(80, 40);
   GvNode* first = Add(60, 30);
   GvNode* second = Add(70, 50);
-  Net::ConnectGvNodes(first, 0, target, 1);
-  Net::ConnectGvNodes(second, 0, target, 2);
+  Net::ConnectGvNodes(first, 0, target, In(1));
+  Net::ConnectGvNodes(second, 0, target, In(2));
   OstrelGvShaderNetwork net;
   net.Read(master);
   Net::LayoutGvNodes(net, net.nodes, nullptr, 0, 0);
@@ -167,11 +175,11 @@ TEST_F(GvSnapshot, ANodeFeedingTwoColumnsHangsOnTheFirstDeepest) {
   GvNode* middle = Add(80, 40);
   GvNode* shared = Add(80, 40);
   GvNode* other = Add(80, 40);
-  Net::ConnectGvNodes(middle, 0, end, 1);
-  Net::ConnectGvNodes(shared, 0, end, 2);
-  Net::ConnectGvNodes(shared, 0, middle, 1);
-  Net::ConnectGvNodes(shared, 0, other, 1);
-  Net::ConnectGvNodes(other, 0, end, 3);
+  Net::ConnectGvNodes(middle, 0, end, In(1));
+  Net::ConnectGvNodes(shared, 0, end, In(2));
+  Net::ConnectGvNodes(shared, 0, middle, In(1));
+  Net::ConnectGvNodes(shared, 0, other, In(1));
+  Net::ConnectGvNodes(other, 0, end, In(3));
   OstrelGvShaderNetwork net;
   net.Read(master);
   Net::LayoutGvNodes(net, net.nodes, end, 0, 0);
@@ -187,7 +195,7 @@ TEST_F(GvSnapshot, PasteKeepsDistancesAndLeavesTheSourcesAlone) {
   GvNode* other = Add();
   SetGraphNodeBounds(refNode, 10, 10, 99, 49);
   SetGraphNodeBounds(other, 60, 30, 149, 69);
-  Net::ConnectGvNodes(other, 0, refNode, 1);
+  Net::ConnectGvNodes(other, 0, refNode, In(1));
   Net::ConnectToGvRoot(refNode, 0, OSTREL_ROOT_PORT_SHADER);
   OstrelGvShaderNetwork copyBuffer;
   copyBuffer.Read(master);
@@ -195,7 +203,7 @@ TEST_F(GvSnapshot, PasteKeepsDistancesAndLeavesTheSourcesAlone) {
   BaseMaterial* target = AllocNetworkMaterial("Target");
   doc->InsertMaterial(target);
   GvNodeMaster* targetMaster = Net::GetNodeMaster(target);
-  GvNode* oldSurface = Net::CreateGvShaderNode(targetMaster, kOstrelShaderNodeId, 1, 0, 0, nullptr);
+  GvNode* oldSurface = Net::CreateGvShaderNode(targetMaster, kOstrelShaderNodeId, kMix, 0, 0, nullptr);
   Net::ConnectToGvRoot(oldSurface, 0, OSTREL_ROOT_PORT_SHADER);
 
   std::vector<GvNode*> pasted;
@@ -221,12 +229,14 @@ TEST_F(GvSnapshot, PasteKeepsDistancesAndLeavesTheSourcesAlone) {
 // A material built through the creation calls, copied into a second material through its
 // snapshot: both have the same connections between corresponding nodes.
 TEST_F(GvSnapshot, PastedNetworkHasTheSameConnections) {
-  BaseMaterial* built = Net::CreateShaderNetworkMaterial(doc, String("Built"), 1044225467, String("Surface"));
+  BaseMaterial* built = Net::CreateShaderNetworkMaterial(doc, String("Built"), static_cast<Int32>(HashName("standard_surface")),
+                                                         String("Surface"));
   ASSERT_NE(built, nullptr);
   GvNodeMaster* builtMaster = Net::GetNodeMaster(built);
   GvNode* surface = Net::GetGvShaderRootNode(builtMaster);
-  ASSERT_NE(Net::CreateGvImageShader(surface, 1044225467, Filename("/maps/base.png")), nullptr);
-  GvNode* rough = Net::CreateGvImageShader(surface, 1, Filename("/maps/rough.png"));
+  ASSERT_NE(Net::CreateGvImageShader(surface, entry_param::Key("standard_surface", "base_color").id, Filename("/maps/base.png")), nullptr);
+  GvNode* rough = Net::CreateGvImageShader(surface, entry_param::Key("standard_surface", "specular_roughness").id,
+                                           Filename("/maps/rough.png"));
   ASSERT_NE(rough, nullptr);
   Net::ConnectToGvRoot(rough, 0, OSTREL_ROOT_PORT_DISPLACEMENT);
   OstrelGvShaderNetwork original;
