@@ -46,10 +46,17 @@ const std::map<std::string, std::string_view>& BaseDescriptions() {
        "  REAL 1002 \"Global Scale\" UNIT PERCENT\n"
        "  VECTOR 1003 \"Relative Scale\" MIN 0\n"
        "  BOOL 1011 \"Absolute\"\n"
+       "  VECTOR 1019 \"Movement\"\n"
+       "  REAL 1020 \"Speed\"\n"
        "  GROUP 1040 \"Animation\" COLUMNS 2 {\n"
        "    REAL 1005 \"Animation Speed\"\n"
        "    REAL 1023 \"Loop Period\" UNIT TIME\n"
        "  }\n"
+       "  REAL 1012 \"Cycles\"\n"
+       "  REAL 1013 \"Low Clip\" UNIT PERCENT\n"
+       "  REAL 1014 \"High Clip\" UNIT PERCENT\n"
+       "  REAL 1015 \"Brightness\" UNIT PERCENT\n"
+       "  REAL 1016 \"Contrast\" UNIT PERCENT\n"
        "  BOOL 3000 \"Compatibility\" HIDE 1\n"
        "}\n"},
       // The vertex-map shader: the map link and the host-only field list.

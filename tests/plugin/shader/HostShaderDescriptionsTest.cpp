@@ -232,6 +232,12 @@ TEST_F(HostShaderDescriptions, TheNoiseNodeOffersItsNoiseTypesAndConnectsMappedP
   EXPECT_EQ(names.back(), "Zada");
   for (const auto& [name, value] : *list) EXPECT_NE(value, maxon::Data(Int64(2018)));
 
+  // Every parameter the noise translator reads is a port, named as the entry records it.
+  const std::vector<std::string> ports = Ids(dk::DATA);
+  for (const char* name : {"color1", "color2", "seed", "noise", "octaves", "space", "global_scale", "relative_scale",
+                           "animation_speed", "loop_period", "movement", "speed", "absolute", "cycles", "low_clip",
+                           "high_clip", "brightness", "contrast", "compatibility"})
+    EXPECT_NE(std::find(ports.begin(), ports.end(), name), ports.end()) << name;
   // Renamed by the renderer names the entry records; in the shader's group; mapped ones link.
   EXPECT_EQ(Value(dk::GUI, "color1", dk::GROUPID), "id group_1000");
   EXPECT_EQ(Value(dk::DATA, "color1", dk::CONSTANTPARAMETER), "false");
