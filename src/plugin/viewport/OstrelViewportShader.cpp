@@ -167,6 +167,7 @@ void OstrelViewportShader::BuildNodeSampler(GvNode* node, const InitRenderStruct
       if (auto record = BuildSamplerRecord(*this, node, info.nodeType, irs)) StoreSampler(node, std::move(record));
       break;
   }
+  info.sampler = FindSampler(node);  // the evaluator's one lookup per node
   nodeInfos_[node] = info;
 }
 
@@ -208,6 +209,7 @@ void OstrelViewportShader::FreeNodeSampler(GvNode* node) {
       if (const auto record = samplers_.find(node); record != samplers_.end()) record->second.reset();
       break;
   }
+  info.sampler = nullptr;
 }
 
 void OstrelViewportShader::FreeReferenceSampler(GvNode* node) {

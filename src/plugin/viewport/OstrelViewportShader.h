@@ -31,6 +31,7 @@ struct ViewportNodeInfo {
   BaseLink hostShaderLink;           // the same, to release it only while it lives
   Int32 nodeType = 0;
   Int32 defaultInputId = 0;  // the port a node without formula passes through (0: its first)
+  const ViewportSampler* sampler = nullptr;  // the node's record (owned by the samplers table)
 };
 
 struct ColorProfileConvertDeleter {

@@ -13,8 +13,8 @@ namespace {
 const Vector kNullNodeColor(0.8, 0.8, 0.8);
 
 template <class Record>
-const Record* RecordOf(const ViewportEvaluation& ev, GvNode* node) {
-  return static_cast<const Record*>(ev.shader.FindSampler(node));
+const Record& As(const ViewportSampler* record) {
+  return *static_cast<const Record*>(record);
 }
 
 bool IsSurface(Int32 type) {
@@ -142,53 +142,52 @@ Vector Matte(ViewportEvaluation& ev, const MatteSampler& s) {
   return channel == 0 || channel == 1 ? EvaluateColorInput(ev, s.color) : LinkColor(ev, s.passthrough);
 }
 
-Vector EvaluateRecord(ViewportEvaluation& ev, GvNode* node, Int32 type) {
-  const ViewportSampler* record = ev.shader.FindSampler(node);
+Vector EvaluateRecord(ViewportEvaluation& ev, const ViewportSampler* record, Int32 type) {
   if (!record) return Vector();
   switch (type) {
     case kViewportStandard:
     case kViewportStandardSurface:
     case kViewportOpenPbrSurface:
-    case kViewportAlSurface: return Surface(ev, *RecordOf<SurfaceSampler>(ev, node));
-    case kViewportMatte: return Matte(ev, *RecordOf<MatteSampler>(ev, node));
-    case kViewportUtility: return Utility(ev, *RecordOf<UtilitySampler>(ev, node));
+    case kViewportAlSurface: return Surface(ev, As<SurfaceSampler>(record));
+    case kViewportMatte: return Matte(ev, As<MatteSampler>(record));
+    case kViewportUtility: return Utility(ev, As<UtilitySampler>(record));
     case kViewportFlat:
     case kViewportUserDataRgb:
-    case kViewportUserDataRgba: return EvaluateColorInput(ev, RecordOf<ColorSampler>(ev, node)->color);
-    case kViewportUserDataFloat: return Grey(EvaluateFloatInput(ev, RecordOf<FloatSampler>(ev, node)->value));
+    case kViewportUserDataRgba: return EvaluateColorInput(ev, As<ColorSampler>(record).color);
+    case kViewportUserDataFloat: return Grey(EvaluateFloatInput(ev, As<FloatSampler>(record).value));
     case kViewportUserDataInt:
-      return Grey(static_cast<Float32>(EvaluateIntInput(ev, RecordOf<IntSampler>(ev, node)->value)));
-    case kViewportComplement: return Vector(1.0, 1.0, 1.0) - EvaluateColorInput(ev, RecordOf<ColorSampler>(ev, node)->color);
-    case kViewportNegate: return -EvaluateColorInput(ev, RecordOf<ColorSampler>(ev, node)->color);
+      return Grey(static_cast<Float32>(EvaluateIntInput(ev, As<IntSampler>(record).value)));
+    case kViewportComplement: return Vector(1.0, 1.0, 1.0) - EvaluateColorInput(ev, As<ColorSampler>(record).color);
+    case kViewportNegate: return -EvaluateColorInput(ev, As<ColorSampler>(record).color);
     case kViewportAdd:
     case kViewportMultiply:
     case kViewportSubtract: {
-      const auto* s = RecordOf<BinaryColorSampler>(ev, node);
-      const Vector a = EvaluateColorInput(ev, s->input1);
-      const Vector b = EvaluateColorInput(ev, s->input2);
+      const auto& s = As<BinaryColorSampler>(record);
+      const Vector a = EvaluateColorInput(ev, s.input1);
+      const Vector b = EvaluateColorInput(ev, s.input2);
       if (type == kViewportAdd) return a + b;
       if (type == kViewportSubtract) return a - b;
       return Vector(a.x * b.x, a.y * b.y, a.z * b.z);
     }
-    case kViewportClamp: return Clamp(ev, *RecordOf<ClampSampler>(ev, node));
-    case kViewportRange: return Range(ev, *RecordOf<RangeSampler>(ev, node));
+    case kViewportClamp: return Clamp(ev, As<ClampSampler>(record));
+    case kViewportRange: return Range(ev, As<RangeSampler>(record));
     case kViewportSwitchRgba:
-    case kViewportSwitchShader: return Switch(ev, *RecordOf<SwitchSampler>(ev, node));
-    case kViewportMixRgba: return MixRgba(ev, *RecordOf<MixRgbaSampler>(ev, node));
-    case kViewportMixShader: return MixShader(ev, *RecordOf<MixShaderSampler>(ev, node));
-    case kViewportAlLayer: return AlLayer(ev, *RecordOf<AlLayerSampler>(ev, node));
-    case kViewportComplexIor: return RecordOf<ComplexIorSampler>(ev, node)->color;
-    case kViewportImage: return EvaluateImage(ev, *RecordOf<ImageSampler>(ev, node));
-    case kViewportUvTransform: return EvaluateUvTransform(ev, *RecordOf<UvTransformSampler>(ev, node));
-    case kViewportCheckerboard: return EvaluateCheckerboard(ev, *RecordOf<CheckerboardSampler>(ev, node));
-    case kViewportRampRgb: return EvaluateRampRgb(ev, *RecordOf<RampRgbSampler>(ev, node));
-    case kViewportRampFloat: return EvaluateRampFloat(ev, *RecordOf<RampFloatSampler>(ev, node));
-    case kViewportColorCorrect: return EvaluateColorCorrect(ev, *RecordOf<ColorCorrectSampler>(ev, node));
-    case kViewportColorConvert: return EvaluateColorConvert(ev, *RecordOf<ColorConvertSampler>(ev, node));
-    case kViewportRandom: return EvaluateRandom(ev, *RecordOf<RandomSampler>(ev, node));
-    case kViewportLayerRgba: return EvaluateLayerRgba(ev, *RecordOf<LayerRgbaSampler>(ev, node));
-    case kViewportLayerShader: return EvaluateLayerShader(ev, *RecordOf<LayerShaderSampler>(ev, node));
-    case kViewportAlLayerColor: return EvaluateAlLayerColor(ev, *RecordOf<AlLayerColorSampler>(ev, node));
+    case kViewportSwitchShader: return Switch(ev, As<SwitchSampler>(record));
+    case kViewportMixRgba: return MixRgba(ev, As<MixRgbaSampler>(record));
+    case kViewportMixShader: return MixShader(ev, As<MixShaderSampler>(record));
+    case kViewportAlLayer: return AlLayer(ev, As<AlLayerSampler>(record));
+    case kViewportComplexIor: return As<ComplexIorSampler>(record).color;
+    case kViewportImage: return EvaluateImage(ev, As<ImageSampler>(record));
+    case kViewportUvTransform: return EvaluateUvTransform(ev, As<UvTransformSampler>(record));
+    case kViewportCheckerboard: return EvaluateCheckerboard(ev, As<CheckerboardSampler>(record));
+    case kViewportRampRgb: return EvaluateRampRgb(ev, As<RampRgbSampler>(record));
+    case kViewportRampFloat: return EvaluateRampFloat(ev, As<RampFloatSampler>(record));
+    case kViewportColorCorrect: return EvaluateColorCorrect(ev, As<ColorCorrectSampler>(record));
+    case kViewportColorConvert: return EvaluateColorConvert(ev, As<ColorConvertSampler>(record));
+    case kViewportRandom: return EvaluateRandom(ev, As<RandomSampler>(record));
+    case kViewportLayerRgba: return EvaluateLayerRgba(ev, As<LayerRgbaSampler>(record));
+    case kViewportLayerShader: return EvaluateLayerShader(ev, As<LayerShaderSampler>(record));
+    case kViewportAlLayerColor: return EvaluateAlLayerColor(ev, As<AlLayerColorSampler>(record));
     default: return Vector();
   }
 }
@@ -239,7 +238,7 @@ Vector EvaluateKnownNode(ViewportEvaluation& ev, GvNode* node) {
   if (!info) return EvaluatePassThrough(ev, node);
   switch (info->operatorId) {
     case ID_REFERENCE_GV_OPERATOR: {
-      const auto* reference = RecordOf<ReferenceSampler>(ev, node);
+      const auto* reference = static_cast<const ReferenceSampler*>(info->sampler);
       return reference && reference->root ? EvaluateNode(ev, reference->root) : kNullNodeColor;
     }
     case ID_C4D_SHADER_GV_OPERATOR:
@@ -251,7 +250,7 @@ Vector EvaluateKnownNode(ViewportEvaluation& ev, GvNode* node) {
   const Int32 channel = ev.shader.GetChannel();
   if (channel == -1 && BlackInNoChannel(type)) return Vector();
   if (IsSurface(type) && channel != 0 && channel != 1 && channel != 8) return Vector();
-  return EvaluateRecord(ev, node, type);
+  return EvaluateRecord(ev, info->sampler, type);
 }
 
 }  // namespace
