@@ -373,4 +373,12 @@ TEST_F(OperatorNode, StoredNodesAreUpgradedFromTheirLevelOn) {
   }
 }
 
+TEST_F(OperatorNode, ReadingTheOperatorsObjectUpgradesItsGraphsNodes) {
+  GvNode* node = Node("set_parameter");
+  Data(node).SetData(OPERATOR_NODE_LEGACY_ASSIGNMENTS, LegacyTexts({"a"}));
+  object->GetNodeData()->Read(object, nullptr, 1000130);
+  EXPECT_EQ(Data(node).GetInt32(OPERATOR_NODE_NUM_ASSIGNMENTS), 1);
+  EXPECT_EQ(Data(node).GetString(AssignmentBase(0) + ASSIGN_EXPRESSION), String("a"));
+}
+
 }  // namespace
