@@ -76,3 +76,36 @@ void GvWorldFreeNodeGUI(GvNodeGUI*& gui);
 
 // Port description flag: the operator's port cannot be removed by the user.
 enum : Int32 { GV_PORTDESCRIPTION_FIXED = 1 };
+
+// ---- hooks of the graph-view world
+// Editor events the world reports to its hooks.
+enum : Int32 {
+  GV_HOOK_NODE_REMOVE = 400000008,      // a node is about to be removed
+  GV_HOOK_NODE_SELECTED = 400000009,    // a node was selected
+  GV_HOOK_NODE_DESELECTED = 400000010,  // a node was deselected
+  GV_HOOK_VIEW_CHANGED = 400000013,     // an editor's view of a network changed
+};
+// One event as a hook receives it: the network and its document, and the event's data
+// (the node as link 100).
+struct GvHookMessage {
+  Int32 type = 0;
+  GvNodeMaster* master = nullptr;
+  BaseDocument* doc = nullptr;
+  const BaseContainer* event = nullptr;
+};
+// The record a plug-in registers a hook with (136 bytes; the world copies what it keeps).
+// The fields not named here are the world's own and zero.
+struct GV_HOOK_REGISTER {
+  char reserved0[72];
+  Bool (*hook)(const GvHookMessage* message);
+  char reserved1[32];
+  Int32 id;
+  Int32 kind;
+  const String* name;
+  const String* owner;
+};
+static_assert(sizeof(GV_HOOK_REGISTER) == 136, "the world reads the record by its offsets");
+// False for a null record or function, or an id already registered.
+Bool GvWorldRegisterHook(GvWorld* world, const GV_HOOK_REGISTER* record, Int32 flags);
+// False when no hook has that id.
+Bool GvWorldRemoveHook(GvWorld* world, Int32 id);

@@ -1,8 +1,11 @@
 #include "c4d_graphview_gui.h"
 
+#include <map>
 #include <vector>
 
+#include "c4d_basedocument.h"
 #include "c4d_gedialog.h"
+#include "host_testing_graphview.h"
 
 namespace {
 
@@ -26,11 +29,32 @@ void CollectNodes(GvNode* node, std::vector<GvNode*>& list) {
   }
 }
 
-void DeselectAll(GvNode* node) {
-  for (; node; node = node->GetNext()) {
-    node->Deselect();
-    DeselectAll(node->GetDown());
-  }
+struct Hook {
+  Bool (*function)(const GvHookMessage*);
+  String name;
+  String owner;
+};
+
+std::map<Int32, Hook>& Hooks() {
+  static std::map<Int32, Hook> hooks;
+  return hooks;
+}
+
+// Reports the event to every hook (in id order); the number that answered true.
+Int32 SendHookEvent(Int32 type, GvNodeMaster* master, GvNode* node) {
+  BaseContainer event;
+  event.SetLink(100, node);
+  GvHookMessage message;
+  message.type = type;
+  message.master = master;
+  message.doc = master ? master->GetDocument() : nullptr;
+  message.event = &event;
+  // A hook may register or remove hooks: walk a copy.
+  const std::map<Int32, Hook> hooks = Hooks();
+  Int32 answered = 0;
+  for (const auto& [id, hook] : hooks)
+    if (hook.function(&message)) ++answered;
+  return answered;
 }
 
 // The drawing area of a node GUI: the host draws the nodes; the plug-in only attaches it.
@@ -56,8 +80,19 @@ void GvNodeGUI::Redraw() {
 
 void GvNodeGUI::SelectNode(GvNode* node, Bool add) {
   if (!node) return;
-  if (!add && node->GetNodeMaster()) DeselectAll(node->GetNodeMaster()->GetRoot());
+  GvNodeMaster* master = node->GetNodeMaster();
+  if (!add && master) {
+    std::vector<GvNode*> nodes;
+    CollectNodes(master->GetRoot()->GetDown(), nodes);
+    for (GvNode* other : nodes) {
+      if (other == node || !other->GetSelectState()) continue;
+      other->Deselect();
+      SendHookEvent(GV_HOOK_NODE_DESELECTED, master, other);
+    }
+  }
+  if (node->GetSelectState()) return;
   node->Select();
+  SendHookEvent(GV_HOOK_NODE_SELECTED, master, node);
 }
 
 GvNode* GvNodeGUI::GetNodeAt(Int32 x, Int32 y) const {
@@ -94,9 +129,13 @@ Int32 GvNodeGUI::DeleteSelectedNodes(GvNode* root) {
   CollectNodes(root->GetDown(), nodes);
   Int32 count = 0;
   // Children go with their parent: free from the deepest node up.
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-    if (!(*it)->GetSelectState()) continue;
-    root->GetNodeMaster()->FreeNode(*it);
+  std::vector<GvNode*> selected;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+    if ((*it)->GetSelectState()) selected.push_back(*it);
+  // Hooks hear of every node before the first one goes.
+  for (GvNode* node : selected) SendHookEvent(GV_HOOK_NODE_REMOVE, root->GetNodeMaster(), node);
+  for (GvNode* node : selected) {
+    root->GetNodeMaster()->FreeNode(node);
     ++count;
   }
   return count;
@@ -123,3 +162,24 @@ void GvWorldFreeNodeGUI(GvNodeGUI*& gui) {
   delete gui;
   gui = nullptr;
 }
+
+Bool GvWorldRegisterHook(GvWorld*, const GV_HOOK_REGISTER* record, Int32) {
+  if (!record || !record->hook || Hooks().count(record->id)) return false;
+  Hooks()[record->id] = Hook{record->hook, record->name ? *record->name : String(), record->owner ? *record->owner : String()};
+  return true;
+}
+
+Bool GvWorldRemoveHook(GvWorld*, Int32 id) { return Hooks().erase(id) != 0; }
+
+namespace host_testing {
+
+std::vector<std::string> GvHooks() {
+  std::vector<std::string> list;
+  for (const auto& [id, hook] : Hooks())
+    list.push_back(std::to_string(id) + " " + hook.name.GetUtf8() + " / " + hook.owner.GetUtf8());
+  return list;
+}
+
+Int32 SendGvHookEvent(Int32 type, GvNodeMaster* master, GvNode* node) { return SendHookEvent(type, master, node); }
+
+}  // namespace host_testing

@@ -7,6 +7,7 @@
 #include "c4d_graphview.h"
 #include "c4d_graphview_gui.h"
 #include "plugin/dialog/OstrelInfoDialog.h"
+#include "plugin/dialog/OstrelNodeTreeGui.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -145,7 +146,27 @@ Bool OstrelNodeEditor::CreateLayout() {
   return true;
 }
 
-void OstrelNodeEditor::CreateNodeListGroup() {}
+void OstrelNodeEditor::CreateNodeListGroup() {
+  if (!_nodeTreeGui) {
+    _nodeTreeGui = CreateNodeTreeGui();
+    if (_nodeTreeGui)
+      _nodeTreeGui->SetChoiceCallback(
+          [](const NodeTreeEntry& entry, void* editor) { static_cast<OstrelNodeEditor*>(editor)->OnNodeTreeChoice(entry); },
+          this);
+  }
+  AddSubDialog(*this, NODE_EDITOR_NODE_TREE, BFH_SCALEFIT | BFV_SCALEFIT);
+  if (_nodeTreeGui) AttachSubDialog(*this, _nodeTreeGui.get(), NODE_EDITOR_NODE_TREE);
+}
+
+void OstrelNodeEditor::OnNodeTreeChoice(const NodeTreeEntry& entry) {
+  if (!_master) return;
+  AddUndoStep();
+  Int32 x = 0, y = 0;
+  ViewCentre(x, y);
+  FindFreeNodePosition(x, y);
+  if (entry.preset && entry.extra) CreateNodeFromPreset(*static_cast<const String*>(entry.extra), x, y);
+  else CreateNode(entry, x, y, true);
+}
 
 void OstrelNodeEditor::CreateGraphArea() { AddUserArea(NODE_EDITOR_GRAPH_AREA, BFH_SCALEFIT | BFV_SCALEFIT); }
 

@@ -25,6 +25,7 @@ class GvNodeGUI;
 class GvNodeMaster;
 class GvShape;
 class DescriptionCustomGui;
+class OstrelNodeTreeGui;
 
 // Gadgets of the editor window.
 enum : Int32 {
@@ -107,6 +108,8 @@ public:
   virtual void AttachToDocument(BaseDocument* doc);
   virtual void NotifyNetworkChanged(Int32 flags);
   virtual void SetNodeMaster(GvNodeMaster* master);
+  // A new node tree for the node list; the editor owns it.
+  virtual std::unique_ptr<OstrelNodeTreeGui> CreateNodeTreeGui() = 0;
   virtual void UpdateMenuChecks();
   virtual void CreateMenus();
   virtual Bool IsNodeListGroupVisible() const { return _showNodeList; }
@@ -144,6 +147,8 @@ public:
   GvNode* CreateNodeFromEntry(const NodeTreeEntry* entry, Int32 x, Int32 y, Bool redraw);
   String MakeUniqueNodeName(const String& name) const;
   void FindFreeNodePosition(Int32& x, Int32& y) const;
+  // The node list's choice: a new node at a free spot near the view centre (one undo step).
+  void OnNodeTreeChoice(const NodeTreeEntry& entry);
   // Page Up (previous) and Page Down (next) through the nodes in root order.
   void SelectNeighbourNode(Bool next);
 
@@ -151,6 +156,7 @@ public:
   GvNodeMaster* GetNodeMaster() const { return _master; }
   BaseList2D* GetOwner() const { return _owner; }
   GvNodeGUI* GetNodeGui() const { return _nodeGui; }
+  OstrelNodeTreeGui* GetNodeTreeGui() const { return _nodeTreeGui.get(); }
   const OstrelGvShaderNetwork& GetLastSnapshot() const { return _lastSnapshot; }
   Bool IsAutoOptimize() const { return _autoOptimize; }
   Bool IsAutoConnect() const { return _autoConnect; }
@@ -180,6 +186,7 @@ private:
   GvNodeGUI* _nodeGui = nullptr;
   BaseList2D* _owner = nullptr;
   std::unique_ptr<BaseLink> _ownerLink;
+  std::unique_ptr<OstrelNodeTreeGui> _nodeTreeGui;
   DescriptionCustomGui* _attributesGui = nullptr;
   BaseContainer _groupWeights;
   OstrelGvShaderNetwork _lastSnapshot;

@@ -47,6 +47,7 @@
 #include "plugin/dialog/OstrelAOVDialog.h"
 #include "plugin/dialog/OstrelAboutDialog.h"
 #include "plugin/dialog/OstrelNodeEditor.h"
+#include "plugin/entry/GvHookRegistration.h"
 #include "plugin/entry/OperatorEditorCommands.h"
 #include "plugin/operator/OstrelOperatorNetworkEditor.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
@@ -271,6 +272,7 @@ bool PluginStart() {
   RegisterSkyObject();
   RegisterIprWindowCommand();
   RegisterOperatorEditorCommands();
+  RegisterGvHook();
   RegisterOstrelMessage();
   OstrelSceneHook::Register();
   RegisterMeshTags();
@@ -369,6 +371,7 @@ void PluginEnd() {
   // Texture jobs end with the session they use.
   TxJobManager::Get().Shutdown();
   FreeAovDialog();
+  RemoveGvHook();
   FreeOperatorNetworkEditor();
   FreeNodeEditorRegistry();
   // The renderer session ends with the plug-in, also when callers left uses of it open (the

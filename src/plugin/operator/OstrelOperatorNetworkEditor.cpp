@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "c4d_graphview.h"
+#include "plugin/operator/OstrelOperatorTreeGui.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/PluginIds.h"
@@ -113,6 +114,10 @@ void OstrelOperatorNetworkEditor::CreateMenus() {
   if (!GetUserGuideUrl().IsEmpty()) MenuAddString(NODE_EDITOR_MENU_USER_GUIDE, String("User Guide"));
   MenuSubEnd();
   MenuFinished();
+}
+
+std::unique_ptr<OstrelNodeTreeGui> OstrelOperatorNetworkEditor::CreateNodeTreeGui() {
+  return std::make_unique<OstrelOperatorTreeGui>();
 }
 
 OstrelOperatorNetworkEditor* GetOperatorNetworkEditor() {

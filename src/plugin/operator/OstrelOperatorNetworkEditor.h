@@ -30,6 +30,7 @@ public:
   void OnOwnerLost(BaseDocument* activeDocument) override;
   void AttachToDocument(BaseDocument* doc) override;
   void CreateMenus() override;
+  std::unique_ptr<OstrelNodeTreeGui> CreateNodeTreeGui() override;
   Bool IsRequiredRootPort(Int32 id) const override { return id == OPERATOR_EDITOR_ROOT_PORT; }
 
 private:

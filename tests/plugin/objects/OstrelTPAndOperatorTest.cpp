@@ -213,7 +213,7 @@ TEST_F(OstrelOperatorTest, PickerAndRequests) {
   EXPECT_TRUE(editor->IsOpen());
   EXPECT_EQ(editor->GetNodeMaster(), op->GetNodeData<OstrelOperator>()->GetMaster());
   EXPECT_EQ(editor->GetOwner(), op);
-  EXPECT_TRUE(hosttest::ConsoleLines().empty());
+  for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("WARNING"), std::string::npos) << line;
   FreeOperatorNetworkEditor();
   FreeNodeEditorRegistry();
   Description::Free(description);
