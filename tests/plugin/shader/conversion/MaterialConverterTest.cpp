@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "api/ModuleApi.h"
+#include "api/tamrik_material_lib.h"
 #include "plugin/shader/conversion/OstrelMaterialConverter.h"
 #include "plugin/shader/conversion/ShaderTypeIds.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
@@ -177,6 +179,20 @@ TEST_F(MaterialConverter, TheAlphaSourceFeedsTheAlphaPort) {
     ASSERT_NE(alpha, nullptr);
     EXPECT_EQ(alpha->GetName().GetUtf8(), c.expectedNode);
   }
+}
+
+TEST_F(MaterialConverter, ExtensionModulesConvertLegacyMaterialsThroughTheInterface) {
+  ASSERT_TRUE(InstallModuleApiBase());
+  ASSERT_TRUE(InstallModuleApiMaterials());
+  OstrelShaderNetwork::ConnectToGvRoot(Node("standard_surface", "Surface"), 0, OSTREL_ROOT_PORT_SHADER);
+  OwnedMaterial converted(tamrik_lib::OstrelMaterial::ConvertToNodeMaterial(material));
+  ASSERT_NE(converted.get(), nullptr);
+  EXPECT_TRUE(IsOstrelNodeMaterial(converted.get()));
+  EXPECT_EQ(NodesOf(converted.get()).count("Surface"), 1u);
+  BaseMaterial* standard = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(standard);
+  EXPECT_EQ(tamrik_lib::OstrelMaterial::ConvertToNodeMaterial(standard), nullptr);
+  hosttest::ResetLibrariesAndPreferences();
 }
 
 }  // namespace
