@@ -4,6 +4,7 @@
 
 #include "c4d.h"
 #include "plugin/entry/C4DMaterialConvertCommand.h"
+#include "plugin/entry/LegacyMaterialConversionCommands.h"
 #include "plugin/entry/NewOstrelMaterialCommand.h"
 #include "plugin/entry/OpenPbrConversionCommands.h"
 #include "plugin/entry/Ostrel5ShaderConverterCommand.h"
@@ -79,6 +80,16 @@ const ElementCommandRow kElementCommands[] = {
      Make<OstrelConvertSelectedStandardSurfaceToOpenPBRCommand>},
     {Routine::ShaderNetworkMaterial, {kLegacyShaderUpgradeCommandId, kCommandInfo, nullptr},
      Make<Ostrel5ShaderConverterCommand>},
+    {Routine::ShaderNetworkMaterial, {kConvertAllLegacyMaterialsCommandId, kCommandInfo, nullptr},
+     Make<OstrelMaterialConvertAllLegacyToNodeCommand>},
+    {Routine::ShaderNetworkMaterial, {kConvertSelectedLegacyMaterialsCommandId, kCommandInfo, nullptr},
+     Make<OstrelMaterialConvertSelectedLegacyToNodeCommand>},
+    {Routine::ShaderNetworkMaterial, {kCopySelectedLegacyMaterialsCommandId, kCommandInfo, nullptr},
+     Make<OstrelMaterialCopySelectedLegacyToNodeCommand>},
+    {Routine::ShaderNetworkMaterial, {kConvertSelectedAllKindsCommandId, kCommandInfo, nullptr},
+     Make<OstrelMaterialConvertCommand>},
+    {Routine::ShaderNetworkMaterial, {kCopyAndConvertSelectedAllKindsCommandId, kCommandInfo, nullptr},
+     Make<OstrelMaterialCopyAndConvertCommand>},
     {Routine::Driver, {kDriverCommandId, kCommandInfo, "driver.png"}, Make<OstrelDriverCommand>},
     {Routine::Light, {kLightCommandId, kCommandInfo, "light.png"}, Make<OstrelLightCommand>},
 };

@@ -27,7 +27,9 @@ const CommandCase kCommands[] = {
     {1058442, 268435456, true},  {1040909, 268435456, true},  {1035984, 268435456, true},
     {1058953, 268435456, false}, {1035713, 268435456, false}, {1035712, 268435456, false},
     {1036354, 268435456, false}, {1033676, 268435456, true},  {1063479, 268435456, false},
-    {1063480, 268435456, false}, {1039072, 268435456, false},
+    {1063480, 268435456, false}, {1039072, 268435456, false}, {1058941, 268435456, false},
+    {1058942, 268435456, false}, {1058943, 268435456, false}, {1058944, 268435456, false},
+    {1058945, 268435456, false},
 };
 
 TEST_F(CommandRegistration, EveryRowIsRegisteredWithItsInfoIconAndResourceName) {

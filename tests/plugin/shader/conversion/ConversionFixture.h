@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host_testing_nodes.h"
+#include "maxon/nodespaces.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
@@ -43,9 +44,33 @@ node displacement
 c4d_node_id INT 1999502
 )");
     host_testing::NodeTemplate end;
-    for (const char* root : {"shader", "displacement", "viewport", "alpha"})
-      end.inputs.push_back(host_testing::NodeTemplatePort{maxon::Id(root), maxon::DataType(), maxon::Data(), {}, nullptr});
+    const auto port = [](const char* id, maxon::Data value) {
+      return host_testing::NodeTemplatePort{maxon::Id(id), value.GetType(), value, {}, nullptr};
+    };
+    for (const char* root : {"shader", "displacement", "viewport", "alpha"}) end.inputs.push_back(port(root, maxon::Data()));
+    for (const char* flag : {"render_preview", "render_shader_previews", "viewport_preview"})
+      end.inputs.push_back(port(flag, maxon::Data(true)));
+    end.inputs.push_back(port("preview_scale", maxon::Data(1.0)));
     host_testing::RegisterNodeTemplate(NodeSpaceIds::MATERIAL, end);
+    for (const char* entry : {"standard_surface", "openpbr_surface", "flat", "image", "layer_rgba"})
+      EXPECT_TRUE(shader_doubles::RegisterEntryNodeTemplate(entry)) << entry;
+    host_testing::NodeTemplate reference;
+    reference.inputs = {port("ref", maxon::Data(maxon::ElementLink{}))};
+    reference.outputs = {port("shader", maxon::Data()), port("displacement", maxon::Data())};
+    host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.reference"), reference);
+    // The renderer's node space, as far as new materials go: they start with the end node.
+    if (!maxon::MaterialNodeSpaces::Find(NodeSpaceIds::NODESPACE)) {
+      auto space = std::make_shared<maxon::NodeSpaceObject>();
+      space->id = NodeSpaceIds::NODESPACE;
+      space->createMaterialGraph = [](const maxon::GraphModelRef& graph) -> maxon::Result<void> {
+        const maxon::Result<maxon::GraphNode> end = graph.AddChild(maxon::Id("material"), NodeSpaceIds::MATERIAL);
+        if (!end) return end.GetError();
+        return maxon::OK;
+      };
+      static maxon::Result<maxon::RegistrationHandle> registration =
+          maxon::MaterialNodeSpaces::Register(NodeSpaceIds::NODESPACE, space);
+      ASSERT_TRUE(registration);
+    }
   }
   void TearDown() override {
     host_testing::ClearNodeTemplates();
@@ -57,10 +82,6 @@ c4d_node_id INT 1999502
     for (const char* entry : entries) EXPECT_TRUE(shader_doubles::RegisterEntryNodeTemplate(entry)) << entry;
     BaseMaterial* made = OstrelShaderNetwork::AllocMaterial(0, String(name));
     doc->InsertMaterial(made);
-    // The end node, as the host adds it to a new material of the node space.
-    maxon::GraphTransaction edit = Graph(made).BeginTransaction().GetValue();
-    EXPECT_TRUE(Graph(made).AddChild(maxon::Id("material"), NodeSpaceIds::MATERIAL));
-    EXPECT_TRUE(edit.Commit());
     return made;
   }
   static maxon::GraphModelRef Graph(BaseMaterial* nodeMaterial) {
