@@ -1,7 +1,9 @@
 #include "plugin/translators/scene/OperatorNodeSettings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "c4d_graphview.h"
 #include "plugin/operator/AssignmentEntries.h"
@@ -145,6 +147,47 @@ std::vector<std::string> SplitRecordFields(const std::string& record) {
   if (fields.back().empty()) fields.pop_back();
   return fields;
 }
+
+namespace {
+
+// How many renderer statements entry i gave on export: an entry may give none (a link the job
+// did not translate) or several (subdivision, overridden displacement).
+Int32 StatementCountOf(const BaseContainer& data, Int32 i, BaseDocument* document) {
+  const Int32 b = AssignmentBase(i);
+  switch (data.GetInt32(b + ASSIGN_MODE)) {
+    case kAssignExpression:
+    case kAssignColor:
+    case kAssignFloat:
+    case kAssignInteger:
+    case kAssignTransform: return 1;
+    case kAssignShader: return data.GetLink(b + ASSIGN_SHADER, document) ? 1 : 0;
+    case kAssignDisplacement:
+      return (data.GetLink(b + ASSIGN_DISPLACEMENT, document) ? 1 : 0) + (data.GetBool(b + ASSIGN_DISP_OVERRIDE) ? 4 : 0);
+    case kAssignSubdivision: return 2;
+    default: return 0;
+  }
+}
+
+// "enable_assignment" holds one flag per statement, not per entry. When the entries account for
+// exactly the flags written, each entry takes the flag of its first statement; otherwise (a file
+// whose links no longer resolve) the flags are read by entry index, true past the array's end.
+void ReadAssignmentSwitches(OtNode* node, BaseContainer& data, Int32 entryCount, BaseDocument* document) {
+  const OtArray* enables = OxNodeGetArray(node, OtString("enable_assignment"));
+  const uint32_t flagCount = enables ? OxArrayGetNumElements(enables) : 0;
+  std::vector<Int32> counts(static_cast<size_t>(entryCount));
+  uint32_t statements = 0;
+  for (Int32 i = 0; i < entryCount; ++i) statements += static_cast<uint32_t>(counts[i] = StatementCountOf(data, i, document));
+  const bool byStatement = statements == flagCount;
+  uint32_t first = 0;
+  for (Int32 i = 0; i < entryCount; ++i) {
+    const uint32_t k = byStatement ? first : static_cast<uint32_t>(i);
+    const bool flagged = k < flagCount && (!byStatement || counts[i] > 0);
+    data.SetBool(AssignmentBase(i) + ASSIGN_ENABLE, flagged ? OxArrayGetBool(enables, k) : true);
+    first += static_cast<uint32_t>(counts[i]);
+  }
+}
+
+}  // namespace
 
 void ReadAssignmentRecord(const std::string& record, BaseContainer& data, Int32 i, BaseDocument* document,
                           GvNode* graphNode) {
@@ -297,14 +340,10 @@ void ImportOperatorNodeSettings(OtNode* node, GvNode* graphNode, BaseDocument* d
     const std::vector<std::string> records = Declared(node, kAssignmentsGui) ? NodeStrings(node, kAssignmentsGui)
                                                                             : std::vector<std::string>();
     data.SetInt32(OPERATOR_NODE_NUM_ASSIGNMENTS, static_cast<Int32>(records.size()));
-    const OtArray* enables = OxNodeGetArray(node, OtString("enable_assignment"));
-    const uint32_t enableCount = enables ? OxArrayGetNumElements(enables) : 0;
-    for (size_t i = 0; i < records.size() && i < static_cast<size_t>(kMaxAssignments); ++i) {
-      const Int32 index = static_cast<Int32>(i);
-      data.SetBool(AssignmentBase(index) + ASSIGN_ENABLE,
-                   i < enableCount ? OxArrayGetBool(enables, static_cast<uint32_t>(i)) : true);
-      ReadAssignmentRecord(records[i], data, index, document, graphNode);
-    }
+    const size_t entryCount = std::min(records.size(), static_cast<size_t>(kMaxAssignments));
+    for (size_t i = 0; i < entryCount; ++i)
+      ReadAssignmentRecord(records[i], data, static_cast<Int32>(i), document, graphNode);
+    ReadAssignmentSwitches(node, data, static_cast<Int32>(entryCount), document);
   } else if (kind == kOperatorKindSetTransform) {
     auto* target = static_cast<BaseObject*>(data.GetLink(OPERATOR_NODE_TARGET_OBJECT, document, Obase));
     if (!target) {

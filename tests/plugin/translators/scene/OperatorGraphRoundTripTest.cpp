@@ -184,6 +184,41 @@ TEST_F(OperatorGraphRoundTrip, MissingSelectionNodesFallBackToTheRenderersExpres
   }
 }
 
+// "enable_assignment" holds a flag per statement: a subdivision entry gives two, so the later
+// entries' switches must not shift onto their neighbours' flags.
+TEST_F(OperatorGraphRoundTrip, AssignmentSwitchesFollowTheirStatements) {
+  struct Case {
+    std::vector<bool> flags;
+    std::vector<bool> expected;
+  };
+  const Case cases[] = {
+      {{true, true, false, true}, {true, false, true}},  // one flag per statement
+      {{false, true}, {false, true, true}},              // flags that fit no statements: by entry
+  };
+  BaseContainer entries;
+  entries.SetInt32(AssignmentBase(0) + ASSIGN_MODE, kAssignSubdivision);
+  entries.SetInt32(AssignmentBase(1) + ASSIGN_MODE, kAssignFloat);
+  entries.SetString(AssignmentBase(1) + ASSIGN_PARAMETER, String("exposure"));
+  entries.SetInt32(AssignmentBase(2) + ASSIGN_MODE, kAssignExpression);
+  entries.SetString(AssignmentBase(2) + ASSIGN_EXPRESSION, String("a = 1"));
+  for (const Case& c : cases) {
+    GvNode* node = Node("set_parameter", "Assign");
+    OtNode* op = OxNode(universe, OtString("set_parameter"), OtString("/Operators|Assign"));
+    OxNodeDeclare(op, OtString("c4d_assignments_gui"), "constant ARRAY STRING");
+    OtArray* records = OxArrayAllocate(3, 1, OX_TYPE_STRING);
+    for (Int32 i = 0; i < 3; ++i)
+      OxArraySetStr(records, static_cast<uint32_t>(i), OtString(MakeAssignmentRecord(entries, i).c_str()));
+    OxNodeSetArray(op, OtString("c4d_assignments_gui"), records);
+    OtArray* flags = OxArrayAllocate(static_cast<uint32_t>(c.flags.size()), 1, OX_TYPE_BOOLEAN);
+    for (size_t k = 0; k < c.flags.size(); ++k) OxArraySetBool(flags, static_cast<uint32_t>(k), c.flags[k]);
+    OxNodeSetArray(op, OtString("enable_assignment"), flags);
+    ImportOperatorNodeSettings(op, node, doc, 1.0);
+    std::vector<bool> read;
+    for (Int32 i = 0; i < 3; ++i) read.push_back(Data(node).GetBool(AssignmentBase(i) + ASSIGN_ENABLE));
+    EXPECT_EQ(read, c.expected) << c.flags.size() << " flags";
+  }
+}
+
 // ---- the whole graph, out and back in
 
 TEST_F(OperatorGraphRoundTrip, ExportedGraphImportsAsTheSameGraph) {
