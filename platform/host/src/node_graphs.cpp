@@ -8,6 +8,7 @@
 #include <string>
 
 #include "c4d_basematerial.h"
+#include "datatypes_internal.h"
 #include "host_testing_nodes.h"
 #include "maxon/graph.h"
 #include "maxon/nodeslib.h"
@@ -127,6 +128,13 @@ Result<DataType> FindDataType(const Id& id) {
   std::lock_guard lock(registered.mutex);
   if (registered.types.count(id)) return DataType(id);
   return Error(String("No data type is registered under ") + id.ToString());
+}
+
+bool IsMarkerDataType(const DataType& type) {
+  RegisteredDataTypes& registered = TheRegisteredDataTypes();
+  std::lock_guard lock(registered.mutex);
+  const auto it = registered.types.find(type.GetId());
+  return it != registered.types.end() && it->second.empty();
 }
 
 Result<RegistrationHandle> RegisterDataType(const Id& id, std::vector<DataTypeMember> members) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "c4d_basedocument.h"
+#include "datatypes_internal.h"
 #include "c4d_general.h"
 #include "c4d_renderdata.h"
 #include "host_testing_nodes.h"
@@ -162,7 +163,8 @@ Result<NodeTemplate> BuildNodeFromDescription(const Id& nodeId) {
       port.type = found.GetValue();
     }
     if (const Data* value = entry.Find(KEY_DEFAULTVALUE)) {
-      if (value->IsPopulated() && port.type.IsValid() && !(value->GetType() == port.type))
+      if (value->IsPopulated() && port.type.IsValid() && !(value->GetType() == port.type) &&
+          !IsMarkerDataType(port.type))
         return Error(String("The default of port ") + portId->ToString() + String(" is not of the port's type"));
       port.defaultValue = *value;
     }

@@ -132,3 +132,18 @@ TEST_F(NodeMaterialStart, EndAndModuleFreeEmptyEveryRegistry) {
 }
 
 }  // namespace
+namespace {
+
+// The shader nodes a user adds most build from their registered templates, whatever their
+// output type: a closure output starts from the colour its description gives.
+TEST_F(NodeMaterialStart, RegisteredShaderNodesBuildFromTheirTemplates) {
+  for (const char* entry : {"standard_surface", "openpbr_surface", "lambert", "image", "flat", "mix_rgba", "layer_rgba"}) {
+    const maxon::Id id((std::string("com.quandrel.ostrel.shader.") + entry).c_str());
+    const maxon::Result<maxon::LazyNodeTemplate> lazy = maxon::LoadTemplate(maxon::Id(), id);
+    ASSERT_TRUE(lazy) << entry << ": " << lazy.GetError().GetMessage().GetCString();
+    const maxon::Result<maxon::NodeTemplate> made = lazy.GetValue().Get();
+    EXPECT_TRUE(made) << entry << ": " << (made ? "" : made.GetError().GetMessage().GetCString());
+  }
+}
+
+}  // namespace
