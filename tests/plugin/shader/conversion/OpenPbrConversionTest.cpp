@@ -8,6 +8,7 @@
 
 #include "ox/node_entry.h"
 #include "plugin/shader/conversion/StandardSurfaceToOpenPbr.h"
+#include "plugin/shader/node/NodeCommandRegistration.h"
 
 namespace {
 
@@ -241,6 +242,27 @@ TEST_F(OpenPbr, NodeMaterialsConvertWithoutAnUndoEntry) {
   }
   EXPECT_EQ(conversions,
             std::vector<std::string>{"[tamrik] Converting 'surface' standard_surface to openpbr_surface in material Graph"});
+}
+
+// The node editor's "convert_to_openpbr" button converts the node it was pressed on.
+TEST_F(OpenPbr, TheNodeCommandConvertsItsNode) {
+  host_testing::ClearNodeCommands();
+  ASSERT_EQ(RegisterNodeCommands(), 0);
+  BaseMaterial* nodes = NodeMaterial("Graph", {"standard_surface", "openpbr_surface"});
+  maxon::GraphNode pressed;
+  {
+    const std::unique_ptr<OstrelShaderNode> surface = GraphNode(nodes, "standard_surface", "surface");
+    OstrelGraphTransaction edit(surface.get());
+    surface->SetFloat(Standard("base"), 0.5);
+    OstrelShaderNetwork::ConnectToRoot(surface.get(), OstrelShaderParam("output"), OSTREL_ROOT_PORT_SHADER);
+    pressed = static_cast<OstrelGraphShaderNode*>(surface.get())->GetGraphNode();
+  }
+  ASSERT_TRUE(host_testing::RunNodeCommand(pressed, maxon::Id("convert_to_openpbr")));
+  const std::unique_ptr<OstrelShaderNode> root(OstrelShaderNetwork::GetRootNode(nodes, OSTREL_ROOT_PORT_SHADER));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetTypeId(), kOpenPbrSurfaceTypeId);
+  EXPECT_EQ(root->GetFloat(Pbr("base_weight")), 0.5);
+  host_testing::ClearNodeCommands();
 }
 
 }  // namespace
