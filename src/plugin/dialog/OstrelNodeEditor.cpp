@@ -178,15 +178,15 @@ void OstrelNodeEditor::CreateAttributesArea() {
       AddCustomGui(NODE_EDITOR_ATTRIBUTES, kDescriptionGuiId, String(), BFH_SCALEFIT | BFV_SCALEFIT, 0, 0, settings));
 }
 
-void OstrelNodeEditor::CreateMenus() {
-  MenuFlushAll();
-  MenuSubBegin(String("Edit"));
+void OstrelNodeEditor::AddNodeEditItems() {
   MenuAddString(NODE_EDITOR_MENU_OPTIMIZE, String("Optimize nodes"));
   MenuAddString(NODE_EDITOR_MENU_ALIGN, String("Align nodes"));
   MenuAddSeparator();
   MenuAddString(NODE_EDITOR_MENU_AUTO_OPTIMIZE, String("Automatic node optimization"));
   MenuAddString(NODE_EDITOR_MENU_AUTO_CONNECT, String("Auto connect after delete"));
-  MenuSubEnd();
+}
+
+void OstrelNodeEditor::AddViewAndHelpMenus() {
   MenuSubBegin(String("View"));
   MenuAddString(NODE_EDITOR_MENU_SHOW_ATTRIBUTES, String("Show attributes"));
   MenuAddString(NODE_EDITOR_MENU_SHOW_NODE_LIST, String("Show node list"));
@@ -195,6 +195,14 @@ void OstrelNodeEditor::CreateMenus() {
   MenuAddString(NODE_EDITOR_MENU_INFO, String("Info..."));
   if (!GetUserGuideUrl().IsEmpty()) MenuAddString(NODE_EDITOR_MENU_USER_GUIDE, String("User Guide"));
   MenuSubEnd();
+}
+
+void OstrelNodeEditor::CreateMenus() {
+  MenuFlushAll();
+  MenuSubBegin(String("Edit"));
+  AddNodeEditItems();
+  MenuSubEnd();
+  AddViewAndHelpMenus();
   MenuFinished();
 }
 

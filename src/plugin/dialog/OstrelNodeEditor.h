@@ -178,6 +178,10 @@ protected:
   void AddUndoStep();
   void RedrawGraph();
   void ViewCentre(Int32& x, Int32& y) const;
+  // The menu items every editor shares: the Edit menu's node items (inside an open Edit menu,
+  // so an editor may add its own after them) and the whole View and Help menus.
+  void AddNodeEditItems();
+  void AddViewAndHelpMenus();
 
 private:
   GvNodeMaster* _master = nullptr;

@@ -97,22 +97,11 @@ void OstrelOperatorNetworkEditor::CreateMenus() {
   MenuAddString(OPERATOR_EDITOR_MENU_EXPORT, String("Export..."));
   MenuSubEnd();
   MenuSubBegin(String("Edit"));
-  MenuAddString(NODE_EDITOR_MENU_OPTIMIZE, String("Optimize nodes"));
-  MenuAddString(NODE_EDITOR_MENU_ALIGN, String("Align nodes"));
-  MenuAddSeparator();
-  MenuAddString(NODE_EDITOR_MENU_AUTO_OPTIMIZE, String("Automatic node optimization"));
-  MenuAddString(NODE_EDITOR_MENU_AUTO_CONNECT, String("Auto connect after delete"));
+  AddNodeEditItems();
   MenuAddSeparator();
   MenuAddString(OPERATOR_EDITOR_MENU_DELETE_UNUSED, String("Delete unused shaders"));
   MenuSubEnd();
-  MenuSubBegin(String("View"));
-  MenuAddString(NODE_EDITOR_MENU_SHOW_ATTRIBUTES, String("Show attributes"));
-  MenuAddString(NODE_EDITOR_MENU_SHOW_NODE_LIST, String("Show node list"));
-  MenuSubEnd();
-  MenuSubBegin(String("Help"));
-  MenuAddString(NODE_EDITOR_MENU_INFO, String("Info..."));
-  if (!GetUserGuideUrl().IsEmpty()) MenuAddString(NODE_EDITOR_MENU_USER_GUIDE, String("User Guide"));
-  MenuSubEnd();
+  AddViewAndHelpMenus();
   MenuFinished();
 }
 

@@ -299,13 +299,26 @@ maxon::GraphNode OstrelMaterialConverter::ConvertGvNode(const maxon::GraphModelR
   return made;
 }
 
-maxon::GraphNode OstrelMaterialConverter::ConvertBitmapShaderNode(const maxon::GraphModelRef& graph, GvNode* node) {
-  BaseList2D* shader = OstrelShaderNetwork::GetGvNodeObject(node);
+namespace {
+
+// The host shader a graph-view node holds and a new graph node of the given kind named as the
+// graph-view node; an invalid node when it holds no shader or the graph refuses the node.
+maxon::GraphNode CreateNamedCounterpart(const maxon::GraphModelRef& graph, GvNode* node, Int32 pluginId, Int32 typeId,
+                                        BaseList2D*& shader) {
+  shader = OstrelShaderNetwork::GetGvNodeObject(node);
   if (!shader || shader == node) return maxon::GraphNode();
-  const maxon::GraphNode made = OstrelShaderNetwork::CreateGraphShaderNode(graph, kOstrelShaderNodeId, kImageTypeId);
+  const maxon::GraphNode made = OstrelShaderNetwork::CreateGraphShaderNode(graph, pluginId, typeId);
+  if (made.IsValid()) OstrelGraphShaderNode(made).SetName(node->GetName());
+  return made;
+}
+
+}  // namespace
+
+maxon::GraphNode OstrelMaterialConverter::ConvertBitmapShaderNode(const maxon::GraphModelRef& graph, GvNode* node) {
+  BaseList2D* shader = nullptr;
+  const maxon::GraphNode made = CreateNamedCounterpart(graph, node, kOstrelShaderNodeId, kImageTypeId, shader);
   if (!made.IsValid()) return made;
   OstrelGraphShaderNode image(made);
-  image.SetName(node->GetName());
   const BaseContainer& c = *shader->GetDataInstance();
   const Int32 from = c.GetInt32(2000);
   const Int32 to = c.GetInt32(2001);
@@ -329,12 +342,11 @@ maxon::GraphNode OstrelMaterialConverter::ConvertBitmapShaderNode(const maxon::G
 }
 
 maxon::GraphNode OstrelMaterialConverter::ConvertSubstanceShaderNode(const maxon::GraphModelRef& graph, GvNode* node) {
-  BaseList2D* shader = OstrelShaderNetwork::GetGvNodeObject(node);
-  if (!shader || shader == node) return maxon::GraphNode();
-  const maxon::GraphNode made = OstrelShaderNetwork::CreateGraphShaderNode(graph, ID_C4D_SHADER_GV_OPERATOR, kSubstanceShaderId);
+  BaseList2D* shader = nullptr;
+  const maxon::GraphNode made =
+      CreateNamedCounterpart(graph, node, ID_C4D_SHADER_GV_OPERATOR, kSubstanceShaderId, shader);
   if (!made.IsValid()) return made;
   OstrelGraphShaderNode substance(made);
-  substance.SetName(node->GetName());
   const BaseContainer& sc = *shader->GetDataInstance();
   substance.SetLink(OstrelShaderParam("asset"), sc.GetLink(1000, shader->GetDocument()));
   substance.SetParameter(OstrelShaderParam("channel"), sc.GetData(1001));

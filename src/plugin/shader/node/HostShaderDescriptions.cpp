@@ -21,13 +21,9 @@
 #include "plugin/shader/node/ParameterDescriptions.h"
 #include "plugin/shader/node/PortConditions.h"
 #include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
+#include "plugin/shader/node/ReturnOnError.h"
 
 namespace dk = DescriptionKeys;
-
-#define RETURN_ON_ERROR(expression)                                 \
-  do {                                                             \
-    if (maxon::Result<void> done_ = (expression); !done_) return done_; \
-  } while (false)
 
 namespace {
 

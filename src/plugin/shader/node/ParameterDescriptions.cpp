@@ -15,6 +15,7 @@
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/shader/node/PortConditions.h"
 #include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/shader/node/ReturnOnError.h"
 
 namespace dk = DescriptionKeys;
 
@@ -26,11 +27,6 @@ constexpr double kFloatOpen = 1e18;
 constexpr Int32 kScaleHorizontally = 30;  // Bool of a classic description's settings
 
 const maxon::Id kVColorType("com.quandrel.ostrel.datatype.vcolor");
-
-#define RETURN_ON_ERROR(expression)                                 \
-  do {                                                              \
-    if (maxon::Result<void> result_ = (expression); !result_) return result_; \
-  } while (false)
 
 maxon::String ReadableName(const char* name) {
   std::string text(name ? name : "");

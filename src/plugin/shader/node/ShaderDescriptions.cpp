@@ -24,13 +24,9 @@
 #include "plugin/translators/framework/TranslatorUtil.h"
 #include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
 #include "plugin/util/Logging.h"
+#include "plugin/shader/node/ReturnOnError.h"
 
 namespace dk = DescriptionKeys;
-
-#define RETURN_ON_ERROR(expression)                                 \
-  do {                                                             \
-    if (maxon::Result<void> done_ = (expression); !done_) return done_; \
-  } while (false)
 
 namespace {
 
