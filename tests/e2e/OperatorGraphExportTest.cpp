@@ -29,7 +29,7 @@ TEST(OperatorGraphExport, TheGraphsOperatorsReachTheSceneFile) {
   const std::string example = std::string(TAMRIK_SOURCE_DIR) + "/examples/operator_graph.json";
   const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
                                          "scene=" + example + ";filename=" + scene.string() +
-                                             ";startFrame=0;endFrame=0;mask=65471;asciiOsc"});
+                                             ";startFrame=5;endFrame=5;mask=65471;asciiOsc"});
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
   ASSERT_TRUE(fs::exists(scene)) << Joined(run.lines);
 
@@ -59,10 +59,16 @@ TEST(OperatorGraphExport, TheGraphsOperatorsReachTheSceneFile) {
   EXPECT_EQ(OxArrayGetPtr(inputs, 0), assign);
   EXPECT_EQ(OxArrayGetPtr(inputs, 1), move);
 
-  // The target's matrix: its offset in renderer units, z mirrored.
+  // The target's matrix over the three motion keys around frame 5, where its x track rises
+  // from 0 (frame 0) to 100 (frame 10): its offset in renderer units, z mirrored.
   const OtArray* matrix = OxNodeGetArray(move, OtString("matrix"));
   ASSERT_NE(matrix, nullptr);
-  EXPECT_FLOAT_EQ(OxArrayGetMtx(matrix, 0)[3][1], 50.0f);
+  ASSERT_EQ(OxArrayGetNumKeys(matrix), 3);
+  for (uint32_t key = 0; key < 3; ++key) EXPECT_FLOAT_EQ(OxArrayGetMtx(matrix, key)[3][1], 50.0f) << key;
+  EXPECT_GT(OxArrayGetMtx(matrix, 0)[3][0], 0.0f);
+  EXPECT_LT(OxArrayGetMtx(matrix, 0)[3][0], OxArrayGetMtx(matrix, 1)[3][0]);
+  EXPECT_LT(OxArrayGetMtx(matrix, 1)[3][0], OxArrayGetMtx(matrix, 2)[3][0]);
+  EXPECT_LT(OxArrayGetMtx(matrix, 2)[3][0], 100.0f);
 
   EXPECT_EQ(OxNodeGetPtr(OxUniverseGetOptions(universe), OtString("operator")), merge);
   OxUniverseDestroy(universe);

@@ -703,6 +703,7 @@ Bool BaseList2D::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) con
     dest->_nbits = _nbits;
   }
   dest->_uniqueIds = _uniqueIds;
+  host_animation::CopyTracks(this, dest);
   dest->_userData = _userData ? std::make_unique<DynamicDescription>(*_userData) : nullptr;
   if (_shaders) {
     if (!dest->_shaders) dest->_shaders = std::make_unique<GeListHead>(dest, nullptr, HDIRTYFLAGS_SHADER);

@@ -8,6 +8,7 @@
 #include "c4d_basetag.h"
 #include "c4d_nodedata.h"
 #include "c4d_scenehook.h"
+#include "animation_internal.h"
 #include "registry_internal.h"
 
 class DocumentEvaluator {
@@ -102,6 +103,17 @@ private:
   EXECUTIONFLAGS _flags;
 };
 
+namespace {
+// The animation pass: every object and tag takes its tracks' values at the document's time.
+void AnimateObjects(BaseObject* op, const BaseTime& time) {
+  for (; op; op = op->GetNext()) {
+    host_animation::AnimateElement(op, time);
+    for (BaseTag* tag = op->GetFirstTag(); tag; tag = tag->GetNext()) host_animation::AnimateElement(tag, time);
+    AnimateObjects(op->GetDown(), time);
+  }
+}
+}  // namespace
+
 Bool BaseDocument::ExecutePasses(BaseThread* thread, Bool animation, Bool expressions, Bool caches, BUILDFLAGS) {
   ++_executeCount;
   Int32 flags = EXECUTIONFLAGS_NONE;
@@ -109,6 +121,7 @@ Bool BaseDocument::ExecutePasses(BaseThread* thread, Bool animation, Bool expres
   if (expressions) flags |= EXECUTIONFLAGS_EXPRESSION;
   if (caches) flags |= EXECUTIONFLAGS_CACHEBUILDING;
   DocumentEvaluator evaluator(this, thread, EXECUTIONFLAGS(flags));
+  if (animation) AnimateObjects(GetFirstObject(), GetTime());
   if (expressions) evaluator.RunExpressions();
   if (caches) evaluator.BuildCaches(GetFirstObject());
   return true;
