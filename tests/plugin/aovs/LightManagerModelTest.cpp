@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "host_testing_attributes.h"
 #include "host_testing_gui.h"
 #include "plugin/aovs/LightManagerModel.h"
 #include "plugin/aovs/LightGroupTreeViewFunctions.h"
@@ -291,6 +292,52 @@ TEST_F(LightManagerTest, CreateDefaultGroupsGivesEachUngroupedLightItsOwnGroup) 
   hosttest::PressButton(*dialog, OstrelLightManagerDialog::kCreateDefaultGroupsButton);
   EXPECT_EQ(StoredGroups(), (std::vector<std::string>{"default", "fill", "Key_Light", "rim"}));
   EXPECT_EQ(PostedCodes(), (std::vector<UInt64>{kLightGroupAdded, kLightGroupAdded, kLightGroupsChanged}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LightManagerTest, LightsAreShownInTheAttributeManagerAndActivatedByAltClicks) {
+  BaseObject* a = RendererLight("a");
+  BaseObject* b = HostLight("b");
+  Open();
+  hosttest::ClearAttributeManagerCalls();
+  hosttest::ClickTreeRow(Tree(), RowOf("a"), SELECTION_NEW);
+  hosttest::OpenTreeContextMenu(Tree(), RowOf("a"), 0, LightGroupTreeViewFunctions::kSelectInAttributeManager);
+  hosttest::ClickTreeRow(Tree(), RowOf("b"), SELECTION_ADD);
+  hosttest::OpenTreeContextMenu(Tree(), RowOf("a"), 0, LightGroupTreeViewFunctions::kSelectInAttributeManager);
+  const auto calls = hosttest::AttributeManagerCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].elements, (std::vector<BaseList2D*>{a}));
+  EXPECT_EQ(calls[1].mode, ACTIVEOBJECTMODE_SHADER);
+  EXPECT_EQ(calls[1].elements, (std::vector<BaseList2D*>{a, b}));
+  hosttest::ClearAttributeManagerCalls();
+
+  // Alt-click and Alt-double-click on a light make it the document's one active object.
+  hosttest::ScriptInputStates(BFM_INPUT_MOUSE, BFM_INPUT_MOUSELEFT, {{1, QALT}});
+  hosttest::ClickTreeRow(Tree(), RowOf("b"), SELECTION_NEW);
+  EXPECT_EQ(doc->GetActiveObject(), b);
+  hosttest::DoubleClickTreeRow(Tree(), RowOf("a"));
+  hosttest::ResetInputStates();
+  EXPECT_EQ(doc->GetActiveObject(), a);
+  EXPECT_EQ(hosttest::TreeNameEditorRow(Tree()), nullptr);
+}
+
+TEST_F(LightManagerTest, SkiesLightingTheDefaultGroupOnlyAreDimmed) {
+  BaseObject* sky = Sky("sky");
+  RendererLight("lamp");
+  Open();
+  auto color = [&](const char* name) {
+    GeData normal, selected;
+    LightGroupTreeViewFunctions::Get().GetColors(Model().GetRoot(), dialog, Item(name), &normal, &selected);
+    return normal.GetInt32();
+  };
+  EXPECT_EQ(color("sky"), COLOR_TEXT);
+  sky->GetDataInstance()->SetBool(1027836509, true);
+  EXPECT_EQ(color("sky"), COLOR_TEXT_DISABLED);
+  EXPECT_EQ(color("lamp"), COLOR_TEXT);
+  EXPECT_EQ(color("default (no group assigned)"), 1166);
 }
 
 }  // namespace
