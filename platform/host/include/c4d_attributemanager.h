@@ -3,7 +3,10 @@
 #pragma once
 #include "c4d_baselist.h"
 
+constexpr Int32 ACTIVEOBJECTMODE_OBJECT = 1;
 constexpr Int32 ACTIVEOBJECTMODE_SHADER = 5;
 constexpr Int32 ACTIVEOBJECTMANAGER_SETOBJECTS_OPEN = 1;
 
 void ActiveObjectManager_SetObject(Int32 mode, BaseList2D* element, Int32 flags, const DescID& activeId);
+// Shows several elements at once (their common parameters).
+void ActiveObjectManager_SetObjects(Int32 mode, const AtomArray& elements, Int32 flags, const DescID& activeId);

@@ -21,7 +21,16 @@ AttributeManagerState& TheAttributeManager() {
 void ActiveObjectManager_SetObject(Int32 mode, BaseList2D* element, Int32 flags, const DescID&) {
   AttributeManagerState& state = TheAttributeManager();
   const std::lock_guard lock(state.mutex);
-  state.calls.push_back({mode, element, flags});
+  state.calls.push_back({mode, element, flags, {element}});
+}
+
+void ActiveObjectManager_SetObjects(Int32 mode, const AtomArray& elements, Int32 flags, const DescID&) {
+  hosttest::AttributeManagerCall call{mode, nullptr, flags, {}};
+  for (Int32 i = 0; i < elements.GetCount(); ++i) call.elements.push_back(static_cast<BaseList2D*>(elements.GetIndex(i)));
+  if (!call.elements.empty()) call.element = call.elements.front();
+  AttributeManagerState& state = TheAttributeManager();
+  const std::lock_guard lock(state.mutex);
+  state.calls.push_back(call);
 }
 
 namespace hosttest {

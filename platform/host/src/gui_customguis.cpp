@@ -1,4 +1,5 @@
 // The host's own custom GUIs, one row per GUI id.
+#include "c4d_customgui_color.h"
 #include "c4d_treeview.h"
 #include "dialog_internal.h"
 
@@ -18,6 +19,10 @@ const std::vector<HostCustomGuiRow>& HostCustomGuiTable() {
        [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
          return new DescriptionCustomGui(settings, dialog, gadgetId);
        }},
+      {CUSTOMGUI_COLOR,
+       [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
+         return new ColorCustomGui(settings, dialog, gadgetId);
+       }},
       {CUSTOMGUI_TREEVIEW,
        [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
          return new TreeViewCustomGui(settings, dialog, gadgetId);
@@ -27,3 +32,11 @@ const std::vector<HostCustomGuiRow>& HostCustomGuiTable() {
 }
 
 }  // namespace host_gui
+
+Bool ColorCustomGui::SetData(const GeData& data) {
+  if (data.GetType() != DA_VECTOR) return false;
+  color_ = data.GetVector();
+  return true;
+}
+
+GeData ColorCustomGui::GetData() { return GeData(color_); }

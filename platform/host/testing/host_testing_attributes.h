@@ -8,8 +8,9 @@ namespace hosttest {
 
 struct AttributeManagerCall {
   Int32 mode = 0;
-  BaseList2D* element = nullptr;
+  BaseList2D* element = nullptr;  // the first element of a list
   Int32 flags = 0;
+  std::vector<BaseList2D*> elements;  // every element shown by the call
 };
 
 std::vector<AttributeManagerCall> AttributeManagerCalls();

@@ -7,10 +7,12 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_treeview.h"
+#include "plugin/customgui/LightGroupsGui.h"
 #include "plugin/dialog/AovTreeViews.h"
 #include "plugin/dialog/OstrelAddDriverDialog.h"
 #include "plugin/dialog/OstrelCustomAOVDialog.h"
 #include "plugin/objects/AovListEdits.h"
+#include "plugin/objects/OstrelAov.h"
 #include "plugin/objects/OstrelDriver.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
@@ -24,7 +26,6 @@
 namespace {
 
 constexpr Int32 kDialogResourceId = 4454647;
-constexpr Int32 kLightManagerCommandId = 1039255;
 // The messages a GUI gets when it is set up in its dialog and when that goes.
 constexpr Int32 kGuiInitMessage = GuiFourCC('b', 'I', 'N', 'I');
 constexpr Int32 kGuiDestroyMessage = BFM_DESTROY;
@@ -105,6 +106,7 @@ Bool iOstrelAOVListCustomGui::CreateLayout() {
   _availableTree = findTree(AOVLIST_AVAILABLE_TREE);
   _activeTree = findTree(AOVLIST_ACTIVE_TREE);
   _driverTree = findTree(AOVLIST_DRIVER_TREE);
+  AddLightGroupsGui();
   BuildDriverTree();
   HideElement(AOVLIST_DRIVER_GROUP, !_showDrivers);
   HideElement(AOVLIST_CLOSE, !_showCloseButton);
@@ -115,6 +117,8 @@ Bool iOstrelAOVListCustomGui::CreateLayout() {
 }
 
 Bool iOstrelAOVListCustomGui::InitValues() {
+  SetBool(AOVLIST_IMAGE_LAYER, false);
+  SetBool(AOVLIST_ALL_LIGHT_GROUPS, false);
   BuildAovTrees(true, true);
   return true;
 }
@@ -127,6 +131,7 @@ Bool iOstrelAOVListCustomGui::CoreMessage(Int32 id, const BaseContainer&) {
 void iOstrelAOVListCustomGui::RefreshAll() {
   BuildDriverTree();
   BuildAovTrees(true, true);
+  UpdateAovSettings();
 }
 
 Bool iOstrelAOVListCustomGui::Command(Int32 id, const BaseContainer& msg) {
@@ -141,16 +146,26 @@ Bool iOstrelAOVListCustomGui::Command(Int32 id, const BaseContainer& msg) {
     case AOVLIST_CLEAR_ACTIVE_FILTER:
       SetString(AOVLIST_ACTIVE_FILTER, String());
       BuildAovTrees(true, true);
+      UpdateAovSettings();
       break;
     case AOVLIST_AVAILABLE_FILTER:
+      BuildAovTrees(true, true);
+      break;
     case AOVLIST_ACTIVE_FILTER:
       BuildAovTrees(true, true);
+      UpdateAovSettings();
+      break;
+    case AOVLIST_LIGHT_GROUPS:
+    case AOVLIST_IMAGE_LAYER:
+    case AOVLIST_ALL_LIGHT_GROUPS:
+      ApplyAovSettings(id);
       break;
     case AOVLIST_NEW_CUSTOM_AOV:
       AskForCustomAov();
       break;
     case AOVLIST_ADD_DRIVER:
       AskForDriver();
+      UpdateAovSettings();
       break;
     case AOVLIST_LIGHT_MANAGER:
       CallCommand(kLightManagerCommandId);
@@ -159,6 +174,7 @@ Bool iOstrelAOVListCustomGui::Command(Int32 id, const BaseContainer& msg) {
     case AOVLIST_COLLAPSE:
       _expanded = id == AOVLIST_EXPAND;
       UpdateSectionVisibility(true);
+      UpdateAovSettings();
       break;
     default:
       break;
@@ -366,6 +382,70 @@ void iOstrelAOVListCustomGui::SetAovs(const std::vector<AovTreeItem*>& rows, boo
   if (GetDocument()) GetDocument()->EndUndo();
   // The rows came from one tree and went to the other: that one's selection goes.
   BuildAovTrees(!add, add);
+  UpdateAovSettings();
+}
+
+// ---- the AOV settings section ----
+
+void iOstrelAOVListCustomGui::AddLightGroupsGui() {
+  _lightGroups = nullptr;
+  if (!FindPlugin(kLightGroupsGuiId, PLUGINTYPE_CUSTOMGUI) || !LayoutFlushGroup(AOVLIST_LIGHT_GROUPS_PLACE)) return;
+  C4DGadget* gadget =
+      AddCustomGui(AOVLIST_LIGHT_GROUPS, kLightGroupsGuiId, String(), BFH_SCALEFIT, 0, 0, BaseContainer());
+  LayoutChanged(AOVLIST_LIGHT_GROUPS_PLACE);
+  _lightGroups = dynamic_cast<LightGroupsGui*>(static_cast<BaseCustomGui*>(gadget));
+  if (_lightGroups) _lightGroups->SetElementsFromOwner(true);
+}
+
+std::vector<BaseObject*> iOstrelAOVListCustomGui::CollectSelectedAovObjects() const {
+  std::set<void*> ids;
+  if (_activeRoot) TreeItem::CollectSelectedObjects(_activeRoot->child, ids);
+  std::vector<BaseObject*> objects;
+  if (ids.empty()) return objects;
+  for (BaseObject* driver : CollectSelectedDrivers())
+    for (BaseObject* aov = driver->GetDown(); aov; aov = aov->GetNext())
+      if (aov->GetType() == kOstrelAovObjectId && ids.count(reinterpret_cast<void*>(static_cast<Int>(GetAovId(aov)))))
+        objects.push_back(aov);
+  return objects;
+}
+
+void iOstrelAOVListCustomGui::UpdateAovSettings() {
+  if (!_lightGroups || !_expanded) return;
+  std::vector<BaseList2D*> edited;
+  for (BaseObject* aov : CollectSelectedAovObjects())
+    if (!aov->GetDataInstance()->GetString(AOV_EXPRESSION).IsEmpty()) edited.push_back(aov);
+  // The common value; mixed values show as off (the host's check box has no third state here).
+  auto common = [&edited](Int32 id, bool& mixed) {
+    mixed = false;
+    if (edited.empty()) return false;
+    const bool first = edited.front()->GetDataInstance()->GetBool(id);
+    for (BaseList2D* aov : edited) mixed = mixed || aov->GetDataInstance()->GetBool(id) != first;
+    return mixed ? false : first;
+  };
+  bool mixedLayer = false, mixedGroups = false;
+  SetBool(AOVLIST_IMAGE_LAYER, common(AOV_IMAGE_LAYER, mixedLayer));
+  const bool allGroups = common(AOV_LIGHT_GROUP_LAYERS, mixedGroups);
+  SetBool(AOVLIST_ALL_LIGHT_GROUPS, allGroups);
+  _lightGroups->SetElements(edited, AOV_LIGHT_GROUPS);
+  Enable(AOVLIST_LIGHT_GROUPS, mixedGroups || !allGroups);
+  Enable(AOVLIST_SECTION_CONTENT, !edited.empty());
+}
+
+void iOstrelAOVListCustomGui::ApplyAovSettings(Int32 gadget) {
+  if (!_lightGroups) return;
+  const std::vector<BaseObject*> aovs = CollectSelectedAovObjects();
+  if (aovs.empty()) return;
+  Bool imageLayer = false, allGroups = false;
+  GetBool(AOVLIST_IMAGE_LAYER, imageLayer);
+  GetBool(AOVLIST_ALL_LIGHT_GROUPS, allGroups);
+  for (BaseObject* aov : aovs) {
+    BaseContainer* settings = aov->GetDataInstance();
+    if (settings->GetString(AOV_EXPRESSION).IsEmpty()) continue;
+    if (gadget == AOVLIST_IMAGE_LAYER) settings->SetBool(AOV_IMAGE_LAYER, imageLayer);
+    if (gadget == AOVLIST_ALL_LIGHT_GROUPS) settings->SetBool(AOV_LIGHT_GROUP_LAYERS, allGroups);
+    if (gadget == AOVLIST_LIGHT_GROUPS) settings->SetString(AOV_LIGHT_GROUPS, _lightGroups->GetGroupString(aov));
+  }
+  EventAdd();
 }
 
 void iOstrelAOVListCustomGui::ActivateAovs(const std::vector<AovTreeItem*>& rows) { SetAovs(rows, true); }

@@ -13,6 +13,7 @@
 #include "plugin/customgui/OstrelCustomGuiData.h"
 #include "plugin/util/TreeItem.h"
 
+class LightGroupsGui;
 class TreeViewCustomGui;
 
 // Settings of the GUI, read once when it is made.
@@ -43,6 +44,10 @@ enum : Int32 {
   AOVLIST_LIGHT_MANAGER = 1020,
   AOVLIST_EXPAND = 1021,
   AOVLIST_COLLAPSE = 1022,
+  AOVLIST_LIGHT_GROUPS = 1023,      // the light-groups GUI of the selected AOVs (setting 203)
+  AOVLIST_IMAGE_LAYER = 1024,       // check box: setting 201 of the selected AOVs
+  AOVLIST_ALL_LIGHT_GROUPS = 1025,  // check box: setting 202 of the selected AOVs
+  AOVLIST_LIGHT_GROUPS_PLACE = 1027,  // the group that receives the light-groups GUI
 };
 
 // A driver row: the driver object and its label, "<name> (<driver entry>)".
@@ -85,6 +90,14 @@ public:
   void DeleteDrivers(const std::vector<BaseObject*>& drivers);
   void DeleteAllDrivers();
   void RefreshAll();
+  // The AOV settings section: shows the settings of the selected AOVs that have an
+  // expression, and writes a changed gadget (1023, 1024 or 1025) into them. Both need the
+  // light-groups GUI and do nothing without it.
+  void UpdateAovSettings();
+  void ApplyAovSettings(Int32 gadget);
+  // The AOV objects under the selected drivers whose AOV is selected in the active tree.
+  std::vector<BaseObject*> CollectSelectedAovObjects() const;
+  LightGroupsGui* GetLightGroupsGui() const { return _lightGroups; }
 
   // The document that was active when the GUI was made; null once it is gone.
   BaseDocument* GetDocument() const { return static_cast<BaseDocument*>(_doc.ForceGetLink()); }
@@ -103,6 +116,8 @@ private:
   void UpdateSectionVisibility(bool relayout);
   BaseObject* LinkedDriver() const;
   static void FreeTree(TreeItem*& root);
+  // Places the light-groups GUI in the settings section when that GUI is registered.
+  void AddLightGroupsGui();
 
   BaseLink _doc;
   BaseLink _driver;
@@ -116,6 +131,7 @@ private:
   TreeItem* _driverRoot = nullptr;
   TreeItem* _availableRoot = nullptr;
   TreeItem* _activeRoot = nullptr;
+  LightGroupsGui* _lightGroups = nullptr;
 };
 
 class OstrelAOVListCustomGuiData : public OstrelCustomGuiDataOf<iOstrelAOVListCustomGui> {

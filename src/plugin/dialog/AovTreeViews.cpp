@@ -119,7 +119,10 @@ void DriverTreeViewFunctions::DeletePressed(void*, void* userdata) {
   EventAdd();
 }
 
-void DriverTreeViewFunctions::SelectionChanged(void*, void* userdata) { Gui(userdata)->BuildAovTrees(false, false); }
+void DriverTreeViewFunctions::SelectionChanged(void*, void* userdata) {
+  Gui(userdata)->BuildAovTrees(false, false);
+  Gui(userdata)->UpdateAovSettings();
+}
 
 // ---- AOVs ------------------------------------------------------------------------------
 
@@ -207,6 +210,7 @@ void AovTreeViewFunctions::DeletePressed(void* root, void* userdata) {
   EventAdd();
 }
 
-void AovTreeViewFunctions::SelectionChanged(void*, void*) {
-  // The AOV settings section follows the active tree's selection; it is not built here.
+void AovTreeViewFunctions::SelectionChanged(void* root, void* userdata) {
+  // The AOV settings section follows the active tree's selection.
+  if (root && static_cast<AovTreeItem*>(root)->active) Gui(userdata)->UpdateAovSettings();
 }

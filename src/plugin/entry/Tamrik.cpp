@@ -8,6 +8,8 @@
 // window, the interactive renderer and the dialogs, then resets the renderer session state
 // and empties the font list.
 #include "plugin/entry/Tamrik.h"
+#include "plugin/aovs/OstrelLightManagerDialog.h"
+#include "plugin/aovs/OstrelLightManagerDialogCommand.h"
 #include "plugin/imagers/LegacyTextOverlay.h"
 
 #include "plugin/entry/CustomGuiRegistrations.h"
@@ -205,6 +207,7 @@ bool InitializeSystem() {
 void StartActivity() {
   PluginStarted = true;
   ReadCommandLineOverrides();
+  OstrelLightManagerDialog::GetInstance();
 }
 
 bool EndActivity() {
@@ -282,6 +285,7 @@ bool PluginStart() {
   RegisterMaterialExportCommands();
   RegisterMaterialImportCommand();
   RegisterAboutCommand();
+  RegisterLightManagerCommand();
   RegisterTxLoader();
   RegisterTxManagerCommand();
   RegisterVolumeObject();
@@ -371,6 +375,7 @@ void PluginEnd() {
   // Texture jobs end with the session they use.
   TxJobManager::Get().Shutdown();
   FreeAovDialog();
+  OstrelLightManagerDialog::FreeInstance();
   RemoveGvHook();
   FreeOperatorNetworkEditor();
   FreeNodeEditorRegistry();

@@ -1,0 +1,343 @@
+#include "plugin/aovs/LightAttributes.h"
+
+#include <string>
+
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_baseshader.h"
+#include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/tag/ObjectSubContainer.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+// Entry id of a renderer light; the sky's kind (0 "sky", 1 "physical_sky").
+constexpr Int32 kLightEntryId = 101;
+constexpr Int32 kSkyType = 14002;
+// Colour from a temperature: the switch, the kelvin value and the colour shown with it.
+constexpr Int32 kUseTemperature = 100100;
+constexpr Int32 kTemperature = 100101;
+constexpr Int32 kTemperatureColor = 100102;
+// Entries of a colour record.
+constexpr Int32 kRecordSource = 101;
+constexpr Int32 kRecordColor = 102;
+constexpr Int32 kRecordTexture = 103;
+constexpr Int32 kRecordNetwork = 104;
+
+const Int32 kLightPortal = ParamIdHash("light_portal");
+const Int32 kQuadLight = ParamIdHash("quad_light");
+const Int32 kSkydomeLight = ParamIdHash("skydome_light");
+const Int32 kMeshLight = ParamIdHash("mesh_light");
+
+// The renderer entry name registered under the id; empty when none.
+std::string EntryName(Int32 entryId) {
+  if (entryId == -1) return {};
+  const NodeEntryInfo* info = C4DOxNodeEntries::GetInstance(true)->Find(entryId);
+  return info ? info->name : std::string();
+}
+
+Int32 ParamId(const std::string& entry, const char* name) { return ParamIdHash(entry + "." + name); }
+
+GeData HostParameter(BaseObject* light, Int32 id) {
+  GeData data;
+  light->GetParameter(DescID(id), data);
+  return data;
+}
+
+void SetHostParameter(BaseList2D* element, Int32 id, const GeData& value) { element->SetParameter(DescID(id), value); }
+
+// The values every renderer entry names alike, read from / written to one container.
+void ReadEntryValues(const BaseContainer& bc, const std::string& entry, LightAttributes& a) {
+  a.intensity = bc.GetFloat(ParamId(entry, "intensity"), a.intensity);
+  a.exposure = bc.GetFloat(ParamId(entry, "exposure"), a.exposure);
+  a.samples = bc.GetInt32(ParamId(entry, "samples"), a.samples);
+  a.castShadows = bc.GetBool(ParamId(entry, "cast_shadows"), a.castShadows);
+  a.shadowDensity = bc.GetFloat(ParamId(entry, "shadow_density"), a.shadowDensity);
+  a.shadowColor = bc.GetVector(ParamId(entry, "shadow_color"), a.shadowColor);
+}
+
+void WriteEntryValues(BaseContainer& bc, const std::string& entry, const LightAttributes& a) {
+  bc.SetFloat(ParamId(entry, "intensity"), a.intensity);
+  bc.SetFloat(ParamId(entry, "exposure"), a.exposure);
+  bc.SetInt32(ParamId(entry, "samples"), a.samples);
+  bc.SetBool(ParamId(entry, "cast_shadows"), a.castShadows);
+  bc.SetFloat(ParamId(entry, "shadow_density"), a.shadowDensity);
+  bc.SetVector(ParamId(entry, "shadow_color"), a.shadowColor);
+}
+
+void ReadContributions(const BaseContainer& bc, const std::string& entry, LightAttributes& a) {
+  a.diffuse = bc.GetFloat(ParamId(entry, "diffuse"), a.diffuse);
+  a.specular = bc.GetFloat(ParamId(entry, "specular"), a.specular);
+  a.sss = bc.GetFloat(ParamId(entry, "sss"), a.sss);
+  a.indirect = bc.GetFloat(ParamId(entry, "indirect"), a.indirect);
+  a.volume = bc.GetFloat(ParamId(entry, "volume"), a.volume);
+}
+
+void WriteContributions(BaseContainer& bc, const std::string& entry, const LightAttributes& a) {
+  bc.SetFloat(ParamId(entry, "diffuse"), a.diffuse);
+  bc.SetFloat(ParamId(entry, "specular"), a.specular);
+  bc.SetFloat(ParamId(entry, "sss"), a.sss);
+  bc.SetFloat(ParamId(entry, "indirect"), a.indirect);
+  bc.SetFloat(ParamId(entry, "volume"), a.volume);
+}
+
+void ReadTemperature(const BaseContainer& bc, LightAttributes& a) {
+  a.temperature = bc.GetInt32(kTemperature, a.temperature);
+  a.color = bc.GetVector(kTemperatureColor, a.color);
+}
+
+void WriteRenderMode(BaseObject* light, const LightAttributes& a) { light->SetRenderMode(a.enabled ? MODE_UNDEF : MODE_OFF); }
+
+void ReadHostLight(BaseObject* light, LightAttributes& a) {
+  a.type = HostParameter(light, LIGHT_TYPE).GetInt32();
+  a.color = HostParameter(light, LIGHT_COLOR).GetVector();
+  a.intensity = HostParameter(light, LIGHT_BRIGHTNESS).GetFloat();
+  a.castShadows = HostParameter(light, LIGHT_SHADOWTYPE).GetInt32() != 0;
+  a.shadowDensity = HostParameter(light, LIGHT_SHADOW_DENSITY).GetFloat();
+  a.shadowColor = HostParameter(light, LIGHT_SHADOW_COLOR).GetVector();
+  BaseTag* tag = light->GetTag(kOstrelObjectTagId);
+  if (!tag) return;
+  const BaseContainer& bc = *tag->GetDataInstance();
+  if (bc.GetBool(kUseTemperature)) {
+    a.colorSource = kColorTemperature;
+    ReadTemperature(bc, a);
+  }
+  const std::string entry = EntryName(GetHostLightEntry(light));
+  if (entry.empty()) return;
+  a.exposure = bc.GetFloat(ParamId(entry, "exposure"), a.exposure);
+  a.samples = bc.GetInt32(ParamId(entry, "samples"), 1);
+  ReadContributions(bc, entry, a);
+}
+
+void WriteHostLight(BaseObject* light, const LightAttributes& a) {
+  BaseTag* tag = light->GetTag(kOstrelObjectTagId);
+  if (!tag) tag = light->MakeTag(kOstrelObjectTagId);
+  SetHostParameter(light, LIGHT_TYPE, GeData(a.type));
+  if (tag && a.colorSource == kColorTemperature) {
+    tag->GetDataInstance()->SetBool(kUseTemperature, true);
+    SetHostParameter(tag, kTemperature, GeData(a.temperature));
+  } else if (a.colorSource == kColorConstant) {
+    if (tag) tag->GetDataInstance()->SetBool(kUseTemperature, false);
+    SetHostParameter(light, LIGHT_COLOR, GeData(a.color));
+  }
+  SetHostParameter(light, LIGHT_BRIGHTNESS, GeData(a.intensity));
+  const std::string entry = tag ? EntryName(GetHostLightEntry(light)) : std::string();
+  if (!entry.empty()) {
+    BaseContainer& bc = *tag->GetDataInstance();
+    bc.SetFloat(ParamId(entry, "exposure"), a.exposure);
+    bc.SetInt32(ParamId(entry, "samples"), a.samples);
+  }
+  SetHostParameter(light, LIGHT_SHADOWTYPE, GeData(Int32(a.castShadows ? 1 : 0)));
+  SetHostParameter(light, LIGHT_SHADOW_DENSITY, GeData(a.shadowDensity));
+  SetHostParameter(light, LIGHT_SHADOW_COLOR, GeData(a.shadowColor));
+  if (!entry.empty()) WriteContributions(*tag->GetDataInstance(), entry, a);
+  WriteRenderMode(light, a);
+}
+
+void ReadRendererLight(BaseObject* light, LightAttributes& a) {
+  BaseContainer* bc = light->GetDataInstance();
+  a.type = bc->GetInt32(kLightEntryId);
+  const std::string entry = EntryName(a.type);
+  if (a.type == kLightPortal || entry.empty()) return;
+  const Int32 colorId = ParamId(entry, "color");
+  a.color = bc->GetVector(colorId, a.color);
+  if (bc->GetBool(kUseTemperature)) {
+    a.colorSource = kColorTemperature;
+    ReadTemperature(*bc, a);
+  } else if (IsColorSourceLight(light)) {
+    ReadColorSource(light, bc, colorId, a);
+  }
+  ReadEntryValues(*bc, entry, a);
+  ReadContributions(*bc, entry, a);
+}
+
+void WriteRendererLight(BaseObject* light, const LightAttributes& a, BaseDocument* doc) {
+  SetHostParameter(light, kLightEntryId, GeData(a.type));
+  WriteRenderMode(light, a);
+  const std::string entry = EntryName(a.type);
+  if (a.type == kLightPortal || entry.empty()) return;
+  BaseContainer* bc = light->GetDataInstance();
+  const Int32 colorId = ParamId(entry, "color");
+  if (a.colorSource == kColorTemperature) {
+    bc->SetBool(kUseTemperature, true);
+    SetHostParameter(light, kTemperature, GeData(a.temperature));
+  } else {
+    bc->SetBool(kUseTemperature, false);
+    if (IsColorSourceLight(light))
+      WriteColorSource(a, light, bc, colorId, doc);
+    else if (a.colorSource == kColorConstant)
+      bc->SetVector(colorId, a.color);
+  }
+  WriteEntryValues(*bc, entry, a);
+  WriteContributions(*bc, entry, a);
+}
+
+void ReadEntryLight(BaseObject* light, BaseContainer* bc, const std::string& entry, LightAttributes& a) {
+  const Int32 colorId = ParamId(entry, "color");
+  ReadColorSource(light, bc, colorId, a);
+  ReadEntryValues(*bc, entry, a);
+  ReadContributions(*bc, entry, a);
+}
+
+void WriteEntryLight(BaseObject* light, BaseContainer* bc, const std::string& entry, const LightAttributes& a,
+                     BaseDocument* doc) {
+  WriteColorSource(a, light, bc, ParamId(entry, "color"), doc);
+  WriteEntryValues(*bc, entry, a);
+  WriteContributions(*bc, entry, a);
+}
+
+}  // namespace
+
+LightKind GetLightKind(const BaseObject* light) {
+  if (!light) return LightKind::None;
+  const Int32 type = light->GetType();
+  if (type == Olight) return LightKind::Host;
+  if (type == kOstrelLightObjectId) return LightKind::Renderer;
+  if (type == kOstrelSkyObjectId) return LightKind::Sky;
+  return light->GetTag(kMeshLightTagId) ? LightKind::Mesh : LightKind::None;
+}
+
+Int32 GetHostLightEntry(BaseObject* light) {
+  if (GetLightKind(light) != LightKind::Host) return -1;
+  const char* entry = nullptr;
+  switch (HostParameter(light, LIGHT_TYPE).GetInt32()) {
+    case LIGHT_TYPE_OMNI: entry = "point_light"; break;
+    case LIGHT_TYPE_SPOT: entry = "spot_light"; break;
+    case LIGHT_TYPE_DISTANT: entry = "distant_light"; break;
+    case LIGHT_TYPE_AREA:
+      switch (HostParameter(light, LIGHT_AREADETAILS_SHAPE).GetInt32()) {
+        case 0: entry = "disk_light"; break;
+        case 1: entry = "quad_light"; break;
+        case 3:
+        case 8: entry = "cylinder_light"; break;
+        case 6: entry = "mesh_light"; break;
+        default: break;
+      }
+      break;
+    case LIGHT_TYPE_PHOTOMETRIC:
+      entry = HostParameter(light, LIGHT_PHOTOMETRIC_DATA).GetInt32() ? "photometric_light" : "point_light";
+      break;
+    default: break;
+  }
+  return entry ? ParamIdHash(entry) : -1;
+}
+
+bool IsColorSourceLight(BaseObject* light) {
+  switch (GetLightKind(light)) {
+    case LightKind::Renderer: {
+      const Int32 entry = light->GetDataInstance()->GetInt32(kLightEntryId);
+      return entry == kQuadLight || entry == kSkydomeLight || entry == kMeshLight;
+    }
+    case LightKind::Sky:
+    case LightKind::Mesh: return true;
+    default: return false;
+  }
+}
+
+Int32 GetLightAttributeEntry(BaseObject* light) {
+  switch (GetLightKind(light)) {
+    case LightKind::Host: return GetHostLightEntry(light);
+    case LightKind::Renderer: return light->GetDataInstance()->GetInt32(kLightEntryId);
+    case LightKind::Sky: return kSkydomeLight;
+    case LightKind::Mesh: return kMeshLight;
+    default: return -1;
+  }
+}
+
+void ReadLightAttributes(BaseObject* light, LightAttributes& a) {
+  const LightKind kind = GetLightKind(light);
+  if (kind == LightKind::None) return;
+  a.enabled = light->GetRenderMode() != MODE_OFF;
+  switch (kind) {
+    case LightKind::Host: ReadHostLight(light, a); break;
+    case LightKind::Renderer: ReadRendererLight(light, a); break;
+    case LightKind::Sky:
+      a.type = light->GetDataInstance()->GetInt32(kSkyType);
+      ReadEntryLight(light, light->GetDataInstance(), "skydome_light", a);
+      break;
+    case LightKind::Mesh: {
+      a.type = kMeshLight;
+      BaseContainer* bc = light->GetTag(kMeshLightTagId)->GetDataInstance();
+      if (bc->GetBool(kUseTemperature)) {
+        a.colorSource = kColorTemperature;
+        ReadTemperature(*bc, a);
+        ReadEntryValues(*bc, "mesh_light", a);
+        ReadContributions(*bc, "mesh_light", a);
+      } else {
+        ReadEntryLight(light, bc, "mesh_light", a);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+void WriteLightAttributes(BaseObject* light, const LightAttributes& a, BaseDocument* doc) {
+  switch (GetLightKind(light)) {
+    case LightKind::Host: WriteHostLight(light, a); break;
+    case LightKind::Renderer: WriteRendererLight(light, a, doc); break;
+    case LightKind::Sky:
+      light->GetDataInstance()->SetInt32(kSkyType, a.type);
+      WriteEntryLight(light, light->GetDataInstance(), "skydome_light", a, doc);
+      WriteRenderMode(light, a);
+      break;
+    case LightKind::Mesh: {
+      BaseTag* tag = light->GetTag(kMeshLightTagId);
+      BaseContainer* bc = tag->GetDataInstance();
+      if (a.colorSource == kColorTemperature) {
+        bc->SetBool(kUseTemperature, true);
+        SetHostParameter(tag, kTemperature, GeData(a.temperature));
+        WriteEntryValues(*bc, "mesh_light", a);
+        WriteContributions(*bc, "mesh_light", a);
+      } else {
+        bc->SetBool(kUseTemperature, false);
+        WriteEntryLight(light, bc, "mesh_light", a, doc);
+      }
+      WriteRenderMode(light, a);
+      break;
+    }
+    default: break;
+  }
+}
+
+void ReadColorSource(BaseObject* light, BaseContainer* settings, Int32 paramId, LightAttributes& a) {
+  const BaseContainer* record = GetObjectSubContainer(settings, paramId, false);
+  if (!record) return;
+  const BaseDocument* doc = light ? light->GetDocument() : nullptr;
+  a.colorSource = record->GetInt32(kRecordSource, kColorConstant);
+  a.color = record->GetVector(kRecordColor, a.color);
+  BaseList2D* texture = record->GetLink(kRecordTexture, doc);
+  a.texture = texture && texture->IsInstanceOf(Xbase) ? static_cast<BaseShader*>(texture) : nullptr;
+  a.network = record->GetLink(kRecordNetwork, doc);
+}
+
+void WriteColorSource(const LightAttributes& a, BaseObject* light, BaseContainer* settings, Int32 paramId,
+                      BaseDocument* doc) {
+  if (a.colorSource < kColorConstant || a.colorSource > kColorNetwork) return;
+  BaseContainer* record = GetObjectSubContainer(settings, paramId, true);
+  if (!record) return;
+  record->SetInt32(kRecordSource, a.colorSource);
+  if (a.colorSource == kColorConstant) {
+    record->SetVector(kRecordColor, a.color);
+    settings->SetVector(paramId, a.color);
+  } else if (a.colorSource == kColorTexture) {
+    BaseList2D* linked = record->GetLink(kRecordTexture, light->GetDocument());
+    BaseShader* current = linked && linked->IsInstanceOf(Xbase) ? static_cast<BaseShader*>(linked) : nullptr;
+    if (current == a.texture) return;
+    if (current) {
+      // Undo owns a shader it recorded as deleted; without a document nothing would free it.
+      if (doc) doc->AddUndo(UNDOTYPE_DELETEOBJ, current);
+      current->Remove();
+      if (!doc) BaseShader::Free(current);
+    }
+    if (a.texture) {
+      light->InsertShader(a.texture);
+      if (doc) doc->AddUndo(UNDOTYPE_NEWOBJ, a.texture);
+    }
+    record->SetLink(kRecordTexture, a.texture);
+  } else {
+    record->SetLink(kRecordNetwork, a.network);
+  }
+}

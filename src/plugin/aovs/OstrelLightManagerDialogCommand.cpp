@@ -1,0 +1,31 @@
+#include "plugin/aovs/OstrelLightManagerDialogCommand.h"
+
+#include "plugin/aovs/OstrelLightManagerDialog.h"
+#include "plugin/entry/PluginRegistration.h"
+
+namespace {
+
+constexpr Int32 kAlwaysEnabled = CMD_ENABLED;
+constexpr Int32 kDefaultWidth = 1000;
+constexpr Int32 kDefaultHeight = 500;
+
+}  // namespace
+
+Bool OstrelLightManagerDialogCommand::Execute(BaseDocument*, GeDialog*) {
+  return OstrelLightManagerDialog::GetInstance()->Open(DLG_TYPE::ASYNC, OstrelLightManagerDialog::kDialogId, -1, -1,
+                                                       kDefaultWidth, kDefaultHeight, 0);
+}
+
+Int32 OstrelLightManagerDialogCommand::GetState(BaseDocument*, GeDialog*) { return kAlwaysEnabled; }
+
+Bool OstrelLightManagerDialogCommand::RestoreLayout(void* secret) {
+  return OstrelLightManagerDialog::GetInstance()->RestoreLayout(OstrelLightManagerDialog::kDialogId, 0, secret);
+}
+
+bool RegisterLightManagerCommand() {
+  if (FindPlugin(OstrelLightManagerDialog::kDialogId, PLUGINTYPE_COMMAND)) return true;
+  RegistrationIcons icons;
+  RegisterCommandRow({OstrelLightManagerDialog::kDialogId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+                     HandToHost<OstrelLightManagerDialogCommand>());
+  return true;
+}
