@@ -12,6 +12,8 @@
 #include "plugin/shader/OstrelGvShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/conversion/OstrelMaterialConverter.h"
+#include "plugin/util/PluginIds.h"
 #include "plugin/util/MaterialQueries.h"
 
 namespace {
@@ -133,9 +135,14 @@ void ConnectNodeRoot(BaseMaterial*, const tamrik_lib::NodesGraphNode*, const max
 void DisconnectNodeRoot(BaseMaterial*, Int32) {}
 tamrik_lib::GraphTransaction BeginNodeTransaction(BaseMaterial*) { return {}; }
 
-// Converting legacy materials to node materials comes with the material converter; until
-// then nothing is converted.
-BaseMaterial* ConvertToNodeMaterial(BaseMaterial*) { return nullptr; }
+// A new node material converted from a legacy one, owned by the caller; nothing for any
+// other material.
+BaseMaterial* ConvertToNodeMaterial(BaseMaterial* material) {
+  if (!material || material->GetType() != kOstrelShaderNetworkMaterialId) return nullptr;
+  OstrelMaterialConverter converter(material);
+  BaseMaterial* converted = converter.Convert();
+  return converted != material ? converted : nullptr;
+}
 
 tamrik_lib::MaterialLibraryTable g_materialLibrary;
 

@@ -41,6 +41,34 @@ entry standard_surface shader CLOSURE
   param coat_normal VECTOR 0 0 0
   param tangent VECTOR 0 0 0
   param subsurface_type ENUM randomwalk diffusion,randomwalk,randomwalk_v2
+  param transmission_scatter RGB 0 0 0
+  param transmission_scatter_anisotropy FLOAT 0
+  param transmission_dispersion FLOAT 0
+  param transmit_aovs BOOL false
+  param dielectric_priority INT 0
+  param subsurface_anisotropy FLOAT 0
+  param coat_anisotropy FLOAT 0
+  param id1 RGB 0 0 0
+  param id2 RGB 0 0 0
+  param id3 RGB 0 0 0
+  param id4 RGB 0 0 0
+  param id5 RGB 0 0 0
+  param id6 RGB 0 0 0
+  param id7 RGB 0 0 0
+  param id8 RGB 0 0 0
+  param aov_id1 STRING ""
+  param aov_id2 STRING ""
+  param aov_id3 STRING ""
+  param aov_id4 STRING ""
+  param aov_id5 STRING ""
+  param aov_id6 STRING ""
+  param aov_id7 STRING ""
+  param aov_id8 STRING ""
+  param caustics BOOL false
+  param internal_reflections BOOL true
+  param exit_to_background BOOL false
+  param indirect_diffuse FLOAT 1
+  param indirect_specular FLOAT 1
   pmeta base min FLOAT 0
   pmeta base max FLOAT 1
 
@@ -77,6 +105,9 @@ entry standard_volume shader CLOSURE
   param transparent_channel STRING ""
   param emission_mode ENUM density density,channel,blackbody
   param blackbody_intensity FLOAT 1
+  param transparent_depth FLOAT 1
+  param displacement VECTOR 0 0 0
+  param interpolation INT 0
 
 entry xp_gaseous shader CLOSURE
   param smoke_channel INT 0
@@ -130,6 +161,10 @@ entry standard_hair shader CLOSURE
   param shift FLOAT 3
   param opacity RGB 1 1 1
   param roughness_anisotropic BOOL false
+  param indirect_diffuse FLOAT 1
+  param specular_tint RGB 1 1 1
+  param specular2_tint RGB 1 1 1
+  param transmission_tint RGB 1 1 1
 
 entry image shader RGBA
   param filename STRING ""
@@ -539,7 +574,7 @@ entry openpbr_surface shader CLOSURE
   param thin_film_ior FLOAT 1.4
   param emission_luminance FLOAT 0
   param emission_color RGB 1 1 1
-  param geometry_opacity RGB 1 1 1
+  param geometry_opacity FLOAT 1
   param geometry_thin_walled BOOL false
   param material_type INT 1
   param metal_presets INT 0
@@ -550,6 +585,27 @@ entry openpbr_surface shader CLOSURE
   param geometry_coat_tangent VECTOR 0 0 0
   param dielectric_priority INT 0
   param transmission_transmit_aovs BOOL false
+  param id1 RGB 0 0 0
+  param id2 RGB 0 0 0
+  param id3 RGB 0 0 0
+  param id4 RGB 0 0 0
+  param id5 RGB 0 0 0
+  param id6 RGB 0 0 0
+  param id7 RGB 0 0 0
+  param id8 RGB 0 0 0
+  param aov_id1 STRING ""
+  param aov_id2 STRING ""
+  param aov_id3 STRING ""
+  param aov_id4 STRING ""
+  param aov_id5 STRING ""
+  param aov_id6 STRING ""
+  param aov_id7 STRING ""
+  param aov_id8 STRING ""
+  param caustics BOOL false
+  param internal_reflections BOOL true
+  param exit_to_background BOOL false
+  param indirect_diffuse FLOAT 1
+  param indirect_specular FLOAT 1
 
 # Cel shading with an optional silhouette line.
 entry toon shader CLOSURE

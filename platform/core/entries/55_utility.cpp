@@ -20,6 +20,7 @@ entry displacement shader VECTOR
   param vector_displacement_invert_x BOOL true
   param vector_displacement_invert_y BOOL true
   param vector_displacement_invert_z BOOL true
+  param vector_displacement_tangent VECTOR 0 0 0
 
 entry bump3d shader VECTOR
   param bump_map FLOAT 0
@@ -52,6 +53,10 @@ entry float_to_rgba shader RGBA
 entry rgb_to_float shader FLOAT
   param input RGB 0 0 0
   param mode ENUM average average,sum,min,max,r,g,b
+
+entry rgb_to_vector shader VECTOR
+  param input RGB 0 0 0
+  param mode INT 0
 
 entry rgba_to_float shader FLOAT
   param input RGBA 0 0 0 0

@@ -29,6 +29,10 @@ entry set_transform operator NONE
   param translate VECTOR 0 0 0
   param rotate VECTOR 0 0 0
   param scale VECTOR 1 1 1
+  param matrix ARRAY MATRIX
+  param mode INT 0
+  param transform_order INT 0
+  param rotate_order INT 0
 
 entry disable operator NONE
   include operator_base
@@ -60,5 +64,8 @@ entry materialx operator NONE
   include operator_base
   param filename STRING ""
   param look STRING ""
+  param assign_type INT 0
   param assign_materials BOOL true
+  param assign_properties BOOL true
+  param assign_visibilities BOOL true
 )");

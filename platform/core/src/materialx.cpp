@@ -1,6 +1,7 @@
 // MaterialX documents over pugixml: looks of a universe, materials appended one by one, and
 // the materials read back into a universe.
 #include "ox/materialx.h"
+#include "ox/materialx_names.h"
 
 #include <cctype>
 #include <map>
@@ -389,3 +390,23 @@ int OxMaterialxReadMaterials(OtUniverse* universe, const char* filename, OxMater
   }
   return 0;
 }
+
+namespace {
+
+OtArray* ElementNames(const char* filename, const char* tag, bool preferUiName) {
+  std::vector<std::string> names;
+  pugi::xml_document doc;
+  if (filename && doc.load_file(filename))
+    for (pugi::xml_node e : doc.child("materialx").children(tag)) {
+      const pugi::xml_attribute ui = e.attribute("uiname");
+      names.emplace_back(preferUiName && ui ? ui.value() : e.attribute("name").value());
+    }
+  OtArray* array = OxArrayAllocate(static_cast<uint32_t>(names.size()), 1, OX_TYPE_STRING);
+  for (size_t i = 0; i < names.size(); ++i) OxArraySetStr(array, static_cast<uint32_t>(i), OtString(names[i].c_str()));
+  return array;
+}
+
+}  // namespace
+
+OtArray* OxMaterialxGetLookNames(const char* filename) { return ElementNames(filename, "look", false); }
+OtArray* OxMaterialxGetMaterialNames(const char* filename) { return ElementNames(filename, "surfacematerial", true); }

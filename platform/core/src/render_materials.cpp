@@ -149,6 +149,10 @@ raycast::Material MaterialReader::ShaderMaterial(const OtNode* shader, int depth
     material.albedo = ToVec3(OxNodeGetRGB(shader, "base_color")) * material.weight;
     colorInput = "base_color";
     material.emission = ToVec3(OxNodeGetRGB(shader, "emission_color")) * OxNodeGetFlt(shader, "emission");
+  } else if (OxNodeIs(shader, "openpbr_surface")) {
+    material.weight = OxNodeGetFlt(shader, "base_weight");
+    material.albedo = ToVec3(OxNodeGetRGB(shader, "base_color")) * material.weight;
+    colorInput = "base_color";
   } else if (OxNodeIs(shader, "lambert")) {
     material.weight = OxNodeGetFlt(shader, "Kd");
     material.albedo = ToVec3(OxNodeGetRGB(shader, "Kd_color")) * material.weight;

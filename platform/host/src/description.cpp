@@ -33,9 +33,46 @@ const std::map<std::string, std::string_view>& BaseDescriptions() {
       {"Mbase", "STRING 900 \"Name\"\n"},
       {"Xbase", "STRING 900 \"Name\"\n"},
       {"VPbase", "STRING 900 \"Name\"\n"},
+      // The noise shader: its parameters in the groups the attribute manager shows.
+      {"Xnoise",
+       "GROUP 1000 \"Shader Properties\" DEFAULT 1 {\n"
+       "  COLOR 1009 \"Color 1\"\n"
+       "  COLOR 1010 \"Color 2\"\n"
+       "  SEPARATOR 1030\n"
+       "  LONG 1024 \"Seed\" MIN 0 MAX 10000\n"
+       "  LONG 1001 \"Noise\" CYCLE 2001 \"Box\" 2008 \"FBM\" 2018 \"Old\"\n"
+       "  LONG 1022 \"Space\" CYCLE 2099 \"UV (2D)\" 2100 \"Texture\"\n"
+       "  REAL 1007 \"Octaves\" MIN 0 MAX 20 STEP 0.1\n"
+       "  REAL 1002 \"Global Scale\" UNIT PERCENT\n"
+       "  VECTOR 1003 \"Relative Scale\" MIN 0\n"
+       "  BOOL 1011 \"Absolute\"\n"
+       "  VECTOR 1019 \"Movement\"\n"
+       "  REAL 1020 \"Speed\"\n"
+       "  GROUP 1040 \"Animation\" COLUMNS 2 {\n"
+       "    REAL 1005 \"Animation Speed\"\n"
+       "    REAL 1023 \"Loop Period\" UNIT TIME\n"
+       "  }\n"
+       "  REAL 1012 \"Cycles\"\n"
+       "  REAL 1013 \"Low Clip\" UNIT PERCENT\n"
+       "  REAL 1014 \"High Clip\" UNIT PERCENT\n"
+       "  REAL 1015 \"Brightness\" UNIT PERCENT\n"
+       "  REAL 1016 \"Contrast\" UNIT PERCENT\n"
+       "  BOOL 3000 \"Compatibility\" HIDE 1\n"
+       "}\n"},
+      // The vertex-map shader: the map link and the host-only field list.
+      {"Xvertexmap",
+       "GROUP 1000 \"Shader Properties\" DEFAULT 1 {\n"
+       "  LINK 1001 \"Vertex Map\"\n"
+       "  BOOL 1002 \"Interpolate\"\n"
+       "  STRING 1003 \"Fields\"\n"
+       "}\n"},
   };
   return bases;
 }
+
+// Settings ids without a name in the SDK headers kept here.
+constexpr Int32 kDescScaleH = 30;           // Bool: the widget takes the full width
+constexpr Int32 kDescParentCollapse = 38;   // Int32: the parameter that folds this one in
 
 // Data types of the item words of description resources (custom types by their type id).
 Int32 DataTypeOfItem(const std::string& word) {
@@ -150,7 +187,10 @@ BaseContainer SettingsOf(const DescriptionResource& resource, const DescriptionR
     ApplicationOutput("host: description @: parameter @: bad @ \"@\"", resource.name, item.id, key, text);
   };
   if (!item.name.empty()) settings.SetString(DESC_NAME, String(item.name));
-  if (!item.defaultValue.empty()) {
+  if (!item.defaultValue.empty() && dtype == DTYPE_GROUP) {
+    // A group's default is whether it starts open.
+    settings.SetBool(DESC_DEFAULT, item.defaultValue != "0");
+  } else if (!item.defaultValue.empty()) {
     GeData value;
     if (ToValue(dtype, item.defaultValue, value))
       settings.SetData(DESC_DEFAULT, value);
@@ -185,6 +225,19 @@ BaseContainer SettingsOf(const DescriptionResource& resource, const DescriptionR
         settings.SetInt32(DESC_UNIT, unit);
     } else if (key == "HIDE" || key == "HIDDEN") {
       settings.SetBool(DESC_HIDE, text != "0");
+    } else if (key == "COLUMNS" && dtype == DTYPE_GROUP) {
+      if (ParseNumber(text, number) && ToInt32(number, whole) && whole > 0)
+        settings.SetInt32(DESC_COLUMNS, whole);
+      else
+        complain(key, text);
+    } else if (key == "PARENTCOLLAPSE") {
+      // The parameter that folds this one in: -1 folds it in itself, else a parameter id.
+      if (ParseNumber(text, number) && ToInt32(number, whole))
+        settings.SetInt32(kDescParentCollapse, whole);
+      else
+        complain(key, text);
+    } else if (key == "SCALE_H") {
+      settings.SetBool(kDescScaleH, text != "0");
     } else if (key == "CUSTOMGUI") {
       if (ParseNumber(text, number) && ToInt32(number, whole))
         settings.SetInt32(DESC_CUSTOMGUI, whole);

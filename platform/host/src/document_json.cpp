@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "c4d_animation.h"
 #include "c4d_basecontainer.h"
 #include "host_testing_app.h"
 #include "c4d_bitmap.h"
@@ -25,6 +26,7 @@
 #include "c4d_basetag.h"
 #include "c4d_basetime.h"
 #include "c4d_gedata.h"
+#include "c4d_graphview.h"
 #include "c4d_math.h"
 #include "c4d_renderdata.h"
 #include "c4d_nodedata.h"
@@ -301,6 +303,97 @@ struct Builder {
     }
   }
 
+  // The graph-view network an element owns (its node branch), filled from "graph": nodes
+  // with their type, name, place and parameters; connections from a node's output port to
+  // an input port of another node ("to": null for a port of the network's root).
+  void BuildGraph(BaseList2D* owner, const json& node, const std::string& where) {
+    if (!node.contains("graph")) return;
+    const std::string at = where + ".graph";
+    const json& graph = node["graph"];
+    if (!graph.is_object()) throw FormatError(at + ": expected an object with \"nodes\" and \"connections\"");
+    maxon::BaseArray<BranchInfo> branches;
+    owner->GetBranchInfo(branches, GETBRANCHINFO_NONE);
+    GvNode* root = nullptr;
+    for (Int i = 0; i < branches.GetCount(); ++i)
+      if (branches[i].id == ID_GV_NODE && branches[i].head) root = static_cast<GvNode*>(branches[i].head->GetFirst());
+    GvNodeMaster* master = root ? root->GetNodeMaster() : nullptr;
+    if (!master) throw FormatError(at + ": the element owns no graph-view network");
+    std::map<std::string, GvNode*> byName;
+    const json& nodes = ListOf(graph, "nodes", at);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const std::string nat = at + ".nodes[" + std::to_string(i) + "]";
+      const json& entry = nodes[i];
+      if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
+        throw FormatError(nat + ": expected an object with a \"name\"");
+      const Vector place = entry.contains("position") ? ToVector(entry["position"], nat + ".position") : Vector();
+      GvNode* gv = master->CreateNode(master->GetRoot(), TypeOf(entry, nat), nullptr, static_cast<Int32>(place.x),
+                                      static_cast<Int32>(place.y));
+      if (!gv) throw FormatError(nat + ".type: unknown graph-view operator");
+      SetName(gv, entry, nat);
+      SetParameters(gv, entry, nat);
+      byName[entry["name"].get<std::string>()] = gv;
+    }
+    const json& connections = ListOf(graph, "connections", at);
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+      const std::string cat = at + ".connections[" + std::to_string(i) + "]";
+      const json& c = connections[i];
+      const auto nodeNamed = [&](const char* key) -> GvNode* {
+        if (!c.contains(key) || c[key].is_null()) return master->GetRoot();
+        const auto it = c[key].is_string() ? byName.find(c[key].get<std::string>()) : byName.end();
+        if (it == byName.end()) throw FormatError(cat + "." + key + ": no graph node of that name");
+        return it->second;
+      };
+      const auto portOf = [&](const char* key) {
+        if (!c.contains(key) || !c[key].is_number_integer()) throw FormatError(cat + "." + key + ": expected a port id");
+        return c[key].get<Int32>();
+      };
+      GvNode* from = nodeNamed("from");
+      GvNode* to = nodeNamed("to");
+      const Int32 outId = c.contains("output") ? portOf("output") : 0;
+      const Int32 inId = portOf("input");
+      GvPort* out = from->GetOutPortFirstMainID(outId);
+      if (!out) out = from->AddPort(GV_PORT_OUTPUT, outId);
+      // The network's result enters its root (a group) through the root's output ports.
+      const GvPortIO side = to == master->GetRoot() ? GV_PORT_OUTPUT : GV_PORT_INPUT;
+      GvPort* in = side == GV_PORT_OUTPUT ? to->GetOutPortFirstMainID(inId) : to->GetInPortFirstMainID(inId);
+      if (!in) in = to->AddPort(side, inId);
+      if (!out || !in || !to->CreateConnection(from, out, to, in)) throw FormatError(cat + ": the ports do not connect");
+    }
+  }
+
+  // Animation tracks: "tracks": [{"id": [903, 1000], "keys": [{"frame": f, "value": v}]}].
+  void BuildTracks(BaseList2D* element, const json& node, const std::string& where) {
+    const json& tracks = ListOf(node, "tracks", where);
+    const Int32 fps = doc->GetFps();
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+      const std::string at = where + ".tracks[" + std::to_string(i) + "]";
+      const json& t = tracks[i];
+      if (!t.is_object() || !t.contains("id") || !t["id"].is_array() || t["id"].empty())
+        throw FormatError(at + ".id: expected a list of description ids");
+      DescID id;
+      for (const json& level : t["id"]) {
+        if (!level.is_number_integer()) throw FormatError(at + ".id: expected whole numbers");
+        id.PushId(DescLevel(level.get<Int32>()));
+      }
+      CTrack* track = CTrack::Alloc(element, id);
+      if (!track || !InsertTrackSorted(element, track)) {
+        CTrack::Free(track);
+        throw FormatError(at + ".id: the element has a track of that id");
+      }
+      CCurve* curve = track->GetCurve(true);
+      const json& keys = ListOf(t, "keys", at);
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        const json& key = keys[k];
+        if (!key.is_object() || !key.contains("frame") || !key["frame"].is_number() || !key.contains("value") ||
+            !key["value"].is_number())
+          throw FormatError(at + ".keys[" + std::to_string(k) + "]: expected a frame and a value");
+        CKey* made = curve->AddKey(BaseTime(key["frame"].get<Float>(), fps));
+        if (!made) throw FormatError(at + ".keys[" + std::to_string(k) + "]: two keys at one frame");
+        made->SetValue(curve, key["value"].get<Float>());
+      }
+    }
+  }
+
   // Counts one level of nesting while it lives; past kMaxNesting the document is refused.
   struct NestingLevel {
     NestingLevel(int& depth, const std::string& where) : depth_(depth) {
@@ -345,6 +438,8 @@ struct Builder {
       if (type == 1017305) BuildHair(op, node, at);
       SetParameters(op, node, at);
       BuildTags(op, node, at);
+      BuildGraph(op, node, at);
+      BuildTracks(op, node, at);
       if (node.value("active", false)) doc->SetActiveObject(op, SELECTION_ADD);
       BuildObjects(ListOf(node, "children", at), op, at + ".children");
     }

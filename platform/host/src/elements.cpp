@@ -1,6 +1,7 @@
 // The element model: atoms, list nodes, list heads, BaseList2D, links, alias translators.
 #include <algorithm>
 #include <atomic>
+#include "animation_internal.h"
 #include "c4d_basedocument.h"
 #include "c4d_baselist.h"
 #include "c4d_baseshader.h"
@@ -576,6 +577,7 @@ void BaseList2D::TransferGoal(BaseList2D* dest, Bool undolink) {
 }
 
 BaseList2D::~BaseList2D() {
+  host_animation::ReleaseTracks(this);
   *_anchor = nullptr;
   for (auto& adopted : _adoptedAnchors) *adopted = nullptr;
   ReleaseNodeData();

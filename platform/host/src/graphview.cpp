@@ -168,7 +168,15 @@ GvNodeMaster* GvNode::GetNodeMaster() const {
   return top->_rootOf;
 }
 
+// The node's enable switch: kept in its own data container, on until it is switched off.
+constexpr Int32 kGvNodeEnable = 200000002;
+
 Bool GvNode::GetBuiltinParameter(Int32 id, GeData& data) const {
+  if (id == kGvNodeEnable) {
+    const GeData* stored = GetDataInstance()->GetDataPointer(id);
+    data = stored ? *stored : GeData(true);
+    return true;
+  }
   if (id == ID_BASELIST_NAME || id == GV_NODE_COLOR) return BaseList2D::GetBuiltinParameter(id, data);
   const GeData* stored = _opData.GetDataPointer(id);
   if (!stored) return false;
@@ -177,7 +185,7 @@ Bool GvNode::GetBuiltinParameter(Int32 id, GeData& data) const {
 }
 
 Bool GvNode::SetBuiltinParameter(Int32 id, const GeData& data) {
-  if (id == ID_BASELIST_NAME || id == GV_NODE_COLOR) return BaseList2D::SetBuiltinParameter(id, data);
+  if (id == ID_BASELIST_NAME || id == GV_NODE_COLOR || id == kGvNodeEnable) return BaseList2D::SetBuiltinParameter(id, data);
   _opData.SetData(id, data);
   return true;
 }

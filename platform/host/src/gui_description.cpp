@@ -92,11 +92,25 @@ DescriptionItemGadget::DescriptionItemGadget(DescriptionCustomGui& view, const D
   if (!plugin) return;
   state_->gui = static_cast<CustomGuiData*>(plugin->GetPluginStructure());
   state_->gadget = state_->gui->Alloc(*settings, &state_->dialog, id[0].id);
+  // A GUI with a layout of its own is laid out and told it is set up ('bINI').
+  if (auto* layout = dynamic_cast<GeDialog*>(state_->gadget)) {
+    layout->CreateLayout();
+    layout->InitValues();
+    BaseContainer init(GuiFourCC('b', 'I', 'N', 'I'));
+    BaseContainer result;
+    layout->Message(init, result);
+  }
   Refresh();
 }
 
 DescriptionItemGadget::~DescriptionItemGadget() {
-  if (state_->gadget) state_->gui->Free(state_->gadget);
+  if (!state_->gadget) return;
+  if (auto* layout = dynamic_cast<GeDialog*>(state_->gadget)) {
+    BaseContainer destroy(BFM_DESTROY);
+    BaseContainer result;
+    layout->Message(destroy, result);
+  }
+  state_->gui->Free(state_->gadget);
 }
 
 BaseCustomGui* DescriptionItemGadget::GetGadget() const { return state_->gadget; }

@@ -9,8 +9,10 @@
 #include "c4d_gedialog.h"
 #include "c4d_gui.h"
 #include "c4d_registry.h"
+#include "c4d_subdialog.h"
 #include "dialog_internal.h"
 #include "host_testing_dialogs.h"
+#include "host_testing_subdialogs.h"
 
 namespace {
 
@@ -25,7 +27,32 @@ struct Gadget : C4DGadget {
   GeUserArea* area = nullptr;
   BaseCustomGui* gui = nullptr;
   CustomGuiData* guiOwner = nullptr;  // null for the host's own GUIs (deleted directly)
+  bool guiDestroyed = false;          // a GUI with a layout of its own got BFM_DESTROY
+  SubDialog* sub = nullptr;            // attached sub-dialog (not owned)
 };
+
+// A custom GUI that is a dialog of its own (a sub-dialog inside its gadget) is laid out
+// and told when it is set up ('bINI') and when its window goes (BFM_DESTROY, once).
+constexpr Int32 kGuiInitMessage = GuiFourCC('b', 'I', 'N', 'I');
+
+void SetUpDialogGui(BaseCustomGui* gui) {
+  auto* layout = dynamic_cast<GeDialog*>(gui);
+  if (!layout) return;
+  layout->CreateLayout();
+  layout->InitValues();
+  BaseContainer init(kGuiInitMessage);
+  BaseContainer result;
+  layout->Message(init, result);
+}
+
+void DestroyDialogGui(Gadget& gadget) {
+  auto* layout = dynamic_cast<GeDialog*>(gadget.gui);
+  if (!layout || gadget.guiDestroyed) return;
+  gadget.guiDestroyed = true;
+  BaseContainer destroy(BFM_DESTROY);
+  BaseContainer result;
+  layout->Message(destroy, result);
+}
 
 // Every living dialog and the open ones, in the order of opening.
 struct DialogRegistry {
@@ -84,6 +111,7 @@ struct GeDialog::State {
   }
   static void FreeGui(Gadget& gadget) {
     if (!gadget.gui) return;
+    DestroyDialogGui(gadget);
     if (gadget.guiOwner)
       gadget.guiOwner->Free(gadget.gui);
     else
@@ -198,6 +226,7 @@ Bool GeDialog::Close() {
   BaseContainer destroy(BFM_DESTROY);
   BaseContainer result;
   Message(destroy, result);
+  for (auto& gadget : state_->gadgets) DestroyDialogGui(*gadget);
   DestroyWindow();
   return true;
 }
@@ -455,6 +484,26 @@ C4DGadget* GeDialog::AddUserArea(Int32 id, Int32 flags, Int32 initw, Int32 inith
   return &state_->Add(id, "userarea", flags, initw, inith);
 }
 
+C4DGadget* AddSubDialog(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw, Int32 inith) {
+  return &DialogState(dialog).Add(id, "subdialog", flags, initw, inith);
+}
+
+Bool AttachSubDialog(GeDialog& dialog, SubDialog* sub, Int32 id) {
+  Gadget* gadget = DialogState(dialog).Find(id);
+  if (!sub || !gadget || gadget->record.kind != "subdialog") return false;
+  gadget->sub = sub;
+  GeDialog::State& state = DialogState(*sub);
+  state.Clear();
+  state.focus = 0;
+  if (!sub->CreateLayout()) {
+    state.Clear();
+    return false;
+  }
+  state.groupStack.assign(1, 0);
+  sub->InitValues();
+  return true;
+}
+
 Bool GeDialog::AttachUserArea(GeUserArea& ua, Int32 id, Int32 userareaflags) {
   Gadget* gadget = state_->Find(id);
   if (!gadget || gadget->record.kind != "userarea") return false;
@@ -482,6 +531,7 @@ C4DGadget* GeDialog::AddCustomGui(Int32 id, Int32 pluginid, const String& name, 
   gadget.record.settings = customdata;
   gadget.gui = gui;
   gadget.guiOwner = owner;
+  SetUpDialogGui(gui);
   return gui;
 }
 
@@ -764,6 +814,11 @@ std::optional<GadgetRecord> DialogGadget(const GeDialog& dialog, Int32 id) {
 GeUserArea* DialogUserArea(const GeDialog& dialog, Int32 id) {
   const Gadget* gadget = DialogState(dialog).Find(id);
   return gadget ? gadget->area : nullptr;
+}
+
+SubDialog* DialogSubDialog(const GeDialog& dialog, Int32 id) {
+  const Gadget* gadget = DialogState(dialog).Find(id);
+  return gadget ? gadget->sub : nullptr;
 }
 
 std::vector<Int32> DialogChildren(const GeDialog& dialog, Int32 groupId) {

@@ -244,6 +244,24 @@ Int32 DragTreeRows(TreeViewCustomGui& tree, Int32 fromLine, Int32 ontoLine) {
   return mode;
 }
 
+Int32 DragTreeRowsOnto(TreeViewCustomGui& source, Int32 fromLine, TreeViewCustomGui& target, Int32 ontoLine) {
+  TreeViewCustomGui::State& from = TreeViewState(source);
+  void* dragged = from.RowAt(fromLine);
+  if (!dragged) return 0;
+  TreeViewFunctions* functions = from.functions;
+  const Int32 type = functions->GetDragType(from.root, from.userdata, dragged);
+  if (type == 0 || !(functions->DragStart(from.root, from.userdata, dragged) & TREEVIEW_DRAG_MOVE)) return 0;
+  void* object = functions->GetDragObject(from.root, from.userdata, dragged);
+  TreeViewCustomGui::State& onto = TreeViewState(target);
+  void* row = ontoLine >= 0 ? onto.RowAt(ontoLine) : nullptr;
+  Bool allowCopy = false;
+  const Int32 mode = onto.functions ? onto.functions->AcceptDragObject(onto.root, onto.userdata, row, type, object, allowCopy) : 0;
+  if (mode != 0) onto.functions->InsertObject(onto.root, onto.userdata, row, type, object, mode, false);
+  // The source frees what it made, with whatever it shows by now.
+  functions->FreeDragObject(from.root, from.userdata, object);
+  return mode;
+}
+
 Int32 OfferTreeDrop(TreeViewCustomGui& tree, Int32 ontoLine, Int32 type, void* object) {
   TreeViewCustomGui::State& state = TreeViewState(tree);
   void* target = ontoLine >= 0 ? state.RowAt(ontoLine) : nullptr;

@@ -444,9 +444,14 @@ void RegisterHostTypes() {
       bc->SetFloat(SLA_NOISE_CONTRAST, 0.0);
       bc->SetBool(SLA_NOISE_COMPATIBILITY, false);
     };
+    r.description = String("Xnoise");
     Add(std::move(r));
   }
-  Add(Type(Xvertexmap, PLUGINTYPE_SHADER, "Vertex Map"));
+  {
+    auto r = Type(Xvertexmap, PLUGINTYPE_SHADER, "Vertex Map");
+    r.description = String("Xvertexmap");
+    Add(std::move(r));
+  }
 
   // Render settings and their multi-passes.
   {

@@ -186,6 +186,11 @@ Bool TickTreeCheckbox(TreeViewCustomGui& tree, Int32 line, Int32 column);
 // ontoLine -1: GetDragType, DragStart, GetDragObject, AcceptDragObject, InsertObject when
 // accepted, FreeDragObject. The accepted insert mode (0: refused or not draggable).
 Int32 DragTreeRows(TreeViewCustomGui& tree, Int32 fromLine, Int32 ontoLine);
+// The user drags rows of one tree (starting at fromLine) onto a row of another tree, or
+// below its rows with ontoLine -1: the source makes the drag data (GetDragType, DragStart,
+// GetDragObject), the target accepts and inserts it, the source frees it. The accepted
+// insert mode (0: refused or not draggable).
+Int32 DragTreeRowsOnto(TreeViewCustomGui& source, Int32 fromLine, TreeViewCustomGui& target, Int32 ontoLine);
 // Something else (of the type) dropped onto a row or below the rows: the accepted mode.
 Int32 OfferTreeDrop(TreeViewCustomGui& tree, Int32 ontoLine, Int32 type, void* object);
 // The context menu on a row (or below the rows with -1), which becomes the current row:

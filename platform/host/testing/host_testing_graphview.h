@@ -1,9 +1,11 @@
 // Test controls of graph-view networks.
 #pragma once
 #include <string>
+#include <vector>
 #include "c4d_types.h"
 
 class GvNode;
+class GvNodeMaster;
 
 namespace host_testing {
 
@@ -18,5 +20,11 @@ bool ReadGvNodeAtLevel(GvNode* node, Int32 level);
 // The name of a registered operator class or group; empty when none is registered.
 std::string GvOpClassName(Int32 classId);
 std::string GvOpGroupName(Int32 groupId);
+
+// The registered graph-view hooks: id, name and owner ("1034003 Ostrel GV Hook / Tamrik").
+std::vector<std::string> GvHooks();
+// The world reports an event about the node of the master to every hook; the number of
+// hooks that answered true.
+Int32 SendGvHookEvent(Int32 type, GvNodeMaster* master, GvNode* node);
 
 }  // namespace host_testing

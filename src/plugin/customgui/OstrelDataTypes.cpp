@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "plugin/customgui/OstrelAOVListDataTypeClass.h"
 #include "plugin/customgui/OstrelArrayDataTypeClass.h"
 #include "plugin/customgui/OstrelClosureDataTypeClass.h"
 #include "plugin/customgui/OstrelFilterDataTypeClass.h"
@@ -23,6 +24,7 @@ CustomDataTypeClass* Make() {
 // Flags the host reads; their meaning is the host's.
 constexpr Int32 kValueTypeInfo = 0x20000088;
 constexpr Int32 kFilterTypeInfo = 0x2000008F;
+constexpr Int32 kNoValueTypeInfo = 0x20000008;
 
 constexpr OstrelDataTypeRow kDataTypes[] = {
     {kOstrelFilterDataType, "OstrelFilterDataType", kFilterTypeInfo, &Make<OstrelFilterDataTypeClass>},
@@ -34,6 +36,7 @@ constexpr OstrelDataTypeRow kDataTypes[] = {
     {kClosureDataTypeId, "Ostrel Closure", 0, &Make<OstrelClosureDataTypeClass>},
     {kOstrelFloatPerChannelDataType, "OstrelFloatPerChannelDataType", kValueTypeInfo,
      &Make<OstrelFloatPerChannelDataTypeClass>},
+    {kOstrelAovListDataTypeId, "OstrelAOVListDataType", kNoValueTypeInfo, &Make<OstrelAOVListDataTypeClass>},
 };
 
 }  // namespace

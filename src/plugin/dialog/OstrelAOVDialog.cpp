@@ -18,7 +18,7 @@ Bool OstrelAOVDialog::CreateLayout() {
   BaseContainer settings;
   settings.SetLink(AOVLIST_DRIVER, driver);
   settings.SetBool(AOVLIST_SHOW_DRIVERS, driver == nullptr);
-  settings.SetBool(AOVLIST_SHOW_PRESETS, false);
+  settings.SetBool(AOVLIST_SHOW_CLOSE_BUTTON, false);
   settings.SetBool(AOVLIST_DISPLAY_DRIVER, driver == nullptr);
   AddCustomGui(kAovListGadget, kAovListGuiId, String(), BFH_SCALEFIT | BFV_SCALEFIT, 300, 300, settings);
   return true;

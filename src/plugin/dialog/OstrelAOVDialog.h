@@ -4,19 +4,13 @@
 // sets again before opening).
 #pragma once
 #include "c4d.h"
+#include "plugin/customgui/OstrelAOVListCustomGui.h"
 #include "plugin/dialog/AbstractDialog.h"
 
 class OstrelAOVDialog : public AbstractDialog {
 public:
   // The window's plug-in id; its only gadget, the AOV-list GUI, and that GUI's kind.
-  enum : Int32 { kDialogId = 4454647, kAovListGadget = 1001, kAovListGuiId = 1038980 };
-  // Settings handed to the AOV-list GUI.
-  enum : Int32 {
-    AOVLIST_DRIVER = 1000,          // link: the one driver shown (none: every driver)
-    AOVLIST_SHOW_DRIVERS = 1001,    // Bool: the driver tree and its group are shown
-    AOVLIST_SHOW_PRESETS = 1002,    // Bool
-    AOVLIST_DISPLAY_DRIVER = 1003,  // Bool: the GUI manages the display driver
-  };
+  enum : Int32 { kDialogId = 4454647, kAovListGadget = 1001, kAovListGuiId = kOstrelAovListGuiId };
 
   // The driver whose AOVs the window edits; null for the document's own set-up. Kept as a
   // link, so a driver deleted meanwhile reads as none.

@@ -4,7 +4,10 @@
 
 #include "c4d.h"
 #include "plugin/entry/C4DMaterialConvertCommand.h"
+#include "plugin/entry/LegacyMaterialConversionCommands.h"
 #include "plugin/entry/NewOstrelMaterialCommand.h"
+#include "plugin/entry/OpenPbrConversionCommands.h"
+#include "plugin/entry/Ostrel5ShaderConverterCommand.h"
 #include "plugin/entry/OstrelCameraCommand.h"
 #include "plugin/entry/OstrelDriverCommand.h"
 #include "plugin/entry/OstrelFlushCachesCommand.h"
@@ -71,6 +74,22 @@ const ElementCommandRow kElementCommands[] = {
     {Routine::ShaderNetworkMaterial, {kCopyAndConvertSelectedMaterialsCommandId, kCommandInfo, nullptr},
      Make<C4DMaterialCopyAndConvertSelectedCommand>},
     {Routine::ShaderNetworkMaterial, {kNewMaterialCommandId, kCommandInfo, nullptr}, Make<NewOstrelMaterialCommand>},
+    {Routine::ShaderNetworkMaterial, {kConvertAllStandardSurfacesCommandId, kCommandInfo, nullptr},
+     Make<OstrelConvertAllStandardSurfaceToOpenPBRCommand>},
+    {Routine::ShaderNetworkMaterial, {kConvertSelectedStandardSurfacesCommandId, kCommandInfo, nullptr},
+     Make<OstrelConvertSelectedStandardSurfaceToOpenPBRCommand>},
+    {Routine::ShaderNetworkMaterial, {kLegacyShaderUpgradeCommandId, kCommandInfo, nullptr},
+     Make<Ostrel5ShaderConverterCommand>},
+    {Routine::ShaderNetworkMaterial, {kConvertAllLegacyMaterialsCommandId, kCommandInfo, nullptr},
+     Make<OstrelMaterialConvertAllLegacyToNodeCommand>},
+    {Routine::ShaderNetworkMaterial, {kConvertSelectedLegacyMaterialsCommandId, kCommandInfo, nullptr},
+     Make<OstrelMaterialConvertSelectedLegacyToNodeCommand>},
+    {Routine::ShaderNetworkMaterial, {kCopySelectedLegacyMaterialsCommandId, kCommandInfo, nullptr},
+     Make<OstrelMaterialCopySelectedLegacyToNodeCommand>},
+    {Routine::ShaderNetworkMaterial, {kConvertSelectedAllKindsCommandId, kCommandInfo, nullptr},
+     Make<OstrelMaterialConvertCommand>},
+    {Routine::ShaderNetworkMaterial, {kCopyAndConvertSelectedAllKindsCommandId, kCommandInfo, nullptr},
+     Make<OstrelMaterialCopyAndConvertCommand>},
     {Routine::Driver, {kDriverCommandId, kCommandInfo, "driver.png"}, Make<OstrelDriverCommand>},
     {Routine::Light, {kLightCommandId, kCommandInfo, "light.png"}, Make<OstrelLightCommand>},
 };

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "plugin/customgui/OstrelAOVListCustomGui.h"
 #include "plugin/customgui/OstrelArrayDataTypeClass.h"
 #include "plugin/customgui/OstrelClosureCustomGui.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
@@ -57,6 +58,8 @@ constexpr DataTypeGuiRow kClosureGui = {kClosureDataTypeId, "OstrelClosureCustom
                                         &MakeGui<OstrelClosureCustomGuiData>};
 constexpr DataTypeGuiRow kFloatPerChannelGui = {kOstrelFloatPerChannelDataType, "OstrelFloatPerChannelCustomGui",
                                                 kFloatPerChannelCustomGuiId, 2, nullptr};
+constexpr DataTypeGuiRow kAovListGui = {kOstrelAovListDataTypeId, "OstrelAOVListCustomGui", kOstrelAovListGuiId, 0,
+                                        &MakeGui<OstrelAOVListCustomGuiData>};
 
 // In the order of system initialisation; the light-groups, shader-link, multi-line,
 // combo-arrows, static-text and directory GUIs join as their gadgets do.
@@ -104,6 +107,7 @@ bool RegisterVColorGui() { return RegisterDataTypeWithGui(kVColorGui, true); }
 bool RegisterSavePathGui() { return RegisterDataTypeWithGui(kSavePathGui, true); }
 bool RegisterClosureGui() { return RegisterDataTypeWithGui(kClosureGui, false); }
 bool RegisterFloatPerChannelGui() { return RegisterDataTypeWithGui(kFloatPerChannelGui, true); }
+bool RegisterAovListGui() { return RegisterDataTypeWithGui(kAovListGui, true); }
 
 void RegisterPlainCustomGuis() {
   for (const PlainGuiRow& row : kPlainGuis) {

@@ -18,6 +18,7 @@ bool RegisterSavePathGui();
 // True when the data type and the GUI were accepted; the library step is not examined.
 bool RegisterClosureGui();
 bool RegisterFloatPerChannelGui();
+bool RegisterAovListGui();
 // The GUIs without a data type of their own, each registered only when its library was
 // installed.
 void RegisterPlainCustomGuis();

@@ -4,7 +4,7 @@
 // from the moment it is posted and is freed here, also when its target is gone.
 //
 // Messages and their payloads:
-// - 112008 (host): accepted and ignored; this build keeps no viewport texture cache.
+// - 112008 (host): the viewport texture cache is cleared.
 // - 1032533 (scene export progress): a text buffer of the core allocator (or null), freed
 //   whatever the code; this build has no export dialog to show it in.
 // - 1037879 code 1052: a host thread, ended (waiting for it) and deleted.

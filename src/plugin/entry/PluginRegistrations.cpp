@@ -13,6 +13,7 @@
 #include "plugin/objects/OstrelSky.h"
 #include "plugin/objects/OstrelTP.h"
 #include "plugin/objects/OstrelVolume.h"
+#include "plugin/operator/OstrelOperatorGvOperator.h"
 #include "plugin/entry/CommandRegistrations.h"
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
@@ -29,6 +30,7 @@
 #include "plugin/tag/OstrelTag.h"
 #include "plugin/textures/OstrelTxLoader.h"
 #include "plugin/util/PluginIds.h"
+#include "plugin/viewport/OstrelViewportShader.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ enum class Routine {
   SkyObject,
   ProceduralObject,
   VolumeObject,
+  ViewportShader,
   ShaderGvNode,
   C4DShaderGvNode,
   OperatorGvNode,
@@ -110,12 +113,15 @@ const std::vector<Rows<VideoPostRow>> kVideoPosts = {
 };
 const std::vector<Rows<ShaderRow>> kShaders = {
     {Routine::Imagers, {kOstrelImagerShaderId, "ostrel_imager", 0x20000000, AllocatePlugin<OstrelImager>}},
+    // Hidden, and hidden from the plug-in menus.
+    {Routine::ViewportShader, {kOstrelViewportShaderId, "", 0x30000000, AllocatePlugin<OstrelViewportShader>}},
 };
 
 // Graph-view nodes (icon "ostrel.png"), in registration order.
 const std::vector<Rows<GvNodeRow>> kGvNodes = {
     {Routine::ShaderGvNode, {kOstrelShaderNodeId, nullptr, "gvostrelshader", OstrelShaderGvOperator::Alloc}},
     {Routine::C4DShaderGvNode, {ID_C4D_SHADER_GV_OPERATOR, nullptr, "gvc4dshader", C4DShaderGvOperator::Alloc}},
+    {Routine::OperatorGvNode, {kOperatorNodeId, nullptr, "gvostreloperator", OstrelOperatorGvOperator::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelComplexIorNodeId, "complex_ior", "oxnode_complex_ior", OstrelComplexIORShader::Alloc}},
 };
 
@@ -210,6 +216,11 @@ bool RegisterMeshTags() { return RegisterTagsOf(Routine::MeshTags); }
 bool RegisterMaskAndAovTags() { return RegisterTagsOf(Routine::MaskAndAovTags); }
 
 bool RegisterVolumeObject() { return RegisterObjectsOf(Routine::VolumeObject); }
+
+bool RegisterViewportShader() {
+  RegisterVideoPostsAndShaders(Routine::ViewportShader);
+  return true;
+}
 bool RegisterShaderGvNode() { return RegisterGvNodesOf(Routine::ShaderGvNode); }
 bool RegisterC4DShaderGvNode() { return RegisterGvNodesOf(Routine::C4DShaderGvNode); }
 bool RegisterOperatorGvNode() { return RegisterGvNodesOf(Routine::OperatorGvNode); }

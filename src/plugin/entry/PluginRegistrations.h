@@ -22,6 +22,8 @@ bool RegisterVolumeObject();
 bool RegisterObjectTag();
 bool RegisterMeshTags();
 bool RegisterMaskAndAovTags();
+// The hidden viewport shader, before the shader nodes.
+bool RegisterViewportShader();
 bool RegisterShaderGvNode();
 bool RegisterC4DShaderGvNode();
 bool RegisterOperatorGvNode();

@@ -46,6 +46,10 @@
 #include "plugin/dialog/LatestReleaseInfo.h"
 #include "plugin/dialog/OstrelAOVDialog.h"
 #include "plugin/dialog/OstrelAboutDialog.h"
+#include "plugin/dialog/OstrelNodeEditor.h"
+#include "plugin/entry/GvHookRegistration.h"
+#include "plugin/entry/OperatorEditorCommands.h"
+#include "plugin/operator/OstrelOperatorNetworkEditor.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelNodeDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -190,6 +194,7 @@ bool InitializeSystem() {
   RegisterVColorGui();
   RegisterSavePathGui();
   RegisterClosureGui();
+  RegisterAovListGui();
   RegisterPlainCustomGuis();
   RegisterFloatPerChannelGui();
   RegisterNodeSpaceDataTypes();
@@ -217,6 +222,8 @@ bool EndActivity() {
   sky.Clear();
   sky.path.clear();
   OstrelNodeSpace::GetInstance()->Free();
+  // Copied nodes belong to documents of this activity.
+  if (OstrelNodeEditor* editor = GetNodeEditorRegistry()->FindEditor(OPERATOR_EDITOR_ID)) editor->ClearCopyBuffer();
   return false;
 }
 
@@ -264,6 +271,8 @@ bool PluginStart() {
   RegisterLight();
   RegisterSkyObject();
   RegisterIprWindowCommand();
+  RegisterOperatorEditorCommands();
+  RegisterGvHook();
   RegisterOstrelMessage();
   OstrelSceneHook::Register();
   RegisterMeshTags();
@@ -279,6 +288,7 @@ bool PluginStart() {
   RegisterGeneralCommands();
   RegisterMaskAndAovTags();
   RegisterGvOperatorClassAndGroup();
+  RegisterViewportShader();
   RegisterShaderGvNode();
   RegisterC4DShaderGvNode();
   RegisterOperatorGvNode();
@@ -361,6 +371,9 @@ void PluginEnd() {
   // Texture jobs end with the session they use.
   TxJobManager::Get().Shutdown();
   FreeAovDialog();
+  RemoveGvHook();
+  FreeOperatorNetworkEditor();
+  FreeNodeEditorRegistry();
   // The renderer session ends with the plug-in, also when callers left uses of it open (the
   // scene hook's session request begins one for the caller and never ends it).
   RendererSessionState& session = RendererSessionState::Get(false);

@@ -1,5 +1,6 @@
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
+#include "plugin/iprwindow/OstrelIprCommands.h"
 
 #include <array>
 #include <memory>
@@ -733,6 +734,7 @@ void OstrelIprWindow::Timer(const BaseContainer&) {
 
 bool RegisterIprWindowCommand() {
   if (FindPlugin(OstrelIprWindow::kWindowId, PLUGINTYPE_COMMAND)) return true;
+  RegisterIprCommands();
   return RegisterCommandPlugin(OstrelIprWindow::kWindowId, String("Ostrel IPR Window"), 0, nullptr,
                                String("Opens the interactive render window"), HandToHost<OstrelIprWindowCommand>());
 }

@@ -15,6 +15,7 @@
 #include "plugin/videopost/ImageLayerList.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/dialog/OstrelAOVDialog.h"
+#include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/render/IPRBuffer.h"
 #include "plugin/render/IPRImageArea.h"
@@ -32,8 +33,6 @@ namespace {
 constexpr Int32 kInactiveMenu = 10000;
 constexpr Int32 kSetupEntry = 1161;
 constexpr Int32 kRenderAllEntry = 1033;
-constexpr Int32 kDriverType = 1030141;
-constexpr Int32 kDriverNodeTypeEntry = 101;
 constexpr Int32 kCustomAovTag = 1036856;
 constexpr Int32 kObjectMaskTag = 1034693;
 constexpr Int32 kAovTagUpdateFlags = 16392;
@@ -44,18 +43,6 @@ bool AovNameLess(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                       [](char x, char y) { return static_cast<unsigned char>(x) <
                                                                   static_cast<unsigned char>(y); });
-}
-
-BaseObject* FindDisplayDriver(BaseDocument* doc) {
-  if (!doc) return nullptr;
-  ObjectArray drivers;
-  CollectObjectsOfType(drivers, kDriverType, true, doc);
-  const Int32 displayType = static_cast<Int32>(HashName("driver_c4d_display"));
-  for (BaseObject* driver : drivers) {
-    const BaseContainer* data = driver ? driver->GetDataInstance() : nullptr;
-    if (data && data->GetInt32(kDriverNodeTypeEntry) == displayType) return driver;
-  }
-  return nullptr;
 }
 
 bool CarriesAovTags(BaseObject* object) {
@@ -163,7 +150,7 @@ void OstrelIprWindow::RebuildAovModel() {
     layer.id = info->id;
     aovModel.emplace(info->id, layer);
   });
-  if (BaseObject* driver = FindDisplayDriver(GetActiveDocument())) {
+  if (BaseObject* driver = FindDisplayDriverObject(GetActiveDocument())) {
     displayDriverRecord = std::make_unique<DisplayDriverRecord>();
     displayDriverRecord->document = driver->GetDocument();
     displayDriverRecord->link.SetLink(driver);

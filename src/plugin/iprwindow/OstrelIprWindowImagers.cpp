@@ -21,6 +21,7 @@
 #include "plugin/iprwindow/IprImagerChain.h"
 #include "plugin/util/NodeUniqueId.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
+#include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/util/Collections.h"
@@ -31,8 +32,6 @@ namespace {
 
 constexpr Int32 kImagerVideoPost = 1055310;
 constexpr Int32 kFrontImagerType = 1284065973;
-constexpr Int32 kDriverType = 1030141;
-constexpr Int32 kDriverNodeTypeEntry = 101;
 constexpr Int32 kFirstImagerEntry = 100000;
 constexpr Int32 kLastImagerEntry = 109999;
 constexpr Int32 kAddMenu = 99000;
@@ -42,17 +41,6 @@ constexpr Int32 kOpenLutEntry = 99003;
 constexpr Int32 kPresetsMenu = 99004;
 constexpr Int32 kFirstLutEntry = 110000;
 constexpr Int32 kLastLutEntry = 119999;
-
-BaseObject* FindDisplayDriver(BaseDocument* doc) {
-  ObjectArray drivers;
-  CollectObjectsOfType(drivers, kDriverType, true, doc);
-  const Int32 displayType = static_cast<Int32>(HashName("driver_c4d_display"));
-  for (BaseObject* driver : drivers) {
-    const BaseContainer* data = driver ? driver->GetDataInstance() : nullptr;
-    if (data && data->GetInt32(kDriverNodeTypeEntry) == displayType) return driver;
-  }
-  return nullptr;
-}
 
 Int32 ImagerType(BaseVideoPost* imager) {
   const BaseContainer* settings = GetImagerSettings(imager);
@@ -88,7 +76,7 @@ void OstrelIprWindow::RebuildImagerList() {
   BaseDocument* doc = GetActiveDocument();
   if (!doc) return;
   const std::vector<BaseVideoPost*> chain = IprImagerChain(doc);
-  BaseObject* driver = FindDisplayDriver(doc);
+  BaseObject* driver = FindDisplayDriverObject(doc);
   const ImageLayer* layer = nullptr;
   std::string aovName;
   GetCurrentAov(layer, aovName);

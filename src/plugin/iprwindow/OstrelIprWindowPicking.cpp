@@ -27,6 +27,7 @@
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/HashName.h"
+#include "plugin/util/KeyboardShortcutText.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/MaterialQueries.h"
 
@@ -53,22 +54,6 @@ constexpr Int32 kOpenNetworkEditorCommand = 1036012;
 // Texture tag projection: UVW mapping.
 constexpr Int32 kTextureProjection = 1004;
 constexpr Int32 kProjectionUvw = 6;
-
-// The text of the first keyboard shortcut of a command ("Ctrl+Shift+H"); empty without one.
-std::string ShortcutText(Int32 command) {
-  Int32 index = 0;
-  if (FindShortcutsFromID(command, &index, 1) < 1) return std::string();
-  const BaseContainer shortcut = GetShortcut(index);
-  const Int32 qualifier = shortcut.GetInt32(SHORTCUT_QUALIFIER);
-  const Int32 key = shortcut.GetInt32(SHORTCUT_KEY);
-  std::string text;
-  if (qualifier & QCTRL) text += "Ctrl+";
-  if (qualifier & QSHIFT) text += "Shift+";
-  if (qualifier & QALT) text += "Alt+";
-  if (key > 32 && key < 127) text += static_cast<char>(key);
-  else text += "#" + std::to_string(key);
-  return text;
-}
 
 }  // namespace
 
@@ -159,7 +144,7 @@ void OstrelIprWindow::ShowPixelMenu(Int32 x, Int32 y) {
   menu.SetString(kMenuCopy, String("Copy (Ctrl+C)"));
   menu.InsData(0, GeData(String()));
   std::string centre = GeLoadString(kCenterImageCommand).GetUtf8();
-  const std::string shortcut = ShortcutText(kCenterImageCommand);
+  const std::string shortcut = KeyboardShortcutText(kCenterImageCommand);
   if (!shortcut.empty()) centre += " (" + shortcut + ")";
   menu.SetString(kMenuCenterImage, String(centre));
   if (showPixelInfo || pixelInfoPanel) {

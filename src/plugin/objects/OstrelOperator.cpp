@@ -31,6 +31,11 @@ Bool OstrelOperator::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   ObjectData::Read(node, hf, level);
   if (hf && _master && !_master->ReadObject(hf))
     LogError("The operator graph of %s could not be read", StringToStdString(static_cast<BaseList2D*>(node)->GetName()).c_str());
+  // The graph's nodes were stored at the object's level: each upgrades its settings from it.
+  std::vector<GvNode*> nodes;
+  if (_master) OstrelShaderNetwork::CollectGvNodes(_master, nodes);
+  for (GvNode* graphNode : nodes)
+    if (NodeData* data = graphNode->GetNodeData()) data->Read(graphNode, nullptr, level);
   return true;
 }
 
@@ -89,6 +94,6 @@ Bool OstrelOperator::Message(GeListNode* node, Int32 type, void* data) {
   auto* op = static_cast<BaseObject*>(node);
   if (type == MSG_OSTREL_REQUEST && data && _master && HandleRequest(op, *static_cast<BaseContainer*>(data))) return true;
   if (type == MSG_DESCRIPTION_COMMAND && data && static_cast<DescriptionCommand*>(data)->_descId[0].id == OPERATOR_EDIT)
-    OstrelNodeEditor::OpenEditor(GetOperatorNetworkEditor(), _master, true);
+    GetOperatorNetworkEditor()->OpenEditor(_master, true);
   return ObjectData::Message(node, type, data);
 }

@@ -1,8 +1,48 @@
-// The operator network editor: the node-graph editor for operator graphs.
+// The operator network editor: the node-graph editor for the operator graph of an
+// "Ostrel Operators" object. It follows the object selection (an operator object, or an
+// object below one), offers File > New, Import and Export, and keeps the graph's root with
+// its one operator port. One editor per process (GetOperatorNetworkEditor).
 #pragma once
 #include "plugin/dialog/OstrelNodeEditor.h"
 
-class OstrelOperatorNetworkEditor : public OstrelNodeEditor {};
+enum : Int32 {
+  OPERATOR_EDITOR_ID = 1040797,
+  OPERATOR_EDITOR_ROOT_PORT = 537911716,
+  OPERATOR_EDITOR_MENU_NEW = 3001,
+  OPERATOR_EDITOR_MENU_IMPORT = 3002,
+  OPERATOR_EDITOR_MENU_EXPORT = 3003,
+  OPERATOR_EDITOR_MENU_DELETE_UNUSED = 2004,
+};
 
-// The process-wide operator network editor, built on first use.
+class OstrelOperatorNetworkEditor : public OstrelNodeEditor {
+public:
+  OstrelOperatorNetworkEditor();
+  ~OstrelOperatorNetworkEditor() override;
+
+  Bool CoreMessage(Int32 id, const BaseContainer& msg) override;
+  Bool Command(Int32 id, const BaseContainer& msg) override;
+
+  Int32 GetEditorId() const override { return OPERATOR_EDITOR_ID; }
+  String GetTitle() const override;
+  String GetEmptyText() const override;
+  String GetUserGuideUrl() const override;
+  void GetShortcutCommandIds(std::vector<Int32>& ids) const override;
+  void OnOwnerLost(BaseDocument* activeDocument) override;
+  void AttachToDocument(BaseDocument* doc) override;
+  void CreateMenus() override;
+  std::unique_ptr<OstrelNodeTreeGui> CreateNodeTreeGui() override;
+  Bool IsRequiredRootPort(Int32 id) const override { return id == OPERATOR_EDITOR_ROOT_PORT; }
+
+private:
+  // Shows the network of the operator object above the selection; false when the scene
+  // change needs no further work.
+  Bool FollowSelection(BaseDocument* doc);
+};
+
+// The process-wide editor, made (and registered with the node editors) on first use.
 OstrelOperatorNetworkEditor* GetOperatorNetworkEditor();
+// At plug-in end: destroys the editor, if one was made.
+void FreeOperatorNetworkEditor();
+// File > New: a new "Ostrel Operators" object at the top of the active document, made the
+// only active object; null without an active document.
+BaseObject* CreateOperatorObject();

@@ -61,7 +61,6 @@ enum : Int32 {
   kEmitterValueId = 34020,
   kStoredObjectVersionId = 199999,
   kLastUnrotatedVersion = 1000146,
-  kViewportShaderId = 1037542,
   kShaderNetworkPreviewId = 203,
   kReferenceNodeOperatorId = 1035541,
   kReferencedMaterialId = 200,
@@ -423,7 +422,7 @@ void OstrelSceneHook::StripViewportShaders(BaseDocument* doc) {
     std::vector<BaseShader*>& kept = strippedShaders_[material];
     for (BaseShader* shader = material->GetFirstShader(); shader;) {
       BaseShader* next = shader->GetNext();
-      if (shader->GetType() == kViewportShaderId) {
+      if (shader->GetType() == kOstrelViewportShaderId) {
         shader->Remove();
         kept.push_back(shader);
       }

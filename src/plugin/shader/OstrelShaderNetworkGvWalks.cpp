@@ -189,10 +189,9 @@ void OstrelShaderNetwork::CollectGvInputNodes(GvNode* node, std::vector<GvNode*>
 
 void OstrelShaderNetwork::CollectGvInputNodeSet(GvNode* node, std::set<GvNode*>& set) {
   if (!node) return;
-  for (GvNode* source : InputSources(node)) {
-    set.insert(source);
-    CollectGvInputNodeSet(source, set);
-  }
+  // A node already in the set has been walked: connection cycles end here.
+  for (GvNode* source : InputSources(node))
+    if (set.insert(source).second) CollectGvInputNodeSet(source, set);
 }
 
 void OstrelShaderNetwork::CollectGvUpstream(const void* context, std::set<GvNode*>& set, GvNode* node) {

@@ -31,6 +31,8 @@ inline constexpr Int32 kOstrelImagerShaderId = 1055723;
 // Shader-network material and the generic renderer shader node of its graph-view networks.
 inline constexpr Int32 kOstrelShaderNetworkMaterialId = 1033991;
 inline constexpr Int32 kOstrelShaderNodeId = 1033990;
+// The hidden shader that samples a network material for the viewport.
+inline constexpr Int32 kOstrelViewportShaderId = 1037542;
 // Custom data types of vertex-colour and closure parameters.
 inline constexpr Int32 kVertexColorDataTypeId = 1035785;
 inline constexpr Int32 kClosureDataTypeId = 1038804;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/DenoiserLayers.h"
@@ -16,21 +17,11 @@
 
 namespace {
 
-constexpr Int32 kDriverType = 101;
 constexpr Int32 kDriverEnabled = 103;
 constexpr Int32 kAovEnabled = 201;
 constexpr Int32 kAovAllLightGroups = 202;
 constexpr Int32 kAovLightGroups = 203;
 constexpr std::size_t kMaxAovName = 127;
-
-BaseObject* FindDisplayDriver(BaseDocument* doc) {
-  ObjectArray drivers;
-  CollectObjectsOfType(drivers, kOstrelDriverObjectId, true, doc);
-  const Int32 display = ParamIdHash("driver_c4d_display");
-  for (BaseObject* driver : drivers)
-    if (driver->GetDataInstance()->GetInt32(kDriverType) == display) return driver;
-  return nullptr;
-}
 
 std::string Composed(const std::string& aov, const std::string& group) {
   char text[256];
@@ -71,7 +62,7 @@ void AppendAovLayers(ImageLayerList& list, BaseDocument* doc, BaseObject* aov) {
 void BuildImageLayerList(ImageLayerList& list, BaseDocument* doc, bool renderableOnly) {
   if (!doc) doc = GetActiveDocument();
   if (!doc) return;
-  BaseObject* driver = FindDisplayDriver(doc);
+  BaseObject* driver = FindDisplayDriverObject(doc);
   const std::size_t first = list.size();
   if (!driver) {
     list.emplace_back(nullptr, "RGBA", "beauty");

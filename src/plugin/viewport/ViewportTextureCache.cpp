@@ -1,5 +1,7 @@
 #include "plugin/viewport/ViewportTextureCache.h"
 
+#include <vector>
+
 #include "plugin/util/ColorProfiles.h"
 
 namespace {
@@ -13,6 +15,24 @@ ViewportTextureCache::Bitmap Own(BaseBitmap* bitmap) { return ViewportTextureCac
 struct ConverterDeleter {
   void operator()(ColorProfileConvert* converter) const { ColorProfileConvert::Free(converter); }
 };
+
+// Converts the pixels of any depth: 8-bit RGB and ARGB through the shared routine, the
+// others (grey, 16-bit, float) row by row as float RGB, so that a bitmap marked linear
+// afterwards holds linear values whatever its depth.
+void ConvertToProfile(BaseBitmap* bitmap, const ColorProfile* source, const ColorProfile* target,
+                      ColorProfileConvert* converter) {
+  const COLORMODE mode = bitmap->GetColorMode();
+  if (mode == COLORMODE_RGB || mode == COLORMODE_ARGB) {
+    ConvertBitmapProfileInPlace(bitmap, source, target, converter);
+    return;
+  }
+  if (!converter || !converter->PrepareTransform(COLORMODE_RGBf, source, COLORMODE_RGBf, target)) return;
+  std::vector<Float32> row(static_cast<size_t>(bitmap->GetBw()) * 3);
+  for (Int32 y = 0; y < bitmap->GetBh(); ++y) {
+    if (!bitmap->GetPixelCnt(0, y, bitmap->GetBw(), row.data(), COLORMODE_RGBf, converter)) return;
+    bitmap->SetPixelCnt(0, y, bitmap->GetBw(), row.data(), COLORMODE_RGBf);
+  }
+}
 
 }  // namespace
 
@@ -59,8 +79,7 @@ ViewportTextureCache::Bitmap ViewportTextureCache::GetScaledBitmap(const std::st
   const ColorProfile* profile = bitmap->GetColorProfile();
   if (linear && profile != linearProfile) {
     const std::unique_ptr<ColorProfileConvert, ConverterDeleter> converter(ColorProfileConvert::Alloc());
-    ConvertBitmapProfileInPlace(bitmap.get(), profile ? profile : ColorProfile::GetDefaultSRGB(), linearProfile,
-                                converter.get());
+    ConvertToProfile(bitmap.get(), profile ? profile : ColorProfile::GetDefaultSRGB(), linearProfile, converter.get());
     bitmap->SetColorProfile(linearProfile);
   }
   _bitmaps.emplace(key, bitmap);

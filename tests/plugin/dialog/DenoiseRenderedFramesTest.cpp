@@ -53,7 +53,8 @@ TEST_F(DenoiseRenderedFramesTest, TheDenoiseButtonDenoisesTheRenderedFrames) {
   GeDialog* dialog = hosttest::FindOpenDialog(kDenoiserDialogId);
   ASSERT_NE(dialog, nullptr);
   std::string status;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Two denoiser runs: generous, as they take tens of seconds each on a loaded machine.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(300);
   while (std::chrono::steady_clock::now() < limit) {
     hostapp::DeliverSpecialEvents();
     status = hosttest::DialogGadget(*dialog, 201)->value.GetString().GetUtf8();

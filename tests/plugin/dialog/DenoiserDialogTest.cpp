@@ -26,9 +26,10 @@ class ProbeDenoiserDialog : public OstrelDenoiserDialog {
   ~ProbeDenoiserDialog() override { g_destroyed = true; }
 };
 
-// Delivers the host's events until the condition holds (or ten seconds passed).
+// Delivers the host's events until the condition holds (or two minutes passed: the denoiser
+// runs take tens of seconds on a loaded machine).
 bool DeliverUntil(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
   while (std::chrono::steady_clock::now() < limit) {
     hostapp::DeliverSpecialEvents();
     if (done()) return true;

@@ -5,6 +5,11 @@
 // ending the plug-in and freeing the module leave no registration behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "c4d_basematerial.h"
@@ -14,7 +19,10 @@
 #include "maxon/nodeslib.h"
 #include "maxon/nodespaces.h"
 #include "maxon/serialization.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/ShaderParamTable.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "support/StartedPluginFixture.h"
@@ -66,6 +74,42 @@ TEST_F(NodeMaterialStart, ANewNodeMaterialHoldsTheEndNodeAndTheSelectedShaderFee
   ASSERT_EQ(sources.size(), 1u);
   EXPECT_EQ(sources[0].port.GetAncestor(maxon::NODE_KIND::NODE).GetValue(), image);
   EXPECT_EQ(sources[0].port.GetId(), maxon::Id("output"));
+}
+
+// The image node built from its registered template carries the frame timing of its
+// description; its button scans the numbered files as the node editor runs it.
+TEST_F(NodeMaterialStart, TheImageNodesTimingButtonFindsTheNumberedFiles) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("tamrik-image-timing-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  for (const char* file : {"seq.0010.exr", "seq.0025.exr", "seq.0040.exr"}) std::ofstream(folder / file) << "x";
+  BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
+  ASSERT_NE(material, nullptr);
+  doc->InsertMaterial(material);
+  const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  maxon::GraphNode image;
+  {
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    image = graph.AddChild(maxon::Id("image"), NodeSpaceIds::SHADER_IMAGE).GetValue();
+    ASSERT_TRUE(edit.Commit());
+  }
+  const std::vector<std::string> inputs = PortIds(image, maxon::PORT_DIR::INPUT);
+  for (const char* port : {"filename", "timing_from", "timing_to", "color_correct.gamma", "color_correct_added"})
+    EXPECT_NE(std::find(inputs.begin(), inputs.end(), port), inputs.end()) << port;
+  {
+    OstrelGraphTransaction transaction(graph);
+    OstrelGraphShaderNode(image).SetFilename(ShaderParamTable::image::FILENAME,
+                                             Filename(String((folder / "seq.0025.exr").string())));
+  }
+  ASSERT_TRUE(host_testing::RunNodeCommand(image, maxon::Id("timing_calculate")));
+  const OstrelGraphShaderNode node(image, true);
+  EXPECT_EQ(node.GetInt32(ShaderParamTable::image::TIMING_FROM), 10);
+  EXPECT_EQ(node.GetInt32(ShaderParamTable::image::TIMING_TO), 40);
+  const maxon::GraphNode from =
+      image.GetPortList(maxon::PORT_DIR::INPUT).FindChild(maxon::Id("timing_from"), maxon::NODE_KIND::INPORT).GetValue();
+  EXPECT_EQ(from.GetValue(maxon::graph_attributes::EFFECTIVE_VALUE).GetValue(), maxon::Data(Int64(10)))
+      << "written to the node's port";
+  fs::remove_all(folder);
 }
 
 TEST_F(NodeMaterialStart, EndAndModuleFreeEmptyEveryRegistry) {

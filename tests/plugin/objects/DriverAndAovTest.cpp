@@ -11,6 +11,7 @@
 #include "plugin/objects/OstrelAov.h"
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/objects/OstrelDriver.h"
+#include "plugin/customgui/OstrelAOVListCustomGui.h"
 #include "plugin/customgui/OstrelFilterData.h"
 #include "plugin/customgui/OstrelSavePathData.h"
 #include "plugin/dialog/OstrelAOVDialog.h"
@@ -74,19 +75,10 @@ TEST_F(DriverAndAovTest, DriverDefaultsEnablingAndNames) {
   FreeAovDialog();
 }
 
-// The AOV-list GUI belongs to the AOV tools, which are not built yet: a bare GUI of its id
-// lets the window's gadget and the settings it hands over be read.
-struct AovListGuiStandIn : CustomGuiData {
-  Int32 GetId() override { return OstrelAOVDialog::kAovListGuiId; }
-  BaseCustomGui* Alloc(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) override {
-    return new BaseCustomGui(settings, dialog, gadgetId);
-  }
-  void Free(BaseCustomGui* gui) override { delete gui; }
-};
-
 TEST_F(DriverAndAovTest, SetupAovsShowsOneDriverOrTheWholeDocument) {
   if (!FindPlugin(OstrelAOVDialog::kAovListGuiId, PLUGINTYPE_CUSTOMGUI))
-    HostTestRegisterForProcess([] { return RegisterCustomGuiPlugin(String("AOV list"), 0, new AovListGuiStandIn); });
+    HostTestRegisterForProcess(
+        [] { return RegisterCustomGuiPlugin(String("OstrelAOVListCustomGui"), 0, new OstrelAOVListCustomGuiData); });
   BaseObject* driver = AddDriver("driver_exr", "My EXR");
   struct Case {
     BaseObject* driver;

@@ -9,7 +9,9 @@
 #include "plugin/objects/OstrelTP.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/dialog/OstrelNodeEditor.h"
+#include "plugin/operator/OperatorGraphIds.h"
 #include "plugin/operator/OstrelOperatorNetworkEditor.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/tag/PointShapes.h"
@@ -150,16 +152,20 @@ TEST_F(OstrelOperatorTest, PickerAndRequests) {
   missing.SetInt32(2004, 0);
   EXPECT_FALSE(Request(op, OPERATOR_REQUEST_CONNECT, missing).GetBool(2011, true));
 
-  // Two connected nodes: the picker offers them, and a copy of the object copies its graph.
-  GvNodeMaster* master = op->GetNodeData<OstrelOperator>()->GetMaster();
-  GvNode* a = master->CreateNode(nullptr, shader_doubles::kForeignOperator);
-  GvNode* b = master->CreateNode(nullptr, shader_doubles::kForeignOperator);
+  // Two connected operator nodes made by request, each of the requested kind with the kind
+  // fixed: the picker offers them, and a copy of the object copies its graph.
+  BaseContainer create;
+  create.SetInt32(OSTREL_REQUEST_ARG2, kOperatorKindSetParameter);
+  auto* a = static_cast<GvNode*>(Request(op, OPERATOR_REQUEST_CREATE_NODE, create).GetLink(OSTREL_REQUEST_ANSWER1, doc));
+  create.SetInt32(OSTREL_REQUEST_ARG2, kOperatorKindMerge);
+  auto* b = static_cast<GvNode*>(Request(op, OPERATOR_REQUEST_CREATE_NODE, create).GetLink(OSTREL_REQUEST_ANSWER1, doc));
   ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->GetOperatorID(), kOperatorNodeId);
+  EXPECT_EQ(a->GetOpContainerInstance()->GetInt32(OPERATOR_NODE_KIND), kOperatorKindSetParameter);
+  EXPECT_FALSE(a->GetOpContainerInstance()->GetBool(OPERATOR_NODE_KIND_SHOWN));
   a->SetName(String("First"));
   b->SetName(String("Second"));
-  GvPort* out = a->AddPort(GV_PORT_OUTPUT, 1);
-  GvPort* in = b->AddPort(GV_PORT_INPUT, 2);
-  ASSERT_TRUE(b->CreateConnection(a, out, b, in));
+  ASSERT_FALSE(OstrelShaderNetwork::ConnectGvNodes(a, kOperatorOutput, b, kOperatorFirstInput).IsEmpty());
   op->GetDataInstance()->SetInt32(OPERATOR_PICKER, 1);
   flags = DESCFLAGS_DESC_NONE;
   ASSERT_TRUE(op->GetNodeData()->GetDDescription(op, description, flags));
@@ -201,12 +207,16 @@ TEST_F(OstrelOperatorTest, PickerAndRequests) {
   op->GetNodeData()->GetDDescription(op, description, flags);
   EXPECT_EQ(op->GetDataInstance()->GetLink(OPERATOR_PICKED, doc), nullptr);
 
-  // The editor takes the object to show; this build has no editor window and says so.
+  // The edit button opens the operator network editor on the object's network.
   hosttest::ClearConsole();
   Press(op, OPERATOR_EDIT);
-  EXPECT_EQ(GetOperatorNetworkEditor()->GetShownOwner(doc), op);
-  EXPECT_EQ(hosttest::ConsoleLines(),
-            std::vector<std::string>{"[tamrik] WARNING | The node-graph editor is not available in this build"});
+  OstrelOperatorNetworkEditor* editor = GetOperatorNetworkEditor();
+  EXPECT_TRUE(editor->IsOpen());
+  EXPECT_EQ(editor->GetNodeMaster(), op->GetNodeData<OstrelOperator>()->GetMaster());
+  EXPECT_EQ(editor->GetOwner(), op);
+  for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("WARNING"), std::string::npos) << line;
+  FreeOperatorNetworkEditor();
+  FreeNodeEditorRegistry();
   Description::Free(description);
 }
 

@@ -21,6 +21,7 @@ inline void RegisterSceneObjectsOnce() {
     RegisterOstrelDataTypes();
     RegisterDriver();
     RegisterOperatorObject();
+    RegisterOperatorGvNode();
     RegisterAovObject();
     RegisterTPObject();
     RegisterLight();

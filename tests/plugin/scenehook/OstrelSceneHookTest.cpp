@@ -14,6 +14,7 @@
 #include "host_testing_app.h"
 #include "host_testing_registry.h"
 #include "hostapp/host.h"
+#include "plugin/entry/PluginRegistrations.h"
 #include "plugin/scatter/OstrelScatter.h"
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
@@ -27,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr Int32 kXParticlesGroupId = 1029007;
-constexpr Int32 kViewportShaderId = 1037542;
 constexpr Int32 kOtherShaderId = 1999301;
 constexpr Int32 kEventRecorderId = 1999302;
 
@@ -60,8 +60,9 @@ void RegisterElementTypes() {
     if (!FindPlugin(id)) RegisterObjectPlugin(id, String("bare"), 0, &BareObject::Alloc, String(), nullptr, 0);
   // The network material other tests of this program share (a bare one would lack its graph).
   shader_doubles::RegisterShaderNetworkDoubles();
-  for (Int32 id : {kViewportShaderId, kOtherShaderId})
-    if (!FindPlugin(id)) RegisterShaderPlugin(id, String("shader"), 0, &BareShader::Alloc, String(), 0);
+  // The plug-in's own viewport shader, as the start registers it.
+  if (!FindPlugin(kOstrelViewportShaderId)) RegisterViewportShader();
+  if (!FindPlugin(kOtherShaderId)) RegisterShaderPlugin(kOtherShaderId, String("shader"), 0, &BareShader::Alloc, String(), 0);
 }
 
 class SceneHookTest : public ColorManagerTest {
@@ -247,7 +248,7 @@ protected:
   BaseMaterial* MakeMaterial() {
     BaseMaterial* material = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
     doc->InsertMaterial(material);
-    const std::pair<Int32, const char*> shaders[] = {{kViewportShaderId, "V1"}, {kOtherShaderId, "other"}, {kViewportShaderId, "V2"}};
+    const std::pair<Int32, const char*> shaders[] = {{kOstrelViewportShaderId, "V1"}, {kOtherShaderId, "other"}, {kOstrelViewportShaderId, "V2"}};
     BaseShader* last = nullptr;
     for (auto [type, name] : shaders) {
       BaseShader* shader = BaseShader::Alloc(type);

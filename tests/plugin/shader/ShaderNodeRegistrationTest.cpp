@@ -114,6 +114,11 @@ TEST_F(ShaderNodeRegistration, ShadersBecomeNodesInTheirMenuCategories) {
       {"flat", true, "flat (deprecated)", "com.quandrel.ostrel.category.deprecated"},
       {"standard_surface", true, "standard_surface", "com.quandrel.ostrel.category.undefined"},
       {"curvature", false, "", ""},
+      // The host shaders' nodes, but the bitmap's.
+      {"c4d_noise", true, "C4D Noise", "com.quandrel.ostrel.category.texture"},
+      {"c4d_vertex_map", true, "Vertex Map", "net.maxon.nodecategory.utility"},
+      {"c4d_substance_shader", true, "Substance Shader", "com.quandrel.ostrel.category.texture"},
+      {"c4d_bitmap", false, "", ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsRegistered(c.entry), c.registered) << c.entry;

@@ -99,10 +99,13 @@ protected:
     // The node's registration takes its name from the plug-in's strings: load them first.
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     ASSERT_TRUE(g_resource.Init());
-    // The plug-in's own node, before the doubles of the nodes still to come.
+    // The plug-in's own nodes, before the doubles of the nodes still to come (each only when
+    // another fixture of the process has not registered it yet).
     HostTestRegisterForProcess([] {
       RegisterOstrelDataTypes();
-      return RegisterShaderGvNode();
+      if (!FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) && !RegisterShaderGvNode()) return false;
+      if (!FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR) && !RegisterC4DShaderGvNode()) return false;
+      return true;
     });
     shader_doubles::RegisterShaderNetworkDoubles();
     material = shader_doubles::AllocNetworkMaterial("Mat");

@@ -77,8 +77,11 @@ entry legacy_aov_shader shader CLOSURE
       RegisterOstrelDataTypes();
       if (!FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST))
         RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, &RendererSettingsDouble::Alloc, String(), 0, 0);
-      // The plug-in's host-shader node, before the shared doubles would stand in for it.
-      return RegisterShaderGvNode() && RegisterC4DShaderGvNode();
+      // The plug-in's own nodes, before the shared doubles would stand in for them; each on
+      // its own, as another fixture of the process may have registered one of them already.
+      if (!FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) && !RegisterShaderGvNode()) return false;
+      if (!FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR) && !RegisterC4DShaderGvNode()) return false;
+      return true;
     });
     shader_doubles::RegisterShaderNetworkDoubles();
     doc = BaseDocument::Alloc();

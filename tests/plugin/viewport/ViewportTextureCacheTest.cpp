@@ -2,7 +2,9 @@
 // cleared; files that do not load are never remembered.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <filesystem>
 #include <string>
 
@@ -79,6 +81,42 @@ TEST_F(ViewportTextureCacheTest, ScaledVariantsAreKeptApart) {
   EXPECT_LT(Red(*linear), 70);
   EXPECT_EQ(linear->GetColorProfile(), ColorProfile::GetDefaultLinearRGB());
   EXPECT_EQ(cache.GetScaledBitmap(texture, 8, 8, true, true), linear);
+}
+
+TEST_F(ViewportTextureCacheTest, ALinearRequestConvertsPicturesOfEveryDepth) {
+  // A 16-bit picture at its own size: converted like an 8-bit one, not only marked linear.
+  const std::string deep = tree.Path("deep.png");
+  BaseBitmap* bitmap = BaseBitmap::Alloc();
+  ASSERT_EQ(bitmap->Init(4, 2, 48), IMAGERESULT_OK);
+  for (Int32 y = 0; y < 2; ++y)
+    for (Int32 x = 0; x < 4; ++x) bitmap->SetPixelFloat(x, y, 0.5f, 0.5f, 0.5f);
+  ASSERT_EQ(bitmap->Save(Filename(String(deep)), FILTER_PNG, nullptr, SAVEBIT_16BITCHANNELS), IMAGERESULT_OK);
+  BaseBitmap::Free(bitmap);
+  const ViewportTextureCache::Bitmap loaded = cache.GetBitmap(deep);
+  ASSERT_TRUE(loaded);
+  ASSERT_NE(loaded->GetColorMode(), COLORMODE_RGB) << "the picture must load deeper than 8 bits";
+
+  const ViewportTextureCache::Bitmap linear = cache.GetScaledBitmap(deep, 4, 2, true, false);
+  ASSERT_TRUE(linear);
+  EXPECT_EQ(linear->GetColorProfile(), ColorProfile::GetDefaultLinearRGB());
+  Float32 r = 0, g = 0, b = 0;
+  linear->GetPixelFloat(1, 1, &r, &g, &b);
+  EXPECT_NEAR(r, 0.214f, 2e-3);
+}
+
+TEST_F(ViewportTextureCacheTest, AClearRacingLookupsLeavesEveryHandedOutBitmapWhole) {
+  std::atomic<bool> stop{false};
+  std::thread clearer([&] {
+    while (!stop) cache.Clear();
+  });
+  for (int i = 0; i < 200; ++i) {
+    const ViewportTextureCache::Bitmap bitmap = cache.GetScaledBitmap(texture, 8, 8, i % 2 == 0, false);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->GetBw(), 8);
+    EXPECT_NEAR(Red(*cache.GetBitmap(texture)), 128, 1);
+  }
+  stop = true;
+  clearer.join();
 }
 
 }  // namespace

@@ -78,6 +78,21 @@ maxon::Result<void> SetEnumListFromContainer(OstrelNodeBuilder& builder, const B
   return SetEnumList(builder, entries);
 }
 
+maxon::Result<void> SetStringReadOnly(OstrelNodeBuilder& builder, bool readOnly) {
+  return builder.SetAttribute(DescriptionKeys::GUI, maxon::Id("net.maxon.description.ui.net.maxon.ui.string.readonly"),
+                              maxon::Data(readOnly));
+}
+
+maxon::Result<void> SetIsVariadic(OstrelNodeBuilder& builder, bool variadic) {
+  return builder.SetAttribute(DescriptionKeys::DATA, maxon::Id("net.maxon.description.data.base.isvariadic"),
+                              maxon::Data(variadic));
+}
+
+maxon::Result<void> SetVariadicCount(OstrelNodeBuilder& builder, Int64 count) {
+  return builder.SetAttribute(DescriptionKeys::DATA, maxon::Id("net.maxon.description.data.base.variadiccount"),
+                              maxon::Data(count));
+}
+
 std::string ConnectedOrBelowOneCondition(const char* name) {
   return std::string("(") + name + " < 1 || IsConnected(" + name + "))";
 }

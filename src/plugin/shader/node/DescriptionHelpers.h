@@ -28,6 +28,12 @@ maxon::Result<void> SetEnumList(OstrelNodeBuilder& builder, const std::vector<st
 // separator ("---", -1). Walks the container's entries, nothing beyond them.
 maxon::Result<void> SetEnumListFromContainer(OstrelNodeBuilder& builder, const BaseContainer& cycle);
 
+// Typed attributes of the builder's current entry: a read-only text ("gui"), a variadic
+// port and its start count ("data").
+maxon::Result<void> SetStringReadOnly(OstrelNodeBuilder& builder, bool readOnly);
+maxon::Result<void> SetIsVariadic(OstrelNodeBuilder& builder, bool variadic);
+maxon::Result<void> SetVariadicCount(OstrelNodeBuilder& builder, Int64 count);
+
 // "(x < 1 || IsConnected(x))" and "(x > 0 || IsConnected(x))" for a port named x.
 std::string ConnectedOrBelowOneCondition(const char* name);
 std::string ConnectedOrAboveZeroCondition(const char* name);

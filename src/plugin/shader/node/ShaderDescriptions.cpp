@@ -1,11 +1,19 @@
 #include "plugin/shader/node/ShaderDescriptions.h"
 
+#include <set>
 #include <vector>
+
+#include "c4d_basematerial.h"
+#include "c4d_description.h"
+#include "c4d_graphview.h"
 
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/registry/C4DOxShaders.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/DescriptionHelpers.h"
+#include "plugin/shader/node/HostShaderDescriptions.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/node/NodeGraphTypes.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
@@ -13,26 +21,43 @@
 #include "plugin/shader/node/NodeTemplates.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/shader/node/ParameterDescriptions.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
 #include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
 #include "plugin/util/Logging.h"
 
 namespace dk = DescriptionKeys;
 
+#define RETURN_ON_ERROR(expression)                                 \
+  do {                                                             \
+    if (maxon::Result<void> done_ = (expression); !done_) return done_; \
+  } while (false)
+
 namespace {
 
+constexpr Int32 kTypeBool = 3;
 constexpr Int32 kTypeRgba = 6;
+// Shaders treated apart (|djb2| of the entry name) and the resource elements they name.
+constexpr Int32 kImageEntry = 262700200;
+constexpr Int32 kDisplacementEntry = 1227821282;
+constexpr Int32 kImageMainGroup = 2001;
+constexpr Int32 kImageColorCorrectGroup = 2107;
+constexpr Int32 kImageButtonRow = 2108;
+constexpr Int32 kImageButtonSeparator = 2109;
+// The value node's input_color (|djb2("value.input_color")|) is a colour with alpha.
+constexpr Int32 kValueInputColor = 14110238;
+constexpr Int32 kColorAlphaType = 400007013;
+// Resource elements: the top group, and the settings entry naming a parameter's folder.
+constexpr Int32 kTopGroup = 1000491;
+constexpr Int32 kParentFolder = 38;
+constexpr Int32 kNoFolder = -2;
+constexpr Int32 kShaderNetworkMaterial = 1033991;
+constexpr Int32 kShaderGvNode = 1033990;
 constexpr Int32 kTypeString = 10;
 const maxon::Id INPUTS_GROUP("net.maxon.node.base.group.inputs");
 
 bool WritesAnAov(const std::string& entryName) {
   for (const char* name : {"aov_write_float", "aov_write_vector", "aov_write_rgb", "aov_write_int", "aov_write_rgba"})
     if (entryName == name) return true;
-  return false;
-}
-
-bool IsSkipped(const ExcludedHostParamIds& skip, Int32 shaderId, Int32 hostId) {
-  for (const Int32 key : {0, shaderId})
-    if (const auto it = skip.find(key); it != skip.end() && it->second.count(hostId)) return true;
   return false;
 }
 
@@ -50,10 +75,60 @@ maxon::Result<void> AddLastAovName(OstrelNodeBuilder& builder) {
   return builder.Finalize();
 }
 
+// A shader-network material holding one graph node of the shader, made on first use: the
+// node's settings are the current values of the host parameters of a resource description.
+class TemporaryShaderNode {
+public:
+  explicit TemporaryShaderNode(Int32 shaderId) : shaderId(shaderId) {}
+  ~TemporaryShaderNode() {
+    if (material) BaseMaterial::Free(material);
+  }
+  TemporaryShaderNode(const TemporaryShaderNode&) = delete;
+  TemporaryShaderNode& operator=(const TemporaryShaderNode&) = delete;
+
+  const BaseContainer* Values() {
+    if (!made) {
+      made = true;
+      material = BaseMaterial::Alloc(kShaderNetworkMaterial);
+      if (GvNodeMaster* master = material ? OstrelShaderNetwork::GetNodeMaster(material) : nullptr)
+        node = OstrelShaderNetwork::CreateGvShaderNode(master, kShaderGvNode, shaderId, 250, 200, nullptr);
+    }
+    return node ? node->GetOpContainerInstance() : nullptr;
+  }
+
+private:
+  Int32 shaderId;
+  bool made = false;
+  BaseMaterial* material = nullptr;
+  GvNode* node = nullptr;
+};
+
+// The image node's file buttons: a row without title bar in the main group, then a separator.
+maxon::Result<void> AddImageFileButtons(OstrelNodeBuilder& builder, const std::string& idPrefix) {
+  const maxon::Id mainGroup = ToHostId(GroupPortId(kImageMainGroup, idPrefix));
+  const maxon::Id row = ToHostId(GroupPortId(kImageButtonRow, idPrefix));
+  RETURN_ON_ERROR(builder.AddGroup(row, maxon::String(), mainGroup, maxon::CString(), maxon::CString(), 3, true, true, true));
+  for (const auto& [id, name] : {std::pair{"reload", "Reload"}, std::pair{"edit", "Edit..."}, std::pair{"locate", "Locate..."}})
+    RETURN_ON_ERROR(builder.AddCommand(maxon::Id(id), maxon::String(name), row, maxon::CString(), maxon::CString()));
+  return builder.AddSeparator(ToHostId(GroupPortId(kImageButtonSeparator, idPrefix)), mainGroup);
+}
+
+// The image node carries a colour correction of its own: the parameters of "color_correct"
+// under the image's group 2107, shown once "color_correct_added" is set.
+maxon::Result<void> AddImageColorCorrection(OstrelNodeBuilder& builder, const ExcludedHostParamIds& skipTable) {
+  NodeEntryInfo* colorCorrect = C4DOxShaders::GetInstance(true)->FindByName("color_correct", false);
+  const std::string group = GroupPortId(kImageColorCorrectGroup, "");
+  RETURN_ON_ERROR(DescribeShaderFromResource(builder, colorCorrect, skipTable, group, "color_correct."));
+  RETURN_ON_ERROR(DescribeParameterByType(builder, maxon::Id("color_correct_added"), maxon::String(), kTypeBool,
+                                          ToHostId(group), maxon::Id(), false, maxon::CString(), maxon::CString("false"),
+                                          maxon::Data(false), false, false));
+  return builder.Finalize();
+}
+
 }  // namespace
 
 maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeEntryInfo* entry,
-                                               const ExcludedHostParamIds& skip, const std::string& rootGroupId,
+                                               const ExcludedHostParamIds& skipTable, const std::string& rootGroupId,
                                                const std::string& idPrefix) {
   if (!entry) return maxon::OK;
   const TranslatorUtil& util = *SharedGVShaderTranslatorUtil();
@@ -64,15 +139,85 @@ maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeE
     if (auto added = builder.AddPresetsGroup(entry->name); !added)
       LogError("Failed to create Presets UI group of shader '%s'", entry->name.c_str());
 
-  const maxon::Id group = rootGroupId.empty() ? INPUTS_GROUP : ToHostId(rootGroupId);
-  for (const C4DOxParam* param : params->GetParams()) {
-    if (!util.IsParameterExported(param) || IsSkipped(skip, entry->id, param->hostId)) continue;
-    if (auto done = DescribeRendererParameter(builder, entry->id, param, util, nullptr, maxon::String(), group,
-                                              maxon::Id(), idPrefix);
-        !done)
-      return done;
+  const Int32 shaderId = entry->id;
+  std::set<Int32> skip;
+  for (const Int32 key : {0, shaderId})
+    if (const auto it = skipTable.find(key); it != skipTable.end()) skip.insert(it->second.begin(), it->second.end());
+
+  const maxon::Id rootGroup = rootGroupId.empty() ? maxon::Id() : ToHostId(rootGroupId);
+  bool seen = false;
+  const Int32 descriptionId = entry->GetDescriptionId();
+  std::unique_ptr<Description, void (*)(Description*)> description(Description::Alloc(),
+                                                                  [](Description* d) { Description::Free(d); });
+  if (description && descriptionId != -1 && description->LoadDescription(descriptionId)) {
+    TemporaryShaderNode temporary(shaderId);
+    void* browse = description->BrowseInit();
+    struct BrowseEnd {
+      Description* description;
+      void*& handle;
+      ~BrowseEnd() { description->BrowseFree(handle); }
+    } browseEnd{description.get(), browse};
+    const BaseContainer* settings = nullptr;
+    DescID descId, parent;
+    while (description->GetNext(browse, &settings, descId, parent)) {
+      if (!settings || descId.GetDepth() == 0) continue;
+      seen = true;
+      const Int32 elementId = descId[0].id;
+      Int32 dataType = descId[0].dtype;
+      const Int32 parentId = parent.GetDepth() > 0 ? parent[0].id : kTopGroup;
+      if (dataType == DTYPE_GROUP && skip.count(elementId)) continue;
+      if (skip.count(parentId)) {
+        if (dataType == DTYPE_GROUP) skip.insert(elementId);
+        continue;
+      }
+      if (elementId == kValueInputColor) {
+        dataType = kColorAlphaType;
+        descId = DescID(DescLevel(elementId, dataType, descId[0].creator));
+      }
+      const maxon::String name(settings->GetString(DESC_NAME).GetUtf8());
+      maxon::Id parentGroupId = parentId == kTopGroup ? maxon::Id() : ToHostId(GroupPortId(parentId, idPrefix));
+      if (parentGroupId.IsEmpty() && !rootGroupId.empty()) parentGroupId = rootGroup;
+      const Int32 folder = settings->GetInt32(kParentFolder, kNoFolder);
+      const maxon::Id folderId =
+          folder == kNoFolder ? maxon::Id()
+                              : ToHostId(ParamPortIdByHostId(*params, folder == -1 ? elementId : folder, idPrefix));
+      const maxon::Id ownId = ToHostId(GroupPortId(elementId, idPrefix));
+
+      if (dataType == DTYPE_GROUP) {
+        maxon::String groupName = name;
+        bool titleBar = true;
+        if (shaderId == kDisplacementEntry && (elementId == 2002 || elementId == 2003)) {
+          groupName = maxon::String(elementId == 2002 ? "Normal displacement" : "Vector displacement");
+          titleBar = false;
+        }
+        RETURN_ON_ERROR(builder.AddGroup(ownId, groupName, parentGroupId, maxon::CString(),
+                                         maxon::CString(PortConditionsModeAndColorCorrect(shaderId, elementId)),
+                                         settings->GetInt32(DESC_COLUMNS, 1), settings->GetBool(DESC_DEFAULT), true,
+                                         titleBar));
+        if (shaderId == kImageEntry && elementId == kImageMainGroup) RETURN_ON_ERROR(AddImageFileButtons(builder, idPrefix));
+      } else if (dataType == DTYPE_SEPARATOR) {
+        RETURN_ON_ERROR(builder.AddSeparator(ownId, parentGroupId));
+      } else if (dataType == kOxParamResourceDataType) {
+        RETURN_ON_ERROR(DescribeRendererParameter(builder, shaderId, params->GetParam(elementId), util, settings, name,
+                                                  parentGroupId, folderId, idPrefix));
+      } else {
+        RETURN_ON_ERROR(DescribeHostParameter(builder, shaderId, ParamPortIdByHostId(*params, elementId, idPrefix),
+                                              descId, *settings, temporary.Values(), parentGroupId, folderId, 0));
+      }
+    }
+  }
+
+  // Without a resource description every exported parameter is an input of its own.
+  if (!seen) {
+    const maxon::Id group = rootGroupId.empty() ? INPUTS_GROUP : rootGroup;
+    for (const C4DOxParam* param : params->GetParams()) {
+      if (!util.IsParameterExported(param) || skip.count(param->hostId)) continue;
+      RETURN_ON_ERROR(DescribeRendererParameter(builder, shaderId, param, util, nullptr, maxon::String(), group,
+                                                maxon::Id(), idPrefix));
+    }
   }
   if (WritesAnAov(entry->name)) return AddLastAovName(builder);
+  if (shaderId == kImageEntry) return AddImageColorCorrection(builder, skipTable);
   return maxon::OK;
 }
 

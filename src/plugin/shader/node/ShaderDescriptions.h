@@ -18,10 +18,14 @@ class OstrelNodeSystemClass;
 // entry name); key 0 applies to every shader.
 using ExcludedHostParamIds = std::map<Int32, std::set<Int32>>;
 
-// The shader's inputs into the builder's current node: the presets group when the entry
-// enables presets (a failure is logged and the description goes on), every exported
-// parameter described by type in the inputs group, with ids after idPrefix. No entry adds
-// nothing.
+// The shader's inputs into the builder's current node, replayed from the entry's resource
+// description: its groups, separators and parameters in order (renderer parameters described
+// by type, other elements as host parameters), leaving out skipped groups with everything
+// below them; ids after idPrefix, top-level elements in rootGroupId. A shader without
+// resource description gets every exported parameter in the inputs group. Then the presets
+// group when the entry enables presets (a failure is logged and the description goes on),
+// the image node's file buttons and colour correction, and the AOV-writing shaders' hidden
+// "last_aov_name". No entry adds nothing.
 maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeEntryInfo* entry,
                                                const ExcludedHostParamIds& skip, const std::string& rootGroupId,
                                                const std::string& idPrefix);

@@ -1,18 +1,23 @@
 // The shader nodes of the space: one per renderer shader entry, sorted into menu categories
-// that are kept as category assets of the user's preferences, and the "reference" node; all
+// that are kept as category assets of the user's preferences, one per host shader of the
+// host-shader table (but the bitmap), and the "reference" node; all
 // described into the database "com.quandrel.ostrel.nodes".
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "c4d_substance.h"
 #include "maxon/assets.h"
 #include "maxon/datadescriptiondatabase.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/registry/ParamComponents.h"
+#include "plugin/shader/C4DShaderTable.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/node/DescriptionHelpers.h"
+#include "plugin/shader/node/HostShaderDescriptions.h"
 #include "plugin/shader/node/NodeGraphTypes.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
 #include "plugin/shader/node/NodeTemplates.h"
@@ -139,9 +144,33 @@ maxon::Result<void> DescribeOutputs(OstrelNodeBuilder& builder, const C4DOxShade
   return maxon::OK;
 }
 
+// The menu category of a host shader's node.
+maxon::Id HostShaderCategory(Int32 hostShaderId) {
+  switch (hostShaderId) {
+    case Xvertexmap: return maxon::Id("net.maxon.nodecategory.utility");
+    case Xsubstance:
+    case Xnoise: return maxon::Id("com.quandrel.ostrel.category.texture");
+    default: return maxon::Id("net.maxon.nodecategory.unknown");
+  }
+}
+
+// A host shader's node gives a colour and its three components.
+maxon::Result<void> DescribeHostShaderOutputs(OstrelNodeBuilder& builder) {
+  if (auto done = AddOutputPort(builder, maxon::Id("output"), maxon::String("Output"), DataTypeIdForParamType(kTypeRgb), true);
+      !done)
+    return done;
+  const maxon::Id floatType = DataTypeIdForParamType(kTypeFloat);
+  for (const ComponentPort& port : OutputComponents(kTypeRgb))
+    if (auto done = AddOutputPort(builder, maxon::Id(port.id), maxon::String(port.label), floatType, false); !done)
+      return done;
+  return maxon::OK;
+}
+
 bool GetsANode(const C4DOxShaderInfo& shader) {
-  // The renderer's "reference" entry is the reference node, described on its own.
+  // The renderer's "reference" entry is the reference node, described on its own; the host
+  // shaders' entries are described from the host's descriptions.
   if (!shader.visibleInEditor || shader.name == "reference") return false;
+  if (OstrelShaderNetwork::FindC4DShaderEntryByName(String(shader.name.c_str()))) return false;
   if (!shader.deprecated) return true;
   for (const Int32 retired : kRetiredEntries)
     if (shader.id == retired) return false;
@@ -174,6 +203,18 @@ maxon::Result<void> DescribeShaderNodes(const std::shared_ptr<const OstrelNodeSy
       continue;
     }
     if (auto done = DescribeOutputs(builder, *shader); !done) return done;
+    if (auto done = builder.StoreNodeDescriptions(); !done) return done;
+    if (auto done = RegisterLazyNode(nodeId, nodeSystemClass); !done) return done;
+  }
+  for (const C4DShaderEntry& row : OstrelShaderNetwork::GetC4DShaderTable()) {
+    if (row.hostShaderId == Xbitmap) continue;  // the image node reads bitmaps
+    const maxon::Id nodeId = ShaderNodeId(row.name.GetUtf8());
+    builder.StartNode(nodeId);
+    builder.previewPortPending = true;
+    if (auto done = builder.SetExportedString(maxon::String(row.label.GetUtf8())); !done) return done;
+    if (auto done = builder.SetMenuCategory(HostShaderCategory(row.hostShaderId)); !done) return done;
+    if (auto done = DescribeHostShaderNode(builder, row.hostShaderId, excluded); !done) return done;
+    if (auto done = DescribeHostShaderOutputs(builder); !done) return done;
     if (auto done = builder.StoreNodeDescriptions(); !done) return done;
     if (auto done = RegisterLazyNode(nodeId, nodeSystemClass); !done) return done;
   }

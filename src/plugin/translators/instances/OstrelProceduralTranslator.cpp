@@ -385,25 +385,23 @@ OtNode* OstrelProceduralTranslator::BuildOverrideOperator() {
   std::vector<GvNode*> nodes;
   OstrelShaderNetwork::CollectGvNodes(master, nodes);
   GvNode* root = OstrelShaderNetwork::GetGvRootInputNode(master, kOperatorRootInputPort);
-  // Each operator node through a translator of its own, made, exported and deleted; the
-  // renderer nodes stay in the universe.
-  const auto exportNode = [&](GvNode* gvNode) -> OtNode* {
+  // Each operator node through a translator of its own, alive until every node is exported so
+  // that the root finds its inputs' nodes; the renderer nodes stay in the universe.
+  std::vector<std::unique_ptr<AbstractTranslator>> translators;
+  AbstractTranslator* rootTranslator = nullptr;
+  for (GvNode* gvNode : nodes) {
     std::unique_ptr<AbstractTranslator> translator(CreateTranslator(gvNode, GetRenderContext(), false));
-    if (!translator) return nullptr;
+    if (!translator) continue;
     translator->CreateNode();
     translator->PrepareMotionKeys(1);
-    translator->Export(0);
-    OtNode* made = translator->GetNode();
-    translator->ReleaseLinks(false);
-    return made;
-  };
-  OtNode* result = root ? exportNode(root) : nullptr;
-  int input = 1;
-  for (GvNode* gvNode : nodes) {
-    if (gvNode == root) continue;
-    OtNode* made = exportNode(gvNode);
-    if (made && result && OxOpLink(made, result, input)) ++input;
+    if (gvNode == root) rootTranslator = translator.get();
+    translators.push_back(std::move(translator));
   }
+  for (auto& translator : translators)
+    if (translator.get() != rootTranslator) translator->Export(0);
+  if (rootTranslator) rootTranslator->Export(0);
+  OtNode* result = rootTranslator ? rootTranslator->GetNode() : nullptr;
+  for (auto& translator : translators) translator->ReleaseLinks(false);
   return result;
 }
 

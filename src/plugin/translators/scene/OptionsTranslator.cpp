@@ -107,12 +107,7 @@ const BaseContainer* OptionsTranslator::InteractiveSettings() const {
 
 BaseObject* OptionsTranslator::FindDocumentDisplayDriver() const {
   BaseDocument* doc = Document();
-  if (!doc) return nullptr;
-  std::vector<BaseObject*> drivers;
-  for (BaseObject* op = doc->GetFirstObject(); op; op = op->GetNext()) CollectDriverObjects(op, drivers, false);
-  for (BaseObject* driver : drivers)
-    if (driver->GetDataInstance()->GetInt32(DRIVER_OBJECT_ENTRY) == kDisplayDriverEntryId) return driver;
-  return nullptr;
+  return doc ? FindDisplayDriverObject(doc) : nullptr;
 }
 
 BaseObject* OptionsTranslator::CurrentDisplayDriverObject() const {

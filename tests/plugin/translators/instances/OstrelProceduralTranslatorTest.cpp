@@ -10,13 +10,16 @@
 #include "c4d_graphview.h"
 #include "host_testing_registry.h"
 #include "plugin/objects/OstrelOperator.h"
+#include "plugin/operator/OstrelOperatorGvOperator.h"
 #include "plugin/procedural/OstrelProcedural.h"
 #include "plugin/procedural/ProceduralCache.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/framework/BuiltinTranslatorFactory.h"
+#include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/instances/OstrelProceduralTranslator.h"
+#include "plugin/translators/scene/OxOperatorTranslator.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/MaterialQueries.h"
 
@@ -29,41 +32,6 @@ Int32 HashId(const char* name) { return static_cast<Int32>(HashName(name)); }
 struct BareProcedural : ObjectData {
   static NodeData* Alloc() { return NewObjClear<BareProcedural>(); }
 };
-
-// The operator graph node: remembers the operator type it was set up for; one output, any
-// input.
-constexpr Int32 kOperatorTypeId = 200;
-struct TestOperatorNode : GvOperatorData {
-  static NodeData* Alloc() { return NewObjClear<TestOperatorNode>(); }
-  Bool Message(GeListNode* node, Int32 type, void* data) override {
-    auto* request = static_cast<BaseContainer*>(data);
-    if (type == MSG_OSTREL_REQUEST && request->GetInt32(OSTREL_REQUEST_CODE) == OSTREL_REQUEST_SETUP_NODE)
-      static_cast<GvNode*>(node)->GetOpContainerInstance()->SetInt32(kOperatorTypeId,
-                                                                      request->GetInt32(OSTREL_REQUEST_ARG1));
-    return true;
-  }
-  Bool GetPortDescription(GvNode*, GvPortIO, Int32, GvPortDescription*) override { return true; }
-  void GetPortList(GvNode*, GvPortIO port, std::vector<Int32>& ids) override {
-    if (port == GV_PORT_OUTPUT) ids.push_back(1);
-  }
-};
-
-// The operator translator of the graph nodes: a "merge" or "set_parameter" node.
-class TestOperatorTranslator : public AbstractTranslator {
-public:
-  TestOperatorTranslator(BaseList2D* element, RenderContext* context)
-      : AbstractTranslator("TestOperatorTranslator", element, context) {}
-  const char* GetNodeEntryName() override {
-    const Int32 type = static_cast<GvNode*>(GetElement())->GetOpContainerInstance()->GetInt32(kOperatorTypeId);
-    return type == HashId("merge") ? "merge" : "set_parameter";
-  }
-};
-
-AbstractTranslator* OperatorFactory(BaseList2D* element, RenderContext* context, void*) {
-  auto* node = dynamic_cast<GvNode*>(element);
-  if (!node || node->GetOperatorID() != kOperatorNodeId) return nullptr;
-  return new TestOperatorTranslator(element, context);
-}
 
 class ProceduralTest : public TranslatorTest {
 protected:
@@ -78,11 +46,8 @@ protected:
     if (!FindPlugin(1040497))
       RegisterObjectPlugin(1040497, String("Operator"), 0, &OstrelOperator::Alloc, String(), nullptr, 0);
     if (!FindPlugin(kOperatorNodeId))
-      GvRegisterOperatorPlugin(kOperatorNodeId, String("Operator node"), 0, &TestOperatorNode::Alloc, String(), 0, 0, 0,
-                               0, nullptr);
-    auto operators = std::make_unique<Module>(maxon::String("operators"));
-    operators->SetTranslatorFactory(OperatorFactory, nullptr);
-    ModuleManager::GetInstance().Add(operators.release());
+      GvRegisterOperatorPlugin(kOperatorNodeId, String("Operator node"), 0, &OstrelOperatorGvOperator::Alloc, String(),
+                               kOperatorGvNodeLevel, 0, 0, 0, nullptr);
     auto module = std::make_unique<Module>(maxon::String("builtin"));
     module->SetTranslatorFactory(BuiltinTranslatorFactory, nullptr);
     ModuleManager::GetInstance().Add(module.release());
@@ -236,20 +201,27 @@ TEST_F(ProceduralTest, OverridesBecomeAMergeOfSetParameterOperators) {
   data->SetInt32(PROCEDURAL_OVERRIDE_COUNT, 3);
   for (Int32 k = 0; k < 3; ++k) {
     data->SetString(10001 + 100 * k, String(("/shape" + std::to_string(k)).c_str()));
-    data->SetInt32(10005 + 100 * k, 40 + k);
+    data->SetInt32(10002 + 100 * k, 4);  // an integer parameter
+    data->SetString(10006 + 100 * k, String(("p" + std::to_string(k)).c_str()));
+    data->SetInt32(10009 + 100 * k, 40 + k);
   }
   OtNode* node = Export(object);
   ASSERT_NE(node, nullptr);
   auto* merge = static_cast<OtNode*>(OxNodeGetPtr(node, "operator"));
   ASSERT_NE(merge, nullptr);
   EXPECT_TRUE(OxNodeIs(merge, "merge"));
+  // One input per override, in order, each carrying its entry's statement.
   const OtArray* inputs = OxNodeGetArray(merge, "inputs");
-  ASSERT_EQ(OxArrayGetNumElements(inputs), 4u);  // inputs 1, 2 and 3
-  EXPECT_EQ(OxArrayGetPtr(inputs, 0), nullptr);
-  for (UInt32 i = 1; i <= 3; ++i) {
+  ASSERT_EQ(OxArrayGetNumElements(inputs), 3u);
+  for (UInt32 i = 0; i < 3; ++i) {
     auto* set = static_cast<OtNode*>(OxArrayGetPtr(inputs, i));
     ASSERT_NE(set, nullptr) << i;
     EXPECT_TRUE(OxNodeIs(set, "set_parameter")) << i;
+    EXPECT_EQ(OxNodeGetStr(set, "selection").str(), "/shape" + std::to_string(i)) << i;
+    const OtArray* statements = OxNodeGetArray(set, "assignment");
+    ASSERT_NE(statements, nullptr);
+    ASSERT_EQ(OxArrayGetNumElements(statements), 1u) << i;
+    EXPECT_EQ(OxArrayGetStr(statements, 0).str(), "p" + std::to_string(i) + " = " + std::to_string(40 + i)) << i;
   }
   // The operator object behind it: named after the object, one node per override with the
   // override's values.
@@ -265,13 +237,37 @@ TEST_F(ProceduralTest, OverridesBecomeAMergeOfSetParameterOperators) {
   ASSERT_NE(second, nullptr);
   const BaseContainer* settings = second->GetOpContainerInstance();
   EXPECT_EQ(settings->GetString(205).GetUtf8(), "/shape1");
-  EXPECT_EQ(settings->GetInt32(10005), 41);
+  EXPECT_EQ(settings->GetInt32(10009), 41);
   EXPECT_EQ(settings->GetInt32(1705629754), 1);
   EXPECT_EQ(settings->GetLink(210, doc), object);
 
   // Without overrides there is no operator object.
   data->SetInt32(PROCEDURAL_OVERRIDE_COUNT, 0);
   EXPECT_EQ(OstrelProceduralTranslator::CreateOverrideOperatorObject(object, &context), nullptr);
+}
+
+TEST_F(ProceduralTest, ALinkedOperatorsObjectGivesItsRootOperator) {
+  context.SetRenderKind(RenderContext::kSceneExport);
+  BaseObject* operators = Add(1040497, "Ops");
+  GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(operators);
+  GvNode* root = OstrelShaderNetwork::CreateGvNode(master, kOperatorNodeId, HashId("merge"), 0, 0, nullptr);
+  ASSERT_NE(root, nullptr);
+  OstrelShaderNetwork::ConnectToGvRoot(root, 0, kOperatorRootInputPort);
+  auto* operatorsTranslator = static_cast<OxOperatorTranslator*>(CreateTranslator(operators, &context, true));
+  ASSERT_NE(operatorsTranslator, nullptr);
+  graph.RegisterLinked(operatorsTranslator);
+  for (AbstractTranslator* child : operatorsTranslator->GetChildren()) {
+    child->EnsureNode();
+    child->Export(0);
+  }
+  ASSERT_NE(operatorsTranslator->GetNode(), nullptr);
+
+  BaseObject* object = Procedural("/x.osc");
+  object->GetDataInstance()->SetInt32(PROCEDURAL_OPERATOR_MODE, 1);
+  object->GetDataInstance()->SetLink(PROCEDURAL_OPERATOR, operators);
+  OtNode* node = Export(object);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(OxNodeGetPtr(node, "operator"), operatorsTranslator->GetNode());
 }
 
 TEST_F(ProceduralTest, ChangesThatMakeTheNodeAnew) {

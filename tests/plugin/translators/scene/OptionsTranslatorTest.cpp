@@ -28,6 +28,11 @@
 #include "plugin/translators/scene/CameraTranslator.h"
 #include "plugin/translators/scene/OptionsTranslator.h"
 #include "plugin/translators/scene/OxDriverTranslator.h"
+#include "plugin/translators/scene/OxOperatorTranslator.h"
+#include "plugin/objects/OstrelOperator.h"
+#include "plugin/operator/OstrelOperatorGvOperator.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "c4d_graphview.h"
 #include "plugin/translators/scene/StereoCameraTranslator.h"
 #include "plugin/render/IPRImageArea.h"
 #include "c4d_bitmap.h"
@@ -560,6 +565,32 @@ TEST_F(LinkedShadersTest, BackgroundFromTheSceneOrTheLink) {
   EXPECT_EQ(OxNodeGetPtr(options->GetNode(), "background"), scene->GetNode());
   context.SetBackgroundTranslator(nullptr);
   EXPECT_EQ(RendererMessageCount("WARNING"), 0);
+}
+
+TEST_F(LinkedShadersTest, OperatorLinkNamesTheGraphsRootOperator) {
+  if (!FindPlugin(kOstrelOperatorObjectId))
+    RegisterObjectPlugin(kOstrelOperatorObjectId, String("Operator"), 0, &OstrelOperator::Alloc, String(), nullptr, 0);
+  if (!FindPlugin(kOperatorNodeId))
+    GvRegisterOperatorPlugin(kOperatorNodeId, String("Operator Node"), 0, &OstrelOperatorGvOperator::Alloc, String(),
+                             kOperatorGvNodeLevel, 0, 0, 0, nullptr);
+  BaseObject* operators = Add(kOstrelOperatorObjectId, "Ops");
+  GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(operators);
+  GvNode* first = OstrelShaderNetwork::CreateGvNode(master, kOperatorNodeId, ParamIdHash("set_parameter"), 0, 0, nullptr);
+  GvNode* root = OstrelShaderNetwork::CreateGvNode(master, kOperatorNodeId, ParamIdHash("merge"), 0, 0, nullptr);
+  ASSERT_TRUE(first && root);
+  root->SetName(String("Root"));
+  OstrelShaderNetwork::ConnectGvNodes(first, 0, root, 10000);
+  OstrelShaderNetwork::ConnectToGvRoot(root, 0, kOperatorRootInputPort);
+  settings->SetLink(Id("operator"), operators);
+  OptionsTranslator* options = MakeOptions();
+  auto* operatorsTranslator = static_cast<OxOperatorTranslator*>(context.FindTranslator(operators));
+  ASSERT_NE(operatorsTranslator, nullptr);
+  for (AbstractTranslator* child : operatorsTranslator->GetChildren()) child->EnsureNode();
+  options->Export(0);
+  const auto* linked = static_cast<const OtNode*>(OxNodeGetPtr(options->GetNode(), "operator"));
+  ASSERT_NE(linked, nullptr);
+  EXPECT_EQ(linked, context.FindTranslator(root)->GetNode());
+  EXPECT_EQ(std::string(OxNodeGetName(linked).c_str()), "/Ops|Root");
 }
 
 TEST_F(LinkedShadersTest, ShadersOfTheWrongKindAreRefusedOrNamed) {

@@ -1,0 +1,185 @@
+#include "c4d_graphview_gui.h"
+
+#include <map>
+#include <vector>
+
+#include "c4d_basedocument.h"
+#include "c4d_gedialog.h"
+#include "host_testing_graphview.h"
+
+namespace {
+
+BaseContainer* LayoutOf(GvNode* node) {
+  BaseContainer* data = node->GetDataInstance();
+  if (!data->GetContainerInstance(GV_NODE_LAYOUT_GROUP)) data->SetContainer(GV_NODE_LAYOUT_GROUP, BaseContainer());
+  BaseContainer* group = data->GetContainerInstance(GV_NODE_LAYOUT_GROUP);
+  if (!group->GetContainerInstance(GV_NODE_LAYOUT)) {
+    BaseContainer layout;
+    layout.SetFloat(108, GV_DEFAULT_NODE_WIDTH);
+    layout.SetFloat(109, GV_DEFAULT_NODE_HEIGHT);
+    group->SetContainer(GV_NODE_LAYOUT, layout);
+  }
+  return group->GetContainerInstance(GV_NODE_LAYOUT);
+}
+
+void CollectNodes(GvNode* node, std::vector<GvNode*>& list) {
+  for (; node; node = node->GetNext()) {
+    list.push_back(node);
+    CollectNodes(node->GetDown(), list);
+  }
+}
+
+struct Hook {
+  Bool (*function)(const GvHookMessage*);
+  String name;
+  String owner;
+};
+
+std::map<Int32, Hook>& Hooks() {
+  static std::map<Int32, Hook> hooks;
+  return hooks;
+}
+
+// Reports the event to every hook (in id order); the number that answered true.
+Int32 SendHookEvent(Int32 type, GvNodeMaster* master, GvNode* node) {
+  BaseContainer event;
+  event.SetLink(100, node);
+  GvHookMessage message;
+  message.type = type;
+  message.master = master;
+  message.doc = master ? master->GetDocument() : nullptr;
+  message.event = &event;
+  // A hook may register or remove hooks: walk a copy.
+  const std::map<Int32, Hook> hooks = Hooks();
+  Int32 answered = 0;
+  for (const auto& [id, hook] : hooks)
+    if (hook.function(&message)) ++answered;
+  return answered;
+}
+
+// The drawing area of a node GUI: the host draws the nodes; the plug-in only attaches it.
+class GraphArea : public GeUserArea {};
+
+}  // namespace
+
+GvNodeGUI::GvNodeGUI(GvShape*, GvShape*, Int32 userAreaId) : _userAreaId(userAreaId), _area(std::make_unique<GraphArea>()) {}
+GvNodeGUI::~GvNodeGUI() = default;
+
+Bool GvNodeGUI::Attach(GeDialog* dialog, GvNodeMaster* master) {
+  _dialog = dialog;
+  _master = master;
+  return true;
+}
+
+GeUserArea* GvNodeGUI::GetUserArea() const { return _area.get(); }
+
+void GvNodeGUI::Redraw() {
+  ++_redraws;
+  _area->Redraw();
+}
+
+void GvNodeGUI::SelectNode(GvNode* node, Bool add) {
+  if (!node) return;
+  GvNodeMaster* master = node->GetNodeMaster();
+  if (!add && master) {
+    std::vector<GvNode*> nodes;
+    CollectNodes(master->GetRoot()->GetDown(), nodes);
+    for (GvNode* other : nodes) {
+      if (other == node || !other->GetSelectState()) continue;
+      other->Deselect();
+      SendHookEvent(GV_HOOK_NODE_DESELECTED, master, other);
+    }
+  }
+  if (node->GetSelectState()) return;
+  node->Select();
+  SendHookEvent(GV_HOOK_NODE_SELECTED, master, node);
+}
+
+GvNode* GvNodeGUI::GetNodeAt(Int32 x, Int32 y) const {
+  if (!_master || !_master->GetRoot()) return nullptr;
+  std::vector<GvNode*> nodes;
+  CollectNodes(_master->GetRoot()->GetDown(), nodes);
+  // Later nodes are drawn over earlier ones.
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    const BaseContainer* layout = LayoutOf(*it);
+    const Float left = layout->GetFloat(100) + _panX, top = layout->GetFloat(101) + _panY;
+    if (x >= left && x <= left + layout->GetFloat(108) && y >= top && y <= top + layout->GetFloat(109)) return *it;
+  }
+  return nullptr;
+}
+
+void GvNodeGUI::PlaceNodeAt(GvNode* node, Int32 x, Int32 y) {
+  if (!node) return;
+  BaseContainer* layout = LayoutOf(node);
+  layout->SetFloat(100, x - _panX);
+  layout->SetFloat(101, y - _panY);
+}
+
+void GvNodeGUI::OptimizeNode(GvNode* node) {
+  if (!node || node->IsGroupNode()) return;
+  for (Int32 i = node->GetInPortCount() - 1; i >= 0; --i) {
+    GvPort* port = node->GetInPort(i);
+    if (port && !port->IsIncomingConnected()) node->RemovePort(port, true);
+  }
+}
+
+Int32 GvNodeGUI::DeleteSelectedNodes(GvNode* root) {
+  if (!root || !root->GetNodeMaster()) return 0;
+  std::vector<GvNode*> nodes;
+  CollectNodes(root->GetDown(), nodes);
+  Int32 count = 0;
+  // Children go with their parent: free from the deepest node up.
+  std::vector<GvNode*> selected;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+    if ((*it)->GetSelectState()) selected.push_back(*it);
+  // Hooks hear of every node before the first one goes.
+  for (GvNode* node : selected) SendHookEvent(GV_HOOK_NODE_REMOVE, root->GetNodeMaster(), node);
+  for (GvNode* node : selected) {
+    root->GetNodeMaster()->FreeNode(node);
+    ++count;
+  }
+  return count;
+}
+
+Bool GvNodeGUI::MayRemovePort(GvNode* node, GvPort* port) const {
+  if (!node || !port || port->GetNode() != node) return false;
+  if (node->IsGroupNode()) return true;
+  GvPortDescription description;
+  if (!node->GetPortDescription(port->GetIO(), port->GetMainID(), &description)) return true;
+  return (description.flags & GV_PORTDESCRIPTION_FIXED) == 0;
+}
+
+GvShape* GvWorldAllocShape() { return new GvShape(false); }
+GvShape* GvWorldAllocGroupShape() { return new GvShape(true); }
+void GvWorldFreeShape(GvShape*& shape) {
+  delete shape;
+  shape = nullptr;
+}
+GvNodeGUI* GvWorldAllocNodeGUI(GvShape* shape, GvShape* groupShape, Int32 userAreaId) {
+  return new GvNodeGUI(shape, groupShape, userAreaId);
+}
+void GvWorldFreeNodeGUI(GvNodeGUI*& gui) {
+  delete gui;
+  gui = nullptr;
+}
+
+Bool GvWorldRegisterHook(GvWorld*, const GV_HOOK_REGISTER* record, Int32) {
+  if (!record || !record->hook || Hooks().count(record->id)) return false;
+  Hooks()[record->id] = Hook{record->hook, record->name ? *record->name : String(), record->owner ? *record->owner : String()};
+  return true;
+}
+
+Bool GvWorldRemoveHook(GvWorld*, Int32 id) { return Hooks().erase(id) != 0; }
+
+namespace host_testing {
+
+std::vector<std::string> GvHooks() {
+  std::vector<std::string> list;
+  for (const auto& [id, hook] : Hooks())
+    list.push_back(std::to_string(id) + " " + hook.name.GetUtf8() + " / " + hook.owner.GetUtf8());
+  return list;
+}
+
+Int32 SendGvHookEvent(Int32 type, GvNodeMaster* master, GvNode* node) { return SendHookEvent(type, master, node); }
+
+}  // namespace host_testing

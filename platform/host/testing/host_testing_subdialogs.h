@@ -1,0 +1,8 @@
+// Test controls of sub-dialogs.
+#pragma once
+#include "c4d_subdialog.h"
+
+namespace hosttest {
+// The sub-dialog attached to a sub-dialog gadget, or null.
+SubDialog* DialogSubDialog(const GeDialog& dialog, Int32 id);
+}  // namespace hosttest

@@ -1,0 +1,12 @@
+// The node tree of the operator network editor: one entry per renderer operator shown in
+// the editor (its display name, its entry id, the operator graph node, its menu path).
+#pragma once
+#include "plugin/dialog/OstrelNodeTreeGui.h"
+
+// The graph-view operator of operator graph nodes.
+enum : Int32 { OPERATOR_GV_NODE_ID = 1040805 };
+
+class OstrelOperatorTreeGui : public OstrelNodeTreeGui {
+public:
+  void FillEntries(std::vector<NodeTreeEntry*>& entries) override;
+};

@@ -1,0 +1,258 @@
+// The upgrades of the layering, thin-film, particle and displacement shaders (declared in
+// LegacyShaderUpgrades.h, on its shared steps).
+#include <cstdio>
+#include <string>
+
+#include "c4d_graphview.h"
+#include "plugin/customgui/OstrelVColorData.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/OstrelShaderPort.h"
+#include "plugin/shader/conversion/LegacyShaderUpgrades.h"
+#include "plugin/shader/conversion/ShaderTypeIds.h"
+#include "plugin/util/GraphNodeLayout.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+Int32 Id(const std::string& entry, const std::string& name) { return ParamIdHash(entry + "." + name); }
+
+std::string Indexed(const char* format, int index) {
+  char text[64];
+  std::snprintf(text, sizeof(text), format, index);
+  return text;
+}
+
+BaseContainer& Values(GvNode* node) { return *node->GetOpContainerInstance(); }
+
+bool IsFed(GvNode* node, Int32 portId) {
+  GvNode* source = nullptr;
+  GvPort* port = nullptr;
+  OstrelShaderNetwork::GetGvInputSource(node, portId, source, port);
+  return source != nullptr;
+}
+
+void SetNodeColorOf(GvNode* node, Int32 typeId) {
+  if (C4DOxShaders* shaders = C4DOxShaders::GetInstance(true))
+    if (const auto* info = static_cast<const C4DOxShaderInfo*>(shaders->Find(typeId)))
+      node->SetParameter(DescID(200000004), GeData(info->GetNodeColor()), DESCFLAGS_SET_NONE);
+}
+
+void NameAfter(GvNode* node, GvNode* old, const char* suffix) {
+  node->SetName(old->GetName() + String(suffix));
+}
+
+// A constant input of a "multiply" node: a vertex-colour value in vector mode.
+GeData UniformVector(Float value) {
+  OstrelVColorData data;
+  data.mode = 2;
+  data.color = Vector(value, value, value);
+  return GeData(kVertexColorDataTypeId, data);
+}
+
+using Rows = void (*)(GvNode* old, GvNode* made);
+
+void Upgrade(GvNode* old, Int32 newTypeId, Rows rows) {
+  if (!old) return;
+  GvNode* made = CreateUpgradedGvNode(old, newTypeId);
+  if (!made) return;
+  rows(old, made);
+  FinishGvUpgrade(old, made);
+}
+
+// A black "flat" node feeding an enabled, mixed but unfed layer input, as the old layer
+// showed black there.
+void AddBlackLayerInput(GvNode* old, GvNode* made, int index, Int32 inputId) {
+  GvNode* flat = OstrelShaderNetwork::CreateGvShaderNode(old->GetNodeMaster(), kOstrelShaderNodeId, kFlatTypeId, 0, 0, nullptr);
+  if (!flat) return;
+  NameAfter(flat, old, Indexed("_input%d", index).c_str());
+  SetNodeColorOf(flat, kFlatTypeId);
+  Int32 x = 0, y = 0;
+  GetGraphNodePosition(made, x, y);
+  if (const BaseContainer* layout = made->GetDataInstance()->GetContainerInstance(GV_NODE_LAYOUT_GROUP))
+    flat->GetDataInstance()->SetContainer(GV_NODE_LAYOUT_GROUP, *layout);
+  BaseContainer* position = GetGraphNodePositionContainer(*flat->GetDataInstance(), GV_DEFAULT_NODE_WIDTH, GV_DEFAULT_NODE_HEIGHT);
+  position->SetInt32(100, x - 150);
+  position->SetInt32(101, y + 20 * (index - 1));
+  position->SetInt32(108, 140);
+  position->SetInt32(109, 40);
+  Values(flat).SetVector(Id("flat", "color"), Vector(0.0, 0.0, 0.0));
+  OstrelShaderNetwork::ConnectGvNodes(flat, 0, made, inputId);
+}
+
+void LayerRows(GvNode* old, GvNode* made) {
+  for (int i = 1; i <= 8; ++i) {
+    const Int32 enable = Id("layer_shader", Indexed("enable%d", i));
+    const Int32 input = Id("layer_shader", Indexed("input%d", i));
+    const Int32 mix = Id("layer_shader", Indexed("mix%d", i));
+    TransferGvParameter(old, Id("layer", Indexed("layer%don", i)), made, enable);
+    TransferGvParameter(old, Id("layer", Indexed("layer%d", i)), made, input);
+    TransferGvParameter(old, Id("layer", Indexed("layer%da", i)), made, mix);
+    if (Values(made).GetBool(enable) && Values(made).GetFloat(mix) > 0.0 && !IsFed(made, input))
+      AddBlackLayerInput(old, made, i, input);
+  }
+}
+
+// layer_color blend modes 1 to 24 as layer_rgba operations.
+constexpr Int32 kBlendOperations[] = {20, 21, 23, 2, 30, 22, 6, 24, 9, 32, 27, 33, 13, 5, 4, 30, 35, 17, 37, 29, 14, 31, 12, 28};
+
+void LayerColorRows(GvNode* old, GvNode* made) {
+  for (int i = 1; i <= 8; ++i) {
+    TransferGvParameter(old, Id("layer_color", Indexed("layer%don", i)), made, Id("layer_rgba", Indexed("enable%d", i)));
+    TransferGvParameter(old, Id("layer_color", Indexed("layer%d", i)), made, Id("layer_rgba", Indexed("input%d", i)));
+    TransferGvParameter(old, Id("layer_color", Indexed("layer%da", i)), made, Id("layer_rgba", Indexed("mix%d", i)));
+    const Int32 blend = Values(old).GetInt32(Id("layer_color", Indexed("layer%dblend", i)));
+    Values(made).SetInt32(Id("layer_rgba", Indexed("operation%d", i)), blend >= 1 && blend <= 24 ? kBlendOperations[blend - 1] : 0);
+  }
+}
+
+// composite operations 2 to 28 as layer_rgba operations.
+constexpr Int32 kCompositeOperations[] = {1,  2,  3,  6,  7,  8,  9,  10, 11, 13, 15, 16, 18, 19,
+                                          20, 21, 22, 23, 25, 26, 27, 30, 32, 33, 34, 36, 38};
+
+void CompositeRows(GvNode* old, GvNode* made) {
+  TransferGvParameter(old, Id("composite", "A"), made, Id("layer_rgba", "input1"));
+  TransferGvParameter(old, Id("composite", "B"), made, Id("layer_rgba", "input2"));
+  BaseContainer& out = Values(made);
+  out.SetBool(Id("layer_rgba", "enable1"), true);
+  out.SetBool(Id("layer_rgba", "enable2"), true);
+  out.SetFloat(Id("layer_rgba", "mix1"), 1.0);
+  out.SetFloat(Id("layer_rgba", "mix2"), 1.0);
+  const Int32 operation = Values(old).GetInt32(Id("composite", "operation"));
+  out.SetInt32(Id("layer_rgba", "operation2"), operation >= 2 && operation <= 28 ? kCompositeOperations[operation - 2] : 0);
+  const Int32 alpha = Values(old).GetInt32(Id("composite", "alpha_operation"));
+  out.SetInt32(Id("layer_rgba", "alpha_operation2"), alpha == 1 ? 2 : alpha == 2 ? 3 : 0);
+  if (operation == 0) out.SetBool(Id("layer_rgba", "enable2"), false);
+}
+
+void XParticlesRows(GvNode* old, GvNode* made) {
+  TransferGvParameter(old, Id("xparticles", "channel"), made, Id("xparticles", "channel"));
+}
+
+void NormalDisplacementRows(GvNode* old, GvNode* made) {
+  Values(made).SetInt32(Id("displacement", "mode"), 0);
+  TransferGvParameter(old, Id("normal_displacement", "displacement"), made, Id("normal_displacement", "input"));
+  TransferGvParameter(old, Id("normal_displacement", "scale"), made, Id("normal_displacement", "scale"));
+  TransferGvParameter(old, Id("normal_displacement", "zero_value"), made, Id("normal_displacement", "zero_value"));
+}
+
+GvNode* ChainNode(GvNode* old, Int32 typeId, Int32 x, Int32 y, const char* suffix) {
+  GvNode* node = OstrelShaderNetwork::CreateGvShaderNode(old->GetNodeMaster(), kOstrelShaderNodeId, typeId, x, y, nullptr);
+  if (node) NameAfter(node, old, suffix);
+  return node;
+}
+
+GvNode* FirstOf(GvNode* a, GvNode* b, GvNode* c = nullptr) { return a ? a : b ? b : c; }
+
+// The old node's scalar amount, which the displacement node lacks, rebuilt as
+// N x amount x scale + displacement, turned into a vector and fed to what the old node fed.
+void BuildDisplacementAmountChain(GvNode* old, GvNode* made, Float amount, bool amountFed) {
+  Int32 x = 0, y = 0;
+  GetGraphNodePosition(old, x, y);
+  GvNode* normal = ChainNode(old, kStateVectorTypeId, x - 250, y - 100, "_N");
+  GvNode* byAmount = ChainNode(old, kMultiplyTypeId, x - 200, y - 100, "_mult");
+  GvNode* byScale = ChainNode(old, kMultiplyTypeId, x - 150, y - 100, "_scale");
+  GvNode* sum = ChainNode(old, kAddTypeId, x + 50, y - 50, "_add");
+  GvNode* toVector = ChainNode(old, kRgbToVectorTypeId, x + 100, y - 50, "_to_vec");
+
+  OstrelGvShaderNode replacement(made);
+  OstrelOutputConnectionMap fed;
+  OstrelShaderNetwork::GetOutputConnections(fed, &replacement, false);
+
+  const Int32 input1 = Id("multiply", "input1");
+  const Int32 input2 = Id("multiply", "input2");
+  if (normal) Values(normal).SetInt32(Id("state_vector", "variable"), 6);
+  if (byAmount) {
+    OstrelShaderNetwork::ConnectGvNodes(normal, 0, byAmount, input1);
+    Values(byAmount).SetData(input2, UniformVector(amount));
+    if (amountFed) {
+      if (GvNode* toFloat = ChainNode(old, kRgbToFloatTypeId, x - 200, y - 50, "_disp_to_flt")) {
+        Values(toFloat).SetInt32(Id("rgb_to_float", "mode"), 2);
+        MoveGvInputConnection(old, Id("vector_displacement", "displacement"), toFloat, Id("rgb_to_float", "input"));
+        OstrelShaderNetwork::ConnectGvNodes(toFloat, 0, byAmount, input2);
+      }
+    }
+  }
+  if (byScale) {
+    OstrelShaderNetwork::ConnectGvNodes(FirstOf(byAmount, normal), 0, byScale, input1);
+    const Int32 scaleId = Id("vector_displacement", "scale");
+    Values(byScale).SetData(input2, UniformVector(Values(made).GetFloat(scaleId)));
+    GvNode* source = nullptr;
+    GvPort* sourcePort = nullptr;
+    OstrelShaderNetwork::GetGvInputSource(made, scaleId, source, sourcePort);
+    if (source && sourcePort) {
+      // The source keeps feeding the displacement node's scale as well.
+      GvNode* toFloat = ChainNode(old, kRgbToFloatTypeId, x - 200, y - 50, "_scale_to_flt");
+      if (toFloat) {
+        Values(toFloat).SetInt32(Id("rgb_to_float", "mode"), 2);
+        OstrelShaderNetwork::ConnectGvNodes(source, sourcePort->GetMainID(), toFloat, Id("rgb_to_float", "input"));
+        OstrelShaderNetwork::ConnectGvNodes(toFloat, 0, byScale, input2);
+      } else {
+        OstrelShaderNetwork::ConnectGvNodes(source, sourcePort->GetMainID(), byScale, input2);
+      }
+    }
+  }
+  if (sum) {
+    OstrelShaderNetwork::ConnectGvNodes(FirstOf(byScale, byAmount, normal), 0, sum, Id("add", "input1"));
+    OstrelShaderNetwork::ConnectGvNodes(made, 0, sum, Id("add", "input2"));
+  }
+  if (toVector) {
+    Values(toVector).SetInt32(Id("rgb_to_vector", "mode"), 0);
+    OstrelShaderNetwork::ConnectGvNodes(sum, 0, toVector, Id("rgb_to_vector", "input"));
+    // Connecting an input replaces what fed it: the displacement node's destinations go
+    // to the chain.
+    const OstrelShaderPort output(toVector, 0);
+    for (const auto& [param, connections] : fed) {
+      for (const OstrelShaderPort& destination : connections.ports) output.Connect(destination);
+      for (const Int32 rootId : connections.rootPortIds) output.ConnectToRoot(rootId);
+    }
+  }
+}
+
+void VectorDisplacementRows(GvNode* old, GvNode* made) {
+  const auto from = [](const char* name) { return Id("vector_displacement", name); };
+  BaseContainer& out = Values(made);
+  out.SetInt32(Id("displacement", "mode"), 1);
+  TransferGvParameter(old, from("vector_displacement"), made, from("input"));
+  TransferGvParameter(old, from("scale"), made, from("scale"));
+  out.SetBool(from("color_to_signed"), Values(old).GetInt32(from("vector_encoding")) == 1);
+  out.SetInt32(from("space"), Values(old).GetInt32(from("vector_space")));
+  TransferGvParameter(old, from("tangent"), made, from("tangent"));
+  TransferGvParameter(old, from("vector_order"), made, from("order"));
+  for (const char* axis : {"invert_x", "invert_y", "invert_z"}) TransferGvParameter(old, from(axis), made, from(axis));
+  const Float amount = Values(old).GetFloat(from("displacement"));
+  const bool amountFed = IsFed(old, from("displacement"));
+  if (amountFed || amount != 0.0) BuildDisplacementAmountChain(old, made, amount, amountFed);
+}
+
+}  // namespace
+
+void UpgradeLayerShader(GvNode* node) { Upgrade(node, kLayerShaderTypeId, LayerRows); }
+void UpgradeLayerColorShader(GvNode* node) { Upgrade(node, kLayerRgbaTypeId, LayerColorRows); }
+void UpgradeCompositeShader(GvNode* node) { Upgrade(node, kLayerRgbaTypeId, CompositeRows); }
+void UpgradeXParticlesShader(GvNode* node) { Upgrade(node, kXParticlesTypeId, XParticlesRows); }
+void UpgradeNormalDisplacementShader(GvNode* node) { Upgrade(node, kDisplacementTypeId, NormalDisplacementRows); }
+void UpgradeVectorDisplacementShader(GvNode* node) { Upgrade(node, kDisplacementTypeId, VectorDisplacementRows); }
+
+void UpgradeThinFilmShader(GvNode* node) {
+  if (!node) return;
+  OstrelGvShaderNode film(node);
+  OstrelOutputConnectionMap fed;
+  OstrelShaderNetwork::GetOutputConnections(fed, &film, false);
+  GvNode* surface = nullptr;
+  for (const auto& [param, connections] : fed) {
+    for (const OstrelShaderPort& destination : connections.ports) {
+      if (destination.node && destination.node->GetTypeId() == kStandardSurfaceTypeId) {
+        surface = static_cast<OstrelGvShaderNode*>(destination.node)->GetGvNode();
+        break;
+      }
+    }
+    if (surface) break;
+  }
+  if (!surface) return;
+  TransferGvParameter(node, Id("thin_film", "thickness_max"), surface, Id("standard_surface", "thin_film_thickness"));
+  TransferGvParameter(node, Id("thin_film", "ior_film"), surface, Id("standard_surface", "thin_film_IOR"));
+  OstrelShaderNetwork::RemoveGvNode(node);
+}

@@ -1,0 +1,442 @@
+#include "plugin/shader/conversion/OstrelMaterialConverter.h"
+
+#include <string>
+#include <vector>
+
+#include "c4d_description.h"
+#include "c4d_graphview.h"
+#include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/registry/ParamComponents.h"
+#include "plugin/shader/C4DShaderColorSpace.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
+#include "plugin/shader/OstrelGvShaderNetwork.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/conversion/LegacyShaderUpgrades.h"
+#include "plugin/shader/conversion/ShaderTypeIds.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/node/NodeSpaceDataTypes.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
+#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/DocumentServices.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/NodeParameters.h"
+#include "plugin/util/NodeReferences.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/Units.h"
+#include "plugin/util/ValueConversions.h"
+
+namespace {
+
+constexpr Int32 kOslNodeId = 1050718;
+constexpr Int32 kRampFloatNodeId = 1034228;
+constexpr Int32 kRampRgbNodeId = 1034229;
+constexpr Int32 kBitmapShaderId = 5833;
+constexpr Int32 kSubstanceShaderId = 1032171;
+constexpr Int32 kOslCode = 2146591652;
+constexpr Int32 kRendererVideoPostId = 1029988;
+constexpr Int32 kVideoPostUnitScale = 2108;
+constexpr Int32 kNodeUniqueNumber = 1041639;
+constexpr Int32 kReferenceMaterial = 200;
+
+// Container entries of the legacy material.
+enum : Int32 {
+  MATERIAL_PREVIEW = 205,
+  MATERIAL_ALPHA_TEXTURE = 206,
+  MATERIAL_VIEWPORT_PREVIEW = 208,
+  MATERIAL_ALPHA_MATERIAL = 209,
+  MATERIAL_ALPHA_MODE = 211,
+  MATERIAL_ALPHA_TEXTURE_ALPHA = 212,
+  MATERIAL_ALPHA_NODE = 213,
+  MATERIAL_ALPHA_NODE_ALPHA = 214,
+  MATERIAL_PREVIEW_SIZE = 216,
+};
+
+// Host description data types.
+constexpr Int32 kTypeColor = 3;
+constexpr Int32 kTypeColorAlt = 400007013;
+constexpr Int32 kTypeMatrix = 25;
+constexpr Int32 kTypeSkipA = 1;
+constexpr Int32 kTypeSkipB = 11;
+
+const char* kPrefix = "OstrelMaterialConverter | ";
+
+std::string NameOf(const BaseList2D* element) { return element ? StringToStdString(element->GetName()) : std::string(); }
+
+void Warn(const std::string& text) { LogWarning("%s%s", kPrefix, text.c_str()); }
+
+maxon::Id ToId(const std::string& text) { return text.empty() ? maxon::Id() : maxon::Id(text.c_str()); }
+
+bool HasPort(const maxon::GraphNode& node, maxon::PORT_DIR direction, const maxon::Id& port) {
+  const maxon::Result<maxon::GraphNode> found = node.GetPortList(direction).FindChild(port, maxon::NODE_KIND::ALL_MASK);
+  return found && found.GetValue().IsValid();
+}
+
+maxon::Id ParamPortId(const C4DOxParamSet* params, Int32 id) {
+  return params ? ToId(ParamPortIdByHostId(*params, id, "")) : maxon::Id();
+}
+
+// A legacy node's value as the node space stores it: colours in the rendering space,
+// matrices in the renderer's handedness and units.
+GeData ConvertValue(GeData value, Int32 dataType, BaseDocument* doc) {
+  if (dataType == kTypeColor || dataType == kTypeColorAlt) {
+    if (value.GetType() == DA_VECTOR) return GeData(ConvertColorFromDocumentProfile(value.GetVector(), doc));
+    return value;
+  }
+  if (value.GetType() == kVertexColorDataTypeId) {
+    if (const auto* data = value.GetCustomDataType<OstrelVColorData>(kVertexColorDataTypeId); data && data->mode == 1) {
+      OstrelVColorData converted = *data;
+      converted.color = ConvertColorFromDocumentProfile(converted.color, doc);
+      return GeData(kVertexColorDataTypeId, converted);
+    }
+    return value;
+  }
+  if (value.GetType() == CUSTOMDATATYPE_GRADIENT) {
+    if (const auto* gradient = value.GetCustomDataType<Gradient>(CUSTOMDATATYPE_GRADIENT)) {
+      Gradient converted;
+      gradient->CopyTo(&converted);
+      for (Int32 i = 0; i < converted.GetKnotCount(); ++i) {
+        GradientKnot knot = converted.GetKnot(i);
+        knot.col = ConvertColorFromDocumentProfile(knot.col, doc);
+        converted.SetKnot(i, knot);
+      }
+      return GeData(CUSTOMDATATYPE_GRADIENT, converted);
+    }
+    return value;
+  }
+  if (dataType == kTypeMatrix && value.GetType() == DA_MATRIX) {
+    const Float factor =
+        GetUnitScaleFactor(doc, GetVideoPostContainer(kRendererVideoPostId, doc, false), kVideoPostUnitScale);
+    OtMatrix renderer;
+    ConvertMatrixToOx(value.GetMatrix(), renderer, false, 1.0);
+    Matrix host;
+    ConvertMatrixToC4D(renderer, host, true, factor != 0.0 ? 1.0 / factor : 1.0);
+    return GeData(host);
+  }
+  return value;
+}
+
+// The unique number of a legacy node; older records keep it as the node's unique-id text.
+Int32 UniqueNumber(GvNode* node) {
+  const Int32 number = node->GetOpContainerInstance()->GetInt32(kNodeUniqueNumber);
+  if (number != 1) return number;
+  const char* bytes = nullptr;
+  Int size = 0;
+  if (!node->FindUniqueID(kNodeUniqueIdApplication, bytes, size) || !bytes) return number;
+  int32_t parsed = 0;
+  return ParseCStringInt(std::string(bytes, static_cast<size_t>(size)).c_str(), parsed) ? parsed : number;
+}
+
+// Walks a description and hands each parameter's first-level id and data type on.
+template <class Visit>
+void ForEachParameter(BaseList2D* object, Visit visit) {
+  Description* description = Description::Alloc();
+  if (!description) return;
+  if (object->GetDescription(description, DESCFLAGS_DESC_NONE)) {
+    void* handle = description->BrowseInit();
+    const BaseContainer* settings = nullptr;
+    DescID id, group;
+    while (description->GetNext(handle, &settings, id, group))
+      if (id.GetDepth() > 0) visit(id[0].id, id[0].dtype);
+    description->BrowseFree(handle);
+  }
+  Description::Free(description);
+}
+
+}  // namespace
+
+maxon::Id GetRampKnotPortId(Int32 portId) {
+  static const char* kPorts[] = {"spline/points/_@/positionx", "spline/points/_@/positiony", "spline/points/_@/interpolation"};
+  const Int32 row = portId / 100 - 101;
+  const Int32 knot = portId % 100;
+  if (portId < 10100 || row < 0 || row > 2) return maxon::Id();
+  std::string text = kPorts[row];
+  text.replace(text.find('@'), 1, std::to_string(knot));
+  return maxon::Id(text.c_str());
+}
+
+maxon::Id GetGradientKnotPortId(Int32 portId) {
+  static const char* kPorts[] = {"gradient/_@/position", "gradient/_@/color", "gradient/_@/interpolation"};
+  const Int32 row = portId / 100 - 101;
+  const Int32 knot = portId % 100;
+  if (portId < 10100 || row < 0 || row > 2) return maxon::Id();
+  std::string text = kPorts[row];
+  text.replace(text.find('@'), 1, std::to_string(knot));
+  return maxon::Id(text.c_str());
+}
+
+OstrelMaterialConverter::OstrelMaterialConverter(BaseMaterial* legacy) : material(legacy) {}
+
+OstrelMaterialConverter::~OstrelMaterialConverter() = default;
+
+BaseMaterial* OstrelMaterialConverter::UpgradeLegacyShaderParams() const {
+  if (!material) return nullptr;
+  auto* copy = static_cast<BaseMaterial*>(material->GetClone(COPYFLAGS_NONE, nullptr));
+  if (copy) UpgradeLegacyShaderNodes(copy);
+  return copy;
+}
+
+BaseMaterial* OstrelMaterialConverter::Convert() {
+  if (!material) return nullptr;
+  if (IsNodeMaterial(material)) {
+    Warn("Material is already a Node Material, no conversion needed: " + NameOf(material));
+    return material;
+  }
+  if (material->GetType() != kOstrelShaderNetworkMaterialId) {
+    Warn("Material is not a legacy Ostrel Material, skipping conversion: " + NameOf(material));
+    return material;
+  }
+  BaseMaterial* result = BaseMaterial::Alloc(Mmaterial);
+  if (!result) return nullptr;
+  if (const maxon::Result<void> added = result->AddNodeSpace(NodeSpaceIds::NODESPACE); !added) {
+    LogErrorResult(added.GetError(), "%sFailed to add the node space to the conversion of %s", kPrefix,
+                   NameOf(material).c_str());
+    BaseMaterial::Free(result);  // never handed out
+    return nullptr;
+  }
+  skipped = 0;
+  const maxon::GraphModelRef graph = OstrelShaderNetwork::ReadMaterialGraph(result).graph;
+  BaseMaterial* upgraded = NeedsLegacyShaderUpgrade(material) ? UpgradeLegacyShaderParams() : nullptr;
+  BaseMaterial* source = upgraded ? upgraded : material;
+  result->SetName(source->GetName());
+  OstrelGvShaderNetwork snapshot;
+  snapshot.Read(OstrelShaderNetwork::GetNodeMaster(source));
+  {
+    OstrelGraphTransaction edit(graph);
+    NodeMap nodes;
+    for (GvNode* node : snapshot.nodes) {
+      const maxon::GraphNode made = ConvertGvNode(graph, node);
+      if (made.IsValid()) {
+        nodes[node] = made;
+        continue;
+      }
+      ++skipped;
+      Warn("Failed to covert shader '" + NameOf(node) + "' to GraphNode in material '" + NameOf(source) + "'");
+    }
+    const auto handleOf = [&](GvNode* node) {
+      const auto it = nodes.find(node);
+      return it != nodes.end() ? it->second : maxon::GraphNode();
+    };
+    for (const OstrelGvConnection& connection : snapshot.connections) {
+      const maxon::GraphNode from = handleOf(connection.source);
+      const maxon::GraphNode to = handleOf(connection.destination);
+      const maxon::Id fromPort = GetConnectionPortId(connection.source, connection.sourcePortId, true);
+      const maxon::Id toPort = GetConnectionPortId(connection.destination, connection.destinationPortId, false);
+      if (from.IsValid() && to.IsValid() && !fromPort.IsEmpty() && !toPort.IsEmpty()) {
+        OstrelShaderNetwork::ConnectGraphPorts(from, fromPort.GetCString(), to, toPort.GetCString());
+      } else {
+        ++skipped;
+        Warn("Skip connection '" + NameOf(connection.source) + "' --> '" + NameOf(connection.destination) + "'");
+      }
+    }
+    for (const OstrelGvConnection& connection : snapshot.rootConnections) {
+      const maxon::GraphNode from = handleOf(connection.source);
+      const maxon::Id fromPort = GetConnectionPortId(connection.source, connection.sourcePortId, true);
+      if (from.IsValid() && !fromPort.IsEmpty()) {
+        OstrelShaderNetwork::ConnectGraphRoot(from, fromPort.GetCString(), connection.destinationPortId);
+      } else {
+        ++skipped;
+        Warn("Skip root connection '" + NameOf(connection.source) + "'");
+      }
+    }
+    ConvertAlphaSource(graph, source, snapshot, nodes);
+    WritePreviewSettings(graph, source);
+    if (upgraded) BaseMaterial::Free(upgraded);
+  }
+  return result;
+}
+
+BaseMaterial* OstrelMaterialConverter::ConvertToGv() {
+  if (!material) return nullptr;
+  if (material->GetType() == kOstrelShaderNetworkMaterialId) {
+    Warn("Material is already a Gv Material, no conversion needed: " + NameOf(material));
+    return material;
+  }
+  if (!IsNodeMaterial(material)) {
+    Warn("Material is not a Node Material, skipping conversion: " + NameOf(material));
+    return material;
+  }
+  LogError("%sFailed to convert Node Material to Gv Material: %s", kPrefix, NameOf(material).c_str());
+  return nullptr;
+}
+
+maxon::GraphNode OstrelMaterialConverter::ConvertGvNode(const maxon::GraphModelRef& graph, GvNode* node) {
+  const Int32 pluginId = node->GetOperatorID();
+  const Int32 typeId = OstrelShaderNetwork::GetGvNodeTypeId(node);
+  if (pluginId == ID_C4D_SHADER_GV_OPERATOR && typeId == kBitmapShaderId) return ConvertBitmapShaderNode(graph, node);
+  if (pluginId == ID_C4D_SHADER_GV_OPERATOR && typeId == kSubstanceShaderId) return ConvertSubstanceShaderNode(graph, node);
+  const maxon::GraphNode made = OstrelShaderNetwork::CreateGraphShaderNode(graph, pluginId, typeId);
+  if (!made.IsValid()) return made;
+  OstrelGraphShaderNode wrapped(made);
+  wrapped.SetName(node->GetName());
+  BaseList2D* values = node;
+  if (pluginId == ID_C4D_SHADER_GV_OPERATOR)
+    if (BaseList2D* held = OstrelShaderNetwork::GetGvNodeObject(node); held && held != node) values = held;
+  BaseDocument* doc = node->GetDocument();
+  // A reference is no renderer entry: its one setting is the material it links.
+  if (pluginId == ID_REFERENCE_GV_OPERATOR)
+    wrapped.SetLink(OstrelShaderParam(kReferenceMaterial, "ref"), node->GetOpContainerInstance()->GetLink(kReferenceMaterial, doc));
+  TranslatorUtilEntry* entry = GetEntryForGvNode(node);
+  if (!entry || !entry->params) return made;
+  const BaseContainer* data = GetNodeDataContainer(values);
+  if (!data) return made;
+  if (pluginId == kOslNodeId) {
+    OstrelGraphTransaction code(graph);
+    wrapped.SetString(OstrelShaderParam("code"), data->GetString(kOslCode));
+  }
+  ForEachParameter(values, [&](Int32 id, Int32 dataType) {
+    if (dataType == kTypeSkipA || dataType == kTypeSkipB) return;
+    if (pluginId == kOslNodeId && id == kOslCode) return;
+    const maxon::Id port = ParamPortId(entry->params.get(), id);
+    if (port.IsEmpty() || !HasPort(made, maxon::PORT_DIR::INPUT, port)) return;
+    ConvertVColorData(&wrapped, OstrelShaderParam(-1, port), ConvertValue(data->GetData(id), dataType, doc));
+  });
+  return made;
+}
+
+maxon::GraphNode OstrelMaterialConverter::ConvertBitmapShaderNode(const maxon::GraphModelRef& graph, GvNode* node) {
+  BaseList2D* shader = OstrelShaderNetwork::GetGvNodeObject(node);
+  if (!shader || shader == node) return maxon::GraphNode();
+  const maxon::GraphNode made = OstrelShaderNetwork::CreateGraphShaderNode(graph, kOstrelShaderNodeId, kImageTypeId);
+  if (!made.IsValid()) return made;
+  OstrelGraphShaderNode image(made);
+  image.SetName(node->GetName());
+  const BaseContainer& c = *shader->GetDataInstance();
+  const Int32 from = c.GetInt32(2000);
+  const Int32 to = c.GetInt32(2001);
+  const auto set = [&](const char* port, const GeData& value) { image.SetParameter(OstrelShaderParam(port), value); };
+  set("filename", c.GetData(1000));
+  set("timing_enable", GeData(Int32(to - from >= 0 && (from != 0 || to != 0) ? 1 : 0)));
+  set("timing_from", GeData(from));
+  set("timing_to", GeData(to));
+  set("timing_mode", c.GetData(2005));
+  set("timing_timing", c.GetData(2004));
+  set("timing_rangefrom", c.GetData(2006));
+  set("timing_rangeto", c.GetData(2007));
+  set("timing_loops", c.GetData(2003));
+  set("timing_fps", c.GetData(2002));
+  const auto* layers = static_cast<const LayerSet*>(c.GetCustomDataType(1005, CUSTOMDATATYPE_LAYERSET));
+  const bool singleChannel = layers && layers->GetMode() == 2;
+  set("single_channel", GeData(Int32(singleChannel ? 1 : 0)));
+  set("start_channel", GeData(Int32(singleChannel ? 3 : 0)));
+  set("color_space", GeData(GetC4DShaderColorSpace(shader)));
+  return made;
+}
+
+maxon::GraphNode OstrelMaterialConverter::ConvertSubstanceShaderNode(const maxon::GraphModelRef& graph, GvNode* node) {
+  BaseList2D* shader = OstrelShaderNetwork::GetGvNodeObject(node);
+  if (!shader || shader == node) return maxon::GraphNode();
+  const maxon::GraphNode made = OstrelShaderNetwork::CreateGraphShaderNode(graph, ID_C4D_SHADER_GV_OPERATOR, kSubstanceShaderId);
+  if (!made.IsValid()) return made;
+  OstrelGraphShaderNode substance(made);
+  substance.SetName(node->GetName());
+  const BaseContainer& sc = *shader->GetDataInstance();
+  substance.SetLink(OstrelShaderParam("asset"), sc.GetLink(1000, shader->GetDocument()));
+  substance.SetParameter(OstrelShaderParam("channel"), sc.GetData(1001));
+  substance.SetParameter(OstrelShaderParam("color_space"), node->GetOpContainerInstance()->GetData(10001));
+  return made;
+}
+
+void OstrelMaterialConverter::ConvertAlphaSource(const maxon::GraphModelRef& graph, BaseMaterial* source,
+                                                 const OstrelGvShaderNetwork& snapshot, const NodeMap& nodes) {
+  const BaseContainer& data = *source->GetDataInstance();
+  maxon::GraphNode node;
+  const char* port = "output";
+  switch (data.GetInt32(MATERIAL_ALPHA_MODE)) {
+    case 3: {
+      BaseList2D* linked = data.GetLink(MATERIAL_ALPHA_MATERIAL, source->GetDocument());
+      if (!linked) return;
+      node = OstrelShaderNetwork::CreateGraphShaderNode(graph, ID_REFERENCE_GV_OPERATOR, 0);
+      if (!node.IsValid()) return;
+      OstrelGraphShaderNode reference(node);
+      reference.SetName(String("alpha"));
+      reference.SetLink(OstrelShaderParam(kReferenceMaterial, "ref"), linked);
+      port = "shader";
+      break;
+    }
+    case 1: {
+      BaseList2D* texture = data.GetLink(MATERIAL_ALPHA_TEXTURE, source->GetDocument());
+      if (!texture || texture->GetType() != kBitmapShaderId) return;
+      node = OstrelShaderNetwork::CreateGraphShaderNode(graph, kOstrelShaderNodeId, kImageTypeId);
+      if (!node.IsValid()) return;
+      OstrelGraphShaderNode image(node);
+      image.SetName(String("alpha"));
+      image.SetParameter(OstrelShaderParam("filename"), texture->GetDataInstance()->GetData(1000));
+      if (data.GetBool(MATERIAL_ALPHA_TEXTURE_ALPHA)) port = "output.a";
+      break;
+    }
+    case 2: {
+      const Int32 number = data.GetInt32(MATERIAL_ALPHA_NODE);
+      for (GvNode* candidate : snapshot.nodes) {
+        if (UniqueNumber(candidate) != number) continue;
+        const auto it = nodes.find(candidate);
+        if (it == nodes.end() || !it->second.IsValid()) return;
+        node = it->second;
+        if (data.GetBool(MATERIAL_ALPHA_NODE_ALPHA) && HasPort(node, maxon::PORT_DIR::OUTPUT, maxon::Id("output.a"))) port = "output.a";
+        break;
+      }
+      if (!node.IsValid()) return;
+      break;
+    }
+    default: return;
+  }
+  OstrelShaderNetwork::ConnectGraphRoot(node, port, OSTREL_ROOT_PORT_ALPHA);
+}
+
+void OstrelMaterialConverter::WritePreviewSettings(const maxon::GraphModelRef& graph, BaseMaterial* source) {
+  const maxon::GraphNode end = OstrelShaderNetwork::GetGraphEndNode(graph);
+  if (!end.IsValid()) return;
+  const BaseContainer& data = *source->GetDataInstance();
+  OstrelGraphShaderNode node(end);
+  node.SetBool(OstrelShaderParam("render_preview"), data.GetBool(MATERIAL_PREVIEW, false));
+  node.SetBool(OstrelShaderParam("render_shader_previews"), data.GetBool(MATERIAL_PREVIEW, false));
+  node.SetBool(OstrelShaderParam("viewport_preview"), data.GetBool(MATERIAL_VIEWPORT_PREVIEW, false));
+  const auto* size = static_cast<const UnitScaleData*>(data.GetCustomDataType(MATERIAL_PREVIEW_SIZE, CUSTOMDATATYPE_UNITSCALE));
+  node.SetFloat(OstrelShaderParam("preview_scale"), UnitScaleToCentimeters(size) * 0.01);
+}
+
+maxon::Id OstrelMaterialConverter::GetConnectionPortId(GvNode* node, Int32 portId, bool output) {
+  if (!node) return maxon::Id();
+  if (output) {
+    if (portId == 0) return maxon::Id(node->GetOperatorID() == ID_REFERENCE_GV_OPERATOR ? "shader" : "output");
+    if (portId >= 1 && portId <= 7) return GetOutputPortId(portId);
+    if (portId == 8 || portId == 9 || portId < 0) return maxon::Id();
+    TranslatorUtilEntry* entry = GetEntryForGvNode(node);
+    if (!entry) return maxon::Id();
+    if (portId > 10) {
+      const auto component = entry->components.find(portId);
+      if (component != entry->components.end() && !component->second.name.empty())
+        return ToId(component->second.name);
+    }
+    return ParamPortId(entry->outputs.get(), portId);
+  }
+  const Int32 pluginId = node->GetOperatorID();
+  if (pluginId == kRampFloatNodeId) {
+    if (const maxon::Id knot = GetRampKnotPortId(portId); !knot.IsEmpty()) return knot;
+  } else if (pluginId == kRampRgbNodeId) {
+    if (const maxon::Id knot = GetGradientKnotPortId(portId); !knot.IsEmpty()) return knot;
+  }
+  TranslatorUtilEntry* entry = GetEntryForGvNode(node);
+  return entry ? ParamPortId(entry->params.get(), portId) : maxon::Id();
+}
+
+TranslatorUtilEntry* OstrelMaterialConverter::GetEntryForGvNode(GvNode* node) {
+  if (node->GetOperatorID() == kOslNodeId) return GetOslEntry(node);
+  const std::string name = StringToStdString(OstrelShaderNetwork::GetGvNodeRendererName(node));
+  return name.empty() ? nullptr : SharedGVShaderTranslatorUtil()->GetEntryRecord(name.c_str(), true);
+}
+
+// The shared record of "osl"; the parameters of a node's compiled code are not known here.
+TranslatorUtilEntry* OstrelMaterialConverter::GetOslEntry(GvNode* node) {
+  auto& cached = oslEntries[node];
+  if (!cached) {
+    cached = std::make_unique<TranslatorUtilEntry>();
+    cached->Merge(SharedGVShaderTranslatorUtil()->GetEntryRecord("osl", true));
+  }
+  return cached.get();
+}

@@ -1,0 +1,345 @@
+#include "plugin/shader/node/HostShaderDescriptions.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "c4d_baseshader.h"
+#include "c4d_customdata.h"
+#include "c4d_description.h"
+#include "plugin/customgui/GuiProperties.h"
+#include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/shader/C4DShaderTable.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/DescriptionHelpers.h"
+#include "plugin/shader/node/NodeDescriptionKeys.h"
+#include "plugin/shader/node/NodeGraphTypes.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/node/OstrelNodeBuilder.h"
+#include "plugin/shader/node/ParameterDescriptions.h"
+#include "plugin/shader/node/PortConditions.h"
+#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
+
+namespace dk = DescriptionKeys;
+
+#define RETURN_ON_ERROR(expression)                                 \
+  do {                                                             \
+    if (maxon::Result<void> done_ = (expression); !done_) return done_; \
+  } while (false)
+
+namespace {
+
+// Host description data types without a name in the host headers.
+constexpr Int32 kHostTypeDynamic = 10;
+constexpr Int32 kHostTypeColorAlpha = 400007013;
+// Settings ids of classic description parameters.
+constexpr Int32 kSettingScaleH = 30;
+constexpr Int32 kSettingParentFolder = 38;
+constexpr Int32 kSettingMapsToRenderer = 900000;
+constexpr Int32 kSettingFileDirectory = 10000;
+constexpr Int32 kSettingFileTexture = 10001;
+constexpr Int32 kSettingFileOther = 10002;
+constexpr Int32 kNoFolder = -2;
+constexpr Int32 kTopGroup = 1000491;
+
+constexpr Int32 kDisplacementOwner = 1227821282;  // |djb2("displacement")|
+constexpr Int32 kSubsurfaceRadius = 276268506;    // |djb2("standard_surface.subsurface_radius")|
+constexpr Int32 kSubstanceShader = 1032171;
+constexpr Int32 kVertexMapShader = 1011137;
+constexpr Int32 kVertexMapFields = 1003;
+constexpr Int32 kNoiseShader = 1011116;
+constexpr Int32 kNoiseType = 1001;
+
+// The displacement node's ports: the inputs, scales and zero value of both kinds of
+// displacement (|djb2| of "normal_displacement.input", ...); the two inputs are the node's
+// main ports.
+constexpr Int32 kNormalDisplacementInput = 737403364;
+constexpr Int32 kVectorDisplacementInput = 382360462;
+bool IsDisplacementPort(Int32 id) {
+  for (const Int32 port : {kNormalDisplacementInput, 748850620, 1762879056, 393807718, 588313519, kVectorDisplacementInput})
+    if (id == port) return true;
+  return false;
+}
+
+struct NoiseType {
+  Int32 id;
+  const char* name;
+};
+// The noise node's noise types in popup order; 0 with an empty name is the separator line.
+constexpr NoiseType kNoiseTypes[] = {
+    {2001, "Box"},          {2002, "Blistered Turbulence"}, {2003, "Buya"},
+    {2004, "Cell Noise"},   {2005, "Cranal"},               {2006, "Dents"},
+    {2007, "Displaced Turbulence"}, {2032, "Electric"},     {2008, "FBM"},
+    {2031, "Fire"},         {2033, "Gaseous"},              {2009, "Hama"},
+    {2010, "Luka"},         {2011, "Mod Noise"},            {2012, "Naki"},
+    {2013, "Noise"},        {2014, "Nutous"},               {2015, "Ober"},
+    {2016, "Pezo"},         {2017, "Poxo"},                 {2019, "Sema"},
+    {2020, "Stupl"},        {2021, "Turbulence"},           {2022, "VL Noise"},
+    {2023, "Wavy Turbulence"}, {0, ""},                     {2024, "Cell Voronoi"},
+    {2025, "Displaced Voronoi"}, {2026, "Sparse Convolution"}, {2027, "Voronoi 1"},
+    {2028, "Voronoi 2"},    {2029, "Voronoi 3"},            {2030, "Zada"},
+};
+
+BaseContainer NoiseTypeCycle() {
+  BaseContainer cycle;
+  for (const NoiseType& type : kNoiseTypes) cycle.InsData(type.id, GeData(String(type.name)));
+  return cycle;
+}
+
+struct TypeAndGui {
+  maxon::Id dataType;
+  maxon::Id gui;
+};
+
+TypeAndGui TypeAndGuiOf(Int32 hostType, const BaseContainer& settings) {
+  switch (hostType) {
+    case DTYPE_COLOR: return {maxon::GetDataType<maxon::Color>().GetId(), maxon::Id("net.maxon.ui.color")};
+    case DTYPE_STATICTEXT:
+    case DTYPE_STRING: return {maxon::GetDataType<maxon::String>().GetId(), maxon::Id("net.maxon.ui.string")};
+    case DTYPE_LONG:
+      return {maxon::GetDataType<Int64>().GetId(),
+              maxon::Id(settings.GetContainerInstance(DESC_CYCLE) ? "net.maxon.ui.enum" : "net.maxon.ui.number")};
+    case DTYPE_REAL: return {maxon::GetDataType<Float64>().GetId(), maxon::Id("net.maxon.ui.number")};
+    case DTYPE_TIME: return {maxon::GetDataType<maxon::TimeValue>().GetId(), maxon::Id("net.maxon.ui.number.timevalue")};
+    case DTYPE_VECTOR: return {maxon::GetDataType<Vector>().GetId(), maxon::Id("net.maxon.ui.number")};
+    case DTYPE_FILENAME:
+      return {maxon::GetDataType<maxon::Url>().GetId(),
+              maxon::Id(settings.GetBool(kSettingFileDirectory) ? "com.quandrel.ostrel.ui.directory" : "net.maxon.ui.url")};
+    case DTYPE_BASELISTLINK: return {maxon::GetDataType<maxon::Uuid>().GetId(), maxon::Id("net.maxon.ui.baselink")};
+    case DTYPE_BOOL: return {maxon::GetDataType<bool>().GetId(), maxon::Id("net.maxon.ui.bool")};
+    case kHostTypeColorAlpha: return {maxon::GetDataType<maxon::ColorA>().GetId(), maxon::Id("net.maxon.ui.coloralpha")};
+    case CUSTOMDATATYPE_GRADIENT:
+      return {maxon::Id("net.maxon.render.portbundle.gradient"), maxon::Id("net.maxon.ui.variadicport")};
+    case CUSTOMDATATYPE_SPLINE:
+      return {maxon::Id("net.maxon.render.portbundle.spline"), maxon::Id("net.maxon.ui.variadicport")};
+    default: return {};
+  }
+}
+
+maxon::Id CustomGuiId(Int32 customGuiId) {
+  switch (customGuiId) {
+    case 1038998: return maxon::Id("com.quandrel.ostrel.ui.color_space");
+    case 1050985: return maxon::Id("com.quandrel.ostrel.ui.multiline");
+    case 1035786: return maxon::Id("com.quandrel.ostrel.ui.vcolor");
+    default: return maxon::Id();
+  }
+}
+
+maxon::Result<void> DescribeVectorRange(OstrelNodeBuilder& builder, const BaseContainer& settings) {
+  constexpr double kOpen = 1e18;
+  const Vector openMin(-kOpen, -kOpen, -kOpen), openMax(kOpen, kOpen, kOpen);
+  const Vector minV = settings.GetVector(DESC_MIN, openMin), maxV = settings.GetVector(DESC_MAX, openMax);
+  const bool limited = !(minV == openMin && maxV == openMax);
+  RETURN_ON_ERROR(builder.SetAttribute(dk::DATA, dk::LIMITVALUE, maxon::Data(maxon::Id(limited ? "both" : "none"))));
+  if (limited) {
+    RETURN_ON_ERROR(builder.SetMinValue(dk::DATA, maxon::Data(minV)));
+    RETURN_ON_ERROR(builder.SetMaxValue(dk::DATA, maxon::Data(maxV)));
+  }
+  RETURN_ON_ERROR(builder.SetAttribute(dk::GUI, dk::ADDMINMAX_STEPVALUE, maxon::Data(settings.GetVector(DESC_STEP, Vector(1.0)))));
+  const Int32 unit = settings.GetInt32(DESC_UNIT, DESC_UNIT_FLOAT);
+  if (unit == DESC_UNIT_FLOAT) return maxon::OK;
+  return builder.SetUnit(dk::DATA, UnitIdForCode(unit));
+}
+
+maxon::Result<void> DescribeExtras(OstrelNodeBuilder& builder, Int32 hostType, const BaseContainer& settings) {
+  switch (hostType) {
+    case DTYPE_LONG: {
+      if (const BaseContainer* cycle = settings.GetContainerInstance(DESC_CYCLE)) return SetEnumListFromContainer(builder, *cycle);
+      IntGuiProperties p;
+      p.minimum = settings.GetInt32(DESC_MIN, INT32_MIN);
+      p.maximum = settings.GetInt32(DESC_MAX, INT32_MAX);
+      p.sliderMinimum = settings.GetInt32(DESC_MINSLIDER, INT32_MIN);
+      p.sliderMaximum = settings.GetInt32(DESC_MAXSLIDER, INT32_MAX);
+      p.step = settings.GetInt32(DESC_STEP, 1);
+      return DescribeIntLimits(builder, &p);
+    }
+    case DTYPE_REAL: {
+      constexpr double kOpen = 1e18;
+      FloatGuiProperties p;
+      p.minimum = std::max(settings.GetFloat(DESC_MIN, -kOpen), -kOpen);
+      p.maximum = std::min(settings.GetFloat(DESC_MAX, kOpen), kOpen);
+      p.sliderMinimum = std::max(settings.GetFloat(DESC_MINSLIDER, -kOpen), -kOpen);
+      p.sliderMaximum = std::min(settings.GetFloat(DESC_MAXSLIDER, kOpen), kOpen);
+      p.step = settings.GetFloat(DESC_STEP, 1.0);
+      p.unit = settings.GetInt32(DESC_UNIT, DESC_UNIT_FLOAT);
+      return DescribeFloatLimits(builder, &p);
+    }
+    case DTYPE_TIME: return builder.SetUnit(dk::DATA, maxon::Id("time"));
+    case DTYPE_VECTOR: return DescribeVectorRange(builder, settings);
+    case DTYPE_STATICTEXT: return SetStringReadOnly(builder, true);
+    case DTYPE_FILENAME:
+      if (!settings.GetBool(kSettingFileDirectory) && !settings.GetBool(kSettingFileOther) &&
+          settings.GetBool(kSettingFileTexture))
+        return builder.SetTextureHandling(dk::GUI, true);
+      return maxon::OK;
+    case DTYPE_BASELISTLINK: {
+      std::vector<maxon::Id> accepted;
+      if (const BaseContainer* types = settings.GetContainerInstance(DESC_ACCEPT))
+        for (Int i = 0; i < types->GetCount(); ++i) accepted.push_back(HostBaseIdForType(types->GetIndexId(i)));
+      if (accepted.empty()) return maxon::OK;
+      return builder.SetAcceptedTypes(dk::GUI, accepted);
+    }
+    case CUSTOMDATATYPE_GRADIENT:
+      RETURN_ON_ERROR(SetIsVariadic(builder, true));
+      RETURN_ON_ERROR(SetVariadicCount(builder, 2));
+      RETURN_ON_ERROR(builder.SetAttribute(dk::DATA, maxon::Id("net.maxon.description.data.base.commands"),
+                                           maxon::Data(std::vector<maxon::Id>{maxon::Id("addneedle")})));
+      return builder.SetNamedInt(dk::GUI, "net.maxon.description.ui.net.maxon.ui.variadicport.complexcustomui", 200001011);
+    case CUSTOMDATATYPE_SPLINE: return builder.SetGroupDefaultOpen(dk::GUI, true);
+    default: return maxon::OK;
+  }
+}
+
+}  // namespace
+
+maxon::Result<void> DescribeHostParameter(OstrelNodeBuilder& builder, Int32 ownerKey, const std::string& portId,
+                                          const DescID& descId, const BaseContainer& settings,
+                                          const BaseContainer* values, const maxon::Id& groupId,
+                                          const maxon::Id& parentFolderId, Int32 customGuiId) {
+  if (descId.GetDepth() == 0) return maxon::Error(maxon::String("The description id has no level"));
+  const Int32 id = descId[0].id;
+  const Int32 hostType = descId[0].dtype;
+  const maxon::String label(settings.GetString(DESC_NAME).GetUtf8());
+
+  bool connectable = settings.GetBool(kSettingMapsToRenderer);
+  for (const Int32 neverAPort : {Int32(DTYPE_SUBCONTAINER), Int32(DTYPE_BUTTON), kHostTypeDynamic, Int32(DTYPE_SEPARATOR),
+                                 Int32(DTYPE_STATICTEXT)})
+    if (hostType == neverAPort) connectable = false;
+  bool primary = false;
+  if (ownerKey == kDisplacementOwner) {
+    connectable = IsDisplacementPort(id);
+    primary = id == kNormalDisplacementInput || id == kVectorDisplacementInput;
+  }
+  if (hostType == CUSTOMDATATYPE_GRADIENT || hostType == CUSTOMDATATYPE_SPLINE || id == kSubsurfaceRadius) connectable = true;
+
+  const maxon::CString enableCondition = PortConditionsByShader(ownerKey, id);
+  const maxon::CString showCondition(PortConditionsDataType(ownerKey, id));
+  const maxon::Id port = ToHostId(portId);
+  if (hostType == DTYPE_BUTTON) return builder.AddCommand(port, label, groupId, enableCondition, showCondition);
+
+  const maxon::Data defaultValue = DefaultValueFromHostContainer(id, hostType, values);
+  if (hostType == DTYPE_MATRIX) {
+    const Matrix* matrix = defaultValue.GetTypedPtr<Matrix>();
+    if (!matrix) return maxon::Error(maxon::String(("The value of matrix parameter " + portId + " is not a matrix").c_str()));
+    return DescribeMatrixParameter(builder, portId, label, groupId, parentFolderId, primary, enableCondition,
+                                   showCondition, *matrix);
+  }
+
+  TypeAndGui type = TypeAndGuiOf(hostType, settings);
+  if (customGuiId != 0) type.gui = CustomGuiId(customGuiId);
+  RETURN_ON_ERROR(builder.DescribeParameter(port, label, type.dataType, type.gui, groupId, parentFolderId, primary,
+                                            enableCondition, showCondition, defaultValue, connectable, primary));
+  if (settings.GetBool(DESC_HIDE)) RETURN_ON_ERROR(builder.SetShowCondition(dk::GUI, maxon::CString("false")));
+  if (settings.GetBool(kSettingScaleH)) RETURN_ON_ERROR(builder.SetScaleHorizontal(dk::GUI, true));
+  RETURN_ON_ERROR(DescribeExtras(builder, hostType, settings));
+  return builder.Finalize();
+}
+
+maxon::Result<void> DescribeHostShaderNode(OstrelNodeBuilder& builder, Int32 hostShaderType,
+                                           const ExcludedHostParamIds& excludedMap) {
+  if (hostShaderType == kSubstanceShader) return DescribeSubstanceShaderNode(builder);
+  const C4DShaderEntry* entry = OstrelShaderNetwork::FindC4DShaderEntry(hostShaderType);
+  if (!entry) return maxon::OK;
+  const std::unique_ptr<BaseShader, void (*)(BaseShader*)> shader(BaseShader::Alloc(hostShaderType),
+                                                                   [](BaseShader* s) { BaseShader::Free(s); });
+  if (!shader) return maxon::OK;
+  const BaseContainer* values = shader->GetDataInstance();
+  const std::unique_ptr<Description, void (*)(Description*)> description(Description::Alloc(),
+                                                                        [](Description* d) { Description::Free(d); });
+  if (!description) return maxon::OK;
+  description->LoadDescription(hostShaderType);
+
+  std::set<Int32> excluded;
+  for (const Int32 key : {0, hostShaderType})
+    if (const auto it = excludedMap.find(key); it != excludedMap.end()) excluded.insert(it->second.begin(), it->second.end());
+  static const C4DOxParamSet kNoParams("");
+  const C4DOxParamSet* found = SharedGVShaderTranslatorUtil()->GetEntryParameters(entry->name.GetUtf8().c_str());
+  const C4DOxParamSet& params = found ? *found : kNoParams;
+
+  void* browse = description->BrowseInit();
+  struct BrowseEnd {
+    Description* description;
+    void*& handle;
+    ~BrowseEnd() { description->BrowseFree(handle); }
+  } browseEnd{description.get(), browse};
+  const BaseContainer* settings = nullptr;
+  DescID id, parent;
+  while (description->GetNext(browse, &settings, id, parent)) {
+    if (!settings || id.GetDepth() == 0) continue;
+    const Int32 itemId = id[0].id;
+    const Int32 hostType = id[0].dtype;
+    const Int32 parentId = parent.GetDepth() > 0 ? parent[0].id : kTopGroup;
+    if (hostType == DTYPE_GROUP && excluded.count(itemId)) continue;
+    if (excluded.count(parentId)) {
+      if (hostType == DTYPE_GROUP) excluded.insert(itemId);
+      continue;
+    }
+    if (hostShaderType == kVertexMapShader && itemId == kVertexMapFields) continue;
+    const maxon::String label(settings->GetString(DESC_NAME).GetUtf8());
+    const maxon::Id groupId = parentId == kTopGroup ? maxon::Id() : ToHostId(GroupPortId(parentId, ""));
+    const Int32 folder = settings->GetInt32(kSettingParentFolder, kNoFolder);
+    const maxon::Id folderId = folder == kNoFolder ? maxon::Id() : ToHostId(ParamPortIdByHostId(params, folder, ""));
+    const maxon::Id ownId = ToHostId(GroupPortId(itemId, ""));
+
+    if (hostType == DTYPE_GROUP) {
+      RETURN_ON_ERROR(builder.AddGroup(ownId, label, groupId, maxon::CString(),
+                                       maxon::CString(PortConditionsModeAndColorCorrect(hostShaderType, itemId)),
+                                       settings->GetInt32(DESC_COLUMNS, 1), settings->GetBool(DESC_DEFAULT), true, true));
+      continue;
+    }
+    if (hostType == DTYPE_SEPARATOR) {
+      RETURN_ON_ERROR(builder.AddSeparator(ownId, groupId));
+      continue;
+    }
+    BaseContainer copy = *settings;
+    if (hostShaderType == kNoiseShader && itemId == kNoiseType) copy.SetContainer(DESC_CYCLE, NoiseTypeCycle());
+    // Exactly the parameters that map to a renderer parameter take connections.
+    if (entry->params.count(itemId)) copy.SetBool(kSettingMapsToRenderer, true);
+    RETURN_ON_ERROR(DescribeHostParameter(builder, hostShaderType, ParamPortIdByHostId(params, itemId, ""), id, copy,
+                                          values, groupId, folderId, 0));
+  }
+  return maxon::OK;
+}
+
+maxon::Result<void> DescribeSubstanceShaderNode(OstrelNodeBuilder& builder) {
+  const maxon::Id groupId = ToHostId(GroupPortId(805, ""));
+  RETURN_ON_ERROR(builder.AddGroup(groupId, maxon::String("Shader Properties"), maxon::Id(), maxon::CString(),
+                                   maxon::CString(), 1, true, true, true));
+
+  BaseContainer asset;
+  asset.SetString(DESC_NAME, String("Asset"));
+  BaseContainer accepted;
+  accepted.SetBool(1032106, true);
+  asset.SetContainer(DESC_ACCEPT, accepted);
+  const BaseContainer noValues;
+  RETURN_ON_ERROR(DescribeHostParameter(builder, kSubstanceShader, "asset", DescID(DescLevel(1000, DTYPE_BASELISTLINK, 0)),
+                                        asset, &noValues, groupId, maxon::Id(), 0));
+
+  BaseContainer channel;
+  channel.SetString(DESC_NAME, String("Channel"));
+  BaseContainer choices;
+  choices.SetString(0, String("<select Substance Asset>"));
+  channel.SetContainer(DESC_CYCLE, choices);
+  BaseContainer channelValues;
+  channelValues.SetInt32(1001, 0);
+  RETURN_ON_ERROR(DescribeHostParameter(builder, kSubstanceShader, "channel", DescID(DescLevel(1001, DTYPE_LONG, 0)),
+                                        channel, &channelValues, groupId, maxon::Id(), 0));
+
+  RETURN_ON_ERROR(builder.AddPort(kPortKindInput, maxon::Id("available_channels"), maxon::String(),
+                                  DataTypeIdForParamType(10), false));
+  RETURN_ON_ERROR(builder.SetGuiId(maxon::Id("net.maxon.ui.string")));
+  RETURN_ON_ERROR(builder.SetGui(groupId));
+  RETURN_ON_ERROR(builder.SetDataBool(true));
+  RETURN_ON_ERROR(builder.SetShowCondition(dk::GUI, maxon::CString("false")));
+  RETURN_ON_ERROR(builder.SetInternalHidden(dk::DATA, true));
+  RETURN_ON_ERROR(builder.Finalize());
+
+  BaseContainer colorSpace;
+  colorSpace.SetString(DESC_NAME, String("Color space"));
+  BaseContainer colorSpaceValues;
+  colorSpaceValues.SetString(10001, String("auto"));
+  return DescribeHostParameter(builder, kSubstanceShader, "color_space", DescID(DescLevel(10001, DTYPE_STRING, 0)),
+                               colorSpace, &colorSpaceValues, groupId, maxon::Id(), 1038998);
+}

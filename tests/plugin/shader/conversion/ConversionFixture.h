@@ -1,0 +1,118 @@
+// A shader-network material with the plug-in's graph-view shader nodes (from the shader
+// graph node fixture), plus a node material of the same document whose shader nodes are
+// built from the core's entries, and helpers to read both kinds of network.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "host_testing_nodes.h"
+#include "maxon/nodespaces.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/shader/OstrelShaderPort.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/shadernodes/ShaderGraphNodeFixture.h"
+#include "plugin/util/GraphNodeLayout.h"
+#include "support/NodeTemplatesFromEntries.h"
+
+class ConversionTest : public ShaderGraphNodeTest {
+protected:
+  void SetUp() override {
+    ShaderGraphNodeTest::SetUp();
+    // Retired shader types, as the inputs of the nodes of old documents know them.
+    static const int malformed = OxTestingAddEntryTable("retired_shaders", R"(
+entry layer shader RGBA
+  param layer1 RGBA 0 0 0 1
+  param layer2 RGBA 0 0 0 1
+  param layer3 RGBA 0 0 0 1
+entry hair shader CLOSURE
+  param rootcolor RGB 0 0 0
+  param tipcolor RGB 0 0 0
+entry vector_displacement shader VECTOR
+  param displacement FLOAT 0
+  param scale FLOAT 1
+)");
+    ASSERT_EQ(malformed, 0);
+    // The ramps and the displacement node have graph-view nodes of their own (doubles here:
+    // they take any port).
+    folders.AddFile("plugins/conversion_test.mtd", R"(
+node ramp_rgb
+c4d_node_id INT 1034229
+node displacement
+c4d_node_id INT 1999502
+)");
+    host_testing::NodeTemplate end;
+    const auto port = [](const char* id, maxon::Data value) {
+      return host_testing::NodeTemplatePort{maxon::Id(id), value.GetType(), value, {}, nullptr};
+    };
+    for (const char* root : {"shader", "displacement", "viewport", "alpha"}) end.inputs.push_back(port(root, maxon::Data()));
+    for (const char* flag : {"render_preview", "render_shader_previews", "viewport_preview"})
+      end.inputs.push_back(port(flag, maxon::Data(true)));
+    end.inputs.push_back(port("preview_scale", maxon::Data(1.0)));
+    host_testing::RegisterNodeTemplate(NodeSpaceIds::MATERIAL, end);
+    for (const char* entry : {"standard_surface", "openpbr_surface", "flat", "image", "layer_rgba"})
+      EXPECT_TRUE(shader_doubles::RegisterEntryNodeTemplate(entry)) << entry;
+    host_testing::NodeTemplate reference;
+    reference.inputs = {port("ref", maxon::Data(maxon::ElementLink{}))};
+    reference.outputs = {port("shader", maxon::Data()), port("displacement", maxon::Data())};
+    host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.reference"), reference);
+    // The renderer's node space, as far as new materials go: they start with the end node.
+    if (!maxon::MaterialNodeSpaces::Find(NodeSpaceIds::NODESPACE)) {
+      auto space = std::make_shared<maxon::NodeSpaceObject>();
+      space->id = NodeSpaceIds::NODESPACE;
+      space->createMaterialGraph = [](const maxon::GraphModelRef& graph) -> maxon::Result<void> {
+        const maxon::Result<maxon::GraphNode> end = graph.AddChild(maxon::Id("material"), NodeSpaceIds::MATERIAL);
+        if (!end) return end.GetError();
+        return maxon::OK;
+      };
+      static maxon::Result<maxon::RegistrationHandle> registration =
+          maxon::MaterialNodeSpaces::Register(NodeSpaceIds::NODESPACE, space);
+      ASSERT_TRUE(registration);
+    }
+  }
+  void TearDown() override {
+    host_testing::ClearNodeTemplates();
+    ShaderGraphNodeTest::TearDown();
+  }
+
+  // A renderer node material in the document, its graph read, with templates of the entries.
+  BaseMaterial* NodeMaterial(const char* name, std::initializer_list<const char*> entries) {
+    for (const char* entry : entries) EXPECT_TRUE(shader_doubles::RegisterEntryNodeTemplate(entry)) << entry;
+    BaseMaterial* made = OstrelShaderNetwork::AllocMaterial(0, String(name));
+    doc->InsertMaterial(made);
+    return made;
+  }
+  static maxon::GraphModelRef Graph(BaseMaterial* nodeMaterial) {
+    return nodeMaterial->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  }
+  // A wrapped new shader node of the node material's graph (inside its own transaction).
+  static std::unique_ptr<OstrelShaderNode> GraphNode(BaseMaterial* nodeMaterial, const char* entry, const char* name) {
+    OstrelMaterialGraph network;
+    network.graph = Graph(nodeMaterial);
+    OstrelGraphTransaction edit(network);
+    std::unique_ptr<OstrelShaderNode> node(
+        OstrelShaderNetwork::CreateShaderNode(network, kOstrelShaderNodeId, ParamIdHash(entry), 0, 0, nullptr));
+    EXPECT_TRUE(node && node->IsValid()) << entry;
+    if (node) node->SetName(String(name));
+    return node;
+  }
+
+  // The node named so in the graph-view network; null when none.
+  GvNode* Named(const char* name) const {
+    std::vector<GvNode*> nodes;
+    OstrelShaderNetwork::CollectGvNodes(master, nodes);
+    for (GvNode* node : nodes)
+      if (node->GetName().GetUtf8() == name) return node;
+    return nullptr;
+  }
+  // What feeds a GV input: the source node and its port's main id (null and -1 when free).
+  static std::pair<GvNode*, Int32> Source(GvNode* node, Int32 inputId) {
+    GvNode* source = nullptr;
+    GvPort* port = nullptr;
+    OstrelShaderNetwork::GetGvInputSource(node, inputId, source, port);
+    return {source, port ? port->GetMainID() : -1};
+  }
+  static std::string Name(const GvNode* node) { return node ? node->GetName().GetUtf8() : std::string(); }
+};
