@@ -8,6 +8,7 @@
 #include "host_testing.h"
 #include "host_testing_registry.h"
 #include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/customgui/OstrelParamData.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
 #include "plugin/shader/OstrelRequest.h"
@@ -89,21 +90,29 @@ void RegisterOperator(Int32 id, const char* name, DataAllocator* allocator) {
 }
 
 // The plug-in's own generic renderer shader node and host-shader node, registered from its
-// folder with the data types their descriptions use, as its start registers them.
+// folder with the data types their descriptions use, as its start registers them: without
+// the "OXPARAM" resource type a node's description template lists no parameter as a port.
+// The nodes stay for the process; the data types are registered like any test's, so a test
+// that resets the registry and registers them itself finds them gone (they come back here).
 void RegisterShaderGraphNodes() {
-  if (FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) && FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR))
-    return;
-  const Filename previous = GeGetPluginPath();
-  hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
-  // The nodes' descriptions and names are the plug-in's resources.
-  g_resource.Init();
-  HostTestRegisterForProcess([] {
-    RegisterOstrelDataTypes();
-    if (!FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR)) RegisterShaderGvNode();
-    if (!FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR)) RegisterC4DShaderGvNode();
-    return true;
-  });
-  hosttest::SetModuleFolder(previous.GetString().GetUtf8().c_str());
+  const bool nodes =
+      FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) && FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR);
+  const bool paramTypes = FindResourceDataTypePlugin(kOstrelParamResourceType) != nullptr;
+  if (!nodes || !paramTypes) {
+    const Filename previous = GeGetPluginPath();
+    hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
+    // The nodes' descriptions and names are the plug-in's resources.
+    g_resource.Init();
+    if (!paramTypes) RegisterOstrelParamDataTypes();
+    if (!nodes)
+      HostTestRegisterForProcess([] {
+        if (!FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR)) RegisterShaderGvNode();
+        if (!FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR)) RegisterC4DShaderGvNode();
+        return true;
+      });
+    hosttest::SetModuleFolder(previous.GetString().GetUtf8().c_str());
+  }
+  RegisterOstrelDataTypes();
 }
 
 }  // namespace
