@@ -8,11 +8,13 @@
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/conversion/ShaderNodeRewiring.h"
+#include "plugin/shader/node/NodeCommandServices.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/RendererSession.h"
@@ -165,6 +167,9 @@ void ConvertStandardSurfaceToOpenPBR(OstrelShaderNode* node) {
   OstrelShaderNetwork::RemoveShaderNode(node);
   ShowInEditor(to);
 }
+
+// The node editor's "convert_to_openpbr" command on a node material's node.
+void ConvertStandardSurfaceToOpenPBR(OstrelGraphShaderNode& node) { ConvertStandardSurfaceToOpenPBR(static_cast<OstrelShaderNode*>(&node)); }
 
 void ConvertMaterialsToOpenPBR(BaseDocument* doc, const std::vector<BaseMaterial*>& materials) {
   if (!doc || materials.empty()) return;

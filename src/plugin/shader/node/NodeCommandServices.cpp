@@ -3,7 +3,6 @@
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/node/ShaderParamTable.h"
 
-void ConvertStandardSurfaceToOpenPBR(OstrelGraphShaderNode&) {}
 void LoadTexturesIntoRamp(OstrelGraphShaderNode&) {}
 
 ObjectParamChoice RunObjectParamMenu(const OstrelGraphShaderNode& node) {

@@ -32,6 +32,7 @@ void RemoveContourFilter(BaseDocument* doc);
 void CalculateImageTiming(OstrelShaderNode& image);
 void FlushTextureCache(OstrelShaderNode& image);
 
+// The conversion of a standard_surface node (shader/conversion/StandardSurfaceToOpenPbr.h).
 void ConvertStandardSurfaceToOpenPBR(OstrelGraphShaderNode& node);
 void LoadTexturesIntoRamp(OstrelGraphShaderNode& node);
 // The object node's parameter menu: the choice stored back into "param", "param_name" and

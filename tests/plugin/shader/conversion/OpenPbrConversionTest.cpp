@@ -8,6 +8,7 @@
 
 #include "ox/node_entry.h"
 #include "plugin/shader/conversion/StandardSurfaceToOpenPbr.h"
+#include "plugin/shader/node/NodeCommandHandlers.h"
 
 namespace {
 
@@ -241,6 +242,25 @@ TEST_F(OpenPbr, NodeMaterialsConvertWithoutAnUndoEntry) {
   }
   EXPECT_EQ(conversions,
             std::vector<std::string>{"[tamrik] Converting 'surface' standard_surface to openpbr_surface in material Graph"});
+}
+
+TEST_F(OpenPbr, TheNodeEditorsConvertCommandConvertsTheNode) {
+  BaseMaterial* nodes = NodeMaterial("Graph", {"standard_surface", "openpbr_surface"});
+  maxon::DataDictionary arguments, unused;
+  {
+    const std::unique_ptr<OstrelShaderNode> surface = GraphNode(nodes, "standard_surface", "surface");
+    OstrelGraphTransaction edit(surface.get());
+    surface->SetFloat(Standard("base"), 0.5);
+    OstrelShaderNetwork::ConnectToRoot(surface.get(), OstrelShaderParam("output"), OSTREL_ROOT_PORT_SHADER);
+    const maxon::GraphNode node = static_cast<OstrelGraphShaderNode*>(surface.get())->GetGraphNode();
+    arguments.Set(maxon::ARGUMENTS_GRAPHMODEL, maxon::Data(maxon::GraphModelValue{node.GetGraph().GetImpl()}));
+    arguments.Set(maxon::ARGUMENTS_NODEPATH, maxon::Data(node.GetPath()));
+  }
+  ASSERT_TRUE(OnConvertToOpenPbr(arguments, unused));
+  const std::unique_ptr<OstrelShaderNode> root(OstrelShaderNetwork::GetRootNode(nodes, OSTREL_ROOT_PORT_SHADER));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetTypeId(), kOpenPbrSurfaceTypeId);
+  EXPECT_EQ(root->GetFloat(Pbr("base_weight")), 0.5);
 }
 
 }  // namespace
