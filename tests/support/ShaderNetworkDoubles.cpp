@@ -1,10 +1,15 @@
 #include "ShaderNetworkDoubles.h"
 
 #include "c4d_basematerial.h"
-#include "c4d_baseshader.h"
 #include "c4d_memory.h"
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
+#include "c4d_resource.h"
+#include "host_testing.h"
+#include "host_testing_registry.h"
+#include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/customgui/OstrelParamData.h"
+#include "plugin/entry/PluginRegistrations.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -29,10 +34,9 @@ struct CountingNetworkMaterial : OstrelShaderNetworkMaterial {
   }
 };
 
-int rebuildRequests = 0;
-
-// The graph-view shader operators: any port but kRefusedPortId may be added and output 0 is
-// offered; requests are answered as the plug-in's operators answer them.
+// The graph-view shader operators still to come (reference node, ramps) and other plug-ins'
+// operators: any port but kRefusedPortId may be added and output 0 is offered; requests are
+// answered as the plug-in's operators answer them.
 struct ShaderOperator : GvOperatorData {
   static NodeData* Alloc() { return NewObjClear<ShaderOperator>(); }
   Bool GetPortDescription(GvNode*, GvPortIO, Int32 id, GvPortDescription* pd) override {
@@ -55,23 +59,6 @@ struct ShaderOperator : GvOperatorData {
                                                      ? op->GetLink(REFERENCE_NODE_MATERIAL, node->GetDocument())
                                                      : Resolve(node));
         break;
-      case OSTREL_REQUEST_REBUILD_SHADER_NODE: ++rebuildRequests; break;
-      case OSTREL_REQUEST_SETUP_NODE: {
-        const Int32 typeId = request->GetInt32(OSTREL_REQUEST_ARG1);
-        if (node->GetOperatorID() == ID_C4D_SHADER_GV_OPERATOR) OstrelShaderNetwork::SetGvC4DShader(node, typeId, false);
-        else if (node->GetOperatorID() == kOstrelShaderNodeId) op->SetInt32(OSTREL_SHADER_NODE_TYPE, typeId);
-        break;
-      }
-      case OSTREL_REQUEST_COPY_NODE: {
-        auto* source = static_cast<GvNode*>(request->GetVoid(OSTREL_REQUEST_ARG1));
-        if (!source || node->GetOperatorID() != ID_C4D_SHADER_GV_OPERATOR) break;
-        BaseList2D* held = source->GetOpContainerInstance()->GetLink(C4D_SHADER_NODE_SHADER, source->GetDocument());
-        if (auto* shader = held ? static_cast<BaseShader*>(held->GetClone()) : nullptr) {
-          node->InsertShader(shader);
-          op->SetLink(C4D_SHADER_NODE_SHADER, shader);
-        }
-        break;
-      }
       case OSTREL_REQUEST_CREATE_IMAGE_NODE:
         request->SetLink(OSTREL_REQUEST_ANSWER1,
                          OstrelShaderNetwork::CreateGvImageShader(node, request->GetInt32(OSTREL_REQUEST_ARG1),
@@ -83,7 +70,7 @@ struct ShaderOperator : GvOperatorData {
   }
 
   // A reference node stands for the resolved surface source of its material (nothing when
-  // there is none), a host-shader node for its host shader, any other node for itself.
+  // there is none), any other node for itself.
   static BaseList2D* Resolve(GvNode* node) {
     BaseContainer* op = node->GetOpContainerInstance();
     switch (node->GetOperatorID()) {
@@ -92,7 +79,6 @@ struct ShaderOperator : GvOperatorData {
         return material ? OstrelShaderNetwork::GetResolvedGvShaderRootNode(OstrelShaderNetwork::GetNodeMaster(material))
                         : nullptr;
       }
-      case ID_C4D_SHADER_GV_OPERATOR: return op->GetLink(C4D_SHADER_NODE_SHADER, node->GetDocument());
       default: return node;
     }
   }
@@ -103,17 +89,41 @@ void RegisterOperator(Int32 id, const char* name, DataAllocator* allocator) {
     GvRegisterOperatorPlugin(id, String(name), 0, allocator, String(), 0, 0, 0, 0, nullptr);
 }
 
+// The plug-in's own generic renderer shader node and host-shader node, registered from its
+// folder with the data types their descriptions use, as its start registers them: without
+// the "OXPARAM" resource type a node's description template lists no parameter as a port.
+// The nodes stay for the process; the data types are registered like any test's, so a test
+// that resets the registry and registers them itself finds them gone (they come back here).
+void RegisterShaderGraphNodes() {
+  const bool nodes =
+      FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) && FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR);
+  const bool paramTypes = FindResourceDataTypePlugin(kOstrelParamResourceType) != nullptr;
+  if (!nodes || !paramTypes) {
+    const Filename previous = GeGetPluginPath();
+    hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
+    // The nodes' descriptions and names are the plug-in's resources.
+    g_resource.Init();
+    if (!paramTypes) RegisterOstrelParamDataTypes();
+    if (!nodes)
+      HostTestRegisterForProcess([] {
+        if (!FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR)) RegisterShaderGvNode();
+        if (!FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR)) RegisterC4DShaderGvNode();
+        return true;
+      });
+    hosttest::SetModuleFolder(previous.GetString().GetUtf8().c_str());
+  }
+  RegisterOstrelDataTypes();
+}
+
 }  // namespace
 
-int RebuildRequests() { return rebuildRequests; }
 int NodeChangedRequests() { return nodeChangedRequests; }
 
 void RegisterShaderNetworkDoubles() {
   if (!FindPlugin(kOstrelShaderNetworkMaterialId))
     RegisterMaterialPlugin(kOstrelShaderNetworkMaterialId, String("Shader Network"), 33, &CountingNetworkMaterial::Alloc,
                            String("ostrel_shader_network_material"), 1000167);
-  RegisterOperator(kOstrelShaderNodeId, "Shader", &ShaderOperator::Alloc);
-  RegisterOperator(ID_C4D_SHADER_GV_OPERATOR, "Host Shader", &ShaderOperator::Alloc);
+  RegisterShaderGraphNodes();
   RegisterOperator(ID_REFERENCE_GV_OPERATOR, "Reference", &ShaderOperator::Alloc);
   RegisterOperator(kForeignOperator, "Foreign", &ShaderOperator::Alloc);
   RegisterOperator(kRegisteredShaderOperator, "Registered", &ShaderOperator::Alloc);

@@ -64,13 +64,13 @@ void RemoveInput(GvNode* node, Int32 portId) {
 }
 
 // Feeds input `to` from what feeds input `from`, then drops `from`; an unconnected `from`
-// stays as it is.
+// stays as it is, and so does a connection the node cannot take on `to` (it is not lost).
 void MoveConnection(GvNode* node, Int32 from, Int32 to) {
   GvNode* source = nullptr;
   GvPort* sourcePort = nullptr;
   OstrelShaderNetwork::GetGvInputSource(node, from, source, sourcePort);
   if (!source || !sourcePort) return;
-  OstrelShaderNetwork::ConnectGvNodes(source, sourcePort->GetMainID(), node, to);
+  if (OstrelShaderNetwork::ConnectGvNodes(source, sourcePort->GetMainID(), node, to).IsEmpty()) return;
   RemoveInput(node, from);
 }
 
@@ -131,7 +131,8 @@ void StageB(GvNodeMaster* master) {
     if (type == Id("bump3d")) RemovePassThrough(node, Id("bump3d.shader"));
     else if (type == Id("bump2d")) RemovePassThrough(node, Id("bump2d.shader"));
     else if (type == OSTREL_TYPE_IMAGE) MoveConnection(node, Id("image.missing_tile_color"), Id("image.missing_texture_color"));
-    else if (type == Id("switch")) UpgradeSwitch(node);
+    // A stored "switch" node has already become a "switch_rgba" in its own read.
+    else if (type == Id("switch") || type == Id("switch_rgba")) UpgradeSwitch(node);
     else if (type == Id("normal_map")) UpgradeNormalMap(node);
   }
 }

@@ -17,7 +17,15 @@ struct GuiKindWord {
 }  // namespace
 
 std::string ComposeParamFullName(const char* entryName, const char* paramName) {
-  std::string full = std::string(entryName ? entryName : "") + "." + (paramName ? paramName : "");
+  // The displacement node keeps the keys of the two shaders it joined: its parameter
+  // "vector_displacement_input" is keyed "vector_displacement.input", and so on.
+  static const std::string kDisplacement = "displacement";
+  const std::string param = paramName ? paramName : "";
+  if (entryName && entryName == kDisplacement)
+    for (const std::string prefix : {"normal_displacement", "vector_displacement"})
+      if (param.size() > prefix.size() + 1 && param.compare(0, prefix.size() + 1, prefix + "_") == 0)
+        return prefix + "." + param.substr(prefix.size() + 1);
+  std::string full = std::string(entryName ? entryName : "") + "." + param;
   if (full.size() > kParamFullNameMax) full.resize(kParamFullNameMax);
   return full;
 }

@@ -137,9 +137,11 @@ void AddColorCorrect(OstrelShaderNode& image) {
 // the same name; outputs the image lacks lose their consumers.
 void RemoveColorCorrect(OstrelShaderNode& image) {
   const OstrelShaderPort found = FindColorCorrectAfter(image);
+  // The image's record is part of the change: a node material's image writes it in the
+  // same transaction.
+  const OstrelGraphTransaction transaction(&image);
   if (found.node && found.node->IsValid()) {
     const OstrelMaterialGraph network(image);
-    const OstrelGraphTransaction transaction(&image);
     OstrelShaderNetwork::RemoveInputConnection(found.node, kColorCorrectInput);
     OstrelOutputConnectionMap outputs;
     OstrelShaderNetwork::GetOutputConnections(outputs, found.node, false);

@@ -12,6 +12,8 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/conversion/LegacyShaderUpgrades.h"
+#include "plugin/shader/conversion/StandardSurfaceToOpenPbr.h"
 #include "plugin/shader/node/NodeCommandServices.h"
 #include "plugin/shadernodes/AovWriteCommands.h"
 #include "plugin/shadernodes/ChannelMenus.h"
@@ -117,8 +119,44 @@ bool RunLayerButton(GvNode* node, Int32 id) {
   return false;
 }
 
-// Buttons by description id (the layer buttons are ranges, above). The conversion buttons
-// join when the material conversions exist.
+void ConvertToOpenPbr(GvNode* node) {
+  OstrelGvShaderNode wrapper(node);
+  ConvertStandardSurfaceToOpenPBR(&wrapper);
+}
+
+// The convert buttons: each replaces the node by one of the shader that succeeds its own.
+struct ConversionButton {
+  Int32 id;
+  void (*convert)(GvNode*);
+};
+constexpr ConversionButton kConversionButtons[] = {
+    {112455460, ConvertToOpenPbr},                  // standard_surface.convert_to_openpbr
+    {663955035, UpgradeStandardSurfaceShader},      // the legacy standard shader
+    {223744782, UpgradeStandardHairShader},         // the legacy hair shader
+    {77671599, UpgradeLayerColorShader},            // layer_color.convert
+    {960515921, UpgradeLayerShader},                // layer.convert
+    {638335879, UpgradeCompositeShader},            // composite.convert
+    {1446797427, UpgradeXParticlesShader},          // xparticles.convert
+    {751292853, UpgradeNormalDisplacementShader},   // normal_displacement.convert
+    {656629215, UpgradeVectorDisplacementShader},   // vector_displacement.convert
+};
+
+// Runs the convert button pressed, when the id is one, as one undo step of the node's
+// document. The conversion frees the node: the caller must not touch it afterwards.
+bool RunConversionButton(GvNode* node, Int32 id) {
+  for (const ConversionButton& row : kConversionButtons) {
+    if (row.id != id) continue;
+    BaseDocument* doc = node->GetDocument();
+    if (doc) doc->StartUndo();
+    row.convert(node);
+    if (doc) doc->EndUndo();
+    EventAdd();
+    return true;
+  }
+  return false;
+}
+
+// Buttons by description id (the layer and convert buttons are tables of their own, above).
 const std::map<Int32, NodeAction>& Buttons() {
   static const std::map<Int32, NodeAction> buttons = {
       {300, OnNode<LoadShaderPreset>},                                              // load user preset
@@ -243,6 +281,9 @@ Bool OstrelShaderGvOperator::Message(GeListNode* element, Int32 type, void* data
       if (!command || command->_descId.GetDepth() == 0) break;
       const auto& buttons = Buttons();
       const Int32 id = command->_descId[0].id;
+      // A converted node is freed: the base has nothing to do for a convert button, and
+      // must not read the node any more.
+      if (RunConversionButton(node, id)) return true;
       if (const auto it = buttons.find(id); it != buttons.end()) it->second(node);
       else RunLayerButton(node, id);
       break;

@@ -11,6 +11,7 @@
 #include "plugin/entry/OstrelMaterialBrowserCommand.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/registry/NodeEntryRegistries.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
 #include "plugin/util/PluginIds.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
@@ -30,6 +31,13 @@ protected:
     tag = TextureTag::Alloc();
     tag->SetMaterial(wood);
     cube->InsertTag(tag);
+  }
+  // The converted materials' shader nodes read entry records of this test's renderer into
+  // the plug-in's process-wide tables: forget them, as the plug-in's end does.
+  void TearDown() override {
+    ResetNodeEntryRegistries();
+    for (TranslatorUtil* util : AllTranslatorUtils()) util->ClearEntries();
+    TranslatorTest::TearDown();
   }
   BaseMaterial* AddMaterial(Int32 type, const char* name) {
     BaseMaterial* material = BaseMaterial::Alloc(type);

@@ -144,15 +144,16 @@ TEST_F(NetworkLoad, OldPortsMoveToTheirNewNames) {
       {"ray_switch_shader", "ray_switch.glossy", "ray_switch_shader.specular_reflection"},
       {"image", "image.missing_tile_color", "image.missing_texture_color"},
       {"normal_map", "normal_map.normal_map", "normal_map.input"},
-      {"switch", "switch.index", "switch_rgba.index"},
+      // A stored "switch" reaches these stages as the "switch_rgba" its own read made it.
+      {"switch_rgba", "switch.index", "switch_rgba.index"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.from);
     BaseMaterial* m = AddMaterial("Old");
     GvNode* node = Add(c.type, Master(m), "node");
     GvNode* source = Add("lambert", Master(m), "source");
-    OstrelShaderNetwork::ConnectGvNodes(source, 0, node, Id(c.from));
-    OstrelShaderNetwork::FindOrAddGvPort(node, GV_PORT_INPUT, Id("mix.input2"));
+    ConnectAsStored(source, node, Id(c.from));
+    node->AddPort(GV_PORT_INPUT, Id("mix.input2"), false);
     BaseMaterial* read = ReadBack(Written(m), 1000100);
     ASSERT_NE(read, nullptr);
     GvNode* upgraded = NodeNamed(read, "node");
@@ -166,29 +167,36 @@ TEST_F(NetworkLoad, OldPortsMoveToTheirNewNames) {
 }
 
 TEST_F(NetworkLoad, SwitchNodesKeepAllTwentySources) {
-  GvNode* node = Add("switch", nullptr, "switch");
+  // A stored "switch" reaches the stages as the "switch_rgba" its own read made it, with
+  // its old ports still connected.
+  GvNode* node = Add("switch_rgba", nullptr, "switch");
   for (int i = 1; i <= 21; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "switch.input%d", i);
     GvNode* source = Add("lambert", nullptr, name);
-    OstrelShaderNetwork::ConnectGvNodes(source, 0, node, Id(name));
+    ConnectAsStored(source, node, Id(name));
   }
   BaseMaterial* read = ReadBack(Written(material), 1000101);
   ASSERT_NE(read, nullptr);
   GvNode* upgraded = NodeNamed(read, "switch");
-  for (int i = 1; i <= 20; ++i) {
+  for (int i = 1; i <= 19; ++i) {
     char from[32], to[32];
     std::snprintf(from, sizeof from, "switch.input%d", i);
     std::snprintf(to, sizeof to, "switch_rgba.input%d", i);
     EXPECT_EQ(Name(Source(upgraded, Id(to))), from);
   }
+  // The renderer's switch has inputs 0 to 19: input 20 finds no port to move to and keeps
+  // its source where it was rather than losing it.
+  EXPECT_EQ(Name(Source(upgraded, Id("switch.input20"))), "switch.input20");
   EXPECT_EQ(Name(Source(upgraded, Id("switch.input21"))), "switch.input21") << "input 21 is never looked at";
 }
 
 TEST_F(NetworkLoad, BumpNodesHandTheirSurfaceToTheirConsumers) {
   GvNode* standard = Add("standard", nullptr, "surface");
+  // The renderer no longer knows "standard": its normal input is the one the file stored.
+  standard->AddPort(GV_PORT_INPUT, Id("standard.normal"), false);
   GvNode* bump = Add("bump2d", nullptr, "bump");
-  OstrelShaderNetwork::ConnectGvNodes(standard, 0, bump, Id("bump2d.shader"));
+  ConnectAsStored(standard, bump, Id("bump2d.shader"));
   OstrelShaderNetwork::ConnectToGvRoot(bump, 0, OSTREL_ROOT_PORT_SHADER);
   BaseMaterial* read = ReadBack(Written(material), 1000101);
   ASSERT_NE(read, nullptr);
@@ -204,7 +212,7 @@ TEST_F(NetworkLoad, NormalMapsWithLinearImagesMarkThem) {
   image->GetOpContainerInstance()->SetString(Id("image.color_space"), String("sRGB"));
   GvNode* normal = Add("normal_map", nullptr, "nm");
   normal->GetOpContainerInstance()->SetBool(4507183, true);
-  OstrelShaderNetwork::ConnectGvNodes(image, 0, normal, Id("normal_map.normal_map"));
+  ConnectAsStored(image, normal, Id("normal_map.normal_map"));
   BaseMaterial* read = ReadBack(Written(material), 1000050);
   ASSERT_NE(read, nullptr);
   // Marked "linear", the image then reads the normal map's data input raw, as every linear

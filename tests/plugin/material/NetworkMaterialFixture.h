@@ -60,6 +60,15 @@ protected:
     if (node) node->SetName(String(name ? name : type));
     return node;
   }
+  // A connection as an older version stored it: the host reads stored ports back whatever
+  // the node offers today, so the input is added without asking the node.
+  static void ConnectAsStored(GvNode* source, GvNode* dest, Int32 inputId) {
+    GvPort* input = dest->GetInPortFirstMainID(inputId);
+    if (!input) input = dest->AddPort(GV_PORT_INPUT, inputId, false);
+    GvPort* output = OstrelShaderNetwork::FindOrAddGvPort(source, GV_PORT_OUTPUT, 0);
+    ASSERT_TRUE(input && output);
+    ASSERT_TRUE(dest->CreateConnection(source, output, dest, input));
+  }
   static GvNode* Source(GvNode* node, Int32 portId) {
     GvNode* source = nullptr;
     GvPort* port = nullptr;

@@ -13,6 +13,7 @@
 #include "plugin/operator/OstrelOperatorNetworkEditor.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelRequest.h"
+#include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/tag/PointShapes.h"
 #include "plugin/util/PluginIds.h"
 #include "support/ShaderNetworkDoubles.h"
@@ -232,11 +233,20 @@ TEST_F(OstrelOperatorTest, GraphIsABranchOfTheObject) {
   EXPECT_EQ(branches[0].id, ID_GV_NODE);
 
   // A message broadcast over the document reaches the graph's nodes through that branch.
-  ASSERT_NE(master->CreateNode(nullptr, kOstrelShaderNodeId), nullptr);
-  const int before = shader_doubles::RebuildRequests();
+  // The generic shader node rebuilds its ports for a type stored behind its back.
+  GvNode* shader = master->CreateNode(nullptr, kOstrelShaderNodeId);
+  ASSERT_NE(shader, nullptr);
+  const auto outputs = [shader] {
+    std::vector<Int32> ids;
+    shader->GetPortList(GV_PORT_OUTPUT, ids);
+    return ids;
+  };
+  const std::vector<Int32> before = outputs();
+  shader->GetOpContainerInstance()->SetInt32(OSTREL_SHADER_NODE_TYPE, OSTREL_TYPE_IMAGE);
+  ASSERT_EQ(outputs(), before) << "not yet told";
   OstrelRequest rebuild(OSTREL_REQUEST_REBUILD_SHADER_NODE);
   doc->MultiMessage(MULTIMSG_ROUTE_BROADCAST, MSG_OSTREL_REQUEST, &rebuild.Data());
-  EXPECT_EQ(shader_doubles::RebuildRequests(), before + 1);
+  EXPECT_EQ(outputs(), (std::vector<Int32>{0, 1, 2, 3, 4})) << "RGBA and its components";
 
   // Without a master there is no branch.
   op->GetNodeData()->Free(op);

@@ -342,12 +342,19 @@ TEST_F(GvNetworkAccess, ShaderNodeKindIsChosenFromTheType) {
   EXPECT_EQ(OstrelShaderNetwork::GetGvNodeRendererName(host), String("c4d_bitmap"));
   EXPECT_FALSE(host->GetOpContainerInstance()->GetBool(C4D_SHADER_NODE_FLAG, true));
 
-  const int before = RebuildRequests();
+  // A new type rebuilds a generic node's ports; host-shader nodes keep theirs.
   GvNode* generic = AddShader(OSTREL_TYPE_IMAGE);
+  const auto outputs = [](GvNode* node) {
+    std::vector<Int32> ids;
+    node->GetPortList(GV_PORT_OUTPUT, ids);
+    return ids;
+  };
+  ASSERT_EQ(outputs(generic).size(), 5u) << "RGBA and its components";
   OstrelShaderNetwork::SetGvShaderType(generic, Type("standard_surface"), false);
   OstrelShaderNetwork::SetGvShaderType(host, Type("standard_surface"), false);
-  EXPECT_EQ(RebuildRequests(), before + 1) << "only generic nodes rebuild";
+  EXPECT_EQ(outputs(generic), std::vector<Int32>{0}) << "a closure has no components";
   EXPECT_EQ(OstrelShaderNetwork::GetGvShaderTypeId(generic), Type("standard_surface"));
+  EXPECT_EQ(OstrelShaderNetwork::GetGvC4DShaderId(host), Xbitmap) << "only generic nodes take a shader type";
   EXPECT_EQ(OstrelShaderNetwork::GetGvNodeRendererName(AddReference(master, nullptr)), String("reference"));
 
   EXPECT_TRUE(OstrelShaderNetwork::IsSameGvShader(generic, AddShader(Type("standard_surface"))));

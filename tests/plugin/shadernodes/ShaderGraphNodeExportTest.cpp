@@ -4,6 +4,7 @@
 // an old version is upgraded before it is exported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -17,6 +18,7 @@
 #include "host_testing_registry.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/entry/PluginRegistrations.h"
+#include "plugin/material/OstrelShaderNetworkMaterial.h"
 #include "plugin/registry/BuiltinModule.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -130,6 +132,11 @@ protected:
     node->GetPortList(GV_PORT_OUTPUT, ids);
     return ids;
   }
+  static bool HasInput(GvNode* node, const char* param) {
+    std::vector<Int32> ids;
+    node->GetPortList(GV_PORT_INPUT, ids);
+    return std::find(ids.begin(), ids.end(), Id(param)) != ids.end();
+  }
 
   BaseMaterial* material = nullptr;
   GvNodeMaster* master = nullptr;
@@ -143,11 +150,17 @@ TEST_F(ShaderGraphNodeExport, NodeSwitchedAwayAndBackRendersACubeInItsBaseColour
   Net::ConnectToGvRoot(surface, 0, OSTREL_ROOT_PORT_SHADER);
   auto* op = surface->GetNodeData<OstrelShaderGvOperator>();
 
+  ASSERT_NE(dynamic_cast<OstrelShaderNetworkMaterial*>(material->GetNodeData()), nullptr) << "the plug-in's material";
+
   op->SetShaderType(surface, Id("image"), false);
   EXPECT_EQ(Outputs(surface), (std::vector<Int32>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(HasInput(surface, "image.multiply"));
+  EXPECT_FALSE(HasInput(surface, "standard_surface.base_color"));
   EXPECT_EQ(Net::GetGvShaderRootNode(master), surface);
   op->SetShaderType(surface, Id("standard_surface"), false);
   EXPECT_EQ(Outputs(surface), std::vector<Int32>{0});
+  EXPECT_TRUE(HasInput(surface, "standard_surface.base_color"));
+  EXPECT_FALSE(HasInput(surface, "image.multiply"));
   EXPECT_EQ(Net::GetGvShaderRootNode(master), surface) << "the root connection survives both changes";
 
   surface->SetParameter(DescID(Id("standard_surface.base")), GeData(1.0), DESCFLAGS_SET_NONE);

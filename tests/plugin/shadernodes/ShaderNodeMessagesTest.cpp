@@ -3,9 +3,11 @@
 #include "ShaderGraphNodeFixture.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "c4d_baseobject.h"
 #include "c4d_filerequest.h"
+#include "host_testing_app.h"
 #include "plugin/customgui/OstrelFilterData.h"
 #include "plugin/customgui/OstrelImgPreviewData.h"
 #include "plugin/customgui/RenderFilterType.h"
@@ -167,6 +169,41 @@ namespace {
 
 // Freeing a node also happens when a document is torn down or undo steps are trimmed: the
 // document's AOV objects are the user's and stay.
+TEST_F(Messages, ConvertButtonsReplaceTheNodeByOneOfItsSuccessor) {
+  struct Case {
+    const char* entry;
+    Int32 button;
+    Int32 from;
+    GeData value;
+    const char* successor;
+    Int32 to;
+  };
+  const Case cases[] = {
+      {"standard_surface", 112455460, Id("standard_surface.base_color"), GeData(Vector(0.1, 0.2, 0.3)), "openpbr_surface",
+       Id("openpbr_surface.base_color")},
+      {"standard", 663955035, Id("standard.Kd_color"), GeData(Vector(0.4, 0.5, 0.6)), "standard_surface",
+       Id("standard_surface.base_color")},
+      {"normal_displacement", 751292853, Id("normal_displacement.displacement"), GeData(0.4), "displacement",
+       Id("normal_displacement.input")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    GvNode* old = Node(c.entry, "old");
+    Data(old).SetData(c.from, c.value);
+    const Int32 events = hosttest::EventAddCount();
+    Press(old, c.button);
+    std::vector<GvNode*> nodes;
+    OstrelShaderNetwork::CollectGvNodes(master, nodes);
+    ASSERT_EQ(nodes.size(), 1u) << "the old node is gone";
+    GvNode* made = nodes[0];
+    EXPECT_EQ(made->GetName().GetUtf8(), "old_converted");
+    EXPECT_EQ(OstrelShaderNetwork::GetGvNodeTypeId(made), Id(c.successor));
+    EXPECT_EQ(Data(made).GetData(c.to), c.value);
+    EXPECT_GT(hosttest::EventAddCount(), events) << "the host is asked to refresh";
+    OstrelShaderNetwork::RemoveGvNode(made);
+  }
+}
+
 TEST_F(Messages, FreeingAnAovWriteNodeLeavesTheAovObjects) {
   HostTestRegisterForProcess([] { return RegisterDriver() && RegisterAovObject(); });
   BaseObject* driver = BaseObject::Alloc(kOstrelDriverObjectId);
