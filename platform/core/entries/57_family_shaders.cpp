@@ -34,22 +34,12 @@ entry trigo shader RGB
 
 entry volume_collector shader CLOSURE
   param scattering_source ENUM parameter parameter,channel
-  param scattering RGB 1 1 1
+  param scattering RGB 0 0 0
   param scattering_channel STRING ""
-  param scattering_color RGB 1 1 1
-  param scattering_intensity FLOAT 1
-  param anisotropy FLOAT 0
   param attenuation_source ENUM parameter parameter,channel,scattering
-  param attenuation RGB 1 1 1
+  param attenuation RGB 0 0 0
   param attenuation_channel STRING ""
-  param attenuation_color RGB 1 1 1
-  param attenuation_intensity FLOAT 1
-  param attenuation_mode ENUM absorption absorption,scattering
   param emission_source ENUM parameter parameter,channel
   param emission RGB 0 0 0
   param emission_channel STRING ""
-  param emission_color RGB 1 1 1
-  param emission_intensity FLOAT 1
-  param position_offset VECTOR 0 0 0
-  param interpolation ENUM trilinear closest,trilinear,tricubic
 )");

@@ -21,7 +21,13 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shadernodes/C4DShaderGvOperator.h"
 #include "plugin/shadernodes/OstrelComplexIORShader.h"
+#include "plugin/shadernodes/OstrelDisplacementShader.h"
 #include "plugin/shadernodes/OstrelFamilyShaders.h"
+#include "plugin/shadernodes/OstrelLightBlockerShader.h"
+#include "plugin/shadernodes/OstrelObjectShader.h"
+#include "plugin/shadernodes/OstrelOslShader.h"
+#include "plugin/shadernodes/OstrelReferenceShader.h"
+#include "plugin/shadernodes/OstrelValueShader.h"
 #include "plugin/shadernodes/OstrelRampShaders.h"
 #include "plugin/shadernodes/OwnShaderEntries.h"
 #include "plugin/registry/C4DOxShaders.h"
@@ -85,6 +91,9 @@ const std::vector<Rows<ObjectRow>> kObjects = {
      {kOstrelVolumeObjectId, "ostrel_volume", kGeneratorInfo, "volume.png", AllocatePlugin<OstrelVolume>}},
     {Routine::ScatterObject,
      {kOstrelScatterObjectId, "ostrel_scatter", kGeneratorInfo | OBJECT_INPUT, "scatter.png", AllocatePlugin<OstrelScatter>}},
+    // Kept out of the plug-in menu: the light blocker node makes it.
+    {Routine::RendererShaderGvNodes,
+     {kOstrelLightBlockerGeoId, "ostrel_light_blocker_geo", 268435456, "ostrel.png", AllocatePlugin<OstrelLightBlockerGeo>}},
 };
 
 // Tags (name: string resource of the id), in three groups at three points of the start.
@@ -127,6 +136,9 @@ const std::vector<Rows<GvNodeRow>> kGvNodes = {
     {Routine::ShaderGvNode, {kOstrelShaderNodeId, nullptr, "gvostrelshader", OstrelShaderGvOperator::Alloc}},
     {Routine::C4DShaderGvNode, {ID_C4D_SHADER_GV_OPERATOR, nullptr, "gvc4dshader", C4DShaderGvOperator::Alloc}},
     {Routine::OperatorGvNode, {kOperatorNodeId, nullptr, "gvostreloperator", OstrelOperatorGvOperator::Alloc}},
+    {Routine::RendererShaderGvNodes,
+     {kOstrelLightBlockerNodeId, "light_blocker", "oxnode_light_blocker", OstrelLightBlockerShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelOslNodeId, "osl", "oxnode_osl", OstrelOslShader::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelBlackbodyNodeId, "blackbody", nullptr, OstrelBlackbodyShader::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelComplexIorNodeId, "complex_ior", "oxnode_complex_ior", OstrelComplexIORShader::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelRampFloatNodeId, "ramp_float", "oxnode_ramp_float", OstrelRampFloatShader::Alloc}},
@@ -138,8 +150,14 @@ const std::vector<Rows<GvNodeRow>> kGvNodes = {
     {Routine::RendererShaderGvNodes, {kOstrelTrigoNodeId, "trigo", "oxnode_trigo", OstrelTrigoShader::Alloc}},
     {Routine::RendererShaderGvNodes,
      {kOstrelVolumeCollectorNodeId, "volume_collector", "oxnode_volume_collector", OstrelVolumeCollectorShader::Alloc}},
+    {Routine::CustomShaderGvNodes, {kOstrelValueNodeId, "Ostrel value shader", "gvoxshader_value", OstrelValueShader::Alloc}},
+    {Routine::CustomShaderGvNodes,
+     {kOstrelObjectNodeId, "Ostrel object shader", "gvoxshader_object", OstrelObjectShader::Alloc}},
     {Routine::CustomShaderGvNodes,
      {kXpShaderNodeId, "Ostrel xparticles shader", "gvoxshader_xparticles", OstrelXparticlesShader::Alloc}},
+    {Routine::CustomShaderGvNodes,
+     {kOstrelDisplacementNodeId, "Ostrel displacement shader", "gvoxshader_displacement", OstrelDisplacementShader::Alloc}},
+    {Routine::CustomShaderGvNodes, {ID_REFERENCE_GV_OPERATOR, nullptr, "gvrefshader", OstrelReferenceShader::Alloc}},
 };
 
 constexpr const char* kGvNodeIcon = "ostrel.png";
