@@ -59,10 +59,16 @@ Bool OstrelReferenceShader::CopyTo(NodeData* dest, const GeListNode* snode, GeLi
   BaseList2D* referenced = source->GetOpContainerInstance()->GetLink(REFERENCE_NODE_MATERIAL, nullptr);
   copy->GetOpContainerInstance()->SetLink(REFERENCE_COPIED_MATERIAL, referenced);
   target->pending.reset();
-  if (IsMaterial(referenced) && materialsBeingCloned.insert(referenced).second) {
-    target->pending.reset(static_cast<BaseMaterial*>(referenced->GetClone(COPYFLAGS_NONE, nullptr)));
-    materialsBeingCloned.erase(referenced);
-  }
+  if (!IsMaterial(referenced) || materialsBeingCloned.count(referenced)) return copied;
+  // While the clone is made, its own references must not clone it or this node's material
+  // again (A -> B -> A would never end).
+  GvNodeMaster* master = source->GetNodeMaster();
+  BaseList2D* own = master ? master->GetOwner() : nullptr;
+  const bool ownAdded = own && materialsBeingCloned.insert(own).second;
+  materialsBeingCloned.insert(referenced);
+  target->pending.reset(static_cast<BaseMaterial*>(referenced->GetClone(COPYFLAGS_NONE, nullptr)));
+  materialsBeingCloned.erase(referenced);
+  if (ownAdded) materialsBeingCloned.erase(own);
   return copied;
 }
 
