@@ -62,6 +62,7 @@ entry options options NONE
   param abort_on_error BOOL true
   param texture_searchpath STRING ""
   param procedural_searchpath STRING ""
+  param osl_includepath STRING ""
   param plugin_searchpath STRING ""
   param texture_autotile INT 0
   param texture_auto_generate_tx BOOL true

@@ -1,10 +1,13 @@
 // Nodes: creation, naming, destruction, cloning, user parameters.
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <sstream>
+#include <string>
 
 #include "core_internal.h"
 #include "core_state.h"
+#include "ox_testing_nodes.h"
 
 namespace ox {
 
@@ -125,7 +128,31 @@ ParamRef FindParamRef(const OtNode* node, OtString name) {
 
 }  // namespace ox
 
+namespace {
+// OxTestingFailNextNodes: the entry whose next nodes fail, and how many.
+std::mutex g_failingMutex;
+std::string g_failingEntry;
+int g_failingCount = 0;
+
+bool TakeFailingNode(OtString entry_name) {
+  std::lock_guard lock(g_failingMutex);
+  if (g_failingCount <= 0 || g_failingEntry != entry_name.str()) return false;
+  --g_failingCount;
+  return true;
+}
+}  // namespace
+
+void OxTestingFailNextNodes(const char* entryName, int count) {
+  std::lock_guard lock(g_failingMutex);
+  g_failingEntry = entryName ? entryName : "";
+  g_failingCount = count;
+}
+
 OtNode* OxNode(OtUniverse* universe, OtString entry_name, OtString name, const OtNode* parent) {
+  if (TakeFailingNode(entry_name)) {
+    OxMsgError("OxNode: could not create a node of '%s'", entry_name.c_str());
+    return nullptr;
+  }
   const OtNodeEntry* entry = ox::FindEntry(entry_name);
   if (!entry) {
     OxMsgError("OxNode: unknown node entry '%s'", entry_name.c_str());

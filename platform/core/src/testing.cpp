@@ -1,6 +1,7 @@
 // The test-only controls of ox_testing.h.
 #include "ox_testing.h"
 #include "ox_testing_scene.h"
+#include "ox_testing_nodes.h"
 
 #include <atomic>
 #include <thread>
@@ -19,6 +20,7 @@ auto Locked(F f) {
 
 void OxTestingReset() {
   OxTestingRefuseNextAllocations(0);
+  OxTestingFailNextNodes(nullptr, 0);
   if (OxOstrelIsActive()) OxEnd();
   for (OtUniverse* u : ox::AllUniverses()) OxUniverseDestroy(u);
   ox::ResetMessageSettings();

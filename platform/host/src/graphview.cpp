@@ -268,8 +268,9 @@ C4DAtom* GvNode::MakeEmptyCopy() const {
 
 Bool GvNode::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) const {
   auto* dest = static_cast<GvNode*>(destAtom);
-  if (!BaseList2D::CopyInto(dest, flags, trans)) return false;
+  // The operator container is in place when the operator's CopyTo runs, which may add to it.
   dest->_opData = _opData;
+  if (!BaseList2D::CopyInto(dest, flags, trans)) return false;
   for (GvPortIO io : {GV_PORT_INPUT, GV_PORT_OUTPUT}) {
     auto& to = dest->Ports(io);
     to.clear();

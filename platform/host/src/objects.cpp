@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 #include <utility>
+#include "c4d_basematerial.h"
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
@@ -475,5 +476,9 @@ void MarkObjectMaterials(BaseObject* object) {
 }  // namespace
 
 void hosttest::MarkDocumentMaterials(BaseDocument* doc) {
-  if (doc) MarkObjectMaterials(doc->GetFirstObject());
+  if (!doc) return;
+  MarkObjectMaterials(doc->GetFirstObject());
+  // Materials pass the message on to their branches (a network's nodes among them).
+  for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
+    material->MultiMessage(MULTIMSG_ROUTE_BROADCAST, 0x40000004, nullptr);
 }

@@ -11,6 +11,7 @@
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
 #include "c4d_substance.h"
+#include "c4d_substance_graphs.h"
 #include "host_testing_substance.h"
 
 namespace {
@@ -18,8 +19,12 @@ namespace {
 struct SubstanceOutputs {
   std::mutex mutex;
   std::map<std::pair<const BaseList2D*, Int32>, Vector> colors;
+  std::map<const BaseList2D*, std::vector<host_testing::SubstanceGraphRecord>> graphs;
   Int32 requests = 0;
 };
+
+// The asset's graphs (a copy), none for anything but a Substance asset.
+std::vector<host_testing::SubstanceGraphRecord> GraphsOf(const BaseList2D* asset);
 
 SubstanceOutputs& Outputs() {
   static SubstanceOutputs outputs;
@@ -64,7 +69,46 @@ private:
   BaseBitmap* _bitmap = nullptr;
 };
 
+std::vector<host_testing::SubstanceGraphRecord> GraphsOf(const BaseList2D* asset) {
+  if (!asset || asset->GetType() != ID_SUBSTANCE_ASSET) return {};
+  SubstanceOutputs& outputs = Outputs();
+  const std::lock_guard lock(outputs.mutex);
+  const auto it = outputs.graphs.find(asset);
+  return it == outputs.graphs.end() ? std::vector<host_testing::SubstanceGraphRecord>() : it->second;
+}
+
 }  // namespace
+
+Int32 GetSubstanceGraphCount(const BaseList2D* asset) { return static_cast<Int32>(GraphsOf(asset).size()); }
+
+Bool GetSubstanceGraph(const BaseList2D* asset, Int32 graph, String& name) {
+  const auto graphs = GraphsOf(asset);
+  if (graph < 0 || graph >= static_cast<Int32>(graphs.size())) return false;
+  name = String(graphs[static_cast<size_t>(graph)].name.c_str());
+  return true;
+}
+
+Int32 GetSubstanceOutputCount(const BaseList2D* asset, Int32 graph) {
+  const auto graphs = GraphsOf(asset);
+  if (graph < 0 || graph >= static_cast<Int32>(graphs.size())) return 0;
+  return static_cast<Int32>(graphs[static_cast<size_t>(graph)].outputs.size());
+}
+
+Bool GetSubstanceOutput(const BaseList2D* asset, Int32 graph, Int32 output, Int32& uid, String& name) {
+  const auto graphs = GraphsOf(asset);
+  if (graph < 0 || graph >= static_cast<Int32>(graphs.size())) return false;
+  const auto& outputs = graphs[static_cast<size_t>(graph)].outputs;
+  if (output < 0 || output >= static_cast<Int32>(outputs.size())) return false;
+  uid = outputs[static_cast<size_t>(output)].first;
+  name = String(outputs[static_cast<size_t>(output)].second.c_str());
+  return true;
+}
+
+void host_testing::SetSubstanceGraphs(const BaseList2D* asset, std::vector<SubstanceGraphRecord> graphs) {
+  SubstanceOutputs& outputs = Outputs();
+  const std::lock_guard lock(outputs.mutex);
+  outputs.graphs[asset] = std::move(graphs);
+}
 
 namespace host_registry {
 Bool RegisterHostType(PluginRegistration reg);
@@ -129,6 +173,7 @@ void ClearSubstanceOutputs() {
   SubstanceOutputs& outputs = Outputs();
   const std::lock_guard lock(outputs.mutex);
   outputs.colors.clear();
+  outputs.graphs.clear();
   outputs.requests = 0;
 }
 

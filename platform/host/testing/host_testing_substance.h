@@ -3,6 +3,10 @@
 #include "c4d_baselist.h"
 #include "c4d_math.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace host_testing {
 
 // Substance shaders of the asset hand out a bitmap of one colour for the channel; without a
@@ -11,5 +15,13 @@ void SetSubstanceOutput(const BaseList2D* asset, Int32 channel, const Vector& co
 void ClearSubstanceOutputs();
 // How often Substance shaders were asked for their bitmap since the last clear.
 Int32 SubstanceBitmapRequests();
+
+// The graphs of an asset as the library lists them: each graph's name and its outputs
+// (unique id, name). ClearSubstanceOutputs forgets them too.
+struct SubstanceGraphRecord {
+  std::string name;
+  std::vector<std::pair<Int32, std::string>> outputs;
+};
+void SetSubstanceGraphs(const BaseList2D* asset, std::vector<SubstanceGraphRecord> graphs);
 
 }  // namespace host_testing

@@ -21,6 +21,17 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shadernodes/C4DShaderGvOperator.h"
 #include "plugin/shadernodes/OstrelComplexIORShader.h"
+#include "plugin/shadernodes/OstrelDisplacementShader.h"
+#include "plugin/shadernodes/OstrelFamilyShaders.h"
+#include "plugin/shadernodes/OstrelLightBlockerShader.h"
+#include "plugin/shadernodes/OstrelObjectShader.h"
+#include "plugin/shadernodes/OstrelOslShader.h"
+#include "plugin/shadernodes/OstrelReferenceShader.h"
+#include "plugin/shadernodes/OstrelValueShader.h"
+#include "plugin/shadernodes/OstrelRampShaders.h"
+#include "plugin/shadernodes/OwnShaderEntries.h"
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 #include "plugin/tag/OstrelCustomAOVTag.h"
 #include "plugin/tag/OstrelMeshLightTag.h"
@@ -80,6 +91,9 @@ const std::vector<Rows<ObjectRow>> kObjects = {
      {kOstrelVolumeObjectId, "ostrel_volume", kGeneratorInfo, "volume.png", AllocatePlugin<OstrelVolume>}},
     {Routine::ScatterObject,
      {kOstrelScatterObjectId, "ostrel_scatter", kGeneratorInfo | OBJECT_INPUT, "scatter.png", AllocatePlugin<OstrelScatter>}},
+    // Kept out of the plug-in menu: the light blocker node makes it.
+    {Routine::RendererShaderGvNodes,
+     {kOstrelLightBlockerGeoId, "ostrel_light_blocker_geo", 268435456, "ostrel.png", AllocatePlugin<OstrelLightBlockerGeo>}},
 };
 
 // Tags (name: string resource of the id), in three groups at three points of the start.
@@ -122,7 +136,28 @@ const std::vector<Rows<GvNodeRow>> kGvNodes = {
     {Routine::ShaderGvNode, {kOstrelShaderNodeId, nullptr, "gvostrelshader", OstrelShaderGvOperator::Alloc}},
     {Routine::C4DShaderGvNode, {ID_C4D_SHADER_GV_OPERATOR, nullptr, "gvc4dshader", C4DShaderGvOperator::Alloc}},
     {Routine::OperatorGvNode, {kOperatorNodeId, nullptr, "gvostreloperator", OstrelOperatorGvOperator::Alloc}},
+    {Routine::RendererShaderGvNodes,
+     {kOstrelLightBlockerNodeId, "light_blocker", "oxnode_light_blocker", OstrelLightBlockerShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelOslNodeId, "osl", "oxnode_osl", OstrelOslShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelBlackbodyNodeId, "blackbody", nullptr, OstrelBlackbodyShader::Alloc}},
     {Routine::RendererShaderGvNodes, {kOstrelComplexIorNodeId, "complex_ior", "oxnode_complex_ior", OstrelComplexIORShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelRampFloatNodeId, "ramp_float", "oxnode_ramp_float", OstrelRampFloatShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelRampRgbNodeId, "ramp_rgb", "oxnode_ramp_rgb", OstrelRampRgbShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelRandomNodeId, "random", "oxnode_random", OstrelRandomShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelShadowMatteNodeId, "shadow_matte", "oxnode_shadow_matte", OstrelShadowMatteShader::Alloc}},
+    {Routine::RendererShaderGvNodes,
+     {kOstrelSpaceTransformNodeId, "space_transform", "oxnode_space_transform", OstrelSpaceTransformShader::Alloc}},
+    {Routine::RendererShaderGvNodes, {kOstrelTrigoNodeId, "trigo", "oxnode_trigo", OstrelTrigoShader::Alloc}},
+    {Routine::RendererShaderGvNodes,
+     {kOstrelVolumeCollectorNodeId, "volume_collector", "oxnode_volume_collector", OstrelVolumeCollectorShader::Alloc}},
+    {Routine::CustomShaderGvNodes, {kOstrelValueNodeId, "Ostrel value shader", "gvoxshader_value", OstrelValueShader::Alloc}},
+    {Routine::CustomShaderGvNodes,
+     {kOstrelObjectNodeId, "Ostrel object shader", "gvoxshader_object", OstrelObjectShader::Alloc}},
+    {Routine::CustomShaderGvNodes,
+     {kXpShaderNodeId, "Ostrel xparticles shader", "gvoxshader_xparticles", OstrelXparticlesShader::Alloc}},
+    {Routine::CustomShaderGvNodes,
+     {kOstrelDisplacementNodeId, "Ostrel displacement shader", "gvoxshader_displacement", OstrelDisplacementShader::Alloc}},
+    {Routine::CustomShaderGvNodes, {ID_REFERENCE_GV_OPERATOR, nullptr, "gvrefshader", OstrelReferenceShader::Alloc}},
 };
 
 constexpr const char* kGvNodeIcon = "ostrel.png";
@@ -232,8 +267,10 @@ bool RegisterShaderGvNodes() {
   for (const auto& [owner, row] : kObjects)
     if (owner == Routine::RendererShaderGvNodes) RegisterObjectRow(row, icons.Get(kGvNodeIcon));
   RegisterGvNodes(Routine::CustomShaderGvNodes, icons);
-  // Then, with the shader graph nodes: the custom graph-view shaders as a build callback of
-  // the shader registry, and the parameter lists of the plug-in's own shader entries and of
-  // the host noise shader.
+  // The own shader nodes' infos join the shader registry on every build of it; the own
+  // entries' and the host shaders' parameter names are registered once.
+  C4DOxShaders::GetInstance(false)->AddBuildCallback(AddOwnShaderInfos);
+  RegisterOwnShaderParams();
+  RegisterC4DShaderParams();
   return true;
 }

@@ -121,6 +121,9 @@ protected:
   void RecreatePort(GvNode* node, GvPortIO io, Int32 oldId, Int32 newId);
   // Both port lists are rebuilt on their next request.
   void InvalidatePorts();
+  // For nodes whose input ports come from elsewhere than a description: the list as built.
+  void SetInputPortEntries(std::vector<GvPortEntry> ports);
+  bool AreInputPortsBuilt() const { return inputPortsBuilt; }
   // The base test of IsPortParameter.
   static void IsBasePortParameter(const DescID& id, const BaseContainer& settings, bool& isPort, Int32& portId);
   // The node's host type name (the registered operator's name).

@@ -58,6 +58,12 @@ void OstrelShaderGvOperatorData::InvalidatePorts() {
   outputPortsBuilt = false;
 }
 
+void OstrelShaderGvOperatorData::SetInputPortEntries(std::vector<GvPortEntry> ports) {
+  inputPorts = std::move(ports);
+  IndexPorts(inputPorts, inputIndex);
+  inputPortsBuilt = true;
+}
+
 void OstrelShaderGvOperatorData::BuildInputPorts(GvNode* node) {
   if (inputPortsBuilt) return;
   inputPorts.clear();

@@ -131,3 +131,19 @@ String FindFirstStringInContainer(const BaseContainer& data) {
   }
   return String();
 }
+
+bool FindIdOfStringInContainer(const BaseContainer& data, const String& text, Int32& id) {
+  for (Int index = 0;; ++index) {
+    const Int32 entryId = data.GetIndexId(index);
+    if (entryId == -1) return false;
+    if (entryId == 1) continue;
+    const GeData* entry = data.GetIndexData(index);
+    if (!entry) continue;
+    if (entry->GetType() == DA_STRING && entry->GetString() == text) {
+      id = entryId;
+      return true;
+    }
+    if (entry->GetType() == DA_CONTAINER && entry->GetContainer() && FindIdOfStringInContainer(*entry->GetContainer(), text, id))
+      return true;
+  }
+}

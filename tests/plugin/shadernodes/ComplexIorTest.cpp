@@ -59,7 +59,6 @@ protected:
   void SetUp() override {
     ShaderGraphNodeTest::SetUp();
     hosttest::SetHostFolderRoot(home.Path(""));
-    HostTestRegisterForProcess([] { return RegisterShaderGvNodes(); });
     hosttest::ResetUserInterface();
     hosttest::ResetDialogs();
     GetComplexIorPresets().Load();

@@ -25,6 +25,7 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 #include "plugin/translators/framework/CreateTranslator.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/util/HashName.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TempFolderTree.h"
@@ -105,6 +106,7 @@ protected:
       RegisterOstrelDataTypes();
       if (!FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) && !RegisterShaderGvNode()) return false;
       if (!FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR) && !RegisterC4DShaderGvNode()) return false;
+      if (!FindPlugin(kOstrelRampFloatNodeId, PLUGINTYPE_GVOPERATOR) && !RegisterShaderGvNodes()) return false;
       return true;
     });
     shader_doubles::RegisterShaderNetworkDoubles();

@@ -21,6 +21,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/util/RendererSession.h"
@@ -81,6 +82,8 @@ entry legacy_aov_shader shader CLOSURE
       // its own, as another fixture of the process may have registered one of them already.
       if (!FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) && !RegisterShaderGvNode()) return false;
       if (!FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR) && !RegisterC4DShaderGvNode()) return false;
+      // The own node family (ramps among them), before the ramp doubles could take their ids.
+      if (!FindPlugin(kOstrelRampFloatNodeId, PLUGINTYPE_GVOPERATOR) && !RegisterShaderGvNodes()) return false;
       return true;
     });
     shader_doubles::RegisterShaderNetworkDoubles();

@@ -1,0 +1,46 @@
+// The object node: reads one parameter of a linked host element at render time. The user
+// links an element and picks one of its parameters (or, for an object, its global position
+// or a part of its global matrix) from a popup built from the element's description. The
+// choice is kept three ways, always together: the menu id (OBJECT_PARAM), its display name
+// (OBJECT_PARAM_STR) and its host data type (OBJECT_PARAM_DATATYPE); every change of the
+// choice ends in SelectParam through the host's change message for OBJECT_PARAM.
+#pragma once
+#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+
+// Parameter ids: name hashes of "object.<parameter>".
+enum : Int32 {
+  OBJECT_REF = 1356912441,
+  OBJECT_PARAM = 211397637,
+  OBJECT_PARAM_STR = 642509331,
+  OBJECT_PARAM_DATATYPE = 1308195350,
+  OBJECT_PARAM_POPUP = 390743442,
+};
+
+// Fixed entries of the parameter menu of a host object.
+enum : Int32 {
+  OBJECT_MENU_GLOBAL_POSITION = 900090,
+  OBJECT_MENU_GLOBAL_MATRIX = 100,  // the sub-menu
+  OBJECT_MENU_MATRIX = 900093,
+  OBJECT_MENU_MATRIX_V1 = 900094,
+  OBJECT_MENU_MATRIX_V2 = 900095,
+  OBJECT_MENU_MATRIX_V3 = 900096,
+};
+// The plug-in's data type code of a position (a vector in metres).
+inline constexpr Int32 kPositionDataType = 90000;
+
+class OstrelObjectShader : public OstrelShaderGvOperatorData {
+public:
+  static NodeData* Alloc();
+
+  Bool Message(GeListNode* node, Int32 type, void* data) override;
+  void InitDefaults(GvNode* node) override;
+  String GetNodeName(GvNode* node) override;
+  String GetNodeEntryName(GvNode* node) override;
+  void IsPortParameter(GvNode* node, const DescID& id, const BaseContainer& settings, bool& isPort,
+                       Int32& portId) override;
+
+  // The linked element's parameter menu (empty without one).
+  void BuildParamMenu(GvNode* node, BaseContainer& menu);
+  // Stores the display name and data type of a menu id.
+  void SelectParam(GvNode* node, Int32 id);
+};

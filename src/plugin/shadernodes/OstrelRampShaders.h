@@ -1,0 +1,66 @@
+// The ramp nodes of legacy shader networks (ramp_float and ramp_rgb): the knots live in a
+// host spline (float) or gradient (colour) under RAMP_CURVE; every knot's position, value
+// and interpolation are input ports (ids 10100, 10200, 10300 + knot index, for the first
+// kMaxRampKnotPorts knots) offered in three sub-menus of the input menu. A new node takes the
+// knots the entry declares as defaults; the type enables its parameters. The colour ramp
+// fills its colour knots with the textures of a folder (RampTextureFolderLoader).
+#pragma once
+#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+
+// Operator-container ids of both ramps that are no renderer parameters.
+enum : Int32 {
+  RAMP_CURVE = 1100,           // host spline / host gradient: the knots
+  RAMP_SAMPLING = 1101,        // Bool
+  RAMP_SAMPLE_RATE = 1102,     // Int32
+  RAMP_TEXTURE_FOLDER = 1103,  // Filename, colour ramp only
+  RAMP_LOAD_TEXTURES = 1104,   // button, colour ramp only
+};
+
+// Each knot port range holds 100 ids: knots past the hundredth get no ports.
+inline constexpr Int32 kMaxRampKnotPorts = 100;
+enum : Int32 { RAMP_POSITION_PORTS = 10100, RAMP_VALUE_PORTS = 10200, RAMP_INTERPOLATION_PORTS = 10300 };
+
+class OstrelRampShader : public OstrelShaderGvOperatorData {
+public:
+  Bool Read(GeListNode* node, HyperFile* hf, Int32 level) override;
+  Bool GetDEnabling(const GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_ENABLE flags,
+                    const BaseContainer* itemdesc) const override;
+  void GetPortList(GvNode* node, GvPortIO port, std::vector<Int32>& ids) override;
+  Bool GetPortDescription(GvNode* node, GvPortIO port, Int32 id, GvPortDescription* pd) override;
+  void FillNodeInputPortsMenu(GvNode* node, BaseContainer& names, Int32& counter, BaseContainer* ids,
+                              Int32 valueType) override;
+  void InitDefaults(GvNode* node) override;
+
+  // The knot count of the node's curve; 0 without one.
+  Int32 GetKnotCount(GvNode* node) const;
+
+  // The renderer parameter ids of one ramp (name hashes of "<entry>.<parameter>").
+  struct ParamIds {
+    Int32 type, input, uvset, useImplicitUvs, wrapUvs, coordSpace, start, end, radius, wrap, offset, offsetScale;
+  };
+
+protected:
+  virtual const ParamIds& Ids() const = 0;
+  virtual bool IsColorRamp() const = 0;
+};
+
+class OstrelRampFloatShader : public OstrelRampShader {
+public:
+  static NodeData* Alloc();
+  String GetNodeEntryName(GvNode* node) override;
+
+protected:
+  const ParamIds& Ids() const override;
+  bool IsColorRamp() const override { return false; }
+};
+
+class OstrelRampRgbShader : public OstrelRampShader {
+public:
+  static NodeData* Alloc();
+  Bool Message(GeListNode* node, Int32 type, void* data) override;
+  String GetNodeEntryName(GvNode* node) override;
+
+protected:
+  const ParamIds& Ids() const override;
+  bool IsColorRamp() const override { return true; }
+};

@@ -1,0 +1,146 @@
+#include "plugin/shadernodes/OwnShaderEntries.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/shader/C4DShaderTable.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
+#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
+#include "plugin/util/HashName.h"
+
+namespace {
+
+struct OwnInfoRow {
+  const char* name;
+  Int32 nodeId;
+  Int32 outputType;
+  const char* classification;
+  const char* menuPath;
+};
+
+const OwnInfoRow kOwnInfos[] = {
+    {"value", kOstrelValueNodeId, OX_TYPE_RGB, "generic", "math"},
+    {"object", kOstrelObjectNodeId, OX_TYPE_RGB, "generic", "user data"},
+    {"xparticles", kXpShaderNodeId, OX_TYPE_RGBA, "surface", "surface"},
+    {"displacement", kOstrelDisplacementNodeId, OX_TYPE_VECTOR, "displacement surface", "displacement"},
+};
+
+// A name given as "<entry>.<parameter>" is hashed; a plain id is taken as it is.
+struct ParamNameRow {
+  Int32 id;
+  const char* name;
+};
+Int32 Hash(const char* qualified) { return static_cast<Int32>(HashName(qualified)); }
+
+struct EntryNames {
+  const char* entry;
+  std::vector<ParamNameRow> names;
+};
+
+const std::vector<EntryNames>& OwnEntryNames() {
+  static const std::vector<EntryNames> rows = {
+      {"value",
+       {{Hash("value.data_type"), "data_type"},
+        {Hash("value.input_int"), "input_int"},
+        {Hash("value.input_float"), "input_float"},
+        {Hash("value.input_vector"), "input_vector"},
+        {Hash("value.input_vector_meter"), "input_vector_meter"},
+        {Hash("value.input_color"), "input_color"},
+        {Hash("value.input_string"), "input_string"}}},
+      {"object",
+       {{Hash("object.ref"), "ref"},
+        {Hash("object.param"), "param"},
+        {Hash("object.param_str"), "param_name"},
+        {Hash("object.param_datatype"), "param_datatype"},
+        {Hash("object.param_popup"), "param_menu"}}},
+      {"xparticles", {{Hash("xparticles.channel"), "channel"}}},
+      {"displacement",
+       {{Hash("displacement.mode"), "mode"},
+        {Hash("normal_displacement.input"), "normal_displacement_input"},
+        {Hash("normal_displacement.scale"), "normal_displacement_scale"},
+        {Hash("normal_displacement.zero_value"), "normal_displacement_zero_value"},
+        {Hash("vector_displacement.input"), "vector_displacement_input"},
+        {Hash("vector_displacement.scale"), "vector_displacement_scale"},
+        {Hash("vector_displacement.color_to_signed"), "vector_displacement_color_to_signed"},
+        {Hash("vector_displacement.tangent"), "vector_displacement_tangent"},
+        {Hash("vector_displacement.space"), "vector_displacement_space"},
+        {Hash("vector_displacement.order"), "vector_displacement_order"},
+        {Hash("vector_displacement.invert_x"), "vector_displacement_invert_x"},
+        {Hash("vector_displacement.invert_y"), "vector_displacement_invert_y"},
+        {Hash("vector_displacement.invert_z"), "vector_displacement_invert_z"}}},
+      {"reference", {{200, "ref"}}},
+  };
+  return rows;
+}
+
+struct HostShaderNames {
+  const char* entry;
+  Int32 hostShaderId;
+  std::vector<ParamNameRow> names;
+};
+
+const std::vector<HostShaderNames>& HostShaderEntryNames() {
+  static const std::vector<HostShaderNames> rows = {
+      {"c4d_noise",
+       1011116,
+       {{1009, "color1"},        {1010, "color2"},          {1024, "seed"},
+        {1001, "noise"},         {1007, "octaves"},         {1022, "space"},
+        {1002, "global_scale"},  {1003, "relative_scale"},  {1005, "animation_speed"},
+        {1023, "loop_period"},   {1006, "detail_attenuation"}, {1008, "delta"},
+        {1019, "movement"},      {1020, "speed"},           {1011, "absolute"},
+        {1012, "cycles"},        {1013, "low_clip"},        {1014, "high_clip"},
+        {1015, "brightness"},    {1016, "contrast"},        {1017, "use_as_environment"},
+        {1018, "project_environment"}, {3000, "compatibility"}}},
+      {"c4d_vertex_map", 1011137, {{1001, "object"}, {1002, "invert"}}},
+      {"c4d_substance_shader", 1032171, {{1000, "asset"}, {1001, "channel"}}},
+  };
+  return rows;
+}
+
+constexpr Int32 kDisplacementPorts[] = {737403364, 748850620, 1762879056, 382360462, 393807718, 588313519};
+
+C4DOxParamSet* NamesOf(const char* entry, TranslatorUtilEntry*& record) {
+  record = SharedGVShaderTranslatorUtil()->GetEntryRecord(entry, false);
+  return record ? record->params.get() : nullptr;
+}
+
+}  // namespace
+
+void AddOwnShaderInfos(AbstractOxNodeEntries* registry) {
+  if (!registry) return;
+  for (const OwnInfoRow& row : kOwnInfos)
+    registry->Insert(
+        new GvCustomShaderInfo(row.nodeId, row.name, row.name, row.outputType, row.classification, row.menuPath));
+}
+
+void RegisterOwnShaderParams() {
+  for (const EntryNames& entry : OwnEntryNames()) {
+    TranslatorUtilEntry* record = nullptr;
+    C4DOxParamSet* names = NamesOf(entry.entry, record);
+    if (!names) continue;
+    for (const ParamNameRow& row : entry.names) names->SetParamName(row.id, row.name);
+    record->SetBuilt(true);
+  }
+}
+
+void RegisterC4DShaderParams() {
+  for (const HostShaderNames& entry : HostShaderEntryNames()) {
+    TranslatorUtilEntry* record = nullptr;
+    C4DOxParamSet* names = NamesOf(entry.entry, record);
+    if (!names) continue;
+    for (const ParamNameRow& row : entry.names) names->SetParamName(row.id, row.name);
+    // Then the renderer ids of the host-shader table, where no name was given.
+    if (const C4DShaderEntry* table = OstrelShaderNetwork::FindC4DShaderEntry(entry.hostShaderId))
+      for (const auto& [hostId, param] : table->params)
+        if (names->GetParamName(param.id).empty()) names->SetParamName(param.id, param.name);
+    record->SetBuilt(true);
+  }
+}
+
+bool IsDisplacementPortParameter(Int32 id) {
+  return std::find(std::begin(kDisplacementPorts), std::end(kDisplacementPorts), id) != std::end(kDisplacementPorts);
+}
