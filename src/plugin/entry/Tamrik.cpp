@@ -24,6 +24,8 @@
 #include "plugin/export/OstrelMaterialExportCommand.h"
 #include "plugin/export/OstrelMaterialImportCommand.h"
 #include "plugin/export/OstrelSceneExportCommand.h"
+#include "plugin/procedural/ProcShapeTreeDialog.h"
+#include "plugin/procedural/ProceduralCache.h"
 #include "plugin/entry/DefaultShortcuts.h"
 #include "plugin/entry/OpenNodeHelp.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
@@ -371,6 +373,9 @@ void PluginEnd() {
   // Texture jobs end with the session they use.
   TxJobManager::Get().Shutdown();
   FreeAovDialog();
+  // Previews hold host objects: freed while the host still runs, not at process exit.
+  GetProceduralCache().Clear();
+  FreeShapeTreeDialogs();
   RemoveGvHook();
   FreeOperatorNetworkEditor();
   FreeNodeEditorRegistry();
