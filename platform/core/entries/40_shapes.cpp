@@ -200,6 +200,8 @@ entry procedural shape NONE procedural
   param override_nodes BOOL false
   param operator NODE
   param auto_instancing BOOL false
+  param min VECTOR 0 0 0
+  param max VECTOR 0 0 0
 
 entry alembic shape NONE procedural
   include shape_base

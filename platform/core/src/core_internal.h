@@ -172,6 +172,7 @@ struct OtUniverse {
   int cache_flushes = 0;               // OR of the flags flushed so far
   OtNode* target_operator = nullptr;
   OtRenderSession* render_session = nullptr;  // set by the render units
+  std::map<const OtNode*, std::string> expanded_procedurals;  // by renders: procedural → its file
 };
 
 // Outputs handed to drivers by a render.
@@ -254,3 +255,10 @@ std::string FormatValue(const Value& value, const OtParamEntry* enum_param);
 class TokenReader;
 
 }  // namespace ox
+
+namespace ox {
+// Loads the files of the universe's procedurals into it (procedural.cpp); called by renders.
+void ExpandProceduralsForRender(OtUniverse* universe);
+}  // namespace ox
+// Sets the count of OxTestingProceduralExpansionCount to 0 (OxTestingReset).
+void OxTestingResetProceduralExpansions();

@@ -290,6 +290,8 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
     result.error = "no camera to render through";
     return result;
   }
+  // The procedurals' files stand in their place before the shapes are read.
+  ExpandProceduralsForRender(universe);
   RenderWarnings warnings(universe);
   const MotionTime time(ShutterMiddle(camera));
   MaterialReader materials(job->scene);

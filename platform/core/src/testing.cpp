@@ -2,6 +2,7 @@
 #include "ox_testing.h"
 #include "ox_testing_scene.h"
 #include "ox_testing_nodes.h"
+#include "ox_testing_procedural.h"
 
 #include <atomic>
 #include <thread>
@@ -50,6 +51,7 @@ void OxTestingReset() {
     c.fail_cache_flushes = 0;
     c.fail_scene_writes = 0;
     c.scene_writes.clear();
+    OxTestingResetProceduralExpansions();
     c.begin_count = 0;
     c.link_calls = 0;
     c.unlink_calls = 0;

@@ -97,6 +97,18 @@ public:
   // (each array holds four entries).
   void DrawTexture(const BaseBitmap* bitmap, const Vector* points, const Vector* colors, const Vector* normals,
                    const Vector* uvws, Int32 pointCount, DRAW_ALPHA alphaMode, Int32 flags);
+  // A flat polygon of four corners (a triangle repeats its third) with per-corner colours.
+  void DrawPolygon(const Vector* points, const Vector* colors, Bool isQuad);
+  // A shaded polygon of pointCount (3 or 4) corners with per-corner colours and normals.
+  void DrawPoly(const Vector* points, const Vector* colors, const Vector* normals, Int32 pointCount, Int32 flags);
+  // count points given as float triples; colours (colorCount float triples, 0: the pen) and
+  // normals may be null.
+  void DrawPointArray(Int32 count, const Float32* points, const Float32* colors, Int32 colorCount,
+                      const Float32* normals);
+  // Ends a run of DrawPolygon / DrawPoly calls.
+  void EndPolygons();
+  // The shading state of the following polygons: 0 smooth shading on, -1 back to the view's own.
+  void SetShadingState(Int32 state);
 
 private:
   friend struct ViewDrawAccess;

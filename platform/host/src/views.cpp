@@ -146,6 +146,51 @@ void BaseDraw::DrawTexture(const BaseBitmap* bitmap, const Vector* points, const
   Append(this, std::move(call));
 }
 
+void BaseDraw::DrawPolygon(const Vector* points, const Vector* colors, Bool isQuad) {
+  hosttest::ViewDrawCall call = ViewDrawAccess::Begin(this, hosttest::ViewDrawCall::Kind::Polygon);
+  call.value = isQuad ? 1 : 0;
+  call.pointCount = 4;
+  for (Int32 i = 0; i < 4; ++i) {
+    if (points) call.points.push_back(points[i]);
+    call.colors.push_back(colors ? colors[i] : Vector());
+  }
+  Append(this, std::move(call));
+}
+
+void BaseDraw::DrawPoly(const Vector* points, const Vector* colors, const Vector* normals, Int32 pointCount,
+                        Int32 flags) {
+  hosttest::ViewDrawCall call = ViewDrawAccess::Begin(this, hosttest::ViewDrawCall::Kind::Poly);
+  call.flags = flags;
+  call.pointCount = pointCount < 3 ? 3 : (pointCount > 4 ? 4 : pointCount);
+  for (Int32 i = 0; i < call.pointCount; ++i) {
+    if (points) call.points.push_back(points[i]);
+    call.colors.push_back(colors ? colors[i] : Vector());
+    call.normals.push_back(normals ? normals[i] : Vector());
+  }
+  Append(this, std::move(call));
+}
+
+void BaseDraw::DrawPointArray(Int32 count, const Float32* points, const Float32* colors, Int32 colorCount,
+                              const Float32* normals) {
+  hosttest::ViewDrawCall call = ViewDrawAccess::Begin(this, hosttest::ViewDrawCall::Kind::PointArray);
+  call.pointCount = count;
+  for (Int32 i = 0; points && i < count; ++i) {
+    call.points.emplace_back(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
+    if (normals) call.normals.emplace_back(normals[3 * i], normals[3 * i + 1], normals[3 * i + 2]);
+  }
+  for (Int32 i = 0; colors && i < colorCount; ++i)
+    call.colors.emplace_back(colors[3 * i], colors[3 * i + 1], colors[3 * i + 2]);
+  Append(this, std::move(call));
+}
+
+void BaseDraw::EndPolygons() { Append(this, ViewDrawAccess::Begin(this, hosttest::ViewDrawCall::Kind::EndPolygons)); }
+
+void BaseDraw::SetShadingState(Int32 state) {
+  hosttest::ViewDrawCall call = ViewDrawAccess::Begin(this, hosttest::ViewDrawCall::Kind::ShadingState);
+  call.value = state;
+  Append(this, std::move(call));
+}
+
 Int32 BaseObject::GetHighlightHandle(BaseDraw* bd) const {
   return bd ? ViewDrawAccess::Record(bd).handleUnderMouse : -1;
 }

@@ -13,7 +13,7 @@ namespace hosttest {
 
 // One drawing call of a view, with the drawing matrix and pen in force when it was made.
 struct ViewDrawCall {
-  enum class Kind { Line, Circle, Handle, Texture, Line2D };
+  enum class Kind { Line, Circle, Handle, Texture, Line2D, Polygon, Poly, PointArray, EndPolygons, ShadingState };
   Kind kind = Kind::Line;
   Matrix matrix;  // drawing matrix in force
   Vector pen;     // pen in force
@@ -26,11 +26,14 @@ struct ViewDrawCall {
   Matrix circle;
   Matrix worldCircle;
   // Handle: its style. Texture: bitmap, per-corner colours, normals and UVWs, alpha mode.
+  // Polygon, Poly: corners, colours (and normals); PointArray: the points and colours.
   Int32 handleStyle = 0;
   const BaseBitmap* bitmap = nullptr;
   std::vector<Vector> colors, normals, uvws;
   Int32 pointCount = 0;
   Int32 alphaMode = 0;
+  // Polygon: isQuad; ShadingState: the state.
+  Int32 value = 0;
 };
 
 std::vector<ViewDrawCall> ViewDrawCalls(const BaseDraw* bd);

@@ -14,6 +14,7 @@
 #include "plugin/objects/OstrelTP.h"
 #include "plugin/objects/OstrelVolume.h"
 #include "plugin/operator/OstrelOperatorGvOperator.h"
+#include "plugin/procedural/OstrelProcedural.h"
 #include "plugin/entry/CommandRegistrations.h"
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
@@ -87,6 +88,9 @@ const std::vector<Rows<ObjectRow>> kObjects = {
      {kOstrelTPObjectId, "ostrel_tp", kGeneratorInfo | OBJECT_INPUT, "TPgroup.png", AllocatePlugin<OstrelTP>}},
     {Routine::Light, {kOstrelLightObjectId, "ostrel_light", kGeneratorInfo, "light.png", AllocatePlugin<OstrelLight>}},
     {Routine::SkyObject, {kOstrelSkyObjectId, "ostrel_sky", kGeneratorInfo, "sky.png", AllocatePlugin<OstrelSky>}},
+    {Routine::ProceduralObject,
+     {kOstrelProceduralObjectId, "ostrel_procedural", kGeneratorInfo, "procedural.png",
+      AllocatePlugin<OstrelProcedural>}},
     {Routine::VolumeObject,
      {kOstrelVolumeObjectId, "ostrel_volume", kGeneratorInfo, "volume.png", AllocatePlugin<OstrelVolume>}},
     {Routine::ScatterObject,

@@ -26,6 +26,8 @@
 #include "plugin/export/OstrelMaterialExportCommand.h"
 #include "plugin/export/OstrelMaterialImportCommand.h"
 #include "plugin/export/OstrelSceneExportCommand.h"
+#include "plugin/procedural/ProcShapeTreeDialog.h"
+#include "plugin/procedural/ProceduralCache.h"
 #include "plugin/entry/DefaultShortcuts.h"
 #include "plugin/entry/OpenNodeHelp.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
@@ -376,6 +378,9 @@ void PluginEnd() {
   TxJobManager::Get().Shutdown();
   FreeAovDialog();
   OstrelLightManagerDialog::FreeInstance();
+  // Previews hold host objects: freed while the host still runs, not at process exit.
+  GetProceduralCache().Clear();
+  FreeShapeTreeDialogs();
   RemoveGvHook();
   FreeOperatorNetworkEditor();
   FreeNodeEditorRegistry();

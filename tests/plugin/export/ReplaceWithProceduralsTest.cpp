@@ -31,19 +31,12 @@ std::string Outline(BaseObject* first) {
   return text;
 }
 
-// Until the plug-in registers its procedural object, a bare object stands in for it.
-struct BareProcedural : ObjectData {
-  static NodeData* Alloc() { return NewObjClear<BareProcedural>(); }
-};
-
 class ReplaceWithProcedurals : public StartedPluginTest {
 protected:
   void SetUp() override {
     StartedPluginTest::SetUp();
     ASSERT_TRUE(PluginStarted);
-    if (!FindPlugin(kOstrelProceduralObjectId, PLUGINTYPE_OBJECT))
-      ASSERT_TRUE(RegisterObjectPlugin(kOstrelProceduralObjectId, String("Procedural"), 0, &BareProcedural::Alloc,
-                                       String(), nullptr, 0));
+    ASSERT_NE(FindPlugin(kOstrelProceduralObjectId, PLUGINTYPE_OBJECT), nullptr);
     ASSERT_TRUE(LoadFile(Filename(String(testsupport::kCubeExample))));
     scene = GetActiveDocument();
     box = scene->SearchObject(String("Cube"));

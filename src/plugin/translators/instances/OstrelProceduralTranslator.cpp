@@ -8,6 +8,7 @@
 #include "c4d_graphview.h"
 #include "plugin/objects/OstrelOperator.h"
 #include "plugin/procedural/OstrelProcedural.h"
+#include "plugin/procedural/ProceduralTeamRenderAssets.h"
 #include "plugin/procedural/ProceduralCache.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/registry/C4DOxParamSet.h"
@@ -203,18 +204,8 @@ void OstrelProceduralTranslator::CollectTeamRenderAssets() {
     if (!file.empty()) assets.push_back(StripRelativePrefix(file.c_str()));
   }
   bool capped = false;
-  for (Int32 id = PROCEDURAL_TEAM_RENDER_FOLDERS; id < PROCEDURAL_TEAM_RENDER_FOLDERS + 5; ++id) {
-    const std::string folder = FilenameToStdString(data->GetFilename(id));
-    std::error_code error;
-    if (folder.empty() || !std::filesystem::is_directory(folder, error)) continue;
-    for (const std::string& file : ListFilesRecursive(folder)) {
-      if (assets.size() >= kMaxTeamRenderAssets) {
-        capped = true;
-        break;
-      }
-      assets.push_back(file);
-    }
-  }
+  for (std::string& file : ListTeamRenderFolderFiles(*data, kMaxTeamRenderAssets - std::min(assets.size(), kMaxTeamRenderAssets), capped))
+    assets.push_back(std::move(file));
   if (capped)
     RendererLogWarning("%s: Team Render assets cut at %zu files", object->GetName().GetUtf8().c_str(),
                        kMaxTeamRenderAssets);

@@ -464,7 +464,7 @@ protected:
     renderer_elements::RegisterRendererElements();
     if (!FindPlugin(kOstrelProceduralObjectId))
       RegisterObjectPlugin(kOstrelProceduralObjectId, String("Procedural"), OBJECT_GENERATOR,
-                           &doc_fixture::InertGenerator::Alloc, String(), nullptr, 0);
+                           &OstrelProcedural::Alloc, String(), nullptr, 0);
     procFile = folders.AddFile("shape.osc", "### osc 1\nmetadata meters_per_unit STRING \"0.5\"\n");
     GetProceduralCache().Clear();
     context.SetUnitScale(GetParam().unitScale);

@@ -29,10 +29,6 @@ namespace {
 
 Int32 HashId(const char* name) { return static_cast<Int32>(HashName(name)); }
 
-struct BareProcedural : ObjectData {
-  static NodeData* Alloc() { return NewObjClear<BareProcedural>(); }
-};
-
 class ProceduralTest : public TranslatorTest {
 protected:
   void SetUp() override {
@@ -41,7 +37,7 @@ protected:
     HostTestResetRegistry();
     RegisterTestTypes();
     if (!FindPlugin(kOstrelProceduralObjectId))
-      RegisterObjectPlugin(kOstrelProceduralObjectId, String("Procedural"), OBJECT_GENERATOR, &BareProcedural::Alloc,
+      RegisterObjectPlugin(kOstrelProceduralObjectId, String("Procedural"), OBJECT_GENERATOR, &OstrelProcedural::Alloc,
                            String(), nullptr, 0);
     if (!FindPlugin(1040497))
       RegisterObjectPlugin(1040497, String("Operator"), 0, &OstrelOperator::Alloc, String(), nullptr, 0);

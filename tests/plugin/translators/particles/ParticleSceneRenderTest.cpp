@@ -71,10 +71,6 @@ struct OnePointScatter : ObjectData {
   }
 };
 
-struct BareProcedural : ObjectData {
-  static NodeData* Alloc() { return NewObjClear<BareProcedural>(); }
-};
-
 // The render job of the picture viewer, writing the exported universe before it renders.
 class ExportingRenderer : public Renderer {
 public:
@@ -101,7 +97,7 @@ protected:
                            String(), nullptr, 0);
     if (!FindPlugin(kOstrelProceduralObjectId))
       RegisterObjectPlugin(kOstrelProceduralObjectId, String("Procedural"), OBJECT_GENERATOR,
-                           &BareProcedural::Alloc, String(), nullptr, 0);
+                           &OstrelProcedural::Alloc, String(), nullptr, 0);
     BaseObject::Free(sphere);  // the middle stays empty
     sphere = nullptr;
   }
@@ -142,9 +138,9 @@ TEST_F(ParticleSceneRenderTest, EveryKindOfParticleAndInstanceExportsAndShows) {
   marker->GetDataInstance()->SetInt32(900000000, 128974629);
   ChildSphere(marker);
   ChildSphere(Insert(kOstrelScatterObjectId, "scatter"));
-  // Procedural: a scene file of its own (not drawn by the core's ray caster).
-  const std::string proceduralFile =
-      folders.AddFile("procs/tree.osc", "### osc 1\nsphere\n{\n name \"/tree\"\n radius 10\n}\n");
+  // Procedural: a scene file of its own, whose sphere the render expands outside the view.
+  const std::string proceduralFile = folders.AddFile(
+      "procs/tree.osc", "### osc 1\nsphere\n{\n name \"/tree\"\n radius 10\n center 100000 0 0\n}\n");
   BaseObject* procedural = Insert(kOstrelProceduralObjectId, "procedural");
   procedural->GetDataInstance()->SetInt32(PROCEDURAL_TYPE, kProceduralTypeFile);
   procedural->GetDataInstance()->SetFilename(PROCEDURAL_FILENAME, ::Filename(String(proceduralFile.c_str())));

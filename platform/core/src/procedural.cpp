@@ -1,0 +1,161 @@
+// Procedural expansion: the nodes of a procedural's scene file loaded in its place, for
+// renders (every procedural of the universe, nested ones too, to a fixed depth) and for
+// viewports (one procedural into a universe of its own, nested ones left as nodes).
+#include "ox/procedural.h"
+
+#include <cctype>
+
+#include <atomic>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core_internal.h"
+#include "ox/matrix.h"
+#include "ox/node.h"
+#include "ox/param_value_map.h"
+#include "ox/params.h"
+#include "ox/scene_io.h"
+#include "ox/universe.h"
+
+namespace ox {
+namespace {
+
+// A file that names itself, or a chain of files, stops here.
+constexpr int kMaxNestingDepth = 8;
+// What a procedural's file contributes: its shapes, their shaders and lights.
+constexpr int kLoadedTypes = OX_NODE_SHAPE | OX_NODE_SHADER | OX_NODE_LIGHT;
+
+std::atomic<int> g_expansions{0};
+
+bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+  if (text.size() < suffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - suffix.size() + i])) != suffix[i]) return false;
+  return true;
+}
+
+// The file as given when it exists, else the first folder of the options'
+// "procedural_searchpath" (separated by ';' or ':') that holds it.
+std::string FindSceneFile(const OtUniverse* universe, const std::string& file) {
+  std::error_code error;
+  if (file.empty() || std::filesystem::is_regular_file(file, error)) return file;
+  if (std::filesystem::path(file).is_absolute()) return file;
+  const OtNode* options = OxUniverseGetOptions(universe);
+  const std::string folders = options ? OxNodeGetStr(options, "procedural_searchpath").c_str() : "";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find_first_of(";:", start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = folders.substr(start, end - start);
+    if (!folder.empty()) {
+      const std::filesystem::path candidate = std::filesystem::path(folder) / file;
+      if (std::filesystem::is_regular_file(candidate, error)) return candidate.string();
+    }
+    start = end + 1;
+  }
+  return file;
+}
+
+std::set<const OtNode*> NodesOf(const OtUniverse* universe) {
+  std::set<const OtNode*> nodes;
+  OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_ALL);
+  while (!OxNodeIteratorFinished(it)) nodes.insert(OxNodeIteratorGetNext(it));
+  OxNodeIteratorDestroy(it);
+  return nodes;
+}
+
+// Places `placement` on top of a loaded shape. An instance that inherits its target's
+// matrix sees the placement through its target already: it gets placement⁻¹ × matrix ×
+// placement, so that target × instance ends placed once.
+void Place(OtNode* shape, const OtMatrix& placement, const OtMatrix& inverse, bool invertible) {
+  const OtMatrix own = OxNodeGetMatrix(shape, "matrix");
+  if (OxNodeIs(shape, "ginstance") && OxNodeGetBool(shape, "inherit_xform") && invertible)
+    OxNodeSetMatrix(shape, "matrix", OxM4Mult(OxM4Mult(inverse, own), placement));
+  else
+    OxNodeSetMatrix(shape, "matrix", OxM4Mult(own, placement));
+}
+
+// Loads the procedural's file into `into`; the new nodes are appended to `loaded`.
+int Expand(const OtNode* procedural, OtUniverse* into, std::vector<OtNode*>* loaded) {
+  if (!OxNodeIs(procedural, "procedural")) {
+    const OtNodeEntry* entry = OxNodeGetNodeEntry(procedural);
+    OxMsgError("procedural %s: no reader for '%s' files is packaged", OxNodeGetName(procedural).c_str(),
+               entry ? OxNodeEntryGetName(entry).c_str() : "?");
+    return 2;
+  }
+  const std::string file = FindSceneFile(into, OxNodeGetStr(procedural, "filename").c_str());
+  if (!EndsWithNoCase(file, ".osc") && !EndsWithNoCase(file, ".osc.gz")) {
+    OxMsgError("procedural %s: '%s' is no scene file", OxNodeGetName(procedural).c_str(), file.c_str());
+    return 1;
+  }
+  const std::set<const OtNode*> before = NodesOf(into);
+  OtParamValueMap* params = OxParamValueMap();
+  OxParamValueMapSetInt(params, "mask", kLoadedTypes);
+  const bool read = OxSceneLoad(into, file.c_str(), params);
+  OxParamValueMapDestroy(params);
+  ++g_expansions;
+  const OtMatrix placement = OxNodeGetMatrix(procedural, "matrix");
+  OtMatrix inverse;
+  const bool invertible = OxM4Invert(placement, inverse);
+  OtNodeIterator* it = OxUniverseGetNodeIterator(into, OX_NODE_ALL);
+  while (!OxNodeIteratorFinished(it)) {
+    OtNode* node = OxNodeIteratorGetNext(it);
+    if (!node || before.count(node)) continue;
+    if (OxNodeEntryGetType(OxNodeGetNodeEntry(node)) == OX_NODE_SHAPE) Place(node, placement, inverse, invertible);
+    if (loaded) loaded->push_back(node);
+  }
+  OxNodeIteratorDestroy(it);
+  if (!read) {
+    OxMsgError("procedural %s: cannot read '%s'", OxNodeGetName(procedural).c_str(), file.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ExpandProceduralsForRender(OtUniverse* universe) {
+  if (!universe) return;
+  std::vector<OtNode*> pending;
+  OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_SHAPE);
+  while (!OxNodeIteratorFinished(it))
+    if (OtNode* node = OxNodeIteratorGetNext(it); node && OxNodeIs(node, "procedural")) pending.push_back(node);
+  OxNodeIteratorDestroy(it);
+  for (int depth = 0; depth < kMaxNestingDepth && !pending.empty(); ++depth) {
+    std::vector<OtNode*> nested;
+    for (OtNode* procedural : pending) {
+      if (OxNodeIsDisabled(procedural)) continue;
+      const std::string file = OxNodeGetStr(procedural, "filename").c_str();
+      {
+        std::lock_guard lock(universe->mutex);
+        auto [at, added] = universe->expanded_procedurals.emplace(procedural, file);
+        if (!added && at->second == file) continue;
+        at->second = file;
+      }
+      std::vector<OtNode*> loaded;
+      Expand(procedural, universe, &loaded);
+      for (OtNode* node : loaded)
+        if (OxNodeIs(node, "procedural")) nested.push_back(node);
+    }
+    pending.swap(nested);
+  }
+  if (!pending.empty())
+    OxMsgWarning("procedurals nested deeper than %d levels are not expanded", kMaxNestingDepth);
+}
+
+}  // namespace ox
+
+int OxProceduralViewport(const OtNode* procedural, OtUniverse* view, int mode, const OtParamValueMap* params) {
+  (void)mode;
+  (void)params;
+  if (!procedural || !view) {
+    OxMsgError("OxProceduralViewport: no procedural or no universe");
+    return 1;
+  }
+  return ox::Expand(procedural, view, nullptr);
+}
+
+int OxTestingProceduralExpansionCount() { return ox::g_expansions.load(); }
+void OxTestingResetProceduralExpansions() { ox::g_expansions = 0; }

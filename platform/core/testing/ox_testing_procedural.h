@@ -1,0 +1,6 @@
+#pragma once
+// Test-only view of the core's procedural expansion. OxTestingReset sets the count to 0.
+// The plug-in never includes this header.
+
+// Procedural files loaded since the last reset, by renders and by OxProceduralViewport.
+int OxTestingProceduralExpansionCount();

@@ -1,0 +1,161 @@
+#include "plugin/procedural/ProceduralShapeTree.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "c4d_baseobject.h"
+#include "ox/ox.h"
+#include "plugin/procedural/OstrelProcedural.h"
+#include "plugin/procedural/ProceduralPreviewLoader.h"
+#include "plugin/util/ActivePathResolver.h"
+#include "plugin/util/HashName.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/RenderAndWait.h"
+#include "plugin/util/RendererSession.h"
+
+namespace {
+
+// Node kinds listed: cameras, lights, shapes and shaders.
+constexpr int kListedNodeTypes = OX_NODE_CAMERA | OX_NODE_LIGHT | OX_NODE_SHAPE | OX_NODE_SHADER;
+const Int32 kAlembicFilename = static_cast<Int32>(HashName("alembic.filename"));
+const Int32 kUsdFilename = static_cast<Int32>(HashName("usd.filename"));
+
+ShapeTreeItem* NewItem() { return TreeItem::Alloc<ShapeTreeItem>(); }
+
+// Items by path; parents from the path's prefixes.
+class ShapeTreeBuilder {
+public:
+  ShapeTreeBuilder(ShapeTreeItem* root, const std::map<std::string, const OtNode*>& nodes)
+      : _root(root), _nodes(nodes) {}
+
+  ShapeTreeItem* GetShapeItem(const std::string& path) {
+    if (path.empty()) return nullptr;
+    if (auto found = _items.find(path); found != _items.end()) return found->second;
+    ShapeTreeItem* item = NewItem();
+    if (!item) return nullptr;
+    item->object = reinterpret_cast<void*>(static_cast<std::uintptr_t>(HashName(path.c_str())));
+    item->name = String(path.c_str());
+    item->open = true;
+    if (auto node = _nodes.find(path); node != _nodes.end()) {
+      item->isNode = true;
+      const OtNodeEntry* entry = OxNodeGetNodeEntry(node->second);
+      item->typeName = String(entry ? OxNodeEntryGetName(entry).c_str() : "");
+    }
+    _items[path] = item;
+    const size_t separator = path.find_last_of("/|");
+    TreeItem* parent = _root;
+    if (separator != std::string::npos && separator > 0)
+      if (ShapeTreeItem* up = GetShapeItem(path.substr(0, separator))) parent = up;
+    TreeItem::AppendChild(parent, item);
+    return item;
+  }
+
+private:
+  ShapeTreeItem* _root;
+  const std::map<std::string, const OtNode*>& _nodes;
+  std::map<std::string, ShapeTreeItem*> _items;
+};
+
+bool HasNoFile(const BaseObject* object) {
+  const BaseContainer* bc = object->GetDataInstance();
+  const Int32 type = bc->GetInt32(PROCEDURAL_TYPE, kProceduralTypeFile);
+  Int32 fileId = 0;
+  if (type == kProceduralTypeFile) fileId = PROCEDURAL_FILENAME;
+  else if (type == kProceduralTypeAlembic) fileId = kAlembicFilename;
+  else if (type == kProceduralTypeUsd) fileId = kUsdFilename;
+  return fileId != 0 && FilenameToStdString(bc->GetFilename(fileId)).empty();
+}
+
+TreeItem* CopyItem(const TreeItem* source) {
+  ShapeTreeItem* copy = NewItem();
+  if (!copy) return nullptr;
+  copy->object = source->object;
+  copy->name = source->name;
+  copy->open = source->open;
+  copy->selected = source->selected;
+  if (const auto* shape = dynamic_cast<const ShapeTreeItem*>(source)) {
+    copy->isNode = shape->isNode;
+    copy->typeName = shape->typeName;
+  }
+  for (const TreeItem* child = source->child; child; child = child->next)
+    if (TreeItem* childCopy = CopyItem(child)) TreeItem::AppendChild(copy, childCopy);
+  return copy;
+}
+
+}  // namespace
+
+ShapeTreeItem* BuildShapeTree(BaseObject* object) {
+  if (!object) return nullptr;
+  if (HasNoFile(object)) {
+    ShapeTreeItem* root = NewItem();
+    if (root) root->open = true;
+    return root;
+  }
+  RendererLogSettings log;
+  log.consoleCallback = true;
+  log.logMask = 4;
+  log.maxWarnings = 5;
+  BeginRendererSession(1, true, true, &log);
+  BaseDocument* doc = GetActiveDocument();
+  OtUniverse* universe = OxUniverse();
+  OtNode* options = OxUniverseGetOptions(universe);
+  SetProceduralSearchPath(options, doc);
+  SetPluginSearchPath(options, doc);
+  OtNode* node = nullptr;
+  if (object->GetDataInstance()->GetInt32(PROCEDURAL_TYPE, kProceduralTypeFile) == kProceduralTypeFile) {
+    node = OxNode(universe, "procedural", "myproc");
+    std::shared_ptr<const PathResolver> resolver = ActivePathResolver::Get(doc);
+    const std::string path = resolver ? ResolveProceduralPath(object, *resolver, -1, true) : std::string();
+    if (!path.empty()) OxNodeSetStr(node, "filename", path.c_str());
+  } else {
+    node = CreateProceduralPreviewNode(doc, object, universe);
+  }
+  const auto finish = [&] {
+    OxUniverseDestroy(universe);
+    EndRendererSession();
+  };
+  if (!node) {
+    finish();
+    ShowWarningBox("Failed to open the procedural\n");
+    return nullptr;
+  }
+  OxNodeSetMatrix(node, "matrix", OxM4Identity());
+  OtRenderSession* session = OxRenderSession(universe, 0);
+  const int result = RenderAndWait(session, 1);
+  if (result != kRenderSuccess) {
+    OxRenderSessionDestroy(session);
+    finish();
+    ShowWarningBox("Failed to open the procedural (error code: %d)\n", result);
+    return nullptr;
+  }
+  std::map<std::string, const OtNode*> nodes;
+  OtNodeIterator* it = OxUniverseGetNodeIterator(universe, kListedNodeTypes);
+  while (!OxNodeIteratorFinished(it)) {
+    const OtNode* listed = OxNodeIteratorGetNext(it);
+    if (!listed || listed == node || OxNodeIs(listed, "list_aggregate")) continue;
+    const std::string name = OxNodeGetName(listed).c_str();
+    if (name == "ox_bad_shader" || name == "ox_default_reflection_shader") continue;
+    nodes[name] = listed;
+  }
+  OxNodeIteratorDestroy(it);
+  ShapeTreeItem* root = NewItem();
+  if (root) {
+    root->open = true;
+    ShapeTreeBuilder builder(root, nodes);
+    for (const auto& entry : nodes) builder.GetShapeItem(entry.first);
+  }
+  OxRenderSessionDestroy(session);
+  finish();
+  return root;
+}
+
+void FreeShapeTree(TreeItem*& root) {
+  if (!root) return;
+  TreeItem::FreeChildren(root);
+  TreeItem::Free(root);
+}
+
+ShapeTreeItem* CopyShapeTree(const TreeItem* root) { return root ? static_cast<ShapeTreeItem*>(CopyItem(root)) : nullptr; }

@@ -1,0 +1,84 @@
+// A document whose procedural object references a scene file the core wrote: the render
+// expands the file in the procedural's place and shows its square where the object stands.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "c4d.h"
+#include "ox/ox.h"
+#include "support/RenderScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::Joined;
+using testsupport::RenderScript;
+
+struct BitmapDeleter {
+  void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
+};
+
+// A 100 x 100 square in the xy plane around the origin, in centimetres.
+bool WriteSquareScene(const fs::path& path) {
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  OtNode* mesh = OxNode(universe, "polymesh", "/square");
+  const OtVector corners[] = {{-50, -50, 0}, {50, -50, 0}, {50, 50, 0}, {-50, 50, 0}};
+  OtArray* vlist = OxArrayAllocate(4, 1, OX_TYPE_VECTOR);
+  for (uint32_t i = 0; i < 4; ++i) OxArraySetVec(vlist, i, corners[i]);
+  OtArray* nsides = OxArrayAllocate(1, 1, OX_TYPE_UINT);
+  OxArraySetUInt(nsides, 0, 4);
+  OtArray* vidxs = OxArrayAllocate(4, 1, OX_TYPE_UINT);
+  for (uint32_t i = 0; i < 4; ++i) OxArraySetUInt(vidxs, i, i);
+  OxNodeSetArray(mesh, "vlist", vlist);
+  OxNodeSetArray(mesh, "nsides", nsides);
+  OxNodeSetArray(mesh, "vidxs", vidxs);
+  OtMetadataStore* metadata = OxMetadataStore();
+  OxMetadataStoreSetStr(metadata, "meters_per_unit", "0.01");
+  OxMetadataStoreSetStr(metadata, "bounds", "-50 -50 0 50 50 0");
+  OtParamValueMap* params = OxParamValueMap();
+  OxParamValueMapSetInt(params, "mask", OX_NODE_SHAPE);
+  const bool written = OxSceneWrite(universe, path.string().c_str(), params, metadata);
+  OxParamValueMapDestroy(params);
+  OxMetadataStoreDestroy(metadata);
+  OxUniverseDestroy(universe);
+  OxEnd();
+  return written;
+}
+
+}  // namespace
+
+// 160 x 120 through a 36 mm lens 500 units away: 100 units span 32 pixels, centre (80, 60).
+TEST(ProceduralPicture, TheProceduralsFileRendersWhereTheObjectStands) {
+  const fs::path folder = testsupport::TempPath("procedural");
+  fs::create_directories(folder);
+  ASSERT_TRUE(WriteSquareScene(folder / "square.osc"));
+  const fs::path document = folder / "procedural.json";
+  std::ofstream(document) << R"({
+  "name": "procedural", "fps": 30, "frame": 0, "camera": "Camera",
+  "objects": [
+    { "type": "camera", "name": "Camera", "position": [0, 0, -500], "parameters": { "1001": 0 } },
+    { "type": "light", "name": "Sun", "position": [0, 0, -300], "parameters": { "90002": 3 } },
+    { "type": 1032509, "name": "Procedural", "position": [100, 0, 0],
+      "parameters": { "200": { "file": ")" + (folder / "square.osc").string() + R"(" }, "202": 3 } }
+  ],
+  "renderData": [ { "name": "Ostrel", "active": true,
+      "parameters": { "5008": 160, "5009": 120, "5036": true, "5300": 1029988 },
+      "videoPosts": [ { "type": 1029988, "name": "Ostrel" } ] } ]
+})";
+  const fs::path image = folder / "procedural.png";
+  const auto run = RenderScript(document.string(), image, {"-ostrelLogToConsole", "on"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::unique_ptr<BaseBitmap, BitmapDeleter> picture(BaseBitmap::Alloc());
+  ASSERT_EQ(picture->InitFromFile(Filename(String(image.string()))), IMAGERESULT_OK) << Joined(run.lines);
+  // The square spans x 50..150 (pixels 96..128), y -50..50 (pixels 44..76).
+  EXPECT_EQ(picture->GetAlphaPixel(112, 60), 255) << Joined(run.lines);
+  EXPECT_EQ(picture->GetAlphaPixel(60, 60), 0) << "left of the square\n" << Joined(run.lines);
+  EXPECT_EQ(Joined(run.lines).find("cannot draw"), std::string::npos) << Joined(run.lines);
+  fs::remove_all(folder);
+}
