@@ -7,6 +7,7 @@
 #include "c4d_customdata.h"
 #include "c4d_description.h"
 #include "c4d_general.h"
+#include "c4d_gui.h"
 #include "c4d_memory.h"
 #include "c4d_videopost.h"
 #include "plugin/entry/OstrelMessage.h"
@@ -172,12 +173,15 @@ void OnButton(BaseList2D* shader, Int32 id) {
     RemoveLightGroupLayerAt(shader, (id - 10000) / 50);
     shader->Message(MSG_CHANGE);
   } else if (id >= 10000 && id <= 19999) {
-    // Solo and mute buttons flip their switch and apply the rule.
+    // Solo and mute buttons flip their switch through the parameter interface, whose
+    // change message applies the rule; a Ctrl-click first clears every solo and mute.
     const Int32 field = (id - 10000) % 50;
     if (field != 3 && field != 4) return;
-    BaseContainer* bc = shader->GetDataInstance();
-    bc->SetBool(id, !bc->GetBool(id));
-    OnParameterSet(shader, id);
+    BaseContainer mouse;
+    if (GetInputState(BFM_INPUT_MOUSE, BFM_INPUT_MOUSELEFT, mouse) && mouse.GetInt32(BFM_INPUT_QUALIFIER) == QCTRL)
+      ClearLayerSoloMute(shader);
+    const Int32 flipped = shader->GetDataInstance()->GetBool(id) ? 0 : 1;
+    shader->SetParameter(DescID(id), GeData(flipped), DESCFLAGS_SET_NONE);
   }
 }
 
