@@ -6,6 +6,7 @@
 
 #include "c4d_customdata.h"
 #include "c4d_description.h"
+#include "c4d_filerequest.h"
 #include "c4d_general.h"
 #include "c4d_gui.h"
 #include "c4d_memory.h"
@@ -49,6 +50,9 @@ constexpr Int32 kNotes[] = {2050813777, 1141426791, 856072865, 385045685, 164296
 constexpr Int32 kColorCurveSplines[] = {1839072930, 960810393, 309372910, 1965522825};
 constexpr Int32 kTonemapMode0Only = 1539667238;
 constexpr Int32 kTonemapMode3Only[] = {636476562, 1730577952, 1730578206};
+
+// The host's message to make the files an element names local (asset URLs become files).
+constexpr Int32 kMsgMakeFilesLocal = 200000040;
 
 // The copy flag that keeps the unique ids of copied imagers (an undo copy).
 constexpr Int32 kCopyKeepsIdentity = 0x1000;
@@ -354,6 +358,12 @@ Bool OstrelImager::Message(GeListNode* node, Int32 type, void* data) {
     }
     case MSG_OSTREL_REQUEST:
       OnRequest(shader, static_cast<BaseContainer*>(data));
+      break;
+    case MSG_COLLECT_FILES:
+      if (IsKind(shader, kTonemap)) CollectLutFile(shader, static_cast<FileListRequest*>(data));
+      break;
+    case kMsgMakeFilesLocal:
+      if (IsKind(shader, kTonemap)) MakeLutFileLocal(shader);
       break;
     case kMsgImagerNotifyIpr:
       SpecialEventAdd(kImagerIprEventId, kImagerIprEventValue);
