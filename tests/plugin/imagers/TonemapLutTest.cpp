@@ -161,8 +161,9 @@ TEST_F(TonemapLutTest, TheInteractiveWindowsHelpersFindOrMakeTheLutImager) {
 // it; a request that leaves imagers' files out, an empty file or another kind names none.
 TEST_F(TonemapLutTest, TheHostsFileRequestNamesTheLutFile) {
   Set(kFilename, GeData(Filename(String(tree.Path("luts/a.cube").c_str()))));
+  // The host asks every element of the document, the render settings' imagers included.
   FileListRequest request;
-  shader->Message(MSG_COLLECT_FILES, &request);
+  doc->MultiMessage(MULTIMSG_ROUTE_BROADCAST, MSG_COLLECT_FILES, &request);
   ASSERT_EQ(request.entries.size(), 1u);
   EXPECT_EQ(StringToStdString(request.entries[0].file.GetString()), tree.Path("luts/a.cube"));
   EXPECT_EQ(request.entries[0].container, settings);
@@ -202,7 +203,7 @@ TEST_F(TonemapLutTest, MakingFilesLocalResolvesALutAssetUrl) {
   hosttest::RegisterAssetUrl("asset:///looks/warm.cube", tree.Path("library/looks/warm.cube"));
   Set(kFolder, GeData(Filename(String(tree.Path("luts").c_str()))));
   settings->SetFilename(kFilename, Filename(String("asset:///looks/warm.cube")));
-  shader->Message(kMakeFilesLocal, nullptr);
+  doc->MultiMessage(MULTIMSG_ROUTE_BROADCAST, kMakeFilesLocal, nullptr);
   EXPECT_EQ(FilenameText(), tree.Path("library/looks/warm.cube"));
   EXPECT_EQ(FolderText(), tree.Path("library/looks"));
   EXPECT_EQ(settings->GetInt32(kFile), Id("warm.cube"));
