@@ -147,6 +147,15 @@ void ApplySwitchRule(BaseList2D* imager, Int32 source, Int32 target) {
 void ApplySoloToLayers(BaseList2D* imager) { ApplySwitchRule(imager, kSolo, kMute); }
 void ApplyMuteToLayers(BaseList2D* imager) { ApplySwitchRule(imager, kMute, kSolo); }
 
+void ClearLayerSoloMute(BaseList2D* imager) {
+  BaseContainer* settings = GetImagerSettings(imager);
+  if (!settings) return;
+  for (Int32 i = 0; i < kMaxLayers && !settings->GetString(LayerId(i, kName)).IsEmpty(); ++i) {
+    settings->SetBool(LayerId(i, kSolo), false);
+    settings->SetBool(LayerId(i, kMute), false);
+  }
+}
+
 namespace {
 
 constexpr const char* kResidualLights = "<residual_lights>";

@@ -42,6 +42,8 @@ bool RenameLightGroupLayers(BaseList2D* imager, const std::string& oldName, cons
 // cleared.
 void ApplySoloToLayers(BaseList2D* imager);
 void ApplyMuteToLayers(BaseList2D* imager);
+// Clears every solo and mute (a Ctrl-click on a row button, before its own switch).
+void ClearLayerSoloMute(BaseList2D* imager);
 
 // A light group as the layer list offers it.
 struct LightGroupEntry {

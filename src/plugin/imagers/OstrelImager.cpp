@@ -6,7 +6,9 @@
 
 #include "c4d_customdata.h"
 #include "c4d_description.h"
+#include "c4d_filerequest.h"
 #include "c4d_general.h"
+#include "c4d_gui.h"
 #include "c4d_memory.h"
 #include "c4d_videopost.h"
 #include "plugin/entry/OstrelMessage.h"
@@ -48,6 +50,9 @@ constexpr Int32 kNotes[] = {2050813777, 1141426791, 856072865, 385045685, 164296
 constexpr Int32 kColorCurveSplines[] = {1839072930, 960810393, 309372910, 1965522825};
 constexpr Int32 kTonemapMode0Only = 1539667238;
 constexpr Int32 kTonemapMode3Only[] = {636476562, 1730577952, 1730578206};
+
+// The host's message to make the files an element names local (asset URLs become files).
+constexpr Int32 kMsgMakeFilesLocal = 200000040;
 
 // The copy flag that keeps the unique ids of copied imagers (an undo copy).
 constexpr Int32 kCopyKeepsIdentity = 0x1000;
@@ -172,12 +177,15 @@ void OnButton(BaseList2D* shader, Int32 id) {
     RemoveLightGroupLayerAt(shader, (id - 10000) / 50);
     shader->Message(MSG_CHANGE);
   } else if (id >= 10000 && id <= 19999) {
-    // Solo and mute buttons flip their switch and apply the rule.
+    // Solo and mute buttons flip their switch through the parameter interface, whose
+    // change message applies the rule; a Ctrl-click first clears every solo and mute.
     const Int32 field = (id - 10000) % 50;
     if (field != 3 && field != 4) return;
-    BaseContainer* bc = shader->GetDataInstance();
-    bc->SetBool(id, !bc->GetBool(id));
-    OnParameterSet(shader, id);
+    BaseContainer mouse;
+    if (GetInputState(BFM_INPUT_MOUSE, BFM_INPUT_MOUSELEFT, mouse) && mouse.GetInt32(BFM_INPUT_QUALIFIER) == QCTRL)
+      ClearLayerSoloMute(shader);
+    const Int32 flipped = shader->GetDataInstance()->GetBool(id) ? 0 : 1;
+    shader->SetParameter(DescID(id), GeData(flipped), DESCFLAGS_SET_NONE);
   }
 }
 
@@ -350,6 +358,12 @@ Bool OstrelImager::Message(GeListNode* node, Int32 type, void* data) {
     }
     case MSG_OSTREL_REQUEST:
       OnRequest(shader, static_cast<BaseContainer*>(data));
+      break;
+    case MSG_COLLECT_FILES:
+      if (IsKind(shader, kTonemap)) CollectLutFile(shader, static_cast<FileListRequest*>(data));
+      break;
+    case kMsgMakeFilesLocal:
+      if (IsKind(shader, kTonemap)) MakeLutFileLocal(shader);
       break;
     case kMsgImagerNotifyIpr:
       SpecialEventAdd(kImagerIprEventId, kImagerIprEventValue);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "c4d_basedocument.h"
+#include "c4d_filerequest.h"
 #include "c4d_baseshader.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
@@ -19,6 +20,7 @@
 #include "plugin/util/FileNames.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/HostTexts.h"
+#include "plugin/util/NodeParameters.h"
 #include "plugin/util/PluginIds.h"
 
 namespace {
@@ -29,6 +31,8 @@ const Int32 kLutFolder = ParamIdHash("imager_tonemap.lut_folder");
 const Int32 kLutFile = ParamIdHash("imager_tonemap.lut_file");
 const Int32 kTonemapMode = ParamIdHash("imager_tonemap.mode");
 constexpr Int32 kLutTonemapMode = 2;
+// A request for files with this flag leaves out the files an imager names.
+constexpr Int32 kCollectFilesSkipFlag = 2;
 
 std::string Text(const Filename& file) { return StringToStdString(file.GetString()); }
 
@@ -141,6 +145,24 @@ void StoreLutPath(BaseList2D* imager, const Filename& path) {
 
 void NormaliseLutSettings(LutCache& cache, BaseList2D* imager, Int32 mode) {
   StoreLutPath(imager, GetLutPath(cache, imager, mode));
+}
+
+void CollectLutFile(BaseList2D* imager, FileListRequest* request) {
+  BaseContainer* bc = GetImagerSettings(imager);
+  if (!bc || !request || (request->flags & kCollectFilesSkipFlag)) return;
+  const std::string file = Text(bc->GetFilename(kLutFilename));
+  if (file.empty()) return;
+  auto resolver = ActivePathResolver::Get(imager->GetDocument());
+  const std::string resolved = resolver->Resolve(file, PathResolveOptions::Texture());
+  SetFilenameParameter(bc, kLutFilename, Filename(String(resolved.c_str())), request, true);
+}
+
+void MakeLutFileLocal(BaseList2D* imager) {
+  BaseContainer* bc = GetImagerSettings(imager);
+  if (!bc) return;
+  const Filename file = bc->GetFilename(kLutFilename);
+  if (file.GetString().IsEmpty() || file.GetDirectory().GetString().IsEmpty()) return;
+  StoreLutPath(imager, AssetPathToFilename(file.GetString()));
 }
 
 void ApplyLutPreferences(LutCache& cache, BaseList2D* imager) {

@@ -13,6 +13,8 @@
 
 #include "c4d.h"
 
+struct FileListRequest;
+
 // One imager shader's list of LUT files.
 struct LutCache {
   std::unordered_map<Int32, std::string> relativePaths;  // list id -> path below the folder
@@ -31,6 +33,12 @@ Filename GetLutPath(LutCache& cache, BaseList2D* imager, Int32 mode);
 // file's directory when the file lies outside it) and the chosen entry.
 void StoreLutPath(BaseList2D* imager, const Filename& path);
 void NormaliseLutSettings(LutCache& cache, BaseList2D* imager, Int32 mode);
+// The host's request for the files of a document (unless it leaves imagers' files out):
+// the LUT file, resolved like a texture, as the file-name setting's file.
+void CollectLutFile(BaseList2D* imager, FileListRequest* request);
+// The host makes the files of a document local: a LUT named by an asset URL becomes its
+// local file, and the folder and choice follow it.
+void MakeLutFileLocal(BaseList2D* imager);
 // The default LUT folder and file of the preferences.
 void ApplyLutPreferences(LutCache& cache, BaseList2D* imager);
 

@@ -14,6 +14,7 @@
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "plugin/imagers/ImagerPresets.h"
+#include "plugin/imagers/ImagerTranslatorUtil.h"
 #include "plugin/imagers/OstrelImager.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -121,6 +122,48 @@ TEST_F(ImagerPresetsTest, SaveAndLoadTheChainThroughAUsdFile) {
   EXPECT_EQ(StringToStdString(menu.GetContainerInstance(100)->GetString(10000)), "Look");
   catalogue.HandleCommand(10000);
   EXPECT_EQ(Chain(), "Grade Tone ");
+}
+
+// What a chain preset brings back besides names and order: renderer parameters of each
+// type, the host-side switches and the switched-off state.
+TEST_F(ImagerPresetsTest, AChainPresetKeepsTheImagersSettingsAndSwitches) {
+  BaseContainer* overlay = GetImagerSettings(AddImager("Stamp", "imager_overlay"));
+  overlay->SetString(Id("imager_overlay.text"), String("Shot \"A\"\nframe <frame>"));
+  overlay->SetInt32(Id("imager_overlay.font_size"), 24);
+  overlay->SetVector(Id("imager_overlay.font_color"), Vector(0.25, 0.5, 1.0));
+  overlay->SetBool(Id("imager_overlay.use_suffix"), true);
+  overlay->SetString(Id("imager_overlay.output_suffix"), String("_stamped"));
+  BaseContainer* tone = GetImagerSettings(AddImager("Tone", "imager_tonemap"));
+  tone->SetInt32(Id("imager_tonemap.mode"), 1);
+  tone->SetFloat(Id("imager_tonemap.reinhard_shadows"), 0.25);
+  BaseVideoPost* denoiser = AddImager("Clean", "imager_denoiser_optix");
+  GetImagerSettings(denoiser)->SetBool(Id("imager_denoiser_optix.clamp"), true);
+  GetImagerSettings(denoiser)->SetFloat(Id("imager_denoiser_optix.clamp_max"), 4.0);
+  SetVideoPostEnabled(denoiser, false);
+  ScriptName("Look");
+  ShowSavePresetDialog();
+
+  C4DOxImagers::ReplaceImagerChain(doc, {renderer_elements::AllocImager("Other", "imager_exposure")});
+  ImagerPresetMenu catalogue;
+  BuildImagerPresetMenu(catalogue);
+  catalogue.HandleCommand(10000);
+  ASSERT_EQ(Chain(), "Stamp Tone Clean ");
+  BaseVideoPost* first = doc->GetActiveRenderData()->GetFirstVideoPost();
+  while (first && first->GetType() != kOstrelImagerVideoPostId) first = first->GetNext();
+  ASSERT_NE(first, nullptr);
+  overlay = GetImagerSettings(first);
+  EXPECT_EQ(StringToStdString(overlay->GetString(Id("imager_overlay.text"))), "Shot \"A\"\nframe <frame>");
+  EXPECT_EQ(overlay->GetInt32(Id("imager_overlay.font_size")), 24);
+  EXPECT_EQ(overlay->GetVector(Id("imager_overlay.font_color")), Vector(0.25, 0.5, 1.0));
+  EXPECT_TRUE(overlay->GetBool(Id("imager_overlay.use_suffix")));
+  EXPECT_EQ(StringToStdString(overlay->GetString(Id("imager_overlay.output_suffix"))), "_stamped");
+  tone = GetImagerSettings(first->GetNext());
+  EXPECT_EQ(tone->GetInt32(Id("imager_tonemap.mode")), 1);
+  EXPECT_DOUBLE_EQ(tone->GetFloat(Id("imager_tonemap.reinhard_shadows")), 0.25);
+  denoiser = first->GetNext()->GetNext();
+  EXPECT_FALSE(IsVideoPostEnabled(denoiser));
+  EXPECT_TRUE(GetImagerSettings(denoiser)->GetBool(Id("imager_denoiser_optix.clamp")));
+  EXPECT_DOUBLE_EQ(GetImagerSettings(denoiser)->GetFloat(Id("imager_denoiser_optix.clamp_max")), 4.0);
 }
 
 TEST_F(ImagerPresetsTest, AnExistingPresetIsOverwrittenOnlyAfterYes) {

@@ -10,6 +10,7 @@
 #include "c4d_description.h"
 #include "host_testing.h"
 #include "host_testing_app.h"
+#include "host_testing_gui.h"
 #include "plugin/imagers/LightGroupLayers.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
@@ -126,6 +127,41 @@ TEST_F(LightGroupLayersTest, SoloAndMuteRules) {
   settings->SetBool(10103, true);
   ApplyMuteToLayers(mixer);
   EXPECT_EQ(flags(3), "011");
+}
+
+// The row buttons: a click flips the switch and the rule follows; a Ctrl-click on a solo
+// button first clears every solo and mute, so that layer plays alone.
+TEST_F(LightGroupLayersTest, SoloButtonsFlipTheSwitchAndCtrlClickClearsTheOthersFirst) {
+  Write({"a", "b", "c"});
+  BaseShader* shader = mixer->GetFirstShader();
+  BaseContainer* layers = shader->GetDataInstance();
+  auto flags = [&](Int32 field) {
+    std::string out;
+    for (Int32 i = 0; i < 3; ++i) out += layers->GetBool(10000 + 50 * i + field) ? '1' : '0';
+    return out;
+  };
+  auto click = [&](Int32 id, Int32 qualifier) {
+    hosttest::ScriptInputStates(BFM_INPUT_MOUSE, BFM_INPUT_MOUSELEFT, {{1, qualifier, 0, 0}});
+    DescriptionCommand command;
+    command._descId = DescID(id);
+    shader->Message(MSG_DESCRIPTION_COMMAND, &command);
+  };
+  const Int32 counter = layers->GetInt32(kCounter);
+  click(10003, 0);  // solo "a"
+  click(10053, 0);  // solo "b" as well
+  EXPECT_EQ(flags(3), "110");
+  EXPECT_EQ(flags(4), "001");
+  click(10103, QCTRL);  // Ctrl: "c" alone
+  EXPECT_EQ(flags(3), "001");
+  EXPECT_EQ(flags(4), "110");
+  click(10103, 0);  // un-solo "c": nothing is muted any more
+  EXPECT_EQ(flags(3), "000");
+  EXPECT_EQ(flags(4), "000");
+  click(10054, QCTRL);  // Ctrl on a mute button: only "b" muted, the others soloed
+  EXPECT_EQ(flags(4), "010");
+  EXPECT_EQ(flags(3), "101");
+  EXPECT_EQ(layers->GetInt32(kCounter), counter);  // switches are no list change
+  hosttest::ResetInputStates();
 }
 
 // The rows of the layer list in the imager's description, or the notice without groups.

@@ -330,4 +330,69 @@ TEST_F(OstrelImagerTest, TheDescriptionShowsTheKindsParametersAndHidesByMode) {
   Description::Free(description);
 }
 
+// The denoisers, the overlay, the tone map and the light mixer describe their host-side
+// switches, notes and helpers next to their renderer parameters; the parameters the
+// translator sets by itself stay out.
+TEST_F(OstrelImagerTest, EachKindDescribesItsHostSideItemsWithItsParameters) {
+  struct Case {
+    const char* kind;
+    std::vector<Int32> shown;
+    std::vector<Int32> hidden;
+    std::vector<Int32> absent;
+  };
+  const Case cases[] = {
+      {"imager_denoiser_optix",
+       {Id("imager_denoiser_optix.use_suffix"), Id("imager_denoiser_optix.output_suffix"), 856072865,
+        Id("imager_denoiser_optix.clamp_min"), Id("imager_denoiser_optix.blend")},
+       {Id("imager_denoiser_optix.warning")},
+       {}},
+      {"imager_denoiser_oidn",
+       {Id("imager_denoiser_oidn.use_suffix"), Id("imager_denoiser_oidn.output_suffix"), 385045685,
+        Id("imager_denoiser_oidn.quality")},
+       {},
+       {}},
+      {"imager_denoiser_vexel",
+       {Id("imager_denoiser_vexel.use_suffix"), Id("imager_denoiser_vexel.output_suffix"), 1141426791,
+        Id("imager_denoiser_vexel.warning"), Id("imager_denoiser_vexel.temporal")},
+       {},
+       {}},
+      {"imager_overlay",
+       {Id("imager_overlay.text"), IMAGER_INSERT_OVERLAY_TOKEN, Id("imager_overlay.font_family"),
+        Id("imager_overlay.font_style"), Id("imager_overlay.margin_bottom"), Id("imager_overlay.use_suffix"),
+        Id("imager_overlay.output_suffix"), 1642964277},
+       {},
+       {Id("imager_overlay.font")}},
+      {"imager_tonemap",
+       {Id("imager_tonemap.mode"), Id("imager_tonemap.lut_mode"), Id("imager_tonemap.lut_folder"),
+        Id("imager_tonemap.lut_file"), Id("imager_tonemap.reinhard_shadows"), Id("imager_tonemap.filmic_toe_length")},
+       {Id("imager_tonemap.lut_filename")},
+       {}},
+      {"imager_light_mixer",
+       {Id("imager_light_mixer.use_output_name"), Id("imager_light_mixer.output_name")},
+       {},
+       {Id("imager_light_mixer.layer_name")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    BaseShader* shader = NewImager()->GetFirstShader();
+    shader->SetParameter(DescID(IMAGER_TYPE), GeData(Id(c.kind)), DESCFLAGS_SET_NONE);
+    Description* description = Description::Alloc();
+    ASSERT_TRUE(shader->GetDescription(description, DESCFLAGS_DESC_NONE));
+    auto item = [&](Int32 id) { return description->GetParameterI(DescID(id)); };
+    for (Int32 id : c.shown) {
+      ASSERT_NE(item(id), nullptr) << id;
+      EXPECT_FALSE(item(id)->GetBool(DESC_HIDE)) << id;
+    }
+    for (Int32 id : c.hidden) {
+      ASSERT_NE(item(id), nullptr) << id;
+      EXPECT_TRUE(item(id)->GetBool(DESC_HIDE)) << id;
+    }
+    for (Int32 id : c.absent) EXPECT_EQ(item(id), nullptr) << id;
+    const std::string entry = c.kind;
+    for (const char* own : {"input", "enable", "layer_selection"})
+      EXPECT_EQ(item(Id((entry + "." + own).c_str())), nullptr) << own;
+    Description::Free(description);
+  }
+}
+
 }  // namespace

@@ -7,7 +7,9 @@
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_baseshader.h"
+#include "c4d_filerequest.h"
 #include "c4d_videopost.h"
+#include "host_testing.h"
 #include "plugin/imagers/OstrelImager.h"
 #include "plugin/imagers/TonemapLut.h"
 #include "plugin/preferences/OstrelPreferences.h"
@@ -153,6 +155,64 @@ TEST_F(TonemapLutTest, TheInteractiveWindowsHelpersFindOrMakeTheLutImager) {
   }
   EXPECT_EQ(CreateTonemapLutImager(bare), nullptr);
   BaseDocument::Free(bare);
+}
+
+// The host's request for a document's files names the LUT file with the setting that holds
+// it; a request that leaves imagers' files out, an empty file or another kind names none.
+TEST_F(TonemapLutTest, TheHostsFileRequestNamesTheLutFile) {
+  Set(kFilename, GeData(Filename(String(tree.Path("luts/a.cube").c_str()))));
+  // The host asks every element of the document, the render settings' imagers included.
+  FileListRequest request;
+  doc->MultiMessage(MULTIMSG_ROUTE_BROADCAST, MSG_COLLECT_FILES, &request);
+  ASSERT_EQ(request.entries.size(), 1u);
+  EXPECT_EQ(StringToStdString(request.entries[0].file.GetString()), tree.Path("luts/a.cube"));
+  EXPECT_EQ(request.entries[0].container, settings);
+  EXPECT_EQ(request.entries[0].id, kFilename);
+  EXPECT_TRUE(request.entries[0].flag);
+
+  FileListRequest withoutOwners;
+  withoutOwners.flags = FILELIST_FLAG_NOOWNER;
+  shader->Message(MSG_COLLECT_FILES, &withoutOwners);
+  ASSERT_EQ(withoutOwners.entries.size(), 1u);
+  EXPECT_EQ(withoutOwners.entries[0].container, nullptr);
+  EXPECT_EQ(withoutOwners.entries[0].id, -1);
+
+  FileListRequest skipped;
+  skipped.flags = 2;
+  shader->Message(MSG_COLLECT_FILES, &skipped);
+  EXPECT_TRUE(skipped.entries.empty());
+
+  settings->SetInt32(IMAGER_TYPE, Id("imager_color_correct"));
+  FileListRequest otherKind;
+  shader->Message(MSG_COLLECT_FILES, &otherKind);
+  EXPECT_TRUE(otherKind.entries.empty());
+
+  settings->SetInt32(IMAGER_TYPE, Id("imager_tonemap"));
+  settings->SetFilename(kFilename, Filename());
+  FileListRequest empty;
+  shader->Message(MSG_COLLECT_FILES, &empty);
+  EXPECT_TRUE(empty.entries.empty());
+}
+
+// Making a document's files local turns a LUT asset URL into its file, and the folder and
+// choice follow; a bare file name stays as it is.
+TEST_F(TonemapLutTest, MakingFilesLocalResolvesALutAssetUrl) {
+  constexpr Int32 kMakeFilesLocal = 200000040;
+  hosttest::ClearAssetUrls();
+  tree.AddFile("library/looks/warm.cube");
+  hosttest::RegisterAssetUrl("asset:///looks/warm.cube", tree.Path("library/looks/warm.cube"));
+  Set(kFolder, GeData(Filename(String(tree.Path("luts").c_str()))));
+  settings->SetFilename(kFilename, Filename(String("asset:///looks/warm.cube")));
+  doc->MultiMessage(MULTIMSG_ROUTE_BROADCAST, kMakeFilesLocal, nullptr);
+  EXPECT_EQ(FilenameText(), tree.Path("library/looks/warm.cube"));
+  EXPECT_EQ(FolderText(), tree.Path("library/looks"));
+  EXPECT_EQ(settings->GetInt32(kFile), Id("warm.cube"));
+
+  settings->SetFilename(kFilename, Filename(String("plain.cube")));
+  shader->Message(kMakeFilesLocal, nullptr);
+  EXPECT_EQ(FilenameText(), "plain.cube");
+  EXPECT_EQ(FolderText(), tree.Path("library/looks"));
+  hosttest::ClearAssetUrls();
 }
 
 }  // namespace
