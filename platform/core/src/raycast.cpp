@@ -37,7 +37,9 @@ Raycaster::Raycaster(const Scene& scene, int xres, int yres)
       yres_(static_cast<float>(std::max(yres, 1))),
       tan_half_fov_(std::tan(Radians(std::clamp(scene.camera.fov_degrees, 1e-3f, 179.0f)) * 0.5f)),
       camera_origin_(TransformPoint(scene.camera.to_world, {0, 0, 0})),
-      embree_(std::make_unique<EmbreeScene>(scene)) {}
+      embree_(std::make_unique<EmbreeScene>(scene)) {
+  if (scene.camera.kind == Camera::Kind::Uv) BuildUvGrid();
+}
 
 Raycaster::~Raycaster() = default;
 
@@ -83,6 +85,8 @@ bool Raycaster::CameraRay(float px, float py, Vec3& origin, Vec3& direction) con
       local_direction = {std::sin(h) * std::cos(v), std::sin(v), -std::cos(h) * std::cos(v)};
       break;
     }
+    case Camera::Kind::Uv:
+      return false;  // texels are not rays: TraceUv
   }
   origin = TransformPoint(camera.to_world, local_origin);
   direction = Normalize(TransformVector(camera.to_world, local_direction));
@@ -90,6 +94,7 @@ bool Raycaster::CameraRay(float px, float py, Vec3& origin, Vec3& direction) con
 }
 
 Sample Raycaster::Trace(float px, float py) const {
+  if (scene_.camera.kind == Camera::Kind::Uv) return TraceUv(px, py);
   Sample sample;
   sample.depth = std::numeric_limits<float>::infinity();
   Vec3 origin, direction;
@@ -292,6 +297,100 @@ Vec3 Raycaster::Shade(const Hit& hit) const {
     albedo = EvaluateRamp(scene_.ramps[static_cast<std::size_t>(material.ramp)], hit.uv) * material.weight;
   // Lambertian reflection: albedo / pi x irradiance, plus what the surface emits.
   return albedo * irradiance * (1.0f / kPi) + material.emission;
+}
+
+}  // namespace ox::raycast
+
+namespace ox::raycast {
+namespace {
+
+const Geometry* UvMesh(const Scene& scene) {
+  const int index = scene.camera.uv_geometry;
+  if (index < 0 || static_cast<std::size_t>(index) >= scene.geometries.size()) return nullptr;
+  const Geometry& mesh = scene.geometries[static_cast<std::size_t>(index)];
+  if (mesh.kind != Geometry::Kind::Triangles || mesh.corner_uvs.size() < mesh.indices.size()) return nullptr;
+  return &mesh;
+}
+
+// Barycentric weights of `p` in the uv triangle (a, b, c); false outside it or when the
+// triangle has no area in uv space.
+bool UvWeights(Uv p, Uv a, Uv b, Uv c, float& wa, float& wb, float& wc) {
+  const float det = (b.v - c.v) * (a.u - c.u) + (c.u - b.u) * (a.v - c.v);
+  if (std::fabs(det) < 1e-12f) return false;
+  wa = ((b.v - c.v) * (p.u - c.u) + (c.u - b.u) * (p.v - c.v)) / det;
+  wb = ((c.v - a.v) * (p.u - c.u) + (a.u - c.u) * (p.v - c.v)) / det;
+  wc = 1.0f - wa - wb;
+  constexpr float kEdge = -1e-6f;
+  return wa >= kEdge && wb >= kEdge && wc >= kEdge;
+}
+
+}  // namespace
+
+void Raycaster::BuildUvGrid() {
+  const Geometry* mesh = UvMesh(scene_);
+  if (!mesh) return;
+  const std::size_t triangles = mesh->indices.size() / 3;
+  if (triangles == 0) return;
+  float min_u = std::numeric_limits<float>::max(), min_v = min_u, max_u = -min_u, max_v = -min_u;
+  for (const Uv& uv : mesh->corner_uvs) {
+    min_u = std::min(min_u, uv.u), max_u = std::max(max_u, uv.u);
+    min_v = std::min(min_v, uv.v), max_v = std::max(max_v, uv.v);
+  }
+  uv_cells_ = std::clamp(static_cast<int>(std::sqrt(static_cast<float>(triangles))), 1, 256);
+  uv_min_u_ = min_u, uv_min_v_ = min_v;
+  uv_cell_u_ = std::max((max_u - min_u) / static_cast<float>(uv_cells_), 1e-6f);
+  uv_cell_v_ = std::max((max_v - min_v) / static_cast<float>(uv_cells_), 1e-6f);
+  uv_grid_.assign(static_cast<std::size_t>(uv_cells_) * uv_cells_, {});
+  const auto cell = [this](float value, float min, float size) {
+    return std::clamp(static_cast<int>((value - min) / size), 0, uv_cells_ - 1);
+  };
+  for (std::size_t t = 0; t < triangles; ++t) {
+    const Uv* c = &mesh->corner_uvs[t * 3];
+    const int u0 = cell(std::min({c[0].u, c[1].u, c[2].u}), min_u, uv_cell_u_);
+    const int u1 = cell(std::max({c[0].u, c[1].u, c[2].u}), min_u, uv_cell_u_);
+    const int v0 = cell(std::min({c[0].v, c[1].v, c[2].v}), min_v, uv_cell_v_);
+    const int v1 = cell(std::max({c[0].v, c[1].v, c[2].v}), min_v, uv_cell_v_);
+    for (int v = v0; v <= v1; ++v)
+      for (int u = u0; u <= u1; ++u)
+        uv_grid_[static_cast<std::size_t>(v) * uv_cells_ + u].push_back(static_cast<uint32_t>(t));
+  }
+}
+
+Sample Raycaster::TraceUv(float px, float py) const {
+  Sample sample;
+  sample.depth = std::numeric_limits<float>::infinity();
+  const Geometry* mesh = UvMesh(scene_);
+  if (!mesh || uv_grid_.empty()) return sample;
+  const Camera& camera = scene_.camera;
+  const Uv uv{px / xres_ * camera.u_scale - camera.u_offset, (1.0f - py / yres_) * camera.v_scale - camera.v_offset};
+  const float cu = (uv.u - uv_min_u_) / uv_cell_u_, cv = (uv.v - uv_min_v_) / uv_cell_v_;
+  if (cu < 0.0f || cv < 0.0f || cu > static_cast<float>(uv_cells_) || cv > static_cast<float>(uv_cells_)) return sample;
+  const int u = std::min(static_cast<int>(cu), uv_cells_ - 1), v = std::min(static_cast<int>(cv), uv_cells_ - 1);
+  for (const uint32_t t : uv_grid_[static_cast<std::size_t>(v) * uv_cells_ + u]) {
+    const Uv* c = &mesh->corner_uvs[std::size_t(t) * 3];
+    float wa = 0, wb = 0, wc = 0;
+    if (!UvWeights(uv, c[0], c[1], c[2], wa, wb, wc)) continue;
+    const uint32_t* corner = &mesh->indices[std::size_t(t) * 3];
+    const Vec3 a = TransformPoint(camera.uv_to_world, mesh->vertices[corner[0]]);
+    const Vec3 b = TransformPoint(camera.uv_to_world, mesh->vertices[corner[1]]);
+    const Vec3 d = TransformPoint(camera.uv_to_world, mesh->vertices[corner[2]]);
+    Hit hit;
+    hit.normal = Normalize(Cross(b - a, d - a));
+    hit.position = a * wa + b * wb + d * wc + hit.normal * camera.surface_offset;
+    hit.uv = uv;
+    hit.material = mesh->material;
+    hit.id = mesh->id;
+    sample.hit = true;
+    sample.depth = camera.surface_offset;
+    sample.position = hit.position;
+    sample.normal = hit.normal;
+    sample.material = hit.material;
+    sample.id = hit.id;
+    sample.alpha = 1.0f;
+    sample.color = Shade(hit);
+    return sample;
+  }
+  return sample;
 }
 
 }  // namespace ox::raycast

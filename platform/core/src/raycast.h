@@ -14,7 +14,7 @@
 namespace ox::raycast {
 
 struct Camera {
-  enum class Kind { Perspective, Orthographic, Fisheye, Cylindrical, Spherical };
+  enum class Kind { Perspective, Orthographic, Fisheye, Cylindrical, Spherical, Uv };
   Kind kind = Kind::Perspective;
   Mat4 to_world;               // camera looks down its local -Z axis, +Y is up
   float fov_degrees = 54.43f;  // perspective and fish-eye: horizontal; cylindrical: horizontal
@@ -25,6 +25,12 @@ struct Camera {
   Vec3 lens_shift;
   float near_clip = 0.0f;
   float far_clip = std::numeric_limits<float>::max();
+  // Uv cameras: each texel shows the point of a mesh whose uv is the texel's (0 to 1 across
+  // the image, (0, 0) bottom-left) times the scale less the offset, lit as seen along its
+  // normal from `surface_offset` above it. -1: no mesh, nothing is covered.
+  int uv_geometry = -1;  // index into Scene::geometries
+  Mat4 uv_to_world;
+  float u_offset = 0, v_offset = 0, u_scale = 1, v_scale = 1, surface_offset = 0;
 };
 
 // Texture coordinates of a surface point: (0, 0) is the image's bottom-left corner.
@@ -218,12 +224,18 @@ class Raycaster {
   float Transmittance(Vec3 origin, Vec3 direction, float t_max) const;
   Vec3 Shade(const Hit& hit) const;
   Vec3 BackgroundColor(float px, float py) const;
+  Sample TraceUv(float px, float py) const;
+  void BuildUvGrid();
 
   const Scene& scene_;
   float xres_, yres_;
   float tan_half_fov_;
   Vec3 camera_origin_;
   std::unique_ptr<EmbreeScene> embree_;
+  // Uv cameras: the mesh's triangles by the cells of a grid over its uv bounds.
+  int uv_cells_ = 0;
+  float uv_min_u_ = 0, uv_min_v_ = 0, uv_cell_u_ = 1, uv_cell_v_ = 1;
+  std::vector<std::vector<uint32_t>> uv_grid_;
 };
 
 }  // namespace ox::raycast

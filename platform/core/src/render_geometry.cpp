@@ -367,6 +367,13 @@ bool GeometryReader::BuildCurves(const OtNode* node, Geometry& g) {
   return !g.segments.empty();
 }
 
+void GeometryReader::ReadUvTarget(const OtNode* mesh, raycast::Camera& camera) {
+  camera.uv_geometry = -1;
+  if (!mesh || !OxNodeIs(mesh, "polymesh")) return;
+  camera.uv_geometry = GeometryOf(mesh);
+  camera.uv_to_world = time_.Matrix(mesh);
+}
+
 std::vector<Vec3> GeometryReader::WorldTriangles(const OtNode* mesh) {
   std::vector<Vec3> out;
   if (!mesh || !OxNodeIs(mesh, "polymesh")) return out;

@@ -22,6 +22,9 @@ class GeometryReader {
   // (such as those an instancer places) are drawn only through their instances.
   void ReadShape(const OtNode* shape);
 
+  // The mesh a uv camera covers: its geometry and world matrix; nothing unless a polymesh.
+  void ReadUvTarget(const OtNode* mesh, raycast::Camera& camera);
+
   // The world-space triangles of a polygon mesh (mesh lights); empty for any other node.
   std::vector<raycast::Vec3> WorldTriangles(const OtNode* mesh);
 

@@ -66,6 +66,13 @@ void ReadCamera(const OtNode* camera, const MotionTime& time, RenderWarnings& wa
   } else if (OxNodeIs(camera, "vr_camera")) {
     out.kind = Kind::Spherical;
     warnings.Once("vr_camera", "[render] vr_camera nodes render as one spherical view of their centre");
+  } else if (OxNodeIs(camera, "uv_camera")) {
+    out.kind = raycast::Camera::Kind::Uv;
+    out.u_offset = FltParam(camera, "u_offset", 0.0f);
+    out.v_offset = FltParam(camera, "v_offset", 0.0f);
+    out.u_scale = FltParam(camera, "u_scale", 1.0f);
+    out.v_scale = FltParam(camera, "v_scale", 1.0f);
+    out.surface_offset = FltParam(camera, "offset", 0.0f);
   } else if (!OxNodeIs(camera, "persp_camera")) {
     warnings.NotDrawn(camera);
   }
@@ -302,6 +309,7 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
   for (const OtNode* shape : NodesOfType(universe, OX_NODE_SHAPE)) geometry.ReadShape(shape);
   for (const OtNode* light : NodesOfType(universe, OX_NODE_LIGHT)) lights.ReadLight(light);
   ReadBackground(universe, options, materials, job->scene.background);
+  if (camera && OxNodeIs(camera, "uv_camera")) geometry.ReadUvTarget(NodeParam(camera, "mesh"), job->scene.camera);
 
   job->bucket_size = HasParam(options, "bucket_size") ? OxNodeGetInt(options, "bucket_size") : 64;
   if (job->bucket_size < 1) job->bucket_size = 64;

@@ -158,9 +158,10 @@ void RenderMain(RenderContext ctx, std::unique_ptr<ox::render::RenderJob> job) {
 
 // Reports the scripted update kinds; each answer is the status at once. A held render then
 // goes on rendering until it is interrupted.
-void ScriptMain(RenderContext ctx, std::vector<int> kinds, bool hold) {
+void ScriptMain(RenderContext ctx, std::vector<int> kinds, bool hold, std::string warning) {
   OtRenderSession* session = ctx.session;
   ox::render::SetCurrentRenderOwner(session);
+  if (!warning.empty()) ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, session->universe, "%s", warning.c_str());
   int status = session->status;
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const ox::render::PassInfo pass{static_cast<int>(i), static_cast<int>(kinds.size()), ctx.target_aa};
@@ -197,7 +198,8 @@ int Launch(OtRenderSession* session, std::unique_lock<std::mutex>& lock) {
     }
     session->status = OX_RENDER_STATUS_RENDERING;
     session->running = true;
-    session->thread = std::thread(ScriptMain, ctx, session->script->update_kinds, session->script->hold);
+    session->thread = std::thread(ScriptMain, ctx, session->script->update_kinds, session->script->hold,
+                                  session->script->warning);
     return OX_SUCCESS;
   }
 

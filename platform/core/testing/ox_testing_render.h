@@ -19,6 +19,9 @@ struct OxTestingRenderScript {
   // After its update kinds the render goes on (a pass in progress) until it is interrupted,
   // unless an answer ended it.
   bool hold = false;
+  // When not empty: a warning the render logs in its universe before its update kinds, as a
+  // render that met something it could not draw would.
+  std::string warning;
 };
 
 // Every following OxRenderBegin and OxRenderRestart plays `script` until it is cleared.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "plugin/bake/TextureBakeFromOptions.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
 #include "plugin/export/SceneExportFromOptions.h"
@@ -96,14 +97,11 @@ bool ParseLogLevel(const std::string& text, Int32& level) {
 }
 
 bool RunCommandLineJob(const CommandLineJob& job) {
-  // The texture bake is not part of this build yet: its job is reported as not available,
-  // nothing runs and the answer says so.
   switch (job.kind) {
     case CommandLineJob::Kind::SceneExport:
       return RunSceneExportFromOptions(job.options.c_str());
     case CommandLineJob::Kind::TextureBake:
-      LogWarning("Texture baking from the command line is not available: %s", job.options.c_str());
-      return false;
+      return RunTextureBakeFromOptions(job.options.c_str());
     case CommandLineJob::Kind::MaterialExport:
       return RunMaterialExportFromOptions(job.options.c_str());
     case CommandLineJob::Kind::None:

@@ -23,6 +23,7 @@
 #include "plugin/registry/BuiltinModule.h"
 #include "plugin/entry/CommandLine.h"
 #include "plugin/export/ImagerExport.h"
+#include "plugin/bake/OstrelBakeTextureCommand.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
 #include "plugin/export/OstrelMaterialImportCommand.h"
 #include "plugin/export/OstrelSceneExportCommand.h"
@@ -283,6 +284,7 @@ bool PluginStart() {
   RegisterMeshTags();
   RegisterProceduralObject();
   RegisterSceneExportCommand();
+  RegisterBakeTextureCommand();
   RegisterImagerExportCommands();
   RegisterMaterialExportCommands();
   RegisterMaterialImportCommand();

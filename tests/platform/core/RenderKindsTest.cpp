@@ -579,3 +579,36 @@ TEST_F(RenderKindsTest, GpuRenderFailsWithTheDeviceError) {
 }
 
 }  // namespace
+
+// ---- The uv camera: texels show the mesh point of their uv ----
+
+TEST_F(RenderKindsTest, UvCameraCoversTheTexelsOfTheMeshUvsAndLeavesTheRestTransparent) {
+  OtNode* sky = OxNode(universe_, "skydome_light", "sky");
+  OxNodeSetFlt(sky, "intensity", 1.0f);
+  // The square's uvs cover the left half of tile 1001 only.
+  OtNode* mesh = Square(universe_, "square", 0, 0, 0, 1);
+  OtArray* uvs = OxArrayAllocate(4, 1, OX_TYPE_VECTOR2);
+  const OtVector2 corners[4] = {{0, 0}, {0.5f, 0}, {0.5f, 1}, {0, 1}};
+  for (uint32_t i = 0; i < 4; ++i) OxArraySetVec2(uvs, i, corners[i]);
+  OxNodeSetArray(mesh, "uvlist", uvs);
+  OtNode* uvCamera = OxNode(universe_, "uv_camera", "uv");
+  OxNodeSetPtr(uvCamera, "mesh", mesh);
+  OxNodeSetPtr(options_, "camera", uvCamera);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_EQ(Alpha(8, 8), 1.0f);
+  EXPECT_EQ(Alpha(8, kSize - 8), 1.0f);
+  EXPECT_GT(Red(8, 8), 0.0f);
+  EXPECT_EQ(Alpha(kSize - 8, 8), 0.0f);
+  EXPECT_EQ(Alpha(kSize - 8, kSize - 8), 0.0f);
+
+  // Tile 1002 (u from 1 to 2) holds nothing of the square.
+  OxNodeSetFlt(uvCamera, "u_offset", -1.0f);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_EQ(Alpha(8, 8), 0.0f);
+
+  // Without a mesh nothing is covered.
+  OxNodeSetFlt(uvCamera, "u_offset", 0.0f);
+  OxNodeSetPtr(uvCamera, "mesh", nullptr);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_EQ(Alpha(8, 8), 0.0f);
+}

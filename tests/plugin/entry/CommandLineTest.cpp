@@ -127,14 +127,14 @@ TEST(CommandLineMessage, WithoutAJobTheRendererOptionsAreBlanked) {
 }
 
 TEST(CommandLineMessage, AJobKeepsTheArgumentsAndIsReportedWhenItCannotRun) {
-  // The texture bake is not available yet; a scene or material export without a scene item
-  // names what is missing. None of them runs.
+  // A texture bake, scene or material export without a scene item names what is missing.
+  // None of them runs.
   const struct {
     std::vector<std::string> args;
     std::string line;
   } cases[] = {
       {{"host", "-ostrelBakeTexture", "size=64", "-ostrelLogLevel", "2"},
-       "[tamrik] WARNING | Texture baking from the command line is not available: size=64"},
+       "[tamrik] ERROR | No scene is specified for texture baking. Use the 'scene=' parameter in the options."},
       {{"host", "-ostrelOscExport", "filename=b", "-ostrelLogLevel", "2"},
        "[tamrik] ERROR | No scene is specified for OSC export. Use the 'scene=' parameter in the OSC export options."},
       {{"host", "-ostrelMaterialExport", "m=1", "-ostrelLogLevel", "2"},

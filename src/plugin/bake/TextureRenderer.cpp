@@ -1,0 +1,249 @@
+#include "plugin/bake/TextureRenderer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "plugin/bake/TextureRendererThread.h"
+#include "plugin/customgui/OstrelFilterData.h"
+#include "plugin/objects/OstrelAovObjects.h"
+#include "plugin/objects/OstrelDriver.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxAovs.h"
+#include "plugin/util/DocumentCounterparts.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/PluginIds.h"
+#include "plugin/util/StringUtils.h"
+
+namespace {
+
+constexpr uint32_t kBakeLogMask = 0x406;  // console errors and warnings
+constexpr Int32 kCloneFlags = 0x400;
+constexpr Int32 kTextureTagRestriction = 1006;
+constexpr Int32 kExrTiledId = 1109730913;   // "driver_exr.tiled"
+constexpr Int32 kTiffFormatId = 1495967600;  // "driver_tiff.format"
+constexpr Int32 kTiffFloatFormat = 2;
+
+std::string NameOf(const BaseList2D* element, std::size_t limit) {
+  std::string name = element ? StringToStdString(element->GetName()) : std::string();
+  if (name.size() > limit) name.resize(limit);
+  return name;
+}
+
+void EvaluateAt(BaseDocument* document, Int32 frame) {
+  document->SetTime(BaseTime(frame, document->GetFps()));
+  document->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_EXTERNALRENDERER);
+}
+
+}  // namespace
+
+TextureRenderer::TextureRenderer() = default;
+
+// The clone belongs to Run or to the thread, which free it; a renderer destroyed before
+// either ran frees it here so that nothing is lost.
+TextureRenderer::~TextureRenderer() { FreeClone(); }
+
+Int32 TextureRenderer::Start(const TextureBakeSettings& settings, TextureRendererThread* thread) {
+  GetContext()->SetStopped(false);
+  _settings = settings;
+  _progress.Clear();
+  _warningSeen = false;
+  if (_settings.items.empty()) return kBakeNoObject;
+  if (_settings.outputFolder.GetString().IsEmpty()) return kBakeNoOutputFolder;
+  if (_settings.startFrame > _settings.endFrame || _settings.frameStep <= 0) return kBakeInvalidFrameRange;
+  _startTime = GeGetMilliSeconds();
+  _activeDocument = GetActiveDocument();
+  if (!_activeDocument) return kRenderError;
+  FreeClone();
+  _clone = static_cast<BaseDocument*>(_activeDocument->GetClone(kCloneFlags));
+  if (!_clone) return kRenderError;
+  for (TextureBakeItem& item : _settings.items) {
+    const std::string objectName = NameOf(item.object, 255);
+    item.object = static_cast<BaseObject*>(FindCorrespondingNode(_clone, item.object));
+    if (!item.object) LogWarning("Bake: %s object not found in document", objectName.c_str());
+    if (item.material) {
+      const std::string materialName = NameOf(item.material, 255);
+      item.material = static_cast<BaseMaterial*>(FindCorrespondingNode(_clone, item.material));
+      if (!item.material) LogWarning("Bake: material override %s not found in document", materialName.c_str());
+    }
+  }
+  if (thread) {
+    thread->SetRenderer(this);
+    thread->Start(THREADMODE::ASYNC, THREADPRIORITY::LOWEST);
+    return 0;
+  }
+  return Run();
+}
+
+Int32 TextureRenderer::Run() {
+  const Int32 result = Bake();
+  FreeClone();
+  ShowResult(result);
+  return result;
+}
+
+void TextureRenderer::FreeClone() {
+  if (_clone && _clone != GetActiveDocument()) BaseDocument::Free(_clone);
+  _clone = nullptr;
+}
+
+void TextureRenderer::ShowResult(Int32 result) {
+  // The files of a bake with renderer warnings exist: it is a success, with warnings.
+  if (result == 0 || result == kBakeDoneWithWarnings) {
+    char text[1024];
+    std::snprintf(text, sizeof(text), "Bake texture finished successfully%s %s",
+                  result == kBakeDoneWithWarnings ? " with warnings" : "",
+                  FormatDuration(true, false, GeGetMilliSeconds() - _startTime).c_str());
+    SetStatusText("%s", text);
+  } else if (result == kRenderInterrupted) {
+    SetStatusText("%s", "");
+  } else {
+    SetStatusText("Bake texture failed");
+  }
+}
+
+void TextureRenderer::Interrupt() {
+  RenderContext* context = GetContext();
+  if (context->IsStopped()) return;
+  context->SetStopped(true);
+  if (OtRenderSession* session = context->GetRenderSession()) OxRenderInterrupt(session, true);
+  SetStatusText("Bake texture interrupted...");
+}
+
+void TextureRenderer::PrepareMaterials(const TextureBakeItem& item) {
+  BaseObject* object = item.object;
+  std::vector<BaseTag*> removed;
+  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) {
+    if (tag->GetType() != Ttexture) continue;
+    if (item.material || (!_settings.usePolygonSelections &&
+                          !tag->GetDataInstance()->GetString(kTextureTagRestriction).IsEmpty()))
+      removed.push_back(tag);
+  }
+  for (BaseTag* tag : removed) {
+    tag->Remove();
+    BaseTag::Free(tag);
+  }
+  if (!item.material) return;
+  auto* tag = static_cast<TextureTag*>(object->MakeTag(Ttexture, nullptr));
+  if (!tag) {
+    LogWarning("Bake Texture: failed to apply custom material to object %s", NameOf(object, 255).c_str());
+    return;
+  }
+  tag->SetMaterial(item.material);
+}
+
+BaseObject* TextureRenderer::MakeBakeDriver(const TextureBakeItem& item) {
+  BaseObject* driver = BaseObject::Alloc(kOstrelDriverObjectId);
+  if (!driver) return nullptr;
+  driver->SetName(String("driver ") + item.object->GetName());
+  if (_settings.driverParameters.GetIndexId(0) != -1) driver->SetData(_settings.driverParameters, true);
+  BaseContainer* data = driver->GetDataInstance();
+  data->SetInt32(DRIVER_TYPE, _settings.useFormatDriver ? _settings.format : kBakeDriverDisplay);
+  data->SetBool(DRIVER_ENABLED, true);
+  data->SetBool(DRIVER_DENOISE, _settings.driverOption105);
+  if (_settings.extendEdges && _settings.format == kBakeDriverExr) data->SetBool(kExrTiledId, false);
+  if (_settings.extendEdges && _settings.format == kBakeDriverTiff) data->SetInt32(kTiffFormatId, kTiffFloatFormat);
+  data->SetBool(DRIVER_USE_RENDER_FILTER, false);
+  OstrelFilterData filter;
+  filter.type = _settings.filterType;
+  filter.params = _settings.filterParameters;
+  data->SetData(DRIVER_FILTER, GeData(kOstrelFilterDataType, filter));
+  C4DOxAovs* aovs = C4DOxAovs::GetInstance(true);
+  for (const Int32 id : _settings.aovIds) {
+    NodeEntryInfo* info = aovs ? aovs->Find(id) : nullptr;
+    if (!info) continue;
+    BaseObject* aov = BaseObject::Alloc(kOstrelAovObjectId);
+    if (!aov) continue;
+    aov->SetName(String(info->name.c_str()));
+    aov->InsertUnderLast(driver);
+  }
+  return driver;
+}
+
+Int32 TextureRenderer::Bake() {
+  _drivers.clear();
+  if (!_clone) return kRenderError;
+  _progress.frameCount = (_settings.endFrame - _settings.startFrame) / _settings.frameStep + 1;
+  for (const TextureBakeItem& item : _settings.items) {
+    // An object without a counterpart in the clone was named in Start; nothing to prepare.
+    if (!item.object) continue;
+    PrepareMaterials(item);
+    BaseObject* driver = MakeBakeDriver(item);
+    if (!driver) continue;
+    _clone->InsertObject(driver, nullptr, nullptr);
+    _drivers[item.object] = driver;
+  }
+  // Every driver is off; each item's image switches its own back on.
+  std::vector<BaseObject*> drivers;
+  for (BaseObject* object = _clone->GetFirstObject(); object; object = object->GetNext()) {
+    if (object->GetType() == kOstrelDriverObjectId && IsObjectRenderable(object)) drivers.push_back(object);
+    for (BaseObject* child = object->GetDown(); child; child = child->GetNext()) CollectDriverObjects(child, drivers, true);
+  }
+  for (BaseObject* driver : drivers) driver->SetRenderMode(MODE_OFF);
+
+  _progress.framesDone = 0;
+  EvaluateAt(_clone, 0);
+  RenderContext* context = GetContext();
+  Int32 result = 0;
+  for (Int32 frame = _settings.startFrame; frame <= _settings.endFrame; frame += _settings.frameStep) {
+    _progress.frame = frame;
+    if (context->IsInterrupted()) {
+      SetStatusText("Bake texture interrupted");
+      return kRenderInterrupted;
+    }
+    // The frame is set before the set-up, whose path resolver numbers the files by it.
+    EvaluateAt(_clone, frame);
+    context->Clear();
+    context->SetDocument(_clone);
+    context->UpdateVideoPost();
+    context->SetRenderKind(RenderContext::kBakeTexture);
+    context->FinishSetup();
+    result = render();
+    if (context->GetSessionSettings()->warningSeen) _warningSeen = true;
+    if (result != 0) break;
+    _progress.framesDone = _progress.framesDone + 1;
+  }
+  _drivers.clear();
+  if (result == 0 && _warningSeen) result = kBakeDoneWithWarnings;
+  return result;
+}
+
+void TextureRenderer::CreateTranslators() {
+  StatusSetText(String("Creating translators..."));
+  AbstractRenderer::CreateTranslators();
+}
+
+void TextureRenderer::initTranslators() {
+  AbstractRenderer::initTranslators();
+  if (_progress.framesDone != 0 || !GetContext()->IsPreRoll() || _settings.startFrame < 0) return;
+  BaseDocument* document = GetContext()->GetDocument();
+  if (!document) return;
+  for (Int32 frame = 0; frame <= _settings.startFrame; ++frame) EvaluateAt(document, frame);
+}
+
+void TextureRenderer::FillSessionSettings(SessionSettings& settings) {
+  settings.log.consoleCallback = true;
+  settings.log.logMask = kBakeLogMask;
+  settings.log.logToFile = false;
+  settings.log.statsEnabled = false;
+  settings.log.profileEnabled = false;
+  settings.record.consoleOn = true;
+  settings.record.consoleMask = kBakeLogMask;
+  settings.record.fileOn = false;
+}
+
+void TextureRenderer::exportScene() {
+  if (BaseDocument* document = GetContext()->GetDocument())
+    SetStatusText("Exporting frame %d...", static_cast<int>(document->GetTime().GetFrame(document->GetFps())));
+  AbstractRenderer::exportScene();
+  OtUniverse* universe = GetContext()->GetUniverse();
+  if (OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr) {
+    OxNodeSetInt(options, "xres", _settings.width);
+    OxNodeSetInt(options, "yres", _settings.height);
+    OxNodeSetInt(options, "AA_samples", _settings.cameraSamples);
+  }
+}
