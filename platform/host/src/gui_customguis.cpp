@@ -1,5 +1,7 @@
 // The host's own custom GUIs, one row per GUI id.
 #include "c4d_customgui_color.h"
+#include "c4d_customgui_filename.h"
+#include "c4d_customgui_linkbox.h"
 #include "c4d_treeview.h"
 #include "dialog_internal.h"
 
@@ -26,6 +28,14 @@ const std::vector<HostCustomGuiRow>& HostCustomGuiTable() {
       {CUSTOMGUI_TREEVIEW,
        [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
          return new TreeViewCustomGui(settings, dialog, gadgetId);
+       }},
+      {CUSTOMGUI_FILENAME,
+       [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
+         return new FilenameCustomGui(settings, dialog, gadgetId);
+       }},
+      {CUSTOMGUI_LINKBOX,
+       [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
+         return new LinkBoxGui(settings, dialog, gadgetId);
        }},
   };
   return table;
