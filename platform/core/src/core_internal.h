@@ -172,7 +172,8 @@ struct OtUniverse {
   int cache_flushes = 0;               // OR of the flags flushed so far
   OtNode* target_operator = nullptr;
   OtRenderSession* render_session = nullptr;  // set by the render units
-  std::map<const OtNode*, std::string> expanded_procedurals;  // by renders: procedural → its file
+  // By renders: each procedural's file and whether its nodes were loaded.
+  std::map<const OtNode*, std::pair<std::string, bool>> expanded_procedurals;
 };
 
 // Outputs handed to drivers by a render.
@@ -259,6 +260,8 @@ class TokenReader;
 namespace ox {
 // Loads the files of the universe's procedurals into it (procedural.cpp); called by renders.
 void ExpandProceduralsForRender(OtUniverse* universe);
+// Whether a render loaded the procedural's file in its place.
+bool WasProceduralExpanded(const OtNode* procedural);
 }  // namespace ox
 // Sets the count of OxTestingProceduralExpansionCount to 0 (OxTestingReset).
 void OxTestingResetProceduralExpansions();

@@ -130,12 +130,15 @@ void ExpandProceduralsForRender(OtUniverse* universe) {
       const std::string file = OxNodeGetStr(procedural, "filename").c_str();
       {
         std::lock_guard lock(universe->mutex);
-        auto [at, added] = universe->expanded_procedurals.emplace(procedural, file);
-        if (!added && at->second == file) continue;
-        at->second = file;
+        auto found = universe->expanded_procedurals.find(procedural);
+        if (found != universe->expanded_procedurals.end() && found->second.first == file) continue;
       }
       std::vector<OtNode*> loaded;
-      Expand(procedural, universe, &loaded);
+      const bool expanded = Expand(procedural, universe, &loaded) == 0;
+      {
+        std::lock_guard lock(universe->mutex);
+        universe->expanded_procedurals[procedural] = {file, expanded};
+      }
       for (OtNode* node : loaded)
         if (OxNodeIs(node, "procedural")) nested.push_back(node);
     }
@@ -143,6 +146,14 @@ void ExpandProceduralsForRender(OtUniverse* universe) {
   }
   if (!pending.empty())
     OxMsgWarning("procedurals nested deeper than %d levels are not expanded", kMaxNestingDepth);
+}
+
+bool WasProceduralExpanded(const OtNode* procedural) {
+  OtUniverse* universe = procedural ? OxNodeGetUniverse(procedural) : nullptr;
+  if (!universe) return false;
+  std::lock_guard lock(universe->mutex);
+  auto found = universe->expanded_procedurals.find(procedural);
+  return found != universe->expanded_procedurals.end() && found->second.second;
 }
 
 }  // namespace ox

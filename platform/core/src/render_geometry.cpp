@@ -165,8 +165,9 @@ void GeometryReader::Place(const OtNode* node, const Mat4& to_world, int depth) 
       const auto* child = static_cast<const OtNode*>(OxArrayGetPtr(shapes, i));
       if (child) Place(child, raycast::Multiply(time_.Matrix(child), to_world), depth + 1);
     }
-  } else if (OxNodeIs(node, "procedural")) {
+  } else if (OxNodeIs(node, "procedural") && WasProceduralExpanded(node)) {
     // Its file's nodes were loaded into the universe before the render; they draw themselves.
+    // A procedural whose file could not be loaded is named as not drawn, below.
   } else if (OxNodeIs(node, "plane")) {
     ReadPlane(node, to_world);
   } else if (OxNodeIs(node, "volume") || OxNodeIs(node, "volume_implicit")) {

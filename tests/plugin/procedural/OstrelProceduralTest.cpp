@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <pugixml.hpp>
+
 #include "ProceduralSceneFiles.h"
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
@@ -463,6 +465,10 @@ TEST_F(OstrelProceduralTest, LooksAreExportedBesideASavedDocumentUnderASafeName)
   doc->SetDocumentPath(Filename(String(folders.Root().c_str())));
   op->Message(MSG_DESCRIPTION_COMMAND, &exportLooks);
   EXPECT_TRUE(std::filesystem::exists(folders.Path("__shot.mtlx"))) << [] { std::string t; for (const auto& l : hosttest::ConsoleLines()) t += l + "\n"; return t; }();
+  pugi::xml_document mtlx;
+  ASSERT_TRUE(mtlx.load_file(folders.Path("__shot.mtlx").c_str()));
+  EXPECT_STREQ(mtlx.document_element().name(), "materialx");
+  EXPECT_TRUE(mtlx.document_element().find_child_by_attribute("look", "name", "look1")) << "the object's look";
   EXPECT_FALSE(doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->GetDataPointer(1051481))
       << "the command's settings live in the document only while it runs";
 }
