@@ -101,8 +101,6 @@ const std::vector<HostShaderNames>& HostShaderEntryNames() {
   return rows;
 }
 
-constexpr Int32 kDisplacementPorts[] = {737403364, 748850620, 1762879056, 382360462, 393807718, 588313519};
-
 C4DOxParamSet* NamesOf(const char* entry, TranslatorUtilEntry*& record) {
   record = SharedGVShaderTranslatorUtil()->GetEntryRecord(entry, false);
   return record ? record->params.get() : nullptr;
@@ -139,8 +137,4 @@ void RegisterC4DShaderParams() {
         if (names->GetParamName(param.id).empty()) names->SetParamName(param.id, param.name);
     record->SetBuilt(true);
   }
-}
-
-bool IsDisplacementPortParameter(Int32 id) {
-  return std::find(std::begin(kDisplacementPorts), std::end(kDisplacementPorts), id) != std::end(kDisplacementPorts);
 }

@@ -5,6 +5,7 @@
 // util never looks for them in the renderer's metadata).
 #pragma once
 #include "c4d.h"
+#include "plugin/shader/DisplacementPorts.h"
 
 class AbstractOxNodeEntries;
 
@@ -12,5 +13,3 @@ class AbstractOxNodeEntries;
 void AddOwnShaderInfos(AbstractOxNodeEntries* registry);
 void RegisterOwnShaderParams();
 void RegisterC4DShaderParams();
-// The displacement node's parameters that are ports.
-bool IsDisplacementPortParameter(Int32 id);

@@ -9,6 +9,7 @@
 #include "c4d_baseshader.h"
 #include "c4d_customdata.h"
 #include "c4d_description.h"
+#include "plugin/shader/DisplacementPorts.h"
 #include "plugin/customgui/GuiProperties.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/C4DShaderTable.h"
@@ -48,16 +49,10 @@ constexpr Int32 kVertexMapFields = 1003;
 constexpr Int32 kNoiseShader = 1011116;
 constexpr Int32 kNoiseType = 1001;
 
-// The displacement node's ports: the inputs, scales and zero value of both kinds of
-// displacement (|djb2| of "normal_displacement.input", ...); the two inputs are the node's
-// main ports.
+// The displacement node's two inputs (|djb2| of "normal_displacement.input" and
+// "vector_displacement.input") are its main ports.
 constexpr Int32 kNormalDisplacementInput = 737403364;
 constexpr Int32 kVectorDisplacementInput = 382360462;
-bool IsDisplacementPort(Int32 id) {
-  for (const Int32 port : {kNormalDisplacementInput, 748850620, 1762879056, 393807718, 588313519, kVectorDisplacementInput})
-    if (id == port) return true;
-  return false;
-}
 
 struct NoiseType {
   Int32 id;
@@ -205,7 +200,7 @@ maxon::Result<void> DescribeHostParameter(OstrelNodeBuilder& builder, Int32 owne
     if (hostType == neverAPort) connectable = false;
   bool primary = false;
   if (ownerKey == kDisplacementOwner) {
-    connectable = IsDisplacementPort(id);
+    connectable = IsDisplacementPortParameter(id);
     primary = id == kNormalDisplacementInput || id == kVectorDisplacementInput;
   }
   if (hostType == CUSTOMDATATYPE_GRADIENT || hostType == CUSTOMDATATYPE_SPLINE || id == kSubsurfaceRadius) connectable = true;
