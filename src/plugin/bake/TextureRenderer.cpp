@@ -109,8 +109,9 @@ void TextureRenderer::ShowResult(Int32 result) {
 void TextureRenderer::Interrupt() {
   RenderContext* context = GetContext();
   if (context->IsStopped()) return;
+  // The image's render thread sees the flag and interrupts its render (TextureRendererBake):
+  // the session belongs to the bake's threads, which make and destroy it.
   context->SetStopped(true);
-  if (OtRenderSession* session = context->GetRenderSession()) OxRenderInterrupt(session, true);
   SetStatusText("Bake texture interrupted...");
 }
 

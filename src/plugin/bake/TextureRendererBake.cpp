@@ -21,6 +21,7 @@
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/OxNodeNames.h"
+#include "plugin/util/RendererFolders.h"
 
 namespace {
 
@@ -31,6 +32,38 @@ std::string NameOf(const BaseList2D* element) {
   std::string name = element ? StringToStdString(element->GetName()) : std::string();
   if (name.size() > 1023) name.resize(1023);
   return name;
+}
+
+// One image's core render, run on a core thread of its own: it begins the render, waits for
+// its end and interrupts it once the bake's stop flag is up. The flag is read here rather
+// than the session interrupted from the window's thread, so that a stop that comes before
+// the render has begun still ends it, and the session is only touched by the bake's threads.
+struct ImageRender {
+  OtRenderSession* session = nullptr;
+  const RenderContext* context = nullptr;
+  int result = 0;
+};
+
+unsigned RenderImage(void* data) {
+  auto* record = static_cast<ImageRender*>(data);
+  constexpr int kPaused = 1, kFinished = 4, kFailed = 5;
+  OxRenderSetHintBool(record->session, OtString("progressive"), false);
+  record->result = OxRenderBegin(record->session, OX_RENDER_MODE_CAMERA, RenderUpdateStatusCallback, nullptr);
+  if (record->result != 0) return 0;
+  bool interrupted = false;
+  int status = OxRenderGetStatus(record->session);
+  while (status != kPaused && status != kFinished && status != kFailed) {
+    if (!interrupted && record->context->IsInterrupted()) {
+      OxRenderInterrupt(record->session, false);
+      interrupted = true;
+    }
+    GeSleep(5);
+    status = OxRenderGetStatus(record->session);
+  }
+  if (status == kFailed) record->result = kRenderError;
+  if (status == kPaused || record->context->IsInterrupted()) record->result = kRenderInterrupted;
+  OxRenderEnd(record->session);
+  return 0;
 }
 
 void DestroyDriverNodes(OtUniverse* universe) {
@@ -209,8 +242,8 @@ Int32 TextureRenderer::BakeTile(BaseObject* object, AbstractTranslator* translat
   SpecialEventAdd(kBakeTextureWindowId, kBakeProgressMessage, reinterpret_cast<UInt64>(this));
   OtRenderSession* session = context->GetRenderSession();
   OxRenderSetHintStr(session, "RENDER_CONTEXT", "bake_texture");
-  RenderThreadData record{session, 0};
-  if (OtThread* thread = OxThreadCreate(RenderThreadMain, &record, kCoreThreadPriority)) {
+  ImageRender record{session, context, 0};
+  if (OtThread* thread = OxThreadCreate(RenderImage, &record, kCoreThreadPriority)) {
     OxThreadWait(thread);
     OxThreadClose(thread);
   } else {
