@@ -9,12 +9,18 @@
 #include "host_testing.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/RendererSession.h"
 
 inline void RegisterSceneObjectsOnce() {
-  // Light-filter materials are shader-network materials.
+  // Light-filter materials are shader-network materials whose first node may be one of the
+  // plug-in's own nodes (the light blocker): the own node family comes before the doubles
+  // could take any of its ids.
+  HostTestRegisterForProcess([] {
+    return FindPlugin(kOstrelLightBlockerNodeId, PLUGINTYPE_GVOPERATOR) || RegisterShaderGvNodes();
+  });
   shader_doubles::RegisterShaderNetworkDoubles();
   if (FindPlugin(1030424, PLUGINTYPE_OBJECT)) return;
   HostTestRegisterForProcess([] {
