@@ -5,6 +5,7 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_baselist.h"
+#include "c4d_customgui_query.h"
 #include "c4d_description.h"
 #include "c4d_gedialog.h"
 #include "c4d_general.h"
@@ -53,6 +54,16 @@ class DescriptionItemDialog : public GeDialog {
  public:
   DescriptionItemDialog(DescriptionCustomGui& view, const DescID& id) : view_(view), id_(id) {}
   Int32 Message(const BaseContainer& msg, BaseContainer& result) override {
+    // The gadget asks which parameter of which elements it shows.
+    if (msg.GetId() == BFM_CUSTOMGUI_QUERY) {
+      auto* record = static_cast<CustomGuiQueryRecord*>(msg.GetVoid(BFM_CUSTOMGUI_QUERY_RECORD));
+      if (!record) return 0;
+      record->id = id_;
+      Int32 index = 0;
+      for (C4DAtom* element : view_.GetObjects())
+        if (auto* listed = dynamic_cast<BaseList2D*>(element)) record->elements.SetLink(index++, listed);
+      return 1;
+    }
     if (msg.GetId() != BFM_ACTION) return GeDialog::Message(msg, result);
     const GeData* value = msg.GetDataPointer(BFM_ACTION_VALUE);
     actions.push_back(value ? *value : GeData());

@@ -10,6 +10,7 @@
 #include "c4d_gui.h"
 #include "c4d_registry.h"
 #include "c4d_subdialog.h"
+#include "c4d_customgui_query.h"
 #include "dialog_internal.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_subdialogs.h"
@@ -486,6 +487,12 @@ C4DGadget* GeDialog::AddUserArea(Int32 id, Int32 flags, Int32 initw, Int32 inith
 
 C4DGadget* AddSubDialog(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw, Int32 inith) {
   return &DialogState(dialog).Add(id, "subdialog", flags, initw, inith);
+}
+
+C4DGadget* AddEditSlider(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw, Int32 inith) {
+  Gadget& gadget = DialogState(dialog).Add(id, "slider", flags, initw, inith);
+  gadget.record.value = GeData(Float(0));
+  return &gadget;
 }
 
 Bool AttachSubDialog(GeDialog& dialog, SubDialog* sub, Int32 id) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "c4d_basematerial.h"
+#include "c4d_general.h"
 #include "datatypes_internal.h"
 #include "host_testing_nodes.h"
 #include "maxon/graph.h"
@@ -104,10 +105,18 @@ namespace {
 struct RegisteredDataTypes {
   std::mutex mutex;
   std::map<Id, std::vector<DataTypeMember>> types;
+  std::map<Id, DataTypeOperations> operations;
 };
 RegisteredDataTypes& TheRegisteredDataTypes() {
   static RegisteredDataTypes registered;
   return registered;
+}
+
+DataTypeOperations OperationsOf(const Id& id) {
+  RegisteredDataTypes& registered = TheRegisteredDataTypes();
+  std::lock_guard lock(registered.mutex);
+  const auto it = registered.operations.find(id);
+  return it == registered.operations.end() ? DataTypeOperations() : it->second;
 }
 
 }  // namespace
@@ -137,17 +146,50 @@ bool IsMarkerDataType(const DataType& type) {
   return it != registered.types.end() && it->second.empty();
 }
 
-Result<RegistrationHandle> RegisterDataType(const Id& id, std::vector<DataTypeMember> members) {
+Result<RegistrationHandle> RegisterDataType(const Id& id, std::vector<DataTypeMember> members,
+                                            DataTypeOperations operations) {
   if (id.IsEmpty()) return Error(String("Illegal argument: a data type needs an id"));
   if (FindDataType(id)) return Error(String("Illegal argument: a data type is already registered under ") + id.ToString());
   RegisteredDataTypes& registered = TheRegisteredDataTypes();
   std::lock_guard lock(registered.mutex);
   registered.types[id] = std::move(members);
+  registered.operations[id] = std::move(operations);
   return RegistrationHandle([id] {
     RegisteredDataTypes& types = TheRegisteredDataTypes();
     std::lock_guard release(types.mutex);
     types.types.erase(id);
+    types.operations.erase(id);
   });
+}
+
+Result<std::vector<DataTypeMember>> GetDataTypeMembers(const Id& id) {
+  RegisteredDataTypes& registered = TheRegisteredDataTypes();
+  std::lock_guard lock(registered.mutex);
+  const auto it = registered.types.find(id);
+  if (it == registered.types.end()) return Error(String("No struct data type is registered under ") + id.ToString());
+  return it->second;
+}
+
+COMPARERESULT CompareData(const Data& a, const Data& b) {
+  const auto* first = a.GetTypedPtr<StructValue>();
+  const auto* second = b.GetTypedPtr<StructValue>();
+  if (!first || !second || !(first->type == second->type)) return COMPARERESULT::INCOMPARABLE;
+  const DataTypeOperations operations = OperationsOf(first->type);
+  if (!operations.compare) {
+    ApplicationOutput("Stop: Compare not defined.");
+    return COMPARERESULT::INCOMPARABLE;
+  }
+  return operations.compare(*first, *second);
+}
+
+UInt64 GetDataHashCode(const Data& value) {
+  const auto* stored = value.GetTypedPtr<StructValue>();
+  const DataTypeOperations operations = stored ? OperationsOf(stored->type) : DataTypeOperations();
+  if (!operations.hash) {
+    ApplicationOutput("Stop: GetHashCode not defined.");
+    return 0;
+  }
+  return operations.hash(*stored);
 }
 
 Result<Data> MakeStructData(const Id& type, const DataDictionary& members) {

@@ -199,8 +199,8 @@ void TextureRenderer::SetDriverFileName(BaseObject* driver, const std::string& b
     data->SetFilename(filename->hostId, file);
   } else if (dataType == kOstrelSavePathDataType) {
     OstrelSavePathData path;
-    path.mode = kSavePathOwn;
-    path.file = file;
+    path.mode = kSavePathCustom;
+    path.path = file;
     data->SetData(filename->hostId, GeData(kOstrelSavePathDataType, path));
   }
 }

@@ -2,6 +2,7 @@
 
 #include "c4d_math.h"
 #include "maxon/data.h"
+#include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 #include "plugin/util/Logging.h"
 
 namespace {
@@ -11,8 +12,9 @@ struct NodeDataTypeRegistrations {
   maxon::RegistrationHandle closure;
 };
 
-maxon::RegistrationHandle Register(const maxon::Id& id, std::vector<maxon::DataTypeMember> members) {
-  maxon::Result<maxon::RegistrationHandle> handle = maxon::RegisterDataType(id, std::move(members));
+maxon::RegistrationHandle Register(const maxon::Id& id, std::vector<maxon::DataTypeMember> members,
+                                   maxon::DataTypeOperations operations = {}) {
+  maxon::Result<maxon::RegistrationHandle> handle = maxon::RegisterDataType(id, std::move(members), std::move(operations));
   if (handle) return std::move(handle).GetValue();
   LogErrorResult(handle.GetError(), "Failed to register data type %s", id.GetCString());
   return maxon::RegistrationHandle();
@@ -33,8 +35,15 @@ NodeDataTypeRegistrations& Registrations() {
 void RegisterNodeSpaceDataTypes() {
   NodeDataTypeRegistrations& registrations = Registrations();
   if (!registrations.vcolor.IsRegistered())
-    registrations.vcolor = Register(kNodeVColorDataType, {{kNodeVColorTypeMember, maxon::GetDataType<Int32>()},
-                                                          {kNodeVColorValueMember, maxon::GetDataType<Vector>()}});
+    registrations.vcolor = Register(kNodeVColorDataType,
+                                    {{kNodeVColorTypeMember, maxon::GetDataType<Int32>()},
+                                     {kNodeVColorValueMember, maxon::GetDataType<Vector>()}},
+                                    {[](const maxon::StructValue& a, const maxon::StructValue& b) {
+                                       return CompareVColor(VColorFromStruct(a), VColorFromStruct(b));
+                                     },
+                                     [](const maxon::StructValue& value) { return HashVColor(VColorFromStruct(value)); }});
+  // A closure carries nothing: it stores as a struct without members, and is never ordered
+  // or hashed.
   if (!registrations.closure.IsRegistered()) registrations.closure = Register(kNodeClosureDataType, {});
 }
 

@@ -1,5 +1,6 @@
-// The value of the plug-in's save-path data type: where an output goes, as its own file
-// name (mode 1) or as the render settings' image path (2) or multi-pass path (3).
+// The value of the plug-in's save-path data type: how an output's file name is formed (a
+// path of the user's own, optionally named after the render settings' naming scheme, or one
+// of the two output paths of the render settings) together with the user's own path.
 #pragma once
 #include <string>
 
@@ -9,18 +10,25 @@
 class BaseContainer;
 
 enum : Int32 { kOstrelSavePathDataType = 1036270 };
-enum : Int32 { kSavePathOwn = 1, kSavePathImage = 2, kSavePathMultipass = 3 };
+enum : Int32 {
+  kSavePathCustom = 0,          // the own path; a frame pattern when more than one frame renders
+  kSavePathCustomNamed = 1,     // the own path, its file name after the render settings' naming scheme
+  kSavePathRenderImage = 2,     // the render settings' image path
+  kSavePathRenderMultipass = 3  // the render settings' multi-pass image path
+};
 
 class OstrelSavePathData : public CustomDataType {
 public:
   friend bool operator==(const OstrelSavePathData& a, const OstrelSavePathData& b) {
-    return a.mode == b.mode && a.file == b.file;
+    return a.mode == b.mode && a.path == b.path;
   }
-  Int32 mode = kSavePathOwn;
-  Filename file;
+  Int32 mode = kSavePathCustom;
+  Filename path;  // kept, and not used, in the render-settings modes
 };
 
-// The path text of a save-path value: the chosen file name with its extension dropped and
-// the host's render-path tokens expanded for the frame; empty without a value.
-std::string ResolveSavePath(const OstrelSavePathData* value, const BaseContainer* renderSettings,
-                            BaseDocument* document, Int32 frame, const std::string& suffix);
+// The output path a value stands for when rendering with the render settings (null: none)
+// at the frame (-1: none). A non-empty extension (with or without its '.') replaces the
+// path's. Tokens ("$AOV", "$STREAM_", ...) and '#' frame placeholders stay in the text for
+// the caller to fill; it never holds a frame number. An unknown mode gives an empty path.
+Filename ResolveSavePath(const OstrelSavePathData& value, const BaseContainer* renderSettings, Int32 frame,
+                         const std::string& extension);

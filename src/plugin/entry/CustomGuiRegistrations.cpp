@@ -12,7 +12,8 @@
 #include "plugin/customgui/OstrelFilterListCustomGui.h"
 #include "plugin/customgui/OstrelFloatPerChannelDataTypeClass.h"
 #include "plugin/customgui/OstrelImgPreviewData.h"
-#include "plugin/customgui/OstrelSavePathDataTypeClass.h"
+#include "plugin/customgui/OstrelSavePathCustomGui.h"
+#include "plugin/customgui/OstrelShaderLinkCustomGui.h"
 #include "plugin/customgui/OstrelVColorDataTypeClass.h"
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/entry/Tamrik.h"
@@ -53,7 +54,7 @@ constexpr DataTypeGuiRow kImgPreviewGui = {kOstrelImgPreviewDataType, "OstrelImg
                                            kOstrelImgPreviewCustomGui, 3, nullptr};
 constexpr DataTypeGuiRow kVColorGui = {kVertexColorDataTypeId, "OstrelVColorCustomGui", kVColorCustomGuiId, 3, nullptr};
 constexpr DataTypeGuiRow kSavePathGui = {kOstrelSavePathDataType, "OstrelSavePathCustomGui", kSavePathCustomGuiId, 2,
-                                         nullptr};
+                                         &MakeGui<OstrelSavePathCustomGuiData>};
 constexpr DataTypeGuiRow kClosureGui = {kClosureDataTypeId, "OstrelClosureCustomGui", kClosureCustomGuiId, 0,
                                         &MakeGui<OstrelClosureCustomGuiData>};
 constexpr DataTypeGuiRow kFloatPerChannelGui = {kOstrelFloatPerChannelDataType, "OstrelFloatPerChannelCustomGui",
@@ -61,11 +62,12 @@ constexpr DataTypeGuiRow kFloatPerChannelGui = {kOstrelFloatPerChannelDataType, 
 constexpr DataTypeGuiRow kAovListGui = {kOstrelAovListDataTypeId, "OstrelAOVListCustomGui", kOstrelAovListGuiId, 0,
                                         &MakeGui<OstrelAOVListCustomGuiData>};
 
-// In the order of system initialisation; the light-groups, shader-link, multi-line,
+// In the order of system initialisation; the light-groups, multi-line,
 // combo-arrows, static-text and directory GUIs join as their gadgets do.
 constexpr PlainGuiRow kPlainGuis[] = {
     {kColorSpaceCustomGuiId, kTamrikDataLevel, "OstrelColorSpaceCustomGui", 0, &MakeGui<OstrelColorSpaceCustomGuiData>,
      true},
+    {kShaderLinkCustomGuiId, 0, "OstrelShaderLinkCustomGui", 1, &MakeGui<OstrelShaderLinkCustomGuiData>, true},
     {kComboPopupCustomGuiId, kTamrikDataLevel, "OstrelComboPopupCustomGui", 0, &MakeGui<OstrelComboPopupCustomGuiData>,
      true},
 };

@@ -130,8 +130,8 @@ Bool OstrelDriver::Read(GeListNode* node, HyperFile* hf, Int32 level) {
       if (entry != writer) continue;
       const Int32 fileId = Id(entry + ".filename");
       OstrelSavePathData path;
-      path.mode = 0;
-      path.file = bc->GetFilename(fileId);
+      path.mode = kSavePathCustom;
+      path.path = bc->GetFilename(fileId);
       bc->SetData(fileId, GeData(kOstrelSavePathDataType, path));
     }
   }

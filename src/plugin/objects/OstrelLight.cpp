@@ -67,7 +67,7 @@ void StoreTemperatureColor(BaseObject* op) {
 
 void RebuildColorLink(BaseObject* op, Int32 type) {
   const char* entry = LightEntryName(type);
-  AddShaderLinkDescription(op, LightParamId(type, "color"), entry, "color", SHADERLINK_VALUE_COLOR);
+  GatherShaderLinkCompanions(op, LightParamId(type, "color"), entry, "color", SHADERLINK_VALUE_COLOR);
 }
 
 // Renaming on a type change: the name is automatic when it is "Ostrel " and another

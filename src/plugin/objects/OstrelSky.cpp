@@ -32,7 +32,7 @@ struct DescriptionDeleter {
 };
 
 void RebuildSkyColorLink(BaseObject* op) {
-  AddShaderLinkDescription(op, SkyColorId(), kSkydomeEntry, "color", SHADERLINK_VALUE_COLOR);
+  GatherShaderLinkCompanions(op, SkyColorId(), kSkydomeEntry, "color", SHADERLINK_VALUE_COLOR);
 }
 
 bool IsColorParam(Int32 param) {

@@ -31,7 +31,7 @@ Int32 FirstLevel(const DescID& id) { return id.GetDepth() > 0 ? id[0].id : 0; }
 
 const Int32 kColorId = ParamIdHash("mesh_light.color");
 
-void RebuildColorLink(BaseTag* tag) { AddShaderLinkDescription(tag, kColorId, kMeshLightEntry, "color", 3); }
+void RebuildColorLink(BaseTag* tag) { GatherShaderLinkCompanions(tag, kColorId, kMeshLightEntry, "color", 3); }
 
 void StoreTemperatureColor(BaseTag* tag) {
   BaseContainer* bc = tag->GetDataInstance();

@@ -51,8 +51,8 @@ TEST_F(DataTypeClassesTest, ValuesSurviveACopyAFileAndADocumentClone) {
   vcolor.color = Vector(0.25, -1.5, 3.0);
   OstrelFloatPerChannelData perChannel = FloatPerChannelFromColorA(ColorA(0.1, 0.2, 0.3, 0.4));
   OstrelSavePathData savePath;
-  savePath.mode = kSavePathImage;
-  savePath.file = Filename(String("/out/beauty.exr"));
+  savePath.mode = kSavePathRenderImage;
+  savePath.path = Filename(String("/out/beauty.exr"));
   OstrelFilterData filter;
   filter.type = kBoxFilterId;
   filter.params.SetFloat(77, 3.0);
@@ -99,6 +99,18 @@ TEST_F(DataTypeClassesTest, NewValuesHoldTheTypesDefaults) {
   ASSERT_NE(pixelFilter, nullptr);
   EXPECT_EQ(pixelFilter->type, kGaussianFilterId);
   EXPECT_EQ(pixelFilter->params.GetIndexId(0), -1);
+  const GeData savePath(kOstrelSavePathDataType, DEFAULTVALUE);
+  const auto* path = static_cast<const OstrelSavePathData*>(savePath.GetCustomDataType(kOstrelSavePathDataType));
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->mode, kSavePathCustom);
+  EXPECT_TRUE(path->path.GetString().IsEmpty());
+  // Stored as the mode, then the path.
+  HyperFile stored;
+  ASSERT_TRUE(Class(kOstrelSavePathDataType).WriteData(path, &stored));
+  HyperFile expected;
+  expected.WriteInt32(0);
+  expected.WriteFilename(Filename());
+  EXPECT_EQ(stored.GetBytes(), expected.GetBytes());
 }
 
 TEST_F(DataTypeClassesTest, AClosureHoldsNothingAndConvertsWithTheGraphViewTypes) {
@@ -147,6 +159,12 @@ TEST_F(DataTypeClassesTest, ComparisonOrdersByTheFirstDifferingField) {
     if (width > 0) d.params.SetFloat(42, width);
     return GeData(kOstrelFilterDataType, d);
   };
+  auto savePath = [](Int32 mode, const char* path) {
+    OstrelSavePathData d;
+    d.mode = mode;
+    d.path = Filename(String(path));
+    return GeData(kOstrelSavePathDataType, d);
+  };
   auto array = [](Int32 enabled, std::vector<GeData> values) {
     OstrelArrayData d;
     d.enabled = enabled;
@@ -166,6 +184,9 @@ TEST_F(DataTypeClassesTest, ComparisonOrdersByTheFirstDifferingField) {
       {"per channel: a NaN passes on", perChannel(2, nan, 0.5, 0), perChannel(2, 1.0, 0.25, 0), 1},
       {"per channel: alpha last", perChannel(1, 0.5, 0, 0.1), perChannel(1, 0.5, 0, 0.2), -1},
       {"per channel: NaN everywhere else", perChannel(1, nan, nan, 0), perChannel(1, 2.0, 3.0, 0), 0},
+      {"save path mode first", savePath(1, "/z"), savePath(2, "/a"), -1},
+      {"save path then path", savePath(0, "/b"), savePath(0, "/a"), 1},
+      {"save paths equal", savePath(3, "/a"), savePath(3, "/a"), 0},
       {"filter type", filter(kBoxFilterId, 0), filter(kGaussianFilterId, 0), 1},
       {"filters equal", filter(kBoxFilterId, 2), filter(kBoxFilterId, 2), 0},
       {"array switch first", array(0, {GeData(9.0)}), array(1, {}), -1},

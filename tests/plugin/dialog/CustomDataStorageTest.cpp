@@ -32,8 +32,8 @@ TEST_F(CustomDataStorageTest, EveryValueSurvivesAFile) {
   vcolor.mode = 2;
   vcolor.color = Vector(0.2, 0.4, 0.6);
   OstrelSavePathData savePath;
-  savePath.mode = kSavePathMultipass;
-  savePath.file = Filename(String("/renders/shot_010/beauty"));
+  savePath.mode = kSavePathRenderMultipass;
+  savePath.path = Filename(String("/renders/shot_010/beauty"));
   OstrelFloatPerChannelData perChannel;
   perChannel.mode = kFloatPerChannelSeparate;
   perChannel.value = 0.5;
@@ -104,13 +104,13 @@ TEST_F(CustomDataStorageTest, AShortFileLeavesTheValueAndFails) {
   EXPECT_EQ(array.values[0].GetString(), String("kept"));
 
   OstrelSavePathData savePath;
-  savePath.file = Filename(String("kept.exr"));
+  savePath.path = Filename(String("kept.exr"));
   HyperFile shortFile;
-  shortFile.WriteInt32(kSavePathImage);
+  shortFile.WriteInt32(kSavePathRenderImage);
   shortFile.Rewind();
   EXPECT_FALSE(FindCustomDataTypeHandler(kOstrelSavePathDataType)->Read(&savePath, &shortFile, 1000167));
-  EXPECT_EQ(savePath.mode, kSavePathOwn);
-  EXPECT_EQ(savePath.file.GetString(), String("kept.exr"));
+  EXPECT_EQ(savePath.mode, kSavePathCustom);
+  EXPECT_EQ(savePath.path.GetString(), String("kept.exr"));
 }
 
 }  // namespace

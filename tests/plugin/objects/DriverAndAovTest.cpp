@@ -144,8 +144,8 @@ TEST_F(DriverAndAovTest, DriverUpgradesAndRequests) {
   const auto* path = static_cast<const OstrelSavePathData*>(
       tiff->GetDataInstance()->GetCustomDataType(P("driver_tiff.filename"), kOstrelSavePathDataType));
   ASSERT_NE(path, nullptr);
-  EXPECT_EQ(path->mode, 0);
-  EXPECT_EQ(StringToStdString(path->file.GetString()), "/out/a.tif");
+  EXPECT_EQ(path->mode, kSavePathCustom);
+  EXPECT_EQ(StringToStdString(path->path.GetString()), "/out/a.tif");
   EXPECT_EQ(tiff->GetDataInstance()->GetInt32(DRIVER_LEGACY_LEVEL), 1000013);
 
   BaseObject* display = AddDriver("driver_c4d_display");

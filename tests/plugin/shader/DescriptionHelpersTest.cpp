@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plugin/customgui/OstrelNodeDataTypes.h"
+#include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/shader/node/DescriptionHelpers.h"
 #include "plugin/shader/node/NodeSpaceDataTypes.h"
@@ -39,12 +40,12 @@ TEST(DescriptionHelpers, PortDefaultsByTypeAndWidget) {
   for (const auto& c : cases) EXPECT_EQ(c.value, c.expected) << c.what;
 
   RegisterNodeSpaceDataTypes();
-  const std::optional<OstrelVColorData> vcolor =
-      VColorFromData(Default(6, PARAM_GUI_VCOLOR, GeData(Vector(0.2, 0.3, 0.4))));
+  Vector color;
+  Int32 type = 0;
+  EXPECT_TRUE(GetVColorFromData(Default(6, PARAM_GUI_VCOLOR, GeData(Vector(0.2, 0.3, 0.4))), color, type));
   FreeNodeSpaceDataTypes();
-  ASSERT_TRUE(vcolor);
-  EXPECT_EQ(vcolor->mode, 1);
-  EXPECT_EQ(vcolor->color, Vector(0.2, 0.3, 0.4));
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(color, Vector(0.2, 0.3, 0.4));
 }
 
 TEST(DescriptionHelpers, ClassicDefaultsByHostType) {

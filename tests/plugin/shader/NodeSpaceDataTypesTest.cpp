@@ -10,6 +10,7 @@
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/customgui/OstrelNodeDataTypes.h"
 #include "plugin/customgui/OstrelVColorData.h"
+#include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/scenehook/SceneHookMessages.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
@@ -124,9 +125,11 @@ TEST_F(NodeSpaceDataTypes, ClassicValuesReachGraphPorts) {
     ConvertVColorData(&shaderNode, OstrelShaderParam("scale"), GeData(2.5));
     ConvertVColorData(nullptr, OstrelShaderParam("scale"), GeData(7.0));
   }
-  const std::optional<OstrelVColorData> stored = VColorFromData(shaderNode.GetData(OstrelShaderParam("default")));
-  ASSERT_TRUE(stored);
-  EXPECT_EQ(*stored, vcolor) << "the whole value, type included";
+  Vector stored;
+  Int32 type = 0;
+  ASSERT_TRUE(GetVColorFromData(shaderNode.GetData(OstrelShaderParam("default")), stored, type));
+  EXPECT_EQ(stored, vcolor.color);
+  EXPECT_EQ(type, vcolor.mode) << "the whole value, type included";
   EXPECT_DOUBLE_EQ(shaderNode.GetFloat(OstrelShaderParam("scale")), 2.5) << "other values: the generic write";
 
   // Without the node space's type the value is reported and not written.
@@ -136,7 +139,8 @@ TEST_F(NodeSpaceDataTypes, ClassicValuesReachGraphPorts) {
     ConvertVColorData(&shaderNode, OstrelShaderParam("default"), GeData(kVertexColorDataTypeId, OstrelVColorData()));
   }
   EXPECT_EQ(ConsoleCount("Failed to set parameter default (vcolor)"), 1);
-  EXPECT_EQ(VColorFromData(shaderNode.GetData(OstrelShaderParam("default"))), vcolor);
+  ASSERT_TRUE(GetVColorFromData(shaderNode.GetData(OstrelShaderParam("default")), stored, type));
+  EXPECT_EQ(stored, vcolor.color);
 }
 
 TEST_F(NodeSpaceDataTypes, ClosurePortsHaveTheirRegisteredType) {

@@ -1,6 +1,7 @@
 // maxon::Data: a typed value of the node graphs. Each value carries its data type, named by
 // an Id; reading a value as another type fails (numbers are not converted between types).
 #pragma once
+#include <functional>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -144,10 +145,29 @@ struct DataTypeMember {
   Id name;
   DataType type;
 };
+// The result of ordering two values.
+enum class COMPARERESULT { LESS = -1, EQUAL = 0, GREATER = 1, INCOMPARABLE = 2 };
+// What a struct type defines beyond its members. An operation left empty is not defined:
+// the host then answers as for any such type (below).
+struct DataTypeOperations {
+  std::function<COMPARERESULT(const StructValue&, const StructValue&)> compare;
+  std::function<UInt64(const StructValue&)> hash;
+};
 // Registers a struct data type under id in the registry "net.maxon.registry.datatypes"
 // (an empty member list makes an empty struct); releasing the handle unregisters it. An
-// error when the id is taken.
-Result<RegistrationHandle> RegisterDataType(const Id& id, std::vector<DataTypeMember> members);
+// error when the id is taken. The members are the type's serialisation description: a
+// value is stored and read member by member in their order.
+Result<RegistrationHandle> RegisterDataType(const Id& id, std::vector<DataTypeMember> members,
+                                            DataTypeOperations operations = {});
+// The members of a registered struct type, in order; an error for another id.
+Result<std::vector<DataTypeMember>> GetDataTypeMembers(const Id& id);
+// The host's order of two values of one struct type: the type's compare, or without one the
+// critical console line "Stop: Compare not defined." and INCOMPARABLE (as for values of
+// different types or of other kinds).
+COMPARERESULT CompareData(const Data& a, const Data& b);
+// The host's hash of a struct value: the type's hash, or without one the critical console
+// line "Stop: GetHashCode not defined." and 0.
+UInt64 GetDataHashCode(const Data& value);
 // A value of a registered struct type. Members not given take an empty value; a member the
 // type lacks, or one of another type, is an error, as is a type that is not registered.
 Result<Data> MakeStructData(const Id& type, const DataDictionary& members);

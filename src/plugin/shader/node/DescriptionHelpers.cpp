@@ -7,6 +7,7 @@
 #include "plugin/shader/node/NodeGraphTypes.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
+#include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 #include "plugin/shader/node/NodeSpaceDataTypes.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/Logging.h"
@@ -129,11 +130,8 @@ maxon::Data SetPortDefaultValue(const C4DOxParam& param) {
     case 4: case 18: return maxon::Data(Float64(v.GetFloat()));
     case 5: case 6:
       if (param.guiKind == PARAM_GUI_VCOLOR) {
-        OstrelVColorData vcolor;
-        vcolor.mode = 1;
-        vcolor.color = c;
         maxon::Data data;
-        if (const maxon::Result<void> set = DataSetVColor(data, vcolor); !set)
+        if (const maxon::Result<void> set = SetVColorData(data, c, 1); !set)
           LogErrorResult(set.GetError(), "Failed to set default value of %s", param.name.c_str());
         return data;
       }

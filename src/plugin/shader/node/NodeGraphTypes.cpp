@@ -1,10 +1,9 @@
 #include "plugin/shader/node/NodeGraphTypes.h"
 
+#include "plugin/customgui/OstrelNodeDataTypes.h"
 #include "plugin/util/Logging.h"
 
 namespace {
-
-const maxon::Id kClosureType("com.quandrel.ostrel.datatype.closure");
 
 const maxon::Id& IdOf(const maxon::DataType& type) { return type.GetId(); }
 
@@ -21,7 +20,7 @@ maxon::Id DataTypeIdForParamType(Int32 code) {
     case 10: return IdOf(maxon::GetDataType<maxon::String>());
     case 12: return IdOf(maxon::GetDataType<maxon::Uuid>());
     case 14: return IdOf(maxon::GetDataType<Matrix>());
-    case 16: return kClosureType;
+    case 16: return kNodeClosureDataType;
     default: return IdOf(maxon::GetDataType<maxon::ColorA>());
   }
 }
@@ -42,7 +41,7 @@ maxon::Id GuiIdForParamType(Int32 code) {
 }
 
 maxon::Data ZeroValueForDataType(const maxon::Id& id) {
-  if (id == kClosureType || id == IdOf(maxon::GetDataType<maxon::ColorA>())) return maxon::Data(maxon::ColorA{0, 0, 0, 1});
+  if (id == kNodeClosureDataType || id == IdOf(maxon::GetDataType<maxon::ColorA>())) return maxon::Data(maxon::ColorA{0, 0, 0, 1});
   if (id == IdOf(maxon::GetDataType<maxon::Color>())) return maxon::Data(maxon::Color{});
   if (id == IdOf(maxon::GetDataType<Vector>())) return maxon::Data(Vector());
   if (id == IdOf(maxon::GetDataType<Vector2d>())) return maxon::Data(Vector2d{});

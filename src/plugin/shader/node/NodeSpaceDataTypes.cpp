@@ -3,6 +3,7 @@
 #include "c4d_basematerial.h"
 #include "maxon/graph.h"
 #include "plugin/customgui/OstrelNodeDataTypes.h"
+#include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNode.h"
@@ -72,27 +73,6 @@ OstrelShaderParam PortParam(const String& portId) { return OstrelShaderParam(max
 
 }  // namespace
 
-std::optional<OstrelVColorData> VColorFromData(const maxon::Data& data) {
-  const auto* value = data.GetTypedPtr<maxon::StructValue>();
-  if (!value || !(value->type == kNodeVColorDataType)) return std::nullopt;
-  OstrelVColorData color;
-  if (const maxon::Data* type = value->members.Find(kNodeVColorTypeMember); type && type->GetTypedPtr<Int32>())
-    color.mode = *type->GetTypedPtr<Int32>();
-  if (const maxon::Data* components = value->members.Find(kNodeVColorValueMember); components && components->GetTypedPtr<Vector>())
-    color.color = *components->GetTypedPtr<Vector>();
-  return color;
-}
-
-maxon::Result<void> DataSetVColor(maxon::Data& data, const OstrelVColorData& value) {
-  maxon::DataDictionary members;
-  members.Set(kNodeVColorTypeMember, maxon::Data(value.mode));
-  members.Set(kNodeVColorValueMember, maxon::Data(value.color));
-  maxon::Result<maxon::Data> made = maxon::MakeStructData(kNodeVColorDataType, members);
-  if (!made) return made.GetError();
-  data = std::move(made).GetValue();
-  return maxon::OK;
-}
-
 void ConvertVColorData(OstrelShaderNode* node, const OstrelShaderParam& param, const GeData& value) {
   if (!node) return;
   auto* graphNode = dynamic_cast<OstrelGraphShaderNode*>(node);
@@ -103,7 +83,7 @@ void ConvertVColorData(OstrelShaderNode* node, const OstrelShaderParam& param, c
   const auto* payload = value.GetCustomDataType<OstrelVColorData>(kVertexColorDataTypeId);
   if (!payload) return;
   maxon::Data data;
-  if (const maxon::Result<void> set = DataSetVColor(data, *payload); !set) {
+  if (const maxon::Result<void> set = SetVColorData(data, payload->color, payload->mode); !set) {
     LogErrorResult(set.GetError(), "Failed to set parameter %s (vcolor)", param.name.GetCString());
     return;
   }
@@ -114,14 +94,14 @@ void GetVColorPortValue(BaseContainer& request) {
   const std::optional<VColorPort> found = FindVColorPort(request);
   if (!found) return;
   const OstrelGraphShaderNode node(found->node);
-  const std::optional<OstrelVColorData> value = VColorFromData(node.GetData(PortParam(found->portId)));
-  if (!value) {
-    ReportCustomDataFailure(request.GetString(kVColorRequestNodePath), found->portId, found->material)(
-        maxon::Error(maxon::String("Illegal state: the port holds no vertex colour")));
+  Vector value;
+  Int32 type = 0;
+  if (const maxon::Result<void> read = GetVColorFromData(node.GetData(PortParam(found->portId)), value, type); !read) {
+    ReportCustomDataFailure(request.GetString(kVColorRequestNodePath), found->portId, found->material)(read.GetError());
     return;
   }
-  request.SetVector(kVColorReplyValue, value->color);
-  request.SetInt32(kVColorReplyType, value->mode);
+  request.SetVector(kVColorReplyValue, value);
+  request.SetInt32(kVColorReplyType, type);
 }
 
 void SetVColorPortValue(BaseContainer& request) {
@@ -130,13 +110,14 @@ void SetVColorPortValue(BaseContainer& request) {
   OstrelGraphTransaction transaction(found->graph);
   OstrelGraphShaderNode node(found->node);
   const OstrelShaderParam param = PortParam(found->portId);
-  OstrelVColorData value;
-  value.color = request.GetVector(kVColorRequestValue);
-  // A request without a type keeps the port's own; 0 is no valid type.
-  const std::optional<OstrelVColorData> current = VColorFromData(node.GetData(param));
-  value.mode = request.GetDataPointer(kVColorRequestType) ? request.GetInt32(kVColorRequestType) : current ? current->mode : 1;
+  const Vector value = request.GetVector(kVColorRequestValue);
+  // A request without a type keeps the port's own (1, a colour, when it has none).
+  Vector current;
+  Int32 type = 1;
+  if (request.GetDataPointer(kVColorRequestType)) type = request.GetInt32(kVColorRequestType);
+  else GetVColorFromData(node.GetData(param), current, type);
   maxon::Data data;
-  if (const maxon::Result<void> set = DataSetVColor(data, value); !set) {
+  if (const maxon::Result<void> set = SetVColorData(data, value, type); !set) {
     ReportCustomDataFailure(request.GetString(kVColorRequestNodePath), found->portId, found->material)(set.GetError());
     return;
   }

@@ -23,12 +23,6 @@ inline constexpr Int32 kVColorRequestType = 2005;       // Int32 type to write
 inline constexpr Int32 kVColorReplyValue = 2011;        // Vector read
 inline constexpr Int32 kVColorReplyType = 2012;         // Int32 type read
 
-// The vertex-colour value a Data holds; none for a Data of another type.
-std::optional<OstrelVColorData> VColorFromData(const maxon::Data& data);
-// Makes data hold value as a node-space vertex colour (whatever it held before); an
-// illegal-argument error when the type is not registered, data unchanged then.
-maxon::Result<void> DataSetVColor(maxon::Data& data, const OstrelVColorData& value);
-
 // Writes one classic value to a shader node's parameter. A vertex-colour value without
 // payload is ignored; one whose node-space type the host does not know is reported
 // ("Failed to set parameter %s (vcolor)") and not written. Nodes other than graph nodes

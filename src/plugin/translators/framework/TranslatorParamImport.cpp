@@ -65,8 +65,8 @@ GeData ImportStringValue(const C4DOxParam* param, const char* text) {
   if (param && param->guiKind >= PARAM_GUI_FILENAME && param->guiKind <= PARAM_GUI_TEXTURE) return GeData(Filename(value));
   if (param && param->guiKind == PARAM_GUI_SAVEPATH) {
     OstrelSavePathData path;
-    path.mode = 0;
-    path.file = Filename(value);
+    path.mode = kSavePathCustom;
+    path.path = Filename(value);
     return GeData(kOstrelSavePathDataType, path);
   }
   return GeData(value);

@@ -169,8 +169,11 @@ std::string AbstractTranslator::GetParameterString(const BaseContainer* containe
         BaseDocument* document = GetJobDocument();
         const BaseContainer* renderSettings =
             document && document->GetActiveRenderData() ? document->GetActiveRenderData()->GetDataInstance() : nullptr;
-        path = ResolveSavePath(data, renderSettings, document, PathResolver::DocumentFrame(document),
-                               param->savePathSuffix);
+        if (data)
+          path = ResolveSavePath(*data, renderSettings, document ? PathResolver::DocumentFrame(document) : -1,
+                                 param->fileExtension)
+                     .GetString()
+                     .GetUtf8();
       } else {
         path = read.GetFilename().GetString().GetUtf8();
       }

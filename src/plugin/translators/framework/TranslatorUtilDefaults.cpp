@@ -135,7 +135,7 @@ void TranslatorUtil::SetParameterDefault(const C4DOxParam* param, BaseContainer*
         container->SetFilename(id, value.GetFilename());
       } else if (param->guiKind == PARAM_GUI_SAVEPATH) {
         OstrelSavePathData path;
-        path.file = value.GetFilename();
+        path.path = value.GetFilename();
         container->SetData(id, GeData(kOstrelSavePathDataType, path));
       } else {
         container->SetString(id, value.GetString());
@@ -252,7 +252,7 @@ bool TranslatorUtil::GetDParameter(BaseList2D* node, const DescID& id, GeData& r
   if (param->guiKind == PARAM_GUI_SAVEPATH) {
     const auto* path = static_cast<const OstrelSavePathData*>(GetContainerCustomData(*data, param->hostId, kOstrelSavePathDataType));
     if (!path) return false;
-    if (channel == 1) result = GeData(path->file);
+    if (channel == 1) result = GeData(path->path);
     else if (channel == 2) result = GeData(path->mode);
     flags |= 2;
     return true;
@@ -295,8 +295,8 @@ bool TranslatorUtil::SetDParameter(BaseList2D* node, const DescID& id, const GeD
     auto* path = static_cast<OstrelSavePathData*>(GetContainerCustomDataWritable(*data, param->hostId, kOstrelSavePathDataType));
     if (!path) return false;
     if (channel == 1) {
-      if (value.GetType() == DA_FILENAME) path->file = value.GetFilename();
-      else if (value.GetType() == DA_STRING) path->file = Filename(value.GetString());
+      if (value.GetType() == DA_FILENAME) path->path = value.GetFilename();
+      else if (value.GetType() == DA_STRING) path->path = Filename(value.GetString());
     } else if (channel == 2) {
       path->mode = value.GetInt32();
     }

@@ -190,9 +190,11 @@ std::string OxDriverTranslator::OutputPath(BaseObject* driver, const DriverOutpu
     if (savePath) {
       OtString extension;
       OxMetaDataGetStr(OxNodeGetNodeEntry(GetNode()), OtString("filename"), OtString("c4d_file_extension"), &extension);
-      path = ResolveSavePath(savePath, context ? context->GetRenderData() : nullptr, context ? context->GetDocument() : nullptr,
-                             context ? context->GetDocumentFrame() : 0,
-                             extension.empty() ? std::string() : "." + extension.str());
+      path = ResolveSavePath(*savePath, context ? context->GetRenderData() : nullptr,
+                             context && context->GetDocument() ? context->GetDocumentFrame() : -1,
+                             extension.empty() ? std::string() : extension.str())
+                 .GetString()
+                 .GetUtf8();
     }
   }
   // AOV and light-group names end up in file names: keep them inside the output's folder.

@@ -10,6 +10,7 @@
 #include "plugin/shader/node/NodeGraphPorts.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
 #include "plugin/shader/node/NodeGraphValues.h"
+#include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 #include "plugin/shader/node/NodeSpaceDataTypes.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/translators/shaders/AbstractShaderTranslator.h"
@@ -265,8 +266,10 @@ maxon::Result<void> OstrelGraphNodeExporter::ExportValue(const C4DOxParam& param
   if (value.IsEmpty() || !_node) return maxon::OK;
   if (param.type == OX_TYPE_ARRAY) return ExportArrayValue(param, value, step);
   if (param.IsObjectLink()) return ExportLink(param, value, true);
-  if (param.guiKind == PARAM_GUI_VCOLOR)
-    if (const std::optional<OstrelVColorData> vcolor = VColorFromData(value)) return ExportVColor(param, *vcolor);
+  if (param.guiKind == PARAM_GUI_VCOLOR) {
+    OstrelVColorData vcolor;
+    if (GetVColorFromData(value, vcolor.color, vcolor.mode)) return ExportVColor(param, vcolor);
+  }
   const double unitScale = _context ? _context->GetUnitScale() : 1.0;
   const OtString name = param.name;
 

@@ -64,8 +64,8 @@ protected:
   void SetSavePath(BaseObject* driver, const char* entry, const char* path) {
     RegisterOstrelDataTypes();
     OstrelSavePathData value;
-    value.mode = kSavePathOwn;
-    value.file = Filename(path);
+    value.mode = kSavePathCustom;
+    value.path = Filename(path);
     driver->GetDataInstance()->SetData(ParamIdHash(std::string(entry) + ".filename"),
                                        GeData(kOstrelSavePathDataType, value));
   }

@@ -1,0 +1,79 @@
+#include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
+
+#include <bit>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+maxon::COMPARERESULT CompareComponent(Float64 a, Float64 b) {
+  if (a < b) return maxon::COMPARERESULT::LESS;
+  if (b < a) return maxon::COMPARERESULT::GREATER;
+  if (a == b) return maxon::COMPARERESULT::EQUAL;
+  const bool nanA = std::isnan(a), nanB = std::isnan(b);
+  if (nanA && nanB) return maxon::COMPARERESULT::INCOMPARABLE;
+  return nanA ? maxon::COMPARERESULT::GREATER : maxon::COMPARERESULT::LESS;
+}
+
+// The member hash of a 64-bit and of a 32-bit member.
+UInt64 MemberHash(UInt64 bits) {
+  UInt64 t = bits ^ (bits >> 32);
+  t = t ^ (t >> 20) ^ (t >> 12);
+  return t ^ (t >> 7) ^ (t >> 4);
+}
+UInt64 MemberHash(UInt32 bits) {
+  UInt32 t = bits;
+  t = t ^ (t >> 20) ^ (t >> 12);
+  return t ^ (t >> 7) ^ (t >> 4);
+}
+
+}  // namespace
+
+iOstrelVColorDataType VColorFromStruct(const maxon::StructValue& value) {
+  iOstrelVColorDataType read;
+  if (const maxon::Data* member = value.members.Find(kNodeVColorTypeMember); member && member->GetTypedPtr<Int32>())
+    read.type = *member->GetTypedPtr<Int32>();
+  if (const maxon::Data* member = value.members.Find(kNodeVColorValueMember); member && member->GetTypedPtr<Vector>())
+    read.value = *member->GetTypedPtr<Vector>();
+  return read;
+}
+
+maxon::COMPARERESULT CompareVColor(const iOstrelVColorDataType& a, const iOstrelVColorDataType& b) {
+  if (a.type != b.type) return a.type < b.type ? maxon::COMPARERESULT::LESS : maxon::COMPARERESULT::GREATER;
+  const std::pair<Float64, Float64> components[] = {{a.value.x, b.value.x}, {a.value.y, b.value.y}, {a.value.z, b.value.z}};
+  for (const auto& [x, y] : components) {
+    const maxon::COMPARERESULT order = CompareComponent(x, y);
+    if (order != maxon::COMPARERESULT::EQUAL) return order;
+  }
+  return maxon::COMPARERESULT::EQUAL;
+}
+
+UInt64 HashVColor(const iOstrelVColorDataType& value) {
+  constexpr UInt64 kFactor = 0xbf58476d1ce4e5b9ULL;
+  UInt64 hash = MemberHash(static_cast<UInt32>(value.type));
+  for (const Float64 component : {value.value.x, value.value.y, value.value.z})
+    hash = hash * kFactor + MemberHash(std::bit_cast<UInt64>(component)) + 1;
+  return hash;
+}
+
+maxon::Result<maxon::DataType> GetVColorDataType() { return maxon::FindDataType(kNodeVColorDataType); }
+
+maxon::Result<void> GetVColorFromData(const maxon::Data& data, Vector& value, Int32& type) {
+  const auto* stored = data.GetTypedPtr<maxon::StructValue>();
+  if (!stored || !(stored->type == kNodeVColorDataType))
+    return maxon::DataTypeError(data.GetType(), maxon::DataType(kNodeVColorDataType));
+  const iOstrelVColorDataType read = VColorFromStruct(*stored);
+  value = read.value;
+  type = read.type;
+  return maxon::OK;
+}
+
+maxon::Result<void> SetVColorData(maxon::Data& data, const Vector& value, Int32 type) {
+  maxon::DataDictionary members;
+  members.Set(kNodeVColorTypeMember, maxon::Data(type));
+  members.Set(kNodeVColorValueMember, maxon::Data(value));
+  maxon::Result<maxon::Data> made = maxon::MakeStructData(kNodeVColorDataType, members);
+  if (!made) return made.GetError();
+  data = std::move(made).GetValue();
+  return maxon::OK;
+}
