@@ -17,7 +17,9 @@ const std::vector<HostCustomGuiRow>& HostCustomGuiTable();
 // A new host GUI object of that id; null for an id the host does not supply.
 BaseCustomGui* CreateHostCustomGui(Int32 pluginid, const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId);
 
-// Calls CoreMessage of every open dialog, checking each right before its call.
+// Calls CoreMessage of every open dialog, checking each right before its call, then of the
+// dialog's custom GUIs that are dialogs, sub-dialogs and user areas attached with flag 4.
 void DeliverCoreMessageToDialogs(Int32 id, const BaseContainer& msg);
+void DeliverCoreMessageToGadgets(GeDialog& dialog, Int32 id, const BaseContainer& msg);
 
 }  // namespace host_gui

@@ -55,6 +55,9 @@ void DestroyDialogGui(Gadget& gadget) {
   layout->Message(destroy, result);
 }
 
+// User-area flag: the area receives the core messages of its dialog.
+constexpr Int32 kAreaCoreMessages = 4;
+
 // Every living dialog and the open ones, in the order of opening.
 struct DialogRegistry {
   std::mutex mutex;
@@ -796,8 +799,35 @@ void DeliverCoreMessageToDialogs(Int32 id, const BaseContainer& msg) {
     snapshot = registry.open;
   }
   // A handler may close or delete any dialog: each is checked right before its call.
-  for (GeDialog* dialog : snapshot)
-    if (IsOpenDialog(dialog)) dialog->CoreMessage(id, msg);
+  for (GeDialog* dialog : snapshot) {
+    if (!IsOpenDialog(dialog)) continue;
+    dialog->CoreMessage(id, msg);
+    if (IsOpenDialog(dialog)) DeliverCoreMessageToGadgets(*dialog, id, msg);
+  }
+}
+
+void DeliverCoreMessageToGadgets(GeDialog& dialog, Int32 id, const BaseContainer& msg) {
+  // Custom GUIs that are dialogs of their own, sub-dialogs and user areas attached with
+  // flag 4. A call may change the layout: each gadget is looked up again by its key.
+  std::vector<Int64> keys;
+  for (const auto& gadget : DialogState(dialog).gadgets) keys.push_back(gadget->key);
+  for (Int64 key : keys) {
+    GeDialog::State& state = DialogState(dialog);
+    const auto found = std::find_if(state.gadgets.begin(), state.gadgets.end(),
+                                    [key](const std::unique_ptr<Gadget>& gadget) { return gadget->key == key; });
+    if (found == state.gadgets.end()) continue;
+    Gadget& gadget = **found;
+    if (gadget.area && (gadget.record.style & kAreaCoreMessages)) {
+      gadget.area->CoreMessage(id, msg);
+    } else if (auto* layout = gadget.gui ? dynamic_cast<GeDialog*>(gadget.gui) : nullptr) {
+      layout->CoreMessage(id, msg);
+      DeliverCoreMessageToGadgets(*layout, id, msg);
+    } else if (gadget.sub) {
+      GeDialog* sub = gadget.sub;
+      sub->CoreMessage(id, msg);
+      DeliverCoreMessageToGadgets(*sub, id, msg);
+    }
+  }
 }
 
 }  // namespace host_gui

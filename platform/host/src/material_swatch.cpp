@@ -87,6 +87,11 @@ void hosttest::SetPreviewSceneFolder(const std::string& folder) {
   State().folder = folder;
 }
 
+std::string hosttest::PreviewSceneFolder() {
+  std::lock_guard<std::mutex> lock(State().mutex);
+  return State().folder;
+}
+
 std::vector<Int32> hosttest::LastSwatchMessages() {
   std::lock_guard<std::mutex> lock(State().mutex);
   return State().messages;

@@ -1,8 +1,16 @@
 // Material-preview values and the material-preview library that reads and writes them.
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 #include "c4d_materialpreview.h"
+#include "c4d_materialpreview_library.h"
 #include "host_testing_materials.h"
+#include "host_testing_swatch.h"
 
 namespace {
 
@@ -39,7 +47,119 @@ Bool SetPair(Float64 (&stored)[2], Float64 a, Float64 b) {
   return true;
 }
 
+// The swatch size of each preview-data value lives beside the value (keyed by its address):
+// the handler gives a new value the default and carries it along with every copy.
+constexpr Int32 kDefaultPreviewSize = 2000;
+
+struct PreviewSizes {
+  std::mutex mutex;
+  std::map<const MaterialPreviewData*, Int32> sizes;
+};
+
+PreviewSizes& Sizes() {
+  static PreviewSizes sizes;
+  return sizes;
+}
+
+Int32 SizeOf(const MaterialPreviewData* data) {
+  PreviewSizes& table = Sizes();
+  const std::lock_guard lock(table.mutex);
+  const auto found = table.sizes.find(data);
+  return found == table.sizes.end() ? kDefaultPreviewSize : found->second;
+}
+
+void SetSizeOf(const MaterialPreviewData* data, Int32 size) {
+  PreviewSizes& table = Sizes();
+  const std::lock_guard lock(table.mutex);
+  if (size == kDefaultPreviewSize)
+    table.sizes.erase(data);
+  else
+    table.sizes[data] = size;
+}
+
+class MaterialPreviewDataHandler : public SimpleCustomDataTypeHandler<MaterialPreviewData> {
+public:
+  CustomDataType* Alloc() const override {
+    CustomDataType* data = SimpleCustomDataTypeHandler<MaterialPreviewData>::Alloc();
+    SetSizeOf(static_cast<MaterialPreviewData*>(data), kDefaultPreviewSize);
+    return data;
+  }
+  void Free(CustomDataType* data) const override {
+    SetSizeOf(static_cast<MaterialPreviewData*>(data), kDefaultPreviewSize);
+    SimpleCustomDataTypeHandler<MaterialPreviewData>::Free(data);
+  }
+  Bool Copy(const CustomDataType* s, CustomDataType* d) const override {
+    SimpleCustomDataTypeHandler<MaterialPreviewData>::Copy(s, d);
+    SetSizeOf(static_cast<MaterialPreviewData*>(d), SizeOf(static_cast<const MaterialPreviewData*>(s)));
+    return true;
+  }
+  Int32 Compare(const CustomDataType* a, const CustomDataType* b) const override {
+    if (SizeOf(static_cast<const MaterialPreviewData*>(a)) != SizeOf(static_cast<const MaterialPreviewData*>(b)))
+      return 1;
+    return SimpleCustomDataTypeHandler<MaterialPreviewData>::Compare(a, b);
+  }
+};
+
+struct BuiltinScene {
+  Int32 type;
+  const char* name;
+};
+constexpr BuiltinScene kBuiltinScenes[] = {{1001, "Flat"}, {1002, "Sphere"}, {1003, "Cube"}, {1004, "Plane"}};
+constexpr Int32 kUserScenePreviewType = 1050;
+
+// The user scenes: the scene files of the preview-scene folder, in name order.
+std::vector<std::string> UserScenes() {
+  std::vector<std::string> names;
+  const std::string folder = hosttest::PreviewSceneFolder();
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::is_directory(folder, error)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.is_regular_file() && entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 }  // namespace
+
+Bool MaterialPreviewGetPreviewSize(const MaterialPreviewData& data, Int32& size) {
+  if (!LibraryAvailable()) return false;
+  size = SizeOf(&data);
+  return true;
+}
+
+Bool MaterialPreviewSetPreviewSize(MaterialPreviewData& data, Int32 size) {
+  if (!LibraryAvailable()) return false;
+  SetSizeOf(&data, size);
+  return true;
+}
+
+Bool MaterialPreviewGetSceneMenu(BaseContainer& menu, Bool, Bool, Int32) {
+  if (!LibraryAvailable()) return false;
+  for (const BuiltinScene& scene : kBuiltinScenes) menu.SetString(MATPREVIEW_SCENE_ID_BASE + scene.type, String(scene.name));
+  const std::vector<std::string> scenes = UserScenes();
+  for (size_t i = 0; i < scenes.size(); ++i)
+    menu.SetString(MATPREVIEW_FIRST_USER_SCENE_ID + static_cast<Int32>(i), String(scenes[i].c_str()));
+  return true;
+}
+
+Bool MaterialPreviewTranslateSceneId(Int32 id, Int32& previewType, String& sceneName) {
+  if (!LibraryAvailable()) return false;
+  if (id >= MATPREVIEW_FIRST_USER_SCENE_ID) {
+    const std::vector<std::string> scenes = UserScenes();
+    const size_t index = static_cast<size_t>(id - MATPREVIEW_FIRST_USER_SCENE_ID);
+    if (index >= scenes.size()) return false;
+    previewType = kUserScenePreviewType;
+    sceneName = String(scenes[index].c_str());
+    return true;
+  }
+  for (const BuiltinScene& scene : kBuiltinScenes)
+    if (id == MATPREVIEW_SCENE_ID_BASE + scene.type) {
+      previewType = scene.type;
+      sceneName = String(scene.name);
+      return true;
+    }
+  return false;
+}
 
 Bool MaterialPreviewData::GetObjectRotation(Float64& h, Float64& p) const { return GetPair(_objectRotation, h, p); }
 Bool MaterialPreviewData::SetObjectRotation(Float64 h, Float64 p) { return SetPair(_objectRotation, h, p); }
@@ -74,7 +194,7 @@ Bool operator==(const MaterialPreviewData& a, const MaterialPreviewData& b) {
 
 namespace host_registry {
 void RegisterMaterialPreviewDataType() {
-  RegisterCustomDataTypeHandler(CUSTOMDATATYPE_MATPREVIEW, std::make_shared<SimpleCustomDataTypeHandler<MaterialPreviewData>>());
+  RegisterCustomDataTypeHandler(CUSTOMDATATYPE_MATPREVIEW, std::make_shared<MaterialPreviewDataHandler>());
 }
 }  // namespace host_registry
 

@@ -12,6 +12,7 @@ namespace hosttest {
 // The folder of the user preview scenes: "<folder>/<scene name>.json" (a name ending in
 // ".c4d" loses it). Empty: no user scenes.
 void SetPreviewSceneFolder(const std::string& folder);
+std::string PreviewSceneFolder();
 
 // Makes the material's swatch as the host does: loads the user scene its preview settings
 // (520000000) name into a fresh preview document ("<name>.c4d", or the name as it is when

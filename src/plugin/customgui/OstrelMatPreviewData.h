@@ -1,5 +1,6 @@
-// The plug-in's material-preview record (custom data type 1036485), kept by the plug-in's
-// materials under 521111222: which material the preview shows and how.
+// The plug-in's material-preview value (custom data type 1036485), kept by the plug-in's
+// materials under 521111222: which material a swatch gadget shows and how (size, preview
+// type and scene), mirrored into the host's own preview settings of the material.
 #pragma once
 #include "c4d_gedata.h"
 #include "c4d_string.h"
@@ -8,9 +9,11 @@ class BaseList2D;
 
 enum : Int32 {
   kOstrelMatPreviewDataType = 1036485,
-  kOstrelMatPreviewEntry = 521111222,  // where a material keeps its record
+  kOstrelMatPreviewCustomGui = 1036484,
+  kOstrelMatPreviewEntry = 521111222,  // where a material keeps its value
   kHostMatPreviewEntry = 520000000,    // the host's own preview settings of a material
   kUserScenePreviewType = 1050,
+  kDefaultMatPreviewSize = 2000,
 };
 
 class OstrelMatPreviewData : public CustomDataType {
@@ -19,15 +22,27 @@ public:
     return a.material == b.material && a.size == b.size && a.previewType == b.previewType &&
            a.sceneName == b.sceneName;
   }
+
+  // The defaults with that material (may be null), then the size, type and scene of the
+  // material's host preview settings when it has them.
+  void Init(BaseList2D* forMaterial);
+  // Writes size, type and scene into the material's host preview settings and this value
+  // under 521111222, then asks the host for a new swatch. Nothing without a material or
+  // without host preview settings.
+  void ApplyToMaterial() const;
+
   BaseList2D* material = nullptr;  // not owned; not stored in files
-  Int32 size = 2000;
+  Int32 size = kDefaultMatPreviewSize;
   Int32 previewType = kUserScenePreviewType;
   String sceneName = String("Ostrel Sphere");
 };
 
-// The record of a material's container; null when it holds none.
+// Swatch pixels of a size choice: 2000 to 2004 give 120, 60, 90, 120 and 150, anything
+// else 90.
+Int32 GetMatPreviewPixelSize(Int32 size);
+
+// The value in a material's container; null when it holds none.
 OstrelMatPreviewData* GetMatPreviewData(BaseList2D* material);
-// Makes the material's record fresh: its pointer the material, type and scene name those
-// of the material's host preview settings (520000000) when it has them. False without a
+// Stores a value set up by Init for the material under its 521111222. False without a
 // material.
 Bool ResetMatPreviewData(BaseList2D* material);

@@ -2,8 +2,6 @@
 
 #include <functional>
 
-#include "c4d_hyperfile.h"
-
 CustomProperty* OstrelMatPreviewDataTypeClass::GetProperties() {
   static CustomProperty none[] = {{CUSTOMTYPE_END, 0, nullptr}};
   return none;
@@ -15,16 +13,4 @@ Int32 OstrelMatPreviewDataTypeClass::CompareValues(const OstrelMatPreviewData& a
   if (const Int32 order = OrderOf(a.size, b.size)) return order;
   if (const Int32 order = OrderOf(a.previewType, b.previewType)) return order;
   return OrderOf(a.sceneName.GetUtf8(), b.sceneName.GetUtf8());
-}
-
-Bool OstrelMatPreviewDataTypeClass::Write(const OstrelMatPreviewData& value, HyperFile& file) {
-  return file.WriteInt32(value.size) && file.WriteInt32(value.previewType) && file.WriteString(value.sceneName);
-}
-
-Bool OstrelMatPreviewDataTypeClass::Read(OstrelMatPreviewData& value, HyperFile& file, Int32) {
-  OstrelMatPreviewData read;
-  if (!file.ReadInt32(&read.size) || !file.ReadInt32(&read.previewType) || !file.ReadString(&read.sceneName))
-    return false;
-  value = read;
-  return true;
 }

@@ -11,8 +11,11 @@
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/customgui/OstrelFilterListCustomGui.h"
 #include "plugin/customgui/OstrelFloatPerChannelDataTypeClass.h"
+#include "plugin/customgui/OstrelImgPreviewCustomGui.h"
 #include "plugin/customgui/OstrelImgPreviewData.h"
+#include "plugin/customgui/OstrelMatPreviewCustomGui.h"
 #include "plugin/customgui/OstrelSavePathCustomGui.h"
+#include "plugin/customgui/OstrelSavePathDataTypeClass.h"
 #include "plugin/customgui/OstrelShaderLinkCustomGui.h"
 #include "plugin/customgui/OstrelVColorDataTypeClass.h"
 #include "plugin/entry/PluginRegistration.h"
@@ -51,7 +54,9 @@ constexpr DataTypeGuiRow kFilterGui = {kOstrelFilterDataType, "OstrelFilterListC
                                        &MakeGui<OstrelFilterListCustomGuiData>};
 constexpr DataTypeGuiRow kArrayGui = {kOstrelArrayDataType, "OstrelArrayCustomGui", kArrayCustomGuiId, 2, nullptr};
 constexpr DataTypeGuiRow kImgPreviewGui = {kOstrelImgPreviewDataType, "OstrelImgPreviewCustomGui",
-                                           kOstrelImgPreviewCustomGui, 3, nullptr};
+                                           kOstrelImgPreviewCustomGui, 3, &MakeGui<OstrelImgPreviewCustomGuiData>};
+constexpr DataTypeGuiRow kMatPreviewGui = {kOstrelMatPreviewDataType, "OstrelMatPreviewCustomGui",
+                                           kOstrelMatPreviewCustomGui, 3, &MakeGui<OstrelMatPreviewCustomGuiData>};
 constexpr DataTypeGuiRow kVColorGui = {kVertexColorDataTypeId, "OstrelVColorCustomGui", kVColorCustomGuiId, 3, nullptr};
 constexpr DataTypeGuiRow kSavePathGui = {kOstrelSavePathDataType, "OstrelSavePathCustomGui", kSavePathCustomGuiId, 2,
                                          &MakeGui<OstrelSavePathCustomGuiData>};
@@ -105,6 +110,7 @@ bool RegisterFilterGui() {
 
 bool RegisterArrayGui() { return RegisterDataTypeWithGui(kArrayGui, true); }
 bool RegisterImgPreviewGui() { return RegisterDataTypeWithGui(kImgPreviewGui, true); }
+bool RegisterMatPreviewGui() { return RegisterDataTypeWithGui(kMatPreviewGui, true); }
 bool RegisterVColorGui() { return RegisterDataTypeWithGui(kVColorGui, true); }
 bool RegisterSavePathGui() { return RegisterDataTypeWithGui(kSavePathGui, true); }
 bool RegisterClosureGui() { return RegisterDataTypeWithGui(kClosureGui, false); }

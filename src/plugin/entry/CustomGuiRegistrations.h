@@ -13,6 +13,7 @@ CustomGuiLib& CustomGuiLibraryRecord(Int32 guiId);
 bool RegisterFilterGui();
 bool RegisterArrayGui();
 bool RegisterImgPreviewGui();
+bool RegisterMatPreviewGui();
 bool RegisterVColorGui();
 bool RegisterSavePathGui();
 // True when the data type and the GUI were accepted; the library step is not examined.

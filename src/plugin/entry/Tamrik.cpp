@@ -13,6 +13,8 @@
 #include "plugin/imagers/LegacyTextOverlay.h"
 
 #include "plugin/entry/CustomGuiRegistrations.h"
+#include "plugin/customgui/ImgPreviewRegistry.h"
+#include "plugin/customgui/OstrelMatPreviewWindow.h"
 
 #include <ctime>
 #include <string>
@@ -196,6 +198,7 @@ bool InitializeSystem() {
   RegisterOperatorRootPortDataType();
   RegisterArrayGui();
   RegisterImgPreviewGui();
+  RegisterMatPreviewGui();
   RegisterVColorGui();
   RegisterSavePathGui();
   RegisterClosureGui();
@@ -211,6 +214,7 @@ void StartActivity() {
   PluginStarted = true;
   ReadCommandLineOverrides();
   OstrelLightManagerDialog::GetInstance();
+  GetMatPreviewWindow();
 }
 
 bool EndActivity() {
@@ -386,6 +390,9 @@ void PluginEnd() {
   RemoveGvHook();
   FreeOperatorNetworkEditor();
   FreeNodeEditorRegistry();
+  // Thumbnail loaders still reading are joined before the plug-in goes.
+  ReleaseImgPreviewRegistry();
+  ReleaseMatPreviewWindow();
   // The renderer session ends with the plug-in, also when callers left uses of it open (the
   // scene hook's session request begins one for the caller and never ends it).
   RendererSessionState& session = RendererSessionState::Get(false);

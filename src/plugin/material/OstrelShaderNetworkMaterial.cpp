@@ -9,6 +9,7 @@
 #include "c4d_hyperfile_image.h"
 #include "c4d_materialpreview.h"
 #include "c4d_materialpreview_messages.h"
+#include "plugin/customgui/MatPreviewRegistry.h"
 #include "plugin/customgui/OstrelMatPreviewData.h"
 #include "plugin/material/ShaderNetworkUpgrade.h"
 #include "plugin/preferences/OstrelPreferences.h"
@@ -119,7 +120,9 @@ Bool OstrelShaderNetworkMaterial::Init(GeListNode* node, Bool isCloneInit) {
   return true;
 }
 
-void OstrelShaderNetworkMaterial::Free(GeListNode*) {
+void OstrelShaderNetworkMaterial::Free(GeListNode* node) {
+  // Preview gadgets that still show this material are not reached through it any more.
+  GetMatPreviewRegistry().ForgetMaterial(static_cast<BaseList2D*>(node));
   GvNodeMaster::Free(_master);
   BaseBitmap::Free(_viewportBitmap);
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "c4d.h"
+#include "plugin/customgui/MatPreviewSwatchCache.h"
 #include "plugin/material/OstrelMaterialData.h"
 
 class GvNodeMaster;
@@ -40,22 +41,7 @@ enum : Int32 {
 
 // Requests the material answers beyond the network's own (1014, 1028 to 1034).
 enum : Int32 {
-  OSTREL_REQUEST_SWATCH_CACHE = 1018,    // void answer = the SwatchCache
   OSTREL_REQUEST_ARRANGE_NETWORK = 1097,
-};
-
-// The material's last swatch. The preview thread and the main thread's preview GUI both
-// reach it through request 1018; each holds mutex while it reads or writes the fields.
-struct SwatchCache {
-  SwatchCache() = default;
-  ~SwatchCache() { BaseBitmap::Free(bitmap); }
-  SwatchCache(const SwatchCache&) = delete;
-  SwatchCache& operator=(const SwatchCache&) = delete;
-
-  std::mutex mutex;
-  BaseBitmap* bitmap = nullptr;  // owned, 24 bits; null before the first swatch
-  Int32 dirtyCount = -1;         // the material's dirty count when the swatch was made
-  Bool rendered = true;          // a swatch render was attempted
 };
 
 // Swatches render while the material-preview preference is on and the material's 205 is.

@@ -6,8 +6,10 @@
 #include "c4d_basedocument.h"
 #include "c4d_bitmap.h"
 #include "c4d_materialpreview.h"
+#include "c4d_materialpreview_library.h"
 #include "plugin/customgui/MatPreviewRegistry.h"
 #include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/customgui/OstrelMatPreviewWindow.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/render/MaterialPreviewRenderer.h"
@@ -32,13 +34,13 @@ struct PreviewSizeRow {
 constexpr PreviewSizeRow kPreviewSizes[] = {{2000, 120}, {2001, 90}, {2002, 90}, {2003, 120}, {2004, 150}};
 constexpr Int32 kDefaultPreviewSizeSetting = 2000;
 
-// The host's preview settings keep no size setting of their own here: every material
-// previews at the host's default setting.
+// The pixels of the size setting in the material's host preview settings.
 Int32 PreviewSize(const BaseList2D* material) {
-  const bool hasSettings =
-      material->GetDataInstance()->GetCustomDataType(kHostMatPreviewEntry, CUSTOMDATATYPE_MATPREVIEW) != nullptr;
-  const Int32 setting = kDefaultPreviewSizeSetting;
-  if (!hasSettings) return 120;
+  const auto* settings = static_cast<const MaterialPreviewData*>(
+      material->GetDataInstance()->GetCustomDataType(kHostMatPreviewEntry, CUSTOMDATATYPE_MATPREVIEW));
+  if (!settings) return 120;
+  Int32 setting = kDefaultPreviewSizeSetting;
+  if (!MaterialPreviewGetPreviewSize(*settings, setting)) setting = kDefaultPreviewSizeSetting;
   for (const PreviewSizeRow& row : kPreviewSizes)
     if (row.setting == setting) return row.pixels;
   return 0;
@@ -61,6 +63,30 @@ Int32 RenderMaterialPreview(BaseMaterial* node, MaterialPreviewRenderRequest& ho
   MaterialPreviewRenderer::RenderRequest(node, request);
   host.result = request.result;
   return request.result;
+}
+
+// A render into the material-preview window at its size, when the window asks for this
+// material; the window shows "Rendering..." meanwhile.
+void RenderIntoPreviewWindow(BaseMaterial* node, BaseMaterial* shown, MaterialPreviewRenderRequest& host) {
+  OstrelMatPreviewWindow* window = PeekMatPreviewWindow();
+  if (!window || !host.doc || !window->IsShowing(shown)) return;
+  const Int32 width = window->GetRenderWidth(), height = window->GetRenderHeight();
+  if (width <= 0 || height <= 0) return;
+  ImageArea& area = window->GetArea();
+  if (area.GetImageWidth() != width || area.GetImageHeight() != height) {
+    // The old picture stays, scaled, until the new one is there.
+    BaseBitmap* old = area.GetImage() ? area.GetImage()->GetClone() : nullptr;
+    area.InitImage(width, height);
+    area.SetImage(old);
+    BaseBitmap::Free(old);
+  }
+  BaseBitmap* picture = BaseBitmap::Alloc();
+  if (!picture) return;
+  SpecialEventAdd(kMatPreviewWindowId, kMatPreviewRenderStarted);
+  if (RenderMaterialPreview(node, host, picture, width, height) == kResultRendered) area.SetImage(picture);
+  area.Redraw(true);
+  SpecialEventAdd(kMatPreviewWindowId, kMatPreviewRenderEnded);
+  BaseBitmap::Free(picture);
 }
 
 }  // namespace
@@ -100,6 +126,7 @@ Bool OstrelShaderNetworkMaterial::GenerateSwatch(BaseMaterial* node, MaterialPre
   BaseBitmap* cache = swatch->bitmap;
   const bool smaller = std::min(w, h) < p;
   if (IsMaterialPreviewOn(node)) {
+    RenderIntoPreviewWindow(node, shown, data);
     const Int32 result = RenderMaterialPreview(node, data, cache, renderWidth, renderHeight);
     if (result == kResultRendered) {
       if (smaller) cache->ScaleIt(target, 256, true, false);

@@ -218,7 +218,7 @@ void RefreshImagePreviewFile(GvNode* node) {
   BaseContainer* data = node->GetOpContainerInstance();
   auto* preview = static_cast<OstrelImgPreviewData*>(
       GetOrCreateContainerCustomData(*data, OSTREL_SHADER_GV_IMAGE_PREVIEW, kOstrelImgPreviewDataType));
-  if (preview) preview->SetFilename(data->GetFilename(kImageFilename));
+  if (preview) SetImgPreviewFile(*preview, data->GetFilename(kImageFilename));
 }
 
 void ConvertToVColorValue(BaseContainer& container, Int32 id, Int32 typeCode) {

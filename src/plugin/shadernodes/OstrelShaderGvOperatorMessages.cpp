@@ -7,6 +7,7 @@
 #include <string>
 
 #include "c4d_filerequest.h"
+#include "plugin/customgui/ImgPreviewRegistry.h"
 #include "plugin/customgui/OstrelImgPreviewData.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
@@ -78,7 +79,7 @@ void ReloadImage(GvNode* node) {
   BaseContainer* data = node->GetOpContainerInstance();
   if (const auto* preview = static_cast<const OstrelImgPreviewData*>(
           GetContainerCustomData(*data, OSTREL_SHADER_GV_IMAGE_PREVIEW, kOstrelImgPreviewDataType)))
-    GetImgPreviewRegistry().Reload(preview->GetResolvedFilename(), preview->GetPreviewSize());
+    GetImgPreviewRegistry().Remove(ResolveImgPreviewPath(*preview), GetImgPreviewPixelSize(*preview));
   RefreshImagePreviewFile(node);
   SpecialEventAdd(kOstrelImgPreviewCustomGui, kImgPreviewRedrawMessage);
 }

@@ -71,6 +71,8 @@ void ImageArea::SetImage(const BaseBitmap* source) {
 
 void ImageArea::InitImage(Int32 width, Int32 height) {
   if (!bitmap) return;
+  // SetImage may copy into the picture from another thread meanwhile.
+  const std::lock_guard<std::mutex> guard(lock);
   bitmap->Init(width, height, 24);
   FillBlack(bitmap);
 }

@@ -188,8 +188,9 @@ TEST_F(CustomGuiRegistrationTest, SystemInitialisationRegistersTheMembersInOrder
   for (const HostRegistrationRecord& record : HostTestRegistrationLog())
     if (record.type == PLUGINTYPE_CUSTOMDATATYPE || record.type == PLUGINTYPE_CUSTOMGUI) order.push_back(record.id);
   const std::vector<Int32> expected = {1029991, 1032552, 1040393, 1034187, 1034188, 1035951, 1038056,
-                                       1040804, 1035661, 1037732, 1035785, 1036270, 1036271, 1038804,
-                                       1038807, 1038981, 1038980, 1038998, 1033977, 1054817, 1055695};
+                                       1040804, 1035661, 1037732, 1037731, 1036485, 1036484, 1035785,
+                                       1036270, 1036271, 1038804, 1038807, 1038981, 1038980, 1038998,
+                                       1033977, 1054817, 1055695};
   EXPECT_EQ(order, expected);
   hosttest::EndModule();
 }

@@ -25,6 +25,8 @@
 #include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/DriverBroadcast.h"
 #include "plugin/customgui/MatPreviewRegistry.h"
+#include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/customgui/OstrelMatPreviewCustomGui.h"
 #include "plugin/util/ImageArea.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/util/HashName.h"
@@ -466,12 +468,16 @@ TEST_F(DisplayDriverTest, RenderToBufferBroadcastsEveryEventWithCopiesOfThePixel
 }
 
 TEST_F(DisplayDriverTest, MaterialSwatchBucketsReachThePreviewGadgetsAndUserArea) {
+  RegisterOstrelDataTypes();
   BaseBitmap* swatch = BaseBitmap::Alloc();
   swatch->Init(kWidth, kHeight, 24);
   BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
-  ImageArea gadget, other;
+  iOstrelMatPreviewCustomGui gadget(BaseContainer(), nullptr, 1), other(BaseContainer(), nullptr, 2);
+  OstrelMatPreviewData shown;
+  shown.Init(material);
+  gadget.SetData(GeData(kOstrelMatPreviewDataType, shown));
+  ASSERT_EQ(GetMatPreviewRegistry().GetGadgets(material).count(&gadget), 1u);
   GeUserArea previewArea;
-  GetMatPreviewRegistry().Register(material, &gadget);
   data.targetBitmap = swatch;
   data.previewMaterial = material;
   data.previewUserArea = &previewArea;
@@ -480,13 +486,15 @@ TEST_F(DisplayDriverTest, MaterialSwatchBucketsReachThePreviewGadgetsAndUserArea
   OtNode* node = MakeDriver(RenderContext::kMaterialPreview);
   OxTestingFeedDriver(node, {{"RGBA", OX_TYPE_RGBA}}, kWidth, kHeight, Buckets(16), 2, &Values, this);
   std::uint16_t r, g, b;
-  gadget.GetImage()->GetPixel(gadget.GetImageWidth() - 1, gadget.GetImageHeight() / 2, &r, &g, &b);
+  ImageArea& shownArea = gadget.GetArea();
+  shownArea.GetImage()->GetPixel(shownArea.GetImageWidth() - 1, shownArea.GetImageHeight() / 2, &r, &g, &b);
   EXPECT_GT(r, 200) << "the gadget shows the whole swatch";
-  other.GetImage()->GetPixel(other.GetImageWidth() - 1, other.GetImageHeight() / 2, &r, &g, &b);
-  EXPECT_EQ(r, 0) << "an area of no material is left alone";
+  ImageArea& otherArea = other.GetArea();
+  otherArea.GetImage()->GetPixel(otherArea.GetImageWidth() - 1, otherArea.GetImageHeight() / 2, &r, &g, &b);
+  EXPECT_EQ(r, 0) << "a gadget of no material is left alone";
   EXPECT_EQ(hosttest::UserAreaRedrawRequests(previewArea), static_cast<Int32>(Buckets(16).size()));
-  GetMatPreviewRegistry().Unregister(material, &gadget);
-  EXPECT_TRUE(GetMatPreviewRegistry().GetGadgets(material).empty());
+  gadget.SetData(GeData(kOstrelMatPreviewDataType, OstrelMatPreviewData()));
+  EXPECT_TRUE(GetMatPreviewRegistry().GetGadgets(material).empty()) << "a gadget leaves its old material";
   BaseMaterial::Free(material);
   BaseBitmap::Free(swatch);
 }

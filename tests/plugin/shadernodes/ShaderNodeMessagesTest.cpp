@@ -9,6 +9,7 @@
 #include "c4d_filerequest.h"
 #include "host_testing_app.h"
 #include "plugin/customgui/OstrelFilterData.h"
+#include "plugin/customgui/ImgPreviewRegistry.h"
 #include "plugin/customgui/OstrelImgPreviewData.h"
 #include "plugin/customgui/RenderFilterType.h"
 #include "plugin/util/ContainerCustomData.h"
@@ -137,11 +138,11 @@ TEST_F(Messages, ReloadRefreshesThePreviewAndTellsTheMaterial) {
   const auto* preview = static_cast<const OstrelImgPreviewData*>(GetContainerCustomData(Data(image), 581942520, 1037732));
   ASSERT_NE(preview, nullptr);
   EXPECT_EQ(preview->file.GetString().GetUtf8(), picture) << "the preview follows the file";
-  GetImgPreviewRegistry().MarkLoaded(preview->GetResolvedFilename(), 120);
+  GetImgPreviewRegistry().AddLoadedPreview(ResolveImgPreviewPath(*preview), 120);
   const int changes = shader_doubles::NodeChangedRequests();
   hosttest::ClearPostedSpecialEvents();
   Press(image, 1220773139);
-  EXPECT_FALSE(GetImgPreviewRegistry().IsLoaded(Filename(picture.c_str()), 120));
+  EXPECT_FALSE(GetImgPreviewRegistry().Contains(Filename(picture.c_str()), 120));
   EXPECT_EQ(shader_doubles::NodeChangedRequests(), changes + 1);
   const auto events = hosttest::PostedSpecialEvents();
   EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const auto& e) { return e.id == 1037731 && e.p1 == 1051; }));
