@@ -23,10 +23,14 @@
 #include "plugin/registry/BuiltinModule.h"
 #include "plugin/entry/CommandLine.h"
 #include "plugin/export/ImagerExport.h"
+#include "plugin/bake/OstrelBakeGeoDialog.h"
+#include "plugin/bake/OstrelBakeTextureDialog.h"
 #include "plugin/bake/OstrelBakeTextureCommand.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
+#include "plugin/export/OstrelMaterialExportDialog.h"
 #include "plugin/export/OstrelMaterialImportCommand.h"
 #include "plugin/export/OstrelSceneExportCommand.h"
+#include "plugin/export/OstrelSceneExportDialog.h"
 #include "plugin/procedural/ProcShapeTreeDialog.h"
 #include "plugin/procedural/ProceduralCache.h"
 #include "plugin/entry/DefaultShortcuts.h"
@@ -284,9 +288,13 @@ bool PluginStart() {
   RegisterMeshTags();
   RegisterProceduralObject();
   RegisterSceneExportCommand();
+  RegisterSceneExportDialogCommand();
   RegisterBakeTextureCommand();
+  RegisterBakeGeoDialogCommand();
+  RegisterBakeTextureDialogCommand();
   RegisterImagerExportCommands();
   RegisterMaterialExportCommands();
+  RegisterMaterialExportDialogCommand();
   RegisterMaterialImportCommand();
   RegisterAboutCommand();
   RegisterLightManagerCommand();
@@ -386,6 +394,9 @@ void PluginEnd() {
   RemoveGvHook();
   FreeOperatorNetworkEditor();
   FreeNodeEditorRegistry();
+  // Export and bake threads use the renderer session: they are interrupted and joined first.
+  FreeSceneExportDialog();
+  EndBakeTextureWindow();
   // The renderer session ends with the plug-in, also when callers left uses of it open (the
   // scene hook's session request begins one for the caller and never ends it).
   RendererSessionState& session = RendererSessionState::Get(false);
