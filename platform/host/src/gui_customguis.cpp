@@ -1,7 +1,10 @@
 // The host's own custom GUIs, one row per GUI id.
 #include "c4d_customgui_color.h"
 #include "c4d_customgui_filename.h"
+#include "c4d_customgui_inexclude.h"
 #include "c4d_customgui_linkbox.h"
+#include "c4d_customgui_unitscale.h"
+#include "c4d_listview.h"
 #include "c4d_treeview.h"
 #include "dialog_internal.h"
 
@@ -36,6 +39,19 @@ const std::vector<HostCustomGuiRow>& HostCustomGuiTable() {
       {CUSTOMGUI_LINKBOX,
        [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
          return new LinkBoxGui(settings, dialog, gadgetId);
+       }},
+      {CUSTOMGUI_UNITSCALE,
+       [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
+         return new UnitScaleCustomGui(settings, dialog, gadgetId);
+       }},
+      {CUSTOMGUI_INEXCLUDE_LIST,
+       [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
+         return new InExcludeCustomGui(settings, dialog, gadgetId);
+       }},
+      // The list view gadget draws the rows of the SimpleListView attached to it.
+      {CUSTOMGUI_LISTVIEW,
+       [](const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) -> BaseCustomGui* {
+         return new BaseCustomGui(settings, dialog, gadgetId);
        }},
   };
   return table;

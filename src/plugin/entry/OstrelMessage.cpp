@@ -2,6 +2,7 @@
 
 #include "ox/ox.h"
 #include "plugin/entry/PluginRegistration.h"
+#include "plugin/export/OstrelSceneExportDialog.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/ObjectHierarchy.h"
@@ -13,10 +14,17 @@ namespace {
 UInt64 FirstParameter(const BaseContainer& bc) { return static_cast<UInt64>(bc.GetInt64(BFM_CORE_PAR1)); }
 void* SecondParameter(const BaseContainer& bc) { return bc.GetVoid(BFM_CORE_PAR2); }
 
-void FreeSceneExportProgress(const BaseContainer& bc) {
-  // The buffer belongs to the message whatever its code; there is no export dialog to show
-  // a progress text in.
-  if (char* text = static_cast<char*>(SecondParameter(bc))) OxFree(text);
+// Shows an exporter's progress text (code 1001) in the scene export window when it is open.
+// A buffer belongs to the message whatever its code and is freed here, once; only the
+// window's result (1042) carries a number in its place.
+void ShowSceneExportProgress(const BaseContainer& bc) {
+  const UInt64 code = FirstParameter(bc);
+  if (code == kSceneExportResultMessage) return;
+  char* text = static_cast<char*>(SecondParameter(bc));
+  if (!text) return;
+  OstrelSceneExportDialog* dialog = PeekSceneExportDialog();
+  if (code == kSceneExportProgressText && dialog && dialog->IsOpen()) dialog->SetStatusText(String(text));
+  OxFree(text);
 }
 
 void EndThread(void* payload) {
@@ -97,7 +105,7 @@ Bool OstrelMessage::CoreMessage(Int32 id, const BaseContainer& bc) {
       GetViewportTextureCache().Clear();
       break;
     case kSceneExportProgressMessage:
-      FreeSceneExportProgress(bc);
+      ShowSceneExportProgress(bc);
       break;
     case kOstrelMessageId:
       switch (FirstParameter(bc)) {

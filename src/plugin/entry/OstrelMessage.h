@@ -6,7 +6,9 @@
 // Messages and their payloads:
 // - 112008 (host): the viewport texture cache is cleared.
 // - 1032533 (scene export progress): a text buffer of the core allocator (or null), freed
-//   whatever the code; this build has no export dialog to show it in.
+//   whatever the code; with code 1001 it is shown first in the scene export window's status
+//   line when the window is open. The window's result (code 1042) carries a number instead
+//   and is left to the window.
 // - 1037879 code 1052: a host thread, ended (waiting for it) and deleted.
 // - 1037879 code 1073: the latest-release information is there; the active document's
 //   renderer video post is told with request 1073.

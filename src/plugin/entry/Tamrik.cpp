@@ -25,10 +25,14 @@
 #include "plugin/registry/BuiltinModule.h"
 #include "plugin/entry/CommandLine.h"
 #include "plugin/export/ImagerExport.h"
+#include "plugin/bake/OstrelBakeGeoDialog.h"
+#include "plugin/bake/OstrelBakeTextureDialog.h"
 #include "plugin/bake/OstrelBakeTextureCommand.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
+#include "plugin/export/OstrelMaterialExportDialog.h"
 #include "plugin/export/OstrelMaterialImportCommand.h"
 #include "plugin/export/OstrelSceneExportCommand.h"
+#include "plugin/export/OstrelSceneExportDialog.h"
 #include "plugin/procedural/ProcShapeTreeDialog.h"
 #include "plugin/procedural/ProceduralCache.h"
 #include "plugin/entry/DefaultShortcuts.h"
@@ -288,9 +292,13 @@ bool PluginStart() {
   RegisterMeshTags();
   RegisterProceduralObject();
   RegisterSceneExportCommand();
+  RegisterSceneExportDialogCommand();
   RegisterBakeTextureCommand();
+  RegisterBakeGeoDialogCommand();
+  RegisterBakeTextureDialogCommand();
   RegisterImagerExportCommands();
   RegisterMaterialExportCommands();
+  RegisterMaterialExportDialogCommand();
   RegisterMaterialImportCommand();
   RegisterAboutCommand();
   RegisterLightManagerCommand();
@@ -390,6 +398,9 @@ void PluginEnd() {
   RemoveGvHook();
   FreeOperatorNetworkEditor();
   FreeNodeEditorRegistry();
+  // Export and bake threads use the renderer session: they are interrupted and joined first.
+  FreeSceneExportDialog();
+  EndBakeTextureWindow();
   // Thumbnail loaders still reading are joined before the plug-in goes.
   ReleaseImgPreviewRegistry();
   ReleaseMatPreviewWindow();

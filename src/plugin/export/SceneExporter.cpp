@@ -100,7 +100,10 @@ void SceneExporter::SetNodeMask(bool options, bool cameras, bool lights, bool sh
 }
 
 void SceneExporter::Reset() {
-  AbstractRenderer::Reset();
+  {
+    const std::lock_guard lock(_contextMutex);
+    AbstractRenderer::Reset();
+  }
   _document = nullptr;
   _cloneDocument = true;
   _binary = true;
@@ -118,6 +121,7 @@ void SceneExporter::Reset() {
 }
 
 void SceneExporter::Interrupt() {
+  const std::lock_guard lock(_contextMutex);
   RenderContext* context = GetContext();
   if (!context || context->IsStopped()) return;
   context->SetStopped(true);

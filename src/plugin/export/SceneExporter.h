@@ -13,6 +13,7 @@
 // steps and Start.
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,4 +119,9 @@ protected:
   std::vector<std::string> _framePluginLibraries;
   std::vector<SceneExportObjectRecord> _objectRecords;
   Int32 _result = kResultOk;
+
+private:
+  // Interrupt (any thread) and Reset (which replaces the render context at the end of Stop,
+  // on the exporting thread) take turns.
+  std::mutex _contextMutex;
 };

@@ -1,0 +1,59 @@
+// A list view of a dialog: rows of texts, each row with a numeric id, and a selection of rows.
+// `AddListView` adds the gadget (custom GUI CUSTOMGUI_LISTVIEW) and a `SimpleListView` the
+// dialog keeps is attached to it; rows are set by id (SetItem: column texts under 1, 2, ...
+// in a container), removed by id and read by line. The user's selection is by line; tests act
+// as the user with SetSelection and read the rows with GetItemLine. Main thread only.
+#pragma once
+#include <vector>
+
+#include "c4d_basecontainer.h"
+#include "c4d_basetag.h"
+#include "c4d_gedialog.h"
+
+constexpr Int32 CUSTOMGUI_LISTVIEW = 1000465;
+// Column layout entries (SetLayout): column ids with their kind.
+constexpr Int32 LV_COLUMN_TEXT = GuiFourCC('t', 'e', 'x', 't');
+
+// Adds the list view gadget; null when the host made none.
+C4DGadget* AddListView(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0);
+
+class GeListView {
+ public:
+  virtual ~GeListView() = default;
+  Bool AttachListView(GeDialog* dialog, Int32 id);
+  Bool IsAttached() const { return dialog_ != nullptr; }
+  // The rows changed: the view redraws (counted).
+  void DataChanged() { ++changes_; }
+  Int32 GetDataChangedCount() const { return changes_; }
+
+ protected:
+  GeDialog* dialog_ = nullptr;
+  Int32 gadgetId_ = 0;
+  Int32 changes_ = 0;
+};
+
+class SimpleListView : public GeListView {
+ public:
+  // The number of columns and their kinds (column id -> LV_COLUMN_TEXT, ...).
+  Bool SetLayout(Int32 columns, const BaseContainer& layout);
+  Int32 GetColumnCount() const { return columns_; }
+  // Sets the row with that id (appended when new); data holds the column texts by column id.
+  Bool SetItem(Int32 id, const BaseContainer& data);
+  Bool RemoveItem(Int32 id);
+  Int32 GetItemCount() const { return static_cast<Int32>(rows_.size()); }
+  // The row of a line: its id and data; false past the end.
+  Bool GetItemLine(Int32 line, Int32* id, BaseContainer* data) const;
+  // The selected lines.
+  Int32 GetSelection(BaseSelect* selection) const;
+  // The user selects lines.
+  Bool SetSelection(const BaseSelect& selection);
+
+ private:
+  struct Row {
+    Int32 id;
+    BaseContainer data;
+  };
+  std::vector<Row> rows_;
+  BaseSelect selection_;
+  Int32 columns_ = 0;
+};
