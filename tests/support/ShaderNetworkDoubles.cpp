@@ -34,9 +34,9 @@ struct CountingNetworkMaterial : OstrelShaderNetworkMaterial {
   }
 };
 
-// The graph-view shader operators still to come (reference node, ramps) and other plug-ins'
-// operators: any port but kRefusedPortId may be added and output 0 is offered; requests are
-// answered as the plug-in's operators answer them.
+// Other plug-ins' operators: any port but kRefusedPortId may be added and output 0 is
+// offered; the registered shader's operator answers requests as the plug-in's operators
+// answer them, standing for its own node.
 struct ShaderOperator : GvOperatorData {
   static NodeData* Alloc() { return NewObjClear<ShaderOperator>(); }
   Bool GetPortDescription(GvNode*, GvPortIO, Int32 id, GvPortDescription* pd) override {
@@ -51,14 +51,9 @@ struct ShaderOperator : GvOperatorData {
     BaseContainer* request = RequestOf(type, data);
     auto* node = static_cast<GvNode*>(element);
     if (!request || node->GetOperatorID() == kForeignOperator) return true;
-    BaseContainer* op = node->GetOpContainerInstance();
     switch (request->GetInt32(OSTREL_REQUEST_CODE)) {
-      case OSTREL_REQUEST_RESOLVE_NODE: request->SetVoid(OSTREL_REQUEST_ANSWER1, Resolve(node)); break;
-      case OSTREL_REQUEST_NODE_OBJECT:
-        request->SetVoid(OSTREL_REQUEST_ANSWER1, node->GetOperatorID() == ID_REFERENCE_GV_OPERATOR
-                                                     ? op->GetLink(REFERENCE_NODE_MATERIAL, node->GetDocument())
-                                                     : Resolve(node));
-        break;
+      case OSTREL_REQUEST_RESOLVE_NODE:
+      case OSTREL_REQUEST_NODE_OBJECT: request->SetVoid(OSTREL_REQUEST_ANSWER1, node); break;
       case OSTREL_REQUEST_CREATE_IMAGE_NODE:
         request->SetLink(OSTREL_REQUEST_ANSWER1,
                          OstrelShaderNetwork::CreateGvImageShader(node, request->GetInt32(OSTREL_REQUEST_ARG1),
@@ -67,20 +62,6 @@ struct ShaderOperator : GvOperatorData {
       default: break;
     }
     return true;
-  }
-
-  // A reference node stands for the resolved surface source of its material (nothing when
-  // there is none), any other node for itself.
-  static BaseList2D* Resolve(GvNode* node) {
-    BaseContainer* op = node->GetOpContainerInstance();
-    switch (node->GetOperatorID()) {
-      case ID_REFERENCE_GV_OPERATOR: {
-        BaseList2D* material = op->GetLink(REFERENCE_NODE_MATERIAL, node->GetDocument());
-        return material ? OstrelShaderNetwork::GetResolvedGvShaderRootNode(OstrelShaderNetwork::GetNodeMaster(material))
-                        : nullptr;
-      }
-      default: return node;
-    }
   }
 };
 
@@ -95,8 +76,9 @@ void RegisterOperator(Int32 id, const char* name, DataAllocator* allocator) {
 // The nodes stay for the process; the data types are registered like any test's, so a test
 // that resets the registry and registers them itself finds them gone (they come back here).
 void RegisterShaderGraphNodes() {
-  const bool nodes =
-      FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) && FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR);
+  const bool nodes = FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) &&
+                     FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR) &&
+                     FindPlugin(ID_REFERENCE_GV_OPERATOR, PLUGINTYPE_GVOPERATOR);
   const bool paramTypes = FindResourceDataTypePlugin(kOstrelParamResourceType) != nullptr;
   if (!nodes || !paramTypes) {
     const Filename previous = GeGetPluginPath();
@@ -108,6 +90,8 @@ void RegisterShaderGraphNodes() {
       HostTestRegisterForProcess([] {
         if (!FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR)) RegisterShaderGvNode();
         if (!FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR)) RegisterC4DShaderGvNode();
+        // The own node family: ramps, value, object, displacement, reference, light blocker.
+        if (!FindPlugin(ID_REFERENCE_GV_OPERATOR, PLUGINTYPE_GVOPERATOR)) RegisterShaderGvNodes();
         return true;
       });
     hosttest::SetModuleFolder(previous.GetString().GetUtf8().c_str());
@@ -124,11 +108,8 @@ void RegisterShaderNetworkDoubles() {
     RegisterMaterialPlugin(kOstrelShaderNetworkMaterialId, String("Shader Network"), 33, &CountingNetworkMaterial::Alloc,
                            String("ostrel_shader_network_material"), 1000167);
   RegisterShaderGraphNodes();
-  RegisterOperator(ID_REFERENCE_GV_OPERATOR, "Reference", &ShaderOperator::Alloc);
   RegisterOperator(kForeignOperator, "Foreign", &ShaderOperator::Alloc);
   RegisterOperator(kRegisteredShaderOperator, "Registered", &ShaderOperator::Alloc);
-  RegisterOperator(kRampFloatOperator, "Ramp Float", &ShaderOperator::Alloc);
-  RegisterOperator(kRampRgbOperator, "Ramp RGB", &ShaderOperator::Alloc);
 }
 
 BaseMaterial* AllocNetworkMaterial(const char* name) {

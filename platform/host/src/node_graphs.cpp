@@ -14,6 +14,7 @@
 #include "maxon/graph.h"
 #include "maxon/nodeslib.h"
 #include "maxon/nodespaces.h"
+#include "maxon/nodesystem.h"
 
 namespace maxon {
 
@@ -297,6 +298,9 @@ namespace {
 using host_testing::NodeTemplate;
 using host_testing::NodeTemplatePort;
 
+// Marks an input port whose value reaches its node's instantiation (maxon/nodesystem.h).
+const Id kTemplateParameterAttribute("templateparameter");
+
 std::mutex templatesMutex;
 std::map<Id, NodeTemplate> templates;
 bool commitsRefused = false;
@@ -335,6 +339,7 @@ struct Element {
   DataType fixedType;
   Data templateDefault;
   std::shared_ptr<NodeTemplatePort> entry;
+  std::shared_ptr<const NodeSystemClass> nodeSystemClass;  // of a node made from a template
 };
 
 struct ConnectionRow {
@@ -415,6 +420,7 @@ public:
     }
     const Int64 key = AddNodeElement(parent, childId.IsEmpty() ? assetId : childId);
     state.elements[key].attributes[graph_attributes::ASSET_ID] = Data(AssetIdWithVersion{assetId, Id()});
+    state.elements[key].nodeSystemClass = node.nodeSystemClass;
     AddPorts(state.elements[key].children[0], node.inputs, NODE_KIND::INPORT);
     AddPorts(state.elements[key].children[1], node.outputs, NODE_KIND::OUTPORT);
     Modified(key, GRAPH_MODIFICATION::ADDED);
@@ -481,6 +487,7 @@ public:
   BaseList2D* owner;
   Id space;
   GraphState state;
+  bool instantiating = false;  // a node-system class is finishing a node
   std::vector<Int64> selection;  // the node editor's, oldest first
   std::vector<GraphState> snapshots;
   std::vector<Int> snapshotStamps;  // the modification stamp when each open transaction began
@@ -498,6 +505,31 @@ public:
     modifications.push_back(Modification{stamp, key, kind});
   }
 };
+
+// The template's node-system class finishes a node (maxon/nodesystem.h); the arguments are
+// the values of the node's template parameters.
+static Result<void> InstantiateFromTemplate(const GraphModelRef& graph, Int64 key) {
+  GraphModelImpl& impl = *graph.GetImpl();
+  const Element* node = impl.Find(key);
+  if (!node || !node->nodeSystemClass || impl.instantiating) return OK;
+  const std::shared_ptr<const NodeSystemClass> system = node->nodeSystemClass;
+  Id templateId;
+  if (const auto asset = node->attributes.find(graph_attributes::ASSET_ID); asset != node->attributes.end())
+    if (const auto* id = asset->second.GetTypedPtr<AssetIdWithVersion>()) templateId = id->id;
+  DataDictionary arguments;
+  for (Int64 portKey : impl.Find(node->children[0])->children) {
+    const Element& port = *impl.Find(portKey);
+    const auto flag = port.attributes.find(kTemplateParameterAttribute);
+    const bool* marked = flag != port.attributes.end() ? flag->second.GetTypedPtr<bool>() : nullptr;
+    if (!marked || !*marked) continue;
+    const auto own = port.attributes.find(graph_attributes::DEFAULT_VALUE);
+    arguments.Set(port.id, own != port.attributes.end() ? own->second : port.templateDefault);
+  }
+  impl.instantiating = true;
+  Result<void> done = system->InstantiateImpl(GraphNode(graph, key), templateId, arguments);
+  impl.instantiating = false;
+  return done;
+}
 
 GraphNode GraphModelRef::GetRoot() const { return _impl ? GraphNode(*this, 1) : GraphNode(); }
 
@@ -518,7 +550,12 @@ Result<GraphNode> GraphModelRef::AddChild(const Id& childId, const Id& assetId) 
   if (!_impl) return GraphError("NullptrError: the graph is empty. ");
   Result<Int64> key = _impl->AddNode(1, childId, assetId);
   if (!key) return key.GetError();
-  return GraphNode(*this, key.GetValue());
+  const GraphNode made(*this, key.GetValue());
+  if (Result<void> done = InstantiateFromTemplate(*this, key.GetValue()); !done) {
+    (void)made.Remove();
+    return done.GetError();
+  }
+  return made;
 }
 
 Result<GraphNode> GraphModelRef::MoveToGroup(const GraphNode& parent, const Id& groupId,
@@ -798,6 +835,12 @@ Result<void> GraphNode::SetValue(const Id& attribute, const Data& value) const {
   if (value.IsEmpty()) element->attributes.erase(attribute);
   else element->attributes[attribute] = value;
   impl.Modified(_key, GRAPH_MODIFICATION::CHANGED);
+  // A new value of a template parameter instantiates its node again.
+  if (attribute == graph_attributes::DEFAULT_VALUE && element->kind == NODE_KIND::INPORT) {
+    const auto flag = element->attributes.find(kTemplateParameterAttribute);
+    if (const bool* marked = flag != element->attributes.end() ? flag->second.GetTypedPtr<bool>() : nullptr; marked && *marked)
+      return InstantiateFromTemplate(_graph, impl.OwnerNode(_key));
+  }
   return OK;
 }
 
@@ -1028,7 +1071,12 @@ maxon::Result<maxon::GraphNode> AddChildNode(const maxon::GraphNode& parent, con
   maxon::GraphModelImpl& impl = *parent.GetGraph().GetImpl();
   maxon::Result<Int64> key = impl.AddNode(maxon::GraphModelImpl::KeyOf(parent), childId, assetId);
   if (!key) return key.GetError();
-  return maxon::GraphNode(parent.GetGraph(), key.GetValue());
+  const maxon::GraphNode made(parent.GetGraph(), key.GetValue());
+  if (maxon::Result<void> done = maxon::InstantiateFromTemplate(parent.GetGraph(), key.GetValue()); !done) {
+    (void)made.Remove();
+    return done.GetError();
+  }
+  return made;
 }
 
 bool SetWireFlagged(const maxon::GraphNode& source, const maxon::GraphNode& target, bool flagged) {

@@ -25,4 +25,6 @@ Result<Int> NodeSystemClass::GetConversionFlags(const DataType& to, const DataTy
 
 Result<bool> NodeSystemClass::SupportsImpl(const AssetIdWithVersion&) const { return true; }
 
+Result<void> NodeSystemClass::InstantiateImpl(const GraphNode&, const Id&, const DataDictionary&) const { return OK; }
+
 }  // namespace maxon

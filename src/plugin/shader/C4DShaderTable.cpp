@@ -4,6 +4,7 @@
 
 #include "c4d_hosttypes.h"
 #include "c4d_substance.h"
+#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/HashName.h"
 
 namespace {
@@ -63,4 +64,14 @@ const C4DShaderEntry* OstrelShaderNetwork::FindC4DShaderEntryByName(const String
   for (const C4DShaderEntry& row : GetC4DShaderTable())
     if (row.name == name) return &row;
   return nullptr;
+}
+
+Vector GetC4DShaderNodeColor() {
+  constexpr Int32 kNodeColorsContainer = 3000;
+  constexpr Int32 kHostShadersColorId = 1406076246;  // |djb2("C4D shaders")|
+  const Vector fallback(97.0 / 255.0, 98.0 / 255.0, 100.0 / 255.0);
+  const BaseContainer* world = GetWorldContainerInstance();
+  const BaseContainer* preferences = world ? world->GetContainerInstance(ID_OSTREL_PREFERENCES) : nullptr;
+  const BaseContainer* colors = preferences ? preferences->GetContainerInstance(kNodeColorsContainer) : nullptr;
+  return colors ? colors->GetVector(kHostShadersColorId, fallback) : fallback;
 }

@@ -26,3 +26,7 @@ struct C4DShaderEntry {
 };
 
 // The table and its lookups are OstrelShaderNetwork::GetC4DShaderTable, FindC4DShaderEntry, ...
+
+// The node colour of host-shader nodes: the preferences' node colour of "C4D shaders"
+// (sub-container 3000 of the plug-in's preferences), else (97, 98, 100) / 255.
+Vector GetC4DShaderNodeColor();

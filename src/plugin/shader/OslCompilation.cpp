@@ -3,6 +3,7 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/OSLTranslatorUtil.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/OstrelShaderParam.h"
 #include "plugin/util/DocumentServices.h"
@@ -172,4 +173,11 @@ void WriteOslCompileResult(OstrelShaderNode* node, const OslCompileState& state)
   const Vector current = node->GetColor(kTitleColorPort);
   if (current != kOslErrorTitleColor) node->SetColor(kLastTitleColorPort, current);
   node->SetColor(kTitleColorPort, kOslErrorTitleColor);
+}
+
+const TranslatorUtilEntry* GetOslParameterRecord(BaseList2D* element) {
+  if (!element) return nullptr;
+  OstrelRequest request(OSTREL_REQUEST_OSL_PARAMETERS);
+  request.Send(element);
+  return static_cast<const TranslatorUtilEntry*>(request.Data().GetVoid(OSTREL_REQUEST_ANSWER1));
 }

@@ -20,6 +20,8 @@ inline constexpr const char* kOslErrorsStatus = "Compiled with errors";
 inline constexpr const char* kOslFailedStatus = "Compilation failed";
 inline const Vector kOslErrorTitleColor(0.95, 0.2, 0.1);
 inline const Vector kOslDefaultTitleColor(206.0 / 255.0, 185.0 / 255.0, 205.0 / 255.0);
+// The request by which a legacy OSL node hands out its compiled parameters.
+enum : Int32 { OSTREL_REQUEST_OSL_PARAMETERS = 1092 };
 // Joins the error lines of a node-material OSL node.
 inline constexpr const char* kOslErrorSeparator = "|||";
 
@@ -58,3 +60,7 @@ void ReadOslCompileErrors(const OstrelShaderNode* node, std::vector<std::string>
 std::string JoinOslCompileErrors(const std::vector<std::string>& lines);
 // Stores a compile result on the OSL node of a node material: errors, status, title colour.
 void WriteOslCompileResult(OstrelShaderNode* node, const OslCompileState& state);
+
+// The compiled parameters of a legacy OSL node (request 1092), owned by the node and valid
+// until its next compile; null for any other element.
+const TranslatorUtilEntry* GetOslParameterRecord(BaseList2D* element);

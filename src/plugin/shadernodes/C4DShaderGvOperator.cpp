@@ -6,6 +6,7 @@
 #include "c4d_substance.h"
 #include "plugin/colour/ColorSpaceKeywords.h"
 #include "plugin/preferences/OstrelPreferences.h"
+#include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
@@ -24,11 +25,7 @@ constexpr Int32 kSubstanceAssetLink = 1000;
 constexpr Int32 kSubstanceAssetName = 9988000;
 // Request: a carried Substance asset is restored into the copy's shader.
 constexpr Int32 kRequestRestoreSubstanceAsset = 1072;
-// Node colours of the preferences page: sub-container 3000, "C4D shaders".
-constexpr Int32 kNodeColorsContainer = 3000;
-constexpr Int32 kHostShadersColorId = 1406076246;
 constexpr Int32 kLegacyColorSpaceLevel = 1000150;
-const Vector kDefaultNodeColor(97.0 / 255.0, 98.0 / 255.0, 100.0 / 255.0);
 
 BaseContainer& Data(GvNode* node) { return *node->GetOpContainerInstance(); }
 
@@ -212,12 +209,7 @@ void C4DShaderGvOperator::SetShaderType(GvNode* node, Int32 typeId, bool) {
   InvalidatePorts();
 }
 
-Vector C4DShaderGvOperator::GetNodeColor(GvNode*) {
-  const BaseContainer* world = GetWorldContainerInstance();
-  const BaseContainer* preferences = world ? world->GetContainerInstance(ID_OSTREL_PREFERENCES) : nullptr;
-  const BaseContainer* colors = preferences ? preferences->GetContainerInstance(kNodeColorsContainer) : nullptr;
-  return colors ? colors->GetVector(kHostShadersColorId, kDefaultNodeColor) : kDefaultNodeColor;
-}
+Vector C4DShaderGvOperator::GetNodeColor(GvNode*) { return GetC4DShaderNodeColor(); }
 
 void C4DShaderGvOperator::IsPortParameter(GvNode* node, const DescID& id, const BaseContainer&, bool& isPort,
                                           Int32& portId) {

@@ -1,7 +1,9 @@
 #include "plugin/shadernodes/OstrelObjectShaderProxy.h"
 
 #include "c4d_graphview.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/node/NodeCommandServices.h"
 #include "plugin/shadernodes/OstrelObjectShader.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 
@@ -52,4 +54,10 @@ void OstrelObjectShaderProxy::OpenParamPopup() {
   DescriptionCommand command;
   command._descId = DescID(OBJECT_PARAM_POPUP);
   node->Message(MSG_DESCRIPTION_COMMAND, &command);
+}
+
+ObjectParamChoice RunObjectParamMenu(const OstrelGraphShaderNode& node) {
+  OstrelObjectShaderProxy proxy(node);
+  proxy.OpenParamPopup();
+  return ObjectParamChoice{proxy.GetParam(), proxy.GetParamName(), proxy.GetParamDataType()};
 }

@@ -156,10 +156,3 @@ Bool OstrelOslShader::Message(GeListNode* element, Int32 type, void* data) {
   }
   return OstrelShaderGvOperatorData::Message(element, type, data);
 }
-
-const TranslatorUtilEntry* GetOslParameterRecord(BaseList2D* element) {
-  if (!element) return nullptr;
-  OstrelRequest request(OSTREL_REQUEST_OSL_PARAMETERS);
-  request.Send(element);
-  return static_cast<const TranslatorUtilEntry*>(request.Data().GetVoid(OSTREL_REQUEST_ANSWER1));
-}

@@ -20,7 +20,6 @@ enum : Int32 {
 // The description group of the compiled inputs.
 enum : Int32 { OSL_PARAMETERS_GROUP = 2002 };
 // Request: the compiled parameter record of an OSL node (void answer 2011).
-enum : Int32 { OSTREL_REQUEST_OSL_PARAMETERS = 1092 };
 
 class OstrelOslShader : public OstrelShaderGvOperatorData {
 public:
@@ -48,6 +47,3 @@ private:
   OslCompileState state;
 };
 
-// The compiled parameters of an OSL node (request 1092), owned by the node and valid until
-// its next compile; null for any other element.
-const TranslatorUtilEntry* GetOslParameterRecord(BaseList2D* element);

@@ -10,12 +10,14 @@
 #include "c4d_file.h"
 #include "c4d_general.h"
 #include "c4d_graphview.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelMaterialGraph.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/node/NodeCommandServices.h"
 #include "plugin/shadernodes/OstrelRampShaders.h"
 #include "plugin/util/ActivePathResolver.h"
 #include "plugin/util/DirectoryListing.h"
@@ -162,3 +164,5 @@ void LoadTexturesIntoRamp(OstrelShaderNode* node) {
   for (Int32 knot = 0; knot < knots; ++knot)
     LoadKnot(node, network, knot, textures[static_cast<std::size_t>(knot % count)], doc, rampX, rampY);
 }
+
+void LoadTexturesIntoRamp(OstrelGraphShaderNode& node) { LoadTexturesIntoRamp(static_cast<OstrelShaderNode*>(&node)); }

@@ -112,6 +112,83 @@ TEST_F(NodeMaterialStart, TheImageNodesTimingButtonFindsTheNumberedFiles) {
   fs::remove_all(folder);
 }
 
+maxon::Data Attribute(const maxon::GraphNode& node, const char* id) {
+  maxon::Result<maxon::Data> value = node.GetValue(maxon::Id(id));
+  return value ? value.GetValue() : maxon::Data();
+}
+
+// Instantiation finishes every node of the space: colour, preview and icon; an OSL node gets
+// the ports of its code each time the code changes.
+TEST_F(NodeMaterialStart, InstancesGetColourIconAndTheirCodesPorts) {
+  BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
+  ASSERT_NE(material, nullptr);
+  doc->InsertMaterial(material);
+  const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  const maxon::GraphNode end = graph.GetRoot().FindChild(maxon::Id("material"), maxon::NODE_KIND::NODE).GetValue();
+  ASSERT_TRUE(end.IsValid());
+  EXPECT_EQ(Attribute(end, "net.maxon.node.base.color"), maxon::Data(maxon::Color{0.2, 0.2, 0.2}));
+  EXPECT_EQ(Attribute(end, "net.maxon.node.base.displaypreview"), maxon::Data(true));
+  EXPECT_EQ(Attribute(end, "net.maxon.asset.previewimageurl"), maxon::Data(OstrelNodeSpace::GetInstance()->GetMaterialIcon()));
+
+  maxon::GraphNode image, osl;
+  {
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    image = graph.AddChild(maxon::Id("image"), NodeSpaceIds::SHADER_IMAGE).GetValue();
+    osl = graph.AddChild(maxon::Id("osl"), NodeSpaceIds::SHADER_OSL).GetValue();
+    ASSERT_TRUE(edit.Commit());
+  }
+  ASSERT_TRUE(image.IsValid());
+  ASSERT_TRUE(osl.IsValid());
+  EXPECT_EQ(Attribute(image, "net.maxon.node.base.displaypreview"), maxon::Data(true));
+  EXPECT_EQ(Attribute(image, "net.maxon.asset.previewimageurl"), maxon::Data(OstrelNodeSpace::GetInstance()->GetShaderIcon()));
+  EXPECT_TRUE(Attribute(image, "net.maxon.node.base.color").GetTypedPtr<maxon::Color>()) << "the shader's node colour";
+  const maxon::GraphNode code =
+      osl.GetPortList(maxon::PORT_DIR::INPUT).FindChild(maxon::Id("code"), maxon::NODE_KIND::INPORT).GetValue();
+  ASSERT_TRUE(code.IsValid());
+  EXPECT_EQ(Attribute(code, "templateparameter"), maxon::Data(true));
+  EXPECT_EQ(Attribute(code, "constantparameter"), maxon::Data(true));
+  const std::vector<std::string> bare = PortIds(osl, maxon::PORT_DIR::INPUT);
+  EXPECT_EQ(std::find(bare.begin(), bare.end(), "param_Kd"), bare.end()) << "no code, no parameters";
+
+  {
+    OstrelGraphTransaction transaction(graph);
+    OstrelGraphShaderNode(osl).SetString(
+        OstrelShaderParam("code"),
+        String("shader tinted(float Kd = 0.5, color tint = color(1, 0, 0), output color result = color(0)) { result = tint * Kd; }"));
+  }
+  const std::vector<std::string> inputs = PortIds(osl, maxon::PORT_DIR::INPUT);
+  for (const char* port : {"param_Kd", "param_tint"})
+    EXPECT_NE(std::find(inputs.begin(), inputs.end(), port), inputs.end()) << port;
+  const std::vector<std::string> outputs = PortIds(osl, maxon::PORT_DIR::OUTPUT);
+  for (const char* port : {"param_result", "param_result.r", "param_result.g", "param_result.b"})
+    EXPECT_NE(std::find(outputs.begin(), outputs.end(), port), outputs.end()) << port;
+  EXPECT_EQ(OstrelGraphShaderNode(osl, true).GetString(OstrelShaderParam("compile_result")).GetUtf8(), "Successfully compiled");
+  // Inside the node each input feeds each output.
+  const maxon::GraphNode result =
+      osl.GetPortList(maxon::PORT_DIR::OUTPUT).FindChild(maxon::Id("param_result"), maxon::NODE_KIND::OUTPORT).GetValue();
+  std::vector<maxon::GraphConnection> inner;
+  ASSERT_TRUE(result.GetConnections(maxon::PORT_DIR::INPUT, inner, ~maxon::Wires(0)));
+  EXPECT_EQ(inner.size(), inputs.size());
+  for (const maxon::GraphConnection& wire : inner) EXPECT_EQ(wire.wires, maxon::Wires(1048576));
+
+  // Written and read into another material, the node is instantiated again from its code.
+  maxon::Result<maxon::SerializationEntry> written = maxon::WriteGraph(graph);
+  ASSERT_TRUE(written);
+  BaseMaterial* copy = OstrelShaderNetwork::AllocMaterial(0, String("Copy"));
+  ASSERT_NE(copy, nullptr);
+  doc->InsertMaterial(copy);
+  const maxon::GraphModelRef read = copy->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  {
+    maxon::GraphTransaction edit = read.BeginTransaction().GetValue();
+    ASSERT_TRUE(maxon::ReadGraph(read, std::move(written).GetValue()));
+    ASSERT_TRUE(edit.Commit());
+  }
+  const maxon::GraphNode readOsl = read.GetRoot().FindChild(maxon::Id("osl"), maxon::NODE_KIND::NODE).GetValue();
+  ASSERT_TRUE(readOsl.IsValid());
+  EXPECT_EQ(PortIds(readOsl, maxon::PORT_DIR::OUTPUT), outputs);
+  for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("instantiate failed"), std::string::npos) << line;
+}
+
 TEST_F(NodeMaterialStart, EndAndModuleFreeEmptyEveryRegistry) {
   EXPECT_GT(maxon::GetBuiltinNodeCount(), 2) << "the end node, the shaders and the reference node";
   EXPECT_EQ(maxon::MaterialNodeSpaces::GetCount(), 1);

@@ -16,11 +16,7 @@
 
 inline void RegisterSceneObjectsOnce() {
   // Light-filter materials are shader-network materials whose first node may be one of the
-  // plug-in's own nodes (the light blocker): the own node family comes before the doubles
-  // could take any of its ids.
-  HostTestRegisterForProcess([] {
-    return FindPlugin(kOstrelLightBlockerNodeId, PLUGINTYPE_GVOPERATOR) || RegisterShaderGvNodes();
-  });
+  // plug-in's own nodes (the light blocker), registered with the network material.
   shader_doubles::RegisterShaderNetworkDoubles();
   if (FindPlugin(1030424, PLUGINTYPE_OBJECT)) return;
   HostTestRegisterForProcess([] {

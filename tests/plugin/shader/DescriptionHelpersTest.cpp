@@ -8,6 +8,9 @@
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/shader/node/DescriptionHelpers.h"
+#include "plugin/shader/node/NodeDescriptionKeys.h"
+#include "plugin/shader/node/OstrelDescriptionDatabase.h"
+#include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/shader/node/NodeSpaceDataTypes.h"
 #include "plugin/util/HashName.h"
 
@@ -84,6 +87,26 @@ TEST(DescriptionHelpers, MenuPathsBecomeCategories) {
       {"a\\b-c", "com.quandrel.ostrel.category.a.b_c"},
   };
   for (const auto& c : cases) EXPECT_EQ(CategoryIdForMenuPath(c.path), c.id) << c.path;
+}
+
+TEST(DescriptionHelpers, CycleContainersBecomeEnumListsInTheirOrder) {
+  OstrelDescriptionDatabase database(maxon::Id("test.database"));
+  OstrelNodeBuilder builder{&database};
+  builder.StartNode(maxon::Id("test.node"));
+  ASSERT_TRUE(builder.AddPort(kPortKindInput, maxon::Id("choice"), maxon::String("Choice"), maxon::Id("int64"), false));
+  BaseContainer cycle;
+  cycle.SetString(1, String("A"));
+  cycle.SetString(2, String());
+  cycle.SetString(0, String());  // a separator
+  cycle.SetString(3, String("B"));
+  ASSERT_TRUE(SetEnumListFromContainer(builder, cycle));
+  const maxon::Data* list = builder.DataSection().GetValue()->Find(DescriptionKeys::ENUM);
+  ASSERT_NE(list, nullptr);
+  using Pairs = std::vector<std::pair<maxon::Id, maxon::Data>>;
+  EXPECT_EQ(*list, maxon::Data(Pairs{{maxon::Id("A"), maxon::Data(Int64(1))},
+                                     {maxon::Id(), maxon::Data(Int64(2))},
+                                     {maxon::Id("---"), maxon::Data(Int64(-1))},
+                                     {maxon::Id("B"), maxon::Data(Int64(3))}}));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "NodeMaterialFixture.h"
+#include "c4d_baseobject.h"
+#include "c4d_customdata.h"
 #include "host_testing_app.h"
 #include "host_testing_registry.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
@@ -16,6 +18,8 @@
 #include "plugin/shader/node/NodeCommandHandlers.h"
 #include "plugin/shader/node/NodeCommandRegistration.h"
 #include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/shadernodes/OstrelObjectShader.h"
+#include "support/ShaderNetworkDoubles.h"
 
 using namespace node_material_test;
 namespace fs = std::filesystem;
@@ -233,6 +237,81 @@ TEST_F(NodeCommands, TheOslEditorTakesTheNodeCopyHandedToIt) {
   ASSERT_TRUE(taken);
   EXPECT_EQ(taken->GetGraphNode(), osl);
   EXPECT_FALSE(TakePendingOslEditorNode());
+}
+
+// The ramp's and the object node's buttons run the legacy nodes' own logic on the node.
+TEST_F(NodeCommands, LoadTexturesConnectsAnImageOfTheFolderToEveryKnot) {
+  auto knot = std::make_shared<host_testing::NodeTemplatePort>();
+  knot->children = {Port("position", maxon::Data(0.0)), Port("color", maxon::Data(maxon::Color())),
+                    Port("bias", maxon::Data(0.5)), Port("interpolation", maxon::Data(maxon::Id("linearknot")))};
+  host_testing::NodeTemplate ramp;
+  ramp.inputs = {Port("texture_folder", maxon::Data(maxon::Url())),
+                 host_testing::NodeTemplatePort{maxon::Id("gradient"), maxon::DataType(), maxon::Data(), {}, knot}};
+  ramp.outputs = {Port("output")};
+  host_testing::RegisterNodeTemplate(NodeId("ramp_rgb"), ramp);
+  for (const char* file : {"b.png", "a.png", "notes.txt"}) Touch(file);
+  Begin();
+  const maxon::GraphNode rampNode = Add("ramp_rgb", "ramp");
+  {
+    OstrelGraphShaderNode node(rampNode);
+    Gradient gradient;
+    for (const Float position : {0.0, 1.0}) {
+      GradientKnot k;
+      k.pos = position;
+      gradient.InsertKnot(k);
+    }
+    node.SetGradient(OstrelShaderParam("gradient"), &gradient);
+    node.SetFilename(OstrelShaderParam("texture_folder"), Filename(String(folder.string())));
+  }
+  Commit();
+
+  ASSERT_TRUE(Run(rampNode, "load_textures"));
+  for (const auto& [knotPort, name] : {std::pair{"gradient/_0/color", "a"}, std::pair{"gradient/_1/color", "b"}}) {
+    std::vector<maxon::GraphConnection> sources;
+    ASSERT_TRUE(PortOf(rampNode, knotPort).GetConnections(maxon::PORT_DIR::INPUT, sources));
+    ASSERT_EQ(sources.size(), 1u) << knotPort;
+    const OstrelGraphShaderNode image(sources[0].port.GetAncestor(maxon::NODE_KIND::NODE).GetValue(), true);
+    EXPECT_EQ(image.GetName().GetUtf8(), std::string(name));
+    EXPECT_EQ(image.GetFilename(ShaderParamTable::image::FILENAME).GetFile().GetString().GetUtf8(), std::string(name) + ".png");
+  }
+}
+
+TEST_F(NodeCommands, ParamMenuStoresTheChoiceOrKeepsTheValuesWhenDismissed) {
+  shader_doubles::RegisterShaderNetworkDoubles();  // the legacy object node the menu runs on
+  host_testing::NodeTemplate object;
+  object.inputs = {Port("ref", maxon::Data(maxon::ElementLink{})), Port("param", maxon::Data(Int64(0))),
+                   Port("param_name", maxon::Data(maxon::String())), Port("param_datatype", maxon::Data(Int64(0)))};
+  object.outputs = {Port("output")};
+  host_testing::RegisterNodeTemplate(NodeId("object"), object);
+  BaseObject* cube = BaseObject::Alloc(Ocube);
+  doc->InsertObject(cube, nullptr, nullptr);
+  Begin();
+  const maxon::GraphNode objectNode = Add("object", "reader");
+  {
+    OstrelGraphShaderNode node(objectNode);
+    node.SetLink(ShaderParamTable::object::REF, cube);
+    node.SetInt32(ShaderParamTable::object::PARAM, OBJECT_MENU_GLOBAL_POSITION);
+    node.SetString(ShaderParamTable::object::PARAM_NAME, String("Global Position"));
+    node.SetInt32(ShaderParamTable::object::PARAM_DATATYPE, 90000);
+  }
+  Commit();
+  const auto choice = [&] {
+    const OstrelGraphShaderNode node(objectNode, true);
+    return std::tuple(node.GetInt32(ShaderParamTable::object::PARAM), node.GetString(ShaderParamTable::object::PARAM_NAME).GetUtf8(),
+                      node.GetInt32(ShaderParamTable::object::PARAM_DATATYPE));
+  };
+
+  hosttest::ResetUserInterface();
+  ASSERT_TRUE(Run(objectNode, "param_menu"));  // dismissed
+  EXPECT_EQ(choice(), std::tuple(Int32(OBJECT_MENU_GLOBAL_POSITION), std::string("Global Position"), Int32(90000)));
+  ASSERT_FALSE(hosttest::Popups().empty()) << "the menu was shown";
+  EXPECT_GT(hosttest::Popups().back().menu.GetCount(), 0) << "with the cube's parameters";
+
+  hosttest::ScriptPopupAnswer(OBJECT_MENU_MATRIX);
+  ASSERT_TRUE(Run(objectNode, "param_menu"));
+  EXPECT_EQ(std::get<0>(choice()), OBJECT_MENU_MATRIX);
+  EXPECT_EQ(std::get<2>(choice()), DTYPE_MATRIX);
+  hosttest::ResetUserInterface();
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/shader/node/ShaderDescriptions.h"
+#include "plugin/shadernodes/OwnShaderEntries.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
 #include "support/DescriptionDump.h"
 #include "support/RegistryFixture.h"
@@ -51,11 +53,18 @@ protected:
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     ASSERT_TRUE(g_resource.Init());
     HostTestRegisterForProcess([] { return RegisterOstrelParamDataTypes(); });
+    // The core's entries with their own resources: the records of the plug-in's own graph
+    // nodes (which another test of the process may have registered) would describe the
+    // displacement from its graph-view node instead.
+    C4DOxShaders::GetInstance(false)->ClearBuildCallbacks();
     C4DOxShaders::GetInstance(false)->Reset();
     SharedGVShaderTranslatorUtil()->ClearEntries();
   }
   void TearDown() override {
     SharedGVShaderTranslatorUtil()->ClearEntries();
+    C4DOxShaders::GetInstance(false)->Reset();
+    if (FindPlugin(kOstrelDisplacementNodeId, PLUGINTYPE_GVOPERATOR))
+      C4DOxShaders::GetInstance(false)->AddBuildCallback(AddOwnShaderInfos);
     C4DOxShaders::GetInstance(false)->Reset();
     hosttest::SetModuleFolder(previousFolder);
     RegistryTest::TearDown();

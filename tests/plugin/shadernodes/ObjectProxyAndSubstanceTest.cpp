@@ -9,7 +9,7 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shadernodes/OstrelObjectShader.h"
 #include "plugin/shadernodes/OstrelObjectShaderProxy.h"
-#include "plugin/shadernodes/SubstanceOutputList.h"
+#include "plugin/shader/SubstanceOutputList.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 
 namespace {

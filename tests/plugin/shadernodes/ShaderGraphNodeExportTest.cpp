@@ -100,8 +100,8 @@ protected:
     // The node's registration takes its name from the plug-in's strings: load them first.
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     ASSERT_TRUE(g_resource.Init());
-    // The plug-in's own nodes, before the doubles of the nodes still to come (each only when
-    // another fixture of the process has not registered it yet).
+    // The plug-in's own nodes (each only when another fixture of the process has not
+    // registered it yet).
     HostTestRegisterForProcess([] {
       RegisterOstrelDataTypes();
       if (!FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) && !RegisterShaderGvNode()) return false;

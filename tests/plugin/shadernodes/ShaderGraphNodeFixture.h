@@ -78,11 +78,11 @@ entry legacy_aov_shader shader CLOSURE
       RegisterOstrelDataTypes();
       if (!FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST))
         RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, &RendererSettingsDouble::Alloc, String(), 0, 0);
-      // The plug-in's own nodes, before the shared doubles would stand in for them; each on
-      // its own, as another fixture of the process may have registered one of them already.
+      // The plug-in's own nodes, each on its own, as another fixture of the process may have
+      // registered one of them already.
       if (!FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) && !RegisterShaderGvNode()) return false;
       if (!FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR) && !RegisterC4DShaderGvNode()) return false;
-      // The own node family (ramps among them), before the ramp doubles could take their ids.
+      // The own node family (ramps and reference node among them).
       if (!FindPlugin(kOstrelRampFloatNodeId, PLUGINTYPE_GVOPERATOR) && !RegisterShaderGvNodes()) return false;
       return true;
     });

@@ -28,9 +28,14 @@ struct NodeTemplatePort {
   std::shared_ptr<NodeTemplatePort> entry;
 };
 
+class NodeSystemClass;
+
 struct NodeTemplate {
   std::vector<NodeTemplatePort> inputs;
   std::vector<NodeTemplatePort> outputs;
+  // The class that instantiates nodes of the template (maxon/nodesystem.h); none: the
+  // template's ports are the whole node.
+  std::shared_ptr<const NodeSystemClass> nodeSystemClass;
 };
 
 using NodeTemplateCreatorFunc = std::function<Result<NodeTemplate>()>;

@@ -1,8 +1,15 @@
 // maxon::NodeSystemClass: the host's base node-system class
 // ("net.maxon.corenode.basenodesystemclass"). A node space's node system derives from it
 // and overrides the decisions it makes itself; the base answers the rest.
+//
+// Instantiation: a template built with a node-system class (NodeTemplate::nodeSystemClass)
+// makes the host call the class's InstantiateImpl for every node made from it, once the
+// node's ports are built from the template, and again whenever a value is written to one
+// of the node's template parameters (input ports whose attribute "templateparameter" is
+// true); ports added before stay on a node that is instantiated again.
 #pragma once
 #include "maxon/data.h"
+#include "maxon/graph.h"
 #include "maxon/result.h"
 
 namespace maxon {
@@ -21,6 +28,11 @@ public:
   // Whether nodes of the template (its asset id and version; an empty id for none) belong
   // to this node system: the base accepts every template.
   virtual Result<bool> SupportsImpl(const AssetIdWithVersion& templ) const;
+  // Finishes root, a node of the template templateId whose ports the host built, open for
+  // modification inside the graph's transaction; arguments hold the values of the node's
+  // template parameters by port id. An error takes the new node out again (AddChild answers
+  // the error). The base is the host's default instantiation: it adds nothing.
+  virtual Result<void> InstantiateImpl(const GraphNode& root, const Id& templateId, const DataDictionary& arguments) const;
 };
 
 }  // namespace maxon

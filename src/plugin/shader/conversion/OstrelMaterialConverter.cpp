@@ -12,7 +12,9 @@
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelGvShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/OslCompilation.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/SubstanceOutputList.h"
 #include "plugin/shader/conversion/LegacyShaderUpgrades.h"
 #include "plugin/shader/conversion/ShaderTypeIds.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
@@ -348,7 +350,14 @@ maxon::GraphNode OstrelMaterialConverter::ConvertSubstanceShaderNode(const maxon
   if (!made.IsValid()) return made;
   OstrelGraphShaderNode substance(made);
   const BaseContainer& sc = *shader->GetDataInstance();
-  substance.SetLink(OstrelShaderParam("asset"), sc.GetLink(1000, shader->GetDocument()));
+  BaseList2D* asset = sc.GetLink(1000, shader->GetDocument());
+  substance.SetLink(OstrelShaderParam("asset"), asset);
+  {
+    std::vector<SubstanceOutput> outputs;
+    ListSubstanceOutputs(asset, outputs);
+    OstrelGraphTransaction channels(graph);
+    substance.SetString(OstrelShaderParam("available_channels"), FormatChoiceList(outputs));
+  }
   substance.SetParameter(OstrelShaderParam("channel"), sc.GetData(1001));
   substance.SetParameter(OstrelShaderParam("color_space"), node->GetOpContainerInstance()->GetData(10001));
   return made;
@@ -443,12 +452,13 @@ TranslatorUtilEntry* OstrelMaterialConverter::GetEntryForGvNode(GvNode* node) {
   return name.empty() ? nullptr : SharedGVShaderTranslatorUtil()->GetEntryRecord(name.c_str(), true);
 }
 
-// The shared record of "osl"; the parameters of a node's compiled code are not known here.
+// The shared record of "osl" with the parameters of the node's compiled code.
 TranslatorUtilEntry* OstrelMaterialConverter::GetOslEntry(GvNode* node) {
   auto& cached = oslEntries[node];
   if (!cached) {
     cached = std::make_unique<TranslatorUtilEntry>();
     cached->Merge(SharedGVShaderTranslatorUtil()->GetEntryRecord("osl", true));
+    cached->Merge(GetOslParameterRecord(node));
   }
   return cached.get();
 }

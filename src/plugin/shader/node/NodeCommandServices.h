@@ -1,7 +1,7 @@
-// Calls of the node commands into shader-node commands, material conversion and texture
-// management that this build does not have yet, under the names their owners give them.
-// Each does what its owner does when the user dismisses its popup or dialog, or when there
-// is nothing to do, so a caller sees no effect; the owner replaces the body.
+// The shader-node commands, material conversion and texture management that the node
+// commands call, under the names their owners give them. The owners define them beside
+// their legacy forms (shadernodes/, presets/, shader/conversion/), so the node-material
+// space reaches their operations without including those folders.
 #pragma once
 #include "c4d.h"
 
@@ -34,9 +34,11 @@ void FlushTextureCache(OstrelShaderNode& image);
 
 // The node editor's conversion of a standard_surface node (shader/conversion/StandardSurfaceToOpenPbr.h).
 void ConvertStandardSurfaceToOpenPBR(OstrelGraphShaderNode& node);
+// The ramp's texture folder loader (shadernodes/RampTextureFolderLoader.h).
 void LoadTexturesIntoRamp(OstrelGraphShaderNode& node);
-// The object node's parameter menu: the choice stored back into "param", "param_name" and
-// "param_datatype" (the node's own values when the menu is dismissed).
+// The object node's parameter menu, run on the object-shader proxy
+// (shadernodes/OstrelObjectShaderProxy.h): the choice stored back into "param", "param_name"
+// and "param_datatype" (the node's own values when the menu is dismissed).
 struct ObjectParamChoice {
   Int32 param = 0;
   String name;

@@ -1,5 +1,7 @@
 #include "plugin/shader/node/NodeGraphPorts.h"
 
+#include <vector>
+
 #include "plugin/shader/node/NodeSpaceIds.h"
 
 maxon::Result<maxon::GraphNode> GetInputPortList(const maxon::GraphNode& node) {
@@ -29,4 +31,18 @@ maxon::Result<maxon::Data> GetGraphNodeAttribute(const maxon::GraphNode& node, c
   if (!value || !type.IsValid() || value.GetValue().IsEmpty()) return value;
   if (!(value.GetValue().GetType() == type)) return maxon::DataTypeError(value.GetValue().GetType(), type);
   return value;
+}
+
+maxon::Result<void> ConnectInputsToOutputs(const maxon::GraphNode& root) {
+  constexpr maxon::Wires kInnerWire = 1048576;
+  std::vector<maxon::GraphNode> outputs, inputs;
+  if (auto listed = root.GetPortList(maxon::PORT_DIR::OUTPUT).GetChildren(outputs, maxon::NODE_KIND::OUTPORT); !listed)
+    return listed;
+  if (outputs.empty()) return maxon::OK;
+  if (auto listed = root.GetPortList(maxon::PORT_DIR::INPUT).GetChildren(inputs, maxon::NODE_KIND::INPORT); !listed)
+    return listed;
+  for (const maxon::GraphNode& output : outputs)
+    for (const maxon::GraphNode& input : inputs)
+      if (auto connected = input.Connect(output, kInnerWire); !connected) return connected;
+  return maxon::OK;
 }

@@ -22,3 +22,7 @@ maxon::Result<maxon::GraphNode> FindPortInList(const maxon::GraphNode& portList,
 // error. An absent attribute gives an empty value.
 maxon::Result<maxon::Data> GetGraphNodeAttribute(const maxon::GraphNode& node, const maxon::Id& attribute,
                                                  const maxon::DataType& type = maxon::DataType());
+
+// Inside a node being instantiated: each of its input ports feeds each of its output ports
+// (wire mode 1048576); the first host error is returned, no ports is success.
+maxon::Result<void> ConnectInputsToOutputs(const maxon::GraphNode& root);

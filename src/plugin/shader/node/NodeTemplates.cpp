@@ -1,10 +1,16 @@
 #include "plugin/shader/node/NodeTemplates.h"
 
 #include "plugin/shader/node/OstrelNodeSpace.h"
+#include "plugin/shader/node/OstrelNodeSystemClass.h"
 
 maxon::Result<maxon::NodeTemplate> NodeTemplateCreator::operator()() const {
   if (!nodeSystem) return maxon::Error(maxon::String("No node system for the template of ") + nodeId.ToString());
-  return maxon::BuildNodeFromDescription(nodeId);
+  maxon::Result<maxon::NodeTemplate> built = maxon::BuildNodeFromDescription(nodeId);
+  if (!built) return built;
+  // Nodes of the template are finished by the space's node system.
+  maxon::NodeTemplate made = std::move(built).GetValue();
+  made.nodeSystemClass = nodeSystem;
+  return made;
 }
 
 maxon::Result<maxon::LazyNodeTemplate> CreateLazyNodeTemplate(const maxon::Id& nodeId,

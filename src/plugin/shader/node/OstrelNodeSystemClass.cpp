@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "plugin/shader/node/NodeInstantiation.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 
 namespace {
@@ -30,4 +31,9 @@ maxon::Result<bool> OstrelNodeSystemClass::SupportsImpl(const maxon::AssetIdWith
     return id == NodeSpaceIds::GROUP_NODE || id == NodeSpaceIds::REROUTE;
   if (StartsWithNoCase(id.GetCString(), "com.quandrel.ostrel.")) return true;
   return maxon::NodeSystemClass::SupportsImpl(templ);
+}
+
+maxon::Result<void> OstrelNodeSystemClass::InstantiateImpl(const maxon::GraphNode& root, const maxon::Id& templateId,
+                                                           const maxon::DataDictionary& arguments) const {
+  return InstantiateNode(*this, root, templateId, arguments);
 }

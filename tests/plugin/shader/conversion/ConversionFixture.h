@@ -35,13 +35,15 @@ entry vector_displacement shader VECTOR
   param scale FLOAT 1
 )");
     ASSERT_EQ(malformed, 0);
-    // The ramps and the displacement node have graph-view nodes of their own (doubles here:
-    // they take any port).
+    // The ramps, the displacement and the OSL node have graph-view nodes of their own (the
+    // displacement's a foreign operator here: it takes any port).
     folders.AddFile("plugins/conversion_test.mtd", R"(
 node ramp_rgb
 c4d_node_id INT 1034229
 node displacement
 c4d_node_id INT 1999502
+node osl
+c4d_node_id INT 1050718
 )");
     host_testing::NodeTemplate end;
     const auto port = [](const char* id, maxon::Data value) {

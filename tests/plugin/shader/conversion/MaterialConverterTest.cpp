@@ -9,9 +9,12 @@
 
 #include "api/ModuleApi.h"
 #include "api/tamrik_material_lib.h"
+#include "c4d_substance.h"
+#include "host_testing_substance.h"
 #include "plugin/shader/conversion/OstrelMaterialConverter.h"
 #include "plugin/shader/conversion/ShaderTypeIds.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shadernodes/OstrelOslShader.h"
 
 namespace {
 
@@ -193,6 +196,52 @@ TEST_F(MaterialConverter, ExtensionModulesConvertLegacyMaterialsThroughTheInterf
   doc->InsertMaterial(standard);
   EXPECT_EQ(tamrik_lib::OstrelMaterial::ConvertToNodeMaterial(standard), nullptr);
   hosttest::ResetLibrariesAndPreferences();
+}
+
+TEST_F(MaterialConverter, OslParametersOfTheCompiledCodeAndSubstanceOutputsCarryOver) {
+  constexpr const char* kShader =
+      "shader tinted(float Kd = 0.5, color tint = color(1, 0, 0), output color result = color(0)) { result = tint * Kd; }";
+  // The node-material OSL node with the ports its instantiation gives the code; the Substance
+  // node as the host-shader description lays it out.
+  const auto port = [](const char* id, maxon::Data value) {
+    return host_testing::NodeTemplatePort{maxon::Id(id), value.GetType(), value, {}, nullptr};
+  };
+  host_testing::NodeTemplate osl;
+  osl.inputs = {port("code", maxon::Data(maxon::String())), port("param_Kd", maxon::Data(0.5))};
+  osl.outputs = {port("param_result", maxon::Data())};
+  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.osl"), osl);
+  host_testing::NodeTemplate substance;
+  substance.inputs = {port("asset", maxon::Data(maxon::ElementLink{})), port("channel", maxon::Data(Int64(0))),
+                      port("available_channels", maxon::Data(maxon::String())), port("color_space", maxon::Data(maxon::String()))};
+  substance.outputs = {port("output", maxon::Data())};
+  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.c4d_substance_shader"), substance);
+
+  GvNode* code = master->CreateNode(master->GetRoot(), kOstrelOslNodeId);
+  ASSERT_NE(code, nullptr);
+  code->SetName(String("Code"));
+  SetByUser(code, OSL_CODE, GeData(String(kShader)));
+  SetByUser(code, Id("osl.param_Kd"), GeData(0.25));
+  BaseList2D* asset = AllocSubstanceAsset();
+  ASSERT_TRUE(InsertLastSubstance(doc, asset));
+  host_testing::SetSubstanceGraphs(asset, {{"Graph", {{5, "basecolor"}, {9, "normal"}}}});
+  GvNode* texture = OstrelShaderNetwork::CreateGvNode(master, ID_C4D_SHADER_GV_OPERATOR, Xsubstance, 0, 0, nullptr);
+  ASSERT_NE(texture, nullptr);
+  texture->SetName(String("Texture"));
+  BaseList2D* shader = OstrelShaderNetwork::GetGvNodeObject(texture);
+  ASSERT_NE(shader, nullptr);
+  shader->GetDataInstance()->SetLink(SUBSTANCESHADER_ASSET, asset);
+  shader->GetDataInstance()->SetInt32(SUBSTANCESHADER_CHANNEL, 9);
+
+  OwnedMaterial converted(OstrelMaterialConverter(material).Convert());
+  ASSERT_NE(converted.get(), nullptr);
+  auto nodes = NodesOf(converted.get());
+  ASSERT_EQ(nodes.count("Code"), 1u) << ::testing::PrintToString(Warnings());
+  EXPECT_EQ(nodes["Code"]->GetString(OstrelShaderParam("code")).GetUtf8(), kShader);
+  EXPECT_DOUBLE_EQ(nodes["Code"]->GetFloat(OstrelShaderParam("param_Kd")), 0.25) << "a parameter of the compiled code";
+  ASSERT_EQ(nodes.count("Texture"), 1u);
+  EXPECT_EQ(nodes["Texture"]->GetString(OstrelShaderParam("available_channels")).GetUtf8(), "basecolor (Graph);5;normal (Graph);9");
+  EXPECT_EQ(nodes["Texture"]->GetInt32(OstrelShaderParam("channel")), 9);
+  EXPECT_TRUE(Warnings().empty());
 }
 
 }  // namespace

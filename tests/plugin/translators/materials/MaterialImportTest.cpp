@@ -64,8 +64,8 @@ protected:
     for (const char* entry : {"image", "standard_surface", "ramp_float", "ramp_rgb", "c4d_noise", "noise", "osl"})
       ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate(entry)) << entry;
     // The ramps registered their own graph-view nodes.
-    RegisterGvNode("ramp_float", shader_doubles::kRampFloatOperator);
-    RegisterGvNode("ramp_rgb", shader_doubles::kRampRgbOperator);
+    RegisterGvNode("ramp_float", kOstrelRampFloatNodeId);
+    RegisterGvNode("ramp_rgb", kOstrelRampRgbNodeId);
     network = shader_doubles::AllocNetworkMaterial("Net");
     doc->InsertMaterial(network);
     master = Net::GetNodeMaster(network);
@@ -181,7 +181,7 @@ TEST_F(MaterialImport, TheEntryChoosesTheHostNode) {
   EXPECT_EQ(held->GetDataInstance()->GetInt32(SLA_NOISE_SPACE), 2100);
 
   const auto ramp = ImportInto(Make("ramp_float", "ramp"), false);
-  EXPECT_EQ(GvOf(ramp)->GetOperatorID(), shader_doubles::kRampFloatOperator) << "the entry's own graph-view node";
+  EXPECT_EQ(GvOf(ramp)->GetOperatorID(), kOstrelRampFloatNodeId) << "the entry's own graph-view node";
   const auto image = ImportInto(Make("image", "a/b/tex"), false);
   EXPECT_EQ(GvOf(image)->GetOperatorID(), kOstrelShaderNodeId) << "the generic node";
   EXPECT_EQ(image->GetTypeId(), OSTREL_TYPE_IMAGE);
@@ -504,7 +504,7 @@ TEST_F(MaterialRoundTrip, AShaderNetworkMaterialComesBackEqual) {
   ASSERT_NE(noiseShader, nullptr);
   noiseShader->GetDataInstance()->SetInt32(SLA_NOISE_NOISE, 2003);
   noiseShader->GetDataInstance()->SetInt32(SLA_NOISE_SPACE, 2100);
-  GvNode* ramp = add(shader_doubles::kRampFloatOperator, Id("ramp_float"), "curve");
+  GvNode* ramp = add(kOstrelRampFloatNodeId, Id("ramp_float"), "curve");
   {
     SplineData spline;
     for (Float x : {0.0, 0.5, 1.0}) {

@@ -51,7 +51,7 @@ protected:
 };
 
 TEST_F(RampShader, FloatKnotsAsTheyAreOrResampled) {
-  GvNode* ramp = AddNode(kRampFloatOperator);
+  GvNode* ramp = AddNode(kOstrelRampFloatNodeId);
   ASSERT_NE(ramp, nullptr);
   SetSpline(ramp, {Knot(0, 0, 1), Knot(1, 1, 2)});
   auto translator = Exported<OstrelRampFloatShaderTranslator>(ramp);
@@ -73,7 +73,7 @@ TEST_F(RampShader, FloatKnotsAsTheyAreOrResampled) {
 }
 
 TEST_F(RampShader, ShadersLinkedIntoKnotsAndUnlinkedWhenGone) {
-  GvNode* ramp = AddNode(kRampFloatOperator);
+  GvNode* ramp = AddNode(kOstrelRampFloatNodeId);
   GvNode* source = AddNode(kOstrelShaderNodeId);
   ASSERT_NE(ramp, nullptr);
   ASSERT_NE(source, nullptr);
@@ -97,7 +97,7 @@ TEST_F(RampShader, ShadersLinkedIntoKnotsAndUnlinkedWhenGone) {
 }
 
 TEST_F(RampShader, ColourKnotCodesAndTheDefaultCurve) {
-  GvNode* ramp = AddNode(kRampRgbOperator);
+  GvNode* ramp = AddNode(kOstrelRampRgbNodeId);
   ASSERT_NE(ramp, nullptr);
   auto empty = Exported<OstrelRampRgbShaderTranslator>(ramp);
   EXPECT_EQ(Floats(empty->GetNode(), "position"), (std::vector<float>{0}));

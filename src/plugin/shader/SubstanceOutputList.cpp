@@ -1,4 +1,4 @@
-#include "plugin/shadernodes/SubstanceOutputList.h"
+#include "plugin/shader/SubstanceOutputList.h"
 
 #include <algorithm>
 

@@ -1,0 +1,114 @@
+#include "plugin/shader/node/NodeInstantiation.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "c4d_bitmap.h"
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/shader/C4DShaderTable.h"
+#include "plugin/shader/OslCompilation.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/EntryParameterPorts.h"
+#include "plugin/shader/node/NodeGraphPorts.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/node/OstrelNodeSpace.h"
+#include "plugin/shader/node/OstrelParamBuilder.h"
+#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/Logging.h"
+
+namespace {
+
+const maxon::Id kNodeColor("net.maxon.node.base.color");
+const maxon::Id kDisplayPreview("net.maxon.node.base.displaypreview");
+const maxon::Id kPreviewImage("net.maxon.asset.previewimageurl");
+const maxon::Id kTemplateParameter("templateparameter");
+const maxon::Id kConstantParameter("constantparameter");
+const maxon::Id kCodePort("code");
+const maxon::Id kToonLights("lights");
+constexpr const char* kShaderPrefix = "com.quandrel.ostrel.shader.";
+const maxon::Color kMaterialNodeColor{0.2, 0.2, 0.2};
+
+bool StartsWithNoCase(const char* text, const char* prefix) {
+  return strncasecmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// The node colour of a shader entry as sRGB; false when the entry has none (a "c4d_" name
+// outside the host-shader table, or a name the shader registry does not know).
+bool ShaderNodeColor(const std::string& entry, Vector& color) {
+  if (entry.empty()) return false;
+  if (StartsWithNoCase(entry.c_str(), "c4d_")) {
+    if (!OstrelShaderNetwork::FindC4DShaderEntryByName(StdStringToString(entry))) return false;
+    color = GetC4DShaderNodeColor();
+    return true;
+  }
+  C4DOxShaders* shaders = C4DOxShaders::GetInstance(true);
+  const auto* info = shaders ? static_cast<const C4DOxShaderInfo*>(shaders->FindByName(entry.c_str(), false)) : nullptr;
+  if (!info) return false;
+  color = info->GetNodeColor();
+  return true;
+}
+
+maxon::Result<void> DecorateShaderNode(const maxon::GraphNode& root, const maxon::Id& templateId,
+                                       const maxon::DataDictionary& arguments) {
+  const std::string entry = TemplateEntryName(templateId.GetCString());
+  if (Vector color; ShaderNodeColor(entry, color)) {
+    const Vector linear = ConvertColorProfiles(color, ColorProfile::GetDefaultSRGB(), ColorProfile::GetDefaultLinearRGB());
+    if (auto set = root.SetValue(kNodeColor, maxon::Data(maxon::Color{linear.x, linear.y, linear.z})); !set) return set;
+  }
+  if (auto set = root.SetValue(kDisplayPreview, maxon::Data(true)); !set) return set;
+  if (auto set = root.SetValue(kPreviewImage, maxon::Data(OstrelNodeSpace::GetInstance()->GetShaderIcon())); !set) return set;
+  if (templateId == NodeSpaceIds::SHADER_OSL) return AddOslNodePorts(root, arguments);
+  if (templateId == NodeSpaceIds::SHADER_TOON)
+    return AddVariadicInputPorts(root, arguments, kToonLights, {maxon::Id("Obase")});
+  if (templateId == NodeSpaceIds::SHADER_C4D_SUBSTANCE_SHADER) return DescribeSubstanceChannelPorts(root, arguments);
+  return maxon::OK;
+}
+
+maxon::Result<void> DecorateNode(const maxon::GraphNode& root, const maxon::Id& templateId,
+                                 const maxon::DataDictionary& arguments) {
+  if (templateId == NodeSpaceIds::MATERIAL) {
+    if (auto set = root.SetValue(kNodeColor, maxon::Data(kMaterialNodeColor)); !set) return set;
+    if (auto set = root.SetValue(kDisplayPreview, maxon::Data(true)); !set) return set;
+    return root.SetValue(kPreviewImage, maxon::Data(OstrelNodeSpace::GetInstance()->GetMaterialIcon()));
+  }
+  if (StartsWithNoCase(templateId.GetCString(), kShaderPrefix)) return DecorateShaderNode(root, templateId, arguments);
+  return maxon::OK;
+}
+
+}  // namespace
+
+maxon::Result<void> InstantiateNode(const maxon::NodeSystemClass& nodeSystem, const maxon::GraphNode& root,
+                                    const maxon::Id& templateId, const maxon::DataDictionary& arguments) {
+  maxon::Result<void> done = nodeSystem.maxon::NodeSystemClass::InstantiateImpl(root, templateId, arguments);
+  if (done) done = DecorateNode(root, templateId, arguments);
+  if (!done) LogErrorResult(done.GetError(), "Ostrel node system instantiate failed (%s)", templateId.GetCString());
+  return done;
+}
+
+maxon::Result<void> AddOslNodePorts(const maxon::GraphNode& root, const maxon::DataDictionary& arguments) {
+  maxon::Result<maxon::GraphNode> code = root.GetPortList(maxon::PORT_DIR::INPUT).FindChild(kCodePort, maxon::NODE_KIND::PORT_MASK);
+  if (!code) return code.GetError();
+  if (!code.GetValue().IsValid()) return maxon::OK;
+  if (auto set = code.GetValue().SetValue(kTemplateParameter, maxon::Data(true)); !set) return set;
+  if (auto set = code.GetValue().SetValue(kConstantParameter, maxon::Data(true)); !set) return set;
+
+  maxon::String text;
+  if (const maxon::Data* value = arguments.Find(kCodePort))
+    if (const maxon::String* given = value->GetTypedPtr<maxon::String>()) text = *given;
+  OslCompileState state;
+  if (!text.IsEmpty()) {
+    state.Reset();
+    CompileOslShader(state, String(text.GetUtf8().c_str()), GetActiveDocument());
+  }
+  if (auto added = AddEntryParameterPorts(root, state.parameters, true); !added) return added;
+  if (auto added = AddEntryParameterPorts(root, state.parameters, false); !added) return added;
+  if (auto connected = ConnectInputsToOutputs(root); !connected) return connected;
+  OstrelGraphShaderNode node(root);
+  WriteOslCompileResult(&node, state);
+  return maxon::OK;
+}
