@@ -55,6 +55,9 @@
 #include "plugin/entry/GvHookRegistration.h"
 #include "plugin/entry/OperatorEditorCommands.h"
 #include "plugin/operator/OstrelOperatorNetworkEditor.h"
+#include "plugin/entry/ShaderNetworkEditorCommands.h"
+#include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
+#include "plugin/networkeditor/OstrelWriteTextureDialog.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelNodeDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -277,6 +280,7 @@ bool PluginStart() {
   RegisterLight();
   RegisterSkyObject();
   RegisterIprWindowCommand();
+  RegisterShaderNetworkEditorCommands();
   RegisterOperatorEditorCommands();
   RegisterGvHook();
   RegisterOstrelMessage();
@@ -384,6 +388,8 @@ void PluginEnd() {
   GetProceduralCache().Clear();
   FreeShapeTreeDialogs();
   RemoveGvHook();
+  OstrelShaderNetworkEditor::FreeInstance();
+  FreeWriteTextureDialog();
   FreeOperatorNetworkEditor();
   FreeNodeEditorRegistry();
   // The renderer session ends with the plug-in, also when callers left uses of it open (the
