@@ -93,7 +93,8 @@ void ReadCamera(const OtNode* camera, const MotionTime& time, RenderWarnings& wa
 }
 
 // What camera rays that miss everything show: the options' background shader where the
-// camera sees it, else a sky dome the camera sees; alpha stays 0 either way.
+// camera sees it (an image linked into it, else the colour of a shader linked into it,
+// else its own colour), else a sky dome the camera sees; alpha stays 0 either way.
 void ReadBackground(OtUniverse* universe, const OtNode* options, MaterialReader& materials, raycast::Background& out) {
   const OtNode* shader = NodeParam(options, "background");
   const bool seen = !HasParam(options, "background_visibility") ||
@@ -104,7 +105,10 @@ void ReadBackground(OtUniverse* universe, const OtNode* options, MaterialReader&
       const OtRGBA colour = OxNodeGetRGBA(shader, input);
       out.color = {colour.r, colour.g, colour.b};
       int output = -1, component = -1;
-      out.texture = materials.TextureOf(shader, OxNodeGetLinkOutput(shader, input, output, component), component);
+      const OtNode* source = OxNodeGetLinkOutput(shader, input, output, component);
+      out.texture = materials.TextureOf(shader, source, component);
+      // Any other shader linked in shows its constant colour.
+      if (out.texture < 0 && source && HasParam(source, "color")) out.color = ToVec3(OxNodeGetRGB(source, "color"));
       return;
     }
   }

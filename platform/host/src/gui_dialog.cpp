@@ -417,8 +417,9 @@ Bool GeDialog::GetColorRGB(Int32 colorid, Int32& r, Int32& g, Int32& b) {
 Bool GeDialog::GetItemDim(Int32 id, Int32* x, Int32* y, Int32* w, Int32* h) const {
   if (!state_->Find(id)) return false;
   auto it = state_->sizes.find(id);
-  if (x) *x = 0;
-  if (y) *y = 0;
+  const auto origin = state_->origins.find(id);
+  if (x) *x = origin == state_->origins.end() ? 0 : origin->second.first;
+  if (y) *y = origin == state_->origins.end() ? 0 : origin->second.second;
   if (w) *w = it == state_->sizes.end() ? 0 : it->second.first;
   if (h) *h = it == state_->sizes.end() ? 0 : it->second.second;
   return true;

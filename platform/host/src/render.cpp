@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "c4d_basedocument.h"
@@ -89,6 +92,22 @@ struct DocumentCopy {
     if (doc) BaseDocument::Free(doc);
   }
 };
+
+// An external render with "save image" on writes each frame's image to the render path in
+// the chosen format; a frame above 0 goes to "<stem>_%04d<suffix>" beside it. False when the
+// image could not be written.
+bool SaveFrameImage(const BaseContainer& settings, const BaseBitmap& image, Int32 frame) {
+  const std::string path = settings.GetFilename(RDATA_PATH).GetString().GetUtf8();
+  if (path.empty()) return true;
+  std::filesystem::path target(path);
+  if (frame > 0) {
+    char number[16];
+    std::snprintf(number, sizeof number, "_%04d", static_cast<int>(frame));
+    target = target.parent_path() / (target.stem().string() + number + target.extension().string());
+  }
+  const Int32 format = settings.GetInt32(RDATA_FORMAT, FILTER_TIF);
+  return image.Save(Filename(String(target.string().c_str())), format) == IMAGERESULT_OK;
+}
 
 struct BitmapDeleter {
   void operator()(MultipassBitmap* b) const { MultipassBitmap::Free(b); }
@@ -187,6 +206,9 @@ RENDERRESULT RenderDocumentWithNetData(BaseDocument* doc, const BaseContainer& s
     call.Send(VIDEOPOSTCALL_INNER, false);
     call.Send(VIDEOPOSTCALL_FRAME, false);
     if (own) CopyPixels(*own, *bitmap);
+    if (call.result == RENDERRESULT_OK && (renderFlags & RENDERFLAGS_EXTERNAL) && settings.GetBool(RDATA_SAVEIMAGE) &&
+        !SaveFrameImage(settings, *bitmap, frame))
+      call.result = RENDERRESULT_FAILED;
     if (progress) progress(1.0, frame, privateData);
   }
   call.Send(VIDEOPOSTCALL_FRAMESEQUENCE, false);

@@ -93,7 +93,8 @@ Int32 PickValue(GeDialog& dialog, Int32 id, const GeData& value);
 Int32 ClickCustomGui(GeDialog& dialog, Int32 id);
 // The user sizes the window so that the gadget shows w x h pixels (GetItemDim).
 void SetGadgetSize(GeDialog& dialog, Int32 id, Int32 w, Int32 h);
-// The gadget's top-left corner in the dialog (0, 0 until set), for drops (CheckDropArea).
+// The gadget's top-left corner in the dialog (0, 0 until set), as GetItemDim and the drop test
+// (CheckDropArea) report it.
 void SetGadgetOrigin(GeDialog& dialog, Int32 id, Int32 x, Int32 y);
 // Entries of the drag message that carry the dragged data (GetDragObject).
 constexpr Int32 kDragTypeEntry = 0x64747970;    // 'dtyp'

@@ -18,6 +18,7 @@
 #include "plugin/entry/OstrelRendererCommand.h"
 #include "plugin/entry/OstrelUtilitiesCommand.h"
 #include "plugin/entry/PluginRegistration.h"
+#include "plugin/entry/ShaderNetworkEditorCommands.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ struct ElementCommandRow {
 };
 
 const ElementCommandRow kElementCommands[] = {
+    {Routine::ShaderNetworkMaterial, {OPEN_NETWORK_EDITOR_COMMAND, kCommandInfo, nullptr}, Make<C4DOpenNetworkEditorCommand>},
     {Routine::ShaderNetworkMaterial, {kConvertAllMaterialsCommandId, kCommandInfo, nullptr},
      Make<C4DMaterialConvertAllCommand>},
     {Routine::ShaderNetworkMaterial, {kConvertSelectedMaterialsCommandId, kCommandInfo, nullptr},

@@ -61,6 +61,9 @@
 #include "plugin/entry/GvHookRegistration.h"
 #include "plugin/entry/OperatorEditorCommands.h"
 #include "plugin/operator/OstrelOperatorNetworkEditor.h"
+#include "plugin/entry/ShaderNetworkEditorCommands.h"
+#include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
+#include "plugin/networkeditor/OstrelWriteTextureDialog.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelNodeDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -285,6 +288,7 @@ bool PluginStart() {
   RegisterLight();
   RegisterSkyObject();
   RegisterIprWindowCommand();
+  RegisterShaderNetworkEditorCommands();
   RegisterOperatorEditorCommands();
   RegisterGvHook();
   RegisterOstrelMessage();
@@ -396,6 +400,8 @@ void PluginEnd() {
   GetProceduralCache().Clear();
   FreeShapeTreeDialogs();
   RemoveGvHook();
+  OstrelShaderNetworkEditor::FreeInstance();
+  FreeWriteTextureDialog();
   FreeOperatorNetworkEditor();
   FreeNodeEditorRegistry();
   // Export and bake threads use the renderer session: they are interrupted and joined first.

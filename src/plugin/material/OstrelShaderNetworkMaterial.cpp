@@ -12,6 +12,7 @@
 #include "plugin/customgui/MatPreviewRegistry.h"
 #include "plugin/customgui/OstrelMatPreviewData.h"
 #include "plugin/material/ShaderNetworkUpgrade.h"
+#include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/RenderContext.h"
@@ -198,6 +199,10 @@ Bool OstrelShaderNetworkMaterial::Message(GeListNode* node, Int32 type, void* da
         material->Update(true, true);
       break;
     }
+    case MSG_DESCRIPTION_COMMAND:
+      if (data && static_cast<DescriptionCommand*>(data)->_descId[0].id == SHADER_NETWORK_EDIT)
+        OstrelShaderNetworkEditor::GetInstance()->OpenEditor(_master, true);
+      break;
     case kIgnoredMessage: return true;
     case MATPREVIEW_PREPARE_SCENE: NudgeInteractiveRender(); break;
     case MATPREVIEW_GENERATE_IMAGE:

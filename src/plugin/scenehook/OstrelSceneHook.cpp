@@ -16,6 +16,7 @@
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/imagers/LegacyDenoiserConversion.h"
 #include "plugin/imagers/LegacyTextOverlay.h"
+#include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
 #include "plugin/scenehook/SceneHookSeams.h"
 #include "plugin/shadernodes/AovWriteCommands.h"
 #include "plugin/tag/OstrelTag.h"
@@ -551,7 +552,7 @@ void OstrelSceneHook::OnMaterialInserted(BaseDocument* doc, BaseList2D* element)
     masterRequest.Send(element);
     auto* master = static_cast<GvNodeMaster*>(masterRequest.Data().GetLink(OSTREL_REQUEST_ANSWER1, doc));
     GvNode* root = master ? master->GetRoot() : nullptr;
-    if (!master || !root || !root->GetDown()) OpenShaderNetworkEditor(element, master);
+    if (!master || !root || !root->GetDown()) OstrelShaderNetworkEditor::GetInstance()->OpenEditor(master, true);
   }
   if (active && OstrelShaderNetwork::IsOstrelMaterial(material)) {
     std::vector<OstrelShaderNode*> shaders;

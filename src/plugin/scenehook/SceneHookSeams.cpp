@@ -3,4 +3,3 @@
 #include "plugin/procedural/ProceduralCache.h"
 
 void ClearProceduralCache() { GetProceduralCache().Clear(); }
-void OpenShaderNetworkEditor(BaseList2D*, GvNodeMaster*) {}

@@ -6,9 +6,6 @@
 #include "c4d.h"
 
 class BaseDrawHelp;
-class GvNodeMaster;
 
 // Empties the procedural objects' cache of what they read from their scene files.
 void ClearProceduralCache();
-// Opens the shader network editor on a material's node master (no editor window yet).
-void OpenShaderNetworkEditor(BaseList2D* material, GvNodeMaster* master);

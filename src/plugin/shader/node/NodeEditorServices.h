@@ -1,7 +1,5 @@
-// Calls of the node editor's commands into the shader network editor, which this build
-// does not have yet, under the names its owner gives them. Each does what the editor does
-// when the user cancels (no folder chosen, no dialog confirmed), so a caller sees no
-// effect; the owner replaces the body.
+// Calls of the node editor's commands into the shader network editor (networkeditor/,
+// which defines them).
 #pragma once
 #include <string>
 #include <vector>

@@ -1,0 +1,89 @@
+#include "plugin/entry/ShaderNetworkEditorCommands.h"
+
+#include "plugin/dialog/OstrelNodeEditorCommand.h"
+#include "plugin/entry/PluginRegistration.h"
+#include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+
+namespace {
+
+// Opens the editor with no network (it then follows the active material); an open window
+// comes to the front with the network it shows. In a restored host layout it attaches to
+// the active document first.
+class OstrelShaderNetworkEditorCommand : public CommandData {
+public:
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    OstrelShaderNetworkEditor* editor = OstrelShaderNetworkEditor::GetInstance();
+    return editor->OpenEditor(editor->IsOpen() ? editor->GetNodeMaster() : nullptr, true);
+  }
+  Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
+  Bool RestoreLayout(void* secret) override {
+    OstrelShaderNetworkEditor* editor = OstrelShaderNetworkEditor::GetInstance();
+    editor->AttachToDocument(GetActiveDocument());
+    return editor->RestoreLayout(SHADER_EDITOR_ID, 0, secret);
+  }
+};
+
+// A command that runs one operation of the open shader network editor; closed, nothing.
+using EditorOperation = void (OstrelShaderNetworkEditor::*)();
+class ShaderEditorOperationCommand : public CommandData {
+public:
+  explicit ShaderEditorOperationCommand(EditorOperation operation) : _operation(operation) {}
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    OstrelShaderNetworkEditor* editor = OstrelShaderNetworkEditor::GetInstance();
+    if (editor->IsOpen()) (editor->*_operation)();
+    return true;
+  }
+  Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
+
+private:
+  EditorOperation _operation;
+};
+
+// One command of the window: a node-graph editor action (with its root port) or, where an
+// operation is given, that operation of the shader editor. A null name takes the resource.
+struct EditorCommandRow {
+  Int32 id;
+  const char* name;
+  NodeEditorAction action;
+  Int32 rootPort;
+  EditorOperation operation;
+};
+
+const EditorCommandRow kEditorCommands[] = {
+    {1034199, "", NodeEditorAction::Delete, 0, nullptr},
+    {1034200, "", NodeEditorAction::Copy, 0, nullptr},
+    {1034201, "", NodeEditorAction::Paste, 0, nullptr},
+    {1036619, nullptr, NodeEditorAction::DeleteUnused, 0, nullptr},
+    {1035620, nullptr, NodeEditorAction::SetRoot, OSTREL_ROOT_PORT_SHADER, nullptr},
+    {1039770, nullptr, NodeEditorAction::SetRoot, OSTREL_ROOT_PORT_DISPLACEMENT, nullptr},
+    {1039771, nullptr, NodeEditorAction::SetRoot, OSTREL_ROOT_PORT_VIEWPORT, nullptr},
+    {1035633, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::LoadTexture},
+    {1037823, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::WriteSelectedTexture},
+    {1038078, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::ShowHistogram},
+    {1039812, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::CreateReference},
+    {1053625, nullptr, NodeEditorAction::Align, 0, nullptr},
+    {1060654, nullptr, NodeEditorAction::Optimize, 0, nullptr},
+    {1054350, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::LoadTextures},
+};
+
+}  // namespace
+
+Bool C4DOpenNetworkEditorCommand::Execute(BaseDocument* doc, GeDialog*) {
+  BaseMaterial* material = doc ? doc->GetActiveMaterial() : nullptr;
+  OstrelShaderNetworkEditor::GetInstance()->OpenEditor(OstrelShaderNetwork::GetNodeMaster(material), true);
+  return true;
+}
+
+bool RegisterShaderNetworkEditorCommands() {
+  const bool opened = RegisterCommandPlugin(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), 0, nullptr,
+                                            String(), HandToHost<OstrelShaderNetworkEditorCommand>());
+  for (const EditorCommandRow& row : kEditorCommands) {
+    CommandData* command =
+        row.operation ? static_cast<CommandData*>(HandToHost<ShaderEditorOperationCommand>(row.operation))
+                      : HandToHost<OstrelNodeEditorCommand>(SHADER_EDITOR_ID, row.action, row.rootPort);
+    RegisterCommandRow({row.id, 0, nullptr, row.name}, nullptr, command);
+  }
+  return opened;
+}

@@ -1,0 +1,299 @@
+#include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "c4d_graphview.h"
+#include "c4d_graphview_gui.h"
+#include "plugin/networkeditor/OstrelShaderTreeGui.h"
+#include "plugin/shader/OstrelRequest.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/util/DocumentServices.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+constexpr Int32 kSettingsVersion = 1000167;
+constexpr const char* kMaterialsGuideUrl = "https://help.quandrel.com/en/index.html?guid=Ostrel_materials";
+// Shortcuts listed in the help window: the three root connections, connect, assign texture,
+// delete unused, write texture, histogram, create reference, node search, optimise, align,
+// load textures.
+constexpr Int32 kShortcutCommands[] = {1035620, 1039770, 1039771, 1039772, 1035633, 1036619, 1037823,
+                                       1038078, 1039812, 1052968, 1060654, 1053625, 1054350};
+constexpr Int32 kRootPorts[] = {OSTREL_ROOT_PORT_SHADER, OSTREL_ROOT_PORT_DISPLACEMENT, OSTREL_ROOT_PORT_VIEWPORT,
+                                SHADER_EDITOR_HISTOGRAM_PORT};
+// The host's material events: a material's preview changed, the material selection changed.
+constexpr Int32 kMaterialPreviewEvent = -1008;
+constexpr Int32 kMaterialSelectionEvent = -1009;
+
+std::unique_ptr<OstrelShaderNetworkEditor>& EditorSlot() {
+  static std::unique_ptr<OstrelShaderNetworkEditor> editor;
+  return editor;
+}
+
+}  // namespace
+
+// ---- histogram settings
+
+void HistogramSettings::Write(BaseContainer& data) const {
+  data.SetInt32(SHADER_EDITOR_MATERIAL_HISTOGRAM_MODE, mode);
+  data.SetInt32(SHADER_EDITOR_MATERIAL_HISTOGRAM_WIDTH, width);
+  data.SetInt32(SHADER_EDITOR_MATERIAL_HISTOGRAM_HEIGHT, height);
+  for (Int32 i = 0; i < kMarkerCount; ++i) data.SetInt32(SHADER_EDITOR_MATERIAL_HISTOGRAM_MARKERS + i, markers[i]);
+}
+
+HistogramSettings HistogramSettings::Read(const BaseContainer& data) {
+  HistogramSettings settings;
+  settings.mode = data.GetInt32(SHADER_EDITOR_MATERIAL_HISTOGRAM_MODE, 0);
+  settings.width = std::clamp(data.GetInt32(SHADER_EDITOR_MATERIAL_HISTOGRAM_WIDTH, 800), kMinSize, kMaxSize);
+  settings.height = std::clamp(data.GetInt32(SHADER_EDITOR_MATERIAL_HISTOGRAM_HEIGHT, 600), kMinSize, kMaxSize);
+  // A document may hold any number here; a marker names a bin, so others are dropped.
+  for (Int32 i = 0; i < kMarkerCount; ++i) {
+    const Int32 marker = data.GetInt32(SHADER_EDITOR_MATERIAL_HISTOGRAM_MARKERS + i, -1);
+    settings.markers[i] = marker >= 0 && marker < kBinCount ? marker : -1;
+  }
+  return settings;
+}
+
+// ---- life cycle
+
+OstrelShaderNetworkEditor* OstrelShaderNetworkEditor::GetInstance() {
+  auto& editor = EditorSlot();
+  if (!editor) editor = std::make_unique<OstrelShaderNetworkEditor>();
+  return editor.get();
+}
+
+OstrelShaderNetworkEditor* OstrelShaderNetworkEditor::GetExisting() { return EditorSlot().get(); }
+
+void OstrelShaderNetworkEditor::FreeInstance() {
+  auto& editor = EditorSlot();
+  if (editor && editor->IsOpen()) editor->Close();
+  editor.reset();
+}
+
+OstrelShaderNetworkEditor::OstrelShaderNetworkEditor() {
+  GetNodeEditorRegistry()->Add(this);
+  for (Int32 port : kRootPorts) AddAllowedId(port);
+}
+
+OstrelShaderNetworkEditor::~OstrelShaderNetworkEditor() { GetNodeEditorRegistry()->Remove(this); }
+
+// ---- texts
+
+String OstrelShaderNetworkEditor::GetTitle() const { return String("Ostrel Shader Network Editor"); }
+String OstrelShaderNetworkEditor::GetEmptyText() const {
+  return String("Please select an Ostrel Material to display.");
+}
+String OstrelShaderNetworkEditor::GetUserGuideUrl() const { return String(kMaterialsGuideUrl); }
+
+void OstrelShaderNetworkEditor::GetShortcutCommandIds(std::vector<Int32>& ids) const {
+  ids.insert(ids.end(), std::begin(kShortcutCommands), std::end(kShortcutCommands));
+}
+
+std::unique_ptr<OstrelNodeTreeGui> OstrelShaderNetworkEditor::CreateNodeTreeGui() {
+  return std::make_unique<OstrelShaderTreeGui>();
+}
+
+Bool OstrelShaderNetworkEditor::IsRequiredRootPort(Int32 id) const {
+  return id == OSTREL_ROOT_PORT_SHADER || id == OSTREL_ROOT_PORT_DISPLACEMENT || id == OSTREL_ROOT_PORT_VIEWPORT;
+}
+
+// ---- the edited material
+
+BaseMaterial* OstrelShaderNetworkEditor::GetEditedMaterial() const {
+  BaseList2D* owner = GetOwner();
+  return owner && owner->GetType() == kOstrelShaderNetworkMaterialId ? static_cast<BaseMaterial*>(owner) : nullptr;
+}
+
+void OstrelShaderNetworkEditor::AttachToDocument(BaseDocument* doc) {
+  BaseMaterial* material = doc ? doc->GetActiveMaterial() : nullptr;
+  SetNodeMaster(material && material->GetType() == kOstrelShaderNetworkMaterialId
+                    ? OstrelShaderNetwork::GetNodeMaster(material)
+                    : nullptr);
+}
+
+void OstrelShaderNetworkEditor::OnOwnerLost(BaseDocument* activeDocument) {
+  ForgetOwner();
+  // Lost while a new network is being set: that one is shown, not the active material's.
+  if (_settingMaster) return;
+  AttachToDocument(activeDocument);
+  UpdateGadgets(true);
+}
+
+void OstrelShaderNetworkEditor::SetNodeMaster(GvNodeMaster* master) {
+  if (!_settingMaster) {
+    _settingMaster = true;
+    // The material being left is found again first, so its histogram state goes to it.
+    SyncWithActiveDocument();
+    _settingMaster = false;
+  }
+  StoreHistogramSettings();
+  OstrelNodeEditor::SetNodeMaster(master);
+  LoadHistogramSettings();
+  UpdateHistogramShader();
+}
+
+void OstrelShaderNetworkEditor::NotifyNetworkChanged(Int32 flags) {
+  BaseList2D* owner = GetOwner();
+  if (!owner) return;
+  OstrelRequest request(OSTREL_REQUEST_NODE_CHANGED);
+  request.Data().SetInt32(OSTREL_REQUEST_ARG1, flags);
+  request.Data().SetBool(OSTREL_REQUEST_ARG2, true);  // the materials that reference it change too
+  request.Send(owner);
+}
+
+// ---- window
+
+Bool OstrelShaderNetworkEditor::InitValues() { return OstrelNodeEditor::InitValues(); }
+
+Bool OstrelShaderNetworkEditor::AskClose() { return OstrelNodeEditor::AskClose(); }
+
+Bool OstrelShaderNetworkEditor::IsNodeListGroupVisible() const { return IsNodeListVisible() || !_previewDetached; }
+
+Bool OstrelShaderNetworkEditor::IsAttributesVisible() const {
+  return OstrelNodeEditor::IsAttributesVisible() || _histogramVisible;
+}
+
+void OstrelShaderNetworkEditor::UpdateGadgets(Bool relayout) {
+  OstrelNodeEditor::UpdateGadgets(false);
+  if (relayout) LayoutChanged(NODE_EDITOR_OUTER_GROUP);
+}
+
+void OstrelShaderNetworkEditor::UpdateMenuChecks() {
+  OstrelNodeEditor::UpdateMenuChecks();
+  MenuInitString(SHADER_EDITOR_MENU_AUTO_FILE_BROWSER, true, _autoOpenFileBrowser);
+  MenuInitString(SHADER_EDITOR_MENU_DETACH_PREVIEW, true, _previewDetached);
+  MenuInitString(SHADER_EDITOR_MENU_HISTOGRAM, true, _histogramVisible);
+}
+
+void OstrelShaderNetworkEditor::OnFirstOpen() {}
+void OstrelShaderNetworkEditor::OnReopen() {}
+
+void OstrelShaderNetworkEditor::SaveSettings() {
+  OstrelNodeEditor::SaveSettings();
+  if (BaseContainer* settings = GetPluginSettingsContainer(SHADER_EDITOR_ID)) {
+    settings->SetInt32(NODE_EDITOR_SETTING_VERSION, kSettingsVersion);
+    settings->SetBool(SHADER_EDITOR_SETTING_AUTO_FILE_BROWSER, _autoOpenFileBrowser);
+    settings->SetBool(SHADER_EDITOR_SETTING_PREVIEW_DETACHED, _previewDetached);
+    // No detached preview window exists in this build, so none is open to reopen.
+    settings->SetBool(SHADER_EDITOR_SETTING_PREVIEW_OPEN, false);
+  }
+  StoreHistogramSettings();
+}
+
+void OstrelShaderNetworkEditor::LoadSettings() {
+  OstrelNodeEditor::LoadSettings();
+  BaseContainer* settings = GetPluginSettingsContainer(SHADER_EDITOR_ID);
+  if (!settings) return;
+  _autoOpenFileBrowser = settings->GetBool(SHADER_EDITOR_SETTING_AUTO_FILE_BROWSER, true);
+  _previewDetached = settings->GetBool(SHADER_EDITOR_SETTING_PREVIEW_DETACHED, false);
+}
+
+void OstrelShaderNetworkEditor::ToggleDetachedPreview() {
+  _previewDetached = !_previewDetached;
+  UpdateGadgets(true);
+}
+
+// ---- histogram state
+
+GvNode* OstrelShaderNetworkEditor::GetHistogramNode() const {
+  return _histogramVisible ? OstrelShaderNetwork::GetGvRootInputNode(GetNodeMaster(), SHADER_EDITOR_HISTOGRAM_PORT)
+                           : nullptr;
+}
+
+void OstrelShaderNetworkEditor::ShowHistogram() {
+  if (_histogramVisible) {
+    _histogramVisible = false;
+  } else {
+    if (GvNodeMaster* master = GetNodeMaster()) OstrelShaderNetwork::GetGvRootPort(master, SHADER_EDITOR_HISTOGRAM_PORT, true);
+    _histogramVisible = true;
+  }
+  if (BaseMaterial* material = GetEditedMaterial())
+    material->GetDataInstance()->SetBool(SHADER_EDITOR_MATERIAL_HISTOGRAM_VISIBLE, _histogramVisible);
+  if (_histogramVisible && _histogramStale) _histogramStale = false;
+  UpdateGadgets(true);
+}
+
+void OstrelShaderNetworkEditor::UpdateHistogramShader() { _histogramStale = !_histogramVisible; }
+
+void OstrelShaderNetworkEditor::StoreHistogramSettings() {
+  BaseMaterial* material = GetEditedMaterial();
+  if (!material) return;
+  BaseContainer* data = material->GetDataInstance();
+  data->SetBool(SHADER_EDITOR_MATERIAL_HISTOGRAM_VISIBLE, _histogramVisible);
+  _histogramSettings.Write(*data);
+}
+
+void OstrelShaderNetworkEditor::LoadHistogramSettings() {
+  BaseMaterial* material = GetEditedMaterial();
+  if (!material) return;
+  const BaseContainer* data = material->GetDataInstance();
+  _histogramVisible = data->GetBool(SHADER_EDITOR_MATERIAL_HISTOGRAM_VISIBLE, false);
+  _histogramSettings = HistogramSettings::Read(*data);
+}
+
+// ---- events
+
+Bool OstrelShaderNetworkEditor::CoreMessage(Int32 id, const BaseContainer& msg) {
+  if (id == kMaterialPreviewEvent) {
+    SyncWithActiveDocument();
+  } else if (id == kMaterialSelectionEvent) {
+    BaseDocument* doc = GetActiveDocument();
+    if (!doc) return true;
+    BaseMaterial* material = doc->GetActiveMaterial();
+    GvNodeMaster* master = nullptr;
+    if (material && material->GetType() == kOstrelShaderNetworkMaterialId) {
+      OstrelRequest request(OSTREL_REQUEST_NODE_MASTER);
+      request.Send(material);
+      master = static_cast<GvNodeMaster*>(request.Data().GetLink(OSTREL_REQUEST_ANSWER1, material->GetDocument()));
+    }
+    OpenEditor(master, false);
+  } else if (id == SHADER_EDITOR_ID) {
+    const Int64 code = msg.GetInt64(BFM_CORE_PAR1);
+    const auto* element = static_cast<const BaseList2D*>(msg.GetVoid(BFM_CORE_PAR2));
+    if (code == SHADER_EDITOR_EVENT_PREVIEW_SETTINGS) {
+      SyncWithActiveDocument();
+      if (element != GetOwner()) return true;
+    } else if (code == SHADER_EDITOR_EVENT_SWATCH) {
+      if (element && element == GetOwner()) UpdateHistogramShader();
+    }
+  }
+  return OstrelNodeEditor::CoreMessage(id, msg);
+}
+
+// ---- selection snapshots
+
+void OstrelShaderNetworkEditor::SnapshotSelectedNodes(OstrelGvShaderNetwork& snapshot) const {
+  snapshot.Clear();
+  GvNodeMaster* master = GetNodeMaster();
+  if (!master) return;
+  snapshot.master = master;
+  OstrelShaderNetwork::CollectGvChildNodes(master, snapshot.nodes, nullptr);
+  OstrelGvShaderNetwork all;
+  all.Read(master);
+  auto selected = [&snapshot](const GvNode* node) {
+    return std::find(snapshot.nodes.begin(), snapshot.nodes.end(), node) != snapshot.nodes.end();
+  };
+  for (const OstrelGvConnection& connection : all.connections)
+    if (selected(connection.source) && selected(connection.destination)) snapshot.connections.push_back(connection);
+  for (const OstrelGvConnection& connection : all.rootConnections)
+    if (selected(connection.source)) snapshot.rootConnections.push_back(connection);
+}
+
+void OstrelShaderNetworkEditor::SelectNodes(const std::vector<GvNode*>& nodes) {
+  GvNodeGUI* gui = GetNodeGui();
+  if (!gui) return;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    gui->OptimizeNode(nodes[i]);
+    gui->SelectNode(nodes[i], i > 0);
+  }
+}
+
+void OstrelShaderNetworkEditor::ShowNewNode(GvNode* node) {
+  GvNodeGUI* gui = GetNodeGui();
+  if (!gui || !node) return;
+  gui->SelectNode(node, false);
+  gui->OptimizeNode(node);
+  gui->Redraw();
+}

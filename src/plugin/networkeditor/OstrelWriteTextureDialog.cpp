@@ -1,0 +1,171 @@
+#include "plugin/networkeditor/OstrelWriteTextureDialog.h"
+
+#include <memory>
+
+#include "c4d_customgui_filename.h"
+
+namespace {
+
+constexpr Int32 kMainGroup = 100, kButtonGroup = 111;
+constexpr Int32 kFileLabel = 102, kFormatLabel = 104, kDepthLabel = 106, kWidthLabel = 108, kHeightLabel = 110;
+constexpr Int32 kLeftSpacer = 114, kRightSpacer = 115;
+constexpr Int32 kLabelWidth = 100, kComboWidth = 250, kNumberWidth = 70, kButtonWidth = 120;
+
+// Which depths a format can write.
+enum class Depths { Only8, Upto16, Only32, All };
+
+struct FormatRow {
+  Int32 saverId;
+  const char* label;
+  Depths depths;
+};
+
+const FormatRow kFormats[] = {
+    {1102, "BMP", Depths::Only8},
+    {1109, "BodyPaint 3D (B3D)", Depths::All},
+    {1023737, "DPX", Depths::All},
+    {1103, "IFF", Depths::Only8},
+    {1104, "JPEG", Depths::Only8},
+    {1016606, "OpenEXR", Depths::Only32},
+    {1106, "Photoshop (PSD)", Depths::All},
+    {1111, "Photoshop Large Document (PSB)", Depths::All},
+    {1105, "PICT", Depths::Only8},
+    {1023671, "PNG", Depths::Upto16},
+    {1001379, "Radiance (HDR)", Depths::Only32},
+    {1107, "RLA", Depths::Upto16},
+    {1108, "RPF", Depths::Upto16},
+    {1101, "TARGA", Depths::Only8},
+    {1110, "TIFF (B3D Layers)", Depths::All},
+    {1100, "TIFF (PSD Layers)", Depths::All},
+};
+
+const char* const kDepthLabels[] = {"8 Bit/Channel", "16 Bit/Channel", "32 Bit/Channel"};
+
+Depths DepthsOf(Int32 format) {
+  for (const FormatRow& row : kFormats)
+    if (row.saverId == format) return row.depths;
+  return Depths::All;
+}
+
+std::unique_ptr<OstrelWriteTextureDialog>& DialogSlot() {
+  static std::unique_ptr<OstrelWriteTextureDialog> dialog;
+  return dialog;
+}
+
+}  // namespace
+
+Bool OstrelWriteTextureDialog::CreateLayout() {
+  if (!GeDialog::CreateLayout()) return false;
+  GroupBegin(kMainGroup, BFH_SCALEFIT | BFV_SCALEFIT, 2, 0, String(), 0);
+  GroupBorderSpace(4, 4, 4, 4);
+  AddStaticText(kFileLabel, 0, kLabelWidth, 0, String("File"), 0);
+  BaseContainer fileSettings;
+  fileSettings.SetBool(FILENAME_SAVE, true);
+  AddCustomGui(WRITE_TEXTURE_FILE, CUSTOMGUI_FILENAME, String("File"), BFH_SCALEFIT, 100, 10, fileSettings);
+  AddStaticText(kFormatLabel, 0, kLabelWidth, 0, String("Format"), 0);
+  AddComboBox(WRITE_TEXTURE_FORMAT, BFH_LEFT, kComboWidth, 10);
+  for (const FormatRow& row : kFormats) AddChild(WRITE_TEXTURE_FORMAT, row.saverId, String(row.label));
+  AddStaticText(kDepthLabel, 0, kLabelWidth, 0, String("Depth"), 0);
+  AddComboBox(WRITE_TEXTURE_DEPTH, BFH_LEFT, kComboWidth, 10);
+  UpdateDepthChoices();
+  AddStaticText(kWidthLabel, 0, kLabelWidth, 0, String("Width"), 0);
+  AddEditNumberArrows(WRITE_TEXTURE_WIDTH, BFH_LEFT, kNumberWidth, 0);
+  AddStaticText(kHeightLabel, 0, kLabelWidth, 0, String("Height"), 0);
+  AddEditNumberArrows(WRITE_TEXTURE_HEIGHT, BFH_LEFT, kNumberWidth, 0);
+  GroupEnd();
+  GroupBegin(kButtonGroup, BFH_SCALEFIT | BFV_SCALEFIT, 4, 1, String(), 0);
+  AddStaticText(kLeftSpacer, BFH_SCALEFIT, 0, 0, String(), 0);
+  AddButton(WRITE_TEXTURE_OK, 0, kButtonWidth, 10, String("OK"));
+  AddButton(WRITE_TEXTURE_CANCEL, 0, kButtonWidth, 10, String("Cancel"));
+  AddStaticText(kRightSpacer, BFH_SCALEFIT, 0, 0, String(), 0);
+  GroupEnd();
+  return true;
+}
+
+Bool OstrelWriteTextureDialog::InitValues() {
+  if (!GeDialog::InitValues()) return false;
+  SetTitle(String("Write Texture"));
+  _confirmed = false;
+  if (C4DGadget* gadget = FindCustomGui(WRITE_TEXTURE_FILE, CUSTOMGUI_FILENAME))
+    static_cast<FilenameCustomGui*>(gadget)->SetData(GeData(_options.file));
+  SetInt32(WRITE_TEXTURE_FORMAT, _options.format);
+  SetInt32(WRITE_TEXTURE_DEPTH, _options.depth);
+  SetInt32(WRITE_TEXTURE_WIDTH, _options.width, 0);
+  SetInt32(WRITE_TEXTURE_HEIGHT, _options.height, 0);
+  return true;
+}
+
+void OstrelWriteTextureDialog::UpdateDepthChoices() {
+  FreeChildren(WRITE_TEXTURE_DEPTH);
+  Int32 first = WRITE_TEXTURE_DEPTH_8, last = WRITE_TEXTURE_DEPTH_32;
+  switch (DepthsOf(_options.format)) {
+    case Depths::Only8:
+      last = WRITE_TEXTURE_DEPTH_8;
+      _options.depth = WRITE_TEXTURE_DEPTH_8;
+      break;
+    case Depths::Upto16:
+      last = WRITE_TEXTURE_DEPTH_16;
+      if (_options.depth == WRITE_TEXTURE_DEPTH_32) _options.depth = WRITE_TEXTURE_DEPTH_8;
+      break;
+    case Depths::Only32:
+      first = WRITE_TEXTURE_DEPTH_32;
+      _options.depth = WRITE_TEXTURE_DEPTH_32;
+      break;
+    case Depths::All: break;
+  }
+  for (Int32 depth = first; depth <= last; ++depth) AddChild(WRITE_TEXTURE_DEPTH, depth, String(kDepthLabels[depth]));
+  SetInt32(WRITE_TEXTURE_DEPTH, _options.depth);
+}
+
+void OstrelWriteTextureDialog::ReadGadgets() {
+  if (C4DGadget* gadget = FindCustomGui(WRITE_TEXTURE_FILE, CUSTOMGUI_FILENAME)) {
+    const GeData value = static_cast<FilenameCustomGui*>(gadget)->GetData();
+    _options.file = value.GetFilename();
+  }
+  GetInt32(WRITE_TEXTURE_FORMAT, _options.format);
+  GetInt32(WRITE_TEXTURE_DEPTH, _options.depth);
+  GetInt32(WRITE_TEXTURE_WIDTH, _options.width);
+  GetInt32(WRITE_TEXTURE_HEIGHT, _options.height);
+}
+
+Bool OstrelWriteTextureDialog::Command(Int32 id, const BaseContainer& msg) {
+  switch (id) {
+    case WRITE_TEXTURE_FILE:
+      _options.file = msg.GetFilename(BFM_ACTION_VALUE);
+      break;
+    case WRITE_TEXTURE_FORMAT:
+      GetInt32(WRITE_TEXTURE_FORMAT, _options.format);
+      UpdateDepthChoices();
+      break;
+    case WRITE_TEXTURE_DEPTH: GetInt32(WRITE_TEXTURE_DEPTH, _options.depth); break;
+    case WRITE_TEXTURE_WIDTH: GetInt32(WRITE_TEXTURE_WIDTH, _options.width); break;
+    case WRITE_TEXTURE_HEIGHT: GetInt32(WRITE_TEXTURE_HEIGHT, _options.height); break;
+    case WRITE_TEXTURE_OK:
+      _confirmed = true;
+      Close();
+      break;
+    case WRITE_TEXTURE_CANCEL:
+      _confirmed = false;
+      Close();
+      break;
+    default: break;
+  }
+  return true;
+}
+
+Bool OstrelWriteTextureDialog::AskClose() {
+  ReadGadgets();
+  return false;
+}
+
+OstrelWriteTextureDialog& GetWriteTextureDialog() {
+  auto& dialog = DialogSlot();
+  if (!dialog) dialog = std::make_unique<OstrelWriteTextureDialog>();
+  return *dialog;
+}
+
+void FreeWriteTextureDialog() {
+  auto& dialog = DialogSlot();
+  if (dialog && dialog->IsOpen()) dialog->Close();
+  dialog.reset();
+}

@@ -1,0 +1,353 @@
+#include "plugin/networkeditor/TextureWriting.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+
+#include "c4d_graphview.h"
+#include "plugin/dialog/OstrelInfoDialog.h"
+#include "plugin/networkeditor/OstrelWriteTextureDialog.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/node/NodeEditorServices.h"
+#include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/util/ActivePathResolver.h"
+#include "plugin/util/DocumentServices.h"
+#include "plugin/util/FileSets.h"
+#include "plugin/util/FramePatterns.h"
+#include "plugin/util/Logging.h"
+#include "plugin/util/PathResolver.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+constexpr Int32 kProgressDialogId = 1037829;
+constexpr Int32 kTextureOrEnvironment = 0x40 | 0x04;
+// Settings of the renderer's video post copied into the texture render.
+constexpr Int32 kTextureSearchPath = 905641682;
+constexpr Int32 kCopiedBool = 2111;
+constexpr Int32 kColorManagerKind = 1107;
+constexpr Int32 kOutputColorSpace = 1109;
+constexpr Int32 kTxMode = 1128;
+constexpr Int32 kTextureRender = 1150;
+// Render settings without a name in the host headers: the image's bit depth, and 6003.
+constexpr Int32 kRenderFormatDepth = 5077;
+constexpr Int32 kRenderSetting6003 = 6003;
+
+struct DocumentDeleter {
+  void operator()(BaseDocument* doc) const { BaseDocument::Free(doc); }
+};
+using OwnedDocument = std::unique_ptr<BaseDocument, DocumentDeleter>;
+struct BitmapDeleter {
+  void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
+};
+using OwnedBitmap = std::unique_ptr<BaseBitmap, BitmapDeleter>;
+
+// The progress window; closed before every message and when the operation ends.
+class Progress {
+public:
+  Progress(Int32 x, Int32 y) : _dialog(String("Rendering the texture..."), String("Info"), false) {
+    _dialog.Open(DLG_TYPE::ASYNC, kProgressDialogId, x, y, 300, 20);
+  }
+  ~Progress() { Close(); }
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+  void SetText(const std::string& text) {
+    _dialog.SetText(String(text.c_str()));
+    if (_dialog.IsOpen()) _dialog.Refresh();
+  }
+  void Close() {
+    if (_dialog.IsOpen()) _dialog.Close();
+  }
+
+private:
+  OstrelInfoDialog _dialog;
+};
+
+// The image nodes that feed the material's surface root, the connected one included.
+std::vector<GvNode*> UpstreamImageNodes(BaseMaterial* material) {
+  std::vector<GvNode*> images;
+  GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(material);
+  GvNode* start = OstrelShaderNetwork::GetGvRootInputNode(master, OSTREL_ROOT_PORT_SHADER);
+  if (!start) return images;
+  std::set<GvNode*> upstream;
+  OstrelShaderNetwork::CollectGvUpstream(upstream, start);
+  upstream.insert(start);
+  std::vector<GvNode*> ordered;
+  OstrelShaderNetwork::CollectGvNodes(master, ordered);
+  for (GvNode* node : ordered)
+    if (upstream.count(node) && node->GetOperatorID() == kOstrelShaderNodeId &&
+        OstrelShaderNetwork::GetGvNodeTypeId(node) == OSTREL_TYPE_IMAGE)
+      images.push_back(node);
+  return images;
+}
+
+std::string FileTemplate(GvNode* node) {
+  return OstrelGvShaderNode(node).GetFilename(ShaderParamTable::image::FILENAME).GetString().GetUtf8();
+}
+
+std::string ResolveTemplate(BaseMaterial* material, const std::string& pattern, bool substituteFrame) {
+  PathResolveOptions options = PathResolveOptions::Texture();
+  options.mode = PathKind::Image;
+  options.substituteFrame = substituteFrame;
+  options.substituteTiles = false;
+  const std::shared_ptr<const PathResolver> resolver = ActivePathResolver::Get(material->GetDocument());
+  return resolver ? resolver->Resolve(pattern, options) : pattern;
+}
+
+// Intersects the running set with one texture's set; the first texture's set starts it,
+// so an empty intersection stays empty.
+template <class T>
+void Intersect(std::optional<std::set<T>>& running, const std::set<T>& found) {
+  if (!running) {
+    running = found;
+    return;
+  }
+  std::set<T> both;
+  std::set_intersection(running->begin(), running->end(), found.begin(), found.end(), std::inserter(both, both.end()));
+  running = std::move(both);
+}
+
+// Copies the renderer settings of the active document that the texture render shares.
+void CopyRendererSettings(BaseContainer& target) {
+  BaseVideoPost* active = FindVideoPost(kRendererVideoPostId, GetActiveDocument());
+  const BaseContainer* source = active ? active->GetDataInstance() : nullptr;
+  if (source) {
+    target.SetString(kTextureSearchPath, source->GetString(kTextureSearchPath));
+    target.SetBool(kCopiedBool, source->GetBool(kCopiedBool));
+    target.SetInt32(kColorManagerKind, source->GetInt32(kColorManagerKind));
+    target.SetString(kOutputColorSpace, source->GetString(kOutputColorSpace));
+  }
+  target.SetBool(kTextureRender, true);
+  target.SetInt32(kTxMode, GetTxMode(source));
+}
+
+// The node of the copy at the place the node has in the original network.
+GvNode* CounterpartIn(GvNodeMaster* copy, GvNodeMaster* original, GvNode* node) {
+  std::vector<GvNode*> from, to;
+  OstrelShaderNetwork::CollectGvNodes(original, from);
+  OstrelShaderNetwork::CollectGvNodes(copy, to);
+  const auto at = std::find(from.begin(), from.end(), node);
+  const size_t index = static_cast<size_t>(at - from.begin());
+  return at != from.end() && index < to.size() ? to[index] : nullptr;
+}
+
+}  // namespace
+
+std::set<std::string> CollectTileValues(BaseMaterial* material, std::vector<TileTexture>& textures, Bool udim) {
+  std::optional<std::set<std::string>> running;
+  const char* const tokens[] = {udim ? "<udim>" : "<tile>", udim ? "<UDIM>" : "<TILE>"};
+  const size_t width = udim ? 4 : 6;
+  for (GvNode* node : UpstreamImageNodes(material)) {
+    const std::string pattern = FileTemplate(node);
+    if (pattern.empty()) continue;
+    const std::string resolved = ResolveTemplate(material, pattern, true);
+    size_t position = resolved.find(tokens[0]);
+    if (position == std::string::npos) position = resolved.find(tokens[1]);
+    if (position == std::string::npos) continue;
+    std::vector<std::string> files;
+    if (udim) FindUdimSet(resolved, files);
+    else FindTileSet(resolved, files);
+    std::set<std::string> values;
+    for (const std::string& file : files)
+      if (file.size() >= position + width) values.insert(file.substr(position, width));
+    if (values.empty()) continue;
+    textures.push_back({node, pattern});
+    Intersect(running, values);
+  }
+  return running.value_or(std::set<std::string>());
+}
+
+std::vector<Int32> CollectSequenceFrames(BaseMaterial* material) {
+  std::optional<std::set<Int32>> running;
+  for (GvNode* node : UpstreamImageNodes(material)) {
+    const std::string pattern = FileTemplate(node);
+    if (pattern.empty() || pattern.find('#') == std::string::npos) continue;
+    const std::string resolved = ResolveTemplate(material, pattern, false);
+    const size_t position = resolved.find('#');
+    if (position == std::string::npos) continue;
+    std::vector<std::string> files;
+    FindFileSequence(resolved, {}, files);
+    std::set<Int32> frames;
+    for (const std::string& file : files) {
+      size_t end = position;
+      while (end < file.size() && file[end] >= '0' && file[end] <= '9') ++end;
+      if (end > position) frames.insert(static_cast<Int32>(std::stol(file.substr(position, end - position))));
+    }
+    Intersect(running, frames);
+  }
+  const std::set<Int32> frames = running.value_or(std::set<Int32>());
+  return std::vector<Int32>(frames.begin(), frames.end());
+}
+
+void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
+  if (!material) return;
+  GvNodeMaster* original = OstrelShaderNetwork::GetNodeMaster(material);
+  if (!original) {
+    // Node materials keep their selection in the host's node editor, which this command
+    // cannot read.
+    ShowWarningBox("This command does not support Ostrel Node Materials.");
+    return;
+  }
+  OstrelWriteTextureDialog& dialog = GetWriteTextureDialog();
+  dialog.Open(DLG_TYPE::MODAL_RESIZEABLE, WRITE_TEXTURE_DIALOG_ID, x, y, 400, 200);
+  if (!dialog.IsConfirmed()) return;
+  const WriteTextureOptions options = dialog.GetOptions();
+  const std::string path = options.file.GetString().GetUtf8();
+  if (path.empty() || options.width <= 0 || options.height <= 0) return;
+  if (options.width > kMaxTextureSide || options.height > kMaxTextureSide ||
+      Int64(options.width) * options.height > kMaxTexturePixels) {
+    ShowWarningBox("The texture size %d x %d is too large: at most %d pixels a side and %lld pixels in all.",
+                   static_cast<int>(options.width), static_cast<int>(options.height), static_cast<int>(kMaxTextureSide),
+                   static_cast<long long>(kMaxTexturePixels));
+    return;
+  }
+
+  Progress progress(x, y);
+  OwnedDocument doc(BaseDocument::Alloc());
+  BaseObject* background = doc ? BaseObject::Alloc(Obackground) : nullptr;
+  auto* copy = static_cast<BaseMaterial*>(material->GetClone(COPYFLAGS_NONE, nullptr));
+  GvNodeMaster* master = copy ? OstrelShaderNetwork::GetNodeMaster(copy) : nullptr;
+  if (!doc || !background || !master) {
+    BaseObject::Free(background);
+    BaseMaterial::Free(copy);
+    progress.Close();
+    ShowWarningBox("Failed to setup the shader network for rendering");
+    return;
+  }
+  background->SetName(String("Background"));
+  doc->InsertObject(background, nullptr, nullptr);
+  doc->InsertMaterial(copy);  // the document owns the copy from here on
+
+  GvNode* chosen = CounterpartIn(master, original, OstrelShaderNetwork::GetFirstSelectedGvNode(original));
+  if (!chosen) {
+    progress.Close();
+    ShowWarningBox("No shader is selected");
+    return;
+  }
+  OstrelShaderNetwork::RemoveGvRootConnection(master, OSTREL_ROOT_PORT_SHADER);
+  OstrelShaderNetwork::ConnectToGvRoot(chosen, 0, OSTREL_ROOT_PORT_SHADER);
+  OstrelShaderNetwork::RemoveGvRootConnection(master, OSTREL_ROOT_PORT_DISPLACEMENT);
+  if (!OstrelShaderNetwork::HasRootShaderFlag(copy, kTextureOrEnvironment)) {
+    progress.Close();
+    ShowWarningBox("Invalid shader! Please select a texture type shader or subnetwork!");
+    return;
+  }
+  TextureTag* tag = TextureTag::Alloc();
+  if (tag) {
+    tag->SetMaterial(copy);
+    background->InsertTag(tag);
+  }
+
+  RenderData* renderData = doc->GetActiveRenderData();
+  BaseVideoPost* renderer = BaseVideoPost::Alloc(kRendererVideoPostId);
+  if (!renderData || !renderer) {
+    if (renderer) BaseVideoPost::Free(renderer);
+    progress.Close();
+    ShowWarningBox("Failed to setup the shader network for rendering");
+    return;
+  }
+  renderData->InsertVideoPostLast(renderer);
+  BaseContainer* settings = renderData->GetDataInstance();
+  settings->SetInt32(RDATA_RENDERENGINE, kRendererVideoPostId);
+  settings->SetFloat(RDATA_XRES, options.width);
+  settings->SetFloat(RDATA_YRES, options.height);
+  settings->SetInt32(kRenderSetting6003, 0);
+  settings->SetInt32(RDATA_FRAMESEQUENCE, RDATA_FRAMESEQUENCE_CURRENTFRAME);
+  settings->SetBool(RDATA_SAVEIMAGE, true);
+  settings->SetFilename(RDATA_PATH, options.file);
+  settings->SetInt32(RDATA_FORMAT, options.format);
+  settings->SetInt32(kRenderFormatDepth, options.depth);
+  CopyRendererSettings(*renderer->GetDataInstance());
+
+  OwnedBitmap bitmap(BaseBitmap::Alloc());
+  if (!bitmap || bitmap->Init(options.width, options.height, 24) != IMAGERESULT_OK) {
+    progress.Close();
+    ShowWarningBox("Failed to allocate a %d x %d image for the texture", static_cast<int>(options.width),
+                   static_cast<int>(options.height));
+    return;
+  }
+  auto render = [&](const std::string& output) {
+    settings->SetFilename(RDATA_PATH, Filename(String(output.c_str())));
+    return RenderDocument(doc.get(), *settings, nullptr, nullptr, bitmap.get(), RENDERFLAGS_EXTERNAL, nullptr) ==
+           RENDERRESULT_OK;
+  };
+
+  const Bool udim = HasUdimToken(path);
+  const Bool tile = HasTileToken(path);
+  if (udim || tile) {
+    std::vector<TileTexture> textures;
+    const std::set<std::string> tiles = CollectTileValues(copy, textures, udim);
+    if (tiles.empty()) {
+      progress.Close();
+      ShowWarningBox("No %s tiles found upstream of the selected shader: no texture was written.",
+                     udim ? "UDIM" : "TILE");
+      return;
+    }
+    Int32 k = 0;
+    for (const std::string& value : tiles) {
+      char text[256];
+      std::snprintf(text, sizeof text, "Rendering %s texture %s (%d/%d)...", udim ? "UDIM" : "TILE", value.c_str(),
+                    static_cast<int>(++k), static_cast<int>(tiles.size()));
+      progress.SetText(text);
+      auto replace = [&](const std::string& text) {
+        return udim ? ReplaceUdimToken(text, value.c_str()) : ReplaceTileToken(text, value.c_str());
+      };
+      for (const TileTexture& texture : textures)
+        OstrelGvShaderNode(texture.node)
+            .SetFilename(ShaderParamTable::image::FILENAME, Filename(String(replace(texture.pattern).c_str())));
+      const std::string output = replace(path);
+      if (!render(output)) {
+        progress.Close();
+        ShowWarningBox("Failed to render the texture:\n%s", output.c_str());
+        return;
+      }
+    }
+  } else if (HasFramePattern(path)) {
+    const std::vector<Int32> frames = CollectSequenceFrames(copy);
+    if (frames.empty()) {
+      progress.Close();
+      ShowWarningBox("No image sequence frames found upstream of the selected shader: no texture was written.");
+      return;
+    }
+    // A material outside any document takes the frame rate of the active one.
+    BaseDocument* owner = material->GetDocument() ? material->GetDocument() : GetActiveDocument();
+    const Int32 fps = owner ? owner->GetFps() : doc->GetFps();
+    doc->SetFps(fps);
+    Int32 k = 0;
+    for (Int32 frame : frames) {
+      char text[256];
+      std::snprintf(text, sizeof text, "Rendering texture in frame %d (%d/%d)...", static_cast<int>(frame),
+                    static_cast<int>(++k), static_cast<int>(frames.size()));
+      progress.SetText(text);
+      doc->SetTime(BaseTime(frame, fps));
+      doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_EXTERNALRENDERER);
+      const std::string output = ReplaceHashesWithFrame(path, frame);
+      if (!render(output)) {
+        progress.Close();
+        ShowWarningBox("Failed to render the texture:\n%s", output.c_str());
+        return;
+      }
+      if (frame > 0) {
+        // The render leaves a frame above 0 under the name with its number appended.
+        const std::filesystem::path named(output);
+        char number[16];
+        std::snprintf(number, sizeof number, "_%04d", static_cast<int>(frame));
+        const std::filesystem::path rendered =
+            named.parent_path() / (named.stem().string() + number + named.extension().string());
+        std::error_code error;
+        std::filesystem::rename(rendered, named, error);
+      }
+    }
+  } else if (!render(path)) {
+    progress.Close();
+    ShowWarningBox("Failed to render the texture");
+    return;
+  }
+  progress.Close();
+  MessageDialog(String("Texture is written successfully"));
+}

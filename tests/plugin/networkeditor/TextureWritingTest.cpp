@@ -1,0 +1,167 @@
+// "Write texture...": the chosen shader rendered into image files of the chosen size, one
+// per UDIM tile that its textures have, or one per frame of their sequences; sizes that no
+// bitmap can hold, empty tile sets and node materials are refused with a message.
+#include "ShaderEditorFixture.h"
+
+#include "plugin/networkeditor/OstrelWriteTextureDialog.h"
+#include "plugin/networkeditor/TextureWriting.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/shader/node/NodeEditorServices.h"
+#include "plugin/shader/node/ShaderParamTable.h"
+#include "support/TempFolderTree.h"
+
+namespace shader_editor_test {
+namespace {
+
+class TextureWriting : public ShaderEditorTest {
+protected:
+  void SetUp() override {
+    ShaderEditorTest::SetUp();
+    FreeWriteTextureDialog();
+    editor = OpenEditor();
+  }
+  // The user confirms the dialog with these options.
+  void Confirm(const std::string& file, Int32 width, Int32 height, Int32 format = 1023671) {
+    WriteTextureOptions options;
+    options.file = Filename(String(file.c_str()));
+    options.format = format;
+    options.width = width;
+    options.height = height;
+    GetWriteTextureDialog().SetOptions(options);
+    hosttest::ScriptModalSession([](GeDialog& shown) { hosttest::PressButton(shown, WRITE_TEXTURE_OK); });
+  }
+  GvNode* Flat(const Vector& colour) {
+    GvNode* flat = AddNode("flat", "flat");
+    flat->GetOpContainerInstance()->SetVector(ShaderParamTable::EntryId("flat", "color"), colour);
+    return flat;
+  }
+  static void WriteImage(const std::string& path, Int32 size) {
+    BaseBitmap* bitmap = BaseBitmap::Alloc();
+    bitmap->Init(size, size, 24);
+    ASSERT_EQ(bitmap->Save(Filename(String(path.c_str())), FILTER_PNG), IMAGERESULT_OK) << path;
+    BaseBitmap::Free(bitmap);
+  }
+  GvNode* Image(const char* name, const std::string& file) {
+    GvNode* image = AddNode("image", name);
+    OstrelGvShaderNode(image).SetFilename(ShaderParamTable::image::FILENAME, Filename(String(file.c_str())));
+    return image;
+  }
+
+  OstrelShaderNetworkEditor* editor = nullptr;
+  TempFolderTree folder;
+};
+
+TEST_F(TextureWriting, AConstantColourBecomesAnImageOfTheChosenSizeInThatColour) {
+  GvNode* flat = Flat(Vector(1.0, 0.0, 0.0));
+  Select({flat});
+  const std::string file = folder.Path("red.png");
+  Confirm(file, 32, 16);
+  Command(1037823)->Execute(doc, nullptr);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Texture is written successfully"});
+  BaseBitmap* written = BaseBitmap::Alloc();
+  ASSERT_EQ(written->InitFromFile(Filename(String(file.c_str()))), IMAGERESULT_OK);
+  EXPECT_EQ(written->GetBw(), 32);
+  EXPECT_EQ(written->GetBh(), 16);
+  std::uint16_t r = 0, g = 0, b = 0;
+  written->GetPixel(5, 5, &r, &g, &b);
+  EXPECT_GT(r, 100);
+  EXPECT_LT(g * 10, r);
+  EXPECT_LT(b * 10, r);
+  BaseBitmap::Free(written);
+  // The user's material keeps its own root.
+  EXPECT_EQ(RootSource(), nullptr);
+}
+
+TEST_F(TextureWriting, UdimTexturesWriteOneImagePerTileTheyAllHave) {
+  WriteImage(folder.Path("a.1001.png"), 4);
+  WriteImage(folder.Path("a.1002.png"), 4);
+  GvNode* image = Image("a", folder.Path("a.<UDIM>.png"));
+  Select({image});
+  Confirm(folder.Path("out.<UDIM>.png"), 8, 8);
+  editor->WriteSelectedTexture();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Texture is written successfully"});
+  EXPECT_TRUE(std::filesystem::exists(folder.Path("out.1001.png")));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path("out.1002.png")));
+}
+
+TEST_F(TextureWriting, TileSetsIntersectAndAnEmptyOneWritesNothing) {
+  for (const char* tile : {"1001", "1002", "1003"}) WriteImage(folder.Path(std::string("b.") + tile + ".png"), 4);
+  WriteImage(folder.Path("c.1003.png"), 4);
+  WriteImage(folder.Path("d.1001.png"), 4);
+  GvNode* mix = AddNode("multiply", "mix");
+  GvNode* b = Image("b", folder.Path("b.<udim>.png"));
+  GvNode* c = Image("c", folder.Path("c.<udim>.png"));
+  GvNode* d = Image("d", folder.Path("d.<udim>.png"));
+  Connect(b, mix, ShaderParamTable::EntryId("multiply", "input1"));
+  Connect(c, mix, ShaderParamTable::EntryId("multiply", "input2"));
+  ConnectRoot(mix);
+  std::vector<TileTexture> textures;
+  EXPECT_EQ(CollectTileValues(material, textures, true), (std::set<std::string>{"1003"}));
+  // A third texture with only tile 1001: no tile is common to all three.
+  GvNode* top = AddNode("multiply", "top");
+  Connect(mix, top, ShaderParamTable::EntryId("multiply", "input1"));
+  Connect(d, top, ShaderParamTable::EntryId("multiply", "input2"));
+  ConnectRoot(top);
+  textures.clear();
+  EXPECT_TRUE(CollectTileValues(material, textures, true).empty());
+
+  Select({top});
+  Confirm(folder.Path("out.<udim>.png"), 8, 8);
+  editor->WriteSelectedTexture();
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "No UDIM tiles found upstream of the selected shader: no texture was written."});
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("out.1001.png")));
+}
+
+TEST_F(TextureWriting, SequenceFramesWriteOneImageEachUnderTheirOwnNames) {
+  for (const char* frame : {"00", "01", "02"}) WriteImage(folder.Path(std::string("seq_") + frame + ".png"), 4);
+  GvNode* image = Image("seq", folder.Path("seq_##.png"));
+  Select({image});
+  Confirm(folder.Path("tex_##.png"), 8, 8);
+  editor->WriteSelectedTexture();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Texture is written successfully"});
+  for (const char* name : {"tex_00.png", "tex_01.png", "tex_02.png"})
+    EXPECT_TRUE(std::filesystem::exists(folder.Path(name))) << name;
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("tex_01_0001.png")));
+}
+
+TEST_F(TextureWriting, RefusalsNameTheirCause) {
+  GvNode* flat = Flat(Vector(0.5));
+  Select({flat});
+  struct Case {
+    const char* what;
+    Int32 width, height;
+    const char* message;  // null: nothing at all
+  };
+  const Case cases[] = {
+      {"zero width", 0, 16, nullptr},
+      {"a side too long", 70000, 2,
+       "The texture size 70000 x 2 is too large: at most 65536 pixels a side and 268435456 pixels in all."},
+      {"too many pixels", 20000, 20000,
+       "The texture size 20000 x 20000 is too large: at most 65536 pixels a side and 268435456 pixels in all."},
+  };
+  for (const Case& c : cases) {
+    hosttest::ResetUserInterface();
+    Confirm(folder.Path("x.png"), c.width, c.height);
+    editor->WriteSelectedTexture();
+    EXPECT_EQ(Messages(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{}) << c.what;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("x.png")));
+
+  // A render whose image cannot be written reports the failure, not success.
+  hosttest::ResetUserInterface();
+  Confirm(folder.Path("x.png"), 8, 8);
+  hosttest::FailNextBitmapSave(IMAGERESULT_FILEERROR);
+  editor->WriteSelectedTexture();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to render the texture"});
+
+  // Node materials keep a selection this command cannot read.
+  hosttest::ResetUserInterface();
+  BaseMaterial* nodeMaterial = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
+  doc->InsertMaterial(nodeMaterial);
+  WriteTexture(nodeMaterial, -1, -1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"This command does not support Ostrel Node Materials."});
+}
+
+}  // namespace
+}  // namespace shader_editor_test
