@@ -19,5 +19,8 @@ BaseCustomGui* CreateHostCustomGui(Int32 pluginid, const BaseContainer& settings
 
 // Calls CoreMessage of every open dialog, checking each right before its call.
 void DeliverCoreMessageToDialogs(Int32 id, const BaseContainer& msg);
+// Calls CoreMessage of the gadgets that description views show (custom GUIs with a layout of
+// their own), checking each right before its call.
+void DeliverCoreMessageToDescriptionItems(Int32 id, const BaseContainer& msg);
 
 }  // namespace host_gui

@@ -202,6 +202,7 @@ bool InitializeSystem() {
   RegisterAovListGui();
   RegisterPlainCustomGuis();
   RegisterFloatPerChannelGui();
+  RegisterPresetPopupGuis();
   RegisterNodeSpaceDataTypes();
   RegisterNodeCommands();
   return true;
