@@ -897,10 +897,10 @@ TEST_F(OutputListTest, AFilterSwitchedThroughTheValuesSubParametersIsExported) {
   ASSERT_TRUE(OxSceneWrite(universe, path.c_str(), nullptr, nullptr));
   OtUniverse* loaded = OxUniverse();
   ASSERT_TRUE(OxSceneLoad(loaded, path.c_str(), nullptr));
-  OtNode* read = OxNodeLookUpByName(loaded, "default_filter");
-  ASSERT_NE(read, nullptr);
-  EXPECT_TRUE(OxNodeIs(read, "box_filter"));
-  EXPECT_FLOAT_EQ(OxNodeGetFlt(read, "width"), 3.0f);
+  OtNode* fromFile = OxNodeLookUpByName(loaded, "default_filter");
+  ASSERT_NE(fromFile, nullptr);
+  EXPECT_TRUE(OxNodeIs(fromFile, "box_filter"));
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(fromFile, "width"), 3.0f);
   OxUniverseDestroy(loaded);
 }
 
