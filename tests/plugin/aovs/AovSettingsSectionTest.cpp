@@ -98,4 +98,23 @@ TEST_F(AovSettingsSection, EditsTheSelectedAovsThatHaveAnExpression) {
   EXPECT_FALSE(hosttest::DialogGadget(*gui, AOVLIST_SECTION_CONTENT)->enabled);
 }
 
+// The AOV's own "Light Groups" parameter shows the light-groups GUI in the attribute view,
+// which edits the AOV through the view.
+TEST_F(AovSettingsSection, TheAovsLightGroupsParameterShowsTheLightGroupsGui) {
+  LightGroupTable table(doc);
+  table.Add("key");
+  table.Store(doc);
+  BaseObject* display = CreateDisplayDriverObject(doc);
+  BaseObject* aov = display->GetDown();
+  ASSERT_NE(aov, nullptr);
+  DescriptionCustomGui view(BaseContainer(), nullptr, 1);
+  view.SetObject(aov);
+  hosttest::DescriptionItemGadget item(view, DescID(AOV_LIGHT_GROUPS));
+  EXPECT_EQ(item.GetGuiId(), kLightGroupsGuiId);
+  auto* groups = dynamic_cast<iOstrelLightGroupsCustomGui*>(item.GetGadget());
+  ASSERT_NE(groups, nullptr);
+  hosttest::PickValue(*groups, GroupId("key"), GeData(true));
+  EXPECT_EQ(aov->GetDataInstance()->GetString(AOV_LIGHT_GROUPS), String("key"));
+}
+
 }  // namespace

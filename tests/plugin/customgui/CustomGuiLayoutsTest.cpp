@@ -199,6 +199,24 @@ TEST_F(CustomGuiLayoutsTest, VectorColourLayoutFollowsItsModeAndTheLayoutMode) {
   EXPECT_EQ(Kind(*fresh, VCOLOR_X), "number");
 }
 
+// A linear colour is shown in the document's profile and a picked colour stored linear: the
+// colour shown, picked back unchanged, stores the colour it came from.
+TEST_F(CustomGuiLayoutsTest, ALinearColourRoundTripsThroughTheDocumentProfile) {
+  BaseContainer linear;
+  linear.SetBool(VCOLOR_LINEAR, true);
+  auto* gadget = Add<iOstrelVColorCustomGui>(kVColorCustomGuiId, linear);
+  ASSERT_NE(gadget, nullptr);
+  OstrelVColorData colour;
+  colour.color = Vector(0.2, 0.5, 0.8);
+  gadget->SetData(GeData(kVertexColorDataTypeId, colour));
+  const Vector shown = hosttest::DialogGadget(*gadget, VCOLOR_COLOR)->value.GetVector();
+  hosttest::PickValue(*gadget, VCOLOR_COLOR, GeData(shown));
+  const Vector stored = ValueOf<OstrelVColorData>(OneAction(), kVertexColorDataTypeId).color;
+  EXPECT_NEAR(stored.x, 0.2, 1e-6);
+  EXPECT_NEAR(stored.y, 0.5, 1e-6);
+  EXPECT_NEAR(stored.z, 0.8, 1e-6);
+}
+
 TEST_F(CustomGuiLayoutsTest, FloatPerChannelRowsFollowTheModeAndTheSettings) {
   struct Case {
     bool bounded;
