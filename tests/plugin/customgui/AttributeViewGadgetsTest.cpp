@@ -243,6 +243,14 @@ TEST_F(AttributeViewGadgetsTest, LightGroupsEditTheShownElementsInOneUndoStep) {
   EXPECT_TRUE(item.GetActions().empty());  // written by the gadget, no action
   EXPECT_EQ(gadget->GetState(Id("B")), kLightGroupChecked);
 
+  // A group added to the scene shows after the host's scene-change message.
+  LightGroupTable more(doc);
+  more.Add("D");
+  more.Store(doc);
+  hosttest::SendGadgetCoreMessage(item, 604, BaseContainer());
+  EXPECT_EQ(hosttest::DialogChildren(*gadget, LIGHTGROUPS_BOXES),
+            (std::vector<Int32>{Id("A"), Id("B"), Id("C"), Id("D"), Id("default")}));
+
   // An element deleted meanwhile is not written.
   BaseObject* gone = elements[1];
   gone->Remove();
@@ -266,6 +274,39 @@ TEST_F(AttributeViewGadgetsTest, APresetWithACallbackSetsTheNamedParameterInOneU
   EXPECT_EQ(item.GetGadget()->GetData().GetFloat(), 1.0);
   EXPECT_TRUE(item.GetActions().empty());
   EXPECT_EQ(doc->GetUndoSteps().size(), undoSteps + 1);
+}
+
+TEST_F(AttributeViewGadgetsTest, APresetCallbackThatNamesNoParameterWritesNothing) {
+  BaseContainer names, values, settings;
+  names.SetString(100, String("four"));
+  values.SetFloat(100, 4.4);
+  settings.SetInt32(PRESETPOPUP_VALUE_TYPE, DA_REAL);
+  settings.SetContainer(PRESETPOPUP_NAMES, names);
+  settings.SetContainer(PRESETPOPUP_VALUES, values);
+  settings.SetString(PRESETPOPUP_CALLBACK, String("no such parameter"));
+  class Parent : public GeDialog {
+  public:
+    explicit Parent(BaseList2D* element) : element_(element) {}
+    Int32 Message(const BaseContainer& msg, BaseContainer& result) override {
+      if (msg.GetId() != CUSTOMGUI_QUERY_ELEMENTS) return GeDialog::Message(msg, result);
+      auto* query = static_cast<CustomGuiElementQuery*>(msg.GetVoid(CUSTOMGUI_QUERY_RECORD));
+      query->elements.SetLink(0, element_);
+      return 1;
+    }
+
+  private:
+    BaseList2D* element_;
+  } parent(elements[0]);
+  ASSERT_TRUE(parent.Open(DLG_TYPE::ASYNC, 2));
+  auto* gadget = dynamic_cast<iOstrelPresetPopupCustomGui*>(
+      parent.AddCustomGui(10, kPresetPopupCustomGuiId, String(), 0, 0, 0, settings));
+  ASSERT_NE(gadget, nullptr);
+  const BaseContainer before = Data(0);
+  const size_t undoSteps = doc->GetUndoSteps().size();
+  hosttest::PickValue(*gadget, PRESETPOPUP_BUTTON, GeData(Int32(100)));
+  EXPECT_EQ(Data(0), before);
+  EXPECT_EQ(doc->GetUndoSteps().size(), undoSteps);
+  parent.Close();
 }
 
 TEST_F(AttributeViewGadgetsTest, TheChooserSendsItsNameAgainWhenTheColourConfigurationChanges) {
