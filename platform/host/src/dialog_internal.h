@@ -21,5 +21,8 @@ BaseCustomGui* CreateHostCustomGui(Int32 pluginid, const BaseContainer& settings
 // dialog's custom GUIs that are dialogs, sub-dialogs and user areas attached with flag 4.
 void DeliverCoreMessageToDialogs(Int32 id, const BaseContainer& msg);
 void DeliverCoreMessageToGadgets(GeDialog& dialog, Int32 id, const BaseContainer& msg);
+// Calls CoreMessage of the gadgets that description views show (custom GUIs with a layout of
+// their own), checking each right before its call.
+void DeliverCoreMessageToDescriptionItems(Int32 id, const BaseContainer& msg);
 
 }  // namespace host_gui

@@ -1,15 +1,18 @@
 // The host's description view: the elements it shows and the edits a user makes in it.
 #include <memory>
+#include <mutex>
 #include <set>
 #include <vector>
 
 #include "c4d_basedocument.h"
 #include "c4d_baselist.h"
-#include "c4d_customgui_query.h"
+#include "c4d_customguiplugin.h"
 #include "c4d_description.h"
 #include "c4d_gedialog.h"
 #include "c4d_general.h"
 #include "c4d_registry.h"
+#include "dialog_internal.h"
+#include "host_testing_customguis.h"
 #include "host_testing_dialogs.h"
 
 void DescriptionCustomGui::SetObject(C4DAtom* element) {
@@ -54,16 +57,7 @@ class DescriptionItemDialog : public GeDialog {
  public:
   DescriptionItemDialog(DescriptionCustomGui& view, const DescID& id) : view_(view), id_(id) {}
   Int32 Message(const BaseContainer& msg, BaseContainer& result) override {
-    // The gadget asks which parameter of which elements it shows.
-    if (msg.GetId() == BFM_CUSTOMGUI_QUERY) {
-      auto* record = static_cast<CustomGuiQueryRecord*>(msg.GetVoid(BFM_CUSTOMGUI_QUERY_RECORD));
-      if (!record) return 0;
-      record->id = id_;
-      Int32 index = 0;
-      for (C4DAtom* element : view_.GetObjects())
-        if (auto* listed = dynamic_cast<BaseList2D*>(element)) record->elements.SetLink(index++, listed);
-      return 1;
-    }
+    if (msg.GetId() == CUSTOMGUI_QUERY_ELEMENTS) return AnswerQuery(msg);
     if (msg.GetId() != BFM_ACTION) return GeDialog::Message(msg, result);
     const GeData* value = msg.GetDataPointer(BFM_ACTION_VALUE);
     actions.push_back(value ? *value : GeData());
@@ -73,6 +67,18 @@ class DescriptionItemDialog : public GeDialog {
   std::vector<GeData> actions;
 
  private:
+  // The gadget asks which elements it shows: the view's, with the parameter's id.
+  Int32 AnswerQuery(const BaseContainer& msg) {
+    auto* query = static_cast<CustomGuiElementQuery*>(msg.GetVoid(CUSTOMGUI_QUERY_RECORD));
+    if (!query) return 0;
+    query->id = id_;
+    query->elements = BaseContainer();
+    Int32 index = 0;
+    for (C4DAtom* element : view_.GetObjects())
+      if (auto* listed = dynamic_cast<BaseList2D*>(element)) query->elements.SetLink(index++, listed);
+    return 1;
+  }
+
   DescriptionCustomGui& view_;
   DescID id_;
 };
@@ -89,8 +95,31 @@ struct DescriptionItemGadget::State {
   BaseCustomGui* gadget = nullptr;
 };
 
+namespace {
+
+// The items of open description views: core messages reach their gadgets as they reach open
+// dialogs.
+std::mutex& LiveItemsMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::set<DescriptionItemGadget*>& LiveItems() {
+  static std::set<DescriptionItemGadget*> items;
+  return items;
+}
+bool IsLiveItem(DescriptionItemGadget* item) {
+  const std::lock_guard lock(LiveItemsMutex());
+  return LiveItems().count(item) != 0;
+}
+
+}  // namespace
+
 DescriptionItemGadget::DescriptionItemGadget(DescriptionCustomGui& view, const DescID& id)
     : state_(std::make_unique<State>(view, id)) {
+  {
+    const std::lock_guard lock(LiveItemsMutex());
+    LiveItems().insert(this);
+  }
   if (view.GetObjects().empty() || id.GetDepth() == 0) return;
   auto* element = dynamic_cast<BaseList2D*>(view.GetObjects().front());
   if (!element) return;
@@ -115,6 +144,10 @@ DescriptionItemGadget::DescriptionItemGadget(DescriptionCustomGui& view, const D
 }
 
 DescriptionItemGadget::~DescriptionItemGadget() {
+  {
+    const std::lock_guard lock(LiveItemsMutex());
+    LiveItems().erase(this);
+  }
   if (!state_->gadget) return;
   if (auto* layout = dynamic_cast<GeDialog*>(state_->gadget)) {
     BaseContainer destroy(BFM_DESTROY);
@@ -130,9 +163,53 @@ const std::vector<GeData>& DescriptionItemGadget::GetActions() const { return st
 
 void DescriptionItemGadget::Refresh() {
   if (!state_->gadget || state_->view.GetObjects().empty()) return;
+  // A GUI of the family gets the values of every shown element (mixed when they differ).
+  if (auto* family = dynamic_cast<iCustomGui*>(state_->gadget)) {
+    TriState<GeData> values;
+    for (C4DAtom* element : state_->view.GetObjects()) {
+      GeData value;
+      if (element->GetParameter(state_->id, value, DESCFLAGS_GET_NONE)) values.Add(value);
+    }
+    if (values.IsPopulated()) family->SetData(values);
+    return;
+  }
   GeData value;
   if (state_->view.GetObjects().front()->GetParameter(state_->id, value, DESCFLAGS_GET_NONE))
     state_->gadget->SetData(value);
 }
+
+Int32 SendGadgetMessage(DescriptionItemGadget& item, const BaseContainer& msg, BaseContainer* answer) {
+  BaseCustomGui* gadget = item.GetGadget();
+  if (!gadget) return 0;
+  BaseContainer result;
+  const Int32 handled = gadget->Message(msg, answer ? *answer : result);
+  return handled;
+}
+
+Bool SendGadgetCoreMessage(DescriptionItemGadget& item, Int32 id, const BaseContainer& msg) {
+  auto* layout = dynamic_cast<GeDialog*>(item.GetGadget());
+  return layout ? layout->CoreMessage(id, msg) : false;
+}
+
+GeDialog* GadgetLayout(const DescriptionItemGadget& item) { return dynamic_cast<GeDialog*>(item.GetGadget()); }
+
+}  // namespace hosttest
+
+namespace host_gui {
+
+void DeliverCoreMessageToDescriptionItems(Int32 id, const BaseContainer& msg) {
+  std::vector<hosttest::DescriptionItemGadget*> snapshot;
+  {
+    const std::lock_guard lock(hosttest::LiveItemsMutex());
+    snapshot.assign(hosttest::LiveItems().begin(), hosttest::LiveItems().end());
+  }
+  // A handler may free any item: each is checked right before its call.
+  for (hosttest::DescriptionItemGadget* item : snapshot)
+    if (hosttest::IsLiveItem(item)) hosttest::SendGadgetCoreMessage(*item, id, msg);
+}
+
+}  // namespace host_gui
+
+namespace hosttest {
 
 }  // namespace hosttest

@@ -6,12 +6,14 @@
 #include <mutex>
 #include <set>
 
+#include "c4d_customgui_filename.h"
+#include "c4d_customguiplugin.h"
 #include "c4d_gedialog.h"
 #include "c4d_gui.h"
 #include "c4d_registry.h"
 #include "c4d_subdialog.h"
-#include "c4d_customgui_query.h"
 #include "dialog_internal.h"
+#include "host_testing_customguis.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_subdialogs.h"
 
@@ -30,6 +32,10 @@ struct Gadget : C4DGadget {
   CustomGuiData* guiOwner = nullptr;  // null for the host's own GUIs (deleted directly)
   bool guiDestroyed = false;          // a GUI with a layout of its own got BFM_DESTROY
   SubDialog* sub = nullptr;            // attached sub-dialog (not owned)
+  // Of the calls with both ranges (iCustomGui): what the user may type, the unit, mixed.
+  Float typedMin = 0, typedMax = 0;
+  Int32 format = 0;
+  bool tristate = false;
 };
 
 // A custom GUI that is a dialog of its own (a sub-dialog inside its gadget) is laid out
@@ -466,7 +472,7 @@ Bool GeDialog::SetDragDestination(Int32 cursor) {
 
 Bool GeDialog::AddChild(Int32 id, Int32 subid, const String& child) {
   Gadget* gadget = state_->Find(id);
-  if (!gadget || gadget->record.kind != "combo") return false;
+  if (!gadget || (gadget->record.kind != "combo" && gadget->record.kind != "popupbutton")) return false;
   gadget->record.entries.emplace_back(subid, child.GetUtf8());
   return true;
 }
@@ -805,6 +811,7 @@ void DeliverCoreMessageToDialogs(Int32 id, const BaseContainer& msg) {
     dialog->CoreMessage(id, msg);
     if (IsOpenDialog(dialog)) DeliverCoreMessageToGadgets(*dialog, id, msg);
   }
+  DeliverCoreMessageToDescriptionItems(id, msg);
 }
 
 void DeliverCoreMessageToGadgets(GeDialog& dialog, Int32 id, const BaseContainer& msg) {
@@ -832,6 +839,99 @@ void DeliverCoreMessageToGadgets(GeDialog& dialog, Int32 id, const BaseContainer
 }
 
 }  // namespace host_gui
+
+// ---- calls of the GUIs' own layouts ------------------------------------------------------
+
+C4DGadget* iCustomGui::AddEditSlider(Int32 id, Int32 flags, Int32 initw, Int32 inith) {
+  Gadget& gadget = DialogState(*this).Add(id, "slider", flags, initw, inith);
+  gadget.record.value = GeData(Int32(0));
+  return &gadget;
+}
+
+C4DGadget* iCustomGui::AddColorField(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 colorflags) {
+  Gadget& gadget = DialogState(*this).Add(id, "colorfield", flags, initw, inith);
+  gadget.record.style = colorflags;
+  gadget.record.value = GeData(Vector());
+  return &gadget;
+}
+
+C4DGadget* iCustomGui::AddColorChooser(Int32 id, Int32 flags, Int32 initw, Int32 inith, Int32 layoutflags,
+                                       const BaseContainer& settings) {
+  Gadget& gadget = DialogState(*this).Add(id, "colorchooser", flags, initw, inith);
+  gadget.record.style = layoutflags;
+  gadget.record.settings = settings;
+  gadget.record.value = GeData(Vector());
+  return &gadget;
+}
+
+Bool iCustomGui::AddChildren(Int32 id, const BaseContainer& entries) {
+  if (!DialogState(*this).Find(id)) return false;
+  for (Int32 i = 0; i < entries.GetCount(); ++i) {
+    const GeData* entry = entries.GetIndexData(i);
+    if (entry && entry->GetType() == DA_STRING) AddChild(id, entries.GetIndexId(i), entry->GetString());
+  }
+  return true;
+}
+
+Bool iCustomGui::SetFilename(Int32 id, const Filename& file) {
+  Gadget* gadget = DialogState(*this).Find(id);
+  if (!gadget) return false;
+  gadget->record.value = GeData(file);
+  if (gadget->gui) gadget->gui->SetData(GeData(file));
+  return true;
+}
+
+Bool iCustomGui::GetFilename(Int32 id, Filename& file) const {
+  const Gadget* gadget = DialogState(*this).Find(id);
+  if (!gadget) return false;
+  const GeData value = gadget->gui ? gadget->gui->GetData() : gadget->record.value;
+  if (value.GetType() == DA_FILENAME) {
+    file = value.GetFilename();
+    return true;
+  }
+  if (value.GetType() != DA_STRING) return false;
+  file = Filename(value.GetString());
+  return true;
+}
+
+Bool iCustomGui::SetInt32(Int32 id, Int32 value, Int32 min, Int32 max, Int32 step, Bool tristate, Int32 min2,
+                          Int32 max2) {
+  if (!GeDialog::SetInt32(id, value, min, max, step)) return false;
+  Gadget* gadget = DialogState(*this).Find(id);
+  gadget->typedMin = min2;
+  gadget->typedMax = max2;
+  gadget->tristate = tristate;
+  return true;
+}
+
+Bool iCustomGui::SetFloat(Int32 id, Float value, Float min, Float max, Float step, Int32 format, Float min2,
+                          Float max2) {
+  if (!GeDialog::SetFloat(id, value, min, max, step)) return false;
+  Gadget* gadget = DialogState(*this).Find(id);
+  gadget->typedMin = min2;
+  gadget->typedMax = max2;
+  gadget->format = format;
+  gadget->tristate = false;
+  return true;
+}
+
+namespace hosttest {
+
+Bool GadgetTypedRange(const GeDialog& dialog, Int32 id, Float& min2, Float& max2, Int32& format) {
+  const Gadget* gadget = DialogState(dialog).Find(id);
+  if (!gadget) return false;
+  min2 = gadget->typedMin;
+  max2 = gadget->typedMax;
+  format = gadget->format;
+  return true;
+}
+
+Bool GadgetShowsMixed(const GeDialog& dialog, Int32 id) {
+  const Gadget* gadget = DialogState(dialog).Find(id);
+  return gadget && gadget->tristate;
+}
+
+}  // namespace hosttest
 
 // ---- test controls ----------------------------------------------------------------------
 

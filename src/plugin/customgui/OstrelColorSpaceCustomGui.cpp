@@ -4,6 +4,7 @@
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/entry/PluginRegistration.h"
+#include "plugin/util/PluginIds.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ CustomProperty* OstrelColorSpaceCustomGuiData::GetProperties() {
 
 iOstrelColorSpaceCustomGui::iOstrelColorSpaceCustomGui(const BaseContainer& settings, GeDialog* dialog,
                                                        Int32 gadgetId)
-    : BaseCustomGui(settings, dialog, gadgetId),
+    : iBaseCustomGui(settings, dialog, gadgetId, kColorSpaceCustomGuiId),
       id(kColorSpaceAutoId),
       showAuto(!settings.GetBool(COLORSPACE_HIDE_AUTO)),
       showRaw(!settings.GetBool(COLORSPACE_HIDE_RAW)),
@@ -42,17 +43,55 @@ iOstrelColorSpaceCustomGui::iOstrelColorSpaceCustomGui(const BaseContainer& sett
 
 OstrelColorManager& iOstrelColorSpaceCustomGui::CurrentManager() {
   if (usePreferences) return OstrelPreferencesColorManager::Get();
+  const std::vector<BaseList2D*> shown = QueryElements();
+  if (!shown.empty() && shown.front()->GetType() == kRendererVideoPostId)
+    if (OstrelColorManager* own = GetVideoPostColorManager(static_cast<BaseVideoPost*>(shown.front()))) return *own;
   return *GetDocumentColorManager(nullptr);
 }
 
-Bool iOstrelColorSpaceCustomGui::SetData(const GeData& data) {
+Bool iOstrelColorSpaceCustomGui::CreateLayout() {
+  AddComboBox(COLORSPACE_COMBO, BFH_SCALEFIT | BFV_SCALEFIT, 0, 0);
+  InitValues();
+  return true;
+}
+
+Bool iOstrelColorSpaceCustomGui::InitValues() {
+  FreeChildren(COLORSPACE_COMBO);
+  AddChild(COLORSPACE_COMBO, id, GetLabel());
+  SetInt32(COLORSPACE_COMBO, id);
+  LayoutChanged(COLORSPACE_COMBO);
+  return true;
+}
+
+Bool iOstrelColorSpaceCustomGui::Command(Int32 gadget, const BaseContainer& msg) {
+  if (gadget == COLORSPACE_COMBO) {
+    id = msg.GetInt32(BFM_ACTION_VALUE);
+    name = CurrentManager().ColorSpaceNameFromId(id);
+  }
+  InitValues();
+  SendParentMessage(CustomGuiAction(GetId(), GeData(String(name))));
+  return iBaseCustomGui::Command(gadget, msg);
+}
+
+Bool iOstrelColorSpaceCustomGui::CoreMessage(Int32 message, const BaseContainer& msg) {
+  if (message == kColorSpaceCustomGuiId && msg.GetInt32(BFM_CORE_PAR1) == kColorConfigurationChanged) {
+    InitValues();
+    SendParentMessage(CustomGuiAction(GetId(), GeData(String(name))));
+  }
+  return iBaseCustomGui::CoreMessage(message, msg);
+}
+
+Bool iOstrelColorSpaceCustomGui::SetData(const TriState<GeData>& tristate) {
+  const GeData& data = tristate.GetValue();
   if (data.GetType() == DA_STRING) {
     name = data.GetString().GetUtf8();
-    if (!name.empty()) id = CurrentManager().ColorSpaceIdFromName(name);
+    // No name is "auto": the id of an earlier choice must not stay.
+    id = name.empty() ? kColorSpaceAutoId : CurrentManager().ColorSpaceIdFromName(name);
   } else if (data.GetType() == DA_LONG) {
     id = data.GetInt32();
     name = CurrentManager().ColorSpaceNameFromId(id);
   }
+  InitValues();
   return true;
 }
 
@@ -108,12 +147,13 @@ BaseContainer iOstrelColorSpaceCustomGui::BuildMenu() {
 }
 
 Int32 iOstrelColorSpaceCustomGui::Message(const BaseContainer& msg, BaseContainer& result) {
-  if (msg.GetId() != BFM_INTERACTSTART) return BaseCustomGui::Message(msg, result);
+  if (msg.GetId() != BFM_INTERACTSTART) return iBaseCustomGui::Message(msg, result);
   const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, BuildMenu(), POPUP_EXECUTECOMMANDS);
   if (chosen > 0) {
-    id = chosen;
-    name = CurrentManager().ColorSpaceNameFromId(chosen);
-    NotifyDialog(GeData(String(name)));
+    BaseContainer choice(BFM_ACTION);
+    choice.SetInt32(BFM_ACTION_ID, COLORSPACE_COMBO);
+    choice.SetInt32(BFM_ACTION_VALUE, chosen);
+    Command(COLORSPACE_COMBO, choice);
   }
   return 1;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "c4d.h"
+#include "c4d_customguiplugin.h"
 
 #include "plugin/customgui/OstrelCustomGuiData.h"
 
@@ -24,13 +25,26 @@ enum : Int32 {
   COLORSPACE_SHOW_VIEW_DEFAULT = 2007,
 };
 
-class iOstrelColorSpaceCustomGui : public BaseCustomGui {
+// The special event the colour-management settings post when they change (its first
+// parameter).
+inline constexpr Int32 kColorConfigurationChanged = 1063;
+// The gadget of the combo box.
+inline constexpr Int32 COLORSPACE_COMBO = 1100;
+
+class iOstrelColorSpaceCustomGui : public iBaseCustomGui {
  public:
   iOstrelColorSpaceCustomGui(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId);
 
-  // A String sets the name (and its id); an Int32 sets the id (and its name); any other
-  // value changes nothing.
-  Bool SetData(const GeData& data) override;
+  Bool CreateLayout() override;
+  // Shows the choice as the combo box's one entry.
+  Bool InitValues() override;
+  // A chosen id becomes the value; the name reaches the dialog.
+  Bool Command(Int32 id, const BaseContainer& msg) override;
+  // A change of the colour configuration: the label is rebuilt and the name sent again.
+  Bool CoreMessage(Int32 id, const BaseContainer& msg) override;
+  // A String sets the name (and its id; an empty one the id of "auto"); an Int32 sets the id
+  // (and its name); any other value changes nothing.
+  Bool SetData(const TriState<GeData>& tristate) override;
   // The id of the choice.
   GeData GetData() override;
   // The click: shows the menu at the mouse; a chosen entry becomes the value and is
@@ -46,6 +60,8 @@ class iOstrelColorSpaceCustomGui : public BaseCustomGui {
   Int32 id;  // always the choice shown
 
  private:
+  // The preferences' manager with "PREFS"; the renderer video post's own when the shown
+  // element is one; else the active document's.
   OstrelColorManager& CurrentManager();
 
   bool showAuto, showRaw, showSrgb, showLinearSrgb, showLinear, showViewDefault, usePreferences;

@@ -5,8 +5,27 @@
 
 iOstrelComboPopupCustomGui::iOstrelComboPopupCustomGui(const BaseContainer& settings, GeDialog* dialog,
                                                        Int32 gadgetId)
-    : BaseCustomGui(settings, dialog, gadgetId) {
+    : iCustomGui(settings, dialog, gadgetId, kComboPopupCustomGuiId) {}
+
+Bool iOstrelComboPopupCustomGui::CreateLayout() {
+  AddComboBox(COMBOPOPUP_COMBO, BFH_SCALEFIT | BFV_SCALEFIT, 0, 0);
   RebuildChild();
+  return true;
+}
+
+Bool iOstrelComboPopupCustomGui::InitValues() {
+  SetInt32(COMBOPOPUP_COMBO, value_);
+  return true;
+}
+
+Bool iOstrelComboPopupCustomGui::Command(Int32 id, const BaseContainer& msg) {
+  if (id == COMBOPOPUP_COMBO) {
+    value_ = msg.GetInt32(BFM_ACTION_VALUE);
+    RebuildChild();
+    InitValues();
+    SendParentMessage(CustomGuiAction(GetId(), GeData(value_)));
+  }
+  return iCustomGui::Command(id, msg);
 }
 
 void iOstrelComboPopupCustomGui::SetCallbacks(void* userData, ComboPopupFillCallback fill,
@@ -25,20 +44,27 @@ void iOstrelComboPopupCustomGui::RebuildChild() {
   if (label.IsEmpty()) label = FindFirstStringInContainer(entries_);
   shownId_ = value_;
   shownLabel_ = label;
+  // The combo box holds exactly one child: the current value.
+  if (FreeChildren(COMBOPOPUP_COMBO)) {
+    AddChild(COMBOPOPUP_COMBO, shownId_, shownLabel_);
+    LayoutChanged(COMBOPOPUP_COMBO);
+  }
 }
 
-Bool iOstrelComboPopupCustomGui::SetData(const GeData& data) {
-  if (data.GetType() == DA_LONG) {
-    value_ = data.GetInt32();
+Bool iOstrelComboPopupCustomGui::SetData(const TriState<GeData>& tristate) {
+  if (tristate.GetValue().GetType() == DA_LONG) {
+    value_ = tristate.GetValue().GetInt32();
     RebuildChild();
   }
+  InitValues();
   return true;
 }
 
 void iOstrelComboPopupCustomGui::Choose(Int32 id) {
-  value_ = id;
-  RebuildChild();
-  NotifyDialog(GeData(value_));
+  BaseContainer choice(BFM_ACTION);
+  choice.SetInt32(BFM_ACTION_ID, COMBOPOPUP_COMBO);
+  choice.SetInt32(BFM_ACTION_VALUE, id);
+  Command(COMBOPOPUP_COMBO, choice);
 }
 
 void iOstrelComboPopupCustomGui::ShowPopup() {
@@ -69,12 +95,13 @@ Int32 iOstrelComboPopupCustomGui::Message(const BaseContainer& msg, BaseContaine
       else
         entries_ = BaseContainer();
       RebuildChild();
-      return BaseCustomGui::Message(msg, result);
+      return iCustomGui::Message(msg, result);
     case BFM_SETVALUE:
       value_ = msg.GetInt32(BFM_SETVALUE_VALUE);
       RebuildChild();
+      InitValues();
       return 1;
-    default: return BaseCustomGui::Message(msg, result);
+    default: return iCustomGui::Message(msg, result);
   }
 }
 

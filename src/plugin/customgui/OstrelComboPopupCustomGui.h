@@ -4,6 +4,7 @@
 // with a choice callback the owner handles every choice itself.
 #pragma once
 #include "c4d.h"
+#include "c4d_customguiplugin.h"
 
 #include "plugin/customgui/OstrelCustomGuiData.h"
 
@@ -14,15 +15,23 @@ using ComboPopupFillCallback = BaseContainer* (*)(BaseContainer* entries, void* 
 // An entry the user chose from the popup.
 using ComboPopupChoiceCallback = void (*)(Int32 id, void* userData);
 
-class iOstrelComboPopupCustomGui : public BaseCustomGui {
+// The gadget of the combo box.
+inline constexpr Int32 COMBOPOPUP_COMBO = 1100;
+
+class iOstrelComboPopupCustomGui : public iCustomGui {
  public:
   iOstrelComboPopupCustomGui(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId);
 
-  // Stores the three; nothing else. The owner must outlive the gadget, or no longer click it.
+  // Stores the three; nothing else. An owner that goes before the gadget clears them
+  // (SetCallbacks(nullptr, nullptr, nullptr)).
   void SetCallbacks(void* userData, ComboPopupFillCallback fill, ComboPopupChoiceCallback choice);
 
+  Bool CreateLayout() override;
+  Bool InitValues() override;
+  // The combo box's choice becomes the value and reaches the dialog.
+  Bool Command(Int32 id, const BaseContainer& msg) override;
   // An Int32 becomes the value; any other type leaves it as it was.
-  Bool SetData(const GeData& data) override;
+  Bool SetData(const TriState<GeData>& tristate) override;
   GeData GetData() override { return GeData(value_); }
   // 'inta' opens the popup, 'vint' sets the value silently, 'pops' hands in new entries,
   // 'gVAL' answers the value.

@@ -5,3 +5,13 @@ CustomProperty* NoGuiProperties() {
   static CustomProperty none[] = {{CUSTOMTYPE_END, 0, nullptr}};
   return none;
 }
+
+Vector ColorOfAction(const BaseContainer& msg) {
+  const GeData* value = msg.GetDataPointer(BFM_ACTION_VALUE);
+  if (!value) return Vector();
+  if (value->GetType() == DA_CONTAINER) {
+    const BaseContainer* chooser = value->GetContainer();
+    return chooser ? chooser->GetVector(0) : Vector();
+  }
+  return value->GetType() == DA_VECTOR ? value->GetVector() : Vector();
+}

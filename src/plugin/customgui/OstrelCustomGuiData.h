@@ -18,3 +18,7 @@ public:
 
 // An empty property table: the GUI takes no property words.
 CustomProperty* NoGuiProperties();
+
+// The colour a colour field or chooser reports under 'meva': the vector itself, or (the
+// chooser of the expanded layout) a container holding it under entry 0.
+Vector ColorOfAction(const BaseContainer& msg);

@@ -8,7 +8,7 @@
 #include "c4d_attributemanager.h"
 #include "c4d_customgui_color.h"
 #include "c4d_customgui_linkbox.h"
-#include "c4d_customgui_query.h"
+#include "c4d_customguiplugin.h"
 #include "c4d_messagedata.h"
 #include "maxon/basearray.h"
 #include "maxon/url.h"
@@ -84,11 +84,11 @@ void iOstrelShaderLinkCustomGui::SetOwnShader(BaseShader* shader) {
 }
 
 std::vector<BaseList2D*> iOstrelShaderLinkCustomGui::GetEditedElements(Int32* paramId, Int32* dataType) {
-  CustomGuiQueryRecord record;
-  BaseContainer query(BFM_CUSTOMGUI_QUERY);
+  CustomGuiElementQuery record;
+  BaseContainer query(CUSTOMGUI_QUERY_ELEMENTS);
   query.SetInt32(BFM_ACTION_ID, GetGadgetId());
-  query.SetInt32(BFM_ACTION_VALUE, BFM_CUSTOMGUI_QUERY);
-  query.SetVoid(BFM_CUSTOMGUI_QUERY_RECORD, &record);
+  query.SetInt32(BFM_ACTION_VALUE, CUSTOMGUI_QUERY_ELEMENTS);
+  query.SetVoid(CUSTOMGUI_QUERY_RECORD, &record);
   BaseContainer result;
   if (GeDialog* parent = GetDialog()) parent->Message(query, result);
   const Int32 depth = record.id.GetDepth();

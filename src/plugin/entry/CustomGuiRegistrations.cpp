@@ -4,19 +4,27 @@
 #include <mutex>
 
 #include "plugin/customgui/OstrelAOVListCustomGui.h"
-#include "plugin/customgui/OstrelArrayDataTypeClass.h"
+#include "plugin/customgui/OstrelArrayCustomGui.h"
 #include "plugin/customgui/OstrelClosureCustomGui.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
+#include "plugin/customgui/OstrelComboArrowsCustomGui.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/customgui/OstrelDataTypes.h"
+#include "plugin/customgui/OstrelDirectoryCustomGui.h"
 #include "plugin/customgui/OstrelFilterListCustomGui.h"
+#include "plugin/customgui/OstrelFloatPerChannelCustomGui.h"
 #include "plugin/customgui/OstrelFloatPerChannelDataTypeClass.h"
 #include "plugin/customgui/OstrelImgPreviewCustomGui.h"
 #include "plugin/customgui/OstrelImgPreviewData.h"
+#include "plugin/customgui/OstrelLightGroupsCustomGui.h"
 #include "plugin/customgui/OstrelMatPreviewCustomGui.h"
+#include "plugin/customgui/OstrelMultilineCustomGui.h"
+#include "plugin/customgui/OstrelPresetPopupCustomGui.h"
 #include "plugin/customgui/OstrelSavePathCustomGui.h"
 #include "plugin/customgui/OstrelSavePathDataTypeClass.h"
 #include "plugin/customgui/OstrelShaderLinkCustomGui.h"
+#include "plugin/customgui/OstrelStaticTextCustomGui.h"
+#include "plugin/customgui/OstrelVColorCustomGui.h"
 #include "plugin/customgui/OstrelVColorDataTypeClass.h"
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/entry/Tamrik.h"
@@ -52,29 +60,42 @@ constexpr Int32 kFilterDescriptionId = kOstrelFilterDataType;
 
 constexpr DataTypeGuiRow kFilterGui = {kOstrelFilterDataType, "OstrelFilterListCustomGui", kFilterListCustomGuiId, 0,
                                        &MakeGui<OstrelFilterListCustomGuiData>};
-constexpr DataTypeGuiRow kArrayGui = {kOstrelArrayDataType, "OstrelArrayCustomGui", kArrayCustomGuiId, 2, nullptr};
+constexpr DataTypeGuiRow kArrayGui = {kOstrelArrayDataType, "OstrelArrayCustomGui", kArrayCustomGuiId, 2,
+                                      &MakeGui<OstrelArrayCustomGuiData>};
 constexpr DataTypeGuiRow kImgPreviewGui = {kOstrelImgPreviewDataType, "OstrelImgPreviewCustomGui",
                                            kOstrelImgPreviewCustomGui, 3, &MakeGui<OstrelImgPreviewCustomGuiData>};
 constexpr DataTypeGuiRow kMatPreviewGui = {kOstrelMatPreviewDataType, "OstrelMatPreviewCustomGui",
                                            kOstrelMatPreviewCustomGui, 3, &MakeGui<OstrelMatPreviewCustomGuiData>};
-constexpr DataTypeGuiRow kVColorGui = {kVertexColorDataTypeId, "OstrelVColorCustomGui", kVColorCustomGuiId, 3, nullptr};
+constexpr DataTypeGuiRow kVColorGui = {kVertexColorDataTypeId, "OstrelVColorCustomGui", kVColorCustomGuiId, 3,
+                                       &MakeGui<OstrelVColorCustomGuiData>};
 constexpr DataTypeGuiRow kSavePathGui = {kOstrelSavePathDataType, "OstrelSavePathCustomGui", kSavePathCustomGuiId, 2,
                                          &MakeGui<OstrelSavePathCustomGuiData>};
 constexpr DataTypeGuiRow kClosureGui = {kClosureDataTypeId, "OstrelClosureCustomGui", kClosureCustomGuiId, 0,
                                         &MakeGui<OstrelClosureCustomGuiData>};
 constexpr DataTypeGuiRow kFloatPerChannelGui = {kOstrelFloatPerChannelDataType, "OstrelFloatPerChannelCustomGui",
-                                                kFloatPerChannelCustomGuiId, 2, nullptr};
+                                                kFloatPerChannelCustomGuiId, 2,
+                                                &MakeGui<OstrelFloatPerChannelCustomGuiData>};
 constexpr DataTypeGuiRow kAovListGui = {kOstrelAovListDataTypeId, "OstrelAOVListCustomGui", kOstrelAovListGuiId, 0,
                                         &MakeGui<OstrelAOVListCustomGuiData>};
 
-// In the order of system initialisation; the light-groups, multi-line,
-// combo-arrows, static-text and directory GUIs join as their gadgets do.
+// In the order of system initialisation. The text and directory GUIs are registered even when
+// their library could not be installed.
 constexpr PlainGuiRow kPlainGuis[] = {
     {kColorSpaceCustomGuiId, kTamrikDataLevel, "OstrelColorSpaceCustomGui", 0, &MakeGui<OstrelColorSpaceCustomGuiData>,
      true},
+    {kLightGroupsGuiId, kTamrikDataLevel, "OstrelLightGroupsCustomGui", 0, &MakeGui<OstrelLightGroupsCustomGuiData>,
+     true},
     {kShaderLinkCustomGuiId, 0, "OstrelShaderLinkCustomGui", 1, &MakeGui<OstrelShaderLinkCustomGuiData>, true},
+    {kMultilineCustomGuiId, kTamrikDataLevel, "OstrelMultilineCustomGui", 0, &MakeGui<OstrelMultilineCustomGuiData>,
+     false},
     {kComboPopupCustomGuiId, kTamrikDataLevel, "OstrelComboPopupCustomGui", 0, &MakeGui<OstrelComboPopupCustomGuiData>,
      true},
+    {kComboArrowsCustomGuiId, kTamrikDataLevel, "OstrelComboArrowsCustomGui", 0,
+     &MakeGui<OstrelComboArrowsCustomGuiData>, true},
+    {kStaticTextCustomGuiId, kTamrikDataLevel, "OstrelStaticTextCustomGui", 0, &MakeGui<OstrelStaticTextCustomGuiData>,
+     false},
+    {kDirectoryCustomGuiId, kTamrikDataLevel, "OstrelDirectoryCustomGui", 0, &MakeGui<OstrelDirectoryCustomGuiData>,
+     false},
 };
 
 bool InstallGuiLibrary(Int32 guiId, Int32 version) {
@@ -116,6 +137,16 @@ bool RegisterSavePathGui() { return RegisterDataTypeWithGui(kSavePathGui, true);
 bool RegisterClosureGui() { return RegisterDataTypeWithGui(kClosureGui, false); }
 bool RegisterFloatPerChannelGui() { return RegisterDataTypeWithGui(kFloatPerChannelGui, true); }
 bool RegisterAovListGui() { return RegisterDataTypeWithGui(kAovListGui, true); }
+
+bool RegisterPresetPopupGuis() {
+  // The colour variant only after the plain one: both share their gadget.
+  if (!InstallGuiLibrary(kPresetPopupCustomGuiId, kTamrikDataLevel) ||
+      !RegisterCustomGuiPlugin(String("OstrelPresetPopupCustomGui"), 0, MakeGui<OstrelPresetPopupCustomGuiData>()))
+    return false;
+  return InstallGuiLibrary(kColorPresetPopupCustomGuiId, kTamrikDataLevel) &&
+         RegisterCustomGuiPlugin(String("OstrelColorPresetPopupCustomGui"), 1,
+                                 MakeGui<OstrelColorPresetPopupCustomGuiData>());
+}
 
 void RegisterPlainCustomGuis() {
   for (const PlainGuiRow& row : kPlainGuis) {

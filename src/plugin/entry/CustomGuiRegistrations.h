@@ -23,3 +23,5 @@ bool RegisterAovListGui();
 // The GUIs without a data type of their own, each registered only when its library was
 // installed.
 void RegisterPlainCustomGuis();
+// The preset popup and, once it is registered, its colour variant; true when both are.
+bool RegisterPresetPopupGuis();

@@ -212,6 +212,7 @@ bool InitializeSystem() {
   RegisterAovListGui();
   RegisterPlainCustomGuis();
   RegisterFloatPerChannelGui();
+  RegisterPresetPopupGuis();
   RegisterNodeSpaceDataTypes();
   RegisterNodeCommands();
   return true;

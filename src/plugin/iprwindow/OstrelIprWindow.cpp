@@ -12,6 +12,7 @@
 #include "c4d_gui.h"
 #include "c4d_messagedata.h"
 #include "c4d_resource.h"
+#include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/render/IPRBuffer.h"
 #include "plugin/render/IPRDisplaySync.h"
@@ -142,6 +143,9 @@ OstrelIprWindow::~OstrelIprWindow() {
   // A test render still running would draw into the image area that goes with the window.
   if (testRenderer_) testRenderer_->Stop(false);
   ClearCameraEntries();
+  // The AOV selector calls back into the window: not once the window is gone.
+  if (auto* aovSelector = static_cast<iOstrelComboPopupCustomGui*>(FindCustomGui(kAovSelector, kComboPopupCustomGuiId)))
+    aovSelector->SetCallbacks(nullptr, nullptr, nullptr);
 }
 
 IPRenderer* OstrelIprWindow::GetCurrentRenderer() const {

@@ -1,49 +1,25 @@
-// The AOV settings section of the AOV-list GUI in the started plug-in, with a stand-in for
-// the light-groups GUI (1039278) that it embeds: the section edits the selected AOVs that
-// have an expression.
+// The AOV settings section of the AOV-list GUI in the started plug-in, with the light-groups
+// GUI (1039278) that it embeds: the section edits the selected AOVs that have an expression.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "host_testing_dialogs.h"
-#include "plugin/customgui/LightGroupsGui.h"
 #include "plugin/customgui/OstrelAOVListCustomGui.h"
+#include "plugin/customgui/OstrelLightGroupsCustomGui.h"
 #include "plugin/dialog/OstrelAOVDialog.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/objects/AovListEdits.h"
 #include "plugin/objects/OstrelAov.h"
 #include "plugin/objects/OstrelAovObjects.h"
+#include "plugin/registry/LightGroupTable.h"
+#include "plugin/util/HashName.h"
 #include "support/StartedPluginFixture.h"
 
 namespace {
 
-// Records what the section hands it and answers a fixed group list.
-class LightGroupsGuiDouble : public BaseCustomGui, public LightGroupsGui {
- public:
-  using BaseCustomGui::BaseCustomGui;
-  void SetElementsFromOwner(bool fromOwner) override { elementsFromOwner = fromOwner; }
-  void SetElements(const std::vector<BaseList2D*>& shown, Int32 id) override {
-    elements = shown;
-    parameterId = id;
-  }
-  String GetGroupString(BaseList2D* element) override {
-    return std::find(elements.begin(), elements.end(), element) != elements.end() ? String("fill;key") : String();
-  }
-
-  bool elementsFromOwner = false;
-  std::vector<BaseList2D*> elements;
-  Int32 parameterId = 0;
-};
-
-class LightGroupsGuiDoubleData : public CustomGuiData {
- public:
-  Int32 GetId() override { return kLightGroupsGuiId; }
-  BaseCustomGui* Alloc(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId) override {
-    return new LightGroupsGuiDouble(settings, dialog, gadgetId);
-  }
-  void Free(BaseCustomGui* gui) override { delete gui; }
-};
+Int32 GroupId(const char* name) { return static_cast<Int32>(HashName(name)); }
 
 class AovSettingsSection : public StartedPluginTest {
  protected:
@@ -70,7 +46,10 @@ class AovSettingsSection : public StartedPluginTest {
 };
 
 TEST_F(AovSettingsSection, EditsTheSelectedAovsThatHaveAnExpression) {
-  ASSERT_TRUE(RegisterCustomGuiPlugin(String("OstrelLightGroupsCustomGui"), 0, new LightGroupsGuiDoubleData));
+  LightGroupTable table(doc);
+  table.Add("fill");
+  table.Add("key");
+  table.Store(doc);
   BaseObject* display = CreateDisplayDriverObject(doc);
   BaseObject* key = FindAovObject(display, AddCustomAov(doc, {display}, String("key_lpe"), 5, String("C.*<L.'key'>")));
   BaseObject* rim = FindAovObject(display, AddCustomAov(doc, {display}, String("rim_lpe"), 5, String("C.*<L.'rim'>")));
@@ -81,27 +60,32 @@ TEST_F(AovSettingsSection, EditsTheSelectedAovsThatHaveAnExpression) {
 
   iOstrelAOVListCustomGui* gui = Open();
   ASSERT_NE(gui, nullptr);
-  auto* groups = dynamic_cast<LightGroupsGuiDouble*>(gui->GetLightGroupsGui());
+  auto* groups = dynamic_cast<iOstrelLightGroupsCustomGui*>(gui->GetLightGroupsGui());
   ASSERT_NE(groups, nullptr) << "the section embeds the registered light-groups GUI";
-  EXPECT_TRUE(groups->elementsFromOwner);
+  EXPECT_TRUE(groups->IsElementsFromOwner());
   TreeViewCustomGui* active = gui->GetActiveTree();
+  key->GetDataInstance()->SetString(AOV_LIGHT_GROUPS, String("key"));
   hosttest::ClickTreeRow(*active, Line(active, "key_lpe"), SELECTION_NEW);
-  EXPECT_EQ(groups->elements, (std::vector<BaseList2D*>{key}));
-  EXPECT_EQ(groups->parameterId, AOV_LIGHT_GROUPS);
+  EXPECT_EQ(groups->GetState(GroupId("key")), kLightGroupChecked);
+  EXPECT_EQ(groups->GetGroupString(key), String("key"));
+  EXPECT_TRUE(groups->GetGroupString(rim).IsEmpty());
   EXPECT_TRUE(hosttest::DialogGadget(*gui, AOVLIST_IMAGE_LAYER)->value.GetInt32());
   EXPECT_TRUE(hosttest::DialogGadget(*gui, AOVLIST_SECTION_CONTENT)->enabled);
 
   // Both AOVs with expressions, and the beauty (none: never edited). Mixed shows off.
   hosttest::ClickTreeRow(*active, Line(active, "rim_lpe"), SELECTION_ADD);
   hosttest::ClickTreeRow(*active, Line(active, "beauty"), SELECTION_ADD);
-  EXPECT_EQ(groups->elements, (std::vector<BaseList2D*>{key, rim}));
+  EXPECT_EQ(groups->GetState(GroupId("key")), kLightGroupMixed);
   EXPECT_FALSE(hosttest::DialogGadget(*gui, AOVLIST_IMAGE_LAYER)->value.GetInt32());
 
+  // The check boxes of the embedded GUI write the groups into the edited AOVs themselves.
   hosttest::PickValue(*gui, AOVLIST_ALL_LIGHT_GROUPS, GeData(true));
-  hosttest::PickValue(*gui, AOVLIST_LIGHT_GROUPS, GeData());
+  hosttest::PickValue(*groups, GroupId("fill"), GeData(true));
+  hosttest::PickValue(*groups, GroupId("key"), GeData(true));
+  const std::string both = GroupId("fill") < GroupId("key") ? "fill;key" : "key;fill";
   for (BaseObject* aov : {key, rim}) {
     EXPECT_TRUE(aov->GetDataInstance()->GetBool(AOV_LIGHT_GROUP_LAYERS));
-    EXPECT_EQ(aov->GetDataInstance()->GetString(AOV_LIGHT_GROUPS).GetUtf8(), "fill;key");
+    EXPECT_EQ(aov->GetDataInstance()->GetString(AOV_LIGHT_GROUPS).GetUtf8(), both);
   }
   EXPECT_FALSE(beauty->GetDataInstance()->GetBool(AOV_LIGHT_GROUP_LAYERS));
   EXPECT_TRUE(beauty->GetDataInstance()->GetString(AOV_LIGHT_GROUPS).IsEmpty());
@@ -110,8 +94,27 @@ TEST_F(AovSettingsSection, EditsTheSelectedAovsThatHaveAnExpression) {
   hosttest::ClickTreeRow(*active, Line(active, "key_lpe"), SELECTION_SUB);
   hosttest::ClickTreeRow(*active, Line(active, "rim_lpe"), SELECTION_SUB);
   hosttest::ClickTreeRow(*active, Line(active, "beauty"), SELECTION_SUB);
-  EXPECT_TRUE(groups->elements.empty());
+  EXPECT_TRUE(groups->GetGroupString(key).IsEmpty());
   EXPECT_FALSE(hosttest::DialogGadget(*gui, AOVLIST_SECTION_CONTENT)->enabled);
+}
+
+// The AOV's own "Light Groups" parameter shows the light-groups GUI in the attribute view,
+// which edits the AOV through the view.
+TEST_F(AovSettingsSection, TheAovsLightGroupsParameterShowsTheLightGroupsGui) {
+  LightGroupTable table(doc);
+  table.Add("key");
+  table.Store(doc);
+  BaseObject* display = CreateDisplayDriverObject(doc);
+  BaseObject* aov = display->GetDown();
+  ASSERT_NE(aov, nullptr);
+  DescriptionCustomGui view(BaseContainer(), nullptr, 1);
+  view.SetObject(aov);
+  hosttest::DescriptionItemGadget item(view, DescID(AOV_LIGHT_GROUPS));
+  EXPECT_EQ(item.GetGuiId(), kLightGroupsGuiId);
+  auto* groups = dynamic_cast<iOstrelLightGroupsCustomGui*>(item.GetGadget());
+  ASSERT_NE(groups, nullptr);
+  hosttest::PickValue(*groups, GroupId("key"), GeData(true));
+  EXPECT_EQ(aov->GetDataInstance()->GetString(AOV_LIGHT_GROUPS), String("key"));
 }
 
 }  // namespace

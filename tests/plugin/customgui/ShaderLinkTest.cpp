@@ -11,7 +11,7 @@
 
 #include "c4d.h"
 #include "c4d_customgui_linkbox.h"
-#include "c4d_customgui_query.h"
+#include "c4d_customguiplugin.h"
 #include "host_testing_app.h"
 #include "host_testing_attributes.h"
 #include "host_testing_dialogs.h"

@@ -32,6 +32,7 @@ void RegisterAll() {
   RegisterClosureGui();
   RegisterPlainCustomGuis();
   RegisterFloatPerChannelGui();
+  RegisterPresetPopupGuis();
 }
 
 const HostRegistrationRecord* Logged(Int32 id, PLUGINTYPE type, const std::vector<HostRegistrationRecord>& log) {
@@ -106,7 +107,25 @@ TEST_F(CustomGuiRegistrationTest, EveryGuiPublishesItsLibraryUnderItsOwnIdAndAns
       {1038807, "OstrelClosureCustomGui", 0, "OSTREL_CLOSURE", {1038804}, -1},
       {1038998, "OstrelColorSpaceCustomGui", 0, "OSTREL_COLORSPACE", {130}, 7},
       {1054817, "OstrelComboPopupCustomGui", 0, "OSTREL_COMBOPOPUP", {15}, 0},
+      {1057396, "OstrelComboArrowsCustomGui", 0, "OSTREL_COMBOARROWS", {15}, 0},
+      {1050985, "OstrelMultilineCustomGui", 0, "OSTREL_MULTILINE", {130}, 8},
+      {1056455, "OstrelStaticTextCustomGui", 0, "OSTREL_STATICTEXT", {130}, 1},
+      {1059186, "OstrelDirectoryCustomGui", 0, "OSTREL_DIRECTORY", {131}, 0},
+      {1035786, "OstrelVColorCustomGui", 3, "OSTREL_VCOLOR", {1035785}, 1},
+      {1055696, "OstrelFloatPerChannelCustomGui", 2, "OSTREL_FLOATPERCHANNEL", {1055695}, 7},
+      {1039278, "OstrelLightGroupsCustomGui", 0, "OSTREL_LIGHTGROUPS", {130}, 0},
+      {1035660, "OstrelArrayCustomGui", 2, "OSTREL_ARRAY", {1035661}, 1},
+      {1063953, "OstrelPresetPopupCustomGui", 0, "OSTREL_PRESET_POPUP", {15}, 0},
+      {1064120, "OstrelColorPresetPopupCustomGui", 1, "OSTREL_COLOR_PRESET_POPUP", {15}, 0},
   };
+  std::set<Int32> ids;
+  std::set<std::string> names;
+  for (const Row& row : rows) {
+    ids.insert(row.id);
+    names.insert(row.name);
+  }
+  EXPECT_EQ(ids.size(), std::size(rows));
+  EXPECT_EQ(names.size(), std::size(rows));
   for (const Row& row : rows) {
     const HostRegistrationRecord* record = Logged(row.id, PLUGINTYPE_CUSTOMGUI, log);
     ASSERT_NE(record, nullptr) << row.name;
@@ -156,13 +175,21 @@ TEST_F(CustomGuiRegistrationTest, ARefusedDataTypeLeavesItsLibraryAndGuiOutAndTh
   HostTestRefuseRegistrationKind(PLUGINTYPE_CUSTOMDATATYPE, false);
 }
 
-TEST_F(CustomGuiRegistrationTest, AFailedLibraryStopsAGuiExceptTheClosures) {
-  hosttest::FailLibraryInstall(1038807);
-  hosttest::FailLibraryInstall(1054817);
+TEST_F(CustomGuiRegistrationTest, AFailedLibraryStopsAGuiExceptTheClosureTextAndDirectoryGuis) {
+  for (Int32 id : {1038807, 1054817, 1050985, 1056455, 1059186, 1039278}) hosttest::FailLibraryInstall(id);
   RegisterAll();
-  EXPECT_NE(FindPlugin(1038807, PLUGINTYPE_CUSTOMGUI), nullptr);
-  EXPECT_EQ(FindPlugin(1054817, PLUGINTYPE_CUSTOMGUI), nullptr);
+  for (Int32 id : {1038807, 1050985, 1056455, 1059186}) EXPECT_NE(FindPlugin(id, PLUGINTYPE_CUSTOMGUI), nullptr) << id;
+  for (Int32 id : {1054817, 1039278}) EXPECT_EQ(FindPlugin(id, PLUGINTYPE_CUSTOMGUI), nullptr) << id;
   EXPECT_NE(FindPlugin(1038998, PLUGINTYPE_CUSTOMGUI), nullptr);
+}
+
+TEST_F(CustomGuiRegistrationTest, TheColourPresetPopupFollowsOnlyAfterThePlainOne) {
+  HostTestRefuseRegistration(1063953);
+  EXPECT_FALSE(RegisterPresetPopupGuis());
+  EXPECT_EQ(FindPlugin(1064120, PLUGINTYPE_CUSTOMGUI), nullptr);
+  Reset();
+  EXPECT_TRUE(RegisterPresetPopupGuis());
+  EXPECT_NE(FindPlugin(1064120, PLUGINTYPE_CUSTOMGUI), nullptr);
 }
 
 TEST_F(CustomGuiRegistrationTest, ClosureChainAnswersWhetherDataTypeAndGuiWereAccepted) {
@@ -187,10 +214,11 @@ TEST_F(CustomGuiRegistrationTest, SystemInitialisationRegistersTheMembersInOrder
   std::vector<Int32> order;
   for (const HostRegistrationRecord& record : HostTestRegistrationLog())
     if (record.type == PLUGINTYPE_CUSTOMDATATYPE || record.type == PLUGINTYPE_CUSTOMGUI) order.push_back(record.id);
-  const std::vector<Int32> expected = {1029991, 1032552, 1040393, 1034187, 1034188, 1035951, 1038056,
-                                       1040804, 1035661, 1037732, 1037731, 1036485, 1036484, 1035785,
-                                       1036270, 1036271, 1038804, 1038807, 1038981, 1038980, 1038998,
-                                       1033977, 1054817, 1055695};
+  const std::vector<Int32> expected = {1029991, 1032552, 1040393, 1034187, 1034188, 1035951, 1038056, 1040804,
+                                       1035661, 1035660, 1037732, 1037731, 1036485, 1036484, 1035785, 1035786,
+                                       1036270, 1036271, 1038804, 1038807, 1038981, 1038980, 1038998, 1039278,
+                                       1033977, 1050985, 1054817, 1057396, 1056455, 1059186, 1055695, 1055696,
+                                       1063953, 1064120};
   EXPECT_EQ(order, expected);
   hosttest::EndModule();
 }

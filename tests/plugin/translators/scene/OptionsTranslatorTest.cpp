@@ -890,6 +890,18 @@ TEST_F(OutputListTest, AFilterSwitchedThroughTheValuesSubParametersIsExported) {
   ASSERT_NE(filter, nullptr);
   EXPECT_TRUE(OxNodeIs(filter, "box_filter"));
   EXPECT_FLOAT_EQ(OxNodeGetFlt(filter, "width"), 3.0f);
+
+  // The scene file written from the universe holds the same filter.
+  TempFolderTree files;
+  const std::string path = files.Path("filter.osc");
+  ASSERT_TRUE(OxSceneWrite(universe, path.c_str(), nullptr, nullptr));
+  OtUniverse* loaded = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(loaded, path.c_str(), nullptr));
+  OtNode* fromFile = OxNodeLookUpByName(loaded, "default_filter");
+  ASSERT_NE(fromFile, nullptr);
+  EXPECT_TRUE(OxNodeIs(fromFile, "box_filter"));
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(fromFile, "width"), 3.0f);
+  OxUniverseDestroy(loaded);
 }
 
 TEST_F(OutputListTest, AovsOfAFileDriverGoThroughClones) {
