@@ -194,6 +194,23 @@ TEST_F(TextureBake, EachItemGetsAUvCameraOfItsOwnAndObjectNamesStayInTheFolder) 
   EXPECT_EQ(Files(), std::vector<std::string>{"Cube.001.png"});
 }
 
+TEST_F(TextureBake, AGeneratorsMeshIsNamedAfterTheGeneratorAndTheMesh) {
+  // A level-of-detail generator renders a copy of its child, "Child", through its cache.
+  BaseObject* generator = BaseObject::Alloc(Olod);
+  generator->SetName(String("Gen"));
+  scene->InsertObject(generator, nullptr, nullptr);
+  scene->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_EXTERNALRENDERER);
+  ASSERT_NE(cube->GetCache(), nullptr);
+  auto* child = static_cast<BaseObject*>(cube->GetCache()->GetClone(COPYFLAGS_NONE));
+  child->SetName(String("Child"));
+  scene->InsertObject(child, generator, nullptr);
+  TextureBakeSettings settings = Settings();
+  settings.items = {{generator, nullptr, String()}};
+  TextureRenderer renderer;
+  EXPECT_EQ(renderer.Start(settings, nullptr), 0);
+  EXPECT_EQ(Files(), std::vector<std::string>{"Gen-Child.png"});
+}
+
 TEST_F(TextureBake, TheCloneGetsTheOverrideMaterialOrLosesRestrictedTagsTheUsersDocumentKeepsBoth) {
   BaseMaterial* blue = BaseMaterial::Alloc(Mmaterial);
   blue->SetName(String("Blue"));
