@@ -280,6 +280,7 @@ bool PluginStart() {
   RegisterLight();
   RegisterSkyObject();
   RegisterIprWindowCommand();
+  RegisterOslEditorCommand();
   RegisterShaderNetworkEditorCommands();
   RegisterOperatorEditorCommands();
   RegisterGvHook();
