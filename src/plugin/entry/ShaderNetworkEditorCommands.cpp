@@ -2,6 +2,7 @@
 
 #include "plugin/dialog/OstrelNodeEditorCommand.h"
 #include "plugin/entry/PluginRegistration.h"
+#include "plugin/networkeditor/OstrelOSLEditorDialog.h"
 #include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
@@ -68,7 +69,26 @@ const EditorCommandRow kEditorCommands[] = {
     {1054350, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::LoadTextures},
 };
 
+// Holds the OSL editor; running it opens or raises the window.
+class OstrelOSLEditorDialogCommand : public CommandData {
+public:
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    return _dialog.Open(DLG_TYPE::ASYNC, OSL_EDITOR_ID, -1, -1, 800, 600);
+  }
+  Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
+  Bool RestoreLayout(void* secret) override { return _dialog.RestoreLayout(OSL_EDITOR_ID, 0, secret); }
+
+private:
+  OstrelOSLEditorDialog _dialog;
+};
+
 }  // namespace
+
+bool RegisterOslEditorCommand() {
+  RegistrationIcons icons;
+  return RegisterCommandPlugin(OSL_EDITOR_ID, String("Ostrel OSL Editor"), 0, icons.Get("ostrel.png"), String(),
+                               HandToHost<OstrelOSLEditorDialogCommand>());
+}
 
 Bool C4DOpenNetworkEditorCommand::Execute(BaseDocument* doc, GeDialog*) {
   BaseMaterial* material = doc ? doc->GetActiveMaterial() : nullptr;

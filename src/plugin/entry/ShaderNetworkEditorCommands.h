@@ -14,6 +14,9 @@ public:
   Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
 };
 
+// Registers the command 1050719 that holds the OSL editor and opens it.
+bool RegisterOslEditorCommand();
+
 // Registers the editor's commands (names from the string resources); false when the opening
 // command was refused.
 bool RegisterShaderNetworkEditorCommands();

@@ -289,6 +289,7 @@ bool PluginStart() {
   RegisterLight();
   RegisterSkyObject();
   RegisterIprWindowCommand();
+  RegisterOslEditorCommand();
   RegisterShaderNetworkEditorCommands();
   RegisterOperatorEditorCommands();
   RegisterGvHook();

@@ -340,6 +340,9 @@ void OstrelShaderNetworkEditor::ConvertToNodeMaterial(Bool copy) {
   BaseMaterial* previous = material->GetPred();
   doc->SetActiveMaterial(material, SELECTION_NEW);
   CallCommand(copy ? kCopyConvertToNodeMaterialCommand : kConvertToNodeMaterialCommand, 0);
+  // The conversion may have replaced the edited material: find it again before anything
+  // else reads it.
+  SyncWithActiveDocument();
   BaseMaterial* next = previous ? previous->GetNext() : doc->GetFirstMaterial();
   if (next) doc->SetActiveMaterial(next, SELECTION_NEW);
   OpenNodeEditor();

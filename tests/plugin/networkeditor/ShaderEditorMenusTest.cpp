@@ -3,6 +3,8 @@
 // from the selection, presets, and the node-material counterparts of its commands.
 #include "ShaderEditorFixture.h"
 
+#include "host_testing_registry.h"
+
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/node/NodeEditorServices.h"
 #include "plugin/shader/node/ShaderParamTable.h"
@@ -183,6 +185,28 @@ TEST_F(ShaderEditorTest, APresetThatCannotBeLoadedIsReportedAndPastesNothing) {
   const std::vector<std::string> lines = hosttest::ConsoleLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("Failed to load material preset: user/missing"), std::string::npos);
+}
+
+TEST_F(ShaderEditorTest, ConversionRunsTheHostCommandAndOpensTheNodeEditor) {
+  OstrelShaderNetworkEditor* editor = OpenEditor();
+  struct Case {
+    Int32 menu;
+    Int32 command;
+  };
+  for (const Case& c : {Case{SHADER_EDITOR_MENU_CONVERT, 1058942}, Case{SHADER_EDITOR_MENU_COPY_CONVERT, 1058943}}) {
+    // A conversion replaces the material: each case converts one of its own.
+    BaseMaterial* converted = AddMaterial("Converted");
+    editor->OpenEditor(OstrelShaderNetwork::GetNodeMaster(converted), false);
+    HostTestClearCommandCalls();
+    editor->Command(c.menu, BaseContainer());
+    const auto calls = HostTestCommandCalls();
+    ASSERT_GE(calls.size(), 2u) << c.menu;
+    EXPECT_EQ(calls.front(), std::make_pair(c.command, 0)) << c.menu;
+    EXPECT_EQ(calls.back(), std::make_pair(465002362, 0)) << c.menu;  // the host's node editor
+    EXPECT_EQ(doc->GetActiveMaterial(), doc->GetFirstMaterial()) << c.menu;
+    // The converted material is gone from the document; the editor no longer edits it.
+    if (c.menu == SHADER_EDITOR_MENU_CONVERT) EXPECT_EQ(editor->GetNodeMaster(), nullptr);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// The OSL editor (command 1050719): the OSL nodes of the document's materials, the template,
+// compiling into the chosen node with the compiler's verdict, and source files.
+#include "ShaderEditorFixture.h"
+
+#include "plugin/networkeditor/OstrelOSLEditorDialog.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/shader/node/ShaderParamTable.h"
+#include "support/TempFolderTree.h"
+
+namespace shader_editor_test {
+namespace {
+
+constexpr const char* kTemplate =
+    "shader myshader(\n    color Cin = color(0, 0, 0),\n    output color Cout = color(0, 0, 0))\n{\n    Cout = Cin;\n}";
+
+class OslEditor : public ShaderEditorTest {
+protected:
+  void SetUp() override {
+    ShaderEditorTest::SetUp();
+    first = AddNode("osl", "osl");
+    BaseMaterial* b = AddMaterial("B");
+    second = AddNode("osl", "osl", 0, 0, OstrelShaderNetwork::GetNodeMaster(b));
+    ASSERT_NE(Command(OSL_EDITOR_ID), nullptr);
+    Command(OSL_EDITOR_ID)->Execute(doc, nullptr);
+    dialog = static_cast<OstrelOSLEditorDialog*>(hosttest::FindOpenDialog(OSL_EDITOR_ID));
+    ASSERT_NE(dialog, nullptr);
+  }
+  std::string Field(Int32 id) { return hosttest::DialogGadget(*dialog, id)->value.GetString().GetUtf8(); }
+  std::string Code(GvNode* node) { return OstrelGvShaderNode(node).GetString(ShaderParamTable::osl::CODE).GetUtf8(); }
+
+  GvNode* first = nullptr;
+  GvNode* second = nullptr;
+  OstrelOSLEditorDialog* dialog = nullptr;
+};
+
+TEST_F(OslEditor, ListsTheOslNodesOfEveryMaterialInDocumentOrder) {
+  EXPECT_EQ(hosttest::DialogTitle(*dialog), "Ostrel OSL Editor");
+  const std::optional<hosttest::GadgetRecord> list = hosttest::DialogGadget(*dialog, OSL_EDITOR_SHADERS);
+  std::vector<std::string> labels;
+  for (const auto& [id, label] : list->entries) labels.push_back(label);
+  // Materials come in document order: "B" was inserted in front of "Net".
+  EXPECT_EQ(labels, (std::vector<std::string>{"B | osl", "Net | osl"}));
+}
+
+TEST_F(OslEditor, TheTemplateCompilesIntoTheChosenNodeAndBrokenCodeShowsItsErrors) {
+  // The first listed node is shown: the one of "B".
+  dialog->Command(OSL_EDITOR_MENU_NEW, BaseContainer());
+  EXPECT_EQ(Code(second), kTemplate);
+  EXPECT_EQ(Field(OSL_EDITOR_STATUS), "Compiling...\nSuccessfully compiled\n");
+  EXPECT_EQ(hosttest::DialogGadget(*dialog, OSL_EDITOR_STATUS)->colors[1003], Vector(0.45, 0.85, 0.2));
+
+  hosttest::EditText(*dialog, OSL_EDITOR_CODE, String("shader broken( {"));
+  EXPECT_EQ(Code(second), "shader broken( {");
+  const std::string status = Field(OSL_EDITOR_STATUS);
+  EXPECT_EQ(status.rfind("Compiling...\nCompile failed: ", 0), 0u) << status;
+  EXPECT_EQ(hosttest::DialogGadget(*dialog, OSL_EDITOR_STATUS)->colors[1003], Vector(0.95, 0.2, 0.1));
+  EXPECT_NE(Code(first), "shader broken( {");
+}
+
+TEST_F(OslEditor, SourceFilesLoadIntoTheNodeAndSaveAsTheyAre) {
+  TempFolderTree folder;
+  const std::string source = folder.AddFile("mine.osl", kTemplate);
+  hosttest::ScriptFileSelection(source);
+  dialog->Command(OSL_EDITOR_MENU_LOAD, BaseContainer());
+  EXPECT_EQ(Code(second), kTemplate);
+  hosttest::EditText(*dialog, OSL_EDITOR_CODE, String());
+  hosttest::ScriptFileSelection(folder.Path("empty.osl"));
+  dialog->Command(OSL_EDITOR_MENU_SAVE, BaseContainer());
+  ASSERT_TRUE(std::filesystem::exists(folder.Path("empty.osl")));
+  EXPECT_EQ(std::filesystem::file_size(folder.Path("empty.osl")), 0u);
+  hosttest::ScriptFileSelection(folder.Path("missing/none.osl"));
+  dialog->Command(OSL_EDITOR_MENU_LOAD, BaseContainer());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to load the OSL file."});
+}
+
+}  // namespace
+}  // namespace shader_editor_test
