@@ -25,6 +25,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/node/NodeGraphValues.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/materials/NodeMaterialImport.h"
 #include "plugin/translators/materials/OstrelNodeMaterialTranslator.h"

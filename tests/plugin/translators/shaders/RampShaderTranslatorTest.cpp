@@ -5,6 +5,7 @@
 #include "c4d_customdata.h"
 #include "c4d_graphview.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/shaders/OstrelRampFloatShaderTranslator.h"
 #include "plugin/translators/shaders/OstrelRampRgbShaderTranslator.h"
 #include "support/ShaderNetworkDoubles.h"
@@ -99,6 +100,7 @@ TEST_F(RampShader, ShadersLinkedIntoKnotsAndUnlinkedWhenGone) {
 TEST_F(RampShader, ColourKnotCodesAndTheDefaultCurve) {
   GvNode* ramp = AddNode(kOstrelRampRgbNodeId);
   ASSERT_NE(ramp, nullptr);
+  ramp->GetOpContainerInstance()->RemoveData(1100);  // a node without a stored gradient
   auto empty = Exported<OstrelRampRgbShaderTranslator>(ramp);
   EXPECT_EQ(Floats(empty->GetNode(), "position"), (std::vector<float>{0}));
   EXPECT_EQ(Ints(empty->GetNode(), "interpolation"), (std::vector<int>{2}));
