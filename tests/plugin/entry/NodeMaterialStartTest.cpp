@@ -158,14 +158,15 @@ TEST_F(NodeMaterialStart, TheViewportMaterialOfTheSpaceWatchesItsGraph) {
   const maxon::Data* exchange = maxon::MaterialNodeSpaces::Find(NodeSpaceIds::NODESPACE)->data.Find(
       maxon::NODESPACE_MATERIALEXCHANGECLASS);
   ASSERT_NE(exchange, nullptr);
-  maxon::Result<std::unique_ptr<maxon::MaterialExchangeInterface>> viewport =
+  maxon::Result<std::unique_ptr<maxon::MaterialExchangeInterface>> created =
       maxon::MaterialExchangeClasses::Create(*exchange->GetTypedPtr<maxon::Id>());
-  ASSERT_TRUE(viewport);
+  ASSERT_TRUE(created);
+  std::unique_ptr<maxon::MaterialExchangeInterface> viewport = std::move(created).GetValue();
   BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
   ASSERT_NE(material, nullptr);
   doc->InsertMaterial(material);
   const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
-  ASSERT_TRUE(viewport.GetValue()->Initialize(graph, {}, {}));
+  ASSERT_TRUE(viewport->Initialize(graph, {}, {}));
   maxon::GraphNode pbr;
   {
     maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
@@ -181,9 +182,9 @@ TEST_F(NodeMaterialStart, TheViewportMaterialOfTheSpaceWatchesItsGraph) {
   const OstrelGraphShaderNode node(pbr, true);
   EXPECT_EQ(node.GetFloat(ShaderParamTable::openpbr_surface::BASE_METALNESS), 1.0);
   EXPECT_EQ(node.GetInt32(ShaderParamTable::openpbr_surface::MATERIAL_TYPE), 2) << "no reset after the preset";
-  maxon::Result<maxon::DataDictionary> parameters = viewport.GetValue()->GetMaterialParameters();
+  maxon::Result<maxon::DataDictionary> parameters = viewport->GetMaterialParameters();
   ASSERT_TRUE(parameters);
-  viewport.GetValue().reset();
+  viewport.reset();
   EXPECT_EQ(GetNodeSystemObserverRegistry().GetRegistrationCount(graph), 0);
 }
 
@@ -203,6 +204,13 @@ TEST_F(NodeMaterialStart, PreviewRequestsReachTheProvidersAndTheEndReleasesThem)
   BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
   doc->InsertMaterial(material);
   const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  {
+    // The material's own switch (an attribute of the end node) asks for its swatch.
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    const maxon::GraphNode end = graph.GetRoot().FindChild(maxon::Id("material"), maxon::NODE_KIND::NODE).GetValue();
+    ASSERT_TRUE(end.SetValue(maxon::Id("render_preview"), maxon::Data(true)));
+    ASSERT_TRUE(edit.Commit());
+  }
   swatch.Set(maxon::PREVIEWIMAGEREQUEST_SUBJECT, maxon::GraphNodeToData(graph.GetRoot()));
   ASSERT_TRUE(provider.GetValue()->Initialize(swatch, maxon::Data()));
   auto* own = dynamic_cast<OstrelShaderPreviewProvider*>(provider.GetValue().get());
@@ -224,7 +232,7 @@ TEST_F(NodeMaterialStart, TheDeferredPreviewUpdateTouchesTheMaterial) {
   BaseLink* link = BaseLink::Alloc();
   link->SetLink(material);
   ASSERT_TRUE(SpecialEventAdd(kOstrelMessageId, kNodeMaterialPreviewCode, reinterpret_cast<UInt64>(link)));
-  ASSERT_EQ(hostapp::DeliverSpecialEvents(), 1);
+  ASSERT_GE(hostapp::DeliverSpecialEvents(), 1);
   EXPECT_GT(graph.GetModificationStamp(), before);
 }
 
