@@ -21,6 +21,8 @@ entry car_paint shader CLOSURE
   param coat_color RGB 1 1 1
   param coat_roughness FLOAT 0
   param coat_IOR FLOAT 1.5
+  param flake_coord_space INT 0
+  param pref_name STRING "Pref"
 
 entry vector_to_rgb shader RGB
   param input VECTOR 0 0 0
