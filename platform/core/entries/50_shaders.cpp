@@ -620,4 +620,10 @@ entry toon shader CLOSURE
   param edge_color RGB 0 0 0
   param edge_opacity FLOAT 1
   param normal VECTOR 0 0 0
+  param specular FLOAT 0
+  param specular_color RGB 1 1 1
+  param specular_roughness FLOAT 0.2
+  param emission FLOAT 0
+  param emission_color RGB 1 1 1
+  param transmission FLOAT 0
 )");

@@ -4,12 +4,16 @@
 #include "c4d_registry.h"
 
 // Builds elements of registered types and attaches their plug-in objects.
+class BaseMaterial;
+
 class ElementFactory {
 public:
   // A new element of the type (Init called with isCloneInit), or null.
   static BaseList2D* Create(Int32 type, Bool isCloneInit);
   static void AttachNodeData(GeListNode* node, NodeData* data);
   static void SetDirtyStamps(C4DAtom* atom);
+  // Gives the copy of a material its own copies of the source's node graphs.
+  static void CopyNodeSpaces(const BaseMaterial& source, BaseMaterial& copy);
 };
 
 namespace host_elements {

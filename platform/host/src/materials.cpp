@@ -60,6 +60,7 @@ void BaseMaterial::SetNodeBased(Bool nodeBased) {
 Bool BaseMaterial::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
   if (!BaseList2D::CopyInto(dest, flags, trans)) return false;
   static_cast<BaseMaterial*>(dest)->_nodeBased = _nodeBased;
+  ElementFactory::CopyNodeSpaces(*this, *static_cast<BaseMaterial*>(dest));
   return true;
 }
 

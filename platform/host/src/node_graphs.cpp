@@ -6,12 +6,16 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "c4d_basematerial.h"
 #include "c4d_general.h"
 #include "datatypes_internal.h"
+#include "element_internal.h"
 #include "host_testing_nodes.h"
 #include "maxon/graph.h"
+#include "maxon/nodesystemmanager.h"
+#include "host_testing_nodesystem.h"
 #include "maxon/nodeslib.h"
 #include "maxon/nodespaces.h"
 #include "maxon/nodesystem.h"
@@ -358,13 +362,43 @@ bool IsPortKind(NODE_KIND kind) { return kind == NODE_KIND::INPORT || kind == NO
 
 }  // namespace
 
-class GraphModelImpl {
+class ObservableImpl {
+public:
+  std::mutex mutex;
+  std::vector<ObserverFunctionRef> observers;
+
+  // Calls a copy of the list: an observer may add or remove observers.
+  void Notify() {
+    std::vector<ObserverFunctionRef> current;
+    {
+      std::lock_guard lock(mutex);
+      current = observers;
+    }
+    for (const ObserverFunctionRef& observer : current)
+      if (observer && *observer) (*observer)();
+  }
+};
+
+class NodeSystemManagerImpl {
+public:
+  explicit NodeSystemManagerImpl(std::weak_ptr<GraphModelImpl> view) : mainView(std::move(view)) {}
+  ~NodeSystemManagerImpl() {
+    if (destroyed) destroyed->Notify();
+  }
+  std::weak_ptr<GraphModelImpl> mainView;
+  std::mutex mutex;
+  std::shared_ptr<ObservableImpl> committed;
+  std::shared_ptr<ObservableImpl> destroyed;
+};
+
+class GraphModelImpl : public std::enable_shared_from_this<GraphModelImpl> {
 public:
   GraphModelImpl(BaseList2D* owner, const Id& space) : owner(owner), space(space) {
     Element root;
     root.kind = NODE_KIND::NODE;
     state.elements[1] = root;
   }
+  ~GraphModelImpl() { manager.reset(); }
 
   const Element* Find(Int64 key) const {
     const auto it = state.elements.find(key);
@@ -496,13 +530,29 @@ public:
     Int stamp;
     Int64 key;
     GRAPH_MODIFICATION kind;
+    UInt32 flags;
   };
   std::vector<Modification> modifications;
+  std::shared_ptr<NodeSystemManagerImpl> manager;
+  std::weak_ptr<GraphModelImpl> original;
 
-  // Counts one change of an element.
-  void Modified(Int64 key, GRAPH_MODIFICATION kind) {
+  // Counts one change of an element; flags 0 takes the flags of the kind.
+  void Modified(Int64 key, GRAPH_MODIFICATION kind, UInt32 flags = 0) {
     ++stamp;
-    modifications.push_back(Modification{stamp, key, kind});
+    if (flags == 0) {
+      switch (kind) {
+        case GRAPH_MODIFICATION::ADDED: flags = GraphModelInterface::NODE_ADDED; break;
+        case GRAPH_MODIFICATION::REMOVED: flags = GraphModelInterface::NODE_REMOVED; break;
+        case GRAPH_MODIFICATION::CHANGED: flags = GraphModelInterface::DIRECT_META_ATTRIBUTE; break;
+        case GRAPH_MODIFICATION::CONNECTIONS: {
+          const Element* element = Find(key);
+          flags = element && element->kind == NODE_KIND::INPORT ? GraphModelInterface::INPUT_CONNECTION
+                                                                : GraphModelInterface::OUTPUT_CONNECTION;
+          break;
+        }
+      }
+    }
+    modifications.push_back(Modification{stamp, key, kind, flags});
   }
 };
 
@@ -700,6 +750,17 @@ Result<void> GraphTransaction::Commit() {
   _graph = GraphModelRef();
   // Kept changes change the owner's data, as any edit of a node material does.
   if (impl.stamp != begun && impl.owner) impl.owner->SetDirty(DIRTYFLAGS_DATA);
+  // An outermost commit tells the manager's observers, on this thread; they may commit again.
+  if (impl.snapshots.empty() && impl.manager) {
+    const std::shared_ptr<GraphModelImpl> keep = impl.shared_from_this();
+    const std::shared_ptr<NodeSystemManagerImpl> manager = impl.manager;
+    std::shared_ptr<ObservableImpl> committed;
+    {
+      std::lock_guard lock(manager->mutex);
+      committed = manager->committed;
+    }
+    if (committed) committed->Notify();
+  }
   return OK;
 }
 
@@ -834,7 +895,8 @@ Result<void> GraphNode::SetValue(const Id& attribute, const Data& value) const {
   // An empty value removes the attribute (a port then falls back to its template's default).
   if (value.IsEmpty()) element->attributes.erase(attribute);
   else element->attributes[attribute] = value;
-  impl.Modified(_key, GRAPH_MODIFICATION::CHANGED);
+  impl.Modified(_key, GRAPH_MODIFICATION::CHANGED,
+                isPort && attribute == graph_attributes::DEFAULT_VALUE ? GraphModelInterface::DATA_ATTRIBUTE_MASK : 0);
   // A new value of a template parameter instantiates its node again.
   if (attribute == graph_attributes::DEFAULT_VALUE && element->kind == NODE_KIND::INPORT) {
     const auto flag = element->attributes.find(kTemplateParameterAttribute);
@@ -844,12 +906,16 @@ Result<void> GraphNode::SetValue(const Id& attribute, const Data& value) const {
   return OK;
 }
 
-Result<void> GraphNode::TouchValue(const Id&) const {
+Result<void> GraphNode::TouchValue(const Id& attribute) const {
   if (!_graph.IsValid()) return GraphError(kGraphNodeWithoutGraph);
   GraphModelImpl& impl = *_graph.GetImpl();
   if (auto checked = impl.CheckEdit(); !checked) return checked;
-  if (!impl.Find(_key)) return GraphError("Illegal state: the element was removed. ");
-  impl.Modified(_key, GRAPH_MODIFICATION::CHANGED);
+  const Element* element = impl.Find(_key);
+  if (!element) return GraphError("Illegal state: the element was removed. ");
+  impl.Modified(_key, GRAPH_MODIFICATION::CHANGED,
+                IsPortKind(element->kind) && attribute == graph_attributes::DEFAULT_VALUE
+                    ? GraphModelInterface::DATA_ATTRIBUTE_MASK
+                    : 0);
   return OK;
 }
 
@@ -886,8 +952,8 @@ Result<void> GraphNode::Connect(const GraphNode& target, Wires wires, bool rever
   for (const ConnectionRow& row : impl.state.connections)
     if (row.source == _key && row.target == target._key) return OK;
   impl.state.connections.push_back(ConnectionRow{_key, target._key, wires});
-  impl.Modified(_key, GRAPH_MODIFICATION::CONNECTIONS);
-  impl.Modified(target._key, GRAPH_MODIFICATION::CONNECTIONS);
+  impl.Modified(_key, GRAPH_MODIFICATION::CONNECTIONS, GraphModelInterface::OUTPUT_CONNECTION);
+  impl.Modified(target._key, GRAPH_MODIFICATION::CONNECTIONS, GraphModelInterface::INPUT_CONNECTION);
   return OK;
 }
 
@@ -898,10 +964,16 @@ Result<void> GraphNode::RemoveConnections(PORT_DIR direction, Wires wires) const
   const Element* element = impl.Find(_key);
   if (!element || !IsPortKind(element->kind)) return GraphError("Illegal state: connections belong to ports. ");
   const Int64 key = _key;
+  std::vector<Int64> farEnds;
   const auto removed = std::erase_if(impl.state.connections, [&](const ConnectionRow& row) {
-    return (direction == PORT_DIR::INPUT ? row.target : row.source) == key && (row.wires & wires) != 0;
+    const bool match = (direction == PORT_DIR::INPUT ? row.target : row.source) == key && (row.wires & wires) != 0;
+    if (match) farEnds.push_back(direction == PORT_DIR::INPUT ? row.source : row.target);
+    return match;
   });
-  if (removed) impl.Modified(_key, GRAPH_MODIFICATION::CONNECTIONS);
+  const UInt32 here = direction == PORT_DIR::INPUT ? GraphModelInterface::INPUT_CONNECTION : GraphModelInterface::OUTPUT_CONNECTION;
+  const UInt32 there = direction == PORT_DIR::INPUT ? GraphModelInterface::OUTPUT_CONNECTION : GraphModelInterface::INPUT_CONNECTION;
+  if (removed) impl.Modified(_key, GRAPH_MODIFICATION::CONNECTIONS, here);
+  for (Int64 far : farEnds) impl.Modified(far, GRAPH_MODIFICATION::CONNECTIONS, there);
   return OK;
 }
 
@@ -961,6 +1033,108 @@ std::shared_ptr<GraphModelImpl> MakeGraphModel(BaseList2D* owner, const Id& spac
 }
 void ReleaseGraphOwner(const std::shared_ptr<GraphModelImpl>& graph) { graph->owner = nullptr; }
 
+// ---- node system managers
+
+namespace {
+bool modificationListingRefused = false;
+std::mutex undoModesMutex;
+std::vector<Int64> undoModes;
+}  // namespace
+
+Result<void> Observable::AddObserver(const ObserverFunctionRef& observer) const {
+  if (!_impl) return GraphError("NullptrError: the observable is empty. ");
+  if (!observer) return GraphError("NullptrError: no observer function. ");
+  std::lock_guard lock(_impl->mutex);
+  _impl->observers.push_back(observer);
+  return OK;
+}
+
+Result<void> Observable::RemoveObserver(const ObserverFunctionRef& observer) const {
+  if (!_impl) return GraphError("NullptrError: the observable is empty. ");
+  std::lock_guard lock(_impl->mutex);
+  std::erase(_impl->observers, observer);
+  return OK;
+}
+
+Int Observable::GetObserverCount() const {
+  if (!_impl) return 0;
+  std::lock_guard lock(_impl->mutex);
+  return static_cast<Int>(_impl->observers.size());
+}
+
+GraphModelRef NodeSystemManagerRef::GetMainView() const {
+  return _impl ? GraphModelRef(_impl->mainView.lock()) : GraphModelRef();
+}
+
+namespace {
+Result<Observable> ManagerObservable(NodeSystemManagerImpl* manager, std::shared_ptr<ObservableImpl> NodeSystemManagerImpl::*which,
+                                     bool create) {
+  if (!manager) return GraphError("NullptrError: the node system manager is empty. ");
+  std::lock_guard lock(manager->mutex);
+  if (!(manager->*which) && create) manager->*which = std::make_shared<ObservableImpl>();
+  return Observable(manager->*which);
+}
+}  // namespace
+
+Result<Observable> NodeSystemManagerRef::ObservableTransactionCommitted(bool create) const {
+  return ManagerObservable(_impl.get(), &NodeSystemManagerImpl::committed, create);
+}
+
+Result<Observable> NodeSystemManagerRef::ObserverDestroyed(bool create) const {
+  return ManagerObservable(_impl.get(), &NodeSystemManagerImpl::destroyed, create);
+}
+
+Result<NodeSystemManagerRef> GetManager(const GraphModelRef& graph) {
+  if (!graph.IsValid()) return GraphError(kGraphNodeWithoutGraph);
+  GraphModelImpl& impl = *graph.GetImpl();
+  if (!impl.manager) impl.manager = std::make_shared<NodeSystemManagerImpl>(graph.GetImpl());
+  return NodeSystemManagerRef(impl.manager);
+}
+
+Result<bool> GetModificationsSince(const GraphModelRef& view, Int stamp, const ModificationReceiver& receiver, bool) {
+  if (!view.IsValid()) return GraphError(kGraphNodeWithoutGraph);
+  if (modificationListingRefused) return GraphError("The graph cannot list its modifications now. ");
+  bool reported = false;
+  // A copy: the receiver may edit the graph.
+  const std::vector<GraphModelImpl::Modification> modifications = view.GetImpl()->modifications;
+  for (const GraphModelImpl::Modification& modification : modifications) {
+    if (modification.stamp <= stamp) continue;
+    reported = true;
+    if (!receiver) continue;
+    Result<bool> goOn = receiver(GraphNode(view, modification.key), static_cast<GraphModelInterface::MODIFIED>(modification.flags));
+    if (!goOn) return goOn.GetError();
+    if (!goOn.GetValue()) break;
+  }
+  return reported;
+}
+
+Result<GraphTransaction> BeginTransaction(const GraphModelRef& graph, const DataDictionary& settings) {
+  Result<GraphTransaction> begun = graph.BeginTransaction();
+  if (!begun) return begun;
+  const Data* mode = settings.Find(NODES_UNDOMODE);
+  const Int64* value = mode ? mode->GetTypedPtr<Int64>() : nullptr;
+  std::lock_guard lock(undoModesMutex);
+  undoModes.push_back(value ? *value : -1);
+  return begun;
+}
+
+Result<GraphModelRef> CloneGraph(const GraphModelRef& source) {
+  if (!source.IsValid()) return GraphError(kGraphNodeWithoutGraph);
+  auto copy = std::make_shared<GraphModelImpl>(source.GetImpl()->owner, source.GetImpl()->space);
+  copy->state = source.GetImpl()->state;
+  return GraphModelRef(std::move(copy));
+}
+
+Result<void> SetOriginal(const GraphModelRef& copy, const GraphModelRef& source) {
+  if (!copy.IsValid() || !source.IsValid()) return GraphError(kGraphNodeWithoutGraph);
+  copy.GetImpl()->original = source.GetImpl();
+  return OK;
+}
+
+GraphModelRef GetOriginal(const GraphModelRef& copy) {
+  return copy.IsValid() ? GraphModelRef(copy.GetImpl()->original.lock()) : GraphModelRef();
+}
+
 }  // namespace maxon
 
 // ---- node spaces of materials
@@ -977,6 +1151,16 @@ BaseMaterial::~BaseMaterial() {
   ReleaseNodeData();  // while the material is whole
   if (_nodeSpaces)
     for (auto& [space, graph] : _nodeSpaces->graphs) maxon::ReleaseGraphOwner(graph.GetImpl());
+}
+
+void ElementFactory::CopyNodeSpaces(const BaseMaterial& source, BaseMaterial& copy) {
+  if (!source._nodeSpaces) return;
+  if (!copy._nodeSpaces) copy._nodeSpaces = std::make_unique<BaseMaterial::NodeSpaces>();
+  for (const auto& [space, graph] : source._nodeSpaces->graphs) {
+    auto clone = maxon::MakeGraphModel(&copy, space);
+    clone->state = graph.GetImpl()->state;
+    copy._nodeSpaces->graphs[space] = maxon::GraphModelRef(std::move(clone));
+  }
 }
 
 maxon::Result<void> BaseMaterial::AddNodeSpace(const maxon::Id& space) {
@@ -1097,6 +1281,20 @@ void SelectNodes(const maxon::GraphModelRef& graph, const std::vector<maxon::Gra
   selection.clear();
   for (const maxon::GraphNode& node : nodes)
     if (node.GetGraph() == graph) selection.push_back(maxon::GraphModelImpl::KeyOf(node));
+}
+
+void DestroyNodeSystemManager(const maxon::GraphModelRef& graph) {
+  if (!graph.IsValid()) return;
+  maxon::GraphModelImpl& impl = *graph.GetImpl();
+  std::shared_ptr<maxon::NodeSystemManagerImpl> manager = std::move(impl.manager);
+  manager.reset();  // its destroyed observers run now unless someone still holds it
+}
+
+void RefuseModificationListing(bool refuse) { maxon::modificationListingRefused = refuse; }
+
+std::vector<Int64> TakeTransactionUndoModes() {
+  std::lock_guard lock(maxon::undoModesMutex);
+  return std::exchange(maxon::undoModes, {});
 }
 
 }  // namespace host_testing

@@ -4,7 +4,9 @@
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/export/OstrelSceneExportDialog.h"
 #include "plugin/shader/OstrelRequest.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/util/DocumentServices.h"
+#include "plugin/util/Logging.h"
 #include "plugin/util/ObjectHierarchy.h"
 #include "plugin/util/PluginIds.h"
 #include "plugin/viewport/ViewportTextureCache.h"
@@ -58,9 +60,14 @@ void SetOperatorLink() {
     renderer->GetDataInstance()->SetLink(kOperatorLinkId, found);
 }
 
-void FreeNodeMaterialPreviewLink(void* payload) {
-  // The link is the message's; there are no node-material previews to update.
+void UpdateNodeMaterialPreview(void* payload) {
+  // Posted by a viewport material asked while a preview scene was loading: now its material
+  // is made to refresh. The link is the message's.
   auto* link = static_cast<BaseLink*>(payload);
+  if (!link) return;
+  if (auto* material = static_cast<BaseMaterial*>(link->ForceGetLink()))
+    if (maxon::Error error = OstrelShaderNetwork::ForceNodeMaterialUpdate(material, 0); error.IsError())
+      LogErrorResult(error, "Failed to force Node Material preview update: %s", material->GetName().GetUtf8().c_str());
   BaseLink::Free(link);
 }
 
@@ -113,7 +120,7 @@ Bool OstrelMessage::CoreMessage(Int32 id, const BaseContainer& bc) {
         case kLatestReleaseCode: ForwardLatestRelease(); break;
         case kDestroyObjectCode: DestroyDialog(SecondParameter(bc)); break;
         case kOperatorLinkCode: SetOperatorLink(); break;
-        case kNodeMaterialPreviewCode: FreeNodeMaterialPreviewLink(SecondParameter(bc)); break;
+        case kNodeMaterialPreviewCode: UpdateNodeMaterialPreview(SecondParameter(bc)); break;
         default: break;
       }
       break;

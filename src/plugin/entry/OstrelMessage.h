@@ -14,8 +14,8 @@
 //   renderer video post is told with request 1073.
 // - 1037879 code 1075: a dialog made with NewObjClear (a `GeDialog`), deleted.
 // - 1037879 code 1080: the active document's operator link is set (no payload).
-// - 1037879 code 1098: a `BaseLink` to a node material, freed; this build has no
-//   node-material previews to update.
+// - 1037879 code 1098: a `BaseLink` to a node material: the material's preview is made to
+//   update (a failure is logged), then the link is freed.
 // - 1039255 (light manager), codes 1087 (a `LightGroupRename`), 1088 and 1089 (a `String`
 //   with the group's name): forwarded to the imager video posts, then freed. Other codes'
 //   payloads are not this handler's and are left alone.

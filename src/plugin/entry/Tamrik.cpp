@@ -72,7 +72,9 @@
 #include "plugin/registry/OstrelFonts.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/shader/node/NodeCommandRegistration.h"
+#include "plugin/shader/node/NodeSystemObserverRegistry.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
+#include "plugin/shader/node/OstrelShaderPreviewProvider.h"
 #include "plugin/translators/framework/TranslatorUtil.h"
 #include "plugin/util/RendererSession.h"
 #include "plugin/viewport/ViewportTextureCache.h"
@@ -240,6 +242,9 @@ bool EndActivity() {
   sky.Clear();
   sky.path.clear();
   OstrelNodeSpace::GetInstance()->Free();
+  // Node-material previews and observers of this activity go last.
+  GetNodeSystemObserverRegistry().Clear();
+  ShaderPreviewProviderSet::ReleaseAll();
   // Copied nodes belong to documents of this activity.
   if (OstrelNodeEditor* editor = GetNodeEditorRegistry()->FindEditor(OPERATOR_EDITOR_ID)) editor->ClearCopyBuffer();
   return false;

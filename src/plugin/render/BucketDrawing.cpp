@@ -1,5 +1,7 @@
 #include "plugin/render/BucketDrawing.h"
 
+#include "maxon/previewimageprovider.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -82,13 +84,15 @@ void PreviewImage(DisplayDriverLocalData* local, DisplayDriverData* data, int ty
     const auto* src = static_cast<const unsigned char*>(values) + size * static_cast<size_t>(width) * r;
     for (int i = 0; i < width; ++i) ConvertPixel(src + size * i, type, &row[static_cast<size_t>(i) * 4]);
     if (IsColourType(type) && local->coreTransform) TransformRow(local, row.data(), width, 4);
-    float* image = data->previewImage ? *data->previewImage : nullptr;
+    maxon::PreviewPixelBuffer* image = data->previewPixels.get();
     const int imageRow = data->previewHeight - 1 - (y + r);
     if (!image || imageRow < 0 || imageRow >= data->previewHeight) continue;
     for (int i = 0; i < width; ++i) {
       const int column = x + i;
       if (column < 0 || column >= data->previewWidth) continue;
-      float* out = image + (static_cast<size_t>(imageRow) * data->previewWidth + column) * 4;
+      const size_t index = static_cast<size_t>(imageRow) * data->previewWidth + column;
+      if (index >= image->pixels.size()) continue;
+      float* out = image->pixels[index].data();
       std::memcpy(out, &row[static_cast<size_t>(i) * 4], 3 * sizeof(float));
       out[3] = data->keepAlpha ? row[static_cast<size_t>(i) * 4 + 3] : 1.0f;
     }

@@ -25,6 +25,9 @@ class IPRImageArea;
 class IPRDisplaySync;
 class MultipassBitmap;
 struct VideoPostStruct;
+namespace maxon {
+struct PreviewPixelBuffer;
+}
 
 struct DisplayDriverData {
   DisplayDriverData() = default;
@@ -59,7 +62,9 @@ struct DisplayDriverData {
   Int32 colorTransformMode = 0;  // 0 per bucket, 1 all layers at close, 2 beauty per bucket and AOVs at close
   Int32 queueMode = 0;  // 0 none, 1 all outputs, 2 "RGBA" only through the drawing thread
   const ColorProfile* imageLayerProfile = nullptr;  // null: the host's linear RGB
-  float** previewImage = nullptr;  // RGBA floats, bottom row first
+  // Node-material preview: previewWidth x previewHeight RGBA floats, bottom row first; shared
+  // with the preview provider, written only while this record points at it.
+  std::shared_ptr<maxon::PreviewPixelBuffer> previewPixels;
   Int32 previewWidth = 0;
   Int32 previewHeight = 0;
   bool keepAlpha = false;

@@ -25,6 +25,12 @@
 #include "plugin/shader/node/ShaderParamTable.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
+#include "host_testing_nodesystem.h"
+#include "hostapp/host.h"
+#include "maxon/previewimageprovider.h"
+#include "plugin/entry/OstrelMessage.h"
+#include "plugin/shader/node/NodeSystemObserverRegistry.h"
+#include "plugin/shader/node/OstrelShaderPreviewProvider.h"
 #include "support/StartedPluginFixture.h"
 
 namespace {
@@ -223,4 +229,89 @@ TEST_F(NodeMaterialStart, RegisteredShaderNodesBuildFromTheirTemplates) {
   }
 }
 
+// The viewport material that the host makes from the node space's description watches the
+// material's graph: a committed "material_type" edit runs the preset on the main thread.
+TEST_F(NodeMaterialStart, TheViewportMaterialOfTheSpaceWatchesItsGraph) {
+  const maxon::Data* exchange = maxon::MaterialNodeSpaces::Find(NodeSpaceIds::NODESPACE)->data.Find(
+      maxon::NODESPACE_MATERIALEXCHANGECLASS);
+  ASSERT_NE(exchange, nullptr);
+  maxon::Result<std::unique_ptr<maxon::MaterialExchangeInterface>> created =
+      maxon::MaterialExchangeClasses::Create(*exchange->GetTypedPtr<maxon::Id>());
+  ASSERT_TRUE(created);
+  std::unique_ptr<maxon::MaterialExchangeInterface> viewport = std::move(created).GetValue();
+  BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
+  ASSERT_NE(material, nullptr);
+  doc->InsertMaterial(material);
+  const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  ASSERT_TRUE(viewport->Initialize(graph, {}, {}));
+  maxon::GraphNode pbr;
+  {
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    pbr = graph.AddChild(maxon::Id("openpbr_surface@1"), maxon::Id("com.quandrel.ostrel.shader.openpbr_surface")).GetValue();
+    ASSERT_TRUE(edit.Commit());
+  }
+  host_testing::RunMainThreadJobs();
+  {
+    OstrelGraphTransaction edit(graph);
+    OstrelGraphShaderNode(pbr).SetInt32(ShaderParamTable::openpbr_surface::MATERIAL_TYPE, 2);
+  }
+  EXPECT_EQ(host_testing::RunMainThreadJobs(), 1);
+  const OstrelGraphShaderNode node(pbr, true);
+  EXPECT_EQ(node.GetFloat(ShaderParamTable::openpbr_surface::BASE_METALNESS), 1.0);
+  EXPECT_EQ(node.GetInt32(ShaderParamTable::openpbr_surface::MATERIAL_TYPE), 2) << "no reset after the preset";
+  maxon::Result<maxon::DataDictionary> parameters = viewport->GetMaterialParameters();
+  ASSERT_TRUE(parameters);
+  viewport.reset();
+  EXPECT_EQ(GetNodeSystemObserverRegistry().GetRegistrationCount(graph), 0);
+}
+
+// Previews are answered by the classes the node space names; the end of the activity frees
+// what they still hold and empties the change-handler registry.
+TEST_F(NodeMaterialStart, PreviewRequestsReachTheProvidersAndTheEndReleasesThem) {
+  maxon::DataDictionary request;
+  request.Set(maxon::PREVIEWIMAGEREQUEST_INTENT, maxon::Data(maxon::PREVIEWIMAGEREQUEST_INTENT_GRADIENTBAR));
+  ASSERT_TRUE(maxon::MaterialNodeSpaces::Find(NodeSpaceIds::NODESPACE)->configurePreviewImageRequest(&request));
+  EXPECT_TRUE(maxon::PreviewImageProviderClasses::Create(*request.Find(maxon::PREVIEWIMAGEREQUEST_PROVIDER)->GetTypedPtr<maxon::Id>()));
+  maxon::DataDictionary swatch;
+  ASSERT_TRUE(maxon::MaterialNodeSpaces::Find(NodeSpaceIds::NODESPACE)->configurePreviewImageRequest(&swatch));
+  maxon::Result<std::unique_ptr<maxon::PreviewImageProviderInterface>> provider =
+      maxon::PreviewImageProviderClasses::Create(*swatch.Find(maxon::PREVIEWIMAGEREQUEST_PROVIDER)->GetTypedPtr<maxon::Id>());
+  ASSERT_TRUE(provider);
+
+  BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
+  doc->InsertMaterial(material);
+  const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  {
+    // The material's own switch (an attribute of the end node) asks for its swatch.
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    const maxon::GraphNode end = graph.GetRoot().FindChild(maxon::Id("material"), maxon::NODE_KIND::NODE).GetValue();
+    ASSERT_TRUE(end.SetValue(maxon::Id("render_preview"), maxon::Data(true)));
+    ASSERT_TRUE(edit.Commit());
+  }
+  swatch.Set(maxon::PREVIEWIMAGEREQUEST_SUBJECT, maxon::GraphNodeToData(graph.GetRoot()));
+  ASSERT_TRUE(provider.GetValue()->Initialize(swatch, maxon::Data()));
+  auto* own = dynamic_cast<OstrelShaderPreviewProvider*>(provider.GetValue().get());
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(own->HasPreviewMaterial());
+  RegisterNodeSystemChangedHandler(graph);
+  Message(C4DPL_ENDACTIVITY);
+  EXPECT_FALSE(own->HasPreviewMaterial());
+  EXPECT_EQ(GetNodeSystemObserverRegistry().GetRegistrationCount(graph), 0);
+}
+
+// A viewport material asked while a preview scene loads posts 1037879 / 1098; its handling
+// makes the material update.
+TEST_F(NodeMaterialStart, TheDeferredPreviewUpdateTouchesTheMaterial) {
+  BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
+  doc->InsertMaterial(material);
+  const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  const Int before = graph.GetModificationStamp();
+  BaseLink* link = BaseLink::Alloc();
+  link->SetLink(material);
+  ASSERT_TRUE(SpecialEventAdd(kOstrelMessageId, kNodeMaterialPreviewCode, reinterpret_cast<UInt64>(link)));
+  ASSERT_GE(hostapp::DeliverSpecialEvents(), 1);
+  EXPECT_GT(graph.GetModificationStamp(), before);
+}
+
 }  // namespace
+

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "maxon/previewimageprovider.h"
+
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -375,9 +377,9 @@ TEST_F(DisplayDriverTest, RawBuffersAndPreviewImagesAreBoundsChecked) {
   EXPECT_FLOAT_EQ(raw[16 * 3 + 0], 3.0f);  // row 3 fits; row 4 lies past the buffer and is skipped
   (void)local;
 
-  std::vector<float> preview(4 * 4 * 100, 0.0f);
-  float* previewPtr = preview.data();
-  data.previewImage = &previewPtr;
+  data.previewPixels = std::make_shared<maxon::PreviewPixelBuffer>();
+  data.previewPixels->pixels.resize(4 * 100);
+  const float* preview = data.previewPixels->pixels.data()->data();  // the pixels' floats in a row
   data.previewWidth = 4;
   data.previewHeight = 100;
   OtNode* node12 = MakeDriver(RenderContext::kNodeMaterialPreview);
@@ -388,7 +390,7 @@ TEST_F(DisplayDriverTest, RawBuffersAndPreviewImagesAreBoundsChecked) {
   EXPECT_FLOAT_EQ(preview[(99 * 4 + 0) * 4 + 3], 1.0f);  // alpha 1 without keep-alpha
 
   // A cancelled preview job draws nothing more.
-  std::fill(preview.begin(), preview.end(), 0.0f);
+  data.previewPixels->pixels.assign(4 * 100, {0.0f, 0.0f, 0.0f, 0.0f});
   data.previewJob = JobRef::Create();
   data.previewJob.Cancel();
   OxTestingFeedDriver(node12, {{"RGBA", OX_TYPE_RGBA}}, 4, 100, {{0, 0, 2, 2}}, 1, &Values, this);

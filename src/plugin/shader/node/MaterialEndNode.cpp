@@ -5,6 +5,7 @@
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/nodespaces.h"
 #include "maxon/serialization.h"
+#include "plugin/shader/node/PreviewComponentClasses.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/node/NodeGraphTypes.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
@@ -99,6 +100,7 @@ maxon::Result<void> DescribeAndRegister() {
       maxon::ImportAdapters::Register(ids::IMPORT_ADAPTER, std::make_shared<OstrelImportAdapter>());
   if (!adapter) return adapter.GetError();
   nodeSpace->AddRegistration(std::move(adapter).GetValue());
+  if (auto done = RegisterPreviewComponentClasses(); !done) return done;
 
   auto nodeSystemClass = std::make_shared<const OstrelNodeSystemClass>();
   nodeSpace->SetNodeSystemClass(nodeSystemClass);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "c4d_basematerial.h"
+#include "maxon/nodesystemmanager.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/shader/MaterialRootPorts.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -280,11 +281,14 @@ void OstrelNodeMaterialTranslator::CollectGraphChanges() {
   const maxon::Result<maxon::GraphModelRef> graph = material->GetGraph(NodeSpaceIds::NODESPACE);
   if (!graph) return;
   std::vector<maxon::GraphNode> modified;
-  const maxon::Result<bool> answered = graph.GetValue().GetModificationsSince(
-      _graphStamp, [&](const maxon::GraphNode& element, maxon::GRAPH_MODIFICATION) {
+  // Every modified element counts, whatever its flags say changed.
+  const maxon::Result<bool> answered = maxon::GetModificationsSince(
+      graph.GetValue(), _graphStamp,
+      [&](const maxon::GraphNode& element, maxon::GraphModelInterface::MODIFIED) -> maxon::Result<bool> {
         modified.push_back(element);
         return true;
-      });
+      },
+      true);
   if (!answered) return;
   _graphStamp = graph.GetValue().GetModificationStamp();
   if (!answered.GetValue()) return;
