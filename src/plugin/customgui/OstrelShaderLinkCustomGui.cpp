@@ -1,5 +1,7 @@
 #include "plugin/customgui/OstrelShaderLinkCustomGui.h"
 
+#include "plugin/customgui/ParentElementsQuery.h"
+
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -8,7 +10,6 @@
 #include "c4d_attributemanager.h"
 #include "c4d_customgui_color.h"
 #include "c4d_customgui_linkbox.h"
-#include "c4d_customguiplugin.h"
 #include "c4d_messagedata.h"
 #include "maxon/basearray.h"
 #include "maxon/url.h"
@@ -84,19 +85,11 @@ void iOstrelShaderLinkCustomGui::SetOwnShader(BaseShader* shader) {
 }
 
 std::vector<BaseList2D*> iOstrelShaderLinkCustomGui::GetEditedElements(Int32* paramId, Int32* dataType) {
-  CustomGuiElementQuery record;
-  BaseContainer query(CUSTOMGUI_QUERY_ELEMENTS);
-  query.SetInt32(BFM_ACTION_ID, GetGadgetId());
-  query.SetInt32(BFM_ACTION_VALUE, CUSTOMGUI_QUERY_ELEMENTS);
-  query.SetVoid(CUSTOMGUI_QUERY_RECORD, &record);
-  BaseContainer result;
-  if (GeDialog* parent = GetDialog()) parent->Message(query, result);
-  const Int32 depth = record.id.GetDepth();
-  if (paramId) *paramId = depth > 0 ? record.id[depth - 1].id : 0;
-  if (dataType) *dataType = depth > 0 ? record.id[depth - 1].dtype : 0;
-  std::vector<BaseList2D*> elements;
-  for (Int32 i = 0; const GeData* entry = record.elements.GetIndexData(i); ++i)
-    if (BaseList2D* element = entry->GetLink(nullptr)) elements.push_back(element);
+  DescID shown;
+  std::vector<BaseList2D*> elements = QueryParentElements(GetDialog(), GetGadgetId(), &shown);
+  const Int32 depth = shown.GetDepth();
+  if (paramId) *paramId = depth > 0 ? shown[depth - 1].id : 0;
+  if (dataType) *dataType = depth > 0 ? shown[depth - 1].dtype : 0;
   return elements;
 }
 

@@ -1,18 +1,15 @@
 #include "plugin/customgui/ParentElementsQuery.h"
 
-namespace {
-constexpr Int32 kParentQueryMessage = 30;
-constexpr Int32 kRecordEntry = 2;
-}  // namespace
+#include "c4d_customguiplugin.h"
 
 std::vector<BaseList2D*> QueryParentElements(GeDialog* parent, Int32 gadgetId, DescID* id) {
   std::vector<BaseList2D*> elements;
   if (!parent) return elements;
-  ParentElementsRecord record;
-  BaseContainer query(kParentQueryMessage);
+  CustomGuiElementQuery record;
+  BaseContainer query(CUSTOMGUI_QUERY_ELEMENTS);
   query.SetInt32(BFM_ACTION_ID, gadgetId);
-  query.SetInt32(BFM_ACTION_VALUE, kParentQueryMessage);
-  query.SetVoid(kRecordEntry, &record);
+  query.SetInt32(BFM_ACTION_VALUE, CUSTOMGUI_QUERY_ELEMENTS);
+  query.SetVoid(CUSTOMGUI_QUERY_RECORD, &record);
   BaseContainer result;
   parent->Message(query, result);
   for (Int32 index = 0;; ++index) {

@@ -27,6 +27,7 @@
 #include "plugin/customgui/OstrelMatPreviewCustomGui.h"
 #include "plugin/customgui/OstrelMatPreviewWindow.h"
 #include "plugin/customgui/ParentElementsQuery.h"
+#include "c4d_customguiplugin.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/util/DocumentServices.h"
@@ -87,7 +88,7 @@ public:
   }
   Int32 Message(const BaseContainer& msg, BaseContainer& result) override {
     if (msg.GetId() == 30 && msg.GetInt32(BFM_ACTION_VALUE) == 30)
-      if (auto* record = static_cast<ParentElementsRecord*>(msg.GetVoid(2))) {
+      if (auto* record = static_cast<CustomGuiElementQuery*>(msg.GetVoid(CUSTOMGUI_QUERY_RECORD))) {
         record->id = DescID(kOstrelMatPreviewEntry);
         for (size_t i = 0; i < shown.size(); ++i) record->elements.SetLink(static_cast<Int32>(i), shown[i]);
         ++questions;
