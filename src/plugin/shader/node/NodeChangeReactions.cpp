@@ -23,7 +23,7 @@
 #include "plugin/shadernodes/OstrelDisplacementShader.h"
 #include "plugin/shadernodes/OstrelLightBlockerShader.h"
 #include "plugin/shadernodes/OstrelObjectShaderProxy.h"
-#include "plugin/shadernodes/SubstanceOutputList.h"
+#include "plugin/shader/SubstanceOutputList.h"
 #include "plugin/shadernodes/SurfacePresets.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/FileNames.h"
