@@ -17,6 +17,9 @@ const Id FLOATRANGE_TYPE("net.maxon.parametrictype.range<float64>");
 // The struct types are known to the data-type registry from the first use on.
 void RegisterValueTypes() {
   static const bool registered = [] {
+    // The data-type registry is made before the handles, so that it is destroyed after them
+    // at exit, when the handles release their types.
+    (void)FindDataType(GRAPHNODE_TYPE);
     static std::vector<RegistrationHandle> handles;
     auto add = [](const Id& id, std::vector<DataTypeMember> members) {
       if (Result<RegistrationHandle> handle = RegisterDataType(id, std::move(members)))
