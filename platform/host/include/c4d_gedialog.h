@@ -75,7 +75,7 @@ constexpr Int32 BFM_INTERACTSTART = GuiFourCC('i', 'n', 't', 'a');  // the user 
 constexpr Int32 BFM_SETVALUE = GuiFourCC('v', 'i', 'n', 't');
 constexpr Int32 BFM_SETVALUE_VALUE = GuiFourCC('v', 'a', 'l', 'u');
 constexpr Int32 BFM_GETVALUE = GuiFourCC('g', 'V', 'A', 'L');
-constexpr Int32 BFM_SETCHILDREN = GuiFourCC('p', 'o', 'p', 's');
+constexpr Int32 BFM_SETCHILDREN = 1936748400;  // 'pops'
 constexpr Int32 BFM_SETCHILDREN_ENTRIES = GuiFourCC('c', 'h', 'l', 'd');
 // Gadget messages (GeDialog::SendMessage).
 constexpr Int32 BFM_EDITFIELD_GETCURSORPOS = GuiFourCC('g', 'e', 't', 'c');  // answers the cursor index

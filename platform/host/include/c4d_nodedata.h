@@ -9,6 +9,7 @@
 class BaseDocument;
 class BaseDraw;
 class BaseDrawHelp;
+class BaseBitmap;
 class BaseMaterial;
 class BaseObject;
 class BaseSceneHook;
@@ -34,6 +35,7 @@ class Description;
 class HierarchyHelp;
 struct ChannelData;
 struct VideoPostStruct;
+class VolumeData;
 
 enum EXECUTIONRESULT : Int32 { EXECUTIONRESULT_OK = 0, EXECUTIONRESULT_USERBREAK = 1, EXECUTIONRESULT_OUTOFMEMORY = 2 };
 enum EXECUTIONFLAGS : Int32 {
@@ -139,8 +141,17 @@ public:
 
 class MaterialData : public NodeData {
 public:
+  // Shader-information flags the host's own renderer reads before it renders the material.
+  virtual Int32 GetRenderInfo(BaseMaterial* mat);
   virtual INITRENDERRESULT InitRender(BaseMaterial* mat, const void* irs);
   virtual void FreeRender(BaseMaterial* mat);
+  // The host's own renderer shading a surface or volume sample with the material.
+  virtual void CalcSurface(BaseMaterial* mat, VolumeData* vd);
+  virtual void CalcVolumetric(BaseMaterial* mat, VolumeData* vd);
+  // The viewport asks the material to fill its texture: bmp is already sized; colorSpace
+  // and linearWorkflow describe the document. False leaves the host's default texture.
+  virtual Bool InitGLImage(BaseMaterial* mat, BaseDocument* doc, BaseThread* th, BaseBitmap* bmp, Int32 colorSpace,
+                           Bool linearWorkflow);
 };
 
 class ShaderData : public NodeData {

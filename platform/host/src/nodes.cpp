@@ -32,8 +32,12 @@ EXECUTIONRESULT TagData::Execute(BaseTag*, BaseDocument*, BaseObject*, BaseThrea
 Bool TagData::AddToExecution(BaseTag*, PriorityList*) { return false; }
 Bool TagData::Draw(BaseTag*, BaseObject*, BaseDraw*, BaseDrawHelp*) { return true; }
 
+Int32 MaterialData::GetRenderInfo(BaseMaterial*) { return 0; }
 INITRENDERRESULT MaterialData::InitRender(BaseMaterial*, const void*) { return INITRENDERRESULT_OK; }
 void MaterialData::FreeRender(BaseMaterial*) {}
+void MaterialData::CalcSurface(BaseMaterial*, VolumeData*) {}
+void MaterialData::CalcVolumetric(BaseMaterial*, VolumeData*) {}
+Bool MaterialData::InitGLImage(BaseMaterial*, BaseDocument*, BaseThread*, BaseBitmap*, Int32, Bool) { return false; }
 
 INITRENDERRESULT ShaderData::InitRender(BaseShader*, const void*) { return INITRENDERRESULT_OK; }
 void ShaderData::FreeRender(BaseShader*) {}
