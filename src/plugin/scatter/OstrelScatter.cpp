@@ -15,6 +15,7 @@
 #include "plugin/scatter/ScatterGenerator.h"
 #include "plugin/scatter/ScatterOverlapGrid.h"
 #include "plugin/scatter/ScatterParameters.h"
+#include "plugin/scatter/SplineScatterGeo.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/tag/PointShapes.h"
 #include "plugin/translators/framework/TranslatorUtil.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr const char* kPointsEntry = "points";
 constexpr Int32 kRequestScatterPoints = 1901;
+constexpr Int32 kRequestDisplayData = 1096;
 constexpr Int32 kDocumentUnitScale = 2117;
 constexpr Int32 kVertexMapShader = 1011137;
 constexpr Int32 kVertexMapShaderLink = 1001;
@@ -151,10 +153,14 @@ Bool OstrelScatter::Message(GeListNode* node, Int32 type, void* data) {
   if (GeIsMainThread()) ApplyPendingNotice(op);
   if (type == MSG_OSTREL_REQUEST && data) {
     auto* request = static_cast<BaseContainer*>(data);
-    if (request->GetInt32(OSTREL_REQUEST_CODE) == kRequestScatterPoints) {
+    const Int32 code = request->GetInt32(OSTREL_REQUEST_CODE);
+    if (code == kRequestScatterPoints) {
       auto* points = new ScatterPointData();
       GeneratePoints(op, *points, Vector(), 1.0);
       request->SetVoid(OSTREL_REQUEST_ANSWER1, points);
+    } else if (code == kRequestDisplayData) {
+      FillDisplayData(op, static_cast<ViewportDisplayList*>(request->GetVoid(OSTREL_REQUEST_ARG1)),
+                      request->GetBool(OSTREL_REQUEST_ARG2));
     }
   } else if (type == MSG_DESCRIPTION_POSTSETPARAMETER && data) {
     const DescID* id = static_cast<DescriptionPostSetValue*>(data)->descid;
@@ -280,11 +286,16 @@ std::vector<std::unique_ptr<ScatterGeo>> CreateScatterGeos(BaseObject* surface, 
   ObjectArray geometry, created;
   CollectRenderGeometry(surface, geometry, created, true);
   for (BaseObject* object : geometry) {
-    if (!object->IsInstanceOf(Opolygon)) continue;
+    std::unique_ptr<ScatterGeo> sampler;
+    if (object->IsInstanceOf(Opolygon))
+      sampler = std::make_unique<PolymeshScatterGeo>();
+    else if (object->IsInstanceOf(Ospline))
+      sampler = std::make_unique<SplineScatterGeo>();
+    else
+      continue;
     const auto temporary = std::find(created.begin(), created.end(), object);
     const bool owned = temporary != created.end();
     if (owned) created.erase(temporary);
-    auto sampler = std::make_unique<PolymeshScatterGeo>();
     sampler->Init(object, owned, mode, selection);
     samplers.push_back(std::move(sampler));
   }
@@ -411,5 +422,11 @@ void OstrelScatter::GeneratePoints(BaseObject* op, ScatterPointData& target, con
     if (mode == kScatterSurface && bc->GetInt32(SCATTER_OVERLAP_MODE) != 0) RemoveOverlappingPoints(op, target, generator);
   }
   generator.FinishGeneration();
+  BaseList2D* density = bc->GetLink(SCATTER_DENSITY_SHADER, doc);
+  if (density && density->IsInstanceOf(Xbase) && target.count > 0) {
+    BaseShader* clone = static_cast<BaseShader*>(density->GetClone(COPYFLAGS_NONE));
+    generator.ApplyDensityShader(op, doc, clone, target);
+    if (clone) BaseShader::Free(clone);
+  }
   target.ApplyDisplayFraction(mode == kScatterSurface, fraction);
 }

@@ -1,4 +1,4 @@
-// The scatter object (1055097): scatters points over the polygons of another object (its
+// The scatter object (1055097): scatters points over the polygons and splines of another object (its
 // surface link) and renders them as a renderer "points" node, instanced with its own children
 // as shapes. It holds no geometry: it builds one sampler per surface object, generates a
 // point set on demand and hands a fresh one to the scatter translator through request 1901.
@@ -17,7 +17,10 @@
 #include "plugin/scatter/ScatterDependencyState.h"
 #include "plugin/scatter/ScatterGeo.h"
 #include "plugin/scatter/ScatterPointData.h"
+#include "plugin/scatter/ScatterShapeDisplay.h"
 #include "plugin/scatter/ScatterSurfaceState.h"
+
+struct ViewportDisplayList;
 
 // The most points one generation makes, whatever the mode and settings.
 inline constexpr UInt64 kScatterPointLimit = 10000000;
@@ -34,6 +37,7 @@ public:
   Bool GetDEnabling(const GeListNode* node, const DescID& id, const GeData& data, DESCFLAGS_ENABLE flags,
                     const BaseContainer* itemdesc) const override;
   BaseObject* GetVirtualObjects(BaseObject* op, const HierarchyHelp* hh) override;
+  DRAWRESULT Draw(BaseObject* op, DRAWPASS drawpass, BaseDraw* bd, BaseDrawHelp* bh) override;
 
   // Fills target with the object's points (see the generation stages of ScatterGenerator).
   void GeneratePoints(BaseObject* op, ScatterPointData& target, const Vector& defaultColor, Float64 fraction);
@@ -42,6 +46,25 @@ public:
   static void SyncEffectorWeights(BaseObject* op);
 
   const std::vector<std::unique_ptr<ScatterGeo>>& GetSamplers() const { return _samplers; }
+
+  // Request 1096: the list's header (fill false) or its records (fill true), from the same
+  // cache the viewport drawing uses.
+  void FillDisplayData(BaseObject* op, ViewportDisplayList* list, Bool fill);
+  // Rebuilds the per-shape display records for the display mode.
+  void BuildShapeDisplays(BaseObject* op, BaseDocument* doc, Int32 displayMode);
+  void ClearShapeDisplays() { _shapeCaches.clear(); }
+
+  // Drawing of the cached points (viewport thread). Colour mode 1 takes the shape colours,
+  // 2 the point colours, anything else the default colour.
+  void DrawPoints(BaseDraw* bd, Int32 colorMode, const Vector& defaultColor) const;
+  void DrawAxes(BaseDraw* bd, BaseObject* op, Float axisSize) const;
+  void DrawShapeBoxes(BaseDraw* bd, BaseObject* op, Int32 colorMode, const Vector& defaultColor) const;
+  void DrawShapeWires(BaseDraw* bd, BaseObject* op, Int32 colorMode, const Vector& defaultColor) const;
+  void DrawShapesShaded(BaseDraw* bd, BaseObject* op, Int32 colorMode, const Vector& defaultColor) const;
+
+  const ScatterPointData& GetDrawPoints() const { return _drawPoints; }
+  ScatterPointData& DrawPointsForTest() { return _drawPoints; }
+  const std::vector<std::unique_ptr<ScatterShapeDisplay>>& GetShapeDisplays() const { return _shapeCaches; }
 
 private:
   struct Notice {
@@ -52,15 +75,32 @@ private:
   // Writes a notice left by a run off the main thread.
   void ApplyPendingNotice(BaseObject* op);
   void HandOverNotice(BaseObject* op, const Notice& notice);
+  // Whether the viewport shows the object at all.
+  static bool IsShown(BaseObject* op);
+  // Generates the cached points again when anything they depend on changed; answers whether
+  // it did. The default colour of the display mode is written to defaultColor.
+  bool RefreshDrawCache(BaseObject* op, BaseDocument* doc, Vector& defaultColor);
+  // The colour of point i in a colour mode.
+  Vector PointColor(UInt32 i, Int32 colorMode, const Vector& defaultColor) const;
+  // The visible display record of point i's shape, or null.
+  const ScatterShapeDisplay* ShapeDisplayOf(UInt32 i) const;
 
   std::mutex _generation;
   std::vector<std::unique_ptr<ScatterGeo>> _samplers;
   ScatterSurfaceState _surfaceState;
   std::mutex _noticeLock;
   std::optional<Notice> _pendingNotice;
+
+  // The viewport's cache (main thread only).
+  ScatterDependencyState _drawState;
+  Float64 _drawFraction = 1.0;
+  Int32 _drawMode = 0;
+  std::vector<ObjectDirtyStamp> _shapeStamps;
+  ScatterPointData _drawPoints;
+  std::vector<std::unique_ptr<ScatterShapeDisplay>> _shapeCaches;
 };
 
-// New samplers for the polygon objects that represent the surface hierarchy.
+// New samplers for the polygon and spline objects that represent the surface hierarchy.
 std::vector<std::unique_ptr<ScatterGeo>> CreateScatterGeos(BaseObject* surface, Int32 mode, const String& selection);
 // Sets the notice parameters 238/239, touching the container only when they change.
 void SetScatterNotice(BaseObject* op, Bool show, const String& text);

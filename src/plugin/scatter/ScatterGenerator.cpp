@@ -12,6 +12,7 @@
 #include "plugin/scatter/ScatterPointData.h"
 #include "plugin/scatter/ScatterSurfaceState.h"
 #include "plugin/util/DocumentServices.h"
+#include "plugin/util/Logging.h"
 #include "plugin/util/MathUtils.h"
 
 namespace {
@@ -37,13 +38,37 @@ BaseObject* ObjectLink(const BaseContainer* data, Int32 id, const BaseDocument* 
   return linked && linked->IsInstanceOf(Obase) ? static_cast<BaseObject*>(linked) : nullptr;
 }
 
-Vector Vary(const ScatterVariationChannel& channel, RandomGenerator& random) {
-  Vector vector = channel.vector;
-  if (channel.randomAmount > 0.0) vector -= vector * (channel.randomAmount * random.Get01());
-  return vector;
+constexpr Int32 kVertexMapShaderLink = 1001;
+constexpr Int32 kVertexMapShaderInvert = 1002;
+constexpr Int32 kVertexMapTag = 5682;
+constexpr Int32 kVertexColorTag = 431000045;
+
+// The vertex map or vertex colour tag a vertex-map shader names, or null.
+const BaseList2D* VertexMapShaderTag(const BaseShader* shader, const BaseDocument* doc) {
+  if (!shader || shader->GetType() != Xvertexmap) return nullptr;
+  const BaseList2D* tag = shader->GetDataInstance()->GetLink(kVertexMapShaderLink, doc);
+  return tag && (tag->GetType() == kVertexMapTag || tag->GetType() == kVertexColorTag) ? tag : nullptr;
+}
+
+Float ShaderValue(BaseShader* shader, ChannelData& cd) {
+  const Vector c = shader->Sample(&cd);
+  return (c.x + c.y + c.z) / 3.0;
+}
+
+Float SecondsOf(const BaseTime& time) {
+  return time.GetDenominator() != 0.0 ? time.GetNumerator() / time.GetDenominator() : 0.0;
 }
 
 }  // namespace
+
+const char* DensityShaderFailure(Int32 result) {
+  switch (result) {
+    case -100: return "out of memory error";
+    case -101: return "asset missing";
+    case -103: return "user interrupt";
+    default: return "unknown error";
+  }
+}
 
 void ScatterGenerator::Setup(const std::vector<ScatterGeo*>& samplers, const std::vector<Int32>& counts,
                              BaseObject* scatter, BaseDocument* doc, const Vector& defaultColor) {
@@ -93,13 +118,43 @@ void ScatterGenerator::ReadVariationSettings(BaseObject* scatter, BaseDocument* 
   _camera = GetRenderViewCamera(doc);
   _surface = ObjectLink(data, SCATTER_SURFACE, doc);
   _variationSeed = data->GetInt32(SCATTER_VARIATION_SEED, 1);
-  _offset = {data->GetVector(SCATTER_OFFSET), data->GetFloat(SCATTER_OFFSET_RANDOM)};
-  _scale = {data->GetVector(SCATTER_SCALE, Vector(1.0, 1.0, 1.0)), data->GetFloat(SCATTER_SCALE_RANDOM)};
-  _rotation = {data->GetVector(SCATTER_ROTATION), data->GetFloat(SCATTER_ROTATION_RANDOM)};
+  FreeShaders();
+  ReadChannel(_offset, data, SCATTER_OFFSET, Vector(), SCATTER_OFFSET_SHADER, SCATTER_OFFSET_RANDOM, doc);
+  ReadChannel(_scale, data, SCATTER_SCALE, Vector(1.0, 1.0, 1.0), SCATTER_SCALE_SHADER, SCATTER_SCALE_RANDOM, doc);
+  ReadChannel(_rotation, data, SCATTER_ROTATION, Vector(), SCATTER_ROTATION_SHADER, SCATTER_ROTATION_RANDOM, doc);
+  if (_offset.shader || _scale.shader || _rotation.shader) {
+    _renderInit.doc = doc;
+    _renderInit.time = doc ? doc->GetTime() : BaseTime();
+    _channelData.t = BaseTime(SecondsOf(_renderInit.time));
+    _channelData.texflag = 1;
+  }
+}
+
+void ScatterGenerator::ReadChannel(ScatterVariationChannel& channel, const BaseContainer* data, Int32 vectorId,
+                                   const Vector& fallback, Int32 shaderId, Int32 randomId, BaseDocument* doc) {
+  channel = ScatterVariationChannel();
+  channel.vector = data->GetVector(vectorId, fallback);
+  channel.randomAmount = data->GetFloat(randomId);
+  BaseList2D* linked = data->GetLink(shaderId, doc);
+  if (!linked || !linked->IsInstanceOf(Xbase)) return;
+  channel.shader = static_cast<BaseShader*>(linked->GetClone(COPYFLAGS_NONE));
+  channel.key = VertexMapShaderTag(channel.shader, doc);
+  channel.invert = channel.key && channel.shader->GetDataInstance()->GetBool(kVertexMapShaderInvert);
+}
+
+void ScatterGenerator::FreeShaders() {
+  for (ScatterVariationChannel* channel : {&_offset, &_scale, &_rotation}) {
+    if (channel->shader && channel->prepared) channel->shader->FreeRender();
+    if (channel->shader) BaseShader::Free(channel->shader);
+    channel->shader = nullptr;
+    channel->prepared = false;
+    channel->key = nullptr;
+  }
 }
 
 void ScatterGenerator::PrepareSamplers() {
   for (ScatterGeo* sampler : _samplers) sampler->Prepare(_settings.mode);
+  PrepareShaders();
   if (_settings.mode != kScatterSurface) return;
   for (size_t i = 0; i < _samplers.size(); ++i) {
     ScatterSurfaceGroup& group = _groups[_samplers[i]->GetType()];
@@ -107,6 +162,12 @@ void ScatterGenerator::PrepareSamplers() {
     group.surfaceIndices.push_back(static_cast<Int32>(i));
   }
   for (auto& [type, group] : _groups) group.table.Build(group.samplers, group.surfaceIndices);
+}
+
+void ScatterGenerator::PrepareShaders() {
+  for (ScatterVariationChannel* channel : {&_offset, &_scale, &_rotation})
+    if (channel->shader && !channel->prepared)
+      channel->prepared = channel->shader->InitRender(_renderInit) == INITRENDERRESULT_OK;
 }
 
 void ScatterGenerator::PlacePoints(ScatterPointData& points) {
@@ -229,9 +290,32 @@ void ScatterGenerator::OrientPoint(ScatterSample& sample, Matrix& point) {
   point.v3 = Normalized(Cross(x, y));
 }
 
+Vector ScatterGenerator::Vary(ScatterVariationChannel& channel, const ScatterPointData& points, UInt32 i,
+                              RandomGenerator& random) {
+  Vector vector = channel.vector;
+  const Float32* values = channel.key ? points.Attribute(channel.key) : nullptr;
+  bool modulated = true;
+  Float f = 1.0;
+  if (values) {
+    f = values[i];
+  } else if (channel.shader && channel.prepared) {
+    _channelData.p = Vector(points.u ? points.u[i] : 0.0, points.v ? points.v[i] : 0.0, 0.0);
+    f = ShaderValue(channel.shader, _channelData);
+  } else {
+    modulated = false;
+  }
+  if (modulated) {
+    if (channel.key && channel.invert) f = 1.0 - f;
+    vector *= f;
+  }
+  if (channel.randomAmount > 0.0) vector -= vector * (channel.randomAmount * random.Get01());
+  return vector;
+}
+
 void ScatterGenerator::ApplyVariations(ScatterPointData& points) {
   const bool offset = _offset.vector != Vector();
-  const bool scale = !(_scale.vector == Vector(1.0, 1.0, 1.0) && _scale.randomAmount == 0.0);
+  const bool scale =
+      !(_scale.vector == Vector(1.0, 1.0, 1.0) && !_scale.shader && _scale.randomAmount == 0.0);
   const bool rotation = _rotation.vector != Vector();
   if (!offset && !scale && !rotation) return;
   RandomGenerator offsetRandom, scaleRandom, rotationRandom;
@@ -240,15 +324,15 @@ void ScatterGenerator::ApplyVariations(ScatterPointData& points) {
   rotationRandom.Init(_variationSeed + 2);
   for (UInt32 i = 0; i < points.count; ++i) {
     Matrix& m = points.matrices[i];
-    if (offset) m.off += Vary(_offset, offsetRandom);
+    if (offset) m.off += Vary(_offset, points, i, offsetRandom);
     if (scale) {
-      const Vector k = Vary(_scale, scaleRandom);
+      const Vector k = Vary(_scale, points, i, scaleRandom);
       m.v1 *= k.x;
       m.v2 *= k.y;
       m.v3 *= k.z;
     }
     if (rotation) {
-      const Vector angles = Vary(_rotation, rotationRandom);
+      const Vector angles = Vary(_rotation, points, i, rotationRandom);
       Matrix r;
       AnglesToRotationMatrix(Vector(angles.y, angles.x, angles.z), r);
       const Matrix old = m;
@@ -346,4 +430,53 @@ void ScatterGenerator::GenerateBatch(ScatterPointData& points) {
 
 void ScatterGenerator::FinishGeneration() {
   for (ScatterGeo* sampler : _samplers) sampler->Release(_settings.mode);
+  for (ScatterVariationChannel* channel : {&_offset, &_scale, &_rotation})
+    if (channel->shader && channel->prepared) {
+      channel->shader->FreeRender();
+      channel->prepared = false;
+    }
+}
+
+void ScatterGenerator::ApplyDensityShader(BaseObject* scatter, BaseDocument* doc, BaseShader* shader,
+                                          ScatterPointData& points) {
+  if (!shader || points.count == 0 || !points.keepFlags) return;
+  const Float32* values = nullptr;
+  Bool invert = false;
+  bool prepared = false;
+  if (shader->GetType() == Xvertexmap) {
+    const BaseList2D* tag = VertexMapShaderTag(shader, doc);
+    values = tag ? points.Attribute(tag) : nullptr;
+    if (!values) return;
+    invert = shader->GetDataInstance()->GetBool(kVertexMapShaderInvert);
+  } else {
+    if (!points.u || !points.v) return;
+    InitRenderStruct init;
+    init.doc = doc;
+    init.time = doc ? doc->GetTime() : BaseTime();
+    const Int32 result = shader->InitRender(init);
+    if (result != INITRENDERRESULT_OK) {
+      LogError("%s: Failed to sample density shader in Ostrel Scatter object, %s",
+               scatter->GetName().GetUtf8().c_str(), DensityShaderFailure(result));
+      return;
+    }
+    prepared = true;
+  }
+  RandomGenerator random;
+  random.Init(42);
+  ChannelData cd;
+  cd.t = BaseTime(doc ? SecondsOf(doc->GetTime()) : 0.0);
+  cd.texflag = 1;
+  for (UInt32 i = 0; i < points.count; ++i) {
+    Float value;
+    if (values) {
+      value = values[i];
+    } else {
+      cd.p = Vector(points.u[i], points.v[i], 0.0);
+      value = ShaderValue(shader, cd);
+    }
+    if (invert) value = 1.0 - value;
+    points.keepFlags[i] = random.Get01() <= value ? 1 : 0;
+  }
+  if (prepared) shader->FreeRender();
+  points.Compact();
 }

@@ -1,13 +1,17 @@
-// Scatter objects: generated points become instances of the object's children by their
-// shape index, with colours and unit radii, sampled anew per motion key (a varying count is
-// reported once), and a changed object or dependency gathers the instances again.
+// Scatter objects: the points the scatter object generates become instances of its children
+// by their shape index, with colours and unit radii, sampled anew per motion key (a varying
+// count is reported once), and a changed object or dependency gathers the instances again.
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/TranslatorFixture.h"
+#include "c4d_mograph.h"
+#include "plugin/scatter/OstrelScatter.h"
+#include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scatter/ScatterPointData.h"
+#include "plugin/tag/PointShapes.h"
 #include "plugin/registry/ModuleManager.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/translators/framework/BuiltinTranslatorFactory.h"
@@ -20,34 +24,24 @@ using namespace translator_fixture;
 
 namespace {
 
-// What the scatter stand-in answers to 1901: one entry per request, the last one repeated.
-struct ScatterAnswers {
-  std::deque<UInt32> counts{4};
-  std::vector<Int32> shapeIndices{0, 1, -1, 2};  // cycled
-  bool colors = true;
-  int requests = 0;
-};
-ScatterAnswers* g_scatter = nullptr;
-
-struct ScatterStandIn : ObjectData {
-  static NodeData* Alloc() { return NewObjClear<ScatterStandIn>(); }
-  Bool Message(GeListNode*, Int32 type, void* data) override {
-    auto* request = static_cast<BaseContainer*>(data);
-    if (type != MSG_OSTREL_REQUEST || !g_scatter || request->GetInt32(OSTREL_REQUEST_CODE) != 1901) return true;
-    ++g_scatter->requests;
-    const UInt32 n = g_scatter->counts.front();
-    if (g_scatter->counts.size() > 1) g_scatter->counts.pop_front();
-    auto* points = new ScatterPointData;
-    points->Resize(n);
-    for (UInt32 i = 0; i < n; ++i) {
-      points->matrices[i].off = Vector(10.0 * i, 0, 0);
-      points->colors[i] = Vector(0, 0.5, 1);
-      points->shapeIndices[i] = g_scatter->shapeIndices[i % g_scatter->shapeIndices.size()];
-    }
-    points->hasColors = g_scatter->colors;
-    request->SetVoid(OSTREL_REQUEST_ANSWER1, points);
+// An effector that switches off a scripted number of points per run (the last number
+// repeats), so that the scatter object answers a different count per motion key.
+constexpr Int32 kDroppingEffectorId = 1999683;
+std::deque<Int32>* g_drops = nullptr;
+struct DroppingEffector : ObjectData {
+  static NodeData* Alloc() { return NewObjClear<DroppingEffector>(); }
+  Bool IsInstanceOf(const GeListNode*, Int32 type) const override { return type == Obaseeffector; }
+  Bool Message(GeListNode* node, Int32 type, void* data) override {
+    if (type != MSG_EXECUTE_EFFECTOR || !g_drops) return ObjectData::Message(node, type, data);
+    MoData* mo = static_cast<EffectorMessage*>(data)->data;
+    const Int32 drop = g_drops->front();
+    if (g_drops->size() > 1) g_drops->pop_front();
+    auto* flags = static_cast<Int32*>(mo->GetArray(MODATA_FLAGS));
+    for (Int32 i = 0; i < drop && i < mo->GetCount(); ++i) flags[i] &= ~MOGENFLAG_CLONE_ON;
+    ++requests;
     return true;
   }
+  static inline int requests = 0;
 };
 
 class ScatterTest : public TranslatorTest {
@@ -55,18 +49,32 @@ protected:
   void SetUp() override {
     TranslatorTest::SetUp();
     if (!FindPlugin(kOstrelScatterObjectId))
-      RegisterObjectPlugin(kOstrelScatterObjectId, String("Scatter"), OBJECT_GENERATOR, &ScatterStandIn::Alloc,
-                           String(), nullptr, 0);
+      RegisterObjectPlugin(kOstrelScatterObjectId, String("Scatter"), OBJECT_GENERATOR | OBJECT_INPUT,
+                           &OstrelScatter::Alloc, String(), nullptr, 0);
+    if (!FindPlugin(kDroppingEffectorId))
+      RegisterObjectPlugin(kDroppingEffectorId, String("Dropper"), 0, &DroppingEffector::Alloc, String(), nullptr, 0);
     auto module = std::make_unique<Module>(maxon::String("builtin"));
     module->SetTranslatorFactory(BuiltinTranslatorFactory, nullptr);
     ModuleManager::GetInstance().Add(module.release());
-    g_scatter = &answers;
+    // The surface: four points 10 apart along x (not rendered itself), one point on each.
+    surface = PolygonObject::Alloc(4, 1);
+    const Vector points[] = {{0, 0, 0}, {10, 0, 0}, {20, 0, 10}, {30, 0, 0}};
+    std::copy(std::begin(points), std::end(points), surface->GetPointW());
+    surface->GetPolygonW()[0] = CPolygon(0, 1, 2, 3);
+    surface->SetRenderMode(MODE_OFF);
+    doc->InsertObject(surface, nullptr, nullptr);
     scatter = Add(kOstrelScatterObjectId, "Scatter");
+    scatter->GetDataInstance()->SetLink(SCATTER_SURFACE, surface);
+    scatter->GetDataInstance()->SetInt32(SCATTER_MODE, kScatterVertices);
     for (const char* name : {"A", "B"}) shapes.push_back(Add(Ocube, name, scatter));
+    // The first shape has a display colour of its own.
+    shapes[0]->GetDataInstance()->SetInt32(ID_BASEOBJECT_USECOLOR, ID_BASEOBJECT_USECOLOR_ALWAYS);
+    shapes[0]->GetDataInstance()->SetVector(ID_BASEOBJECT_COLOR, Vector(0, 0.5, 1));
+    g_drops = &drops;
   }
   void TearDown() override {
     graph.Clear(true);
-    g_scatter = nullptr;
+    g_drops = nullptr;
     ModuleManager::GetInstance().Clear();
     TranslatorTest::TearDown();
   }
@@ -89,28 +97,30 @@ protected:
     return dynamic_cast<OstrelScatterTranslator*>(context.FindTranslator(scatter));
   }
 
-  ScatterAnswers answers;
+  std::deque<Int32> drops{0};
+  PolygonObject* surface = nullptr;
   BaseObject* scatter = nullptr;
   std::vector<BaseObject*> shapes;
 };
 
 TEST_F(ScatterTest, PointsBecomeInstancesOfTheChildTheirIndexNames) {
+  // Ranges of the point indices pick the shapes: the first two points A, the last two B.
+  scatter->GetDataInstance()->SetInt32(POINT_SHAPE_PICK_MODE, SHAPE_PICK_RANGES);
   ExportDocument();
   OstrelScatterTranslator* t = Scatter();
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->GetParticleCount(), 4u);
-  // Index -1 and an index equal to the number of shapes give no shape.
-  const std::vector<BaseObject*> expected = {shapes[0], shapes[1], nullptr, nullptr};
+  const std::vector<BaseObject*> expected = {shapes[0], shapes[0], shapes[1], shapes[1]};
   EXPECT_EQ(t->GetParticleShapes(), expected);
   OstrelInstancer* instancer = t->GetInstancer();
   EXPECT_EQ(instancer->GetInstanceCount(), 4);
-  // Each cube gives two records (its generator and the polygon node of its cache); only the
-  // two points with a shape get entries.
-  EXPECT_EQ(instancer->GetEntries().size(), 4u);
+  // Each cube gives two records (its generator and the polygon node of its cache), so every
+  // point gets two entries.
+  EXPECT_EQ(instancer->GetEntries().size(), 8u);
   OtNode* node = instancer->GetNode();
   ASSERT_NE(node, nullptr);
   const OtArray* matrices = OxNodeGetArray(node, "instance_matrix");
-  ASSERT_EQ(OxArrayGetNumElements(matrices), 4u);
+  ASSERT_EQ(OxArrayGetNumElements(matrices), 8u);
   EXPECT_FLOAT_EQ(OxArrayGetMtx(matrices, 3)[3][0], 10.0f);  // the second point's place
   const OtArray* colors = OxNodeGetArray(node, "instance_display_color");
   ASSERT_NE(colors, nullptr);
@@ -125,21 +135,30 @@ TEST_F(ScatterTest, PointsBecomeInstancesOfTheChildTheirIndexNames) {
 }
 
 TEST_F(ScatterTest, PointsWithoutColoursMakeNoColourChannel) {
-  answers.colors = false;
+  shapes[0]->GetDataInstance()->SetInt32(ID_BASEOBJECT_USECOLOR, ID_BASEOBJECT_USECOLOR_OFF);
   ExportDocument();
   EXPECT_EQ(Scatter()->FindChannel(ParticleChannel::kColor), nullptr);
   EXPECT_EQ(OxNodeGetArray(Scatter()->GetInstancer()->GetNode(), "instance_display_color"), nullptr);
 }
 
 TEST_F(ScatterTest, ACountThatVariesBetweenKeysIsReportedOnce) {
-  answers.counts = {100, 100, 98, 97};
-  answers.shapeIndices = {0};
+  // 100 points over the surface, of which an effector drops none, none, 2 and then 3.
+  BaseContainer* data = scatter->GetDataInstance();
+  data->SetInt32(SCATTER_MODE, kScatterSurface);
+  data->SetInt32(SCATTER_COUNT, 100);
+  data->SetInt32(POINT_SHAPE_PICK_MODE, SHAPE_PICK_CYCLIC);
+  BaseObject* dropper = Add(kDroppingEffectorId, "Dropper");
+  InExcludeData list;
+  list.InsertObject(dropper, 1);
+  data->SetData(SCATTER_EFFECTORS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
+  drops = {0, 0, 2, 3};
+  DroppingEffector::requests = 0;
   ExportDocument(3);
   EXPECT_EQ(RendererMessageCount(
                 "Scatter: number of samples varies between motion keys, which can result in incorrect motion blur"),
             1);
   EXPECT_EQ(Scatter()->GetExportCount(), 97);
-  EXPECT_GE(answers.requests, 4);  // every key sampled anew
+  EXPECT_GE(DroppingEffector::requests, 4);  // every key sampled anew
 }
 
 TEST_F(ScatterTest, AChangedObjectGathersTheInstancesAgain) {

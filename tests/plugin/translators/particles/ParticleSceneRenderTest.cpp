@@ -17,7 +17,8 @@
 #include "c4d_particles.h"
 #include "c4d_registry.h"
 #include "plugin/procedural/OstrelProcedural.h"
-#include "plugin/scatter/ScatterPointData.h"
+#include "plugin/scatter/OstrelScatter.h"
+#include "plugin/scatter/ScatterParameters.h"
 #include "plugin/render/Renderer.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/util/PluginIds.h"
@@ -56,21 +57,6 @@ struct MarkerInstancer : ObjectData {
   }
 };
 
-// The scatter object: one point at the bottom right showing its first child.
-struct OnePointScatter : ObjectData {
-  static NodeData* Alloc() { return NewObjClear<OnePointScatter>(); }
-  Bool Message(GeListNode*, Int32 type, void* data) override {
-    auto* request = static_cast<BaseContainer*>(data);
-    if (type != MSG_OSTREL_REQUEST || request->GetInt32(OSTREL_REQUEST_CODE) != 1901) return true;
-    auto* points = new ScatterPointData;
-    points->Resize(1);
-    points->matrices[0].off = kBottomRight;
-    points->shapeIndices[0] = 0;
-    request->SetVoid(OSTREL_REQUEST_ANSWER1, points);
-    return true;
-  }
-};
-
 // The render job of the picture viewer, writing the exported universe before it renders.
 class ExportingRenderer : public Renderer {
 public:
@@ -93,8 +79,8 @@ protected:
       RegisterObjectPlugin(kMarkerInstancer, String("Marker"), OBJECT_GENERATOR, &MarkerInstancer::Alloc, String(),
                            nullptr, 0);
     if (!FindPlugin(kOstrelScatterObjectId))
-      RegisterObjectPlugin(kOstrelScatterObjectId, String("Scatter"), OBJECT_GENERATOR, &OnePointScatter::Alloc,
-                           String(), nullptr, 0);
+      RegisterObjectPlugin(kOstrelScatterObjectId, String("Scatter"), OBJECT_GENERATOR | OBJECT_INPUT,
+                           &OstrelScatter::Alloc, String(), nullptr, 0);
     if (!FindPlugin(kOstrelProceduralObjectId))
       RegisterObjectPlugin(kOstrelProceduralObjectId, String("Procedural"), OBJECT_GENERATOR,
                            &OstrelProcedural::Alloc, String(), nullptr, 0);
@@ -137,7 +123,19 @@ TEST_F(ParticleSceneRenderTest, EveryKindOfParticleAndInstanceExportsAndShows) {
   BaseObject* marker = Insert(kMarkerInstancer, "marker");
   marker->GetDataInstance()->SetInt32(900000000, 128974629);
   ChildSphere(marker);
-  ChildSphere(Insert(kOstrelScatterObjectId, "scatter"));
+  // The scatter object: one point at the centre of a small triangle at the bottom right (the
+  // triangle itself is not rendered).
+  PolygonObject* triangle = PolygonObject::Alloc(3, 1);
+  triangle->GetPointW()[0] = kBottomRight + Vector(-3, -3, 0);
+  triangle->GetPointW()[1] = kBottomRight + Vector(3, -3, 0);
+  triangle->GetPointW()[2] = kBottomRight + Vector(0, 6, 0);
+  triangle->GetPolygonW()[0] = CPolygon(0, 1, 2);
+  triangle->SetRenderMode(MODE_OFF);
+  doc->InsertObject(triangle, nullptr, nullptr);
+  BaseObject* scatter = Insert(kOstrelScatterObjectId, "scatter");
+  scatter->GetDataInstance()->SetLink(SCATTER_SURFACE, triangle);
+  scatter->GetDataInstance()->SetInt32(SCATTER_MODE, kScatterPolygons);
+  ChildSphere(scatter);
   // Procedural: a scene file of its own, whose sphere the render expands outside the view.
   const std::string proceduralFile = folders.AddFile(
       "procs/tree.osc", "### osc 1\nsphere\n{\n name \"/tree\"\n radius 10\n center 100000 0 0\n}\n");
