@@ -377,3 +377,40 @@ TEST_F(OstrelScatterTest, EffectorsActOnThePoints) {
   std::vector<Int32> cloned(points->shapeIndices, points->shapeIndices + points->count);
   EXPECT_EQ(cloned, (std::vector<Int32>{0, 0, 1, 1}));  // clone values 0, 0.25, 0.5, 0.75
 }
+
+TEST_F(OstrelScatterTest, SplinesTakePointsInEveryMode) {
+  // An open spline of five points along x, and a plane far away, both under one null.
+  BaseObject* root = BaseObject::Alloc(Onull);
+  doc->InsertObject(root, nullptr, nullptr);
+  auto* spline = static_cast<SplineObject*>(BaseObject::Alloc(Ospline));
+  spline->ResizePoints(5);
+  for (Int32 i = 0; i < 5; ++i) spline->GetPointW()[i] = Vector(i, 0, 0);
+  doc->InsertObject(spline, root, nullptr);
+  Data()->SetLink(SCATTER_SURFACE, root);
+  Data()->SetInt32(SCATTER_EDGE_COUNT, 2);
+  Data()->SetInt32(SCATTER_COUNT, 40);
+  const struct {
+    Int32 mode;
+    UInt32 count;
+  } cases[] = {{kScatterVertices, 5}, {kScatterEdges, 8}, {kScatterPolygons, 1}, {kScatterSurface, 40}};
+  for (const auto& c : cases) {
+    Data()->SetInt32(SCATTER_MODE, c.mode);
+    std::unique_ptr<ScatterPointData> points = Request1901(scatter);
+    ASSERT_EQ(points->count, c.count) << c.mode;
+    for (UInt32 i = 0; i < points->count; ++i) {
+      const Vector& p = points->matrices[i].off;
+      EXPECT_TRUE(p.y == 0.0 && p.z == 0.0 && p.x >= 0.0 && p.x <= 4.0) << c.mode << " " << i;
+      EXPECT_DOUBLE_EQ(points->u[i], points->v[i]) << c.mode;  // the curve parameter
+    }
+  }
+  // With a plane beside it, each kind of surface gets its share of the surface points.
+  PolygonObject* plane = Plane(2.0);
+  plane->SetMg(MatrixMove(Vector(0, 100, 0)));
+  doc->InsertObject(plane, root, nullptr);
+  std::unique_ptr<ScatterPointData> points = Request1901(scatter);
+  ASSERT_EQ(points->count, 40u);
+  UInt32 onPlane = 0;
+  for (UInt32 i = 0; i < points->count; ++i) onPlane += points->matrices[i].off.y == 100.0;
+  EXPECT_GT(onPlane, 0u);
+  EXPECT_LT(onPlane, 40u);
+}

@@ -152,6 +152,20 @@ TEST_F(ScatterDisplayTest, PointColoursFollowTheColourMode) {
   EXPECT_EQ(handlePens(), std::vector<Vector>(3, Vector()));
 }
 
+TEST_F(ScatterDisplayTest, ShadedShapesLeaveTheUserObjectsAsTheyAre) {
+  // An editable shape without smoothing tag: the shaded display smooths a copy.
+  PolygonObject* shape = Plane(2.0);
+  doc->InsertObject(shape, scatter, nullptr);
+  Data()->SetInt32(SCATTER_DISPLAY_MODE, 5);
+  EXPECT_EQ(Count(Draw(), Kind::Poly), 3u);
+  ViewportDisplayList list;
+  Request1096(list, false);
+  Request1096(list, true);
+  ASSERT_EQ(list.displayData.size(), 1u);
+  EXPECT_NE(list.displayData[0]->normals, nullptr);
+  EXPECT_EQ(shape->GetTag(Tphong), nullptr);
+}
+
 TEST_F(ScatterDisplayTest, HiddenShapesAndMissingPointsDrawNothing) {
   BaseObject* cube = AddCube();
   cube->SetEditorMode(MODE_OFF);
