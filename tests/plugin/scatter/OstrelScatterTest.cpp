@@ -414,3 +414,26 @@ TEST_F(OstrelScatterTest, SplinesTakePointsInEveryMode) {
   EXPECT_GT(onPlane, 0u);
   EXPECT_LT(onPlane, 40u);
 }
+
+TEST_F(OstrelScatterTest, EveryListedEffectorGetsAStrengthSlider) {
+  BaseObject* first = BaseObject::Alloc(Onull);
+  first->SetName(String("Push"));
+  doc->InsertObject(first, nullptr, nullptr);
+  BaseObject* gone = BaseObject::Alloc(Onull);  // never in the document: does not resolve
+  InExcludeData list;
+  list.InsertObject(gone, 1);
+  list.InsertObject(first, 1);
+  Data()->SetData(SCATTER_EFFECTORS, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
+  std::unique_ptr<Description, void (*)(Description*)> description(Description::Alloc(),
+                                                                   [](Description* d) { Description::Free(d); });
+  DESCFLAGS_DESC flags = DESCFLAGS_DESC_NONE;
+  ASSERT_TRUE(scatter->GetDescription(description.get(), flags));
+  EXPECT_EQ(description->GetParameterI(DescID(SCATTER_EFFECTOR_STRENGTH + 0)), nullptr);
+  const BaseContainer* slider = description->GetParameterI(DescID(SCATTER_EFFECTOR_STRENGTH + 1));
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->GetString(DESC_NAME).GetUtf8(), "Push");
+  EXPECT_EQ(slider->GetFloat(DESC_MIN, -1), 0.0);
+  EXPECT_EQ(slider->GetFloat(DESC_MAX), 1.0);
+  EXPECT_EQ(slider->GetInt32(DESC_UNIT), DESC_UNIT_PERCENT);
+  BaseObject::Free(gone);
+}
