@@ -292,3 +292,28 @@ TEST_F(ScatterDisplayTest, ARenderThreadAsksForPointsWhileTheViewDraws) {
   }
   render.join();
 }
+
+TEST_F(ScatterDisplayTest, DisplayListBoxesSitWhereTheViewDrawsThem) {
+  // A turned, stretched shape: both roads place its box corners at the same spots.
+  BaseObject* cube = AddCube();
+  cube->GetDataInstance()->SetVector(PRIM_CUBE_LEN, Vector(2, 4, 6));
+  cube->SetMg(Matrix(Vector(7, 0, 0), Vector(0, 0, -1), Vector(0, 1, 0), Vector(1, 0, 0)));
+  doc->ExecutePasses(nullptr, false, false, true, BUILDFLAGS_NONE);
+  Data()->SetInt32(SCATTER_DISPLAY_MODE, 3);
+  std::vector<Vector> drawn;
+  for (const auto& call : Draw())
+    if (call.kind == Kind::Line) drawn.insert(drawn.end(), call.worldPoints.begin(), call.worldPoints.end());
+  ViewportDisplayList list;
+  Request1096(list, false);
+  Request1096(list, true);
+  ASSERT_EQ(list.displayData.size(), 1u);
+  const ViewportDisplayData& data = *list.displayData[0];
+  ASSERT_FALSE(data.instances.empty());
+  const Float32* t = data.instances[0].transform;
+  const Matrix point(Vector(t[0], t[1], t[2]), Vector(t[3], t[4], t[5]), Vector(t[6], t[7], t[8]), Vector(t[9], t[10], t[11]));
+  for (Int32 k = 0; k < data.vertexCount; ++k) {
+    const Vector p = point * Vector(data.positions[k].x, data.positions[k].y, data.positions[k].z);
+    const bool found = std::any_of(drawn.begin(), drawn.end(), [&](const Vector& q) { return (p - q).GetLength() < 1e-4; });
+    EXPECT_TRUE(found) << k;
+  }
+}
