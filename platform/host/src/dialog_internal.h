@@ -24,5 +24,7 @@ void DeliverCoreMessageToGadgets(GeDialog& dialog, Int32 id, const BaseContainer
 // Calls CoreMessage of the gadgets that description views show (custom GUIs with a layout of
 // their own), checking each right before its call.
 void DeliverCoreMessageToDescriptionItems(Int32 id, const BaseContainer& msg);
+// A gadget goes: a description view forgets its parameter filter.
+void ForgetDescriptionFilter(const BaseCustomGui* gui);
 
 }  // namespace host_gui

@@ -148,6 +148,21 @@ std::vector<unsigned char> WriteElementDocument(const BaseMaterial* material, co
   return bytes;
 }
 
+std::vector<unsigned char> WriteElementDocument(const BaseDocument& doc) {
+  Writer writer;
+  std::vector<const BaseList2D*> materials, objects;
+  for (const BaseMaterial* m = doc.GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(m);
+  for (const BaseObject* o = doc.GetFirstObject(); o; o = o->GetNext()) objects.push_back(o);
+  for (const auto* elements : {&materials, &objects}) {
+    writer.hf.WriteInt32(static_cast<Int32>(elements->size()));
+    for (const BaseList2D* element : *elements) writer.Element(element);
+  }
+  writer.Links();
+  std::vector<unsigned char> bytes(kElementDocumentMagic, kElementDocumentMagic + kMagicSize);
+  bytes.insert(bytes.end(), writer.hf.GetBytes().begin(), writer.hf.GetBytes().end());
+  return bytes;
+}
+
 bool IsElementDocument(const std::string& bytes) {
   return bytes.size() >= kMagicSize && std::memcmp(bytes.data(), kElementDocumentMagic, kMagicSize) == 0;
 }

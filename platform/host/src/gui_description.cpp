@@ -1,4 +1,5 @@
 // The host's description view: the elements it shows and the edits a user makes in it.
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -6,6 +7,7 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_baselist.h"
+#include "c4d_customgui_description.h"
 #include "c4d_customguiplugin.h"
 #include "c4d_description.h"
 #include "c4d_gedialog.h"
@@ -27,10 +29,71 @@ void DescriptionCustomGui::SetObjects(const AtomArray* elements) {
     if (C4DAtom* element = elements->GetIndex(i)) elements_.push_back(element);
 }
 
+namespace {
+
+// The filters of the views that have one. A view's filter goes with its gadget (the dialog
+// frees it) or when an empty one is installed.
+std::mutex& FiltersMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::map<const BaseCustomGui*, DescriptionFilterCallback>& Filters() {
+  static std::map<const BaseCustomGui*, DescriptionFilterCallback> filters;
+  return filters;
+}
+
+}  // namespace
+
+void SetDescriptionFilter(DescriptionCustomGui& view, DescriptionFilterCallback hide) {
+  {
+    const std::lock_guard lock(FiltersMutex());
+    if (hide)
+      Filters()[&view] = std::move(hide);
+    else
+      Filters().erase(&view);
+  }
+  view.Refresh();
+}
+
+Bool IsDescriptionParameterShown(const DescriptionCustomGui& view, const DescID& id) {
+  DescriptionFilterCallback hide;
+  {
+    const std::lock_guard lock(FiltersMutex());
+    const auto found = Filters().find(&view);
+    if (found == Filters().end()) return true;
+    hide = found->second;
+  }
+  // Called without the lock: the callback may ask the view again.
+  return !hide(id);
+}
+
+namespace host_gui {
+
+void ForgetDescriptionFilter(const BaseCustomGui* gui) {
+  const std::lock_guard lock(FiltersMutex());
+  Filters().erase(gui);
+}
+
+}  // namespace host_gui
+
 namespace hosttest {
 
+std::vector<DescID> ShownDescriptionParameters(const DescriptionCustomGui& view) {
+  std::vector<DescID> shown;
+  auto* element = view.GetObjects().empty() ? nullptr : dynamic_cast<BaseList2D*>(view.GetObjects().front());
+  Description description;
+  if (!element || !element->GetDescription(&description, DESCFLAGS_DESC_NONE)) return shown;
+  void* handle = description.BrowseInit();
+  const BaseContainer* settings = nullptr;
+  DescID id, group;
+  while (description.GetNext(handle, &settings, id, group))
+    if (IsDescriptionParameterShown(view, id)) shown.push_back(id);
+  description.BrowseFree(handle);
+  return shown;
+}
+
 Bool EditDescriptionValue(DescriptionCustomGui& view, const DescID& id, const GeData& value) {
-  if (view.GetObjects().empty()) return false;
+  if (view.GetObjects().empty() || !IsDescriptionParameterShown(view, id)) return false;
   std::set<BaseDocument*> undoing;
   bool changed = true;
   for (C4DAtom* element : view.GetObjects()) {
@@ -120,7 +183,7 @@ DescriptionItemGadget::DescriptionItemGadget(DescriptionCustomGui& view, const D
     const std::lock_guard lock(LiveItemsMutex());
     LiveItems().insert(this);
   }
-  if (view.GetObjects().empty() || id.GetDepth() == 0) return;
+  if (view.GetObjects().empty() || id.GetDepth() == 0 || !IsDescriptionParameterShown(view, id)) return;
   auto* element = dynamic_cast<BaseList2D*>(view.GetObjects().front());
   if (!element) return;
   Description description;

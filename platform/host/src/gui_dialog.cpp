@@ -122,6 +122,7 @@ struct GeDialog::State {
   static void FreeGui(Gadget& gadget) {
     if (!gadget.gui) return;
     DestroyDialogGui(gadget);
+    host_gui::ForgetDescriptionFilter(gadget.gui);
     if (gadget.guiOwner)
       gadget.guiOwner->Free(gadget.gui);
     else

@@ -122,13 +122,15 @@ void ResetDialogs();
 // ---- description views (custom GUI 1000469) -------------------------------------------------
 // The user changes a parameter in the view: it is set on every shown element (user
 // interaction), one undo step per document, then the view refreshes and the host's event
-// follows. False when nothing is shown or an element refused the value.
+// follows. False when nothing is shown, the view's filter hides the parameter or an element
+// refused the value.
 Bool EditDescriptionValue(DescriptionCustomGui& view, const DescID& id, const GeData& value);
 // A parameter of the view's elements shown with the plug-in custom GUI that its description
 // names (setting 21), as the view shows it: the gadget is made with the parameter's
 // description settings and given the first element's value; an action the gadget sends
 // is counted and edits the parameter as the user would (EditDescriptionValue). Without
-// such a GUI there is no gadget (the view shows its stock one).
+// such a GUI, or for a parameter the view's filter hides, there is no gadget (the view shows
+// its stock one, or nothing).
 class DescriptionItemGadget {
  public:
   DescriptionItemGadget(DescriptionCustomGui& view, const DescID& id);
@@ -148,6 +150,10 @@ class DescriptionItemGadget {
  private:
   std::unique_ptr<State> state_;
 };
+
+// The parameters the view shows, in description order: those of its first element's
+// description that its filter (c4d_customgui_description.h) does not hide.
+std::vector<DescID> ShownDescriptionParameters(const DescriptionCustomGui& view);
 
 // ---- tree views (custom GUI 1000475) -------------------------------------------------------
 // A visible row as the view's callbacks describe it.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "c4d_customgui_description.h"
 #include "c4d_customgui_filename.h"
 #include "c4d_gui_interaction.h"
 #include "c4d_customgui_inexclude.h"
@@ -173,6 +174,12 @@ Bool OstrelBakeTextureDialog::CreateLayout() {
   viewSettings.SetBool(GuiFourCC('o', 'n', 'i', 'd'), true);
   _driverView = static_cast<DescriptionCustomGui*>(
       AddCustomGui(kBtdDriverView, CUSTOMGUI_DESCRIPTION, String(), BFH_SCALEFIT | BFV_SCALEFIT, 0, 140, viewSettings));
+  // The view shows only the driver's own options; the type is the Format box's, the file
+  // name the bake's.
+  if (_driverView)
+    SetDescriptionFilter(*_driverView, [this](const DescID& id) {
+      return id.GetDepth() == 0 || !IsDriverParameterShown(id[0].id);
+    });
   GroupEnd();
 
   // Baking

@@ -10,6 +10,7 @@
 #include "ox/ox.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
+#include "plugin/export/ShaderLinkAdapters.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/materials/NodeMaterialImport.h"
 #include "plugin/translators/materials/ShaderNetworkMaterialImport.h"
@@ -79,6 +80,8 @@ ReadShaders ReadFile(const Filename& file, BaseDocument* document, ImportSession
     LoadSceneFile(universe, path.c_str(), kAllNodes);
   else
     OxMaterialxReadMaterials(universe, path.c_str(), nullptr, nullptr);
+  // The material builders read whole inputs: component links get explicit adapters first.
+  ShaderLinkAdapters(universe).Apply();
   read.scale = GetMetersPerUnit(universe) * 100.0 / DocumentCentimetres(document);
   OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_SHADER);
   while (!OxNodeIteratorFinished(it)) {

@@ -12,6 +12,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/translators/instances/InstanceTranslator.h"
 #include "plugin/translators/particles/AbstractParticleTranslator.h"
 #include "plugin/util/DocumentCounterparts.h"
 #include "plugin/util/FileNames.h"
@@ -451,6 +452,12 @@ OtBBox SceneExporter::ComputeSceneBounds() {
         BoundingBox particles;
         static_cast<AbstractParticleTranslator*>(translator)->GetBoundingBox(particles);
         merge(particles);
+        continue;
+      }
+      if (translator->IsA("InstanceTranslator")) {
+        BoundingBox instanced;
+        static_cast<InstanceTranslator*>(translator)->ComputeBounds(instanced);
+        merge(instanced);
         continue;
       }
       BaseList2D* element = translator->GetElement();

@@ -7,11 +7,13 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "c4d.h"
+#include "c4d_customgui_description.h"
 #include "c4d_customgui_filename.h"
 #include "c4d_gui_interaction.h"
 #include "c4d_customgui_inexclude.h"
@@ -183,6 +185,47 @@ TEST_F(BakeTextureWindow, OnlyFloatFormatsExtendEdges) {
   EXPECT_FALSE(window->IsDriverParameterShown(101));
   EXPECT_FALSE(window->IsDriverParameterShown(104));
   EXPECT_FALSE(window->IsDriverParameterShown(ParamIdHash("driver_tiff.filename")));
+}
+
+// The driver view lists the chosen driver's own options and the common driver data, never the
+// driver type, the AOV set-up button, the object's own parameters or the file name; a hidden
+// parameter cannot be edited there.
+TEST_F(BakeTextureWindow, TheDriverViewShowsOnlyTheChosenDriversOwnOptions) {
+  Open();
+  auto* view = static_cast<DescriptionCustomGui*>(window->FindCustomGui(kBtdDriverView, CUSTOMGUI_DESCRIPTION));
+  ASSERT_NE(view, nullptr);
+  const auto firstLevels = [](const std::vector<DescID>& ids) {
+    std::set<Int32> levels;
+    for (const DescID& id : ids) levels.insert(id[0].id);
+    return levels;
+  };
+  const struct {
+    const char* driver;
+    std::vector<const char*> shown;
+    std::vector<const char*> hidden;
+  } cases[] = {
+      {"driver_png", {"driver_png.format", "driver_png.dither", "driver_png.skip_alpha"}, {"driver_png.filename"}},
+      {"driver_tiff", {"driver_tiff.compression", "driver_tiff.tiled"}, {"driver_tiff.filename", "driver_png.dither"}},
+  };
+  for (const auto& c : cases) {
+    hosttest::PickValue(*window, kBtdFormat, GeData(ParamIdHash(c.driver)));
+    ASSERT_EQ(view->GetObjects(), std::vector<C4DAtom*>{window->GetBakeDriver()});
+    // The same driver in a view without a filter: what the description holds.
+    DescriptionCustomGui plain(BaseContainer(), nullptr, 1);
+    plain.SetObject(window->GetBakeDriver());
+    const std::set<Int32> all = firstLevels(hosttest::ShownDescriptionParameters(plain));
+    const std::set<Int32> shown = firstLevels(hosttest::ShownDescriptionParameters(*view));
+    for (const Int32 described : {101, 103, 104, static_cast<Int32>(ID_BASELIST_NAME), ParamIdHash(std::string(c.driver) + ".filename")})
+      ASSERT_TRUE(all.count(described)) << c.driver << " " << described;
+    for (const char* name : c.shown) EXPECT_TRUE(shown.count(ParamIdHash(name))) << c.driver << " " << name;
+    for (const char* name : c.hidden) EXPECT_FALSE(shown.count(ParamIdHash(name))) << c.driver << " " << name;
+    for (const Int32 hidden : {101, 104, static_cast<Int32>(ID_BASELIST_NAME)}) EXPECT_FALSE(shown.count(hidden)) << c.driver << " " << hidden;
+    EXPECT_TRUE(shown.count(103)) << c.driver;
+  }
+  EXPECT_FALSE(hosttest::EditDescriptionValue(*view, DescID(DescLevel(101)), GeData(ParamIdHash("driver_exr"))));
+  EXPECT_EQ(window->GetBakeDriver()->GetDataInstance()->GetInt32(101), ParamIdHash("driver_tiff"));
+  EXPECT_TRUE(hosttest::EditDescriptionValue(*view, DescID(DescLevel(ParamIdHash("driver_tiff.tiled"))), GeData(true)));
+  EXPECT_TRUE(window->GetBakeDriver()->GetDataInstance()->GetBool(ParamIdHash("driver_tiff.tiled")));
 }
 
 TEST_F(BakeTextureWindow, ObjectSettingsFollowTheSelectedEntriesAndLeaveWithTheirObject) {

@@ -198,7 +198,7 @@ TEST_F(AttributeViewGadgetsTest, TheHostsValueMessagesReachTheGadgetSilently) {
   EXPECT_EQ(hosttest::SendGadgetMessage(item, BaseContainer(BFM_GETVALUE)), 2);
   BaseContainer entries;
   entries.SetString(5, String("only"));
-  BaseContainer pops(BFM_SETCHILDREN);
+  BaseContainer pops(1936748400);  // the host's children message ('pops') by its number
   pops.SetContainer(BFM_SETCHILDREN_ENTRIES, entries);
   hosttest::SendGadgetMessage(item, pops);
   EXPECT_EQ(hosttest::DialogGadget(*hosttest::GadgetLayout(item), COMBOARROWS_COMBO)->entries.size(), 1u);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "c4d.h"
+#include "c4d_documentload.h"
+#include "c4d_documentsave.h"
 #include "c4d_hyperfile.h"
 #include "host_testing_registry.h"
 #include "plugin/customgui/OstrelArrayDataTypeClass.h"
@@ -18,6 +20,7 @@
 #include "plugin/customgui/OstrelFloatPerChannelDataTypeClass.h"
 #include "plugin/customgui/OstrelSavePathDataTypeClass.h"
 #include "plugin/customgui/OstrelVColorDataTypeClass.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -86,6 +89,57 @@ TEST_F(DataTypeClassesTest, ValuesSurviveACopyAFileAndADocumentClone) {
     EXPECT_TRUE(data && *data == value) << value.GetType();
   }
   BaseDocument::Free(clone);
+}
+
+// A document saved by the host and loaded again holds every kind of value, on objects and on
+// materials, as it was.
+TEST_F(DataTypeClassesTest, ValuesSurviveADocumentSaveAndLoad) {
+  OstrelVColorData vcolor;
+  vcolor.mode = 0;
+  vcolor.color = Vector(0.5, 0.25, -2.0);
+  OstrelSavePathData savePath;
+  savePath.mode = kSavePathRenderImage;
+  savePath.path = Filename(String("/out/diffuse.exr"));
+  OstrelFilterData filter;
+  filter.type = kBoxFilterId;
+  filter.params.SetFloat(77, 3.0);
+  OstrelArrayData array;
+  array.elementDataType = DA_REAL;
+  array.values = {GeData(1.5), GeData(-2.5), GeData(4.0)};
+  const GeData values[] = {GeData(kVertexColorDataTypeId, vcolor),
+                           GeData(kOstrelFloatPerChannelDataType, FloatPerChannelFromColorA(ColorA(1, 0.5, 0.25, 0))),
+                           GeData(kOstrelSavePathDataType, savePath), GeData(kOstrelFilterDataType, filter),
+                           GeData(kOstrelArrayDataType, array)};
+  BaseDocument* doc = BaseDocument::Alloc();
+  BaseObject* holder = BaseObject::Alloc(Onull);
+  doc->InsertObject(holder, nullptr, nullptr);
+  BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(material);
+  Int32 id = 1000;
+  for (const GeData& value : values) {
+    ASSERT_NE(value.GetType(), DA_NIL);
+    holder->GetDataInstance()->SetData(id, value);
+    material->GetDataInstance()->SetData(id++, value);
+  }
+  TempFolderTree folder;
+  const Filename file(String(folder.Path("values.c4d").c_str()));
+  const bool saved = SaveDocument(doc, file, SAVEDOCUMENTFLAGS_NONE, FORMAT_C4DEXPORT);
+  BaseDocument::Free(doc);
+  ASSERT_TRUE(saved);
+  BaseDocument* loaded = LoadDocument(file, SCENEFILTER_OBJECTS | SCENEFILTER_MATERIALS, nullptr);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(loaded->GetFirstObject(), nullptr);
+  ASSERT_NE(loaded->GetFirstMaterial(), nullptr);
+  const BaseContainer* stores[] = {loaded->GetFirstObject()->GetDataInstance(),
+                                   loaded->GetFirstMaterial()->GetDataInstance()};
+  for (const BaseContainer* store : stores) {
+    id = 1000;
+    for (const GeData& value : values) {
+      const GeData* data = store->GetDataPointer(id++);
+      EXPECT_TRUE(data && *data == value) << value.GetType();
+    }
+  }
+  BaseDocument::Free(loaded);
 }
 
 TEST_F(DataTypeClassesTest, NewValuesHoldTheTypesDefaults) {

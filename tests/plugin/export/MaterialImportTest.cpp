@@ -3,6 +3,7 @@
 // its failure boxes and its options container.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -121,6 +122,24 @@ TEST_F(MaterialImportTest, UnmarkedShadersGroupByShapesThenByRoots) {
   EXPECT_EQ(RootName("Box_material", true), "");
   EXPECT_EQ(RootName("Lone"), "Lone");
   EXPECT_EQ(RootName("Lone", true), "height");
+}
+
+// A colour whose components are linked one by one reaches the material whole, through an
+// adapter that the shader feeding the component feeds: one material, no stray root.
+TEST_F(MaterialImportTest, ComponentLinksArriveThroughAnAdapterNode) {
+  const std::string path = WriteForeignScene([](OtUniverse* u) {
+    OtNode* gold = OxNode(u, "standard_surface", "/Gold");
+    OxNodeSetRGB(gold, "base_color", 0.2f, 0.6f, 0.9f);
+    OxNodeLink(OxNode(u, "noise", "/grain"), "base_color.r", gold);
+  });
+  EXPECT_EQ(ImportMaterials(Filename(String(path)), 1), 0);
+  ASSERT_EQ(Names(), std::vector<std::string>{"Gold"});
+  std::vector<GvNode*> nodes;
+  Net::GetGvNodes(Find("Gold"), nodes);
+  std::vector<std::string> entries;
+  for (GvNode* node : nodes) entries.push_back(StringToStdString(Net::GetGvNodeRendererName(node)));
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"float_to_rgb", "noise", "standard_surface"}));
 }
 
 TEST_F(MaterialImportTest, AVolumeRootComesBackUnderItsNameOrBesideASurfaceOfThatName) {

@@ -190,6 +190,24 @@ TEST_F(SceneExport, EachFileGetsTheWriteOptionsAndMetadataOfItsFrame) {
   EXPECT_EQ(text.find("\ndriver_"), std::string::npos);
 }
 
+// An instance counts with the instanced cube where it places it.
+TEST_F(SceneExport, TheBoundsHoldWhatInstancesPlace) {
+  BaseObject* box = cube->SearchObject(String("Cube"));
+  ASSERT_NE(box, nullptr);
+  BaseObject* instance = BaseObject::Alloc(Oinstance);
+  instance->GetDataInstance()->SetLink(INSTANCEOBJECT_LINK, box);
+  instance->SetRelPos(Vector(1000, 0, 0));
+  cube->InsertObject(instance, nullptr, nullptr);
+  SceneExporter exporter;
+  exporter.SetOptions(Filename(String(tree.Path("i.osc"))), OscSceneFormatId(), false, false, false, true, false, false);
+  exporter.SetFrameRange(0, 0, 1, 0);
+  ASSERT_EQ(exporter.Stop(), 0);
+  const std::string text = ReadText(tree.Path("i.osc"));
+  EXPECT_NE(text.find("metadata bounds STRING \"-100.000000 -100.000000 -100.000000 1100.000000 100.000000 100.000000\""),
+            std::string::npos)
+      << text.substr(0, 400);
+}
+
 TEST_F(SceneExport, PerObjectExportWritesOneFilePerSelectedObjectWithAFileSafeName) {
   BaseObject* null = BaseObject::Alloc(Onull);
   cube->InsertObject(null, nullptr, nullptr);

@@ -19,6 +19,9 @@ inline constexpr char kElementDocumentMagic[] = "TKELDOC1";
 
 // The bytes of a document holding the material or the object (one of them non-null).
 std::vector<unsigned char> WriteElementDocument(const BaseMaterial* material, const BaseObject* object);
+// The bytes of a document holding every material and every top-level object of doc, in
+// document order (the host's document save).
+std::vector<unsigned char> WriteElementDocument(const BaseDocument& doc);
 // Whether the bytes start like an element document.
 bool IsElementDocument(const std::string& bytes);
 // A new document from the bytes; null with the reason in *error when they are of another

@@ -20,6 +20,7 @@
 #include "plugin/customgui/OstrelArrayData.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/util/ContainerCustomData.h"
+#include "plugin/util/ObjectGeometry.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/HashName.h"
 #include "plugin/translators/framework/TranslationGraph.h"
@@ -130,6 +131,14 @@ AbstractTranslator* InstanceTranslator::GetInstancedTranslator() {
   AbstractTranslator* translator = object && context ? context->FindTranslator(object) : nullptr;
   // A chain that leads back to the instance shows nothing (it would instance itself).
   return translator == this ? nullptr : translator;
+}
+
+void InstanceTranslator::ComputeBounds(BoundingBox& box) {
+  BaseObject* instanced = GetInstancedObject();
+  if (!instanced) return;
+  // The object alone: the further shapes of its hierarchy are translators of their own.
+  const Matrix placement = IsPrimaryInstance() ? GetPlacementMatrix() : GetGlobalMatrix();
+  box.AddObject(instanced, false, &placement);
 }
 
 Matrix InstanceTranslator::GetPlacementMatrix() const {

@@ -24,6 +24,7 @@
 
 class ObjectGeneratorTranslator;
 class OstrelInstancer;
+struct BoundingBox;
 
 // One instanced translator of the referenced hierarchy.
 struct InstanceRecord {
@@ -81,6 +82,9 @@ public:
   virtual BaseObject* GetInstancedObject();
   virtual AbstractTranslator* GetInstancedTranslator();
   virtual bool NeedsRenderCopy();
+  // Grows the box by the instanced object's extents where this instance places it (the
+  // instance's matrix; a further shape of the hierarchy at its own); nothing without one.
+  virtual void ComputeBounds(BoundingBox& box);
 
   // The object the instance (or, with the flag, its override object) links.
   BaseObject* GetReferencedObject(bool useOverride);

@@ -1,0 +1,35 @@
+// The host's document save: the document as an element document (hostapp/element_document.h).
+#include "c4d_documentsave.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "c4d_general.h"
+#include "hostapp/element_document.h"
+
+namespace {
+
+Bool Refuse(const std::string& path, const std::string& reason) {
+  GePrint(String("Document \"" + path + "\" not saved: " + reason));
+  return false;
+}
+
+}  // namespace
+
+Bool SaveDocument(BaseDocument* doc, const Filename& name, SAVEDOCUMENTFLAGS, Int32 format) {
+  const std::string path = name.GetString().GetUtf8();
+  if (!doc) return Refuse(path, "no document");
+  if (format != FORMAT_C4DEXPORT) return Refuse(path, "unknown format " + std::to_string(format));
+  if (path.empty()) return Refuse(path, "no file name");
+  const std::vector<unsigned char> bytes = hostapp::WriteElementDocument(*doc);
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return Refuse(path, "the file could not be written");
+  }
+  doc->SetDocumentPath(name.GetDirectory());
+  doc->SetDocumentName(name.GetFile());
+  return true;
+}
