@@ -6,7 +6,9 @@
 #include "c4d_attributemanager.h"
 #include "c4d_graphview.h"
 #include "c4d_graphview_gui.h"
+#include "plugin/dialog/NodeEditorDragStates.h"
 #include "plugin/dialog/OstrelInfoDialog.h"
+#include "plugin/dialog/OstrelNodeSearchDialog.h"
 #include "plugin/dialog/OstrelNodeTreeGui.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shader/OstrelRequest.h"
@@ -109,6 +111,7 @@ OstrelNodeEditor::~OstrelNodeEditor() {
   GvWorldFreeShape(_groupShape);
   GvWorldFreeNodeGUI(_nodeGui);
   ClearCopyBuffer();
+  EndDrag(true);
 }
 
 // ---- layout and window
@@ -133,6 +136,11 @@ Bool OstrelNodeEditor::CreateLayout() {
   AddStaticText(NODE_EDITOR_EMPTY_TEXT, BFH_SCALEFIT | BFV_SCALEFIT, 0, 0, GetEmptyText(), 0);
   GroupEnd();
   CreateMenus();
+  _nodeList.SetTitle(String("Select target node"));
+  _nodeList.SetHighlightCallback(
+      [](GvNode* node, void* editor) { static_cast<OstrelNodeEditor*>(editor)->OnNodeListHighlight(node); }, this);
+  _nodeList.SetChoiceCallback(
+      [](GvNode* node, void* editor) { static_cast<OstrelNodeEditor*>(editor)->OnNodeListChoice(node); }, this);
   if (_groupWeights.GetCount() == 0) {
     _groupWeights.SetInt32(2000, 3);
     _groupWeights.SetFloat(2001, 20.0);
@@ -156,6 +164,14 @@ void OstrelNodeEditor::CreateNodeListGroup() {
   }
   AddSubDialog(*this, NODE_EDITOR_NODE_TREE, BFH_SCALEFIT | BFV_SCALEFIT);
   if (_nodeTreeGui) AttachSubDialog(*this, _nodeTreeGui.get(), NODE_EDITOR_NODE_TREE);
+  if (!_nodeSearch) {
+    if (std::unique_ptr<OstrelNodeTreeGui> searchTree = CreateNodeTreeGui()) {
+      _nodeSearch = std::make_unique<OstrelNodeSearchDialog>(std::move(searchTree));
+      _nodeSearch->SetChoiceCallback(
+          [](const NodeTreeEntry& entry, void* editor) { static_cast<OstrelNodeEditor*>(editor)->OnNodeSearchChoice(entry); },
+          this);
+    }
+  }
 }
 
 void OstrelNodeEditor::OnNodeTreeChoice(const NodeTreeEntry& entry) {
@@ -370,6 +386,8 @@ Bool OstrelNodeEditor::CoreMessage(Int32 id, const BaseContainer& msg) {
     if (command == NODE_EDITOR_EVENT_SYNC) {
       SyncWithActiveDocument();
       ShowSelectionAttributes(false);
+    } else if (command == NODE_EDITOR_EVENT_CONNECT) {
+      ConnectSourceTo(static_cast<GvNode*>(msg.GetVoid(BFM_CORE_PAR2)));
     }
   }
   return true;
@@ -417,6 +435,7 @@ Int32 OstrelNodeEditor::Message(const BaseContainer& msg, BaseContainer& result)
       }
       break;
     case BFM_LOSTFOCUS: SaveSettings(); break;
+    case BFM_DRAGRECEIVE: return HandleDragReceive(msg, result);
     case BFM_INTERACTSTART:
       if (!_showAttributes) ActiveObjectManager_SetObject(kNodeEditorAttributeMode, nullptr, 0, DescID());
       break;
