@@ -3,8 +3,11 @@
 // command with one and with several selected nodes.
 #include "OperatorEditorFixture.h"
 
+#include <algorithm>
+
 #include "plugin/dialog/OstrelNodeListDialog.h"
 #include "plugin/dialog/OstrelPortDialog.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/util/TreeItem.h"
 
 namespace operator_editor_test {

@@ -2,6 +2,8 @@
 // graph area's events to the open editor of that network.
 #include "OperatorEditorFixture.h"
 
+#include <algorithm>
+
 #include "host_testing_graphview.h"
 #include "host_testing_managerinfo.h"
 
