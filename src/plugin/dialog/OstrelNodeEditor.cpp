@@ -112,6 +112,9 @@ OstrelNodeEditor::~OstrelNodeEditor() {
   GvWorldFreeNodeGUI(_nodeGui);
   ClearCopyBuffer();
   EndDrag(true);
+  // The pop-ups go with the editor.
+  if (_nodeSearch && _nodeSearch->IsOpen()) _nodeSearch->Close();
+  if (_nodeList.IsOpen()) _nodeList.Close();
 }
 
 // ---- layout and window
@@ -892,15 +895,25 @@ void OstrelNodeEditor::ShowSelectionAttributes(Bool refresh) {
   if (_showAttributes && !_attributesGui) return;
   std::vector<GvNode*> selected;
   if (_master) OstrelShaderNetwork::CollectGvChildNodes(_master, selected, nullptr);
+  AtomArray* shown = AtomArray::Alloc();
+  for (GvNode* node : selected) shown->Append(node);
   if (_showAttributes) {
-    AtomArray* shown = AtomArray::Alloc();
-    for (GvNode* node : selected) shown->Append(node);
     _attributesGui->SetObjects(shown);
-    AtomArray::Free(shown);
     if (refresh) _attributesGui->Refresh();
-    return;
+    // The window shows the nodes: the host's manager leaves its node-editor mode.
+    ActiveObjectManager_SetObject(kNodeEditorAttributeMode, nullptr, 0, DescID());
+  } else {
+    if (selected.size() < 2)
+      ActiveObjectManager_SetObject(kNodeEditorAttributeMode, selected.empty() ? nullptr : selected.front(), 0, DescID());
+    else
+      ActiveObjectManager_SetObjects(kNodeEditorAttributeMode, *shown, 0, DescID());
+    if (_attributesGui) {
+      AtomArray* none = AtomArray::Alloc();
+      _attributesGui->SetObjects(none);
+      AtomArray::Free(none);
+    }
   }
-  ActiveObjectManager_SetObject(kNodeEditorAttributeMode, selected.empty() ? nullptr : selected.front(), 0, DescID());
+  AtomArray::Free(shown);
 }
 
 // ---- registry
