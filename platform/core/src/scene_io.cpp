@@ -144,6 +144,7 @@ class SceneWriter {
  public:
   SceneWriter(const OtUniverse* u, int mask) {
     std::lock_guard lock(u->mutex);
+    target_ = u->target_operator;
     std::unordered_map<std::string, int> name_count;
     for (auto& n : u->nodes) ++name_count[n->name.str()];
     for (auto& n : u->nodes) {
@@ -277,6 +278,9 @@ class SceneWriter {
       if (up->slot.set && Writable(up->slot.value))
         out_ << ' ' << up->decl.name.c_str() << ' ' << Value_(up->slot.value, nullptr) << "\n";
     }
+    // The universe's target operator goes with the options, when the operator is written too.
+    if (n->entry->type == OX_NODE_OPTIONS && target_ && index_.count(target_))
+      out_ << " target_operator " << Ref(target_) << "\n";
     for (auto& [input, link] : n->links) {
       const OtNodeEntry* se = link.source->entry;
       std::string output;
@@ -291,6 +295,8 @@ class SceneWriter {
     if (n->disabled) out_ << " disabled true\n";
     out_ << "}\n";
   }
+
+  const OtNode* target_ = nullptr;
 
   std::string PrimPath(const void* node) {
     auto it = prim_.find(static_cast<const OtNode*>(node));
@@ -517,6 +523,15 @@ class SceneReader {
       OtNode* source = Resolve(t[2].text, this);
       if (!source) return error = "unknown node " + t[2].text, false;
       return OxNodeLinkOutput(source, OtString(t[3].text), node, OtString(t[1].text)) || (error = "bad link", false);
+    }
+    if (w == "target_operator" && node == u_->options) {
+      if (t.size() != 2) return error = "target_operator NODE", false;
+      OtNode* target = Resolve(t[1].text, this);
+      if (t[1].text != "null" && !target) return error = "unknown node " + t[1].text, false;
+      if (target && !(target->entry->type & OX_NODE_OPERATOR)) return error = t[1].text + " is not an operator", false;
+      std::lock_guard lock(u_->mutex);
+      u_->target_operator = target;
+      return true;
     }
     if (w == "disabled") {
       bool b;

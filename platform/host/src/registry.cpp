@@ -251,6 +251,8 @@ Bool RegisterSceneHookPlugin(Int32 id, const String& name, Int32 info, DataAlloc
 
 // ---- descriptions and icons
 
+constexpr Int32 kIconCopyFlag = 1;
+
 std::shared_ptr<BaseBitmap> CopyRegistrationIcon(const BaseBitmap* icon) {
   if (!icon) return nullptr;
   return std::shared_ptr<BaseBitmap>(icon->GetClone(), [](BaseBitmap* copy) { BaseBitmap::Free(copy); });
@@ -272,6 +274,9 @@ String GetRegisteredDescription(Int32 id) {
 }
 
 Bool RegisterIcon(Int32 id, BaseBitmap* bitmap, Int32 x, Int32 y, Int32 w, Int32 h, Int32 flags) {
+  if (!bitmap) return false;
+  // Flag 1: the host keeps a copy and the caller keeps its bitmap; otherwise the host takes it.
+  if (flags & kIconCopyFlag) bitmap = bitmap->GetClone();
   if (!bitmap) return false;
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);

@@ -6,7 +6,9 @@
 #include "c4d_attributemanager.h"
 #include "c4d_graphview.h"
 #include "c4d_graphview_gui.h"
+#include "plugin/dialog/NodeEditorDragStates.h"
 #include "plugin/dialog/OstrelInfoDialog.h"
+#include "plugin/dialog/OstrelNodeSearchDialog.h"
 #include "plugin/dialog/OstrelNodeTreeGui.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shader/OstrelRequest.h"
@@ -109,6 +111,10 @@ OstrelNodeEditor::~OstrelNodeEditor() {
   GvWorldFreeShape(_groupShape);
   GvWorldFreeNodeGUI(_nodeGui);
   ClearCopyBuffer();
+  EndDrag(true);
+  // The pop-ups go with the editor.
+  if (_nodeSearch && _nodeSearch->IsOpen()) _nodeSearch->Close();
+  if (_nodeList.IsOpen()) _nodeList.Close();
 }
 
 // ---- layout and window
@@ -133,6 +139,11 @@ Bool OstrelNodeEditor::CreateLayout() {
   AddStaticText(NODE_EDITOR_EMPTY_TEXT, BFH_SCALEFIT | BFV_SCALEFIT, 0, 0, GetEmptyText(), 0);
   GroupEnd();
   CreateMenus();
+  _nodeList.SetTitle(String("Select target node"));
+  _nodeList.SetHighlightCallback(
+      [](GvNode* node, void* editor) { static_cast<OstrelNodeEditor*>(editor)->OnNodeListHighlight(node); }, this);
+  _nodeList.SetChoiceCallback(
+      [](GvNode* node, void* editor) { static_cast<OstrelNodeEditor*>(editor)->OnNodeListChoice(node); }, this);
   if (_groupWeights.GetCount() == 0) {
     _groupWeights.SetInt32(2000, 3);
     _groupWeights.SetFloat(2001, 20.0);
@@ -156,6 +167,14 @@ void OstrelNodeEditor::CreateNodeListGroup() {
   }
   AddSubDialog(*this, NODE_EDITOR_NODE_TREE, BFH_SCALEFIT | BFV_SCALEFIT);
   if (_nodeTreeGui) AttachSubDialog(*this, _nodeTreeGui.get(), NODE_EDITOR_NODE_TREE);
+  if (!_nodeSearch) {
+    if (std::unique_ptr<OstrelNodeTreeGui> searchTree = CreateNodeTreeGui()) {
+      _nodeSearch = std::make_unique<OstrelNodeSearchDialog>(std::move(searchTree));
+      _nodeSearch->SetChoiceCallback(
+          [](const NodeTreeEntry& entry, void* editor) { static_cast<OstrelNodeEditor*>(editor)->OnNodeSearchChoice(entry); },
+          this);
+    }
+  }
 }
 
 void OstrelNodeEditor::OnNodeTreeChoice(const NodeTreeEntry& entry) {
@@ -370,6 +389,8 @@ Bool OstrelNodeEditor::CoreMessage(Int32 id, const BaseContainer& msg) {
     if (command == NODE_EDITOR_EVENT_SYNC) {
       SyncWithActiveDocument();
       ShowSelectionAttributes(false);
+    } else if (command == NODE_EDITOR_EVENT_CONNECT) {
+      ConnectSourceTo(static_cast<GvNode*>(msg.GetVoid(BFM_CORE_PAR2)));
     }
   }
   return true;
@@ -417,6 +438,7 @@ Int32 OstrelNodeEditor::Message(const BaseContainer& msg, BaseContainer& result)
       }
       break;
     case BFM_LOSTFOCUS: SaveSettings(); break;
+    case BFM_DRAGRECEIVE: return HandleDragReceive(msg, result);
     case BFM_INTERACTSTART:
       if (!_showAttributes) ActiveObjectManager_SetObject(kNodeEditorAttributeMode, nullptr, 0, DescID());
       break;
@@ -873,15 +895,25 @@ void OstrelNodeEditor::ShowSelectionAttributes(Bool refresh) {
   if (_showAttributes && !_attributesGui) return;
   std::vector<GvNode*> selected;
   if (_master) OstrelShaderNetwork::CollectGvChildNodes(_master, selected, nullptr);
+  AtomArray* shown = AtomArray::Alloc();
+  for (GvNode* node : selected) shown->Append(node);
   if (_showAttributes) {
-    AtomArray* shown = AtomArray::Alloc();
-    for (GvNode* node : selected) shown->Append(node);
     _attributesGui->SetObjects(shown);
-    AtomArray::Free(shown);
     if (refresh) _attributesGui->Refresh();
-    return;
+    // The window shows the nodes: the host's manager leaves its node-editor mode.
+    ActiveObjectManager_SetObject(kNodeEditorAttributeMode, nullptr, 0, DescID());
+  } else {
+    if (selected.size() < 2)
+      ActiveObjectManager_SetObject(kNodeEditorAttributeMode, selected.empty() ? nullptr : selected.front(), 0, DescID());
+    else
+      ActiveObjectManager_SetObjects(kNodeEditorAttributeMode, *shown, 0, DescID());
+    if (_attributesGui) {
+      AtomArray* none = AtomArray::Alloc();
+      _attributesGui->SetObjects(none);
+      AtomArray::Free(none);
+    }
   }
-  ActiveObjectManager_SetObject(kNodeEditorAttributeMode, selected.empty() ? nullptr : selected.front(), 0, DescID());
+  AtomArray::Free(shown);
 }
 
 // ---- registry

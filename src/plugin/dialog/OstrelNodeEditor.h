@@ -17,6 +17,7 @@
 
 #include "c4d.h"
 #include "plugin/dialog/NodeTreeEntry.h"
+#include "plugin/dialog/OstrelNodeListDialog.h"
 #include "plugin/shader/OstrelGvConnection.h"
 #include "plugin/shader/OstrelGvShaderNetwork.h"
 
@@ -26,6 +27,9 @@ class GvNodeMaster;
 class GvShape;
 class DescriptionCustomGui;
 class OstrelNodeTreeGui;
+class OstrelNodeSearchDialog;
+struct RelativesDragState;
+struct DuplicateDragState;
 
 // Gadgets of the editor window.
 enum : Int32 {
@@ -75,6 +79,24 @@ enum : Int32 { EVMSG_GRAPHVIEW_CHANGED = 400008000, NODE_EDITOR_OWNER_ALIGN_REQU
 enum : Int32 { NODE_EDITOR_CHANGE_ROOT = 8, NODE_EDITOR_CHANGE_NETWORK = 0x20 };
 // The selection-order list in the node master's data: count under 100, links from 1000.
 enum : Int32 { NODE_EDITOR_SELECTION_ORDER = 900000 };
+// Keyboard qualifiers of input and drag messages.
+enum : Int32 { NODE_EDITOR_QUALIFIER_SHIFT = 1, NODE_EDITOR_QUALIFIER_CTRL = 2, NODE_EDITOR_QUALIFIER_ALT = 4 };
+// Pop-ups of the editor: the node search, the connect command's node list; the drag type
+// of node tree entries.
+enum : Int32 {
+  NODE_EDITOR_SEARCH_DIALOG = 1037469,
+  NODE_EDITOR_NODE_LIST_DIALOG = 1039774,
+  NODE_EDITOR_DRAG_TREE_ENTRY = 400007003,
+};
+// The Alt-drop menu's actions.
+enum : Int32 {
+  NODE_EDITOR_DROP_INSERT_AFTER = 100,
+  NODE_EDITOR_DROP_INSERT_BEFORE = 101,
+  NODE_EDITOR_DROP_REPLACE = 102,
+  NODE_EDITOR_DROP_MOVE_OUTPUTS = 103,
+};
+// Entries of the output question of InsertAfter: every connection, or one of them.
+enum : Int32 { NODE_EDITOR_OUTPUT_ALL = 1000, NODE_EDITOR_OUTPUT_FIRST = 100 };
 
 class OstrelNodeEditor : public GeDialog {
 public:
@@ -151,6 +173,37 @@ public:
   void OnNodeTreeChoice(const NodeTreeEntry& entry);
   // Page Up (previous) and Page Down (next) through the nodes in root order.
   void SelectNeighbourNode(Bool next);
+  // The Ctrl+TAB pop-up and its choice: a new node at the pop-up, inserted after the node
+  // that was selected.
+  void OpenNodeSearch();
+  void OnNodeSearchChoice(const NodeTreeEntry& entry);
+  // Centres the view on the node by moving every node; RestorePan undoes what the connect
+  // command's focusing moved.
+  void FocusNode(GvNode* node);
+  void RestorePan();
+
+  // ---- wiring without wires: drops of a node onto another, and the Connect command
+  // The first node other than exclude under the dialog point (body or port); null when none.
+  GvNode* FindNodeAtPoint(Int32 x, Int32 y, GvNode* exclude, const OstrelGvShaderNetwork* snapshot = nullptr);
+  // A node dropped in the graph area; true when a drop action took it.
+  Bool HandleNodeDrop(GvNode* dragged, const BaseContainer& msg);
+  // source -> node -> source's former destinations (all, or the one the user picks).
+  void InsertAfter(GvNode* node, GvNode* source, const OstrelGvShaderNetwork& snapshot, Int32 x, Int32 y);
+  // dragged -> target.
+  void InsertBefore(GvNode* dragged, GvNode* target, const OstrelGvShaderNetwork& snapshot, Int32 x, Int32 y);
+  // dragged takes target's outputs (and its inputs, for the same shader); target is deleted.
+  void ReplaceNode(GvNode* dragged, GvNode* target, const OstrelGvShaderNetwork& snapshot);
+  // target feeds what dragged fed (and takes its inputs, for the same shader).
+  void MoveOutputs(GvNode* target, GvNode* dragged, const OstrelGvShaderNetwork& snapshot);
+  // Pushes the node left of the nodes it overlaps; recursive: those pushed push in turn.
+  void MakeRoom(GvNode* node, const OstrelGvShaderNetwork& snapshot, Bool recursive);
+  // The Connect command: wires the selected (or first selected) node into others.
+  void BeginConnect();
+  void ConnectSourceTo(GvNode* target);
+  void OnNodeListHighlight(GvNode* node);
+  void OnNodeListChoice(GvNode* node);
+  OstrelNodeListDialog& GetNodeListDialog() { return _nodeList; }
+  OstrelNodeSearchDialog* GetNodeSearchDialog() const { return _nodeSearch.get(); }
 
   // ---- state for callers and tests
   GvNodeMaster* GetNodeMaster() const { return _master; }
@@ -182,6 +235,23 @@ protected:
   // so an editor may add its own after them) and the whole View and Help menus.
   void AddNodeEditItems();
   void AddViewAndHelpMenus();
+  // The input port of receiver that the user takes for source's output (asked when several
+  // fit, or always); 0 when none.
+  Int32 ChooseInputPort(GvNode* receiver, GvNode* source, Int32 x, Int32 y, Bool alwaysAsk);
+  // Dialog points to screen points and back, through the graph area.
+  void DialogToScreen(Int32& x, Int32& y) const;
+  void ScreenToDialog(Int32& x, Int32& y) const;
+
+  // ---- drags over the graph area
+  Int32 HandleDragReceive(const BaseContainer& msg, BaseContainer& result);
+  void BeginDuplicateDrag(const AtomArray& atoms, GvNode* dragged, const BaseContainer& msg);
+  void UpdateDuplicateDrag(const AtomArray& atoms, GvNode* dragged, const BaseContainer& msg);
+  void BeginRelativesDrag(const AtomArray& atoms, GvNode* dragged, Bool upstream);
+  void MoveRelatives(GvNode* dragged);
+  // Frees the drag records; the duplicates are removed from the network unless kept.
+  void EndDrag(Bool keepDuplicates);
+  // Where the graph area would put the node's top-left corner for a dialog point.
+  void PlacedPosition(GvNode* node, Int32 x, Int32 y, Int32& px, Int32& py);
 
 private:
   GvNodeMaster* _master = nullptr;
@@ -203,6 +273,14 @@ private:
   Bool _showAttributes = true;
   Bool _showNodeList = true;
   std::vector<Int32> _allowedRootPorts;
+  std::unique_ptr<OstrelNodeSearchDialog> _nodeSearch;
+  OstrelNodeListDialog _nodeList;
+  GvNode* _connectSource = nullptr;
+  Int32 _connectX = 0, _connectY = 0;
+  Int32 _popupX = 0, _popupY = 0;
+  GvNode* _dragStartCopy = nullptr;
+  std::unique_ptr<RelativesDragState> _relativesDrag;
+  std::unique_ptr<DuplicateDragState> _duplicateDrag;
 };
 
 // The open editors, by address; one per process, made on first use.

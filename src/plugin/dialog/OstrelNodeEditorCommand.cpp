@@ -25,6 +25,8 @@ Bool OstrelNodeEditorCommand::Run(OstrelNodeEditor* editor, NodeEditorAction act
     case NodeEditorAction::SetRoot: editor->SetRootFromSelection(rootPortId); break;
     case NodeEditorAction::Align: editor->AlignNodes(); break;
     case NodeEditorAction::Optimize: editor->OptimizeNodes(); break;
+    case NodeEditorAction::Connect: editor->BeginConnect(); break;
+    case NodeEditorAction::NodeSearch: editor->OpenNodeSearch(); break;
   }
   return true;
 }

@@ -6,7 +6,7 @@
 
 class OstrelNodeEditor;
 
-enum class NodeEditorAction { Delete, Copy, Paste, DeleteUnused, SetRoot, Align, Optimize };
+enum class NodeEditorAction { Delete, Copy, Paste, DeleteUnused, SetRoot, Align, Optimize, Connect, NodeSearch };
 
 class OstrelNodeEditorCommand : public CommandData {
 public:

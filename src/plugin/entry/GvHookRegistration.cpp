@@ -2,6 +2,7 @@
 
 #include "c4d.h"
 #include "c4d_graphview_gui.h"
+#include "c4d_managerinfo.h"
 #include "plugin/dialog/OstrelNodeEditor.h"
 #include "plugin/entry/PluginRegistration.h"
 
@@ -9,6 +10,8 @@ namespace {
 
 constexpr Int32 kHookKind = 1001141;
 constexpr Int32 kNodeLink = 100;
+// The input context of the node editors, which they make active when the user works in them.
+constexpr Int32 kNodeEditorContext = 1055914;
 
 struct IconRow {
   Int32 id;
@@ -49,6 +52,7 @@ void RegisterGvHook() {
   record.owner = &owner;
   GvWorldRegisterHook(GvGetWorld(), &record, 0);
   for (const IconRow& row : kEditorIcons) RegisterIconFromFile(row.id, RegistrationIconFile(row.file));
+  RegisterHostContext(kNodeEditorContext, String("Ostrel Node"), 0);
 }
 
 void RemoveGvHook() { GvWorldRemoveHook(GvGetWorld(), OSTREL_GV_HOOK_ID); }

@@ -1,8 +1,10 @@
 #include "plugin/entry/OperatorEditorCommands.h"
 
 #include "c4d.h"
+#include "c4d_managerinfo.h"
 #include "plugin/dialog/OstrelNodeEditorCommand.h"
 #include "plugin/entry/PluginRegistration.h"
+#include "plugin/operator/OperatorGraphCommands.h"
 #include "plugin/operator/OstrelOperatorNetworkEditor.h"
 
 namespace {
@@ -23,13 +25,20 @@ public:
 struct EditorCommandRow {
   Int32 id;
   NodeEditorAction action;
+  const char* name;  // null: the resource
+  const char* help;
 };
 
 const EditorCommandRow kEditorCommands[] = {
-    {1040798, NodeEditorAction::Delete},       {1040799, NodeEditorAction::Copy},
-    {1040800, NodeEditorAction::Paste},        {1040802, NodeEditorAction::DeleteUnused},
-    {1040803, NodeEditorAction::SetRoot},      {1053626, NodeEditorAction::Align},
-    {1060655, NodeEditorAction::Optimize},
+    {1040798, NodeEditorAction::Delete, "", nullptr},
+    {1040799, NodeEditorAction::Copy, "", nullptr},
+    {1040800, NodeEditorAction::Paste, "", nullptr},
+    {1040801, NodeEditorAction::Connect, nullptr, nullptr},
+    {1040802, NodeEditorAction::DeleteUnused, nullptr, nullptr},
+    {1040803, NodeEditorAction::SetRoot, nullptr, nullptr},
+    {1052969, NodeEditorAction::NodeSearch, nullptr, "Open the search dialog in the Ostrel operator network editor"},
+    {1053626, NodeEditorAction::Align, nullptr, nullptr},
+    {1060655, NodeEditorAction::Optimize, nullptr, nullptr},
 };
 
 }  // namespace
@@ -40,7 +49,10 @@ bool RegisterOperatorEditorCommands() {
                                             icons.Get("operator.png"), String(),
                                             HandToHost<OstrelOperatorNetworkEditorCommand>());
   for (const EditorCommandRow& row : kEditorCommands)
-    RegisterCommandRow({row.id, 0, nullptr}, nullptr,
+    RegisterCommandRow({row.id, 0, nullptr, row.name, row.help}, nullptr,
                        HandToHost<OstrelNodeEditorCommand>(OPERATOR_EDITOR_ID, row.action, OPERATOR_EDITOR_ROOT_PORT));
+  RegisterCommandRow({OPERATOR_EXPORT_COMMAND, 0, nullptr}, nullptr, HandToHost<OstrelOperatorExportCommand>());
+  RegisterCommandRow({OPERATOR_IMPORT_COMMAND, 0, nullptr}, nullptr, HandToHost<OstrelOperatorImportCommand>());
+  RegisterManagerInformation(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND), kCommandInfo);
   return opened;
 }

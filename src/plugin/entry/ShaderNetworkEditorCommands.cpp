@@ -1,5 +1,6 @@
 #include "plugin/entry/ShaderNetworkEditorCommands.h"
 
+#include "c4d_managerinfo.h"
 #include "plugin/dialog/OstrelNodeEditorCommand.h"
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/networkeditor/OstrelOSLEditorDialog.h"
@@ -50,12 +51,14 @@ struct EditorCommandRow {
   NodeEditorAction action;
   Int32 rootPort;
   EditorOperation operation;
+  const char* help = nullptr;
 };
 
 const EditorCommandRow kEditorCommands[] = {
     {1034199, "", NodeEditorAction::Delete, 0, nullptr},
     {1034200, "", NodeEditorAction::Copy, 0, nullptr},
     {1034201, "", NodeEditorAction::Paste, 0, nullptr},
+    {1039772, nullptr, NodeEditorAction::Connect, 0, nullptr},
     {1036619, nullptr, NodeEditorAction::DeleteUnused, 0, nullptr},
     {1035620, nullptr, NodeEditorAction::SetRoot, OSTREL_ROOT_PORT_SHADER, nullptr},
     {1039770, nullptr, NodeEditorAction::SetRoot, OSTREL_ROOT_PORT_DISPLACEMENT, nullptr},
@@ -64,6 +67,8 @@ const EditorCommandRow kEditorCommands[] = {
     {1037823, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::WriteSelectedTexture},
     {1038078, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::ShowHistogram},
     {1039812, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::CreateReference},
+    {1052968, nullptr, NodeEditorAction::NodeSearch, 0, nullptr,
+     "Open the search dialog in the Ostrel shader network editor"},
     {1053625, nullptr, NodeEditorAction::Align, 0, nullptr},
     {1060654, nullptr, NodeEditorAction::Optimize, 0, nullptr},
     {1054350, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::LoadTextures},
@@ -103,7 +108,8 @@ bool RegisterShaderNetworkEditorCommands() {
     CommandData* command =
         row.operation ? static_cast<CommandData*>(HandToHost<ShaderEditorOperationCommand>(row.operation))
                       : HandToHost<OstrelNodeEditorCommand>(SHADER_EDITOR_ID, row.action, row.rootPort);
-    RegisterCommandRow({row.id, 0, nullptr, row.name}, nullptr, command);
+    RegisterCommandRow({row.id, 0, nullptr, row.name, row.help}, nullptr, command);
   }
+  RegisterManagerInformation(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), kCommandInfo);
   return opened;
 }

@@ -37,6 +37,7 @@
 #include "plugin/procedural/ProceduralCache.h"
 #include "plugin/entry/DefaultShortcuts.h"
 #include "plugin/entry/OpenNodeHelp.h"
+#include "plugin/iprwindow/IprWindowRegistration.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/objects/SkyViewport.h"
 #include "plugin/entry/OstrelMessage.h"
@@ -293,7 +294,7 @@ bool PluginStart() {
   RegisterTPObject();
   RegisterLight();
   RegisterSkyObject();
-  RegisterIprWindowCommand();
+  RegisterIprWindow();
   RegisterOslEditorCommand();
   RegisterShaderNetworkEditorCommands();
   RegisterOperatorEditorCommands();

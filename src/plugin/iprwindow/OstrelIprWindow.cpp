@@ -736,9 +736,9 @@ void OstrelIprWindow::Timer(const BaseContainer&) {
   if (ipr->IsActive() && ipr->IsRendering()) imageArea_->Redraw(false);
 }
 
-bool RegisterIprWindowCommand() {
+bool RegisterIprWindowCommand(BaseBitmap* icon) {
   if (FindPlugin(OstrelIprWindow::kWindowId, PLUGINTYPE_COMMAND)) return true;
   RegisterIprCommands();
-  return RegisterCommandPlugin(OstrelIprWindow::kWindowId, String("Ostrel IPR Window"), 0, nullptr,
+  return RegisterCommandPlugin(OstrelIprWindow::kWindowId, String("Ostrel IPR Window"), 0, icon,
                                String("Opens the interactive render window"), HandToHost<OstrelIprWindowCommand>());
 }

@@ -374,5 +374,5 @@ BaseContainer* AovMenuFillCallback(BaseContainer* menu, void* window);
 void AovMenuChoiceCallback(Int32 id, void* window);
 
 // Registers the window command (1032195), which opens the window and, with autoStart, starts
-// the IPR.
-bool RegisterIprWindowCommand();
+// the IPR; with its icon when one is given (the host keeps a copy).
+bool RegisterIprWindowCommand(BaseBitmap* icon = nullptr);

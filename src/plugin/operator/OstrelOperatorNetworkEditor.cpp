@@ -3,7 +3,12 @@
 #include <memory>
 
 #include "c4d_graphview.h"
+#include "plugin/dialog/OstrelInfoDialog.h"
+#include "plugin/operator/OperatorGraphCommands.h"
+#include "plugin/operator/OperatorGraphIds.h"
+#include "plugin/operator/OstrelOperatorGvOperator.h"
 #include "plugin/operator/OstrelOperatorTreeGui.h"
+#include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/PluginIds.h"
@@ -13,6 +18,10 @@ namespace {
 // Shortcuts listed in the help window: set root, connect, delete unused, optimise, align.
 constexpr Int32 kShortcutCommands[] = {1040803, 1040801, 1040802, 1060655, 1053626};
 constexpr Int32 kSceneObjectType = 5155;
+constexpr Int32 kDocumentChanged = 604;
+constexpr Int32 kNoticeDialogId = 1037829;
+constexpr Int32 kNoticeWidth = 300;
+constexpr Int32 kNoticeHeight = 70;
 constexpr const char* kOperatorGuideUrl = "https://help.quandrel.com/en/index.html?guid=Ostrel_operators";
 
 std::unique_ptr<OstrelOperatorNetworkEditor>& EditorSlot() {
@@ -81,12 +90,84 @@ Bool OstrelOperatorNetworkEditor::CoreMessage(Int32 id, const BaseContainer& msg
     if (!doc) return true;
     FollowSelection(doc);
   }
+  if (id == kDocumentChanged) {
+    if (!SyncWithActiveDocument()) return true;
+    SetUpTransformNodes();
+  }
   return OstrelNodeEditor::CoreMessage(id, msg);
+}
+
+void OstrelOperatorNetworkEditor::SetUpTransformNodes() {
+  std::vector<GvNode*> nodes;
+  OstrelShaderNetwork::CollectGvNodes(GetNodeMaster(), nodes);
+  for (GvNode* node : nodes) {
+    BaseContainer* data = node->GetOpContainerInstance();
+    if (data->GetInt32(OPERATOR_NODE_KIND) != kOperatorKindSetTransform || data->GetBool(OPERATOR_NODE_TARGET_INITIALIZED))
+      continue;
+    CreateTransformTargetNull(node);
+    data->SetBool(OPERATOR_NODE_TARGET_INITIALIZED, true);
+  }
+}
+
+Int32 OstrelOperatorNetworkEditor::GetNodeInsertMode(GvNode* node) const {
+  if (!node) return 0;
+  const Int32 kind = node->GetOpContainerInstance()->GetInt32(OPERATOR_NODE_KIND);
+  const auto* info = static_cast<const C4DOxOperatorInfo*>(C4DOxOperators::GetInstance(true)->Find(kind));
+  return info ? info->editorInsertMode : 0;
 }
 
 Bool OstrelOperatorNetworkEditor::Command(Int32 id, const BaseContainer& msg) {
   if (id == OPERATOR_EDITOR_MENU_NEW && CreateOperatorObject()) EventAdd(0);
+  else if (id == OPERATOR_EDITOR_MENU_IMPORT) ImportGraph();
+  else if (id == OPERATOR_EDITOR_MENU_EXPORT) ExportGraph();
   return OstrelNodeEditor::Command(id, msg);
+}
+
+void OstrelOperatorNetworkEditor::NoticePosition(Int32& x, Int32& y) const {
+  Int32 left = 0, top = 0, w = 0, h = 0;
+  GetItemDim(NODE_EDITOR_GRAPH_AREA, &left, &top, &w, &h);
+  x = w / 2;
+  y = h / 2;
+  DialogToScreen(x, y);
+}
+
+void OstrelOperatorNetworkEditor::ImportGraph() {
+  Filename file;
+  if (!FileSelect(file, FILESELECTTYPE_ANYTHING, FILESELECT_LOAD, String("Import operator graph")) || file.IsEmpty())
+    return;
+  // An empty graph on screen is filled; otherwise the import makes a new operators object.
+  GvNodeMaster* master = GetNodeMaster();
+  BaseList2D* target = GetOwner() && master && master->GetRoot() && !master->GetRoot()->GetDown() ? GetOwner() : nullptr;
+  Int32 x = 0, y = 0;
+  NoticePosition(x, y);
+  OstrelInfoDialog notice(String("Importing operators..."), String("Import operator network"), false);
+  notice.Open(DLG_TYPE::ASYNC_POPUP, kNoticeDialogId, x, y, kNoticeWidth, kNoticeHeight);
+  const Int32 result = RunOperatorGraphCommand(GetActiveDocument(), OPERATOR_IMPORT_COMMAND, file, target);
+  notice.Close();
+  if (result != 0) MessageDialog(String("[ERROR] Import failed!"));
+}
+
+void OstrelOperatorNetworkEditor::ExportGraph() {
+  BaseList2D* object = GetOwner();
+  if (!object) return;
+  Filename file(object->GetName() + String(".osc"));
+  if (!FileSelect(file, FILESELECTTYPE_ANYTHING, FILESELECT_SAVE, String("Export operator graph")) || file.IsEmpty())
+    return;
+  Int32 x = 0, y = 0;
+  NoticePosition(x, y);
+  Int32 result = 0;
+  {
+    OstrelInfoDialog notice(String("Exporting operators..."), String("Export operator network"), false);
+    notice.Open(DLG_TYPE::ASYNC_POPUP, kNoticeDialogId, x, y, kNoticeWidth, kNoticeHeight);
+    result = RunOperatorGraphCommand(GetActiveDocument(), OPERATOR_EXPORT_COMMAND, file, object);
+    notice.Close();
+  }
+  if (result != 0) {
+    MessageDialog(String("[ERROR] Export failed!"));
+    return;
+  }
+  OstrelInfoDialog done(String("Export finished successfully"), String("Export operator network"), true);
+  done.Open(DLG_TYPE::MODAL, kNoticeDialogId, x, y, kNoticeWidth, kNoticeHeight);
 }
 
 void OstrelOperatorNetworkEditor::CreateMenus() {

@@ -32,8 +32,20 @@ public:
   void CreateMenus() override;
   std::unique_ptr<OstrelNodeTreeGui> CreateNodeTreeGui() override;
   Bool IsRequiredRootPort(Int32 id) const override { return id == OPERATOR_EDITOR_ROOT_PORT; }
+  // How a new node of this kind is inserted: the operator entry's "editor_insert_mode"
+  // (2 when it names none); 0 for a node whose kind is no registered operator.
+  virtual Int32 GetNodeInsertMode(GvNode* node) const;
+
+  // File > Import... and Export...: through the import and export commands, with a notice
+  // while they run.
+  void ImportGraph();
+  void ExportGraph();
 
 private:
+  // Gives each set_transform node of the shown graph its target null, once.
+  void SetUpTransformNodes();
+  // The screen point at the centre of the graph area, where the notices open.
+  void NoticePosition(Int32& x, Int32& y) const;
   // Shows the network of the operator object above the selection; false when the scene
   // change needs no further work.
   Bool FollowSelection(BaseDocument* doc);

@@ -21,6 +21,8 @@ Float UnitScaleToCentimeters(const UnitScaleData* value);
 UnitScaleData* CentimetersToUnit(Float centimeters);
 // Short name of a unit-scale value's unit; "m" for null.
 const char* GetUnitName(const UnitScaleData* value);
+// Centimetres of one length unit of the document; 100 without a document or unit.
+Float DocumentCentimeters(const BaseDocument* doc);
 // Centimetres per document unit divided by centimetres per unit of the value stored under id
 // in data; a missing value on either side counts as one metre.
 Float GetUnitScaleFactor(const BaseDocument* doc, const BaseContainer* data, Int32 id);

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "host_testing_attributes.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 
 namespace operator_editor_test {
@@ -159,6 +160,30 @@ TEST_F(EditingTest, SelectionOrderDropsEveryEntryOfADeselectedNode) {
   for (const hosttest::PostedSpecialEvent& event : hosttest::PostedSpecialEvents())
     synced |= event.id == OPERATOR_EDITOR_ID && event.p1 == NODE_EDITOR_EVENT_SYNC;
   EXPECT_TRUE(synced);
+}
+
+TEST_F(EditingTest, TheSelectionShowsInTheWindowOrInTheHostsManager) {
+  GvNode* a = AddNode("A");
+  GvNode* b = AddNode("B");
+  a->Select();
+  b->Select();
+  auto sync = [] {
+    SpecialEventAdd(OPERATOR_EDITOR_ID, NODE_EDITOR_EVENT_SYNC, 0);
+    hostapp::DeliverSpecialEvents();
+  };
+  hosttest::ClearAttributeManagerCalls();
+  sync();
+  ASSERT_FALSE(hosttest::AttributeManagerCalls().empty());
+  EXPECT_EQ(hosttest::AttributeManagerCalls().back().mode, 1055914);
+  EXPECT_EQ(hosttest::AttributeManagerCalls().back().element, nullptr);  // the window shows them
+
+  editor->Command(NODE_EDITOR_MENU_SHOW_ATTRIBUTES, BaseContainer());
+  hosttest::ClearAttributeManagerCalls();
+  sync();
+  ASSERT_FALSE(hosttest::AttributeManagerCalls().empty());
+  EXPECT_EQ(hosttest::AttributeManagerCalls().back().mode, 1055914);
+  EXPECT_EQ(hosttest::AttributeManagerCalls().back().elements, (std::vector<BaseList2D*>{a, b}));
+  editor->Command(NODE_EDITOR_MENU_SHOW_ATTRIBUTES, BaseContainer());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "hostapp/host.h"
 #include "plugin/objects/OstrelOperator.h"
 #include "plugin/operator/OstrelOperatorNetworkEditor.h"
+#include "plugin/shader/OstrelRequest.h"
 #include "plugin/util/GraphNodeLayout.h"
 #include "plugin/util/PluginIds.h"
 #include "support/StartedPluginFixture.h"
@@ -19,6 +20,8 @@
 namespace operator_editor_test {
 
 inline constexpr Int32 kTestOperator = 1999611;
+// A second kind of node (a different "shader" for replace and move outputs).
+inline constexpr Int32 kOtherOperator = 1999612;
 inline constexpr Int32 kValueIn = 10, kOtherIn = 11, kClosureIn = 12;
 inline constexpr Int32 kValueOut = 0, kClosureOut = 1;
 inline constexpr Int32 kClosureType = 1038804;
@@ -37,6 +40,24 @@ struct TestOperator : GvOperatorData {
   void GetPortList(GvNode*, GvPortIO io, std::vector<Int32>& ids) override {
     if (io == GV_PORT_OUTPUT) ids.push_back(kValueOut);
   }
+  // The inputs that take a value (the request of the editor's port questions): those of
+  // inputChoices, under the label "<select NAME input>".
+  Bool Message(GeListNode* element, Int32 type, void* data) override {
+    if (type == MSG_OSTREL_REQUEST && data) {
+      auto* request = static_cast<BaseContainer*>(data);
+      if (request->GetInt32(OSTREL_REQUEST_CODE) == OSTREL_REQUEST_INPUT_MENU) {
+        BaseContainer menu;
+        menu.SetString(2, String("<select input>"));
+        for (const auto& [id, label] : inputChoices) menu.SetString(id, String(label.c_str()));
+        request->SetContainer(OSTREL_REQUEST_ANSWER1, menu);
+      } else if (request->GetInt32(OSTREL_REQUEST_CODE) == OSTREL_REQUEST_SHADER_TYPE) {
+        request->SetString(OSTREL_REQUEST_ANSWER2, String(typeText.c_str()));
+      }
+    }
+    return GvOperatorData::Message(element, type, data);
+  }
+  static inline std::vector<std::pair<Int32, std::string>> inputChoices;
+  static inline std::string typeText;
 };
 
 class OperatorEditorTest : public StartedPluginTest {
@@ -46,6 +67,10 @@ protected:
     hosttest::ResetDialogs();
     GvRegisterOperatorPlugin(kTestOperator, String("Test Operator"), 0, TestOperator::Alloc, String(), 0, 0, 0, 0,
                              nullptr);
+    GvRegisterOperatorPlugin(kOtherOperator, String("Other Operator"), 0, TestOperator::Alloc, String(), 0, 0, 0, 0,
+                             nullptr);
+    TestOperator::inputChoices = {{kValueIn, "value"}};
+    TestOperator::typeText.clear();
     op = AddOperatorObject("Operators");
     master = op->GetNodeData<OstrelOperator>()->GetMaster();
   }
@@ -68,8 +93,8 @@ protected:
     if (command) command->Execute(doc, nullptr);
     return GetOperatorNetworkEditor();
   }
-  GvNode* AddNode(const char* name, Int32 x = 0, Int32 y = 0) {
-    GvNode* node = master->CreateNode(master->GetRoot(), kTestOperator, nullptr, x, y);
+  GvNode* AddNode(const char* name, Int32 x = 0, Int32 y = 0, Int32 operatorId = kTestOperator) {
+    GvNode* node = master->CreateNode(master->GetRoot(), operatorId, nullptr, x, y);
     node->SetName(String(name));
     node->AddPort(GV_PORT_OUTPUT, kValueOut);
     return node;

@@ -2,7 +2,10 @@
 // graph area's events to the open editor of that network.
 #include "OperatorEditorFixture.h"
 
+#include <algorithm>
+
 #include "host_testing_graphview.h"
+#include "host_testing_managerinfo.h"
 
 namespace operator_editor_test {
 namespace {
@@ -11,6 +14,33 @@ TEST_F(OperatorEditorTest, TheHookIsRegisteredWhileThePluginRuns) {
   EXPECT_EQ(host_testing::GvHooks(), std::vector<std::string>{"1034003 Ostrel GV Hook / Tamrik"});
   hosttest::EndModule();
   EXPECT_TRUE(host_testing::GvHooks().empty());
+}
+
+TEST_F(OperatorEditorTest, TheEditorsAndTheIprWindowAreDeclaredToTheHost) {
+  std::vector<Int32> windows;
+  for (const hosttest::ManagerEntry& entry : hosttest::ManagerInformation())
+    if (entry.info == 268435456) windows.push_back(entry.id);
+  for (Int32 id : {1032195, 1033989, 1040797}) EXPECT_NE(std::count(windows.begin(), windows.end(), id), 0) << id;
+  bool context = false;
+  for (const hosttest::ManagerEntry& entry : hosttest::HostContexts())
+    context |= entry.id == 1055914 && entry.name == "Ostrel Node";
+  EXPECT_TRUE(context);
+
+  // The window command carries its icon; its tab icons are also there turned upright.
+  ASSERT_NE(FindPlugin(1032195, PLUGINTYPE_COMMAND), nullptr);
+  EXPECT_NE(FindPlugin(1032195, PLUGINTYPE_COMMAND)->GetRegistration().icon, nullptr);
+  const IconRegistration* tab = FindIcon(1061432);
+  const IconRegistration* turned = FindIcon(1053045);
+  ASSERT_TRUE(tab && turned && tab->bitmap && turned->bitmap);
+  EXPECT_EQ(turned->bitmap->GetBw(), tab->bitmap->GetBh());
+  EXPECT_EQ(turned->bitmap->GetBh(), tab->bitmap->GetBw());
+  for (Int32 id : {1032351, 1061350, 1035623, 1036833}) EXPECT_NE(FindIcon(id), nullptr) << id;
+
+  // Both editors' connect and node search commands, with the search's help text.
+  for (Int32 id : {1039772, 1052968, 1040801, 1052969, 1041536, 1041537})
+    EXPECT_NE(FindPlugin(id, PLUGINTYPE_COMMAND), nullptr) << id;
+  EXPECT_EQ(FindPlugin(1052969, PLUGINTYPE_COMMAND)->GetRegistration().help.GetUtf8(),
+            "Open the search dialog in the Ostrel operator network editor");
 }
 
 TEST_F(OperatorEditorTest, DeletingThroughTheGraphAreaBypassesTheDeletedNode) {

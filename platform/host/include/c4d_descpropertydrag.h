@@ -1,0 +1,11 @@
+// A description parameter dragged out of the attribute manager: the drag type and its data
+// (the elements that show the parameter and the parameter's id).
+#pragma once
+#include "c4d_baselist.h"
+
+constexpr Int32 DRAGTYPE_DESCID = 113;
+
+struct DescPropertyDragData {
+  AtomArray* arr = nullptr;
+  const DescID* descid = nullptr;
+};
