@@ -30,13 +30,6 @@ const UnitScaleData* UnitScaleIn(const BaseContainer& data, Int32 id) {
   return static_cast<const UnitScaleData*>(data.GetCustomDataType(id, CUSTOMDATATYPE_UNITSCALE));
 }
 
-Float DocumentCentimeters(const BaseDocument* doc) {
-  if (!doc) return 100.0;
-  const BaseContainer settings = doc->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
-  const UnitScaleData* unit = UnitScaleIn(settings, DOCUMENT_DOCUNIT);
-  return unit ? UnitScaleToCentimeters(unit) : 100.0;
-}
-
 Float Seconds(const BaseTime& time) {
   return time.GetDenominator() == 0.0 ? 0.0 : time.GetNumerator() / time.GetDenominator();
 }
@@ -50,6 +43,13 @@ Int64 Truncate(Float value) {
 Int32 Wrap32(Int64 value) { return static_cast<Int32>(static_cast<UInt32>(value)); }
 
 }  // namespace
+
+Float DocumentCentimeters(const BaseDocument* doc) {
+  if (!doc) return 100.0;
+  const BaseContainer settings = doc->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
+  const UnitScaleData* unit = UnitScaleIn(settings, DOCUMENT_DOCUNIT);
+  return unit ? UnitScaleToCentimeters(unit) : 100.0;
+}
 
 Float UnitScaleToCentimeters(const UnitScaleData* value) {
   if (!value) return 100.0;
