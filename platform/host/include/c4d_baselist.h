@@ -1,6 +1,7 @@
 // The element model: C4DAtom -> GeListNode -> BaseList2D, with description ids, links and
 // alias translators for clones.
 #pragma once
+#include <atomic>
 #include <bitset>
 #include <map>
 #include <memory>
@@ -272,8 +273,9 @@ protected:
 
   Int32 _type;
   Int32 _classification;
-  UInt32 _dirty[7];  // matrix, data, select, cache, children, description, (spare)
-  UInt32 _hdirty;
+  // Render threads read the counters while the main thread changes elements, as in a host.
+  std::atomic<UInt32> _dirty[7];  // matrix, data, select, cache, children, description, (spare)
+  std::atomic<UInt32> _hdirty;
 
   friend class BaseDocument;
   friend class GeListNode;

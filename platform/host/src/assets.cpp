@@ -318,7 +318,8 @@ std::shared_ptr<Repository> BuiltinLocked() {
 // Every folder an asset URL may lie in: the built-in databases and the active databases.
 std::vector<fs::path> SearchFoldersLocked(Store& s) {
   std::vector<fs::path> folders;
-  for (const auto& derived : BuiltinLocked()->derived) folders.push_back(derived->folder);
+  const std::shared_ptr<Repository> builtin = BuiltinLocked();  // outlives the walk over its members
+  for (const auto& derived : builtin->derived) folders.push_back(derived->folder);
   for (const AssetDatabaseStruct& d : s.databases)
     if (d._active) folders.push_back(LocalFolder(d._dbUrl));
   return folders;

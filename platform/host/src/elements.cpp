@@ -122,8 +122,8 @@ C4DAtom::~C4DAtom() = default;
 
 void ElementFactory::SetDirtyStamps(C4DAtom* atom) {
   const UInt32 stamp = NextDirtyStamp();
-  for (UInt32& d : atom->_dirty) d = stamp;
-  atom->_hdirty = stamp;
+  for (std::atomic<UInt32>& d : atom->_dirty) d.store(stamp, std::memory_order_relaxed);
+  atom->_hdirty.store(stamp, std::memory_order_relaxed);
 }
 
 Bool C4DAtom::IsInstanceOf(Int32 id) const {
@@ -324,9 +324,9 @@ Bool C4DAtom::CopyTo(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
 UInt32 C4DAtom::GetDirty(Int32 flags) const {
   UInt32 sum = 0;
   for (int i = 0; i < 6; ++i)
-    if (flags & (2 << i)) sum += _dirty[i];
+    if (flags & (2 << i)) sum += _dirty[i].load(std::memory_order_relaxed);
   // Video posts answer flag 256 with the count of their settings' changes.
-  if (flags != DIRTYFLAGS_ALL && (flags & DIRTYFLAGS_VIDEOPOST_DATA) && IsInstanceOf(VPbase)) sum += _dirty[1];
+  if (flags != DIRTYFLAGS_ALL && (flags & DIRTYFLAGS_VIDEOPOST_DATA) && IsInstanceOf(VPbase)) sum += _dirty[1].load(std::memory_order_relaxed);
   return sum;
 }
 
@@ -334,17 +334,17 @@ void C4DAtom::SetDirty(Int32 flags) {
   bool any = false;
   for (int i = 0; i < 6; ++i) {
     if (flags & (2 << i)) {
-      _dirty[i] = NextDirtyStamp();
+      _dirty[i].store(NextDirtyStamp(), std::memory_order_relaxed);
       any = true;
     }
   }
   if (any) OnDirty(flags);
 }
 
-UInt32 C4DAtom::GetHDirty(Int32) const { return _hdirty; }
+UInt32 C4DAtom::GetHDirty(Int32) const { return _hdirty.load(std::memory_order_relaxed); }
 
 void C4DAtom::OnDirty(Int32) { TouchHDirty(); }
-void C4DAtom::TouchHDirty() { _hdirty = NextDirtyStamp(); }
+void C4DAtom::TouchHDirty() { _hdirty.store(NextDirtyStamp(), std::memory_order_relaxed); }
 
 // ---- GeListNode
 

@@ -48,14 +48,20 @@ unsigned WatcherMain(void* data) {
   auto* watcher = static_cast<DriverWatcher*>(data);
   for (;;) {
     Int32 interval = 0;
+    OtRenderSession* interrupt = nullptr;
+    bool stop = false;
     {
       std::lock_guard lock(watcher->mutex);
       if (!watcher->renderThread) return 0;
-      if (watcher->renderThread->TestBreak()) {
-        if (watcher->session) OxRenderInterrupt(watcher->session, OX_BLOCKING);
-        return 0;
-      }
+      stop = watcher->renderThread->TestBreak();
+      interrupt = watcher->session;
       interval = watcher->intervalMs;
+    }
+    if (stop) {
+      // Outside the lock: the render, while it builds its job, updates this node and takes
+      // the same lock. The session outlives the call: its owner joins this thread first.
+      if (interrupt) OxRenderInterrupt(interrupt, OX_BLOCKING);
+      return 0;
     }
     GeSleep(interval);
   }
@@ -342,8 +348,7 @@ DisplayDriverData* GetDisplayDriverData(DisplayDriverLocalData* local) {
 void StopDriverWatcher(OtNode* node) {
   DisplayDriverLocalData* local = node ? Local(node) : nullptr;
   if (!local || !local->watcher) return;
-  std::lock_guard lock(local->watcher->mutex);
-  local->watcher->renderThread = nullptr;
+  EndWatcher(local);
 }
 
 void DrawBucketMarks(BaseBitmap* bitmap, Int32 width, Int32 height, Int32 x, Int32 y, const double* colour) {

@@ -48,7 +48,8 @@ struct DisplayDriverLocalData {
 
 // The local data's record; creates one of its own (drawing nothing) when it has none.
 DisplayDriverData* GetDisplayDriverData(DisplayDriverLocalData* local);
-// Ends the stop watcher of a driver node at its next poll.
+// Ends the stop watcher of a driver node and waits for its thread, so no interrupt is under
+// way when the caller destroys the render session.
 void StopDriverWatcher(OtNode* node);
 // Draws the corner marks of a bucket (L-shaped runs of 5 pixels) into a bitmap; colour is
 // an RGB triple in 0..1 or null for the default light grey.

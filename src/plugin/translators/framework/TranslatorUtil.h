@@ -9,6 +9,8 @@
 // pointer stays valid until ClearEntries or the util's destruction. Every util is listed in
 // AllTranslatorUtils from construction to destruction.
 #pragma once
+
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -184,7 +186,8 @@ protected:
   void Unlist();
 
   TranslatorUtilEntryTable table;
-  bool builtAll = false;
+  // Team Render frames build the shared records side by side.
+  std::atomic<bool> builtAll = false;
   std::mutex mutex;
 };
 
