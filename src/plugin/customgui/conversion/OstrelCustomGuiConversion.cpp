@@ -2,7 +2,16 @@
 
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <utility>
+#include <vector>
+
+#include "maxon/nodespaces.h"
+#include "maxon/uiconversions.h"
+#include "plugin/customgui/conversion/OstrelDirectoryUiConversion.h"
+#include "plugin/customgui/conversion/OstrelPresetPopupUiConversion.h"
+#include "plugin/customgui/conversion/OstrelStringUiConversions.h"
+#include "plugin/customgui/conversion/OstrelVColorUiConversion.h"
 
 namespace {
 
@@ -26,6 +35,53 @@ UInt64 MemberHash(UInt32 bits) {
   t = t ^ (t >> 20) ^ (t >> 12);
   return t ^ (t >> 7) ^ (t >> 4);
 }
+
+template <class Conversion>
+maxon::UiConversionClass ClassOf() {
+  return [] { return std::unique_ptr<maxon::UiConversionInterface>(std::make_unique<Conversion>()); };
+}
+
+struct UiConversionRow {
+  const maxon::Id& id;
+  maxon::UiConversionClass conversionClass;
+};
+
+// Made after the host's registry answered once, so that at exit it is released before the
+// registry it releases into.
+std::vector<maxon::RegistrationHandle>& UiConversionRegistrations() {
+  static std::vector<maxon::RegistrationHandle> registrations = [] {
+    maxon::UiConversions::GetIds();
+    return std::vector<maxon::RegistrationHandle>();
+  }();
+  return registrations;
+}
+
+maxon::Result<void> RegisterUiConversions() {
+  const UiConversionRow rows[] = {
+      {kColorSpaceUiId, ClassOf<OstrelColorSpaceUiConversion>()},
+      {kMultilineUiId, ClassOf<OstrelMultilineUiConversion>()},
+      {kStaticTextUiId, ClassOf<OstrelStaticTextUiConversion>()},
+      {kDirectoryUiId, ClassOf<OstrelDirectoryUiConversion>()},
+      {kVColorUiId, ClassOf<OstrelVColorUiConversion>()},
+      {kPresetPopupUiId, ClassOf<OstrelPresetPopupUiConversion>()},
+  };
+  std::vector<maxon::RegistrationHandle>& registrations = UiConversionRegistrations();
+  for (const UiConversionRow& row : rows) {
+    maxon::Result<maxon::RegistrationHandle> handle = maxon::UiConversions::Register(row.id, row.conversionClass);
+    if (!handle) return handle.GetError();
+    registrations.push_back(std::move(handle).GetValue());
+  }
+  return maxon::OK;
+}
+
+void FreeUiConversions() {
+  std::vector<maxon::RegistrationHandle>& registrations = UiConversionRegistrations();
+  while (!registrations.empty()) registrations.pop_back();
+}
+
+// The host registers the conversions when it initialises the module, and unregisters them
+// when it frees it.
+const maxon::ModuleInitialization uiConversionsModule(&RegisterUiConversions, &FreeUiConversions);
 
 }  // namespace
 

@@ -1,0 +1,40 @@
+// The UI conversions of String ports: the colour-space chooser, the multi-line text and the
+// static text. They share the value conversions and differ in GUI and settings.
+#pragma once
+#include "plugin/customgui/conversion/OstrelSingleTypeUiConversion.h"
+
+inline const maxon::Id kColorSpaceUiId("com.quandrel.ostrel.ui.color_space");
+inline const maxon::Id kMultilineUiId("com.quandrel.ostrel.ui.multiline");
+inline const maxon::Id kStaticTextUiId("com.quandrel.ostrel.ui.statictext");
+
+class OstrelStringUiConversion : public OstrelSingleTypeUiConversion {
+public:
+  using OstrelSingleTypeUiConversion::OstrelSingleTypeUiConversion;
+  // A String node value becomes the classic String; any other value is an error.
+  maxon::Result<void> ConvertToC4D(GeData& classic, const maxon::DataType& dataType,
+                                   const maxon::Data& value) const override;
+  // The classic value's String.
+  maxon::Result<maxon::Data> ConvertToCore(const maxon::DataType& dataType, const GeData& classic) const override;
+
+protected:
+  maxon::DataType NodeType() const override;
+  maxon::Result<maxon::Data> DefaultValue(const maxon::DataDictionary& dataDescription) const override;
+};
+
+// Colour-space chooser 1038998 with its four hide flags (the "linear sRGB" entry stays).
+class OstrelColorSpaceUiConversion final : public OstrelStringUiConversion {
+public:
+  OstrelColorSpaceUiConversion();
+};
+
+// Multi-line text 1050985 with its height and seven flags.
+class OstrelMultilineUiConversion final : public OstrelStringUiConversion {
+public:
+  OstrelMultilineUiConversion();
+};
+
+// Static text 1056455 with its width (read from the multi-line width attribute).
+class OstrelStaticTextUiConversion final : public OstrelStringUiConversion {
+public:
+  OstrelStaticTextUiConversion();
+};
