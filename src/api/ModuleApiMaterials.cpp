@@ -2,19 +2,24 @@
 // operations act only on shader-network materials, node operations only on node materials
 // of the renderer's node space; any other material, and null, gets the empty result.
 //
-// Node-material graphs are handed out as the published 48-byte node value, which this
-// build's node graph does not fill: the node operations give their empty results and begin
-// no transaction (a node material is still recognised and converted).
+// Nodes of a node material's graph are handed out as the published node value
+// (PublishedGraphNode.h). Edits of a node graph need the module's own transaction
+// (BeginNodeTransaction), except a removal, which runs in one of its own.
 #include <vector>
 
 #include "api/ModuleApi.h"
+#include "api/PublishedGraphNode.h"
 #include "api/tamrik_lib_tables.h"
+#include "plugin/shader/OstrelGraphShaderNetwork.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelGvShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/conversion/OstrelMaterialConverter.h"
+#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/util/Logging.h"
 #include "plugin/util/PluginIds.h"
-#include "plugin/util/MaterialQueries.h"
 
 namespace {
 
@@ -34,9 +39,12 @@ GvNodeMaster* LegacyNetwork(BaseMaterial* material) {
 
 bool IsLegacy(BaseMaterial* material) { return material && OstrelShaderNetwork::IsShaderNetworkMaterial(material); }
 
-bool IsNode(BaseMaterial* material) {
-  return IsNodeMaterial(material) && OstrelShaderNetwork::GetMaterialGraph(material).IsValid();
+// The graph of a node material of the renderer's node space; empty for anything else.
+maxon::GraphModelRef NodeGraph(BaseMaterial* material) {
+  return IsOstrelNodeMaterial(material) ? OstrelShaderNetwork::GetMaterialGraph(material) : maxon::GraphModelRef();
 }
+
+bool IsNode(BaseMaterial* material) { return NodeGraph(material).IsValid(); }
 
 bool IsOstrel(BaseMaterial* material) { return IsLegacy(material) || IsNode(material); }
 
@@ -118,22 +126,110 @@ tamrik_lib::OstrelNodeMaterial* InitNode(void* storage, const maxon::String* nam
   return new (storage) tamrik_lib::OstrelNodeMaterial(material);
 }
 
-void GetNodeShaders(maxon::BaseArray<tamrik_lib::NodesGraphNode>* result, BaseMaterial*) {
-  new (result) maxon::BaseArray<tamrik_lib::NodesGraphNode>();
+using tamrik_lib::NodeConnection;
+using tamrik_lib::NodesGraphNode;
+
+std::string NameOf(const BaseMaterial* material) { return material ? material->GetName().GetUtf8() : std::string(); }
+
+// The graph as it is: groups kept, flagged wires listed, no solo node applied. False (logged)
+// when the material's graph cannot be read.
+bool ReadSnapshot(BaseMaterial* material, Int32 parts, OstrelGraphShaderNetwork& snapshot) {
+  if (const maxon::Error error = snapshot.Read(material, parts, false, false, false)) {
+    LogErrorResult(error, "Failed to read Ostrel Node Material: %s", NameOf(material).c_str());
+    return false;
+  }
+  return true;
 }
 
-void GetNodeConnections(maxon::BaseArray<tamrik_lib::NodeConnection>* result, BaseMaterial*) {
-  new (result) maxon::BaseArray<tamrik_lib::NodeConnection>();
+void GetNodeShaders(maxon::BaseArray<NodesGraphNode>* result, BaseMaterial* material) {
+  new (result) maxon::BaseArray<NodesGraphNode>();
+  if (!NodeGraph(material).IsValid()) return;
+  OstrelGraphShaderNetwork snapshot;
+  if (!ReadSnapshot(material, OstrelGraphShaderNetwork::READ_ALL, snapshot)) return;
+  for (const maxon::NodePath& path : snapshot.nodePaths)
+    (void)result->Append(PublishGraphNode(material, snapshot.FindNode(path)));
 }
 
-tamrik_lib::NodesGraphNode GetNodeRootShader(BaseMaterial*, Int32) { return {}; }
-tamrik_lib::NodesGraphNode CreateNodeShader(BaseMaterial*, const char*, const maxon::String*) { return {}; }
-void RemoveNodeShader(BaseMaterial*, const tamrik_lib::NodesGraphNode*) {}
-void ConnectNode(BaseMaterial*, const tamrik_lib::NodeConnection*) {}
-void DisconnectNode(BaseMaterial*, const tamrik_lib::NodeConnection*) {}
-void ConnectNodeRoot(BaseMaterial*, const tamrik_lib::NodesGraphNode*, const maxon::Id*, Int32) {}
-void DisconnectNodeRoot(BaseMaterial*, Int32) {}
-tamrik_lib::GraphTransaction BeginNodeTransaction(BaseMaterial*) { return {}; }
+// Connections between the listed nodes: those into the end node are root connections,
+// read through GetNodeRootShader.
+void GetNodeConnections(maxon::BaseArray<NodeConnection>* result, BaseMaterial* material) {
+  new (result) maxon::BaseArray<NodeConnection>();
+  if (!NodeGraph(material).IsValid()) return;
+  OstrelGraphShaderNetwork snapshot;
+  if (!ReadSnapshot(material, OstrelGraphShaderNetwork::READ_ALL, snapshot)) return;
+  for (const OstrelGConnection& c : snapshot.connections) {
+    if (c.targetNode == snapshot.endNodePath) continue;
+    (void)result->Append(NodeConnection(PublishGraphNode(material, snapshot.FindNode(c.sourceNode)), c.sourcePort,
+                                        PublishGraphNode(material, snapshot.FindNode(c.targetNode)), c.targetPort));
+  }
+}
+
+NodesGraphNode GetNodeRootShader(BaseMaterial* material, Int32 index) {
+  if (!NodeGraph(material).IsValid()) return {};
+  OstrelGraphShaderNetwork snapshot;
+  if (!ReadSnapshot(material, OstrelGraphShaderNetwork::READ_ROOT_PORTS, snapshot)) return {};
+  const maxon::NodePath path = snapshot.GetRootNode(RootPortId(index));
+  return PublishGraphNode(material, OstrelShaderNetwork::FindMaterialGraphNode(material, path));
+}
+
+NodesGraphNode CreateNodeShader(BaseMaterial* material, const char* typeName, const maxon::String* name) {
+  if (!typeName || !NodeGraph(material).IsValid()) return {};
+  const maxon::GraphNode node = OstrelShaderNetwork::CreateGraphShaderNodeInMaterial(material, typeName);
+  if (!node.IsValid()) return {};
+  if (name) OstrelGraphShaderNode(node).SetName(String(name->GetUtf8().c_str()));
+  return PublishGraphNode(material, node);
+}
+
+void RemoveNodeShader(BaseMaterial* material, const NodesGraphNode* value) {
+  const maxon::GraphModelRef graph = NodeGraph(material);
+  const maxon::GraphNode node = ResolveGraphNode(material, graph, value);
+  if (!node.IsValid()) return;
+  const OstrelGraphTransaction transaction(graph);
+  OstrelShaderNetwork::RemoveGraphNode(node);
+}
+
+void ConnectNode(BaseMaterial* material, const NodeConnection* connection) {
+  if (!connection) return;
+  const maxon::GraphModelRef graph = NodeGraph(material);
+  const maxon::GraphNode source = ResolveGraphNode(material, graph, &connection->source);
+  if (!source.IsValid()) return;
+  const maxon::GraphNode target = ResolveGraphNode(material, graph, &connection->target);
+  if (!target.IsValid()) return;
+  OstrelShaderNetwork::ConnectGraphPorts(source, connection->sourcePortId.GetCString(), target,
+                                         connection->targetPortId.GetCString());
+}
+
+void DisconnectNode(BaseMaterial* material, const NodeConnection* connection) {
+  if (!connection) return;
+  const maxon::GraphNode target = ResolveGraphNode(material, NodeGraph(material), &connection->target);
+  if (target.IsValid()) OstrelShaderNetwork::RemoveGraphInputConnection(target, connection->targetPortId.GetCString());
+}
+
+void ConnectNodeRoot(BaseMaterial* material, const NodesGraphNode* value, const maxon::Id* outputPort, Int32 index) {
+  if (!outputPort) return;
+  const maxon::GraphNode node = ResolveGraphNode(material, NodeGraph(material), value);
+  if (node.IsValid()) OstrelShaderNetwork::ConnectGraphRoot(node, outputPort->GetCString(), RootPortId(index));
+}
+
+void DisconnectNodeRoot(BaseMaterial* material, Int32 index) {
+  if (NodeGraph(material).IsValid()) OstrelShaderNetwork::RemoveRootConnectionOfMaterial(material, RootPortId(index));
+}
+
+// The pending host transaction lives in host memory until the module's material object
+// commits it or drops it (which rolls it back).
+tamrik_lib::GraphTransaction BeginNodeTransaction(BaseMaterial* material) {
+  const maxon::GraphModelRef graph = NodeGraph(material);
+  if (!graph.IsValid()) return {};
+  maxon::Result<maxon::GraphTransaction> begun = graph.BeginTransaction();
+  if (!begun) {
+    LogErrorResult(begun.GetError(), "Failed to begin transaction on material: %s", NameOf(material).c_str());
+    return {};
+  }
+  tamrik_lib::GraphTransaction transaction;
+  transaction.words[0] = NewObjClear<maxon::GraphTransaction>(std::move(begun).GetValue());
+  transaction.words[1] = material;
+  return transaction;
+}
 
 // A new node material converted from a legacy one, owned by the caller; nothing for any
 // other material.

@@ -1,6 +1,7 @@
 #include "api/tamrik_material_lib.h"
 
 #include "api/tamrik_lib_tables.h"
+#include "maxon/graph.h"
 
 namespace tamrik_lib {
 
@@ -116,8 +117,9 @@ OstrelNodeMaterial::OstrelNodeMaterial(const maxon::String& name) {
 OstrelNodeMaterial::~OstrelNodeMaterial() { ReleaseTransaction(); }
 
 void OstrelNodeMaterial::ReleaseTransaction() {
-  // A host transaction value is ended without commit by dropping it; this build's plug-in
-  // hands out none (the node graph's transaction value has another size here).
+  // The host transaction lives in host memory; dropping one still open rolls it back.
+  auto* pending = static_cast<maxon::GraphTransaction*>(_transaction.words[0]);
+  DeleteObj(pending);
   _transaction = GraphTransaction();
 }
 
@@ -186,20 +188,23 @@ void OstrelNodeMaterial::DisconnectRoot(Int32 index) {
 }
 
 void OstrelNodeMaterial::BeginTransaction() {
-  auto slot = TAMRIK_MATERIAL_SLOT(BeginNodeTransaction);
-  const GraphTransaction fresh = slot ? slot(_material) : GraphTransaction();
+  // Transactions nest: the pending one ends first, since rolling it back after the new one
+  // began would take the new one with it.
   ReleaseTransaction();
-  _transaction = fresh;
+  auto slot = TAMRIK_MATERIAL_SLOT(BeginNodeTransaction);
+  _transaction = slot ? slot(_material) : GraphTransaction();
 }
 
 void OstrelNodeMaterial::EndTransaction() {
-  if (!_transaction.IsPending()) {
+  auto* pending = static_cast<maxon::GraphTransaction*>(_transaction.words[0]);
+  if (!pending) {
     ApplicationOutput("[ERROR] No tansaction started to modify material @", MaterialName(_material));
     return;
   }
-  // No commit is possible on a transaction value this build cannot open (see
-  // ReleaseTransaction): reported as a failed commit.
-  ApplicationOutput("[ERROR] Failed to end transaction to modify material @", MaterialName(_material));
+  if (!pending->Commit())
+    ApplicationOutput("[ERROR] Failed to end transaction to modify material @", MaterialName(_material));
+  // The host closes a transaction on commit, kept or refused: nothing is left pending.
+  ReleaseTransaction();
 }
 
 }  // namespace tamrik_lib

@@ -34,7 +34,9 @@ struct NodesGraphNode {
 };
 static_assert(sizeof(NodesGraphNode) == 48);
 
-// A pending host graph transaction (two words; null when none).
+// A pending host graph transaction (two words; null when none): the host's transaction,
+// in host memory and owned by the material object that asked for it until that object
+// commits it or drops it (dropping rolls it back), and the material.
 struct GraphTransaction {
   void* words[2] = {nullptr, nullptr};
   bool IsPending() const { return words[0] || words[1]; }
@@ -140,8 +142,8 @@ public:
   void DisconnectRoot(Int32 index);
   // Groups the following edits in one graph transaction (ending one still pending).
   void BeginTransaction();
-  // Commits the pending transaction; reports on the console when there is none or the
-  // commit fails.
+  // Commits the pending transaction and releases it; reports on the console when there is
+  // none or the commit fails.
   void EndTransaction();
   bool HasTransaction() const { return _transaction.IsPending(); }
 

@@ -10,8 +10,10 @@
 #include "host_testing.h"
 #include "hostapp/host.h"
 #include "ox_testing.h"
+#include "maxon/graph.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/registry/ModuleManager.h"
+#include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "support/ProgramRun.h"
 #include "support/TempFolderTree.h"
@@ -86,6 +88,52 @@ TEST(ExternalModule, RegistersBeforeMainAndTranslatesThroughTheLibraries) {
   EXPECT_EQ(ModuleNames(), (std::vector<std::string>{"Fur", "main", "FurLate"}));
   modules.EndAll();
   EXPECT_TRUE(ModuleNames().empty());  // the end of activity empties the list
+  hosttest::EndModule();
+}
+
+TEST(ExternalModule, BuildsANodeMaterialThroughTheMaterialLibraryAlone) {
+  HostTestResetRegistry();
+  hosttest::ResetLibrariesAndPreferences();
+  hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
+  OxTestingReset();
+  hostapp::PluginModules& modules = hostapp::PluginModules::Get();
+  ASSERT_TRUE(modules.LoadFile(FUR_MODULE_FILE));
+  ASSERT_TRUE(modules.Add("tamrik", TAMRIK_PLUGIN_DIR, c4d_main));
+  modules.StartAll();
+  hosttest::ClearConsole();
+
+  // Three shaders, two connections and two root connections, then a disconnect, a root
+  // disconnect and a removal, all in one transaction; then an edit the module drops.
+  EXPECT_TRUE(modules.Broadcast(1060101, nullptr));
+  const std::vector<std::string> lines = hosttest::ConsoleLines();
+  EXPECT_EQ(FurLines(lines),
+            (std::vector<std::string>{"fur: Fur skin has 2 shaders, 1 connections, surface Skin yes, displacement no"}));
+  for (const std::string& line : lines) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+
+  BaseMaterial* skin = GetActiveDocument()->GetFirstMaterial();
+  while (skin && skin->GetName() != String("Fur skin")) skin = skin->GetNext();
+  ASSERT_NE(skin, nullptr);
+  OstrelGraphShaderNetwork network;
+  ASSERT_FALSE(network.Read(skin, OstrelGraphShaderNetwork::READ_ALL, false, false, false));
+  std::vector<std::string> names;
+  for (const maxon::NodePath& path : network.nodePaths) {
+    const maxon::Result<maxon::Data> name = network.FindNode(path).GetValue(maxon::graph_attributes::NAME);
+    const auto* text = name ? name.GetValue().GetTypedPtr<maxon::String>() : nullptr;
+    names.push_back(text ? text->GetUtf8() : std::string("?"));
+  }
+  ASSERT_EQ(names, (std::vector<std::string>{"Skin", "Fur map"}));
+  const maxon::NodePath surface = network.nodePaths[0];
+  const maxon::NodePath map = network.nodePaths[1];
+  std::vector<OstrelGConnection> connections;
+  network.GetInputConnections(surface, connections);
+  ASSERT_EQ(connections.size(), 1u);
+  EXPECT_EQ(connections[0].sourceNode, map);
+  EXPECT_EQ(connections[0].sourcePort, maxon::Id("output"));
+  EXPECT_EQ(connections[0].targetPort, maxon::Id("base_color"));
+  EXPECT_EQ(network.GetShaderRootNode(), surface);
+  EXPECT_TRUE(network.GetDisplacementRootNode().IsEmpty());
+
+  modules.EndAll();
   hosttest::EndModule();
 }
 

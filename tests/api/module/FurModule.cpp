@@ -4,7 +4,11 @@
 // and reports each step on the console ("fur: ...").
 //
 // It registers its module "Fur" when the plug-in announces its libraries, and a second
-// module "FurLate" when asked later with plug-in message kRegisterLateMessage.
+// module "FurLate" when asked later with plug-in message kRegisterLateMessage. Plug-in
+// message kBuildSkinMessage makes the node material "Fur skin" in the active document
+// through the material library alone, then tries an edit that it drops.
+#include <cstring>
+
 #include "api/tamrik_lib.h"
 #include "api/tamrik_material_lib.h"
 #include "c4d.h"
@@ -15,6 +19,7 @@ MAXON_MODULE_ID("com.example.fur");
 namespace {
 
 constexpr Int32 kRegisterLateMessage = 1060100;
+constexpr Int32 kBuildSkinMessage = 1060101;
 
 class FurLight : public tamrik_lib::BaseTranslator {
 public:
@@ -52,6 +57,47 @@ void Register(const char* name) {
                     tamrik_lib::GetPluginVersion(nullptr, nullptr, nullptr, nullptr));
 }
 
+const char* YesNo(bool value) { return value ? "yes" : "no"; }
+
+bool SameNode(const tamrik_lib::NodesGraphNode& a, const tamrik_lib::NodesGraphNode& b) {
+  return std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
+}
+
+void BuildSkin() {
+  using tamrik_lib::NodesGraphNode;
+  tamrik_lib::OstrelNodeMaterial skin(maxon::String("Fur skin"));
+  BaseDocument* doc = GetActiveDocument();
+  if (!skin.IsValid() || !doc) {
+    ApplicationOutput("fur: no node material");
+    return;
+  }
+  doc->InsertMaterial(skin.GetMaterial());
+  NodesGraphNode surface;
+  {
+    const tamrik_lib::TransactionGuard edit(&skin);
+    surface = skin.CreateShader("standard_surface", maxon::String("Skin"));
+    const NodesGraphNode map = skin.CreateShader("image", maxon::String("Fur map"));
+    const NodesGraphNode tint = skin.CreateShader("multiply", maxon::String("Tint"));
+    skin.Connect(map, "output", surface, "base_color");
+    skin.Connect(tint, "output", surface, "specular_color");
+    skin.ConnectRoot(surface, "output", tamrik_lib::kShaderRoot);
+    skin.ConnectRoot(map, "output", tamrik_lib::kDisplacementRoot);
+    skin.Disconnect(surface, "specular_color");
+    skin.DisconnectRoot(tamrik_lib::kDisplacementRoot);
+    skin.RemoveShader(tint);
+  }
+  {
+    // Dropped without a commit: the stray node and the freed root go with it.
+    tamrik_lib::OstrelNodeMaterial edit(skin.GetMaterial());
+    edit.BeginTransaction();
+    edit.CreateShader("flat", maxon::String("Stray"));
+    edit.DisconnectRoot(tamrik_lib::kShaderRoot);
+  }
+  ApplicationOutput("fur: Fur skin has @ shaders, @ connections, surface Skin @, displacement @", skin.GetShaders().GetCount(),
+                    skin.GetConnections().GetCount(), YesNo(SameNode(skin.GetSurfaceShader(), surface)),
+                    YesNo(!skin.GetDisplacementShader().IsEmpty()));
+}
+
 }  // namespace
 
 Bool PluginStart() { return true; }
@@ -63,6 +109,10 @@ Bool PluginMessage(Int32 id, void*) {
   }
   if (id == kRegisterLateMessage) {
     Register("FurLate");
+    return true;
+  }
+  if (id == kBuildSkinMessage) {
+    BuildSkin();
     return true;
   }
   return false;

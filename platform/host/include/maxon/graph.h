@@ -135,6 +135,9 @@ public:
   bool IsValid() const;
   bool IsEmpty() const { return !_graph.IsValid(); }
   const GraphModelRef& GetGraph() const { return _graph; }
+  // The element's number in its graph: while the graph holds the element,
+  // GraphNode(graph, key) finds it again (a rollback may give the number to a later one).
+  Int64 GetElementKey() const { return _key; }
   NodePath GetPath() const;
   Id GetId() const { return GetPath().GetLastId(); }
   NODE_KIND GetKind() const;

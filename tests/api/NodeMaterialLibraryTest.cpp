@@ -1,0 +1,188 @@
+// Node materials edited through the client library and the plug-in's material library: node
+// values that name nodes of one material only, and the module's own graph transactions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/ModuleApi.h"
+#include "api/tamrik_material_lib.h"
+#include "host_testing.h"
+#include "plugin/shader/NodeMaterialFixture.h"
+#include "plugin/shader/OstrelGraphShaderNetwork.h"
+
+namespace {
+
+using namespace tamrik_lib;
+
+class NodeLibrary : public node_material_test::NodeMaterial {
+protected:
+  void SetUp() override {
+    node_material_test::NodeMaterial::SetUp();
+    hosttest::ResetLibrariesAndPreferences();
+    ASSERT_TRUE(InstallModuleApiBase());
+    ASSERT_TRUE(InstallModuleApiMaterials());
+    Begin();
+    Add("end", "end");
+    Commit();
+    hosttest::ClearConsole();
+  }
+  void TearDown() override {
+    hosttest::ResetLibrariesAndPreferences();
+    node_material_test::NodeMaterial::TearDown();
+  }
+
+  // The names of the material's shader nodes as the plug-in reads them.
+  static std::vector<std::string> NodeNames(BaseMaterial* of) {
+    OstrelGraphShaderNetwork snapshot;
+    EXPECT_FALSE(snapshot.Read(of, OstrelGraphShaderNetwork::READ_ALL, false, false, false));
+    std::vector<std::string> names;
+    for (const maxon::NodePath& path : snapshot.nodePaths) {
+      const maxon::Result<maxon::Data> name = snapshot.FindNode(path).GetValue(maxon::graph_attributes::NAME);
+      const auto* text = name ? name.GetValue().GetTypedPtr<maxon::String>() : nullptr;
+      names.push_back(text ? text->GetUtf8() : std::string("?"));
+    }
+    return names;
+  }
+};
+
+TEST_F(NodeLibrary, ReadsBackWhatItBuiltAndListsNeitherEndNodeNorRootConnections) {
+  OstrelNodeMaterial skin(material);
+  skin.BeginTransaction();
+  const NodesGraphNode surface = skin.CreateShader("standard_surface", maxon::String("Skin"));
+  const NodesGraphNode map = skin.CreateShader("image", maxon::String("Map"));
+  ASSERT_FALSE(surface.IsEmpty());
+  skin.Connect(map, "output", surface, "base_color");
+  skin.ConnectRoot(surface, "output", kShaderRoot);
+  skin.EndTransaction();
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
+
+  const maxon::BaseArray<NodesGraphNode> shaders = skin.GetShaders();
+  ASSERT_EQ(shaders.GetCount(), 2);
+  EXPECT_EQ(std::memcmp(shaders[0].bytes, surface.bytes, sizeof surface.bytes), 0);
+  EXPECT_EQ(std::memcmp(shaders[1].bytes, map.bytes, sizeof map.bytes), 0);
+  const maxon::BaseArray<NodeConnection> connections = skin.GetConnections();
+  ASSERT_EQ(connections.GetCount(), 1);
+  EXPECT_EQ(std::memcmp(connections[0].source.bytes, map.bytes, sizeof map.bytes), 0);
+  EXPECT_EQ(connections[0].sourcePortId, maxon::Id("output"));
+  EXPECT_EQ(std::memcmp(connections[0].target.bytes, surface.bytes, sizeof surface.bytes), 0);
+  EXPECT_EQ(connections[0].targetPortId, maxon::Id("base_color"));
+  EXPECT_EQ(std::memcmp(skin.GetSurfaceShader().bytes, surface.bytes, sizeof surface.bytes), 0);
+  EXPECT_TRUE(skin.GetDisplacementShader().IsEmpty());
+  EXPECT_TRUE(skin.GetRootShader(7).IsEmpty());
+  EXPECT_EQ(NodeNames(material), (std::vector<std::string>{"Skin", "Map"}));
+
+  // A removal needs no transaction of the module: it runs in its own.
+  skin.RemoveShader(map);
+  EXPECT_EQ(NodeNames(material), (std::vector<std::string>{"Skin"}));
+  EXPECT_EQ(skin.GetConnections().GetCount(), 0);
+  // The value of a removed node names nothing any more.
+  skin.BeginTransaction();
+  skin.Connect(map, "output", surface, "base_color");
+  skin.ConnectRoot(map, "output", kDisplacementRoot);
+  skin.EndTransaction();
+  EXPECT_TRUE(skin.GetDisplacementShader().IsEmpty());
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
+}
+
+TEST_F(NodeLibrary, ANodeOfAnotherMaterialIsRefusedWithALogLine) {
+  BaseMaterial* other = NewMaterial("Other");
+  OstrelNodeMaterial skin(material);
+  OstrelNodeMaterial second(other);
+  skin.BeginTransaction();
+  const NodesGraphNode surface = skin.CreateShader("standard_surface", maxon::String("Skin"));
+  const NodesGraphNode map = skin.CreateShader("image", maxon::String("Map"));
+  skin.EndTransaction();
+
+  second.BeginTransaction();
+  hosttest::ClearConsole();
+  second.Connect(map, "output", surface, "base_color");
+  second.ConnectRoot(surface, "output", kShaderRoot);
+  second.RemoveShader(map);
+  second.EndTransaction();
+  const std::string refused = "[tamrik] ERROR | Node of another material ignored in material: Other";
+  EXPECT_EQ(hosttest::ConsoleLines(), (std::vector<std::string>{refused, refused, refused}));
+  EXPECT_EQ(NodeNames(material), (std::vector<std::string>{"Skin", "Map"}));
+  EXPECT_EQ(skin.GetConnections().GetCount(), 0);
+  EXPECT_TRUE(second.GetShaders().GetCount() == 0 && second.GetSurfaceShader().IsEmpty());
+  // The empty node is no node of any material, and refused silently.
+  hosttest::ClearConsole();
+  skin.BeginTransaction();
+  skin.Connect(NodesGraphNode(), "output", surface, "base_color");
+  skin.EndTransaction();
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
+  EXPECT_EQ(skin.GetConnections().GetCount(), 0);
+}
+
+TEST_F(NodeLibrary, TransactionsCommitOnEndAndRollBackWhenDropped) {
+  {
+    // Without a transaction the host refuses the edit.
+    OstrelNodeMaterial skin(material);
+    EXPECT_TRUE(skin.CreateShader("image", maxon::String("Loose")).IsEmpty());
+    EXPECT_FALSE(hosttest::ConsoleLines().empty());
+    hosttest::ClearConsole();
+  }
+  {
+    OstrelNodeMaterial skin(material);
+    skin.BeginTransaction();
+    EXPECT_TRUE(skin.HasTransaction());
+    skin.CreateShader("image", maxon::String("Kept"));
+    skin.EndTransaction();
+    EXPECT_FALSE(skin.HasTransaction());
+    // The committed transaction is gone: nothing is left to end.
+    skin.EndTransaction();
+    EXPECT_EQ(hosttest::ConsoleLines(),
+              (std::vector<std::string>{"[ERROR] No tansaction started to modify material Node"}));
+  }
+  {
+    // A second begin drops the pending edit first; the new one commits on its own.
+    OstrelNodeMaterial skin(material);
+    skin.BeginTransaction();
+    skin.CreateShader("image", maxon::String("Dropped"));
+    skin.BeginTransaction();
+    skin.CreateShader("image", maxon::String("Second"));
+    skin.EndTransaction();
+  }
+  {
+    // Destroyed with its transaction pending: nothing of it stays.
+    OstrelNodeMaterial skin(material);
+    skin.BeginTransaction();
+    skin.CreateShader("image", maxon::String("Abandoned"));
+  }
+  EXPECT_EQ(NodeNames(material), (std::vector<std::string>{"Kept", "Second"}));
+
+  hosttest::ClearConsole();
+  host_testing::RefuseGraphCommits(true);
+  {
+    OstrelNodeMaterial skin(material);
+    skin.BeginTransaction();
+    skin.CreateShader("image", maxon::String("Refused"));
+    skin.EndTransaction();
+    EXPECT_FALSE(skin.HasTransaction());
+  }
+  host_testing::RefuseGraphCommits(false);
+  EXPECT_EQ(hosttest::ConsoleLines(),
+            (std::vector<std::string>{"[ERROR] Failed to end transaction to modify material Node"}));
+  EXPECT_EQ(NodeNames(material), (std::vector<std::string>{"Kept", "Second"}));
+}
+
+TEST_F(NodeLibrary, NodeCallsOnOtherMaterialsGiveEmptyResults) {
+  BaseMaterial* standard = BaseMaterial::Alloc(Mmaterial);
+  BaseMaterial* legacy = OstrelShaderNetwork::AllocMaterial(1, String("Legacy"));
+  for (BaseMaterial* each : {standard, legacy, static_cast<BaseMaterial*>(nullptr)}) {
+    OstrelNodeMaterial node(each);
+    node.BeginTransaction();
+    EXPECT_FALSE(node.HasTransaction());
+    EXPECT_TRUE(node.CreateShader("image", maxon::String("Map")).IsEmpty());
+    EXPECT_EQ(node.GetShaders().GetCount(), 0);
+    EXPECT_EQ(node.GetConnections().GetCount(), 0);
+    EXPECT_TRUE(node.GetSurfaceShader().IsEmpty());
+    node.DisconnectRoot(kShaderRoot);
+  }
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
+  BaseMaterial::Free(standard);
+  BaseMaterial::Free(legacy);
+}
+
+}  // namespace
