@@ -33,7 +33,7 @@ size_t ByteOffsetOfCharacter(const std::string& text, Int32 index) {
 }  // namespace
 
 iOstrelSavePathCustomGui::iOstrelSavePathCustomGui(const BaseContainer& settings, GeDialog* parent, Int32 gadgetId)
-    : BaseCustomGui(settings, parent, gadgetId) {
+    : iBaseCustomGui(settings, parent, gadgetId, kSavePathCustomGuiId) {
   if (!settings.GetBool(kSavePathShowTokens)) return;
   for (const TokenRow& row : kTokens) _tokens.push_back({ParamIdHash(row.name), row.name, row.description});
 }
@@ -85,7 +85,8 @@ OstrelSavePathData iOstrelSavePathCustomGui::Value() const {
   return value;
 }
 
-Bool iOstrelSavePathCustomGui::SetData(const GeData& data) {
+Bool iOstrelSavePathCustomGui::SetData(const TriState<GeData>& tristate) {
+  const GeData& data = tristate.GetValue();
   if (const auto* value = static_cast<const OstrelSavePathData*>(data.GetCustomDataType(kOstrelSavePathDataType))) {
     const bool rebuild = value->mode != _mode;
     _mode = value->mode;
@@ -134,6 +135,6 @@ Bool iOstrelSavePathCustomGui::Command(Int32 id, const BaseContainer& msg) {
       break;
   }
   InitValues();
-  NotifyDialog(GetData());
-  return GeDialog::Command(id, msg);
+  SendParentMessage(CustomGuiAction(GetId(), GetData()));
+  return iBaseCustomGui::Command(id, msg);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "c4d_customguiplugin.h"
 #include "plugin/customgui/OstrelCustomGuiData.h"
 #include "plugin/customgui/OstrelSavePathDataTypeClass.h"
 
@@ -30,7 +31,7 @@ struct SavePathToken {
   std::string description;
 };
 
-class iOstrelSavePathCustomGui : public BaseCustomGui, public GeDialog {
+class iOstrelSavePathCustomGui : public iBaseCustomGui {
 public:
   iOstrelSavePathCustomGui(const BaseContainer& settings, GeDialog* parent, Int32 gadgetId);
 
@@ -39,7 +40,7 @@ public:
   Bool Command(Int32 id, const BaseContainer& msg) override;
   // A save-path value is taken (mode and path) and the row rebuilt when its mode asks for
   // other controls; any other value changes nothing.
-  Bool SetData(const GeData& data) override;
+  Bool SetData(const TriState<GeData>& tristate) override;
   GeData GetData() override;
 
   // Fills group 1000 for the current mode.

@@ -1,7 +1,5 @@
 #include "plugin/customgui/OstrelShaderLinkCustomGui.h"
 
-#include "plugin/customgui/ParentElementsQuery.h"
-
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -15,6 +13,7 @@
 #include "maxon/url.h"
 #include "ox/texture.h"
 #include "ox/types.h"
+#include "plugin/customgui/ImgPreviewRegistry.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
 #include "plugin/customgui/OstrelImgPreviewData.h"
 #include "plugin/tag/ObjectSubContainer.h"
@@ -42,6 +41,11 @@ constexpr Int32 kDocumentChanged = 604;
 // The attribute manager's mode for a shader and its "open" flag.
 constexpr Int32 kShowShaderMode = 4;
 constexpr Int32 kShowOpen = 1;
+// Settings of the expanded layout's description view.
+constexpr Int32 kDescriptionFolding = GuiFourCC('f', 'l', 'd', 'g');
+constexpr Int32 kDescriptionTitle = GuiFourCC('t', 'i', 't', 'l');
+constexpr Int32 kDescriptionNoUndo = GuiFourCC('n', 'o', 'u', 'n');
+constexpr Int32 kDescriptionOneElement = GuiFourCC('o', 'n', 'i', 'd');
 
 bool IsBitmapShader(const BaseList2D* element) { return element && element->GetType() == Xbitmap; }
 
@@ -69,7 +73,7 @@ CustomProperty* OstrelShaderLinkCustomGuiData::GetProperties() {
 
 iOstrelShaderLinkCustomGui::iOstrelShaderLinkCustomGui(const BaseContainer& settings, GeDialog* parent,
                                                        Int32 gadgetId)
-    : BaseCustomGui(settings, parent, gadgetId),
+    : iBaseCustomGui(settings, parent, gadgetId, kShaderLinkCustomGuiId),
       _valueKind(settings.GetInt32(SHADERLINK_SETTING_VALUE_TYPE)),
       _linkId(settings.GetInt32(SHADERLINK_SETTING_LINK_ID)),
       _settings(settings) {
@@ -86,7 +90,7 @@ void iOstrelShaderLinkCustomGui::SetOwnShader(BaseShader* shader) {
 
 std::vector<BaseList2D*> iOstrelShaderLinkCustomGui::GetEditedElements(Int32* paramId, Int32* dataType) {
   DescID shown;
-  std::vector<BaseList2D*> elements = QueryParentElements(GetDialog(), GetGadgetId(), &shown);
+  std::vector<BaseList2D*> elements = QueryElements(&shown);
   const Int32 depth = shown.GetDepth();
   if (paramId) *paramId = depth > 0 ? shown[depth - 1].id : 0;
   if (dataType) *dataType = depth > 0 ? shown[depth - 1].dtype : 0;
@@ -114,16 +118,20 @@ Bool iOstrelShaderLinkCustomGui::CreateLayout() {
 
 void iOstrelShaderLinkCustomGui::LayoutLinkRow() {
   _materialLink = nullptr;
+  _description = nullptr;
   _thumbnail = nullptr;
   _colorSpaceChooser = nullptr;
   const Int32 mode = GetMode();
+  const bool expanded = GetLayoutMode() == LAYOUTMODE_MAXIMIZED;
   GroupBegin(SHADERLINK_ROW, BFH_SCALEFIT | BFV_SCALEFIT, 2, 1, String(), 0);
   GroupSpace(4, 0);
   if (mode == SHADERLINK_MODE_CONSTANT) {
-    if (_valueKind == SHADERLINK_VALUE_COLOR) {
+    if (_valueKind == SHADERLINK_VALUE_COLOR && expanded) {
+      AddColorChooser(SHADERLINK_CONSTANT, BFH_SCALEFIT | BFV_SCALEFIT, 100, 10, 1, BaseContainer());
+    } else if (_valueKind == SHADERLINK_VALUE_COLOR) {
       AddCustomGui(SHADERLINK_CONSTANT, CUSTOMGUI_COLOR, String(), BFH_LEFT, 50, 12, BaseContainer());
     } else if (_valueKind == SHADERLINK_VALUE_INT || _valueKind == SHADERLINK_VALUE_FLOAT) {
-      if (HasSliderRange()) AddEditSlider(*this, SHADERLINK_CONSTANT, BFH_SCALEFIT | BFV_SCALEFIT, 100, 10);
+      if (HasSliderRange()) AddEditSlider(SHADERLINK_CONSTANT, BFH_SCALEFIT | BFV_SCALEFIT, 100, 10);
       else AddEditNumberArrows(SHADERLINK_CONSTANT, BFH_LEFT | BFV_TOP, 70, 0);
     } else if (_valueKind == SHADERLINK_VALUE_VECTOR) {
       GroupBegin(SHADERLINK_CONSTANT, BFH_SCALEFIT | BFV_FIT, 3, 1, String(), 0);
@@ -156,7 +164,16 @@ void iOstrelShaderLinkCustomGui::LayoutLinkRow() {
   SetPopup(SHADERLINK_MODE_POPUP, modes);
   GroupEnd();
 
-  if (mode == SHADERLINK_MODE_TEXTURE) {
+  const bool linked = mode == SHADERLINK_MODE_TEXTURE || mode == SHADERLINK_MODE_MATERIAL;
+  if (expanded && linked && _linkId == 0) {
+    BaseContainer view;
+    view.SetBool(kDescriptionFolding, true);
+    view.SetBool(kDescriptionTitle, false);
+    view.SetBool(kDescriptionNoUndo, false);
+    view.SetBool(kDescriptionOneElement, true);
+    _description = static_cast<DescriptionCustomGui*>(AddCustomGui(
+        SHADERLINK_DESCRIPTION, CUSTOMGUI_DESCRIPTION, String(), BFH_SCALEFIT | BFV_SCALEFIT, 200, 300, view));
+  } else if (!expanded && mode == SHADERLINK_MODE_TEXTURE) {
     GroupBegin(SHADERLINK_PREVIEW_ROW, BFH_SCALEFIT | BFV_SCALEFIT, 2, 1, String(), 0);
     GroupBorderSpace(0, 4, 0, 0);
     _thumbnail = static_cast<BaseCustomGui*>(
@@ -172,16 +189,16 @@ void iOstrelShaderLinkCustomGui::LayoutLinkRow() {
       AddStaticText(id, BFH_SCALEFIT | BFV_TOP, 100, 10, String(), 0);
     GroupEnd();
     GroupEnd();
-    if (_ownShader) {
-      GroupBegin(SHADERLINK_COLORSPACE_ROW, BFH_SCALEFIT | BFV_SCALEFIT, 2, 1, String(), 0);
-      GroupBorderSpace(0, 2, 0, 0);
-      AddStaticText(SHADERLINK_COLORSPACE_LABEL, 0, 100, 10, String("Color space"), 0);
-      _colorSpaceChooser = static_cast<iOstrelColorSpaceCustomGui*>(
-          AddCustomGui(SHADERLINK_COLORSPACE, kColorSpaceCustomGuiId, String(), BFH_SCALEFIT | BFV_TOP, 100, 10,
-                       BaseContainer()));
-      GroupEnd();
-    }
     HideElement(SHADERLINK_PREVIEW_ROW, !_previewShown);
+  }
+  if (mode == SHADERLINK_MODE_TEXTURE && _ownShader) {
+    GroupBegin(SHADERLINK_COLORSPACE_ROW, BFH_SCALEFIT | BFV_SCALEFIT, 2, 1, String(), 0);
+    GroupBorderSpace(0, 2, 0, 0);
+    AddStaticText(SHADERLINK_COLORSPACE_LABEL, 0, 100, 10, String("Color space"), 0);
+    _colorSpaceChooser = static_cast<iOstrelColorSpaceCustomGui*>(
+        AddCustomGui(SHADERLINK_COLORSPACE, kColorSpaceCustomGuiId, String(), BFH_SCALEFIT | BFV_TOP, 100, 10,
+                     BaseContainer()));
+    GroupEnd();
   }
 }
 
@@ -213,16 +230,28 @@ Bool iOstrelShaderLinkCustomGui::InitValues() {
         break;
     }
   } else if (mode == SHADERLINK_MODE_TEXTURE) {
+    if (_description) _description->SetObject(_ownShader);
     UpdateTextureControls();
   } else if (mode == SHADERLINK_MODE_MATERIAL && _materialLink) {
-    _materialLink->SetLink(_state.GetLink(SHADERLINK_MATERIAL, nullptr));
+    BaseList2D* material = _state.GetLink(SHADERLINK_MATERIAL, nullptr);
+    _materialLink->SetLink(material);
+    if (_description) _description->SetObject(material);
   }
-  // The companion link parameter is not shown beside the gadget.
-  if (_linkId != 0) {
-    const std::vector<BaseList2D*> elements = GetEditedElements(nullptr, nullptr);
-    if (!elements.empty()) elements.front()->SetParameter(DescID(DescLevel(_linkId)), GeData(static_cast<BaseList2D*>(nullptr)));
-  }
+  ShowLinkParameter();
   return true;
+}
+
+void iOstrelShaderLinkCustomGui::ShowLinkParameter() {
+  if (_linkId == 0) return;
+  const std::vector<BaseList2D*> elements = GetEditedElements(nullptr, nullptr);
+  if (elements.empty()) return;
+  BaseList2D* element = elements.front();
+  BaseList2D* linked = nullptr;
+  if (GetLayoutMode() == LAYOUTMODE_MAXIMIZED) {
+    if (GetMode() == SHADERLINK_MODE_TEXTURE) linked = element->GetFirstShader();
+    else if (GetMode() == SHADERLINK_MODE_MATERIAL) linked = _state.GetLink(SHADERLINK_MATERIAL, element->GetDocument());
+  }
+  element->SetParameter(DescID(DescLevel(_linkId)), GeData(linked));
 }
 
 void iOstrelShaderLinkCustomGui::StoreConstant(const GeData& value) {
@@ -239,7 +268,8 @@ void iOstrelShaderLinkCustomGui::StoreConstant(const GeData& value) {
   }
 }
 
-Bool iOstrelShaderLinkCustomGui::SetData(const GeData& data) {
+Bool iOstrelShaderLinkCustomGui::SetData(const TriState<GeData>& tristate) {
+  const GeData& data = tristate.GetValue();
   const Int32 oldMode = GetMode();
   Int32 paramId = 0;
   const std::vector<BaseList2D*> elements = GetEditedElements(&paramId, nullptr);
@@ -281,17 +311,17 @@ Bool iOstrelShaderLinkCustomGui::CoreMessage(Int32 id, const BaseContainer& msg)
       SetData(value ? *value : GeData());
     }
   }
-  return GeDialog::CoreMessage(id, msg);
+  return iBaseCustomGui::CoreMessage(id, msg);
 }
 
 Int32 iOstrelShaderLinkCustomGui::Message(const BaseContainer& msg, BaseContainer& result) {
   if (msg.GetId() == BFM_DRAGRECEIVE) return msg.GetInt32(BFM_DRAG_LOST) != 0 ? 0 : HandleDrop(msg);
-  return GeDialog::Message(msg, result);
+  return iBaseCustomGui::Message(msg, result);
 }
 
 Bool iOstrelShaderLinkCustomGui::Command(Int32 id, const BaseContainer& msg) {
   // A value still being dragged is taken when the user lets go.
-  if (msg.GetBool(GuiFourCC('m', 'e', 'd', 'r'))) return GeDialog::Command(id, msg);
+  if (msg.GetBool(GuiFourCC('m', 'e', 'd', 'r'))) return iBaseCustomGui::Command(id, msg);
   const GeData* value = msg.GetDataPointer(BFM_ACTION_VALUE);
   bool rebuild = false;
   switch (id) {
@@ -301,7 +331,9 @@ Bool iOstrelShaderLinkCustomGui::Command(Int32 id, const BaseContainer& msg) {
       rebuild = true;
       break;
     case SHADERLINK_CONSTANT:
-      if (value) StoreConstant(*value);
+      // The expanded layout's chooser reports its colour inside a container.
+      if (_valueKind == SHADERLINK_VALUE_COLOR) StoreConstant(GeData(ColorOfAction(msg)));
+      else if (value) StoreConstant(*value);
       break;
     case SHADERLINK_VECTOR_X:
     case SHADERLINK_VECTOR_X + 1:
@@ -347,7 +379,7 @@ Bool iOstrelShaderLinkCustomGui::Command(Int32 id, const BaseContainer& msg) {
       break;
   }
   ApplyToElements(rebuild);
-  return GeDialog::Command(id, msg);
+  return iBaseCustomGui::Command(id, msg);
 }
 
 void iOstrelShaderLinkCustomGui::WriteElement(BaseList2D& element, Int32 paramId, const DescID& paramDescId,
@@ -394,7 +426,9 @@ void iOstrelShaderLinkCustomGui::ApplyToElements(bool rebuild) {
     for (BaseList2D* element : elements) WriteElement(*element, paramId, DescID(DescLevel(paramId)), undo);
     if (undo) undo->EndUndo();
   }
-  NotifyDialog(GetData());
+  BaseContainer action = CustomGuiAction(GetId(), GetData());
+  action.SetBool(GuiFourCC('m', 'e', 'd', 'r'), false);
+  SendParentMessage(action);
   for (BaseList2D* element : elements)
     if (element->IsInstanceOf(Tbase)) element->Message(MSG_UPDATE);
 }
@@ -439,15 +473,23 @@ void iOstrelShaderLinkCustomGui::UpdateTextureInfo(const Filename& file) {
   const std::shared_ptr<const PathResolver> resolver = ActivePathResolver::Get(GetActiveDocument());
   const Filename resolved =
       resolver ? resolver->ResolveFilename(file, PathResolveOptions::TexturePreview()) : file;
-  BaseBitmap bitmap;
-  if (resolved.GetString().IsEmpty() || bitmap.InitFromFile(resolved) != IMAGERESULT_OK) {
+  // While the file loads this is the cache's placeholder; the cache's reload message brings
+  // the file's own facts.
+  const ImgPreviewEntryRef entry = GetImgPreviewRegistry().GetPreview(resolved, kThumbnailPixels, true);
+  if (!entry) {
     SetString(SHADERLINK_INFO_FIRST, String("Failed to read bitmap"));
     return;
   }
+  // The placeholder's picture is not the texture: only its text is shown.
+  if (entry->failed || entry == GetImgPreviewRegistry().GetLoadingEntry()) {
+    SetString(SHADERLINK_INFO_FIRST, entry->info);
+    return;
+  }
   char resolution[64];
-  std::snprintf(resolution, sizeof resolution, "Resolution: %d x %d", bitmap.GetBw(), bitmap.GetBh());
+  std::snprintf(resolution, sizeof resolution, "Resolution: %d x %d", entry->width, entry->height);
   SetString(SHADERLINK_INFO_FIRST, String(resolution));
-  SetString(SHADERLINK_INFO_FIRST + 1, GetColorModeName(bitmap.GetColorMode()));
+  SetString(SHADERLINK_INFO_FIRST + 1, GetColorModeName(entry->colorMode));
+  SetString(SHADERLINK_INFO_LAST, entry->profileName);
 }
 
 void iOstrelShaderLinkCustomGui::SetColorSpace(const String& name) {

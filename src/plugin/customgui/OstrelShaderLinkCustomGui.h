@@ -5,14 +5,18 @@
 // the parameter's shader-link state with a private copy of the texture shader; every edit is
 // written into each edited element (its state and its own texture shader) under one undo
 // step and then reported to the dialog as the parameter's new constant. Textures, bitmap
-// shaders and shader-network materials can be dropped onto it. Main thread only.
+// shaders and shader-network materials can be dropped onto it. The expanded layout edits a
+// colour with the colour chooser and shows the linked texture or material in a description
+// view in place of the thumbnail. Main thread only.
 #pragma once
 #include <vector>
 
 #include "c4d.h"
+#include "c4d_customguiplugin.h"
 #include "plugin/customgui/OstrelCustomGuiData.h"
 #include "plugin/customgui/ShaderLinks.h"
 
+class DescriptionCustomGui;
 class LinkBoxGui;
 class iOstrelColorSpaceCustomGui;
 
@@ -39,6 +43,7 @@ enum : Int32 {
   SHADERLINK_INFO_FIRST = 1107,
   SHADERLINK_INFO_LAST = 1109,
   SHADERLINK_MATERIAL_LINK = 1110,
+  SHADERLINK_DESCRIPTION = 1111,  // the expanded layout's view of the linked texture or material
   SHADERLINK_COLORSPACE = 1112,
   SHADERLINK_COLORSPACE_LABEL = 4994,
   SHADERLINK_VECTOR_X = 300000,  // y and z follow
@@ -50,7 +55,7 @@ inline constexpr Int32 kTextureManagerSkip = 99887765;
 inline constexpr Int32 kDragTypeFile = 202;
 inline constexpr Int32 kDragTypeFileList = 200001016;
 
-class iOstrelShaderLinkCustomGui : public BaseCustomGui, public GeDialog {
+class iOstrelShaderLinkCustomGui : public iBaseCustomGui {
 public:
   iOstrelShaderLinkCustomGui(const BaseContainer& settings, GeDialog* parent, Int32 gadgetId);
   ~iOstrelShaderLinkCustomGui() override;
@@ -62,9 +67,11 @@ public:
   Int32 Message(const BaseContainer& msg, BaseContainer& result) override;
   // The parameter's value from the host: the constant of the first edited element's state,
   // whose state (with a private copy of its texture shader) the gadget takes over.
-  Bool SetData(const GeData& data) override;
+  Bool SetData(const TriState<GeData>& tristate) override;
   // The constant.
   GeData GetData() override;
+  // The row is laid out anew for the layout and written to the elements.
+  void LayoutModeChanged() override { ApplyToElements(true); }
 
   // Writes the state into every edited element under one undo step, then reports the
   // constant to the dialog; with rebuild the row is laid out again first.
@@ -84,6 +91,7 @@ public:
 private:
   void LayoutLinkRow();
   void UpdateTextureControls();
+  // The texture's facts from the image-preview cache, without waiting for the file.
   void UpdateTextureInfo(const Filename& file);
   void UpdateAutoColorSpace();
   void SetColorSpace(const String& name);
@@ -96,6 +104,8 @@ private:
   void CopyColorSpace(BaseShader& made) const;
   void StoreConstant(const GeData& value);
   void ShowPreviewRow(bool shown);
+  // The link parameter beside the gadget shows what the expanded layout links.
+  void ShowLinkParameter();
   void WriteElement(BaseList2D& element, Int32 paramId, const DescID& paramDescId, BaseDocument* undo);
 
   BaseContainer _state;
@@ -104,6 +114,7 @@ private:
   Int32 _linkId;
   BaseContainer _settings;
   LinkBoxGui* _materialLink = nullptr;
+  DescriptionCustomGui* _description = nullptr;
   BaseCustomGui* _thumbnail = nullptr;
   iOstrelColorSpaceCustomGui* _colorSpaceChooser = nullptr;
   String _colorSpace;

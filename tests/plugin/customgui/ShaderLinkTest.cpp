@@ -1,12 +1,15 @@
 // Shader links: the state rebuilt from an older scene's companion parameters, the colour
 // space of a linked texture, and the gadget that edits a link in the attribute view (its
 // rows by mode and value kind, file choice, "Clear", drops, several elements at once, a
-// change of the shown element), each edit written into the elements in one undo step.
+// change of the shown element, the expanded layout), each edit written into the elements in
+// one undo step; the texture's facts come from the image-preview cache.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "c4d.h"
@@ -16,12 +19,16 @@
 #include "host_testing_attributes.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_registry.h"
+#include "hostapp/host.h"
 #include "maxon/basearray.h"
 #include "maxon/url.h"
+#include "plugin/customgui/ImgPreviewRegistry.h"
+#include "plugin/customgui/OstrelImgPreviewCustomGui.h"
 #include "plugin/customgui/OstrelSavePathCustomGui.h"
 #include "plugin/customgui/OstrelShaderLinkCustomGui.h"
 #include "plugin/customgui/ShaderLinks.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
+#include "plugin/entry/OstrelMessage.h"
 #include "plugin/tag/ObjectSubContainer.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/PluginIds.h"
@@ -78,6 +85,10 @@ protected:
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
     hosttest::ClearAttributeManagerCalls();
+    hosttest::ResetEvents();
+    // Finished thumbnail loaders are disposed of by the plug-in's message handler.
+    RegisterOstrelMessage();
+    ReleaseImgPreviewRegistry();
     ASSERT_TRUE(RegisterObjectPlugin(kLinkedObject, String("Linked"), 0, &LinkedObject::Alloc, String(), nullptr, 0));
     ASSERT_TRUE(RegisterMaterialPlugin(kTestMaterial, String("Network"), 0, &TestMaterial::Alloc, String(), 0));
     RegisterPlainCustomGuis();
@@ -89,6 +100,9 @@ protected:
     items.clear();
     view.reset();
     BaseDocument::Free(doc);
+    ReleaseImgPreviewRegistry();
+    hostapp::DeliverSpecialEvents();
+    hosttest::ResetEvents();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
     HostTestResetRegistry();
@@ -130,6 +144,17 @@ protected:
     const std::string path = folders.Path(name);
     EXPECT_EQ(bitmap.Save(Filename(path.c_str()), FILTER_EXR, nullptr, SAVEBIT_32BITCHANNELS), IMAGERESULT_OK);
     return path;
+  }
+
+  // Waits for the cache to hold the file's thumbnail, then gives the gadget the cache's
+  // reload message.
+  static void AwaitThumbnail(iOstrelShaderLinkCustomGui& gadget, const std::string& file) {
+    for (int i = 0; i < 2000 && !GetImgPreviewRegistry().Contains(Filename(file.c_str()), 48); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(GetImgPreviewRegistry().Contains(Filename(file.c_str()), 48)) << file;
+    BaseContainer reload;
+    reload.SetInt32(BFM_CORE_PAR1, kImgPreviewRedrawMessage);
+    gadget.CoreMessage(kOstrelImgPreviewCustomGui, reload);
   }
 
   TempFolderTree folders;
@@ -336,7 +361,10 @@ TEST_F(ShaderLinkTest, ATextureIsChosenShownAndClearedInOneUndoStepEach) {
   EXPECT_TRUE(hosttest::DialogGadget(gadget, SHADERLINK_PREVIEW_ROW)->visible);
   EXPECT_TRUE(hosttest::DialogGadget(gadget, SHADERLINK_COLORSPACE_ROW));
   EXPECT_EQ(hosttest::DialogGadget(gadget, SHADERLINK_TEXTURE_NAME)->value.GetString().GetUtf8(), exr);
+  // The facts come from the cache, once its loader read the file.
+  AwaitThumbnail(gadget, exr);
   EXPECT_EQ(hosttest::DialogGadget(gadget, SHADERLINK_INFO_FIRST)->value.GetString(), String("Resolution: 4 x 4"));
+  EXPECT_FALSE(hosttest::DialogGadget(gadget, SHADERLINK_INFO_FIRST + 1)->value.GetString().IsEmpty());
   EXPECT_EQ(StepsSince(steps), (Steps{{UNDOTYPE_CHANGE_SMALL, UNDOTYPE_NEWOBJ}, {UNDOTYPE_CHANGE_SMALL}}));
 
   // A .tx texture keeps "auto" whatever its pixels.
@@ -441,6 +469,50 @@ TEST_F(ShaderLinkTest, DropsOfMaterialsShadersAndFileListsChooseTheMode) {
   EXPECT_EQ(Shaders(first)[0]->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME).GetString(), String("/tex/stone.jpg"));
   // A drag that left answers 0 and changes nothing.
   EXPECT_EQ(hosttest::DragOverDialog(gadget, 0, 0, kDragTypeFileList, &images, true, true), 0);
+}
+
+TEST_F(ShaderLinkTest, TheExpandedLayoutChoosesColoursAndShowsWhatIsLinked) {
+  iOstrelShaderLinkCustomGui& gadget = Show({first}, kColor, DTYPE_COLOR);
+  EXPECT_TRUE(gadget.SupportLayoutSwitch());
+  gadget.SetLayoutMode(LAYOUTMODE_MAXIMIZED);
+  EXPECT_EQ(hosttest::DialogGadget(gadget, SHADERLINK_CONSTANT)->kind, "colorchooser");
+  // The chooser reports its colour inside a container.
+  BaseContainer picked;
+  picked.SetVector(0, Vector(0.1, 0.2, 0.3));
+  hosttest::PickValue(gadget, SHADERLINK_CONSTANT, GeData(picked));
+  EXPECT_EQ(first->GetDataInstance()->GetVector(kColor), Vector(0.1, 0.2, 0.3));
+  EXPECT_EQ(StateOf(first, kColor)->GetVector(SHADERLINK_VALUE), Vector(0.1, 0.2, 0.3));
+
+  // A dropped material is shown in the description view.
+  BaseMaterial* material = BaseMaterial::Alloc(kTestMaterial);
+  doc->InsertMaterial(material);
+  AtomArray dragged;
+  dragged.Append(material);
+  hosttest::DragOverDialog(gadget, 0, 0, DRAGTYPE_ATOMARRAY, &dragged, true);
+  const auto view = hosttest::DialogGadget(gadget, SHADERLINK_DESCRIPTION);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->customGuiId, CUSTOMGUI_DESCRIPTION);
+  EXPECT_TRUE(view->settings.GetBool(GuiFourCC('f', 'l', 'd', 'g')));
+  EXPECT_FALSE(view->settings.GetBool(GuiFourCC('t', 'i', 't', 'l'), true));
+  EXPECT_TRUE(view->settings.GetBool(GuiFourCC('o', 'n', 'i', 'd')));
+  auto* description = static_cast<DescriptionCustomGui*>(gadget.FindCustomGui(SHADERLINK_DESCRIPTION, CUSTOMGUI_DESCRIPTION));
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(description->GetObjects(), std::vector<C4DAtom*>{material});
+
+  // A texture is shown there too, in place of the thumbnail row.
+  hosttest::ScriptFileSelection(std::string("/tex/wood.png"));
+  hosttest::PickValue(gadget, SHADERLINK_MODE_POPUP, GeData(Int32(SHADERLINK_MODE_TEXTURE)));
+  ASSERT_NE(gadget.GetOwnShader(), nullptr);
+  EXPECT_FALSE(hosttest::DialogGadget(gadget, SHADERLINK_PREVIEW_ROW));
+  description = static_cast<DescriptionCustomGui*>(gadget.FindCustomGui(SHADERLINK_DESCRIPTION, CUSTOMGUI_DESCRIPTION));
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(description->GetObjects(), std::vector<C4DAtom*>{gadget.GetOwnShader()});
+
+  // The compact layout has the thumbnail row and no view.
+  gadget.SetLayoutMode(LAYOUTMODE_MINIMIZED);
+  EXPECT_FALSE(hosttest::DialogGadget(gadget, SHADERLINK_DESCRIPTION));
+  EXPECT_TRUE(hosttest::DialogGadget(gadget, SHADERLINK_PREVIEW_ROW));
+  EXPECT_EQ(Shaders(first).size(), 1u);
 }
 
 TEST_F(ShaderLinkTest, AnotherShownElementBringsItsOwnStateAndOnlyItsValueIsWritten) {
