@@ -2,6 +2,11 @@
 #pragma once
 #include "c4d_baselist.h"
 #include "c4d_registry.h"
+#include <vector>
+
+namespace maxon {
+class GraphModelRef;
+}
 
 // Builds elements of registered types and attaches their plug-in objects.
 class BaseMaterial;
@@ -14,6 +19,8 @@ public:
   static void SetDirtyStamps(C4DAtom* atom);
   // Gives the copy of a material its own copies of the source's node graphs.
   static void CopyNodeSpaces(const BaseMaterial& source, BaseMaterial& copy);
+  // The material's node graphs, one per node space (element documents store them).
+  static std::vector<maxon::GraphModelRef> NodeGraphsOf(const BaseMaterial& material);
 };
 
 namespace host_elements {

@@ -12,6 +12,7 @@
 #include "c4d_general.h"
 #include "datatypes_internal.h"
 #include "element_internal.h"
+#include "node_graph_storage.h"
 #include "host_testing_nodes.h"
 #include "maxon/graph.h"
 #include "maxon/nodesystemmanager.h"
@@ -1298,3 +1299,175 @@ std::vector<Int64> TakeTransactionUndoModes() {
 }
 
 }  // namespace host_testing
+
+// ---- node graphs in element documents (node_graph_storage.h)
+
+std::vector<maxon::GraphModelRef> ElementFactory::NodeGraphsOf(const BaseMaterial& material) {
+  std::vector<maxon::GraphModelRef> graphs;
+  if (material._nodeSpaces)
+    for (const auto& [space, graph] : material._nodeSpaces->graphs) graphs.push_back(graph);
+  return graphs;
+}
+
+namespace host_node_graphs {
+namespace {
+
+bool Fail(std::string* error, const std::string& reason) {
+  if (error) *error = reason;
+  return false;
+}
+
+bool IsStoredKind(Int32 kind) {
+  using maxon::NODE_KIND;
+  for (NODE_KIND k : {NODE_KIND::NODE, NODE_KIND::INPUTS, NODE_KIND::OUTPUTS, NODE_KIND::INPORT, NODE_KIND::OUTPORT})
+    if (kind == static_cast<Int32>(k)) return true;
+  return false;
+}
+
+// The kinds an element's children may have: a node holds its two port lists first and then
+// nodes, a list or a port holds ports of its direction.
+bool FitsUnder(maxon::NODE_KIND parent, maxon::NODE_KIND child, size_t place, bool root) {
+  using maxon::NODE_KIND;
+  switch (parent) {
+    case NODE_KIND::NODE:
+      if (!root && place == 0) return child == NODE_KIND::INPUTS;
+      if (!root && place == 1) return child == NODE_KIND::OUTPUTS;
+      return child == NODE_KIND::NODE;
+    case NODE_KIND::INPUTS:
+    case NODE_KIND::INPORT: return child == NODE_KIND::INPORT;
+    case NODE_KIND::OUTPUTS:
+    case NODE_KIND::OUTPORT: return child == NODE_KIND::OUTPORT;
+    default: return false;
+  }
+}
+
+bool CheckTree(const StoredGraph& graph, std::string* error) {
+  std::map<Int64, const StoredElement*> byKey;
+  for (const StoredElement& element : graph.elements) {
+    const std::string key = std::to_string(element.key);
+    if (element.key <= 0 || element.key >= graph.nextKey) return Fail(error, "graph element key " + key + " out of range");
+    if (!IsStoredKind(element.kind)) return Fail(error, "graph element " + key + " of unknown kind " + std::to_string(element.kind));
+    if (!byKey.emplace(element.key, &element).second) return Fail(error, "graph element key " + key + " twice");
+  }
+  const auto root = byKey.find(1);
+  if (root == byKey.end() || root->second->kind != static_cast<Int32>(maxon::NODE_KIND::NODE) || root->second->parent != 0)
+    return Fail(error, "graph without its root node");
+  std::set<Int64> reached{1};
+  std::vector<Int64> open{1};
+  while (!open.empty()) {
+    const StoredElement& element = *byKey.at(open.back());
+    open.pop_back();
+    const auto kind = static_cast<maxon::NODE_KIND>(element.kind);
+    if (kind == maxon::NODE_KIND::NODE && element.key != 1 && element.children.size() < 2)
+      return Fail(error, "graph node " + std::to_string(element.key) + " without its port lists");
+    for (size_t place = 0; place < element.children.size(); ++place) {
+      const Int64 childKey = element.children[place];
+      const auto child = byKey.find(childKey);
+      if (child == byKey.end() || child->second->parent != element.key || !reached.insert(childKey).second)
+        return Fail(error, "graph element " + std::to_string(childKey) + " is not a child of " + std::to_string(element.key));
+      if (!FitsUnder(kind, static_cast<maxon::NODE_KIND>(child->second->kind), place, element.key == 1))
+        return Fail(error, "graph element " + std::to_string(childKey) + " of a kind its parent cannot hold");
+      open.push_back(childKey);
+    }
+  }
+  if (reached.size() != graph.elements.size()) return Fail(error, "graph elements outside the tree of the root");
+  for (const StoredConnection& connection : graph.connections)
+    for (Int64 end : {connection.source, connection.target}) {
+      const auto element = byKey.find(end);
+      if (element == byKey.end() || !maxon::IsPortKind(static_cast<maxon::NODE_KIND>(element->second->kind)))
+        return Fail(error, "graph connection to " + std::to_string(end) + ", which is not a port");
+    }
+  return true;
+}
+
+// The template of a node asset as nodes are made from it; none when this process lacks it.
+std::optional<maxon::NodeTemplate> TemplateOf(const maxon::Id& assetId) {
+  if (const auto builtIn = maxon::BuiltInTemplates().find(assetId); builtIn != maxon::BuiltInTemplates().end()) return builtIn->second;
+  if (std::optional<maxon::NodeTemplate> registered = maxon::RegisteredTemplate(assetId)) return registered;
+  maxon::Result<maxon::LazyNodeTemplate> lazy = maxon::LoadTemplate(maxon::Id(), assetId);
+  if (!lazy) return std::nullopt;
+  maxon::Result<maxon::NodeTemplate> built = lazy.GetValue().Get();
+  if (!built) return std::nullopt;
+  return built.GetValue();
+}
+
+// Gives the ports below list the entries of the template's ports of the same ids.
+void LinkPorts(maxon::GraphState& state, Int64 list, const std::vector<maxon::NodeTemplatePort>& ports) {
+  for (Int64 key : state.elements[list].children) {
+    maxon::Element& port = state.elements[key];
+    for (const maxon::NodeTemplatePort& stored : ports) {
+      if (!(stored.id == port.id)) continue;
+      port.entry = stored.entry;
+      LinkPorts(state, key, stored.children);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<StoredGraph> SaveNodeSpaces(const BaseMaterial& material) {
+  std::vector<StoredGraph> stored;
+  for (const maxon::GraphModelRef& graph : ElementFactory::NodeGraphsOf(material)) {
+    const maxon::GraphModelImpl& impl = *graph.GetImpl();
+    StoredGraph out;
+    out.space = impl.space;
+    out.nextKey = impl.state.nextKey;
+    for (const auto& [key, element] : impl.state.elements) {
+      StoredElement e;
+      e.key = key;
+      e.id = element.id;
+      e.kind = static_cast<Int32>(element.kind);
+      e.parent = element.parent;
+      e.children = element.children;
+      e.attributes.assign(element.attributes.begin(), element.attributes.end());
+      e.fixedType = element.fixedType.GetId();
+      e.templateDefault = element.templateDefault;
+      out.elements.push_back(std::move(e));
+    }
+    for (const maxon::ConnectionRow& row : impl.state.connections) out.connections.push_back({row.source, row.target, row.wires});
+    stored.push_back(std::move(out));
+  }
+  return stored;
+}
+
+bool LoadNodeSpace(BaseMaterial& material, const StoredGraph& graph, std::string* error) {
+  if (!CheckTree(graph, error)) return false;
+  maxon::GraphState state;
+  state.nextKey = graph.nextKey;
+  for (const StoredElement& e : graph.elements) {
+    maxon::Element& element = state.elements[e.key];
+    element.id = e.id;
+    element.kind = static_cast<maxon::NODE_KIND>(e.kind);
+    element.parent = e.parent;
+    element.children = e.children;
+    element.attributes.insert(e.attributes.begin(), e.attributes.end());
+    element.fixedType = e.fixedType.IsEmpty() ? maxon::DataType() : maxon::DataType(e.fixedType);
+    element.templateDefault = e.templateDefault;
+  }
+  for (const StoredConnection& c : graph.connections) state.connections.push_back(maxon::ConnectionRow{c.source, c.target, c.wires});
+  // Nodes of templates this process knows get their ports' entries and their class again; the
+  // others keep their stored ports.
+  for (auto& [key, element] : state.elements) {
+    if (key == 1 || element.kind != maxon::NODE_KIND::NODE) continue;
+    const auto asset = element.attributes.find(maxon::graph_attributes::ASSET_ID);
+    const auto* assetId = asset != element.attributes.end() ? asset->second.GetTypedPtr<maxon::AssetIdWithVersion>() : nullptr;
+    if (!assetId) continue;
+    const std::optional<maxon::NodeTemplate> made = TemplateOf(assetId->id);
+    if (!made) continue;
+    element.nodeSystemClass = made->nodeSystemClass;
+    LinkPorts(state, element.children[0], made->inputs);
+    LinkPorts(state, element.children[1], made->outputs);
+  }
+  if (maxon::Result<void> added = material.AddNodeSpace(graph.space); !added)
+    return Fail(error, "node space " + graph.space.ToString().GetUtf8() + ": " + added.GetError().GetMessage().GetUtf8());
+  maxon::Result<maxon::GraphModelRef> target = material.GetGraph(graph.space);
+  if (!target) return Fail(error, "node space " + graph.space.ToString().GetUtf8() + ": " + target.GetError().GetMessage().GetUtf8());
+  maxon::GraphModelImpl& impl = *target.GetValue().GetImpl();
+  impl.state = std::move(state);
+  impl.modifications.clear();
+  impl.selection.clear();
+  return true;
+}
+
+}  // namespace host_node_graphs

@@ -213,7 +213,7 @@ TEST_F(Assets, BrokenFilesAreNamedAndChangeNothing) {
     std::string bytes;
     const char* reason;
   } documents[] = {
-      {"TKELDOC2 something else", "not valid JSON"},  // another format goes to the JSON reader
+      {"TKELDOC9 something else", "not valid JSON"},  // another format goes to the JSON reader
       {good.substr(0, good.size() / 2), "truncated"},
       {"TKELDOC1" + hugeCount, "impossible count"},
   };

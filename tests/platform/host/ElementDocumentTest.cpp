@@ -1,0 +1,246 @@
+// Element documents: each element's data level comes back to its Read, older documents without
+// levels still load, and node materials keep their graphs; broken graphs are refused.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
+#include "c4d_hyperfile.h"
+#include "host_testing.h"
+#include "host_testing_registry.h"
+#include "hostapp/element_document.h"
+#include "maxon/graph.h"
+
+namespace {
+
+constexpr Int32 kLevelledMaterial = 1999461;
+constexpr Int32 kLevel = 3;
+const maxon::Id kSpace("test.space");
+const maxon::Id kAsset("test.node");
+
+// Writes a marker that only readers from level 2 on expect, as plug-ins extend their data.
+struct LevelledMaterial : MaterialData {
+  static inline Int32 readLevel = -100;
+  static inline Int32 readMarker = 0;
+  static NodeData* Alloc() { return NewObjClear<LevelledMaterial>(); }
+  Bool Write(const GeListNode*, HyperFile* hf) const override { return hf->WriteInt32(42); }
+  Bool Read(GeListNode*, HyperFile* hf, Int32 level) override {
+    readLevel = level;
+    return level < 2 || hf->ReadInt32(&readMarker);
+  }
+};
+
+struct DocumentDeleter {
+  void operator()(BaseDocument* doc) const { BaseDocument::Free(doc); }
+};
+using DocumentPtr = std::unique_ptr<BaseDocument, DocumentDeleter>;
+
+std::string Bytes(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A document of one element written by hand after the header, the rest empty.
+std::string HandWritten(const char* magic, const std::function<void(HyperFile&)>& material, bool withGraphCount) {
+  HyperFile hf;
+  hf.WriteInt32(1);
+  material(hf);
+  hf.WriteInt32(0);  // shaders
+  hf.WriteInt32(0);  // children
+  hf.WriteInt32(0);  // objects
+  hf.WriteInt32(0);  // links
+  if (withGraphCount) hf.WriteInt32(0);
+  return magic + Bytes(hf.GetBytes());
+}
+
+class ElementDocuments : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(RegisterMaterialPlugin(kLevelledMaterial, String("Levelled"), 0, &LevelledMaterial::Alloc, String(), kLevel));
+    NodeTemplate node;
+    node.inputs = {NodeTemplatePort{maxon::Id("amount"), maxon::GetDataType<Float64>(), maxon::Data(0.5), {}, nullptr},
+                   NodeTemplatePort{maxon::Id("tint"), maxon::DataType(), maxon::Data(), {}, nullptr},
+                   NodeTemplatePort{maxon::Id("other"), maxon::DataType(), maxon::Data(), {}, nullptr}};
+    node.outputs = {NodeTemplatePort{maxon::Id("output"), maxon::GetDataType<Float64>(), maxon::Data(), {}, nullptr}};
+    host_testing::RegisterNodeTemplate(kAsset, node);
+    LevelledMaterial::readLevel = -100;
+    LevelledMaterial::readMarker = 0;
+  }
+  void TearDown() override {
+    host_testing::ClearNodeTemplates();
+    HostTestResetRegistry();
+  }
+  using NodeTemplate = host_testing::NodeTemplate;
+  using NodeTemplatePort = host_testing::NodeTemplatePort;
+};
+
+TEST_F(ElementDocuments, EachElementReadsAtTheLevelItWasWrittenAt) {
+  BaseMaterial* material = BaseMaterial::Alloc(kLevelledMaterial);
+  ASSERT_NE(material, nullptr);
+  const auto writeElement = [material](HyperFile& hf, Int32 level) {
+    hf.WriteInt32(kLevelledMaterial);
+    if (level != -100) hf.WriteInt32(level);
+    material->Write(&hf);
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    Int32 level;         // what Read gets; -100: nothing read
+    const char* error;   // null: the document loads
+  } cases[] = {
+      {"a document of now", Bytes(hostapp::WriteElementDocument(material, nullptr)), kLevel, nullptr},
+      {"a document without levels, at the type's level",
+       HandWritten(hostapp::kElementDocumentMagicV1, [&](HyperFile& hf) { writeElement(hf, -100); }, false), kLevel, nullptr},
+      {"an older level",
+       HandWritten(hostapp::kElementDocumentMagic, [&](HyperFile& hf) { writeElement(hf, 1); }, true), 1, ""},
+      {"a negative level", HandWritten(hostapp::kElementDocumentMagic, [&](HyperFile& hf) { writeElement(hf, -1); }, true), -100,
+       "negative data level -1 of element type 1999461"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelledMaterial::readLevel = -100;
+    LevelledMaterial::readMarker = 0;
+    std::string error;
+    const DocumentPtr doc(hostapp::ReadElementDocument(c.bytes, &error));
+    EXPECT_EQ(LevelledMaterial::readLevel, c.level);
+    if (!c.error) {
+      ASSERT_NE(doc, nullptr) << error;
+      EXPECT_EQ(LevelledMaterial::readMarker, 42) << "the data after the level-dependent part is read whole";
+    } else {
+      // Read at level 1 the marker stays unread and the rest of the document is misread.
+      EXPECT_EQ(doc, nullptr);
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
+  BaseMaterial::Free(material);
+}
+
+// A node material's graph comes back whole: nodes, values, wires, links to elements of the
+// document, and nodes that still know their template.
+TEST_F(ElementDocuments, NodeMaterialsKeepTheirGraphs) {
+  const DocumentPtr doc(BaseDocument::Alloc());
+  BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+  BaseMaterial* linked = BaseMaterial::Alloc(Mmaterial);
+  material->SetName(String("Node"));
+  linked->SetName(String("Linked"));
+  doc->InsertMaterial(linked);
+  doc->InsertMaterial(material);
+  ASSERT_TRUE(material->AddNodeSpace(kSpace));
+  const maxon::GraphModelRef graph = material->GetGraph(kSpace).GetValue();
+  {
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    const maxon::GraphNode a = graph.AddChild(maxon::Id("a"), kAsset).GetValue();
+    const maxon::GraphNode b = graph.AddChild(maxon::Id("b"), kAsset).GetValue();
+    const auto port = [](const maxon::GraphNode& node, maxon::PORT_DIR dir, const char* id) {
+      return node.GetPortList(dir).FindChild(maxon::Id(id), maxon::NODE_KIND::ALL_MASK).GetValue();
+    };
+    ASSERT_TRUE(port(a, maxon::PORT_DIR::OUTPUT, "output").Connect(port(b, maxon::PORT_DIR::INPUT, "amount")));
+    ASSERT_TRUE(port(b, maxon::PORT_DIR::INPUT, "tint").SetValue(maxon::graph_attributes::DEFAULT_VALUE, maxon::Data(maxon::ColorA{1, 0.5, 0.25, 1})));
+    ASSERT_TRUE(port(b, maxon::PORT_DIR::INPUT, "other")
+                    .SetValue(maxon::graph_attributes::DEFAULT_VALUE, maxon::MakeLinkValue(material, kSpace, linked).GetValue()));
+    ASSERT_TRUE(edit.Commit());
+  }
+
+  std::string error;
+  const DocumentPtr read(hostapp::ReadElementDocument(Bytes(hostapp::WriteElementDocument(*doc)), &error));
+  ASSERT_NE(read, nullptr) << error;
+  const auto named = [&read](const char* name) {
+    BaseMaterial* m = read->GetFirstMaterial();
+    while (m && m->GetName() != String(name)) m = m->GetNext();
+    return m;
+  };
+  BaseMaterial* readLinked = named("Linked");
+  BaseMaterial* readMaterial = named("Node");
+  ASSERT_TRUE(readLinked && readMaterial);
+  ASSERT_TRUE(readMaterial->IsNodeBased());
+  EXPECT_FALSE(readLinked->IsNodeBased());
+  const maxon::GraphModelRef copy = readMaterial->GetGraph(kSpace).GetValue();
+  const auto value = [&copy](const char* path) {
+    return copy.GetNode(maxon::NodePath::FromCString(path)).GetValue(maxon::graph_attributes::DEFAULT_VALUE).GetValue();
+  };
+  EXPECT_EQ(value("b/</tint"), maxon::Data(maxon::ColorA{1, 0.5, 0.25, 1}));
+  EXPECT_EQ(maxon::ResolveLinkValue(readMaterial, kSpace, value("b/</other")).GetValue(), readLinked);
+  std::vector<maxon::GraphConnection> wires;
+  ASSERT_TRUE(copy.GetNode(maxon::NodePath::FromCString("b/</amount")).GetConnections(maxon::PORT_DIR::INPUT, wires));
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_EQ(wires[0].port.GetPath().ToString().GetUtf8(), "a/>/output");
+  // The read graph is edited as any other: a new node of the template takes the next free id.
+  maxon::GraphTransaction edit = copy.BeginTransaction().GetValue();
+  EXPECT_EQ(copy.AddChild(maxon::Id("a"), kAsset).GetValue().GetId(), maxon::Id("a@1"));
+  EXPECT_TRUE(edit.Commit());
+}
+
+// A graph whose elements do not form one tree below the root, or whose wires end elsewhere than
+// at ports, is refused and the document not loaded.
+TEST_F(ElementDocuments, BrokenGraphsAreRefused) {
+  BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+  struct Element {
+    Int64 key, parent;
+    Int32 kind;
+    std::vector<Int64> children;
+  };
+  const auto document = [material](Int32 owner, const std::vector<Element>& elements, std::vector<std::pair<Int64, Int64>> wires) {
+    HyperFile hf;
+    hf.WriteInt32(1);
+    hf.WriteInt32(Mmaterial);
+    hf.WriteInt32(0);
+    material->Write(&hf);
+    for (int i = 0; i < 4; ++i) hf.WriteInt32(0);  // shaders, children, objects, links
+    hf.WriteInt32(1);
+    hf.WriteInt32(owner);
+    hf.WriteString(String("test.space"));
+    hf.WriteInt64(100);
+    hf.WriteInt32(static_cast<Int32>(elements.size()));
+    for (const Element& e : elements) {
+      hf.WriteInt64(e.key);
+      hf.WriteString(String(("e" + std::to_string(e.key)).c_str()));
+      hf.WriteInt32(e.kind);
+      hf.WriteInt64(e.parent);
+      hf.WriteInt32(static_cast<Int32>(e.children.size()));
+      for (Int64 child : e.children) hf.WriteInt64(child);
+      hf.WriteInt32(0);            // attributes
+      hf.WriteString(String());    // fixed type
+      hf.WriteInt32(0);            // template default: empty
+    }
+    hf.WriteInt32(static_cast<Int32>(wires.size()));
+    for (const auto& [source, target] : wires) hf.WriteInt64(source), hf.WriteInt64(target), hf.WriteInt64(0x100010);
+    return hostapp::kElementDocumentMagic + Bytes(hf.GetBytes());
+  };
+  // A root holding node 2 with its lists 3 and 4 and the ports 5 (in) and 6 (out).
+  const std::vector<Element> node{{1, 0, 1, {2}}, {2, 1, 1, {3, 4}}, {3, 2, 2, {5}}, {4, 2, 4, {6}}, {5, 3, 8, {}}, {6, 4, 16, {}}};
+  std::vector<Element> orphan = node;
+  orphan.push_back({7, 1, 1, {}});
+  std::vector<Element> cycle = node;
+  cycle[4].children = {5};
+  std::vector<Element> misplaced = node;
+  misplaced[4].kind = 16;
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* error;  // null: loads
+  } cases[] = {
+      {"a sound graph", document(0, node, {{6, 5}}), nullptr},
+      {"a wire into a node", document(0, node, {{6, 2}}), "graph connection to 2, which is not a port"},
+      {"an element its parent does not list", document(0, orphan, {}), "graph elements outside the tree of the root"},
+      {"a port below itself", document(0, cycle, {}), "graph element 5 is not a child of 5"},
+      {"an output port among the inputs", document(0, misplaced, {}), "graph element 5 of a kind its parent cannot hold"},
+      {"a graph of no material", document(3, node, {}), "node graph of element 3, which is not a material"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const DocumentPtr doc(hostapp::ReadElementDocument(c.bytes, &error));
+    if (!c.error) {
+      ASSERT_NE(doc, nullptr) << error;
+      EXPECT_TRUE(doc->GetFirstMaterial()->HasNodeSpace(kSpace));
+    } else {
+      EXPECT_EQ(doc, nullptr);
+      EXPECT_EQ(error, c.error);
+    }
+  }
+  BaseMaterial::Free(material);
+}
+
+}  // namespace
