@@ -33,6 +33,7 @@ constexpr Int32 kHostMaterialType = 5702;
 constexpr const char* kNoEditNodeTitle = "<select shader to edit>";
 constexpr Int32 kOstrelSceneHookId = 1032309;
 constexpr Int32 kSceneHookRestartRequest = 1010;
+constexpr Int32 kRenderInfoFlags = 0x04000000;
 
 // Which parameter enables which: the preview preferences or a mode of 211.
 enum class Enabler { MaterialPreview, ViewportPreview, AlphaMode };
@@ -116,6 +117,7 @@ Bool OstrelShaderNetworkMaterial::Init(GeListNode* node, Bool isCloneInit) {
   }
   const String scene = GetMaterialPreviewScene();
   if (!scene.IsEmpty()) OstrelShaderNetwork::SetMaterialPreviewScene(material, scene);
+  std::lock_guard<std::mutex> lock(_viewportMutex);
   _viewportDirtyCount = 0;
   BaseBitmap::Free(_viewportBitmap);
   return true;
@@ -125,6 +127,7 @@ void OstrelShaderNetworkMaterial::Free(GeListNode* node) {
   // Preview gadgets that still show this material are not reached through it any more.
   GetMatPreviewRegistry().ForgetMaterial(static_cast<BaseList2D*>(node));
   GvNodeMaster::Free(_master);
+  std::lock_guard<std::mutex> lock(_viewportMutex);
   BaseBitmap::Free(_viewportBitmap);
 }
 
@@ -267,6 +270,12 @@ Bool OstrelShaderNetworkMaterial::GetDEnabling(const GeListNode* node, const Des
   }
   return OstrelMaterialData::GetDEnabling(node, id, value, flags, item);
 }
+
+Int32 OstrelShaderNetworkMaterial::GetRenderInfo(BaseMaterial*) { return kRenderInfoFlags; }
+INITRENDERRESULT OstrelShaderNetworkMaterial::InitRender(BaseMaterial*, const void*) { return INITRENDERRESULT_OK; }
+void OstrelShaderNetworkMaterial::FreeRender(BaseMaterial*) {}
+void OstrelShaderNetworkMaterial::CalcSurface(BaseMaterial*, VolumeData*) {}
+void OstrelShaderNetworkMaterial::CalcVolumetric(BaseMaterial*, VolumeData*) {}
 
 Int32 OstrelShaderNetworkMaterial::GetRootShaderFlags(const BaseList2D*) const {
   return OstrelShaderNetwork::GetGvRootShaderFlags(_master, OSTREL_ROOT_PORT_SHADER, 0);

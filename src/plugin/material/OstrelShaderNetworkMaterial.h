@@ -69,6 +69,20 @@ public:
   Bool GetDEnabling(const GeListNode* node, const DescID& id, const GeData& value, DESCFLAGS_ENABLE flags,
                     const BaseContainer* item) const override;
 
+  // The host's own renderer gets nothing from the material: it only flags it as one whose
+  // shading the plug-in's renderer does, and its sample callbacks are empty.
+  Int32 GetRenderInfo(BaseMaterial* mat) override;
+  INITRENDERRESULT InitRender(BaseMaterial* mat, const void* irs) override;
+  void FreeRender(BaseMaterial* mat) override;
+  void CalcSurface(BaseMaterial* mat, VolumeData* vd) override;
+  void CalcVolumetric(BaseMaterial* mat, VolumeData* vd) override;
+  // The viewport texture: the network that feeds the root's viewport port sampled once per
+  // pixel, kept while the material and the size stay the same; flat grey while viewport
+  // textures are off or the port is not fed. False for an empty bitmap and when the calling
+  // thread is asked to stop (texture and cache stay as they were). Any host thread.
+  Bool InitGLImage(BaseMaterial* mat, BaseDocument* doc, BaseThread* th, BaseBitmap* bmp, Int32 colorSpace,
+                   Bool linearWorkflow) override;
+
   String GetNodeEntryName() const override { return String(); }
   Int32 GetRootShaderFlags(const BaseList2D* material) const override;
   Float GetPreviewScale(const BaseList2D* material) const override;
@@ -84,6 +98,8 @@ private:
 
   GvNodeMaster* _master = nullptr;  // owned
   SwatchCache _swatch;
+  // The viewport texture's cache; viewports ask from threads of their own.
+  std::mutex _viewportMutex;
   Int32 _viewportDirtyCount = 0;
   BaseBitmap* _viewportBitmap = nullptr;  // owned
 };
