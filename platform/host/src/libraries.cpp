@@ -8,8 +8,9 @@
 #include "c4d_registry.h"
 #include "host_testing_app.h"
 
-// The libraries the host itself provides (particles.cpp).
+// The libraries the host itself provides (particles.cpp, material_color_conversion.cpp).
 C4DLibrary* FindHostLibrary(Int32 id);
+C4DLibrary* FindMaterialColorConversionLibrary(Int32 id);
 
 namespace {
 
@@ -65,6 +66,7 @@ C4DLibrary* CheckLib(Int32 id, Int offset, C4DLibrary** cache) {
     if (it != libraries.installed.end()) table = it->second;
   }
   if (!table) table = FindHostLibrary(id);
+  if (!table) table = FindMaterialColorConversionLibrary(id);
   if (cache && table) *cache = table;
   return table && table->size >= offset ? table : nullptr;
 }

@@ -10,6 +10,7 @@
 #include "c4d_basetag.h"
 #include "c4d_customdata.h"
 #include "c4d_graphview.h"
+#include "c4d_materialcolorconversion.h"
 #include "c4d_materialpreview.h"
 #include "c4d_materialpreview_messages.h"
 #include "c4d_renderdata.h"
@@ -17,14 +18,19 @@
 #include "plugin/customgui/OstrelMatPreviewData.h"
 #include "plugin/customgui/RenderFilterType.h"
 #include "plugin/material/OstrelMaterialData.h"
+#include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxLights.h"
+#include "plugin/registry/C4DOxParam.h"
+#include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/translators/framework/TranslatorUtil.h"
 #include "plugin/util/HostConversions.h"
 #include "plugin/util/ColorProfiles.h"
 #include "plugin/util/HashName.h"
+#include "plugin/util/Logging.h"
 #include "plugin/util/PluginIds.h"
 
 namespace {
@@ -64,6 +70,10 @@ constexpr Int32 kVolumeStepScale = 3000;
 // Renderer settings the preview takes from the active document, copied as they are.
 constexpr Int32 kCopiedRendererSettings[] = {905641682, 2111, 1107, 1109, 1154};
 constexpr Int32 kTextureTxMode = 1128;
+constexpr Int32 kColorManagerKind = 1107;  // Int32: host id of the colour manager's node entry
+// The spaces the preview scene's materials are converted between for an OCIO document.
+constexpr const char* kPreviewInputSpace = "sRGB";
+constexpr const char* kPreviewRenderingSpace = "scene-linear Rec.709-sRGB";
 
 // (material, scene) pairs whose scene name never matched the preview document: reset once.
 std::set<std::pair<const BaseList2D*, std::string>>& ResetScenes() {
@@ -118,12 +128,27 @@ BaseContainer* RendererSettings(BaseDocument* doc, bool create) {
   return videoPost ? videoPost->GetDataInstance() : nullptr;
 }
 
+// The shown parameters of the active colour manager; other managers' parameters keep the
+// preview renderer's own values.
+void CopyColorManagerSettings(const BaseContainer& from, BaseContainer& to) {
+  C4DOxColorManagers* managers = C4DOxColorManagers::GetInstance(true);
+  const NodeEntryInfo* entry = managers ? managers->Find(from.GetInt32(kColorManagerKind)) : nullptr;
+  if (!entry || entry->name.empty()) return;
+  TranslatorUtil* util = SharedTranslatorUtil();
+  const C4DOxParamSet* params = util ? util->GetEntryParameters(entry->name.c_str()) : nullptr;
+  if (!params) return;
+  for (const C4DOxParam* param : params->GetParams())
+    if (param && util->IsParameterShown(param))
+      if (const GeData* value = from.GetDataPointer(param->hostId)) to.SetData(param->hostId, *value);
+}
+
 void CopyRendererSettings(BaseDocument* active, BaseDocument* preview) {
   BaseContainer* to = RendererSettings(preview, false);
   const BaseContainer* from = RendererSettings(active, true);
   if (!to || !from) return;
   for (Int32 id : kCopiedRendererSettings)
     if (const GeData* value = from->GetDataPointer(id)) to->SetData(id, *value);
+  CopyColorManagerSettings(*from, *to);
   const Int32 txMode = from->GetInt32(kTextureTxMode);
   to->SetInt32(kTextureTxMode, txMode == 2 ? 1 : txMode);
 }
@@ -317,19 +342,47 @@ void SubdivideForDisplacement(BaseMaterial* material, BaseDocument* preview) {
   tag->GetDataInstance()->SetInt32(kSubdivIterations, 2);
 }
 
+struct ConversionFree {
+  const MaterialColorConversionLibrary* library;
+  void operator()(MaterialColorConversion* context) const { library->FreeContext(context); }
+};
+
+// The scene's materials, made for basic colour management, moved from sRGB into the
+// rendering space of the active document's OCIO settings; the previewed material is not.
+void ConvertPreviewMaterials(const BaseDocument* active, BaseDocument* preview, const BaseMaterial* except,
+                             const DocumentColorSettings& names) {
+  auto* library = static_cast<MaterialColorConversionLibrary*>(CheckLib(
+      ID_MATERIAL_COLOR_CONVERSION_LIBRARY, static_cast<Int>(sizeof(MaterialColorConversionLibrary)), nullptr));
+  if (!library || !library->NewContext || !library->ConvertMaterial || !library->FreeContext) {
+    LogError("The materials of the preview scene keep their colours: the host's colour conversion is not available");
+    return;
+  }
+  std::unique_ptr<MaterialColorConversion, ConversionFree> context(
+      library->NewContext(active, String(kPreviewInputSpace), String(kPreviewRenderingSpace), names.renderingSpace,
+                          names.display, names.view, names.thumbnailView, true),
+      ConversionFree{library});
+  if (!context) {
+    LogError("The materials of the preview scene keep their colours: the OCIO configuration %s cannot convert them",
+             names.ocioConfig.GetString().GetUtf8().c_str());
+    return;
+  }
+  for (BaseMaterial* material = preview->GetFirstMaterial(); material; material = material->GetNext())
+    if (material != except) library->ConvertMaterial(context.get(), material);
+}
+
 // The active document's colour management, so that the swatch shows as the scene does.
-void CopyColorSettings(const BaseDocument* active, BaseDocument* preview) {
+void CopyColorSettings(const BaseDocument* active, BaseDocument* preview, const BaseMaterial* shown) {
   BaseContainer colour;
-  const Int32 mode = GetDocumentColorMode(active);
-  colour.SetInt32(kDocumentColorModeId, mode);
-  if (mode == 1) {
-    colour.SetFilename(kDocumentOcioConfigId, GetDocumentOcioConfigFile(active));
-    String renderingSpace, display, view, thumbnailView;
-    GetDocumentColorSpaceNames(active, renderingSpace, display, view, thumbnailView);
-    colour.SetString(kDocumentOcioRenderingSpaceId, renderingSpace);
-    colour.SetString(kDocumentOcioDisplayId, display);
-    colour.SetString(kDocumentOcioViewId, view);
-    colour.SetString(kDocumentOcioThumbnailViewId, thumbnailView);
+  DocumentColorSettings settings;
+  GetDocumentColorSettings(active, settings);
+  colour.SetInt32(kDocumentColorModeId, settings.mode);
+  if (settings.mode == 1) {
+    colour.SetFilename(kDocumentOcioConfigId, settings.ocioConfig);
+    colour.SetString(kDocumentOcioRenderingSpaceId, settings.renderingSpace);
+    colour.SetString(kDocumentOcioDisplayId, settings.display);
+    colour.SetString(kDocumentOcioViewId, settings.view);
+    colour.SetString(kDocumentOcioThumbnailViewId, settings.thumbnailView);
+    if (GetDocumentColorMode(preview) == 0) ConvertPreviewMaterials(active, preview, shown, settings);
   }
   if (BaseContainer* settings = preview->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT))
     settings->SetContainer(kDocumentColorSettingsId, colour);
@@ -361,7 +414,7 @@ BaseMaterial* SetupPreviewScene(BaseMaterial* material, Int32 classification, Ba
   SubdivideForDisplacement(material, preview);
   if (scale != 1.0 && scale != 0.0) ScaleScene(preview, scale);
   CopyRendererSettings(active, preview);
-  CopyColorSettings(active, preview);
+  CopyColorSettings(active, preview, material);
   return shown;
 }
 

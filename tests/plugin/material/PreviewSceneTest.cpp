@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "c4d_customdata.h"
+#include "c4d_hosttypes.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "plugin/customgui/RenderFilterType.h"
@@ -14,12 +16,17 @@
 #include "plugin/util/ColorProfiles.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/HostConversions.h"
+#include "host_testing_colorconversion.h"
 #include "support/StartedPluginFixture.h"
 
 namespace {
 
 constexpr Int32 kOstrelTag = 1029989;
 constexpr Int32 kRendererVideoPost = 1029988;
+constexpr Int32 kOcioColorManager = 1535425401;     // "color_manager_ocio"
+constexpr Int32 kOcioConfig = 1129994507;           // "color_manager_ocio.config"
+constexpr Int32 kOtherManagersConfig = 397382492;   // "color_manager_c4d.config"
+const std::string kShippedConfig = std::string(TAMRIK_SOURCE_DIR) + "/platform/core/ocio/config.ocio";
 
 class PreviewScene : public StartedPluginTest {
 protected:
@@ -53,6 +60,18 @@ protected:
   }
   BaseContainer* Renderer() {
     return preview->GetActiveRenderData()->FindVideoPost(kRendererVideoPost)->GetDataInstance();
+  }
+  BaseMaterial* StandardMaterial(const char* name, Float grey) {
+    BaseMaterial* m = BaseMaterial::Alloc(Mmaterial);
+    m->SetName(String(name));
+    m->GetDataInstance()->SetVector(MATERIAL_COLOR_COLOR, Vector(grey, grey, grey));
+    preview->InsertMaterial(m);
+    return m;
+  }
+  static int ErrorLinesWith(const std::string& text) {
+    int count = 0;
+    for (const std::string& line : hosttest::ConsoleLines()) count += line.find(text) != std::string::npos;
+    return count;
   }
   static bool IsLambertNetwork(BaseMaterial* m) {
     GvNode* root = m ? OstrelShaderNetwork::GetGvShaderRootNode(OstrelShaderNetwork::GetNodeMaster(m)) : nullptr;
@@ -141,11 +160,65 @@ TEST_F(PreviewScene, RendererSettingsComeFromTheActiveDocument) {
     renderer = BaseVideoPost::Alloc(kRendererVideoPost);
     active->InsertVideoPost(renderer);
   }
-  renderer->GetDataInstance()->SetString(905641682, String("/textures"));
-  renderer->GetDataInstance()->SetInt32(1128, 2);
+  BaseContainer* settings = renderer->GetDataInstance();
+  settings->SetString(905641682, String("/textures"));
+  settings->SetInt32(1128, 2);
+  settings->SetInt32(1107, kOcioColorManager);
+  settings->SetString(kOcioConfig, String("/studio.ocio"));
+  settings->SetString(kOtherManagersConfig, String("/other.ocio"));
   SetupPreviewScene(material, 2, preview, 1.0);
   EXPECT_EQ(StringToStdString(Renderer()->GetString(905641682)), "/textures");
   EXPECT_EQ(Renderer()->GetInt32(1128), 1) << "texture mode 2 previews as 1";
+  EXPECT_EQ(Renderer()->GetInt32(1107), kOcioColorManager);
+  EXPECT_EQ(StringToStdString(Renderer()->GetString(kOcioConfig)), "/studio.ocio") << "the active manager's parameter";
+  BaseVideoPost* fresh = BaseVideoPost::Alloc(kRendererVideoPost);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(StringToStdString(Renderer()->GetString(kOtherManagersConfig)),
+            StringToStdString(fresh->GetDataInstance()->GetString(kOtherManagersConfig)))
+      << "another manager's parameter keeps the renderer's default";
+  BaseVideoPost::Free(fresh);
+}
+
+TEST_F(PreviewScene, AnOcioDocumentConvertsTheScenesOwnMaterialsOnce) {
+  BaseContainer colour;
+  colour.SetInt32(50050, 1);
+  colour.SetFilename(50030, Filename(String(kShippedConfig.c_str())));
+  colour.SetString(50033, String("ACEScg"));
+  colour.SetString(50035, String("sRGB - Display"));
+  colour.SetString(50034, String("Un-tone-mapped"));
+  colour.SetString(50036, String("Un-tone-mapped"));
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetContainer(99998880, colour);
+  BaseMaterial* floor = StandardMaterial("Floor", 0.5);
+  BaseMaterial* shown = StandardMaterial("Shown", 0.5);
+  hosttest::ClearMaterialColorConversions();
+
+  SetupPreviewScene(shown, 2, preview, 1.0);
+  const auto conversions = hosttest::MaterialColorConversions();
+  ASSERT_EQ(conversions.size(), 1u) << "every material of the scene but the previewed one";
+  EXPECT_EQ(conversions[0].material, "Floor");
+  EXPECT_EQ(conversions[0].from, "sRGB");
+  EXPECT_EQ(conversions[0].to, "scene-linear Rec.709-sRGB");
+  EXPECT_EQ(conversions[0].renderingSpace, "ACEScg");
+  EXPECT_EQ(conversions[0].display, "sRGB - Display");
+  EXPECT_EQ(conversions[0].view, "Un-tone-mapped");
+  EXPECT_EQ(conversions[0].thumbnailView, "Un-tone-mapped");
+  EXPECT_TRUE(conversions[0].flag);
+  EXPECT_NEAR(floor->GetDataInstance()->GetVector(MATERIAL_COLOR_COLOR).x, 0.2140, 1e-3) << "sRGB 0.5 in linear";
+  EXPECT_DOUBLE_EQ(shown->GetDataInstance()->GetVector(MATERIAL_COLOR_COLOR).x, 0.5);
+
+  hosttest::ClearMaterialColorConversions();
+  SetupPreviewScene(shown, 2, preview, 1.0);
+  EXPECT_TRUE(hosttest::MaterialColorConversions().empty()) << "the scene is in OCIO mode now";
+
+  colour.SetFilename(50030, Filename(String("/no/such/config.ocio")));
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetContainer(99998880, colour);
+  preview->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetContainer(99998880, BaseContainer());
+  hosttest::ClearConsole();
+  SetupPreviewScene(shown, 2, preview, 1.0);
+  EXPECT_TRUE(hosttest::MaterialColorConversions().empty());
+  EXPECT_EQ(ErrorLinesWith("/no/such/config.ocio"), 1) << "a configuration that cannot convert is reported";
+  EXPECT_EQ(preview->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->GetContainer(99998880).GetInt32(50050), 1);
+  hosttest::ClearMaterialColorConversions();
 }
 
 TEST_F(PreviewScene, AnOcioDocumentPreviewsInItsRenderingSpaceAndView) {

@@ -6,6 +6,7 @@
 #include "c4d_materialpreview.h"
 #include "host_testing_uuid.h"
 #include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/shader/GvNodeIds.h"
 #include "NetworkMaterialFixture.h"
@@ -185,6 +186,24 @@ TEST_F(ShaderNetworkMaterial, MessagesTellTheEditorMarkUsedMaterialsAndUpdateThe
   material->GetDataInstance()->SetLink(209, object);
   material->Message(1073741828, nullptr);
   EXPECT_FALSE(object->GetBit(4)) << "only materials are marked";
+}
+
+TEST_F(ShaderNetworkMaterial, TheEditButtonOpensTheEditorOnItsNetworkAndTheHostsRendererGetsNothing) {
+  DescriptionCommand other{DescID(205)};
+  material->Message(MSG_DESCRIPTION_COMMAND, &other);
+  OstrelShaderNetworkEditor* editor = OstrelShaderNetworkEditor::GetExisting();
+  EXPECT_TRUE(!editor || editor->GetNodeMaster() != master) << "only the edit button opens it";
+  DescriptionCommand edit{DescID(200)};
+  material->Message(MSG_DESCRIPTION_COMMAND, &edit);
+  editor = OstrelShaderNetworkEditor::GetExisting();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->GetNodeMaster(), master);
+  OstrelShaderNetworkEditor::FreeInstance();
+
+  auto* data = static_cast<MaterialData*>(material->GetNodeData());
+  EXPECT_EQ(data->GetRenderInfo(material), 0x04000000);
+  EXPECT_EQ(material->InitRender(InitRenderStruct()), INITRENDERRESULT_OK);
+  material->FreeRender();
 }
 
 TEST_F(ShaderNetworkMaterial, CopiesKeepTheNetworkSwatchAndPreviewSource) {
