@@ -1,0 +1,96 @@
+// Nodes instantiated through the started plug-in's node space: a host-shader node gets the
+// host shaders' colour in linear RGB, its preview flag and icon, and the Substance node's
+// channel list follows its "available_channels" template parameter when it is built again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "c4d_basematerial.h"
+#include "maxon/graph.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/node/NodeDescriptionKeys.h"
+#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/node/OstrelNodeSpace.h"
+#include "support/StartedPluginFixture.h"
+
+namespace {
+
+namespace dk = DescriptionKeys;
+
+maxon::Data Attribute(const maxon::GraphNode& element, const char* attribute) {
+  const maxon::Result<maxon::Data> value = element.GetValue(maxon::Id(attribute));
+  return value ? value.GetValue() : maxon::Data();
+}
+
+maxon::GraphNode Input(const maxon::GraphNode& node, const char* id) {
+  const maxon::Result<maxon::GraphNode> port =
+      node.GetPortList(maxon::PORT_DIR::INPUT).FindChild(maxon::Id(id), maxon::NODE_KIND::INPORT);
+  return port ? port.GetValue() : maxon::GraphNode();
+}
+
+std::vector<std::string> InputIds(const maxon::GraphNode& node) {
+  std::vector<maxon::GraphNode> ports;
+  node.GetPortList(maxon::PORT_DIR::INPUT).GetChildren(ports, maxon::NODE_KIND::INPORT);
+  std::vector<std::string> ids;
+  for (const maxon::GraphNode& port : ports) ids.push_back(port.GetId().ToString().GetUtf8());
+  return ids;
+}
+
+// The enum list of the "channel" port's data description.
+maxon::Data ChannelEnum(const maxon::GraphNode& node) {
+  const maxon::Data described = Attribute(Input(node, "channel"), "portDescriptionData");
+  const auto* dictionary = described.GetTypedPtr<maxon::DataDictionary>();
+  const maxon::Data* list = dictionary ? dictionary->Find(dk::ENUM) : nullptr;
+  return list ? *list : maxon::Data();
+}
+
+class NodeInstantiation : public StartedPluginTest {};
+
+TEST_F(NodeInstantiation, TheSubstanceNodeListsTheChannelsItsTemplateArgumentNames) {
+  BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Substance"));
+  ASSERT_NE(material, nullptr);
+  doc->InsertMaterial(material);
+  const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  maxon::GraphNode substance;
+  hosttest::ClearConsole();
+  {
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    maxon::Result<maxon::GraphNode> added =
+        graph.AddChild(maxon::Id("substance"), maxon::Id("com.quandrel.ostrel.shader.c4d_substance_shader"));
+    ASSERT_TRUE(added) << added.GetError().GetMessage().GetUtf8();
+    substance = added.GetValue();
+    ASSERT_TRUE(edit.Commit());
+  }
+  // The preferences' colour of the host shaders, (94, 166, 169) / 255, in linear RGB.
+  const maxon::Data color = Attribute(substance, "net.maxon.node.base.color");
+  const auto* linear = color.GetTypedPtr<maxon::Color>();
+  ASSERT_NE(linear, nullptr);
+  EXPECT_NEAR(linear->r, 0.1119, 1e-3);
+  EXPECT_NEAR(linear->g, 0.3813, 1e-3);
+  EXPECT_NEAR(linear->b, 0.3968, 1e-3);
+  EXPECT_EQ(Attribute(substance, "net.maxon.node.base.displaypreview"), maxon::Data(true));
+  EXPECT_EQ(Attribute(substance, "net.maxon.asset.previewimageurl"),
+            maxon::Data(OstrelNodeSpace::GetInstance()->GetShaderIcon()));
+  EXPECT_EQ(InputIds(substance), (std::vector<std::string>{"asset", "channel", "available_channels", "color_space"}));
+  const maxon::GraphNode available = Input(substance, "available_channels");
+  EXPECT_EQ(Attribute(available, "templateparameter"), maxon::Data(true));
+  EXPECT_EQ(Attribute(available, "constantparameter"), maxon::Data(true));
+  EXPECT_EQ(ChannelEnum(substance),
+            maxon::Data(std::vector<std::pair<maxon::Id, maxon::Data>>{
+                {maxon::Id("<select Substance Asset>"), maxon::Data(Int64(0))}}));
+
+  // Two channels named in the template argument: the node is built again with both.
+  {
+    OstrelGraphTransaction transaction(graph);
+    OstrelGraphShaderNode(substance).SetString(OstrelShaderParam("available_channels"), String("Base Color;0;Normal;3"));
+  }
+  EXPECT_EQ(ChannelEnum(substance), maxon::Data(std::vector<std::pair<maxon::Id, maxon::Data>>{
+                                        {maxon::Id("Base Color"), maxon::Data(Int64(0))},
+                                        {maxon::Id("Normal"), maxon::Data(Int64(3))}}));
+  for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+}
+
+}  // namespace
