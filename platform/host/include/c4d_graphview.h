@@ -96,6 +96,8 @@ public:
   virtual String GetTitle(GvNode* node);
   virtual String GetText(GvNode* node);
   virtual String GetDetailedText(GvNode* node);
+  // The colour the editor paints the node's body in; false (the default) keeps the host's own.
+  virtual Bool GetBodyColor(GvNode* node, Vector* color);
 
   // The engine's evaluation of a network. The queries answer whether the node takes part
   // (default false); Calculate evaluates one port; FreeCalculation ends a run.

@@ -96,6 +96,7 @@ Bool GvOperatorData::CreateOperator(GvNode*) { return true; }
 String GvOperatorData::GetTitle(GvNode* node) { return node ? node->GetName() : String(); }
 String GvOperatorData::GetText(GvNode* node) { return node ? node->GetName() : String(); }
 String GvOperatorData::GetDetailedText(GvNode* node) { return node ? node->GetName() : String(); }
+Bool GvOperatorData::GetBodyColor(GvNode*, Vector*) { return false; }
 Bool GvOperatorData::IsSetupOK(GvNode*) { return false; }
 Bool GvOperatorData::QueryCalculation(GvNode*, GvQuery*) { return false; }
 Bool GvOperatorData::InitCalculation(GvNode*, GvCalc*, GvRun*) { return false; }

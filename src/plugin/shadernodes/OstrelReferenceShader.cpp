@@ -87,6 +87,12 @@ String OstrelReferenceShader::GetTitle(GvNode* node) {
   return title;
 }
 
+Bool OstrelReferenceShader::GetBodyColor(GvNode*, Vector* color) {
+  if (!color) return false;
+  *color = Vector(0.6, 0.6, 0.6);
+  return true;
+}
+
 void OstrelReferenceShader::FillNodeInputPortsMenu(GvNode*, BaseContainer&, Int32&, BaseContainer*, Int32) {}
 void OstrelReferenceShader::BuildInputPorts(GvNode*) {}
 

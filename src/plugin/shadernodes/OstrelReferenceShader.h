@@ -27,6 +27,7 @@ public:
   Bool Message(GeListNode* node, Int32 type, void* data) override;
   Bool GetDDescription(const GeListNode* node, Description* description, DESCFLAGS_DESC& flags) const override;
   String GetTitle(GvNode* node) override;
+  Bool GetBodyColor(GvNode* node, Vector* color) override;
   void FillNodeInputPortsMenu(GvNode* node, BaseContainer& names, Int32& counter, BaseContainer* ids,
                               Int32 valueType) override;
   void InitDefaults(GvNode* node) override;

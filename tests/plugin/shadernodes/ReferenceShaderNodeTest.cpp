@@ -1,6 +1,6 @@
 // The reference node: links that would make a cycle are refused, accepted ones register a
-// back-link; copies carry a clone of the referenced material that a document without it
-// receives; the host's material marking keeps the referenced material.
+// back-link; its body is grey; copies carry a clone of the referenced material that a
+// document without it receives; the host's material marking keeps the referenced material.
 #include "ShaderGraphNodeFixture.h"
 
 #include "host_testing_objects.h"
@@ -81,6 +81,9 @@ TEST_F(ReferenceNode, HasNoInputsAndMarksTheReferencedMaterialAsUsed) {
   EXPECT_EQ(menu.GetCount(), 0);
   EXPECT_EQ(node->GetNodeData<OstrelReferenceShader>()->GetTitle(node), String("reference (Gold)"));
   EXPECT_EQ(node->GetNodeData<OstrelReferenceShader>()->GetReferencedElement(node), gold);
+  Vector body;
+  ASSERT_TRUE(node->GetNodeData<GvOperatorData>()->GetBodyColor(node, &body));
+  EXPECT_EQ(body, Vector(0.6, 0.6, 0.6));
 
   EXPECT_FALSE(gold->GetBit(BIT_MATMARK));
   hosttest::MarkDocumentMaterials(doc);
