@@ -90,6 +90,7 @@ entry utility shader RGB
   param ao_distance FLOAT 100
 
 entry standard_volume shader CLOSURE
+  meta c4d_preview_type STRING "volume"
   param density FLOAT 1
   param density_channel STRING "density"
   param scatter FLOAT 1
@@ -152,6 +153,7 @@ entry xp_gaseous shader CLOSURE
   param fire_blue FLOAT 1
 
 entry standard_hair shader CLOSURE
+  meta c4d_preview_type STRING "hair"
   param base FLOAT 1
   param base_color RGB 1 1 1
   param melanin FLOAT 1

@@ -12,6 +12,7 @@
 
 #include "core_internal.h"
 #include "ox/message.h"
+#include "ox/params.h"
 #include "ox/render.h"
 #include "ox/universe.h"
 #include "ox_testing_render.h"
@@ -59,6 +60,7 @@ struct TestingState {
   std::optional<OxTestingRenderScript> script;
   OxTestingRenderCounts counts;
   std::vector<std::string> hints_set;  // names, in the order they were set
+  std::vector<int> aa_samples;         // the options' "AA_samples" of each render launched
 };
 
 TestingState& Testing() {
@@ -184,10 +186,13 @@ int Launch(OtRenderSession* session, std::unique_lock<std::mutex>& lock) {
   session->interrupt = false;
   session->progress = 0.0f;
   session->next_scripted_status = 0;
+  const OtNode* options = OxUniverseGetOptions(session->universe);
+  const int aa_samples = options ? OxNodeGetInt(options, "AA_samples") : 0;
   {
     TestingState& t = Testing();
     const std::lock_guard testing_lock(t.mutex);
     session->script = t.script;
+    t.aa_samples.push_back(aa_samples);
   }
   RenderContext ctx{session, session->callback, session->private_data, 0, {0, 0, 0, 0, 0}};
 
@@ -468,12 +473,19 @@ void OxTestingResetRenderCounts() {
   const std::lock_guard lock(t.mutex);
   t.counts = {};
   t.hints_set.clear();
+  t.aa_samples.clear();
 }
 
 std::vector<std::string> OxTestingHintsSet() {
   TestingState& t = Testing();
   const std::lock_guard lock(t.mutex);
   return t.hints_set;
+}
+
+std::vector<int> OxTestingRenderAaSamples() {
+  TestingState& t = Testing();
+  const std::lock_guard lock(t.mutex);
+  return t.aa_samples;
 }
 
 void OxTestingSetRenderProgress(OtRenderSession* session, float percent) {

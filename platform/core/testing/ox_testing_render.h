@@ -37,10 +37,13 @@ struct OxTestingRenderCounts {
 };
 // Calls received by all sessions since the last reset.
 OxTestingRenderCounts OxTestingGetRenderCounts();
-// Also forgets the hints set.
+// Also forgets the hints set and the "AA_samples" recorded.
 void OxTestingResetRenderCounts();
 // Names of the render hints set on any session since the last reset, in order.
 std::vector<std::string> OxTestingHintsSet();
+// The options' "AA_samples" as each OxRenderBegin and OxRenderRestart found it since the
+// last reset, in order.
+std::vector<int> OxTestingRenderAaSamples();
 
 // A driver node's calls as a render makes them, with given outputs and values: open with a
 // display window of width × height, then for every bucket (split over `threads` threads,

@@ -456,6 +456,7 @@ public:
     const Int64 key = AddNodeElement(parent, childId.IsEmpty() ? assetId : childId);
     state.elements[key].attributes[graph_attributes::ASSET_ID] = Data(AssetIdWithVersion{assetId, Id()});
     state.elements[key].nodeSystemClass = node.nodeSystemClass;
+    for (const auto& [attribute, value] : node.attributes) state.elements[key].attributes[attribute] = value;
     AddPorts(state.elements[key].children[0], node.inputs, NODE_KIND::INPORT);
     AddPorts(state.elements[key].children[1], node.outputs, NODE_KIND::OUTPORT);
     Modified(key, GRAPH_MODIFICATION::ADDED);

@@ -23,6 +23,9 @@ namespace {
 
 const Id DATA_SECTION("data");
 const Id KEY_IDENTIFIER("net.maxon.description.base.identifier");
+const Id KEY_COMMAND("net.maxon.description.base.command");
+const Id CLASS_DATA("data");
+const Id COMMAND_ATTRIBUTE("attribute");
 const Id KEY_CLASSIFICATION("net.maxon.description.data.base.classification");
 const Id KEY_DATATYPE("net.maxon.description.data.base.datatype");
 const Id KEY_DEFAULTVALUE("net.maxon.description.data.base.defaultvalue");
@@ -153,6 +156,14 @@ Result<NodeTemplate> BuildNodeFromDescription(const Id& nodeId) {
     const Id* classification = Member<Id>(entry, KEY_CLASSIFICATION);
     const Id* portId = Member<Id>(entry, KEY_IDENTIFIER);
     if (!classification || !portId) continue;
+    // Ports are attribute entries too; only the ones classified "data" belong to the node.
+    if (*classification == CLASS_DATA) {
+      const Id* command = Member<Id>(entry, KEY_COMMAND);
+      const Data* value = entry.Find(KEY_DEFAULTVALUE);
+      if (command && *command == COMMAND_ATTRIBUTE && value && value->IsPopulated())
+        node.attributes.emplace_back(*portId, *value);
+      continue;
+    }
     const bool input = *classification == Id("input");
     if (!input && !(*classification == Id("output"))) continue;
     NodeTemplatePort port;

@@ -68,7 +68,7 @@ protected:
   }
 };
 
-TEST_F(NodeSpaceModuleTest, ANewNodeMaterialHoldsTheEndNodeWithItsFourRootPorts) {
+TEST_F(NodeSpaceModuleTest, ANewNodeMaterialHoldsTheEndNodeWithItsFourRootPortsAndPreviewSettings) {
   const NodeSpaceModule module;
   BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
   ASSERT_TRUE(material->AddNodeSpace(NodeSpaceIds::NODESPACE));
@@ -96,6 +96,19 @@ TEST_F(NodeSpaceModuleTest, ANewNodeMaterialHoldsTheEndNodeWithItsFourRootPorts)
   std::vector<maxon::GraphNode> outputs;
   ASSERT_TRUE(end.GetPortList(maxon::PORT_DIR::OUTPUT).GetChildren(outputs, maxon::NODE_KIND::OUTPORT));
   EXPECT_TRUE(outputs.empty()) << "the end node has no output";
+  // The preview settings are the node's own attributes, from their described defaults; the
+  // ports and the settings group are not.
+  struct Attribute {
+    const char* id;
+    maxon::Data value;
+  };
+  for (const Attribute& attribute : {Attribute{"render_preview", maxon::Data(true)},
+                                     Attribute{"render_shader_previews", maxon::Data(true)},
+                                     Attribute{"viewport_preview", maxon::Data(true)},
+                                     Attribute{"preview_scale", maxon::Data(Float64(1.0))},
+                                     Attribute{"settings_group", maxon::Data()}, Attribute{"shader", maxon::Data()},
+                                     Attribute{"alpha", maxon::Data()}})
+    EXPECT_EQ(end.GetValue(maxon::Id(attribute.id)).GetValue(), attribute.value) << attribute.id;
   EXPECT_EQ(ConsoleCount("failed"), 0);
   BaseMaterial::Free(material);
 }

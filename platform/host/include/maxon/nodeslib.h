@@ -5,10 +5,13 @@
 // template built from a description reads the node's "data" section from the registered
 // description databases (maxon/datadescriptiondatabase.h): every entry classified "input"
 // or "output" becomes a port of its data type ("net.maxon.description.data.base.datatype",
-// an Id) with its default value ("net.maxon.description.data.base.defaultvalue").
+// an Id) with its default value ("net.maxon.description.data.base.defaultvalue"); every
+// attribute entry classified "data" (command "attribute") becomes an attribute of the node,
+// set to its default value on every node made from the template.
 #pragma once
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "maxon/data.h"
@@ -36,6 +39,8 @@ struct NodeTemplate {
   // The class that instantiates nodes of the template (maxon/nodesystem.h); none: the
   // template's ports are the whole node.
   std::shared_ptr<const NodeSystemClass> nodeSystemClass;
+  // The node's own attributes (GraphNode::GetValue by their id) and their starting values.
+  std::vector<std::pair<Id, Data>> attributes;
 };
 
 using NodeTemplateCreatorFunc = std::function<Result<NodeTemplate>()>;

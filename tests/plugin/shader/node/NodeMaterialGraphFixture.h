@@ -47,7 +47,8 @@ inline void RegisterTemplates() {
           Port("specular_color", white), Port("specular_roughness", maxon::Data(0.2)), Port("specular_IOR", maxon::Data(1.5)),
           Port("emission", maxon::Data(0.0)), Port("emission_color", white), Port("transmission", maxon::Data(0.0)),
           Port("opacity", white), Port("normal", maxon::Data(Vector(0, 0, 0))), Port("metalness", maxon::Data(0.0)),
-          Port("material_type", maxon::Data(Int64(0)))},
+          Port("material_type", maxon::Data(Int64(0))), Port("subsurface_radius", maxon::Data(Vector(1, 1, 1))),
+          Port("uniform_sss_radius", maxon::Data(false))},
          closure);
   shader("openpbr_surface",
          {Port("base_weight", maxon::Data(1.0)), Port("base_color", grey), Port("specular_weight", maxon::Data(1.0)),
@@ -63,11 +64,23 @@ inline void RegisterTemplates() {
                        Port("specular_IOR", maxon::Data(1.5))},
          closure);
   shader("mix_shader", {Port("shader1"), Port("shader2"), Port("mix", maxon::Data(0.5))}, closure);
-  shader("image", {Port("filename", maxon::Data(maxon::Url())), Port("multiply", maxon::Data(1.0)), Port("name", maxon::Data(maxon::String()))},
+  shader("standard_hair", {Port("base_color", white), Port("melanin", maxon::Data(1.0))}, closure);
+  shader("standard_volume", {Port("density", maxon::Data(1.0)), Port("scatter_color", grey)}, closure);
+  shader("image", {Port("filename", maxon::Data(maxon::Url())), Port("multiply", maxon::Data(1.0)), Port("name", maxon::Data(maxon::String())),
+                   Port("sscale", maxon::Data(1.0)), Port("tscale", maxon::Data(1.0)), Port("uniform_scale", maxon::Data(false)),
+                   Port("color_correct.gamma", maxon::Data(1.0))},
          maxon::GetDataType<maxon::Color>());
   shader("color_correct", {Port("input", black), Port("gamma", maxon::Data(1.0))}, maxon::GetDataType<maxon::Color>());
   shader("normal_map", {Port("input", maxon::Data(Vector(0, 0, 0)))}, maxon::GetDataType<Vector>());
   shader("bump2d", {Port("bump_map", maxon::Data(0.0))}, maxon::GetDataType<Vector>());
+  shader("uv_transform", {Port("passthrough", black), Port("scale_frame", maxon::Data(Vector2d{1, 1})),
+                          Port("uniform_scale", maxon::Data(false))},
+         maxon::GetDataType<maxon::Color>());
+  shader("layer_rgba", {Port("input1", black), Port("enable1", maxon::Data(false)), Port("input2", black),
+                        Port("enable2", maxon::Data(false))},
+         maxon::GetDataType<maxon::Color>());
+  shader("displacement", {Port("input", maxon::Data(0.0)), Port("mode", maxon::Data(Int64(0)))},
+         maxon::GetDataType<Vector>());
   shader("vector_to_rgb", {Port("input", maxon::Data(Vector(0, 0, 0)))}, maxon::GetDataType<maxon::Color>());
   shader("reference", {Port("ref", maxon::Data(maxon::ElementLink{}))}, closure);
   shader("noise", {Port("scale", maxon::Data(Vector(1, 1, 1))), Port("uniform_scale", maxon::Data(false))},

@@ -76,14 +76,17 @@ c4d_classification STRING "texture"
 };
 
 TEST_F(PreviewProviderTest, TheRequestChoosesKindSceneAndIterations) {
-  WriteScenes({"Ostrel Sphere", "Ostrel Rounded Cube", "Ostrel Plane", "Ostrel Shaderball", "Ostrel Texture"});
-  maxon::GraphNode surface, image, noise, bump;
+  WriteScenes({"Ostrel Sphere", "Ostrel Rounded Cube", "Ostrel Plane", "Ostrel Shaderball", "Ostrel Texture",
+               "Ostrel Hair", "Ostrel Volume"});
+  maxon::GraphNode surface, image, noise, bump, hair, volume;
   Edit([&] {
     surface = Add("standard_surface");
     Wire(surface, "output", end, "shader");
     image = Add("image");
     noise = Add("noise");
     bump = Add("bump2d");
+    hair = Add("standard_hair");
+    volume = Add("standard_volume");
   });
   struct Case {
     const char* what;
@@ -105,6 +108,8 @@ TEST_F(PreviewProviderTest, TheRequestChoosesKindSceneAndIterations) {
       {"the entry's own scene", noise, maxon::MatPreviewCube, false, "Ostrel Plane", 2, false},
       {"a scene name leaving the folder", bump, maxon::MatPreviewCube, false, "Ostrel Sphere", 2, false},
       {"a viewport request", surface, maxon::MatPreviewCube, true, "Ostrel Texture", 2, false},
+      {"the renderer's hair shader", hair, maxon::MatPreviewCube, false, "Ostrel Hair", 3, true},
+      {"the renderer's volume shader", volume, maxon::MatPreviewSphere, false, "Ostrel Volume", 4, true},
   };
   for (const Case& c : cases) {
     maxon::DataDictionary request = Request(c.subject);

@@ -1,0 +1,144 @@
+// The reactions the main-thread job applies to edits of node materials: components kept
+// equal, linked scales, preset resets, image names, the colour-correction mirror, the root
+// a new node feeds and the layer a connection switches on.
+#include <gtest/gtest.h>
+
+#include "NodeMaterialGraphFixture.h"
+#include "maxon/url.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+
+namespace {
+
+using namespace node_graph_test;
+
+class NodeReactionsTest : public NodeMaterialGraphTest<> {
+protected:
+  void SetUp() override {
+    NodeMaterialGraphTest<>::SetUp();
+    RegisterNodeSystemChangedHandler(graph);
+  }
+  void TearDown() override {
+    UnregisterNodeSystemChangedHandler(graph);
+    NodeMaterialGraphTest<>::TearDown();
+  }
+  // A user's edit and the reactions it queued.
+  template <class Edits>
+  void EditAndReact(Edits edits) {
+    Edit(edits);
+    host_testing::RunMainThreadJobs();
+  }
+  static maxon::Data Effective(const maxon::GraphNode& node, const char* port) {
+    const maxon::Result<maxon::Data> value = PortOf(node, port).GetValue(maxon::graph_attributes::EFFECTIVE_VALUE);
+    return value ? value.GetValue() : maxon::Data();
+  }
+  static std::string Name(const maxon::GraphNode& node) {
+    const maxon::Result<maxon::Data> name = node.GetValue(maxon::graph_attributes::EFFECTIVE_NAME);
+    const auto* text = name ? name.GetValue().GetTypedPtr<maxon::String>() : nullptr;
+    return text ? text->GetUtf8() : std::string();
+  }
+};
+
+TEST_F(NodeReactionsTest, EditedPortsKeepTheirLinkedValuesInStep) {
+  struct Setting {
+    const char* port;
+    maxon::Data value;
+  };
+  struct Case {
+    const char* what;
+    const char* entry;
+    std::vector<Setting> before;
+    Setting edit;
+    Setting expected;
+  };
+  const maxon::Data on(true);
+  const Case cases[] = {
+      {"a uniform sss radius takes the edited component", "standard_surface", {{"uniform_sss_radius", on}},
+       {"subsurface_radius", maxon::Data(Vector(1, 0.5, 1))}, {"subsurface_radius", maxon::Data(Vector(0.5, 0.5, 0.5))}},
+      {"switching the uniform sss radius on takes the first component", "standard_surface",
+       {{"subsurface_radius", maxon::Data(Vector(0.2, 0.7, 0.9))}}, {"uniform_sss_radius", on},
+       {"subsurface_radius", maxon::Data(Vector(0.2, 0.2, 0.2))}},
+      {"a free sss radius stays", "standard_surface", {}, {"subsurface_radius", maxon::Data(Vector(1, 0.5, 1))},
+       {"subsurface_radius", maxon::Data(Vector(1, 0.5, 1))}},
+      {"a uniform uv frame takes its first component", "uv_transform", {{"uniform_scale", on}},
+       {"scale_frame", maxon::Data(Vector2d{2, 5})}, {"scale_frame", maxon::Data(Vector2d{2, 2})}},
+      {"a uniform image scale copies sscale", "image", {{"uniform_scale", on}}, {"sscale", maxon::Data(3.0)},
+       {"tscale", maxon::Data(3.0)}},
+      {"and tscale back", "image", {{"uniform_scale", on}}, {"tscale", maxon::Data(4.0)}, {"sscale", maxon::Data(4.0)}},
+      {"a free image scale leaves tscale", "image", {}, {"sscale", maxon::Data(3.0)}, {"tscale", maxon::Data(1.0)}},
+      {"switching the uniform image scale on copies sscale", "image", {{"sscale", maxon::Data(2.0)}},
+       {"uniform_scale", on}, {"tscale", maxon::Data(2.0)}},
+      {"a hand edit of metalness resets the surface's material type", "standard_surface",
+       {{"material_type", maxon::Data(Int64(2))}}, {"metalness", maxon::Data(0.5)},
+       {"material_type", maxon::Data(Int64(0))}},
+      {"a hand edit of the pbr transmission resets its material type", "openpbr_surface",
+       {{"material_type", maxon::Data(Int64(2))}}, {"transmission_weight", maxon::Data(0.5)},
+       {"material_type", maxon::Data(Int64(0))}},
+  };
+  for (const Case& c : cases) {
+    maxon::GraphNode node;
+    EditAndReact([&] {
+      node = Add(c.entry);
+      for (const Setting& setting : c.before) SetPort(node, setting.port, setting.value);
+    });
+    EditAndReact([&] { SetPort(node, c.edit.port, c.edit.value); });
+    EXPECT_EQ(Effective(node, c.expected.port), c.expected.value) << c.what;
+  }
+  EXPECT_EQ(host_testing::GetPendingMainThreadJobCount(), 0) << "the reactions' own edits queue nothing";
+}
+
+TEST_F(NodeReactionsTest, ImageNodesNamedAfterAFileFollowTheirFile) {
+  maxon::GraphNode image, typed;
+  EditAndReact([&] {
+    image = Add("image");
+    typed = Add("image");
+    ASSERT_TRUE(image.SetValue(maxon::graph_attributes::NAME, maxon::Data(maxon::String("image"))));
+    ASSERT_TRUE(typed.SetValue(maxon::graph_attributes::NAME, maxon::Data(maxon::String("Wood grain"))));
+  });
+  EditAndReact([&] {
+    SetPort(image, "filename", maxon::Data(maxon::Url(maxon::String("file:///textures/wood.png"))));
+    SetPort(typed, "filename", maxon::Data(maxon::Url(maxon::String("file:///textures/wood.png"))));
+  });
+  EXPECT_EQ(Name(image), "wood.png");
+  EXPECT_EQ(Name(typed), "Wood grain") << "a name the user typed stays";
+  EditAndReact([&] { SetPort(image, "filename", maxon::Data(maxon::Url(maxon::String("file:///textures/oak.jpg")))); });
+  EXPECT_EQ(Name(image), "oak.jpg") << "a name taken from a file follows the next file";
+}
+
+TEST_F(NodeReactionsTest, ColourCorrectionParametersMirrorBetweenTheImageAndItsCorrection) {
+  maxon::GraphNode image, correction;
+  EditAndReact([&] {
+    image = Add("image");
+    correction = Add("color_correct");
+    Wire(image, "output", correction, "input");
+  });
+  EditAndReact([&] { SetPort(image, "color_correct.gamma", maxon::Data(2.2)); });
+  EXPECT_EQ(Effective(correction, "gamma"), maxon::Data(2.2));
+  EditAndReact([&] { SetPort(correction, "gamma", maxon::Data(1.5)); });
+  EXPECT_EQ(Effective(image, "color_correct.gamma"), maxon::Data(1.5));
+  EXPECT_EQ(host_testing::GetPendingMainThreadJobCount(), 0);
+}
+
+TEST_F(NodeReactionsTest, ANewDisplacementNodeFeedsTheFreeDisplacementRoot) {
+  maxon::GraphNode displacement, second;
+  EditAndReact([&] { displacement = Add("displacement"); });
+  OstrelGraphShaderNetwork snapshot;
+  ASSERT_FALSE(snapshot.Read(material, OstrelGraphShaderNetwork::READ_ALL, false, false, false).IsError());
+  EXPECT_EQ(Text(snapshot.GetRootNode(OSTREL_ROOT_PORT_DISPLACEMENT)), Text(displacement.GetPath()));
+  EXPECT_EQ(snapshot.GetShaderRootNode().GetCount(), 0) << "the shader root stays free";
+  EditAndReact([&] { second = Add("displacement"); });
+  ASSERT_FALSE(snapshot.Read(material, OstrelGraphShaderNetwork::READ_ALL, false, false, false).IsError());
+  EXPECT_EQ(Text(snapshot.GetRootNode(OSTREL_ROOT_PORT_DISPLACEMENT)), Text(displacement.GetPath()));
+}
+
+TEST_F(NodeReactionsTest, ConnectingALayerInputSwitchesThatLayerOn) {
+  maxon::GraphNode layers, image;
+  EditAndReact([&] {
+    layers = Add("layer_rgba");
+    image = Add("image");
+  });
+  EditAndReact([&] { Wire(image, "output", layers, "input2"); });
+  EXPECT_EQ(Effective(layers, "enable2"), maxon::Data(true));
+  EXPECT_EQ(Effective(layers, "enable1"), maxon::Data(false));
+}
+
+}  // namespace
