@@ -94,7 +94,8 @@ Vector ToNodeColorSpace(const OstrelShaderNode& node, const Vector& color) {
 // standard_surface keeps a radius colour and a scale; openpbr_surface a scalar radius and a
 // normalised colour.
 void ConvertSubsurfaceRadius(OstrelShaderNode* from, OstrelShaderNode* to) {
-  const Vector radius = from->GetVector(Standard("subsurface_radius"));
+  // A colour port on node materials; a graph view reads colours as vectors alike.
+  const Vector radius = from->GetColor(Standard("subsurface_radius"));
   const Float scale = from->GetFloat(Standard("subsurface_scale"));
   const Float largest = std::max({radius.x, radius.y, radius.z});
   to->SetFloat(OpenPbr("subsurface_radius"), scale * largest);
@@ -158,7 +159,7 @@ void ConvertStandardSurfaceToOpenPBR(OstrelShaderNode* node) {
   for (const char* name : kTrailingTransfers) Transfer(node, to, name, name);
   if (node->GetFloat(Standard("metalness")) == 1.0) to->SetFloat(OpenPbr("specular_weight"), 1.0);
   ConvertSubsurfaceRadius(node, to);
-  const Vector opacity = node->GetVector(Standard("opacity"));
+  const Vector opacity = node->GetColor(Standard("opacity"));
   to->SetFloat(OpenPbr("geometry_opacity"), (opacity.x + opacity.y + opacity.z) * 0.3333333333333333);
   if (node->GetFloat(Standard("transmission_dispersion")) > 0.0)
     to->SetFloat(OpenPbr("transmission_dispersion_scale"), 1.0);

@@ -244,6 +244,26 @@ TEST_F(OpenPbr, NodeMaterialsConvertWithoutAnUndoEntry) {
             std::vector<std::string>{"[tamrik] Converting 'surface' standard_surface to openpbr_surface in material Graph"});
 }
 
+// A node material's radius and opacity are colour ports: they convert as on a graph view.
+TEST_F(OpenPbr, ColourPortsOfANodeMaterialConvertAsOnAGraphView) {
+  BaseMaterial* nodes = NodeMaterial("Graph", {"standard_surface", "openpbr_surface"});
+  {
+    const std::unique_ptr<OstrelShaderNode> surface = GraphNode(nodes, "standard_surface", "surface");
+    OstrelGraphTransaction edit(surface.get());
+    surface->SetColor(Standard("subsurface_radius"), Vector(1, 2, 4));
+    surface->SetFloat(Standard("subsurface_scale"), 0.5);
+    surface->SetColor(Standard("opacity"), Vector(1, 0.5, 0));
+    OstrelShaderNetwork::ConnectToRoot(surface.get(), OstrelShaderParam("output"), OSTREL_ROOT_PORT_SHADER);
+  }
+  ConvertMaterialsToOpenPBR(doc, {nodes});
+  const std::unique_ptr<OstrelShaderNode> root(OstrelShaderNetwork::GetRootNode(nodes, OSTREL_ROOT_PORT_SHADER));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->GetTypeId(), kOpenPbrSurfaceTypeId);
+  EXPECT_DOUBLE_EQ(root->GetFloat(Pbr("subsurface_radius")), 2.0);
+  EXPECT_NEAR(root->GetFloat(Pbr("geometry_opacity")), 0.5, 1e-9);
+  for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+}
+
 // The node editor's "convert_to_openpbr" button converts the node it was pressed on.
 TEST_F(OpenPbr, TheNodeCommandConvertsItsNode) {
   host_testing::ClearNodeCommands();

@@ -1,0 +1,74 @@
+// The user's round trip through the `host` program: a red host material of a linear-workflow
+// document becomes a shader-network material, then a node material, then its
+// standard_surface an openpbr_surface; the cube looks the same in every step.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "support/RenderScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::Joined;
+
+struct BitmapDeleter {
+  void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
+};
+
+const std::string kExample = std::string(TAMRIK_SOURCE_DIR) + "/examples/network_material.json";
+
+struct Centre {
+  int r = 0, g = 0, b = 0;
+};
+
+TEST(NodeMaterialConversion, TheConvertedNetworkMaterialRendersAsBefore) {
+  struct Step {
+    const char* what;
+    std::vector<std::string> commands;
+  };
+  const Step steps[] = {
+      {"legacy material", {"-command", "1058953"}},
+      {"node material", {"-command", "1058953", "-command", "1058941"}},
+      {"openpbr_surface", {"-command", "1058953", "-command", "1058941", "-command", "1063479"}},
+  };
+  std::vector<Centre> centres;
+  for (const Step& step : steps) {
+    const fs::path image = testsupport::TempPath("network_material.png");
+    std::vector<std::string> args{"-plugins", TAMRIK_PLUGINS_DIR};
+    args.insert(args.end(), step.commands.begin(), step.commands.end());
+    args.insert(args.end(), {"-render", kExample, "-oimage", image.string()});
+    const auto run = testsupport::RunHost(args);
+    const std::string text = Joined(run.lines);
+    ASSERT_EQ(run.status, 0) << step.what << "\n" << text;
+    EXPECT_EQ(text.find("OstrelMaterialConverter |"), std::string::npos) << step.what << "\n" << text;
+    // The host stand-in has no material-preview library: the start reports the preview
+    // scenes it preloads; nothing else fails.
+    for (const std::string& line : run.lines)
+      if (line.find("Material preview scene not found") == std::string::npos)
+        EXPECT_EQ(line.find("ERROR"), std::string::npos) << step.what << "\n" << text;
+    std::unique_ptr<BaseBitmap, BitmapDeleter> picture(BaseBitmap::Alloc());
+    ASSERT_EQ(picture->InitFromFile(Filename(String(image.string()))), IMAGERESULT_OK) << step.what;
+    std::uint16_t r = 0, g = 0, b = 0;
+    picture->GetPixel(picture->GetBw() / 2, picture->GetBh() / 2, &r, &g, &b);
+    centres.push_back({r, g, b});
+    fs::remove(image);
+    if (step.commands.size() == 6)
+      EXPECT_NE(text.find("Converting 'main' standard_surface to openpbr_surface in material Red"), std::string::npos)
+          << "the node material made from the host material holds the surface\n" << text;
+  }
+  ASSERT_EQ(centres.size(), 3u);
+  EXPECT_GT(centres[0].r, 2 * centres[0].g) << "a red cube in the middle";
+  for (size_t i = 1; i < centres.size(); ++i) {
+    EXPECT_NEAR(centres[i].r, centres[0].r, 1) << steps[i].what;
+    EXPECT_NEAR(centres[i].g, centres[0].g, 1) << steps[i].what;
+    EXPECT_NEAR(centres[i].b, centres[0].b, 1) << steps[i].what;
+  }
+}
+
+}  // namespace
