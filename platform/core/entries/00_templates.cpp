@@ -24,6 +24,7 @@ template camera_base
 template light_base
   param matrix ARRAY MATRIX identity
   param color RGB 1 1 1
+  pmeta color linkable BOOL true
   param intensity FLOAT 1
   param exposure FLOAT 0
   param cast_shadows BOOL true

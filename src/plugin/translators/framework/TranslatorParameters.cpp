@@ -276,9 +276,11 @@ void AbstractTranslator::ExportShaderLinkRecord(OtNode* node, BaseList2D* elemen
   BaseContainer* settings =
       const_cast<BaseContainer*>(container ? container : (element ? GetNodeDataContainer(element) : nullptr));
   const BaseContainer* record = GetObjectSubContainer(settings, hostId, false);
+  // Without a state (a host light's colour) whatever feeds the parameter stays.
+  if (!record) return;
   BaseDocument* document = GetJobDocument();
   BaseList2D* linked = nullptr;
-  const Int32 mode = record ? record->GetInt32(kShaderLinkModeId) : 0;
+  const Int32 mode = record->GetInt32(kShaderLinkModeId);
   if (mode == kShaderLinkModeShader) linked = record->GetLink(kShaderLinkShaderId, document);
   if (mode == kShaderLinkModeRendererShader) linked = record->GetLink(kShaderLinkRendererShaderId, document);
   if (mode == kShaderLinkModeRendererShader && linked) {
@@ -498,10 +500,6 @@ void AbstractTranslator::ExportParameter(OtNode* node, BaseList2D* element, cons
     ExportEnumParameter(node, element, param, key, container);
     return;
   }
-  if (gui == PARAM_GUI_OSTREL_SHADER_LINK) {
-    ExportShaderLinkRecord(node, element, param, hostId, container);
-    return;
-  }
   if (gui == PARAM_GUI_SHADER_LINK || gui == PARAM_GUI_MATERIAL_LINK || gui == PARAM_GUI_OBJECT_LINK ||
       gui == PARAM_GUI_CAMERA_LINK) {
     ExportElementLink(node, element, param, hostId, throughElement, container);
@@ -574,6 +572,8 @@ void AbstractTranslator::ExportParameter(OtNode* node, BaseList2D* element, cons
     }
     default: break;
   }
+  // The constant stands whatever feeds the parameter; the shader-link state decides that.
+  if (gui == PARAM_GUI_OSTREL_SHADER_LINK) ExportShaderLinkRecord(node, element, param, hostId, container);
 }
 
 void AbstractTranslator::ExportParameterWithId(OtNode* node, BaseList2D* element, const C4DOxParam* param,

@@ -334,7 +334,7 @@ void AbstractLightTranslator::StoreColorCorrectSnapshot() {
   for (Int32 id : ColorCorrectIds()) _colorCorrectSnapshot.SetData(id, data->GetData(id));
 }
 
-BaseShader* AbstractLightTranslator::GetLightParameterShader(BaseList2D* object, Int32 paramId) {
+BaseList2D* AbstractLightTranslator::GetLightParameterShader(BaseList2D* object, Int32 paramId) {
   if (!object) return nullptr;
   const BaseContainer* links = object->GetDataInstance()->GetContainerInstance(kLightShaderLinksId);
   const BaseContainer* record = links ? links->GetContainerInstance(paramId) : nullptr;
@@ -342,7 +342,10 @@ BaseShader* AbstractLightTranslator::GetLightParameterShader(BaseList2D* object,
   const Int32 kind = record->GetInt32(101);
   if (kind != 2 && kind != 3) return nullptr;
   BaseList2D* linked = record->GetLink(kind == 2 ? 103 : 104, object->GetDocument());
-  return linked && linked->IsInstanceOf(Xbase) ? static_cast<BaseShader*>(linked) : nullptr;
+  if (!linked) return nullptr;
+  // A dropped or swapped material is as much a change of the colour as another texture.
+  if (kind == 3) return linked->IsInstanceOf(Mbase) ? linked : nullptr;
+  return linked->IsInstanceOf(Xbase) ? linked : nullptr;
 }
 
 // ---- mesh-light emission ----

@@ -56,8 +56,9 @@ public:
   // only once the data bit is set).
   bool IsColorCorrectChanged();
   void StoreColorCorrectSnapshot();
-  // The host shader a renderer light object links to one of its colour parameters.
-  static BaseShader* GetLightParameterShader(BaseList2D* object, Int32 paramId);
+  // What a renderer light object links to one of its colour parameters: the texture shader
+  // in texture mode, the material in material mode; null for a constant.
+  static BaseList2D* GetLightParameterShader(BaseList2D* object, Int32 paramId);
 
   void SetLinkCheckGuard(bool on) { _linkCheckGuard = on; }
   bool IsLinkCheckGuarded() const { return _linkCheckGuard; }

@@ -301,7 +301,7 @@ bool OxLightTranslator::IsTemperatureColorChanged(Int32 colorId) {
 }
 
 bool OxLightTranslator::IsColorShaderChanged(Int32 colorId) {
-  BaseShader* shader = GetLightParameterShader(GetElement(), colorId);
+  BaseList2D* shader = GetLightParameterShader(GetElement(), colorId);
   if (shader != _colorShader) return true;
   AbstractTranslator* translator = shader && GetRenderContext() ? GetRenderContext()->FindTranslator(shader) : nullptr;
   return translator && (translator->NeedsRebuild() || translator->IsDirty());

@@ -47,7 +47,7 @@ private:
   void RequeueMesh();
 
   AbstractTranslator* _meshTranslator = nullptr;
-  BaseShader* _colorShader = nullptr;
+  BaseList2D* _colorShader = nullptr;
   double _skyResolution = 0.0;
   bool _temperatureMultiply = false;
   double _temperature = 0.0;

@@ -55,7 +55,7 @@ Float OstrelSkyTranslator::ReadResolution() const {
   return element ? element->GetDataInstance()->GetFloat(Ids().resolution) : 0.0;
 }
 
-BaseShader* OstrelSkyTranslator::ReadColorShader() const {
+BaseList2D* OstrelSkyTranslator::ReadColorShader() const {
   return GetLightParameterShader(GetElement(), Ids().color);
 }
 
@@ -145,7 +145,7 @@ void OstrelSkyTranslator::ComputeDirtyFlags() {
   }
   if (!IsEnabled()) return;
   if (Mode() == 0) {
-    BaseShader* shader = ReadColorShader();
+    BaseList2D* shader = ReadColorShader();
     RenderContext* context = GetRenderContext();
     AbstractTranslator* source = shader && context ? context->FindTranslator(shader) : nullptr;
     if (shader != _colorShaderSnapshot || (source && (source->NeedsRebuild() || source->IsDirty())))

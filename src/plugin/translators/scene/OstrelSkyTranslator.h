@@ -41,11 +41,11 @@ private:
   Int32 Mode() const;
   PhysicalSkyValues ReadPhysicalSky() const;
   Float ReadResolution() const;
-  BaseShader* ReadColorShader() const;
+  BaseList2D* ReadColorShader() const;
 
   AbstractTranslator* _physicalSky = nullptr;  // owned by the graph through the link
   Matrix _rotationSnapshot;
-  BaseShader* _colorShaderSnapshot = nullptr;  // not owned; only compared
+  BaseList2D* _colorShaderSnapshot = nullptr;  // not owned; only compared
   Float _resolutionSnapshot = 0;
   PhysicalSkyValues _physicalSkySnapshot;
 };

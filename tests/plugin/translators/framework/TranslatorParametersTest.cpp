@@ -370,6 +370,45 @@ TEST_F(TranslatorParametersTest, RendererShaderLinkRecordsTakeOnlyTextureShaders
   EXPECT_EQ(OxNodeGetLink(node, "input1"), texture->GetNode());
 }
 
+// The constant always reaches the renderer; the state decides what feeds the parameter, and
+// without a state (a host light's colour) whatever feeds it stays.
+TEST_F(TranslatorParametersTest, ShaderLinkParametersWriteTheirConstantAndFollowTheirState) {
+  t->entry = "multiply";
+  t->RecreateNode();
+  node = t->GetNode();
+  BaseObject* textureHost = Add(Onull, "Texture");
+  auto* texture = new TestTranslator(textureHost, &context, "image");
+  texture->CreateNode();
+  graph.AddTranslator(texture);
+  OtNode* earlier = OxNode(universe, "image", "earlier");
+  ASSERT_TRUE(OxNodeLink(earlier, "input1", node));
+
+  auto p = Param("input1", OX_TYPE_RGB, PARAM_GUI_OSTREL_SHADER_LINK, nullptr);
+  settings->SetVector(p->hostId, Vector(1, 0, 1));
+  const auto constant = [&] {
+    const OtRGB rgb = OxNodeGetRGB(node, "input1");
+    return Vector(rgb.r, rgb.g, rgb.b);
+  };
+  Export(*p);
+  EXPECT_EQ(constant(), Vector(1, 0, 1));
+  EXPECT_EQ(OxNodeGetLink(node, "input1"), earlier);
+
+  BaseContainer* state = GetObjectSubContainer(settings, p->hostId, true);
+  state->SetInt32(101, 2);
+  state->SetLink(103, textureHost);
+  settings->SetVector(p->hostId, Vector(0, 1, 0));
+  Export(*p);
+  EXPECT_EQ(OxNodeGetLink(node, "input1"), texture->GetNode());
+  EXPECT_EQ(constant(), Vector(0, 1, 0));
+
+  // Back to the constant: the link goes, the constant stands.
+  state = GetObjectSubContainer(settings, p->hostId, false);
+  state->SetInt32(101, 1);
+  Export(*p);
+  EXPECT_EQ(OxNodeGetLink(node, "input1"), nullptr);
+  EXPECT_EQ(constant(), Vector(0, 1, 0));
+}
+
 TEST_F(TranslatorParametersTest, TextureFilesFoundInSearchFoldersAreRecorded) {
   TempFolderTree tree;
   const std::string folder = tree.AddFolder("textures");

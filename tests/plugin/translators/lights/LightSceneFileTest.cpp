@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/RendererElements.h"
+#include "support/ShaderLinkedColour.h"
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 #include "plugin/objects/OstrelVolume.h"
@@ -70,7 +71,7 @@ TEST_F(LightSceneFileTest, ReferenceExportLoadsBackWithTheSameNodes) {
   graph.AddTranslator(quadTranslator);
   quadTranslator->EnsureNode();
   OtNode* texture = OxNode(universe, "image", "/QuadTexture");
-  OxNodeLink(texture, "color", quadTranslator->GetNode());
+  shader_linked_colour::FeedColour(quad, Id("quad_light.color"), texture, graph, context);
   quadTranslator->Export(0);
 
   BaseObject* spot = Add(Olight, "Spot");

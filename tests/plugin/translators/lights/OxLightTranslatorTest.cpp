@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/RendererElements.h"
+#include "support/ShaderLinkedColour.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
 #include "ox_testing.h"
@@ -172,18 +173,19 @@ TEST_F(OxLightTranslatorTest, SkyDomeAndPhotometricFrames) {
 }
 
 TEST_F(OxLightTranslatorTest, SkyDomeClosureOnTheColourBecomesTheShader) {
-  auto* translator = new OxLightTranslator(AddLight("skydome_light"), &context);
+  BaseObject* sky = AddLight("skydome_light");
+  auto* translator = new OxLightTranslator(sky, &context);
   graph.AddTranslator(translator);
   translator->EnsureNode();
   OtNode* dome = translator->GetNode();
   OtNode* surface = OxNode(universe, "standard_surface", "surface");
-  ASSERT_TRUE(OxNodeLink(surface, "color", dome));
+  shader_linked_colour::FeedColour(sky, Id("skydome_light.color"), surface, graph, context);
   translator->Export(0);
   EXPECT_EQ(OxNodeGetPtr(dome, "shader"), surface);
   EXPECT_FALSE(OxNodeIsLinked(dome, "color"));
   // A plain texture on the colour stays where it is.
   OtNode* texture = OxNode(universe, "image", "texture");
-  ASSERT_TRUE(OxNodeLink(texture, "color", dome));
+  shader_linked_colour::FeedColour(sky, Id("skydome_light.color"), texture, graph, context);
   translator->Export(0);
   EXPECT_EQ(OxNodeGetPtr(dome, "shader"), nullptr);
   EXPECT_EQ(OxNodeGetLink(dome, "color"), texture);
@@ -204,7 +206,7 @@ TEST_F(OxLightTranslatorTest, ColourCorrectionAndTemperatureChainOnReExport) {
   translator->EnsureNode();
   OtNode* light = translator->GetNode();
   OtNode* texture = OxNode(universe, "image", "texture");
-  ASSERT_TRUE(OxNodeLink(texture, "color", light));
+  shader_linked_colour::FeedColour(quad, Id("quad_light.color"), texture, graph, context);
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass);
     translator->Export(0);

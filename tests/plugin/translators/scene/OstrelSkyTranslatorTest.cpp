@@ -9,6 +9,7 @@
 #include "plugin/tag/ObjectSubContainer.h"
 
 #include "support/RendererElements.h"
+#include "support/ShaderLinkedColour.h"
 #include "support/TranslatorFixture.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/scene/OstrelSkyPhysicalSkyTranslator.h"
@@ -102,7 +103,7 @@ TEST_F(OstrelSkyTranslatorTest, SurfaceClosureOnTheColourBecomesTheShader) {
   translator->EnsureNode();
   OtNode* dome = translator->GetNode();
   OtNode* surface = OxNode(universe, "standard_surface", "surface");
-  ASSERT_TRUE(OxNodeLink(surface, "color", dome));
+  shader_linked_colour::FeedColour(sky, ParamIdHash("skydome_light.color"), surface, graph, context);
   translator->Export(0);
   EXPECT_EQ(OxNodeGetPtr(dome, "shader"), surface);
   EXPECT_FALSE(OxNodeIsLinked(dome, "color"));
@@ -120,7 +121,7 @@ TEST_F(OstrelSkyTranslatorTest, ColourCorrectionSitsBetweenTheDomeAndItsColourSo
   translator->EnsureNode();
   OtNode* dome = translator->GetNode();
   OtNode* image = OxNode(universe, "image", "sky_image");
-  ASSERT_TRUE(OxNodeLink(image, "color", dome));
+  shader_linked_colour::FeedColour(sky, ParamIdHash("skydome_light.color"), image, graph, context);
   translator->Export(0);
   OtNode* correct = OxNodeGetLink(dome, "color");
   ASSERT_NE(correct, nullptr);
@@ -165,6 +166,15 @@ TEST_F(OstrelSkyTranslatorTest, DomeColourEditsAskForAnEnvironmentFlush) {
          BaseContainer* record = GetObjectSubContainer(sky->GetDataInstance(), ParamIdHash("skydome_light.color"), true);
          record->SetInt32(SHADERLINK_MODE, SHADERLINK_MODE_TEXTURE);
          record->SetLink(SHADERLINK_SHADER, shader);
+       },
+       true},
+      {"a material dropped",
+       [](BaseObject* sky, BaseShader*) {
+         BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+         sky->GetDocument()->InsertMaterial(material);
+         BaseContainer* record = GetObjectSubContainer(sky->GetDataInstance(), ParamIdHash("skydome_light.color"), true);
+         record->SetInt32(SHADERLINK_MODE, SHADERLINK_MODE_MATERIAL);
+         record->SetLink(SHADERLINK_MATERIAL, material);
        },
        true},
       {"resolution", [](BaseObject* sky, BaseShader*) { sky->GetDataInstance()->SetFloat(ParamIdHash("skydome_light.resolution"), 4096.0); },
