@@ -1,10 +1,14 @@
 // The reactions the main-thread job applies to edits of node materials: components kept
-// equal, linked scales, preset resets, image names, the colour-correction mirror, the root
-// a new node feeds and the layer a connection switches on.
+// equal, linked scales, preset resets, matrix component ports, image names, the
+// colour-correction mirror, Substance channels, the root a new node feeds and the layer a
+// connection switches on.
 #include <gtest/gtest.h>
 
 #include "NodeMaterialGraphFixture.h"
+#include "c4d_substance.h"
+#include "host_testing_substance.h"
 #include "maxon/url.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 
 namespace {
@@ -139,6 +143,68 @@ TEST_F(NodeReactionsTest, ConnectingALayerInputSwitchesThatLayerOn) {
   EditAndReact([&] { Wire(image, "output", layers, "input2"); });
   EXPECT_EQ(Effective(layers, "enable2"), maxon::Data(true));
   EXPECT_EQ(Effective(layers, "enable1"), maxon::Data(false));
+}
+
+// A matrix parameter shown as components: mode 1 fills them in renderer space (translation
+// in metres, handedness flipped), an edited component writes the matrix back.
+TEST_F(NodeReactionsTest, MatrixComponentPortsFollowTheMatrixAndBack) {
+  host_testing::NodeTemplate transform;
+  transform.inputs = {Port("xform", maxon::Data(Matrix())), Port("xform__matrix_mode", maxon::Data(Int64(0))),
+                      Port("xform__matrix_off", maxon::Data(Vector())), Port("xform__matrix_v1", maxon::Data(Vector(1, 0, 0))),
+                      Port("xform__matrix_v2", maxon::Data(Vector(0, 1, 0))),
+                      Port("xform__matrix_v3", maxon::Data(Vector(0, 0, 1)))};
+  transform.outputs = {Port("output")};
+  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.matrix_transform"), transform);
+  UnitScaleData centimetres;
+  centimetres.SetUnitScale(1.0, DOCUMENT_UNIT_CM);
+  BaseContainer general = doc->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
+  general.SetData(DOCUMENT_DOCUNIT, GeData(CUSTOMDATATYPE_UNITSCALE, centimetres));
+  doc->SetDocumentData(DOCUMENTSETTINGS_GENERAL, general);
+  Matrix placed;
+  placed.off = Vector(100, 200, 300);  // centimetres
+  maxon::GraphNode node;
+  EditAndReact([&] {
+    node = Add("matrix_transform");
+    SetPort(node, "xform", maxon::Data(placed));
+  });
+  EditAndReact([&] { SetPort(node, "xform__matrix_mode", maxon::Data(Int64(1))); });
+  const Vector offset = Value<Vector>(node, "xform__matrix_off");
+  EXPECT_NEAR(offset.x, 1.0, 1e-6);
+  EXPECT_NEAR(offset.y, 2.0, 1e-6);
+  EXPECT_NEAR(offset.z, -3.0, 1e-6);
+  EXPECT_EQ(Value<Vector>(node, "xform__matrix_v3"), Vector(0, 0, 1));
+
+  EditAndReact([&] { SetPort(node, "xform__matrix_off", maxon::Data(Vector(3, 0, -4))); });
+  const Matrix back = Value<Matrix>(node, "xform");
+  EXPECT_NEAR(back.off.x, 300.0, 1e-3);
+  EXPECT_NEAR(back.off.y, 0.0, 1e-3);
+  EXPECT_NEAR(back.off.z, 400.0, 1e-3);
+  EXPECT_EQ(back.v1, Vector(1, 0, 0));
+}
+
+TEST_F(NodeReactionsTest, ASubstanceNodeListsItsAssetsOutputsAndKeepsAChannelItHas) {
+  host_testing::NodeTemplate substance;
+  substance.inputs = {Port("asset", maxon::Data(maxon::ElementLink{})), Port("channel", maxon::Data(Int64(7))),
+                      Port("available_channels", maxon::Data(maxon::String()))};
+  substance.outputs = {Port("output")};
+  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.c4d_substance_shader"), substance);
+  BaseList2D* asset = AllocSubstanceAsset();
+  ASSERT_TRUE(InsertLastSubstance(doc, asset));
+  host_testing::SetSubstanceGraphs(asset, {{"Graph", {{5, "basecolor"}, {9, "normal"}}}});
+  maxon::GraphNode node;
+  EditAndReact([&] { node = Add("c4d_substance_shader"); });
+  EditAndReact([&] { OstrelGraphShaderNode(node).SetLink(OstrelShaderParam("asset"), asset); });
+  EXPECT_EQ(Value<maxon::String>(node, "available_channels").GetUtf8(), "basecolor (Graph);5;normal (Graph);9");
+  EXPECT_EQ(Value<Int64>(node, "channel"), 5) << "a channel the asset lacks becomes its first output";
+
+  EditAndReact([&] { SetPort(node, "channel", maxon::Data(Int64(9))); });
+  EditAndReact([&] { OstrelGraphShaderNode(node).SetLink(OstrelShaderParam("asset"), asset); });
+  EXPECT_EQ(Value<Int64>(node, "channel"), 9) << "a channel the asset has stays";
+
+  EditAndReact([&] { OstrelGraphShaderNode(node).SetLink(OstrelShaderParam("asset"), nullptr); });
+  EXPECT_EQ(Value<maxon::String>(node, "available_channels").GetUtf8(), "");
+  EXPECT_EQ(Value<Int64>(node, "channel"), 0);
+  host_testing::ClearSubstanceOutputs();
 }
 
 }  // namespace
