@@ -175,9 +175,11 @@ void OstrelShaderNetworkEditor::GraphCentre(Int32& x, Int32& y) const {
 void OstrelShaderNetworkEditor::CreateNodeFromPreset(const String& preset, Int32 x, Int32 y) {
   GvNodeMaster* master = GetNodeMaster();
   if (!master || preset.IsEmpty()) return;
-  BaseMaterial* loaded = GetPresetManager()->LoadPresetMaterial(preset);
-  if (!loaded) {
+  // The preset goes into a scratch shader-network material first; its nodes are then pasted.
+  BaseMaterial* loaded = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
+  if (!loaded || !GetPresetManager()->ApplyMaterialPreset(loaded, preset)) {
     LogError("Failed to load material preset: %s", preset.GetUtf8().c_str());
+    BaseMaterial::Free(loaded);
     return;
   }
   OstrelGvShaderNetwork snapshot;

@@ -51,6 +51,21 @@ public:
   // node untouched, when the node, the preset or its shader does not fit.
   Bool ApplyShaderPreset(OstrelShaderNode& node, const String& identifier);
 
+  // The target's whole network replaced by the preset's, as one undo step. Both must be
+  // shader-network materials; false, with the target unchanged, when anything fails.
+  Bool ApplyMaterialPreset(BaseMaterial* target, const String& identifier);
+
+  // AOV presets: a driver with its AOV children under "AOVs", found by name (built-in first).
+  // A null or non-driver object or an empty name is nothing to do and answers true.
+  void GetAovPresetNames(std::vector<std::string>& names);
+  Bool SaveAovPreset(BaseObject* driver, const char* name);
+  // Replaces the driver's AOV objects by copies of the preset's in one undo step, which owns
+  // the replaced ones; a display driver keeps a beauty AOV first. False when the preset is
+  // not found or cannot be loaded.
+  Bool ApplyAovPreset(BaseObject* driver, const char* name);
+  // The user's preset of the name (else the built-in one, which is refused); true when none.
+  Bool DeleteAovPreset(const char* name);
+
   // Listings (appended to lists; sorted by name on request).
   void GetMaterialPresets(const std::string& subPath, PresetLists& lists, bool sort);
   void GetShaderPresets(Int32 shaderType, PresetLists& lists, bool sort);
@@ -58,6 +73,8 @@ public:
   void GetDebugPresets(std::vector<PresetMenuEntry>& entries);
 
 private:
+  // Every AOV preset, unsorted and unfiltered.
+  void ListAovPresets(PresetLists& lists);
   // The asset of an identifier and the repository holding it, with its source; an empty
   // description when no repository holds it.
   struct FoundAsset {

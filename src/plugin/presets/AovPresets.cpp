@@ -1,0 +1,99 @@
+// AOV presets: a driver object with its AOV children, kept under the category "AOVs" and
+// found again by name.
+#include <memory>
+
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "plugin/objects/OstrelAovObjects.h"
+#include "plugin/objects/OstrelDriver.h"
+#include "plugin/presets/OstrelAssetBrowserPresetManager.h"
+#include "plugin/presets/PresetLists.h"
+#include "plugin/registry/C4DOxDrivers.h"
+#include "plugin/util/HostConversions.h"
+#include "plugin/util/PluginIds.h"
+
+namespace {
+
+struct ObjectFree {
+  void operator()(BaseObject* object) const { BaseObject::Free(object); }
+};
+using OwnedObject = std::unique_ptr<BaseObject, ObjectFree>;
+
+bool IsDriver(const BaseObject* object) { return object && object->GetType() == kOstrelDriverObjectId; }
+bool IsAov(const BaseObject* object) { return object && object->GetType() == kOstrelAovObjectId; }
+
+// Removes the object; when the removal is recorded in an undo step of its document the step
+// owns it, otherwise nothing does and it is freed.
+void RemoveRecorded(BaseObject* object) {
+  BaseDocument* doc = object->GetDocument();
+  const bool recorded = doc && doc->AddUndo(UNDOTYPE_DELETEOBJ, object);
+  object->Remove();
+  if (!recorded) BaseObject::Free(object);
+}
+
+}  // namespace
+
+void OstrelAssetBrowserPresetManager::ListAovPresets(PresetLists& lists) {
+  const std::vector<std::string> paths{GetAovCategory()};
+  FindPresets(0, paths, lists.builtIn);
+  FindPresets(1, paths, lists.user);
+}
+
+void OstrelAssetBrowserPresetManager::GetAovPresetNames(std::vector<std::string>& names) {
+  PresetLists lists;
+  ListAovPresets(lists);
+  for (const auto* list : {&lists.builtIn, &lists.user})
+    for (const OstrelPreset* preset : *list) names.push_back(StringToStdString(preset->GetName()));
+}
+
+Bool OstrelAssetBrowserPresetManager::SaveAovPreset(BaseObject* driver, const char* name) {
+  if (!IsDriver(driver) || !name || !*name) return true;
+  return SavePreset(driver, String(JoinPresetPath(GetAovCategory(), name).c_str()));
+}
+
+Bool OstrelAssetBrowserPresetManager::ApplyAovPreset(BaseObject* driver, const char* name) {
+  if (!IsDriver(driver) || !name || !*name) return true;
+  PresetLists lists;
+  ListAovPresets(lists);
+  const OstrelPreset* preset = lists.FindByName(String(name));
+  if (!preset) return false;
+  const OwnedObject loaded(preset->LoadObject());
+  if (!loaded) return false;
+
+  // The display driver always keeps its beauty AOV, first.
+  if (driver->GetDataInstance()->GetInt32(DRIVER_TYPE) == kDisplayDriverEntryId && !FindAovObject(loaded.get(), BeautyAovId())) {
+    BaseObject* beauty = FindAovObject(driver, BeautyAovId());
+    BaseObject* copy = beauty ? static_cast<BaseObject*>(beauty->GetClone()) : nullptr;
+    if (copy) copy->InsertUnder(loaded.get());
+    else CreateAovObject(loaded.get(), String("RGBA"), false);
+  }
+
+  // One undo step, also when the caller opened none; the replaced AOVs belong to it. Other
+  // children the user put below the driver stay.
+  BaseDocument* doc = driver->GetDocument();
+  if (doc) doc->StartUndo();
+  for (BaseObject* child = driver->GetDown(); child;) {
+    BaseObject* next = child->GetNext();
+    if (IsAov(child)) RemoveRecorded(child);
+    child = next;
+  }
+  for (BaseObject* aov = loaded->GetDown(); aov; aov = aov->GetNext()) {
+    if (!IsAov(aov)) continue;
+    auto* copy = static_cast<BaseObject*>(aov->GetClone());
+    if (!copy) continue;
+    copy->InsertUnderLast(driver);
+    if (doc) doc->AddUndo(UNDOTYPE_NEWOBJ, copy);
+  }
+  if (doc) doc->EndUndo();
+  return true;
+}
+
+Bool OstrelAssetBrowserPresetManager::DeleteAovPreset(const char* name) {
+  if (!name || !*name) return true;
+  PresetLists lists;
+  ListAovPresets(lists);
+  // The user's own preset of the name, which a built-in one of the same name must not hide.
+  const OstrelPreset* preset = lists.FindUserPresetByName(String(name));
+  if (!preset) preset = lists.FindByName(String(name));
+  return preset ? DeletePreset(preset->GetIdentifier()) : true;
+}
