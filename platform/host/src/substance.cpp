@@ -95,12 +95,19 @@ Int32 GetSubstanceOutputCount(const BaseList2D* asset, Int32 graph) {
 }
 
 Bool GetSubstanceOutput(const BaseList2D* asset, Int32 graph, Int32 output, Int32& uid, String& name) {
+  Int32 type = 0;
+  return GetSubstanceOutput(asset, graph, output, uid, name, type);
+}
+
+Bool GetSubstanceOutput(const BaseList2D* asset, Int32 graph, Int32 output, Int32& uid, String& name, Int32& type) {
   const auto graphs = GraphsOf(asset);
   if (graph < 0 || graph >= static_cast<Int32>(graphs.size())) return false;
   const auto& outputs = graphs[static_cast<size_t>(graph)].outputs;
   if (output < 0 || output >= static_cast<Int32>(outputs.size())) return false;
-  uid = outputs[static_cast<size_t>(output)].first;
-  name = String(outputs[static_cast<size_t>(output)].second.c_str());
+  const host_testing::SubstanceOutputRecord& record = outputs[static_cast<size_t>(output)];
+  uid = record.uid;
+  name = String(record.name.c_str());
+  type = record.type;
   return true;
 }
 

@@ -17,10 +17,16 @@ void ClearSubstanceOutputs();
 Int32 SubstanceBitmapRequests();
 
 // The graphs of an asset as the library lists them: each graph's name and its outputs
-// (unique id, name). ClearSubstanceOutputs forgets them too.
+// (unique id, name, the library's output type; -1 = none the library knows).
+// ClearSubstanceOutputs forgets them too.
+struct SubstanceOutputRecord {
+  Int32 uid = 0;
+  std::string name;
+  Int32 type = -1;
+};
 struct SubstanceGraphRecord {
   std::string name;
-  std::vector<std::pair<Int32, std::string>> outputs;
+  std::vector<SubstanceOutputRecord> outputs;
 };
 void SetSubstanceGraphs(const BaseList2D* asset, std::vector<SubstanceGraphRecord> graphs);
 

@@ -19,6 +19,7 @@
 #include "plugin/entry/OstrelUtilitiesCommand.h"
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/entry/ShaderNetworkEditorCommands.h"
+#include "plugin/entry/SubstanceAssetConvertCommand.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ const ElementCommandRow kElementCommands[] = {
     {Routine::ShaderNetworkMaterial, {kCopyAndConvertSelectedMaterialsCommandId, kCommandInfo, nullptr},
      Make<C4DMaterialCopyAndConvertSelectedCommand>},
     {Routine::ShaderNetworkMaterial, {kNewMaterialCommandId, kCommandInfo, nullptr}, Make<NewOstrelMaterialCommand>},
+    {Routine::ShaderNetworkMaterial, {kSubstanceAssetConvertCommandId, kCommandInfo, nullptr},
+     Make<SubstanceAssetConvertCommand>},
     {Routine::ShaderNetworkMaterial, {kConvertAllStandardSurfacesCommandId, kCommandInfo, nullptr},
      Make<OstrelConvertAllStandardSurfaceToOpenPBRCommand>},
     {Routine::ShaderNetworkMaterial, {kConvertSelectedStandardSurfacesCommandId, kCommandInfo, nullptr},
