@@ -27,6 +27,20 @@ public:
   }
 };
 
+// Opens the editor's detached material preview; in a restored host layout it restores that
+// window.
+class OstrelMatPreviewDialogCommand : public CommandData {
+public:
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    OstrelShaderNetworkEditor::GetInstance()->OpenMaterialPreview();
+    return true;
+  }
+  Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
+  Bool RestoreLayout(void* secret) override {
+    return OstrelShaderNetworkEditor::GetInstance()->RestoreMaterialPreview(secret);
+  }
+};
+
 // A command that runs one operation of the open shader network editor; closed, nothing.
 using EditorOperation = void (OstrelShaderNetworkEditor::*)();
 class ShaderEditorOperationCommand : public CommandData {
@@ -104,6 +118,8 @@ Bool C4DOpenNetworkEditorCommand::Execute(BaseDocument* doc, GeDialog*) {
 bool RegisterShaderNetworkEditorCommands() {
   const bool opened = RegisterCommandPlugin(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), 0, nullptr,
                                             String(), HandToHost<OstrelShaderNetworkEditorCommand>());
+  RegisterCommandPlugin(MAT_PREVIEW_DIALOG_ID, String("Ostrel MatPreview Dialog"), kCommandInfo, nullptr, String(),
+                        HandToHost<OstrelMatPreviewDialogCommand>());
   for (const EditorCommandRow& row : kEditorCommands) {
     CommandData* command =
         row.operation ? static_cast<CommandData*>(HandToHost<ShaderEditorOperationCommand>(row.operation))

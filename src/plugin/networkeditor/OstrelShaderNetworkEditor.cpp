@@ -1,10 +1,12 @@
 #include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "c4d_graphview.h"
 #include "c4d_graphview_gui.h"
+#include "plugin/customgui/OstrelMatPreviewCustomGui.h"
 #include "plugin/networkeditor/OstrelShaderTreeGui.h"
 #include "plugin/shader/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -26,6 +28,11 @@ constexpr Int32 kRootPorts[] = {OSTREL_ROOT_PORT_SHADER, OSTREL_ROOT_PORT_DISPLA
 // The host's material events: a material's preview changed, the material selection changed.
 constexpr Int32 kMaterialPreviewEvent = -1008;
 constexpr Int32 kMaterialSelectionEvent = -1009;
+// The preview gadgets: smallest docked size, the expanded layout mode, the window's size.
+constexpr Int32 kDockedPreviewMinSize = 10;
+constexpr Int32 kExpandedPreviewLayout = 2;
+constexpr Int32 kPreviewWindowSize = 90;
+constexpr Int32 kSubDialogFlags = 63;
 
 std::unique_ptr<OstrelShaderNetworkEditor>& EditorSlot() {
   static std::unique_ptr<OstrelShaderNetworkEditor> editor;
@@ -68,7 +75,12 @@ OstrelShaderNetworkEditor* OstrelShaderNetworkEditor::GetExisting() { return Edi
 
 void OstrelShaderNetworkEditor::FreeInstance() {
   auto& editor = EditorSlot();
-  if (editor && editor->IsOpen()) editor->Close();
+  if (editor) {
+    // The histogram's threads are joined before anything they read goes.
+    editor->_histogramGui.StopThreads();
+    if (editor->IsOpen()) editor->Close();
+    if (editor->_previewDialog.IsOpen()) editor->_previewDialog.Close();
+  }
   editor.reset();
 }
 
@@ -77,7 +89,11 @@ OstrelShaderNetworkEditor::OstrelShaderNetworkEditor() {
   for (Int32 port : kRootPorts) AddAllowedId(port);
 }
 
-OstrelShaderNetworkEditor::~OstrelShaderNetworkEditor() { GetNodeEditorRegistry()->Remove(this); }
+OstrelShaderNetworkEditor::~OstrelShaderNetworkEditor() {
+  GetNodeEditorRegistry()->Remove(this);
+  _histogramGui.StopThreads();
+  if (_previewDialog.IsOpen()) _previewDialog.Close();
+}
 
 // ---- texts
 
@@ -145,9 +161,35 @@ void OstrelShaderNetworkEditor::NotifyNetworkChanged(Int32 flags) {
 
 // ---- window
 
-Bool OstrelShaderNetworkEditor::InitValues() { return OstrelNodeEditor::InitValues(); }
+Bool OstrelShaderNetworkEditor::InitValues() {
+  OstrelNodeEditor::InitValues();
+  RefreshMaterialPreview();
+  return true;
+}
 
-Bool OstrelShaderNetworkEditor::AskClose() { return OstrelNodeEditor::AskClose(); }
+Bool OstrelShaderNetworkEditor::AskClose() {
+  OstrelNodeEditor::AskClose();
+  _dockedPreview = nullptr;
+  return false;
+}
+
+void OstrelShaderNetworkEditor::CreateNodeListGroup() {
+  GroupBegin(SHADER_EDITOR_PREVIEW_GROUP, BFH_SCALEFIT, 1, 1, String(), 0);
+  _dockedPreview = static_cast<iOstrelMatPreviewCustomGui*>(AddCustomGui(
+      SHADER_EDITOR_PREVIEW_GUI, kOstrelMatPreviewCustomGui, String(), BFH_SCALEFIT, kDockedPreviewMinSize,
+      kDockedPreviewMinSize, BaseContainer()));
+  if (_dockedPreview) _dockedPreview->SetLayoutMode(kExpandedPreviewLayout);
+  GroupEnd();
+  OstrelNodeEditor::CreateNodeListGroup();
+}
+
+void OstrelShaderNetworkEditor::CreateAttributesArea() {
+  GroupBegin(SHADER_EDITOR_HISTOGRAM_GROUP, BFH_SCALEFIT, 1, 1, String(), 0);
+  AddSubDialog(*this, SHADER_EDITOR_HISTOGRAM_PANEL, kSubDialogFlags);
+  AttachSubDialog(*this, &_histogramGui, SHADER_EDITOR_HISTOGRAM_PANEL);
+  GroupEnd();
+  OstrelNodeEditor::CreateAttributesArea();
+}
 
 Bool OstrelShaderNetworkEditor::IsNodeListGroupVisible() const { return IsNodeListVisible() || !_previewDetached; }
 
@@ -157,6 +199,9 @@ Bool OstrelShaderNetworkEditor::IsAttributesVisible() const {
 
 void OstrelShaderNetworkEditor::UpdateGadgets(Bool relayout) {
   OstrelNodeEditor::UpdateGadgets(false);
+  HideElement(SHADER_EDITOR_PREVIEW_GUI, _previewDetached);
+  HideElement(SHADER_EDITOR_HISTOGRAM_GROUP, !_histogramVisible);
+  if (_previewDialog.IsOpen()) _previewDialog.SetPreviewHidden(GetNodeMaster() == nullptr);
   if (relayout) LayoutChanged(NODE_EDITOR_OUTER_GROUP);
 }
 
@@ -167,8 +212,12 @@ void OstrelShaderNetworkEditor::UpdateMenuChecks() {
   MenuInitString(SHADER_EDITOR_MENU_HISTOGRAM, true, _histogramVisible);
 }
 
-void OstrelShaderNetworkEditor::OnFirstOpen() {}
-void OstrelShaderNetworkEditor::OnReopen() {}
+void OstrelShaderNetworkEditor::OnFirstOpen() {
+  const BaseContainer* settings = GetPluginSettingsContainer(SHADER_EDITOR_ID);
+  if (_previewDetached && (!settings || settings->GetBool(SHADER_EDITOR_SETTING_PREVIEW_OPEN, true))) OpenMaterialPreview();
+}
+
+void OstrelShaderNetworkEditor::OnReopen() { RefreshMaterialPreview(); }
 
 void OstrelShaderNetworkEditor::SaveSettings() {
   OstrelNodeEditor::SaveSettings();
@@ -176,8 +225,7 @@ void OstrelShaderNetworkEditor::SaveSettings() {
     settings->SetInt32(NODE_EDITOR_SETTING_VERSION, kSettingsVersion);
     settings->SetBool(SHADER_EDITOR_SETTING_AUTO_FILE_BROWSER, _autoOpenFileBrowser);
     settings->SetBool(SHADER_EDITOR_SETTING_PREVIEW_DETACHED, _previewDetached);
-    // No detached preview window exists in this build, so none is open to reopen.
-    settings->SetBool(SHADER_EDITOR_SETTING_PREVIEW_OPEN, false);
+    settings->SetBool(SHADER_EDITOR_SETTING_PREVIEW_OPEN, _previewDialog.IsOpen());
   }
   StoreHistogramSettings();
 }
@@ -192,7 +240,60 @@ void OstrelShaderNetworkEditor::LoadSettings() {
 
 void OstrelShaderNetworkEditor::ToggleDetachedPreview() {
   _previewDetached = !_previewDetached;
+  if (!_previewDetached) {
+    // Closed by the editor, the window sends no event: the docked gadget is in use again.
+    if (_previewDialog.IsOpen()) _previewDialog.Close();
+    _previewInDialog = false;
+    RefreshMaterialPreview();
+  } else {
+    OpenMaterialPreview();
+  }
   UpdateGadgets(true);
+}
+
+// ---- material preview
+
+void OstrelShaderNetworkEditor::OpenMaterialPreview() {
+  _previewDialog.Open(DLG_TYPE::ASYNC, MAT_PREVIEW_DIALOG_ID, -1, -1, kPreviewWindowSize, kPreviewWindowSize);
+}
+
+Bool OstrelShaderNetworkEditor::RestoreMaterialPreview(void* layout) {
+  return _previewDialog.RestoreLayout(MAT_PREVIEW_DIALOG_ID, 0, layout);
+}
+
+iOstrelMatPreviewCustomGui* OstrelShaderNetworkEditor::GetPreviewGui() const {
+  // A pointer into a closed window is never handed out.
+  if (_previewInDialog) return _previewDialog.IsOpen() ? _previewDialog.GetPreviewGui() : nullptr;
+  return _dockedPreview;
+}
+
+void OstrelShaderNetworkEditor::RefreshMaterialPreview() {
+  iOstrelMatPreviewCustomGui* gui = GetPreviewGui();
+  if (!gui) return;
+  const GeData current = gui->GetData();
+  const auto* shown = static_cast<const OstrelMatPreviewData*>(current.GetCustomDataType(kOstrelMatPreviewDataType));
+  if (!shown) return;
+  OstrelMatPreviewData value = *shown;
+  BaseMaterial* material = GetEditedMaterial();
+  value.material = material;
+  if (material)
+    if (const OstrelMatPreviewData* stored = GetMatPreviewData(material)) {
+      value = *stored;
+      value.material = material;
+    }
+  gui->SetData(GeData(kOstrelMatPreviewDataType, value));
+  gui->InitValues();
+}
+
+void OstrelShaderNetworkEditor::StoreMaterialPreview() {
+  BaseMaterial* material = GetEditedMaterial();
+  iOstrelMatPreviewCustomGui* gui = GetPreviewGui();
+  if (!material || !gui || !GetMatPreviewData(material)) return;
+  OstrelMatPreviewData value = gui->GetValue();
+  value.material = material;
+  material->GetDataInstance()->SetData(kOstrelMatPreviewEntry, GeData(kOstrelMatPreviewDataType, value));
+  // A copy asks for the new swatch: the stored value is replaced while it applies itself.
+  value.ApplyToMaterial();
 }
 
 // ---- histogram state
@@ -211,18 +312,28 @@ void OstrelShaderNetworkEditor::ShowHistogram() {
   }
   if (BaseMaterial* material = GetEditedMaterial())
     material->GetDataInstance()->SetBool(SHADER_EDITOR_MATERIAL_HISTOGRAM_VISIBLE, _histogramVisible);
-  if (_histogramVisible && _histogramStale) _histogramStale = false;
+  if (_histogramVisible && _histogramStale) {
+    _histogramGui.SetShader(OstrelShaderNetwork::GetGvRootInputNode(GetNodeMaster(), SHADER_EDITOR_HISTOGRAM_PORT));
+    _histogramStale = false;
+  }
   UpdateGadgets(true);
 }
 
-void OstrelShaderNetworkEditor::UpdateHistogramShader() { _histogramStale = !_histogramVisible; }
+void OstrelShaderNetworkEditor::UpdateHistogramShader() {
+  if (!_histogramVisible) {
+    _histogramStale = true;
+    return;
+  }
+  _histogramGui.SetShader(OstrelShaderNetwork::GetGvRootInputNode(GetNodeMaster(), SHADER_EDITOR_HISTOGRAM_PORT));
+  _histogramStale = false;
+}
 
 void OstrelShaderNetworkEditor::StoreHistogramSettings() {
   BaseMaterial* material = GetEditedMaterial();
   if (!material) return;
   BaseContainer* data = material->GetDataInstance();
   data->SetBool(SHADER_EDITOR_MATERIAL_HISTOGRAM_VISIBLE, _histogramVisible);
-  _histogramSettings.Write(*data);
+  _histogramGui.GetSettings().Write(*data);
 }
 
 void OstrelShaderNetworkEditor::LoadHistogramSettings() {
@@ -230,7 +341,7 @@ void OstrelShaderNetworkEditor::LoadHistogramSettings() {
   if (!material) return;
   const BaseContainer* data = material->GetDataInstance();
   _histogramVisible = data->GetBool(SHADER_EDITOR_MATERIAL_HISTOGRAM_VISIBLE, false);
-  _histogramSettings = HistogramSettings::Read(*data);
+  _histogramGui.SetSettings(HistogramSettings::Read(*data));
 }
 
 // ---- events
@@ -238,6 +349,8 @@ void OstrelShaderNetworkEditor::LoadHistogramSettings() {
 Bool OstrelShaderNetworkEditor::CoreMessage(Int32 id, const BaseContainer& msg) {
   if (id == kMaterialPreviewEvent) {
     SyncWithActiveDocument();
+    const auto named = static_cast<std::uintptr_t>(msg.GetInt64(BFM_CORE_PAR1));
+    if (named && named == reinterpret_cast<std::uintptr_t>(GetOwner())) RefreshMaterialPreview();
   } else if (id == kMaterialSelectionEvent) {
     BaseDocument* doc = GetActiveDocument();
     if (!doc) return true;
@@ -255,8 +368,15 @@ Bool OstrelShaderNetworkEditor::CoreMessage(Int32 id, const BaseContainer& msg) 
     if (code == SHADER_EDITOR_EVENT_PREVIEW_SETTINGS) {
       SyncWithActiveDocument();
       if (element != GetOwner()) return true;
+      RefreshMaterialPreview();
     } else if (code == SHADER_EDITOR_EVENT_SWATCH) {
       if (element && element == GetOwner()) UpdateHistogramShader();
+    } else if (code == SHADER_EDITOR_EVENT_PREVIEW_OPENED) {
+      _previewInDialog = true;
+      RefreshMaterialPreview();
+    } else if (code == SHADER_EDITOR_EVENT_PREVIEW_CLOSED) {
+      _previewInDialog = false;
+      RefreshMaterialPreview();
     }
   }
   return OstrelNodeEditor::CoreMessage(id, msg);

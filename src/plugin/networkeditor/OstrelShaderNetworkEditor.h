@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "plugin/dialog/OstrelNodeEditor.h"
+#include "plugin/networkeditor/OstrelHistogramGui.h"
+#include "plugin/networkeditor/OstrelMatPreviewDialog.h"
 
 class BaseMaterial;
+class iOstrelMatPreviewCustomGui;
 namespace maxon {
 class Error;
 }
@@ -78,23 +81,6 @@ enum : Int32 {
   SHADER_EDITOR_EVENT_PREVIEW_CLOSED = 1062,
 };
 
-// The histogram panel's settings as a material keeps them. Markers are bin indices 0-249;
-// sizes lie in 2-8192; anything else read from a container is dropped or clamped.
-struct HistogramSettings {
-  static constexpr Int32 kMarkerCount = 10;
-  static constexpr Int32 kBinCount = 250;
-  static constexpr Int32 kMinSize = 2;
-  static constexpr Int32 kMaxSize = 8192;
-
-  Int32 mode = 0;
-  Int32 width = 800;
-  Int32 height = 600;
-  std::array<Int32, kMarkerCount> markers{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-
-  void Write(BaseContainer& data) const;
-  static HistogramSettings Read(const BaseContainer& data);
-};
-
 class OstrelShaderNetworkEditor : public OstrelNodeEditor {
 public:
   // The single editor, made on first use.
@@ -136,11 +122,27 @@ public:
   void CreateMenus() override;
   Bool IsNodeListGroupVisible() const override;
   Bool IsAttributesVisible() const override;
+  // The docked preview above the node list; the histogram panel above the attributes.
+  void CreateNodeListGroup() override;
+  void CreateAttributesArea() override;
   void OnFirstOpen() override;
   void OnReopen() override;
   void SaveSettings() override;
   void LoadSettings() override;
   Bool IsRequiredRootPort(Int32 id) const override;
+
+  // ---- material preview
+  // Opens the detached preview window (1039064); its layout restore.
+  void OpenMaterialPreview();
+  Bool RestoreMaterialPreview(void* layout);
+  // Hands the edited material and its stored preview settings to the preview in use.
+  void RefreshMaterialPreview();
+  // Copies the preview's settings back into the edited material.
+  void StoreMaterialPreview();
+  // The preview in use: the docked gadget, or the detached window's while it is open; null
+  // while neither exists.
+  iOstrelMatPreviewCustomGui* GetPreviewGui() const;
+  OstrelMatPreviewDialog& GetPreviewDialog() { return _previewDialog; }
 
   // ---- window state
   void ShowHistogram();
@@ -155,8 +157,9 @@ public:
   // The node whose output the histogram analyses (fed into the histogram port); null when
   // none or while the histogram is hidden.
   GvNode* GetHistogramNode() const;
-  const HistogramSettings& GetHistogramSettings() const { return _histogramSettings; }
-  void SetHistogramSettings(const HistogramSettings& settings) { _histogramSettings = settings; }
+  HistogramSettings GetHistogramSettings() const { return _histogramGui.GetSettings(); }
+  void SetHistogramSettings(const HistogramSettings& settings) { _histogramGui.SetSettings(settings); }
+  OstrelHistogramGui& GetHistogramGui() { return _histogramGui; }
   // The edited material; null when nothing or something else is edited.
   BaseMaterial* GetEditedMaterial() const;
 
@@ -198,6 +201,13 @@ private:
   // Centre of the graph area in the window.
   void GraphCentre(Int32& x, Int32& y) const;
 
+  // Destroyed in reverse: the histogram panel (its threads joined) before the preview window.
+  OstrelMatPreviewDialog _previewDialog;
+  OstrelHistogramGui _histogramGui;
+  // Gadget 1003 of the window's current layout; null while the window has none.
+  iOstrelMatPreviewCustomGui* _dockedPreview = nullptr;
+  // The detached window's gadget is in use (its events 1061 and 1062 switch this).
+  Bool _previewInDialog = false;
   Bool _autoOpenFileBrowser = true;
   Bool _histogramVisible = false;
   Bool _histogramStale = true;
@@ -205,5 +215,4 @@ private:
   // Set while SetNodeMaster finds the material being left again; an owner lost then is
   // only forgotten.
   Bool _settingMaster = false;
-  HistogramSettings _histogramSettings;
 };

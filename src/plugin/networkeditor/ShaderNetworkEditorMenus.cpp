@@ -123,6 +123,7 @@ Bool OstrelShaderNetworkEditor::Command(Int32 id, const BaseContainer& msg) {
     case SHADER_EDITOR_MENU_WRITE_TEXTURE: CallCommand(kWriteTextureCommand, 0); break;
     case SHADER_EDITOR_MENU_HISTOGRAM: ShowHistogram(); break;
     case SHADER_EDITOR_MENU_DETACH_PREVIEW: ToggleDetachedPreview(); break;
+    case SHADER_EDITOR_PREVIEW_GUI: StoreMaterialPreview(); break;
     case SHADER_EDITOR_MENU_CREATE_REFERENCE: CallCommand(kCreateReferenceCommand, 0); break;
     case SHADER_EDITOR_MENU_LOAD_TEXTURES: CallCommand(kLoadTexturesCommand, 0); break;
     case SHADER_EDITOR_MENU_LOAD_PRESET: {

@@ -9,6 +9,8 @@
 
 #include "c4d_graphview.h"
 #include "c4d_graphview_gui.h"
+#include "c4d_userarea_drag.h"
+#include "maxon/urldata.h"
 #include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -22,6 +24,7 @@
 #include "plugin/util/ActivePathResolver.h"
 #include "plugin/util/FileNames.h"
 #include "plugin/util/HashName.h"
+#include "plugin/util/HostConversions.h"
 #include "plugin/util/OutputPaths.h"
 #include "plugin/util/PathResolver.h"
 #include "plugin/util/PluginIds.h"
@@ -169,7 +172,10 @@ Int32 OstrelShaderNetworkEditor::Message(const BaseContainer& msg, BaseContainer
       if (answer >= 0) return answer;
     }
   } else if (msg.GetId() == kDestroyMessage) {
-    // The window goes; no detached preview window of this build stays behind with it.
+    // The window goes, and its detached preview with it; gadget 1003 goes with the layout.
+    if (_previewDialog.IsOpen()) _previewDialog.Close();
+    _previewInDialog = false;
+    _dockedPreview = nullptr;
   }
   return OstrelNodeEditor::Message(msg, result);
 }
@@ -192,6 +198,17 @@ Int32 OstrelShaderNetworkEditor::HandleDrag(const BaseContainer& msg, BaseContai
       if (!dropped) return SetDragDestination(kCursorAccept);
       CreateOslNodeFromFile(file, x, y);
       return true;
+    }
+    case DRAGTYPE_FILE_REFERENCES: {
+      // Every image of the list becomes a node, named as the list names it; the base sees
+      // the message as well.
+      for (const maxon::Url& url : *static_cast<const maxon::BaseArray<maxon::Url>*>(object)) {
+        const Filename file = UrlToFilename(url);
+        if (!IsImageFile(file.GetString().GetUtf8())) continue;
+        if (!dropped) return SetDragDestination(kCursorAccept);
+        CreateImageNodeFromFile(file, x, y, String(maxon::GetUrlData(url, maxon::URLDATA_NAME)));
+      }
+      return -1;
     }
     default: return -1;
   }

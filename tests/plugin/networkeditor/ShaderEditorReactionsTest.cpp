@@ -5,6 +5,9 @@
 
 #include <fstream>
 
+#include "c4d_userarea_drag.h"
+#include "maxon/urldata.h"
+
 #include "plugin/dialog/NodeTreeEntry.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/node/ShaderParamTable.h"
@@ -156,6 +159,40 @@ TEST_F(EditorReactions, DroppedFilesBecomeImageAndOslNodes) {
   EXPECT_EQ(OstrelGvShaderNode(nodes[1]).GetString(ShaderParamTable::osl::CODE).GetUtf8(), "shader stripes() {}");
   EXPECT_TRUE(nodes[1]->GetSelectState());
   EXPECT_FALSE(nodes[0]->GetSelectState());
+}
+
+TEST_F(EditorReactions, DroppedUrlListsBecomeImageNodesNamedAsTheListNamesThem) {
+  TempFolderTree folder;
+  const maxon::Url wood(String(folder.AddFile("wood_01.png").c_str()));
+  const maxon::Url notes(String(folder.AddFile("notes.txt").c_str()));
+  const maxon::Url metal(String(folder.AddFile("metal.tx").c_str()));
+  maxon::SetUrlData(wood, maxon::URLDATA_NAME, maxon::String("Oak planks"));
+  maxon::BaseArray<maxon::Url> urls;
+  (void)urls.Append(notes);
+  (void)urls.Append(wood);
+  (void)urls.Append(metal);
+  EXPECT_EQ(Drop(DRAGTYPE_FILE_REFERENCES, &urls, false), true);
+  EXPECT_EQ(hosttest::DialogDragDestination(*editor), kCursorAccept);
+  EXPECT_TRUE(Nodes().empty());
+
+  Drop(DRAGTYPE_FILE_REFERENCES, &urls, true);
+  // Every image of the list, in order: the one without a name takes its file's.
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"Oak planks", "metal"}));
+  const std::vector<GvNode*> nodes = Nodes();
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(OstrelGvShaderNode(nodes[0]).GetFilename(ShaderParamTable::image::FILENAME).GetString().GetUtf8(),
+            folder.Path("wood_01.png"));
+  EXPECT_EQ(OstrelShaderNetwork::GetGvNodeTypeId(nodes[1]), OSTREL_TYPE_IMAGE);
+  // Side by side, not on top of each other.
+  Int32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  GetGraphNodePosition(nodes[0], x0, y0);
+  GetGraphNodePosition(nodes[1], x1, y1);
+  EXPECT_TRUE(x0 != x1 || y0 != y1);
+
+  // A list without images is the base's.
+  maxon::BaseArray<maxon::Url> text;
+  (void)text.Append(notes);
+  EXPECT_NE(Drop(DRAGTYPE_FILE_REFERENCES, &text, false), true);
 }
 
 TEST_F(EditorReactions, DroppedObjectsAndTagsBecomeObjectShaderNodes) {
