@@ -167,6 +167,9 @@ Bool iOstrelAOVListCustomGui::Command(Int32 id, const BaseContainer& msg) {
       AskForDriver();
       UpdateAovSettings();
       break;
+    case AOVLIST_PRESETS:
+      ShowAovPresetMenu();
+      break;
     case AOVLIST_LIGHT_MANAGER:
       CallCommand(kLightManagerCommandId);
       break;

@@ -47,6 +47,7 @@ enum : Int32 {
   AOVLIST_LIGHT_GROUPS = 1023,      // the light-groups GUI of the selected AOVs (setting 203)
   AOVLIST_IMAGE_LAYER = 1024,       // check box: setting 201 of the selected AOVs
   AOVLIST_ALL_LIGHT_GROUPS = 1025,  // check box: setting 202 of the selected AOVs
+  AOVLIST_PRESETS = 1026,           // button: the AOV preset menu
   AOVLIST_LIGHT_GROUPS_PLACE = 1027,  // the group that receives the light-groups GUI
 };
 
@@ -98,6 +99,14 @@ public:
   // The AOV objects under the selected drivers whose AOV is selected in the active tree.
   std::vector<BaseObject*> CollectSelectedAovObjects() const;
   LightGroupsGui* GetLightGroupsGui() const { return _lightGroups; }
+
+  // The AOV preset menu (button 1026): load a preset into the selected drivers (one undo
+  // step), save theirs as one, delete one; indices count the names the menu lists. Errors
+  // are shown in message boxes; with no driver selected loading and saving do nothing.
+  void ShowAovPresetMenu();
+  bool LoadAovPreset(Int32 index);
+  bool SaveAovPreset();
+  bool DeleteAovPreset(Int32 index);
 
   // The document that was active when the GUI was made; null once it is gone.
   BaseDocument* GetDocument() const { return static_cast<BaseDocument*>(_doc.ForceGetLink()); }
