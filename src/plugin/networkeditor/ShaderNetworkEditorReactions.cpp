@@ -173,6 +173,8 @@ Int32 OstrelShaderNetworkEditor::Message(const BaseContainer& msg, BaseContainer
     }
   } else if (msg.GetId() == kDestroyMessage) {
     // The window goes, and its detached preview with it; gadget 1003 goes with the layout.
+    // A sampling for the hidden histogram is stopped and joined.
+    _histogramGui.StopThreads();
     if (_previewDialog.IsOpen()) _previewDialog.Close();
     _previewInDialog = false;
     _dockedPreview = nullptr;

@@ -280,6 +280,19 @@ TEST_F(HistogramPanel, ADeletedNodeIsNotSampledAgain) {
   EXPECT_EQ(SampleRows(), (std::vector<std::string>{"Sample 1: 1.000 - 0 (0.00%)"}));
 }
 
+TEST_F(HistogramPanel, ClosingTheWindowJoinsARunningSamplingAndReopeningSamplesAgain) {
+  FlatIntoHistogramPort(Vector(1.0, 1.0, 1.0));
+  SetSize(2048, 2048);
+  editor->ShowHistogram();
+  hosttest::ClickCloseBox(*editor);
+  EXPECT_FALSE(gui->IsSampling());
+  SetSize(8, 8);
+  editor = OpenEditor();
+  gui->WaitForSampling();
+  EXPECT_EQ(Graph().GetTotal(), 64);
+  EXPECT_EQ(Graph().GetCount(249), 64);
+}
+
 TEST_F(HistogramPanel, PluginEndJoinsARunningSampling) {
   FlatIntoHistogramPort(Vector(0.5, 0.5, 0.5));
   SetSize(2048, 2048);
