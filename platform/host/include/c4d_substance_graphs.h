@@ -10,7 +10,23 @@ Bool GetSubstanceGraph(const BaseList2D* asset, Int32 graph, String& name);
 Int32 GetSubstanceOutputCount(const BaseList2D* asset, Int32 graph);
 // The output's unique id in the asset and its name; false past the last output.
 Bool GetSubstanceOutput(const BaseList2D* asset, Int32 graph, Int32 output, Int32& uid, String& name);
-// The same with the output's type (the library's numbering: 0 diffuse, 1 base colour,
-// 2 opacity, 3 emission, 7 normal, 8 bump, 9 height, 10 displacement, 11 specular,
-// 15 roughness, 20 refraction, 22 index of refraction, 27 metallic; -1 none it knows).
+// The same with the output's type (SUBSTANCE_OUTPUT_TYPE_*; -1 for one the library does
+// not know).
 Bool GetSubstanceOutput(const BaseList2D* asset, Int32 graph, Int32 output, Int32& uid, String& name, Int32& type);
+
+// Types of Substance outputs, as the library numbers them.
+enum : Int32 {
+  SUBSTANCE_OUTPUT_TYPE_DIFFUSE = 0,
+  SUBSTANCE_OUTPUT_TYPE_BASECOLOR = 1,
+  SUBSTANCE_OUTPUT_TYPE_OPACITY = 2,
+  SUBSTANCE_OUTPUT_TYPE_EMISSIVE = 3,
+  SUBSTANCE_OUTPUT_TYPE_NORMAL = 7,
+  SUBSTANCE_OUTPUT_TYPE_BUMP = 8,
+  SUBSTANCE_OUTPUT_TYPE_HEIGHT = 9,
+  SUBSTANCE_OUTPUT_TYPE_DISPLACEMENT = 10,
+  SUBSTANCE_OUTPUT_TYPE_SPECULAR = 11,
+  SUBSTANCE_OUTPUT_TYPE_ROUGHNESS = 15,
+  SUBSTANCE_OUTPUT_TYPE_REFRACTION = 20,
+  SUBSTANCE_OUTPUT_TYPE_IOR = 22,
+  SUBSTANCE_OUTPUT_TYPE_METALLIC = 27,
+};

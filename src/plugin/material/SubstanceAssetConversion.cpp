@@ -24,26 +24,6 @@ namespace {
 
 using NodePtr = std::unique_ptr<OstrelShaderNode>;
 
-// The library's output types.
-enum : Int32 {
-  kOutputDiffuse = 0,
-  kOutputBaseColor = 1,
-  kOutputOpacity = 2,
-  kOutputEmission = 3,
-  kOutputNormal = 7,
-  kOutputBump = 8,
-  kOutputHeight = 9,
-  kOutputDisplacement = 10,
-  kOutputSpecular = 11,
-  kOutputRoughness = 15,
-  kOutputRefraction = 20,
-  kOutputIor = 22,
-  kOutputMetallic = 27,
-};
-
-constexpr Int32 kHostSubstanceShader = 1032171;
-constexpr Int32 kSubstanceAssetLink = 1000;
-constexpr Int32 kSubstanceChannel = 1001;
 // The column of channel nodes left of the surface.
 constexpr Int32 kColumnX = -150;
 constexpr Int32 kColumnTop = -20;
@@ -64,29 +44,29 @@ struct Channel {
 void SetNothing(OstrelShaderNode&) {}
 
 const Channel kChannels[] = {
-    {kOutputBaseColor, kOutputDiffuse, "base", &ss::BASE_COLOR, false,
+    {SUBSTANCE_OUTPUT_TYPE_BASECOLOR, SUBSTANCE_OUTPUT_TYPE_DIFFUSE, "base", &ss::BASE_COLOR, false,
      [](OstrelShaderNode& s) {
        s.SetFloat(ss::BASE, 1.0);
        s.SetFloat(ss::DIFFUSE_ROUGHNESS, 0.0);
      },
      [](OstrelShaderNode& s) { s.SetFloat(ss::BASE, 0.0); }},
-    {kOutputSpecular, -1, "specular", &ss::SPECULAR_COLOR, false,
+    {SUBSTANCE_OUTPUT_TYPE_SPECULAR, -1, "specular", &ss::SPECULAR_COLOR, false,
      [](OstrelShaderNode& s) {
        s.SetFloat(ss::SPECULAR, 1.0);
        s.SetFloat(ss::SPECULAR_ANISOTROPY, 0.0);
        s.SetFloat(ss::SPECULAR_ROTATION, 0.0);
      },
      [](OstrelShaderNode& s) { s.SetFloat(ss::SPECULAR, 0.0); }},
-    {kOutputRoughness, -1, "roughness", &ss::SPECULAR_ROUGHNESS, true, SetNothing, SetNothing},
-    {kOutputRefraction, -1, "refraction", &ss::TRANSMISSION_COLOR, false,
+    {SUBSTANCE_OUTPUT_TYPE_ROUGHNESS, -1, "roughness", &ss::SPECULAR_ROUGHNESS, true, SetNothing, SetNothing},
+    {SUBSTANCE_OUTPUT_TYPE_REFRACTION, -1, "refraction", &ss::TRANSMISSION_COLOR, false,
      [](OstrelShaderNode& s) { s.SetFloat(ss::TRANSMISSION, 1.0); },
      [](OstrelShaderNode& s) { s.SetFloat(ss::TRANSMISSION, 0.0); }},
-    {kOutputIor, -1, "ior", &ss::SPECULAR_IOR, true, SetNothing, SetNothing},
-    {kOutputEmission, -1, "emission", &ss::EMISSION_COLOR, false,
+    {SUBSTANCE_OUTPUT_TYPE_IOR, -1, "ior", &ss::SPECULAR_IOR, true, SetNothing, SetNothing},
+    {SUBSTANCE_OUTPUT_TYPE_EMISSIVE, -1, "emission", &ss::EMISSION_COLOR, false,
      [](OstrelShaderNode& s) { s.SetFloat(ss::EMISSION, 1.0); },
      [](OstrelShaderNode& s) { s.SetFloat(ss::EMISSION, 0.0); }},
-    {kOutputOpacity, -1, "opacity", &ss::OPACITY, false, SetNothing, SetNothing},
-    {kOutputMetallic, -1, "metallic", &ss::METALNESS, true, SetNothing, SetNothing},
+    {SUBSTANCE_OUTPUT_TYPE_OPACITY, -1, "opacity", &ss::OPACITY, false, SetNothing, SetNothing},
+    {SUBSTANCE_OUTPUT_TYPE_METALLIC, -1, "metallic", &ss::METALNESS, true, SetNothing, SetNothing},
 };
 
 // Output type -> unique id over every graph of the asset, the first output of a type
@@ -128,15 +108,15 @@ GvNode* GvNodeOf(OstrelShaderNode* node) {
 
 void AddSubstanceChannelNode(const OstrelMaterialGraph& graph, BaseList2D* asset, Int32 uid, const String& name,
                              Int32 x, Int32 y, OstrelShaderNode* target, const OstrelShaderParam& input, Bool raw) {
-  NodePtr node(OstrelShaderNetwork::CreateShaderNode(graph, ID_C4D_SHADER_GV_OPERATOR, kHostSubstanceShader, x, y,
+  NodePtr node(OstrelShaderNetwork::CreateShaderNode(graph, ID_C4D_SHADER_GV_OPERATOR, Xsubstance, x, y,
                                                      nullptr));
   if (!node) return;
   node->SetName(name);
   if (GvNode* gv = GvNodeOf(node.get()))
     if (BaseList2D* shader = gv->GetOpContainerInstance()->GetLink(C4D_SHADER_NODE_SHADER, nullptr)) {
       BaseContainer* data = shader->GetDataInstance();
-      data->SetLink(kSubstanceAssetLink, asset);
-      data->SetInt32(kSubstanceChannel, uid);
+      data->SetLink(SUBSTANCESHADER_ASSET, asset);
+      data->SetInt32(SUBSTANCESHADER_CHANNEL, uid);
     }
   node->SetString(sp::host_shaders::COLOR_SPACE, String(raw ? "raw" : "auto"));
   if (target) OstrelShaderNetwork::Connect(node.get(), sp::OUTPUT, target, input);
@@ -167,7 +147,7 @@ BaseMaterial* ConvertSubstanceAsset(BaseList2D* asset, BaseDocument* doc) {
     }
 
     NodePtr bump;
-    if (const Int32* uid = FindOutput(outputs, kOutputBump, -1)) {
+    if (const Int32* uid = FindOutput(outputs, SUBSTANCE_OUTPUT_TYPE_BUMP, -1)) {
       bump = CreateEntryNode(graph, "bump2d", kColumnX, y, "bump");
       if (bump) {
         AddSubstanceChannelNode(graph, asset, *uid, String("normal"), -650, y, bump.get(), sp::bump2d::BUMP_MAP, true);
@@ -177,7 +157,7 @@ BaseMaterial* ConvertSubstanceAsset(BaseList2D* asset, BaseDocument* doc) {
       }
     }
     NodePtr normal;
-    if (const Int32* uid = FindOutput(outputs, kOutputNormal, -1)) {
+    if (const Int32* uid = FindOutput(outputs, SUBSTANCE_OUTPUT_TYPE_NORMAL, -1)) {
       const Int32 x = bump ? -650 : kColumnX;
       normal = CreateEntryNode(graph, "normal_map", x, y, "normal_map");
       if (normal) {
@@ -192,7 +172,7 @@ BaseMaterial* ConvertSubstanceAsset(BaseList2D* asset, BaseDocument* doc) {
         LogError("Failed to create normal_map shader in %s", assetName.c_str());
       }
     }
-    if (const Int32* uid = FindOutput(outputs, kOutputHeight, kOutputDisplacement)) {
+    if (const Int32* uid = FindOutput(outputs, SUBSTANCE_OUTPUT_TYPE_HEIGHT, SUBSTANCE_OUTPUT_TYPE_DISPLACEMENT)) {
       NodePtr displacement = CreateEntryNode(graph, "displacement", 100, 400, "displacement");
       if (displacement) {
         namespace dp = sp::displacement;

@@ -53,7 +53,8 @@ void OstrelHistogram::Recompute() {
       std::vector<Float32> row(static_cast<size_t>(width) * 3);
       for (Int32 y = 0; y < height; ++y) {
         if (!_image->GetPixelCnt(0, y, width, row.data(), COLORMODE_RGBf)) continue;
-        for (Int32 x = 0; x < width; ++x) ++_bins[static_cast<size_t>(BinOf(ValueOf(_mode, &row[static_cast<size_t>(x) * 3])))];
+        for (Int32 x = 0; x < width; ++x)
+          ++_bins[static_cast<size_t>(BinOf(ValueOf(_mode, &row[static_cast<size_t>(x) * 3])))];
         _total += width;
       }
       _maxCount = *std::max_element(_bins.begin(), _bins.end());

@@ -8,23 +8,7 @@
 #include <mutex>
 
 #include "c4d.h"
-
-// The panel's settings as a material keeps them. Markers are bins 0-249 (-1 = none); sizes
-// lie in 2-8192.
-struct HistogramSettings {
-  static constexpr Int32 kMarkerCount = 10;
-  static constexpr Int32 kBinCount = 250;
-  static constexpr Int32 kMinSize = 2;
-  static constexpr Int32 kMaxSize = 8192;
-
-  Int32 mode = 0;
-  Int32 width = 800;
-  Int32 height = 600;
-  std::array<Int32, kMarkerCount> markers{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-
-  void Write(BaseContainer& data) const;
-  static HistogramSettings Read(const BaseContainer& data);
-};
+#include "plugin/networkeditor/HistogramSettings.h"
 
 // What the graph counts.
 enum : Int32 {

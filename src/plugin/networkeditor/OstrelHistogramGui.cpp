@@ -63,9 +63,10 @@ void OstrelHistogramGui::UpdateSampleList() {
     const OstrelHistogram::BinInfo info = _histogram.GetMarkerInfo(i);
     if (info.bin < 0) continue;
     AddButton(HISTOGRAM_GUI_SAMPLE_REMOVE + i, BFH_LEFT, 20, 10, String("X"));
+    const double level = static_cast<double>(info.bin) / (OstrelHistogram::kBins - 1);
     AddStaticText(HISTOGRAM_GUI_SAMPLE_TEXT + i, BFH_SCALEFIT, 100, 10,
-                  Format("Sample %d: %.3f - %d (%.2f%%)", ++row, static_cast<double>(info.bin) / (OstrelHistogram::kBins - 1),
-                         info.count, static_cast<double>(info.percentage)),
+                  Format("Sample %d: %.3f - %d (%.2f%%)", ++row, level, info.count,
+                         static_cast<double>(info.percentage)),
                   0);
   }
 }
@@ -114,7 +115,8 @@ HistogramSettings OstrelHistogramGui::GetSettings() const {
   settings.mode = _histogram.GetMode();
   settings.width = _width;
   settings.height = _height;
-  for (Int32 i = 0; i < HistogramSettings::kMarkerCount; ++i) settings.markers[static_cast<size_t>(i)] = _histogram.GetMarker(i);
+  for (Int32 i = 0; i < HistogramSettings::kMarkerCount; ++i)
+    settings.markers[static_cast<size_t>(i)] = _histogram.GetMarker(i);
   return settings;
 }
 

@@ -6,7 +6,8 @@
 #pragma once
 #include "c4d.h"
 #include "c4d_subdialog.h"
-#include "plugin/networkeditor/HistogramSampling.h"
+#include "plugin/networkeditor/HistogramRenderThread.h"
+#include "plugin/networkeditor/HistogramSource.h"
 #include "plugin/networkeditor/OstrelHistogram.h"
 
 class GvNode;

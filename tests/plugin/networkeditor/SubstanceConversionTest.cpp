@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "c4d_substance_graphs.h"
 #include "host_testing_substance.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/node/ShaderParamTable.h"
@@ -67,9 +68,9 @@ protected:
     EXPECT_EQ(node->GetOperatorID(), ID_C4D_SHADER_GV_OPERATOR);
     BaseList2D* shader = node->GetOpContainerInstance()->GetLink(C4D_SHADER_NODE_SHADER, nullptr);
     ASSERT_NE(shader, nullptr);
-    EXPECT_EQ(shader->GetType(), 1032171);
-    EXPECT_EQ(shader->GetDataInstance()->GetLink(1000, nullptr), asset);
-    EXPECT_EQ(shader->GetDataInstance()->GetInt32(1001), uid);
+    EXPECT_EQ(shader->GetType(), Xsubstance);
+    EXPECT_EQ(shader->GetDataInstance()->GetLink(SUBSTANCESHADER_ASSET, nullptr), asset);
+    EXPECT_EQ(shader->GetDataInstance()->GetInt32(SUBSTANCESHADER_CHANNEL), uid);
     EXPECT_EQ(OstrelGvShaderNode(node).GetString(sp::host_shaders::COLOR_SPACE).GetUtf8(), colorSpace);
   }
   static std::pair<Int32, Int32> Position(GvNode* node) {
@@ -80,7 +81,7 @@ protected:
 };
 
 TEST_F(SubstanceConversion, ABaseColourAloneFeedsTheSurfaceAndSwitchesTheOtherLayersOff) {
-  BaseList2D* asset = AddAsset("Bricks", {{5, "basecolor", 1}, {6, "unknown"}});
+  BaseList2D* asset = AddAsset("Bricks", {{5, "basecolor", SUBSTANCE_OUTPUT_TYPE_BASECOLOR}, {6, "unknown"}});
   const std::vector<BaseMaterial*> made = Convert();
   ASSERT_EQ(made.size(), 1u);
   BaseMaterial* m = made[0];
@@ -109,13 +110,13 @@ TEST_F(SubstanceConversion, ABaseColourAloneFeedsTheSurfaceAndSwitchesTheOtherLa
 }
 
 TEST_F(SubstanceConversion, ChannelsTakeTheirPreferredOutputAndFillTheColumnInOrder) {
-  BaseList2D* asset = AddAsset("Metal", {{3, "diffuse", 0},
-                                         {4, "basecolor", 1},
-                                         {7, "height", 9},
-                                         {8, "displacement", 10},
-                                         {9, "roughness", 15},
-                                         {10, "metallic", 27},
-                                         {11, "metallic2", 27}});
+  BaseList2D* asset = AddAsset("Metal", {{3, "diffuse", SUBSTANCE_OUTPUT_TYPE_DIFFUSE},
+                                         {4, "basecolor", SUBSTANCE_OUTPUT_TYPE_BASECOLOR},
+                                         {7, "height", SUBSTANCE_OUTPUT_TYPE_HEIGHT},
+                                         {8, "displacement", SUBSTANCE_OUTPUT_TYPE_DISPLACEMENT},
+                                         {9, "roughness", SUBSTANCE_OUTPUT_TYPE_ROUGHNESS},
+                                         {10, "metallic", SUBSTANCE_OUTPUT_TYPE_METALLIC},
+                                         {11, "metallic2", SUBSTANCE_OUTPUT_TYPE_METALLIC}});
   const std::vector<BaseMaterial*> made = Convert();
   ASSERT_EQ(made.size(), 1u);
   auto nodes = NodesByName(made[0]);
@@ -146,7 +147,8 @@ TEST_F(SubstanceConversion, ChannelsTakeTheirPreferredOutputAndFillTheColumnInOr
 }
 
 TEST_F(SubstanceConversion, BumpAndNormalOutputsChainNormalMapIntoBumpIntoTheSurface) {
-  BaseList2D* asset = AddAsset("Tiles", {{1, "normal", 7}, {2, "bump", 8}});
+  BaseList2D* asset =
+      AddAsset("Tiles", {{1, "normal", SUBSTANCE_OUTPUT_TYPE_NORMAL}, {2, "bump", SUBSTANCE_OUTPUT_TYPE_BUMP}});
   auto nodes = NodesByName(Convert().at(0));
   GvNode* main = nodes["main"];
   GvNode* bump = nodes["bump"];
@@ -166,7 +168,7 @@ TEST_F(SubstanceConversion, BumpAndNormalOutputsChainNormalMapIntoBumpIntoTheSur
   EXPECT_FALSE(n.GetBool(sp::normal_map::INVERT_Y));
 
   // A normal output alone feeds the surface's normal.
-  AddAsset("Plain", {{1, "normal", 7}});
+  AddAsset("Plain", {{1, "normal", SUBSTANCE_OUTPUT_TYPE_NORMAL}});
   for (BaseList2D* a = GetFirstSubstance(doc); a; a = a->GetNext())
     if (a->GetName() == String("Tiles")) a->DelBit(BIT_ACTIVE);
   auto plain = NodesByName(Convert().at(0));
@@ -175,9 +177,9 @@ TEST_F(SubstanceConversion, BumpAndNormalOutputsChainNormalMapIntoBumpIntoTheSur
 }
 
 TEST_F(SubstanceConversion, EachSelectedAssetBecomesAMaterialInOneUndoStep) {
-  AddAsset("A", {{1, "basecolor", 1}});
-  AddAsset("Skipped", {{1, "basecolor", 1}}, false);
-  AddAsset("B", {{1, "basecolor", 1}});
+  AddAsset("A", {{1, "basecolor", SUBSTANCE_OUTPUT_TYPE_BASECOLOR}});
+  AddAsset("Skipped", {{1, "basecolor", SUBSTANCE_OUTPUT_TYPE_BASECOLOR}}, false);
+  AddAsset("B", {{1, "basecolor", SUBSTANCE_OUTPUT_TYPE_BASECOLOR}});
   const size_t steps = doc->GetUndoSteps().size();
   const std::vector<BaseMaterial*> made = Convert();
   ASSERT_EQ(made.size(), 2u);
