@@ -9,6 +9,7 @@
 #include "plugin/shader/OstrelMaterialGraph.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/conversion/OstrelMaterialConverter.h"
 #include "plugin/shader/node/NodeGraphPorts.h"
 #include "plugin/shader/node/NodeGraphValues.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
@@ -86,11 +87,22 @@ Bool OstrelAssetBrowserPresetManager::ApplyShaderPreset(OstrelShaderNode& node, 
   if (!preset) return false;
   const OwnedMaterial material(preset->CreateMaterial(true));
   if (!material) return false;
-  const std::unique_ptr<OstrelShaderNode> source(OstrelShaderNetwork::GetRootNode(material.get(), OSTREL_ROOT_PORT_SHADER));
+  std::unique_ptr<OstrelShaderNode> source(OstrelShaderNetwork::GetRootNode(material.get(), OSTREL_ROOT_PORT_SHADER));
   if (!source || source->GetTypeId() != node.GetTypeId()) return false;
-  // Values go from graph node to graph node; legacy graph-view presets and targets need the
-  // material conversion and are refused.
-  if (node.GetKind() != OSTREL_NODE_KIND_GRAPH || source->GetKind() != OSTREL_NODE_KIND_GRAPH) return false;
+  // Values go into graph nodes only; legacy graph-view targets are refused.
+  if (node.GetKind() != OSTREL_NODE_KIND_GRAPH) return false;
+  // A legacy preset reaches a node material through the material conversion: the values come
+  // from the converted node on the root "shader" port.
+  OwnedMaterial converted;
+  if (source->GetKind() == OSTREL_NODE_KIND_GV) {
+    OstrelMaterialConverter converter(material.get());
+    BaseMaterial* made = converter.Convert();
+    if (made != material.get()) converted.reset(made);
+    if (!converted) return false;
+    source.reset(OstrelShaderNetwork::GetRootNode(converted.get(), OSTREL_ROOT_PORT_SHADER));
+    if (!source || source->GetTypeId() != node.GetTypeId()) return false;
+  }
+  if (source->GetKind() != OSTREL_NODE_KIND_GRAPH) return false;
   auto& target = static_cast<OstrelGraphShaderNode&>(node);
   const OstrelGraphTransaction transaction(&target);
   CopyInputValues(static_cast<const OstrelGraphShaderNode&>(*source), target);
