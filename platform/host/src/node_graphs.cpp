@@ -13,6 +13,7 @@
 #include "datatypes_internal.h"
 #include "element_internal.h"
 #include "node_graph_storage.h"
+#include "node_templates_internal.h"
 #include "host_testing_nodes.h"
 #include "maxon/graph.h"
 #include "maxon/nodesystemmanager.h"
@@ -581,6 +582,35 @@ static Result<void> InstantiateFromTemplate(const GraphModelRef& graph, Int64 ke
   Result<void> done = system->InstantiateImpl(GraphNode(graph, key), templateId, arguments);
   impl.instantiating = false;
   return done;
+}
+
+// The values written to the ports of a port list become the template ports' defaults, the
+// lists' children matched in order.
+static void TakePortDefaults(const GraphModelImpl& impl, Int64 list, std::vector<NodeTemplatePort>& ports) {
+  const Element* element = impl.Find(list);
+  if (!element) return;
+  for (size_t i = 0; i < ports.size() && i < element->children.size(); ++i) {
+    const Element* port = impl.Find(element->children[i]);
+    if (const auto own = port->attributes.find(graph_attributes::DEFAULT_VALUE); own != port->attributes.end())
+      ports[i].defaultValue = own->second;
+    TakePortDefaults(impl, element->children[i], ports[i].children);
+  }
+}
+
+Result<void> FinalizeNodeTemplate(const DescriptionFinalizer& finalizer, NodeTemplate& node) {
+  auto impl = std::make_shared<GraphModelImpl>(nullptr, Id());
+  const GraphModelRef graph(impl);
+  Result<GraphTransaction> begun = graph.BeginTransaction();
+  if (!begun) return begun.GetError();
+  const Int64 key = impl->AddNodeElement(1, Id("node"));
+  const Int64 inputs = impl->state.elements[key].children[0];
+  const Int64 outputs = impl->state.elements[key].children[1];
+  impl->AddPorts(inputs, node.inputs, NODE_KIND::INPORT);
+  impl->AddPorts(outputs, node.outputs, NODE_KIND::OUTPORT);
+  if (Result<void> done = finalizer(GraphNode(graph, key)); !done) return done;
+  TakePortDefaults(*impl, inputs, node.inputs);
+  TakePortDefaults(*impl, outputs, node.outputs);
+  return OK;
 }
 
 GraphNode GraphModelRef::GetRoot() const { return _impl ? GraphNode(*this, 1) : GraphNode(); }

@@ -16,6 +16,7 @@
 #include "host_testing_nodes.h"
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/nodespaces.h"
+#include "node_templates_internal.h"
 
 namespace maxon {
 
@@ -29,11 +30,74 @@ const Id COMMAND_ATTRIBUTE("attribute");
 const Id KEY_CLASSIFICATION("net.maxon.description.data.base.classification");
 const Id KEY_DATATYPE("net.maxon.description.data.base.datatype");
 const Id KEY_DEFAULTVALUE("net.maxon.description.data.base.defaultvalue");
+const Id KEY_VARIADICCOUNT("net.maxon.description.data.base.variadiccount");
+const Id GRADIENT_BUNDLE("net.maxon.render.portbundle.gradient");
+const Id SPLINE_BUNDLE("net.maxon.render.portbundle.spline");
 
 template <class T>
 const T* Member(const DataDictionary& entry, const Id& key) {
   const Data* value = entry.Find(key);
   return value ? value->GetTypedPtr<T>() : nullptr;
+}
+
+// ---- port bundles
+
+NodeTemplatePort MemberPort(const char* id, Data value) {
+  NodeTemplatePort port;
+  port.id = Id(id);
+  port.type = value.GetType();
+  port.defaultValue = std::move(value);
+  return port;
+}
+
+// The knots of a bundle: count copies of the knot template, "_0", "_1", ..., which also
+// makes the knots a user adds.
+void AddKnots(NodeTemplatePort& list, const NodeTemplatePort& knot, Int count) {
+  list.entry = std::make_shared<NodeTemplatePort>(knot);
+  for (Int i = 0; i < count; ++i) {
+    NodeTemplatePort made = knot;
+    made.id = Id(String("_" + std::to_string(i)));
+    list.children.push_back(std::move(made));
+  }
+}
+
+// Gives a port of a bundle type its child ports; false for any other type.
+bool MakeBundlePort(const Id& type, const DataDictionary& entry, NodeTemplatePort& port) {
+  if (type == GRADIENT_BUNDLE) {
+    NodeTemplatePort knot;
+    knot.children = {MemberPort("position", Data(Float64(0.0))), MemberPort("color", Data(ColorA{}))};
+    const Int64* count = Member<Int64>(entry, KEY_VARIADICCOUNT);
+    AddKnots(port, knot, count ? std::max<Int64>(*count, 0) : 0);
+    return true;
+  }
+  if (type == SPLINE_BUNDLE) {
+    NodeTemplatePort knot;
+    knot.children = {MemberPort("positionx", Data(Float64(0.0))), MemberPort("positiony", Data(Float64(0.0)))};
+    NodeTemplatePort points;
+    points.id = Id("points");
+    AddKnots(points, knot, 2);  // a new curve runs between two points
+    port.children.push_back(std::move(points));
+    return true;
+  }
+  return false;
+}
+
+// ---- description finalizers
+
+struct Finalizers {
+  std::mutex mutex;
+  std::map<Id, DescriptionFinalizer> byNode;
+};
+Finalizers& TheFinalizers() {
+  static Finalizers registry;
+  return registry;
+}
+
+DescriptionFinalizer FinalizerOf(const Id& nodeId) {
+  Finalizers& registry = TheFinalizers();
+  std::lock_guard lock(registry.mutex);
+  const auto it = registry.byNode.find(nodeId);
+  return it == registry.byNode.end() ? DescriptionFinalizer() : it->second;
 }
 
 // ---- built-in nodes
@@ -168,7 +232,12 @@ Result<NodeTemplate> BuildNodeFromDescription(const Id& nodeId) {
     if (!input && !(*classification == Id("output"))) continue;
     NodeTemplatePort port;
     port.id = *portId;
-    if (const Id* type = Member<Id>(entry, KEY_DATATYPE)) {
+    const Id* type = Member<Id>(entry, KEY_DATATYPE);
+    if (type && MakeBundlePort(*type, entry, port)) {
+      (input ? node.inputs : node.outputs).push_back(std::move(port));
+      continue;
+    }
+    if (type) {
       Result<DataType> found = FindDataType(*type);
       if (!found) return Error(String("Unknown data type ") + type->ToString() + String(" of port ") + portId->ToString());
       port.type = found.GetValue();
@@ -181,6 +250,8 @@ Result<NodeTemplate> BuildNodeFromDescription(const Id& nodeId) {
     }
     (input ? node.inputs : node.outputs).push_back(std::move(port));
   }
+  if (const DescriptionFinalizer finalizer = FinalizerOf(nodeId))
+    if (Result<void> finalized = FinalizeNodeTemplate(finalizer, node); !finalized) return finalized.GetError();
   return node;
 }
 
@@ -204,6 +275,29 @@ Result<LazyNodeTemplate> LoadTemplate(const Id&, const Id& nodeId) {
   if (it == registry.nodes.end()) return Error(String("Unknown node asset: ") + nodeId.ToString());
   return it->second;
 }
+
+namespace DescriptionFinalizers {
+
+Result<RegistrationHandle> Register(const Id& nodeId, DescriptionFinalizer finalizer) {
+  if (nodeId.IsEmpty() || !finalizer) return Error(String("Illegal argument: a finalizer needs a node id and a body. "));
+  Finalizers& registry = TheFinalizers();
+  std::lock_guard lock(registry.mutex);
+  if (registry.byNode.count(nodeId)) return Error(String("The finalizer is registered already: ") + nodeId.ToString());
+  registry.byNode[nodeId] = std::move(finalizer);
+  return RegistrationHandle([nodeId] {
+    Finalizers& finalizers = TheFinalizers();
+    std::lock_guard released(finalizers.mutex);
+    finalizers.byNode.erase(nodeId);
+  });
+}
+
+Int GetCount() {
+  Finalizers& registry = TheFinalizers();
+  std::lock_guard lock(registry.mutex);
+  return static_cast<Int>(registry.byNode.size());
+}
+
+}  // namespace DescriptionFinalizers
 
 Int GetBuiltinNodeCount() {
   BuiltinNodes& registry = TheBuiltinNodes();

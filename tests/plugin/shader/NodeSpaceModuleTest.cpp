@@ -64,6 +64,7 @@ protected:
     EXPECT_EQ(maxon::GetBuiltinNodeCount(), 0);
     EXPECT_TRUE(dbi::GetRegisteredDatabases().empty());
     EXPECT_EQ(maxon::MaterialNodeSpaces::GetCount(), 0);
+    EXPECT_EQ(maxon::DescriptionFinalizers::GetCount(), 0);
     EXPECT_EQ(OstrelNodeSpace::GetInstance()->GetRegistrationCount(), 0);
   }
 };
@@ -175,6 +176,7 @@ TEST_F(NodeSpaceModuleTest, ModuleFreeEmptiesEveryRegistryAndTheModuleStartsAgai
     const NodeSpaceModule again;
     EXPECT_EQ(maxon::GetBuiltinNodeCount(), 1);
     EXPECT_EQ(maxon::MaterialNodeSpaces::GetCount(), 1);
+    EXPECT_EQ(maxon::DescriptionFinalizers::GetCount(), 2) << "the two ramps' finalizers";
   }
   EXPECT_EQ(ConsoleCount("failed"), 0);
 }

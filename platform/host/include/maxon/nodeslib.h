@@ -7,7 +7,19 @@
 // or "output" becomes a port of its data type ("net.maxon.description.data.base.datatype",
 // an Id) with its default value ("net.maxon.description.data.base.defaultvalue"); every
 // attribute entry classified "data" (command "attribute") becomes an attribute of the node,
-// set to its default value on every node made from the template.
+// set to its default value on every node made from the template. A port of a port-bundle type
+// gets the bundle's child ports instead of a value type: a gradient
+// ("net.maxon.render.portbundle.gradient") one knot port "_0", "_1", ... per the entry's
+// variadic count ("net.maxon.description.data.base.variadiccount"), each with "position"
+// (Float64) and "color" (ColorA); a spline ("net.maxon.render.portbundle.spline") the port
+// "points" with the two knots of a new curve, each with "positionx" and "positiony"
+// (Float64). New knots are made from the same knot template (AddPort).
+//
+// Description finalizers ("net.maxon.node.registry.descriptionfinalizers") registered under
+// a node id finish that node's template built from its description: the finalizer gets the
+// root of a node made from the template, inside a transaction of its own, and the values it
+// writes to the ports ("…defaultvalue") become the template's defaults. Its error fails the
+// template.
 #pragma once
 #include <functional>
 #include <memory>
@@ -32,6 +44,7 @@ struct NodeTemplatePort {
 };
 
 class NodeSystemClass;
+class GraphNode;
 
 struct NodeTemplate {
   std::vector<NodeTemplatePort> inputs;
@@ -73,5 +86,13 @@ Result<RegistrationHandle> RegisterBuiltinNode(const Id& nodeId, const LazyNodeT
 Result<LazyNodeTemplate> LoadTemplate(const Id& repository, const Id& nodeId);
 // Number of registered built-in nodes.
 Int GetBuiltinNodeCount();
+
+using DescriptionFinalizer = std::function<Result<void>(const GraphNode& root)>;
+namespace DescriptionFinalizers {
+// Registers the finalizer of a node id; an error for an empty id or finalizer, or when the
+// id is taken. Releasing the handle unregisters it.
+Result<RegistrationHandle> Register(const Id& nodeId, DescriptionFinalizer finalizer);
+Int GetCount();
+}  // namespace DescriptionFinalizers
 
 }  // namespace maxon

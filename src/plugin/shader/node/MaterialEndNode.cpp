@@ -15,6 +15,7 @@
 #include "plugin/shader/node/OstrelMaterialNodeSpace.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
+#include "plugin/shader/node/RampDescriptionFinalizers.h"
 #include "plugin/shader/node/OstrelNodeSystemClass.h"
 #include "plugin/util/Logging.h"
 
@@ -100,6 +101,10 @@ maxon::Result<void> DescribeAndRegister() {
       maxon::ImportAdapters::Register(ids::IMPORT_ADAPTER, std::make_shared<OstrelImportAdapter>());
   if (!adapter) return adapter.GetError();
   nodeSpace->AddRegistration(std::move(adapter).GetValue());
+  std::vector<maxon::RegistrationHandle> finalizers;
+  const maxon::Result<void> finalizing = RegisterRampDescriptionFinalizers(finalizers);
+  for (maxon::RegistrationHandle& handle : finalizers) nodeSpace->AddRegistration(std::move(handle));
+  if (!finalizing) return finalizing;
   if (auto done = RegisterPreviewComponentClasses(); !done) return done;
 
   auto nodeSystemClass = std::make_shared<const OstrelNodeSystemClass>();

@@ -1,8 +1,10 @@
 // Nodes instantiated through the started plug-in's node space: a host-shader node gets the
 // host shaders' colour in linear RGB, its preview flag and icon, and the Substance node's
-// channel list follows its "available_channels" template parameter when it is built again.
+// channel list follows its "available_channels" template parameter when it is built again;
+// the ramp nodes' curves start with the knots their description finalizers give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,57 @@ TEST_F(NodeInstantiation, TheSubstanceNodeListsTheChannelsItsTemplateArgumentNam
   EXPECT_EQ(ChannelEnum(substance), maxon::Data(std::vector<std::pair<maxon::Id, maxon::Data>>{
                                         {maxon::Id("Base Color"), maxon::Data(Int64(0))},
                                         {maxon::Id("Normal"), maxon::Data(Int64(3))}}));
+  for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+}
+
+// The value in force of a port at a path below the node's inputs, "gradient/_0/color".
+maxon::Data EffectiveValue(const maxon::GraphNode& node, const std::string& path) {
+  maxon::GraphNode element = node.GetPortList(maxon::PORT_DIR::INPUT);
+  size_t start = 0;
+  while (element.IsValid() && start <= path.size()) {
+    const size_t slash = std::min(path.find('/', start), path.size());
+    const maxon::Result<maxon::GraphNode> child =
+        element.FindChild(maxon::Id(path.substr(start, slash - start).c_str()), maxon::NODE_KIND::ALL_MASK);
+    element = child ? child.GetValue() : maxon::GraphNode();
+    start = slash + 1;
+  }
+  return Attribute(element, "effectivevalue");
+}
+
+TEST_F(NodeInstantiation, RampCurvesStartWithTheKnotsOfTheirDescriptionFinalizers) {
+  BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Ramps"));
+  ASSERT_NE(material, nullptr);
+  doc->InsertMaterial(material);
+  const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  hosttest::ClearConsole();
+  maxon::GraphNode colors, values;
+  {
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    maxon::Result<maxon::GraphNode> rgb = graph.AddChild(maxon::Id("colors"), NodeSpaceIds::SHADER_RAMP_RGB);
+    ASSERT_TRUE(rgb) << rgb.GetError().GetMessage().GetUtf8();
+    maxon::Result<maxon::GraphNode> floats = graph.AddChild(maxon::Id("values"), NodeSpaceIds::SHADER_RAMP_FLOAT);
+    ASSERT_TRUE(floats) << floats.GetError().GetMessage().GetUtf8();
+    colors = rgb.GetValue();
+    values = floats.GetValue();
+    ASSERT_TRUE(edit.Commit());
+  }
+  struct Knot {
+    const maxon::GraphNode* node;
+    const char* path;
+    maxon::Data value;
+  };
+  const Knot knots[] = {
+      {&colors, "gradient/_0/color", maxon::Data(maxon::ColorA{0.0, 0.0, 0.0, 1.0})},
+      {&colors, "gradient/_0/position", maxon::Data(Float64(0.0))},
+      {&colors, "gradient/_1/color", maxon::Data(maxon::ColorA{1.0, 1.0, 1.0, 1.0})},
+      {&colors, "gradient/_1/position", maxon::Data(Float64(1.0))},
+      {&values, "spline/points/_0/positionx", maxon::Data(Float64(0.0))},
+      {&values, "spline/points/_0/positiony", maxon::Data(Float64(0.0))},
+      {&values, "spline/points/_1/positionx", maxon::Data(Float64(1.0))},
+      {&values, "spline/points/_1/positiony", maxon::Data(Float64(1.0))},
+  };
+  for (const Knot& knot : knots) EXPECT_EQ(EffectiveValue(*knot.node, knot.path), knot.value) << knot.path;
+  EXPECT_TRUE(EffectiveValue(colors, "gradient/_2/color").IsEmpty()) << "the gradient starts with two knots";
   for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
 }
 
