@@ -204,7 +204,14 @@ TEST_F(HistogramPanel, SettingsKeepOnlyMarkersThatNameABin) {
 TEST_F(HistogramPanel, ShowingTheHistogramSamplesTheNodeOfItsPortOverTheTextureSpace) {
   FlatIntoHistogramPort(Vector(1.0, 1.0, 1.0));
   SetSize(40, 30);
+  // The panel sits in the attribute panel, shown with the histogram.
+  const auto panel = hosttest::DialogGadget(*editor, SHADER_EDITOR_HISTOGRAM_PANEL);
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->parent, SHADER_EDITOR_HISTOGRAM_GROUP);
+  EXPECT_EQ(hosttest::DialogGadget(*editor, SHADER_EDITOR_HISTOGRAM_GROUP)->parent, NODE_EDITOR_ATTRIBUTES_COLUMN);
+  EXPECT_FALSE(hosttest::DialogGadget(*editor, SHADER_EDITOR_HISTOGRAM_GROUP)->visible);
   editor->ShowHistogram();
+  EXPECT_TRUE(hosttest::DialogGadget(*editor, SHADER_EDITOR_HISTOGRAM_GROUP)->visible);
   gui->WaitForSampling();
   EXPECT_EQ(Graph().GetTotal(), 1200);
   EXPECT_EQ(Graph().GetCount(249), 1200);
