@@ -507,8 +507,13 @@ void iOstrelShaderLinkCustomGui::UpdateAutoColorSpace() {
   std::string suffix = GetFileExtension(path);
   ToLowerStdString(suffix);
   if (!path.empty() && suffix != "tx") {
+    // A file of the project is named relative to it: the core reads the file it resolves to.
+    const Filename file = BitmapFile(_ownShader);
+    const std::shared_ptr<const PathResolver> resolver = ActivePathResolver::Get(GetActiveDocument());
+    const std::string resolved =
+        (resolver ? resolver->ResolveFilename(file, PathResolveOptions::TexturePreview()) : file).GetString().GetUtf8();
     unsigned format = 255;
-    OxTextureGetFormat(path.c_str(), &format);
+    OxTextureGetFormat(resolved.empty() ? path.c_str() : resolved.c_str(), &format);
     if (format == OX_TYPE_FLOAT) name = String("linear sRGB");
   }
   SetColorSpace(name);
