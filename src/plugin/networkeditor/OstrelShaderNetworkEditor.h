@@ -1,11 +1,14 @@
 // The shader network editor: the node-graph editor window on the legacy network of a
-// shader-network material. It follows the material selection of the active document, keeps
-// per-material histogram settings and its own window settings, offers the File, Edit, View,
-// Preset, Texture and Help menus (import and export, presets, textures, references, the
-// conversion to a node material), wires new nodes and connections as the renderer expects
-// (displacement, image files, colour spaces, layers, AOVs) and takes drops of materials,
-// objects, tags, vertex maps, images and OSL files. One editor per process (GetInstance);
-// plug-in end frees it. Main thread only.
+// shader-network material. It follows the material selection of the active document, shows
+// the material's preview (docked above the node list, or in the detached preview window),
+// holds the histogram panel with its per-material settings, keeps its own window settings,
+// offers the File, Edit, View, Preset, Texture and Help menus (import and export, presets,
+// textures, references, the conversion to a node material), wires new nodes and connections
+// as the renderer expects (displacement, image files, colour spaces, layers, AOVs) and takes
+// drops of materials, objects, tags, vertex maps, images (files and URL lists) and OSL files.
+// One editor per process (GetInstance); plug-in end frees it. Main thread only; the
+// histogram's threads are joined whenever it stops sampling, the window closes or the editor
+// goes.
 #pragma once
 #include <array>
 #include <string>
