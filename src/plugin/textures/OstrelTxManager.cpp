@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unordered_set>
 
+#include "plugin/customgui/ImgPreviewRegistry.h"
 #include "plugin/entry/PluginRegistration.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNode.h"
@@ -204,6 +205,8 @@ Int32 OstrelTxManager::Message(const BaseContainer& msg, BaseContainer& result) 
 void OstrelTxManager::DestroyWindow() {
   // However the window closes (the close button does not ask), the queue stops calling it.
   TxJobManager::Get().RemoveStatusCallback(this);
+  // Thumbnails are read again when the manager opens next: files may have changed meanwhile.
+  GetImgPreviewRegistry().Clear();
   BaseContainer* settings = Settings();
   if (!settings) return;
   settings->SetInt32(kSettingsVersion, kCurrentSettingsVersion);

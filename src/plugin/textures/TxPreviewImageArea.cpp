@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/customgui/ImgPreviewRegistry.h"
 #include "plugin/textures/OstrelTextureAsset.h"
 #include "plugin/textures/OstrelTxManager.h"
 #include "plugin/util/ColorProfiles.h"
@@ -54,19 +55,14 @@ void TxPreviewImageArea::SetAsset(const OstrelAsset* shown) {
   description = String();
   bool drawn = false;
   if (asset) {
-    const Filename file = asset->resolvedFile;
-    if (file.GetString().IsEmpty() || !GeFExist(file)) {
-      description = String("File does not exist");
-    } else {
-      std::unique_ptr<BaseBitmap, BitmapFree> bitmap(BaseBitmap::Alloc());
-      const IMAGERESULT loaded = bitmap ? bitmap->InitFromFile(file, -1) : IMAGERESULT_OUTOFMEMORY;
-      if (loaded == IMAGERESULT_OK) {
-        description = file.GetFileString() + String(" (") + String(std::to_string(bitmap->GetBw())) + String(" x ") +
-                      String(std::to_string(bitmap->GetBh())) + String(")");
-        SetImage(bitmap.get());
+    // The thumbnail cache that the image-preview and shader-link gadgets share, at the
+    // picture's size; a file not read yet is read now.
+    const ImgPreviewEntryRef entry = GetImgPreviewRegistry().GetPreview(asset->resolvedFile, GetImageWidth(), false);
+    if (entry) {
+      description = entry->info;
+      if (entry->bitmap) {
+        SetImage(entry->bitmap.get());
         drawn = true;
-      } else {
-        description = String(loaded == IMAGERESULT_OUTOFMEMORY ? "Out of memory error" : "File error");
       }
     }
   }

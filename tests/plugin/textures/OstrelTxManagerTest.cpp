@@ -20,6 +20,7 @@
 #include "host_testing_nodes.h"
 #include "hostapp/host.h"
 #include "ox/make_tx.h"
+#include "plugin/customgui/ImgPreviewRegistry.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -398,6 +399,11 @@ TEST_F(TxManagerTest, RowsColoursMenusKeysAndPreview) {
   hosttest::PressKeyInTree(tree, KEY_UP, 0);
   Deliver();
   EXPECT_TRUE(hosttest::TreeViewRows(tree)[0].selected) << "nothing above the first row";
+  // The picture comes from the thumbnail cache the gadgets share, read at the picture's size.
+  EXPECT_EQ(Text(dialog->GetPreview().GetDescription()).rfind("Resolution 4 x 4", 0), 0u)
+      << Text(dialog->GetPreview().GetDescription());
+  const Filename cached{String(untiled)};
+  EXPECT_TRUE(GetImgPreviewRegistry().Contains(cached, dialog->GetPreview().GetImageWidth()));
   hosttest::PressKeyInTree(tree, KEY_DOWN, 0);
   Deliver();
   const auto moved = hosttest::TreeViewRows(tree);
@@ -422,6 +428,8 @@ TEST_F(TxManagerTest, RowsColoursMenusKeysAndPreview) {
   EXPECT_EQ(checked, 1);
   dialog->Close();
   EXPECT_EQ(GetPluginSettingsContainer(kTxManagerId)->GetInt32(kTxmPreview), kTxPreviewLarge);
+  // Closed, the manager forgets the thumbnails: files may change before it opens again.
+  EXPECT_FALSE(GetImgPreviewRegistry().Contains(cached, 128));
 }
 
 // Relinking finds a UDIM texture's first tile in a sub-folder and keeps the token.
