@@ -259,6 +259,26 @@ TEST_F(HistogramPanel, ModeRecountsTheSamePictureAndSizeSamplesAgain) {
   EXPECT_EQ(Graph().GetCount(249), 20);
 }
 
+TEST_F(HistogramPanel, TheGraphIsDrawnRecountedAndReadWhileItsNodeIsSampled) {
+  GvNode* flat = FlatIntoHistogramPort(Vector(1.0, 1.0, 1.0));
+  PlaceGraph(300);
+  SetSize(512, 512);
+  editor->ShowHistogram();
+  // The user keeps working meanwhile: the graph redraws, the mode changes, the network too.
+  Int32 mode = HISTOGRAM_MODE_R;
+  for (Int32 i = 0; i < 200 && gui->IsSampling(); ++i) {
+    hosttest::RedrawUserArea(Graph());
+    hosttest::PickValue(*gui, HISTOGRAM_GUI_MODE, GeData(mode));
+    mode = mode == HISTOGRAM_MODE_R ? HISTOGRAM_MODE_G : HISTOGRAM_MODE_R;
+    flat->GetOpContainerInstance()->SetVector(static_cast<Int32>(HashName("flat.color")), Vector(0.0, 0.0, 0.0));
+    EXPECT_LE(Graph().GetMaxCount(), Graph().GetTotal());
+  }
+  gui->WaitForSampling();
+  // The copy sampled was taken when the sampling started: white.
+  EXPECT_EQ(Graph().GetTotal(), 512 * 512);
+  EXPECT_EQ(Graph().GetCount(249), 512 * 512);
+}
+
 TEST_F(HistogramPanel, AStopMidRunHandsOverThePartialPicture) {
   FlatIntoHistogramPort(Vector(1.0, 1.0, 1.0));
   SetSize(2048, 2048);
