@@ -628,4 +628,6 @@ entry toon shader CLOSURE
   param emission FLOAT 0
   param emission_color RGB 1 1 1
   param transmission FLOAT 0
+  # How many light inputs the node shows: the node editor adds one link input per light.
+  param lights INT 0
 )");

@@ -1,7 +1,8 @@
 // Nodes instantiated through the started plug-in's node space: a host-shader node gets the
 // host shaders' colour in linear RGB, its preview flag and icon, and the Substance node's
 // channel list follows its "available_channels" template parameter when it is built again;
-// the ramp nodes' curves start with the knots their description finalizers give.
+// the toon node gets one link input per light it counts; the ramp nodes' curves start with
+// the knots their description finalizers give.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +93,48 @@ TEST_F(NodeInstantiation, TheSubstanceNodeListsTheChannelsItsTemplateArgumentNam
   EXPECT_EQ(ChannelEnum(substance), maxon::Data(std::vector<std::pair<maxon::Id, maxon::Data>>{
                                         {maxon::Id("Base Color"), maxon::Data(Int64(0))},
                                         {maxon::Id("Normal"), maxon::Data(Int64(3))}}));
+  for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+}
+
+TEST_F(NodeInstantiation, TheToonNodeShowsOneLightInputPerLightItsCountNames) {
+  BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Toon"));
+  ASSERT_NE(material, nullptr);
+  doc->InsertMaterial(material);
+  const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  maxon::GraphNode toon;
+  hosttest::ClearConsole();
+  {
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    maxon::Result<maxon::GraphNode> added = graph.AddChild(maxon::Id("toon"), NodeSpaceIds::SHADER_TOON);
+    ASSERT_TRUE(added) << added.GetError().GetMessage().GetUtf8();
+    toon = added.GetValue();
+    ASSERT_TRUE(edit.Commit());
+  }
+  const auto lightInputs = [&] {
+    std::vector<std::string> ids = InputIds(toon);
+    ids.erase(std::remove_if(ids.begin(), ids.end(), [](const std::string& id) { return id.rfind("lights_", 0) != 0; }),
+              ids.end());
+    return ids;
+  };
+  EXPECT_EQ(Attribute(Input(toon, "lights"), "templateparameter"), maxon::Data(true));
+  EXPECT_TRUE(lightInputs().empty());
+
+  // Three lights: the node is built again with three link inputs that take objects.
+  {
+    OstrelGraphTransaction transaction(graph);
+    OstrelGraphShaderNode(toon).SetInt32(OstrelShaderParam("lights"), 3);
+  }
+  EXPECT_EQ(lightInputs(), (std::vector<std::string>{"lights_0", "lights_1", "lights_2"}));
+  const maxon::GraphNode second = Input(toon, "lights_1");
+  EXPECT_EQ(Attribute(second, "net.maxon.node.base.name"), maxon::Data(maxon::String("Input 1")));
+  EXPECT_EQ(Attribute(second, "net.maxon.node.attribute.hideportinnodegraph"), maxon::Data(true));
+
+  // One light fewer keeps the inputs already made (their links stay) and adds none.
+  {
+    OstrelGraphTransaction transaction(graph);
+    OstrelGraphShaderNode(toon).SetInt32(OstrelShaderParam("lights"), 2);
+  }
+  EXPECT_EQ(lightInputs().size(), 3u);
   for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
 }
 
