@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host_testing_graphview.h"
+#include "maxon/assets.h"
 #include "plugin/networkeditor/ShaderEditorFixture.h"
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/objects/OstrelDriver.h"
@@ -205,6 +206,51 @@ TEST_F(StartedPresets, AovPresetsAreFoundByNameAndInvalidInputIsNothingToDo) {
   EXPECT_EQ(AovPresetNames(), (std::vector<std::string>{"Mine", "Other"}));
   EXPECT_TRUE(manager->DeleteAovPreset("Mine"));
   EXPECT_EQ(AovPresetNames(), std::vector<std::string>{"Other"});
+}
+
+// Built-in AOV presets are listed and found before the user's; deleting a name deletes the
+// user's preset of that name, and a built-in one is refused.
+TEST_F(StartedPresets, BuiltInAovPresetsComeFirstAndCannotBeDeleted) {
+  root.Tree().AddFolder("app/assets/Ostrel");
+  const auto derived = maxon::GetBuiltinRepository().GetDerived();
+  ASSERT_FALSE(derived.empty());
+  const maxon::AssetRepositoryRef& builtIn = derived[0];
+  maxon::Id parent;
+  for (const char* name : {"Ostrel", "AOVs"}) {
+    const maxon::Id id(("category_builtin_" + std::string(name)).c_str());
+    const auto category = builtIn.StoreAsset(id, maxon::ASSETTYPE_CATEGORY);
+    ASSERT_TRUE(category && category.GetValue().StoreMetaString(maxon::ASSETMETA_NAME, maxon::String(name)) &&
+                category.GetValue().StoreMetaData(maxon::ASSETMETA_CATEGORY, maxon::AssetMetaValue(parent)));
+    parent = id;
+  }
+  for (const auto& [name, aov] : {std::pair<const char*, const char*>{"Standard", "diffuse"}, {"Shared", "albedo"}}) {
+    BaseObject* driver = Driver(name, {aov});
+    ASSERT_TRUE(maxon::CreateObjectAsset(driver, doc, {parent, builtIn, builtIn}, maxon::Id((std::string("material_builtin_") + name).c_str()),
+                                         maxon::String(name), maxon::String("1.0"), {}, true));
+    BaseObject::Free(driver);
+  }
+  for (const auto& [name, aov] : {std::pair<const char*, const char*>{"Shared", "specular"}, {"Mine", "z"}}) {
+    BaseObject* driver = Driver(name, {aov});
+    ASSERT_TRUE(manager->SaveAovPreset(driver, name));
+    BaseObject::Free(driver);
+  }
+  std::vector<std::string> names;
+  manager->GetAovPresetNames(names);
+  ASSERT_EQ(names.size(), 4u);
+  std::sort(names.begin(), names.begin() + 2);
+  std::sort(names.begin() + 2, names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Shared", "Standard", "Mine", "Shared"})) << "built-in ones first";
+
+  BaseObject* target = Driver("target", {"x"});
+  doc->InsertObject(target, nullptr, nullptr);
+  ASSERT_TRUE(manager->ApplyAovPreset(target, "Shared"));
+  EXPECT_EQ(ChildNames(target), std::vector<std::string>{"albedo"}) << "the built-in preset of the name";
+
+  EXPECT_TRUE(manager->DeleteAovPreset("Shared"));
+  EXPECT_FALSE(manager->DeleteAovPreset("Standard")) << "built-in presets stay";
+  EXPECT_EQ(AovPresetNames(), (std::vector<std::string>{"Mine", "Shared", "Standard"}));
+  ASSERT_TRUE(manager->ApplyAovPreset(target, "Shared"));
+  EXPECT_EQ(ChildNames(target), std::vector<std::string>{"albedo"});
 }
 
 }  // namespace
