@@ -1,6 +1,6 @@
 // The real plug-in started in the host stand-in through its entry point (system
-// initialisation, start), with an empty active document; ended and the host's registry
-// reset after each test.
+// initialisation, start), with an empty active document; its activity ended, the plug-in
+// ended and the host's registry reset after each test.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -36,6 +36,8 @@ protected:
     SetActiveDocument(doc);
   }
   void TearDown() override {
+    // The host ends the plug-in's activity before it closes the documents and ends it.
+    Message(C4DPL_ENDACTIVITY);
     HostTestResetDocuments();
     hosttest::EndModule();
     host_testing::FreeModuleInitializations();
