@@ -48,7 +48,7 @@ void DragLoop(const BaseContainer& input, Int32 channel, Step step) {
 void OstrelIprWindow::RedrawAfterCameraMove() const {
   DrawViews(kCameraMoveDrawFlags);
   GeSleep(kCameraMoveWaitMs);
-  if (IPRImageArea* area = RenderContext::GetSharedDisplayData()->imageArea) area->Redraw(true);
+  if (IPRImageArea* area = RenderContext::GetSharedDisplayData()->ReadImageArea()) area->Redraw(true);
 }
 
 void OstrelIprWindow::PanCamera(const BaseContainer& input, Int32 channel) {

@@ -1,5 +1,7 @@
 #include "plugin/render/DisplayDriverData.h"
 
+#include <shared_mutex>
+
 #include "c4d_bitmap.h"
 #include "c4d_render.h"
 #include "plugin/render/IPRImageArea.h"
@@ -11,6 +13,11 @@ MultipassBitmap* DisplayDriverData::GetImageLayer() const {
 MultipassBitmap* DisplayDriverData::GetPostEffectLayer(Int32 layerId) const {
   if (layerId < 0 || !renderCall || !renderCall->render) return nullptr;
   return renderCall->render->GetBuffer(VPBUFFER_POSTEFFECT, layerId);
+}
+
+IPRImageArea* DisplayDriverData::ReadImageArea() {
+  const std::shared_lock read(displayStateLock);
+  return imageArea;
 }
 
 void DisplayDriverData::ClearOutputs() {

@@ -95,6 +95,10 @@ struct DisplayDriverData {
   MultipassBitmap* GetImageLayer() const;
   // The post-effect layer of a layer id; null when there is none.
   MultipassBitmap* GetPostEffectLayer(Int32 layerId) const;
+  // Interactive record: the image area, read under the read side of displayStateLock. Only
+  // the main thread, which alone frees an area (its window stops the renderer first), may use
+  // it once the lock is let go; other threads read imageArea and use it under the read side.
+  IPRImageArea* ReadImageArea();
   // Interactive record: forgets the image area and display sync (the IPR stops).
   void ClearOutputs();
   // Interactive record: true without an image area, or when it holds only the buffer "RGBA".

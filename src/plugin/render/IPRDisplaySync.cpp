@@ -1,6 +1,7 @@
 #include "plugin/render/IPRDisplaySync.h"
 
 #include <chrono>
+#include <shared_mutex>
 
 #include "c4d_general.h"
 #include "plugin/render/DisplayDriverData.h"
@@ -10,6 +11,8 @@
 namespace {
 
 void PostIprEvent(Int32 value) { SpecialEventAdd(kIprEventId, static_cast<UInt64>(value)); }
+
+DisplayDriverData& SharedDisplay() { return *RenderContext::GetSharedDisplayData(); }
 
 }  // namespace
 
@@ -67,8 +70,6 @@ void IPRDisplaySync::SetClock(Clock clock) {
 }
 
 int64_t IPRDisplaySync::Now() const { return clock_ ? clock_() : MonotonicMicroseconds(); }
-
-IPRImageArea* IPRDisplaySync::FindImageArea() { return RenderContext::GetSharedDisplayData()->imageArea; }
 
 bool IPRDisplaySync::IsReady() const {
   const std::lock_guard guard(lock_);
@@ -150,12 +151,14 @@ void IPRDisplaySync::PassReady(Int32 status) {
   {
     const std::lock_guard guard(lock_);
     sendUpdate = status == 0 && updatePending_;
-    if (IPRImageArea* area = FindImageArea()) {
+    DisplayDriverData& shared = SharedDisplay();
+    const std::shared_lock read(shared.displayStateLock);
+    if (IPRImageArea* area = shared.imageArea) {
       if (status != 0) {
-        area->UpdateViewFromBuffer();
-        area->FlushView();
+        area->UpdateViewFromBufferHeld();
+        area->FlushViewHeld();
       } else if (firstFlushPending_) {
-        area->UpdateViewFromBuffer();
+        area->UpdateViewFromBufferHeld();
       }
     }
     ready_ = true;
@@ -181,24 +184,32 @@ void IPRDisplaySync::Redraw(bool force) {
     const bool due = force || Elapsed(lastRedrawTicks_, now) > 1.0f / redrawRate_;
     if (due) lastRedrawTicks_ = now;
     if (firstFlushPending_ && Elapsed(passStartTicks_, now) > 0.001f * firstFlushDelayMs_) {
-      if (IPRImageArea* area = FindImageArea()) area->UpdateViewFromBuffer();
+      DisplayDriverData& shared = SharedDisplay();
+      const std::shared_lock read(shared.displayStateLock);
+      if (IPRImageArea* area = shared.imageArea) area->UpdateViewFromBufferHeld();
       firstFlushPending_ = false;
     }
     if (!due) return;
   } else {
     const std::lock_guard guard(lock_);
   }
-  IPRImageArea* area = FindImageArea();
-  if (!area) return;
-  if (area->viewportMode) PostIprEvent(kIprEventViewportRedraw);
-  else area->Redraw(true);
+  bool viewport = false;
+  {
+    DisplayDriverData& shared = SharedDisplay();
+    const std::shared_lock read(shared.displayStateLock);
+    IPRImageArea* area = shared.imageArea;
+    if (!area) return;
+    viewport = area->viewportMode;
+    if (!viewport) area->Redraw(true);
+  }
+  if (viewport) PostIprEvent(kIprEventViewportRedraw);
 }
 
 void IPRDisplaySync::RedrawNow() {
-  IPRImageArea* area = FindImageArea();
-  if (!area) return;
   const std::lock_guard guard(lock_);
-  area->FlushView();
+  DisplayDriverData& shared = SharedDisplay();
+  const std::shared_lock read(shared.displayStateLock);
+  if (IPRImageArea* area = shared.imageArea) area->FlushViewHeld();
 }
 
 bool IPRDisplaySync::RequestUpdate(bool force) {

@@ -7,7 +7,9 @@
 // Time comes from a monotonic clock in microseconds; tests inject their own.
 //
 // Locks: `lock_` guards the flags, counter and clock stamps, and is held while the image
-// area's view is updated; so it comes before the image area's locks, never after. Redraws
+// area's view is updated; so it comes before the display lock and the image area's locks,
+// never after. The image area is used only under the display lock's read side: the window
+// frees it under the write side. Redraws
 // and host event posts happen outside it. Update requests are posted as IPR events only
 // from threads other than the main thread; on the main thread the caller applies them.
 #pragma once
@@ -88,8 +90,6 @@ class IPRDisplaySync {
 
   // Replaces the clock (null: the monotonic clock); for tests.
   void SetClock(Clock clock);
-  // The image area the shared display data names; null when none.
-  static IPRImageArea* FindImageArea();
 
  private:
   friend class IPRSyncTimeoutThread;

@@ -359,6 +359,10 @@ void IPRImageArea::UpdateView(Int32 x0, Int32 y0, Int32 x1, Int32 y1) {
 void IPRImageArea::UpdateViewFromBuffer() {
   // Keeps the window from replacing the buffer list while the current buffer is read.
   const std::shared_lock read(DisplayStateLock());
+  UpdateViewFromBufferHeld();
+}
+
+void IPRImageArea::UpdateViewFromBufferHeld() {
   IPRBuffer* shown = current_.load();
   if (!shown) return;
   const PixelRect taken = shown->pixels.TakeDirtyRect();
@@ -427,6 +431,10 @@ void IPRImageArea::FlushDirtyRects() {
 
 void IPRImageArea::FlushView() {
   const std::shared_lock read(DisplayStateLock());
+  FlushViewHeld();
+}
+
+void IPRImageArea::FlushViewHeld() {
   if (!current_.load()) return;
   const PixelRect rect = view_.TakeDirtyRect();
   if (!rect.IsEmpty()) FlushViewToBitmap(rect.x0, rect.y0, rect.x1, rect.y1);

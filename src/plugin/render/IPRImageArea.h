@@ -123,9 +123,12 @@ class IPRImageArea : public GeUserArea {
 
   // ---- view updates ------------------------------------------------------------------------
   void UpdateView(Int32 x0, Int32 y0, Int32 x1, Int32 y1);
+  // Both take the read side of the display lock; the Held forms are for a caller that holds it.
   void UpdateViewFromBuffer();
+  void UpdateViewFromBufferHeld();
   void ComposeStereo(Int32 x0, Int32 y0, Int32 x1, Int32 y1);
   void FlushView();
+  void FlushViewHeld();
   void FlushViewToBitmap(Int32 x0, Int32 y0, Int32 x1, Int32 y1);
   // Refilters a rectangle of the view bitmap into the filtered copy; lock: take areaLock_
   // (false when the caller holds it).

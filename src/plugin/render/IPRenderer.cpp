@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <shared_mutex>
 
 #include "c4d_basedocument.h"
 #include "c4d_basedraw.h"
@@ -118,7 +119,7 @@ void IPRenderer::BroadcastRequest(Int32 code) {
 
 IPRDisplaySync* IPRenderer::GetDisplaySync() const { return SharedDisplay()->displaySync; }
 
-IPRImageArea* IPRenderer::GetImageArea() const { return SharedDisplay()->imageArea; }
+IPRImageArea* IPRenderer::GetImageArea() const { return SharedDisplay()->ReadImageArea(); }
 
 // ---- Life cycle ----
 
@@ -180,8 +181,13 @@ void IPRenderer::Restart() {
     return;
   }
   DisplayDriverData* display = SharedDisplay();
-  IPRImageArea* imageArea = display->imageArea;
-  IPRDisplaySync* displaySync = display->displaySync;
+  IPRImageArea* imageArea = nullptr;
+  IPRDisplaySync* displaySync = nullptr;
+  {
+    const std::shared_lock read(display->displayStateLock);
+    imageArea = display->imageArea;
+    displaySync = display->displaySync;
+  }
   Stop(false);
   display->progress = 0.0f;
   {

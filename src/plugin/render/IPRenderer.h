@@ -254,6 +254,9 @@ protected:
   void BroadcastRequest(Int32 code);
   // The display sync the driver draws for, as registered in the shared display data.
   IPRDisplaySync* GetDisplaySync() const;
+  // The image area the shared display data names, read under the display lock. It is used
+  // after the lock on the main thread, and on a test render's thread, which the window ends
+  // before it frees the area.
   IPRImageArea* GetImageArea() const;
   // Builds the status line; statusLock is held.
   void BuildStatusLineLocked(bool failed);

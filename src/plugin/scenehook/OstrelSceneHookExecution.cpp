@@ -2,12 +2,14 @@
 // refresh, and the change tracking that keeps the interactive render in step with the user's
 // edits by queueing translators for update, removal or addition.
 #include <cmath>
+#include <shared_mutex>
 
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/registry/C4DOxColorManagers.h"
+#include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/IPRDisplaySync.h"
 #include "plugin/render/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
@@ -313,9 +315,13 @@ Int32 OstrelSceneHook::CompareIprSettings() {
   }
   if (recorded.regionLeft != left || recorded.regionRight != right || recorded.regionTop != top ||
       recorded.regionBottom != bottom) {
-    if (IPRImageArea* area = RenderContext::GetSharedDisplayData()->imageArea) {
+    DisplayDriverData* shared = RenderContext::GetSharedDisplayData();
+    if (shared->ReadImageArea()) {
       ipr->InterruptRender();
-      area->ClearImage();
+      // Cleared under the display lock's read side: the window frees the area under the write
+      // side. The interrupt comes first, outside it: a starting render may wait for that side.
+      const std::shared_lock read(shared->displayStateLock);
+      if (IPRImageArea* area = shared->imageArea) area->ClearImage();
     }
     QueueRendererVideoPostUpdate(ipr, doc);
     return 1;

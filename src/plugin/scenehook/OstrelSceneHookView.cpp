@@ -2,6 +2,7 @@
 // with its region dragged there, and the renderer sky drawn as the first view's background.
 #include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/objects/SkyViewport.h"
+#include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/IPRDisplaySync.h"
 #include "plugin/render/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
@@ -25,10 +26,11 @@ enum : Int32 { kDrawScenePass = 0x01, kDrawBackgroundPass = 0x10 };
 enum : Int32 { kHostSkyType = 5105, kHostBackgroundType = 5122, kSkyEnabledId = 906 };
 
 // The image area when the IPR shows in this view: active, in viewport mode, and the view is
-// the document's render view.
+// the document's render view. Views draw and take input on the main thread, which alone frees
+// the area, so it is used after the display lock.
 IPRImageArea* ViewportImageArea(BaseDocument* doc, BaseDraw* view) {
   IPRenderer* ipr = IPRenderer::PeekInstance();
-  IPRImageArea* area = RenderContext::GetSharedDisplayData()->imageArea;
+  IPRImageArea* area = RenderContext::GetSharedDisplayData()->ReadImageArea();
   if (!ipr || !ipr->IsActive() || !area || !area->viewportMode || !doc || view != doc->GetRenderBaseDraw())
     return nullptr;
   return area;
@@ -71,7 +73,7 @@ Bool OstrelSceneHook::HandleViewEvent(BaseSceneHook*, BaseDocument* doc, BaseDra
   }
   if (flags & kDrawScenePass) {
     IPRenderer* ipr = IPRenderer::PeekInstance();
-    IPRImageArea* area = RenderContext::GetSharedDisplayData()->imageArea;
+    IPRImageArea* area = RenderContext::GetSharedDisplayData()->ReadImageArea();
     if (ipr && ipr->IsActive() && ipr->IsRendering() && area && !area->viewportMode) area->RequestRedraw();
     if (IPRImageArea* shown = ViewportImageArea(doc, bd)) {
       if (IPRDisplaySync* sync = RenderContext::GetSharedDisplayData()->displaySync) sync->RedrawNow();

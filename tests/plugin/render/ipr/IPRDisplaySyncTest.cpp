@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "IprFixture.h"
@@ -134,6 +137,38 @@ TEST_F(IPRDisplaySyncTest, InterruptedPassFlushesTheWholeBufferIntoTheViewBitmap
   EXPECT_EQ(g, 255);
   EXPECT_TRUE(sync->IsReady());
   WaitForTimeouts();
+}
+
+// The window makes and frees areas (start, close) under the display lock's write side while
+// the render's threads end passes and redraw: an area is used only under the read side.
+// A sanitizer build shows a use of a freed area here.
+TEST_F(IPRDisplaySyncTest, PassEndsAndRedrawsMeetAreasBeingMadeAndFreed) {
+  std::atomic<bool> done{false};
+  std::atomic<int> rounds{0};
+  std::thread render([&] {
+    while (!done) {
+      sync->PassReady(6);
+      sync->Redraw(true);
+      sync->RedrawNow();
+      ++rounds;
+    }
+  });
+  while (rounds.load() == 0) std::this_thread::yield();
+  DisplayDriverData* shared = Shared();
+  for (int i = 0; i < 300; ++i) {
+    auto made = std::make_unique<IPRImageArea>();
+    made->SetImageSize(8, 4);
+    Fill(made->GetCurrentBuffer(), 0.2f, 0.4f, 0.6f, 1.0f);
+    {
+      const std::unique_lock write(shared->displayStateLock);
+      shared->imageArea = made.get();
+    }
+    std::this_thread::yield();
+    made.reset();  // forgets itself in the shared data under the write side
+    EXPECT_EQ(shared->ReadImageArea(), nullptr);
+  }
+  done = true;
+  render.join();
 }
 
 TEST_F(IPRDisplaySyncTest, ReapFreesOnlyEndedThreads) {
