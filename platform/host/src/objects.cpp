@@ -362,27 +362,55 @@ Vector32* PolygonObject::CreatePhongNormals() const {
     to = start[static_cast<size_t>(idx)];
   };
 
+  // Where the faces around a point all lie within the limit of each other, every corner at
+  // the point takes the point's smoothed normal: the sum of all of them, in the order a
+  // corner's own sum adds them (so the same value), made once per point instead of once
+  // per corner. Only the corners at points with a sharp edge sum for themselves.
+  enum : UChar { kSmooth, kFlat, kPerCorner };  // kFlat: the faces sum to nothing
+  const Float threshold = std::cos(limit) - 1e-12;
+  std::unique_ptr<Vector32[]> pointNormals;
+  std::unique_ptr<UChar[]> pointKind;
+  if (phong) {
+    pointNormals = std::make_unique_for_overwrite<Vector32[]>(pointCount);
+    pointKind = std::make_unique_for_overwrite<UChar[]>(pointCount);
+    UInt32 from = 0;
+    for (size_t p = 0; p < pointCount; ++p) {
+      const UInt32 to = start[p];
+      bool within = true;
+      for (UInt32 a = from; a < to && within; ++a)
+        for (UInt32 b = a; b < to && within; ++b) within = Dot(faces[around[a]], faces[around[b]]) >= threshold;
+      Vector sum;
+      if (within)
+        for (UInt32 a = from; a < to; ++a) sum += faces[around[a]];
+      pointKind[p] = !within ? kPerCorner : sum.IsZero() ? kFlat : kSmooth;
+      if (pointKind[p] == kSmooth) pointNormals[p] = Vector32(sum.GetNormalized());
+      from = to;
+    }
+  }
+
   Vector32* normals = NewMemClear<Vector32>(static_cast<Int>(count * 4));
   if (!normals) return nullptr;
-  const Float cosLimit = std::cos(limit);
   for (size_t i = 0; i < count; ++i) {
     const Vector& face = faces[i];
+    const CPolygon& polygon = _polygons[i];
+    const Int32 indices[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
     Vector32* out = normals + i * 4;
-    const int n = corners(i);
+    const int n = polygon.IsTriangle() ? 3 : 4;
     for (int k = 0; k < n; ++k) {
-      const Int32 idx = _polygons[i][k];
-      Vector normal = face;
-      if (phong && valid(idx)) {
-        Vector sum;
-        UInt32 from, to;
-        range(idx, from, to);
-        for (UInt32 at = from; at < to; ++at) {
-          const Vector& other = faces[around[at]];
-          if (Dot(other, face) >= cosLimit - 1e-12) sum += other;
-        }
-        if (!sum.IsZero()) normal = sum.GetNormalized();
+      const Int32 idx = indices[k];
+      const UChar kind = phong && valid(idx) ? pointKind[static_cast<size_t>(idx)] : kFlat;
+      if (kind != kPerCorner) {
+        out[k] = kind == kSmooth ? pointNormals[static_cast<size_t>(idx)] : Vector32(face);
+        continue;
       }
-      out[k] = Vector32(normal);
+      UInt32 from, to;
+      range(idx, from, to);
+      Vector sum;
+      for (UInt32 at = from; at < to; ++at) {
+        const Vector& other = faces[around[at]];
+        if (Dot(other, face) >= threshold) sum += other;
+      }
+      out[k] = Vector32(sum.IsZero() ? face : sum.GetNormalized());
     }
     if (n == 3) out[3] = out[2];  // a triangle's d is its c
   }

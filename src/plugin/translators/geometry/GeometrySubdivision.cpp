@@ -195,6 +195,17 @@ void GeometryTranslator::ExportUserDataChannel(BaseTag* tag, const std::string& 
     if (values) OxArrayDestroy(values);
     return;
   }
+  // The corner colours read in place where the tag stores them as they are read one by one;
+  // corners past its end are black and transparent either way.
+  const auto* stored = colors->GetDataSize() == static_cast<Int32>(sizeof(ColorA32))
+                           ? static_cast<const ColorA32*>(colors->GetLowlevelDataAddressR())
+                           : nullptr;
+  const size_t storedCount = static_cast<size_t>(std::max<Int32>(colors->GetDataCount(), 0));
+  auto corner = [&](Int32 polygon, int slot) {
+    if (!stored) return colors->GetPolygonColor(polygon, slot);
+    const size_t at = static_cast<size_t>(polygon) * 4 + static_cast<size_t>(slot);
+    return at < storedCount ? stored[at] : ColorA32();
+  };
   {
     MappedOxArray mappedIndices(indices), mappedValues(values);
     uint32_t* index = mappedIndices.As<uint32_t>();
@@ -204,7 +215,7 @@ void GeometryTranslator::ExportUserDataChannel(BaseTag* tag, const std::string& 
       int slots[4];
       const int corners = WoundSlots(_polygons[i], slots);
       for (int k = 0; k < corners && position < count; ++k, ++position) {
-        const ColorA32 c = colors->GetPolygonColor(i, slots[k]);
+        const ColorA32 c = corner(i, slots[k]);
         index[position] = position;
         value[position] = OtRGBA{c.x, c.y, c.z, c.w};
       }

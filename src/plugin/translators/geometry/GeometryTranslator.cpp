@@ -524,31 +524,47 @@ void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& 
   OtNode* node = GetNode();
   if (!tag || !node || _faceVertexCount <= 0) return;
   const Int32 tagCount = tag->GetDataCount();
-  UvSetBuilder builder(static_cast<uint32_t>(_faceVertexCount));
-  uint32_t at = 0;
-  for (Int32 i = 0; i < _polygonCount; ++i) {
-    int slots[4];
-    const int corners = WoundSlots(_polygons[i], slots);
-    // A tag shorter than the mesh leaves the further polygons at (0, 1).
-    UVWStruct uvw;
-    if (i < tagCount) uvw = tag->GetSlow(i);
-    const Vector* values[4] = {&uvw.a, &uvw.b, &uvw.c, &uvw.d};
-    for (int k = 0; k < corners; ++k) {
-      const Vector& uv = *values[slots[k]];
-      // The renderer's v runs the other way.
-      builder.Set(at++, static_cast<float>(uv.x), static_cast<float>(1.0 - uv.y));
-    }
-  }
-  // Every face vertex has a pair (the counts come from the same polygons); should they ever
-  // differ, the rest are (0, 1) rather than undefined.
-  while (at < static_cast<uint32_t>(_faceVertexCount)) builder.Set(at++, 0.0f, 1.0f);
-  builder.Build();
-
+  // The tag's polygons read in place where it stores them as they are read one by one.
+  const auto* stored = tag->GetDataSize() == static_cast<Int32>(sizeof(UVWStruct))
+                           ? static_cast<const UVWStruct*>(tag->GetLowlevelDataAddressR())
+                           : nullptr;
+  // The indices are worked out in their own array: no buffer of the builder's per face vertex.
   OtArray* indexArray = OxArrayAllocate(static_cast<uint32_t>(_faceVertexCount), 1, OX_TYPE_UINT);
-  OtArray* coordinates = OxArrayAllocate(builder.UniqueCount(), 1, OX_TYPE_VECTOR2);
+  if (!indexArray) return;
+  OtArray* coordinates = nullptr;
   {
-    MappedOxArray mappedIndices(indexArray), mappedCoordinates(coordinates);
-    builder.FillIndices(mappedIndices.As<uint32_t>());
+    MappedOxArray mappedIndices(indexArray);
+    uint32_t* indices = mappedIndices.As<uint32_t>();
+    UvSetBuilder builder(static_cast<uint32_t>(_faceVertexCount), static_cast<uint32_t>(std::max<Int32>(_pointCount, 0)),
+                         indices);
+    uint32_t at = 0;
+    for (Int32 i = 0; i < _polygonCount; ++i) {
+      const CPolygon& polygon = _polygons[i];
+      int slots[4];
+      const int corners = WoundSlots(polygon, slots);
+      // A tag shorter than the mesh leaves the further polygons at (0, 1).
+      UVWStruct copy;
+      const UVWStruct* uvw = &copy;
+      if (i < tagCount) {
+        if (stored) uvw = stored + i;
+        else copy = tag->GetSlow(i);
+      }
+      const Vector* values[4] = {&uvw->a, &uvw->b, &uvw->c, &uvw->d};
+      const Int32 points[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
+      for (int k = 0; k < corners; ++k) {
+        const Vector& uv = *values[slots[k]];
+        // The renderer's v runs the other way. Face vertices of one point mostly share a pair.
+        builder.Set(at++, static_cast<uint32_t>(points[slots[k]]), static_cast<float>(uv.x),
+                    static_cast<float>(1.0 - uv.y));
+      }
+    }
+    // Every face vertex has a pair (the counts come from the same polygons); should they ever
+    // differ, the rest are (0, 1) rather than undefined.
+    while (at < static_cast<uint32_t>(_faceVertexCount)) builder.Set(at++, 0.0f, 1.0f);
+    builder.Build();
+    builder.FillIndices(indices);
+    coordinates = OxArrayAllocate(builder.UniqueCount(), 1, OX_TYPE_VECTOR2);
+    MappedOxArray mappedCoordinates(coordinates);
     builder.FillUnique(mappedCoordinates.As<OtVector2>());
   }
   if (main) {

@@ -1,21 +1,6 @@
 #include "plugin/translators/geometry/UvSetBuilder.h"
 
 #include <array>
-#include <bit>
-#include <cmath>
-#include <cstring>
-#include <numeric>
-
-UvSetBuilder::UvSetBuilder(uint32_t faceVertexCount)
-    : _count(faceVertexCount), _keys(std::make_unique_for_overwrite<uint64_t[]>(faceVertexCount)) {}
-
-uint32_t UvSetBuilder::OrderKey(float value) {
-  if (std::isnan(value)) return 0xffffffffu;  // after +infinity (0xff800000)
-  if (value == 0.0f) value = 0.0f;           // −0.0 joins 0.0
-  const uint32_t bits = std::bit_cast<uint32_t>(value);
-  // Negative values: larger magnitude sorts first; positive values above every negative.
-  return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
-}
 
 namespace {
 
@@ -38,36 +23,45 @@ constexpr uint64_t kDigitMask = kBuckets - 1;
 
 }  // namespace
 
-void UvSetBuilder::Set(uint32_t position, float u, float v) {
-  if (position >= _count) return;
-  _keys[position] = (static_cast<uint64_t>(OrderKey(u)) << 32) | OrderKey(v);
+UvSetBuilder::UvSetBuilder(uint32_t faceVertexCount, uint32_t pointCount, uint32_t* indices)
+    : _count(faceVertexCount), _pointCount(pointCount), _ids(indices) {
+  if (!_ids) {
+    _ownIds = std::make_unique_for_overwrite<uint32_t[]>(faceVertexCount);
+    _ids = _ownIds.get();
+  }
+  _keys.reserve(pointCount != 0 ? pointCount : faceVertexCount);
+  if (pointCount == 0) return;
+  // Only the keys need a start value; an id is read only where its key was written.
+  _pointKeys = std::make_unique<uint64_t[]>(pointCount);
+  _pointIds = std::make_unique_for_overwrite<uint32_t[]>(pointCount);
 }
 
 void UvSetBuilder::Build() {
-  const size_t count = _count;
-  _uniqueCount = 0;
-  _order = std::make_unique_for_overwrite<uint32_t[]>(count);
+  if (_built) return;
+  _built = true;
+  _pointKeys.reset();
+  _pointIds.reset();
+  const size_t count = _keys.size();
+  _rank.resize(count);
   if (count == 0) return;
 
-  // Stable LSD radix sort of (key, position) pairs: keys travel with their positions, so
-  // every pass reads sequentially. The digit counts of all passes come from one read (a
-  // pass does not change how often a digit occurs); a pass whose digit is the same for
-  // every key is skipped. Until the first pass runs, the order is the positions themselves.
+  // Stable LSD radix sort of (key, id) pairs: keys travel with their ids, so every pass reads
+  // sequentially. The digit counts of all passes come from one read (a pass does not change
+  // how often a digit occurs); a pass whose digit is the same for every key is skipped.
   std::vector<std::array<uint32_t, kBuckets>> histograms(kPasses);
   for (auto& histogram : histograms) histogram.fill(0);
-  for (size_t i = 0; i < count; ++i) {
-    const uint64_t key = _keys[i];
+  for (const uint64_t key : _keys)
     for (int pass = 0; pass < kPasses; ++pass) ++histograms[pass][(key >> (pass * kDigitBits)) & kDigitMask];
-  }
-  std::unique_ptr<uint64_t[]> keyScratch;
+  auto order = std::make_unique_for_overwrite<uint32_t[]>(count);
+  for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(i);
+  std::vector<uint64_t> keyScratch;
   std::unique_ptr<uint32_t[]> orderScratch;
-  bool identity = true;
   for (int pass = 0; pass < kPasses; ++pass) {
     const int shift = pass * kDigitBits;
     auto& histogram = histograms[pass];
     if (histogram[(_keys[0] >> shift) & kDigitMask] == count) continue;
-    if (!keyScratch) {
-      keyScratch = std::make_unique_for_overwrite<uint64_t[]>(count);
+    if (!orderScratch) {
+      keyScratch.resize(count);
       orderScratch = std::make_unique_for_overwrite<uint32_t[]>(count);
     }
     uint32_t sum = 0;
@@ -80,39 +74,36 @@ void UvSetBuilder::Build() {
       const uint64_t key = _keys[i];
       const uint32_t to = histogram[(key >> shift) & kDigitMask]++;
       keyScratch[to] = key;
-      orderScratch[to] = identity ? static_cast<uint32_t>(i) : _order[i];
+      orderScratch[to] = order[i];
     }
-    identity = false;
     _keys.swap(keyScratch);
-    _order.swap(orderScratch);
+    order.swap(orderScratch);
   }
-  if (identity) std::iota(_order.get(), _order.get() + count, 0u);
 
-  // Sorted: equal keys are neighbours.
-  uint32_t distinct = 1;
-  for (size_t i = 1; i < count; ++i) distinct += _keys[i] != _keys[i - 1];
-  _uniqueCount = distinct;
+  // Sorted: equal keys are neighbours and become one pair, kept in place.
+  uint32_t distinct = 0;
+  _rank[order[0]] = 0;
+  for (size_t i = 1; i < count; ++i) {
+    if (_keys[i] != _keys[distinct]) _keys[++distinct] = _keys[i];
+    _rank[order[i]] = distinct;
+  }
+  _uniqueCount = distinct + 1;
+  _keys.resize(_uniqueCount);
 }
 
 void UvSetBuilder::FillIndices(uint32_t* indices) const {
-  if (!indices || !_order || _count == 0) return;
-  uint32_t index = 0;
-  indices[_order[0]] = 0;
-  for (size_t i = 1; i < _count; ++i) {
-    index += _keys[i] != _keys[i - 1];
-    indices[_order[i]] = index;
-  }
+  if (!indices || !_built) return;
+  // In the builder's own working array (given at construction) each id becomes its index.
+  for (size_t i = 0; i < _count; ++i) indices[i] = _rank[_ids[i]];
 }
 
 void UvSetBuilder::FillUnique(OtVector2* pairs) const {
-  if (!pairs || !_order || _count == 0) return;
-  *pairs++ = FromKey(_keys[0]);
-  for (size_t i = 1; i < _count; ++i)
-    if (_keys[i] != _keys[i - 1]) *pairs++ = FromKey(_keys[i]);
+  if (!pairs || !_built) return;
+  for (uint32_t i = 0; i < _uniqueCount; ++i) pairs[i] = FromKey(_keys[i]);
 }
 
 std::vector<uint32_t> UvSetBuilder::Indices() const {
-  std::vector<uint32_t> indices(_order ? _count : 0);
+  std::vector<uint32_t> indices(_built ? _count : 0);
   FillIndices(indices.data());
   return indices;
 }

@@ -5,10 +5,15 @@
 // placed after +infinity (a NaN compares equal to nothing, which would break any ordering
 // taken from float comparisons).
 //
-// Cost: a stable radix sort of (key, position) pairs over 64-bit keys, linear in the number
-// of face vertices; 24 bytes per face vertex while it sorts. The buffers are written before
-// they are read (never cleared first), and the results go straight into the caller's arrays.
+// Cost: face vertices at a known point first try the pair last seen at that point; on a mesh
+// whose UVs are continuous away from seams most find it there, in memory that follows the
+// mesh. Only the pairs not found so (about one per point) are sorted, by a radix sort over
+// 64-bit keys that reads and writes in sequence, and equal neighbours become one pair. 4
+// bytes per face vertex (none with the caller's index array to work in) and about 40 per
+// sorted pair while building; the results go straight into the caller's arrays.
 #pragma once
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,15 +22,31 @@
 
 class UvSetBuilder {
 public:
-  // Room for `faceVertexCount` pairs; every one of them is to be Set before Build.
-  explicit UvSetBuilder(uint32_t faceVertexCount);
+  // Room for `faceVertexCount` pairs; every one of them is to be Set, once, before Build.
+  // Face vertices may name one of `pointCount` points. `indices`, when given, is the array
+  // of faceVertexCount values FillIndices will fill (once): the builder works in it meanwhile
+  // instead of in a buffer of its own.
+  explicit UvSetBuilder(uint32_t faceVertexCount, uint32_t pointCount = 0, uint32_t* indices = nullptr);
 
   // The pair of face vertex `position` (already in renderer convention).
-  void Set(uint32_t position, float u, float v);
+  void Set(uint32_t position, float u, float v) {
+    if (position < _count && !_built) _ids[position] = Add(Key(u, v));
+  }
+  // The same for a face vertex at `point` (below the point count given at construction).
+  void Set(uint32_t position, uint32_t point, float u, float v) {
+    if (point >= _pointCount) return Set(position, u, v);
+    if (position >= _count || _built) return;
+    const uint64_t key = Key(u, v);
+    if (_pointKeys[point] != key) {
+      _pointKeys[point] = key;
+      _pointIds[point] = Add(key);
+    }
+    _ids[position] = _pointIds[point];
+  }
 
   // Sorts; then the indices and the distinct pairs give the result.
   void Build();
-  // Number of distinct pairs.
+  // Number of distinct pairs (after Build).
   uint32_t UniqueCount() const { return _uniqueCount; }
   // The uvIndex of every face vertex, into a caller's array of faceVertexCount values.
   void FillIndices(uint32_t* indices) const;
@@ -34,12 +55,33 @@ public:
   std::vector<uint32_t> Indices() const;
   std::vector<OtVector2> Unique() const;
 
-  // The order key of one value (exposed for tests).
-  static uint32_t OrderKey(float value);
+  // The order key of one value.
+  static uint32_t OrderKey(float value) {
+    if (std::isnan(value)) return 0xffffffffu;  // after +infinity (0xff800000)
+    if (value == 0.0f) value = 0.0f;           // −0.0 joins 0.0
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    // Negative values: larger magnitude sorts first; positive values above every negative.
+    return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+  }
 
 private:
+  static uint64_t Key(float u, float v) { return (static_cast<uint64_t>(OrderKey(u)) << 32) | OrderKey(v); }
+  // A pair to sort; its id (place in arrival order).
+  uint32_t Add(uint64_t key) {
+    _keys.push_back(key);
+    return static_cast<uint32_t>(_keys.size() - 1);
+  }
+
   uint32_t _count = 0;
-  std::unique_ptr<uint64_t[]> _keys;   // after Build: sorted
-  std::unique_ptr<uint32_t[]> _order;  // after Build: the face vertex at each sorted position
+  uint32_t _pointCount = 0;
+  bool _built = false;
   uint32_t _uniqueCount = 0;
+  std::unique_ptr<uint32_t[]> _ownIds;
+  uint32_t* _ids = nullptr;  // per face vertex: the id of its pair
+  std::vector<uint64_t> _keys;       // pairs by id; after Build: the distinct ones, sorted
+  std::vector<uint32_t> _rank;       // after Build: each id's place among the distinct pairs
+  // The last pair seen at each point (key 0: none yet; an order key is never below
+  // 0x007fffff, so no pair has key 0) and its id.
+  std::unique_ptr<uint64_t[]> _pointKeys;
+  std::unique_ptr<uint32_t[]> _pointIds;
 };

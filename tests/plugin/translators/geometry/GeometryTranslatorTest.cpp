@@ -134,6 +134,29 @@ TEST_F(GeometryTest, SharedUvCornersShareEntriesAndVIsFlipped) {
   EXPECT_EQ(uvidxs[2], uvidxs[5]);  // point 4: first quad's c, second quad's d
 }
 
+TEST_F(GeometryTest, PointsWithSeveralPairsAndPairsAtSeveralPointsKeepTheirOwnEntries) {
+  // Three triangles around point 0, which has pair A in the first and last and B in the
+  // middle one (a seam crossing it twice); points 1 and 4 have the same pair P.
+  PolygonObject* mesh = Mesh("Fan", {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}, {-1, 0, 1}},
+                             {CPolygon(0, 1, 2), CPolygon(0, 2, 3), CPolygon(0, 3, 4)});
+  const Vector a(0, 0, 0), b(0.9, 0.9, 0), p(0.25, 0.5, 0), q(0.5, 0.5, 0), r(0.75, 0.5, 0);
+  UVWTag* uvw = UVWTag::Alloc(3);
+  uvw->SetSlow(0, {a, p, q, q});
+  uvw->SetSlow(1, {b, q, r, r});
+  uvw->SetSlow(2, {a, r, p, p});
+  mesh->InsertTag(uvw);
+  GeometryTranslator translator(mesh, &context);
+  OtNode* node = Translate(translator);
+  ASSERT_NE(node, nullptr);
+  // v flipped and sorted by u: A (0, 1), P (0.25, 0.5), Q (0.5, 0.5), R (0.75, 0.5), B (0.9, 0.1).
+  const auto uvlist = Vec2s(node, "uvlist");
+  ASSERT_EQ(uvlist.size(), 5u);
+  EXPECT_EQ(uvlist[0], (std::pair<float, float>{0.0f, 1.0f}));
+  EXPECT_EQ(uvlist[4], (std::pair<float, float>{0.9f, static_cast<float>(1.0 - 0.9)}));
+  // Triangles wound c, b, a.
+  EXPECT_EQ(UInts(node, "uvidxs"), (std::vector<unsigned>{2, 1, 0, 3, 2, 4, 1, 3, 0}));
+}
+
 TEST_F(GeometryTest, ExtraUvSetsWithEqualSafeNamesAreSkippedWithAWarning) {
   PolygonObject* mesh = TwoQuads();
   for (const char* name : {"main", "set b", "set_b"}) {
