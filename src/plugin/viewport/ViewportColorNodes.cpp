@@ -156,7 +156,7 @@ Vector EvaluateColorCorrect(ViewportEvaluation& ev, const ColorCorrectSampler& r
     const Float32 pivot = EvaluateFloatInput(ev, record.contrastPivot);
     c = (c - Vector32(pivot, pivot, pivot)) * contrast + Vector32(pivot, pivot, pivot);
   }
-  if (exposure != 0.0f) c = c * std::pow(2.0f, exposure);
+  if (exposure != 0.0f) c = c * (record.exposure.link ? std::pow(2.0f, exposure) : record.exposureScale);
   if (multiply != Vector32(1.0f, 1.0f, 1.0f)) c = c * multiply;
   if (add != Vector32(0.0f, 0.0f, 0.0f)) c = c + add;
   if (mask < 1.0f) c = c * mask + input * (1.0f - mask);

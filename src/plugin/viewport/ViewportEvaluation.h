@@ -20,7 +20,7 @@ struct ViewportEvaluation {
   ViewportEvaluation(const OstrelViewportShader& s, ChannelData* c) : shader(s), cd(c) {}
   const OstrelViewportShader& shader;
   ChannelData* cd;
-  std::array<const GvNode*, kMaxDepth> path{};
+  std::array<const GvNode*, kMaxDepth> path;  // entries below depth only: not cleared per sample
   int depth = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "plugin/viewport/ViewportSamplerBuilders.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "c4d_graphview.h"
@@ -123,6 +124,10 @@ std::unique_ptr<ViewportSampler> BuildImage(const NodeParameters& p) {
   record->bitmap = TextureCopy(path);
   if (!record->bitmap) record->bitmap = RedFallback();
   record->linear = IsLinearColorSpace(p.PlainString("color_space"), record->bitmap.get());
+  for (size_t level = 0; level < record->levels.size(); ++level) {
+    const Float32 value = static_cast<Float32>(level) / 255.0f;
+    record->levels[level] = record->linear ? value : std::pow(value, 1.0f / 0.45454544f);
+  }
   record->singleChannel = p.PlainBool("single_channel");
   record->startChannel = p.PlainInt("start_channel");
   record->swrap = p.PlainInt("swrap");
@@ -240,6 +245,7 @@ std::unique_ptr<ViewportSampler> BuildColorCorrect(const NodeParameters& p) {
   record->add = p.Color32("add", true);
   record->contrast = p.Float("contrast");
   record->exposure = p.Float("exposure");
+  record->exposureScale = std::pow(2.0f, record->exposure.value);
   record->multiply = p.Color32("multiply", true);
   record->gamma = p.Float("gamma");
   record->contrastPivot = p.Float("contrast_pivot");

@@ -85,6 +85,9 @@ using OwnedBitmap = std::unique_ptr<BaseBitmap, BitmapDeleter>;
 struct ImageSampler : ViewportSampler {
   OwnedBitmap bitmap;  // 24-bit copy of the texture, or the red fallback
   bool linear = false;
+  // A channel's value by its 8-bit level, with the gamma step when the texture is not linear
+  // (pixels are read as 8-bit levels: 256 values, worked out once instead of per sample).
+  std::array<Float32, 256> levels{};
   bool singleChannel = false;
   Int32 startChannel = 0;
   Int32 swrap = 0, twrap = 0;
@@ -158,6 +161,7 @@ struct ColorCorrectSampler : ViewportSampler {
   FloatInput contrast, exposure;
   Color32Input multiply;
   FloatInput gamma, contrastPivot;
+  Float32 exposureScale = 1.0f;  // 2^exposure, for an exposure that is not linked
 };
 
 struct SurfaceSampler : ViewportSampler {

@@ -1,6 +1,7 @@
 // The node types that depend on the texture coordinates: image, uv_transform, checkerboard
 // and the ramps. Coordinates are computed in 32-bit floats.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -26,9 +27,10 @@ void Rotate(Float32& a, Float32& b, Float32 angle, Float32 pivotA, Float32 pivot
   b = db * c + pivotB + da * s;
 }
 
-// The pixel at (s, t) of the record's bitmap, 0..1 per channel; false when it lies outside
-// the bitmap or a coordinate is not finite.
-bool ReadPixel(const BaseBitmap& bitmap, Float32 s, Float32 t, Float32 rgb[3]) {
+// The pixel at (s, t) of the record's bitmap, each channel's 8-bit level as `levels` gives
+// it; false when it lies outside the bitmap or a coordinate is not finite.
+bool ReadPixel(const BaseBitmap& bitmap, const std::array<Float32, 256>& levels, Float32 s, Float32 t,
+               Float32 rgb[3]) {
   if (!std::isfinite(s) || !std::isfinite(t)) return false;
   const Int32 width = bitmap.GetBw(), height = bitmap.GetBh();
   const Float32 fx = s * static_cast<Float32>(width - 1);
@@ -39,9 +41,9 @@ bool ReadPixel(const BaseBitmap& bitmap, Float32 s, Float32 t, Float32 rgb[3]) {
   if (x < 0 || y < 0 || x >= width || y >= height) return false;
   std::uint16_t r = 0, g = 0, b = 0;
   bitmap.GetPixel(x, y, &r, &g, &b);
-  rgb[0] = static_cast<Float32>(r) / 255.0f;
-  rgb[1] = static_cast<Float32>(g) / 255.0f;
-  rgb[2] = static_cast<Float32>(b) / 255.0f;
+  rgb[0] = levels[std::min<std::uint16_t>(r, 255)];
+  rgb[1] = levels[std::min<std::uint16_t>(g, 255)];
+  rgb[2] = levels[std::min<std::uint16_t>(b, 255)];
   return true;
 }
 
@@ -71,9 +73,7 @@ Vector EvaluateImage(ViewportEvaluation& ev, const ImageSampler& record) {
   t *= record.tscale;
   if (!WrapCoordinate(s, record.swrap) || !WrapCoordinate(t, record.twrap)) return Vector();
   Float32 rgb[3];
-  if (!ReadPixel(*record.bitmap, s, t, rgb)) return Vector();
-  if (!record.linear)
-    for (Float32& c : rgb) c = std::pow(c, 1.0f / 0.45454544f);
+  if (!ReadPixel(*record.bitmap, record.levels, s, t, rgb)) return Vector();
   Float32 picked[3];
   for (int i = 0; i < 3; ++i) {
     const int channel = record.startChannel + i;
