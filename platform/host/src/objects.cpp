@@ -342,20 +342,24 @@ Vector32* PolygonObject::CreatePhongNormals() const {
 
   // Polygons around each point, as one list cut into ranges per point: start[p] is where
   // point p's range begins (after the fill below, where the next one begins).
-  auto corners = [&](size_t i) { return _polygons[i].IsTriangle() ? 3 : 4; };
   auto valid = [&](Int32 idx) { return idx >= 0 && static_cast<size_t>(idx) < pointCount; };
   std::vector<UInt32> start(phong ? pointCount + 1 : 0, 0);
   std::unique_ptr<UInt32[]> around;
   if (phong) {
-    for (size_t i = 0; i < count; ++i)
-      for (int k = 0; k < corners(i); ++k)
-        if (valid(_polygons[i][k])) ++start[static_cast<size_t>(_polygons[i][k]) + 1];
+    for (const CPolygon& polygon : _polygons) {
+      const Int32 corner[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
+      for (int k = 0, n = polygon.IsTriangle() ? 3 : 4; k < n; ++k)
+        if (valid(corner[k])) ++start[static_cast<size_t>(corner[k]) + 1];
+    }
     for (size_t p = 0; p < pointCount; ++p) start[p + 1] += start[p];
     around = std::make_unique_for_overwrite<UInt32[]>(start[pointCount]);
     // Filling moves each point's start to its end; the ranges are then [start[p - 1], start[p]).
-    for (size_t i = 0; i < count; ++i)
-      for (int k = 0; k < corners(i); ++k)
-        if (valid(_polygons[i][k])) around[start[static_cast<size_t>(_polygons[i][k])]++] = static_cast<UInt32>(i);
+    for (size_t i = 0; i < count; ++i) {
+      const CPolygon& polygon = _polygons[i];
+      const Int32 corner[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
+      for (int k = 0, n = polygon.IsTriangle() ? 3 : 4; k < n; ++k)
+        if (valid(corner[k])) around[start[static_cast<size_t>(corner[k])]++] = static_cast<UInt32>(i);
+    }
   }
   auto range = [&](Int32 idx, UInt32& from, UInt32& to) {
     from = idx > 0 ? start[static_cast<size_t>(idx) - 1] : 0;
@@ -373,12 +377,21 @@ Vector32* PolygonObject::CreatePhongNormals() const {
   if (phong) {
     pointNormals = std::make_unique_for_overwrite<Vector32[]>(pointCount);
     pointKind = std::make_unique_for_overwrite<UChar[]>(pointCount);
+    constexpr UInt32 kNear = 16;  // faces around a point compared from a local copy
+    Vector near[kNear];
     UInt32 from = 0;
     for (size_t p = 0; p < pointCount; ++p) {
       const UInt32 to = start[p];
       bool within = true;
-      for (UInt32 a = from; a < to && within; ++a)
-        for (UInt32 b = a; b < to && within; ++b) within = Dot(faces[around[a]], faces[around[b]]) >= threshold;
+      if (to - from <= kNear) {
+        const UInt32 n = to - from;
+        for (UInt32 a = 0; a < n; ++a) near[a] = faces[around[from + a]];
+        for (UInt32 a = 0; a < n && within; ++a)
+          for (UInt32 b = a; b < n && within; ++b) within = Dot(near[a], near[b]) >= threshold;
+      } else {
+        for (UInt32 a = from; a < to && within; ++a)
+          for (UInt32 b = a; b < to && within; ++b) within = Dot(faces[around[a]], faces[around[b]]) >= threshold;
+      }
       Vector sum;
       if (within)
         for (UInt32 a = from; a < to; ++a) sum += faces[around[a]];

@@ -546,8 +546,13 @@ void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& 
       UVWStruct copy;
       const UVWStruct* uvw = &copy;
       if (i < tagCount) {
-        if (stored) uvw = stored + i;
-        else copy = tag->GetSlow(i);
+        if (stored) {
+          uvw = stored + i;
+          // 96 bytes a polygon: the reads run ahead of the hardware's own prefetching.
+          __builtin_prefetch(stored + std::min(i + 16, tagCount - 1));
+        } else {
+          copy = tag->GetSlow(i);
+        }
       }
       const Vector* values[4] = {&uvw->a, &uvw->b, &uvw->c, &uvw->d};
       const Int32 points[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
