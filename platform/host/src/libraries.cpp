@@ -44,6 +44,17 @@ BaseContainer& TheWorldPreferences() {
 
 }  // namespace
 
+namespace host_world {
+
+// Serialises the host's own changes of the world preferences with a script's snapshot of them
+// and its update (python_script.cpp), which run on the script's thread.
+std::mutex& PreferencesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace host_world
+
 Bool InstallLibrary(Int32 id, C4DLibrary* library, Int32 version, Int32 size) {
   if (!library || size < static_cast<Int32>(sizeof(C4DLibrary))) return false;
   Libraries& libraries = TheLibraries();
@@ -74,16 +85,19 @@ C4DLibrary* CheckLib(Int32 id, Int offset, C4DLibrary** cache) {
 BaseContainer* GetWorldContainerInstance() { return &TheWorldPreferences(); }
 
 void AddPreferencePageContainer(Int32 pageId) {
+  const std::lock_guard lock(host_world::PreferencesMutex());
   BaseContainer& world = TheWorldPreferences();
   if (!world.GetContainerInstance(pageId)) world.SetContainer(pageId, BaseContainer(pageId));
 }
 
 BaseContainer* GetWorldPluginData(Int32 id) {
+  const std::lock_guard lock(host_world::PreferencesMutex());
   BaseContainer* plugins = TheWorldPreferences().GetContainerInstance(WPREF_PLUGINS);
   return plugins ? plugins->GetContainerInstance(id) : nullptr;
 }
 
 Bool SetWorldPluginData(Int32 id, const BaseContainer& bc, Bool add) {
+  const std::lock_guard lock(host_world::PreferencesMutex());
   BaseContainer& world = TheWorldPreferences();
   if (!world.GetContainerInstance(WPREF_PLUGINS)) world.SetContainer(WPREF_PLUGINS, BaseContainer(WPREF_PLUGINS));
   BaseContainer* plugins = world.GetContainerInstance(WPREF_PLUGINS);
@@ -119,11 +133,13 @@ void ResetLibrariesAndPreferences() {
     libraries.installed.clear();
     libraries.failing.clear();
   }
+  const std::lock_guard lock(host_world::PreferencesMutex());
   TheWorldPreferences().FlushAll();
   AddStandingContainers(TheWorldPreferences());
 }
 
 void ResetPluginSettings() {
+  const std::lock_guard lock(host_world::PreferencesMutex());
   BaseContainer& world = TheWorldPreferences();
   world.SetContainer(WPREF_PLUGINS, BaseContainer(WPREF_PLUGINS));
 }

@@ -3,6 +3,8 @@
 // host module "c4d" that offers the world preferences (GetWorldContainerInstance, with
 // sub-containers and String entries). What the script stores there reaches the live world
 // preferences when it has ended; what it prints (tracebacks included) goes to the console.
+// The snapshot and the update hold the world-preferences lock, as the host's own changes of
+// them do; what the caller changes through a live container pointer it serialises itself.
 // Tests may run a function in place of python3 (hosttest::SetPythonRunner).
 #include <fcntl.h>
 #include <spawn.h>
@@ -28,6 +30,10 @@
 #include "host_testing_scripts.h"
 
 extern char** environ;
+
+namespace host_world {
+std::mutex& PreferencesMutex();
+}
 
 namespace fs = std::filesystem;
 
@@ -114,6 +120,7 @@ nlohmann::json Snapshot(const BaseContainer& bc) {
 void ApplyUpdates(const std::string& text) {
   const nlohmann::json updates = nlohmann::json::parse(text, nullptr, false);
   if (!updates.is_array()) return;
+  const std::lock_guard lock(host_world::PreferencesMutex());
   for (const nlohmann::json& update : updates) {
     if (!update.is_object() || !update.contains("path") || !update["path"].is_array() || !update.contains("id") ||
         !update["id"].is_number_integer())
@@ -153,6 +160,7 @@ bool RunPython(const std::string& script) {
   std::ofstream(folder / "c4d.py") << kHostModule;
   std::ofstream(scriptFile) << script;
   {
+    const std::lock_guard lock(host_world::PreferencesMutex());
     const BaseContainer* world = GetWorldContainerInstance();
     std::ofstream(snapshotFile) << (world ? Snapshot(*world) : nlohmann::json::object()).dump();
   }

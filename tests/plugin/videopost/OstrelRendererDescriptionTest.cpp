@@ -29,12 +29,15 @@ protected:
     LatestReleaseInfo::GetInstance().Reset();
     ColorManagerTest::TearDown();
   }
-  // A freshly built description of the video post.
+  // A freshly built description of the video post. A release check it starts ends first: its
+  // script reads and writes the world preferences, which the tests write through the live
+  // container on this thread.
   Description* Build() {
     description.reset(Description::Alloc());
     DESCFLAGS_DESC flags = DESCFLAGS_DESC_NONE;
     EXPECT_TRUE(videoPost->GetNodeData<OstrelRenderer>()->GetDDescription(videoPost, description.get(), flags));
     EXPECT_TRUE(flags & DESCFLAGS_DESC_LOADED);
+    LatestReleaseInfo::GetInstance().WaitForCheck();
     return description.get();
   }
   bool Hidden(Int32 id) {
