@@ -4,6 +4,7 @@
 // that carry a scale of their own (procedurals, volumes) at any render unit scale.
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -456,6 +457,8 @@ struct OwnScaleCase {
   Float unitScale;    // the render's
   Matrix instance;    // the instance objects' global matrix
 };
+// A case prints as its name: its raw bytes would include the padding after the flag.
+void PrintTo(const OwnScaleCase& test, std::ostream* out) { *out << test.name; }
 
 class OwnScaleInstanceTest : public InstanceTest, public ::testing::WithParamInterface<OwnScaleCase> {
 protected:
