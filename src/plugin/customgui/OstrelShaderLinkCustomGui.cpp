@@ -469,7 +469,8 @@ void iOstrelShaderLinkCustomGui::UpdateTextureControls() {
 
 void iOstrelShaderLinkCustomGui::UpdateTextureInfo(const Filename& file) {
   for (Int32 id = SHADERLINK_INFO_FIRST; id <= SHADERLINK_INFO_LAST; ++id) SetString(id, String());
-  if (file.GetString().IsEmpty()) return;
+  // The expanded layout shows no facts: nothing to load for them.
+  if (GetLayoutMode() == LAYOUTMODE_MAXIMIZED || file.GetString().IsEmpty()) return;
   const std::shared_ptr<const PathResolver> resolver = ActivePathResolver::Get(GetActiveDocument());
   const Filename resolved =
       resolver ? resolver->ResolveFilename(file, PathResolveOptions::TexturePreview()) : file;
