@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "c4d.h"
 #include "host_testing.h"
 #include "hostapp/host.h"
@@ -115,6 +118,40 @@ TEST_F(Application, PluginPreferencesLiveInTheWorldContainer) {
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(own->GetInt32(1001), 1000167);
   EXPECT_TRUE(own->GetBool(1400));
+}
+
+// A script run on another thread snapshots and updates the world preferences while this
+// thread changes the plug-in settings through the host: both changes are kept, and the two
+// never touch the preferences at once (a thread checker reports no race).
+TEST_F(Application, AScriptOnAnotherThreadAndPluginSettingsChangesShareTheWorldPreferences) {
+  BaseList2D* script = BaseList2D::Alloc(ID_PYTHONSCRIPT);
+  ASSERT_NE(script, nullptr);
+  script->GetDataInstance()->SetString(PYTHONSCRIPT_TEXT,
+                                       String("import c4d\n"
+                                              "world = c4d.GetWorldContainerInstance()\n"
+                                              "world.InsData(1036099, c4d.BaseContainer())\n"
+                                              "world.GetContainerInstance(1036099).SetString(1, 'from the script')\n"));
+  std::atomic<bool> done{false};
+  bool ran = false;
+  std::thread runner([&] {
+    ran = script->Message(MSG_SCRIPT_EXECUTE);
+    done = true;
+  });
+  Int32 last = 0;
+  while (!done) {
+    BaseContainer settings;
+    settings.SetInt32(1001, ++last);
+    SetWorldPluginData(1036062, settings, false);
+    std::this_thread::yield();
+  }
+  runner.join();
+  BaseList2D::Free(script);
+  ASSERT_TRUE(ran) << "python3 could not be started";
+  const BaseContainer* stored = GetWorldContainerInstance()->GetContainerInstance(1036099);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetString(1).GetUtf8(), "from the script");
+  ASSERT_NE(GetWorldPluginData(1036062), nullptr);
+  EXPECT_EQ(GetWorldPluginData(1036062)->GetInt32(1001), last);
 }
 
 TEST_F(Application, TheWorldPreferencesHoldThePluginSettingsAndEveryPagesContainer) {
