@@ -468,6 +468,18 @@ Bool MultipassBitmap::SetLine(Int32 x, Int32 y, Int32 count, const Float32* data
     return true;
   }
   Float32* alphaRow = alpha ? alpha->samples_.data() + static_cast<std::size_t>(y) * alpha->width_ + x : nullptr;
+  if (colour == 3 && alphaRow) {
+    // RGBA rows, the common case: split into colour and alpha.
+    for (Int32 i = 0; i < count; ++i) {
+      const Float32* in = data + static_cast<std::size_t>(i) * 4;
+      Float32* out = row + static_cast<std::size_t>(i) * 3;
+      out[0] = in[0];
+      out[1] = in[1];
+      out[2] = in[2];
+      alphaRow[i] = in[3];
+    }
+    return true;
+  }
   for (Int32 i = 0; i < count; ++i) {
     const Float32* in = data + static_cast<std::size_t>(i) * channels;
     Float32* out = row + static_cast<std::size_t>(i) * colour;

@@ -50,11 +50,15 @@ public:
   const Char* GetThreadName() override { return "BucketDrawThread"; }
 
 private:
-  // Output name, x, y: two outputs or origins never share a key.
-  using Key = std::tuple<std::string, int, int>;
+  // Output name, y, x: two outputs or origins never share a key; the buckets of one row of
+  // buckets follow each other from left to right.
+  using Key = std::tuple<OtString, int, int>;
+  using Queued = std::map<Key, DriverBucket>;
 
-  std::mutex _mutex;  // guards _queue
-  std::map<Key, DriverBucket> _queue;
+  std::mutex _mutex;  // guards _queue and _spareNodes
+  Queued _queue;
+  // Entries of drawn buckets, taken by the next ones queued: no allocation per bucket.
+  std::vector<Queued::node_type> _spareNodes;
   DisplayDriverLocalData* _local = nullptr;
   std::atomic<bool> _stop{true};
   std::mutex _wakeMutex;  // with _wake: the pause between draws, cut short by a stop request

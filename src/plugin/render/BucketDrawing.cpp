@@ -168,11 +168,21 @@ void DrawIntoLayer(DriverBucket& bucket, DisplayDriverLocalData* local, DisplayD
       const unsigned char* rowMask = mask(r);
       if (rowMask) alphaLayer->GetLine(column, top + r, count, alphaRow);
       const unsigned char* pixel = source(r);
-      for (Int32 i = 0; i < count; ++i, pixel += size) {
-        if (rowMask && !rowMask[i]) continue;
-        float alpha = 1.0f;
-        if (bucket.pixelType == OX_TYPE_RGBA) std::memcpy(&alpha, pixel + 3 * sizeof(float), sizeof alpha);
-        std::fill_n(alphaRow + static_cast<size_t>(alphaChannels) * i, alphaChannels, alpha);
+      if (!rowMask && bucket.pixelType == OX_TYPE_RGBA && alphaChannels == 3) {
+        // The usual alpha layer: RGB floats, every channel the beauty's alpha.
+        const auto* rgba = reinterpret_cast<const float*>(pixel);
+        for (Int32 i = 0; i < count; ++i) {
+          const float alpha = rgba[static_cast<size_t>(i) * 4 + 3];
+          float* out = alphaRow + static_cast<size_t>(i) * 3;
+          out[0] = out[1] = out[2] = alpha;
+        }
+      } else {
+        for (Int32 i = 0; i < count; ++i, pixel += size) {
+          if (rowMask && !rowMask[i]) continue;
+          float alpha = 1.0f;
+          if (bucket.pixelType == OX_TYPE_RGBA) std::memcpy(&alpha, pixel + 3 * sizeof(float), sizeof alpha);
+          std::fill_n(alphaRow + static_cast<size_t>(alphaChannels) * i, alphaChannels, alpha);
+        }
       }
       alphaLayer->SetLine(column, top + r, count, alphaRow);
     }
