@@ -7,6 +7,7 @@
 
 #include "core_internal.h"
 #include "core_state.h"
+#include "ox_testing_metadata.h"
 #include "metadata_store.h"
 #include "text_format.h"
 
@@ -30,7 +31,7 @@ const Value* Find(const OtNodeEntry* entry, OtString param, OtString key) {
   EntryMetadata& s = Store();
   std::shared_lock lock(s.mutex);
   auto it = s.items.find(Key{entry->name.str(), param.str(), key.str()});
-  return it == s.items.end() ? nullptr : &it->second;  // items are never erased
+  return it == s.items.end() ? nullptr : &it->second;  // items are erased only by a test's reset
 }
 
 // Reads a metadata value: "TYPE VALUE".
@@ -66,6 +67,13 @@ bool ParseMetadataItem(const std::vector<Token>& tokens, size_t start, OtString&
 }
 
 }  // namespace ox
+
+void OxTestingForgetEntryMetadata(const char* entry, const char* key) {
+  if (!entry || !key) return;
+  ox::EntryMetadata& s = ox::Store();
+  std::unique_lock lock(s.mutex);
+  s.items.erase(ox::Key{entry, std::string(), key});
+}
 
 bool OxMetaDataGetStr(const OtNodeEntry* e, OtString p, OtString k, OtString* out) {
   const ox::Value* v = ox::Find(e, p, k);

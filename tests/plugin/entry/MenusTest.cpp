@@ -8,6 +8,7 @@
 
 #include "c4d.h"
 #include "host_testing_menus.h"
+#include "ox_testing_metadata.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/DocumentServices.h"
 #include "plugin/util/HashName.h"
@@ -63,6 +64,11 @@ protected:
   void TearDown() override {
     StartedPluginTest::TearDown();
     hosttest::ResetMenus();
+    // The core keeps metadata it has read for the life of the process: the shaders' command
+    // items go, so that a later run of the reload test starts without their commands.
+    for (const char* node : {"flat", "lambert", "utility", "image", "multiply", "add", "subtract"})
+      for (const char* key : {"c4d_label", "c4d_use_label_as_alias", "c4d_command_id", "c4d_menu"})
+        OxTestingForgetEntryMetadata(node, key);
   }
   // The renderer's plug-in path of the document names a folder with the shaders' metadata.
   void AddShaderMetadata() {
