@@ -153,6 +153,22 @@ Scene& GetScene() {
     s.ready = true;
     return s;
   }();
+  // Once the benchmarks are done the host ends the plug-in, as it does before it quits, so
+  // that the plug-in's process-wide objects go before the program's own statics do (made
+  // after the scene, this goes before it).
+  struct End {
+    Scene& scene;
+    ~End() {
+      if (scene.shader) {
+        FreeHostShaderSampling(scene.shader);
+        BaseShader::Free(scene.shader);
+      }
+      if (scene.copy) BaseBitmap::Free(scene.copy);
+      c4d_main(C4DPL_MESSAGE, reinterpret_cast<void*>(static_cast<std::intptr_t>(C4DPL_ENDACTIVITY)), nullptr, nullptr);
+      c4d_main(C4DPL_END, nullptr, nullptr, nullptr);
+    }
+  };
+  static End end{scene};
   return scene;
 }
 
