@@ -59,7 +59,10 @@ void OxEnd() {
     universes = core.universes;
   }
   for (auto it = universes.rbegin(); it != universes.rend(); ++it) ox::DestroyUniverse(*it);
-  for (const std::string& name : ox::InstalledEntryNames()) OxNodeEntryUninstall(name.c_str());
+  // Types installed with methods and the entries of plug-in libraries' tables leave; the
+  // universes are gone, so no node of a table entry is left to finish.
+  for (const std::string& name : ox::InstalledEntryNames())
+    if (!OxNodeEntryUninstall(name.c_str())) ox::UninstallEntry(name.c_str());
   std::lock_guard lock(core.mutex);
   core.active = false;
   core.plugin_folders.clear();
