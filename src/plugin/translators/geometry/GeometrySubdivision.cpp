@@ -195,8 +195,8 @@ void GeometryTranslator::ExportUserDataChannel(BaseTag* tag, const std::string& 
     if (values) OxArrayDestroy(values);
     return;
   }
-  // The corner colours read in place where the tag stores them as they are read one by one;
-  // corners past its end are black and transparent either way.
+  // The tag's storage is read in place when it holds the corner colours as GetPolygonColor
+  // hands them out; corners past its end are black and transparent either way.
   const auto* stored = colors->GetDataSize() == static_cast<Int32>(sizeof(ColorA32))
                            ? static_cast<const ColorA32*>(colors->GetLowlevelDataAddressR())
                            : nullptr;

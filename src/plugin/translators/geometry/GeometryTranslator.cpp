@@ -524,7 +524,8 @@ void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& 
   OtNode* node = GetNode();
   if (!tag || !node || _faceVertexCount <= 0) return;
   const Int32 tagCount = tag->GetDataCount();
-  // The tag's polygons read in place where it stores them as they are read one by one.
+  // The tag's storage is read in place when it holds the polygons' UVWStructs as GetSlow
+  // hands them out (a call and a 96-byte copy less per polygon).
   const auto* stored = tag->GetDataSize() == static_cast<Int32>(sizeof(UVWStruct))
                            ? static_cast<const UVWStruct*>(tag->GetLowlevelDataAddressR())
                            : nullptr;
