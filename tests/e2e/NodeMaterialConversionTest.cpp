@@ -1,6 +1,7 @@
 // The user's round trip through the `host` program: a red host material of a linear-workflow
-// document becomes a shader-network material, then a node material, then its
-// standard_surface an openpbr_surface; the cube looks the same in every step.
+// document (plain, or displaced by a bitmap) becomes a shader-network material, then a node
+// material, then its standard_surface an openpbr_surface; the cube looks the same in every
+// step.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,28 +22,32 @@ struct BitmapDeleter {
   void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
 };
 
-const std::string kExample = std::string(TAMRIK_SOURCE_DIR) + "/examples/network_material.json";
+const std::string kExamples = std::string(TAMRIK_SOURCE_DIR) + "/examples/";
 
 struct Centre {
   int r = 0, g = 0, b = 0;
 };
 
-TEST(NodeMaterialConversion, TheConvertedNetworkMaterialRendersAsBefore) {
-  struct Step {
-    const char* what;
-    std::vector<std::string> commands;
-  };
-  const Step steps[] = {
-      {"legacy material", {"-command", "1058953"}},
-      {"node material", {"-command", "1058953", "-command", "1058941"}},
-      {"openpbr_surface", {"-command", "1058953", "-command", "1058941", "-command", "1063479"}},
-  };
+struct Step {
+  const char* what;
+  std::vector<std::string> commands;
+};
+
+const Step kSteps[] = {
+    {"legacy material", {"-command", "1058953"}},
+    {"node material", {"-command", "1058953", "-command", "1058941"}},
+    {"openpbr_surface", {"-command", "1058953", "-command", "1058941", "-command", "1063479"}},
+};
+
+// Renders the example after each step of the round trip; every run is clean and the centre
+// of each picture looks like the first.
+void ExpectTheRoundTripRendersAlike(const std::string& example) {
   std::vector<Centre> centres;
-  for (const Step& step : steps) {
-    const fs::path image = testsupport::TempPath("network_material.png");
+  for (const Step& step : kSteps) {
+    const fs::path image = testsupport::TempPath(example + ".png");
     std::vector<std::string> args{"-plugins", TAMRIK_PLUGINS_DIR};
     args.insert(args.end(), step.commands.begin(), step.commands.end());
-    args.insert(args.end(), {"-render", kExample, "-oimage", image.string()});
+    args.insert(args.end(), {"-render", kExamples + example + ".json", "-oimage", image.string()});
     const auto run = testsupport::RunHost(args);
     const std::string text = Joined(run.lines);
     ASSERT_EQ(run.status, 0) << step.what << "\n" << text;
@@ -65,10 +70,20 @@ TEST(NodeMaterialConversion, TheConvertedNetworkMaterialRendersAsBefore) {
   ASSERT_EQ(centres.size(), 3u);
   EXPECT_GT(centres[0].r, 2 * centres[0].g) << "a red cube in the middle";
   for (size_t i = 1; i < centres.size(); ++i) {
-    EXPECT_NEAR(centres[i].r, centres[0].r, 1) << steps[i].what;
-    EXPECT_NEAR(centres[i].g, centres[0].g, 1) << steps[i].what;
-    EXPECT_NEAR(centres[i].b, centres[0].b, 1) << steps[i].what;
+    EXPECT_NEAR(centres[i].r, centres[0].r, 1) << kSteps[i].what;
+    EXPECT_NEAR(centres[i].g, centres[0].g, 1) << kSteps[i].what;
+    EXPECT_NEAR(centres[i].b, centres[0].b, 1) << kSteps[i].what;
   }
+}
+
+TEST(NodeMaterialConversion, TheConvertedNetworkMaterialRendersAsBefore) {
+  ExpectTheRoundTripRendersAlike("network_material");
+}
+
+// The host material's displacement bitmap becomes an image node feeding the displacement
+// node; the node material holds both, with values of its ports' types, and exports them.
+TEST(NodeMaterialConversion, TheDisplacementOfAHostMaterialConvertsAndRenders) {
+  ExpectTheRoundTripRendersAlike("displaced_material");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "plugin/shader/OstrelGraphShaderNode.h"
 
+#include <cmath>
+
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_customdata.h"
@@ -164,10 +166,18 @@ void OstrelGraphShaderNode::SetParameter(const Param& param, const GeData& value
       else if (fixedIs(maxon::GetDataType<Int64>())) converted = maxon::Data(static_cast<Int64>(value.GetInt32()));
       SetData(param, converted);
       return;
+    case DA_REAL:
+      // Classic containers may hold an integer parameter as a float; the port keeps its type.
+      if (fixedIs(maxon::GetDataType<Int64>())) converted = maxon::Data(static_cast<Int64>(std::llround(value.GetFloat())));
+      else if (fixedIs(maxon::GetDataType<bool>())) converted = maxon::Data(value.GetFloat() != 0.0);
+      SetData(param, converted);
+      return;
     case DA_VECTOR: {
       const Vector v = value.GetVector();
       if (fixedIs(maxon::GetDataType<maxon::Color>())) converted = maxon::Data(maxon::Color{v.x, v.y, v.z});
       else if (fixedIs(maxon::GetDataType<maxon::ColorA>())) converted = maxon::Data(maxon::ColorA{v.x, v.y, v.z, 1.0});
+      // Classic nodes hold a 2-vector in a vector whose z is unused.
+      else if (fixedIs(maxon::GetDataType<Vector2d>())) converted = maxon::Data(Vector2d{v.x, v.y});
       SetData(param, converted);
       return;
     }

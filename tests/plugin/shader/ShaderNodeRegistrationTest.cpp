@@ -18,6 +18,8 @@
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
+#include "plugin/shadernodes/OwnShaderEntries.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
 #include "support/NodeSpaceModule.h"
 #include "support/RegistryFixture.h"
 #include "support/TempFolderTree.h"
@@ -125,6 +127,28 @@ TEST_F(ShaderNodeRegistration, ShadersBecomeNodesInTheirMenuCategories) {
     EXPECT_EQ(NodeName(Node(c.entry)), c.name) << c.entry;
     EXPECT_EQ(MenuCategory(Node(c.entry)), c.category) << c.entry;
   }
+  for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("ailed"), std::string::npos) << line;
+}
+
+TEST_F(ShaderNodeRegistration, ThePluginsOwnShadersGetNodesToo) {
+  // Node materials made from legacy networks hold the plug-in's own shaders: the displacement
+  // node above all, which the registry knows only from the plug-in.
+  C4DOxShaders* shaders = C4DOxShaders::GetInstance(false);
+  shaders->ClearBuildCallbacks();
+  shaders->AddBuildCallback(AddOwnShaderInfos);
+  shaders->Reset();
+  const maxon::Result<void> registered = Register();
+  shaders->ClearBuildCallbacks();
+  if (FindPlugin(kOstrelDisplacementNodeId, PLUGINTYPE_GVOPERATOR)) shaders->AddBuildCallback(AddOwnShaderInfos);
+  ASSERT_TRUE(registered);
+  const auto* displacement = dynamic_cast<C4DOxShaderInfo*>(shaders->FindByName("displacement", false));
+  ASSERT_NE(displacement, nullptr);
+  EXPECT_TRUE(displacement->isCustom);
+  for (const char* own : {"value", "object", "xparticles", "displacement"}) {
+    EXPECT_TRUE(IsRegistered(own)) << own;
+    EXPECT_EQ(NodeName(Node(own)), own);
+  }
+  EXPECT_EQ(MenuCategory(Node("displacement")), "com.quandrel.ostrel.category.displacement");
   for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("ailed"), std::string::npos) << line;
 }
 

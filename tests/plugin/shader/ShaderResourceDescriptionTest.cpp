@@ -158,6 +158,31 @@ TEST_F(ShaderResourceDescriptions, ASkippedGroupTakesItsSubTreeAlong) {
   for (const char* kept : {"group_2104", "multiply", "uvset", "color_correct.gamma"}) EXPECT_TRUE(Has(kept)) << kept;
 }
 
+TEST_F(ShaderResourceDescriptions, TheExportKnowsWhatANodeLeavesOut) {
+  // The node's export asks about a parameter it finds no port for: left out on purpose, or a
+  // fault to report.
+  struct Case {
+    const char* entry;
+    const char* parameter;
+    ExcludedHostParamIds skip;
+    bool leftOut;
+  };
+  const Case cases[] = {
+      {"image", "uvset", ShaderNodeExcludedIds(), true},
+      {"image", "multiply", ShaderNodeExcludedIds(), false},
+      {"image", "uvset", {}, false},
+      {"image", "swrap", {{0, {2103}}}, true},  // in a group below the skipped one
+      {"lambert", "Kd", ShaderNodeExcludedIds(), false},  // no resource
+  };
+  for (const Case& c : cases) {
+    NodeEntryInfo* info = C4DOxShaders::GetInstance(true)->FindByName(c.entry, false);
+    ASSERT_NE(info, nullptr) << c.entry;
+    const Int32 id = ParamIdHash(std::string(c.entry) + "." + c.parameter);
+    EXPECT_EQ(IsLeftOutOfShaderNode(info, id, c.skip), c.leftOut) << c.entry << "." << c.parameter;
+  }
+  EXPECT_FALSE(IsLeftOutOfShaderNode(nullptr, ParamIdHash("image.uvset"), ShaderNodeExcludedIds()));
+}
+
 TEST_F(ShaderResourceDescriptions, TheDisplacementGroupsAreNamedByModeWithoutTitle) {
   Describe("displacement");
   struct Case {

@@ -29,6 +29,12 @@ using ExcludedHostParamIds = std::map<Int32, std::set<Int32>>;
 maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeEntryInfo* entry,
                                                const ExcludedHostParamIds& skip, const std::string& rootGroupId,
                                                const std::string& idPrefix);
+// The host description ids that the node space's shader nodes leave out: the groups that
+// only the classic nodes show.
+const ExcludedHostParamIds& ShaderNodeExcludedIds();
+// True when the resource description of the entry puts the parameter of that host id inside a
+// group that the skip table leaves out: the entry's shader node then has no port for it.
+bool IsLeftOutOfShaderNode(NodeEntryInfo* entry, Int32 hostId, const ExcludedHostParamIds& skip);
 // Describes, stores and registers the "reference" node
 // ("com.quandrel.ostrel.shader.reference").
 maxon::Result<void> DescribeReferenceNode(OstrelNodeBuilder& builder,

@@ -41,7 +41,6 @@ constexpr Int32 kTypeVector = 7;
 constexpr Int32 kTypeVector2 = 9;
 // Deprecated entries that get no node: "composite" and "thin_film".
 constexpr Int32 kRetiredEntries[] = {1118743992, 1332309599};
-constexpr Int32 kImageEntry = 262700200;
 
 struct ShaderCategoryRecord {
   std::string id;
@@ -181,7 +180,7 @@ maxon::Result<void> DescribeShaderNodes(const std::shared_ptr<const OstrelNodeSy
                                         const std::vector<C4DOxShaderInfo*>& shaders) {
   auto database = std::make_shared<OstrelDescriptionDatabase>(ids::NODES_DATABASE);
   OstrelNodeBuilder builder(database.get());
-  const ExcludedHostParamIds excluded = {{0, {110050, 1000992, 1000993, 831}}, {kImageEntry, {2102}}};
+  const ExcludedHostParamIds& excluded = ShaderNodeExcludedIds();
 
   for (C4DOxShaderInfo* shader : shaders) {
     if (!GetsANode(*shader)) continue;
@@ -239,7 +238,9 @@ maxon::Result<void> OstrelNodeSpace::RegisterShaderNodes(const std::shared_ptr<c
   std::vector<C4DOxShaderInfo*> shaders;
   C4DOxShaders::GetInstance(true)->ForEach(
       [&](NodeEntryInfo* info) {
-        if (auto* shader = dynamic_cast<C4DOxShaderInfo*>(info); shader && !shader->isCustom) shaders.push_back(shader);
+        // The plug-in's own shaders (value, object, xparticles, displacement) are registry
+        // entries too: node materials made from legacy networks need their nodes.
+        if (auto* shader = dynamic_cast<C4DOxShaderInfo*>(info)) shaders.push_back(shader);
       });
   if (auto stored = StoreCategoryAssets(CollectCategories(shaders)); !stored)
     LogErrorResult(stored.GetError(), "Failed registering Ostrel shader menu categories");

@@ -177,8 +177,9 @@ ShaderNodePtr CreateDisplacementMapNode(const MaterialNodeBuild& build, const Di
     return nullptr;
   }
   image->SetFilename(sp::image::FILENAME, displacement.texture->GetDataInstance()->GetFilename(BITMAPSHADER_FILENAME));
-  // The finest mip level: displacement needs the texture's full detail.
-  image->SetFloat(sp::image::MIPMAP_BIAS, -100.0);
+  // The finest mip level: displacement needs the texture's full detail. The bias is an
+  // integer parameter of the renderer.
+  image->SetInt32(sp::image::MIPMAP_BIAS, -100);
   ConnectOutput(image.get(), target, targetParam);
   return image;
 }

@@ -6,6 +6,7 @@
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "plugin/render/RenderContext.h"
 #include "plugin/shader/node/NodeGraphPorts.h"
 #include "plugin/shader/node/NodeGraphUtils.h"
@@ -13,6 +14,7 @@
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 #include "plugin/shader/node/NodeSpaceDataTypes.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/node/ShaderDescriptions.h"
 #include "plugin/translators/shaders/AbstractShaderTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/translators/framework/TranslatorParamValues.h"
@@ -101,6 +103,15 @@ maxon::Result<Int64> ReadInteger(const maxon::Data& value) {
   return Read<Int64>(value);
 }
 
+// The node space gives a shader node no port for what only the classic node shows (the
+// image's UV set): such a parameter keeps the renderer's default.
+bool IsLeftOutOfNode(const maxon::GraphNode& node, const C4DOxParam& param, const std::string& entryName) {
+  if (FindInputPort(node, PortIdOf(param))) return false;
+  C4DOxShaders* shaders = C4DOxShaders::GetInstance(false);
+  NodeEntryInfo* entry = shaders ? shaders->FindByName(entryName.c_str(), false) : nullptr;
+  return IsLeftOutOfShaderNode(entry, param.hostId, ShaderNodeExcludedIds());
+}
+
 bool IsShowable(TranslatorUtil* util, const C4DOxParam* param) { return util && param && util->IsParameterShown(param); }
 
 }  // namespace
@@ -186,7 +197,7 @@ maxon::Result<void> OstrelGraphNodeExporter::ExportParameters(Int32 step) {
   for (const C4DOxParam* param : params->GetParams()) {
     if (!IsShowable(util, param)) continue;
     const maxon::Result<void> exported = ExportParameter(node, *param, step);
-    if (!exported)
+    if (!exported && !IsLeftOutOfNode(node, *param, _entryName))
       RendererLogHostError(exported.GetError(), "Failed to export parameter %s.%s (%s)", OxNodeGetName(_node).c_str(),
                            param->name.c_str(), _entryName.c_str());
   }

@@ -137,6 +137,32 @@ TEST_F(MaterialConverter, RetiredTypesAreUpgradedOnACopy) {
   EXPECT_EQ(OstrelShaderNetwork::GetGvNodeTypeId(old), ParamIdHash("standard"));
 }
 
+TEST_F(MaterialConverter, LegacyValuesTakeTheTypeOfTheirPorts) {
+  // Classic containers keep a renderer integer written as a float, and a 2-vector in a
+  // vector; the node's ports hold "int64", "bool" and two components.
+  struct Case {
+    const char* parameter;
+    GeData legacy;
+    maxon::Data expected;
+  };
+  const Case cases[] = {
+      {"mipmap_bias", GeData(-100.0), maxon::Data(Int64(-100))},
+      {"swrap", GeData(2.0), maxon::Data(Int64(2))},
+      {"sflip", GeData(1.0), maxon::Data(true)},
+      {"uvcoords", GeData(Vector(0.25, 0.75, 0.0)), maxon::Data(Vector2d{0.25, 0.75})},
+  };
+  GvNode* map = Node("image", "Map");
+  for (const Case& c : cases) Data(map).SetData(ParamIdHash(std::string("image.") + c.parameter), c.legacy);
+  OwnedMaterial converted(OstrelMaterialConverter(material).Convert());
+  ASSERT_NE(converted.get(), nullptr);
+  auto nodes = NodesOf(converted.get());
+  ASSERT_EQ(nodes.count("Map"), 1u);
+  auto* image = dynamic_cast<OstrelGraphShaderNode*>(nodes["Map"].get());
+  ASSERT_NE(image, nullptr);
+  for (const Case& c : cases) EXPECT_EQ(image->GetData(OstrelShaderParam(c.parameter)), c.expected) << c.parameter;
+  for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+}
+
 TEST_F(MaterialConverter, RampKnotInputsBecomeKnotPorts) {
   const std::pair<Int32, const char*> ramps[] = {
       {10203, "spline/points/_3/positiony"}, {10100, "spline/points/_0/positionx"},
