@@ -17,7 +17,6 @@
 #include "plugin/customgui/OstrelImgPreviewCustomGui.h"
 #include "plugin/customgui/OstrelMatPreviewCustomGui.h"
 #include "plugin/customgui/OstrelMatPreviewWindow.h"
-#include "plugin/entry/OstrelMessage.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
@@ -115,10 +114,12 @@ TEST_F(PreviewGadgets, TwoImagePreviewsOfOneFileLoadItOnceAndBothShowItAfterTheR
     hosttest::LayoutUserArea(preview->GetArea(), 120, 120);
     hosttest::RedrawUserArea(preview->GetArea());
   }
+  // Each finished load posts one reload event.
   const auto loaderEnds = [] {
     const auto events = hosttest::PostedSpecialEvents();
-    return std::count_if(events.begin(), events.end(),
-                         [](const auto& e) { return e.id == kOstrelMessageId && e.p1 == kEndThreadCode; });
+    return std::count_if(events.begin(), events.end(), [](const auto& e) {
+      return e.id == kOstrelImgPreviewCustomGui && e.p1 == kImgPreviewRedrawMessage;
+    });
   };
   for (int i = 0; i < 2000 && loaderEnds() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   ASSERT_EQ(loaderEnds(), 1);

@@ -88,6 +88,8 @@ enum DESCFLAGS_GET : Int32 { DESCFLAGS_GET_NONE = 0, DESCFLAGS_GET_PARAM_GET = 2
 enum DESCFLAGS_SET : Int32 { DESCFLAGS_SET_NONE = 0, DESCFLAGS_SET_PARAM_SET = 2, DESCFLAGS_SET_USERINTERACTION = 4, DESCFLAGS_SET_DONTCHECKMINMAX = 128 };
 enum DESCFLAGS_DESC : Int32 { DESCFLAGS_DESC_NONE = 0, DESCFLAGS_DESC_LOADED = 2 };
 enum DESCFLAGS_ENABLE : Int32 { DESCFLAGS_ENABLE_NONE = 0 };
+// States of a parameter in the attribute manager (BaseList2D::SetDescIDState); flags.
+enum DESCIDSTATE : Int32 { DESCIDSTATE_NONE = 0, DESCIDSTATE_LOCKED = 1, DESCIDSTATE_HIDDEN = 2 };
 inline DESCFLAGS_GET operator|(DESCFLAGS_GET a, DESCFLAGS_GET b) { return DESCFLAGS_GET(Int32(a) | Int32(b)); }
 inline DESCFLAGS_SET operator|(DESCFLAGS_SET a, DESCFLAGS_SET b) { return DESCFLAGS_SET(Int32(a) | Int32(b)); }
 inline DESCFLAGS_DESC operator|(DESCFLAGS_DESC a, DESCFLAGS_DESC b) { return DESCFLAGS_DESC(Int32(a) | Int32(b)); }
@@ -406,6 +408,11 @@ public:
   Bool GetNBit(Int32 bit) const;
   void ChangeNBit(Int32 bit, Bool set);
 
+  // The attribute manager's state of one of the element's parameters: a hidden parameter is
+  // not shown, a locked one not edited. Copied with the element; none at first.
+  void SetDescIDState(const DescID& id, DESCIDSTATE state);
+  DESCIDSTATE GetDescIDState(const DescID& id) const;
+
   // The shaders owned by this element.
   BaseShader* GetFirstShader() const;
   void InsertShader(BaseShader* shader, BaseShader* pred = nullptr);
@@ -453,6 +460,7 @@ protected:
   std::unique_ptr<GeListHead> _shaders;
   std::map<Int32, std::string> _uniqueIds;
   std::unique_ptr<DynamicDescription> _userData;
+  std::vector<std::pair<DescID, DESCIDSTATE>> _descIdStates;  // parameters with a state other than none
   std::shared_ptr<BaseList2D*> _anchor;
   // Anchors of other elements whose links were handed to this one (cleared with it).
   std::vector<std::shared_ptr<BaseList2D*>> _adoptedAnchors;

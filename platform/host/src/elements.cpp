@@ -693,6 +693,21 @@ namespace host_elements {
 Bool CopyListInto(const GeListHead* from, GeListHead* to, Int32 flags, AliasTrans* trans) { return CopyList(from, to, flags, trans); }
 }  // namespace host_elements
 
+void BaseList2D::SetDescIDState(const DescID& id, DESCIDSTATE state) {
+  if (GetDescIDState(id) == state) return;
+  const auto found = std::find_if(_descIdStates.begin(), _descIdStates.end(), [&](const auto& s) { return s.first == id; });
+  if (found != _descIdStates.end()) _descIdStates.erase(found);
+  if (state != DESCIDSTATE_NONE) _descIdStates.emplace_back(id, state);
+  // The attribute manager shows the parameter anew.
+  SetDirty(DIRTYFLAGS_DESCRIPTION);
+}
+
+DESCIDSTATE BaseList2D::GetDescIDState(const DescID& id) const {
+  for (const auto& [stated, state] : _descIdStates)
+    if (stated == id) return state;
+  return DESCIDSTATE_NONE;
+}
+
 Bool BaseList2D::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) const {
   auto* dest = static_cast<BaseList2D*>(destAtom);
   if (trans) trans->Add(this, dest);
@@ -705,6 +720,7 @@ Bool BaseList2D::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) con
   dest->_uniqueIds = _uniqueIds;
   host_animation::CopyTracks(this, dest);
   dest->_userData = _userData ? std::make_unique<DynamicDescription>(*_userData) : nullptr;
+  dest->_descIdStates = _descIdStates;
   if (_shaders) {
     if (!dest->_shaders) dest->_shaders = std::make_unique<GeListHead>(dest, nullptr, HDIRTYFLAGS_SHADER);
     if (!CopyList(_shaders.get(), dest->_shaders.get(), flags, trans)) return false;

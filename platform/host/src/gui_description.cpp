@@ -87,7 +87,8 @@ std::vector<DescID> ShownDescriptionParameters(const DescriptionCustomGui& view)
   const BaseContainer* settings = nullptr;
   DescID id, group;
   while (description.GetNext(handle, &settings, id, group))
-    if (IsDescriptionParameterShown(view, id)) shown.push_back(id);
+    if ((element->GetDescIDState(id) & DESCIDSTATE_HIDDEN) == 0 && IsDescriptionParameterShown(view, id))
+      shown.push_back(id);
   description.BrowseFree(handle);
   return shown;
 }

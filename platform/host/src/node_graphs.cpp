@@ -199,6 +199,16 @@ UInt64 GetDataHashCode(const Data& value) {
   return operations.hash(*stored);
 }
 
+UniqueHash GetDataUniqueHashCode(const Data& value) {
+  const auto* stored = value.GetTypedPtr<StructValue>();
+  const DataTypeOperations operations = stored ? OperationsOf(stored->type) : DataTypeOperations();
+  if (!operations.uniqueHash) {
+    ApplicationOutput("Stop: GetUniqueHashCode not defined.");
+    return UniqueHash();
+  }
+  return operations.uniqueHash(*stored);
+}
+
 Result<Data> MakeStructData(const Id& type, const DataDictionary& members) {
   std::vector<DataTypeMember> layout;
   {

@@ -1,4 +1,5 @@
 #include "c4d_thread.h"
+#include "host_testing_app.h"
 #include "host_testing_hair.h"
 
 #include <algorithm>
@@ -70,13 +71,24 @@ void JobRef::Cancel() const {
 
 Bool JobRef::IsCancelled() const { return state_ && state_->load(); }
 
+namespace {
+std::atomic<Int32> g_unjoinedThreads{0};
+}  // namespace
+
+namespace hosttest {
+Int32 UnjoinedThreadCount() { return g_unjoinedThreads.load(); }
+}  // namespace hosttest
+
 C4DThread::~C4DThread() { End(true); }
 
 Bool C4DThread::Start(THREADMODE mode, THREADPRIORITY) {
   {
     const std::lock_guard lock(joinMutex_);
     if (running_.load()) return false;
-    if (thread_.joinable()) thread_.join();  // an earlier run that has finished
+    if (thread_.joinable()) {  // an earlier run that has finished
+      thread_.join();
+      --g_unjoinedThreads;
+    }
     breakRequested_ = false;
     running_ = true;
     if (mode == THREADMODE::ASYNC) {
@@ -84,6 +96,7 @@ Bool C4DThread::Start(THREADMODE mode, THREADPRIORITY) {
         Main();
         running_ = false;
       });
+      ++g_unjoinedThreads;
       return true;
     }
   }
@@ -103,5 +116,8 @@ Bool C4DThread::TestBreak() { return breakRequested_.load() || TestDBreak(); }
 
 void C4DThread::Join() {
   const std::lock_guard lock(joinMutex_);
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+    thread_.join();
+    --g_unjoinedThreads;
+  }
 }

@@ -101,6 +101,11 @@ std::vector<Int32> DrawViewsCalls();
 // and zeroes the EventAdd count.
 void ResetEvents();
 
+// ---- threads -----------------------------------------------------------------------------
+// Threads C4DThread::Start began and nothing has joined yet, finished ones included: what a
+// thread checker reports as leaked when the program ends.
+Int32 UnjoinedThreadCount();
+
 // ---- libraries and preferences -----------------------------------------------------------
 // The next InstallLibrary of that id fails.
 void FailLibraryInstall(Int32 id);

@@ -4,7 +4,6 @@
 
 #include "plugin/customgui/OstrelImgPreviewData.h"
 #include "plugin/customgui/OstrelImgPreviewThread.h"
-#include "plugin/entry/OstrelMessage.h"
 #include "plugin/util/ColorProfiles.h"
 #include "plugin/util/StringUtils.h"
 
@@ -77,6 +76,7 @@ ImgPreviewEntryRef MakeImgPreviewEntry(const Filename& file, Int32 pixelSize) {
 ImgPreviewRegistry::~ImgPreviewRegistry() { JoinLoaders(); }
 
 ImgPreviewEntryRef ImgPreviewRegistry::GetPreview(const Filename& file, Int32 pixelSize, Bool async) {
+  JoinFinishedLoaders();
   const Key key{KeyPath(file), pixelSize};
   if (key.first.empty()) return nullptr;
   {
@@ -90,16 +90,11 @@ ImgPreviewEntryRef ImgPreviewRegistry::GetPreview(const Filename& file, Int32 pi
   if (const auto found = previews.find(key); found != previews.end()) return found->second;
   if (released || loading.count(key)) return placeholder;
   auto loader = std::make_unique<OstrelImgPreviewThread>(*this, file, pixelSize);
+  // The loader reports under this mutex, so it cannot finish before the registry holds it.
+  if (!loader->Start(THREADMODE::ASYNC, THREADPRIORITY::NORMAL)) return placeholder;
   loading.insert(key);
-  loaders.insert(loader.get());
-  // The loader reports under this mutex, so it cannot finish before the sets hold it.
-  if (!loader->Start(THREADMODE::ASYNC, THREADPRIORITY::NORMAL)) {
-    loading.erase(key);
-    loaders.erase(loader.get());
-    return placeholder;
-  }
-  // The message handler deletes it after its end event, or the release does.
-  static_cast<void>(loader.release());
+  OstrelImgPreviewThread* started = loader.get();
+  loaders.emplace(started, std::move(loader));
   return placeholder;
 }
 
@@ -113,11 +108,13 @@ void ImgPreviewRegistry::Insert(const Filename& file, Int32 pixelSize, ImgPrevie
 }
 
 void ImgPreviewRegistry::Remove(const Filename& file, Int32 pixelSize) {
+  JoinFinishedLoaders();
   const std::lock_guard lock(mutex);
   previews.erase({KeyPath(file), pixelSize});
 }
 
 void ImgPreviewRegistry::Clear() {
+  JoinFinishedLoaders();
   const std::lock_guard lock(mutex);
   previews.clear();
 }
@@ -164,24 +161,43 @@ void ImgPreviewRegistry::FinishLoad(OstrelImgPreviewThread* loader, const Filena
   replaced = std::move(slot);
   slot = std::move(entry);
   loading.erase(key);
-  loaders.erase(loader);
-  // Posted under the lock: from here on the loader belongs to its end event.
+  // The loader stays the registry's: an end event that hands it to the message handler
+  // could be dropped by a host that is closing, leaving the thread unjoined.
+  finished.push_back(loader);
   SpecialEventAdd(kOstrelImgPreviewCustomGui, kImgPreviewRedrawMessage, 0);
-  SpecialEventAdd(kOstrelMessageId, kEndThreadCode, reinterpret_cast<UInt64>(static_cast<C4DThread*>(loader)));
+}
+
+void ImgPreviewRegistry::JoinFinishedLoaders() {
+  std::vector<Loader> done;
+  {
+    const std::lock_guard lock(mutex);
+    for (OstrelImgPreviewThread* loader : finished) {
+      const auto found = loaders.find(loader);
+      if (found == loaders.end()) continue;
+      done.push_back(std::move(found->second));
+      loaders.erase(found);
+    }
+    finished.clear();
+  }
+  // Joined outside the lock: a finished loader may still be leaving FinishLoad.
+  for (Loader& loader : done) loader->End(true);
 }
 
 void ImgPreviewRegistry::JoinLoaders() {
-  std::set<OstrelImgPreviewThread*> running;
+  std::map<OstrelImgPreviewThread*, Loader> all;
   {
     const std::lock_guard lock(mutex);
     released = true;
-    running.swap(loaders);
+    all.swap(loaders);
+    finished.clear();
     loading.clear();
   }
-  for (OstrelImgPreviewThread* loader : running) {
-    loader->End(true);
-    delete loader;
-  }
+  for (auto& [pointer, loader] : all) loader->End(true);
+}
+
+Int32 ImgPreviewRegistry::LoaderCount() {
+  const std::lock_guard lock(mutex);
+  return static_cast<Int32>(loaders.size());
 }
 
 void OstrelImgPreviewThread::Main() {

@@ -4,8 +4,9 @@
 // Entries are shared and never change once made: a caller keeps the entry it was given for
 // as long as it needs it, whatever Insert, Remove or Clear do to the cache meanwhile. A miss
 // asked for asynchronously answers the placeholder and loads the file on a loader thread of
-// its own; one key is loaded by one loader at a time. The release joins the loaders still
-// running, so none outlives the plug-in.
+// its own; one key is loaded by one loader at a time. The registry owns its loaders until it
+// has joined them: a finished one at the next use of the cache, any other at the release, so
+// none outlives the plug-in, whether or not the host still delivers its events.
 #pragma once
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "c4d.h"
 
@@ -47,7 +49,7 @@ public:
   ImgPreviewRegistry() = default;
   ImgPreviewRegistry(const ImgPreviewRegistry&) = delete;
   ImgPreviewRegistry& operator=(const ImgPreviewRegistry&) = delete;
-  // Joins the loaders still running; what they read is dropped.
+  // Joins every loader it started; what they still read is dropped.
   ~ImgPreviewRegistry();
 
   // The entry to show for a resolved file at a pixel size; null for an empty path. A miss
@@ -67,25 +69,32 @@ public:
   // Loads the file now and keeps it: GetPreview's synchronous miss without the lookup.
   ImgPreviewEntryRef AddLoadedPreview(const Filename& file, Int32 pixelSize);
 
-  // A loader's end: keeps its entry and tells the previews and the message handler, unless
-  // the registry is being released (the release then joins and deletes the loader).
+  // A loader's end, on its own thread: keeps its entry and tells the previews, unless the
+  // registry is being released. The loader is joined later, never by itself.
   void FinishLoad(OstrelImgPreviewThread* loader, const Filename& file, Int32 pixelSize, ImgPreviewEntryRef entry);
-  // Stops taking results and joins every loader still running.
+  // Stops taking results and joins and deletes every loader it started, finished or not.
   void JoinLoaders();
+  // Loaders started and not yet joined.
+  Int32 LoaderCount();
 
 private:
   using Key = std::pair<std::string, Int32>;
+  using Loader = std::unique_ptr<OstrelImgPreviewThread>;
+
+  // Joins and deletes the loaders that have finished; never on a loader's own thread.
+  void JoinFinishedLoaders();
 
   std::mutex mutex;
   std::map<Key, ImgPreviewEntryRef> previews;
   ImgPreviewEntryRef loadingEntry;
-  std::set<Key> loading;                       // keys a loader is reading
-  std::set<OstrelImgPreviewThread*> loaders;   // running loaders not yet handed to the message handler
+  std::set<Key> loading;                           // keys a loader is reading
+  std::map<OstrelImgPreviewThread*, Loader> loaders;  // every loader started and not yet joined
+  std::vector<OstrelImgPreviewThread*> finished;    // those of them past their last use of the registry
   bool released = false;
 };
 
 // The registry, made on the first call (again after a release).
 ImgPreviewRegistry& GetImgPreviewRegistry();
-// Joins the running loaders, frees every entry and the placeholder and forgets the
-// registry. At the plug-in's end.
+// Joins every loader, frees every entry and the placeholder and forgets the registry. At
+// the plug-in's end.
 void ReleaseImgPreviewRegistry();

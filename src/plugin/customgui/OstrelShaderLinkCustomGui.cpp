@@ -251,7 +251,10 @@ void iOstrelShaderLinkCustomGui::ShowLinkParameter() {
     if (GetMode() == SHADERLINK_MODE_TEXTURE) linked = element->GetFirstShader();
     else if (GetMode() == SHADERLINK_MODE_MATERIAL) linked = _state.GetLink(SHADERLINK_MATERIAL, element->GetDocument());
   }
-  element->SetParameter(DescID(DescLevel(_linkId)), GeData(linked));
+  const DescID id{DescLevel(_linkId)};
+  element->SetParameter(id, GeData(linked));
+  // The link parameter shows only what the gadget's expanded layout links.
+  element->SetDescIDState(id, linked ? DESCIDSTATE_NONE : DESCIDSTATE_HIDDEN);
 }
 
 void iOstrelShaderLinkCustomGui::StoreConstant(const GeData& value) {
@@ -425,6 +428,9 @@ void iOstrelShaderLinkCustomGui::ApplyToElements(bool rebuild) {
     if (undo) undo->StartUndo();
     for (BaseList2D* element : elements) WriteElement(*element, paramId, DescID(DescLevel(paramId)), undo);
     if (undo) undo->EndUndo();
+    // Init values ran before the write: the link parameter shows the shader written now, never
+    // one the write took away.
+    ShowLinkParameter();
   }
   BaseContainer action = CustomGuiAction(GetId(), GetData());
   action.SetBool(GuiFourCC('m', 'e', 'd', 'r'), false);

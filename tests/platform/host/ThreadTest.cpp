@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "host_testing_app.h"
 
 namespace {
 
@@ -48,6 +49,30 @@ TEST(C4DThread, SynchronousStartRunsOnTheCaller) {
   ASSERT_TRUE(once.Start(THREADMODE::SYNCHRONOUS));
   EXPECT_TRUE(once.ran);
   EXPECT_FALSE(once.IsRunning());
+}
+
+// Ends its thread before its members go, as derived classes must.
+class EndedOnce : public Once {
+ public:
+  ~EndedOnce() override { End(true); }
+};
+
+// A finished thread stays counted until something joins it: a restart, End or the end of
+// the object.
+TEST(C4DThread, FinishedThreadsCountUntilJoined) {
+  const Int32 before = hosttest::UnjoinedThreadCount();
+  {
+    EndedOnce once;
+    ASSERT_TRUE(once.Start());
+    while (once.IsRunning()) std::this_thread::yield();
+    EXPECT_EQ(hosttest::UnjoinedThreadCount(), before + 1);
+    ASSERT_TRUE(once.Start());
+    EXPECT_EQ(hosttest::UnjoinedThreadCount(), before + 1) << "the first run was joined";
+    once.End(true);
+    EXPECT_EQ(hosttest::UnjoinedThreadCount(), before);
+    ASSERT_TRUE(once.Start());
+  }
+  EXPECT_EQ(hosttest::UnjoinedThreadCount(), before);
 }
 
 class AskedByHost : public C4DThread {

@@ -1,5 +1,5 @@
 // Image previews: the thumbnail an entry is made of, the cache with its loaders (one load
-// per key, entries that stay valid for whoever holds them, a release that joins loaders)
+// per key, entries that stay valid for whoever holds them, every loader joined by the cache)
 // and the gadget's fetch cycle through the reload event.
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@
 #include "plugin/customgui/OstrelImgPreviewCustomGui.h"
 #include "plugin/customgui/OstrelImgPreviewThread.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
-#include "plugin/entry/OstrelMessage.h"
 #include "support/TempFolderTree.h"
 
 namespace {
@@ -51,9 +50,10 @@ Int32 CountPosted(Int32 id, UInt64 p1) {
       std::count_if(events.begin(), events.end(), [&](const auto& e) { return e.id == id && e.p1 == p1; }));
 }
 
-Int32 LoaderEnds() { return CountPosted(kOstrelMessageId, kEndThreadCode); }
+// Each finished load posts one reload event.
+Int32 LoaderEnds() { return CountPosted(kOstrelImgPreviewCustomGui, kImgPreviewRedrawMessage); }
 
-// Waits until the loaders of the test posted their end events.
+// Waits until the loaders of the test have finished.
 void WaitForLoaderEnds(Int32 count) {
   for (int i = 0; i < 2000 && LoaderEnds() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   ASSERT_EQ(LoaderEnds(), count);
@@ -67,8 +67,6 @@ protected:
     hosttest::ResetLibrariesAndPreferences();
     hosttest::ResetDialogs();
     hosttest::ResetEvents();
-    // Finished loaders are disposed of by the plug-in's message handler.
-    RegisterOstrelMessage();
     ReleaseImgPreviewRegistry();
   }
   void TearDown() override {
@@ -161,8 +159,28 @@ TEST_F(ImgPreviewTest, AMissAnswersThePlaceholderAndLoadsTheKeyOnceOffTheCalling
   WaitForLoaderEnds(2);
   EXPECT_TRUE(registry.Contains(picture, 60));
   EXPECT_TRUE(registry.Contains(picture, 120));
-  // The message handler ends and deletes the finished loaders on this thread.
-  hostapp::DeliverSpecialEvents();
+}
+
+TEST_F(ImgPreviewTest, TheCacheJoinsEveryLoaderItStartedWhetherOrNotTheHostDeliversItsEvents) {
+  const Filename picture(WritePicture(folders, "joined.png", 8, 8).c_str());
+  const Int32 threadsBefore = hosttest::UnjoinedThreadCount();
+  ImgPreviewRegistry& registry = GetImgPreviewRegistry();
+  // A finished loader is joined at the next use of the cache; no event needs delivering.
+  registry.GetPreview(picture, 30, true);
+  WaitForLoaderEnds(1);
+  EXPECT_EQ(registry.LoaderCount(), 1);
+  EXPECT_EQ(registry.GetPreview(picture, 30, true)->width, 8);
+  EXPECT_EQ(registry.LoaderCount(), 0);
+  EXPECT_EQ(hosttest::UnjoinedThreadCount(), threadsBefore);
+  // Finished loaders whose events a closing host drops, and one that may still run, are
+  // joined by the release.
+  registry.GetPreview(picture, 20, true);
+  registry.GetPreview(picture, 10, true);
+  WaitForLoaderEnds(3);
+  registry.GetPreview(Filename(WritePicture(folders, "last.png", 512, 512).c_str()), 40, true);
+  hosttest::ResetEvents();
+  ReleaseImgPreviewRegistry();
+  EXPECT_EQ(hosttest::UnjoinedThreadCount(), threadsBefore);
 }
 
 TEST_F(ImgPreviewTest, ThePlaceholderComesFromThePluginsIconAndSaysTheFileIsLoading) {
@@ -209,8 +227,7 @@ TEST_F(ImgPreviewTest, TheReleaseJoinsRunningLoadersAndALaterUseMakesANewRegistr
   ImgPreviewRegistry* first = &GetImgPreviewRegistry();
   first->GetPreview(picture, 120, true);
   ReleaseImgPreviewRegistry();
-  // Whether the loader had finished or not, nothing of it runs any more; a finished one was
-  // handed to the message handler.
+  // Whether the loader had finished or not, nothing of it runs any more.
   const Int32 ends = LoaderEnds();
   EXPECT_LE(ends, 1);
   hostapp::DeliverSpecialEvents();

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "c4d_customguiplugin.h"
+#include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "hostapp/document_json.h"
 #include "ox_testing.h"
@@ -32,6 +33,7 @@ namespace {
 class LightColourLinkTest : public StartedPluginTest {
 protected:
   void SetUp() override {
+    threadsBefore = hosttest::UnjoinedThreadCount();
     StartedPluginTest::SetUp();
     std::string error;
     doc = hostapp::LoadDocumentJson(std::string(TAMRIK_SOURCE_DIR) + "/examples/cube.json", &error);
@@ -50,6 +52,9 @@ protected:
     IPRenderer::DestroyInstance();
     OxTestingClearRenderScript();
     StartedPluginTest::TearDown();
+    // The plug-in's end joined every thread it started (the thumbnail loaders among them),
+    // whether or not their events were delivered.
+    EXPECT_EQ(hosttest::UnjoinedThreadCount(), threadsBefore);
   }
   // Renders the active document afresh with the interactive renderer; the render's universe.
   OtUniverse* Render() {
@@ -71,6 +76,7 @@ protected:
     return path;
   }
 
+  Int32 threadsBefore = 0;
   TempFolderTree folder;
   std::unique_ptr<DescriptionCustomGui> view;
   std::unique_ptr<hosttest::DescriptionItemGadget> item;

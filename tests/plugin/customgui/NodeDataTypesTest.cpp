@@ -1,6 +1,6 @@
 // The node editor's vector-colour and closure types as the host sees them: values read and
 // written through the accessors, equality, order and hash of vector colours, and a closure
-// that stores nothing and is never ordered.
+// that stores nothing and is never ordered or hashed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -122,6 +122,11 @@ TEST_F(NodeDataTypesTest, AClosureStoresNothingAndIsNeverOrdered) {
   EXPECT_EQ(maxon::GetDataHashCode(a.GetValue()), 0u);
   EXPECT_EQ(ConsoleCount("Stop: Compare not defined."), 1);
   EXPECT_EQ(ConsoleCount("Stop: GetHashCode not defined."), 1);
+  EXPECT_TRUE(maxon::GetDataUniqueHashCode(a.GetValue()).IsEmpty());
+  EXPECT_EQ(ConsoleCount("Stop: GetUniqueHashCode not defined."), 1);
+  // Nor has a vector colour a unique hash.
+  EXPECT_TRUE(maxon::GetDataUniqueHashCode(VColor(1, Vector(0.5, 0, 0))).IsEmpty());
+  EXPECT_EQ(ConsoleCount("Stop: GetUniqueHashCode not defined."), 2);
   // The vector colour's stored form: "type", then "value".
   const auto vcolor = maxon::GetDataTypeMembers(kNodeVColorDataType);
   ASSERT_TRUE(vcolor);

@@ -5,6 +5,7 @@
 // one undo step; the texture's facts come from the image-preview cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -28,7 +29,6 @@
 #include "plugin/customgui/OstrelShaderLinkCustomGui.h"
 #include "plugin/customgui/ShaderLinks.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
-#include "plugin/entry/OstrelMessage.h"
 #include "plugin/tag/ObjectSubContainer.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/PluginIds.h"
@@ -41,6 +41,8 @@ Int32 Id(const std::string& name) { return static_cast<Int32>(HashName(name.c_st
 constexpr Int32 kLinkedObject = 1990177;  // a test element with shader-link parameters
 constexpr Int32 kColor = 3100;            // colour kind
 constexpr Int32 kAmount = 3101;           // Float kind
+constexpr Int32 kGlow = 3102;             // colour kind with a link parameter beside it
+constexpr Int32 kGlowLink = 3103;
 constexpr Int32 kTestMaterial = kOstrelShaderNetworkMaterialId;  // dropped materials are taken by type
 
 struct LinkedObject : ObjectData {
@@ -51,8 +53,12 @@ struct LinkedObject : ObjectData {
     color.SetInt32(SHADERLINK_SETTING_VALUE_TYPE, SHADERLINK_VALUE_COLOR);
     BaseContainer amount;
     amount.SetInt32(DESC_CUSTOMGUI, kShaderLinkCustomGuiId);  // kind asked from the view
+    BaseContainer glow = color;
+    glow.SetInt32(SHADERLINK_SETTING_LINK_ID, kGlowLink);
     return description->SetParameter(DescID(DescLevel(kColor, DTYPE_COLOR, 0)), color, DescID()) &&
-           description->SetParameter(DescID(DescLevel(kAmount, DTYPE_REAL, 0)), amount, DescID());
+           description->SetParameter(DescID(DescLevel(kAmount, DTYPE_REAL, 0)), amount, DescID()) &&
+           description->SetParameter(DescID(DescLevel(kGlow, DTYPE_COLOR, 0)), glow, DescID()) &&
+           description->SetParameter(DescID(DescLevel(kGlowLink, DTYPE_BASELISTLINK, 0)), BaseContainer(), DescID());
   }
 };
 
@@ -86,8 +92,6 @@ protected:
     hosttest::ResetUserInterface();
     hosttest::ClearAttributeManagerCalls();
     hosttest::ResetEvents();
-    // Finished thumbnail loaders are disposed of by the plug-in's message handler.
-    RegisterOstrelMessage();
     ReleaseImgPreviewRegistry();
     ASSERT_TRUE(RegisterObjectPlugin(kLinkedObject, String("Linked"), 0, &LinkedObject::Alloc, String(), nullptr, 0));
     ASSERT_TRUE(RegisterMaterialPlugin(kTestMaterial, String("Network"), 0, &TestMaterial::Alloc, String(), 0));
@@ -513,6 +517,49 @@ TEST_F(ShaderLinkTest, TheExpandedLayoutChoosesColoursAndShowsWhatIsLinked) {
   EXPECT_FALSE(hosttest::DialogGadget(gadget, SHADERLINK_DESCRIPTION));
   EXPECT_TRUE(hosttest::DialogGadget(gadget, SHADERLINK_PREVIEW_ROW));
   EXPECT_EQ(Shaders(first).size(), 1u);
+}
+
+TEST_F(ShaderLinkTest, TheLinkParameterBesideTheGadgetShowsOnlyWhatTheExpandedLayoutLinks) {
+  const DescID link{DescLevel(kGlowLink)};
+  const auto linkShown = [&] {
+    const std::vector<DescID> shown = hosttest::ShownDescriptionParameters(*view);
+    return std::find(shown.begin(), shown.end(), link) != shown.end();
+  };
+  iOstrelShaderLinkCustomGui& gadget = Show({first}, kGlow, DTYPE_COLOR);
+  EXPECT_EQ(first->GetDescIDState(link), DESCIDSTATE_HIDDEN) << "a constant links nothing";
+  EXPECT_FALSE(linkShown());
+  EXPECT_TRUE(hosttest::DialogGadget(gadget, SHADERLINK_CONSTANT)) << "the gadget itself stays";
+
+  gadget.SetLayoutMode(LAYOUTMODE_MAXIMIZED);
+  hosttest::ScriptFileSelection(std::string("/tex/glow.png"));
+  hosttest::PickValue(gadget, SHADERLINK_MODE_POPUP, GeData(Int32(SHADERLINK_MODE_TEXTURE)));
+  ASSERT_NE(first->GetFirstShader(), nullptr);
+  EXPECT_EQ(first->GetDataInstance()->GetLink(kGlowLink, doc), first->GetFirstShader());
+  EXPECT_EQ(first->GetDescIDState(link), DESCIDSTATE_NONE);
+  EXPECT_TRUE(linkShown());
+  EXPECT_FALSE(hosttest::DialogGadget(gadget, SHADERLINK_DESCRIPTION)) << "the parameter shows the texture instead";
+  // Cleared, the texture leaves the element and the parameter with it.
+  hosttest::PickValue(gadget, SHADERLINK_CLEAR_POPUP, GeData(Int32(1)));
+  EXPECT_EQ(first->GetFirstShader(), nullptr);
+  EXPECT_EQ(first->GetDataInstance()->GetLink(kGlowLink, doc), nullptr);
+  EXPECT_FALSE(linkShown());
+
+  BaseMaterial* material = BaseMaterial::Alloc(kTestMaterial);
+  doc->InsertMaterial(material);
+  hosttest::PickValue(gadget, SHADERLINK_MODE_POPUP, GeData(Int32(SHADERLINK_MODE_MATERIAL)));
+  hosttest::PickValue(gadget, SHADERLINK_MATERIAL_LINK, GeData(static_cast<BaseList2D*>(material)));
+  EXPECT_EQ(first->GetDataInstance()->GetLink(kGlowLink, doc), material);
+  EXPECT_TRUE(linkShown());
+
+  // The compact layout links nothing there, whatever the mode.
+  gadget.SetLayoutMode(LAYOUTMODE_MINIMIZED);
+  EXPECT_EQ(first->GetDataInstance()->GetLink(kGlowLink, doc), nullptr);
+  EXPECT_EQ(first->GetDescIDState(link), DESCIDSTATE_HIDDEN);
+  EXPECT_FALSE(linkShown());
+  // A copy of the element keeps the state.
+  auto* copy = static_cast<BaseObject*>(first->GetClone(COPYFLAGS_NONE, nullptr));
+  EXPECT_EQ(copy->GetDescIDState(link), DESCIDSTATE_HIDDEN);
+  BaseObject::Free(copy);
 }
 
 TEST_F(ShaderLinkTest, AnotherShownElementBringsItsOwnStateAndOnlyItsValueIsWritten) {

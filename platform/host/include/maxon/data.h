@@ -149,9 +149,18 @@ struct DataTypeMember {
 enum class COMPARERESULT { LESS = -1, EQUAL = 0, GREATER = 1, INCOMPARABLE = 2 };
 // What a struct type defines beyond its members. An operation left empty is not defined:
 // the host then answers as for any such type (below).
+// A hash that stands for a value across runs and machines (128 bits); empty when the value's
+// type has none.
+struct UniqueHash {
+  UInt64 low = 0;
+  UInt64 high = 0;
+  bool IsEmpty() const { return low == 0 && high == 0; }
+  friend bool operator==(const UniqueHash&, const UniqueHash&) = default;
+};
 struct DataTypeOperations {
   std::function<COMPARERESULT(const StructValue&, const StructValue&)> compare;
   std::function<UInt64(const StructValue&)> hash;
+  std::function<UniqueHash(const StructValue&)> uniqueHash;
 };
 // Registers a struct data type under id in the registry "net.maxon.registry.datatypes"
 // (an empty member list makes an empty struct); releasing the handle unregisters it. An
@@ -168,6 +177,9 @@ COMPARERESULT CompareData(const Data& a, const Data& b);
 // The host's hash of a struct value: the type's hash, or without one the critical console
 // line "Stop: GetHashCode not defined." and 0.
 UInt64 GetDataHashCode(const Data& value);
+// The host's unique hash of a struct value: the type's unique hash, or without one the
+// critical console line "Stop: GetUniqueHashCode not defined." and an empty hash.
+UniqueHash GetDataUniqueHashCode(const Data& value);
 // A value of a registered struct type. Members not given take an empty value; a member the
 // type lacks, or one of another type, is an error, as is a type that is not registered.
 Result<Data> MakeStructData(const Id& type, const DataDictionary& members);
