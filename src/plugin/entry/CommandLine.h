@@ -35,9 +35,8 @@ CommandLineJob ChooseCommandLineJob(const CommandLineOptionMap& map);
 void BlankRendererOptions(C4DPL_CommandLineArgs& args);
 
 // The command-line message. When the options ask for a job, the arguments stay as they are
-// and the job is handed on: a scene or material export job runs (the answer: the scene was
-// loaded and the export ran); the texture bake is not part of this build yet, so its job is
-// reported as not available with a warning and the answer is false.
+// and the job is handed on: a scene export, material export or texture bake job runs (the
+// answer: the scene was loaded and the job ran).
 // Without a job the renderer options are blanked and the answer is false. A null record
 // changes nothing.
 bool HandleCommandLineMessage(C4DPL_CommandLineArgs* args);

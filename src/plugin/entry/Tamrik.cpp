@@ -2,8 +2,8 @@
 // the start steps in their fixed order: the shared descriptions and icons, the shader
 // category colours, the preferences page, the extension modules' turn, the built-in module,
 // the reset of a renderer session state loaded before it, the node space, the user preset
-// library, and the stored preference version;
-// the other plug-in classes, commands and libraries join the order as they are built.
+// library, and the stored preference version, with the plug-in's classes, commands and
+// libraries registered between them.
 // `PluginMessage` dispatches the host's messages; `PluginEnd` destroys the interactive-render
 // window, the interactive renderer and the dialogs, then resets the renderer session state
 // and empties the font list.
@@ -340,9 +340,8 @@ bool PluginStart() {
   StartNodeSpace();
   OpenUserPresetRepository();
 
-  // Preferences stored by versions before kTextOverlayConversionLevel hold text-overlay
-  // presets in an older form. Their conversion comes with the imager presets, which this
-  // build does not have yet: until then the stored version is not read, only replaced.
+  // Preferences stored by older versions hold text-overlay presets in an older form: they are
+  // converted before this version is recorded.
   StorePreferenceVersion();
   return true;
 }
