@@ -14,6 +14,7 @@
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/dialog/DenoiseJob.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
+#include "plugin/dialog/OstrelInfoDialog.h"
 #include "plugin/dialog/OstrelDenoiserDialog.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxImagers.h"
@@ -42,6 +43,7 @@ constexpr Int32 kDenoiserDriverSubId = 100;
 constexpr Int32 kImagerNodeTypeId = 101;
 constexpr Int32 kPreferenceReleaseVersion = 1100;
 constexpr Int32 kOperatorObjectCommand = 1040497;
+constexpr Int32 kImageDistributionDialogId = 1036154;
 constexpr Int32 kOperatorEditorCommand = 1040797;
 constexpr Int32 kOperatorGraphNode = 1040805;
 constexpr Int32 kOperatorRootPort = 537911716;
@@ -501,9 +503,8 @@ void OstrelRenderer::ShowImageDistribution(GeListNode* node) {
   const std::string text = ImageDistributionText(
       static_cast<Int32>(data->GetFloat(RDATA_XRES)), static_cast<Int32>(data->GetFloat(RDATA_YRES)),
       c->GetInt32(RS_TILE_COLUMNS), c->GetInt32(RS_TILE_ROWS), doc->GetMinTime().GetFrame(doc->GetFps()));
-  // The host of this build has no dialogs: the report goes to its console instead of an
-  // information dialog.
-  ApplicationOutput("Image distribution\n@", String(text.c_str()));
+  OstrelInfoDialog dialog(String(text.c_str()), String("Image distribution"), false);
+  dialog.Open(DLG_TYPE::MODAL_RESIZEABLE, kImageDistributionDialogId, -1, -1, 550, 480);
 }
 
 void OstrelRenderer::ClearBoundaryInfo(BaseVideoPost*, VideoPostBoundaryInfo* info) {

@@ -14,6 +14,7 @@
 #include "support/TempFolderTree.h"
 #include "c4d_bitmap.h"
 #include "host_testing_app.h"
+#include "host_testing_dialogs.h"
 #include "host_testing_registry.h"
 #include "c4d_filerequest.h"
 #include "plugin/entry/CommandRegistrations.h"
@@ -582,6 +583,35 @@ TEST(ImageDistribution, ListsEveryTileAndThePythonSlices) {
             "\n---------- python ----------\n\n# list of slice coordinates: (x0, y0, x1, y1)\nslices = [\n"
             "    (0, 0, 959, 539),\n    (960, 0, 1919, 539),\n    (0, 540, 959, 1079),\n    (960, 540, 1919, 1079),\n]");
   EXPECT_EQ(OstrelRenderer::ImageDistributionText(0, 1080, 2, 2, 0).find("Frame "), std::string::npos);
+}
+
+TEST_F(RenderSettingsTest, TheImageDistributionButtonShowsTheTilesInAWindow) {
+  BaseContainer* data = doc->GetActiveRenderData()->GetDataInstance();
+  data->SetFloat(RDATA_XRES, 1920);
+  data->SetFloat(RDATA_YRES, 1080);
+  settings->SetInt32(RS_TILE_COLUMNS, 2);
+  settings->SetInt32(RS_TILE_ROWS, 2);
+  std::string title, shown;
+  hosttest::DialogOpenRecord opened;
+  bool okShown = true;
+  hosttest::ScriptModalSession([&](GeDialog& open) {
+    title = hosttest::DialogTitle(open);
+    opened = hosttest::DialogLastOpen(open);
+    for (const hosttest::GadgetRecord& gadget : hosttest::DialogGadgets(open)) {
+      if (gadget.kind == "multiline") shown = gadget.value.GetString().GetUtf8();
+      if (gadget.kind == "button") okShown = gadget.visible;
+    }
+  });
+  DescriptionCommand press;
+  press._descId = DescID(RS_IMAGE_DISTRIBUTION);
+  videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
+  EXPECT_EQ(title, "Image distribution");
+  EXPECT_EQ(shown, OstrelRenderer::ImageDistributionText(1920, 1080, 2, 2, 0));
+  EXPECT_FALSE(okShown);
+  EXPECT_EQ(opened.type, DLG_TYPE::MODAL_RESIZEABLE);
+  EXPECT_EQ(opened.pluginId, 1036154);
+  EXPECT_EQ(opened.width, 550);
+  EXPECT_EQ(opened.height, 480);
 }
 
 TEST(RenderEngineCheck, RefusesTheHostSettingsItReplaces) {
