@@ -20,6 +20,11 @@ IPRImageArea* DisplayDriverData::ReadImageArea() {
   return imageArea;
 }
 
+IPRDisplaySync* DisplayDriverData::ReadDisplaySync() {
+  const std::shared_lock read(displayStateLock);
+  return displaySync;
+}
+
 void DisplayDriverData::ClearOutputs() {
   const std::unique_lock write(displayStateLock);
   imageArea = nullptr;

@@ -99,6 +99,9 @@ struct DisplayDriverData {
   // the main thread, which alone frees an area (its window stops the renderer first), may use
   // it once the lock is let go; other threads read imageArea and use it under the read side.
   IPRImageArea* ReadImageArea();
+  // Interactive record: the display sync, read under the read side of displayStateLock (a
+  // test render's thread names its own).
+  IPRDisplaySync* ReadDisplaySync();
   // Interactive record: forgets the image area and display sync (the IPR stops).
   void ClearOutputs();
   // Interactive record: true without an image area, or when it holds only the buffer "RGBA".

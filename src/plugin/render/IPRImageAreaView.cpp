@@ -263,7 +263,7 @@ void IPRImageArea::Refresh() {
 }
 
 void IPRImageArea::RequestRedraw() {
-  if (IPRDisplaySync* sync = RenderContext::GetSharedDisplayData()->displaySync) sync->RedrawNow();
+  if (IPRDisplaySync* sync = RenderContext::GetSharedDisplayData()->ReadDisplaySync()) sync->RedrawNow();
   if (needsRedraw_) Redraw(false);
 }
 

@@ -91,9 +91,10 @@ IPRenderer::IPRenderer() = default;
 
 IPRenderer::~IPRenderer() {
   // The shared display data must not keep naming the sync that goes with this renderer.
-  if (DisplayDriverData* display = SharedDisplay(); display->displaySync == &_displaySync) {
+  {
+    DisplayDriverData* display = SharedDisplay();
     const std::unique_lock write(display->displayStateLock);
-    display->displaySync = nullptr;
+    if (display->displaySync == &_displaySync) display->displaySync = nullptr;
   }
   // The timer thread reads this renderer: it ends before the fields go.
   _timerThread.RequestStop();
@@ -117,7 +118,7 @@ void IPRenderer::BroadcastRequest(Int32 code) {
   doc->MultiMessage(MULTIMSG_ROUTE_BROADCAST, kPluginRequestMessage, &request);
 }
 
-IPRDisplaySync* IPRenderer::GetDisplaySync() const { return SharedDisplay()->displaySync; }
+IPRDisplaySync* IPRenderer::GetDisplaySync() const { return SharedDisplay()->ReadDisplaySync(); }
 
 IPRImageArea* IPRenderer::GetImageArea() const { return SharedDisplay()->ReadImageArea(); }
 

@@ -22,6 +22,7 @@
 #include "plugin/tag/OstrelTag.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/C4DOxColorManagers.h"
+#include "plugin/render/DisplayDriverData.h"
 #include "plugin/render/IPRDisplaySync.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/RenderContext.h"
@@ -506,7 +507,7 @@ bool OstrelSceneHook::OnElementInserted(BaseDocument* doc, BaseList2D* element) 
   }
   trackingEnabled_ = true;
   ScanSceneChanges();
-  IPRDisplaySync* sync = RenderContext::GetSharedDisplayData()->displaySync;
+  IPRDisplaySync* sync = RenderContext::GetSharedDisplayData()->ReadDisplaySync();
   if (!sync || sync->RequestUpdate(true)) ipr->RestartIfChanged();
   return true;
 }

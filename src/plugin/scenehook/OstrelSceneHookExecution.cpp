@@ -61,7 +61,7 @@ bool SameFloat(float recorded, Float now) {
 
 bool SameDouble(double recorded, double now) { return recorded == now || (std::isnan(recorded) && std::isnan(now)); }
 
-IPRDisplaySync* DisplaySync() { return RenderContext::GetSharedDisplayData()->displaySync; }
+IPRDisplaySync* DisplaySync() { return RenderContext::GetSharedDisplayData()->ReadDisplaySync(); }
 
 void QueueRendererVideoPostUpdate(IPRenderer* ipr, BaseDocument* doc) {
   ipr->QueueObjectUpdate(FindVideoPost(kRendererVideoPostId, doc), kDirtyAll);

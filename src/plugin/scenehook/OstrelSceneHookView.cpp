@@ -76,7 +76,7 @@ Bool OstrelSceneHook::HandleViewEvent(BaseSceneHook*, BaseDocument* doc, BaseDra
     IPRImageArea* area = RenderContext::GetSharedDisplayData()->ReadImageArea();
     if (ipr && ipr->IsActive() && ipr->IsRendering() && area && !area->viewportMode) area->RequestRedraw();
     if (IPRImageArea* shown = ViewportImageArea(doc, bd)) {
-      if (IPRDisplaySync* sync = RenderContext::GetSharedDisplayData()->displaySync) sync->RedrawNow();
+      if (IPRDisplaySync* sync = RenderContext::GetSharedDisplayData()->ReadDisplaySync()) sync->RedrawNow();
       shown->DrawInViewport(bd);
     }
   }
