@@ -1,14 +1,12 @@
 // The plug-in's module initialisations run as the host runs them before the plug-in starts
-// (the node space with its end node, from the plug-in folder's resources), freed at the end
-// of the scope; the space's data types are registered first, as the plug-in's system
-// initialisation does. A test double of the end node registered before is dropped, so new node
-// materials get the real one.
+// (the space's data types and UI conversions, then the node space with its end node, from the
+// plug-in folder's resources), freed at the end of the scope. A test double of the end node
+// registered before is dropped, so new node materials get the real one.
 #pragma once
 #include <gtest/gtest.h>
 
 #include "host_testing_app.h"
 #include "host_testing_nodes.h"
-#include "plugin/customgui/OstrelNodeDataTypes.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 
@@ -16,7 +14,6 @@ struct NodeSpaceModule {
   NodeSpaceModule() : previousFolder(GeGetPluginPath().GetString().GetUtf8()) {
     OstrelNodeSpace::GetInstance();  // the module (and its initialisation) is linked in
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
-    RegisterNodeSpaceDataTypes();  // as the plug-in's system initialisation does before
     host_testing::RemoveNodeTemplate(NodeSpaceIds::MATERIAL);
     EXPECT_TRUE(host_testing::RunModuleInitializations());
   }

@@ -162,9 +162,12 @@ NodeSpaces& TheNodeSpaces() {
 // ---- module initialisations
 
 struct ModuleRecord {
+  std::string id;  // empty: nothing depends on it
+  std::vector<std::string> dependencies;
   std::function<Result<void>()> init;
   std::function<void()> free;
   bool initialised = false;
+  Int runOrder = 0;  // frees go in reverse
 };
 struct ModuleRecords {
   std::mutex mutex;
@@ -428,6 +431,18 @@ ModuleInitialization::ModuleInitialization(std::function<Result<void>()> init, s
   modules.records.push_back(std::move(record));
 }
 
+ModuleInitialization::ModuleInitialization(const char* id, std::vector<std::string> dependencies,
+                                           std::function<Result<void>()> init, std::function<void()> free) {
+  ModuleRecords& modules = TheModuleRecords();
+  std::lock_guard lock(modules.mutex);
+  auto record = std::make_shared<ModuleRecord>();
+  record->id = id ? id : "";
+  record->dependencies = std::move(dependencies);
+  record->init = std::move(init);
+  record->free = std::move(free);
+  modules.records.push_back(std::move(record));
+}
+
 }  // namespace maxon
 
 namespace host_testing {
@@ -443,15 +458,36 @@ bool RunModuleInitializations() {
     std::lock_guard lock(modules.mutex);
     records = modules.records;
   }
+  static maxon::Int runs = 0;
   bool allDone = true;
+  // In dependency order: each pass runs what has its dependencies run; what is left once a
+  // pass runs nothing depends on a missing or circular initialisation.
+  const auto ready = [&](const maxon::ModuleRecord& record) {
+    for (const std::string& dependency : record.dependencies) {
+      const auto found = std::find_if(records.begin(), records.end(),
+                                      [&](const auto& other) { return other->id == dependency; });
+      if (found == records.end() || !(*found)->initialised) return false;
+    }
+    return true;
+  };
+  for (bool ran = true; ran;) {
+    ran = false;
+    for (const auto& record : records) {
+      if (record->initialised || !ready(*record)) continue;
+      record->initialised = true;
+      record->runOrder = ++runs;
+      ran = true;
+      if (!record->init) continue;
+      if (maxon::Result<void> done = record->init(); !done) {
+        ApplicationOutput("host: module initialisation failed: @", done.GetError().GetMessage());
+        allDone = false;
+      }
+    }
+  }
   for (const auto& record : records) {
     if (record->initialised) continue;
-    record->initialised = true;
-    if (!record->init) continue;
-    if (maxon::Result<void> done = record->init(); !done) {
-      ApplicationOutput("host: module initialisation failed: @", done.GetError().GetMessage());
-      allDone = false;
-    }
+    ApplicationOutput("host: module initialisation @ not run: a dependency is missing or circular", record->id);
+    allDone = false;
   }
   return allDone;
 }
@@ -463,10 +499,11 @@ void FreeModuleInitializations() {
     std::lock_guard lock(modules.mutex);
     records = modules.records;
   }
-  for (auto it = records.rbegin(); it != records.rend(); ++it) {
-    if (!(*it)->initialised) continue;
-    (*it)->initialised = false;
-    if ((*it)->free) (*it)->free();
+  std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a->runOrder > b->runOrder; });
+  for (const auto& record : records) {
+    if (!record->initialised) continue;
+    record->initialised = false;
+    if (record->free) record->free();
   }
 }
 

@@ -1,5 +1,5 @@
-// The node space's own data types, kept in the host's data-type registry while the plug-in
-// runs: the vertex-colour struct "com.quandrel.ostrel.datatype.vcolor" (Int32 "type", the
+// The node space's own data types, kept in the host's data-type registry while the module is
+// initialised: the vertex-colour struct "com.quandrel.ostrel.datatype.vcolor" (Int32 "type", the
 // same as the classic value's mode, and Vector "value") and the empty closure struct
 // "com.quandrel.ostrel.datatype.closure", which only marks closure ports.
 #pragma once
@@ -10,8 +10,9 @@ inline const maxon::Id kNodeClosureDataType("com.quandrel.ostrel.datatype.closur
 inline const maxon::Id kNodeVColorTypeMember("type");
 inline const maxon::Id kNodeVColorValueMember("value");
 
-// Registers both types (at system initialisation); a failure is logged and leaves that
-// type unregistered. Calling it again while registered changes nothing.
+// Registers both types (when the host initialises the module, before the node space); a
+// failure is logged and leaves that type unregistered. Calling it again while registered
+// changes nothing.
 void RegisterNodeSpaceDataTypes();
-// Unregisters both (at plug-in end).
+// Unregisters both (when the host frees the module).
 void FreeNodeSpaceDataTypes();

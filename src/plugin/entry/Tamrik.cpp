@@ -66,7 +66,6 @@
 #include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
 #include "plugin/networkeditor/OstrelWriteTextureDialog.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
-#include "plugin/customgui/OstrelNodeDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/ModuleManager.h"
@@ -216,7 +215,6 @@ bool InitializeSystem() {
   RegisterPlainCustomGuis();
   RegisterFloatPerChannelGui();
   RegisterPresetPopupGuis();
-  RegisterNodeSpaceDataTypes();
   RegisterNodeCommands();
   return true;
 }
@@ -423,5 +421,4 @@ void PluginEnd() {
   while (session.useCount > 0) EndRendererSession();
   session.Reset();
   if (OstrelFonts* fonts = OstrelFonts::GetInstance(false)) fonts->Clear();
-  FreeNodeSpaceDataTypes();
 }

@@ -11,6 +11,7 @@
 #include "c4d_hosttypes.h"
 #include "host_testing.h"
 #include "maxon/graph.h"
+#include "maxon/nodespaces.h"
 
 using host_testing::NodeTemplate;
 using host_testing::NodeTemplatePort;
@@ -269,6 +270,32 @@ TEST_F(NodeGraphs, SoloPathLivesInTheRootContext) {
   EXPECT_FALSE(material->GetSoloNodePath(kSpace));
   EXPECT_FALSE(material->GetGraph(kSpace));
   host_testing::RefuseGraphRequests(false);
+}
+
+// Static objects of several units are made in no defined order: the host runs each module
+// initialisation after those it depends on, frees it before them, and runs none whose
+// dependency is missing. The records stay with the host until the process ends.
+TEST(ModuleInitializations, RunAfterTheirDependenciesAndAreFreedBeforeThem) {
+  static std::vector<std::string> log;
+  log.clear();
+  static const maxon::ModuleInitialization late(
+      "test.late", {"test.early"}, [] { log.push_back("init late"); return maxon::Result<void>(maxon::OK); },
+      [] { log.push_back("free late"); });
+  static const maxon::ModuleInitialization early(
+      "test.early", {}, [] { log.push_back("init early"); return maxon::Result<void>(maxon::OK); },
+      [] { log.push_back("free early"); });
+  static const maxon::ModuleInitialization orphan(
+      "test.orphan", {"test.missing"}, [] { log.push_back("init orphan"); return maxon::Result<void>(maxon::OK); },
+      [] { log.push_back("free orphan"); });
+  hosttest::ClearConsole();
+  EXPECT_FALSE(host_testing::RunModuleInitializations());
+  host_testing::FreeModuleInitializations();
+  EXPECT_EQ(log, (std::vector<std::string>{"init early", "init late", "free late", "free early"}));
+  std::string notRun;
+  for (const std::string& line : hosttest::ConsoleLines())
+    if (line.find("not run") != std::string::npos) notRun += line;
+  EXPECT_NE(notRun.find("test.orphan not run"), std::string::npos) << notRun;
+  EXPECT_EQ(notRun.find("test.late"), std::string::npos) << notRun;
 }
 
 }  // namespace

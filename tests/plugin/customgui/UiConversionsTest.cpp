@@ -80,10 +80,15 @@ TEST_F(UiConversionsTest, TheSixConversionsAreFoundByTheirGuiIdsAndServeTheirTyp
     EXPECT_TRUE(conversion->QuerySupportedDataTypes(types));
     EXPECT_EQ(types, rows[i].types) << rows[i].id;
   }
+  // The data types came with the module's initialisation, which the node space's follows.
+  EXPECT_TRUE(maxon::FindDataType(maxon::Id("com.quandrel.ostrel.datatype.vcolor")));
+  EXPECT_TRUE(maxon::FindDataType(maxon::Id("com.quandrel.ostrel.datatype.closure")));
   // The module's end takes them away.
   host_testing::FreeModuleInitializations();
   EXPECT_TRUE(maxon::UiConversions::GetIds().empty());
   EXPECT_FALSE(maxon::UiConversions::Create(maxon::Id("com.quandrel.ostrel.ui.vcolor")));
+  EXPECT_FALSE(maxon::FindDataType(maxon::Id("com.quandrel.ostrel.datatype.vcolor")));
+  EXPECT_FALSE(maxon::FindDataType(maxon::Id("com.quandrel.ostrel.datatype.closure")));
 }
 
 TEST_F(UiConversionsTest, StringPortsGetTheirGuiAndSettingsFromTheUiDescription) {

@@ -10,6 +10,8 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "maxon/data.h"
 #include "maxon/graph.h"
@@ -61,9 +63,13 @@ Int GetCount();
 Id GetActiveNodeSpaceId();
 
 // A module initialisation: constructed at library load by a static object, it is kept by the
-// host until the process ends.
+// host until the process ends. Static objects are made in no defined order; the host runs
+// an initialisation with an id only after those it depends on (by id) and frees it before
+// them, as it orders modules by their dependencies.
 struct ModuleInitialization {
   ModuleInitialization(std::function<Result<void>()> init, std::function<void()> free);
+  ModuleInitialization(const char* id, std::vector<std::string> dependencies, std::function<Result<void>()> init,
+                       std::function<void()> free);
 };
 
 }  // namespace maxon

@@ -57,6 +57,8 @@ std::vector<maxon::RegistrationHandle>& UiConversionRegistrations() {
 }
 
 maxon::Result<void> RegisterUiConversions() {
+  // The vector-colour conversion and the node space's descriptions use the data types.
+  RegisterNodeSpaceDataTypes();
   const UiConversionRow rows[] = {
       {kColorSpaceUiId, ClassOf<OstrelColorSpaceUiConversion>()},
       {kMultilineUiId, ClassOf<OstrelMultilineUiConversion>()},
@@ -77,11 +79,13 @@ maxon::Result<void> RegisterUiConversions() {
 void FreeUiConversions() {
   std::vector<maxon::RegistrationHandle>& registrations = UiConversionRegistrations();
   while (!registrations.empty()) registrations.pop_back();
+  FreeNodeSpaceDataTypes();
 }
 
-// The host registers the conversions when it initialises the module, and unregisters them
-// when it frees it.
-const maxon::ModuleInitialization uiConversionsModule(&RegisterUiConversions, &FreeUiConversions);
+// The host registers the data types and conversions when it initialises the module, and
+// unregisters them when it frees it.
+const maxon::ModuleInitialization uiConversionsModule(kUiConversionsModuleId, {}, &RegisterUiConversions,
+                                                      &FreeUiConversions);
 
 }  // namespace
 

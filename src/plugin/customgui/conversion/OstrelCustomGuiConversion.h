@@ -2,13 +2,17 @@
 // holds ("com.quandrel.ostrel.datatype.vcolor": Int32 "type", 1 a colour or 2 a vector, then
 // the Vector "value") and the accessors through which other code reads and writes it in a
 // host Data. The closure type ("com.quandrel.ostrel.datatype.closure") carries no value.
-// The unit also registers, when the host initialises the module, the six UI conversions
-// through which the node editor shows ports with the plug-in's GUIs: colour space,
-// multi-line text, static text, directory, vector colour and preset popup.
+// The unit also registers, when the host initialises the module, both data types and the
+// six UI conversions through which the node editor shows ports with the plug-in's GUIs:
+// colour space, multi-line text, static text, directory, vector colour and preset popup.
 #pragma once
 #include "c4d.h"
 #include "maxon/data.h"
 #include "plugin/customgui/OstrelNodeDataTypes.h"
+
+// The module initialisation that registers the node data types and the UI conversions; the
+// node space's, whose descriptions write vector colours, runs after it.
+inline constexpr const char* kUiConversionsModuleId = "com.quandrel.ostrel.ui";
 
 struct iOstrelVColorDataType {
   Int32 type = 1;

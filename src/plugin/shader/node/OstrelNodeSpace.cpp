@@ -10,6 +10,7 @@
 #include "c4d_thread.h"
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/nodespaces.h"
+#include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 #include "plugin/shader/node/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSystemClass.h"
 #include "plugin/util/Logging.h"
@@ -32,8 +33,10 @@ Filename PreviewScenePath(const Filename& startup, const std::string& name) {
   return startup + Filename(String("library")) + Filename(String("materialpreview")) + Filename(String(name + ".c4d"));
 }
 
-// The module initialisation the host runs around the plug-in's life.
-const maxon::ModuleInitialization nodeSpaceModule(&OstrelNodeSpace::DescribeMaterialNode, &FreeNodeSpaceModule);
+// The module initialisation the host runs around the plug-in's life, after the one of the
+// data types its descriptions write.
+const maxon::ModuleInitialization nodeSpaceModule("com.quandrel.ostrel.nodespace", {kUiConversionsModuleId},
+                                                  &OstrelNodeSpace::DescribeMaterialNode, &FreeNodeSpaceModule);
 
 }  // namespace
 
