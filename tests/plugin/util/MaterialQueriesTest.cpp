@@ -2,6 +2,7 @@
 
 #include "support/DocFixture.h"
 #include "c4d_baseshader.h"
+#include "host_testing_registry.h"
 #include "plugin/util/MaterialQueries.h"
 
 using namespace doc_fixture;
@@ -70,7 +71,14 @@ TEST_F(MaterialQueriesTest, PathsAndFileNames) {
   EXPECT_EQ(FilenameToStdString(Filename()), "");
 }
 
-TEST(MaterialQueriesCommands, OpenNodeEditorRunsTheHostCommand) {
+// The test registers the host's command itself: the registry is reset after it, so that a
+// later run registers it again.
+class MaterialQueriesCommands : public ::testing::Test {
+ protected:
+  void TearDown() override { HostTestResetRegistry(); }
+};
+
+TEST_F(MaterialQueriesCommands, OpenNodeEditorRunsTheHostCommand) {
   PluginRegistration command;
   command.id = kOpenNodeEditorCommand;
   command.type = PLUGINTYPE_COMMAND;
