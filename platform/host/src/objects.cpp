@@ -411,7 +411,7 @@ Vector32* PolygonObject::CreatePhongNormals() const {
     const int n = polygon.IsTriangle() ? 3 : 4;
     for (int k = 0; k < n; ++k) {
       const Int32 idx = indices[k];
-      const UChar kind = phong && valid(idx) ? pointKind[static_cast<size_t>(idx)] : kFlat;
+      const UChar kind = phong && valid(idx) ? pointKind[static_cast<size_t>(idx)] : static_cast<UChar>(kFlat);
       if (kind != kPerCorner) {
         out[k] = kind == kSmooth ? pointNormals[static_cast<size_t>(idx)] : Vector32(face);
         continue;

@@ -41,7 +41,9 @@ void RegisterNodeSpaceDataTypes() {
                                     {[](const maxon::StructValue& a, const maxon::StructValue& b) {
                                        return CompareVColor(VColorFromStruct(a), VColorFromStruct(b));
                                      },
-                                     [](const maxon::StructValue& value) { return HashVColor(VColorFromStruct(value)); }});
+                                     [](const maxon::StructValue& value) { return HashVColor(VColorFromStruct(value)); },
+                                     // Vector colours have no unique hash: asking for one is logged.
+                                     {}});
   // A closure carries nothing: it stores as a struct without members, and is never ordered
   // or hashed.
   if (!registrations.closure.IsRegistered()) registrations.closure = Register(kNodeClosureDataType, {});
