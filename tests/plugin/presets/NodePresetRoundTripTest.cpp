@@ -18,6 +18,7 @@
 #include "plugin/shader/NodeMaterialFixture.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/node/NodeCommandHandlers.h"
+#include "support/MouseClick.h"
 #include "support/ProgramRun.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolderTree.h"
@@ -30,15 +31,6 @@ using namespace PresetDialogIds;
 
 // The host folder tree both runs share.
 constexpr const char* kRootVariable = "TAMRIK_TEST_PRESET_ROOT";
-
-BaseContainer Click(Int32 x, Int32 y) {
-  BaseContainer msg(BFM_INPUT);
-  msg.SetInt32(BFM_INPUT_DEVICE, BFM_INPUT_MOUSE);
-  msg.SetInt32(BFM_INPUT_CHANNEL, 1);
-  msg.SetInt32(GuiFourCC('i', 'p', 'v', 'x'), x);
-  msg.SetInt32(GuiFourCC('i', 'p', 'v', 'y'), y);
-  return msg;
-}
 
 // One run of the program: a node material with standard_surface nodes in the host whose
 // folders lie where the first run left them.
@@ -95,7 +87,7 @@ TEST_F(NodePresetRun, DISABLED_ApplyWarm) {
     hosttest::SetGadgetSize(open, kUserScroll, 250, 150);
     hosttest::LayoutUserArea(*hosttest::DialogUserArea(open, kUserArea), 250, 150);
     BaseContainer result;
-    open.Message(Click(10, 10), result);
+    open.Message(testsupport::MouseClick(10, 10), result);
   });
   ASSERT_TRUE(OnLoadPreset(ArgumentsFor(target), unused));
   PresetLists listed;

@@ -17,6 +17,7 @@
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/presets/OstrelPresetDialog.h"
 #include "plugin/presets/OstrelPresetGui.h"
+#include "support/MouseClick.h"
 #include "support/PresetLibrary.h"
 
 namespace {
@@ -41,15 +42,6 @@ public:
 private:
   std::string name_;
 };
-
-BaseContainer Click(Int32 x, Int32 y) {
-  BaseContainer msg(BFM_INPUT);
-  msg.SetInt32(BFM_INPUT_DEVICE, BFM_INPUT_MOUSE);
-  msg.SetInt32(BFM_INPUT_CHANNEL, 1);
-  msg.SetInt32(GuiFourCC('i', 'p', 'v', 'x'), x);
-  msg.SetInt32(GuiFourCC('i', 'p', 'v', 'y'), y);
-  return msg;
-}
 
 BaseContainer CursorAt(Int32 x, Int32 y) {
   BaseContainer msg(GuiFourCC('c', 'i', 'n', 'f'));
@@ -145,10 +137,10 @@ TEST_F(PresetDialogTest, AClickOnACellChoosesItsPresetAndCloses) {
     ShowGrid(open, kUserPage, kUserScroll, kUserArea, 250, 150);  // two columns, one visible row
     BaseContainer result;
     for (const auto& [x, y] : std::vector<std::pair<Int32, Int32>>{{220, 10}, {10, 200}, {-5, 10}}) {
-      EXPECT_EQ(open.Message(Click(x, y), result), 1);
+      EXPECT_EQ(open.Message(testsupport::MouseClick(x, y), result), 1);
       EXPECT_TRUE(open.IsOpen()) << x << "," << y;
     }
-    open.Message(Click(150, 60), result);  // row 0, column 1: the second by name
+    open.Message(testsupport::MouseClick(150, 60), result);  // row 0, column 1: the second by name
   });
   dialog.OpenForMaterials(manager, kPresetDialogLoad);
   EXPECT_EQ(dialog.GetEnteredName().GetUtf8(), "Chalk");

@@ -1,0 +1,18 @@
+// The message a dialog receives when the left mouse button is pressed at a point of its
+// shown area (x and y relative to that area).
+#pragma once
+
+#include "c4d.h"
+
+namespace testsupport {
+
+inline BaseContainer MouseClick(Int32 x, Int32 y) {
+  BaseContainer msg(BFM_INPUT);
+  msg.SetInt32(BFM_INPUT_DEVICE, BFM_INPUT_MOUSE);
+  msg.SetInt32(BFM_INPUT_CHANNEL, 1);
+  msg.SetInt32(GuiFourCC('i', 'p', 'v', 'x'), x);
+  msg.SetInt32(GuiFourCC('i', 'p', 'v', 'y'), y);
+  return msg;
+}
+
+}  // namespace testsupport
