@@ -36,16 +36,26 @@ std::vector<std::string> FurLines(const std::vector<std::string>& lines) {
   return out;
 }
 
-TEST(ExternalModule, RegistersBeforeMainAndTranslatesThroughTheLibraries) {
+// A fresh host and core with the fur module loaded beside the plug-in and both started; the
+// console holds only what the start wrote.
+testing::AssertionResult StartBesideFurModule() {
   HostTestResetRegistry();
   hosttest::ResetLibrariesAndPreferences();
   hosttest::ClearConsole();
   hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
   OxTestingReset();
   hostapp::PluginModules& modules = hostapp::PluginModules::Get();
-  ASSERT_TRUE(modules.LoadFile(FUR_MODULE_FILE));
-  ASSERT_TRUE(modules.Add("tamrik", TAMRIK_PLUGIN_DIR, c4d_main));
+  if (!modules.LoadFile(FUR_MODULE_FILE))
+    return testing::AssertionFailure() << "the module " << FUR_MODULE_FILE << " did not load";
+  if (!modules.Add("tamrik", TAMRIK_PLUGIN_DIR, c4d_main))
+    return testing::AssertionFailure() << "the plug-in was not added";
   modules.StartAll();
+  return testing::AssertionSuccess();
+}
+
+TEST(ExternalModule, RegistersBeforeMainAndTranslatesThroughTheLibraries) {
+  ASSERT_TRUE(StartBesideFurModule());
+  hostapp::PluginModules& modules = hostapp::PluginModules::Get();
   EXPECT_TRUE(PluginStarted);
 
   EXPECT_EQ(FurLines(hosttest::ConsoleLines()),
@@ -92,14 +102,8 @@ TEST(ExternalModule, RegistersBeforeMainAndTranslatesThroughTheLibraries) {
 }
 
 TEST(ExternalModule, BuildsANodeMaterialThroughTheMaterialLibraryAlone) {
-  HostTestResetRegistry();
-  hosttest::ResetLibrariesAndPreferences();
-  hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
-  OxTestingReset();
+  ASSERT_TRUE(StartBesideFurModule());
   hostapp::PluginModules& modules = hostapp::PluginModules::Get();
-  ASSERT_TRUE(modules.LoadFile(FUR_MODULE_FILE));
-  ASSERT_TRUE(modules.Add("tamrik", TAMRIK_PLUGIN_DIR, c4d_main));
-  modules.StartAll();
   hosttest::ClearConsole();
 
   // Three shaders, two connections and two root connections, then a disconnect, a root
