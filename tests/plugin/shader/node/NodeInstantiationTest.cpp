@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,23 +51,39 @@ maxon::Data ChannelEnum(const maxon::GraphNode& node) {
   return list ? *list : maxon::Data();
 }
 
-class NodeInstantiation : public StartedPluginTest {};
-
-TEST_F(NodeInstantiation, TheSubstanceNodeListsTheChannelsItsTemplateArgumentNames) {
-  BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Substance"));
-  ASSERT_NE(material, nullptr);
-  doc->InsertMaterial(material);
-  const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
-  maxon::GraphNode substance;
-  hosttest::ClearConsole();
-  {
+class NodeInstantiation : public StartedPluginTest {
+protected:
+  struct NodeToAdd {
+    const char* id;
+    maxon::Id type;
+  };
+  // A new node material of the document, named `name`, with `nodes` added in one transaction
+  // (their graph nodes in `added`, in order); the console is cleared before they are added.
+  // Fails fatally when the material or a node cannot be made: call it inside
+  // ASSERT_NO_FATAL_FAILURE.
+  void AddMaterialWithNodes(const char* name, std::initializer_list<NodeToAdd> nodes, maxon::GraphModelRef& graph,
+                            std::vector<maxon::GraphNode>& added) {
+    BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String(name));
+    ASSERT_NE(material, nullptr);
+    doc->InsertMaterial(material);
+    graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+    hosttest::ClearConsole();
     maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
-    maxon::Result<maxon::GraphNode> added =
-        graph.AddChild(maxon::Id("substance"), maxon::Id("com.quandrel.ostrel.shader.c4d_substance_shader"));
-    ASSERT_TRUE(added) << added.GetError().GetMessage().GetUtf8();
-    substance = added.GetValue();
+    for (const NodeToAdd& node : nodes) {
+      maxon::Result<maxon::GraphNode> result = graph.AddChild(maxon::Id(node.id), node.type);
+      ASSERT_TRUE(result) << result.GetError().GetMessage().GetUtf8();
+      added.push_back(result.GetValue());
+    }
     ASSERT_TRUE(edit.Commit());
   }
+};
+
+TEST_F(NodeInstantiation, TheSubstanceNodeListsTheChannelsItsTemplateArgumentNames) {
+  maxon::GraphModelRef graph;
+  std::vector<maxon::GraphNode> added;
+  ASSERT_NO_FATAL_FAILURE(AddMaterialWithNodes(
+      "Substance", {{"substance", maxon::Id("com.quandrel.ostrel.shader.c4d_substance_shader")}}, graph, added));
+  const maxon::GraphNode substance = added[0];
   // The preferences' colour of the host shaders, (94, 166, 169) / 255, in linear RGB.
   const maxon::Data color = Attribute(substance, "net.maxon.node.base.color");
   const auto* linear = color.GetTypedPtr<maxon::Color>();
@@ -97,19 +114,10 @@ TEST_F(NodeInstantiation, TheSubstanceNodeListsTheChannelsItsTemplateArgumentNam
 }
 
 TEST_F(NodeInstantiation, TheToonNodeShowsOneLightInputPerLightItsCountNames) {
-  BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Toon"));
-  ASSERT_NE(material, nullptr);
-  doc->InsertMaterial(material);
-  const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
-  maxon::GraphNode toon;
-  hosttest::ClearConsole();
-  {
-    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
-    maxon::Result<maxon::GraphNode> added = graph.AddChild(maxon::Id("toon"), NodeSpaceIds::SHADER_TOON);
-    ASSERT_TRUE(added) << added.GetError().GetMessage().GetUtf8();
-    toon = added.GetValue();
-    ASSERT_TRUE(edit.Commit());
-  }
+  maxon::GraphModelRef graph;
+  std::vector<maxon::GraphNode> added;
+  ASSERT_NO_FATAL_FAILURE(AddMaterialWithNodes("Toon", {{"toon", NodeSpaceIds::SHADER_TOON}}, graph, added));
+  const maxon::GraphNode toon = added[0];
   const auto lightInputs = [&] {
     std::vector<std::string> ids = InputIds(toon);
     ids.erase(std::remove_if(ids.begin(), ids.end(), [](const std::string& id) { return id.rfind("lights_", 0) != 0; }),
@@ -153,22 +161,12 @@ maxon::Data EffectiveValue(const maxon::GraphNode& node, const std::string& path
 }
 
 TEST_F(NodeInstantiation, RampCurvesStartWithTheKnotsOfTheirDescriptionFinalizers) {
-  BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Ramps"));
-  ASSERT_NE(material, nullptr);
-  doc->InsertMaterial(material);
-  const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
-  hosttest::ClearConsole();
-  maxon::GraphNode colors, values;
-  {
-    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
-    maxon::Result<maxon::GraphNode> rgb = graph.AddChild(maxon::Id("colors"), NodeSpaceIds::SHADER_RAMP_RGB);
-    ASSERT_TRUE(rgb) << rgb.GetError().GetMessage().GetUtf8();
-    maxon::Result<maxon::GraphNode> floats = graph.AddChild(maxon::Id("values"), NodeSpaceIds::SHADER_RAMP_FLOAT);
-    ASSERT_TRUE(floats) << floats.GetError().GetMessage().GetUtf8();
-    colors = rgb.GetValue();
-    values = floats.GetValue();
-    ASSERT_TRUE(edit.Commit());
-  }
+  maxon::GraphModelRef graph;
+  std::vector<maxon::GraphNode> added;
+  ASSERT_NO_FATAL_FAILURE(AddMaterialWithNodes(
+      "Ramps", {{"colors", NodeSpaceIds::SHADER_RAMP_RGB}, {"values", NodeSpaceIds::SHADER_RAMP_FLOAT}}, graph, added));
+  const maxon::GraphNode colors = added[0];
+  const maxon::GraphNode values = added[1];
   struct Knot {
     const maxon::GraphNode* node;
     const char* path;
