@@ -32,6 +32,16 @@ protected:
     ShaderEditorTest::TearDown();
   }
 
+  // The edited material's network, an image "tex" feeding a lambert "surface" at the root,
+  // saved as the user preset "Materials/Matte". Fails fatally: call it inside
+  // ASSERT_NO_FATAL_FAILURE.
+  void SaveTexturedMattePreset() {
+    GvNode* image = AddNode("image", "tex");
+    GvNode* surface = AddNode("lambert", "surface", 200, 0);
+    Connect(image, surface, kLambertColor);
+    ConnectRoot(surface);
+    ASSERT_TRUE(manager->SavePreset(material, String("Materials/Matte")));
+  }
   // The identifier of the user preset of that name filed at the category path.
   String Identifier(const char* path, const char* name) {
     PresetLists lists;
@@ -66,11 +76,7 @@ protected:
 // A saved shader-network material comes back from its preset (its element document holds the
 // network and the material's own data at its level) and replaces the target's network whole.
 TEST_F(StartedPresets, AMaterialPresetReplacesTheWholeNetworkInOneUndoStep) {
-  GvNode* image = AddNode("image", "tex");
-  GvNode* surface = AddNode("lambert", "surface", 200, 0);
-  Connect(image, surface, kLambertColor);
-  ConnectRoot(surface);
-  ASSERT_TRUE(manager->SavePreset(material, String("Materials/Matte")));
+  ASSERT_NO_FATAL_FAILURE(SaveTexturedMattePreset());
   const String matte = Identifier("Materials", "Matte");
 
   BaseMaterial* target = AddMaterial("Target");
@@ -103,11 +109,7 @@ TEST_F(StartedPresets, AMaterialPresetReplacesTheWholeNetworkInOneUndoStep) {
 // Whatever does not fit changes nothing; a paste that fails takes its copies out again and
 // gives the old network back its root connection.
 TEST_F(StartedPresets, AMaterialPresetThatCannotBeAppliedLeavesTheTargetAsItWas) {
-  GvNode* image = AddNode("image", "tex");
-  GvNode* surface = AddNode("lambert", "surface", 200, 0);
-  Connect(image, surface, kLambertColor);
-  ConnectRoot(surface);
-  ASSERT_TRUE(manager->SavePreset(material, String("Materials/Matte")));
+  ASSERT_NO_FATAL_FAILURE(SaveTexturedMattePreset());
   BaseMaterial* plain = testsupport::ColourMaterial("Plain", Vector(1, 0, 0));
   ASSERT_TRUE(manager->SavePreset(plain, String("Materials/Plain")));
   BaseMaterial::Free(plain);
