@@ -23,6 +23,7 @@
 #include "plugin/render/RenderContext.h"
 #include "plugin/tag/ObjectSubContainer.h"
 #include "plugin/util/PluginIds.h"
+#include "support/FloatExrImage.h"
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
@@ -68,13 +69,6 @@ protected:
     EXPECT_FALSE(ipr->IsRendering());
     return ipr->GetContext() ? ipr->GetContext()->GetUniverse() : nullptr;
   }
-  std::string FloatImage(const char* name) {
-    BaseBitmap bitmap;
-    bitmap.Init(4, 4, 96);
-    const std::string path = folder.Path(name);
-    EXPECT_EQ(bitmap.Save(Filename(path.c_str()), FILTER_EXR, nullptr, SAVEBIT_32BITCHANNELS), IMAGERESULT_OK);
-    return path;
-  }
 
   Int32 threadsBefore = 0;
   TempFolderTree folder;
@@ -98,7 +92,7 @@ TEST_F(LightColourLinkTest, AQuadLightsColourLinkedToATextureReachesTheRender) {
   ASSERT_NE(gadget, nullptr);
 
   // A float EXR: a texture of the light's own, in linear sRGB, in one undo step.
-  const std::string exr = FloatImage("glow.exr");
+  const std::string exr = testsupport::WriteFloatExr(folder, "glow.exr");
   const size_t steps = doc->GetUndoSteps().size();
   hosttest::ScriptFileSelection(exr);
   hosttest::PickValue(*gadget, SHADERLINK_MODE_POPUP, GeData(Int32(SHADERLINK_MODE_TEXTURE)));

@@ -32,6 +32,7 @@
 #include "plugin/tag/ObjectSubContainer.h"
 #include "plugin/util/HashName.h"
 #include "plugin/util/PluginIds.h"
+#include "support/FloatExrImage.h"
 #include "support/TempFolderTree.h"
 
 namespace {
@@ -141,15 +142,6 @@ protected:
     return steps;
   }
   using Steps = std::vector<std::vector<Int32>>;
-  // A float EXR in a temporary folder (a .tx name for the same content with tx).
-  std::string FloatImage(const char* name) {
-    BaseBitmap bitmap;
-    bitmap.Init(4, 4, 96);
-    const std::string path = folders.Path(name);
-    EXPECT_EQ(bitmap.Save(Filename(path.c_str()), FILTER_EXR, nullptr, SAVEBIT_32BITCHANNELS), IMAGERESULT_OK);
-    return path;
-  }
-
   // Waits for the cache to hold the file's thumbnail, then gives the gadget the cache's
   // reload message.
   static void AwaitThumbnail(iOstrelShaderLinkCustomGui& gadget, const std::string& file) {
@@ -328,8 +320,8 @@ TEST_F(ShaderLinkTest, TheConstantsEditorFollowsKindAndSliderRange) {
 }
 
 TEST_F(ShaderLinkTest, ATextureIsChosenShownAndClearedInOneUndoStepEach) {
-  const std::string exr = FloatImage("float.exr");
-  const std::string tx = FloatImage("float.tx");
+  const std::string exr = testsupport::WriteFloatExr(folders, "float.exr");
+  const std::string tx = testsupport::WriteFloatExr(folders, "float.tx");
   iOstrelShaderLinkCustomGui& gadget = Show({first}, kColor, DTYPE_COLOR);
   EXPECT_EQ(gadget.GetValueKind(), SHADERLINK_VALUE_COLOR);
   EXPECT_EQ(hosttest::DialogGadget(gadget, SHADERLINK_CONSTANT)->customGuiId, 1000492);  // the colour field
@@ -416,7 +408,7 @@ TEST_F(ShaderLinkTest, OneEditWritesEveryElementAndNeverFreesAForeignShader) {
   EXPECT_EQ(items.back()->GetActions().back().GetVector(), Vector(0.2, 0.4, 0.6));
 
   // A dropped file becomes a texture of each element, each with a shader of its own.
-  const std::string exr = FloatImage("dropped.exr");
+  const std::string exr = testsupport::WriteFloatExr(folders, "dropped.exr");
   Filename file(exr.c_str());
   const size_t dropSteps = UndoSteps();
   EXPECT_EQ(hosttest::DragOverDialog(gadget, 0, 0, kDragTypeFile, &file, false), 1);
