@@ -11,6 +11,7 @@
 #include "host_testing.h"
 #include "plugin/shader/NodeMaterialFixture.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
+#include "support/ShaderNodeNames.h"
 
 namespace {
 
@@ -37,13 +38,7 @@ protected:
   static std::vector<std::string> NodeNames(BaseMaterial* of) {
     OstrelGraphShaderNetwork snapshot;
     EXPECT_FALSE(snapshot.Read(of, OstrelGraphShaderNetwork::READ_ALL, false, false, false));
-    std::vector<std::string> names;
-    for (const maxon::NodePath& path : snapshot.nodePaths) {
-      const maxon::Result<maxon::Data> name = snapshot.FindNode(path).GetValue(maxon::graph_attributes::NAME);
-      const auto* text = name ? name.GetValue().GetTypedPtr<maxon::String>() : nullptr;
-      names.push_back(text ? text->GetUtf8() : std::string("?"));
-    }
-    return names;
+    return testsupport::ShaderNodeNames(snapshot);
   }
 };
 

@@ -16,6 +16,7 @@
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "support/ProgramRun.h"
+#include "support/ShaderNodeNames.h"
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 
@@ -119,13 +120,7 @@ TEST(ExternalModule, BuildsANodeMaterialThroughTheMaterialLibraryAlone) {
   ASSERT_NE(skin, nullptr);
   OstrelGraphShaderNetwork network;
   ASSERT_FALSE(network.Read(skin, OstrelGraphShaderNetwork::READ_ALL, false, false, false));
-  std::vector<std::string> names;
-  for (const maxon::NodePath& path : network.nodePaths) {
-    const maxon::Result<maxon::Data> name = network.FindNode(path).GetValue(maxon::graph_attributes::NAME);
-    const auto* text = name ? name.GetValue().GetTypedPtr<maxon::String>() : nullptr;
-    names.push_back(text ? text->GetUtf8() : std::string("?"));
-  }
-  ASSERT_EQ(names, (std::vector<std::string>{"Skin", "Fur map"}));
+  ASSERT_EQ(testsupport::ShaderNodeNames(network), (std::vector<std::string>{"Skin", "Fur map"}));
   const maxon::NodePath surface = network.nodePaths[0];
   const maxon::NodePath map = network.nodePaths[1];
   std::vector<OstrelGConnection> connections;
