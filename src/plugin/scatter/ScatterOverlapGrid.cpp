@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "c4d_baseobject.h"
 #include "plugin/scatter/ScatterGenerator.h"
@@ -36,30 +37,57 @@ void ScatterOverlapGrid::SetShapeBounds(std::vector<ScatterShapeBounds> shapes, 
 }
 
 void ScatterOverlapGrid::FillBoxes(const ScatterPointData& points, size_t first) {
-  if (_method == kRadius)
-    FillCubeBoxes(points, _halfRadius, _boxes, first);
-  else if (_method == kShapeBounds)
+  if (_method == kRadius) {
+    if (_centres.size() < first + points.count) _centres.resize(first + points.count);
+    for (UInt32 i = 0; i < points.count; ++i) _centres[first + i] = points.matrices[i].off;
+  } else if (_method == kShapeBounds) {
     FillShapeBoxes(points, _shapes, _scaleMode, _boxes, first);
-  else if (_boxes.size() < first + points.count)
+  } else if (_boxes.size() < first + points.count) {
     _boxes.resize(first + points.count);
+  }
+}
+
+void ScatterOverlapGrid::Bounds(size_t t, Vector& lo, Vector& hi) const {
+  if (_method == kRadius) {
+    // The cube of the radius around the centre.
+    const Vector half(_halfRadius, _halfRadius, _halfRadius);
+    lo = _centres[t] - half;
+    hi = _centres[t] + half;
+  } else {
+    lo = _boxes[t].minimum;
+    hi = _boxes[t].maximum;
+  }
 }
 
 void ScatterOverlapGrid::Build() {
-  _cellHeads.clear();
+  const size_t count = _method == kRadius ? _centres.size() : _boxes.size();
+  _cellHeads.Clear(count);
   _cellEntries.clear();
-  _cellHeads.reserve(_boxes.size());
-  if (_boxes.empty()) return;
+  _cellEntries.reserve(count);
+  if (count == 0) return;
   Float64 largest[3] = {0.0, 0.0, 0.0};
-  for (int a = 0; a < 3; ++a) _minimum[a] = _maximum[a] = static_cast<Float32>(Component(_boxes[0].corners[0], a));
-  for (const ScatterPointBox& box : _boxes) {
-    for (const Vector& corner : box.corners)
-      for (int a = 0; a < 3; ++a) {
-        const Float64 value = static_cast<Float32>(Component(corner, a));
-        _minimum[a] = std::min(_minimum[a], value);
-        _maximum[a] = std::max(_maximum[a], value);
+  for (int a = 0; a < 3; ++a) _minimum[a] = std::numeric_limits<Float64>::max();
+  for (int a = 0; a < 3; ++a) _maximum[a] = std::numeric_limits<Float64>::lowest();
+  for (size_t t = 0; t < count; ++t) {
+    Vector lo, hi;
+    Bounds(t, lo, hi);
+    // A radius box's corners span its bounds; a shape box's corners are read as they are.
+    const Vector* corners = _method == kRadius ? nullptr : _boxes[t].corners;
+    for (int a = 0; a < 3; ++a) {
+      const Float64 low = static_cast<Float32>(corners ? Component(corners[0], a) : Component(lo, a));
+      Float64 high = static_cast<Float32>(corners ? Component(corners[0], a) : Component(hi, a));
+      Float64 least = low;
+      for (int k = 1; corners && k < 8; ++k) {
+        const Float64 value = static_cast<Float32>(Component(corners[k], a));
+        least = std::min(least, value);
+        high = std::max(high, value);
       }
-    for (int a = 0; a < 3; ++a) largest[a] = std::max(largest[a], Component(box.maximum, a) - Component(box.minimum, a));
+      _minimum[a] = std::min(_minimum[a], least);
+      _maximum[a] = std::max(_maximum[a], high);
+      largest[a] = std::max(largest[a], Component(hi, a) - Component(lo, a));
+    }
   }
+  for (int a = 0; a < 3; ++a) _cellsPerUnit[a] = 0.0;
   if (largest[0] == 0.0 && largest[1] == 0.0 && largest[2] == 0.0) {
     _cells[0] = _cells[1] = _cells[2] = 1;
     return;
@@ -67,22 +95,27 @@ void ScatterOverlapGrid::Build() {
   for (int a = 0; a < 3; ++a) {
     const Float64 n = largest[a] > 0.0 ? (_maximum[a] - _minimum[a]) / (2.0 * largest[a]) : 0.0;
     _cells[a] = std::clamp(static_cast<Int32>(std::min(n, Float64(kMaxCellsPerAxis))), 1, kMaxCellsPerAxis);
+    const Float64 extent = _maximum[a] - _minimum[a];
+    if (extent > 0.0) _cellsPerUnit[a] = _cells[a] / extent;
   }
 }
 
 Int32 ScatterOverlapGrid::CellIndex(Float64 value, int axis) const {
-  const Float64 size = (_maximum[axis] - _minimum[axis]) / _cells[axis];
-  if (!(size > 0.0)) return 0;
-  // Boxes of later batches may lie outside the extent: they go to the border cells.
-  const Float64 index = std::trunc((value - _minimum[axis]) / size);
+  // Any monotonic mapping puts boxes that touch into a shared cell; boxes of later batches
+  // may lie outside the extent: they go to the border cells.
+  const Float64 index = std::trunc((value - _minimum[axis]) * _cellsPerUnit[axis]);
   if (!(index > 0.0)) return 0;
   return static_cast<Int32>(std::min(index, Float64(_cells[axis] - 1)));
 }
 
-bool ScatterOverlapGrid::Overlap(const ScatterPointBox& box, const ScatterPointBox& other) const {
-  const Float64 d2 = (box.centre - other.centre).GetSquaredLength();
-  if (_method == kRadius) return d2 < _radiusSquared;
+bool ScatterOverlapGrid::Overlap(size_t t, size_t other) const {
+  if (_method == kRadius) return (_centres[t] - _centres[other]).GetSquaredLength() < _radiusSquared;
   if (_method != kShapeBounds) return false;
+  return OverlapBoxes(_boxes[t], _boxes[other]);
+}
+
+bool ScatterOverlapGrid::OverlapBoxes(const ScatterPointBox& box, const ScatterPointBox& other) const {
+  const Float64 d2 = (box.centre - other.centre).GetSquaredLength();
   const Float64 inner = box.innerRadius + other.innerRadius;
   if (inner * inner > d2) return true;
   if (_sphereOnly) return false;
@@ -111,37 +144,33 @@ bool ScatterOverlapGrid::Overlap(const ScatterPointBox& box, const ScatterPointB
 }
 
 void ScatterOverlapGrid::TestAndInsert(ScatterPointData& points, size_t first) {
-  std::vector<Int64> keys;
   for (UInt32 i = 0; i < points.count; ++i) {
-    const Int32 t = static_cast<Int32>(first + i);
-    const ScatterPointBox& box = _boxes[static_cast<size_t>(t)];
-    points.keepFlags[i] = 1;
+    const size_t t = first + i;
+    Vector lo, hi;
+    Bounds(t, lo, hi);
     Int32 from[3], to[3];
     for (int a = 0; a < 3; ++a) {
-      from[a] = CellIndex(Component(box.minimum, a), a);
-      to[a] = CellIndex(Component(box.maximum, a), a);
+      from[a] = CellIndex(Component(lo, a), a);
+      to[a] = CellIndex(Component(hi, a), a);
     }
-    keys.clear();
+    auto key = [&](Int32 x, Int32 y, Int32 z) {
+      return x + (y + static_cast<Int64>(z) * _cells[1]) * static_cast<Int64>(_cells[0]);
+    };
+    bool overlaps = false;
+    for (Int32 z = from[2]; z <= to[2] && !overlaps; ++z)
+      for (Int32 y = from[1]; y <= to[1] && !overlaps; ++y)
+        for (Int32 x = from[0]; x <= to[0] && !overlaps; ++x)
+          for (Int32 e = _cellHeads.Find(key(x, y, z)); e >= 0 && !overlaps; e = _cellEntries[static_cast<size_t>(e)].next)
+            overlaps = Overlap(t, static_cast<size_t>(_cellEntries[static_cast<size_t>(e)].box));
+    points.keepFlags[i] = overlaps ? 0 : 1;
+    if (overlaps) continue;
     for (Int32 z = from[2]; z <= to[2]; ++z)
       for (Int32 y = from[1]; y <= to[1]; ++y)
-        for (Int32 x = from[0]; x <= to[0]; ++x)
-          keys.push_back(x + (y + static_cast<Int64>(z) * _cells[1]) * static_cast<Int64>(_cells[0]));
-    bool overlaps = false;
-    for (size_t k = 0; k < keys.size() && !overlaps; ++k) {
-      const auto cell = _cellHeads.find(keys[k]);
-      if (cell == _cellHeads.end()) continue;
-      for (Int32 e = cell->second; e >= 0 && !overlaps; e = _cellEntries[static_cast<size_t>(e)].next)
-        overlaps = Overlap(box, _boxes[static_cast<size_t>(_cellEntries[static_cast<size_t>(e)].box)]);
-    }
-    if (overlaps) {
-      points.keepFlags[i] = 0;
-      continue;
-    }
-    for (Int64 key : keys) {
-      const auto [cell, added] = _cellHeads.try_emplace(key, -1);
-      _cellEntries.push_back({t, cell->second});
-      cell->second = static_cast<Int32>(_cellEntries.size() - 1);
-    }
+        for (Int32 x = from[0]; x <= to[0]; ++x) {
+          Int32& head = _cellHeads.At(key(x, y, z));
+          _cellEntries.push_back({static_cast<Int32>(t), head});
+          head = static_cast<Int32>(_cellEntries.size() - 1);
+        }
   }
 }
 

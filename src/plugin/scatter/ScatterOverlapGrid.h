@@ -2,14 +2,15 @@
 // boxes accepted before it, in the cells of a uniform grid it touches; overlapping points are
 // dropped and further batches try to make up the loss.
 //
-// Only occupied cells are kept (a map from the cell key to the cell's last entry, the entries
+// Only occupied cells are kept (a table from the cell key to the cell's last entry, the entries
 // chained in one array): a grid of up to 1000 cells per axis would otherwise hold up to 10^9
-// lists.
+// lists. The radius method needs nothing of a box but its centre, so it keeps only centres:
+// a full box per point would make millions of points stream gigabytes.
 #pragma once
-#include <unordered_map>
 #include <vector>
 
 #include "c4d.h"
+#include "plugin/scatter/ScatterCellTable.h"
 #include "plugin/scatter/ScatterPointBox.h"
 
 struct ScatterPointData;
@@ -23,7 +24,7 @@ public:
   void SetRadius(Float64 radius);
   // Shape-bounds method with the box type (the overlap scale mode).
   void SetShapeBounds(std::vector<ScatterShapeBounds> shapes, Int32 scaleMode);
-  // Boxes of the points from test index first on.
+  // Boxes (centres for the radius method) of the points from test index first on.
   void FillBoxes(const ScatterPointData& points, size_t first);
   // Sizes the grid to the boxes filled so far.
   void Build();
@@ -31,11 +32,15 @@ public:
   void TestAndInsert(ScatterPointData& points, size_t first);
 
   Int32 GetCellCount(int axis) const { return _cells[axis]; }
-  size_t GetOccupiedCellCount() const { return _cellHeads.size(); }
-  const std::vector<ScatterPointBox>& GetBoxes() const { return _boxes; }
+  size_t GetOccupiedCellCount() const { return _cellHeads.GetSize(); }
 
 private:
-  bool Overlap(const ScatterPointBox& box, const ScatterPointBox& other) const;
+  // Whether the box of test index t overlaps the earlier box of test index other.
+  bool Overlap(size_t t, size_t other) const;
+  // The shape-bounds test: inner spheres, outer spheres, then the box's own axes.
+  bool OverlapBoxes(const ScatterPointBox& box, const ScatterPointBox& other) const;
+  // The axis-aligned bounds of the box of test index t.
+  void Bounds(size_t t, Vector& lo, Vector& hi) const;
   Int32 CellIndex(Float64 value, int axis) const;
 
   Int32 _method = 0;
@@ -44,15 +49,17 @@ private:
   Int32 _scaleMode = 0;
   bool _sphereOnly = false;
   std::vector<ScatterShapeBounds> _shapes;
-  std::vector<ScatterPointBox> _boxes;
+  std::vector<ScatterPointBox> _boxes;  // shape-bounds method
+  std::vector<Vector> _centres;         // radius method
   Float64 _minimum[3] = {0.0, 0.0, 0.0};
   Float64 _maximum[3] = {0.0, 0.0, 0.0};
+  Float64 _cellsPerUnit[3] = {0.0, 0.0, 0.0};
   Int32 _cells[3] = {1, 1, 1};
   struct CellEntry {
     Int32 box;   // test index of an accepted box
     Int32 next;  // the cell's previous entry, -1 for none
   };
-  std::unordered_map<Int64, Int32> _cellHeads;
+  ScatterCellTable _cellHeads;
   std::vector<CellEntry> _cellEntries;
 };
 

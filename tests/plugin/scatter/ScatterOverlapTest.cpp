@@ -1,5 +1,6 @@
 // Overlap removal: point boxes and their radii, the shape bounds override, the grid's
-// results against a pairwise test, and the removal with its refill on a scatter object.
+// results against a pairwise test (within a batch and across batches), its table of cells,
+// and the removal with its refill on a scatter object.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "c4d_customdata.h"
 #include "c4d_description.h"
 #include "plugin/entry/Tamrik.h"
+#include "plugin/scatter/ScatterCellTable.h"
 #include "plugin/scatter/ScatterOverlapGrid.h"
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scatter/ScatterPointData.h"
@@ -121,6 +123,56 @@ TEST(ScatterOverlapGrid, FindsEveryOverlapAPairwiseTestFinds) {
       EXPECT_GT(grid.GetOccupiedCellCount(), 1000u);
     }
   }
+}
+
+TEST(ScatterOverlapGrid, LaterBatchesMeetEveryPointKeptBefore) {
+  // The grid is sized to the first batch; the second reaches past it on every side, into the
+  // border cells.
+  const Float radius = 2.0;
+  ScatterPointData first, second;
+  RandomPoints(first, 1500, 60.0, 5);
+  RandomPoints(second, 1500, 60.0, 9);
+  for (UInt32 i = 0; i < second.count; ++i) second.matrices[i].off = second.matrices[i].off * 1.5 - Vector(15, 15, 1);
+  ScatterOverlapGrid grid;
+  grid.SetRadius(radius);
+  grid.FillBoxes(first, 0);
+  grid.Build();
+  grid.TestAndInsert(first, 0);
+  grid.FillBoxes(second, first.count);
+  grid.TestAndInsert(second, first.count);
+  std::vector<Vector> kept;
+  for (const ScatterPointData* batch : {&first, &second})
+    for (UInt32 i = 0; i < batch->count; ++i) {
+      const Vector& p = batch->matrices[i].off;
+      bool free = true;
+      for (const Vector& q : kept)
+        if ((p - q).GetSquaredLength() < radius * radius) free = false;
+      if (free) kept.push_back(p);
+      ASSERT_EQ(batch->keepFlags[i] != 0, free) << (batch == &first ? "first" : "second") << " batch, point " << i;
+    }
+  EXPECT_LT(kept.size(), 3000u);
+}
+
+TEST(ScatterCellTable, KeepsEveryCellThroughGrowth) {
+  ScatterCellTable table;
+  table.Clear(4);
+  EXPECT_EQ(table.Find(0), -1);
+  // Runs of neighbouring keys and scattered ones, far more than the table was sized for.
+  std::vector<Int64> keys;
+  for (Int64 k = 0; k < 3000; ++k) keys.push_back(k % 2 ? k : k * 7919 + 999999000);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    Int32& head = table.At(keys[i]);
+    ASSERT_EQ(head, -1) << keys[i];
+    head = static_cast<Int32>(i);
+  }
+  EXPECT_EQ(table.GetSize(), keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(table.Find(keys[i]), static_cast<Int32>(i)) << keys[i];
+  EXPECT_EQ(table.At(keys[5]), 5);
+  EXPECT_EQ(table.GetSize(), keys.size());
+  for (Int64 missing : {Int64(2), Int64(999999001), Int64(5000)}) EXPECT_EQ(table.Find(missing), -1) << missing;
+  table.Clear(10);
+  EXPECT_EQ(table.GetSize(), 0u);
+  EXPECT_EQ(table.Find(keys[1]), -1);
 }
 
 TEST(ScatterOverlapGrid, PointsExactlyARadiusApartStay) {

@@ -1,0 +1,61 @@
+#include "plugin/scatter/ScatterCellTable.h"
+
+namespace {
+
+constexpr size_t kSmallest = 16;
+
+}  // namespace
+
+void ScatterCellTable::Clear(size_t expected) {
+  size_t capacity = kSmallest;
+  // At most half full: probes stay short.
+  while (capacity < 2 * expected) capacity *= 2;
+  _slots.assign(capacity, Slot());
+  _size = 0;
+  _shift = 64;
+  for (size_t c = capacity; c > 1; c /= 2) --_shift;
+}
+
+size_t ScatterCellTable::Home(Int64 key) const {
+  // Neighbouring cells have neighbouring keys: multiplying spreads them over the table.
+  return static_cast<size_t>((static_cast<UInt64>(key) * 0x9E3779B97F4A7C15ull) >> _shift);
+}
+
+Int32 ScatterCellTable::Find(Int64 key) const {
+  if (_slots.empty()) return -1;
+  const size_t mask = _slots.size() - 1;
+  for (size_t s = Home(key);; s = (s + 1) & mask) {
+    const Slot& slot = _slots[s];
+    if (slot.key == key) return slot.head;
+    if (slot.key < 0) return -1;
+  }
+}
+
+Int32& ScatterCellTable::At(Int64 key) {
+  if (2 * (_size + 1) > _slots.size()) Resize(_slots.empty() ? kSmallest : 2 * _slots.size());
+  const size_t mask = _slots.size() - 1;
+  for (size_t s = Home(key);; s = (s + 1) & mask) {
+    Slot& slot = _slots[s];
+    if (slot.key == key) return slot.head;
+    if (slot.key < 0) {
+      slot.key = key;
+      slot.head = -1;
+      ++_size;
+      return slot.head;
+    }
+  }
+}
+
+void ScatterCellTable::Resize(size_t capacity) {
+  std::vector<Slot> old;
+  old.swap(_slots);
+  Clear(capacity / 2);
+  const size_t mask = _slots.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.key < 0) continue;
+    size_t s = Home(slot.key);
+    while (_slots[s].key >= 0) s = (s + 1) & mask;
+    _slots[s] = slot;
+    ++_size;
+  }
+}
