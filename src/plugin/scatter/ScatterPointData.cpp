@@ -15,6 +15,15 @@ T* Grow(T*& old, UInt32 keep, UInt32 n) {
   return grown;
 }
 
+// Moves the flagged elements of values to its front, in their order.
+template <class T>
+void Pack(T* values, const UChar* keep, UInt32 count) {
+  if (!values) return;
+  UInt32 next = 0;
+  for (UInt32 j = 0; j < count; ++j)
+    if (keep[j] != 0) values[next++] = values[j];
+}
+
 }  // namespace
 
 ScatterPointData::~ScatterPointData() { Reset(); }
@@ -131,17 +140,26 @@ void ScatterPointData::Compact() {
   if (!keepFlags || count == 0) return;
   const UInt32 kept = CountKept();
   if (kept == count) return;
-  ScatterPointData old;
-  CopyTo(old);
-  const UInt32 requested = requestedCount;
-  Reset();
+  if (kept == 0) {
+    const UInt32 requested = requestedCount;
+    const std::vector<const BaseList2D*> keys = attributeKeys;
+    Reset();
+    requestedCount = requested;
+    SetAttributeKeys(keys);
+    return;
+  }
+  // In place, one array after the other: a kept point only moves towards the front, and
+  // millions of points are neither copied twice nor given fresh pages.
+  for (auto& [key, values] : attributes)
+    if (values && std::find(attributeKeys.begin(), attributeKeys.end(), key) == attributeKeys.end()) DeleteMem(values);
+  Pack(matrices, keepFlags, count);
+  Pack(colors, keepFlags, count);
+  Pack(u, keepFlags, count);
+  Pack(v, keepFlags, count);
+  Pack(shapeIndices, keepFlags, count);
+  for (auto& [key, values] : attributes) Pack(values, keepFlags, count);
+  std::fill_n(keepFlags, kept, UChar(1));
   count = kept;
-  requestedCount = requested;
-  Allocate();
-  SetAttributeKeys(old.attributeKeys);
-  UInt32 next = 0;
-  for (UInt32 j = 0; j < old.count; ++j)
-    if (old.keepFlags[j] != 0) CopyPoint(next++, old, j);
 }
 
 void ScatterPointData::ApplyDisplayFraction(bool surfaceMode, Float64 f) {
