@@ -16,28 +16,28 @@ void ScatterCellTable::Clear(size_t expected) {
   for (size_t c = capacity; c > 1; c /= 2) --_shift;
 }
 
-size_t ScatterCellTable::Home(Int64 key) const {
+size_t ScatterCellTable::Home(UInt32 key) const {
   // Neighbouring cells have neighbouring keys: multiplying spreads them over the table.
   return static_cast<size_t>((static_cast<UInt64>(key) * 0x9E3779B97F4A7C15ull) >> _shift);
 }
 
-Int32 ScatterCellTable::Find(Int64 key) const {
+Int32 ScatterCellTable::Find(UInt32 key) const {
   if (_slots.empty()) return -1;
   const size_t mask = _slots.size() - 1;
   for (size_t s = Home(key);; s = (s + 1) & mask) {
     const Slot& slot = _slots[s];
     if (slot.key == key) return slot.head;
-    if (slot.key < 0) return -1;
+    if (slot.key == kFree) return -1;
   }
 }
 
-Int32& ScatterCellTable::At(Int64 key) {
+Int32& ScatterCellTable::At(UInt32 key) {
   if (2 * (_size + 1) > _slots.size()) Resize(_slots.empty() ? kSmallest : 2 * _slots.size());
   const size_t mask = _slots.size() - 1;
   for (size_t s = Home(key);; s = (s + 1) & mask) {
     Slot& slot = _slots[s];
     if (slot.key == key) return slot.head;
-    if (slot.key < 0) {
+    if (slot.key == kFree) {
       slot.key = key;
       slot.head = -1;
       ++_size;
@@ -52,9 +52,9 @@ void ScatterCellTable::Resize(size_t capacity) {
   Clear(capacity / 2);
   const size_t mask = _slots.size() - 1;
   for (const Slot& slot : old) {
-    if (slot.key < 0) continue;
+    if (slot.key == kFree) continue;
     size_t s = Home(slot.key);
-    while (_slots[s].key >= 0) s = (s + 1) & mask;
+    while (_slots[s].key != kFree) s = (s + 1) & mask;
     _slots[s] = slot;
     ++_size;
   }

@@ -158,8 +158,8 @@ TEST(ScatterCellTable, KeepsEveryCellThroughGrowth) {
   table.Clear(4);
   EXPECT_EQ(table.Find(0), -1);
   // Runs of neighbouring keys and scattered ones, far more than the table was sized for.
-  std::vector<Int64> keys;
-  for (Int64 k = 0; k < 3000; ++k) keys.push_back(k % 2 ? k : k * 7919 + 999999000);
+  std::vector<UInt32> keys{0xFFFFFFFEu};
+  for (UInt32 k = 0; k < 3000; ++k) keys.push_back(k % 2 ? k : k * 7919 + 999999000);
   for (size_t i = 0; i < keys.size(); ++i) {
     Int32& head = table.At(keys[i]);
     ASSERT_EQ(head, -1) << keys[i];
@@ -169,7 +169,7 @@ TEST(ScatterCellTable, KeepsEveryCellThroughGrowth) {
   for (size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(table.Find(keys[i]), static_cast<Int32>(i)) << keys[i];
   EXPECT_EQ(table.At(keys[5]), 5);
   EXPECT_EQ(table.GetSize(), keys.size());
-  for (Int64 missing : {Int64(2), Int64(999999001), Int64(5000)}) EXPECT_EQ(table.Find(missing), -1) << missing;
+  for (UInt32 missing : {2u, 999999001u, 5000u}) EXPECT_EQ(table.Find(missing), -1) << missing;
   table.Clear(10);
   EXPECT_EQ(table.GetSize(), 0u);
   EXPECT_EQ(table.Find(keys[1]), -1);
