@@ -12,7 +12,8 @@
 namespace {
 
 constexpr Int32 kMaxCellsPerAxis = 1000;
-constexpr Float64 kHopeless = 0.95;  // share of dropped points at which refilling stops
+constexpr Float64 kHopeless = 0.95;
+constexpr size_t kCellsPerBox = 3;  // share of dropped points at which refilling stops
 
 Float64 Component(const Vector& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
@@ -61,9 +62,11 @@ void ScatterOverlapGrid::Bounds(size_t t, Vector& lo, Vector& hi) const {
 
 void ScatterOverlapGrid::Build() {
   const size_t count = _method == kRadius ? _centres.size() : _boxes.size();
-  _cellHeads.Clear(count);
+  // A box is about as large as half a cell: it touches about three cells. Sized for that
+  // from the start, neither the table nor the entries grow through copies at a million points.
+  _cellHeads.Clear(kCellsPerBox * count);
   _cellEntries.clear();
-  _cellEntries.reserve(count);
+  _cellEntries.reserve(kCellsPerBox * count);
   if (count == 0) return;
   Float64 largest[3] = {0.0, 0.0, 0.0};
   for (int a = 0; a < 3; ++a) _minimum[a] = std::numeric_limits<Float64>::max();
@@ -153,8 +156,9 @@ void ScatterOverlapGrid::TestAndInsert(ScatterPointData& points, size_t first) {
       from[a] = CellIndex(Component(lo, a), a);
       to[a] = CellIndex(Component(hi, a), a);
     }
+    // Below 1000^3: the table's 32-bit keys hold it.
     auto key = [&](Int32 x, Int32 y, Int32 z) {
-      return x + (y + static_cast<Int64>(z) * _cells[1]) * static_cast<Int64>(_cells[0]);
+      return static_cast<UInt32>(x + (y + static_cast<Int64>(z) * _cells[1]) * static_cast<Int64>(_cells[0]));
     };
     bool overlaps = false;
     for (Int32 z = from[2]; z <= to[2] && !overlaps; ++z)
@@ -234,6 +238,16 @@ void RemoveOverlappingPoints(BaseObject* op, ScatterPointData& points, ScatterGe
       grid.TestAndInsert(more, tested);
       tested += more.count;
       const UInt32 survivors = more.CountKept();
+      // Points past the requested count would be cut below: leaving them out lets the batch
+      // fill the room the dropped points left, without larger arrays.
+      UInt32 room = requested - points.count;
+      for (UInt32 i = 0; i < more.count; ++i)
+        if (more.keepFlags[i] != 0) {
+          if (room > 0)
+            --room;
+          else
+            more.keepFlags[i] = 0;
+        }
       points.AppendKept(more);
       if (more.count == 0 || 1.0 - static_cast<Float64>(survivors) / more.count >= kHopeless) break;
     }

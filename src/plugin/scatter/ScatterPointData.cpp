@@ -36,6 +36,7 @@ void ScatterPointData::FreeAttributes() {
 
 void ScatterPointData::Reset() {
   count = 0;
+  _capacity = 0;
   if (matrices) DeleteMem(matrices);
   if (colors) DeleteMem(colors);
   if (u) DeleteMem(u);
@@ -47,6 +48,7 @@ void ScatterPointData::Reset() {
 
 void ScatterPointData::Allocate() {
   if (count == 0) return;
+  _capacity = count;
   matrices = NewMemClear<Matrix>(count);
   colors = NewMemClear<Vector>(count);
   u = NewMemClear<Float64>(count);
@@ -77,7 +79,8 @@ void ScatterPointData::SetAttributeKeys(const std::vector<const BaseList2D*>& ke
   for (const BaseList2D* key : keys) {
     Float32*& values = attributes[key];
     if (values) DeleteMem(values);
-    values = count ? NewMemClear<Float32>(count) : nullptr;
+    const UInt32 size = std::max(count, _capacity);
+    values = size ? NewMemClear<Float32>(size) : nullptr;
   }
 }
 
@@ -104,13 +107,19 @@ void ScatterPointData::AppendKept(const ScatterPointData& source) {
   if (kept == 0) return;
   const UInt32 old = count;
   count = old + kept;
-  matrices = Grow(matrices, old, count);
-  colors = Grow(colors, old, count);
-  u = Grow(u, old, count);
-  v = Grow(v, old, count);
-  shapeIndices = Grow(shapeIndices, old, count);
-  keepFlags = Grow(keepFlags, old, count);
-  for (auto& [key, values] : attributes) values = Grow(values, old, count);
+  if (count <= _capacity && matrices && colors && u && v && shapeIndices && keepFlags) {
+    for (auto& [key, values] : attributes)
+      if (!values) values = NewMemClear<Float32>(_capacity);
+  } else {
+    matrices = Grow(matrices, old, count);
+    colors = Grow(colors, old, count);
+    u = Grow(u, old, count);
+    v = Grow(v, old, count);
+    shapeIndices = Grow(shapeIndices, old, count);
+    keepFlags = Grow(keepFlags, old, count);
+    for (auto& [key, values] : attributes) values = Grow(values, old, count);
+    _capacity = count;
+  }
   UInt32 next = old;
   for (UInt32 j = 0; j < source.count; ++j)
     if (source.keepFlags[j] != 0) CopyPoint(next++, source, j);

@@ -32,10 +32,11 @@ struct ScatterPointData {
   // The attribute array of a key, or null.
   Float32* Attribute(const BaseList2D* key) const;
   void CopyPoint(UInt32 i, const ScatterPointData& source, UInt32 j);
-  // Appends the kept points of source, in their order.
+  // Appends the kept points of source, in their order: into the room points dropped before
+  // left when there is enough, into larger arrays otherwise.
   void AppendKept(const ScatterPointData& source);
   void CopyTo(ScatterPointData& target) const;
-  // Drops the points whose keep flag is clear; requestedCount stays.
+  // Drops the points whose keep flag is clear, in place; requestedCount stays.
   void Compact();
   // Thins the points for the viewport to the fraction f (see the scatter object).
   void ApplyDisplayFraction(bool surfaceMode, Float64 f);
@@ -55,4 +56,7 @@ struct ScatterPointData {
 
 private:
   void FreeAttributes();
+
+  // Elements every per-point and attribute array holds (at least count).
+  UInt32 _capacity = 0;
 };

@@ -1,5 +1,6 @@
 // Point buffers: compaction keeps points and attributes together at their new indices,
-// appending only the kept points, and the viewport's display fraction.
+// appending only the kept points (into the room compaction left), and the viewport's display
+// fraction.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -82,6 +83,30 @@ TEST(ScatterPointData, AppendKeptAddsOnlyKeptPointsAfterTheOldOnes) {
   EXPECT_EQ(points.requestedCount, 2u);
   EXPECT_FLOAT_EQ(points.Attribute(kKey)[1], 10.0f);  // the old points keep theirs
   EXPECT_FLOAT_EQ(points.Attribute(kKey)[3], 30.0f);
+}
+
+TEST(ScatterPointData, AppendKeptFillsTheRoomDroppedPointsLeft) {
+  ScatterPointData points, batch;
+  Fill(points, {1, 0, 1, 0}, kKey);
+  points.Compact();
+  const Matrix* before = points.matrices;
+  Fill(batch, {0, 1, 1}, kKey);
+  points.AppendKept(batch);
+  EXPECT_EQ(points.matrices, before);  // two dropped, two added: the arrays still hold them
+  EXPECT_EQ(Xs(points), (std::vector<Float>{0, 2, 1, 2}));
+  EXPECT_EQ(points.shapeIndices[3], 2);
+  EXPECT_DOUBLE_EQ(points.u[2], 0.5);
+  EXPECT_EQ(points.CountKept(), 4u);
+  EXPECT_FLOAT_EQ(points.Attribute(kKey)[1], 20.0f);
+  EXPECT_FLOAT_EQ(points.Attribute(kKey)[3], 20.0f);
+
+  // One more than the room: larger arrays, every point and attribute carried over.
+  Fill(batch, {1}, kKey);
+  points.AppendKept(batch);
+  EXPECT_EQ(Xs(points), (std::vector<Float>{0, 2, 1, 2, 0}));
+  EXPECT_FLOAT_EQ(points.Attribute(kKey)[1], 20.0f);
+  EXPECT_FLOAT_EQ(points.Attribute(kKey)[4], 0.0f);
+  EXPECT_EQ(points.CountKept(), 5u);
 }
 
 TEST(ScatterPointData, CopyToDuplicatesEveryArray) {
