@@ -21,6 +21,10 @@ size_t ScatterCellTable::Home(UInt32 key) const {
   return static_cast<size_t>((static_cast<UInt64>(key) * 0x9E3779B97F4A7C15ull) >> _shift);
 }
 
+void ScatterCellTable::Prefetch(UInt32 key) const {
+  if (!_slots.empty()) __builtin_prefetch(&_slots[Home(key)]);
+}
+
 Int32 ScatterCellTable::Find(UInt32 key) const {
   if (_slots.empty()) return -1;
   const size_t mask = _slots.size() - 1;

@@ -15,6 +15,8 @@ public:
   Int32 Find(UInt32 key) const;
   // The head entry of a cell to write, -1 for a cell added now.
   Int32& At(UInt32 key);
+  // Asks for the slot a key starts its search at, ahead of a Find or At.
+  void Prefetch(UInt32 key) const;
   size_t GetSize() const { return _size; }
 
 private:

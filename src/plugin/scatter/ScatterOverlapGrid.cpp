@@ -13,7 +13,8 @@ namespace {
 
 constexpr Int32 kMaxCellsPerAxis = 1000;
 constexpr Float64 kHopeless = 0.95;
-constexpr size_t kCellsPerBox = 3;  // share of dropped points at which refilling stops
+constexpr size_t kCellsPerBox = 3;
+constexpr UInt32 kLookAhead = 8;  // share of dropped points at which refilling stops
 
 Float64 Component(const Vector& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
@@ -146,32 +147,45 @@ bool ScatterOverlapGrid::OverlapBoxes(const ScatterPointBox& box, const ScatterP
   return true;
 }
 
+void ScatterOverlapGrid::CellRange(size_t t, Int32* from, Int32* to) const {
+  Vector lo, hi;
+  Bounds(t, lo, hi);
+  for (int a = 0; a < 3; ++a) {
+    from[a] = CellIndex(Component(lo, a), a);
+    to[a] = CellIndex(Component(hi, a), a);
+  }
+}
+
+UInt32 ScatterOverlapGrid::Key(Int32 x, Int32 y, Int32 z) const {
+  // Below 1000^3: the table's 32-bit keys hold it.
+  return static_cast<UInt32>(x + (y + static_cast<Int64>(z) * _cells[1]) * static_cast<Int64>(_cells[0]));
+}
+
 void ScatterOverlapGrid::TestAndInsert(ScatterPointData& points, size_t first) {
   for (UInt32 i = 0; i < points.count; ++i) {
     const size_t t = first + i;
-    Vector lo, hi;
-    Bounds(t, lo, hi);
     Int32 from[3], to[3];
-    for (int a = 0; a < 3; ++a) {
-      from[a] = CellIndex(Component(lo, a), a);
-      to[a] = CellIndex(Component(hi, a), a);
+    // Points come in random places: the table's slots for a point some way ahead are asked
+    // for now, so that their cache misses overlap instead of queueing one after the other.
+    if (i + kLookAhead < points.count) {
+      CellRange(t + kLookAhead, from, to);
+      for (Int32 z = from[2]; z <= to[2]; ++z)
+        for (Int32 y = from[1]; y <= to[1]; ++y)
+          for (Int32 x = from[0]; x <= to[0]; ++x) _cellHeads.Prefetch(Key(x, y, z));
     }
-    // Below 1000^3: the table's 32-bit keys hold it.
-    auto key = [&](Int32 x, Int32 y, Int32 z) {
-      return static_cast<UInt32>(x + (y + static_cast<Int64>(z) * _cells[1]) * static_cast<Int64>(_cells[0]));
-    };
+    CellRange(t, from, to);
     bool overlaps = false;
     for (Int32 z = from[2]; z <= to[2] && !overlaps; ++z)
       for (Int32 y = from[1]; y <= to[1] && !overlaps; ++y)
         for (Int32 x = from[0]; x <= to[0] && !overlaps; ++x)
-          for (Int32 e = _cellHeads.Find(key(x, y, z)); e >= 0 && !overlaps; e = _cellEntries[static_cast<size_t>(e)].next)
+          for (Int32 e = _cellHeads.Find(Key(x, y, z)); e >= 0 && !overlaps; e = _cellEntries[static_cast<size_t>(e)].next)
             overlaps = Overlap(t, static_cast<size_t>(_cellEntries[static_cast<size_t>(e)].box));
     points.keepFlags[i] = overlaps ? 0 : 1;
     if (overlaps) continue;
     for (Int32 z = from[2]; z <= to[2]; ++z)
       for (Int32 y = from[1]; y <= to[1]; ++y)
         for (Int32 x = from[0]; x <= to[0]; ++x) {
-          Int32& head = _cellHeads.At(key(x, y, z));
+          Int32& head = _cellHeads.At(Key(x, y, z));
           _cellEntries.push_back({static_cast<Int32>(t), head});
           head = static_cast<Int32>(_cellEntries.size() - 1);
         }

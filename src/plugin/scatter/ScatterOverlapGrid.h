@@ -42,6 +42,9 @@ private:
   // The axis-aligned bounds of the box of test index t.
   void Bounds(size_t t, Vector& lo, Vector& hi) const;
   Int32 CellIndex(Float64 value, int axis) const;
+  // The cells the box of test index t touches, from and to on each axis.
+  void CellRange(size_t t, Int32* from, Int32* to) const;
+  UInt32 Key(Int32 x, Int32 y, Int32 z) const;
 
   Int32 _method = 0;
   Float64 _halfRadius = 0.0;
