@@ -12,9 +12,9 @@
 namespace {
 
 constexpr Int32 kMaxCellsPerAxis = 1000;
-constexpr Float64 kHopeless = 0.95;
+constexpr Float64 kHopeless = 0.95;  // share of dropped points at which refilling stops
 constexpr size_t kCellsPerBox = 3;
-constexpr UInt32 kLookAhead = 8;  // share of dropped points at which refilling stops
+constexpr UInt32 kLookAhead = 8;  // points
 
 Float64 Component(const Vector& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
@@ -75,21 +75,17 @@ void ScatterOverlapGrid::Build() {
   for (size_t t = 0; t < count; ++t) {
     Vector lo, hi;
     Bounds(t, lo, hi);
-    // A radius box's corners span its bounds; a shape box's corners are read as they are.
-    const Vector* corners = _method == kRadius ? nullptr : _boxes[t].corners;
-    for (int a = 0; a < 3; ++a) {
-      const Float64 low = static_cast<Float32>(corners ? Component(corners[0], a) : Component(lo, a));
-      Float64 high = static_cast<Float32>(corners ? Component(corners[0], a) : Component(hi, a));
-      Float64 least = low;
-      for (int k = 1; corners && k < 8; ++k) {
+    // The extent spans the corners (single precision); a radius box's corners span its bounds.
+    const Vector bounds[2] = {lo, hi};
+    const Vector* corners = _method == kRadius ? bounds : _boxes[t].corners;
+    const int cornerCount = _method == kRadius ? 2 : 8;
+    for (int k = 0; k < cornerCount; ++k)
+      for (int a = 0; a < 3; ++a) {
         const Float64 value = static_cast<Float32>(Component(corners[k], a));
-        least = std::min(least, value);
-        high = std::max(high, value);
+        _minimum[a] = std::min(_minimum[a], value);
+        _maximum[a] = std::max(_maximum[a], value);
       }
-      _minimum[a] = std::min(_minimum[a], least);
-      _maximum[a] = std::max(_maximum[a], high);
-      largest[a] = std::max(largest[a], Component(hi, a) - Component(lo, a));
-    }
+    for (int a = 0; a < 3; ++a) largest[a] = std::max(largest[a], Component(hi, a) - Component(lo, a));
   }
   for (int a = 0; a < 3; ++a) _cellsPerUnit[a] = 0.0;
   if (largest[0] == 0.0 && largest[1] == 0.0 && largest[2] == 0.0) {
