@@ -106,8 +106,9 @@ TEST_F(CustomGuiLayoutsTest, TextGuisTakeTheirSettingsAndReportTheWholeValue) {
   auto* label = Add<iOstrelStaticTextCustomGui>(kStaticTextCustomGuiId);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(hosttest::DialogGadget(*label, kSingleGadget)->width, 100);
-  const auto padding = hosttest::DialogGadget(*label, kStaticTextGroup)->border;
-  EXPECT_EQ(std::vector<Int32>(padding, padding + 4), (std::vector<Int32>{4, 0, 4, 0}));
+  const auto group = hosttest::DialogGadget(*label, kStaticTextGroup);
+  ASSERT_TRUE(group);
+  EXPECT_EQ(std::vector<Int32>(group->border, group->border + 4), (std::vector<Int32>{4, 0, 4, 0}));
   label->SetData(GeData(String("shown")));
   EXPECT_EQ(hosttest::DialogGadget(*label, kSingleGadget)->value.GetString(), String("shown"));
 

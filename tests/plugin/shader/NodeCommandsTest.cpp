@@ -62,8 +62,11 @@ TEST(NodeCommandRegistration, EveryCommandOnItsNodes) {
   EXPECT_FALSE(host_testing::FindNodeCommand(NodeId("layer_float"), maxon::Id("swap_inputs")));
   EXPECT_FALSE(host_testing::FindNodeCommand(NodeId("mix_rgba"), maxon::Id("swap_inputs1")));
   // One handler per layer number, whatever the layer node.
-  const auto* shaderFive = host_testing::FindNodeCommand(NodeId("layer_shader"), maxon::Id("move_layer5"))->execute.target<NodeCommandHandler>();
-  const auto* floatFive = host_testing::FindNodeCommand(NodeId("layer_float"), maxon::Id("move_layer5"))->execute.target<NodeCommandHandler>();
+  const auto shaderRecord = host_testing::FindNodeCommand(NodeId("layer_shader"), maxon::Id("move_layer5"));
+  const auto floatRecord = host_testing::FindNodeCommand(NodeId("layer_float"), maxon::Id("move_layer5"));
+  ASSERT_TRUE(shaderRecord && floatRecord);
+  const auto* shaderFive = shaderRecord->execute.target<NodeCommandHandler>();
+  const auto* floatFive = floatRecord->execute.target<NodeCommandHandler>();
   ASSERT_TRUE(shaderFive && floatFive);
   EXPECT_EQ(*shaderFive, *floatFive);
   EXPECT_EQ(*shaderFive, MoveLayerHandler(5));

@@ -118,7 +118,7 @@ TEST_F(GraphNodePorts, FurtherOutputsCarryHashedComponents) {
 
   // The menu: plain entries, then one sub-menu per run of components.
   BaseContainer names, ids;
-  const Int32 count = Op(node)->FillPortsMenu(node, names, ids, 0, GV_PORT_OUTPUT, 500);
+  const Int32 count = node->GetNodeData<OstrelShaderGvOperatorData>()->FillPortsMenu(node, names, ids, 0, GV_PORT_OUTPUT, 500);
   EXPECT_EQ(count, 5 + 1 + 3 + 1 + 1 + 2 + 1 + 1);
   EXPECT_EQ(names.GetString(500), String("Output"));
   EXPECT_EQ(ids.GetInt32(505), Id("my_shader.out_color"));
@@ -147,7 +147,7 @@ TEST_F(GraphNodePorts, InputsAreThePortParametersNamedAfterTheirGroups) {
   // The menu mirrors the groups; hidden, empty and host groups are left out.
   BaseContainer menu;
   Int32 counter = 100;
-  Op(node)->FillNodeInputPortsMenu(node, menu, counter, nullptr, kClosureDataTypeId);
+  node->GetNodeData<OstrelShaderGvOperatorData>()->FillNodeInputPortsMenu(node, menu, counter, nullptr, kClosureDataTypeId);
   const BaseContainer reflection = menu.GetContainer(1000);
   EXPECT_EQ(reflection.GetString(1), String("Reflection"));
   EXPECT_EQ(reflection.GetContainer(1001).GetString(1), String("Specular"));
@@ -160,7 +160,7 @@ TEST_F(GraphNodePorts, InputsAreThePortParametersNamedAfterTheirGroups) {
 
   // With an ids container every item takes the next menu id.
   BaseContainer names, ids;
-  EXPECT_EQ(Op(node)->FillPortsMenu(node, names, ids, DTYPE_REAL, GV_PORT_INPUT, 10), 5);
+  EXPECT_EQ(node->GetNodeData<OstrelShaderGvOperatorData>()->FillPortsMenu(node, names, ids, DTYPE_REAL, GV_PORT_INPUT, 10), 5);
   EXPECT_EQ(ids.GetInt32(10), 2001);
   EXPECT_EQ(ids.GetInt32(11), 1000) << "a top-level group takes an id when it closes";
   EXPECT_EQ(names.GetContainer(11).GetContainer(1001).GetString(10), String("Roughness"));
