@@ -206,8 +206,9 @@ ParticleChannel* AbstractParticleTranslator::FindChannel(Int32 id) const {
   return found;
 }
 
-void AbstractParticleTranslator::ApplyChannelRanges() {
-  for (auto& channel : _channels) channel->ApplyRange();
+void AbstractParticleTranslator::ApplyChannelRanges(bool reportBounds) {
+  for (auto& channel : _channels)
+    if (reportBounds || channel->rangeMode != ParticleChannel::kRangeReport) channel->ApplyRange();
 }
 
 std::unique_ptr<ParticleChannel> AbstractParticleTranslator::ReadIdChannel() {
@@ -226,7 +227,8 @@ std::unique_ptr<ParticleChannel> AbstractParticleTranslator::ReadIdChannel() {
 void AbstractParticleTranslator::DeclareChannelArray(ParticleChannel& channel, UInt32 count, Int32 keys) {
   OtNode* node = GetNode();
   if (!node || channel.name.empty()) return;
-  OtArray* array = CreateZeroedOxArray(count, static_cast<uint8_t>(keys), channel.type);
+  OtArray* array = _uncleared ? OxArrayAllocate(count, static_cast<uint8_t>(keys), channel.type)
+                              : CreateZeroedOxArray(count, static_cast<uint8_t>(keys), channel.type);
   OxNodeDeclare(node, channel.name, channel.uniformDeclaration.c_str());
   OxNodeSetArray(node, channel.name, array);
 }
@@ -333,10 +335,15 @@ void AbstractParticleTranslator::PrepareMotionKeys(Int32 keyCount) {
   AbstractGeometryTranslator::PrepareMotionKeys(keyCount);
   const uint8_t keys = static_cast<uint8_t>(std::clamp<Int32>(keyCount, 1, 255));
   _freshArrays = true;
+  // A single key read straight into the arrays by a reader that clears what it leaves out
+  // writes every value once: the arrays are not cleared beforehand.
+  _uncleared = direct && ClearsUnwrittenValues();
   for (auto& channel : _channels) {
     if (channel->name.empty()) continue;
     if (channel->builtIn)
-      OxNodeSetArray(node, channel->name, CreateZeroedOxArray(count, keys, channel->type));
+      OxNodeSetArray(node, channel->name,
+                     _uncleared ? OxArrayAllocate(count, keys, channel->type)
+                                : CreateZeroedOxArray(count, keys, channel->type));
     else
       DeclareChannelArray(*channel, count, keys);
   }
@@ -387,15 +394,19 @@ void AbstractParticleTranslator::BindChannelsToNode(Int32 key) {
     }
     auto* bytes = static_cast<std::byte*>(OxArrayMap(array));
     channel->Bind(bytes + size * channel->count * static_cast<std::size_t>(key));
-    // Arrays made by PrepareMotionKeys start zeroed; a key written before is cleared.
+    // Arrays made by PrepareMotionKeys start zeroed, or unwritten for a reader that clears
+    // what it leaves out; a key written before keeps its values but the radius.
+    channel->unwritten = _freshArrays && _uncleared;
     if (channel->id == ParticleChannel::kRadius && !_freshArrays) channel->Zero();
     _mappedArrays.push_back(array);
   }
 }
 
 void AbstractParticleTranslator::UnbindChannels() {
-  for (auto& channel : _channels)
+  for (auto& channel : _channels) {
+    channel->unwritten = false;
     if (channel->IsBound()) channel->SetCount(channel->count);
+  }
   for (OtArray* array : _mappedArrays) OxArrayUnmap(array);
   _mappedArrays.clear();
 }
@@ -404,11 +415,12 @@ void AbstractParticleTranslator::ExportPointChannels(Int32 key) {
   // The channels write straight into this key of the node's arrays while the key is read.
   BindChannelsToNode(key);
   _freshArrays = false;
+  _uncleared = false;
   ReadParticles(_channels, key);
-  ApplyChannelRanges();
+  const bool ranges = key == 0 && ExportsChannelRanges();
+  ApplyChannelRanges(ranges);
   RenderContext* context = GetRenderContext();
   if (context && context->GetMotionKeyCount() > 1 && UsesVelocityBlur()) ApplyVelocity(key);
-  const bool ranges = key == 0 && ExportsChannelRanges();
   OtNode* node = GetNode();
   for (auto& channel : _channels) {
     if (!channel->HasData() || channel->name.empty()) continue;

@@ -82,7 +82,12 @@ public:
   // Fills the channels for motion key `key` (-1: the current time, nothing marked), at most
   // GetParticleCount particles, calling MarkParticleSeen for every particle written.
   virtual void ReadParticles(ChannelList& channels, Int32 key) = 0;
-  virtual void ApplyChannelRanges();
+  // True when ReadParticles clears every value it does not write of a channel marked
+  // `unwritten`: the node's arrays of a single key are then made without clearing them first.
+  virtual bool ClearsUnwrittenValues() const { return false; }
+  // Applies each channel's range; bounds that are only reported are worked out only when
+  // `reportBounds` (nothing reads them otherwise).
+  virtual void ApplyChannelRanges(bool reportBounds = true);
   virtual void ClearChannels();
   virtual bool HasParticleIds() = 0;
   // A new "id" channel read at key 0, or null without ids or particles.
@@ -167,6 +172,7 @@ private:
   ChannelList _channels;
   std::vector<OtArray*> _mappedArrays;  // mapped while channels are bound to them
   bool _freshArrays = false;            // the node's arrays are as PrepareMotionKeys made them
+  bool _uncleared = false;              // ... and hold values nothing has written yet
   UInt32 _particleCount = 0;
   Float64 _timeSnapshot = 0.0;
   std::map<Int32, UInt32> _idToIndex;

@@ -178,9 +178,22 @@ void C4DParticleGroupTranslator::ResetParticleTracking() {
   for (Int32 i = 0; i < points && i < count; ++i) map[ids[i]] = static_cast<UInt32>(i);
 }
 
+namespace {
+
+// Channels bound to arrays nothing has written yet read zero where a read leaves them out.
+void ClearUnwritten(AbstractParticleTranslator::ChannelList& channels) {
+  for (auto& channel : channels)
+    if (channel->unwritten) channel->ZeroFrom(0);
+}
+
+}  // namespace
+
 void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key) {
   BaseObject* source = GetSourceObject();
-  if (channels.empty() || !source || !source->IsInstanceOf(Opoint)) return;
+  if (channels.empty() || !source || !source->IsInstanceOf(Opoint)) {
+    ClearUnwritten(channels);
+    return;
+  }
   auto* object = static_cast<PointObject*>(source);
   _attributes.clear();
   _attributes.max_load_factor(1.0f);
@@ -265,10 +278,9 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
     if (key >= 0 && !GetLifetimes().empty())
       for (Int32 i = 0; i < n; ++i) MarkParticleSeen(static_cast<UInt32>(i), key);
     const bool moved = UsesObjectMatrix();
-    for (size_t c = 0; c < channels.size(); ++c) {
+    // Fills the first `end` values of channel c; gives how many of them it wrote.
+    const auto readChannel = [&](size_t c, Int32 end) -> Int32 {
       ParticleChannel* channel = channels[c].get();
-      if (!channel->HasData()) continue;
-      const Int32 end = std::min<Int32>(n, static_cast<Int32>(std::min<UInt32>(channel->count, 0x7fffffff)));
       switch (channel->id) {
         case ParticleChannel::kPosition: {
           auto* out = channel->As<OtVector>();
@@ -278,7 +290,7 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
             for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(points[i], out[i], true, scale);
           else
             for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(points[i], out[i], true, 1.0);
-          continue;
+          return end;
         }
         case ParticleChannel::kRadius: {
           auto* out = channel->As<float>();
@@ -298,15 +310,15 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
             const auto unit = static_cast<float>(factor * 1.0 * scale);
             for (Int32 i = sized; i < end; ++i) out[i] = unit;
           }
-          continue;
+          return end;
         }
         case ParticleChannel::kMatrix:
           for (Int32 i = 0; i < end; ++i) writeMatrix(i, moved ? m * points[i] : points[i], channel->Element(i));
-          continue;
+          return end;
         case ParticleChannel::kParticleId: {
           auto* out = channel->As<int32_t>();
           for (Int32 i = 0; i < end; ++i) out[i] = i;
-          continue;
+          return end;
         }
         default: break;
       }
@@ -314,13 +326,23 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
       if (channel->type == OX_TYPE_FLOAT && sources[c].data) {
         const Int32 copied = std::min(end, size);
         if (copied > 0) std::memcpy(channel->data, sources[c].data, sizeof(float) * static_cast<size_t>(copied));
-        continue;
+        return copied;
       }
       for (Int32 i = 0; i < end; ++i) writeUser(c, i, channel->Element(i));
+      return sources[c].data ? std::min(end, size) : 0;
+    };
+    for (size_t c = 0; c < channels.size(); ++c) {
+      ParticleChannel* channel = channels[c].get();
+      if (!channel->HasData()) continue;
+      const Int32 end = std::max(0, std::min<Int32>(n, static_cast<Int32>(std::min<UInt32>(channel->count, 0x7fffffff))));
+      const Int32 written = readChannel(c, end);
+      // The values past those the read wrote.
+      if (channel->unwritten) channel->ZeroFrom(static_cast<UInt32>(std::clamp(written, 0, end)));
     }
     return;
   }
 
+  ClearUnwritten(channels);
   for (Int32 i = 0; i < pointCount; ++i) {
     if (!ids || i >= idCount) continue;
     const Int32 id = ids[i];

@@ -42,6 +42,7 @@ public:
   bool ExportsChannelRanges() override;
   void CreateChannels() override;
   void ReadParticles(ChannelList& channels, Int32 key) override;
+  bool ClearsUnwrittenValues() const override { return true; }
   bool HasParticleIds() override { return true; }
   void ResetParticleTracking() override;
   // Whether the points are transformed by the object's global matrix.

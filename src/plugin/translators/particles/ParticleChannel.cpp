@@ -61,6 +61,10 @@ void ParticleChannel::Zero() {
   if (data) std::memset(data, 0, ElementSize() * count);
 }
 
+void ParticleChannel::ZeroFrom(UInt32 first) {
+  if (data && first < count) std::memset(Element(first), 0, ElementSize() * (count - first));
+}
+
 void ParticleChannel::CopyInto(ParticleChannel& out) const {
   out.id = id;
   out.name = name;

@@ -68,6 +68,8 @@ public:
   const std::byte* Element(UInt32 index) const { return data + ElementSize() * index; }
   // Zeroes the whole buffer (host matrices too: callers that need identities Resize).
   void Zero();
+  // Zeroes the elements from `first` on (none when first >= count).
+  void ZeroFrom(UInt32 first);
 
   Int32 id = kUnassigned;
   OtString name;  // empty: never written to the node
@@ -83,6 +85,9 @@ public:
   Float32 effectiveMax = 0.0f;
   std::string constantDeclaration;  // "constant <type name>"
   std::string uniformDeclaration;   // "uniform <type name>"
+  // Bound to array values nothing has written yet: a read that writes only some of them
+  // clears the rest (see AbstractParticleTranslator::ClearsUnwrittenValues).
+  bool unwritten = false;
 
 protected:
   void CopyInto(ParticleChannel& out) const;

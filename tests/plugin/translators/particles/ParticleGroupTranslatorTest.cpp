@@ -119,6 +119,54 @@ TEST_F(ParticleGroupTest, TagSwitchesChooseAttributesAndTheirRanges) {
   EXPECT_FLOAT_EQ(OxNodeGetFlt(t.GetNode(), OtString("age_max")), 3.0f);
 }
 
+// A single key is read into arrays made without clearing them: values an attribute does not
+// reach, and particles a read by id does not find, read zero whatever the memory held before
+// (earlier exports of fuller attributes leave their values in memory the allocator hands out
+// again).
+TEST_F(ParticleGroupTest, ValuesASingleKeyDoesNotWriteReadZero) {
+  ParticleGroupObject* group = Group(Oparticlegroup, 4);
+  BaseTag* tag = group->MakeTag(kOstrelObjectTagId);
+  GetParticleGroupTagTranslatorUtil()->SetTagDefaults(tag->GetDataInstance());
+  tag->GetDataInstance()->SetBool(GroupParam("export_age"), true);
+  tag->GetDataInstance()->SetBool(GroupParam("export_velocity"), true);
+  tag->GetDataInstance()->SetInt32(GroupParam("age_mapping"), 0);
+  Attribute(group, Tvertexmap, "age", {7, 7, 7, 7});
+  Attribute(group, Tvertexcolor, "velocity", {3, 3, 3, 0, 3, 3, 3, 0, 3, 3, 3, 0, 3, 3, 3, 0});
+  C4DParticleGroupTranslator t(group, &context);
+  for (int round = 0; round < 3; ++round) {
+    Prepare(t, 1);
+    t.Export(0);
+  }
+  while (BaseTag* attribute = group->GetTag(Tvertexmap)) BaseTag::Free(attribute);
+  while (BaseTag* attribute = group->GetTag(Tvertexcolor)) BaseTag::Free(attribute);
+  Attribute(group, Tvertexmap, "age", {7, 7});
+  Attribute(group, Tvertexcolor, "velocity", {3, 3, 3, 0});
+  Prepare(t, 1);
+  t.Export(0);
+  const OtArray* age = OxNodeGetArray(t.GetNode(), OtString("age"));
+  const OtArray* velocity = OxNodeGetArray(t.GetNode(), OtString("velocity"));
+  ASSERT_TRUE(age && velocity);
+  const float ages[] = {7, 7, 0, 0};
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(OxArrayGetFlt(age, i), ages[i]) << "particle " << i;
+  for (uint32_t i = 1; i < 4; ++i) EXPECT_EQ(OxArrayGetVec(velocity, i), (OtVector{0, 0, 0})) << "particle " << i;
+
+  // After a read of several keys the particles are matched by id: one unknown id is left out.
+  Prepare(t, 2);
+  t.Export(0);
+  t.Export(1);
+  group->SetParticleIds({10, 11, 12, 99});
+  for (int round = 0; round < 2; ++round) {
+    Prepare(t, 1);
+    t.Export(0);
+  }
+  const OtArray* points = OxNodeGetArray(t.GetNode(), OtString("points"));
+  const OtArray* radius = OxNodeGetArray(t.GetNode(), OtString("radius"));
+  ASSERT_EQ(OxArrayGetNumElements(points), 4u);
+  EXPECT_EQ(OxArrayGetVec(points, 2), (OtVector{2, 0, 0}));
+  EXPECT_EQ(OxArrayGetVec(points, 3), (OtVector{0, 0, 0}));
+  EXPECT_FLOAT_EQ(OxArrayGetFlt(radius, 3), 0.0f);
+}
+
 TEST_F(ParticleGroupTest, ParticlesAreMatchedAcrossKeysByTheirIds) {
   ParticleGroupObject* group = Group(Oparticlegroup, 2);
   C4DParticleGroupTranslator t(group, &context);
