@@ -46,31 +46,34 @@ OstrelNodeSpace* OstrelNodeSpace::GetInstance() {
 }
 
 OstrelNodeSpace::~OstrelNodeSpace() {
-  // At process exit the host may have ended: what the module did not release stays behind.
-  (void)_registrations.release();
-  (void)_nodeSpaceRegistration.release();
+  // Only a module that was never freed leaves registrations here. At process exit the host's
+  // registries may be gone before this instance, so releasing them could reach destroyed
+  // objects: they stay behind with the ending process instead.
+  if (_registrations.empty() && !_nodeSpaceRegistration.IsRegistered()) return;
+  _registrations.push_back(std::move(_nodeSpaceRegistration));
+  (void)std::make_unique<std::vector<maxon::RegistrationHandle>>(std::move(_registrations)).release();
 }
 
 void OstrelNodeSpace::SetNodeSystemClass(std::shared_ptr<const OstrelNodeSystemClass> nodeSystemClass) {
   _nodeSystemClass = std::move(nodeSystemClass);
 }
 
-void OstrelNodeSpace::AddRegistration(maxon::RegistrationHandle handle) { _registrations->push_back(std::move(handle)); }
+void OstrelNodeSpace::AddRegistration(maxon::RegistrationHandle handle) { _registrations.push_back(std::move(handle)); }
 
 void OstrelNodeSpace::ReleaseRegistrations(maxon::Int keep) {
-  while (static_cast<maxon::Int>(_registrations->size()) > std::max<maxon::Int>(keep, 0)) {
-    _registrations->back().Release();
-    _registrations->pop_back();
+  while (static_cast<maxon::Int>(_registrations.size()) > std::max<maxon::Int>(keep, 0)) {
+    _registrations.back().Release();
+    _registrations.pop_back();
   }
 }
 
 void OstrelNodeSpace::SetNodeSpaceRegistration(maxon::RegistrationHandle handle) {
-  *_nodeSpaceRegistration = std::move(handle);  // the earlier registration is released first
+  _nodeSpaceRegistration = std::move(handle);  // the earlier registration is released first
 }
 
 void FreeNodeSpaceModule() {
   OstrelNodeSpace* nodeSpace = OstrelNodeSpace::GetInstance();
-  nodeSpace->_nodeSpaceRegistration->Release();
+  nodeSpace->_nodeSpaceRegistration.Release();
   if (std::exchange(nodeSpace->_resourceDatabaseRegistered, false)) {
     if (maxon::Result<void> unregistered = maxon::DataDescriptionDefinitionDatabaseInterface::UnregisterDatabase(
             NodeSpaceRegistrationIds::RESOURCE_DATABASE);

@@ -49,7 +49,8 @@ enum : Int32 {
 
 class OstrelNodeSpace {
 public:
-  // The one instance, made on first use; its destructor at exit calls nothing in the host.
+  // The one instance, made on first use; its destructor at exit calls nothing in the host:
+  // registrations the module free did not release are left to the ending process.
   static OstrelNodeSpace* GetInstance();
   // Registers the node editor's eight commands (1059135 to 1059140, 1059166, 1059169; see
   // NodeEditorCommands.h), hidden from the plug-in menu; answers the last registration's result.
@@ -66,7 +67,7 @@ public:
   void SetNodeSystemClass(std::shared_ptr<const OstrelNodeSystemClass> nodeSystemClass);
   // Keeps a registration until the module is freed.
   void AddRegistration(maxon::RegistrationHandle handle);
-  maxon::Int GetRegistrationCount() const { return static_cast<maxon::Int>(_registrations->size()); }
+  maxon::Int GetRegistrationCount() const { return static_cast<maxon::Int>(_registrations.size()); }
   // Releases the registrations, last first, down to the first count kept.
   void ReleaseRegistrations(maxon::Int keep = 0);
   // The node space's own registration, replaced (the earlier one released first) by the
@@ -115,11 +116,10 @@ private:
   maxon::Url _materialIcon;
   maxon::Url _shaderIcon;
   std::shared_ptr<const OstrelNodeSystemClass> _nodeSystemClass;
-  // Heap-held so that the destructor at exit can leave them to the ending process: the
-  // host's registries may be gone by then.
-  std::unique_ptr<std::vector<maxon::RegistrationHandle>> _registrations =
-      std::make_unique<std::vector<maxon::RegistrationHandle>>();
-  std::unique_ptr<maxon::RegistrationHandle> _nodeSpaceRegistration = std::make_unique<maxon::RegistrationHandle>();
+  // Released by the module free; what a module never freed leaves at exit is not released
+  // (see the destructor).
+  std::vector<maxon::RegistrationHandle> _registrations;
+  maxon::RegistrationHandle _nodeSpaceRegistration;
   bool _resourceDatabaseRegistered = false;
 };
 
