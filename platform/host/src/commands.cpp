@@ -69,7 +69,10 @@ Bool RegisterCommandPlugin(Int32 id, const String& name, Int32 info, BaseBitmap*
   registration.help = help;
   registration.object = command;
   registration.releaseObject = [](void* object) { delete static_cast<CommandData*>(object); };
-  return RegisterPlugin(std::move(registration));
+  if (RegisterPlugin(std::move(registration))) return true;
+  // The command is the host's from the call on: a refused one goes at once.
+  delete command;
+  return false;
 }
 
 Bool RegisterMessagePlugin(Int32 id, const String& name, Int32 info, MessageData* data) {
@@ -81,7 +84,10 @@ Bool RegisterMessagePlugin(Int32 id, const String& name, Int32 info, MessageData
   registration.info = info;
   registration.object = data;
   registration.releaseObject = [](void* object) { delete static_cast<MessageData*>(object); };
-  return RegisterPlugin(std::move(registration));
+  if (RegisterPlugin(std::move(registration))) return true;
+  // The handler is the host's from the call on: a refused one goes at once.
+  delete data;
+  return false;
 }
 
 Bool SpecialEventAdd(Int32 messageid, UInt64 p1, UInt64 p2) {

@@ -761,7 +761,10 @@ Bool RegisterCustomGuiPlugin(const String& name, Int32 info, CustomGuiData* data
   registration.info = info;
   registration.object = data;
   registration.releaseObject = [](void* object) { delete static_cast<CustomGuiData*>(object); };
-  return RegisterPlugin(std::move(registration));
+  if (RegisterPlugin(std::move(registration))) return true;
+  // The custom GUI is the host's from the call on: a refused one goes at once.
+  delete data;
+  return false;
 }
 
 void BitmapButtonCustomGui::SetImage(Int32 iconId, Bool secondState) {
