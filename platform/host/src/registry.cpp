@@ -48,11 +48,21 @@ struct Registry {
   bool hostTypesDone = false;
 
   ~Registry() {
-    for (auto& p : plugins) Release(*p);
+    std::vector<BasePlugin*> all;
+    for (auto& p : plugins) all.push_back(p.get());
+    ReleaseAll(all);
   }
   static void Release(BasePlugin& p) {
     const PluginRegistration& r = p.GetRegistration();
     if (r.object && r.releaseObject) r.releaseObject(r.object);
+  }
+  // Data types go last: the objects of the other registrations (a command's dialog, say)
+  // may hold values of them, which can be freed only while the type is known.
+  static void ReleaseAll(const std::vector<BasePlugin*>& released) {
+    for (BasePlugin* p : released)
+      if (p->GetPluginType() != PLUGINTYPE_CUSTOMDATATYPE) Release(*p);
+    for (BasePlugin* p : released)
+      if (p->GetPluginType() == PLUGINTYPE_CUSTOMDATATYPE) Release(*p);
   }
 };
 
@@ -513,10 +523,12 @@ void HostTestResetRegistry() {
   host_registry::EnsureHostTypes();
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
+  std::vector<BasePlugin*> released;
+  for (const auto& plugin : r.plugins)
+    if (!r.processPlugins.count(plugin.get())) released.push_back(plugin.get());
+  Registry::ReleaseAll(released);
   std::erase_if(r.plugins, [&r](const std::unique_ptr<BasePlugin>& plugin) {
-    if (r.processPlugins.count(plugin.get())) return false;
-    Registry::Release(*plugin);
-    return true;
+    return !r.processPlugins.count(plugin.get());
   });
   r.descriptions.clear();
   r.icons.clear();

@@ -9,10 +9,16 @@ OstrelPreferencesColorManager& OstrelPreferencesColorManager::Get() {
   return manager;
 }
 
-OstrelPreferencesColorManager::~OstrelPreferencesColorManager() {
+OstrelPreferencesColorManager::~OstrelPreferencesColorManager() { FreeVideoPosts(); }
+
+void OstrelPreferencesColorManager::FreeVideoPosts() {
+  OstrelColorManager::Invalidate();
   std::lock_guard lock(videoPostMutex_);
   if (videoPost_) retiredVideoPosts_.push_back(videoPost_);
+  videoPost_ = nullptr;
+  SetRenderSettings(nullptr);
   for (BaseVideoPost*& videoPost : retiredVideoPosts_) BaseVideoPost::Free(videoPost);
+  retiredVideoPosts_.clear();
 }
 
 void OstrelPreferencesColorManager::Invalidate() {

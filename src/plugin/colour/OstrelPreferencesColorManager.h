@@ -19,12 +19,16 @@ public:
   BaseVideoPost* GetRenderSettings() override;
   // The host's active document.
   BaseDocument* GetDocument() override;
+  // Frees the temporary video post and those Invalidate dropped, and forgets the tables. For
+  // the plug-in's end, once no other thread reads them: their values need the plug-in's data
+  // types, which the host forgets when the plug-in is gone.
+  void FreeVideoPosts();
 
 private:
   std::mutex videoPostMutex_;
   BaseVideoPost* videoPost_ = nullptr;
-  // Video posts dropped by Invalidate: another thread may still read one, so they are freed
-  // with the manager.
+  // Video posts dropped by Invalidate: another thread may still read one, so they are kept
+  // until FreeVideoPosts.
   std::vector<BaseVideoPost*> retiredVideoPosts_;
 };
 

@@ -415,6 +415,8 @@ void PluginEnd() {
   // Thumbnail loaders still reading are joined before the plug-in goes.
   ReleaseImgPreviewRegistry();
   ReleaseMatPreviewWindow();
+  // No thread reads the preference-driven colour manager's video posts any more.
+  OstrelPreferencesColorManager::Get().FreeVideoPosts();
   // The renderer session ends with the plug-in, also when callers left uses of it open (the
   // scene hook's session request begins one for the caller and never ends it).
   RendererSessionState& session = RendererSessionState::Get(false);

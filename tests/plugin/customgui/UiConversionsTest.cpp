@@ -22,6 +22,11 @@ const maxon::Id kDefault("net.maxon.description.data.base.defaultvalue");
 
 class UiConversionsTest : public StartedPluginTest {
 protected:
+  void TearDown() override {
+    // The built parameters hold values of the plug-in's data types: they go while it runs.
+    description.Clear();
+    StartedPluginTest::TearDown();
+  }
   static std::unique_ptr<maxon::UiConversionInterface> Conversion(const char* uiId) {
     maxon::Result<std::unique_ptr<maxon::UiConversionInterface>> made = maxon::UiConversions::Create(maxon::Id(uiId));
     EXPECT_TRUE(made) << uiId;

@@ -50,6 +50,11 @@ protected:
     // Until the imager plug-in registers them, its video post and shader are doubles.
     renderer_elements::RegisterRendererElements();
   }
+  void TearDown() override {
+    // Imported video posts go while the plug-in's data types, which their settings use, exist.
+    owned.clear();
+    StartedPluginTest::TearDown();
+  }
 
   BaseVideoPost* Add(BaseDocument* document, const char* name, const char* entry, BaseContainer** settings = nullptr) {
     BaseVideoPost* imager = renderer_elements::AllocImager(name, entry, settings);
