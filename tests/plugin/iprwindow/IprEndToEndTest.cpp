@@ -273,8 +273,7 @@ TEST_F(IprEndToEndTest, ANodeMaterialsDisplacementEditRebuildsTheShape) {
   Settle();
   Evaluate();
   Settle();
-  const std::set<OtNode*> shapeNodes = NodesOf(cube);
-  ASSERT_FALSE(shapeNodes.empty());
+  ASSERT_FALSE(NodesOf(cube).empty());
 
   OxTestingResetParameterWrites();
   {
@@ -285,6 +284,9 @@ TEST_F(IprEndToEndTest, ANodeMaterialsDisplacementEditRebuildsTheShape) {
   }
   Evaluate();
   Settle();
+  // The shape's nodes as they are now: a rebuild may make new ones, and a node made where a
+  // destroyed one was would pass for the old one.
+  const std::set<OtNode*> shapeNodes = NodesOf(cube);
   const std::vector<const OtNode*> written = OxTestingWrittenNodes();
   EXPECT_TRUE(std::any_of(written.begin(), written.end(),
                           [&](const OtNode* node) { return shapeNodes.count(const_cast<OtNode*>(node)) != 0; }))

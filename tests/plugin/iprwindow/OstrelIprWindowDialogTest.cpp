@@ -22,6 +22,7 @@
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_registry.h"
+#include "plugin/dialog/OstrelAOVDialog.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "support/RendererElements.h"
 #include "support/TempFolderTree.h"
@@ -66,6 +67,7 @@ class OstrelIprWindowDialogTest : public CoreTest {
   void TearDown() override {
     if (window->IsOpen()) window->Close();
     OstrelIprWindow::DestroyInstance();
+    FreeAovDialog();  // "Setup AOVs..." opens the process-wide window; the plug-in's end is not run here
     IPRenderer* ipr = IPRenderer::GetInstance();
     ipr->Stop(false);
     ipr->SetStatusText(std::string());
