@@ -1,6 +1,7 @@
 // Links between translators (who uses whom, and which links carry changes), the renderer
 // connections between their nodes, and the node's re-creation with its connections.
 #include <algorithm>
+#include <set>
 
 #include "plugin/render/RenderContext.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
@@ -114,21 +115,29 @@ void AbstractTranslator::ReleaseLinks(bool disconnectNodes) {
   // delete it under its own call): such translators are left alone.
   if (_releasingLinks) return;
   _releasingLinks = true;
-  TranslatorList collected;
-  for (AbstractTranslator* other : _linked) {
-    if (!other || other->_linkers.size() >= 2) continue;
-    if (other == this || other->_releasingLinks) {
-      const String name = other->TranslatorDebugName();
-      LogWarning("link cycle through %s: it is not released twice", name.GetUtf8().c_str());
-      continue;
+  // A translator shared only with translators released here (a generator's tag translator
+  // that its cache children link too) has this one as its last linker once they are gone:
+  // a further round takes it, or nothing would own it any more.
+  std::set<AbstractTranslator*> warned;
+  for (;;) {
+    TranslatorList collected;
+    for (AbstractTranslator* other : _linked) {
+      if (!other || other->_linkers.size() >= 2) continue;
+      if (other == this || other->_releasingLinks) {
+        if (!warned.insert(other).second) continue;
+        const String name = other->TranslatorDebugName();
+        LogWarning("link cycle through %s: it is not released twice", name.GetUtf8().c_str());
+        continue;
+      }
+      collected.push_back(other);
     }
-    collected.push_back(other);
-  }
-  for (AbstractTranslator* other : collected) {
-    if (disconnectNodes && other->GetNode()) other->DisconnectNode();
-    RemoveLinked(other);
-    other->ReleaseLinks(disconnectNodes);
-    delete other;
+    if (collected.empty()) break;
+    for (AbstractTranslator* other : collected) {
+      if (disconnectNodes && other->GetNode()) other->DisconnectNode();
+      RemoveLinked(other);
+      other->ReleaseLinks(disconnectNodes);
+      delete other;
+    }
   }
   _releasingLinks = false;
 }

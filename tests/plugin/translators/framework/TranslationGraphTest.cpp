@@ -84,6 +84,26 @@ TEST_F(TranslationGraphTest, ReleaseLinksKeepsSharedTranslators) {
   delete shared;
 }
 
+TEST_F(TranslationGraphTest, ReleaseLinksTakesWhatOnlyTheReleasedTranslatorsShared) {
+  // A generator's tag translator that its cache child links too, and the tag's material that
+  // a translator outside also links.
+  TestTranslator *generator = Named("generator"), *child = Named("child"), *tag = Named("tag");
+  TestTranslator *outside = Named("outside"), *material = Named("material");
+  generator->AddLink(tag, false);
+  generator->AddLink(child, true);
+  child->AddLink(tag, false);
+  tag->AddLink(material, false);
+  outside->AddLink(material, false);
+  generator->ReleaseLinks(false);
+  EXPECT_EQ(deleted, (Labels{"child", "tag"}));
+  EXPECT_TRUE(generator->GetLinkedTranslators().empty());
+  EXPECT_EQ(material->GetLinkers().size(), 1u);
+  EXPECT_EQ(material->GetLinkers().count(outside), 1u);
+  delete generator;
+  delete outside;
+  delete material;
+}
+
 TEST_F(TranslationGraphTest, BatchQueuesAndAppliesInItsFixedOrder) {
   BaseObject* cube = Add(Osphere, "Cube");
   TestTranslator* kept = Named("kept");

@@ -251,7 +251,7 @@ TEST_F(ProceduralTest, ALinkedOperatorsObjectGivesItsRootOperator) {
   OstrelShaderNetwork::ConnectToGvRoot(root, 0, kOperatorRootInputPort);
   auto* operatorsTranslator = static_cast<OxOperatorTranslator*>(CreateTranslator(operators, &context, true));
   ASSERT_NE(operatorsTranslator, nullptr);
-  graph.RegisterLinked(operatorsTranslator);
+  graph.AddTranslator(operatorsTranslator);  // the graph owns it, as the render job's does
   for (AbstractTranslator* child : operatorsTranslator->GetChildren()) {
     child->EnsureNode();
     child->Export(0);

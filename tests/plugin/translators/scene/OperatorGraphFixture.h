@@ -71,11 +71,11 @@ protected:
   static BaseContainer& Data(GvNode* node) { return *node->GetOpContainerInstance(); }
 
   // The render job's export of the object: its translator and its graph's, every node made,
-  // then each motion step exported.
+  // then each motion step exported. The graph owns them all, as the job's does.
   OxOperatorTranslator* ExportObject(Int32 keys = 1) {
     context.SetMotionKeyCount(keys);
     auto* translator = static_cast<OxOperatorTranslator*>(CreateTranslator(object, &context, true));
-    graph.RegisterLinked(translator);
+    graph.AddTranslator(translator);
     for (AbstractTranslator* child : translator->GetChildren()) child->EnsureNode();
     for (AbstractTranslator* child : translator->GetChildren()) child->PrepareMotionKeys(keys);
     for (Int32 step = 0; step < keys; ++step)
