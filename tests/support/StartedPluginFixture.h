@@ -9,6 +9,7 @@
 #include "c4d.h"
 #include "host_testing.h"
 #include "host_testing_nodes.h"
+#include "hostapp/host.h"
 #include "ox_testing.h"
 
 extern "C" Int32 c4d_main(Int32 action, void* p1, void* p2, void* p3);
@@ -36,7 +37,10 @@ protected:
     SetActiveDocument(doc);
   }
   void TearDown() override {
-    // The host ends the plug-in's activity before it closes the documents and ends it.
+    // The host's main loop delivers what the plug-in's threads posted (payloads the plug-in's
+    // message handler frees) before the host ends the plug-in's activity, closes the
+    // documents and ends it.
+    hostapp::DeliverSpecialEvents();
     Message(C4DPL_ENDACTIVITY);
     HostTestResetDocuments();
     hosttest::EndModule();

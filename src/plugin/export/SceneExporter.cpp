@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "c4d_machineinfo.h"
+#include "c4d_registry.h"
 #include "c4d_render.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
@@ -130,6 +131,9 @@ void SceneExporter::Interrupt() {
 }
 
 void SceneExporter::PostExportMessage(const char* format, ...) {
+  // The plug-in's message handler frees the buffer; the host drops a message nobody
+  // receives, so without the handler (its registration refused) the buffer would be lost.
+  if (!FindPlugin(kOstrelMessageId, PLUGINTYPE_COREMESSAGE)) return;
   char* buffer = static_cast<char*>(OxMalloc(kMessageBufferSize));
   if (!buffer) return;
   va_list arguments;
