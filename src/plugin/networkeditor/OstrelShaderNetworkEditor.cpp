@@ -35,6 +35,9 @@ constexpr Int32 kPreviewWindowSize = 90;
 constexpr Int32 kSubDialogFlags = 63;
 
 std::unique_ptr<OstrelShaderNetworkEditor>& EditorSlot() {
+  // The editor leaves the node-editor registry when it goes: the registry is made first, so
+  // that at exit it is destroyed after an editor the plug-in's end never freed.
+  [[maybe_unused]] static const bool registryFirst = (GetNodeEditorRegistry(), true);
   static std::unique_ptr<OstrelShaderNetworkEditor> editor;
   return editor;
 }

@@ -25,6 +25,9 @@ constexpr Int32 kNoticeHeight = 70;
 constexpr const char* kOperatorGuideUrl = "https://help.quandrel.com/en/index.html?guid=Ostrel_operators";
 
 std::unique_ptr<OstrelOperatorNetworkEditor>& EditorSlot() {
+  // The editor leaves the node-editor registry when it goes: the registry is made first, so
+  // that at exit it is destroyed after an editor the plug-in's end never freed.
+  [[maybe_unused]] static const bool registryFirst = (GetNodeEditorRegistry(), true);
   static std::unique_ptr<OstrelOperatorNetworkEditor> editor;
   return editor;
 }
