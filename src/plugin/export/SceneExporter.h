@@ -90,7 +90,8 @@ public:
 
 protected:
   // Formats into a core-allocated buffer and posts it to the export dialog (1032533, 1001);
-  // the receiver frees it.
+  // the plug-in's message handler frees it. Nothing is posted while that handler is not
+  // registered.
   static void PostExportMessage(const char* format, ...) TAMRIK_PRINTF_FORMAT(1, 2);
   Int32 ExportFrame();
   void UpdateFileName();
