@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <unordered_set>
+#include <utility>
 
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
@@ -104,6 +105,8 @@ OstrelShaderPreviewProvider::~OstrelShaderPreviewProvider() {
 }
 
 void OstrelShaderPreviewProvider::ReleasePreviewMaterial() {
+  // Copies of referenced materials and assets are the record's until a preview document takes them.
+  for (BaseList2D* extra : std::exchange(_extraObjects, {})) BaseList2D::Free(extra);
   if (!_holdsPreviewMaterial) return;
   if (_previewMaterial && !_previewDocument) BaseMaterial::Free(_previewMaterial);
   _previewMaterial = nullptr;

@@ -39,7 +39,8 @@ public:
   void SetShaderClassification(Int32 flags) { _classification = flags; }
   // Lets the preview material go (when no preview document holds it) and leaves the set.
   void ReleaseAndUnregister();
-  // Frees the preview material when the record owns it; the record stays.
+  // Frees the preview material when the record owns it, and the copies of referenced
+  // materials no preview document took; the record stays.
   void ReleasePreviewMaterial();
 
   // What Initialize decided.
