@@ -60,6 +60,9 @@ class Entry : public ::testing::Test {
     OxTestingReset();
   }
   void TearDown() override {
+    // The host closes the documents (and the plug-in's elements a test put in them) before it
+    // ends the plug-in.
+    HostTestResetDocuments();
     hosttest::EndModule();
     FreeNodeSpaceModule();  // the shader nodes registered at start go with the module
     // The start registered the plug-in's classes and a page may have filled the preferences;
