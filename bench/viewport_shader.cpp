@@ -153,9 +153,9 @@ Scene& GetScene() {
     s.ready = true;
     return s;
   }();
-  // Once the benchmarks are done the host ends the plug-in, as it does before it quits, so
-  // that the plug-in's process-wide objects go before the program's own statics do (made
-  // after the scene, this goes before it).
+  // Once the benchmarks are done the host ends the plug-in and frees its module, as it does
+  // before it quits, so that the plug-in's process-wide objects go before the program's own
+  // statics do (made after the scene, this goes before it).
   struct End {
     Scene& scene;
     ~End() {
@@ -166,6 +166,7 @@ Scene& GetScene() {
       if (scene.copy) BaseBitmap::Free(scene.copy);
       c4d_main(C4DPL_MESSAGE, reinterpret_cast<void*>(static_cast<std::intptr_t>(C4DPL_ENDACTIVITY)), nullptr, nullptr);
       c4d_main(C4DPL_END, nullptr, nullptr, nullptr);
+      host_testing::FreeModuleInitializations();
     }
   };
   static End end{scene};
