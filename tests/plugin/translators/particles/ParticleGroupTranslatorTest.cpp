@@ -167,6 +167,47 @@ TEST_F(ParticleGroupTest, ValuesASingleKeyDoesNotWriteReadZero) {
   EXPECT_FLOAT_EQ(OxArrayGetFlt(radius, 3), 0.0f);
 }
 
+// Large groups are read in blocks on several threads: every value lands at its own index,
+// across block boundaries, under a unit scale and without one.
+TEST_F(ParticleGroupTest, LargeGroupsReadEveryParticleIntoItsOwnPlace) {
+  constexpr Int32 kCount = 150000, kRadii = 140000;
+  for (const Float unitScale : {1.0, 2.0}) {
+    SCOPED_TRACE(testing::Message() << "unit scale " << unitScale);
+    ParticleGroupObject* group = Group(Oparticlegroup, kCount);
+    std::vector<Float32> radii(kRadii), ages(kCount);
+    for (Int32 i = 0; i < kCount; ++i) {
+      group->GetPointW()[i] = Vector(i, -i, 2 * i);
+      if (i < kRadii) radii[static_cast<size_t>(i)] = static_cast<Float32>(i % 1000) + 0.5f;
+      ages[static_cast<size_t>(i)] = static_cast<Float32>(i);
+    }
+    Attribute(group, Tvertexmap, "radius", radii);
+    Attribute(group, Tvertexmap, "age", ages);
+    BaseTag* tag = group->MakeTag(kOstrelObjectTagId);
+    GetParticleGroupTagTranslatorUtil()->SetTagDefaults(tag->GetDataInstance());
+    tag->GetDataInstance()->SetBool(GroupParam("export_age"), true);
+    tag->GetDataInstance()->SetInt32(GroupParam("age_mapping"), 0);
+    context.SetUnitScale(unitScale);
+    C4DParticleGroupTranslator t(group, &context);
+    Prepare(t, 1);
+    t.Export(0);
+    const OtArray* points = OxNodeGetArray(t.GetNode(), OtString("points"));
+    const OtArray* radius = OxNodeGetArray(t.GetNode(), OtString("radius"));
+    const OtArray* age = OxNodeGetArray(t.GetNode(), OtString("age"));
+    ASSERT_TRUE(points && radius && age);
+    ASSERT_EQ(OxArrayGetNumElements(points), static_cast<uint32_t>(kCount));
+    const auto scale = static_cast<float>(unitScale);
+    for (const uint32_t i : {0u, 65535u, 65536u, 131071u, 131072u, 139999u, 140000u, 149999u}) {
+      SCOPED_TRACE(testing::Message() << "particle " << i);
+      const auto f = static_cast<float>(i);
+      EXPECT_EQ(OxArrayGetVec(points, i), (OtVector{f * scale, -f * scale, -2 * f * scale}));
+      const float expectedRadius = i < kRadii ? static_cast<float>(i % 1000) + 0.5f : 1.0f;
+      EXPECT_FLOAT_EQ(OxArrayGetFlt(radius, i), expectedRadius * scale);
+      EXPECT_FLOAT_EQ(OxArrayGetFlt(age, i), f);
+    }
+  }
+  context.SetUnitScale(1.0);
+}
+
 TEST_F(ParticleGroupTest, ParticlesAreMatchedAcrossKeysByTheirIds) {
   ParticleGroupObject* group = Group(Oparticlegroup, 2);
   C4DParticleGroupTranslator t(group, &context);
