@@ -11,8 +11,8 @@
 // hook is part of the build the benchmark queues the changed material itself, as the hook
 // would, and counts that as the scan.
 //
-// Goal: the plug-in's share at 10,000 cubes is at most 2x its share at 10 (the cost follows
-// the change, not the size of the scene).
+// The plug-in's share at 10,000 cubes is at most 2x its share at 10 (the cost follows the
+// change, not the size of the scene):
 // Goal: IprEdit/10000 <= 2 x IprEdit/10
 #include <benchmark/benchmark.h>
 

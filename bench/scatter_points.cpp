@@ -83,7 +83,7 @@ void BM_ScatterPoints(benchmark::State& state) {
     area += 0.5 * Cross(p[q.b] - p[q.a], p[q.c] - p[q.a]).GetLength();
   }
   const Float radius = 0.25 * std::sqrt(area / n);
-  std::printf("N = %d: overlap radius %.5f (sphere area %.1f)\n", n, radius, area);
+  std::fprintf(stderr, "N = %d: overlap radius %.5f (sphere area %.1f)\n", n, radius, area);
   BaseContainer* bc = scatter->GetDataInstance();
   bc->SetLink(SCATTER_SURFACE, sphere);
   bc->SetInt32(SCATTER_MODE, 3);
