@@ -12,6 +12,8 @@
 // "cold_ratio" the first export of the process over that copy.
 #include <benchmark/benchmark.h>
 
+#include "FreshCopy.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -192,31 +194,8 @@ void CopyWarm(benchmark::State& state) {
 }
 BENCHMARK(CopyWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The arrays' bytes copied into new buffers of the arrays' sizes, allocated in the timing
-// (and released outside it), as an export's new arrays are.
-void CopyFresh(benchmark::State& state) {
-  const std::vector<size_t>& sizes = ExportedArraySizes();
-  const size_t bytes = ExportedArrayBytes();
-  std::vector<unsigned char> source(bytes, 1);
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<std::unique_ptr<unsigned char[]>> targets;
-    targets.reserve(sizes.size());
-    size_t at = 0;
-    for (size_t size : sizes) {
-      targets.push_back(std::make_unique_for_overwrite<unsigned char[]>(size));
-      std::memcpy(targets.back().get(), source.data() + at, size);
-      benchmark::DoNotOptimize(targets.back().get());
-      at += size;
-    }
-    benchmark::ClobberMemory();
-    state.SetIterationTime(Seconds(start));
-    state.PauseTiming();
-    targets.clear();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-}
+// The arrays' bytes copied into new buffers of their sizes, as an export's new arrays are.
+void CopyFresh(benchmark::State& state) { CopyIntoFreshBuffers(state, ExportedArraySizes()); }
 BENCHMARK(CopyFresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
