@@ -25,18 +25,32 @@ constexpr uint8_t kCameraRays = 0x1;
 constexpr int kMaxInstanceDepth = 16;  // instances of instances; deeper chains are cycles
 constexpr int kRoundSegments = 32;     // tessellation of disks, cylinders and cones
 
-// Unsigned values of an integer array, straight from its storage when it holds UINTs.
-std::vector<uint32_t> UInts(const OtArray* array) {
-  std::vector<uint32_t> out;
-  if (!array || array->elements == 0) return out;
-  out.resize(array->elements);
-  if (array->type == OX_TYPE_UINT) {
-    std::memcpy(out.data(), array->data.data(), out.size() * sizeof(uint32_t));
-  } else {
-    for (uint32_t i = 0; i < array->elements; ++i) out[i] = OxArrayGetUInt(array, i);
+// The unsigned values of an integer array: read in place when it holds UINTs (the
+// universe stays as it is while a render reads it), converted once otherwise.
+class UIntView {
+ public:
+  explicit UIntView(const OtArray* array) {
+    if (!array || array->elements == 0) return;
+    size_ = array->elements;
+    if (array->type == OX_TYPE_UINT) {
+      data_ = reinterpret_cast<const uint32_t*>(array->data.data());
+      return;
+    }
+    converted_.resize(size_);
+    for (uint32_t i = 0; i < size_; ++i) converted_[i] = OxArrayGetUInt(array, i);
+    data_ = converted_.data();
   }
-  return out;
-}
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  uint32_t operator[](std::size_t i) const { return data_[i]; }
+  const uint32_t* begin() const { return data_; }
+  const uint32_t* end() const { return data_ + size_; }
+
+ private:
+  const uint32_t* data_ = nullptr;
+  uint32_t size_ = 0;
+  std::vector<uint32_t> converted_;
+};
 
 std::vector<float> Floats(const OtArray* array) {
   std::vector<float> out;
@@ -63,7 +77,9 @@ uint32_t AddVertex(Geometry& g, Vec3 p) {
 }
 
 void AddTriangle(Geometry& g, uint32_t a, uint32_t b, uint32_t c) {
-  g.indices.insert(g.indices.end(), {a, b, c});
+  g.indices.push_back(a);
+  g.indices.push_back(b);
+  g.indices.push_back(c);
 }
 
 // A ring of kRoundSegments vertices round `centre` in the plane of u and v.
@@ -257,11 +273,11 @@ bool GeometryReader::Build(const OtNode* node, Geometry& g) {
 
 bool GeometryReader::BuildPolymesh(const OtNode* node, Geometry& g) {
   const OtArray* vlist = OxNodeGetArray(node, "vlist");
-  g.vertices = time_.Vectors(node, vlist);
+  g.vertices = time_.Vectors(node, vlist, 1);
   const auto vertex_count = static_cast<uint32_t>(g.vertices.size());
   if (vertex_count == 0) return false;
-  const std::vector<uint32_t> vidxs = UInts(OxNodeGetArray(node, "vidxs"));
-  const std::vector<uint32_t> nsides = UInts(OxNodeGetArray(node, "nsides"));
+  const UIntView vidxs(OxNodeGetArray(node, "vidxs"));
+  const UIntView nsides(OxNodeGetArray(node, "nsides"));
   // Without indices the vertices are used in order; without side counts every polygon
   // is a triangle.
   const auto index_count = static_cast<uint32_t>(vidxs.empty() ? vertex_count : vidxs.size());
@@ -271,7 +287,7 @@ bool GeometryReader::BuildPolymesh(const OtNode* node, Geometry& g) {
   // Texture coordinates per face corner ("uvidxs", laid out as "vidxs"), else per vertex.
   const OtArray* uvlist = OxNodeGetArray(node, "uvlist");
   const uint32_t uv_count = uvlist && uvlist->type == OX_TYPE_VECTOR2 ? uvlist->elements : 0;
-  const std::vector<uint32_t> uvidxs = uv_count ? UInts(OxNodeGetArray(node, "uvidxs")) : std::vector<uint32_t>{};
+  const UIntView uvidxs(uv_count ? OxNodeGetArray(node, "uvidxs") : nullptr);
   const bool corner_uvs = uvidxs.size() >= index_count;
   const auto* uvs = uv_count ? reinterpret_cast<const OtVector2*>(uvlist->data.data()) : nullptr;
   auto uv_at = [&](uint32_t corner, uint32_t vertex) -> raycast::Uv {
@@ -279,22 +295,41 @@ bool GeometryReader::BuildPolymesh(const OtNode* node, Geometry& g) {
     return i < uv_count ? raycast::Uv{uvs[i].x, uvs[i].y} : raycast::Uv{};
   };
 
-  g.indices.reserve(std::size_t(index_count) * 3 / 2 + 3);
-  uint32_t first = 0;
-  bool bad_index = false;
-  for (uint32_t p = 0; p < polygon_count; ++p) {
-    const uint32_t sides = nsides.empty() ? 3u : nsides[p];
+  // The polygons that fit in the indices, and the triangles of their fans: room for those
+  // is made once.
+  uint32_t polygons = 0;
+  std::size_t triangles = 0;
+  for (uint32_t first = 0; polygons < polygon_count; ++polygons) {
+    const uint32_t sides = nsides.empty() ? 3u : nsides[polygons];
     if (sides > index_count || first > index_count - sides) break;
-    for (uint32_t k = 1; k + 1 < sides; ++k) {  // a fan from the polygon's first corner
-      const uint32_t a = index_at(first), b = index_at(first + k), c = index_at(first + k + 1);
-      if (a >= vertex_count || b >= vertex_count || c >= vertex_count) {
-        bad_index = true;
-        continue;
-      }
-      AddTriangle(g, a, b, c);
-      if (uv_count) g.corner_uvs.insert(g.corner_uvs.end(), {uv_at(first, a), uv_at(first + k, b), uv_at(first + k + 1, c)});
-    }
+    triangles += sides > 2 ? sides - 2 : 0;
     first += sides;
+  }
+  bool bad_index = false;
+  if (nsides.empty() && !uv_count && !vidxs.empty() &&
+      std::all_of(vidxs.begin(), vidxs.begin() + std::size_t(polygons) * 3, [&](uint32_t i) { return i < vertex_count; })) {
+    // Triangles whose indices are all good: taken as they are.
+    g.indices.assign(vidxs.begin(), vidxs.begin() + std::size_t(polygons) * 3);
+  } else {
+    g.indices.reserve(triangles * 3);
+    if (uv_count) g.corner_uvs.reserve(triangles * 3);
+    for (uint32_t p = 0, first = 0; p < polygons; ++p) {
+      const uint32_t sides = nsides.empty() ? 3u : nsides[p];
+      for (uint32_t k = 1; k + 1 < sides; ++k) {  // a fan from the polygon's first corner
+        const uint32_t a = index_at(first), b = index_at(first + k), c = index_at(first + k + 1);
+        if (a >= vertex_count || b >= vertex_count || c >= vertex_count) {
+          bad_index = true;
+          continue;
+        }
+        AddTriangle(g, a, b, c);
+        if (uv_count) {
+          g.corner_uvs.push_back(uv_at(first, a));
+          g.corner_uvs.push_back(uv_at(first + k, b));
+          g.corner_uvs.push_back(uv_at(first + k + 1, c));
+        }
+      }
+      first += sides;
+    }
   }
   if (bad_index)
     ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, OxNodeGetUniverse(node),
@@ -323,7 +358,7 @@ bool GeometryReader::BuildPoints(const OtNode* node, Geometry& g) {
 // curve. Ribbons face the ray; "thick" curves are round tubes.
 bool GeometryReader::BuildCurves(const OtNode* node, Geometry& g) {
   const std::vector<Vec3> points = time_.Vectors(node, OxNodeGetArray(node, "points"));
-  const std::vector<uint32_t> counts = UInts(OxNodeGetArray(node, "num_points"));
+  const UIntView counts(OxNodeGetArray(node, "num_points"));
   const std::vector<float> radii = Floats(OxNodeGetArray(node, "radius"));
   if (points.empty() || counts.empty()) return false;
   g.kind = Geometry::Kind::Curves;

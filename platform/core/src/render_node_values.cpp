@@ -115,11 +115,12 @@ float MotionTime::Float(const OtNode* node, OtString name, float fallback) const
   return OxNodeGetFlt(node, name);
 }
 
-std::vector<Vec3> MotionTime::Vectors(const OtNode* node, const OtArray* array) const {
+std::vector<Vec3> MotionTime::Vectors(const OtNode* node, const OtArray* array, std::size_t spare) const {
   std::vector<Vec3> out;
   if (!array || array->type != OX_TYPE_VECTOR || array->elements == 0 || array->keys == 0) return out;
   const uint32_t count = array->elements;
   const KeyPair keys = Keys(KeyPosition(node, array->keys), array->keys);
+  out.reserve(std::size_t(count) + spare);
   out.resize(count);
   // Straight from the array's storage: meshes may hold millions of points.
   std::memcpy(out.data(), array->data.data() + std::size_t(keys.first) * count * sizeof(OtVector), count * sizeof(OtVector));

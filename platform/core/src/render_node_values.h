@@ -32,8 +32,9 @@ class MotionTime {
   float Float(const OtNode* node, OtString name, float fallback) const;
   // Element `index` of a matrix array with `count` elements per key, at the shutter's middle.
   raycast::Mat4 ArrayMatrix(const OtNode* node, const OtArray* array, uint32_t index) const;
-  // The vectors of an array (one key's elements) at the shutter's middle.
-  std::vector<raycast::Vec3> Vectors(const OtNode* node, const OtArray* array) const;
+  // The vectors of an array (one key's elements) at the shutter's middle, with room for
+  // `spare` more so that a caller adding them does not copy the whole again.
+  std::vector<raycast::Vec3> Vectors(const OtNode* node, const OtArray* array, std::size_t spare = 0) const;
 
  private:
   float shutter_middle_;

@@ -503,6 +503,63 @@ TEST_F(SphereRenderTest, PolymeshQuadInFrontOfTheSphereHidesIt) {
   EXPECT_FLOAT_EQ(Pixel("RGBA", c, c)[3], 1.0f);
 }
 
+// The two triangles of a quad in front of the sphere, with and without side counts: an
+// index out of range drops its triangle, with a warning, and leaves the other one drawn.
+TEST_F(SphereRenderTest, PolymeshTrianglesOfEveryIndexLayout) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> vidxs, nsides;
+    bool upper_left_drawn, warned;
+  };
+  const Case cases[] = {
+      {"triangles", {0, 1, 2, 0, 2, 3}, {}, true, false},
+      {"side counts", {0, 1, 2, 0, 2, 3}, {3, 3}, true, false},
+      {"index out of range", {0, 1, 2, 0, 2, 9}, {}, false, true},
+      {"index out of range, side counts", {0, 1, 2, 0, 2, 9}, {3, 3}, false, true},
+      {"first index out of range", {9, 1, 2, 0, 2, 3}, {}, true, true},
+  };
+  std::vector<std::string> warnings;
+  struct Capture {
+    unsigned id;
+    ~Capture() { OxMsgDeregisterCallback(id); }
+  } capture{OxMsgRegisterCallback(
+      [](int, int severity, const char* text, OtParamValueMap*, void* user) {
+        if (severity == OX_SEVERITY_WARNING) static_cast<std::vector<std::string>*>(user)->push_back(text);
+      },
+      OX_LOG_WARNINGS, &warnings)};
+  const int c = kSize / 2;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    warnings.clear();
+    OtNode* mesh = OxNode(universe_, "polymesh", "quad");
+    OtArray* vlist = OxArrayAllocate(4, 1, OX_TYPE_VECTOR);
+    const OtVector corners[4] = {{-0.3f, -0.3f, 1.5f}, {0.3f, -0.3f, 1.5f}, {0.3f, 0.3f, 1.5f}, {-0.3f, 0.3f, 1.5f}};
+    for (uint32_t i = 0; i < 4; ++i) OxArraySetVec(vlist, i, corners[i]);
+    OtArray* vidxs = OxArrayAllocate(static_cast<uint32_t>(test.vidxs.size()), 1, OX_TYPE_UINT);
+    for (uint32_t i = 0; i < test.vidxs.size(); ++i) OxArraySetUInt(vidxs, i, test.vidxs[i]);
+    OxNodeSetArray(mesh, "vlist", vlist);
+    OxNodeSetArray(mesh, "vidxs", vidxs);
+    if (!test.nsides.empty()) {
+      OtArray* nsides = OxArrayAllocate(static_cast<uint32_t>(test.nsides.size()), 1, OX_TYPE_UINT);
+      for (uint32_t i = 0; i < test.nsides.size(); ++i) OxArraySetUInt(nsides, i, test.nsides[i]);
+      OxNodeSetArray(mesh, "nsides", nsides);
+    }
+    ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
+    // Right of the centre and below it: the first triangle; left and above: the second.
+    if (test.vidxs[0] < 4) EXPECT_NEAR(Pixel("Z", c + 4, c + 4)[0], 1.5f, 0.01f);
+    else EXPECT_GT(Pixel("Z", c + 4, c + 4)[0], 1.6f) << "the sphere behind";
+    if (test.upper_left_drawn) EXPECT_NEAR(Pixel("Z", c - 4, c - 4)[0], 1.5f, 0.01f);
+    else EXPECT_GT(Pixel("Z", c - 4, c - 4)[0], 1.6f) << "the sphere behind";
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const std::string& w) {
+                              return w.find("[render] polymesh quad: vertex indices out of range are skipped") !=
+                                     std::string::npos;
+                            }),
+              test.warned ? 1 : 0);
+    OxNodeDestroy(mesh);
+  }
+}
+
 // A quad with texture coordinates whose surface colour comes from an "image" node, under a
 // sky of radiance 1 (so a pixel shows the albedo itself).
 class TexturedQuadRenderTest : public SphereRenderTest {
