@@ -25,8 +25,8 @@ constexpr uint8_t kCameraRays = 0x1;
 constexpr int kMaxInstanceDepth = 16;  // instances of instances; deeper chains are cycles
 constexpr int kRoundSegments = 32;     // tessellation of disks, cylinders and cones
 
-// The unsigned values of an integer array: read in place when it holds UINTs (the
-// universe stays as it is while a render reads it), converted once otherwise.
+// The unsigned values of an integer array: read in place when it holds UINTs (a render
+// reads its scene before the caller gets control back), converted once otherwise.
 class UIntView {
  public:
   explicit UIntView(const OtArray* array) {
