@@ -105,8 +105,8 @@ private:
 
 bool RegisterOslEditorCommand() {
   RegistrationIcons icons;
-  return RegisterCommandPlugin(OSL_EDITOR_ID, String("Ostrel OSL Editor"), 0, icons.Get("ostrel.png"), String(),
-                               HandToHost<OstrelOSLEditorDialogCommand>());
+  return RegisterCommandPlugin(OSL_EDITOR_ID, GeLoadString(OSL_EDITOR_ID), kCommandInfo, icons.Get("ostrel.png"),
+                               String(), HandToHost<OstrelOSLEditorDialogCommand>());
 }
 
 Bool C4DOpenNetworkEditorCommand::Execute(BaseDocument* doc, GeDialog*) {

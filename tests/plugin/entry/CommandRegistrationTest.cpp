@@ -30,6 +30,7 @@ const CommandCase kCommands[] = {
     {1063480, 268435456, false}, {1039072, 268435456, false}, {1058941, 268435456, false},
     {1058942, 268435456, false}, {1058943, 268435456, false}, {1058944, 268435456, false},
     {1058945, 268435456, false}, {1039255, 268435456, true},  {1038816, 268435456, false},
+    {1050719, 268435456, true},
 };
 
 TEST_F(CommandRegistration, EveryRowIsRegisteredWithItsInfoIconAndResourceName) {
