@@ -3,11 +3,7 @@
 // the registered id unless a literal is given), the description resource name, the disk
 // level 1000167 and the graph-view constants. Host results are not examined: a refused
 // registration leaves that one plug-in missing.
-//
-// Allocators: `AllocatePlugin<T>` constructs T in zeroed host memory (fields no constructor
-// sets are zero) and hands it to the host, which owns it from then on.
-// Objects handed over whole (savers, data types, message plug-ins) are made by
-// `HandToHost`; the host deletes them when the registration ends.
+// Allocators: see HostAllocation.h.
 #pragma once
 #include <memory>
 #include <string>
@@ -15,6 +11,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "plugin/util/HostAllocation.h"
 
 // Graph-view nodes: the class "Ostrel" registered at start, a host group (the plug-in's own
 // group 1034174 is registered but named by no node) and the render video post as owner.
@@ -22,16 +19,6 @@ inline constexpr Int32 kGvOstrelOperatorClass = 1034173;
 inline constexpr Int32 kGvOstrelOperatorGroup = 1034174;
 inline constexpr Int32 kGvHostOperatorGroup = 1001112;
 inline constexpr Int32 kGvOperatorOwner = 1029988;
-
-template <class T>
-NodeData* AllocatePlugin() {
-  return NewObjClear<T>();
-}
-
-template <class T, class... Args>
-T* HandToHost(Args&&... args) {
-  return std::make_unique<T>(std::forward<Args>(args)...).release();
-}
 
 // The icon images of "res/icons" that one routine's registrations use: each file is loaded
 // once, into one bitmap that serves every registration naming it, and every bitmap is

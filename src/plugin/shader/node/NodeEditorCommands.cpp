@@ -1,7 +1,6 @@
 #include "plugin/shader/node/NodeEditorCommands.h"
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shader/node/ShaderParamTable.h"
 #include "plugin/util/ActivePathResolver.h"
+#include "plugin/util/HostAllocation.h"
 #include "plugin/util/Logging.h"
 #include "plugin/util/PathResolver.h"
 
@@ -119,28 +119,20 @@ void SetRootConnection(BaseMaterial* material, Int32 rootPortId) {
   OstrelShaderNetwork::ConnectGraphRoot(first, output.GetId().GetCString(), rootPortId);
 }
 
-namespace {
-// A command for the host, which owns it from the registration on (also a refused one).
-template <class T, class... Args>
-CommandData* HandOver(Args... args) {
-  return std::make_unique<T>(args...).release();
-}
-}  // namespace
-
 Bool OstrelNodeSpace::RegisterCommands() {
   struct Row {
     Int32 id;
     CommandData* (*make)();
   };
   static constexpr Row kRows[] = {
-      {1059135, [] { return HandOver<NodeEditorSetRootCommand>(537905099); }},  // "shader"
-      {1059136, [] { return HandOver<NodeEditorSetRootCommand>(537905100); }},  // "displacement"
-      {1059137, [] { return HandOver<NodeEditorSetRootCommand>(537906863); }},  // "viewport"
-      {1059138, [] { return HandOver<NodeEditorSetRootCommand>(1001); }},       // "alpha"
-      {1059139, [] { return HandOver<NodeEditorWriteTextureCommand>(); }},
-      {1059140, [] { return HandOver<NodeEditorLoadTexturesCommand>(); }},
-      {1059166, [] { return HandOver<NodeEditorCreateReferenceCommand>(); }},
-      {1059169, [] { return HandOver<NodeEditorDeleteUnusedShadersCommand>(); }},
+      {1059135, []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(537905099); }},  // "shader"
+      {1059136, []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(537905100); }},  // "displacement"
+      {1059137, []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(537906863); }},  // "viewport"
+      {1059138, []() -> CommandData* { return HandToHost<NodeEditorSetRootCommand>(1001); }},       // "alpha"
+      {1059139, []() -> CommandData* { return HandToHost<NodeEditorWriteTextureCommand>(); }},
+      {1059140, []() -> CommandData* { return HandToHost<NodeEditorLoadTexturesCommand>(); }},
+      {1059166, []() -> CommandData* { return HandToHost<NodeEditorCreateReferenceCommand>(); }},
+      {1059169, []() -> CommandData* { return HandToHost<NodeEditorDeleteUnusedShadersCommand>(); }},
   };
   Bool registered = false;
   for (const Row& row : kRows)
