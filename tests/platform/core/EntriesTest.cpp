@@ -30,6 +30,12 @@ TEST_F(CoreEntries, TableIsCleanAndKnowsTheRenderEntries) {
       {"imager_tonemap", OX_NODE_IMAGER, "input", OX_TYPE_NODE},
       {"color_manager_ocio", OX_NODE_COLOR_MANAGER, "config", OX_TYPE_STRING},
       {"set_parameter", OX_NODE_OPERATOR, "inputs", OX_TYPE_ARRAY},
+      // The host shaders that node materials offer as nodes.
+      {"c4d_noise", OX_NODE_SHADER, "octaves", OX_TYPE_FLOAT},
+      {"c4d_vertex_map", OX_NODE_SHADER, "object", OX_TYPE_NODE},
+      {"c4d_vertex_map", OX_NODE_SHADER, "invert", OX_TYPE_BOOLEAN},
+      {"c4d_substance_shader", OX_NODE_SHADER, "asset", OX_TYPE_NODE},
+      {"c4d_substance_shader", OX_NODE_SHADER, "channel", OX_TYPE_INT},
   };
   for (const Expect& e : expected) {
     const OtNodeEntry* entry = OxNodeEntryLookUp(e.entry);

@@ -257,7 +257,8 @@ TEST_F(HostShaderDescriptions, ExcludedGroupsAndTheVertexMapFieldsAreLeftOut) {
   builder.StartNode(maxon::Id("com.quandrel.ostrel.shader.c4d_vertex_map"));
   ASSERT_TRUE(DescribeHostShaderNode(builder, 1011137, {}));
   const std::vector<std::string> ids = Ids(dk::DATA);
-  EXPECT_NE(std::find(ids.begin(), ids.end(), "1001"), ids.end()) << "the map, by its id";
+  EXPECT_NE(std::find(ids.begin(), ids.end(), "object"), ids.end()) << "the map, by its entry's name";
+  EXPECT_NE(std::find(ids.begin(), ids.end(), "invert"), ids.end());
   EXPECT_EQ(std::find(ids.begin(), ids.end(), "1003"), ids.end());
 }
 
