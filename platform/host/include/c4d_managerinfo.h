@@ -9,3 +9,21 @@
 Bool RegisterManagerInformation(Int32 id, const String& name, Int32 info);
 // Declares an input context (host library 1000473). False for id 0.
 Bool RegisterHostContext(Int32 id, const String& name, Int32 flags);
+
+// The host's Edit menu: copy, paste and delete act in the window that has the keyboard
+// focus, the one opened last of the open windows. The host finds the command that serves a
+// window's edit command by sending every command plug-in MSG_EDIT_COMMAND_TARGET with an
+// EditCommandTarget: a command that serves one writes the window's id and the edit command
+// into it. Running the Edit menu's command (CallCommand with the edit command's id) runs the
+// command that names the focused window and that edit command; with none it does nothing.
+enum : Int32 {
+  MSG_EDIT_COMMAND_TARGET = 300001001,
+  EDIT_COMMAND_COPY = 12107,
+  EDIT_COMMAND_PASTE = 12108,
+  EDIT_COMMAND_DELETE = 12109,
+};
+struct EditCommandTarget {
+  Int32 reserved = 0;  // the host's; a command leaves it as it is
+  Int32 window = 0;
+  Int32 command = 0;
+};

@@ -8,6 +8,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_commanddata.h"
 #include "c4d_general.h"
+#include "c4d_managerinfo.h"
 #include "c4d_messagedata.h"
 #include "c4d_registry.h"
 #include "c4d_thread.h"
@@ -24,6 +25,19 @@ Bool CommandData::GetSubContainer(BaseDocument*, BaseContainer&, GeDialog*) { re
 Bool CommandData::RestoreLayout(void*) { return true; }
 String CommandData::GetScriptName() { return String(); }
 Bool CommandData::Message(Int32, void*) { return true; }
+
+Bool host_registry::RunEditCommand(Int32 command) {
+  const Int32 window = host_gui::FocusedWindowId();
+  if (window == 0) return false;
+  for (BasePlugin* plugin : FilterPluginList(PLUGINTYPE_COMMAND)) {
+    auto* data = static_cast<CommandData*>(plugin->GetPluginStructure());
+    if (!data) continue;
+    EditCommandTarget target;
+    data->Message(MSG_EDIT_COMMAND_TARGET, &target);
+    if (target.window == window && target.command == command) return RunCommandPlugin(plugin, 0);
+  }
+  return false;
+}
 
 Bool host_registry::RunCommandPlugin(BasePlugin* plugin, Int32 subid) {
   auto* command = static_cast<CommandData*>(plugin ? plugin->GetPluginStructure() : nullptr);

@@ -26,5 +26,8 @@ void DeliverCoreMessageToGadgets(GeDialog& dialog, Int32 id, const BaseContainer
 void DeliverCoreMessageToDescriptionItems(Int32 id, const BaseContainer& msg);
 // A gadget goes: a description view forgets its parameter filter.
 void ForgetDescriptionFilter(const BaseCustomGui* gui);
+// The id the window with the keyboard focus was opened with (the open window opened last);
+// 0 when no window is open.
+Int32 FocusedWindowId();
 
 }  // namespace host_gui

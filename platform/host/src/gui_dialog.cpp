@@ -1101,3 +1101,12 @@ void StandardCustomGuiEntry() {}
 void FillBaseCustomGui(CustomGuiLib& library) {
   for (auto& entry : library.entries) entry = &StandardCustomGuiEntry;
 }
+
+namespace host_gui {
+
+Int32 FocusedWindowId() {
+  const std::vector<GeDialog*> open = hosttest::OpenDialogs();
+  return open.empty() ? 0 : hosttest::DialogLastOpen(*open.back()).pluginId;
+}
+
+}  // namespace host_gui

@@ -18,6 +18,7 @@
 #include "c4d_renderdata.h"
 #include "c4d_scenehook.h"
 #include "c4d_videopost.h"
+#include "c4d_managerinfo.h"
 #include "element_internal.h"
 #include "host_testing_registry.h"
 #include "c4d_particles.h"
@@ -336,6 +337,8 @@ Bool CallCommand(Int32 id, Int32 subid) {
     }
     return handler ? handler(plugin, subid) : host_registry::RunCommandPlugin(plugin, subid);
   }
+  if (id == EDIT_COMMAND_COPY || id == EDIT_COMMAND_PASTE || id == EDIT_COMMAND_DELETE)
+    return host_registry::RunEditCommand(id);
   plugin = FindPlugin(id);
   if (!plugin) return false;
   BaseDocument* doc = GetActiveDocument();

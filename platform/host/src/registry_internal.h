@@ -16,6 +16,9 @@ void EnsureHostTypes();
 // The host's own runner of command plug-ins: Execute for sub-id 0, ExecuteSubID otherwise,
 // in the active document.
 Bool RunCommandPlugin(BasePlugin* plugin, Int32 subid);
+// The Edit menu's copy, paste or delete (c4d_managerinfo.h): runs the command plug-in that
+// serves that edit command of the focused window; false when none does.
+Bool RunEditCommand(Int32 command);
 // The library file of the plug-in module whose entry runs on this thread (empty outside);
 // answers the one it replaces.
 std::string SetRegisteringModuleFile(const std::string& file);
