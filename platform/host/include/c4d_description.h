@@ -71,6 +71,11 @@ public:
   const BaseContainer* GetParameterI(const DescID& id) const;
   BaseContainer* GetParameterI(const DescID& id);
   Int32 GetCount() const { return static_cast<Int32>(_parameters.size()); }
+  // A description asked for one parameter (the host does so where it needs the settings of
+  // one parameter, as a description item does): only that parameter is kept, every other is
+  // left out as it is added. GetSingleDescID answers that parameter, null for a whole one.
+  void SetSingleDescriptionMode(const DescID& id) { _single = std::make_unique<DescID>(id); }
+  const DescID* GetSingleDescID() const { return _single.get(); }
   // Replaces the destination's parameters by copies of this description's.
   Bool CopyTo(Description* destination) const;
   void Clear() { _parameters.clear(); }
@@ -90,6 +95,7 @@ private:
   };
   Bool LoadResource(const String& name, std::vector<std::string>& loading);
   std::vector<Parameter> _parameters;
+  std::unique_ptr<DescID> _single;
   std::vector<std::unique_ptr<size_t>> _browsers;  // the position of each open browse
 };
 

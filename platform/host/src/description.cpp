@@ -319,6 +319,7 @@ Bool Description::LoadResource(const String& name, std::vector<std::string>& loa
 
 Bool Description::SetParameter(const DescID& id, const BaseContainer& settings, const DescID& groupId) {
   if (id.GetDepth() == 0) return false;
+  if (_single && !(id[0].id == (*_single)[0].id)) return true;  // left out, as asked
   for (Parameter& parameter : _parameters) {
     if (parameter.id == id) {
       parameter.id = id;

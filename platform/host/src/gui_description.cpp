@@ -188,6 +188,7 @@ DescriptionItemGadget::DescriptionItemGadget(DescriptionCustomGui& view, const D
   auto* element = dynamic_cast<BaseList2D*>(view.GetObjects().front());
   if (!element) return;
   Description description;
+  description.SetSingleDescriptionMode(id);
   if (!element->GetDescription(&description, DESCFLAGS_DESC_NONE)) return;
   const BaseContainer* settings = description.GetParameterI(id);
   if (!settings) return;
