@@ -267,11 +267,17 @@ public:
   void SelectNode(GvNode* node, Bool only, Bool add, Bool message);
 };
 
+struct GV_HOOK_REGISTER;
+
 // The application's graph-view services.
 class GvWorld {
 public:
   // The display that currently shows the master; null when none does.
   GvDisplay* GetMasterDisplay(GvNodeMaster* master);
+  // Hooks that hear the editors' events (c4d_graphview_gui.h). RegisterHook is false for a
+  // null record or function, or an id already registered; RemoveHook when no hook has the id.
+  Bool RegisterHook(const GV_HOOK_REGISTER* record, Int32 flags);
+  Bool RemoveHook(Int32 id);
 };
 GvWorld* GvGetWorld();
 

@@ -163,13 +163,17 @@ void GvWorldFreeNodeGUI(GvNodeGUI*& gui) {
   gui = nullptr;
 }
 
-Bool GvWorldRegisterHook(GvWorld*, const GV_HOOK_REGISTER* record, Int32) {
+Bool GvWorld::RegisterHook(const GV_HOOK_REGISTER* record, Int32) {
   if (!record || !record->hook || Hooks().count(record->id)) return false;
   Hooks()[record->id] = Hook{record->hook, record->name ? *record->name : String(), record->owner ? *record->owner : String()};
   return true;
 }
 
-Bool GvWorldRemoveHook(GvWorld*, Int32 id) { return Hooks().erase(id) != 0; }
+Bool GvWorld::RemoveHook(Int32 id) { return Hooks().erase(id) != 0; }
+Bool GvWorldRegisterHook(GvWorld* world, const GV_HOOK_REGISTER* record, Int32 flags) {
+  return world && world->RegisterHook(record, flags);
+}
+Bool GvWorldRemoveHook(GvWorld* world, Int32 id) { return world && world->RemoveHook(id); }
 
 namespace host_testing {
 
