@@ -22,9 +22,9 @@
 #include "c4d_render.h"
 #include "ox/ox.h"
 #include "ox_testing.h"
-#include "plugin/render/C4DDisplayDriver.h"
-#include "plugin/render/DisplayDriverData.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/C4DDisplayDriver.h"
+#include "plugin/display/DisplayDriverData.h"
+#include "plugin/display/RenderContext.h"
 
 namespace {
 

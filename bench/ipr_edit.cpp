@@ -31,12 +31,12 @@
 #include "c4d_registry.h"
 #include "hostapp/document_json.h"
 #include "ox_testing.h"
-#include "plugin/registry/BuiltinModule.h"
+#include "plugin/translators/factory/BuiltinModule.h"
 #include "plugin/videopost/OstrelRenderer.h"
-#include "plugin/registry/ModuleManager.h"
+#include "plugin/util/core/ModuleManager.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -30,13 +30,13 @@
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
 #include "c4d_particles.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/tag/PointShapes.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/objects/PointShapes.h"
 #include "plugin/translators/particles/C4DParticleGroupTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

@@ -28,10 +28,10 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/core/RendererSession.h"
 
 // ---- Process-wide allocation count: every malloc of the process goes through here. ----
 extern "C" void* __libc_malloc(size_t);

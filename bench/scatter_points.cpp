@@ -21,8 +21,8 @@
 #include "plugin/scatter/OstrelScatter.h"
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scatter/ScatterPointData.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

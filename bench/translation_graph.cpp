@@ -18,7 +18,7 @@
 
 #include "c4d.h"
 #include "c4d_baseobject.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 

@@ -9,7 +9,7 @@
 #include "ox/ox.h"
 #include "ox_testing.h"
 #include "plugin/customgui/OstrelDataTypes.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 #include "support/FuzzSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/util/FramePatterns.h"
+#include "plugin/util/files/FramePatterns.h"
 
 namespace {
 

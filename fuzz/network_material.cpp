@@ -10,7 +10,7 @@
 #include "c4d_hyperfile.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/entry/PluginRegistrations.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/FuzzSupport.h"
 
 namespace {

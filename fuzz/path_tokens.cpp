@@ -6,7 +6,7 @@
 #include <string>
 
 #include "c4d.h"
-#include "plugin/util/PathResolver.h"
+#include "plugin/util/files/PathResolver.h"
 #include "support/FuzzSupport.h"
 
 namespace {

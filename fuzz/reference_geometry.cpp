@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "c4d_hyperfile.h"
-#include "plugin/tag/ReferenceGeometry.h"
+#include "plugin/objects/ReferenceGeometry.h"
 #include "support/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

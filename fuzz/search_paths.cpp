@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/util/SearchPaths.h"
+#include "plugin/util/files/SearchPaths.h"
 #include "support/FuzzSupport.h"
 
 namespace {

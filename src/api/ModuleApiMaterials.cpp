@@ -17,9 +17,9 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/conversion/OstrelMaterialConverter.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -9,11 +9,13 @@
 #include "api/tamrik_lib_tables.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/colour/OstrelColorManager.h"
-#include "plugin/registry/ModuleManager.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/translators/framework/ThirdPartyTranslators.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/core/ModuleManager.h"
+#include "plugin/procedural/ProceduralPreviewLoader.h"
+#include "plugin/translators/instances/OstrelProceduralTranslator.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/translators/factory/ThirdPartyTranslators.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 
@@ -169,6 +171,7 @@ void RegisterModuleRecord(const tamrik_lib::ModuleInfo* info) {
   auto module = std::make_unique<Module>(kept->name);
   if (kept->factory) module->SetTranslatorFactory(ThirdPartyTranslatorFactory, const_cast<tamrik_lib::ModuleInfo*>(kept));
   if (!kept->pluginSearchPath.IsEmpty()) module->SetPluginSearchPath(kept->pluginSearchPath.GetUtf8().c_str());
+  SetProceduralTranslatorExport(&ExportProceduralPreviewNode);
   ModuleManager::GetInstance().Add(module.release());
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "c4d_basematerial.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "api/ModuleApi.h"
 #include "api/tamrik_lib.h"
-#include "plugin/registry/ModuleManager.h"
+#include "plugin/util/core/ModuleManager.h"
 #include "plugin/translators/framework/CreateTranslator.h"
-#include "plugin/translators/instances/OstrelInstanceProperties.h"
-#include "plugin/translators/framework/ThirdPartyTranslators.h"
+#include "plugin/translators/geometry/OstrelInstanceProperties.h"
+#include "plugin/translators/factory/ThirdPartyTranslators.h"
 #include "support/TranslatorFixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "host_testing.h"
 #include "ox_testing.h"
 #include "plugin/colour/OstrelColorManager.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/core/RendererSession.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "support/RendererVideoPost.h"
 

@@ -7,7 +7,7 @@
 
 #include "host_testing_app.h"
 #include "host_testing_nodes.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 
 struct NodeSpaceModule {

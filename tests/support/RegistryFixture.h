@@ -6,8 +6,8 @@
 #include <string>
 
 #include "support/TempFolderTree.h"
-#include "plugin/registry/ModuleManager.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/core/ModuleManager.h"
+#include "plugin/util/core/RendererSession.h"
 
 class RegistryTest : public ::testing::Test {
 protected:

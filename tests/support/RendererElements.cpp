@@ -15,10 +15,10 @@
 #include "host_testing_registry.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/AovNames.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 
 namespace renderer_elements {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "c4d.h"
 #include "c4d_baseshader.h"
-#include "plugin/tag/ObjectSubContainer.h"
+#include "plugin/util/documents/ObjectSubContainer.h"
 #include "support/TranslatorFixture.h"
 
 namespace shader_linked_colour {

@@ -8,10 +8,10 @@
 #include "host_testing.h"
 #include "host_testing_registry.h"
 #include "plugin/customgui/OstrelDataTypes.h"
-#include "plugin/customgui/OstrelParamData.h"
+#include "plugin/datatypes/OstrelParamData.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 

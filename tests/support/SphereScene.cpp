@@ -8,12 +8,12 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "host_testing_registry.h"
-#include "plugin/registry/BuiltinModule.h"
+#include "plugin/translators/factory/BuiltinModule.h"
 #include "plugin/videopost/OstrelRenderer.h"
-#include "plugin/registry/ModuleManager.h"
+#include "plugin/util/core/ModuleManager.h"
 #include "plugin/render/AbstractRenderer.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/RendererVideoPost.h"
 
 namespace testsupport {

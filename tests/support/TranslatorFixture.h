@@ -16,11 +16,11 @@
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
 #include "host_testing.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/core/RendererSession.h"
 #include "support/DocFixture.h"
 
 namespace translator_fixture {

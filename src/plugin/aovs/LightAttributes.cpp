@@ -8,8 +8,8 @@
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/tag/ObjectSubContainer.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/ObjectSubContainer.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "plugin/aovs/OstrelLightManagerDialog.h"
 #include "plugin/dialog/TreeKeyInput.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 

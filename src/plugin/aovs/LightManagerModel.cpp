@@ -9,12 +9,12 @@
 #include "c4d_hosttypes.h"
 #include "plugin/aovs/LightAttributes.h"
 #include "plugin/dialog/OstrelTextInputDialog.h"
-#include "plugin/entry/OstrelMessage.h"
+#include "plugin/util/values/PluginMessages.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/OxNodeNames.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/OxNodeNames.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 

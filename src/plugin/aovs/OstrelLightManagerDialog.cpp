@@ -12,8 +12,8 @@
 #include "plugin/aovs/OstrelLightManagerAttrVisibilityDialog.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxLights.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

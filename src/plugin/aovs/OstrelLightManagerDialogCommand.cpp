@@ -1,7 +1,7 @@
 #include "plugin/aovs/OstrelLightManagerDialogCommand.h"
 
 #include "plugin/aovs/OstrelLightManagerDialog.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/util/documents/PluginRegistration.h"
 
 namespace {
 

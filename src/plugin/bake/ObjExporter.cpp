@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PathResolver.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/files/PathResolver.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

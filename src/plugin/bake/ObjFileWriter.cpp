@@ -8,9 +8,9 @@
 
 #include "ox/geometry.h"
 #include "plugin/bake/ObjExporter.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/ValueConversions.h"
-#include "plugin/util/Units.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/ValueConversions.h"
+#include "plugin/util/values/Units.h"
 
 namespace {
 

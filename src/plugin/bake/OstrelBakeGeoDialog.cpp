@@ -5,9 +5,9 @@
 #include "c4d_customgui_filename.h"
 #include "c4d_customgui_unitscale.h"
 #include "plugin/dialog/StatusLine.h"
-#include "plugin/entry/PluginRegistration.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/documents/PluginRegistration.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

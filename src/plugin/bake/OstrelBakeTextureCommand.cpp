@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "plugin/bake/TextureRenderer.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

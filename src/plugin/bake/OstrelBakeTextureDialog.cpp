@@ -11,14 +11,14 @@
 #include "c4d_customgui_linkbox.h"
 #include "plugin/dialog/DialogGadgets.h"
 #include "plugin/dialog/StatusLine.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include "c4d_customgui_inexclude.h"
 #include "plugin/bake/OstrelBakeTextureDialog.h"
-#include "plugin/customgui/OstrelFilterData.h"
+#include "plugin/parameters/OstrelFilterData.h"
 #include "plugin/dialog/StatusLine.h"
 #include "plugin/registry/C4DOxDrivers.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/OxNodeNames.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/OxNodeNames.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

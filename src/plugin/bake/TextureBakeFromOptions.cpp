@@ -8,9 +8,9 @@
 #include "plugin/bake/TextureBakeSettings.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "plugin/customgui/OstrelFilterData.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/parameters/OstrelFilterData.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

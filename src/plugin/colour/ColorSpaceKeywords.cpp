@@ -6,10 +6,10 @@
 
 #include "ox/ox.h"
 #include "plugin/colour/OstrelColorManager.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/NodeParameters.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/documents/NodeParameters.h"
 
 namespace {
 

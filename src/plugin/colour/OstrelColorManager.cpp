@@ -9,16 +9,17 @@
 #include "c4d.h"
 #include "ox/ox.h"
 #include "plugin/registry/C4DOxColorManagers.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/translators/scene/ColorManagerTranslator.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/RendererFolders.h"
-#include "plugin/util/RendererSession.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/RendererFolders.h"
+#include "plugin/util/core/RendererSession.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
+
+ColorManagerNodeMaker colorManagerNodeMaker = nullptr;
+
 
 constexpr const char* kDefaultKindDisplayView = "ACES 1.0 SDR-video (sRGB)";
 constexpr const char* kDefaultKindAlternateView = "Un-tone-mapped (sRGB)";
@@ -239,25 +240,15 @@ void OstrelColorManager::Update() {
   valid_ = true;
 }
 
+void SetColorManagerNodeMaker(ColorManagerNodeMaker maker) { colorManagerNodeMaker = maker; }
+
 void OstrelColorManager::CreateCoreColorManager(OtUniverse*& universe, OtNode*& node) {
   universe = OxUniverse();
   node = nullptr;
   BaseVideoPost* videoPost = GetRenderSettings();
   const BaseContainer* settings = videoPost ? videoPost->GetDataInstance() : nullptr;
   if (settings && !IsDefaultColorManagerKind(settings->GetInt32(kColorManagerKindId, kColorManagerDefault))) {
-    // The node comes from the translator the render's options use, in a context of its own;
-    // the node outlives both in the universe.
-    RenderContext context;
-    context.SetDocument(GetDocument());
-    context.SetUniverse(universe);
-    context.FinishSetup();
-    ColorManagerTranslator translator(videoPost, &context);
-    translator.CreateNode();
-    node = translator.GetNode();
-    if (node) {
-      translator.PrepareMotionKeys(1);
-      translator.Export(0);
-    }
+    if (colorManagerNodeMaker) node = colorManagerNodeMaker(videoPost, GetDocument(), universe);
   }
   OxNodeSetPtr(OxUniverseGetOptions(universe), "color_manager", node);
 }

@@ -171,6 +171,11 @@ private:
 
 // Reads the core's lists and defaults for the manager's settings.
 ColorConfigState QueryCoreColorManager(OstrelColorManager& manager);
+// Makes the colour-manager node of render settings of a kind that is not the default one in the
+// universe, as a render's options get it (the colour manager translator's export; the
+// renderer's video post sets it when it registers). While unset such settings get no node.
+using ColorManagerNodeMaker = OtNode* (*)(BaseVideoPost* settings, BaseDocument* doc, OtUniverse* universe);
+void SetColorManagerNodeMaker(ColorManagerNodeMaker maker);
 // The OCIO configuration path of a kind for the manager's settings; the key under which
 // query results are shared.
 std::string GetOcioConfigPathForKind(OstrelColorManager& manager, Int32 kind);

@@ -6,9 +6,9 @@
 #include "c4d.h"
 #include "ox/ox.h"
 #include "plugin/colour/OstrelColorManager.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 
 #include "plugin/preferences/OstrelPreferences.h"
-#include "plugin/videopost/OstrelRenderer.h"
-#include "plugin/util/DocumentServices.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/documents/RenderSettingIds.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/documents/DocumentServices.h"
 
 OstrelPreferencesColorManager& OstrelPreferencesColorManager::Get() {
   static OstrelPreferencesColorManager manager;

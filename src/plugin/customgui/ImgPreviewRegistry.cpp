@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "plugin/customgui/OstrelImgPreviewData.h"
+#include "plugin/datatypes/OstrelImgPreviewData.h"
 #include "plugin/customgui/OstrelImgPreviewThread.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "plugin/customgui/OstrelMatPreviewCustomGui.h"
-#include "plugin/customgui/OstrelMatPreviewData.h"
-#include "plugin/util/ImageArea.h"
+#include "plugin/datatypes/OstrelMatPreviewData.h"
+#include "plugin/util/values/ImageArea.h"
 
 void MatPreviewRegistry::Register(BaseList2D* material, iOstrelMatPreviewCustomGui* gadget) {
   if (!material || !gadget) return;

@@ -5,7 +5,7 @@
 #include "c4d.h"
 #include "c4d_customguiplugin.h"
 
-#include "plugin/customgui/OstrelArrayDataTypeClass.h"
+#include "plugin/datatypes/OstrelArrayDataTypeClass.h"
 #include "plugin/customgui/OstrelCustomGuiData.h"
 
 enum : Int32 {

@@ -2,7 +2,7 @@
 // only says that it holds no value of its own.
 #pragma once
 #include "plugin/customgui/OstrelCustomGuiData.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 
 inline constexpr Int32 kClosureCustomGuiId = 1038807;
 

@@ -3,8 +3,8 @@
 #include "plugin/colour/ColorSpaceKeywords.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
-#include "plugin/entry/PluginRegistration.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/PluginRegistration.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 
-#include "plugin/entry/PluginRegistration.h"
-#include "plugin/util/ContainerSearch.h"
+#include "plugin/util/documents/PluginRegistration.h"
+#include "plugin/util/values/ContainerSearch.h"
 
 iOstrelComboPopupCustomGui::iOstrelComboPopupCustomGui(const BaseContainer& settings, GeDialog* dialog,
                                                        Int32 gadgetId)

@@ -2,17 +2,17 @@
 
 #include <iterator>
 
-#include "plugin/customgui/OstrelAOVListDataTypeClass.h"
-#include "plugin/customgui/OstrelArrayDataTypeClass.h"
-#include "plugin/customgui/OstrelClosureDataTypeClass.h"
-#include "plugin/customgui/OstrelFilterDataTypeClass.h"
-#include "plugin/customgui/OstrelFloatPerChannelDataTypeClass.h"
-#include "plugin/customgui/OstrelImgPreviewDataTypeClass.h"
-#include "plugin/customgui/OstrelMatPreviewDataTypeClass.h"
-#include "plugin/customgui/OstrelSavePathDataTypeClass.h"
-#include "plugin/customgui/OstrelVColorDataTypeClass.h"
-#include "plugin/entry/PluginRegistration.h"
-#include "plugin/entry/Tamrik.h"
+#include "plugin/datatypes/OstrelAOVListDataTypeClass.h"
+#include "plugin/datatypes/OstrelArrayDataTypeClass.h"
+#include "plugin/datatypes/OstrelClosureDataTypeClass.h"
+#include "plugin/parameters/OstrelFilterDataTypeClass.h"
+#include "plugin/datatypes/OstrelFloatPerChannelDataTypeClass.h"
+#include "plugin/datatypes/OstrelImgPreviewDataTypeClass.h"
+#include "plugin/datatypes/OstrelMatPreviewDataTypeClass.h"
+#include "plugin/datatypes/OstrelSavePathDataTypeClass.h"
+#include "plugin/datatypes/OstrelVColorDataTypeClass.h"
+#include "plugin/util/documents/PluginRegistration.h"
+#include "plugin/util/values/PluginVersion.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "plugin/registry/C4DOxNodeRegistries.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

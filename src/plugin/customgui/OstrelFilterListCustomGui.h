@@ -3,7 +3,7 @@
 // filter and offers the list when clicked; a choice reaches the dialog as the entry name.
 #pragma once
 #include "plugin/customgui/OstrelCustomGuiData.h"
-#include "plugin/customgui/OstrelFilterDataTypeClass.h"
+#include "plugin/parameters/OstrelFilterDataTypeClass.h"
 
 // The id of the "<none>" entry (the hash of that text).
 inline constexpr Int32 kNoFilterId = 1680223953;

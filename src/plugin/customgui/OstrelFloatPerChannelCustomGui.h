@@ -6,7 +6,7 @@
 #include "c4d_customguiplugin.h"
 
 #include "plugin/customgui/OstrelCustomGuiData.h"
-#include "plugin/customgui/OstrelFloatPerChannelDataTypeClass.h"
+#include "plugin/datatypes/OstrelFloatPerChannelDataTypeClass.h"
 
 enum : Int32 {
   FLOATPERCHANNEL_SHOW_ALPHA = 1020,  // setting

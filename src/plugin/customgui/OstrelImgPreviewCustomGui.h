@@ -6,8 +6,8 @@
 #include "c4d.h"
 
 #include "plugin/customgui/OstrelCustomGuiData.h"
-#include "plugin/customgui/OstrelImgPreviewData.h"
-#include "plugin/util/ImageArea.h"
+#include "plugin/datatypes/OstrelImgPreviewData.h"
+#include "plugin/util/values/ImageArea.h"
 
 // The thumbnail: takes its picture from the registry on the first draw after `fetched` was
 // cleared (a new file or size, a reload event).

@@ -1,8 +1,8 @@
 #include "plugin/customgui/OstrelLightGroupsCustomGui.h"
 
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "plugin/customgui/MatPreviewSwatchCache.h"
 #include "plugin/customgui/OstrelMatPreviewWindow.h"
 #include "plugin/customgui/ParentElementsQuery.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/MaterialQueries.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/documents/MaterialQueries.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "plugin/customgui/MatPreviewRegistry.h"
 #include "plugin/customgui/OstrelCustomGuiData.h"
-#include "plugin/customgui/OstrelMatPreviewData.h"
-#include "plugin/util/ImageArea.h"
+#include "plugin/datatypes/OstrelMatPreviewData.h"
+#include "plugin/util/values/ImageArea.h"
 
 // Menu entries besides the library's preview scenes.
 enum : Int32 {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "plugin/customgui/OstrelNodeEditorRootPort.h"
 
-#include "plugin/entry/PluginRegistration.h"
-#include "plugin/entry/Tamrik.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/PluginRegistration.h"
+#include "plugin/util/values/PluginVersion.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

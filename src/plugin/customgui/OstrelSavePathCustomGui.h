@@ -9,7 +9,7 @@
 #include "c4d.h"
 #include "c4d_customguiplugin.h"
 #include "plugin/customgui/OstrelCustomGuiData.h"
-#include "plugin/customgui/OstrelSavePathDataTypeClass.h"
+#include "plugin/datatypes/OstrelSavePathDataTypeClass.h"
 
 // Setting of the GUI: offer the token popup.
 inline constexpr Int32 kSavePathShowTokens = 1019;

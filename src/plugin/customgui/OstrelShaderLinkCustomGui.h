@@ -14,7 +14,7 @@
 #include "c4d.h"
 #include "c4d_customguiplugin.h"
 #include "plugin/customgui/OstrelCustomGuiData.h"
-#include "plugin/customgui/ShaderLinks.h"
+#include "plugin/datatypes/ShaderLinks.h"
 
 class DescriptionCustomGui;
 class LinkBoxGui;

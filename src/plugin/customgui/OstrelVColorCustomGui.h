@@ -7,7 +7,7 @@
 #include "c4d_customguiplugin.h"
 
 #include "plugin/customgui/OstrelCustomGuiData.h"
-#include "plugin/customgui/OstrelVColorDataTypeClass.h"
+#include "plugin/datatypes/OstrelVColorDataTypeClass.h"
 
 enum : Int32 {
   VCOLOR_LINEAR = 2000,  // setting

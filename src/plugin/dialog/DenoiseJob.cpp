@@ -1,11 +1,11 @@
 #include "plugin/dialog/DenoiseJob.h"
 
-#include "plugin/util/ActivePathResolver.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/FileSets.h"
-#include "plugin/util/FramePatterns.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/files/ActivePathResolver.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/files/FileSets.h"
+#include "plugin/util/files/FramePatterns.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "plugin/entry/OstrelMessage.h"
+#include "plugin/util/values/PluginMessages.h"
 #include "plugin/preferences/OstrelPreferences.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "ox/ox.h"
-#include "plugin/entry/OstrelMessage.h"
-#include "plugin/entry/PluginRegistration.h"
-#include "plugin/entry/Tamrik.h"
+#include "plugin/util/values/PluginMessages.h"
+#include "plugin/util/documents/PluginRegistration.h"
+#include "plugin/util/values/PluginVersion.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "plugin/dialog/AbstractDialog.h"
-#include "plugin/util/ImageArea.h"
+#include "plugin/util/values/ImageArea.h"
 
 inline constexpr Int32 kAboutDialogId = 1033676;
 

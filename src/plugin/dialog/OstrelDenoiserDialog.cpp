@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "plugin/entry/OstrelMessage.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/values/PluginMessages.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

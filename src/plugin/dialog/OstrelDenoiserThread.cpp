@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "plugin/dialog/OstrelDenoiserDialog.h"
-#include "plugin/util/RendererFolders.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/core/RendererFolders.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

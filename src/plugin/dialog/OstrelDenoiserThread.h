@@ -8,7 +8,7 @@
 
 #include "c4d.h"
 #include "plugin/dialog/DenoiseJob.h"
-#include "plugin/util/FileUtils.h"
+#include "plugin/util/files/FileUtils.h"
 
 class OstrelDenoiserDialog;
 

@@ -11,11 +11,11 @@
 #include "plugin/dialog/OstrelNodeSearchDialog.h"
 #include "plugin/dialog/OstrelNodeTreeGui.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/GraphNodeLayout.h"
-#include "plugin/util/KeyboardShortcutText.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
+#include "plugin/util/values/KeyboardShortcutText.h"
 
 namespace {
 
@@ -944,3 +944,16 @@ OstrelNodeEditorRegistry* GetNodeEditorRegistry() {
 }
 
 void FreeNodeEditorRegistry() { RegistrySlot().reset(); }
+
+namespace {
+OstrelNodeEditor* (*editorGetters[2])() = {nullptr, nullptr};
+}  // namespace
+
+void SetNodeEditorGetter(NodeEditorKind kind, OstrelNodeEditor* (*getter)()) {
+  editorGetters[static_cast<int>(kind)] = getter;
+}
+
+OstrelNodeEditor* GetNodeEditor(NodeEditorKind kind) {
+  OstrelNodeEditor* (*getter)() = editorGetters[static_cast<int>(kind)];
+  return getter ? getter() : nullptr;
+}

@@ -298,3 +298,11 @@ private:
 
 OstrelNodeEditorRegistry* GetNodeEditorRegistry();
 void FreeNodeEditorRegistry();
+
+// The editors that elements below them open (a material's and an operator object's "Edit"
+// button): the entry sets the getters of the shader network editor and the operator network
+// editor when it registers the material and the operator object at start; each getter makes
+// its one editor on first use. Null while a getter is not set.
+enum class NodeEditorKind { kShaderNetwork, kOperatorNetwork };
+void SetNodeEditorGetter(NodeEditorKind kind, OstrelNodeEditor* (*getter)());
+OstrelNodeEditor* GetNodeEditor(NodeEditorKind kind);

@@ -11,9 +11,9 @@
 #include "plugin/dialog/OstrelNodeEditor.h"
 #include "plugin/dialog/OstrelNodeSearchDialog.h"
 #include "plugin/dialog/OstrelPortDialog.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/GraphNodeLayout.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "plugin/dialog/NodeEditorDragStates.h"
 #include "plugin/dialog/OstrelNodeEditor.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/GraphNodeLayout.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "c4d_graphview.h"
 #include "c4d_treeview.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 
 namespace {
 

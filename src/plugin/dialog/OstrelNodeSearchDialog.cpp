@@ -1,6 +1,6 @@
 #include "plugin/dialog/OstrelNodeSearchDialog.h"
 
-#include "plugin/util/TreeItem.h"
+#include "plugin/util/values/TreeItem.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cctype>
 
 #include "plugin/dialog/NodeTreeViewFunctions.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "plugin/entry/Tamrik.h"
 #include "plugin/export/OstrelMaterialExportCommand.h"
 #include "plugin/export/SceneExportFromOptions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 
@@ -169,11 +169,6 @@ bool HandleCommandLineMessage(C4DPL_CommandLineArgs* args) {
   if (job.kind != CommandLineJob::Kind::None) return RunCommandLineJob(job);
   BlankRendererOptions(*args);
   return false;
-}
-
-CommandLineOverrides& GetCommandLineOverrides() {
-  static CommandLineOverrides overrides;
-  return overrides;
 }
 
 void ApplyCommandLineOverrides(const std::vector<std::string>& texts, CommandLineOverrides& overrides) {

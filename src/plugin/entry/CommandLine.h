@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "plugin/render/CommandLineOverrides.h"
 
 // Option (with its leading "-") → value (the following argument unless that begins with
 // "-", else empty).
@@ -40,17 +41,6 @@ void BlankRendererOptions(C4DPL_CommandLineArgs& args);
 // Without a job the renderer options are blanked and the answer is false. A null record
 // changes nothing.
 bool HandleCommandLineMessage(C4DPL_CommandLineArgs* args);
-
-// Renderer settings given on the command line, read by the render session of a
-// command-line render. One record per process.
-struct CommandLineOverrides {
-  bool logToConsoleGiven = false;
-  bool logToConsole = false;
-  Int32 logLevel = -1;  // -1: not given
-  std::string logFile;  // empty: not given
-  Int32 device = -1;    // -1: not given; 0 CPU; 1 GPU
-};
-CommandLineOverrides& GetCommandLineOverrides();
 
 // Applies the argument texts (surrounding double quotes already removed) to overrides and
 // prints the version lines when asked. Values that are not accepted change nothing and

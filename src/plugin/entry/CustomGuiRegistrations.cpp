@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "plugin/customgui/OstrelAOVListCustomGui.h"
+#include "plugin/aovs/OstrelAOVListCustomGui.h"
 #include "plugin/customgui/OstrelArrayCustomGui.h"
 #include "plugin/customgui/OstrelClosureCustomGui.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
@@ -13,20 +13,20 @@
 #include "plugin/customgui/OstrelDirectoryCustomGui.h"
 #include "plugin/customgui/OstrelFilterListCustomGui.h"
 #include "plugin/customgui/OstrelFloatPerChannelCustomGui.h"
-#include "plugin/customgui/OstrelFloatPerChannelDataTypeClass.h"
+#include "plugin/datatypes/OstrelFloatPerChannelDataTypeClass.h"
 #include "plugin/customgui/OstrelImgPreviewCustomGui.h"
-#include "plugin/customgui/OstrelImgPreviewData.h"
+#include "plugin/datatypes/OstrelImgPreviewData.h"
 #include "plugin/customgui/OstrelLightGroupsCustomGui.h"
 #include "plugin/customgui/OstrelMatPreviewCustomGui.h"
 #include "plugin/customgui/OstrelMultilineCustomGui.h"
 #include "plugin/customgui/OstrelPresetPopupCustomGui.h"
 #include "plugin/customgui/OstrelSavePathCustomGui.h"
-#include "plugin/customgui/OstrelSavePathDataTypeClass.h"
+#include "plugin/datatypes/OstrelSavePathDataTypeClass.h"
 #include "plugin/customgui/OstrelShaderLinkCustomGui.h"
 #include "plugin/customgui/OstrelStaticTextCustomGui.h"
 #include "plugin/customgui/OstrelVColorCustomGui.h"
-#include "plugin/customgui/OstrelVColorDataTypeClass.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/datatypes/OstrelVColorDataTypeClass.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/entry/Tamrik.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "c4d_graphview_gui.h"
 #include "c4d_managerinfo.h"
 #include "plugin/dialog/OstrelNodeEditor.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/util/documents/PluginRegistration.h"
 
 namespace {
 

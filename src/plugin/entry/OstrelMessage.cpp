@@ -1,14 +1,14 @@
 #include "plugin/entry/OstrelMessage.h"
 
 #include "ox/ox.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/export/OstrelSceneExportDialog.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/ObjectHierarchy.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/values/PluginIds.h"
 #include "plugin/viewport/ViewportTextureCache.h"
 
 namespace {

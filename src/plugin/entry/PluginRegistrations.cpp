@@ -5,6 +5,10 @@
 #include "c4d.h"
 #include "plugin/videopost/OstrelDummySaver.h"
 #include "plugin/imagers/OstrelImager.h"
+#include "plugin/aovs/OstrelAOVDialog.h"
+#include "plugin/dialog/OstrelNodeEditor.h"
+#include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
+#include "plugin/operator/editor/OstrelOperatorNetworkEditor.h"
 #include "plugin/imagers/OstrelImagerVP.h"
 #include "plugin/objects/OstrelAov.h"
 #include "plugin/objects/OstrelDriver.h"
@@ -15,8 +19,8 @@
 #include "plugin/objects/OstrelVolume.h"
 #include "plugin/operator/OstrelOperatorGvOperator.h"
 #include "plugin/procedural/OstrelProcedural.h"
-#include "plugin/entry/CommandRegistrations.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/commands/CommandRegistrations.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
 #include "plugin/scatter/OstrelScatter.h"
 #include "plugin/shader/ShaderNetworkIds.h"
@@ -41,7 +45,7 @@
 #include "plugin/tag/OstrelObjectMaskTag.h"
 #include "plugin/tag/OstrelTag.h"
 #include "plugin/textures/OstrelTxLoader.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 #include "plugin/viewport/OstrelViewportShader.h"
 
 namespace {
@@ -215,6 +219,9 @@ bool RegisterGvNodesOf(Routine routine) {
 }  // namespace
 
 bool RegisterShaderNetworkMaterial() {
+  // The material's "Edit" button opens the shader network editor.
+  SetNodeEditorGetter(NodeEditorKind::kShaderNetwork,
+                      [] { return static_cast<OstrelNodeEditor*>(OstrelShaderNetworkEditor::GetInstance()); });
   RegisterMaterials(Routine::ShaderNetworkMaterial);
   RegisterShaderNetworkMaterialCommands();
   return true;
@@ -222,6 +229,8 @@ bool RegisterShaderNetworkMaterial() {
 
 bool RegisterDriver() {
   RegisterDriverCommand();
+  // The driver's "Setup AOVs" button opens the AOV dialog.
+  SetSetupAovsOpener(&OpenSetupAovs);
   RegistrationIcons icons;
   RegisterObjects(Routine::Driver, icons);
   RegisterBitmapSaverPlugin(kOstrelDummySaverId, String(kDummySaverName), kDummySaverInfo,
@@ -239,7 +248,12 @@ bool RegisterImagers() {
   return true;
 }
 
-bool RegisterOperatorObject() { return RegisterObjectsOf(Routine::OperatorObject); }
+bool RegisterOperatorObject() {
+  // The object's "Edit" button opens the operator network editor.
+  SetNodeEditorGetter(NodeEditorKind::kOperatorNetwork,
+                      [] { return static_cast<OstrelNodeEditor*>(GetOperatorNetworkEditor()); });
+  return RegisterObjectsOf(Routine::OperatorObject);
+}
 bool RegisterAovObject() { return RegisterObjectsOf(Routine::AovObject); }
 bool RegisterTPObject() { return RegisterObjectsOf(Routine::TPObject); }
 

@@ -3,11 +3,11 @@
 #include <mutex>
 
 #include "c4d_menus.h"
-#include "plugin/entry/PluginMenus.h"
+#include "plugin/commands/PluginMenus.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/NodeEntryRegistries.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/core/RendererSession.h"
 
 bool HandleRendererReloadRequest() {
   {

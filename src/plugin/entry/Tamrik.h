@@ -2,16 +2,7 @@
 // message and end handlers (`PluginStart`, `PluginMessage`, `PluginEnd` in c4d_plugin.h).
 #pragma once
 #include "c4d.h"
-
-inline constexpr const char* kTamrikVersion = "4.7.7.1";
-inline constexpr const char* kTamrikRevision = "b4c517da";
-inline constexpr const char* kOstrelVersion = "7.3.4.1";
-inline constexpr const char* kOstrelRevision = "0bcd9b62";
-
-// Disk level of every element registration and the preference version stored at start.
-inline constexpr Int32 kTamrikDataLevel = 1000167;
-// Stored preference versions below this convert the text-overlay presets.
-inline constexpr Int32 kTextOverlayConversionLevel = 1000162;
+#include "plugin/util/values/PluginVersion.h"
 
 // Plug-in messages sent to every plug-in: the extension libraries are installed (register
 // modules now), and activity ends.

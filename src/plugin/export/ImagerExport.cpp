@@ -6,15 +6,15 @@
 
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/translators/scene/OstrelImagerTranslator.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/OxSceneFiles.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/RendererSession.h"
-#include "plugin/util/Units.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/OxSceneFiles.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/core/RendererSession.h"
+#include "plugin/util/values/Units.h"
 
 namespace {
 

@@ -14,13 +14,13 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/materials/NodeMaterialImport.h"
 #include "plugin/translators/materials/ShaderNetworkMaterialImport.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/MaterialQueries.h"
-#include "plugin/util/OxNodeGraph.h"
-#include "plugin/util/OxNodeNames.h"
-#include "plugin/util/OxSceneFiles.h"
-#include "plugin/util/RendererSession.h"
-#include "plugin/util/Units.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/documents/MaterialQueries.h"
+#include "plugin/util/core/OxNodeGraph.h"
+#include "plugin/util/core/OxNodeNames.h"
+#include "plugin/util/core/OxSceneFiles.h"
+#include "plugin/util/core/RendererSession.h"
+#include "plugin/util/values/Units.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/CreateTranslator.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MaterialQueries.h"
-#include "plugin/util/PathResolver.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/MaterialQueries.h"
+#include "plugin/util/files/PathResolver.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "plugin/export/OstrelMaterialExportCommand.h"
 
 #include "c4d_documentload.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/export/MaterialxExporter.h"
 #include "plugin/export/OstrelMaterialOscExporter.h"
 #include "plugin/export/SceneExporter.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/ObjectHierarchy.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "plugin/dialog/OstrelInfoDialog.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/export/MaterialImport.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

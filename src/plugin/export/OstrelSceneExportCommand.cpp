@@ -1,11 +1,11 @@
 #include "plugin/export/OstrelSceneExportCommand.h"
 
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/export/SceneExporter.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include "c4d_customgui_filename.h"
 #include "c4d_gui_interaction.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

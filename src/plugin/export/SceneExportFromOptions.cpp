@@ -7,11 +7,11 @@
 #include "plugin/export/OstrelSceneExportCommand.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/ObjectHierarchy.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

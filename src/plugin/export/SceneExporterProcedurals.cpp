@@ -10,9 +10,9 @@
 #include "plugin/procedural/OstrelProcedural.h"
 #include "plugin/procedural/ProceduralCache.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/ObjectHierarchy.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

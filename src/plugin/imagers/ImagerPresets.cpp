@@ -13,10 +13,10 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
-#include "plugin/util/DirectoryListing.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/files/DirectoryListing.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include "c4d_customdata.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
-#include "plugin/customgui/RenderFilterType.h"
+#include "plugin/parameters/RenderFilterType.h"
 #include "plugin/imagers/OstrelImager.h"
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/objects/OstrelDriver.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 

@@ -15,14 +15,14 @@
 #include "ox/ox.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/DirectoryListing.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PluginFolders.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/RendererSession.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/files/DirectoryListing.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/files/PluginFolders.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/core/RendererSession.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

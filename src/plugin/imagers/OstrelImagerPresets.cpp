@@ -13,9 +13,9 @@
 #include "plugin/imagers/OstrelImager.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

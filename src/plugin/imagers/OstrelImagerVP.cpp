@@ -3,9 +3,9 @@
 #include "c4d_baseshader.h"
 #include "c4d_memory.h"
 #include "plugin/imagers/OstrelImager.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/NodeUniqueId.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/NodeUniqueId.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

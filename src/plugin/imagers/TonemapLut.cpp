@@ -14,14 +14,14 @@
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/ActivePathResolver.h"
-#include "plugin/util/DirectoryListing.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/HostTexts.h"
-#include "plugin/util/NodeParameters.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/files/ActivePathResolver.h"
+#include "plugin/util/files/DirectoryListing.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/HostTexts.h"
+#include "plugin/util/documents/NodeParameters.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // and the key under which the window's settings keep the value, and the gadget's range.
 #pragma once
 #include "c4d_types.h"
-#include "plugin/render/IPRDisplayFilter.h"
-#include "plugin/render/IPRGuides.h"
+#include "plugin/display/IPRDisplayFilter.h"
+#include "plugin/display/IPRGuides.h"
 
 struct IprGuideBoolField {
   Int32 id;

@@ -7,11 +7,11 @@
 #include "c4d_general.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
-#include "plugin/imagers/ImagerTranslatorUtil.h"
-#include "plugin/util/NodeUniqueId.h"
+#include "plugin/translators/scene/ImagerTranslatorUtil.h"
+#include "plugin/util/values/NodeUniqueId.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // locked width-to-height ratio of the size fields.
 #pragma once
 #include "c4d_types.h"
-#include "plugin/render/IprRegion.h"
+#include "plugin/display/IprRegion.h"
 
 // The zoom field's range: 0.01 % to 1600 %.
 inline constexpr float kIprMinZoom = 0.0001f;

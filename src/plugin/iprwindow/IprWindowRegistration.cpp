@@ -2,9 +2,9 @@
 
 #include "c4d.h"
 #include "c4d_managerinfo.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/util/BitmapRotation.h"
+#include "plugin/util/values/BitmapRotation.h"
 
 namespace {
 

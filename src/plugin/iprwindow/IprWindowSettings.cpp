@@ -2,7 +2,7 @@
 
 #include "plugin/iprwindow/IprDisplayFields.h"
 
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "c4d_string.h"
 #include "c4d_types.h"
 #include "plugin/iprwindow/IprToolbarItems.h"
-#include "plugin/render/IPRDisplayFilter.h"
-#include "plugin/render/IPRGuides.h"
+#include "plugin/display/IPRDisplayFilter.h"
+#include "plugin/display/IPRGuides.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/render/IprRegion.h"
+#include "plugin/display/IprRegion.h"
 
 inline constexpr Int32 kIprSettingsId = 1032195;
 inline constexpr Int32 kIprSettingsVersion = 1000167;

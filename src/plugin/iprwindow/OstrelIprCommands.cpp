@@ -1,7 +1,7 @@
 #include "plugin/iprwindow/OstrelIprCommands.h"
 
 #include "c4d.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include "c4d_basedraw.h"
 #include "c4d_baseobject.h"
 #include "c4d_hosttypes.h"
-#include "plugin/util/NodeUniqueId.h"
+#include "plugin/util/values/NodeUniqueId.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/util/Collections.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/PluginFolders.h"
+#include "plugin/util/documents/Collections.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/files/PluginFolders.h"
 
 namespace {
 

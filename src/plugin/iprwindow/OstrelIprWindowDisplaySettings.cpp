@@ -6,8 +6,8 @@
 #include "c4d_general.h"
 #include "c4d_resource.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/render/IPRBuffer.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/IPRBuffer.h"
+#include "plugin/display/IPRImageArea.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "c4d_hosttypes.h"
 #include "plugin/iprwindow/IprViewMath.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/render/IPRBuffer.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/IPRBuffer.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 
 namespace {

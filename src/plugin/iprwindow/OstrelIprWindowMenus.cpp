@@ -11,15 +11,15 @@
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
-#include "plugin/render/IPRBuffer.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/IPRBuffer.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/TestRenderer.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/DocumentServices.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/documents/DocumentServices.h"
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

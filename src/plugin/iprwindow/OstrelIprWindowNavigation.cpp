@@ -12,9 +12,9 @@
 #include "c4d_hosttypes.h"
 #include "c4d_thread.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/render/DisplayDriverData.h"
-#include "plugin/render/IPRImageArea.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/DisplayDriverData.h"
+#include "plugin/display/IPRImageArea.h"
+#include "plugin/display/RenderContext.h"
 
 namespace {
 

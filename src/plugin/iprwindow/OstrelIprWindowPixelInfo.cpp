@@ -10,8 +10,8 @@
 #include "c4d_hosttypes.h"
 #include "c4d_math.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/render/IPRImageArea.h"
-#include "plugin/util/Logging.h"
+#include "plugin/display/IPRImageArea.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

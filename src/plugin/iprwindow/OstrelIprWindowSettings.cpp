@@ -5,9 +5,9 @@
 #include "plugin/iprwindow/IprDisplayFields.h"
 #include "plugin/iprwindow/IprWindowSettings.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/util/DocumentServices.h"
+#include "plugin/util/documents/DocumentServices.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "c4d_treeview.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/dialog/DialogGadgets.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/IPRImageArea.h"
 
 namespace {
 

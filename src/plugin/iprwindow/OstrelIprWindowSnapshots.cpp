@@ -13,14 +13,14 @@
 #include "c4d_hosttypes.h"
 #include "c4d_takes.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/entry/Tamrik.h"
+#include "plugin/util/values/PluginVersion.h"
 #include "plugin/dialog/OstrelSnapshotSettingsDialog.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/IprRenderStatistics.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/HostTexts.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/HostTexts.h"
 
 namespace {
 

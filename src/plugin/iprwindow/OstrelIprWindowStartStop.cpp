@@ -11,16 +11,16 @@
 #include "c4d_general.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/registry/AovNames.h"
-#include "plugin/render/DisplayDriverData.h"
-#include "plugin/render/IPRBuffer.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/DisplayDriverData.h"
+#include "plugin/display/IPRBuffer.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/render/TestRenderer.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

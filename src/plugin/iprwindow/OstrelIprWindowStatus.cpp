@@ -7,12 +7,12 @@
 #include "c4d_general.h"
 #include "c4d_registry.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/entry/Tamrik.h"
-#include "plugin/render/DisplayDriverData.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/util/values/PluginVersion.h"
+#include "plugin/display/DisplayDriverData.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

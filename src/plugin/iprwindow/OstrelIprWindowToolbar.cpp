@@ -9,7 +9,7 @@
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
 #include "plugin/render/TestRenderer.h"
 

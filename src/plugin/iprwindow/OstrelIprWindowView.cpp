@@ -14,13 +14,13 @@
 #include "c4d_scenehook.h"
 #include "plugin/iprwindow/IprViewMath.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/render/IPRBuffer.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/IPRBuffer.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/util/FileUtils.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/Logging.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/util/files/FileUtils.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "c4d_basedocument.h"
 #include "c4d_materialpreview.h"
 #include "c4d_materialpreview_messages.h"
-#include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/datatypes/OstrelMatPreviewData.h"
 #include "plugin/material/OstrelMaterialPreviewScene.h"
 #include "plugin/render/MaterialPreviewRenderer.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 
 namespace {
 

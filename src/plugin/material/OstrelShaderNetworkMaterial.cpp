@@ -10,19 +10,19 @@
 #include "c4d_materialpreview.h"
 #include "c4d_materialpreview_messages.h"
 #include "plugin/customgui/MatPreviewRegistry.h"
-#include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/datatypes/OstrelMatPreviewData.h"
 #include "plugin/material/ShaderNetworkUpgrade.h"
-#include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
+#include "plugin/dialog/OstrelNodeEditor.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/GvNodeIds.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/Units.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/Units.h"
 
 namespace {
 
@@ -203,8 +203,9 @@ Bool OstrelShaderNetworkMaterial::Message(GeListNode* node, Int32 type, void* da
       break;
     }
     case MSG_DESCRIPTION_COMMAND:
-      if (data && static_cast<DescriptionCommand*>(data)->_descId[0].id == SHADER_NETWORK_EDIT)
-        OstrelShaderNetworkEditor::GetInstance()->OpenEditor(_master, true);
+      if (data && static_cast<DescriptionCommand*>(data)->_descId[0].id == SHADER_NETWORK_EDIT) {
+        if (OstrelNodeEditor* editor = GetNodeEditor(NodeEditorKind::kShaderNetwork)) editor->OpenEditor(_master, true);
+      }
       break;
     case kIgnoredMessage: return true;
     case MATPREVIEW_PREPARE_SCENE: NudgeInteractiveRender(); break;

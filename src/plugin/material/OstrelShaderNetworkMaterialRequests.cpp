@@ -6,15 +6,15 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_graphview.h"
-#include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/datatypes/OstrelMatPreviewData.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/GvNetworkRequests.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include "c4d_materialpreview.h"
 #include "c4d_materialpreview_library.h"
 #include "plugin/customgui/MatPreviewRegistry.h"
-#include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/datatypes/OstrelMatPreviewData.h"
 #include "plugin/customgui/OstrelMatPreviewWindow.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/render/MaterialPreviewRenderer.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/shader/node/ShaderParamTable.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace sp = ShaderParamTable;
 namespace ss = ShaderParamTable::standard_surface;

@@ -5,14 +5,14 @@
 #include <sstream>
 #include <string>
 
-#include "plugin/shader/OslCompilation.h"
+#include "plugin/shader/osl/OslCompilation.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/node/NodeCommandHandlers.h"
-#include "plugin/shader/node/ShaderParamTable.h"
-#include "plugin/util/DocumentServices.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/util/documents/DocumentServices.h"
 
 namespace {
 

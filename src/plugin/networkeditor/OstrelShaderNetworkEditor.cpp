@@ -8,11 +8,11 @@
 #include "c4d_graphview_gui.h"
 #include "plugin/customgui/OstrelMatPreviewCustomGui.h"
 #include "plugin/networkeditor/OstrelShaderTreeGui.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

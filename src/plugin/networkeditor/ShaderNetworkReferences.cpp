@@ -9,9 +9,9 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/node/NodeEditorServices.h"
-#include "plugin/util/GraphNodeLayout.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "c4d_description.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 
 namespace {
 struct DescriptionDeleter {

@@ -10,9 +10,9 @@
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/C4DOxDrivers.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

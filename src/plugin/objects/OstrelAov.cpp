@@ -5,15 +5,15 @@
 #include "c4d_description.h"
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/objects/OstrelDriver.h"
-#include "plugin/customgui/OstrelFilterData.h"
+#include "plugin/parameters/OstrelFilterData.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/C4DOxDrivers.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/Collections.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/RendererFolders.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/documents/Collections.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/core/RendererFolders.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "plugin/objects/OstrelDriver.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxDrivers.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/Collections.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/documents/Collections.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

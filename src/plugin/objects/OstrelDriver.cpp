@@ -6,18 +6,20 @@
 #include "c4d_description.h"
 #include "plugin/objects/AutomaticNames.h"
 #include "plugin/objects/OstrelAovObjects.h"
-#include "plugin/customgui/OstrelFilterData.h"
-#include "plugin/customgui/OstrelSavePathData.h"
-#include "plugin/dialog/OstrelAOVDialog.h"
+#include "plugin/parameters/OstrelFilterData.h"
+#include "plugin/datatypes/OstrelSavePathData.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/registry/C4DOxDrivers.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/translators/scene/DriverTranslatorUtil.h"
-#include "plugin/util/Collections.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/objects/DriverTranslatorUtil.h"
+#include "plugin/util/documents/Collections.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
+
+Bool (*setupAovsOpener)(BaseObject* driver) = nullptr;
+
 
 struct DescriptionDeleter {
   void operator()(Description* description) const { Description::Free(description); }
@@ -209,11 +211,14 @@ Bool OstrelDriver::GetDEnabling(const GeListNode* node, const DescID& id, const 
   return true;
 }
 
+void SetSetupAovsOpener(Bool (*open)(BaseObject* driver)) { setupAovsOpener = open; }
+
 Bool OstrelDriver::Message(GeListNode* node, Int32 type, void* data) {
   auto* op = static_cast<BaseObject*>(node);
   switch (type) {
     case MSG_DESCRIPTION_COMMAND:
-      if (data && static_cast<DescriptionCommand*>(data)->_descId[0].id == DRIVER_SETUP_AOVS) OpenSetupAovs(op);
+      if (data && static_cast<DescriptionCommand*>(data)->_descId[0].id == DRIVER_SETUP_AOVS && setupAovsOpener)
+        setupAovsOpener(op);
       break;
     case MSG_DESCRIPTION_POSTSETPARAMETER: {
       const DescID* id = data ? static_cast<DescriptionPostSetValue*>(data)->descid : nullptr;

@@ -49,3 +49,7 @@ BaseObject* CreateDenoiserDriver(BaseDocument* doc);
 // Appends clones of the document's display driver's AOV children to the driver (with skip,
 // not those named "beauty" or "RGBA").
 void CopyDisplayDriverAovs(BaseDocument* doc, BaseObject* driver, bool skipBeauty);
+
+// What a driver's "Setup AOVs" button opens: the AOV dialog of aovs/, set when the driver is
+// registered at start. Nothing while unset.
+void SetSetupAovsOpener(Bool (*open)(BaseObject* driver));

@@ -8,8 +8,8 @@
 #include "c4d_basedraw.h"
 #include "plugin/objects/OstrelLight.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/ColorTemperature.h"
-#include "plugin/util/ObjectGeometry.h"
+#include "plugin/util/values/ColorTemperature.h"
+#include "plugin/util/documents/ObjectGeometry.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "c4d_description.h"
 #include "c4d_graphview.h"
-#include "plugin/operator/OstrelOperatorNetworkEditor.h"
+#include "plugin/dialog/OstrelNodeEditor.h"
 #include "plugin/shader/GvNetworkRequests.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
 
 OstrelOperator::~OstrelOperator() { GvNodeMaster::Free(_master); }
 
@@ -93,7 +93,8 @@ Bool OstrelOperator::HandleRequest(BaseObject* op, BaseContainer& request) {
 Bool OstrelOperator::Message(GeListNode* node, Int32 type, void* data) {
   auto* op = static_cast<BaseObject*>(node);
   if (type == MSG_OSTREL_REQUEST && data && _master && HandleRequest(op, *static_cast<BaseContainer*>(data))) return true;
-  if (type == MSG_DESCRIPTION_COMMAND && data && static_cast<DescriptionCommand*>(data)->_descId[0].id == OPERATOR_EDIT)
-    GetOperatorNetworkEditor()->OpenEditor(_master, true);
+  if (type == MSG_DESCRIPTION_COMMAND && data && static_cast<DescriptionCommand*>(data)->_descId[0].id == OPERATOR_EDIT) {
+    if (OstrelNodeEditor* editor = GetNodeEditor(NodeEditorKind::kOperatorNetwork)) editor->OpenEditor(_master, true);
+  }
   return ObjectData::Message(node, type, data);
 }

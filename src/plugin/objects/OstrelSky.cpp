@@ -6,12 +6,12 @@
 #include "c4d_description.h"
 #include "plugin/objects/LightFilterMenu.h"
 #include "plugin/objects/OstrelLight.h"
-#include "plugin/customgui/ShaderLinks.h"
+#include "plugin/datatypes/ShaderLinks.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/tag/ObjectSubContainer.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/Collections.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/documents/ObjectSubContainer.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/documents/Collections.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "c4d_description.h"
-#include "plugin/tag/PointShapes.h"
-#include "plugin/tag/RadiusVariation.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/objects/PointShapes.h"
+#include "plugin/objects/RadiusVariation.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // object's own settings stand for them, so they are neither described, defaulted nor
 // exported from the entry records.
 #pragma once
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 
 class VolumeTranslatorUtil : public TranslatorUtil {
 public:

@@ -13,12 +13,12 @@
 #include "plugin/operator/OperatorGraphIds.h"
 #include "plugin/operator/OstrelOperatorGvOperator.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
-#include "plugin/util/ActivePathResolver.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/OxSceneFiles.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/util/files/ActivePathResolver.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/core/OxSceneFiles.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "c4d_graphview.h"
-#include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/operator/AssignmentEntries.h"
 #include "plugin/operator/OperatorGraphIds.h"
 #include "plugin/operator/OstrelOperatorGvOperator.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "plugin/operator/OperatorGraphIds.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

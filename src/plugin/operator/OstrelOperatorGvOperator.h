@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+#include "plugin/shader/OstrelShaderGvOperatorData.h"
 
 class C4DOxOperatorInfo;
 class TranslatorUtil;

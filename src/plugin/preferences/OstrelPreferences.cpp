@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugin/util/HashName.h"
-#include "plugin/util/PluginFolders.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/files/PluginFolders.h"
 
 BaseContainer* GetOstrelPreferences() {
   BaseContainer* world = GetWorldContainerInstance();

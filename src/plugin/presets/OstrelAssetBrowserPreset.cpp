@@ -3,8 +3,8 @@
 #include "c4d_basedocument.h"
 #include "c4d_documentload.h"
 #include "c4d_file.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 constexpr Int32 kShaderNetworkMaterial = 1033991;

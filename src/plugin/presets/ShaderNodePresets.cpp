@@ -14,16 +14,16 @@
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelMaterialGraph.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/conversion/OstrelMaterialConverter.h"
-#include "plugin/shader/node/NodeGraphPorts.h"
-#include "plugin/shader/node/NodeGraphValues.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/shader/graph/NodeGraphPorts.h"
+#include "plugin/shader/NodeGraphValues.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/HostConversions.h"
 
 namespace {
 constexpr Int32 kRendererShaderGvPlugin = 1033990;

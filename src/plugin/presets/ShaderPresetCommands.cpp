@@ -3,7 +3,7 @@
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/presets/OstrelPresetDialog.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
-#include "plugin/shader/node/NodeCommandServices.h"
+#include "plugin/shader/graph/NodeCommandServices.h"
 
 void LoadShaderPreset(OstrelShaderNode& node) {
   OstrelAssetBrowserPresetManager* manager = GetPresetManager();

@@ -6,9 +6,9 @@
 #include "c4d_gedialog.h"
 #include "c4d_gui.h"
 #include "plugin/procedural/OstrelProcedural.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "plugin/procedural/ProceduralBoundsFiles.h"
 #include "plugin/procedural/ProceduralPreviewLoader.h"
-#include "plugin/util/OxSceneFiles.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/core/OxSceneFiles.h"
+#include "plugin/util/values/StringUtils.h"
 
 ProceduralContent* ProceduralCache::GetContent(BaseObject* object, const std::string& key,
                                                const ProceduralPreviewOptions& options, const void* user) {

@@ -5,7 +5,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_modeling.h"
 #include "ox/ox.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

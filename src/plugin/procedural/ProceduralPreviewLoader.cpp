@@ -9,15 +9,14 @@
 #include "plugin/procedural/ProceduralContent.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/translators/framework/CreateTranslator.h"
-#include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/RenderAndWait.h"
-#include "plugin/util/RendererSession.h"
-#include "plugin/util/Units.h"
+#include "plugin/util/core/RenderAndWait.h"
+#include "plugin/util/core/RendererSession.h"
+#include "plugin/util/values/Units.h"
 
 namespace {
+
+ProceduralTranslatorExport translatorExport = nullptr;
+
 
 constexpr int kPolygonViewport = OX_PROCEDURAL_VIEWPORT_POLYGONS;
 
@@ -95,27 +94,12 @@ void LoadProceduralPreviewByRender(BaseObject* object, ProceduralContent& conten
 
 OtNode* CreateProceduralPreviewNode(BaseDocument* doc, BaseObject* object, OtUniverse* universe) {
   if (!object || !universe) return nullptr;
-  TranslationGraph graph;
-  RenderContext context;
-  context.SetRenderKind(RenderContext::kPictureViewer);
-  context.SetTranslationGraph(&graph);
-  context.SetUniverse(universe);
-  context.SetDocument(doc);
-  if (doc) context.SetRenderTime(doc->GetTime());
-  context.FinishSetup();
-  std::unique_ptr<AbstractTranslator> translator(CreateTranslator(object, &context, false));
-  if (!translator) {
-    const Int32 type = object->GetDataInstance()->GetInt32(PROCEDURAL_TYPE, kProceduralTypeFile);
-    C4DOxProcedurals* entries = C4DOxProcedurals::GetInstance(true);
-    NodeEntryInfo* entry = entries ? entries->FindByKey(type) : nullptr;
-    return entry ? OxNode(universe, entry->name.c_str(), OtString(), nullptr) : nullptr;
-  }
-  if (!translator->IsEnabled()) return nullptr;
-  translator->CreateNode();
-  OtNode* node = translator->GetNode();
-  if (node) {
-    translator->PrepareMotionKeys(1);
-    translator->Export(0);
-  }
-  return node;
+  OtNode* node = nullptr;
+  if (translatorExport && translatorExport(doc, object, universe, node)) return node;
+  const Int32 type = object->GetDataInstance()->GetInt32(PROCEDURAL_TYPE, kProceduralTypeFile);
+  C4DOxProcedurals* entries = C4DOxProcedurals::GetInstance(true);
+  NodeEntryInfo* entry = entries ? entries->FindByKey(type) : nullptr;
+  return entry ? OxNode(universe, entry->name.c_str(), OtString(), nullptr) : nullptr;
 }
+
+void SetProceduralTranslatorExport(ProceduralTranslatorExport exporter) { translatorExport = exporter; }

@@ -16,3 +16,9 @@ void LoadProceduralPreviewByRender(BaseObject* object, ProceduralContent& conten
 // The object's renderer node in the universe, as a render exports it; null when the object
 // has no translator and no entry, or its translator is disabled (e.g. a missing file).
 OtNode* CreateProceduralPreviewNode(BaseDocument* doc, BaseObject* object, OtUniverse* universe);
+// Makes the object's node through its translator in a private render context, as a render
+// exports it (null when the translator is disabled); false when the object has no translator.
+// Whoever registers translators with the module manager sets it; while unset, every object
+// counts as one without translator and gets the node of its entry.
+using ProceduralTranslatorExport = bool (*)(BaseDocument* doc, BaseObject* object, OtUniverse* universe, OtNode*& node);
+void SetProceduralTranslatorExport(ProceduralTranslatorExport exporter);

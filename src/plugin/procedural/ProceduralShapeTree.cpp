@@ -8,13 +8,13 @@
 #include "ox/ox.h"
 #include "plugin/procedural/OstrelProcedural.h"
 #include "plugin/procedural/ProceduralPreviewLoader.h"
-#include "plugin/util/ActivePathResolver.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MaterialQueries.h"
-#include "plugin/util/RenderAndWait.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/files/ActivePathResolver.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/MaterialQueries.h"
+#include "plugin/util/core/RenderAndWait.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "c4d.h"
 #include "plugin/procedural/OstrelProcedural.h"
-#include "plugin/util/DirectoryListing.h"
-#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/files/DirectoryListing.h"
+#include "plugin/util/documents/MaterialQueries.h"
 
 namespace {
 

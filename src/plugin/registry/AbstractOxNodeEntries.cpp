@@ -5,9 +5,10 @@
 #include <system_error>
 #include <string_view>
 
-#include "plugin/util/RendererSession.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/registry/NodeEntryRegistries.h"
+#include "plugin/util/core/RendererSession.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ void AbstractOxNodeEntries::EnsureBuilt() {
   if (built) return;
   Build();
   built = true;
+  SetRendererRegistryReset(&ResetNodeEntryRegistries);
 }
 
 void AbstractOxNodeEntries::StoreLocked(std::unique_ptr<NodeEntryInfo> info, Int32 key) {

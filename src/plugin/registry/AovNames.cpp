@@ -4,10 +4,10 @@
 
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/OxNodeNames.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/OxNodeNames.h"
 
 namespace {
 

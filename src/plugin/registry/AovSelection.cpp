@@ -10,11 +10,11 @@
 #include "c4d_regexparser.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

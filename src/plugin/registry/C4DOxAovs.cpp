@@ -5,12 +5,12 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 #include "plugin/registry/AovNames.h"
-#include "plugin/util/Collections.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/RendererSession.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/documents/Collections.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/RendererSession.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "plugin/registry/C4DOxDrivers.h"
 
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/core/RendererSession.h"
 
 C4DOxDrivers* C4DOxDrivers::GetInstance(bool build) { return Instance<C4DOxDrivers>(build); }
 

@@ -2,9 +2,8 @@
 // the per-layer defaults of the deep EXR driver.
 #pragma once
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/DisplayDriverIds.h"
 
-// The id of "driver_c4d_display", stored by driver objects in their Int32 101.
-inline constexpr Int32 kDisplayDriverEntryId = 1927516736;
 // Driver objects keep the id of their driver entry here.
 inline constexpr Int32 DRIVER_OBJECT_ENTRY = 101;
 

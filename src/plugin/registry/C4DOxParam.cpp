@@ -1,6 +1,6 @@
 #include "plugin/registry/C4DOxParam.h"
 
-#include "plugin/customgui/GuiProperties.h"
+#include "plugin/registry/GuiProperties.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxParamExtensions.h"
 

@@ -1,7 +1,7 @@
 #include "plugin/registry/C4DOxParamSet.h"
 
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/core/ValueConversions.h"
 
 C4DOxParamSet::C4DOxParamSet(const char* name) : entryName(name ? name : "") {}
 

@@ -4,7 +4,8 @@
 
 #include "ox/ox.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/registry/NodeEntryRegistries.h"
+#include "plugin/util/core/RendererSession.h"
 
 bool SceneFormatInfo::MatchesExtension(const char* extension) const {
   if (!extension || !*extension) return false;
@@ -19,6 +20,7 @@ C4DOxSceneFormats* C4DOxSceneFormats::GetInstance(bool build) {
     if (!instance._built) {
       instance.Build();
       instance._built = true;
+      SetRendererRegistryReset(&ResetNodeEntryRegistries);
     }
   }
   return &instance;

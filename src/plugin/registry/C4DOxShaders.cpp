@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "plugin/preferences/OstrelPreferences.h"
-#include "plugin/util/RendererSession.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/core/RendererSession.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

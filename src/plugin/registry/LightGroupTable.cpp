@@ -7,11 +7,11 @@
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
 #include "c4d_thread.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/OxNodeNames.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/OxNodeNames.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 

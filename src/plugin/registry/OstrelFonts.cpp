@@ -2,7 +2,7 @@
 
 #include "ox/ox.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

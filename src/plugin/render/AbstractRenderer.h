@@ -14,10 +14,10 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/RenderAndWait.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/core/RenderAndWait.h"
+#include "plugin/util/core/RendererSession.h"
 
 class AbstractTranslator;
 class BaseList2D;

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "plugin/util/FormatHostString.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/PathResolver.h"
+#include "plugin/util/values/FormatHostString.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/files/PathResolver.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "c4d_bitmap.h"
-#include "plugin/util/DocumentServices.h"
+#include "plugin/util/documents/DocumentServices.h"
 
 namespace {
 constexpr auto kWatchPause = std::chrono::milliseconds(1000);

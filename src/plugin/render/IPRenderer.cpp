@@ -14,21 +14,23 @@
 #include "c4d_renderdata.h"
 #include "c4d_thread.h"
 #include "c4d_videopost.h"
-#include "plugin/videopost/OstrelRenderer.h"
-#include "plugin/scenehook/SceneHookMessages.h"
-#include "plugin/render/DisplayDriverData.h"
-#include "plugin/render/IPRImageArea.h"
-#include "plugin/render/ProfileScope.h"
+#include "plugin/render/SceneHookMessages.h"
+#include "plugin/display/DisplayDriverData.h"
+#include "plugin/display/IPRImageArea.h"
+#include "plugin/display/ProfileScope.h"
 #include "plugin/render/Renderer.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/CreateTranslator.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/OxSceneFiles.h"
-#include "plugin/util/RenderSettingsQueries.h"
-#include "plugin/util/Units.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/OxSceneFiles.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/values/Units.h"
 
 namespace {
+
+Bool (*defaultDenoiserApplier)(RenderData* renderData) = nullptr;
+
 
 // Render settings of the renderer video post read by the IPR.
 constexpr Int32 kMotionBlurId = 1200;
@@ -68,6 +70,8 @@ bool IsEnvironmentChange(AbstractTranslator* translator) {
 }
 
 }  // namespace
+
+void SetDefaultDenoiserApplier(Bool (*apply)(RenderData* renderData)) { defaultDenoiserApplier = apply; }
 
 // ---- Process-wide instance ----
 
@@ -143,7 +147,7 @@ Int32 IPRenderer::Start() {
   _context->SetDocument(GetActiveDocument());
   _context->UpdateVideoPost();
   if (BaseDocument* doc = _context->GetDocument())
-    if (OstrelRenderer::ApplyDefaultDenoiser(doc->GetActiveRenderData())) EventAdd(0);
+    if (defaultDenoiserApplier && defaultDenoiserApplier(doc->GetActiveRenderData())) EventAdd(0);
   UpdateContext();
   if (!CanStartRender()) return 0;
   _state = kRunning;

@@ -25,9 +25,9 @@
 #include "ox/ox.h"
 #include "plugin/presets/PresetMenuEntry.h"
 #include "plugin/render/AbstractRenderer.h"
-#include "plugin/render/IPRDisplaySync.h"
+#include "plugin/display/IPRDisplaySync.h"
 #include "plugin/render/IPRTimerThread.h"
-#include "plugin/render/IprRegion.h"
+#include "plugin/display/IprRegion.h"
 #include "plugin/render/IprRenderStatistics.h"
 
 class AbstractTranslator;
@@ -35,6 +35,7 @@ class BaseDocument;
 class BaseList2D;
 class BaseObject;
 class IPRImageArea;
+class RenderData;
 
 // What "isolate selected" isolates.
 struct IprIsolationSettings {
@@ -297,3 +298,7 @@ protected:
   std::atomic<bool> _imagerOnlyUpdates{false};
   std::string _progressText;
 };
+
+// Gives render settings their default denoiser imager once; the renderer's video post sets it
+// when it registers, and the interactive render calls it as it starts (nothing while unset).
+void SetDefaultDenoiserApplier(Bool (*apply)(RenderData* renderData));

@@ -11,12 +11,12 @@
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/Collections.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MaterialQueries.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/documents/Collections.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/MaterialQueries.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "plugin/render/IPRenderer.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/util/Collections.h"
+#include "plugin/util/documents/Collections.h"
 
 namespace {
 constexpr Int32 kCloneFlags = 1024;

@@ -4,9 +4,9 @@
 #include <ctime>
 
 #include "c4d_general.h"
-#include "plugin/render/DisplayDriverData.h"
+#include "plugin/display/DisplayDriverData.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // re-exports only the queued translators into the same universe.
 #include <vector>
 
-#include "plugin/scenehook/SceneHookMessages.h"
+#include "plugin/render/SceneHookMessages.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/render/ProfileScope.h"
+#include "plugin/display/ProfileScope.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/framework/PendingChanges.h"

@@ -3,9 +3,9 @@
 #include <ctime>
 
 #include "ox/ox.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/util/SampleSettingsText.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/util/values/SampleSettingsText.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }

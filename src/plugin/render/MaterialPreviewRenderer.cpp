@@ -9,11 +9,11 @@
 #include "c4d_renderdata.h"
 #include "c4d_thread.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/render/DisplayDriverData.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/display/DisplayDriverData.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

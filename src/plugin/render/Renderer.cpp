@@ -3,10 +3,10 @@
 #include "c4d_bitmap.h"
 #include "c4d_netrender.h"
 #include "c4d_render.h"
-#include "plugin/render/DisplayDriverData.h"
+#include "plugin/display/DisplayDriverData.h"
 #include "plugin/render/ObjectMaskPass.h"
-#include "plugin/render/ProfileScope.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/display/ProfileScope.h"
+#include "plugin/util/values/HostConversions.h"
 
 namespace {
 constexpr Int32 kObjectMaskPassId = 1132;

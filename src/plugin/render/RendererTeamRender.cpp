@@ -7,12 +7,12 @@
 #include "c4d_bitmap.h"
 #include "c4d_netrender.h"
 #include "c4d_render.h"
-#include "plugin/videopost/ImageLayerList.h"
+#include "plugin/render/ImageLayerList.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/render/DisplayDriverData.h"
+#include "plugin/display/DisplayDriverData.h"
 #include "plugin/render/Renderer.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 

@@ -9,14 +9,15 @@
 #include "c4d_render.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
-#include "plugin/videopost/OstrelRenderer.h"
-#include "plugin/render/DisplayDriverData.h"
-#include "plugin/render/IPRDisplaySync.h"
-#include "plugin/render/IPRImageArea.h"
-#include "plugin/render/ProfileScope.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/display/DisplayDriverData.h"
+#include "plugin/display/IPRDisplaySync.h"
+#include "plugin/display/IPRImageArea.h"
+#include "plugin/display/ProfileScope.h"
 #include "plugin/render/Renderer.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/render/RendererHandOver.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

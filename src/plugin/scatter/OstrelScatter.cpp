@@ -16,13 +16,13 @@
 #include "plugin/scatter/ScatterOverlapGrid.h"
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scatter/SplineScatterGeo.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/tag/PointShapes.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/Collections.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/NodeParameters.h"
-#include "plugin/util/Units.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/objects/PointShapes.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/documents/Collections.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/NodeParameters.h"
+#include "plugin/util/values/Units.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "c4d_bitmap.h"
 #include "plugin/scatter/OstrelScatter.h"
 #include "plugin/scatter/ScatterParameters.h"
-#include "plugin/tag/PointShapes.h"
-#include "plugin/util/Collections.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/objects/PointShapes.h"
+#include "plugin/util/documents/Collections.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/viewport/OstrelViewportDisplay.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "c4d_basetag.h"
 #include "c4d_memory.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MathUtils.h"
-#include "plugin/util/ObjectGeometry.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/documents/ObjectGeometry.h"
 
 namespace {
 

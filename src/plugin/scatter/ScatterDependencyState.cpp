@@ -4,7 +4,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
 #include "plugin/scatter/ScatterParameters.h"
-#include "plugin/util/DocumentServices.h"
+#include "plugin/util/documents/DocumentServices.h"
 
 namespace {
 

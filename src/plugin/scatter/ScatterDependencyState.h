@@ -6,7 +6,7 @@
 
 #include "c4d.h"
 #include "plugin/scatter/ScatterSurfaceState.h"
-#include "plugin/util/NodeReferences.h"
+#include "plugin/util/documents/NodeReferences.h"
 
 class BaseDocument;
 class BaseObject;

@@ -11,9 +11,9 @@
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scatter/ScatterPointData.h"
 #include "plugin/scatter/ScatterSurfaceState.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MathUtils.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/MathUtils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "c4d.h"
 #include "plugin/scatter/ScatterGeo.h"
 #include "plugin/scatter/WeightedElementTable.h"
-#include "plugin/tag/PointShapes.h"
+#include "plugin/objects/PointShapes.h"
 
 struct ScatterPointData;
 

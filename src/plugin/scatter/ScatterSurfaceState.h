@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/util/NodeReferences.h"
+#include "plugin/util/documents/NodeReferences.h"
 
 struct ScatterSurfaceState {
   std::vector<ObjectDirtyStamp> stamps;

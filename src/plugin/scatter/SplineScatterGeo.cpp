@@ -7,8 +7,8 @@
 
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MathUtils.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/MathUtils.h"
 
 namespace {
 

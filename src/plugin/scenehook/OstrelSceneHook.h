@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/scenehook/SceneHookMessages.h"
-#include "plugin/util/ColorProfiles.h"
+#include "plugin/render/SceneHookMessages.h"
+#include "plugin/util/values/ColorProfiles.h"
 
 class AbstractTranslator;
 class BaseShader;

@@ -2,13 +2,13 @@
 // with its region dragged there, and the renderer sky drawn as the first view's background.
 #include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/objects/SkyViewport.h"
-#include "plugin/render/DisplayDriverData.h"
-#include "plugin/render/IPRDisplaySync.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/DisplayDriverData.h"
+#include "plugin/display/IPRDisplaySync.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/render/IprRegion.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/display/IprRegion.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "c4d_basedocument.h"
 #include "c4d_colorspace.h"
 #include "c4d_graphview.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/NodeParameters.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/documents/NodeParameters.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "plugin/shader/OstrelShaderParam.h"
-#include "plugin/util/HashName.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/util/values/HashName.h"
 
 namespace entry_param {
 

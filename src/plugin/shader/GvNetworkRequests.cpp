@@ -4,10 +4,10 @@
 
 #include "c4d_graphview.h"
 #include "plugin/shader/OstrelGvShaderNetwork.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostConversions.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/shader/node/NodeGraphPorts.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/shader/node/NodeGraphValues.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
-#include "plugin/util/Logging.h"
+#include "plugin/shader/graph/NodeGraphPorts.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/NodeGraphValues.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

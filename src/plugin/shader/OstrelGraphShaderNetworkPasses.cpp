@@ -5,7 +5,7 @@
 
 #include "plugin/shader/MaterialRootPorts.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
-#include "plugin/shader/node/NodeGraphValues.h"
+#include "plugin/shader/NodeGraphValues.h"
 
 namespace {
 

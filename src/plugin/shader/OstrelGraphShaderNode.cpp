@@ -6,13 +6,13 @@
 #include "c4d_basematerial.h"
 #include "c4d_customdata.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/shader/node/NodeGraphValues.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MathUtils.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/NodeGraphValues.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/MathUtils.h"
 
 namespace attr = maxon::graph_attributes;
 

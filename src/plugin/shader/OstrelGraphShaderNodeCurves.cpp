@@ -8,10 +8,10 @@
 
 #include "c4d_customdata.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MathUtils.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/MathUtils.h"
 
 namespace attr = maxon::graph_attributes;
 namespace ids = NodeSpaceIds;

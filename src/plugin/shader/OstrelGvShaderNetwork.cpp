@@ -5,7 +5,7 @@
 #include "c4d_graphview.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/GraphNodeLayout.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
 
 void OstrelGvShaderNetwork::Clear() {
   master = nullptr;

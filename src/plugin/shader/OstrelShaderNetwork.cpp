@@ -8,11 +8,11 @@
 #include "c4d_graphview.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/C4DShaderTable.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/ShaderEntryLookup.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

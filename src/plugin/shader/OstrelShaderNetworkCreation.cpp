@@ -7,7 +7,7 @@
 #include "c4d_general.h"
 #include "c4d_hosttypes.h"
 #include "c4d_materialpreview.h"
-#include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/datatypes/OstrelMatPreviewData.h"
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
@@ -17,10 +17,10 @@
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/ShaderEntryLookup.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/shader/node/NodeGraphValues.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
-#include "plugin/util/Logging.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/NodeGraphValues.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

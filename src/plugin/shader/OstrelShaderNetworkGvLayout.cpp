@@ -4,10 +4,10 @@
 
 #include "c4d_graphview.h"
 #include "plugin/shader/OstrelGvShaderNetwork.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/GraphNodeLayout.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderEntryLookup.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/Logging.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 
 namespace {
 

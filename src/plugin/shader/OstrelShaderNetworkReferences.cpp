@@ -15,12 +15,12 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderEntryLookup.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/shader/node/NodeGraphPorts.h"
-#include "plugin/shader/node/NodeGraphTypes.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/shader/graph/NodeGraphPorts.h"
+#include "plugin/shader/graph/NodeGraphTypes.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

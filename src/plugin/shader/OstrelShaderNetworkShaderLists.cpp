@@ -9,8 +9,8 @@
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/util/Logging.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "c4d.h"
 #include "maxon/url.h"
-#include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/shader/OwnedCurves.h"
 
 enum : Int32 { OSTREL_NODE_KIND_OBJECT = 0, OSTREL_NODE_KIND_GV = 1, OSTREL_NODE_KIND_GRAPH = 2 };

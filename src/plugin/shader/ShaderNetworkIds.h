@@ -2,10 +2,10 @@
 // operators of its nodes, the root ports of a network and the container entries they keep.
 #pragma once
 #include "c4d.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 
 // Graph-view operator ids of the other shader nodes (the material and the generic renderer
-// shader node are in plugin/util/PluginIds.h).
+// shader node are in plugin/util/values/PluginIds.h).
 enum : Int32 {
   ID_C4D_SHADER_GV_OPERATOR = 1034190,     // node holding a host shader
   ID_REFERENCE_GV_OPERATOR = 1035541,      // node standing for another material's network

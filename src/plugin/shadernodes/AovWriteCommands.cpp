@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "plugin/customgui/OstrelFilterData.h"
-#include "plugin/customgui/RenderFilterType.h"
-#include "plugin/registry/DocumentAovSync.h"
+#include "plugin/parameters/OstrelFilterData.h"
+#include "plugin/parameters/RenderFilterType.h"
+#include "plugin/objects/DocumentAovSync.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

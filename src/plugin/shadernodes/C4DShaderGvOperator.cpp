@@ -7,12 +7,12 @@
 #include "plugin/colour/ColorSpaceKeywords.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/shader/C4DShaderTable.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shadernodes/NodeChangedRequest.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/documents/MaterialQueries.h"
 
 namespace {
 

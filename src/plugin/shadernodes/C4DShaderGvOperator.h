@@ -5,7 +5,7 @@
 // which names and with which parameter map is the host-shader table of the network layer.
 #pragma once
 #include "plugin/shader/C4DShaderTable.h"
-#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+#include "plugin/shader/OstrelShaderGvOperatorData.h"
 
 // Operator-container ids of the host-shader node beside the network layer's 200 to 202.
 enum : Int32 {

@@ -1,9 +1,9 @@
 #include "plugin/shadernodes/ChannelMenus.h"
 
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/node/ShaderParamTable.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/MaterialQueries.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/documents/MaterialQueries.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "plugin/shader/OstrelOutputConnections.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/node/ShaderParamTable.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

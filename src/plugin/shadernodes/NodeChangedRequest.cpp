@@ -1,7 +1,7 @@
 #include "plugin/shadernodes/NodeChangedRequest.h"
 
 #include "c4d_graphview.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 
 namespace {
 

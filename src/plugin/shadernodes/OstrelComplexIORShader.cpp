@@ -9,11 +9,11 @@
 #include "c4d_memory.h"
 #include "plugin/dialog/OstrelTextInputDialog.h"
 #include "plugin/shadernodes/ComplexIorPresets.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MathUtils.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/MathUtils.h"
 
 namespace {
 

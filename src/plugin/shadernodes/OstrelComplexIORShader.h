@@ -4,7 +4,7 @@
 // recomputes the other) and offers the presets of ComplexIorPresets: built-in metals to
 // copy, user presets to apply, save and delete.
 #pragma once
-#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+#include "plugin/shader/OstrelShaderGvOperatorData.h"
 
 inline constexpr Int32 kOstrelComplexIorNodeId = 1038388;
 

@@ -6,7 +6,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shadernodes/OwnShaderEntries.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

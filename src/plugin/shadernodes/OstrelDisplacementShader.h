@@ -3,7 +3,7 @@
 // description shows the group of the current mode, and a change of the mode carries the
 // displacement input and the scale (values and connections) over to the other mode.
 #pragma once
-#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+#include "plugin/shader/OstrelShaderGvOperatorData.h"
 
 class OstrelShaderNode;
 

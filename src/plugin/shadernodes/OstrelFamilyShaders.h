@@ -3,7 +3,7 @@
 // upgrades of older files, defaults, a conversion button). Their larger siblings (ramps,
 // value, object, reference, displacement, light blocker, OSL) have files of their own.
 #pragma once
-#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+#include "plugin/shader/OstrelShaderGvOperatorData.h"
 
 enum : Int32 {
   kOstrelBlackbodyNodeId = 1034217,

@@ -4,7 +4,7 @@
 // links ("geometry") and that draws the shape in the viewport. CreateLightBlockerGeometry
 // makes and links that object for nodes of either network kind.
 #pragma once
-#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+#include "plugin/shader/OstrelShaderGvOperatorData.h"
 
 class OstrelShaderNode;
 

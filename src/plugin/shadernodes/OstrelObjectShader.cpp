@@ -4,8 +4,8 @@
 
 #include "c4d_general.h"
 #include "c4d_memory.h"
-#include "plugin/util/ContainerSearch.h"
-#include "plugin/util/NodeParameters.h"
+#include "plugin/util/values/ContainerSearch.h"
+#include "plugin/util/documents/NodeParameters.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // (OBJECT_PARAM_STR) and its host data type (OBJECT_PARAM_DATATYPE); every change of the
 // choice ends in SelectParam through the host's change message for OBJECT_PARAM.
 #pragma once
-#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+#include "plugin/shader/OstrelShaderGvOperatorData.h"
 
 // Parameter ids: name hashes of "object.<parameter>".
 enum : Int32 {

@@ -3,7 +3,7 @@
 #include "c4d_graphview.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/node/NodeCommandServices.h"
+#include "plugin/shader/graph/NodeCommandServices.h"
 #include "plugin/shadernodes/OstrelObjectShader.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 

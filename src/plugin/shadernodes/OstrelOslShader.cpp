@@ -5,9 +5,9 @@
 #include "c4d_memory.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
-#include "plugin/util/NodeParameters.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/util/documents/NodeParameters.h"
 
 namespace {
 

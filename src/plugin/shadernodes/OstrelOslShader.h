@@ -4,8 +4,8 @@
 // lines and a red title while the source has errors (the title colour from before is kept
 // and restored once it compiles cleanly). Request 1092 hands out the compiled parameters.
 #pragma once
-#include "plugin/shader/OslCompilation.h"
-#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+#include "plugin/shader/osl/OslCompilation.h"
+#include "plugin/shader/OstrelShaderGvOperatorData.h"
 
 inline constexpr Int32 kOstrelOslNodeOperatorId = 1050718;
 

@@ -9,10 +9,10 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shadernodes/RampTextureFolderLoader.h"
-#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
-#include "plugin/util/ContainerCustomData.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/util/values/ContainerCustomData.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // knots the entry declares as defaults; the type enables its parameters. The colour ramp
 // fills its colour knots with the textures of a folder (RampTextureFolderLoader).
 #pragma once
-#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+#include "plugin/shader/OstrelShaderGvOperatorData.h"
 
 // Operator-container ids of both ramps that are no renderer parameters.
 enum : Int32 {

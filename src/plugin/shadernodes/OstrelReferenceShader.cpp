@@ -6,7 +6,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_description.h"
 #include "c4d_memory.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 

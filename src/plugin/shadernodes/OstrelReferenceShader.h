@@ -7,7 +7,7 @@
 #pragma once
 #include <memory>
 
-#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+#include "plugin/shader/OstrelShaderGvOperatorData.h"
 
 class BaseMaterial;
 

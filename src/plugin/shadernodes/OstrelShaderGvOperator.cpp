@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "c4d_memory.h"
-#include "plugin/customgui/OstrelImgPreviewData.h"
-#include "plugin/customgui/OstrelVColorData.h"
+#include "plugin/datatypes/OstrelImgPreviewData.h"
+#include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
-#include "plugin/util/ContainerCustomData.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/util/values/ContainerCustomData.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

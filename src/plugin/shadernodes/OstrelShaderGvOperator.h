@@ -3,7 +3,7 @@
 // operator plug-in serves every shader. Parameters, ports, title and colour follow from
 // that type through the base class.
 #pragma once
-#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+#include "plugin/shader/OstrelShaderGvOperatorData.h"
 
 class GVShaderTranslatorUtil;
 

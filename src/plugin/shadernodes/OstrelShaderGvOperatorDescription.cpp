@@ -5,14 +5,14 @@
 #include <mutex>
 
 #include "plugin/registry/C4DOxShaders.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shadernodes/NodeChangedRequest.h"
-#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
-#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/shader/OstrelShaderGvOperatorData.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "plugin/customgui/OstrelFilterData.h"
-#include "plugin/customgui/RenderFilterType.h"
+#include "plugin/parameters/OstrelFilterData.h"
+#include "plugin/parameters/RenderFilterType.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
 

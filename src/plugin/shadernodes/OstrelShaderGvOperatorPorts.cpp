@@ -9,9 +9,9 @@
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/registry/ParamComponents.h"
-#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
-#include "plugin/util/NodeParameters.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/shader/OstrelShaderGvOperatorData.h"
+#include "plugin/util/documents/NodeParameters.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

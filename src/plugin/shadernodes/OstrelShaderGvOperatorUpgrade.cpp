@@ -10,7 +10,7 @@
 #include "plugin/colour/ColorSpaceKeywords.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shadernodes/OstrelShaderGvOperator.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // metres, a colour or a text; VALUE_DATA_TYPE says which counts and only that input is
 // shown. The numeric inputs are kept in step, so switching the type keeps the number.
 #pragma once
-#include "plugin/shadernodes/OstrelShaderGvOperatorData.h"
+#include "plugin/shader/OstrelShaderGvOperatorData.h"
 
 // Parameter ids: name hashes of "value.<parameter>".
 enum : Int32 {

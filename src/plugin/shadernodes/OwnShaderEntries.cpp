@@ -9,8 +9,8 @@
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
-#include "plugin/util/HashName.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

@@ -17,15 +17,15 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/shader/node/NodeCommandServices.h"
+#include "plugin/shader/graph/NodeCommandServices.h"
 #include "plugin/shadernodes/OstrelRampShaders.h"
-#include "plugin/util/ActivePathResolver.h"
-#include "plugin/util/DirectoryListing.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/GraphNodeLayout.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/MaterialQueries.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/files/ActivePathResolver.h"
+#include "plugin/util/files/DirectoryListing.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/documents/MaterialQueries.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

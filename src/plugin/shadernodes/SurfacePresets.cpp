@@ -7,9 +7,9 @@
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/node/ShaderParamTable.h"
-#include "plugin/util/MathUtils.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_basetag.h"
 #include "plugin/registry/AovNames.h"
-#include "plugin/registry/DocumentAovSync.h"
+#include "plugin/objects/DocumentAovSync.h"
 
 void AovTagDocument::Set(BaseDocument* doc) { _link.SetLink(doc); }
 

@@ -6,13 +6,13 @@
 #include "c4d_description.h"
 #include "plugin/objects/LightFilterMenu.h"
 #include "plugin/objects/OstrelLight.h"
-#include "plugin/customgui/ShaderLinks.h"
+#include "plugin/datatypes/ShaderLinks.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/tag/OstrelMeshLightTagTranslatorUtil.h"
-#include "plugin/util/Collections.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/ColorTemperature.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/translators/lights/OstrelMeshLightTagTranslatorUtil.h"
+#include "plugin/util/documents/Collections.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/ColorTemperature.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "c4d_basetag.h"
 #include "c4d_description.h"
-#include "plugin/tag/PointShapes.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/objects/PointShapes.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "c4d.h"
-#include "plugin/tag/ReferenceGeometry.h"
+#include "plugin/objects/ReferenceGeometry.h"
 
 class AbstractTranslator;
 class TagTranslatorUtil;

@@ -18,14 +18,14 @@
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/tag/OstrelTag.h"
-#include "plugin/tag/PointShapes.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/ColorTemperature.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/Units.h"
-#include "plugin/util/XParticlesLibrary.h"
+#include "plugin/objects/PointShapes.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/ColorTemperature.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/Units.h"
+#include "plugin/util/documents/XParticlesLibrary.h"
 
 namespace {
 

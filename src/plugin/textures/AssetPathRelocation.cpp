@@ -8,12 +8,12 @@
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/textures/OstrelTextureAsset.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "c4d_attributemanager.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/OstrelBaseShaderNode.h"
-#include "plugin/util/ActivePathResolver.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/files/ActivePathResolver.h"
+#include "plugin/util/values/HostConversions.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "c4d.h"
-#include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/textures/AssetScanState.h"
 
 class OstrelShaderNode;

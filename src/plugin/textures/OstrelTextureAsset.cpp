@@ -9,13 +9,13 @@
 #include "plugin/shader/C4DShaderColorSpace.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/util/ActivePathResolver.h"
-#include "plugin/util/DirectoryListing.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/FileSets.h"
-#include "plugin/util/FramePatterns.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/files/ActivePathResolver.h"
+#include "plugin/util/files/DirectoryListing.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/files/FileSets.h"
+#include "plugin/util/files/FramePatterns.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

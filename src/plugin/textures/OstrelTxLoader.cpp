@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "ox/ox.h"
-#include "plugin/util/OxThreadJobs.h"
+#include "plugin/util/core/OxThreadJobs.h"
 
 namespace {
 

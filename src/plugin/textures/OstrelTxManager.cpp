@@ -7,16 +7,16 @@
 #include <unordered_set>
 
 #include "plugin/customgui/ImgPreviewRegistry.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/textures/AssetPathRelocation.h"
 #include "plugin/textures/TxJobManager.h"
 #include "plugin/textures/TxListViewFunctions.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/RendererFolders.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/RendererFolders.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/textures/OstrelTxManager.h"
 #include "plugin/textures/TxListViewFunctions.h"
-#include "plugin/util/ActivePathResolver.h"
-#include "plugin/util/DirectoryListing.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/FramePatterns.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/files/ActivePathResolver.h"
+#include "plugin/util/files/DirectoryListing.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/files/FramePatterns.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

@@ -15,15 +15,15 @@
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/textures/OstrelMaterialTextureAsset.h"
 #include "plugin/textures/OstrelNodeMaterialTextureAsset.h"
-#include "plugin/util/DirectoryListing.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/files/DirectoryListing.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

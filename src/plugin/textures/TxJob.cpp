@@ -10,11 +10,11 @@
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/FileUtils.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/files/FileUtils.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

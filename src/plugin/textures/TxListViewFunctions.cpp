@@ -8,8 +8,8 @@
 #include "plugin/dialog/OstrelColorSpaceDialog.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/textures/OstrelTxManager.h"
-#include "plugin/util/ActivePathResolver.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/files/ActivePathResolver.h"
+#include "plugin/util/values/HostConversions.h"
 
 namespace {
 

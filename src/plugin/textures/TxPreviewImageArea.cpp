@@ -7,8 +7,8 @@
 #include "plugin/customgui/ImgPreviewRegistry.h"
 #include "plugin/textures/OstrelTextureAsset.h"
 #include "plugin/textures/OstrelTxManager.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/HostConversions.h"
 
 namespace {
 

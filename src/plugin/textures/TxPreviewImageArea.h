@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "plugin/textures/OstrelAsset.h"
-#include "plugin/util/ImageArea.h"
+#include "plugin/util/values/ImageArea.h"
 
 class OstrelTxManager;
 

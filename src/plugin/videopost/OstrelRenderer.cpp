@@ -2,10 +2,13 @@
 // choose a renderer and its render kind, prepare its context and hand the result back.
 #include "plugin/videopost/OstrelRenderer.h"
 
-#include "plugin/videopost/ImageLayerList.h"
+#include "plugin/colour/OstrelColorManager.h"
+#include "plugin/render/IPRenderer.h"
+#include "plugin/translators/scene/ColorManagerTranslator.h"
+#include "plugin/render/ImageLayerList.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 
@@ -27,6 +30,8 @@ bool IsTeamRenderClient(const VideoPostStruct* call) { return call->netData && !
 }  // namespace
 
 Bool OstrelRenderer::Register() {
+  SetDefaultDenoiserApplier(&OstrelRenderer::ApplyDefaultDenoiser);
+  SetColorManagerNodeMaker(&MakeColorManagerNode);
   return RegisterVideoPostPlugin(kRendererVideoPostId, GeLoadString(kRendererVideoPostId), kRegistrationInfo,
                                  &OstrelRenderer::Alloc, String(kDescriptionResource), kDataLevel, 0);
 }

@@ -22,16 +22,9 @@
 #include "plugin/render/ClientDiagnoseThread.h"
 #include "plugin/render/MaterialPreviewRenderer.h"
 #include "plugin/render/Renderer.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/PluginIds.h"
-
-// Entries of the render call's render data through which a renderer is handed in.
-enum : Int32 {
-  kExporterSwitchId = 90000,      // Bool: a scene exporter renders
-  kExporterId = 90001,            // void*: that exporter (an AbstractRenderer)
-  kTestRendererSwitchId = 90002,  // Bool: a test renderer renders
-  kTestRendererId = 90003,        // void*: that test renderer (an AbstractRenderer)
-};
+#include "plugin/render/RendererHandOver.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/PluginIds.h"
 
 struct FileListRequest;
 class OcioConverter;

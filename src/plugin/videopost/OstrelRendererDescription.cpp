@@ -9,13 +9,13 @@
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
 #include "plugin/registry/C4DOxColorManagers.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/ActivePathResolver.h"
-#include "plugin/util/FramePatterns.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/RenderSettingsQueries.h"
-#include "plugin/entry/Tamrik.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/files/ActivePathResolver.h"
+#include "plugin/util/files/FramePatterns.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
+#include "plugin/util/values/PluginVersion.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // by older versions, and the texts derived from other settings.
 #include "plugin/videopost/OstrelRendererSettings.h"
 
-#include "plugin/customgui/OstrelFilterData.h"
+#include "plugin/parameters/OstrelFilterData.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,11 +13,11 @@
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxColorManagers.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/FramePatterns.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/ObjectHierarchy.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/files/FramePatterns.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 

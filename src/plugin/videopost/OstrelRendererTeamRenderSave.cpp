@@ -11,11 +11,11 @@
 #include "c4d_netrenderjob.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/videopost/TeamRenderFrame.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PathResolver.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/files/PathResolver.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "c4d_graphview.h"
-#include "plugin/customgui/OstrelVColorData.h"
+#include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/PluginIds.h"
 #include "plugin/viewport/ViewportEvaluation.h"
 #include "plugin/viewport/ViewportSamplerBuilders.h"
 

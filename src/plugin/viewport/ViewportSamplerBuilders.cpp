@@ -8,8 +8,8 @@
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/ActivePathResolver.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/files/ActivePathResolver.h"
+#include "plugin/util/values/HostConversions.h"
 #include "plugin/viewport/OstrelViewportShader.h"
 #include "plugin/viewport/ViewportTextureCache.h"
 

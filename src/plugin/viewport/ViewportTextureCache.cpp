@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/values/ColorProfiles.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ox_testing.h"
 #include "maxon/graph.h"
 #include "plugin/entry/Tamrik.h"
-#include "plugin/registry/ModuleManager.h"
+#include "plugin/util/core/ModuleManager.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "support/ProgramRun.h"

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "host_testing_dialogs.h"
-#include "plugin/customgui/OstrelAOVListCustomGui.h"
-#include "plugin/dialog/OstrelAOVDialog.h"
+#include "plugin/aovs/OstrelAOVListCustomGui.h"
+#include "plugin/aovs/OstrelAOVDialog.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/presets/PresetLists.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/PresetLibrary.h"
 #include "support/StartedPluginFixture.h"
 

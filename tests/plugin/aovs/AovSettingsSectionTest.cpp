@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "host_testing_dialogs.h"
-#include "plugin/customgui/OstrelAOVListCustomGui.h"
+#include "plugin/aovs/OstrelAOVListCustomGui.h"
 #include "plugin/customgui/OstrelLightGroupsCustomGui.h"
-#include "plugin/dialog/OstrelAOVDialog.h"
+#include "plugin/aovs/OstrelAOVDialog.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/objects/AovListEdits.h"
 #include "plugin/objects/OstrelAov.h"
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/registry/LightGroupTable.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 #include "support/StartedPluginFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "c4d_baseshader.h"
 #include "plugin/aovs/LightAttributes.h"
 #include "plugin/aovs/LightManagerFixture.h"
-#include "plugin/tag/ObjectSubContainer.h"
+#include "plugin/util/documents/ObjectSubContainer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "plugin/aovs/LightManagerModel.h"
 #include "plugin/aovs/LightGroupTreeViewFunctions.h"
 #include "plugin/aovs/LightManagerFixture.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 

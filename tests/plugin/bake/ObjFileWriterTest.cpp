@@ -11,7 +11,7 @@
 #include "c4d_basedocument.h"
 #include "ox/ox.h"
 #include "plugin/bake/ObjExporter.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "support/CoreFixture.h"
 #include "support/TempFolderTree.h"
 

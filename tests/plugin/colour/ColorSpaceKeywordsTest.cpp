@@ -4,8 +4,8 @@
 
 #include "support/ColorManagerFixture.h"
 #include "plugin/colour/ColorSpaceKeywords.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostConversions.h"
 #include "support/TempFolderTree.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/registry/NodeEntryRegistries.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/RendererFolders.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/RendererFolders.h"
 #include "support/ColorManagerFixture.h"
 
 namespace {

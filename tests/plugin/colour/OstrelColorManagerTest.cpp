@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "support/ColorManagerFixture.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/RendererFolders.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/RendererFolders.h"
+#include "plugin/parameters/TranslatorUtil.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolderTree.h"
 

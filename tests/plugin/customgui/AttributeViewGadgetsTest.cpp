@@ -27,7 +27,7 @@
 #include "plugin/customgui/OstrelVColorCustomGui.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/registry/LightGroupTable.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

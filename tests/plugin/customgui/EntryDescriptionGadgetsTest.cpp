@@ -12,7 +12,7 @@
 #include "plugin/entry/Tamrik.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 #include "support/StartedPluginFixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "plugin/customgui/OstrelClosureCustomGui.h"
 #include "plugin/customgui/OstrelFilterListCustomGui.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 #include "support/RegistryFixture.h"
 
 namespace {

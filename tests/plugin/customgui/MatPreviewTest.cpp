@@ -29,8 +29,8 @@
 #include "plugin/customgui/ParentElementsQuery.h"
 #include "c4d_customguiplugin.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/DocumentServices.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/documents/DocumentServices.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TempFolderTree.h"
 

@@ -10,7 +10,7 @@
 #include "c4d.h"
 #include "host_testing_app.h"
 #include "maxon/data.h"
-#include "plugin/customgui/OstrelNodeDataTypes.h"
+#include "plugin/customgui/conversion/OstrelNodeDataTypes.h"
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "c4d.h"
 #include "maxon/uiconversions.h"
-#include "plugin/customgui/OstrelVColorData.h"
+#include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 
 namespace {

@@ -3,12 +3,12 @@
 
 #include "c4d.h"
 #include "c4d_hyperfile.h"
-#include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/customgui/OstrelDataTypes.h"
-#include "plugin/customgui/OstrelFilterData.h"
-#include "plugin/customgui/OstrelFloatPerChannelData.h"
-#include "plugin/customgui/OstrelSavePathData.h"
-#include "plugin/customgui/OstrelVColorData.h"
+#include "plugin/parameters/OstrelFilterData.h"
+#include "plugin/datatypes/OstrelFloatPerChannelData.h"
+#include "plugin/datatypes/OstrelSavePathData.h"
+#include "plugin/datatypes/OstrelVColorData.h"
 
 namespace {
 

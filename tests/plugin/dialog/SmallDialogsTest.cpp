@@ -14,7 +14,7 @@
 #include "plugin/dialog/OstrelColorSpaceDialog.h"
 #include "plugin/dialog/OstrelInfoDialog.h"
 #include "plugin/dialog/OstrelTextInputDialog.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

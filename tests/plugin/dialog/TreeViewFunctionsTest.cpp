@@ -7,7 +7,7 @@
 #include "c4d.h"
 #include "host_testing_dialogs.h"
 #include "plugin/dialog/OstrelTreeViewFunctions.h"
-#include "plugin/util/TreeItem.h"
+#include "plugin/util/values/TreeItem.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "c4d.h"
-#include "plugin/entry/OstrelMaterialBrowserCommand.h"
+#include "plugin/commands/OstrelMaterialBrowserCommand.h"
 #include "support/StartedPluginFixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "plugin/objects/OstrelDriver.h"
 #include "plugin/objects/OstrelLight.h"
 #include "plugin/registry/LightGroupTable.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 
 namespace {

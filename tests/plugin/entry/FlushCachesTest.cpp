@@ -8,9 +8,9 @@
 #include "c4d_basematerial.h"
 #include "host_testing_app.h"
 #include "ox_testing.h"
-#include "plugin/entry/FlushCaches.h"
+#include "plugin/commands/FlushCaches.h"
 #include "plugin/translators/shaders/SubstanceTextureCache.h"
-#include "plugin/util/PluginFolders.h"
+#include "plugin/util/files/PluginFolders.h"
 #include "support/TempFolderTree.h"
 
 namespace {

@@ -7,12 +7,12 @@
 
 #include "c4d.h"
 #include "host_testing_graphview.h"
-#include "plugin/entry/C4DMaterialConvertCommand.h"
-#include "plugin/entry/OstrelMaterialBrowserCommand.h"
+#include "plugin/commands/C4DMaterialConvertCommand.h"
+#include "plugin/commands/OstrelMaterialBrowserCommand.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/registry/NodeEntryRegistries.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
 

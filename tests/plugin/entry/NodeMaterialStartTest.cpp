@@ -22,15 +22,15 @@
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/shader/node/ShaderParamTable.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "host_testing_nodesystem.h"
 #include "hostapp/host.h"
 #include "maxon/previewimageprovider.h"
 #include "plugin/entry/OstrelMessage.h"
 #include "plugin/shader/node/NodeSystemObserverRegistry.h"
-#include "plugin/shader/node/OstrelShaderPreviewProvider.h"
+#include "plugin/shader/preview/OstrelShaderPreviewProvider.h"
 #include "support/StartedPluginFixture.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "ox/ox.h"
 #include "ox_testing.h"
 #include "plugin/entry/OstrelMessage.h"
-#include "plugin/scenehook/SceneHookMessages.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/render/SceneHookMessages.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace hostapp {
 Int32 DeliverSpecialEvents();

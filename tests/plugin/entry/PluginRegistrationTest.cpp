@@ -14,10 +14,10 @@
 #include "plugin/entry/OpenNodeHelp.h"
 #include "plugin/videopost/OstrelDummySaver.h"
 #include "plugin/customgui/OstrelNodeEditorRootPort.h"
-#include "plugin/customgui/OstrelParamData.h"
-#include "plugin/entry/PluginRegistration.h"
+#include "plugin/datatypes/OstrelParamData.h"
+#include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/entry/Tamrik.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/RegistryFixture.h"
 #include "support/TempFolderTree.h"
 

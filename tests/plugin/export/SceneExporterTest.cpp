@@ -17,7 +17,7 @@
 #include "ox_testing_scene.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/export/SceneExporter.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/values/HostConversions.h"
 #include "support/RenderScript.h"
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"

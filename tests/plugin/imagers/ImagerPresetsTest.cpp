@@ -14,12 +14,12 @@
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "plugin/imagers/ImagerPresets.h"
-#include "plugin/imagers/ImagerTranslatorUtil.h"
+#include "plugin/translators/scene/ImagerTranslatorUtil.h"
 #include "plugin/imagers/OstrelImager.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/values/HostConversions.h"
 
 using namespace translator_fixture;
 

@@ -8,12 +8,12 @@
 #include "c4d_baseshader.h"
 #include "c4d_customdata.h"
 #include "c4d_videopost.h"
-#include "plugin/customgui/RenderFilterType.h"
+#include "plugin/parameters/RenderFilterType.h"
 #include "plugin/imagers/LegacyDenoiserConversion.h"
 #include "plugin/objects/OstrelDriver.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/values/HostConversions.h"
 
 using namespace translator_fixture;
 

@@ -13,9 +13,9 @@
 #include "plugin/imagers/LegacyTextOverlay.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/OxSceneFiles.h"
-#include "plugin/util/PluginFolders.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/OxSceneFiles.h"
+#include "plugin/util/files/PluginFolders.h"
 
 using namespace translator_fixture;
 

@@ -11,10 +11,10 @@
 #include "host_testing.h"
 #include "host_testing_app.h"
 #include "host_testing_gui.h"
-#include "plugin/imagers/LightGroupLayers.h"
+#include "plugin/translators/scene/LightGroupLayers.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/values/HostConversions.h"
 
 using namespace translator_fixture;
 

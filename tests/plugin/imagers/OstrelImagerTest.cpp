@@ -13,15 +13,15 @@
 #include "host_testing_app.h"
 #include "hostapp/host.h"
 #include "plugin/entry/OstrelMessage.h"
-#include "plugin/imagers/ImagerTranslatorUtil.h"
-#include "plugin/imagers/LightGroupLayers.h"
+#include "plugin/translators/scene/ImagerTranslatorUtil.h"
+#include "plugin/translators/scene/LightGroupLayers.h"
 #include "plugin/imagers/OstrelImager.h"
 #include "plugin/imagers/OstrelImagerVP.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/NodeUniqueId.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/NodeUniqueId.h"
 
 using namespace translator_fixture;
 

@@ -10,9 +10,9 @@
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
 #include "host_testing_app.h"
-#include "plugin/imagers/OverlayAttributeTokens.h"
-#include "plugin/imagers/OverlayTokens.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/translators/scene/OverlayAttributeTokens.h"
+#include "plugin/translators/scene/OverlayTokens.h"
+#include "plugin/util/values/HostConversions.h"
 
 using namespace translator_fixture;
 

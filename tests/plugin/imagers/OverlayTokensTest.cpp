@@ -5,8 +5,8 @@
 #include "support/TranslatorFixture.h"
 #include "c4d_basedraw.h"
 #include "c4d_takes.h"
-#include "plugin/imagers/OverlayTokens.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/translators/scene/OverlayTokens.h"
+#include "plugin/util/values/HostConversions.h"
 
 using namespace translator_fixture;
 

@@ -15,8 +15,8 @@
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/HostConversions.h"
 
 using namespace translator_fixture;
 

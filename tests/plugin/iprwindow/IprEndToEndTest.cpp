@@ -22,14 +22,14 @@
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
-#include "plugin/render/IPRDisplaySync.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/IPRDisplaySync.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/shader/NodeMaterialFixture.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

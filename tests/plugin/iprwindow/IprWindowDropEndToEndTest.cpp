@@ -17,12 +17,12 @@
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
-#include "plugin/render/IPRBuffer.h"
-#include "plugin/render/IPRDisplaySync.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/IPRBuffer.h"
+#include "plugin/display/IPRDisplaySync.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRendererFixture.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/DocumentServices.h"
+#include "plugin/util/documents/DocumentServices.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "plugin/iprwindow/IprToolbarItems.h"
 #include "plugin/iprwindow/IprViewMath.h"
 #include "plugin/iprwindow/IprWindowSettings.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

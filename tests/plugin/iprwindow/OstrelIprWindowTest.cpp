@@ -20,10 +20,10 @@
 #include "host_testing_pictureviewer.h"
 #include "host_testing_views.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
-#include "plugin/render/DisplayDriverData.h"
-#include "plugin/render/IPRImageArea.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/util/HashName.h"
+#include "plugin/display/DisplayDriverData.h"
+#include "plugin/display/IPRImageArea.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

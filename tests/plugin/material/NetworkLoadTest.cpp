@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/datatypes/OstrelMatPreviewData.h"
 #include "plugin/material/ShaderNetworkUpgrade.h"
 #include "plugin/shader/GvNodeIds.h"
 #include "NetworkMaterialFixture.h"

@@ -12,11 +12,11 @@
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostConversions.h"
 #include "support/ShaderNetworkDoubles.h"
 
 inline void RegisterNetworkMaterialOnce() {

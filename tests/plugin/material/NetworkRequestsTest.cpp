@@ -1,7 +1,7 @@
 // The requests the shader-network material answers.
 #include <gtest/gtest.h>
 
-#include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/datatypes/OstrelMatPreviewData.h"
 #include "plugin/shader/OstrelGvShaderNetwork.h"
 #include "NetworkMaterialFixture.h"
 

@@ -14,10 +14,10 @@
 #include "host_testing_swatch.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 

@@ -5,7 +5,7 @@
 #include "c4d_description.h"
 #include "c4d_materialpreview.h"
 #include "host_testing_uuid.h"
-#include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/datatypes/OstrelMatPreviewData.h"
 #include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/shader/GvNodeIds.h"

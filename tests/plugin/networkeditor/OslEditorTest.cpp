@@ -4,7 +4,7 @@
 
 #include "plugin/networkeditor/OstrelOSLEditorDialog.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
-#include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "support/TempFolderTree.h"
 
 namespace shader_editor_test {

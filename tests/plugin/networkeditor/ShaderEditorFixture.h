@@ -13,9 +13,9 @@
 #include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/GraphNodeLayout.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 
 namespace shader_editor_test {

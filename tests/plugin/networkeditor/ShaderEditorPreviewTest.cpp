@@ -4,7 +4,7 @@
 #include "ShaderEditorFixture.h"
 
 #include "plugin/customgui/OstrelMatPreviewCustomGui.h"
-#include "plugin/customgui/OstrelMatPreviewData.h"
+#include "plugin/datatypes/OstrelMatPreviewData.h"
 
 namespace shader_editor_test {
 namespace {

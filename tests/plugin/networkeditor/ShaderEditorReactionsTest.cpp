@@ -10,7 +10,7 @@
 
 #include "plugin/dialog/NodeTreeEntry.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
-#include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "support/TempFolderTree.h"
 
 namespace shader_editor_test {

@@ -8,7 +8,7 @@
 #include "host_testing_registry.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
-#include "plugin/util/DocumentServices.h"
+#include "plugin/util/documents/DocumentServices.h"
 
 namespace shader_editor_test {
 namespace {

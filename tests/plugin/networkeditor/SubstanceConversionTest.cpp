@@ -9,7 +9,7 @@
 #include "c4d_substance_graphs.h"
 #include "host_testing_substance.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
-#include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 
 namespace shader_editor_test {
 namespace {

@@ -7,7 +7,7 @@
 #include "plugin/networkeditor/TextureWriting.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/node/NodeEditorServices.h"
-#include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "support/TempFolderTree.h"
 
 namespace shader_editor_test {

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "host_testing_dialogs.h"
-#include "plugin/customgui/OstrelAOVListCustomGui.h"
-#include "plugin/dialog/AovTreeViews.h"
-#include "plugin/dialog/OstrelAOVDialog.h"
+#include "plugin/aovs/OstrelAOVListCustomGui.h"
+#include "plugin/aovs/AovTreeViews.h"
+#include "plugin/aovs/OstrelAOVDialog.h"
 #include "plugin/objects/AovListEdits.h"
 #include "plugin/objects/OstrelAov.h"
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/objects/OstrelDriver.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
-#include "plugin/util/DocumentServices.h"
+#include "plugin/util/documents/DocumentServices.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/customgui/OstrelAOVListDataTypeClass.h"
+#include "plugin/datatypes/OstrelAOVListDataTypeClass.h"
 #include "plugin/objects/AovListEdits.h"
 #include "plugin/objects/OstrelAov.h"
 #include "plugin/objects/OstrelAovObjects.h"

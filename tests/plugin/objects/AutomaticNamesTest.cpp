@@ -6,7 +6,7 @@
 #include "plugin/objects/AutomaticNames.h"
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/registry/C4DOxImagers.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/values/HostConversions.h"
 #include "support/RegistryFixture.h"
 
 namespace {

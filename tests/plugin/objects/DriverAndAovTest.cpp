@@ -11,15 +11,15 @@
 #include "plugin/objects/OstrelAov.h"
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/objects/OstrelDriver.h"
-#include "plugin/customgui/OstrelAOVListCustomGui.h"
-#include "plugin/customgui/OstrelFilterData.h"
-#include "plugin/customgui/OstrelSavePathData.h"
-#include "plugin/dialog/OstrelAOVDialog.h"
+#include "plugin/aovs/OstrelAOVListCustomGui.h"
+#include "plugin/parameters/OstrelFilterData.h"
+#include "plugin/datatypes/OstrelSavePathData.h"
+#include "plugin/aovs/OstrelAOVDialog.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/C4DOxDrivers.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "plugin/objects/OstrelLight.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "plugin/objects/OstrelSky.h"
 #include "plugin/objects/SkyViewport.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
-#include "plugin/customgui/ShaderLinks.h"
+#include "plugin/datatypes/ShaderLinks.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/tag/ObjectSubContainer.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/ObjectSubContainer.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/TempFolderTree.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/dialog/OstrelNodeEditor.h"
 #include "plugin/operator/OperatorGraphIds.h"
-#include "plugin/operator/OstrelOperatorNetworkEditor.h"
+#include "plugin/operator/editor/OstrelOperatorNetworkEditor.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/tag/PointShapes.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/objects/PointShapes.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/ShaderNetworkDoubles.h"
 
 namespace {

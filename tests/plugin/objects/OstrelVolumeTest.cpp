@@ -11,13 +11,13 @@
 #include "ox_testing.h"
 #include "plugin/objects/OstrelVolume.h"
 #include "plugin/objects/VolumeTranslatorUtil.h"
-#include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
-#include "plugin/util/ActivePathResolver.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/Units.h"
+#include "plugin/util/files/ActivePathResolver.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/Units.h"
 #include "support/TempFolderTree.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "c4d.h"
 #include "host_testing.h"
-#include "plugin/tag/PointShapes.h"
-#include "plugin/tag/RadiusVariation.h"
+#include "plugin/objects/PointShapes.h"
+#include "plugin/objects/RadiusVariation.h"
 
 namespace {
 

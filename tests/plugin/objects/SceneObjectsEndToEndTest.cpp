@@ -11,7 +11,7 @@
 #include "plugin/objects/OstrelTP.h"
 #include "plugin/objects/SkyViewport.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/TempFolderTree.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "support/ShaderNetworkDoubles.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/RendererSession.h"
 
 inline void RegisterSceneObjectsOnce() {
   // Light-filter materials are shader-network materials whose first node may be one of the

@@ -10,12 +10,12 @@
 #include "host_testing_views.h"
 #include "hostapp/document_json.h"
 #include "ox_testing.h"
-#include "plugin/registry/BuiltinModule.h"
+#include "plugin/translators/factory/BuiltinModule.h"
 #include "plugin/objects/OstrelVolume.h"
-#include "plugin/customgui/OstrelArrayData.h"
-#include "plugin/registry/ModuleManager.h"
+#include "plugin/datatypes/OstrelArrayData.h"
+#include "plugin/util/core/ModuleManager.h"
 #include "plugin/tag/OstrelTag.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/TempFolderTree.h"
 
 namespace {

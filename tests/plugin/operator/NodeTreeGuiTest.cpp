@@ -4,8 +4,8 @@
 #include "OperatorEditorFixture.h"
 
 #include "host_testing_subdialogs.h"
-#include "plugin/operator/OstrelOperatorTreeGui.h"
-#include "plugin/util/HashName.h"
+#include "plugin/operator/editor/OstrelOperatorTreeGui.h"
+#include "plugin/util/values/HashName.h"
 
 namespace operator_editor_test {
 namespace {

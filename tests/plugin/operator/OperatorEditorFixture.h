@@ -11,10 +11,10 @@
 #include "host_testing_dialogs.h"
 #include "hostapp/host.h"
 #include "plugin/objects/OstrelOperator.h"
-#include "plugin/operator/OstrelOperatorNetworkEditor.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/GraphNodeLayout.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/operator/editor/OstrelOperatorNetworkEditor.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 
 namespace operator_editor_test {

@@ -8,7 +8,7 @@
 
 #include "host_testing_gui.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/GraphNodeLayout.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
 
 namespace operator_editor_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "host_testing_app.h"
-#include "plugin/operator/OperatorGraphCommands.h"
+#include "plugin/operator/editor/OperatorGraphCommands.h"
 #include "plugin/operator/OperatorGraphIds.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shader/OstrelShaderNetwork.h"

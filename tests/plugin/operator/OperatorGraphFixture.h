@@ -18,8 +18,8 @@
 #include "plugin/operator/OstrelOperatorGvOperator.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/core/RendererSession.h"
 #include "support/RegistryFixture.h"
 
 // A description that frees itself.

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "c4d_memory.h"
-#include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/operator/AssignmentEntries.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "support/TempFolderTree.h"

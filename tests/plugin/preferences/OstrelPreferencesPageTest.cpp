@@ -8,8 +8,8 @@
 #include "support/ColorManagerFixture.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/RendererFolders.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/RendererFolders.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolderTree.h"
 

@@ -5,8 +5,8 @@
 
 #include "host_testing.h"
 #include "plugin/preferences/OstrelPreferences.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/PluginFolders.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/files/PluginFolders.h"
 
 namespace {
 

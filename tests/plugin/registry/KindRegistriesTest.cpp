@@ -7,7 +7,7 @@
 #include "support/RegistryFixture.h"
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "host_testing.h"
-#include "plugin/registry/BuiltinModule.h"
-#include "plugin/registry/ModuleManager.h"
-#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
-#include "plugin/util/RendererSession.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/translators/factory/BuiltinModule.h"
+#include "plugin/util/core/ModuleManager.h"
+#include "plugin/translators/factory/BuiltinTranslatorFactory.h"
+#include "plugin/util/core/RendererSession.h"
+#include "plugin/util/values/StringUtils.h"
 #include "support/TempFolderTree.h"
 
 namespace {

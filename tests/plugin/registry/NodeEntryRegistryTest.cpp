@@ -6,7 +6,7 @@
 
 #include "support/RegistryFixture.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

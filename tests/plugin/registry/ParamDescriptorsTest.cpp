@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "host_testing.h"
-#include "plugin/customgui/GuiProperties.h"
+#include "plugin/registry/GuiProperties.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamExtensions.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/registry/ParamComponents.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

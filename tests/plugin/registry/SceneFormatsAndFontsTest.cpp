@@ -4,8 +4,8 @@
 #include "ox_testing_fonts.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
 #include "plugin/registry/OstrelFonts.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "plugin/entry/CommandLine.h"
-#include "plugin/render/RenderSessionRegistry.h"
+#include "plugin/display/RenderSessionRegistry.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/tags/OstrelBkgObjectMaskTagTranslator.h"
 

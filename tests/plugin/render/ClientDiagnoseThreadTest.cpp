@@ -10,7 +10,7 @@
 #include "c4d_bitmap.h"
 #include "host_testing_netrender.h"
 #include "plugin/render/ClientDiagnoseThread.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/values/HostConversions.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "IPRendererFixture.h"
 #include "host_testing_app.h"
-#include "plugin/entry/OstrelFlushCachesCommand.h"
-#include "plugin/util/PluginFolders.h"
+#include "plugin/commands/OstrelFlushCachesCommand.h"
+#include "plugin/util/files/PluginFolders.h"
 #include "plugin/viewport/ViewportTextureCache.h"
 #include "support/TempFolderTree.h"
 

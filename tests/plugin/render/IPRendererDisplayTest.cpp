@@ -9,8 +9,8 @@
 #include "c4d_basedraw.h"
 #include "c4d_bitmap.h"
 #include "c4d_renderdata.h"
-#include "plugin/render/IPRDisplaySync.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/IPRDisplaySync.h"
+#include "plugin/display/IPRImageArea.h"
 
 namespace {
 

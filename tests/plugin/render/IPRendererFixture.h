@@ -18,13 +18,13 @@
 #include "host_testing_registry.h"
 #include "hostapp/document_json.h"
 #include "ox_testing.h"
-#include "plugin/registry/BuiltinModule.h"
+#include "plugin/translators/factory/BuiltinModule.h"
 #include "plugin/videopost/OstrelRenderer.h"
-#include "plugin/registry/ModuleManager.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/util/core/ModuleManager.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/render/IPRenderer.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/RendererVideoPost.h"
 
 class IPRendererTest : public CoreTest {

@@ -8,8 +8,8 @@
 #include "c4d_videopost.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/util/Collections.h"
-#include "plugin/util/DocumentServices.h"
+#include "plugin/util/documents/Collections.h"
+#include "plugin/util/documents/DocumentServices.h"
 
 namespace {
 

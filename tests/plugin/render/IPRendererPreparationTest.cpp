@@ -9,8 +9,8 @@
 #include "IPRendererFixture.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "host_testing_dialogs.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
-#include "plugin/render/IPRBuffer.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/IPRBuffer.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/render/TestRenderer.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "c4d_registry.h"
 #include "host_testing_registry.h"
 #include "plugin/entry/Tamrik.h"
-#include "plugin/render/DisplayDriverData.h"
+#include "plugin/display/DisplayDriverData.h"
 #include "plugin/render/MaterialPreviewRenderer.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "support/SphereScene.h"
 
 namespace {

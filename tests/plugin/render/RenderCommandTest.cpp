@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "IPRendererFixture.h"
-#include "plugin/entry/OstrelRenderCommand.h"
+#include "plugin/commands/OstrelRenderCommand.h"
 
 namespace {
 

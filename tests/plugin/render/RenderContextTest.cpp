@@ -1,4 +1,4 @@
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "c4d_hosttypes.h"
 #include "c4d_registry.h"
 #include "plugin/render/Renderer.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/documents/OstrelRequest.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "host_testing_hair.h"
 #include "host_testing_netrender.h"
 #include "plugin/render/Renderer.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 #include "support/ScriptedTeamRenderServer.h"
 #include "support/SphereScene.h"
 

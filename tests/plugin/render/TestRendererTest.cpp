@@ -11,8 +11,8 @@
 #include "c4d_bitmap.h"
 #include "c4d_renderdata.h"
 #include "host_testing_app.h"
-#include "plugin/render/IPRDisplaySync.h"
-#include "plugin/render/IPRImageArea.h"
+#include "plugin/display/IPRDisplaySync.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/render/TestRenderer.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "plugin/scatter/OstrelScatter.h"
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scatter/ScatterPointData.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/tag/PointShapes.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/objects/PointShapes.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 #include "ScatterTestFixture.h"
 

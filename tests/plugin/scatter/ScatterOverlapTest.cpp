@@ -16,9 +16,9 @@
 #include "plugin/scatter/ScatterOverlapGrid.h"
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scatter/ScatterPointData.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/Units.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/Units.h"
 #include "support/StartedPluginFixture.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include "c4d_videopost.h"
 #include "host_testing_registry.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
-#include "plugin/render/IPRImageArea.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/display/IPRImageArea.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/PendingChanges.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/DocumentServices.h"
+#include "plugin/util/documents/DocumentServices.h"
 
 namespace {
 

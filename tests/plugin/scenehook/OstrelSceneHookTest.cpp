@@ -19,9 +19,9 @@
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/translators/shaders/SubstanceTextureCache.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "plugin/shader/C4DShaderColorSpace.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/values/ColorProfiles.h"
 #include "support/ShaderNetworkDoubles.h"
 
 namespace {

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "plugin/customgui/OstrelNodeDataTypes.h"
+#include "plugin/customgui/conversion/OstrelNodeDataTypes.h"
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/shader/node/DescriptionHelpers.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
-#include "plugin/shader/node/NodeSpaceDataTypes.h"
-#include "plugin/util/HashName.h"
+#include "plugin/customgui/conversion/NodeSpaceDataTypes.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

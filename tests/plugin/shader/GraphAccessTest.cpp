@@ -15,7 +15,7 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/shader/node/NodeGraphValues.h"
+#include "plugin/shader/NodeGraphValues.h"
 #include "support/ShaderNetworkDoubles.h"
 
 using namespace node_material_test;

@@ -16,8 +16,8 @@
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/util/HashName.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/util/values/HashName.h"
 #include "support/RegistryFixture.h"
 #include "support/ShaderNetworkDoubles.h"
 

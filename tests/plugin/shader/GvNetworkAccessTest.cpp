@@ -18,7 +18,7 @@
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shader/EntryParamKeys.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
-#include "plugin/util/GraphNodeLayout.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 

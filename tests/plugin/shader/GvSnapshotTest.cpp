@@ -10,7 +10,7 @@
 #include "plugin/shader/OstrelGvShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/util/GraphNodeLayout.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
 #include "support/ShaderNetworkDoubles.h"
 
 using namespace shader_doubles;

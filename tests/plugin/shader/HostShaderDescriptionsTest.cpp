@@ -10,7 +10,7 @@
 #include "c4d_description.h"
 #include "support/DescriptionDump.h"
 #include "support/RegistryFixture.h"
-#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/shader/node/HostShaderDescriptions.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"

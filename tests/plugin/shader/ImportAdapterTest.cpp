@@ -11,7 +11,7 @@
 #include "c4d_basematerial.h"
 #include "host_testing_nodes.h"
 #include "maxon/serialization.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelImportAdapter.h"
 #include "support/NodeSpaceModule.h"
 

@@ -17,7 +17,7 @@
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/node/NodeCommandHandlers.h"
 #include "plugin/shader/node/NodeCommandRegistration.h"
-#include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/shadernodes/OstrelObjectShader.h"
 #include "support/ShaderNetworkDoubles.h"
 

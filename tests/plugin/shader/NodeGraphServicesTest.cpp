@@ -9,12 +9,12 @@
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
 #include "plugin/registry/C4DOxParamSet.h"
-#include "plugin/shader/node/NodeGraphPorts.h"
-#include "plugin/shader/node/NodeGraphTypes.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/shader/node/NodeGraphValues.h"
-#include "plugin/util/RendererSession.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/shader/graph/NodeGraphPorts.h"
+#include "plugin/shader/graph/NodeGraphTypes.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/NodeGraphValues.h"
+#include "plugin/util/core/RendererSession.h"
+#include "plugin/util/core/ValueConversions.h"
 
 using namespace node_material_test;
 

@@ -12,7 +12,7 @@
 #include "host_testing_nodes.h"
 #include "maxon/graph.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 
 namespace node_material_test {
 

@@ -15,7 +15,7 @@
 #include "maxon/nodespaces.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/node/NodeSpaceCallbacks.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "support/NodeSpaceModule.h"

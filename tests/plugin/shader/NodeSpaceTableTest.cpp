@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/shader/node/NodeSpaceIds.h"
-#include "plugin/shader/node/ShaderParamTable.h"
-#include "plugin/util/HashName.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

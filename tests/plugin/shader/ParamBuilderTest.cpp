@@ -9,7 +9,7 @@
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/node/OstrelParamBuilder.h"
 #include "plugin/shader/node/ParameterDescriptions.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 
 namespace {
 

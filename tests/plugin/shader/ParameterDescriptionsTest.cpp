@@ -4,14 +4,14 @@
 #include <climits>
 
 #include "support/DescriptionDump.h"
-#include "plugin/customgui/GuiProperties.h"
+#include "plugin/registry/GuiProperties.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamExtensions.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/shader/node/ParameterDescriptions.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/shader/node/PortConditions.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

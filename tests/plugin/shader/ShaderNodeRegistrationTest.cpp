@@ -15,7 +15,7 @@
 #include "maxon/nodeslib.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shadernodes/OwnShaderEntries.h"

@@ -12,7 +12,7 @@
 #include "c4d_resource.h"
 #include "host_testing_app.h"
 #include "host_testing_registry.h"
-#include "plugin/customgui/OstrelParamData.h"
+#include "plugin/datatypes/OstrelParamData.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
@@ -20,7 +20,7 @@
 #include "plugin/shader/node/ShaderDescriptions.h"
 #include "plugin/shadernodes/OwnShaderEntries.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "support/DescriptionDump.h"
 #include "support/RegistryFixture.h"
 

@@ -13,7 +13,7 @@
 #include "host_testing_dialogs.h"
 #include "plugin/shadernodes/ComplexIorPresets.h"
 #include "plugin/shadernodes/OstrelComplexIORShader.h"
-#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/documents/MaterialQueries.h"
 #include "support/TempFolderTree.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "c4d_memory.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // help button, and the private requests.
 #include "ShaderGraphNodeFixture.h"
 
-#include "plugin/customgui/OstrelImgPreviewData.h"
-#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
-#include "plugin/util/ContainerCustomData.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/datatypes/OstrelImgPreviewData.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/util/values/ContainerCustomData.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

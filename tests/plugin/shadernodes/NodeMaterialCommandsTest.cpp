@@ -11,7 +11,7 @@
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shadernodes/ColorCorrectCommands.h"

@@ -11,7 +11,7 @@
 #include "ox_testing_nodes.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
-#include "plugin/shader/OslCompilation.h"
+#include "plugin/shader/osl/OslCompilation.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shadernodes/OstrelOslShader.h"
 

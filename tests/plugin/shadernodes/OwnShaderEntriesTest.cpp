@@ -7,7 +7,7 @@
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/C4DShaderTable.h"
 #include "plugin/shadernodes/OwnShaderEntries.h"
-#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "plugin/shadernodes/OstrelRampShaders.h"
 #include "plugin/shadernodes/RampTextureFolderLoader.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/util/GraphNodeLayout.h"
-#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
+#include "plugin/util/documents/MaterialQueries.h"
 #include "support/TempFolderTree.h"
 
 namespace {

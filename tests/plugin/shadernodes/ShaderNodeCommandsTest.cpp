@@ -13,13 +13,13 @@
 #include "host_testing_app.h"
 #include "plugin/registry/AovNames.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
-#include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/shadernodes/AovWriteCommands.h"
 #include "plugin/shadernodes/ChannelMenus.h"
 #include "plugin/shadernodes/ColorCorrectCommands.h"
 #include "plugin/shadernodes/LayerCommands.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/DocumentServices.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/documents/DocumentServices.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/customgui/RenderFilterType.h"
+#include "plugin/parameters/RenderFilterType.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "c4d_baseobject.h"
 #include "c4d_filerequest.h"
 #include "host_testing_app.h"
-#include "plugin/customgui/OstrelFilterData.h"
+#include "plugin/parameters/OstrelFilterData.h"
 #include "plugin/customgui/ImgPreviewRegistry.h"
-#include "plugin/customgui/OstrelImgPreviewData.h"
-#include "plugin/customgui/RenderFilterType.h"
-#include "plugin/util/ContainerCustomData.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/datatypes/OstrelImgPreviewData.h"
+#include "plugin/parameters/RenderFilterType.h"
+#include "plugin/util/values/ContainerCustomData.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

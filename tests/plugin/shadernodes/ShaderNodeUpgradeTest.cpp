@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/customgui/OstrelVColorData.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/datatypes/OstrelVColorData.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "c4d_baseobject.h"
 #include "c4d_hyperfile.h"
 #include "c4d_memory.h"
-#include "plugin/tag/ReferenceGeometry.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/objects/ReferenceGeometry.h"
+#include "plugin/util/values/HostConversions.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "c4d_basetag.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/tag/OstrelTag.h"
-#include "plugin/tag/ReferenceGeometry.h"
+#include "plugin/objects/ReferenceGeometry.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "support/NodeArrays.h"

@@ -15,7 +15,7 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/shader/node/NodeCommandServices.h"
+#include "plugin/shader/graph/NodeCommandServices.h"
 #include "plugin/textures/OstrelMaterialTextureAsset.h"
 #include "plugin/textures/OstrelNodeMaterialTextureAsset.h"
 #include "plugin/textures/TxJob.h"

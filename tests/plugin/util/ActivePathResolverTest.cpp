@@ -1,4 +1,4 @@
-#include "plugin/util/ActivePathResolver.h"
+#include "plugin/util/files/ActivePathResolver.h"
 
 #include "host_testing.h"
 #include "support/RendererVideoPost.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "support/DocFixture.h"
-#include "plugin/util/Collections.h"
-#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/documents/Collections.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
 
 using namespace doc_fixture;
 

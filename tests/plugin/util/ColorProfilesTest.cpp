@@ -5,8 +5,8 @@
 #include "support/DocFixture.h"
 #include "c4d_bitmap.h"
 #include "host_testing.h"
-#include "plugin/util/BitmapRotation.h"
-#include "plugin/util/ColorProfiles.h"
+#include "plugin/util/values/BitmapRotation.h"
+#include "plugin/util/values/ColorProfiles.h"
 
 using namespace doc_fixture;
 

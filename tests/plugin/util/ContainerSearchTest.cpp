@@ -5,8 +5,8 @@
 #include <string>
 
 #include "c4d_basecontainer.h"
-#include "plugin/util/ContainerSearch.h"
-#include "plugin/util/HostTexts.h"
+#include "plugin/util/values/ContainerSearch.h"
+#include "plugin/util/values/HostTexts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/util/DirectoryListing.h"
+#include "plugin/util/files/DirectoryListing.h"
 
 #include "support/TempFolderTree.h"
 

@@ -5,7 +5,7 @@
 #include "c4d_scenehook.h"
 #include "c4d_scripts.h"
 #include "host_testing.h"
-#include "plugin/util/DocumentServices.h"
+#include "plugin/util/documents/DocumentServices.h"
 
 using namespace doc_fixture;
 

@@ -8,8 +8,8 @@
 #include "c4d_takes.h"
 #include "c4d_videopost.h"
 #include "host_testing.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 using namespace doc_fixture;
 

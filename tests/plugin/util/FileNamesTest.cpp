@@ -1,4 +1,4 @@
-#include "plugin/util/FileNames.h"
+#include "plugin/util/values/FileNames.h"
 
 #include <gtest/gtest.h>
 

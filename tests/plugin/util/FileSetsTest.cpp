@@ -1,5 +1,5 @@
 #include "host_testing.h"
-#include "plugin/util/FileSets.h"
+#include "plugin/util/files/FileSets.h"
 
 #include "support/TempFolderTree.h"
 

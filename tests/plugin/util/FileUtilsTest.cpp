@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "plugin/util/FileUtils.h"
+#include "plugin/util/files/FileUtils.h"
 
 namespace fs = std::filesystem;
 

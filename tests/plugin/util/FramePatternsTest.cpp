@@ -1,4 +1,4 @@
-#include "plugin/util/FramePatterns.h"
+#include "plugin/util/files/FramePatterns.h"
 
 #include <gtest/gtest.h>
 

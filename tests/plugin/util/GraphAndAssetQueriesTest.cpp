@@ -11,9 +11,9 @@
 #include "c4d_materialpreview.h"
 #include "c4d_substance.h"
 #include "host_testing_materials.h"
-#include "plugin/util/GraphNodeLayout.h"
-#include "plugin/util/MaterialQueries.h"
-#include "plugin/util/NodeParameters.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
+#include "plugin/util/documents/MaterialQueries.h"
+#include "plugin/util/documents/NodeParameters.h"
 
 using namespace doc_fixture;
 

@@ -3,7 +3,7 @@
 
 #include "c4d_basecontainer.h"
 #include "c4d_baselist.h"
-#include "plugin/util/GraphNodeLayout.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
 
 TEST(ContainerUtils, GraphLayoutDefaultsAndBounds) {
   BaseContainer data;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 TEST(HashName, IdsQuotedThroughoutTheSystem) {
   struct Case { const char* name; uint32_t id; } cases[] = {

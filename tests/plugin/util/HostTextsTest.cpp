@@ -3,7 +3,7 @@
 
 #include "c4d.h"
 #include "host_testing.h"
-#include "plugin/util/HostTexts.h"
+#include "plugin/util/values/HostTexts.h"
 
 TEST(ContainerUtils, FileNamesAndFolders) {
   EXPECT_TRUE(FilenameFromCString(nullptr).IsEmpty());

@@ -6,7 +6,7 @@
 
 #include "host_testing.h"
 #include "host_testing_gui.h"
-#include "plugin/util/ImageArea.h"
+#include "plugin/util/values/ImageArea.h"
 
 using hosttest::UserAreaDrawCall;
 

@@ -7,7 +7,7 @@
 #include "host_testing.h"
 #include "ox_testing.h"
 #include "maxon/result.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/values/Logging.h"
 
 using Lines = std::vector<std::string>;
 

@@ -3,7 +3,7 @@
 #include "support/DocFixture.h"
 #include "c4d_baseshader.h"
 #include "host_testing_registry.h"
-#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/documents/MaterialQueries.h"
 
 using namespace doc_fixture;
 

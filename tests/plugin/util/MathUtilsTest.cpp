@@ -6,7 +6,7 @@
 
 #include "c4d_customdata.h"
 
-#include "plugin/util/MathUtils.h"
+#include "plugin/util/values/MathUtils.h"
 
 namespace {
 

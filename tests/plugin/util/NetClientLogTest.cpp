@@ -13,7 +13,7 @@
 
 #include "c4d.h"
 #include "host_testing.h"
-#include "plugin/util/NetClientLog.h"
+#include "plugin/util/values/NetClientLog.h"
 
 namespace fs = std::filesystem;
 

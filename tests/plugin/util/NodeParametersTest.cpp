@@ -4,7 +4,7 @@
 
 #include "c4d.h"
 #include "host_testing.h"
-#include "plugin/util/NodeParameters.h"
+#include "plugin/util/documents/NodeParameters.h"
 
 namespace {
 

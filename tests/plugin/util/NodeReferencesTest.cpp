@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/DocFixture.h"
-#include "plugin/util/NodeReferences.h"
+#include "plugin/util/documents/NodeReferences.h"
 
 using namespace doc_fixture;
 

@@ -4,9 +4,9 @@
 #include "c4d_layers.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
-#include "plugin/util/DocumentCounterparts.h"
-#include "plugin/util/MaterialReplacement.h"
-#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/documents/DocumentCounterparts.h"
+#include "plugin/util/documents/MaterialReplacement.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
 
 using namespace doc_fixture;
 

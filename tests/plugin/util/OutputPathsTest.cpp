@@ -1,6 +1,6 @@
-#include "plugin/util/OutputPaths.h"
+#include "plugin/util/files/OutputPaths.h"
 
-#include "plugin/util/PathResolver.h"
+#include "plugin/util/files/PathResolver.h"
 
 #include "host_testing.h"
 #include "host_testing_paths.h"

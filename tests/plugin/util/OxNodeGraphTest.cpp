@@ -1,10 +1,10 @@
 // Shader-graph walks and node queries over a universe of the core stand-in.
 #include <gtest/gtest.h>
 
-#include "plugin/util/OxNodeGraph.h"
-#include "plugin/util/OxTestScene.h"
-#include "plugin/util/OxThreadJobs.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/core/OxNodeGraph.h"
+#include "plugin/util/core/OxTestScene.h"
+#include "plugin/util/core/OxThreadJobs.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

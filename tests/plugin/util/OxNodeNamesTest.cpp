@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "plugin/util/OxNodeNames.h"
+#include "plugin/util/core/OxNodeNames.h"
 
 TEST(SanitizeNodeName, KeepsSafeBytesDropsHashesReplacesTheRest) {
   const struct {

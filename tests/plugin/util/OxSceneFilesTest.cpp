@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "plugin/util/OxSceneFiles.h"
-#include "plugin/util/OxTestScene.h"
-#include "plugin/util/OxThreadJobs.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/core/OxSceneFiles.h"
+#include "plugin/util/core/OxTestScene.h"
+#include "plugin/util/core/OxThreadJobs.h"
+#include "plugin/util/core/RendererSession.h"
 #include "support/TempFolderTree.h"
 
 namespace {

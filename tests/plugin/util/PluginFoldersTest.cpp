@@ -8,8 +8,8 @@
 
 #include "c4d.h"
 #include "host_testing.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/PluginFolders.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/files/PluginFolders.h"
 #include "support/TempFolderTree.h"
 
 namespace {

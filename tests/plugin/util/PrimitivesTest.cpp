@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "support/DocFixture.h"
-#include "plugin/util/ObjectGeometry.h"
-#include "plugin/util/Primitives.h"
+#include "plugin/util/documents/ObjectGeometry.h"
+#include "plugin/util/values/Primitives.h"
 
 using namespace doc_fixture;
 

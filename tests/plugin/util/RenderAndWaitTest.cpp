@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "ox_testing_render.h"
-#include "plugin/util/RenderAndWait.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/core/RenderAndWait.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

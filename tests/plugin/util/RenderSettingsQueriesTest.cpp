@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "c4d_basecontainer.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 TEST(RenderSettingsQueries, GpuAndProgressiveTests) {
   EXPECT_FALSE(IsGpuRenderDevice(nullptr));

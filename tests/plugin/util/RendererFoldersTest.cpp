@@ -8,8 +8,8 @@
 
 #include "host_testing.h"
 
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/RendererFolders.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/RendererFolders.h"
 #include "support/TempFolderTree.h"
 
 TEST(HelpPages, TopicsDropTheirDots) {

@@ -13,9 +13,9 @@
 #include "hostapp/host.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/registry/ModuleManager.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/core/ModuleManager.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/core/RendererSession.h"
 #include "support/DocFixture.h"
 #include "support/TempFolderTree.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "host_testing.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/render/RenderSessionRegistry.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/display/RenderSessionRegistry.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/util/PathResolver.h"
+#include "plugin/util/files/PathResolver.h"
 
 #include "c4d_takes.h"
 #include "host_testing.h"

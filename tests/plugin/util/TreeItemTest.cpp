@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/util/TreeItem.h"
+#include "plugin/util/values/TreeItem.h"
 
 namespace {
 

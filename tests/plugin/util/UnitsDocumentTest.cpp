@@ -4,7 +4,7 @@
 
 #include "support/DocFixture.h"
 #include "c4d_customdata.h"
-#include "plugin/util/Units.h"
+#include "plugin/util/values/Units.h"
 
 using namespace doc_fixture;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "plugin/util/Units.h"
+#include "plugin/util/values/Units.h"
 
 TEST(Units, TableAndFallback) {
   EXPECT_DOUBLE_EQ(UnitLengthInCentimeters(9), 30.48);

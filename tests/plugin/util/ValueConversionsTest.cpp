@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "ox/ox.h"
-#include "plugin/util/ColorTemperature.h"
-#include "plugin/util/ColorValues.h"
-#include "plugin/util/MathUtils.h"
-#include "plugin/util/ObjectGeometry.h"
-#include "plugin/util/OxValueTypes.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/values/ColorTemperature.h"
+#include "plugin/util/values/ColorValues.h"
+#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/documents/ObjectGeometry.h"
+#include "plugin/util/core/OxValueTypes.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

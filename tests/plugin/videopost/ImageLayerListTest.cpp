@@ -6,7 +6,7 @@
 
 #include "support/DocFixture.h"
 #include "support/RendererElements.h"
-#include "plugin/videopost/ImageLayerList.h"
+#include "plugin/render/ImageLayerList.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
 

@@ -10,7 +10,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/values/HostConversions.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "host_testing_netrender.h"
 #include "host_testing_netrenderjob.h"
 #include "plugin/videopost/OstrelRenderer.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/util/HashName.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

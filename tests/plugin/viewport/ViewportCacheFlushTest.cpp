@@ -2,7 +2,7 @@
 // and the flush-caches command of the started plug-in make an edited file be read anew.
 #include "ViewportShaderFixture.h"
 #include "hostapp/host.h"
-#include "plugin/entry/OstrelFlushCachesCommand.h"
+#include "plugin/commands/OstrelFlushCachesCommand.h"
 #include "support/TempFolderTree.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ViewportShaderFixture.h"
-#include "plugin/customgui/OstrelVColorData.h"
+#include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/viewport/ViewportEvaluation.h"
 #include "support/TempFolderTree.h"
 

@@ -8,7 +8,7 @@
 #pragma once
 #include "c4d.h"
 #include "maxon/data.h"
-#include "plugin/customgui/OstrelNodeDataTypes.h"
+#include "plugin/customgui/conversion/OstrelNodeDataTypes.h"
 
 // The module initialisation that registers the node data types and the UI conversions; the
 // node space's, whose descriptions write vector colours, runs after it.

@@ -1,6 +1,6 @@
 #include "plugin/customgui/conversion/OstrelVColorUiConversion.h"
 
-#include "plugin/customgui/OstrelVColorData.h"
+#include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/customgui/OstrelVColorCustomGui.h"
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "c4d_graphview.h"
-#include "plugin/customgui/OstrelVColorData.h"
+#include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
@@ -12,8 +12,8 @@
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/conversion/LegacyShaderUpgrades.h"
 #include "plugin/shader/conversion/ShaderTypeIds.h"
-#include "plugin/util/GraphNodeLayout.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

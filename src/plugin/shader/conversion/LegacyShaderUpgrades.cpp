@@ -13,9 +13,9 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/conversion/ShaderTypeIds.h"
 #include "plugin/shader/conversion/ShaderNodeRewiring.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/GraphNodeLayout.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "plugin/shader/OstrelMaterialGraph.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderPort.h"
-#include "plugin/shader/node/NodeGraphValues.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/shader/NodeGraphValues.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/conversion/ShaderNodeRewiring.h"
-#include "plugin/shader/node/NodeCommandServices.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/shader/graph/NodeCommandServices.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/RendererSession.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
-#include "plugin/shader/node/NodeGraphTypes.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeGraphTypes.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
-#include "plugin/shader/node/NodeSpaceDataTypes.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/Logging.h"
+#include "plugin/customgui/conversion/NodeSpaceDataTypes.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

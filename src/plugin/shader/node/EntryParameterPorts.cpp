@@ -7,13 +7,13 @@
 #include "plugin/registry/ParamComponents.h"
 #include "plugin/shader/node/DescriptionHelpers.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
-#include "plugin/shader/node/NodeGraphTypes.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeGraphTypes.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/OstrelParamBuilder.h"
 #include "plugin/shader/node/ParameterDescriptions.h"
-#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/Logging.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/Logging.h"
 
 namespace dk = DescriptionKeys;
 namespace ga = maxon::graph_attributes;

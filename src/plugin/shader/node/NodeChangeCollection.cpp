@@ -9,10 +9,10 @@
 #include "maxon/jobs.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/node/NodeChangeReactions.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/NodeSystemChangedHandler.h"
-#include "plugin/shader/node/ShaderTypeIds.h"
-#include "plugin/util/Logging.h"
+#include "plugin/shader/graph/ShaderTypeIds.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

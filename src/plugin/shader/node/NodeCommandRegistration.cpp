@@ -3,7 +3,7 @@
 #include <string>
 
 #include "maxon/datadescriptiondatabase.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 
 namespace {
 

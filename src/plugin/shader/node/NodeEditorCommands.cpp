@@ -12,15 +12,15 @@
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/node/NodeEditorServices.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/shader/node/NodeGraphValues.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/NodeGraphValues.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
-#include "plugin/shader/node/ShaderParamTable.h"
-#include "plugin/util/ActivePathResolver.h"
-#include "plugin/util/HostAllocation.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PathResolver.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/util/files/ActivePathResolver.h"
+#include "plugin/util/values/HostAllocation.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/files/PathResolver.h"
 
 namespace {
 

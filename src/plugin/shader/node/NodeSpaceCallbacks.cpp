@@ -2,7 +2,7 @@
 
 #include "maxon/nodeslib.h"
 #include "maxon/nodespaces.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 
 namespace {

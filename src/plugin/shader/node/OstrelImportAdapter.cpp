@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "plugin/shader/node/NodeSpaceCallbacks.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shader/node/OstrelNodeSystemClass.h"
 

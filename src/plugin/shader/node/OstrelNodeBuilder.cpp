@@ -2,8 +2,8 @@
 
 #include "plugin/shader/node/NodeCommandRegistration.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
-#include "plugin/shader/node/NodeGraphTypes.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeGraphTypes.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 
 namespace dk = DescriptionKeys;

@@ -11,10 +11,10 @@
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/nodespaces.h"
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSystemClass.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/PluginFolders.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/files/PluginFolders.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "plugin/shader/node/NodeInstantiation.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "plugin/shader/node/NodeDescriptionKeys.h"
-#include "plugin/shader/node/NodeGraphTypes.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/util/Logging.h"
+#include "plugin/shader/graph/NodeGraphTypes.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/util/values/Logging.h"
 
 namespace dk = DescriptionKeys;
 namespace ga = maxon::graph_attributes;

@@ -4,17 +4,17 @@
 #include <climits>
 #include <vector>
 
-#include "plugin/customgui/GuiProperties.h"
+#include "plugin/registry/GuiProperties.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamExtensions.h"
 #include "plugin/shader/node/DescriptionHelpers.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
-#include "plugin/shader/node/NodeGraphTypes.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/shader/node/NodeGraphValues.h"
+#include "plugin/shader/graph/NodeGraphTypes.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/NodeGraphValues.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/shader/node/PortConditions.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/shader/node/ReturnOnError.h"
 
 namespace dk = DescriptionKeys;

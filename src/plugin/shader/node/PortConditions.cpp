@@ -5,9 +5,9 @@
 #include <unordered_map>
 
 #include "plugin/shader/node/DescriptionHelpers.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

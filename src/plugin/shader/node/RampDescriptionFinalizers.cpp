@@ -1,7 +1,7 @@
 #include "plugin/shader/node/RampDescriptionFinalizers.h"
 
 #include "maxon/nodeslib.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 
 namespace {
 

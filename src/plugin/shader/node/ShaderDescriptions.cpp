@@ -15,15 +15,15 @@
 #include "plugin/shader/node/DescriptionHelpers.h"
 #include "plugin/shader/node/HostShaderDescriptions.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
-#include "plugin/shader/node/NodeGraphTypes.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeGraphTypes.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/NodeTemplates.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/shader/node/ParameterDescriptions.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
-#include "plugin/util/Logging.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/util/values/Logging.h"
 #include "plugin/shader/node/ReturnOnError.h"
 
 namespace dk = DescriptionKeys;
@@ -33,7 +33,7 @@ namespace {
 constexpr Int32 kTypeBool = 3;
 constexpr Int32 kTypeRgba = 6;
 // Shaders treated apart (|djb2| of the entry name) and the resource elements they name.
-constexpr Int32 kImageEntry = 262700200;
+constexpr Int32 kImageEntry = kImageShaderEntryId;
 constexpr Int32 kDisplacementEntry = 1227821282;
 constexpr Int32 kImageMainGroup = 2001;
 constexpr Int32 kImageColorCorrectGroup = 2107;
@@ -43,7 +43,7 @@ constexpr Int32 kImageButtonSeparator = 2109;
 constexpr Int32 kValueInputColor = 14110238;
 constexpr Int32 kColorAlphaType = 400007013;
 // Resource elements: the top group, and the settings entry naming a parameter's folder.
-constexpr Int32 kTopGroup = 1000491;
+constexpr Int32 kTopGroup = kDescriptionTopGroup;
 constexpr Int32 kParentFolder = 38;
 constexpr Int32 kNoFolder = -2;
 constexpr Int32 kShaderNetworkMaterial = 1033991;
@@ -122,40 +122,6 @@ maxon::Result<void> AddImageColorCorrection(OstrelNodeBuilder& builder, const Ex
 }
 
 }  // namespace
-
-const ExcludedHostParamIds& ShaderNodeExcludedIds() {
-  static const ExcludedHostParamIds excluded = {{0, {110050, 1000992, 1000993, 831}}, {kImageEntry, {2102}}};
-  return excluded;
-}
-
-bool IsLeftOutOfShaderNode(NodeEntryInfo* entry, Int32 hostId, const ExcludedHostParamIds& skipTable) {
-  if (!entry) return false;
-  std::set<Int32> skip;
-  for (const Int32 key : {0, entry->id})
-    if (const auto it = skipTable.find(key); it != skipTable.end()) skip.insert(it->second.begin(), it->second.end());
-  const Int32 descriptionId = entry->GetDescriptionId();
-  std::unique_ptr<Description, void (*)(Description*)> description(Description::Alloc(),
-                                                                  [](Description* d) { Description::Free(d); });
-  if (skip.empty() || !description || descriptionId == -1 || !description->LoadDescription(descriptionId)) return false;
-  void* browse = description->BrowseInit();
-  const BaseContainer* settings = nullptr;
-  DescID descId, parent;
-  bool leftOut = false;
-  // The same walk as the description's replay: a skipped group takes its sub-groups along.
-  while (description->GetNext(browse, &settings, descId, parent)) {
-    if (descId.GetDepth() == 0) continue;
-    const Int32 elementId = descId[0].id;
-    const Int32 parentId = parent.GetDepth() > 0 ? parent[0].id : kTopGroup;
-    if (!skip.count(parentId)) continue;
-    if (descId[0].dtype == DTYPE_GROUP) skip.insert(elementId);
-    if (elementId == hostId) {
-      leftOut = true;
-      break;
-    }
-  }
-  description->BrowseFree(browse);
-  return leftOut;
-}
 
 maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeEntryInfo* entry,
                                                const ExcludedHostParamIds& skipTable, const std::string& rootGroupId,

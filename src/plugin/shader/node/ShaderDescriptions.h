@@ -9,14 +9,12 @@
 
 #include "c4d.h"
 #include "maxon/result.h"
+#include "plugin/shader/graph/ShaderNodeExclusions.h"
 
 class NodeEntryInfo;
 class OstrelNodeBuilder;
 class OstrelNodeSystemClass;
 
-// Host description ids left out of a shader's inputs, by shader host id (|djb2| of the
-// entry name); key 0 applies to every shader.
-using ExcludedHostParamIds = std::map<Int32, std::set<Int32>>;
 
 // The shader's inputs into the builder's current node, replayed from the entry's resource
 // description: its groups, separators and parameters in order (renderer parameters described
@@ -29,12 +27,6 @@ using ExcludedHostParamIds = std::map<Int32, std::set<Int32>>;
 maxon::Result<void> DescribeShaderFromResource(OstrelNodeBuilder& builder, NodeEntryInfo* entry,
                                                const ExcludedHostParamIds& skip, const std::string& rootGroupId,
                                                const std::string& idPrefix);
-// The host description ids that the node space's shader nodes leave out: the groups that
-// only the classic nodes show.
-const ExcludedHostParamIds& ShaderNodeExcludedIds();
-// True when the resource description of the entry puts the parameter of that host id inside a
-// group that the skip table leaves out: the entry's shader node then has no port for it.
-bool IsLeftOutOfShaderNode(NodeEntryInfo* entry, Int32 hostId, const ExcludedHostParamIds& skip);
 // Describes, stores and registers the "reference" node
 // ("com.quandrel.ostrel.shader.reference").
 maxon::Result<void> DescribeReferenceNode(OstrelNodeBuilder& builder,

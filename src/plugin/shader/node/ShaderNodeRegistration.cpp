@@ -18,17 +18,17 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/node/DescriptionHelpers.h"
 #include "plugin/shader/node/HostShaderDescriptions.h"
-#include "plugin/shader/node/NodeGraphTypes.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeGraphTypes.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/NodeTemplates.h"
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/shader/node/ShaderDescriptions.h"
-#include "plugin/translators/shaders/GVShaderTranslatorUtil.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/RendererSession.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/RendererSession.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

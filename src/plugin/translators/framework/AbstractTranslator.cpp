@@ -11,16 +11,16 @@
 #include "plugin/registry/C4DOxParamExtensions.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/registry/C4DOxShaders.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/tag/ObjectSubContainer.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/util/documents/ObjectSubContainer.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/NodeParameters.h"
-#include "plugin/util/ObjectHierarchy.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/documents/NodeParameters.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "plugin/translators/framework/CreateTranslator.h"
 
-#include "plugin/registry/ModuleManager.h"
+#include "plugin/util/core/ModuleManager.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 
 AbstractTranslator* CreateTranslator(BaseList2D* element, RenderContext* context, bool callInit) {

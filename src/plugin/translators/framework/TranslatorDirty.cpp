@@ -4,10 +4,10 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Host ids the translator framework reads that the host SDK does not name: settings ids,
 // element bits, and the types of plug-in elements that have translators. The plug-in's ids
-// that the helpers share come from plugin/util/PluginIds.h.
+// that the helpers share come from plugin/util/values/PluginIds.h.
 #pragma once
 #include "c4d_types.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 
 enum : Int32 {
   // Node-entry selector of the renderer object tag (0 for every entry, else the name hash

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <set>
 
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

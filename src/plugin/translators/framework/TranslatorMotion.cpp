@@ -1,9 +1,9 @@
 // Matrices and motion keys: the host global matrix of the translator's object, written
 // key by key into the node's "matrix" array (z mirrored, offsets in renderer units).
 #include "c4d_baseobject.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/core/ValueConversions.h"
 
 bool AbstractTranslator::IsMotionBlurred() { return _context && _context->IsMotionBlurEnabledAt(); }
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "c4d_basedocument.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/OxNodeNames.h"
+#include "plugin/util/core/OxNodeNames.h"
 
 String ElementPath(const BaseList2D* element) {
   if (!element) return String();

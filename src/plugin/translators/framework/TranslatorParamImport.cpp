@@ -4,17 +4,17 @@
 
 #include "c4d_customdata.h"
 #include "plugin/colour/OstrelColorManager.h"
-#include "plugin/customgui/OstrelArrayData.h"
-#include "plugin/customgui/OstrelFloatPerChannelData.h"
-#include "plugin/customgui/OstrelSavePathData.h"
-#include "plugin/customgui/OstrelVColorData.h"
+#include "plugin/datatypes/OstrelArrayData.h"
+#include "plugin/datatypes/OstrelFloatPerChannelData.h"
+#include "plugin/datatypes/OstrelSavePathData.h"
+#include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/translators/framework/TranslatorParamValues.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

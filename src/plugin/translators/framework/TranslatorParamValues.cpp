@@ -3,10 +3,10 @@
 #include "c4d_basecontainer.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamExtensions.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/Logging.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The user data the user adds to a host element: each entry of a supported data type becomes
 // a constant user parameter of the translator's node, named after the entry.
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/OxNodeNames.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/core/OxNodeNames.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

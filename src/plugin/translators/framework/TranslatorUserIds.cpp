@@ -5,8 +5,8 @@
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/Logging.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_modeling.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/shaders/DefaultShaderTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/MathUtils.h"
-#include "plugin/util/ObjectHierarchy.h"
-#include "plugin/util/OxValueTypes.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/core/OxValueTypes.h"
 
 namespace {
 

@@ -25,7 +25,8 @@
 #include <vector>
 
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/translators/lights/LightLinkRecord.h"
+#include "plugin/translators/framework/LightLinkRecord.h"
+#include "plugin/translators/framework/PolygonShapeTranslator.h"
 #include "plugin/translators/materials/MaterialAssignment.h"
 
 class AbstractLightTranslator;
@@ -41,7 +42,7 @@ constexpr Int32 kGeometryDirtyVisibility = 0x4000;
 // Geometry (and the node) is rebuilt on any of these.
 constexpr Int32 kGeometryRebuildMask = kDirtyData | kGeometryDirtySelectionShading;
 
-class AbstractGeometryTranslator : public AbstractTranslator {
+class AbstractGeometryTranslator : public AbstractTranslator, public PolygonShapeTranslator {
 public:
   AbstractGeometryTranslator(const char* className, BaseList2D* element, RenderContext* context);
   ~AbstractGeometryTranslator() override;
@@ -84,7 +85,7 @@ public:
   virtual void SetShader();
   // The shader node wrapped in one tag-shader translator per tag; the last wrapper's node.
   virtual OtNode* WrapWithTagShaders(const std::vector<BaseTag*>& tags, OtNode* shader);
-  virtual void ApplyTagShaders();
+  void ApplyTagShaders() override;
   // "shader" (one node, or an array per selection), "disp_map" for polygon meshes, tag shaders.
   virtual void ExportShading();
   virtual void ExportDisplacement(const MaterialAssignment& record);
@@ -121,7 +122,7 @@ public:
   PolygonObject* GetDeformedPolygonObject();
   // The polygon object to render: the deformed form, the object itself, a single polygon
   // cache, or a conversion of the object's current state (kept until the next call).
-  PolygonObject* ResolvePolygonObject();
+  PolygonObject* ResolvePolygonObject() override;
   void ReleaseConvertedPolygonObject();
 
   // "sidedness" 255 without element or when its boolean is on, else 0.

@@ -8,10 +8,10 @@
 #include "c4d_basetag.h"
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/OxValueTypes.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/OxValueTypes.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "c4d_baseobject.h"
-#include "plugin/tag/RadiusVariation.h"
+#include "plugin/objects/RadiusVariation.h"
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
 #include "plugin/translators/geometry/CurveChannel.h"
 

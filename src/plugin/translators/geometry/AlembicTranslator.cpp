@@ -9,11 +9,11 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/util/Collections.h"
-#include "plugin/util/MathUtils.h"
-#include "plugin/util/ObjectHierarchy.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/util/documents/Collections.h"
+#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
 #include "plugin/translators/lights/AbstractLightTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/ObjectHierarchy.h"
-#include "plugin/util/OxNodeGraph.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/core/OxNodeGraph.h"
 
 namespace {
 

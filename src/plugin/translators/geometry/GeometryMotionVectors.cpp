@@ -10,14 +10,14 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MappedOxArray.h"
-#include "plugin/util/ObjectGeometry.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/MappedOxArray.h"
+#include "plugin/util/documents/ObjectGeometry.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

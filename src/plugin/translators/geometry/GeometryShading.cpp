@@ -9,9 +9,9 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
-#include "plugin/translators/materials/AbstractMaterialTranslator.h"
+#include "plugin/translators/framework/AbstractMaterialTranslator.h"
 #include "plugin/translators/tags/AbstractTagTranslator.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/shaders/DefaultShaderTranslator.h"
@@ -19,11 +19,11 @@
 #include "plugin/translators/tags/OstrelObjectMaskTagTranslator.h"
 #include "plugin/translators/materials/TwoSidedMatTranslator.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MathUtils.h"
-#include "plugin/util/ObjectHierarchy.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

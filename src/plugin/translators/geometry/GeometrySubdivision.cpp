@@ -11,13 +11,13 @@
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
 #include "plugin/registry/C4DOxParamSet.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
 #include "plugin/translators/geometry/PolygonWinding.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/MappedOxArray.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/core/MappedOxArray.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 

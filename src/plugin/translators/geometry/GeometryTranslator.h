@@ -22,7 +22,7 @@
 #include <string>
 
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
-#include "plugin/util/NodeReferences.h"
+#include "plugin/util/documents/NodeReferences.h"
 
 class BaseTag;
 class GeoPointsTranslator;

@@ -10,12 +10,12 @@
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
 #include "plugin/translators/geometry/AbstractGeometryTranslator.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MappedOxArray.h"
-#include "plugin/util/OxNodeNames.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/MappedOxArray.h"
+#include "plugin/util/core/OxNodeNames.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

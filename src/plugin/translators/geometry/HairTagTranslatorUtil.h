@@ -2,7 +2,7 @@
 // "curves.invert_normals" and "curves.ray_bias" of the object tag never reach a hair node
 // (the hair translator sets the basis itself).
 #pragma once
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 
 class HairTagTranslatorUtil : public TagTranslatorUtil {
 public:

@@ -9,13 +9,13 @@
 #include "c4d_basetag.h"
 #include "c4d_hair.h"
 #include "c4d_thread.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/geometry/HairTagTranslatorUtil.h"
 #include "plugin/translators/geometry/ObjectGeneratorTranslator.h"
-#include "plugin/util/DocumentServices.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/OxValueTypes.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/core/OxValueTypes.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 
 namespace {
 

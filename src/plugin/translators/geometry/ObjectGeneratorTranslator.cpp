@@ -6,7 +6,7 @@
 #include "c4d_basetag.h"
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 

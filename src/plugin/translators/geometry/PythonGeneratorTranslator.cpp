@@ -1,7 +1,7 @@
 #include "plugin/translators/geometry/PythonGeneratorTranslator.h"
 
 #include "c4d_baseobject.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 

@@ -2,8 +2,8 @@
 
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/PluginIds.h"
 
 namespace {
 // Description id of the renderer's subdivision tag entry.

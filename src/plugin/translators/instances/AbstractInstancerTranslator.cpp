@@ -1,8 +1,8 @@
 #include "plugin/translators/instances/AbstractInstancerTranslator.h"
 
 #include "c4d_baseobject.h"
-#include "plugin/translators/instances/OstrelInstanceProperties.h"
-#include "plugin/translators/instances/OstrelInstancer.h"
+#include "plugin/translators/geometry/OstrelInstanceProperties.h"
+#include "plugin/translators/geometry/OstrelInstancer.h"
 
 AbstractInstancerTranslator::AbstractInstancerTranslator(const char* className, BaseList2D* element,
                                                          RenderContext* context)

@@ -1,10 +1,10 @@
 #include "plugin/translators/instances/DefaultInstancerTranslator.h"
 
 #include "c4d_basecontainer.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/translators/instances/OstrelInstanceProperties.h"
-#include "plugin/translators/instances/OstrelInstancer.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/translators/geometry/OstrelInstanceProperties.h"
+#include "plugin/translators/geometry/OstrelInstancer.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

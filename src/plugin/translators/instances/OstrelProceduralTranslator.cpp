@@ -1,6 +1,7 @@
 #include "plugin/translators/instances/OstrelProceduralTranslator.h"
 
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "c4d_basedocument.h"
@@ -12,23 +13,24 @@
 #include "plugin/procedural/ProceduralCache.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/registry/C4DOxParamSet.h"
-#include "plugin/render/ProfileScope.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/ProfileScope.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/framework/CreateTranslator.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/DirectoryListing.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/FramePatterns.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MaterialQueries.h"
-#include "plugin/util/NodeParameters.h"
-#include "plugin/util/ObjectHierarchy.h"
-#include "plugin/util/PathResolver.h"
-#include "plugin/util/Units.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/translators/framework/TranslationGraph.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/files/DirectoryListing.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/files/FramePatterns.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/MaterialQueries.h"
+#include "plugin/util/documents/NodeParameters.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/files/PathResolver.h"
+#include "plugin/util/values/Units.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 
@@ -585,4 +587,26 @@ void OstrelProceduralTranslator::ComputeDirtyFlags() {
     if (mode == 2 && OverrideDirtyCounts() != _overrideDirtyCounts) dirty |= kDirtyData;
   }
   SetDirtyFlags(dirty);
+}
+
+bool ExportProceduralPreviewNode(BaseDocument* doc, BaseObject* object, OtUniverse* universe, OtNode*& node) {
+  TranslationGraph graph;
+  RenderContext context;
+  context.SetRenderKind(RenderContext::kPictureViewer);
+  context.SetTranslationGraph(&graph);
+  context.SetUniverse(universe);
+  context.SetDocument(doc);
+  if (doc) context.SetRenderTime(doc->GetTime());
+  context.FinishSetup();
+  std::unique_ptr<AbstractTranslator> translator(CreateTranslator(object, &context, false));
+  if (!translator) return false;
+  node = nullptr;
+  if (!translator->IsEnabled()) return true;
+  translator->CreateNode();
+  node = translator->GetNode();
+  if (node) {
+    translator->PrepareMotionKeys(1);
+    translator->Export(0);
+  }
+  return true;
 }

@@ -71,3 +71,8 @@ private:
   std::vector<Int32> _flagValues;
   std::string _entryName;
 };
+
+// A procedural's preview node as a render exports it: through the object's translator in a
+// private render context; false when the object has no translator. Set as the procedural
+// preview's translator export (procedural/ProceduralPreviewLoader.h) with the translators.
+bool ExportProceduralPreviewNode(BaseDocument* doc, BaseObject* object, OtUniverse* universe, OtNode*& node);

@@ -6,19 +6,19 @@
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
 #include "plugin/registry/C4DOxLights.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/translators/geometry/AbstractGeometryTranslator.h"
-#include "plugin/util/ColorTemperature.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/ObjectHierarchy.h"
-#include "plugin/util/OxNodeNames.h"
-#include "plugin/util/OxValueTypes.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/translators/framework/PolygonShapeTranslator.h"
+#include "plugin/util/values/ColorTemperature.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/core/OxNodeNames.h"
+#include "plugin/util/core/OxValueTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/ObjectGeometry.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/documents/ObjectGeometry.h"
 
 namespace {
 
@@ -377,7 +377,7 @@ void AbstractLightTranslator::CreateEmissionShader(OtNode* mesh, bool emit, bool
     const double scale = 100.0 * context->GetUnitScale();
     float emission = static_cast<float>(scale * scale) * intensity * std::exp2(exposure);
     // A normalized light spreads its power over the surface.
-    auto* shape = dynamic_cast<AbstractGeometryTranslator*>(geometry);
+    auto* shape = dynamic_cast<PolygonShapeTranslator*>(geometry);
     PolygonObject* polygons = OxNodeGetBool(node, "normalize") && shape ? shape->ResolvePolygonObject() : nullptr;
     if (polygons) {
       const Float area = PolygonObjectArea(polygons, context->GetUnitScale());
@@ -390,5 +390,5 @@ void AbstractLightTranslator::CreateEmissionShader(OtNode* mesh, bool emit, bool
   }
   OxNodeSetPtr(mesh, "shader", shader);
   // The mesh's tag shaders (custom AOVs, masks) wrap the emission shader as they wrap any other.
-  if (auto* shape = dynamic_cast<AbstractGeometryTranslator*>(geometry)) shape->ApplyTagShaders();
+  if (auto* shape = dynamic_cast<PolygonShapeTranslator*>(geometry)) shape->ApplyTagShaders();
 }

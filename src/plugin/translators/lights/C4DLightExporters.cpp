@@ -2,14 +2,14 @@
 
 #include "c4d_baseobject.h"
 #include "plugin/registry/C4DOxParamSet.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/lights/AbstractLightTranslator.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/OxNodeGraph.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/OxNodeGraph.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

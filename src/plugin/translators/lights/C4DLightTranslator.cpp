@@ -3,9 +3,9 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_customdata.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/values/PluginIds.h"
 
 C4DLightTranslator::C4DLightTranslator(BaseList2D* element, RenderContext* context)
     : AbstractLightTranslator("C4DLightTranslator", element, context) {

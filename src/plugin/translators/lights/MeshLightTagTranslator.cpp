@@ -4,11 +4,11 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_customdata.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/tag/OstrelMeshLightTagTranslatorUtil.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/translators/lights/OstrelMeshLightTagTranslatorUtil.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "c4d_customdata.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxLights.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/OxNodeGraph.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/OxNodeGraph.h"
 
 namespace {
 

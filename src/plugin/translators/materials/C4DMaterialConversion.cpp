@@ -13,13 +13,13 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/translators/materials/C4DMaterialTranslator.h"
 #include "plugin/translators/materials/OstrelShaderNetworkMaterialTranslator.h"
 #include "plugin/translators/materials/StandardMaterialNodes.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/MaterialQueries.h"
 
 namespace sp = ShaderParamTable;
 namespace ss = ShaderParamTable::standard_surface;

@@ -3,10 +3,10 @@
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
 #include "c4d_graphview.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/translators/materials/C4DMaterialTranslator.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 

@@ -1,6 +1,6 @@
 #include "plugin/translators/materials/C4DMaterialLayerColorMaskTranslator.h"
 
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/materials/C4DMaterialLayerColorTranslator.h"
 #include "plugin/translators/materials/C4DMaterialTranslator.h"
 

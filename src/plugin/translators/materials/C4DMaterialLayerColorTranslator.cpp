@@ -1,8 +1,8 @@
 #include "plugin/translators/materials/C4DMaterialLayerColorTranslator.h"
 
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/materials/C4DMaterialTranslator.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 // "layer_rgba" alpha operation of both layers: keep the lower layer's alpha.

@@ -1,7 +1,7 @@
 #include "plugin/translators/materials/C4DMaterialTranslator.h"
 
 #include "c4d_basematerial.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/materials/C4DMaterialBumpTranslator.h"
 #include "plugin/translators/materials/C4DMaterialDisplacementTranslator.h"
 #include "plugin/translators/materials/C4DMaterialLayerColorMaskTranslator.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/translators/materials/AbstractMaterialTranslator.h"
+#include "plugin/translators/framework/AbstractMaterialTranslator.h"
 #include "plugin/translators/materials/StandardMaterialSettings.h"
 
 class BaseDocument;

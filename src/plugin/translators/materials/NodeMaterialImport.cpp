@@ -12,12 +12,12 @@
 #include "plugin/shader/OstrelMaterialGraph.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/shader/node/NodeGraphValues.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
-#include "plugin/translators/shaders/RampKnotLinks.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/StringUtils.h"
+#include "plugin/shader/NodeGraphValues.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/translators/materials/RampKnotImport.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/StringUtils.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
-#include "plugin/translators/materials/AbstractMaterialTranslator.h"
+#include "plugin/translators/framework/AbstractMaterialTranslator.h"
 
 class AbstractShaderTranslator;
 

@@ -5,7 +5,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_graphview.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/GvNodeIds.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
@@ -13,11 +13,11 @@
 #include "plugin/translators/materials/MaterialInfoRecord.h"
 #include "plugin/translators/materials/StandardMaterialSettings.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/StringUtils.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

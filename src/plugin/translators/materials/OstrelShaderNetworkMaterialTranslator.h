@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "plugin/shader/OstrelGvShaderNetwork.h"
-#include "plugin/translators/materials/AbstractMaterialTranslator.h"
+#include "plugin/translators/framework/AbstractMaterialTranslator.h"
 
 class OstrelShaderNetworkMaterialTranslator : public AbstractMaterialTranslator {
 public:

@@ -10,10 +10,10 @@
 #include "plugin/shader/OstrelMaterialGraph.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/translators/shaders/RampKnotLinks.h"
+#include "plugin/translators/materials/RampKnotImport.h"
 #include "plugin/translators/materials/ShaderNodeImport.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

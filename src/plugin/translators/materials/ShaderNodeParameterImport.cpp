@@ -7,14 +7,14 @@
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/OstrelBaseShaderNode.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/OstrelShaderParam.h"
-#include "plugin/shader/node/NodeSpaceDataTypes.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/customgui/conversion/NodeSpaceDataTypes.h"
 #include "plugin/translators/framework/TranslatorParamImport.h"
 #include "plugin/translators/framework/TranslatorParamValues.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/NodeParameters.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/NodeParameters.h"
+#include "plugin/util/core/ValueConversions.h"
 
 void ImportShaderNodeParameters(const OtNode* node, OstrelShaderNode* shaderNode, TranslatorUtil* util,
                                 OstrelColorManager* colorManager, Float unitScale) {

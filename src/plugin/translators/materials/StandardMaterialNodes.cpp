@@ -9,11 +9,11 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/shader/node/NodeGraphValues.h"
-#include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/shader/NodeGraphValues.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "c4d_customdata.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/Logging.h"
 
 namespace sp = ShaderParamTable;
 

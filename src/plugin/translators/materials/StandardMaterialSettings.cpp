@@ -7,9 +7,9 @@
 #include "c4d_basematerial.h"
 #include "c4d_bitmap.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/OxThreadJobs.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/OxThreadJobs.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "c4d_hosttypes.h"
 #include "c4d_particles.h"
 #include "c4d_thread.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/tag/PointShapes.h"
-#include "plugin/tag/RadiusVariation.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/objects/PointShapes.h"
+#include "plugin/objects/RadiusVariation.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #pragma once
 #include <unordered_map>
 
-#include "plugin/translators/particles/AbstractParticleTranslator.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/translators/geometry/AbstractParticleTranslator.h"
+#include "plugin/parameters/TranslatorUtil.h"
 
 // The object-tag utility of the particle-group page: its defaults, and the class defaults a
 // tag gets once per translator class.

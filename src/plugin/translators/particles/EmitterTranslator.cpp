@@ -5,9 +5,9 @@
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
 #include "c4d_memory.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/tag/RadiusVariation.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/objects/RadiusVariation.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

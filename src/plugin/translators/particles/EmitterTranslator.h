@@ -6,7 +6,7 @@
 // keys by their rank among them: a particle that dies shifts the later ones. Dirty state and
 // motion keys: those of the particle base.
 #pragma once
-#include "plugin/translators/particles/AbstractParticleTranslator.h"
+#include "plugin/translators/geometry/AbstractParticleTranslator.h"
 
 class EmitterTranslator : public AbstractParticleTranslator {
 public:

@@ -9,13 +9,13 @@
 #include "c4d_baseobject.h"
 #include "c4d_particles.h"
 #include "plugin/objects/OstrelTP.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/tag/PointShapes.h"
-#include "plugin/tag/RadiusVariation.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/objects/PointShapes.h"
+#include "plugin/objects/RadiusVariation.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #pragma once
 #include <vector>
 
-#include "plugin/translators/particles/AbstractParticleTranslator.h"
+#include "plugin/translators/geometry/AbstractParticleTranslator.h"
 
 class TP_PGroup;
 class TP_MasterSystem;

@@ -3,8 +3,8 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "plugin/translators/materials/MaterialAssignment.h"
-#include "plugin/util/ObjectHierarchy.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/values/PluginIds.h"
 
 XPGroupTranslator::XPGroupTranslator(BaseList2D* element, RenderContext* context)
     : XPTranslator("XPGroupTranslator", element, context) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plugin/util/XParticlesLibrary.h"
+#include "plugin/util/documents/XParticlesLibrary.h"
 
 static_assert(offsetof(XPParticleLibraryTable, GetVersion) == offsetof(XParticlesLibrary, GetVersion));
 static_assert(offsetof(XPParticleLibraryTable, GetVelocity) == 72);

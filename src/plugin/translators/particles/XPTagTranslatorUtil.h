@@ -2,7 +2,7 @@
 // become "xp_*" channels, their range modes, and the once-per-tag class defaults (radius
 // scale, velocity unit) of the emitter's translator.
 #pragma once
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 
 class XPTagTranslatorUtil : public TagTranslatorUtil {
 public:

@@ -1,7 +1,7 @@
 #include "plugin/translators/particles/XPTrailLineTranslator.h"
 
 #include "c4d_basetag.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/particles/XPLibrary.h"
 

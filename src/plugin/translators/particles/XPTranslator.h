@@ -17,7 +17,7 @@
 #include <set>
 #include <vector>
 
-#include "plugin/translators/particles/AbstractParticleTranslator.h"
+#include "plugin/translators/geometry/AbstractParticleTranslator.h"
 
 class BaseMaterial;
 class BaseVideoPost;

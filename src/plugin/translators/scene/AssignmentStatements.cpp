@@ -4,12 +4,12 @@
 
 #include "plugin/operator/AssignmentEntries.h"
 #include "plugin/operator/OperatorGraphIds.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/translators/materials/AbstractMaterialTranslator.h"
-#include "plugin/util/DocumentCounterparts.h"
-#include "plugin/util/MathUtils.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/translators/framework/AbstractMaterialTranslator.h"
+#include "plugin/util/documents/DocumentCounterparts.h"
+#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

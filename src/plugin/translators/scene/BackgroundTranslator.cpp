@@ -6,13 +6,13 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MaterialQueries.h"
-#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/MaterialQueries.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
 
 namespace {
 

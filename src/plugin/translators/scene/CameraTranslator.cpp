@@ -9,14 +9,14 @@
 #include "ox/ox.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/scene/StereoCameraTranslator.h"
-#include "plugin/util/OxValueTypes.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/MathUtils.h"
-#include "plugin/util/Units.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/core/OxValueTypes.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/values/Units.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/RendererFolders.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/RendererFolders.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 
@@ -142,4 +142,19 @@ void ColorManagerTranslator::ComputeDirtyFlags() {
         }
   }
   SetDirtyFlags(flags);
+}
+
+OtNode* MakeColorManagerNode(BaseVideoPost* settings, BaseDocument* doc, OtUniverse* universe) {
+  RenderContext context;
+  context.SetDocument(doc);
+  context.SetUniverse(universe);
+  context.FinishSetup();
+  ColorManagerTranslator translator(settings, &context);
+  translator.CreateNode();
+  OtNode* node = translator.GetNode();
+  if (node) {
+    translator.PrepareMotionKeys(1);
+    translator.Export(0);
+  }
+  return node;
 }

@@ -33,3 +33,7 @@ private:
   BaseContainer _settingsSnapshot;
   std::string _entryName;  // the text GetNodeEntryName hands out
 };
+
+// The colour-manager node of render settings in a universe, made by the translator in a
+// render context of its own (the node outlives both in the universe); null for no node.
+OtNode* MakeColorManagerNode(BaseVideoPost* settings, BaseDocument* doc, OtUniverse* universe);

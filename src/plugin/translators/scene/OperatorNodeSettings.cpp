@@ -9,16 +9,16 @@
 #include "plugin/operator/AssignmentEntries.h"
 #include "plugin/operator/OperatorGraphIds.h"
 #include "plugin/operator/OstrelOperatorGvOperator.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/scene/AssignmentStatements.h"
 #include "plugin/translators/scene/OstrelGvOperatorTranslator.h"
 #include "plugin/translators/scene/TrackKeys.h"
-#include "plugin/util/GraphNodeLayout.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MathUtils.h"
-#include "plugin/util/NodeReferences.h"
-#include "plugin/util/StringUtils.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/documents/NodeReferences.h"
+#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include "plugin/operator/OperatorGraphIds.h"
 #include "plugin/operator/OstrelOperatorGvOperator.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/translators/scene/AssignmentStatements.h"
 #include "plugin/translators/scene/OperatorNodeSettings.h"
 #include "plugin/translators/scene/OperatorSelection.h"
 #include "plugin/translators/scene/OxOperatorTranslator.h"
-#include "plugin/util/OxValueTypes.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/core/OxValueTypes.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

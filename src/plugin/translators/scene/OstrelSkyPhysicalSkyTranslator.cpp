@@ -1,7 +1,7 @@
 #include "plugin/translators/scene/OstrelSkyPhysicalSkyTranslator.h"
 
 #include "c4d_baseobject.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/core/ValueConversions.h"
 
 OstrelSkyPhysicalSkyTranslator::OstrelSkyPhysicalSkyTranslator(BaseList2D* element, RenderContext* context)
     : AbstractTranslator("OstrelSkyPhysicalSkyTranslator", element, context) {}

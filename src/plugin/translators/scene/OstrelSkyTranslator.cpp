@@ -3,10 +3,10 @@
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/scene/OstrelSkyPhysicalSkyTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
-#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
 
 namespace {
 

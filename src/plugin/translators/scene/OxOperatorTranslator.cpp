@@ -2,10 +2,10 @@
 
 #include "c4d_graphview.h"
 #include "plugin/objects/OstrelOperator.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/scene/OstrelGvOperatorTranslator.h"
-#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
 
 OxOperatorTranslator::OxOperatorTranslator(BaseList2D* element, RenderContext* context)
     : AbstractTranslator("OxOperatorTranslator", element, context) {}

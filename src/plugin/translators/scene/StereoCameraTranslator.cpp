@@ -2,7 +2,7 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 
 StereoCameraTranslator::StereoCameraTranslator(BaseList2D* element, RenderContext* context, Int32 eyeIndex)
     : CameraTranslator(element, context), _eyeIndex(eyeIndex) {

@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "c4d_animation.h"
-#include "plugin/util/Logging.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "plugin/translators/shaders/AbstractC4DShaderTranslator.h"
 
 #include "c4d_graphview.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 
 namespace {
 

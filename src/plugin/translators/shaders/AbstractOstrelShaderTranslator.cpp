@@ -2,9 +2,9 @@
 
 #include "c4d_basematerial.h"
 #include "c4d_graphview.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 
 AbstractOstrelShaderTranslator::AbstractOstrelShaderTranslator(const char* className, BaseList2D* element,
                                                                RenderContext* context)

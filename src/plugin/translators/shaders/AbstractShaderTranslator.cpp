@@ -2,15 +2,15 @@
 
 #include "c4d_graphview.h"
 #include "plugin/colour/OstrelColorManager.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelBaseShaderNode.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/translators/shaders/OstrelGraphNodeExporter.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include "c4d_customdata.h"
 #include "plugin/colour/OstrelColorManager.h"
-#include "plugin/render/ProfileScope.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/ProfileScope.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/C4DShaderColorSpace.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/FramePatterns.h"
-#include "plugin/util/ImageSequenceFrame.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/files/FramePatterns.h"
+#include "plugin/util/files/ImageSequenceFrame.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/OstrelShaderParam.h"
-#include "plugin/shader/node/ShaderParamTable.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include "c4d_graphview.h"
 #include "plugin/colour/OstrelColorManager.h"
-#include "plugin/render/ProfileScope.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/ProfileScope.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelBaseShaderNode.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/node/ShaderParamTable.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/OstrelShaderParam.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/NodeParameters.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/NodeParameters.h"
 
 namespace {
 

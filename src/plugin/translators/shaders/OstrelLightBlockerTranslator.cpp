@@ -4,12 +4,12 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_graphview.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/translators/shaders/OstrelGraphNodeExporter.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

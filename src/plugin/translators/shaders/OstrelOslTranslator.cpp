@@ -2,9 +2,9 @@
 
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/OstrelShaderParam.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/OxThreadJobs.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/OxThreadJobs.h"
 
 namespace {
 const OstrelShaderParam& CodeParam() {

@@ -7,7 +7,7 @@
 // exactly those parameters, listed by the translator's own OSLTranslatorUtil.
 // Dirty state: the base's (the element's data). No motion keys.
 #pragma once
-#include "plugin/shader/OSLTranslatorUtil.h"
+#include "plugin/shader/osl/OSLTranslatorUtil.h"
 #include "plugin/translators/shaders/AbstractOstrelShaderTranslator.h"
 
 class OstrelOslTranslator : public AbstractOstrelShaderTranslator {

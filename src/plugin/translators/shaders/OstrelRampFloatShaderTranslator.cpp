@@ -1,6 +1,6 @@
 #include "plugin/translators/shaders/OstrelRampFloatShaderTranslator.h"
 
-#include "plugin/render/ProfileScope.h"
+#include "plugin/display/ProfileScope.h"
 #include "plugin/shader/OstrelShaderNode.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "plugin/colour/OstrelColorManager.h"
-#include "plugin/render/ProfileScope.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/ProfileScope.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNode.h"
 
 namespace {

@@ -3,16 +3,16 @@
 #include "c4d_graphview.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxShaders.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/shader/EntryParamKeys.h"
-#include "plugin/shader/OstrelShaderParam.h"
-#include "plugin/util/FramePatterns.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/ImageSequenceFrame.h"
-#include "plugin/util/MaterialQueries.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/util/files/FramePatterns.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/files/ImageSequenceFrame.h"
+#include "plugin/util/documents/MaterialQueries.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

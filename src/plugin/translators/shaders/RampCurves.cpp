@@ -3,7 +3,7 @@
 #include "c4d_customdata.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/translators/shaders/AbstractShaderTranslator.h"
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include "c4d.h"
 #include "ox/ox.h"
-#include "plugin/translators/materials/ShaderNodeImport.h"
 
 class AbstractShaderTranslator;
 class OstrelShaderNode;
@@ -52,12 +51,3 @@ private:
   Int32 _sampleRate = 1;
   Int32 _count = 0;
 };
-
-
-// The import direction: the links into the array elements of an imported ramp node become
-// connections into the knot ports of its shader node (graph-view ports 10100 + i, 10200 + i,
-// 10300 + i; node-material child ports "spline/points/_i/positionx" ... or
-// "gradient/_i/position" ...), from the shader nodes the map holds for the sources. Links
-// from nodes the map has no shader node for are skipped.
-void ImportRampFloatLinks(const OtNode* source, OstrelShaderNode* target, const ImportedShaderNodeMap& nodes);
-void ImportRampRgbLinks(const OtNode* source, OstrelShaderNode* target, const ImportedShaderNodeMap& nodes);

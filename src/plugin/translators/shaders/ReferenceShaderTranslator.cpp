@@ -1,10 +1,10 @@
 #include "plugin/translators/shaders/ReferenceShaderTranslator.h"
 
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/OstrelShaderParam.h"
-#include "plugin/translators/materials/AbstractMaterialTranslator.h"
-#include "plugin/util/Logging.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/translators/framework/AbstractMaterialTranslator.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/OstrelShaderParam.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

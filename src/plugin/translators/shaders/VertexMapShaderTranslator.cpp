@@ -3,12 +3,12 @@
 #include <string>
 
 #include "c4d_hosttypes.h"
-#include "plugin/render/ProfileScope.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/ProfileScope.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/OxNodeNames.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/OxNodeNames.h"
 
 namespace {
 

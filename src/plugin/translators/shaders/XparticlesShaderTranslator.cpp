@@ -1,7 +1,7 @@
 #include "plugin/translators/shaders/XparticlesShaderTranslator.h"
 
 #include "plugin/shader/OstrelShaderNode.h"
-#include "plugin/shader/OstrelShaderParam.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
 
 namespace {
 

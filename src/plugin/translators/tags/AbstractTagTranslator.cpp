@@ -1,10 +1,10 @@
 #include "plugin/translators/tags/AbstractTagTranslator.h"
-#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 
 AbstractTagTranslator::AbstractTagTranslator(const char* className, BaseList2D* tag, RenderContext* context)

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 
 namespace {
 

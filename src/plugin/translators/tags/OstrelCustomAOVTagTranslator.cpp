@@ -4,8 +4,8 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "plugin/registry/AovNames.h"
-#include "plugin/render/RenderContext.h"
-#include "plugin/util/ObjectHierarchy.h"
+#include "plugin/display/RenderContext.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
 
 namespace {
 

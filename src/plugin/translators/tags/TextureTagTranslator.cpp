@@ -5,11 +5,11 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_hosttypes.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include "c4d_general.h"
 #include "c4d_volume.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/volumes/VolumeGridExport.h"
 #include "plugin/translators/volumes/VolumeObjectTranslator.h"
 #include "plugin/translators/volumes/VolumeTagTranslatorUtils.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
 constexpr Int32 kVolumeObjectTagId = 1041675;

@@ -1,7 +1,7 @@
 // The object tag's parameters of TurbulenceFD containers ("volume_tfd"): exported by the base
 // rules; a new tag gets a coarse step, velocity motion on and a velocity scale of one.
 #pragma once
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 
 // Object-tag parameters of TurbulenceFD containers whose names are not the renderer's.
 enum : Int32 {

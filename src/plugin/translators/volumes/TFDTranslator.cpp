@@ -5,12 +5,12 @@
 
 #include "c4d_registry.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/volumes/TFDTagTranslatorUtil.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/MathUtils.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/MathUtils.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_volume.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 
 namespace {
 

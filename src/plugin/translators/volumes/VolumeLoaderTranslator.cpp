@@ -7,15 +7,15 @@
 #include "c4d_file.h"
 #include "c4d_volume.h"
 #include "plugin/objects/OstrelVolume.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/volumes/VolumeTagTranslatorUtils.h"
-#include "plugin/util/FileNames.h"
-#include "plugin/util/FramePatterns.h"
-#include "plugin/util/PathResolver.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/StringUtils.h"
-#include "plugin/util/Units.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/files/FramePatterns.h"
+#include "plugin/util/files/PathResolver.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/Units.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "c4d_general.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/volumes/VolumeGridExport.h"
 #include "plugin/translators/volumes/VolumeObjectTranslator.h"
 #include "plugin/translators/volumes/VolumeTagTranslatorUtils.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/values/HostConversions.h"
 
 namespace {
 constexpr Int32 kVolumeObjectTagId = 1041675;

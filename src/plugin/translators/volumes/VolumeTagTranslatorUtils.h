@@ -2,7 +2,7 @@
 // loader, volume object and volume set (and Pyro, which shares the set's). One process-wide
 // instance of each, made on first request behind a thread-safe static and only read after.
 #pragma once
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 
 // Object-tag parameters of volumes whose names are not the renderer's.
 enum : Int32 {

@@ -2,7 +2,7 @@
 // channels are exported, the step size and motion settings. A new tag gets the defaults of
 // SetExplosiaDefaults, so a freshly tagged object renders.
 #pragma once
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 
 // The step size in host units used when the automatic step is off (not shown in the tag).
 inline constexpr Int32 kExplosiaFixedStepSizeId = 1879187377;

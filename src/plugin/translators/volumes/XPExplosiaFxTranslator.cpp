@@ -6,12 +6,12 @@
 
 #include "c4d_basedocument.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 #include "plugin/translators/volumes/XPExplosiaFxTagTranslatorUtil.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/Logging.h"
-#include "plugin/util/OxValueTypes.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/OxValueTypes.h"
+#include "plugin/util/core/ValueConversions.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "c4d_bitmap.h"
 #include "c4d_customdata.h"
 #include "c4d_description.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/RenderContext.h"
 
 namespace {
 

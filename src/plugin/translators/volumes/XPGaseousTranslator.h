@@ -4,7 +4,7 @@
 // blackbody switch on, the fire colour ramp follows the material's blackbody bitmap.
 // Dirty state: the material base's. No motion keys: values are written at key 0.
 #pragma once
-#include "plugin/translators/materials/AbstractMaterialTranslator.h"
+#include "plugin/translators/framework/AbstractMaterialTranslator.h"
 
 class Gradient;
 

@@ -11,9 +11,9 @@
 #include "host_testing_app.h"
 #include "ox_testing.h"
 #include "ox_testing_render.h"
-#include "plugin/render/C4DDisplayDriver.h"
-#include "plugin/render/IPRBuffer.h"
-#include "plugin/util/HashName.h"
+#include "plugin/display/C4DDisplayDriver.h"
+#include "plugin/display/IPRBuffer.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

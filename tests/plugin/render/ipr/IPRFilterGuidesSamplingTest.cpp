@@ -5,7 +5,7 @@
 
 #include "IprFixture.h"
 #include "c4d_bitmap.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

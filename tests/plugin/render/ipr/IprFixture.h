@@ -11,10 +11,10 @@
 #include "support/CoreFixture.h"
 #include "host_testing_app.h"
 #include "host_testing_gui.h"
-#include "plugin/render/DisplayDriverData.h"
-#include "plugin/render/IPRDisplaySync.h"
-#include "plugin/render/IPRImageArea.h"
-#include "plugin/render/RenderContext.h"
+#include "plugin/display/DisplayDriverData.h"
+#include "plugin/display/IPRDisplaySync.h"
+#include "plugin/display/IPRImageArea.h"
+#include "plugin/display/RenderContext.h"
 
 // A clock the test moves by hand (microseconds).
 struct ManualClock {

@@ -11,10 +11,10 @@
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderPort.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shadernodes/ShaderGraphNodeFixture.h"
-#include "plugin/util/GraphNodeLayout.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
 #include "support/NodeTemplatesFromEntries.h"
 
 class ConversionTest : public ShaderGraphNodeTest {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/entry/LegacyMaterialConversionCommands.h"
+#include "plugin/commands/LegacyMaterialConversionCommands.h"
 #include "plugin/shader/conversion/ShaderTypeIds.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/customgui/OstrelVColorData.h"
-#include "plugin/entry/Ostrel5ShaderConverterCommand.h"
+#include "plugin/datatypes/OstrelVColorData.h"
+#include "plugin/commands/Ostrel5ShaderConverterCommand.h"
 #include "plugin/shader/conversion/LegacyShaderUpgrades.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "host_testing_substance.h"
 #include "plugin/shader/conversion/OstrelMaterialConverter.h"
 #include "plugin/shader/conversion/ShaderTypeIds.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shadernodes/OstrelOslShader.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/node/NodeDescriptionKeys.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "support/StartedPluginFixture.h"
 

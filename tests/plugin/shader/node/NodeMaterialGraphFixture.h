@@ -15,7 +15,7 @@
 #include "maxon/nodesystemmanager.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/NodeSystemObserverRegistry.h"
 
 namespace node_graph_test {

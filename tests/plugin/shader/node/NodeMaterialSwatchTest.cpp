@@ -14,7 +14,7 @@
 #include "maxon/nodespaces.h"
 #include "ox_testing.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/videopost/OstrelRendererSettings.h"
 #include "support/StartedPluginFixture.h"
 

@@ -7,8 +7,8 @@
 #include "NodeMaterialGraphFixture.h"
 #include "plugin/shader/node/NodeChangeCollection.h"
 #include "plugin/shader/node/NodeChangeReactions.h"
-#include "plugin/shader/node/ShaderTypeIds.h"
-#include "plugin/util/HashName.h"
+#include "plugin/shader/graph/ShaderTypeIds.h"
+#include "plugin/util/values/HashName.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
-#include "plugin/shader/node/OstrelGradientPreviewProvider.h"
+#include "plugin/shader/preview/OstrelGradientPreviewProvider.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
-#include "plugin/shader/node/OstrelShaderPreviewProvider.h"
-#include "plugin/shader/node/OstrelViewportTextureProvider.h"
-#include "plugin/shader/node/ViewportTextureRequest.h"
-#include "plugin/shader/node/ViewportValueReaders.h"
+#include "plugin/shader/preview/OstrelShaderPreviewProvider.h"
+#include "plugin/shader/preview/OstrelViewportTextureProvider.h"
+#include "plugin/shader/preview/ViewportTextureRequest.h"
+#include "plugin/shader/preview/ViewportValueReaders.h"
 #include "support/RegistryFixture.h"
 
 namespace fs = std::filesystem;

@@ -5,9 +5,9 @@
 #include "NodeMaterialGraphFixture.h"
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
-#include "plugin/shader/node/OstrelViewportMaterial.h"
-#include "plugin/shader/node/ViewportTextureRequest.h"
-#include "plugin/shader/node/ViewportValueReaders.h"
+#include "plugin/shader/preview/OstrelViewportMaterial.h"
+#include "plugin/shader/preview/ViewportTextureRequest.h"
+#include "plugin/shader/preview/ViewportValueReaders.h"
 #include "support/RegistryFixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "support/TranslatorFixture.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/OxValueTypes.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/core/OxValueTypes.h"
 
 using namespace translator_fixture;
 

@@ -4,7 +4,7 @@
 
 #include "c4d_description.h"
 #include "c4d_scenehook.h"
-#include "plugin/registry/ModuleManager.h"
+#include "plugin/util/core/ModuleManager.h"
 #include "plugin/translators/scene/SceneNodeTranslator.h"
 #include "support/TranslatorFixture.h"
 

@@ -3,8 +3,8 @@
 
 #include "support/TranslatorFixture.h"
 #include "c4d_graphview.h"
-#include "plugin/registry/ModuleManager.h"
-#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
+#include "plugin/util/core/ModuleManager.h"
+#include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/geometry/ObjectGeneratorTranslator.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"

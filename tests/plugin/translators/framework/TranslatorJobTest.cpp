@@ -6,9 +6,9 @@
 #include "support/TranslatorFixture.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
-#include "plugin/registry/ModuleManager.h"
+#include "plugin/util/core/ModuleManager.h"
 #include "plugin/translators/framework/CreateTranslator.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 
 using namespace translator_fixture;
 

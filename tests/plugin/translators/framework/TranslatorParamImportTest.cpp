@@ -6,14 +6,14 @@
 
 #include "c4d_customdata.h"
 #include "c4d_description.h"
-#include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/customgui/OstrelDataTypes.h"
-#include "plugin/customgui/OstrelVColorData.h"
+#include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamExtensions.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/translators/framework/TranslatorParamImport.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 #include "support/EntryRecordFixture.h"
 #include "support/TranslatorFixture.h"
 

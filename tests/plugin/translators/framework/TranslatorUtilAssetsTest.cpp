@@ -9,7 +9,7 @@
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
+#include "plugin/parameters/TranslatorUtil.h"
 #include "support/TempFolderTree.h"
 
 using namespace translator_fixture;

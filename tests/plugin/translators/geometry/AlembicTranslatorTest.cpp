@@ -6,9 +6,9 @@
 #include "support/TranslatorFixture.h"
 #include "c4d_hosttypes.h"
 #include "host_testing_objects.h"
-#include "plugin/registry/ModuleManager.h"
+#include "plugin/util/core/ModuleManager.h"
 #include "plugin/translators/geometry/AlembicTranslator.h"
-#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
+#include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 
 using namespace translator_fixture;

@@ -10,7 +10,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/lights/AbstractLightTranslator.h"
-#include "plugin/translators/materials/AbstractMaterialTranslator.h"
+#include "plugin/translators/framework/AbstractMaterialTranslator.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
 #include "plugin/translators/materials/MaterialStackTranslator.h"
 #include "plugin/translators/tags/OstrelBkgObjectMaskTagTranslator.h"

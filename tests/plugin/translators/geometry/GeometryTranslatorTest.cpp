@@ -9,13 +9,13 @@
 #include "support/TranslatorFixture.h"
 #include "c4d_hosttypes.h"
 #include "plugin/translators/geometry/FloorTranslator.h"
-#include "plugin/translators/particles/GeoPointsTranslator.h"
+#include "plugin/translators/geometry/GeoPointsTranslator.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/geometry/UvSetBuilder.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/PluginIds.h"
-#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "support/NodeArrays.h"
 
 using namespace translator_fixture;

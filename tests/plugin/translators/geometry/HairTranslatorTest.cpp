@@ -9,12 +9,12 @@
 #include "c4d_hosttypes.h"
 #include "host_testing_hair.h"
 #include "plugin/registry/C4DOxParam.h"
-#include "plugin/registry/ModuleManager.h"
-#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
+#include "plugin/util/core/ModuleManager.h"
+#include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "plugin/translators/geometry/HairTagTranslatorUtil.h"
 #include "plugin/translators/geometry/HairTranslator.h"
 #include "plugin/translators/geometry/ObjectGeneratorTranslator.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 #include "support/NodeArrays.h"
 
 using namespace translator_fixture;

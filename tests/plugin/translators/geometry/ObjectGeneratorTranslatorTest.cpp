@@ -10,15 +10,15 @@
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
-#include "plugin/registry/ModuleManager.h"
-#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
+#include "plugin/util/core/ModuleManager.h"
+#include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/geometry/LODTranslator.h"
 #include "plugin/translators/geometry/ObjectGeneratorTranslator.h"
 #include "plugin/translators/geometry/PythonGeneratorTranslator.h"
 #include "plugin/translators/geometry/SubdivisionSurfaceTranslator.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 using namespace translator_fixture;
 

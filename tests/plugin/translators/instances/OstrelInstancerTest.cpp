@@ -9,15 +9,15 @@
 
 #include "support/TranslatorFixture.h"
 #include "c4d_hosttypes.h"
-#include "plugin/registry/ModuleManager.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
+#include "plugin/util/core/ModuleManager.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/instances/DefaultInstancerTranslator.h"
-#include "plugin/translators/instances/OstrelInstanceProperties.h"
-#include "plugin/translators/instances/OstrelInstancer.h"
-#include "plugin/translators/instances/ShapeAttributes.h"
-#include "plugin/util/ValueConversions.h"
+#include "plugin/translators/geometry/OstrelInstanceProperties.h"
+#include "plugin/translators/geometry/OstrelInstancer.h"
+#include "plugin/translators/geometry/ShapeAttributes.h"
+#include "plugin/util/core/ValueConversions.h"
 
 using namespace translator_fixture;
 

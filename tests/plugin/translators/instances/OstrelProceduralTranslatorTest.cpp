@@ -13,15 +13,15 @@
 #include "plugin/operator/OstrelOperatorGvOperator.h"
 #include "plugin/procedural/OstrelProcedural.h"
 #include "plugin/procedural/ProceduralCache.h"
-#include "plugin/registry/ModuleManager.h"
-#include "plugin/shader/OstrelRequest.h"
+#include "plugin/util/core/ModuleManager.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
+#include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/instances/OstrelProceduralTranslator.h"
 #include "plugin/translators/scene/OxOperatorTranslator.h"
-#include "plugin/util/HashName.h"
-#include "plugin/util/MaterialQueries.h"
+#include "plugin/util/values/HashName.h"
+#include "plugin/util/documents/MaterialQueries.h"
 
 using namespace translator_fixture;
 

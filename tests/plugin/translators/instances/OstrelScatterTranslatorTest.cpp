@@ -11,14 +11,14 @@
 #include "plugin/scatter/OstrelScatter.h"
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/scatter/ScatterPointData.h"
-#include "plugin/tag/PointShapes.h"
-#include "plugin/registry/ModuleManager.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
+#include "plugin/objects/PointShapes.h"
+#include "plugin/util/core/ModuleManager.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "plugin/translators/framework/CreateTranslator.h"
-#include "plugin/translators/instances/OstrelInstancer.h"
-#include "plugin/translators/instances/OstrelScatterTranslator.h"
-#include "plugin/translators/particles/ParticleChannel.h"
+#include "plugin/translators/geometry/OstrelInstancer.h"
+#include "plugin/translators/particles/OstrelScatterTranslator.h"
+#include "plugin/translators/geometry/ParticleChannel.h"
 
 using namespace translator_fixture;
 

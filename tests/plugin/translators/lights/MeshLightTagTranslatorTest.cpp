@@ -7,7 +7,7 @@
 #include "plugin/translators/geometry/FloorTranslator.h"
 #include "plugin/translators/geometry/GeometryTranslator.h"
 #include "plugin/translators/lights/MeshLightTagTranslator.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 using namespace translator_fixture;
 

@@ -13,15 +13,15 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseshader.h"
 #include "c4d_graphview.h"
-#include "plugin/registry/BuiltinModule.h"
+#include "plugin/translators/factory/BuiltinModule.h"
 #include "plugin/registry/C4DOxShaders.h"
-#include "plugin/registry/ModuleManager.h"
+#include "plugin/util/core/ModuleManager.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/materials/MaterialInfoRecord.h"
 #include "plugin/translators/materials/OstrelShaderNetworkMaterialTranslator.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 using namespace translator_fixture;
 using Net = OstrelShaderNetwork;

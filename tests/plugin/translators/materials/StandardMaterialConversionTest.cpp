@@ -20,13 +20,13 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "host_testing_nodes.h"
 #include "plugin/preferences/OstrelPreferences.h"
-#include "plugin/shader/node/NodeGraphValues.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/NodeGraphValues.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/translators/materials/C4DMaterialTranslator.h"
 #include "support/NodeTemplatesFromEntries.h"
 #include "plugin/translators/materials/OstrelShaderNetworkMaterialTranslator.h"
-#include "plugin/util/GraphNodeLayout.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
+#include "plugin/util/values/HashName.h"
 
 using namespace translator_fixture;
 using Net = OstrelShaderNetwork;

@@ -12,15 +12,15 @@
 #include "c4d_hosttypes.h"
 #include "c4d_basematerial.h"
 #include "c4d_basetag.h"
-#include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/customgui/OstrelDataTypes.h"
-#include "plugin/registry/ModuleManager.h"
-#include "plugin/tag/PointShapes.h"
-#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
+#include "plugin/util/core/ModuleManager.h"
+#include "plugin/objects/PointShapes.h"
+#include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/particles/EmitterTranslator.h"
-#include "plugin/translators/instances/OstrelInstancer.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/translators/geometry/OstrelInstancer.h"
+#include "plugin/util/values/PluginIds.h"
 
 using namespace translator_fixture;
 

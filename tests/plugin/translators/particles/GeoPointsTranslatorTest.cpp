@@ -6,8 +6,8 @@
 
 #include "support/TranslatorFixture.h"
 #include "c4d_hosttypes.h"
-#include "plugin/tag/PointShapes.h"
-#include "plugin/translators/particles/GeoPointsTranslator.h"
+#include "plugin/objects/PointShapes.h"
+#include "plugin/translators/geometry/GeoPointsTranslator.h"
 
 using namespace translator_fixture;
 

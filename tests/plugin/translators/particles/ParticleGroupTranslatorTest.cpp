@@ -8,10 +8,10 @@
 #include "support/TranslatorFixture.h"
 #include "c4d_hosttypes.h"
 #include "c4d_particles.h"
-#include "plugin/tag/PointShapes.h"
+#include "plugin/objects/PointShapes.h"
 #include "plugin/translators/particles/C4DMultiGroupTranslator.h"
 #include "plugin/translators/particles/C4DParticleGroupTranslator.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 using namespace translator_fixture;
 

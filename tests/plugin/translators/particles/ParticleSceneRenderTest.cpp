@@ -20,8 +20,8 @@
 #include "plugin/scatter/OstrelScatter.h"
 #include "plugin/scatter/ScatterParameters.h"
 #include "plugin/render/Renderer.h"
-#include "plugin/shader/OstrelRequest.h"
-#include "plugin/util/PluginIds.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/SphereScene.h"
 #include "support/TempFolderTree.h"
 

@@ -8,9 +8,9 @@
 
 #include "support/TranslatorFixture.h"
 #include "c4d_hosttypes.h"
-#include "plugin/tag/PointShapes.h"
-#include "plugin/translators/particles/AbstractParticleTranslator.h"
-#include "plugin/util/ObjectGeometry.h"
+#include "plugin/objects/PointShapes.h"
+#include "plugin/translators/geometry/AbstractParticleTranslator.h"
+#include "plugin/util/documents/ObjectGeometry.h"
 
 using namespace translator_fixture;
 

@@ -8,7 +8,7 @@
 #include "support/TranslatorFixture.h"
 #include "c4d_particles.h"
 #include "plugin/objects/OstrelTP.h"
-#include "plugin/tag/PointShapes.h"
+#include "plugin/objects/PointShapes.h"
 #include "plugin/translators/particles/TPParticleGeometryTranslator.h"
 #include "plugin/translators/particles/TPTranslator.h"
 

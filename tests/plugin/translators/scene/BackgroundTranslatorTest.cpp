@@ -8,14 +8,14 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/scene/BackgroundTranslator.h"
 #include "host_testing.h"
-#include "plugin/registry/BuiltinModule.h"
+#include "plugin/translators/factory/BuiltinModule.h"
 #include "plugin/registry/NodeEntryRegistries.h"
-#include "plugin/registry/ModuleManager.h"
-#include "plugin/util/RendererSession.h"
+#include "plugin/util/core/ModuleManager.h"
+#include "plugin/util/core/RendererSession.h"
 #include "plugin/shader/NodeMaterialFixture.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/shader/node/NodeGraphUtils.h"
-#include "plugin/shader/node/NodeSpaceIds.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 
 using namespace translator_fixture;
 

@@ -8,7 +8,7 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/scene/CameraTranslator.h"
 #include "plugin/translators/scene/StereoCameraTranslator.h"
-#include "plugin/util/Units.h"
+#include "plugin/util/values/Units.h"
 
 using namespace translator_fixture;
 

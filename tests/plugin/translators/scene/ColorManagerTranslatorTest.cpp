@@ -9,10 +9,10 @@
 #include "plugin/registry/C4DOxParam.h"
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/translators/scene/ColorManagerTranslator.h"
-#include "plugin/translators/framework/TranslatorUtil.h"
-#include "plugin/util/ColorProfiles.h"
-#include "plugin/util/HostConversions.h"
-#include "plugin/util/RendererFolders.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/util/values/ColorProfiles.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/core/RendererFolders.h"
 
 using namespace translator_fixture;
 

@@ -13,13 +13,13 @@
 #include "plugin/operator/AssignmentEntries.h"
 #include "plugin/operator/OperatorGraphIds.h"
 #include "plugin/operator/OstrelOperatorGvOperator.h"
-#include "plugin/registry/ModuleManager.h"
+#include "plugin/util/core/ModuleManager.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
-#include "plugin/translators/framework/BuiltinTranslatorFactory.h"
+#include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/translators/scene/OstrelGvOperatorTranslator.h"
 #include "plugin/translators/scene/OxOperatorTranslator.h"
-#include "plugin/util/HashName.h"
+#include "plugin/util/values/HashName.h"
 
 namespace operator_fixture {
 using namespace translator_fixture;

@@ -5,10 +5,10 @@
 
 #include "c4d_animation.h"
 #include "host_testing_app.h"
-#include "plugin/operator/OperatorGraphImport.h"
+#include "plugin/operator/editor/OperatorGraphImport.h"
 #include "plugin/translators/scene/OperatorNodeSettings.h"
 #include "plugin/translators/scene/TrackKeys.h"
-#include "plugin/util/GraphNodeLayout.h"
+#include "plugin/util/documents/GraphNodeLayout.h"
 
 using namespace operator_fixture;
 

@@ -10,14 +10,14 @@
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
 #include "c4d_videopost.h"
-#include "plugin/imagers/ImagerTranslatorUtil.h"
-#include "plugin/imagers/LightGroupLayers.h"
+#include "plugin/translators/scene/ImagerTranslatorUtil.h"
+#include "plugin/translators/scene/LightGroupLayers.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/registry/LightGroupTable.h"
 #include "plugin/registry/OstrelFonts.h"
 #include "plugin/translators/scene/OstrelImagerTranslator.h"
-#include "plugin/util/HostConversions.h"
+#include "plugin/util/values/HostConversions.h"
 
 using namespace translator_fixture;
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "c4d_baseshader.h"
-#include "plugin/customgui/ShaderLinks.h"
-#include "plugin/tag/ObjectSubContainer.h"
+#include "plugin/datatypes/ShaderLinks.h"
+#include "plugin/util/documents/ObjectSubContainer.h"
 
 #include "support/RendererElements.h"
 #include "support/ShaderLinkedColour.h"

@@ -5,7 +5,7 @@
 #include "c4d_baseshader.h"
 #include "c4d_hosttypes.h"
 #include "plugin/translators/shaders/VertexMapShaderTranslator.h"
-#include "plugin/util/OxNodeNames.h"
+#include "plugin/util/core/OxNodeNames.h"
 #include "support/TranslatorFixture.h"
 
 using namespace translator_fixture;

@@ -6,7 +6,7 @@
 #include "support/RendererElements.h"
 #include "support/TranslatorFixture.h"
 #include "plugin/objects/OstrelVolume.h"
-#include "plugin/customgui/OstrelArrayData.h"
+#include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/volumes/OstrelVolumeTranslator.h"

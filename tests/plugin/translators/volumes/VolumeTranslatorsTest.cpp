@@ -11,17 +11,17 @@
 #include "c4d_volume.h"
 #include "ox_testing.h"
 #include "support/TranslatorFixture.h"
-#include "plugin/registry/BuiltinModule.h"
+#include "plugin/translators/factory/BuiltinModule.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxParam.h"
-#include "plugin/registry/ModuleManager.h"
+#include "plugin/util/core/ModuleManager.h"
 #include "plugin/translators/volumes/PyroTranslator.h"
 #include "plugin/translators/volumes/VolumeGridExport.h"
 #include "plugin/translators/volumes/VolumeLoaderTranslator.h"
 #include "plugin/translators/volumes/VolumeObjectTranslator.h"
 #include "plugin/translators/volumes/VolumeSetTranslator.h"
 #include "plugin/translators/volumes/VolumeTagTranslatorUtils.h"
-#include "plugin/util/RenderSettingsQueries.h"
+#include "plugin/util/documents/RenderSettingsQueries.h"
 
 using namespace translator_fixture;
 

@@ -1,0 +1,199 @@
+#!/usr/bin/env python3
+"""Holds the folders of src/plugin to their layers.
+
+Every folder of src/plugin that holds files has a README.md whose last line is
+    May include: a, b/c, d (remarks).
+naming the plug-in folders its files may include (or "nothing"); a parenthesised remark at the
+end is free text. The check fails, naming file and line, when a file includes
+"plugin/<folder>/..." of a folder its own folder's line does not name, when a line names a
+folder that does not exist, and when the lines form a cycle.
+
+usage: check-layers.py [--stats] [--plugin-dir DIR]
+  --stats   also print the cross-folder include figures (lines, folder pairs, pairs that
+            include each other, files per folder) and the includes against the lines.
+"""
+import argparse
+import os
+import re
+import sys
+from collections import Counter, defaultdict
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"plugin/([^"]+)"')
+MAY_INCLUDE = re.compile(r'^May include:\s*(.*?)\s*$')
+REMARK = re.compile(r'\([^()]*\)')
+
+
+def plugin_folders(root):
+    """Folders (relative to root, '/'-separated) that hold at least one file besides a README."""
+    folders = {}
+    for path, dirs, files in os.walk(root):
+        dirs.sort()
+        rel = os.path.relpath(path, root).replace(os.sep, '/')
+        if rel != '.' and any(f != 'README.md' for f in files):
+            folders[rel] = sorted(files)
+    return folders
+
+
+
+def folder_of_include(target, folders):
+    """The folder an included path 'a/b/C.h' lies in, or None when it names none."""
+    folder = target.rsplit('/', 1)[0] if '/' in target else ''
+    return folder if folder in folders else None
+
+
+def read_may_include(root, folder, errors):
+    readme = os.path.join(root, folder, 'README.md')
+    if not os.path.exists(readme):
+        errors.append(f'{readme}: missing (every folder says what it holds and may include)')
+        return set()
+    with open(readme, encoding='utf-8') as f:
+        lines = [line.rstrip('\n') for line in f]
+    while lines and not lines[-1].strip():
+        lines.pop()
+    found = [i for i, line in enumerate(lines) if MAY_INCLUDE.match(line)]
+    if len(found) != 1 or found[0] != len(lines) - 1:
+        errors.append(f'{readme}:{len(lines)}: must end in exactly one "May include:" line')
+        if not found:
+            return set()
+    text = MAY_INCLUDE.match(lines[found[-1]]).group(1)
+    text = REMARK.sub('', text).strip().rstrip('.').strip()
+    names = set()
+    if text in ('', 'nothing'):
+        return names
+    for name in (n.strip() for n in text.split(',')):
+        names.add(name)
+    return names
+
+
+def find_cycle(graph):
+    """One cycle of the graph as a list of nodes, or None."""
+    state = {}
+    stack = []
+
+    def visit(node):
+        state[node] = 1
+        stack.append(node)
+        for nxt in sorted(graph.get(node, ())):
+            if state.get(nxt) == 1:
+                return stack[stack.index(nxt):] + [nxt]
+            if nxt not in state:
+                found = visit(nxt)
+                if found:
+                    return found
+        stack.pop()
+        state[node] = 2
+        return None
+
+    for node in sorted(graph):
+        if node not in state:
+            found = visit(node)
+            if found:
+                return found
+    return None
+
+
+def layers(graph, nodes):
+    """Depth of each node: 0 for a folder that includes none, else 1 + the deepest it includes."""
+    depth = {}
+
+    def d(node):
+        if node not in depth:
+            depth[node] = 0
+            depth[node] = 1 + max((d(n) for n in graph.get(node, ())), default=-1)
+        return depth[node]
+
+    for node in nodes:
+        d(node)
+    return depth
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--plugin-dir', default=os.path.join(here, '..', 'src', 'plugin'))
+    parser.add_argument('--stats', action='store_true')
+    args = parser.parse_args()
+    root = os.path.normpath(args.plugin_dir)
+
+    folders = plugin_folders(root)
+    errors = []
+    allowed = {}
+    for folder in folders:
+        allowed[folder] = read_may_include(root, folder, errors)
+        for name in sorted(allowed[folder]):
+            if name not in folders:
+                errors.append(f'{root}/{folder}/README.md: "May include:" names "{name}", '
+                              'which is no folder of the plug-in')
+            elif name == folder:
+                errors.append(f'{root}/{folder}/README.md: "May include:" names the folder itself')
+
+    edges = Counter()
+    violations = []
+    for folder, files in folders.items():
+        for name in files:
+            path = os.path.join(root, folder, name)
+            if not name.endswith(('.h', '.hpp', '.cpp', '.inl')):
+                continue
+            with open(path, encoding='utf-8', errors='replace') as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    target = folder_of_include(m.group(1), folders)
+                    if target is None:
+                        violations.append(f'{path}:{number}: includes "plugin/{m.group(1)}", '
+                                          'which lies in no folder of the plug-in')
+                        continue
+                    if target == folder:
+                        continue
+                    edges[(folder, target)] += 1
+                    if target not in allowed[folder]:
+                        violations.append(f'{path}:{number}: {folder} includes {target} '
+                                          f'("plugin/{m.group(1)}"), which its README\'s '
+                                          '"May include:" line does not name')
+
+    graph = {f: {n for n in allowed[f] if n in folders and n != f} for f in folders}
+    cycle = find_cycle(graph)
+    if cycle:
+        errors.append('the "May include:" lines form a cycle: ' + ' -> '.join(cycle))
+
+    if args.stats:
+        pairs = {frozenset(e) for e in edges}
+        mutual = sorted({tuple(sorted(e)) for e in edges if (e[1], e[0]) in edges})
+        print(f'folders: {len(folders)}')
+        print(f'cross-folder include lines: {sum(edges.values())}')
+        print(f'folder pairs with includes: {len(pairs)}')
+        print(f'pairs including each other: {len(mutual)}')
+        for a, b in mutual:
+            print(f'    {a} <-> {b}: {edges[(a, b)]} / {edges[(b, a)]}')
+        actual = defaultdict(set)
+        for a, b in edges:
+            actual[a].add(b)
+        print('files per folder (largest first):')
+        for folder, files in sorted(folders.items(), key=lambda kv: (-len(kv[1]), kv[0])):
+            print(f'    {len(files):4d}  {folder}')
+        if not cycle:
+            depth = layers(graph, folders)
+            print('layers by the "May include:" lines (0 = bottom):')
+            for folder in sorted(folders, key=lambda f: (depth[f], f)):
+                print(f'    {depth[folder]:3d}  {folder}')
+        per_edge = Counter()
+        for v in violations:
+            m = re.search(r': (\S+) includes (\S+) ', v)
+            if m:
+                per_edge[(m.group(1), m.group(2))] += 1
+        print(f'include lines against the "May include:" lines: {len(violations)}')
+        for (a, b), n in per_edge.most_common():
+            print(f'    {n:4d}  {a} -> {b}')
+
+    for message in errors + violations:
+        print(message, file=sys.stderr)
+    if errors or violations:
+        print(f'check-layers: {len(errors) + len(violations)} problem(s)', file=sys.stderr)
+        return 1
+    print('check-layers: every include runs downward')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

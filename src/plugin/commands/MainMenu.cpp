@@ -1,0 +1,98 @@
+#include "plugin/commands/MainMenu.h"
+
+#include <string>
+
+#include "c4d.h"
+#include "c4d_menus.h"
+#include "plugin/preferences/OstrelPreferences.h"
+#include "plugin/util/values/ContainerSearch.h"
+
+namespace {
+
+constexpr Int32 kMenuCommand = 3;
+constexpr Int32 kMenuTitle = 4;
+constexpr Int32 kMenuSubMenu = 5;
+constexpr const char* kOstrelMenu = "Ostrel";
+constexpr const char* kPluginsMenu = "IDS_EDITOR_PLUGINS";
+constexpr const char* kPipelineMenu = "IDS_EDITOR_PIPELINE";
+constexpr const char* kPluginList = "IDM_PLUGINS";
+
+// Entries of the main menu: commands and the object types they create, in order.
+constexpr Int32 kMainMenuEntries[] = {
+    1038645,  // camera (sub-menu)
+    1035984,  // light (sub-menu)
+    1034624,  // sky object
+    1032509,  // procedural object
+    1033693,  // volume object
+    1055097,  // scatter object
+    1040909,  // driver (sub-menu)
+    1030371,  // Thinking Particles object
+    1040497,  // operator object
+    1032195,  // IPR window
+    1032533,  // scene export dialog
+    1034460,  // texture manager
+    1041492,  // utilities (sub-menu)
+    1034399,  // help (sub-menu)
+};
+constexpr Int32 kConsoleMenuEntries[] = {1041492, 1034399};
+
+constexpr const char* kEditorMenus[] = {"M_EDITOR",       "M_EDITOR_BP",    "M_EDITOR_USER1", "M_EDITOR_USER2",
+                                        "M_EDITOR_USER3", "M_EDITOR_USER4", "M_EDITOR_USER5"};
+
+template <size_t N>
+BaseContainer OstrelMenu(const Int32 (&commands)[N]) {
+  BaseContainer menu;
+  menu.InsData(kMenuTitle, GeData(String(kOstrelMenu)));
+  for (const Int32 id : commands) menu.InsData(kMenuCommand, GeData(String("PLUGIN_CMD_" + std::to_string(id))));
+  return menu;
+}
+
+void Refill(BaseContainer* existing, const BaseContainer& menu) {
+  existing->FlushAll();
+  menu.CopyTo(existing);
+}
+
+// Inside the plug-ins menu, before its plug-in list.
+void PlaceInside(BaseContainer* pluginsMenu, const BaseContainer& menu) {
+  if (BaseContainer* existing = FindSubMenu(pluginsMenu, kOstrelMenu))
+    Refill(existing, menu);
+  else
+    pluginsMenu->InsDataAfter(kMenuSubMenu, GeData(menu), FindEntryBeforeString(*pluginsMenu, kPluginList));
+}
+
+void PlaceInEditorMenu(BaseContainer* resource, const BaseContainer& menu, bool topLevel) {
+  if (topLevel) {
+    if (BaseContainer* existing = FindSubMenu(resource, kOstrelMenu)) {
+      Refill(existing, menu);
+      return;
+    }
+    const GeData* anchor = FindSubMenuEntry(resource, kPluginsMenu);
+    if (!anchor) anchor = FindSubMenuEntry(resource, kPipelineMenu);
+    if (anchor) resource->InsDataAfter(kMenuSubMenu, GeData(menu), anchor);
+    return;
+  }
+  BaseContainer* plugins = FindSubMenu(resource, kPluginsMenu);
+  if (!plugins) plugins = FindSubMenu(resource, kPipelineMenu);
+  if (plugins) PlaceInside(plugins, menu);
+}
+
+bool MenuAtTopLevel() {
+  const BaseContainer* preferences = GetOstrelPreferences();
+  return preferences && preferences->GetBool(POSTREL_MAIN_MENU, false);
+}
+
+}  // namespace
+
+void BuildMainMenu() {
+  const BaseContainer editorMenu = OstrelMenu(kMainMenuEntries);
+  const bool topLevel = MenuAtTopLevel();
+  for (const char* name : kEditorMenus)
+    if (BaseContainer* resource = GetMenuResource(String(name))) PlaceInEditorMenu(resource, editorMenu, topLevel);
+
+  const BaseContainer consoleMenu = OstrelMenu(kConsoleMenuEntries);
+  if (BaseContainer* console = GetMenuResource(String("M_CONSOLE"))) {
+    BaseContainer* plugins = FindSubMenuDeep(console, kPluginsMenu);
+    if (!plugins) plugins = FindSubMenuDeep(console, kPipelineMenu);
+    if (plugins) PlaceInside(plugins, consoleMenu);
+  }
+}

@@ -1,0 +1,12 @@
+// The New material command (1036354): a new shader-network material, first in the
+// document's material list.
+#pragma once
+#include "plugin/commands/OstrelCommand.h"
+
+inline constexpr Int32 kNewMaterialCommandId = 1036354;
+
+class NewOstrelMaterialCommand : public OstrelCommand {
+public:
+  // False when the material cannot be made.
+  Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;
+};

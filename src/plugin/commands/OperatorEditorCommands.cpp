@@ -1,0 +1,58 @@
+#include "plugin/commands/OperatorEditorCommands.h"
+
+#include "c4d.h"
+#include "c4d_managerinfo.h"
+#include "plugin/dialog/OstrelNodeEditorCommand.h"
+#include "plugin/util/documents/PluginRegistration.h"
+#include "plugin/operator/editor/OperatorGraphCommands.h"
+#include "plugin/operator/editor/OstrelOperatorNetworkEditor.h"
+
+namespace {
+
+// Opens the editor with no network (it then follows the active document); in a restored
+// host layout it attaches to the active document and takes its place there.
+class OstrelOperatorNetworkEditorCommand : public CommandData {
+public:
+  Bool Execute(BaseDocument*, GeDialog*) override { return GetOperatorNetworkEditor()->OpenEditor(nullptr, true); }
+  Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
+  Bool RestoreLayout(void* secret) override {
+    OstrelOperatorNetworkEditor* editor = GetOperatorNetworkEditor();
+    editor->AttachToDocument(GetActiveDocument());
+    return editor->RestoreLayout(OPERATOR_EDITOR_ID, 0, secret);
+  }
+};
+
+struct EditorCommandRow {
+  Int32 id;
+  NodeEditorAction action;
+  const char* name;  // null: the resource
+  const char* help;
+};
+
+const EditorCommandRow kEditorCommands[] = {
+    {1040798, NodeEditorAction::Delete, "", nullptr},
+    {1040799, NodeEditorAction::Copy, "", nullptr},
+    {1040800, NodeEditorAction::Paste, "", nullptr},
+    {1040801, NodeEditorAction::Connect, nullptr, nullptr},
+    {1040802, NodeEditorAction::DeleteUnused, nullptr, nullptr},
+    {1040803, NodeEditorAction::SetRoot, nullptr, nullptr},
+    {1052969, NodeEditorAction::NodeSearch, nullptr, "Open the search dialog in the Ostrel operator network editor"},
+    {1053626, NodeEditorAction::Align, nullptr, nullptr},
+    {1060655, NodeEditorAction::Optimize, nullptr, nullptr},
+};
+
+}  // namespace
+
+bool RegisterOperatorEditorCommands() {
+  RegistrationIcons icons;
+  const bool opened = RegisterCommandPlugin(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND), 0,
+                                            icons.Get("operator.png"), String(),
+                                            HandToHost<OstrelOperatorNetworkEditorCommand>());
+  for (const EditorCommandRow& row : kEditorCommands)
+    RegisterCommandRow({row.id, 0, nullptr, row.name, row.help}, nullptr,
+                       HandToHost<OstrelNodeEditorCommand>(OPERATOR_EDITOR_ID, row.action, OPERATOR_EDITOR_ROOT_PORT));
+  RegisterCommandRow({OPERATOR_EXPORT_COMMAND, 0, nullptr}, nullptr, HandToHost<OstrelOperatorExportCommand>());
+  RegisterCommandRow({OPERATOR_IMPORT_COMMAND, 0, nullptr}, nullptr, HandToHost<OstrelOperatorImportCommand>());
+  RegisterManagerInformation(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND), kCommandInfo);
+  return opened;
+}

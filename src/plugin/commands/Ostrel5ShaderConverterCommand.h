@@ -1,0 +1,12 @@
+// Upgrades the retired surface, hair, skin and volume shader nodes of every shader-network
+// material of the document to their current types, in place, in one undo step.
+#pragma once
+#include "plugin/commands/OstrelCommand.h"
+
+inline constexpr Int32 kLegacyShaderUpgradeCommandId = 1039072;
+
+class Ostrel5ShaderConverterCommand : public OstrelCommand {
+public:
+  // Always true.
+  Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;
+};

@@ -1,0 +1,20 @@
+// The Camera command (1038645): a new host perspective camera carrying the renderer's object
+// tag. Its sub-menu lists the renderer's camera types; a picked type is set on the tag (the
+// orthographic type also switches the camera to parallel projection).
+#pragma once
+#include "plugin/commands/OstrelCommand.h"
+
+inline constexpr Int32 kCameraCommandId = 1038645;
+
+class OstrelCameraCommand : public OstrelCommand {
+public:
+  // Camera types of the sub-menu with a meaning of their own (ids of the entry names).
+  enum : Int32 { kOrthoCamera = 204996153, kPerspCamera = 1559999735 };
+  // Settings of the object tag: the renderer camera type and whether it is set.
+  enum : Int32 { kTagCameraType = 101001, kTagUseCameraType = 101002 };
+
+  // False when the host camera command yields no camera or the tag cannot be made.
+  Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;
+  Bool ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog* parentManager) override;
+  Bool GetSubContainer(BaseDocument* doc, BaseContainer& submenu, GeDialog* parentManager) override;
+};

@@ -1,0 +1,52 @@
+#include "plugin/commands/OstrelFlushCachesCommand.h"
+
+#include "plugin/commands/CommandSubMenu.h"
+#include "plugin/commands/FlushCaches.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/viewport/ViewportTextureCache.h"
+
+Bool OstrelFlushCachesCommand::Execute(BaseDocument* doc, GeDialog*) {
+  SetStatusText("Flushing caches...");
+  // One run reports a refused flush once: the Substance flush's own core flush stays quiet.
+  const bool core = FlushUniverseCache(kFlushAll);
+  GetViewportTextureCache().Clear();
+  const bool substance = FlushSubstanceTextureCache(doc, !core);
+  SetStatusText(core && substance ? "Flush caches executed successfully" : "Flush caches failed");
+  return true;
+}
+
+Bool OstrelFlushCachesCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, GeDialog*) {
+  switch (subid) {
+    case kSubTextures:
+      FlushUniverseCache(kFlushTextures);
+      GetViewportTextureCache().Clear();
+      break;
+    case kSubSkydomeLights:
+      FlushUniverseCache(kFlushSkydomeLights);
+      break;
+    case kSubQuadLights:
+      FlushUniverseCache(kFlushQuadLights);
+      break;
+    case kSubAll:
+      FlushUniverseCache(kFlushAll);
+      GetViewportTextureCache().Clear();
+      break;
+    case kSubSubstance:
+      FlushSubstanceTextureCache(doc);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+Bool OstrelFlushCachesCommand::GetSubContainer(BaseDocument*, BaseContainer& submenu, GeDialog*) {
+  CommandSubMenu menu("Flush caches");
+  menu.Add(kSubTextures, String("Textures"));
+  menu.Add(kSubSkydomeLights, String("Skydome lights"));
+  menu.Add(kSubQuadLights, String("Quad lights"));
+  menu.Add(kSubAll, String("All"));
+  menu.AddSeparator();
+  menu.Add(kSubSubstance, String("Substance texture cache"));
+  return menu.InsertInto(submenu);
+}

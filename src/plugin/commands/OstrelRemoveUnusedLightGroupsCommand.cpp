@@ -1,0 +1,21 @@
+#include "plugin/commands/OstrelRemoveUnusedLightGroupsCommand.h"
+
+#include "plugin/registry/LightGroupTable.h"
+
+namespace {
+constexpr Int32 kLightGroupsChanged = 1039255;
+constexpr Int32 kLightGroupsChangedCode = 1067;
+}  // namespace
+
+Bool OstrelRemoveUnusedLightGroupsCommand::Execute(BaseDocument* doc, GeDialog*) {
+  if (!doc) return true;
+  LightGroupTable table;
+  table.Collect(doc);
+  const std::vector<LightGroupName> unused = table.GetUnusedGroups();
+  if (unused.empty()) return true;
+  for (const LightGroupName& group : unused) table.RemoveById(group.id);
+  table.Store(doc);
+  SpecialEventAdd(kLightGroupsChanged, kLightGroupsChangedCode);
+  EventAdd();
+  return true;
+}

@@ -1,0 +1,131 @@
+#include "plugin/commands/ShaderNetworkEditorCommands.h"
+
+#include "c4d_managerinfo.h"
+#include "plugin/dialog/OstrelNodeEditorCommand.h"
+#include "plugin/util/documents/PluginRegistration.h"
+#include "plugin/networkeditor/OstrelOSLEditorDialog.h"
+#include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/ShaderNetworkIds.h"
+
+namespace {
+
+// Opens the editor with no network (it then follows the active material); an open window
+// comes to the front with the network it shows. In a restored host layout it attaches to
+// the active document first.
+class OstrelShaderNetworkEditorCommand : public CommandData {
+public:
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    OstrelShaderNetworkEditor* editor = OstrelShaderNetworkEditor::GetInstance();
+    return editor->OpenEditor(editor->IsOpen() ? editor->GetNodeMaster() : nullptr, true);
+  }
+  Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
+  Bool RestoreLayout(void* secret) override {
+    OstrelShaderNetworkEditor* editor = OstrelShaderNetworkEditor::GetInstance();
+    editor->AttachToDocument(GetActiveDocument());
+    return editor->RestoreLayout(SHADER_EDITOR_ID, 0, secret);
+  }
+};
+
+// Opens the editor's detached material preview; in a restored host layout it restores that
+// window.
+class OstrelMatPreviewDialogCommand : public CommandData {
+public:
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    OstrelShaderNetworkEditor::GetInstance()->OpenMaterialPreview();
+    return true;
+  }
+  Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
+  Bool RestoreLayout(void* secret) override {
+    return OstrelShaderNetworkEditor::GetInstance()->RestoreMaterialPreview(secret);
+  }
+};
+
+// A command that runs one operation of the open shader network editor; closed, nothing.
+using EditorOperation = void (OstrelShaderNetworkEditor::*)();
+class ShaderEditorOperationCommand : public CommandData {
+public:
+  explicit ShaderEditorOperationCommand(EditorOperation operation) : _operation(operation) {}
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    OstrelShaderNetworkEditor* editor = OstrelShaderNetworkEditor::GetInstance();
+    if (editor->IsOpen()) (editor->*_operation)();
+    return true;
+  }
+  Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
+
+private:
+  EditorOperation _operation;
+};
+
+// One command of the window: a node-graph editor action (with its root port) or, where an
+// operation is given, that operation of the shader editor. A null name takes the resource.
+struct EditorCommandRow {
+  Int32 id;
+  const char* name;
+  NodeEditorAction action;
+  Int32 rootPort;
+  EditorOperation operation;
+  const char* help = nullptr;
+};
+
+const EditorCommandRow kEditorCommands[] = {
+    {1034199, "", NodeEditorAction::Delete, 0, nullptr},
+    {1034200, "", NodeEditorAction::Copy, 0, nullptr},
+    {1034201, "", NodeEditorAction::Paste, 0, nullptr},
+    {1039772, nullptr, NodeEditorAction::Connect, 0, nullptr},
+    {1036619, nullptr, NodeEditorAction::DeleteUnused, 0, nullptr},
+    {1035620, nullptr, NodeEditorAction::SetRoot, OSTREL_ROOT_PORT_SHADER, nullptr},
+    {1039770, nullptr, NodeEditorAction::SetRoot, OSTREL_ROOT_PORT_DISPLACEMENT, nullptr},
+    {1039771, nullptr, NodeEditorAction::SetRoot, OSTREL_ROOT_PORT_VIEWPORT, nullptr},
+    {1035633, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::LoadTexture},
+    {1037823, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::WriteSelectedTexture},
+    {1038078, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::ShowHistogram},
+    {1039812, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::CreateReference},
+    {1052968, nullptr, NodeEditorAction::NodeSearch, 0, nullptr,
+     "Open the search dialog in the Ostrel shader network editor"},
+    {1053625, nullptr, NodeEditorAction::Align, 0, nullptr},
+    {1060654, nullptr, NodeEditorAction::Optimize, 0, nullptr},
+    {1054350, nullptr, NodeEditorAction::Delete, 0, &OstrelShaderNetworkEditor::LoadTextures},
+};
+
+// Holds the OSL editor; running it opens or raises the window.
+class OstrelOSLEditorDialogCommand : public CommandData {
+public:
+  Bool Execute(BaseDocument*, GeDialog*) override {
+    return _dialog.Open(DLG_TYPE::ASYNC, OSL_EDITOR_ID, -1, -1, 800, 600);
+  }
+  Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
+  Bool RestoreLayout(void* secret) override { return _dialog.RestoreLayout(OSL_EDITOR_ID, 0, secret); }
+
+private:
+  OstrelOSLEditorDialog _dialog;
+};
+
+}  // namespace
+
+bool RegisterOslEditorCommand() {
+  RegistrationIcons icons;
+  return RegisterCommandPlugin(OSL_EDITOR_ID, GeLoadString(OSL_EDITOR_ID), kCommandInfo, icons.Get("ostrel.png"),
+                               String(), HandToHost<OstrelOSLEditorDialogCommand>());
+}
+
+Bool C4DOpenNetworkEditorCommand::Execute(BaseDocument* doc, GeDialog*) {
+  BaseMaterial* material = doc ? doc->GetActiveMaterial() : nullptr;
+  OstrelShaderNetworkEditor::GetInstance()->OpenEditor(OstrelShaderNetwork::GetNodeMaster(material), true);
+  return true;
+}
+
+bool RegisterShaderNetworkEditorCommands() {
+  const bool opened = RegisterCommandPlugin(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), 0, nullptr,
+                                            String(), HandToHost<OstrelShaderNetworkEditorCommand>());
+  RegisterCommandPlugin(MAT_PREVIEW_DIALOG_ID, String("Ostrel MatPreview Dialog"), kCommandInfo, nullptr, String(),
+                        HandToHost<OstrelMatPreviewDialogCommand>());
+  for (const EditorCommandRow& row : kEditorCommands) {
+    CommandData* command =
+        row.operation ? static_cast<CommandData*>(HandToHost<ShaderEditorOperationCommand>(row.operation))
+                      : HandToHost<OstrelNodeEditorCommand>(SHADER_EDITOR_ID, row.action, row.rootPort);
+    RegisterCommandRow({row.id, 0, nullptr, row.name, row.help}, nullptr, command);
+  }
+  RegisterManagerInformation(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), kCommandInfo);
+  return opened;
+}

@@ -1,0 +1,73 @@
+#include "plugin/datatypes/OstrelSavePathData.h"
+
+#include "c4d_basecontainer.h"
+#include "plugin/util/values/FileNames.h"
+#include "plugin/util/files/FramePatterns.h"
+#include "plugin/util/values/HostConversions.h"
+
+namespace {
+
+// Render-settings entries read here.
+constexpr Int32 kFrameRangeMode = 5016;  // 1: the current frame only
+constexpr Int32 kFrameStart = 5017;
+constexpr Int32 kFrameEnd = 5018;
+constexpr Int32 kNamingScheme = 5035;
+constexpr Int32 kImagePath = 5041;
+constexpr Int32 kMultipassPath = 5206;
+constexpr Int32 kStereo = 8000;
+constexpr Int32 kNetworkImagePath = 900001;      // copies the final render keeps for network rendering
+constexpr Int32 kNetworkMultipassPath = 900002;
+constexpr Int32 kCurrentFrameOnly = 1;
+
+Float64 Seconds(const BaseTime& time) {
+  return time.GetDenominator() == 0.0 ? 0.0 : time.GetNumerator() / time.GetDenominator();
+}
+
+std::string WithExtension(const std::string& text, const std::string& extension) {
+  return extension.empty() ? text : ReplaceFileExtension(text, extension.c_str());
+}
+
+// More than one frame renders: a range whose end lies after its start, unless the settings
+// render the current frame alone.
+bool RendersSequence(const BaseContainer& settings) {
+  if (settings.GetInt32(kFrameRangeMode) == kCurrentFrameOnly) return false;
+  return Seconds(settings.GetTime(kFrameEnd)) > Seconds(settings.GetTime(kFrameStart));
+}
+
+}  // namespace
+
+Filename ResolveSavePath(const OstrelSavePathData& value, const BaseContainer* renderSettings, Int32 frame,
+                         const std::string& extension) {
+  const Int32 scheme = renderSettings ? renderSettings->GetInt32(kNamingScheme) : 0;
+  const Int32 rangeMode = renderSettings ? renderSettings->GetInt32(kFrameRangeMode) : 0;
+  std::string text;
+  switch (value.mode) {
+    case kSavePathCustom:
+      text = WithExtension(value.path.GetString().GetUtf8(), extension);
+      if (renderSettings && RendersSequence(*renderSettings) && !HasFramePattern(text))
+        text = InsertFramePattern(text, ".", 4);
+      break;
+    case kSavePathCustomNamed:
+      text = WithExtension(value.path.GetString().GetUtf8(), extension);
+      text = MakeOutputFileName(text, -1, static_cast<std::uint32_t>(scheme), frame, false);
+      break;
+    case kSavePathRenderImage:
+    case kSavePathRenderMultipass: {
+      const bool image = value.mode == kSavePathRenderImage;
+      Filename file;
+      if (renderSettings) {
+        file = renderSettings->GetFilename(image ? kImagePath : kMultipassPath);
+        if (file.GetString().IsEmpty())
+          file = renderSettings->GetFilename(image ? kNetworkImagePath : kNetworkMultipassPath);
+      }
+      text = WithExtension(file.GetString().GetUtf8(), extension);
+      if (frame == 0 && rangeMode == kCurrentFrameOnly) frame = -1;
+      const bool stereo = renderSettings && renderSettings->GetBool(kStereo);
+      text = MakeOutputFileName(text, -1, static_cast<std::uint32_t>(scheme), frame, stereo);
+      break;
+    }
+    default:
+      break;
+  }
+  return StdStringToFilename(text);
+}

@@ -1,0 +1,15 @@
+// The value of the plug-in's vertex-colour data type: a colour and how it is meant (1 a
+// colour, colour-managed; 2 a plain vector, kept as stored).
+#pragma once
+#include "c4d_gedata.h"
+#include "c4d_math.h"
+#include "plugin/util/values/PluginIds.h"
+
+class OstrelVColorData : public CustomDataType {
+public:
+  friend bool operator==(const OstrelVColorData& a, const OstrelVColorData& b) {
+    return a.mode == b.mode && a.color == b.color;
+  }
+  Int32 mode = 1;
+  Vector color;
+};

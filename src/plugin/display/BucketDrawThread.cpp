@@ -1,0 +1,91 @@
+#include "plugin/display/BucketDrawThread.h"
+
+#include <chrono>
+#include <vector>
+
+#include "plugin/display/BucketDrawing.h"
+#include "plugin/display/C4DDisplayDriver.h"
+
+BucketDrawThread::~BucketDrawThread() { End(true); }
+
+void BucketDrawThread::Queue(DriverBucket&& bucket) {
+  bucket.values = bucket.copy.data();
+  Key key(bucket.name, bucket.y, bucket.x);
+  std::vector<unsigned char> replaced;  // the copy of an older bucket at the same place
+  {
+    std::lock_guard lock(_mutex);
+    if (const auto found = _queue.find(key); found != _queue.end()) {
+      replaced.swap(found->second.copy);
+      found->second = std::move(bucket);
+    } else if (!_spareNodes.empty()) {
+      Queued::node_type node = std::move(_spareNodes.back());
+      _spareNodes.pop_back();
+      node.key() = key;
+      node.mapped() = std::move(bucket);
+      _queue.insert(std::move(node));
+    } else {
+      _queue.emplace(key, std::move(bucket));
+    }
+  }
+  if (_local) _local->buffers.ReturnCopy(std::move(replaced));
+}
+
+size_t BucketDrawThread::QueuedCount() {
+  std::lock_guard lock(_mutex);
+  return _queue.size();
+}
+
+void BucketDrawThread::Draw() {
+  std::map<Key, DriverBucket> drawing;
+  {
+    std::lock_guard lock(_mutex);
+    if (_queue.empty()) return;
+    drawing.swap(_queue);
+  }
+  if (!_local) return;
+  // Buckets of one batch have distinct keys: they never write the same pixels. A thread
+  // draws a run of neighbours along a row of buckets: they write the same rows of a layer,
+  // so each run stays on the memory pages its first bucket reached instead of a new page
+  // for every row of every bucket.
+  constexpr size_t kRun = 8;
+  std::vector<DriverBucket*> list;
+  std::vector<size_t> runs;  // where each run starts in the list
+  list.reserve(drawing.size());
+  const Key* previous = nullptr;
+  for (auto& [key, bucket] : drawing) {
+    if (!previous || std::get<0>(key) != std::get<0>(*previous) || std::get<1>(key) != std::get<1>(*previous) ||
+        list.size() - runs.back() == kRun)
+      runs.push_back(list.size());
+    list.push_back(&bucket);
+    previous = &key;
+  }
+  runs.push_back(list.size());
+  ParallelForDynamic(0, static_cast<Int>(runs.size()) - 1, [&](Int run) {
+    for (size_t i = runs[static_cast<size_t>(run)]; i < runs[static_cast<size_t>(run) + 1]; ++i) {
+      DrawBucket(*list[i], _local);
+      list[i]->values = nullptr;
+    }
+  });
+  // The pixel copies are done with: they take the next buckets' values, and the entries the
+  // next buckets.
+  for (DriverBucket* bucket : list) _local->buffers.ReturnCopy(std::move(bucket->copy));
+  std::lock_guard lock(_mutex);
+  while (!drawing.empty()) _spareNodes.push_back(drawing.extract(drawing.begin()));
+}
+
+void BucketDrawThread::SetStopRequested(bool on) {
+  {
+    std::lock_guard lock(_wakeMutex);
+    _stop.store(on);
+  }
+  if (on) _wake.notify_all();
+}
+
+void BucketDrawThread::Main() {
+  while (!_stop.load()) {
+    Draw();
+    std::unique_lock lock(_wakeMutex);
+    _wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return _stop.load(); });
+  }
+  Draw();
+}

@@ -1,0 +1,49 @@
+#include "plugin/objects/RadiusVariation.h"
+
+#include <cmath>
+
+#include "c4d_basecontainer.h"
+#include "c4d_customdata.h"
+
+namespace {
+// Point-shape settings.
+constexpr Int32 kScaleId = 1544413730;
+constexpr Int32 kVariationId = 890209924;
+constexpr Int32 kSeedId = 1078996184;
+constexpr Int32 kCurveId = 1078956167;
+// Spline width settings.
+constexpr Int32 kWidthVariationId = 1462584189;
+constexpr Int32 kWidthSeedId = 1586829449;
+constexpr Int32 kWidthCurveId = 1586869466;
+}  // namespace
+
+void RadiusVariation::ReadVariation(const BaseContainer* settings, Int32 variationId, Int32 seedId, Int32 curveId) {
+  variation = settings->GetFloat(variationId, 0.0);
+  seed = settings->GetInt32(seedId, 0);
+  if (variation <= 0.0) return;
+  generator.Init(seed);
+  curve = static_cast<const SplineData*>(settings->GetCustomDataType(curveId, CUSTOMDATATYPE_SPLINE));
+}
+
+void RadiusVariation::Read(const BaseContainer* settings) {
+  if (!settings) return;
+  scale = settings->GetFloat(kScaleId, 1.0);
+  ReadVariation(settings, kVariationId, kSeedId, kCurveId);
+}
+
+void RadiusVariation::ReadWidth(const BaseContainer* settings) {
+  if (!settings) return;
+  scale = 1.0;
+  ReadVariation(settings, kWidthVariationId, kWidthSeedId, kWidthCurveId);
+}
+
+bool RadiusVariation::IsActive() const { return scale != 1.0 || std::isnan(scale) || variation != 0.0; }
+
+Float RadiusVariation::Apply(Float x) {
+  if (!HasVariation()) return scale * x;
+  const Float r = generator.Get11();
+  Float amount = variation * std::fabs(r);
+  if (curve) amount = curve->GetPoint(amount).y;
+  if (r < 0.0) amount = -amount;
+  return x * scale * (1.0 + amount);
+}

@@ -1,0 +1,31 @@
+// The data type of pixel-filter values (1032552). A value's sub-parameters are its filter
+// type (1000) and the parameters of the filters chosen so far.
+#pragma once
+#include "plugin/datatypes/OstrelDataTypeClass.h"
+#include "plugin/parameters/OstrelFilterData.h"
+
+inline constexpr Int32 kFilterListCustomGuiId = 1040393;
+// The filter-type sub-parameter of a pixel-filter value.
+inline constexpr Int32 kFilterTypeParameter = 1000;
+
+class OstrelFilterDataTypeClass : public OstrelValueDataTypeClass<OstrelFilterData, kOstrelFilterDataType> {
+public:
+  const Char* GetResourceSym() override { return "OSTREL_FILTER"; }
+  CustomProperty* GetProperties() override;
+  void GetDefaultProperties(BaseContainer& settings) override { settings.SetInt32(10, 1); }
+  Int32 GetConversionsFrom(const Int32*& table) override;
+
+  // 1000 reads the filter type; any other id the filter parameter under its first level.
+  Bool GetDParameter(const CustomDataType* data, const DescID& id, GeData& value, DESCFLAGS_GET& flags) override;
+  // 1000 switches the filter (its defaults filled once); any other id stores a filter
+  // parameter under its first level.
+  Bool SetDParameter(CustomDataType* data, const DescID& id, const GeData& value, DESCFLAGS_SET& flags) override;
+
+protected:
+  // By type, then by the parameters: two values that would export differently never
+  // compare equal, so a changed parameter is seen as a change.
+  Int32 CompareValues(const OstrelFilterData& a, const OstrelFilterData& b) override;
+  // Type, then the parameters; values of level 0 stored nothing.
+  Bool Write(const OstrelFilterData& value, HyperFile& file) override;
+  Bool Read(OstrelFilterData& value, HyperFile& file, Int32 level) override;
+};

@@ -1,0 +1,6 @@
+#include "plugin/render/CommandLineOverrides.h"
+
+CommandLineOverrides& GetCommandLineOverrides() {
+  static CommandLineOverrides overrides;
+  return overrides;
+}

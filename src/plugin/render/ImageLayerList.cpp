@@ -1,0 +1,80 @@
+#include "plugin/render/ImageLayerList.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "plugin/objects/OstrelAovObjects.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/AovNames.h"
+#include "plugin/registry/DenoiserLayers.h"
+#include "plugin/registry/LightGroupTable.h"
+#include "plugin/util/documents/Collections.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/documents/ObjectHierarchy.h"
+#include "plugin/util/values/PluginIds.h"
+
+namespace {
+
+constexpr Int32 kDriverEnabled = 103;
+constexpr Int32 kAovEnabled = 201;
+constexpr Int32 kAovAllLightGroups = 202;
+constexpr Int32 kAovLightGroups = 203;
+constexpr std::size_t kMaxAovName = 127;
+
+std::string Composed(const std::string& aov, const std::string& group) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%s_%s", aov.c_str(), group.c_str());
+  return text;
+}
+
+void AppendAovLayers(ImageLayerList& list, BaseDocument* doc, BaseObject* aov) {
+  const BaseContainer& data = *aov->GetDataInstance();
+  std::string aovName = StringToStdString(aov->GetName());
+  if (aovName.size() > kMaxAovName) aovName.resize(kMaxAovName);
+  if (data.GetBool(kAovEnabled)) {
+    ImageLayer layer(aov, NormalizeAovName(aovName.c_str()), aovName);
+    if (layer.id == ParamIdHash("alpha")) layer.children.emplace_back(nullptr, "RGBA", "RGBA");
+    list.push_back(std::move(layer));
+  }
+  if (data.GetBool(kAovAllLightGroups)) {
+    LightGroupTable groups;
+    groups.Collect(doc);
+    for (const LightGroupName* group : groups.GetGroups()) list.emplace_back(aov, Composed(aovName, group->name));
+    return;
+  }
+  const std::string pieces = StringToStdString(data.GetString(kAovLightGroups));
+  if (pieces.empty()) return;
+  LightGroupTable groups;
+  groups.Collect(doc);
+  std::size_t start = 0;
+  while (start <= pieces.size()) {
+    const std::size_t end = std::min(pieces.find(';', start), pieces.size());
+    const std::string piece = pieces.substr(start, end - start);
+    if (!piece.empty() && groups.Contains(piece)) list.emplace_back(aov, Composed(aovName, piece));
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+void BuildImageLayerList(ImageLayerList& list, BaseDocument* doc, bool renderableOnly) {
+  if (!doc) doc = GetActiveDocument();
+  if (!doc) return;
+  BaseObject* driver = FindDisplayDriverObject(doc);
+  const std::size_t first = list.size();
+  if (!driver) {
+    list.emplace_back(nullptr, "RGBA", "beauty");
+  } else {
+    if (renderableOnly && (!driver->GetDataInstance()->GetBool(kDriverEnabled) || !IsObjectRenderable(driver))) return;
+    for (BaseObject* child = driver->GetDown(); child; child = child->GetNext()) {
+      if (!child->IsInstanceOf(kOstrelAovObjectId) || (renderableOnly && !IsObjectRenderable(child))) continue;
+      AppendAovLayers(list, doc, child);
+    }
+  }
+  // The denoisers of the display driver's imager chain write suffixed copies of what they select.
+  const ImageLayerList built(list.begin() + static_cast<std::ptrdiff_t>(first), list.end());
+  ImageLayerList denoised = CollectDenoiserLayers(doc, driver, built);
+  list.insert(list.end(), std::make_move_iterator(denoised.begin()), std::make_move_iterator(denoised.end()));
+}

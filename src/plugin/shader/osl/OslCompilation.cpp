@@ -1,0 +1,183 @@
+#include "plugin/shader/osl/OslCompilation.h"
+
+#include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/shader/osl/OSLTranslatorUtil.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/shader/OstrelShaderNode.h"
+#include "plugin/shader/graph/OstrelShaderParam.h"
+#include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
+#include "plugin/util/core/OxThreadJobs.h"
+#include "plugin/util/values/PluginIds.h"
+#include "plugin/util/core/RendererSession.h"
+
+namespace {
+
+// The render settings' include path of OSL shaders ("options.osl_includepath").
+constexpr Int32 kOptionsOslIncludePath = 507174653;
+constexpr int kCodeThreadPriority = 2;
+// Operator-container id of the legacy node's error lines ("osl.compile_errors"): Int32
+// 1000 the count, String 1001 and on the lines.
+constexpr Int32 kLegacyErrors = 456058982;
+constexpr Int32 kLegacyErrorCount = 1000;
+
+// Ports of the node-material OSL node.
+const OstrelShaderParam kCodePort("code");
+const OstrelShaderParam kErrorsPort("compile_errors");
+const OstrelShaderParam kResultPort("compile_result");
+const OstrelShaderParam kLastTitleColorPort("last_title_color");
+const OstrelShaderParam kTitleColorPort("net.maxon.node.base.color");
+
+void SetIncludePath(OtUniverse* universe, BaseDocument* doc) {
+  const BaseContainer* settings = doc ? GetVideoPostContainer(kRendererVideoPostId, doc, false) : nullptr;
+  if (!settings) return;
+  const std::string path = StringToStdString(settings->GetString(kOptionsOslIncludePath));
+  if (!path.empty()) OxNodeSetStr(OxUniverseGetOptions(universe), OtString("osl_includepath"), OtString(path));
+}
+
+void ReadErrors(const OtNode* node, std::vector<std::string>& errors) {
+  static const OtString kErrors("compilation_errors");
+  if (!OxNodeLookUpUserParameter(node, kErrors)) return;
+  const OtArray* array = OxNodeGetArray(node, kErrors);
+  if (!array) return;
+  const uint32_t count = OxArrayGetNumElements(array);
+  for (uint32_t i = 0; i < count; ++i) {
+    const OtString line = OxArrayGetStr(array, i);
+    if (OxOtStringLength(line) > 0) errors.push_back(line.str());
+  }
+}
+
+std::vector<std::string> SplitErrors(const std::string& text) {
+  std::vector<std::string> lines;
+  const std::string separator(kOslErrorSeparator);
+  std::size_t start = 0;
+  for (std::size_t found = text.find(separator); found != std::string::npos; found = text.find(separator, start)) {
+    lines.push_back(text.substr(start, found - start));
+    start = found + separator.size();
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace
+
+OslCompileState::OslCompileState(const OslCompileState& other) { *this = other; }
+
+OslCompileState& OslCompileState::operator=(const OslCompileState& other) {
+  if (this == &other) return *this;
+  compiled = other.compiled;
+  failed = other.failed;
+  source = other.source;
+  other.parameters.Assign(parameters);
+  parameters.built = other.parameters.built;
+  outputType = other.outputType;
+  errors.clear();
+  return *this;
+}
+
+void OslCompileState::Reset() {
+  compiled = false;
+  failed = false;
+  parameters.Clear();
+  errors.clear();
+}
+
+void CompileOslShader(OslCompileState& state, const String& source, BaseDocument* doc) {
+  if (state.compiled) return;
+  state.parameters.Clear();
+  state.errors.clear();
+  state.failed = false;
+  if (source.IsEmpty()) {
+    state.compiled = true;
+    return;
+  }
+  BeginRendererSession(1, false, false, nullptr);
+  OtUniverse* universe = OxUniverse();
+  SetIncludePath(universe, doc);
+  OtNode* node = OxNode(universe, OtString("osl"), OtString("osl_tmp"));
+  if (!node) {
+    OxUniverseDestroy(universe);
+    EndRendererSession();
+    // Recorded, so that the node shows the failure and the next query does not try again;
+    // a change of the source (or Reset) does.
+    LogError("Failed to compile the OSL shader: the renderer could not create an osl node");
+    state.failed = true;
+    state.source = source;
+    state.compiled = true;
+    return;
+  }
+  OslCodeJob job;
+  job.node = node;
+  job.code = StringToStdString(source);
+  if (OtThread* thread = OxThreadCreate(OslCodeThreadProc, &job, kCodeThreadPriority)) {
+    OxThreadWait(thread);
+    OxThreadClose(thread);
+  }
+  ReadErrors(node, state.errors);
+  GetOslParameterList(node, state.parameters);
+  state.outputType = OxNodeEntryGetOutputType(OxNodeGetNodeEntry(node));
+  OxUniverseDestroy(universe);
+  EndRendererSession();
+  state.source = source;
+  state.compiled = true;
+}
+
+String OslCompileStatus(const OslCompileState& state, const String& source) {
+  if (source.IsEmpty()) return String();
+  if (state.failed) return String(kOslFailedStatus);
+  return String(state.errors.empty() ? kOslCompiledStatus : kOslErrorsStatus);
+}
+
+void ReadOslCompileErrors(const OstrelShaderNode* node, std::vector<std::string>& lines) {
+  if (!node || !node->IsValid()) return;
+  if (node->GetKind() == OSTREL_NODE_KIND_GV) {
+    const BaseContainer* data = static_cast<const OstrelGvShaderNode*>(node)->GetDataInstance();
+    const BaseContainer* stored = data ? data->GetContainerInstance(kLegacyErrors) : nullptr;
+    if (!stored) return;
+    const Int32 count = stored->GetInt32(kLegacyErrorCount);
+    for (Int32 i = 1; i <= count; ++i) {
+      const std::string line = StringToStdString(stored->GetString(kLegacyErrorCount + i));
+      if (!line.empty()) lines.push_back(line);
+    }
+  } else if (node->GetKind() == OSTREL_NODE_KIND_GRAPH) {
+    const std::string text = StringToStdString(node->GetString(kErrorsPort));
+    if (text.empty()) return;
+    for (const std::string& line : SplitErrors(text)) lines.push_back(line);
+  }
+}
+
+std::string JoinOslCompileErrors(const std::vector<std::string>& lines) {
+  const std::string separator(kOslErrorSeparator);
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string line = lines[i];
+    for (std::size_t at = line.find(separator); at != std::string::npos; at = line.find(separator, at))
+      line.replace(at, separator.size(), "| | |");
+    if (i > 0) text += separator;
+    text += line;
+  }
+  return text;
+}
+
+void WriteOslCompileResult(OstrelShaderNode* node, const OslCompileState& state) {
+  if (!node || !node->IsValid()) return;
+  node->SetString(kErrorsPort, StdStringToString(JoinOslCompileErrors(state.errors)));
+  node->SetString(kResultPort, OslCompileStatus(state, node->GetString(kCodePort)));
+  if (state.errors.empty() && !state.failed) {
+    const GeData last = node->GetParameter(kLastTitleColorPort);
+    node->SetColor(kTitleColorPort, last.GetType() == DA_VECTOR ? last.GetVector() : kOslDefaultTitleColor);
+    return;
+  }
+  const Vector current = node->GetColor(kTitleColorPort);
+  if (current != kOslErrorTitleColor) node->SetColor(kLastTitleColorPort, current);
+  node->SetColor(kTitleColorPort, kOslErrorTitleColor);
+}
+
+const TranslatorUtilEntry* GetOslParameterRecord(BaseList2D* element) {
+  if (!element) return nullptr;
+  OstrelRequest request(OSTREL_REQUEST_OSL_PARAMETERS);
+  request.Send(element);
+  return static_cast<const TranslatorUtilEntry*>(request.Data().GetVoid(OSTREL_REQUEST_ANSWER1));
+}

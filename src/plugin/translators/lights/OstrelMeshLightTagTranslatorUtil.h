@@ -1,0 +1,12 @@
+// The parameter utility of mesh-light tags: "mesh" is set by the mesh-light translator from
+// the tagged object, never from the tag's settings.
+#pragma once
+#include "plugin/parameters/TranslatorUtil.h"
+
+class OstrelMeshLightTagTranslatorUtil : public TranslatorUtil {
+public:
+  bool IsParameterShown(const C4DOxParam* param) const override;
+};
+
+// The process-wide instance.
+OstrelMeshLightTagTranslatorUtil* SharedMeshLightTagTranslatorUtil();

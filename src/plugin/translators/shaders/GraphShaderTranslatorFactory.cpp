@@ -1,0 +1,63 @@
+#include "plugin/translators/shaders/GraphShaderTranslatorFactory.h"
+
+#include "maxon/graph.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
+#include "plugin/translators/shaders/DisplacementShaderTranslator.h"
+#include "plugin/translators/shaders/NoiseShaderTranslator.h"
+#include "plugin/translators/shaders/SubstanceShaderTranslator.h"
+#include "plugin/translators/shaders/ObjectShaderTranslator.h"
+#include "plugin/translators/shaders/OstrelLightBlockerTranslator.h"
+#include "plugin/translators/shaders/OstrelOslTranslator.h"
+#include "plugin/translators/shaders/OstrelRampFloatShaderTranslator.h"
+#include "plugin/translators/shaders/OstrelRampRgbShaderTranslator.h"
+#include "plugin/translators/shaders/OstrelShaderTranslator.h"
+#include "plugin/translators/shaders/ReferenceShaderTranslator.h"
+#include "plugin/translators/shaders/ValueShaderTranslator.h"
+#include "plugin/translators/shaders/VertexMapShaderTranslator.h"
+#include "plugin/translators/shaders/XparticlesShaderTranslator.h"
+#include "plugin/util/values/Logging.h"
+
+namespace {
+
+using GraphMaker = AbstractShaderTranslator* (*)(const maxon::GraphNode&, BaseMaterial*, RenderContext*);
+
+template <class T>
+AbstractShaderTranslator* MakeGraph(const maxon::GraphNode& node, BaseMaterial* material, RenderContext* context) {
+  return new T(node, material, context);
+}
+
+struct GraphRow {
+  const char* name;
+  GraphMaker make;  // null: the shader's translator has no graph form
+};
+
+const GraphRow kGraphShaderRows[] = {
+    {"osl", MakeGraph<OstrelOslTranslator>},
+    {"xparticles", MakeGraph<XparticlesShaderTranslator>},
+    {"value", MakeGraph<ValueShaderTranslator>},
+    {"object", MakeGraph<ObjectShaderTranslator>},
+    {"ramp_rgb", MakeGraph<OstrelRampRgbShaderTranslator>},
+    {"ramp_float", MakeGraph<OstrelRampFloatShaderTranslator>},
+    {"light_blocker", MakeGraph<OstrelLightBlockerTranslator>},
+    {"displacement", MakeGraph<DisplacementShaderTranslator>},
+    {"reference", MakeGraph<ReferenceShaderTranslator>},
+    {"c4d_noise", MakeGraph<NoiseShaderTranslator>},
+    {"c4d_substance_shader", MakeGraph<SubstanceShaderTranslator>},
+    {"c4d_vertex_map", MakeGraph<VertexMapShaderTranslator>},
+};
+
+}  // namespace
+
+AbstractShaderTranslator* CreateGraphShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material,
+                                                      RenderContext* context) {
+  if (node.IsEmpty() || !node.IsValid()) return nullptr;
+  const Int32 nameId = ParamIdOfPortId(node.GetPath().ToString());
+  for (const GraphRow& row : kGraphShaderRows) {
+    if (ParamIdOfPortId(maxon::String(row.name)) != nameId) continue;
+    if (row.make) return row.make(node, material, context);
+    LogWarning("Shader node %s is not exported: its translator takes no node-material nodes",
+               node.GetPath().ToString().GetUtf8().c_str());
+    return nullptr;
+  }
+  return new OstrelShaderTranslator(node, material, context);
+}

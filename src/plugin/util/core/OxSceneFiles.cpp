@@ -1,0 +1,49 @@
+#include "plugin/util/core/OxSceneFiles.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "plugin/util/values/StringUtils.h"
+#include "plugin/util/core/ValueConversions.h"
+
+int WriteSceneFile(const OtUniverse* universe, const char* path, int mask, bool openProcedurals, bool binary) {
+  if (!path || !*path) return 0;
+  std::string fileName(path);
+  if (!EndsWith(path, ".osc", false) && !EndsWith(path, ".osc.gz", false)) fileName += ".osc";
+  OtParamValueMap* params = OxParamValueMap();
+  OxParamValueMapSetInt(params, OtString("mask"), mask);
+  OxParamValueMapSetBool(params, OtString("open_procs"), openProcedurals);
+  OxParamValueMapSetBool(params, OtString("binary"), binary);
+  const bool written = OxSceneWrite(universe, fileName.c_str(), params, nullptr);
+  OxParamValueMapDestroy(params);
+  return written ? 0 : -1;
+}
+
+int LoadSceneFile(OtUniverse* universe, const char* path, int mask) {
+  if (!path || !*path) return 0;
+  OtParamValueMap* params = OxParamValueMap();
+  OxParamValueMapSetInt(params, OtString("mask"), mask);
+  const bool loaded = OxSceneLoad(universe, path, params);
+  OxParamValueMapDestroy(params);
+  return loaded ? 0 : -1;
+}
+
+bool ReadSceneUnitsInMeters(const std::string& path, float& value, bool allowHostKey) {
+  value = 1.0f;
+  std::error_code error;
+  if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
+  OtMetadataStore* store = OxMetadataStore();
+  OxMetadataStoreLoadFromOSC(store, path.c_str());
+  OtString text;
+  const bool found = OxMetadataStoreGetStr(store, OtString("meters_per_unit"), &text) ||
+                     OxMetadataStoreGetStr(store, OtString("scene_units_in_meters"), &text) ||
+                     (allowHostKey && OxMetadataStoreGetStr(store, OtString("c4d_scene_units_in_meters"), &text));
+  OxMetadataStoreDestroy(store);
+  if (!found || text.empty()) return false;
+  value = ParseFloatWithInfinity(text.c_str());
+  return true;
+}
+
+float GetMetersPerUnit(const OtUniverse* universe) {
+  return OxNodeGetFlt(OxUniverseGetOptions(universe), OtString("meters_per_unit"));
+}

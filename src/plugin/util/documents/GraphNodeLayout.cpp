@@ -1,0 +1,98 @@
+#include "plugin/util/documents/GraphNodeLayout.h"
+
+#include "c4d_basecontainer.h"
+#include "c4d_baselist.h"
+
+namespace {
+
+constexpr Int32 kGraphLayoutGroup = 1001;
+constexpr Int32 kGraphLayout = 1000;
+
+const BaseContainer* GraphLayoutOf(const BaseList2D* node) {
+  if (!node) return nullptr;
+  const BaseContainer* group = node->GetDataInstance()->GetContainerInstance(kGraphLayoutGroup);
+  return group ? group->GetContainerInstance(kGraphLayout) : nullptr;
+}
+
+}  // namespace
+
+void GetGraphNodePosition(const BaseList2D* node, Int32& x, Int32& y) {
+  x = y = 0;
+  if (const BaseContainer* layout = GraphLayoutOf(node)) {
+    x = layout->GetInt32(100);
+    y = layout->GetInt32(101);
+  }
+}
+
+void GetGraphNodeBounds(const BaseList2D* node, Int32& x, Int32& y, Int32& right, Int32& bottom) {
+  x = y = right = bottom = 0;
+  if (const BaseContainer* layout = GraphLayoutOf(node)) {
+    x = layout->GetInt32(100);
+    y = layout->GetInt32(101);
+    right = x + layout->GetInt32(108);
+    bottom = y + layout->GetInt32(109);
+  }
+}
+
+void EnsureGraphNodeLayout(BaseContainer& data, Float32 width, Float32 height) {
+  if (!data.GetContainerInstance(kGraphLayoutGroup)) data.SetContainer(kGraphLayoutGroup, BaseContainer());
+  BaseContainer* group = data.GetContainerInstance(kGraphLayoutGroup);
+  if (!group || group->GetContainerInstance(kGraphLayout)) return;
+  BaseContainer layout;
+  const Float floats[][2] = {{100, 0.0},   {101, 0.0},    {102, 0.0},   {103, 0.0},   {104, 1.0},
+                             {106, width}, {107, 16.0},   {108, width}, {109, height}, {110, width},
+                             {111, height}, {112, 16.0},  {113, 12.0},  {114, 28.0},  {115, 30.0},
+                             {116, 28.0},  {117, 30.0}};
+  for (const auto& entry : floats) layout.SetFloat(static_cast<Int32>(entry[0]), entry[1]);
+  layout.SetInt32(105, 1);
+  layout.SetInt32(118, 0);
+  layout.SetInt32(119, 1);
+  group->SetContainer(kGraphLayout, layout);
+}
+
+BaseContainer* GetGraphNodePositionContainer(BaseContainer& data, Float32 width, Float32 height) {
+  EnsureGraphNodeLayout(data, width, height);
+  BaseContainer* group = data.GetContainerInstance(kGraphLayoutGroup);
+  return group ? group->GetContainerInstance(kGraphLayout) : nullptr;
+}
+
+void SetGraphNodeBounds(BaseList2D* node, Int32 x, Int32 y, Int32 right, Int32 bottom) {
+  if (!node) return;
+  const Float width = static_cast<Float>(static_cast<Int64>(right) - x);
+  const Float height = static_cast<Float>(static_cast<Int64>(bottom) - y);
+  BaseContainer* data = node->GetDataInstance();
+  EnsureGraphNodeLayout(*data, static_cast<Float32>(width), 40.0f);
+  BaseContainer* layout = data->GetContainerInstance(kGraphLayoutGroup)->GetContainerInstance(kGraphLayout);
+  layout->SetFloat(100, x);
+  layout->SetFloat(101, y);
+  layout->SetFloat(108, width);
+  layout->SetFloat(109, height);
+  layout->SetFloat(110, width);
+  layout->SetFloat(111, height);
+}
+
+bool ParseGraphNodeCoords(const char* text, Int32 values[4]) {
+  if (!text) return false;
+  Int32 parsed[4] = {};
+  const char* at = text;
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) {
+      if (*at != ';') return false;
+      ++at;
+    }
+    while (*at == ' ' || *at == '\t') ++at;
+    const bool negative = *at == '-';
+    if (*at == '-' || *at == '+') ++at;
+    if (*at < '0' || *at > '9') return false;
+    Int64 value = 0;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+      value = value * 10 + (*at - '0');
+      if (value > Int64(2147483648)) return false;
+    }
+    if (negative) value = -value;
+    if (value > Int64(2147483647)) return false;
+    parsed[i] = static_cast<Int32>(value);
+  }
+  for (int i = 0; i < 4; ++i) values[i] = parsed[i];
+  return true;
+}
