@@ -1,19 +1,18 @@
-// The command-line host: loads the plug-ins, starts them, renders a document when asked,
-// and ends the plug-ins.
-//
-//   host [-plugins DIR] [-command ID]... [-render DOC.json] [-oimage OUT] [-frame A B] [-teamrender N] [other arguments]
+// The command-line host: loads the plug-ins, starts them, loads a document when asked, runs
+// commands on it, saves it, renders it, and ends the plug-ins. `host -help` prints the usage
+// (the option table below).
 //
 // Every -command runs that command (a command plug-in, or an element type to create), in the
-// order given, on the loaded document before it renders (without -render: on the host's
-// active document). An id that names nothing registered, or a command that fails, is reported
-// on one line and ends the program with 1 before anything renders.
+// order given, on the loaded document (without a document: on the host's active document). An
+// id that names nothing registered, or a command that fails, is reported on one line and ends
+// the program with 1 before anything is saved or rendered.
 //
 // With -teamrender N the document's current frame is rendered as a single-frame Team Render
 // job of N clients in this process; the render engine saves it, OUT being the image path of
 // the render settings (format by its suffix, the regular image on).
 //
 // Every argument (those of the host included) reaches the plug-ins through
-// C4DPL_COMMANDLINEARGS and GetCommandLineArgs.
+// C4DPL_COMMANDLINEARGS and GetCommandLineArgs; arguments the table does not name are theirs.
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -23,6 +22,8 @@
 #include <vector>
 
 #include "c4d.h"
+#include "c4d_documentload.h"
+#include "c4d_documentsave.h"
 #include "hostapp/document_json.h"
 #include "hostapp/host.h"
 #include "hostapp/teamrender.h"
@@ -32,6 +33,9 @@ namespace {
 struct Options {
   std::string pluginsFolder = TAMRIK_DEFAULT_PLUGINS_DIR;
   std::string document;
+  bool render = false;  // -render: the document is rendered; -load: only loaded
+  std::string saveAs;
+  bool help = false;
   std::string image;
   bool hasFrames = false;
   long firstFrame = 0;
@@ -46,53 +50,79 @@ bool ParseFrame(const char* text, long& frame) {
   return end != text && *end == '\0';
 }
 
-// False (with a message) when an option of the host misses its value.
+// An option of the host: its name, its values (shown in the usage) and what they set; the
+// setter answers false (with a message) for a value it cannot take.
+struct OptionSpec {
+  const char* name;
+  std::vector<const char*> values;
+  const char* help;
+  bool (*apply)(Options& options, char** values);
+};
+
+bool Complain(const char* message) {
+  std::fprintf(stderr, "host: %s\n", message);
+  return false;
+}
+
+const std::vector<OptionSpec>& OptionTable() {
+  static const std::vector<OptionSpec> table = {
+      {"-plugins", {"DIR"}, "the folder of plug-in modules",
+       [](Options& o, char** v) { o.pluginsFolder = v[0]; return true; }},
+      {"-load", {"DOC"}, "load the document (JSON or the host's own format) without rendering it",
+       [](Options& o, char** v) { o.document = v[0]; o.render = false; return true; }},
+      {"-render", {"DOC"}, "load the document and render it",
+       [](Options& o, char** v) { o.document = v[0]; o.render = true; return true; }},
+      {"-command", {"ID"}, "run a command on the document (repeatable, in order)",
+       [](Options& o, char** v) {
+         long id = 0;
+         if (!ParseFrame(v[0], id) || id <= 0 || id > 0x7fffffffL) return Complain("-command needs a command id");
+         o.commands.push_back(static_cast<Int32>(id));
+         return true;
+       }},
+      {"-save", {"OUT.json"}, "save the document as it stands after the commands, as a JSON document",
+       [](Options& o, char** v) { o.saveAs = v[0]; return true; }},
+      {"-oimage", {"OUT"}, "the image file of a render (format by suffix)",
+       [](Options& o, char** v) { o.image = v[0]; return true; }},
+      {"-frame", {"A", "B"}, "render the frames A to B",
+       [](Options& o, char** v) {
+         if (!ParseFrame(v[0], o.firstFrame) || !ParseFrame(v[1], o.lastFrame)) return Complain("-frame needs two whole numbers");
+         o.hasFrames = true;
+         return true;
+       }},
+      {"-teamrender", {"N"}, "render the current frame as a Team Render job of N clients",
+       [](Options& o, char** v) {
+         if (!ParseFrame(v[0], o.teamRenderClients) || o.teamRenderClients < 1 || o.teamRenderClients > 64)
+           return Complain("-teamrender needs a number of clients from 1 to 64");
+         return true;
+       }},
+      {"-help", {}, "print this usage and end", [](Options& o, char**) { o.help = true; return true; }},
+  };
+  return table;
+}
+
+void PrintUsage() {
+  std::printf("usage: host [options] [plug-in arguments]\n");
+  for (const OptionSpec& option : OptionTable()) {
+    std::string call = option.name;
+    for (const char* value : option.values) call += std::string(" ") + value;
+    std::printf("  %-24s %s\n", call.c_str(), option.help);
+  }
+}
+
+// False (with a message) when an option of the host misses a value or cannot take it.
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    auto value = [&](const char* option) -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "host: %s needs a value\n", option);
-        return nullptr;
-      }
-      return argv[++i];
-    };
-    if (arg == "-plugins") {
-      const char* v = value("-plugins");
-      if (!v) return false;
-      options.pluginsFolder = v;
-    } else if (arg == "-render") {
-      const char* v = value("-render");
-      if (!v) return false;
-      options.document = v;
-    } else if (arg == "-oimage") {
-      const char* v = value("-oimage");
-      if (!v) return false;
-      options.image = v;
-    } else if (arg == "-teamrender") {
-      const char* v = value("-teamrender");
-      if (!v) return false;
-      if (!ParseFrame(v, options.teamRenderClients) || options.teamRenderClients < 1 || options.teamRenderClients > 64) {
-        std::fprintf(stderr, "host: -teamrender needs a number of clients from 1 to 64\n");
-        return false;
-      }
-    } else if (arg == "-command") {
-      const char* v = value("-command");
-      if (!v) return false;
-      long id = 0;
-      if (!ParseFrame(v, id) || id <= 0 || id > 0x7fffffffL) {
-        std::fprintf(stderr, "host: -command needs a command id\n");
-        return false;
-      }
-      options.commands.push_back(static_cast<Int32>(id));
-    } else if (arg == "-frame") {
-      if (i + 2 >= argc || !ParseFrame(argv[i + 1], options.firstFrame) || !ParseFrame(argv[i + 2], options.lastFrame)) {
-        std::fprintf(stderr, "host: -frame needs two whole numbers\n");
-        return false;
-      }
-      i += 2;
-      options.hasFrames = true;
+    const auto& table = OptionTable();
+    const auto option = std::find_if(table.begin(), table.end(), [&](const OptionSpec& o) { return arg == o.name; });
+    if (option == table.end()) continue;  // the plug-ins' argument
+    const int count = static_cast<int>(option->values.size());
+    if (i + count >= argc) {
+      std::fprintf(stderr, "host: %s needs %s\n", option->name, count == 1 ? "a value" : "more values");
+      return false;
     }
+    if (!option->apply(options, argv + i + 1)) return false;
+    i += count;
   }
   return true;
 }
@@ -181,18 +211,33 @@ bool RenderTeamRenderJob(const Options& options, BaseDocument* doc) {
   return true;
 }
 
-// Renders the frames of the document and saves them; false (reported) on any failure.
-bool RenderFrames(const Options& options) {
-  std::string error;
-  std::unique_ptr<BaseDocument, DocumentDeleter> doc(hostapp::LoadDocumentJson(options.document, &error));
+// Loads the document (a JSON document or the host's own format) and makes it the active
+// one, which the application owns then; null (reported) when it cannot be loaded.
+BaseDocument* LoadActiveDocument(const Options& options) {
+  maxon::String error;
+  std::unique_ptr<BaseDocument, DocumentDeleter> doc(
+      LoadDocument(Filename(String(options.document)), SCENEFILTER_OBJECTS | SCENEFILTER_MATERIALS, nullptr, &error));
   if (!doc) {
-    ApplicationOutput("host: cannot load document \"@\": @", options.document, error);
-    return false;
+    ApplicationOutput("host: cannot load document \"@\": @", options.document, error.GetUtf8());
+    return nullptr;
   }
   InsertBaseDocument(doc.get());
   SetActiveDocument(doc.get());
-  BaseDocument* active = doc.release();  // the application owns it now
-  if (!RunCommands(options)) return false;
+  return doc.release();
+}
+
+// Saves the document as a JSON document through the host's save; false (reported) when it fails.
+bool SaveActiveDocument(const Options& options, BaseDocument* doc) {
+  if (!SaveDocument(doc, Filename(String(options.saveAs)), SAVEDOCUMENTFLAGS_NONE, hostapp::kJsonDocumentFormat)) {
+    ApplicationOutput("host: cannot save the document to \"@\"", options.saveAs);
+    return false;
+  }
+  ApplicationOutput("host: document saved to @", options.saveAs);
+  return true;
+}
+
+// Renders the frames of the document and saves them; false (reported) on any failure.
+bool RenderFrames(const Options& options, BaseDocument* active) {
   RenderData* renderData = active->GetActiveRenderData();
   if (!renderData) {
     ApplicationOutput("host: the document has no render settings");
@@ -258,6 +303,10 @@ bool RenderFrames(const Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
+  if (options.help) {
+    PrintUsage();
+    return 0;
+  }
   if (options.hasFrames && options.lastFrame < options.firstFrame) {
     std::fprintf(stderr, "host: -frame A B needs A <= B\n");
     return 2;
@@ -278,11 +327,10 @@ int main(int argc, char** argv) {
 
   hostapp::DeliverSpecialEvents();
   int status = 0;
-  if (!options.document.empty()) {
-    if (!RenderFrames(options)) status = 1;
-  } else if (!RunCommands(options)) {
-    status = 1;
-  }
+  BaseDocument* doc = options.document.empty() ? GetActiveDocument() : LoadActiveDocument(options);
+  if (!doc || !RunCommands(options)) status = 1;
+  else if (!options.saveAs.empty() && !SaveActiveDocument(options, doc)) status = 1;
+  else if (options.render && !RenderFrames(options, doc)) status = 1;
   hostapp::DeliverSpecialEvents();
 
   modules.EndAll();

@@ -95,6 +95,17 @@ Int32 GetTrackCount(const BaseList2D* element) {
   return it == table.tracks.end() ? 0 : static_cast<Int32>(it->second.size());
 }
 
+namespace host_animation {
+std::vector<CTrack*> TracksOf(const BaseList2D* element) {
+  TrackTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  std::vector<CTrack*> tracks;
+  if (const auto it = table.tracks.find(element); it != table.tracks.end())
+    for (const auto& track : it->second) tracks.push_back(track.get());
+  return tracks;
+}
+}  // namespace host_animation
+
 namespace {
 
 // The Bezier segment between two keys: x is time, y value; the left key's right tangent and

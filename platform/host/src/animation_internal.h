@@ -1,15 +1,20 @@
 // Internal services of the animation tracks shared by the host's units.
 #pragma once
+#include <vector>
+
 #include "c4d_basetime.h"
 
 class BaseList2D;
 class CCurve;
+class CTrack;
 
 namespace host_animation {
 // Frees the element's tracks (called as the element is destroyed).
 void ReleaseTracks(const BaseList2D* element);
 // Gives the copy of an element copies of the original's tracks (its own are dropped first).
 void CopyTracks(const BaseList2D* from, BaseList2D* to);
+// The element's tracks in id order.
+std::vector<CTrack*> TracksOf(const BaseList2D* element);
 // Sets every animated parameter of the element to its track's value at that time.
 void AnimateElement(BaseList2D* element, const BaseTime& time);
 // The curve's value at that time: the first or last key's value outside the keys, else by the

@@ -18,6 +18,9 @@
 #include "host_testing_app.h"
 #include "c4d_bitmap.h"
 #include "c4d_customdata.h"
+#include "c4d_description.h"
+#include "document_json_nodes_internal.h"
+#include "document_values_internal.h"
 #include "c4d_basedocument.h"
 #include "c4d_basedraw.h"
 #include "c4d_basematerial.h"
@@ -58,11 +61,33 @@ const std::map<std::string, Int32>& TypeNames() {
   return names;
 }
 
+using hostapp::Described;
+using hostapp::DescribedParameters;
+using hostapp::DescribedParametersOf;
+
+// A short form of a value for messages.
+std::string Shown(const json& value) {
+  std::string text = value.dump();
+  return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+}
+
 struct Builder {
   BaseDocument* doc = nullptr;
+  // Where a value lands: a parameter of an element (path[0]) or, for document settings, a
+  // settings container; then the ids of the sub-containers down to the value.
+  struct ValuePlace {
+    BaseList2D* element = nullptr;
+    BaseContainer* settings = nullptr;
+    BaseList2D* owner = nullptr;  // the element the value belongs to (null: document settings)
+    std::vector<Int32> path;
+    ValuePlace Below(Int32 id) const {
+      ValuePlace place = *this;
+      place.path.push_back(id);
+      return place;
+    }
+  };
   struct PendingLink {
-    BaseList2D* element;
-    Int32 id;
+    ValuePlace place;
     std::string target;
     std::string where;
   };
@@ -105,8 +130,9 @@ struct Builder {
     return m;
   }
 
-  // A parameter value; links are resolved once every element exists.
-  GeData ToData(BaseList2D* element, Int32 id, const json& value, const std::string& where) {
+  // A parameter value; links are resolved once every element exists. Container values
+  // nest at most kMaxNesting deep (depth counts the containers around the value).
+  GeData ToData(const ValuePlace& place, const json& value, const std::string& where, int depth = 0) {
     if (value.is_boolean()) return GeData(value.get<bool>());
     if (value.is_number_integer()) {
       const Int64 v = value.get<Int64>();
@@ -122,7 +148,7 @@ struct Builder {
       const json& payload = entry.value();
       if (kind == "link") {
         if (!payload.is_string()) throw FormatError(where + ".link: expected an element name");
-        links.push_back({element, id, payload.get<std::string>(), where});
+        links.push_back({place, payload.get<std::string>(), where});
         return GeData();
       }
       if (kind == "file") {
@@ -146,12 +172,103 @@ struct Builder {
         return GeData(CUSTOMDATATYPE_COLORPROFILE, profile);
       }
       if (kind == "container") {
-        BaseContainer bc(id);
-        FillContainer(bc, element, payload, where + ".container");
+        if (depth >= kMaxNesting) {
+          // The place of a deep value is long: the message names the parameter.
+          throw FormatError(where.substr(0, where.find(".container")) + ": values nest deeper than " +
+                            std::to_string(kMaxNesting) + " levels");
+        }
+        BaseContainer bc(place.path.empty() ? 0 : place.path.back());
+        FillContainer(bc, place, payload, where + ".container", depth + 1);
         return GeData(bc);
       }
+      if (kind == "data") return CustomData(payload, where + ".data");
     }
     throw FormatError(where + ": unsupported value");
+  }
+
+  // A value of a registered data type, {"type": id, "bytes": base64}: the bytes its own
+  // write made, read back through its own read.
+  static GeData CustomData(const json& payload, const std::string& where) {
+    if (!payload.is_object() || !payload.contains("type") || !payload["type"].is_number_integer() ||
+        !payload.contains("bytes") || !payload["bytes"].is_string())
+      throw FormatError(where + ": expected {\"type\": id, \"bytes\": base64}");
+    const Int32 type = payload["type"].get<Int32>();
+    std::vector<unsigned char> bytes;
+    if (!hostapp::DecodeBase64(payload["bytes"].get<std::string>(), bytes))
+      throw FormatError(where + ".bytes: not base64");
+    GeData value;
+    if (!hostapp::ReadCustomValue(type, bytes, value))
+      throw FormatError(where + ": not a readable value of data type " + std::to_string(type));
+    return value;
+  }
+
+  // The value in the parameter's own type, or an error naming element and parameter when it
+  // does not fit the parameter's description (type and limits). A value the element already
+  // holds (its own default, which may lie outside the limits a user's edit has) is taken.
+  static GeData Fitted(BaseList2D* element, Int32 id, const Described& described, const GeData& data,
+                       const json& value, const std::string& where) {
+    GeData current;
+    const bool held = element->GetParameter(DescID(id), current, DESCFLAGS_GET_NONE);
+    const auto outside = [&](auto v, const GeData* low, const GeData* high, auto limit) {
+      if (held && current.GetType() == data.GetType() && current == data) return false;
+      return (low && v < limit(*low)) || (high && v > limit(*high));
+    };
+    const auto refuse = [&](const std::string& expected) {
+      const std::string name = described.settings.GetString(DESC_NAME).GetUtf8();
+      return FormatError(where + ": parameter " + std::to_string(id) + (name.empty() ? "" : " \"" + name + "\"") +
+                         " of \"" + element->GetName().GetUtf8() + "\" takes " + expected + ", not " + Shown(value));
+    };
+    const bool isLink = value.is_object() && value.size() == 1 && value.contains("link");
+    const Int32 type = data.GetType();
+    const bool whole = type == DA_LONG || type == DA_LLONG;
+    switch (described.dtype) {
+      case DTYPE_BOOL:
+        if (whole && (data.GetInt64() == 0 || data.GetInt64() == 1)) return data;
+        throw refuse("true or false");
+      case DTYPE_LONG: {
+        if (type != DA_LONG) throw refuse("a whole number");
+        const Int32 v = data.GetInt32();
+        const GeData* low = described.settings.GetDataPointer(DESC_MIN);
+        const GeData* high = described.settings.GetDataPointer(DESC_MAX);
+        if (outside(static_cast<Int64>(v), low, high, [](const GeData& d) { return d.GetInt64(); }))
+          throw refuse("a whole number from " + (low ? std::to_string(low->GetInt64()) : std::string("any")) + " to " +
+                       (high ? std::to_string(high->GetInt64()) : std::string("any")));
+        return data;
+      }
+      case DTYPE_REAL: {
+        if (!whole && type != DA_REAL) throw refuse("a number");
+        const Float v = data.GetFloat();
+        const GeData* low = described.settings.GetDataPointer(DESC_MIN);
+        const GeData* high = described.settings.GetDataPointer(DESC_MAX);
+        if (held && current.GetType() == DA_REAL && current.GetFloat() == v) return GeData(v);
+        if (outside(v, low, high, [](const GeData& d) { return d.GetFloat(); }))
+          throw refuse("a number from " + (low ? json(low->GetFloat()).dump() : std::string("any")) + " to " +
+                       (high ? json(high->GetFloat()).dump() : std::string("any")));
+        return GeData(v);
+      }
+      case DTYPE_VECTOR:
+      case DTYPE_COLOR:
+        if (type != DA_VECTOR) throw refuse("[x, y, z]");
+        return data;
+      case DTYPE_STRING:
+        if (type != DA_STRING && type != DA_FILENAME) throw refuse("a text");
+        return data;
+      case DTYPE_FILENAME:
+        if (type == DA_STRING) return GeData(Filename(data.GetString()));
+        if (type != DA_FILENAME) throw refuse("{\"file\": path}");
+        return data;
+      case DTYPE_TIME:
+        if (type != DA_TIME) throw refuse("{\"frame\": n} or {\"seconds\": s}");
+        return data;
+      case DTYPE_MATRIX:
+        if (type != DA_MATRIX) throw refuse("{\"matrix\": {...}}");
+        return data;
+      case DTYPE_BASELISTLINK:
+        if (!isLink) throw refuse("{\"link\": name}");
+        return data;
+      default:
+        return data;  // types the document format has no form of its own for
+    }
   }
 
   static Int32 ParameterId(const std::string& key, const std::string& where) {
@@ -164,26 +281,77 @@ struct Builder {
     throw FormatError(where + ": parameter keys must be numeric ids, found \"" + key + "\"");
   }
 
-  void FillContainer(BaseContainer& bc, BaseList2D* element, const json& values, const std::string& where) {
+  void FillContainer(BaseContainer& bc, const ValuePlace& place, const json& values, const std::string& where, int depth) {
     if (!values.is_object()) throw FormatError(where + ": expected an object of id → value");
     for (const auto& [key, value] : values.items()) {
       const Int32 id = ParameterId(key, where);
-      const GeData data = ToData(nullptr, id, value, where + "." + key);
+      const GeData data = ToData(place.Below(id), value, where + "." + key, depth);
       if (!data.IsNil()) bc.SetData(id, data);
-      (void)element;
     }
   }
 
+  // The container that holds an element's parameters: a graph node's operator settings,
+  // else its data.
+  static BaseContainer* ContainerOf(BaseList2D* element) {
+    if (auto* node = dynamic_cast<GvNode*>(element)) return node->GetOpContainerInstance();
+    return element->GetDataInstance();
+  }
+
+  // Values of every described parameter that the element has none of: the description's
+  // defaults, as the host gives a new element.
+  static void SetDefaults(BaseList2D* element, const DescribedParameters& described) {
+    for (const auto& [id, parameter] : described) {
+      const GeData* fallback = parameter.settings.GetDataPointer(DESC_DEFAULT);
+      if (!fallback || fallback->IsNil()) continue;
+      GeData current;
+      if (element->GetParameter(DescID(id), current, DESCFLAGS_GET_NONE) && !current.IsNil()) continue;
+      ContainerOf(element)->SetData(id, *fallback);
+    }
+  }
+
+  // A document the host's save wrote ("stored": true) holds its elements' stored values,
+  // reactions to edits included: they are restored into the elements' containers as the
+  // host's loader restores a file. Other documents edit them through the parameter interface,
+  // so that the elements react as to a user's edits. An object's position, rotation and
+  // scale are always set through it (the object keeps them apart from its container).
+  bool stored = false;
+
   void SetParameters(BaseList2D* element, const json& node, const std::string& where) {
+    const DescribedParameters described = DescribedParametersOf(element);
+    SetDefaults(element, described);
     if (!node.contains("parameters")) return;
     const json& values = node["parameters"];
     if (!values.is_object()) throw FormatError(where + ".parameters: expected an object of id → value");
+    const bool isObject = dynamic_cast<BaseObject*>(element) != nullptr;
     for (const auto& [key, value] : values.items()) {
       const std::string at = where + ".parameters." + key;
       const Int32 id = ParameterId(key, at);
-      const GeData data = ToData(element, id, value, at);
-      if (!data.IsNil()) element->SetParameter(DescID(id), data, DESCFLAGS_SET_NONE);
+      const bool placement = isObject && (id == ID_BASEOBJECT_REL_POSITION || id == ID_BASEOBJECT_REL_ROTATION ||
+                                          id == ID_BASEOBJECT_REL_SCALE);
+      BaseContainer* restore = stored && !placement ? ContainerOf(element) : nullptr;
+      ValuePlace place;
+      place.owner = element;
+      if (restore) place.settings = restore;
+      else place.element = element;
+      GeData data = ToData(place.Below(id), value, at);
+      if (const auto found = described.find(id); found != described.end())
+        data = Fitted(element, id, found->second, data, value, at);
+      if (data.IsNil()) continue;
+      if (restore) restore->SetData(id, data);
+      else element->SetParameter(DescID(id), data, DESCFLAGS_SET_NONE);
     }
+  }
+
+  // The "active" or "selected" mark of an element: it joins the document's selection (the
+  // first selected of its kind is the active one).
+  static bool Marked(const json& node, const std::string& where) {
+    bool marked = false;
+    for (const char* key : {"active", "selected"}) {
+      if (!node.contains(key)) continue;
+      if (!node[key].is_boolean()) throw FormatError(where + "." + key + ": expected true or false");
+      marked = marked || node[key].get<bool>();
+    }
+    return marked;
   }
 
   static void SetName(BaseList2D* element, const json& node, const std::string& where) {
@@ -294,6 +462,8 @@ struct Builder {
       pred = tag;
       SetName(tag, tags[i], at);
       SetParameters(tag, tags[i], at);
+      BuildTracks(tag, tags[i], at);
+      if (Marked(tags[i], at)) doc->SetActiveTag(tag, SELECTION_ADD);
       if (tags[i].contains("material")) {
         auto* textureTag = type == 5616 ? static_cast<TextureTag*>(tag) : nullptr;
         if (!textureTag || !tags[i]["material"].is_string())
@@ -440,9 +610,21 @@ struct Builder {
       BuildTags(op, node, at);
       BuildGraph(op, node, at);
       BuildTracks(op, node, at);
-      if (node.value("active", false)) doc->SetActiveObject(op, SELECTION_ADD);
+      if (Marked(node, at)) doc->SetActiveObject(op, SELECTION_ADD);
       BuildObjects(ListOf(node, "children", at), op, at + ".children");
     }
+  }
+
+  // The shaders a document lists for an element replace those the element made itself (an
+  // imager video post makes its imager), as a loaded file's do.
+  void ReplaceShaders(BaseList2D* owner, const json& node, const std::string& where) {
+    if (!node.contains("shaders")) return;
+    const json& list = ListOf(node, "shaders", where);
+    while (BaseShader* own = owner->GetFirstShader()) {
+      own->Remove();
+      BaseShader::Free(own);
+    }
+    BuildShaders(owner, list, where + ".shaders");
   }
 
   void BuildShaders(BaseList2D* owner, const json& list, const std::string& where) {
@@ -459,6 +641,7 @@ struct Builder {
       SetName(shader, list[i], at);
       if (list[i].contains("name")) shaders[list[i]["name"].get<std::string>()] = shader;
       SetParameters(shader, list[i], at);
+      BuildTracks(shader, list[i], at);
       BuildShaders(shader, ListOf(list[i], "shaders", at), at + ".shaders");
     }
   }
@@ -473,8 +656,15 @@ struct Builder {
       doc->InsertMaterial(material, pred);
       pred = material;
       SetName(material, list[i], at);
-      BuildShaders(material, ListOf(list[i], "shaders", at), at + ".shaders");
+      ReplaceShaders(material, list[i], at);
       SetParameters(material, list[i], at);
+      BuildGraph(material, list[i], at);
+      if (list[i].contains("nodeGraphs")) {
+        const std::string failed = host_documents_json::BuildNodeGraphs(*material, list[i]["nodeGraphs"], at);
+        if (!failed.empty()) throw FormatError(failed);
+      }
+      BuildTracks(material, list[i], at);
+      if (Marked(list[i], at)) doc->SetActiveMaterial(material, SELECTION_ADD);
     }
   }
 
@@ -500,11 +690,21 @@ struct Builder {
         rd->InsertVideoPostLast(vp);
         SetName(vp, posts[k], vat);
         if (!posts[k].value("enabled", true)) vp->SetBit(BIT_VPDISABLED);
+        ReplaceShaders(vp, posts[k], vat);
         SetParameters(vp, posts[k], vat);
       }
       if (node.value("active", false)) doc->SetActiveRenderData(rd);
       BuildRenderData(ListOf(node, "children", at), rd, at + ".children");
     }
+  }
+
+  // A shader of that name below the element (its own shaders first).
+  static BaseShader* OwnShader(const BaseList2D* element, const std::string& name) {
+    for (BaseShader* shader = element ? element->GetFirstShader() : nullptr; shader; shader = shader->GetNext()) {
+      if (shader->GetName().GetUtf8() == name) return shader;
+      if (BaseShader* below = OwnShader(shader, name)) return below;
+    }
+    return nullptr;
   }
 
   BaseList2D* FindByName(const std::string& name) const {
@@ -514,11 +714,33 @@ struct Builder {
     return it == shaders.end() ? nullptr : it->second;
   }
 
+  // Sets a link where its value stands: an element's parameter, or inside a container.
+  static void SetLink(const ValuePlace& place, BaseList2D* target) {
+    if (place.path.empty()) return;
+    if (place.element && place.path.size() == 1) {
+      place.element->SetParameter(DescID(place.path[0]), GeData(target), DESCFLAGS_SET_NONE);
+      return;
+    }
+    GeData top;
+    BaseContainer* bc = place.settings;
+    size_t first = 0;
+    if (place.element) {
+      place.element->GetParameter(DescID(place.path[0]), top, DESCFLAGS_GET_NONE);
+      bc = top.GetContainer();
+      first = 1;
+    }
+    for (size_t i = first; bc && i + 1 < place.path.size(); ++i) bc = bc->GetContainerInstance(place.path[i]);
+    if (!bc) return;
+    bc->SetLink(place.path.back(), target);
+    if (place.element) place.element->SetParameter(DescID(place.path[0]), top, DESCFLAGS_SET_NONE);
+  }
+
   void ResolveLinks() {
     for (const PendingLink& link : links) {
-      BaseList2D* target = FindByName(link.target);
+      BaseList2D* target = OwnShader(link.place.owner, link.target);
+      if (!target) target = FindByName(link.target);
       if (!target) throw FormatError(link.where + ".link: no element named \"" + link.target + "\"");
-      link.element->SetParameter(DescID(link.id), GeData(target), DESCFLAGS_SET_NONE);
+      SetLink(link.place, target);
     }
     for (const PendingMaterial& pending : tagMaterials) {
       BaseMaterial* material = doc->SearchMaterial(String(pending.material));
@@ -529,6 +751,10 @@ struct Builder {
 
   void Build(const json& root) {
     if (!root.is_object()) throw FormatError("the document must be a JSON object");
+    if (root.contains("stored")) {
+      if (!root["stored"].is_boolean()) throw FormatError("stored: expected true or false");
+      stored = root["stored"].get<bool>();
+    }
     if (root.contains("fps")) {
       if (!root["fps"].is_number_integer() || root["fps"].get<Int64>() <= 0 || root["fps"].get<Int64>() > INT32_MAX)
         throw FormatError("fps: expected a positive whole number");
@@ -555,6 +781,9 @@ struct Builder {
         RenderData::Free(rd);
       }
       if (!doc->GetActiveRenderData()) doc->SetActiveRenderData(doc->GetFirstRenderData());
+    } else {
+      // The document's own render settings, as the host makes them, with their defaults.
+      for (RenderData* rd = doc->GetFirstRenderData(); rd; rd = rd->GetNext()) SetDefaults(rd, DescribedParametersOf(rd));
     }
     if (root.contains("settings")) {
       const json& settings = root["settings"];
@@ -563,7 +792,9 @@ struct Builder {
         const Int32 kind = ParameterId(key, "settings");
         BaseContainer* bc = doc->GetSettingsInstance(kind);
         if (!bc) throw FormatError("settings." + key + ": unknown settings kind");
-        FillContainer(*bc, doc, values, "settings." + key);
+        ValuePlace place;
+        place.settings = bc;
+        FillContainer(*bc, place, values, "settings." + key, 0);
       }
     }
     ResolveLinks();

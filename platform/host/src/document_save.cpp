@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "c4d_general.h"
+#include "hostapp/document_json.h"
 #include "hostapp/element_document.h"
 
 namespace {
@@ -20,9 +21,16 @@ Bool Refuse(const std::string& path, const std::string& reason) {
 Bool SaveDocument(BaseDocument* doc, const Filename& name, SAVEDOCUMENTFLAGS, Int32 format) {
   const std::string path = name.GetString().GetUtf8();
   if (!doc) return Refuse(path, "no document");
-  if (format != FORMAT_C4DEXPORT) return Refuse(path, "unknown format " + std::to_string(format));
+  if (format != FORMAT_C4DEXPORT && format != hostapp::kJsonDocumentFormat)
+    return Refuse(path, "unknown format " + std::to_string(format));
   if (path.empty()) return Refuse(path, "no file name");
-  const std::vector<unsigned char> bytes = hostapp::WriteElementDocument(*doc);
+  std::vector<unsigned char> bytes;
+  if (format == hostapp::kJsonDocumentFormat) {
+    const std::string text = hostapp::WriteDocumentJson(doc);
+    bytes.assign(text.begin(), text.end());
+  } else {
+    bytes = hostapp::WriteElementDocument(*doc);
+  }
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -170,6 +170,18 @@ void SetHairStrands(const BaseObject* hair, Int32 segments, const std::vector<Ve
   script.root = root;
   script.tip = tip;
 }
+bool GetHairStrands(const BaseObject* hair, Int32& segments, std::vector<Vector>& points, bool& material, Float& root,
+                    Float& tip) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  const auto it = g_scripts.find(hair);
+  if (it == g_scripts.end() || it->second.points.empty()) return false;
+  segments = it->second.segments;
+  points = it->second.points;
+  material = it->second.material;
+  root = it->second.root;
+  tip = it->second.tip;
+  return true;
+}
 void SetHairBusy(const BaseObject* hair, Int32 queries) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_scripts[hair].busyQueries = queries;

@@ -413,6 +413,7 @@ void RegisterHostTypes() {
       bc->SetFloat(MATERIAL_COLOR_BRIGHTNESS, 1.0);
       e->SetName(String("Mat"));
     };
+    r.description = String("Mmaterial");
     Add(std::move(r));
   }
   {
@@ -471,6 +472,7 @@ void RegisterHostTypes() {
       bc->SetBool(RDATA_RENDERACTIVEOBJECTS, false);
       bc->SetData(RDATA_OUTPUT_PROFILE, GeData(CUSTOMDATATYPE_COLORPROFILE, ColorProfileData()));
     };
+    r.description = String("Rbase");
     Add(std::move(r));
   }
   {

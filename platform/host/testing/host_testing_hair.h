@@ -9,6 +9,9 @@ namespace hosttest {
 // runs from root to tip along each guide.
 void SetHairStrands(const BaseObject* hair, Int32 segments, const std::vector<Vector>& points,
                     const std::vector<Vector>& rootUvs = {}, bool material = false, Float root = 0.0, Float tip = 0.0);
+// The strands set for the hair object (points empty: false).
+bool GetHairStrands(const BaseObject* hair, Int32& segments, std::vector<Vector>& points, bool& material, Float& root,
+                    Float& tip);
 // The object reports busy for that many more queries (and cannot be locked meanwhile).
 void SetHairBusy(const BaseObject* hair, Int32 queries);
 // Guides and material data the library handed out and not yet got back.

@@ -7,6 +7,8 @@
 #include "c4d_hair.h"
 #include "hostapp/document_json.h"
 #include "host_testing_hair.h"
+#include "host_testing_nodes.h"
+#include "maxon/graph.h"
 
 namespace {
 
@@ -51,6 +53,26 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
        "objects[0].guides.points: expected segments + 1 points per guide"},
       {R"({"objects": [{"type": "hair", "guides": {"segments": 0}}]})",
        "objects[0].guides.segments: expected a segment count of at least 1"},
+      // Values are checked against the parameter's description: type, then limits.
+      {R"({"renderData": [{"name": "Final", "parameters": {"5008": "wide"}}]})",
+       "renderData[0].parameters.5008: parameter 5008 \"Width\" of \"Final\" takes a number, not \"wide\""},
+      {R"({"renderData": [{"name": "Final", "parameters": {"5009": 0}}]})",
+       "renderData[0].parameters.5009: parameter 5009 \"Height\" of \"Final\" takes a number from 1.0 to 65536.0, not 0"},
+      {R"({"renderData": [{"name": "Final", "parameters": {"5081": 2.5}}]})",
+       "renderData[0].parameters.5081: parameter 5081 \"Frame Step\" of \"Final\" takes a whole number, not 2.5"},
+      {R"({"materials": [{"type": "material", "name": "M", "parameters": {"2100": "red"}}]})",
+       "materials[0].parameters.2100: parameter 2100 \"Color\" of \"M\" takes [x, y, z], not \"red\""},
+      {R"({"materials": [{"type": "material", "name": "M", "parameters": {"2000": 2}}]})",
+       "materials[0].parameters.2000: parameter 2000 \"Color\" of \"M\" takes true or false, not 2"},
+      {R"({"materials": [{"type": "material", "name": "M", "parameters": {"8000": 5}}]})",
+       "materials[0].parameters.8000: parameter 8000 \"Texture\" of \"M\" takes {\"link\": name}, not 5"},
+      {R"({"objects": [{"type": "null", "parameters": {"5": {"data": {"type": 1, "bytes": "AAAA"}}}}]})",
+       "objects[0].parameters.5.data: not a readable value of data type 1"},
+      {R"({"objects": [{"type": "null", "parameters": {"5": {"data": {"type": 1, "bytes": "**"}}}}]})",
+       "objects[0].parameters.5.data.bytes: not base64"},
+      {R"({"objects": [{"type": "null", "parameters": {"5": {"container": {"1": {"link": "Nobody"}}}}}]})",
+       "objects[0].parameters.5.container.1.link: no element named \"Nobody\""},
+      {R"({"materials": [{"type": "material", "selected": "yes"}]})", "materials[0].selected: expected true or false"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -91,6 +113,20 @@ TEST(DocumentJson, NestingIsRefusedPastItsLimitNotFollowedIntoACrash) {
       DocumentPtr doc(hostapp::ParseDocumentJson(Nested(c.list, c.key, c.type, levels), "/tmp", &error));
       EXPECT_EQ(doc, nullptr) << c.list << " " << levels;
       EXPECT_EQ(error, c.error) << c.list << " " << levels;
+    }
+  }
+  // Container values nest as deep, and are refused past it with the parameter named.
+  const auto containers = [](int levels) {
+    std::string value = "1";
+    for (int i = 0; i < levels; ++i) value = "{\"container\": {\"1\": " + value + "}}";
+    return R"({"objects": [{"type": "null", "parameters": {"7": )" + value + "}}]}";
+  };
+  {
+    std::string error;
+    EXPECT_NE(DocumentPtr(hostapp::ParseDocumentJson(containers(256), "/tmp", &error)), nullptr) << error;
+    for (int levels : {257, 6000}) {
+      EXPECT_EQ(DocumentPtr(hostapp::ParseDocumentJson(containers(levels), "/tmp", &error)), nullptr) << levels;
+      EXPECT_EQ(error, "objects[0].parameters.7: values nest deeper than 256 levels") << levels;
     }
   }
   // Shaders below shaders count the material's own list as the first level.
@@ -204,6 +240,141 @@ TEST(DocumentJson, ValuesLinksAndHierarchy) {
       static_cast<const ColorProfileData*>(active->GetDataInstance()->GetCustomDataType(RDATA_OUTPUT_PROFILE, CUSTOMDATATYPE_COLORPROFILE));
   ASSERT_NE(profile, nullptr);
   EXPECT_EQ(profile->GetProfile(), ColorProfile::GetDefaultLinearRGB());
+}
+
+TEST(DocumentJson, LinksStandWhereverAValueMayStandContainersIncluded) {
+  const char* text = R"({
+    "objects": [{"type": "null", "name": "Holder",
+                 "parameters": {"5": {"container": {"1": {"link": "Target"}, "2": {"container": {"3": {"link": "M"}}}}}}},
+                {"type": "null", "name": "Target"}],
+    "materials": [{"type": "material", "name": "M"}],
+    "settings": {"2": {"9": {"container": {"1": {"link": "Target"}}}}}
+  })";
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(text, "/tmp", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  BaseObject* target = doc->SearchObject(String("Target"));
+  const BaseContainer outer = doc->SearchObject(String("Holder"))->GetDataInstance()->GetContainer(5);
+  EXPECT_EQ(outer.GetLink(1, doc.get()), target);
+  EXPECT_EQ(outer.GetContainer(2).GetLink(3, doc.get()), doc->SearchMaterial(String("M")));
+  EXPECT_EQ(doc->GetDocumentData(2).GetContainer(9).GetLink(1, doc.get()), target);
+}
+
+TEST(DocumentJson, ParametersADocumentLeavesOutHaveTheirDescriptionDefaults) {
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(
+      R"({"materials": [{"type": "material", "name": "Glow", "parameters": {"2302": 0.5}}],
+          "renderData": [{"name": "R", "parameters": {"5008": 64}}]})",
+      "/tmp", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  const BaseContainer* material = doc->GetFirstMaterial()->GetDataInstance();
+  const struct {
+    Int32 id;
+    Float value;
+  } defaults[] = {{MATERIAL_LUMINANCE_BRIGHTNESS, 1.0}, {MATERIAL_TRANSPARENCY_BRIGHTNESS, 1.0},
+                  {MATERIAL_COLOR_TEXTURESTRENGTH, 1.0}, {MATERIAL_LUMINANCE_TEXTURESTRENGTH, 0.5}};
+  for (const auto& d : defaults) {
+    ASSERT_NE(material->GetDataPointer(d.id), nullptr) << d.id;
+    EXPECT_DOUBLE_EQ(material->GetFloat(d.id), d.value) << d.id;
+  }
+  EXPECT_EQ(material->GetVector(MATERIAL_LUMINANCE_COLOR), Vector(1.0));
+  // A whole number for a described number is stored as one.
+  EXPECT_EQ(doc->GetFirstRenderData()->GetDataInstance()->GetData(RDATA_XRES).GetType(), DA_REAL);
+}
+
+TEST(DocumentJson, SelectionMarksAndShadersOnVideoPosts) {
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(
+      R"({"materials": [{"type": "material", "name": "A"}, {"type": "material", "name": "B", "active": true}],
+          "objects": [{"type": "cube", "name": "C", "selected": true,
+                       "tags": [{"type": "texture", "name": "T1"}, {"type": "texture", "name": "T2", "active": true}]}],
+          "renderData": [{"name": "R", "videoPosts": [{"type": 450000225, "shaders": [{"type": "bitmap", "name": "S"}]}]}]})",
+      "/tmp", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  EXPECT_EQ(doc->GetActiveMaterial(), doc->SearchMaterial(String("B")));
+  EXPECT_EQ(doc->GetActiveObject(), doc->SearchObject(String("C")));
+  ASSERT_NE(doc->GetActiveTag(), nullptr);
+  EXPECT_EQ(doc->GetActiveTag()->GetName(), String("T2"));
+  BaseShader* shader = doc->GetFirstRenderData()->GetFirstVideoPost()->GetFirstShader();
+  ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(shader->GetName(), String("S"));
+}
+
+// Node graphs of materials, built through the graph API from registered templates.
+class DocumentJsonNodeGraphs : public ::testing::Test {
+protected:
+  void SetUp() override {
+    using host_testing::NodeTemplatePort;
+    host_testing::NodeTemplate node;
+    node.inputs = {NodeTemplatePort{maxon::Id("amount"), maxon::GetDataType<Float64>(), maxon::Data(0.5), {}, nullptr},
+                   NodeTemplatePort{maxon::Id("tint"), maxon::GetDataType<maxon::Color>(), maxon::Data(maxon::Color{}), {}, nullptr},
+                   NodeTemplatePort{maxon::Id("on"), maxon::GetDataType<bool>(), maxon::Data(false), {}, nullptr}};
+    node.outputs = {NodeTemplatePort{maxon::Id("result"), maxon::GetDataType<Float64>(), maxon::Data(), {}, nullptr}};
+    host_testing::RegisterNodeTemplate(maxon::Id("test.node"), node);
+  }
+  void TearDown() override { host_testing::ClearNodeTemplates(); }
+
+  // A document with one material whose node graph is the text given.
+  static std::string WithGraph(const std::string& graph) {
+    return R"({"materials": [{"type": "material", "name": "N", "nodeGraphs": [)" + graph + "]}]}";
+  }
+};
+
+TEST_F(DocumentJsonNodeGraphs, NodesPortValuesAndConnectionsLoadAndSaveBack) {
+  const std::string text = WithGraph(R"({"space": "test.space",
+    "nodes": [{"id": "a", "asset": "test.node", "name": "First", "ports": {"amount": 2, "tint": [1, 0.5, 0], "on": true}},
+              {"id": "b", "asset": "test.node"}],
+    "connections": [{"from": ["a", "result"], "to": ["b", "amount"]}]})");
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(text, "/tmp", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  BaseMaterial* material = doc->GetFirstMaterial();
+  const maxon::GraphModelRef graph = material->GetGraph(maxon::Id("test.space")).GetValue();
+  const maxon::GraphNode a = graph.GetRoot().FindChild(maxon::Id("a"), maxon::NODE_KIND::NODE).GetValue();
+  ASSERT_TRUE(a.IsValid());
+  const maxon::GraphNode amount = a.GetPortList(maxon::PORT_DIR::INPUT).FindChild(maxon::Id("amount"), maxon::NODE_KIND::INPORT).GetValue();
+  EXPECT_EQ(amount.GetValue(maxon::graph_attributes::VALUE).GetValue(), maxon::Data(2.0)) << "a whole number in the port's type";
+  const maxon::GraphNode tint = a.GetPortList(maxon::PORT_DIR::INPUT).FindChild(maxon::Id("tint"), maxon::NODE_KIND::INPORT).GetValue();
+  EXPECT_EQ(tint.GetValue(maxon::graph_attributes::VALUE).GetValue(), maxon::Data(maxon::Color{1, 0.5, 0}));
+  const maxon::GraphNode b = graph.GetRoot().FindChild(maxon::Id("b"), maxon::NODE_KIND::NODE).GetValue();
+  const maxon::GraphNode fed = b.GetPortList(maxon::PORT_DIR::INPUT).FindChild(maxon::Id("amount"), maxon::NODE_KIND::INPORT).GetValue();
+  std::vector<maxon::GraphConnection> sources;
+  ASSERT_TRUE(fed.GetConnections(maxon::PORT_DIR::INPUT, sources));
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0].port.GetId(), maxon::Id("result"));
+
+  // Saved and loaded again, the graph writes the same.
+  const std::string saved = hostapp::WriteDocumentJson(doc.get());
+  DocumentPtr again(hostapp::ParseDocumentJson(saved, "/tmp", &error));
+  ASSERT_NE(again, nullptr) << error;
+  EXPECT_EQ(hostapp::WriteDocumentJson(again.get()), saved);
+  EXPECT_NE(saved.find("\"nodeGraphs\""), std::string::npos);
+}
+
+TEST_F(DocumentJsonNodeGraphs, BadGraphsNameTheirPlace) {
+  const struct {
+    std::string graph;
+    const char* error;  // start of the message
+  } cases[] = {
+      {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "no.such.node"}]})", "materials[0].nodeGraphs[0].nodes[0].asset: "},
+      {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "test.node", "ports": {"nothing": 1}}]})",
+       "materials[0].nodeGraphs[0].nodes[0].ports.nothing: no such port"},
+      {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "test.node", "ports": {"tint": "red"}}]})",
+       "materials[0].nodeGraphs[0].nodes[0].ports.tint: expected 3 numbers"},
+      {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "test.node", "ports": {"on": 1}}]})",
+       "materials[0].nodeGraphs[0].nodes[0].ports.on: expected true or false"},
+      {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "test.node"}, {"id": "a", "asset": "test.node"}]})",
+       "materials[0].nodeGraphs[0].nodes[1].id: listed twice"},
+      {R"({"space": "test.space", "nodes": [{"id": "a", "asset": "test.node"}], "connections": [{"from": ["z", "result"], "to": ["a", "amount"]}]})",
+       "materials[0].nodeGraphs[0].connections[0].from: no node \"z\""},
+      {R"({"nodes": []})", "materials[0].nodeGraphs[0].space: expected a text"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    DocumentPtr doc(hostapp::ParseDocumentJson(WithGraph(c.graph), "/tmp", &error));
+    EXPECT_EQ(doc, nullptr) << c.graph;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.graph << " -> " << error;
+  }
 }
 
 // The renderer's video post, which the example names, comes from the plug-in; here a bare

@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../../support/TempFolderTree.h"
 #include "c4d.h"
+#include "c4d_animation.h"
 #include "c4d_documentload.h"
 #include "c4d_documentsave.h"
 #include "host_testing.h"
+#include "host_testing_hair.h"
+#include "hostapp/document_json.h"
 
 namespace {
 
@@ -105,6 +109,133 @@ TEST(DocumentSave, SavesTheHostCannotMakeAreRefusedWithALine) {
     EXPECT_EQ(doc->GetDocumentName().GetString().GetUtf8(), "before.c4d") << c.name;
   }
   hosttest::ClearConsole();
+}
+
+// Differences of two documents, element by element: types, names, values (links by their
+// targets' names), selection, matrices, points, tags, shaders, children, graphs, render
+// settings with their video posts, and document settings.
+class DocumentDiff {
+public:
+  std::vector<std::string> differences;
+
+  void Documents(BaseDocument* a, BaseDocument* b) {
+    Check(a->GetFps() == b->GetFps() && a->GetTime() == b->GetTime(), "document", "frame rate or time");
+    List(a->GetFirstMaterial(), b->GetFirstMaterial(), "materials");
+    List(a->GetFirstObject(), b->GetFirstObject(), "objects");
+    List(a->GetFirstRenderData(), b->GetFirstRenderData(), "renderData");
+    Check(a->GetActiveRenderData()->GetName() == b->GetActiveRenderData()->GetName(), "renderData", "active one");
+    for (Int32 kind : {0, 1, 2, 3}) Values(a->GetDocumentData(kind), b->GetDocumentData(kind), "settings." + std::to_string(kind));
+  }
+
+private:
+  void Check(bool same, const std::string& where, const std::string& what) {
+    if (!same) differences.push_back(where + ": " + what);
+  }
+
+  static std::string NameOf(const GeData& link) {
+    BaseList2D* target = link.GetLink(nullptr);
+    return target ? target->GetName().GetUtf8() : std::string("(none)");
+  }
+
+  void Values(const BaseContainer& a, const BaseContainer& b, const std::string& where) {
+    Check(a.GetCount() == b.GetCount(), where, "value count " + std::to_string(a.GetCount()) + " vs " + std::to_string(b.GetCount()));
+    for (Int i = 0; i < a.GetCount(); ++i) {
+      const Int32 id = a.GetIndexId(i);
+      const GeData& x = *a.GetIndexData(i);
+      const GeData* y = b.GetDataPointer(id);
+      const std::string at = where + "." + std::to_string(id);
+      if (!y || x.GetType() != y->GetType()) {
+        Check(false, at, "missing or of another type");
+      } else if (x.GetType() == DA_ALIASLINK) {
+        Check(NameOf(x) == NameOf(*y), at, "links " + NameOf(x) + " vs " + NameOf(*y));
+      } else if (x.GetType() == DA_CONTAINER) {
+        Values(*x.GetContainer(), *y->GetContainer(), at);
+      } else {
+        Check(x == *y, at, "values differ");
+      }
+    }
+  }
+
+  void Element(BaseList2D* a, BaseList2D* b, const std::string& where) {
+    Check(a->GetType() == b->GetType() && a->GetName() == b->GetName(), where, "type or name");
+    Check(a->GetBit(BIT_ACTIVE) == b->GetBit(BIT_ACTIVE), where, "selection");
+    Check(a->GetBit(BIT_VPDISABLED) == b->GetBit(BIT_VPDISABLED), where, "enabled");
+    Values(*a->GetDataInstance(), *b->GetDataInstance(), where + ".parameters");
+    Check(GetTrackCount(a) == GetTrackCount(b), where, "track count");
+    List(a->GetFirstShader(), b->GetFirstShader(), where + ".shaders");
+    if (auto* x = dynamic_cast<BaseObject*>(a)) {
+      auto* y = static_cast<BaseObject*>(b);
+      Check(x->GetMl() == y->GetMl(), where, "matrix");
+      if (auto* p = dynamic_cast<PointObject*>(x))
+        Check(p->GetPointCount() == static_cast<PointObject*>(y)->GetPointCount() &&
+                  std::equal(p->GetPointR(), p->GetPointR() + p->GetPointCount(), static_cast<PointObject*>(y)->GetPointR()),
+              where, "points");
+      List(x->GetFirstTag(), y->GetFirstTag(), where + ".tags");
+      List(x->GetDown(), y->GetDown(), where + ".children");
+    }
+    if (auto* x = dynamic_cast<RenderData*>(a)) {
+      List(x->GetFirstVideoPost(), static_cast<RenderData*>(b)->GetFirstVideoPost(), where + ".videoPosts");
+      List(x->GetDown(), static_cast<RenderData*>(b)->GetDown(), where + ".children");
+    }
+  }
+
+  template <typename T>
+  void List(T* a, T* b, const std::string& where) {
+    int i = 0;
+    for (; a && b; a = a->GetNext(), b = b->GetNext(), ++i) Element(a, b, where + "[" + std::to_string(i) + "]");
+    Check(!a && !b, where, "element count");
+  }
+};
+
+TEST(DocumentSave, AJsonSaveHoldsEverythingTheLoaderReadsAndLoadsBackEqual) {
+  const char* text = R"({
+    "name": "all", "fps": 25, "frame": 3, "minFrame": 0, "maxFrame": 50, "camera": "Cam",
+    "settings": {"2": {"2101": true, "9": {"container": {"1": {"link": "Cube"}}}}},
+    "materials": [
+      {"type": "material", "name": "Red", "active": true, "parameters": {"2100": [0.8, 0.1, 0.1], "8000": {"link": "Tex"}},
+       "shaders": [{"type": "bitmap", "name": "Tex", "parameters": {"1000": {"file": "wood.png"}},
+                    "shaders": [{"type": 1011116, "name": "Noise"}]}]},
+      {"type": "material", "name": "Blue"}
+    ],
+    "objects": [
+      {"type": "camera", "name": "Cam", "position": [0, 10, -50], "rotation": [10, 20, 0]},
+      {"type": "cube", "name": "Cube", "selected": true, "scale": [2, 1, 1],
+       "parameters": {"700": {"container": {"1": {"link": "Blue"}, "2": {"seconds": 0.5}, "3": {"matrix": {"offset": [1, 2, 3]}}}},
+                      "701": 12345678901},
+       "tags": [{"type": "texture", "name": "T", "material": "Red", "active": true, "parameters": {"1000": 0.25}},
+                {"type": 5612, "name": "Phong"}],
+       "tracks": [{"id": [903, 1000], "keys": [{"frame": 0, "value": 0}, {"frame": 10, "value": 100}]}],
+       "children": [{"type": "polygon", "name": "Quad", "points": [[0,0,0],[1,0,0],[1,1,0],[0,1,0],[2,2,2]],
+                     "polygons": [[0,1,2,3],[1,2,4]]}]},
+      {"type": "spline", "name": "S", "points": [[0,0,0],[1,0,0],[2,0,0]], "segments": [{"count": 3, "closed": true}]},
+      {"type": "instance", "name": "I", "parameters": {"1001": {"link": "Cube"}, "1002": 2},
+       "instances": [{"offset": [10, 0, 0]}, {"offset": [0, 20, 0]}]},
+      {"type": "hair", "name": "Fur", "guides": {"segments": 1, "points": [[0,0,0],[0,1,0]], "root": 2, "tip": 1}}
+    ],
+    "renderData": [
+      {"name": "A", "parameters": {"5008": 320, "28507": {"profile": "linear"}},
+       "videoPosts": [{"type": 450000225, "name": "Stereo", "enabled": false, "shaders": [{"type": "bitmap", "name": "Post"}]}],
+       "children": [{"name": "A child", "parameters": {"5009": 100}}]},
+      {"name": "B", "active": true}
+    ]
+  })";
+  std::string error;
+  DocumentPtr original(hostapp::ParseDocumentJson(text, "/tmp", &error));
+  ASSERT_NE(original, nullptr) << error;
+
+  TempFolderTree folder;
+  const std::string path = folder.Path("saved.json");
+  ASSERT_TRUE(SaveDocument(original.get(), Filename(String(path.c_str())), SAVEDOCUMENTFLAGS_NONE, hostapp::kJsonDocumentFormat));
+  DocumentPtr loaded(LoadDocument(Filename(String(path.c_str())), SCENEFILTER_OBJECTS | SCENEFILTER_MATERIALS, nullptr));
+  ASSERT_NE(loaded, nullptr);
+
+  DocumentDiff diff;
+  diff.Documents(original.get(), loaded.get());
+  for (const std::string& difference : diff.differences) ADD_FAILURE() << difference;
+  EXPECT_EQ(loaded->GetRenderBaseDraw()->GetSceneCamera(loaded.get()), loaded->SearchObject(String("Cam")));
+  // Saved again, the loaded document writes the same text.
+  EXPECT_EQ(hostapp::WriteDocumentJson(loaded.get()), hostapp::WriteDocumentJson(original.get()));
+  hosttest::ResetHair();
 }
 
 }  // namespace

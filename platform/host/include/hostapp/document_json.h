@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "c4d_types.h"
+
 class BaseDocument;
 
 namespace hostapp {
@@ -12,5 +14,11 @@ namespace hostapp {
 BaseDocument* LoadDocumentJson(const std::string& path, std::string* error);
 // The same for a text; folder becomes the document's folder.
 BaseDocument* ParseDocumentJson(const std::string& text, const std::string& folder, std::string* error);
+
+// The format id of JSON documents for SaveDocument (the host program's -save): the document
+// written in this format, everything the loader reads.
+inline constexpr Int32 kJsonDocumentFormat = 1001900;
+// The text of the document in this format.
+std::string WriteDocumentJson(BaseDocument* doc);
 
 }  // namespace hostapp

@@ -1,0 +1,101 @@
+// Values in JSON documents (document_values_internal.h).
+#include "document_values_internal.h"
+
+#include "c4d_baselist.h"
+#include "c4d_description.h"
+#include "c4d_gedata.h"
+#include "c4d_hyperfile.h"
+
+namespace hostapp {
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int SextetOf(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+}  // namespace
+
+DescribedParameters DescribedParametersOf(BaseList2D* element) {
+  DescribedParameters described;
+  Description* description = Description::Alloc();
+  if (!description) return described;
+  if (element->GetDescription(description, DESCFLAGS_DESC_NONE)) {
+    void* handle = description->BrowseInit();
+    const BaseContainer* settings = nullptr;
+    DescID id, group;
+    while (description->GetNext(handle, &settings, id, group)) {
+      if (id.GetDepth() != 1 || !settings) continue;
+      const Int32 dtype = id[0].dtype;
+      if (dtype == DTYPE_GROUP || dtype == DTYPE_SEPARATOR || dtype == DTYPE_BUTTON || dtype == DTYPE_STATICTEXT) continue;
+      described[id[0].id] = Described{dtype, *settings};
+    }
+    description->BrowseFree(handle);
+  }
+  Description::Free(description);
+  return described;
+}
+
+std::string EncodeBase64(const std::vector<unsigned char>& bytes) {
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const unsigned n = static_cast<unsigned>(bytes[i]) << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
+                       (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+    text += kAlphabet[n >> 18 & 63];
+    text += kAlphabet[n >> 12 & 63];
+    text += i + 1 < bytes.size() ? kAlphabet[n >> 6 & 63] : '=';
+    text += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
+  }
+  return text;
+}
+
+bool DecodeBase64(const std::string& text, std::vector<unsigned char>& bytes) {
+  if (text.size() % 4 != 0) return false;
+  bytes.clear();
+  for (size_t i = 0; i < text.size(); i += 4) {
+    int sextets[4];
+    int padding = 0;
+    for (int k = 0; k < 4; ++k) {
+      const char c = text[i + static_cast<size_t>(k)];
+      const bool last = i + 4 == text.size();
+      if (c == '=' && last && k >= 2 && (k == 3 || text[i + 3] == '=')) {
+        sextets[k] = 0;
+        ++padding;
+        continue;
+      }
+      if (padding > 0 || (sextets[k] = SextetOf(c)) < 0) return false;
+    }
+    const unsigned n = static_cast<unsigned>(sextets[0]) << 18 | static_cast<unsigned>(sextets[1]) << 12 |
+                       static_cast<unsigned>(sextets[2]) << 6 | static_cast<unsigned>(sextets[3]);
+    bytes.push_back(static_cast<unsigned char>(n >> 16));
+    if (padding < 2) bytes.push_back(static_cast<unsigned char>(n >> 8 & 255));
+    if (padding < 1) bytes.push_back(static_cast<unsigned char>(n & 255));
+  }
+  return true;
+}
+
+bool WriteCustomValue(const GeData& value, std::vector<unsigned char>& bytes) {
+  if (!FindCustomDataTypeHandler(value.GetType())) return false;
+  HyperFile file;
+  if (!file.WriteGeData(value)) return false;
+  bytes = file.GetBytes();
+  return true;
+}
+
+bool ReadCustomValue(Int32 type, const std::vector<unsigned char>& bytes, GeData& value) {
+  if (!FindCustomDataTypeHandler(type)) return false;
+  HyperFile file(bytes);
+  GeData read;
+  if (!file.ReadGeData(&read) || read.GetType() != type) return false;
+  value = read;
+  return true;
+}
+
+}  // namespace hostapp

@@ -1,0 +1,35 @@
+// Values in JSON documents: what an element's description says of its parameters, and values
+// of registered data types as the bytes of the type's own write, in base64 text.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "c4d_basecontainer.h"
+#include "c4d_types.h"
+
+class BaseList2D;
+class GeData;
+
+namespace hostapp {
+
+// What a parameter's description says of its values: data type, limits, default.
+struct Described {
+  Int32 dtype = 0;
+  BaseContainer settings;
+};
+using DescribedParameters = std::map<Int32, Described>;
+// The element's described parameters of one level, by id (groups and layout items left out).
+DescribedParameters DescribedParametersOf(BaseList2D* element);
+
+std::string EncodeBase64(const std::vector<unsigned char>& bytes);
+// False when the text is not base64.
+bool DecodeBase64(const std::string& text, std::vector<unsigned char>& bytes);
+// The bytes of a value of a registered data type, written by the type's own write; false
+// when no data type of that id is registered or its write fails.
+bool WriteCustomValue(const GeData& value, std::vector<unsigned char>& bytes);
+// The value those bytes hold, read by the type's own read; false when they hold no value
+// of that type.
+bool ReadCustomValue(Int32 type, const std::vector<unsigned char>& bytes, GeData& value);
+
+}  // namespace hostapp

@@ -1,0 +1,122 @@
+// The `host` program's save: every example document, loaded and saved with -save, loads back
+// equal (saved again it writes the same document, element by element) and renders the same
+// picture, pixel by pixel. `host -help` names the options.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "support/RenderScript.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+using testsupport::Joined;
+using testsupport::TempPath;
+
+struct BitmapDeleter {
+  void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
+};
+
+json ReadJson(const fs::path& file) {
+  std::ifstream in(file);
+  return json::parse(in, nullptr, false);
+}
+
+// The first place where two documents differ ("objects[2].parameters.1100"), empty when equal.
+std::string FirstDifference(const json& a, const json& b, const std::string& where = "document") {
+  if (a.type() != b.type()) return where;
+  if (a.is_object()) {
+    for (const auto& [key, value] : a.items()) {
+      if (!b.contains(key)) return where + "." + key;
+      const std::string found = FirstDifference(value, b[key], where + "." + key);
+      if (!found.empty()) return found;
+    }
+    return a.size() == b.size() ? std::string() : where + " (keys)";
+  }
+  if (a.is_array()) {
+    if (a.size() != b.size()) return where + " (count)";
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const std::string found = FirstDifference(a[i], b[i], where + "[" + std::to_string(i) + "]");
+      if (!found.empty()) return found;
+    }
+    return {};
+  }
+  return a == b ? std::string() : where;
+}
+
+testsupport::ProgramRun Host(std::vector<std::string> args) {
+  args.insert(args.begin(), {"-plugins", TAMRIK_PLUGINS_DIR});
+  return testsupport::RunHost(args);
+}
+
+// Whether two pictures have the same size and the same pixels (colour and alpha).
+std::string PictureDifference(const fs::path& a, const fs::path& b) {
+  std::unique_ptr<BaseBitmap, BitmapDeleter> x(BaseBitmap::Alloc()), y(BaseBitmap::Alloc());
+  if (x->InitFromFile(Filename(String(a.string()))) != IMAGERESULT_OK || y->InitFromFile(Filename(String(b.string()))) != IMAGERESULT_OK)
+    return "a picture could not be read";
+  if (x->GetBw() != y->GetBw() || x->GetBh() != y->GetBh()) return "sizes differ";
+  for (Int32 row = 0; row < x->GetBh(); ++row)
+    for (Int32 column = 0; column < x->GetBw(); ++column) {
+      std::uint16_t r1 = 0, g1 = 0, b1 = 0, r2 = 0, g2 = 0, b2 = 0;
+      x->GetPixel(column, row, &r1, &g1, &b1);
+      y->GetPixel(column, row, &r2, &g2, &b2);
+      if (r1 != r2 || g1 != g2 || b1 != b2 || x->GetAlphaPixel(column, row) != y->GetAlphaPixel(column, row))
+        return "pixel " + std::to_string(column) + ", " + std::to_string(row) + " differs";
+    }
+  return {};
+}
+
+TEST(DocumentRoundTrip, EveryExampleSavesAndLoadsBackEqualAndRendersTheSame) {
+  // The examples' folder is copied, so that a saved document finds the files the example names
+  // relative to its folder.
+  const fs::path folder = TempPath("round_trip");
+  fs::remove_all(folder);
+  fs::copy(fs::path(TAMRIK_SOURCE_DIR) / "examples", folder);
+  std::vector<fs::path> examples;
+  for (const auto& entry : fs::directory_iterator(fs::path(TAMRIK_SOURCE_DIR) / "examples"))
+    if (entry.path().extension() == ".json") examples.push_back(entry.path());
+  ASSERT_FALSE(examples.empty());
+  for (const fs::path& example : examples) {
+    const std::string name = example.stem().string();
+    const fs::path first = folder / (name + ".saved.json"), second = folder / (name + ".saved_again.json");
+    const auto save = Host({"-load", (folder / example.filename()).string(), "-save", first.string()});
+    ASSERT_EQ(save.status, 0) << name << "\n" << Joined(save.lines);
+    const auto again = Host({"-load", first.string(), "-save", second.string()});
+    ASSERT_EQ(again.status, 0) << name << "\n" << Joined(again.lines);
+    const json saved = ReadJson(first);
+    ASSERT_FALSE(saved.is_discarded()) << name;
+    EXPECT_EQ(FirstDifference(saved, ReadJson(second)), "") << name;
+
+    const fs::path original = folder / (name + ".png"), reloaded = folder / (name + ".saved.png");
+    const auto renderOriginal = Host({"-render", (folder / example.filename()).string(), "-oimage", original.string()});
+    const auto renderSaved = Host({"-render", first.string(), "-oimage", reloaded.string()});
+    // An example that does not render (the undrawable one) must fail alike when saved.
+    EXPECT_EQ(renderOriginal.status, renderSaved.status) << name << "\n" << Joined(renderSaved.lines);
+    if (renderOriginal.status == 0) EXPECT_EQ(PictureDifference(original, reloaded), "") << name;
+  }
+  fs::remove_all(folder);
+}
+
+TEST(DocumentRoundTrip, HelpNamesTheOptionsAndASaveThatFailsEndsWithOne) {
+  const auto help = testsupport::RunHost({"-help"});
+  EXPECT_EQ(help.status, 0);
+  const std::string text = Joined(help.lines);
+  for (const char* option : {"-load DOC", "-render DOC", "-save OUT.json", "-command ID", "-oimage OUT", "-frame A B"})
+    EXPECT_NE(text.find(option), std::string::npos) << option << "\n" << text;
+  EXPECT_EQ(text.find("Tamrik started"), std::string::npos) << "the plug-ins are not started";
+
+  const auto failed = Host({"-load", testsupport::kCubeExample, "-save", "/nonexistent/folder/out.json"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(Joined(failed.lines).find("host: cannot save the document to \"/nonexistent/folder/out.json\""), std::string::npos)
+      << Joined(failed.lines);
+}
+
+}  // namespace
