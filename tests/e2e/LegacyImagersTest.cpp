@@ -37,13 +37,13 @@ TEST(LegacyImagers, AnOldDocumentsOverlayAndDenoiseMarksBecomeImagersOfTheRender
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
   const std::string text = ReadText(scene);
   ASSERT_FALSE(text.empty()) << Joined(run.lines);
-  const size_t denoiser = text.find("def Ostrel_imager_denoiser_optix");
-  const size_t overlay = text.find("def Ostrel_imager_overlay");
+  const size_t denoiser = text.find("ostrel:entry = \"imager_denoiser_optix\"");
+  const size_t overlay = text.find("ostrel:entry = \"imager_overlay\"");
   ASSERT_NE(denoiser, std::string::npos) << text;
   ASSERT_NE(overlay, std::string::npos) << text;
   EXPECT_LT(denoiser, overlay) << "the denoiser comes first in the chain";
   EXPECT_NE(text.find("Scene legacy_overlay_denoiser frame <frame>\\non <render_device>"), std::string::npos) << text;
-  EXPECT_NE(text.find("rel input = </_x2F_EXR_x2F_Ostrel_optix_denoiser>"), std::string::npos) << text;
+  EXPECT_NE(text.find("rel ostrel:param:input = </Render/Ostrel_optix_denoiser>"), std::string::npos) << text;
 
   // The imager export command on the same document: the tokens stay for the renderer.
   std::string document = ReadText(kLegacyExample);
@@ -58,7 +58,9 @@ TEST(LegacyImagers, AnOldDocumentsOverlayAndDenoiseMarksBecomeImagersOfTheRender
   ASSERT_EQ(exported.status, 0) << Joined(exported.lines);
   const std::string chain = ReadText(presetFile);
   EXPECT_NE(chain.find("Scene <scene> frame <frame>\\non <render_device>"), std::string::npos) << chain;
-  EXPECT_LT(chain.find("def Ostrel_imager_denoiser_optix"), chain.find("def Ostrel_imager_overlay")) << chain;
+  const size_t chainDenoiser = chain.find("ostrel:entry = \"imager_denoiser_optix\"");
+  ASSERT_NE(chainDenoiser, std::string::npos) << chain;
+  EXPECT_LT(chainDenoiser, chain.find("ostrel:entry = \"imager_overlay\"")) << chain;
   fs::remove_all(folder);
 }
 

@@ -1,21 +1,29 @@
-// The `host` program exports the cube example to a scene file from the command line; the
-// renderer core alone (no plug-in) loads that file into a fresh universe, renders it through
-// a file driver, and the picture matches the one `host -render` makes of the document.
+// The `host` program exports examples to scene files (OSC and USD text) and looks to MaterialX
+// files from the command line. The renderer core alone (no plug-in) loads those files into a
+// fresh universe, renders them through a file driver, and the picture matches the one
+// `host -render` makes of the document. Readers nobody here wrote (tests/readers) read the
+// USD and MaterialX files as other programs would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
 #include <pugixml.hpp>
 
 #include "c4d.h"
+#include "ox/materialx.h"
 #include "ox/ox.h"
+#include "support/OutsideReaders.h"
 #include "support/RenderScript.h"
 
 namespace fs = std::filesystem;
@@ -35,18 +43,27 @@ Picture Load(const fs::path& file) {
   return picture;
 }
 
-// An 8-bit linear value in the sRGB encoding, 8 bits again.
-std::uint16_t Encoded(std::uint16_t linear) {
-  const double v = linear / 255.0;
+// A linear value in the sRGB encoding, 8 bits.
+int Encoded(double linear) {
+  const double v = std::clamp(linear / 255.0, 0.0, 1.0);
   const double encoded = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
-  return static_cast<std::uint16_t>(std::lround(encoded * 255.0));
+  return static_cast<int>(std::lround(encoded * 255.0));
 }
 
-// Renders a scene file with the core alone: its own filter, a PNG driver added here.
-bool RenderSceneFile(const fs::path& scene, const fs::path& image) {
+// Whether an encoded value is within `tolerance` of what an 8-bit linear value stood for:
+// the linear value is half a step either way, which the encoding stretches in the darks.
+bool MatchesLinear(int linear, int encoded, int tolerance) {
+  return encoded >= Encoded(linear - 0.5) - tolerance && encoded <= Encoded(linear + 0.5) + tolerance;
+}
+
+// Renders a scene file with the core alone: its own filter, a PNG driver added here, and
+// what `prepare` changes of the loaded universe.
+bool RenderSceneFile(const fs::path& scene, const fs::path& image,
+                     const std::function<void(OtUniverse*)>& prepare = nullptr) {
   OxBegin();
   OtUniverse* universe = OxUniverse();
   bool ok = OxSceneLoad(universe, scene.string().c_str(), nullptr);
+  if (ok && prepare) prepare(universe);
   if (ok) {
     OtNode* driver = OxNode(universe, "driver_png", "png");
     OxNodeSetStr(driver, "filename", image.string());
@@ -65,54 +82,148 @@ bool RenderSceneFile(const fs::path& scene, const fs::path& image) {
   return ok;
 }
 
-TEST(SceneExport, TheExportedCubeRendersAsTheDocumentDoes) {
-  const fs::path folder = testsupport::TempPath("scene_export");
-  fs::remove_all(folder);
-  const fs::path scene = folder / "cube.osc";
-  // 65471: every node type but the drivers.
-  const auto run = testsupport::RunHost(
-      {"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
-       "scene=" + testsupport::kCubeExample + ";filename=" + scene.string() + ";startFrame=0;endFrame=0;mask=65471"});
-  ASSERT_EQ(run.status, 0) << Joined(run.lines);
-  ASSERT_TRUE(fs::exists(scene)) << Joined(run.lines);
+struct Comparison {
+  int coverageA = 0, coverageB = 0, compared = 0, differing = 0;
+};
 
-  const fs::path exported = folder / "exported.png";
-  ASSERT_TRUE(RenderSceneFile(scene, exported));
-  const fs::path reference = folder / "reference.png";
-  const auto render = testsupport::RenderScript(testsupport::kCubeExample, reference);
-  ASSERT_EQ(render.status, 0) << Joined(render.lines);
-
-  const Picture a = Load(exported);
-  const Picture b = Load(reference);
-  ASSERT_TRUE(a && b);
-  ASSERT_EQ(a->GetBw(), b->GetBw());
-  ASSERT_EQ(a->GetBh(), b->GetBh());
-  // The core's driver writes linear values; the host's picture went through the display's
-  // sRGB encoding. After the same encoding both agree within 4 of 255: the linear 8-bit
-  // values lose up to half a step, which the encoding stretches to 2 levels in the darks.
-  constexpr int kTolerance = 4;
-  int coverageA = 0, coverageB = 0, differing = 0, compared = 0;
-  for (Int32 y = 0; y < a->GetBh(); ++y)
-    for (Int32 x = 0; x < a->GetBw(); ++x) {
-      coverageA += a->GetAlphaPixel(x, y) > 127;
-      coverageB += b->GetAlphaPixel(x, y) > 127;
-      std::uint16_t ra, ga, ba, rb, gb, bb;
-      a->GetPixel(x, y, &ra, &ga, &ba);
-      ra = Encoded(ra), ga = Encoded(ga), ba = Encoded(ba);
-      b->GetPixel(x, y, &rb, &gb, &bb);
+// Pixels of two pictures of one size compared where both are fully covered; `encodeA`: the
+// first picture holds linear values, compared after the display's sRGB encoding.
+Comparison Compare(const BaseBitmap& a, const BaseBitmap& b, bool encodeA, int tolerance) {
+  Comparison c;
+  for (Int32 y = 0; y < a.GetBh(); ++y)
+    for (Int32 x = 0; x < a.GetBw(); ++x) {
+      c.coverageA += a.GetAlphaPixel(x, y) > 127;
+      c.coverageB += b.GetAlphaPixel(x, y) > 127;
+      std::uint16_t pa[3], pb[3];
+      a.GetPixel(x, y, &pa[0], &pa[1], &pa[2]);
+      b.GetPixel(x, y, &pb[0], &pb[1], &pb[2]);
       // Edge pixels are partly covered: their colours depend on how each side applies alpha.
-      if (a->GetAlphaPixel(x, y) != 255 || b->GetAlphaPixel(x, y) != 255) continue;
-      ++compared;
-      if (std::abs(ra - rb) > kTolerance || std::abs(ga - gb) > kTolerance || std::abs(ba - bb) > kTolerance) ++differing;
+      if (a.GetAlphaPixel(x, y) != 255 || b.GetAlphaPixel(x, y) != 255) continue;
+      ++c.compared;
+      for (int i = 0; i < 3; ++i)
+        if (encodeA ? !MatchesLinear(pa[i], pb[i], tolerance) : std::abs(pa[i] - pb[i]) > tolerance) {
+          ++c.differing;
+          break;
+        }
     }
-  EXPECT_GT(coverageA, 1000);
-  EXPECT_EQ(coverageA, coverageB);
-  EXPECT_GT(compared, 1000);
-  EXPECT_EQ(differing, 0);
-  std::uint16_t r, g, b2;
-  a->GetPixel(a->GetBw() / 2, a->GetBh() / 2, &r, &g, &b2);
-  EXPECT_GT(r, 20);
-  EXPECT_GE(r, 2 * g) << "the red cube";
+  return c;
+}
+
+// Exports an example with the host's command-line scene export; 65471: every node type but
+// the drivers. Empty on failure (the test has failed then).
+void ExportScene(const std::string& example, const fs::path& file, const char* format) {
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
+                                         "scene=" + example + ";filename=" + file.string() + ";format=" + format +
+                                             ";startFrame=0;endFrame=0;mask=65471"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  ASSERT_TRUE(fs::exists(file)) << Joined(run.lines);
+}
+
+void ExportLook(const std::string& example, const fs::path& stem) {
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelMaterialExport",
+                                         "scene=" + example + ";filename=" + stem.string() + ";format=mtlx;mtlx_mode=look;look=main"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  ASSERT_TRUE(fs::exists(stem.string() + ".mtlx")) << Joined(run.lines);
+}
+
+const std::string kExamples = std::string(TAMRIK_SOURCE_DIR) + "/examples/";
+
+// The cube as OSC and the hierarchy (a cube under a moved null, a polygon object, two
+// materials) as USD text.
+TEST(SceneExport, TheExportedFilesRenderAsTheDocumentDoes) {
+  const struct Case {
+    const char* example;
+    const char* format;
+    const char* file;
+  } cases[] = {{"cube.json", "OSC", "cube.osc"}, {"hierarchy.json", "USD", "hierarchy.usda"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path folder = testsupport::TempPath("scene_export");
+    fs::remove_all(folder);
+    const fs::path scene = folder / c.file;
+    ExportScene(kExamples + c.example, scene, c.format);
+    if (HasFatalFailure()) return;
+
+    const fs::path exported = folder / "exported.png";
+    ASSERT_TRUE(RenderSceneFile(scene, exported));
+    const fs::path reference = folder / "reference.png";
+    const auto render = testsupport::RenderScript(kExamples + c.example, reference);
+    ASSERT_EQ(render.status, 0) << Joined(render.lines);
+
+    const Picture a = Load(exported);
+    const Picture b = Load(reference);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->GetBw(), b->GetBw());
+    ASSERT_EQ(a->GetBh(), b->GetBh());
+    // The core's driver writes linear values; the host's picture went through the display's
+    // sRGB encoding. The host's value lies within 2 of 255 of the encoded range that each
+    // linear 8-bit value stands for.
+    const Comparison compared = Compare(*a, *b, true, 2);
+    EXPECT_GT(compared.coverageA, 1000);
+    EXPECT_EQ(compared.coverageA, compared.coverageB);
+    EXPECT_GT(compared.compared, 1000);
+    EXPECT_EQ(compared.differing, 0);
+    std::uint16_t r, g, b2;
+    a->GetPixel(a->GetBw() / 2, a->GetBh() / 2, &r, &g, &b2);
+    if (std::string(c.example) == "cube.json") {
+      EXPECT_GT(r, 20);
+      EXPECT_GE(r, 2 * g) << "the red cube";
+    }
+    fs::remove_all(folder);
+  }
+}
+
+// What a USD program shows of the hierarchy: two meshes with their points, the cube where the
+// null moved it, each bound to its own material of the document's colour.
+TEST(SceneExport, AUsdReaderFindsTheMeshesTheirPlacesAndTheirMaterials) {
+  const fs::path folder = testsupport::TempPath("usd_export");
+  fs::remove_all(folder);
+  const fs::path scene = folder / "hierarchy.usda";
+  ExportScene(kExamples + "hierarchy.json", scene, "USD");
+  if (HasFatalFailure()) return;
+
+  RUN_OUTSIDE_READER(reader, "usd_summary.mjs", {scene.string()});
+  ASSERT_EQ(reader.run.status, 0) << Joined(reader.run.lines);
+  const nlohmann::json summary = nlohmann::json::parse(Joined(reader.run.lines));
+  std::map<std::string, nlohmann::json> meshes;
+  for (const auto& mesh : summary["meshes"]) meshes[mesh["path"].get<std::string>()] = mesh;
+  ASSERT_EQ(meshes.size(), 2u) << summary.dump(1);
+  ASSERT_TRUE(meshes.count("/Null/Cube")) << summary.dump(1);
+  ASSERT_TRUE(meshes.count("/Quad")) << summary.dump(1);
+  // The points the renderer gives each mesh, read by the core from the same file.
+  std::map<std::string, int> rendererPoints;
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  EXPECT_TRUE(OxSceneLoad(universe, scene.string().c_str(), nullptr));
+  for (const char* name : {"/Null/Cube", "/Quad"})
+    if (const OtNode* mesh = OxNodeLookUpByName(universe, name))
+      rendererPoints[name] = static_cast<int>(OxArrayGetNumElements(OxNodeGetArray(mesh, "vlist")));
+  OxUniverseDestroy(universe);
+  OxEnd();
+  EXPECT_EQ(rendererPoints["/Null/Cube"], 8);
+  EXPECT_EQ(meshes["/Null/Cube"]["positions"], 8);
+  EXPECT_EQ(meshes["/Null/Cube"]["triangles"], 12);
+  EXPECT_EQ(meshes["/Quad"]["positions"], 4);
+  EXPECT_EQ(meshes["/Quad"]["triangles"], 2);
+
+  for (const auto& node : summary["nodes"])
+    if (node["path"] == "/Null/Cube") {
+      const auto at = node["translation"].get<std::vector<double>>();
+      ASSERT_EQ(at.size(), 3u);
+      EXPECT_NEAR(at[0], -120, 1e-3);
+      EXPECT_NEAR(at[1], 40, 1e-3);
+      EXPECT_NEAR(at[2], 0, 1e-3);
+    }
+  const int cubeMaterial = meshes["/Null/Cube"]["material"];
+  const int quadMaterial = meshes["/Quad"]["material"];
+  EXPECT_GE(cubeMaterial, 0);
+  EXPECT_GE(quadMaterial, 0);
+  EXPECT_NE(cubeMaterial, quadMaterial);
+  std::map<int, std::vector<double>> diffuse;
+  for (const auto& material : summary["materials"]) diffuse[material["id"].get<int>()] = material["diffuseColor"].get<std::vector<double>>();
+  ASSERT_EQ(diffuse.size(), 2u);
+  EXPECT_GT(diffuse[cubeMaterial][0], 4 * diffuse[cubeMaterial][2]) << "red";
+  EXPECT_GT(diffuse[quadMaterial][2], 4 * diffuse[quadMaterial][0]) << "blue";
   fs::remove_all(folder);
 }
 
@@ -157,8 +268,6 @@ TEST(MaterialExport, TheHostProgramWritesTheCubesLookToAValidMaterialxFile) {
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
   const fs::path file = folder / "look.mtlx";
   ASSERT_TRUE(fs::exists(file)) << Joined(run.lines);
-  const auto lint = testsupport::RunProgram("/usr/bin/xmllint", {"--noout", file.string()});
-  EXPECT_EQ(lint.status, 0) << Joined(lint.lines);
 
   const fs::path scene = folder / "cube.osc";
   const auto sceneRun = testsupport::RunHost(
@@ -193,6 +302,65 @@ TEST(MaterialExport, TheHostProgramWritesTheCubesLookToAValidMaterialxFile) {
   EXPECT_FLOAT_EQ(r, colour.r);
   EXPECT_FLOAT_EQ(g, colour.g);
   EXPECT_FLOAT_EQ(b, colour.b);
+  // Valid for the MaterialX library itself, not only XML.
+  RUN_OUTSIDE_READER(reader, "mtlx_check.mjs", {file.string()});
+  EXPECT_EQ(reader.run.status, 0) << Joined(reader.run.lines);
+  fs::remove_all(folder);
+}
+
+// The look of four materials users export most (plain, textured at half strength, emissive,
+// transmissive): the MaterialX library validates it and generates a shader for each; read
+// back by the renderer and given to the shapes the look names, the scene renders as before.
+TEST(MaterialExport, TheFourMaterialsLookValidatesGeneratesShadersAndReadsBackToTheSamePicture) {
+  const fs::path folder = testsupport::TempPath("materialx_four");
+  fs::remove_all(folder);
+  const std::string example = kExamples + "materials.json";
+  ExportLook(example, folder / "look");
+  if (HasFatalFailure()) return;
+  const fs::path look = folder / "look.mtlx";
+  const fs::path scene = folder / "materials.osc";
+  ExportScene(example, scene, "OSC");
+  if (HasFatalFailure()) return;
+
+  const fs::path before = folder / "before.png";
+  ASSERT_TRUE(RenderSceneFile(scene, before));
+  const fs::path after = folder / "after.png";
+  int assigned = 0;
+  ASSERT_TRUE(RenderSceneFile(scene, after, [&](OtUniverse* universe) {
+    std::map<std::string, OtNode*> surfaces;
+    const auto collect = [](const char* name, OtNode* surface, OtNode*, OtNode*, void* data) {
+      (*static_cast<std::map<std::string, OtNode*>*>(data))[name] = surface;
+    };
+    ASSERT_EQ(OxMaterialxReadMaterials(universe, look.string().c_str(), collect, &surfaces), 0);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(look.string().c_str()));
+    const pugi::xml_node root = doc.child("materialx");
+    for (pugi::xml_node assign : root.child("look").children("materialassign")) {
+      OtNode* shape = OxNodeLookUpByName(universe, ("/" + std::string(assign.attribute("geom").value())).c_str());
+      ASSERT_NE(shape, nullptr) << assign.attribute("geom").value();
+      // Materials are reported by their own names, which the elements keep as "uiname".
+      const pugi::xml_node material = root.find_child_by_attribute("surfacematerial", "name", assign.attribute("material").value());
+      const char* name = material.attribute("uiname") ? material.attribute("uiname").value() : material.attribute("name").value();
+      ASSERT_NE(surfaces[name], nullptr) << name;
+      OxNodeSetPtr(shape, "shader", surfaces[name]);
+      ++assigned;
+    }
+  }));
+  EXPECT_EQ(assigned, 4);
+  const Picture a = Load(before);
+  const Picture b = Load(after);
+  ASSERT_TRUE(a && b);
+  const Comparison compared = Compare(*a, *b, false, 1);
+  EXPECT_GT(compared.compared, 1000);
+  EXPECT_EQ(compared.differing, 0);
+
+  RUN_OUTSIDE_READER(reader, "mtlx_check.mjs", {look.string()});
+  const std::string output = Joined(reader.run.lines);
+  EXPECT_EQ(reader.run.status, 0) << output;
+  EXPECT_NE(output.find(": valid MaterialX 1.3"), std::string::npos) << output;
+  int shaders = 0;
+  for (const std::string& line : reader.run.lines) shaders += line.find(": GLSL pixel shader of") != std::string::npos;
+  EXPECT_EQ(shaders, 4) << output;
   fs::remove_all(folder);
 }
 

@@ -10,6 +10,8 @@
 
 #include "ox/materialx.h"
 #include "support/CoreFixture.h"
+#include "support/OutsideReaders.h"
+#include "support/RenderScript.h"
 
 namespace fs = std::filesystem;
 
@@ -49,6 +51,47 @@ class CoreMaterialx : public CoreTest {
     OxNodeLink(tex, "specular_color", sh);
     OxNodeLinkOutput(tex, "a", sh, "coat");
     return sh;
+  }
+
+  // The materials users export most, built as the plug-in's standard material builds them:
+  // plain, textured at half strength (an image blended over the colour), emissive and
+  // transmissive. Written to the file one by one.
+  void WriteFourMaterials(const std::string& path) {
+    OtNode* plain = OxNode(universe_, "standard_surface", "/Plain");
+    OxNodeSetRGB(plain, "base_color", 0.2f, 0.6f, 0.2f);
+    OxNodeSetFlt(plain, "specular_roughness", 0.4f);
+
+    OtNode* textured = OxNode(universe_, "standard_surface", "/Textured");
+    OtNode* layer = OxNode(universe_, "layer_rgba", "/Textured/color_mix");
+    OxNodeSetBool(layer, "enable1", true);
+    OxNodeSetFlt(layer, "mix1", 1);
+    OxNodeSetInt(layer, "operation1", 0);
+    OxNodeSetRGBA(layer, "input1", 0.8f, 0.8f, 0.8f, 1);
+    OxNodeSetBool(layer, "enable2", true);
+    OxNodeSetFlt(layer, "mix2", 0.5f);
+    OxNodeSetInt(layer, "operation2", 0);
+    OtNode* image = OxNode(universe_, "image", "/Textured/color");
+    OxNodeSetStr(image, "filename", "checker.png");
+    OxNodeSetStr(image, "color_space", "sRGB");
+    OxNodeSetFlt(image, "sscale", 2);
+    OxNodeSetStr(image, "swrap", "clamp");
+    OxNodeSetInt(image, "mipmap_bias", -100);
+    OxNodeLink(image, "input2", layer);
+    OxNodeLink(layer, "base_color", textured);
+
+    OtNode* emissive = OxNode(universe_, "standard_surface", "/Glow");
+    OxNodeSetFlt(emissive, "emission", 1);
+    OxNodeSetRGB(emissive, "emission_color", 1, 0.5f, 0.1f);
+
+    OtNode* glass = OxNode(universe_, "standard_surface", "/Glass");
+    OxNodeSetFlt(glass, "transmission", 1);
+    OxNodeSetRGB(glass, "transmission_color", 0.9f, 0.9f, 1);
+    OxNodeSetFlt(glass, "specular_IOR", 1.5f);
+    OxNodeSetInt(glass, "dielectric_priority", 2);  // no standard input: an attribute of the renderer
+
+    for (auto [name, surface] : {std::pair{"Plain", plain}, std::pair{"Textured", textured}, std::pair{"Glow", emissive},
+                                 std::pair{"Glass", glass}})
+      ASSERT_EQ(OxMaterialxWriteMaterial(path.c_str(), name, surface, nullptr, nullptr), 0);
   }
 
   ReadMaterials Read(const std::string& path, int* code = nullptr) {
@@ -98,6 +141,63 @@ TEST_F(CoreMaterialx, MaterialsAreAppendedAndReadBackWithValuesAndLinks) {
   EXPECT_TRUE(OxNodeIs(read.at("Fog").volume, "standard_volume"));
   EXPECT_EQ(read.at("Plain").surface, nullptr);
   EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(CoreMaterialx, TheMaterialxLibraryValidatesTheDocumentAndGeneratesEveryMaterialsShader) {
+  const std::string path = Path("four.mtlx");
+  WriteFourMaterials(path);
+  // A renderer node MaterialX does not define is declared in the document, which still validates.
+  const std::string own = Path("own.mtlx");
+  OtNode* lambert = OxNode(universe_, "lambert", "/Matte");
+  OxNodeSetRGB(lambert, "Kd_color", 0.5f, 0.5f, 0.5f);
+  OxNodeLink(OxNode(universe_, "image", "/Matte/tex"), "Kd_color", lambert);
+  ASSERT_EQ(OxMaterialxWriteMaterial(own.c_str(), "Matte", lambert, nullptr, nullptr), 0);
+
+  RUN_OUTSIDE_READER(reader, "mtlx_check.mjs", {path, own});
+  const std::string output = testsupport::Joined(reader.run.lines);
+  EXPECT_NE(output.find(path + ": valid MaterialX 1.3"), std::string::npos) << output;
+  for (const char* material : {"Plain", "Textured", "Glow", "Glass"})
+    EXPECT_NE(output.find("material " + std::string(material) + ": GLSL pixel shader"), std::string::npos) << output;
+  EXPECT_NE(output.find(own + ": valid MaterialX 1.3"), std::string::npos) << output;
+  EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(CoreMaterialx, StandardNodesReadBackAsTheRenderersNodes) {
+  const std::string path = Path("four.mtlx");
+  WriteFourMaterials(path);
+  const ReadMaterials read = Read(path);
+  ASSERT_EQ(read.size(), 4u);
+  OtNode* textured = read.at("Textured").surface;
+  ASSERT_NE(textured, nullptr);
+  OtNode* layer = OxNodeGetLink(textured, "base_color");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_TRUE(OxNodeIs(layer, "layer_rgba"));
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(layer, "mix2"), 0.5f);
+  EXPECT_EQ(OxNodeGetRGBA(layer, "input1"), (OtRGBA{0.8f, 0.8f, 0.8f, 1}));
+  OtNode* image = OxNodeGetLink(layer, "input2");
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(OxNodeIs(image, "image"));
+  EXPECT_STREQ(OxNodeGetStr(image, "filename").c_str(), "checker.png");
+  EXPECT_STREQ(OxNodeGetStr(image, "color_space").c_str(), "sRGB");
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(image, "sscale"), 2);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(image, "tscale"), 1);
+  EXPECT_STREQ(OxNodeGetStr(image, "swrap").c_str(), "clamp");
+  EXPECT_EQ(OxNodeGetInt(image, "mipmap_bias"), -100);
+  EXPECT_EQ(OxNodeGetInt(read.at("Glass").surface, "dielectric_priority"), 2);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(read.at("Glow").surface, "emission"), 1);
+
+  // The file holds MaterialX's own nodes and inputs, not the renderer's.
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(path.c_str()));
+  const pugi::xml_node root = doc.child("materialx");
+  const pugi::xml_node file = root.child("image").find_child_by_attribute("input", "name", "file");
+  EXPECT_STREQ(file.attribute("type").value(), "filename");
+  EXPECT_STREQ(file.attribute("colorspace").value(), "srgb_texture");
+  EXPECT_STREQ(root.child("image").attribute("type").value(), "color3");
+  EXPECT_STREQ(root.child("mix").attribute("type").value(), "color3");
+  EXPECT_FALSE(root.child("layer_rgba"));
+  EXPECT_EQ(Errors(), 0);
+  EXPECT_EQ(Warnings(), 0);
 }
 
 TEST_F(CoreMaterialx, LookAssignsEachShapeItsShaderAndTheNamedProperties) {

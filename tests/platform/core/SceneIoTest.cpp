@@ -146,7 +146,7 @@ TEST_F(CoreSceneIo, RoundTripKeepsEveryValueLinkAndUserParameter) {
   EXPECT_EQ(Errors(), 0);
 }
 
-TEST_F(CoreSceneIo, UsdTextHasAPrimPerNodeAndAppendedFramesKeepTheFirst) {
+TEST_F(CoreSceneIo, UsdTextHasTheSchemasBesideTheRenderersNodesAndAppendedFramesKeepTheFirst) {
   BuildScene(universe_);
   OtMetadataStore* store = OxMetadataStore();
   OxMetadataStoreSetFlt(store, "fps", 25);
@@ -162,11 +162,19 @@ TEST_F(CoreSceneIo, UsdTextHasAPrimPerNodeAndAppendedFramesKeepTheFirst) {
   std::ifstream in(Path("a.usda"));
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text.rfind("#usda 1.0\n(\n    customLayerData = {\n        float fps = 25\n", 0), 0u) << text.substr(0, 200);
-  EXPECT_NE(text.find("def Ostrel_standard_surface \"_x2F_sh\"\n{\n    custom string ostrel:name = \"/sh\"\n"),
-            std::string::npos);
-  EXPECT_NE(text.find("    custom color3f base_color = (0.200000003, 0.300000012, 0.400000006)\n"), std::string::npos);
-  EXPECT_NE(text.find("    custom rel shader = </_x2F_sh>\n"), std::string::npos);
-  EXPECT_NE(text.find("def Scope \"frame_0002\""), std::string::npos);
+  // The mesh where its name puts it, bound to the material of its shader; the material holds
+  // the renderer's shader graph beside its preview surface.
+  for (const char* expected :
+       {"\ndef Mesh \"mesh\" (\n    prepend apiSchemas = [\"MaterialBindingAPI\"]\n)\n{\n",
+        "\n    rel material:binding = </Materials/sh>\n", "\n    custom rel ostrel:param:shader = </Materials/sh/sh>\n",
+        "\n    custom string ostrel:entry = \"polymesh\"\n", "\ndef Camera \"cam\"\n",
+        "\n    matrix4d xformOp:transform = ((1, 0, 0, 0), (0, 1, 0, 0), (0, 0, 1, 0), (0, 0, 0, 1))\n",
+        "\n    def Material \"sh\"\n", "token outputs:ostrel:surface.connect = </Materials/sh/sh.outputs:out>\n",
+        "\n        def Shader \"sh\"\n", "uniform token info:id = \"ostrel:standard_surface\"\n",
+        "custom color3f ostrel:param:base_color = (0.200000003, 0.300000012, 0.400000006)\n",
+        "color3f inputs:diffuseColor = (0.160000011, 0.24000001, 0.320000023)\n", "\n    def Scope \"options\"\n",
+        "\nclass \"frame_0002\"\n"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   EXPECT_EQ(text.find("#usda", 1), std::string::npos) << "one header";
 
   OtUniverse* loaded = OxUniverse();

@@ -94,8 +94,8 @@ TEST_F(ImagerExport, AChainOfThreeRoundTripsInOrderThroughATextUsdFile) {
   EXPECT_FALSE(fs::exists(tree.Path("look.osc")));
   const std::string text = ReadText(tree.Path("look.usda"));
   EXPECT_EQ(text.rfind("#usda 1.0\n", 0), 0u);
-  EXPECT_EQ(Count(text, "def Ostrel_imager_"), 3u);
-  EXPECT_EQ(Count(text, "custom rel input = </"), 2u);
+  EXPECT_EQ(Count(text, "custom string ostrel:entry = \"imager_"), 3u);
+  EXPECT_EQ(Count(text, "custom rel ostrel:param:input = </"), 2u);
   EXPECT_EQ(text.find("customLayerData"), std::string::npos) << "no metadata";
   const auto writes = OxTestingSceneWrites();
   ASSERT_EQ(writes.size(), 1u);

@@ -133,8 +133,8 @@ TEST_F(SceneExport, FramesAppendedToTheSingleUsdFileAreScopesOfTheirOwn) {
   ASSERT_EQ(Export(exporter, "a.usd", 1, 3, UsdSceneFormatId(), false), 0);
   const std::string text = ReadText(tree.Path("a.usda"));
   EXPECT_EQ(text.rfind("#usda 1.0\n", 0), 0u);
-  EXPECT_NE(text.find("def Scope \"frame_0002\""), std::string::npos);
-  EXPECT_NE(text.find("def Scope \"frame_0003\""), std::string::npos);
+  EXPECT_NE(text.find("class \"frame_0002\""), std::string::npos);
+  EXPECT_NE(text.find("class \"frame_0003\""), std::string::npos);
   EXPECT_EQ(text.find("#usda", 1), std::string::npos);
 }
 
