@@ -1,13 +1,20 @@
 #pragma once
-// MaterialX documents (".mtlx"): looks of a universe's scene and materials of shader graphs.
+// MaterialX documents (".mtlx", version 1.38): looks of a universe's scene and materials of
+// shader graphs, as MaterialX programs read them.
 //
-// Layout: a `materialx` root with a `version`; one element per shader node, named by the
-// node entry (`<standard_surface name="..." type="surfaceshader">`), with an `input` per set
-// value (`name`, `type`, `value`) or link (`nodename`, and `output` / `channels` for a named
-// output or one component); a `surfacematerial` per material (its own name in `uiname` when
-// that is no identifier) whose `surfaceshader`, `volumeshader` and `displacementshader`
-// inputs name its root nodes; a look as `look` with a `materialassign` (`material`, `geom`)
-// per shape and a `propertyassign` per property the look's properties text names.
+// Layout: a `materialx` root with a `version`; one element per shader node. Nodes MaterialX
+// defines are its standard nodes: `standard_surface`; `image` (a `file` input of type filename
+// with its `colorspace`, address modes, `default`, and a `place2d` for scale and offset); a
+// two-layer "layer_rgba" blend as `mix` (`bg`, `fg`, `mix`). Other renderer nodes are elements
+// "ostrel_<entry>", declared by a `nodedef` of the document. Links are `nodename` inputs (and
+// `output` for a named one), through an `extract` for one component and a `convert` where the
+// input takes another type; an image or a mix is written with the type its inputs take.
+// Renderer parameters no standard input carries are attributes "ostrel_<param>" in scene-file
+// value syntax (a value under a link too). A `surfacematerial` per material (its own name in
+// `uiname` when that is no identifier) names its surface and volume nodes and a
+// `displacement` shader of its displacement; a look is a `look` with a `materialassign`
+// (`material`, `geom`) per shape and a `propertyassign` per property the look's properties
+// text names.
 #include "ox/types.h"
 
 // Writes the shapes' material assignments of the universe as the look `look` into a new file
@@ -27,9 +34,10 @@ int OxMaterialxWriteMaterial(const char* filename, const char* name, const OtNod
 // Called once per material read, in file order, with its root nodes (null where it has none).
 using OxMaterialxMaterialCallback = void (*)(const char* name, OtNode* surface, OtNode* volume, OtNode* displacement,
                                              void* data);
-// Reads the shader nodes of a file into the universe (named as their elements) and reports
-// every material. Elements of unknown node types, values that do not parse and links to
-// unknown nodes are skipped with a warning. 0 on success; 1 when the file cannot be read or
+// Reads the shader nodes of a file into the universe (named as their elements; standard nodes
+// as the renderer's, adapting nodes and placements folded into links and parameters) and
+// reports every material. Elements of unknown node types, values that do not parse and links
+// to unknown nodes are skipped with a warning. 0 on success; 1 when the file cannot be read or
 // is not XML, 3 when it is not a MaterialX document.
 int OxMaterialxReadMaterials(OtUniverse* universe, const char* filename, OxMaterialxMaterialCallback callback,
                              void* data);
