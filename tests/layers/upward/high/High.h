@@ -1,0 +1,2 @@
+#pragma once
+#include "plugin/low/Low.h"
