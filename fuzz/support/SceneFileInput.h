@@ -1,5 +1,6 @@
 // Shared by the scene-file targets: the input written under the given file name (its
-// extension chooses plain or compressed reading), loaded into a fresh universe, and the
+// extension chooses plain or compressed reading), loaded into a fresh universe whole and once
+// more with the options and operators only (references to the rest dropped), and the
 // metadata lines of the same file read into a metadata store.
 #pragma once
 
@@ -23,6 +24,11 @@ inline void LoadSceneFileInput(const std::string& fileName, const std::uint8_t* 
   const std::string path = Scratch().Write(fileName, data, size);
   const std::unique_ptr<OtUniverse, UniverseDeleter> universe(OxUniverse());
   OxSceneLoad(universe.get(), path.c_str(), nullptr);
+  const std::unique_ptr<OtUniverse, UniverseDeleter> masked(OxUniverse());
+  OtParamValueMap* params = OxParamValueMap();
+  OxParamValueMapSetInt(params, "mask", OX_NODE_OPTIONS | OX_NODE_OPERATOR);
+  OxSceneLoad(masked.get(), path.c_str(), params);
+  OxParamValueMapDestroy(params);
   const std::unique_ptr<OtMetadataStore, StoreDeleter> store(OxMetadataStore());
   OxMetadataStoreLoadFromOSC(store.get(), path.c_str());
 }

@@ -1,11 +1,14 @@
 // The `host` program exports a document with an operator graph: the scene file carries one
 // renderer operator per graph node, named under the operators object, with its selection and
 // statements, the inputs in port order, the transform target's matrix, and the options
-// linking the graph's root operator.
+// linking the graph's root operator; and that file imports back as an operator graph.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "c4d.h"
 #include "ox/ox.h"
@@ -73,6 +76,36 @@ TEST(OperatorGraphExport, TheGraphsOperatorsReachTheSceneFile) {
   EXPECT_EQ(OxNodeGetPtr(OxUniverseGetOptions(universe), OtString("operator")), merge);
   OxUniverseDestroy(universe);
   OxEnd();
+  fs::remove_all(folder);
+}
+
+// The scene file of the whole document (options, camera and all) imports into an empty
+// operators object: the import reads the options and operators only and drops the options'
+// references to the camera and the rest it leaves out, where it used to refuse the file (the
+// command failed and the host ended with 1).
+TEST(OperatorGraphExport, ASceneExportImportsBackAsAnOperatorGraph) {
+  const fs::path folder = testsupport::TempPath("operator_graph_import");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path scene = folder / "scene.osc";
+  const std::string example = std::string(TAMRIK_SOURCE_DIR) + "/examples/operator_graph.json";
+  auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelSceneExport",
+                                   "scene=" + example + ";filename=" + scene.string() + ";startFrame=5;endFrame=5;asciiOsc"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+
+  // The same document with an empty operators object, asked to import the file into it.
+  std::ifstream in(example);
+  nlohmann::json document = nlohmann::json::parse(in);
+  for (auto& object : document["objects"])
+    if (object["name"] == "Operators") object.erase("graph");
+  document["settings"]["2"]["1041537"] = {
+      {"container", {{"0", {{"file", scene.string()}}}, {"1", {{"link", "Operators"}}}}}};
+  const fs::path importing = folder / "importing.json";
+  std::ofstream(importing) << document.dump(2);
+  run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-command", "1041537", "-render", importing.string(),
+                              "-oimage", (folder / "picture.png").string()});
+  EXPECT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_TRUE(fs::exists(folder / "picture.png")) << Joined(run.lines);
   fs::remove_all(folder);
 }
 

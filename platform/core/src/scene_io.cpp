@@ -174,6 +174,8 @@ struct Block {
   int first_line = 0;
   std::vector<Line> lines;
   OtNode* node = nullptr;
+  std::string name;
+  bool masked = false;  // a node of a type the load's mask leaves out: not created
 };
 
 class SceneReader {
@@ -229,7 +231,7 @@ class SceneReader {
         else open->lines.push_back(std::move(line));
       } else if (w == "{" && line.tokens.size() == 1) {
         if (pending_entry.empty()) return Fail(number, "a block without an entry name");
-        blocks_.push_back({pending_entry, pending_line, {}, nullptr});
+        blocks_.push_back({pending_entry, pending_line, {}, nullptr, {}, false});
         open = &blocks_.back();
         pending_entry.clear();
       } else if (w == "metadata") {
@@ -249,30 +251,50 @@ class SceneReader {
   bool Create(Block& b) {
     const OtNodeEntry* entry = FindEntry(OtString(b.entry));
     if (!entry) return Fail(b.first_line, "unknown node entry " + b.entry);
-    if (!(entry->type & mask_)) return true;
-    std::string name;
     for (const Line& l : b.lines)
-      if (l.tokens[0].text == "name" && l.tokens.size() == 2) name = l.tokens[1].text;
+      if (l.tokens[0].text == "name" && l.tokens.size() == 2) b.name = l.tokens[1].text;
+    if (!(entry->type & mask_)) {
+      b.masked = true;
+      return true;
+    }
     if (entry->type == OX_NODE_OPTIONS) b.node = u_->options;
-    else b.node = OxNode(u_, OtString(b.entry), OtString(name));
+    else b.node = OxNode(u_, OtString(b.entry), OtString(b.name));
     return b.node != nullptr;
   }
 
+  // A reference to a node of the file: its block's node, else a node of the universe by
+  // name. A node the mask left out resolves to the dropped marker: the reference is
+  // dropped with a warning (ApplyLine) rather than failing its block.
   static OtNode* Resolve(const std::string& ref, void* self) {
     auto* r = static_cast<SceneReader*>(self);
     long long i;
-    if (!ref.empty() && ref[0] == '@' && ParseInt(ref.substr(1), i))
-      return i >= 0 && i < (long long)r->blocks_.size() ? r->blocks_[size_t(i)].node : nullptr;
+    if (!ref.empty() && ref[0] == '@' && ParseInt(ref.substr(1), i)) {
+      if (i < 0 || i >= (long long)r->blocks_.size()) return nullptr;
+      const Block& b = r->blocks_[size_t(i)];
+      return b.masked ? r->Dropped(ref) : b.node;
+    }
     for (const Block& b : r->blocks_)
       if (b.node && b.node->name.str() == ref) return b.node;
-    return OxNodeLookUpByName(r->u_, OtString(ref));
+    if (OtNode* node = OxNodeLookUpByName(r->u_, OtString(ref))) return node;
+    for (const Block& b : r->blocks_)
+      if (b.masked && !b.name.empty() && b.name == ref) return r->Dropped(ref);
+    return nullptr;
+  }
+
+  OtNode* Dropped(const std::string& ref) {
+    dropped_.push_back(ref);
+    return DroppedNodeReference();
   }
 
   bool Apply(Block& b) {
     bool ok = true;
     for (const Line& l : b.lines) {
       std::string error;
+      dropped_.clear();
       if (!ApplyLine(b.node, l, error)) ok = Fail(l.number, error);
+      for (const std::string& ref : dropped_)
+        OxMsgWarning("OxSceneLoad: %s, line %d: %s refers to %s, which this load's node mask leaves out; the reference is dropped",
+                     path_.c_str(), l.number, l.tokens[0].text.c_str(), ref.c_str());
     }
     return ok;
   }
@@ -289,12 +311,14 @@ class SceneReader {
     if (w == "link") {
       if (t.size() != 4) return error = "link \"INPUT\" SOURCE \"OUTPUT\"", false;
       OtNode* source = Resolve(t[2].text, this);
+      if (source == DroppedNodeReference()) return true;
       if (!source) return error = "unknown node " + t[2].text, false;
       return OxNodeLinkOutput(source, OtString(t[3].text), node, OtString(t[1].text)) || (error = "bad link", false);
     }
     if (w == "target_operator" && node == u_->options) {
       if (t.size() != 2) return error = "target_operator NODE", false;
       OtNode* target = Resolve(t[1].text, this);
+      if (target == DroppedNodeReference()) return true;
       if (t[1].text != "null" && !target) return error = "unknown node " + t[1].text, false;
       if (target && !(target->entry->type & OX_NODE_OPERATOR)) return error = t[1].text + " is not an operator", false;
       std::lock_guard lock(u_->mutex);
@@ -326,6 +350,7 @@ class SceneReader {
   std::string path_;
   int mask_;
   std::vector<Block> blocks_;
+  std::vector<std::string> dropped_;  // references of the line being applied that were dropped
 };
 
 

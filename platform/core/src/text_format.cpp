@@ -283,7 +283,7 @@ bool ReadArray(TokenReader& in, NodeResolver resolve_node, void* context, int de
       if (!r) return error = "missing node reference", false;
       OtNode* n = (r->text == "null" && !r->quoted) ? nullptr : resolve_node ? resolve_node(r->text, context) : nullptr;
       if (!n && !(r->text == "null" && !r->quoted)) return error = "unknown node " + r->text, false;
-      OxArraySetPtr(array.get(), uint32_t(i), n);
+      OxArraySetPtr(array.get(), uint32_t(i), n == DroppedNodeReference() ? nullptr : n);
     }
     out = std::move(array);
     return true;
@@ -295,6 +295,11 @@ bool ReadArray(TokenReader& in, NodeResolver resolve_node, void* context, int de
 }
 
 }  // namespace
+
+OtNode* DroppedNodeReference() {
+  static OtNode marker;
+  return &marker;
+}
 
 bool ReadParamValue(TokenReader& in, const ParamRef& ref, NodeResolver resolve_node, void* context, Value& out,
                     std::string& error) {
@@ -318,6 +323,7 @@ bool ReadParamValue(TokenReader& in, const ParamRef& ref, NodeResolver resolve_n
     if (!(r->text == "null" && !r->quoted)) {
       n = resolve_node ? resolve_node(r->text, context) : nullptr;
       if (!n) return error = "unknown node " + r->text, false;
+      if (n == DroppedNodeReference()) n = nullptr;
     }
     out.Put<void*>(ref.type, n);
     return true;

@@ -53,7 +53,10 @@ namespace ox {
 // Reads the value of one parameter assignment as written in scene files and attribute
 // strings: a scalar of the parameter's type, "ARRAY <elements> <keys> <TYPE> values...", or
 // for node values a node reference resolved by `resolve_node` ("null" for none).
+// A resolver may answer DroppedNodeReference() for a reference that is to be left out: the
+// value reads as no node ("null").
 using NodeResolver = OtNode* (*)(const std::string& reference, void* context);
+OtNode* DroppedNodeReference();
 bool ReadParamValue(TokenReader& in, const ParamRef& ref, NodeResolver resolve_node, void* context, Value& out,
                     std::string& error);
 

@@ -205,6 +205,48 @@ TEST_F(CoreSceneIo, MaskSelectsNodeTypes) {
   EXPECT_EQ(OxNodeLookUpByName(loaded, "/cam"), nullptr);
 }
 
+// A masked load keeps the nodes the mask asks for; their references to nodes it left out
+// (the options' camera, a mesh's shader, an aggregate's image, links from shaders) are
+// dropped, each with a warning, and the load succeeds.
+TEST_F(CoreSceneIo, AMaskedLoadDropsReferencesToTheNodesItLeavesOut) {
+  BuildScene(universe_);
+  OxNodeSetPtr(OxUniverseGetOptions(universe_), "background", OxNodeLookUpByName(universe_, "/sh"));
+  ASSERT_TRUE(OxSceneWrite(universe_, Path("whole.osc").c_str(), nullptr, nullptr));
+  const int warnings = Warnings();
+  OtUniverse* loaded = OxUniverse();
+  OtParamValueMap* params = OxParamValueMap();
+  OxParamValueMapSetInt(params, "mask", OX_NODE_OPTIONS | OX_NODE_SHAPE);
+  EXPECT_TRUE(OxSceneLoad(loaded, Path("whole.osc").c_str(), params));
+  OxParamValueMapDestroy(params);
+  const OtNode* options = OxUniverseGetOptions(loaded);
+  EXPECT_EQ(OxNodeGetInt(options, "xres"), 640) << "the rest of the options block is read";
+  EXPECT_EQ(OxNodeGetPtr(options, "camera"), nullptr);
+  EXPECT_EQ(OxNodeGetPtr(options, "background"), nullptr);
+  const OtNode* mesh = OxNodeLookUpByName(loaded, "/mesh");
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(OxNodeGetPtr(mesh, "shader"), nullptr);
+  EXPECT_EQ(OxNodeGetInt(mesh, "user_id"), -7);
+  const OtArray* shapes = OxNodeGetArray(OxNodeLookUpByName(loaded, "/list"), "shapes");
+  ASSERT_NE(shapes, nullptr);
+  EXPECT_EQ(OxArrayGetPtr(shapes, 0), mesh);
+  EXPECT_EQ(OxArrayGetPtr(shapes, 1), nullptr) << "the unnamed image, referenced by position";
+  EXPECT_EQ(OxNodeLookUpByName(loaded, "/cam"), nullptr);
+  EXPECT_EQ(Errors(), 0);
+  EXPECT_EQ(Warnings() - warnings, 4) << "camera, background, shader, image";
+  bool named = false;
+  for (const std::string& message : Messages()) named |= message.find("camera refers to /cam") != std::string::npos;
+  EXPECT_TRUE(named);
+  OxUniverseDestroy(loaded);
+
+  // A reference to a node that is nowhere still fails its block.
+  {
+    std::ofstream f(Path("unknown.osc"));
+    f << "### osc 1\npolymesh\n{\n name \"/m\"\n shader \"/nowhere\"\n}\n";
+  }
+  EXPECT_FALSE(OxSceneLoad(universe_, Path("unknown.osc").c_str(), nullptr));
+  EXPECT_EQ(OxNodeLookUpByName(universe_, "/m"), nullptr);
+}
+
 TEST_F(CoreSceneIo, MetadataStoreTravelsWithTheScene) {
   OtMetadataStore* store = OxMetadataStore();
   OxMetadataStoreSetStr(store, "meters_per_unit", "0.01");
