@@ -4,12 +4,11 @@
 // without its file), which says so and renders the rest.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "c4d.h"
+#include "support/PictureFile.h"
 #include "support/RenderScript.h"
 
 namespace fs = std::filesystem;
@@ -17,28 +16,12 @@ namespace fs = std::filesystem;
 namespace {
 
 using testsupport::Joined;
+using testsupport::Picture;
+using testsupport::PixelAt;
 using testsupport::RenderScript;
+using testsupport::Rgb;
 
-struct BitmapDeleter {
-  void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
-};
-using Picture = std::unique_ptr<BaseBitmap, BitmapDeleter>;
-
-Picture Load(const fs::path& file) {
-  Picture image(BaseBitmap::Alloc());
-  if (image->InitFromFile(Filename(String(file.string()))) != IMAGERESULT_OK) return nullptr;
-  return image;
-}
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-  int Sum() const { return r + g + b; }
-};
-Rgb PixelAt(const Picture& image, Int32 x, Int32 y) {
-  std::uint16_t r = 0, g = 0, b = 0;
-  image->GetPixel(x, y, &r, &g, &b);
-  return {r, g, b};
-}
+Picture Load(const fs::path& file) { return testsupport::LoadPicture(file); }
 
 const std::string kExamples = std::string(TAMRIK_SOURCE_DIR) + "/examples/";
 

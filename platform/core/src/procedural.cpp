@@ -77,16 +77,21 @@ void Place(OtNode* shape, const OtMatrix& placement, const OtMatrix& inverse, bo
     OxNodeSetMatrix(shape, "matrix", OxM4Mult(own, placement));
 }
 
+// Nodes whose file the core reads itself: scene files and USD text.
+bool IsExpandable(const OtNode* node) { return OxNodeIs(node, "procedural") || OxNodeIs(node, "usd"); }
+
 // Loads the procedural's file into `into`; the new nodes are appended to `loaded`.
 int Expand(const OtNode* procedural, OtUniverse* into, std::vector<OtNode*>* loaded) {
-  if (!OxNodeIs(procedural, "procedural")) {
+  if (!IsExpandable(procedural)) {
     const OtNodeEntry* entry = OxNodeGetNodeEntry(procedural);
     OxMsgError("procedural %s: no reader for '%s' files is packaged", OxNodeGetName(procedural).c_str(),
                entry ? OxNodeEntryGetName(entry).c_str() : "?");
     return 2;
   }
   const std::string file = FindSceneFile(into, OxNodeGetStr(procedural, "filename").c_str());
-  if (!EndsWithNoCase(file, ".osc") && !EndsWithNoCase(file, ".osc.gz")) {
+  // USD files are read as text by the core's own reader; a binary one fails with its message.
+  const bool usd = EndsWithNoCase(file, ".usda") || EndsWithNoCase(file, ".usd");
+  if (!usd && (OxNodeIs(procedural, "usd") || (!EndsWithNoCase(file, ".osc") && !EndsWithNoCase(file, ".osc.gz")))) {
     OxMsgError("procedural %s: '%s' is no scene file", OxNodeGetName(procedural).c_str(), file.c_str());
     return 1;
   }
@@ -121,7 +126,7 @@ void ExpandProceduralsForRender(OtUniverse* universe) {
   std::vector<OtNode*> pending;
   OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_SHAPE);
   while (!OxNodeIteratorFinished(it))
-    if (OtNode* node = OxNodeIteratorGetNext(it); node && OxNodeIs(node, "procedural")) pending.push_back(node);
+    if (OtNode* node = OxNodeIteratorGetNext(it); node && IsExpandable(node)) pending.push_back(node);
   OxNodeIteratorDestroy(it);
   for (int depth = 0; depth < kMaxNestingDepth && !pending.empty(); ++depth) {
     std::vector<OtNode*> nested;
@@ -140,7 +145,7 @@ void ExpandProceduralsForRender(OtUniverse* universe) {
         universe->expanded_procedurals[procedural] = {file, expanded};
       }
       for (OtNode* node : loaded)
-        if (OxNodeIs(node, "procedural")) nested.push_back(node);
+        if (IsExpandable(node)) nested.push_back(node);
     }
     pending.swap(nested);
   }

@@ -39,6 +39,8 @@ Raycaster::Raycaster(const Scene& scene, int xres, int yres)
       camera_origin_(TransformPoint(scene.camera.to_world, {0, 0, 0})),
       embree_(std::make_unique<EmbreeScene>(scene)) {
   if (scene.camera.kind == Camera::Kind::Uv) BuildUvGrid();
+  for (const Placement& placement : scene.placements)
+    any_transmissive_ |= !placement.opaque && (placement.visibility & kShadowRay) != 0;
 }
 
 Raycaster::~Raycaster() = default;
@@ -120,6 +122,8 @@ Sample Raycaster::Trace(float px, float py) const {
   }
   if (!surface) {
     sample.color = BackgroundColor(px, py) * transmittance;
+    // A volume covers the background by what it absorbs.
+    sample.alpha = 1.0f - transmittance;
     return sample;
   }
   sample.hit = true;
@@ -141,6 +145,7 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
   float best = found ? surface.t : t_max;
   const Plane* best_plane = nullptr;
   for (const Plane& plane : scene_.planes) {
+    if ((plane.visibility & kCameraRay) == 0) continue;
     const float facing = Dot(direction, plane.normal);
     if (std::fabs(facing) < 1e-12f) continue;  // parallel: never met
     const float t = Dot(plane.point - origin, plane.normal) / facing;
@@ -198,17 +203,6 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
   return true;
 }
 
-bool Raycaster::Occluded(Vec3 origin, Vec3 direction, float t_max) const {
-  if (embree_->Occluded(origin, direction, kEpsilon, t_max)) return true;
-  for (const Plane& plane : scene_.planes) {
-    const float facing = Dot(direction, plane.normal);
-    if (std::fabs(facing) < 1e-12f) continue;
-    const float t = Dot(plane.point - origin, plane.normal) / facing;
-    if (t > kEpsilon && t < t_max) return true;
-  }
-  return false;
-}
-
 bool Raycaster::HitsEmitter(Vec3 origin, Vec3 direction, float t_max, Vec3& radiance, float& t) const {
   int emitter = -1;
   if (scene_.emitters.empty() || !embree_->IntersectEmitters(origin, direction, kEpsilon, t_max, t, emitter)) return false;
@@ -247,8 +241,8 @@ Vec3 Raycaster::Shade(const Hit& hit) const {
       case Light::Kind::Distant: {
         const Vec3 to_light = Normalize(-light.direction);
         const float cosine = Dot(hit.normal, to_light);
-        if (cosine > 0.0f && !Occluded(origin, to_light, std::numeric_limits<float>::max()))
-          irradiance += light.radiance * cosine;
+        if (cosine > 0.0f)
+          irradiance += light.radiance * LightPassing(light, origin, to_light, std::numeric_limits<float>::max()) * cosine;
         break;
       }
       case Light::Kind::Point:
@@ -264,8 +258,8 @@ Vec3 Raycaster::Shade(const Hit& hit) const {
           if (along < light.cos_inner) cone = SmoothStep((along - light.cos_outer) / (light.cos_inner - light.cos_outer));
         }
         const float cosine = Dot(hit.normal, to_light);
-        if (cosine > 0.0f && !Occluded(origin, to_light, distance))
-          irradiance += light.radiance * (cone * cosine / (distance * distance));
+        if (cosine > 0.0f)
+          irradiance += light.radiance * LightPassing(light, origin, to_light, distance) * (cone * cosine / (distance * distance));
         break;
       }
       case Light::Kind::Area:
@@ -283,9 +277,14 @@ Vec3 Raycaster::Shade(const Hit& hit) const {
             if (light.two_sided) emitted = std::fabs(emitted);
             if (emitted <= 0.0f) continue;
           }
-          // Stop short of the light's own surface (a mesh light's mesh is drawn too).
-          if (Occluded(origin, to_light, distance * (1.0f - 1e-3f))) continue;
-          irradiance += light.radiance * (cosine * emitted * light.sample_area / squared);
+          // The shadow ray leaves the light's surface towards the point: a mesh light's own
+          // mesh, drawn too, blocks it only where it really lies between them.
+          const Vec3 start = point.position + to_light * (-kEpsilon * std::max(1.0f, Length(point.position)));
+          const Vec3 path = origin - start;
+          const float length = Length(path);
+          if (!(length > kEpsilon)) continue;
+          const Vec3 passing = LightPassing(light, start, path * (1.0f / length), length - kEpsilon);
+          irradiance += light.radiance * passing * (cosine * emitted * light.sample_area / squared);
         }
         break;
     }

@@ -78,7 +78,13 @@ struct Material {
   std::string aov_name;
   float aov_value = 0;
   bool hold_out = false;          // a "matte" shader: the surface renders black with alpha 0
+  // What a shadow ray keeps of the light when it passes a non-opaque shape shaded with this:
+  // 1 - the shader's "opacity" (an opaque shape keeps nothing, whatever its material).
+  Vec3 shadow_transmission;
 };
+
+// The ray kinds of a shape's "visibility" bits that the caster traces.
+enum RayKind : uint8_t { kCameraRay = 0x1, kShadowRay = 0x2 };
 
 // One drawable node in its own object space; placements put it into the world, so that a
 // thousand instances of a mesh share one copy of it.
@@ -91,6 +97,14 @@ struct Geometry {
   std::vector<Vec3> vertices;
   std::vector<uint32_t> indices;
   std::vector<Uv> corner_uvs;
+  // Subdivided or displaced polygon meshes: their user data ("varying", "uniform",
+  // "indexed"), `width` floats at each triangle corner, laid out as corner_uvs.
+  struct UserData {
+    std::string name;
+    std::size_t width = 1;
+    std::vector<float> corner_values;
+  };
+  std::vector<UserData> user_data;
   // Spheres and curves: x, y, z and radius of every point (sphere centres or control points).
   std::vector<float> points;
   // Curves: the first control point of every segment, the basis and ribbons (flat, facing
@@ -106,6 +120,8 @@ struct Geometry {
 struct Placement {
   int geometry = 0;  // index into Scene::geometries
   Mat4 to_world;
+  uint8_t visibility = 0xFF;  // the RayKind bits of the rays that meet it
+  bool opaque = true;         // false: shadow rays pass it, tinted by its material
 };
 
 // An infinite plane through a world point with a world normal.
@@ -114,6 +130,8 @@ struct Plane {
   Vec3 normal{0, 0, 1};  // unit length
   int material = 0;
   uint32_t id = 0;
+  uint8_t visibility = 0xFF;
+  bool opaque = true;
 };
 
 // A world-space point of an area light's surface with the surface normal there.
@@ -135,6 +153,11 @@ struct Light {
   std::vector<LightSample> samples;
   float sample_area = 0.0f;
   bool two_sided = false;
+  // Where something blocks the light it still passes (1 - density) of itself plus density x
+  // the shadow colour; without shadows nothing blocks it.
+  bool cast_shadows = true;
+  float shadow_density = 1.0f;
+  Vec3 shadow_color;
 };
 
 // A light's surface as the camera sees it (lights with a "camera" weight): triangles that
@@ -219,7 +242,11 @@ class Raycaster {
 
  private:
   bool CameraRay(float px, float py, Vec3& origin, Vec3& direction) const;
-  bool Occluded(Vec3 origin, Vec3 direction, float t_max) const;
+  // What of `light` reaches origin from origin + direction x t_max, per channel: 1 where
+  // nothing blocks it, else as the light's shadow settings say (raycast_shadow.cpp).
+  Vec3 LightPassing(const Light& light, Vec3 origin, Vec3 direction, float t_max) const;
+  // The fraction that shadow rays keep through the shapes they see (0 past an opaque one).
+  Vec3 ShadowTransmission(Vec3 origin, Vec3 direction, float t_max) const;
   bool HitsEmitter(Vec3 origin, Vec3 direction, float t_max, Vec3& radiance, float& t) const;
   float Transmittance(Vec3 origin, Vec3 direction, float t_max) const;
   Vec3 Shade(const Hit& hit) const;
@@ -232,6 +259,8 @@ class Raycaster {
   float tan_half_fov_;
   Vec3 camera_origin_;
   std::unique_ptr<EmbreeScene> embree_;
+  // Shadow rays can stop at the first shape they meet unless some shape lets light through.
+  bool any_transmissive_ = false;
   // Uv cameras: the mesh's triangles by the cells of a grid over its uv bounds.
   int uv_cells_ = 0;
   float uv_min_u_ = 0, uv_min_v_ = 0, uv_cell_u_ = 1, uv_cell_v_ = 1;

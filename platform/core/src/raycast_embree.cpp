@@ -56,7 +56,7 @@ RTCScene BuildGeometryScene(RTCDevice device, const Geometry& geometry) {
   return scene;
 }
 
-RTCRay MakeRay(Vec3 origin, Vec3 direction, float t_near, float t_far) {
+RTCRay MakeRay(Vec3 origin, Vec3 direction, float t_near, float t_far, unsigned mask = 0xFFFFFFFFu) {
   RTCRay ray{};
   ray.org_x = origin.x;
   ray.org_y = origin.y;
@@ -66,7 +66,7 @@ RTCRay MakeRay(Vec3 origin, Vec3 direction, float t_near, float t_far) {
   ray.dir_z = direction.z;
   ray.tnear = t_near;
   ray.tfar = t_far;
-  ray.mask = 0xFFFFFFFFu;
+  ray.mask = mask;
   return ray;
 }
 
@@ -104,6 +104,7 @@ EmbreeScene::EmbreeScene(const Scene& scene) {
     const float columns[12] = {m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2],
                                m[2][0], m[2][1], m[2][2], m[3][0], m[3][1], m[3][2]};
     rtcSetGeometryTransform(instance, 0, RTC_FORMAT_FLOAT3X4_COLUMN_MAJOR, columns);
+    rtcSetGeometryMask(instance, placement.visibility);
     rtcCommitGeometry(instance);
     const unsigned id = rtcAttachGeometry(top_, instance);
     rtcReleaseGeometry(instance);
@@ -143,12 +144,13 @@ EmbreeScene::~EmbreeScene() {
   if (device_) rtcReleaseDevice(device_);
 }
 
-bool EmbreeScene::Intersect(Vec3 origin, Vec3 direction, float t_near, float t_far, SurfaceHit& hit) const {
+bool EmbreeScene::Intersect(Vec3 origin, Vec3 direction, float t_near, float t_far, SurfaceHit& hit,
+                            unsigned rays) const {
   if (!top_) return false;
   RTCIntersectContext context;
   rtcInitIntersectContext(&context);
   RTCRayHit query{};
-  query.ray = MakeRay(origin, direction, t_near, t_far);
+  query.ray = MakeRay(origin, direction, t_near, t_far, rays);
   query.hit.geomID = RTC_INVALID_GEOMETRY_ID;
   query.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
   rtcIntersect1(top_, &context, &query);
@@ -162,11 +164,11 @@ bool EmbreeScene::Intersect(Vec3 origin, Vec3 direction, float t_near, float t_f
   return hit.placement >= 0;
 }
 
-bool EmbreeScene::Occluded(Vec3 origin, Vec3 direction, float t_near, float t_far) const {
+bool EmbreeScene::Occluded(Vec3 origin, Vec3 direction, float t_near, float t_far, unsigned rays) const {
   if (!top_) return false;
   RTCIntersectContext context;
   rtcInitIntersectContext(&context);
-  RTCRay ray = MakeRay(origin, direction, t_near, t_far);
+  RTCRay ray = MakeRay(origin, direction, t_near, t_far, rays);
   rtcOccluded1(top_, &context, &ray);
   return ray.tfar < 0.0f;  // Embree marks a blocked ray with -inf
 }

@@ -28,8 +28,10 @@ class EmbreeScene {
     float u = 0, v = 0;
     Vec3 object_normal;
   };
-  bool Intersect(Vec3 origin, Vec3 direction, float t_near, float t_far, SurfaceHit& hit) const;
-  bool Occluded(Vec3 origin, Vec3 direction, float t_near, float t_far) const;
+  // Rays meet only the placements whose visibility has a bit of `rays` (RayKind bits).
+  bool Intersect(Vec3 origin, Vec3 direction, float t_near, float t_far, SurfaceHit& hit,
+                 unsigned rays = kCameraRay) const;
+  bool Occluded(Vec3 origin, Vec3 direction, float t_near, float t_far, unsigned rays = kShadowRay) const;
   // The nearest light surface (an index into Scene::emitters).
   bool IntersectEmitters(Vec3 origin, Vec3 direction, float t_near, float t_far, float& t, int& emitter) const;
 

@@ -50,6 +50,28 @@ std::shared_ptr<const DensityGrid> LoadDensityGrid(const std::string& path, cons
   return nullptr;
 }
 
+std::shared_ptr<const DensityGrid> MakeDensityGrid(int nx, int ny, int nz, Vec3 min, Vec3 max, const std::vector<float>& values) {
+  if (nx <= 0 || ny <= 0 || nz <= 0 || values.size() != std::size_t(nx) * std::size_t(ny) * std::size_t(nz)) return nullptr;
+  const Vec3 size{(max.x - min.x) / static_cast<float>(nx), (max.y - min.y) / static_cast<float>(ny),
+                  (max.z - min.z) / static_cast<float>(nz)};
+  if (!(size.x > 0.0f && size.y > 0.0f && size.z > 0.0f)) return nullptr;
+  const tbb::global_control serial(tbb::global_control::max_allowed_parallelism, 1);
+  openvdb::initialize();
+  auto grid = openvdb::FloatGrid::create(0.0f);
+  // Index (i, j, k) is the voxel whose centre lies at min + (i + 0.5) x size.
+  openvdb::math::Mat4d index_to_object = openvdb::math::Mat4d::identity();
+  index_to_object.preScale(openvdb::Vec3d(size.x, size.y, size.z));
+  index_to_object.postTranslate(openvdb::Vec3d(min.x + 0.5 * size.x, min.y + 0.5 * size.y, min.z + 0.5 * size.z));
+  grid->setTransform(openvdb::math::Transform::createLinearTransform(index_to_object));
+  auto accessor = grid->getAccessor();
+  std::size_t at = 0;
+  for (int k = 0; k < nz; ++k)
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i, ++at)
+        if (values[at] > 0.0f) accessor.setValue(openvdb::Coord(i, j, k), values[at]);
+  return std::make_shared<const DensityGrid>(grid);
+}
+
 float VolumeTransmittance(const Volume& volume, Vec3 origin, Vec3 direction, float t_max) {
   if (!volume.grid || !(t_max > 0.0f)) return 1.0f;
   Mat4 to_object;
@@ -65,7 +87,8 @@ float VolumeTransmittance(const Volume& volume, Vec3 origin, Vec3 direction, flo
   const double speed = index_direction.length();  // voxels per world unit
   if (!(speed > 0.0)) return 1.0f;
   const double far = std::min<double>(t_max, 1e30 / speed);
-  openvdb::math::Ray<double> ray(index_origin, index_direction, 0.0, far);
+  // The ray's times must be positive, also where it starts inside the grid's bounds.
+  openvdb::math::Ray<double> ray(index_origin, index_direction, 1e-9, far);
   auto intersector = volume.grid->intersector();
   if (!intersector.setIndexRay(ray)) return 1.0f;
   const auto accessor = grid.getConstAccessor();

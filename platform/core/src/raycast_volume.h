@@ -15,6 +15,11 @@ namespace ox::raycast {
 std::shared_ptr<const DensityGrid> LoadDensityGrid(const std::string& path, const std::vector<std::string>& grid_names,
                                                    std::string& error);
 
+// A density grid of dense voxel values: nx x ny x nz voxels (x fastest, then y, then z)
+// filling the box from `min` to `max` of the volume's own space; null when the counts and
+// the values do not agree or the box is empty.
+std::shared_ptr<const DensityGrid> MakeDensityGrid(int nx, int ny, int nz, Vec3 min, Vec3 max, const std::vector<float>& values);
+
 // exp(-optical depth) of the volume between origin and origin + direction x t_max
 // (direction of unit length).
 float VolumeTransmittance(const Volume& volume, Vec3 origin, Vec3 direction, float t_max);

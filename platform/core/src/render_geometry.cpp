@@ -21,7 +21,7 @@ using raycast::Geometry;
 using raycast::Mat4;
 using raycast::Vec3;
 
-constexpr uint8_t kCameraRays = 0x1;
+constexpr uint8_t kTracedRays = raycast::kCameraRay | raycast::kShadowRay;
 constexpr int kMaxInstanceDepth = 16;  // instances of instances; deeper chains are cycles
 constexpr int kRoundSegments = 32;     // tessellation of disks, cylinders and cones
 
@@ -158,39 +158,46 @@ float CurveRadius(const std::vector<float>& radii, std::size_t first, std::size_
 
 void GeometryReader::ReadShape(const OtNode* shape) {
   if (OxNodeIsDisabled(shape)) return;
-  if (!OxNodeIs(shape, "instancer") && HasParam(shape, "visibility") &&
-      (OxNodeGetByte(shape, "visibility") & kCameraRays) == 0)
-    return;
-  Place(shape, time_.Matrix(shape), 0);
+  Rays rays;
+  if (!OxNodeIs(shape, "instancer")) {
+    rays.visibility = HasParam(shape, "visibility") ? OxNodeGetByte(shape, "visibility") : 0xFF;
+    if ((rays.visibility & kTracedRays) == 0) return;
+    rays.opaque = BoolParam(shape, "opaque", true);
+  }
+  Place(shape, time_.Matrix(shape), 0, rays);
 }
 
-void GeometryReader::Place(const OtNode* node, const Mat4& to_world, int depth) {
+void GeometryReader::Place(const OtNode* node, const Mat4& to_world, int depth, Rays rays) {
   if (!node || OxNodeIsDisabled(node) || depth > kMaxInstanceDepth) return;
+  // A shape shown through an instance lets shadows through when either says so.
+  if (depth > 0) rays.opaque = rays.opaque && BoolParam(node, "opaque", true);
   if (OxNodeIs(node, "ginstance")) {
     // The instance shows its node under its own matrix, after the node's own one unless
     // "inherit_xform" is off.
     const OtNode* target = NodeParam(node, "node");
     if (!target) return;
     const Mat4 placed = BoolParam(node, "inherit_xform", true) ? raycast::Multiply(time_.Matrix(target), to_world) : to_world;
-    Place(target, placed, depth + 1);
+    Place(target, placed, depth + 1, rays);
   } else if (OxNodeIs(node, "instancer")) {
-    PlaceInstancerEntries(node, to_world, depth);
+    PlaceInstancerEntries(node, to_world, depth, rays);
   } else if (OxNodeIs(node, "list_aggregate")) {
     const OtArray* shapes = HasParam(node, "shapes") ? OxNodeGetArray(node, "shapes") : nullptr;
     for (uint32_t i = 0, n = shapes ? OxArrayGetNumElements(shapes) : 0; i < n; ++i) {
       const auto* child = static_cast<const OtNode*>(OxArrayGetPtr(shapes, i));
-      if (child) Place(child, raycast::Multiply(time_.Matrix(child), to_world), depth + 1);
+      if (child) Place(child, raycast::Multiply(time_.Matrix(child), to_world), depth + 1, rays);
     }
-  } else if (OxNodeIs(node, "procedural") && WasProceduralExpanded(node)) {
+  } else if ((OxNodeIs(node, "procedural") || OxNodeIs(node, "usd")) && WasProceduralExpanded(node)) {
     // Its file's nodes were loaded into the universe before the render; they draw themselves.
     // A procedural whose file could not be loaded is named as not drawn, below.
   } else if (OxNodeIs(node, "plane")) {
-    ReadPlane(node, to_world);
+    ReadPlane(node, to_world, rays);
   } else if (OxNodeIs(node, "volume") || OxNodeIs(node, "volume_implicit")) {
-    ReadVolume(node, to_world);
+    if (rays.visibility & raycast::kCameraRay) ReadVolume(node, to_world);
+  } else if (OxNodeIs(node, "volume_voxel_field") || OxNodeIs(node, "volume_tfd")) {
+    if (rays.visibility & raycast::kCameraRay) ReadVoxelField(node, to_world);
   } else {
     const int geometry = GeometryOf(node);
-    if (geometry >= 0) scene_.placements.push_back({geometry, to_world});
+    if (geometry >= 0) scene_.placements.push_back({geometry, to_world, rays.visibility, rays.opaque});
   }
 }
 
@@ -198,7 +205,7 @@ void GeometryReader::Place(const OtNode* node, const Mat4& to_world, int depth) 
 // matrix and the instancer's, whether or not the shape itself is visible. The entry's matrix
 // places the shape as it is in the world (its node's own matrix already in it) unless
 // "instance_inherit_xform" is on for the entry.
-void GeometryReader::PlaceInstancerEntries(const OtNode* instancer, const Mat4& to_world, int depth) {
+void GeometryReader::PlaceInstancerEntries(const OtNode* instancer, const Mat4& to_world, int depth, Rays rays) {
   const OtArray* nodes = OxNodeGetArray(instancer, "nodes");
   const OtArray* matrices = OxNodeGetArray(instancer, "instance_matrix");
   if (!nodes || !matrices || OxArrayGetNumElements(nodes) == 0) return;
@@ -210,15 +217,17 @@ void GeometryReader::PlaceInstancerEntries(const OtNode* instancer, const Mat4& 
   const uint32_t index_count = indices ? OxArrayGetNumElements(indices) : 0;
   const uint32_t entries = OxArrayGetNumElements(matrices);
   for (uint32_t k = 0; k < entries; ++k) {
-    if (visibility_count > 0 && (OxArrayGetByte(visibility, visibility_count == 1 ? 0 : std::min(k, visibility_count - 1)) & kCameraRays) == 0)
-      continue;
+    Rays entry_rays = rays;
+    if (visibility_count > 0)
+      entry_rays.visibility = OxArrayGetByte(visibility, visibility_count == 1 ? 0 : std::min(k, visibility_count - 1));
+    if ((entry_rays.visibility & kTracedRays) == 0) continue;
     const uint32_t index = k < index_count ? OxArrayGetUInt(indices, k) : 0;
     if (index >= OxArrayGetNumElements(nodes)) continue;
     const auto* shape = static_cast<const OtNode*>(OxArrayGetPtr(nodes, index));
     if (!shape) continue;
     const bool inherits = inherit_count > 0 && OxArrayGetBool(inherit, inherit_count == 1 ? 0 : std::min(k, inherit_count - 1));
     const Mat4 entry = raycast::Multiply(time_.ArrayMatrix(instancer, matrices, k), to_world);
-    Place(shape, inherits ? raycast::Multiply(time_.Matrix(shape), entry) : entry, depth + 1);
+    Place(shape, inherits ? raycast::Multiply(time_.Matrix(shape), entry) : entry, depth + 1, entry_rays);
   }
 }
 
@@ -272,6 +281,7 @@ bool GeometryReader::Build(const OtNode* node, Geometry& g) {
 }
 
 bool GeometryReader::BuildPolymesh(const OtNode* node, Geometry& g) {
+  if (NeedsRefining(node)) return BuildRefinedPolymesh(node, g);
   const OtArray* vlist = OxNodeGetArray(node, "vlist");
   g.vertices = time_.Vectors(node, vlist, 1);
   const auto vertex_count = static_cast<uint32_t>(g.vertices.size());
@@ -421,8 +431,10 @@ std::vector<Vec3> GeometryReader::WorldTriangles(const OtNode* mesh) {
   return out;
 }
 
-void GeometryReader::ReadPlane(const OtNode* node, const Mat4& to_world) {
+void GeometryReader::ReadPlane(const OtNode* node, const Mat4& to_world, Rays rays) {
   raycast::Plane plane;
+  plane.visibility = rays.visibility;
+  plane.opaque = rays.opaque;
   plane.point = raycast::TransformPoint(to_world, VecParam(node, "point", {0, 0, 0}));
   Mat4 inverse;
   if (!raycast::Invert(to_world, inverse)) return;  // degenerate matrix: nothing to see
@@ -457,6 +469,45 @@ void GeometryReader::ReadVolume(const OtNode* node, const Mat4& to_world) {
   const OtNode* shader = MaterialReader::FirstShader(node);
   volume.density = shader && HasParam(shader, "density") ? OxNodeGetFlt(shader, "density") : 1.0f;
   scene_.volumes.push_back(std::move(volume));
+}
+
+// Fluid volumes that carry their voxels: the float channel "ch_<name>" of "<name>_num_voxels"
+// voxels filling "<name>_bbox_min" to "<name>_bbox_max" (else the node's own "num_voxels",
+// "bbox_min" and "bbox_max"), <name> being the volume shader's "density_channel" or the
+// first such channel. Without one (a cache only the simulation's own library reads) the
+// node is said once and left out.
+void GeometryReader::ReadVoxelField(const OtNode* node, const Mat4& to_world) {
+  const OtNode* shader = MaterialReader::FirstShader(node);
+  std::vector<std::string> candidates;
+  if (shader && HasParam(shader, "density_channel")) candidates.emplace_back(OxNodeGetStr(shader, "density_channel").c_str());
+  OtUserParamIterator* it = OxNodeGetUserParamIterator(node);
+  while (!OxUserParamIteratorFinished(it))
+    if (const OtUserParamEntry* param = OxUserParamIteratorGetNext(it)) {
+      const std::string name = OxUserParamGetName(param).c_str();
+      if (name.rfind("ch_", 0) == 0) candidates.push_back(name.substr(3));
+    }
+  OxUserParamIteratorDestroy(it);
+  for (const std::string& channel : candidates) {
+    const OtString array_name(("ch_" + channel).c_str());
+    const OtArray* values = OxNodeLookUpUserParameter(node, array_name) ? OxNodeGetArray(node, array_name) : nullptr;
+    if (!values || OxArrayGetType(values) != OX_TYPE_FLOAT) continue;
+    const auto vector = [&](const std::string& suffix, Vec3 fallback) {
+      const OtString own((channel + "_" + suffix).c_str());
+      if (OxNodeLookUpUserParameter(node, own)) return ToVec3(OxNodeGetVec(node, own));
+      return VecParam(node, OtString(suffix.c_str()), fallback);
+    };
+    const Vec3 counts = vector("num_voxels", {});
+    raycast::Volume volume;
+    volume.grid = raycast::MakeDensityGrid(static_cast<int>(counts.x), static_cast<int>(counts.y), static_cast<int>(counts.z),
+                                           vector("bbox_min", {}), vector("bbox_max", {}), Floats(values));
+    if (!volume.grid) continue;
+    volume.to_world = to_world;
+    volume.density = shader && HasParam(shader, "density") ? OxNodeGetFlt(shader, "density") : 1.0f;
+    scene_.volumes.push_back(std::move(volume));
+    return;
+  }
+  const std::string entry = OxNodeEntryGetName(OxNodeGetNodeEntry(node)).c_str();
+  warnings_.Once("voxels:" + entry, "[render] " + entry + " nodes without a voxel channel are not drawn by this renderer");
 }
 
 }  // namespace ox::render

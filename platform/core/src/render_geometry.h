@@ -18,8 +18,9 @@ class GeometryReader {
   GeometryReader(raycast::Scene& scene, MaterialReader& materials, const MotionTime& time, RenderWarnings& warnings)
       : scene_(scene), materials_(materials), time_(time), warnings_(warnings) {}
 
-  // A shape of the universe: drawn where camera rays see it. Shapes hidden from the camera
-  // (such as those an instancer places) are drawn only through their instances.
+  // A shape of the universe: drawn for the rays its "visibility" names (camera, shadow);
+  // shapes hidden from both (such as those an instancer places) are drawn only through
+  // their instances.
   void ReadShape(const OtNode* shape);
 
   // The mesh a uv camera covers: its geometry and world matrix; nothing unless a polymesh.
@@ -29,21 +30,33 @@ class GeometryReader {
   std::vector<raycast::Vec3> WorldTriangles(const OtNode* mesh);
 
  private:
-  void Place(const OtNode* node, const raycast::Mat4& to_world, int depth);
-  void PlaceInstancerEntries(const OtNode* instancer, const raycast::Mat4& to_world, int depth);
+  // The rays that meet a placement and whether it blocks shadow rays whole, from the
+  // shape that shows it and, below instances, from the shape placed.
+  struct Rays {
+    uint8_t visibility = 0xFF;
+    bool opaque = true;
+  };
+  void Place(const OtNode* node, const raycast::Mat4& to_world, int depth, Rays rays);
+  void PlaceInstancerEntries(const OtNode* instancer, const raycast::Mat4& to_world, int depth, Rays rays);
   int GeometryOf(const OtNode* node);
   bool Build(const OtNode* node, raycast::Geometry& geometry);
   bool BuildPolymesh(const OtNode* node, raycast::Geometry& geometry);
+  // A polymesh that is subdivided, displaced or carries user data (render_refined_mesh.cpp).
+  static bool NeedsRefining(const OtNode* node);
+  bool BuildRefinedPolymesh(const OtNode* node, raycast::Geometry& geometry);
+  raycast::Vec3 DisplacementValue(const OtNode* map, raycast::Uv uv, int depth);
   bool BuildCurves(const OtNode* node, raycast::Geometry& geometry);
   bool BuildPoints(const OtNode* node, raycast::Geometry& geometry);
-  void ReadPlane(const OtNode* node, const raycast::Mat4& to_world);
+  void ReadPlane(const OtNode* node, const raycast::Mat4& to_world, Rays rays);
   void ReadVolume(const OtNode* node, const raycast::Mat4& to_world);
+  void ReadVoxelField(const OtNode* node, const raycast::Mat4& to_world);
 
   raycast::Scene& scene_;
   MaterialReader& materials_;
   const MotionTime& time_;
   RenderWarnings& warnings_;
   std::unordered_map<const OtNode*, int> geometry_of_;  // -1: nothing to draw
+  std::unordered_map<const OtNode*, int> displacement_textures_;  // image node -> texture
 };
 
 }  // namespace ox::render

@@ -18,6 +18,9 @@ using raycast::Vec3;
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kStrata = 4;  // area lights: kStrata x kStrata surface points
 constexpr int kRing = 32;   // tessellation of disk and cylinder lights as the camera sees them
+// Mesh lights: points over the surface, one per triangle within these bounds.
+constexpr std::size_t kMinMeshSamples = 64;
+constexpr std::size_t kMaxMeshSamples = 256;
 
 float TriangleArea(Vec3 a, Vec3 b, Vec3 c) { return 0.5f * raycast::Length(raycast::Cross(b - a, c - a)); }
 
@@ -51,6 +54,9 @@ void LightReader::ReadLight(const OtNode* node) {
   const Vec3 color = HasParam(node, "color") ? ToVec3(OxNodeGetRGB(node, "color")) : Vec3{1, 1, 1};
   const float exposure = FltParam(node, "exposure", 0.0f);
   light.radiance = color * (time_.Float(node, "intensity", 1.0f) * std::exp2(exposure));
+  light.cast_shadows = BoolParam(node, "cast_shadows", true);
+  light.shadow_density = FltParam(node, "shadow_density", 1.0f);
+  if (HasParam(node, "shadow_color")) light.shadow_color = ToVec3(OxNodeGetRGB(node, "shadow_color"));
   const Mat4 matrix = time_.Matrix(node);
   const Vec3 facing = raycast::Normalize(raycast::TransformVector(matrix, {0, 0, -1}));  // area lights face local -Z
 
@@ -142,13 +148,19 @@ void LightReader::ReadLight(const OtNode* node) {
       cumulative.push_back(area);
     }
     if (!(area > 0.0f)) return;
-    // Points spread over the surface by area, each inside its triangle at a fixed place.
-    const int count = kStrata * kStrata;
-    for (int i = 0; i < count; ++i) {
+    // A stratified pattern over the surface: the area cut into equal strata, one point in
+    // each, at least as many strata as triangles (within bounds) so that every part of the
+    // mesh has points of its own. Each point sits at a fixed place inside its triangle.
+    const std::size_t count = std::clamp<std::size_t>(cumulative.size(), kMinMeshSamples, kMaxMeshSamples);
+    light.samples.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
       const float target = area * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
-      const std::size_t t = static_cast<std::size_t>(std::lower_bound(cumulative.begin(), cumulative.end(), target) - cumulative.begin());
+      const std::size_t t = std::min<std::size_t>(
+          static_cast<std::size_t>(std::lower_bound(cumulative.begin(), cumulative.end(), target) - cumulative.begin()),
+          cumulative.size() - 1);
       const Vec3 a = triangles[3 * t], b = triangles[3 * t + 1], c = triangles[3 * t + 2];
-      float s = std::fmod(0.3f + 0.618034f * static_cast<float>(i), 1.0f), r = std::fmod(0.7f + 0.381966f * static_cast<float>(i), 1.0f);
+      const float k = static_cast<float>(i);
+      float s = std::fmod(0.3f + 0.618034f * k, 1.0f), r = std::fmod(0.7f + 0.381966f * k, 1.0f);
       if (s + r > 1.0f) {
         s = 1.0f - s;
         r = 1.0f - r;
@@ -157,6 +169,9 @@ void LightReader::ReadLight(const OtNode* node) {
     }
     light.two_sided = true;
     AddArea(node, light, std::move(triangles), area);
+  } else if (OxNodeIs(node, "light_portal")) {
+    // Portals guide the sampling of a sky through openings; without indirect light the
+    // picture is the same with or without them.
   } else {
     warnings_.NotDrawn(node);
   }

@@ -8,6 +8,7 @@
 #include "ox/array.h"
 #include "ox/message.h"
 #include "ox/node.h"
+#include "ox/node_entry.h"
 #include "ox/params.h"
 #include "ox/texture.h"
 #include "render_node_values.h"
@@ -164,6 +165,12 @@ raycast::Material MaterialReader::ShaderMaterial(const OtNode* shader, int depth
   } else if (HasParam(shader, "color")) {
     material.albedo = ToVec3(OxNodeGetRGB(shader, "color"));
     colorInput = "color";
+  }
+  if (const OtParamEntry* opacity = OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(shader), "opacity")) {
+    const float grey = OxParamGetType(opacity) == OX_TYPE_FLOAT ? OxNodeGetFlt(shader, "opacity") : 0.0f;
+    const raycast::Vec3 seen = OxParamGetType(opacity) == OX_TYPE_RGB ? ToVec3(OxNodeGetRGB(shader, "opacity"))
+                                                                      : raycast::Vec3{grey, grey, grey};
+    material.shadow_transmission = raycast::Vec3{1, 1, 1} - seen;
   }
   if (colorInput) {
     int output = -1, component = -1;

@@ -559,8 +559,8 @@ TEST_F(RenderKindsTest, UndrawableEntriesAreNamedOncePerRenderAndTheRestRenders)
   ASSERT_EQ(Render(), OX_SUCCESS);
   EXPECT_EQ(Alpha(32, 32), 1.0f);
   EXPECT_EQ(Count("procedural nodes are not drawn by this renderer"), 1);
-  EXPECT_EQ(Count("volume_tfd nodes are not drawn by this renderer"), 1);
-  EXPECT_EQ(Count("light_portal nodes are not drawn by this renderer"), 1);
+  EXPECT_EQ(Count("volume_tfd nodes without a voxel channel are not drawn by this renderer"), 1);
+  EXPECT_EQ(Count("light_portal"), 0) << "portals change nothing here and are accepted quietly";
   EXPECT_EQ(Count("missing: volume file \"/nonexistent/fog.vdb\""), 1);
   ASSERT_EQ(Render(), OX_SUCCESS);
   EXPECT_EQ(Count("procedural nodes are not drawn by this renderer"), 2) << "once per render";
@@ -611,4 +611,273 @@ TEST_F(RenderKindsTest, UvCameraCoversTheTexelsOfTheMeshUvsAndLeavesTheRestTrans
   OxNodeSetPtr(uvCamera, "mesh", nullptr);
   ASSERT_EQ(Render(), OX_SUCCESS);
   EXPECT_EQ(Alpha(8, 8), 0.0f);
+}
+
+// ---- Shadows: what of a point light passes the ball, by the light's and the ball's settings ----
+
+struct ShadowCase {
+  const char* name;
+  std::function<void(OtNode* light, OtNode* ball)> set;
+  float r, g, b;  // the shadow point's colour over the same point without any shadow
+};
+
+class ShadowSettingsTest : public RenderKindsTest, public ::testing::WithParamInterface<ShadowCase> {};
+
+TEST_P(ShadowSettingsTest, TheShadowKeepsWhatTheSettingsLetThrough) {
+  Square(universe_, "wall", 0, 0, -1, 8);
+  OtNode* ball = OxNode(universe_, "sphere", "ball");
+  OxNodeSetFlt(ball, "radius", 0.25f);
+  OxNodeSetMatrix(ball, "matrix", Translation(-0.5f, 0, 0.5f));
+  OtNode* light = OxNode(universe_, "point_light", "l");
+  OxNodeSetMatrix(light, "matrix", Translation(-1.5f, 0, 2));
+  OxNodeSetFlt(light, "intensity", 20.0f);
+  const int x = ColumnOf(0.5f, -1), y = RowOf(0.0f, -1);
+  OxNodeSetBool(light, "cast_shadows", false);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  const std::vector<float> open(Rgba(x, y), Rgba(x, y) + 3);
+  ASSERT_GT(open[0], 0.01f);
+  OxNodeSetBool(light, "cast_shadows", true);
+  GetParam().set(light, ball);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_NEAR(Rgba(x, y)[0] / open[0], GetParam().r, 0.02f);
+  EXPECT_NEAR(Rgba(x, y)[1] / open[1], GetParam().g, 0.02f);
+  EXPECT_NEAR(Rgba(x, y)[2] / open[2], GetParam().b, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ShadowSettingsTest,
+    ::testing::Values(
+        ShadowCase{"full", [](OtNode*, OtNode*) {}, 0, 0, 0},
+        ShadowCase{"off", [](OtNode* l, OtNode*) { OxNodeSetBool(l, "cast_shadows", false); }, 1, 1, 1},
+        ShadowCase{"half_density", [](OtNode* l, OtNode*) { OxNodeSetFlt(l, "shadow_density", 0.5f); }, 0.5f, 0.5f, 0.5f},
+        ShadowCase{"red", [](OtNode* l, OtNode*) { OxNodeSetRGB(l, "shadow_color", 1, 0, 0); }, 1, 0, 0},
+        ShadowCase{"red_half_density",
+                   [](OtNode* l, OtNode*) {
+                     OxNodeSetRGB(l, "shadow_color", 1, 0, 0);
+                     OxNodeSetFlt(l, "shadow_density", 0.5f);
+                   },
+                   1, 0.5f, 0.5f},
+        ShadowCase{"ball_hidden_from_shadow_rays", [](OtNode*, OtNode* b) { OxNodeSetByte(b, "visibility", 1); }, 1, 1, 1},
+        ShadowCase{"ball_only_casting_shadows", [](OtNode*, OtNode* b) { OxNodeSetByte(b, "visibility", 2); }, 0, 0, 0},
+        ShadowCase{"ball_not_opaque",
+                   [](OtNode*, OtNode* b) {
+                     OtNode* glass = OxNode(OxNodeGetUniverse(b), "standard_surface", "glass");
+                     OxNodeSetRGB(glass, "opacity", 0.25f, 0.5f, 1.0f);
+                     OxNodeSetPtr(b, "shader", glass);
+                     OxNodeSetBool(b, "opaque", false);
+                   },
+                   // through both of the ball's surfaces: (1 - opacity) squared
+                   0.5625f, 0.25f, 0},
+        ShadowCase{"opaque_ball_whatever_its_opacity", [](OtNode*, OtNode* b) {
+                     OtNode* glass = OxNode(OxNodeGetUniverse(b), "standard_surface", "glass");
+                     OxNodeSetRGB(glass, "opacity", 0.25f, 0.5f, 1.0f);
+                     OxNodeSetPtr(b, "shader", glass);
+                   },
+                   0, 0, 0}),
+    [](const ::testing::TestParamInfo<ShadowCase>& info) { return std::string(info.param.name); });
+
+// A ball only shadow rays see is not in the picture; one only the camera sees casts nothing.
+TEST_F(RenderKindsTest, ShapesMeetOnlyTheRaysTheirVisibilityNames) {
+  Square(universe_, "wall", 0, 0, -1, 8);
+  OtNode* ball = OxNode(universe_, "sphere", "ball");
+  OxNodeSetFlt(ball, "radius", 0.25f);
+  OxNodeSetByte(ball, "visibility", 2);
+  OxNode(universe_, "skydome_light", "sky");
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_NEAR(Depth(32, 32), 4.0f, 1e-3f) << "the wall, through the ball";
+}
+
+// ---- Mesh lights: a sphere of light above a floor lights the floor most at its foot ----
+
+// A UV sphere of `rings` x `rings` quads (triangles at the poles) round `centre`.
+OtNode* SphereMesh(OtUniverse* u, const char* name, OtVector centre, float radius, int rings) {
+  std::vector<OtVector> points;
+  std::vector<uint32_t> indices, sides;
+  const float pi = 3.14159265f;
+  for (int i = 0; i <= rings; ++i)
+    for (int j = 0; j < rings; ++j) {
+      const float theta = pi * static_cast<float>(i) / static_cast<float>(rings), phi = 2 * pi * static_cast<float>(j) / static_cast<float>(rings);
+      points.push_back({centre.x + radius * std::sin(theta) * std::cos(phi), centre.y + radius * std::sin(theta) * std::sin(phi),
+                        centre.z + radius * std::cos(theta)});
+    }
+  for (int i = 0; i < rings; ++i)
+    for (int j = 0; j < rings; ++j) {
+      const auto at = [&](int a, int b) { return static_cast<uint32_t>(a * rings + (b % rings)); };
+      indices.insert(indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+      sides.push_back(4);
+    }
+  OtNode* mesh = OxNode(u, "polymesh", name);
+  OxNodeSetArray(mesh, "vlist", Vectors(points));
+  OxNodeSetArray(mesh, "vidxs", UInts(indices));
+  OxNodeSetArray(mesh, "nsides", UInts(sides));
+  return mesh;
+}
+
+TEST_F(RenderKindsTest, ASphereMeshLightLightsItsFootBrightest) {
+  Square(universe_, "floor", 0, 0, -1, 8);
+  // The sphere's own mesh shadows rays but the camera looks through it at its foot.
+  OtNode* mesh = SphereMesh(universe_, "bulb", {0, 0, -0.6f}, 0.3f, 16);
+  OxNodeSetByte(mesh, "visibility", 2);
+  OtNode* light = OxNode(universe_, "mesh_light", "l");
+  OxNodeSetPtr(light, "mesh", mesh);
+  OxNodeSetFlt(light, "intensity", 5.0f);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  const float foot = Red(ColumnOf(0, -1), RowOf(0, -1));
+  ASSERT_GT(foot, 0.0f);
+  float previous = foot;
+  for (const float r : {0.1f, 0.2f, 0.3f, 0.5f, 0.8f}) {
+    for (const auto& [dx, dy] : {std::pair{r, 0.0f}, std::pair{-r, 0.0f}, std::pair{0.0f, r}, std::pair{0.0f, -r}})
+      EXPECT_LT(Red(ColumnOf(dx, -1), RowOf(dy, -1)), foot) << "at " << dx << "," << dy;
+    const float here = Red(ColumnOf(r, -1), RowOf(0, -1));
+    EXPECT_LE(here, previous * 1.02f) << "falling off with the distance from the foot, at " << r;
+    previous = here;
+  }
+}
+
+// ---- Subdivision and displacement ----
+
+// A cube of side 1 round the origin, six quads facing out.
+OtNode* CubeMesh(OtUniverse* u, const char* name) {
+  OtNode* mesh = OxNode(u, "polymesh", name);
+  OxNodeSetArray(mesh, "vlist", Vectors({{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
+                                         {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}}));
+  OxNodeSetArray(mesh, "vidxs", UInts({0, 3, 2, 1, 4, 5, 6, 7, 0, 1, 5, 4, 2, 3, 7, 6, 1, 2, 6, 5, 0, 4, 7, 3}));
+  OxNodeSetArray(mesh, "nsides", UInts({4, 4, 4, 4, 4, 4}));
+  return mesh;
+}
+
+TEST_F(RenderKindsTest, CatmullClarkRoundsACubeInsideItsCageAndLinearKeepsIt) {
+  OxNode(universe_, "skydome_light", "sky");
+  OtNode* cube = CubeMesh(universe_, "cube");
+  const auto covered = [&] {
+    int n = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) n += Alpha(x, y) > 0.5f;
+    return n;
+  };
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  const int cage = covered();
+  // A corner of the cage's front face, seen just inside its silhouette.
+  const int cx = ColumnOf(0.46f, 0.5f), cy = RowOf(0.46f, 0.5f);
+  ASSERT_EQ(Alpha(cx, cy), 1.0f);
+
+  OxNodeSetStr(cube, "subdiv_type", "linear");
+  OxNodeSetByte(cube, "subdiv_iterations", 2);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_EQ(covered(), cage) << "linear subdivision keeps every point on the cage";
+
+  OxNodeSetStr(cube, "subdiv_type", "catclark");
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  const int once_more = covered();
+  EXPECT_EQ(Alpha(cx, cy), 0.0f) << "the corner is rounded off";
+  EXPECT_EQ(Alpha(32, 32), 1.0f);
+  EXPECT_LT(once_more, cage);
+  // The limit surface of a cube lies outside the sphere through its face centres' limits
+  // (radius about 0.4), well inside the cage.
+  OtNode* ball = OxNode(universe_, "sphere", "ball");
+  OxNodeSetFlt(ball, "radius", 0.39f);
+  OxNodeSetByte(cube, "visibility", 0);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_GT(once_more, covered()) << "between the ball and the cage";
+}
+
+TEST_F(RenderKindsTest, SubdivisionCarriesTheTextureCoordinates) {
+  OxNode(universe_, "skydome_light", "sky");
+  OtNode* mesh = Square(universe_, "square", 0, 0, 0, 2);
+  OtArray* uvs = OxArrayAllocate(4, 1, OX_TYPE_VECTOR2);
+  const OtVector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (uint32_t i = 0; i < 4; ++i) OxArraySetVec2(uvs, i, corners[i]);
+  OxNodeSetArray(mesh, "uvlist", uvs);
+  OxNodeSetArray(mesh, "uvidxs", UInts({0, 1, 2, 3}));
+  // A ramp along u from black to white colours the square by its texture coordinates.
+  OtNode* ramp = OxNode(universe_, "ramp_rgb", "ramp");
+  OxNodeSetStr(ramp, "type", "u");
+  OxNodeSetArray(ramp, "position", Floats({0, 1}));
+  OtArray* colours = OxArrayAllocate(2, 1, OX_TYPE_RGB);
+  OxArraySetRGB(colours, 0, {0, 0, 0});
+  OxArraySetRGB(colours, 1, {1, 1, 1});
+  OxNodeSetArray(ramp, "color", colours);
+  OtNode* surface = OxNode(universe_, "standard_surface", "surface");
+  OxNodeLink(ramp, "base_color", surface);
+  OxNodeSetPtr(mesh, "shader", surface);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  std::vector<float> cage;
+  for (const float x : {-0.8f, -0.3f, 0.2f, 0.7f}) cage.push_back(Red(ColumnOf(x, 0), RowOf(0.1f, 0)));
+  ASSERT_LT(cage.front(), cage.back());
+  OxNodeSetStr(mesh, "subdiv_type", "linear");
+  OxNodeSetByte(mesh, "subdiv_iterations", 3);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  for (std::size_t i = 0; i < cage.size(); ++i)
+    EXPECT_NEAR(Red(ColumnOf(-0.8f + 0.5f * static_cast<float>(i), 0), RowOf(0.1f, 0)), cage[i], 0.02f) << i;
+}
+
+TEST_F(RenderKindsTest, DisplacementMovesTheSurfaceAlongItsNormalByHeightScaleAndZero) {
+  OxNode(universe_, "skydome_light", "sky");
+  OtNode* mesh = Square(universe_, "square", 0, 0, 0, 2);
+  OtNode* map = OxNode(universe_, "displacement", "map");
+  OxNodeSetFlt(map, "normal_displacement_input", 0.75f);
+  OxNodeSetFlt(map, "normal_displacement_zero_value", 0.25f);
+  OxNodeSetFlt(map, "normal_displacement_scale", 2.0f);
+  OxNodeSetPtr(mesh, "disp_map", map);
+  OxNodeSetFlt(mesh, "disp_height", 0.5f);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  // (0.75 - 0.25) x 2 x 0.5: half a unit towards the camera.
+  EXPECT_NEAR(Depth(32, 32), 2.5f, 1e-3f);
+  OxNodeSetFlt(mesh, "disp_zero_value", 0.5f);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_NEAR(Depth(32, 32), 2.75f, 1e-3f) << "the shape's own zero value";
+  OxNodeSetFlt(mesh, "disp_padding", 0.1f);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_NEAR(Depth(32, 32), 2.9f, 1e-3f) << "no further than the padding";
+}
+
+// ---- Voxel fields ----
+
+TEST_F(RenderKindsTest, AVoxelFieldWithItsChannelDimsWhatLiesBehindIt) {
+  Square(universe_, "wall", 0, 0, -1, 8);
+  OxNode(universe_, "skydome_light", "sky");
+  OtNode* field = OxNode(universe_, "volume_voxel_field", "field");
+  // 2 x 2 x 2 voxels of smoke 1 over a unit box round the origin, shaded by its smoke.
+  OxNodeSetVec(field, "num_voxels", 2, 2, 2);
+  OxNodeSetVec(field, "bbox_min", -0.5f, -0.5f, -0.5f);
+  OxNodeSetVec(field, "bbox_max", 0.5f, 0.5f, 0.5f);
+  ASSERT_TRUE(OxNodeDeclare(field, "ch_smoke", "constant ARRAY FLOAT"));
+  OxNodeSetArray(field, "ch_smoke", Floats(std::vector<float>(8, 1.0f)));
+  OtNode* smoke = OxNode(universe_, "standard_volume", "smoke");
+  OxNodeSetStr(smoke, "density_channel", "smoke");
+  OxNodeSetFlt(smoke, "density", 2.0f);
+  OxNodeSetPtr(field, "shader", smoke);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  const float behind = Red(32, 32), beside = Red(2, 32);
+  ASSERT_GT(beside, 0.0f);
+  // Through the voxel centres the density is 1; the sampler fades it towards the box's faces.
+  EXPECT_LT(behind, beside * 0.5f);
+  EXPECT_GT(behind, beside * std::exp(-2.0f) * 0.9f);
+  EXPECT_EQ(Count("volume_voxel_field"), 0);
+}
+
+// ---- Procedurals of USD text: the file's shapes drawn in the procedural's place ----
+
+TEST_F(RenderKindsTest, ProceduralsOfUsdTextFilesAreDrawnWhereTheyArePlaced) {
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("kinds_ball_" + std::to_string(getpid()) + ".usda")).string();
+  {
+    OtUniverse* source = OxUniverse();
+    OxNodeSetFlt(OxNode(source, "sphere", "ball"), "radius", 0.3f);
+    ASSERT_TRUE(OxSceneWrite(source, file.c_str(), nullptr, nullptr));
+    OxUniverseDestroy(source);
+  }
+  OxNode(universe_, "skydome_light", "sky");
+  OtNode* left = OxNode(universe_, "usd", "left");
+  OxNodeSetStr(left, "filename", file.c_str());
+  OxNodeSetMatrix(left, "matrix", Translation(-0.8f, 0, 0));
+  OtNode* right = OxNode(universe_, "procedural", "right");
+  OxNodeSetStr(right, "filename", file.c_str());
+  OxNodeSetMatrix(right, "matrix", Translation(0.8f, 0, 0));
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  std::filesystem::remove(file);
+  EXPECT_EQ(Alpha(ColumnOf(-0.8f, 0), RowOf(0, 0)), 1.0f);
+  EXPECT_EQ(Alpha(ColumnOf(0.8f, 0), RowOf(0, 0)), 1.0f);
+  EXPECT_EQ(Alpha(32, 32), 0.0f) << "nothing between them";
+  EXPECT_EQ(Count("not drawn"), 0);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Procedural expansion: a "procedural" node names a scene file (".osc" or ".osc.gz") whose
-// nodes stand in its place. A render expands every procedural of its universe before it
-// reads the shapes (each once per universe and file; the procedural's matrix placed on top
+// Procedural expansion: a "procedural" node names a scene file (".osc", ".osc.gz" or USD
+// text, ".usda"/".usd"), a "usd" node a USD text file; the file's nodes stand in its place.
+// A render expands every procedural of its universe before it reads the shapes (each once per universe and file; the procedural's matrix placed on top
 // of every loaded shape; nested procedurals expanded up to a fixed depth). Viewports expand
 // one procedural on demand into a universe of their own.
 #include "ox/types.h"
@@ -16,5 +16,5 @@ constexpr int OX_PROCEDURAL_VIEWPORT_POLYGONS = 2;
 // procedural's matrix placed on top of each loaded shape. `params` may hold a FLOAT "time"
 // (taken, not used: a scene file holds one frame). 0 on success; non-zero with an error
 // message for a null argument, a procedural without a readable scene file, and the entries
-// whose readers are not packaged ("alembic", "usd").
+// whose readers are not packaged ("alembic"; binary USD).
 int OxProceduralViewport(const OtNode* procedural, OtUniverse* view, int mode, const OtParamValueMap* params);

@@ -1,0 +1,59 @@
+// Shadow rays: what of a light reaches a point past the shapes that shadow rays see, as the
+// light's shadow settings and the shapes' opacity say.
+#include <algorithm>
+#include <cmath>
+
+#include "raycast.h"
+#include "raycast_embree.h"
+
+namespace ox::raycast {
+namespace {
+
+constexpr float kEpsilon = 1e-4f;
+// A shadow ray passes at most this many non-opaque surfaces; what lies beyond is dark.
+constexpr int kMaxLayers = 64;
+
+float Largest(Vec3 v) { return std::max({v.x, v.y, v.z}); }
+
+}  // namespace
+
+Vec3 Raycaster::ShadowTransmission(Vec3 origin, Vec3 direction, float t_max) const {
+  Vec3 kept{1, 1, 1};
+  const auto tint = [&](int material) {
+    const auto index = static_cast<std::size_t>(material);
+    kept = kept * (index < scene_.materials.size() ? scene_.materials[index] : scene_.materials[0]).shadow_transmission;
+  };
+  for (const Plane& plane : scene_.planes) {
+    if ((plane.visibility & kShadowRay) == 0) continue;
+    const float facing = Dot(direction, plane.normal);
+    if (std::fabs(facing) < 1e-12f) continue;
+    const float t = Dot(plane.point - origin, plane.normal) / facing;
+    if (!(t > kEpsilon && t < t_max)) continue;
+    if (plane.opaque) return {};
+    tint(plane.material);
+  }
+  if (!any_transmissive_) return embree_->Occluded(origin, direction, kEpsilon, t_max, kShadowRay) ? Vec3{} : kept;
+  float t_near = kEpsilon;
+  for (int layer = 0; layer < kMaxLayers; ++layer) {
+    EmbreeScene::SurfaceHit hit;
+    if (!embree_->Intersect(origin, direction, t_near, t_max, hit, kShadowRay)) return kept;
+    const Placement& placement = scene_.placements[static_cast<std::size_t>(hit.placement)];
+    if (placement.opaque) return {};
+    tint(scene_.geometries[static_cast<std::size_t>(placement.geometry)].material);
+    if (Largest(kept) <= 0.0f) return {};
+    t_near = hit.t + kEpsilon * std::max(1.0f, hit.t);
+  }
+  return {};
+}
+
+Vec3 Raycaster::LightPassing(const Light& light, Vec3 origin, Vec3 direction, float t_max) const {
+  if (!light.cast_shadows) return {1, 1, 1};
+  const Vec3 kept = ShadowTransmission(origin, direction, t_max);
+  if (kept.x >= 1.0f && kept.y >= 1.0f && kept.z >= 1.0f) return kept;
+  // The blocked part passes as the shadow's colour by its density.
+  const float density = std::clamp(light.shadow_density, 0.0f, 1.0f);
+  const Vec3 blocked_passes = Vec3{1, 1, 1} * (1.0f - density) + light.shadow_color * density;
+  return kept + (Vec3{1, 1, 1} - kept) * blocked_passes;
+}
+
+}  // namespace ox::raycast
