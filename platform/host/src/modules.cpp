@@ -14,6 +14,7 @@
 #include "host_testing_app.h"
 #include "host_testing_nodes.h"
 #include "hostapp/host.h"
+#include "maxon/datadescriptiondatabase.h"
 
 namespace fs = std::filesystem;
 
@@ -265,6 +266,10 @@ void PluginModules::EndAll() {
     it->active = false;
     Call(*it, C4DPL_END);
   }
+  // What the user changed in the description databases is written before their modules go.
+  if (maxon::Result<void> written = maxon::DataDescriptionDefinitionDatabaseInterface::WriteUserChangedDataBases();
+      !written)
+    ApplicationOutput("host: description databases not written: @", written.GetError().GetMessage().GetUtf8().c_str());
   host_testing::FreeModuleInitializations();
   // The libraries stay mapped: the registry owns objects of the plug-ins' classes (commands,
   // message handlers, ...) until the host itself ends.

@@ -132,6 +132,41 @@ public:
     return category == DATA_SECTION &&
            std::filesystem::is_regular_file(_folder / (dataTypeId.ToString().GetUtf8() + ".json"), error);
   }
+  // The folder is the plug-in's: read-only.
+  Result<void> StoreDescription(const Id&, const LanguageRef&, const Id&, const DataDescriptionDefinition&) const override {
+    return UnsupportedOperationError("FolderDatabase::StoreDescription");
+  }
+  Result<void> DeleteDescription(const Id&, const LanguageRef&, const Id&) const override {
+    return UnsupportedOperationError("FolderDatabase::DeleteDescription");
+  }
+  Result<std::vector<IdAndVersion>> GetRegisteredDescriptions(const Id& category, const LanguageRef&) const override {
+    std::vector<IdAndVersion> found;
+    if (!(category == DATA_SECTION)) return found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(_folder, error))
+      if (entry.is_regular_file(error) && entry.path().extension() == ".json")
+        found.push_back(IdAndVersion{Id(entry.path().stem().string().c_str()), Id()});
+    return found;
+  }
+  Result<std::vector<LanguageRef>> GetRegisteredLanguages(const Id&) const override {
+    return std::vector<LanguageRef>();
+  }
+  Result<void> WriteDataBases() const override { return OK; }
+  Result<void> RenameId(const Id&, const Id&, const Id&) const override {
+    return UnsupportedOperationError("FolderDatabase::RenameId");
+  }
+  Result<void> RenameAttribute(const Id&, const Id&, const Id&) const override {
+    return UnsupportedOperationError("FolderDatabase::RenameAttribute");
+  }
+  bool CheckUniqueAttributeName(const Id&, const Id&) const override { return true; }
+  Result<bool> UpdateDescriptions(const Id&, const Id&, const LanguageRef&) const override { return false; }
+  bool IsWritableDatabase() const override { return false; }
+  Int GetChangeCounts() const override { return 0; }
+  Int GetUserChangeCount() const override { return 0; }
+  Result<void> Write(const Id&, const LanguageRef&, const Id&) const override {
+    return UnsupportedOperationError("FolderDatabase::Write");
+  }
+  Result<void> WriteUserChangedDataBases() const override { return OK; }
 
 private:
   Id _id;
@@ -347,6 +382,39 @@ std::vector<Id> GetRegisteredDatabases() {
   std::vector<Id> ids;
   for (const auto& [id, database] : databases.entries) ids.push_back(id);
   return ids;
+}
+
+std::shared_ptr<const DataDescriptionDatabaseImpl> FindDatabase(const Id& databaseId) {
+  Databases& databases = TheDatabases();
+  std::lock_guard lock(databases.mutex);
+  for (const auto& [id, database] : databases.entries)
+    if (id == databaseId) return database;
+  return nullptr;
+}
+
+namespace {
+
+// Every registered database, asked outside the registry's lock (a database may call back).
+Result<void> AskEveryDatabase(Result<void> (DataDescriptionDatabaseImpl::*write)() const) {
+  std::vector<std::shared_ptr<const DataDescriptionDatabaseImpl>> all;
+  {
+    Databases& databases = TheDatabases();
+    std::lock_guard lock(databases.mutex);
+    for (const auto& [id, database] : databases.entries) all.push_back(database);
+  }
+  Result<void> first;
+  for (const auto& database : all) {
+    Result<void> written = (database.get()->*write)();
+    if (!written && first) first = written;
+  }
+  return first;
+}
+
+}  // namespace
+
+Result<void> WriteDataBases() { return AskEveryDatabase(&DataDescriptionDatabaseImpl::WriteDataBases); }
+Result<void> WriteUserChangedDataBases() {
+  return AskEveryDatabase(&DataDescriptionDatabaseImpl::WriteUserChangedDataBases);
 }
 
 Result<DataDescriptionDefinition> LoadDescription(const Id& category, const LanguageRef& language,

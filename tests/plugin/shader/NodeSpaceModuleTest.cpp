@@ -268,7 +268,7 @@ TEST_F(NodeSpaceModuleTest, TheDescriptionDatabaseAnswersWhatItHolds) {
   EXPECT_FALSE(database.Contains(dk::DATA, image, maxon::Id(), English()));
 
   EXPECT_EQ(database.GetRegisteredDescriptions(dk::GUI, English()).GetValue(),
-            (std::vector<DescriptionDataType>{{lambert, maxon::Id()}, {image, maxon::Id()}}));
+            (std::vector<maxon::IdAndVersion>{{lambert, maxon::Id()}, {image, maxon::Id()}}));
   EXPECT_EQ(database.GetRegisteredLanguages(dk::GUI).GetValue(), std::vector<maxon::LanguageRef>{English()});
 
   EXPECT_FALSE(database.UpdateDescriptions(dk::DATA, image, English()).GetValue());
@@ -278,6 +278,36 @@ TEST_F(NodeSpaceModuleTest, TheDescriptionDatabaseAnswersWhatItHolds) {
   ASSERT_EQ(updates.size(), 1u);
   EXPECT_EQ(updates[0].databaseId, maxon::Id("com.quandrel.ostrel.nodes"));
   EXPECT_EQ(updates[0].dataTypeId, image);
+}
+
+TEST_F(NodeSpaceModuleTest, TheRegisteredDatabasesAreReadOnlyAndWriteNothing) {
+  const NodeSpaceModule module;
+  const maxon::Id end = NodeSpaceIds::MATERIAL;
+  for (const maxon::Id& id : {NodeSpaceRegistrationIds::ENDNODES_DATABASE}) {
+    const std::shared_ptr<const maxon::DataDescriptionDatabaseImpl> database = dbi::FindDatabase(id);
+    ASSERT_NE(database, nullptr) << id.ToString().GetUtf8();
+    EXPECT_FALSE(database->IsWritableDatabase());
+    EXPECT_TRUE(database->CheckUniqueAttributeName(end, maxon::Id("any.attribute")));
+    EXPECT_EQ(database->GetChangeCounts(), 0);
+    EXPECT_EQ(database->GetUserChangeCount(), 0);
+    EXPECT_TRUE(database->WriteDataBases());
+    EXPECT_TRUE(database->WriteUserChangedDataBases());
+    const maxon::Result<void> refused[] = {
+        database->StoreDescription(dk::DATA, English(), end, maxon::DataDescriptionDefinition()),
+        database->DeleteDescription(dk::DATA, English(), end),
+        database->RenameId(dk::DATA, end, maxon::Id("com.quandrel.ostrel.other")),
+        database->RenameAttribute(end, maxon::Id("shader"), maxon::Id("surface")),
+        database->Write(dk::DATA, English(), end),
+    };
+    for (const maxon::Result<void>& result : refused) {
+      ASSERT_FALSE(result);
+      EXPECT_NE(result.GetError().GetMessage().GetUtf8().find("net.maxon.error.unsupportedoperation"), std::string::npos);
+    }
+    // Nothing was stored or taken away by the refused calls.
+    EXPECT_TRUE(database->Contains(dk::DATA, end, maxon::Id(), English()));
+  }
+  // The host writes the user's changes of every database when it ends: nothing to do here.
+  EXPECT_TRUE(dbi::WriteUserChangedDataBases());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // (by category "data", "gui" or "string" with a language, node id and version) under a
 // database id, or a folder of description files under an id. The host asks every
 // registered database in registration order; UpdateDescription records what it was given.
+// Databases of description files are read-only.
 #pragma once
 #include <functional>
 #include <memory>
@@ -34,15 +35,54 @@ struct DescriptionMessageFunction {
   std::function<Result<void>(const DataDictionary&, DataDictionary&)> execute;
 };
 
-// What a registered database object answers ("net.maxon.interface.datadescriptiondefinitiondatabaseimpl").
+// A description a database holds: the node (data type) id and its version.
+struct IdAndVersion {
+  Id id;
+  Id version;
+  friend bool operator==(const IdAndVersion&, const IdAndVersion&) = default;
+};
+
+// The error of an operation a database does not offer (class
+// "net.maxon.error.unsupportedoperation"); where names the implementation that refused.
+inline Error UnsupportedOperationError(const char* where) {
+  return Error(String("net.maxon.error.unsupportedoperation: ") + String(where));
+}
+
+// What a registered database object answers ("net.maxon.interface.datadescriptiondefinitiondatabaseimpl"),
+// in the interface's order. A read-only database refuses the writing operations with
+// UnsupportedOperationError and answers the two write requests as successful no-ops.
 class DataDescriptionDatabaseImpl {
 public:
   virtual ~DataDescriptionDatabaseImpl() = default;
+  virtual bool Contains(const Id& category, const Id& dataTypeId, const Id& versionId,
+                        const LanguageRef& language) const = 0;
   virtual Result<DataDescriptionDefinition> LoadDescription(const Id& category, const LanguageRef& language,
                                                             const Id& dataTypeId, const Id& versionId,
                                                             Id* foundDatabaseId) const = 0;
-  virtual bool Contains(const Id& category, const Id& dataTypeId, const Id& versionId,
-                        const LanguageRef& language) const = 0;
+  virtual Result<void> StoreDescription(const Id& category, const LanguageRef& language, const Id& dataTypeId,
+                                        const DataDescriptionDefinition& definition) const = 0;
+  virtual Result<void> DeleteDescription(const Id& category, const LanguageRef& language,
+                                         const Id& dataTypeId) const = 0;
+  virtual Result<std::vector<IdAndVersion>> GetRegisteredDescriptions(const Id& category,
+                                                                      const LanguageRef& language) const = 0;
+  virtual Result<std::vector<LanguageRef>> GetRegisteredLanguages(const Id& category) const = 0;
+  // Writes what changed to the database's storage.
+  virtual Result<void> WriteDataBases() const = 0;
+  virtual Result<void> RenameId(const Id& category, const Id& oldId, const Id& newId) const = 0;
+  virtual Result<void> RenameAttribute(const Id& dataTypeId, const Id& oldAttribute, const Id& newAttribute) const = 0;
+  // Whether no description of the data type uses the attribute name yet.
+  virtual bool CheckUniqueAttributeName(const Id& dataTypeId, const Id& attribute) const = 0;
+  // Hands a stored description to UpdateDescription; false when the database does not hold it.
+  virtual Result<bool> UpdateDescriptions(const Id& category, const Id& dataTypeId,
+                                          const LanguageRef& language) const = 0;
+  virtual bool IsWritableDatabase() const = 0;
+  // How often the database changed, and how often the user changed it.
+  virtual Int GetChangeCounts() const = 0;
+  virtual Int GetUserChangeCount() const = 0;
+  // Writes one description to storage.
+  virtual Result<void> Write(const Id& category, const LanguageRef& language, const Id& dataTypeId) const = 0;
+  // Writes what the user changed to the database's storage.
+  virtual Result<void> WriteUserChangedDataBases() const = 0;
 };
 
 namespace DataDescriptionDefinitionDatabaseInterface {
@@ -55,6 +95,13 @@ Result<void> RegisterDatabaseWithUrl(const Id& databaseId, const Url& folder, co
 Result<void> UnregisterDatabase(const Id& databaseId);
 // The ids of the registered databases, in registration order.
 std::vector<Id> GetRegisteredDatabases();
+// The database registered under the id; null when none.
+std::shared_ptr<const DataDescriptionDatabaseImpl> FindDatabase(const Id& databaseId);
+// Asks every registered database to write what changed (WriteDataBases), or what the user
+// changed (WriteUserChangedDataBases); every database is asked, the first error is returned.
+// The host writes the user's changes when it ends.
+Result<void> WriteDataBases();
+Result<void> WriteUserChangedDataBases();
 // The description of a node from the first registered database that has it.
 Result<DataDescriptionDefinition> LoadDescription(const Id& category, const LanguageRef& language,
                                                   const Id& dataTypeId);

@@ -56,13 +56,38 @@ bool OstrelDescriptionDatabase::Contains(const maxon::Id& category, const maxon:
   return Find(SectionOf(category, language), nodeId, variantId) != nullptr;
 }
 
-maxon::Result<std::vector<DescriptionDataType>> OstrelDescriptionDatabase::GetRegisteredDescriptions(
+maxon::Result<std::vector<maxon::IdAndVersion>> OstrelDescriptionDatabase::GetRegisteredDescriptions(
     const maxon::Id& category, const maxon::LanguageRef& language) const {
   const maxon::Id sectionId = SectionOf(category, language);
-  std::vector<DescriptionDataType> found;
+  std::vector<maxon::IdAndVersion> found;
   for (const Section& section : _sections)
-    if (section.sectionId == sectionId) found.push_back(DescriptionDataType{section.nodeId, section.variantId});
+    if (section.sectionId == sectionId) found.push_back(maxon::IdAndVersion{section.nodeId, section.variantId});
   return found;
+}
+
+maxon::Result<void> OstrelDescriptionDatabase::StoreDescription(const maxon::Id&, const maxon::LanguageRef&,
+                                                                const maxon::Id&,
+                                                                const maxon::DataDescriptionDefinition&) const {
+  return maxon::UnsupportedOperationError("OstrelDescriptionDatabase::StoreDescription");
+}
+
+maxon::Result<void> OstrelDescriptionDatabase::DeleteDescription(const maxon::Id&, const maxon::LanguageRef&,
+                                                                 const maxon::Id&) const {
+  return maxon::UnsupportedOperationError("OstrelDescriptionDatabase::DeleteDescription");
+}
+
+maxon::Result<void> OstrelDescriptionDatabase::RenameId(const maxon::Id&, const maxon::Id&, const maxon::Id&) const {
+  return maxon::UnsupportedOperationError("OstrelDescriptionDatabase::RenameId");
+}
+
+maxon::Result<void> OstrelDescriptionDatabase::RenameAttribute(const maxon::Id&, const maxon::Id&,
+                                                               const maxon::Id&) const {
+  return maxon::UnsupportedOperationError("OstrelDescriptionDatabase::RenameAttribute");
+}
+
+maxon::Result<void> OstrelDescriptionDatabase::Write(const maxon::Id&, const maxon::LanguageRef&,
+                                                     const maxon::Id&) const {
+  return maxon::UnsupportedOperationError("OstrelDescriptionDatabase::Write");
 }
 
 maxon::Result<std::vector<maxon::LanguageRef>> OstrelDescriptionDatabase::GetRegisteredLanguages(

@@ -11,13 +11,6 @@
 #include "maxon/datadescriptiondatabase.h"
 #include "maxon/datadescriptiondefinition.h"
 
-// A node's description as the host names it: its id and version.
-struct DescriptionDataType {
-  maxon::Id id;
-  maxon::Id version;
-  friend bool operator==(const DescriptionDataType&, const DescriptionDataType&) = default;
-};
-
 class OstrelDescriptionDatabase : public maxon::DataDescriptionDatabaseImpl {
 public:
   OstrelDescriptionDatabase() = default;
@@ -38,13 +31,33 @@ public:
   bool Contains(const maxon::Id& category, const maxon::Id& nodeId, const maxon::Id& variantId,
                 const maxon::LanguageRef& language) const override;
   // The stored descriptions of the category, in the order they were first stored.
-  maxon::Result<std::vector<DescriptionDataType>> GetRegisteredDescriptions(const maxon::Id& category,
-                                                                            const maxon::LanguageRef& language) const;
-  maxon::Result<std::vector<maxon::LanguageRef>> GetRegisteredLanguages(const maxon::Id& category) const;
+  maxon::Result<std::vector<maxon::IdAndVersion>> GetRegisteredDescriptions(
+      const maxon::Id& category, const maxon::LanguageRef& language) const override;
+  maxon::Result<std::vector<maxon::LanguageRef>> GetRegisteredLanguages(const maxon::Id& category) const override;
   // Hands a stored description to the host's UpdateDescription; false (the host not asked)
   // when the database does not hold it.
   maxon::Result<bool> UpdateDescriptions(const maxon::Id& category, const maxon::Id& nodeId,
-                                         const maxon::LanguageRef& language) const;
+                                         const maxon::LanguageRef& language) const override;
+
+  // The host's database is read-only: the node builders fill it through StoreSection alone.
+  // Storing, deleting, renaming and writing descriptions are refused as unsupported; the
+  // two write requests succeed and do nothing; no change is ever counted.
+  maxon::Result<void> StoreDescription(const maxon::Id& category, const maxon::LanguageRef& language,
+                                       const maxon::Id& nodeId,
+                                       const maxon::DataDescriptionDefinition& definition) const override;
+  maxon::Result<void> DeleteDescription(const maxon::Id& category, const maxon::LanguageRef& language,
+                                        const maxon::Id& nodeId) const override;
+  maxon::Result<void> WriteDataBases() const override { return maxon::OK; }
+  maxon::Result<void> RenameId(const maxon::Id& category, const maxon::Id& oldId, const maxon::Id& newId) const override;
+  maxon::Result<void> RenameAttribute(const maxon::Id& nodeId, const maxon::Id& oldAttribute,
+                                      const maxon::Id& newAttribute) const override;
+  bool CheckUniqueAttributeName(const maxon::Id&, const maxon::Id&) const override { return true; }
+  bool IsWritableDatabase() const override { return false; }
+  maxon::Int GetChangeCounts() const override { return 0; }
+  maxon::Int GetUserChangeCount() const override { return 0; }
+  maxon::Result<void> Write(const maxon::Id& category, const maxon::LanguageRef& language,
+                            const maxon::Id& nodeId) const override;
+  maxon::Result<void> WriteUserChangedDataBases() const override { return maxon::OK; }
 
   const std::vector<maxon::LanguageRef>& GetLanguages() const { return _languages; }
   maxon::Int GetSectionCount() const { return static_cast<maxon::Int>(_sections.size()); }
