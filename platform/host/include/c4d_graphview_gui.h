@@ -105,7 +105,4 @@ struct GV_HOOK_REGISTER {
   const String* owner;
 };
 static_assert(sizeof(GV_HOOK_REGISTER) == 136, "the world reads the record by its offsets");
-// False for a null record or function, or an id already registered.
-Bool GvWorldRegisterHook(GvWorld* world, const GV_HOOK_REGISTER* record, Int32 flags);
-// False when no hook has that id.
-Bool GvWorldRemoveHook(GvWorld* world, Int32 id);
+// A hook is registered with GvWorld::RegisterHook and removed with GvWorld::RemoveHook.

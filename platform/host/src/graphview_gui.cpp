@@ -170,10 +170,7 @@ Bool GvWorld::RegisterHook(const GV_HOOK_REGISTER* record, Int32) {
 }
 
 Bool GvWorld::RemoveHook(Int32 id) { return Hooks().erase(id) != 0; }
-Bool GvWorldRegisterHook(GvWorld* world, const GV_HOOK_REGISTER* record, Int32 flags) {
-  return world && world->RegisterHook(record, flags);
-}
-Bool GvWorldRemoveHook(GvWorld* world, Int32 id) { return world && world->RemoveHook(id); }
+
 
 namespace host_testing {
 

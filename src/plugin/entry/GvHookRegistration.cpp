@@ -50,9 +50,9 @@ void RegisterGvHook() {
   record.kind = kHookKind;
   record.name = &name;
   record.owner = &owner;
-  GvWorldRegisterHook(GvGetWorld(), &record, 0);
+  GvGetWorld()->RegisterHook(&record, 0);
   for (const IconRow& row : kEditorIcons) RegisterIconFromFile(row.id, RegistrationIconFile(row.file));
   RegisterHostContext(kNodeEditorContext, String("Ostrel Node"), 0);
 }
 
-void RemoveGvHook() { GvWorldRemoveHook(GvGetWorld(), OSTREL_GV_HOOK_ID); }
+void RemoveGvHook() { GvGetWorld()->RemoveHook(OSTREL_GV_HOOK_ID); }
