@@ -74,7 +74,7 @@ BaseVideoPost* MakeDenoiser(const std::string& name, const std::vector<BaseObjec
 
 }  // namespace
 
-void ConvertLegacyDenoiserAovs(BaseDocument* doc) {
+void ConvertLegacyDenoiserSettings(BaseDocument* doc) {
   if (!doc) return;
   std::vector<BaseObject*> drivers;
   for (BaseObject* op = doc->GetFirstObject(); op; op = op->GetNext()) CollectDriverObjects(op, drivers, false);
@@ -117,5 +117,5 @@ void ConvertLegacyDenoiserAovs(BaseDocument* doc) {
       complete = false;
   if (!complete) return;
   finish();
-  if (!IsGpuRenderDeviceOfDocument(doc)) SetRenderFilterType(doc, ParamIdHash("box_filter"));
+  if (!IsGpuRenderDeviceForDocument(doc)) SetRenderFilterType(doc, ParamIdHash("box_filter"));
 }

@@ -8,4 +8,4 @@
 #pragma once
 #include "c4d.h"
 
-void ConvertLegacyDenoiserAovs(BaseDocument* doc);
+void ConvertLegacyDenoiserSettings(BaseDocument* doc);

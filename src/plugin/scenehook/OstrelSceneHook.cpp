@@ -346,7 +346,7 @@ void OstrelSceneHook::ConvertLoadedDocument(BaseDocument* doc) {
     data->RemoveData(kStoredObjectVersionId);
   }
 
-  ConvertLegacyDenoiserAovs(doc);
+  ConvertLegacyDenoiserSettings(doc);
 
   const Int32 level = fileLevel_;
   auto inRange = [level](Int32 last) { return level >= 1 && level <= last; };

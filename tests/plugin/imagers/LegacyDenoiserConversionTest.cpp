@@ -72,7 +72,7 @@ TEST_F(LegacyDenoiserConversionTest, ASingleDriversMarksMakeOneImagerForAllDrive
       aov->GetDataInstance()->SetBool(kAovDenoiseMark, marked);
       aov->InsertUnderLast(driver);
     }
-    ConvertLegacyDenoiserAovs(doc);
+    ConvertLegacyDenoiserSettings(doc);
     const auto imagers = Imagers();
     ASSERT_EQ(imagers.size(), 1u);
     EXPECT_EQ(Name(imagers[0]), "Ostrel optix denoiser");
@@ -86,7 +86,7 @@ TEST_F(LegacyDenoiserConversionTest, ASingleDriversMarksMakeOneImagerForAllDrive
     EXPECT_EQ(driver->GetDataInstance()->GetType(DRIVER_LEGACY_LEVEL), DA_NIL);
     EXPECT_EQ(GetRenderFilterType(doc), Id("box_filter"));
     // Once converted, nothing more happens.
-    ConvertLegacyDenoiserAovs(doc);
+    ConvertLegacyDenoiserSettings(doc);
     EXPECT_EQ(Imagers().size(), 1u);
     BaseVideoPost* imager = imagers[0];
     imager->Remove();
@@ -98,7 +98,7 @@ TEST_F(LegacyDenoiserConversionTest, ASingleDriversMarksMakeOneImagerForAllDrive
 TEST_F(LegacyDenoiserConversionTest, SeveralDriversGetOneImagerEachInDriverOrder) {
   BaseObject* first = OldDriver("First", 1000100, {{"diffuse", true}});
   BaseObject* second = OldDriver("Second", 1000100, {{"beauty", true}});
-  ConvertLegacyDenoiserAovs(doc);
+  ConvertLegacyDenoiserSettings(doc);
   const auto imagers = Imagers();
   ASSERT_EQ(imagers.size(), 2u);
   BaseObject* drivers[] = {first, second};
@@ -124,7 +124,7 @@ TEST_F(LegacyDenoiserConversionTest, OnlyLevelsUpToTheLastLegacyVersionConvert) 
     SCOPED_TRACE(c.level);
     BaseObject* driver = OldDriver("EXR", 1000100, {{"N", true}});
     driver->GetDataInstance()->SetInt32(DRIVER_LEGACY_LEVEL, c.level);
-    ConvertLegacyDenoiserAovs(doc);
+    ConvertLegacyDenoiserSettings(doc);
     auto imagers = Imagers();
     EXPECT_EQ(imagers.size(), c.converts ? 1u : 0u);
     for (BaseVideoPost* imager : imagers) {
@@ -140,7 +140,7 @@ TEST_F(LegacyDenoiserConversionTest, TheGpuKeepsItsPixelFilter) {
   renderer->SetInt32(Id("options.render_device"), 1);
   SetRenderFilterType(doc, Id("gaussian_filter"));
   OldDriver("EXR", 1000100, {{"N", true}});
-  ConvertLegacyDenoiserAovs(doc);
+  ConvertLegacyDenoiserSettings(doc);
   EXPECT_EQ(Imagers().size(), 1u);
   EXPECT_EQ(GetRenderFilterType(doc), Id("gaussian_filter"));
 }
@@ -152,7 +152,7 @@ TEST_F(LegacyDenoiserConversionTest, WithoutRenderSettingsTheMarksStay) {
     rd->Remove();
     RenderData::Free(rd);
   }
-  ConvertLegacyDenoiserAovs(doc);
+  ConvertLegacyDenoiserSettings(doc);
   EXPECT_EQ(driver->GetDataInstance()->GetInt32(DRIVER_LEGACY_LEVEL), 1000100);
 }
 

@@ -117,16 +117,34 @@ TEST_F(LightGroupLayersTest, SoloAndMuteRules) {
     for (Int32 i = 0; i < 3; ++i) out += settings->GetBool(10000 + 50 * i + field) ? '1' : '0';
     return out;
   };
+  EXPECT_FALSE(HasSoloLayer(mixer));
+  EXPECT_FALSE(HasMutedLayer(mixer));
   settings->SetBool(10053, true);  // solo "b"
+  EXPECT_TRUE(HasSoloLayer(mixer));
   ApplySoloToLayers(mixer);
   EXPECT_EQ(flags(4), "101");
+  EXPECT_TRUE(HasMutedLayer(mixer));
   settings->SetBool(10053, false);
   ApplySoloToLayers(mixer);
   EXPECT_EQ(flags(4), "000");
+  EXPECT_FALSE(HasSoloLayer(mixer));
+  EXPECT_FALSE(HasMutedLayer(mixer));
   settings->SetBool(10004, true);  // mute "a"
   settings->SetBool(10103, true);
   ApplyMuteToLayers(mixer);
   EXPECT_EQ(flags(3), "011");
+}
+
+TEST_F(LightGroupLayersTest, ALayerAddedByNameJoinsInOrderOnce) {
+  Write({"key", "default"});
+  AddLightGroupLayerByName(mixer, "fill");
+  AddLightGroupLayerByName(mixer, "key");  // there already
+  LightGroupLayer rim;
+  rim.name = "rim";
+  rim.solo = true;
+  AddLightGroupLayer(mixer, rim);
+  EXPECT_EQ(Names(), (Names_t{"fill", "key", "rim", "default"}));
+  EXPECT_TRUE(HasSoloLayer(mixer));
 }
 
 // The row buttons: a click flips the switch and the rule follows; a Ctrl-click on a solo

@@ -198,15 +198,15 @@ TEST_F(OslNode, CopiesAnswerTheRequestWithTheirOwnRecordWithoutCompiling) {
   const int threads = OxTestingCoreThreadCount();
   auto* copy = static_cast<GvNode*>(osl->GetClone(COPYFLAGS_NONE, nullptr));
   ASSERT_NE(copy, nullptr);
-  const TranslatorUtilEntry* mine = GetOslParameterRecord(osl);
-  const TranslatorUtilEntry* theirs = GetOslParameterRecord(copy);
+  const TranslatorUtilEntry* mine = GetOslNodeEntry(osl);
+  const TranslatorUtilEntry* theirs = GetOslNodeEntry(copy);
   ASSERT_NE(mine, nullptr);
   ASSERT_NE(theirs, nullptr);
   EXPECT_NE(mine, theirs);
   EXPECT_EQ(Labels(theirs->params.get()), (std::vector<std::string>{"Kd", "tint"}));
   EXPECT_EQ(OxTestingCoreThreadCount(), threads);
-  EXPECT_EQ(GetOslParameterRecord(Node("flat")), nullptr);
-  EXPECT_EQ(GetOslParameterRecord(nullptr), nullptr);
+  EXPECT_EQ(GetOslNodeEntry(Node("flat")), nullptr);
+  EXPECT_EQ(GetOslNodeEntry(nullptr), nullptr);
   BaseList2D* element = copy;
   BaseList2D::Free(element);
 }

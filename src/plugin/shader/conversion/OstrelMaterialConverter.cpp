@@ -458,7 +458,7 @@ TranslatorUtilEntry* OstrelMaterialConverter::GetOslEntry(GvNode* node) {
   if (!cached) {
     cached = std::make_unique<TranslatorUtilEntry>();
     cached->Merge(SharedGVShaderTranslatorUtil()->GetEntryRecord("osl", true));
-    cached->Merge(GetOslParameterRecord(node));
+    cached->Merge(GetOslNodeEntry(node));
   }
   return cached.get();
 }

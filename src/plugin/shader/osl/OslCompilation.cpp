@@ -175,7 +175,7 @@ void WriteOslCompileResult(OstrelShaderNode* node, const OslCompileState& state)
   node->SetColor(kTitleColorPort, kOslErrorTitleColor);
 }
 
-const TranslatorUtilEntry* GetOslParameterRecord(BaseList2D* element) {
+const TranslatorUtilEntry* GetOslNodeEntry(BaseList2D* element) {
   if (!element) return nullptr;
   OstrelRequest request(OSTREL_REQUEST_OSL_PARAMETERS);
   request.Send(element);

@@ -63,4 +63,4 @@ void WriteOslCompileResult(OstrelShaderNode* node, const OslCompileState& state)
 
 // The compiled parameters of a legacy OSL node (request 1092), owned by the node and valid
 // until its next compile; null for any other element.
-const TranslatorUtilEntry* GetOslParameterRecord(BaseList2D* element);
+const TranslatorUtilEntry* GetOslNodeEntry(BaseList2D* element);

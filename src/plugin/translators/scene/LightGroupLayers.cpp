@@ -91,6 +91,26 @@ void AddLightGroupLayers(BaseList2D* imager, const std::vector<LightGroupLayer>&
   WriteLightGroupLayers(imager, layers);
 }
 
+void AddLightGroupLayer(BaseList2D* imager, const LightGroupLayer& layer) { AddLightGroupLayers(imager, {layer}); }
+
+void AddLightGroupLayerByName(BaseList2D* imager, const std::string& name) {
+  LightGroupLayer layer;
+  layer.name = name;
+  AddLightGroupLayer(imager, layer);
+}
+
+bool HasSoloLayer(BaseList2D* imager) {
+  std::vector<LightGroupLayer> layers;
+  ReadLightGroupLayers(imager, layers);
+  return std::any_of(layers.begin(), layers.end(), [](const LightGroupLayer& l) { return l.solo; });
+}
+
+bool HasMutedLayer(BaseList2D* imager) {
+  std::vector<LightGroupLayer> layers;
+  ReadLightGroupLayers(imager, layers);
+  return std::any_of(layers.begin(), layers.end(), [](const LightGroupLayer& l) { return l.mute; });
+}
+
 bool RemoveLightGroupLayerAt(BaseList2D* imager, Int32 index) {
   std::vector<LightGroupLayer> layers;
   ReadLightGroupLayers(imager, layers);
@@ -229,7 +249,7 @@ void BuildLightGroupLayerDescription(BaseList2D* imager, Description* descriptio
   const Int32 initialized = Hash("imager_light_mixer.initialized");
   if (!settings->GetBool(initialized)) {
     LightGroupTable table(doc);
-    if (table.HasGroupsBesidesDefault()) {
+    if (table.HasUserGroups()) {
       std::vector<LightGroupEntry> entries;
       BuildLightGroupList(table, entries);
       WriteLightGroupLayers(imager, DefaultLayers(entries, false));
@@ -240,7 +260,7 @@ void BuildLightGroupLayerDescription(BaseList2D* imager, Description* descriptio
   bool rows = !first.empty() && (first != "default" || !settings->GetString(LayerId(1, kName)).IsEmpty());
   if (!rows) {
     LightGroupTable table(doc);
-    rows = table.HasGroupsBesidesDefault();
+    rows = table.HasUserGroups();
     if (!rows) {
       for (Int32 item : kNoGroupItems)
         if (BaseContainer* shown = description->GetParameterI(DescID(item))) shown->SetBool(DESC_HIDE, false);
@@ -295,7 +315,7 @@ void ShowAddLayerMenu(BaseList2D* imager) {
             [](BaseObject* a, BaseObject* b) { return a->GetName().Compare(b->GetName()) < 0; });
   std::vector<LightGroupLayer> stored;
   ReadLightGroupLayers(imager, stored);
-  const bool solo = std::any_of(stored.begin(), stored.end(), [](const LightGroupLayer& l) { return l.solo; });
+  const bool solo = HasSoloLayer(imager);
   auto hasLayer = [&](const std::string& name) {
     return std::any_of(stored.begin(), stored.end(), [&](const LightGroupLayer& l) { return l.name == name; });
   };
@@ -320,7 +340,7 @@ void ShowAddLayerMenu(BaseList2D* imager) {
   if (chosen == 100 || chosen == 101) {
     AddLightGroupLayers(imager, DefaultLayers(entries, solo));
   } else if (chosen >= 1000 && chosen < 1000 + static_cast<Int32>(entries.size())) {
-    AddLightGroupLayers(imager, DefaultLayers({entries[static_cast<size_t>(chosen - 1000)]}, solo));
+    AddLightGroupLayer(imager, DefaultLayers({entries[static_cast<size_t>(chosen - 1000)]}, solo).front());
   } else if (chosen >= 2000 && chosen < 2000 + static_cast<Int32>(ungrouped.size())) {
     const LightGroupName* fallback = table.FindByName(LightGroupTable::kDefaultGroup);
     const bool mute = fallback && fallback->mute;
@@ -331,6 +351,6 @@ void ShowAddLayerMenu(BaseList2D* imager) {
     made->solo = fallbackSolo;
     table.Store(doc);
     LightGroupEntry entry{made->id, made->name, made->mute, made->solo};
-    AddLightGroupLayers(imager, DefaultLayers({entry}, solo));
+    AddLightGroupLayer(imager, DefaultLayers({entry}, solo).front());
   }
 }

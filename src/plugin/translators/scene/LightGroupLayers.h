@@ -30,6 +30,12 @@ void WriteLightGroupLayers(BaseList2D* imager, const std::vector<LightGroupLayer
 void SortLightGroupLayers(std::vector<LightGroupLayer>& layers);
 // Appends the layers whose names are not stored yet, sorts and writes.
 void AddLightGroupLayers(BaseList2D* imager, const std::vector<LightGroupLayer>& layers);
+// The same for one layer, and for a default layer of that name.
+void AddLightGroupLayer(BaseList2D* imager, const LightGroupLayer& layer);
+void AddLightGroupLayerByName(BaseList2D* imager, const std::string& name);
+// Whether a stored layer is soloed, or muted.
+bool HasSoloLayer(BaseList2D* imager);
+bool HasMutedLayer(BaseList2D* imager);
 // Each true when the stored list changed (and was written).
 bool RemoveLightGroupLayerAt(BaseList2D* imager, Int32 index);
 bool RemoveLightGroupLayerByName(BaseList2D* imager, const std::string& name);
