@@ -7,6 +7,7 @@
 
 #include "c4d.h"
 #include "c4d_hyperfile.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "support/FuzzSupport.h"
 
@@ -27,7 +28,7 @@ bool Rewrite(const std::vector<unsigned char>& bytes, std::vector<unsigned char>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::QuietConsoles();
-  RegisterOstrelDataTypes();
+  RegisterCustomDataTypesAndGuis();
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "c4d_description.h"
 #include "ox/ox.h"
 #include "ox_testing.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "support/FuzzSupport.h"
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::QuietConsoles();
   OxBegin();
   OxTestingAddEntryTable("fuzz_all", kEntry);
-  RegisterOstrelDataTypes();
+  RegisterCustomDataTypesAndGuis();
   return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "c4d.h"
 #include "c4d_hyperfile.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/util/values/PluginIds.h"
@@ -35,7 +36,7 @@ bool ReadMaterial(const std::vector<unsigned char>& bytes, Int32 level, std::vec
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::QuietConsoles();
-  RegisterOstrelDataTypes();
+  RegisterCustomDataTypesAndGuis();
   RegisterShaderGvNode();
   RegisterShaderNetworkMaterial();
   return 0;

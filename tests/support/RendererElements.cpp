@@ -13,6 +13,7 @@
 #include "c4d_videopost.h"
 #include "host_testing.h"
 #include "host_testing_registry.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/util/values/PluginIds.h"
@@ -49,7 +50,7 @@ void RegisterRendererElements() {
     const Filename previous = GeGetPluginPath();
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     HostTestRegisterForProcess([&routine] {
-      RegisterOstrelDataTypes();
+      RegisterCustomDataTypesAndGuis();
       return routine.registration();
     });
     hosttest::SetModuleFolder(previous.GetString().GetUtf8().c_str());

@@ -7,6 +7,7 @@
 #include "c4d_resource.h"
 #include "host_testing.h"
 #include "host_testing_registry.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/datatypes/OstrelParamData.h"
 #include "plugin/entry/PluginRegistrations.h"
@@ -96,7 +97,7 @@ void RegisterShaderGraphNodes() {
       });
     hosttest::SetModuleFolder(previous.GetString().GetUtf8().c_str());
   }
-  RegisterOstrelDataTypes();
+  RegisterCustomDataTypesAndGuis();
 }
 
 }  // namespace

@@ -158,7 +158,3 @@ Int32 iOstrelColorSpaceCustomGui::Message(const BaseContainer& msg, BaseContaine
   return 1;
 }
 
-void RegisterOstrelColorSpaceCustomGui() {
-  if (FindPlugin(kColorSpaceCustomGuiId, PLUGINTYPE_CUSTOMGUI)) return;
-  RegisterCustomGuiPlugin(String("OstrelColorSpaceCustomGui"), 0, HandToHost<OstrelColorSpaceCustomGuiData>());
-}

@@ -105,7 +105,3 @@ Int32 iOstrelComboPopupCustomGui::Message(const BaseContainer& msg, BaseContaine
   }
 }
 
-void RegisterOstrelComboPopupCustomGui() {
-  if (FindPlugin(kComboPopupCustomGuiId, PLUGINTYPE_CUSTOMGUI)) return;
-  RegisterCustomGuiPlugin(String("OstrelComboPopupCustomGui"), 0, HandToHost<OstrelComboPopupCustomGuiData>());
-}

@@ -51,7 +51,3 @@ Bool RegisterOstrelDataType(const OstrelDataTypeRow& row) {
   return RegisterCustomDataTypePlugin(String(row.name), row.info, row.makeClass(), kTamrikDataLevel);
 }
 
-void RegisterOstrelDataTypes() {
-  for (const OstrelDataTypeRow& row : kDataTypes)
-    if (!FindCustomDataTypePlugin(row.id)) RegisterOstrelDataType(row);
-}

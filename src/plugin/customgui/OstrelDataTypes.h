@@ -15,6 +15,4 @@ struct OstrelDataTypeRow {
 const OstrelDataTypeRow* FindOstrelDataTypeRow(Int32 id);
 // Registers the class of a row (disk level 1000167); the host's answer.
 Bool RegisterOstrelDataType(const OstrelDataTypeRow& row);
-// Registers the array, vertex-colour, save-path, float-per-channel, closure, pixel-filter,
-// image-preview, material-preview and AOV-list data types, each unless registered already.
-void RegisterOstrelDataTypes();
+

@@ -28,6 +28,8 @@
 #include "plugin/datatypes/OstrelVColorDataTypeClass.h"
 #include "plugin/util/documents/PluginRegistration.h"
 #include "plugin/entry/Tamrik.h"
+#include "plugin/datatypes/OstrelParamData.h"
+#include "plugin/customgui/OstrelNodeEditorRootPort.h"
 
 namespace {
 
@@ -153,4 +155,21 @@ void RegisterPlainCustomGuis() {
     if (!InstallGuiLibrary(row.guiId, row.libraryVersion) && row.needsLibrary) continue;
     RegisterCustomGuiPlugin(String(row.guiName), row.guiInfo, row.makeGui());
   }
+}
+
+void RegisterCustomDataTypesAndGuis() {
+  RegisterOstrelParamDataTypes();
+  RegisterFilterGui();
+  RegisterRootPortDataTypes();
+  RegisterOperatorRootPortDataType();
+  RegisterArrayGui();
+  RegisterImgPreviewGui();
+  RegisterMatPreviewGui();
+  RegisterVColorGui();
+  RegisterSavePathGui();
+  RegisterClosureGui();
+  RegisterAovListGui();
+  RegisterPlainCustomGuis();
+  RegisterFloatPerChannelGui();
+  RegisterPresetPopupGuis();
 }

@@ -25,3 +25,8 @@ bool RegisterAovListGui();
 void RegisterPlainCustomGuis();
 // The preset popup and, once it is registered, its colour variant; true when both are.
 bool RegisterPresetPopupGuis();
+// Every data type and custom GUI of the plug-in in the order of system initialisation: the
+// parameter data types, the filter GUI, the root-port types, the other data types with
+// their GUIs, the plain GUIs and the preset popups. A type or GUI the host knows already is
+// refused and left as it is.
+void RegisterCustomDataTypesAndGuis();

@@ -201,20 +201,7 @@ void StorePreferenceVersion() {
 bool InitializeSystem() {
   if (!g_resource.Init()) return false;
   PluginInitialized = true;
-  RegisterOstrelParamDataTypes();
-  RegisterFilterGui();
-  RegisterRootPortDataTypes();
-  RegisterOperatorRootPortDataType();
-  RegisterArrayGui();
-  RegisterImgPreviewGui();
-  RegisterMatPreviewGui();
-  RegisterVColorGui();
-  RegisterSavePathGui();
-  RegisterClosureGui();
-  RegisterAovListGui();
-  RegisterPlainCustomGuis();
-  RegisterFloatPerChannelGui();
-  RegisterPresetPopupGuis();
+  RegisterCustomDataTypesAndGuis();
   RegisterNodeCommands();
   return true;
 }

@@ -111,7 +111,7 @@ protected:
     hosttest::ClearStartedMouseDrags();
     ASSERT_TRUE(RegisterMatPreviewGui());
     shader_doubles::RegisterShaderNetworkDoubles();
-    RegisterOstrelDataTypes();
+    RegisterCustomDataTypesAndGuis();
     for (const char* name : {"Red", "Green", "Blue"}) materials.push_back(shader_doubles::AllocNetworkMaterial(name));
     ASSERT_TRUE(dialog.Open(DLG_TYPE::ASYNC, 1));
   }

@@ -8,6 +8,7 @@
 #include "c4d.h"
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 
 namespace {
@@ -54,7 +55,7 @@ class ComboPopupTest : public ::testing::Test {
   void SetUp() override {
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
-    RegisterOstrelComboPopupCustomGui();
+    RegisterCustomDataTypesAndGuis();
     ASSERT_TRUE(dialog.Open(DLG_TYPE::ASYNC, 1));
     ASSERT_NE(dialog.combo, nullptr);
   }

@@ -13,6 +13,7 @@
 #include "c4d_documentsave.h"
 #include "c4d_hyperfile.h"
 #include "host_testing_registry.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/datatypes/OstrelArrayDataTypeClass.h"
 #include "plugin/datatypes/OstrelClosureDataTypeClass.h"
 #include "plugin/customgui/OstrelDataTypes.h"
@@ -26,7 +27,7 @@ namespace {
 
 class DataTypeClassesTest : public ::testing::Test {
 protected:
-  void SetUp() override { RegisterOstrelDataTypes(); }
+  void SetUp() override { RegisterCustomDataTypesAndGuis(); }
 
   static CustomDataTypeClass& Class(Int32 type) {
     CustomDataTypeClass* found = FindCustomDataTypePlugin(type);

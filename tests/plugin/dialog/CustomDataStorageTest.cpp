@@ -3,6 +3,7 @@
 
 #include "c4d.h"
 #include "c4d_hyperfile.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/parameters/OstrelFilterData.h"
@@ -14,7 +15,7 @@ namespace {
 
 class CustomDataStorageTest : public ::testing::Test {
 protected:
-  void SetUp() override { RegisterOstrelDataTypes(); }
+  void SetUp() override { RegisterCustomDataTypesAndGuis(); }
 
   // The container written to a file and read back into a fresh one.
   static BaseContainer RoundTrip(const BaseContainer& bc) {

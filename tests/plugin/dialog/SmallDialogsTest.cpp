@@ -7,6 +7,7 @@
 #include "c4d.h"
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/colour/ColorSpaceKeywords.h"
 #include "plugin/customgui/OstrelColorSpaceCustomGui.h"
 #include "plugin/dialog/AbstractDialog.h"
@@ -32,7 +33,7 @@ class SmallDialogsTest : public ::testing::Test {
   void SetUp() override {
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
-    RegisterOstrelColorSpaceCustomGui();
+    RegisterCustomDataTypesAndGuis();
   }
   void TearDown() override {
     hosttest::ResetDialogs();

@@ -14,6 +14,7 @@
 #include "host_testing_dialogs.h"
 #include "host_testing_gui.h"
 #include "ox_testing_render.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
@@ -40,7 +41,7 @@ class IprWindowDropEndToEndTest : public IPRendererTest {
     OxTestingClearRenderScript();  // the core's own ray-cast render
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     ASSERT_TRUE(g_resource.Init());
-    RegisterOstrelComboPopupCustomGui();
+    RegisterCustomDataTypesAndGuis();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
     hosttest::ResetPluginSettings();

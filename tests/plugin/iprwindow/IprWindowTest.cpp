@@ -14,6 +14,7 @@
 #include "host_testing_gui.h"
 #include "host_testing_registry.h"
 #include "ox_testing.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/iprwindow/ImagerTreeView.h"
 #include "plugin/iprwindow/IprImagerChain.h"
 #include "plugin/iprwindow/IprWindowSettings.h"
@@ -55,8 +56,7 @@ class IprWindowTest : public CoreTest {
     hosttest::ResetUserInterface();
     hosttest::ResetInputStates();
     RegisterIprWindowCommand();
-    RegisterOstrelColorSpaceCustomGui();
-    RegisterOstrelComboPopupCustomGui();
+    RegisterCustomDataTypesAndGuis();
     // The window keeps its settings among the plug-ins' settings: they start empty.
     hosttest::ResetPluginSettings();
     settings = GetPluginSettingsContainer(kWindowId);

@@ -22,6 +22,7 @@
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_registry.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/aovs/OstrelAOVDialog.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "support/RendererElements.h"
@@ -57,7 +58,7 @@ class OstrelIprWindowDialogTest : public CoreTest {
     hosttest::ResetUserInterface();
     HostTestClearCommandCalls();
     RegisterIprWindowCommand();
-    RegisterOstrelComboPopupCustomGui();
+    RegisterCustomDataTypesAndGuis();
     // The window restores its switches from its settings: a fresh container without auto start.
     hosttest::ResetPluginSettings();
     GetPluginSettingsContainer(kWindowId)->SetBool(1149, false);

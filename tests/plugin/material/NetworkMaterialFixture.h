@@ -9,6 +9,7 @@
 #include "c4d.h"
 #include "c4d_graphview.h"
 #include "host_testing.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
@@ -22,7 +23,7 @@
 inline void RegisterNetworkMaterialOnce() {
   if (!FindPlugin(kOstrelShaderNetworkMaterialId, PLUGINTYPE_MATERIAL))
     HostTestRegisterForProcess([] {
-      RegisterOstrelDataTypes();
+      RegisterCustomDataTypesAndGuis();
       return RegisterShaderNetworkMaterial();
     });
   shader_doubles::RegisterShaderNetworkDoubles();

@@ -7,6 +7,7 @@
 
 #include "c4d.h"
 #include "host_testing.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
@@ -20,7 +21,7 @@ inline void RegisterSceneObjectsOnce() {
   shader_doubles::RegisterShaderNetworkDoubles();
   if (FindPlugin(1030424, PLUGINTYPE_OBJECT)) return;
   HostTestRegisterForProcess([] {
-    RegisterOstrelDataTypes();
+    RegisterCustomDataTypesAndGuis();
     RegisterDriver();
     RegisterOperatorObject();
     RegisterOperatorGvNode();

@@ -11,6 +11,7 @@
 #include "c4d.h"
 #include "c4d_graphview.h"
 #include "host_testing.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/objects/OstrelOperator.h"
@@ -48,7 +49,7 @@ protected:
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     ASSERT_TRUE(g_resource.Init());
     HostTestRegisterForProcess([] {
-      RegisterOstrelDataTypes();
+      RegisterCustomDataTypesAndGuis();
       return RegisterOperatorObject() && RegisterOperatorGvNode();
     });
     doc = BaseDocument::Alloc();

@@ -21,6 +21,7 @@
 #include "host_testing_app.h"
 #include "host_testing_gui.h"
 #include "ox_testing.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/display/BucketDrawThread.h"
 #include "plugin/display/BucketDrawing.h"
 #include "plugin/display/C4DDisplayDriver.h"
@@ -470,7 +471,7 @@ TEST_F(DisplayDriverTest, RenderToBufferBroadcastsEveryEventWithCopiesOfThePixel
 }
 
 TEST_F(DisplayDriverTest, MaterialSwatchBucketsReachThePreviewGadgetsAndUserArea) {
-  RegisterOstrelDataTypes();
+  RegisterCustomDataTypesAndGuis();
   BaseBitmap* swatch = BaseBitmap::Alloc();
   swatch->Init(kWidth, kHeight, 24);
   BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);

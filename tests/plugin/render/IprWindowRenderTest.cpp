@@ -13,6 +13,7 @@
 #include "c4d_baseobject.h"
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 #include "plugin/display/IPRBuffer.h"
@@ -33,7 +34,7 @@ class IprWindowRenderTest : public IPRendererTest {
     // The window keeps its settings among the plug-ins' settings: they start empty.
     hosttest::ResetPluginSettings();
     ASSERT_TRUE(g_resource.Init());
-    RegisterOstrelComboPopupCustomGui();
+    RegisterCustomDataTypesAndGuis();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
     window = OstrelIprWindow::GetInstance();

@@ -7,6 +7,7 @@
 
 #include "NodeMaterialFixture.h"
 #include "host_testing_app.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/customgui/conversion/OstrelNodeDataTypes.h"
 #include "plugin/datatypes/OstrelVColorData.h"
@@ -37,7 +38,7 @@ protected:
   void SetUp() override {
     if (!FindPlugin(kOstrelSceneHookId))
       RegisterSceneHookPlugin(kOstrelSceneHookId, String("hook"), 0, &OstrelSceneHook::Alloc, 3000, kPluginDataLevel);
-    RegisterOstrelDataTypes();  // the classic vertex-colour values
+    RegisterCustomDataTypesAndGuis();  // the classic vertex-colour values
     RegisterNodeSpaceDataTypes();
     NodeMaterial::SetUp();
     host_testing::NodeTemplate userData;

@@ -14,6 +14,7 @@
 #include "c4d_resource.h"
 #include "host_testing_app.h"
 #include "host_testing_registry.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/translators/factory/BuiltinModule.h"
@@ -49,7 +50,7 @@ protected:
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     ASSERT_TRUE(g_resource.Init());
     HostTestRegisterForProcess([] {
-      RegisterOstrelDataTypes();
+      RegisterCustomDataTypesAndGuis();
       if (!FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) && !RegisterShaderGvNode()) return false;
       if (!FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR) && !RegisterC4DShaderGvNode()) return false;
       if (!FindPlugin(kOstrelRampFloatNodeId, PLUGINTYPE_GVOPERATOR) && !RegisterShaderGvNodes()) return false;

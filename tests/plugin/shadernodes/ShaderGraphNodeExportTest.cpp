@@ -16,6 +16,7 @@
 #include "c4d_resource.h"
 #include "host_testing_graphview.h"
 #include "host_testing_registry.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
@@ -103,7 +104,7 @@ protected:
     // The plug-in's own nodes (each only when another fixture of the process has not
     // registered it yet).
     HostTestRegisterForProcess([] {
-      RegisterOstrelDataTypes();
+      RegisterCustomDataTypesAndGuis();
       if (!FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) && !RegisterShaderGvNode()) return false;
       if (!FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR) && !RegisterC4DShaderGvNode()) return false;
       if (!FindPlugin(kOstrelRampFloatNodeId, PLUGINTYPE_GVOPERATOR) && !RegisterShaderGvNodes()) return false;

@@ -14,6 +14,7 @@
 #include "c4d_registry.h"
 #include "host_testing.h"
 #include "ox_testing.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/entry/PluginRegistrations.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -75,7 +76,7 @@ entry legacy_aov_shader shader CLOSURE
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     ASSERT_TRUE(g_resource.Init());
     HostTestRegisterForProcess([] {
-      RegisterOstrelDataTypes();
+      RegisterCustomDataTypesAndGuis();
       if (!FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST))
         RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, &RendererSettingsDouble::Alloc, String(), 0, 0);
       // The plug-in's own nodes, each on its own, as another fixture of the process may have

@@ -10,6 +10,7 @@
 #include "c4d.h"
 #include "c4d_hyperfile.h"
 #include "host_testing.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/translators/factory/BuiltinModule.h"
 #include "plugin/entry/PluginRegistrations.h"
@@ -31,7 +32,7 @@ inline void RegisterTagsOnce() {
   shader_doubles::RegisterShaderNetworkDoubles();
   if (FindPlugin(kMeshLightTagId, PLUGINTYPE_TAG)) return;
   HostTestRegisterForProcess([] {
-    RegisterOstrelDataTypes();
+    RegisterCustomDataTypesAndGuis();
     RegisterDriver();
     RegisterAovObject();
     RegisterObjectTag();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/PresetLibrary.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "support/ColorManagerFixture.h"
 #include "support/RendererElements.h"
@@ -39,7 +40,7 @@ std::string Path(const BaseContainer& c, Int32 id) { return StringToStdString(c.
 class RenderSettingsTest : public ColorManagerTest {
 protected:
   void SetUp() override {
-    RegisterOstrelDataTypes();  // as the plug-in's start does before any render settings exist
+    RegisterCustomDataTypesAndGuis();  // as the plug-in's start does before any render settings exist
     ColorManagerTest::SetUp();
   }
   OstrelRenderer& Renderer() { return *videoPost->GetNodeData<OstrelRenderer>(); }
@@ -336,7 +337,7 @@ TEST_F(RenderSettingsTest, DefaultDenoiserIsAddedOncePerRenderSettings) {
 TEST_F(RenderSettingsTest, ADefaultDenoiserThatCannotBeMadeIsTriedAgain) {
   // A host without the imager plug-in: the imager video post cannot be made.
   HostTestResetRegistry();
-  RegisterOstrelDataTypes();
+  RegisterCustomDataTypesAndGuis();
   ASSERT_EQ(FindPlugin(kOstrelImagerVideoPostId, PLUGINTYPE_VIDEOPOST), nullptr);
   RenderData* rd = doc->GetActiveRenderData();
   ScopedEnvironment denoiser("OSTREL_DEFAULT_DENOISER", "1");

@@ -6,6 +6,7 @@
 
 #include "c4d_customdata.h"
 #include "c4d_description.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/datatypes/OstrelVColorData.h"
@@ -25,7 +26,7 @@ class TranslatorParamImportTest : public TranslatorTest {
 protected:
   void SetUp() override {
     TranslatorTest::SetUp();
-    RegisterOstrelDataTypes();
+    RegisterCustomDataTypesAndGuis();
     tutil_fixture::InstallTestEntries();
     util = SharedTranslatorUtil();
   }

@@ -5,6 +5,7 @@
 
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/datatypes/OstrelFloatPerChannelData.h"
@@ -43,7 +44,7 @@ class TranslatorParametersTest : public TranslatorTest {
 protected:
   void SetUp() override {
     TranslatorTest::SetUp();
-    RegisterOstrelDataTypes();
+    RegisterCustomDataTypesAndGuis();
     holder = Add(Onull, "Holder");
     settings = holder->GetDataInstance();
     t.reset(Make(holder, "polymesh"));

@@ -9,6 +9,7 @@
 #include "support/EntryRecordFixture.h"
 #include "c4d_customdata.h"
 #include "c4d_description.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/registry/GuiProperties.h"
 #include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/customgui/OstrelDataTypes.h"
@@ -38,7 +39,7 @@ class TranslatorUtilTest : public TranslatorTest {
 protected:
   void SetUp() override {
     TranslatorTest::SetUp();
-    RegisterOstrelDataTypes();
+    RegisterCustomDataTypesAndGuis();
     tutil_fixture::InstallTestEntries();
   }
   const C4DOxParam* Param(const char* entry, const char* name) {

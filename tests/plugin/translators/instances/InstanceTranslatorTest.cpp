@@ -14,6 +14,7 @@
 #include "host_testing_registry.h"
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/procedural/OstrelProcedural.h"
 #include "plugin/objects/OstrelVolume.h"
@@ -413,7 +414,7 @@ TEST_F(InstanceTest, AMultiInstanceWritesOneInstancer) {
 
 
 TEST_F(InstanceTest, AMultiInstanceCarriesTheTagsTraceSets) {
-  RegisterOstrelDataTypes();  // as the plug-in's start does
+  RegisterCustomDataTypesAndGuis();  // as the plug-in's start does
   PolygonObject* mesh = Quad("Mesh");
   // The same list on two multi-instances, switched on for the first only.
   const auto multi = [&](const char* name, Int32 enabled) {

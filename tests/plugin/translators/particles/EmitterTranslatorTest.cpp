@@ -12,6 +12,7 @@
 #include "c4d_hosttypes.h"
 #include "c4d_basematerial.h"
 #include "c4d_basetag.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/util/core/ModuleManager.h"
@@ -32,7 +33,7 @@ class EmitterTest : public TranslatorTest {
 protected:
   void SetUp() override {
     TranslatorTest::SetUp();
-    RegisterOstrelDataTypes();  // the object tag's trace-set lists
+    RegisterCustomDataTypesAndGuis();  // the object tag's trace-set lists
     auto module = std::make_unique<Module>(maxon::String("builtin"));
     module->SetTranslatorFactory(BuiltinTranslatorFactory, nullptr);
     ModuleManager::GetInstance().Add(module.release());

@@ -15,6 +15,7 @@
 #include "support/RendererElements.h"
 #include "support/PresetLibrary.h"
 #include "support/TempFolderTree.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_customdata.h"
@@ -821,7 +822,7 @@ TEST_F(OutputListTest, BeautyIntoTheDisplayDriver) {
 
 // Pixel filters of the render settings, of a driver and of an AOV, by their own data.
 TEST_F(OutputListTest, PixelFiltersFromTheirSettings) {
-  RegisterOstrelDataTypes();
+  RegisterCustomDataTypesAndGuis();
   const auto filterValue = [](const char* entry, const char* param, double width) {
     OstrelFilterData data;
     data.SetFilterType(ParamIdHash(entry));
@@ -869,7 +870,7 @@ TEST_F(OutputListTest, PixelFiltersFromTheirSettings) {
 // The render filter switched the way the attribute view does it: through the sub-parameters
 // of the render settings' pixel-filter value.
 TEST_F(OutputListTest, AFilterSwitchedThroughTheValuesSubParametersIsExported) {
-  RegisterOstrelDataTypes();
+  RegisterCustomDataTypesAndGuis();
   settings->SetData(1102, GeData(kOstrelFilterDataType, OstrelFilterData()));
   const Int32 width = ParamIdHash("box_filter.width");
   ASSERT_TRUE(videoPost->SetParameter(DescID(DescLevel(1102), DescLevel(1000)), GeData(ParamIdHash("box_filter")),

@@ -5,6 +5,7 @@
 
 #include "support/RendererElements.h"
 #include "support/TranslatorFixture.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/datatypes/OstrelSavePathData.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -62,7 +63,7 @@ protected:
   }
   // The driver's save path under its entry's "filename" id.
   void SetSavePath(BaseObject* driver, const char* entry, const char* path) {
-    RegisterOstrelDataTypes();
+    RegisterCustomDataTypesAndGuis();
     OstrelSavePathData value;
     value.mode = kSavePathCustom;
     value.path = Filename(path);

@@ -14,6 +14,7 @@
 #include "host_testing_app.h"
 #include "host_testing_nodes.h"
 #include "ox_testing.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -384,7 +385,7 @@ entry graph_vcolor shader RGB
   pmeta managed c4d_widget STRING vcolor
 )") == 0;
   ASSERT_TRUE(added);
-  RegisterOstrelDataTypes();
+  RegisterCustomDataTypesAndGuis();
   RegisterNodeSpaceDataTypes();
   const maxon::DataType vcolorType(kNodeVColorDataType);
   NodeTemplate vcolorNode;
@@ -965,7 +966,7 @@ TEST_F(GraphShaderTranslators, RendererValuesImportIntoTheGraphNode) {
   EXPECT_EQ(ConsoleCount("is ignored"), 4);
 
   // Vertex colours need the node space's own data type: unregistered, the value is reported.
-  RegisterOstrelDataTypes();
+  RegisterCustomDataTypesAndGuis();
   OstrelVColorData vcolor;
   vcolor.color = Vector(1, 0, 0);
   ConvertVColorData(&shaderNode, Param("tint"), GeData(kVertexColorDataTypeId, vcolor));

@@ -5,6 +5,7 @@
 
 #include "support/RendererElements.h"
 #include "support/TranslatorFixture.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/objects/OstrelVolume.h"
 #include "plugin/datatypes/OstrelArrayData.h"
 #include "plugin/customgui/OstrelDataTypes.h"
@@ -124,7 +125,7 @@ TEST_F(OstrelVolumeTranslatorTest, VisibilityFlagsAndTraceSets) {
     EXPECT_EQ(OxNodeGetByte(Translate(volume)->GetNode(), "visibility"), c.visibility);
   }
 
-  RegisterOstrelDataTypes();
+  RegisterCustomDataTypesAndGuis();
   BaseObject* volume = AddVolume("sphere");
   BaseContainer* data = volume->GetDataInstance();
   data->SetBool(VOLUME_MATTE, true);
