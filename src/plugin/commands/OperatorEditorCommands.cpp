@@ -44,15 +44,14 @@ const EditorCommandRow kEditorCommands[] = {
 }  // namespace
 
 bool RegisterOperatorEditorCommands() {
-  RegistrationIcons icons;
-  const bool opened = RegisterCommandPlugin(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND), 0,
-                                            icons.Get("operator.png"), String(),
+  const bool opened = RegisterCommandPlugin(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND),
+                                            kCommandInfo, nullptr, String(),
                                             HandToHost<OstrelOperatorNetworkEditorCommand>());
   for (const EditorCommandRow& row : kEditorCommands)
-    RegisterCommandRow({row.id, 0, nullptr, row.name, row.help}, nullptr,
+    RegisterCommandRow({row.id, kCommandInfo, nullptr, row.name, row.help}, nullptr,
                        HandToHost<OstrelNodeEditorCommand>(OPERATOR_EDITOR_ID, row.action, OPERATOR_EDITOR_ROOT_PORT));
-  RegisterCommandRow({OPERATOR_EXPORT_COMMAND, 0, nullptr}, nullptr, HandToHost<OstrelOperatorExportCommand>());
-  RegisterCommandRow({OPERATOR_IMPORT_COMMAND, 0, nullptr}, nullptr, HandToHost<OstrelOperatorImportCommand>());
+  RegisterCommandRow({OPERATOR_EXPORT_COMMAND, kCommandInfo, nullptr}, nullptr, HandToHost<OstrelOperatorExportCommand>());
+  RegisterCommandRow({OPERATOR_IMPORT_COMMAND, kCommandInfo, nullptr}, nullptr, HandToHost<OstrelOperatorImportCommand>());
   RegisterManagerInformation(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND), kCommandInfo);
   return opened;
 }

@@ -116,7 +116,7 @@ Bool C4DOpenNetworkEditorCommand::Execute(BaseDocument* doc, GeDialog*) {
 }
 
 bool RegisterShaderNetworkEditorCommands() {
-  const bool opened = RegisterCommandPlugin(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), 0, nullptr,
+  const bool opened = RegisterCommandPlugin(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), kCommandInfo, nullptr,
                                             String(), HandToHost<OstrelShaderNetworkEditorCommand>());
   RegisterCommandPlugin(MAT_PREVIEW_DIALOG_ID, String("Ostrel MatPreview Dialog"), kCommandInfo, nullptr, String(),
                         HandToHost<OstrelMatPreviewDialogCommand>());
@@ -124,7 +124,7 @@ bool RegisterShaderNetworkEditorCommands() {
     CommandData* command =
         row.operation ? static_cast<CommandData*>(HandToHost<ShaderEditorOperationCommand>(row.operation))
                       : HandToHost<OstrelNodeEditorCommand>(SHADER_EDITOR_ID, row.action, row.rootPort);
-    RegisterCommandRow({row.id, 0, nullptr, row.name, row.help}, nullptr, command);
+    RegisterCommandRow({row.id, kCommandInfo, nullptr, row.name, row.help}, nullptr, command);
   }
   RegisterManagerInformation(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), kCommandInfo);
   return opened;

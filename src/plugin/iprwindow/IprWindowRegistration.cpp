@@ -64,7 +64,6 @@ bool RegisterIprWindow() {
   }
   for (const IconRow& row : kIcons) RegisterIconFromFile(row.id, RegistrationIconFile(row.file));
   for (const TabIconRow& row : kTabIcons) RegisterTabIconPair(RegistrationIconFile(row.file), row.id, row.turnedId);
-  RegisterManagerInformation(OstrelIprWindow::kWindowId, String("Ostrel IPR Window"), kCommandInfo);
   const bool registered = RegisterIprWindowCommand(icon);
   BaseBitmap::Free(icon);
   return registered;

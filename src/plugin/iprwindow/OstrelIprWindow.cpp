@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "c4d_managerinfo.h"
 #include "c4d_basedocument.h"
 #include "c4d_basedraw.h"
 #include "c4d_baseobject.h"
@@ -739,6 +740,7 @@ void OstrelIprWindow::Timer(const BaseContainer&) {
 bool RegisterIprWindowCommand(BaseBitmap* icon) {
   if (FindPlugin(OstrelIprWindow::kWindowId, PLUGINTYPE_COMMAND)) return true;
   RegisterIprCommands();
-  return RegisterCommandPlugin(OstrelIprWindow::kWindowId, String("Ostrel IPR Window"), 0, icon,
-                               String("Opens the interactive render window"), HandToHost<OstrelIprWindowCommand>());
+  RegisterManagerInformation(OstrelIprWindow::kWindowId, String("Ostrel IPR Window"), kCommandInfo);
+  return RegisterCommandPlugin(OstrelIprWindow::kWindowId, GeLoadString(OstrelIprWindow::kWindowId), kCommandInfo,
+                               icon, String(), HandToHost<OstrelIprWindowCommand>());
 }

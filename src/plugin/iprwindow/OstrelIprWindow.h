@@ -373,6 +373,7 @@ void QueueRendererVideoPost(IPRenderer* ipr);
 BaseContainer* AovMenuFillCallback(BaseContainer* menu, void* window);
 void AovMenuChoiceCallback(Int32 id, void* window);
 
-// Registers the window command (1032195), which opens the window and, with autoStart, starts
-// the IPR; with its icon when one is given (the host keeps a copy).
+// Registers the window's thirteen commands, declares the window to the host's window manager
+// and registers the window command (1032195), which opens the window and, with autoStart,
+// starts the IPR; with its icon when one is given (the host keeps a copy).
 bool RegisterIprWindowCommand(BaseBitmap* icon = nullptr);

@@ -31,6 +31,15 @@ const CommandCase kCommands[] = {
     {1058942, 268435456, false}, {1058943, 268435456, false}, {1058944, 268435456, false},
     {1058945, 268435456, false}, {1039255, 268435456, true},  {1038816, 268435456, false},
     {1050719, 268435456, true},
+    // The interactive-render window and the two network editors with their commands.
+    {1032195, 268435456, true},  {1033989, 268435456, false}, {1039772, 268435456, false},
+    {1036619, 268435456, false}, {1035620, 268435456, false}, {1039770, 268435456, false},
+    {1039771, 268435456, false}, {1035633, 268435456, false}, {1037823, 268435456, false},
+    {1038078, 268435456, false}, {1039812, 268435456, false}, {1053625, 268435456, false},
+    {1060654, 268435456, false}, {1054350, 268435456, false}, {1040797, 268435456, false},
+    {1040801, 268435456, false}, {1040802, 268435456, false}, {1040803, 268435456, false},
+    {1053626, 268435456, false}, {1060655, 268435456, false}, {1041536, 268435456, false},
+    {1041537, 268435456, false},
 };
 
 TEST_F(CommandRegistration, EveryRowIsRegisteredWithItsInfoIconAndResourceName) {

@@ -268,12 +268,15 @@ TEST_F(Entry, ActivityMessagesAfterInitialisation) {
 TEST_F(Entry, StartRegistersTheElementClassesInItsOrder) {
   ASSERT_EQ(InitSystem(2024400), 1);
   ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
-  // The video post and the object tag; driver, operator, AOV, particles, light and sky
-  // objects and the interactive-render window; the message plug-in, the scene hook and the
-  // mesh tags; the volume object; the object-mask and custom-AOV tags.
-  const std::vector<Int32> expected = {1029988, 1029989, 1030141, 1040497, 1030369, 1030371, 1030424, 1034624,
-                                       1032195, 1037879, 1032309, 1032418, 1036721, 1039470, 1033693, 1034693,
-                                       1036856};
+  // The video post and the object tag; the shader-network material and the viewport
+  // shader; driver, operator, AOV, particles, light and sky objects and the interactive-render
+  // window; the message plug-in, the scene hook and the mesh tags; the volume object; the
+  // object-mask and custom-AOV tags; the bake-texture window and command, the OSL editor, material export and import,
+  // imager export and import and geometry-bake commands; the two network editors.
+  const std::vector<Int32> expected = {1029988, 1029989, 1033991, 1037542, 1030141, 1040497, 1030369, 1030371,
+                                       1030424, 1034624, 1032195, 1037879, 1032309, 1032418, 1036721, 1039470,
+                                       1033693, 1034693, 1036856, 1041323, 1041529, 1050719, 1051466, 1051481, 1053547,
+                                       1059814, 1059815, 1051627, 1033989, 1040797};
   std::vector<Int32> order;
   Int32 videoPostInfo = -1;
   for (const HostRegistrationRecord& record : HostTestRegistrationLog()) {
