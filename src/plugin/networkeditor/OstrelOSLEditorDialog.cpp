@@ -201,7 +201,7 @@ Bool OstrelOSLEditorDialog::CoreMessage(Int32 id, const BaseContainer& msg) {
     // The node comes from the command's slot, never from the event: a pointer in an event
     // may belong to nobody or to someone else.
     RefreshShaderList();
-    if (std::unique_ptr<OstrelGraphShaderNode> handed = TakePendingOslEditorNode())
+    if (std::unique_ptr<OstrelShaderNode> handed = TakeOslEditorNode())
       ShowNode(FindNodeById(static_cast<Int32>(handed->GetHash())));
     else
       ShowNode(GetSelectedNode());

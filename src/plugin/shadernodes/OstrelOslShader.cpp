@@ -8,6 +8,8 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/util/documents/NodeParameters.h"
+#include "plugin/shader/OstrelGvShaderNode.h"
+#include "plugin/shader/osl/OslCompilation.h"
 
 namespace {
 
@@ -137,7 +139,9 @@ Bool OstrelOslShader::Message(GeListNode* element, Int32 type, void* data) {
   if (node && type == MSG_DESCRIPTION_COMMAND && data) {
     const DescID& id = static_cast<const DescriptionCommand*>(data)->_descId;
     if (id.GetDepth() > 0 && id[0].id == OSL_OPEN_EDITOR) {
+      // The pressed node, not the editor's first: there may be several OSL nodes.
       CallCommand(kOslEditorCommand);
+      HandOslEditorNode(std::make_unique<OstrelGvShaderNode>(node));
       SpecialEventAdd(kOslEditorCommand, kOslEditorTakeNode, 0);
     }
   } else if (node && type == MSG_DESCRIPTION_POSTSETPARAMETER && data) {

@@ -5,6 +5,7 @@
 #include "plugin/networkeditor/OstrelOSLEditorDialog.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/shadernodes/OstrelOslShader.h"
 #include "support/TempFolderTree.h"
 
 namespace shader_editor_test {
@@ -71,6 +72,20 @@ TEST_F(OslEditor, SourceFilesLoadIntoTheNodeAndSaveAsTheyAre) {
   hosttest::ScriptFileSelection(folder.Path("missing/none.osl"));
   dialog->Command(OSL_EDITOR_MENU_LOAD, BaseContainer());
   EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to load the OSL file."});
+}
+
+// Each OSL node's "Open editor" hands the editor that node, whichever comes first in its list.
+TEST_F(OslEditor, OpenEditorOnANodeShowsThatNode) {
+  OstrelGvShaderNode(first).SetString(ShaderParamTable::osl::CODE, String("shader first() {}"));
+  OstrelGvShaderNode(second).SetString(ShaderParamTable::osl::CODE, String("shader second() {}"));
+  for (GvNode* pressed : {first, second, first}) {
+    DescriptionCommand command;
+    command._descId = DescID(OSL_OPEN_EDITOR);
+    pressed->Message(MSG_DESCRIPTION_COMMAND, &command);
+    hostapp::DeliverSpecialEvents();
+    EXPECT_EQ(Field(OSL_EDITOR_CODE), Code(pressed));
+  }
+  EXPECT_FALSE(TakeOslEditorNode()) << "the editor took each node it was handed";
 }
 
 }  // namespace

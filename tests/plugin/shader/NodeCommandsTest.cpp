@@ -19,6 +19,7 @@
 #include "plugin/shader/node/NodeCommandRegistration.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/shadernodes/OstrelObjectShader.h"
+#include "plugin/shader/osl/OslCompilation.h"
 #include "support/ShaderNetworkDoubles.h"
 
 using namespace node_material_test;
@@ -107,7 +108,7 @@ protected:
     HostTestClearCommandCalls();
   }
   void TearDown() override {
-    TakePendingOslEditorNode();
+    TakeOslEditorNode();
     fs::remove_all(folder);
     NodeMaterial::TearDown();
   }
@@ -236,10 +237,12 @@ TEST_F(NodeCommands, TheOslEditorTakesTheNodeCopyHandedToIt) {
   const auto calls = HostTestCommandCalls();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), std::make_pair(kOslEditorCommandId, 0)), 2);
   // The first copy was never taken: the second replaced (and freed) it.
-  const std::unique_ptr<OstrelGraphShaderNode> taken = TakePendingOslEditorNode();
+  const std::unique_ptr<OstrelShaderNode> taken = TakeOslEditorNode();
   ASSERT_TRUE(taken);
-  EXPECT_EQ(taken->GetGraphNode(), osl);
-  EXPECT_FALSE(TakePendingOslEditorNode());
+  const auto* graphNode = dynamic_cast<const OstrelGraphShaderNode*>(taken.get());
+  ASSERT_NE(graphNode, nullptr);
+  EXPECT_EQ(graphNode->GetGraphNode(), osl);
+  EXPECT_FALSE(TakeOslEditorNode());
 }
 
 // The ramp's and the object node's buttons run the legacy nodes' own logic on the node.

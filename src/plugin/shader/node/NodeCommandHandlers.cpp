@@ -29,6 +29,7 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/shader/osl/OslCompilation.h"
 
 namespace {
 
@@ -130,15 +131,6 @@ constexpr std::array<NodeCommandHandler, sizeof...(Layers)> LayerHandlers(std::i
   return {&OnLayerCommand<Move, Layers + 1>...};
 }
 
-// The node handed to the OSL editor until it takes it.
-struct PendingOslEditorNode {
-  std::mutex mutex;
-  std::unique_ptr<OstrelGraphShaderNode> node;
-};
-PendingOslEditorNode& ThePendingOslEditorNode() {
-  static PendingOslEditorNode pending;
-  return pending;
-}
 
 }  // namespace
 
@@ -154,11 +146,6 @@ maxon::Result<OstrelGraphShaderNode> GetCommandShaderNode(const maxon::DataDicti
   return OstrelGraphShaderNode(maxon::GraphModelRef(graph->impl).GetNode(*path));
 }
 
-std::unique_ptr<OstrelGraphShaderNode> TakePendingOslEditorNode() {
-  PendingOslEditorNode& pending = ThePendingOslEditorNode();
-  std::lock_guard lock(pending.mutex);
-  return std::move(pending.node);
-}
 
 maxon::Result<void> OnLoadPreset(const maxon::DataDictionary& a, maxon::DataDictionary&) {
   return Forward(a, "Failed to load shader preset", false, [](OstrelGraphShaderNode& node) { LoadShaderPreset(node); });
@@ -214,12 +201,7 @@ maxon::Result<void> OnParamMenu(const maxon::DataDictionary& a, maxon::DataDicti
 maxon::Result<void> OnOpenOslEditor(const maxon::DataDictionary& a, maxon::DataDictionary&) {
   return RunOnNode(a, "", false, [](OstrelGraphShaderNode& node) -> maxon::Result<void> {
     CallCommand(kOslEditorCommandId, 0);
-    {
-      // The editor takes the node from the slot; one it never takes is freed by the next.
-      PendingOslEditorNode& pending = ThePendingOslEditorNode();
-      std::lock_guard lock(pending.mutex);
-      pending.node = std::make_unique<OstrelGraphShaderNode>(node.GetGraphNode());
-    }
+    HandOslEditorNode(std::make_unique<OstrelGraphShaderNode>(node.GetGraphNode()));
     SpecialEventAdd(kOslEditorCommandId, kOslEditorTakeNodeMessage, 0);
     return maxon::OK;
   });

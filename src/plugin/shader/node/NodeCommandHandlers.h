@@ -22,9 +22,6 @@ inline constexpr Int32 kOslEditorTakeNodeMessage = 1079;
 // "...nodepath"); a path that names no node gives an invalid node, not an error.
 maxon::Result<OstrelGraphShaderNode> GetCommandShaderNode(const maxon::DataDictionary& arguments);
 
-// The node that "open_editor" handed to the OSL editor, which takes it on message
-// 1050719/1079; none when nobody handed one (a newer hand-over replaces an untaken node).
-std::unique_ptr<OstrelGraphShaderNode> TakePendingOslEditorNode();
 
 maxon::Result<void> OnLoadPreset(const maxon::DataDictionary& arguments, maxon::DataDictionary& unused);
 maxon::Result<void> OnSavePreset(const maxon::DataDictionary& arguments, maxon::DataDictionary& unused);

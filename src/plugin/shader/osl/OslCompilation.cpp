@@ -181,3 +181,28 @@ const TranslatorUtilEntry* GetOslNodeEntry(BaseList2D* element) {
   request.Send(element);
   return static_cast<const TranslatorUtilEntry*>(request.Data().GetVoid(OSTREL_REQUEST_ANSWER1));
 }
+
+namespace {
+
+struct OslEditorNodeSlot {
+  std::mutex mutex;
+  std::unique_ptr<OstrelShaderNode> node;
+};
+OslEditorNodeSlot& TheOslEditorNodeSlot() {
+  static OslEditorNodeSlot slot;
+  return slot;
+}
+
+}  // namespace
+
+void HandOslEditorNode(std::unique_ptr<OstrelShaderNode> node) {
+  OslEditorNodeSlot& slot = TheOslEditorNodeSlot();
+  std::lock_guard lock(slot.mutex);
+  slot.node = std::move(node);
+}
+
+std::unique_ptr<OstrelShaderNode> TakeOslEditorNode() {
+  OslEditorNodeSlot& slot = TheOslEditorNodeSlot();
+  std::lock_guard lock(slot.mutex);
+  return std::move(slot.node);
+}

@@ -6,6 +6,7 @@
 // waits. Also: where a result is stored on the OSL node of a node material, and reading the
 // stored error lines of either node kind.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,12 @@ void ReadOslCompileErrors(const OstrelShaderNode* node, std::vector<std::string>
 std::string JoinOslCompileErrors(const std::vector<std::string>& lines);
 // Stores a compile result on the OSL node of a node material: errors, status, title colour.
 void WriteOslCompileResult(OstrelShaderNode* node, const OslCompileState& state);
+
+// The node the OSL editor shows next, handed over by an OSL node's "Open editor" command of
+// either kind just before the editor hears event 1050719 with 1079; one the editor never
+// takes is freed by the next hand-over. The editor takes it on the main thread.
+void HandOslEditorNode(std::unique_ptr<OstrelShaderNode> node);
+std::unique_ptr<OstrelShaderNode> TakeOslEditorNode();
 
 // The compiled parameters of a legacy OSL node (request 1092), owned by the node and valid
 // until its next compile; null for any other element.
