@@ -12,6 +12,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_customdata.h"
 #include "host_testing_app.h"
+#include "host_testing_nodesystem.h"
 #include "host_testing_registry.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
@@ -20,6 +21,7 @@
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/shadernodes/OstrelObjectShader.h"
 #include "plugin/shader/osl/OslCompilation.h"
+#include "plugin/shader/node/NodeSystemObserverRegistry.h"
 #include "support/ShaderNetworkDoubles.h"
 
 using namespace node_material_test;
@@ -313,8 +315,13 @@ TEST_F(NodeCommands, ParamMenuStoresTheChoiceOrKeepsTheValuesWhenDismissed) {
   ASSERT_FALSE(hosttest::Popups().empty()) << "the menu was shown";
   EXPECT_GT(hosttest::Popups().back().menu.GetCount(), 0) << "with the cube's parameters";
 
+  // The material's change handler hears nothing of the menu's own writes: no reaction is
+  // queued that would write the same ports again.
+  RegisterNodeSystemChangedHandler(graph);
   hosttest::ScriptPopupAnswer(OBJECT_MENU_MATRIX);
   ASSERT_TRUE(Run(objectNode, "param_menu"));
+  EXPECT_EQ(host_testing::GetPendingMainThreadJobCount(), 0);
+  UnregisterNodeSystemChangedHandler(graph);
   EXPECT_EQ(std::get<0>(choice()), OBJECT_MENU_MATRIX);
   EXPECT_EQ(std::get<2>(choice()), DTYPE_MATRIX);
   hosttest::ResetUserInterface();

@@ -30,6 +30,7 @@
 #include "plugin/util/files/PathResolver.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/shader/osl/OslCompilation.h"
+#include "plugin/shader/node/NodeSystemObserverRegistry.h"
 
 namespace {
 
@@ -190,6 +191,9 @@ maxon::Result<void> OnLoadTextures(const maxon::DataDictionary& a, maxon::DataDi
 maxon::Result<void> OnParamMenu(const maxon::DataDictionary& a, maxon::DataDictionary&) {
   return RunOnNode(a, "", false, [](OstrelGraphShaderNode& node) -> maxon::Result<void> {
     const ObjectParamChoice choice = RunObjectParamMenu(node);
+    // The material's change handler would answer these writes by writing the same ports
+    // again; it sleeps until the transaction has committed.
+    const NodeSystemChangedHandlerSuspension suspension(node.GetGraphNode().GetGraph());
     OstrelGraphTransaction transaction(node.GetGraphNode().GetGraph());
     node.SetInt32(ShaderParamTable::object::PARAM, choice.param);
     node.SetString(ShaderParamTable::object::PARAM_NAME, choice.name);
