@@ -12,6 +12,7 @@
 #include "plugin/util/core/OxThreadJobs.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/core/RendererSession.h"
+#include "plugin/shader/NodeGraphValues.h"
 
 namespace {
 
@@ -173,6 +174,31 @@ void WriteOslCompileResult(OstrelShaderNode* node, const OslCompileState& state)
   const Vector current = node->GetColor(kTitleColorPort);
   if (current != kOslErrorTitleColor) node->SetColor(kLastTitleColorPort, current);
   node->SetColor(kTitleColorPort, kOslErrorTitleColor);
+}
+
+maxon::Result<void> CompileOslNode(const maxon::GraphNode& root, const OslCompileState& state) {
+  const maxon::Data errors(maxon::String(JoinOslCompileErrors(state.errors)));
+  if (maxon::Result<void> set = SetGraphPortValue(root, kErrorsPort.name, errors); !set) return set;
+  const maxon::Result<maxon::Data> code = GetPortEffectiveValue(root, kCodePort.name);
+  if (!code) return code.GetError();
+  const auto* source = code.GetValue().GetTypedPtr<maxon::String>();
+  const String status = OslCompileStatus(state, String(source ? source->GetUtf8().c_str() : ""));
+  if (maxon::Result<void> set = SetGraphPortValue(root, kResultPort.name, maxon::Data(maxon::String(status.GetUtf8())));
+      !set)
+    return set;
+  auto color = [](const Vector& v) { return maxon::Data(maxon::Color{v.x, v.y, v.z}); };
+  if (state.errors.empty() && !state.failed) {
+    const maxon::Result<maxon::Data> last = GetPortEffectiveValue(root, kLastTitleColorPort.name);
+    if (!last) return last.GetError();
+    const auto* stored = last.GetValue().GetTypedPtr<maxon::Color>();
+    return SetGraphPortValue(root, kTitleColorPort.name, stored ? last.GetValue() : color(kOslDefaultTitleColor));
+  }
+  const maxon::Result<maxon::Data> current = GetPortValue(root, kTitleColorPort.name);
+  if (!current) return current.GetError();
+  const auto* shown = current.GetValue().GetTypedPtr<maxon::Color>();
+  if (shown && !(*shown == maxon::Color{kOslErrorTitleColor.x, kOslErrorTitleColor.y, kOslErrorTitleColor.z}))
+    if (maxon::Result<void> set = SetGraphPortValue(root, kLastTitleColorPort.name, current.GetValue()); !set) return set;
+  return SetGraphPortValue(root, kTitleColorPort.name, color(kOslErrorTitleColor));
 }
 
 const TranslatorUtilEntry* GetOslNodeEntry(BaseList2D* element) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "maxon/graph.h"
 #include "plugin/parameters/TranslatorUtil.h"
 
 class OstrelShaderNode;
@@ -61,6 +62,9 @@ void ReadOslCompileErrors(const OstrelShaderNode* node, std::vector<std::string>
 std::string JoinOslCompileErrors(const std::vector<std::string>& lines);
 // Stores a compile result on the OSL node of a node material: errors, status, title colour.
 void WriteOslCompileResult(OstrelShaderNode* node, const OslCompileState& state);
+// The same on a node-material OSL node being instantiated (its root); the first error of the
+// host's writes is returned.
+maxon::Result<void> CompileOslNode(const maxon::GraphNode& root, const OslCompileState& state);
 
 // The node the OSL editor shows next, handed over by an OSL node's "Open editor" command of
 // either kind just before the editor hears event 1050719 with 1079; one the editor never
