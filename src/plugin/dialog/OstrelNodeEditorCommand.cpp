@@ -1,16 +1,37 @@
 #include "plugin/dialog/OstrelNodeEditorCommand.h"
 
+#include "c4d_managerinfo.h"
 #include "plugin/dialog/OstrelNodeEditor.h"
 
 namespace {
 // The host's edit commands, which the editor window's Command takes as they are.
-constexpr Int32 kHostCopy = 12107;
-constexpr Int32 kHostPaste = 12108;
-constexpr Int32 kHostDelete = 12109;
+constexpr Int32 kHostCopy = EDIT_COMMAND_COPY;
+constexpr Int32 kHostPaste = EDIT_COMMAND_PASTE;
+constexpr Int32 kHostDelete = EDIT_COMMAND_DELETE;
+
+// The host's edit command of an action; 0 for the actions that are none.
+Int32 HostEditCommand(NodeEditorAction action) {
+  switch (action) {
+    case NodeEditorAction::Delete: return kHostDelete;
+    case NodeEditorAction::Copy: return kHostCopy;
+    case NodeEditorAction::Paste: return kHostPaste;
+    default: return 0;
+  }
+}
 }  // namespace
 
 Bool OstrelNodeEditorCommand::Execute(BaseDocument*, GeDialog*) {
   Run(GetNodeEditorRegistry()->FindEditor(_editorId), _action, _rootPortId);
+  return true;
+}
+
+Bool OstrelNodeEditorCommand::Message(Int32 type, void* data) {
+  const Int32 command = HostEditCommand(_action);
+  if (type == MSG_EDIT_COMMAND_TARGET && data && command != 0) {
+    auto* target = static_cast<EditCommandTarget*>(data);
+    target->window = _editorId;
+    target->command = command;
+  }
   return true;
 }
 

@@ -15,6 +15,9 @@ public:
       : _editorId(editorId), _action(action), _rootPortId(rootPortId) {}
   Bool Execute(BaseDocument* doc, GeDialog* parentManager) override;
   Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
+  // The copy, paste and delete commands answer the host's question which window and edit
+  // command they serve (MSG_EDIT_COMMAND_TARGET), so the host's Edit menu reaches them.
+  Bool Message(Int32 type, void* data) override;
 
   // Runs the action on the editor; false when it is null or closed.
   static Bool Run(OstrelNodeEditor* editor, NodeEditorAction action, Int32 rootPortId);

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "c4d_managerinfo.h"
 #include "host_testing_attributes.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 
@@ -103,6 +104,31 @@ TEST_F(EditingTest, CopyAndPasteThroughTheCommandsKeepConnectionsAmongTheCopiesO
   RunCommand(1040798);  // delete the selection (the last pasted pair)
   EXPECT_EQ(NodeNames().size(), 5u);
   EXPECT_EQ(doc->GetUndoSteps().size(), steps + 1);
+}
+
+// A window of its own that takes the focus from the editor.
+class OtherWindow : public GeDialog {
+public:
+  Bool CreateLayout() override { return true; }
+};
+
+TEST_F(EditingTest, TheHostsEditMenuReachesTheEditorWithTheFocusOnly) {
+  GvNode* a = AddNode("A", 0, 0);
+  a->Select();
+  EXPECT_TRUE(CallCommand(EDIT_COMMAND_COPY));
+  EXPECT_TRUE(CallCommand(EDIT_COMMAND_PASTE));
+  EXPECT_EQ(NodeNames().size(), 2u);
+  EXPECT_TRUE(CallCommand(EDIT_COMMAND_DELETE));  // the pasted copy, selected
+  EXPECT_EQ(NodeNames(), std::vector<std::string>{"A"});
+
+  OtherWindow other;
+  ASSERT_TRUE(other.Open(DLG_TYPE::ASYNC, 1234567, -1, -1, 100, 100));
+  a->Select();
+  EXPECT_FALSE(CallCommand(EDIT_COMMAND_DELETE)) << "no command serves the other window";
+  EXPECT_EQ(NodeNames(), std::vector<std::string>{"A"});
+  other.Close();
+  EXPECT_TRUE(CallCommand(EDIT_COMMAND_DELETE));
+  EXPECT_TRUE(NodeNames().empty());
 }
 
 TEST_F(EditingTest, DeleteUnusedRemovesOnlyNodesThatReachNoRootPort) {
