@@ -10,14 +10,14 @@
 namespace {
 
 // Opens the editor with no network (it then follows the active document); in a restored
-// host layout it attaches to the active document and takes its place there.
+// host layout an editor that never had a network attaches to the active document first.
 class OstrelOperatorNetworkEditorCommand : public CommandData {
 public:
   Bool Execute(BaseDocument*, GeDialog*) override { return GetOperatorNetworkEditor()->OpenEditor(nullptr, true); }
   Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
   Bool RestoreLayout(void* secret) override {
     OstrelOperatorNetworkEditor* editor = GetOperatorNetworkEditor();
-    editor->AttachToDocument(GetActiveDocument());
+    if (!editor->IsDocumentSynced()) editor->AttachToDocument(GetActiveDocument());
     return editor->RestoreLayout(OPERATOR_EDITOR_ID, 0, secret);
   }
 };

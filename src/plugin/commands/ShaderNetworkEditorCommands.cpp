@@ -11,8 +11,8 @@
 namespace {
 
 // Opens the editor with no network (it then follows the active material); an open window
-// comes to the front with the network it shows. In a restored host layout it attaches to
-// the active document first.
+// comes to the front with the network it shows. In a restored host layout an editor that
+// never had a network attaches to the active document first.
 class OstrelShaderNetworkEditorCommand : public CommandData {
 public:
   Bool Execute(BaseDocument*, GeDialog*) override {
@@ -22,7 +22,7 @@ public:
   Int32 GetState(BaseDocument*, GeDialog*) override { return CMD_ENABLED; }
   Bool RestoreLayout(void* secret) override {
     OstrelShaderNetworkEditor* editor = OstrelShaderNetworkEditor::GetInstance();
-    editor->AttachToDocument(GetActiveDocument());
+    if (!editor->IsDocumentSynced()) editor->AttachToDocument(GetActiveDocument());
     return editor->RestoreLayout(SHADER_EDITOR_ID, 0, secret);
   }
 };

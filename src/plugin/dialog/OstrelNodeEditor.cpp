@@ -292,6 +292,7 @@ void OstrelNodeEditor::AttachToDocument(BaseDocument*) { SetNodeMaster(nullptr);
 Bool OstrelNodeEditor::IsRequiredRootPort(Int32) const { return false; }
 
 void OstrelNodeEditor::SetNodeMaster(GvNodeMaster* master) {
+  _documentSynced = true;
   _master = master;
   if (_nodeGui) _nodeGui->Attach(this, master);
   _owner = master ? master->GetOwner() : nullptr;

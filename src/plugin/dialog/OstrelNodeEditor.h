@@ -207,6 +207,10 @@ public:
 
   // ---- state for callers and tests
   GvNodeMaster* GetNodeMaster() const { return _master; }
+  // Whether the editor was given its network since it was made (a document synchronisation,
+  // an opening with a network, a layout restore): a restored layout synchronises only an
+  // editor that never was.
+  Bool IsDocumentSynced() const { return _documentSynced; }
   BaseList2D* GetOwner() const { return _owner; }
   GvNodeGUI* GetNodeGui() const { return _nodeGui; }
   OstrelNodeTreeGui* GetNodeTreeGui() const { return _nodeTreeGui.get(); }
@@ -267,6 +271,7 @@ private:
   std::vector<GvNode*> _copyNodes;
   std::vector<std::unique_ptr<OstrelGvConnection>> _copyConnections;
   Bool _opening = false;
+  Bool _documentSynced = false;
   Bool _autoOptimize = true;
   Bool _autoConnect = false;
   std::map<GvNode*, std::vector<OstrelGvConnection>> _removedNodeInputs;

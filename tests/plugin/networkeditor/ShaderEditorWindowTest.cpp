@@ -235,6 +235,22 @@ TEST_F(ShaderEditorTest, WindowCommandsActOnlyOnTheOpenEditor) {
     EXPECT_NE(Command(id), nullptr) << id;
 }
 
+TEST_F(ShaderEditorTest, ALayoutRestoreSynchronisesOnlyAnEditorThatNeverHadANetwork) {
+  if (OstrelShaderNetworkEditor* open = OstrelShaderNetworkEditor::GetExisting()) open->Close();
+  OstrelShaderNetworkEditor::FreeInstance();
+  OstrelShaderNetworkEditor* editor = nullptr;
+  CommandData* command = Command(SHADER_EDITOR_ID);
+  ASSERT_NE(command, nullptr);
+  EXPECT_FALSE(OstrelShaderNetworkEditor::GetInstance()->IsDocumentSynced());
+  command->RestoreLayout(nullptr);
+  editor = OstrelShaderNetworkEditor::GetInstance();
+  EXPECT_EQ(editor->GetNodeMaster(), master);
+  // Once it had one, a restore keeps what it shows, whatever the document's active material.
+  doc->SetActiveMaterial(nullptr, SELECTION_NEW);
+  command->RestoreLayout(nullptr);
+  EXPECT_EQ(editor->GetNodeMaster(), master);
+}
+
 TEST_F(ShaderEditorTest, PluginEndClosesAndFreesTheEditor) {
   OpenEditor();
   ASSERT_NE(OstrelShaderNetworkEditor::GetExisting(), nullptr);
