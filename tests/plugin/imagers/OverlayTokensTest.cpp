@@ -1,5 +1,6 @@
 // The overlay text's host-side tokens: which are expanded, their values, one pass over the
-// text (values holding tokens stay as they are), and the token menu.
+// text per token in key order (a value holding a later token is expanded too, one holding an
+// earlier token is not), and the token menu.
 #include <string>
 
 #include "support/TranslatorFixture.h"
@@ -43,10 +44,19 @@ TEST_F(OverlayTokensTest, ExpansionCases) {
       {"<scene> <a<scene>", "a <aa"},
       {"<plugin_version>", "Tamrik 4.7.7.1"},
       {"<focal_length> mm", "35.50 mm"},
-      // A value that holds a token is not expanded again.
-      {"<camera>/<take>", "<take>/Main"},
+      // The camera's name is a token that sorts after "<camera>": it is expanded in its pass.
+      {"<camera>/<take>", "Main/Main"},
   };
   for (const Case& c : cases) EXPECT_EQ(Expand(c.text), c.expected) << c.text;
+  EXPECT_EQ(Expand("<dcc_version>"), "Cinema 4D " + std::to_string(GetC4DVersion()));
+}
+
+TEST_F(OverlayTokensTest, AValueHoldingAnEarlierTokenStaysAndNoValueLoops) {
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetString(2006, String("<camera>"));
+  UseCamera("<author>", 50);
+  // "<author>" is replaced first by "<camera>", which its own pass then expands; the camera's
+  // name "<author>" comes after that token's pass and stays.
+  EXPECT_EQ(Expand("<author>|<camera>"), "<author>|<author>");
 }
 
 TEST_F(OverlayTokensTest, FocalLengthsPrintTwoDecimalsOnlyWithAFraction) {

@@ -12,6 +12,7 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/StringUtils.h"
+#include "plugin/util/values/HostTexts.h"
 
 namespace {
 
@@ -20,8 +21,9 @@ constexpr Int32 kDocumentAuthorId = 2006;
 
 // The fixed tokens expanded here (the attribute tokens of objects, render settings and the
 // active camera are recognised by their prefixes).
-constexpr const char* kExpandedTokens[] = {"<author>", "<camera>", "<focal_length>", "<plugin_version>", "<scene>",
-                                           "<take>"};
+constexpr const char* kExpandedTokens[] = {"<author>",         "<camera>", "<dcc_version>", "<focal_length>",
+                                           "<plugin_version>", "<scene>",  "<take>"};
+constexpr const char* kHostName = "Cinema 4D";
 
 constexpr const char* kMenuEntries[] = {
     "<ostrel_version>", "<author>", "<camera>", "<cpu_info>", "<date>", "<dcc_version>", "<focal_length>", "<fov>",
@@ -82,6 +84,7 @@ std::string EvaluateOverlayToken(const std::string& token, BaseDocument* doc) {
     const BaseContainer* settings = doc ? doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT) : nullptr;
     return settings ? StringToStdString(settings->GetString(kDocumentAuthorId)) : std::string();
   }
+  if (token == "<dcc_version>") return std::string(kHostName) + " " + std::to_string(GetC4DVersion());
   if (token == "<plugin_version>") return std::string("Tamrik ") + kPluginVersion;
   return token;
 }
@@ -98,22 +101,9 @@ String ExpandOverlayTokens(const String& text, BaseDocument* doc) {
     pos = source.find('<', end + 1);
   }
   if (values.empty()) return text;
-  // One pass over the given text: at each position the first found token (in key order)
-  // that occurs there is replaced; inserted values are never scanned again.
-  std::string result;
-  for (size_t pos = 0; pos < source.size();) {
-    const auto match = source[pos] != '<' ? values.end()
-                                          : std::find_if(values.begin(), values.end(), [&](const auto& entry) {
-                                              return source.compare(pos, entry.first.size(), entry.first) == 0;
-                                            });
-    if (match == values.end()) {
-      result += source[pos++];
-      continue;
-    }
-    result += match->second;
-    pos += match->first.size();
-  }
-  return String(result.c_str());
+  // One pass per found token, in key order: a value holding a token that sorts after its own
+  // is expanded as well, one holding an earlier token is not; the passes end with the tokens.
+  return ReplaceTokensInString(text, values);
 }
 
 BaseContainer BuildOverlayTokenMenu() {
