@@ -91,10 +91,10 @@ MaterialExportOptions ReadMaterialExportOptions(const BaseContainer& container, 
 }
 
 Int32 ExportMaterialsToOsc(const MaterialExportOptions& options) {
-  // Nothing to export is no success: the caller asked for a file that is not written.
+  // Nothing selected is said in the warning; there is nothing that failed.
   if (options.materials.empty()) {
     LogWarning("No material is selected for export");
-    return SceneExporter::kResultFailed;
+    return 0;
   }
   if (options.filename.GetString().IsEmpty()) {
     LogError("No filename is defined for material OSC export");
@@ -115,10 +115,10 @@ Int32 ExportMaterialsToOsc(const MaterialExportOptions& options) {
 }
 
 Int32 ExportMaterialsToMaterialx(const MaterialExportOptions& options, BaseDocument* document) {
-  // As for OSC files: nothing to export is no success.
+  // As for OSC files: nothing selected is warned of, and no failure.
   if (options.materials.empty()) {
     LogWarning("No material is selected for export");
-    return SceneExporter::kResultFailed;
+    return 0;
   }
   if (options.filename.GetString().IsEmpty()) {
     LogError("No filename is defined for MaterialX export");

@@ -136,18 +136,21 @@ TEST_F(MaterialExport, MaterialsGoToAnOscFileOfMarkedShaderNodes) {
   EXPECT_TRUE(HasLine("[tamrik] Material OSC export finished successfully"));
 }
 
-TEST_F(MaterialExport, RequestsThatExportNothingFailWithTheirReason) {
-  bool answer = true;
-  EXPECT_EQ(Run(OscRequest("m.osc", "Nope"), &answer), 9);
-  EXPECT_FALSE(answer);
+TEST_F(MaterialExport, RequestsThatExportNothingSayWhy) {
+  // No material: a warning, no file, and nothing that failed.
+  bool answer = false;
+  EXPECT_EQ(Run(OscRequest("m.osc", "Nope"), &answer), 0);
+  EXPECT_TRUE(answer);
   EXPECT_TRUE(HasLine("[tamrik] WARNING | No material is selected for export"));
+  EXPECT_FALSE(fs::exists(tree.Path("m.osc")));
   BaseContainer unnamed = OscRequest("m.osc", "Red");
   unnamed.SetString(kMaterialExportFile, String());
   EXPECT_EQ(Run(unnamed), 9);
   EXPECT_TRUE(HasLine("[tamrik] ERROR | No filename is defined for material OSC export"));
   BaseContainer mtlx = MtlxRequest("m.mtlx", kMaterialxMaterialsMode);
   mtlx.SetString(kMaterialExportMaterials, String("Nope"));
-  EXPECT_EQ(Run(mtlx), 9);
+  EXPECT_EQ(Run(mtlx), 0);
+  EXPECT_FALSE(fs::exists(tree.Path("m.mtlx")));
   mtlx.SetString(kMaterialExportMaterials, String("Red"));
   mtlx.SetString(kMaterialExportFile, String());
   EXPECT_EQ(Run(mtlx), 9);
