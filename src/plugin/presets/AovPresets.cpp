@@ -46,6 +46,27 @@ void OstrelAssetBrowserPresetManager::GetAovPresetNames(std::vector<std::string>
     for (const OstrelPreset* preset : *list) names.push_back(StringToStdString(preset->GetName()));
 }
 
+void OstrelAssetBrowserPresetManager::GetAovPresets(std::vector<std::pair<std::string, BaseObject*>>& presets) {
+  PresetLists lists;
+  ListAovPresets(lists);
+  for (const auto* list : {&lists.builtIn, &lists.user})
+    for (const OstrelPreset* preset : *list)
+      if (BaseObject* object = preset->LoadObject())
+        presets.emplace_back(StringToStdString(preset->GetName()), object);
+}
+
+Bool OstrelAssetBrowserPresetManager::InsertAovPreset(BaseDocument* doc, const char* name) {
+  if (!doc || !name || !*name) return true;
+  PresetLists lists;
+  ListAovPresets(lists);
+  const OstrelPreset* preset = lists.FindByName(String(name));
+  BaseObject* object = preset ? preset->LoadObject() : nullptr;
+  if (!object) return false;
+  doc->InsertObject(object, nullptr, nullptr);
+  doc->AddUndo(UNDOTYPE_NEWOBJ, object);
+  return true;
+}
+
 Bool OstrelAssetBrowserPresetManager::SaveAovPreset(BaseObject* driver, const char* name) {
   if (!IsDriver(driver) || !name || !*name) return true;
   return SavePreset(driver, String(JoinPresetPath(GetAovCategory(), name).c_str()));
@@ -68,10 +89,9 @@ Bool OstrelAssetBrowserPresetManager::ApplyAovPreset(BaseObject* driver, const c
     else CreateAovObject(loaded.get(), String("RGBA"), false);
   }
 
-  // One undo step, also when the caller opened none; the replaced AOVs belong to it. Other
-  // children the user put below the driver stay.
+  // Recorded in the caller's undo step, which owns the replaced AOVs. Other children the
+  // user put below the driver stay: they are not the preset's to replace.
   BaseDocument* doc = driver->GetDocument();
-  if (doc) doc->StartUndo();
   for (BaseObject* child = driver->GetDown(); child;) {
     BaseObject* next = child->GetNext();
     if (IsAov(child)) RemoveRecorded(child);
@@ -84,7 +104,6 @@ Bool OstrelAssetBrowserPresetManager::ApplyAovPreset(BaseObject* driver, const c
     copy->InsertUnderLast(driver);
     if (doc) doc->AddUndo(UNDOTYPE_NEWOBJ, copy);
   }
-  if (doc) doc->EndUndo();
   return true;
 }
 
@@ -92,8 +111,6 @@ Bool OstrelAssetBrowserPresetManager::DeleteAovPreset(const char* name) {
   if (!name || !*name) return true;
   PresetLists lists;
   ListAovPresets(lists);
-  // The user's own preset of the name, which a built-in one of the same name must not hide.
-  const OstrelPreset* preset = lists.FindUserPresetByName(String(name));
-  if (!preset) preset = lists.FindByName(String(name));
+  const OstrelPreset* preset = lists.FindByName(String(name));
   return preset ? DeletePreset(preset->GetIdentifier()) : true;
 }

@@ -58,13 +58,20 @@ public:
   // AOV presets: a driver with its AOV children under "AOVs", found by name (built-in first).
   // A null or non-driver object or an empty name is nothing to do and answers true.
   void GetAovPresetNames(std::vector<std::string>& names);
+  // Every AOV preset whose driver loads, with that driver (the caller owns the objects).
+  void GetAovPresets(std::vector<std::pair<std::string, BaseObject*>>& presets);
   Bool SaveAovPreset(BaseObject* driver, const char* name);
-  // Replaces the driver's AOV objects by copies of the preset's in one undo step, which owns
-  // the replaced ones; a display driver keeps a beauty AOV first. False when the preset is
-  // not found or cannot be loaded.
+  // Replaces the driver's AOV objects by copies of the preset's, recorded in the undo step
+  // the caller opened (which then owns the replaced ones); a display driver keeps a beauty
+  // AOV first; the driver's other children stay. False when the preset is not found or
+  // cannot be loaded.
   Bool ApplyAovPreset(BaseObject* driver, const char* name);
-  // The user's preset of the name (else the built-in one, which is refused); true when none.
+  // The preset of the name (a built-in one, which is refused, before the user's); true when none.
   Bool DeleteAovPreset(const char* name);
+  // Inserts the preset's driver at the top of the document, recorded in the caller's undo
+  // step. A null document or an empty name is nothing to do (true); false when the preset is
+  // not found or cannot be loaded.
+  Bool InsertAovPreset(BaseDocument* doc, const char* name);
 
   // Listings (appended to lists; sorted by name on request).
   void GetMaterialPresets(const std::string& subPath, PresetLists& lists, bool sort);

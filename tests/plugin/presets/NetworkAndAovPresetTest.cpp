@@ -143,8 +143,8 @@ TEST_F(StartedPresets, AMaterialPresetThatCannotBeAppliedLeavesTheTargetAsItWas)
   }
 }
 
-// An AOV preset replaces the driver's AOV objects in one undo step that owns the replaced
-// ones; the display driver keeps a beauty AOV first and other children stay.
+// An AOV preset replaces the driver's AOV objects in the caller's undo step, which owns the
+// replaced ones; the display driver keeps a beauty AOV first and other children stay.
 TEST_F(StartedPresets, AnAovPresetReplacesTheAovsOfADriver) {
   BaseObject* source = Driver("Looks", {"diffuse", "specular"});
   ASSERT_TRUE(manager->SaveAovPreset(source, "Looks"));
@@ -161,9 +161,11 @@ TEST_F(StartedPresets, AnAovPresetReplacesTheAovsOfADriver) {
   ASSERT_NE(oldBeauty, nullptr);
   const size_t steps = doc->GetUndoSteps().size();
 
+  doc->StartUndo();
   ASSERT_TRUE(manager->ApplyAovPreset(display, "Looks"));
+  doc->EndUndo();
   EXPECT_EQ(ChildNames(display), (std::vector<std::string>{"notes", "beauty", "diffuse", "specular"}));
-  ASSERT_EQ(doc->GetUndoSteps().size(), steps + 1) << "one step";
+  ASSERT_EQ(doc->GetUndoSteps().size(), steps + 1) << "the caller's one step";
   std::vector<BaseList2D*> deleted;
   for (const UndoEntry& entry : doc->GetUndoSteps().back().entries)
     if (entry.type == UNDOTYPE_DELETEOBJ) deleted.push_back(entry.deleted.ForceGetLink());
@@ -174,9 +176,34 @@ TEST_F(StartedPresets, AnAovPresetReplacesTheAovsOfADriver) {
   // Another driver keeps no beauty it had not; a second apply is a second step.
   BaseObject* exr = Driver("exr", {"albedo"});
   doc->InsertObject(exr, nullptr, nullptr);
+  doc->StartUndo();
   ASSERT_TRUE(manager->ApplyAovPreset(exr, "Looks"));
+  doc->EndUndo();
   EXPECT_EQ(ChildNames(exr), (std::vector<std::string>{"diffuse", "specular"}));
   EXPECT_EQ(doc->GetUndoSteps().size(), steps + 2);
+
+  // The preset's driver itself, inserted at the top of the document in the caller's step.
+  doc->StartUndo();
+  EXPECT_TRUE(manager->InsertAovPreset(doc, "Looks"));
+  doc->EndUndo();
+  BaseObject* inserted = doc->GetFirstObject();
+  ASSERT_NE(inserted, nullptr);
+  EXPECT_EQ(inserted->GetType(), kOstrelDriverObjectId);
+  EXPECT_EQ(ChildNames(inserted), (std::vector<std::string>{"diffuse", "specular"}));
+  EXPECT_EQ(doc->GetUndoSteps().size(), steps + 3);
+  EXPECT_FALSE(manager->InsertAovPreset(doc, "Missing"));
+  EXPECT_TRUE(manager->InsertAovPreset(nullptr, "Looks"));
+  EXPECT_TRUE(manager->InsertAovPreset(doc, ""));
+  EXPECT_EQ(doc->GetUndoSteps().size(), steps + 3);
+
+  // Every preset with its loaded driver, the caller's to free.
+  std::vector<std::pair<std::string, BaseObject*>> presets;
+  manager->GetAovPresets(presets);
+  ASSERT_EQ(presets.size(), 1u);
+  EXPECT_EQ(presets[0].first, "Looks");
+  ASSERT_NE(presets[0].second, nullptr);
+  EXPECT_EQ(ChildNames(presets[0].second), (std::vector<std::string>{"diffuse", "specular"}));
+  BaseObject::Free(presets[0].second);
 }
 
 TEST_F(StartedPresets, AovPresetsAreFoundByNameAndInvalidInputIsNothingToDo) {
@@ -210,8 +237,8 @@ TEST_F(StartedPresets, AovPresetsAreFoundByNameAndInvalidInputIsNothingToDo) {
   EXPECT_EQ(AovPresetNames(), std::vector<std::string>{"Other"});
 }
 
-// Built-in AOV presets are listed and found before the user's; deleting a name deletes the
-// user's preset of that name, and a built-in one is refused.
+// Built-in AOV presets are listed and found before the user's, for deleting too: a built-in
+// preset is refused, and a user's preset of the same name stays behind it.
 TEST_F(StartedPresets, BuiltInAovPresetsComeFirstAndCannotBeDeleted) {
   root.Tree().AddFolder("app/assets/Ostrel");
   const auto derived = maxon::GetBuiltinRepository().GetDerived();
@@ -248,9 +275,10 @@ TEST_F(StartedPresets, BuiltInAovPresetsComeFirstAndCannotBeDeleted) {
   ASSERT_TRUE(manager->ApplyAovPreset(target, "Shared"));
   EXPECT_EQ(ChildNames(target), std::vector<std::string>{"albedo"}) << "the built-in preset of the name";
 
-  EXPECT_TRUE(manager->DeleteAovPreset("Shared"));
+  EXPECT_FALSE(manager->DeleteAovPreset("Shared")) << "the built-in preset of the name, which stays";
   EXPECT_FALSE(manager->DeleteAovPreset("Standard")) << "built-in presets stay";
-  EXPECT_EQ(AovPresetNames(), (std::vector<std::string>{"Mine", "Shared", "Standard"}));
+  EXPECT_TRUE(manager->DeleteAovPreset("Mine"));
+  EXPECT_EQ(AovPresetNames(), (std::vector<std::string>{"Shared", "Shared", "Standard"}));
   ASSERT_TRUE(manager->ApplyAovPreset(target, "Shared"));
   EXPECT_EQ(ChildNames(target), std::vector<std::string>{"albedo"});
 }
