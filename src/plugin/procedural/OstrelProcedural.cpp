@@ -834,7 +834,8 @@ Bool OstrelProcedural::GetDDescription(const GeListNode* node, Description* desc
         settings->SetString(DESC_NAME, String(name.c_str()));
       }
   }
-  if (description->GetParameterI(DescID(PROCEDURAL_OVERRIDE_GROUP)))
+  // The rows belong to group 106; a request for one parameter may be for one of them.
+  if (description->GetParameterI(DescID(PROCEDURAL_OVERRIDE_GROUP)) || description->GetSingleDescID())
     AddOverrideDescription(op, description);
   return true;
 }

@@ -207,6 +207,19 @@ TEST_F(OstrelProceduralTest, EnablingFollowsModesAndSwitches) {
   EXPECT_TRUE(Enabled(op, 10001));
 }
 
+TEST_F(OstrelProceduralTest, ARequestForOneParameterDescribesItsOverrideRow) {
+  BaseObject* op = AddProcedural();
+  op->GetDataInstance()->SetInt32(PROCEDURAL_OVERRIDE_COUNT, 2);
+  for (const Int32 id : {10101, 10122, 10001}) {
+    SCOPED_TRACE(id);
+    Description description;
+    description.SetSingleDescriptionMode(DescID(id));
+    ASSERT_TRUE(op->GetDescription(&description, DESCFLAGS_DESC_NONE));
+    EXPECT_NE(description.GetParameterI(DescID(id)), nullptr);
+    EXPECT_EQ(description.GetCount(), 1);
+  }
+}
+
 TEST_F(OstrelProceduralTest, AShapePickWritesOnlyTheSelectionOfAnExistingRow) {
   BaseObject* op = AddProcedural();
   op->GetDataInstance()->SetInt32(PROCEDURAL_OVERRIDE_COUNT, 2);
