@@ -137,11 +137,11 @@ void AppendAssignmentStrings(AbstractTranslator* translator, const BaseContainer
                                   : selectionType == kSelectionExpression
                                         ? container.GetLink(OPERATOR_NODE_TRANSFORM_REFERENCE, document)
                                         : nullptr;
-      // The target as it is in the job's document, like the reference object.
+      // The target through its raw link, not looked up in the job's document.
       const Matrix m = GetTargetMatrix(&container, b + ASSIGN_TRANSFORM,
                                        reference && reference->IsInstanceOf(Obase) ? static_cast<BaseObject*>(reference)
                                                                                    : nullptr,
-                                       document);
+                                       nullptr);
       OtMatrix converted;
       ConvertMatrixToOx(m, converted, true, context->GetUnitScale());
       Append(statements, "matrix = [[" + MatrixText(converted) + "]]");

@@ -85,6 +85,28 @@ TEST_F(OperatorGraphTranslatorTest, TransformEntryCarriesTheTargetInTheReference
   EXPECT_NE(statements[0].GetUtf8().find("0.0000 20.0000 -30.0000 1.0000]]"), std::string::npos) << statements[0].GetUtf8();
 }
 
+TEST_F(OperatorGraphTranslatorTest, TheTransformTargetIsTheLinkedObjectNotItsCounterpartInTheJobsDocument) {
+  GvNode* node = Node("set_parameter", "Assign");
+  OstrelGvOperatorTranslator translator(node, &context);
+  BaseDocument* user = BaseDocument::Alloc();
+  BaseObject* target = BaseObject::Alloc(Onull);
+  target->SetName(String("Target"));
+  user->InsertObject(target, nullptr, nullptr);
+  target->SetMg(Matrix(Vector(1, 2, 3), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
+  // The job's document holds an object at the same place that was moved elsewhere.
+  BaseObject* counterpart = Add(Onull, "Target");
+  counterpart->SetMg(Matrix(Vector(7, 8, 9), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
+  BaseContainer data;
+  data.SetInt32(AssignmentBase(0) + ASSIGN_MODE, kAssignTransform);
+  data.SetLink(AssignmentBase(0) + ASSIGN_TRANSFORM, target);
+  data.SetInt32(OPERATOR_NODE_SELECTION_TYPE, 2);  // no reference object
+  std::vector<String> statements;
+  AppendAssignmentStrings(&translator, data, 0, statements);
+  ASSERT_EQ(statements.size(), 1u);
+  EXPECT_NE(statements[0].GetUtf8().find("1.0000 2.0000 -3.0000 1.0000]]"), std::string::npos) << statements[0].GetUtf8();
+  BaseDocument::Free(user);
+}
+
 // ---- selection texts
 
 TEST_F(OperatorGraphTranslatorTest, SelectionTextsSplitAndMoveIntoTheProcedural) {
