@@ -344,6 +344,17 @@ std::optional<NodeTemplate> RegisteredTemplate(const Id& assetId) {
   return it->second;
 }
 
+// The template nodes of assetId are made from: the host's own nodes, then the nodes the
+// library knows (those of the plug-ins, built on their first use), and only for ids nobody
+// registered there the templates a test registered.
+Result<NodeTemplate> FindNodeTemplate(const Id& assetId) {
+  if (const auto builtIn = BuiltInTemplates().find(assetId); builtIn != BuiltInTemplates().end()) return builtIn->second;
+  Result<LazyNodeTemplate> lazy = LoadTemplate(Id(), assetId);
+  if (lazy) return lazy.GetValue().Get();
+  if (std::optional<NodeTemplate> registered = RegisteredTemplate(assetId)) return *registered;
+  return lazy.GetError();
+}
+
 Error GraphError(const char* text) { return Error(String(text)); }
 
 struct Element {
@@ -451,19 +462,9 @@ public:
     const Element* parentElement = Find(parent);
     if (!parentElement || parentElement->kind != NODE_KIND::NODE)
       return GraphError("Illegal state: nodes are added under nodes. ");
-    NodeTemplate node;
-    if (const auto builtIn = BuiltInTemplates().find(assetId); builtIn != BuiltInTemplates().end()) {
-      node = builtIn->second;
-    } else if (std::optional<NodeTemplate> registered = RegisteredTemplate(assetId)) {
-      node = *registered;
-    } else {
-      // A built-in node of the library, built on its first use.
-      Result<LazyNodeTemplate> lazy = LoadTemplate(Id(), assetId);
-      if (!lazy) return lazy.GetError();
-      Result<NodeTemplate> built = lazy.GetValue().Get();
-      if (!built) return built.GetError();
-      node = built.GetValue();
-    }
+    Result<NodeTemplate> found = FindNodeTemplate(assetId);
+    if (!found) return found.GetError();
+    const NodeTemplate node = std::move(found).GetValue();
     const Int64 key = AddNodeElement(parent, childId.IsEmpty() ? assetId : childId);
     state.elements[key].attributes[graph_attributes::ASSET_ID] = Data(AssetIdWithVersion{assetId, Id()});
     state.elements[key].nodeSystemClass = node.nodeSystemClass;
@@ -1423,13 +1424,9 @@ bool CheckTree(const StoredGraph& graph, std::string* error) {
 
 // The template of a node asset as nodes are made from it; none when this process lacks it.
 std::optional<maxon::NodeTemplate> TemplateOf(const maxon::Id& assetId) {
-  if (const auto builtIn = maxon::BuiltInTemplates().find(assetId); builtIn != maxon::BuiltInTemplates().end()) return builtIn->second;
-  if (std::optional<maxon::NodeTemplate> registered = maxon::RegisteredTemplate(assetId)) return registered;
-  maxon::Result<maxon::LazyNodeTemplate> lazy = maxon::LoadTemplate(maxon::Id(), assetId);
-  if (!lazy) return std::nullopt;
-  maxon::Result<maxon::NodeTemplate> built = lazy.GetValue().Get();
-  if (!built) return std::nullopt;
-  return built.GetValue();
+  maxon::Result<maxon::NodeTemplate> found = maxon::FindNodeTemplate(assetId);
+  if (!found) return std::nullopt;
+  return std::move(found).GetValue();
 }
 
 // Gives the ports below list the entries of the template's ports of the same ids.

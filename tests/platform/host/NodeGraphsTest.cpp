@@ -11,6 +11,7 @@
 #include "c4d_hosttypes.h"
 #include "host_testing.h"
 #include "maxon/graph.h"
+#include "maxon/nodeslib.h"
 #include "maxon/nodespaces.h"
 
 using host_testing::NodeTemplate;
@@ -140,6 +141,34 @@ TEST_F(NodeGraphs, PortsValuesAndPaths) {
   EXPECT_EQ(a.GetLastId(), maxon::Id("b"));
   EXPECT_EQ(a.GetHashCode(), maxon::NodePath::FromCString("a/b").GetHashCode());
   EXPECT_NE(a.GetHashCode(), b.GetHashCode());
+}
+
+// A plug-in's registered node is what nodes of its id are made from, whatever template a
+// test registered under the same id; the test's template serves only ids nobody registered.
+TEST_F(NodeGraphs, RegisteredNodesWinOverTestTemplates) {
+  maxon::Result<maxon::LazyNodeTemplate> lazy = maxon::CreateLazyTemplate(kAsset, [] {
+    NodeTemplate node;
+    node.inputs = {NodeTemplatePort{maxon::Id("registered"), maxon::GetDataType<Float64>(), maxon::Data(3.0), {}, nullptr}};
+    return maxon::Result<NodeTemplate>(node);
+  });
+  ASSERT_TRUE(lazy);
+  maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+  // The input ports of a new node of the asset.
+  const auto made = [&](const char* id) {
+    EXPECT_TRUE(graph.AddChild(maxon::Id(id), kAsset));
+    std::set<std::string> ports;
+    for (const char* port : {"amount", "registered"})
+      if (graph.GetNode(maxon::NodePath::FromCString((std::string(id) + "/</" + port).c_str())).IsValid()) ports.insert(port);
+    return ports;
+  };
+  EXPECT_EQ(made("before"), std::set<std::string>{"amount"});
+  {
+    maxon::Result<maxon::RegistrationHandle> registered = maxon::RegisterBuiltinNode(kAsset, lazy.GetValue());
+    ASSERT_TRUE(registered);
+    EXPECT_EQ(made("registered"), std::set<std::string>{"registered"});
+  }
+  // Released, the registration leaves the test's template again.
+  EXPECT_EQ(made("after"), std::set<std::string>{"amount"});
 }
 
 TEST_F(NodeGraphs, LinksResolveInTheOwnersDocument) {
