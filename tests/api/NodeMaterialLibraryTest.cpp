@@ -110,6 +110,39 @@ TEST_F(NodeLibrary, ANodeOfAnotherMaterialIsRefusedWithALogLine) {
   EXPECT_EQ(skin.GetConnections().GetCount(), 0);
 }
 
+// A material whose graph is replaced by a copy of another's has new nodes under the old
+// element numbers: a value of its earlier graph names none of them.
+TEST_F(NodeLibrary, AValueOfAGraphTheMaterialNoLongerHasIsRefused) {
+  OstrelNodeMaterial skin(material);
+  skin.BeginTransaction();
+  const NodesGraphNode map = skin.CreateShader("image", maxon::String("Map"));
+  skin.EndTransaction();
+  ASSERT_FALSE(map.IsEmpty());
+
+  BaseMaterial* other = NewMaterial("Other");
+  const maxon::GraphModelRef otherGraph = other->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  build = otherGraph.BeginTransaction().GetValue();
+  Add("end", "end", otherGraph);
+  Commit();
+  OstrelNodeMaterial second(other);
+  second.BeginTransaction();
+  const NodesGraphNode copied = second.CreateShader("image", maxon::String("Copied"));
+  second.EndTransaction();
+  ASSERT_EQ(std::memcmp(copied.bytes + 8, map.bytes + 8, 8), 0) << "the same element number in both graphs";
+
+  ASSERT_TRUE(other->CopyTo(material, COPYFLAGS_NONE, nullptr));
+  material->SetName(String("Skin"));
+  ASSERT_EQ(NodeNames(material), (std::vector<std::string>{"Copied"}));
+  hosttest::ClearConsole();
+  skin.RemoveShader(map);
+  EXPECT_EQ(NodeNames(material), (std::vector<std::string>{"Copied"}));
+  EXPECT_EQ(hosttest::ConsoleLines(),
+            (std::vector<std::string>{"[tamrik] ERROR | Node of another material ignored in material: Skin"}));
+  // Values of the graph it has now name its nodes.
+  skin.RemoveShader(skin.GetShaders()[0]);
+  EXPECT_TRUE(NodeNames(material).empty());
+}
+
 TEST_F(NodeLibrary, TransactionsCommitOnEndAndRollBackWhenDropped) {
   {
     // Without a transaction the host refuses the edit.
