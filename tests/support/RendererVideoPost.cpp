@@ -6,25 +6,6 @@
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/videopost/OstrelRenderer.h"
 
-namespace
-{
-class BareVideoPost : public VideoPostData
-{
-public:
-  static NodeData* Alloc() { return NewObjClear<BareVideoPost>(); }
-};
-} // namespace
-
-void RegisterBareRendererVideoPost()
-{
-  // Another fixture may have registered a video post under the id for its own test; the
-  // bare one, once registered, stays for the whole process.
-  if (FindPlugin(kRendererVideoPostId, PLUGINTYPE_VIDEOPOST) != nullptr)
-    return;
-  HostTestRegisterForProcess(
-      [] { return RegisterVideoPostPlugin(kRendererVideoPostId, String("Renderer"), 0, BareVideoPost::Alloc, String(), 0, 0); });
-}
-
 void RegisterRendererVideoPostForProcess()
 {
   // The renderer's own registration, made here or by the plug-in module, names the renderer's
@@ -46,7 +27,7 @@ void RegisterRendererVideoPostForProcess()
 
 BaseContainer* AddRendererVideoPost(BaseDocument* document)
 {
-  RegisterBareRendererVideoPost();
+  RegisterRendererVideoPostForProcess();
   BaseVideoPost* videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
   if (videoPost == nullptr)
     return nullptr;

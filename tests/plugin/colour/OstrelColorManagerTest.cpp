@@ -157,8 +157,7 @@ TEST_F(ColorManagerTest, OcioKindPicksItsRolesFromTheConfiguration) {
 // A configuration that cannot be read answers no colour space and is not remembered: once
 // the file is mended, the next rebuild reads it.
 TEST_F(ColorManagerTest, AnUnreadableConfigurationIsAskedAgain) {
-  if (!SharedTranslatorUtil()->GetEntryParameters("color_manager_ocio"))
-    GTEST_SKIP() << "the OCIO entry's settings reach its node once the translator utility has entry records";
+  ASSERT_NE(SharedTranslatorUtil()->GetEntryParameters("color_manager_ocio"), nullptr);
   const TempFolderTree folder;
   const std::string path = folder.Path("mended.ocio");
   { std::ofstream(path) << "ocio_profile_version: 2\nthis is : not [ a configuration\n"; }

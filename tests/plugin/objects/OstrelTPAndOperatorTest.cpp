@@ -214,7 +214,7 @@ TEST_F(OstrelOperatorTest, PickerAndRequests) {
   EXPECT_TRUE(editor->IsOpen());
   EXPECT_EQ(editor->GetNodeMaster(), op->GetNodeData<OstrelOperator>()->GetMaster());
   EXPECT_EQ(editor->GetOwner(), op);
-  for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("WARNING"), std::string::npos) << line;
+  EXPECT_EQ(hosttest::ConsoleLines(), std::vector<std::string>{});
   FreeOperatorNetworkEditor();
   FreeNodeEditorRegistry();
   Description::Free(description);

@@ -130,11 +130,8 @@ TEST_F(NodeTreeTest, AFlatListDecoratesBeforeItFiltersAndSelectsTheFirstEntry) {
 }
 
 TEST_F(OperatorEditorTest, TheNodeListOffersTheRendererOperatorsAndEnterMakesTheNode) {
-  // The operator graph node comes with the operator graphs; until then the test's operator
-  // stands in for it.
-  if (!FindPlugin(OPERATOR_GV_NODE_ID, PLUGINTYPE_ANY))
-    GvRegisterOperatorPlugin(OPERATOR_GV_NODE_ID, String("Operator"), 0, TestOperator::Alloc, String(), 0, 0, 0, 0,
-                             nullptr);
+  // The plug-in's start registered the operator graph node that Enter makes.
+  ASSERT_NE(FindPlugin(OPERATOR_GV_NODE_ID, PLUGINTYPE_ANY), nullptr);
   OstrelOperatorNetworkEditor* editor = OpenEditor();
   SubDialog* sub = hosttest::DialogSubDialog(*editor, NODE_EDITOR_NODE_TREE);
   ASSERT_EQ(sub, editor->GetNodeTreeGui());

@@ -20,6 +20,7 @@
 #include "c4d_filerequest.h"
 #include "plugin/commands/CommandRegistrations.h"
 #include "plugin/commands/OstrelDriverCommand.h"
+#include "plugin/textures/OstrelTxManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/videopost/OstrelRendererSettings.h"
 #include "plugin/customgui/OstrelDataTypes.h"
@@ -351,35 +352,39 @@ TEST_F(RenderSettingsTest, ADefaultDenoiserThatCannotBeMadeIsTriedAgain) {
   EXPECT_TRUE(settings->GetBool(RS_DEFAULT_DENOISER_DONE));
 }
 
-TEST_F(RenderSettingsTest, ButtonsOfCommandsThisBuildLacksSayItInTheLog) {
-  struct Case {
-    Int32 button;
-    Int32 command;
-    const char* line;
-  };
-  const Case cases[] = {
-      {RS_TEXTURE_MANAGER, 1034460,
-       "[tamrik] WARNING | The texture manager is not available in this build (command 1034460 is not registered)"},
-  };
-  for (const Case& c : cases) {
-    ASSERT_EQ(FindPlugin(c.command, PLUGINTYPE_COMMAND), nullptr) << c.command;
+TEST_F(RenderSettingsTest, ButtonsRunTheirCommandsAndSayWhenOneIsMissing) {
+  const auto press = [this](Int32 button) {
     hosttest::ClearConsole();
     HostTestClearCommandCalls();
-    DescriptionCommand press;
-    press._descId = DescID(c.button);
-    videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
-    EXPECT_EQ(hosttest::ConsoleLines(), std::vector<std::string>{c.line}) << c.command;
-    EXPECT_TRUE(HostTestCommandCalls().empty()) << c.command;
-  }
-  // The driver command is built: the denoiser-driver button runs it with the denoiser's sub-id.
+    DescriptionCommand pressed;
+    pressed._descId = DescID(button);
+    videoPost->Message(MSG_DESCRIPTION_COMMAND, &pressed);
+  };
+  // A host without the texture manager's command: the button says so and calls nothing.
+  ASSERT_EQ(FindPlugin(kTxManagerId, PLUGINTYPE_COMMAND), nullptr);
+  press(RS_TEXTURE_MANAGER);
+  EXPECT_EQ(hosttest::ConsoleLines(),
+            std::vector<std::string>{
+                "[tamrik] WARNING | The texture manager is not available in this build (command 1034460 is not registered)"});
+  EXPECT_TRUE(HostTestCommandCalls().empty());
+
+  // Registered as the plug-in's start registers them, each button runs its command.
+  ASSERT_TRUE(RegisterTxManagerCommand());
   if (!FindPlugin(kDriverCommandId, PLUGINTYPE_COMMAND)) RegisterDriverCommand();
-  HostTestClearCommandCalls();
-  DescriptionCommand press;
-  press._descId = DescID(RS_DENOISE_DRIVER);
-  videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
-  const auto calls = HostTestCommandCalls();
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.front(), (std::pair<Int32, Int32>{kDriverCommandId, 100}));
+  const struct {
+    Int32 button, command, subId;
+  } cases[] = {
+      {RS_TEXTURE_MANAGER, kTxManagerId, 0},
+      {RS_DENOISE_DRIVER, kDriverCommandId, 100},  // the denoiser's driver
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    press(c.button);
+    EXPECT_EQ(hosttest::ConsoleLines(), std::vector<std::string>{});
+    const auto calls = HostTestCommandCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), (std::pair<Int32, Int32>{c.command, c.subId}));
+  }
 }
 
 TEST_F(RenderSettingsTest, OperatorMenu) {

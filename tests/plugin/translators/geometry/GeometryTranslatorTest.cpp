@@ -330,7 +330,7 @@ TEST_F(GeometryTest, ShapeBaseWritesIdColourFlagsAndVisibility) {
 }
 
 TEST_F(GeometryTest, MotionBlurWritesTheShutterAndUserDataComesFromTagsAndParents) {
-  RegisterBareRendererVideoPost();
+  ASSERT_NO_FATAL_FAILURE(RegisterRendererVideoPostForProcess());
   BaseVideoPost* videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
   ASSERT_NE(videoPost, nullptr);
   doc->GetActiveRenderData()->InsertVideoPostLast(videoPost);

@@ -134,6 +134,22 @@ TEST_F(ScatterTest, PointsBecomeInstancesOfTheChildTheirIndexNames) {
   EXPECT_EQ(context.FindTranslator(shapes[0]) ? context.FindTranslator(shapes[0])->GetNode() : nullptr, nullptr);
 }
 
+TEST_F(ScatterTest, AnIndexOutsideTheShapesGivesNoShape) {
+  ExportDocument();
+  OstrelScatterTranslator* t = Scatter();
+  ASSERT_NE(t, nullptr);
+  // The points of the next step as the object answers them (cyclic: A, B, A, B), the last
+  // two indices outside the two shapes: -1 (the picker's "none") and the shape count.
+  ScatterPointData* points = t->GetPointData();
+  ASSERT_NE(points, nullptr);
+  ASSERT_EQ(points->count, 4u);
+  points->shapeIndices[2] = -1;
+  points->shapeIndices[3] = 2;
+  std::vector<BaseObject*> picked;
+  t->PickShapes(shapes, picked);
+  EXPECT_EQ(picked, (std::vector<BaseObject*>{shapes[0], shapes[1], nullptr, nullptr}));
+}
+
 TEST_F(ScatterTest, PointsWithoutColoursMakeNoColourChannel) {
   shapes[0]->GetDataInstance()->SetInt32(ID_BASEOBJECT_USECOLOR, ID_BASEOBJECT_USECOLOR_OFF);
   ExportDocument();

@@ -691,28 +691,23 @@ TEST_F(OptionsTranslatorTest, RenderSettingsChooseADebugPresetByItsMenuId) {
   hosttest::ClearConsole();
 }
 
-// A preset library that knows one debug preset: a plain material.
-class OptionsWithDebugPreset : public OptionsTranslator {
-public:
-  using OptionsTranslator::OptionsTranslator;
-
-protected:
-  BaseMaterial* LoadPresetMaterial(const String& name) override {
-    return name == String("normals") ? BaseMaterial::Alloc(Mmaterial) : nullptr;
-  }
-};
-
 // The user's attribute text comes after the colour manager and the bucket size, and the
-// debug shading of the render after the attribute text.
+// debug shading of the render (a preset of the user's library) after the attribute text.
 TEST_F(OptionsTranslatorTest, UserAttributesBeatTheJobsValuesButNotTheDebugShader) {
+  testsupport::ScopedHostRoot root;
+  BaseMaterial* normals = testsupport::ColourMaterial("Normals", Vector(0, 0, 1));
+  ASSERT_TRUE(GetPresetManager()->SavePreset(normals, String("Shaders/debug/Normals")));
+  BaseMaterial::Free(normals);
+  const PresetMenuEntry preset = GetDebugPresetEntry(GetPresetManager(), ParamIdHash("user/Normals"));
+  ASSERT_FALSE(preset.value.empty());
   context.SetRenderKind(RenderContext::kIpr);
   settings->SetBool(2105, true);  // the interactive bucket size
   settings->SetInt32(2106, 32);
-  context.SetDebugShader(String("normals"));
+  context.SetDebugShader(String(preset.value.c_str()));
   OtNode* other = OxNode(universe, OtString("standard_surface"), OtString("other"), nullptr);
   ASSERT_NE(other, nullptr);
   settings->SetString(5100, String("shader_override other color_manager other bucket_size 8"));
-  auto* options = new OptionsWithDebugPreset(videoPost, &context);
+  auto* options = new OptionsTranslator(videoPost, &context);
   options->Init();
   graph.AddTranslator(options);
   for (auto it = graph.Begin(); it != graph.End(); ++it) (*it)->EnsureNode();
