@@ -3,9 +3,10 @@
 // menu, choices and drag, and the material-preview window.
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -154,18 +155,46 @@ TEST_F(MatPreviewTest, OneRefreshReachesEveryGadgetOfTheMaterialFromTheDrawingTh
   BaseBitmap::Free(swatch);
 }
 
+// A drawing thread refreshes the material once per round while the round's gadget is made,
+// sized and destroyed: each side waits for the other on a condition, never spins.
 TEST_F(MatPreviewTest, RefreshesWhileGadgetsComeAndGoNeverReachAGoneGadget) {
   BaseBitmap* swatch = Filled(60, 0, 255, 0);
-  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::condition_variable changed;
+  int round = -1, refreshed = -1;
+  bool stop = false;
   std::thread drawing([&] {
-    while (!stop) GetMatPreviewRegistry().Refresh(materials[0], swatch);
+    std::unique_lock lock(mutex);
+    for (int seen = -1;;) {
+      changed.wait(lock, [&] { return stop || round != seen; });
+      if (stop) return;
+      seen = round;
+      lock.unlock();
+      GetMatPreviewRegistry().Refresh(materials[0], swatch);
+      lock.lock();
+      refreshed = seen;
+      changed.notify_all();
+    }
   });
-  for (int round = 0; round < 50; ++round) {
-    iOstrelMatPreviewCustomGui gadget(BaseContainer(), nullptr, 1);
-    gadget.SetData(ValueOf(materials[0]));
-    gadget.GetArea().InitImage(90, 90);
+  for (int i = 0; i < 50; ++i) {
+    {
+      iOstrelMatPreviewCustomGui gadget(BaseContainer(), nullptr, 1);
+      gadget.SetData(ValueOf(materials[0]));
+      {
+        const std::lock_guard lock(mutex);
+        round = i;
+      }
+      changed.notify_all();
+      gadget.GetArea().InitImage(90, 90);
+    }
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return refreshed == i; });
   }
-  stop = true;
+  {
+    const std::lock_guard lock(mutex);
+    stop = true;
+  }
+  changed.notify_all();
   drawing.join();
   EXPECT_TRUE(GetMatPreviewRegistry().GetGadgets(materials[0]).empty());
   BaseBitmap::Free(swatch);
