@@ -177,11 +177,21 @@ constexpr const char* kMaterialManagerMenu = R"([IDS_MATERIAL_MANAGER_FILE]
       []
         [B]
           PLUGIN_CMD_1999203
+    [Hair]
+      PLUGIN_CMD_1060015
     [My shaders]
       PLUGIN_CMD_1999201
       PLUGIN_CMD_1999202
+    [Surface]
+      PLUGIN_CMD_1060012
+      PLUGIN_CMD_1060011
+      PLUGIN_CMD_1060010
+      PLUGIN_CMD_1060013
+      PLUGIN_CMD_1060014
     [Undefined]
       PLUGIN_CMD_1999205
+    [Volume]
+      PLUGIN_CMD_1060016
     [Zeta]
       PLUGIN_CMD_1999204
   IDM_MLOAD
@@ -189,9 +199,26 @@ constexpr const char* kMaterialManagerMenu = R"([IDS_MATERIAL_MANAGER_FILE]
   IDM_MCOPY
 )";
 
+// The surface, hair and volume shaders of the plug-in's own renderer metadata offer new
+// materials in the material manager's menu, each through a command of its own.
+TEST_F(Menus, TheShippedShadersOfferNewMaterials) {
+  Message(C4DPL_BUILDMENU);
+  const std::string menu = hosttest::MenuText("M_MATERIAL_MANAGER");
+  for (const char* entry : {"[Surface]", "PLUGIN_CMD_1060010", "[Hair]", "PLUGIN_CMD_1060015", "[Volume]",
+                            "PLUGIN_CMD_1060016"})
+    EXPECT_NE(menu.find(entry), std::string::npos) << entry << "\n" << menu;
+  BasePlugin* surface = FindPlugin(1060010, PLUGINTYPE_COMMAND);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->GetName().GetUtf8(), "standard_surface");
+  ASSERT_TRUE(Command(1060010)->Execute(doc, nullptr));
+  BaseMaterial* made = doc->GetFirstMaterial();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetName().GetUtf8(), "standard_surface");
+}
+
 // The core keeps metadata it read for the life of the process: one test reads the shaders'
 // metadata, through a reload of the renderer's plug-ins as a user's change of the plug-in
-// path does.
+// path does. The shipped shaders' commands (Hair, Surface, Volume) sit beside the test's.
 TEST_F(Menus, ShaderCommandsOfAReloadFormTheMaterialManagerTree) {
   ASSERT_TRUE(Command(1039333)->Execute(doc, nullptr));
   Message(C4DPL_BUILDMENU);
