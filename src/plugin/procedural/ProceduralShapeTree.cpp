@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "c4d_baseobject.h"
 #include "ox/ox.h"
@@ -31,9 +34,36 @@ public:
   ShapeTreeBuilder(ShapeTreeItem* root, const std::map<std::string, const OtNode*>& nodes)
       : _root(root), _nodes(nodes) {}
 
+  // The item of the path, made with the items of its prefixes that do not exist yet. A name
+  // comes from the user's scene file and may hold any number of separators: the missing
+  // prefixes are found by their lengths alone, then made from the outermost in.
   ShapeTreeItem* GetShapeItem(const std::string& path) {
     if (path.empty()) return nullptr;
     if (auto found = _items.find(path); found != _items.end()) return found->second;
+    std::vector<size_t> missing{path.size()};  // lengths of the prefixes to make, innermost first
+    TreeItem* parent = _root;
+    for (size_t end = path.size(); end > 0;) {
+      const size_t separator = path.find_last_of("/|", end - 1);
+      if (separator == std::string::npos || separator == 0) break;
+      if (auto found = _items.find(std::string_view(path).substr(0, separator)); found != _items.end()) {
+        parent = found->second;
+        break;
+      }
+      missing.push_back(separator);
+      end = separator;
+    }
+    ShapeTreeItem* item = nullptr;
+    for (auto length = missing.rbegin(); length != missing.rend(); ++length) {
+      item = MakeItem(path.substr(0, *length));
+      if (!item) return nullptr;
+      TreeItem::AppendChild(parent, item);
+      parent = item;
+    }
+    return item;
+  }
+
+private:
+  ShapeTreeItem* MakeItem(const std::string& path) {
     ShapeTreeItem* item = NewItem();
     if (!item) return nullptr;
     item->object = reinterpret_cast<void*>(static_cast<std::uintptr_t>(HashName(path.c_str())));
@@ -44,19 +74,13 @@ public:
       const OtNodeEntry* entry = OxNodeGetNodeEntry(node->second);
       item->typeName = String(entry ? OxNodeEntryGetName(entry).c_str() : "");
     }
-    _items[path] = item;
-    const size_t separator = path.find_last_of("/|");
-    TreeItem* parent = _root;
-    if (separator != std::string::npos && separator > 0)
-      if (ShapeTreeItem* up = GetShapeItem(path.substr(0, separator))) parent = up;
-    TreeItem::AppendChild(parent, item);
+    _items.emplace(path, item);
     return item;
   }
 
-private:
   ShapeTreeItem* _root;
   const std::map<std::string, const OtNode*>& _nodes;
-  std::map<std::string, ShapeTreeItem*> _items;
+  std::map<std::string, ShapeTreeItem*, std::less<>> _items;
 };
 
 bool HasNoFile(const BaseObject* object) {
@@ -69,7 +93,7 @@ bool HasNoFile(const BaseObject* object) {
   return fileId != 0 && FilenameToStdString(bc->GetFilename(fileId)).empty();
 }
 
-TreeItem* CopyItem(const TreeItem* source) {
+ShapeTreeItem* CopyFields(const TreeItem* source) {
   ShapeTreeItem* copy = NewItem();
   if (!copy) return nullptr;
   copy->object = source->object;
@@ -80,9 +104,26 @@ TreeItem* CopyItem(const TreeItem* source) {
     copy->isNode = shape->isNode;
     copy->typeName = shape->typeName;
   }
-  for (const TreeItem* child = source->child; child; child = child->next)
-    if (TreeItem* childCopy = CopyItem(child)) TreeItem::AppendChild(copy, childCopy);
   return copy;
+}
+
+// Copies the item and its descendants with an explicit stack: a tree is as deep as the
+// longest path of the file has separators. An item that cannot be made is left out with
+// its descendants.
+TreeItem* CopyItem(const TreeItem* source) {
+  TreeItem* root = CopyFields(source);
+  if (!root) return nullptr;
+  std::vector<std::pair<const TreeItem*, TreeItem*>> pending{{source, root}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    for (const TreeItem* child = from->child; child; child = child->next)
+      if (TreeItem* childCopy = CopyFields(child)) {
+        TreeItem::AppendChild(to, childCopy);
+        pending.emplace_back(child, childCopy);
+      }
+  }
+  return root;
 }
 
 }  // namespace
