@@ -420,9 +420,9 @@ void ProcessBucketIpr(OtNode*, DisplayDriverLocalData* local, OtOutputIterator* 
   DisplayDriverData* data = local->displayData;
   IPRDisplaySync* sync = nullptr;
   {
-    // The whole copy holds the read lock: the window changes the buffer list and sizes
-    // under the write lock.
-    const std::shared_lock read(data->displayStateLock);
+    // The whole copy writes the buffers' pixels: it holds the write side, so that no redraw
+    // reads a buffer meanwhile and the window changes no buffer list or size.
+    const std::unique_lock write(data->displayStateLock);
     IPRImageArea* area = data->imageArea;
     if (!area || data->suspended.load()) return;
     sync = data->displaySync;

@@ -140,9 +140,13 @@ void IPRImageArea::RemoveBuffer(IPRBuffer* buffer) {
 // ---- image-wide operations ----------------------------------------------------------------
 
 void IPRImageArea::SetImageSize(Int32 width, Int32 height) {
-  const Int32 oldWidth = imageWidth_;
-  const Int32 oldHeight = imageHeight_;
+  Int32 oldWidth = 0;
+  Int32 oldHeight = 0;
   {
+    // No bucket copies into a buffer while it is reallocated, no redraw reads it.
+    const std::unique_lock write(DisplayStateLock());
+    oldWidth = imageWidth_;
+    oldHeight = imageHeight_;
     const std::lock_guard guard(areaLock_);
     imageWidth_ = width;
     imageHeight_ = height;
@@ -164,18 +168,24 @@ void IPRImageArea::SetImageSize(Int32 width, Int32 height) {
 
 void IPRImageArea::ClearImage() {
   {
-    const std::lock_guard guard(areaLock_);
-    for (auto& buffer : buffers_) buffer->Clear();
-    for (BaseBitmap* bitmap : {viewBitmap_.get(), filtered_.get()}) {
-      if (!bitmap) continue;
-      for (Int32 y = 0; y < bitmap->GetBh(); ++y)
-        for (Int32 x = 0; x < bitmap->GetBw(); ++x) bitmap->SetPixel(x, y, 0, 0, 0);
-    }
+    const std::unique_lock write(DisplayStateLock());
+    ClearImageHeld();
   }
   Redraw(true);
 }
 
+void IPRImageArea::ClearImageHeld() {
+  const std::lock_guard guard(areaLock_);
+  for (auto& buffer : buffers_) buffer->Clear();
+  for (BaseBitmap* bitmap : {viewBitmap_.get(), filtered_.get()}) {
+    if (!bitmap) continue;
+    for (Int32 y = 0; y < bitmap->GetBh(); ++y)
+      for (Int32 x = 0; x < bitmap->GetBw(); ++x) bitmap->SetPixel(x, y, 0, 0, 0);
+  }
+}
+
 void IPRImageArea::SetStereo(bool on) {
+  const std::unique_lock write(DisplayStateLock());
   for (auto& buffer : buffers_) buffer->SetStereo(on);
   leftView_.Free();
   rightView_.Free();
@@ -357,8 +367,9 @@ void IPRImageArea::UpdateView(Int32 x0, Int32 y0, Int32 x1, Int32 y1) {
 }
 
 void IPRImageArea::UpdateViewFromBuffer() {
-  // Keeps the window from replacing the buffer list while the current buffer is read.
-  const std::shared_lock read(DisplayStateLock());
+  // Keeps the buffer list and the buffers' pixels as they are while the view is rewritten,
+  // and the redraws of the render's threads from the view meanwhile.
+  const std::unique_lock write(DisplayStateLock());
   UpdateViewFromBufferHeld();
 }
 

@@ -8,10 +8,12 @@
 //
 // Threads and locks: render threads (the display driver, through the display sync) write
 // buffers and the float view; the host's main thread draws and edits the geometry. Lock
-// order: the display sync's lock, then areaLock_, then bucketLock_; a float view's lock is
-// taken and released before areaLock_; an `IPRBitmap`'s lock is innermost. The buffer list
-// changes under the shared display data's write lock; the display driver reads it under
-// the read lock. Redraws and posts happen outside these locks.
+// order: the display sync's lock, then the shared display data's lock, then areaLock_, then
+// bucketLock_; a float view's lock is taken and released before areaLock_; an `IPRBitmap`'s
+// lock is innermost. The display data's lock is the one lock of the buffer list and of the
+// buffers' pixels and sizes: whatever changes them (a bucket's copy, a new size, a clear, a
+// re-conversion of the whole view from the window) holds its write side, readers its read
+// side. Redraws and posts happen outside these locks.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -90,11 +92,14 @@ class IPRImageArea : public GeUserArea {
   IPRBuffer* GetCurrentBuffer() const { return current_.load(); }
 
   // ---- image-wide operations ---------------------------------------------------------------
-  void SetImageSize(Int32 width, Int32 height);
   Int32 GetImageWidth() const { return imageWidth_; }
   Int32 GetImageHeight() const { return imageHeight_; }
+  // Both take the display data's write lock; ClearImageHeld is for a caller that holds it.
+  void SetImageSize(Int32 width, Int32 height);
   // Clears every buffer and paints both bitmaps black; the float views keep their contents.
   void ClearImage();
+  void ClearImageHeld();
+  // Takes the display data's write lock.
   void SetStereo(bool on);
   void SetColorManager(bool on, const OtNode* colorManager);
   void ClearColorManager();
@@ -123,7 +128,9 @@ class IPRImageArea : public GeUserArea {
 
   // ---- view updates ------------------------------------------------------------------------
   void UpdateView(Int32 x0, Int32 y0, Int32 x1, Int32 y1);
-  // Both take the read side of the display lock; the Held forms are for a caller that holds it.
+  // UpdateViewFromBuffer takes the write side of the display lock (the window's re-conversion
+  // while buckets arrive), FlushView the read side; the Held forms are for a caller that
+  // holds it.
   void UpdateViewFromBuffer();
   void UpdateViewFromBufferHeld();
   void ComposeStereo(Int32 x0, Int32 y0, Int32 x1, Int32 y1);

@@ -202,8 +202,8 @@ void OstrelIprWindow::OnAovPixelTypeChanged(BaseList2D* aov) {
   const bool restart = ipr->IsActive() && !ipr->IsPaused() && ipr->IsRendering();
   if (restart) ipr->InterruptRender();
   {
-    // A paused IPR may still finish its pass: the driver copies buckets under the read lock
-    // and drops those that no longer match the buffer.
+    // A paused IPR may still finish its pass: the driver copies buckets under this lock and
+    // drops those that no longer match the buffer.
     const std::unique_lock write(RenderContext::GetSharedDisplayData()->displayStateLock);
     buffer->type = type;
     buffer->Allocate(buffer->width, buffer->height);

@@ -318,10 +318,14 @@ Int32 OstrelSceneHook::CompareIprSettings() {
     DisplayDriverData* shared = RenderContext::GetSharedDisplayData();
     if (shared->ReadImageArea()) {
       ipr->InterruptRender();
-      // Cleared under the display lock's read side: the window frees the area under the write
-      // side. The interrupt comes first, outside it: a starting render may wait for that side.
-      const std::shared_lock read(shared->displayStateLock);
-      if (IPRImageArea* area = shared->imageArea) area->ClearImage();
+      // Cleared under the display lock's write side, as every change of the buffers' pixels:
+      // the window frees the area under it too. The interrupt comes first, outside it: a
+      // starting render may wait for that side.
+      const std::unique_lock write(shared->displayStateLock);
+      if (IPRImageArea* area = shared->imageArea) {
+        area->ClearImageHeld();
+        area->Redraw(true);  // a request only
+      }
     }
     QueueRendererVideoPostUpdate(ipr, doc);
     return 1;
