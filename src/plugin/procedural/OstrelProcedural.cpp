@@ -271,10 +271,10 @@ Bool OstrelProcedural::Init(GeListNode* node, Bool isCloneInit) {
   {
     std::lock_guard lock(_mutex);
     _content = nullptr;
+    _displayRefresh = false;
+    _lastGenerate = false;
   }
   _enabled = true;
-  _displayRefresh = false;
-  _lastGenerate = false;
   return AbstractOstrelNode::Init(node, isCloneInit);
 }
 
@@ -326,15 +326,24 @@ Bool OstrelProcedural::Read(GeListNode* node, HyperFile* hf, Int32 level) {
 Bool OstrelProcedural::CopyTo(NodeData* dest, const GeListNode* snode, GeListNode* dnode, Int32 flags,
                               AliasTrans* trn) const {
   auto* target = static_cast<OstrelProcedural*>(dest);
+  std::string currentPath;
+  double lastTime = -1.0;
+  Int32 displayMode = 0;
+  {
+    std::lock_guard lock(_mutex);
+    currentPath = _currentPath;
+    lastTime = _lastTime;
+    displayMode = _displayMode;
+  }
   {
     std::lock_guard lock(target->_mutex);
     target->_content = nullptr;
+    target->_boundsGeneration = 0;
+    target->_currentPath = std::move(currentPath);
+    target->_lastTime = lastTime;
+    target->_displayMode = displayMode;
   }
-  target->_boundsGeneration = 0;
-  target->_currentPath = _currentPath;
-  target->_lastTime = _lastTime;
   target->_enabled = _enabled;
-  target->_displayMode = _displayMode;
   return AbstractOstrelNode::CopyTo(dest, snode, dnode, flags, trn);
 }
 
@@ -386,7 +395,9 @@ std::string OstrelProcedural::BuildCacheKey(BaseDocument* doc, BaseObject* op) c
 }
 
 bool OstrelProcedural::PathChanged(BaseObject* op) const {
-  return ResolveWithResolver(GetActiveDocument(), op, false) != _currentPath;
+  const std::string path = ResolveWithResolver(GetActiveDocument(), op, false);
+  std::lock_guard lock(_mutex);
+  return path != _currentPath;
 }
 
 ProceduralGeometrySnapshot OstrelProcedural::GetGeometry(BaseDocument* doc, BaseObject* op,
@@ -534,27 +545,33 @@ BaseObject* OstrelProcedural::GetVirtualObjects(BaseObject* op, const HierarchyH
   const BaseContainer* bc = op->GetDataInstance();
   const BaseTime now = doc->GetTime();
   const double t = now.GetDenominator() != 0.0 ? now.GetNumerator() / now.GetDenominator() : 0.0;
-  _displayMode = bc->GetInt32(PROCEDURAL_DISPLAY_MODE);
-  if (t != _lastTime) {
-    const Int32 frame = DocumentFrame(doc);
+  double lastTime = 0.0;
+  {
+    std::lock_guard lock(_mutex);
+    _displayMode = bc->GetInt32(PROCEDURAL_DISPLAY_MODE);
+    lastTime = _lastTime;
+  }
+  if (t != lastTime) {
+    // The path and frames are worked out without the lock; the content is released after it.
     const Int32 type = bc->GetInt32(PROCEDURAL_TYPE, kProceduralTypeFile);
-    if (type == kProceduralTypeFile) {
-      const std::string path = ResolveWithResolver(doc, op, false);
-      if (path != _currentPath) {
+    const bool file = type == kProceduralTypeFile;
+    const bool alembic = type == kProceduralTypeAlembic;
+    const bool entryFile = alembic || type == kProceduralTypeUsd;
+    const std::string path = file ? ResolveWithResolver(doc, op, false) : std::string();
+    const Int32 frame = entryFile ? (alembic ? GetAlembicFrame(op, doc) : GetUsdFrame(op, doc)) : DocumentFrame(doc);
+    const bool animated = entryFile && bc->GetBool(alembic ? kAlembicViewportAnim : kUsdViewportAnim, true);
+    bool release = false;
+    {
+      std::lock_guard lock(_mutex);
+      if (file && path != _currentPath) {
         _currentPath = path;
-        ReleaseContent();
+        release = true;
       }
+      if (animated && frame != _lastFrame) release = true;
       _lastFrame = frame;
-    } else if (type == kProceduralTypeAlembic || type == kProceduralTypeUsd) {
-      const bool alembic = type == kProceduralTypeAlembic;
-      const Int32 fileFrame = alembic ? GetAlembicFrame(op, doc) : GetUsdFrame(op, doc);
-      if (fileFrame != _lastFrame && bc->GetBool(alembic ? kAlembicViewportAnim : kUsdViewportAnim, true))
-        ReleaseContent();
-      _lastFrame = fileFrame;
-    } else {
-      _lastFrame = frame;
+      _lastTime = t;
     }
-    _lastTime = t;
+    if (release) ReleaseContent();
   }
   if (!op->CheckCache(hh) && !op->IsDirty(DIRTYFLAGS_DATA)) return op->GetCache(hh);
   if (!bc->GetBool(PROCEDURAL_GENERATE_GEOMETRY)) return nullptr;
@@ -645,7 +662,9 @@ void OstrelProcedural::OnParameterChanged(BaseObject* op, Int32 id) {
   }
   for (Int32 sequenceId : kFileSequenceIds)
     if (id == sequenceId && PathChanged(op)) {
-      _currentPath = ResolveWithResolver(GetActiveDocument(), op, false);
+      const std::string path = ResolveWithResolver(GetActiveDocument(), op, false);
+      std::lock_guard lock(_mutex);
+      _currentPath = path;
       release = true;
     }
   if (type != kProceduralTypeFile) {
@@ -667,6 +686,7 @@ void OstrelProcedural::OnParameterChanged(BaseObject* op, Int32 id) {
       break;
     case PROCEDURAL_DISPLAY_MODE: {
       const Int32 mode = bc->GetInt32(PROCEDURAL_DISPLAY_MODE);
+      std::lock_guard lock(_mutex);
       if (_displayMode == kProceduralDisplayNone || mode == kProceduralDisplayNone) release = true;
       _displayMode = mode;
       break;

@@ -7,7 +7,10 @@
 // object's own stable id, forgotten when the object goes). The object holds one content as
 // a user; `_mutex` guards that pointer. Drawing threads take the content's geometry snapshot
 // under `_mutex` and walk it without a lock, so a release or a cache Clear on the main
-// thread never frees geometry that is being drawn.
+// thread never frees geometry that is being drawn. `_mutex` also guards what the host's
+// cache building (GetVirtualObjects, on a thread of its own) shares with the main thread's
+// messages and drawing: the current path, the last time and frame, the display mode and the
+// display-list flags. It is never held while the content is released.
 #pragma once
 #include <cstdint>
 #include <mutex>
@@ -170,7 +173,7 @@ private:
 
   const uint64_t _objectId;
   TreeItem* _shapeTree = nullptr;  // owned
-  std::mutex _mutex;                       // guards _content, _contentKey
+  mutable std::mutex _mutex;               // guards _content and the members below it
   ProceduralContent* _content = nullptr;   // owned by the cache; this object is one of its users
   ProceduralBounds _bounds;                // copy of the key's box; stale when _boundsGeneration is old
   uint64_t _boundsGeneration = 0;

@@ -6,6 +6,7 @@
 // batches are in the list matrix's space), `filled` the single-colour switch, `changeCount`
 // the version that MarkChanged advances.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "c4d_baseobject.h"
@@ -90,12 +91,13 @@ void OstrelProcedural::FillDisplayData(BaseObject* op, ViewportDisplayList* list
     if (mode == 0 && box) mode = 1;
     list->reservedFlag = true;
     list->drawMode = mode;
-    if (_displayRefresh) {
-      list->MarkChanged();
-      _displayRefresh = false;
+    bool changed = false;
+    {
+      std::lock_guard lock(_mutex);
+      changed = std::exchange(_displayRefresh, false) || generate != _lastGenerate;
+      _lastGenerate = generate;
     }
-    if (generate != _lastGenerate) list->MarkChanged();
-    _lastGenerate = generate;
+    if (changed) list->MarkChanged();
     const Float s = GetUnitScaleRatio(op, doc);
     Matrix m = op->GetMg();
     m.v1 *= s;

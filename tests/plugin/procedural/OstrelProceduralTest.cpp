@@ -1,6 +1,7 @@
 // The procedural object in the started plug-in: defaults, upgrades of older files, the
 // reactions to parameter changes, enabling, shape picks, and its preview of a scene file
 // written by the core (box without expansion, drawing, display lists, host objects).
+#include <thread>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -518,4 +519,31 @@ TEST_F(OstrelProceduralTest, TeamRenderAssetsListTheFoldersFilesButNoLinkLeaving
   EXPECT_TRUE(has("alias.png")) << "a link inside the folder stays";
   EXPECT_FALSE(has("escape.txt"));
   EXPECT_EQ(files.size(), 3u);
+}
+
+// The host builds caches on a thread of its own while its main thread sends messages and
+// draws: the object's state they share is read and written under its lock (checked under
+// ThreadSanitizer).
+TEST_F(OstrelProceduralTest, CacheBuildingOnAnotherThreadSharesTheObjectsStateSafely) {
+  const std::string file = folders.Path("scene.osc");
+  ASSERT_TRUE(WriteSceneFile(file));
+  BaseObject* op = AddProcedural(file);
+  SetByUser(op, PROCEDURAL_DISPLAY_MODE, GeData(3));
+  OstrelProcedural* data = op->GetNodeData<OstrelProcedural>();
+  std::thread cache([&] {
+    // A first build takes the path and releases the content, marking the display lists.
+    BaseObject* built = data->GetVirtualObjects(op, nullptr);
+    if (built) BaseObject::Free(built);
+  });
+  ViewportDisplayList list;
+  BaseContainer request;
+  request.SetInt32(OSTREL_REQUEST_CODE, kDisplayDataRequest);
+  request.SetVoid(OSTREL_REQUEST_ARG1, &list);
+  request.SetBool(OSTREL_REQUEST_ARG2, false);
+  for (int i = 0; i < 20; ++i) {
+    op->Message(MSG_OSTREL_REQUEST, &request);
+    (void)data->PathChanged(op);
+  }
+  cache.join();
+  EXPECT_FALSE(data->PathChanged(op)) << "the build took the object's path";
 }
