@@ -7,6 +7,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/Logging.h"
+#include "plugin/util/core/RendererSession.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/viewport/ViewportTextureCache.h"
@@ -113,6 +114,9 @@ Bool OstrelMessage::CoreMessage(Int32 id, const BaseContainer& bc) {
       break;
     case kSceneExportProgressMessage:
       ShowSceneExportProgress(bc);
+      break;
+    case kRendererReloadMessage:
+      RequestRendererReload();  // on the main thread now
       break;
     case kOstrelMessageId:
       switch (FirstParameter(bc)) {

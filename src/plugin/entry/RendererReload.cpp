@@ -18,11 +18,14 @@ bool HandleRendererReloadRequest() {
       state.noReloadPending = false;
       return false;
     }
+    // One step with the check: from here no registry built before counts as built.
     state.ClearSearchPaths();
+    RendererSessionState::MakeRegistriesStale();
     state.noReloadPending = true;
   }
   // The registries and entry records are reset outside the session mutex: a registry or
-  // record being built holds its own lock while it begins a session.
+  // record being built holds its own lock while it begins a session. Their records stay
+  // alive for readers that hold them.
   ResetNodeEntryRegistries();
   for (TranslatorUtil* util : AllTranslatorUtils()) util->ClearEntries();
   {

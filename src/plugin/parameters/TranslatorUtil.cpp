@@ -413,8 +413,15 @@ bool TranslatorUtil::IsParameterConnected(const C4DOxParam* param) const {
 }
 
 void TranslatorUtil::ClearEntries() {
-  // Under the table's mutex, so that no record is freed while another thread builds one.
+  // Under the table's mutex, so that no record goes while another thread builds one. Callers
+  // may still hold records (GetEntryParameters hands out plain pointers): they stay alive,
+  // retired, for the process's life.
+  static std::mutex retiredMutex;
+  static std::vector<std::unique_ptr<TranslatorUtilEntry>> retired;
   std::lock_guard lock(GetEntryMutex());
+  std::lock_guard retiring(retiredMutex);
+  for (auto& [key, entry] : GetEntryTable())
+    if (entry) retired.push_back(std::move(entry));
   GetEntryTable().clear();
 }
 

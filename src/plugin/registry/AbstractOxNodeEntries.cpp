@@ -96,18 +96,21 @@ bool ReadEntryMetaInt(const OtNodeEntry* entry, std::initializer_list<const char
 
 // ---- AbstractOxNodeEntries ----
 
-AbstractOxNodeEntries::~AbstractOxNodeEntries() { Reset(); }
+AbstractOxNodeEntries::~AbstractOxNodeEntries() = default;
 
 bool AbstractOxNodeEntries::IsBuilt() const {
   std::lock_guard lock(mutex);
-  return built;
+  return built && builtGeneration == RendererSessionState::GetRegistryGeneration();
 }
 
 void AbstractOxNodeEntries::EnsureBuilt() {
   std::lock_guard lock(mutex);
-  if (built) return;
+  const uint64_t generation = RendererSessionState::GetRegistryGeneration();
+  if (built && builtGeneration == generation) return;
+  if (built) RetireLocked();
   Build();
   built = true;
+  builtGeneration = generation;
   SetRendererRegistryReset(&ResetNodeEntryRegistries);
 }
 
@@ -217,9 +220,16 @@ void AbstractOxNodeEntries::AddBuildCallback(BuildCallback callback) {
 
 void AbstractOxNodeEntries::Reset() {
   std::lock_guard lock(mutex);
+  RetireLocked();
+}
+
+void AbstractOxNodeEntries::RetireLocked() {
+  for (auto& [key, info] : entries)
+    if (info) retired.push_back(std::move(info));
   entries.clear();
+  for (auto& info : replaced) retired.push_back(std::move(info));
   replaced.clear();
-  choices.reset();
+  if (choices) retiredChoices.push_back(std::move(choices));
   built = false;
 }
 

@@ -91,13 +91,17 @@ public:
   void Insert(NodeEntryInfo* info);
   // Appends the callback and runs it at once; it runs again after every build.
   void AddBuildCallback(BuildCallback callback);
-  // Deletes every record and the choices and marks the registry not built.
+  // Forgets every record and the choices and marks the registry not built. Find and the
+  // choices hand out plain pointers that a reader may still hold: the records and choices
+  // stay alive, retired, for the registry's life.
   void Reset();
   // Drops every build callback (a reset keeps them): lets a test leave the process-wide
   // registry as it found it.
   void ClearBuildCallbacks();
   void UpdateChoiceList();
 
+  // Built, and not since a reload of the renderer's plug-ins (RendererSessionState's
+  // registry generation) made it stale: EnsureBuilt builds a stale registry anew.
   bool IsBuilt() const;
   // Host choice container (id -> display name); null until the first fill.
   BaseContainer* GetChoices() const { return choices.get(); }
@@ -144,6 +148,14 @@ protected:
   std::vector<std::unique_ptr<NodeEntryInfo>> replaced;
   std::unique_ptr<BaseContainer> choices;
   bool built = false;
+  uint64_t builtGeneration = 0;
+
+private:
+  void RetireLocked();
+  std::vector<std::unique_ptr<NodeEntryInfo>> retired;
+  std::vector<std::unique_ptr<BaseContainer>> retiredChoices;
+
+protected:
   std::vector<BuildCallback> buildCallbacks;
 };
 

@@ -63,3 +63,25 @@ c4d_imager_scope INT 2
 
   EXPECT_EQ(BuildAll(), expected);
 }
+
+// Find hands out plain pointers: a reset leaves the records and choices readers hold
+// alive, and a reload of the renderer's plug-ins makes every built registry stale at once,
+// so that its next build reads the new core.
+TEST_F(RegistryTest, RecordsHeldByReadersOutliveAResetAndAReloadMakesRegistriesStale) {
+  C4DOxLights* lights = C4DOxLights::GetInstance(true);
+  const NodeEntryInfo* held = lights->Find(ParamIdHash("quad_light"));
+  ASSERT_NE(held, nullptr);
+  const BaseContainer* choices = lights->GetChoices();
+  ASSERT_NE(choices, nullptr);
+  RendererSessionState::Get(false).Reset();
+  EXPECT_EQ(held->name, "quad_light") << "read after the reset";
+  EXPECT_GT(choices->GetCount(), 0);
+
+  lights = C4DOxLights::GetInstance(true);
+  ASSERT_TRUE(lights->IsBuilt());
+  RendererSessionState::MakeRegistriesStale();
+  EXPECT_FALSE(lights->IsBuilt());
+  const NodeEntryInfo* rebuilt = C4DOxLights::GetInstance(true)->Find(ParamIdHash("quad_light"));
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_TRUE(C4DOxLights::GetInstance(false)->IsBuilt());
+}

@@ -1,5 +1,7 @@
 // Plug-in folders and metadata files collected for the renderer session, and the deferred
 // reload after the plug-in search path of the render settings changed.
+#include <thread>
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "host_testing.h"
 #include "ox_testing.h"
 #include "hostapp/host.h"
+#include "plugin/entry/OstrelMessage.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/core/ModuleManager.h"
@@ -247,5 +250,59 @@ TEST_F(RendererSearchPathsTest, ChangedPluginFoldersReloadOnceTheLastSessionEnds
   // Unchanged paths: the request does nothing.
   RequestRendererReload();
   EXPECT_TRUE(State().noReloadPending);
+  hostapp::PluginModules::Get().EndAll();
+}
+
+// Every begin of the core loads the plug-in folders again (the core forgets them when it
+// ends), but each folder is named once per process, and again only once it changed.
+TEST_F(RendererSearchPathsTest, EachPluginFolderIsNamedOnceUntilItChanges) {
+  const std::string plugins = folders.AddFolder("named");
+  SetRenderSettingsFolders(plugins);
+  const auto named = [&] {
+    const std::vector<std::string> lines = hosttest::ConsoleLines();
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find("Loading renderer plug-ins from " + Canonical(plugins)) != std::string::npos;
+    });
+  };
+  hosttest::ClearConsole();
+  for (int run = 0; run < 3; ++run) {
+    BeginRendererSession(0, true, true, nullptr);
+    const std::vector<std::string> loaded = OxTestingPluginFolders();
+    EXPECT_NE(std::find(loaded.begin(), loaded.end(), Canonical(plugins)), loaded.end()) << "loaded in run " << run;
+    EndRendererSession();
+  }
+  EXPECT_EQ(named(), 1);
+  // A library added changes the folder: it is named with the next load.
+  std::filesystem::last_write_time(plugins, std::filesystem::last_write_time(plugins) + std::chrono::seconds(2));
+  BeginRendererSession(0, true, true, nullptr);
+  EndRendererSession();
+  EXPECT_EQ(named(), 2);
+}
+
+// The last session ending on a render's thread leaves a waiting reload to the main thread:
+// it resets the registries and builds the menus there, when the host delivers the message.
+TEST_F(RendererSearchPathsTest, AReloadWaitingWhenARenderThreadEndsRunsOnTheMainThread) {
+  hostapp::PluginModules::Get().Add("tamrik-test", folders.Root(), TestPluginEntry);
+  hostapp::PluginModules::Get().StartAll();
+  RendererSessionState::Get(false).Reset();
+  const std::string first = folders.AddFolder("first");
+  const std::string second = folders.AddFolder("second");
+  SetRenderSettingsFolders(first);
+  BeginRendererSession(1, true, true, nullptr);
+  SetRenderSettingsFolders(second);
+  RequestRendererReload();
+  ASSERT_FALSE(State().noReloadPending);
+
+  std::thread render([] { EndRendererSession(); });
+  render.join();
+  EXPECT_FALSE(State().noReloadPending) << "nothing reloaded on the render's thread";
+  EXPECT_EQ(State().pluginFolders.count(Canonical(first)), 1u);
+
+  // The plug-in's message plug-in, as its start registers it, takes the posted request.
+  ASSERT_TRUE(RegisterOstrelMessage());
+  hostapp::DeliverSpecialEvents();
+  EXPECT_TRUE(State().noReloadPending);
+  EXPECT_EQ(State().pluginFolders.count(Canonical(second)), 1u);
+  EXPECT_EQ(State().pluginFolders.count(Canonical(first)), 0u);
   hostapp::PluginModules::Get().EndAll();
 }

@@ -115,8 +115,9 @@ void BeginLocked(RendererSessionState& state, int mode, bool loadPlugins, bool l
   if (sessionDisplay.coreBegun) sessionDisplay.coreBegun(kCoreVersion);
   if (loadPlugins) {
     for (const std::string& folder : state.pluginFolders) {
-      // Renderer plug-ins are native code: say where it comes from.
-      LogInfo("Loading renderer plug-ins from %s", folder.c_str());
+      // Renderer plug-ins are native code: say where it comes from, once per folder and
+      // process. The core forgets its plug-ins when it ends, so they load with every begin.
+      if (state.IsNewPluginFolder(folder)) LogInfo("Loading renderer plug-ins from %s", folder.c_str());
       OxLoadPlugins(folder.c_str());
     }
   }
@@ -210,6 +211,16 @@ void RendererSessionState::Reset() {
   if (void (*reset)() = registryReset.load()) reset();
 }
 
+bool RendererSessionState::IsNewPluginFolder(const std::string& folder) {
+  std::error_code error;
+  const int64_t written = static_cast<int64_t>(std::filesystem::last_write_time(folder, error).time_since_epoch().count());
+  const auto [known, inserted] = announcedPluginFolders.try_emplace(folder, written);
+  if (inserted) return true;
+  if (error || known->second == written) return false;
+  known->second = written;
+  return true;
+}
+
 void RendererSessionState::SetCurrentDocument(BaseDocument* doc, const std::string& folder) {
   pathState.currentDocument = doc;
   pathState.currentDocumentFolder = folder;
@@ -288,7 +299,14 @@ void SetRendererRegistryReset(void (*reset)()) { registryReset = reset; }
 
 void SetRendererSessionDisplay(const RendererSessionDisplay& display) { sessionDisplay = display; }
 
-void RequestRendererReload() { GePluginMessage(kRendererReloadMessage, nullptr); }
+void RequestRendererReload() {
+  // The reload resets the registries and rebuilds the menus: the main thread's work, also
+  // when a render or preview thread ended the last session.
+  if (GeIsMainThread())
+    GePluginMessage(kRendererReloadMessage, nullptr);
+  else
+    SpecialEventAdd(kRendererReloadMessage);
+}
 
 void UpdateTextureSearchPath(RendererSessionState& state, const std::string& path) {
   std::lock_guard textureLock(state.textureSearchPathMutex);

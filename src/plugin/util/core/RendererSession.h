@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -59,8 +60,16 @@ public:
   bool PluginPathsChanged() const;
   // Forgets the collected folders and files and resets every built node-entry registry.
   void Reset();
+  // Counts the reloads of the renderer's plug-ins: a registry built under an older number is
+  // stale. Raised under RendererSessionMutex, in the step that finds no session running.
+  static uint64_t GetRegistryGeneration() { return registryGeneration.load(); }
+  static void MakeRegistriesStale() { ++registryGeneration; }
   // The state's part of Reset, without the registries.
   void ClearSearchPaths();
+
+  // True the first time a plug-in folder is loaded in this process, and again once the
+  // folder changed (a library added or removed changes its time). Under the session mutex.
+  bool IsNewPluginFolder(const std::string& folder);
 
   void SetLogSettings(const RendererLogSettings& settings) { logSettings = settings; }
   RendererLogSettings& GetLogSettings() { return logSettings; }
@@ -69,6 +78,7 @@ public:
 
   std::set<std::string> pluginFolders;  // absolute, existing, canonical
   std::set<std::string> metadataFiles;
+  std::map<std::string, int64_t> announcedPluginFolders;  // folder -> its time when said
   bool loaded = false;
   std::atomic<bool> noReloadPending{true};
   std::string joinedPluginPath;
@@ -80,6 +90,7 @@ public:
 
 private:
   RendererSessionState() = default;
+  static inline std::atomic<uint64_t> registryGeneration{0};
 };
 
 // Begins the core session, or joins the running one. Mode is the core's session mode (0
@@ -114,7 +125,9 @@ struct RendererSessionDisplay {
 };
 void SetRendererSessionDisplay(const RendererSessionDisplay& display);
 
-// Asks every plug-in (this one too) to reload the renderer plug-ins.
+// Asks every plug-in (this one too) to reload the renderer plug-ins: at once on the main
+// thread; from any other thread the request is posted to the main thread (core message
+// kRendererReloadMessage, which the plug-in's message plug-in turns into this call).
 void RequestRendererReload();
 // Hands a changed texture search path to the core (not while any render runs).
 void UpdateTextureSearchPath(RendererSessionState& state, const std::string& path);

@@ -6,6 +6,8 @@
 //
 // Messages and their payloads:
 // - 112008 (host): the viewport texture cache is cleared.
+// - 1033674 (renderer reload): a reload of the renderer plug-ins asked for on another thread,
+//   asked for again here on the main thread (no payload).
 // - 1032533 (scene export progress): a text buffer of the core allocator (or null), freed
 //   whatever the code; with code 1001 it is shown first in the scene export window's status
 //   line when the window is open. The window's result (code 1042) carries a number instead
