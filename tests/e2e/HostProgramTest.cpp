@@ -1,4 +1,5 @@
 // The `host` program with the real plug-in folder.
+#include <map>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -133,6 +134,24 @@ TEST(HostProgram, ABrokenColourConfigurationFailsTheRenderOnce) {
   EXPECT_TRUE(fs::exists(image));
   fs::remove(config);
   fs::remove(document);
+  fs::remove(image);
+}
+
+// A render of the cube finds the plug-in's preview scenes and names each renderer plug-in
+// folder once, however many sessions the start and the render begin.
+TEST(HostProgram, ARenderOfTheCubeIsQuiet) {
+  const fs::path image = TempPath("quiet.png");
+  const auto run = RenderScript(kCube, image);
+  const std::string text = Joined(run.lines);
+  ASSERT_EQ(run.status, 0) << text;
+  std::map<std::string, int> named;
+  for (const auto& line : run.lines) {
+    EXPECT_EQ(line.find("preview scene not found"), std::string::npos) << line;
+    const std::size_t at = line.find("Loading renderer plug-ins from ");
+    if (at != std::string::npos) ++named[line.substr(at)];
+  }
+  EXPECT_FALSE(named.empty()) << text;
+  for (const auto& [line, count] : named) EXPECT_EQ(count, 1) << line;
   fs::remove(image);
 }
 

@@ -29,8 +29,13 @@ bool IsPlainSceneName(const std::string& name) {
          name.find("..") == std::string::npos;
 }
 
-Filename PreviewScenePath(const Filename& startup, const std::string& name) {
-  return startup + Filename(String("library")) + Filename(String("materialpreview")) + Filename(String(name + ".c4d"));
+// The scene's file in the first preview-scene folder that has it; empty when none does.
+Filename FindPreviewSceneFile(const std::string& name) {
+  for (const Filename& folder : GetPreviewSceneFolders()) {
+    const Filename path = folder + Filename(String(name + ".c4d"));
+    if (GeFExist(path)) return path;
+  }
+  return Filename();
 }
 
 // The module initialisation the host runs around the plug-in's life, after the one of the
@@ -114,9 +119,8 @@ BaseDocument* OstrelNodeSpace::LoadPreviewSceneFile(const String& name, bool clo
     }
 
     CachedScene scene;
-    Filename path = PreviewScenePath(GeGetStartupPath(), key);
-    if (!GeFExist(path)) path = PreviewScenePath(GeGetStartupWritePath(), key);
-    if (!GeFExist(path)) {
+    const Filename path = FindPreviewSceneFile(key);
+    if (path.GetString().IsEmpty()) {
       scene.code = kPreviewSceneNotFound;
       LogError("Material preview scene not found: %s", key.c_str());
     } else {

@@ -36,12 +36,19 @@ Filename FindPluginFolder(const String& name) {
   return Filename();
 }
 
+std::vector<Filename> GetPreviewSceneFolders() {
+  std::vector<Filename> folders;
+  for (const Filename& root : {GeGetStartupPath(), GeGetStartupWritePath()})
+    folders.push_back(root + Filename("library") + Filename("materialpreview"));
+  const Filename plugin = GeGetPluginPath();
+  if (!plugin.GetString().IsEmpty()) folders.push_back(plugin + Filename("res") + Filename("materialpreview"));
+  return folders;
+}
+
 void CollectPreviewSceneNames(std::set<std::string>& names, const std::function<bool(const std::string&)>& filter) {
   std::vector<std::string> files, folders;
-  for (const Filename& root : {GeGetStartupPath(), GeGetStartupWritePath()}) {
-    const Filename folder = root + Filename("library") + Filename("materialpreview");
+  for (const Filename& folder : GetPreviewSceneFolders())
     ListDirectory(StringToStdString(folder.GetString()), files, folders, false);
-  }
   for (const std::string& file : files) {
     if (!EndsWith(file.c_str(), ".c4d", false)) continue;
     const std::string baseName = GetFileBaseName(file);

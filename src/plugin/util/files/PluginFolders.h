@@ -24,8 +24,12 @@ Filename GetHostPath7();
 // startup-write folder, then <folder>/<name> of the host's further plug-in folders;
 // empty when none exists.
 Filename FindPluginFolder(const String& name);
-// Adds the base names of the ".c4d" files in the installation's and the user's
-// "library/materialpreview" folders that the filter accepts.
+// Where material-preview scenes are looked for, in this order: the installation's and the
+// user's "library/materialpreview" folders, then the scenes the plug-in ships in its own
+// "res/materialpreview" folder.
+std::vector<Filename> GetPreviewSceneFolders();
+// Adds the base names of the ".c4d" files in the preview-scene folders that the filter
+// accepts.
 void CollectPreviewSceneNames(std::set<std::string>& names, const std::function<bool(const std::string&)>& filter);
 // The host's switched-on texture paths for a document folder, empty ones left out.
 std::vector<std::string> GetEnabledTexturePathStrings(const Filename& documentFolder);
