@@ -1,6 +1,7 @@
 #include "raycast_embree.h"
 
 #include <embree3/rtcore.h>
+#include <tbb/global_control.h>
 
 #include "ox/message.h"
 
@@ -81,7 +82,24 @@ std::size_t Geometry::PrimitiveCount() const {
   return 0;
 }
 
+namespace {
+
+// Embree builds its scenes through oneTBB's worker threads unless told otherwise. A render's
+// scenes are small: they are built and freed on the render's own thread alone, so that no
+// object the render thread made is touched on a worker through synchronisation it cannot
+// see (the OpenVDB grids are read the same way).
+class SerialTasks {
+public:
+  SerialTasks() : _control(tbb::global_control::max_allowed_parallelism, 1) {}
+
+private:
+  tbb::global_control _control;
+};
+
+}  // namespace
+
 EmbreeScene::EmbreeScene(const Scene& scene) {
+  const SerialTasks serial;
   device_ = rtcNewDevice(nullptr);
   if (!device_) {
     OxMsgError("[render] ray casting: Embree cannot start (error %d); nothing is drawn", static_cast<int>(rtcGetDeviceError(nullptr)));
@@ -137,6 +155,7 @@ EmbreeScene::EmbreeScene(const Scene& scene) {
 }
 
 EmbreeScene::~EmbreeScene() {
+  const SerialTasks serial;
   if (emitters_) rtcReleaseScene(emitters_);
   if (top_) rtcReleaseScene(top_);
   for (RTCScene scene : geometries_)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include <openvdb/io/File.h>
 #include <openvdb/openvdb.h>
@@ -14,14 +16,24 @@ namespace ox::raycast {
 
 class DensityGrid {
  public:
-  explicit DensityGrid(openvdb::FloatGrid::ConstPtr grid) : grid_(std::move(grid)), intersector_(*grid_) {}
+  explicit DensityGrid(openvdb::FloatGrid::ConstPtr grid)
+      : grid_(std::move(grid)), intersector_(std::in_place, *grid_) {}
+  // The trees free their nodes through the library's worker threads unless told otherwise:
+  // they go on the calling thread alone, as they were read.
+  ~DensityGrid() {
+    const tbb::global_control serial(tbb::global_control::max_allowed_parallelism, 1);
+    intersector_.reset();
+    grid_.reset();
+  }
+  DensityGrid(const DensityGrid&) = delete;
+  DensityGrid& operator=(const DensityGrid&) = delete;
   const openvdb::FloatGrid& grid() const { return *grid_; }
   // Each ray marches with its own copy; copies share the grid's active topology.
-  const openvdb::tools::VolumeRayIntersector<openvdb::FloatGrid>& intersector() const { return intersector_; }
+  const openvdb::tools::VolumeRayIntersector<openvdb::FloatGrid>& intersector() const { return *intersector_; }
 
  private:
   openvdb::FloatGrid::ConstPtr grid_;
-  openvdb::tools::VolumeRayIntersector<openvdb::FloatGrid> intersector_;
+  std::optional<openvdb::tools::VolumeRayIntersector<openvdb::FloatGrid>> intersector_;
 };
 
 std::shared_ptr<const DensityGrid> LoadDensityGrid(const std::string& path, const std::vector<std::string>& grid_names,
