@@ -175,7 +175,8 @@ TEST_F(CoreRulesPicture, ASphereMeshLightLightsItsFootBrightest) {
       EXPECT_LT(PixelAt(image, mx + dx, my + dy).Sum(), foot) << dx << "," << dy << "\n" << log;
 }
 
-// A volume object reading a VDB file, in front of a lit wall, dims the wall behind it.
+// A volume object reading a VDB file, in front of a lit wall, dims the wall behind it; alone,
+// it covers the background where it stands.
 TEST_F(CoreRulesPicture, AVolumeFromAFileDimsWhatIsBehindIt) {
   const fs::path folder = testsupport::TempPath("core_rules");
   fs::create_directories(folder);
@@ -191,6 +192,15 @@ TEST_F(CoreRulesPicture, AVolumeFromAFileDimsWhatIsBehindIt) {
   const int behind = PixelAt(image, mx, my).Sum(), beside = PixelAt(image, 10, my).Sum();
   ASSERT_GT(beside, 60) << log;
   EXPECT_LT(behind, beside * 3 / 4) << log;
+
+  // With nothing behind it the volume still covers the background where it stands.
+  auto& objects = document["objects"];
+  objects.erase(std::remove_if(objects.begin(), objects.end(), [](const nlohmann::json& o) { return o["name"] == "Wall"; }),
+                objects.end());
+  const Picture alone = Render(document, "fog_alone", &log);
+  ASSERT_TRUE(alone) << log;
+  EXPECT_GT(alone->GetAlphaPixel(mx, my), 200) << log;
+  EXPECT_EQ(alone->GetAlphaPixel(10, my), 0) << log;
 }
 
 }  // namespace

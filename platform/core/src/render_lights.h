@@ -2,7 +2,8 @@
 // The ray caster's lights from the light nodes of a universe: point, spot, distant, sky
 // dome, photometric (as a point light) and the area lights (quad, disk, cylinder, mesh)
 // as fixed stratified points of their surfaces; lights that the camera sees also become
-// emitters. Light portals and anything else are said once and left out.
+// emitters. Each light's shadow settings go with it. Light portals change nothing here;
+// anything else is said once and left out.
 #include "ox/types.h"
 #include "raycast.h"
 #include "render_geometry.h"

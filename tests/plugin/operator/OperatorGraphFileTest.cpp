@@ -107,6 +107,14 @@ TEST_F(GraphFileTest, AFileThatCannotBeReadLeavesTheDocumentAlone) {
   EXPECT_EQ(Run(OPERATOR_IMPORT_COMMAND, temp.Path("missing.osc"), nullptr), 9);
   EXPECT_EQ(Run(OPERATOR_IMPORT_COMMAND, temp.AddFile("bad.osc", "not a scene\n"), op), 9);
   EXPECT_EQ(Objects(), objects);
+  // The failure says what the core said about the file.
+  int said = 0;
+  std::string console;
+  for (const std::string& line : hosttest::ConsoleLines()) console += line + "\n";
+  for (const std::string& line : hosttest::ConsoleLines())
+    said += line.find("Operator graph import from " + temp.Path("bad.osc") + " failed: OxSceneLoad: ") != std::string::npos &&
+            line.find("not a scene file") != std::string::npos;
+  EXPECT_EQ(said, 1) << console;
   EXPECT_EQ(op->GetName().GetUtf8(), "Operators");
 
   hosttest::ScriptFileSelection(temp.Path("missing.osc"));

@@ -13,6 +13,7 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
 #include "plugin/util/core/OxSceneFiles.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/core/RendererSession.h"
@@ -90,7 +91,11 @@ Int32 ImportOperatorGraph(const Filename& file, BaseObject* target) {
   ImportSession session;
   session.universe = OxUniverse();
   // A file that cannot be read changes nothing in the document.
-  if (LoadSceneFile(session.universe, path.c_str(), kImportedNodes) != 0) return OPERATOR_GRAPH_FAILED;
+  std::string error;
+  if (LoadSceneFile(session.universe, path.c_str(), kImportedNodes, &error) != 0) {
+    LogError("Operator graph import from %s failed: %s", path.c_str(), error.empty() ? "the file cannot be read" : error.c_str());
+    return OPERATOR_GRAPH_FAILED;
+  }
   const Float scale = GetMetersPerUnit(session.universe) * kCentimetresPerMetre / DocumentCentimeters(document);
   std::vector<OtNode*> nodes;
   OtNodeIterator* it = OxUniverseGetNodeIterator(session.universe, OX_NODE_OPERATOR);

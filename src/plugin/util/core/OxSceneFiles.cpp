@@ -1,6 +1,8 @@
 #include "plugin/util/core/OxSceneFiles.h"
 
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "plugin/util/values/StringUtils.h"
@@ -19,11 +21,37 @@ int WriteSceneFile(const OtUniverse* universe, const char* path, int mask, bool 
   return written ? 0 : -1;
 }
 
-int LoadSceneFile(OtUniverse* universe, const char* path, int mask) {
+namespace {
+
+// The core's messages about a scene-file load while it runs (renders on other threads may
+// speak meanwhile: only the load's own lines are kept).
+struct LoadErrors {
+  std::mutex mutex;
+  std::string text;
+  static void Keep(int, int, const char* message, OtParamValueMap*, void* self) {
+    // The line as the core words it, without the time and level the log puts before it.
+    const char* line = message ? std::strstr(message, "OxSceneLoad") : nullptr;
+    if (!line) return;
+    auto* errors = static_cast<LoadErrors*>(self);
+    const std::lock_guard lock(errors->mutex);
+    if (!errors->text.empty()) errors->text += "; ";
+    errors->text += line;
+  }
+};
+
+}  // namespace
+
+int LoadSceneFile(OtUniverse* universe, const char* path, int mask, std::string* error) {
   if (!path || !*path) return 0;
   OtParamValueMap* params = OxParamValueMap();
   OxParamValueMapSetInt(params, OtString("mask"), mask);
+  LoadErrors errors;
+  const unsigned listener = error ? OxMsgRegisterCallback(&LoadErrors::Keep, OX_LOG_ERRORS, &errors) : 0;
   const bool loaded = OxSceneLoad(universe, path, params);
+  if (error) {
+    OxMsgDeregisterCallback(listener);
+    if (!loaded) *error = errors.text;
+  }
   OxParamValueMapDestroy(params);
   return loaded ? 0 : -1;
 }
