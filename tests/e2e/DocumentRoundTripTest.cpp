@@ -119,4 +119,40 @@ TEST(DocumentRoundTrip, HelpNamesTheOptionsAndASaveThatFailsEndsWithOne) {
       << Joined(failed.lines);
 }
 
+// The cube example with one replacement in its text.
+std::string CubeWith(const std::string& from, const std::string& to) {
+  std::ifstream in(testsupport::kCubeExample);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(DocumentRoundTrip, ValuesThatDoNotFitEndTheRunWithTheirLine) {
+  std::string deep = "1";
+  for (int i = 0; i < 6000; ++i) deep = "{\"container\": {\"1\": " + deep + "}}";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* line;
+  } cases[] = {
+      {"a word for the width", CubeWith("\"5008\": 320", "\"5008\": \"wide\""),
+       "renderData[0].parameters.5008: parameter 5008 \"Width\" of \"Ostrel\" takes a number, not \"wide\""},
+      {"AA samples of 2e9", CubeWith("{ \"type\": 1029988, \"name\": \"Ostrel\" }",
+                                     "{ \"type\": 1029988, \"name\": \"Ostrel\", \"parameters\": { \"554323531\": 2e9 } }"),
+       "renderData[0].videoPosts[0].parameters.554323531: parameter 554323531 \"AA samples\" of \"Ostrel\" takes a whole number"},
+      {"a container 6000 deep", CubeWith("\"1100\": [200, 200, 200]", "\"1100\": [200, 200, 200], \"7\": " + deep),
+       "objects[2].parameters.7: values nest deeper than 256 levels"},
+  };
+  const fs::path file = TempPath("bad_value.json");
+  for (const auto& c : cases) {
+    { std::ofstream(file) << c.text; }
+    const auto run = Host({"-render", file.string(), "-oimage", TempPath("bad_value.png").string()});
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_NE(Joined(run.lines).find(c.line), std::string::npos) << c.what << "\n" << Joined(run.lines);
+  }
+  fs::remove(file);
+}
+
 }  // namespace
