@@ -6,7 +6,12 @@
 #include "c4d_graphview.h"
 #include "c4d_graphview_gui.h"
 #include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
+#include "plugin/shader/NodeGraphValues.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
+#include "plugin/shader/OstrelMaterialGraph.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/node/NodeEditorServices.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
@@ -144,11 +149,144 @@ void OstrelShaderNetworkEditor::LogReferenceFailure(BaseList2D* material, const 
   ShowWarningBox(REFERENCE_FAILURE_TEXT, name.c_str());
 }
 
-// Node materials keep their selection in the host's node editor, which this command cannot
-// read; it says so instead of asking for a selection the user has already made.
+namespace {
+
+// An input port that a node's outputs feed, and the node holding that port.
+struct FedPort {
+  maxon::GraphNode node;
+  maxon::GraphNode port;
+};
+
+// Every input that the node's outputs feed.
+maxon::Result<std::vector<FedPort>> FedPortsOf(const maxon::GraphNode& node) {
+  std::vector<FedPort> fed;
+  std::vector<maxon::GraphNode> outputs;
+  const maxon::GraphNode outputList = node.GetPortList(maxon::PORT_DIR::OUTPUT);
+  if (outputList.IsEmpty()) return fed;
+  if (maxon::Result<void> listed = outputList.GetChildren(outputs, maxon::NODE_KIND::ALL_MASK); !listed)
+    return listed.GetError();
+  for (const maxon::GraphNode& output : outputs) {
+    std::vector<maxon::GraphConnection> connections;
+    if (maxon::Result<void> read = output.GetConnections(maxon::PORT_DIR::OUTPUT, connections); !read)
+      return read.GetError();
+    for (const maxon::GraphConnection& connection : connections) {
+      maxon::Result<maxon::GraphNode> target = connection.port.GetAncestor(maxon::NODE_KIND::NODE);
+      if (!target) return target.GetError();
+      fed.push_back({target.GetValue(), connection.port});
+    }
+  }
+  return fed;
+}
+
+bool Contains(const std::vector<maxon::GraphNode>& nodes, const maxon::GraphNode& node) {
+  return std::find(nodes.begin(), nodes.end(), node) != nodes.end();
+}
+
+// The one selected node that feeds no other selected node, with the inputs it feeds; as
+// for shader-network materials, the selection is one branch only when every other
+// selected node feeds selected nodes alone.
+struct BranchTop {
+  maxon::GraphNode node;
+  std::vector<FedPort> fed;
+  bool multiple = false;
+};
+
+maxon::Result<BranchTop> FindGraphBranchTop(const std::vector<maxon::GraphNode>& selection) {
+  BranchTop top;
+  Int tops = 0;
+  bool leaksOut = false;
+  for (const maxon::GraphNode& node : selection) {
+    maxon::Result<std::vector<FedPort>> fed = FedPortsOf(node);
+    if (!fed) return fed.GetError();
+    bool feedsSelected = false, feedsOther = false;
+    for (const FedPort& target : fed.GetValue()) (Contains(selection, target.node) ? feedsSelected : feedsOther) = true;
+    if (!feedsSelected) {
+      ++tops;
+      top.node = node;
+      top.fed = std::move(fed).GetValue();
+    } else if (feedsOther) {
+      leaksOut = true;
+    }
+  }
+  top.multiple = tops > 1 || (tops == 1 && leaksOut);
+  if (tops != 1 || leaksOut) top.node = maxon::GraphNode();
+  return top;
+}
+
+// Makes the copy of the edited material hold the branch alone: every other node goes (the
+// end node stays), the root ports are freed and the branch's top feeds "shader".
+void KeepOnlyBranch(BaseMaterial* copy, const std::vector<maxon::GraphNode>& selection, const maxon::GraphNode& top) {
+  const maxon::GraphModelRef graph = OstrelShaderNetwork::GetMaterialGraph(copy);
+  if (!graph.IsValid()) return;
+  OstrelGraphTransaction edit(graph);
+  const maxon::GraphNode end = OstrelShaderNetwork::FindGraphEndNode(graph);
+  std::vector<maxon::NodePath> kept;
+  for (const maxon::GraphNode& node : selection) kept.push_back(node.GetPath());
+  std::vector<maxon::GraphNode> children;
+  if (maxon::Result<void> listed = graph.GetRoot().GetChildren(children, maxon::NODE_KIND::NODE); !listed)
+    LogErrorResult(listed.GetError(), "Failed to read the nodes of material: %s", copy->GetName().GetUtf8().c_str());
+  for (const maxon::GraphNode& child : children)
+    if (child != end && std::find(kept.begin(), kept.end(), child.GetPath()) == kept.end())
+      OstrelShaderNetwork::RemoveGraphNode(child);
+  for (Int32 root : {OSTREL_ROOT_PORT_SHADER, OSTREL_ROOT_PORT_DISPLACEMENT, OSTREL_ROOT_PORT_VIEWPORT, OSTREL_ROOT_PORT_ALPHA})
+    OstrelShaderNetwork::RemoveGraphRootConnection(graph, root);
+  const maxon::GraphNode copiedTop = graph.GetNode(top.GetPath());
+  const maxon::GraphNode output = GetNodeOutputPort(copiedTop);
+  if (output.IsValid()) OstrelShaderNetwork::ConnectGraphRoot(copiedTop, output.GetId().GetCString(), OSTREL_ROOT_PORT_SHADER);
+}
+
+}  // namespace
+
 void CreateNodeMaterialReference(BaseMaterial* material) {
   if (!material) return;
-  ShowWarningBox("This command does not support Ostrel Node Materials.");
+  const OstrelMaterialGraph network = OstrelShaderNetwork::ReadMaterialGraph(material);
+  std::vector<maxon::GraphNode> selection;
+  if (maxon::Error error = OstrelShaderNetwork::GetSelectedGraphNodes(material, selection))
+    return OstrelShaderNetworkEditor::LogReferenceFailure(material, error);
+  const maxon::GraphNode end = OstrelShaderNetwork::FindGraphEndNode(network.graph);
+  selection.erase(std::remove(selection.begin(), selection.end(), end), selection.end());
+  if (selection.empty()) return ShowWarningBox("%s", kSelectShadersText);
+  const maxon::GraphNode root = network.graph.GetRoot();
+  for (const maxon::GraphNode& node : selection)
+    if (node.GetParent() != root)
+      return OstrelShaderNetworkEditor::LogReferenceFailure(
+          material, maxon::Error(maxon::String("only nodes outside groups can move into a reference material")));
+  maxon::Result<BranchTop> found = FindGraphBranchTop(selection);
+  if (!found) return OstrelShaderNetworkEditor::LogReferenceFailure(material, found.GetError());
+  const BranchTop& top = found.GetValue();
+  if (top.multiple) {
+    MessageDialog(String(kMultipleBranchesText));
+    return;
+  }
+  if (!top.node.IsValid()) return;
+  BaseDocument* doc = material->GetDocument();
+  if (!doc) return;
+
+  UndoScope undo(doc);
+  // A copy keeps the branch's nodes as they are (values, names, connections among them).
+  auto* referenced = static_cast<BaseMaterial*>(material->GetClone(COPYFLAGS_NONE, nullptr));
+  if (!referenced)
+    return OstrelShaderNetworkEditor::LogReferenceFailure(material, maxon::Error(maxon::String("the material could not be copied")));
+  referenced->SetName(material->GetName() + String(" reference"));
+  doc->InsertMaterial(referenced, nullptr, true);
+  doc->AddUndo(UNDOTYPE_NEWOBJ, referenced);
+  KeepOnlyBranch(referenced, selection, top.node);
+
+  doc->AddUndo(UNDOTYPE_CHANGE, material);
+  OstrelGraphTransaction edit(network);
+  const maxon::GraphNode reference =
+      OstrelShaderNetwork::CreateGraphShaderNode(network.graph, ID_REFERENCE_GV_OPERATOR, OSTREL_TYPE_REFERENCE);
+  if (!reference.IsValid())
+    return OstrelShaderNetworkEditor::LogReferenceFailure(material,
+                                                          maxon::Error(maxon::String("the reference node could not be created")));
+  OstrelGraphShaderNode referenceNode(reference);
+  referenceNode.SetLink(ShaderParamTable::reference::REF, referenced);
+  referenceNode.SetName(referenced->GetName());
+  // The reference stands for the new material's surface, which the top fed before.
+  for (const FedPort& target : top.fed)
+    OstrelShaderNetwork::ConnectGraphPorts(reference, "shader", target.node, target.port.GetId().GetCString());
+  for (const maxon::GraphNode& node : selection) OstrelShaderNetwork::RemoveGraphNode(node);
+  EventAdd();
 }
 
 std::vector<std::string> LoadTexturesFromFolder() { return OstrelShaderNetworkEditor::LoadTexturesFromFolder(); }

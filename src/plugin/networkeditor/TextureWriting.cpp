@@ -9,6 +9,9 @@
 #include "c4d_graphview.h"
 #include "plugin/dialog/OstrelInfoDialog.h"
 #include "plugin/networkeditor/OstrelWriteTextureDialog.h"
+#include "plugin/shader/NodeGraphValues.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
@@ -69,9 +72,16 @@ private:
 };
 
 // The image nodes that feed the material's surface root, the connected one included.
-std::vector<GvNode*> UpstreamImageNodes(BaseMaterial* material) {
-  std::vector<GvNode*> images;
+std::vector<std::unique_ptr<OstrelShaderNode>> UpstreamImageNodes(BaseMaterial* material) {
+  std::vector<std::unique_ptr<OstrelShaderNode>> images;
   GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(material);
+  if (!master) {
+    std::vector<OstrelShaderNode*> found;
+    OstrelShaderNetwork::GetAllShadersByType(material, kOstrelShaderNodeId, OSTREL_TYPE_IMAGE, OSTREL_ROOT_PORT_SHADER,
+                                             found);
+    for (OstrelShaderNode* node : found) images.emplace_back(node);
+    return images;
+  }
   GvNode* start = OstrelShaderNetwork::GetGvRootInputNode(master, OSTREL_ROOT_PORT_SHADER);
   if (!start) return images;
   std::set<GvNode*> upstream;
@@ -82,12 +92,12 @@ std::vector<GvNode*> UpstreamImageNodes(BaseMaterial* material) {
   for (GvNode* node : ordered)
     if (upstream.count(node) && node->GetOperatorID() == kOstrelShaderNodeId &&
         OstrelShaderNetwork::GetGvNodeTypeId(node) == OSTREL_TYPE_IMAGE)
-      images.push_back(node);
+      images.push_back(std::make_unique<OstrelGvShaderNode>(node));
   return images;
 }
 
-std::string FileTemplate(GvNode* node) {
-  return OstrelGvShaderNode(node).GetFilename(ShaderParamTable::image::FILENAME).GetString().GetUtf8();
+std::string FileTemplate(const OstrelShaderNode& node) {
+  return node.GetFilename(ShaderParamTable::image::FILENAME).GetString().GetUtf8();
 }
 
 std::string ResolveTemplate(BaseMaterial* material, const std::string& pattern, bool substituteFrame) {
@@ -136,14 +146,51 @@ GvNode* CounterpartIn(GvNodeMaster* copy, GvNodeMaster* original, GvNode* node) 
   return at != from.end() && index < to.size() ? to[index] : nullptr;
 }
 
+// The copy's counterpart of the first node selected in the original: in a shader-network
+// material the node at the same place, in a node material the node at the same path (the
+// copy's graph carries no selection of its own). Null when nothing is selected.
+std::unique_ptr<OstrelShaderNode> ChosenShaderOfCopy(BaseMaterial* original, BaseMaterial* copy) {
+  if (GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(original)) {
+    GvNode* chosen = CounterpartIn(OstrelShaderNetwork::GetNodeMaster(copy), master,
+                                   OstrelShaderNetwork::GetFirstSelectedGvNode(master));
+    return chosen ? std::make_unique<OstrelGvShaderNode>(chosen) : nullptr;
+  }
+  std::vector<maxon::GraphNode> selected;
+  if (maxon::Error error = OstrelShaderNetwork::GetSelectedGraphNodes(original, selected)) {
+    LogErrorResult(error, "Failed to read the selected nodes of material: %s", original->GetName().GetUtf8().c_str());
+    return nullptr;
+  }
+  if (selected.empty()) return nullptr;
+  const maxon::GraphNode chosen = OstrelShaderNetwork::FindMaterialGraphNode(copy, selected.front().GetPath());
+  return chosen.IsValid() ? std::make_unique<OstrelGraphShaderNode>(chosen) : nullptr;
+}
+
+// Feeds the copy's surface root from the chosen shader alone and frees its displacement
+// root; a node material's edits are committed here, before anything reads them.
+void RouteToSurface(const OstrelMaterialGraph& network, OstrelShaderNode& chosen) {
+  if (chosen.GetKind() == OSTREL_NODE_KIND_GV) {
+    GvNode* node = static_cast<OstrelGvShaderNode&>(chosen).GetGvNode();
+    OstrelShaderNetwork::RemoveGvRootConnection(network.nodeMaster, OSTREL_ROOT_PORT_SHADER);
+    OstrelShaderNetwork::ConnectToGvRoot(node, 0, OSTREL_ROOT_PORT_SHADER);
+    OstrelShaderNetwork::RemoveGvRootConnection(network.nodeMaster, OSTREL_ROOT_PORT_DISPLACEMENT);
+    return;
+  }
+  const maxon::GraphNode& node = static_cast<OstrelGraphShaderNode&>(chosen).GetGraphNode();
+  const maxon::GraphNode output = GetNodeOutputPort(node);
+  OstrelGraphTransaction edit(network);
+  OstrelShaderNetwork::RemoveGraphRootConnection(network.graph, OSTREL_ROOT_PORT_SHADER);
+  if (output.IsValid()) OstrelShaderNetwork::ConnectGraphRoot(node, output.GetId().GetCString(), OSTREL_ROOT_PORT_SHADER);
+  OstrelShaderNetwork::RemoveGraphRootConnection(network.graph, OSTREL_ROOT_PORT_DISPLACEMENT);
+}
+
 }  // namespace
 
 std::set<std::string> CollectTileValues(BaseMaterial* material, std::vector<TileTexture>& textures, Bool udim) {
   std::optional<std::set<std::string>> running;
   const char* const tokens[] = {udim ? "<udim>" : "<tile>", udim ? "<UDIM>" : "<TILE>"};
   const size_t width = udim ? 4 : 6;
-  for (GvNode* node : UpstreamImageNodes(material)) {
-    const std::string pattern = FileTemplate(node);
+  for (std::unique_ptr<OstrelShaderNode>& node : UpstreamImageNodes(material)) {
+    const std::string pattern = FileTemplate(*node);
     if (pattern.empty()) continue;
     const std::string resolved = ResolveTemplate(material, pattern, true);
     size_t position = resolved.find(tokens[0]);
@@ -156,7 +203,7 @@ std::set<std::string> CollectTileValues(BaseMaterial* material, std::vector<Tile
     for (const std::string& file : files)
       if (file.size() >= position + width) values.insert(file.substr(position, width));
     if (values.empty()) continue;
-    textures.push_back({node, pattern});
+    textures.push_back({std::move(node), pattern});
     Intersect(running, values);
   }
   return running.value_or(std::set<std::string>());
@@ -164,8 +211,8 @@ std::set<std::string> CollectTileValues(BaseMaterial* material, std::vector<Tile
 
 std::vector<Int32> CollectSequenceFrames(BaseMaterial* material) {
   std::optional<std::set<Int32>> running;
-  for (GvNode* node : UpstreamImageNodes(material)) {
-    const std::string pattern = FileTemplate(node);
+  for (const std::unique_ptr<OstrelShaderNode>& node : UpstreamImageNodes(material)) {
+    const std::string pattern = FileTemplate(*node);
     if (pattern.empty() || pattern.find('#') == std::string::npos) continue;
     const std::string resolved = ResolveTemplate(material, pattern, false);
     const size_t position = resolved.find('#');
@@ -186,13 +233,6 @@ std::vector<Int32> CollectSequenceFrames(BaseMaterial* material) {
 
 void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
   if (!material) return;
-  GvNodeMaster* original = OstrelShaderNetwork::GetNodeMaster(material);
-  if (!original) {
-    // Node materials keep their selection in the host's node editor, which this command
-    // cannot read.
-    ShowWarningBox("This command does not support Ostrel Node Materials.");
-    return;
-  }
   OstrelWriteTextureDialog& dialog = GetWriteTextureDialog();
   dialog.Open(DLG_TYPE::MODAL_RESIZEABLE, WRITE_TEXTURE_DIALOG_ID, x, y, 400, 200);
   if (!dialog.IsConfirmed()) return;
@@ -211,8 +251,8 @@ void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
   OwnedDocument doc(BaseDocument::Alloc());
   BaseObject* background = doc ? BaseObject::Alloc(Obackground) : nullptr;
   auto* copy = static_cast<BaseMaterial*>(material->GetClone(COPYFLAGS_NONE, nullptr));
-  GvNodeMaster* master = copy ? OstrelShaderNetwork::GetNodeMaster(copy) : nullptr;
-  if (!doc || !background || !master) {
+  const OstrelMaterialGraph network = copy ? OstrelShaderNetwork::ReadMaterialGraph(copy) : OstrelMaterialGraph();
+  if (!doc || !background || (!network.nodeMaster && !network.graph.IsValid())) {
     BaseObject::Free(background);
     BaseMaterial::Free(copy);
     progress.Close();
@@ -223,15 +263,13 @@ void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
   doc->InsertObject(background, nullptr, nullptr);
   doc->InsertMaterial(copy);  // the document owns the copy from here on
 
-  GvNode* chosen = CounterpartIn(master, original, OstrelShaderNetwork::GetFirstSelectedGvNode(original));
+  const std::unique_ptr<OstrelShaderNode> chosen = ChosenShaderOfCopy(material, copy);
   if (!chosen) {
     progress.Close();
     ShowWarningBox("No shader is selected");
     return;
   }
-  OstrelShaderNetwork::RemoveGvRootConnection(master, OSTREL_ROOT_PORT_SHADER);
-  OstrelShaderNetwork::ConnectToGvRoot(chosen, 0, OSTREL_ROOT_PORT_SHADER);
-  OstrelShaderNetwork::RemoveGvRootConnection(master, OSTREL_ROOT_PORT_DISPLACEMENT);
+  RouteToSurface(network, *chosen);
   if (!OstrelShaderNetwork::HasRootShaderFlag(copy, kTextureOrEnvironment)) {
     progress.Close();
     ShowWarningBox("Invalid shader! Please select a texture type shader or subnetwork!");
@@ -297,9 +335,11 @@ void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
       auto replace = [&](const std::string& text) {
         return udim ? ReplaceUdimToken(text, value.c_str()) : ReplaceTileToken(text, value.c_str());
       };
-      for (const TileTexture& texture : textures)
-        OstrelGvShaderNode(texture.node)
-            .SetFilename(ShaderParamTable::image::FILENAME, Filename(String(replace(texture.pattern).c_str())));
+      {
+        OstrelGraphTransaction edit(network);
+        for (const TileTexture& texture : textures)
+          texture.node->SetFilename(ShaderParamTable::image::FILENAME, Filename(String(replace(texture.pattern).c_str())));
+      }
       const std::string output = replace(path);
       if (!render(output)) {
         progress.Close();

@@ -130,7 +130,9 @@ public:
   static void CollectGvChildNodes(GvNodeMaster* master, std::vector<GvNode*>& list, GvNode* node);
   static GvNode* FindFirstSelectedGvNode(GvNode* node);
   static GvNode* GetFirstSelectedGvNode(GvNodeMaster* master);
-  // New wrappers (owned by the caller) of the selected nodes of a shader-network material.
+  // New wrappers (owned by the caller) of the selected nodes of a shader-network material,
+  // or of those selected in the node editor in a renderer node material (a graph that
+  // cannot be read is logged and answers none).
   static void GetSelectedNodes(BaseMaterial* material, std::vector<OstrelShaderNode*>& list);
   static GvNode* FindGvUpstreamNodeOfTypeFrom(GvNode* node, Int32 gvPluginId, Int32 typeId);
   static GvNode* FindGvUpstreamNodeOfType(GvNodeMaster* master, Int32 gvPluginId, Int32 typeId, Int32 rootPortId);
@@ -233,7 +235,11 @@ public:
   // The displacement shader of a material that is not node-based: the plug-in's materials
   // answer request 1049, a standard material its enabled displacement channel's shader.
   static BaseList2D* GetLegacyDisplacementShader(BaseMaterial* material, BaseDocument* doc);
-  // Answers no shaders: selections of the node editor are not read.
+  // The nodes selected in the node editor in a renderer node material's graph, in the order
+  // they were selected (ports and port lists left out); nothing for other materials. A graph
+  // or selection that cannot be read answers the host's error.
+  static maxon::Error GetSelectedGraphNodes(const BaseMaterial* material, std::vector<maxon::GraphNode>& list);
+  // The same as new wrappers (owned by the caller), appended.
   static maxon::Error CollectSelectedGraphShaders(BaseMaterial* material, std::vector<OstrelShaderNode*>& list);
   // The node soloed in the node editor; empty for a null material.
   static maxon::Result<maxon::NodePath> GetMaterialSoloNodePath(const BaseMaterial* material);

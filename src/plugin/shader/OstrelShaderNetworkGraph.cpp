@@ -150,7 +150,22 @@ BaseList2D* OstrelShaderNetwork::GetLegacyDisplacementShader(BaseMaterial* mater
   return material->GetDataInstance()->GetLink(MATERIAL_DISPLACEMENT_SHADER, doc);
 }
 
-maxon::Error OstrelShaderNetwork::CollectSelectedGraphShaders(BaseMaterial*, std::vector<OstrelShaderNode*>&) {
+maxon::Error OstrelShaderNetwork::GetSelectedGraphNodes(const BaseMaterial* material, std::vector<maxon::GraphNode>& list) {
+  if (!IsOstrelNodeMaterial(material)) return maxon::Error();
+  const maxon::Result<maxon::GraphModelRef> graph = material->GetGraph(NodeSpaceIds::NODESPACE);
+  if (!graph) return graph.GetError();
+  const maxon::Result<void> selected = maxon::GraphModelHelper::GetSelectedNodes(
+      graph.GetValue(), maxon::NODE_KIND::NODE, [&list](const maxon::GraphNode& node) {
+        list.push_back(node);
+        return true;
+      });
+  return selected ? maxon::Error() : selected.GetError();
+}
+
+maxon::Error OstrelShaderNetwork::CollectSelectedGraphShaders(BaseMaterial* material, std::vector<OstrelShaderNode*>& list) {
+  std::vector<maxon::GraphNode> nodes;
+  if (maxon::Error error = GetSelectedGraphNodes(material, nodes)) return error;
+  for (const maxon::GraphNode& node : nodes) list.push_back(new OstrelGraphShaderNode(node));
   return maxon::Error();
 }
 

@@ -146,8 +146,11 @@ void OstrelShaderNetwork::GetSelectedNodes(BaseMaterial* material, std::vector<O
     for (GvNode* node : selected) list.push_back(new OstrelGvShaderNode(node));
     return;
   }
-  // Node materials of the renderer's node space have no graph-view selection.
-  if (IsOstrelNodeMaterial(material)) return;
+  if (IsOstrelNodeMaterial(material)) {
+    if (maxon::Error error = CollectSelectedGraphShaders(material, list))
+      LogErrorResult(error, "Failed to read the selected nodes of material: %s", material->GetName().GetUtf8().c_str());
+    return;
+  }
   LogError("Unexpected material type in OstrelShaderNetwork::GetSelectedNodes: %s (%s)",
            material->GetName().GetUtf8().c_str(), material->GetTypeName().GetUtf8().c_str());
 }

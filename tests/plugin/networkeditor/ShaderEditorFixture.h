@@ -43,6 +43,15 @@ protected:
     doc->InsertMaterial(added);
     return added;
   }
+  // A node material of the renderer's node space, inserted and made the active material.
+  BaseMaterial* AddActiveNodeMaterial(const char* name) {
+    BaseMaterial* added = OstrelShaderNetwork::AllocMaterial(0, String(name));
+    EXPECT_NE(added, nullptr) << name;
+    if (!added) return nullptr;
+    doc->InsertMaterial(added);
+    doc->SetActiveMaterial(added, SELECTION_NEW);
+    return added;
+  }
   // The editor as the user opens it: the command 1033989.
   OstrelShaderNetworkEditor* OpenEditor() {
     CommandData* command = Command(SHADER_EDITOR_ID);

@@ -1,6 +1,7 @@
 // The shader network editor's menu operations: texture folders and loaded textures, "Create
 // reference" (one branch into a new referenced material, one undo step), writing a texture
-// from the selection, presets, and the node-material counterparts of its commands.
+// from the selection, presets, and the node-material counterparts of its commands (node
+// material references: NodeMaterialReferenceTest.cpp).
 #include "ShaderEditorFixture.h"
 
 #include "host_testing_registry.h"
@@ -165,16 +166,6 @@ TEST_F(ShaderEditorTest, WriteTextureAsksForExactlyOneShader) {
   Select({first, second});
   editor->WriteSelectedTexture();
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Please select a shader!", "Please select only one shader!"}));
-}
-
-TEST_F(ShaderEditorTest, NodeMaterialReferencesSayTheyAreNotSupported) {
-  CreateNodeMaterialReference(nullptr);
-  EXPECT_TRUE(Messages().empty());
-  BaseMaterial* nodeMaterial = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
-  ASSERT_NE(nodeMaterial, nullptr);
-  doc->InsertMaterial(nodeMaterial);
-  CreateNodeMaterialReference(nodeMaterial);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"This command does not support Ostrel Node Materials."});
 }
 
 TEST_F(ShaderEditorTest, APresetThatCannotBeLoadedIsReportedAndPastesNothing) {

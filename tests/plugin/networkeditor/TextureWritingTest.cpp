@@ -1,8 +1,14 @@
 // "Write texture...": the chosen shader rendered into image files of the chosen size, one
 // per UDIM tile that its textures have, or one per frame of their sequences; sizes that no
-// bitmap can hold, empty tile sets and node materials are refused with a message.
+// bitmap can hold and empty tile sets are refused with a message. Node materials write the
+// node selected in the node editor.
 #include "ShaderEditorFixture.h"
 
+#include <functional>
+
+#include "host_testing_nodes.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/networkeditor/OstrelWriteTextureDialog.h"
 #include "plugin/networkeditor/TextureWriting.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
@@ -41,6 +47,19 @@ protected:
     ASSERT_EQ(bitmap->Save(Filename(String(path.c_str())), FILTER_PNG), IMAGERESULT_OK) << path;
     BaseBitmap::Free(bitmap);
   }
+  // The written image has that size and, inside, the one primary colour of that channel.
+  static void ExpectImageIn(const std::string& file, Int32 width, Int32 height, int channel) {
+    BaseBitmap* written = BaseBitmap::Alloc();
+    ASSERT_EQ(written->InitFromFile(Filename(String(file.c_str()))), IMAGERESULT_OK);
+    EXPECT_EQ(written->GetBw(), width);
+    EXPECT_EQ(written->GetBh(), height);
+    std::uint16_t rgb[3] = {};
+    written->GetPixel(width / 4, height / 4, &rgb[0], &rgb[1], &rgb[2]);
+    BaseBitmap::Free(written);
+    EXPECT_GT(rgb[channel], 100);
+    for (int other = 0; other < 3; ++other)
+      if (other != channel) EXPECT_LT(rgb[other] * 10, rgb[channel]) << "channel " << other;
+  }
   GvNode* Image(const char* name, const std::string& file) {
     GvNode* image = AddNode("image", name);
     OstrelGvShaderNode(image).SetFilename(ShaderParamTable::image::FILENAME, Filename(String(file.c_str())));
@@ -58,16 +77,7 @@ TEST_F(TextureWriting, AConstantColourBecomesAnImageOfTheChosenSizeInThatColour)
   Confirm(file, 32, 16);
   Command(1037823)->Execute(doc, nullptr);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Texture is written successfully"});
-  BaseBitmap* written = BaseBitmap::Alloc();
-  ASSERT_EQ(written->InitFromFile(Filename(String(file.c_str()))), IMAGERESULT_OK);
-  EXPECT_EQ(written->GetBw(), 32);
-  EXPECT_EQ(written->GetBh(), 16);
-  std::uint16_t r = 0, g = 0, b = 0;
-  written->GetPixel(5, 5, &r, &g, &b);
-  EXPECT_GT(r, 100);
-  EXPECT_LT(g * 10, r);
-  EXPECT_LT(b * 10, r);
-  BaseBitmap::Free(written);
+  ExpectImageIn(file, 32, 16, 0);
   // The user's material keeps its own root.
   EXPECT_EQ(RootSource(), nullptr);
 }
@@ -154,13 +164,98 @@ TEST_F(TextureWriting, RefusalsNameTheirCause) {
   hosttest::FailNextBitmapSave(IMAGERESULT_FILEERROR);
   editor->WriteSelectedTexture();
   EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to render the texture"});
+}
 
-  // Node materials keep a selection this command cannot read.
+// A node material, active in the document, whose nodes the user selects in the node editor;
+// the node editor's "Write texture" command (1059139) writes the first selected one.
+class NodeMaterialTextureWriting : public TextureWriting {
+protected:
+  void SetUp() override {
+    TextureWriting::SetUp();
+    nodeMaterial = AddActiveNodeMaterial("Node");
+    ASSERT_NE(nodeMaterial, nullptr);
+    graph = nodeMaterial->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  }
+  // A shader node of the entry, its settings made by set, in one committed edit. Its id is
+  // the entry's name (made unique by the graph), as the node editor gives it.
+  maxon::GraphNode AddShader(const char* entry, const std::function<void(OstrelGraphShaderNode&)>& set) {
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    maxon::Result<maxon::GraphNode> node =
+        graph.AddChild(maxon::Id(entry), maxon::Id(("com.quandrel.ostrel.shader." + std::string(entry)).c_str()));
+    EXPECT_TRUE(node) << entry;
+    if (!node) return maxon::GraphNode();
+    OstrelGraphShaderNode shader(node.GetValue());
+    set(shader);
+    EXPECT_TRUE(edit.Commit());
+    return node.GetValue();
+  }
+  maxon::GraphNode GraphFlat(const Vector& colour) {
+    return AddShader("flat", [&](OstrelGraphShaderNode& node) { node.SetColor(OstrelShaderParam("color"), colour); });
+  }
+  maxon::GraphNode GraphImage(const std::string& file) {
+    return AddShader("image", [&](OstrelGraphShaderNode& node) {
+      node.SetFilename(ShaderParamTable::image::FILENAME, Filename(String(file.c_str())));
+    });
+  }
+  void FeedSurface(const maxon::GraphNode& node) {
+    maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+    OstrelShaderNetwork::ConnectGraphRoot(node, "output", OSTREL_ROOT_PORT_SHADER);
+    EXPECT_TRUE(edit.Commit());
+  }
+  maxon::NodePath SurfaceSource() const {
+    return OstrelShaderNetwork::GetGraphRootNode(nodeMaterial, OSTREL_ROOT_PORT_SHADER, false);
+  }
+  void WriteFromNodeEditor() { EXPECT_TRUE(Command(1059139)->Execute(doc, nullptr)); }
+
+  BaseMaterial* nodeMaterial = nullptr;
+  maxon::GraphModelRef graph;
+};
+
+TEST_F(NodeMaterialTextureWriting, TheFirstSelectedNodeIsWrittenAndTheMaterialKeepsItsSurface) {
+  const maxon::GraphNode blue = GraphFlat(Vector(0.0, 0.0, 1.0));
+  const maxon::GraphNode green = GraphFlat(Vector(0.0, 1.0, 0.0));
+  FeedSurface(blue);
+  host_testing::SelectNodes(graph, {green, blue});
+  const std::string file = folder.Path("green.png");
+  Confirm(file, 16, 8);
+  WriteFromNodeEditor();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Texture is written successfully"});
+  ExpectImageIn(file, 16, 8, 1);
+  EXPECT_EQ(SurfaceSource(), blue.GetPath()) << "only the copy is rewired";
+  EXPECT_EQ(doc->GetActiveMaterial(), nodeMaterial);
+}
+
+TEST_F(NodeMaterialTextureWriting, UdimImagesUpstreamWriteOneImagePerTile) {
+  WriteImage(folder.Path("n.1001.png"), 4);
+  WriteImage(folder.Path("n.1002.png"), 4);
+  const maxon::GraphNode image = GraphImage(folder.Path("n.<UDIM>.png"));
+  host_testing::SelectNodes(graph, {image});
+  Confirm(folder.Path("node.<UDIM>.png"), 8, 8);
+  WriteFromNodeEditor();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Texture is written successfully"});
+  EXPECT_TRUE(std::filesystem::exists(folder.Path("node.1001.png")));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path("node.1002.png")));
+  EXPECT_EQ(OstrelGraphShaderNode(image).GetFilename(ShaderParamTable::image::FILENAME).GetString().GetUtf8(),
+            folder.Path("n.<UDIM>.png"))
+      << "the tiles are set on the copy";
+}
+
+TEST_F(NodeMaterialTextureWriting, NothingSelectedOrAnUnreadableGraphWritesNothing) {
+  GraphFlat(Vector(1.0, 0.0, 0.0));
+  Confirm(folder.Path("none.png"), 8, 8);
+  WriteFromNodeEditor();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"No shader is selected"});
+
+  // The selection lies in a graph that the host refuses to hand out.
   hosttest::ResetUserInterface();
-  BaseMaterial* nodeMaterial = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
-  doc->InsertMaterial(nodeMaterial);
-  WriteTexture(nodeMaterial, -1, -1);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"This command does not support Ostrel Node Materials."});
+  hosttest::ClearConsole();
+  host_testing::RefuseGraphRequests(true);
+  Confirm(folder.Path("none.png"), 8, 8);
+  WriteFromNodeEditor();
+  host_testing::RefuseGraphRequests(false);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to setup the shader network for rendering"});
+  EXPECT_FALSE(hosttest::ConsoleLines().empty());
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("none.png")));
 }
 
 }  // namespace

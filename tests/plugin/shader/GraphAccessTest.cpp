@@ -224,6 +224,34 @@ TEST_F(GraphAccess, LegacyDisplacementAndRefresh) {
   EXPECT_TRUE(selected.empty());
 }
 
+TEST_F(GraphAccess, SelectionsOfTheNodeEditorAreReadInSelectionOrder) {
+  Begin();
+  const maxon::GraphNode first = Add("image", "first");
+  const maxon::GraphNode second = Add("image", "second");
+  Commit();
+  host_testing::SelectNodes(graph, {second, PortOf(first, "filename"), first});
+  std::vector<maxon::GraphNode> nodes;
+  EXPECT_FALSE(OstrelShaderNetwork::GetSelectedGraphNodes(material, nodes));
+  EXPECT_EQ(nodes, (std::vector<maxon::GraphNode>{second, first})) << "ports are not nodes";
+  std::vector<OstrelShaderNode*> wrapped;
+  OstrelShaderNetwork::GetSelectedNodes(material, wrapped);
+  ASSERT_EQ(wrapped.size(), 2u);
+  EXPECT_EQ(wrapped[0]->GetName().GetUtf8(), "second");
+  for (OstrelShaderNode* node : wrapped) delete node;
+  wrapped.clear();
+
+  host_testing::RefuseGraphRequests(true);
+  nodes.clear();
+  EXPECT_TRUE(OstrelShaderNetwork::GetSelectedGraphNodes(material, nodes));
+  OstrelShaderNetwork::GetSelectedNodes(material, wrapped);
+  host_testing::RefuseGraphRequests(false);
+  EXPECT_TRUE(nodes.empty());
+  EXPECT_TRUE(wrapped.empty());
+  ASSERT_EQ(hosttest::ConsoleLines().size(), 1u);
+  EXPECT_EQ(hosttest::ConsoleLines()[0].rfind("[tamrik] ERROR | Failed to read the selected nodes of material: Node", 0), 0u)
+      << hosttest::ConsoleLines()[0];
+}
+
 TEST_F(GraphAccess, FindsPortsByNameAndPath) {
   Begin();
   const maxon::GraphNode mix = Add("mix_rgba", "mix");

@@ -8,7 +8,8 @@
 
 // Asks for a folder and lists its texture files; empty when cancelled.
 std::vector<std::string> LoadTexturesFromFolder();
-// Renders the material's selected texture shader to image files through its dialogs.
+// Renders the material's first selected shader to image files through its dialogs.
 void WriteTexture(BaseMaterial* material, Int32 x, Int32 y);
-// Moves the selected nodes of the node material into a new reference material.
+// Moves the branch selected in the node editor into a new node material that a reference
+// node in the edited graph stands for.
 void CreateNodeMaterialReference(BaseMaterial* material);
