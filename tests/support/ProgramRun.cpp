@@ -8,7 +8,7 @@ extern char** environ;
 
 namespace testsupport {
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder) {
   ProgramRun run;
   int fds[2];
   if (pipe(fds) != 0) return run;
@@ -17,6 +17,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addclose(&actions, fds[1]);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
 
   std::vector<std::string> argvText{program};
   argvText.insert(argvText.end(), args.begin(), args.end());
@@ -50,6 +51,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   return run;
 }
 
-ProgramRun RunHost(const std::vector<std::string>& args) { return RunProgram(TAMRIK_HOST_EXE, args); }
+ProgramRun RunHost(const std::vector<std::string>& args, const std::string& folder) {
+  return RunProgram(TAMRIK_HOST_EXE, args, folder);
+}
 
 }  // namespace testsupport

@@ -10,9 +10,11 @@ struct ProgramRun {
   std::vector<std::string> lines;  // standard output, line by line
 };
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args);
+// folder: the program's current folder (empty: this process's).
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& folder = std::string());
 
 // Runs the `host` program of this build.
-ProgramRun RunHost(const std::vector<std::string>& args);
+ProgramRun RunHost(const std::vector<std::string>& args, const std::string& folder = std::string());
 
 }  // namespace testsupport

@@ -5,7 +5,9 @@
 // Every -command runs that command (a command plug-in, or an element type to create), in the
 // order given, on the loaded document (without a document: on the host's active document). An
 // id that names nothing registered, or a command that fails, is reported on one line and ends
-// the program with 1 before anything is saved or rendered.
+// the program with 1 before anything is saved or rendered. An -answers file after a -command
+// acts as the user in the windows that command opens (hostapp::AnswersPlayer); a step that
+// fails ends the program the same way.
 //
 // With -teamrender N the document's current frame is rendered as a single-frame Team Render
 // job of N clients in this process; the render engine saves it, OUT being the image path of
@@ -18,17 +20,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "c4d.h"
 #include "c4d_documentload.h"
 #include "c4d_documentsave.h"
+#include "hostapp/answers_player.h"
+#include "hostapp/dialog_answers.h"
 #include "hostapp/document_json.h"
 #include "hostapp/host.h"
 #include "hostapp/teamrender.h"
 
 namespace {
+
+// A command of the command line and the answers file that drives its windows (empty: none).
+struct CommandRun {
+  Int32 id = 0;
+  std::string answers;
+};
 
 struct Options {
   std::string pluginsFolder = TAMRIK_DEFAULT_PLUGINS_DIR;
@@ -41,7 +53,7 @@ struct Options {
   long firstFrame = 0;
   long lastFrame = 0;
   long teamRenderClients = 0;  // 0: an ordinary render
-  std::vector<Int32> commands;
+  std::vector<CommandRun> commands;
 };
 
 bool ParseFrame(const char* text, long& frame) {
@@ -76,7 +88,14 @@ const std::vector<OptionSpec>& OptionTable() {
        [](Options& o, char** v) {
          long id = 0;
          if (!ParseFrame(v[0], id) || id <= 0 || id > 0x7fffffffL) return Complain("-command needs a command id");
-         o.commands.push_back(static_cast<Int32>(id));
+         o.commands.push_back({static_cast<Int32>(id), std::string()});
+         return true;
+       }},
+      {"-answers", {"FILE.json"}, "act as the user in the windows the -command before opens (steps of the file)",
+       [](Options& o, char** v) {
+         if (o.commands.empty() || !o.commands.back().answers.empty())
+           return Complain("-answers follows the -command whose windows it answers");
+         o.commands.back().answers = v[0];
          return true;
        }},
       {"-save", {"OUT.json"}, "save the document as it stands after the commands, as a JSON document",
@@ -138,18 +157,37 @@ std::string FrameFile(const std::string& image, long frame, bool several) {
   return image.substr(0, dot) + number + image.substr(dot);
 }
 
-// Runs the commands of the command line on the active document; false (reported) when one is
-// unknown or fails.
+// Runs the commands of the command line on the active document, each with the user of its
+// answers file; false (reported) when one is unknown, fails, or a step of its answers fails.
 bool RunCommands(const Options& options) {
-  for (const Int32 id : options.commands) {
-    if (!FindPlugin(id)) {
-      ApplicationOutput("host: unknown command @", id);
+  for (const CommandRun& command : options.commands) {
+    if (!FindPlugin(command.id)) {
+      ApplicationOutput("host: unknown command @", command.id);
       return false;
     }
-    const Bool done = CallCommand(id);
+    std::optional<hostapp::AnswersPlayer> user;
+    if (!command.answers.empty()) {
+      std::string error;
+      std::optional<hostapp::DialogAnswers> answers = hostapp::DialogAnswers::Load(command.answers, &error);
+      if (!answers) {
+        ApplicationOutput("host: answers file \"@\": @", command.answers, error);
+        return false;
+      }
+      user.emplace(std::move(*answers));
+    }
+    const Bool done = CallCommand(command.id);
     hostapp::DeliverSpecialEvents();
+    // A step of a modal dialog that failed inside the command says more than the command.
+    if (user && !user->Error().empty()) {
+      ApplicationOutput("host: answers file \"@\": @", command.answers, user->Error());
+      return false;
+    }
     if (!done) {
-      ApplicationOutput("host: command @ failed", id);
+      ApplicationOutput("host: command @ failed", command.id);
+      return false;
+    }
+    if (user && !user->Play()) {
+      ApplicationOutput("host: answers file \"@\": @", command.answers, user->Error());
       return false;
     }
   }

@@ -1,5 +1,7 @@
 // Command and message plug-ins: registration, `CallCommand` for commands, and core messages
 // (special events) delivered on the main thread.
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -56,6 +58,7 @@ struct SpecialEvent {
 
 struct EventQueue {
   std::mutex mutex;
+  std::condition_variable queued;  // an event was posted
   std::deque<SpecialEvent> pending;
   std::vector<SpecialEvent> posted;  // every posted event since the last reset, for tests
   Int32 eventAddCount = 0;
@@ -111,6 +114,7 @@ Bool SpecialEventAdd(Int32 messageid, UInt64 p1, UInt64 p2) {
   // A record for tests; a long-running host keeps only the newest events.
   if (queue.posted.size() >= kPostedEventsKept) queue.posted.erase(queue.posted.begin());
   queue.posted.push_back({messageid, p1, p2});
+  queue.queued.notify_all();
   return true;
 }
 
@@ -150,6 +154,12 @@ Int32 DeliverSpecialEvents() {
     ++delivered;
   }
   return delivered;
+}
+
+bool WaitForSpecialEvent(Int32 milliseconds) {
+  EventQueue& queue = TheEventQueue();
+  std::unique_lock lock(queue.mutex);
+  return queue.queued.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return !queue.pending.empty(); });
 }
 
 }  // namespace hostapp

@@ -12,10 +12,12 @@
 #include "c4d_gui.h"
 #include "c4d_registry.h"
 #include "c4d_subdialog.h"
+#include "c4d_thread.h"
 #include "dialog_internal.h"
 #include "host_testing_customguis.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_subdialogs.h"
+#include "hostapp/host_user.h"
 
 namespace {
 
@@ -220,7 +222,11 @@ Bool GeDialog::Open(DLG_TYPE type, Int32 pluginid, Int32 xpos, Int32 ypos, Int32
       registry.modalSessions.pop_front();
     }
   }
-  if (session) session(*this);
+  if (session) {
+    session(*this);
+  } else if (hostapp::HostUser* user = GeIsMainThread() ? hostapp::CurrentHostUser() : nullptr) {
+    user->RunModalSession(*this);
+  }
   if (state_->open) Close();
   return true;
 }

@@ -9,8 +9,10 @@
 #include "c4d_bitmap.h"
 #include "c4d_general.h"
 #include "c4d_string.h"
+#include "c4d_thread.h"
 #include "console_internal.h"
 #include "host_testing_app.h"
+#include "hostapp/host_user.h"
 
 namespace {
 
@@ -49,6 +51,9 @@ Int32 DefaultAnswer(Int32 type) {
   }
 }
 
+// The host program's user (hostapp/host_user.h), who answers what tests did not script.
+hostapp::HostUser* InteractiveUser() { return GeIsMainThread() ? hostapp::CurrentHostUser() : nullptr; }
+
 }  // namespace
 
 void StatusSetText(const String& text) {
@@ -74,6 +79,7 @@ void StatusSetBar(Int32 percent) {
 
 Int32 MessageDialog(const String& text, Int32 type) {
   Int32 answer;
+  bool scripted = false;
   {
     UiState& ui = TheUi();
     const std::lock_guard lock(ui.mutex);
@@ -82,9 +88,12 @@ Int32 MessageDialog(const String& text, Int32 type) {
     if (!ui.dialogAnswers.empty()) {
       answer = ui.dialogAnswers.front();
       ui.dialogAnswers.pop_front();
+      scripted = true;
     }
   }
   host_console::Notice("host: message box: " + text.GetUtf8());
+  if (hostapp::HostUser* user = scripted ? nullptr : InteractiveUser())
+    answer = user->AnswerMessageBox(text.GetUtf8(), type).value_or(answer);
   return answer;
 }
 
@@ -138,10 +147,19 @@ Bool GetBitmapFromClipboard(BaseBitmap* bitmap) {
 
 Bool FileSelect(Filename& file, Int32 type, Int32 mode, const String& title, const String& forceSuffix) {
   UiState& ui = TheUi();
-  const std::lock_guard lock(ui.mutex);
+  std::unique_lock lock(ui.mutex);
   ui.fileSelections.push_back({type, mode, title.GetUtf8(), forceSuffix.GetUtf8()});
-  if (ui.fileAnswers.empty() || !ui.fileAnswers.front()) {
-    if (!ui.fileAnswers.empty()) ui.fileAnswers.pop_front();
+  if (ui.fileAnswers.empty()) {
+    hostapp::HostUser* user = InteractiveUser();
+    if (!user) return false;
+    lock.unlock();
+    const std::optional<std::string> picked = user->SelectFile(title.GetUtf8(), type, mode);
+    if (!picked) return false;
+    file = Filename(String(*picked));
+    return true;
+  }
+  if (!ui.fileAnswers.front()) {
+    ui.fileAnswers.pop_front();
     return false;
   }
   file = Filename(String(*ui.fileAnswers.front()));

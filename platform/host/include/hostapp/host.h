@@ -20,6 +20,9 @@ void SetPluginFolders(std::vector<std::string> folders);
 // Delivers the special events posted so far to the message plug-ins (main thread only;
 // elsewhere nothing happens). Answers the number delivered.
 Int32 DeliverSpecialEvents();
+// Blocks until a special event is queued for delivery or the time (milliseconds) has passed,
+// as the program's event loop waits between events; true when one is queued.
+bool WaitForSpecialEvent(Int32 milliseconds);
 
 // The program's arguments as `GetCommandLineArgs` reports them (the program name first).
 void SetCommandLineArgs(std::vector<std::string> args);

@@ -1,0 +1,69 @@
+// Answers files: what a user does in the windows a command opens, as the `host` program's
+// -answers reads them (the format is described in platform/host/README.md). Reading only;
+// AnswersPlayer carries the steps to the dialogs.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "c4d_types.h"
+
+namespace hostapp {
+
+// A value the user gives a gadget: a check box's state, a number, or a text (a field's
+// text, a combo entry's text or a file name).
+struct AnswerValue {
+  enum class Kind { Bool, Number, Text };
+  Kind kind = Kind::Bool;
+  bool flag = false;
+  double number = 0;
+  bool whole = false;  // the number was written without a fraction or exponent
+  std::string text;
+};
+
+// One step: what the user does next.
+struct AnswerStep {
+  enum class Action {
+    Set,          // gives the gadget a value
+    Press,        // presses a button (clicks the gadget)
+    Menu,         // chooses an entry of the dialog's menu
+    Close,        // the window's close box
+    TreeClick,    // clicks a row of a tree view
+    TreeRename,   // double-clicks a row of a tree view and confirms a new name
+    WaitClosed,   // waits, as events arrive, until the dialog has closed
+    MessageBox,   // answers the message box the step before opened
+    FileRequest,  // answers the file selector the step before opened
+  };
+  Action action = Action::Press;
+  std::string where;  // "steps[2]", for messages
+  // The dialog: by its title, or by the id it was opened with (not for message boxes and
+  // file selectors).
+  std::string dialogTitle;
+  Int32 dialogId = 0;
+  Int32 gadget = 0;             // the gadget, menu entry or tree view
+  AnswerValue value;            // Set
+  std::string row;              // TreeClick, TreeRename: the row's name
+  std::string name;             // TreeRename: the new name
+  Int32 button = 0;             // MessageBox: GEMB_R_...
+  std::optional<std::string> file;  // FileRequest: the file; nothing: cancelled
+  Int32 timeoutMilliseconds = 60000;  // WaitClosed
+
+  // How the step names its dialog, for messages: "\"Title\"" or "1051627".
+  std::string DialogName() const;
+};
+
+class DialogAnswers {
+ public:
+  // An answers file's text; nothing, with the reason (and the step) in *error, when it is
+  // not valid JSON or a step is malformed.
+  static std::optional<DialogAnswers> Parse(const std::string& text, std::string* error);
+  // The same for a file; a file that cannot be read is an error too.
+  static std::optional<DialogAnswers> Load(const std::string& path, std::string* error);
+
+  const std::vector<AnswerStep>& Steps() const { return steps_; }
+
+ private:
+  std::vector<AnswerStep> steps_;
+};
+
+}  // namespace hostapp

@@ -1,0 +1,299 @@
+// The user of an answers file (hostapp/answers_player.h): finds each step's dialog and gadget
+// and acts through the same user actions the host's dialog tests use.
+#include "hostapp/answers_player.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "c4d_customgui_filename.h"
+#include "c4d_gedialog.h"
+#include "c4d_general.h"
+#include "c4d_subdialog.h"
+#include "c4d_treeview.h"
+#include "host_testing_customguis.h"
+#include "host_testing_dialogs.h"
+#include "host_testing_subdialogs.h"
+#include "hostapp/host.h"
+
+namespace {
+
+using hostapp::AnswerStep;
+using hostapp::AnswerValue;
+
+// A gadget found in a dialog or in one of the sub-dialogs laid out inside it.
+struct FoundGadget {
+  GeDialog* owner = nullptr;
+  hosttest::GadgetRecord record;
+};
+
+std::optional<FoundGadget> FindGadget(GeDialog& dialog, Int32 id, int depth = 0) {
+  if (std::optional<hosttest::GadgetRecord> record = hosttest::DialogGadget(dialog, id)) return FoundGadget{&dialog, *record};
+  if (depth > 16) return std::nullopt;
+  for (const hosttest::GadgetRecord& gadget : hosttest::DialogGadgets(dialog)) {
+    if (gadget.kind != "subdialog") continue;
+    if (SubDialog* sub = hosttest::DialogSubDialog(dialog, gadget.id))
+      if (std::optional<FoundGadget> found = FindGadget(*sub, id, depth + 1)) return found;
+  }
+  return std::nullopt;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string DialogLabel(GeDialog& dialog) {
+  const std::string title = hosttest::DialogTitle(dialog);
+  const Int32 id = hosttest::DialogLastOpen(dialog).pluginId;
+  if (title.empty()) return std::to_string(id);
+  return id ? Quoted(title) + " (" + std::to_string(id) + ")" : Quoted(title);
+}
+
+// A file name as the user means it: relative to the current folder.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.lexically_normal().string();
+}
+
+// The buttons a message box of that type shows.
+std::vector<Int32> BoxButtons(Int32 type) {
+  switch (type & 15) {
+    case GEMB_OKCANCEL: return {GEMB_R_OK, GEMB_R_CANCEL};
+    case GEMB_ABORTRETRYIGNORE: return {GEMB_R_ABORT, GEMB_R_RETRY, GEMB_R_IGNORE};
+    case GEMB_YESNOCANCEL: return {GEMB_R_YES, GEMB_R_NO, GEMB_R_CANCEL};
+    case GEMB_YESNO: return {GEMB_R_YES, GEMB_R_NO};
+    case GEMB_RETRYCANCEL: return {GEMB_R_RETRY, GEMB_R_CANCEL};
+    default: return {GEMB_R_OK};
+  }
+}
+
+// The value a gadget of that kind takes from the answer, or the reason it cannot.
+struct GadgetValue {
+  GeData data;
+  std::string problem;
+};
+
+GadgetValue NumberFor(const hosttest::GadgetRecord& gadget, const AnswerValue& value) {
+  if (value.kind != AnswerValue::Kind::Number) return {GeData(), "takes a number"};
+  double number = value.number;
+  if (gadget.rangeMin < gadget.rangeMax) number = std::clamp(number, gadget.rangeMin, gadget.rangeMax);
+  if (gadget.value.GetType() != DA_LONG) return {GeData(static_cast<Float>(number)), ""};
+  if (number != std::floor(number) || std::abs(number) > std::numeric_limits<Int32>::max())
+    return {GeData(), "takes a whole number"};
+  return {GeData(static_cast<Int32>(number)), ""};
+}
+
+GadgetValue EntryFor(const hosttest::GadgetRecord& gadget, const AnswerValue& value) {
+  for (const auto& [id, text] : gadget.entries) {
+    const bool byId = value.kind == AnswerValue::Kind::Number && value.number == id;
+    const bool byText = value.kind == AnswerValue::Kind::Text && value.text == text;
+    if (byId || byText) return {GeData(id), ""};
+  }
+  std::string entries;
+  for (const auto& [id, text] : gadget.entries)
+    entries += (entries.empty() ? "" : ", ") + std::to_string(id) + " " + Quoted(text);
+  return {GeData(), "has no such entry (" + (entries.empty() ? std::string("none") : entries) + ")"};
+}
+
+}  // namespace
+
+namespace hostapp {
+
+AnswersPlayer::AnswersPlayer(DialogAnswers answers) : answers_(std::move(answers)) {
+  previousUser_ = CurrentHostUser();
+  SetHostUser(this);
+}
+
+AnswersPlayer::~AnswersPlayer() { SetHostUser(previousUser_); }
+
+bool AnswersPlayer::Play() {
+  const std::vector<AnswerStep>& steps = answers_.Steps();
+  while (error_.empty() && next_ < steps.size()) {
+    Take(steps[next_++]);
+    DeliverSpecialEvents();
+  }
+  return error_.empty();
+}
+
+void AnswersPlayer::RunModalSession(GeDialog& dialog) {
+  RememberOpenDialogs();
+  modal_.push_back(&dialog);
+  const std::vector<AnswerStep>& steps = answers_.Steps();
+  while (error_.empty() && dialog.IsOpen() && next_ < steps.size()) {
+    Take(steps[next_++]);
+    DeliverSpecialEvents();
+  }
+  modal_.pop_back();
+}
+
+const AnswerStep* AnswersPlayer::NextAnswer(AnswerStep::Action action) {
+  const std::vector<AnswerStep>& steps = answers_.Steps();
+  if (!error_.empty() || next_ >= steps.size() || steps[next_].action != action) return nullptr;
+  return &steps[next_++];
+}
+
+std::optional<Int32> AnswersPlayer::AnswerMessageBox(const std::string& text, Int32 type) {
+  const AnswerStep* step = NextAnswer(AnswerStep::Action::MessageBox);
+  if (!step) return std::nullopt;
+  const std::vector<Int32> buttons = BoxButtons(type);
+  if (std::find(buttons.begin(), buttons.end(), step->button) == buttons.end()) {
+    Fail(*step, "the message box " + Quoted(text) + " has no such button");
+    return std::nullopt;
+  }
+  return step->button;
+}
+
+std::optional<std::string> AnswersPlayer::SelectFile(const std::string&, Int32, Int32) {
+  const AnswerStep* step = NextAnswer(AnswerStep::Action::FileRequest);
+  if (!step || !step->file) return std::nullopt;
+  return AbsolutePath(*step->file);
+}
+
+void AnswersPlayer::Fail(const AnswerStep& step, const std::string& what) {
+  if (error_.empty()) error_ = step.where + ": " + what;
+}
+
+void AnswersPlayer::RememberOpenDialogs() {
+  for (GeDialog* dialog : hosttest::OpenDialogs()) {
+    SeenDialog seen{hosttest::DialogTitle(*dialog), hosttest::DialogLastOpen(*dialog).pluginId};
+    const bool known = std::any_of(seen_.begin(), seen_.end(),
+                                   [&](const SeenDialog& s) { return s.title == seen.title && s.id == seen.id; });
+    if (!known) seen_.push_back(std::move(seen));
+  }
+}
+
+bool AnswersPlayer::WasSeen(const AnswerStep& step) const {
+  return std::any_of(seen_.begin(), seen_.end(), [&](const SeenDialog& s) {
+    return step.dialogTitle.empty() ? s.id == step.dialogId : s.title == step.dialogTitle;
+  });
+}
+
+GeDialog* AnswersPlayer::FindDialog(const AnswerStep& step) {
+  RememberOpenDialogs();
+  const std::vector<GeDialog*> open = hosttest::OpenDialogs();
+  // The one opened last, when several match.
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    const bool matches = step.dialogTitle.empty() ? hosttest::DialogLastOpen(**it).pluginId == step.dialogId
+                                                  : hosttest::DialogTitle(**it) == step.dialogTitle;
+    if (matches) return *it;
+  }
+  return nullptr;
+}
+
+void AnswersPlayer::Take(const AnswerStep& step) {
+  using Action = AnswerStep::Action;
+  if (step.action == Action::MessageBox) return Fail(step, "no message box is waiting for an answer");
+  if (step.action == Action::FileRequest) return Fail(step, "no file selector is waiting for an answer");
+
+  GeDialog* dialog = FindDialog(step);
+  if (step.action == Action::WaitClosed) {
+    if (!dialog && !WasSeen(step)) return Fail(step, "no dialog " + step.DialogName() + " was opened");
+    // As the program's event loop: events are delivered as they arrive until it closes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.timeoutMilliseconds);
+    for (;;) {
+      DeliverSpecialEvents();
+      if (!FindDialog(step)) return;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", step.timeoutMilliseconds / 1000.0);
+        return Fail(step, "the dialog " + step.DialogName() + " is still open after " + seconds + " s");
+      }
+      WaitForSpecialEvent(static_cast<Int32>(std::min<long long>(left.count(), 100)));
+    }
+  }
+  if (!dialog) {
+    std::string open;
+    for (GeDialog* candidate : hosttest::OpenDialogs()) open += (open.empty() ? "" : ", ") + DialogLabel(*candidate);
+    return Fail(step, "no open dialog " + step.DialogName() + " (open: " + (open.empty() ? "none" : open) + ")");
+  }
+  if (!modal_.empty() && dialog != modal_.back())
+    return Fail(step, "the dialog " + step.DialogName() + " cannot be reached while the modal dialog " +
+                          DialogLabel(*modal_.back()) + " is open");
+  const std::string dialogName = DialogLabel(*dialog);
+
+  if (step.action == Action::Close) {
+    hosttest::ClickCloseBox(*dialog);
+    return;
+  }
+  if (step.action == Action::Menu) {
+    const std::optional<hosttest::MenuEntryRecord> entry = hosttest::DialogMenuEntry(*dialog, step.gadget);
+    if (!entry) return Fail(step, "the dialog " + dialogName + " has no menu entry " + std::to_string(step.gadget));
+    if (!entry->enabled) return Fail(step, "the menu entry " + Quoted(entry->text) + " of " + dialogName + " is disabled");
+    hosttest::PressButton(*dialog, step.gadget);
+    return;
+  }
+
+  const std::optional<FoundGadget> found = FindGadget(*dialog, step.gadget);
+  if (!found) return Fail(step, "the dialog " + dialogName + " has no gadget " + std::to_string(step.gadget));
+  const hosttest::GadgetRecord& gadget = found->record;
+  const std::string gadgetName = "gadget " + std::to_string(step.gadget) + " of " + dialogName;
+  if (!gadget.visible || !gadget.enabled)
+    return Fail(step, "the " + gadgetName + " is " + (gadget.visible ? "disabled" : "hidden"));
+  GeDialog& owner = *found->owner;
+
+  switch (step.action) {
+    case Action::Press:
+      hosttest::PressButton(owner, step.gadget);
+      return;
+    case Action::TreeClick:
+    case Action::TreeRename: {
+      auto* tree = gadget.customGuiId == CUSTOMGUI_TREEVIEW
+                       ? static_cast<TreeViewCustomGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_TREEVIEW))
+                       : nullptr;
+      if (!tree) return Fail(step, "the " + gadgetName + " is no tree view");
+      const std::vector<hosttest::TreeRow> rows = hosttest::TreeViewRows(*tree);
+      const auto row = std::find_if(rows.begin(), rows.end(), [&](const hosttest::TreeRow& r) { return r.name == step.row; });
+      if (row == rows.end()) {
+        std::string names;
+        for (const hosttest::TreeRow& r : rows) names += (names.empty() ? "" : ", ") + Quoted(r.name);
+        return Fail(step, "the tree view " + gadgetName + " shows no row " + Quoted(step.row) + " (rows: " +
+                              (names.empty() ? "none" : names) + ")");
+      }
+      const Int32 line = static_cast<Int32>(row - rows.begin());
+      if (step.action == Action::TreeClick) {
+        hosttest::ClickTreeRow(*tree, line, SELECTION_NEW);
+        return;
+      }
+      hosttest::DoubleClickTreeRow(*tree, line);
+      if (!hosttest::TreeNameEditorRow(*tree)) return Fail(step, "the row " + Quoted(step.row) + " cannot be renamed");
+      hosttest::ConfirmTreeName(*tree, String(step.name));
+      return;
+    }
+    case Action::Set: {
+      GadgetValue value;
+      if (gadget.kind == "checkbox") {
+        value = step.value.kind == AnswerValue::Kind::Bool ? GadgetValue{GeData(Bool(step.value.flag)), ""}
+                                                           : GadgetValue{GeData(), "takes true or false"};
+      } else if (gadget.kind == "number" || gadget.kind == "slider") {
+        value = NumberFor(gadget, step.value);
+      } else if (gadget.kind == "combo" || gadget.kind == "popupbutton") {
+        value = EntryFor(gadget, step.value);
+      } else if (gadget.kind == "edit" || gadget.kind == "multiline") {
+        if (step.value.kind != AnswerValue::Kind::Text) return Fail(step, "the " + gadgetName + " takes a text");
+        hosttest::EditText(owner, step.gadget, String(step.value.text));
+        return;
+      } else if (gadget.kind == "customgui" && gadget.customGuiId == CUSTOMGUI_FILENAME) {
+        if (step.value.kind != AnswerValue::Kind::Text || step.value.text.empty())
+          return Fail(step, "the " + gadgetName + " takes a file name");
+        auto* field = static_cast<FilenameCustomGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_FILENAME));
+        if (!field) return Fail(step, "the " + gadgetName + " has no file-name field");
+        hosttest::TypeFilename(*field, Filename(String(AbsolutePath(step.value.text))));
+        return;
+      } else {
+        return Fail(step, "the " + gadgetName + " is a " + gadget.kind + ", which takes no value");
+      }
+      if (!value.problem.empty()) return Fail(step, "the " + gadgetName + " " + value.problem);
+      hosttest::PickValue(owner, step.gadget, value.data);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace hostapp

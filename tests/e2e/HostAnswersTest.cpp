@@ -1,0 +1,142 @@
+// Commands whose windows an answers file works (-command ID -answers FILE): the examples run
+// through the `host` program in a folder of their own and write what they should, read back
+// by readers nobody here wrote where the format has one; answers that name what the window
+// does not have fail the run with the step and the reason.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/OutsideReaders.h"
+#include "support/RenderScript.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+using testsupport::Joined;
+
+const std::string kExamples = std::string(TAMRIK_SOURCE_DIR) + "/examples/";
+
+// A fresh folder for one run's files, removed with the object.
+struct RunFolder {
+  explicit RunFolder(const std::string& name) : path(testsupport::TempPath(name)) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~RunFolder() { fs::remove_all(path); }
+  fs::path path;
+};
+
+// `host` on a document with one command and its answers, in the folder (relative file names
+// of the answers land there); extra arguments follow.
+testsupport::ProgramRun RunCommand(const std::string& document, const char* command, const std::string& answers,
+                                   const fs::path& folder, std::vector<std::string> extra = {}) {
+  std::vector<std::string> args{"-plugins", TAMRIK_PLUGINS_DIR, "-load", kExamples + document, "-command", command,
+                                "-answers", answers};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return testsupport::RunHost(args, folder.string());
+}
+
+json ReadJson(const fs::path& file) {
+  std::ifstream in(file);
+  return json::parse(in, nullptr, false);
+}
+
+TEST(HostAnswers, TheBakeWindowWritesTheSelectedCubeAsAnObj) {
+  const RunFolder folder("answers_bake");
+  const auto run = RunCommand("cube_selected.json", "1051627", kExamples + "answers/bake_geometry.json", folder.path);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const fs::path obj = folder.path / "cube.obj";
+  ASSERT_TRUE(fs::exists(obj)) << Joined(run.lines);
+
+  RUN_OUTSIDE_READER(reader, "obj_summary.mjs", {obj.string()});
+  ASSERT_EQ(reader.run.status, 0) << Joined(reader.run.lines);
+  const json summary = json::parse(Joined(reader.run.lines));
+  ASSERT_EQ(summary["objects"].size(), 1u) << summary.dump(1);
+  const json& cube = summary["objects"][0];
+  EXPECT_EQ(cube["positions"], 8) << summary.dump(1);
+  EXPECT_EQ(cube["triangles"], 12) << summary.dump(1);
+  EXPECT_EQ(cube["normals"], true) << "the answers switched normals on";
+}
+
+TEST(HostAnswers, TheSceneExportWindowWritesAUsdFileAUsdReaderReads) {
+  const RunFolder folder("answers_scene");
+  const auto run = RunCommand("cube.json", "1032533", kExamples + "answers/scene_export.json", folder.path);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const fs::path scene = folder.path / "cube.usda";
+  ASSERT_TRUE(fs::exists(scene)) << Joined(run.lines);
+
+  RUN_OUTSIDE_READER(reader, "usd_summary.mjs", {scene.string()});
+  ASSERT_EQ(reader.run.status, 0) << Joined(reader.run.lines);
+  const json summary = json::parse(Joined(reader.run.lines));
+  std::map<std::string, json> meshes;
+  for (const json& mesh : summary["meshes"]) meshes[mesh["path"].get<std::string>()] = mesh;
+  ASSERT_TRUE(meshes.count("/Cube")) << summary.dump(1);
+  EXPECT_EQ(meshes["/Cube"]["positions"], 8);
+  EXPECT_EQ(meshes["/Cube"]["triangles"], 12);
+  // The cube's red material, bound to it.
+  ASSERT_EQ(summary["materials"].size(), 1u) << summary.dump(1);
+  const auto red = summary["materials"][0]["diffuseColor"].get<std::vector<double>>();
+  ASSERT_EQ(red.size(), 3u);
+  EXPECT_GT(red[0], 4 * red[1]) << summary.dump(1);
+}
+
+TEST(HostAnswers, TheLightManagerRenamesAGroupAndAddsOneThroughItsModalDialog) {
+  const RunFolder folder("answers_lights");
+  const fs::path saved = folder.path / "after.json";
+  const auto run = RunCommand("light_groups.json", "1039255", kExamples + "answers/light_groups.json", folder.path,
+                              {"-save", saved.string()});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const json document = ReadJson(saved);
+  ASSERT_TRUE(document.is_object()) << Joined(run.lines);
+  std::map<std::string, std::string> groups;
+  for (const json& object : document["objects"])
+    if (object["parameters"].contains("9011")) groups[object["name"]] = object["parameters"]["9011"];
+  EXPECT_EQ(groups, (std::map<std::string, std::string>{{"Key Light", "rim"}, {"Fill Light", "fill"}}));
+  // The document's group records hold the renamed group and the one added, no longer the old name.
+  const std::string settings = document["settings"].dump();
+  EXPECT_NE(settings.find("\"rim\""), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\"spare\""), std::string::npos) << settings;
+  EXPECT_EQ(settings.find("\"key\""), std::string::npos) << settings;
+}
+
+TEST(HostAnswers, AnswersNamingWhatTheWindowDoesNotHaveFailTheRun) {
+  struct Case {
+    const char* steps;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"dialog": "Ostrel Bake Geometry", "press": 999})",
+       "steps[0]: the dialog \"Ostrel Bake Geometry\" (1051627) has no gadget 999"},
+      {R"({"dialog": "Ostrel Bake Geometry", "press": 1000}, {"dialog": "Bake Textures", "press": 1})",
+       "steps[1]: no open dialog \"Bake Textures\" (open: \"Ostrel Bake Geometry\" (1051627))"},
+      {R"({"dialog": "Ostrel Bake Geometry", "set": 205, "value": "yes"})",
+       "steps[0]: the gadget 205 of \"Ostrel Bake Geometry\" (1051627) takes true or false"},
+  };
+  const RunFolder folder("answers_bad");
+  const fs::path saved = folder.path / "never.json";
+  for (const Case& c : cases) {
+    const fs::path answers = folder.path / "answers.json";
+    std::ofstream(answers) << "{\"steps\": [" << c.steps << "]}";
+    const auto run = RunCommand("cube_selected.json", "1051627", answers.string(), folder.path, {"-save", saved.string()});
+    EXPECT_EQ(run.status, 1) << c.steps;
+    const std::string expected = "host: answers file \"" + answers.string() + "\": " + c.message;
+    EXPECT_NE(Joined(run.lines).find(expected), std::string::npos) << expected << "\n" << Joined(run.lines);
+    EXPECT_FALSE(fs::exists(saved)) << "nothing is saved after a failed step";
+  }
+  // A malformed file is refused before the command runs; -answers belongs to a -command.
+  const fs::path malformed = folder.path / "malformed.json";
+  std::ofstream(malformed) << R"({"steps": [{"dialog": "A"}]})";
+  const auto run = RunCommand("cube_selected.json", "1051627", malformed.string(), folder.path);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(Joined(run.lines).find("steps[0]: has no action"), std::string::npos) << Joined(run.lines);
+  EXPECT_EQ(testsupport::RunHost({"-answers", malformed.string(), "-command", "1051627"}).status, 2);
+}
+
+}  // namespace

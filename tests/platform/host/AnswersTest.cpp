@@ -1,0 +1,239 @@
+// Answers files: the reader's errors for malformed steps, and the player acting as the user of
+// an asynchronous window whose button opens a modal dialog that asks a question.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "c4d.h"
+#include "host_testing_app.h"
+#include "host_testing_dialogs.h"
+#include "hostapp/answers_player.h"
+#include "hostapp/dialog_answers.h"
+#include "hostapp/host.h"
+
+namespace {
+
+using hostapp::AnswersPlayer;
+using hostapp::AnswerStep;
+using hostapp::DialogAnswers;
+
+DialogAnswers Read(const std::string& text) {
+  std::string error;
+  std::optional<DialogAnswers> answers = DialogAnswers::Parse(text, &error);
+  EXPECT_TRUE(answers) << error;
+  return answers.value_or(DialogAnswers());
+}
+
+TEST(AnswersFile, StepsReadInOrderWithWhatEachDoes) {
+  const DialogAnswers answers = Read(R"({"steps": [
+      {"dialog": 1032533, "set": 1001, "value": "scene.usda"},
+      {"dialog": "Lights", "tree": 200, "row": "key", "rename": "rim"},
+      {"messageBox": "no"},
+      {"fileRequest": null},
+      {"dialog": "Export", "wait": "closed", "timeout": 0.5}]})");
+  const std::vector<AnswerStep>& steps = answers.Steps();
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_EQ(steps[0].action, AnswerStep::Action::Set);
+  EXPECT_EQ(steps[0].dialogId, 1032533);
+  EXPECT_EQ(steps[0].gadget, 1001);
+  EXPECT_EQ(steps[0].value.text, "scene.usda");
+  EXPECT_EQ(steps[1].action, AnswerStep::Action::TreeRename);
+  EXPECT_EQ(steps[1].dialogTitle, "Lights");
+  EXPECT_EQ(steps[1].row, "key");
+  EXPECT_EQ(steps[1].name, "rim");
+  EXPECT_EQ(steps[2].button, GEMB_R_NO);
+  EXPECT_FALSE(steps[3].file);
+  EXPECT_EQ(steps[4].timeoutMilliseconds, 500);
+  EXPECT_EQ(steps[4].where, "steps[4]");
+}
+
+TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"{\"steps\": [", "not valid JSON"},
+      {"[]", "one JSON object"},
+      {"{\"steps\": {}}", "steps: a list"},
+      {"{\"steps\": [], \"more\": 1}", "more: unknown key"},
+      {"{\"steps\": [3]}", "steps[0]: a step is an object"},
+      {"{\"steps\": [{\"dialog\": \"A\"}]}", "steps[0]: has no action"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"press\": 1, \"menu\": 2}]}", "two actions"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"press\": 1, \"colour\": 2}]}", "unknown key \"colour\""},
+      {"{\"steps\": [{\"press\": 1}]}", "steps[0]: names no dialog"},
+      {"{\"steps\": [{\"dialog\": \"\", \"press\": 1}]}", "steps[0].dialog"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"press\": 4294967296}]}", "steps[0].press: takes a whole number"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"set\": 1}]}", "needs a \"value\""},
+      {"{\"steps\": [{\"dialog\": \"A\", \"set\": 1, \"value\": [1]}]}", "steps[0].value: takes true"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"press\": 1, \"value\": 2}]}", "\"value\" belongs to a \"set\" step"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"tree\": 1, \"row\": \"r\"}]}", "either clicks"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"wait\": \"open\"}]}", "takes \"closed\""},
+      {"{\"steps\": [{\"dialog\": \"A\", \"wait\": \"closed\", \"timeout\": 0}]}", "timeout: takes seconds"},
+      {"{\"steps\": [{\"messageBox\": \"maybe\"}]}", "not \"maybe\""},
+      {"{\"steps\": [{\"dialog\": \"A\", \"messageBox\": \"ok\"}]}", "names no dialog: it answers"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(DialogAnswers::Parse(c.text, &error)) << c.text;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.text << "\n" << error;
+  }
+  std::string error;
+  EXPECT_FALSE(DialogAnswers::Load("/nonexistent/answers.json", &error));
+  EXPECT_EQ(error, "cannot read the file");
+}
+
+// A modal question dialog: a number, a check box, a combo box, a text and OK, which asks
+// whether to go on and closes on yes.
+class AskDialog : public GeDialog {
+ public:
+  Bool CreateLayout() override {
+    SetTitle(String("Question"));
+    AddEditNumberArrows(10, 0, 50, 10);
+    AddCheckbox(11, 0, 50, 10, String("Sure"));
+    AddComboBox(12, 0, 50, 10);
+    AddChild(12, 1, String("One"));
+    AddChild(12, 2, String("Two"));
+    AddEditText(13, 0, 50, 10);
+    AddButton(14, 0, 50, 10, String("OK"));
+    AddButton(15, 0, 50, 10, String("Never"));
+    return true;
+  }
+  Bool InitValues() override {
+    SetInt32(10, 5, 0, 10, 1);
+    Enable(15, false);
+    return true;
+  }
+  Bool Command(Int32 id, const BaseContainer&) override {
+    commands.push_back(id);
+    if (id == 14 && QuestionDialog(String("Go on?"))) {
+      GetInt32(10, number);
+      GetBool(11, sure);
+      GetInt32(12, entry);
+      GetString(13, text);
+      Close();
+    }
+    return true;
+  }
+  std::vector<Int32> commands;
+  Int32 number = 0, entry = 0;
+  Bool sure = false;
+  String text;
+};
+
+class MainWindow : public GeDialog {
+ public:
+  Bool CreateLayout() override {
+    SetTitle(String("Main"));
+    AddButton(1, 0, 50, 10, String("Ask"));
+    return true;
+  }
+  Bool Command(Int32 id, const BaseContainer&) override {
+    commands.push_back(id);
+    if (id == 1) question.Open(DLG_TYPE::MODAL, 0);
+    return true;
+  }
+  Bool CoreMessage(Int32 id, const BaseContainer&) override {
+    if (id == 424242) Close();
+    return true;
+  }
+  std::vector<Int32> commands;
+  AskDialog question;
+};
+
+class AnswersPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hosttest::ResetDialogs();
+    hosttest::ResetEvents();
+    hosttest::ResetUserInterface();
+    window.Open(DLG_TYPE::ASYNC, 777001);
+  }
+  void TearDown() override {
+    window.Close();
+    hosttest::ResetDialogs();
+    hosttest::ResetEvents();
+    hosttest::ResetUserInterface();
+  }
+  // Plays the steps; the error, empty when every step was taken.
+  std::string Play(const std::string& steps) {
+    AnswersPlayer player(Read("{\"steps\": [" + steps + "]}"));
+    EXPECT_EQ(hostapp::CurrentHostUser(), &player);
+    player.Play();
+    return player.Error();
+  }
+  MainWindow window;
+};
+
+TEST_F(AnswersPlay, AModalDialogTakesTheStepsThatFollowAndTheQuestionItsAnswer) {
+  EXPECT_EQ(Play(R"({"dialog": 777001, "press": 1},
+                    {"dialog": "Question", "set": 10, "value": 42},
+                    {"dialog": "Question", "set": 11, "value": true},
+                    {"dialog": "Question", "set": 12, "value": "Two"},
+                    {"dialog": "Question", "set": 13, "value": "hello"},
+                    {"dialog": "Question", "press": 14}, {"messageBox": "no"},
+                    {"dialog": "Question", "press": 14}, {"messageBox": "yes"},
+                    {"dialog": "Main", "press": 1})"),
+            "");
+  EXPECT_EQ(hostapp::CurrentHostUser(), nullptr);
+  // The number kept within its range; every value reached Command as the user's action.
+  EXPECT_EQ(window.question.number, 10);
+  EXPECT_TRUE(window.question.sure);
+  EXPECT_EQ(window.question.entry, 2);
+  EXPECT_EQ(window.question.text.GetUtf8(), "hello");
+  EXPECT_EQ(window.question.commands, (std::vector<Int32>{10, 11, 12, 13, 14, 14}));
+  // The second opening had no steps left: it closed at once.
+  EXPECT_EQ(window.commands, (std::vector<Int32>{1, 1}));
+  EXPECT_FALSE(window.question.IsOpen());
+  EXPECT_EQ(hosttest::Dialogs().size(), 2u);
+}
+
+TEST_F(AnswersPlay, StepsThatCannotBeTakenFailTheRunAndStopIt) {
+  struct Case {
+    const char* steps;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"dialog": "Nowhere", "press": 1})", "steps[0]: no open dialog \"Nowhere\" (open: \"Main\" (777001))"},
+      {R"({"dialog": "Main", "press": 99}, {"dialog": "Main", "press": 1})",
+       "steps[0]: the dialog \"Main\" (777001) has no gadget 99"},
+      {R"({"dialog": "Main", "menu": 5})", "has no menu entry 5"},
+      {R"({"dialog": "Main", "set": 1, "value": 3})", "is a button, which takes no value"},
+      {R"({"dialog": "Main", "tree": 1, "row": "x", "click": true})", "is no tree view"},
+      {R"({"dialog": "Main", "press": 1}, {"dialog": "Question", "set": 12, "value": "Three"})",
+       "steps[1]: the gadget 12 of \"Question\" has no such entry (1 \"One\", 2 \"Two\")"},
+      {R"({"dialog": "Main", "press": 1}, {"dialog": "Question", "set": 11, "value": 1})", "takes true or false"},
+      {R"({"dialog": "Main", "press": 1}, {"dialog": "Question", "set": 10, "value": 2.5})", "takes a whole number"},
+      {R"({"dialog": "Main", "press": 1}, {"dialog": "Question", "press": 15})", "is disabled"},
+      {R"({"dialog": "Main", "press": 1}, {"dialog": "Main", "press": 1})",
+       "steps[1]: the dialog \"Main\" cannot be reached while the modal dialog \"Question\" is open"},
+      {R"({"dialog": "Main", "press": 1}, {"dialog": "Question", "press": 14}, {"messageBox": "ok"})",
+       "steps[2]: the message box \"Go on?\" has no such button"},
+      {R"({"messageBox": "yes"})", "steps[0]: no message box is waiting for an answer"},
+      {R"({"fileRequest": "a.obj"})", "steps[0]: no file selector is waiting for an answer"},
+      {R"({"dialog": "Question", "wait": "closed"})", "steps[0]: no dialog \"Question\" was opened"},
+  };
+  for (const Case& c : cases) {
+    window.commands.clear();
+    EXPECT_NE(Play(c.steps).find(c.error), std::string::npos) << c.steps << "\n" << Play(c.steps);
+    EXPECT_FALSE(window.question.IsOpen()) << c.steps;
+  }
+  // A failed step ends the run: the press after the unknown gadget never came.
+  window.commands.clear();
+  Play(R"({"dialog": "Main", "press": 99}, {"dialog": "Main", "press": 1})");
+  EXPECT_TRUE(window.commands.empty());
+}
+
+TEST_F(AnswersPlay, WaitingDeliversEventsUntilTheWindowClosesOrTheTimeIsUp) {
+  EXPECT_NE(Play(R"({"dialog": "Main", "wait": "closed", "timeout": 0.05})").find("is still open after 0.05"),
+            std::string::npos);
+  std::thread poster([] { SpecialEventAdd(424242); });
+  EXPECT_EQ(Play(R"({"dialog": "Main", "wait": "closed", "timeout": 30})"), "");
+  poster.join();
+  EXPECT_FALSE(window.IsOpen());
+}
+
+}  // namespace
