@@ -2,6 +2,7 @@
 // an asynchronous window whose button opens a modal dialog that asks a question.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -128,12 +129,19 @@ class MainWindow : public GeDialog {
  public:
   Bool CreateLayout() override {
     SetTitle(String("Main"));
+    MenuFlushAll();
+    MenuSubBegin(String("File"));
+    MenuAddString(2, String("Open..."));
+    MenuSubEnd();
+    MenuFinished();
     AddButton(1, 0, 50, 10, String("Ask"));
     return true;
   }
   Bool Command(Int32 id, const BaseContainer&) override {
     commands.push_back(id);
     if (id == 1) question.Open(DLG_TYPE::MODAL, 0);
+    Filename file;
+    if (id == 2 && FileSelect(file, FILESELECTTYPE_ANYTHING, FILESELECT_LOAD, String("Open"))) picked = file.GetString().GetUtf8();
     return true;
   }
   Bool CoreMessage(Int32 id, const BaseContainer&) override {
@@ -142,6 +150,7 @@ class MainWindow : public GeDialog {
   }
   std::vector<Int32> commands;
   AskDialog question;
+  std::string picked;
 };
 
 class AnswersPlay : public ::testing::Test {
@@ -189,6 +198,16 @@ TEST_F(AnswersPlay, AModalDialogTakesTheStepsThatFollowAndTheQuestionItsAnswer) 
   EXPECT_EQ(window.commands, (std::vector<Int32>{1, 1}));
   EXPECT_FALSE(window.question.IsOpen());
   EXPECT_EQ(hosttest::Dialogs().size(), 2u);
+}
+
+TEST_F(AnswersPlay, AMenuEntryOpensAFileSelectorThatTheNextStepAnswers) {
+  EXPECT_EQ(Play(R"({"dialog": "Main", "menu": 2}, {"fileRequest": "models/cube.obj"},
+                    {"dialog": "Main", "menu": 2}, {"fileRequest": null})"),
+            "");
+  EXPECT_EQ(window.commands, (std::vector<Int32>{2, 2}));
+  // Relative to the current folder, as typed into the selector; the second was cancelled.
+  EXPECT_EQ(window.picked, (std::filesystem::current_path() / "models/cube.obj").string());
+  EXPECT_EQ(hosttest::FileSelections().size(), 2u);
 }
 
 TEST_F(AnswersPlay, StepsThatCannotBeTakenFailTheRunAndStopIt) {
