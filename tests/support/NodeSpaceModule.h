@@ -1,21 +1,41 @@
 // The plug-in's module initialisations run as the host runs them before the plug-in starts
 // (the space's data types and UI conversions, then the node space with its end node, from the
 // plug-in folder's resources), freed at the end of the scope. A test double of the end node
-// registered before is dropped, so new node materials get the real one.
+// registered before is dropped, so new node materials get the real one. With the shader
+// nodes, the plug-in's start registers its shader nodes too (from the renderer's entries).
 #pragma once
 #include <gtest/gtest.h>
 
+#include "c4d_resource.h"
 #include "host_testing_app.h"
 #include "host_testing_nodes.h"
+#include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 
 struct NodeSpaceModule {
-  NodeSpaceModule() : previousFolder(GeGetPluginPath().GetString().GetUtf8()) {
-    OstrelNodeSpace::GetInstance();  // the module (and its initialisation) is linked in
+  enum class Nodes { EndNodeOnly, ShaderNodes };
+  explicit NodeSpaceModule(Nodes nodes = Nodes::EndNodeOnly) : previousFolder(GeGetPluginPath().GetString().GetUtf8()) {
+    OstrelNodeSpace* nodeSpace = OstrelNodeSpace::GetInstance();  // the module (and its initialisation) is linked in
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     host_testing::RemoveNodeTemplate(NodeSpaceIds::MATERIAL);
     EXPECT_TRUE(host_testing::RunModuleInitializations());
+    if (nodes == Nodes::ShaderNodes) {
+      const size_t before = hosttest::ConsoleLines().size();
+      // As the plug-in's start: its resources and data types first, which the descriptions read.
+      EXPECT_TRUE(g_resource.Init());
+      RegisterCustomDataTypesAndGuis();
+      nodeSpace->RegisterNodeSystem();
+      // Only the plug-in's notes (renderer plug-in folders loaded); no warning, error or
+      // complaint of the host.
+      const std::vector<std::string> lines = hosttest::ConsoleLines();
+      for (size_t i = before; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const bool note = line.rfind("[tamrik] ", 0) == 0 && line.rfind("[tamrik] WARNING", 0) != 0 &&
+                          line.rfind("[tamrik] ERROR", 0) != 0;
+        if (!note) ADD_FAILURE() << "registering the shader nodes: " << line;
+      }
+    }
   }
   ~NodeSpaceModule() {
     host_testing::FreeModuleInitializations();

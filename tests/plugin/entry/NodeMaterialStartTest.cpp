@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -217,16 +218,36 @@ TEST_F(NodeMaterialStart, EndAndModuleFreeEmptyEveryRegistry) {
 }  // namespace
 namespace {
 
-// The shader nodes a user adds most build from their registered templates, whatever their
-// output type: a closure output starts from the colour its description gives.
+// Every node the start registers builds from its registered template and can be added to a
+// node material, whatever its output type (a closure output starts from the colour its
+// description gives) and whether its ports come from its resource description or the entry.
 TEST_F(NodeMaterialStart, RegisteredShaderNodesBuildFromTheirTemplates) {
-  for (const char* entry : {"standard_surface", "openpbr_surface", "lambert", "image", "flat", "mix_rgba", "layer_rgba"}) {
-    const maxon::Id id((std::string("com.quandrel.ostrel.shader.") + entry).c_str());
-    const maxon::Result<maxon::LazyNodeTemplate> lazy = maxon::LoadTemplate(maxon::Id(), id);
-    ASSERT_TRUE(lazy) << entry << ": " << lazy.GetError().GetMessage().GetCString();
-    const maxon::Result<maxon::NodeTemplate> made = lazy.GetValue().Get();
-    EXPECT_TRUE(made) << entry << ": " << (made ? "" : made.GetError().GetMessage().GetCString());
+  const auto database = maxon::DataDescriptionDefinitionDatabaseInterface::FindDatabase(maxon::Id("com.quandrel.ostrel.nodes"));
+  ASSERT_NE(database, nullptr);
+  const maxon::Result<std::vector<maxon::IdAndVersion>> nodes =
+      database->GetRegisteredDescriptions(maxon::Id("data"), maxon::LanguageRef());
+  ASSERT_TRUE(nodes);
+  BaseMaterial* material = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
+  ASSERT_NE(material, nullptr);
+  doc->InsertMaterial(material);
+  const maxon::GraphModelRef graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
+  std::set<std::string> made;
+  for (const maxon::IdAndVersion& node : nodes.GetValue()) {
+    const std::string id = node.id.ToString().GetUtf8();
+    const maxon::Result<maxon::LazyNodeTemplate> lazy = maxon::LoadTemplate(maxon::Id(), node.id);
+    ASSERT_TRUE(lazy) << id << ": " << lazy.GetError().GetMessage().GetCString();
+    const maxon::Result<maxon::NodeTemplate> built = lazy.GetValue().Get();
+    EXPECT_TRUE(built) << id << ": " << (built ? "" : built.GetError().GetMessage().GetCString());
+    const maxon::Result<maxon::GraphNode> added =
+        graph.AddChild(maxon::Id(maxon::String("n" + std::to_string(made.size()))), node.id);
+    EXPECT_TRUE(added) << id << ": " << (added ? "" : added.GetError().GetMessage().GetCString());
+    if (added) made.insert(id);
   }
+  edit.Rollback();
+  for (const char* entry : {"standard_surface", "openpbr_surface", "lambert", "image", "flat", "mix_rgba", "layer_rgba",
+                            "ramp_rgb", "ramp_float", "displacement", "osl", "c4d_noise", "reference"})
+    EXPECT_EQ(made.count(std::string("com.quandrel.ostrel.shader.") + entry), 1u) << entry;
 }
 
 // The viewport material that the host makes from the node space's description watches the

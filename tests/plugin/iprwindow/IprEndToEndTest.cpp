@@ -227,8 +227,7 @@ TEST_F(IprEndToEndTest, PickingSelectsAndDecoratesTheRenderedObject) {
   // "Create Ostrel material" makes a node material with a surface node.
   preferences = *GetOstrelPreferences();
   GetOstrelPreferences()->SetInt32(POSTREL_LEGACY_MATERIALS, 0);
-  node_material_test::RegisterTemplates();
-  const NodeSpaceModule nodeSpace;
+  const NodeSpaceModule nodeSpace(NodeSpaceModule::Nodes::ShaderNodes);
   // "Create Ostrel material": a material named after the object on a UVW texture tag, one undo step.
   const size_t undoSteps = doc->GetUndoSteps().size();
   window->CreateMaterialForPickedObject(cx, cy);
@@ -252,8 +251,7 @@ TEST_F(IprEndToEndTest, PickingSelectsAndDecoratesTheRenderedObject) {
 // rebuilds the shape it displaces, not only the material.
 TEST_F(IprEndToEndTest, ANodeMaterialsDisplacementEditRebuildsTheShape) {
   ASSERT_NE(cube, nullptr);
-  node_material_test::RegisterTemplates();
-  const NodeSpaceModule nodeSpace;
+  const NodeSpaceModule nodeSpace(NodeSpaceModule::Nodes::ShaderNodes);
   BaseMaterial* displaced =
       OstrelShaderNetwork::CreateNodeMaterial(doc, String("Displaced"), ParamIdOfPortIdText("standard_surface"), String());
   ASSERT_NE(displaced, nullptr);
@@ -261,7 +259,9 @@ TEST_F(IprEndToEndTest, ANodeMaterialsDisplacementEditRebuildsTheShape) {
   maxon::GraphNode height;
   {
     maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
-    height = graph.AddChild(maxon::Id("height"), maxon::Id("com.quandrel.ostrel.shader.image")).GetValue();
+    maxon::Result<maxon::GraphNode> added = graph.AddChild(maxon::Id("height"), maxon::Id("com.quandrel.ostrel.shader.image"));
+    ASSERT_TRUE(added) << added.GetError().GetMessage().GetUtf8();
+    height = added.GetValue();
     OstrelShaderNetwork::ConnectGraphRoot(height, "output", OSTREL_ROOT_PORT_DISPLACEMENT);
     ASSERT_TRUE(edit.Commit());
   }
@@ -279,7 +279,7 @@ TEST_F(IprEndToEndTest, ANodeMaterialsDisplacementEditRebuildsTheShape) {
   {
     maxon::GraphTransaction edit = graph.BeginTransaction().GetValue();
     const maxon::GraphNode multiply = OstrelShaderNetwork::FindGraphPort(height, "multiply").GetValue();
-    ASSERT_TRUE(multiply.SetValue(maxon::graph_attributes::DEFAULT_VALUE, maxon::Data(2.0)));
+    ASSERT_TRUE(multiply.SetValue(maxon::graph_attributes::DEFAULT_VALUE, maxon::Data(maxon::Color{2.0, 2.0, 2.0})));
     ASSERT_TRUE(edit.Commit());
   }
   Evaluate();

@@ -124,6 +124,18 @@ TEST_F(HostShaderDescriptions, HostTypesGiveTheirDataTypeWidgetAndLinking) {
   EXPECT_EQ(Value(dk::GUI, "p13", dk::GROUPDEFAULTOPEN), "true");
 }
 
+// An item whose type the host could not resolve (a resource data type that is not registered
+// reads as no type) would give a port without a data type, and the node could never be added:
+// it fails its node instead, naming the parameter.
+TEST_F(HostShaderDescriptions, ATypeNoPortHoldsFailsAndDescribesNothing) {
+  for (const Int32 hostType : {Int32(DTYPE_NONE), Int32(DTYPE_SUBCONTAINER), Int32(1029992)}) {
+    const maxon::Result<void> done = Describe("filename", 5000, hostType, Named("File"));
+    ASSERT_FALSE(done) << hostType;
+    EXPECT_NE(done.GetError().GetMessage().GetUtf8().find("filename"), std::string::npos) << hostType;
+    EXPECT_EQ(Entry(dk::DATA, "filename").GetCount(), 0) << hostType;
+  }
+}
+
 TEST_F(HostShaderDescriptions, LimitsChoicesAndOptionsComeFromTheSettings) {
   BaseContainer count = Named("Count");
   count.SetInt32(DESC_MIN, 0), count.SetInt32(DESC_MAX, 10), count.SetInt32(DESC_STEP, 2);

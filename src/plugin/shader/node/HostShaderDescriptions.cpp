@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "c4d_baseshader.h"
@@ -219,6 +220,11 @@ maxon::Result<void> DescribeHostParameter(OstrelNodeBuilder& builder, Int32 owne
   }
 
   TypeAndGui type = TypeAndGuiOf(hostType, settings);
+  // A port without a data type would make the whole node impossible to add; an item of a type
+  // the host could not resolve (a resource data type not registered) fails its node instead.
+  if (type.dataType.IsEmpty())
+    return maxon::Error(maxon::String(("Parameter " + portId + " has host data type " + std::to_string(hostType) +
+                                       ", which no node port holds").c_str()));
   if (customGuiId != 0) type.gui = CustomGuiId(customGuiId);
   RETURN_ON_ERROR(builder.DescribeParameter(port, label, type.dataType, type.gui, groupId, parentFolderId, primary,
                                             enableCondition, showCondition, defaultValue, connectable, primary));

@@ -13,7 +13,7 @@ class OstrelNodeBuilder;
 // One classic description parameter (id and host data type of descId's first level) as a
 // finished entry of the builder's node: a button as a command, a matrix as its mode and
 // vector ports, any other type as a port of the matching data type and widget whose default
-// is the parameter's value in values. ownerKey is the host shader type, or |djb2| of the
+// is the parameter's value in values; a type no port holds is an error. ownerKey is the host shader type, or |djb2| of the
 // renderer entry name whose resource description holds the parameter. customGuiId 0 keeps
 // the type's widget. The first host error is returned; nothing is logged.
 maxon::Result<void> DescribeHostParameter(OstrelNodeBuilder& builder, Int32 ownerKey, const std::string& portId,
