@@ -74,6 +74,8 @@ public:
 protected:
   BaseMaterial(Int32 type);
   Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
+  // Also the element links held in the node graphs' values (a reference node's material).
+  void TranslateLinks(AliasTrans* trans) override;
   void OnDirty(Int32 flags) override;
   Bool _nodeBased = false;
   Int32 _updates = 0;

@@ -1,9 +1,10 @@
 // Node materials in JSON documents (document_json_nodes_internal.h). A graph is its node space,
 // its nodes under the root (node id, asset id, name, the values of input ports by port id,
-// "a/b" for a child port) and its connections from a node's output port to a node's input
-// port.
+// "a/b" for a child port, whether the node editor has it selected) and its connections from
+// a node's output port to a node's input port.
 #include "document_json_nodes_internal.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -159,6 +160,7 @@ public:
     Nodes(graph, nodes);
     for (size_t i = 0; i < connections.size(); ++i) Connection(graph, connections[i], _where + ".connections[" + std::to_string(i) + "]");
     Check(transaction.Commit(), _where);
+    host_node_graphs::SetSelectedNodes(graph, _selected);
   }
 
 private:
@@ -202,6 +204,10 @@ private:
       node = Check(graph.AddChild(id, asset), at + ".asset");
       if (!(node.GetId() == id)) throw Failure{at + ".id: taken"};
     }
+    if (entry.contains("selected")) {
+      if (!entry["selected"].is_boolean()) throw Failure{at + ".selected: expected true or false"};
+      if (entry["selected"].get<bool>()) _selected.push_back(node);
+    }
     if (entry.contains("name")) Check(node.SetValue(attr::NAME, maxon::Data(maxon::String(Text(entry["name"], at + ".name")))), at + ".name");
     const json ports = entry.value("ports", json::object());
     if (!ports.is_object()) throw Failure{at + ".ports: expected an object of port id → value"};
@@ -231,6 +237,7 @@ private:
 
   BaseMaterial& _material;
   std::string _where;
+  std::vector<maxon::GraphNode> _selected;  // in the node editor, in list order
 };
 
 // The ports below a port list or port whose own value is set, as path → value.
@@ -261,8 +268,15 @@ json WriteGraph(const maxon::GraphModelRef& graph, const maxon::Id& space) {
   json nodes = json::array(), connections = json::array();
   std::vector<maxon::GraphNode> children;
   if (!graph.GetRoot().GetChildren(children, maxon::NODE_KIND::NODE)) children.clear();
+  std::vector<maxon::GraphNode> selected;
+  if (!maxon::GraphModelHelper::GetSelectedNodes(graph, maxon::NODE_KIND::NODE, [&selected](const maxon::GraphNode& node) {
+        selected.push_back(node);
+        return true;
+      }))
+    selected.clear();
   for (const maxon::GraphNode& node : children) {
     json entry = {{"id", node.GetId().ToString().GetUtf8()}};
+    if (std::find(selected.begin(), selected.end(), node) != selected.end()) entry["selected"] = true;
     const maxon::Data asset = node.GetValue(attr::ASSET_ID).GetValueOr(maxon::Data());
     if (const auto* a = asset.GetTypedPtr<maxon::AssetIdWithVersion>()) entry["asset"] = a->id.ToString().GetUtf8();
     const maxon::Data name = node.GetValue(attr::NAME).GetValueOr(maxon::Data());

@@ -45,4 +45,7 @@ std::vector<StoredGraph> SaveNodeSpaces(const BaseMaterial& material);
 // tree below the root or a connection names an element that is not a port.
 bool LoadNodeSpace(BaseMaterial& material, const StoredGraph& graph, std::string* error);
 
+// Replaces the node editor's selection in the graph (the order is the selection order).
+void SetSelectedNodes(const maxon::GraphModelRef& graph, const std::vector<maxon::GraphNode>& nodes);
+
 }  // namespace host_node_graphs

@@ -1206,6 +1206,18 @@ void ElementFactory::CopyNodeSpaces(const BaseMaterial& source, BaseMaterial& co
   }
 }
 
+void BaseMaterial::TranslateLinks(AliasTrans* trans) {
+  BaseList2D::TranslateLinks(trans);
+  if (!trans || !_nodeSpaces) return;
+  for (auto& [space, graph] : _nodeSpaces->graphs)
+    for (auto& [key, element] : graph.GetImpl()->state.elements)
+      for (auto& [attribute, value] : element.attributes) {
+        const auto* link = value.GetTypedPtr<maxon::ElementLink>();
+        BaseList2D* copy = link && link->anchor ? trans->Find(*link->anchor) : nullptr;
+        if (copy) value = maxon::Data(maxon::ElementLink{copy->GetAnchor()});
+      }
+}
+
 maxon::Result<void> BaseMaterial::AddNodeSpace(const maxon::Id& space) {
   if (maxon::nodeSpacesRefused) return maxon::Error(maxon::String("The node space could not be added: ") + space.ToString());
   if (!_nodeSpaces) _nodeSpaces = std::make_unique<NodeSpaces>();
@@ -1319,11 +1331,7 @@ bool SetWireFlagged(const maxon::GraphNode& source, const maxon::GraphNode& targ
 void RefuseNodeSpaces(bool refuse) { maxon::nodeSpacesRefused = refuse; }
 
 void SelectNodes(const maxon::GraphModelRef& graph, const std::vector<maxon::GraphNode>& nodes) {
-  if (!graph.IsValid()) return;
-  std::vector<Int64>& selection = graph.GetImpl()->selection;
-  selection.clear();
-  for (const maxon::GraphNode& node : nodes)
-    if (node.GetGraph() == graph) selection.push_back(maxon::GraphModelImpl::KeyOf(node));
+  host_node_graphs::SetSelectedNodes(graph, nodes);
 }
 
 void DestroyNodeSystemManager(const maxon::GraphModelRef& graph) {
@@ -1506,6 +1514,14 @@ bool LoadNodeSpace(BaseMaterial& material, const StoredGraph& graph, std::string
   impl.modifications.clear();
   impl.selection.clear();
   return true;
+}
+
+void SetSelectedNodes(const maxon::GraphModelRef& graph, const std::vector<maxon::GraphNode>& nodes) {
+  if (!graph.IsValid()) return;
+  std::vector<Int64>& selection = graph.GetImpl()->selection;
+  selection.clear();
+  for (const maxon::GraphNode& node : nodes)
+    if (node.GetGraph() == graph) selection.push_back(maxon::GraphModelImpl::KeyOf(node));
 }
 
 }  // namespace host_node_graphs

@@ -323,7 +323,8 @@ protected:
 TEST_F(DocumentJsonNodeGraphs, NodesPortValuesAndConnectionsLoadAndSaveBack) {
   const std::string text = WithGraph(R"({"space": "test.space",
     "nodes": [{"id": "a", "asset": "test.node", "name": "First", "ports": {"amount": 2, "tint": [1, 0.5, 0], "on": true}},
-              {"id": "b", "asset": "test.node"}],
+              {"id": "b", "asset": "test.node", "selected": true},
+              {"id": "c", "asset": "test.node", "selected": false}],
     "connections": [{"from": ["a", "result"], "to": ["b", "amount"]}]})");
   std::string error;
   DocumentPtr doc(hostapp::ParseDocumentJson(text, "/tmp", &error));
@@ -342,6 +343,13 @@ TEST_F(DocumentJsonNodeGraphs, NodesPortValuesAndConnectionsLoadAndSaveBack) {
   ASSERT_TRUE(fed.GetConnections(maxon::PORT_DIR::INPUT, sources));
   ASSERT_EQ(sources.size(), 1u);
   EXPECT_EQ(sources[0].port.GetId(), maxon::Id("result"));
+  // The node editor's selection.
+  std::vector<maxon::GraphNode> selected;
+  ASSERT_TRUE(maxon::GraphModelHelper::GetSelectedNodes(graph, maxon::NODE_KIND::NODE, [&](const maxon::GraphNode& node) {
+    selected.push_back(node);
+    return true;
+  }));
+  EXPECT_EQ(selected, std::vector<maxon::GraphNode>{b});
 
   // Saved and loaded again, the graph writes the same.
   const std::string saved = hostapp::WriteDocumentJson(doc.get());
@@ -349,6 +357,7 @@ TEST_F(DocumentJsonNodeGraphs, NodesPortValuesAndConnectionsLoadAndSaveBack) {
   ASSERT_NE(again, nullptr) << error;
   EXPECT_EQ(hostapp::WriteDocumentJson(again.get()), saved);
   EXPECT_NE(saved.find("\"nodeGraphs\""), std::string::npos);
+  EXPECT_NE(saved.find("\"selected\": true"), std::string::npos) << saved;
 }
 
 TEST_F(DocumentJsonNodeGraphs, BadGraphsNameTheirPlace) {

@@ -184,6 +184,41 @@ TEST_F(NodeGraphs, LinksResolveInTheOwnersDocument) {
   EXPECT_EQ(maxon::ResolveLinkValue(material, kSpace, link).GetValue(), nullptr);
 }
 
+TEST_F(NodeGraphs, ACopiedDocumentsGraphsLinkToTheCopiedElements) {
+  BaseMaterial* target = BaseMaterial::Alloc(Mmaterial);
+  target->SetName(String("Target"));
+  doc->InsertMaterial(target);
+  const maxon::Id linkAttribute("test.link");
+  {
+    maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
+    const maxon::GraphNode a = graph.AddChild(maxon::Id("a"), kAsset).GetValue();
+    ASSERT_TRUE(a.SetValue(linkAttribute, maxon::MakeLinkValue(material, kSpace, target).GetValue()));
+    ASSERT_TRUE(t.Commit());
+  }
+  // The linked value of node "a" in a material's graph.
+  const auto linked = [&](BaseMaterial* of) {
+    const maxon::GraphModelRef copied = of->GetGraph(kSpace).GetValue();
+    const maxon::GraphNode a = copied.GetRoot().FindChild(maxon::Id("a"), maxon::NODE_KIND::NODE).GetValue();
+    return maxon::ResolveLinkValue(of, kSpace, a.GetValue(linkAttribute).GetValue()).GetValue();
+  };
+  auto* copy = static_cast<BaseDocument*>(doc->GetClone(COPYFLAGS_NONE, nullptr));
+  ASSERT_NE(copy, nullptr);
+  BaseMaterial* copiedMaterial = nullptr;
+  BaseMaterial* copiedTarget = nullptr;
+  for (BaseMaterial* m = copy->GetFirstMaterial(); m; m = m->GetNext())
+    (m->GetName() == String("Target") ? copiedTarget : copiedMaterial) = m;
+  ASSERT_NE(copiedTarget, nullptr);
+  ASSERT_NE(copiedMaterial, nullptr);
+  EXPECT_EQ(linked(copiedMaterial), copiedTarget);
+  EXPECT_EQ(linked(material), target) << "the original keeps its link";
+  BaseDocument::Free(copy);
+
+  // A material copied alone keeps linking to the element it linked to.
+  auto* alone = static_cast<BaseMaterial*>(material->GetClone(COPYFLAGS_NONE, nullptr));
+  doc->InsertMaterial(alone);
+  EXPECT_EQ(linked(alone), target);
+}
+
 }  // namespace
 
 namespace {
