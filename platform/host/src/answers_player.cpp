@@ -99,6 +99,27 @@ GadgetValue EntryFor(const hosttest::GadgetRecord& gadget, const AnswerValue& va
   return {GeData(), "has no such entry (" + (entries.empty() ? std::string("none") : entries) + ")"};
 }
 
+// The entries of a popup menu and its sub-menus (containers whose entry 1 is their title): id
+// and text, the text without the trailing "&c&" / "&d&" style markers (checked, disabled).
+void CollectPopupEntries(const BaseContainer& menu, std::vector<std::pair<Int32, std::string>>& entries, int depth = 0) {
+  for (Int index = 0;; ++index) {
+    const GeData* data = menu.GetIndexData(index);
+    if (!data) break;
+    const Int32 id = menu.GetIndexId(index);
+    if (data->GetType() == DA_CONTAINER) {
+      if (depth < 16 && data->GetContainer()) CollectPopupEntries(*data->GetContainer(), entries, depth + 1);
+    } else if (data->GetType() == DA_STRING && id > 0 && !(depth > 0 && id == 1)) {  // 1: a sub-menu's title
+      std::string text = data->GetString().GetUtf8();
+      while (text.size() >= 3 && text.back() == '&') {
+        const std::size_t open = text.rfind('&', text.size() - 2);
+        if (open == std::string::npos) break;
+        text.erase(open);
+      }
+      entries.emplace_back(id, text);
+    }
+  }
+}
+
 }  // namespace
 
 namespace hostapp {
@@ -147,6 +168,19 @@ std::optional<Int32> AnswersPlayer::AnswerMessageBox(const std::string& text, In
   return step->button;
 }
 
+std::optional<Int32> AnswersPlayer::ChoosePopupEntry(const BaseContainer& menu) {
+  const AnswerStep* step = NextAnswer(AnswerStep::Action::PopupMenu);
+  if (!step) return std::nullopt;
+  std::vector<std::pair<Int32, std::string>> entries;
+  CollectPopupEntries(menu, entries);
+  for (const auto& [id, text] : entries)
+    if (step->entryText.empty() ? id == step->entryId : text == step->entryText) return id;
+  std::string shown;
+  for (const auto& [id, text] : entries) shown += (shown.empty() ? "" : ", ") + std::to_string(id) + " " + Quoted(text);
+  Fail(*step, "the popup menu has no such entry (" + (shown.empty() ? std::string("none") : shown) + ")");
+  return std::nullopt;
+}
+
 std::optional<std::string> AnswersPlayer::SelectFile(const std::string&, Int32, Int32) {
   const AnswerStep* step = NextAnswer(AnswerStep::Action::FileRequest);
   if (!step || !step->file) return std::nullopt;
@@ -188,6 +222,7 @@ void AnswersPlayer::Take(const AnswerStep& step) {
   using Action = AnswerStep::Action;
   if (step.action == Action::MessageBox) return Fail(step, "no message box is waiting for an answer");
   if (step.action == Action::FileRequest) return Fail(step, "no file selector is waiting for an answer");
+  if (step.action == Action::PopupMenu) return Fail(step, "no popup menu is waiting for an answer");
 
   GeDialog* dialog = FindDialog(step);
   if (step.action == Action::WaitClosed) {
@@ -238,6 +273,8 @@ void AnswersPlayer::Take(const AnswerStep& step) {
 
   switch (step.action) {
     case Action::Press:
+      // A custom GUI takes the click itself (and reports to the dialog as it sees fit).
+      if (gadget.kind == "customgui" && hosttest::ClickCustomGui(owner, step.gadget)) return;
       hosttest::PressButton(owner, step.gadget);
       return;
     case Action::TreeClick:

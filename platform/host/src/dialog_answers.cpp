@@ -27,7 +27,7 @@ struct FormatError : std::runtime_error {
 const std::set<std::string>& StepKeys() {
   static const std::set<std::string> keys = {"dialog", "set",  "value",      "press",       "menu", "close", "tree",
                                              "row",    "click", "rename",    "wait",        "timeout",
-                                             "messageBox", "fileRequest"};
+                                             "messageBox", "popupMenu", "fileRequest"};
   return keys;
 }
 
@@ -36,7 +36,7 @@ const std::vector<std::pair<const char*, hostapp::AnswerStep::Action>>& ActionKe
   static const std::vector<std::pair<const char*, Action>> keys = {
       {"set", Action::Set},      {"press", Action::Press},          {"menu", Action::Menu},
       {"close", Action::Close},  {"tree", Action::TreeClick},       {"wait", Action::WaitClosed},
-      {"messageBox", Action::MessageBox}, {"fileRequest", Action::FileRequest},
+      {"messageBox", Action::MessageBox}, {"popupMenu", Action::PopupMenu}, {"fileRequest", Action::FileRequest},
   };
   return keys;
 }
@@ -108,7 +108,7 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     out.action = action;
   }
   if (!actionKey)
-    Fail(where, "has no action (set, press, menu, close, tree, wait, messageBox or fileRequest)");
+    Fail(where, "has no action (set, press, menu, close, tree, wait, messageBox, popupMenu or fileRequest)");
   const std::string action = actionKey;
   // Keys that belong to one action only.
   const std::vector<std::pair<const char*, const char*>> owned = {
@@ -118,7 +118,7 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
       Fail(where, std::string("\"") + key + "\" belongs to a \"" + owner + "\" step");
 
   using Action = hostapp::AnswerStep::Action;
-  if (out.action == Action::MessageBox || out.action == Action::FileRequest) {
+  if (out.action == Action::MessageBox || out.action == Action::PopupMenu || out.action == Action::FileRequest) {
     if (step.contains("dialog")) Fail(where, "a " + action + " step names no dialog: it answers what the step before opened");
   } else {
     ReadDialog(step, out);
@@ -167,6 +167,15 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
       if (!out.button) Fail(where + ".messageBox", "takes ok, cancel, abort, retry, ignore, yes or no, not \"" + answer + "\"");
       break;
     }
+    case Action::PopupMenu:
+      if (argument.is_string() && !argument.get<std::string>().empty()) {
+        out.entryText = argument.get<std::string>();
+      } else {
+        if (!argument.is_number_integer()) Fail(where + ".popupMenu", "takes an entry's id or text");
+        out.entryId = ReadId(argument, where, "popupMenu");
+        if (out.entryId <= 0) Fail(where + ".popupMenu", "an entry's id is above 0");
+      }
+      break;
     case Action::FileRequest:
       if (argument.is_null()) break;
       out.file = ReadText(argument, where, "fileRequest");

@@ -101,9 +101,14 @@ Bool QuestionDialog(const String& text) { return MessageDialog(text, GEMB_YESNO 
 
 Int32 ShowPopupMenu(CDialog*, Int32 screenx, Int32 screeny, const BaseContainer& bc, Int32 flags) {
   UiState& ui = TheUi();
-  const std::lock_guard lock(ui.mutex);
+  std::unique_lock lock(ui.mutex);
   ui.popups.push_back({screenx, screeny, flags, bc});
-  if (ui.popupAnswers.empty()) return 0;
+  if (ui.popupAnswers.empty()) {
+    hostapp::HostUser* user = InteractiveUser();
+    if (!user) return 0;
+    lock.unlock();
+    return user->ChoosePopupEntry(bc).value_or(0);
+  }
   const Int32 answer = ui.popupAnswers.front();
   ui.popupAnswers.pop_front();
   return answer;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "c4d_customgui_filename.h"
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "hostapp/answers_player.h"
@@ -135,6 +136,8 @@ class MainWindow : public GeDialog {
     MenuSubEnd();
     MenuFinished();
     AddButton(1, 0, 50, 10, String("Ask"));
+    AddButton(3, 0, 50, 10, String("Show"));
+    AddCustomGui(4, CUSTOMGUI_FILENAME, String(), 0, 100, 10, BaseContainer());
     return true;
   }
   Bool Command(Int32 id, const BaseContainer&) override {
@@ -142,6 +145,15 @@ class MainWindow : public GeDialog {
     if (id == 1) question.Open(DLG_TYPE::MODAL, 0);
     Filename file;
     if (id == 2 && FileSelect(file, FILESELECTTYPE_ANYTHING, FILESELECT_LOAD, String("Open"))) picked = file.GetString().GetUtf8();
+    if (id == 3) {
+      BaseContainer menu, more;
+      menu.SetString(10, String("Beauty"));
+      menu.SetString(11, String("Alpha&c&"));
+      more.SetString(1, String("More"));
+      more.SetString(12, String("Depth"));
+      menu.SetContainer(20, more);
+      shown = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu);
+    }
     return true;
   }
   Bool CoreMessage(Int32 id, const BaseContainer&) override {
@@ -151,6 +163,7 @@ class MainWindow : public GeDialog {
   std::vector<Int32> commands;
   AskDialog question;
   std::string picked;
+  Int32 shown = -1;
 };
 
 class AnswersPlay : public ::testing::Test {
@@ -210,6 +223,26 @@ TEST_F(AnswersPlay, AMenuEntryOpensAFileSelectorThatTheNextStepAnswers) {
   EXPECT_EQ(hosttest::FileSelections().size(), 2u);
 }
 
+TEST_F(AnswersPlay, APopupMenuTakesTheEntryTheNextStepNamesByTextOrId) {
+  EXPECT_EQ(Play(R"({"dialog": "Main", "press": 3}, {"popupMenu": "Alpha"})"), "");
+  EXPECT_EQ(window.shown, 11) << "the checked mark is no part of the name";
+  EXPECT_EQ(Play(R"({"dialog": "Main", "press": 3}, {"popupMenu": 12})"), "");
+  EXPECT_EQ(window.shown, 12) << "an entry of a sub-menu";
+  EXPECT_EQ(Play(R"({"dialog": "Main", "press": 3})"), "");
+  EXPECT_EQ(window.shown, 0) << "unanswered: nothing chosen";
+  EXPECT_EQ(Play(R"({"dialog": "Main", "press": 3}, {"popupMenu": "Normal"})"),
+            "steps[1]: the popup menu has no such entry (10 \"Beauty\", 11 \"Alpha\", 12 \"Depth\")");
+}
+
+TEST_F(AnswersPlay, PressingACustomGuiClicksTheGuiItself) {
+  // The file-name field opens its selector on the click; the answer becomes its value.
+  EXPECT_EQ(Play(R"({"dialog": "Main", "press": 4}, {"fileRequest": "/tmp/picked.obj"})"), "");
+  auto* field = static_cast<FilenameCustomGui*>(window.FindCustomGui(4, CUSTOMGUI_FILENAME));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->GetData().GetFilename().GetString().GetUtf8(), "/tmp/picked.obj");
+  EXPECT_EQ(window.commands, std::vector<Int32>{4});
+}
+
 TEST_F(AnswersPlay, StepsThatCannotBeTakenFailTheRunAndStopIt) {
   struct Case {
     const char* steps;
@@ -233,6 +266,7 @@ TEST_F(AnswersPlay, StepsThatCannotBeTakenFailTheRunAndStopIt) {
        "steps[2]: the message box \"Go on?\" has no such button"},
       {R"({"messageBox": "yes"})", "steps[0]: no message box is waiting for an answer"},
       {R"({"fileRequest": "a.obj"})", "steps[0]: no file selector is waiting for an answer"},
+      {R"({"popupMenu": 3})", "steps[0]: no popup menu is waiting for an answer"},
       {R"({"dialog": "Question", "wait": "closed"})", "steps[0]: no dialog \"Question\" was opened"},
   };
   for (const Case& c : cases) {

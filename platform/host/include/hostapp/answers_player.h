@@ -1,8 +1,8 @@
 // Acts as the user of the host program's windows with the steps of an answers file: each
 // step reaches its dialog through the host's own gadget and message machinery, as a user's
 // click would (the dialog's Message and Command see the same calls). A modal dialog that
-// opens takes the steps that follow until it closes; a message box or file selector that a
-// step opens takes the step after it when that one answers it.
+// opens takes the steps that follow until it closes; a message box, popup menu or file
+// selector that a step opens takes the step after it when that one answers it.
 //
 // While a player lives it is the host's user (hostapp/host_user.h). Main thread only.
 #pragma once
@@ -33,6 +33,7 @@ class AnswersPlayer : public HostUser {
 
   void RunModalSession(GeDialog& dialog) override;
   std::optional<Int32> AnswerMessageBox(const std::string& text, Int32 type) override;
+  std::optional<Int32> ChoosePopupEntry(const BaseContainer& menu) override;
   std::optional<std::string> SelectFile(const std::string& title, Int32 type, Int32 mode) override;
 
  private:

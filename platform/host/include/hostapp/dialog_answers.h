@@ -32,12 +32,13 @@ struct AnswerStep {
     TreeRename,   // double-clicks a row of a tree view and confirms a new name
     WaitClosed,   // waits, as events arrive, until the dialog has closed
     MessageBox,   // answers the message box the step before opened
+    PopupMenu,    // chooses an entry of the popup menu the step before opened
     FileRequest,  // answers the file selector the step before opened
   };
   Action action = Action::Press;
   std::string where;  // "steps[2]", for messages
-  // The dialog: by its title, or by the id it was opened with (not for message boxes and
-  // file selectors).
+  // The dialog: by its title, or by the id it was opened with (not for message boxes, popup
+  // menus and file selectors).
   std::string dialogTitle;
   Int32 dialogId = 0;
   Int32 gadget = 0;             // the gadget, menu entry or tree view
@@ -45,6 +46,8 @@ struct AnswerStep {
   std::string row;              // TreeClick, TreeRename: the row's name
   std::string name;             // TreeRename: the new name
   Int32 button = 0;             // MessageBox: GEMB_R_...
+  Int32 entryId = 0;            // PopupMenu: the entry by its id, or (0) by its text
+  std::string entryText;
   std::optional<std::string> file;  // FileRequest: the file; nothing: cancelled
   Int32 timeoutMilliseconds = 60000;  // WaitClosed
 
