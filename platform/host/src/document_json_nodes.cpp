@@ -83,7 +83,7 @@ maxon::Data PortValue(const maxon::Id& type, const json& value, const std::strin
   }
   if (IsType<Vector2d>(type)) {
     const auto v = Numbers(value, 2, where);
-    return maxon::Data(Vector2d(v[0], v[1]));
+    return maxon::Data(Vector2d{v[0], v[1]});
   }
   if (IsType<maxon::String>(type)) return maxon::Data(maxon::String(Text(value, where)));
   if (IsType<maxon::CString>(type)) return maxon::Data(maxon::CString(std::string_view(Text(value, where))));
