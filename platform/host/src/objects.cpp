@@ -319,111 +319,166 @@ Bool PolygonObject::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) cons
 }
 
 namespace {
-Vector FaceNormal(const std::vector<Vector>& pts, const CPolygon& p) {
-  auto at = [&](Int32 i) { return i >= 0 && i < static_cast<Int32>(pts.size()) ? pts[static_cast<size_t>(i)] : Vector(); };
-  const Vector n = p.IsTriangle() ? Cross(at(p.b) - at(p.a), at(p.c) - at(p.a)) : Cross(at(p.b) - at(p.d), at(p.c) - at(p.a));
-  return n.GetNormalized();
+// The unit normal of a polygon (zero for a degenerate one); a corner that names no point
+// counts as the origin.
+inline Vector FaceNormal(const Vector* points, size_t pointCount, const CPolygon& p) {
+  // A negative index turns into one past every point.
+  auto at = [&](Int32 i) { return static_cast<UInt32>(i) < pointCount ? points[i] : Vector(); };
+  const Vector a = at(p.a), b = at(p.b), c = at(p.c);
+  const Vector n = p.IsTriangle() ? Cross(b - a, c - a) : Cross(b - at(p.d), c - a);
+  const Float length = n.GetLength();
+  return length > 0 ? n * (1.0 / length) : Vector();
 }
+
+// A point of the mesh while Phong normals are made. While the faces are gathered: the first
+// face's normal, and the least cosine between it and any face at the point (kNoFace before
+// the first). Then, for a point whose faces all lie within half the angle limit of the first
+// one, and so within the limit of each other: the normalised sum of its faces (kCancelled
+// where they sum to nothing).
+struct PhongPoint {
+  Vector32 normal;
+  Float32 leastCosine;
+};
+constexpr Float32 kNoFace = 2.0f;
+constexpr Float32 kCancelled = -4.0f;
 }  // namespace
 
+// Every corner's normal is the normalised sum of the faces at its point that lie within the
+// angle limit of its own face (the face's normal where that sum vanishes). Where all faces
+// at a point lie within the limit of each other, which is nearly every point of a smooth
+// mesh, that sum is the same for every corner there and is made once for the point: one
+// pass over the polygons sums each point's faces and measures their spread, one over the
+// points normalises, one over the polygons writes the corners. Only the corners at points
+// whose faces spread wider sum for themselves, from a list of just those points' faces.
 Vector32* PolygonObject::CreatePhongNormals() const {
   if (_polygons.empty()) return nullptr;
   const size_t count = _polygons.size();
   const size_t pointCount = _points.size();
-  // Every buffer below is written before it is read: none is cleared first.
-  std::vector<Vector> faces;
-  faces.reserve(count);
-  for (const CPolygon& polygon : _polygons) faces.push_back(FaceNormal(_points, polygon));
-
-  const BaseTag* phong = GetTag(Tphong);
-  Float limit = PI;  // smooth everything without an angle limit
-  if (phong && phong->GetDataInstance()->GetBool(PHONGTAG_PHONG_ANGLELIMIT, true))
-    limit = phong->GetDataInstance()->GetFloat(PHONGTAG_PHONG_ANGLE, DegToRad(80.0));
-
-  // Polygons around each point, as one list cut into ranges per point: start[p] is where
-  // point p's range begins (after the fill below, where the next one begins).
-  auto valid = [&](Int32 idx) { return idx >= 0 && static_cast<size_t>(idx) < pointCount; };
-  std::vector<UInt32> start(phong ? pointCount + 1 : 0, 0);
-  std::unique_ptr<UInt32[]> around;
-  if (phong) {
-    for (const CPolygon& polygon : _polygons) {
-      const Int32 corner[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
-      for (int k = 0, n = polygon.IsTriangle() ? 3 : 4; k < n; ++k)
-        if (valid(corner[k])) ++start[static_cast<size_t>(corner[k]) + 1];
-    }
-    for (size_t p = 0; p < pointCount; ++p) start[p + 1] += start[p];
-    around = std::make_unique_for_overwrite<UInt32[]>(start[pointCount]);
-    // Filling moves each point's start to its end; the ranges are then [start[p - 1], start[p]).
-    for (size_t i = 0; i < count; ++i) {
-      const CPolygon& polygon = _polygons[i];
-      const Int32 corner[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
-      for (int k = 0, n = polygon.IsTriangle() ? 3 : 4; k < n; ++k)
-        if (valid(corner[k])) around[start[static_cast<size_t>(corner[k])]++] = static_cast<UInt32>(i);
-    }
-  }
-  auto range = [&](Int32 idx, UInt32& from, UInt32& to) {
-    from = idx > 0 ? start[static_cast<size_t>(idx) - 1] : 0;
-    to = start[static_cast<size_t>(idx)];
-  };
-
-  // Where the faces around a point all lie within the limit of each other, every corner at
-  // the point takes the point's smoothed normal: the sum of all of them, in the order a
-  // corner's own sum adds them (so the same value), made once per point instead of once
-  // per corner. Only the corners at points with a sharp edge sum for themselves.
-  enum : UChar { kSmooth, kFlat, kPerCorner };  // kFlat: the faces sum to nothing
-  const Float threshold = std::cos(limit) - 1e-12;
-  std::unique_ptr<Vector32[]> pointNormals;
-  std::unique_ptr<UChar[]> pointKind;
-  if (phong) {
-    pointNormals = std::make_unique_for_overwrite<Vector32[]>(pointCount);
-    pointKind = std::make_unique_for_overwrite<UChar[]>(pointCount);
-    constexpr UInt32 kNear = 16;  // faces around a point compared from a local copy
-    Vector near[kNear];
-    UInt32 from = 0;
-    for (size_t p = 0; p < pointCount; ++p) {
-      const UInt32 to = start[p];
-      bool within = true;
-      if (to - from <= kNear) {
-        const UInt32 n = to - from;
-        for (UInt32 a = 0; a < n; ++a) near[a] = faces[around[from + a]];
-        for (UInt32 a = 0; a < n && within; ++a)
-          for (UInt32 b = a; b < n && within; ++b) within = Dot(near[a], near[b]) >= threshold;
-      } else {
-        for (UInt32 a = from; a < to && within; ++a)
-          for (UInt32 b = a; b < to && within; ++b) within = Dot(faces[around[a]], faces[around[b]]) >= threshold;
-      }
-      Vector sum;
-      if (within)
-        for (UInt32 a = from; a < to; ++a) sum += faces[around[a]];
-      pointKind[p] = !within ? kPerCorner : sum.IsZero() ? kFlat : kSmooth;
-      if (pointKind[p] == kSmooth) pointNormals[p] = Vector32(sum.GetNormalized());
-      from = to;
-    }
-  }
-
+  const Vector* points = _points.data();
+  const CPolygon* polygons = _polygons.data();
   Vector32* normals = NewMemClear<Vector32>(static_cast<Int>(count * 4));
   if (!normals) return nullptr;
+
+  const BaseTag* phong = GetTag(Tphong);
+  Float limit = PI;  // no angle limit: every face at a point counts
+  if (phong && phong->GetDataInstance()->GetBool(PHONGTAG_PHONG_ANGLELIMIT, true))
+    limit = std::min(phong->GetDataInstance()->GetFloat(PHONGTAG_PHONG_ANGLE, DegToRad(80.0)), PI);
+  if (!phong || limit <= 0.0) {
+    // Flat: every corner takes its face's normal.
+    for (size_t i = 0; i < count; ++i) {
+      const Vector32 face(FaceNormal(points, pointCount, polygons[i]));
+      for (size_t k = 0; k < 4; ++k) normals[i * 4 + k] = face;
+    }
+    return normals;
+  }
+
+  const Float threshold = std::cos(limit) - 1e-12;
+  // Two faces within half the limit of a third direction are within the limit of each
+  // other; the margin covers the rounding of the float normals and their cosines.
+  const Float32 coneCosine = limit >= PI ? -2.0f : static_cast<Float32>(std::cos(limit * 0.5) + 2e-6);
+  auto valid = [&](Int32 idx) { return static_cast<UInt32>(idx) < pointCount; };
+  auto cornersOf = [](const CPolygon& polygon, Int32 (&corner)[4]) {
+    corner[0] = polygon.a;
+    corner[1] = polygon.b;
+    corner[2] = polygon.c;
+    corner[3] = polygon.d;
+    return polygon.IsTriangle() ? 3 : 4;
+  };
+
+  // A point's sum starts with its first face, so only the point kinds need a start value.
+  auto sums = std::make_unique_for_overwrite<Vector[]>(pointCount);
+  auto state = std::make_unique_for_overwrite<PhongPoint[]>(pointCount);
+  for (size_t p = 0; p < pointCount; ++p) state[p].leastCosine = kNoFace;
   for (size_t i = 0; i < count; ++i) {
-    const Vector& face = faces[i];
-    const CPolygon& polygon = _polygons[i];
-    const Int32 indices[4] = {polygon.a, polygon.b, polygon.c, polygon.d};
+    const Vector face = FaceNormal(points, pointCount, polygons[i]);
+    const Vector32 face32(face);
+    Int32 corner[4];
+    for (int k = 0, n = cornersOf(polygons[i], corner); k < n; ++k) {
+      if (!valid(corner[k])) continue;
+      const auto p = static_cast<size_t>(corner[k]);
+      PhongPoint& point = state[p];
+      if (point.leastCosine == kNoFace) {
+        sums[p] = face;
+        point.normal = face32;
+        // A degenerate face lies within no limit of another below 90 degrees.
+        point.leastCosine = face.IsZero() ? -1.0f : 1.0f;
+      } else {
+        sums[p] += face;
+        point.leastCosine = std::min(point.leastCosine, Dot(face32, point.normal));
+      }
+    }
+  }
+  bool anySpread = false;
+  for (size_t p = 0; p < pointCount; ++p) {
+    PhongPoint& point = state[p];
+    if (point.leastCosine == kNoFace) continue;  // on no polygon: never read
+    if (point.leastCosine < coneCosine) {
+      anySpread = true;
+    } else if (sums[p].IsZero()) {
+      point.leastCosine = kCancelled;
+    } else {
+      point.normal = Vector32(sums[p].GetNormalized());
+    }
+  }
+  sums.reset();
+  auto smooth = [&](size_t p) { return state[p].leastCosine >= coneCosine; };
+  auto spread = [&](size_t p) { return state[p].leastCosine < coneCosine && state[p].leastCosine != kCancelled; };
+
+  // The faces at the points that spread wider, one range per point: [start[p - 1], start[p])
+  // once filled (start[-1] being 0), in the order of the polygons.
+  std::unique_ptr<UInt32[]> start;
+  std::unique_ptr<Vector[]> around;
+  if (anySpread) {
+    start = std::make_unique<UInt32[]>(pointCount + 1);
+    for (size_t i = 0; i < count; ++i) {
+      Int32 corner[4];
+      for (int k = 0, n = cornersOf(polygons[i], corner); k < n; ++k)
+        if (valid(corner[k]) && spread(static_cast<size_t>(corner[k]))) ++start[static_cast<size_t>(corner[k]) + 1];
+    }
+    for (size_t p = 0; p < pointCount; ++p) start[p + 1] += start[p];
+    around = std::make_unique_for_overwrite<Vector[]>(start[pointCount]);
+    for (size_t i = 0; i < count; ++i) {
+      Int32 corner[4];
+      const int n = cornersOf(polygons[i], corner);
+      Vector face;
+      bool made = false;
+      for (int k = 0; k < n; ++k) {
+        if (!valid(corner[k]) || !spread(static_cast<size_t>(corner[k]))) continue;
+        if (!made) {
+          face = FaceNormal(points, pointCount, polygons[i]);
+          made = true;
+        }
+        around[start[static_cast<size_t>(corner[k])]++] = face;
+      }
+    }
+  }
+
+  for (size_t i = 0; i < count; ++i) {
+    Int32 corner[4];
+    const int n = cornersOf(polygons[i], corner);
     Vector32* out = normals + i * 4;
-    const int n = polygon.IsTriangle() ? 3 : 4;
+    Vector face;
+    bool made = false;
+    auto own = [&]() -> const Vector& {  // made only for the corners that need it
+      if (!made) {
+        face = FaceNormal(points, pointCount, polygons[i]);
+        made = true;
+      }
+      return face;
+    };
     for (int k = 0; k < n; ++k) {
-      const Int32 idx = indices[k];
-      const UChar kind = phong && valid(idx) ? pointKind[static_cast<size_t>(idx)] : static_cast<UChar>(kFlat);
-      if (kind != kPerCorner) {
-        out[k] = kind == kSmooth ? pointNormals[static_cast<size_t>(idx)] : Vector32(face);
-        continue;
+      const Int32 idx = corner[k];
+      const auto p = static_cast<size_t>(idx);
+      if (valid(idx) && smooth(p)) {
+        out[k] = state[p].normal;
+      } else if (!valid(idx) || !spread(p)) {
+        out[k] = Vector32(own());
+      } else {
+        Vector sum;
+        for (UInt32 at = p > 0 ? start[p - 1] : 0; at < start[p]; ++at)
+          if (Dot(around[at], own()) >= threshold) sum += around[at];
+        out[k] = Vector32(sum.IsZero() ? own() : sum.GetNormalized());
       }
-      UInt32 from, to;
-      range(idx, from, to);
-      Vector sum;
-      for (UInt32 at = from; at < to; ++at) {
-        const Vector& other = faces[around[at]];
-        if (Dot(other, face) >= threshold) sum += other;
-      }
-      out[k] = Vector32(sum.IsZero() ? face : sum.GetNormalized());
     }
     if (n == 3) out[3] = out[2];  // a triangle's d is its c
   }
