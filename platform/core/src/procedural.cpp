@@ -14,6 +14,7 @@
 #include "core_internal.h"
 #include "ox/matrix.h"
 #include "ox/node.h"
+#include "ox_testing_procedural.h"
 #include "ox/param_value_map.h"
 #include "ox/params.h"
 #include "ox/scene_io.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Test-only controls of the core stand-in: failure injection, fake devices, and what the
 // core recorded of calls without a visible effect. The plug-in never includes this header.
+#pragma GCC visibility push(default)
 #include <functional>
 #include <string>
 #include <vector>
@@ -127,3 +128,4 @@ struct OxTestingVolumeQuery {
 std::vector<OxTestingVolumeQuery> OxTestingVolumeQueries();
 // Arrays made by the core and not yet destroyed (any caller's).
 long OxTestingLiveArrayCount();
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 #pragma once
 // Test control of the core stand-in's font list.
+#pragma GCC visibility push(default)
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,3 +10,4 @@
 void OxTestingSetFonts(const std::vector<std::pair<std::string, std::vector<std::string>>>& families);
 // Restores the built-in font list.
 void OxTestingResetFonts();
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 #pragma once
 // Test controls of the core's make-tx.
+#pragma GCC visibility push(default)
 #include <string>
 #include <vector>
 
@@ -19,3 +20,4 @@ struct OxTestingMakeTxRun {
 // Every tool started since the last reset of this record, in start order.
 std::vector<OxTestingMakeTxRun> OxTestingMakeTxRuns();
 void OxTestingClearMakeTxRuns();
+#pragma GCC visibility pop

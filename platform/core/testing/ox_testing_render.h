@@ -1,6 +1,7 @@
 #pragma once
 // Test-only controls of render sessions: a scripted render in place of the ray caster,
 // and counts of the calls a session received.
+#pragma GCC visibility push(default)
 #include <string>
 #include <vector>
 
@@ -63,3 +64,4 @@ void OxTestingFeedDriver(OtNode* driver, const std::vector<OxTestingFeedOutput>&
 
 // Sets the percent done that the session's "total_progress" hint answers, as a render would.
 void OxTestingSetRenderProgress(OtRenderSession* session, float percent);
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // Test-only controls of the core's scene writer: failure injection and the write options
 // each OxSceneWrite call was given. OxTestingReset forgets both. The plug-in never includes
 // this header.
+#pragma GCC visibility push(default)
 #include <string>
 #include <vector>
 
@@ -21,3 +22,4 @@ struct OxTestingSceneWrite {
   bool written = false;
 };
 std::vector<OxTestingSceneWrite> OxTestingSceneWrites();
+#pragma GCC visibility pop

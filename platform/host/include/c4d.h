@@ -1,5 +1,6 @@
 // The host SDK's classic API as the plug-in sees it.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_types.h"
 #include "c4d_memory.h"
 #include "c4d_string.h"
@@ -48,3 +49,4 @@
 #include "c4d_graphview.h"
 #include "c4d_substance.h"
 #include "c4d_materialpreview.h"
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Animation tracks of an element: a track per animated parameter (addressed by its
 // description id), its curve, and the curve's keys in time order.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <vector>
 
@@ -83,3 +84,4 @@ CTrack* FindCTrack(const BaseList2D* element, const DescID& id);
 // track of that id.
 Bool InsertTrackSorted(BaseList2D* element, CTrack* track);
 Int32 GetTrackCount(const BaseList2D* element);
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The attribute manager: which element it shows. Mode 5 (ACTIVEOBJECTMODE_SHADER) shows a
 // shader or another element that is neither object nor material; flag 1 opens the manager.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_baselist.h"
 
 constexpr Int32 ACTIVEOBJECTMODE_OBJECT = 1;
@@ -10,3 +11,4 @@ constexpr Int32 ACTIVEOBJECTMANAGER_SETOBJECTS_OPEN = 1;
 void ActiveObjectManager_SetObject(Int32 mode, BaseList2D* element, Int32 flags, const DescID& activeId);
 // Shows several elements at once (their common parameters).
 void ActiveObjectManager_SetObjects(Int32 mode, const AtomArray& elements, Int32 flags, const DescID& activeId);
+#pragma GCC visibility pop

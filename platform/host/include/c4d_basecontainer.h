@@ -1,6 +1,7 @@
 // BaseContainer: an ordered list of (id, value) entries. Several entries may share an id
 // (menu separators use id 0); lookups by id find the first.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <vector>
 #include "c4d_gedata.h"
@@ -95,3 +96,6 @@ private:
   UInt32 _dirty = 0;
   std::vector<std::unique_ptr<Entry>> _entries;
 };
+// Declared outside the class too: a friend declaration alone leaves it hidden in the library.
+Bool operator==(const BaseContainer& a, const BaseContainer& b);
+#pragma GCC visibility pop

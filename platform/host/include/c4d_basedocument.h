@@ -2,6 +2,7 @@
 // containers, selections and the undo record. The application keeps a list of documents
 // with one active document.
 #pragma once
+#pragma GCC visibility push(default)
 #include <map>
 #include <memory>
 #include <vector>
@@ -248,3 +249,4 @@ void InsertBaseDocument(BaseDocument* doc);
 // Removes a document from the application and frees it.
 void KillDocument(BaseDocument*& doc);
 BaseDocument* GetFirstDocument();
+#pragma GCC visibility pop

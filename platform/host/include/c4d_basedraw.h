@@ -4,6 +4,7 @@
 // Nothing is rasterised: every drawing call is recorded with the drawing matrix and pen in
 // force (host_testing_views.h reads the record).
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 
 #include "c4d_basecontainer.h"
@@ -141,3 +142,4 @@ private:
   BaseDocument* _doc;
   Bool _highlighted = false;
 };
+#pragma GCC visibility pop

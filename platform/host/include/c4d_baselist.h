@@ -1,6 +1,7 @@
 // The element model: C4DAtom -> GeListNode -> BaseList2D, with description ids, links and
 // alias translators for clones.
 #pragma once
+#pragma GCC visibility push(default)
 #include <atomic>
 #include <bitset>
 #include <map>
@@ -469,3 +470,4 @@ protected:
   friend class AliasTrans;
   friend class C4DAtom;
 };
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Materials of a document.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <vector>
 
@@ -107,3 +108,4 @@ protected:
   std::vector<ReflectionLayer> _layers;
   friend class ElementFactory;
 };
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Objects of a document: BaseObject, point and polygon objects.
 #pragma once
+#pragma GCC visibility push(default)
 #include <vector>
 #include "c4d_baselist.h"
 #include "c4d_math.h"
@@ -353,3 +354,4 @@ protected:
   std::vector<Vector> _colors;
   friend class ElementFactory;
 };
+#pragma GCC visibility pop

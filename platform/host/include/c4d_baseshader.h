@@ -1,6 +1,7 @@
 // Shaders: owned by a material, tag, object or video post (their shader list) or by another
 // shader (as children).
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_baselist.h"
 #include "c4d_math.h"
 #include "c4d_nodedata.h"
@@ -49,3 +50,4 @@ protected:
   Int32 _prepared = 0;
   friend class ElementFactory;
 };
+#pragma GCC visibility pop

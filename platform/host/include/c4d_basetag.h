@@ -1,5 +1,6 @@
 // Tags on objects: BaseTag, variable tags (per point/polygon data), selections, texture tags.
 #pragma once
+#pragma GCC visibility push(default)
 #include <set>
 #include <vector>
 #include "c4d_baselist.h"
@@ -205,3 +206,4 @@ protected:
 // tag. Other projections, an object without polygons or a null argument give null.
 UVWTag* GenerateUVW(const BaseObject* object, const Matrix& objectMatrix, const TextureTag* tag,
                     const Matrix& textureMatrix, BaseDraw* view);
+#pragma GCC visibility pop

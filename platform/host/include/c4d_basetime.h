@@ -1,5 +1,6 @@
 // A point in time as a fraction of seconds: numerator / denominator.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_types.h"
 
 class BaseTime {
@@ -28,3 +29,4 @@ private:
   Float64 _num = 0.0;
   Float64 _den = 1.0;
 };
+#pragma GCC visibility pop

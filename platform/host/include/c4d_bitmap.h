@@ -3,6 +3,7 @@
 // renders produce them), colour profiles and their converter. Files are read and written
 // by the image library behind the host (PNG, JPEG, TIFF, TGA, BMP, HDR, EXR, ...).
 #pragma once
+#pragma GCC visibility push(default)
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -242,3 +243,4 @@ class MultipassBitmap : public BaseBitmap {
   Bool save_ = true;
   Bool hidden_ = false;
 };
+#pragma GCC visibility pop

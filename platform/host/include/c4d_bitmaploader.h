@@ -2,6 +2,7 @@
 // registered loader, in registration order, before the host's own formats; the first whose
 // Identify accepts the file loads it.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_bitmap.h"
 #include "c4d_string.h"
 #include "c4d_types.h"
@@ -22,3 +23,4 @@ public:
 // Registers a loader under id; the host owns the loader object from then on (also when the
 // registration is refused).
 Bool RegisterBitmapLoaderPlugin(Int32 id, const String& name, Int32 info, BitmapLoaderData* loader);
+#pragma GCC visibility pop

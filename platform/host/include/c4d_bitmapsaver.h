@@ -1,6 +1,7 @@
 // Bitmap savers: image formats that plug-ins add. `BaseBitmap::Save` in a registered
 // saver's format hands the image to the saver.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_string.h"
 #include "c4d_types.h"
 
@@ -30,3 +31,4 @@ public:
 Bool RegisterBitmapSaverPlugin(Int32 id, const String& name, Int32 info, BitmapSaverData* saver, const String& suffix);
 // The saver registered for a format, or null.
 BitmapSaverData* FindBitmapSaver(Int32 format);
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The document's OCIO colour converter: transforms RGB values between the colour spaces of
 // the document's colour management.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <string>
 
@@ -84,3 +85,4 @@ private:
   explicit DisplayColorTransform(const OcioConverter* converter) : converter_(converter) {}
   const OcioConverter* converter_;  // owned by the host's converter cache, which keeps it
 };
+#pragma GCC visibility pop

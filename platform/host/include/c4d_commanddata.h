@@ -1,5 +1,6 @@
 // Command plug-ins: actions the user runs from menus, toolbars, scripts or `CallCommand`.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_string.h"
 #include "c4d_types.h"
 
@@ -31,3 +32,4 @@ class CommandData {
 // registration is refused) and deletes it when it ends.
 Bool RegisterCommandPlugin(Int32 id, const String& name, Int32 info, BaseBitmap* icon, const String& help,
                            CommandData* command);
+#pragma GCC visibility pop

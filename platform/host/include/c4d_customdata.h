@@ -1,6 +1,7 @@
 // The host's own custom data types: in/exclude lists, spline curves, gradients and unit
 // scales. GeData stores them by type id.
 #pragma once
+#pragma GCC visibility push(default)
 #include <vector>
 #include "c4d_baselist.h"
 #include "c4d_gedata.h"
@@ -41,6 +42,8 @@ private:
   std::vector<Entry> _entries;
   friend class InExcludeHandler;
 };
+// Declared outside the class too: a friend declaration alone leaves it hidden in the library.
+Bool operator==(const InExcludeData& a, const InExcludeData& b);
 
 // Interpolation kinds of spline knots.
 enum : Int32 { CustomSplineKnotInterpolationBezier = 0, CustomSplineKnotInterpolationLinear = 1, CustomSplineKnotInterpolationCubic = 2 };
@@ -187,4 +190,4 @@ private:
   Int32 _mode = LAYERSETMODE_LAYERS;
   std::vector<String> _names;
 };
-
+#pragma GCC visibility pop

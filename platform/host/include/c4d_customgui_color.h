@@ -2,6 +2,7 @@
 // set and read through GeDialog::SetColorField / GetColorField or SetData / GetData; a
 // change by the user reaches the dialog as an action with the new colour.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_gedialog.h"
 
 constexpr Int32 CUSTOMGUI_COLOR = 1000492;
@@ -15,3 +16,4 @@ class ColorCustomGui : public BaseCustomGui {
  private:
   Vector color_;
 };
+#pragma GCC visibility pop

@@ -4,6 +4,7 @@
 // cannot edit it there. The view keeps the callback until another one is installed, an empty
 // one removes it, or the view goes.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 
 #include "c4d_gedialog.h"
@@ -18,3 +19,4 @@ using DescriptionFilterCallback = std::function<Bool(const DescID& id)>;
 void SetDescriptionFilter(DescriptionCustomGui& view, DescriptionFilterCallback hide);
 // Whether the view shows the parameter: true unless its filter hides it.
 Bool IsDescriptionParameterShown(const DescriptionCustomGui& view, const DescID& id);
+#pragma GCC visibility pop

@@ -4,6 +4,7 @@
 // gadget with GeDialog::FindCustomGui (id, CUSTOMGUI_FILENAME) and set or read its value with
 // SetData / GetData. Main thread only.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_gedialog.h"
 #include "c4d_string.h"
 
@@ -30,3 +31,4 @@ class FilenameCustomGui : public BaseCustomGui {
  private:
   Filename file_;
 };
+#pragma GCC visibility pop

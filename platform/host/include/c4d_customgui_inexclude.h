@@ -6,6 +6,7 @@
 // container of accepted element types (as the link box's). Each user action is reported to
 // the dialog as the gadget's action with the list under BFM_ACTION_VALUE. Main thread only.
 #pragma once
+#pragma GCC visibility push(default)
 #include <set>
 #include <vector>
 
@@ -40,3 +41,4 @@ class InExcludeCustomGui : public BaseCustomGui {
   InExcludeData list_;
   std::set<const BaseList2D*> selected_;  // compared only, never dereferenced
 };
+#pragma GCC visibility pop

@@ -6,6 +6,7 @@
 // becomes the link and is reported to the dialog as the gadget's action with a link value
 // under BFM_ACTION_VALUE; one it refuses changes nothing. Main thread only.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_baselist.h"
 #include "c4d_gedialog.h"
 
@@ -32,3 +33,4 @@ class LinkBoxGui : public BaseCustomGui {
  private:
   BaseLink link_;
 };
+#pragma GCC visibility pop

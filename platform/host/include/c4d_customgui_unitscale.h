@@ -5,6 +5,7 @@
 // UnitScaleData value under BFM_ACTION_VALUE (tests call Enter as the user). Main thread
 // only.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_customdata.h"
 #include "c4d_gedialog.h"
 
@@ -23,3 +24,4 @@ class UnitScaleCustomGui : public BaseCustomGui {
  private:
   UnitScaleData value_;
 };
+#pragma GCC visibility pop

@@ -6,6 +6,7 @@
 // view and dialogs treat every such GUI alike; gadgets that lay out nothing still work.
 // Main thread only.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_description.h"
 #include "c4d_gedialog.h"
 
@@ -115,3 +116,4 @@ class iBaseCustomGui : public iCustomGui {
 
 // The action message a gadget sends for a user change: 'bACT' with its id and the value.
 BaseContainer CustomGuiAction(Int32 gadgetId, const GeData& value);
+#pragma GCC visibility pop

@@ -4,6 +4,7 @@
 // (`ResourceDataTypeClass`). The host owns a registered class object and deletes it when
 // the registration ends.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_baselist.h"
 #include "c4d_gedata.h"
 #include "c4d_string.h"
@@ -105,3 +106,4 @@ CustomDataTypeClass* FindCustomDataTypePlugin(Int32 type);
 ResourceDataTypeClass* FindResourceDataTypePlugin(Int32 type);
 // The registered resource data type whose symbol is that word, or null.
 ResourceDataTypeClass* FindResourceDataTypeBySymbol(const std::string& symbol);
+#pragma GCC visibility pop

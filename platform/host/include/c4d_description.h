@@ -4,6 +4,7 @@
 // registered for its type, with the resources that one includes, and lets the element's
 // plug-in add to it or build it itself (NodeData::GetDDescription).
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <vector>
 #include "c4d_basecontainer.h"
@@ -158,3 +159,4 @@ struct DescriptionGetBitmap {
   DescID id;
   BaseBitmap* bitmap = nullptr;
 };
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Loading a document with the reason of a failure.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_basedocument.h"
 #include "maxon/string.h"
 
@@ -10,3 +11,4 @@ BaseDocument* LoadDocument(const Filename& file, Int32 filter, BaseThread* threa
 // active document. False when it cannot be read (nothing changes then). The stand-in loads
 // at once whatever allowAsync asks.
 Bool LoadFile(const Filename& name, Bool allowAsync = false);
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Saving a document to a file in the host's own format, which LoadDocument reads back.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_basedocument.h"
 
 enum SAVEDOCUMENTFLAGS : Int32 { SAVEDOCUMENTFLAGS_NONE = 0 };
@@ -14,3 +15,4 @@ constexpr Int32 FORMAT_C4DEXPORT = 1001026;
 // the reason, for a null document, a format other than these or a file that cannot be written
 // (the document keeps its path and name then).
 Bool SaveDocument(BaseDocument* doc, const Filename& name, SAVEDOCUMENTFLAGS saveflags, Int32 format);
+#pragma GCC visibility pop

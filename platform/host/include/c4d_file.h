@@ -1,5 +1,6 @@
 // Files and folders on the local file system, named by host file names.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_string.h"
 #include "c4d_types.h"
 
@@ -15,3 +16,4 @@ Bool GeFKill(const Filename& name, Int32 flags = 0);
 Bool GeFCreateDirRec(const Filename& name);
 // Copies a file; an existing destination is replaced. False when the copy failed.
 Bool GeFCopyFile(const Filename& source, const Filename& destination, Int32 flags);
+#pragma GCC visibility pop

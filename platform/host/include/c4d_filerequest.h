@@ -2,6 +2,7 @@
 // files, to send a job's files to render clients, ...), and the file-name parameter
 // service through which an element names them.
 #pragma once
+#pragma GCC visibility push(default)
 #include <vector>
 #include "c4d_string.h"
 #include "c4d_types.h"
@@ -38,3 +39,4 @@ struct FileListRequest {
 // Stores a file name for an entry of a container in the request. False for a null request.
 Bool AddFilenameParameter(FileListRequest* request, const Filename& file, const BaseContainer* container, Int32 id,
                           Bool flag, Int32 channel);
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // GeData: one value of any kind the host stores in containers and parameters.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <variant>
 #include "c4d_basetime.h"
@@ -176,3 +177,6 @@ private:
                BaseLink*, void*, Custom>
       _value;
 };
+// Declared outside the class too: a friend declaration alone leaves it hidden in the library.
+Bool operator==(const GeData& a, const GeData& b);
+#pragma GCC visibility pop

@@ -11,6 +11,7 @@
 // thread; each dialog is checked to be alive and open right before its call, so a handler
 // may close or delete other dialogs. Every call of this header is main-thread only.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <limits>
 #include <memory>
@@ -379,3 +380,4 @@ class QuickTabCustomGui : public BaseCustomGui {
  private:
   Bool open_ = true;
 };
+#pragma GCC visibility pop

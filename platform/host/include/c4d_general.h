@@ -1,6 +1,7 @@
 // Application services of the host: version, console, status bar, message boxes, popup
 // menus, file selection, events and plug-in messages, libraries, preferences and folders.
 #pragma once
+#pragma GCC visibility push(default)
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -225,3 +226,4 @@ Filename GeGetStartupWritePath();
 std::vector<Filename> GeGetPluginFolders();
 // The folder of the calling plug-in module (kept by the SDK inside each module).
 Filename GeGetPluginPath();
+#pragma GCC visibility pop

@@ -4,6 +4,7 @@
 // node's layout in the editor) and has input and output ports. What a port carries is
 // described by the node's operator.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <vector>
 #include "c4d_baselist.h"
@@ -301,3 +302,4 @@ Bool GvRegisterOpGroupType(GV_OPGROUP_HANDLER* data, Int32 struct_size);
 // Registers an operator plug-in; graph nodes of that operator get its plug-in object.
 Bool GvRegisterOperatorPlugin(Int32 id, const String& name, Int32 info, DataAllocator* allocator, const String& description,
                               Int32 level, Int32 opClass, Int32 opGroup, Int32 opOwner, BaseBitmap* icon);
+#pragma GCC visibility pop

@@ -5,6 +5,7 @@
 // Area (view) coordinates are the node positions of the master plus the view's pan.
 // Main thread only.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include "c4d_graphview.h"
 #include "c4d_gui.h"
@@ -106,3 +107,4 @@ struct GV_HOOK_REGISTER {
 };
 static_assert(sizeof(GV_HOOK_REGISTER) == 136, "the world reads the record by its offsets");
 // A hook is registered with GvWorld::RegisterHook and removed with GvWorld::RemoveHook.
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // User areas: plug-in drawn gadgets. The headless host keeps an in-memory canvas per
 // area; drawing calls paint into it and are recorded, so tests can read both.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 
 #include "c4d_gedialog.h"
@@ -126,3 +127,4 @@ class GeUserArea {
   std::unique_ptr<Canvas> canvas_;
   friend Canvas& UserAreaCanvas(const GeUserArea& area);
 };
+#pragma GCC visibility pop

@@ -2,6 +2,8 @@
 // of a slider, a typed field left, a list edited): dialogs store their values then. Kept
 // apart from c4d_gedialog.h so that only its users depend on it.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_gedialog.h"
 
 constexpr Int32 BFM_INTERACTEND = GuiFourCC('i', 'n', 't', 'e');
+#pragma GCC visibility pop

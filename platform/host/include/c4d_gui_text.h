@@ -2,6 +2,7 @@
 // each character (UTF-8 code point) is kHostFontAdvance pixels wide, each line
 // kHostFontHeight pixels high.
 #pragma once
+#pragma GCC visibility push(default)
 
 #include "c4d_gui.h"
 #include "c4d_string.h"
@@ -13,3 +14,4 @@ constexpr Int32 kHostFontHeight = 11;
 Int32 DrawGetTextWidth(const GeUserArea& area, const String& text);
 // Height in pixels of a line of the area's font.
 Int32 DrawGetFontHeight(const GeUserArea& area);
+#pragma GCC visibility pop

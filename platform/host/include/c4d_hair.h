@@ -3,6 +3,7 @@
 // all guides one after another (segments + 1 each); the material render data gives the
 // thickness along a guide.
 #pragma once
+#pragma GCC visibility push(default)
 #include <vector>
 #include "c4d_baseobject.h"
 #include "c4d_nodedata.h"
@@ -72,3 +73,4 @@ HairLibrary* GetHairLibrary();
 
 // Runs an object's own execution (its plug-in's Execute) for a document.
 EXECUTIONRESULT ExecuteObject(BaseObject* op, BaseDocument* doc, BaseThread* thread, Int32 priority, EXECUTIONFLAGS flags);
+#pragma GCC visibility pop

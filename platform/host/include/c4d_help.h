@@ -1,6 +1,7 @@
 // Plug-in help: callbacks that the host asks, in registration order, when the user asks
 // for help on an element or one of its parameters, until one answers true.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_string.h"
 #include "c4d_types.h"
 
@@ -17,3 +18,4 @@ Bool OpenHelpFor(const String& opType, const String& baseType, const String& gro
 // The same for an element: its type name as operator type and its description resource
 // name in upper case as base type.
 Bool OpenElementHelp(BaseList2D* element);
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Ids of the host's own element types and their parameters.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_types.h"
 
 // Objects.
@@ -335,3 +336,4 @@ enum : Int32 {
   ALEMBICOBJECT_SOURCE = 1100,                 // link: the geometry the object reads
   ALEMBICOBJECT_MSG_PREPARE_COPY = 1001071,    // message: prepare a copy for rendering
 };
+#pragma GCC visibility pop

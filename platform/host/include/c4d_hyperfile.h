@@ -1,6 +1,7 @@
 // HyperFile: the host's typed stream for element data. Every value is written with its kind,
 // and a read of another kind fails and sets the error state.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <vector>
 #include "c4d_gedata.h"
@@ -79,3 +80,4 @@ private:
   FILEERROR _error = FILEERROR_NONE;
   Int32 _nesting = 0;  // values being read inside each other (containers, custom data)
 };
+#pragma GCC visibility pop

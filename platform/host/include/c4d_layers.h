@@ -1,6 +1,7 @@
 // Layers: elements of a document's layer tree that switch groups of objects, tags and
 // materials on and off in the editor and in rendering.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_baselist.h"
 #include "c4d_math.h"
 
@@ -54,3 +55,4 @@ void SetLayerObject(BaseList2D* element, LayerObject* layer);
 // parent layer that is switched off switches its child layers off too. Null when the element
 // is on no layer.
 const LayerData* GetLayerData(const BaseList2D* element, const BaseDocument* doc, Bool rawdata = false);
+#pragma GCC visibility pop

@@ -4,6 +4,7 @@
 // in a container), removed by id and read by line. The user's selection is by line; tests act
 // as the user with SetSelection and read the rows with GetItemLine. Main thread only.
 #pragma once
+#pragma GCC visibility push(default)
 #include <vector>
 
 #include "c4d_basecontainer.h"
@@ -57,3 +58,4 @@ class SimpleListView : public GeListView {
   BaseSelect selection_;
   Int32 columns_ = 0;
 };
+#pragma GCC visibility pop

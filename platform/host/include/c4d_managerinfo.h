@@ -2,6 +2,7 @@
 // (under the id of the command that opens it) and the input contexts of its editors, which
 // the host lists and whose shortcuts it scopes.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_string.h"
 #include "c4d_types.h"
 
@@ -27,3 +28,4 @@ struct EditCommandTarget {
   Int32 window = 0;
   Int32 command = 0;
 };
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // conversion context is set up once from a document, whose OCIO configuration names the
 // spaces, and is then applied to materials one after another.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_general.h"
 #include "c4d_string.h"
 
@@ -28,3 +29,4 @@ struct MaterialColorConversionLibrary : C4DLibrary {
   Bool (*ConvertMaterial)(MaterialColorConversion* context, BaseMaterial* material) = nullptr;
   void (*FreeContext)(MaterialColorConversion* context) = nullptr;
 };
+#pragma GCC visibility pop

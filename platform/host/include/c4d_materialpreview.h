@@ -2,6 +2,7 @@
 // up. Every setting is read and written through the host's material-preview library
 // (1011152); while the library is unavailable the getters and setters fail.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_gedata.h"
 #include "c4d_string.h"
 
@@ -59,6 +60,8 @@ private:
   String _userScene;
   Int32 _updateMode = 0;
 };
+// Declared outside the class too: a friend declaration alone leaves it hidden in the library.
+Bool operator==(const MaterialPreviewData& a, const MaterialPreviewData& b);
 
 class BaseBitmap;
 class BaseDocument;
@@ -73,3 +76,4 @@ struct MaterialPreviewRenderRequest {
   BaseThread* thread = nullptr;
   Int32 result = 0;
 };
+#pragma GCC visibility pop

@@ -3,6 +3,7 @@
 // translation of a scene chosen from it. While the library is unavailable they fail (and
 // the menu stays empty).
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_basecontainer.h"
 #include "c4d_materialpreview.h"
 
@@ -21,3 +22,4 @@ Bool MaterialPreviewSetPreviewSize(MaterialPreviewData& data, Int32 size);
 Bool MaterialPreviewGetSceneMenu(BaseContainer& menu, Bool withHostEntries, Bool withUserScenes, Int32 selected);
 // The preview type and scene name of a menu id; false for an id the menu does not hold.
 Bool MaterialPreviewTranslateSceneId(Int32 id, Int32& previewType, String& sceneName);
+#pragma GCC visibility pop

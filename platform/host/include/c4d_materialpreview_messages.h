@@ -4,6 +4,7 @@
 // more), the info and preparation messages, then MATPREVIEW_GENERATE_IMAGE with a
 // MaterialPreviewRenderRequest on a thread of its own.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_baselist.h"
 #include "c4d_math.h"
 
@@ -35,3 +36,4 @@ struct MatPreviewObjectInfo {
   Bool bNoStandardScene = false;
   Int32 lFlags = 0;
 };
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Vectors and matrices of the host. A Matrix is an offset plus three axes; applying it to a
 // point gives off + v1*x + v2*y + v3*z, and the product a*b applies b first.
 #pragma once
+#pragma GCC visibility push(default)
 #include <cmath>
 #include "c4d_types.h"
 
@@ -120,3 +121,4 @@ Vector RGBToHSV(const Vector& color);
 inline constexpr Float PI = 3.14159265358979323846;
 inline Float DegToRad(Float d) { return d * PI / 180.0; }
 inline Float RadToDeg(Float r) { return r * 180.0 / PI; }
+#pragma GCC visibility pop

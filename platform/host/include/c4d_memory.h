@@ -2,6 +2,7 @@
 // host memory (NewObjClear) and released through the host (DeleteObj); plain buffers come
 // from NewMemClear and go back through DeleteMem.
 #pragma once
+#pragma GCC visibility push(default)
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -52,3 +53,4 @@ void DeleteMem(T*& memory) {
   HostFree(const_cast<void*>(static_cast<const volatile void*>(memory)));
   memory = nullptr;
 }
+#pragma GCC visibility pop

@@ -3,6 +3,7 @@
 // 1001188). Entries, in order: id 3 a command ("PLUGIN_CMD_<id>" or a host command symbol),
 // id 4 the title of the menu, id 5 a sub-menu (a container of the same form).
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_string.h"
 #include "c4d_types.h"
 
@@ -13,3 +14,4 @@ class BaseContainer;
 BaseContainer* GetMenuResource(const String& name);
 // Makes the host rebuild its menus from the resources.
 void UpdateMenus();
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Message plug-ins: receive the core messages that `SpecialEventAdd` posts, on the host's
 // main thread.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_string.h"
 #include "c4d_types.h"
 
@@ -21,3 +22,4 @@ class MessageData {
 // Registers a message plug-in; the host owns the object from then on and deletes it when
 // it ends.
 Bool RegisterMessagePlugin(Int32 id, const String& name, Int32 info, MessageData* data);
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Modeling commands run on objects of a document.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_baselist.h"
 
 class BaseDocument;
@@ -38,3 +39,4 @@ class BaseThread;
 // type's defaults); the caller owns the result. Null for a type that generates nothing.
 BaseObject* GeneratePrimitive(BaseDocument* doc, Int32 type, const BaseContainer& bc, Float lod, Bool isoparm,
                               BaseThread* thread);
+#pragma GCC visibility pop

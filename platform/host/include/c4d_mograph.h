@@ -2,6 +2,7 @@
 // texture coordinates, flags, clone values) that generators hand to effector objects (base
 // type 1018560) with message MSG_EXECUTE_EFFECTOR; each effector changes the arrays in place.
 #pragma once
+#pragma GCC visibility push(default)
 #include <map>
 #include <vector>
 
@@ -59,3 +60,4 @@ struct EffectorMessage {
   Float strength = 1.0;
   Int32 reserved = 0;
 };
+#pragma GCC visibility pop

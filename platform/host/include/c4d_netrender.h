@@ -1,6 +1,7 @@
 // The network-rendering library (library 1027247): this machine's local service with its
 // identifier, and the client machines of a render job's service with their state.
 #pragma once
+#pragma GCC visibility push(default)
 #include <atomic>
 #include "c4d_basetime.h"
 #include "c4d_pathservices.h"
@@ -107,3 +108,4 @@ C4DUuid NetRenderGetServerNodeId(const NetRenderData* data);
 // reply is then left empty).
 Int32 NetRenderSendMessage(NetRenderService* service, const C4DUuid& target, const NetRenderMessage& request,
                            NetRenderMessage& reply);
+#pragma GCC visibility pop

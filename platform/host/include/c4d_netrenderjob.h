@@ -1,6 +1,7 @@
 // A render job of the network-rendering library as its server sees it: the job's client
 // list, and the state and progress the server reports for it.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_math.h"
 #include "c4d_netrender.h"
 
@@ -19,3 +20,4 @@ Bool NetRenderIsSingleFrame(const NetRenderData* data);
 // The colour the host shows a client's work in (components 0..1); false, leaving color as
 // it is, when the client is not in the service's list.
 Bool NetRenderGetClientColor(const NetRenderService* service, const C4DUuid& client, Vector& color);
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Plug-in classes behind elements. The host builds one through the registered allocator when
 // it allocates an element of the plug-in's type, attaches it and calls its virtuals.
 #pragma once
+#pragma GCC visibility push(default)
 #include <vector>
 
 #include "c4d_baselist.h"
@@ -197,3 +198,4 @@ public:
 
 // The allocator registered with a plug-in type: builds the plug-in object (NewObjClear).
 using DataAllocator = NodeData*();
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // that holds particle groups (named, nested) and particles (an id, a live flag and a
 // matrix), and a change value that grows with every change of the system.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <vector>
 
@@ -120,3 +121,4 @@ private:
   std::vector<DataChannel> _channels;
   UInt32 _changeValue = 0;
 };
+#pragma GCC visibility pop

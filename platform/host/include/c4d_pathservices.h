@@ -2,6 +2,7 @@
 // render-path tokens, the resolution of asset URLs, and the network-render service of a
 // render client with its job folder.
 #pragma once
+#pragma GCC visibility push(default)
 #include <vector>
 
 #include "c4d_string.h"
@@ -82,3 +83,4 @@ constexpr Int32 URLRESOLVE_LOCALFILE = 17;
 // when flags hold URLRESOLVE_LOCAL or are the mode URLRESOLVE_LOCALFILE; a file URL is its
 // own path. An error for a URL the host does not know and for other flags.
 maxon::Result<maxon::String> ResolveUrl(const maxon::Url& url, Int32 flags);
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The picture viewer (library 430000795): a window of image sequences that the host keeps
 // its own copies of. Headless, the viewer records what it was given.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_basecontainer.h"
 #include "c4d_string.h"
 
@@ -29,3 +30,4 @@ private:
   Int32 _entry = 0;
   const BaseBitmap* _lastBitmap = nullptr;
 };
+#pragma GCC visibility pop

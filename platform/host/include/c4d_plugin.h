@@ -2,6 +2,7 @@
 // carries, the three handlers a plug-in implements, the host's life-cycle messages and
 // the module declaration.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_types.h"
 
 // ---------------------------------------------------------------------------------------
@@ -77,3 +78,4 @@ Int32 GetDeclaredModuleCount();
 const char* GetDeclaredModuleId(Int32 index);
 
 #define MAXON_MODULE_ID(ID) const ModuleDeclaration g_maxon{ID}
+#pragma GCC visibility pop

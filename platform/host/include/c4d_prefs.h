@@ -4,6 +4,7 @@
 // values a page shows live wherever the page keeps them (usually a container in the world
 // preferences); the window reads and writes them only through the page's operations.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_baselist.h"
 #include "c4d_string.h"
 #include "c4d_types.h"
@@ -69,3 +70,4 @@ Bool RegisterPrefsPage(Int32 id, PrefsPageAllocator* allocator, const String& ti
 // it is stored in the container unless a value of the same type is stored there already.
 // False without a container (and without a description) or for an id the description lacks.
 Bool InitPrefsValue(Int32 id, const GeData& value, Description* description, BaseContainer* container);
+#pragma GCC visibility pop

@@ -3,6 +3,7 @@
 // (zero included; a "*" with no item before it makes the pattern malformed), every other
 // byte stands for itself.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <vector>
 
@@ -40,3 +41,4 @@ private:
   std::vector<Item> _items;
   bool _compiled = false;
 };
+#pragma GCC visibility pop

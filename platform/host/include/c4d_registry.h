@@ -2,6 +2,7 @@
 // handlers, loaders, data types, ...), and the host's own element types are registered the
 // same way. Descriptions and icons are registered by id.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <memory>
 #include <string>
@@ -149,3 +150,4 @@ Bool CallCommand(Int32 id, Int32 subid = 0);
 // runner, which calls the command's Execute (sub-id 0) or ExecuteSubID.
 using CommandHandler = std::function<Bool(BasePlugin* plugin, Int32 subid)>;
 void SetCommandHandler(CommandHandler handler);
+#pragma GCC visibility pop

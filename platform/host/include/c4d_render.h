@@ -2,6 +2,7 @@
 // render instance with its buffers (`Render`), and `RenderDocument`, which runs the video
 // posts of the active render settings frame by frame into a multipass bitmap.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <vector>
 
@@ -141,3 +142,4 @@ struct RenderNotificationData {
   Render* render = nullptr;
   Int32 flags = 0;
 };
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Render settings: a container of render options plus the video posts and multi-passes.
 // Render data can be nested (child settings).
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_baselist.h"
 
 class BaseVideoPost;
@@ -71,3 +72,4 @@ protected:
   std::unique_ptr<GeListHead> _multipasses;
   friend class ElementFactory;
 };
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // resources (`res/description/<name>.res`). The formats are documented in the host's
 // README.
 #pragma once
+#pragma GCC visibility push(default)
 #include <map>
 #include <string>
 #include <vector>
@@ -64,3 +65,4 @@ Bool ParseDescriptionResource(const std::string& text, DescriptionResource& out,
 Bool LoadDescriptionResource(const String& name, DescriptionResource& out);
 // Makes a module's resource folder known to the host (done by GeResource::Init).
 void RegisterResourceFolder(const Filename& resourceFolder);
+#pragma GCC visibility pop

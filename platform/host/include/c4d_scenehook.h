@@ -2,6 +2,7 @@
 // keep elements of its own in named branches (the host's simulation hook keeps the
 // simulation worlds of the document in its "Simulation World" branch).
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <vector>
 #include "c4d_baselist.h"
@@ -35,3 +36,4 @@ private:
   };
   std::vector<Branch> _branches;
 };
+#pragma GCC visibility pop

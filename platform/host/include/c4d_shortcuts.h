@@ -2,6 +2,7 @@
 // manager it belongs to (absent for a global shortcut), the qualifier and key of the first
 // key, and for a two-key sequence the second key.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_basecontainer.h"
 
 enum : Int32 {
@@ -23,3 +24,4 @@ Bool RemoveShortcut(Int32 index);
 // Writes the table indices of the command's shortcuts into indices, at most maxCount of them,
 // in table order, and returns how many were written.
 Int32 FindShortcutsFromID(Int32 pluginid, Int32* indices, Int32 maxCount);
+#pragma GCC visibility pop

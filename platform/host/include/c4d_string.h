@@ -1,5 +1,6 @@
 // The host's String (Unicode text, UTF-8 inside) and Filename (a path with suffix rules).
 #pragma once
+#pragma GCC visibility push(default)
 #include <string>
 #include <string_view>
 #include "c4d_types.h"
@@ -114,3 +115,4 @@ public:
 private:
   String _path;
 };
+#pragma GCC visibility pop

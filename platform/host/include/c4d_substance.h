@@ -2,6 +2,7 @@
 // in the asset list of a document, which the host's Substance library (1034607) reads and
 // fills.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_baselist.h"
 
 class BaseBitmap;
@@ -42,3 +43,4 @@ BaseList2D* GetFirstSubstance(const BaseDocument* doc);
 // Inserts a Substance asset that is in no list as the document's last; false (nothing
 // inserted) for a null argument, another kind of element or one that is already in a list.
 Bool InsertLastSubstance(BaseDocument* doc, BaseList2D* asset);
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // library (1034607) lists them: by index, in the library's order. An element that is no
 // Substance asset has no graphs.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_baselist.h"
 
 Int32 GetSubstanceGraphCount(const BaseList2D* asset);
@@ -30,3 +31,4 @@ enum : Int32 {
   SUBSTANCE_OUTPUT_TYPE_IOR = 22,
   SUBSTANCE_OUTPUT_TYPE_METALLIC = 27,
 };
+#pragma GCC visibility pop

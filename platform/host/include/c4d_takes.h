@@ -1,5 +1,6 @@
 // Takes: variants of a document's settings, in a tree below the main take.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include "c4d_baselist.h"
 
@@ -38,3 +39,4 @@ private:
   BaseTake* _main;
   BaseTake* _current = nullptr;
 };
+#pragma GCC visibility pop

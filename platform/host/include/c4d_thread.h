@@ -1,6 +1,7 @@
 // Threads of the host: `C4DThread` for plug-in workers, the main-thread identity, sleeping
 // and simple locks.
 #pragma once
+#pragma GCC visibility push(default)
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -114,3 +115,4 @@ class GeRWSpinLock {
  private:
   std::shared_mutex mutex_;
 };
+#pragma GCC visibility pop

@@ -5,6 +5,7 @@
 // drag rows, pick from the context menu, press keys and confirm names through
 // host_testing_dialogs.h. Main thread only.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_basedocument.h"
 #include "c4d_gedialog.h"
 #include "c4d_gui.h"
@@ -138,3 +139,4 @@ class TreeViewCustomGui : public BaseCustomGui {
   std::unique_ptr<State> state_;
   friend State& TreeViewState(const TreeViewCustomGui& tree);
 };
+#pragma GCC visibility pop

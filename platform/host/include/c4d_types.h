@@ -1,5 +1,6 @@
 // Basic value types of the host SDK.
 #pragma once
+#pragma GCC visibility push(default)
 #include <cstdint>
 
 using Int32 = std::int32_t;
@@ -13,3 +14,4 @@ using Float64 = double;
 using Bool = bool;
 using UChar = std::uint8_t;
 using Char = char;
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Drags that start in a user area, and the drag types of the host beyond element arrays.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_basecontainer.h"
 #include "c4d_gedialog.h"
 
@@ -12,3 +13,4 @@ constexpr Int32 DRAGTYPE_FILE_REFERENCES = 200001016;  // a list of file referen
 // it; the host takes what it needs before the call returns (for DRAGTYPE_ATOMARRAY the
 // elements of the AtomArray). False without data.
 Bool HandleMouseDrag(GeUserArea& area, const BaseContainer& msg, Int32 type, void* data, Int32 flags);
+#pragma GCC visibility pop

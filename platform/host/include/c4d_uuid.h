@@ -1,5 +1,6 @@
 // Universally unique identifiers made by the host.
 #pragma once
+#pragma GCC visibility push(default)
 #include <array>
 #include "c4d_types.h"
 
@@ -16,3 +17,4 @@ public:
 private:
   std::array<UChar, 16> _bytes{};
 };
+#pragma GCC visibility pop

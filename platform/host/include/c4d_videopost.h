@@ -1,5 +1,6 @@
 // Video posts: render effects and render engines in a render data's list.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_baselist.h"
 
 class BaseDocument;
@@ -27,3 +28,4 @@ protected:
   void OnDirty(Int32 flags) override;
   friend class ElementFactory;
 };
+#pragma GCC visibility pop

@@ -6,6 +6,7 @@
 // lives as long as its last reference. Saving writes a real VDB stream (OpenVDB inside the
 // host library; no VDB header reaches the callers).
 #pragma once
+#pragma GCC visibility push(default)
 #include <array>
 #include <memory>
 #include <vector>
@@ -120,3 +121,4 @@ protected:
   maxon::Volume _volume;
   friend class ElementFactory;
 };
+#pragma GCC visibility pop

@@ -19,6 +19,7 @@
 #include "c4d_general.h"
 #include "c4d_hosttypes.h"
 #include "hostapp/element_document.h"
+#include "host_testing_assets.h"
 
 namespace fs = std::filesystem;
 

@@ -6,6 +6,7 @@
 #include "c4d_baselist.h"
 #include "c4d_help.h"
 #include "c4d_registry.h"
+#include "host_testing_app.h"
 
 namespace {
 

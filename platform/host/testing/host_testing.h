@@ -1,5 +1,6 @@
 // Test-only controls of the host stand-in. Plug-in code never includes this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include "host_testing_app.h"
 #include "host_testing_pictureviewer.h"
 #include "host_testing_registry.h"
@@ -13,3 +14,4 @@
 #include "host_testing_prefs.h"
 #include "host_testing_views.h"
 #include "host_testing_volumes.h"
+#pragma GCC visibility pop

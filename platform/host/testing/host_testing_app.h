@@ -1,6 +1,7 @@
 // Test-only controls of the host stand-in's application services, bitmaps and threads.
 // Plug-in code never includes this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <optional>
 #include <string>
@@ -135,3 +136,4 @@ void SetHostFolderRoot(const std::string& root);
 void SetPluginFolders(std::vector<std::string> folders);
 
 }  // namespace hosttest
+#pragma GCC visibility pop

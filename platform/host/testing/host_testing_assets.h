@@ -1,6 +1,7 @@
 // Test-only controls of the host stand-in's asset framework. Plug-in code never includes this
 // header.
 #pragma once
+#pragma GCC visibility push(default)
 
 namespace hosttest {
 
@@ -8,3 +9,4 @@ namespace hosttest {
 void FailAssetDatabaseLoading(bool fail);
 
 }  // namespace hosttest
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // What the attribute manager was asked to show (ActiveObjectManager_SetObject), in order.
 #pragma once
+#pragma GCC visibility push(default)
 #include <vector>
 
 #include "c4d_attributemanager.h"
@@ -17,3 +18,4 @@ std::vector<AttributeManagerCall> AttributeManagerCalls();
 void ClearAttributeManagerCalls();
 
 }  // namespace hosttest
+#pragma GCC visibility pop

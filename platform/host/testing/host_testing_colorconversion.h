@@ -1,5 +1,6 @@
 // Test controls of the host's material colour conversion (library 450000274).
 #pragma once
+#pragma GCC visibility push(default)
 #include <string>
 #include <vector>
 
@@ -18,3 +19,4 @@ std::vector<MaterialColorConversionRecord> MaterialColorConversions();
 void ClearMaterialColorConversions();
 
 }  // namespace hosttest
+#pragma GCC visibility pop

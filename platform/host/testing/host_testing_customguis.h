@@ -1,6 +1,7 @@
 // Test-only controls of the host's own custom GUIs: a user who types into the file-name
 // gadget or drops an element on a link box. Plug-in code never includes this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_customgui_filename.h"
 #include "c4d_customgui_linkbox.h"
 
@@ -36,3 +37,4 @@ Bool SendGadgetCoreMessage(DescriptionItemGadget& item, Int32 id, const BaseCont
 GeDialog* GadgetLayout(const DescriptionItemGadget& item);
 
 }  // namespace hosttest
+#pragma GCC visibility pop

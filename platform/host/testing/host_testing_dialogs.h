@@ -2,6 +2,7 @@
 // who presses buttons, edits fields, picks entries, closes windows and holds keys. Plug-in
 // code never includes this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <functional>
 #include <map>
@@ -210,3 +211,4 @@ Bool PressKeyInTree(TreeViewCustomGui& tree, Int32 channel, Int32 qualifier);
 std::vector<std::string> DrawTreeCells(TreeViewCustomGui& tree, Int32 column);
 
 }  // namespace hosttest
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Test controls of drags that start in user areas.
 #pragma once
+#pragma GCC visibility push(default)
 #include <vector>
 
 #include "c4d_types.h"
@@ -21,3 +22,4 @@ std::vector<StartedMouseDrag> StartedMouseDrags();
 void ClearStartedMouseDrags();
 
 }  // namespace hosttest
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Test controls of graph-view networks.
 #pragma once
+#pragma GCC visibility push(default)
 #include <string>
 #include <vector>
 #include "c4d_types.h"
@@ -28,3 +29,4 @@ std::vector<std::string> GvHooks();
 Int32 SendGvHookEvent(Int32 type, GvNodeMaster* master, GvNode* node);
 
 }  // namespace host_testing
+#pragma GCC visibility pop

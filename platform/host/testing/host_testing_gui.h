@@ -1,6 +1,7 @@
 // Test-only controls of the host stand-in's user areas. Plug-in code never includes this
 // header.
 #pragma once
+#pragma GCC visibility push(default)
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,3 +71,4 @@ Int32 UserAreaRedrawRequests(const GeUserArea& area);
 void PenColor(Int32 colorId, Int32& red, Int32& green, Int32& blue);
 
 }  // namespace hosttest
+#pragma GCC visibility pop

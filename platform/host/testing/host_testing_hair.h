@@ -1,5 +1,6 @@
 // Test controls of hair objects, the hair video post and the sleep clock.
 #pragma once
+#pragma GCC visibility push(default)
 #include <vector>
 #include "c4d_hair.h"
 
@@ -28,3 +29,4 @@ void SetFakeSleepClock(bool on);
 void SetCurrentThreadCount(Int32 count);
 Int64 SleptMilliseconds();
 }  // namespace hosttest
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Test-only view of the host's window manager entries and input contexts. Plug-in code
 // never includes this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include <string>
 #include <vector>
 
@@ -19,3 +20,4 @@ std::vector<ManagerEntry> ManagerInformation();
 std::vector<ManagerEntry> HostContexts();
 
 }  // namespace hosttest
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Test controls of the material-preview library, materials and their render set-up.
 #pragma once
+#pragma GCC visibility push(default)
 
 namespace host_testing {
 
@@ -10,3 +11,4 @@ void SetMaterialPreviewLibraryAvailable(bool available);
 int LiveRenderSampleContexts();
 
 }  // namespace host_testing
+#pragma GCC visibility pop

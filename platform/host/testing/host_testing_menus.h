@@ -1,5 +1,6 @@
 // Test-only controls of the host's menu resources. Plug-in code never includes this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include <string>
 
 class BaseContainer;
@@ -18,3 +19,4 @@ int MenuUpdates();
 std::string MenuText(const std::string& name);
 
 }  // namespace hosttest
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Test-only controls of the host stand-in's network-rendering library. Plug-in code never
 // includes this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <optional>
 #include <vector>
@@ -35,3 +36,4 @@ void FailNetRenderSends(const std::vector<Int32>& results);
 void ResetNetRender();
 
 }  // namespace hosttest
+#pragma GCC visibility pop

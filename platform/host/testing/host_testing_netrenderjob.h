@@ -1,6 +1,7 @@
 // Test-only controls of the network-rendering library's render jobs. Plug-in code never
 // includes this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include <utility>
 #include <vector>
 
@@ -20,3 +21,4 @@ void SetNetRenderClientOnline(NetRenderService* service, const C4DUuid& client, 
 void ResetNetRenderJobs();
 
 }  // namespace hosttest
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Test controls of the node graphs: node templates by asset id, group nodes, flagged wires
 // and refused requests, transactions and commits.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <optional>
 #include <vector>
@@ -70,3 +71,4 @@ void SelectNodes(const maxon::GraphModelRef& graph, const std::vector<maxon::Gra
 bool SetWireFlagged(const maxon::GraphNode& source, const maxon::GraphNode& target, bool flagged);
 
 }  // namespace host_testing
+#pragma GCC visibility pop

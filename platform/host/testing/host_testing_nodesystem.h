@@ -1,6 +1,7 @@
 // Test controls of node systems (maxon/nodesystemmanager.h) and of the main-thread job queue
 // (maxon/jobs.h).
 #pragma once
+#pragma GCC visibility push(default)
 #include <vector>
 
 #include "maxon/graph.h"
@@ -25,3 +26,4 @@ void DiscardMainThreadJobs();
 void RefuseMainThreadJobs(bool refuse = true);
 
 }  // namespace host_testing
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Test controls of host objects.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_types.h"
 
 class BaseDocument;
@@ -17,3 +18,4 @@ void ResetAlembicPrepareMessages();
 void FailStereoEye(const BaseObject* camera, Int32 index);
 void ResetStereoEyes();
 }  // namespace hosttest
+#pragma GCC visibility pop

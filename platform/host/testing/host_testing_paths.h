@@ -1,6 +1,7 @@
 // Test-only controls of the host stand-in's path services. Plug-in code never includes
 // this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include <string>
 
 namespace hosttest {
@@ -15,3 +16,4 @@ void RegisterAssetUrl(const std::string& url, const std::string& path);
 void ClearAssetUrls();
 
 }  // namespace hosttest
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Test controls of the picture viewer.
 #pragma once
+#pragma GCC visibility push(default)
 #include <string>
 #include <vector>
 
@@ -27,3 +28,4 @@ Int32 GetClosedPictureViewerCount();
 void ResetPictureViewer();
 
 }  // namespace host_testing
+#pragma GCC visibility pop

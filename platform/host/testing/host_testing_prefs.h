@@ -1,6 +1,7 @@
 // Test-only control of the preferences window: shows one registered page headless. Plug-in
 // code never includes this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 
 #include "c4d.h"
@@ -44,3 +45,4 @@ private:
 };
 
 }  // namespace hosttest
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // The host's preview jobs of node graphs (maxon/previewimageprovider.h): what the material
 // manager and the node editor run for a swatch, played on demand.
 #pragma once
+#pragma GCC visibility push(default)
 #include <vector>
 
 #include "maxon/previewimageprovider.h"
@@ -24,3 +25,4 @@ struct PreviewImageRun {
 PreviewImageRun RunPreviewImageRequest(maxon::DataDictionary request, int maxIterations = 8);
 
 }  // namespace host_testing
+#pragma GCC visibility pop

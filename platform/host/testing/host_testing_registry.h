@@ -1,5 +1,6 @@
 // Test-only controls of the plug-in registry and the documents.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <utility>
 #include <vector>
@@ -48,3 +49,4 @@ void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element = nullp
 // Gives the document's layout count views (at least one).
 void SetViewCount(BaseDocument* doc, Int32 count);
 }  // namespace hosttest
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Test-only controls of the host's script list. Plug-in code never includes this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <string>
 
@@ -19,3 +20,4 @@ void ClearScripts();
 void SetPythonRunner(std::function<void(const std::string& script)> runner);
 
 }  // namespace hosttest
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // Test controls of Substance shaders: what their assets' channels look like.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_baselist.h"
 #include "c4d_math.h"
 
@@ -31,3 +32,4 @@ struct SubstanceGraphRecord {
 void SetSubstanceGraphs(const BaseList2D* asset, std::vector<SubstanceGraphRecord> graphs);
 
 }  // namespace host_testing
+#pragma GCC visibility pop

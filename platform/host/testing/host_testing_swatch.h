@@ -1,5 +1,6 @@
 // Test controls of material swatches: the host's preview scenes and its swatch loop.
 #pragma once
+#pragma GCC visibility push(default)
 #include <string>
 #include <vector>
 #include "c4d_types.h"
@@ -25,3 +26,4 @@ Int32 RenderMaterialSwatch(BaseMaterial* material, Int32 width, Int32 height, Ba
 std::vector<Int32> LastSwatchMessages();
 
 }  // namespace hosttest
+#pragma GCC visibility pop

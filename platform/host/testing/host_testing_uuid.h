@@ -1,5 +1,6 @@
 // Test controls of unique identifiers.
 #pragma once
+#pragma GCC visibility push(default)
 #include <vector>
 #include "c4d_types.h"
 
@@ -10,3 +11,4 @@ namespace host_testing {
 void QueueUuidHashes(const std::vector<UInt64>& hashes);
 
 }  // namespace host_testing
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // under the mouse, and helpers that play the host's drawing pass and handle drags. Plug-in
 // code never includes this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include <vector>
 
 #include "c4d_basedraw.h"
@@ -58,3 +59,4 @@ HandleInfo GetObjectHandle(BaseObject* op, Int32 index);
 Int32 GetObjectHandleCount(BaseObject* op);
 
 }  // namespace hosttest
+#pragma GCC visibility pop

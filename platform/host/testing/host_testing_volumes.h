@@ -1,5 +1,6 @@
 // Test-only controls of the host stand-in's volumes. Plug-in code never includes this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_types.h"
 
 namespace hosttest {
@@ -10,3 +11,4 @@ void FailNextInMemoryFiles(Int32 count);
 // The next `count` reads of in-memory files fail.
 void FailNextInMemoryFileReads(Int32 count);
 }  // namespace hosttest
+#pragma GCC visibility pop

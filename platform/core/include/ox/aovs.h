@@ -1,6 +1,7 @@
 #pragma once
 // The AOVs (render outputs) the renderer declares: name, value type code and, for AOVs
 // computed from light paths, their light-path expression.
+#pragma GCC visibility push(default)
 #include <cstdint>
 
 #include "ox/strings.h"
@@ -15,3 +16,4 @@ OtAOVIterator* OxUniverseGetAOVIterator(const OtUniverse* universe);
 bool OxAOVIteratorGetNext(OtAOVIterator* iter, OtString* name, uint8_t* type, OtString* expression);
 bool OxAOVIteratorFinished(const OtAOVIterator* iter);
 void OxAOVIteratorDestroy(OtAOVIterator* iter);
+#pragma GCC visibility pop

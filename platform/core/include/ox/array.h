@@ -3,6 +3,7 @@
 // sits at index i + k × elements. An array belongs to its maker until a node takes it.
 // Arrays of type ARRAY hold arrays (each element null or an array it owns): destroying or
 // copying the outer array destroys or copies every inner one.
+#pragma GCC visibility push(default)
 #include <cstddef>
 #include "ox/types.h"
 
@@ -56,3 +57,4 @@ OtString OxArrayGetStr(const OtArray* array, uint32_t index);
 void* OxArrayGetPtr(const OtArray* array, uint32_t index);
 // The inner array at `index`, still owned by `array`; null when unset or on error.
 OtArray* OxArrayGetArray(const OtArray* array, uint32_t index);
+#pragma GCC visibility pop

@@ -9,6 +9,7 @@
 //
 // Every call is thread-safe. Configurations and conversions are cached per file; a file that
 // cannot be read is read again on the next call (its error is logged once until it reads).
+#pragma GCC visibility push(default)
 #include <cstdint>
 
 #include "ox/types.h"
@@ -48,3 +49,4 @@ void OxColorManagerGetDefaults(const OtNode* color_manager, OtString& narrow, Ot
 bool OxColorManagerTransform(const OtNode* color_manager, OtString color_space, bool output, bool dither,
                              const OtBBox2& region, void* pixels, const OtPixelLayout& layout,
                              const void* reserved_a, void* reserved_b);
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 #pragma once
 // The final geometry of shapes as a render would see it, for tools that write geometry out.
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 // Expands a procedural shape in place: the shapes of its scene file ("filename") join the
@@ -11,3 +12,4 @@ bool OxProceduralExpand(OtNode* procedural, const OtParamValueMap* params = null
 // mesh a "ginstance" shows, in world space (its parents' and the instance's matrices are in
 // its own "matrix"). The stand-in does not subdivide or displace. Null for any other node.
 OtNode* OxNodeGetProcessedGeometry(const OtNode* node, OtUniverse* target);
+#pragma GCC visibility pop

@@ -12,6 +12,7 @@
 // file (read back by OxTextureGetTxSourceFileName and OxTextureTxFileNeedsUpdate). Without
 // "-o" in the options the output is OxTextureGetTxFileName of the source and the two spaces
 // of "--colorconvert" (none: the source with the suffix "tx").
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 // Statuses of a submitted job.
@@ -31,3 +32,4 @@ unsigned OxMakeTxWaitJob(const int*& statuses, const char* const*& sources, unsi
 // Aborts the batch: jobs not yet started fail without running; running tools are killed and
 // their partial output removed. Hands out the batch like OxMakeTxWaitJob.
 void OxMakeTxAbort(const int*& statuses, const char* const*& sources, unsigned& submitted);
+#pragma GCC visibility pop

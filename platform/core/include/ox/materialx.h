@@ -15,6 +15,7 @@
 // `displacement` shader of its displacement; a look is a `look` with a `materialassign`
 // (`material`, `geom`) per shape and a `propertyassign` per property the look's properties
 // text names.
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 // Writes the shapes' material assignments of the universe as the look `look` into a new file
@@ -41,3 +42,4 @@ using OxMaterialxMaterialCallback = void (*)(const char* name, OtNode* surface, 
 // is not XML, 3 when it is not a MaterialX document.
 int OxMaterialxReadMaterials(OtUniverse* universe, const char* filename, OxMaterialxMaterialCallback callback,
                              void* data);
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 #pragma once
 // Matrix and vector helpers (row vectors: p' = p × M, translation in row 3).
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 OtMatrix OxM4Identity();
@@ -25,3 +26,4 @@ bool OxV3IsFinite(const OtVector& v);
 // v = (1 + y r) / 2; the straight direction (x = y = 0) maps to the centre, (0.5, 0.5).
 void OxMappingAngularMap(const OtVector& direction, float& u, float& v);
 void OxMappingMirroredBall(const OtVector& direction, float& u, float& v);
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 #pragma once
 // Messages of the core: four levels, each with a log-flag mask. Messages go to the console
 // (stderr), the log file and the registered callbacks, each filtered by its own flags.
+#pragma GCC visibility push(default)
 #include <cstddef>
 #include "ox/types.h"
 
@@ -57,3 +58,4 @@ int OxMsgGetLogFileFlags(const OtUniverse* universe);
 void OxMsgSetMaxWarnings(int count);
 // Bytes of memory the process uses.
 std::size_t OxMsgUtilGetUsedMemory();
+#pragma GCC visibility pop

@@ -15,6 +15,7 @@
 // metadata file may name entries the core does not know (their metadata is kept for when
 // they appear). A malformed line is reported with file and line number and loads nothing;
 // the other lines still load.
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 // Each getter answers whether the key exists with a usable type (INT values also read as
@@ -39,3 +40,4 @@ bool OxMetadataStoreGetFlt(const OtMetadataStore* store, OtString key, float* va
 bool OxMetadataStoreGetBool(const OtMetadataStore* store, OtString key, bool* value);
 // Fills the store from the metadata lines of a scene file; false when it cannot be read.
 bool OxMetadataStoreLoadFromOSC(OtMetadataStore* store, const char* path);
+#pragma GCC visibility pop

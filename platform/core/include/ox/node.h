@@ -1,5 +1,6 @@
 #pragma once
 // Nodes: instances of a node entry inside a universe.
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 // A new node of entry `entry_name` named `name` (may be empty) in `universe` (null: the
@@ -68,3 +69,4 @@ bool OxNodeIsLinked(const OtNode* node, OtString input);
 OtNode* OxNodeGetLink(const OtNode* node, OtString input, int* component = nullptr);
 // As OxNodeGetLink, also giving the index of the source entry's output (-1 the main one).
 OtNode* OxNodeGetLinkOutput(const OtNode* node, OtString input, int& output_index, int& component);
+#pragma GCC visibility pop

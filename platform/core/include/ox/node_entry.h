@@ -1,5 +1,6 @@
 #pragma once
 // Node entries (node types) and their parameters.
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 // Type of a value code: its name ("INT", "BOOL", "RGBA", ...; "UNKNOWN" for a bad code) and
@@ -67,3 +68,4 @@ int OxParamGetNumEnumValues(const OtParamEntry* param);
 OtString OxParamGetEnumValue(const OtParamEntry* param, int index);
 // Index of a value name, -1 when the enumeration has no such value.
 int OxParamGetEnumIndex(const OtParamEntry* param, OtString value);
+#pragma GCC visibility pop

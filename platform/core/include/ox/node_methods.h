@@ -8,6 +8,7 @@
 //   Finish          when the node is destroyed (also with its universe or at OxEnd)
 //   driver:         Open, then NeedsBucket / PrepareBucket / ProcessBucket / WriteBucket per
 //                   bucket (from bucket threads, concurrently), then Close; repeated per pass.
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 struct OtParamList;        // the parameter list of a type being installed
@@ -81,3 +82,4 @@ bool OxDriverSupportsMultipleOutputs(const OtNode* node);
 bool OxOutputIteratorGetNext(OtOutputIterator* iter, OtString* output_name, int* pixel_type,
                              const void** bucket_data);
 void OxOutputIteratorReset(OtOutputIterator* iter);
+#pragma GCC visibility pop

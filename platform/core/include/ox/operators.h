@@ -1,6 +1,7 @@
 #pragma once
 // Operator graphs: an operator's inputs are the NODE array "inputs"; the universe's target
 // operator is the one evaluated before a render.
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 // Links operator `input` into `target`'s inputs at `index` (-1: appended). False when either
@@ -13,3 +14,4 @@ OtArray* OxOpGetInputs(const OtNode* op);
 // The universe's target operator (null universe: the default one); null clears it.
 bool OxOpSetTarget(OtUniverse* universe, OtNode* op);
 OtNode* OxOpGetTarget(const OtUniverse* universe);
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // The renderer core's public API, one header per area.
 #pragma once
+#pragma GCC visibility push(default)
 #include "ox/version.h"
 #include "ox/strings.h"
 #include "ox/types.h"
@@ -26,3 +27,4 @@
 #include "ox/aovs.h"
 #include "ox/render.h"
 #include "ox/volume.h"
+#pragma GCC visibility pop

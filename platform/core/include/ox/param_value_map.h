@@ -1,6 +1,7 @@
 #pragma once
 // Maps of named values passed along with calls (scene-file options, message metadata,
 // usage-analytics payloads).
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 OtParamValueMap* OxParamValueMap();
@@ -17,3 +18,4 @@ bool OxParamValueMapGetBool(const OtParamValueMap* map, OtString name, bool* val
 bool OxParamValueMapGetFlt(const OtParamValueMap* map, OtString name, float* value);
 bool OxParamValueMapGetStr(const OtParamValueMap* map, OtString name, OtString* value);
 bool OxParamValueMapGetPtr(const OtParamValueMap* map, OtString name, void** value);
+#pragma GCC visibility pop

@@ -5,6 +5,7 @@
 // or a null pointer on an array parameter resets the parameter to its default. A parameter
 // also takes an array of its own type (one element per motion key); a scalar get then reads
 // element 0. Unknown names and impossible types are warnings and change nothing.
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 void OxNodeSetByte(OtNode* node, OtString param, uint8_t value);
@@ -36,3 +37,4 @@ void* OxNodeGetPtr(const OtNode* node, OtString param);
 OtMatrix OxNodeGetMatrix(const OtNode* node, OtString param);
 // The array the node holds (owned by the node), or null.
 OtArray* OxNodeGetArray(const OtNode* node, OtString param);
+#pragma GCC visibility pop

@@ -4,6 +4,7 @@
 // A render expands every procedural of its universe before it reads the shapes (each once per universe and file; the procedural's matrix placed on top
 // of every loaded shape; nested procedurals expanded up to a fixed depth). Viewports expand
 // one procedural on demand into a universe of their own.
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 // Modes of OxProceduralViewport.
@@ -18,3 +19,4 @@ constexpr int OX_PROCEDURAL_VIEWPORT_POLYGONS = 2;
 // message for a null argument, a procedural without a readable scene file, and the entries
 // whose readers are not packaged ("alembic"; binary USD).
 int OxProceduralViewport(const OtNode* procedural, OtUniverse* view, int mode, const OtParamValueMap* params);
+#pragma GCC visibility pop

@@ -3,6 +3,7 @@
 // every pass opens the driver nodes named in the options' "outputs", hands them each
 // bucket of pixels and closes them; the update callback hears of every pass and of the
 // end, and its answer is the status the render continues with.
+#pragma GCC visibility push(default)
 #include "ox/session.h"  // session modes OX_SESSION_BATCH, OX_SESSION_INTERACTIVE
 #include "ox/types.h"
 
@@ -104,3 +105,4 @@ bool OxRenderGetHintBool(const OtRenderSession* session, OtString hint, bool& va
 bool OxRenderGetHintInt(const OtRenderSession* session, OtString hint, int& value);
 bool OxRenderGetHintFlt(const OtRenderSession* session, OtString hint, float& value);
 bool OxRenderGetHintStr(const OtRenderSession* session, OtString hint, OtString& value);
+#pragma GCC visibility pop

@@ -20,6 +20,7 @@
 // Values are written as in the metadata format: numbers, true/false, quoted strings.
 // Pointer parameters are not written. Load options (param value map): INT "mask" (node
 // types to load, default all); write options: INT "mask" (node types to write).
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 bool OxSceneWrite(const OtUniverse* universe, const char* filename, const OtParamValueMap* params,
@@ -42,3 +43,4 @@ const char* OxSceneFormatGetDescription(const OtSceneFormatData* format);
 const char* const* OxSceneFormatGetExtensions(const OtSceneFormatData* format);
 bool OxSceneFormatSupportsReading(const OtSceneFormatData* format);
 bool OxSceneFormatSupportsWriting(const OtSceneFormatData* format);
+#pragma GCC visibility pop

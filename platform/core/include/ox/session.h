@@ -1,6 +1,7 @@
 #pragma once
 // The core session: begin and end, the application identifier, renderer plug-ins,
 // statistics and profile files, usage analytics and error reporting.
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 constexpr int OX_SESSION_BATCH = 0;
@@ -40,3 +41,4 @@ void OxErrorReportingSetEnabled(bool enabled);
 // Version of the running core and its copyright notices (`full` non-zero: every notice).
 const char* OxGetVersion();
 const char* OxGetCopyrightNotices(int full);
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 #pragma once
 // Renderer strings: interned UTF-8 texts. Equal texts give the same handle, so a string
 // compares by pointer; a null string (no text at all) is not the empty string.
+#pragma GCC visibility push(default)
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -33,6 +34,8 @@ class OtString {
  private:
   const char* data_ = nullptr;
 };
+// Declared outside the class too: a friend declaration alone leaves it hidden in the library.
+bool operator<(OtString a, OtString b);
 
 // Length in bytes of the text; 0 for the null and the empty string.
 std::size_t OxOtStringLength(OtString s);
@@ -41,3 +44,4 @@ template <>
 struct std::hash<OtString> {
   std::size_t operator()(OtString s) const noexcept { return std::hash<const void*>()(s.data()); }
 };
+#pragma GCC visibility pop

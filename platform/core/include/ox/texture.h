@@ -1,6 +1,7 @@
 #pragma once
 // Texture queries: the facts of an image file and its pixels, read through the core's
 // texture system (every image format the core reads, tiled and mip-mapped files included).
+#pragma GCC visibility push(default)
 #include <cstddef>
 #include "ox/types.h"
 
@@ -37,3 +38,4 @@ OtString OxTextureAutoTxFlags(OtString source, OtString color_space, const OtUni
 // missing or unreadable, older than the source, or made from another source or with other
 // options than the ones recorded in it.
 bool OxTextureTxFileNeedsUpdate(const char* source, const char* tx_path, const char* options);
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 #pragma once
 // Core threads.
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 constexpr int OX_PRIORITY_LOW = 0;
@@ -12,3 +13,4 @@ OtThread* OxThreadCreate(unsigned (*entry)(void*), void* data, int priority);
 void OxThreadWait(OtThread* thread);
 // Releases the handle (waits first when the thread was not waited for).
 void OxThreadClose(OtThread* thread);
+#pragma GCC visibility pop

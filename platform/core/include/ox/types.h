@@ -1,5 +1,6 @@
 #pragma once
 // Value types, type codes and opaque handles of the renderer core.
+#pragma GCC visibility push(default)
 #include <cstdint>
 #include "ox/strings.h"
 
@@ -90,3 +91,4 @@ struct OtBBox {
 struct OtBBox2 {
   int minx = 0, miny = 0, maxx = -1, maxy = -1;
 };
+#pragma GCC visibility pop

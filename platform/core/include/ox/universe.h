@@ -1,5 +1,6 @@
 #pragma once
 // Universes: containers of nodes, each with one "options" node.
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 // A new, empty universe with its options node.
@@ -20,3 +21,4 @@ OtNodeIterator* OxUniverseGetNodeIterator(const OtUniverse* universe, int node_m
 OtNode* OxNodeIteratorGetNext(OtNodeIterator* iter);
 bool OxNodeIteratorFinished(const OtNodeIterator* iter);
 void OxNodeIteratorDestroy(OtNodeIterator* iter);
+#pragma GCC visibility pop

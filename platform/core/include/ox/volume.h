@@ -1,6 +1,7 @@
 #pragma once
 // Volume files (OpenVDB). Both queries read the file directly: they need no render session
 // and no universe, and may run on any thread.
+#pragma GCC visibility push(default)
 #include "ox/types.h"
 
 // The names of the grids in the file, in file order, as an array of strings that the caller
@@ -13,3 +14,4 @@ OtArray* OxVolumeFileGetChannels(const char* path);
 // does not hold are skipped. The zero box, with a warning, when no named grid with active
 // voxels is found or the file cannot be read.
 OtBBox OxVolumeFileGetBBox(const char* path, const OtArray* grid_names);
+#pragma GCC visibility pop

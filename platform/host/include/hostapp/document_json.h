@@ -1,5 +1,6 @@
 // Host documents from JSON files (the format is described in platform/host/README.md).
 #pragma once
+#pragma GCC visibility push(default)
 #include <string>
 
 #include "c4d_types.h"
@@ -22,3 +23,4 @@ inline constexpr Int32 kJsonDocumentFormat = 1001900;
 std::string WriteDocumentJson(BaseDocument* doc);
 
 }  // namespace hostapp
+#pragma GCC visibility pop

@@ -9,6 +9,7 @@
 // each child; indices count the elements in that order, from 0. "TKELDOC1" documents (no
 // levels, no graphs) are still read, each element at its type's current level.
 #pragma once
+#pragma GCC visibility push(default)
 #include <string>
 #include <vector>
 
@@ -40,3 +41,4 @@ bool ParseAssetRecordText(const std::string& text, std::string* reason);
 std::string ResolveAssetDocument(const std::string& urlText);
 
 }  // namespace hostapp
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // Services of the host program itself (the `host` command-line host and tests that play
 // the host). Plug-ins never include this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include <string>
 #include <vector>
 
@@ -77,3 +78,4 @@ class PluginModules {
 };
 
 }  // namespace hostapp
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // What the host's viewport does to show a material: it asks the material's plug-in for the
 // texture to draw it with. Services of the host program; plug-ins never include this header.
 #pragma once
+#pragma GCC visibility push(default)
 #include "c4d_types.h"
 
 class BaseBitmap;
@@ -20,3 +21,4 @@ bool RequestMaterialTexture(BaseMaterial* material, BaseDocument* doc, Int32 wid
                             BaseBitmap* texture);
 
 }  // namespace hostapp
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // among clients that each render a copy of the document on a thread of their own and send
 // their buckets to the server's render engine; the engine then saves the frame.
 #pragma once
+#pragma GCC visibility push(default)
 #include <string>
 
 #include "c4d.h"
@@ -15,3 +16,4 @@ namespace hostapp {
 RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string* error);
 
 }  // namespace hostapp
+#pragma GCC visibility pop

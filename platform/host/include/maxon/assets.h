@@ -3,6 +3,7 @@
 // assets as scene documents. Everything lives on disk (see the README's "Assets" section), so a
 // second start of the host finds what the first one stored.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <utility>
 #include <vector>
@@ -161,3 +162,4 @@ Result<AssetDescription> CreateObjectAsset(BaseObject* object, BaseDocument* doc
                                            const std::vector<std::pair<Id, AssetMetaValue>>& metadata, bool addToRecent);
 
 }  // namespace maxon
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // maxon::BaseArray<T>: a growable array of three words (data, count, capacity).
 #pragma once
+#pragma GCC visibility push(default)
 #include <cstdint>
 #include <new>
 #include <utility>
@@ -91,3 +92,4 @@ private:
 };
 
 }  // namespace maxon
+#pragma GCC visibility pop

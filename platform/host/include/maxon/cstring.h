@@ -1,6 +1,7 @@
 // maxon::CString: the host's 8-bit string, a reference-counted byte string that may be
 // null. The bytes carry no encoding of their own; zero bytes inside are kept.
 #pragma once
+#pragma GCC visibility push(default)
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,3 +46,4 @@ private:
 };
 
 }  // namespace maxon
+#pragma GCC visibility pop

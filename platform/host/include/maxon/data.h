@@ -1,6 +1,7 @@
 // maxon::Data: a typed value of the node graphs. Each value carries its data type, named by
 // an Id; reading a value as another type fails (numbers are not converted between types).
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <array>
 #include <cstdint>
@@ -77,6 +78,8 @@ public:
 private:
   std::shared_ptr<const std::map<Id, Data>> _entries;
 };
+// Declared outside the class too: a friend declaration alone leaves it hidden in the library.
+bool operator==(const DataDictionary& a, const DataDictionary& b);
 
 // A value of a struct data type registered at run time (RegisterDataType): the type's id
 // and its members by name.
@@ -194,3 +197,4 @@ Result<T> Data::Get() const {
 }
 
 }  // namespace maxon
+#pragma GCC visibility pop

@@ -11,6 +11,7 @@
 // registered database in registration order; UpdateDescription records what it was given.
 // Databases of description files are read-only.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <memory>
 #include <vector>
@@ -114,3 +115,4 @@ Result<void> RegisterMessage(const Id& nodeId, const Id& commandId, const Id& re
 }  // namespace DataDescriptionDefinitionDatabaseInterface
 
 }  // namespace maxon
+#pragma GCC visibility pop

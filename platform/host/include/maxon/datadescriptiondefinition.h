@@ -4,6 +4,7 @@
 // share their contents until one of them is written.
 // maxon::FindLanguage: the host's languages by identifier.
 #pragma once
+#pragma GCC visibility push(default)
 #include <memory>
 #include <vector>
 
@@ -42,3 +43,4 @@ struct LanguageRef {
 Result<LanguageRef> FindLanguage(const Id& identifier);
 
 }  // namespace maxon
+#pragma GCC visibility pop

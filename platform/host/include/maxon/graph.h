@@ -15,6 +15,7 @@
 // connection carries a wire record of eight wire-mode bytes; a non-zero sixth byte (index
 // 5) marks the wire as flagged. An input may hold several connections.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <memory>
 #include <vector>
@@ -207,3 +208,4 @@ Result<Data> MakeLinkValue(const BaseList2D* owner, const Id& nodeSpace, BaseLis
 Result<BaseList2D*> ResolveLinkValue(const BaseList2D* owner, const Id& nodeSpace, const Data& value);
 
 }  // namespace maxon
+#pragma GCC visibility pop

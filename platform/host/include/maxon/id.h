@@ -1,6 +1,7 @@
 // maxon::Id: an identifier made of a dotted text ("com.example.node"), compared by its text.
 // Two words wide: the shared text and its hash.
 #pragma once
+#pragma GCC visibility push(default)
 #include <cstdint>
 #include "maxon/string.h"
 
@@ -27,3 +28,4 @@ private:
 };
 
 }  // namespace maxon
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // is kept by the queue until it has run there, in queue order (host_testing::RunMainThreadJobs
 // plays the host's main loop). The queue takes no job while it refuses (host_testing).
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 
 #include "maxon/result.h"
@@ -19,3 +20,4 @@ public:
 JobQueueRef GetMainThreadQueue();
 
 }  // namespace maxon
+#pragma GCC visibility pop

@@ -1,5 +1,6 @@
 // maxon::NodePath: the path of a graph element from the graph's root, one Id per level.
 #pragma once
+#pragma GCC visibility push(default)
 #include <cstdint>
 #include <vector>
 
@@ -56,3 +57,4 @@ private:
 };
 
 }  // namespace maxon
+#pragma GCC visibility pop

@@ -21,6 +21,7 @@
 // writes to the ports ("…defaultvalue") become the template's defaults. Its error fails the
 // template.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <memory>
 #include <utility>
@@ -96,3 +97,4 @@ Int GetCount();
 }  // namespace DescriptionFinalizers
 
 }  // namespace maxon
+#pragma GCC visibility pop

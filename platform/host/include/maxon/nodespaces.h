@@ -8,6 +8,7 @@
 // Module initialisations: a module declares (at load) an init and a free function; the host
 // runs the inits of loaded modules before their plug-ins start and the frees after they end.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,3 +74,4 @@ struct ModuleInitialization {
 };
 
 }  // namespace maxon
+#pragma GCC visibility pop

@@ -8,6 +8,7 @@
 // of the node's template parameters (input ports whose attribute "templateparameter" is
 // true); ports added before stay on a node that is instantiated again.
 #pragma once
+#pragma GCC visibility push(default)
 #include "maxon/data.h"
 #include "maxon/graph.h"
 #include "maxon/result.h"
@@ -36,3 +37,4 @@ public:
 };
 
 }  // namespace maxon
+#pragma GCC visibility pop

@@ -16,6 +16,7 @@
 // node); a connection made or removed INPUT_CONNECTION (0x100) on its target port and
 // OUTPUT_CONNECTION (0x200) on its source port.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <memory>
 
@@ -111,3 +112,4 @@ Result<void> SetOriginal(const GraphModelRef& copy, const GraphModelRef& source)
 GraphModelRef GetOriginal(const GraphModelRef& copy);
 
 }  // namespace maxon
+#pragma GCC visibility pop

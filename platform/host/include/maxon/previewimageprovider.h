@@ -18,6 +18,7 @@
 // ("net.maxon.nodes.datatype.packedmaterialparameter" {value, flag, stamp}). A reader given
 // any other type answers the host's type error.
 #pragma once
+#pragma GCC visibility push(default)
 #include <array>
 #include <functional>
 #include <map>
@@ -146,3 +147,4 @@ Result<std::unique_ptr<MaterialExchangeInterface>> Create(const Id& classId);
 }  // namespace MaterialExchangeClasses
 
 }  // namespace maxon
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // or destroying the handle) undoes the registration once; a moved-from or empty handle
 // releases nothing.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <utility>
 
@@ -33,3 +34,4 @@ private:
 };
 
 }  // namespace maxon
+#pragma GCC visibility pop

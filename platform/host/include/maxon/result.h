@@ -1,5 +1,6 @@
 // maxon::Error and maxon::Result<T>: a value or an error that carries a text.
 #pragma once
+#pragma GCC visibility push(default)
 #include <optional>
 #include <utility>
 #include "maxon/string.h"
@@ -58,3 +59,4 @@ private:
 };
 
 }  // namespace maxon
+#pragma GCC visibility pop

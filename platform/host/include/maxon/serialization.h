@@ -9,6 +9,7 @@
 // "net.maxon.description.data.base.defaultvalue" holds the port's own value. Connections
 // and output ports are not part of it.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <memory>
 #include <vector>
@@ -69,3 +70,4 @@ Result<SerializationEntry> WriteGraph(const GraphModelRef& graph);
 Result<void> ReadGraph(const GraphModelRef& graph, SerializationEntry data);
 
 }  // namespace maxon
+#pragma GCC visibility pop

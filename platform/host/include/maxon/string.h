@@ -1,6 +1,7 @@
 // maxon::String: a reference-counted Unicode string (UTF-8 inside) that may be null.
 // The handle is one pointer wide; copies share the text.
 #pragma once
+#pragma GCC visibility push(default)
 #include <atomic>
 #include <cstddef>
 #include <string>
@@ -51,3 +52,4 @@ private:
 };
 
 }  // namespace maxon
+#pragma GCC visibility pop

@@ -5,6 +5,7 @@
 // port's value both ways (ConvertToC4D, ConvertToCore). Conversions keep no state; the
 // registry holds a class per id, from which the host makes conversion objects.
 #pragma once
+#pragma GCC visibility push(default)
 #include <functional>
 #include <map>
 #include <memory>
@@ -91,3 +92,4 @@ std::vector<Id> GetIds();
 }  // namespace UiConversions
 
 }  // namespace maxon
+#pragma GCC visibility pop

@@ -1,6 +1,7 @@
 // maxon::Url: a scheme plus a path ("file:///tmp/a.png", "asset:///file_1a2b", "ramdisk://x/y").
 // A plain path without "scheme://" is a file URL.
 #pragma once
+#pragma GCC visibility push(default)
 #include "maxon/id.h"
 #include "maxon/result.h"
 #include "maxon/string.h"
@@ -42,3 +43,4 @@ private:
 };
 
 }  // namespace maxon
+#pragma GCC visibility pop

@@ -2,6 +2,7 @@
 // URL carries the asset's name under "net.maxon.object.base.name". The values belong to the
 // URL's text, so every copy of a URL carries them.
 #pragma once
+#pragma GCC visibility push(default)
 #include "maxon/id.h"
 #include "maxon/string.h"
 #include "maxon/url.h"
@@ -16,3 +17,4 @@ void SetUrlData(const Url& url, const Id& key, const String& value);
 String GetUrlData(const Url& url, const Id& key);
 
 }  // namespace maxon
+#pragma GCC visibility pop
