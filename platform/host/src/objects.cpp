@@ -322,9 +322,13 @@ namespace {
 // The unit normal of a polygon (zero for a degenerate one); a corner that names no point
 // counts as the origin.
 inline Vector FaceNormal(const Vector* points, size_t pointCount, const CPolygon& p) {
-  // A negative index turns into one past every point.
-  auto at = [&](Int32 i) { return static_cast<UInt32>(i) < pointCount ? points[i] : Vector(); };
-  const Vector a = at(p.a), b = at(p.b), c = at(p.c);
+  static const Vector kOrigin;
+  // Read in place (a copy of a point would pass through the stack); a negative index turns
+  // into one past every point.
+  auto at = [&](Int32 i) -> const Vector& { return static_cast<UInt32>(i) < pointCount ? points[i] : kOrigin; };
+  const Vector& a = at(p.a);
+  const Vector& b = at(p.b);
+  const Vector& c = at(p.c);
   const Vector n = p.IsTriangle() ? Cross(b - a, c - a) : Cross(b - at(p.d), c - a);
   const Float length = n.GetLength();
   return length > 0 ? n * (1.0 / length) : Vector();
