@@ -539,13 +539,15 @@ void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& 
     UvSetBuilder builder(static_cast<uint32_t>(_faceVertexCount), static_cast<uint32_t>(std::max<Int32>(_pointCount, 0)),
                          indices);
     uint32_t at = 0;
+    // Made once: clearing 96 bytes for every polygon costs more than reading them.
+    static const UVWStruct kNoUvw;
+    UVWStruct copy;
     for (Int32 i = 0; i < _polygonCount; ++i) {
       const CPolygon& polygon = _polygons[i];
       int slots[4];
       const int corners = WoundSlots(polygon, slots);
       // A tag shorter than the mesh leaves the further polygons at (0, 1).
-      UVWStruct copy;
-      const UVWStruct* uvw = &copy;
+      const UVWStruct* uvw = &kNoUvw;
       if (i < tagCount) {
         if (stored) {
           uvw = stored + i;
@@ -553,6 +555,7 @@ void GeometryTranslator::ExportUVSet(UVWTag* tag, bool main, const std::string& 
           __builtin_prefetch(stored + std::min(i + 16, tagCount - 1));
         } else {
           copy = tag->GetSlow(i);
+          uvw = &copy;
         }
       }
       const Vector* values[4] = {&uvw->a, &uvw->b, &uvw->c, &uvw->d};

@@ -88,9 +88,13 @@ void AbstractGeometryTranslator::ExportUserDataChannel(BaseTag* tag, const std::
   const Int32 count = std::max<Int32>(colors->GetDataCount(), 0);
   OtArray* array = OxArrayAllocate(static_cast<uint32_t>(count), 1, OX_TYPE_RGBA);
   if (!array) return;
-  for (Int32 i = 0; i < count; ++i) {
-    const ColorA32 c = colors->GetPointColor(i);
-    OxArraySetRGBA(array, static_cast<uint32_t>(i), OtRGBA{c.x, c.y, c.z, c.w});
+  {
+    MappedOxArray mapped(array);
+    OtRGBA* data = mapped.As<OtRGBA>();
+    for (Int32 i = 0; i < count; ++i) {
+      const ColorA32 c = colors->GetPointColor(i);
+      data[i] = OtRGBA{c.x, c.y, c.z, c.w};
+    }
   }
   OxNodeDeclare(node, name.c_str(), "varying RGBA");
   OxNodeSetArray(node, OtString(name.c_str()), array);
