@@ -15,6 +15,8 @@
 
 class GeDialog;
 
+#pragma GCC visibility push(default)
+
 namespace hostapp {
 
 class AnswersPlayer : public HostUser {
@@ -58,3 +60,5 @@ class AnswersPlayer : public HostUser {
 };
 
 }  // namespace hostapp
+
+#pragma GCC visibility pop

@@ -8,6 +8,8 @@
 
 #include "c4d_types.h"
 
+#pragma GCC visibility push(default)
+
 namespace hostapp {
 
 // A value the user gives a gadget: a check box's state, a number, or a text (a field's
@@ -70,3 +72,5 @@ class DialogAnswers {
 };
 
 }  // namespace hostapp
+
+#pragma GCC visibility pop

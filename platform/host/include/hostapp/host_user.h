@@ -13,6 +13,8 @@
 
 class GeDialog;
 
+#pragma GCC visibility push(default)
+
 namespace hostapp {
 
 class HostUser {
@@ -33,3 +35,5 @@ void SetHostUser(HostUser* user);
 HostUser* CurrentHostUser();
 
 }  // namespace hostapp
+
+#pragma GCC visibility pop
