@@ -9,23 +9,28 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
+#include "host_testing_app.h"
+#include "host_testing_nodes.h"
 #include "ox/ox.h"
 #include "plugin/colour/OstrelColorManager.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/shader/node/OstrelNodeSpace.h"
 #include "plugin/translators/materials/NodeMaterialImport.h"
 #include "plugin/translators/materials/ShaderNetworkMaterialImport.h"
 #include "plugin/util/core/RendererSession.h"
 #include "support/FuzzSupport.h"
-#include "support/NodeTemplatesFromEntries.h"
 #include "support/ShaderNetworkDoubles.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::QuietConsoles();
   BeginRendererSession(0, false, false, nullptr);
   shader_doubles::RegisterShaderNetworkDoubles();
-  for (const char* entry : {"image", "standard_surface", "ramp_float", "ramp_rgb", "c4d_noise", "noise", "osl"})
-    shader_doubles::RegisterEntryNodeTemplate(entry);
+  // The node space and its shader nodes as the host's module initialisation and the plug-in's
+  // start register them, from the plug-in's folder.
+  hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
+  host_testing::RunModuleInitializations();
+  OstrelNodeSpace::GetInstance()->RegisterNodeSystem();
   return 0;
 }
 

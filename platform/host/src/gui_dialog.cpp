@@ -67,7 +67,13 @@ void DestroyDialogGui(Gadget& gadget) {
 constexpr Int32 kAreaCoreMessages = 4;
 
 // Every living dialog and the open ones, in the order of opening.
+// Cleared when the registry ends at exit: a dialog that the plug-in registry frees after it
+// (a command's dialog, released with its command) then has nothing to leave.
+bool dialogRegistryAlive = false;
+
 struct DialogRegistry {
+  DialogRegistry() { dialogRegistryAlive = true; }
+  ~DialogRegistry() { dialogRegistryAlive = false; }
   std::mutex mutex;
   std::vector<GeDialog*> open;
   std::deque<std::function<void(GeDialog&)>> modalSessions;
@@ -86,6 +92,7 @@ bool IsOpenDialog(const GeDialog* dialog) {
 }
 
 void SetOpen(GeDialog* dialog, bool open) {
+  if (!open && !dialogRegistryAlive) return;
   DialogRegistry& registry = Registry();
   const std::lock_guard lock(registry.mutex);
   auto it = std::find(registry.open.begin(), registry.open.end(), dialog);

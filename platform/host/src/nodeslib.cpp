@@ -63,16 +63,25 @@ void AddKnots(NodeTemplatePort& list, const NodeTemplatePort& knot, Int count) {
 
 // Gives a port of a bundle type its child ports; false for any other type.
 bool MakeBundlePort(const Id& type, const DataDictionary& entry, NodeTemplatePort& port) {
+  // A knot holds every member a curve editor writes: a colour knot its position, colour, bias
+  // and interpolation; a curve knot its point, both tangents and interpolation.
   if (type == GRADIENT_BUNDLE) {
     NodeTemplatePort knot;
-    knot.children = {MemberPort("position", Data(Float64(0.0))), MemberPort("color", Data(ColorA{}))};
+    // The colour takes three or four components: curve editors write the first, the colour
+    // ramp's finalizer the second.
+    NodeTemplatePort color = MemberPort("color", Data(ColorA{}));
+    color.type = DataType();
+    knot.children = {MemberPort("position", Data(Float64(0.0))), color, MemberPort("bias", Data(Float64(0.5))),
+                     MemberPort("interpolation", Data(Id()))};
     const Int64* count = Member<Int64>(entry, KEY_VARIADICCOUNT);
     AddKnots(port, knot, count ? std::max<Int64>(*count, 0) : 0);
     return true;
   }
   if (type == SPLINE_BUNDLE) {
     NodeTemplatePort knot;
-    knot.children = {MemberPort("positionx", Data(Float64(0.0))), MemberPort("positiony", Data(Float64(0.0)))};
+    knot.children = {MemberPort("positionx", Data(Float64(0.0))), MemberPort("positiony", Data(Float64(0.0))),
+                     MemberPort("tangentleft", Data(Vector2d{})), MemberPort("tangentright", Data(Vector2d{})),
+                     MemberPort("interpolation", Data(Id()))};
     NodeTemplatePort points;
     points.id = Id("points");
     AddKnots(points, knot, 2);  // a new curve runs between two points

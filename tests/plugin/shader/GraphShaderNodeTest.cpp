@@ -19,7 +19,7 @@
 #include "plugin/shader/NodeGraphValues.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
-#include "support/NodeTemplatesFromEntries.h"
+#include "support/NodeSpaceModule.h"
 #include "support/ShaderNetworkDoubles.h"
 
 using host_testing::NodeTemplate;
@@ -441,9 +441,8 @@ TEST_F(GraphNodes, PortsOfGraphNodesAndNodeMaterials) {
 }
 
 TEST_F(GraphNodes, NodesOfCoreEntriesCarryTheirParameters) {
-  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("image"));
-  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("reference"));
-  EXPECT_FALSE(shader_doubles::RegisterEntryNodeTemplate("no_such_entry"));
+  const NodeSpaceModule started(NodeSpaceModule::Nodes::ShaderNodes);
+  hosttest::ClearConsole();  // the registration's notes
   OstrelGraphShaderNode image(AddNode(ShaderNodeId("image")), true);
   EXPECT_EQ(image.GetTypeId(), 262700200);
   EXPECT_TRUE(image.GetFilename(ShaderParamTable::image::FILENAME).GetString().IsEmpty());

@@ -1,8 +1,9 @@
 // A shader-network material with the plug-in's graph-view shader nodes (from the shader
 // graph node fixture), plus a node material of the same document whose shader nodes are
-// built from the core's entries, and helpers to read both kinds of network.
+// the ones the plug-in's start registers, and helpers to read both kinds of network.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host_testing_nodes.h"
@@ -15,7 +16,7 @@
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shadernodes/ShaderGraphNodeFixture.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
-#include "support/NodeTemplatesFromEntries.h"
+#include "support/NodeSpaceModule.h"
 
 class ConversionTest : public ShaderGraphNodeTest {
 protected:
@@ -36,8 +37,11 @@ entry vector_displacement shader VECTOR
 )");
     ASSERT_EQ(malformed, 0);
     // The ramps, the displacement and the OSL node have graph-view nodes of their own (the
-    // displacement's a foreign operator here: it takes any port).
+    // displacement's a foreign operator here: it takes any port). The curvature shader is kept
+    // out of the node editor, so no node of the node space stands for it.
     folders.AddFile("plugins/conversion_test.mtd", R"(
+node curvature
+c4d_visible_in_editor BOOL false
 node ramp_rgb
 c4d_node_id INT 1034229
 node displacement
@@ -45,43 +49,17 @@ c4d_node_id INT 1999502
 node osl
 c4d_node_id INT 1050718
 )");
-    host_testing::NodeTemplate end;
-    const auto port = [](const char* id, maxon::Data value) {
-      return host_testing::NodeTemplatePort{maxon::Id(id), value.GetType(), value, {}, nullptr};
-    };
-    for (const char* root : {"shader", "displacement", "viewport", "alpha"}) end.inputs.push_back(port(root, maxon::Data()));
-    for (const char* flag : {"render_preview", "render_shader_previews", "viewport_preview"})
-      end.inputs.push_back(port(flag, maxon::Data(true)));
-    end.inputs.push_back(port("preview_scale", maxon::Data(1.0)));
-    host_testing::RegisterNodeTemplate(NodeSpaceIds::MATERIAL, end);
-    for (const char* entry : {"standard_surface", "openpbr_surface", "flat", "image", "layer_rgba"})
-      EXPECT_TRUE(shader_doubles::RegisterEntryNodeTemplate(entry)) << entry;
-    host_testing::NodeTemplate reference;
-    reference.inputs = {port("ref", maxon::Data(maxon::ElementLink{}))};
-    reference.outputs = {port("shader", maxon::Data()), port("displacement", maxon::Data())};
-    host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.reference"), reference);
-    // The renderer's node space, as far as new materials go: they start with the end node.
-    if (!maxon::MaterialNodeSpaces::Find(NodeSpaceIds::NODESPACE)) {
-      auto space = std::make_shared<maxon::NodeSpaceObject>();
-      space->id = NodeSpaceIds::NODESPACE;
-      space->createMaterialGraph = [](const maxon::GraphModelRef& graph) -> maxon::Result<void> {
-        const maxon::Result<maxon::GraphNode> end = graph.AddChild(maxon::Id("material"), NodeSpaceIds::MATERIAL);
-        if (!end) return end.GetError();
-        return maxon::OK;
-      };
-      static maxon::Result<maxon::RegistrationHandle> registration =
-          maxon::MaterialNodeSpaces::Register(NodeSpaceIds::NODESPACE, space);
-      ASSERT_TRUE(registration);
-    }
+    // The renderer's node space with its end node and shader nodes, as the plug-in's start
+    // registers them.
+    nodeSpace.emplace(NodeSpaceModule::Nodes::ShaderNodes);
   }
   void TearDown() override {
-    host_testing::ClearNodeTemplates();
+    nodeSpace.reset();
     ShaderGraphNodeTest::TearDown();
   }
 
-  // A renderer node material in the document, its graph read, with templates of the entries.
-  BaseMaterial* NodeMaterial(const char* name, std::initializer_list<const char*> entries) {
-    for (const char* entry : entries) EXPECT_TRUE(shader_doubles::RegisterEntryNodeTemplate(entry)) << entry;
+  // A renderer node material in the document, its graph read.
+  BaseMaterial* NodeMaterial(const char* name) {
     BaseMaterial* made = OstrelShaderNetwork::AllocMaterial(0, String(name));
     doc->InsertMaterial(made);
     return made;
@@ -117,4 +95,6 @@ c4d_node_id INT 1050718
     return {source, port ? port->GetMainID() : -1};
   }
   static std::string Name(const GvNode* node) { return node ? node->GetName().GetUtf8() : std::string(); }
+
+  std::optional<NodeSpaceModule> nodeSpace;
 };

@@ -130,7 +130,7 @@ TEST_F(LegacyConversionCommands, AMaterialThatCannotBeConvertedStays) {
 }
 
 TEST_F(LegacyConversionCommands, AnInPlaceRunThatLeftSomethingOutSaysSo) {
-  Connect(Node("noise", "Stray"), Named("Surface"), ParamIdHash("standard_surface.base_color"));
+  Connect(Node("curvature", "Stray"), Named("Surface"), ParamIdHash("standard_surface.base_color"));
   OstrelMaterialConvertAllLegacyToNodeCommand command;
   EXPECT_TRUE(command.Execute(doc, nullptr));
   std::vector<std::string> summaries;

@@ -53,7 +53,7 @@ private:
 TEST_F(MaterialConverter, ANetworkBecomesAFreeStandingNodeMaterial) {
   GvNode* surface = Node("standard_surface", "Surface");
   GvNode* colour = Node("flat", "Colour");
-  GvNode* stray = Node("noise", "Stray");  // no node of the node space stands for it here
+  GvNode* stray = Node("curvature", "Stray");  // no node of the node space stands for it
   Data(surface).SetFloat(ParamIdHash("standard_surface.base"), 0.5);
   Data(colour).SetVector(ParamIdHash("flat.color"), Vector(0.2, 0.4, 0.6));
   Connect(colour, surface, ParamIdHash("standard_surface.base_color"));
@@ -102,7 +102,7 @@ TEST_F(MaterialConverter, ANetworkBecomesAFreeStandingNodeMaterial) {
 
 TEST_F(MaterialConverter, WhatIsNotALegacyMaterialIsAnsweredUnchanged) {
   EXPECT_EQ(OstrelMaterialConverter(nullptr).Convert(), nullptr);
-  BaseMaterial* nodes = NodeMaterial("Nodes", {});
+  BaseMaterial* nodes = NodeMaterial("Nodes");
   EXPECT_EQ(OstrelMaterialConverter(nodes).Convert(), nodes);
   BaseMaterial* standard = BaseMaterial::Alloc(Mmaterial);
   standard->SetName(String("Plain"));

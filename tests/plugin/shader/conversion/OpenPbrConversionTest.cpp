@@ -95,7 +95,7 @@ void ExpectSame(const GeData& expected, const GeData& actual, const std::string&
 }
 
 TEST_F(OpenPbr, EveryRowCarriesItsValueOnAGraphViewAndAGraphNode) {
-  BaseMaterial* nodes = NodeMaterial("Graph", {"standard_surface", "openpbr_surface"});
+  BaseMaterial* nodes = NodeMaterial("Graph");
   const std::unique_ptr<OstrelShaderNode> graphNode = GraphNode(nodes, "standard_surface", "graph");
   OstrelGvShaderNode gvNode(Node("standard_surface", "gv"));
   const auto rows = Transfers();
@@ -220,7 +220,7 @@ TEST_F(OpenPbr, MaterialsGetOneUndoStepAndALinePerNode) {
 }
 
 TEST_F(OpenPbr, NodeMaterialsConvertWithoutAnUndoEntry) {
-  BaseMaterial* nodes = NodeMaterial("Graph", {"standard_surface", "openpbr_surface"});
+  BaseMaterial* nodes = NodeMaterial("Graph");
   {
     const std::unique_ptr<OstrelShaderNode> surface = GraphNode(nodes, "standard_surface", "surface");
     OstrelGraphTransaction edit(surface.get());
@@ -246,7 +246,7 @@ TEST_F(OpenPbr, NodeMaterialsConvertWithoutAnUndoEntry) {
 
 // A node material's radius and opacity are colour ports: they convert as on a graph view.
 TEST_F(OpenPbr, ColourPortsOfANodeMaterialConvertAsOnAGraphView) {
-  BaseMaterial* nodes = NodeMaterial("Graph", {"standard_surface", "openpbr_surface"});
+  BaseMaterial* nodes = NodeMaterial("Graph");
   {
     const std::unique_ptr<OstrelShaderNode> surface = GraphNode(nodes, "standard_surface", "surface");
     OstrelGraphTransaction edit(surface.get());
@@ -268,7 +268,7 @@ TEST_F(OpenPbr, ColourPortsOfANodeMaterialConvertAsOnAGraphView) {
 TEST_F(OpenPbr, TheNodeCommandConvertsItsNode) {
   host_testing::ClearNodeCommands();
   ASSERT_EQ(RegisterNodeCommands(), 0);
-  BaseMaterial* nodes = NodeMaterial("Graph", {"standard_surface", "openpbr_surface"});
+  BaseMaterial* nodes = NodeMaterial("Graph");
   maxon::GraphNode pressed;
   {
     const std::unique_ptr<OstrelShaderNode> surface = GraphNode(nodes, "standard_surface", "surface");

@@ -75,7 +75,7 @@ TEST_F(Rewiring, AReplacementTakesEveryOutgoingConnectionAndTheOldNodesPlace) {
 }
 
 TEST_F(Rewiring, AGraphNodeIsReplacedWithItsRootAndInputConnections) {
-  BaseMaterial* nodes = NodeMaterial("Graph", {"noise", "flat", "layer_rgba"});
+  BaseMaterial* nodes = NodeMaterial("Graph");
   const std::unique_ptr<OstrelShaderNode> noise = GraphNode(nodes, "noise", "noise");
   const std::unique_ptr<OstrelShaderNode> flat = GraphNode(nodes, "flat", "flat");
   std::unique_ptr<OstrelShaderNode> made;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/shader/NodeMaterialFixture.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/util/core/RendererSession.h"
+#include "support/NodeSpaceModule.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelMaterialGraph.h"
@@ -34,7 +38,6 @@
 #include "plugin/translators/materials/ShaderNodeImport.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
 #include "plugin/util/values/HashName.h"
-#include "support/NodeTemplatesFromEntries.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
@@ -59,11 +62,19 @@ protected:
   void SetUp() override {
     NodeMaterialTest<TranslatorTest>::SetUp();
     ModuleManager::GetInstance().Clear();
+    // The plug-in's module, from its folder as the host loads it.
+    hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     RegisterBuiltinModule();
     shader_doubles::RegisterShaderNetworkDoubles();
     context.SetDocument(doc);
-    for (const char* entry : {"image", "standard_surface", "ramp_float", "ramp_rgb", "c4d_noise", "noise", "osl"})
-      ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate(entry)) << entry;
+    // The shader nodes as the plug-in's start registers them, after its module: the session
+    // and the entries' records are read again with the module's metadata (the ramps' curve
+    // ports are named there).
+    RendererSessionState::Get(false).Reset();
+    SharedGVShaderTranslatorUtil()->ClearEntries();
+    // The core the fixture began reads the module's metadata as a session begun now would.
+    ASSERT_TRUE(OxMetaDataLoadFile(TAMRIK_PLUGIN_DIR "/tamrik.mtd"));
+    nodeSpace.emplace(NodeSpaceModule::Nodes::ShaderNodes);
     // The ramps registered their own graph-view nodes.
     RegisterGvNode("ramp_float", kOstrelRampFloatNodeId);
     RegisterGvNode("ramp_rgb", kOstrelRampRgbNodeId);
@@ -76,6 +87,9 @@ protected:
     OxUniverseDestroy(read);
     for (auto& [info, hostId] : savedHostIds) info->hostId = hostId;
     translators.Clear(true);
+    nodeSpace.reset();
+    hosttest::SetModuleFolder(previousFolder);
+    SharedGVShaderTranslatorUtil()->ClearEntries();
     ModuleManager::GetInstance().Clear();
     NodeMaterialTest<TranslatorTest>::TearDown();
   }
@@ -159,6 +173,8 @@ protected:
   BaseMaterial* network = nullptr;
   GvNodeMaster* master = nullptr;
   OtUniverse* read = nullptr;
+  std::string previousFolder = GeGetPluginPath().GetString().GetUtf8();
+  std::optional<NodeSpaceModule> nodeSpace;
 };
 
 // ---- one node
@@ -352,10 +368,6 @@ TEST_F(MaterialImport, RootsAreConnectedAndEmptyImportsDoNothing) {
 // ---- node materials
 
 TEST_F(MaterialImport, LinksBecomeGraphConnectionsAndRootsFeedTheEndNode) {
-  // A source whose output the node space shows by component.
-  host_testing::NodeTemplate split;
-  split.outputs = {Port("output"), Port("output.g")};
-  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.noise"), split);
   const maxon::GraphNode end = EndNode();
   OtNode* noise = Make("noise", "noise");
   OtNode* surface = Make("standard_surface", "surface");
@@ -639,13 +651,8 @@ TEST_F(MaterialRoundTrip, ANodeMaterialComesBackEqualWithItsGroups) {
 
   OtNode* root = ExportAndRead(material);
   ASSERT_NE(root, nullptr);
-  BaseMaterial* back = NewMaterial("Back");
+  BaseMaterial* back = NewMaterial("Back");  // with the node space's end node "material"
   const maxon::GraphModelRef backGraph = back->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
-  {
-    maxon::GraphTransaction t = backGraph.BeginTransaction().GetValue();
-    ASSERT_TRUE(backGraph.AddChild(maxon::Id("end"), NodeSpaceIds::MATERIAL));
-    ASSERT_TRUE(t.Commit());
-  }
   ImportNodeMaterialShaders(nodesRead, root, nullptr, back, doc, context.GetColorManager(), 1.0);
 
   // The same nodes in the same nesting: image two groups deep, the ramp one group deep.
@@ -686,7 +693,7 @@ TEST_F(MaterialRoundTrip, ANodeMaterialComesBackEqualWithItsGroups) {
 
   // The surface feeds the end node; the material translator of the imported material finds
   // the image linked into the surface, as in the original.
-  const maxon::GraphNode backEnd = backGraph.GetNode(maxon::NodePath::FromCString("end"));
+  const maxon::GraphNode backEnd = backGraph.GetNode(maxon::NodePath::FromCString("material"));
   EXPECT_EQ(GraphSource(backEnd, "shader"), Text(byName["standard_surface"].GetPath()) + "/>/output");
   AbstractTranslator* translator = CreateTranslator(back, &context, true);
   ASSERT_NE(translator, nullptr);

@@ -23,7 +23,6 @@
 #include "plugin/shader/NodeGraphValues.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/translators/materials/C4DMaterialTranslator.h"
-#include "support/NodeTemplatesFromEntries.h"
 #include "plugin/translators/materials/OstrelShaderNetworkMaterialTranslator.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
 #include "plugin/util/values/HashName.h"
@@ -246,16 +245,11 @@ TEST_F(StandardMaterialConversionTest, WithoutItsSurfaceNodeNoMaterialIsAnswered
 
 // New materials are node materials of the renderer's node space, until the object ends.
 struct NodeMaterialsPreferred {
-  NodeMaterialsPreferred() {
-    Set(0);
-    for (const char* entry : {"standard_surface", "image"}) EXPECT_TRUE(shader_doubles::RegisterEntryNodeTemplate(entry));
-  }
-  ~NodeMaterialsPreferred() {
-    Set(1);
-    host_testing::ClearNodeTemplates();
-  }
+  NodeMaterialsPreferred() { Set(0); }
+  ~NodeMaterialsPreferred() { Set(1); }
   static void Set(Int32 legacy) { GetOstrelPreferences()->SetInt32(POSTREL_LEGACY_MATERIALS, legacy); }
-  NodeSpaceModule nodeSpace;  // new node materials start with the real end node
+  // New node materials start with the real end node; their shader nodes are the plug-in's.
+  NodeSpaceModule nodeSpace{NodeSpaceModule::Nodes::ShaderNodes};
 };
 
 TEST_F(StandardMaterialConversionTest, ANodeMaterialsHostShaderNodeTakesTheShadersSettings) {

@@ -36,7 +36,7 @@
 #include "plugin/translators/shaders/ValueShaderTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/core/ValueConversions.h"
-#include "support/NodeTemplatesFromEntries.h"
+#include "support/NodeSpaceModule.h"
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 
@@ -735,8 +735,7 @@ TEST_F(GraphShaderTranslators, LightBlockerNodeTakesItsShaderFromTheGraphOrTheOb
 }
 
 TEST_F(GraphShaderTranslators, GenericTranslatorSpecialCasesOnGraphNodes) {
-  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("image"));
-  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("standard_surface"));
+  const NodeSpaceModule started(NodeSpaceModule::Nodes::ShaderNodes);
   context.SetUnitScale(0.01);
   const maxon::GraphNode image = AddNode(maxon::Id("com.quandrel.ostrel.shader.image"), "image");
   const maxon::GraphNode surface = AddNode(maxon::Id("com.quandrel.ostrel.shader.standard_surface"), "standard_surface");
@@ -765,9 +764,7 @@ TEST_F(GraphShaderTranslators, GenericTranslatorSpecialCasesOnGraphNodes) {
 }
 
 TEST_F(GraphShaderTranslators, SceneFileRoundTripOfANodeMaterial) {
-  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("image"));
-  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("standard_surface"));
-  ASSERT_TRUE(shader_doubles::RegisterEntryNodeTemplate("osl"));
+  const NodeSpaceModule started(NodeSpaceModule::Nodes::ShaderNodes);
   context.SetRenderKind(RenderContext::kSceneExport);
   context.SetShaderGraphExport(true);
   maxon::GraphNode image, surface, osl;
