@@ -11,7 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "../shader/NodeMaterialFixture.h"
+#include "c4d_basematerial.h"
+#include "maxon/graph.h"
+#include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
 #include "c4d.h"
 #include "c4d_graphview.h"
 #include "host_testing.h"
@@ -132,7 +135,7 @@ TEST_F(TxManagerTest, OpensListsConvertsAndSwitchesEveryKindOfTexture) {
   ASSERT_NE(image, nullptr);
   image->GetOpContainerInstance()->SetFilename(kImageFile, Filename(String(b)));
 
-  node_material_test::RegisterTemplates();
+  // The started plug-in registered its shader nodes.
   BaseMaterial* nodeMaterial = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
   ASSERT_NE(nodeMaterial, nullptr);
   doc->InsertMaterial(nodeMaterial);

@@ -12,7 +12,6 @@
 #include "plugin/registry/NodeEntryRegistries.h"
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/util/core/RendererSession.h"
-#include "plugin/shader/NodeMaterialFixture.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
@@ -176,8 +175,7 @@ TEST_F(BackgroundTranslatorTest, WithoutAUsableMaterialNothingRenders) {
   EXPECT_FALSE(BackgroundTranslator(empty, &context).IsEnabled());
   // A node material whose surface root is a surface shader is no background.
   UseThePluginsMetadata();
-  node_material_test::RegisterTemplates();
-  const NodeSpaceModule nodeSpace;
+  const NodeSpaceModule nodeSpace(NodeSpaceModule::Nodes::ShaderNodes);
   BaseObject* nodeBased = AddNodeMaterialBackground("Sky", "standard_surface");
   BackgroundTranslator translator(nodeBased, &context);
   EXPECT_FALSE(translator.IsEnabled());
@@ -187,8 +185,7 @@ TEST_F(BackgroundTranslatorTest, WithoutAUsableMaterialNothingRenders) {
 }
 
 TEST_F(BackgroundTranslatorTest, ANodeMaterialWithATextureAtItsRootIsABackground) {
-  node_material_test::RegisterTemplates();
-  const NodeSpaceModule nodeSpace;
+  const NodeSpaceModule nodeSpace(NodeSpaceModule::Nodes::ShaderNodes);
   BaseObject* background = AddNodeMaterialBackground("Plate", "image");
   BackgroundTranslator translator(background, &context);
   EXPECT_TRUE(translator.IsEnabled());
