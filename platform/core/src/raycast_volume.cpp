@@ -103,7 +103,9 @@ float VolumeTransmittance(const Volume& volume, Vec3 origin, Vec3 direction, flo
   openvdb::math::Ray<double> ray(index_origin, index_direction, 1e-9, far);
   auto intersector = volume.grid->intersector();
   if (!intersector.setIndexRay(ray)) return 1.0f;
-  const auto accessor = grid.getConstAccessor();
+  // Bucket threads sample the grid at once; an accessor of one call need not be registered
+  // with the tree (registering goes through the tree's shared accessor table).
+  const auto accessor = grid.getConstUnsafeAccessor();
   // Half a voxel per step; a long ray through a big grid stops adding after 4096 steps.
   const double step = 0.5 / speed;
   double depth = 0.0, t0 = 0.0, t1 = 0.0;
