@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "c4d.h"
 #include "support/OutsideReaders.h"
 #include "support/RenderScript.h"
 
@@ -85,6 +86,24 @@ TEST(HostAnswers, TheSceneExportWindowWritesAUsdFileAUsdReaderReads) {
   const auto red = summary["materials"][0]["diffuseColor"].get<std::vector<double>>();
   ASSERT_EQ(red.size(), 3u);
   EXPECT_GT(red[0], 4 * red[1]) << summary.dump(1);
+}
+
+TEST(HostAnswers, TheNodeEditorWritesTheSelectedNodeAsATexture) {
+  const RunFolder folder("answers_texture");
+  const auto run = RunCommand("node_texture.json", "1059139", kExamples + "answers/write_texture.json", folder.path);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const fs::path texture = folder.path / "flat.png";
+  ASSERT_TRUE(fs::exists(texture)) << Joined(run.lines);
+  BaseBitmap* picture = BaseBitmap::Alloc();
+  ASSERT_EQ(picture->InitFromFile(Filename(String(texture.string()))), IMAGERESULT_OK);
+  EXPECT_EQ(picture->GetBw(), 32);
+  EXPECT_EQ(picture->GetBh(), 16);
+  std::uint16_t r = 0, g = 0, b = 0;
+  picture->GetPixel(16, 8, &r, &g, &b);
+  BaseBitmap::Free(picture);
+  EXPECT_GT(r, 150) << "the flat node's red, unlit";
+  EXPECT_LT(g * 4, r);
+  EXPECT_LT(b * 4, r);
 }
 
 TEST(HostAnswers, TheLightManagerRenamesAGroupAndAddsOneThroughItsModalDialog) {
