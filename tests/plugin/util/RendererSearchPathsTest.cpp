@@ -56,6 +56,8 @@ protected:
     while (state.useCount > 0) EndRendererSession();
     state.Reset();
     ModuleManager::GetInstance().Clear();
+    // The documents go with their video posts, while the data types of their values are registered.
+    HostTestResetDocuments();
   }
   void SetRenderSettingsFolders(const std::string& folders) {
     videoPost->GetDataInstance()->SetString(kPluginSearchPathId, String(folders));

@@ -44,6 +44,12 @@ protected:
     RegisterCustomDataTypesAndGuis();  // as the plug-in's start does before any render settings exist
     ColorManagerTest::SetUp();
   }
+  void TearDown() override {
+    ColorManagerTest::TearDown();
+    // Commands a test registered go with its document, so the next test (or a repeat) starts
+    // from the host the fixture describes.
+    HostTestResetRegistry();
+  }
   OstrelRenderer& Renderer() { return *videoPost->GetNodeData<OstrelRenderer>(); }
   void Set(Int32 id, const GeData& value) {
     videoPost->SetParameter(DescID(id), value, DESCFLAGS_SET_USERINTERACTION);
