@@ -6,6 +6,7 @@
 
 #include "c4d_bitmap.h"
 #include "c4d_file.h"
+#include "support/CoreQuadScene.h"
 
 Vector RenderTexturedQuadCentre(OtUniverse* universe, OtNode* texture, const std::string& imageFile) {
   OtNode* options = OxUniverseGetOptions(universe);
@@ -20,24 +21,7 @@ Vector RenderTexturedQuadCentre(OtUniverse* universe, OtNode* texture, const std
     OxNode(universe, OtString("skydome_light"), OtString("sky"));
     OtNode* surface = OxNode(universe, OtString("standard_surface"), OtString("surface"));
     OxNodeSetFlt(surface, OtString("base"), 1.0f);
-    OtNode* mesh = OxNode(universe, OtString("polymesh"), OtString("quad"));
-    OtArray* vlist = OxArrayAllocate(4, 1, OX_TYPE_VECTOR);
-    OtArray* uvlist = OxArrayAllocate(4, 1, OX_TYPE_VECTOR2);
-    OtArray* vidxs = OxArrayAllocate(4, 1, OX_TYPE_UINT);
-    const OtVector corners[4] = {{-0.5f, -0.5f, 1.5f}, {0.5f, -0.5f, 1.5f}, {0.5f, 0.5f, 1.5f}, {-0.5f, 0.5f, 1.5f}};
-    const OtVector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (uint32_t i = 0; i < 4; ++i) {
-      OxArraySetVec(vlist, i, corners[i]);
-      OxArraySetVec2(uvlist, i, uvs[i]);
-      OxArraySetUInt(vidxs, i, i);
-    }
-    OtArray* nsides = OxArrayAllocate(1, 1, OX_TYPE_UINT);
-    OxArraySetUInt(nsides, 0, 4);
-    OxNodeSetArray(mesh, OtString("vlist"), vlist);
-    OxNodeSetArray(mesh, OtString("vidxs"), vidxs);
-    OxNodeSetArray(mesh, OtString("uvidxs"), OxArrayCopy(vidxs));
-    OxNodeSetArray(mesh, OtString("uvlist"), uvlist);
-    OxNodeSetArray(mesh, OtString("nsides"), nsides);
+    OtNode* mesh = testsupport::AddQuadMesh(universe, "quad", 0.5f, 1.5f);
     OxNodeSetPtr(mesh, OtString("shader"), surface);
     OtNode* driver = OxNode(universe, OtString("driver_exr"), OtString("out"));
     OxNodeSetStr(driver, OtString("filename"), OtString(imageFile.c_str()));

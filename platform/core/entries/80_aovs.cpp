@@ -1,5 +1,5 @@
-// Declared AOVs: the beauty and its helpers, geometric and volume outputs, and a few
-// light-path expression AOVs.
+// Declared AOVs: the beauty and its helpers, geometric and volume outputs, and the
+// light-path expression AOVs of the lobes, albedo and background.
 #include "aov_table.h"
 
 #include "ox/types.h"
@@ -35,6 +35,18 @@ constexpr AovRow kAovs[] = {
     {"diffuse", OX_TYPE_RGB, "C<RD>.*"},
     {"specular", OX_TYPE_RGB, "C<RS[^'coat''sheen']>.*"},
     {"emission", OX_TYPE_RGB, "C[LO]"},
+    {"diffuse_direct", OX_TYPE_RGB, "C<RD>L"},
+    {"diffuse_indirect", OX_TYPE_RGB, "C<RD>[DSVOB].*"},
+    {"diffuse_albedo", OX_TYPE_RGB, "C<RD>A"},
+    {"specular_direct", OX_TYPE_RGB, "C<RS[^'coat''sheen']>L"},
+    {"specular_indirect", OX_TYPE_RGB, "C<RS[^'coat''sheen']>[DSVOB].*"},
+    {"specular_albedo", OX_TYPE_RGB, "C<RS[^'coat''sheen']>A"},
+    {"coat", OX_TYPE_RGB, "C<RS'coat'>.*"},
+    {"sheen", OX_TYPE_RGB, "C<RS'sheen'>.*"},
+    {"sss", OX_TYPE_RGB, "C<TD>.*"},
+    {"transmission", OX_TYPE_RGB, "C<TS>.*"},
+    {"albedo", OX_TYPE_RGB, "C[DSV]A"},
+    {"background", OX_TYPE_RGB, "CB"},
 };
 
 }  // namespace

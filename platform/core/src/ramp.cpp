@@ -5,10 +5,8 @@
 #include "raycast.h"
 
 namespace ox::raycast {
-namespace {
 
-// The ramp coordinate of a surface point, as the ramp's "type" takes it from the uv.
-float Coordinate(const Ramp& ramp, Uv uv) {
+float RampCoordinate(const Ramp& ramp, Uv uv, float input) {
   const float du = uv.u - 0.5f, dv = uv.v - 0.5f;
   switch (ramp.type) {
     case Ramp::Type::V: return uv.v;
@@ -19,8 +17,10 @@ float Coordinate(const Ramp& ramp, Uv uv) {
     case Ramp::Type::Box: return 2.0f * std::max(std::fabs(du), std::fabs(dv));
     case Ramp::Type::Custom: break;
   }
-  return ramp.input;
+  return input;
 }
+
+namespace {
 
 // Uniform Catmull-Rom through p1 (t = 0) and p2 (t = 1).
 Vec3 CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
@@ -29,10 +29,9 @@ Vec3 CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
          0.5f;
 }
 
-Vec3 Interpolate(const Ramp& ramp, Uv uv) {
+Vec3 Interpolate(const Ramp& ramp, float x) {
   const std::size_t count = ramp.positions.size();
   if (count == 0 || ramp.colors.size() != count) return {};
-  const float x = Coordinate(ramp, uv);
   if (!(x > ramp.positions.front())) return ramp.colors.front();  // also NaN
   if (x >= ramp.positions.back()) return ramp.colors.back();
   // The knot interval [i, i + 1] holding x; positions are sorted.
@@ -54,8 +53,8 @@ Vec3 Interpolate(const Ramp& ramp, Uv uv) {
 
 }  // namespace
 
-Vec3 EvaluateRamp(const Ramp& ramp, Uv uv) {
-  const Vec3 color = Interpolate(ramp, uv);
+Vec3 EvaluateRampAt(const Ramp& ramp, float x) {
+  const Vec3 color = Interpolate(ramp, x);
   if (ramp.component < 0 || ramp.component > 2) return color;
   const float grey = ramp.component == 0 ? color.x : ramp.component == 1 ? color.y : color.z;
   return {grey, grey, grey};

@@ -31,6 +31,27 @@ Uv SphereUv(Vec3 n) {
 
 }  // namespace
 
+int LightGroupIndex(std::vector<std::string>& groups, const std::string& name) {
+  const std::string group = name.empty() ? "default" : name;
+  const auto found = std::find(groups.begin(), groups.end(), group);
+  if (found != groups.end()) return static_cast<int>(found - groups.begin());
+  if (groups.size() >= kMaxLightGroups) return static_cast<int>(kMaxLightGroups) - 1;
+  groups.push_back(group);
+  return static_cast<int>(groups.size()) - 1;
+}
+
+void Contributions::Add(const Contributions& other, float weight) {
+  diffuse += other.diffuse * weight;
+  emission += other.emission * weight;
+  background += other.background * weight;
+  albedo += other.albedo * weight;
+  opacity += other.opacity * weight;
+  for (std::size_t g = 0; g < kMaxLightGroups; ++g) {
+    group_diffuse[g] += other.group_diffuse[g] * weight;
+    group_emission[g] += other.group_emission[g] * weight;
+  }
+}
+
 Raycaster::Raycaster(const Scene& scene, int xres, int yres)
     : scene_(scene),
       xres_(static_cast<float>(std::max(xres, 1))),
@@ -103,40 +124,75 @@ Sample Raycaster::Trace(float px, float py) const {
   if (!CameraRay(px, py, origin, direction)) return sample;
   const Camera& camera = scene_.camera;
   origin = origin + direction * camera.near_clip;
-  const float t_max = std::max(camera.far_clip - camera.near_clip, 0.0f);
+  TraceRay(origin, direction, std::max(camera.far_clip - camera.near_clip, 0.0f), px, py, 0, sample);
+  return sample;
+}
 
+void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, float py, int layer, Sample& sample) const {
+  constexpr int kMaxLayers = 8;
   Hit hit;
   const bool surface = Intersect(origin, direction, t_max, hit);
   Vec3 light_radiance;
   float light_t = 0.0f;
-  const bool emitter = HitsEmitter(origin, direction, surface ? hit.t : t_max, light_radiance, light_t);
+  int light_group = 0;
+  const bool emitter = HitsEmitter(origin, direction, surface ? hit.t : t_max, light_radiance, light_t, light_group);
   const float end = emitter ? light_t : surface ? hit.t : t_max;
   const float transmittance = Transmittance(origin, direction, end);
   if (emitter) {
-    sample.hit = true;
-    sample.depth = light_t;
-    sample.position = origin + direction * light_t;
+    if (layer == 0) {
+      sample.hit = true;
+      sample.depth = light_t;
+      sample.position = sample.object_position = origin + direction * light_t;
+    }
     sample.color = light_radiance * transmittance;
     sample.alpha = 1.0f;
-    return sample;
+    sample.parts.emission = sample.color;
+    sample.parts.group_emission[static_cast<std::size_t>(light_group)] = sample.color;
+    sample.parts.opacity = {1, 1, 1};
+    return;
   }
   if (!surface) {
+    // A sky light the camera sees is a light surface (emission); a background shader is
+    // the background. Either counts to its group, so that the groups add up to the beauty.
     sample.color = BackgroundColor(px, py) * transmittance;
     // A volume covers the background by what it absorbs.
     sample.alpha = 1.0f - transmittance;
-    return sample;
+    (scene_.background.light ? sample.parts.emission : sample.parts.background) = sample.color;
+    sample.parts.group_emission[static_cast<std::size_t>(scene_.background.group)] = sample.color;
+    return;
   }
-  sample.hit = true;
-  sample.depth = hit.t;
-  sample.position = hit.position;
-  sample.normal = hit.normal;
-  sample.material = hit.material;
-  sample.id = hit.id;
+  if (layer == 0) {
+    sample.hit = true;
+    sample.depth = hit.t;
+    sample.position = hit.position;
+    sample.object_position = hit.object_position;
+    sample.normal = hit.normal;
+    sample.material = hit.material;
+    sample.id = hit.id;
+  }
   const std::size_t index = static_cast<std::size_t>(hit.material);
-  if (index < scene_.materials.size() && scene_.materials[index].hold_out) return sample;  // black, alpha 0
-  sample.alpha = 1.0f;
-  sample.color = Shade(hit) * transmittance;
-  return sample;
+  if (index < scene_.materials.size() && scene_.materials[index].hold_out) return;  // black, alpha 0
+  hit.px = px;
+  hit.py = py;
+  float opacity = 1.0f;
+  Contributions parts;
+  const Vec3 colour = Shade(hit, parts, opacity) * transmittance;
+  sample.color = colour * opacity;
+  sample.alpha = opacity;
+  sample.parts.Add(parts, transmittance * opacity);
+  sample.parts.albedo = parts.albedo;
+  sample.parts.opacity = Vec3{1, 1, 1} * opacity;
+  if (opacity >= 1.0f || layer + 1 >= kMaxLayers) return;
+  // What lies behind a partly transparent surface shows through it.
+  Sample behind;
+  const float step = hit.t + kEpsilon * 10.0f;
+  TraceRay(origin + direction * step, direction, std::max(t_max - step, 0.0f), px, py, layer + 1, behind);
+  const float through = 1.0f - opacity;
+  sample.color += behind.color * through;
+  sample.alpha += behind.alpha * through;
+  sample.parts.Add(behind.parts, through);
+  sample.parts.albedo = parts.albedo;
+  sample.parts.opacity = Vec3{1, 1, 1} * sample.alpha;
 }
 
 bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) const {
@@ -158,6 +214,9 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
   hit = Hit{};
   hit.t = best;
   hit.position = origin + direction * best;
+  hit.object_position = hit.position;
+  hit.ray_origin = origin;
+  hit.ray_direction = direction;
   if (best_plane) {
     hit.normal = best_plane->normal;
     hit.material = best_plane->material;
@@ -170,6 +229,7 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
   const Mat4& to_object = embree_->ToObject(surface.placement);
   hit.material = geometry.material;
   hit.id = geometry.id;
+  hit.object_position = TransformPoint(to_object, hit.position);
   Vec3 object_normal = surface.object_normal;
   const std::size_t prim = surface.primitive;
   switch (geometry.kind) {
@@ -184,6 +244,7 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
         const Uv& c = geometry.corner_uvs[3 * prim + 2];
         const float w = 1.0f - surface.u - surface.v;
         hit.uv = {w * a.u + surface.u * b.u + surface.v * c.u, w * a.v + surface.u * b.v + surface.v * c.v};
+        hit.has_uv = true;
       }
       break;
     }
@@ -191,10 +252,12 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
       const Vec3 centre{geometry.points[4 * prim], geometry.points[4 * prim + 1], geometry.points[4 * prim + 2]};
       object_normal = TransformPoint(to_object, hit.position) - centre;
       hit.uv = SphereUv(object_normal);
+      hit.has_uv = true;
       break;
     }
     case Geometry::Kind::Curves:
       hit.uv = {surface.u, surface.v};
+      hit.has_uv = true;
       break;
   }
   hit.normal = Normalize(TransformNormal(to_object, object_normal));
@@ -203,11 +266,12 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
   return true;
 }
 
-bool Raycaster::HitsEmitter(Vec3 origin, Vec3 direction, float t_max, Vec3& radiance, float& t) const {
+bool Raycaster::HitsEmitter(Vec3 origin, Vec3 direction, float t_max, Vec3& radiance, float& t, int& group) const {
   int emitter = -1;
   if (scene_.emitters.empty() || !embree_->IntersectEmitters(origin, direction, kEpsilon, t_max, t, emitter)) return false;
   if (emitter < 0 || static_cast<std::size_t>(emitter) >= scene_.emitters.size()) return false;
   radiance = scene_.emitters[static_cast<std::size_t>(emitter)].radiance;
+  group = scene_.emitters[static_cast<std::size_t>(emitter)].group;
   return true;
 }
 
@@ -227,12 +291,14 @@ Vec3 Raycaster::BackgroundColor(float px, float py) const {
   return background.color;
 }
 
-Vec3 Raycaster::Shade(const Hit& hit) const {
+Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, float& opacity) const {
   const std::size_t index = static_cast<std::size_t>(hit.material);
   const Material& material = index < scene_.materials.size() ? scene_.materials[index] : scene_.materials[0];
   const Vec3 origin = hit.position + hit.normal * (kEpsilon * 10.0f);
-  Vec3 irradiance;
+  // Irradiance by light group; the light loop adds each light's share to its group.
+  std::array<Vec3, kMaxLightGroups> grouped{};
   for (const Light& light : scene_.lights) {
+    Vec3& irradiance = grouped[static_cast<std::size_t>(light.group)];
     switch (light.kind) {
       case Light::Kind::Sky:
         // A uniform dome over the hemisphere integrates to pi x radiance; no occlusion.
@@ -289,13 +355,50 @@ Vec3 Raycaster::Shade(const Hit& hit) const {
         break;
     }
   }
-  Vec3 albedo = material.albedo;
-  if (material.texture >= 0 && static_cast<std::size_t>(material.texture) < scene_.textures.size())
-    albedo = SampleTexture(scene_.textures[static_cast<std::size_t>(material.texture)], hit.uv) * material.weight;
-  else if (material.ramp >= 0 && static_cast<std::size_t>(material.ramp) < scene_.ramps.size())
-    albedo = EvaluateRamp(scene_.ramps[static_cast<std::size_t>(material.ramp)], hit.uv) * material.weight;
-  // Lambertian reflection: albedo / pi x irradiance, plus what the surface emits.
-  return albedo * irradiance * (1.0f / kPi) + material.emission;
+  Vec3 albedo, emission;
+  EvaluateMaterial(material, hit, albedo, emission, opacity);
+  // Lambertian reflection: albedo / pi x irradiance, plus what the surface emits (its
+  // emission counts to the default group).
+  const Vec3 reflectance = albedo * (1.0f / kPi);
+  for (std::size_t g = 0; g < grouped.size(); ++g) {
+    parts.group_diffuse[g] = reflectance * grouped[g];
+    parts.diffuse += parts.group_diffuse[g];
+  }
+  parts.emission = emission;
+  parts.group_emission[0] = emission;
+  parts.albedo = albedo;
+  return parts.diffuse + emission;
+}
+
+void Raycaster::EvaluateMaterial(const Material& material, const Hit& hit, Vec3& albedo, Vec3& emission,
+                                 float& opacity) const {
+  albedo = material.albedo;
+  emission = material.emission;
+  opacity = material.opacity;
+  if (material.program < 0 || static_cast<std::size_t>(material.program) >= scene_.programs.size()) return;
+  const shading::Program& program = scene_.programs[static_cast<std::size_t>(material.program)];
+  shading::Point point;
+  point.P = hit.position;
+  point.Po = hit.object_position;
+  point.N = hit.normal;
+  point.Ro = hit.ray_origin;
+  point.Rd = hit.ray_direction;
+  point.u = hit.uv.u;
+  point.v = hit.uv.v;
+  point.has_uv = hit.has_uv;
+  point.sx = 2.0f * hit.px / xres_ - 1.0f;
+  point.sy = 1.0f - 2.0f * hit.py / yres_;
+  point.x = static_cast<int>(hit.px);
+  point.y = static_cast<int>(hit.py);
+  point.id = hit.id;
+  point.user = material.user_data.data();
+  point.user_count = material.user_data.size();
+  shading::ScopedRegisters registers(program.RegisterCount());
+  program.Run(point, registers.data());
+  albedo = registers[material.closure.albedo].Rgb();
+  emission += registers[material.closure.emission].Rgb();
+  const shading::Value o = registers[material.closure.opacity];
+  opacity = std::clamp((o.r + o.g + o.b) / 3.0f, 0.0f, 1.0f);
 }
 
 }  // namespace ox::raycast
@@ -377,6 +480,12 @@ Sample Raycaster::TraceUv(float px, float py) const {
     hit.normal = Normalize(Cross(b - a, d - a));
     hit.position = a * wa + b * wb + d * wc + hit.normal * camera.surface_offset;
     hit.uv = uv;
+    hit.has_uv = true;
+    hit.object_position = mesh->vertices[corner[0]] * wa + mesh->vertices[corner[1]] * wb + mesh->vertices[corner[2]] * wc;
+    hit.ray_origin = hit.position;
+    hit.ray_direction = -hit.normal;
+    hit.px = px;
+    hit.py = py;
     hit.material = mesh->material;
     hit.id = mesh->id;
     sample.hit = true;
@@ -385,8 +494,11 @@ Sample Raycaster::TraceUv(float px, float py) const {
     sample.normal = hit.normal;
     sample.material = hit.material;
     sample.id = hit.id;
+    sample.object_position = hit.object_position;
+    float opacity = 1.0f;
+    sample.color = Shade(hit, sample.parts, opacity);
     sample.alpha = 1.0f;
-    sample.color = Shade(hit);
+    sample.parts.opacity = {1, 1, 1};
     return sample;
   }
   return sample;

@@ -3,6 +3,7 @@
 // shading from point, spot, distant, area and sky lights with hard shadows, absorbing
 // volumes and the background. It knows nothing of nodes; render_scene.cpp builds its Scene
 // from a universe. Embree and OpenVDB stay inside raycast*.cpp.
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "raycast_math.h"
+#include "render_shading_program.h"
 
 namespace ox::raycast {
 
@@ -38,8 +40,8 @@ struct Uv {
   float u = 0, v = 0;
 };
 
-// An "image" node linked into a surface colour, as far as the caster samples it: the
-// nearest texel of the file's top level, no colour spaces, no filtering.
+// An "image" node as far as the caster samples it: the nearest texel of the file's top
+// level, no colour spaces, no filtering.
 struct Texture {
   std::string path;
   bool missing = false;  // the file cannot be read: the missing-texture colour
@@ -53,14 +55,13 @@ struct Texture {
   int component = -1;  // -1: the colour; 0 to 3 one of its channels as grey
 };
 
-// A "ramp_rgb" or "ramp_float" node linked into a surface colour: knots sorted by
-// position, each with its colour (a float ramp's value as grey) and the interpolation code
-// of the interval that starts at it (0 constant, 1 linear, 2 Catmull-Rom, 3 smooth). The
-// lookup coordinate comes from the surface's uv as "type" says, or is "input" (custom).
+// A "ramp_rgb" or "ramp_float" node: knots sorted by position, each with its colour (a float
+// ramp's value as grey) and the interpolation code of the interval that starts at it
+// (0 constant, 1 linear, 2 Catmull-Rom, 3 smooth). The lookup coordinate comes from the
+// surface's uv as "type" says, or is the node's "input" (custom).
 struct Ramp {
   enum class Type { V, U, Diagonal, Radial, Circular, Box, Custom };
   Type type = Type::Custom;
-  float input = 0;
   std::vector<float> positions;
   std::vector<Vec3> colors;
   std::vector<int> interpolations;
@@ -70,9 +71,14 @@ struct Ramp {
 struct Material {
   Vec3 albedo{0.7f, 0.7f, 0.7f};  // diffuse reflectance (weight x colour)
   Vec3 emission;                  // added to the shaded colour, whatever lights the surface
-  int texture = -1;               // index into Scene::textures: the colour comes from it
-  int ramp = -1;                  // index into Scene::ramps: the colour comes from it
-  float weight = 1.0f;            // with a texture: albedo = weight x texture colour
+  float opacity = 1.0f;
+  // A network whose values vary over the surface: index into Scene::programs, whose
+  // closure registers give the reflectance, emission (added to the one above) and opacity
+  // at each point; -1 for the constants above.
+  int program = -1;
+  shading::ClosureRegisters closure;
+  // The shape's user data by the program's attribute slots (alpha -1: the shape has none).
+  std::vector<shading::Value> user_data;
   // An AOV-writing shader ("aov_write_float"): where the surface is seen, the AOV of this
   // name holds aov_value; every other AOV of that name is 0.
   std::string aov_name;
@@ -158,6 +164,7 @@ struct Light {
   bool cast_shadows = true;
   float shadow_density = 1.0f;
   Vec3 shadow_color;
+  int group = 0;  // index into Scene::light_groups
 };
 
 // A light's surface as the camera sees it (lights with a "camera" weight): triangles that
@@ -165,6 +172,7 @@ struct Light {
 struct Emitter {
   std::vector<Vec3> triangles;  // three world-space corners per triangle
   Vec3 radiance;
+  int group = 0;  // its light's group
 };
 
 // A density grid read from a volume file; its values dim what lies behind them.
@@ -179,17 +187,40 @@ struct Volume {
 struct Background {
   Vec3 color;
   int texture = -1;  // sampled at the pixel's place on the screen, (0, 0) bottom-left
+  bool light = false;  // the colour is a sky light's that the camera sees
+  int group = 0;       // that light's group
+};
+
+// Light groups: lights name theirs by their "aov" parameter; "default" is always group 0.
+// Groups past the last one share it.
+constexpr std::size_t kMaxLightGroups = 16;
+int LightGroupIndex(std::vector<std::string>& groups, const std::string& name);
+
+// What a camera sample sees, split by where its light came from (the AOVs). Sums of
+// samples divided by their count give a pixel's values; the groups' diffuse and emission
+// (with the background in its group) add up to the beauty.
+struct Contributions {
+  Vec3 diffuse;     // direct diffuse reflection of the lights
+  Vec3 emission;    // what surfaces emit and light surfaces the camera sees
+  Vec3 background;  // where camera rays miss everything
+  Vec3 albedo;      // diffuse reflectance of the surface seen
+  Vec3 opacity;
+  std::array<Vec3, kMaxLightGroups> group_diffuse{};
+  std::array<Vec3, kMaxLightGroups> group_emission{};
+
+  void Add(const Contributions& other, float weight);
 };
 
 struct Scene {
   Camera camera;
   std::vector<Material> materials{Material{}};  // index 0: the default material
   std::vector<Texture> textures;
-  std::vector<Ramp> ramps;
+  std::vector<shading::Program> programs;
   std::vector<Geometry> geometries;
   std::vector<Placement> placements;
   std::vector<Plane> planes;
   std::vector<Light> lights;
+  std::vector<std::string> light_groups{"default"};
   std::vector<Emitter> emitters;
   std::vector<Volume> volumes;
   Background background;
@@ -200,15 +231,22 @@ struct Hit {
   Vec3 position;
   Vec3 normal;  // unit length, facing the incoming ray
   Uv uv;
+  bool has_uv = false;     // the shape has texture coordinates
+  Vec3 object_position;    // the point in its shape's own space
   int material = 0;
   uint32_t id = 0;  // "id" of the shape hit
+  // The ray that found the point and its image position (set by the caller that shades).
+  Vec3 ray_origin, ray_direction;
+  float px = 0, py = 0;
 };
 
 // The colour of a texture at a surface point (texture.cpp reads the texel).
 Vec3 SampleTexture(const Texture& texture, Uv uv);
-// The colour of a ramp at a surface point: the first knot's below it, the last knot's
-// above it, black without knots.
-Vec3 EvaluateRamp(const Ramp& ramp, Uv uv);
+// The lookup coordinate of a ramp at a surface point (`input` for custom ramps), and the
+// ramp's colour there: the first knot's below it, the last knot's above it, black without
+// knots.
+float RampCoordinate(const Ramp& ramp, Uv uv, float input);
+Vec3 EvaluateRampAt(const Ramp& ramp, float x);
 
 // One camera sample. Background samples have alpha 0, the background's colour and
 // infinite depth.
@@ -221,6 +259,8 @@ struct Sample {
   Vec3 normal;
   int material = -1;  // index into Scene::materials; -1 where nothing was hit
   uint32_t id = 0;    // "id" of the shape hit; 0 on the background
+  Vec3 object_position;
+  Contributions parts;
 };
 
 class EmbreeScene;
@@ -247,9 +287,15 @@ class Raycaster {
   Vec3 LightPassing(const Light& light, Vec3 origin, Vec3 direction, float t_max) const;
   // The fraction that shadow rays keep through the shapes they see (0 past an opaque one).
   Vec3 ShadowTransmission(Vec3 origin, Vec3 direction, float t_max) const;
-  bool HitsEmitter(Vec3 origin, Vec3 direction, float t_max, Vec3& radiance, float& t) const;
+  bool HitsEmitter(Vec3 origin, Vec3 direction, float t_max, Vec3& radiance, float& t, int& group) const;
   float Transmittance(Vec3 origin, Vec3 direction, float t_max) const;
-  Vec3 Shade(const Hit& hit) const;
+  // The colour of a surface point and its parts; `opacity` the surface's there.
+  Vec3 Shade(const Hit& hit, Contributions& parts, float& opacity) const;
+  // Traces a ray from `origin`; surfaces that are partly transparent show what lies
+  // behind them (up to a few layers). The first surface's geometry goes into `sample`.
+  void TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, float py, int layer, Sample& sample) const;
+  // The material's reflectance, emission and opacity at the hit, its network evaluated.
+  void EvaluateMaterial(const Material& material, const Hit& hit, Vec3& albedo, Vec3& emission, float& opacity) const;
   Vec3 BackgroundColor(float px, float py) const;
   Sample TraceUv(float px, float py) const;
   void BuildUvGrid();

@@ -5,6 +5,7 @@
 
 #include "ox/node_methods.h"
 #include "render_engine.h"
+#include "render_imagers.h"
 
 namespace ox::render {
 
@@ -13,6 +14,10 @@ struct DriverOutput {
   int pixel_type = 0;
   Aov kind = Aov::Unknown;
   std::vector<float> custom_values;  // Aov::Custom: the value per material index
+  int group = -1;                    // a light group's AOV: the group's index
+  // The imagers that run on this output, in order, and the chain that owns them.
+  std::vector<const Imager*> imagers;
+  std::shared_ptr<const ImagerChain> chain;
 };
 
 // A sink calling a driver node's method table: the outputs' values of each bucket are

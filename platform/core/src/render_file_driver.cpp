@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core_internal.h"
+#include "ox/color_manager.h"
+#include "render_node_values.h"
 
 namespace ox::render {
 namespace {
@@ -30,7 +32,15 @@ bool IsLowDynamicRange(const std::string& path) {
 class FileDriverSink final : public DriverSink {
  public:
   FileDriverSink(OtNode* node, DriverOutput output, std::string path)
-      : node_(node), output_(output), path_(std::move(path)), channels_(Channels(output.pixel_type)) {}
+      : node_(node), output_(output), path_(std::move(path)), channels_(Channels(output.pixel_type)) {
+    // Colours go into the driver's colour space (a space or a display view of the
+    // options' colour manager); "auto" and empty keep the working space.
+    const std::string space = HasParam(node, "color_space") ? OxNodeGetStr(node, "color_space").str() : "";
+    const bool colour = output.pixel_type == OX_TYPE_RGB || output.pixel_type == OX_TYPE_RGBA;
+    if (colour && !space.empty() && space != "auto") color_space_ = space;
+    const OtNode* options = OxUniverseGetOptions(OxNodeGetUniverse(node));
+    color_manager_ = options && HasParam(options, "color_manager") ? NodeParam(options, "color_manager") : nullptr;
+  }
 
   void Open(const Window& display, const Window&, int) override {
     display_ = display;
@@ -48,8 +58,8 @@ class FileDriverSink final : public DriverSink {
       for (int col = 0; col < b.width; ++col) {
         const int x = b.x + col - display_.min_x, y = b.y + row - display_.min_y;
         if (x < 0 || y < 0 || x >= display_.Width() || y >= display_.Height()) continue;  // overscan
-        StorePixel(output_.kind, pixels[static_cast<std::size_t>(row) * b.width + col], output_.pixel_type,
-                   value.data(), &output_.custom_values);
+        StoreImagedPixel(output_.imagers, output_.kind, pixels[static_cast<std::size_t>(row) * b.width + col],
+                         output_.pixel_type, value.data(), &output_.custom_values, output_.group, b.x + col, b.y + row);
         float* dst = &pixels_[(static_cast<std::size_t>(y) * display_.Width() + x) * channels_];
         if (output_.pixel_type == 1 || output_.pixel_type == 2) {
           int v = 0;
@@ -62,6 +72,14 @@ class FileDriverSink final : public DriverSink {
   }
 
   void Close() override {
+    if (!color_space_.empty() && !pixels_.empty()) {
+      OtPixelLayout layout;
+      layout.pixel_type = static_cast<uint8_t>(output_.pixel_type);
+      layout.pixel_stride = sizeof(float) * static_cast<uint64_t>(channels_);
+      const OtBBox2 region{0, 0, display_.Width() - 1, display_.Height() - 1};
+      OxColorManagerTransform(color_manager_, OtString(color_space_), true, false, region, pixels_.data(), layout,
+                              nullptr, nullptr);
+    }
     OIIO::ImageSpec layout(display_.Width(), display_.Height(), channels_,
                          IsLowDynamicRange(path_) ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT);
     auto out = OIIO::ImageOutput::create(path_);
@@ -81,6 +99,8 @@ class FileDriverSink final : public DriverSink {
   Window display_;
   std::mutex mutex_;
   std::vector<float> pixels_;
+  std::string color_space_;  // empty: the pixels stay in the working space
+  const OtNode* color_manager_ = nullptr;
 };
 
 }  // namespace

@@ -44,13 +44,14 @@ void LightReader::AddArea(const OtNode* node, raycast::Light& light, std::vector
   light.sample_area = (normalize ? 1.0f : area) / static_cast<float>(light.samples.size());
   const float camera = FltParam(node, "camera", 0.0f);
   if (camera > 0.0f && !triangles.empty())
-    scene_.emitters.push_back({std::move(triangles), light.radiance * (camera / (normalize ? area : 1.0f))});
+    scene_.emitters.push_back({std::move(triangles), light.radiance * (camera / (normalize ? area : 1.0f)), light.group});
   scene_.lights.push_back(std::move(light));
 }
 
 void LightReader::ReadLight(const OtNode* node) {
   if (OxNodeIsDisabled(node)) return;
   raycast::Light light;
+  light.group = raycast::LightGroupIndex(scene_.light_groups, HasParam(node, "aov") ? OxNodeGetStr(node, "aov").str() : "");
   const Vec3 color = HasParam(node, "color") ? ToVec3(OxNodeGetRGB(node, "color")) : Vec3{1, 1, 1};
   const float exposure = FltParam(node, "exposure", 0.0f);
   light.radiance = color * (time_.Float(node, "intensity", 1.0f) * std::exp2(exposure));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 namespace ox::render {
 namespace {
@@ -58,17 +59,46 @@ int PixelTypeSize(int pixel_type) {
 }
 
 Aov AovOfName(std::string_view name) {
-  if (name == "RGBA") return Aov::RGBA;
-  if (name == "RGB") return Aov::RGB;
-  if (name == "A") return Aov::A;
-  if (name == "Z") return Aov::Z;
-  if (name == "N") return Aov::N;
-  if (name == "P") return Aov::P;
-  if (name == "ID") return Aov::ID;
+  static constexpr std::pair<std::string_view, Aov> kNames[] = {
+      {"RGBA", Aov::RGBA}, {"RGB", Aov::RGB}, {"A", Aov::A}, {"Z", Aov::Z}, {"ZBack", Aov::Z}, {"N", Aov::N},
+      {"P", Aov::P}, {"Pref", Aov::Pref}, {"ID", Aov::ID}, {"RGBA_denoise", Aov::RGBA},
+      {"direct", Aov::Direct}, {"diffuse", Aov::Diffuse}, {"diffuse_direct", Aov::Diffuse},
+      {"emission", Aov::Emission}, {"albedo", Aov::Albedo}, {"diffuse_albedo", Aov::Albedo},
+      {"denoise_albedo", Aov::Albedo}, {"background", Aov::Background}, {"opacity", Aov::Opacity},
+      {"indirect", Aov::Black}, {"diffuse_indirect", Aov::Black}, {"specular", Aov::Black},
+      {"specular_direct", Aov::Black}, {"specular_indirect", Aov::Black}, {"specular_albedo", Aov::Black},
+      {"coat", Aov::Black}, {"coat_direct", Aov::Black}, {"coat_indirect", Aov::Black}, {"coat_albedo", Aov::Black},
+      {"sheen", Aov::Black}, {"sheen_direct", Aov::Black}, {"sheen_indirect", Aov::Black}, {"sheen_albedo", Aov::Black},
+      {"sss", Aov::Black}, {"sss_direct", Aov::Black}, {"sss_indirect", Aov::Black}, {"sss_albedo", Aov::Black},
+      {"transmission", Aov::Black}, {"transmission_direct", Aov::Black}, {"transmission_indirect", Aov::Black},
+      {"transmission_albedo", Aov::Black}, {"volume", Aov::Black}, {"volume_direct", Aov::Black},
+      {"volume_indirect", Aov::Black}, {"volume_albedo", Aov::Black}, {"volume_opacity", Aov::Black},
+      {"volume_Z", Aov::Black}, {"shadow_matte", Aov::Black}, {"motionvector", Aov::Black},
+      {"AA_offset", Aov::Black}, {"cputime", Aov::Black}};
+  for (const auto& [text, aov] : kNames)
+    if (text == name) return aov;
   return Aov::Unknown;
 }
 
-void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst, const std::vector<float>* custom_values) {
+Aov AovOfName(std::string_view name, const std::vector<std::string>& groups, int& group) {
+  group = -1;
+  if (const Aov plain = AovOfName(name); plain != Aov::Unknown) return plain;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const std::string_view suffix = groups[g];
+    if (name.size() <= suffix.size() + 1 || name.substr(name.size() - suffix.size()) != suffix ||
+        name[name.size() - suffix.size() - 1] != '_')
+      continue;
+    const Aov base = AovOfName(name.substr(0, name.size() - suffix.size() - 1));
+    if (base == Aov::RGBA || base == Aov::RGB || base == Aov::Direct || base == Aov::Diffuse || base == Aov::Emission) {
+      group = static_cast<int>(g);
+      return base;
+    }
+  }
+  return Aov::Unknown;
+}
+
+void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst, const std::vector<float>* custom_values,
+                int group) {
   // Ids are whole numbers: integer types take them exactly.
   if (aov == Aov::ID && (pixel_type == 1 || pixel_type == 2)) {
     std::memcpy(dst, &pixel.id, sizeof pixel.id);
@@ -76,6 +106,19 @@ void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst, co
   }
   // The AOV's natural value as up to four floats; narrower types keep the leading ones.
   std::array<float, 4> v{0, 0, 0, 0};
+  const auto rgb = [](raycast::Vec3 c, float a) { return std::array<float, 4>{c.x, c.y, c.z, a}; };
+  const raycast::Contributions& parts = pixel.parts;
+  if (group >= 0 && static_cast<std::size_t>(group) < raycast::kMaxLightGroups) {
+    const raycast::Vec3 diffuse = parts.group_diffuse[static_cast<std::size_t>(group)];
+    const raycast::Vec3 emission = parts.group_emission[static_cast<std::size_t>(group)];
+    switch (aov) {
+      case Aov::RGBA: v = rgb(diffuse + emission, pixel.alpha); break;
+      case Aov::RGB: v = rgb(diffuse + emission, 1); break;
+      case Aov::Emission: v = rgb(emission, 1); break;
+      default: v = rgb(diffuse, 1); break;
+    }
+    aov = Aov::Unknown;  // written
+  }
   switch (aov) {
     case Aov::RGBA: v = {pixel.color.x, pixel.color.y, pixel.color.z, pixel.alpha}; break;
     case Aov::RGB: v = {pixel.color.x, pixel.color.y, pixel.color.z, 1}; break;
@@ -84,6 +127,14 @@ void StorePixel(Aov aov, const PixelSample& pixel, int pixel_type, void* dst, co
     case Aov::N: v = {pixel.normal.x, pixel.normal.y, pixel.normal.z, 0}; break;
     case Aov::P: v = {pixel.position.x, pixel.position.y, pixel.position.z, 0}; break;
     case Aov::ID: v = {static_cast<float>(pixel.id), static_cast<float>(pixel.id), static_cast<float>(pixel.id), 0}; break;
+    case Aov::Pref: v = rgb(pixel.object_position, 0); break;
+    case Aov::Direct:
+    case Aov::Diffuse: v = rgb(parts.diffuse, 1); break;
+    case Aov::Emission: v = rgb(parts.emission, 1); break;
+    case Aov::Albedo: v = rgb(parts.albedo, 1); break;
+    case Aov::Background: v = rgb(parts.background, 1); break;
+    case Aov::Opacity: v = rgb(parts.opacity, 1); break;
+    case Aov::Black: break;
     case Aov::Custom: {
       const bool known = custom_values && pixel.material >= 0 &&
                          static_cast<std::size_t>(pixel.material) < custom_values->size();

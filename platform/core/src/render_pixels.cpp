@@ -6,12 +6,13 @@ namespace ox::render {
 namespace {
 
 PixelSample FromSample(const raycast::Sample& s) {
-  return {s.color, s.alpha, s.depth, s.position, s.normal, s.material, s.id};
+  return {s.color, s.alpha, s.depth, s.position, s.normal, s.material, s.id, s.object_position, s.parts};
 }
 
 PixelSample RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa) {
   const float step = 1.0f / static_cast<float>(aa);
   PixelSample pixel;
+  const float weight = step * step;
   float nearest = 2.0f;
   for (int j = 0; j < aa; ++j) {
     for (int i = 0; i < aa; ++i) {
@@ -19,6 +20,7 @@ PixelSample RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa) 
       const raycast::Sample s = caster.Trace(static_cast<float>(x) + dx, static_cast<float>(y) + dy);
       pixel.color += s.color;
       pixel.alpha += s.alpha;
+      pixel.parts.Add(s.parts, weight);
       const float distance = (dx - 0.5f) * (dx - 0.5f) + (dy - 0.5f) * (dy - 0.5f);
       if (distance < nearest) {
         nearest = distance;
@@ -27,10 +29,10 @@ PixelSample RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa) 
         pixel.normal = s.normal;
         pixel.material = s.material;
         pixel.id = s.id;
+        pixel.object_position = s.object_position;
       }
     }
   }
-  const float weight = step * step;
   pixel.color = pixel.color * weight;
   pixel.alpha *= weight;
   return pixel;

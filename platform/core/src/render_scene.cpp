@@ -21,6 +21,7 @@
 #include "render_drivers.h"
 #include "render_file_driver.h"
 #include "render_geometry.h"
+#include "render_imagers.h"
 #include "render_lights.h"
 #include "render_materials.h"
 #include "render_node_values.h"
@@ -95,7 +96,8 @@ void ReadCamera(const OtNode* camera, const MotionTime& time, RenderWarnings& wa
 // What camera rays that miss everything show: the options' background shader where the
 // camera sees it (an image linked into it, else the colour of a shader linked into it,
 // else its own colour), else a sky dome the camera sees; alpha stays 0 either way.
-void ReadBackground(OtUniverse* universe, const OtNode* options, MaterialReader& materials, raycast::Background& out) {
+void ReadBackground(OtUniverse* universe, const OtNode* options, MaterialReader& materials, raycast::Background& out,
+                    std::vector<std::string>& groups) {
   const OtNode* shader = NodeParam(options, "background");
   const bool seen = !HasParam(options, "background_visibility") ||
                     (OxNodeGetByte(options, "background_visibility") & kCameraRays) != 0;
@@ -120,6 +122,8 @@ void ReadBackground(OtUniverse* universe, const OtNode* options, MaterialReader&
     if (camera <= 0.0f) continue;
     const Vec3 colour = HasParam(light, "color") ? ToVec3(OxNodeGetRGB(light, "color")) : Vec3{1, 1, 1};
     out.color = colour * (camera * FltParam(light, "intensity", 1.0f) * std::exp2(FltParam(light, "exposure", 0.0f)));
+    out.light = true;
+    out.group = raycast::LightGroupIndex(groups, HasParam(light, "aov") ? OxNodeGetStr(light, "aov").str() : "");
     break;
   }
   OxNodeIteratorDestroy(iter);
@@ -174,7 +178,8 @@ std::vector<DriverGroup> ReadOutputs(OtUniverse* universe, const OtNode* options
       ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, universe, "[render] output \"%s\": unknown type \"%s\"; skipped", text.c_str(), line->type.c_str());
       continue;
     }
-    Aov kind = AovOfName(line->aov);
+    int light_group = -1;
+    Aov kind = AovOfName(line->aov, scene.light_groups, light_group);
     std::vector<float> custom;
     if (kind == Aov::Unknown) {
       bool written = false;
@@ -190,7 +195,7 @@ std::vector<DriverGroup> ReadOutputs(OtUniverse* universe, const OtNode* options
                    line->aov.c_str());
     auto group = std::find_if(groups.begin(), groups.end(), [&](const DriverGroup& g) { return g.node == driver; });
     if (group == groups.end()) group = groups.insert(groups.end(), DriverGroup{driver, {}});
-    group->outputs.push_back({OtString(line->aov), pixel_type, kind, std::move(custom)});
+    group->outputs.push_back({OtString(line->aov), pixel_type, kind, std::move(custom), light_group, {}, nullptr});
   }
   return groups;
 }
@@ -305,14 +310,14 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
   ExpandProceduralsForRender(universe);
   RenderWarnings warnings(universe);
   const MotionTime time(ShutterMiddle(camera));
-  MaterialReader materials(job->scene);
+  MaterialReader materials(job->scene, universe);
   if (HasParam(options, "shader_override")) materials.SetOverride(static_cast<const OtNode*>(OxNodeGetPtr(options, "shader_override")));
   GeometryReader geometry(job->scene, materials, time, warnings);
   LightReader lights(job->scene, time, warnings, geometry);
   if (camera) ReadCamera(camera, time, warnings, job->scene.camera);
   for (const OtNode* shape : NodesOfType(universe, OX_NODE_SHAPE)) geometry.ReadShape(shape);
   for (const OtNode* light : NodesOfType(universe, OX_NODE_LIGHT)) lights.ReadLight(light);
-  ReadBackground(universe, options, materials, job->scene.background);
+  ReadBackground(universe, options, materials, job->scene.background, job->scene.light_groups);
   if (camera && OxNodeIs(camera, "uv_camera")) geometry.ReadUvTarget(NodeParam(camera, "mesh"), job->scene.camera);
 
   job->bucket_size = HasParam(options, "bucket_size") ? OxNodeGetInt(options, "bucket_size") : 64;
@@ -334,8 +339,15 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
   for (int i = 0; i < 5; ++i)
     result.gi_samples[i] = HasParam(options, kGiSamples[i]) ? OxNodeGetInt(options, kGiSamples[i]) : 0;
 
-  for (DriverGroup& group : ReadOutputs(universe, options, job->scene))
+  for (DriverGroup& group : ReadOutputs(universe, options, job->scene)) {
+    // The driver's imagers, chosen for each of its outputs.
+    auto chain = std::make_shared<const ImagerChain>(group.node, job->scene, job->display, materials.context());
+    for (DriverOutput& output : group.outputs) {
+      output.imagers = chain->For(output.aov.str());
+      output.chain = chain;
+    }
     if (auto sink = MakeSink(std::move(group))) job->drivers.push_back(std::move(sink));
+  }
 
   result.job = std::move(job);
   return result;

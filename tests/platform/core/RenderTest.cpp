@@ -22,6 +22,7 @@
 #include "ox/ox.h"
 #include "ox/render.h"
 #include "ox_testing.h"
+#include "support/CoreQuadScene.h"
 #include "support/TempFolderTree.h"
 
 namespace {
@@ -430,8 +431,11 @@ TEST_F(SphereRenderTest, LambertShaderAndDistantLightFromTheLeft) {
   EXPECT_NEAR(lit[0] / lit[1], 0.1f / 0.9f, 1e-3f);
 }
 
-TEST_F(SphereRenderTest, LayerShaderShowsItsCoveringTopLayerAndBlendsAPartialOne) {
+TEST_F(SphereRenderTest, LayerShaderShowsItsCoveringTopLayerAndBlendsAPartialOrMaskedOne) {
   // Base layer: the sphere's own shader (0.8, 0.4, 0.2); top layer: green (0.1, 0.9, 0.3).
+  // A linked mix is a mask that varies over the picture: the screen's x, 0.39 at the pixel read.
+  const float mask = 2.0f * (kSize / 2 + 12 + 0.5f) / kSize - 1.0f;
+  const float masked = (0.4f * (1 - mask) + 0.9f * mask) / (0.8f * (1 - mask) + 0.1f * mask);
   struct Case {
     const char* name;
     bool enabled;
@@ -441,7 +445,7 @@ TEST_F(SphereRenderTest, LayerShaderShowsItsCoveringTopLayerAndBlendsAPartialOne
   };
   for (const Case& c : {Case{"covering", true, 1.0f, false, 9.0f}, Case{"half", true, 0.5f, false, 0.65f / 0.45f},
                         Case{"disabled", true, 0.0f, false, 0.5f}, Case{"switched off", false, 1.0f, false, 0.5f},
-                        Case{"masked", true, 0.0f, true, 9.0f}}) {
+                        Case{"masked", true, 0.0f, true, masked}}) {
     OtNode* green = OxNode(universe_, "lambert", (std::string("green ") + c.name).c_str());
     OxNodeSetFlt(green, "Kd", 1.0f);
     OxNodeSetRGB(green, "Kd_color", 0.1f, 0.9f, 0.3f);
@@ -569,24 +573,7 @@ class TexturedQuadRenderTest : public SphereRenderTest {
     OxNodeDestroy(OxNodeLookUpByName(universe_, "ball"));
     OxNodeDestroy(OxNodeLookUpByName(universe_, "lamp"));
     OxNode(universe_, "skydome_light", "sky");
-    OtNode* mesh = OxNode(universe_, "polymesh", "quad");
-    OtArray* vlist = OxArrayAllocate(4, 1, OX_TYPE_VECTOR);
-    const OtVector corners[4] = {{-0.5f, -0.5f, 1.5f}, {0.5f, -0.5f, 1.5f}, {0.5f, 0.5f, 1.5f}, {-0.5f, 0.5f, 1.5f}};
-    OtArray* uvlist = OxArrayAllocate(4, 1, OX_TYPE_VECTOR2);
-    const OtVector2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    OtArray* vidxs = OxArrayAllocate(4, 1, OX_TYPE_UINT);
-    for (uint32_t i = 0; i < 4; ++i) {
-      OxArraySetVec(vlist, i, corners[i]);
-      OxArraySetVec2(uvlist, i, uvs[i]);
-      OxArraySetUInt(vidxs, i, i);
-    }
-    OtArray* nsides = OxArrayAllocate(1, 1, OX_TYPE_UINT);
-    OxArraySetUInt(nsides, 0, 4);
-    OxNodeSetArray(mesh, "vlist", vlist);
-    OxNodeSetArray(mesh, "vidxs", vidxs);
-    OxNodeSetArray(mesh, "uvidxs", OxArrayCopy(vidxs));
-    OxNodeSetArray(mesh, "uvlist", uvlist);
-    OxNodeSetArray(mesh, "nsides", nsides);
+    OtNode* mesh = testsupport::AddQuadMesh(universe_, "quad", 0.5f, 1.5f);
     OxNodeSetPtr(mesh, "shader", shader_);
     // 2 x 2 texels, 8 bits: red and green on the top row, blue and white below.
     texture_ = folders_.AddFile("quadrants.ppm", std::string("P6\n2 2\n255\n"
@@ -659,6 +646,7 @@ TEST_F(TexturedQuadRenderTest, CoordinatesChannelsAndMissingFiles) {
 
   OxNodeSetStr(image_, "filename", OtString(folders_.Path("absent.png")));
   OxNodeSetRGBA(image_, "missing_texture_color", 1, 0, 1, 1);
+  ASSERT_TRUE(OxNodeLink(image_, "base_color", shader_));  // the whole colour again
   ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
   EXPECT_EQ(Quadrant(1, 1), (std::vector<float>{1, 0, 1}));
   EXPECT_EQ(std::count_if(warnings_.begin(), warnings_.end(),
