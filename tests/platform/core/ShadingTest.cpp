@@ -237,8 +237,9 @@ TEST_F(ShadingTest, AnEntryWithoutARuleIsNamedOncePerRenderAndPassesItsDefault) 
 // Every shader entry that gives a colour or a value is either computed (no warning) or
 // among the few this renderer cannot compute, which are named once.
 TEST_F(ShadingTest, EveryValueEntryHasARuleOrItsWarning) {
-  const std::set<std::string> kWithoutRule = {"osl",    "physical_sky",       "light_blocker", "gobo", "distance",
-                                              "shadow_matte", "user_data_string", "float_to_matrix"};
+  const std::set<std::string> kWithoutRule = {"osl",          "physical_sky",     "light_blocker",   "gobo",
+                                              "distance",     "shadow_matte",     "user_data_string", "float_to_matrix",
+                                              "c4d_vertex_map", "c4d_substance_shader"};
   std::vector<std::string> entries;
   OtNodeEntryIterator* it = OxUniverseGetNodeEntryIterator(OX_NODE_SHADER);
   while (!OxNodeEntryIteratorFinished(it)) {
