@@ -19,6 +19,7 @@
 #include "ox/params.h"
 #include "ox/scene_io.h"
 #include "ox/universe.h"
+#include "search_path.h"
 
 namespace ox {
 namespace {
@@ -35,28 +36,6 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
   for (size_t i = 0; i < suffix.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(text[text.size() - suffix.size() + i])) != suffix[i]) return false;
   return true;
-}
-
-// The file as given when it exists, else the first folder of the options'
-// "procedural_searchpath" (separated by ';' or ':') that holds it.
-std::string FindSceneFile(const OtUniverse* universe, const std::string& file) {
-  std::error_code error;
-  if (file.empty() || std::filesystem::is_regular_file(file, error)) return file;
-  if (std::filesystem::path(file).is_absolute()) return file;
-  const OtNode* options = OxUniverseGetOptions(universe);
-  const std::string folders = options ? OxNodeGetStr(options, "procedural_searchpath").c_str() : "";
-  size_t start = 0;
-  while (start <= folders.size()) {
-    size_t end = folders.find_first_of(";:", start);
-    if (end == std::string::npos) end = folders.size();
-    const std::string folder = folders.substr(start, end - start);
-    if (!folder.empty()) {
-      const std::filesystem::path candidate = std::filesystem::path(folder) / file;
-      if (std::filesystem::is_regular_file(candidate, error)) return candidate.string();
-    }
-    start = end + 1;
-  }
-  return file;
 }
 
 std::set<const OtNode*> NodesOf(const OtUniverse* universe) {
@@ -89,7 +68,7 @@ int Expand(const OtNode* procedural, OtUniverse* into, std::vector<OtNode*>* loa
                entry ? OxNodeEntryGetName(entry).c_str() : "?");
     return 2;
   }
-  const std::string file = FindSceneFile(into, OxNodeGetStr(procedural, "filename").c_str());
+  const std::string file = FindOnSearchPath(into, "procedural_searchpath", OxNodeGetStr(procedural, "filename").c_str());
   // USD files are read as text by the core's own reader; a binary one fails with its message.
   const bool usd = EndsWithNoCase(file, ".usda") || EndsWithNoCase(file, ".usd");
   if (!usd && (OxNodeIs(procedural, "usd") || (!EndsWithNoCase(file, ".osc") && !EndsWithNoCase(file, ".osc.gz")))) {

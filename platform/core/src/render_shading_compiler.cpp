@@ -9,6 +9,7 @@
 #include "ox/params.h"
 #include "ox/texture.h"
 #include "render_node_values.h"
+#include "search_path.h"
 
 namespace ox::render {
 
@@ -55,7 +56,8 @@ void ShadingContext::NoRule(const OtNode* node) {
 
 raycast::Texture ReadImageTexture(const OtNode* source, ShadingContext& context) {
   raycast::Texture texture;
-  texture.path = OxNodeGetStr(source, "filename").str();
+  // A relative name is looked up in the texture search path, as scene files write it.
+  texture.path = FindOnSearchPath(context.universe(), "texture_searchpath", OxNodeGetStr(source, "filename").str());
   const OtRGBA missing = OxNodeGetRGBA(source, "missing_texture_color");
   texture.missing_color = {missing.r, missing.g, missing.b};
   unsigned width = 0, height = 0;

@@ -25,6 +25,7 @@ class ShadingContext {
   void InfoOnce(const std::string& key, const std::string& text);
   // An entry without a rule, named once per render.
   void NoRule(const OtNode* node);
+  const OtUniverse* universe() const { return universe_; }
 
  private:
   OtUniverse* universe_;

@@ -655,6 +655,18 @@ TEST_F(TexturedQuadRenderTest, CoordinatesChannelsAndMissingFiles) {
       << "one warning for the file";
 }
 
+// A relative file name is looked up in the options' "texture_searchpath", as exported scene
+// files write their textures; a folder that does not hold it is passed over.
+TEST_F(TexturedQuadRenderTest, FindsARelativeTextureInTheSearchPath) {
+  const std::filesystem::path texture(texture_);
+  OxNodeSetStr(OxUniverseGetOptions(universe_), "texture_searchpath",
+               OtString(folders_.Path("elsewhere") + ";" + texture.parent_path().string()));
+  OxNodeSetStr(image_, "filename", OtString(texture.filename().string()));
+  ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
+  EXPECT_EQ(Quadrant(-1, -1), (std::vector<float>{1, 0, 0})) << "top left: red";
+  EXPECT_TRUE(warnings_.empty());
+}
+
 // Ramps linked into the quad's colour: the knots looked up by the quad's texture
 // coordinates as the ramp's "type" says (v = 1 at the top of the quad, u = 1 at its right).
 TEST_F(TexturedQuadRenderTest, RampsColourTheQuadByTheirCoordinate) {
