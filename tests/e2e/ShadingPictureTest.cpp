@@ -1,10 +1,12 @@
 // Shading seen through the `host` program: a host noise shader in a material's colour
-// varies over the surface between its two colours, and the beauty's light-group files hold
-// each group's light and add up to the beauty.
+// varies over the surface between its two colours, the beauty's light-group files hold
+// each group's light and add up to the beauty, and an exposure imager on the render
+// settings' video posts brightens the picture.
 #include <gtest/gtest.h>
 
 #include <OpenImageIO/imageio.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -150,6 +152,35 @@ TEST(ShadingPicture, LightGroupFilesHoldTheirGroupsAndAddUpToTheBeauty) {
   // The lights come from either side: each lights a part of the sphere the other does not.
   EXPECT_GT(keyOnly, 0u);
   EXPECT_GT(fillOnly, 0u);
+}
+
+// The exposure example (+1 stop) against the same document at 0, both without the
+// colour manager's display view (a tone curve would bend the ratio): the pictures' linear
+// values (the files are sRGB-encoded) double where they do not clip.
+TEST(ShadingPicture, AnExposureImagerDoublesTheLinearPicture) {
+  const fs::path folder = testsupport::TempPath("imager_exposure");
+  fs::create_directories(folder);
+  std::string exposed = ReadExample("imager_exposure.json");
+  Replace(exposed, R"("name": "Ostrel"
+        })", R"("name": "Ostrel", "parameters": { "1150": false }
+        })");
+  std::string plain = exposed;
+  Replace(plain, R"("1084404573": 1.0)", R"("1084404573": 0.0)");
+  const Pixels bright = Render(exposed, folder, "exposed");
+  const Pixels dim = Render(plain, folder, "plain");
+  ASSERT_EQ(bright.red.size(), dim.red.size());
+  const auto linear = [](int value) {
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  int compared = 0;
+  for (size_t i = 0; i < dim.red.size(); ++i) {
+    if (dim.red[i] < 40 || dim.red[i] > 150) continue;
+    EXPECT_NEAR(linear(bright.red[i]) / linear(dim.red[i]), 2.0, 0.1) << "pixel " << i;
+    ++compared;
+  }
+  EXPECT_GT(compared, 100);
+  if (!HasFailure()) fs::remove_all(folder);
 }
 
 }  // namespace

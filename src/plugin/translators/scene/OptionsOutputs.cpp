@@ -10,6 +10,8 @@
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
 #include "ox/ox.h"
+#include "plugin/colour/OstrelColorManager.h"
+#include "plugin/display/DisplayDriverData.h"
 #include "plugin/objects/OstrelAovObjects.h"
 #include "plugin/parameters/OstrelFilterData.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
@@ -29,6 +31,7 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 #include "plugin/util/core/OxNodeNames.h"
+#include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/values/StringUtils.h"
 
@@ -113,6 +116,34 @@ void AddDenoiserOutputs(OtNode* driver, OtNode* driverFilter, std::vector<Output
     entry.filter = filter;
     entries.push_back(entry);
   }
+}
+
+// The display driver's colour transform. Material previews show the colour manager's
+// alternate view. Other renders show its active display view (when the render settings
+// apply one) as the colour-manager kind and the document's colour management say: a
+// document managed by OpenColorIO with the host's kind leaves the view to the host; another
+// kind transforms in the core; a document with the host's basic management gets an sRGB
+// image layer, and with another kind the transform too.
+void ChooseDisplayTransform(OtNode* display, RenderContext* context, const BaseContainer* renderSettings,
+                            BaseDocument* doc, Int32 kind) {
+  OxNodeSetBool(display, "ostrel_color_transform", false);
+  OxNodeSetStr(display, "color_space", "");
+  OstrelColorManager& manager = context->GetColorManager();
+  const auto transform = [display](const std::string& view) {
+    OxNodeSetBool(display, "ostrel_color_transform", true);
+    OxNodeSetStr(display, "color_space", OtString(view.c_str()));
+  };
+  if (kind == RenderContext::kMaterialPreview || kind == RenderContext::kNodeMaterialPreview) {
+    const std::string view = manager.GetAlternateView();
+    if (!view.empty()) transform(view);
+    return;
+  }
+  const std::string view = GetActiveDisplayView(manager);
+  if (view.empty()) return;
+  const bool hostKind = IsHostColorManagerKind(renderSettings ? renderSettings->GetInt32(kColorManagerKindId) : 0);
+  const bool ocioDocument = GetDocumentColorMode(doc) == 1;
+  if (!hostKind) transform(view);
+  if (!ocioDocument) context->GetOwnDisplayData()->imageLayerProfile = ColorProfile::GetDefaultSRGB();
 }
 
 }  // namespace
@@ -230,9 +261,10 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
       OxNodeSetPtr(display, "render_data_ptr", context->GetDisplayData());
       OxNodeSetUInt(display, "render_mode", static_cast<uint32_t>(kind));
       if (interactive) OxNodeSetBool(display, "render_to_buffer", interactive->GetBool(1023));
-      OxNodeSetBool(display, "c4d_color_transform", kind == RenderContext::kViewport);
-      OxNodeSetBool(display, "ostrel_color_transform", false);
-      OxNodeSetStr(display, "color_space", "");
+      OxNodeSetBool(display, "c4d_color_transform", false);
+      ChooseDisplayTransform(display, context, renderSettings, doc, kind);
+      if (kind == RenderContext::kViewport && !OxNodeGetBool(display, "ostrel_color_transform"))
+        OxNodeSetBool(display, "c4d_color_transform", true);
     }
     const bool interactiveView = kind == RenderContext::kIpr || kind == RenderContext::kTestRender;
     if (!interactiveView || !AddInteractiveBufferOutputs(display, defaultFilter, displayFilter, entries)) {

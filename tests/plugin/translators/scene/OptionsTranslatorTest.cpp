@@ -441,6 +441,54 @@ TEST_F(OptionsTranslatorTest, DisplayDriverExportKeepsTheJobParameters) {
   EXPECT_TRUE(OxNodeGetBool(display, "c4d_color_transform"));
 }
 
+// The display node's colour transform: the alternate view for previews, else the active
+// display view by the colour-manager kind (the document's colour management stays basic
+// here, so the own display data gets an sRGB layer whenever a view is active).
+TEST_F(OptionsTranslatorTest, TheDisplayTransformFollowsTheColourManagerAndTheRenderKind) {
+  struct Case {
+    const char* name;
+    Int32 renderKind;
+    Int32 managerKind;
+    bool applyView;
+    bool coreTransform;
+    const char* space;
+    bool srgbLayer;
+    bool hostTransform;
+  };
+  // The default kind's views come from the shipped configuration. With the host's kind and
+  // the document's basic colour management the host shows the view: only an sRGB layer.
+  const char* view = "ACES 1.0 SDR-video (sRGB)";
+  const Case cases[] = {
+      {"picture viewer, view applied", RenderContext::kPictureViewer, kColorManagerDefault, true, true, view, true, false},
+      {"picture viewer, no view", RenderContext::kPictureViewer, kColorManagerDefault, false, false, "", false, false},
+      {"host colour manager", RenderContext::kPictureViewer, kColorManagerHost, true, false, "", true, false},
+      {"material preview: the alternate view", RenderContext::kMaterialPreview, kColorManagerDefault, false, true,
+       "Un-tone-mapped (sRGB)", false, false},
+      {"viewport without a core transform", RenderContext::kViewport, kColorManagerDefault, false, false, "", false, true},
+      {"viewport with one", RenderContext::kViewport, kColorManagerDefault, true, true, view, true, false},
+  };
+  OptionsTranslator* options = MakeOptions();
+  AbstractTranslator* ownDriver = context.FindTranslator(options->GetOwnDisplayDriverObject());
+  ASSERT_NE(ownDriver, nullptr);
+  ownDriver->EnsureNode();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    context.SetRenderKind(c.renderKind);
+    context.GetOwnDisplayData()->imageLayerProfile = nullptr;
+    settings->SetInt32(kColorManagerKindId, c.managerKind);
+    settings->SetBool(kApplyDisplayViewId, c.applyView);
+    context.SetColorManager();
+    options->Export(0);
+    OtNode* display = ownDriver->GetNode();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(OxNodeGetBool(display, "ostrel_color_transform"), c.coreTransform);
+    EXPECT_EQ(OxNodeGetStr(display, "color_space").str(), c.space);
+    EXPECT_EQ(OxNodeGetBool(display, "c4d_color_transform"), c.hostTransform);
+    EXPECT_EQ(context.GetOwnDisplayData()->imageLayerProfile == ColorProfile::GetDefaultSRGB(), c.srgbLayer);
+    context.EndColorTransforms();
+  }
+}
+
 TEST_F(OptionsTranslatorTest, InteractiveOverridesAndTheirDirtyTest) {
   BaseContainer interactive;
   interactive.SetInt32(1011, 9);
