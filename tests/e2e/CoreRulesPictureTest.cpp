@@ -17,6 +17,7 @@
 #include "c4d.h"
 #include "ox_testing.h"
 #include "support/PictureFile.h"
+#include "support/LinearPictures.h"
 #include "support/RenderScript.h"
 
 namespace fs = std::filesystem;
@@ -48,7 +49,9 @@ Picture Render(const nlohmann::json& document, const std::string& name, std::str
   fs::create_directories(folder);
   for (const char* file : {"displaced_plane_height.png"}) fs::copy_file(kExamples + file, folder / file, fs::copy_options::overwrite_existing);
   const fs::path path = folder / (name + ".json");
-  std::ofstream(path) << document.dump(2);
+  nlohmann::json linear = document;
+  testsupport::WithoutDisplayView(linear);
+  std::ofstream(path) << linear.dump(2);
   const fs::path image = folder / (name + ".png");
   const auto run = testsupport::RenderScript(path.string(), image, {"-ostrelLogToConsole", "on"});
   if (log) *log = Joined(run.lines);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "ox/materialx.h"
 #include "ox/ox.h"
 #include "support/OutsideReaders.h"
+#include "support/LinearPictures.h"
 #include "support/RenderScript.h"
 
 namespace fs = std::filesystem;
@@ -147,7 +149,12 @@ TEST(SceneExport, TheExportedFilesRenderAsTheDocumentDoes) {
     const fs::path exported = folder / "exported.png";
     ASSERT_TRUE(RenderSceneFile(scene, exported));
     const fs::path reference = folder / "reference.png";
-    const auto render = testsupport::RenderScript(kExamples + c.example, reference);
+    // The host's picture without the display view: the core's driver writes no view either.
+    nlohmann::json document = nlohmann::json::parse(std::ifstream(kExamples + c.example));
+    testsupport::WithoutDisplayView(document);
+    const fs::path linear = folder / "linear.json";
+    std::ofstream(linear) << document.dump();
+    const auto render = testsupport::RenderScript(linear.string(), reference);
     ASSERT_EQ(render.status, 0) << Joined(render.lines);
 
     const Picture a = Load(exported);

@@ -8,6 +8,7 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "host_testing_registry.h"
+#include "plugin/colour/OstrelColorManager.h"
 #include "plugin/translators/factory/BuiltinModule.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/util/core/ModuleManager.h"
@@ -78,6 +79,8 @@ void SphereSceneTest::SetUp() {
   renderData->GetDataInstance()->SetFloat(RDATA_XRES, kSceneWidth);
   renderData->GetDataInstance()->SetFloat(RDATA_YRES, kSceneHeight);
   videoPost = BaseVideoPost::Alloc(kRendererVideoPostId);
+  // The scene's pictures are compared in the renderer's own linear values: no display view.
+  videoPost->GetDataInstance()->SetBool(kApplyDisplayViewId, false);
   renderData->InsertVideoPostLast(videoPost);
   camera = BaseObject::Alloc(Ocamera);
   Matrix at;

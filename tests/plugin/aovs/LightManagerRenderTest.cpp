@@ -5,6 +5,10 @@
 
 #include "c4d_documentload.h"
 #include "c4d_render.h"
+#include "c4d_renderdata.h"
+#include "c4d_videopost.h"
+#include "plugin/colour/OstrelColorManager.h"
+#include "plugin/util/values/PluginIds.h"
 #include "plugin/aovs/LightManagerFixture.h"
 #include "support/RenderScript.h"
 
@@ -12,6 +16,9 @@ namespace {
 
 // The centre pixel of the cube example, rendered small.
 Vector RenderCentre(BaseDocument* scene) {
+  // Light adds up in the renderer's linear values, before a display view's tone curve.
+  for (BaseVideoPost* post = scene->GetActiveRenderData()->GetFirstVideoPost(); post; post = post->GetNext())
+    if (post->GetType() == kRendererVideoPostId) post->GetDataInstance()->SetBool(kApplyDisplayViewId, false);
   BaseContainer settings = *scene->GetActiveRenderData()->GetDataInstance();
   settings.SetFloat(RDATA_XRES, 64);
   settings.SetFloat(RDATA_YRES, 48);
