@@ -4,8 +4,13 @@
 // settings' video posts brightens the picture.
 #include <gtest/gtest.h>
 
+#include <OpenImageIO/imagebuf.h>
+#include <OpenImageIO/color.h>
+#include <OpenImageIO/imagebufalgo.h>
 #include <OpenImageIO/imageio.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "c4d.h"
+#include "support/LinearPictures.h"
 #include "support/RenderScript.h"
 
 namespace fs = std::filesystem;
@@ -180,6 +186,126 @@ TEST(ShadingPicture, AnExposureImagerDoublesTheLinearPicture) {
     ++compared;
   }
   EXPECT_GT(compared, 100);
+  if (!HasFailure()) fs::remove_all(folder);
+}
+
+
+nlohmann::json ReadDocument(const char* name) { return nlohmann::json::parse(ReadExample(name)); }
+
+// An imager video post: one host imager shader of the kind `kind` (its entry's name hash).
+nlohmann::json ImagerVideoPost(const char* name, int kind, nlohmann::json parameters = nlohmann::json::object()) {
+  parameters["101"] = kind;
+  return {{"type", 1055310},
+          {"name", name},
+          {"shaders", nlohmann::json::array({{{"type", 1055723}, {"name", name}, {"parameters", std::move(parameters)}}})}};
+}
+
+// Renders `document` through the host into an EXR: the picture viewer's float values.
+std::vector<float> RenderFloat(const nlohmann::json& document, const fs::path& folder, const std::string& name,
+                               int& width, int& height) {
+  const fs::path file = folder / (name + ".json");
+  std::ofstream(file) << document.dump();
+  const fs::path image = folder / (name + ".exr");
+  const auto run = RenderScript(file.string(), image);
+  EXPECT_EQ(run.status, 0) << Joined(run.lines);
+  return ReadExr(image, width, height);
+}
+
+// Two suns in the groups "key" and "fill" light a sphere; a light mixer with the fill layer at
+// gain 0 gives the picture the key sun alone gives.
+TEST(ShadingPicture, ALightMixerLayerAtGainZeroRemovesItsGroup) {
+  const fs::path folder = testsupport::TempPath("light_mixer");
+  fs::create_directories(folder);
+  nlohmann::json document = ReadDocument("light_group_outputs.json");
+  testsupport::WithoutDisplayView(document);
+  auto& objects = document["objects"];
+  objects.erase(std::remove_if(objects.begin(), objects.end(), [](const nlohmann::json& o) { return o["name"] == "EXR"; }),
+                objects.end());
+  int width = 0, height = 0;
+  const std::vector<float> both = RenderFloat(document, folder, "both", width, height);
+
+  nlohmann::json mixed = document;
+  // Layer rows of ten thousand and up, fifty ids apart: name, then intensity.
+  mixed["renderData"][0]["videoPosts"].push_back(ImagerVideoPost(
+      "Light Mixer", 1284065973, {{"10000", "fill"}, {"10001", 0.0}, {"10050", "key"}, {"10051", 1.0}}));
+  const std::vector<float> withoutFill = RenderFloat(mixed, folder, "mixed", width, height);
+
+  nlohmann::json keyOnly = document;
+  for (nlohmann::json& object : keyOnly["objects"])
+    if (object["name"] == "Fill") object["parameters"]["90002"] = 0;  // intensity
+  const std::vector<float> key = RenderFloat(keyOnly, folder, "key", width, height);
+
+  ASSERT_FALSE(both.empty());
+  ASSERT_EQ(withoutFill.size(), both.size());
+  ASSERT_EQ(key.size(), both.size());
+  int changed = 0;
+  for (size_t i = 0; i < both.size(); ++i) {
+    if (i % 4 == 3) continue;
+    EXPECT_NEAR(withoutFill[i], key[i], 1e-3f) << "value " << i;
+    changed += std::fabs(both[i] - withoutFill[i]) > 1e-3f;
+  }
+  EXPECT_GT(changed, 100) << "the fill group lit part of the sphere";
+  if (!HasFailure()) fs::remove_all(folder);
+}
+
+// The exposure example at +3 stops drives the cube's lit side past 1; a filmic tone map after
+// the exposure brings every value below 1 and keeps their order.
+TEST(ShadingPicture, AToneMapCompressesTheHighlightsAndKeepsTheOrder) {
+  const fs::path folder = testsupport::TempPath("tone_map");
+  fs::create_directories(folder);
+  nlohmann::json document = ReadDocument("imager_exposure.json");
+  testsupport::WithoutDisplayView(document);
+  auto& posts = document["renderData"][0]["videoPosts"];
+  posts[1]["shaders"][0]["parameters"]["1084404573"] = 3.0;
+  int width = 0, height = 0;
+  const std::vector<float> bright = RenderFloat(document, folder, "bright", width, height);
+  posts.push_back(ImagerVideoPost("Tone Map", 1779136301, {{"1799621952", 0}}));  // mode: filmic
+  const std::vector<float> mapped = RenderFloat(document, folder, "mapped", width, height);
+  ASSERT_FALSE(bright.empty());
+  ASSERT_EQ(mapped.size(), bright.size());
+
+  std::vector<std::pair<float, float>> reds;  // (before, after) of every opaque pixel
+  for (size_t i = 0; i < bright.size(); i += 4)
+    if (bright[i + 3] >= 1.0f) reds.emplace_back(bright[i], mapped[i]);
+  ASSERT_GT(reds.size(), 100u);
+  std::sort(reds.begin(), reds.end());
+  EXPECT_GT(reds.back().first, 1.5f) << "highlights past 1 before the tone map";
+  EXPECT_LT(reds.back().second, 1.0f) << "and below 1 after it (from " << reds.back().first << ")";
+  for (size_t i = 1; i < reds.size(); ++i)
+    EXPECT_GE(reds[i].second + 1e-4f, reds[i - 1].second) << "order kept at " << reds[i].first;
+}
+
+// The cube with the colour manager's display view on is the cube without it put through the
+// shipped configuration's view ("ACES 1.0 SDR-video" of the display "sRGB") by OpenColorIO.
+TEST(ShadingPicture, TheDisplayViewIsTheConfigurationsViewTransform) {
+  const fs::path folder = testsupport::TempPath("display_view");
+  fs::create_directories(folder);
+  nlohmann::json document = ReadDocument("cube.json");
+  int width = 0, height = 0;
+  const std::vector<float> viewed = RenderFloat(document, folder, "viewed", width, height);
+  testsupport::WithoutDisplayView(document);
+  const std::vector<float> linear = RenderFloat(document, folder, "linear", width, height);
+  ASSERT_FALSE(viewed.empty());
+  ASSERT_EQ(linear.size(), viewed.size());
+
+  const OIIO::ImageBuf source(OIIO::ImageSpec(width, height, 4, OIIO::TypeDesc::FLOAT), const_cast<float*>(linear.data()));
+  OIIO::ColorConfig config(std::string(TAMRIK_SOURCE_DIR) + "/platform/core/ocio/config.ocio");
+  const OIIO::ImageBuf expected =
+      OIIO::ImageBufAlgo::ociodisplay(source, "sRGB", "ACES 1.0 SDR-video", "scene_linear", "", false, "", "", &config);
+  ASSERT_FALSE(expected.has_error()) << expected.geterror();
+  std::vector<float> want(linear.size());
+  ASSERT_TRUE(expected.get_pixels(OIIO::ROI::All(), OIIO::TypeDesc::FLOAT, want.data()));
+  int compared = 0, differs = 0;
+  for (size_t i = 0; i < viewed.size(); i += 4) {
+    if (linear[i + 3] < 1.0f) continue;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(viewed[i + k], want[i + k], 2e-3f) << "pixel " << i / 4 << " channel " << k;
+      differs += std::fabs(viewed[i + k] - linear[i + k]) > 1e-2f;
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 1000);
+  EXPECT_GT(differs, compared) << "the view changes the picture";
   if (!HasFailure()) fs::remove_all(folder);
 }
 
