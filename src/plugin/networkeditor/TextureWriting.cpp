@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "c4d_graphview.h"
+#include "plugin/colour/OstrelColorManager.h"
+#include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/dialog/OstrelInfoDialog.h"
 #include "plugin/networkeditor/OstrelWriteTextureDialog.h"
 #include "plugin/shader/NodeGraphValues.h"
@@ -122,16 +124,22 @@ void Intersect(std::optional<std::set<T>>& running, const std::set<T>& found) {
   running = std::move(both);
 }
 
-// Copies the renderer settings of the active document that the texture render shares.
-void CopyRendererSettings(BaseContainer& target) {
-  BaseVideoPost* active = FindVideoPost(kRendererVideoPostId, GetActiveDocument());
-  const BaseContainer* source = active ? active->GetDataInstance() : nullptr;
+// Copies the renderer settings of the active document that the texture render shares. The
+// texture is written in its colour manager's own space (the rendering space for 32-bit
+// images, the narrow one otherwise), applied as the output's view, never a display's tone curve.
+void CopyRendererSettings(BaseContainer& target, Int32 depth) {
+  BaseDocument* active = GetActiveDocument();
+  BaseVideoPost* videoPost = FindVideoPost(kRendererVideoPostId, active);
+  const BaseContainer* source = videoPost ? videoPost->GetDataInstance() : nullptr;
   if (source) {
     target.SetString(kTextureSearchPath, source->GetString(kTextureSearchPath));
     target.SetBool(kCopiedBool, source->GetBool(kCopiedBool));
     target.SetInt32(kColorManagerKind, source->GetInt32(kColorManagerKind));
     target.SetString(kOutputColorSpace, source->GetString(kOutputColorSpace));
   }
+  OstrelColorManager* manager = GetDocumentColorManager(active);
+  const std::string& space = depth == WRITE_TEXTURE_DEPTH_32 ? manager->GetRenderingSpace() : manager->GetNarrowSpace();
+  target.SetString(kOutputColorSpace, String(space.c_str()));
   target.SetBool(kTextureRender, true);
   target.SetInt32(kTxMode, GetTxMode(source));
 }
@@ -300,7 +308,7 @@ void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
   settings->SetFilename(RDATA_PATH, options.file);
   settings->SetInt32(RDATA_FORMAT, options.format);
   settings->SetInt32(kRenderFormatDepth, options.depth);
-  CopyRendererSettings(*renderer->GetDataInstance());
+  CopyRendererSettings(*renderer->GetDataInstance(), options.depth);
 
   OwnedBitmap bitmap(BaseBitmap::Alloc());
   if (!bitmap || bitmap->Init(options.width, options.height, 24) != IMAGERESULT_OK) {
