@@ -101,9 +101,11 @@ TEST(HostAnswers, TheNodeEditorWritesTheSelectedNodeAsATexture) {
   std::uint16_t r = 0, g = 0, b = 0;
   picture->GetPixel(16, 8, &r, &g, &b);
   BaseBitmap::Free(picture);
-  EXPECT_GT(r, 150) << "the flat node's red, unlit";
-  EXPECT_LT(g * 4, r);
-  EXPECT_LT(b * 4, r);
+  // The flat node's colour (0.9, 0.1, 0.1), unlit, in the colour manager's narrow space: an
+  // 8-bit texture holds it sRGB-encoded.
+  EXPECT_NEAR(r, 243, 4);
+  EXPECT_NEAR(g, 89, 4);
+  EXPECT_NEAR(b, 89, 4);
 }
 
 TEST(HostAnswers, TheLightManagerRenamesAGroupAndAddsOneThroughItsModalDialog) {
