@@ -9,6 +9,9 @@
 // acts as the user in the windows that command opens (hostapp::AnswersPlayer); a step that
 // fails ends the program the same way.
 //
+// With -ipr the document is shown in the renderer's interactive-render window, its settled
+// picture saved, then again after each edit of the -edits file (IprSession.h).
+//
 // With -teamrender N the document's current frame is rendered as a single-frame Team Render
 // job of N clients in this process; the render engine saves it, OUT being the image path of
 // the render settings (format by its suffix, the regular image on).
@@ -33,6 +36,8 @@
 #include "hostapp/document_json.h"
 #include "hostapp/host.h"
 #include "hostapp/teamrender.h"
+#include "FrameFile.h"
+#include "IprSession.h"
 
 namespace {
 
@@ -54,6 +59,8 @@ struct Options {
   long lastFrame = 0;
   long teamRenderClients = 0;  // 0: an ordinary render
   std::vector<CommandRun> commands;
+  bool ipr = false;  // -ipr: an interactive-render session on the document
+  std::string edits;
 };
 
 bool ParseFrame(const char* text, long& frame) {
@@ -114,6 +121,10 @@ const std::vector<OptionSpec>& OptionTable() {
            return Complain("-teamrender needs a number of clients from 1 to 64");
          return true;
        }},
+      {"-ipr", {}, "open the interactive-render window on the document and save its settled pictures (-oimage)",
+       [](Options& o, char**) { o.ipr = true; return true; }},
+      {"-edits", {"FILE.json"}, "the edits of the -ipr session, a picture after each",
+       [](Options& o, char** v) { o.edits = v[0]; return true; }},
       {"-help", {}, "print this usage and end", [](Options& o, char**) { o.help = true; return true; }},
   };
   return table;
@@ -144,17 +155,6 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     i += count;
   }
   return true;
-}
-
-// The output file of a frame: "<name>_<frame>.<suffix>" when several frames are rendered.
-std::string FrameFile(const std::string& image, long frame, bool several) {
-  if (!several) return image;
-  char number[16];
-  std::snprintf(number, sizeof number, "_%04ld", frame);
-  const std::size_t slash = image.find_last_of('/');
-  const std::size_t dot = image.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return image + number;
-  return image.substr(0, dot) + number + image.substr(dot);
 }
 
 // Runs the commands of the command line on the active document, each with the user of its
@@ -369,6 +369,7 @@ int main(int argc, char** argv) {
   if (!doc || !RunCommands(options)) status = 1;
   else if (!options.saveAs.empty() && !SaveActiveDocument(options, doc)) status = 1;
   else if (options.render && !RenderFrames(options, doc)) status = 1;
+  else if (options.ipr && !RunIprSession(doc, options.edits, options.image)) status = 1;
   hostapp::DeliverSpecialEvents();
 
   modules.EndAll();

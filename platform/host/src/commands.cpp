@@ -62,6 +62,7 @@ struct EventQueue {
   std::deque<SpecialEvent> pending;
   std::vector<SpecialEvent> posted;  // every posted event since the last reset, for tests
   Int32 eventAddCount = 0;
+  Int32 unhandledEventAdds = 0;  // EventAdd calls the main loop has not answered yet
   std::vector<Int32> drawViews;
 };
 
@@ -122,6 +123,7 @@ void EventAdd(Int32) {
   EventQueue& queue = TheEventQueue();
   const std::lock_guard lock(queue.mutex);
   ++queue.eventAddCount;
+  ++queue.unhandledEventAdds;
 }
 
 Bool DrawViews(Int32 flags) {
@@ -162,6 +164,30 @@ bool WaitForSpecialEvent(Int32 milliseconds) {
   return queue.queued.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return !queue.pending.empty(); });
 }
 
+bool MainLoopIdle() {
+  EventQueue& queue = TheEventQueue();
+  const std::lock_guard lock(queue.mutex);
+  return queue.pending.empty() && queue.unhandledEventAdds == 0;
+}
+
+Int32 RunMainLoopStep() {
+  if (!GeIsMainThread()) return 0;
+  bool changed = false;
+  {
+    EventQueue& queue = TheEventQueue();
+    const std::lock_guard lock(queue.mutex);
+    changed = queue.unhandledEventAdds != 0;
+    queue.unhandledEventAdds = 0;
+  }
+  if (changed) {
+    // What the host does after an EventAdd: it evaluates the active document, then tells
+    // the windows and message plug-ins that the document changed.
+    if (BaseDocument* doc = GetActiveDocument()) doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+    SpecialEventAdd(kDocumentChangedEvent);
+  }
+  return DeliverSpecialEvents();
+}
+
 }  // namespace hostapp
 
 namespace hosttest {
@@ -200,6 +226,7 @@ void ResetEvents() {
   queue.pending.clear();
   queue.posted.clear();
   queue.eventAddCount = 0;
+  queue.unhandledEventAdds = 0;
   queue.drawViews.clear();
 }
 

@@ -585,34 +585,40 @@ struct Builder {
     if (list.empty()) return;
     const NestingLevel level(nesting, where);
     BaseObject* pred = nullptr;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const json& node = list[i];
-      const std::string at = where + "[" + std::to_string(i) + "]";
-      if (!node.is_object()) throw FormatError(at + ": expected an object");
-      const Int32 type = TypeOf(node, at);
-      BaseObject* op = BaseObject::Alloc(type);
-      if (!op) throw FormatError(at + ".type: unknown object type " + std::to_string(type));
-      doc->InsertObject(op, pred ? nullptr : parent, pred);
-      pred = op;
-      SetName(op, node, at);
-      if (node.contains("matrix")) op->SetMl(ToMatrix(node["matrix"], at + ".matrix"));
-      if (node.contains("position")) op->SetRelPos(ToVector(node["position"], at + ".position"));
-      if (node.contains("rotation")) {
-        const Vector hpb = ToVector(node["rotation"], at + ".rotation");
-        op->SetRelRot(Vector(DegToRad(hpb.x), DegToRad(hpb.y), DegToRad(hpb.z)));
-      }
-      if (node.contains("scale")) op->SetRelScale(ToVector(node["scale"], at + ".scale"));
-      if (type == 5100) BuildPolygon(static_cast<PolygonObject*>(op), node, at);
-      if (type == 5101) BuildSpline(static_cast<SplineObject*>(op), node, at);
-      if (type == 5126) BuildInstances(static_cast<InstanceObject*>(op), node, at);
-      if (type == 1017305) BuildHair(op, node, at);
-      SetParameters(op, node, at);
-      BuildTags(op, node, at);
-      BuildGraph(op, node, at);
-      BuildTracks(op, node, at);
-      if (Marked(node, at)) doc->SetActiveObject(op, SELECTION_ADD);
-      BuildObjects(ListOf(node, "children", at), op, at + ".children");
+    for (std::size_t i = 0; i < list.size(); ++i) pred = BuildObject(list[i], parent, pred, where + "[" + std::to_string(i) + "]");
+  }
+
+  // The object that BuildObject inserted last, so that a caller can take it out again when
+  // building it failed half-way.
+  BaseObject* lastInserted = nullptr;
+
+  // One object with its tags and children, inserted under parent after pred (first when null).
+  BaseObject* BuildObject(const json& node, BaseObject* parent, BaseObject* pred, const std::string& at) {
+    if (!node.is_object()) throw FormatError(at + ": expected an object");
+    const Int32 type = TypeOf(node, at);
+    BaseObject* op = BaseObject::Alloc(type);
+    if (!op) throw FormatError(at + ".type: unknown object type " + std::to_string(type));
+    doc->InsertObject(op, pred ? nullptr : parent, pred);
+    lastInserted = op;
+    SetName(op, node, at);
+    if (node.contains("matrix")) op->SetMl(ToMatrix(node["matrix"], at + ".matrix"));
+    if (node.contains("position")) op->SetRelPos(ToVector(node["position"], at + ".position"));
+    if (node.contains("rotation")) {
+      const Vector hpb = ToVector(node["rotation"], at + ".rotation");
+      op->SetRelRot(Vector(DegToRad(hpb.x), DegToRad(hpb.y), DegToRad(hpb.z)));
     }
+    if (node.contains("scale")) op->SetRelScale(ToVector(node["scale"], at + ".scale"));
+    if (type == 5100) BuildPolygon(static_cast<PolygonObject*>(op), node, at);
+    if (type == 5101) BuildSpline(static_cast<SplineObject*>(op), node, at);
+    if (type == 5126) BuildInstances(static_cast<InstanceObject*>(op), node, at);
+    if (type == 1017305) BuildHair(op, node, at);
+    SetParameters(op, node, at);
+    BuildTags(op, node, at);
+    BuildGraph(op, node, at);
+    BuildTracks(op, node, at);
+    if (Marked(node, at)) doc->SetActiveObject(op, SELECTION_ADD);
+    BuildObjects(ListOf(node, "children", at), op, at + ".children");
+    return op;
   }
 
   // The shaders a document lists for an element replace those the element made itself (an
@@ -876,6 +882,71 @@ BaseDocument* ParseDocumentJson(const std::string& text, const std::string& fold
     return nullptr;
   }
   return builder.doc;
+}
+
+namespace {
+
+// Runs a step of the builder on a loaded document and resolves the links it met; false with
+// the reason when the JSON does not fit.
+template <typename Step>
+bool BuildInto(BaseDocument* doc, std::string* error, Step step) {
+  Builder builder;
+  builder.doc = doc;
+  try {
+    step(builder);
+    builder.ResolveLinks();
+    return true;
+  } catch (const FormatError& e) {
+    if (error) *error = e.what();
+  } catch (const json::exception& e) {
+    if (error) *error = e.what();
+  }
+  return false;
+}
+
+bool ParseJson(const std::string& text, json& value, std::string* error) {
+  try {
+    value = json::parse(text);
+    return true;
+  } catch (const json::exception& e) {
+    if (error) *error = std::string("not valid JSON: ") + e.what();
+    return false;
+  }
+}
+
+}  // namespace
+
+bool SetParametersJson(BaseDocument* doc, BaseList2D* element, const std::string& parameters, const std::string& where,
+                       std::string* error) {
+  json values;
+  if (!doc || !element || !ParseJson(parameters, values, error)) return false;
+  const json node = {{"parameters", values}};
+  return BuildInto(doc, error, [&](Builder& builder) { builder.SetParameters(element, node, where); });
+}
+
+BaseObject* InsertObjectJson(BaseDocument* doc, const std::string& object, BaseObject* parent, const std::string& where,
+                             std::string* error) {
+  json node;
+  if (!doc || !ParseJson(object, node, error)) return nullptr;
+  BaseObject* built = nullptr;
+  BaseObject* partial = nullptr;
+  const bool ok = BuildInto(doc, error, [&](Builder& builder) {
+    try {
+      built = builder.BuildObject(node, parent, nullptr, where);
+    } catch (...) {
+      partial = builder.lastInserted;
+      throw;
+    }
+  });
+  if (ok) return built;
+  if (!partial && built) partial = built;  // links of a whole object that did not resolve
+  if (partial) {
+    // Whatever was built of it goes again: the document is left as it was.
+    while (partial->GetUp() && partial->GetUp() != parent) partial = partial->GetUp();
+    partial->Remove();
+    BaseObject::Free(partial);
+  }
+  return nullptr;
 }
 
 BaseDocument* LoadDocumentJson(const std::string& path, std::string* error) {

@@ -6,6 +6,8 @@
 #include "c4d_types.h"
 
 class BaseDocument;
+class BaseList2D;
+class BaseObject;
 
 namespace hostapp {
 
@@ -15,6 +17,17 @@ namespace hostapp {
 BaseDocument* LoadDocumentJson(const std::string& path, std::string* error);
 // The same for a text; folder becomes the document's folder.
 BaseDocument* ParseDocumentJson(const std::string& text, const std::string& folder, std::string* error);
+
+// Edits of a document in the terms of its JSON form. `where` begins the place that errors name.
+// Sets the values of a "parameters" object (JSON text: numeric id → value) on the element,
+// checked against its description as the loader checks them; false with the reason (values
+// set before the one refused stay set).
+bool SetParametersJson(BaseDocument* doc, BaseList2D* element, const std::string& parameters, const std::string& where,
+                       std::string* error);
+// Builds an object of the "objects" form (JSON text, with its tags and children) and inserts
+// it first under parent (null: at the top); null with the reason, the document unchanged.
+BaseObject* InsertObjectJson(BaseDocument* doc, const std::string& object, BaseObject* parent, const std::string& where,
+                             std::string* error);
 
 // The format id of JSON documents for SaveDocument (the host program's -save): the document
 // written in this format, everything the loader reads.

@@ -24,6 +24,14 @@ Int32 DeliverSpecialEvents();
 // Blocks until a special event is queued for delivery or the time (milliseconds) has passed,
 // as the program's event loop waits between events; true when one is queued.
 bool WaitForSpecialEvent(Int32 milliseconds);
+// True when no special event is queued and every EventAdd has had its turn of the main loop.
+bool MainLoopIdle();
+// The core message the host sends after answering EventAdd (EVMSG_CHANGE).
+inline constexpr Int32 kDocumentChangedEvent = 604;
+// One turn of the host's main loop (main thread only): when EventAdd was called since the
+// last turn, evaluates the active document (ExecutePasses) and queues kDocumentChangedEvent;
+// then delivers the special events. Answers the number delivered.
+Int32 RunMainLoopStep();
 
 // The program's arguments as `GetCommandLineArgs` reports them (the program name first).
 void SetCommandLineArgs(std::vector<std::string> args);

@@ -1,0 +1,235 @@
+// The -ipr session. The window is the renderer's own, opened with its registered command
+// (1032195) and driven through the host's gadget machinery: its start button, its AOV
+// selector. The render has settled when the renderer answers the host's IPR state query
+// (plug-in message 1052843) with "not rendering" and no special event is left to deliver; the
+// host waits for the renderer's next event in between, up to the edits file's timeout.
+#include "IprSession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "FrameFile.h"
+#include "c4d.h"
+#include "host_testing_app.h"
+#include "host_testing_dialogs.h"
+#include "host_testing_gui.h"
+#include "hostapp/document_edits.h"
+#include "hostapp/document_editor.h"
+#include "hostapp/host.h"
+
+namespace {
+
+constexpr Int32 kIprWindowCommand = 1032195;
+constexpr Int32 kIprRenderingQuery = 1052843;
+// Gadgets of the window: the start/stop button, the AOV selector, the view group and the
+// image area inside it (its border takes 2 pixels on every side).
+constexpr Int32 kStartStopButton = 1001;
+constexpr Int32 kAutoStartEntry = 1149;
+constexpr Int32 kCenterImageEntry = 1272;
+constexpr Int32 kAovSelector = 1007;
+constexpr Int32 kViewGroup = 1004;
+constexpr Int32 kImageArea = 1005;
+constexpr Int32 kViewBorder = 4;
+
+struct BitmapDeleter {
+  void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
+};
+
+class IprSession {
+ public:
+  IprSession(BaseDocument* doc, const hostapp::DocumentEditsFile& edits, const std::string& image)
+      : doc_(doc), edits_(edits), image_(image) {}
+
+  bool Run() {
+    // The host evaluates a document it has opened before anything draws or renders it.
+    EventAdd();
+    hostapp::RunMainLoopStep();
+    if (!OpenWindow() || !Start() || !Settle("the first render") || !SavePicture(0)) return StopAnd(false);
+    hostapp::DocumentEditor editor(doc_);
+    long picture = 1;
+    for (const hostapp::DocumentEdit& edit : edits_.Edits()) {
+      std::string error;
+      const bool applied = edit.kind == hostapp::DocumentEdit::Kind::kAov ? PickAov(edit, &error) : editor.Apply(edit, &error);
+      if (!applied) {
+        ApplicationOutput("host: @", error);
+        return StopAnd(false);
+      }
+      if (!Settle(edit.where) || !SavePicture(picture++)) return StopAnd(false);
+    }
+    return StopAnd(true);
+  }
+
+ private:
+  bool OpenWindow() {
+    if (!FindPlugin(kIprWindowCommand)) {
+      ApplicationOutput("host: the interactive-render window is not installed (command @)", kIprWindowCommand);
+      return false;
+    }
+    CallCommand(kIprWindowCommand);
+    window_ = hosttest::FindOpenDialog(kIprWindowCommand);
+    area_ = window_ ? hosttest::DialogUserArea(*window_, kImageArea) : nullptr;
+    if (!area_) {
+      ApplicationOutput("host: the interactive-render window did not open");
+      return false;
+    }
+    // The user makes the window as large as the render settings' picture.
+    RenderData* rd = doc_->GetActiveRenderData();
+    const BaseContainer settings = rd ? *rd->GetDataInstance() : BaseContainer();
+    width_ = std::max(1, static_cast<Int32>(settings.GetFloat(RDATA_XRES, 800.0)));
+    height_ = std::max(1, static_cast<Int32>(settings.GetFloat(RDATA_YRES, 600.0)));
+    hosttest::SetGadgetSize(*window_, kViewGroup, width_ + kViewBorder, height_ + kViewBorder);
+    hosttest::LayoutUserArea(*area_, width_, height_);
+    // The window opened without a size and centred its view on nothing: the user chooses
+    // the menu entry that centres the picture in the sized view.
+    hosttest::PressButton(*window_, kCenterImageEntry);
+    return true;
+  }
+
+  // The window starts the render as it opens when its "auto start" menu entry is checked;
+  // otherwise the user presses its start button.
+  bool Start() {
+    const std::optional<hosttest::MenuEntryRecord> autoStart = hosttest::DialogMenuEntry(*window_, kAutoStartEntry);
+    if (!autoStart || !autoStart->checked) hosttest::PressButton(*window_, kStartStopButton);
+    if (!Rendering() && hostapp::MainLoopIdle()) {
+      ApplicationOutput("host: the interactive render did not start");
+      return false;
+    }
+    started_ = true;
+    return true;
+  }
+
+  // Stops a render the session started, leaving the window as the user would.
+  bool StopAnd(bool result) {
+    if (started_ && window_) {
+      hostapp::RunMainLoopStep();
+      hosttest::PressButton(*window_, kStartStopButton);
+      hostapp::RunMainLoopStep();
+      started_ = false;
+    }
+    return result;
+  }
+
+  static Int32 MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    return static_cast<Int32>(std::clamp<long long>(left, 0, 86400000));
+  }
+
+  bool Rendering() const {
+    bool rendering = false;
+    hostapp::PluginModules::Get().Broadcast(kIprRenderingQuery, &rendering);
+    return rendering;
+  }
+
+  // Turns the host's main loop until the renderer is done and nothing is left to deliver;
+  // between turns it waits for the renderer's next event.
+  bool Settle(const std::string& what) {
+    const auto timeout = std::chrono::duration<double>(edits_.TimeoutSeconds());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(timeout);
+    for (;;) {
+      hostapp::RunMainLoopStep();
+      bool late = false;
+      if (Rendering()) late = !hostapp::WaitForSpecialEvent(MillisecondsUntil(deadline));
+      else if (hostapp::MainLoopIdle()) return true;
+      // Not rendering but busy: an event or an EventAdd of the last turn is answered in the next.
+      if (late || std::chrono::steady_clock::now() >= deadline) {
+        ApplicationOutput("host: the interactive render did not settle within @ seconds after @", edits_.TimeoutSeconds(),
+                          what);
+        return false;
+      }
+    }
+  }
+
+  // The AOV selector's menu, looked at once, then the entry of that name chosen: the two
+  // clicks of a user.
+  bool PickAov(const hostapp::DocumentEdit& edit, std::string* error) {
+    hosttest::ClickCustomGui(*window_, kAovSelector);
+    const std::vector<hosttest::PopupRecord> popups = hosttest::Popups();
+    const Int32 entry = popups.empty() ? 0 : MenuEntry(popups.back().menu, edit.aov);
+    if (entry == 0) {
+      *error = edit.where + ".aov: the window offers no AOV named \"" + edit.aov + "\"";
+      return false;
+    }
+    hosttest::ScriptPopupAnswer(entry);
+    hosttest::ClickCustomGui(*window_, kAovSelector);
+    return true;
+  }
+
+  // The id of the menu entry showing that text (its flags such as "&c&" aside), sub-menus
+  // included; 0 when there is none.
+  static Int32 MenuEntry(const BaseContainer& menu, const std::string& text) {
+    for (Int i = 0; i < menu.GetCount(); ++i) {
+      const Int32 id = menu.GetIndexId(i);
+      const GeData* data = menu.GetIndexData(i);
+      if (!data) continue;
+      if (data->GetType() == DA_CONTAINER) {
+        if (const Int32 below = MenuEntry(*data->GetContainer(), text)) return below;
+      } else if (id > 1 && data->GetType() == DA_STRING) {
+        std::string shown = data->GetString().GetUtf8();
+        const std::size_t flags = shown.find('&');
+        if (flags != std::string::npos) shown.erase(flags);
+        if (shown == text) return id;
+      }
+    }
+    return 0;
+  }
+
+  // The window's picture as the screen shows it, saved in the format of the file's suffix.
+  bool SavePicture(long number) {
+    hosttest::RedrawUserArea(*area_);
+    std::unique_ptr<BaseBitmap, BitmapDeleter> picture(BaseBitmap::Alloc());
+    if (!picture || picture->Init(width_, height_, 24) != IMAGERESULT_OK) {
+      ApplicationOutput("host: out of memory for the window's picture");
+      return false;
+    }
+    for (Int32 y = 0; y < height_; ++y) {
+      for (Int32 x = 0; x < width_; ++x) {
+        Int32 r = 0, g = 0, b = 0;
+        hosttest::UserAreaPixel(*area_, x, y, r, g, b);
+        picture->SetPixel(x, y, r, g, b);
+      }
+    }
+    const std::string file = FrameFile(image_, number, !edits_.Edits().empty());
+    const std::size_t dot = file.find_last_of('.');
+    const Int32 format = dot == std::string::npos ? 0 : GetImageFilterForSuffix(file.substr(dot + 1));
+    if (!format) {
+      ApplicationOutput("host: unknown image format of \"@\"", file);
+      return false;
+    }
+    const IMAGERESULT saved = picture->Save(Filename(String(file)), format, nullptr, SAVEBIT_NONE);
+    if (saved != IMAGERESULT_OK) {
+      ApplicationOutput("host: cannot save \"@\" (result @)", file, saved);
+      return false;
+    }
+    ApplicationOutput("host: interactive render picture @ saved to @", static_cast<Int32>(number), file);
+    return true;
+  }
+
+  BaseDocument* doc_;
+  const hostapp::DocumentEditsFile& edits_;
+  std::string image_;
+  GeDialog* window_ = nullptr;
+  GeUserArea* area_ = nullptr;
+  Int32 width_ = 0;
+  Int32 height_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace
+
+bool RunIprSession(BaseDocument* doc, const std::string& editsFile, const std::string& image) {
+  hostapp::DocumentEditsFile edits;
+  std::string error;
+  if (!editsFile.empty() && !edits.Load(editsFile, &error)) {
+    ApplicationOutput("host: bad edits file \"@\": @", editsFile, error);
+    return false;
+  }
+  if (image.empty()) {
+    ApplicationOutput("host: -ipr needs -oimage OUT for its pictures");
+    return false;
+  }
+  return IprSession(doc, edits, image).Run();
+}

@@ -1,0 +1,59 @@
+// Edits files: the edits a user makes to a document, one after another, written in the terms
+// of the document's JSON form (platform/host/README.md, "Edits files"). The reader checks the
+// form only; names are looked up when an edit is applied (an earlier edit may add the object
+// a later one names).
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "c4d_types.h"
+
+namespace hostapp {
+
+struct DocumentEdit {
+  enum class Kind {
+    kParameters,  // parameter values of an object, material, render settings or video post
+    kMove,        // an object's position, rotation or scale (local, as the document form has them)
+    kHide,        // an object's editor and render visibility
+    kAdd,         // a new object (the "objects" form), optionally under a parent
+    kDelete,      // an object and its children
+    kMaterial,    // the material an object's texture tag links
+    kCamera,      // the camera the render view looks through
+    kAov,         // the AOV the interactive-render window shows
+  };
+  Kind kind = Kind::kParameters;
+  std::string where;  // "edits[i]", for messages
+
+  std::string object;      // the object edited (or the parent of an added one)
+  std::string material;    // the material edited or assigned
+  std::string renderData;  // the render settings edited (empty: the active ones)
+  std::optional<Int32> videoPost;  // a video post of those render settings, by type
+  std::string parameters;  // the "parameters" object, as JSON text
+  std::string added;       // the added object, as JSON text
+  std::optional<std::vector<Float>> position, rotation, scale;  // rotation in degrees (heading, pitch, bank)
+  bool hidden = true;
+  std::string camera;
+  std::string aov;
+};
+
+class DocumentEditsFile {
+ public:
+  static constexpr double kDefaultTimeoutSeconds = 60.0;
+
+  // Reads the edits from a JSON text; false with the reason (naming the place, such as
+  // "edits[1].edit: unknown edit kind \"spin\"") when it does not fit the form.
+  bool Parse(const std::string& text, std::string* error);
+  // The same for a file.
+  bool Load(const std::string& path, std::string* error);
+
+  const std::vector<DocumentEdit>& Edits() const { return edits_; }
+  // How long one render may take to settle.
+  double TimeoutSeconds() const { return timeoutSeconds_; }
+
+ private:
+  std::vector<DocumentEdit> edits_;
+  double timeoutSeconds_ = kDefaultTimeoutSeconds;
+};
+
+}  // namespace hostapp

@@ -1,0 +1,170 @@
+// Document edits as a user makes them: looked up by the names the document's JSON form uses,
+// recorded as one undo step each, announced with EventAdd.
+#include "hostapp/document_editor.h"
+
+#include "c4d_basedocument.h"
+#include "c4d_basedraw.h"
+#include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_general.h"
+#include "c4d_hosttypes.h"
+#include "c4d_math.h"
+#include "c4d_renderdata.h"
+#include "c4d_videopost.h"
+#include "hostapp/document_json.h"
+
+namespace hostapp {
+namespace {
+
+struct Refusal {
+  std::string message;
+};
+
+// One undo step: started on construction, ended on destruction, whatever the edit did.
+class UndoStep {
+ public:
+  explicit UndoStep(BaseDocument* doc) : doc_(doc) { doc_->StartUndo(); }
+  ~UndoStep() { doc_->EndUndo(); }
+  UndoStep(const UndoStep&) = delete;
+  UndoStep& operator=(const UndoStep&) = delete;
+
+ private:
+  BaseDocument* doc_;
+};
+
+BaseObject* NamedObject(BaseDocument* doc, const std::string& name, const std::string& at) {
+  BaseObject* object = doc->SearchObject(String(name));
+  if (!object) throw Refusal{at + ": no object named \"" + name + "\""};
+  return object;
+}
+
+BaseMaterial* NamedMaterial(BaseDocument* doc, const std::string& name, const std::string& at) {
+  BaseMaterial* material = doc->SearchMaterial(String(name));
+  if (!material) throw Refusal{at + ": no material named \"" + name + "\""};
+  return material;
+}
+
+RenderData* NamedRenderData(RenderData* rd, const std::string& name) {
+  for (; rd; rd = rd->GetNext()) {
+    if (rd->GetName().GetUtf8() == name) return rd;
+    if (RenderData* below = NamedRenderData(rd->GetDown(), name)) return below;
+  }
+  return nullptr;
+}
+
+// The element whose parameters an edit sets.
+BaseList2D* ParameterTarget(BaseDocument* doc, const DocumentEdit& edit) {
+  if (!edit.object.empty()) return NamedObject(doc, edit.object, edit.where + ".object");
+  if (!edit.material.empty()) return NamedMaterial(doc, edit.material, edit.where + ".material");
+  RenderData* rd = edit.renderData.empty() ? doc->GetActiveRenderData() : NamedRenderData(doc->GetFirstRenderData(), edit.renderData);
+  if (!rd) {
+    throw Refusal{edit.renderData.empty() ? edit.where + ": the document has no render settings"
+                                          : edit.where + ".renderData: no render settings named \"" + edit.renderData + "\""};
+  }
+  if (!edit.videoPost) return rd;
+  BaseVideoPost* videoPost = rd->FindVideoPost(*edit.videoPost);
+  if (!videoPost)
+    throw Refusal{edit.where + ".videoPost: the render settings \"" + rd->GetName().GetUtf8() + "\" have no video post " +
+                  std::to_string(*edit.videoPost)};
+  return videoPost;
+}
+
+Vector ToVector(const std::vector<Float>& v) { return Vector(v[0], v[1], v[2]); }
+
+void ApplyEdit(BaseDocument* doc, const DocumentEdit& edit) {
+  using Kind = DocumentEdit::Kind;
+  switch (edit.kind) {
+    case Kind::kParameters: {
+      BaseList2D* element = ParameterTarget(doc, edit);
+      const UndoStep step(doc);
+      doc->AddUndo(UNDOTYPE_CHANGE_SMALL, element);
+      std::string error;
+      if (!SetParametersJson(doc, element, edit.parameters, edit.where, &error)) throw Refusal{error};
+      break;
+    }
+    case Kind::kMove: {
+      BaseObject* object = NamedObject(doc, edit.object, edit.where + ".object");
+      const UndoStep step(doc);
+      doc->AddUndo(UNDOTYPE_CHANGE, object);
+      if (edit.position) object->SetRelPos(ToVector(*edit.position));
+      if (edit.rotation) {
+        const Vector hpb = ToVector(*edit.rotation);
+        object->SetRelRot(Vector(DegToRad(hpb.x), DegToRad(hpb.y), DegToRad(hpb.z)));
+      }
+      if (edit.scale) object->SetRelScale(ToVector(*edit.scale));
+      break;
+    }
+    case Kind::kHide: {
+      BaseObject* object = NamedObject(doc, edit.object, edit.where + ".object");
+      const UndoStep step(doc);
+      doc->AddUndo(UNDOTYPE_CHANGE_SMALL, object);
+      const MODE mode = edit.hidden ? MODE_OFF : MODE_UNDEF;
+      object->SetEditorMode(mode);
+      object->SetRenderMode(mode);
+      break;
+    }
+    case Kind::kAdd: {
+      BaseObject* parent = edit.object.empty() ? nullptr : NamedObject(doc, edit.object, edit.where + ".parent");
+      const UndoStep step(doc);
+      std::string error;
+      BaseObject* added = InsertObjectJson(doc, edit.added, parent, edit.where + ".add", &error);
+      if (!added) throw Refusal{error};
+      doc->AddUndo(UNDOTYPE_NEWOBJ, added);
+      break;
+    }
+    case Kind::kDelete: {
+      BaseObject* object = NamedObject(doc, edit.object, edit.where + ".object");
+      const UndoStep step(doc);
+      // The undo step keeps the object once it is out of the document.
+      doc->AddUndo(UNDOTYPE_DELETEOBJ, object);
+      object->Remove();
+      break;
+    }
+    case Kind::kMaterial: {
+      BaseObject* object = NamedObject(doc, edit.object, edit.where + ".object");
+      BaseMaterial* material = NamedMaterial(doc, edit.material, edit.where + ".material");
+      const UndoStep step(doc);
+      auto* tag = static_cast<TextureTag*>(object->GetTag(Ttexture));
+      if (tag) {
+        doc->AddUndo(UNDOTYPE_CHANGE_SMALL, tag);
+      } else {
+        tag = static_cast<TextureTag*>(object->MakeTag(Ttexture));
+        if (!tag) throw Refusal{edit.where + ": no texture tag could be made on \"" + edit.object + "\""};
+        doc->AddUndo(UNDOTYPE_NEWOBJ, tag);
+      }
+      tag->SetMaterial(material);
+      break;
+    }
+    case Kind::kCamera: {
+      BaseObject* camera = NamedObject(doc, edit.camera, edit.where + ".camera");
+      if (!camera->IsInstanceOf(Ocamera)) throw Refusal{edit.where + ".camera: \"" + edit.camera + "\" is not a camera"};
+      BaseDraw* view = doc->GetRenderBaseDraw();
+      if (!view) throw Refusal{edit.where + ": the document has no render view"};
+      const UndoStep step(doc);
+      doc->AddUndo(UNDOTYPE_CHANGE_SMALL, view);
+      view->SetSceneCamera(camera);
+      break;
+    }
+    case Kind::kAov: throw Refusal{edit.where + ": an AOV is picked in a window, not in the document"};
+  }
+}
+
+}  // namespace
+
+bool DocumentEditor::Apply(const DocumentEdit& edit, std::string* error) {
+  if (!doc_) {
+    if (error) *error = edit.where + ": no document";
+    return false;
+  }
+  try {
+    ApplyEdit(doc_, edit);
+  } catch (const Refusal& refusal) {
+    if (error) *error = refusal.message;
+    return false;
+  }
+  EventAdd();
+  return true;
+}
+
+}  // namespace hostapp

@@ -1,0 +1,178 @@
+// The `host` program's interactive-render session (-ipr -edits): the renderer's IPR window
+// opened by its command, a picture once the render has settled and one after each edit. The
+// pictures change where an edit says and nowhere else; a bad edits file and a render that
+// does not settle in time fail the run with their message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "c4d.h"
+#include "support/RenderScript.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::Joined;
+
+struct BitmapDeleter {
+  void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
+};
+
+// A picture of the window: its pixels, and which of them show something other than the empty
+// (black) background.
+struct Picture {
+  Int32 width = 0, height = 0;
+  std::vector<std::uint16_t> rgb;
+
+  const std::uint16_t* At(Int32 x, Int32 y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+  bool Covered(Int32 x, Int32 y) const {
+    const std::uint16_t* p = At(x, y);
+    return p[0] + p[1] + p[2] > 6;
+  }
+  bool Differs(const Picture& other, Int32 x, Int32 y) const {
+    const std::uint16_t* a = At(x, y);
+    const std::uint16_t* b = other.At(x, y);
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(a[c] - b[c]) > 2) return true;
+    return false;
+  }
+  int CoveredCount() const {
+    int count = 0;
+    for (Int32 y = 0; y < height; ++y)
+      for (Int32 x = 0; x < width; ++x) count += Covered(x, y) ? 1 : 0;
+    return count;
+  }
+  // The horizontal centre of the covered pixels.
+  double CoveredCentreX() const {
+    double sum = 0.0;
+    int count = 0;
+    for (Int32 y = 0; y < height; ++y)
+      for (Int32 x = 0; x < width; ++x)
+        if (Covered(x, y)) sum += x, ++count;
+    return count ? sum / count : -1.0;
+  }
+};
+
+Picture Load(const fs::path& file) {
+  Picture picture;
+  std::unique_ptr<BaseBitmap, BitmapDeleter> bitmap(BaseBitmap::Alloc());
+  if (bitmap->InitFromFile(Filename(String(file.string()))) != IMAGERESULT_OK) {
+    ADD_FAILURE() << "no picture " << file;
+    return picture;
+  }
+  picture.width = bitmap->GetBw();
+  picture.height = bitmap->GetBh();
+  picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+  for (Int32 y = 0; y < picture.height; ++y)
+    for (Int32 x = 0; x < picture.width; ++x) {
+      std::uint16_t* p = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];
+      bitmap->GetPixel(x, y, &p[0], &p[1], &p[2]);
+    }
+  return picture;
+}
+
+// A session's run and its pictures, removed with the object.
+class Session {
+ public:
+  // edits: the edits file's text, or (without a "{") its path.
+  Session(const std::string& name, const std::string& edits, const std::string& document = testsupport::kCubeExample)
+      : image_(testsupport::TempPath(name + ".png")) {
+    fs::path editsFile = edits;
+    if (edits.find('{') != std::string::npos) {
+      editsFile = testsupport::TempPath(name + "_edits.json");
+      std::ofstream(editsFile) << edits;
+      written_ = editsFile;
+    }
+    run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", document, "-ipr", "-edits", editsFile.string(),
+                                "-oimage", image_.string()});
+  }
+  ~Session() {
+    for (int i = 0; i < 16; ++i) fs::remove(File(i));
+    if (!written_.empty()) fs::remove(written_);
+  }
+  fs::path File(int number) const {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "_%04d.png", number);
+    return image_.parent_path() / (image_.stem().string() + suffix);
+  }
+  Picture Get(int number) const { return Load(File(number)); }
+
+  testsupport::ProgramRun run;
+
+ private:
+  fs::path image_;
+  fs::path written_;
+};
+
+// Every differing pixel lies where one of the pictures in `where` is covered.
+void ExpectChangesOnlyWhereCovered(const Picture& before, const Picture& after, const std::vector<const Picture*>& where,
+                                   const char* what) {
+  int changed = 0, elsewhere = 0;
+  for (Int32 y = 0; y < before.height; ++y)
+    for (Int32 x = 0; x < before.width; ++x) {
+      if (!before.Differs(after, x, y)) continue;
+      ++changed;
+      const bool covered = std::any_of(where.begin(), where.end(), [&](const Picture* p) { return p->Covered(x, y); });
+      if (!covered) ++elsewhere;
+    }
+  EXPECT_GT(changed, 100) << what;
+  EXPECT_EQ(elsewhere, 0) << what << ": pixels changed outside the object";
+}
+
+TEST(IprSession, TheExampleMovesTheCubeThenRecoloursOnlyIt) {
+  const Session session("ipr_example", std::string(TAMRIK_SOURCE_DIR) + "/examples/cube_ipr_edits.json");
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  const Picture first = session.Get(0), moved = session.Get(1), blue = session.Get(2);
+  ASSERT_EQ(first.width, 320);
+  ASSERT_EQ(first.height, 240);
+  ASSERT_GT(first.CoveredCount(), 1000) << "the cube is in the first picture";
+  EXPECT_FALSE(fs::exists(session.File(3)));
+
+  // The move: the cube's pixels go right, and only its old and new places change.
+  EXPECT_GT(moved.CoveredCentreX(), first.CoveredCentreX() + 10.0);
+  ExpectChangesOnlyWhereCovered(first, moved, {&first, &moved}, "move");
+
+  // The colour: the same pixels are covered, they turn from red to blue, nothing else changes.
+  ExpectChangesOnlyWhereCovered(moved, blue, {&moved}, "colour");
+  EXPECT_EQ(blue.CoveredCount(), moved.CoveredCount());
+  const Int32 cx = static_cast<Int32>(moved.CoveredCentreX()), cy = moved.height / 2;
+  EXPECT_GT(moved.At(cx, cy)[0], 2 * moved.At(cx, cy)[2]) << "red before";
+  EXPECT_GT(blue.At(cx, cy)[2], 2 * blue.At(cx, cy)[0]) << "blue after";
+}
+
+struct BadEditsCase {
+  const char* name;
+  const char* edits;
+  const char* message;
+  int pictures;  // saved before the failure
+};
+
+TEST(IprSession, ABadEditsFileFailsWithItsMessage) {
+  const BadEditsCase cases[] = {
+      {"unknown_object", R"({ "edits": [ { "edit": "move", "object": "Sphere", "position": [0, 0, 0] } ] })",
+       "host: edits[0].object: no object named \"Sphere\"", 1},
+      {"unknown_kind", R"({ "edits": [ { "edit": "spin", "object": "Cube" } ] })",
+       "edits[0].edit: unknown edit kind \"spin\"", 0},
+      {"unknown_aov", R"({ "edits": [ { "edit": "aov", "aov": "shine" } ] })",
+       "host: edits[0].aov: the window offers no AOV named \"shine\"", 1},
+      {"bad_value", R"({ "edits": [ { "edit": "parameters", "material": "Red", "parameters": { "2100": "blue" } } ] })",
+       "edits[0].parameters.2100: parameter 2100", 1},
+      {"timeout", R"({ "timeout": 0, "edits": [] })", "host: the interactive render did not settle within 0 seconds", 0},
+  };
+  for (const BadEditsCase& c : cases) {
+    const Session session(std::string("ipr_bad_") + c.name, c.edits);
+    const std::string text = Joined(session.run.lines);
+    EXPECT_EQ(session.run.status, 1) << c.name << "\n" << text;
+    EXPECT_NE(text.find(c.message), std::string::npos) << c.name << "\n" << text;
+    EXPECT_EQ(fs::exists(session.File(0)), c.pictures > 0) << c.name;
+    EXPECT_FALSE(fs::exists(session.File(1))) << c.name;
+  }
+}
+
+}  // namespace
