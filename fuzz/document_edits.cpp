@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         hostapp::ParseDocumentJson(kDocument, fuzz::Scratch().Path().string(), &error));
     hostapp::DocumentEditor editor(document.get());
     for (const hostapp::DocumentEdit& edit : edits.Edits())
-      if (edit.kind != hostapp::DocumentEdit::Kind::kAov) editor.Apply(edit, &error);
+      editor.Apply(edit, &error);  // the window's picks are refused
   }
   fuzz::ClearHostConsole();
   return 0;

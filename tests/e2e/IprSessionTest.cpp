@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,8 @@ TEST(IprSession, ABadEditsFileFailsWithItsMessage) {
        "host: edits[0].aov: the window offers no AOV named \"shine\"", 1},
       {"bad_value", R"({ "edits": [ { "edit": "parameters", "material": "Red", "parameters": { "2100": "blue" } } ] })",
        "edits[0].parameters.2100: parameter 2100", 1},
+      {"unknown_camera", R"({ "edits": [ { "edit": "camera", "camera": "Top" } ] })",
+       "host: edits[0].camera: the window's camera list has no camera named \"Top\"", 1},
       {"timeout", R"({ "timeout": 0, "edits": [] })", "host: the interactive render did not settle within 0 seconds", 0},
   };
   for (const BadEditsCase& c : cases) {

@@ -1,6 +1,6 @@
 // The -ipr session. The window is the renderer's own, opened with its registered command
-// (1032195) and driven through the host's gadget machinery: its start button, its AOV
-// selector. The render has settled when the renderer answers the host's IPR state query
+// (1032195) and driven through the host's gadget machinery: its start button, its camera
+// list, its AOV selector. The render has settled when the renderer answers the host's IPR state query
 // (plug-in message 1052843) with "not rendering" and no special event is left to deliver; the
 // host waits for the renderer's next event in between, up to the edits file's timeout.
 #include "IprSession.h"
@@ -31,6 +31,7 @@ constexpr Int32 kStartStopButton = 1001;
 constexpr Int32 kAutoStartEntry = 1149;
 constexpr Int32 kCenterImageEntry = 1272;
 constexpr Int32 kAovSelector = 1007;
+constexpr Int32 kCameraList = 1022;
 constexpr Int32 kViewGroup = 1004;
 constexpr Int32 kImageArea = 1005;
 constexpr Int32 kViewBorder = 4;
@@ -53,7 +54,12 @@ class IprSession {
     long picture = 1;
     for (const hostapp::DocumentEdit& edit : edits_.Edits()) {
       std::string error;
-      const bool applied = edit.kind == hostapp::DocumentEdit::Kind::kAov ? PickAov(edit, &error) : editor.Apply(edit, &error);
+      bool applied = false;
+      switch (edit.kind) {
+        case hostapp::DocumentEdit::Kind::kAov: applied = PickAov(edit, &error); break;
+        case hostapp::DocumentEdit::Kind::kCamera: applied = PickCamera(edit, &error); break;
+        default: applied = editor.Apply(edit, &error); break;
+      }
       if (!applied) {
         ApplicationOutput("host: @", error);
         return StopAnd(false);
@@ -141,6 +147,20 @@ class IprSession {
         return false;
       }
     }
+  }
+
+  // The entry of the camera's name in the window's camera list, chosen as a user picks it.
+  bool PickCamera(const hostapp::DocumentEdit& edit, std::string* error) {
+    const std::optional<hosttest::GadgetRecord> list = hosttest::DialogGadget(*window_, kCameraList);
+    if (list) {
+      for (const auto& [id, text] : list->entries) {
+        if (text != edit.camera) continue;
+        hosttest::PickValue(*window_, kCameraList, GeData(id));
+        return true;
+      }
+    }
+    *error = edit.where + ".camera: the window's camera list has no camera named \"" + edit.camera + "\"";
+    return false;
   }
 
   // The AOV selector's menu, looked at once, then the entry of that name chosen: the two

@@ -3,7 +3,6 @@
 #include "hostapp/document_editor.h"
 
 #include "c4d_basedocument.h"
-#include "c4d_basedraw.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
@@ -136,17 +135,8 @@ void ApplyEdit(BaseDocument* doc, const DocumentEdit& edit) {
       tag->SetMaterial(material);
       break;
     }
-    case Kind::kCamera: {
-      BaseObject* camera = NamedObject(doc, edit.camera, edit.where + ".camera");
-      if (!camera->IsInstanceOf(Ocamera)) throw Refusal{edit.where + ".camera: \"" + edit.camera + "\" is not a camera"};
-      BaseDraw* view = doc->GetRenderBaseDraw();
-      if (!view) throw Refusal{edit.where + ": the document has no render view"};
-      const UndoStep step(doc);
-      doc->AddUndo(UNDOTYPE_CHANGE_SMALL, view);
-      view->SetSceneCamera(camera);
-      break;
-    }
-    case Kind::kAov: throw Refusal{edit.where + ": an AOV is picked in a window, not in the document"};
+    case Kind::kCamera:
+    case Kind::kAov: throw Refusal{edit.where + ": a camera or an AOV is picked in the interactive-render window"};
   }
 }
 

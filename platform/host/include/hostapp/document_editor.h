@@ -14,7 +14,8 @@ class DocumentEditor {
  public:
   explicit DocumentEditor(BaseDocument* doc) : doc_(doc) {}
 
-  // Applies an edit of every kind but kAov (a window's, not the document's); false with the
+  // Applies an edit of every kind but kCamera and kAov (picks in the interactive-render
+  // window, not document edits); false with the
   // reason, naming the edit's place, when what it names is not in the document or a value
   // does not fit (values set before the one refused stay set, in the step's undo).
   bool Apply(const DocumentEdit& edit, std::string* error);

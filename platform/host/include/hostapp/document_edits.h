@@ -19,8 +19,8 @@ struct DocumentEdit {
     kAdd,         // a new object (the "objects" form), optionally under a parent
     kDelete,      // an object and its children
     kMaterial,    // the material an object's texture tag links
-    kCamera,      // the camera the render view looks through
-    kAov,         // the AOV the interactive-render window shows
+    kCamera,      // the camera the interactive-render window renders through (its camera list)
+    kAov,         // the AOV the interactive-render window shows (its AOV menu)
   };
   Kind kind = Kind::kParameters;
   std::string where;  // "edits[i]", for messages
