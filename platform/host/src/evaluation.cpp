@@ -1,6 +1,7 @@
 // Document evaluation: expressions of tags and scene hooks, generator caches and deform
 // caches.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "c4d_basedocument.h"
@@ -15,16 +16,19 @@ class DocumentEvaluator {
 public:
   DocumentEvaluator(BaseDocument* doc, BaseThread* thread, EXECUTIONFLAGS flags) : _doc(doc), _thread(thread), _flags(flags) {}
 
-  // Scene hooks run at the priorities they asked for (AddToExecution), in ascending order;
-  // the tags' expressions run at the expression priority among them.
-  void RunExpressions() {
+  // Scene hooks run at the priorities they asked for (AddToExecution), in ascending order,
+  // those from `from` up to `to`; the tags' expressions run at the expression priority among
+  // them.
+  void RunExpressions(Int32 from, Int32 to) {
     PriorityList list;
     for (BaseSceneHook* hook = _doc->GetFirstSceneHook(); hook; hook = hook->GetNext())
       if (auto* sd = dynamic_cast<SceneHookData*>(hook->GetNodeData())) sd->AddToExecution(hook, &list);
     std::vector<PriorityList::Entry> entries = list.GetEntries();
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.priority < b.priority; });
-    bool tagsDone = false;
+    const bool tagsHere = from <= EXECUTIONPRIORITY_EXPRESSION && EXECUTIONPRIORITY_EXPRESSION <= to;
+    bool tagsDone = !tagsHere;
     for (const PriorityList::Entry& entry : entries) {
+      if (entry.priority < from || entry.priority > to) continue;
       if (!tagsDone && entry.priority > EXECUTIONPRIORITY_EXPRESSION) {
         RunTags(_doc->GetFirstObject());
         tagsDone = true;
@@ -122,8 +126,10 @@ Bool BaseDocument::ExecutePasses(BaseThread* thread, Bool animation, Bool expres
   if (caches) flags |= EXECUTIONFLAGS_CACHEBUILDING;
   DocumentEvaluator evaluator(this, thread, EXECUTIONFLAGS(flags));
   if (animation) AnimateObjects(GetFirstObject(), GetTime());
-  if (expressions) evaluator.RunExpressions();
+  // Generators build their caches at the generator priority: what runs above it sees them.
+  if (expressions) evaluator.RunExpressions(INT32_MIN, EXECUTIONPRIORITY_GENERATOR);
   if (caches) evaluator.BuildCaches(GetFirstObject());
+  if (expressions) evaluator.RunExpressions(EXECUTIONPRIORITY_GENERATOR + 1, INT32_MAX);
   return true;
 }
 
