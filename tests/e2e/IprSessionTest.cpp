@@ -147,6 +147,54 @@ TEST(IprSession, TheExampleMovesTheCubeThenRecoloursOnlyIt) {
   EXPECT_GT(blue.At(cx, cy)[2], 2 * blue.At(cx, cy)[0]) << "blue after";
 }
 
+// One session with an edit of every other kind, each picture compared with the one before,
+// on the cube example with a second camera nearer the cube.
+TEST(IprSession, EveryKindOfEditReachesThePicture) {
+  std::ifstream in(testsupport::kCubeExample);
+  std::string cube((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string objects = "\"objects\": [";
+  ASSERT_NE(cube.find(objects), std::string::npos);
+  cube.insert(cube.find(objects) + objects.size(), R"({ "type": "camera", "name": "Near", "position": [0, 0, -300] },)");
+  const fs::path document = testsupport::TempPath("ipr_two_cameras.json");
+  std::ofstream(document) << cube;
+
+  const Session session("ipr_kinds", R"({ "edits": [
+    { "edit": "hide", "object": "Cube" },
+    { "edit": "hide", "object": "Cube", "hidden": false },
+    { "edit": "add", "add": { "type": "sphere", "name": "Ball", "position": [-180, 0, 0], "parameters": { "1110": 60 } } },
+    { "edit": "material", "object": "Ball", "material": "Red" },
+    { "edit": "camera", "camera": "Near" },
+    { "edit": "parameters", "object": "Cube", "parameters": { "1100": [100, 100, 100] } },
+    { "edit": "aov", "aov": "alpha" }
+  ] })", document.string());
+  fs::remove(document);
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  std::vector<Picture> p;
+  for (int i = 0; i <= 7; ++i) p.push_back(session.Get(i));
+  ASSERT_EQ(p[0].width, 320);
+
+  EXPECT_EQ(p[1].CoveredCount(), 0) << "hidden, the cube leaves an empty picture";
+  EXPECT_EQ(p[2].CoveredCount(), p[0].CoveredCount()) << "shown again";
+  ExpectChangesOnlyWhereCovered(p[2], p[3], {&p[3]}, "added sphere");
+  EXPECT_LT(p[3].CoveredCentreX(), p[2].CoveredCentreX()) << "the sphere is left of the cube";
+  ExpectChangesOnlyWhereCovered(p[3], p[4], {&p[3], &p[4]}, "assigned material");
+    EXPECT_GT(p[5].CoveredCount(), p[4].CoveredCount() + 10000) << "the nearer camera shows the cube larger";
+  ExpectChangesOnlyWhereCovered(p[5], p[6], {&p[5]}, "smaller cube");
+  EXPECT_LT(p[6].CoveredCount(), p[5].CoveredCount()) << "the smaller cube covers less";
+  // The alpha AOV: grey everywhere, white where the objects are.
+  int lost = 0, coloured = 0;
+  for (Int32 y = 0; y < p[7].height; ++y)
+    for (Int32 x = 0; x < p[7].width; ++x) {
+      lost += p[6].Covered(x, y) && !p[7].Covered(x, y) ? 1 : 0;
+      coloured += p[7].At(x, y)[0] != p[7].At(x, y)[1] || p[7].At(x, y)[0] != p[7].At(x, y)[2] ? 1 : 0;
+    }
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(coloured, 0);
+  const Int32 cx = static_cast<Int32>(p[7].CoveredCentreX()), cy = p[7].height / 2;
+  EXPECT_GT(p[7].At(cx, cy)[0], 250);
+  EXPECT_EQ(p[7].At(cx, cy)[0], p[7].At(cx, cy)[2]);
+}
+
 struct BadEditsCase {
   const char* name;
   const char* edits;
