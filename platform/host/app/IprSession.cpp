@@ -1,14 +1,17 @@
 // The -ipr session. The window is the renderer's own, opened with its registered command
-// (1032195) and driven through the host's gadget machinery: its start button, its camera
-// list, its AOV selector. The render has settled when the renderer answers the host's IPR state query
+// (1032195) and driven through the host's gadget machinery: its start button, its "Center
+// bitmap" menu entry and its camera list as steps of an answers file (hostapp::AnswersPlayer),
+// its AOV selector's popup menu (which answers files have no step for) directly. The render has settled when the renderer answers the host's IPR state query
 // (plug-in message 1052843) with "not rendering" and no special event is left to deliver; the
 // host waits for the renderer's next event in between, up to the edits file's timeout.
 #include "IprSession.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <optional>
 #include <string>
 
@@ -17,6 +20,8 @@
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_gui.h"
+#include "hostapp/answers_player.h"
+#include "hostapp/dialog_answers.h"
 #include "hostapp/document_edits.h"
 #include "hostapp/document_editor.h"
 #include "hostapp/host.h"
@@ -91,7 +96,12 @@ class IprSession {
     hosttest::LayoutUserArea(*area_, width_, height_);
     // The window opened without a size and centred its view on nothing: the user chooses
     // the menu entry that centres the picture in the sized view.
-    hosttest::PressButton(*window_, kCenterImageEntry);
+    std::string error;
+    if (!Play("{\"dialog\": " + std::to_string(kIprWindowCommand) + ", \"menu\": " + std::to_string(kCenterImageEntry) + "}",
+              &error)) {
+      ApplicationOutput("host: the interactive-render window cannot centre its picture: @", error);
+      return false;
+    }
     return true;
   }
 
@@ -99,7 +109,14 @@ class IprSession {
   // otherwise the user presses its start button.
   bool Start() {
     const std::optional<hosttest::MenuEntryRecord> autoStart = hosttest::DialogMenuEntry(*window_, kAutoStartEntry);
-    if (!autoStart || !autoStart->checked) hosttest::PressButton(*window_, kStartStopButton);
+    if (!autoStart || !autoStart->checked) {
+      std::string error;
+      if (!Play("{\"dialog\": " + std::to_string(kIprWindowCommand) + ", \"press\": " + std::to_string(kStartStopButton) + "}",
+                &error)) {
+        ApplicationOutput("host: the interactive render could not be started: @", error);
+        return false;
+      }
+    }
     if (!Rendering() && hostapp::MainLoopIdle()) {
       ApplicationOutput("host: the interactive render did not start");
       return false;
@@ -151,16 +168,40 @@ class IprSession {
 
   // The entry of the camera's name in the window's camera list, chosen as a user picks it.
   bool PickCamera(const hostapp::DocumentEdit& edit, std::string* error) {
-    const std::optional<hosttest::GadgetRecord> list = hosttest::DialogGadget(*window_, kCameraList);
-    if (list) {
-      for (const auto& [id, text] : list->entries) {
-        if (text != edit.camera) continue;
-        hosttest::PickValue(*window_, kCameraList, GeData(id));
-        return true;
+    if (Play("{\"dialog\": " + std::to_string(kIprWindowCommand) + ", \"set\": " + std::to_string(kCameraList) +
+                 ", \"value\": " + JsonText(edit.camera) + "}",
+             error))
+      return true;
+    *error = edit.where + ".camera: " + *error;
+    return false;
+  }
+
+  // One step of an answers file (hostapp::AnswersPlayer), played in the open windows.
+  static bool Play(const std::string& step, std::string* error) {
+    std::optional<hostapp::DialogAnswers> answers = hostapp::DialogAnswers::Parse("{\"steps\": [" + step + "]}", error);
+    if (!answers) return false;
+    hostapp::AnswersPlayer user(std::move(*answers));
+    if (user.Play()) return true;
+    *error = user.Error();
+    return false;
+  }
+
+  // A text as a JSON string.
+  static std::string JsonText(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += c;
+      } else if (static_cast<unsigned char>(c) < 0x20) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+        out += escaped;
+      } else {
+        out += c;
       }
     }
-    *error = edit.where + ".camera: the window's camera list has no camera named \"" + edit.camera + "\"";
-    return false;
+    return out + "\"";
   }
 
   // The AOV selector's menu, looked at once, then the entry of that name chosen: the two
