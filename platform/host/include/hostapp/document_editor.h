@@ -8,6 +8,7 @@
 
 class BaseDocument;
 
+#pragma GCC visibility push(default)
 namespace hostapp {
 
 class DocumentEditor {
@@ -25,3 +26,4 @@ class DocumentEditor {
 };
 
 }  // namespace hostapp
+#pragma GCC visibility pop

@@ -9,6 +9,7 @@
 
 #include "c4d_types.h"
 
+#pragma GCC visibility push(default)
 namespace hostapp {
 
 struct DocumentEdit {
@@ -57,3 +58,4 @@ class DocumentEditsFile {
 };
 
 }  // namespace hostapp
+#pragma GCC visibility pop
