@@ -105,11 +105,11 @@ TEST(ShadingPicture, ANoiseInTheColourVariesBetweenItsColoursWhereThePlainColour
 std::vector<float> ReadExr(const fs::path& file, int& width, int& height) {
   auto in = OIIO::ImageInput::open(file.string());
   if (!in) return {};
-  const OIIO::ImageSpec& spec = in->spec();
-  width = spec.width;
-  height = spec.height;
-  std::vector<float> pixels(static_cast<size_t>(spec.width) * spec.height * 4, 0.0f);
-  if (!in->read_image(0, 0, 0, std::min(spec.nchannels, 4), OIIO::TypeDesc::FLOAT, pixels.data(), 4 * sizeof(float)))
+  const OIIO::ImageSpec& layout = in->spec();
+  width = layout.width;
+  height = layout.height;
+  std::vector<float> pixels(static_cast<size_t>(layout.width) * layout.height * 4, 0.0f);
+  if (!in->read_image(0, 0, 0, std::min(layout.nchannels, 4), OIIO::TypeDesc::FLOAT, pixels.data(), 4 * sizeof(float)))
     return {};
   return pixels;
 }
