@@ -5,6 +5,8 @@
 // preferences when it has ended; what it prints (tracebacks included) goes to the console.
 // The snapshot and the update hold the world-preferences lock, as the host's own changes of
 // them do; what the caller changes through a live container pointer it serialises itself.
+// Only a script that asks for the world preferences (names GetWorldContainerInstance) reads
+// them: a script that never does, run on another thread, leaves them alone.
 // Tests may run a function in place of python3 (hosttest::SetPythonRunner).
 #include <fcntl.h>
 #include <spawn.h>
@@ -45,8 +47,7 @@ import atexit
 import json
 import os
 
-with open(os.environ["HOST_WORLD_SNAPSHOT"]) as _file:
-    _world = json.load(_file)
+_world = None
 _updates = []
 
 
@@ -91,13 +92,21 @@ class BaseContainer(object):
 
 
 def GetWorldContainerInstance():
+    global _world
+    if _world is None:
+        snapshot = os.environ.get("HOST_WORLD_SNAPSHOT")
+        if not snapshot:
+            return None
+        with open(snapshot) as file:
+            _world = json.load(file)
     return BaseContainer(0, [], _world)
 
 
 @atexit.register
 def _store():
-    with open(os.environ["HOST_WORLD_UPDATES"], "w") as file:
-        json.dump(_updates, file)
+    if _updates:
+        with open(os.environ["HOST_WORLD_UPDATES"], "w") as file:
+            json.dump(_updates, file)
 )PY";
 
 std::mutex g_runnerMutex;
@@ -159,13 +168,14 @@ bool RunPython(const std::string& script) {
   const fs::path updatesFile = folder / "updates.json";
   std::ofstream(folder / "c4d.py") << kHostModule;
   std::ofstream(scriptFile) << script;
-  {
+  std::vector<std::string> variables = {"PYTHONPATH=" + folder.string(), "HOST_WORLD_UPDATES=" + updatesFile.string(),
+                                        "PYTHONDONTWRITEBYTECODE=1"};
+  if (script.find("GetWorldContainerInstance") != std::string::npos) {
     const std::lock_guard lock(host_world::PreferencesMutex());
     const BaseContainer* world = GetWorldContainerInstance();
     std::ofstream(snapshotFile) << (world ? Snapshot(*world) : nlohmann::json::object()).dump();
+    variables.push_back("HOST_WORLD_SNAPSHOT=" + snapshotFile.string());
   }
-  std::vector<std::string> variables = {"PYTHONPATH=" + folder.string(), "HOST_WORLD_SNAPSHOT=" + snapshotFile.string(),
-                                        "HOST_WORLD_UPDATES=" + updatesFile.string(), "PYTHONDONTWRITEBYTECODE=1"};
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
     if (text.rfind("PYTHONPATH=", 0) != 0) variables.push_back(text);

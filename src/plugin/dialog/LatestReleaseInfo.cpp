@@ -1,10 +1,12 @@
 #include "plugin/dialog/LatestReleaseInfo.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <vector>
 
+#include "plugin/util/files/FileUtils.h"
 #include "plugin/util/values/PluginMessages.h"
-#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/util/values/StringUtils.h"
 
 namespace {
@@ -13,7 +15,6 @@ constexpr std::size_t kMaxVersionLength = 63;
 constexpr Int32 kPythonScriptElement = 1026256;
 constexpr Int32 kPythonScriptText = 1000;
 constexpr Int32 kPythonScriptExecute = 1001184;
-constexpr Int32 kLatestVersionPreference = 9999;
 
 struct ReleaseService {
   std::mutex mutex;
@@ -113,9 +114,8 @@ void LatestReleaseInfo::Reset() {
   failed = false;
 }
 
-std::string ReleaseScript(const std::string& address, int timeoutSeconds) {
-  return "import c4d\n"
-         "import re\n"
+std::string ReleaseScript(const std::string& address, int timeoutSeconds, const std::string& answerFile) {
+  return "import re\n"
          "import ssl\n"
          "import traceback\n"
          "try:\n"
@@ -124,8 +124,6 @@ std::string ReleaseScript(const std::string& address, int timeoutSeconds) {
          "    from urllib2 import urlopen\n"
          "\n"
          "version = ''\n"
-         "OSTREL_PREFERENCES = 1036062\n"
-         "POSTREL_LATEST_PLUGIN_VERSION = 9999\n"
          "try:\n"
          "    # The default context verifies the server's certificate and host name.\n"
          "    context = ssl.create_default_context()\n"
@@ -141,14 +139,10 @@ std::string ReleaseScript(const std::string& address, int timeoutSeconds) {
          "except Exception:\n"
          "    traceback.print_exc()\n"
          "\n"
-         "world = c4d.GetWorldContainerInstance()\n"
-         "if world is not None:\n"
-         "    preferences = world.GetContainerInstance(OSTREL_PREFERENCES)\n"
-         "    if preferences is None:\n"
-         "        world.InsData(OSTREL_PREFERENCES, c4d.BaseContainer())\n"
-         "        preferences = world.GetContainerInstance(OSTREL_PREFERENCES)\n"
-         "    if preferences is not None:\n"
-         "        preferences.SetString(POSTREL_LATEST_PLUGIN_VERSION, version)\n";
+         "with open(" +
+         PythonLiteral(answerFile) +
+         ", 'w') as answer:\n"
+         "    answer.write(version)\n";
 }
 
 bool FetchLatestVersion(String& out) {
@@ -161,18 +155,26 @@ bool FetchLatestVersion(String& out) {
     address = service.address;
     timeoutSeconds = service.timeoutSeconds;
   }
+  // Created exclusively (mode 0600), so the script writes only to the file made for it.
+  const std::string answerFile = MakeTempFileName("txt");
+  if (answerFile.empty()) return false;
   BaseList2D* script = BaseList2D::Alloc(kPythonScriptElement);
-  if (!script) return false;
-  script->GetDataInstance()->SetString(kPythonScriptText, String(ReleaseScript(address, timeoutSeconds)));
-  script->Message(kPythonScriptExecute);
-  BaseList2D::Free(script);
-  BaseContainer* preferences = GetOstrelPreferences();
-  if (!preferences) return false;
-  const std::string text = preferences->GetString(kLatestVersionPreference).GetUtf8();
-  if (text.empty()) return false;
-  preferences->SetString(kLatestVersionPreference, String());
+  const bool ran = script != nullptr;
+  if (script) {
+    script->GetDataInstance()->SetString(kPythonScriptText, String(ReleaseScript(address, timeoutSeconds, answerFile)));
+    script->Message(kPythonScriptExecute);
+    BaseList2D::Free(script);
+  }
+  std::string text;
+  {
+    std::ifstream answer(answerFile, std::ios::binary);
+    char buffer[kMaxVersionLength + 2] = {};
+    answer.read(buffer, sizeof buffer);
+    text.assign(buffer, static_cast<std::size_t>(answer.gcount()));
+  }
+  std::remove(answerFile.c_str());
   // The script checked the text already; what reaches the plug-in is checked again.
-  if (!IsPlainVersionText(text)) return false;
+  if (!ran || !IsPlainVersionText(text)) return false;
   out = String(text);
   return true;
 }

@@ -1,9 +1,11 @@
 // The check for the plug-in's latest release and its process-wide result. The check runs on
 // a thread of its own: the host's Python fetches the version text from the maker's version
-// service over HTTPS with the certificate verified, and hands it over through the plug-in's
-// preferences (String 9999 of container 1036062). The text comes off the network: only a
-// plain version (digits and dots, at most 63 characters) is kept. When the check ends, core
-// message 1037879 / 1073 is posted.
+// service over HTTPS with the certificate verified, and hands it over in a private temporary
+// file of the check's own. The world preferences are not the channel: the main thread reads
+// and writes them through live containers without a lock, so a script writing them from the
+// check's thread would race with it. The text comes off the network: only a plain version
+// (digits and dots, at most 63 characters) is kept. When the check ends, core message
+// 1037879 / 1073 is posted.
 //
 // Every operation may be called from any thread; the record is guarded by its mutex.
 #pragma once
@@ -54,10 +56,11 @@ class LatestReleaseInfo {
 };
 
 // Runs the release script in the host's Python and reads its answer; false when there is
-// none (no network, no valid version, no script element or preferences).
+// none (no network, no valid version, no script element, no temporary file).
 bool FetchLatestVersion(String& out);
-// The Python program of the check for a service address and a timeout in seconds.
-std::string ReleaseScript(const std::string& address, int timeoutSeconds);
+// The Python program of the check for a service address, a timeout in seconds and the file
+// that receives the version text (empty when there is none).
+std::string ReleaseScript(const std::string& address, int timeoutSeconds, const std::string& answerFile);
 
 // Digits and dots only, not empty, at most 63 characters.
 bool IsPlainVersionText(const std::string& text);

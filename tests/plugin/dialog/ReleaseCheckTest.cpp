@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,6 +27,17 @@
 namespace {
 
 constexpr int kTimeoutSeconds = 2;
+
+// What a script run in place of python answers: the version written to the file the release
+// script names.
+void Answer(const std::string& script, const std::string& version) {
+  const std::string opening = "with open('";
+  const std::size_t start = script.find(opening);
+  ASSERT_NE(start, std::string::npos) << script;
+  const std::size_t end = script.find('\'', start + opening.size());
+  ASSERT_NE(end, std::string::npos);
+  std::ofstream(script.substr(start + opening.size(), end - start - opening.size())) << version;
+}
 
 class ReleaseCheckTest : public ::testing::Test {
  protected:
@@ -72,12 +85,18 @@ TEST_F(ReleaseCheckTest, AnswersOfTheService) {
   };
   const testsupport::ReleaseServer& server = testsupport::ReleaseServer::Shared();
   ASSERT_GT(server.Port(), 0);
+  // The answer travels in a temporary file of its own, removed after reading; the world
+  // preferences, which the main thread uses meanwhile, are left alone.
+  const std::filesystem::path temporary = std::filesystem::path(::testing::TempDir()) / "release_check_answers";
+  std::filesystem::remove_all(temporary);
+  std::filesystem::create_directories(temporary);
+  ScopedEnvironment temporaryFolder("TMPDIR", temporary.c_str());
   for (const Case& c : cases) {
     String version;
     EXPECT_EQ(Fetch(server.Address(c.body), version), c.found) << c.body;
     EXPECT_EQ(version.GetUtf8(), c.version) << c.body;
-    // The text travels through the preferences and is emptied after reading.
-    EXPECT_EQ(GetOstrelPreferences()->GetString(9999).GetUtf8(), "");
+    EXPECT_EQ(GetOstrelPreferences()->GetDataPointer(9999), nullptr) << c.body;
+    EXPECT_TRUE(std::filesystem::is_empty(temporary)) << c.body;
   }
 }
 
@@ -120,7 +139,7 @@ TEST_F(ReleaseCheckTest, OneCheckAtATimeAndFailedHoldsUntilTheNextResult) {
     EXPECT_NE(script.find("ssl.create_default_context()"), std::string::npos);
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return release; });
-    GetOstrelPreferences()->SetString(9999, String("4.8"));
+    Answer(script, "4.8");
   });
   info.StartCheck();
   info.StartCheck();  // changes nothing while the first runs
@@ -169,9 +188,7 @@ TEST_F(ReleaseCheckTest, AboutDialogShowsVersionsAndTheCheck) {
   };
   for (const Case& c : {Case{"4.7.7", "Tamrik is up to date."},
                         Case{"", "Failed to read the latest Tamrik version number."}}) {
-    hosttest::SetPythonRunner([&](const std::string&) {
-      GetOstrelPreferences()->SetString(9999, String(c.answer));
-    });
+    hosttest::SetPythonRunner([&](const std::string& script) { Answer(script, c.answer); });
     OxTestingSetVersion("7.3.5.0");
     dialog.Open(DLG_TYPE::ASYNC, kAboutDialogId);
     EXPECT_NE(hosttest::DialogGadget(dialog, 1002)->value.GetString().GetUtf8().find(

@@ -29,9 +29,8 @@ protected:
     LatestReleaseInfo::GetInstance().Reset();
     ColorManagerTest::TearDown();
   }
-  // A freshly built description of the video post. A release check it starts ends first: its
-  // script reads and writes the world preferences, which the tests write through the live
-  // container on this thread.
+  // A freshly built description of the video post. A release check it starts ends first, so
+  // its result never lands in the middle of a later case.
   Description* Build() {
     description.reset(Description::Alloc());
     DESCFLAGS_DESC flags = DESCFLAGS_DESC_NONE;
