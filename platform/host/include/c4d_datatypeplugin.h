@@ -2,7 +2,7 @@
 // descriptions (`CustomDataTypeClass`), and resource data types that let description
 // resources declare parameters of such a type under a symbol word of their own
 // (`ResourceDataTypeClass`). The host owns a registered class object and deletes it when
-// the registration ends.
+// the registration has ended and no value of the type is left.
 #pragma once
 #pragma GCC visibility push(default)
 #include "c4d_baselist.h"

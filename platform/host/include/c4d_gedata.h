@@ -165,9 +165,12 @@ public:
   friend Bool operator!=(const GeData& a, const GeData& b) { return !(a == b); }
 
 private:
+  // A value keeps the handler it was made with: it can be copied and freed after its type's
+  // registration has gone.
   struct Custom {
     Int32 type;
     CustomDataType* data;
+    std::shared_ptr<const CustomDataTypeHandler> handler;
     friend bool operator==(const Custom& x, const Custom& y) { return x.type == y.type && x.data == y.data; }
   };
   void CopyFrom(const GeData& other);

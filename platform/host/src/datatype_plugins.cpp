@@ -9,10 +9,12 @@
 
 namespace {
 
-// GeData's view of a registered data type: every operation goes to the plug-in's class.
+// GeData's view of a registered data type: every operation goes to the plug-in's class. The
+// registration and every value made through the handler share the class, so a value still
+// held (in a cache of the plug-in, say) is freed by its own class after the registration ends.
 class PluginDataTypeHandler : public CustomDataTypeHandler {
 public:
-  PluginDataTypeHandler(CustomDataTypeClass* type, Int32 level) : _type(type), _level(level) {}
+  PluginDataTypeHandler(std::shared_ptr<CustomDataTypeClass> type, Int32 level) : _type(std::move(type)), _level(level) {}
   CustomDataType* Alloc() const override { return _type->AllocData(); }
   void Free(CustomDataType* data) const override {
     if (data) _type->FreeData(data);
@@ -28,7 +30,7 @@ public:
   Int32 GetDiskLevel() const override { return _level; }
 
 private:
-  CustomDataTypeClass* _type;
+  std::shared_ptr<CustomDataTypeClass> _type;
   Int32 _level;
 };
 
@@ -37,6 +39,7 @@ private:
 Bool RegisterCustomDataTypePlugin(const String& name, Int32 info, CustomDataTypeClass* dataType, Int32 level) {
   if (!dataType) return false;
   const Int32 id = dataType->GetId();
+  std::shared_ptr<CustomDataTypeClass> type(dataType);
   PluginRegistration reg;
   reg.id = id;
   reg.type = PLUGINTYPE_CUSTOMDATATYPE;
@@ -44,17 +47,17 @@ Bool RegisterCustomDataTypePlugin(const String& name, Int32 info, CustomDataType
   reg.info = info;
   reg.level = level;
   // A type the host already knows keeps its own container handler.
-  const bool ownHandler = FindCustomDataTypeHandler(id) == nullptr;
+  std::shared_ptr<const CustomDataTypeHandler> handler;
+  if (!FindCustomDataTypeHandler(id)) handler = std::make_shared<PluginDataTypeHandler>(type, level);
   reg.object = dataType;
-  reg.releaseObject = [id, ownHandler](void* object) {
-    if (ownHandler) host_registry::ForgetCustomDataTypeHandler(id);
-    delete static_cast<CustomDataTypeClass*>(object);
+  // The class goes when the registration has ended and the last value of the type is freed.
+  reg.releaseObject = [id, handler, type](void*) mutable {
+    if (handler) host_registry::ForgetCustomDataTypeHandler(id, handler.get());
+    handler.reset();
+    type.reset();
   };
-  if (!RegisterPlugin(reg)) {
-    delete dataType;
-    return false;
-  }
-  if (ownHandler) RegisterCustomDataTypeHandler(id, std::make_shared<PluginDataTypeHandler>(dataType, level));
+  if (!RegisterPlugin(reg)) return false;
+  if (handler) RegisterCustomDataTypeHandler(id, handler);
   return true;
 }
 

@@ -25,28 +25,33 @@ Bool RegisterCustomDataTypeHandler(Int32 type, std::shared_ptr<const CustomDataT
   return Handlers().emplace(type, std::move(handler)).second;
 }
 
-const CustomDataTypeHandler* FindCustomDataTypeHandler(Int32 type) {
+namespace {
+std::shared_ptr<const CustomDataTypeHandler> HandlerOf(Int32 type) {
   host_registry::EnsureHostTypes();
   std::lock_guard lock(HandlerMutex());
   const auto it = Handlers().find(type);
-  return it == Handlers().end() ? nullptr : it->second.get();
+  return it == Handlers().end() ? nullptr : it->second;
 }
+}  // namespace
+
+const CustomDataTypeHandler* FindCustomDataTypeHandler(Int32 type) { return HandlerOf(type).get(); }
 
 namespace host_registry {
-void ForgetCustomDataTypeHandler(Int32 type) {
+void ForgetCustomDataTypeHandler(Int32 type, const CustomDataTypeHandler* handler) {
   std::lock_guard lock(HandlerMutex());
-  Handlers().erase(type);
+  const auto it = Handlers().find(type);
+  if (it != Handlers().end() && it->second.get() == handler) Handlers().erase(it);
 }
 void EnsureCustomDataTypeHandlers() { Handlers(); }
 }  // namespace host_registry
 
 GeData::GeData(Int32 type, DEFAULTVALUETYPE) {
-  const CustomDataTypeHandler* handler = FindCustomDataTypeHandler(type);
+  std::shared_ptr<const CustomDataTypeHandler> handler = HandlerOf(type);
   if (!handler) return;
   CustomDataType* data = handler->Alloc();
   if (!data) return;
   _type = type;
-  _value = Custom{type, data};
+  _value = Custom{type, data, std::move(handler)};
 }
 
 GeData::GeData(GeData&& other) noexcept : _type(other._type), _value(std::move(other._value)) {
@@ -76,9 +81,7 @@ GeData& GeData::operator=(GeData&& other) noexcept {
 void GeData::Free() {
   if (auto* bc = std::get_if<BaseContainer*>(&_value)) delete *bc;
   if (auto* link = std::get_if<BaseLink*>(&_value)) delete *link;
-  if (auto* custom = std::get_if<Custom>(&_value)) {
-    if (const CustomDataTypeHandler* handler = FindCustomDataTypeHandler(custom->type)) handler->Free(custom->data);
-  }
+  if (auto* custom = std::get_if<Custom>(&_value)) custom->handler->Free(custom->data);
   _value = std::monostate{};
   _type = DA_NIL;
 }
@@ -90,12 +93,12 @@ void GeData::CopyFrom(const GeData& other) {
   } else if (auto* link = std::get_if<BaseLink*>(&other._value)) {
     _value = new BaseLink(**link);
   } else if (auto* custom = std::get_if<Custom>(&other._value)) {
-    const CustomDataTypeHandler* handler = FindCustomDataTypeHandler(custom->type);
-    CustomDataType* copy = handler ? handler->Alloc() : nullptr;
-    if (copy && handler->Copy(custom->data, copy)) {
-      _value = Custom{custom->type, copy};
+    const CustomDataTypeHandler& handler = *custom->handler;
+    CustomDataType* copy = handler.Alloc();
+    if (copy && handler.Copy(custom->data, copy)) {
+      _value = Custom{custom->type, copy, custom->handler};
     } else {
-      if (copy) handler->Free(copy);
+      if (copy) handler.Free(copy);
       _type = DA_NIL;
       _value = std::monostate{};
     }
@@ -196,7 +199,7 @@ void GeData::SetBaseLink(const BaseLink& v) {
 
 Bool GeData::SetCustomDataType(Int32 type, const CustomDataType& data) {
   Free();
-  const CustomDataTypeHandler* handler = FindCustomDataTypeHandler(type);
+  std::shared_ptr<const CustomDataTypeHandler> handler = HandlerOf(type);
   if (!handler) return false;
   CustomDataType* copy = handler->Alloc();
   if (!copy) return false;
@@ -205,7 +208,7 @@ Bool GeData::SetCustomDataType(Int32 type, const CustomDataType& data) {
     return false;
   }
   _type = type;
-  _value = Custom{type, copy};
+  _value = Custom{type, copy, std::move(handler)};
   return true;
 }
 
@@ -219,8 +222,7 @@ Bool operator==(const GeData& a, const GeData& b) {
   }
   if (auto* ca = std::get_if<GeData::Custom>(&a._value)) {
     auto* cb = std::get_if<GeData::Custom>(&b._value);
-    const CustomDataTypeHandler* handler = FindCustomDataTypeHandler(ca->type);
-    return cb && handler && handler->Compare(ca->data, cb->data) == 0;
+    return cb && ca->handler->Compare(ca->data, cb->data) == 0;
   }
   return a._value == b._value;
 }

@@ -1,6 +1,7 @@
 // Plug-in registry: registration, allocation by id, the host calling the plug-in's
-// virtuals, and document evaluation building generator caches.
+// virtuals, document evaluation building generator caches, and data-type classes.
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 #include "c4d.h"
 #include "host_testing.h"
@@ -108,6 +109,39 @@ public:
 
 private:
   int& runs_;
+};
+
+// A data type that counts its live values and says when its class goes.
+struct CountedValue : CustomDataType {
+  Int32 number = 0;
+};
+class CountingDataType : public CustomDataTypeClass {
+public:
+  static constexpr Int32 kId = 1999120;
+  CountingDataType(int& liveValues, bool& destroyed) : liveValues_(liveValues), destroyed_(destroyed) {}
+  ~CountingDataType() override { destroyed_ = true; }
+  Int32 GetId() override { return kId; }
+  CustomDataType* AllocData() override {
+    ++liveValues_;
+    return new CountedValue;
+  }
+  void FreeData(CustomDataType* data) override {
+    --liveValues_;
+    delete static_cast<CountedValue*>(data);
+  }
+  Bool CopyData(const CustomDataType* source, CustomDataType* dest, AliasTrans*) override {
+    static_cast<CountedValue*>(dest)->number = static_cast<const CountedValue*>(source)->number;
+    return true;
+  }
+  Int32 Compare(const CustomDataType* a, const CustomDataType* b) override {
+    return static_cast<const CountedValue*>(a)->number == static_cast<const CountedValue*>(b)->number ? 0 : 1;
+  }
+  Bool WriteData(const CustomDataType*, HyperFile*) override { return true; }
+  Bool ReadData(CustomDataType*, HyperFile*, Int32) override { return true; }
+
+private:
+  int& liveValues_;
+  bool& destroyed_;
 };
 
 class Registry : public ::testing::Test {
@@ -363,6 +397,43 @@ TEST_F(Registry, AResetLeavesTheRegistryAsAFreshHostHasIt) {
   SetCommandHandler(nullptr);
   EXPECT_TRUE(CallCommand(1999557));
   EXPECT_EQ(runs, 2);
+}
+
+TEST_F(Registry, ValuesOfADataTypeOutliveItsRegistration) {
+  // A plug-in may hold values of its types (in a cache, say) past the registration, as
+  // through a registry reset: they are copied, compared and freed by their own class, which
+  // goes with the last of them.
+  int liveValues = 0;
+  bool destroyed = false;
+  ASSERT_TRUE(RegisterCustomDataTypePlugin(String("Counted"), 0, new CountingDataType(liveValues, destroyed), 0));
+  auto value = std::make_unique<GeData>(CountingDataType::kId, DEFAULTVALUE);
+  value->GetCustomDataType<CountedValue>(CountingDataType::kId)->number = 7;
+  HostTestResetRegistry();
+  EXPECT_EQ(FindCustomDataTypePlugin(CountingDataType::kId), nullptr);
+  EXPECT_TRUE(GeData(CountingDataType::kId, DEFAULTVALUE).IsNil());  // no new values of a gone type
+  auto copy = std::make_unique<GeData>(*value);
+  ASSERT_NE(copy->GetCustomDataType<CountedValue>(CountingDataType::kId), nullptr);
+  EXPECT_EQ(copy->GetCustomDataType<CountedValue>(CountingDataType::kId)->number, 7);
+  EXPECT_EQ(*copy, *value);
+  EXPECT_EQ(liveValues, 2);
+  value.reset();
+  EXPECT_EQ(liveValues, 1);
+  EXPECT_FALSE(destroyed);
+  copy.reset();
+  EXPECT_EQ(liveValues, 0);
+  EXPECT_TRUE(destroyed);
+
+  // Without values the class goes with the registration, and a refused registration
+  // deletes it at once.
+  destroyed = false;
+  ASSERT_TRUE(RegisterCustomDataTypePlugin(String("Counted"), 0, new CountingDataType(liveValues, destroyed), 0));
+  HostTestResetRegistry();
+  EXPECT_TRUE(destroyed);
+  destroyed = false;
+  HostTestRefuseRegistration(CountingDataType::kId);
+  EXPECT_FALSE(RegisterCustomDataTypePlugin(String("Counted"), 0, new CountingDataType(liveValues, destroyed), 0));
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(liveValues, 0);
 }
 
 }  // namespace
