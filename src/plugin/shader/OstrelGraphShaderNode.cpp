@@ -212,11 +212,21 @@ void OstrelGraphShaderNode::SetInt64(const Param& param, Int64 value) { SetData(
 Float OstrelGraphShaderNode::GetFloat(const Param& param) const { return ReadPort<Float64>(param, 0.0); }
 void OstrelGraphShaderNode::SetFloat(const Param& param, Float value) { SetData(param, maxon::Data(static_cast<Float64>(value))); }
 
+// Colour ports of RGBA parameters hold a colour with alpha: read its colour, write it opaque
+// (as a classic vector value is written).
 Vector OstrelGraphShaderNode::GetColor(const Param& param) const {
+  if (const maxon::Result<maxon::Data> read = ReadRaw(param); read)
+    if (const auto* withAlpha = read.GetValue().GetTypedPtr<maxon::ColorA>()) return Vector(withAlpha->r, withAlpha->g, withAlpha->b);
   const maxon::Color c = ReadPort<maxon::Color>(param, maxon::Color{});
   return Vector(c.r, c.g, c.b);
 }
 void OstrelGraphShaderNode::SetColor(const Param& param, const Vector& value) {
+  const maxon::Data fixed = FixedTypeOf(param);
+  const auto* fixedType = fixed.GetTypedPtr<maxon::Id>();
+  if (fixedType && *fixedType == maxon::GetDataType<maxon::ColorA>().GetId()) {
+    SetData(param, maxon::Data(maxon::ColorA{value.x, value.y, value.z, 1.0}));
+    return;
+  }
   SetData(param, maxon::Data(maxon::Color{value.x, value.y, value.z}));
 }
 Vector OstrelGraphShaderNode::GetVector(const Param& param) const { return ReadPort<Vector>(param, Vector()); }
