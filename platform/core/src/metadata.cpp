@@ -68,11 +68,13 @@ bool ParseMetadataItem(const std::vector<Token>& tokens, size_t start, OtString&
 
 }  // namespace ox
 
-void OxTestingForgetEntryMetadata(const char* entry, const char* key) {
-  if (!entry || !key) return;
+void OxTestingForgetEntryMetadata(const char* entry, const char* key) { OxTestingForgetParamMetadata(entry, "", key); }
+
+void OxTestingForgetParamMetadata(const char* entry, const char* param, const char* key) {
+  if (!entry || !param || !key) return;
   ox::EntryMetadata& s = ox::Store();
   std::unique_lock lock(s.mutex);
-  s.items.erase(ox::Key{entry, std::string(), key});
+  s.items.erase(ox::Key{entry, param, key});
 }
 
 bool OxMetaDataGetStr(const OtNodeEntry* e, OtString p, OtString k, OtString* out) {
