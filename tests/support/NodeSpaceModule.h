@@ -2,14 +2,18 @@
 // (the space's data types and UI conversions, then the node space with its end node, from the
 // plug-in folder's resources), freed at the end of the scope. A test double of the end node
 // registered before is dropped, so new node materials get the real one. With the shader
-// nodes, the plug-in's start registers its shader nodes too (from the renderer's entries).
+// nodes, the plug-in's start registers its shader nodes too (from the renderer's entries and
+// the plug-in folder's metadata).
 #pragma once
 #include <gtest/gtest.h>
 
 #include "c4d_resource.h"
 #include "host_testing_app.h"
 #include "host_testing_nodes.h"
+#include "ox/metadata.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 
@@ -25,6 +29,12 @@ struct NodeSpaceModule {
       // As the plug-in's start: its resources and data types first, which the descriptions read.
       EXPECT_TRUE(g_resource.Init());
       RegisterCustomDataTypesAndGuis();
+      // The plug-in folder's metadata, which its own module brings to every renderer session
+      // (names of host-side ports, labels, menus); the shader registry and the entries'
+      // records built before it are built again.
+      EXPECT_TRUE(OxMetaDataLoadFile(TAMRIK_PLUGIN_DIR "/tamrik.mtd"));
+      C4DOxShaders::GetInstance(false)->Reset();
+      for (TranslatorUtil* util : AllTranslatorUtils()) util->ClearEntries();
       nodeSpace->RegisterNodeSystem();
       // Only the plug-in's notes (renderer plug-in folders loaded); no warning, error or
       // complaint of the host.

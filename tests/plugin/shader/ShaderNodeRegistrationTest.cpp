@@ -114,7 +114,7 @@ TEST_F(ShaderNodeRegistration, ShadersBecomeNodesInTheirMenuCategories) {
       {"image", true, "image", "com.quandrel.ostrel.category.texture"},
       {"ramp_rgb", true, "ramp_rgb", "com.quandrel.ostrel.category.texture.my_ramps"},
       {"flat", true, "flat (deprecated)", "com.quandrel.ostrel.category.deprecated"},
-      {"standard_surface", true, "standard_surface", "com.quandrel.ostrel.category.undefined"},
+      {"multiply", true, "multiply", "com.quandrel.ostrel.category.undefined"},  // no label, no menu
       {"curvature", false, "", ""},
       // The host shaders' nodes, but the bitmap's.
       {"c4d_noise", true, "C4D Noise", "com.quandrel.ostrel.category.texture"},
