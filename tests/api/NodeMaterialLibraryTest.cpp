@@ -24,9 +24,6 @@ protected:
     hosttest::ResetLibrariesAndPreferences();
     ASSERT_TRUE(InstallModuleApiBase());
     ASSERT_TRUE(InstallModuleApiMaterials());
-    Begin();
-    Add("end", "end");
-    Commit();
     hosttest::ClearConsole();
   }
   void TearDown() override {
@@ -120,10 +117,6 @@ TEST_F(NodeLibrary, AValueOfAGraphTheMaterialNoLongerHasIsRefused) {
   ASSERT_FALSE(map.IsEmpty());
 
   BaseMaterial* other = NewMaterial("Other");
-  const maxon::GraphModelRef otherGraph = other->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
-  build = otherGraph.BeginTransaction().GetValue();
-  Add("end", "end", otherGraph);
-  Commit();
   OstrelNodeMaterial second(other);
   second.BeginTransaction();
   const NodesGraphNode copied = second.CreateShader("image", maxon::String("Copied"));

@@ -43,10 +43,6 @@ protected:
     NodeMaterial::SetUp();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
-    host_testing::NodeTemplate surface;
-    surface.inputs = {Port("base_color", maxon::Data(maxon::ColorA{0.8, 0.8, 0.8, 1.0})), Port("metalness", maxon::Data(0.0))};
-    surface.outputs = {Port("output")};
-    host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.standard_surface"), surface);
   }
   maxon::DataDictionary ArgumentsFor(const maxon::GraphNode& node) const {
     maxon::DataDictionary arguments;
@@ -65,7 +61,7 @@ TEST_F(NodePresetRun, DISABLED_SaveWarm) {
   const maxon::GraphNode source = Add("standard_surface", "standard_surface");
   Commit();
   Begin();
-  OstrelGraphShaderNode(source).SetData(OstrelShaderParam("base_color"), maxon::Data(maxon::ColorA{1.0, 0.5, 0.25, 1.0}));
+  OstrelGraphShaderNode(source).SetData(OstrelShaderParam("base_color"), maxon::Data(maxon::Color{1.0, 0.5, 0.25}));
   OstrelGraphShaderNode(source).SetData(OstrelShaderParam("metalness"), maxon::Data(0.75));
   Commit();
   // The user types "Warm" in the save dialog and presses Save.
@@ -100,7 +96,7 @@ TEST_F(NodePresetRun, DISABLED_ApplyWarm) {
   const maxon::Data metalness = ValueOf(target, "metalness");
   const maxon::Data colour = ValueOf(target, "base_color");
   std::printf("| metalness: %g\n", metalness.GetTypedPtr<Float64>() ? *metalness.GetTypedPtr<Float64>() : -1.0);
-  if (const auto* c = colour.GetTypedPtr<maxon::ColorA>()) std::printf("| base_color: %g %g %g %g\n", c->r, c->g, c->b, c->a);
+  if (const auto* c = colour.GetTypedPtr<maxon::Color>()) std::printf("| base_color: %g %g %g\n", c->r, c->g, c->b);
 }
 
 std::vector<std::string> RunOnce(const char* test) {
@@ -119,7 +115,7 @@ TEST(NodePresetRoundTrip, ANodePresetSavedInOneRunIsAppliedInTheNext) {
   const ScopedEnvironment root(kRootVariable, folder.Root().c_str());
   EXPECT_EQ(RunOnce("DISABLED_SaveWarm"), std::vector<std::string>{"status: User preset Warm has been saved"});
   EXPECT_EQ(RunOnce("DISABLED_ApplyWarm"), (std::vector<std::string>{"user preset: Warm with thumbnail", "metalness: 0.75",
-                                                                      "base_color: 1 0.5 0.25 1"}));
+                                                                      "base_color: 1 0.5 0.25"}));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace {
 
 using namespace PresetDialogIds;
 
-const maxon::ColorA kWarm{1.0, 0.5, 0.25, 1.0};
+const maxon::Color kWarm{1.0, 0.5, 0.25};  // the surface's base colour has no alpha
 
 class ShaderNodePresetTest : public NodeMaterial {
 protected:
@@ -30,12 +30,7 @@ protected:
     NodeMaterial::SetUp();
     hosttest::ResetDialogs();
     hosttest::ResetUserInterface();
-    host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.standard_surface"),
-                                       host_testing::NodeTemplate{{Port("base_color", maxon::Data(maxon::ColorA{0.8, 0.8, 0.8, 1.0})),
-                                                                   Port("metalness", maxon::Data(0.0))},
-                                                                  {Port("output")}});
     Begin();
-    Add("end", "end");
     source = Add("standard_surface", "standard_surface");
     target = Add("standard_surface", "standard_surface");
     image = Add("image", "image");

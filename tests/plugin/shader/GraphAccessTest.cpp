@@ -26,9 +26,9 @@ namespace {
 
 class GraphAccess : public NodeMaterial {
 protected:
-  Float64 ValueOf(const maxon::GraphNode& node, const char* port) {
+  maxon::Data ValueOf(const maxon::GraphNode& node, const char* port) {
     const maxon::Result<maxon::Data> value = GetPortEffectiveValue(node, maxon::Id(port));
-    return value && value.GetValue().GetTypedPtr<Float64>() ? *value.GetValue().GetTypedPtr<Float64>() : -1.0;
+    return value ? value.GetValue() : maxon::Data();
   }
   std::string SourceOf(const maxon::GraphNode& node, const char* port, bool skipFlagged = true) {
     OstrelGraphShaderNode wrapper(node);
@@ -162,25 +162,27 @@ TEST_F(GraphAccess, ObserverKeepsComponentsAndLinkedValuesInStep) {
 }
 
 TEST_F(GraphAccess, SwapsValuesAndInputs) {
+  // The mix's inputs start black and white.
+  const maxon::ColorA black{0.0, 0.0, 0.0, 1.0}, white{1.0, 1.0, 1.0, 1.0}, grey{0.5, 0.5, 0.5, 1.0};
   Begin();
   const maxon::GraphNode source = Add("image", "source");
   const maxon::GraphNode mix = Add("mix_rgba", "mix");
   Wire(source, "output", mix, "input1");
-  ASSERT_TRUE(SetGraphPortValue(mix, maxon::Id("input2"), maxon::Data(0.5)));
+  ASSERT_TRUE(SetGraphPortValue(mix, maxon::Id("input2"), maxon::Data(grey)));
   Commit();
   OstrelGraphShaderNode node(mix);
   {
     OstrelGraphTransaction edit(&node);
     OstrelShaderNetwork::SwapParameterValues(&node, Param("input1"), Param("input2"));
   }
-  EXPECT_EQ(ValueOf(mix, "input1"), 0.5);
-  EXPECT_EQ(ValueOf(mix, "input2"), 0.75) << "own values swap; one without falls back to its default";
+  EXPECT_EQ(ValueOf(mix, "input1"), maxon::Data(grey));
+  EXPECT_EQ(ValueOf(mix, "input2"), maxon::Data(white)) << "own values swap; one without falls back to its default";
   {
     OstrelGraphTransaction edit(&node);
     OstrelShaderNetwork::SwapInputs(&node, Param("input1"), Param("input2"));
   }
-  EXPECT_EQ(ValueOf(mix, "input1"), 0.25);
-  EXPECT_EQ(ValueOf(mix, "input2"), 0.5);
+  EXPECT_EQ(ValueOf(mix, "input1"), maxon::Data(black));
+  EXPECT_EQ(ValueOf(mix, "input2"), maxon::Data(grey));
   EXPECT_EQ(SourceOf(mix, "input1"), "");
   EXPECT_EQ(SourceOf(mix, "input2"), "source.output");
   EXPECT_TRUE(hosttest::ConsoleLines().empty());
@@ -190,7 +192,7 @@ TEST_F(GraphAccess, SwapsValuesAndInputs) {
   ASSERT_EQ(hosttest::ConsoleLines().size(), 1u);
   EXPECT_EQ(hosttest::ConsoleLines()[0].rfind("[tamrik] ERROR | Failed to set value of <mix>.input1: ", 0), 0u)
       << hosttest::ConsoleLines()[0];
-  EXPECT_EQ(ValueOf(mix, "input1"), 0.25);
+  EXPECT_EQ(ValueOf(mix, "input1"), maxon::Data(black));
 }
 
 TEST_F(GraphAccess, LegacyDisplacementAndRefresh) {
@@ -283,7 +285,7 @@ TEST_F(GraphAccess, FindsPortsByNameAndPath) {
 
 TEST_F(GraphAccess, ConnectsReadsAndRemovesConnections) {
   Begin();
-  const maxon::GraphNode end = Add("end", "end");
+  const maxon::GraphNode end = EndNode();
   const maxon::GraphNode a = Add("image", "a");
   const maxon::GraphNode b = Add("image", "b");
   const maxon::GraphNode mix = Add("mix_rgba", "mix");
@@ -310,8 +312,12 @@ TEST_F(GraphAccess, ConnectsReadsAndRemovesConnections) {
   OstrelGraphShaderNode nodeA(a);
   OstrelOutputConnectionMap fed;
   OstrelShaderNetwork::GetOutputConnections(fed, &nodeA, false);
-  ASSERT_EQ(fed.size(), 1u);
-  const OstrelOutputConnections& output = fed.begin()->second;
+  ASSERT_EQ(fed.size(), 5u) << "every output of the image: its colour and the colour's four components";
+  for (const auto& [port, connections] : fed) {
+    if (port.name == maxon::Id("output")) continue;
+    EXPECT_TRUE(connections.ports.empty() && connections.rootPortIds.empty()) << port.name.ToString().GetUtf8();
+  }
+  const OstrelOutputConnections& output = fed.at(OstrelShaderParam(-1, maxon::Id("output")));
   ASSERT_EQ(output.ports.size(), 1u);
   EXPECT_EQ(Text(static_cast<OstrelGraphShaderNode*>(output.ports[0].node)->GetGraphNode().GetPath()), "mix");
   EXPECT_EQ(output.ports[0].param.name, maxon::Id("input1"));
@@ -336,7 +342,6 @@ TEST_F(GraphAccess, ConnectsReadsAndRemovesConnections) {
 
 TEST_F(GraphAccess, MovesOutputConnectionsBehindANode) {
   Begin();
-  Add("end", "end");
   const maxon::GraphNode image = Add("image", "image");
   const maxon::GraphNode target = Add("mix_rgba", "target");
   const maxon::GraphNode correct = Add("mix_rgba", "correct");

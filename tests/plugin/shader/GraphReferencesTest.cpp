@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
-#include "support/NodeSpaceModule.h"
 #include "NodeMaterialFixture.h"
 #include "c4d_hosttypes.h"
 #include "c4d_materialpreview.h"
@@ -31,8 +29,7 @@ const Int32 kImage = OSTREL_TYPE_IMAGE;
 
 class NodeMaterials : public NodeMaterialTest<RegistryTest> {
 protected:
-  void SetUp() override {
-    NodeMaterialTest<RegistryTest>::SetUp();
+  void BeforeNodeSpaceStarts() override {
     AddMetadata(R"(
 node image
 c4d_classification STRING "texture"
@@ -46,16 +43,12 @@ c4d_classification STRING "generic"
     C4DOxShaders::GetInstance(true);
     shader_doubles::RegisterShaderNetworkDoubles();
     hosttest::ClearConsole();
-    // New node materials start with their end node.
-    nodeSpace.emplace();
   }
   void TearDown() override {
-    nodeSpace.reset();
     NodeMaterialTest<RegistryTest>::TearDown();
     C4DOxShaders::GetInstance(false)->Reset();
   }
 
-  std::optional<NodeSpaceModule> nodeSpace;
   maxon::GraphModelRef GraphOf(BaseMaterial* m) { return m->GetGraph(NodeSpaceIds::NODESPACE).GetValue(); }
 
   maxon::GraphNode AddIn(BaseMaterial* m, const char* entry, const char* id) { return Add(entry, id, GraphOf(m)); }

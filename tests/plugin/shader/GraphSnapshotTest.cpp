@@ -39,10 +39,11 @@ using Strings = std::vector<std::string>;
 
 class Snapshots : public NodeMaterial {
 protected:
-  // image -> mix.input1, mix -> end.shader, image2 -> end.displacement
+  // image -> mix.input1, mix -> material.shader, image2 -> material.displacement (the
+  // material's own end node)
   void BuildChain() {
     Begin();
-    end = Add("end", "end");
+    end = EndNode();
     image = Add("image", "image");
     image2 = Add("image", "image2");
     mix = Add("mix_rgba", "mix");
@@ -71,14 +72,14 @@ TEST_F(Snapshots, PartsDecideWhatIsRead) {
     std::string endNode;
     std::string shaderRoot;
   };
-  const Strings all = {"image.output -> mix.input1", "image2.output -> end.displacement", "mix.output -> end.shader"};
+  const Strings all = {"image.output -> mix.input1", "image2.output -> material.displacement", "mix.output -> material.shader"};
   const Case cases[] = {
-      {1, {"end", "image", "image2", "mix"}, {}, "", ""},
+      {1, {"image", "image2", "material", "mix"}, {}, "", ""},
       // Without bit 4 the end node is a node like any other: listed, its inputs read.
       {2, {}, all, "", ""},
-      {4, {}, {"image2.output -> end.displacement", "mix.output -> end.shader"}, "end", "mix"},
-      {5, {"image", "image2", "mix"}, {"image2.output -> end.displacement", "mix.output -> end.shader"}, "end", "mix"},
-      {-1, {"image", "image2", "mix"}, all, "end", "mix"},
+      {4, {}, {"image2.output -> material.displacement", "mix.output -> material.shader"}, "material", "mix"},
+      {5, {"image", "image2", "mix"}, {"image2.output -> material.displacement", "mix.output -> material.shader"}, "material", "mix"},
+      {-1, {"image", "image2", "mix"}, all, "material", "mix"},
   };
   for (const Case& c : cases) {
     const Snapshot s = Read(c.parts);
@@ -110,6 +111,7 @@ TEST_F(Snapshots, MaterialsWithoutTheGraphReadEmpty) {
 
   // A graph without end node: root queries answer empty.
   Begin();
+  ASSERT_TRUE(EndNode().Remove());
   Wire(Add("image", "a"), "output", Add("mix_rgba", "b"), "input1");
   Commit();
   s = Read(-1);
@@ -136,7 +138,7 @@ TEST_F(Snapshots, FlaggedRootConnectionIsSkippedOrMarked) {
 
 TEST_F(Snapshots, RerouteNodesAreBypassed) {
   Begin();
-  end = Add("end", "end");
+  end = EndNode();
   const maxon::GraphNode a = Add("image", "a");
   const maxon::GraphNode b = Add("mix_rgba", "b");
   const maxon::GraphNode r1 = Add("reroute", "r1");
@@ -153,13 +155,13 @@ TEST_F(Snapshots, RerouteNodesAreBypassed) {
   const Snapshot s = Read(-1);
   EXPECT_TRUE(s.hasRerouteNodes);
   EXPECT_EQ(Texts(s.nodePaths), (Strings{"a", "b"}));
-  EXPECT_EQ(Texts(s.connections), (Strings{"a.output -> b.input1", "a.output -> end.shader"}));
+  EXPECT_EQ(Texts(s.connections), (Strings{"a.output -> b.input1", "a.output -> material.shader"}));
   EXPECT_EQ(Text(s.GetShaderRootNode()), "a");
 }
 
 TEST_F(Snapshots, GroupsAreFlattenedThroughTheirPorts) {
   Begin();
-  end = Add("end", "end");
+  end = EndNode();
   const maxon::GraphNode outside = Add("image", "outside");
   const maxon::GraphNode b = Add("mix_rgba", "b");
   const maxon::GraphNode group =
@@ -175,12 +177,12 @@ TEST_F(Snapshots, GroupsAreFlattenedThroughTheirPorts) {
   const Snapshot kept = Read(-1, false);
   EXPECT_TRUE(kept.hasGroupNodes);
   EXPECT_EQ(Texts(kept.nodePaths), (Strings{"b", "group", "group/inner", "outside"}));
-  EXPECT_EQ(Texts(kept.connections), (Strings{"b.output -> end.shader", "group.gin -> group/inner.input1",
+  EXPECT_EQ(Texts(kept.connections), (Strings{"b.output -> material.shader", "group.gin -> group/inner.input1",
                                               "group.gout -> b.input1", "group/inner.output -> group.gout",
                                               "outside.output -> group.gin"}));
   const Snapshot flat = Read(-1, true);
   EXPECT_EQ(Texts(flat.nodePaths), (Strings{"b", "group/inner", "outside"}));
-  EXPECT_EQ(Texts(flat.connections), (Strings{"b.output -> end.shader", "group/inner.output -> b.input1",
+  EXPECT_EQ(Texts(flat.connections), (Strings{"b.output -> material.shader", "group/inner.output -> b.input1",
                                               "outside.output -> group/inner.input1"}));
 
   // The source of a group's output is the node inside.
@@ -208,7 +210,7 @@ TEST_F(Snapshots, SoloNodeStandsOnTheRoot) {
   Snapshot s = Read(-1, true, true, true);
   EXPECT_EQ(Text(s.GetShaderRootNode()), "image");
   EXPECT_EQ(s.rootPorts.count(OSTREL_ROOT_PORT_DISPLACEMENT), 0u);
-  EXPECT_EQ(Texts(s.connections), (Strings{"image.output -> end.shader", "image.output -> mix.input1"}));
+  EXPECT_EQ(Texts(s.connections), (Strings{"image.output -> material.shader", "image.output -> mix.input1"}));
 
   solo("reference");
   s = Read(-1, true, true, true);
@@ -216,7 +218,7 @@ TEST_F(Snapshots, SoloNodeStandsOnTheRoot) {
   EXPECT_EQ(Text(s.GetDisplacementRootNode()), "reference");
   EXPECT_EQ(s.rootPorts.at(OSTREL_ROOT_PORT_DISPLACEMENT).port, maxon::Id("displacement"));
 
-  for (const char* unchanged : {"end", ""}) {
+  for (const char* unchanged : {"material", ""}) {
     solo(unchanged);
     s = Read(-1, true, true, true);
     EXPECT_EQ(Text(s.GetShaderRootNode()), "mix") << unchanged;
@@ -258,9 +260,6 @@ TEST(MaterialRootPortNames, MapBothWays) {
 // An "image" node fed into a material's main node gets reconnected: the diff names exactly
 // the new connection and the old one, and the same edit rolled back changes nothing.
 TEST_F(Snapshots, DiffShowsAReconnectionAndARollbackNothing) {
-  Begin();
-  Add("end", "end");
-  Commit();
   maxon::GraphNode main, imageNode;
   {
     OstrelGraphTransaction edit(OstrelShaderNetwork::ReadMaterialGraph(material));
@@ -272,7 +271,7 @@ TEST_F(Snapshots, DiffShowsAReconnectionAndARollbackNothing) {
   }
   const Snapshot before = Read(-1);
   ASSERT_EQ(Texts(before.connections), (Strings{"image.output -> standard_surface.base_color",
-                                                "standard_surface.output -> end.shader"}));
+                                                "standard_surface.output -> material.shader"}));
   OstrelGraphShaderNetworkDiff same;
   before.Diff(before, same);
   EXPECT_TRUE(same.addedNodes.empty() && same.removedNodes.empty() && same.addedConnections.empty() &&

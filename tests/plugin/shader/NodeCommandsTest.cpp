@@ -93,11 +93,6 @@ protected:
     NodeMaterial::SetUp();
     host_testing::ClearNodeCommands();
     RegisterNodeCommands();
-    host_testing::NodeTemplate image;
-    image.inputs = {Port("filename", maxon::Data(maxon::Url())), Port("timing_from", maxon::Data(Int64(5))),
-                    Port("timing_to", maxon::Data(Int64(5)))};
-    image.outputs = {Port("output")};
-    host_testing::RegisterNodeTemplate(NodeId("image"), image);
     folder = fs::temp_directory_path() / ("tamrik-nodecommands-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     Begin();
@@ -182,9 +177,10 @@ TEST_F(NodeCommands, EditOpensOnlyImagesLocateShowsAnyFile) {
 
 TEST_F(NodeCommands, SwapInputsExchangesTheMixInputsOnly) {
   Begin();
+  const maxon::ColorA dark{0.1, 0.1, 0.1, 1.0}, light{0.9, 0.9, 0.9, 1.0};
   Wire(sourceNode, "output", mixNode, "input1");
-  OstrelGraphShaderNode(mixNode).SetFloat(OstrelShaderParam("input1"), 0.1);
-  OstrelGraphShaderNode(mixNode).SetFloat(OstrelShaderParam("input2"), 0.9);
+  OstrelGraphShaderNode(mixNode).SetData(OstrelShaderParam("input1"), maxon::Data(dark));
+  OstrelGraphShaderNode(mixNode).SetData(OstrelShaderParam("input2"), maxon::Data(light));
   Commit();
   ASSERT_TRUE(Run(mixNode, "swap_inputs"));
   std::vector<maxon::GraphConnection> first, second;
@@ -193,8 +189,8 @@ TEST_F(NodeCommands, SwapInputsExchangesTheMixInputsOnly) {
   EXPECT_TRUE(first.empty());
   ASSERT_EQ(second.size(), 1u);
   const OstrelGraphShaderNode mix(mixNode, true);
-  EXPECT_DOUBLE_EQ(mix.GetFloat(OstrelShaderParam("input1")), 0.9);
-  EXPECT_DOUBLE_EQ(mix.GetFloat(OstrelShaderParam("input2")), 0.1);
+  EXPECT_EQ(mix.GetData(OstrelShaderParam("input1")), maxon::Data(light));
+  EXPECT_EQ(mix.GetData(OstrelShaderParam("input2")), maxon::Data(dark));
 
   // On any other node the record's handler opens and commits an empty transaction.
   const maxon::Int stamp = graph.GetModificationStamp();
@@ -249,14 +245,6 @@ TEST_F(NodeCommands, TheOslEditorTakesTheNodeCopyHandedToIt) {
 
 // The ramp's and the object node's buttons run the legacy nodes' own logic on the node.
 TEST_F(NodeCommands, LoadTexturesConnectsAnImageOfTheFolderToEveryKnot) {
-  auto knot = std::make_shared<host_testing::NodeTemplatePort>();
-  knot->children = {Port("position", maxon::Data(0.0)), Port("color", maxon::Data(maxon::Color())),
-                    Port("bias", maxon::Data(0.5)), Port("interpolation", maxon::Data(maxon::Id("linearknot")))};
-  host_testing::NodeTemplate ramp;
-  ramp.inputs = {Port("texture_folder", maxon::Data(maxon::Url())),
-                 host_testing::NodeTemplatePort{maxon::Id("gradient"), maxon::DataType(), maxon::Data(), {}, knot}};
-  ramp.outputs = {Port("output")};
-  host_testing::RegisterNodeTemplate(NodeId("ramp_rgb"), ramp);
   for (const char* file : {"b.png", "a.png", "notes.txt"}) Touch(file);
   Begin();
   const maxon::GraphNode rampNode = Add("ramp_rgb", "ramp");
@@ -286,11 +274,6 @@ TEST_F(NodeCommands, LoadTexturesConnectsAnImageOfTheFolderToEveryKnot) {
 
 TEST_F(NodeCommands, ParamMenuStoresTheChoiceOrKeepsTheValuesWhenDismissed) {
   shader_doubles::RegisterShaderNetworkDoubles();  // the legacy object node the menu runs on
-  host_testing::NodeTemplate object;
-  object.inputs = {Port("ref", maxon::Data(maxon::ElementLink{})), Port("param", maxon::Data(Int64(0))),
-                   Port("param_name", maxon::Data(maxon::String())), Port("param_datatype", maxon::Data(Int64(0)))};
-  object.outputs = {Port("output")};
-  host_testing::RegisterNodeTemplate(NodeId("object"), object);
   BaseObject* cube = BaseObject::Alloc(Ocube);
   doc->InsertObject(cube, nullptr, nullptr);
   Begin();

@@ -26,7 +26,7 @@ protected:
     SetActiveDocument(doc);
     doc->SetActiveMaterial(material, SELECTION_NEW);
     Begin();
-    end = Add("end", "material");
+    end = EndNode();
     first = Add("image", "first");
     second = Add("image", "second");
     Commit();

@@ -8,13 +8,18 @@
 #include "c4d_hosttypes.h"
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
+#include "ox/metadata.h"
+#include "ox/node_entry.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/registry/C4DOxParamSet.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/graph/NodeGraphPorts.h"
 #include "plugin/shader/graph/NodeGraphTypes.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/NodeGraphValues.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/core/ValueConversions.h"
+#include "support/RegistryFixture.h"
 
 using namespace node_material_test;
 
@@ -131,7 +136,33 @@ TEST_F(NodeGraphPorts, ListsOwnersGroupsAndReroutes) {
   EXPECT_TRUE(FindGraphNode(mix, maxon::GraphModelRef()).IsEmpty());
 }
 
-TEST_F(NodeGraphPorts, HostShaderSettingsPassToTheNode) {
+// The noise's settings as the renderer plug-in folder's metadata names them, all but the speed
+// (1020): its port is named by the bare id, as the node's description names it.
+class HostShaderNodePorts : public NodeMaterialTest<RegistryTest> {
+protected:
+  static constexpr const char* kNames = "c4d_custom_param_names";
+  void BeforeNodeSpaceStarts() override {
+    OtString names;
+    ASSERT_TRUE(OxMetaDataGetStr(OxNodeEntryLookUp(OtString("c4d_noise")), OtString(), OtString(kNames), &names));
+    original = names.c_str();
+    std::string shortened = original;
+    const size_t speed = shortened.find("1020:speed,");
+    ASSERT_NE(speed, std::string::npos);
+    shortened.erase(speed, std::string("1020:speed,").size());
+    AddMetadata(Names(shortened));
+  }
+  void TearDown() override {
+    NodeMaterialTest<RegistryTest>::TearDown();
+    // Metadata lives with the process: the entry's own names come back.
+    EXPECT_TRUE(OxMetaDataLoadFile(folders.AddFile("plugins/restored.mtd", Names(original)).c_str()));
+    C4DOxShaders::GetInstance(false)->Reset();
+    SharedGVShaderTranslatorUtil()->ClearEntries();
+  }
+  static std::string Names(const std::string& list) { return "node c4d_noise\n" + std::string(kNames) + " STRING \"" + list + "\"\n"; }
+  std::string original;
+};
+
+TEST_F(HostShaderNodePorts, HostShaderSettingsPassToTheNode) {
   BaseShader* bitmap = BaseShader::Alloc(Xbitmap);
   bitmap->GetDataInstance()->SetFilename(1000, Filename("/maps/wood.png"));
   bitmap->GetDataInstance()->SetInt32(2017, 2);
@@ -148,11 +179,7 @@ TEST_F(NodeGraphPorts, HostShaderSettingsPassToTheNode) {
   if (!FindPlugin(kPlainShader)) RegisterShaderPlugin(kPlainShader, String("Plain"), 0, &PlainShader::Alloc, String(), 0);
   BaseShader* other = BaseShader::Alloc(kPlainShader);
   ASSERT_NE(other, nullptr);
-  host_testing::NodeTemplate noiseTemplate;
-  noiseTemplate.inputs = {Port("global_scale", maxon::Data(1.0)), Port("1021", maxon::Data(0.0))};
-  noiseTemplate.outputs = {Port("output")};
-  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.c4d_noise"), noiseTemplate);
-  noise->GetDataInstance()->SetFloat(1021, 0.5);  // no renderer name recorded: the port is the bare id
+  noise->GetDataInstance()->SetFloat(1020, 0.5);  // no renderer name recorded: the port is the bare id
   BeginRendererSession(0, true, true, nullptr);
   Begin();
   const maxon::GraphNode image = Add("image", "image");
@@ -171,7 +198,7 @@ TEST_F(NodeGraphPorts, HostShaderSettingsPassToTheNode) {
     return PortOf(node, name).GetValue(maxon::Id("net.maxon.description.data.base.defaultvalue")).GetValue();
   };
   EXPECT_EQ(portDefault(noiseNode, "global_scale"), maxon::Data(2.5));
-  EXPECT_EQ(portDefault(noiseNode, "1021"), maxon::Data(0.5));
+  EXPECT_EQ(portDefault(noiseNode, "1020"), maxon::Data(0.5));
   EXPECT_TRUE(value(noiseNode, "relative_scale").IsEmpty()) << "a matrix does not pass";
   EXPECT_TRUE(value(noiseNode, "param.1002").IsEmpty());
   EXPECT_TRUE(hosttest::ConsoleLines().empty());

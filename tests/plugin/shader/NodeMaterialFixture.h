@@ -1,8 +1,9 @@
-// A node material in a document with the templates of a few renderer shader nodes and the
-// end node, and helpers that build its graph inside a host transaction.
+// A node material in a document of the plug-in's node space, with the end node and shader
+// nodes its start registers, and helpers that build its graph inside a host transaction.
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,42 +14,17 @@
 #include "maxon/graph.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
+#include "support/NodeSpaceModule.h"
 
 namespace node_material_test {
-
-inline host_testing::NodeTemplatePort Port(const char* id, maxon::Data value = maxon::Data()) {
-  return host_testing::NodeTemplatePort{maxon::Id(id), value.GetType(), value, {}, nullptr};
-}
-
-inline void RegisterTemplates() {
-  using host_testing::NodeTemplate;
-  NodeTemplate end;
-  for (const char* root : {"shader", "displacement", "viewport", "alpha"}) end.inputs.push_back(Port(root));
-  host_testing::RegisterNodeTemplate(NodeSpaceIds::MATERIAL, end);
-  NodeTemplate image;
-  image.inputs = {Port("filename"), Port("multiply", maxon::Data(1.0)), Port("offset", maxon::Data(0.0))};
-  image.outputs = {Port("output")};
-  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.image"), image);
-  NodeTemplate mix;
-  mix.inputs = {Port("input1", maxon::Data(0.25)), Port("input2", maxon::Data(0.75)), Port("mix")};
-  mix.outputs = {Port("output"), Port("output.r")};
-  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.mix_rgba"), mix);
-  NodeTemplate surface;
-  surface.inputs = {Port("base_color"), Port("normal")};
-  surface.outputs = {Port("output")};
-  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.standard_surface"), surface);
-  NodeTemplate reference;
-  reference.inputs = {Port("ref", maxon::Data(maxon::ElementLink{}))};
-  reference.outputs = {Port("shader"), Port("displacement")};
-  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.reference"), reference);
-}
 
 template <class Base = ::testing::Test>
 class NodeMaterialTest : public Base {
 protected:
   void SetUp() override {
     Base::SetUp();
-    RegisterTemplates();
+    BeforeNodeSpaceStarts();
+    nodeSpace.emplace(NodeSpaceModule::Nodes::ShaderNodes);
     doc = BaseDocument::Alloc();
     material = NewMaterial("Node");
     graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
@@ -59,10 +35,14 @@ protected:
     host_testing::RefuseGraphCommits(false);
     host_testing::RefuseGraphRequests(false);
     host_testing::RefuseGraphTransactions(false);
-    host_testing::ClearNodeTemplates();
     BaseDocument::Free(doc);
+    nodeSpace.reset();
     Base::TearDown();
   }
+
+  // Runs before the plug-in's node space starts: the renderer entries and metadata a test's
+  // shader nodes are registered from.
+  virtual void BeforeNodeSpaceStarts() {}
 
   BaseMaterial* NewMaterial(const char* name) {
     BaseMaterial* made = OstrelShaderNetwork::AllocMaterial(0, String(name));
@@ -70,6 +50,9 @@ protected:
     doc->InsertMaterial(made);
     return made;
   }
+
+  // The end node the node space puts in every new node material.
+  maxon::GraphNode EndNode() const { return OstrelShaderNetwork::GetGraphEndNode(graph); }
 
   // Edits below run in one host transaction until Commit.
   void Begin() { build = graph.BeginTransaction().GetValue(); }
@@ -100,6 +83,7 @@ protected:
   BaseMaterial* material = nullptr;
   maxon::GraphModelRef graph;
   maxon::GraphTransaction build;
+  std::optional<NodeSpaceModule> nodeSpace;
 };
 
 using NodeMaterial = NodeMaterialTest<>;

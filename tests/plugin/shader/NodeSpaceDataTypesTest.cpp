@@ -6,7 +6,10 @@
 #include <string>
 
 #include "NodeMaterialFixture.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
+#include "plugin/registry/C4DOxShaders.h"
 #include "host_testing_app.h"
+#include "ox_testing_metadata.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelDataTypes.h"
 #include "plugin/customgui/conversion/OstrelNodeDataTypes.h"
@@ -20,12 +23,11 @@
 #include "plugin/shader/graph/NodeGraphTypes.h"
 #include "plugin/customgui/conversion/NodeSpaceDataTypes.h"
 #include "plugin/shader/node/OstrelNodeSystemClass.h"
+#include "support/RegistryFixture.h"
 
 using namespace node_material_test;
 
 namespace {
-
-const maxon::Id kUserDataAsset("com.quandrel.ostrel.shader.user_data_rgb");
 
 int ConsoleCount(const std::string& text) {
   int count = 0;
@@ -33,26 +35,39 @@ int ConsoleCount(const std::string& text) {
   return count;
 }
 
-class NodeSpaceDataTypes : public NodeMaterial {
+// A user-data node whose default is a vertex colour, as a renderer plug-in folder's metadata
+// asks for; its attribute is a port of another type.
+class NodeSpaceDataTypes : public NodeMaterialTest<RegistryTest> {
 protected:
   void SetUp() override {
     if (!FindPlugin(kOstrelSceneHookId))
       RegisterSceneHookPlugin(kOstrelSceneHookId, String("hook"), 0, &OstrelSceneHook::Alloc, 3000, kPluginDataLevel);
     RegisterCustomDataTypesAndGuis();  // the classic vertex-colour values
     RegisterNodeSpaceDataTypes();
-    NodeMaterial::SetUp();
-    host_testing::NodeTemplate userData;
-    userData.inputs = {host_testing::NodeTemplatePort{maxon::Id("default"), maxon::DataType(kNodeVColorDataType), {}, {}, nullptr},
-                       Port("scale", maxon::Data(1.0))};
-    userData.outputs = {Port("output")};
-    host_testing::RegisterNodeTemplate(kUserDataAsset, userData);
+    NodeMaterialTest<RegistryTest>::SetUp();
     Begin();
     node = Add("user_data_rgb", "udata");
     Commit();
   }
+  void BeforeNodeSpaceStarts() override {
+    AddMetadata(R"(
+node user_data_rgb
+param default
+c4d_widget STRING "vcolor"
+)");
+    ReadEntriesAgain();
+  }
   void TearDown() override {
     FreeNodeSpaceDataTypes();
-    NodeMaterial::TearDown();
+    NodeMaterialTest<RegistryTest>::TearDown();
+    OxTestingForgetParamMetadata("user_data_rgb", "default", "c4d_widget");  // metadata lives with the process
+    ReadEntriesAgain();
+  }
+  // The registry and the entries' records are built once per process: again, from the
+  // metadata now in place.
+  static void ReadEntriesAgain() {
+    C4DOxShaders::GetInstance(false)->Reset();
+    SharedGVShaderTranslatorUtil()->ClearEntries();
   }
 
   // Sends a port request for the node's port through the document's scene hook.
@@ -96,7 +111,7 @@ TEST_F(NodeSpaceDataTypes, RequestsNamingNoVertexColourPortChangeNothing) {
     BaseList2D* target;
     const char* port;
   } cases[] = {
-      {"a float port", material, "scale"},
+      {"a string port", material, "attribute"},
       {"a missing port", material, "nothing"},
       {"a legacy material", legacy, "default"},
       {"no material", nullptr, "default"},
@@ -111,7 +126,7 @@ TEST_F(NodeSpaceDataTypes, RequestsNamingNoVertexColourPortChangeNothing) {
     EXPECT_EQ(read.GetDataPointer(kVColorReplyValue), nullptr) << c.what;
     EXPECT_EQ(read.GetDataPointer(kVColorReplyType), nullptr) << c.what;
   }
-  EXPECT_DOUBLE_EQ(OstrelGraphShaderNode(node, true).GetFloat(OstrelShaderParam("scale")), 1.0);
+  EXPECT_EQ(OstrelGraphShaderNode(node, true).GetString(OstrelShaderParam("attribute")), String());
   EXPECT_TRUE(hosttest::ConsoleLines().empty()) << "mismatches end silently";
 }
 
@@ -123,15 +138,15 @@ TEST_F(NodeSpaceDataTypes, ClassicValuesReachGraphPorts) {
   {
     OstrelGraphTransaction transaction(graph);
     ConvertVColorData(&shaderNode, OstrelShaderParam("default"), GeData(kVertexColorDataTypeId, vcolor));
-    ConvertVColorData(&shaderNode, OstrelShaderParam("scale"), GeData(2.5));
-    ConvertVColorData(nullptr, OstrelShaderParam("scale"), GeData(7.0));
+    ConvertVColorData(&shaderNode, OstrelShaderParam("attribute"), GeData(String("Cd")));
+    ConvertVColorData(nullptr, OstrelShaderParam("attribute"), GeData(String("ignored")));
   }
   Vector stored;
   Int32 type = 0;
   ASSERT_TRUE(GetVColorFromData(shaderNode.GetData(OstrelShaderParam("default")), stored, type));
   EXPECT_EQ(stored, vcolor.color);
   EXPECT_EQ(type, vcolor.mode) << "the whole value, type included";
-  EXPECT_DOUBLE_EQ(shaderNode.GetFloat(OstrelShaderParam("scale")), 2.5) << "other values: the generic write";
+  EXPECT_EQ(shaderNode.GetString(OstrelShaderParam("attribute")), String("Cd")) << "other values: the generic write";
 
   // Without the node space's type the value is reported and not written.
   FreeNodeSpaceDataTypes();

@@ -19,16 +19,6 @@ namespace ga = maxon::graph_attributes;
 
 class ParamBuilder : public NodeMaterial {
 protected:
-  void SetUp() override {
-    NodeMaterial::SetUp();
-    host_testing::NodeTemplate toon;
-    toon.inputs = {Port("lights", maxon::Data(Int64(0))), Port("amount", maxon::Data(0.5))};
-    toon.outputs = {Port("output")};
-    host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.toon"), toon);
-    host_testing::NodeTemplate substance;
-    substance.inputs = {Port("channel", maxon::Data(Int64(0))), Port("available_channels", maxon::Data(maxon::String()))};
-    host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.c4d_substance_shader"), substance);
-  }
   static maxon::Data Attribute(const maxon::GraphNode& port, const maxon::Id& attribute) {
     maxon::Result<maxon::Data> value = port.GetValue(attribute);
     return value ? value.GetValue() : maxon::Data();
@@ -52,28 +42,28 @@ protected:
 TEST_F(ParamBuilder, DescribesPortsOnTheNode) {
   Begin();
   const maxon::GraphNode toon = Add("toon", "toon");
-  ASSERT_TRUE(PortOf(toon, "amount").SetValue(ga::DEFAULT_VALUE, maxon::Data(0.7)));
+  ASSERT_TRUE(PortOf(toon, "base").SetValue(ga::DEFAULT_VALUE, maxon::Data(0.7)));
   TranslatorUtil util;
   {
     OstrelParamBuilder builder(toon);
     const maxon::Id group("group_2002");
-    auto amount = Param("amount", OX_TYPE_FLOAT);
+    auto base = Param("base", OX_TYPE_FLOAT);
     auto objects = Param("objects", OX_TYPE_NODE, PARAM_GUI_OBJECT_LIST);
     auto extra = Param("extra", OX_TYPE_INT);
     extra->defaultValue = GeData(Int32(4));
-    for (const C4DOxParam* param : {amount.get(), objects.get(), extra.get()}) {
+    for (const C4DOxParam* param : {base.get(), objects.get(), extra.get()}) {
       const maxon::Result<void> done = DescribeRendererParameter(builder, 0, param, util, nullptr,
                                                                  maxon::String(param->name.c_str()), group, maxon::Id(), "");
       ASSERT_TRUE(done) << param->name.c_str() << ": " << done.GetError().GetMessage().GetUtf8();
     }
   }
   Commit();
-  const maxon::GraphNode amount = PortOf(toon, "amount");
-  EXPECT_EQ(Attribute(amount, ga::VALUE), maxon::Data(0.7)) << "an existing port keeps its value";
-  EXPECT_EQ(Attribute(amount, ga::NAME), maxon::Data(maxon::String("amount")));
-  EXPECT_EQ(Attribute(amount, ga::ORDER_INDEX), maxon::Data(Int64(0)));
-  EXPECT_EQ(Described(amount, "portDescriptionData", dk::DATATYPE), maxon::Data(maxon::Id("float64")));
-  EXPECT_EQ(Described(amount, "portDescriptionUi", dk::GROUPID), maxon::Data(maxon::Id("group_2002")));
+  const maxon::GraphNode base = PortOf(toon, "base");
+  EXPECT_EQ(Attribute(base, ga::VALUE), maxon::Data(0.7)) << "an existing port keeps its value";
+  EXPECT_EQ(Attribute(base, ga::NAME), maxon::Data(maxon::String("base")));
+  EXPECT_EQ(Attribute(base, ga::ORDER_INDEX), maxon::Data(Int64(0)));
+  EXPECT_EQ(Described(base, "portDescriptionData", dk::DATATYPE), maxon::Data(maxon::Id("float64")));
+  EXPECT_EQ(Described(base, "portDescriptionUi", dk::GROUPID), maxon::Data(maxon::Id("group_2002")));
   const maxon::GraphNode objects = PortOf(toon, "objects");
   EXPECT_EQ(Attribute(objects, ga::ORDER_INDEX), maxon::Data(Int64(1))) << "the list's own group takes no index";
   EXPECT_EQ(Described(objects, "portDescriptionUi", dk::GROUPID), maxon::Data(maxon::Id("objects_group")));
@@ -95,13 +85,15 @@ TEST_F(ParamBuilder, VariadicLinkInputsFromTheDocumentsCount) {
     hosttest::ClearConsole();
     Begin();
     const maxon::GraphNode toon = Add("toon", ("toon" + std::to_string(n++)).c_str());
+    std::vector<maxon::GraphNode> own;
+    ASSERT_TRUE(toon.GetPortList(maxon::PORT_DIR::INPUT).GetChildren(own, maxon::NODE_KIND::PORT_MASK));
     maxon::DataDictionary values;
     values.Set(maxon::Id("lights"), maxon::Data(c.count));
     ASSERT_TRUE(AddVariadicInputPorts(toon, values, maxon::Id("lights"), {maxon::Id("Obase")}));
     Commit();
     std::vector<maxon::GraphNode> inputs;
     ASSERT_TRUE(toon.GetPortList(maxon::PORT_DIR::INPUT).GetChildren(inputs, maxon::NODE_KIND::PORT_MASK));
-    EXPECT_EQ(inputs.size(), 2 + c.ports) << c.count;
+    EXPECT_EQ(inputs.size(), own.size() + c.ports) << c.count;
     EXPECT_EQ(hosttest::ConsoleLines().size(), c.warnings) << c.count;
     EXPECT_EQ(Attribute(PortOf(toon, "lights"), maxon::Id("templateparameter")), maxon::Data(true));
     if (c.count != 3) continue;

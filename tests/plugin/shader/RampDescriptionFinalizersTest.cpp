@@ -13,6 +13,10 @@ namespace {
 using namespace node_material_test;
 using host_testing::NodeTemplatePort;
 
+NodeTemplatePort Port(const char* id, maxon::Data value) {
+  return NodeTemplatePort{maxon::Id(id), value.GetType(), value, {}, nullptr};
+}
+
 NodeTemplatePort Float(const char* id) { return Port(id, maxon::Data(Float64(0.5))); }
 
 NodeTemplatePort Bundle(const char* id, std::vector<NodeTemplatePort> children) {
@@ -27,12 +31,17 @@ NodeTemplatePort GradientKnot(const char* id) {
 
 class RampFinalizers : public NodeMaterial {
 protected:
+  void TearDown() override {
+    NodeMaterial::TearDown();
+    for (int made = 0; made < count; ++made) host_testing::RemoveNodeTemplate(TemplateId(made));
+  }
+  static maxon::Id TemplateId(int made) { return maxon::Id(("com.quandrel.ostrel.shader.ramp" + std::to_string(made)).c_str()); }
   // A node of a template with these inputs, in the open transaction.
   maxon::GraphNode NodeWith(std::vector<NodeTemplatePort> inputs) {
     host_testing::NodeTemplate made;
     made.inputs = std::move(inputs);
-    const std::string id = "ramp" + std::to_string(count++);
-    host_testing::RegisterNodeTemplate(maxon::Id(("com.quandrel.ostrel.shader." + id).c_str()), made);
+    const std::string id = "ramp" + std::to_string(count);
+    host_testing::RegisterNodeTemplate(TemplateId(count++), made);
     return Add(id.c_str(), id.c_str());
   }
   static maxon::Data Value(const maxon::GraphNode& node, const char* path) {

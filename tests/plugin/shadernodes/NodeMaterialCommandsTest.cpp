@@ -30,29 +30,6 @@ class NodeMaterialCommands : public NodeMaterialTest<RegistryTest> {
 protected:
   void SetUp() override {
     NodeMaterialTest<RegistryTest>::SetUp();
-    using host_testing::NodeTemplate;
-    NodeTemplate image;
-    image.inputs = {Port("filename"), Port("color_correct_added", maxon::Data(false))};
-    image.outputs = {Port("output")};
-    host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.image"), image);
-    NodeTemplate correct;
-    correct.inputs = {Port("input", maxon::Data(maxon::ColorA()))};
-    correct.outputs = {Port("output")};
-    host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.color_correct"), correct);
-    NodeTemplate layers;
-    for (Int32 layer = 1; layer <= kLayerCount; ++layer) {
-      const std::string n = std::to_string(layer);
-      for (const auto& [prefix, value] : std::vector<std::pair<std::string, maxon::Data>>{
-               {"enable", maxon::Data(false)},
-               {"name", maxon::Data(maxon::String())},
-               {"input", maxon::Data(maxon::Color())},
-               {"mix", maxon::Data(0.0)},
-               {"operation", maxon::Data(Int64(0))},
-               {"alpha_operation", maxon::Data(Int64(0))}})
-        layers.inputs.push_back(host_testing::NodeTemplatePort{maxon::Id((prefix + n).c_str()), value.GetType(), value, {}, nullptr});
-    }
-    layers.outputs = {Port("output")};
-    host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.layer_rgba"), layers);
   }
 
   std::string SourceOf(const maxon::GraphNode& node, const char* port) {
@@ -71,7 +48,6 @@ protected:
 
 TEST_F(NodeMaterialCommands, AColourCorrectAfterAnImageFeedingTwoShadersAndTheRootGivesEveryLinkBack) {
   Begin();
-  Add("end", "end");
   const maxon::GraphNode image = Add("image", "image");
   const maxon::GraphNode surface = Add("standard_surface", "surface");
   const maxon::GraphNode mix = Add("mix_rgba", "mix");

@@ -59,22 +59,20 @@ std::string ConsoleText() {
 
 class MaterialImport : public NodeMaterialTest<TranslatorTest> {
 protected:
-  void SetUp() override {
-    NodeMaterialTest<TranslatorTest>::SetUp();
+  // The plug-in's module, from its folder as the host loads it; the shader nodes are
+  // registered after it, as the plug-in's start registers them: the session and the entries'
+  // records are read again with the module's metadata (the ramps' curve ports are named there).
+  void BeforeNodeSpaceStarts() override {
     ModuleManager::GetInstance().Clear();
-    // The plug-in's module, from its folder as the host loads it.
     hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
     RegisterBuiltinModule();
     shader_doubles::RegisterShaderNetworkDoubles();
-    context.SetDocument(doc);
-    // The shader nodes as the plug-in's start registers them, after its module: the session
-    // and the entries' records are read again with the module's metadata (the ramps' curve
-    // ports are named there).
     RendererSessionState::Get(false).Reset();
     SharedGVShaderTranslatorUtil()->ClearEntries();
-    // The core the fixture began reads the module's metadata as a session begun now would.
-    ASSERT_TRUE(OxMetaDataLoadFile(TAMRIK_PLUGIN_DIR "/tamrik.mtd"));
-    nodeSpace.emplace(NodeSpaceModule::Nodes::ShaderNodes);
+  }
+  void SetUp() override {
+    NodeMaterialTest<TranslatorTest>::SetUp();
+    context.SetDocument(doc);
     // The ramps registered their own graph-view nodes.
     RegisterGvNode("ramp_float", kOstrelRampFloatNodeId);
     RegisterGvNode("ramp_rgb", kOstrelRampRgbNodeId);
@@ -161,12 +159,6 @@ protected:
     return incoming.empty() ? "-" : Text(incoming.front().port.GetPath());
   }
   maxon::GraphNode GraphNodeAt(const char* path) { return graph.GetNode(maxon::NodePath::FromCString(path)); }
-  maxon::GraphNode EndNode() {
-    Begin();
-    const maxon::GraphNode end = Add("end", "end");
-    Commit();
-    return end;
-  }
 
   std::vector<std::pair<NodeEntryInfo*, Int32>> savedHostIds;
   TranslationGraph& translators = TranslatorTest::graph;
@@ -174,7 +166,6 @@ protected:
   GvNodeMaster* master = nullptr;
   OtUniverse* read = nullptr;
   std::string previousFolder = GeGetPluginPath().GetString().GetUtf8();
-  std::optional<NodeSpaceModule> nodeSpace;
 };
 
 // ---- one node
@@ -587,7 +578,7 @@ TEST_F(MaterialRoundTrip, KnotLinksCrossGroupBoundaries) {
     BaseMaterial* grouped = NewMaterial(c.name);
     graph = grouped->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
     Begin();
-    const maxon::GraphNode end = Add("end", "end");
+    const maxon::GraphNode end = EndNode();
     const maxon::GraphNode image = Add("image", "image");
     const maxon::GraphNode ramp = Add("ramp_rgb", "ramp_rgb");
     const maxon::GraphNode surface = Add("standard_surface", "standard_surface");
@@ -623,7 +614,7 @@ TEST_F(MaterialRoundTrip, KnotLinksCrossGroupBoundaries) {
 
 TEST_F(MaterialRoundTrip, ANodeMaterialComesBackEqualWithItsGroups) {
   Begin();
-  const maxon::GraphNode end = Add("end", "end");
+  const maxon::GraphNode end = EndNode();
   const maxon::GraphNode image = Add("image", "image");
   const maxon::GraphNode ramp = Add("ramp_rgb", "ramp_rgb");
   const maxon::GraphNode surface = Add("standard_surface", "standard_surface");

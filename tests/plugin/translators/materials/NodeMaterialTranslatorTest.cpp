@@ -27,7 +27,7 @@ protected:
     RegisterBuiltinModule();
     context.SetDocument(doc);
     Begin();
-    end = Add("end", "end");
+    end = EndNode();
     image = Add("image", "image");
     surface = Add("standard_surface", "standard_surface");
     Wire(image, "output", surface, "base_color");
