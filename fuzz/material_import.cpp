@@ -3,6 +3,7 @@
 // material (user parameters such as "c4d_node_coords" and "c4d.group" read on the way).
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -31,6 +32,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
   host_testing::RunModuleInitializations();
   OstrelNodeSpace::GetInstance()->RegisterNodeSystem();
+  // Freed at exit as the host frees them at its end: before the node space's instance and the
+  // host's registries (made earlier) go, which would otherwise keep its registrations.
+  std::atexit([] { host_testing::FreeModuleInitializations(); });
   return 0;
 }
 
