@@ -16,6 +16,7 @@
 #include "plugin/registry/C4DOxShaders.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
+#include "support/ShaderNetworkDoubles.h"
 
 struct NodeSpaceModule {
   enum class Nodes { EndNodeOnly, ShaderNodes };
@@ -29,6 +30,8 @@ struct NodeSpaceModule {
       // As the plug-in's start: its resources and data types first, which the descriptions read.
       EXPECT_TRUE(g_resource.Init());
       RegisterCustomDataTypesAndGuis();
+      // Its graph-view shader nodes, whose descriptions the ramps' and other own nodes' read.
+      shader_doubles::RegisterPluginShaderGvNodes();
       // The plug-in folder's metadata, which its own module brings to every renderer session
       // (names of host-side ports, labels, menus); the shader registry and the entries'
       // records built before it are built again.

@@ -71,12 +71,14 @@ void RegisterOperator(Int32 id, const char* name, DataAllocator* allocator) {
     GvRegisterOperatorPlugin(id, String(name), 0, allocator, String(), 0, 0, 0, 0, nullptr);
 }
 
+}  // namespace
+
 // The plug-in's own generic renderer shader node and host-shader node, registered from its
 // folder with the data types their descriptions use, as its start registers them: without
 // the "OXPARAM" resource type a node's description template lists no parameter as a port.
 // The nodes stay for the process; the data types are registered like any test's, so a test
 // that resets the registry and registers them itself finds them gone (they come back here).
-void RegisterShaderGraphNodes() {
+void RegisterPluginShaderGvNodes() {
   const bool nodes = FindPlugin(kOstrelShaderNodeId, PLUGINTYPE_GVOPERATOR) &&
                      FindPlugin(ID_C4D_SHADER_GV_OPERATOR, PLUGINTYPE_GVOPERATOR) &&
                      FindPlugin(ID_REFERENCE_GV_OPERATOR, PLUGINTYPE_GVOPERATOR);
@@ -100,15 +102,13 @@ void RegisterShaderGraphNodes() {
   RegisterCustomDataTypesAndGuis();
 }
 
-}  // namespace
-
 int NodeChangedRequests() { return nodeChangedRequests; }
 
 void RegisterShaderNetworkDoubles() {
   if (!FindPlugin(kOstrelShaderNetworkMaterialId))
     RegisterMaterialPlugin(kOstrelShaderNetworkMaterialId, String("Shader Network"), 33, &CountingNetworkMaterial::Alloc,
                            String("ostrel_shader_network_material"), 1000167);
-  RegisterShaderGraphNodes();
+  RegisterPluginShaderGvNodes();
   RegisterOperator(kForeignOperator, "Foreign", &ShaderOperator::Alloc);
   RegisterOperator(kRegisteredShaderOperator, "Registered", &ShaderOperator::Alloc);
 }

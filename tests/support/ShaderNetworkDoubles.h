@@ -23,6 +23,10 @@ int NodeChangedRequests();
 
 void RegisterShaderNetworkDoubles();
 
+// The plug-in's own graph-view shader nodes alone (the shader nodes' descriptions read
+// theirs), as its start registers them; they stay for the process.
+void RegisterPluginShaderGvNodes();
+
 // A new shader-network material (the plug-in's, with its node master), not inserted anywhere.
 BaseMaterial* AllocNetworkMaterial(const char* name);
 
