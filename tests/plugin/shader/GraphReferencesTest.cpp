@@ -84,7 +84,6 @@ std::vector<std::string> PathsOf(std::vector<OstrelShaderNode*>& nodes) {
 TEST_F(NodeMaterials, ShaderNodesByKindAndType) {
   const C4DShaderEntry* noise = Net::FindC4DShaderEntry(Xnoise);
   ASSERT_NE(noise, nullptr);
-  host_testing::RegisterNodeTemplate(maxon::Id(("com.quandrel.ostrel.shader." + noise->name.GetUtf8()).c_str()), {});
   const Int32 bitmapType = Net::FindC4DShaderEntry(Xbitmap)->typeId;
   struct Case {
     Int32 gvPluginId;
