@@ -227,21 +227,6 @@ TEST_F(MaterialConverter, ExtensionModulesConvertLegacyMaterialsThroughTheInterf
 TEST_F(MaterialConverter, OslParametersOfTheCompiledCodeAndSubstanceOutputsCarryOver) {
   constexpr const char* kShader =
       "shader tinted(float Kd = 0.5, color tint = color(1, 0, 0), output color result = color(0)) { result = tint * Kd; }";
-  // The node-material OSL node with the ports its instantiation gives the code; the Substance
-  // node as the host-shader description lays it out.
-  const auto port = [](const char* id, maxon::Data value) {
-    return host_testing::NodeTemplatePort{maxon::Id(id), value.GetType(), value, {}, nullptr};
-  };
-  host_testing::NodeTemplate osl;
-  osl.inputs = {port("code", maxon::Data(maxon::String())), port("param_Kd", maxon::Data(0.5))};
-  osl.outputs = {port("param_result", maxon::Data())};
-  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.osl"), osl);
-  host_testing::NodeTemplate substance;
-  substance.inputs = {port("asset", maxon::Data(maxon::ElementLink{})), port("channel", maxon::Data(Int64(0))),
-                      port("available_channels", maxon::Data(maxon::String())), port("color_space", maxon::Data(maxon::String()))};
-  substance.outputs = {port("output", maxon::Data())};
-  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.c4d_substance_shader"), substance);
-
   GvNode* code = master->CreateNode(master->GetRoot(), kOstrelOslNodeId);
   ASSERT_NE(code, nullptr);
   code->SetName(String("Code"));
