@@ -30,8 +30,10 @@ struct NodeSpaceModule {
       // As the plug-in's start: its resources and data types first, which the descriptions read.
       EXPECT_TRUE(g_resource.Init());
       RegisterCustomDataTypesAndGuis();
-      // Its graph-view shader nodes, whose descriptions the ramps' and other own nodes' read.
-      shader_doubles::RegisterPluginShaderGvNodes();
+      // Its shader-network material and graph-view shader nodes: the ramps' and other own
+      // nodes' descriptions read the graph-view nodes', and the host-side parameters of a
+      // description take their defaults from a graph-view node in such a material.
+      shader_doubles::RegisterShaderNetworkDoubles();
       // The plug-in folder's metadata, which its own module brings to every renderer session
       // (names of host-side ports, labels, menus); the shader registry and the entries'
       // records built before it are built again.

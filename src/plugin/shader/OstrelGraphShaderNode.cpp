@@ -229,8 +229,25 @@ void OstrelGraphShaderNode::SetColor(const Param& param, const Vector& value) {
   }
   SetData(param, maxon::Data(maxon::Color{value.x, value.y, value.z}));
 }
-Vector OstrelGraphShaderNode::GetVector(const Param& param) const { return ReadPort<Vector>(param, Vector()); }
-void OstrelGraphShaderNode::SetVector(const Param& param, const Vector& value) { SetData(param, maxon::Data(value)); }
+// A colour port (the standard surface's subsurface radius) reads and writes as a vector of its
+// components, as the graph-view node's colour parameter does.
+Vector OstrelGraphShaderNode::GetVector(const Param& param) const {
+  if (const maxon::Result<maxon::Data> read = ReadRaw(param); read) {
+    if (const auto* color = read.GetValue().GetTypedPtr<maxon::Color>()) return Vector(color->r, color->g, color->b);
+    if (const auto* withAlpha = read.GetValue().GetTypedPtr<maxon::ColorA>()) return Vector(withAlpha->r, withAlpha->g, withAlpha->b);
+  }
+  return ReadPort<Vector>(param, Vector());
+}
+void OstrelGraphShaderNode::SetVector(const Param& param, const Vector& value) {
+  const maxon::Data fixed = FixedTypeOf(param);
+  const auto* fixedType = fixed.GetTypedPtr<maxon::Id>();
+  if (fixedType && (*fixedType == maxon::GetDataType<maxon::Color>().GetId() ||
+                    *fixedType == maxon::GetDataType<maxon::ColorA>().GetId())) {
+    SetColor(param, value);
+    return;
+  }
+  SetData(param, maxon::Data(value));
+}
 Vector2d OstrelGraphShaderNode::GetVector2(const Param& param) const { return ReadPort<Vector2d>(param, Vector2d{}); }
 void OstrelGraphShaderNode::SetVector2(const Param& param, const Vector2d& value) { SetData(param, maxon::Data(value)); }
 Matrix OstrelGraphShaderNode::GetMatrix(const Param& param) const { return ReadPort<Matrix>(param, Matrix()); }

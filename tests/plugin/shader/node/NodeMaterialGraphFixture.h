@@ -1,9 +1,10 @@
-// A node material of the renderer's node space in the active document, with node templates
-// whose ports carry typed defaults, and helpers that edit the graph in committed
+// A node material of the renderer's node space in the active document, with the end node and
+// shader nodes the plug-in's start registers, and helpers that edit the graph in committed
 // transactions as a user's edits would be (each commit notifies the graph's observers).
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "c4d_basedocument.h"
@@ -17,16 +18,21 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/NodeSystemObserverRegistry.h"
+#include "support/NodeSpaceModule.h"
 
 namespace node_graph_test {
 
+// A port of a node template, for the test doubles of nodes the plug-in does not register.
 inline host_testing::NodeTemplatePort Port(const char* id, maxon::Data value = maxon::Data()) {
   return host_testing::NodeTemplatePort{maxon::Id(id), value.GetType(), value, {}, nullptr};
 }
 
 inline maxon::Data Rgb(double r, double g, double b) { return maxon::Data(maxon::Color{r, g, b}); }
 
-inline void RegisterTemplates() {
+// Hand-made templates of the end node and of shader nodes with the ports the viewport and
+// preview tests were written against; kept for those tests until they read the plug-in's
+// own nodes.
+inline void RegisterHandMadeTemplates() {
   using host_testing::NodeTemplate;
   const maxon::Data grey = Rgb(0.8, 0.8, 0.8), white = Rgb(1, 1, 1), black = Rgb(0, 0, 0);
   NodeTemplate end;
@@ -92,14 +98,21 @@ class NodeMaterialGraphTest : public Base {
 protected:
   void SetUp() override {
     Base::SetUp();
-    RegisterTemplates();
+    if (HandMadeNodes()) {
+      RegisterHandMadeTemplates();
+    } else {
+      BeforeNodeSpaceStarts();
+      nodeSpace.emplace(StartedNodes());
+    }
     doc = BaseDocument::Alloc();
     InsertBaseDocument(doc);
     SetActiveDocument(doc);
     material = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
     doc->InsertMaterial(material);
     graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
-    Edit([&] { end = graph.AddChild(maxon::Id("material"), NodeSpaceIds::MATERIAL).GetValue(); });
+    if (HandMadeNodes()) Edit([&] { end = graph.AddChild(maxon::Id("material"), NodeSpaceIds::MATERIAL).GetValue(); });
+    else end = OstrelShaderNetwork::GetGraphEndNode(graph);
+    ASSERT_TRUE(end.IsValid()) << "a new node material brings its end node";
     hosttest::ClearConsole();
   }
   void TearDown() override {
@@ -110,10 +123,20 @@ protected:
     host_testing::RefuseGraphCommits(false);
     host_testing::RefuseGraphRequests(false);
     (void)host_testing::TakeTransactionUndoModes();
-    host_testing::ClearNodeTemplates();
+    if (HandMadeNodes()) host_testing::ClearNodeTemplates();
     KillDocument(doc);
+    nodeSpace.reset();
     Base::TearDown();
   }
+
+  // Runs before the plug-in's node space starts: the renderer entries and metadata a test's
+  // shader nodes are registered from.
+  virtual void BeforeNodeSpaceStarts() {}
+  // The nodes the node space starts with: its shader nodes, or only its end node for a test
+  // of a node whose double it registers itself.
+  virtual NodeSpaceModule::Nodes StartedNodes() const { return NodeSpaceModule::Nodes::ShaderNodes; }
+  // Whether the test runs on the hand-made templates instead of the plug-in's node space.
+  virtual bool HandMadeNodes() const { return false; }
 
   // Runs the edits in one committed transaction.
   template <class Edits>
@@ -161,6 +184,7 @@ protected:
   maxon::GraphModelRef graph;
   maxon::GraphNode end;
   int added = 0;
+  std::optional<NodeSpaceModule> nodeSpace;
 };
 
 inline std::string Text(const maxon::NodePath& path) { return path.ToString().GetUtf8(); }

@@ -42,6 +42,20 @@ protected:
   }
 };
 
+// The host-side switches of the renderer's nodes are on in a new node, as on a new graph-view node.
+TEST_F(NodeReactionsTest, NewNodesKeepTheirScalesUniform) {
+  const struct {
+    const char* entry;
+    const char* port;
+  } rows[] = {{"standard_surface", "uniform_sss_radius"}, {"noise", "uniform_scale"}, {"cell_noise", "uniform_scale"},
+              {"triplanar", "uniform_scale"}, {"uv_transform", "uniform_scale"}, {"image", "uniform_scale"}};
+  for (const auto& row : rows) {
+    maxon::GraphNode node;
+    EditAndReact([&] { node = Add(row.entry); });
+    EXPECT_EQ(Effective(node, row.port), maxon::Data(true)) << row.entry;
+  }
+}
+
 TEST_F(NodeReactionsTest, EditedPortsKeepTheirLinkedValuesInStep) {
   struct Setting {
     const char* port;
@@ -54,22 +68,32 @@ TEST_F(NodeReactionsTest, EditedPortsKeepTheirLinkedValuesInStep) {
     Setting edit;
     Setting expected;
   };
-  const maxon::Data on(true);
+  const maxon::Data on(true), off(false);
+  auto rgb = [](double r, double g, double b) { return maxon::Data(maxon::Color{r, g, b}); };
   const Case cases[] = {
       {"a uniform sss radius takes the edited component", "standard_surface", {{"uniform_sss_radius", on}},
-       {"subsurface_radius", maxon::Data(Vector(1, 0.5, 1))}, {"subsurface_radius", maxon::Data(Vector(0.5, 0.5, 0.5))}},
+       {"subsurface_radius", rgb(1, 0.5, 1)}, {"subsurface_radius", rgb(0.5, 0.5, 0.5)}},
       {"switching the uniform sss radius on takes the first component", "standard_surface",
-       {{"subsurface_radius", maxon::Data(Vector(0.2, 0.7, 0.9))}}, {"uniform_sss_radius", on},
-       {"subsurface_radius", maxon::Data(Vector(0.2, 0.2, 0.2))}},
-      {"a free sss radius stays", "standard_surface", {}, {"subsurface_radius", maxon::Data(Vector(1, 0.5, 1))},
-       {"subsurface_radius", maxon::Data(Vector(1, 0.5, 1))}},
+       {{"uniform_sss_radius", off}, {"subsurface_radius", rgb(0.2, 0.7, 0.9)}}, {"uniform_sss_radius", on},
+       {"subsurface_radius", rgb(0.2, 0.2, 0.2)}},
+      {"a free sss radius stays", "standard_surface", {{"uniform_sss_radius", off}}, {"subsurface_radius", rgb(1, 0.5, 1)},
+       {"subsurface_radius", rgb(1, 0.5, 1)}},
+      {"a uniform noise scale takes the edited component", "noise", {{"uniform_scale", on}},
+       {"scale", maxon::Data(Vector(1, 3, 1))}, {"scale", maxon::Data(Vector(3, 3, 3))}},
+      {"a free noise scale stays", "noise", {{"uniform_scale", off}}, {"scale", maxon::Data(Vector(1, 3, 1))},
+       {"scale", maxon::Data(Vector(1, 3, 1))}},
+      {"a uniform cell-noise scale takes the edited component", "cell_noise", {{"uniform_scale", on}},
+       {"scale", maxon::Data(Vector(1, 1, 2))}, {"scale", maxon::Data(Vector(2, 2, 2))}},
+      {"a uniform triplanar scale takes the edited component", "triplanar", {{"uniform_scale", on}},
+       {"scale", maxon::Data(Vector(4, 1, 1))}, {"scale", maxon::Data(Vector(4, 4, 4))}},
       {"a uniform uv frame takes its first component", "uv_transform", {{"uniform_scale", on}},
        {"scale_frame", maxon::Data(Vector2d{2, 5})}, {"scale_frame", maxon::Data(Vector2d{2, 2})}},
       {"a uniform image scale copies sscale", "image", {{"uniform_scale", on}}, {"sscale", maxon::Data(3.0)},
        {"tscale", maxon::Data(3.0)}},
       {"and tscale back", "image", {{"uniform_scale", on}}, {"tscale", maxon::Data(4.0)}, {"sscale", maxon::Data(4.0)}},
-      {"a free image scale leaves tscale", "image", {}, {"sscale", maxon::Data(3.0)}, {"tscale", maxon::Data(1.0)}},
-      {"switching the uniform image scale on copies sscale", "image", {{"sscale", maxon::Data(2.0)}},
+      {"a free image scale leaves tscale", "image", {{"uniform_scale", off}}, {"sscale", maxon::Data(3.0)},
+       {"tscale", maxon::Data(1.0)}},
+      {"switching the uniform image scale on copies sscale", "image", {{"uniform_scale", off}, {"sscale", maxon::Data(2.0)}},
        {"uniform_scale", on}, {"tscale", maxon::Data(2.0)}},
       {"a hand edit of metalness resets the surface's material type", "standard_surface",
        {{"material_type", maxon::Data(Int64(2))}}, {"metalness", maxon::Data(0.5)},
@@ -139,22 +163,19 @@ TEST_F(NodeReactionsTest, ConnectingALayerInputSwitchesThatLayerOn) {
   EditAndReact([&] {
     layers = Add("layer_rgba");
     image = Add("image");
+    // A new layer node has every layer on: switch off the two looked at.
+    SetPort(layers, "enable1", maxon::Data(false));
+    SetPort(layers, "enable2", maxon::Data(false));
   });
   EditAndReact([&] { Wire(image, "output", layers, "input2"); });
   EXPECT_EQ(Effective(layers, "enable2"), maxon::Data(true));
   EXPECT_EQ(Effective(layers, "enable1"), maxon::Data(false));
 }
 
-// A matrix parameter shown as components: mode 1 fills them in renderer space (translation
-// in metres, handedness flipped), an edited component writes the matrix back.
+// A matrix parameter shown as components (the texture-tag node's placement "m"): mode 1 fills
+// them in renderer space (translation in metres, handedness flipped), an edited component
+// writes the matrix back.
 TEST_F(NodeReactionsTest, MatrixComponentPortsFollowTheMatrixAndBack) {
-  host_testing::NodeTemplate transform;
-  transform.inputs = {Port("xform", maxon::Data(Matrix())), Port("xform__matrix_mode", maxon::Data(Int64(0))),
-                      Port("xform__matrix_off", maxon::Data(Vector())), Port("xform__matrix_v1", maxon::Data(Vector(1, 0, 0))),
-                      Port("xform__matrix_v2", maxon::Data(Vector(0, 1, 0))),
-                      Port("xform__matrix_v3", maxon::Data(Vector(0, 0, 1)))};
-  transform.outputs = {Port("output")};
-  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.matrix_transform"), transform);
   UnitScaleData centimetres;
   centimetres.SetUnitScale(1.0, DOCUMENT_UNIT_CM);
   BaseContainer general = doc->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
@@ -164,25 +185,37 @@ TEST_F(NodeReactionsTest, MatrixComponentPortsFollowTheMatrixAndBack) {
   placed.off = Vector(100, 200, 300);  // centimetres
   maxon::GraphNode node;
   EditAndReact([&] {
-    node = Add("matrix_transform");
-    SetPort(node, "xform", maxon::Data(placed));
+    node = Add("c4d_texture_tag");
+    SetPort(node, "m", maxon::Data(placed));
   });
-  EditAndReact([&] { SetPort(node, "xform__matrix_mode", maxon::Data(Int64(1))); });
-  const Vector offset = Value<Vector>(node, "xform__matrix_off");
+  EditAndReact([&] { SetPort(node, "m__matrix_mode", maxon::Data(Int64(1))); });
+  const Vector offset = Value<Vector>(node, "m__matrix_off");
   EXPECT_NEAR(offset.x, 1.0, 1e-6);
   EXPECT_NEAR(offset.y, 2.0, 1e-6);
   EXPECT_NEAR(offset.z, -3.0, 1e-6);
-  EXPECT_EQ(Value<Vector>(node, "xform__matrix_v3"), Vector(0, 0, 1));
+  EXPECT_EQ(Value<Vector>(node, "m__matrix_v3"), Vector(0, 0, 1));
 
-  EditAndReact([&] { SetPort(node, "xform__matrix_off", maxon::Data(Vector(3, 0, -4))); });
-  const Matrix back = Value<Matrix>(node, "xform");
+  EditAndReact([&] { SetPort(node, "m__matrix_off", maxon::Data(Vector(3, 0, -4))); });
+  const Matrix back = Value<Matrix>(node, "m");
   EXPECT_NEAR(back.off.x, 300.0, 1e-3);
   EXPECT_NEAR(back.off.y, 0.0, 1e-3);
   EXPECT_NEAR(back.off.z, 400.0, 1e-3);
   EXPECT_EQ(back.v1, Vector(1, 0, 0));
 }
 
-TEST_F(NodeReactionsTest, ASubstanceNodeListsItsAssetsOutputsAndKeepsAChannelItHas) {
+// The plug-in's Substance node describes its asset as a host link port of the Uuid type, which
+// the host's link values (element links) cannot be stored in: the reaction is tested on a
+// double whose asset port holds an element link.
+class SubstanceNodeReactionsTest : public NodeReactionsTest {
+protected:
+  NodeSpaceModule::Nodes StartedNodes() const override { return NodeSpaceModule::Nodes::EndNodeOnly; }
+  void TearDown() override {
+    host_testing::RemoveNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.c4d_substance_shader"));
+    NodeReactionsTest::TearDown();
+  }
+};
+
+TEST_F(SubstanceNodeReactionsTest, ASubstanceNodeListsItsAssetsOutputsAndKeepsAChannelItHas) {
   host_testing::NodeTemplate substance;
   substance.inputs = {Port("asset", maxon::Data(maxon::ElementLink{})), Port("channel", maxon::Data(Int64(7))),
                       Port("available_channels", maxon::Data(maxon::String()))};

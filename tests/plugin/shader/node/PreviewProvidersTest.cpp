@@ -27,6 +27,7 @@ fs::path PreviewFolder() { return fs::path(GeGetStartupPath().GetString().GetUtf
 
 class PreviewProviderTest : public NodeMaterialGraphTest<RegistryTest> {
 protected:
+  bool HandMadeNodes() const override { return true; }
   void SetUp() override {
     NodeMaterialGraphTest<RegistryTest>::SetUp();
     AddMetadata(R"(
@@ -323,6 +324,7 @@ TEST_F(ViewportTextureProviderTest, NoSubjectNoProvidersAndCancellationClearsThe
 
 class GradientPreviewTest : public NodeMaterialGraphTest<> {
 protected:
+  bool HandMadeNodes() const override { return true; }
   struct Knot {
     double position;
     maxon::ColorA color;

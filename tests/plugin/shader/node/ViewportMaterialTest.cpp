@@ -17,6 +17,7 @@ namespace keys = ViewportKeys;
 
 class ViewportMaterialTest : public NodeMaterialGraphTest<RegistryTest> {
 protected:
+  bool HandMadeNodes() const override { return true; }
   void SetUp() override {
     NodeMaterialGraphTest<RegistryTest>::SetUp();
     AddMetadata(R"(

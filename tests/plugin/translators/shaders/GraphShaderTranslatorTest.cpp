@@ -804,9 +804,10 @@ TEST_F(GraphShaderTranslators, SceneFileRoundTripOfANodeMaterial) {
   ASSERT_TRUE(OxSceneWrite(universe, path.c_str(), nullptr, nullptr));
   std::ifstream in(path);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The host-side switches of the nodes (on in a new node) are written as user constants.
   for (const char* expected : {"image", "standard_surface", "osl", "declare c4d.group \"constant STRING\"",
                                "c4d.group \"grp\"", "link \"base_color\"", "/maps/a.png", "sscale 2",
-                               "c4d_uniform_sss_radius false"})
+                               "c4d_uniform_sss_radius true", "c4d_uniform_scale true"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
   // Read back, the values return into a node of a node material.
