@@ -404,6 +404,9 @@ void PluginEnd() {
   ReleaseMatPreviewWindow();
   // No thread reads the preference-driven colour manager's video posts any more.
   OstrelPreferencesColorManager::Get().FreeVideoPosts();
+  // The preview scenes the start loaded are host documents: freed with the plug-in (the end of
+  // activity frees them too) while the host still runs, and no preview reads them any more.
+  OstrelNodeSpace::GetInstance()->Free();
   // The renderer session ends with the plug-in, also when callers left uses of it open (the
   // scene hook's session request begins one for the caller and never ends it).
   RendererSessionState& session = RendererSessionState::Get(false);

@@ -242,6 +242,17 @@ TEST_F(Entry, TheEndEndsARendererSessionThatARequestLeftOpen) {
   KillDocument(doc);
 }
 
+TEST_F(Entry, TheEndFreesThePreviewScenesTheStartLoaded) {
+  ASSERT_EQ(InitSystem(2024400), 1);
+  ASSERT_EQ(c4d_main(C4DPL_INIT, nullptr, nullptr, nullptr), 1);
+  BaseLink sphere;  // the scene the start loaded, as the node space caches it
+  sphere.SetLink(OstrelNodeSpace::GetInstance()->LoadPreviewScene(String("Ostrel Sphere"), false));
+  ASSERT_NE(sphere.ForceGetLink(), nullptr);
+  // Also without an end of activity before it, nothing of the plug-in's start outlives its end.
+  EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(sphere.ForceGetLink(), nullptr);
+}
+
 TEST_F(Entry, ActivityMessagesAfterInitialisation) {
   ASSERT_EQ(InitSystem(2024400), 1);
   EXPECT_EQ(Message(C4DPL_INIT_SYS_MSG), 1);
