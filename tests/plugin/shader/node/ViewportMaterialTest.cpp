@@ -4,6 +4,7 @@
 
 #include "NodeMaterialGraphFixture.h"
 #include "plugin/registry/C4DOxShaders.h"
+#include "plugin/shader/NodeGraphValues.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/preview/OstrelViewportMaterial.h"
 #include "plugin/shader/preview/ViewportTextureRequest.h"
@@ -17,9 +18,8 @@ namespace keys = ViewportKeys;
 
 class ViewportMaterialTest : public NodeMaterialGraphTest<RegistryTest> {
 protected:
-  bool HandMadeNodes() const override { return true; }
-  void SetUp() override {
-    NodeMaterialGraphTest<RegistryTest>::SetUp();
+  // The classifications the channel map reads, before the node space registers its nodes.
+  void BeforeNodeSpaceStarts() override {
     AddMetadata(R"(
 node standard_surface
 c4d_classification STRING "surface"
@@ -36,6 +36,9 @@ c4d_classification STRING "texture"
 node normal_map
 c4d_classification STRING "texture"
 )");
+  }
+  void SetUp() override {
+    NodeMaterialGraphTest<RegistryTest>::SetUp();
     C4DOxShaders::GetInstance(false)->Reset();
     C4DOxShaders::GetInstance(true);
     hosttest::ClearConsole();
@@ -284,7 +287,8 @@ TEST_F(ViewportMaterialTest, StartValuesDefaultsAndSwitchedOffPreviews) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("[tamrik] ERROR | Failed to setup viewport material: ", 0), 0u) << lines[0];
 
-  Edit([&] { SetPort(end, "viewport_preview", maxon::Data(false)); });
+  // The end node's viewport preview is a setting of the node, not a port.
+  Edit([&] { ASSERT_TRUE(SetGraphPortValue(end, NodeSpaceIds::VIEWPORT_PREVIEW, maxon::Data(false))); });
   EXPECT_EQ(Parameters().GetCount(), 0);
 }
 
@@ -306,7 +310,7 @@ TEST_F(ViewportMaterialTest, ChannelStampsMoveOnlyForEditsThatReachTheirFeed) {
   Parameters();
   EXPECT_EQ(Viewport().GetGraphStamp(), first);  // nothing edited: nothing moves
 
-  Edit([&] { SetPort(image, "multiply", maxon::Data(2.0)); });
+  Edit([&] { SetPort(image, "multiply", Rgb(2, 2, 2)); });
   Parameters();
   const UInt64 second = Viewport().GetGraphStamp();
   EXPECT_GT(second, first);
@@ -325,7 +329,7 @@ TEST_F(ViewportMaterialTest, ChannelStampsMoveOnlyForEditsThatReachTheirFeed) {
 
   const UInt64 base = Viewport().GetChannelLink(ViewportChannel::BaseColor).stamp;
   host_testing::RefuseModificationListing(true);
-  Edit([&] { SetPort(image, "multiply", maxon::Data(3.0)); });
+  Edit([&] { SetPort(image, "multiply", Rgb(3, 3, 3)); });
   Parameters();
   host_testing::RefuseModificationListing(false);
   EXPECT_EQ(Viewport().GetChannelLink(ViewportChannel::BaseColor).stamp, base);
