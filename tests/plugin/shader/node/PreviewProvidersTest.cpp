@@ -324,28 +324,21 @@ TEST_F(ViewportTextureProviderTest, NoSubjectNoProvidersAndCancellationClearsThe
 
 class GradientPreviewTest : public NodeMaterialGraphTest<> {
 protected:
-  bool HandMadeNodes() const override { return true; }
   struct Knot {
     double position;
     maxon::ColorA color;
     double bias;
     const char* mode;
   };
-  void SetUp() override {
-    NodeMaterialGraphTest<>::SetUp();
-    auto entry = std::make_shared<host_testing::NodeTemplatePort>();
-    entry->children = {Port("color", maxon::Data(maxon::ColorA{0, 0, 0, 1})), Port("position", maxon::Data(0.0)),
-                       Port("bias", maxon::Data(0.0)), Port("interpolation", maxon::Data(maxon::Id("linearknot")))};
-    host_testing::NodeTemplate ramp;
-    host_testing::NodeTemplatePort gradient{maxon::Id("gradient"), maxon::DataType(), maxon::Data(), {}, entry};
-    ramp.inputs = {gradient};
-    ramp.outputs = {Port("output")};
-    host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.ramp_rgb"), ramp);
-  }
+  // A ramp whose gradient holds exactly the given knots (a new ramp starts with two).
   maxon::GraphNode Gradient(const std::vector<Knot>& knots) {
     maxon::GraphNode port;
     Edit([&] {
       port = PortOf(Add("ramp_rgb"), "gradient");
+      std::vector<maxon::GraphNode> starting;
+      ASSERT_TRUE(port.GetChildren(starting, maxon::NODE_KIND::ALL_MASK));
+      ASSERT_EQ(starting.size(), 2u) << "a new ramp's knots";
+      for (const maxon::GraphNode& knot : starting) ASSERT_TRUE(knot.Remove());
       for (const Knot& knot : knots) {
         const maxon::GraphNode added = port.AddPort(maxon::Id()).GetValue();
         auto set = [&](const char* name, const maxon::Data& value) {
