@@ -59,7 +59,7 @@ TEST_F(DenoiseRenderedFramesTest, TheDenoiseButtonDenoisesTheRenderedFrames) {
     hostapp::DeliverSpecialEvents();
     status = hosttest::DialogGadget(*dialog, 201)->value.GetString().GetUtf8();
     if (hosttest::DialogGadget(*dialog, 300)->visible) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    hostapp::WaitForSpecialEvent(100);
   }
   EXPECT_EQ(status, "Denoising 2 images completed")
       << hosttest::DialogGadget(*dialog, 200)->value.GetString().GetUtf8();

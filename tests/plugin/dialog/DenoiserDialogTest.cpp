@@ -33,7 +33,8 @@ bool DeliverUntil(const std::function<bool()>& done) {
   while (std::chrono::steady_clock::now() < limit) {
     hostapp::DeliverSpecialEvents();
     if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The worker posts an event for every change the condition can see.
+    hostapp::WaitForSpecialEvent(100);
   }
   return false;
 }
