@@ -181,17 +181,18 @@ TEST_F(NodeSpaceModuleTest, ModuleFreeEmptiesEveryRegistryAndTheModuleStartsAgai
   EXPECT_EQ(ConsoleCount("failed"), 0);
 }
 
-TEST_F(NodeSpaceModuleTest, AFailedUnregisterIsLoggedAndTheRegistrationsAreReleasedAllTheSame) {
+TEST_F(NodeSpaceModuleTest, AFailedUnregisterIsLoggedAndLeavesTheRegistrationsInPlace) {
   {
     const NodeSpaceModule module;
     host_testing::RefuseDatabaseUnregister();
   }
   host_testing::RefuseDatabaseUnregister(false);
   EXPECT_EQ(ConsoleCount("Failed to unregister the Ostrel node descriptions"), 1);
-  EXPECT_EQ(maxon::GetBuiltinNodeCount(), 0);
-  EXPECT_EQ(maxon::MaterialNodeSpaces::GetCount(), 0);
-  EXPECT_EQ(OstrelNodeSpace::GetInstance()->GetRegistrationCount(), 0);
-  // The refused unregistration left the resource database behind; a second start replaces it.
+  EXPECT_EQ(maxon::MaterialNodeSpaces::GetCount(), 0) << "the node space goes before the database";
+  EXPECT_EQ(maxon::GetBuiltinNodeCount(), 1) << "the end node stays beside the database still registered";
+  EXPECT_GT(OstrelNodeSpace::GetInstance()->GetRegistrationCount(), 0);
+  // What the refused free left behind goes now, as a second free would.
+  OstrelNodeSpace::GetInstance()->ReleaseRegistrations();
   (void)dbi::UnregisterDatabase(maxon::Id("com.quandrel.ostrel"));
   (void)dbi::UnregisterDatabase(maxon::Id("com.quandrel.ostrel.endnodes"));
   ExpectEveryRegistryEmpty();

@@ -80,10 +80,14 @@ void FreeNodeSpaceModule() {
   OstrelNodeSpace* nodeSpace = OstrelNodeSpace::GetInstance();
   nodeSpace->_nodeSpaceRegistration.Release();
   if (std::exchange(nodeSpace->_resourceDatabaseRegistered, false)) {
+    // A database the host still holds may still be read through the registrations: they stay
+    // with the instance rather than go under a live database.
     if (maxon::Result<void> unregistered = maxon::DataDescriptionDefinitionDatabaseInterface::UnregisterDatabase(
             NodeSpaceRegistrationIds::RESOURCE_DATABASE);
-        !unregistered)
+        !unregistered) {
       LogErrorResult(unregistered.GetError(), "Failed to unregister the Ostrel node descriptions");
+      return;
+    }
   }
   nodeSpace->ReleaseRegistrations();
 }

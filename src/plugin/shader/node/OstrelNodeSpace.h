@@ -124,6 +124,7 @@ private:
 };
 
 // The module's free function: releases the node space's registration, unregisters the
-// resource description database (a failure is logged; the rest is released all the same)
-// and releases every registration of the module, last first.
+// resource description database (a failure is logged and ends the free: the module's other
+// registrations stay with the instance) and releases every registration of the module, last
+// first.
 void FreeNodeSpaceModule();
