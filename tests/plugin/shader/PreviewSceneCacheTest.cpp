@@ -102,20 +102,20 @@ TEST_F(PreviewScenes, CachedOnceClonedOnRequest) {
   EXPECT_TRUE(hosttest::ConsoleLines().empty());
 }
 
-TEST_F(PreviewScenes, FailedNamesKeepTheirCodeUntilFree) {
+TEST_F(PreviewScenes, FailedNamesAreReportedOnceAndCachedWithoutADocumentUntilFree) {
   Int32 code = -1;
   EXPECT_EQ(Load("Missing", false, code), nullptr);
   EXPECT_EQ(code, kPreviewSceneNotFound);
   EXPECT_EQ(Load("Missing", true, code), nullptr);
-  EXPECT_EQ(code, kPreviewSceneNotFound) << "a cached failure is no success";
+  EXPECT_EQ(code, kPreviewSceneLoaded) << "a cached miss answers without a document and without an error";
   EXPECT_EQ(ConsoleCount("Material preview scene not found: Missing"), 1) << "reported once";
 
   hosttest::FailDocumentLoads();
   EXPECT_EQ(Load("Texture", false, code), nullptr);
   EXPECT_EQ(code, kPreviewSceneLoadFailed);
   hosttest::FailDocumentLoads(false);
-  EXPECT_EQ(Load("Texture", false, code), nullptr);
-  EXPECT_EQ(code, kPreviewSceneLoadFailed);
+  EXPECT_EQ(Load("Texture", false, code), nullptr) << "not read again";
+  EXPECT_EQ(code, kPreviewSceneLoaded);
   const std::string path = (PreviewFolder(GeGetStartupWritePath()) / "Texture.c4d").string();
   EXPECT_EQ(ConsoleCount("Failed to load material preview scene: " + path), 1);
   EXPECT_EQ(ConsoleCount("  error: the document could not be read"), 1);

@@ -99,10 +99,9 @@ void OstrelNodeSpace::RegisterNodeSystem() {
     LogErrorResult(registered.GetError(), "Failed to register Ostrel node system");
 }
 
-BaseDocument* OstrelNodeSpace::Answer(const CachedScene& scene, bool clone, Int32& error) const {
-  error = scene.code;
-  if (!scene.document || !clone) return scene.document;
-  auto* copy = static_cast<BaseDocument*>(scene.document->GetClone(COPYFLAGS_DOCUMENT, nullptr));
+BaseDocument* OstrelNodeSpace::Answer(BaseDocument* cached, bool clone, Int32& error) const {
+  if (!cached || !clone) return cached;
+  auto* copy = static_cast<BaseDocument*>(cached->GetClone(COPYFLAGS_DOCUMENT, nullptr));
   if (!copy) error = kPreviewSceneCloneFailed;
   return copy;
 }
@@ -114,6 +113,8 @@ BaseDocument* OstrelNodeSpace::LoadPreviewSceneFile(const String& name, bool clo
     const std::string key = name.GetUtf8();
     {
       std::lock_guard lock(_lock);
+      // A name cached without a document was reported when it failed; later requests get
+      // no document and no error.
       if (const auto hit = _previewScenes.find(key); hit != _previewScenes.end()) return Answer(hit->second, clone, code);
     }
     if (!GeIsMainThread()) return code = kPreviewSceneNotMainThread, nullptr;
@@ -122,26 +123,25 @@ BaseDocument* OstrelNodeSpace::LoadPreviewSceneFile(const String& name, bool clo
       return code = kPreviewSceneNotFound, nullptr;
     }
 
-    CachedScene scene;
+    BaseDocument* scene = nullptr;
     const Filename path = FindPreviewSceneFile(key);
     if (path.GetString().IsEmpty()) {
-      scene.code = kPreviewSceneNotFound;
+      code = kPreviewSceneNotFound;
       LogError("Material preview scene not found: %s", key.c_str());
     } else {
       // Loads run on the main thread only, one at a time; the cache stays readable meanwhile.
       maxon::String errorText;
       _loadingPreviewScene = true;
-      scene.document = LoadDocument(path, SCENEFILTER_OBJECTS | SCENEFILTER_MATERIALS, nullptr, &errorText);
+      scene = LoadDocument(path, SCENEFILTER_OBJECTS | SCENEFILTER_MATERIALS, nullptr, &errorText);
       _loadingPreviewScene = false;
-      if (!scene.document) {
-        scene.code = kPreviewSceneLoadFailed;
+      if (!scene) {
+        code = kPreviewSceneLoadFailed;
         LogError("Failed to load material preview scene: %s", path.GetString().GetUtf8().c_str());
         if (errorText.IsPopulated()) LogError("  error: %s", errorText.GetCString());
       }
     }
     std::lock_guard lock(_lock);
-    const CachedScene& cached = _previewScenes.emplace(key, scene).first->second;
-    return Answer(cached, clone, code);
+    return Answer(_previewScenes.emplace(key, scene).first->second, clone, code);
   }();
   if (error) *error = code;
   return document;
@@ -153,7 +153,7 @@ BaseDocument* OstrelNodeSpace::LoadPreviewScene(const String& name, bool clone) 
 
 void OstrelNodeSpace::Free() {
   std::lock_guard lock(_lock);
-  for (auto& [name, scene] : _previewScenes) BaseDocument::Free(scene.document);
+  for (auto& [name, scene] : _previewScenes) BaseDocument::Free(scene);
   _previewScenes.clear();
   _nodeSystemClass.reset();
 }

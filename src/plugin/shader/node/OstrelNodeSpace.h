@@ -2,8 +2,9 @@
 // material-preview scenes ("<name>.c4d" in "library/materialpreview" of the host's startup
 // folder, else of its startup-write folder). A scene is loaded once, on the host's main
 // thread, and kept until Free; a request made while a scene is being loaded answers at once
-// with code 4 instead of waiting, and a name that was not found or failed to load keeps its
-// code for later requests. Cached hits may be served from any thread.
+// with code 4 instead of waiting, and a name that was not found or failed to load is cached
+// without a document: later requests get null with code 0 and no message. Cached hits may be
+// served from any thread.
 //
 // It also keeps what the module registers with the host (node templates, description
 // databases), released last first when the module is freed (FreeNodeSpaceModule), and the
@@ -104,14 +105,11 @@ private:
   OstrelNodeSpace(const OstrelNodeSpace&) = delete;
   OstrelNodeSpace& operator=(const OstrelNodeSpace&) = delete;
 
-  struct CachedScene {
-    BaseDocument* document = nullptr;  // owned; null when the scene could not be had
-    Int32 code = kPreviewSceneLoaded;
-  };
-  BaseDocument* Answer(const CachedScene& scene, bool clone, Int32& error) const;
+  BaseDocument* Answer(BaseDocument* cached, bool clone, Int32& error) const;
 
   std::mutex _lock;
-  std::map<std::string, CachedScene> _previewScenes;
+  // Scene name -> its document, owned; null when the scene could not be had.
+  std::map<std::string, BaseDocument*> _previewScenes;
   std::atomic<bool> _loadingPreviewScene{false};
   maxon::Url _materialIcon;
   maxon::Url _shaderIcon;
