@@ -242,6 +242,13 @@ DataType Data::GetType() const {
       _value);
 }
 
+// A port of the Uuid type links to a host element: it holds the link values MakeLinkValue
+// gives as well as plain Uuids. Any other port holds values of its own type only.
+static bool PortHolds(const DataType& portType, const Data& value) {
+  const DataType type = value.GetType();
+  return type == portType || (portType == GetDataType<Uuid>() && type == GetDataType<ElementLink>());
+}
+
 Error DataTypeError(const DataType& stored, const DataType& wanted) {
   return Error(String("Type mismatch: ") + String(stored.IsValid() ? stored.GetId().GetCString() : "no type") +
                String(" where ") + String(wanted.GetId().GetCString()) + String(" is expected"));
@@ -933,7 +940,7 @@ Result<void> GraphNode::SetValue(const Id& attribute, const Data& value) const {
       attribute == graph_attributes::FIXED_TYPE || attribute == graph_attributes::EFFECTIVE_NAME)
     return Error(String("The attribute is read-only: ") + attribute.ToString());
   if (attribute == graph_attributes::DEFAULT_VALUE && element->fixedType.IsValid() && value.IsPopulated() &&
-      !(value.GetType() == element->fixedType))
+      !PortHolds(element->fixedType, value))
     return DataTypeError(value.GetType(), element->fixedType);
   // An empty value removes the attribute (a port then falls back to its template's default).
   if (value.IsEmpty()) element->attributes.erase(attribute);

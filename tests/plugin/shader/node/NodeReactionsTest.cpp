@@ -203,30 +203,15 @@ TEST_F(NodeReactionsTest, MatrixComponentPortsFollowTheMatrixAndBack) {
   EXPECT_EQ(back.v1, Vector(1, 0, 0));
 }
 
-// The plug-in's Substance node describes its asset as a host link port of the Uuid type, which
-// the host's link values (element links) cannot be stored in: the reaction is tested on a
-// double whose asset port holds an element link.
-class SubstanceNodeReactionsTest : public NodeReactionsTest {
-protected:
-  NodeSpaceModule::Nodes StartedNodes() const override { return NodeSpaceModule::Nodes::EndNodeOnly; }
-  void TearDown() override {
-    host_testing::RemoveNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.c4d_substance_shader"));
-    NodeReactionsTest::TearDown();
-  }
-};
-
-TEST_F(SubstanceNodeReactionsTest, ASubstanceNodeListsItsAssetsOutputsAndKeepsAChannelItHas) {
-  host_testing::NodeTemplate substance;
-  substance.inputs = {Port("asset", maxon::Data(maxon::ElementLink{})), Port("channel", maxon::Data(Int64(7))),
-                      Port("available_channels", maxon::Data(maxon::String()))};
-  substance.outputs = {Port("output")};
-  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.c4d_substance_shader"), substance);
+// The asset is a host link port: the link a user drops on it is stored on the node.
+TEST_F(NodeReactionsTest, ASubstanceNodeListsItsAssetsOutputsAndKeepsAChannelItHas) {
   BaseList2D* asset = AllocSubstanceAsset();
   ASSERT_TRUE(InsertLastSubstance(doc, asset));
   host_testing::SetSubstanceGraphs(asset, {{"Graph", {{5, "basecolor"}, {9, "normal"}}}});
   maxon::GraphNode node;
   EditAndReact([&] { node = Add("c4d_substance_shader"); });
   EditAndReact([&] { OstrelGraphShaderNode(node).SetLink(OstrelShaderParam("asset"), asset); });
+  EXPECT_EQ(OstrelGraphShaderNode(node).GetLink(OstrelShaderParam("asset")), asset);
   EXPECT_EQ(Value<maxon::String>(node, "available_channels").GetUtf8(), "basecolor (Graph);5;normal (Graph);9");
   EXPECT_EQ(Value<Int64>(node, "channel"), 5) << "a channel the asset lacks becomes its first output";
 

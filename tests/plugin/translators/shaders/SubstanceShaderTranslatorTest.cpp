@@ -17,7 +17,6 @@
 #include "c4d_bitmap.h"
 #include "c4d_substance.h"
 #include "host_testing_app.h"
-#include "host_testing_nodes.h"
 #include "host_testing_substance.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -27,6 +26,7 @@
 #include "plugin/translators/shaders/SubstanceTextureCache.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/files/PluginFolders.h"
+#include "support/NodeSpaceModule.h"
 #include "support/TempFolderTree.h"
 #include "support/TexturedQuadRender.h"
 #include "support/TranslatorFixture.h"
@@ -50,7 +50,6 @@ protected:
     host_testing::SetSubstanceOutput(asset, 2, Vector(0, 1, 0));
   }
   void TearDown() override {
-    host_testing::ClearNodeTemplates();
     SubstanceTextureCache::GetInstance().Clear();
     host_testing::ClearSubstanceOutputs();
     TranslatorTest::TearDown();
@@ -222,12 +221,7 @@ TEST_F(SubstanceShader, RendersTheCachedTextureAndItsRewrite) {
 }
 
 TEST_F(SubstanceShader, ANodeMaterialsNodeHasTheLibraryMakeAShaderForItsAsset) {
-  host_testing::NodeTemplate node;
-  node.inputs = {{maxon::Id("asset"), maxon::GetDataType<maxon::ElementLink>(), maxon::Data(maxon::ElementLink{}), {}, nullptr},
-                 {maxon::Id("channel"), maxon::GetDataType<Int64>(), maxon::Data(Int64(0)), {}, nullptr},
-                 {maxon::Id("color_space"), maxon::GetDataType<maxon::String>(), maxon::Data(maxon::String()), {}, nullptr}};
-  node.outputs = {{maxon::Id("output"), maxon::GetDataType<maxon::Color>(), maxon::Data(), {}, nullptr}};
-  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.c4d_substance_shader"), node);
+  const NodeSpaceModule started(NodeSpaceModule::Nodes::ShaderNodes);
   BaseMaterial* nodeMaterial = OstrelShaderNetwork::AllocMaterial(0, String("Nodes"));
   doc->InsertMaterial(nodeMaterial);
   const maxon::GraphModelRef graph = nodeMaterial->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
