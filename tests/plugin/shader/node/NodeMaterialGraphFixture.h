@@ -29,89 +29,20 @@ inline host_testing::NodeTemplatePort Port(const char* id, maxon::Data value = m
 
 inline maxon::Data Rgb(double r, double g, double b) { return maxon::Data(maxon::Color{r, g, b}); }
 
-// Hand-made templates of the end node and of shader nodes with the ports the viewport and
-// preview tests were written against; kept for those tests until they read the plug-in's
-// own nodes.
-inline void RegisterHandMadeTemplates() {
-  using host_testing::NodeTemplate;
-  const maxon::Data grey = Rgb(0.8, 0.8, 0.8), white = Rgb(1, 1, 1), black = Rgb(0, 0, 0);
-  NodeTemplate end;
-  end.inputs = {Port("shader"), Port("displacement"), Port("viewport"),
-                Port("alpha", maxon::Data(maxon::ColorA{1, 1, 1, 1})), Port("viewport_preview", maxon::Data(true)),
-                Port("render_preview", maxon::Data(true)), Port("render_shader_previews", maxon::Data(true)),
-                Port("preview_scale", maxon::Data(1.0))};
-  host_testing::RegisterNodeTemplate(NodeSpaceIds::MATERIAL, end);
-  auto shader = [](const char* entry, std::vector<host_testing::NodeTemplatePort> inputs, maxon::DataType output = {}) {
-    NodeTemplate node;
-    node.inputs = std::move(inputs);
-    node.outputs = {host_testing::NodeTemplatePort{maxon::Id("output"), output, maxon::Data(), {}, nullptr}};
-    host_testing::RegisterNodeTemplate(maxon::Id(("com.quandrel.ostrel.shader." + std::string(entry)).c_str()), node);
-  };
-  const maxon::DataType closure = maxon::DataType(NodeSpaceIds::DATATYPE_CLOSURE);
-  shader("standard_surface",
-         {Port("base", maxon::Data(1.0)), Port("base_color", grey), Port("specular", maxon::Data(1.0)),
-          Port("specular_color", white), Port("specular_roughness", maxon::Data(0.2)), Port("specular_IOR", maxon::Data(1.5)),
-          Port("emission", maxon::Data(0.0)), Port("emission_color", white), Port("transmission", maxon::Data(0.0)),
-          Port("opacity", white), Port("normal", maxon::Data(Vector(0, 0, 0))), Port("metalness", maxon::Data(0.0)),
-          Port("material_type", maxon::Data(Int64(0))), Port("subsurface_radius", maxon::Data(Vector(1, 1, 1))),
-          Port("uniform_sss_radius", maxon::Data(false))},
-         closure);
-  shader("openpbr_surface",
-         {Port("base_weight", maxon::Data(1.0)), Port("base_color", grey), Port("specular_weight", maxon::Data(1.0)),
-          Port("specular_color", white), Port("specular_roughness", maxon::Data(0.3)), Port("specular_ior", maxon::Data(1.5)),
-          Port("emission_luminance", maxon::Data(0.0)), Port("emission_color", white),
-          Port("transmission_weight", maxon::Data(0.0)), Port("geometry_opacity", maxon::Data(1.0)),
-          Port("geometry_normal", maxon::Data(Vector(0, 0, 0))), Port("base_metalness", maxon::Data(0.0)),
-          Port("subsurface_weight", maxon::Data(0.0)), Port("geometry_thin_walled", maxon::Data(false)),
-          Port("material_type", maxon::Data(Int64(0)))},
-         closure);
-  shader("car_paint", {Port("base", maxon::Data(1.0)), Port("base_color", grey), Port("specular", maxon::Data(1.0)),
-                       Port("specular_color", white), Port("specular_roughness", maxon::Data(0.2)),
-                       Port("specular_IOR", maxon::Data(1.5))},
-         closure);
-  shader("mix_shader", {Port("shader1"), Port("shader2"), Port("mix", maxon::Data(0.5))}, closure);
-  shader("standard_hair", {Port("base_color", white), Port("melanin", maxon::Data(1.0))}, closure);
-  shader("standard_volume", {Port("density", maxon::Data(1.0)), Port("scatter_color", grey)}, closure);
-  shader("image", {Port("filename", maxon::Data(maxon::Url())), Port("multiply", maxon::Data(1.0)), Port("name", maxon::Data(maxon::String())),
-                   Port("sscale", maxon::Data(1.0)), Port("tscale", maxon::Data(1.0)), Port("uniform_scale", maxon::Data(false)),
-                   Port("color_correct.gamma", maxon::Data(1.0))},
-         maxon::GetDataType<maxon::Color>());
-  shader("color_correct", {Port("input", black), Port("gamma", maxon::Data(1.0))}, maxon::GetDataType<maxon::Color>());
-  shader("normal_map", {Port("input", maxon::Data(Vector(0, 0, 0)))}, maxon::GetDataType<Vector>());
-  shader("bump2d", {Port("bump_map", maxon::Data(0.0))}, maxon::GetDataType<Vector>());
-  shader("uv_transform", {Port("passthrough", black), Port("scale_frame", maxon::Data(Vector2d{1, 1})),
-                          Port("uniform_scale", maxon::Data(false))},
-         maxon::GetDataType<maxon::Color>());
-  shader("layer_rgba", {Port("input1", black), Port("enable1", maxon::Data(false)), Port("input2", black),
-                        Port("enable2", maxon::Data(false))},
-         maxon::GetDataType<maxon::Color>());
-  shader("displacement", {Port("input", maxon::Data(0.0)), Port("mode", maxon::Data(Int64(0)))},
-         maxon::GetDataType<Vector>());
-  shader("vector_to_rgb", {Port("input", maxon::Data(Vector(0, 0, 0)))}, maxon::GetDataType<maxon::Color>());
-  shader("reference", {Port("ref", maxon::Data(maxon::ElementLink{}))}, closure);
-  shader("noise", {Port("scale", maxon::Data(Vector(1, 1, 1))), Port("uniform_scale", maxon::Data(false))},
-         maxon::GetDataType<Float64>());
-}
-
 template <class Base = ::testing::Test>
 class NodeMaterialGraphTest : public Base {
 protected:
   void SetUp() override {
     Base::SetUp();
-    if (HandMadeNodes()) {
-      RegisterHandMadeTemplates();
-    } else {
-      BeforeNodeSpaceStarts();
-      nodeSpace.emplace(StartedNodes());
-    }
+    BeforeNodeSpaceStarts();
+    nodeSpace.emplace(StartedNodes());
     doc = BaseDocument::Alloc();
     InsertBaseDocument(doc);
     SetActiveDocument(doc);
     material = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
     doc->InsertMaterial(material);
     graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
-    if (HandMadeNodes()) Edit([&] { end = graph.AddChild(maxon::Id("material"), NodeSpaceIds::MATERIAL).GetValue(); });
-    else end = OstrelShaderNetwork::GetGraphEndNode(graph);
+    end = OstrelShaderNetwork::GetGraphEndNode(graph);
     ASSERT_TRUE(end.IsValid()) << "a new node material brings its end node";
     hosttest::ClearConsole();
   }
@@ -123,7 +54,6 @@ protected:
     host_testing::RefuseGraphCommits(false);
     host_testing::RefuseGraphRequests(false);
     (void)host_testing::TakeTransactionUndoModes();
-    if (HandMadeNodes()) host_testing::ClearNodeTemplates();
     KillDocument(doc);
     nodeSpace.reset();
     Base::TearDown();
@@ -135,8 +65,6 @@ protected:
   // The nodes the node space starts with: its shader nodes, or only its end node for a test
   // of a node whose double it registers itself.
   virtual NodeSpaceModule::Nodes StartedNodes() const { return NodeSpaceModule::Nodes::ShaderNodes; }
-  // Whether the test runs on the hand-made templates instead of the plug-in's node space.
-  virtual bool HandMadeNodes() const { return false; }
 
   // Runs the edits in one committed transaction.
   template <class Edits>

@@ -1,6 +1,7 @@
 // The swatch, viewport texture and gradient preview providers of node materials.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -27,9 +28,9 @@ fs::path PreviewFolder() { return fs::path(GeGetStartupPath().GetString().GetUtf
 
 class PreviewProviderTest : public NodeMaterialGraphTest<RegistryTest> {
 protected:
-  bool HandMadeNodes() const override { return true; }
-  void SetUp() override {
-    NodeMaterialGraphTest<RegistryTest>::SetUp();
+  // The classifications and preview scenes the providers read, before the node space
+  // registers its nodes.
+  void BeforeNodeSpaceStarts() override {
     AddMetadata(R"(
 node standard_surface
 c4d_classification STRING "surface"
@@ -43,6 +44,9 @@ c4d_preview_scene STRING "../Ostrel Plane"
 node normal_map
 c4d_classification STRING "texture"
 )");
+  }
+  void SetUp() override {
+    NodeMaterialGraphTest<RegistryTest>::SetUp();
     C4DOxShaders::GetInstance(false)->Reset();
     C4DOxShaders::GetInstance(true);
     OstrelNodeSpace::GetInstance()->Free();
@@ -148,6 +152,15 @@ TEST_F(PreviewProviderTest, WithoutAUsableSubjectTheSwatchIsTheDefaultPicture) {
 }
 
 TEST_F(PreviewProviderTest, AMissingSceneGivesTheErrorColourDecodedToLinear) {
+  // No folder holds the scene: not the host's, nor the plug-in's own.
+  const fs::path noScenes = fs::path(GeGetStartupWritePath().GetString().GetUtf8()) / "plugin_without_scenes";
+  fs::create_directories(noScenes);
+  const std::string pluginFolder = GeGetPluginPath().GetString().GetUtf8();
+  hosttest::SetModuleFolder(noScenes.string());
+  struct Restore {
+    std::string folder;
+    ~Restore() { hosttest::SetModuleFolder(folder); }
+  } restore{pluginFolder};
   const maxon::GraphNode surface = [&] {
     maxon::GraphNode made;
     Edit([&] {
@@ -176,7 +189,11 @@ TEST_F(PreviewProviderTest, AMissingSceneGivesTheErrorColourDecodedToLinear) {
   }
   const std::vector<std::string> lines = hosttest::ConsoleLines();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "[tamrik] ERROR | Node (Node Material) preview scene not loaded: Ostrel Sphere (error code: 2)");
+  // The scene choice asked first and was told the scene is missing; the iteration's request
+  // meets the cached miss, which answers no document with code 0.
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "[tamrik] ERROR | Material preview scene not found: Ostrel Sphere"),
+            lines.end());
+  EXPECT_EQ(lines.back(), "[tamrik] ERROR | Node (Node Material) preview scene not loaded: Ostrel Sphere (error code: 0)");
   EXPECT_FALSE(provider.HasPreviewMaterial()) << "freed after the last iteration";
   (void)surface;
 }
