@@ -143,7 +143,7 @@ TEST(DocumentRoundTrip, ValuesThatDoNotFitEndTheRunWithTheirLine) {
                                      "{ \"type\": 1029988, \"name\": \"Ostrel\", \"parameters\": { \"554323531\": 2e9 } }"),
        "renderData[0].videoPosts[0].parameters.554323531: parameter 554323531 \"AA samples\" of \"Ostrel\" takes a whole number"},
       {"a container 6000 deep", CubeWith("\"1100\": [200, 200, 200]", "\"1100\": [200, 200, 200], \"7\": " + deep),
-       "objects[2].parameters.7: values nest deeper than 256 levels"},
+       "objects[2].parameters.7.container.1.container.1…: nests deeper than 1024 levels"},
   };
   const fs::path file = TempPath("bad_value.json");
   for (const auto& c : cases) {

@@ -68,7 +68,8 @@ TEST(HostProgram, BadDocumentsFailWithAClearLine) {
   }
   const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", deep.string(), "-oimage", "/tmp/x.png"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(Joined(run.lines).find("objects[0]: elements nest deeper than 256 levels"), std::string::npos)
+  EXPECT_NE(Joined(run.lines).find("objects[0].children[0].children[0].children[0]…: nests deeper than 1024 levels"),
+            std::string::npos)
       << Joined(run.lines);
   fs::remove(deep);
 

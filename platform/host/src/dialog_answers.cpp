@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "c4d_general.h"
+#include "json_nesting_internal.h"
 
 namespace {
 
@@ -194,6 +195,10 @@ std::string AnswerStep::DialogName() const {
 }
 
 std::optional<DialogAnswers> DialogAnswers::Parse(const std::string& text, std::string* error) {
+  if (std::string deep = JsonNestingError(text); !deep.empty()) {
+    if (error) *error = std::move(deep);
+    return std::nullopt;
+  }
   const json root = json::parse(text, nullptr, false);
   try {
     if (root.is_discarded()) throw FormatError("not valid JSON");

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "json_nesting_internal.h"
+
 namespace hostapp {
 namespace {
 
@@ -142,6 +144,7 @@ bool DocumentEditsFile::Parse(const std::string& text, std::string* error) {
   edits_.clear();
   timeoutSeconds_ = kDefaultTimeoutSeconds;
   try {
+    if (const std::string deep = JsonNestingError(text); !deep.empty()) throw EditError(deep);
     const json root = json::parse(text);
     if (!root.is_object()) throw EditError("the edits file must be a JSON object");
     for (const auto& [key, value] : root.items())

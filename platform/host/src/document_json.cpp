@@ -21,6 +21,7 @@
 #include "c4d_description.h"
 #include "document_json_nodes_internal.h"
 #include "document_values_internal.h"
+#include "json_nesting_internal.h"
 #include "c4d_basedocument.h"
 #include "c4d_basedraw.h"
 #include "c4d_basematerial.h"
@@ -855,6 +856,10 @@ void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const 
 namespace hostapp {
 
 BaseDocument* ParseDocumentJson(const std::string& text, const std::string& folder, std::string* error) {
+  if (std::string deep = JsonNestingError(text); !deep.empty()) {
+    if (error) *error = std::move(deep);
+    return nullptr;
+  }
   json root;
   try {
     root = json::parse(text);
@@ -905,6 +910,10 @@ bool BuildInto(BaseDocument* doc, std::string* error, Step step) {
 }
 
 bool ParseJson(const std::string& text, json& value, std::string* error) {
+  if (std::string deep = JsonNestingError(text); !deep.empty()) {
+    if (error) *error = std::move(deep);
+    return false;
+  }
   try {
     value = json::parse(text);
     return true;

@@ -109,11 +109,14 @@ TEST(DocumentJson, NestingIsRefusedPastItsLimitNotFollowedIntoACrash) {
     std::string error;
     DocumentPtr deepest(hostapp::ParseDocumentJson(Nested(c.list, c.key, c.type, 256), "/tmp", &error));
     EXPECT_NE(deepest, nullptr) << c.list << ": " << error;
-    for (int levels : {257, 20000}) {
-      DocumentPtr doc(hostapp::ParseDocumentJson(Nested(c.list, c.key, c.type, levels), "/tmp", &error));
-      EXPECT_EQ(doc, nullptr) << c.list << " " << levels;
-      EXPECT_EQ(error, c.error) << c.list << " " << levels;
-    }
+    DocumentPtr doc(hostapp::ParseDocumentJson(Nested(c.list, c.key, c.type, 257), "/tmp", &error));
+    EXPECT_EQ(doc, nullptr) << c.list;
+    EXPECT_EQ(error, c.error) << c.list;
+    // Far deeper, the text is refused as it is read, before anything is built of it.
+    doc.reset(hostapp::ParseDocumentJson(Nested(c.list, c.key, c.type, 20000), "/tmp", &error));
+    EXPECT_EQ(doc, nullptr) << c.list;
+    EXPECT_EQ(error.rfind(std::string(c.list) + "[0].children[0]", 0), 0u) << error;
+    EXPECT_NE(error.find(": nests deeper than 1024 levels"), std::string::npos) << error;
   }
   // Container values nest as deep, and are refused past it with the parameter named.
   const auto containers = [](int levels) {
@@ -124,10 +127,11 @@ TEST(DocumentJson, NestingIsRefusedPastItsLimitNotFollowedIntoACrash) {
   {
     std::string error;
     EXPECT_NE(DocumentPtr(hostapp::ParseDocumentJson(containers(256), "/tmp", &error)), nullptr) << error;
-    for (int levels : {257, 6000}) {
-      EXPECT_EQ(DocumentPtr(hostapp::ParseDocumentJson(containers(levels), "/tmp", &error)), nullptr) << levels;
-      EXPECT_EQ(error, "objects[0].parameters.7: values nest deeper than 256 levels") << levels;
-    }
+    EXPECT_EQ(DocumentPtr(hostapp::ParseDocumentJson(containers(257), "/tmp", &error)), nullptr);
+    EXPECT_EQ(error, "objects[0].parameters.7: values nest deeper than 256 levels");
+    EXPECT_EQ(DocumentPtr(hostapp::ParseDocumentJson(containers(6000), "/tmp", &error)), nullptr);
+    EXPECT_EQ(error.rfind("objects[0].parameters.7.container.1", 0), 0u) << error;
+    EXPECT_NE(error.find(": nests deeper than 1024 levels"), std::string::npos) << error;
   }
   // Shaders below shaders count the material's own list as the first level.
   const std::string shaders = R"({"materials": [{"type": "material", "shaders": [)" +

@@ -1,0 +1,111 @@
+// The `host` program at its edges: input it must refuse and writes that fail. Each case ends
+// with its exit status and one line that names the place or the reason, and leaves the
+// user's files as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/RenderScript.h"
+#include "support/TempFolderTree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::Joined;
+
+const std::string kExamples = std::string(TAMRIK_SOURCE_DIR) + "/examples/";
+
+// A value nested far past what the host reads: arrays around a number.
+std::string Deep(int levels) { return std::string(levels, '[') + "1" + std::string(levels, ']'); }
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::size_t LinesWith(const std::vector<std::string>& lines, const std::string& needle) {
+  return static_cast<std::size_t>(
+      std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(needle) != std::string::npos; }));
+}
+
+// A run of the host on files of a folder of its own: "{dir}" in an argument stands for it.
+struct EdgeCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // name → text
+  std::vector<std::string> args;
+  int status;
+  std::vector<std::string> line;  // the one line holds each of these
+  int fileSizeLimit = 0;          // in blocks of 512 bytes; 0: none
+};
+
+void RunCase(const EdgeCase& c) {
+  SCOPED_TRACE(c.name);
+  const TempFolderTree folder;
+  const fs::path dir = folder.Root();
+  for (const auto& [name, text] : c.files) std::ofstream(dir / name, std::ios::binary) << text;
+  std::vector<std::string> args{"-plugins", TAMRIK_PLUGINS_DIR};
+  for (std::string arg : c.args) {
+    if (const std::size_t at = arg.find("{dir}"); at != std::string::npos) arg.replace(at, 5, dir.string());
+    args.push_back(arg);
+  }
+  // Under a file-size limit the shell sets it and becomes the host.
+  if (c.fileSizeLimit > 0)
+    args.insert(args.begin(), {"-c", "ulimit -f " + std::to_string(c.fileSizeLimit) + " && exec \"$0\" \"$@\"", TAMRIK_HOST_EXE});
+  const auto run = c.fileSizeLimit > 0 ? testsupport::RunProgram("/bin/sh", args, dir.string())
+                                       : testsupport::RunHost(args, dir.string());
+  EXPECT_EQ(run.status, c.status) << Joined(run.lines);
+  ASSERT_FALSE(c.line.empty());
+  std::size_t matching = 0;
+  for (const std::string& line : run.lines)
+    matching += std::all_of(c.line.begin(), c.line.end(), [&](const std::string& part) { return line.find(part) != std::string::npos; });
+  EXPECT_EQ(matching, 1u) << Joined(run.lines);
+  for (const auto& [name, text] : c.files) EXPECT_EQ(ReadText(dir / name), text) << name;
+  // Nothing else is left behind, a half-written temporary file included.
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_TRUE(std::any_of(c.files.begin(), c.files.end(), [&](const auto& file) { return file.first == entry.path().filename(); }))
+        << entry.path();
+}
+
+// Input nested deeper than the host reads is refused as it is read, with the place: copying
+// or printing such a value once crashed the program.
+TEST(HostEdges, DeepInputIsRefusedWithThePlace) {
+  const std::string deep = Deep(20000);
+  const std::vector<EdgeCase> cases = {
+      {"spline segment counts",
+       {{"doc.json", R"({"objects": [{"type": "spline", "points": [[0, 0, 0], [1, 0, 0]], "segments": )" + deep + "}]}"}},
+       {"-load", "{dir}/doc.json"},
+       1,
+       {"cannot load document", "objects[0].segments[0]", "nests deeper than 1024 levels"}},
+      {"a node graph's port value",
+       {{"doc.json", R"({"materials": [{"type": "material", "nodeGraphs": [{"space": "com.quandrel.ostrel.nodespace",
+            "nodes": [{"id": "s", "asset": "com.quandrel.ostrel.shader.standard_surface", "ports": {"specular": )" +
+                         deep + "}}]}]}]}"}},
+       {"-load", "{dir}/doc.json"},
+       1,
+       {"cannot load document", "materials[0].nodeGraphs[0].nodes[0].ports.specular", "nests deeper than 1024 levels"}},
+      {"an edit's parameters",
+       {{"edits.json", R"({"edits": [{"edit": "parameters", "material": "Red", "parameters": {"2100": )" + deep + "}}]}"}},
+       {"-load", kExamples + "cube.json", "-ipr", "-edits", "{dir}/edits.json", "-oimage", "{dir}/ipr.png"},
+       1,
+       {"bad edits file", "edits[0].parameters.2100", "nests deeper than 1024 levels"}},
+      {"an edit's added object",
+       {{"edits.json", R"({"edits": [{"edit": "add", "add": {"type": "null", "parameters": {"7": )" + deep + "}}}]}"}},
+       {"-load", kExamples + "cube.json", "-ipr", "-edits", "{dir}/edits.json", "-oimage", "{dir}/ipr.png"},
+       1,
+       {"bad edits file", "edits[0].add.parameters.7", "nests deeper than 1024 levels"}},
+      {"an answers step's value",
+       {{"answers.json", R"({"steps": [{"dialog": "Ostrel Bake Geometry", "set": 201, "value": )" + deep + "}]}"}},
+       {"-load", kExamples + "cube.json", "-command", "1051627", "-answers", "{dir}/answers.json"},
+       1,
+       {"answers file", "steps[0].value", "nests deeper than 1024 levels"}},
+  };
+  for (const EdgeCase& c : cases) RunCase(c);
+}
+
+}  // namespace
