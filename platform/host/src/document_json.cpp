@@ -31,6 +31,7 @@
 #include "c4d_basetime.h"
 #include "c4d_gedata.h"
 #include "c4d_graphview.h"
+#include "c4d_hyperfile.h"
 #include "c4d_math.h"
 #include "c4d_renderdata.h"
 #include "c4d_nodedata.h"
@@ -820,9 +821,15 @@ struct Builder {
   }
 
   // As a document stored at that data level is loaded: every element's plug-in reads its
-  // loaded settings (NodeData::Read with the level).
+  // loaded settings (NodeData::Read with the level), then its shaders theirs. A loaded file
+  // always hands Read a file; a JSON document stores no plug-in data of its own, so each
+  // element gets an empty one, from which a block it expects cannot be read.
   static void ReadElement(BaseList2D* element, Int32 level) {
-    if (NodeData* data = element->GetNodeData()) data->Read(element, nullptr, level);
+    if (NodeData* data = element->GetNodeData()) {
+      HyperFile nothingStored;
+      data->Read(element, &nothingStored, level);
+    }
+    for (BaseShader* shader = element->GetFirstShader(); shader; shader = shader->GetNext()) ReadElement(shader, level);
   }
   static void ReadObjects(BaseObject* op, Int32 level) {
     for (; op; op = op->GetNext()) {

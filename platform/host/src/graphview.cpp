@@ -472,6 +472,10 @@ Bool GvNodeMaster::WriteObject(HyperFile* hf) const {
 
 Bool GvNodeMaster::ReadObject(HyperFile* hf) {
   if (!hf) return false;
+  // A file that holds no graph where one should start leaves the graph as it was; a graph
+  // that breaks off after its start leaves an empty one.
+  Int32 format = 0;
+  if (!hf->ReadInt32(&format) || format != kNetworkFormat) return false;
   GvNode* root = GetRoot();
   while (GvNode* child = root->GetDown()) FreeNode(child);
   auto readPorts = [hf](GvNode* node) {
@@ -494,10 +498,9 @@ Bool GvNodeMaster::ReadObject(HyperFile* hf) {
     for (GvPortIO io : {GV_PORT_INPUT, GV_PORT_OUTPUT}) root->Ports(io).clear();
     return false;
   };
-  Int32 format = 0, count = 0;
+  Int32 count = 0;
   for (GvPortIO io : {GV_PORT_INPUT, GV_PORT_OUTPUT}) root->Ports(io).clear();
-  if (!hf->ReadInt32(&format) || format != kNetworkFormat || !readPorts(root) || !ReadCount(hf, kMaxStoredNodes, count))
-    return fail();
+  if (!readPorts(root) || !ReadCount(hf, kMaxStoredNodes, count)) return fail();
   std::vector<GvNode*> nodes;  // null for a node that could not be made (and below it)
   for (Int32 i = 0; i < count; ++i) {
     Int32 parent = 0, operatorId = 0;

@@ -345,10 +345,12 @@ AbstractTranslator* OstrelTag::FindObjectTranslator(BaseTag* tag, BaseObject* ob
 Bool OstrelTag::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   if (!TagData::Read(node, hf, level)) return false;
   auto* tag = static_cast<BaseTag*>(node);
+  // A pose block that cannot be read leaves the pose empty; the settings are still the
+  // stored ones and are brought up to date all the same.
   if (level <= kRecordingLevel)
     _recordingPending = true;
-  else if (!_reference.Read(hf))
-    return false;  // a damaged pose block: refused, the pose stays empty
+  else
+    _reference.Read(hf);
   ConvertStoredValues(tag, level);
   UpgradePointShapeSettings(tag, hf, level);
   return true;

@@ -1,5 +1,7 @@
 // Graph-view networks, Substance assets and material-preview values of the host stand-in.
 #include <gtest/gtest.h>
+#include <vector>
+
 #include "c4d.h"
 #include "host_testing.h"
 
@@ -55,6 +57,25 @@ TEST_F(GraphViewAndAssets, NodesOfAMasterBelongToTheOwnersDocument) {
   EXPECT_TRUE(second->IsInstanceOf(ID_GV_NODE));
   EXPECT_EQ(second->GetOperatorID(), kCountingOperator);
   EXPECT_NE(second->GetOperatorData(), nullptr);
+  GvNodeMaster::Free(master);
+}
+
+TEST_F(GraphViewAndAssets, AFileWithoutAGraphLeavesTheGraphAndABrokenOneEmptiesIt) {
+  BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);
+  doc->InsertMaterial(material);
+  GvNodeMaster* master = GvNodeMaster::Alloc(material);
+  ASSERT_NE(master->CreateNode(nullptr, kCountingOperator), nullptr);
+  HyperFile nothing;
+  EXPECT_FALSE(master->ReadObject(&nothing));
+  EXPECT_NE(master->GetRoot()->GetDown(), nullptr) << "no graph was stored: the nodes stay";
+
+  HyperFile written;
+  ASSERT_TRUE(master->WriteObject(&written));
+  std::vector<unsigned char> bytes = written.GetBytes();
+  bytes.resize(bytes.size() / 2);
+  HyperFile broken(bytes);
+  EXPECT_FALSE(master->ReadObject(&broken));
+  EXPECT_EQ(master->GetRoot()->GetDown(), nullptr) << "a graph that breaks off leaves none";
   GvNodeMaster::Free(master);
 }
 

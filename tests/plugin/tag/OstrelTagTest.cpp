@@ -8,6 +8,7 @@
 #include "c4d_basetag.h"
 #include "c4d_description.h"
 #include "host_testing_app.h"
+#include "hostapp/document_json.h"
 #include "host_testing_registry.h"
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/tag/OstrelMeshParticlesTag.h"
@@ -222,7 +223,7 @@ TEST_F(OstrelTagTest, OldDocumentsGetATagWhereARendererMaterialDisplaces) {
 
 // ---- saved form ----
 
-TEST_F(OstrelTagTest, ThePoseTravelsWithTheTagAndADamagedBlockIsRefused) {
+TEST_F(OstrelTagTest, ThePoseTravelsWithTheTagAndADamagedBlockLeavesItEmpty) {
   BaseObject* mesh = AddObject();
   BaseTag* tag = TagOn(mesh);
   PolygonObject* quad = Quad();
@@ -252,9 +253,27 @@ TEST_F(OstrelTagTest, ThePoseTravelsWithTheTagAndADamagedBlockIsRefused) {
   negative.WriteInt32(-5);
   negative.WriteInt32(0);
   negative.Rewind();
-  BaseTag* refused = TagOn(mesh);
-  EXPECT_FALSE(refused->Read(&negative, 1000167));
-  EXPECT_TRUE(Data(refused)->GetReferenceGeometry().IsEmpty());
+  BaseTag* damaged = TagOn(mesh);
+  damaged->GetDataInstance()->SetBool(P("curves.thickness_override"), false);
+  // The settings were read: the tag takes them and brings them up to date without the pose.
+  EXPECT_TRUE(damaged->Read(&negative, 1000148));
+  EXPECT_TRUE(Data(damaged)->GetReferenceGeometry().IsEmpty());
+  EXPECT_TRUE(damaged->GetDataInstance()->GetBool(P("curves.thickness_override")));
+}
+
+TEST_F(OstrelTagTest, ADocumentStoredAtAnOlderLevelIsConvertedAsItLoads) {
+  const std::string text = R"({ "level": 1000123, "objects": [ { "type": "polygon", "name": "Mesh",
+      "points": [[0,0,0],[1,0,0],[1,1,0]], "polygons": [[0,1,2]],
+      "tags": [ { "type": 1029989, "parameters": { ")" + std::to_string(P("polymesh.disp_padding")) + R"(": 2.0 } } ] } ] })";
+  std::string error;
+  BaseDocument* stored = hostapp::ParseDocumentJson(text, "/tmp", &error);
+  ASSERT_NE(stored, nullptr) << error;
+  BaseTag* tag = stored->GetFirstObject()->GetTag(kOstrelObjectTagId);
+  ASSERT_NE(tag, nullptr);
+  EXPECT_DOUBLE_EQ(tag->GetDataInstance()->GetFloat(P("polymesh.disp_padding")), 200.0);
+  EXPECT_TRUE(tag->GetDataInstance()->GetBool(P("curves.thickness_override")));
+  EXPECT_TRUE(Data(tag)->GetReferenceGeometry().IsEmpty());
+  BaseDocument::Free(stored);
 }
 
 TEST_F(OstrelTagTest, OlderDocumentsAreConvertedByLevel) {
