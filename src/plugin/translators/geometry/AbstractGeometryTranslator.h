@@ -13,6 +13,12 @@
 // visibility only. Geometry and shading re-export on kGeometryRebuildMask (data or selection
 // shading). A replaced element or a changed renderer object tag, which the framework counts
 // as a structural change, counts as data here: both change what the shape exports.
+// The family's masks are always built from these names, never from bare numbers: data is
+// the framework's 0x1 and the matrix its 0x2 (a transformation-only change is a word of
+// kDirtyMatrix, with or without 0x10), so "rebuild" means kDirtyData | 0x8 (0x9), shading
+// kGeometryRebuildMask | 0x1000 and light links kGeometryRebuildMask | 0x2000, in the
+// generator, instance, spline and line translators as here. A mask read as 0xa (data taken
+// as 0x2) would rebuild on every move and miss an edit of the points.
 //
 // Ownership: the converted polygon object (a generator's state turned into one polygon
 // object) and the default-shader and tag-shader translators belong to this translator.
