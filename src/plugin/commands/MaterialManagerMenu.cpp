@@ -1,7 +1,6 @@
 #include "plugin/commands/MaterialManagerMenu.h"
 
 #include <algorithm>
-#include <set>
 
 #include "c4d_menus.h"
 #include "plugin/registry/C4DOxShaders.h"
@@ -54,12 +53,11 @@ void BuildMaterialManagerMenu() {
 
   MenuTreeNode root;
   root.name = "Ostrel";
-  // A command id that several shaders declare belongs to the one with the lowest entry id
-  // (the one that registered it): it is listed once, under that shader's path.
-  std::set<Int32> listed;
+  // Every shader with a command lists it under its own path, also where several shaders
+  // declare one id (the command itself is the one the lowest entry id registered).
   C4DOxShaders::GetInstance(true)->ForEach([&](const NodeEntryInfo* info) {
     const auto* shader = static_cast<const C4DOxShaderInfo*>(info);
-    if (shader->commandId == 0 || !listed.insert(shader->commandId).second) return;
+    if (shader->commandId == 0) return;
     std::vector<std::string> pieces;
     SplitByChar(shader->menuPath.c_str(), '/', pieces);
     if (pieces.empty()) pieces.push_back("Undefined");

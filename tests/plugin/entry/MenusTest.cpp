@@ -19,7 +19,8 @@
 
 namespace {
 
-// Shaders that ask for commands: levels from their menu paths, a shared id, one without id.
+// Shaders that ask for commands: levels from their menu paths, an id two shaders share (each
+// lists it under its own path), one without id.
 constexpr const char* kShaderMetadata = R"(
 node flat
 c4d_label STRING "Flat"
@@ -44,6 +45,7 @@ c4d_command_id INT 1999205
 
 node add
 c4d_command_id INT 1999205
+c4d_menu STRING "shared"
 
 node subtract
 c4d_menu STRING "my_shaders"
@@ -182,6 +184,8 @@ constexpr const char* kMaterialManagerMenu = R"([IDS_MATERIAL_MANAGER_FILE]
     [My shaders]
       PLUGIN_CMD_1999201
       PLUGIN_CMD_1999202
+    [Shared]
+      PLUGIN_CMD_1999205
     [Surface]
       PLUGIN_CMD_1060012
       PLUGIN_CMD_1060011
