@@ -244,5 +244,5 @@ bool RegisterBakeGeoDialogCommand() {
   RegistrationIcons icons;
   RegisterCommandRow({kBakeGeoDialogId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelBakeGeoDialogCommand>());
-  return FindPlugin(kBakeGeoDialogId, PLUGINTYPE_COMMAND) != nullptr;
+  return true;
 }

@@ -617,7 +617,7 @@ bool RegisterBakeTextureDialogCommand() {
   RegistrationIcons icons;
   RegisterCommandRow({kBakeTextureDialogId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelBakeTextureDialogCommand>());
-  return FindPlugin(kBakeTextureDialogId, PLUGINTYPE_COMMAND) != nullptr;
+  return true;
 }
 
 void EndBakeTextureWindow() {

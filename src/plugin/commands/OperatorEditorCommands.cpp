@@ -44,14 +44,13 @@ const EditorCommandRow kEditorCommands[] = {
 }  // namespace
 
 bool RegisterOperatorEditorCommands() {
-  const bool opened = RegisterCommandPlugin(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND),
-                                            kCommandInfo, nullptr, String(),
-                                            HandToHost<OstrelOperatorNetworkEditorCommand>());
+  RegisterCommandPlugin(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND), kCommandInfo, nullptr, String(),
+                        HandToHost<OstrelOperatorNetworkEditorCommand>());
   for (const EditorCommandRow& row : kEditorCommands)
     RegisterCommandRow({row.id, kCommandInfo, nullptr, row.name, row.help}, nullptr,
                        HandToHost<OstrelNodeEditorCommand>(OPERATOR_EDITOR_ID, row.action, OPERATOR_EDITOR_ROOT_PORT));
   RegisterCommandRow({OPERATOR_EXPORT_COMMAND, kCommandInfo, nullptr}, nullptr, HandToHost<OstrelOperatorExportCommand>());
   RegisterCommandRow({OPERATOR_IMPORT_COMMAND, kCommandInfo, nullptr}, nullptr, HandToHost<OstrelOperatorImportCommand>());
   RegisterManagerInformation(OPERATOR_EDITOR_COMMAND, GeLoadString(OPERATOR_EDITOR_COMMAND), kCommandInfo);
-  return opened;
+  return true;
 }

@@ -105,8 +105,9 @@ private:
 
 bool RegisterOslEditorCommand() {
   RegistrationIcons icons;
-  return RegisterCommandPlugin(OSL_EDITOR_ID, GeLoadString(OSL_EDITOR_ID), kCommandInfo, icons.Get("ostrel.png"),
-                               String(), HandToHost<OstrelOSLEditorDialogCommand>());
+  RegisterCommandPlugin(OSL_EDITOR_ID, GeLoadString(OSL_EDITOR_ID), kCommandInfo, icons.Get("ostrel.png"), String(),
+                        HandToHost<OstrelOSLEditorDialogCommand>());
+  return true;
 }
 
 Bool C4DOpenNetworkEditorCommand::Execute(BaseDocument* doc, GeDialog*) {
@@ -116,8 +117,8 @@ Bool C4DOpenNetworkEditorCommand::Execute(BaseDocument* doc, GeDialog*) {
 }
 
 bool RegisterShaderNetworkEditorCommands() {
-  const bool opened = RegisterCommandPlugin(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), kCommandInfo, nullptr,
-                                            String(), HandToHost<OstrelShaderNetworkEditorCommand>());
+  RegisterCommandPlugin(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), kCommandInfo, nullptr, String(),
+                        HandToHost<OstrelShaderNetworkEditorCommand>());
   RegisterCommandPlugin(MAT_PREVIEW_DIALOG_ID, String("Ostrel MatPreview Dialog"), kCommandInfo, nullptr, String(),
                         HandToHost<OstrelMatPreviewDialogCommand>());
   for (const EditorCommandRow& row : kEditorCommands) {
@@ -127,5 +128,5 @@ bool RegisterShaderNetworkEditorCommands() {
     RegisterCommandRow({row.id, kCommandInfo, nullptr, row.name, row.help}, nullptr, command);
   }
   RegisterManagerInformation(SHADER_EDITOR_COMMAND, GeLoadString(SHADER_EDITOR_COMMAND), kCommandInfo);
-  return opened;
+  return true;
 }

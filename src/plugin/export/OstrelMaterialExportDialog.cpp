@@ -277,5 +277,5 @@ bool RegisterMaterialExportDialogCommand() {
   RegistrationIcons icons;
   RegisterCommandRow({kMaterialExportDialogId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelMaterialExportDialogCommand>());
-  return FindPlugin(kMaterialExportDialogId, PLUGINTYPE_COMMAND) != nullptr;
+  return true;
 }

@@ -432,5 +432,5 @@ bool RegisterSceneExportDialogCommand() {
   RegistrationIcons icons;
   RegisterCommandRow({kSceneExportDialogId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
                      HandToHost<OstrelSceneExportDialogCommand>());
-  return FindPlugin(kSceneExportDialogId, PLUGINTYPE_COMMAND) != nullptr;
+  return true;
 }
