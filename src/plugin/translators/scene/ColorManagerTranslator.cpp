@@ -69,6 +69,8 @@ void ColorManagerTranslator::Export(Int32 step) {
 }
 
 void ColorManagerTranslator::ExportShippedConfiguration(OtNode* node) {
+  // The shipped configuration lies beside the renderer's "bin" folder, not inside it: the
+  // colour managers and the preferences read the same file, and the build puts it there.
   OxNodeSetStr(node, "config", FilenameToOtString(GetBuiltinOcioConfigFile()));
   OxNodeSetStr(node, "color_space_narrow", "sRGB");
   OxNodeSetStr(node, "color_space_linear", kSceneLinearRec709);
