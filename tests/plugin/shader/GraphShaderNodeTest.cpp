@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,11 +43,8 @@ const maxon::Id kTestShader("com.quandrel.ostrel.shader.test_shader");
 const maxon::Id kRampFloat("com.quandrel.ostrel.shader.ramp_float");
 const maxon::Id kRampRgb("com.quandrel.ostrel.shader.ramp_rgb");
 
-void RegisterTemplates() {
-  NodeTemplate end;
-  for (const char* root : {"shader", "displacement", "viewport", "alpha"}) end.inputs.push_back(TypedPort<maxon::ColorA>(root));
-  host_testing::RegisterNodeTemplate(NodeSpaceIds::MATERIAL, end);
-
+// A node with a port of every value type; the plug-in has no such node.
+void RegisterTestShader() {
   NodeTemplate shader;
   shader.inputs = {Port("flag", false),
                    Port("count", Int64(7)),
@@ -59,34 +57,18 @@ void RegisterTemplates() {
                    TypedPort<maxon::String>("label"),
                    TypedPort<maxon::Url>("file"),
                    TypedPort<maxon::TimeValue>("time"),
-                   TypedPort<maxon::ElementLink>("object"),
+                   TypedPort<maxon::Uuid>("object"),
                    Port("objects", Int64(0))};
   shader.outputs = {TypedPort<maxon::Color>("output")};
   host_testing::RegisterNodeTemplate(kTestShader, shader);
-  host_testing::RegisterNodeTemplate(maxon::Id("com.quandrel.ostrel.shader.image"), shader);
-
-  auto knot = std::make_shared<NodeTemplatePort>();
-  knot->children = {TypedPort<Float64>("positionx"), TypedPort<Float64>("positiony"), TypedPort<Vector2d>("tangentleft"),
-                    TypedPort<Vector2d>("tangentright"), TypedPort<maxon::Id>("interpolation")};
-  NodeTemplatePort points{maxon::Id("points"), maxon::DataType(), maxon::Data(), {}, knot};
-  NodeTemplate rampFloat;
-  rampFloat.inputs = {NodeTemplatePort{maxon::Id("spline"), maxon::DataType(), maxon::Data(), {points}, nullptr}};
-  rampFloat.outputs = {TypedPort<Float64>("output")};
-  host_testing::RegisterNodeTemplate(kRampFloat, rampFloat);
-
-  auto colorKnot = std::make_shared<NodeTemplatePort>();
-  colorKnot->children = {TypedPort<Float64>("position"), TypedPort<maxon::Color>("color"), TypedPort<Float64>("bias"),
-                         TypedPort<maxon::Id>("interpolation")};
-  NodeTemplate rampRgb;
-  rampRgb.inputs = {NodeTemplatePort{maxon::Id("gradient"), maxon::DataType(), maxon::Data(), {}, colorKnot}};
-  rampRgb.outputs = {TypedPort<maxon::Color>("output")};
-  host_testing::RegisterNodeTemplate(kRampRgb, rampRgb);
 }
 
+// The plug-in's end node, shader nodes and ramps, and the test shader beside them.
 class GraphNodes : public ::testing::Test {
 protected:
   void SetUp() override {
-    RegisterTemplates();
+    module.emplace(NodeSpaceModule::Nodes::ShaderNodes);
+    RegisterTestShader();
     doc = BaseDocument::Alloc();
     material = OstrelShaderNetwork::AllocMaterial(0, String("Node"));
     ASSERT_NE(material, nullptr);
@@ -97,8 +79,9 @@ protected:
   void TearDown() override {
     host_testing::RefuseGraphCommits(false);
     host_testing::RefuseNodeSpaces(false);
-    host_testing::ClearNodeTemplates();
     BaseDocument::Free(doc);
+    host_testing::RemoveNodeTemplate(kTestShader);
+    module.reset();
   }
 
   maxon::GraphNode AddNode(const maxon::Id& asset, const char* id = nullptr) {
@@ -109,6 +92,7 @@ protected:
     return node ? node.GetValue() : maxon::GraphNode();
   }
 
+  std::optional<NodeSpaceModule> module;
   BaseDocument* doc = nullptr;
   BaseMaterial* material = nullptr;
   maxon::GraphModelRef graph;
@@ -212,7 +196,7 @@ TEST_F(GraphNodes, IdentityTypesAndRoots) {
   EXPECT_EQ(a.GetDocument(), doc);
   EXPECT_EQ(a.GetMaterial(), material);
 
-  OstrelGraphShaderNode end(AddNode(NodeSpaceIds::MATERIAL));
+  OstrelGraphShaderNode end(OstrelShaderNetwork::GetGraphEndNode(graph));
   EXPECT_TRUE(end.IsRootNode());
   EXPECT_FALSE(a.IsRootNode());
   EXPECT_FALSE(OstrelGraphShaderNode().IsRootNode());
@@ -441,8 +425,6 @@ TEST_F(GraphNodes, PortsOfGraphNodesAndNodeMaterials) {
 }
 
 TEST_F(GraphNodes, NodesOfCoreEntriesCarryTheirParameters) {
-  const NodeSpaceModule started(NodeSpaceModule::Nodes::ShaderNodes);
-  hosttest::ClearConsole();  // the registration's notes
   OstrelGraphShaderNode image(AddNode(ShaderNodeId("image")), true);
   EXPECT_EQ(image.GetTypeId(), 262700200);
   EXPECT_TRUE(image.GetFilename(ShaderParamTable::image::FILENAME).GetString().IsEmpty());
