@@ -10,6 +10,7 @@
 
 #include "c4d_basematerial.h"
 #include "host_testing_nodes.h"
+#include "maxon/graph.h"
 #include "maxon/serialization.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/shader/node/OstrelImportAdapter.h"
@@ -20,24 +21,26 @@ namespace {
 const maxon::Id VERSION("com.quandrel.ostrel.version");
 const maxon::Id DEFAULT_VALUE("net.maxon.description.data.base.defaultvalue");
 
-host_testing::NodeTemplatePort Port(const char* id, const maxon::Data& value) {
-  return host_testing::NodeTemplatePort{maxon::Id(id), value.GetType(), value, {}, nullptr};
+// An input of a stored node with its value.
+maxon::SerializationEntry StoredInput(const char* id, const maxon::Data& value) {
+  maxon::SerializationEntry input(maxon::NODE_KIND::INPORT, maxon::Id(id));
+  input.GetAttributes().Set(DEFAULT_VALUE, value);
+  return input;
 }
 
+// A stored node with the inputs of an older version: the first two layers only.
+maxon::SerializationEntry StoredNode(const char* id, const maxon::Id& asset, std::vector<maxon::SerializationEntry> inputs) {
+  maxon::SerializationEntry node(maxon::NODE_KIND::NODE, maxon::Id(id), asset);
+  maxon::SerializationEntry& list = node.AddChild(maxon::SerializationEntry(maxon::NODE_KIND::INPUTS, maxon::Id("<")));
+  for (maxon::SerializationEntry& input : inputs) list.AddChild(std::move(input));
+  return node;
+}
+
+// The plug-in's own layer, layer_shader and lambert nodes, as its start registers them.
 class ImportAdapterTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    host_testing::ClearNodeTemplates();
-    host_testing::NodeTemplate layer;
-    layer.inputs = {Port("enable1", maxon::Data(true)), Port("enable2", maxon::Data(true)),
-                    Port("mix1", maxon::Data(Int32(0)))};
-    layer.outputs = {Port("output", maxon::Data(0.0))};
-    host_testing::RegisterNodeTemplate(NodeSpaceIds::SHADER_LAYER_FLOAT, layer);
-    host_testing::RegisterNodeTemplate(NodeSpaceIds::SHADER_LAYER_SHADER, layer);
-    host_testing::NodeTemplate lambert;
-    lambert.inputs = {Port("Kd", maxon::Data(0.8))};
-    host_testing::RegisterNodeTemplate(NodeSpaceIds::SHADER_LAMBERT, lambert);
-    module.emplace();
+    module.emplace(NodeSpaceModule::Nodes::ShaderNodes);
     material = BaseMaterial::Alloc(Mmaterial);
     ASSERT_TRUE(material->AddNodeSpace(NodeSpaceIds::NODESPACE));
     graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
@@ -47,7 +50,6 @@ protected:
     graph = {};
     BaseMaterial::Free(material);
     module.reset();
-    host_testing::ClearNodeTemplates();
   }
   // A graph with a layer_float in a group (enable2 set to false), a layer_shader and a lambert.
   maxon::SerializationEntry WrittenGraph() {
@@ -64,6 +66,27 @@ protected:
     EXPECT_TRUE(edit.Commit());
     return maxon::WriteGraph(graph).GetValue();
   }
+  // The same graph as an older version stored it: layer nodes with the inputs of their first
+  // two layers (enable2 false, mix1 0.5), the layer_float stamped with version (none when
+  // empty), the layer_shader without a version.
+  static maxon::SerializationEntry OlderGraph(const maxon::Data& version) {
+    maxon::SerializationEntry root(maxon::NODE_KIND::NODE, maxon::Id());
+    maxon::SerializationEntry& group = root.AddChild(maxon::SerializationEntry(maxon::NODE_KIND::NODE, maxon::Id("group")));
+    std::vector<maxon::SerializationEntry> inputs;
+    inputs.push_back(StoredInput("enable1", maxon::Data(true)));
+    inputs.push_back(StoredInput("enable2", maxon::Data(false)));
+    inputs.push_back(StoredInput("mix1", maxon::Data(0.5)));
+    maxon::SerializationEntry& layer =
+        group.AddChild(StoredNode("layers", NodeSpaceIds::SHADER_LAYER_FLOAT, std::move(inputs)));
+    if (version.IsPopulated()) layer.GetAttributes().Set(VERSION, version);
+    std::vector<maxon::SerializationEntry> shaderInputs;
+    shaderInputs.push_back(StoredInput("enable1", maxon::Data(true)));
+    root.AddChild(StoredNode("shaders", NodeSpaceIds::SHADER_LAYER_SHADER, std::move(shaderInputs)));
+    std::vector<maxon::SerializationEntry> lambertInputs;
+    lambertInputs.push_back(StoredInput("Kd", maxon::Data(0.8)));
+    root.AddChild(StoredNode("lambert", NodeSpaceIds::SHADER_LAMBERT, std::move(lambertInputs)));
+    return root;
+  }
   static maxon::SerializationEntry& Child(maxon::SerializationEntry& entry, const char* id) {
     maxon::SerializationEntry* found = entry.FindChild(maxon::Id(id));
     EXPECT_NE(found, nullptr) << id;
@@ -76,22 +99,25 @@ protected:
     EXPECT_TRUE(copy->AddNodeSpace(NodeSpaceIds::NODESPACE));
     const maxon::GraphModelRef read = copy->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
     maxon::GraphTransaction edit = read.BeginTransaction().GetValue();
-    EXPECT_TRUE(maxon::ReadGraph(read, std::move(data)));
+    const maxon::Result<void> done = maxon::ReadGraph(read, std::move(data));
+    EXPECT_TRUE(done) << done.GetError().GetMessage().GetUtf8();
     EXPECT_TRUE(edit.Commit());
     return read;
   }
-  // A node's inputs with their values in force, sorted ("enable2=false").
-  static std::vector<std::string> Inputs(const maxon::GraphModelRef& read, const char* path) {
+  // A node's inputs that hold a value of their own, with it, sorted ("enable2=false").
+  static std::vector<std::string> OwnValues(const maxon::GraphModelRef& read, const char* path) {
     const maxon::GraphNode node = read.GetNode(maxon::NodePath::FromCString(path));
+    EXPECT_TRUE(node.IsValid()) << path;
     std::vector<maxon::GraphNode> inputs;
     node.GetPortList(maxon::PORT_DIR::INPUT).GetChildren(inputs, maxon::NODE_KIND::INPORT);
     std::vector<std::string> texts;
     for (const maxon::GraphNode& port : inputs) {
-      const maxon::Data value = port.GetValue(maxon::graph_attributes::EFFECTIVE_VALUE).GetValue();
+      const maxon::Data value = port.GetValue(maxon::graph_attributes::VALUE).GetValue();
+      if (value.IsEmpty()) continue;
       std::string text = port.GetId().ToString().GetUtf8() + "=";
       if (const auto* b = value.GetTypedPtr<bool>()) text += *b ? "true" : "false";
-      if (const auto* i = value.GetTypedPtr<Int32>()) text += std::to_string(*i);
-      if (const auto* f = value.GetTypedPtr<Float64>()) text += std::to_string(*f);
+      else if (const auto* f = value.GetTypedPtr<Float64>()) text += std::to_string(*f);
+      else text += "?";
       texts.push_back(text);
     }
     std::sort(texts.begin(), texts.end());
@@ -132,35 +158,21 @@ TEST_F(ImportAdapterTest, OlderLayerNodesGainTheLaterInputsWhenRead) {
       {"1000161", maxon::Data(Int32(1000161)), false},
       {"current", maxon::Data(Int32(1000167)), false},
   };
-  const std::vector<std::string> kept = {"enable1=true", "enable2=false", "mix1=0"};
+  const std::vector<std::string> kept = {"enable1=true", "enable2=false", "mix1=0.500000"};
   std::vector<std::string> upgraded = kept;
+  // The later layers are switched on and mix nothing in, so an older graph renders as it did.
   for (int n = 3; n <= 8; ++n) upgraded.push_back("enable" + std::to_string(n) + "=true");
-  for (int n = 2; n <= 8; ++n) upgraded.push_back("mix" + std::to_string(n) + "=0");
-  for (const Case& c : cases) {
-    maxon::SerializationEntry data = WrittenGraph();
-    maxon::SerializationEntry& layer = Child(Child(data, "group"), "layers");
-    if (c.version.IsEmpty()) {
-      layer.GetAttributes() = maxon::DataDictionary();
-    } else {
-      layer.GetAttributes().Set(VERSION, c.version);
-    }
-    EXPECT_EQ(Inputs(ReadBack(std::move(data)), "group/layers"), Sorted(c.upgraded ? upgraded : kept)) << c.name;
-    graph = {};
-    BaseMaterial::Free(material);
-    material = BaseMaterial::Alloc(Mmaterial);
-    ASSERT_TRUE(material->AddNodeSpace(NodeSpaceIds::NODESPACE));
-    graph = material->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
-  }
+  for (int n = 2; n <= 8; ++n) upgraded.push_back("mix" + std::to_string(n) + "=0.000000");
+  for (const Case& c : cases)
+    EXPECT_EQ(OwnValues(ReadBack(OlderGraph(c.version)), "group/layers"), Sorted(c.upgraded ? upgraded : kept)) << c.name;
 }
 
 TEST_F(ImportAdapterTest, AnOldLayerShaderGainsEnableInputsOnlyAndLambertStaysAsItWas) {
-  maxon::SerializationEntry data = WrittenGraph();
-  Child(data, "shaders").GetAttributes() = maxon::DataDictionary();
-  const maxon::GraphModelRef read = ReadBack(std::move(data));
-  std::vector<std::string> expected = {"enable1=true", "enable2=true", "mix1=0"};
-  for (int n = 3; n <= 8; ++n) expected.push_back("enable" + std::to_string(n) + "=true");
-  EXPECT_EQ(Inputs(read, "shaders"), Sorted(expected));
-  EXPECT_EQ(Inputs(read, "lambert"), std::vector<std::string>{"Kd=0.800000"});
+  const maxon::GraphModelRef read = ReadBack(OlderGraph(maxon::Data(Int32(1000167))));
+  std::vector<std::string> expected = {"enable1=true"};
+  for (int n = 2; n <= 8; ++n) expected.push_back("enable" + std::to_string(n) + "=true");
+  EXPECT_EQ(OwnValues(read, "shaders"), Sorted(expected));
+  EXPECT_EQ(OwnValues(read, "lambert"), std::vector<std::string>{"Kd=0.800000"});
   EXPECT_TRUE(read.GetNode(maxon::NodePath::FromCString("material")).IsValid()) << "the new graph's end node stays";
 }
 

@@ -38,7 +38,8 @@ void AddInputWithDefault(maxon::SerializationEntry& entry, const std::string& id
 void AddLayerInputs(maxon::SerializationEntry& entry, bool withMix) {
   for (int n = 2; n <= 8; ++n) {
     AddInputWithDefault(entry, "enable" + std::to_string(n), maxon::Data(true));
-    if (withMix) AddInputWithDefault(entry, "mix" + std::to_string(n), maxon::Data(Int32(0)));
+    // The mix ports hold float64: a value of another type would make the graph fail to read.
+    if (withMix) AddInputWithDefault(entry, "mix" + std::to_string(n), maxon::Data(0.0));
   }
 }
 
