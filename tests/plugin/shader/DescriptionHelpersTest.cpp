@@ -39,6 +39,9 @@ TEST(DescriptionHelpers, PortDefaultsByTypeAndWidget) {
       {"RGBA", Default(6, PARAM_GUI_NONE, GeData(Vector(0.2, 0.3, 0.4))), maxon::Data(maxon::ColorA{0.2, 0.3, 0.4, 1.0})},
       {"2-vector", Default(9, PARAM_GUI_NONE, GeData(Vector(1, 2, 3))), maxon::Data(Vector2d{1, 2})},
       {"a pointer has no port value", Default(8, PARAM_GUI_NONE, GeData(Int32(1))), maxon::Data()},
+      // Link ports and object lists' count ports, whatever the parameter's own type.
+      {"a text linking an object starts unlinked", Default(10, PARAM_GUI_OBJECT_LINK, GeData(String("Cube"))), maxon::Data()},
+      {"a text listing objects lists none", Default(10, PARAM_GUI_OBJECT_LIST, GeData(String("Cube"))), maxon::Data(Int64(0))},
   };
   for (const auto& c : cases) EXPECT_EQ(c.value, c.expected) << c.what;
 

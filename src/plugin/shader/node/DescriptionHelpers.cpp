@@ -123,8 +123,14 @@ maxon::Data SetPortDefaultValue(const C4DOxParam& param) {
     if (param.type == 10) return maxon::Data(Int64(HashName(v.GetString().GetUtf8().c_str())));
     return maxon::Data(Int64(0));
   }
+  // A link port holds a link and an object list's port the count of its links, whatever the
+  // renderer parameter's own type (a text naming the object, say): their defaults are of the
+  // port's type, or the node could not be made.
+  if (param.IsObjectLink()) return maxon::Data();
+  if (param.IsObjectList()) return maxon::Data(Int64(0));
   const Vector c = v.GetVector();
   switch (param.GetType()) {
+    // Integer ports hold int64, and so do their defaults.
     case 0: case 1: case 2: case 17: case 15: return maxon::Data(v.GetInt64());
     case 3: return maxon::Data(v.GetBool());
     case 4: case 18: return maxon::Data(Float64(v.GetFloat()));
