@@ -157,7 +157,7 @@ protected:
   maxon::GraphNode AddNode(const maxon::Id& asset, const char* id) {
     maxon::GraphTransaction t = graph.BeginTransaction().GetValue();
     maxon::Result<maxon::GraphNode> node = graph.AddChild(maxon::Id(id), asset);
-    EXPECT_TRUE(node);
+    EXPECT_TRUE(node) << node.GetError().GetMessage().GetUtf8();
     EXPECT_TRUE(t.Commit());
     return node ? node.GetValue() : maxon::GraphNode();
   }
@@ -427,13 +427,10 @@ entry graph_vcolor shader RGB
 }
 
 TEST_F(GraphShaderTranslators, ValueNodeColoursKeepTheirAlpha) {
-  const maxon::Id valueAsset("com.quandrel.ostrel.shader.value");
-  NodeTemplate value;
-  value.inputs = {Port("data_type", Int64(3)), Port("input_color", maxon::ColorA{0.5, 0.25, 1.0, 0.5}),
-                  Port("input_float", Float64(0.75))};
-  value.outputs = {TypedPort<maxon::ColorA>("output")};
-  host_testing::RegisterNodeTemplate(valueAsset, value);
-  const maxon::GraphNode node = AddNode(valueAsset, "value");
+  const NodeSpaceModule started(NodeSpaceModule::Nodes::ShaderNodes);
+  const maxon::GraphNode node = AddNode(maxon::Id("com.quandrel.ostrel.shader.value"), "value");
+  Set(node, "data_type", maxon::Data(Int64(3)));
+  Set(node, "input_color", maxon::Data(maxon::ColorA{0.5, 0.25, 1.0, 0.5}));
 
   auto* translator = new ValueShaderTranslator(node, material, &context);
   graph_.AddTranslator(translator);
@@ -456,12 +453,9 @@ TEST_F(GraphShaderTranslators, ValueNodeColoursKeepTheirAlpha) {
 }
 
 TEST_F(GraphShaderTranslators, ParticleDataNodesReadTheirChannel) {
-  const maxon::Id asset("com.quandrel.ostrel.shader.xparticles");
-  NodeTemplate data;
-  data.inputs = {Port("channel", Int64(12))};
-  data.outputs = {TypedPort<maxon::ColorA>("output")};
-  host_testing::RegisterNodeTemplate(asset, data);
-  const maxon::GraphNode node = AddNode(asset, "xparticles");
+  const NodeSpaceModule started(NodeSpaceModule::Nodes::ShaderNodes);
+  const maxon::GraphNode node = AddNode(maxon::Id("com.quandrel.ostrel.shader.xparticles"), "xparticles");
+  Set(node, "channel", maxon::Data(Int64(12)));
   AbstractShaderTranslator* translator = CreateGraphShaderTranslator(node, material, &context);
   ASSERT_NE(translator, nullptr);
   graph_.AddTranslator(translator);
@@ -482,11 +476,8 @@ TEST_F(GraphShaderTranslators, ParticleDataNodesReadTheirChannel) {
 }
 
 TEST_F(GraphShaderTranslators, ObjectNodesReadTheLinkedObjectsMatrix) {
+  const NodeSpaceModule started(NodeSpaceModule::Nodes::ShaderNodes);
   const maxon::Id asset("com.quandrel.ostrel.shader.object");
-  NodeTemplate data;
-  data.inputs = {TypedPort<maxon::ElementLink>("ref"), Port("param", Int64(-1)), Port("param_datatype", Int64(0))};
-  data.outputs = {TypedPort<maxon::Color>("output")};
-  host_testing::RegisterNodeTemplate(asset, data);
   BaseObject* target = Add(Onull, "Target");
   target->SetRelPos(Vector(1, 2, 3));
   const maxon::GraphNode node = AddNode(asset, "object");
@@ -522,11 +513,9 @@ TEST_F(GraphShaderTranslators, ClassChosenByTheBareShaderName) {
                {"reference", "ReferenceShaderTranslator"}, {"ramp_rgb", "OstrelRampRgbShaderTranslator"},
                {"ramp_float", "OstrelRampFloatShaderTranslator"}, {"c4d_noise", "NoiseShaderTranslator"},
                {"c4d_vertex_map", "VertexMapShaderTranslator"}, {"light_blocker", "LightBlockerTranslator"}};
+  const NodeSpaceModule started(NodeSpaceModule::Nodes::ShaderNodes);
   for (const auto& c : cases) {
     const maxon::Id asset(("com.quandrel.ostrel.shader." + std::string(c.name)).c_str());
-    NodeTemplate node;
-    node.outputs = {TypedPort<maxon::Color>("output")};
-    host_testing::RegisterNodeTemplate(asset, node);
     AbstractShaderTranslator* translator = CreateGraphShaderTranslator(AddNode(asset, c.name), material, &context);
     if (!c.className) {
       EXPECT_EQ(translator, nullptr) << c.name;
@@ -570,11 +559,8 @@ public:
 };
 
 TEST_F(GraphShaderTranslators, ReferenceStandsForItsTarget) {
+  const NodeSpaceModule started(NodeSpaceModule::Nodes::ShaderNodes);
   const maxon::Id referenceAsset("com.quandrel.ostrel.shader.reference");
-  NodeTemplate reference;
-  reference.inputs = {TypedPort<maxon::ElementLink>("ref")};
-  reference.outputs = {TypedPort<maxon::ColorA>("shader"), TypedPort<maxon::ColorA>("displacement")};
-  host_testing::RegisterNodeTemplate(referenceAsset, reference);
 
   BaseMaterial* other = OstrelShaderNetwork::AllocMaterial(0, String("Other"));
   doc->InsertMaterial(other);
@@ -679,12 +665,8 @@ TEST_F(GraphShaderTranslators, InputSourcesThroughTheMaterialTranslator) {
 }
 
 TEST_F(GraphShaderTranslators, LightBlockerNodeTakesItsShaderFromTheGraphOrTheObject) {
+  const NodeSpaceModule started(NodeSpaceModule::Nodes::ShaderNodes);
   const maxon::Id blockerAsset("com.quandrel.ostrel.shader.light_blocker");
-  NodeTemplate blockerTemplate;
-  blockerTemplate.inputs = {Port("use_geometry", false), TypedPort<maxon::ElementLink>("geometry"),
-                            Port("density", Float64(1)), TypedPort<maxon::ColorA>("shader")};
-  blockerTemplate.outputs = {TypedPort<maxon::Color>("output")};
-  host_testing::RegisterNodeTemplate(blockerAsset, blockerTemplate);
 
   auto* materialTranslator = new MaterialDouble(material, &context);
   graph_.AddTranslator(materialTranslator);
@@ -879,11 +861,8 @@ TEST_F(GraphShaderTranslators, NodesInsideAGroupCarryItsPathForReimport) {
 }
 
 TEST_F(GraphShaderTranslators, ReferenceCyclesEndWithOneWarning) {
+  const NodeSpaceModule started(NodeSpaceModule::Nodes::ShaderNodes);
   const maxon::Id referenceAsset("com.quandrel.ostrel.shader.reference");
-  NodeTemplate reference;
-  reference.inputs = {TypedPort<maxon::ElementLink>("ref")};
-  reference.outputs = {TypedPort<maxon::ColorA>("shader")};
-  host_testing::RegisterNodeTemplate(referenceAsset, reference);
 
   // A's shader is a reference to B, B's a reference back to A.
   BaseMaterial* other = OstrelShaderNetwork::AllocMaterial(0, String("Other"));
