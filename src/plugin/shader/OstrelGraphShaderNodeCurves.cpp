@@ -53,6 +53,15 @@ public:
     if (Failed() || data.IsEmpty()) return T();
     return Take(data.template Get<T>());
   }
+  // A knot's colour: three components, or the first three of a colour with alpha (the colour
+  // ramp's first knots are written with alpha).
+  maxon::Color Color(const maxon::GraphNode& node, const maxon::Id& id) {
+    const maxon::GraphNode port = Child(node, id);
+    const maxon::Data data = Take(port.IsValid() ? port.GetValue(attr::EFFECTIVE_VALUE) : maxon::Result<maxon::Data>(maxon::Data()));
+    if (Failed() || data.IsEmpty()) return maxon::Color{};
+    if (const auto* withAlpha = data.GetTypedPtr<maxon::ColorA>()) return maxon::Color{withAlpha->r, withAlpha->g, withAlpha->b};
+    return Take(data.Get<maxon::Color>());
+  }
   void SetValue(const maxon::GraphNode& node, const maxon::Id& id, const maxon::Data& value) {
     const maxon::GraphNode port = Child(node, id);
     if (!Failed()) Check(port.SetValue(attr::DEFAULT_VALUE, value));
@@ -150,7 +159,7 @@ OwnedGradient OstrelGraphShaderNode::GetGradient(const Param& param) const {
   for (const maxon::GraphNode& entry : steps.Children(port)) {
     GradientKnot knot;
     knot.pos = steps.Value<Float64>(entry, ids::POSITION);
-    const maxon::Color color = steps.Value<maxon::Color>(entry, ids::COLOR);
+    const maxon::Color color = steps.Color(entry, ids::COLOR);
     knot.col = Vector(color.r, color.g, color.b);
     knot.bias = steps.Value<Float64>(entry, ids::BIAS);
     knot.interpolation = KnotTypeFromId(steps.Value<maxon::Id>(entry, ids::INTERPOLATION));

@@ -320,6 +320,15 @@ TEST_F(GraphNodes, SplinesLiveInKnotPorts) {
 
 TEST_F(GraphNodes, GradientsLiveInKnotPorts) {
   OstrelGraphShaderNode ramp(AddNode(kRampRgb), true);
+  // A new colour ramp runs from black to white; its knots' colours are written with alpha.
+  const OwnedGradient made = ramp.GetGradient(Param("gradient"));
+  ASSERT_NE(made.data, nullptr);
+  ASSERT_EQ(made.data->GetKnotCount(), 2);
+  EXPECT_EQ(made.data->GetKnot(0).col, Vector(0, 0, 0));
+  EXPECT_EQ(made.data->GetKnot(1).col, Vector(1, 1, 1));
+  EXPECT_EQ(made.data->GetKnot(1).pos, 1.0);
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
+
   OstrelGraphTransaction edit(&ramp);
   Gradient* gradient = Gradient::Alloc();
   struct K {
@@ -339,6 +348,7 @@ TEST_F(GraphNodes, GradientsLiveInKnotPorts) {
   ramp.SetGradient(Param("gradient"), gradient);
   Gradient::Free(gradient);
   const OwnedGradient read = ramp.GetGradient(Param("gradient"));
+  for (const auto& l : hosttest::ConsoleLines()) std::cerr << "L: " << l << "\n";
   ASSERT_NE(read.data, nullptr);
   ASSERT_EQ(read.data->GetKnotCount(), 2);
   const GradientKnot first = read.data->GetKnot(0), second = read.data->GetKnot(1);
