@@ -14,5 +14,7 @@ struct SubstanceOutput {
 
 // Appends the asset's outputs, graph by graph; nothing for anything but a Substance asset.
 void ListSubstanceOutputs(const BaseList2D* asset, std::vector<SubstanceOutput>& outputs);
-// The choice text; a ";" inside a name becomes "," so that every name keeps its id.
+// The choice text, each output's name then its id ("basecolor (Graph);5;normal (Graph);9"): the
+// Substance node's channel port reads its entries in that order. A ";" inside a name becomes
+// "," so that every name keeps its id.
 String FormatChoiceList(const std::vector<SubstanceOutput>& outputs);
