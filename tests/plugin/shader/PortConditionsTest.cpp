@@ -164,7 +164,8 @@ TEST(PortConditions, EntryRowsNeedTheirEntry) {
   EXPECT_TRUE(PortConditionsByShader(Key("image"), 1102).IsEmpty()) << "the sample rate port is the ramps' own";
   EXPECT_TRUE(PortConditionsByShader(0, Key("ramp_rgb.input")).IsEmpty());
   EXPECT_STREQ(PortConditionsByShader(geometry, 1101).GetCString(), "use_geometry == true");
-  for (const Int32 key : {307006835, 539156505, 590294880, 1882825988})
+  for (const Int32 key : {307006835, 539156505, 590294880, 1882825988, Key("light_blocker.axis"),
+                          Key("light_blocker.geometry_matrix"), Key("light_blocker.geometry_type")})
     EXPECT_STREQ(PortConditionsByShader(geometry, key).GetCString(), "use_geometry == false") << key;
   EXPECT_TRUE(PortConditionsByShader(rampFloat, 1101).IsEmpty());
 }

@@ -47,6 +47,7 @@ ConditionTable EntryConditions(Int32 entryKey) {
     Add(table, entry, {"radius"}, "type == 9 || type == 10");
   } else if (entryKey == kGeometryEntry) {
     AddKeys(table, {1101}, "use_geometry == true");
+    Add(table, "light_blocker", {"axis", "geometry_matrix", "geometry_type"}, "use_geometry == false");
     AddKeys(table, {307006835, 539156505, 590294880, 1882825988}, "use_geometry == false");
   }
   return table;
