@@ -79,6 +79,15 @@ bool HasPort(const maxon::GraphNode& node, maxon::PORT_DIR direction, const maxo
   return found && found.GetValue().IsValid();
 }
 
+// A closure input holds no value, only its connection.
+bool IsClosureInput(const maxon::GraphNode& node, const maxon::Id& port) {
+  const maxon::Result<maxon::GraphNode> found = node.GetPortList(maxon::PORT_DIR::INPUT).FindChild(port, maxon::NODE_KIND::ALL_MASK);
+  if (!found || !found.GetValue().IsValid()) return false;
+  const maxon::Result<maxon::Data> type = found.GetValue().GetValue(maxon::graph_attributes::FIXED_TYPE);
+  const auto* id = type ? type.GetValue().GetTypedPtr<maxon::Id>() : nullptr;
+  return id && *id == NodeSpaceIds::DATATYPE_CLOSURE;
+}
+
 maxon::Id ParamPortId(const C4DOxParamSet* params, Int32 id) {
   return params ? ToId(ParamPortIdByHostId(*params, id, "")) : maxon::Id();
 }
@@ -296,6 +305,9 @@ maxon::GraphNode OstrelMaterialConverter::ConvertGvNode(const maxon::GraphModelR
     if (pluginId == kOslNodeId && id == kOslCode) return;
     const maxon::Id port = ParamPortId(entry->params.get(), id);
     if (port.IsEmpty() || !HasPort(made, maxon::PORT_DIR::INPUT, port)) return;
+    // An upgraded retired node may carry a colour where its successor takes a closure (the
+    // old layer node's layers): the closure port keeps its connection only.
+    if (IsClosureInput(made, port)) return;
     ConvertVColorData(&wrapped, OstrelShaderParam(-1, port), ConvertValue(data->GetData(id), dataType, doc));
   });
   return made;

@@ -137,6 +137,21 @@ TEST_F(MaterialConverter, RetiredTypesAreUpgradedOnACopy) {
   EXPECT_EQ(OstrelShaderNetwork::GetGvNodeTypeId(old), ParamIdHash("standard"));
 }
 
+// The old layer node's layers were colours; its successor's inputs are closures, which keep
+// their connections (the black inputs the upgrade adds) and take no value.
+TEST_F(MaterialConverter, AnOldLayerNodesColoursDoNotReachItsSuccessorsClosureInputs) {
+  GvNode* layers = Node("layer", "Layers");
+  Data(layers).SetVector(ParamIdHash("layer.layer1"), Vector(0.5, 0.5, 0.5));
+  OstrelShaderNetwork::ConnectToGvRoot(layers, 0, OSTREL_ROOT_PORT_SHADER);
+  hosttest::ClearConsole();
+  OwnedMaterial converted(OstrelMaterialConverter(material).Convert());
+  ASSERT_NE(converted.get(), nullptr);
+  auto nodes = NodesOf(converted.get());
+  ASSERT_EQ(nodes.count("Layers_converted"), 1u);
+  EXPECT_EQ(nodes["Layers_converted"]->GetTypeId(), ParamIdHash("layer_shader"));
+  for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+}
+
 TEST_F(MaterialConverter, LegacyValuesTakeTheTypeOfTheirPorts) {
   // Classic containers keep a renderer integer written as a float, and a 2-vector in a
   // vector; the node's ports hold "int64", "bool" and two components.
