@@ -118,8 +118,12 @@ maxon::Result<PreviewGradient> OstrelGradientPreviewProvider::CollectKnots(const
     maxon::Result<maxon::Data> interpolation = EffectiveValue(ports[3]);
     if (!interpolation) return interpolation.GetError();
     StripKnot strip;
+    // A knot written as a classic gradient knot (a shader node's gradient write, a converted
+    // material) holds a colour without alpha: it is opaque.
     if (const auto* c = color.GetValue().GetTypedPtr<maxon::ColorA>())
       for (int i = 0; const Float64 v : {c->r, c->g, c->b, c->a}) strip.color[i++] = static_cast<Float32>(v);
+    else if (const auto* rgb = color.GetValue().GetTypedPtr<maxon::Color>())
+      for (int i = 0; const Float64 v : {rgb->r, rgb->g, rgb->b, 1.0}) strip.color[i++] = static_cast<Float32>(v);
     if (const auto* value = bias.GetValue().GetTypedPtr<Float64>()) strip.bias = static_cast<Float32>(*value);
     if (const auto* mode = interpolation.GetValue().GetTypedPtr<maxon::Id>()) strip.interpolation = *mode;
     const auto* at = position.GetValue().GetTypedPtr<Float64>();

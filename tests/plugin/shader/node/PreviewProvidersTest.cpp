@@ -425,6 +425,30 @@ TEST_F(GradientPreviewTest, PixelsAreTheGradientAtTheirCentres) {
   }
 }
 
+// A gradient written through the shader node (as a converted material's ramp is) holds knot
+// colours without alpha; they show as written.
+TEST_F(GradientPreviewTest, KnotsWrittenAsClassicGradientKnotsShowTheirColours) {
+  maxon::GraphNode ramp;
+  Edit([&] {
+    ramp = Add("ramp_rgb");
+    ::Gradient* classic = ::Gradient::Alloc();
+    for (const double at : {0.0, 1.0}) {
+      GradientKnot knot;
+      knot.pos = at;
+      knot.col = Vector(at, at, at);
+      knot.interpolation = 3;  // linear
+      classic->InsertKnot(knot);
+    }
+    OstrelGraphShaderNode(ramp).SetGradient(OstrelShaderParam("gradient"), classic);
+    ::Gradient::Free(classic);
+  });
+  const maxon::Result<std::vector<float>> red = Strip(PortOf(ramp, "gradient"), 2, {0, 1});
+  ASSERT_TRUE(red);
+  ASSERT_EQ(red.GetValue().size(), 2u);
+  EXPECT_NEAR(red.GetValue()[0], 0.25f, 1e-5);
+  EXPECT_NEAR(red.GetValue()[1], 0.75f, 1e-5);
+}
+
 TEST_F(GradientPreviewTest, FailuresOfTheStrip) {
   const maxon::ColorA black{0, 0, 0, 1}, white{1, 1, 1, 1};
   const maxon::Result<std::vector<float>> unknown =
