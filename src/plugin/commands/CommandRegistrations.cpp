@@ -61,7 +61,7 @@ const GeneralRow kGeneralRows[] = {
 };
 
 // Commands registered by the element routines, in their order.
-enum class Routine { ShaderNetworkMaterial, Driver, Light };
+enum class Routine { ShaderNetworkMaterial, Driver, Light, MaterialConverters };
 struct ElementCommandRow {
   Routine routine;
   CommandRow row;
@@ -79,21 +79,21 @@ const ElementCommandRow kElementCommands[] = {
     {Routine::ShaderNetworkMaterial, {kNewMaterialCommandId, kCommandInfo, nullptr}, Make<NewOstrelMaterialCommand>},
     {Routine::ShaderNetworkMaterial, {kSubstanceAssetConvertCommandId, kCommandInfo, nullptr},
      Make<SubstanceAssetConvertCommand>},
-    {Routine::ShaderNetworkMaterial, {kConvertAllStandardSurfacesCommandId, kCommandInfo, nullptr},
-     Make<OstrelConvertAllStandardSurfaceToOpenPBRCommand>},
-    {Routine::ShaderNetworkMaterial, {kConvertSelectedStandardSurfacesCommandId, kCommandInfo, nullptr},
-     Make<OstrelConvertSelectedStandardSurfaceToOpenPBRCommand>},
     {Routine::ShaderNetworkMaterial, {kLegacyShaderUpgradeCommandId, kCommandInfo, nullptr},
      Make<Ostrel5ShaderConverterCommand>},
-    {Routine::ShaderNetworkMaterial, {kConvertAllLegacyMaterialsCommandId, kCommandInfo, nullptr},
+    {Routine::MaterialConverters, {kConvertAllLegacyMaterialsCommandId, kCommandInfo, nullptr},
      Make<OstrelMaterialConvertAllLegacyToNodeCommand>},
-    {Routine::ShaderNetworkMaterial, {kConvertSelectedLegacyMaterialsCommandId, kCommandInfo, nullptr},
+    {Routine::MaterialConverters, {kConvertSelectedLegacyMaterialsCommandId, kCommandInfo, nullptr},
      Make<OstrelMaterialConvertSelectedLegacyToNodeCommand>},
-    {Routine::ShaderNetworkMaterial, {kCopySelectedLegacyMaterialsCommandId, kCommandInfo, nullptr},
+    {Routine::MaterialConverters, {kCopySelectedLegacyMaterialsCommandId, kCommandInfo, nullptr},
      Make<OstrelMaterialCopySelectedLegacyToNodeCommand>},
-    {Routine::ShaderNetworkMaterial, {kConvertSelectedAllKindsCommandId, kCommandInfo, nullptr},
+    {Routine::MaterialConverters, {kConvertAllStandardSurfacesCommandId, kCommandInfo, nullptr},
+     Make<OstrelConvertAllStandardSurfaceToOpenPBRCommand>},
+    {Routine::MaterialConverters, {kConvertSelectedStandardSurfacesCommandId, kCommandInfo, nullptr},
+     Make<OstrelConvertSelectedStandardSurfaceToOpenPBRCommand>},
+    {Routine::MaterialConverters, {kConvertSelectedAllKindsCommandId, kCommandInfo, nullptr},
      Make<OstrelMaterialConvertCommand>},
-    {Routine::ShaderNetworkMaterial, {kCopyAndConvertSelectedAllKindsCommandId, kCommandInfo, nullptr},
+    {Routine::MaterialConverters, {kCopyAndConvertSelectedAllKindsCommandId, kCommandInfo, nullptr},
      Make<OstrelMaterialCopyAndConvertCommand>},
     {Routine::Driver, {kDriverCommandId, kCommandInfo, "driver.png"}, Make<OstrelDriverCommand>},
     {Routine::Light, {kLightCommandId, kCommandInfo, "light.png"}, Make<OstrelLightCommand>},
@@ -136,3 +136,7 @@ bool RegisterGeneralCommands() {
 void RegisterShaderNetworkMaterialCommands() { RegisterElementCommands(Routine::ShaderNetworkMaterial); }
 void RegisterDriverCommand() { RegisterElementCommands(Routine::Driver); }
 void RegisterLightCommand() { RegisterElementCommands(Routine::Light); }
+bool RegisterMaterialConverterCommands() {
+  RegisterElementCommands(Routine::MaterialConverters);
+  return true;
+}

@@ -11,3 +11,6 @@ bool RegisterGeneralCommands();
 void RegisterShaderNetworkMaterialCommands();
 void RegisterDriverCommand();
 void RegisterLightCommand();
+// The conversions of legacy and standard-surface materials into node materials, registered
+// with the graph-view nodes, after the scatter object.
+bool RegisterMaterialConverterCommands();

@@ -310,6 +310,7 @@ bool PluginStart() {
   RegisterC4DShaderGvNode();
   RegisterOperatorGvNode();
   RegisterScatterObject();
+  RegisterMaterialConverterCommands();
   RegisterShaderGvNodes();
   OstrelNodeSpace::RegisterCommands();
   RegisterPluginHelpDelegate(kOpenNodeHelpId, OpenNodeHelp);

@@ -54,8 +54,8 @@ Bool OstrelMaterialImportCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, G
 
 bool RegisterMaterialImportCommand() {
   if (FindPlugin(kMaterialImportCommandId, PLUGINTYPE_COMMAND)) return true;
-  RegistrationIcons icons;
-  RegisterCommandRow({kMaterialImportCommandId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+  // Unlike the export command before it, the import has no icon.
+  RegisterCommandRow({kMaterialImportCommandId, kCommandInfo, nullptr}, nullptr,
                      HandToHost<OstrelMaterialImportCommand>());
   return true;
 }

@@ -85,7 +85,7 @@ Bool OstrelSceneExportCommand::Execute(BaseDocument* doc, GeDialog*) {
 bool RegisterSceneExportCommand() {
   if (FindPlugin(kSceneExportCommandId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
-  RegisterCommandRow({kSceneExportCommandId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kSceneExportCommandId, kCommandInfo, "osc.png"}, icons.Get("osc.png"),
                      HandToHost<OstrelSceneExportCommand>());
   return true;
 }

@@ -430,7 +430,7 @@ void FreeSceneExportDialog() {
 bool RegisterSceneExportDialogCommand() {
   if (FindPlugin(kSceneExportDialogId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
-  RegisterCommandRow({kSceneExportDialogId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kSceneExportDialogId, kCommandInfo, "osc.png"}, icons.Get("osc.png"),
                      HandToHost<OstrelSceneExportDialogCommand>());
   return true;
 }

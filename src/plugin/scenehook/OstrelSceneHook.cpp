@@ -130,7 +130,7 @@ Bool FindRendererVideoPosts(RenderData* renderData) {
 }
 
 Bool OstrelSceneHook::Register() {
-  return RegisterSceneHookPlugin(kOstrelSceneHookId, String("Ostrel Scene Hook"), 0, &OstrelSceneHook::Alloc, 3000,
+  return RegisterSceneHookPlugin(kOstrelSceneHookId, GeLoadString(kOstrelSceneHookId), 0, &OstrelSceneHook::Alloc, 3000,
                                  kPluginDataLevel);
 }
 

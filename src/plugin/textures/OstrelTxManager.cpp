@@ -489,7 +489,7 @@ Bool OstrelTxManagerCommand::RestoreLayout(void* secret) { return dialog.Restore
 bool RegisterTxManagerCommand() {
   if (FindPlugin(kTxManagerId, PLUGINTYPE_COMMAND)) return true;
   RegistrationIcons icons;
-  RegisterCommandRow({kTxManagerId, kCommandInfo, "ostrel.png"}, icons.Get("ostrel.png"),
+  RegisterCommandRow({kTxManagerId, kCommandInfo, "tx.png"}, icons.Get("tx.png"),
                      HandToHost<OstrelTxManagerCommand>());
   return true;
 }

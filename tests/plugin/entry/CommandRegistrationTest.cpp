@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ const CommandCase kCommands[] = {
     {1058942, 268435456, false}, {1058943, 268435456, false}, {1058944, 268435456, false},
     {1058945, 268435456, false}, {1039255, 268435456, true},  {1038816, 268435456, false},
     {1050719, 268435456, true},
+    // Scene export and its dialog, the texture manager; the material import has no icon.
+    {1029993, 268435456, true},  {1032533, 268435456, true},  {1034460, 268435456, true},
+    {1053547, 268435456, false},
     // The interactive-render window and the two network editors with their commands.
     {1032195, 268435456, true},  {1033989, 268435456, false}, {1039772, 268435456, false},
     {1036619, 268435456, false}, {1035620, 268435456, false}, {1039770, 268435456, false},
@@ -90,6 +94,12 @@ TEST_F(CommandRegistration, DriverAndLightCommandsComeBeforeTheirObjects) {
   // The general commands follow the volume object.
   EXPECT_LT(at(1033693, PLUGINTYPE_OBJECT), at(1034280, PLUGINTYPE_COMMAND));
   EXPECT_LT(at(1034280, PLUGINTYPE_COMMAND), at(1058442, PLUGINTYPE_COMMAND));
+  // The material conversions come with the graph-view nodes: after the scatter object, in
+  // their own order.
+  const Int32 conversions[] = {1058941, 1058942, 1058943, 1063479, 1063480, 1058944, 1058945};
+  EXPECT_LT(at(1055097, PLUGINTYPE_OBJECT), at(conversions[0], PLUGINTYPE_COMMAND));
+  for (size_t i = 1; i < std::size(conversions); ++i)
+    EXPECT_LT(at(conversions[i - 1], PLUGINTYPE_COMMAND), at(conversions[i], PLUGINTYPE_COMMAND)) << conversions[i];
 }
 
 }  // namespace

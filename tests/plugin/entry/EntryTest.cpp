@@ -17,6 +17,8 @@
 #include "plugin/entry/Tamrik.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/util/core/ModuleManager.h"
+#include "plugin/translators/particles/C4DParticleGroupTranslator.h"
+#include "plugin/translators/volumes/XPExplosiaFxTagTranslatorUtil.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/iprwindow/OstrelIprWindow.h"
@@ -131,6 +133,15 @@ TEST_F(Entry, StartRegistersDescriptionsIconsAndMetadata) {
   const BaseContainer* preferences = GetOstrelPreferences();
   ASSERT_NE(preferences, nullptr);
   EXPECT_EQ(preferences->GetInt32(POSTREL_PLUGIN_VERSION), 1000167);
+
+  // The built-in module's tag utilities: the particle group's first, the X-Particles effects' last.
+  std::vector<TagTranslatorUtil*> utils;
+  ModuleManager::GetInstance().Visit([&](const Module& module) {
+    if (module.GetName() == maxon::String("main")) utils = module.GetTagTranslatorUtils();
+  });
+  ASSERT_EQ(utils.size(), 6u);
+  EXPECT_EQ(utils.front(), static_cast<TagTranslatorUtil*>(GetParticleGroupTagTranslatorUtil()));
+  EXPECT_EQ(utils.back(), static_cast<TagTranslatorUtil*>(GetXPExplosiaFxTagTranslatorUtil()));
 
   EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);
   EXPECT_EQ(c4d_main(C4DPL_END, nullptr, nullptr, nullptr), 1);

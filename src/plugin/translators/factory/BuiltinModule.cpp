@@ -37,11 +37,11 @@ void RegisterBuiltinModule() {
   module->AddMetadataFile((root + "/tamrik.mtd").c_str());
   module->SetTranslatorFactory(BuiltinTranslatorFactory, nullptr);
   // The object tag asks these for its defaults.
+  module->AddTagTranslatorUtil(GetParticleGroupTagTranslatorUtil());
   module->AddTagTranslatorUtil(GetVolumeLoaderTagTranslatorUtil());
   module->AddTagTranslatorUtil(GetVolumeObjectTagTranslatorUtil());
   module->AddTagTranslatorUtil(GetTFDTagTranslatorUtil());
   module->AddTagTranslatorUtil(GetXPTagTranslatorUtil());
   module->AddTagTranslatorUtil(GetXPExplosiaFxTagTranslatorUtil());
-  module->AddTagTranslatorUtil(GetParticleGroupTagTranslatorUtil());
   ModuleManager::GetInstance().Add(module.release());
 }
