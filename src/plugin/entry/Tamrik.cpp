@@ -231,8 +231,9 @@ bool EndActivity() {
   // Node-material previews and observers of this activity go last.
   GetNodeSystemObserverRegistry().Clear();
   ShaderPreviewProviderSet::ReleaseAll();
-  // Copied nodes belong to documents of this activity.
-  if (OstrelNodeEditor* editor = GetNodeEditorRegistry()->FindEditor(OPERATOR_EDITOR_ID)) editor->ClearCopyBuffer();
+  // Copied nodes belong to documents of this activity: both editors let theirs go.
+  for (const Int32 editorId : {Int32(SHADER_EDITOR_ID), Int32(OPERATOR_EDITOR_ID)})
+    if (OstrelNodeEditor* editor = GetNodeEditorRegistry()->FindEditor(editorId)) editor->ClearCopyBuffer();
   return false;
 }
 
