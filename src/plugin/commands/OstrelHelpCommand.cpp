@@ -33,7 +33,7 @@ Bool OstrelHelpCommand::ExecuteSubID(BaseDocument*, Int32 subid, GeDialog*) {
       GeOpenHTML(String(kCommunityAddress));
       break;
     case kReleaseNotes:
-      GeOpenHTML(HelpPageUrl((std::string("release_notes_") + kTamrikVersion).c_str()));
+      GeOpenHTML(HelpPageUrl(kTamrikVersion));  // the page of this version's release
       break;
     case kAbout:
       CallCommand(kAboutCommand);

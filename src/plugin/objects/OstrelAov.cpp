@@ -18,7 +18,6 @@
 namespace {
 
 constexpr Int32 kDefaultDataType = OX_TYPE_RGBA;
-constexpr const char* kExpressionHelpTopic = "aov-expressions";
 
 struct LegacyName {
   const char* oldName;
@@ -163,7 +162,7 @@ Bool OstrelAov::Message(GeListNode* node, Int32 type, void* data) {
       break;
     case MSG_DESCRIPTION_COMMAND: {
       const Int32 id = data ? static_cast<DescriptionCommand*>(data)->_descId[0].id : 0;
-      if (id == AOV_EXPRESSION_HELP) GeOpenHTML(HelpPageUrl(kExpressionHelpTopic));
+      if (id == AOV_EXPRESSION_HELP) GeOpenHTML(ExpressionAovHelpUrl());
       if (id == AOV_LIGHT_MANAGER) CallCommand(kLightManagerCommandId, 0);
       break;
     }

@@ -299,7 +299,7 @@ void OstrelRenderer::OnCommand(GeListNode* node, Int32 id) {
     case RS_DEBUG_MENU: ShowDebugShadingMenu(node); break;
     case RS_TILE_FRAME_RANGE: ApplyTileFrameRange(node); break;
     case RS_IMAGE_DISTRIBUTION: ShowImageDistribution(node); break;
-    case RS_TEXTURE_HELP: GeOpenHTML(HelpPageUrl("textures")); break;
+    case RS_TEXTURE_HELP: GeOpenHTML(TexturesHelpUrl()); break;
     case RS_TEXTURE_MANAGER: RunOwnCommand(kTextureManagerCommand, "The texture manager"); break;
     case RS_RELEASE_PAGE: {
       std::string version;

@@ -12,7 +12,9 @@
 #include "plugin/objects/OstrelDriver.h"
 #include "plugin/objects/OstrelLight.h"
 #include "plugin/registry/LightGroupTable.h"
+#include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/values/HashName.h"
+#include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 
@@ -211,7 +213,7 @@ TEST_F(DocumentCommands, UtilitiesAndHelpRunWhatTheirEntriesName) {
   Command(1034399)->ExecuteSubID(doc, 1008, nullptr);
   Command(1034399)->ExecuteSubID(doc, 1010, nullptr);
   ASSERT_FALSE(hosttest::OpenedAddresses().empty());
-  EXPECT_NE(hosttest::OpenedAddresses().back().find("release_notes_4771"), std::string::npos);
+  EXPECT_EQ(hosttest::OpenedAddresses().back(), StringToStdString(HelpPageUrl("4.7.7.1")));
   EXPECT_EQ(OxTestingQMRDialogMode(), 2);
   Command(1035984)->ExecuteSubID(doc, 1039255, nullptr);
   EXPECT_EQ(ran.back(), (std::pair<Int32, Int32>{1039255, 0}));

@@ -19,6 +19,7 @@
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/C4DOxDrivers.h"
 #include "plugin/util/documents/OstrelRequest.h"
+#include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/values/PluginIds.h"
 
 namespace {
@@ -217,7 +218,8 @@ TEST_F(DriverAndAovTest, AovDefaultsComeFromTheRegistry) {
   const auto calls = HostTestCommandCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].first, kLightManagerCommandId);
-  EXPECT_EQ(hosttest::OpenedAddresses().size(), 1u);
+  ASSERT_EQ(hosttest::OpenedAddresses().size(), 1u);
+  EXPECT_EQ(hosttest::OpenedAddresses()[0], StringToStdString(ExpressionAovHelpUrl()));
 }
 
 TEST_F(DriverAndAovTest, ExpressionsAreSharedByName) {
