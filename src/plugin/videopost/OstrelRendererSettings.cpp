@@ -27,9 +27,11 @@ constexpr Int32 kMultipassKind = 1000;
 constexpr Int32 kRenderDataMultipassOn = 5202;
 constexpr Int32 kRenderDataMultipassSaveOn = 5401;
 
+// Explains the simulation pre-roll switch beside it.
 const char* const kMotionNote =
-    "Motion blur renders with the number of motion keys above; the shutter opens and closes around the frame as the "
-    "shutter position says.";
+    "Some effects, like hair, particles, etc. are iterative and require executing the simulation from frame 0 when "
+    "changing frames during motion blur.\nHowever it is not required if the simulation is cached and this option can "
+    "be disabled to save time.";
 const char* const kDenoiseNote =
     "In order to run the Ostrel denoiser you need to render images via the Ostrel EXR driver with variance AOVs "
     "enabled.";

@@ -29,6 +29,7 @@
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
+#include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/values/HostConversions.h"
 
@@ -85,6 +86,8 @@ TEST_F(RenderSettingsTest, ANewVideoPostHoldsEveryDefault) {
   EXPECT_EQ(Path(c, RS_PROFILE_FILE), "ostrel_profile.json");
   EXPECT_EQ(Path(c, RS_BENCHMARK_LOG), "tamrik_render_stat.log");
   EXPECT_EQ(Text(c, RS_NO_DEVICES), "No GPU devices are available");
+  EXPECT_EQ(Text(c, RS_MOTION_NOTE).rfind("Some effects, like hair, particles, etc. are iterative", 0), 0u)
+      << "the note explains the simulation pre-roll";
   EXPECT_EQ(c.GetInt32(Opt("bucket_size")), 64);  // an "options" default
   EXPECT_TRUE(c.GetBool(Opt("texture_accept_untiled")));
   EXPECT_NE(c.GetCustomDataType(Opt("aov_shaders"), CUSTOMDATATYPE_INEXCLUDE_LIST), nullptr);
@@ -391,6 +394,15 @@ TEST_F(RenderSettingsTest, ButtonsRunTheirCommandsAndSayWhenOneIsMissing) {
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), (std::pair<Int32, Int32>{c.command, c.subId}));
   }
+}
+
+TEST_F(RenderSettingsTest, TheTextureHelpButtonOpensTheRendererGuidesTexturePage) {
+  DescriptionCommand press;
+  press._descId = DescID(RS_TEXTURE_HELP);
+  const size_t before = hosttest::OpenedAddresses().size();
+  videoPost->Message(MSG_DESCRIPTION_COMMAND, &press);
+  ASSERT_EQ(hosttest::OpenedAddresses().size(), before + 1);
+  EXPECT_EQ(hosttest::OpenedAddresses().back(), StringToStdString(TexturesHelpUrl()));
 }
 
 TEST_F(RenderSettingsTest, OperatorMenu) {
