@@ -117,5 +117,5 @@ void ConvertLegacyDenoiserSettings(BaseDocument* doc) {
       complete = false;
   if (!complete) return;
   finish();
-  if (!IsGpuRenderDeviceForDocument(doc)) SetRenderFilterType(doc, ParamIdHash("box_filter"));
+  if (!IsGpuRenderDeviceOfDocument(doc)) SetRenderFilterType(doc, ParamIdHash("box_filter"));
 }

@@ -38,7 +38,7 @@ TEST_F(DocumentServicesTest, VideoPostContainerIsMadeOnce) {
   EXPECT_EQ(FindVideoPostInRenderData(kRendererVideoPostId, nullptr), nullptr);
 
   created->SetInt32(kRenderDeviceId, 1);
-  EXPECT_TRUE(IsGpuRenderDeviceForDocument(doc));
+  EXPECT_TRUE(IsGpuRenderDeviceOfDocument(doc));
   EXPECT_TRUE(UsesGpuRenderingOfDocument(doc));
 }
 

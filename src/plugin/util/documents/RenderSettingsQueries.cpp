@@ -62,7 +62,7 @@ bool IsGpuRenderDevice(const BaseContainer* settings) {
   return settings && settings->GetInt32(kRenderDeviceId, 0) == 1;
 }
 
-bool IsGpuRenderDeviceForDocument(BaseDocument* doc) {
+bool IsGpuRenderDeviceOfDocument(BaseDocument* doc) {
   return IsGpuRenderDevice(GetVideoPostContainer(kRendererVideoPostId, doc, false));
 }
 

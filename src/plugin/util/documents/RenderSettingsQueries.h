@@ -37,7 +37,7 @@ private:
 Int32 GetGpuFreeMemoryMB(const GpuDeviceList::Device& device);
 
 bool IsGpuRenderDevice(const BaseContainer* settings);
-bool IsGpuRenderDeviceForDocument(BaseDocument* doc);
+bool IsGpuRenderDeviceOfDocument(BaseDocument* doc);
 bool UsesGpuRendering(const BaseContainer* settings);
 bool UsesGpuRenderingOfDocument(BaseDocument* doc);
 
