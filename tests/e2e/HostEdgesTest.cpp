@@ -108,4 +108,37 @@ TEST(HostEdges, DeepInputIsRefusedWithThePlace) {
   for (const EdgeCase& c : cases) RunCase(c);
 }
 
+// A write that fails half-way (here: past a file-size limit) leaves the old file as it was,
+// says why, and fails the run: the document, a rendered picture, an interactive render's.
+TEST(HostEdges, FailedWritesKeepTheOldFileAndSayWhy) {
+  const std::string oldDocument = R"({"objects": []})";
+  const std::string oldPicture = "the picture of the last run";
+  const std::vector<EdgeCase> cases = {
+      {"-save",
+       {{"doc.json", oldDocument}},
+       {"-load", kExamples + "cube.json", "-save", "{dir}/doc.json"},
+       1,
+       {"Document \"", "doc.json\" not saved: File too large"},
+       2},
+      {"-oimage of a render",
+       {{"cube.png", oldPicture}},
+       {"-render", kExamples + "cube.json", "-oimage", "{dir}/cube.png"},
+       1,
+       {"Image \"", "cube.png\" not saved: File too large"},
+       2},
+      {"-oimage of an interactive render",
+       {{"ipr.png", oldPicture}},
+       {"-load", kExamples + "cube.json", "-ipr", "-oimage", "{dir}/ipr.png"},
+       1,
+       {"Image \"", "ipr.png\" not saved: File too large"},
+       2},
+      {"a folder that does not exist",
+       {},
+       {"-load", kExamples + "cube.json", "-save", "{dir}/missing/doc.json"},
+       1,
+       {"Document \"", "doc.json\" not saved: cannot create a file in", "No such file or directory"}},
+  };
+  for (const EdgeCase& c : cases) RunCase(c);
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 //
 // Every argument (those of the host included) reaches the plug-ins through
 // C4DPL_COMMANDLINEARGS and GetCommandLineArgs; arguments the table does not name are theirs.
+#include <csignal>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -350,6 +351,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // Past a file-size limit a write fails with its reason instead of ending the program:
+  // the host's writes replace their files only once whole, and say why they failed.
+  std::signal(SIGXFSZ, SIG_IGN);
   hostapp::SetConsoleEcho(true);
   hostapp::SetVersionType(VERSIONTYPE_COMMANDLINE);
   hostapp::SetCommandLineArgs(std::vector<std::string>(argv, argv + argc));

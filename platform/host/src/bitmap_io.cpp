@@ -1,4 +1,5 @@
 // Reading and writing image files through the image library.
+#include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "c4d_bitmapsaver.h"
 #include "host_testing_app.h"
 #include "c4d_string.h"
+#include "c4d_general.h"
+#include "file_replacement_internal.h"
 
 namespace {
 
@@ -170,6 +174,12 @@ IMAGERESULT BaseBitmap::InitFromFile(const Filename& file, Int32 frame, Bool* is
 
 namespace {
 std::atomic<Int32> nextSaveFailure{0};
+
+// A save that failed: the console names the file and the reason.
+IMAGERESULT NotSaved(const std::string& path, const std::string& reason) {
+  GePrint(String("Image \"" + path + "\" not saved: " + (reason.empty() ? std::string("the image library failed") : reason)));
+  return IMAGERESULT_FILEERROR;
+}
 }  // namespace
 
 namespace hosttest {
@@ -235,15 +245,19 @@ IMAGERESULT BaseBitmap::Save(const Filename& file, Int32 format, const BaseConta
   layout.channelnames = names;
   layout.alpha_channel = withAlpha ? 3 : -1;
   if (withAlpha) layout.attribute("oiio:UnassociatedAlpha", 1);
-  if (!out->open(path, layout)) {
-    out->geterror();
-    return IMAGERESULT_FILEERROR;
-  }
+  // The image is encoded in memory where the format's writer allows it, else into the
+  // temporary file by name; either way it replaces the old file only once it is whole.
+  hostapp::FileReplacement replacement(path);
+  if (replacement.TemporaryPath().empty()) return NotSaved(path, replacement.Reason());
+  std::vector<unsigned char> encoded;
+  OIIO::Filesystem::IOVecOutput memory(encoded);
+  const bool inMemory = out->supports("ioproxy") && out->set_ioproxy(&memory);
+  if (!out->open(inMemory ? path : replacement.TemporaryPath(), layout)) return NotSaved(path, out->geterror());
   const bool written = out->write_image(OIIO::TypeDesc::FLOAT, pixels.data());
   const bool closed = out->close();
-  if (!written || !closed) {
-    out->geterror();
-    return IMAGERESULT_FILEERROR;
-  }
+  if (!written || !closed) return NotSaved(path, out->geterror());
+  if (inMemory && !replacement.Write(std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size())))
+    return NotSaved(path, replacement.Reason());
+  if (!replacement.Commit()) return NotSaved(path, replacement.Reason());
   return IMAGERESULT_OK;
 }

@@ -1,13 +1,14 @@
 // The host's document save: the document as an element document (hostapp/element_document.h).
 #include "c4d_documentsave.h"
 
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "c4d_general.h"
 #include "hostapp/document_json.h"
 #include "hostapp/element_document.h"
+#include "file_replacement_internal.h"
 
 namespace {
 
@@ -31,12 +32,9 @@ Bool SaveDocument(BaseDocument* doc, const Filename& name, SAVEDOCUMENTFLAGS, In
   } else {
     bytes = hostapp::WriteElementDocument(*doc);
   }
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return Refuse(path, "the file could not be written");
-  }
+  std::string reason;
+  if (!hostapp::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &reason))
+    return Refuse(path, reason);
   doc->SetDocumentPath(name.GetDirectory());
   doc->SetDocumentName(name.GetFile());
   return true;

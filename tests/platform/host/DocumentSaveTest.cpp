@@ -99,7 +99,7 @@ TEST(DocumentSave, SavesTheHostCannotMakeAreRefusedWithALine) {
   } cases[] = {
       {"no document", nullptr, folder.Path("a.c4d"), FORMAT_C4DEXPORT, "no document"},
       {"other format", doc.get(), folder.Path("b.c4d"), 1030178, "unknown format 1030178"},
-      {"missing folder", doc.get(), folder.Path("missing/c.c4d"), FORMAT_C4DEXPORT, "could not be written"},
+      {"missing folder", doc.get(), folder.Path("missing/c.c4d"), FORMAT_C4DEXPORT, "No such file or directory"},
       {"empty name", doc.get(), std::string(), FORMAT_C4DEXPORT, "no file name"},
   };
   for (const auto& c : cases) {
