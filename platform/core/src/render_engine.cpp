@@ -1,6 +1,8 @@
 #include "render_engine.h"
 
 #include <algorithm>
+#include <exception>
+#include <mutex>
 #include <thread>
 
 #include "render_pixels.h"
@@ -35,27 +37,40 @@ PassOutcome RunPass(RenderJob& job, const raycast::Raycaster& caster, const Pass
 
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
+  // The first failure of a worker (memory running out) stops the others; the render thread
+  // rethrows it once all have ended.
+  std::mutex failure_mutex;
+  std::exception_ptr failure;
+  std::atomic<bool> failed{false};
   const float pass_share = 100.0f / static_cast<float>(std::max(pass.count, 1));
   auto worker = [&](int thread) {
     SetCurrentRenderOwner(control.owner);
-    std::vector<PixelSample> pixels;
-    while (!Interrupted(control)) {
-      const std::size_t index = next.fetch_add(1);
-      if (index >= buckets.size()) break;
-      RenderOneBucket(job, caster, buckets[index], pass.aa_samples, thread, pixels);
-      const std::size_t finished = done.fetch_add(1) + 1;
-      if (control.progress)
-        control.progress->store(pass_share * (static_cast<float>(pass.index) +
-                                              static_cast<float>(finished) / static_cast<float>(buckets.size())));
+    try {
+      std::vector<PixelSample> pixels;
+      while (!Interrupted(control) && !failed.load(std::memory_order_acquire)) {
+        const std::size_t index = next.fetch_add(1);
+        if (index >= buckets.size()) break;
+        RenderOneBucket(job, caster, buckets[index], pass.aa_samples, thread, pixels);
+        const std::size_t finished = done.fetch_add(1) + 1;
+        if (control.progress)
+          control.progress->store(pass_share * (static_cast<float>(pass.index) +
+                                                static_cast<float>(finished) / static_cast<float>(buckets.size())));
+      }
+    } catch (...) {
+      const std::lock_guard lock(failure_mutex);
+      if (!failure) failure = std::current_exception();
+      failed.store(true, std::memory_order_release);
     }
   };
   const int threads = std::clamp(job.threads, 1, std::max(1, static_cast<int>(buckets.size())));
-  std::vector<std::jthread> workers;
-  for (int t = 1; t < threads; ++t) workers.emplace_back(worker, t);
-  worker(0);
-  workers.clear();  // joins
+  {
+    std::vector<std::jthread> workers;
+    for (int t = 1; t < threads; ++t) workers.emplace_back(worker, t);
+    worker(0);
+  }  // joins
 
   for (auto& driver : job.drivers) driver->Close();
+  if (failure) std::rethrow_exception(failure);
   return {done.load() < buckets.size() || Interrupted(control)};
 }
 

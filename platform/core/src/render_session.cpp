@@ -4,7 +4,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -151,8 +153,23 @@ void RenderMain(RenderContext ctx, std::unique_ptr<ox::render::RenderJob> job) {
     }
   };
   ox::EmitMessage(OX_LOG_RENDER, OX_SEVERITY_INFO, session->universe, "rendering");
-  ox::render::RunRender(*job, control);
+  // Nothing escapes the render thread: memory running out fails the render with its reason.
+  std::string failure;
+  try {
+    ox::render::RunRender(*job, control);
+  } catch (const std::bad_alloc&) {
+    failure = "out of memory";
+  } catch (const std::length_error&) {
+    failure = "out of memory";
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
   job.reset();
+  if (!failure.empty()) {
+    ox::EmitMessagef(OX_LOG_ERRORS, OX_SEVERITY_ERROR, session->universe, "[render] %s", failure.c_str());
+    Answer(ctx, OX_RENDER_UPDATE_ERROR, ox::render::PassInfo{});
+    final_status = OX_RENDER_STATUS_FAILED;
+  }
   if (final_status == OX_RENDER_STATUS_FINISHED)
     ox::EmitMessage(OX_LOG_RENDER, OX_SEVERITY_INFO, session->universe, "render done");
   FinishRun(session, final_status);
@@ -218,7 +235,14 @@ int Launch(OtRenderSession* session, std::unique_lock<std::mutex>& lock) {
   session->running = true;
 
   lock.unlock();
-  ox::render::JobResult built = ox::render::BuildRenderJob(session->universe, settings);
+  ox::render::JobResult built;
+  try {
+    built = ox::render::BuildRenderJob(session->universe, settings);
+  } catch (const std::bad_alloc&) {
+    built = ox::render::JobResult{};
+    built.code = OX_ERROR;
+    built.error = "out of memory";
+  }
   lock.lock();
 
   if (built.code != OX_SUCCESS) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include <unistd.h>
 
+#include "ox/message.h"
 #include "ox/ox.h"
 #include "ox/render.h"
 #include "ox_testing.h"
@@ -843,6 +845,37 @@ TEST_F(RenderTest, CallbackAnsweringPausedStopsTheRenderBeforeItsFirstPass) {
   ASSERT_EQ(RenderAndWait(LogUpdates, &log), OX_SUCCESS);
   EXPECT_EQ(OxRenderGetStatus(session_), OX_RENDER_STATUS_PAUSED);
   EXPECT_TRUE(recorder_.events.empty());
+}
+
+// Memory running out on a render thread ends the render as failed with one error line,
+// whichever thread met it: it once escaped the thread and ended the process.
+TEST_F(RenderTest, MemoryRunningOutFailsTheRenderWithItsReason) {
+  SetSize(64, 64, 8);
+  SetOutputs({"RGBA RGBA filter rec"});
+  std::vector<std::string> errors;
+  const unsigned listener = OxMsgRegisterCallback(
+      [](int, int, const char* message, OtParamValueMap*, void* data) {
+        static_cast<std::vector<std::string>*>(data)->push_back(message);
+      },
+      OX_LOG_ERRORS, &errors);
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    errors.clear();
+    OxNodeSetInt(options_, "threads", threads);
+    std::atomic<int> processed{0};
+    recorder_.on_process = [&] {
+      if (++processed == 3) throw std::bad_alloc();
+    };
+    UpdateLog log;
+    ASSERT_EQ(RenderAndWait(LogUpdates, &log), OX_SUCCESS);
+    EXPECT_EQ(OxRenderGetStatus(session_), OX_RENDER_STATUS_FAILED);
+    EXPECT_EQ(log.kinds.back(), OX_RENDER_UPDATE_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("[render] out of memory"), std::string::npos) << errors[0];
+    EXPECT_EQ(recorder_.events.back(), "close");  // the drivers closed as after any pass
+    OxRenderEnd(session_);
+  }
+  OxMsgDeregisterCallback(listener);
 }
 
 TEST_F(RenderTest, BeginFailuresLeaveTheStatusFailed) {
