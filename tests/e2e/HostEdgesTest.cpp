@@ -44,6 +44,15 @@ struct EdgeCase {
   int fileSizeLimit = 0;          // in blocks of 512 bytes; 0: none
 };
 
+// The host with its standard error among the lines (refusals of arguments go there), under a
+// file-size limit when one is given (in blocks of 512 bytes): the shell sets it and becomes
+// the host.
+testsupport::ProgramRun RunHostWithErrors(std::vector<std::string> args, const fs::path& folder, int fileSizeLimit = 0) {
+  const std::string limit = fileSizeLimit > 0 ? "ulimit -f " + std::to_string(fileSizeLimit) + " && " : "";
+  args.insert(args.begin(), {"-c", limit + "exec \"$0\" \"$@\" 2>&1", TAMRIK_HOST_EXE});
+  return testsupport::RunProgram("/bin/sh", args, folder.string());
+}
+
 void RunCase(const EdgeCase& c) {
   SCOPED_TRACE(c.name);
   const TempFolderTree folder;
@@ -54,11 +63,7 @@ void RunCase(const EdgeCase& c) {
     if (const std::size_t at = arg.find("{dir}"); at != std::string::npos) arg.replace(at, 5, dir.string());
     args.push_back(arg);
   }
-  // Under a file-size limit the shell sets it and becomes the host.
-  if (c.fileSizeLimit > 0)
-    args.insert(args.begin(), {"-c", "ulimit -f " + std::to_string(c.fileSizeLimit) + " && exec \"$0\" \"$@\"", TAMRIK_HOST_EXE});
-  const auto run = c.fileSizeLimit > 0 ? testsupport::RunProgram("/bin/sh", args, dir.string())
-                                       : testsupport::RunHost(args, dir.string());
+  const auto run = RunHostWithErrors(args, dir, c.fileSizeLimit);
   EXPECT_EQ(run.status, c.status) << Joined(run.lines);
   ASSERT_FALSE(c.line.empty());
   std::size_t matching = 0;
@@ -139,6 +144,32 @@ TEST(HostEdges, FailedWritesKeepTheOldFileAndSayWhy) {
        {"Document \"", "doc.json\" not saved: cannot create a file in", "No such file or directory"}},
   };
   for (const EdgeCase& c : cases) RunCase(c);
+}
+
+// What the program does not know is refused before anything runs: a misspelt option once
+// rendered and threw the picture away, and a run without arguments started everything.
+TEST(HostEdges, UnknownArgumentsAreRefusedBeforeAnythingRuns) {
+  const std::vector<EdgeCase> cases = {
+      {"a misspelt option",
+       {},
+       {"-render", kExamples + "cube.json", "-oimg", "{dir}/cube.png"},
+       2,
+       {"host: unknown option \"-oimg\" (host -help lists the options)"}},
+      {"a stray argument", {}, {"-render", kExamples + "cube.json", "cube.png"}, 2, {"host: unknown argument \"cube.png\""}},
+  };
+  for (const EdgeCase& c : cases) RunCase(c);
+
+  const TempFolderTree folder;
+  const auto bare = RunHostWithErrors({}, folder.Root());
+  EXPECT_EQ(bare.status, 2);
+  EXPECT_EQ(LinesWith(bare.lines, "usage: host"), 1u) << Joined(bare.lines);
+  EXPECT_EQ(LinesWith(bare.lines, "Tamrik started"), 0u) << Joined(bare.lines);
+
+  // The usage lists the plug-in's options beside the host's.
+  const auto help = RunHostWithErrors({"-help"}, folder.Root());
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"-ostrelSceneExport ITEMS", "-ostrelMaterialExport ITEMS", "-ostrelBakeTexture ITEMS", "-oimage OUT"})
+    EXPECT_EQ(LinesWith(help.lines, option), 1u) << option << "\n" << Joined(help.lines);
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 // the render settings (format by its suffix, the regular image on).
 //
 // Every argument (those of the host included) reaches the plug-ins through
-// C4DPL_COMMANDLINEARGS and GetCommandLineArgs; arguments the table does not name are theirs.
+// C4DPL_COMMANDLINEARGS and GetCommandLineArgs. An argument that is no option of the host or
+// of its plug-ins is refused before anything runs, and so is a run without arguments.
 #include <csignal>
 #include <cstdio>
 #include <algorithm>
@@ -131,22 +132,72 @@ const std::vector<OptionSpec>& OptionTable() {
   return table;
 }
 
-void PrintUsage() {
-  std::printf("usage: host [options] [plug-in arguments]\n");
+// An option of the plug-ins this host ships with. The plug-ins read their options themselves
+// (C4DPL_COMMANDLINEARGS, GetCommandLineArgs); the host knows them to list them in the usage
+// and to refuse an argument nobody reads before anything runs.
+struct PluginOptionSpec {
+  const char* name;
+  const char* value;  // shown in the usage; null: the option takes none
+  const char* help;
+};
+
+constexpr PluginOptionSpec kPluginOptions[] = {
+    {"-ostrelSceneExport", "ITEMS", "export the scene: ITEMS is scene=DOC;filename=OUT;format=NAME;... (\";\"-separated)"},
+    {"-take", "NAME", "the take -ostrelSceneExport exports"},
+    {"-ostrelOscExport", "[ITEMS]", "export the scene as OSC (items as -ostrelSceneExport)"},
+    {"-ostrelBakeTexture", "ITEMS", "bake textures: scene=DOC;outputDir=DIR;objects=...;aovs=... (\";\"-separated)"},
+    {"-ostrelMaterialExport", "ITEMS", "export materials: scene=DOC;filename=OUT.mtlx;mtlx_mode=...;materials=..."},
+    {"-ostrelVersion", nullptr, "print the plug-in's and the renderer's versions"},
+    {"-ostrelLogToConsole", "on|off", "renderer log lines on the console (true, false, on, off)"},
+    {"-ostrelLogLevel", "N", "the renderer's log level"},
+    {"-ostrelLogFile", "FILE", "the renderer's log file"},
+    {"-ostrelDevice", "cpu|gpu", "the render device"},
+};
+
+const PluginOptionSpec* FindPluginOption(const std::string& arg) {
+  for (const PluginOptionSpec& option : kPluginOptions)
+    if (arg == option.name) return &option;
+  return nullptr;
+}
+
+const OptionSpec* FindOption(const std::string& arg) {
+  const auto& table = OptionTable();
+  const auto option = std::find_if(table.begin(), table.end(), [&](const OptionSpec& o) { return arg == o.name; });
+  return option == table.end() ? nullptr : &*option;
+}
+
+void PrintUsage(std::FILE* out) {
+  std::fprintf(out, "usage: host [options] [plug-in options]\n");
   for (const OptionSpec& option : OptionTable()) {
     std::string call = option.name;
     for (const char* value : option.values) call += std::string(" ") + value;
-    std::printf("  %-24s %s\n", call.c_str(), option.help);
+    std::fprintf(out, "  %-28s %s\n", call.c_str(), option.help);
+  }
+  std::fprintf(out, "plug-in options (the Ostrel renderer's plug-in):\n");
+  for (const PluginOptionSpec& option : kPluginOptions) {
+    const std::string call = option.value ? std::string(option.name) + " " + option.value : std::string(option.name);
+    std::fprintf(out, "  %-28s %s\n", call.c_str(), option.help);
   }
 }
 
-// False (with a message) when an option of the host misses a value or cannot take it.
+// False (with a message) when an argument is no option of the host or of its plug-ins, or
+// an option of the host misses a value or cannot take it.
 bool ParseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    const auto& table = OptionTable();
-    const auto option = std::find_if(table.begin(), table.end(), [&](const OptionSpec& o) { return arg == o.name; });
-    if (option == table.end()) continue;  // the plug-ins' argument
+    const OptionSpec* option = FindOption(arg);
+    if (!option) {
+      const PluginOptionSpec* pluginOption = FindPluginOption(arg);
+      if (!pluginOption) {
+        std::fprintf(stderr, "host: unknown %s \"%s\" (host -help lists the options)\n",
+                     arg.rfind('-', 0) == 0 ? "option" : "argument", arg.c_str());
+        return false;
+      }
+      // Its value is the plug-in's to judge; the next argument is taken as one unless it is
+      // an option (an option string may be left out).
+      if (pluginOption->value && i + 1 < argc && !FindOption(argv[i + 1]) && !FindPluginOption(argv[i + 1])) ++i;
+      continue;
+    }
     const int count = static_cast<int>(option->values.size());
     if (i + count >= argc) {
       std::fprintf(stderr, "host: %s needs %s\n", option->name, count == 1 ? "a value" : "more values");
@@ -340,10 +391,14 @@ bool RenderFrames(const Options& options, BaseDocument* active) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage(stderr);
+    return 2;
+  }
   Options options;
   if (!ParseOptions(argc, argv, options)) return 2;
   if (options.help) {
-    PrintUsage();
+    PrintUsage(stdout);
     return 0;
   }
   if (options.hasFrames && options.lastFrame < options.firstFrame) {

@@ -87,7 +87,7 @@ std::vector<std::string> LifecycleLines(const std::vector<std::string>& lines) {
 }
 
 TEST(HostProgram, DrivesThePluginThroughItsLifeCycle) {
-  const ProgramRun run = RunHost({"-plugins", LIFECYCLE_PLUGINS_DIR, "-extra", "value"});
+  const ProgramRun run = RunHost({"-plugins", LIFECYCLE_PLUGINS_DIR, "-take", "value"});
   EXPECT_EQ(run.status, 0);
   const std::vector<std::string> expected = {
       "lifecycle: message 1",
@@ -100,7 +100,7 @@ TEST(HostProgram, DrivesThePluginThroughItsLifeCycle) {
       std::string("lifecycle: argument ") + TAMRIK_HOST_EXE,
       "lifecycle: argument -plugins",
       std::string("lifecycle: argument ") + LIFECYCLE_PLUGINS_DIR,
-      "lifecycle: argument -extra",
+      "lifecycle: argument -take",
       "lifecycle: argument value",
       "lifecycle: message 1001",
       "lifecycle: message 1001084",
