@@ -42,6 +42,7 @@ struct EdgeCase {
   int status;
   std::vector<std::string> line;  // the one line holds each of these
   int fileSizeLimit = 0;          // in blocks of 512 bytes; 0: none
+  std::vector<std::string> written = {};  // files the run writes beside the case's own
 };
 
 // The host with its standard error among the lines (refusals of arguments go there), under a
@@ -73,7 +74,8 @@ void RunCase(const EdgeCase& c) {
   for (const auto& [name, text] : c.files) EXPECT_EQ(ReadText(dir / name), text) << name;
   // Nothing else is left behind, a half-written temporary file included.
   for (const auto& entry : fs::directory_iterator(dir))
-    EXPECT_TRUE(std::any_of(c.files.begin(), c.files.end(), [&](const auto& file) { return file.first == entry.path().filename(); }))
+    EXPECT_TRUE(std::any_of(c.files.begin(), c.files.end(), [&](const auto& file) { return file.first == entry.path().filename(); }) ||
+                std::find(c.written.begin(), c.written.end(), entry.path().filename()) != c.written.end())
         << entry.path();
 }
 
@@ -170,6 +172,47 @@ TEST(HostEdges, UnknownArgumentsAreRefusedBeforeAnythingRuns) {
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"-ostrelSceneExport ITEMS", "-ostrelMaterialExport ITEMS", "-ostrelBakeTexture ITEMS", "-oimage OUT"})
     EXPECT_EQ(LinesWith(help.lines, option), 1u) << option << "\n" << Joined(help.lines);
+}
+
+// Exports and imports that do nothing or not what was asked say so, and a run that reported an
+// error fails: each of these once ended with status 0 and, but for the first, without a word.
+TEST(HostEdges, ExportsAndImportsThatDoNothingSaySoAndFailTheRun) {
+  const std::string cube = kExamples + "cube.json";
+  const std::vector<EdgeCase> cases = {
+      {"a scene export of a missing scene",
+       {},
+       {"-ostrelSceneExport", "scene={dir}/missing.json;filename={dir}/out.osc"},
+       1,
+       {"ERROR | Failed to load scene: ", "missing.json"}},
+      {"a scene export to a format the renderer does not write",
+       {},
+       {"-ostrelSceneExport", "scene=" + cube + ";filename={dir}/out.fbx;format=FBX"},
+       0,
+       {"WARNING | The renderer writes no scene format named \"FBX\": the scene is written as OSC"},
+       0,
+       {"out.fbx"}},
+      {"a MaterialX export without its mode",
+       {},
+       {"-ostrelMaterialExport", "scene=" + kExamples + "materials.json;filename={dir}/out.mtlx;format=mtlx"},
+       0,
+       {"WARNING | Nothing exported: a MaterialX export needs a mode"}},
+      {"a material export without its format",
+       {},
+       {"-ostrelMaterialExport", "scene=" + kExamples + "materials.json;filename={dir}/out.mtlx"},
+       0,
+       {"WARNING | Nothing exported: the material export needs a format"}},
+      {"a material import of a missing file",
+       {{"answers.json", R"({"steps": [{"fileRequest": "missing.osc"}]})"}},
+       {"-load", cube, "-command", "1053547", "-answers", "{dir}/answers.json"},
+       1,
+       {"ERROR | Cannot import materials from ", "missing.osc"}},
+      {"a material import of a file that is no MaterialX document",
+       {{"answers.json", R"({"steps": [{"fileRequest": "garbage.mtlx"}]})"}, {"garbage.mtlx", "no XML at all"}},
+       {"-load", cube, "-command", "1053547", "-answers", "{dir}/answers.json"},
+       1,
+       {"ERROR | Cannot import materials from ", "garbage.mtlx: the file cannot be read as XML"}},
+  };
+  for (const EdgeCase& c : cases) RunCase(c);
 }
 
 }  // namespace

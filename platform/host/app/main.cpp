@@ -432,5 +432,11 @@ int main(int argc, char** argv) {
   hostapp::DeliverSpecialEvents();
 
   modules.EndAll();
+  // A run whose plug-ins or renderer reported an error did not do all it was asked, even
+  // when each step answered success (a command-line export of a scene that cannot be read).
+  if (status == 0 && hostapp::ConsoleErrorCount() > 0) {
+    ApplicationOutput("host: the run reported errors (@); exit status 1", static_cast<Int32>(hostapp::ConsoleErrorCount()));
+    status = 1;
+  }
   return status;
 }

@@ -17,6 +17,7 @@ struct Console {
   std::mutex mutex;
   std::vector<std::string> lines;
   bool echo = false;
+  std::size_t errors = 0;  // never cleared: the program's exit status depends on it
 };
 
 Console& TheConsole() {
@@ -68,6 +69,7 @@ void WriteLine(std::string_view line) {
   Console& console = TheConsole();
   const std::lock_guard lock(console.mutex);
   console.lines.emplace_back(line);
+  if (line.find("ERROR | ") != std::string_view::npos) ++console.errors;
   if (console.echo) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
@@ -103,6 +105,12 @@ void ClearConsole() {
 }  // namespace hosttest
 
 namespace hostapp {
+
+std::size_t ConsoleErrorCount() {
+  Console& console = TheConsole();
+  const std::lock_guard lock(console.mutex);
+  return console.errors;
+}
 
 void SetConsoleEcho(bool echo) {
   Console& console = TheConsole();

@@ -15,6 +15,7 @@
 #include "plugin/translators/materials/NodeMaterialImport.h"
 #include "plugin/translators/materials/ShaderNetworkMaterialImport.h"
 #include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/core/OxNodeGraph.h"
 #include "plugin/util/core/OxNodeNames.h"
@@ -69,17 +70,26 @@ Float DocumentCentimetres(BaseDocument* document) {
 ReadShaders ReadFile(const Filename& file, BaseDocument* document, ImportSession& session) {
   ReadShaders read;
   const MaterialFileFormat format = GetMaterialFileFormat(file);
+  const std::string path = StringToStdString(file.GetString());
   if (format == MaterialFileFormat::Unknown) {
+    LogError("Cannot import materials from %s: unknown file format (accepted: .osc and .mtlx)", path.c_str());
     read.code = kImportUnknownFormat;
     return read;
   }
-  const std::string path = StringToStdString(file.GetString());
   session.universe.reset(OxUniverse());
   OtUniverse* universe = session.universe.get();
-  if (format == MaterialFileFormat::Osc)
-    LoadSceneFile(universe, path.c_str(), kAllNodes);
-  else
-    OxMaterialxReadMaterials(universe, path.c_str(), nullptr, nullptr);
+  std::string error;
+  const int loaded = format == MaterialFileFormat::Osc ? LoadSceneFile(universe, path.c_str(), kAllNodes, &error)
+                                                       : OxMaterialxReadMaterials(universe, path.c_str(), nullptr, nullptr);
+  if (loaded != 0) {
+    LogError("Cannot import materials from %s: %s", path.c_str(),
+             !error.empty() ? error.c_str()
+             : format == MaterialFileFormat::Osc ? "the file cannot be read as a scene file"
+             : loaded == 3 ? "not a MaterialX document"
+                           : "the file cannot be read as XML");
+    read.code = kFailed;
+    return read;
+  }
   // The material builders read whole inputs: component links get explicit adapters first.
   ShaderLinkAdapters(universe).Apply();
   read.scale = GetMetersPerUnit(universe) * 100.0 / DocumentCentimetres(document);
@@ -231,6 +241,8 @@ Int32 ImportMaterials(const Filename& file, Int32 kind) {
   ImportSession session;
   if (!document) return kFailed;
   const ReadShaders read = ReadFile(file, document, session);
+  if (read.code == 0 && read.shaders.empty())
+    LogWarning("No materials imported: %s holds no shaders", StringToStdString(file.GetString()).c_str());
   if (read.code != 0 || read.shaders.empty()) return read.code;
   const std::map<std::string, ImportedMaterial> materials = GroupIntoMaterials(session.universe.get(), read.shaders);
 

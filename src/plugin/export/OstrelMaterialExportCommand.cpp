@@ -175,11 +175,18 @@ Bool OstrelMaterialExportCommand::ExecuteSubID(BaseDocument* doc, Int32 subid, G
       break;
     case kMaterialExportMaterialx: {
       const Int32 mode = container->GetInt32(kMaterialExportMtlxMode, 0);
-      if (mode == kMaterialxLookMode) code = ExportLookToMaterialx(options, doc);
-      else if (mode == kMaterialxMaterialsMode) code = ExportMaterialsToMaterialx(options, doc);
+      if (mode == kMaterialxLookMode) {
+        code = ExportLookToMaterialx(options, doc);
+      } else if (mode == kMaterialxMaterialsMode) {
+        code = ExportMaterialsToMaterialx(options, doc);
+      } else {
+        // Nothing to do is no failure, but the user hears of it.
+        LogWarning("Nothing exported: a MaterialX export needs a mode (mtlx_mode=look or mtlx_mode=material)");
+      }
       break;
     }
     default:
+      LogWarning("Nothing exported: the material export needs a format (format=osc or format=mtlx)");
       break;
   }
   container->SetInt32(kMaterialExportResult, code);

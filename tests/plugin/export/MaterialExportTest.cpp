@@ -157,13 +157,17 @@ TEST_F(MaterialExport, RequestsThatExportNothingSayWhy) {
   EXPECT_TRUE(HasLine("[tamrik] ERROR | No filename is defined for MaterialX export"));
   BaseContainer look = MtlxRequest("", kMaterialxLookMode);
   EXPECT_EQ(Run(look), 9);
-  // A MaterialX mode of its own exports nothing and is no failure either.
+  // A MaterialX mode of its own exports nothing and is no failure either, but says so.
   EXPECT_EQ(Run(MtlxRequest("m.mtlx", 5)), 0);
   EXPECT_FALSE(fs::exists(tree.Path("m.mtlx")));
-  // An unknown format exports nothing and is no failure.
+  EXPECT_TRUE(HasLine("[tamrik] WARNING | Nothing exported: a MaterialX export needs a mode (mtlx_mode=look or "
+                      "mtlx_mode=material)"));
+  // An unknown format exports nothing and is no failure; it says so.
   BaseContainer unknown = OscRequest("m.osc", "Red");
   unknown.SetInt32(kMaterialExportFormat, 7);
   EXPECT_EQ(Run(unknown), 0);
+  EXPECT_TRUE(HasLine("[tamrik] WARNING | Nothing exported: the material export needs a format (format=osc or "
+                      "format=mtlx)"));
   EXPECT_TRUE(OxTestingSceneWrites().empty());
   EXPECT_FALSE(fs::exists(tree.Path("m.osc")));
 }

@@ -2,6 +2,7 @@
 // the host). Plug-ins never include this header.
 #pragma once
 #pragma GCC visibility push(default)
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace hostapp {
 
 // Prints every console line to standard output as well.
 void SetConsoleEcho(bool echo);
+// Console lines that reported an error since the program started: lines holding "ERROR | ",
+// as the plug-ins' and the renderer's logs mark their errors.
+std::size_t ConsoleErrorCount();
 
 // The kind of host process `GeGetVersionType` reports (VERSIONTYPE_...).
 void SetVersionType(Int32 type);
