@@ -215,4 +215,27 @@ TEST(HostEdges, ExportsAndImportsThatDoNothingSaySoAndFailTheRun) {
   for (const EdgeCase& c : cases) RunCase(c);
 }
 
+// A misspelt key once left its element as if it were not there, without a word: each key the
+// host does not read is named with its place, and the document loads as before.
+TEST(HostEdges, UnknownDocumentKeysAreNamed) {
+  const std::vector<EdgeCase> cases = {
+      {"an object's misspelt position",
+       {{"doc.json", R"({"objects": [{"type": "null", "name": "N", "postion": [0, 50, 0]}]})"}},
+       {"-load", "{dir}/doc.json"},
+       0,
+       {"Warning: objects[0].postion: unknown key, ignored"}},
+      {"a material's misspelt parameters",
+       {{"doc.json", R"({"materials": [{"type": "material", "paramters": {"2000": [1, 0, 0]}}]})"}},
+       {"-load", "{dir}/doc.json"},
+       0,
+       {"Warning: materials[0].paramters: unknown key, ignored"}},
+      {"a tag below a child, and the document's own key",
+       {{"doc.json", R"({"fsp": 30, "objects": [{"type": "null", "children": [{"type": "cube", "tags": [{"type": "texture", "materal": "M"}]}]}]})"}},
+       {"-load", "{dir}/doc.json"},
+       0,
+       {"Warning: objects[0].children[0].tags[0].materal: unknown key, ignored"}},
+  };
+  for (const EdgeCase& c : cases) RunCase(c);
+}
+
 }  // namespace

@@ -7,11 +7,13 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "c4d_animation.h"
 #include "c4d_basecontainer.h"
@@ -362,6 +364,15 @@ struct Builder {
     element->SetName(String(node["name"].get<std::string>()));
   }
 
+  // A key the host does not read (a misspelt "paramters") would leave the element as if it
+  // were not there: each gets a console line naming its place.
+  static void WarnUnknownKeys(const json& node, std::initializer_list<std::string_view> known, const std::string& where) {
+    if (!node.is_object()) return;
+    for (const auto& item : node.items())
+      if (std::find(known.begin(), known.end(), item.key()) == known.end())
+        GePrint(String("Warning: " + (where.empty() ? std::string() : where + ".") + item.key() + ": unknown key, ignored"));
+  }
+
   static const json& ListOf(const json& node, const char* key, const std::string& where) {
     static const json empty = json::array();
     if (!node.contains(key)) return empty;
@@ -437,6 +448,7 @@ struct Builder {
     const json& guides = node["guides"];
     const std::string at = where + ".guides";
     if (!guides.is_object()) throw FormatError(at + ": expected an object");
+    WarnUnknownKeys(guides, {"segments", "points", "root", "tip"}, at);
     const json segments = guides.value("segments", json());
     if (!segments.is_number_integer() || segments.get<Int64>() < 1 || segments.get<Int64>() > 100000)
       throw FormatError(at + ".segments: expected a segment count of at least 1");
@@ -457,6 +469,7 @@ struct Builder {
     BaseTag* pred = nullptr;
     for (std::size_t i = 0; i < tags.size(); ++i) {
       const std::string at = where + ".tags[" + std::to_string(i) + "]";
+      WarnUnknownKeys(tags[i], {"type", "name", "parameters", "tracks", "active", "selected", "material"}, at);
       const Int32 type = TypeOf(tags[i], at);
       BaseTag* tag = BaseTag::Alloc(type);
       if (!tag) throw FormatError(at + ".type: unknown tag type " + std::to_string(type));
@@ -483,6 +496,7 @@ struct Builder {
     const std::string at = where + ".graph";
     const json& graph = node["graph"];
     if (!graph.is_object()) throw FormatError(at + ": expected an object with \"nodes\" and \"connections\"");
+    WarnUnknownKeys(graph, {"nodes", "connections"}, at);
     maxon::BaseArray<BranchInfo> branches;
     owner->GetBranchInfo(branches, GETBRANCHINFO_NONE);
     GvNode* root = nullptr;
@@ -497,6 +511,7 @@ struct Builder {
       const json& entry = nodes[i];
       if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
         throw FormatError(nat + ": expected an object with a \"name\"");
+      WarnUnknownKeys(entry, {"type", "name", "position", "parameters"}, nat);
       const Vector place = entry.contains("position") ? ToVector(entry["position"], nat + ".position") : Vector();
       GvNode* gv = master->CreateNode(master->GetRoot(), TypeOf(entry, nat), nullptr, static_cast<Int32>(place.x),
                                       static_cast<Int32>(place.y));
@@ -509,6 +524,7 @@ struct Builder {
     for (std::size_t i = 0; i < connections.size(); ++i) {
       const std::string cat = at + ".connections[" + std::to_string(i) + "]";
       const json& c = connections[i];
+      WarnUnknownKeys(c, {"from", "to", "output", "input"}, cat);
       const auto nodeNamed = [&](const char* key) -> GvNode* {
         if (!c.contains(key) || c[key].is_null()) return master->GetRoot();
         const auto it = c[key].is_string() ? byName.find(c[key].get<std::string>()) : byName.end();
@@ -542,6 +558,7 @@ struct Builder {
       const json& t = tracks[i];
       if (!t.is_object() || !t.contains("id") || !t["id"].is_array() || t["id"].empty())
         throw FormatError(at + ".id: expected a list of description ids");
+      WarnUnknownKeys(t, {"id", "keys"}, at);
       DescID id;
       for (const json& level : t["id"]) {
         if (!level.is_number_integer()) throw FormatError(at + ".id: expected whole numbers");
@@ -597,6 +614,9 @@ struct Builder {
   // One object with its tags and children, inserted under parent after pred (first when null).
   BaseObject* BuildObject(const json& node, BaseObject* parent, BaseObject* pred, const std::string& at) {
     if (!node.is_object()) throw FormatError(at + ": expected an object");
+    WarnUnknownKeys(node, {"type", "name", "matrix", "position", "rotation", "scale", "points", "polygons", "segments",
+                           "instances", "guides", "parameters", "tags", "graph", "tracks", "active", "selected", "children"},
+                    at);
     const Int32 type = TypeOf(node, at);
     BaseObject* op = BaseObject::Alloc(type);
     if (!op) throw FormatError(at + ".type: unknown object type " + std::to_string(type));
@@ -641,6 +661,7 @@ struct Builder {
     BaseShader* pred = nullptr;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string at = where + "[" + std::to_string(i) + "]";
+      WarnUnknownKeys(list[i], {"type", "name", "parameters", "tracks", "shaders"}, at);
       const Int32 type = TypeOf(list[i], at);
       BaseShader* shader = BaseShader::Alloc(type);
       if (!shader) throw FormatError(at + ".type: unknown shader type " + std::to_string(type));
@@ -658,6 +679,8 @@ struct Builder {
     BaseMaterial* pred = nullptr;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string at = "materials[" + std::to_string(i) + "]";
+      WarnUnknownKeys(list[i], {"type", "name", "shaders", "parameters", "graph", "nodeGraphs", "tracks", "active", "selected"},
+                      at);
       const Int32 type = TypeOf(list[i], at);
       BaseMaterial* material = BaseMaterial::Alloc(type);
       if (!material) throw FormatError(at + ".type: unknown material type " + std::to_string(type));
@@ -682,6 +705,7 @@ struct Builder {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const json& node = list[i];
       const std::string at = where + "[" + std::to_string(i) + "]";
+      WarnUnknownKeys(node, {"type", "name", "parameters", "videoPosts", "active", "children"}, at);
       RenderData* rd = RenderData::Alloc();
       if (parent)
         doc->InsertRenderData(rd, parent, parent->GetDownLast() ? static_cast<RenderData*>(parent->GetDownLast()) : nullptr);
@@ -692,6 +716,7 @@ struct Builder {
       const json& posts = ListOf(node, "videoPosts", at);
       for (std::size_t k = 0; k < posts.size(); ++k) {
         const std::string vat = at + ".videoPosts[" + std::to_string(k) + "]";
+        WarnUnknownKeys(posts[k], {"type", "name", "enabled", "shaders", "parameters"}, vat);
         const Int32 type = TypeOf(posts[k], vat);
         BaseVideoPost* vp = BaseVideoPost::Alloc(type);
         if (!vp) throw FormatError(vat + ".type: unknown video post type " + std::to_string(type));
@@ -759,6 +784,9 @@ struct Builder {
 
   void Build(const json& root) {
     if (!root.is_object()) throw FormatError("the document must be a JSON object");
+    WarnUnknownKeys(root, {"name", "stored", "fps", "minFrame", "maxFrame", "frame", "materials", "objects", "renderData",
+                           "settings", "camera", "level"},
+                    "");
     if (root.contains("stored")) {
       if (!root["stored"].is_boolean()) throw FormatError("stored: expected true or false");
       stored = root["stored"].get<bool>();
