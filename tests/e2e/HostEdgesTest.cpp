@@ -238,4 +238,28 @@ TEST(HostEdges, UnknownDocumentKeysAreNamed) {
   for (const EdgeCase& c : cases) RunCase(c);
 }
 
+// Values a document cannot hold are refused with their place: a frame of 1e300 was saved as
+// frame -2147483648, and numbers past the range of a float took their object out of the
+// picture without a word.
+TEST(HostEdges, ValuesBeyondWhatTheDocumentHoldsAreRefused) {
+  const std::vector<EdgeCase> cases = {
+      {"the document's frame",
+       {{"doc.json", R"({"frame": 1e300, "objects": []})"}},
+       {"-load", "{dir}/doc.json"},
+       1,
+       {"cannot load document", "frame: expected a frame number from -2147483647 to 2147483647, not 1e+300"}},
+      {"an object's position",
+       {{"doc.json", R"({"objects": [{"type": "cube", "position": [1e39, 0, 0]}]})"}},
+       {"-load", "{dir}/doc.json"},
+       1,
+       {"cannot load document", "objects[0].position: 1e+39 is beyond the range of a float"}},
+      {"a parameter's vector",
+       {{"doc.json", R"({"objects": [{"type": "cube", "parameters": {"1100": [200, -1e300, 200]}}]})"}},
+       {"-load", "{dir}/doc.json"},
+       1,
+       {"cannot load document", "objects[0].parameters.1100: -1e+300 is beyond the range of a float"}},
+  };
+  for (const EdgeCase& c : cases) RunCase(c);
+}
+
 }  // namespace

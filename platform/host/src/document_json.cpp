@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -116,12 +118,30 @@ struct Builder {
     throw FormatError(where + ".type: must be a type id or a type name");
   }
 
+  // A number the renderer can hold: past the range of a float it would become infinite there
+  // and take its object out of the picture without a word.
+  static Float FloatOf(const json& value, const std::string& where) {
+    const Float v = value.get<Float>();
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+      throw FormatError(where + ": " + value.dump() + " is beyond the range of a float");
+    return v;
+  }
+
+  // A frame number a document's time can hold (whole frames of 32 bits).
+  static Float FrameOf(const json& value, const std::string& where) {
+    if (!value.is_number()) throw FormatError(where + ": expected a frame number");
+    const Float v = value.get<Float>();
+    if (!(std::fabs(v) <= static_cast<Float>(std::numeric_limits<Int32>::max())))
+      throw FormatError(where + ": expected a frame number from -2147483647 to 2147483647, not " + value.dump());
+    return v;
+  }
+
   static Vector ToVector(const json& value, const std::string& where) {
     if (!value.is_array() || value.size() != 3)
       throw FormatError(where + ": expected [x, y, z]");
     for (const auto& v : value)
       if (!v.is_number()) throw FormatError(where + ": expected [x, y, z]");
-    return Vector(value[0].get<Float>(), value[1].get<Float>(), value[2].get<Float>());
+    return Vector(FloatOf(value[0], where), FloatOf(value[1], where), FloatOf(value[2], where));
   }
 
   static Matrix ToMatrix(const json& value, const std::string& where) {
@@ -143,7 +163,7 @@ struct Builder {
       if (v >= INT32_MIN && v <= INT32_MAX) return GeData(static_cast<Int32>(v));
       return GeData(v);
     }
-    if (value.is_number()) return GeData(value.get<Float>());
+    if (value.is_number()) return GeData(FloatOf(value, where));
     if (value.is_string()) return GeData(String(value.get<std::string>()));
     if (value.is_array()) return GeData(ToVector(value, where));
     if (value.is_object() && value.size() == 1) {
@@ -160,12 +180,11 @@ struct Builder {
         return GeData(Filename(String(payload.get<std::string>())));
       }
       if (kind == "frame") {
-        if (!payload.is_number()) throw FormatError(where + ".frame: expected a number");
-        return GeData(BaseTime(payload.get<Float>(), doc->GetFps()));
+        return GeData(BaseTime(FrameOf(payload, where + ".frame"), doc->GetFps()));
       }
       if (kind == "seconds") {
         if (!payload.is_number()) throw FormatError(where + ".seconds: expected a number");
-        return GeData(BaseTime(payload.get<Float>()));
+        return GeData(BaseTime(FloatOf(payload, where + ".seconds")));
       }
       if (kind == "matrix") return GeData(ToMatrix(payload, where + ".matrix"));
       if (kind == "profile") {
@@ -576,9 +595,10 @@ struct Builder {
         if (!key.is_object() || !key.contains("frame") || !key["frame"].is_number() || !key.contains("value") ||
             !key["value"].is_number())
           throw FormatError(at + ".keys[" + std::to_string(k) + "]: expected a frame and a value");
-        CKey* made = curve->AddKey(BaseTime(key["frame"].get<Float>(), fps));
-        if (!made) throw FormatError(at + ".keys[" + std::to_string(k) + "]: two keys at one frame");
-        made->SetValue(curve, key["value"].get<Float>());
+        const std::string kat = at + ".keys[" + std::to_string(k) + "]";
+        CKey* made = curve->AddKey(BaseTime(FrameOf(key["frame"], kat + ".frame"), fps));
+        if (!made) throw FormatError(kat + ": two keys at one frame");
+        made->SetValue(curve, FloatOf(key["value"], kat + ".value"));
       }
     }
   }
@@ -797,10 +817,7 @@ struct Builder {
       doc->SetFps(root["fps"].get<Int32>());
     }
     const Int32 fps = doc->GetFps();
-    auto frameOf = [&](const char* key) {
-      if (!root[key].is_number()) throw FormatError(std::string(key) + ": expected a frame number");
-      return BaseTime(root[key].get<Float>(), fps);
-    };
+    auto frameOf = [&](const char* key) { return BaseTime(FrameOf(root[key], key), fps); };
     if (root.contains("minFrame")) doc->SetMinTime(frameOf("minFrame"));
     if (root.contains("maxFrame")) doc->SetMaxTime(frameOf("maxFrame"));
     if (root.contains("frame")) doc->SetTime(frameOf("frame"));
