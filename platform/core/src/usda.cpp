@@ -602,6 +602,10 @@ struct ReadPrim {
   std::vector<int> children;
 };
 
+// Prims nest at most this deep in a file that is read: far deeper than the documents the
+// writer exports.
+constexpr std::size_t kMaxPrimNesting = 1024;
+
 // The prims of the text with their property lines.
 class UsdaParser {
  public:
@@ -628,6 +632,9 @@ class UsdaParser {
       }
       if (l == "{") {
         if (pending < 0) return error = "a block without a prim", false;
+        // Every prim keeps its whole path: a deeper file would take memory quadratic in its depth.
+        if (open.size() > kMaxPrimNesting)
+          return error = "prims nest deeper than " + std::to_string(kMaxPrimNesting) + " levels", false;
         open.push_back(pending);
         pending = -1;
         continue;

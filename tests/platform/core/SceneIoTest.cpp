@@ -184,6 +184,24 @@ TEST_F(CoreSceneIo, UsdTextHasTheSchemasBesideTheRenderersNodesAndAppendedFrames
   EXPECT_EQ(Errors(), 0);
 }
 
+// Every prim keeps its whole path: prims nested thousands deep once took memory quadratic in
+// the depth (gigabytes for a file of a megabyte). Past the nesting bound the file is refused.
+TEST_F(CoreSceneIo, UsdPrimsNestedPastTheBoundAreRefused) {
+  const auto nested = [](int levels) {
+    std::string text = "#usda 1.0\n";
+    for (int i = 0; i < levels; ++i) text += "def Xform \"p\"\n{\n";
+    for (int i = 0; i < levels; ++i) text += "}\n";
+    return text;
+  };
+  for (const int levels : {1024, 3000}) {
+    { std::ofstream(Path("deep.usda")) << nested(levels); }
+    OtUniverse* loaded = OxUniverse();
+    EXPECT_EQ(OxSceneLoad(loaded, Path("deep.usda").c_str(), nullptr), levels <= 1024) << levels;
+    OxUniverseDestroy(loaded);
+  }
+  EXPECT_EQ(Errors(), 1);
+}
+
 TEST_F(CoreSceneIo, BinaryUsdIsRefusedWithAMessage) {
   BuildScene(universe_);
   EXPECT_FALSE(OxSceneWrite(universe_, Path("a.usdc").c_str(), nullptr, nullptr));
