@@ -14,6 +14,7 @@
 #include "host_testing_app.h"
 #include "host_testing_nodes.h"
 #include "hostapp/host.h"
+#include "python_script_internal.h"
 #include "maxon/datadescriptiondatabase.h"
 
 namespace fs = std::filesystem;
@@ -235,6 +236,7 @@ void PluginModules::Unload(PluginModule& module) {
 }
 
 void PluginModules::StartAll() {
+  host_python::AllowScripts();
   for (PluginModule& module : modules_) SendMessageTo(module, C4DPL_INIT_SYS_MSG, nullptr);
   // The modules' own initialisations run before their plug-ins start.
   host_testing::RunModuleInitializations();
@@ -258,6 +260,9 @@ void PluginModules::StartAll() {
 }
 
 void PluginModules::EndAll() {
+  // The host ends: scripts still running (a check waiting on the network) stop now, so no
+  // plug-in waits for them at its end.
+  host_python::StopRunningScripts();
   Broadcast(C4DPL_ENDACTIVITY, nullptr);
   Broadcast(C4DPL_SHUTDOWNTHREADS, nullptr);
   // Documents close before the plug-ins whose elements they hold end.

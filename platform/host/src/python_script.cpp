@@ -10,6 +10,7 @@
 // Tests may run a function in place of python3 (hosttest::SetPythonRunner).
 #include <fcntl.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "c4d_registry.h"
 #include "c4d_scripts.h"
 #include "host_testing_scripts.h"
+#include "python_script_internal.h"
 
 extern char** environ;
 
@@ -111,6 +114,19 @@ def _store():
 
 std::mutex g_runnerMutex;
 std::function<void(const std::string&)> g_runner;
+
+// The python processes of scripts now running. As the host ends it stops them and runs no
+// more: a script waiting on the network (the plug-ins' release check) would hold up its end.
+struct RunningScripts {
+  std::mutex mutex;
+  std::set<pid_t> processes;
+  bool ending = false;
+};
+
+RunningScripts& Running() {
+  static RunningScripts running;
+  return running;
+}
 
 nlohmann::json Snapshot(const BaseContainer& bc) {
   nlohmann::json entries = nlohmann::json::object();
@@ -197,7 +213,15 @@ bool RunPython(const std::string& script) {
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     pid_t pid = 0;
-    started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, envp.data()) == 0;
+    bool refused = false;
+    {
+      RunningScripts& running = Running();
+      const std::lock_guard lock(running.mutex);
+      refused = running.ending;
+      if (!refused) started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, envp.data()) == 0;
+      if (started) running.processes.insert(pid);
+    }
+    if (refused) output = "host: the script is not run: the host is ending\n";
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (started) {
@@ -208,6 +232,16 @@ bool RunPython(const std::string& script) {
           output.append(chunk, static_cast<size_t>(count));
         else if (count == 0 || errno != EINTR)
           break;
+      }
+      // Waited for without reaping first: the ended process keeps its id until it is taken
+      // out of the running ones, so a stop never signals an id the system gave out again.
+      siginfo_t ended{};
+      while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+      }
+      {
+        RunningScripts& running = Running();
+        const std::lock_guard lock(running.mutex);
+        running.processes.erase(pid);
       }
       int status = 0;
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -223,7 +257,7 @@ bool RunPython(const std::string& script) {
     ApplyUpdates(text.str());
   }
   fs::remove_all(folder, error);
-  if (!started) ApplicationOutput("host: python3 could not be started");
+  if (!started && output.empty()) ApplicationOutput("host: python3 could not be started");
   return started;
 }
 
@@ -264,11 +298,31 @@ void RegisterHostScriptTypes() {
 
 }  // namespace host_registry
 
+namespace host_python {
+
+void StopRunningScripts() {
+  RunningScripts& running = Running();
+  const std::lock_guard lock(running.mutex);
+  running.ending = true;
+  for (const pid_t pid : running.processes) kill(pid, SIGKILL);
+}
+
+void AllowScripts() {
+  RunningScripts& running = Running();
+  const std::lock_guard lock(running.mutex);
+  running.ending = false;
+}
+
+}  // namespace host_python
+
 namespace hosttest {
 
 void SetPythonRunner(std::function<void(const std::string& script)> runner) {
   const std::lock_guard lock(g_runnerMutex);
   g_runner = std::move(runner);
 }
+
+void StopRunningScripts() { host_python::StopRunningScripts(); }
+void AllowScripts() { host_python::AllowScripts(); }
 
 }  // namespace hosttest

@@ -18,6 +18,10 @@ void ClearScripts();
 // Runs a function in place of python3 for the script elements' MSG_SCRIPT_EXECUTE (on the
 // calling thread, with the script's text); null goes back to python3.
 void SetPythonRunner(std::function<void(const std::string& script)> runner);
+// What the host does with scripts as it ends (PluginModules::EndAll): the python processes of
+// scripts still running are stopped and no script runs until AllowScripts, as at its start.
+void StopRunningScripts();
+void AllowScripts();
 
 }  // namespace hosttest
 #pragma GCC visibility pop

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "c4d.h"
 #include "host_testing.h"
 #include "hostapp/host.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -152,6 +157,43 @@ TEST_F(Application, AScriptOnAnotherThreadAndPluginSettingsChangesShareTheWorldP
   EXPECT_EQ(stored->GetString(1).GetUtf8(), "from the script");
   ASSERT_NE(GetWorldPluginData(1036062), nullptr);
   EXPECT_EQ(GetWorldPluginData(1036062)->GetInt32(1001), last);
+}
+
+// As the host ends it stops the scripts still running: a plug-in that waits at its end for the
+// thread that runs one (a release check waiting on the network) no longer holds up the end.
+TEST_F(Application, TheHostsEndStopsTheScriptsStillRunning) {
+  const TempFolderTree folder;
+  const std::string ready = folder.Path("ready");
+  ASSERT_EQ(mkfifo(ready.c_str(), 0600), 0);
+  BaseList2D* script = BaseList2D::Alloc(ID_PYTHONSCRIPT);
+  ASSERT_NE(script, nullptr);
+  script->GetDataInstance()->SetString(PYTHONSCRIPT_TEXT, String("import time\n"
+                                                                 "with open('" + ready + "', 'w') as ready:\n"
+                                                                 "    ready.write('running')\n"
+                                                                 "time.sleep(3600)\n"));
+  std::thread runner([&] { script->Message(MSG_SCRIPT_EXECUTE); });
+  {
+    // Opening the pipe waits for the script to open it: then it runs.
+    std::ifstream in(ready);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "running");
+  }
+  hosttest::StopRunningScripts();
+  runner.join();
+  // Until the host starts again no script runs; then they do.
+  script->GetDataInstance()->SetString(PYTHONSCRIPT_TEXT, String("print('again')\n"));
+  script->Message(MSG_SCRIPT_EXECUTE);
+  const auto console = [] {
+    std::string text;
+    for (const std::string& line : hosttest::ConsoleLines()) text += line + "\n";
+    return text;
+  };
+  EXPECT_NE(console().find("host: the script is not run: the host is ending"), std::string::npos) << console();
+  hosttest::AllowScripts();
+  script->Message(MSG_SCRIPT_EXECUTE);
+  EXPECT_NE(console().find("again\n"), std::string::npos) << console();
+  BaseList2D::Free(script);
 }
 
 TEST_F(Application, TheWorldPreferencesHoldThePluginSettingsAndEveryPagesContainer) {
