@@ -13,6 +13,7 @@
 
 #include "c4d_customgui_filename.h"
 #include "c4d_gedialog.h"
+#include "c4d_gui_interaction.h"
 #include "c4d_general.h"
 #include "c4d_subdialog.h"
 #include "c4d_treeview.h"
@@ -22,6 +23,15 @@
 #include "hostapp/host.h"
 
 namespace {
+
+// A set is played as a user's edit arrives: the gadget's action, then the end of the
+// interaction, on which windows store or refresh what depends on the value (the scene export
+// window enables "replace" then).
+void EndInteraction(GeDialog& dialog) {
+  const BaseContainer end(BFM_INTERACTEND);
+  BaseContainer result;
+  dialog.Message(end, result);
+}
 
 using hostapp::AnswerStep;
 using hostapp::AnswerValue;
@@ -313,20 +323,20 @@ void AnswersPlayer::Take(const AnswerStep& step) {
       } else if (gadget.kind == "edit" || gadget.kind == "multiline") {
         if (step.value.kind != AnswerValue::Kind::Text) return Fail(step, "the " + gadgetName + " takes a text");
         hosttest::EditText(owner, step.gadget, String(step.value.text));
-        return;
+        return EndInteraction(owner);
       } else if (gadget.kind == "customgui" && gadget.customGuiId == CUSTOMGUI_FILENAME) {
         if (step.value.kind != AnswerValue::Kind::Text || step.value.text.empty())
           return Fail(step, "the " + gadgetName + " takes a file name");
         auto* field = static_cast<FilenameCustomGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_FILENAME));
         if (!field) return Fail(step, "the " + gadgetName + " has no file-name field");
         hosttest::TypeFilename(*field, Filename(String(AbsolutePath(step.value.text))));
-        return;
+        return EndInteraction(owner);
       } else {
         return Fail(step, "the " + gadgetName + " is a " + gadget.kind + ", which takes no value");
       }
       if (!value.problem.empty()) return Fail(step, "the " + gadgetName + " " + value.problem);
       hosttest::PickValue(owner, step.gadget, value.data);
-      return;
+      return EndInteraction(owner);
     }
     default:
       return;

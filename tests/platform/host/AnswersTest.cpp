@@ -10,6 +10,7 @@
 
 #include "c4d.h"
 #include "c4d_customgui_filename.h"
+#include "c4d_gui_interaction.h"
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "hostapp/answers_player.h"
@@ -120,7 +121,12 @@ class AskDialog : public GeDialog {
     }
     return true;
   }
-  std::vector<Int32> commands;
+  Int32 Message(const BaseContainer& msg, BaseContainer& result) override {
+    if (msg.GetId() == BFM_INTERACTEND) commands.push_back(kInteractionEnd);
+    return GeDialog::Message(msg, result);
+  }
+  static constexpr Int32 kInteractionEnd = -1;
+  std::vector<Int32> commands;  // gadget ids, kInteractionEnd where the user finished an edit
   Int32 number = 0, entry = 0;
   Bool sure = false;
   String text;
@@ -201,12 +207,14 @@ TEST_F(AnswersPlay, AModalDialogTakesTheStepsThatFollowAndTheQuestionItsAnswer) 
                     {"dialog": "Main", "press": 1})"),
             "");
   EXPECT_EQ(hostapp::CurrentHostUser(), nullptr);
-  // The number kept within its range; every value reached Command as the user's action.
+  // The number kept within its range; every value reached Command as the user's action,
+  // followed by the end of the interaction, as a user's edit arrives.
   EXPECT_EQ(window.question.number, 10);
   EXPECT_TRUE(window.question.sure);
   EXPECT_EQ(window.question.entry, 2);
   EXPECT_EQ(window.question.text.GetUtf8(), "hello");
-  EXPECT_EQ(window.question.commands, (std::vector<Int32>{10, 11, 12, 13, 14, 14}));
+  constexpr Int32 end = AskDialog::kInteractionEnd;
+  EXPECT_EQ(window.question.commands, (std::vector<Int32>{10, end, 11, end, 12, end, 13, end, 14, 14}));
   // The second opening had no steps left: it closed at once.
   EXPECT_EQ(window.commands, (std::vector<Int32>{1, 1}));
   EXPECT_FALSE(window.question.IsOpen());
