@@ -158,6 +158,11 @@ TEST(HostEdges, UnknownArgumentsAreRefusedBeforeAnythingRuns) {
        2,
        {"host: unknown option \"-oimg\" (host -help lists the options)"}},
       {"a stray argument", {}, {"-render", kExamples + "cube.json", "cube.png"}, 2, {"host: unknown argument \"cube.png\""}},
+      {"edits without an interactive render",
+       {{"edits.json", R"({"edits": []})"}},
+       {"-load", kExamples + "cube.json", "-edits", "{dir}/edits.json"},
+       2,
+       {"host: -edits needs -ipr"}},
   };
   for (const EdgeCase& c : cases) RunCase(c);
 

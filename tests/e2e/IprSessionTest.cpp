@@ -213,7 +213,7 @@ TEST(IprSession, ABadEditsFileFailsWithItsMessage) {
       {"bad_value", R"({ "edits": [ { "edit": "parameters", "material": "Red", "parameters": { "2100": "blue" } } ] })",
        "edits[0].parameters.2100: parameter 2100", 1},
       {"unknown_camera", R"({ "edits": [ { "edit": "camera", "camera": "Top" } ] })",
-       "host: edits[0].camera: steps[0]: the gadget 1022 of \"Ostrel IPR Window", 1},
+       "host: edits[0].camera: the gadget 1022 of \"Ostrel IPR Window", 1},
       {"timeout", R"({ "timeout": 0, "edits": [] })", "host: the interactive render did not settle within 0 seconds", 0},
   };
   for (const BadEditsCase& c : cases) {

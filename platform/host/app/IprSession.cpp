@@ -172,6 +172,9 @@ class IprSession {
                  ", \"value\": " + JsonText(edit.camera) + "}",
              error))
       return true;
+    // The step is the program's own: the line names the user's edit, not the step.
+    const std::string step = "steps[0]: ";
+    if (error->rfind(step, 0) == 0) error->erase(0, step.size());
     *error = edit.where + ".camera: " + *error;
     return false;
   }

@@ -405,6 +405,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "host: -frame A B needs A <= B\n");
     return 2;
   }
+  if (!options.edits.empty() && !options.ipr) {
+    std::fprintf(stderr, "host: -edits needs -ipr (the edits are those of an interactive-render session)\n");
+    return 2;
+  }
 
   // Past a file-size limit a write fails with its reason instead of ending the program:
   // the host's writes replace their files only once whole, and say why they failed.
