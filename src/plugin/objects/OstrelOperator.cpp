@@ -29,10 +29,22 @@ void OstrelOperator::Free(GeListNode*) { GvNodeMaster::Free(_master); }
 
 Bool OstrelOperator::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   ObjectData::Read(node, hf, level);
-  if (hf && _master && !_master->ReadObject(hf))
-    LogError("The operator graph of %s could not be read", StringToStdString(static_cast<BaseList2D*>(node)->GetName()).c_str());
-  // The graph's nodes were stored at the object's level: each upgrades its settings from it.
   std::vector<GvNode*> nodes;
+  if (hf && _master) {
+    // A file that holds no graph (the host read the object's settings itself) leaves the
+    // graph as it was, which is a normal read; one that breaks off inside the graph empties it.
+    OstrelShaderNetwork::CollectGvNodes(_master, nodes);
+    GvNode* root = _master->GetRoot();
+    const Int32 rootPorts[] = {root->GetInPortCount(), root->GetOutPortCount()};
+    if (!_master->ReadObject(hf)) {
+      std::vector<GvNode*> after;
+      OstrelShaderNetwork::CollectGvNodes(_master, after);
+      if (after != nodes || root->GetInPortCount() != rootPorts[0] || root->GetOutPortCount() != rootPorts[1])
+        LogError("The operator graph of %s could not be read", StringToStdString(static_cast<BaseList2D*>(node)->GetName()).c_str());
+    }
+    nodes.clear();
+  }
+  // The graph's nodes were stored at the object's level: each upgrades its settings from it.
   if (_master) OstrelShaderNetwork::CollectGvNodes(_master, nodes);
   for (GvNode* graphNode : nodes)
     if (NodeData* data = graphNode->GetNodeData()) data->Read(graphNode, nullptr, level);

@@ -5,6 +5,7 @@
 #include "c4d_graphview.h"
 #include "c4d_hyperfile.h"
 #include "c4d_particles.h"
+#include "hostapp/document_json.h"
 #include "plugin/objects/OstrelOperator.h"
 #include "plugin/objects/OstrelTP.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -253,6 +254,21 @@ TEST_F(OstrelOperatorTest, GraphIsABranchOfTheObject) {
   branches.Flush();
   ASSERT_TRUE(op->GetBranchInfo(branches));
   EXPECT_EQ(branches.GetCount(), 0);
+}
+
+TEST_F(OstrelOperatorTest, ADocumentAtAnOlderLevelKeepsItsGraphWithoutAnError) {
+  // A host loading an older document hands Read a file that holds no graph: a normal read.
+  const std::string text = R"({ "level": 1000123, "objects": [ { "type": 1040497, "name": "Operators",
+      "graph": { "nodes": [ { "type": 1040805, "name": "Assign" } ], "connections": [] } } ] })";
+  hosttest::ClearConsole();
+  std::string error;
+  BaseDocument* stored = hostapp::ParseDocumentJson(text, "/tmp", &error);
+  ASSERT_NE(stored, nullptr) << error;
+  GvNodeMaster* master = stored->GetFirstObject()->GetNodeData<OstrelOperator>()->GetMaster();
+  ASSERT_NE(master->GetRoot()->GetDown(), nullptr);
+  EXPECT_EQ(Name(master->GetRoot()->GetDown()), "Assign");
+  for (const std::string& line : hosttest::ConsoleLines()) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+  BaseDocument::Free(stored);
 }
 
 }  // namespace
