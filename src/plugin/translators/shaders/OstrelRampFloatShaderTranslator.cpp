@@ -10,11 +10,11 @@ const OstrelShaderParam kSpline(1100, "spline");
 }  // namespace
 
 OstrelRampFloatShaderTranslator::OstrelRampFloatShaderTranslator(BaseList2D* element, RenderContext* context)
-    : AbstractOstrelShaderTranslator("OstrelRampFloatShaderTranslator", element, context) {}
+    : AbstractOstrelShaderTranslator("RampFloatTranslator", element, context) {}
 
 OstrelRampFloatShaderTranslator::OstrelRampFloatShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material,
                                                                  RenderContext* context)
-    : AbstractOstrelShaderTranslator("OstrelRampFloatShaderTranslator", node, material, context) {}
+    : AbstractOstrelShaderTranslator("RampFloatTranslator", node, material, context) {}
 
 const char* OstrelRampFloatShaderTranslator::GetNodeEntryName() {
   return IsGraphNode() ? AbstractOstrelShaderTranslator::GetNodeEntryName() : "ramp_float";

@@ -14,11 +14,11 @@ const OstrelShaderParam kGradient(1100, "gradient");
 }  // namespace
 
 OstrelRampRgbShaderTranslator::OstrelRampRgbShaderTranslator(BaseList2D* element, RenderContext* context)
-    : AbstractOstrelShaderTranslator("OstrelRampRgbShaderTranslator", element, context) {}
+    : AbstractOstrelShaderTranslator("RampRgbTranslator", element, context) {}
 
 OstrelRampRgbShaderTranslator::OstrelRampRgbShaderTranslator(const maxon::GraphNode& node, BaseMaterial* material,
                                                              RenderContext* context)
-    : AbstractOstrelShaderTranslator("OstrelRampRgbShaderTranslator", node, material, context) {}
+    : AbstractOstrelShaderTranslator("RampRgbTranslator", node, material, context) {}
 
 const char* OstrelRampRgbShaderTranslator::GetNodeEntryName() {
   return IsGraphNode() ? AbstractOstrelShaderTranslator::GetNodeEntryName() : "ramp_rgb";

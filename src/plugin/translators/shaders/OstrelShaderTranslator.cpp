@@ -179,8 +179,9 @@ void OstrelShaderTranslator::ComputeDirtyFlags() {
       SetDirtyFlags((GetDirtyFlags() < 0 ? 0 : GetDirtyFlags()) | kDirtyData);
   }
   // A changed colour space makes the texture's .tx file stale: outside the automatic .tx
-  // mode the scene hook refreshes the interactive render for it.
-  if (context && GetDirtyFlags() > 0 && (GetDirtyFlags() & kDirtyData) &&
+  // mode the scene hook refreshes the interactive render for it. A graph-view node's edit
+  // sets the data bit, a node-material node's edit the bit its exporter reports (matrix).
+  if (context && GetDirtyFlags() > 0 && (GetDirtyFlags() & (kDirtyData | kDirtyMatrix)) &&
       _shaderNode->GetString(Key("image", "color_space")) != _lastColorSpace && !context->IsAutoTxMode())
     context->SetTimeDependentShaders(true);
 }

@@ -142,7 +142,7 @@ TEST_F(TranslatorFactoryTest, MaterialsShadersTagsAndGraphNodes) {
   GvNode* ramp = master->CreateNode(nullptr, kOstrelRampRgbNodeId);
   GvNode* unknown = master->CreateNode(nullptr, 1999160);
   ASSERT_NE(ramp, nullptr);
-  EXPECT_EQ(ClassOf(ramp), "OstrelRampRgbShaderTranslator");
+  EXPECT_EQ(ClassOf(ramp), "RampRgbTranslator");
   EXPECT_EQ(ClassOf(unknown), "none");
   GvNodeMaster::Free(master);
 

@@ -510,8 +510,8 @@ TEST_F(GraphShaderTranslators, ClassChosenByTheBareShaderName) {
   } cases[] = {{"osl", "OstrelOslTranslator"},       {"value", "ValueShaderTranslator"},
                {"object", "ObjectShaderTranslator"}, {"xparticles", "XparticlesShaderTranslator"},
                {"image", "OstrelShaderTranslator"},  {"displacement", "DisplacementShaderTranslator"},
-               {"reference", "ReferenceShaderTranslator"}, {"ramp_rgb", "OstrelRampRgbShaderTranslator"},
-               {"ramp_float", "OstrelRampFloatShaderTranslator"}, {"c4d_noise", "NoiseShaderTranslator"},
+               {"reference", "ReferenceShaderTranslator"}, {"ramp_rgb", "RampRgbTranslator"},
+               {"ramp_float", "RampFloatTranslator"}, {"c4d_noise", "NoiseShaderTranslator"},
                {"c4d_vertex_map", "VertexMapShaderTranslator"}, {"light_blocker", "LightBlockerTranslator"}};
   const NodeSpaceModule started(NodeSpaceModule::Nodes::ShaderNodes);
   for (const auto& c : cases) {
@@ -743,6 +743,26 @@ TEST_F(GraphShaderTranslators, GenericTranslatorSpecialCasesOnGraphNodes) {
   EXPECT_STREQ(OxNodeGetStr(texture->GetNode(), OtString("filename")).c_str(), "/maps/tex.0012.exr");
   ASSERT_FALSE(context.GetTextureRecords().empty());
   EXPECT_EQ(context.GetTextureRecords().back().node, texture->GetNode());
+}
+
+TEST_F(GraphShaderTranslators, ImageColourSpaceEditAsksForARefresh) {
+  const NodeSpaceModule started(NodeSpaceModule::Nodes::ShaderNodes);
+  const maxon::GraphNode image = AddNode(maxon::Id("com.quandrel.ostrel.shader.image"), "image");
+  Set(image, "filename", maxon::Data(maxon::Url(maxon::String("/maps/plain.exr"))));
+  Set(image, "color_space", maxon::Data(maxon::String("auto")));
+  OstrelShaderTranslator* texture = Translate(image);
+  texture->Export(0);
+  texture->StoreDirtySnapshot();
+  context.SetTextureChecks(false);  // no automatic .tx mode
+  context.SetLastExportedFrame(context.GetDocumentFrame());
+
+  // The node-material translator reports the edited node; its .tx file is stale.
+  Set(image, "color_space", maxon::Data(maxon::String("linear")));
+  texture->SetGraphNodeChanged(true);
+  texture->InvalidateDirtyState();
+  EXPECT_TRUE(texture->IsDirty());
+  EXPECT_TRUE(context.HasTimeDependentShaders());
+  context.SetTimeDependentShaders(false);
 }
 
 TEST_F(GraphShaderTranslators, SceneFileRoundTripOfANodeMaterial) {
