@@ -4,7 +4,9 @@
 // until then), and a gate for scene-update requests (granted once the current render has
 // delivered a pass, or by a timeout thread 50 ms after its start).
 //
-// Time comes from a monotonic clock in microseconds; tests inject their own.
+// Time comes from a monotonic clock in microseconds; tests inject their own. Not the
+// process's processor time: that runs as many times faster as render threads are busy,
+// and the repaint rate and the 200 ms are meant as the user sees them.
 //
 // Locks: `lock_` guards the flags, counter and clock stamps, and is held while the image
 // area's view is updated; so it comes before the display lock and the image area's locks,

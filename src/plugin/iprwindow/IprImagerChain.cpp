@@ -104,6 +104,7 @@ void RemoveIprImagers(BaseDocument* doc, const std::set<UInt32>& ids) {
   EventAdd();
 }
 
+// One undo step like the other removals, so that a slip of "Remove All" loses no imager.
 void RemoveAllIprImagers(BaseDocument* doc) {
   if (!doc) return;
   std::set<UInt32> ids;

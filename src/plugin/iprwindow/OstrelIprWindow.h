@@ -292,6 +292,7 @@ class OstrelIprWindow : public AbstractDialog {
   bool snapshotFromRegion = false;
   Int32 snapshotCounter = 0;
   bool showPixelInfo = false;
+  // Set by the sidebar: the Pixel information page is shown and takes the cursor readouts.
   bool pixelInfoPanel = false;
   std::map<Int32, CameraEntry> cameraEntries;
   std::unique_ptr<DisplayDriverRecord> displayDriverRecord;
@@ -334,8 +335,6 @@ class OstrelIprWindow : public AbstractDialog {
   bool colourAdjust = false;
   bool sectionFolds[kSectionCount] = {true, true, false, false, false, false, false, false, false, false};
   bool layoutReady = false;
-  // Set by the sidebar: the Pixel information page is shown.
-  bool pixelPageShown = false;
   // The sidebar's three tab buttons (Post, Display filter, Pixel information).
   BitmapButtonCustomGui* sidebarTabGuis[3] = {nullptr, nullptr, nullptr};
 

@@ -157,8 +157,15 @@ void OstrelIprWindow::ShowPixelMenu(Int32 x, Int32 y) {
     case kMenuToggleSelection: SelectObjectAtPixel(x, y, true), EventAdd(); break;
     case kMenuPickFocus: PickFocus(x, y), EventAdd(); break;
     case kMenuCreateMaterial: CreateMaterialForPickedObject(x, y), EventAdd(); break;
-    case kMenuLockPixelInfo: pixelInfoLocked = true; break;
-    case kMenuUnlockPixelInfo: pixelInfoLocked = false; break;
+    // The page's unlock button shows while the readout is frozen.
+    case kMenuLockPixelInfo:
+      pixelInfoLocked = true;
+      UpdateSidebar();
+      break;
+    case kMenuUnlockPixelInfo:
+      pixelInfoLocked = false;
+      UpdateSidebar();
+      break;
     case kMenuCopy:
       if (imageArea_) CopyBitmapToClipboard(imageArea_->GetDisplayBitmap(), kClipboardOwner);
       break;

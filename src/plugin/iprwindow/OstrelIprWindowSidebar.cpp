@@ -310,7 +310,7 @@ void OstrelIprWindow::UpdateSidebar() {
     sidebarTabGuis[i]->SetImage(icons[page == kTabs[i].page ? 1 : 0]);
   }
   LayoutChanged(kImageGroup);
-  pixelPageShown = page == kPixelInfoPage;
+  pixelInfoPanel = page == kPixelInfoPage;
   if (page == kPostPage) RebuildImagerList();
 }
 

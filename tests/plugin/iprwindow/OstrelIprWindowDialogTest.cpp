@@ -263,6 +263,21 @@ TEST_F(OstrelIprWindowDialogTest, PageCommandsShowSwitchAndHideTheSidebar) {
   for (Int32 id : {1192, 1193, 1194, 1196, 1197, 1198}) EXPECT_FALSE(Visible(id)) << id;
 }
 
+TEST_F(OstrelIprWindowDialogTest, PixelMenuLockShowsTheUnlockButton) {
+  Open();
+  hosttest::PressButton(*window, 1121);  // the pixel information page
+  ASSERT_TRUE(window->pixelInfoPanel);
+  EXPECT_FALSE(Visible(1131));
+  hosttest::ScriptPopupAnswer(200);  // "Lock pixel info"
+  window->ShowPixelMenu(0, 0);
+  EXPECT_TRUE(window->pixelInfoLocked);
+  EXPECT_TRUE(Visible(1131));
+  hosttest::ScriptPopupAnswer(201);  // "Unlock pixel info"
+  window->ShowPixelMenu(0, 0);
+  EXPECT_FALSE(window->pixelInfoLocked);
+  EXPECT_FALSE(Visible(1131));
+}
+
 TEST_F(OstrelIprWindowDialogTest, MovingTheSidebarToTheTopRebuildsAHorizontalStrip) {
   Open();
   hosttest::PressButton(*window, 1121);
@@ -280,7 +295,7 @@ TEST_F(OstrelIprWindowDialogTest, MovingTheSidebarToTheTopRebuildsAHorizontalStr
   EXPECT_TRUE(Checked(1121));
   EXPECT_EQ(window->sidebarTabGuis[2]->GetImage(), 1061434);
   EXPECT_EQ(window->sidebarTabGuis[1]->GetImage(), 1061431);
-  EXPECT_TRUE(window->pixelPageShown);
+  EXPECT_TRUE(window->pixelInfoPanel);
 }
 
 TEST_F(OstrelIprWindowDialogTest, DisplaySwitchGatesTheAdjustmentsAndTheGuideSettings) {
