@@ -298,18 +298,22 @@ void IPRImageArea::DrawMsg(Int32 x1, Int32 y1, Int32 x2, Int32 y2, const BaseCon
   const Int32 h = static_cast<Int32>(static_cast<float>(imageHeight_) * zoom);
   const Int32 ox = static_cast<Int32>(offsetX_);
   const Int32 oy = static_cast<Int32>(offsetY_);
-  IprDrawnRect screen;
-  screen.x0 = std::clamp(x1, ox, ox + w - 1);
-  screen.y0 = std::clamp(y1, oy, oy + h - 1);
-  screen.x1 = std::clamp(x2, ox, ox + w - 1);
-  screen.y1 = std::clamp(y2, oy, oy + h - 1);
-  if (w > 0 && h > 0 && screen.x1 > screen.x0 && screen.y1 > screen.y0) {
+  // Inclusive bounds: a redraw of one column or row of the image is drawn too; one that misses
+  // the image is not.
+  const bool meets = w > 0 && h > 0 && x2 >= ox && x1 <= ox + w - 1 && y2 >= oy && y1 <= oy + h - 1;
+  if (meets && x2 >= x1 && y2 >= y1) {
+    IprDrawnRect screen;
+    screen.x0 = std::clamp(x1, ox, ox + w - 1);
+    screen.y0 = std::clamp(y1, oy, oy + h - 1);
+    screen.x1 = std::clamp(x2, ox, ox + w - 1);
+    screen.y1 = std::clamp(y2, oy, oy + h - 1);
     drawnScreenRect_ = screen;
     IprDrawnRect image;
     image.x0 = static_cast<Int32>(static_cast<float>(screen.x0 - ox) / zoom);
     image.y0 = static_cast<Int32>(static_cast<float>(screen.y0 - oy) / zoom);
-    const Int32 sourceW = static_cast<Int32>(static_cast<float>(screen.x1 - screen.x0 + 1) / zoom);
-    const Int32 sourceH = static_cast<Int32>(static_cast<float>(screen.y1 - screen.y0 + 1) / zoom);
+    // At least the one image pixel under a narrow redraw of a magnified image.
+    const Int32 sourceW = std::max(static_cast<Int32>(static_cast<float>(screen.x1 - screen.x0 + 1) / zoom), 1);
+    const Int32 sourceH = std::max(static_cast<Int32>(static_cast<float>(screen.y1 - screen.y0 + 1) / zoom), 1);
     image.x1 = image.x0 + sourceW - 1;
     image.y1 = image.y0 + sourceH - 1;
     drawnImageRect_ = image;

@@ -186,6 +186,19 @@ TEST_F(IPRImageAreaViewTest, DrawingShowsImageBucketsRegionLabelAndNavigator) {
   EXPECT_DOUBLE_EQ(opacity[1].opacity, 1.0);
 }
 
+TEST_F(IPRImageAreaViewTest, OnePixelWideRedrawDrawsItsColumn) {
+  area->SetImageSize(200, 100);
+  Fill(area->GetCurrentBuffer(), 1.0f, 0.0f, 0.0f, 1.0f);
+  area->filter.on = false;
+  area->UpdateViewFromBuffer();
+  hosttest::RedrawUserArea(*area, 100, 0, 100, 99);
+  Int32 r = 0, g = 0, b = 0;
+  hosttest::UserAreaPixel(*area, 100, 50, r, g, b);
+  EXPECT_EQ(r, 255);
+  EXPECT_EQ(area->GetDrawnScreenRect().x0, 100);
+  EXPECT_EQ(area->GetDrawnScreenRect().x1, 100);
+}
+
 TEST_F(IPRImageAreaViewTest, AlphaDisplayDrawsTheAlphaChannelUnfiltered) {
   area->SetImageSize(4, 4);
   area->showAlpha = true;
