@@ -55,6 +55,11 @@ void OstrelIprWindow::UpdatePixelInfo() {
   block += std::string("HSV: ") + hsvText + "\n";
   block += std::string("Display: ") + display + "\n";
   pixelTexts[kPixelValues] = String(block);
+  // The page shows them (gadgets that are not laid out take nothing).
+  SetString(kPixelCoordinates, pixelTexts[kPixelCoordinates]);
+  SetString(kPixelObjectName, pixelTexts[kPixelObjectName]);
+  SetColorField(kPixelSwatch, swatch, 1.0, 1.0, 0);
+  SetString(kPixelValues, pixelTexts[kPixelValues]);
 }
 
 void OstrelIprWindow::PickFocus(Int32 x, Int32 y) {

@@ -278,6 +278,24 @@ TEST_F(OstrelIprWindowDialogTest, PixelMenuLockShowsTheUnlockButton) {
   EXPECT_FALSE(Visible(1131));
 }
 
+TEST_F(OstrelIprWindowDialogTest, PixelPageShowsTheReadout) {
+  Open();
+  hosttest::PressButton(*window, 1121);
+  window->pixelX = 12;
+  window->pixelY = 7;
+  window->objectName = String("Cube");
+  window->renderValue[0] = 0.5f;
+  window->displayColour[0] = 255;
+  window->UpdatePixelInfo();
+  EXPECT_EQ(Text(1124), "12, 7");
+  EXPECT_EQ(Text(1126), "Cube");
+  EXPECT_NE(Text(1128).find("Render: 0.50000 0.00000 0.00000 (127 0 0)\n"), std::string::npos) << Text(1128);
+  Vector swatch;
+  Float brightness = 0.0;
+  ASSERT_TRUE(window->GetColorField(1127, swatch, brightness));
+  EXPECT_EQ(swatch, Vector(1.0, 0.0, 0.0));
+}
+
 TEST_F(OstrelIprWindowDialogTest, MovingTheSidebarToTheTopRebuildsAHorizontalStrip) {
   Open();
   hosttest::PressButton(*window, 1121);
