@@ -262,25 +262,38 @@ void AbstractRenderer::CreateTranslators() {
   }
   if (!doc) return;
   for (BaseObject* object = doc->GetFirstObject(); object; object = object->GetNext()) CreateObjectTranslators(object);
+  // The document's second hierarchy, initialised only once the selection keeps it.
+  AbstractTranslator* sceneNodes = CreateSceneNodeTranslator(doc, _context.get());
+  if (sceneNodes && IsSelectedForExport(sceneNodes)) sceneNodes->Init();
+  AddIfSelected(sceneNodes);
+  // Selected elements that are no objects (an exporter's materials and shaders).
+  for (BaseList2D* element : _selectedObjects)
+    if (element && !element->IsInstanceOf(Obase) && !_context->FindTranslator(element))
+      AddIfSelected(CreateTranslator(element, _context.get(), true));
   // Translators that read the nodes of others (instancers read and hide the nodes they
   // place) export after them.
   _graph.OrderByDependencies();
+}
+
+AbstractTranslator* AbstractRenderer::AddIfSelected(AbstractTranslator* translator) {
+  if (!translator) return nullptr;
+  if (!IsSelectedForExport(translator)) {
+    translator->ReleaseLinks(false);
+    delete translator;
+    return nullptr;
+  }
+  AddTranslator(translator);
+  return translator;
 }
 
 void AbstractRenderer::CreateObjectTranslators(BaseObject* object) {
   if (!object) return;
   AbstractTranslator* translator = FindTranslator(object);
   AbstractTranslator* camera = _context->GetCameraTranslator();
-  if (!translator && !(camera && camera->GetElement() == object)) {
-    translator = CreateTranslator(object, _context.get(), true);
-    if (translator && !IsSelectedForExport(translator)) {
-      translator->ReleaseLinks(false);
-      delete translator;
-      translator = nullptr;
-    } else {
-      AddTranslator(translator);
-    }
-  }
+  // An operator object renders through the options' link to it; on its own only when chosen.
+  const bool qualifies = !object->IsInstanceOf(kOstrelOperatorObjectId) || _selectedObjects.count(object) > 0;
+  if (qualifies && !translator && !(camera && camera->GetElement() == object))
+    translator = AddIfSelected(CreateTranslator(object, _context.get(), true));
   if (translator && !_context->GetBackgroundTranslator() && translator->IsBackground() && translator->IsEnabled())
     _context->SetBackgroundTranslator(translator);
   for (BaseObject* child = object->GetDown(); child; child = child->GetNext()) CreateObjectTranslators(child);

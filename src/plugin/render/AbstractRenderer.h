@@ -110,6 +110,8 @@ public:
   void SetSelectionFilter(bool on) { _selectionFilter = on; }
   bool IsSelectedForExport(AbstractTranslator* translator) const;
   void CreateObjectTranslators(BaseObject* object);
+  // Adds a translator the selection accepts; releases and deletes any other. Null when it is gone.
+  AbstractTranslator* AddIfSelected(AbstractTranslator* translator);
   // Usage analytics of a final or interactive render: the default material system and the
   // counts of legacy and node materials.
   void SendUsagePayloads();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,6 +19,8 @@
 #include "plugin/entry/Tamrik.h"
 #include "plugin/export/SceneExporter.h"
 #include "plugin/util/values/HostConversions.h"
+#include "plugin/translators/framework/AbstractTranslator.h"
+#include "plugin/util/values/PluginIds.h"
 #include "support/RenderScript.h"
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
@@ -229,6 +232,39 @@ TEST_F(SceneExport, PerObjectExportWritesOneFilePerSelectedObjectWithAFileSafeNa
   EXPECT_NE(ReadText(tree.Path("out/out_Cube.osc")).find("name \"/Cube"), std::string::npos);
   EXPECT_EQ(ReadText(tree.Path("out/out_Cube.osc")).find("up/side"), std::string::npos);
   EXPECT_NE(ReadText(tree.Path("out/out____up_side.osc")).find("up/side"), std::string::npos);
+}
+
+TEST_F(SceneExport, ChosenMaterialsAreExportedAndAnOperatorObjectOnlyWhenLinkedOrChosen) {
+  // An exporter that lists the elements it made translators for (in the document it renders).
+  struct Probe : SceneExporter {
+    std::set<std::string> translated;
+    void CreateTranslators() override {
+      SceneExporter::CreateTranslators();
+      for (size_t i = 0; i < GetGraph().Size(); ++i)
+        if (BaseList2D* element = GetGraph().At(i)->GetElement()) translated.insert(StringToStdString(element->GetName()));
+    }
+  };
+  BaseMaterial* loose = BaseMaterial::Alloc(Mmaterial);
+  loose->SetName(String("Loose"));
+  cube->InsertMaterial(loose);
+  BaseObject* spare = BaseObject::Alloc(kOstrelOperatorObjectId);
+  spare->SetName(String("Spare"));
+  cube->InsertObject(spare, nullptr, nullptr);
+
+  Probe whole;
+  ASSERT_EQ(Export(whole, "whole.osc", 0, 0), 0);
+  EXPECT_TRUE(whole.translated.count("Cube"));
+  EXPECT_FALSE(whole.translated.count("Spare")) << "no link of the options reaches it";
+  EXPECT_FALSE(whole.translated.count("Loose"));
+
+  Probe chosen;
+  chosen.AddSelectedObject(cube->SearchObject(String("Cube")), false);
+  chosen.AddSelectedObject(loose, false);
+  chosen.AddSelectedObject(spare, false);
+  ASSERT_EQ(Export(chosen, "chosen.osc", 0, 0, 0, false), 0);
+  EXPECT_TRUE(chosen.translated.count("Loose"));
+  EXPECT_TRUE(chosen.translated.count("Spare"));
+  EXPECT_NE(ReadText(tree.Path("chosen.osc")).find("name \"/Loose"), std::string::npos);
 }
 
 TEST_F(SceneExport, AFailedWriteIsReportedAndTheRunFails) {

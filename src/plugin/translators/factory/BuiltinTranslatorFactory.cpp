@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
+#include "c4d_scenehook.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_graphview.h"
@@ -31,6 +33,7 @@
 #include "plugin/translators/geometry/ObjectGeneratorTranslator.h"
 #include "plugin/translators/shaders/ObjectShaderTranslator.h"
 #include "plugin/translators/scene/OptionsTranslator.h"
+#include "plugin/translators/scene/SceneNodeTranslator.h"
 #include "plugin/translators/scene/OstrelGvOperatorTranslator.h"
 #include "plugin/translators/shaders/OstrelLightBlockerTranslator.h"
 #include "plugin/translators/materials/OstrelNodeMaterialTranslator.h"
@@ -260,6 +263,11 @@ AbstractTranslator* BuiltinTranslatorFactory(BaseList2D* element, RenderContext*
   if (element->GetType() == ID_GV_NODE) return CreateShaderNodeTranslator(element, context);
   if (element->GetType() == kRendererVideoPostId) return Make<OptionsTranslator>(element, context);
   return nullptr;
+}
+
+AbstractTranslator* CreateSceneNodeTranslator(BaseDocument* document, RenderContext* context) {
+  BaseSceneHook* hook = document ? document->FindSceneHook(kSceneNodesHookId) : nullptr;
+  return hook ? new SceneNodeTranslator(hook, context) : nullptr;
 }
 
 AbstractTranslator* CreateBackgroundMaskTranslator(BaseList2D* tag, RenderContext* context) {

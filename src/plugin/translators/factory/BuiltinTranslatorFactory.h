@@ -3,6 +3,7 @@
 #pragma once
 
 class AbstractTranslator;
+class BaseDocument;
 class BaseList2D;
 class RenderContext;
 
@@ -18,3 +19,7 @@ AbstractTranslator* CreateShaderNodeTranslator(BaseList2D* node, RenderContext* 
 // The translator of an object-mask tag on the background or an environment object: its mask
 // is written only where the background is seen. Null for a null element or another type.
 AbstractTranslator* CreateBackgroundMaskTranslator(BaseList2D* tag, RenderContext* context);
+// The translator of the document's second object hierarchy (the scene-node hook's); null when
+// the document has no such hook: one on no element would link nothing, yet an interactive
+// render would take it for a lost element and queue its removal on its first scan.
+AbstractTranslator* CreateSceneNodeTranslator(BaseDocument* document, RenderContext* context);

@@ -4,6 +4,7 @@
 
 #include "c4d_description.h"
 #include "c4d_scenehook.h"
+#include "plugin/render/AbstractRenderer.h"
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/translators/scene/SceneNodeTranslator.h"
 #include "support/TranslatorFixture.h"
@@ -121,6 +122,20 @@ TEST_F(SceneNodeTranslatorTest, FirstObjectGoneOrChangedMarksIt) {
   BaseObject::Free(first);
   translator->ComputeDirtyFlags();
   EXPECT_EQ(translator->GetDirtyFlags() & kDirtyMatrix, kDirtyMatrix);
+}
+
+TEST_F(SceneNodeTranslatorTest, ARenderJobTranslatesTheHierarchy) {
+  struct CreatingRenderer : AbstractRenderer {
+    Int32 doRender() override { return 0; }
+  } job;
+  BaseObject* first = AddNode("first");
+  BaseObject* child = AddNode("child", first);
+  g_sceneNodesRoot = first;
+  job.GetContext()->SetDocument(doc);
+  job.GetContext()->SetTranslationGraph(&job.GetGraph());  // as the job's render does
+  job.CreateTranslators();
+  EXPECT_NE(job.GetContext()->FindTranslator(first), nullptr);
+  EXPECT_NE(job.GetContext()->FindTranslator(child), nullptr);
 }
 
 TEST_F(SceneNodeTranslatorTest, WithoutHookOrHierarchyNothingIsLinked) {
