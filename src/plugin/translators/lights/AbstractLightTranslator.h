@@ -7,6 +7,10 @@
 // shader a mesh light puts on its geometry. Dirty state read: the framework's, the dirty
 // counts of listed selection objects, the matrix, the filters' own dirty state and (for the
 // subclasses) the colour-correction settings. Motion keys: "matrix".
+// Dirty bits are the framework's: an edited selection of the light links, a filter that
+// changed and a changed colour correction are data changes (kDirtyData, 0x1), a move is a
+// transformation change (kDirtyMatrix, 0x2); read the other way round, a light would only be
+// moved when its links changed.
 #pragma once
 #include <map>
 
