@@ -42,7 +42,6 @@ struct EdgeCase {
   int status;
   std::vector<std::string> line;  // the one line holds each of these
   int fileSizeLimit = 0;          // in blocks of 512 bytes; 0: none
-  std::vector<std::string> written = {};  // files the run writes beside the case's own
 };
 
 // The host with its standard error among the lines (refusals of arguments go there), under a
@@ -74,8 +73,7 @@ void RunCase(const EdgeCase& c) {
   for (const auto& [name, text] : c.files) EXPECT_EQ(ReadText(dir / name), text) << name;
   // Nothing else is left behind, a half-written temporary file included.
   for (const auto& entry : fs::directory_iterator(dir))
-    EXPECT_TRUE(std::any_of(c.files.begin(), c.files.end(), [&](const auto& file) { return file.first == entry.path().filename(); }) ||
-                std::find(c.written.begin(), c.written.end(), entry.path().filename()) != c.written.end())
+    EXPECT_TRUE(std::any_of(c.files.begin(), c.files.end(), [&](const auto& file) { return file.first == entry.path().filename(); }))
         << entry.path();
 }
 
@@ -192,10 +190,8 @@ TEST(HostEdges, ExportsAndImportsThatDoNothingSaySoAndFailTheRun) {
       {"a scene export to a format the renderer does not write",
        {},
        {"-ostrelSceneExport", "scene=" + cube + ";filename={dir}/out.fbx;format=FBX"},
-       0,
-       {"WARNING | The renderer writes no scene format named \"FBX\": the scene is written as OSC"},
-       0,
-       {"out.fbx"}},
+       1,
+       {"WARNING | The renderer writes no scene format named \"FBX\": the file's extension decides the format"}},
       {"a MaterialX export without its mode",
        {},
        {"-ostrelMaterialExport", "scene=" + kExamples + "materials.json;filename={dir}/out.mtlx;format=mtlx"},
@@ -206,6 +202,11 @@ TEST(HostEdges, ExportsAndImportsThatDoNothingSaySoAndFailTheRun) {
        {"-ostrelMaterialExport", "scene=" + kExamples + "materials.json;filename={dir}/out.mtlx"},
        0,
        {"WARNING | Nothing exported: the material export needs a format"}},
+      {"a bake into a folder that cannot be made",
+       {{"afile", "a file where the folder should be"}},
+       {"-ostrelBakeTexture", "scene=" + kExamples + "bake.json;outputDir={dir}/afile/sub;object=Plane;format=png;resolution=16"},
+       1,
+       {"ERROR   | [render] driver /driver_Plane cannot write \"", "afile/sub/Plane.png\""}},
       {"a material import of a missing file",
        {{"answers.json", R"({"steps": [{"fileRequest": "missing.osc"}]})"}},
        {"-load", cube, "-command", "1053547", "-answers", "{dir}/answers.json"},

@@ -50,6 +50,22 @@ std::string ToConsoleText(double value) {
   return std::string(buffer, result.ptr);
 }
 
+namespace {
+
+// The plug-ins' and the renderer's logs mark an error as "ERROR |", the renderer's with the
+// level padded ("ERROR   |").
+bool IsErrorLine(std::string_view line) {
+  for (std::size_t at = line.find("ERROR"); at != std::string_view::npos; at = line.find("ERROR", at + 1)) {
+    if (at > 0 && line[at - 1] != ' ') continue;
+    std::size_t next = at + 5;
+    while (next < line.size() && line[next] == ' ') ++next;
+    if (next > at + 5 && next < line.size() && line[next] == '|') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 namespace host_console {
 
 std::string FillPlaceholders(std::string_view format, const std::string* values, std::size_t count) {
@@ -69,7 +85,7 @@ void WriteLine(std::string_view line) {
   Console& console = TheConsole();
   const std::lock_guard lock(console.mutex);
   console.lines.emplace_back(line);
-  if (line.find("ERROR | ") != std::string_view::npos) ++console.errors;
+  if (IsErrorLine(line)) ++console.errors;
   if (console.echo) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);

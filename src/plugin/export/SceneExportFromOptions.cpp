@@ -125,20 +125,15 @@ bool RunSceneExportFromOptions(const char* text) {
   }
   LogInfo("Load scene: %s", scene.c_str());
   const SceneExportRequest request = ParseSceneExportOptions(text);
-  // A format the renderer does not write leaves the choice to the file's extension, else to
-  // the renderer's own format: said, since the file is not what was asked for.
+  // A format the renderer does not write leaves the choice to the file's extension: said,
+  // since the file may not be what was asked for.
   if (const Int32 format = request.options.GetInt32(kSceneExportFormat, 0);
       format != 0 && !C4DOxSceneFormats::GetInstance(true)->Get(format)) {
     std::string name;
     for (const std::string& item : items)
       if (item.compare(0, 7, "format=") == 0) name = item.substr(7);
-    const Filename file = request.options.GetFilename(kSceneExportFile);
-    const std::string suffix = StringToStdString(file.GetSuffix());
-    if (!suffix.empty() && C4DOxSceneFormats::GetInstance(true)->FindByExtension(suffix.c_str()))
-      LogWarning("The renderer writes no scene format named \"%s\": the file's extension .%s decides", name.c_str(),
-                 suffix.c_str());
-    else
-      LogWarning("The renderer writes no scene format named \"%s\": the scene is written as OSC", name.c_str());
+    LogWarning("The renderer writes no scene format named \"%s\": the file's extension decides the format",
+               name.c_str());
   }
   if (!LoadFile(request.scene)) {
     LogError("Failed to load scene: %s", scene.c_str());

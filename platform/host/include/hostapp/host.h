@@ -12,8 +12,9 @@ namespace hostapp {
 
 // Prints every console line to standard output as well.
 void SetConsoleEcho(bool echo);
-// Console lines that reported an error since the program started: lines holding "ERROR | ",
-// as the plug-ins' and the renderer's logs mark their errors.
+// Console lines that reported an error since the program started: lines holding "ERROR |"
+// (the level may be padded, "ERROR   |"), as the plug-ins' and the renderer's logs mark their
+// errors.
 std::size_t ConsoleErrorCount();
 
 // The kind of host process `GeGetVersionType` reports (VERSIONTYPE_...).
