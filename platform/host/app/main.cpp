@@ -304,6 +304,7 @@ bool RenderTeamRenderJob(const Options& options, BaseDocument* doc) {
 // Loads the document (a JSON document or the host's own format) and makes it the active
 // one, which the application owns then; null (reported) when it cannot be loaded.
 BaseDocument* LoadActiveDocument(const Options& options) {
+  ApplicationOutput("host: loading \"@\"", options.document);
   maxon::String error;
   std::unique_ptr<BaseDocument, DocumentDeleter> doc(
       LoadDocument(Filename(String(options.document)), SCENEFILTER_OBJECTS | SCENEFILTER_MATERIALS, nullptr, &error));
@@ -356,6 +357,7 @@ bool RenderFrames(const Options& options, BaseDocument* active) {
     std::unique_ptr<MultipassBitmap, ImageDeleter> image(MultipassBitmap::Alloc(
         std::max(1, static_cast<Int32>(settings.GetFloat(RDATA_XRES, 800.0))),
         std::max(1, static_cast<Int32>(settings.GetFloat(RDATA_YRES, 600.0))), COLORMODE_ARGBf));
+    ApplicationOutput("host: rendering frame @", static_cast<Int32>(frame));
     const RENDERRESULT result = RenderDocument(active, frameSettings, nullptr, nullptr, image.get(),
                                                RENDERFLAGS_EXTERNAL | RENDERFLAGS_BATCHRENDER, nullptr);
     hostapp::DeliverSpecialEvents();

@@ -697,9 +697,14 @@ Int32 AbstractRenderer::render() {
     _context->SetRenderTime(doc->GetTime());
     _context->SetUnitScale(GetUnitScaleFactor(doc, _context->GetVideoPostSettings(), kUnitSettingId));
   }
+  // A command-line render names its phases as it enters them: a large scene spends long in
+  // each before the first progress line.
+  const bool commandLine = _context->GetRenderKind() == RenderContext::kCommandLine;
+  if (commandLine) LogInfo("Reading the scene");
   std::clock_t start = std::clock();
   CreateTranslators();
   creationTime = Seconds(std::clock() - start);
+  if (commandLine) LogInfo("Translating %d scene elements", static_cast<int>(_graph.Size()));
   if (_context->IsInterrupted()) {
     ClearTranslators();
     RenderSessionRegistry::GetInstance().Release(_context.get());
@@ -715,8 +720,10 @@ Int32 AbstractRenderer::render() {
   Int32 result = kRenderInterrupted;
   if (!CheckColorConfiguration())
     result = kRenderError;
-  else if (!_context->IsInterrupted())
+  else if (!_context->IsInterrupted()) {
+    if (commandLine) LogInfo("Building the acceleration structure and rendering");
     result = doRender();
+  }
   renderTime = Seconds(std::clock() - start);
   start = std::clock();
   Cleanup();
