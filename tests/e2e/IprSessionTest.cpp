@@ -147,6 +147,15 @@ TEST(IprSession, TheExampleMovesTheCubeThenRecoloursOnlyIt) {
   EXPECT_GT(blue.At(cx, cy)[2], 2 * blue.At(cx, cy)[0]) << "blue after";
 }
 
+// A deleted object leaves the picture: the undo step that holds it once kept it there, as if
+// it were still in the document.
+TEST(IprSession, ADeletedObjectLeavesThePicture) {
+  const Session session("ipr_delete", R"({ "edits": [ { "edit": "delete", "object": "Cube" } ] })");
+  ASSERT_EQ(session.run.status, 0) << Joined(session.run.lines);
+  EXPECT_GT(session.Get(0).CoveredCount(), 1000) << "the cube is in the first picture";
+  EXPECT_EQ(session.Get(1).CoveredCount(), 0) << "deleted, the cube leaves an empty picture";
+}
+
 // One session with an edit of every other kind, each picture compared with the one before,
 // on the cube example with a second camera nearer the cube.
 TEST(IprSession, EveryKindOfEditReachesThePicture) {

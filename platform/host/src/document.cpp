@@ -319,7 +319,10 @@ Bool BaseDocument::AddUndo(UNDOTYPE type, void* element) {
   // An entry outside StartUndo/EndUndo is refused, as the host would.
   if (_undoDepth == 0 || !element) return false;
   UndoEntry entry{type, element, BaseLink()};
-  if (type == UNDOTYPE_DELETEOBJ) entry.deleted.SetLink(static_cast<BaseList2D*>(element));
+  if (type == UNDOTYPE_DELETEOBJ) {
+    entry.deleted.SetLink(static_cast<BaseList2D*>(element));
+    host_elements::MarkDeletedByUndo(static_cast<BaseList2D*>(element));
+  }
   _undoSteps.back().entries.push_back(std::move(entry));
   return true;
 }
@@ -328,6 +331,11 @@ void BaseDocument::FreeUndoOwnedElements() {
   // An element recorded for deletion and then unlinked belongs to its undo step; one that
   // was linked again (into any list) belongs to that list, one freed since is gone.
   std::set<void*> seen;
+  // The steps go: their elements are no longer held for an undo, and links reach them again
+  // (those still alive, to be freed here or kept by the list they were put back into).
+  for (const UndoStep& step : _undoSteps)
+    for (const UndoEntry& entry : step.entries)
+      if (entry.type == UNDOTYPE_DELETEOBJ) host_elements::ForgetDeletedByUndo(static_cast<BaseList2D*>(entry.element));
   for (const UndoStep& step : _undoSteps) {
     for (const UndoEntry& entry : step.entries) {
       if (entry.type != UNDOTYPE_DELETEOBJ) continue;

@@ -26,6 +26,11 @@ public:
 namespace host_elements {
 // A fresh value of the process-wide change counter.
 UInt32 NextDirtyStamp();
+// An element an undo step records as deleted (UNDOTYPE_DELETEOBJ). Out of every list it is
+// gone for links (BaseLink::ForceGetLink answers null), as the host's undo buffer holds it,
+// until it is put back into a list; `Forget` drops the mark (the element is freed).
+void MarkDeletedByUndo(const BaseList2D* element);
+void ForgetDeletedByUndo(const BaseList2D* element);
 }  // namespace host_elements
 
 namespace host_container {

@@ -1,6 +1,8 @@
 // The element model: atoms, list nodes, list heads, BaseList2D, links, alias translators.
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <set>
 #include "animation_internal.h"
 #include "c4d_basedocument.h"
 #include "c4d_baselist.h"
@@ -66,7 +68,58 @@ Int32 LiveAllocatedLinks() { return g_allocatedLinks.load(); }
 
 void BaseLink::SetLink(BaseList2D* element) { _anchor = element ? element->GetAnchor() : nullptr; }
 
-BaseList2D* BaseLink::ForceGetLink() const { return _anchor ? *_anchor : nullptr; }
+namespace {
+
+// Elements that undo steps took out of their documents (host_elements::MarkDeletedByUndo).
+struct DeletedByUndo {
+  std::mutex mutex;
+  std::set<const BaseList2D*> elements;
+  std::atomic<std::size_t> count{0};  // links resolve without the lock while none is marked
+};
+
+DeletedByUndo& UndoDeleted() {
+  static DeletedByUndo deleted;
+  return deleted;
+}
+
+bool InNoList(const BaseList2D* element) {
+  return !element->GetUp() && !element->GetPred() && !element->GetNext() && !element->GetListHead();
+}
+
+bool HeldByUndo(const BaseList2D* element) {
+  DeletedByUndo& deleted = UndoDeleted();
+  if (deleted.count.load(std::memory_order_acquire) == 0) return false;
+  const std::lock_guard lock(deleted.mutex);
+  return deleted.elements.count(element) != 0 && InNoList(element);
+}
+
+}  // namespace
+
+namespace host_elements {
+
+void MarkDeletedByUndo(const BaseList2D* element) {
+  DeletedByUndo& deleted = UndoDeleted();
+  const std::lock_guard lock(deleted.mutex);
+  deleted.elements.insert(element);
+  deleted.count.store(deleted.elements.size(), std::memory_order_release);
+}
+
+void ForgetDeletedByUndo(const BaseList2D* element) {
+  DeletedByUndo& deleted = UndoDeleted();
+  if (deleted.count.load(std::memory_order_acquire) == 0) return;
+  const std::lock_guard lock(deleted.mutex);
+  deleted.elements.erase(element);
+  deleted.count.store(deleted.elements.size(), std::memory_order_release);
+}
+
+}  // namespace host_elements
+
+BaseList2D* BaseLink::ForceGetLink() const {
+  BaseList2D* element = _anchor ? *_anchor : nullptr;
+  // Deleted with an undo step: the undo buffer holds it, no document or link reaches it.
+  if (element && HeldByUndo(element)) return nullptr;
+  return element;
+}
 
 BaseList2D* BaseLink::GetLink(const BaseDocument* doc, Int32 instanceOf) const {
   BaseList2D* element = ForceGetLink();
@@ -577,6 +630,7 @@ void BaseList2D::TransferGoal(BaseList2D* dest, Bool undolink) {
 }
 
 BaseList2D::~BaseList2D() {
+  host_elements::ForgetDeletedByUndo(this);
   host_animation::ReleaseTracks(this);
   *_anchor = nullptr;
   for (auto& adopted : _adoptedAnchors) *adopted = nullptr;

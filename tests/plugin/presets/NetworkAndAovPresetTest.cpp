@@ -168,10 +168,18 @@ TEST_F(StartedPresets, AnAovPresetReplacesTheAovsOfADriver) {
   ASSERT_EQ(doc->GetUndoSteps().size(), steps + 1) << "the caller's one step";
   std::vector<BaseList2D*> deleted;
   for (const UndoEntry& entry : doc->GetUndoSteps().back().entries)
-    if (entry.type == UNDOTYPE_DELETEOBJ) deleted.push_back(entry.deleted.ForceGetLink());
+    if (entry.type == UNDOTYPE_DELETEOBJ) deleted.push_back(static_cast<BaseList2D*>(entry.element));
+  // Held by the undo step, they are out of the document, and links no longer reach them.
   ASSERT_EQ(deleted.size(), 2u) << "the old beauty and z, still alive for the undo step";
   EXPECT_EQ(deleted[0], oldBeauty);
-  EXPECT_NE(deleted[1], nullptr);
+  ASSERT_NE(deleted[1], nullptr);
+  for (BaseList2D* element : deleted) {
+    EXPECT_EQ(element->GetDocument(), nullptr);
+    BaseLink* link = BaseLink::Alloc();
+    link->SetLink(element);
+    EXPECT_EQ(link->ForceGetLink(), nullptr);
+    BaseLink::Free(link);
+  }
 
   // Another driver keeps no beauty it had not; a second apply is a second step.
   BaseObject* exr = Driver("exr", {"albedo"});
