@@ -285,4 +285,18 @@ TEST(HostEdges, ARenderNamesItsPhasesInOrder) {
   }
 }
 
+// What a saved document cannot hold is named, one line per value: a link to an element
+// without a name was left out of -save without a word, and the reloaded document differed.
+TEST(HostEdges, ValuesASaveLeavesOutAreNamed) {
+  const TempFolderTree folder;
+  std::ofstream(folder.Path("doc.json"))
+      << R"({"objects": [{"type": "null"}, {"type": "null", "name": "B", "parameters": {"9999": {"link": ""}}}]})";
+  const auto run = RunHostWithErrors({"-plugins", TAMRIK_PLUGINS_DIR, "-load", "doc.json", "-save", "saved.json"}, folder.Root());
+  EXPECT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_EQ(LinesWith(run.lines, "Not saved in the document: \"B\" (type 5140) value 9999: a link to an element without a name"),
+            1u)
+      << Joined(run.lines);
+  EXPECT_EQ(LinesWith(run.lines, "Not saved in the document"), 1u) << Joined(run.lines);
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "c4d_baseshader.h"
 #include "c4d_basetag.h"
 #include "c4d_description.h"
+#include "c4d_general.h"
 #include "c4d_graphview.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
@@ -83,19 +84,28 @@ private:
     return frame;
   }
 
-  // A link by its target's name; null when the target cannot be named in a document.
-  json Link(const GeData& value) const {
+  // A link by its target's name; null (with the reason in `dropped`) when the target cannot
+  // be named in a document.
+  json Link(const GeData& value, std::string* dropped) const {
     BaseList2D* target = value.GetLink(nullptr);
     if (!target) return nullptr;
     const bool named = dynamic_cast<BaseObject*>(target) || dynamic_cast<BaseMaterial*>(target) ||
                        dynamic_cast<BaseShader*>(target);
-    if (!named || target->GetName().GetUtf8().empty()) return nullptr;
+    if (!named) {
+      *dropped = "a link to an element other than an object, a material or a shader";
+      return nullptr;
+    }
+    if (target->GetName().GetUtf8().empty()) {
+      *dropped = "a link to an element without a name";
+      return nullptr;
+    }
     return {{"link", target->GetName().GetUtf8()}};
   }
 
   // A value in the document's form; null for what a document cannot hold (a pointer, a
-  // link to an unnamed element or one of another kind, a value whose type cannot write).
-  json Value(const GeData& value, Int32 dtype) const {
+  // link to an unnamed element or one of another kind, a value whose type cannot write),
+  // with the reason in `dropped` where a value was there to lose.
+  json Value(const GeData& value, Int32 dtype, std::string* dropped) const {
     switch (value.GetType()) {
       case DA_NIL:
       case DA_VOID: return nullptr;
@@ -105,7 +115,10 @@ private:
       case DA_LLONG: return value.GetInt64();
       case DA_REAL: {
         const Float v = value.GetFloat();
-        if (!std::isfinite(v)) return nullptr;
+        if (!std::isfinite(v)) {
+          *dropped = "a number that is not finite";
+          return nullptr;
+        }
         return v;
       }
       case DA_VECTOR: return VectorJson(value.GetVector());
@@ -117,19 +130,26 @@ private:
         if (time.GetDenominator() == _doc->GetFps()) return {{"frame", time.GetNumerator()}};
         return {{"seconds", time.Get()}};
       }
-      case DA_CONTAINER: return {{"container", Values(*value.GetContainer(), nullptr)}};
-      case DA_ALIASLINK: return Link(value);
+      case DA_CONTAINER: return {{"container", Values(*value.GetContainer(), nullptr, {}, _owner)}};
+      case DA_ALIASLINK: return Link(value, dropped);
       default: {
         std::vector<unsigned char> bytes;
-        if (!hostapp::WriteCustomValue(value, bytes)) return nullptr;
+        if (!hostapp::WriteCustomValue(value, bytes)) {
+          *dropped = "a value of data type " + std::to_string(value.GetType()) + " that cannot be written";
+          return nullptr;
+        }
         return {{"data", {{"type", value.GetType()}, {"bytes", hostapp::EncodeBase64(bytes)}}}};
       }
     }
   }
 
   // The values of a container as id → value; Bool parameters (by the element's description)
-  // as true and false.
-  json Values(const BaseContainer& bc, const std::map<Int32, Int32>* dtypes, const std::set<Int32>& skip = {}) const {
+  // as true and false. A value the document cannot hold is named on the console, with the
+  // element that owns it.
+  json Values(const BaseContainer& bc, const std::map<Int32, Int32>* dtypes, const std::set<Int32>& skip = {},
+              const BaseList2D* owner = nullptr) const {
+    const BaseList2D* const outer = _owner;
+    _owner = owner;
     json values = json::object();
     for (Int i = 0; i < bc.GetCount(); ++i) {
       const Int32 id = bc.GetIndexId(i);
@@ -137,10 +157,20 @@ private:
       Int32 dtype = DTYPE_NONE;
       if (dtypes)
         if (const auto found = dtypes->find(id); found != dtypes->end()) dtype = found->second;
-      json value = Value(*bc.GetIndexData(i), dtype);
+      std::string dropped;
+      json value = Value(*bc.GetIndexData(i), dtype, &dropped);
       if (!value.is_null()) values[std::to_string(id)] = std::move(value);
+      else if (!dropped.empty()) Dropped(owner, "value " + std::to_string(id) + ": " + dropped);
     }
+    _owner = outer;
     return values;
+  }
+
+  // One console line per thing the document leaves out.
+  static void Dropped(const BaseList2D* owner, const std::string& what) {
+    const std::string name = owner ? owner->GetName().GetUtf8() : std::string();
+    GePrint(String("Not saved in the document: " +
+                   (owner ? "\"" + name + "\" (type " + std::to_string(owner->GetType()) + ") " : std::string()) + what));
   }
 
   static std::map<Int32, Int32> DataTypes(BaseList2D* element) {
@@ -155,7 +185,7 @@ private:
     node["type"] = element->GetType();
     node["name"] = element->GetName().GetUtf8();
     const std::map<Int32, Int32> dtypes = DataTypes(element);
-    json parameters = Values(*element->GetDataInstance(), &dtypes, skip);
+    json parameters = Values(*element->GetDataInstance(), &dtypes, skip, element);
     if (!parameters.empty()) node["parameters"] = parameters;
     json tracks = Tracks(element);
     if (!tracks.empty()) node["tracks"] = tracks;
@@ -249,7 +279,9 @@ private:
     json values = json::object();
     for (Int i = 0; i < bc.GetCount(); ++i) {
       const GeData& data = *bc.GetIndexData(i);
-      json value = data.GetType() == DA_TIME ? json({{"seconds", data.GetTime().Get()}}) : Value(data, DTYPE_NONE);
+      std::string dropped;
+      json value = data.GetType() == DA_TIME ? json({{"seconds", data.GetTime().Get()}}) : Value(data, DTYPE_NONE, &dropped);
+      if (value.is_null() && !dropped.empty()) Dropped(nullptr, "graph node value " + std::to_string(bc.GetIndexId(i)) + ": " + dropped);
       if (!value.is_null()) values[std::to_string(bc.GetIndexId(i))] = std::move(value);
     }
     return values;
@@ -350,6 +382,7 @@ private:
   }
 
   BaseDocument* _doc;
+  mutable const BaseList2D* _owner = nullptr;  // the element whose values are being written
 };
 
 }  // namespace
