@@ -3,6 +3,7 @@
 // picture, pixel by pixel. `host -help` names the options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -74,36 +75,45 @@ std::string PictureDifference(const fs::path& a, const fs::path& b) {
   return {};
 }
 
-TEST(DocumentRoundTrip, EveryExampleSavesAndLoadsBackEqualAndRendersTheSame) {
+// The example documents' names, one test each.
+std::vector<std::string> ExampleNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(TAMRIK_SOURCE_DIR) / "examples"))
+    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class EveryExample : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryExample, SavesAndLoadsBackEqualAndRendersTheSame) {
   // The examples' folder is copied, so that a saved document finds the files the example names
   // relative to its folder.
-  const fs::path folder = TempPath("round_trip");
+  const std::string name = GetParam();
+  const fs::path folder = TempPath("round_trip_" + name);
   fs::remove_all(folder);
   fs::copy(fs::path(TAMRIK_SOURCE_DIR) / "examples", folder);
-  std::vector<fs::path> examples;
-  for (const auto& entry : fs::directory_iterator(fs::path(TAMRIK_SOURCE_DIR) / "examples"))
-    if (entry.path().extension() == ".json") examples.push_back(entry.path());
-  ASSERT_FALSE(examples.empty());
-  for (const fs::path& example : examples) {
-    const std::string name = example.stem().string();
-    const fs::path first = folder / (name + ".saved.json"), second = folder / (name + ".saved_again.json");
-    const auto save = Host({"-load", (folder / example.filename()).string(), "-save", first.string()});
-    ASSERT_EQ(save.status, 0) << name << "\n" << Joined(save.lines);
-    const auto again = Host({"-load", first.string(), "-save", second.string()});
-    ASSERT_EQ(again.status, 0) << name << "\n" << Joined(again.lines);
-    const json saved = ReadJson(first);
-    ASSERT_FALSE(saved.is_discarded()) << name;
-    EXPECT_EQ(FirstDifference(saved, ReadJson(second)), "") << name;
+  const fs::path example = folder / (name + ".json");
+  const fs::path first = folder / (name + ".saved.json"), second = folder / (name + ".saved_again.json");
+  const auto save = Host({"-load", example.string(), "-save", first.string()});
+  ASSERT_EQ(save.status, 0) << Joined(save.lines);
+  const auto again = Host({"-load", first.string(), "-save", second.string()});
+  ASSERT_EQ(again.status, 0) << Joined(again.lines);
+  const json saved = ReadJson(first);
+  ASSERT_FALSE(saved.is_discarded());
+  EXPECT_EQ(FirstDifference(saved, ReadJson(second)), "");
 
-    const fs::path original = folder / (name + ".png"), reloaded = folder / (name + ".saved.png");
-    const auto renderOriginal = Host({"-render", (folder / example.filename()).string(), "-oimage", original.string()});
-    const auto renderSaved = Host({"-render", first.string(), "-oimage", reloaded.string()});
-    // An example that does not render (the undrawable one) must fail alike when saved.
-    EXPECT_EQ(renderOriginal.status, renderSaved.status) << name << "\n" << Joined(renderSaved.lines);
-    if (renderOriginal.status == 0) EXPECT_EQ(PictureDifference(original, reloaded), "") << name;
-  }
+  const fs::path original = folder / (name + ".png"), reloaded = folder / (name + ".saved.png");
+  const auto renderOriginal = Host({"-render", example.string(), "-oimage", original.string()});
+  const auto renderSaved = Host({"-render", first.string(), "-oimage", reloaded.string()});
+  // An example that does not render (the undrawable one) must fail alike when saved.
+  EXPECT_EQ(renderOriginal.status, renderSaved.status) << Joined(renderSaved.lines);
+  if (renderOriginal.status == 0) EXPECT_EQ(PictureDifference(original, reloaded), "");
   fs::remove_all(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(DocumentRoundTrip, EveryExample, ::testing::ValuesIn(ExampleNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(DocumentRoundTrip, HelpNamesTheOptionsAndASaveThatFailsEndsWithOne) {
   const auto help = testsupport::RunHost({"-help"});
