@@ -13,6 +13,7 @@
 
 #include "c4d.h"
 #include "support/RenderScript.h"
+#include "support/TempFolderTree.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -53,9 +54,11 @@ std::string FirstDifference(const json& a, const json& b, const std::string& whe
   return a == b ? std::string() : where;
 }
 
-testsupport::ProgramRun Host(std::vector<std::string> args) {
+// folder: the program's current folder, where an example's driver and AOV files named
+// relative to nothing are written (empty: this process's).
+testsupport::ProgramRun Host(std::vector<std::string> args, const std::string& folder = std::string()) {
   args.insert(args.begin(), {"-plugins", TAMRIK_PLUGINS_DIR});
-  return testsupport::RunHost(args);
+  return testsupport::RunHost(args, folder);
 }
 
 // Whether two pictures have the same size and the same pixels (colour and alpha).
@@ -88,24 +91,25 @@ class EveryExample : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryExample, SavesAndLoadsBackEqualAndRendersTheSame) {
   // The examples' folder is copied, so that a saved document finds the files the example names
-  // relative to its folder.
+  // relative to its folder; the host runs in the copy, where the files an example's drivers
+  // name relative to nothing are written.
   const std::string name = GetParam();
   const fs::path folder = TempPath("round_trip_" + name);
   fs::remove_all(folder);
   fs::copy(fs::path(TAMRIK_SOURCE_DIR) / "examples", folder);
   const fs::path example = folder / (name + ".json");
   const fs::path first = folder / (name + ".saved.json"), second = folder / (name + ".saved_again.json");
-  const auto save = Host({"-load", example.string(), "-save", first.string()});
+  const auto save = Host({"-load", example.string(), "-save", first.string()}, folder.string());
   ASSERT_EQ(save.status, 0) << Joined(save.lines);
-  const auto again = Host({"-load", first.string(), "-save", second.string()});
+  const auto again = Host({"-load", first.string(), "-save", second.string()}, folder.string());
   ASSERT_EQ(again.status, 0) << Joined(again.lines);
   const json saved = ReadJson(first);
   ASSERT_FALSE(saved.is_discarded());
   EXPECT_EQ(FirstDifference(saved, ReadJson(second)), "");
 
   const fs::path original = folder / (name + ".png"), reloaded = folder / (name + ".saved.png");
-  const auto renderOriginal = Host({"-render", example.string(), "-oimage", original.string()});
-  const auto renderSaved = Host({"-render", first.string(), "-oimage", reloaded.string()});
+  const auto renderOriginal = Host({"-render", example.string(), "-oimage", original.string()}, folder.string());
+  const auto renderSaved = Host({"-render", first.string(), "-oimage", reloaded.string()}, folder.string());
   // An example that does not render (the undrawable one) must fail alike when saved.
   EXPECT_EQ(renderOriginal.status, renderSaved.status) << Joined(renderSaved.lines);
   if (renderOriginal.status == 0) EXPECT_EQ(PictureDifference(original, reloaded), "");
@@ -123,9 +127,11 @@ TEST(DocumentRoundTrip, HelpNamesTheOptionsAndASaveThatFailsEndsWithOne) {
     EXPECT_NE(text.find(option), std::string::npos) << option << "\n" << text;
   EXPECT_EQ(text.find("Tamrik started"), std::string::npos) << "the plug-ins are not started";
 
-  const auto failed = Host({"-load", testsupport::kCubeExample, "-save", "/nonexistent/folder/out.json"});
+  TempFolderTree folder;
+  const std::string out = folder.MissingPath("out.json");
+  const auto failed = Host({"-load", testsupport::kCubeExample, "-save", out});
   EXPECT_EQ(failed.status, 1);
-  EXPECT_NE(Joined(failed.lines).find("host: cannot save the document to \"/nonexistent/folder/out.json\""), std::string::npos)
+  EXPECT_NE(Joined(failed.lines).find("host: cannot save the document to \"" + out + "\""), std::string::npos)
       << Joined(failed.lines);
 }
 

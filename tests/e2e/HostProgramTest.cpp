@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "support/RenderScript.h"
+#include "support/TempFolderTree.h"
 
 namespace fs = std::filesystem;
 
@@ -47,10 +48,12 @@ TEST(HostProgram, ThePluginStartsAndReadsItsOptions) {
 }
 
 TEST(HostProgram, BadDocumentsFailWithAClearLine) {
+  TempFolderTree folder;
+  const std::string image = folder.Path("x.png");
   const fs::path bad = TempPath("bad.json");
   { std::ofstream(bad) << R"({"objects": [{"type": 31337}]})"; }
-  for (const std::string& doc : {bad.string(), std::string("/nonexistent/doc.json")}) {
-    const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", doc, "-oimage", "/tmp/x.png"});
+  for (const std::string& doc : {bad.string(), folder.MissingPath("doc.json")}) {
+    const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", doc, "-oimage", image});
     EXPECT_EQ(run.status, 1);
     const std::string text = Joined(run.lines);
     EXPECT_NE(text.find("host: cannot load document"), std::string::npos) << text;
@@ -66,7 +69,7 @@ TEST(HostProgram, BadDocumentsFailWithAClearLine) {
     for (int i = 0; i < 20000; ++i) out << "]}";
     out << "]}";
   }
-  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", deep.string(), "-oimage", "/tmp/x.png"});
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", deep.string(), "-oimage", image});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(Joined(run.lines).find("objects[0].children[0].children[0].children[0]…: nests deeper than 1024 levels"),
             std::string::npos)
@@ -80,10 +83,12 @@ TEST(HostProgram, BadDocumentsFailWithAClearLine) {
 // Every failure to render ends the program with a non-zero status and one line naming it.
 TEST(HostProgram, FailuresToRenderExitNonZeroWithTheirReason) {
   const fs::path image = TempPath("failed.png");
+  TempFolderTree folder;
   {
-    const auto run = testsupport::RunHost({"-plugins", "/nonexistent/plugins", "-render", kCube, "-oimage", image.string()});
+    const std::string plugins = folder.MissingPath("plugins");
+    const auto run = testsupport::RunHost({"-plugins", plugins, "-render", kCube, "-oimage", image.string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(Joined(run.lines).find("host: plug-in folder \"/nonexistent/plugins\" does not exist"), std::string::npos)
+    EXPECT_NE(Joined(run.lines).find("host: plug-in folder \"" + plugins + "\" does not exist"), std::string::npos)
         << Joined(run.lines);
   }
   {
@@ -96,9 +101,10 @@ TEST(HostProgram, FailuresToRenderExitNonZeroWithTheirReason) {
     fs::remove(off);
   }
   {
-    const auto run = RenderScript(kCube, "/nonexistent/folder/cube.png");
+    const std::string unwritable = folder.MissingPath("cube.png");
+    const auto run = RenderScript(kCube, unwritable);
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(Joined(run.lines).find("host: cannot save \"/nonexistent/folder/cube.png\""), std::string::npos)
+    EXPECT_NE(Joined(run.lines).find("host: cannot save \"" + unwritable + "\""), std::string::npos)
         << Joined(run.lines);
   }
   EXPECT_FALSE(fs::exists(image));

@@ -41,6 +41,11 @@ std::string TempFolderTree::AddFolder(const std::string& relative)
   return Path(relative);
 }
 
+std::string TempFolderTree::MissingPath(const std::string& relative)
+{
+  return AddFile("not-a-folder") + "/" + relative;
+}
+
 std::string TempFolderTree::AddSymlink(const std::string& relative, const std::string& target)
 {
   const fs::path path = Path(relative);

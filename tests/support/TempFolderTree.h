@@ -23,6 +23,9 @@ public:
   std::string AddFolder(const std::string& relative);
   // Creates a symbolic link at relative pointing to target; returns its full path.
   std::string AddSymlink(const std::string& relative, const std::string& target);
+  // A path that cannot exist: relative below a regular file of the tree, so that no folder
+  // made elsewhere on the machine can make it exist.
+  std::string MissingPath(const std::string& relative);
 
 private:
   std::string root_;

@@ -19,6 +19,7 @@
 #include "ox/ox.h"
 #include "ox/render.h"
 #include "ox_testing.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -555,13 +556,15 @@ TEST_F(RenderKindsTest, UndrawableEntriesAreNamedOncePerRenderAndTheRestRenders)
   OxNode(universe_, "volume_tfd", "fluid");
   OxNode(universe_, "light_portal", "portal");
   OtNode* missing = OxNode(universe_, "volume", "missing");
-  OxNodeSetStr(missing, "filename", "/nonexistent/fog.vdb");
+  TempFolderTree folder;
+  const std::string missingFile = folder.MissingPath("fog.vdb");
+  OxNodeSetStr(missing, "filename", missingFile);
   ASSERT_EQ(Render(), OX_SUCCESS);
   EXPECT_EQ(Alpha(32, 32), 1.0f);
   EXPECT_EQ(Count("procedural nodes are not drawn by this renderer"), 1);
   EXPECT_EQ(Count("volume_tfd nodes without a voxel channel are not drawn by this renderer"), 1);
   EXPECT_EQ(Count("light_portal"), 0) << "portals change nothing here and are accepted quietly";
-  EXPECT_EQ(Count("missing: volume file \"/nonexistent/fog.vdb\""), 1);
+  EXPECT_EQ(Count("missing: volume file \"" + missingFile + "\""), 1);
   ASSERT_EQ(Render(), OX_SUCCESS);
   EXPECT_EQ(Count("procedural nodes are not drawn by this renderer"), 2) << "once per render";
 }

@@ -782,7 +782,8 @@ TEST_F(SphereRenderTest, BuiltInFileDriverWritesTheImage) {
   std::filesystem::remove(file);
 
   // An unwritable path is an error message, not a failed render.
-  OxNodeSetStr(png, "filename", "/nonexistent-folder/x.png");
+  TempFolderTree folder;
+  OxNodeSetStr(png, "filename", folder.MissingPath("x.png"));
   ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
   EXPECT_EQ(OxRenderGetStatus(session_), OX_RENDER_STATUS_FINISHED);
 }

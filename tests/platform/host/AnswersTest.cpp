@@ -16,6 +16,7 @@
 #include "hostapp/answers_player.h"
 #include "hostapp/dialog_answers.h"
 #include "hostapp/host.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
     EXPECT_NE(error.find(c.error), std::string::npos) << c.text << "\n" << error;
   }
   std::string error;
-  EXPECT_FALSE(DialogAnswers::Load("/nonexistent/answers.json", &error));
+  TempFolderTree folder;
+  EXPECT_FALSE(DialogAnswers::Load(folder.MissingPath("answers.json"), &error));
   EXPECT_EQ(error, "cannot read the file");
 }
 

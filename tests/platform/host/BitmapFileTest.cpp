@@ -88,7 +88,7 @@ TEST_F(BitmapFiles, LoadAndSaveFailuresAreReported) {
   EXPECT_EQ(bitmap->Save(File("empty.png"), FILTER_PNG), IMAGERESULT_MISC_ERROR);  // nothing to save
   ASSERT_EQ(bitmap->Init(2, 2), IMAGERESULT_OK);
   EXPECT_EQ(bitmap->Save(File("x.img"), 4242), IMAGERESULT_PARAM_ERROR);
-  EXPECT_EQ(bitmap->Save(Filename(String("/nonexistent/dir/x.png")), FILTER_PNG), IMAGERESULT_FILEERROR);
+  EXPECT_EQ(bitmap->Save(File("junk.png/x.png"), FILTER_PNG), IMAGERESULT_FILEERROR);  // below a file
   EXPECT_EQ(GetImageFilterForSuffix("EXR"), FILTER_EXR);
   EXPECT_EQ(GetImageFilterForSuffix("xyz"), 0);
   BaseBitmap::Free(bitmap);

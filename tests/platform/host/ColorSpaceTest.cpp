@@ -9,6 +9,7 @@
 
 #include "c4d.h"
 #include "c4d_colorspace.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -84,14 +85,17 @@ TEST(DocumentColorConverter, OcioManagementUsesTheDocumentsConfiguration) {
 }
 
 TEST(DocumentColorConverter, UnusableOcioSettingsGiveNoConverter) {
-  EXPECT_EQ(GetDocumentOcioConverter(OcioDocument("/no/such/config.ocio", "ACEScg", "Un-tone-mapped").get()), nullptr);
+  TempFolderTree folder;
+  EXPECT_EQ(GetDocumentOcioConverter(OcioDocument(folder.MissingPath("config.ocio"), "ACEScg", "Un-tone-mapped").get()), nullptr);
   EXPECT_EQ(GetDocumentOcioConverter(OcioDocument(kShippedConfig, "no such space", "Un-tone-mapped").get()), nullptr);
 }
 
 TEST(DocumentColorConverter, TheQuerySaysWhyThereIsNoConverter) {
-  const maxon::Result<const OcioConverter*> missing = QueryDocumentOcioConverter(OcioDocument("/no/such/config.ocio", "ACEScg", "Raw").get());
+  TempFolderTree folder;
+  const std::string config = folder.MissingPath("config.ocio");
+  const maxon::Result<const OcioConverter*> missing = QueryDocumentOcioConverter(OcioDocument(config, "ACEScg", "Raw").get());
   ASSERT_FALSE(missing);
-  EXPECT_NE(missing.GetError().ToString().GetUtf8().find("/no/such/config.ocio"), std::string::npos);
+  EXPECT_NE(missing.GetError().ToString().GetUtf8().find(config), std::string::npos);
   const maxon::Result<const OcioConverter*> space = QueryDocumentOcioConverter(OcioDocument(kShippedConfig, "no such space", "Raw").get());
   ASSERT_FALSE(space);
   EXPECT_NE(space.GetError().ToString().GetUtf8().find("no such space"), std::string::npos) << space.GetError().ToString().GetUtf8();

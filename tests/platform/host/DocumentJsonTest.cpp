@@ -9,6 +9,7 @@
 #include "host_testing_hair.h"
 #include "host_testing_nodes.h"
 #include "maxon/graph.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -81,8 +82,10 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
   }
   std::string error;
-  EXPECT_EQ(hostapp::LoadDocumentJson("/nonexistent/scene.json", &error), nullptr);
-  EXPECT_EQ(error, "cannot open document \"/nonexistent/scene.json\"");
+  TempFolderTree folder;
+  const std::string missing = folder.MissingPath("scene.json");
+  EXPECT_EQ(hostapp::LoadDocumentJson(missing, &error), nullptr);
+  EXPECT_EQ(error, "cannot open document \"" + missing + "\"");
 }
 
 // Text of a document whose first element of list nests levels deep through key (elements

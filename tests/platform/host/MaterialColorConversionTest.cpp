@@ -8,6 +8,7 @@
 #include "c4d.h"
 #include "c4d_materialcolorconversion.h"
 #include "host_testing_colorconversion.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -75,7 +76,8 @@ TEST_F(MaterialColorConversionLib, ConvertsTheStandardMaterialsColoursAndRecords
 
 TEST_F(MaterialColorConversionLib, NoContextWithoutAUsableConfigurationOrAKnownSpace) {
   EXPECT_EQ(NewContext("sRGB", "scene-linear Rec.709-sRGB"), nullptr) << "no configuration";
-  UseConfig("/no/such/config.ocio");
+  TempFolderTree folder;
+  UseConfig(folder.MissingPath("config.ocio"));
   EXPECT_EQ(NewContext("sRGB", "scene-linear Rec.709-sRGB"), nullptr);
   UseConfig(kShippedConfig);
   EXPECT_EQ(NewContext("sRGB", "no such space"), nullptr);

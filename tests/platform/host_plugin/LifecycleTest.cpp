@@ -10,6 +10,7 @@
 #include "c4d.h"
 #include "host_testing.h"
 #include "support/ProgramRun.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -110,7 +111,8 @@ TEST(HostProgram, DrivesThePluginThroughItsLifeCycle) {
 }
 
 TEST(HostProgram, ReportsAMissingPluginsFolder) {
-  const ProgramRun run = RunHost({"-plugins", "/nonexistent/plugins"});
+  TempFolderTree folder;
+  const ProgramRun run = RunHost({"-plugins", folder.MissingPath("plugins")});
   ASSERT_FALSE(run.lines.empty());
   EXPECT_NE(run.lines.front().find("does not exist"), std::string::npos);
 }

@@ -356,8 +356,10 @@ TEST_F(TextureBake, TheOptionTextFillsTheSettingsContainer) {
 TEST_F(TextureBake, TheCommandLineBakeNeedsAScene) {
   EXPECT_FALSE(RunTextureBakeFromOptions("outputDir=/tmp;object=Cube"));
   EXPECT_TRUE(Logged("No scene is specified for texture baking. Use the 'scene=' parameter in the options."));
-  EXPECT_FALSE(RunTextureBakeFromOptions("scene=/no/such/scene.json"));
-  EXPECT_TRUE(Logged("Failed to load scene: /no/such/scene.json"));
+  TempFolderTree elsewhere;  // the tree holds the bake's output only
+  const std::string missing = elsewhere.MissingPath("scene.json");
+  EXPECT_FALSE(RunTextureBakeFromOptions(("scene=" + missing).c_str()));
+  EXPECT_TRUE(Logged("Failed to load scene: " + missing));
   const std::string text = "scene=" + testsupport::kCubeExample + ";outputDir=" + tree.Root() +
                            ";object=Cube;format=png;resolution=8;udims=1002";
   EXPECT_TRUE(RunTextureBakeFromOptions(text.c_str()));

@@ -7,6 +7,7 @@
 #include "c4d.h"
 #include "host_testing_app.h"
 #include "plugin/dialog/DenoiseJob.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -72,7 +73,8 @@ TEST_F(DenoiseJobTest, ASequenceGivesEveryFrameAndItsNeighbours) {
 }
 
 TEST_F(DenoiseJobTest, FramesFoundOnDiskAndNoneFound) {
-  DenoiseJob missing = Job("/nonexistent/shot_####.exr", "/nonexistent/out_####.exr", 0, 0, 0);
+  TempFolderTree folder;
+  DenoiseJob missing = Job(folder.MissingPath("shot_####.exr").c_str(), folder.MissingPath("out_####.exr").c_str(), 0, 0, 0);
   BuildDenoiseJob(missing, doc);
   EXPECT_EQ(missing.firstFrame, -1);
   EXPECT_EQ(missing.lastFrame, -1);

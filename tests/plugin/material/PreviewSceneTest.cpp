@@ -18,6 +18,7 @@
 #include "plugin/util/values/HostConversions.h"
 #include "host_testing_colorconversion.h"
 #include "support/StartedPluginFixture.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -210,13 +211,15 @@ TEST_F(PreviewScene, AnOcioDocumentConvertsTheScenesOwnMaterialsOnce) {
   SetupPreviewScene(shown, 2, preview, 1.0);
   EXPECT_TRUE(hosttest::MaterialColorConversions().empty()) << "the scene is in OCIO mode now";
 
-  colour.SetFilename(50030, Filename(String("/no/such/config.ocio")));
+  TempFolderTree folder;
+  const std::string config = folder.MissingPath("config.ocio");
+  colour.SetFilename(50030, Filename(String(config.c_str())));
   doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetContainer(99998880, colour);
   preview->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetContainer(99998880, BaseContainer());
   hosttest::ClearConsole();
   SetupPreviewScene(shown, 2, preview, 1.0);
   EXPECT_TRUE(hosttest::MaterialColorConversions().empty());
-  EXPECT_EQ(ErrorLinesWith("/no/such/config.ocio"), 1) << "a configuration that cannot convert is reported";
+  EXPECT_EQ(ErrorLinesWith(config), 1) << "a configuration that cannot convert is reported";
   EXPECT_EQ(preview->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->GetContainer(99998880).GetInt32(50050), 1);
   hosttest::ClearMaterialColorConversions();
 }

@@ -11,6 +11,7 @@
 #include "c4d_videopost.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -208,7 +209,8 @@ TEST_F(IPRendererPreparationTest, DumpSceneWritesTheUniverseOrLogsThePath) {
   EXPECT_TRUE(ipr->IsRunning());  // restarted
 
   hosttest::ClearConsole();
-  const std::string missing = "/nonexistent-folder/ipr_dump.osc";
+  TempFolderTree folder;
+  const std::string missing = folder.MissingPath("ipr_dump.osc");
   EXPECT_FALSE(ipr->DumpScene(missing.c_str()));
   bool logged = false;
   for (const std::string& line : hosttest::ConsoleLines()) logged |= line.find(missing) != std::string::npos;

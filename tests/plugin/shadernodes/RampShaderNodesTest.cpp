@@ -363,7 +363,7 @@ TEST_F(RampTextureFolder, FoldersWithoutTexturesOnlyWarn) {
   // A missing folder ends silently.
   hosttest::ResetUserInterface();
   GvNode* ramp = Ramp(true, 2);
-  Data(ramp).SetFilename(RAMP_TEXTURE_FOLDER, Filename(String("/no/such/folder")));
+  Data(ramp).SetFilename(RAMP_TEXTURE_FOLDER, Filename(String(folders.MissingPath("folder").c_str())));
   PressLoad(ramp);
   EXPECT_EQ(hosttest::StatusText(), "");
 }

@@ -15,6 +15,7 @@
 #include "plugin/util/values/ContainerCustomData.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/PluginIds.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -123,12 +124,14 @@ TEST_F(Messages, EditOpensOnlyImageFilesAndLocateShowsThem) {
   }
   hosttest::ResetUserInterface();
   hosttest::ClearConsole();
-  Data(image).SetFilename(Id("image.filename"), Filename("/no/such/file.png"));
+  TempFolderTree folder;
+  const std::string missing = folder.MissingPath("file.png");
+  Data(image).SetFilename(Id("image.filename"), Filename(missing.c_str()));
   Press(image, 474864004);
   EXPECT_TRUE(hosttest::ShownFiles().empty());
   const auto lines = hosttest::ConsoleLines();
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                          [](const std::string& line) { return line.find("File not found: /no/such/file.png") != std::string::npos; }));
+                          [&](const std::string& line) { return line.find("File not found: " + missing) != std::string::npos; }));
 }
 
 TEST_F(Messages, ReloadRefreshesThePreviewAndTellsTheMaterial) {

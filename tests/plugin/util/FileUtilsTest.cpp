@@ -11,6 +11,7 @@
 #include <string>
 
 #include "plugin/util/files/FileUtils.h"
+#include "support/TempFolderTree.h"
 
 namespace fs = std::filesystem;
 
@@ -113,7 +114,8 @@ TEST(RunCommand, ExitStatusAndOutput) {
   EXPECT_EQ(output, "hi\n");
   output.clear();
   EXPECT_EQ(RunCommandCapture({}, output), 0);
-  EXPECT_EQ(RunCommandCapture({"/nonexistent/tool"}, output), 1);
+  TempFolderTree folder;
+  EXPECT_EQ(RunCommandCapture({folder.MissingPath("tool")}, output), 1);
   EXPECT_EQ(output, "");
 }
 

@@ -7,6 +7,7 @@
 #include "host_testing.h"
 #include "host_testing_gui.h"
 #include "plugin/util/values/ImageArea.h"
+#include "support/TempFolderTree.h"
 
 using hosttest::UserAreaDrawCall;
 
@@ -131,7 +132,8 @@ TEST(ImageArea, LoadImageTakesTheFilesSize) {
   EXPECT_EQ(area.LoadImage(Filename(file.c_str())), IMAGERESULT_OK);
   EXPECT_EQ(area.GetImageWidth(), 32);
   EXPECT_EQ(area.GetImageHeight(), 16);
-  EXPECT_NE(area.LoadImage(Filename("/nonexistent/x.png")), IMAGERESULT_OK);
+  TempFolderTree folder;
+  EXPECT_NE(area.LoadImage(Filename(folder.MissingPath("x.png").c_str())), IMAGERESULT_OK);
   std::filesystem::remove(file);
   BaseBitmap::Free(picture);
 }

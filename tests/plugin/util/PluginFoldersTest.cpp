@@ -134,7 +134,7 @@ TEST_F(PluginFolders, DynamicLibraries) {
   EXPECT_EQ(DynamicLibraryOpenFlags(".sog"), RTLD_LAZY);
   EXPECT_EQ(DynamicLibraryOpenFlags("lib.so"), RTLD_LAZY);
   EXPECT_EQ(OpenDynamicLibrary(nullptr), nullptr);
-  EXPECT_EQ(OpenDynamicLibrary("/nonexistent/lib.so"), nullptr);
+  EXPECT_EQ(OpenDynamicLibrary(tree.MissingPath("lib.so").c_str()), nullptr);
   EXPECT_NE(GetDynamicLibraryError(), nullptr);
   void* library = OpenDynamicLibrary("libm.so.6");
   ASSERT_NE(library, nullptr);
