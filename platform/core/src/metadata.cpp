@@ -3,7 +3,8 @@
 #include <fstream>
 #include <map>
 #include <shared_mutex>
-#include <tuple>
+#include <string_view>
+#include <unordered_map>
 
 #include "core_internal.h"
 #include "core_state.h"
@@ -14,11 +15,23 @@
 namespace ox {
 namespace {
 
-using Key = std::tuple<std::string, std::string, std::string>;  // entry, param, key
+// An item's key: its entry, parameter and key names in one text, apart by a character no name
+// holds. The entries' records read many items as they build: a lookup hashes a text joined in
+// a buffer of the thread and copies no name.
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using Items = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+std::string_view JoinKey(std::string_view entry, std::string_view param, std::string_view key, std::string& text) {
+  text.assign(entry).append(1, '\x1f').append(param).append(1, '\x1f').append(key);
+  return text;
+}
 
 struct EntryMetadata {
   std::shared_mutex mutex;
-  std::map<Key, Value> items;
+  Items items;
 };
 
 EntryMetadata& Store() {
@@ -29,8 +42,10 @@ EntryMetadata& Store() {
 const Value* Find(const OtNodeEntry* entry, OtString param, OtString key) {
   if (!entry || key.empty()) return nullptr;
   EntryMetadata& s = Store();
+  thread_local std::string text;
+  const std::string_view joined = JoinKey(entry->name.c_str(), param.c_str(), key.c_str(), text);
   std::shared_lock lock(s.mutex);
-  auto it = s.items.find(Key{entry->name.str(), param.str(), key.str()});
+  auto it = s.items.find(joined);
   return it == s.items.end() ? nullptr : &it->second;  // items are erased only by a test's reset
 }
 
@@ -55,7 +70,9 @@ bool ReadItemValue(TokenReader& in, Value& value, std::string& error) {
 void PutEntryMetadata(OtString entry, OtString param, OtString key, Value value) {
   EntryMetadata& s = Store();
   std::unique_lock lock(s.mutex);
-  s.items[Key{entry.str(), param.str(), key.str()}] = std::move(value);
+  std::string text;
+  JoinKey(entry.c_str(), param.c_str(), key.c_str(), text);
+  s.items[std::move(text)] = std::move(value);
 }
 
 bool ParseMetadataItem(const std::vector<Token>& tokens, size_t start, OtString& key, Value& value, std::string& error) {
@@ -74,7 +91,9 @@ void OxTestingForgetParamMetadata(const char* entry, const char* param, const ch
   if (!entry || !param || !key) return;
   ox::EntryMetadata& s = ox::Store();
   std::unique_lock lock(s.mutex);
-  s.items.erase(ox::Key{entry, param, key});
+  std::string text;
+  const auto it = s.items.find(ox::JoinKey(entry, param, key, text));
+  if (it != s.items.end()) s.items.erase(it);
 }
 
 bool OxMetaDataGetStr(const OtNodeEntry* e, OtString p, OtString k, OtString* out) {

@@ -31,6 +31,7 @@
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
 #include "c4d_scripts.h"
+#include "host_python.h"
 #include "host_testing_scripts.h"
 #include "python_script_internal.h"
 
@@ -173,6 +174,12 @@ void WriteConsole(const std::string& text) {
   while (std::getline(lines, line)) ApplicationOutput("@", line);
 }
 
+// The interpreter: the one the build found, or python3 from the PATH where that one is gone.
+const char* PythonProgram() {
+  static const bool built = access(HOST_PYTHON_EXECUTABLE, X_OK) == 0;
+  return built ? HOST_PYTHON_EXECUTABLE : "python3";
+}
+
 // Runs the script in python3; false when python3 could not be started.
 bool RunPython(const std::string& script) {
   std::error_code error;
@@ -199,7 +206,7 @@ bool RunPython(const std::string& script) {
   std::vector<char*> envp;
   for (std::string& text : variables) envp.push_back(text.data());
   envp.push_back(nullptr);
-  std::string program = "python3";
+  std::string program = PythonProgram();
   std::string path = scriptFile.string();
   char* argv[] = {program.data(), path.data(), nullptr};
 
