@@ -519,13 +519,14 @@ TEST_F(IprWindowTest, BuffersFollowTheShownAov) {
   EXPECT_TRUE(area->showAlpha);
   EXPECT_EQ(area->GetCurrentBuffer(), rgba);
   EXPECT_EQ(area->FindBuffer("alpha"), nullptr);
-  // B0 at full size with the allocator refusing: sized in 64 bits, refused cleanly, nothing
-  // wrapped into a small block.
+  // A picture of 2^28 pixels and more (past what 32 bits count in bytes; the host's bitmaps
+  // refuse it, so the test holds no picture of that size) with the allocator refusing: sized
+  // in 64 bits, refused cleanly, nothing wrapped into a small block.
   OxTestingRefuseNextAllocations(1000);
-  area->SetImageSize(11811, 16700);
+  area->SetImageSize(16385, 16385);
   OxTestingRefuseNextAllocations(0);
   EXPECT_EQ(rgba->pixels.data, nullptr);
-  EXPECT_EQ(rgba->pixels.size, std::size_t(11811) * 16700 * rgba->PixelSize());
+  EXPECT_EQ(rgba->pixels.size, std::size_t(16385) * 16385 * rgba->PixelSize());
 }
 
 // ---- camera list -------------------------------------------------------------------------------
