@@ -2,7 +2,7 @@
 # Installs every Debian package the build and the tests need. Quick when all are present.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config ccache
+  g++ cmake ninja-build pkg-config ccache lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libopenimageio-dev openimageio-tools libopencolorio-dev
   libopenvdb-dev libboost-dev libembree-dev
