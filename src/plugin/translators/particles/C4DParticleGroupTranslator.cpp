@@ -11,7 +11,6 @@
 #include "c4d_general.h"
 #include "c4d_hosttypes.h"
 #include "c4d_particles.h"
-#include "c4d_thread.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/objects/PointShapes.h"
 #include "plugin/objects/RadiusVariation.h"
@@ -181,24 +180,6 @@ void C4DParticleGroupTranslator::ResetParticleTracking() {
 
 namespace {
 
-// Runs body(first, last) over the values [0, count): in blocks on the host's worker threads
-// once there are enough values to pay for them (reading is bound by memory, which one thread
-// does not saturate), else at once. Blocks write disjoint ranges.
-template <typename Body>
-void ForBlocks(Int32 count, const Body& body) {
-  constexpr Int32 kBlock = 1 << 16;
-  if (count <= 0) return;
-  if (count < 2 * kBlock) {
-    body(0, count);
-    return;
-  }
-  const Int blocks = (static_cast<Int>(count) + kBlock - 1) / kBlock;
-  ParallelForDynamic(0, blocks, [&](Int block) {
-    const auto first = static_cast<Int32>(block * kBlock);
-    body(first, std::min(count, first + kBlock));
-  });
-}
-
 // Channels bound to arrays nothing has written yet read zero where a read leaves them out.
 void ClearUnwritten(AbstractParticleTranslator::ChannelList& channels) {
   for (auto& channel : channels)
@@ -292,7 +273,9 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
   };
 
   if (map.empty()) {
-    // Points are particles in order: each channel is filled in one pass over the points.
+    // Points are particles in order: each channel is filled in one pass over the points, on
+    // the export thread. The pass is bound by the first touch of the node's new arrays, which
+    // more threads do not speed up; starting them cost more than the conversion itself.
     const Int32 n = std::min<Int32>(pointCount, static_cast<Int32>(std::min<UInt32>(count, 0x7fffffff)));
     if (key >= 0 && !GetLifetimes().empty())
       for (Int32 i = 0; i < n; ++i) MarkParticleSeen(static_cast<UInt32>(i), key);
@@ -303,14 +286,12 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
       switch (channel->id) {
         case ParticleChannel::kPosition: {
           auto* out = channel->As<OtVector>();
-          ForBlocks(end, [&](Int32 first, Int32 last) {
-            if (moved)
-              for (Int32 i = first; i < last; ++i) ConvertVectorToOx(m * points[i], out[i], true, scale);
-            else if (scale != 1.0)
-              for (Int32 i = first; i < last; ++i) ConvertVectorToOx(points[i], out[i], true, scale);
-            else
-              for (Int32 i = first; i < last; ++i) ConvertVectorToOx(points[i], out[i], true, 1.0);
-          });
+          if (moved)
+            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(m * points[i], out[i], true, scale);
+          else if (scale != 1.0)
+            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(points[i], out[i], true, scale);
+          else
+            for (Int32 i = 0; i < end; ++i) ConvertVectorToOx(points[i], out[i], true, 1.0);
           return end;
         }
         case ParticleChannel::kRadius: {
@@ -324,22 +305,17 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
             // Without a random part the variation is its scale: Apply(r) is scale x r.
             const Float factor = variation.Apply(1.0);
             const Int32 sized = radii ? std::max(0, std::min(end, radiusSize)) : 0;
-            const bool asTheyAre = factor == 1.0 && scale == 1.0;
-            ForBlocks(sized, [&](Int32 first, Int32 last) {
-              if (asTheyAre)
-                std::memcpy(out + first, radii + first, sizeof(float) * static_cast<size_t>(last - first));
-              else
-                for (Int32 i = first; i < last; ++i) out[i] = static_cast<float>(factor * static_cast<Float>(radii[i]) * scale);
-            });
+            if (sized > 0 && factor == 1.0 && scale == 1.0)  // the attribute's values as they are
+              std::memcpy(out, radii, sizeof(float) * static_cast<size_t>(sized));
+            else
+              for (Int32 i = 0; i < sized; ++i) out[i] = static_cast<float>(factor * static_cast<Float>(radii[i]) * scale);
             const auto unit = static_cast<float>(factor * 1.0 * scale);
             for (Int32 i = sized; i < end; ++i) out[i] = unit;
           }
           return end;
         }
         case ParticleChannel::kMatrix:
-          ForBlocks(end, [&](Int32 first, Int32 last) {
-            for (Int32 i = first; i < last; ++i) writeMatrix(i, moved ? m * points[i] : points[i], channel->Element(i));
-          });
+          for (Int32 i = 0; i < end; ++i) writeMatrix(i, moved ? m * points[i] : points[i], channel->Element(i));
           return end;
         case ParticleChannel::kParticleId: {
           auto* out = channel->As<int32_t>();
@@ -351,15 +327,10 @@ void C4DParticleGroupTranslator::ReadParticles(ChannelList& channels, Int32 key)
       const Int32 size = sources[c].size;
       if (channel->type == OX_TYPE_FLOAT && sources[c].data) {
         const Int32 copied = std::max(0, std::min(end, size));
-        const auto* values = static_cast<const float*>(sources[c].data);
-        ForBlocks(copied, [&](Int32 first, Int32 last) {
-          std::memcpy(channel->As<float>() + first, values + first, sizeof(float) * static_cast<size_t>(last - first));
-        });
+        if (copied > 0) std::memcpy(channel->As<float>(), sources[c].data, sizeof(float) * static_cast<size_t>(copied));
         return copied;
       }
-      ForBlocks(end, [&](Int32 first, Int32 last) {
-        for (Int32 i = first; i < last; ++i) writeUser(c, i, channel->Element(i));
-      });
+      for (Int32 i = 0; i < end; ++i) writeUser(c, i, channel->Element(i));
       return sources[c].data ? std::min(end, size) : 0;
     };
     for (size_t c = 0; c < channels.size(); ++c) {
