@@ -121,6 +121,10 @@ bool C4DOxImagers::ImagerSelectsAov(BaseList2D* imager, const String& aovName) {
   const std::string text = StringToStdString(GetLayerSelection(imager));
   if (text.empty()) return false;
   if (text == "*") return true;
+  // Terms are cut at single spaces, as the renderer reads "layer_selection" and as
+  // FilterAovData cuts them: cut at " or " alone, "RGBA diffuse" would select neither AOV
+  // here while the renderer applies the imager to both ("or" stays a term that matches only
+  // an AOV of that name).
   ParserPtr parser(RegularExprParser::Alloc());
   return AnyTermMatches(parser.get(), SelectionTerms(text), StringToStdString(aovName), imager);
 }
