@@ -129,9 +129,13 @@ void C4DLightTranslator::Export(Int32 step) {
   OtNode* node = GetNode();
   if (!node || !GetLightObject()) return;
   const uint64_t started = OxProfileCounter();
+  // The object tag's parameters come first: what the host light itself sets (its colour,
+  // brightness, shadow and shape) is the user's choice and must not be overwritten by the
+  // tag's values of the same parameters, which a tag made only for the light group holds
+  // at their defaults.
+  ExportUserIds(step);
   if (_exporter) _exporter->Export(step);
   AbstractLightTranslator::Export(step);
-  ExportUserIds(step);
   if (step == 0) {
     ExportElementValueParameter();
     BaseList2D* light = GetLightObject();
