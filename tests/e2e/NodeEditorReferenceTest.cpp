@@ -76,9 +76,11 @@ TEST(NodeEditorReference, TheSelectedSurfaceMovesIntoAReferencedMaterialAndRende
   ASSERT_NE(referenced, nullptr) << result.dump(2);
   std::vector<std::string> moved;
   for (const json& node : (*referenced)["nodeGraphs"][0]["nodes"]) moved.push_back(node["id"]);
-  EXPECT_EQ(moved, (std::vector<std::string>{"material", "standard_surface"}));
+  // The surface keeps the id the host gave it when the document was loaded.
+  const std::string surfaceId = "com.quandrel.ostrel.shader.standard_surface";
+  EXPECT_EQ(moved, (std::vector<std::string>{"material", surfaceId}));
   EXPECT_EQ((*referenced)["nodeGraphs"][0]["connections"],
-            json::parse(R"([{"from": ["standard_surface", "output"], "to": ["material", "shader"]}])"));
+            json::array({{{"from", {surfaceId, "output"}}, {"to", {"material", "shader"}}}}));
 
   const json* edited = MaterialNamed(result, "Green");
   ASSERT_NE(edited, nullptr);

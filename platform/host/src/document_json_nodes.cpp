@@ -5,6 +5,7 @@
 #include "document_json_nodes_internal.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -158,7 +159,7 @@ public:
     if (!nodes.is_array()) throw Failure{_where + ".nodes: expected a list"};
     if (!connections.is_array()) throw Failure{_where + ".connections: expected a list"};
     Nodes(graph, nodes);
-    for (size_t i = 0; i < connections.size(); ++i) Connection(graph, connections[i], _where + ".connections[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < connections.size(); ++i) Connection(connections[i], _where + ".connections[" + std::to_string(i) + "]");
     Check(transaction.Commit(), _where);
     host_node_graphs::SetSelectedNodes(graph, _selected);
   }
@@ -189,7 +190,8 @@ private:
   }
 
   void Node(const maxon::GraphModelRef& graph, const json& entry, const std::string& at) {
-    const maxon::Id id(maxon::String(entry["id"].get<std::string>()));
+    const std::string name = entry["id"].get<std::string>();
+    const maxon::Id id{maxon::String(name)};
     const maxon::Id asset(maxon::String(Text(entry.value("asset", json()), at + ".asset")));
     maxon::GraphNode node = Check(graph.GetRoot().FindChild(id, maxon::NODE_KIND::NODE), at + ".id");
     if (!node.IsEmpty()) {
@@ -201,9 +203,14 @@ private:
       }
     }
     if (node.IsEmpty()) {
-      node = Check(graph.AddChild(id, asset), at + ".asset");
-      if (!(node.GetId() == id)) throw Failure{at + ".id: taken"};
+      // A new node gets its id as the host gives one (the asset id, "@" and a part that makes
+      // it unique), unless the document holds such an id already, as a saved document does:
+      // the document's own name of a node is no node id.
+      const bool hostId = name == asset.ToString().GetUtf8() || name.rfind(asset.ToString().GetUtf8() + "@", 0) == 0;
+      node = Check(graph.AddChild(hostId ? id : maxon::Id(), asset), at + ".asset");
+      if (hostId && !(node.GetId() == id)) throw Failure{at + ".id: taken"};
     }
+    _named[name] = node;
     if (entry.contains("selected")) {
       if (!entry["selected"].is_boolean()) throw Failure{at + ".selected: expected true or false"};
       if (entry["selected"].get<bool>()) _selected.push_back(node);
@@ -219,14 +226,15 @@ private:
   }
 
   // {"from": [node, output port...], "to": [node, input port...]}
-  void Connection(const maxon::GraphModelRef& graph, const json& entry, const std::string& at) {
+  void Connection(const json& entry, const std::string& at) {
     const auto end = [&](const char* key, maxon::PORT_DIR direction) {
       const std::string eat = at + "." + key;
       const json path = entry.is_object() ? entry.value(key, json()) : json();
       if (!path.is_array() || path.size() < 2) throw Failure{eat + ": expected [node id, port id, ...]"};
       std::vector<std::string> ids;
       for (const json& id : path) ids.push_back(Text(id, eat));
-      const maxon::GraphNode node = Check(graph.GetRoot().FindChild(maxon::Id(maxon::String(ids[0])), maxon::NODE_KIND::NODE), eat);
+      const auto named = _named.find(ids[0]);
+      const maxon::GraphNode node = named != _named.end() ? named->second : maxon::GraphNode();
       if (node.IsEmpty()) throw Failure{eat + ": no node \"" + ids[0] + "\""};
       return FindPort(node, direction, std::vector<std::string>(ids.begin() + 1, ids.end()), eat);
     };
@@ -238,6 +246,7 @@ private:
   BaseMaterial& _material;
   std::string _where;
   std::vector<maxon::GraphNode> _selected;  // in the node editor, in list order
+  std::map<std::string, maxon::GraphNode> _named;  // the document's ids of the nodes it lists
 };
 
 // The ports below a port list or port whose own value is set, as path → value.

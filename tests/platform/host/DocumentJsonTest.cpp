@@ -338,13 +338,23 @@ TEST_F(DocumentJsonNodeGraphs, NodesPortValuesAndConnectionsLoadAndSaveBack) {
   ASSERT_NE(doc, nullptr) << error;
   BaseMaterial* material = doc->GetFirstMaterial();
   const maxon::GraphModelRef graph = material->GetGraph(maxon::Id("test.space")).GetValue();
-  const maxon::GraphNode a = graph.GetRoot().FindChild(maxon::Id("a"), maxon::NODE_KIND::NODE).GetValue();
+  // The host gives the nodes their ids (the asset id, "@" and a unique part); the document's
+  // ids only name them within the document.
+  std::vector<maxon::GraphNode> nodes;
+  ASSERT_TRUE(graph.GetRoot().GetChildren(nodes, maxon::NODE_KIND::NODE));
+  ASSERT_EQ(nodes.size(), 3u);
+  const maxon::GraphNode a = nodes[0];
   ASSERT_TRUE(a.IsValid());
+  for (const maxon::GraphNode& node : nodes) {
+    const std::string id = node.GetId().ToString().GetUtf8();
+    EXPECT_TRUE(id == "test.node" || id.rfind("test.node@", 0) == 0) << id;
+  }
+  EXPECT_NE(nodes[0].GetId(), nodes[1].GetId());
   const maxon::GraphNode amount = a.GetPortList(maxon::PORT_DIR::INPUT).FindChild(maxon::Id("amount"), maxon::NODE_KIND::INPORT).GetValue();
   EXPECT_EQ(amount.GetValue(maxon::graph_attributes::VALUE).GetValue(), maxon::Data(2.0)) << "a whole number in the port's type";
   const maxon::GraphNode tint = a.GetPortList(maxon::PORT_DIR::INPUT).FindChild(maxon::Id("tint"), maxon::NODE_KIND::INPORT).GetValue();
   EXPECT_EQ(tint.GetValue(maxon::graph_attributes::VALUE).GetValue(), maxon::Data(maxon::Color{1, 0.5, 0}));
-  const maxon::GraphNode b = graph.GetRoot().FindChild(maxon::Id("b"), maxon::NODE_KIND::NODE).GetValue();
+  const maxon::GraphNode b = nodes[1];
   const maxon::GraphNode fed = b.GetPortList(maxon::PORT_DIR::INPUT).FindChild(maxon::Id("amount"), maxon::NODE_KIND::INPORT).GetValue();
   std::vector<maxon::GraphConnection> sources;
   ASSERT_TRUE(fed.GetConnections(maxon::PORT_DIR::INPUT, sources));
