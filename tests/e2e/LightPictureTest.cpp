@@ -1,5 +1,6 @@
 // Light as a user sees it through the `host` program: a host light keeps its own colour when
-// it carries the renderer's object tag (as it does once it has a light group).
+// it carries the renderer's object tag (as it does once it has a light group), and a light
+// mixer after an exposure imager mixes the exposed picture.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -81,6 +82,27 @@ TEST_F(LightPicture, AHostLightWithTheObjectTagKeepsItsColour) {
   EXPECT_NEAR(tagged.r, untagged.r, 2);
   EXPECT_NEAR(tagged.g, untagged.g, 2) << "the tag made the light white";
   EXPECT_NEAR(tagged.b, untagged.b, 2);
+}
+
+// Exposure +1, then a light mixer that keeps every group at gain 1: the picture stays
+// exposed.
+TEST_F(LightPicture, ALightMixerAfterAnExposureKeepsTheExposure) {
+  constexpr int kImagerVideoPost = 1055310, kImagerShader = 1055723, kEntry = 101, kLightMixer = 1284065973;
+  json document = ReadExample("imager_exposure.json");
+  json& posts = document["renderData"][0]["videoPosts"];
+  const testsupport::Rgb exposed = RenderMiddle(document, "exposed");
+  posts.push_back({{"type", kImagerVideoPost},
+                   {"name", "Light Mixer"},
+                   {"shaders", json::array({{{"type", kImagerShader},
+                                             {"name", "Light Mixer"},
+                                             {"parameters", {{std::to_string(kEntry), kLightMixer}}}}})}});
+  const testsupport::Rgb mixed = RenderMiddle(document, "mixed");
+  posts.erase(posts.begin() + 1, posts.end());
+  const testsupport::Rgb plain = RenderMiddle(document, "plain");
+  ASSERT_GT(exposed.Sum(), plain.Sum() * 5 / 4) << "the exposure shows";
+  EXPECT_NEAR(mixed.r, exposed.r, 2);
+  EXPECT_NEAR(mixed.g, exposed.g, 2);
+  EXPECT_NEAR(mixed.b, exposed.b, 2);
 }
 
 }  // namespace

@@ -225,7 +225,8 @@ class ColorCorrect final : public Imager {
 // The light mixer: the picture made again from the light groups' beauty layers, each
 // layer ("RGBA_<group>", or "<residual_lights>" for the groups no layer names) times its
 // intensity, 2^exposure and tint; muted layers drop out; solo layers, when any, are all
-// that stays. It works on its output AOV ("output_name", the beauty when empty).
+// that stays. It works on its output AOV ("output_name", the beauty when empty), on the
+// picture as the imagers before it left it.
 class LightMixer final : public Imager {
  public:
   LightMixer(const OtNode* node, const raycast::Scene& scene) {
@@ -274,11 +275,21 @@ class LightMixer final : public Imager {
         if (!named[g]) gains_[g] = layer_gains[l];
     }
   }
+  // The mix scales what the imagers before it made of the picture by how much the mixed
+  // light differs from the light as rendered, channel by channel, so that an exposure or a
+  // colour correction ahead of the mixer stays in the picture. Where no group brought light
+  // the picture stays as it is.
   void Apply(Rgba& v, const PixelSample& pixel, int, int) const override {
-    Vec3 mixed;
-    for (std::size_t g = 0; g < raycast::kMaxLightGroups; ++g)
-      mixed += (pixel.parts.group_diffuse[g] + pixel.parts.group_emission[g]) * gains_[g];
-    SetRgb(v, mixed);
+    Vec3 mixed, rendered;
+    for (std::size_t g = 0; g < raycast::kMaxLightGroups; ++g) {
+      const Vec3 light = pixel.parts.group_diffuse[g] + pixel.parts.group_emission[g];
+      rendered += light;
+      mixed += light * gains_[g];
+    }
+    constexpr float kNoLight = 1e-12f;
+    const float from[3] = {rendered.x, rendered.y, rendered.z}, to[3] = {mixed.x, mixed.y, mixed.z};
+    for (int c = 0; c < 3; ++c)
+      if (from[c] > kNoLight) v[c] *= to[c] / from[c];
   }
 
  private:
