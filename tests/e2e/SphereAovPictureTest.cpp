@@ -68,9 +68,9 @@ TEST(SphereAovPicture, BeautyInThePictureAndNormalsInTheAovsOwnFile) {
   EXPECT_GT(left.r + right.r, 0);
   EXPECT_NE(left.r, right.r) << "one side faces the light";
 
-  // The AOV's file: the clone inserts the AOV's name before the suffix. Normals facing the
+  // The AOV's file, named as the AOV names it. Normals facing the
   // camera are blue in the middle, and the left and right edges lean apart in red.
-  Picture normals = Load(folder / "sphere_N_N.png");
+  Picture normals = Load(folder / "sphere_N.png");
   ASSERT_NE(normals, nullptr) << Joined(run.lines);
   EXPECT_EQ(normals->GetBw(), 160);
   const Rgb centre = PixelAt(normals, 80, 60);

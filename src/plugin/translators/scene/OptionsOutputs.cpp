@@ -197,8 +197,12 @@ std::string OptionsTranslator::RequestAovDriver(BaseObject* driver, const Output
   const std::string cloneName = SanitizeNodeName("/" + StringToStdString(ElementPath(driver)) + "_" + entry.label);
   RenderContext* context = GetRenderContext();
   AbstractTranslator* translator = context ? context->FindTranslator(driver) : nullptr;
+  // An AOV's own file is named as the user named it: only a light group's output adds its
+  // group, so that the groups' files stay apart ("$AOV" in the name still takes the label).
+  const bool ownName = !fileName.empty() && fileName.find("$AOV") == std::string::npos;
+  const std::string postfix = ownName ? entry.lightGroup : entry.label;
   if (translator && translator->IsA("OxDriverTranslator"))
-    static_cast<OxDriverTranslator*>(translator)->AddOutput({cloneName, aovName, entry.label, fileName});
+    static_cast<OxDriverTranslator*>(translator)->AddOutput({cloneName, aovName, postfix, fileName});
   return cloneName;
 }
 
