@@ -1,13 +1,17 @@
-// The sphere example rendered by the `host` program: a sphere lit by a host distant light
-// into the picture viewer, and its normals through a PNG driver object whose AOV names its
-// own file.
+// AOVs of the `host` program's renders: the sphere example's beauty in the picture viewer and
+// its normals through a PNG driver object whose AOV names its own file; the sky the camera
+// sees in the background AOV; one line for an AOV whose light-group AOVs stay black.
 #include <gtest/gtest.h>
+
+#include <OpenImageIO/imageio.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "c4d.h"
 #include "support/RenderScript.h"
@@ -78,6 +82,66 @@ TEST(SphereAovPicture, BeautyInThePictureAndNormalsInTheAovsOwnFile) {
   EXPECT_LT(centre.r, 40);
   EXPECT_LT(centre.g, 40);
   EXPECT_GT(PixelAt(normals, 110, 60).r, PixelAt(normals, 50, 60).r);
+  fs::remove_all(folder);
+}
+
+// An EXR driver object with one AOV object of the name and type (5 RGB) in its own file.
+nlohmann::json ExrDriver(const std::vector<std::pair<std::string, fs::path>>& aovs, bool lightGroups) {
+  constexpr int kDriverObject = 1030141, kAovObject = 1030369, kExrDriver = 9504161;
+  nlohmann::json children = nlohmann::json::array();
+  for (const auto& [name, file] : aovs)
+    children.push_back({{"type", kAovObject},
+                        {"name", name},
+                        {"parameters", {{"104", 5}, {"105", true}, {"106", {{"file", file.string()}}}, {"202", lightGroups}}}});
+  return {{"type", kDriverObject}, {"name", "EXR"}, {"parameters", {{"101", kExrDriver}, {"103", true}, {"105", false}}},
+          {"children", children}};
+}
+
+float MeanOfRow(const fs::path& file, int row) {
+  auto in = OIIO::ImageInput::open(file.string());
+  if (!in) return -1;
+  const OIIO::ImageSpec& layout = in->spec();
+  std::vector<float> pixels(static_cast<size_t>(layout.width) * layout.height * 3);
+  if (!in->read_image(0, 0, 0, 3, OIIO::TypeDesc::FLOAT, pixels.data())) return -1;
+  float sum = 0;
+  for (int x = 0; x < layout.width; ++x)
+    for (int c = 0; c < 3; ++c) sum += pixels[(static_cast<size_t>(row) * layout.width + x) * 3 + c];
+  return sum / static_cast<float>(layout.width);
+}
+
+nlohmann::json ReadExample(const std::string& name) {
+  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/" + name);
+  return nlohmann::json::parse(in);
+}
+
+// The sky of the example fills the picture's top row: the background AOV holds it there.
+TEST(SphereAovPicture, TheSkyTheCameraSeesIsTheBackground) {
+  const fs::path folder = testsupport::TempPath("sky_background");
+  fs::create_directories(folder);
+  nlohmann::json document = ReadExample("sky_color_correct.json");
+  document["objects"].push_back(ExrDriver({{"background", folder / "background.exr"}}, false));
+  const fs::path file = folder / "sky.json";
+  std::ofstream(file) << document.dump(2);
+  const auto run = RenderScript(file.string(), folder / "sky.png");
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  ASSERT_TRUE(fs::exists(folder / "background.exr")) << Joined(run.lines);
+  EXPECT_GT(MeanOfRow(folder / "background.exr", 0), 0.1f) << "the sky is missing from the background";
+  fs::remove_all(folder);
+}
+
+// Two light groups and an AOV the core leaves black per light group: one line names it.
+TEST(SphereAovPicture, AnAovBlackPerLightGroupIsNamedOnce) {
+  const fs::path folder = testsupport::TempPath("black_groups");
+  fs::create_directories(folder);
+  nlohmann::json document = ReadExample("light_group_outputs.json");
+  document["objects"].push_back(ExrDriver({{"specular", folder / "specular.exr"}}, true));
+  const fs::path file = folder / "groups.json";
+  std::ofstream(file) << document.dump(2);
+  const auto run = RenderScript(file.string(), folder / "groups.png", {"-ostrelLogToConsole", "on"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  int lines = 0;
+  for (const std::string& line : run.lines) lines += line.find("black") != std::string::npos && line.find("specular") != std::string::npos;
+  EXPECT_EQ(lines, 1) << Joined(run.lines);
   fs::remove_all(folder);
 }
 

@@ -152,12 +152,13 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
     return;
   }
   if (!surface) {
-    // A sky light the camera sees is a light surface (emission); a background shader is
-    // the background. Either counts to its group, so that the groups add up to the beauty.
+    // What a ray that misses every shape sees is the background, a sky light the camera
+    // sees as well as a background shader. It counts to its group, so that the groups add
+    // up to the beauty.
     sample.color = BackgroundColor(px, py) * transmittance;
     // A volume covers the background by what it absorbs.
     sample.alpha = 1.0f - transmittance;
-    (scene_.background.light ? sample.parts.emission : sample.parts.background) = sample.color;
+    sample.parts.background = sample.color;
     sample.parts.group_emission[static_cast<std::size_t>(scene_.background.group)] = sample.color;
     return;
   }

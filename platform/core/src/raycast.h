@@ -187,8 +187,7 @@ struct Volume {
 struct Background {
   Vec3 color;
   int texture = -1;  // sampled at the pixel's place on the screen, (0, 0) bottom-left
-  bool light = false;  // the colour is a sky light's that the camera sees
-  int group = 0;       // that light's group
+  int group = 0;     // the group it counts to: the sky light's, else "default"
 };
 
 // Light groups: lights name theirs by their "aov" parameter; "default" is always group 0.

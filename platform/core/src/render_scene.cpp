@@ -122,7 +122,6 @@ void ReadBackground(OtUniverse* universe, const OtNode* options, MaterialReader&
     if (camera <= 0.0f) continue;
     const Vec3 colour = HasParam(light, "color") ? ToVec3(OxNodeGetRGB(light, "color")) : Vec3{1, 1, 1};
     out.color = colour * (camera * FltParam(light, "intensity", 1.0f) * std::exp2(FltParam(light, "exposure", 0.0f)));
-    out.light = true;
     out.group = raycast::LightGroupIndex(groups, HasParam(light, "aov") ? OxNodeGetStr(light, "aov").str() : "");
     break;
   }
@@ -156,8 +155,22 @@ struct DriverGroup {
 };
 
 // Groups the valid "outputs" lines by driver node, in the order the drivers first appear.
+// The AOV of which `name` is a light group's ("specular" of "specular_key"), when the core
+// knows that AOV; empty otherwise.
+std::string GroupedAovBase(const std::string& name, const std::vector<std::string>& groups) {
+  for (const std::string& group : groups) {
+    if (name.size() <= group.size() + 1 || name.compare(name.size() - group.size(), group.size(), group) != 0 ||
+        name[name.size() - group.size() - 1] != '_')
+      continue;
+    const std::string base = name.substr(0, name.size() - group.size() - 1);
+    if (AovOfName(base) != Aov::Unknown) return base;
+  }
+  return {};
+}
+
 std::vector<DriverGroup> ReadOutputs(OtUniverse* universe, const OtNode* options, const raycast::Scene& scene) {
   std::vector<DriverGroup> groups;
+  std::set<std::string> reported;  // AOVs said to stay black
   const OtArray* lines = HasParam(options, "outputs") ? OxNodeGetArray(options, "outputs") : nullptr;
   const uint32_t count = lines ? OxArrayGetNumElements(lines) : 0;
   for (uint32_t i = 0; i < count; ++i) {
@@ -190,9 +203,17 @@ std::vector<DriverGroup> ReadOutputs(OtUniverse* universe, const OtNode* options
       if (written) kind = Aov::Custom;
       else custom.clear();
     }
-    if (kind == Aov::Unknown)
-      ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, universe, "[render] output \"%s\": AOV \"%s\" is not computed and stays black", text.c_str(),
-                   line->aov.c_str());
+    if (kind == Aov::Unknown) {
+      // One line per AOV and render: the light-group AOVs of one AOV are named together.
+      const std::string base = GroupedAovBase(line->aov, scene.light_groups);
+      if (!base.empty() && reported.insert(base + "_<group>").second)
+        ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, universe,
+                         "[render] AOV \"%s\" is not computed per light group; its light-group AOVs (\"%s\", ...) stay black",
+                         base.c_str(), line->aov.c_str());
+      else if (base.empty() && reported.insert(line->aov).second)
+        ox::EmitMessagef(OX_LOG_WARNINGS, OX_SEVERITY_WARNING, universe, "[render] output \"%s\": AOV \"%s\" is not computed and stays black",
+                         text.c_str(), line->aov.c_str());
+    }
     auto group = std::find_if(groups.begin(), groups.end(), [&](const DriverGroup& g) { return g.node == driver; });
     if (group == groups.end()) group = groups.insert(groups.end(), DriverGroup{driver, {}});
     group->outputs.push_back({OtString(line->aov), pixel_type, kind, std::move(custom), light_group, {}, nullptr});
