@@ -234,6 +234,38 @@ TEST(SceneExport, AUsdReaderFindsTheMeshesTheirPlacesAndTheirMaterials) {
   fs::remove_all(folder);
 }
 
+// A scatter of a cube over the four corners of a plane: the exported instancer places the
+// cube four times and names nothing else, so every instance shows the cube.
+TEST(SceneExport, AScattersInstancerPlacesOnlyItsObjects) {
+  const fs::path folder = testsupport::TempPath("scatter_export");
+  fs::remove_all(folder);
+  const fs::path scene = folder / "scatter.osc";
+  ExportScene(kExamples + "scatter_cubes.json", scene, "OSC");
+  if (HasFatalFailure()) return;
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(universe, scene.string().c_str(), nullptr));
+  int instancers = 0;
+  OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_SHAPE);
+  while (!OxNodeIteratorFinished(it)) {
+    const OtNode* node = OxNodeIteratorGetNext(it);
+    if (!node || !OxNodeIs(node, "instancer")) continue;
+    ++instancers;
+    const OtArray* nodes = OxNodeGetArray(node, "nodes");
+    ASSERT_NE(nodes, nullptr);
+    ASSERT_EQ(OxArrayGetNumElements(nodes), 1u);
+    const auto* shown = static_cast<const OtNode*>(OxArrayGetPtr(nodes, 0));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(OxNodeIs(shown, "polymesh"));
+    EXPECT_EQ(OxArrayGetNumElements(OxNodeGetArray(node, "instance_matrix")), 4u);
+  }
+  OxNodeIteratorDestroy(it);
+  EXPECT_EQ(instancers, 1);
+  OxUniverseDestroy(universe);
+  OxEnd();
+  fs::remove_all(folder);
+}
+
 TEST(MaterialExport, TheHostProgramWritesTheCubesMaterialToAnOscFileTheCoreReads) {
   const fs::path folder = testsupport::TempPath("material_export");
   fs::remove_all(folder);

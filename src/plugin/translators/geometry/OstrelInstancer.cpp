@@ -1,6 +1,7 @@
 #include "plugin/translators/geometry/OstrelInstancer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -387,6 +388,8 @@ void OstrelInstancer::Export(Int32 step, OstrelInstanceProperties& properties) {
     WriteInstanceMatrices(OxNodeGetArray(_node, kInstanceMatrix), properties, step);
     return;
   }
+  DropRecordsWithoutNodes();
+  if (_entries.empty()) return;
   const auto recordCount = static_cast<UInt32>(_records.size());
   const auto entryCount = static_cast<UInt32>(_entries.size());
   OtArray* nodes = CreateZeroedOxArray(recordCount, 1, OX_TYPE_NODE);
@@ -419,6 +422,27 @@ void OstrelInstancer::Export(Int32 step, OstrelInstanceProperties& properties) {
     OxNodeSetFlt(_node, OtString("motion_start"), static_cast<float>(_context->GetShutterStart()));
     OxNodeSetFlt(_node, OtString("motion_end"), static_cast<float>(_context->GetShutterEnd()));
   }
+}
+
+// A translated object without a renderer node of its own (a generator whose cache has the
+// node, a null) shows nothing: its record and the entries that would place it are left out,
+// so that every entry of the node shows something.
+void OstrelInstancer::DropRecordsWithoutNodes() {
+  constexpr UInt32 kDropped = UINT32_MAX;
+  std::vector<UInt32> kept(_records.size(), kDropped);
+  std::vector<InstanceNodeRecord> records;
+  for (size_t r = 0; r < _records.size(); ++r) {
+    if (!_records[r].translator || !_records[r].translator->GetNode()) continue;
+    kept[r] = static_cast<UInt32>(records.size());
+    records.push_back(_records[r]);
+    records.back().index = kept[r];
+  }
+  if (records.size() == _records.size()) return;
+  std::vector<InstanceEntry> entries;
+  for (const InstanceEntry& entry : _entries)
+    if (kept[entry.record] != kDropped) entries.push_back({entry.instance, kept[entry.record]});
+  _records = std::move(records);
+  _entries = std::move(entries);
 }
 
 void OstrelInstancer::WriteInstanceMatrices(OtArray* array, const OstrelInstanceProperties& properties, Int32 key) {

@@ -114,6 +114,7 @@ private:
   void AddVisibilityProperty(OstrelInstanceProperties& properties);
   void AddIntensityProperty(OstrelInstanceProperties& properties);
   void HideInstancedNodes();
+  void DropRecordsWithoutNodes();
   void ExportProperty(const InstancePropertyArray& property);
 
   AbstractGeometryTranslator* _owner;

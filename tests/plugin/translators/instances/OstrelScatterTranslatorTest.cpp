@@ -114,14 +114,17 @@ TEST_F(ScatterTest, PointsBecomeInstancesOfTheChildTheirIndexNames) {
   EXPECT_EQ(t->GetParticleShapes(), expected);
   OstrelInstancer* instancer = t->GetInstancer();
   EXPECT_EQ(instancer->GetInstanceCount(), 4);
-  // Each cube gives two records (its generator and the polygon node of its cache), so every
-  // point gets two entries.
-  EXPECT_EQ(instancer->GetEntries().size(), 8u);
+  // Each cube gives two records, its generator and the polygon node of its cache; only the
+  // polygon node is drawn, so every point gets one entry and the node names no empty node.
+  EXPECT_EQ(instancer->GetEntries().size(), 4u);
   OtNode* node = instancer->GetNode();
   ASSERT_NE(node, nullptr);
+  const OtArray* nodes = OxNodeGetArray(node, "nodes");
+  ASSERT_EQ(OxArrayGetNumElements(nodes), 2u);
+  for (uint32_t i = 0; i < 2; ++i) EXPECT_NE(OxArrayGetPtr(nodes, i), nullptr) << i;
   const OtArray* matrices = OxNodeGetArray(node, "instance_matrix");
-  ASSERT_EQ(OxArrayGetNumElements(matrices), 8u);
-  EXPECT_FLOAT_EQ(OxArrayGetMtx(matrices, 3)[3][0], 10.0f);  // the second point's place
+  ASSERT_EQ(OxArrayGetNumElements(matrices), 4u);
+  EXPECT_FLOAT_EQ(OxArrayGetMtx(matrices, 1)[3][0], 10.0f);  // the second point's place
   const OtArray* colors = OxNodeGetArray(node, "instance_display_color");
   ASSERT_NE(colors, nullptr);
   EXPECT_NEAR(OxArrayGetRGB(colors, 0).b, 1.0f, 1e-4);
