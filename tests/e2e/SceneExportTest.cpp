@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -231,6 +232,49 @@ TEST(SceneExport, AUsdReaderFindsTheMeshesTheirPlacesAndTheirMaterials) {
   ASSERT_EQ(diffuse.size(), 2u);
   EXPECT_GT(diffuse[cubeMaterial][0], 4 * diffuse[cubeMaterial][2]) << "red";
   EXPECT_GT(diffuse[quadMaterial][2], 4 * diffuse[quadMaterial][0]) << "blue";
+  fs::remove_all(folder);
+}
+
+// A float attribute of the first prim of the schema in a USD text file; NaN when missing.
+double UsdFloat(const std::string& text, const std::string& schema, const std::string& attribute) {
+  const size_t prim = text.find("def " + schema + " ");
+  if (prim == std::string::npos) return std::nan("");
+  const size_t end = text.find("\n    }", prim);
+  const size_t at = text.find("float " + attribute + " = ", prim);
+  if (at == std::string::npos || at > end) return std::nan("");
+  return std::stod(text.substr(at + attribute.size() + 9));
+}
+
+// The cube's camera with a 50 mm lens on a 36 mm sensor and a 300 x 100 area light: a USD
+// program finds the lens, the sensor and the light's size in the file.
+TEST(SceneExport, AUsdFileHoldsTheCamerasLensAndTheRectLightsSize) {
+  constexpr int kFocalLength = 1003, kLightType = 90002, kArea = 8, kAreaShape = 100015, kRectangle = 1;
+  constexpr int kSizeX = 100010, kSizeY = 100011;
+  const fs::path folder = testsupport::TempPath("usd_camera");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  nlohmann::json document = nlohmann::json::parse(std::ifstream(kExamples + "cube.json"));
+  for (auto& object : document["objects"]) {
+    if (object["name"] == "Camera") object["parameters"][std::to_string(kFocalLength)] = 50.0;
+    if (object["name"] == "Sun")
+      object["parameters"] = {{std::to_string(kLightType), kArea}, {std::to_string(kAreaShape), kRectangle},
+                              {std::to_string(kSizeX), 300.0}, {std::to_string(kSizeY), 100.0}};
+  }
+  const fs::path source = folder / "lens.json", scene = folder / "lens.usda";
+  std::ofstream(source) << document.dump(2);
+  ExportScene(source.string(), scene, "USD");
+  if (HasFatalFailure()) return;
+  std::ifstream in(scene);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NEAR(UsdFloat(text, "Camera", "focalLength"), 50.0, 0.01) << text;
+  EXPECT_NEAR(UsdFloat(text, "Camera", "horizontalAperture"), 36.0, 0.01);
+  EXPECT_NEAR(UsdFloat(text, "Camera", "verticalAperture"), 36.0 * 240 / 320, 0.01);
+  // In the file's units, those of its points: the 200-unit cube's first corner tells them.
+  const size_t points = text.find("point3f[] points = [(");
+  ASSERT_NE(points, std::string::npos);
+  const double perUnit = std::fabs(std::stod(text.substr(points + 21))) / 100.0;
+  EXPECT_NEAR(UsdFloat(text, "RectLight", "inputs:width"), 300.0 * perUnit, 1e-4);
+  EXPECT_NEAR(UsdFloat(text, "RectLight", "inputs:height"), 100.0 * perUnit, 1e-4);
   fs::remove_all(folder);
 }
 

@@ -5,6 +5,7 @@
 // attributes. The reader takes the "ostrel:" attributes alone, so a load is exact.
 #include "usda.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -140,6 +141,14 @@ std::string String(const OtNode* n, const char* name) {
 // The first motion key of an array: its element count.
 uint32_t FirstKey(const OtArray* a) { return a ? a->elements : 0; }
 
+// A float that may be animated: the value, or the first element of its key array.
+const float* FirstFloat(const OtNode* n, const char* name, float& value) {
+  if (const Value* v = ParamValue(n, name, OX_TYPE_FLOAT)) return &(value = v->As<float>());
+  const OtArray* keys = Array(n, name);
+  if (!keys || keys->type != OX_TYPE_FLOAT || FirstKey(keys) == 0) return nullptr;
+  return &(value = OxArrayGetFlt(keys, 0));
+}
+
 std::vector<long long> Integers(const OtArray* a) {
   std::vector<long long> out;
   for (uint32_t i = 0; i < FirstKey(a); ++i) switch (a->type) {
@@ -200,6 +209,11 @@ class UsdWriter {
     for (auto& n : u->nodes) {
       ++name_count_[n->name.str()];
       if (n->entry->type & mask) nodes_.push_back(n.get());
+      if (n->entry->type & OX_NODE_OPTIONS) {
+        const Value* width = ParamValue(n.get(), "xres", OX_TYPE_INT);
+        const Value* height = ParamValue(n.get(), "yres", OX_TYPE_INT);
+        if (width && height && height->As<int>() > 0) aspect_ = float(width->As<int>()) / float(height->As<int>());
+      }
     }
     Place();
   }
@@ -421,6 +435,21 @@ class UsdWriter {
       Line(indent, std::string("bool inputs:normalize = ") + (normalize->As<bool>() ? "1" : "0"));
     if (ParamValue(n, "radius", OX_TYPE_FLOAT)) Line(indent, "float inputs:radius = " + FormatFloat(Float(n, "radius", 0)));
     if (ParamValue(n, "angle", OX_TYPE_FLOAT)) Line(indent, "float inputs:angle = " + FormatFloat(Float(n, "angle", 0)));
+    if (n->entry->name.str() == "quad_light") RectSize(n, indent);
+  }
+
+  // A rect light's size: the extent of the quad's corners in the light's own plane.
+  void RectSize(const OtNode* n, const std::string& indent) {
+    const OtArray* vertices = Array(n, "vertices");
+    if (!vertices || vertices->type != OX_TYPE_VECTOR || FirstKey(vertices) == 0) return;
+    OtVector low = OxArrayGetVec(vertices, 0), high = low;
+    for (uint32_t i = 1; i < FirstKey(vertices); ++i) {
+      const OtVector v = OxArrayGetVec(vertices, i);
+      low = {std::min(low.x, v.x), std::min(low.y, v.y), std::min(low.z, v.z)};
+      high = {std::max(high.x, v.x), std::max(high.y, v.y), std::max(high.z, v.z)};
+    }
+    Line(indent, "float inputs:width = " + FormatFloat(high.x - low.x));
+    Line(indent, "float inputs:height = " + FormatFloat(high.y - low.y));
   }
 
   void Camera(const OtNode* n, const std::string& indent) {
@@ -428,11 +457,14 @@ class UsdWriter {
     Line(indent, std::string("token projection = \"") + (ortho ? "orthographic" : "perspective") + "\"");
     const float clip[2] = {Float(n, "near_clip", 0.0001f), Float(n, "far_clip", 1e30f)};
     Line(indent, "float2 clippingRange = " + Tuple(clip, 2));
-    if (ParamValue(n, "fov", OX_TYPE_FLOAT)) {
-      // A 36 mm wide aperture behind the lens that gives the camera's horizontal view.
+    float degrees = 0;
+    if (!ortho && FirstFloat(n, "fov", degrees)) {
+      // A 36 mm wide aperture behind the lens that gives the camera's horizontal view, and
+      // the picture's proportion for its height.
       constexpr float kAperture = 36;
-      const float fov = Float(n, "fov", 54.43f) * float(M_PI) / 180.0f;
+      const float fov = degrees * float(M_PI) / 180.0f;
       Line(indent, "float horizontalAperture = " + FormatFloat(kAperture));
+      if (aspect_ > 0) Line(indent, "float verticalAperture = " + FormatFloat(kAperture / aspect_));
       Line(indent, "float focalLength = " + FormatFloat(kAperture / (2 * std::tan(fov / 2))));
     }
   }
@@ -577,6 +609,7 @@ class UsdWriter {
   }
 
   int frame_;
+  float aspect_ = 0;  // the picture's width over its height, from the options
   std::vector<const OtNode*> nodes_;
   std::map<std::string, int> name_count_;
   std::vector<Prim> prims_;
