@@ -235,6 +235,59 @@ TEST(SceneExport, AUsdReaderFindsTheMeshesTheirPlacesAndTheirMaterials) {
   fs::remove_all(folder);
 }
 
+// The scene export window with "replace" on, as a user exports the selected cube: OSC or USD.
+std::string ReplacingAnswers(const char* format, const std::string& file) {
+  return std::string(R"json({ "steps": [
+    { "dialog": "Ostrel Scene Export", "set": 5012, "value": ")json") + format + R"json(" },
+    { "dialog": "Ostrel Scene Export", "set": 1001, "value": ")json" + file + R"json(" },
+    { "dialog": "Ostrel Scene Export", "set": 5020, "value": false },
+    { "dialog": "Ostrel Scene Export", "set": 1023, "value": "Partial (Lights, Shapes and Shaders)" },
+    { "dialog": "Ostrel Scene Export", "set": 1024, "value": true },
+    { "dialog": "Ostrel Scene Export", "set": 1015, "value": "Current Frame" },
+    { "dialog": "Ostrel Scene Export", "press": 4001 },
+    { "dialog": "Ostrel Scene Export", "wait": "closed", "timeout": 120 } ] })json";
+}
+
+// After an export that replaces the selected cube by a procedural of the written file, the
+// document renders the cube from the file: the same picture as before, for both formats.
+TEST(SceneExport, AnObjectReplacedByItsExportedFileLooksAsBefore) {
+  const fs::path folder = testsupport::TempPath("replace_export");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string example = kExamples + "cube_selected.json";
+  const fs::path before = folder / "before.png";
+  ASSERT_EQ(testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", example, "-oimage", before.string()}).status, 0);
+  const Picture reference = Load(before);
+  ASSERT_TRUE(reference);
+  for (const auto& [format, file] : {std::pair{"OSC", "cube.osc"}, std::pair{"USD", "cube.usda"}}) {
+    SCOPED_TRACE(format);
+    const fs::path answers = folder / (std::string(format) + ".json"), after = folder / (std::string(format) + ".png");
+    const fs::path saved = folder / (std::string(format) + "_saved.json");
+    std::ofstream(answers) << ReplacingAnswers(format, (folder / file).string());
+    const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", example, "-command", "1032533",
+                                           "-answers", answers.string(), "-save", saved.string(), "-oimage",
+                                           after.string()},
+                                          folder.string());
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    // The cube is gone from the document; a procedural object stands in its place.
+    const nlohmann::json document = nlohmann::json::parse(std::ifstream(saved));
+    bool cube = false, procedural = false;
+    for (const auto& object : document["objects"]) {
+      cube |= object["name"] == "Cube";
+      procedural |= object["type"] == 1032509;
+    }
+    EXPECT_FALSE(cube);
+    EXPECT_TRUE(procedural) << document.dump(1);
+    const Picture picture = Load(after);
+    ASSERT_TRUE(picture);
+    const Comparison compared = Compare(*reference, *picture, false, 3);
+    EXPECT_GT(compared.coverageA, 1000);
+    EXPECT_EQ(compared.coverageA, compared.coverageB) << Joined(run.lines);
+    EXPECT_EQ(compared.differing, 0) << Joined(run.lines);
+  }
+  fs::remove_all(folder);
+}
+
 // A float attribute of the first prim of the schema in a USD text file; NaN when missing.
 double UsdFloat(const std::string& text, const std::string& schema, const std::string& attribute) {
   const size_t prim = text.find("def " + schema + " ");

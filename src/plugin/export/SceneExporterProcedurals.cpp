@@ -62,7 +62,8 @@ BaseObject* Anchor(const std::vector<BaseObject*>& objects) {
 void WriteProceduralParameters(BaseObject* procedural, const SceneExportObjectRecord& record) {
   const GeData file(Filename(String(record.path)));
   if (record.formatId == OscSceneFormatId()) {
-    procedural->SetParameter(DescID(PROCEDURAL_TYPE), GeData(ParamIdHash("procedural")), DESCFLAGS_SET_NONE);
+    // The procedural object reads a scene file as its type 1 (its "procedural" entry).
+    procedural->SetParameter(DescID(PROCEDURAL_TYPE), GeData(kProceduralTypeFile), DESCFLAGS_SET_NONE);
     procedural->SetParameter(DescID(PROCEDURAL_FILENAME), file, DESCFLAGS_SET_NONE);
   } else if (record.formatId == UsdSceneFormatId()) {
     procedural->SetParameter(DescID(PROCEDURAL_TYPE), GeData(ParamIdHash("usd")), DESCFLAGS_SET_NONE);

@@ -82,7 +82,7 @@ TEST_F(ReplaceWithProcedurals, TheObjectGivesWayToAProceduralAndItsChildrenFollo
   GeData type, file;
   procedural->GetParameter(DescID(PROCEDURAL_TYPE), type);
   procedural->GetParameter(DescID(PROCEDURAL_FILENAME), file);
-  EXPECT_EQ(type.GetInt32(), ParamIdHash("procedural"));
+  EXPECT_EQ(type.GetInt32(), kProceduralTypeFile);
   EXPECT_EQ(StringToStdString(file.GetFilename().GetString()), tree.Path("out.osc"));
 
   // One undo step: the new object, two moved children, the deleted cube.
