@@ -206,6 +206,8 @@ entry procedural shape NONE procedural
 entry alembic shape NONE procedural
   include shape_base
   param filename STRING ""
+  param namespace STRING ""
+  param operator NODE
   param objectpath STRING ""
   param nameprefix STRING ""
   param frame FLOAT 0
@@ -219,6 +221,8 @@ entry alembic shape NONE procedural
 entry usd shape NONE procedural
   include shape_base
   param filename STRING ""
+  param namespace STRING ""
+  param operator NODE
   param object_path STRING ""
   param frame FLOAT 0
   param debug BOOL false

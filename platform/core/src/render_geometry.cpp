@@ -186,9 +186,13 @@ void GeometryReader::Place(const OtNode* node, const Mat4& to_world, int depth, 
       const auto* child = static_cast<const OtNode*>(OxArrayGetPtr(shapes, i));
       if (child) Place(child, raycast::Multiply(time_.Matrix(child), to_world), depth + 1, rays);
     }
-  } else if ((OxNodeIs(node, "procedural") || OxNodeIs(node, "usd")) && WasProceduralExpanded(node)) {
+  } else if (OxNodeIs(node, "procedural") || OxNodeIs(node, "usd")) {
     // Its file's nodes were loaded into the universe before the render; they draw themselves.
-    // A procedural whose file could not be loaded is named as not drawn, below.
+    // One whose file could not be loaded is named as such (the load said why).
+    if (!WasProceduralExpanded(node)) {
+      const std::string name = OxNodeGetName(node).str();
+      warnings_.Once("unloaded:" + name, "[render] " + name + ": its file was not loaded; not drawn");
+    }
   } else if (OxNodeIs(node, "plane")) {
     ReadPlane(node, to_world, rays);
   } else if (OxNodeIs(node, "volume") || OxNodeIs(node, "volume_implicit")) {

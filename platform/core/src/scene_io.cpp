@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -427,10 +428,13 @@ bool OxSceneLoad(OtUniverse* universe, const char* filename, const OtParamValueM
   if (usd) {
     std::string osc, error;
     int line = 0;
-    if (!ox::UsdaToSceneText(text, osc, line, error)) {
+    std::set<std::string> skipped;
+    if (!ox::UsdaToSceneText(text, osc, line, error, &skipped)) {
       OxMsgError("OxSceneLoad: %s, line %d: %s", path.c_str(), line, error.c_str());
       return false;
     }
+    for (const std::string& schema : skipped)
+      OxMsgWarning("OxSceneLoad: %s: %s prims are not read", path.c_str(), schema.c_str());
     text = std::move(osc);
   }
   return ox::SceneReader(ox::Resolve(universe), path, mask).Read(text);

@@ -6,6 +6,7 @@
 #include "usda.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -720,21 +721,35 @@ class SceneTextMaker {
   explicit SceneTextMaker(const std::vector<ReadPrim>& prims) : prims_(prims) {}
 
   bool Make(std::string& scene, int& line_number, std::string& error) {
-    // The renderer's prims in the order the writer numbered them.
-    std::vector<int> stack{0};
+    // The renderer's prims in the order the writer numbered them; meshes another program
+    // wrote (no renderer entry) are read by their schema, placed by the transforms above them.
+    std::vector<std::pair<int, Mat>> stack{{0, Identity()}};
+    std::vector<std::pair<int, Mat>> foreign;
     while (!stack.empty()) {
-      const int p = stack.back();
+      const auto [p, parent] = stack.back();
       stack.pop_back();
       const ReadPrim& prim = prims_[size_t(p)];
       if (prim.specifier == "class" || prim.specifier == "over") continue;  // appended frames, foreign data
+      Mat world = parent;
       if (!EntryOf(prim).empty()) {
         block_of_[prim.path] = int(order_.size());
         order_.push_back(p);
+      } else if (p != 0) {
+        line_number = prim.line;
+        Mat local;
+        if (!LocalTransform(prim, local, error)) return false;
+        world = Multiply(local, parent);
+        if (prim.type == "Mesh") foreign.emplace_back(p, world);
+        else if (prim.type != "Xform" && prim.type != "Scope" && !prim.type.empty()) skipped_.insert(prim.type);
       }
-      for (auto it = prim.children.rbegin(); it != prim.children.rend(); ++it) stack.push_back(*it);
+      for (auto it = prim.children.rbegin(); it != prim.children.rend(); ++it) stack.push_back({*it, world});
     }
     std::ostringstream out;
     out << "### osc 1\n";
+    for (const auto& [p, world] : foreign) {
+      line_number = prims_[size_t(p)].line;
+      if (!ForeignMesh(prims_[size_t(p)], world, out, error)) return false;
+    }
     for (int p : order_) {
       const ReadPrim& prim = prims_[size_t(p)];
       const std::string entry = EntryOf(prim);
@@ -750,11 +765,130 @@ class SceneTextMaker {
       }
       out << "}\n";
     }
+    // A file of the renderer's own keeps its schema prims (materials, scopes) beside its nodes.
+    if (!order_.empty()) skipped_.clear();
     scene = out.str();
     return true;
   }
 
+  // Schemas of prims another program wrote that are not read (empty when every prim was).
+  const std::set<std::string>& Skipped() const { return skipped_; }
+
  private:
+  // Row-major, points as rows: the translation is the last row, as in the renderer's matrices.
+  using Mat = std::array<double, 16>;
+  static Mat Identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+  static Mat Multiply(const Mat& a, const Mat& b) {
+    Mat m{};
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 4; ++k) m[size_t(r * 4 + c)] += a[size_t(r * 4 + k)] * b[size_t(k * 4 + c)];
+    return m;
+  }
+  static Mat Rotation(int axis, double degrees) {
+    const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    Mat m = Identity();
+    const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+    m[size_t(i * 4 + i)] = c, m[size_t(i * 4 + j)] = s, m[size_t(j * 4 + i)] = -s, m[size_t(j * 4 + j)] = c;
+    return m;
+  }
+
+  // The numbers of a property's value ("(1, 2, 3)", "[(...), ...]", "((...), ...)").
+  static bool ValueNumbers(const std::string& l, std::vector<double>& numbers) {
+    const size_t eq = l.find('=');
+    if (eq == std::string::npos) return false;
+    std::string text;
+    for (const char c : l.substr(eq + 1)) text += (c == '(' || c == ')' || c == '[' || c == ']' || c == ',') ? ' ' : c;
+    std::istringstream in(text);
+    numbers.clear();
+    for (std::string word; in >> word;) {
+      char* end = nullptr;
+      const double v = std::strtod(word.c_str(), &end);
+      if (!end || *end != '\0' || !std::isfinite(v)) return false;
+      numbers.push_back(v);
+    }
+    return true;
+  }
+
+  // The value of the prim's attribute `name` ("TYPE name = ..."), or null.
+  static const std::string* Property(const ReadPrim& prim, const std::string& name) {
+    for (const auto& [number, text] : prim.properties) {
+      const size_t at = text.find(" " + name + " ");
+      if (at != std::string::npos && text.find('=') > at && !StartsWith(text, "custom ")) return &text;
+    }
+    return nullptr;
+  }
+
+  // A prim's transform from its xformOpOrder: the last op applies to points first.
+  bool LocalTransform(const ReadPrim& prim, Mat& local, std::string& error) {
+    local = Identity();
+    const std::string* order = Property(prim, "xformOpOrder");
+    if (!order) return true;
+    std::vector<std::string> ops;
+    for (size_t q = order->find('"'); q != std::string::npos; q = order->find('"', q + 1)) {
+      const size_t end = order->find('"', q + 1);
+      if (end == std::string::npos) break;
+      ops.push_back(order->substr(q + 1, end - q - 1));
+      q = end;
+    }
+    for (auto op = ops.rbegin(); op != ops.rend(); ++op) {
+      const std::string* line = Property(prim, *op);
+      std::vector<double> v;
+      if (!line || !ValueNumbers(*line, v)) return error = "cannot read " + *op, false;
+      Mat m = Identity();
+      const std::string kind = op->substr(0, op->find(':', std::strlen("xformOp:")));
+      if (kind == "xformOp:transform" && v.size() == 16) {
+        std::copy(v.begin(), v.end(), m.begin());
+      } else if (kind == "xformOp:translate" && v.size() == 3) {
+        m[12] = v[0], m[13] = v[1], m[14] = v[2];
+      } else if (kind == "xformOp:scale" && v.size() == 3) {
+        m[0] = v[0], m[5] = v[1], m[10] = v[2];
+      } else if (kind == "xformOp:rotateXYZ" && v.size() == 3) {
+        m = Multiply(Multiply(Rotation(0, v[0]), Rotation(1, v[1])), Rotation(2, v[2]));
+      } else if ((kind == "xformOp:rotateX" || kind == "xformOp:rotateY" || kind == "xformOp:rotateZ") && v.size() == 1) {
+        m = Rotation(kind.back() - 'X', v[0]);
+      } else {
+        return error = "the transform op " + *op + " is not read", false;
+      }
+      local = Multiply(local, m);
+    }
+    return true;
+  }
+
+  // A polymesh block of a Mesh prim: its points, face counts and indices, placed in the world.
+  bool ForeignMesh(const ReadPrim& prim, const Mat& world, std::ostream& out, std::string& error) {
+    std::vector<double> points, counts, indices;
+    const std::string* p = Property(prim, "points");
+    const std::string* c = Property(prim, "faceVertexCounts");
+    const std::string* i = Property(prim, "faceVertexIndices");
+    if (!p || !c || !i || !ValueNumbers(*p, points) || !ValueNumbers(*c, counts) || !ValueNumbers(*i, indices) ||
+        points.size() % 3 != 0)
+      return error = "the mesh " + prim.path + " has no readable points, faceVertexCounts and faceVertexIndices", false;
+    double corners = 0;
+    for (const double n : counts) corners += n;
+    for (const double k : indices)
+      if (k < 0 || k >= double(points.size() / 3) || k != std::floor(k)) return error = "the mesh " + prim.path + " indexes past its points", false;
+    if (corners != double(indices.size())) return error = "the mesh " + prim.path + " has faces of more corners than indices", false;
+    const auto list = [&out](const std::vector<double>& values) {
+      for (const double v : values) out << ' ' << FormatDouble(v);
+    };
+    out << "polymesh\n{\n name " << Quote(prim.path) << "\n matrix ARRAY 1 1 MATRIX";
+    list(std::vector<double>(world.begin(), world.end()));
+    out << "\n vlist ARRAY " << points.size() / 3 << " 1 VECTOR";
+    list(points);
+    out << "\n nsides ARRAY " << counts.size() << " 1 UINT";
+    list(counts);
+    out << "\n vidxs ARRAY " << indices.size() << " 1 UINT";
+    list(indices);
+    out << "\n}\n";
+    return true;
+  }
+  static std::string FormatDouble(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", v);
+    return text;
+  }
+
   // The entry of a renderer prim: its "ostrel:entry", or the type of an older file's prim.
   static std::string EntryOf(const ReadPrim& prim) {
     if (StartsWith(prim.type, kOldPrimPrefix)) return prim.type.substr(std::strlen(kOldPrimPrefix));
@@ -871,6 +1005,7 @@ class SceneTextMaker {
   }
 
   const std::vector<ReadPrim>& prims_;
+  std::set<std::string> skipped_;
   std::vector<int> order_;
   std::map<std::string, int> block_of_;
   std::map<std::string, std::string> pending_links_;
@@ -883,10 +1018,14 @@ std::string WriteUsda(const OtUniverse* universe, int mask, const OtMetadataStor
   return UsdWriter(universe, mask, frame).Write(metadata);
 }
 
-bool UsdaToSceneText(const std::string& text, std::string& scene, int& line, std::string& error) {
+bool UsdaToSceneText(const std::string& text, std::string& scene, int& line, std::string& error,
+                     std::set<std::string>* skipped) {
   UsdaParser parser;
   if (!parser.Parse(text, line, error)) return false;
-  return SceneTextMaker(parser.Prims()).Make(scene, line, error);
+  SceneTextMaker maker(parser.Prims());
+  if (!maker.Make(scene, line, error)) return false;
+  if (skipped) *skipped = maker.Skipped();
+  return true;
 }
 
 }  // namespace ox

@@ -561,12 +561,15 @@ TEST_F(RenderKindsTest, UndrawableEntriesAreNamedOncePerRenderAndTheRestRenders)
   OxNodeSetStr(missing, "filename", missingFile);
   ASSERT_EQ(Render(), OX_SUCCESS);
   EXPECT_EQ(Alpha(32, 32), 1.0f);
-  EXPECT_EQ(Count("procedural nodes are not drawn by this renderer"), 1);
+  // A procedural without a file is named as one whose file was not loaded, not as an entry
+  // the renderer cannot draw.
+  EXPECT_EQ(Count("p1: its file was not loaded; not drawn"), 1);
+  EXPECT_EQ(Count("procedural nodes are not drawn by this renderer"), 0);
   EXPECT_EQ(Count("volume_tfd nodes without a voxel channel are not drawn by this renderer"), 1);
   EXPECT_EQ(Count("light_portal"), 0) << "portals change nothing here and are accepted quietly";
   EXPECT_EQ(Count("missing: volume file \"" + missingFile + "\""), 1);
   ASSERT_EQ(Render(), OX_SUCCESS);
-  EXPECT_EQ(Count("procedural nodes are not drawn by this renderer"), 2) << "once per render";
+  EXPECT_EQ(Count("volume_tfd nodes without a voxel channel are not drawn by this renderer"), 2) << "once per render";
 }
 
 TEST_F(RenderKindsTest, GpuRenderFailsWithTheDeviceError) {
