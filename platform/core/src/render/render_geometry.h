@@ -1,0 +1,62 @@
+#pragma once
+// The ray caster's geometry from the shapes of a universe: each drawable node once, in its
+// own object space, placed by its own matrix and by every instance ("ginstance", instancer
+// entries, list aggregates, nested as deep as they go) that shows it. Planes and volumes
+// go to their own lists; what cannot be drawn is said once per node entry.
+#include <string>
+#include <unordered_map>
+
+#include "ox/types.h"
+#include "raycast/raycast.h"
+#include "render_materials.h"
+#include "shading/render_node_values.h"
+
+namespace ox::render {
+
+class GeometryReader {
+ public:
+  GeometryReader(raycast::Scene& scene, MaterialReader& materials, const MotionTime& time, RenderWarnings& warnings)
+      : scene_(scene), materials_(materials), time_(time), warnings_(warnings) {}
+
+  // A shape of the universe: drawn for the rays its "visibility" names (camera, shadow);
+  // shapes hidden from both (such as those an instancer places) are drawn only through
+  // their instances.
+  void ReadShape(const OtNode* shape);
+
+  // The mesh a uv camera covers: its geometry and world matrix; nothing unless a polymesh.
+  void ReadUvTarget(const OtNode* mesh, raycast::Camera& camera);
+
+  // The world-space triangles of a polygon mesh (mesh lights); empty for any other node.
+  std::vector<raycast::Vec3> WorldTriangles(const OtNode* mesh);
+
+ private:
+  // The rays that meet a placement and whether it blocks shadow rays whole, from the
+  // shape that shows it and, below instances, from the shape placed.
+  struct Rays {
+    uint8_t visibility = 0xFF;
+    bool opaque = true;
+  };
+  void Place(const OtNode* node, const raycast::Mat4& to_world, int depth, Rays rays);
+  void PlaceInstancerEntries(const OtNode* instancer, const raycast::Mat4& to_world, int depth, Rays rays);
+  int GeometryOf(const OtNode* node);
+  bool Build(const OtNode* node, raycast::Geometry& geometry);
+  bool BuildPolymesh(const OtNode* node, raycast::Geometry& geometry);
+  // A polymesh that is subdivided, displaced or carries user data (render_refined_mesh.cpp).
+  static bool NeedsRefining(const OtNode* node);
+  bool BuildRefinedPolymesh(const OtNode* node, raycast::Geometry& geometry);
+  raycast::Vec3 DisplacementValue(const OtNode* map, raycast::Uv uv, int depth);
+  bool BuildCurves(const OtNode* node, raycast::Geometry& geometry);
+  bool BuildPoints(const OtNode* node, raycast::Geometry& geometry);
+  void ReadPlane(const OtNode* node, const raycast::Mat4& to_world, Rays rays);
+  void ReadVolume(const OtNode* node, const raycast::Mat4& to_world);
+  void ReadVoxelField(const OtNode* node, const raycast::Mat4& to_world);
+
+  raycast::Scene& scene_;
+  MaterialReader& materials_;
+  const MotionTime& time_;
+  RenderWarnings& warnings_;
+  std::unordered_map<const OtNode*, int> geometry_of_;  // -1: nothing to draw
+  std::unordered_map<const OtNode*, int> displacement_textures_;  // image node -> texture
+};
+
+}  // namespace ox::render

@@ -1,0 +1,31 @@
+#pragma once
+// The ray caster's lights from the light nodes of a universe: point, spot, distant, sky
+// dome, photometric (as a point light) and the area lights (quad, disk, cylinder, mesh)
+// as fixed stratified points of their surfaces; lights that the camera sees also become
+// emitters. Each light's shadow settings go with it. Light portals change nothing here;
+// anything else is said once and left out.
+#include "ox/types.h"
+#include "raycast/raycast.h"
+#include "render_geometry.h"
+#include "shading/render_node_values.h"
+
+namespace ox::render {
+
+class LightReader {
+ public:
+  LightReader(raycast::Scene& scene, const MotionTime& time, RenderWarnings& warnings, GeometryReader& geometry)
+      : scene_(scene), time_(time), warnings_(warnings), geometry_(geometry) {}
+
+  void ReadLight(const OtNode* light);
+
+ private:
+  // Surface points of an area light (world space) with the area they stand for in total.
+  void AddArea(const OtNode* node, raycast::Light& light, std::vector<raycast::Vec3> triangles, float area);
+
+  raycast::Scene& scene_;
+  const MotionTime& time_;
+  RenderWarnings& warnings_;
+  GeometryReader& geometry_;
+};
+
+}  // namespace ox::render

@@ -1,0 +1,120 @@
+#include "render_materials.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/core_internal.h"
+#include "ox/array.h"
+#include "ox/message.h"
+#include "ox/node.h"
+#include "ox/node_entry.h"
+#include "ox/params.h"
+#include "shading/render_node_values.h"
+
+namespace ox::render {
+
+int MaterialReader::TextureOf(const OtNode*, const OtNode* source, int component) {
+  if (!source || !OxNodeIs(source, "image")) return -1;
+  raycast::Texture texture = ReadImageTexture(source, context_);
+  texture.component = component;
+  scene_.textures.push_back(texture);
+  return static_cast<int>(scene_.textures.size()) - 1;
+}
+
+// The shape's first shader ("shader" holds one node, or an array of them).
+const OtNode* MaterialReader::FirstShader(const OtNode* shape) {
+  const OtNode* shader = nullptr;
+  const ox::ParamRef ref = ox::FindParamRef(shape, "shader");
+  if (ref.slot && ref.slot->value.type == OX_TYPE_ARRAY) {
+    const OtArray* shaders = OxNodeGetArray(shape, "shader");
+    if (shaders && OxArrayGetNumElements(shaders) > 0)
+      shader = static_cast<const OtNode*>(OxArrayGetPtr(shaders, 0));
+  } else if (ref.slot) {
+    shader = static_cast<const OtNode*>(OxNodeGetPtr(shape, "shader"));
+  }
+  return shader;
+}
+
+int MaterialReader::MaterialOf(const OtNode* shape) {
+  const OtNode* shader = override_ ? override_ : FirstShader(shape);
+  if (!shader) return 0;
+  int index = 0;
+  if (auto found = materials_.find(shader); found != materials_.end()) {
+    index = found->second;
+  } else {
+    std::vector<std::string> user_names;
+    scene_.materials.push_back(ShaderMaterial(shader, user_names));
+    index = static_cast<int>(scene_.materials.size()) - 1;
+    materials_.emplace(shader, index);
+    if (!user_names.empty()) user_names_.emplace(index, std::move(user_names));
+  }
+  const auto names = user_names_.find(index);
+  if (names == user_names_.end()) return index;
+  // The network reads user data: the shape's own values, in a material of its own.
+  if (auto copy = shape_materials_.find({index, shape}); copy != shape_materials_.end()) return copy->second;
+  raycast::Material material = scene_.materials[static_cast<std::size_t>(index)];
+  for (const std::string& name : names->second) {
+    const ox::ParamRef ref = ox::FindParamRef(shape, OtString(name));
+    const bool constant = ref.user_param && ref.user_param->category == OX_USERDEF_CONSTANT;
+    shading::Value value = constant ? ParamValue(shape, name) : shading::Value{0, 0, 0, -1};
+    if (constant && value.a < 0) value.a = 0;  // a negative alpha of its own is still a value
+    material.user_data.push_back(value);
+  }
+  scene_.materials.push_back(std::move(material));
+  const int own = static_cast<int>(scene_.materials.size()) - 1;
+  shape_materials_.emplace(std::make_pair(index, shape), own);
+  return own;
+}
+
+raycast::Material MaterialReader::ShaderMaterial(const OtNode* shader, std::vector<std::string>& user_names) {
+  raycast::Material material;
+  if (OxNodeIs(shader, "matte")) {
+    material.hold_out = true;
+    return material;
+  }
+  if (OxNodeIs(shader, "aov_write_float")) {
+    material.aov_name = OxNodeGetStr(shader, "aov_name").c_str();
+    material.aov_value = OxNodeGetFlt(shader, "aov_input");
+  }
+  // Shadow rays pass a surface by its own "opacity" (the value set on the shader).
+  if (const OtParamEntry* opacity = OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(shader), "opacity")) {
+    const float grey = OxParamGetType(opacity) == OX_TYPE_FLOAT ? OxNodeGetFlt(shader, "opacity") : 0.0f;
+    const raycast::Vec3 seen = OxParamGetType(opacity) == OX_TYPE_RGB ? ToVec3(OxNodeGetRGB(shader, "opacity"))
+                                                                      : raycast::Vec3{grey, grey, grey};
+    material.shadow_transmission = raycast::Vec3{1, 1, 1} - seen;
+  }
+  shading::Program program;
+  NetworkCompiler compiler(program, context_, user_names);
+  const shading::ClosureRegisters closure = compiler.Closure(shader);
+  if (compiler.Failed()) {
+    context_.WarnOnce("too large:" + OxNodeGetName(shader).str(),
+                      "[render] shader " + OxNodeGetName(shader).str() + ": its network is too large; it renders grey");
+    user_names.clear();
+    return material;
+  }
+  shading::ScopedRegisters registers(program.RegisterCount());
+  if (!compiler.Linked()) {
+    // Nothing varies over the surface: the values once, as constants.
+    program.Run(shading::Point{}, registers.data());
+    material.albedo = registers[closure.albedo].Rgb();
+    material.emission = registers[closure.emission].Rgb();
+    const shading::Value o = registers[closure.opacity];
+    material.opacity = std::clamp((o.r + o.g + o.b) / 3.0f, 0.0f, 1.0f);
+    user_names.clear();
+    return material;
+  }
+  material.program = static_cast<int>(scene_.programs.size());
+  material.closure = closure;
+  material.emission = {};
+  scene_.programs.push_back(std::move(program));
+  return material;
+}
+
+int MaterialReader::WithEmission(int material, raycast::Vec3 emission) {
+  raycast::Material copy = scene_.materials[static_cast<std::size_t>(material)];
+  copy.emission += emission;
+  scene_.materials.push_back(copy);
+  return static_cast<int>(scene_.materials.size()) - 1;
+}
+
+}  // namespace ox::render

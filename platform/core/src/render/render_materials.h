@@ -1,0 +1,50 @@
+#pragma once
+// The ray caster's materials from the shaders of a universe: the shape's first shader,
+// compiled into a shading program when its network varies over the surface, and the
+// textures the background samples.
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ox/types.h"
+#include "raycast/raycast.h"
+#include "shading/render_shading_compiler.h"
+
+namespace ox::render {
+
+class MaterialReader {
+ public:
+  MaterialReader(raycast::Scene& scene, OtUniverse* universe) : scene_(scene), context_(universe) {}
+
+  // The material of the shape's first shader ("shader" holds one node, or an array of
+  // them), or of the override shader when the options name one; 0, the default material,
+  // without either. A network that reads user data gets a material per shape.
+  int MaterialOf(const OtNode* shape);
+  // The options' "shader_override": every shape is shaded with it (debug shading).
+  void SetOverride(const OtNode* shader) { override_ = shader; }
+  // A copy of `material` that also emits `emission` (a mesh light's mesh).
+  int WithEmission(int material, raycast::Vec3 emission);
+  // An "image" node linked into a colour; -1 for any other source. A file that cannot be
+  // read renders its missing-texture colour, with one warning per file.
+  int TextureOf(const OtNode* shader, const OtNode* source, int component);
+  // The warnings of this render's shading.
+  ShadingContext& context() { return context_; }
+  // The shape's first shader node, or null.
+  static const OtNode* FirstShader(const OtNode* shape);
+
+ private:
+  raycast::Material ShaderMaterial(const OtNode* shader, std::vector<std::string>& user_names);
+
+  raycast::Scene& scene_;
+  ShadingContext context_;
+  const OtNode* override_ = nullptr;
+  std::unordered_map<const OtNode*, int> materials_;
+  // Materials whose network reads user data: the attribute names of its slots, and the
+  // copy made for each shape.
+  std::unordered_map<int, std::vector<std::string>> user_names_;
+  std::map<std::pair<int, const OtNode*>, int> shape_materials_;
+};
+
+}  // namespace ox::render

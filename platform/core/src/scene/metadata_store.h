@@ -1,0 +1,17 @@
+#pragma once
+// The core's metadata of entries and parameters, keyed by (entry name, parameter name or
+// empty, key).
+#include <string>
+#include <vector>
+
+#include "base/core_internal.h"
+#include "base/text_format.h"
+
+namespace ox {
+
+void PutEntryMetadata(OtString entry, OtString param, OtString key, Value value);
+// Reads "KEY TYPE VALUE" from tokens; false with `error` when malformed.
+bool ParseMetadataItem(const std::vector<Token>& tokens, size_t start, OtString& key, Value& value,
+                       std::string& error);
+
+}  // namespace ox

@@ -1,0 +1,240 @@
+// Texture queries through OpenImageIO's image cache, as the core's texture system would
+// answer them.
+#include "ox/texture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <OpenImageIO/imagecache.h>
+#include <OpenImageIO/imageio.h>
+#include <OpenImageIO/typedesc.h>
+
+#include "ox/color_manager.h"
+#include "ox/params.h"
+#include "ox/universe.h"
+#include "raycast/raycast.h"
+#include "texture_internal.h"
+
+namespace {
+
+OIIO::ImageCache* Cache() {
+  // Shared by every thread; the cache is thread-safe.
+  static OIIO::ImageCache* cache = [] {
+    OIIO::ImageCache* c = OIIO::ImageCache::create(false);
+    c->attribute("max_memory_MB", 256.0f);
+    c->attribute("autotile", 0);
+    return c;
+  }();
+  return cache;
+}
+
+bool ReadLayout(const char* path, int mip, OIIO::ImageSpec& layout) {
+  if (!path || !*path) return false;
+  const bool ok = Cache()->get_imagespec(OIIO::ustring(path), layout, 0, mip);
+  if (!ok) (void)Cache()->geterror();  // the failure is the answer; drop the message
+  return ok;
+}
+
+}  // namespace
+
+bool OxTextureGetResolution(const char* path, unsigned* width, unsigned* height) {
+  OIIO::ImageSpec layout;
+  if (!ReadLayout(path, 0, layout) || !width || !height) return false;
+  *width = static_cast<unsigned>(layout.width);
+  *height = static_cast<unsigned>(layout.height);
+  return true;
+}
+
+bool OxTextureGetNumChannels(const char* path, unsigned* channels) {
+  OIIO::ImageSpec layout;
+  if (!ReadLayout(path, 0, layout) || !channels) return false;
+  *channels = static_cast<unsigned>(layout.nchannels);
+  return true;
+}
+
+bool OxTextureGetBitDepth(const char* path, unsigned* bitDepth) {
+  OIIO::ImageSpec layout;
+  if (!ReadLayout(path, 0, layout) || !bitDepth) return false;
+  *bitDepth = static_cast<unsigned>(layout.format.size() * 8);
+  return true;
+}
+
+bool OxTextureGetFormat(const char* path, unsigned* format) {
+  OIIO::ImageSpec layout;
+  if (!ReadLayout(path, 0, layout) || !format) return false;
+  switch (layout.format.basetype) {
+    case OIIO::TypeDesc::UINT8:
+    case OIIO::TypeDesc::INT8: *format = OX_TYPE_BYTE; break;
+    case OIIO::TypeDesc::UINT16:
+    case OIIO::TypeDesc::INT16: *format = OX_TYPE_USHORT; break;
+    case OIIO::TypeDesc::HALF: *format = OX_TYPE_HALF; break;
+    case OIIO::TypeDesc::UINT32:
+    case OIIO::TypeDesc::INT32: *format = OX_TYPE_UINT; break;
+    default: *format = OX_TYPE_FLOAT; break;
+  }
+  return true;
+}
+
+bool OxTextureLoad(OtString path, bool asFloat, int mipLevel, void* buffer, std::size_t bufferSize) {
+  OIIO::ImageSpec layout;
+  if (!buffer || !ReadLayout(path.data(), mipLevel, layout)) return false;
+  const OIIO::TypeDesc type = asFloat ? OIIO::TypeDesc(OIIO::TypeDesc::FLOAT) : layout.format;
+  const std::size_t needed = std::size_t(layout.width) * layout.height * layout.nchannels * type.size();
+  if (needed > bufferSize) return false;
+  const bool ok = Cache()->get_pixels(OIIO::ustring(path.c_str()), 0, mipLevel, layout.x, layout.x + layout.width, layout.y,
+                                      layout.y + layout.height, layout.z, layout.z + 1, 0, layout.nchannels, type, buffer);
+  if (!ok) (void)Cache()->geterror();
+  return ok;
+}
+
+namespace ox {
+void FlushTextureCache() { Cache()->invalidate_all(true); }
+}  // namespace ox
+
+void OxTextureInvalidate(const char* path) {
+  if (path && *path) Cache()->invalidate(OIIO::ustring(path));
+}
+
+namespace {
+
+// A colour-space name as it goes into a file name.
+std::string FileSafe(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
+  return out;
+}
+
+// The strings make-tx recorded in a .tx file (see OxMakeTx): empty when there are none.
+struct TxRecord {
+  bool readable = false;
+  std::string source;
+  std::string options;
+};
+
+TxRecord ReadTxRecord(const std::string& path) {
+  TxRecord record;
+  auto in = OIIO::ImageInput::open(path);
+  if (!in) {
+    (void)OIIO::geterror();
+    return record;
+  }
+  const OIIO::ImageSpec& spec = in->spec();
+  record.readable = true;
+  record.source = spec.get_string_attribute(ox::kTxSourceAttribute);
+  record.options = spec.get_string_attribute(ox::kTxOptionsAttribute);
+  return record;
+}
+
+}  // namespace
+
+OtString OxTextureGetTxFileName(OtString path, OtString colorSpace, OtString renderSpace, const OtNode*) {
+  if (path.empty()) return OtString();
+  const std::string text = path.str();
+  const std::size_t slash = text.find_last_of('/');
+  const std::size_t dot = text.find_last_of('.');
+  const bool hasSuffix = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string stem = hasSuffix ? text.substr(0, dot) : text;
+  if (colorSpace.empty() || renderSpace.empty() || colorSpace == renderSpace) return OtString(stem + ".tx");
+  // A texture converted from another space than rendering's gets a name of its own, so
+  // that the same source used in two spaces keeps two .tx files.
+  return OtString(stem + "_" + FileSafe(colorSpace.str()) + (hasSuffix ? text.substr(dot) : std::string()) + ".tx");
+}
+
+OtString OxTextureGetTxSourceFileName(OtString txPath) {
+  if (txPath.empty()) return OtString();
+  const TxRecord record = ReadTxRecord(txPath.str());
+  return record.source.empty() ? OtString() : OtString(record.source);
+}
+
+OtString OxTextureAutoTxFlags(OtString source, OtString colorSpace, const OtUniverse* universe) {
+  if (source.empty()) return OtString();
+  std::string flags = "-u --oiio";
+  if (!colorSpace.empty()) {
+    const OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr;
+    const auto* colorManager = options ? static_cast<const OtNode*>(OxNodeGetPtr(options, OtString("color_manager"))) : nullptr;
+    OtString narrow, linear;
+    OxColorManagerGetDefaults(colorManager, narrow, linear);
+    if (!linear.empty() && linear != colorSpace)
+      flags += " --colorconvert \"" + colorSpace.str() + "\" \"" + linear.str() + "\"";
+  }
+  return OtString(flags);
+}
+
+bool OxTextureTxFileNeedsUpdate(const char* source, const char* txPath, const char* options) {
+  if (!source || !*source || !txPath || !*txPath) return true;
+  std::error_code error;
+  const auto txTime = std::filesystem::last_write_time(txPath, error);
+  if (error) return true;
+  const auto sourceTime = std::filesystem::last_write_time(source, error);
+  // The make-tx tool stamps its output with the source's time in whole seconds, so finer
+  // parts of the source's time do not make a fresh file old.
+  using std::chrono::floor;
+  using std::chrono::seconds;
+  if (!error && floor<seconds>(sourceTime) > floor<seconds>(txTime)) return true;
+  const TxRecord record = ReadTxRecord(txPath);
+  if (!record.readable) return true;
+  return record.source != std::filesystem::path(source).filename().string() || record.options != (options ? options : "");
+}
+
+namespace ox::raycast {
+namespace {
+
+// A coordinate in [0, 1): periodic repeats, clamp holds the edge texel.
+float Wrap(float x, bool clamp) {
+  if (clamp) return std::clamp(x, 0.0f, std::nextafter(1.0f, 0.0f));
+  const float wrapped = x - std::floor(x);
+  return wrapped >= 1.0f ? 0.0f : wrapped;
+}
+
+}  // namespace
+
+Vec3 SampleTexture(const Texture& texture, Uv uv) {
+  if (texture.missing) return texture.missing_color;
+  OIIO::ImageSpec layout;
+  if (!ReadLayout(texture.path.c_str(), 0, layout) || layout.width <= 0 || layout.height <= 0 || layout.nchannels <= 0)
+    return texture.missing_color;
+  float s = uv.u, t = uv.v;
+  if (texture.swap_st) std::swap(s, t);
+  s = s * texture.sscale + texture.soffset;
+  t = t * texture.tscale + texture.toffset;
+  if (texture.sflip) s = 1.0f - s;
+  if (texture.tflip) t = 1.0f - t;
+  s = Wrap(s, texture.sclamp);
+  t = Wrap(t, texture.tclamp);
+  // Nearest texel; t = 0 is the bottom row, files store the top row first.
+  const int x = std::min(layout.width - 1, static_cast<int>(s * static_cast<float>(layout.width)));
+  const int y = layout.height - 1 - std::min(layout.height - 1, static_cast<int>(t * static_cast<float>(layout.height)));
+  std::vector<float> texel(static_cast<std::size_t>(layout.nchannels));
+  if (!Cache()->get_pixels(OIIO::ustring(texture.path), 0, 0, x, x + 1, y, y + 1, 0, 1, OIIO::TypeDesc::FLOAT,
+                           texel.data())) {
+    (void)Cache()->geterror();
+    return texture.missing_color;
+  }
+  const auto channel = [&](int c) {
+    const int index = std::clamp(texture.start_channel + c, 0, layout.nchannels - 1);
+    return texel[static_cast<std::size_t>(index)];
+  };
+  Vec3 color;
+  if (texture.single_channel || layout.nchannels < 3) {
+    const float grey = channel(0);
+    color = {grey, grey, grey};
+  } else {
+    color = {channel(0), channel(1), channel(2)};
+  }
+  color = color * texture.multiply + texture.offset;
+  if (texture.component >= 0) {
+    const float alpha = layout.nchannels > 3 && !texture.single_channel ? channel(3) : 1.0f;
+    const float value = texture.component == 0 ? color.x : texture.component == 1 ? color.y
+                        : texture.component == 2 ? color.z : alpha;
+    color = {value, value, value};
+  }
+  return color;
+}
+
+}  // namespace ox::raycast

@@ -1,0 +1,1082 @@
+// Builds host documents from the JSON document format.
+#include "hostapp/document_json.h"
+#include "hostapp/element_document.h"
+#include "c4d_documentload.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+
+#include "c4d_animation.h"
+#include "c4d_basecontainer.h"
+#include "host_testing_app.h"
+#include "c4d_bitmap.h"
+#include "c4d_customdata.h"
+#include "c4d_description.h"
+#include "document_json_nodes_internal.h"
+#include "document_values_internal.h"
+#include "base/json_nesting_internal.h"
+#include "c4d_basedocument.h"
+#include "c4d_basedraw.h"
+#include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
+#include "c4d_baseshader.h"
+#include "c4d_basetag.h"
+#include "c4d_basetime.h"
+#include "c4d_gedata.h"
+#include "c4d_graphview.h"
+#include "c4d_hyperfile.h"
+#include "c4d_math.h"
+#include "c4d_renderdata.h"
+#include "c4d_nodedata.h"
+#include "c4d_scenehook.h"
+#include "c4d_videopost.h"
+#include "host_testing_hair.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+// A malformed document: the message names the place ("objects[1].type").
+struct FormatError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Objects and render settings nest through "children", shaders through "shaders"; each
+// level is one more call of the builder (and of every walk over the built tree), so a
+// document nesting deeper than this is refused.
+constexpr int kMaxNesting = 256;
+
+const std::map<std::string, Int32>& TypeNames() {
+  static const std::map<std::string, Int32> names = {
+      {"polygon", 5100}, {"light", 5102}, {"camera", 5103}, {"null", 5140},     {"cube", 5159},
+      {"sphere", 5160},  {"plane", 5168}, {"material", 5703}, {"bitmap", 5833}, {"texture", 5616},
+      {"spline", 5101},  {"instance", 5126}, {"hair", 1017305},
+  };
+  return names;
+}
+
+using hostapp::Described;
+using hostapp::DescribedParameters;
+using hostapp::DescribedParametersOf;
+
+// A short form of a value for messages.
+std::string Shown(const json& value) {
+  std::string text = value.dump();
+  return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+}
+
+struct Builder {
+  BaseDocument* doc = nullptr;
+  // Where a value lands: a parameter of an element (path[0]) or, for document settings, a
+  // settings container; then the ids of the sub-containers down to the value.
+  struct ValuePlace {
+    BaseList2D* element = nullptr;
+    BaseContainer* settings = nullptr;
+    BaseList2D* owner = nullptr;  // the element the value belongs to (null: document settings)
+    std::vector<Int32> path;
+    ValuePlace Below(Int32 id) const {
+      ValuePlace place = *this;
+      place.path.push_back(id);
+      return place;
+    }
+  };
+  struct PendingLink {
+    ValuePlace place;
+    std::string target;
+    std::string where;
+  };
+  std::vector<PendingLink> links;
+  struct PendingMaterial {
+    TextureTag* tag;
+    std::string material;
+    std::string where;
+  };
+  std::vector<PendingMaterial> tagMaterials;
+  std::map<std::string, BaseShader*> shaders;
+
+  Int32 TypeOf(const json& node, const std::string& where) const {
+    if (!node.contains("type")) throw FormatError(where + ": missing \"type\"");
+    const json& type = node["type"];
+    if (type.is_number_integer()) return type.get<Int32>();
+    if (type.is_string()) {
+      const auto it = TypeNames().find(type.get<std::string>());
+      if (it == TypeNames().end()) throw FormatError(where + ".type: unknown type name \"" + type.get<std::string>() + "\"");
+      return it->second;
+    }
+    throw FormatError(where + ".type: must be a type id or a type name");
+  }
+
+  // A number the renderer can hold: past the range of a float it would become infinite there
+  // and take its object out of the picture without a word.
+  static Float FloatOf(const json& value, const std::string& where) {
+    const Float v = value.get<Float>();
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+      throw FormatError(where + ": " + value.dump() + " is beyond the range of a float");
+    return v;
+  }
+
+  // A frame number a document's time can hold (whole frames of 32 bits).
+  static Float FrameOf(const json& value, const std::string& where) {
+    if (!value.is_number()) throw FormatError(where + ": expected a frame number");
+    const Float v = value.get<Float>();
+    if (!(std::fabs(v) <= static_cast<Float>(std::numeric_limits<Int32>::max())))
+      throw FormatError(where + ": expected a frame number from -2147483647 to 2147483647, not " + value.dump());
+    return v;
+  }
+
+  static Vector ToVector(const json& value, const std::string& where) {
+    if (!value.is_array() || value.size() != 3)
+      throw FormatError(where + ": expected [x, y, z]");
+    for (const auto& v : value)
+      if (!v.is_number()) throw FormatError(where + ": expected [x, y, z]");
+    return Vector(FloatOf(value[0], where), FloatOf(value[1], where), FloatOf(value[2], where));
+  }
+
+  static Matrix ToMatrix(const json& value, const std::string& where) {
+    if (!value.is_object()) throw FormatError(where + ": expected {\"offset\", \"v1\", \"v2\", \"v3\"}");
+    Matrix m;
+    if (value.contains("offset")) m.off = ToVector(value["offset"], where + ".offset");
+    if (value.contains("v1")) m.v1 = ToVector(value["v1"], where + ".v1");
+    if (value.contains("v2")) m.v2 = ToVector(value["v2"], where + ".v2");
+    if (value.contains("v3")) m.v3 = ToVector(value["v3"], where + ".v3");
+    return m;
+  }
+
+  // A parameter value; links are resolved once every element exists. Container values
+  // nest at most kMaxNesting deep (depth counts the containers around the value).
+  GeData ToData(const ValuePlace& place, const json& value, const std::string& where, int depth = 0) {
+    if (value.is_boolean()) return GeData(value.get<bool>());
+    if (value.is_number_integer()) {
+      const Int64 v = value.get<Int64>();
+      if (v >= INT32_MIN && v <= INT32_MAX) return GeData(static_cast<Int32>(v));
+      return GeData(v);
+    }
+    if (value.is_number()) return GeData(FloatOf(value, where));
+    if (value.is_string()) return GeData(String(value.get<std::string>()));
+    if (value.is_array()) return GeData(ToVector(value, where));
+    if (value.is_object() && value.size() == 1) {
+      const auto entry = value.begin();
+      const std::string kind = entry.key();
+      const json& payload = entry.value();
+      if (kind == "link") {
+        if (!payload.is_string()) throw FormatError(where + ".link: expected an element name");
+        links.push_back({place, payload.get<std::string>(), where});
+        return GeData();
+      }
+      if (kind == "file") {
+        if (!payload.is_string()) throw FormatError(where + ".file: expected a path");
+        return GeData(Filename(String(payload.get<std::string>())));
+      }
+      if (kind == "frame") {
+        return GeData(BaseTime(FrameOf(payload, where + ".frame"), doc->GetFps()));
+      }
+      if (kind == "seconds") {
+        if (!payload.is_number()) throw FormatError(where + ".seconds: expected a number");
+        return GeData(BaseTime(FloatOf(payload, where + ".seconds")));
+      }
+      if (kind == "matrix") return GeData(ToMatrix(payload, where + ".matrix"));
+      if (kind == "profile") {
+        const std::string name = payload.is_string() ? payload.get<std::string>() : std::string();
+        if (name != "sRGB" && name != "linear") throw FormatError(where + ".profile: expected \"sRGB\" or \"linear\"");
+        ColorProfileData profile;
+        profile.SetProfile(name == "linear" ? ColorProfile::GetDefaultLinearRGB() : ColorProfile::GetDefaultSRGB());
+        return GeData(CUSTOMDATATYPE_COLORPROFILE, profile);
+      }
+      if (kind == "container") {
+        if (depth >= kMaxNesting) {
+          // The place of a deep value is long: the message names the parameter.
+          throw FormatError(where.substr(0, where.find(".container")) + ": values nest deeper than " +
+                            std::to_string(kMaxNesting) + " levels");
+        }
+        BaseContainer bc(place.path.empty() ? 0 : place.path.back());
+        FillContainer(bc, place, payload, where + ".container", depth + 1);
+        return GeData(bc);
+      }
+      if (kind == "data") return CustomData(payload, where + ".data");
+    }
+    throw FormatError(where + ": unsupported value");
+  }
+
+  // A value of a registered data type, {"type": id, "bytes": base64}: the bytes its own
+  // write made, read back through its own read.
+  static GeData CustomData(const json& payload, const std::string& where) {
+    if (!payload.is_object() || !payload.contains("type") || !payload["type"].is_number_integer() ||
+        !payload.contains("bytes") || !payload["bytes"].is_string())
+      throw FormatError(where + ": expected {\"type\": id, \"bytes\": base64}");
+    const Int32 type = payload["type"].get<Int32>();
+    std::vector<unsigned char> bytes;
+    if (!hostapp::DecodeBase64(payload["bytes"].get<std::string>(), bytes))
+      throw FormatError(where + ".bytes: not base64");
+    GeData value;
+    if (!hostapp::ReadCustomValue(type, bytes, value))
+      throw FormatError(where + ": not a readable value of data type " + std::to_string(type));
+    return value;
+  }
+
+  // The value in the parameter's own type, or an error naming element and parameter when it
+  // does not fit the parameter's description (type and limits). A value the element already
+  // holds (its own default, which may lie outside the limits a user's edit has) is taken.
+  static GeData Fitted(BaseList2D* element, Int32 id, const Described& described, const GeData& data,
+                       const json& value, const std::string& where) {
+    GeData current;
+    const bool held = element->GetParameter(DescID(id), current, DESCFLAGS_GET_NONE);
+    const auto outside = [&](auto v, const GeData* low, const GeData* high, auto limit) {
+      if (held && current.GetType() == data.GetType() && current == data) return false;
+      return (low && v < limit(*low)) || (high && v > limit(*high));
+    };
+    const auto refuse = [&](const std::string& expected) {
+      const std::string name = described.settings.GetString(DESC_NAME).GetUtf8();
+      return FormatError(where + ": parameter " + std::to_string(id) + (name.empty() ? "" : " \"" + name + "\"") +
+                         " of \"" + element->GetName().GetUtf8() + "\" takes " + expected + ", not " + Shown(value));
+    };
+    const bool isLink = value.is_object() && value.size() == 1 && value.contains("link");
+    const Int32 type = data.GetType();
+    const bool whole = type == DA_LONG || type == DA_LLONG;
+    switch (described.dtype) {
+      case DTYPE_BOOL:
+        if (whole && (data.GetInt64() == 0 || data.GetInt64() == 1)) return data;
+        throw refuse("true or false");
+      case DTYPE_LONG: {
+        if (type != DA_LONG) throw refuse("a whole number");
+        const Int32 v = data.GetInt32();
+        const GeData* low = described.settings.GetDataPointer(DESC_MIN);
+        const GeData* high = described.settings.GetDataPointer(DESC_MAX);
+        if (outside(static_cast<Int64>(v), low, high, [](const GeData& d) { return d.GetInt64(); }))
+          throw refuse("a whole number from " + (low ? std::to_string(low->GetInt64()) : std::string("any")) + " to " +
+                       (high ? std::to_string(high->GetInt64()) : std::string("any")));
+        return data;
+      }
+      case DTYPE_REAL: {
+        if (!whole && type != DA_REAL) throw refuse("a number");
+        const Float v = data.GetFloat();
+        const GeData* low = described.settings.GetDataPointer(DESC_MIN);
+        const GeData* high = described.settings.GetDataPointer(DESC_MAX);
+        if (held && current.GetType() == DA_REAL && current.GetFloat() == v) return GeData(v);
+        if (outside(v, low, high, [](const GeData& d) { return d.GetFloat(); }))
+          throw refuse("a number from " + (low ? json(low->GetFloat()).dump() : std::string("any")) + " to " +
+                       (high ? json(high->GetFloat()).dump() : std::string("any")));
+        return GeData(v);
+      }
+      case DTYPE_VECTOR:
+      case DTYPE_COLOR:
+        if (type != DA_VECTOR) throw refuse("[x, y, z]");
+        return data;
+      case DTYPE_STRING:
+        if (type != DA_STRING && type != DA_FILENAME) throw refuse("a text");
+        return data;
+      case DTYPE_FILENAME:
+        if (type == DA_STRING) return GeData(Filename(data.GetString()));
+        if (type != DA_FILENAME) throw refuse("{\"file\": path}");
+        return data;
+      case DTYPE_TIME:
+        if (type != DA_TIME) throw refuse("{\"frame\": n} or {\"seconds\": s}");
+        return data;
+      case DTYPE_MATRIX:
+        if (type != DA_MATRIX) throw refuse("{\"matrix\": {...}}");
+        return data;
+      case DTYPE_BASELISTLINK:
+        if (!isLink) throw refuse("{\"link\": name}");
+        return data;
+      default:
+        return data;  // types the document format has no form of its own for
+    }
+  }
+
+  static Int32 ParameterId(const std::string& key, const std::string& where) {
+    try {
+      std::size_t used = 0;
+      const long long id = std::stoll(key, &used, 10);
+      if (used == key.size() && id >= INT32_MIN && id <= INT32_MAX) return static_cast<Int32>(id);
+    } catch (...) {
+    }
+    throw FormatError(where + ": parameter keys must be numeric ids, found \"" + key + "\"");
+  }
+
+  void FillContainer(BaseContainer& bc, const ValuePlace& place, const json& values, const std::string& where, int depth) {
+    if (!values.is_object()) throw FormatError(where + ": expected an object of id → value");
+    for (const auto& [key, value] : values.items()) {
+      const Int32 id = ParameterId(key, where);
+      const GeData data = ToData(place.Below(id), value, where + "." + key, depth);
+      if (!data.IsNil()) bc.SetData(id, data);
+    }
+  }
+
+  // The container that holds an element's parameters: a graph node's operator settings,
+  // else its data.
+  static BaseContainer* ContainerOf(BaseList2D* element) {
+    if (auto* node = dynamic_cast<GvNode*>(element)) return node->GetOpContainerInstance();
+    return element->GetDataInstance();
+  }
+
+  // Values of every described parameter that the element has none of: the description's
+  // defaults, as the host gives a new element.
+  static void SetDefaults(BaseList2D* element, const DescribedParameters& described) {
+    for (const auto& [id, parameter] : described) {
+      const GeData* fallback = parameter.settings.GetDataPointer(DESC_DEFAULT);
+      if (!fallback || fallback->IsNil()) continue;
+      GeData current;
+      if (element->GetParameter(DescID(id), current, DESCFLAGS_GET_NONE) && !current.IsNil()) continue;
+      ContainerOf(element)->SetData(id, *fallback);
+    }
+  }
+
+  // A document the host's save wrote ("stored": true) holds its elements' stored values,
+  // reactions to edits included: they are restored into the elements' containers as the
+  // host's loader restores a file. Other documents edit them through the parameter interface,
+  // so that the elements react as to a user's edits. An object's position, rotation and
+  // scale are always set through it (the object keeps them apart from its container).
+  bool stored = false;
+
+  void SetParameters(BaseList2D* element, const json& node, const std::string& where) {
+    const DescribedParameters described = DescribedParametersOf(element);
+    SetDefaults(element, described);
+    if (!node.contains("parameters")) return;
+    const json& values = node["parameters"];
+    if (!values.is_object()) throw FormatError(where + ".parameters: expected an object of id → value");
+    const bool isObject = dynamic_cast<BaseObject*>(element) != nullptr;
+    for (const auto& [key, value] : values.items()) {
+      const std::string at = where + ".parameters." + key;
+      const Int32 id = ParameterId(key, at);
+      const bool placement = isObject && (id == ID_BASEOBJECT_REL_POSITION || id == ID_BASEOBJECT_REL_ROTATION ||
+                                          id == ID_BASEOBJECT_REL_SCALE);
+      BaseContainer* restore = stored && !placement ? ContainerOf(element) : nullptr;
+      ValuePlace place;
+      place.owner = element;
+      if (restore) place.settings = restore;
+      else place.element = element;
+      GeData data = ToData(place.Below(id), value, at);
+      if (const auto found = described.find(id); found != described.end())
+        data = Fitted(element, id, found->second, data, value, at);
+      if (data.IsNil()) continue;
+      if (restore) restore->SetData(id, data);
+      else element->SetParameter(DescID(id), data, DESCFLAGS_SET_NONE);
+    }
+  }
+
+  // The "active" or "selected" mark of an element: it joins the document's selection (the
+  // first selected of its kind is the active one).
+  static bool Marked(const json& node, const std::string& where) {
+    bool marked = false;
+    for (const char* key : {"active", "selected"}) {
+      if (!node.contains(key)) continue;
+      if (!node[key].is_boolean()) throw FormatError(where + "." + key + ": expected true or false");
+      marked = marked || node[key].get<bool>();
+    }
+    return marked;
+  }
+
+  static void SetName(BaseList2D* element, const json& node, const std::string& where) {
+    if (!node.contains("name")) return;
+    if (!node["name"].is_string()) throw FormatError(where + ".name: expected a text");
+    element->SetName(String(node["name"].get<std::string>()));
+  }
+
+  // A key the host does not read (a misspelt "paramters") would leave the element as if it
+  // were not there: each gets a console line naming its place.
+  static void WarnUnknownKeys(const json& node, std::initializer_list<std::string_view> known, const std::string& where) {
+    if (!node.is_object()) return;
+    for (const auto& item : node.items())
+      if (std::find(known.begin(), known.end(), item.key()) == known.end())
+        GePrint(String("Warning: " + (where.empty() ? std::string() : where + ".") + item.key() + ": unknown key, ignored"));
+  }
+
+  static const json& ListOf(const json& node, const char* key, const std::string& where) {
+    static const json empty = json::array();
+    if (!node.contains(key)) return empty;
+    if (!node[key].is_array()) throw FormatError(where + "." + key + ": expected a list");
+    return node[key];
+  }
+
+  void BuildPolygon(PolygonObject* poly, const json& node, const std::string& where) {
+    const json& points = ListOf(node, "points", where);
+    const json& polygons = ListOf(node, "polygons", where);
+    poly->ResizeObject(static_cast<Int32>(points.size()), static_cast<Int32>(polygons.size()));
+    Vector* p = poly->GetPointW();
+    for (std::size_t i = 0; i < points.size(); ++i)
+      p[i] = ToVector(points[i], where + ".points[" + std::to_string(i) + "]");
+    CPolygon* f = poly->GetPolygonW();
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+      const json& q = polygons[i];
+      const std::string at = where + ".polygons[" + std::to_string(i) + "]";
+      if (!q.is_array() || q.size() < 3 || q.size() > 4) throw FormatError(at + ": expected [a, b, c] or [a, b, c, d]");
+      Int32 corner[4];
+      for (std::size_t k = 0; k < q.size(); ++k) {
+        if (!q[k].is_number_integer() || q[k].get<Int64>() < 0 || q[k].get<Int64>() >= static_cast<Int64>(points.size()))
+          throw FormatError(at + ": point index out of range");
+        corner[k] = q[k].get<Int32>();
+      }
+      f[i] = q.size() == 3 ? CPolygon(corner[0], corner[1], corner[2]) : CPolygon(corner[0], corner[1], corner[2], corner[3]);
+    }
+  }
+
+  std::vector<Vector> Vectors(const json& node, const char* key, const std::string& where) {
+    const json& list = ListOf(node, key, where);
+    std::vector<Vector> out;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      out.push_back(ToVector(list[i], where + "." + key + "[" + std::to_string(i) + "]"));
+    return out;
+  }
+
+  // A spline's points and its segments: point counts, or {"count", "closed"} records.
+  void BuildSpline(SplineObject* spline, const json& node, const std::string& where) {
+    const std::vector<Vector> points = Vectors(node, "points", where);
+    spline->ResizePoints(static_cast<Int32>(points.size()));
+    std::copy(points.begin(), points.end(), spline->GetPointW());
+    const json& list = ListOf(node, "segments", where);
+    if (list.empty()) return;
+    std::vector<Segment> segments;
+    Int64 total = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string at = where + ".segments[" + std::to_string(i) + "]";
+      const json& count = list[i].is_object() ? list[i].value("count", json()) : list[i];
+      if (!count.is_number_integer() || count.get<Int64>() < 1) throw FormatError(at + ": expected a point count of at least 1");
+      segments.push_back({count.get<Int32>(), list[i].is_object() && list[i].value("closed", false)});
+      total += count.get<Int64>();
+    }
+    if (total != static_cast<Int64>(points.size()))
+      throw FormatError(where + ".segments: the counts add up to " + std::to_string(total) + ", not the " +
+                        std::to_string(points.size()) + " points");
+    spline->SetSegments(segments);
+  }
+
+  // A multi-instance's matrices, one per instance.
+  void BuildInstances(InstanceObject* instance, const json& node, const std::string& where) {
+    const json& list = ListOf(node, "instances", where);
+    std::vector<Matrix> matrices;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      matrices.push_back(ToMatrix(list[i], where + ".instances[" + std::to_string(i) + "]"));
+    if (!matrices.empty()) instance->SetInstances(matrices);
+  }
+
+  // The strands a hair object's library generates: guides of "segments" segments, their
+  // points guide after guide, and the thickness from "root" to "tip".
+  void BuildHair(BaseObject* hair, const json& node, const std::string& where) {
+    if (!node.contains("guides")) return;
+    const json& guides = node["guides"];
+    const std::string at = where + ".guides";
+    if (!guides.is_object()) throw FormatError(at + ": expected an object");
+    WarnUnknownKeys(guides, {"segments", "points", "root", "tip"}, at);
+    const json segments = guides.value("segments", json());
+    if (!segments.is_number_integer() || segments.get<Int64>() < 1 || segments.get<Int64>() > 100000)
+      throw FormatError(at + ".segments: expected a segment count of at least 1");
+    const std::vector<Vector> points = Vectors(guides, "points", at);
+    if (points.size() % static_cast<std::size_t>(segments.get<Int64>() + 1) != 0)
+      throw FormatError(at + ".points: expected segments + 1 points per guide");
+    const bool thickness = guides.contains("root") || guides.contains("tip");
+    const auto number = [&](const char* key) {
+      if (!guides.contains(key)) return 0.0;
+      if (!guides[key].is_number()) throw FormatError(at + "." + key + ": expected a number");
+      return guides[key].get<double>();
+    };
+    hosttest::SetHairStrands(hair, segments.get<Int32>(), points, {}, thickness, number("root"), number("tip"));
+  }
+
+  void BuildTags(BaseObject* op, const json& node, const std::string& where) {
+    const json& tags = ListOf(node, "tags", where);
+    BaseTag* pred = nullptr;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      const std::string at = where + ".tags[" + std::to_string(i) + "]";
+      WarnUnknownKeys(tags[i], {"type", "name", "parameters", "tracks", "active", "selected", "material"}, at);
+      const Int32 type = TypeOf(tags[i], at);
+      BaseTag* tag = BaseTag::Alloc(type);
+      if (!tag) throw FormatError(at + ".type: unknown tag type " + std::to_string(type));
+      op->InsertTag(tag, pred);
+      pred = tag;
+      SetName(tag, tags[i], at);
+      SetParameters(tag, tags[i], at);
+      BuildTracks(tag, tags[i], at);
+      if (Marked(tags[i], at)) doc->SetActiveTag(tag, SELECTION_ADD);
+      if (tags[i].contains("material")) {
+        auto* textureTag = type == 5616 ? static_cast<TextureTag*>(tag) : nullptr;
+        if (!textureTag || !tags[i]["material"].is_string())
+          throw FormatError(at + ".material: only texture tags name a material");
+        tagMaterials.push_back({textureTag, tags[i]["material"].get<std::string>(), at + ".material"});
+      }
+    }
+  }
+
+  // The graph-view network an element owns (its node branch), filled from "graph": nodes
+  // with their type, name, place and parameters; connections from a node's output port to
+  // an input port of another node ("to": null for a port of the network's root).
+  void BuildGraph(BaseList2D* owner, const json& node, const std::string& where) {
+    if (!node.contains("graph")) return;
+    const std::string at = where + ".graph";
+    const json& graph = node["graph"];
+    if (!graph.is_object()) throw FormatError(at + ": expected an object with \"nodes\" and \"connections\"");
+    WarnUnknownKeys(graph, {"nodes", "connections"}, at);
+    maxon::BaseArray<BranchInfo> branches;
+    owner->GetBranchInfo(branches, GETBRANCHINFO_NONE);
+    GvNode* root = nullptr;
+    for (Int i = 0; i < branches.GetCount(); ++i)
+      if (branches[i].id == ID_GV_NODE && branches[i].head) root = static_cast<GvNode*>(branches[i].head->GetFirst());
+    GvNodeMaster* master = root ? root->GetNodeMaster() : nullptr;
+    if (!master) throw FormatError(at + ": the element owns no graph-view network");
+    std::map<std::string, GvNode*> byName;
+    const json& nodes = ListOf(graph, "nodes", at);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const std::string nat = at + ".nodes[" + std::to_string(i) + "]";
+      const json& entry = nodes[i];
+      if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
+        throw FormatError(nat + ": expected an object with a \"name\"");
+      WarnUnknownKeys(entry, {"type", "name", "position", "parameters"}, nat);
+      const Vector place = entry.contains("position") ? ToVector(entry["position"], nat + ".position") : Vector();
+      GvNode* gv = master->CreateNode(master->GetRoot(), TypeOf(entry, nat), nullptr, static_cast<Int32>(place.x),
+                                      static_cast<Int32>(place.y));
+      if (!gv) throw FormatError(nat + ".type: unknown graph-view operator");
+      SetName(gv, entry, nat);
+      SetParameters(gv, entry, nat);
+      byName[entry["name"].get<std::string>()] = gv;
+    }
+    const json& connections = ListOf(graph, "connections", at);
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+      const std::string cat = at + ".connections[" + std::to_string(i) + "]";
+      const json& c = connections[i];
+      WarnUnknownKeys(c, {"from", "to", "output", "input"}, cat);
+      const auto nodeNamed = [&](const char* key) -> GvNode* {
+        if (!c.contains(key) || c[key].is_null()) return master->GetRoot();
+        const auto it = c[key].is_string() ? byName.find(c[key].get<std::string>()) : byName.end();
+        if (it == byName.end()) throw FormatError(cat + "." + key + ": no graph node of that name");
+        return it->second;
+      };
+      const auto portOf = [&](const char* key) {
+        if (!c.contains(key) || !c[key].is_number_integer()) throw FormatError(cat + "." + key + ": expected a port id");
+        return c[key].get<Int32>();
+      };
+      GvNode* from = nodeNamed("from");
+      GvNode* to = nodeNamed("to");
+      const Int32 outId = c.contains("output") ? portOf("output") : 0;
+      const Int32 inId = portOf("input");
+      GvPort* out = from->GetOutPortFirstMainID(outId);
+      if (!out) out = from->AddPort(GV_PORT_OUTPUT, outId);
+      // The network's result enters its root (a group) through the root's output ports.
+      const GvPortIO side = to == master->GetRoot() ? GV_PORT_OUTPUT : GV_PORT_INPUT;
+      GvPort* in = side == GV_PORT_OUTPUT ? to->GetOutPortFirstMainID(inId) : to->GetInPortFirstMainID(inId);
+      if (!in) in = to->AddPort(side, inId);
+      if (!out || !in || !to->CreateConnection(from, out, to, in)) throw FormatError(cat + ": the ports do not connect");
+    }
+  }
+
+  // Animation tracks: "tracks": [{"id": [903, 1000], "keys": [{"frame": f, "value": v}]}].
+  void BuildTracks(BaseList2D* element, const json& node, const std::string& where) {
+    const json& tracks = ListOf(node, "tracks", where);
+    const Int32 fps = doc->GetFps();
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+      const std::string at = where + ".tracks[" + std::to_string(i) + "]";
+      const json& t = tracks[i];
+      if (!t.is_object() || !t.contains("id") || !t["id"].is_array() || t["id"].empty())
+        throw FormatError(at + ".id: expected a list of description ids");
+      WarnUnknownKeys(t, {"id", "keys"}, at);
+      DescID id;
+      for (const json& level : t["id"]) {
+        if (!level.is_number_integer()) throw FormatError(at + ".id: expected whole numbers");
+        id.PushId(DescLevel(level.get<Int32>()));
+      }
+      CTrack* track = CTrack::Alloc(element, id);
+      if (!track || !InsertTrackSorted(element, track)) {
+        CTrack::Free(track);
+        throw FormatError(at + ".id: the element has a track of that id");
+      }
+      CCurve* curve = track->GetCurve(true);
+      const json& keys = ListOf(t, "keys", at);
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        const json& key = keys[k];
+        if (!key.is_object() || !key.contains("frame") || !key["frame"].is_number() || !key.contains("value") ||
+            !key["value"].is_number())
+          throw FormatError(at + ".keys[" + std::to_string(k) + "]: expected a frame and a value");
+        const std::string kat = at + ".keys[" + std::to_string(k) + "]";
+        CKey* made = curve->AddKey(BaseTime(FrameOf(key["frame"], kat + ".frame"), fps));
+        if (!made) throw FormatError(kat + ": two keys at one frame");
+        made->SetValue(curve, FloatOf(key["value"], kat + ".value"));
+      }
+    }
+  }
+
+  // Counts one level of nesting while it lives; past kMaxNesting the document is refused.
+  struct NestingLevel {
+    NestingLevel(int& depth, const std::string& where) : depth_(depth) {
+      if (++depth_ > kMaxNesting) {
+        --depth_;
+        // The place of a deep level is long: the message names its start.
+        throw FormatError(where.substr(0, where.find('.')) + ": elements nest deeper than " +
+                          std::to_string(kMaxNesting) + " levels");
+      }
+    }
+    ~NestingLevel() { --depth_; }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+    int& depth_;
+  };
+  int nesting = 0;
+
+  void BuildObjects(const json& list, BaseObject* parent, const std::string& where) {
+    if (list.empty()) return;
+    const NestingLevel level(nesting, where);
+    BaseObject* pred = nullptr;
+    for (std::size_t i = 0; i < list.size(); ++i) pred = BuildObject(list[i], parent, pred, where + "[" + std::to_string(i) + "]");
+  }
+
+  // The object that BuildObject inserted last, so that a caller can take it out again when
+  // building it failed half-way.
+  BaseObject* lastInserted = nullptr;
+
+  // One object with its tags and children, inserted under parent after pred (first when null).
+  BaseObject* BuildObject(const json& node, BaseObject* parent, BaseObject* pred, const std::string& at) {
+    if (!node.is_object()) throw FormatError(at + ": expected an object");
+    WarnUnknownKeys(node, {"type", "name", "matrix", "position", "rotation", "scale", "points", "polygons", "segments",
+                           "instances", "guides", "parameters", "tags", "graph", "tracks", "active", "selected", "children"},
+                    at);
+    const Int32 type = TypeOf(node, at);
+    BaseObject* op = BaseObject::Alloc(type);
+    if (!op) throw FormatError(at + ".type: unknown object type " + std::to_string(type));
+    doc->InsertObject(op, pred ? nullptr : parent, pred);
+    lastInserted = op;
+    SetName(op, node, at);
+    if (node.contains("matrix")) op->SetMl(ToMatrix(node["matrix"], at + ".matrix"));
+    if (node.contains("position")) op->SetRelPos(ToVector(node["position"], at + ".position"));
+    if (node.contains("rotation")) {
+      const Vector hpb = ToVector(node["rotation"], at + ".rotation");
+      op->SetRelRot(Vector(DegToRad(hpb.x), DegToRad(hpb.y), DegToRad(hpb.z)));
+    }
+    if (node.contains("scale")) op->SetRelScale(ToVector(node["scale"], at + ".scale"));
+    if (type == 5100) BuildPolygon(static_cast<PolygonObject*>(op), node, at);
+    if (type == 5101) BuildSpline(static_cast<SplineObject*>(op), node, at);
+    if (type == 5126) BuildInstances(static_cast<InstanceObject*>(op), node, at);
+    if (type == 1017305) BuildHair(op, node, at);
+    SetParameters(op, node, at);
+    BuildTags(op, node, at);
+    BuildGraph(op, node, at);
+    BuildTracks(op, node, at);
+    if (Marked(node, at)) doc->SetActiveObject(op, SELECTION_ADD);
+    BuildObjects(ListOf(node, "children", at), op, at + ".children");
+    return op;
+  }
+
+  // The shaders a document lists for an element replace those the element made itself (an
+  // imager video post makes its imager), as a loaded file's do.
+  void ReplaceShaders(BaseList2D* owner, const json& node, const std::string& where) {
+    if (!node.contains("shaders")) return;
+    const json& list = ListOf(node, "shaders", where);
+    while (BaseShader* own = owner->GetFirstShader()) {
+      own->Remove();
+      BaseShader::Free(own);
+    }
+    BuildShaders(owner, list, where + ".shaders");
+  }
+
+  void BuildShaders(BaseList2D* owner, const json& list, const std::string& where) {
+    if (list.empty()) return;
+    const NestingLevel level(nesting, where);
+    BaseShader* pred = nullptr;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string at = where + "[" + std::to_string(i) + "]";
+      WarnUnknownKeys(list[i], {"type", "name", "parameters", "tracks", "shaders"}, at);
+      const Int32 type = TypeOf(list[i], at);
+      BaseShader* shader = BaseShader::Alloc(type);
+      if (!shader) throw FormatError(at + ".type: unknown shader type " + std::to_string(type));
+      owner->InsertShader(shader, pred);
+      pred = shader;
+      SetName(shader, list[i], at);
+      if (list[i].contains("name")) shaders[list[i]["name"].get<std::string>()] = shader;
+      SetParameters(shader, list[i], at);
+      BuildTracks(shader, list[i], at);
+      BuildShaders(shader, ListOf(list[i], "shaders", at), at + ".shaders");
+    }
+  }
+
+  void BuildMaterials(const json& list) {
+    BaseMaterial* pred = nullptr;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string at = "materials[" + std::to_string(i) + "]";
+      WarnUnknownKeys(list[i], {"type", "name", "shaders", "parameters", "graph", "nodeGraphs", "tracks", "active", "selected"},
+                      at);
+      const Int32 type = TypeOf(list[i], at);
+      BaseMaterial* material = BaseMaterial::Alloc(type);
+      if (!material) throw FormatError(at + ".type: unknown material type " + std::to_string(type));
+      doc->InsertMaterial(material, pred);
+      pred = material;
+      SetName(material, list[i], at);
+      ReplaceShaders(material, list[i], at);
+      SetParameters(material, list[i], at);
+      BuildGraph(material, list[i], at);
+      if (list[i].contains("nodeGraphs")) {
+        const std::string failed = host_documents_json::BuildNodeGraphs(*material, list[i]["nodeGraphs"], at);
+        if (!failed.empty()) throw FormatError(failed);
+      }
+      BuildTracks(material, list[i], at);
+      if (Marked(list[i], at)) doc->SetActiveMaterial(material, SELECTION_ADD);
+    }
+  }
+
+  void BuildRenderData(const json& list, RenderData* parent, const std::string& where) {
+    if (list.empty()) return;
+    const NestingLevel level(nesting, where);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const json& node = list[i];
+      const std::string at = where + "[" + std::to_string(i) + "]";
+      WarnUnknownKeys(node, {"type", "name", "parameters", "videoPosts", "active", "children"}, at);
+      RenderData* rd = RenderData::Alloc();
+      if (parent)
+        doc->InsertRenderData(rd, parent, parent->GetDownLast() ? static_cast<RenderData*>(parent->GetDownLast()) : nullptr);
+      else
+        doc->InsertRenderDataLast(rd);
+      SetName(rd, node, at);
+      SetParameters(rd, node, at);
+      const json& posts = ListOf(node, "videoPosts", at);
+      for (std::size_t k = 0; k < posts.size(); ++k) {
+        const std::string vat = at + ".videoPosts[" + std::to_string(k) + "]";
+        WarnUnknownKeys(posts[k], {"type", "name", "enabled", "shaders", "parameters"}, vat);
+        const Int32 type = TypeOf(posts[k], vat);
+        BaseVideoPost* vp = BaseVideoPost::Alloc(type);
+        if (!vp) throw FormatError(vat + ".type: unknown video post type " + std::to_string(type));
+        rd->InsertVideoPostLast(vp);
+        SetName(vp, posts[k], vat);
+        if (!posts[k].value("enabled", true)) vp->SetBit(BIT_VPDISABLED);
+        ReplaceShaders(vp, posts[k], vat);
+        SetParameters(vp, posts[k], vat);
+      }
+      if (node.value("active", false)) doc->SetActiveRenderData(rd);
+      BuildRenderData(ListOf(node, "children", at), rd, at + ".children");
+    }
+  }
+
+  // A shader of that name below the element (its own shaders first).
+  static BaseShader* OwnShader(const BaseList2D* element, const std::string& name) {
+    for (BaseShader* shader = element ? element->GetFirstShader() : nullptr; shader; shader = shader->GetNext()) {
+      if (shader->GetName().GetUtf8() == name) return shader;
+      if (BaseShader* below = OwnShader(shader, name)) return below;
+    }
+    return nullptr;
+  }
+
+  BaseList2D* FindByName(const std::string& name) const {
+    if (BaseObject* op = doc->SearchObject(String(name))) return op;
+    if (BaseMaterial* material = doc->SearchMaterial(String(name))) return material;
+    const auto it = shaders.find(name);
+    return it == shaders.end() ? nullptr : it->second;
+  }
+
+  // Sets a link where its value stands: an element's parameter, or inside a container.
+  static void SetLink(const ValuePlace& place, BaseList2D* target) {
+    if (place.path.empty()) return;
+    if (place.element && place.path.size() == 1) {
+      place.element->SetParameter(DescID(place.path[0]), GeData(target), DESCFLAGS_SET_NONE);
+      return;
+    }
+    GeData top;
+    BaseContainer* bc = place.settings;
+    size_t first = 0;
+    if (place.element) {
+      place.element->GetParameter(DescID(place.path[0]), top, DESCFLAGS_GET_NONE);
+      bc = top.GetContainer();
+      first = 1;
+    }
+    for (size_t i = first; bc && i + 1 < place.path.size(); ++i) bc = bc->GetContainerInstance(place.path[i]);
+    if (!bc) return;
+    bc->SetLink(place.path.back(), target);
+    if (place.element) place.element->SetParameter(DescID(place.path[0]), top, DESCFLAGS_SET_NONE);
+  }
+
+  void ResolveLinks() {
+    for (const PendingLink& link : links) {
+      BaseList2D* target = OwnShader(link.place.owner, link.target);
+      if (!target) target = FindByName(link.target);
+      if (!target) throw FormatError(link.where + ".link: no element named \"" + link.target + "\"");
+      SetLink(link.place, target);
+    }
+    for (const PendingMaterial& pending : tagMaterials) {
+      BaseMaterial* material = doc->SearchMaterial(String(pending.material));
+      if (!material) throw FormatError(pending.where + ": no material named \"" + pending.material + "\"");
+      pending.tag->SetMaterial(material);
+    }
+  }
+
+  void Build(const json& root) {
+    if (!root.is_object()) throw FormatError("the document must be a JSON object");
+    WarnUnknownKeys(root, {"name", "stored", "fps", "minFrame", "maxFrame", "frame", "materials", "objects", "renderData",
+                           "settings", "camera", "level"},
+                    "");
+    if (root.contains("stored")) {
+      if (!root["stored"].is_boolean()) throw FormatError("stored: expected true or false");
+      stored = root["stored"].get<bool>();
+    }
+    if (root.contains("fps")) {
+      if (!root["fps"].is_number_integer() || root["fps"].get<Int64>() <= 0 || root["fps"].get<Int64>() > INT32_MAX)
+        throw FormatError("fps: expected a positive whole number");
+      doc->SetFps(root["fps"].get<Int32>());
+    }
+    const Int32 fps = doc->GetFps();
+    auto frameOf = [&](const char* key) { return BaseTime(FrameOf(root[key], key), fps); };
+    if (root.contains("minFrame")) doc->SetMinTime(frameOf("minFrame"));
+    if (root.contains("maxFrame")) doc->SetMaxTime(frameOf("maxFrame"));
+    if (root.contains("frame")) doc->SetTime(frameOf("frame"));
+    SetName(doc, root, "document");
+    BuildMaterials(ListOf(root, "materials", "document"));
+    BuildObjects(ListOf(root, "objects", "document"), nullptr, "objects");
+    if (root.contains("renderData")) {
+      // The document's own default render data gives way to the listed ones.
+      std::vector<RenderData*> defaults;
+      for (RenderData* rd = doc->GetFirstRenderData(); rd; rd = rd->GetNext()) defaults.push_back(rd);
+      BuildRenderData(ListOf(root, "renderData", "document"), nullptr, "renderData");
+      for (RenderData* rd : defaults) {
+        rd->Remove();
+        RenderData::Free(rd);
+      }
+      if (!doc->GetActiveRenderData()) doc->SetActiveRenderData(doc->GetFirstRenderData());
+    } else {
+      // The document's own render settings, as the host makes them, with their defaults.
+      for (RenderData* rd = doc->GetFirstRenderData(); rd; rd = rd->GetNext()) SetDefaults(rd, DescribedParametersOf(rd));
+    }
+    if (root.contains("settings")) {
+      const json& settings = root["settings"];
+      if (!settings.is_object()) throw FormatError("settings: expected an object of kind → parameters");
+      for (const auto& [key, values] : settings.items()) {
+        const Int32 kind = ParameterId(key, "settings");
+        BaseContainer* bc = doc->GetSettingsInstance(kind);
+        if (!bc) throw FormatError("settings." + key + ": unknown settings kind");
+        ValuePlace place;
+        place.settings = bc;
+        FillContainer(*bc, place, values, "settings." + key, 0);
+      }
+    }
+    ResolveLinks();
+    if (root.contains("camera")) {
+      if (!root["camera"].is_string()) throw FormatError("camera: expected the name of a camera object");
+      BaseObject* camera = doc->SearchObject(String(root["camera"].get<std::string>()));
+      if (!camera || !camera->IsInstanceOf(Ocamera))
+        throw FormatError("camera: no camera object named \"" + root["camera"].get<std::string>() + "\"");
+      doc->GetRenderBaseDraw()->SetSceneCamera(camera);
+    }
+    if (root.contains("level")) {
+      if (!root["level"].is_number_integer() || root["level"].get<Int64>() < 0 || root["level"].get<Int64>() > INT32_MAX)
+        throw FormatError("level: expected a whole number from 0");
+      ReadAtLevel(root["level"].get<Int32>());
+    }
+  }
+
+  // As a document stored at that data level is loaded: every element's plug-in reads its
+  // loaded settings (NodeData::Read with the level), then its shaders theirs. A loaded file
+  // always hands Read a file; a JSON document stores no plug-in data of its own, so each
+  // element gets an empty one, from which a block it expects cannot be read.
+  static void ReadElement(BaseList2D* element, Int32 level) {
+    if (NodeData* data = element->GetNodeData()) {
+      HyperFile nothingStored;
+      data->Read(element, &nothingStored, level);
+    }
+    for (BaseShader* shader = element->GetFirstShader(); shader; shader = shader->GetNext()) ReadElement(shader, level);
+  }
+  static void ReadObjects(BaseObject* op, Int32 level) {
+    for (; op; op = op->GetNext()) {
+      ReadElement(op, level);
+      for (BaseTag* tag = op->GetFirstTag(); tag; tag = tag->GetNext()) ReadElement(tag, level);
+      ReadObjects(op->GetDown(), level);
+    }
+  }
+  static void ReadRenderData(RenderData* rd, Int32 level) {
+    for (; rd; rd = rd->GetNext()) {
+      ReadElement(rd, level);
+      for (BaseVideoPost* vp = rd->GetFirstVideoPost(); vp; vp = vp->GetNext()) ReadElement(vp, level);
+      ReadRenderData(rd->GetDown(), level);
+    }
+  }
+  void ReadAtLevel(Int32 level) {
+    for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
+      ReadElement(material, level);
+    ReadObjects(doc->GetFirstObject(), level);
+    ReadRenderData(doc->GetFirstRenderData(), level);
+    for (BaseSceneHook* hook = doc->GetFirstSceneHook(); hook; hook = hook->GetNext()) ReadElement(hook, level);
+  }
+};
+
+}  // namespace
+
+namespace host_documents {
+void SendDocumentInfo(BaseDocument* doc, Int32 kind, BaseList2D* element, const Filename& file);
+}
+
+namespace hostapp {
+
+BaseDocument* ParseDocumentJson(const std::string& text, const std::string& folder, std::string* error) {
+  if (std::string deep = JsonNestingError(text); !deep.empty()) {
+    if (error) *error = std::move(deep);
+    return nullptr;
+  }
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers beyond the range of a double alike.
+    if (error) *error = std::string("not valid JSON: ") + e.what();
+    return nullptr;
+  }
+  Builder builder;
+  builder.doc = BaseDocument::Alloc();
+  if (!builder.doc) {
+    if (error) *error = "out of memory";
+    return nullptr;
+  }
+  builder.doc->SetDocumentPath(Filename(String(folder)));
+  try {
+    builder.Build(root);
+  } catch (const FormatError& e) {
+    if (error) *error = e.what();
+    BaseDocument::Free(builder.doc);
+    return nullptr;
+  } catch (const json::exception& e) {
+    if (error) *error = e.what();
+    BaseDocument::Free(builder.doc);
+    return nullptr;
+  }
+  return builder.doc;
+}
+
+namespace {
+
+// Runs a step of the builder on a loaded document and resolves the links it met; false with
+// the reason when the JSON does not fit.
+template <typename Step>
+bool BuildInto(BaseDocument* doc, std::string* error, Step step) {
+  Builder builder;
+  builder.doc = doc;
+  try {
+    step(builder);
+    builder.ResolveLinks();
+    return true;
+  } catch (const FormatError& e) {
+    if (error) *error = e.what();
+  } catch (const json::exception& e) {
+    if (error) *error = e.what();
+  }
+  return false;
+}
+
+bool ParseJson(const std::string& text, json& value, std::string* error) {
+  if (std::string deep = JsonNestingError(text); !deep.empty()) {
+    if (error) *error = std::move(deep);
+    return false;
+  }
+  try {
+    value = json::parse(text);
+    return true;
+  } catch (const json::exception& e) {
+    if (error) *error = std::string("not valid JSON: ") + e.what();
+    return false;
+  }
+}
+
+}  // namespace
+
+bool SetParametersJson(BaseDocument* doc, BaseList2D* element, const std::string& parameters, const std::string& where,
+                       std::string* error) {
+  json values;
+  if (!doc || !element || !ParseJson(parameters, values, error)) return false;
+  const json node = {{"parameters", values}};
+  return BuildInto(doc, error, [&](Builder& builder) { builder.SetParameters(element, node, where); });
+}
+
+BaseObject* InsertObjectJson(BaseDocument* doc, const std::string& object, BaseObject* parent, const std::string& where,
+                             std::string* error) {
+  json node;
+  if (!doc || !ParseJson(object, node, error)) return nullptr;
+  BaseObject* built = nullptr;
+  BaseObject* partial = nullptr;
+  const bool ok = BuildInto(doc, error, [&](Builder& builder) {
+    try {
+      built = builder.BuildObject(node, parent, nullptr, where);
+    } catch (...) {
+      partial = builder.lastInserted;
+      throw;
+    }
+  });
+  if (ok) return built;
+  if (!partial && built) partial = built;  // links of a whole object that did not resolve
+  if (partial) {
+    // Whatever was built of it goes again: the document is left as it was.
+    while (partial->GetUp() && partial->GetUp() != parent) partial = partial->GetUp();
+    partial->Remove();
+    BaseObject::Free(partial);
+  }
+  return nullptr;
+}
+
+BaseDocument* LoadDocumentJson(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open document \"" + path + "\"";
+    return nullptr;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  const fs::path file(path);
+  std::error_code ec;
+  const fs::path folder = fs::absolute(file, ec).parent_path();
+  BaseDocument* doc = ParseDocumentJson(text.str(), folder.string(), error);
+  if (!doc) return nullptr;
+  doc->SetDocumentName(Filename(String(file.filename().string())));
+  // Loaded: the elements have read their settings at the stored level; now the hooks hear of it.
+  host_documents::SendDocumentInfo(doc, MSG_DOCUMENTINFO_TYPE_LOAD, nullptr, Filename(String(path)));
+  return doc;
+}
+
+}  // namespace hostapp
+
+namespace {
+std::atomic<bool> g_documentLoadsFail{false};
+}  // namespace
+
+BaseDocument* LoadDocument(const Filename& file, Int32 filter, BaseThread* thread) {
+  return LoadDocument(file, filter, thread, nullptr);
+}
+
+// An element document (an asset's file, also through its "asset:" URL) or a JSON document.
+static BaseDocument* LoadAnyDocument(const std::string& name, std::string* error) {
+  std::string path = name;
+  if (path.rfind("asset://", 0) == 0) {
+    path = hostapp::ResolveAssetDocument(name);
+    if (path.empty()) {
+      *error = "unknown asset \"" + name + "\"";
+      return nullptr;
+    }
+  }
+  std::ifstream in(path, std::ios::binary);
+  char head[sizeof(hostapp::kElementDocumentMagic) - 1] = {};
+  in.read(head, sizeof(head));
+  if (!in || !hostapp::IsElementDocument(std::string(head, sizeof(head)))) return hostapp::LoadDocumentJson(path, error);
+  in.seekg(0);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  BaseDocument* doc = hostapp::ReadElementDocument(bytes.str(), error);
+  if (!doc) GePrint(String("Document \"" + path + "\" not loaded: " + *error));
+  return doc;
+}
+
+BaseDocument* LoadDocument(const Filename& file, Int32, BaseThread*, maxon::String* errorText) {
+  std::string error;
+  BaseDocument* doc = g_documentLoadsFail ? (error = "the document could not be read", nullptr)
+                                          : LoadAnyDocument(file.GetString().GetUtf8(), &error);
+  if (!doc && errorText) *errorText = maxon::String(error);
+  return doc;
+}
+
+namespace hosttest {
+void FailDocumentLoads(bool fail) { g_documentLoadsFail = fail; }
+}  // namespace hosttest
+
+Bool LoadFile(const Filename& name, Bool) {
+  BaseDocument* doc = LoadDocument(name, SCENEFILTER_OBJECTS | SCENEFILTER_MATERIALS, nullptr, nullptr);
+  if (!doc) return false;
+  InsertBaseDocument(doc);
+  SetActiveDocument(doc);
+  return true;
+}

@@ -1,0 +1,336 @@
+// Node materials in JSON documents (document_json_nodes_internal.h). A graph is its node space,
+// its nodes under the root (node id, asset id, name, the values of input ports by port id,
+// "a/b" for a child port, whether the node editor has it selected) and its connections from
+// a node's output port to a node's input port.
+#include "document_json_nodes_internal.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "c4d_basematerial.h"
+#include "maxon/graph.h"
+#include "nodegraphs/node_graph_storage.h"
+
+using json = nlohmann::json;
+namespace attr = maxon::graph_attributes;
+
+namespace host_documents_json {
+namespace {
+
+struct Failure {
+  std::string reason;
+};
+
+template <class T>
+T Check(maxon::Result<T> result, const std::string& where) {
+  if (!result) throw Failure{where + ": " + result.GetError().GetMessage().GetUtf8()};
+  return std::move(result).GetValue();
+}
+void Check(const maxon::Result<void>& result, const std::string& where) {
+  if (!result) throw Failure{where + ": " + result.GetError().GetMessage().GetUtf8()};
+}
+
+std::string Text(const json& value, const std::string& where) {
+  if (!value.is_string()) throw Failure{where + ": expected a text"};
+  return value.get<std::string>();
+}
+
+template <class T>
+bool IsType(const maxon::Id& type) {
+  return type == maxon::GetDataType<T>().GetId();
+}
+
+// Numbers of a list of n.
+std::vector<Float64> Numbers(const json& value, size_t n, const std::string& where) {
+  if (!value.is_array() || value.size() != n) throw Failure{where + ": expected " + std::to_string(n) + " numbers"};
+  std::vector<Float64> numbers;
+  for (const json& v : value) {
+    if (!v.is_number()) throw Failure{where + ": expected " + std::to_string(n) + " numbers"};
+    numbers.push_back(v.get<Float64>());
+  }
+  return numbers;
+}
+
+// The value a port of the type takes from the document's value.
+maxon::Data PortValue(const maxon::Id& type, const json& value, const std::string& where) {
+  if (IsType<bool>(type)) {
+    if (!value.is_boolean()) throw Failure{where + ": expected true or false"};
+    return maxon::Data(value.get<bool>());
+  }
+  if (IsType<Int32>(type) || IsType<Int64>(type)) {
+    if (!value.is_number_integer()) throw Failure{where + ": expected a whole number"};
+    const Int64 v = value.get<Int64>();
+    if (IsType<Int64>(type)) return maxon::Data(v);
+    if (v < INT32_MIN || v > INT32_MAX) throw Failure{where + ": expected a whole number of 32 bits"};
+    return maxon::Data(static_cast<Int32>(v));
+  }
+  if (IsType<Float64>(type)) {
+    if (!value.is_number()) throw Failure{where + ": expected a number"};
+    return maxon::Data(value.get<Float64>());
+  }
+  if (IsType<maxon::Color>(type)) {
+    const auto c = Numbers(value, 3, where);
+    return maxon::Data(maxon::Color{c[0], c[1], c[2]});
+  }
+  if (IsType<maxon::ColorA>(type)) {
+    const auto c = Numbers(value, 4, where);
+    return maxon::Data(maxon::ColorA{c[0], c[1], c[2], c[3]});
+  }
+  if (IsType<Vector>(type)) {
+    const auto v = Numbers(value, 3, where);
+    return maxon::Data(Vector(v[0], v[1], v[2]));
+  }
+  if (IsType<Vector2d>(type)) {
+    const auto v = Numbers(value, 2, where);
+    return maxon::Data(Vector2d{v[0], v[1]});
+  }
+  if (IsType<maxon::String>(type)) return maxon::Data(maxon::String(Text(value, where)));
+  if (IsType<maxon::CString>(type)) return maxon::Data(maxon::CString(std::string_view(Text(value, where))));
+  if (IsType<maxon::Id>(type)) return maxon::Data(maxon::Id(maxon::String(Text(value, where))));
+  if (IsType<maxon::Url>(type)) return maxon::Data(maxon::Url(maxon::String(Text(value, where))));
+  if (IsType<maxon::TimeValue>(type)) {
+    if (!value.is_number()) throw Failure{where + ": expected seconds"};
+    return maxon::Data(maxon::TimeValue{value.get<Float64>()});
+  }
+  throw Failure{where + ": a port of type \"" + type.ToString().GetUtf8() + "\" takes no value in a document"};
+}
+
+// A port's value in the document's form; null for kinds a document does not hold.
+json PortJson(const maxon::Data& value) {
+  if (const auto* v = value.GetTypedPtr<bool>()) return *v;
+  if (const auto* v = value.GetTypedPtr<Int32>()) return *v;
+  if (const auto* v = value.GetTypedPtr<Int64>()) return *v;
+  if (const auto* v = value.GetTypedPtr<Float64>()) return *v;
+  if (const auto* v = value.GetTypedPtr<maxon::Color>()) return json::array({v->r, v->g, v->b});
+  if (const auto* v = value.GetTypedPtr<maxon::ColorA>()) return json::array({v->r, v->g, v->b, v->a});
+  if (const auto* v = value.GetTypedPtr<Vector>()) return json::array({v->x, v->y, v->z});
+  if (const auto* v = value.GetTypedPtr<Vector2d>()) return json::array({v->x, v->y});
+  if (const auto* v = value.GetTypedPtr<maxon::String>()) return v->GetUtf8();
+  if (const auto* v = value.GetTypedPtr<maxon::CString>()) return std::string(v->GetCString(), static_cast<size_t>(v->GetLength()));
+  if (const auto* v = value.GetTypedPtr<maxon::Id>()) return v->ToString().GetUtf8();
+  if (const auto* v = value.GetTypedPtr<maxon::Url>()) return v->GetUrl().GetUtf8();
+  if (const auto* v = value.GetTypedPtr<maxon::TimeValue>()) return v->seconds;
+  return nullptr;
+}
+
+// The type of a port: its fixed type, else the type of the value in force.
+maxon::Id PortType(const maxon::GraphNode& port, const std::string& where) {
+  const maxon::Data fixed = port.GetValue(attr::FIXED_TYPE).GetValueOr(maxon::Data());
+  if (const auto* id = fixed.GetTypedPtr<maxon::Id>(); id && !id->IsEmpty()) return *id;
+  const maxon::Data effective = port.GetValue(attr::EFFECTIVE_VALUE).GetValueOr(maxon::Data());
+  if (effective.IsPopulated()) return effective.GetType().GetId();
+  throw Failure{where + ": the port has no type"};
+}
+
+std::vector<std::string> Split(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1) parts.push_back(path.substr(start, slash - start));
+  parts.push_back(path.substr(start));
+  return parts;
+}
+
+// The port of a node at a path of port ids in its input or output list.
+maxon::GraphNode FindPort(const maxon::GraphNode& node, maxon::PORT_DIR direction, const std::vector<std::string>& path,
+                          const std::string& where) {
+  maxon::GraphNode port = node.GetPortList(direction);
+  for (const std::string& id : path) {
+    if (port.IsEmpty()) break;
+    port = Check(port.FindChild(maxon::Id(maxon::String(id)), maxon::NODE_KIND::PORT_MASK), where);
+  }
+  if (port.IsEmpty() || !port.IsValid()) throw Failure{where + ": no such port"};
+  return port;
+}
+
+class GraphBuilder {
+public:
+  GraphBuilder(BaseMaterial& material, const std::string& where) : _material(material), _where(where) {}
+
+  void Build(const json& entry) {
+    if (!entry.is_object()) throw Failure{_where + ": expected an object with \"space\", \"nodes\" and \"connections\""};
+    const maxon::Id space(maxon::String(Text(entry.value("space", json()), _where + ".space")));
+    if (!_material.HasNodeSpace(space)) Check(_material.AddNodeSpace(space), _where + ".space");
+    const maxon::GraphModelRef graph = Check(_material.GetGraph(space), _where + ".space");
+    maxon::GraphTransaction transaction = Check(graph.BeginTransaction(), _where);
+    const json nodes = entry.value("nodes", json::array());
+    const json connections = entry.value("connections", json::array());
+    if (!nodes.is_array()) throw Failure{_where + ".nodes: expected a list"};
+    if (!connections.is_array()) throw Failure{_where + ".connections: expected a list"};
+    Nodes(graph, nodes);
+    for (size_t i = 0; i < connections.size(); ++i) Connection(connections[i], _where + ".connections[" + std::to_string(i) + "]");
+    Check(transaction.Commit(), _where);
+    host_node_graphs::SetSelectedNodes(graph, _selected);
+  }
+
+private:
+  // The document holds the whole graph: nodes the space made that it does not list go, those
+  // it lists keep their place and lose their connections, the others are added.
+  void Nodes(const maxon::GraphModelRef& graph, const json& nodes) {
+    std::set<std::string> listed;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const std::string at = _where + ".nodes[" + std::to_string(i) + "]";
+      if (!nodes[i].is_object()) throw Failure{at + ": expected an object with \"id\" and \"asset\""};
+      if (!listed.insert(Text(nodes[i].value("id", json()), at + ".id")).second) throw Failure{at + ".id: listed twice"};
+    }
+    const maxon::GraphNode root = graph.GetRoot();
+    std::vector<maxon::GraphNode> present;
+    Check(root.GetChildren(present, maxon::NODE_KIND::NODE), _where);
+    for (const maxon::GraphNode& node : present) {
+      if (!listed.count(node.GetId().ToString().GetUtf8())) {
+        Check(node.Remove(), _where);
+        continue;
+      }
+      std::vector<maxon::GraphNode> inputs;
+      Check(node.GetPortList(maxon::PORT_DIR::INPUT).GetChildren(inputs, maxon::NODE_KIND::INPORT), _where);
+      for (const maxon::GraphNode& port : inputs) Check(port.RemoveConnections(maxon::PORT_DIR::INPUT, maxon::WIRES_ALL_MASK), _where);
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) Node(graph, nodes[i], _where + ".nodes[" + std::to_string(i) + "]");
+  }
+
+  void Node(const maxon::GraphModelRef& graph, const json& entry, const std::string& at) {
+    const std::string name = entry["id"].get<std::string>();
+    const maxon::Id id{maxon::String(name)};
+    const maxon::Id asset(maxon::String(Text(entry.value("asset", json()), at + ".asset")));
+    maxon::GraphNode node = Check(graph.GetRoot().FindChild(id, maxon::NODE_KIND::NODE), at + ".id");
+    if (!node.IsEmpty()) {
+      const maxon::Data had = node.GetValue(attr::ASSET_ID).GetValueOr(maxon::Data());
+      const auto* hadAsset = had.GetTypedPtr<maxon::AssetIdWithVersion>();
+      if (hadAsset && !(hadAsset->id == asset)) {
+        Check(node.Remove(), at);
+        node = maxon::GraphNode();
+      }
+    }
+    if (node.IsEmpty()) {
+      // A new node gets its id as the host gives one (the asset id, "@" and a part that makes
+      // it unique), unless the document holds such an id already, as a saved document does:
+      // the document's own name of a node is no node id.
+      const bool hostId = name == asset.ToString().GetUtf8() || name.rfind(asset.ToString().GetUtf8() + "@", 0) == 0;
+      node = Check(graph.AddChild(hostId ? id : maxon::Id(), asset), at + ".asset");
+      if (hostId && !(node.GetId() == id)) throw Failure{at + ".id: taken"};
+    }
+    _named[name] = node;
+    if (entry.contains("selected")) {
+      if (!entry["selected"].is_boolean()) throw Failure{at + ".selected: expected true or false"};
+      if (entry["selected"].get<bool>()) _selected.push_back(node);
+    }
+    if (entry.contains("name")) Check(node.SetValue(attr::NAME, maxon::Data(maxon::String(Text(entry["name"], at + ".name")))), at + ".name");
+    const json ports = entry.value("ports", json::object());
+    if (!ports.is_object()) throw Failure{at + ".ports: expected an object of port id → value"};
+    for (const auto& [path, value] : ports.items()) {
+      const std::string pat = at + ".ports." + path;
+      const maxon::GraphNode port = FindPort(node, maxon::PORT_DIR::INPUT, Split(path), pat);
+      Check(port.SetValue(attr::DEFAULT_VALUE, PortValue(PortType(port, pat), value, pat)), pat);
+    }
+  }
+
+  // {"from": [node, output port...], "to": [node, input port...]}
+  void Connection(const json& entry, const std::string& at) {
+    const auto end = [&](const char* key, maxon::PORT_DIR direction) {
+      const std::string eat = at + "." + key;
+      const json path = entry.is_object() ? entry.value(key, json()) : json();
+      if (!path.is_array() || path.size() < 2) throw Failure{eat + ": expected [node id, port id, ...]"};
+      std::vector<std::string> ids;
+      for (const json& id : path) ids.push_back(Text(id, eat));
+      const auto named = _named.find(ids[0]);
+      const maxon::GraphNode node = named != _named.end() ? named->second : maxon::GraphNode();
+      if (node.IsEmpty()) throw Failure{eat + ": no node \"" + ids[0] + "\""};
+      return FindPort(node, direction, std::vector<std::string>(ids.begin() + 1, ids.end()), eat);
+    };
+    const maxon::GraphNode from = end("from", maxon::PORT_DIR::OUTPUT);
+    const maxon::GraphNode to = end("to", maxon::PORT_DIR::INPUT);
+    Check(from.Connect(to), at);
+  }
+
+  BaseMaterial& _material;
+  std::string _where;
+  std::vector<maxon::GraphNode> _selected;  // in the node editor, in list order
+  std::map<std::string, maxon::GraphNode> _named;  // the document's ids of the nodes it lists
+};
+
+// The ports below a port list or port whose own value is set, as path → value.
+void PortValues(const maxon::GraphNode& parent, const std::string& prefix, json& ports) {
+  std::vector<maxon::GraphNode> children;
+  if (!parent.GetChildren(children, maxon::NODE_KIND::INPORT)) return;
+  for (const maxon::GraphNode& port : children) {
+    const std::string path = prefix + port.GetId().ToString().GetUtf8();
+    const json value = PortJson(port.GetValue(attr::VALUE).GetValueOr(maxon::Data()));
+    if (!value.is_null()) ports[path] = value;
+    PortValues(port, path + "/", ports);
+  }
+}
+
+// Ids from the node below the root down to the port.
+json PortPath(const maxon::GraphNode& port) {
+  json path = json::array();
+  for (maxon::GraphNode at = port; at.IsValid() && at.GetKind() != maxon::NODE_KIND::NONE; at = at.GetParent()) {
+    const maxon::NODE_KIND kind = at.GetKind();
+    if (kind == maxon::NODE_KIND::INPUTS || kind == maxon::NODE_KIND::OUTPUTS) continue;
+    path.insert(path.begin(), at.GetId().ToString().GetUtf8());
+    if (kind == maxon::NODE_KIND::NODE) break;
+  }
+  return path;
+}
+
+json WriteGraph(const maxon::GraphModelRef& graph, const maxon::Id& space) {
+  json nodes = json::array(), connections = json::array();
+  std::vector<maxon::GraphNode> children;
+  if (!graph.GetRoot().GetChildren(children, maxon::NODE_KIND::NODE)) children.clear();
+  std::vector<maxon::GraphNode> selected;
+  if (!maxon::GraphModelHelper::GetSelectedNodes(graph, maxon::NODE_KIND::NODE, [&selected](const maxon::GraphNode& node) {
+        selected.push_back(node);
+        return true;
+      }))
+    selected.clear();
+  for (const maxon::GraphNode& node : children) {
+    json entry = {{"id", node.GetId().ToString().GetUtf8()}};
+    if (std::find(selected.begin(), selected.end(), node) != selected.end()) entry["selected"] = true;
+    const maxon::Data asset = node.GetValue(attr::ASSET_ID).GetValueOr(maxon::Data());
+    if (const auto* a = asset.GetTypedPtr<maxon::AssetIdWithVersion>()) entry["asset"] = a->id.ToString().GetUtf8();
+    const maxon::Data name = node.GetValue(attr::NAME).GetValueOr(maxon::Data());
+    if (const auto* n = name.GetTypedPtr<maxon::String>()) entry["name"] = n->GetUtf8();
+    json ports = json::object();
+    PortValues(node.GetPortList(maxon::PORT_DIR::INPUT), "", ports);
+    if (!ports.empty()) entry["ports"] = ports;
+    nodes.push_back(entry);
+    std::vector<maxon::GraphNode> pending{node.GetPortList(maxon::PORT_DIR::INPUT)};
+    while (!pending.empty()) {
+      const maxon::GraphNode at = pending.back();
+      pending.pop_back();
+      std::vector<maxon::GraphNode> below;
+      if (!at.GetChildren(below, maxon::NODE_KIND::INPORT)) continue;
+      for (const maxon::GraphNode& port : below) {
+        pending.push_back(port);
+        std::vector<maxon::GraphConnection> sources;
+        if (!port.GetConnections(maxon::PORT_DIR::INPUT, sources)) continue;
+        for (const maxon::GraphConnection& source : sources)
+          connections.push_back({{"from", PortPath(source.port)}, {"to", PortPath(port)}});
+      }
+    }
+  }
+  return {{"space", space.ToString().GetUtf8()}, {"nodes", nodes}, {"connections", connections}};
+}
+
+}  // namespace
+
+std::string BuildNodeGraphs(BaseMaterial& material, const json& graphs, const std::string& where) {
+  if (!graphs.is_array()) return where + ".nodeGraphs: expected a list";
+  try {
+    for (size_t i = 0; i < graphs.size(); ++i) GraphBuilder(material, where + ".nodeGraphs[" + std::to_string(i) + "]").Build(graphs[i]);
+  } catch (const Failure& failure) {
+    return failure.reason;
+  }
+  return {};
+}
+
+json WriteNodeGraphs(const BaseMaterial& material) {
+  json graphs = json::array();
+  for (const host_node_graphs::StoredGraph& stored : host_node_graphs::SaveNodeSpaces(material)) {
+    const maxon::Result<maxon::GraphModelRef> graph = material.GetGraph(stored.space);
+    if (graph) graphs.push_back(WriteGraph(graph.GetValue(), stored.space));
+  }
+  return graphs;
+}
+
+}  // namespace host_documents_json

@@ -1,0 +1,394 @@
+// Writes host documents in the JSON document format (the host's save of kJsonDocumentFormat):
+// everything the JSON loader reads, so that a saved document loads back equal.
+#include "hostapp/document_json.h"
+
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "elements/animation_internal.h"
+#include "c4d_animation.h"
+#include "c4d_basecontainer.h"
+#include "c4d_basedocument.h"
+#include "c4d_basedraw.h"
+#include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
+#include "c4d_baseshader.h"
+#include "c4d_basetag.h"
+#include "c4d_description.h"
+#include "c4d_general.h"
+#include "c4d_graphview.h"
+#include "c4d_renderdata.h"
+#include "c4d_videopost.h"
+#include "document_json_nodes_internal.h"
+#include "document_values_internal.h"
+#include "host_testing_hair.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+// Document settings kinds the host keeps (general, modelling, document, animation).
+constexpr Int32 kSettingsKinds[] = {0, 1, 2, 3};
+// Layout sub-container of a graph node (1001 → 1000) with its place (x 100, y 101).
+constexpr Int32 kNodeLayout = 1001, kNodeBox = 1000, kNodeX = 100, kNodeY = 101;
+
+json VectorJson(const Vector& v) { return json::array({v.x, v.y, v.z}); }
+
+json MatrixJson(const Matrix& m) {
+  return {{"offset", VectorJson(m.off)}, {"v1", VectorJson(m.v1)}, {"v2", VectorJson(m.v2)}, {"v3", VectorJson(m.v3)}};
+}
+
+class Writer {
+public:
+  explicit Writer(BaseDocument* doc) : _doc(doc) {}
+
+  json Document() {
+    json root = json::object();
+    root["stored"] = true;  // values as the elements store them: restored, not edited, on loading
+    root["name"] = _doc->GetName().GetUtf8();
+    const Int32 fps = _doc->GetFps();
+    root["fps"] = fps;
+    root["frame"] = FrameNumber(_doc->GetTime());
+    root["minFrame"] = FrameNumber(_doc->GetMinTime());
+    root["maxFrame"] = FrameNumber(_doc->GetMaxTime());
+    json materials = json::array();
+    for (BaseMaterial* m = _doc->GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(Material(m));
+    root["materials"] = materials;
+    root["objects"] = Objects(_doc->GetFirstObject());
+    json renderData = json::array();
+    for (RenderData* rd = _doc->GetFirstRenderData(); rd; rd = rd->GetNext()) renderData.push_back(Render(rd));
+    root["renderData"] = renderData;
+    json settings = json::object();
+    for (Int32 kind : kSettingsKinds) {
+      // The frame rate and the frames are the document's own keys.
+      const std::set<Int32> own = kind == DOCUMENTSETTINGS_GENERAL
+                                      ? std::set<Int32>{DOCUMENT_FPS, DOCUMENT_TIME, DOCUMENT_MINTIME, DOCUMENT_MAXTIME}
+                                      : std::set<Int32>{};
+      json values = Values(_doc->GetDocumentData(kind), nullptr, own);
+      if (!values.empty()) settings[std::to_string(kind)] = values;
+    }
+    if (!settings.empty()) root["settings"] = settings;
+    if (BaseDraw* view = _doc->GetRenderBaseDraw())
+      if (BaseObject* camera = view->GetSceneCamera(_doc)) root["camera"] = camera->GetName().GetUtf8();
+    return root;
+  }
+
+private:
+  json FrameNumber(const BaseTime& time) const {
+    const double frame = time.Get() * _doc->GetFps();
+    if (frame == std::round(frame)) return static_cast<Int64>(std::llround(frame));
+    return frame;
+  }
+
+  // A link by its target's name; null (with the reason in `dropped`) when the target cannot
+  // be named in a document.
+  json Link(const GeData& value, std::string* dropped) const {
+    BaseList2D* target = value.GetLink(nullptr);
+    if (!target) return nullptr;
+    const bool named = dynamic_cast<BaseObject*>(target) || dynamic_cast<BaseMaterial*>(target) ||
+                       dynamic_cast<BaseShader*>(target);
+    if (!named) {
+      *dropped = "a link to an element other than an object, a material or a shader";
+      return nullptr;
+    }
+    if (target->GetName().GetUtf8().empty()) {
+      *dropped = "a link to an element without a name";
+      return nullptr;
+    }
+    return {{"link", target->GetName().GetUtf8()}};
+  }
+
+  // A value in the document's form; null for what a document cannot hold (a pointer, a
+  // link to an unnamed element or one of another kind, a value whose type cannot write),
+  // with the reason in `dropped` where a value was there to lose.
+  json Value(const GeData& value, Int32 dtype, std::string* dropped) const {
+    switch (value.GetType()) {
+      case DA_NIL:
+      case DA_VOID: return nullptr;
+      case DA_LONG:
+        if (dtype == DTYPE_BOOL) return value.GetInt32() != 0;
+        return value.GetInt32();
+      case DA_LLONG: return value.GetInt64();
+      case DA_REAL: {
+        const Float v = value.GetFloat();
+        if (!std::isfinite(v)) {
+          *dropped = "a number that is not finite";
+          return nullptr;
+        }
+        return v;
+      }
+      case DA_VECTOR: return VectorJson(value.GetVector());
+      case DA_MATRIX: return {{"matrix", MatrixJson(value.GetMatrix())}};
+      case DA_STRING: return value.GetString().GetUtf8();
+      case DA_FILENAME: return {{"file", value.GetFilename().GetString().GetUtf8()}};
+      case DA_TIME: {
+        const BaseTime time = value.GetTime();
+        if (time.GetDenominator() == _doc->GetFps()) return {{"frame", time.GetNumerator()}};
+        return {{"seconds", time.Get()}};
+      }
+      case DA_CONTAINER: return {{"container", Values(*value.GetContainer(), nullptr, {}, _owner)}};
+      case DA_ALIASLINK: return Link(value, dropped);
+      default: {
+        std::vector<unsigned char> bytes;
+        if (!hostapp::WriteCustomValue(value, bytes)) {
+          *dropped = "a value of data type " + std::to_string(value.GetType()) + " that cannot be written";
+          return nullptr;
+        }
+        return {{"data", {{"type", value.GetType()}, {"bytes", hostapp::EncodeBase64(bytes)}}}};
+      }
+    }
+  }
+
+  // The values of a container as id → value; Bool parameters (by the element's description)
+  // as true and false. A value the document cannot hold is named on the console, with the
+  // element that owns it.
+  json Values(const BaseContainer& bc, const std::map<Int32, Int32>* dtypes, const std::set<Int32>& skip = {},
+              const BaseList2D* owner = nullptr) const {
+    const BaseList2D* const outer = _owner;
+    _owner = owner;
+    json values = json::object();
+    for (Int i = 0; i < bc.GetCount(); ++i) {
+      const Int32 id = bc.GetIndexId(i);
+      if (skip.count(id)) continue;
+      Int32 dtype = DTYPE_NONE;
+      if (dtypes)
+        if (const auto found = dtypes->find(id); found != dtypes->end()) dtype = found->second;
+      std::string dropped;
+      json value = Value(*bc.GetIndexData(i), dtype, &dropped);
+      if (!value.is_null()) values[std::to_string(id)] = std::move(value);
+      else if (!dropped.empty()) Dropped(owner, "value " + std::to_string(id) + ": " + dropped);
+    }
+    _owner = outer;
+    return values;
+  }
+
+  // One console line per thing the document leaves out.
+  static void Dropped(const BaseList2D* owner, const std::string& what) {
+    const std::string name = owner ? owner->GetName().GetUtf8() : std::string();
+    GePrint(String("Not saved in the document: " +
+                   (owner ? "\"" + name + "\" (type " + std::to_string(owner->GetType()) + ") " : std::string()) + what));
+  }
+
+  static std::map<Int32, Int32> DataTypes(BaseList2D* element) {
+    std::map<Int32, Int32> dtypes;
+    for (const auto& [id, described] : hostapp::DescribedParametersOf(element)) dtypes[id] = described.dtype;
+    return dtypes;
+  }
+
+  // Type, name, parameters and tracks: what every element has.
+  json Element(BaseList2D* element, const std::set<Int32>& skip = {}) const {
+    json node = json::object();
+    node["type"] = element->GetType();
+    node["name"] = element->GetName().GetUtf8();
+    const std::map<Int32, Int32> dtypes = DataTypes(element);
+    json parameters = Values(*element->GetDataInstance(), &dtypes, skip, element);
+    if (!parameters.empty()) node["parameters"] = parameters;
+    json tracks = Tracks(element);
+    if (!tracks.empty()) node["tracks"] = tracks;
+    if (element->GetBit(BIT_ACTIVE)) node["active"] = true;
+    return node;
+  }
+
+  static json Tracks(BaseList2D* element) {
+    json tracks = json::array();
+    for (CTrack* track : host_animation::TracksOf(element)) {
+      json id = json::array();
+      const DescID& descId = track->GetDescriptionID();
+      for (Int32 level = 0; level < descId.GetDepth(); ++level) id.push_back(descId[level].id);
+      json keys = json::array();
+      if (CCurve* curve = track->GetCurve(false))
+        for (Int32 k = 0; k < curve->GetKeyCount(); ++k) {
+          const CKey* key = curve->GetKey(k);
+          keys.push_back({{"frame", key->GetTime().Get() * element->GetDocument()->GetFps()}, {"value", key->GetValue()}});
+        }
+      tracks.push_back({{"id", id}, {"keys", keys}});
+    }
+    return tracks;
+  }
+
+  json Shaders(BaseList2D* owner) const {
+    json list = json::array();
+    for (BaseShader* shader = owner->GetFirstShader(); shader; shader = shader->GetNext()) {
+      json node = Element(shader);
+      json below = Shaders(shader);
+      if (!below.empty()) node["shaders"] = below;
+      list.push_back(node);
+    }
+    return list;
+  }
+
+  json Material(BaseMaterial* material) const {
+    json node = Element(material);
+    node["shaders"] = Shaders(material);
+    json graph = Graph(material);
+    if (!graph.is_null()) node["graph"] = graph;
+    json nodeGraphs = host_documents_json::WriteNodeGraphs(*material);
+    if (!nodeGraphs.empty()) node["nodeGraphs"] = nodeGraphs;
+    return node;
+  }
+
+  // The graph-view network the element owns, when it has one with nodes.
+  static json Graph(BaseList2D* owner) {
+    maxon::BaseArray<BranchInfo> branches;
+    owner->GetBranchInfo(branches, GETBRANCHINFO_NONE);
+    GvNode* root = nullptr;
+    for (Int i = 0; i < branches.GetCount(); ++i)
+      if (branches[i].id == ID_GV_NODE && branches[i].head) root = static_cast<GvNode*>(branches[i].head->GetFirst());
+    if (!root || !root->GetDown()) return nullptr;
+    // Names unique in the graph: a repeated name gets a number.
+    std::map<const GvNode*, std::string> names;
+    std::set<std::string> taken;
+    json nodes = json::array();
+    for (GvNode* node = root->GetDown(); node; node = node->GetNext()) {
+      std::string name = node->GetName().GetUtf8();
+      if (name.empty()) name = "Node";
+      for (int n = 2; taken.count(name); ++n) name = node->GetName().GetUtf8() + " " + std::to_string(n);
+      taken.insert(name);
+      names[node] = name;
+      const BaseContainer* box = node->GetDataInstance()->GetContainerInstance(kNodeLayout);
+      box = box ? box->GetContainerInstance(kNodeBox) : nullptr;
+      json entry = {{"type", node->GetOperatorID()},
+                    {"name", name},
+                    {"position", json::array({box ? box->GetInt32(kNodeX) : 0, box ? box->GetInt32(kNodeY) : 0, 0})}};
+      json parameters = Writer(nullptr).OperatorValues(*node->GetOpContainerInstance());
+      if (!parameters.empty()) entry["parameters"] = parameters;
+      nodes.push_back(entry);
+    }
+    json connections = json::array();
+    const auto addInto = [&](GvNode* to, GvPort* port) {
+      GvNode* from = nullptr;
+      GvPort* source = nullptr;
+      if (!port->GetIncomingSource(from, source) || !from || !source || !names.count(from)) return;
+      connections.push_back({{"from", names[from]},
+                             {"to", to == root ? json(nullptr) : json(names[to])},
+                             {"output", source->GetMainID()},
+                             {"input", port->GetMainID()}});
+    };
+    for (GvNode* node = root->GetDown(); node; node = node->GetNext())
+      for (Int32 i = 0; i < node->GetInPortCount(); ++i) addInto(node, node->GetInPort(i));
+    for (Int32 i = 0; i < root->GetOutPortCount(); ++i) addInto(root, root->GetOutPort(i));
+    return {{"nodes", nodes}, {"connections", connections}};
+  }
+
+  // Operator settings: links by name (a node's container holds no document-relative time).
+  json OperatorValues(const BaseContainer& bc) const {
+    json values = json::object();
+    for (Int i = 0; i < bc.GetCount(); ++i) {
+      const GeData& data = *bc.GetIndexData(i);
+      std::string dropped;
+      json value = data.GetType() == DA_TIME ? json({{"seconds", data.GetTime().Get()}}) : Value(data, DTYPE_NONE, &dropped);
+      if (value.is_null() && !dropped.empty()) Dropped(nullptr, "graph node value " + std::to_string(bc.GetIndexId(i)) + ": " + dropped);
+      if (!value.is_null()) values[std::to_string(bc.GetIndexId(i))] = std::move(value);
+    }
+    return values;
+  }
+
+  json Tags(BaseObject* op) const {
+    json list = json::array();
+    for (BaseTag* tag = op->GetFirstTag(); tag; tag = tag->GetNext()) {
+      if (tag->GetType() == Tsegment && op->GetType() == Ospline) continue;  // the spline's "segments"
+      if (tag->GetType() == Ttexture) {
+        json node = Element(tag, {TEXTURETAG_MATERIAL});
+        if (BaseMaterial* material = static_cast<TextureTag*>(tag)->GetMaterial()) node["material"] = material->GetName().GetUtf8();
+        list.push_back(node);
+      } else {
+        list.push_back(Element(tag));
+      }
+    }
+    return list;
+  }
+
+  json Objects(BaseObject* first) const {
+    json list = json::array();
+    for (BaseObject* op = first; op; op = op->GetNext()) list.push_back(Object(op));
+    return list;
+  }
+
+  json Object(BaseObject* op) const {
+    json node = Element(op);
+    // Position, rotation (radians) and scale as the object keeps them, through its
+    // parameters: a matrix would be taken apart again on loading, not exactly.
+    for (Int32 id : {ID_BASEOBJECT_REL_POSITION, ID_BASEOBJECT_REL_ROTATION, ID_BASEOBJECT_REL_SCALE}) {
+      GeData value;
+      if (op->GetParameter(DescID(id), value, DESCFLAGS_GET_NONE) && value.GetType() == DA_VECTOR)
+        node["parameters"][std::to_string(id)] = VectorJson(value.GetVector());
+    }
+    if (op->GetType() == Opolygon) {
+      const auto* poly = static_cast<PolygonObject*>(op);
+      json points = json::array(), polygons = json::array();
+      for (Int32 i = 0; i < poly->GetPointCount(); ++i) points.push_back(VectorJson(poly->GetPointR()[i]));
+      for (Int32 i = 0; i < poly->GetPolygonCount(); ++i) {
+        const CPolygon& p = poly->GetPolygonR()[i];
+        polygons.push_back(p.IsTriangle() ? json::array({p.a, p.b, p.c}) : json::array({p.a, p.b, p.c, p.d}));
+      }
+      node["points"] = points;
+      node["polygons"] = polygons;
+    }
+    if (op->GetType() == Ospline) {
+      const auto* spline = static_cast<SplineObject*>(op);
+      json points = json::array(), segments = json::array();
+      for (Int32 i = 0; i < spline->GetPointCount(); ++i) points.push_back(VectorJson(spline->GetPointR()[i]));
+      for (Int32 i = 0; i < spline->GetSegmentCount(); ++i)
+        segments.push_back({{"count", spline->GetSegmentR()[i].cnt}, {"closed", static_cast<bool>(spline->GetSegmentR()[i].closed)}});
+      node["points"] = points;
+      if (!segments.empty()) node["segments"] = segments;
+    }
+    if (op->GetType() == Oinstance) {
+      const auto* instance = static_cast<InstanceObject*>(op);
+      json matrices = json::array();
+      for (Int32 i = 0; i < instance->GetInstanceCount(); ++i) matrices.push_back(MatrixJson(instance->GetInstanceMatrix(i)));
+      if (!matrices.empty()) node["instances"] = matrices;
+    }
+    Int32 segments = 0;
+    std::vector<Vector> points;
+    bool thickness = false;
+    Float root = 0.0, tip = 0.0;
+    if (hosttest::GetHairStrands(op, segments, points, thickness, root, tip)) {
+      json guides = {{"segments", segments}, {"points", json::array()}};
+      for (const Vector& p : points) guides["points"].push_back(VectorJson(p));
+      if (thickness) guides["root"] = root, guides["tip"] = tip;
+      node["guides"] = guides;
+    }
+    json tags = Tags(op);
+    if (!tags.empty()) node["tags"] = tags;
+    json graph = Graph(op);
+    if (!graph.is_null()) node["graph"] = graph;
+    json children = Objects(op->GetDown());
+    if (!children.empty()) node["children"] = children;
+    return node;
+  }
+
+  json Render(RenderData* rd) const {
+    json node = Element(rd);
+    node.erase("type");
+    node.erase("active");
+    if (_doc->GetActiveRenderData() == rd) node["active"] = true;
+    json posts = json::array();
+    for (BaseVideoPost* vp = rd->GetFirstVideoPost(); vp; vp = vp->GetNext()) {
+      json post = Element(vp);
+      if (vp->GetBit(BIT_VPDISABLED)) post["enabled"] = false;
+      post["shaders"] = Shaders(vp);
+      posts.push_back(post);
+    }
+    if (!posts.empty()) node["videoPosts"] = posts;
+    json children = json::array();
+    for (RenderData* child = rd->GetDown(); child; child = child->GetNext()) children.push_back(Render(child));
+    if (!children.empty()) node["children"] = children;
+    return node;
+  }
+
+  BaseDocument* _doc;
+  mutable const BaseList2D* _owner = nullptr;  // the element whose values are being written
+};
+
+}  // namespace
+
+namespace hostapp {
+
+std::string WriteDocumentJson(BaseDocument* doc) { return Writer(doc).Document().dump(2) + "\n"; }
+
+}  // namespace hostapp

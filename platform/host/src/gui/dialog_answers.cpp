@@ -1,0 +1,232 @@
+// Reads answers files (hostapp/dialog_answers.h): one JSON object whose "steps" list what the
+// user does, each step one action.
+#include "hostapp/dialog_answers.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include "c4d_general.h"
+#include "base/json_nesting_internal.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+struct FormatError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw FormatError(where + ": " + what); }
+
+// The keys a step may have; an action key says what the step does.
+const std::set<std::string>& StepKeys() {
+  static const std::set<std::string> keys = {"dialog", "set",  "value",      "press",       "menu", "close", "tree",
+                                             "row",    "click", "rename",    "wait",        "timeout",
+                                             "messageBox", "popupMenu", "fileRequest"};
+  return keys;
+}
+
+const std::vector<std::pair<const char*, hostapp::AnswerStep::Action>>& ActionKeys() {
+  using Action = hostapp::AnswerStep::Action;
+  static const std::vector<std::pair<const char*, Action>> keys = {
+      {"set", Action::Set},      {"press", Action::Press},          {"menu", Action::Menu},
+      {"close", Action::Close},  {"tree", Action::TreeClick},       {"wait", Action::WaitClosed},
+      {"messageBox", Action::MessageBox}, {"popupMenu", Action::PopupMenu}, {"fileRequest", Action::FileRequest},
+  };
+  return keys;
+}
+
+const std::vector<std::pair<const char*, Int32>>& Buttons() {
+  static const std::vector<std::pair<const char*, Int32>> buttons = {
+      {"ok", GEMB_R_OK},         {"cancel", GEMB_R_CANCEL}, {"abort", GEMB_R_ABORT}, {"retry", GEMB_R_RETRY},
+      {"ignore", GEMB_R_IGNORE}, {"yes", GEMB_R_YES},       {"no", GEMB_R_NO},
+  };
+  return buttons;
+}
+
+Int32 ReadId(const json& value, const std::string& where, const char* key) {
+  if (!value.is_number_integer() || value.get<Int64>() < std::numeric_limits<Int32>::min() ||
+      value.get<Int64>() > std::numeric_limits<Int32>::max() ||
+      (value.is_number_unsigned() && value.get<UInt64>() > static_cast<UInt64>(std::numeric_limits<Int32>::max())))
+    Fail(where + "." + key, "takes a whole number (a gadget id)");
+  return static_cast<Int32>(value.get<Int64>());
+}
+
+std::string ReadText(const json& value, const std::string& where, const char* key) {
+  if (!value.is_string()) Fail(where + "." + key, "takes a text");
+  return value.get<std::string>();
+}
+
+void ReadDialog(const json& step, hostapp::AnswerStep& out) {
+  const auto it = step.find("dialog");
+  if (it == step.end()) Fail(out.where, "names no dialog (\"dialog\": its title or id)");
+  if (it->is_string() && !it->get<std::string>().empty()) {
+    out.dialogTitle = it->get<std::string>();
+  } else if (it->is_number_integer()) {
+    out.dialogId = ReadId(*it, out.where, "dialog");
+    if (out.dialogId == 0) Fail(out.where + ".dialog", "0 is no dialog id");
+  } else {
+    Fail(out.where + ".dialog", "takes the dialog's title or id");
+  }
+}
+
+hostapp::AnswerValue ReadValue(const json& value, const std::string& where) {
+  hostapp::AnswerValue out;
+  if (value.is_boolean()) {
+    out.kind = hostapp::AnswerValue::Kind::Bool;
+    out.flag = value.get<bool>();
+  } else if (value.is_number()) {
+    out.kind = hostapp::AnswerValue::Kind::Number;
+    out.number = value.get<double>();
+    out.whole = value.is_number_integer();
+    if (!std::isfinite(out.number)) Fail(where, "takes a finite number");
+  } else if (value.is_string()) {
+    out.kind = hostapp::AnswerValue::Kind::Text;
+    out.text = value.get<std::string>();
+  } else {
+    Fail(where, "takes true, false, a number or a text");
+  }
+  return out;
+}
+
+hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
+  if (!step.is_object()) Fail(where, "a step is an object");
+  for (const auto& item : step.items())
+    if (!StepKeys().count(item.key())) Fail(where, "unknown key \"" + item.key() + "\"");
+  hostapp::AnswerStep out;
+  out.where = where;
+  const char* actionKey = nullptr;
+  for (const auto& [key, action] : ActionKeys()) {
+    if (!step.contains(key)) continue;
+    if (actionKey) Fail(where, std::string("has two actions, \"") + actionKey + "\" and \"" + key + "\"");
+    actionKey = key;
+    out.action = action;
+  }
+  if (!actionKey)
+    Fail(where, "has no action (set, press, menu, close, tree, wait, messageBox, popupMenu or fileRequest)");
+  const std::string action = actionKey;
+  // Keys that belong to one action only.
+  const std::vector<std::pair<const char*, const char*>> owned = {
+      {"value", "set"}, {"row", "tree"}, {"click", "tree"}, {"rename", "tree"}, {"timeout", "wait"}};
+  for (const auto& [key, owner] : owned)
+    if (step.contains(key) && action != owner)
+      Fail(where, std::string("\"") + key + "\" belongs to a \"" + owner + "\" step");
+
+  using Action = hostapp::AnswerStep::Action;
+  if (out.action == Action::MessageBox || out.action == Action::PopupMenu || out.action == Action::FileRequest) {
+    if (step.contains("dialog")) Fail(where, "a " + action + " step names no dialog: it answers what the step before opened");
+  } else {
+    ReadDialog(step, out);
+  }
+  const json& argument = step.at(action);
+  switch (out.action) {
+    case Action::Set:
+      out.gadget = ReadId(argument, where, "set");
+      if (!step.contains("value")) Fail(where, "a set step needs a \"value\"");
+      out.value = ReadValue(step.at("value"), where + ".value");
+      break;
+    case Action::Press:
+    case Action::Menu:
+      out.gadget = ReadId(argument, where, actionKey);
+      break;
+    case Action::Close:
+      if (argument != json(true)) Fail(where + ".close", "takes true");
+      break;
+    case Action::TreeClick:
+    case Action::TreeRename: {
+      out.gadget = ReadId(argument, where, "tree");
+      if (!step.contains("row")) Fail(where, "a tree step names a \"row\"");
+      out.row = ReadText(step.at("row"), where, "row");
+      const bool click = step.contains("click"), rename = step.contains("rename");
+      if (click == rename) Fail(where, "a tree step either clicks (\"click\": true) or renames (\"rename\": name)");
+      if (click && step.at("click") != json(true)) Fail(where + ".click", "takes true");
+      if (rename) {
+        out.action = Action::TreeRename;
+        out.name = ReadText(step.at("rename"), where, "rename");
+      }
+      break;
+    }
+    case Action::WaitClosed:
+      if (argument != json("closed")) Fail(where + ".wait", "takes \"closed\" (wait until the dialog has closed)");
+      if (step.contains("timeout")) {
+        const json& timeout = step.at("timeout");
+        if (!timeout.is_number() || !(timeout.get<double>() > 0) || timeout.get<double>() > 3600)
+          Fail(where + ".timeout", "takes seconds, above 0 and at most 3600");
+        out.timeoutMilliseconds = static_cast<Int32>(std::ceil(timeout.get<double>() * 1000));
+      }
+      break;
+    case Action::MessageBox: {
+      const std::string answer = ReadText(argument, where, "messageBox");
+      for (const auto& [name, button] : Buttons())
+        if (answer == name) out.button = button;
+      if (!out.button) Fail(where + ".messageBox", "takes ok, cancel, abort, retry, ignore, yes or no, not \"" + answer + "\"");
+      break;
+    }
+    case Action::PopupMenu:
+      if (argument.is_string() && !argument.get<std::string>().empty()) {
+        out.entryText = argument.get<std::string>();
+      } else {
+        if (!argument.is_number_integer()) Fail(where + ".popupMenu", "takes an entry's id or text");
+        out.entryId = ReadId(argument, where, "popupMenu");
+        if (out.entryId <= 0) Fail(where + ".popupMenu", "an entry's id is above 0");
+      }
+      break;
+    case Action::FileRequest:
+      if (argument.is_null()) break;
+      out.file = ReadText(argument, where, "fileRequest");
+      if (out.file->empty()) Fail(where + ".fileRequest", "takes a file name, or null to cancel");
+      break;
+  }
+  return out;
+}
+
+}  // namespace
+
+namespace hostapp {
+
+std::string AnswerStep::DialogName() const {
+  return dialogTitle.empty() ? std::to_string(dialogId) : "\"" + dialogTitle + "\"";
+}
+
+std::optional<DialogAnswers> DialogAnswers::Parse(const std::string& text, std::string* error) {
+  if (std::string deep = JsonNestingError(text); !deep.empty()) {
+    if (error) *error = std::move(deep);
+    return std::nullopt;
+  }
+  const json root = json::parse(text, nullptr, false);
+  try {
+    if (root.is_discarded()) throw FormatError("not valid JSON");
+    if (!root.is_object()) throw FormatError("an answers file is one JSON object with \"steps\"");
+    for (const auto& item : root.items())
+      if (item.key() != "steps") Fail(item.key(), "unknown key (an answers file holds \"steps\")");
+    const auto steps = root.find("steps");
+    if (steps == root.end() || !steps->is_array()) throw FormatError("steps: a list of steps is needed");
+    DialogAnswers answers;
+    for (std::size_t i = 0; i < steps->size(); ++i)
+      answers.steps_.push_back(ReadStep((*steps)[i], "steps[" + std::to_string(i) + "]"));
+    return answers;
+  } catch (const FormatError& e) {
+    if (error) *error = e.what();
+  } catch (const json::exception& e) {
+    if (error) *error = e.what();
+  }
+  return std::nullopt;
+}
+
+std::optional<DialogAnswers> DialogAnswers::Load(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read the file";
+    return std::nullopt;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Parse(text, error);
+}
+
+}  // namespace hostapp

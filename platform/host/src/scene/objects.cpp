@@ -1,0 +1,584 @@
+// Objects: matrices, modes, tags, caches, point and polygon data.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
+#include "c4d_basematerial.h"
+#include "c4d_basedocument.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
+#include "c4d_hosttypes.h"
+#include "c4d_memory.h"
+#include "c4d_nodedata.h"
+#include "elements/element_internal.h"
+#include "elements/registry_internal.h"
+
+namespace host_elements {
+Bool CopyListInto(const GeListHead* from, GeListHead* to, Int32 flags, AliasTrans* trans);
+}
+
+BaseObject::BaseObject(Int32 type) : BaseList2D(type, Obase), _tags(std::make_unique<GeListHead>(this, nullptr, HDIRTYFLAGS_TAG)) {}
+
+BaseObject::~BaseObject() {
+  ReleaseNodeData();
+  FreeCacheChain(_cache);
+  delete _deformCache;
+  _tags.reset();
+}
+
+BaseObject* BaseObject::Alloc(Int32 type) {
+  BaseList2D* element = ElementFactory::Create(type, false);
+  if (auto* op = dynamic_cast<BaseObject*>(element)) return op;
+  delete element;
+  return nullptr;
+}
+
+void BaseObject::Free(BaseObject*& object) {
+  BaseList2D* e = object;
+  BaseList2D::Free(e);
+  object = nullptr;
+}
+
+Int32 BaseObject::GetInfo() const {
+  const PluginRegistration* reg = host_registry::FindElementType(_type);
+  return reg ? reg->info : 0;
+}
+
+Matrix BaseObject::GetMl() const { return MatrixMove(_pos) * HPBToMatrix(_rot) * MatrixScale(_scale); }
+
+void BaseObject::SetMl(const Matrix& m) {
+  _pos = m.off;
+  _scale = m.GetScale();
+  _rot = MatrixToHPB(m);
+  SetDirty(DIRTYFLAGS_MATRIX);
+}
+
+Matrix BaseObject::GetUpMg() const {
+  if (GetUp()) return GetUp()->GetMg();
+  if (_cacheParent) return _cacheParent->GetMg();
+  return Matrix();
+}
+
+Matrix BaseObject::GetMg() const { return GetUpMg() * GetMl(); }
+
+void BaseObject::SetMg(const Matrix& m) { SetMl(~GetUpMg() * m); }
+
+void BaseObject::SetRelPos(const Vector& v) { _pos = v; SetDirty(DIRTYFLAGS_MATRIX); }
+void BaseObject::SetRelRot(const Vector& v) { _rot = v; SetDirty(DIRTYFLAGS_MATRIX); }
+void BaseObject::SetRelScale(const Vector& v) { _scale = v; SetDirty(DIRTYFLAGS_MATRIX); }
+
+void BaseObject::SetRenderMode(MODE mode) { _renderMode = mode; SetDirty(DIRTYFLAGS_DATA); }
+void BaseObject::SetEditorMode(MODE mode) { _editorMode = mode; SetDirty(DIRTYFLAGS_DATA); }
+
+BaseTag* BaseObject::GetFirstTag() const { return static_cast<BaseTag*>(_tags->GetFirst()); }
+BaseTag* BaseObject::GetLastTag() const { return static_cast<BaseTag*>(_tags->GetLast()); }
+
+BaseTag* BaseObject::GetTag(Int32 type, Int32 nr) const {
+  for (BaseTag* t = GetFirstTag(); t; t = t->GetNext())
+    if (t->GetType() == type && nr-- == 0) return t;
+  return nullptr;
+}
+
+void BaseObject::InsertTag(BaseTag* tag, BaseTag* pred) {
+  if (!tag) return;
+  _tags->InsertAfter(tag, pred);
+  // As the host does: a tag that lands on another object than before hears of it.
+  const bool moved = tag->_lastObject && tag->_lastObject != this;
+  tag->_lastObject = this;
+  if (moved) tag->Message(MSG_UPDATE, nullptr);
+}
+
+BaseTag* BaseObject::MakeTag(Int32 type, BaseTag* pred) {
+  BaseTag* tag = BaseTag::Alloc(type);
+  if (tag) InsertTag(tag, pred);
+  return tag;
+}
+
+void BaseObject::KillTag(Int32 type, Int32 nr) {
+  BaseTag* tag = GetTag(type, nr);
+  BaseTag::Free(tag);
+}
+
+BaseObject* BaseObject::GetCacheParent() const {
+  const BaseObject* root = this;
+  while (root->GetUp()) root = root->GetUp();
+  return root->_cacheParent;
+}
+
+namespace {
+// What a generator's cache depends on: its data and, for generators that take their
+// children as input, everything below it.
+UInt32 CacheKey(const BaseObject* op) {
+  UInt32 key = op->GetDirty(DIRTYFLAGS_DATA | DIRTYFLAGS_CHILDREN);
+  if (op->GetInfo() & OBJECT_INPUT)
+    for (const BaseObject* c = op->GetDown(); c; c = c->GetNext()) key += c->GetHDirty(HDIRTYFLAGS_ALL) + c->GetDirty(DIRTYFLAGS_ALL);
+  return key;
+}
+}  // namespace
+
+Bool BaseObject::CheckCache(const HierarchyHelp*) const { return !_cache || CacheKey(this) != _cacheStamp; }
+
+// A cache may hold several top-level objects as a chain of siblings.
+void BaseObject::FreeCacheChain(BaseObject* first) {
+  while (first) {
+    BaseObject* next = first->GetNext();
+    first->_next = first->_prev = nullptr;
+    delete first;
+    first = next;
+  }
+}
+
+void BaseObject::SetCache(BaseObject* cache) {
+  if (cache == _cache) return;
+  FreeCacheChain(_cache);
+  _cache = cache;
+  if (_cache) {
+    if (_cache->GetUp() || _cache->GetListHead() || _cache->GetPred()) _cache->Remove();
+    for (BaseObject* top = _cache; top; top = top->GetNext()) top->_cacheParent = this;
+  }
+  _cacheStamp = CacheKey(this);
+  _cacheDataDirty = GetDirty(DIRTYFLAGS_DATA);
+  _cacheMatrixDirty = GetDirty(DIRTYFLAGS_MATRIX);
+  SetDirty(DIRTYFLAGS_CACHE);
+}
+
+Bool BaseObject::IsDirty(Int32 flags) const {
+  if ((flags & DIRTYFLAGS_DATA) && GetDirty(DIRTYFLAGS_DATA) != _cacheDataDirty) return true;
+  if ((flags & DIRTYFLAGS_MATRIX) && GetDirty(DIRTYFLAGS_MATRIX) != _cacheMatrixDirty) return true;
+  return false;
+}
+
+void BaseObject::NewDependenceList() { _dependences.clear(); }
+
+void BaseObject::AddDependence(const HierarchyHelp*, BaseObject* op) {
+  if (!op) return;
+  Dependence dependence;
+  dependence.link.SetLink(op);
+  dependence.dirty = op->GetDirty(DIRTYFLAGS_DATA | DIRTYFLAGS_MATRIX | DIRTYFLAGS_CHILDREN);
+  _dependences.push_back(std::move(dependence));
+}
+
+Bool BaseObject::CompareDependenceList() const {
+  if (_dependences.size() != _touchedDependences.size()) return false;
+  for (size_t i = 0; i < _dependences.size(); ++i) {
+    const BaseList2D* now = _dependences[i].link.GetLink(nullptr);
+    if (!now || now != _touchedDependences[i].link.GetLink(nullptr) || _dependences[i].dirty != _touchedDependences[i].dirty)
+      return false;
+  }
+  return true;
+}
+
+void BaseObject::TouchDependenceList() { _touchedDependences = _dependences; }
+
+void BaseObject::SetDeformCache(BaseObject* cache) {
+  if (cache == _deformCache) return;
+  delete _deformCache;
+  _deformCache = cache;
+  if (_deformCache) {
+    _deformCache->Remove();
+    _deformCache->_cacheParent = this;
+  }
+  SetDirty(DIRTYFLAGS_CACHE);
+}
+
+void BaseObject::GetDimension(Vector& mp, Vector& rad) const {
+  mp = rad = Vector();
+  if (auto* od = dynamic_cast<ObjectData*>(GetNodeData())) {
+    od->GetDimension(this, &mp, &rad);
+    return;
+  }
+  const BaseObject* source = _deformCache ? _deformCache : (_cache ? _cache : this);
+  const auto* points = dynamic_cast<const PointObject*>(source);
+  if (points && points->GetPointCount() > 0) {
+    Vector lo(std::numeric_limits<Float>::max()), hi(-std::numeric_limits<Float>::max());
+    for (Int32 i = 0; i < points->GetPointCount(); ++i) {
+      const Vector& p = points->GetPointR()[i];
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], p[k]);
+        hi[k] = std::max(hi[k], p[k]);
+      }
+    }
+    mp = (lo + hi) * 0.5;
+    rad = (hi - lo) * 0.5;
+  } else if (source != this) {
+    source->GetDimension(mp, rad);
+  }
+}
+
+void BaseObject::GetColorProperties(ObjectColorProperties* properties) const {
+  if (!properties) return;
+  *properties = ObjectColorProperties();
+  properties->usecolor = _data.GetInt32(ID_BASEOBJECT_USECOLOR, ID_BASEOBJECT_USECOLOR_OFF);
+  properties->color = _data.GetVector(ID_BASEOBJECT_COLOR, properties->color);
+}
+
+Vector BaseObject::GetMp() const { Vector mp, rad; GetDimension(mp, rad); return mp; }
+Vector BaseObject::GetRad() const { Vector mp, rad; GetDimension(mp, rad); return rad; }
+
+void BaseObject::CollectBranches(std::vector<GeListHead*>& out) const {
+  BaseList2D::CollectBranches(out);
+  out.push_back(_tags.get());
+}
+
+Bool BaseObject::GetBuiltinParameter(Int32 id, GeData& data) const {
+  switch (id) {
+    case ID_BASEOBJECT_VISIBILITY_EDITOR: data = GeData(Int32(_editorMode)); return true;
+    case ID_BASEOBJECT_VISIBILITY_RENDER: data = GeData(Int32(_renderMode)); return true;
+    case ID_BASEOBJECT_REL_POSITION: data = GeData(_pos); return true;
+    case ID_BASEOBJECT_REL_ROTATION: data = GeData(_rot); return true;
+    case ID_BASEOBJECT_REL_SCALE: data = GeData(_scale); return true;
+    default: return BaseList2D::GetBuiltinParameter(id, data);
+  }
+}
+
+Bool BaseObject::SetBuiltinParameter(Int32 id, const GeData& data) {
+  switch (id) {
+    case ID_BASEOBJECT_VISIBILITY_EDITOR: _editorMode = MODE(data.GetInt32()); return true;
+    case ID_BASEOBJECT_VISIBILITY_RENDER: _renderMode = MODE(data.GetInt32()); return true;
+    case ID_BASEOBJECT_REL_POSITION: SetRelPos(data.GetVector()); return true;
+    case ID_BASEOBJECT_REL_ROTATION: SetRelRot(data.GetVector()); return true;
+    case ID_BASEOBJECT_REL_SCALE: SetRelScale(data.GetVector()); return true;
+    case LIGHT_PHOTOMETRIC_UNITS:
+      if (GetType() != Olight) return BaseList2D::SetBuiltinParameter(id, data);
+      ConvertPhotometricIntensity(data.GetInt32());
+      return true;
+    default: return BaseList2D::SetBuiltinParameter(id, data);
+  }
+}
+
+// A light's photometric intensity follows its unit: 0 candela, 1 lumen. The flux of an
+// isotropic source is 4 pi times its intensity.
+void BaseObject::ConvertPhotometricIntensity(Int32 unit) {
+  BaseContainer* settings = GetDataInstance();
+  const Int32 previous = settings->GetInt32(LIGHT_PHOTOMETRIC_UNITS);
+  constexpr Float kFluxPerIntensity = 4.0 * 3.14159265358979323846;
+  const Float value = settings->GetFloat(LIGHT_PHOTOMETRIC_INTENSITY);
+  if (previous == 0 && unit == 1) settings->SetFloat(LIGHT_PHOTOMETRIC_INTENSITY, value * kFluxPerIntensity);
+  if (previous == 1 && unit == 0) settings->SetFloat(LIGHT_PHOTOMETRIC_INTENSITY, value / kFluxPerIntensity);
+  settings->SetInt32(LIGHT_PHOTOMETRIC_UNITS, unit);
+}
+
+void BaseObject::OnDirty(Int32 flags) {
+  if (BaseDocument* doc = GetDocument()) doc->BumpHDirty(flags & DIRTYFLAGS_MATRIX ? HDIRTYFLAGS_OBJECT_MATRIX : HDIRTYFLAGS_OBJECT);
+  BaseList2D::OnDirty(flags);
+}
+
+Bool BaseObject::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) const {
+  auto* dest = static_cast<BaseObject*>(destAtom);
+  if (!BaseList2D::CopyInto(dest, flags, trans)) return false;
+  dest->_pos = _pos;
+  dest->_rot = _rot;
+  dest->_scale = _scale;
+  dest->_rotationOrder = _rotationOrder;
+  dest->_renderMode = _renderMode;
+  dest->_editorMode = _editorMode;
+  if (flags & COPYFLAGS_NO_BRANCHES) return true;
+  return host_elements::CopyListInto(_tags.get(), dest->_tags.get(), flags, trans);
+}
+
+// ---- point and polygon objects
+
+Bool PointObject::ResizePoints(Int32 count) {
+  if (count < 0) return false;
+  _points.resize(static_cast<size_t>(count));
+  SetDirty(DIRTYFLAGS_DATA);
+  return true;
+}
+
+Bool PointObject::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!BaseObject::CopyInto(dest, flags, trans)) return false;
+  static_cast<PointObject*>(dest)->_points = _points;
+  return true;
+}
+
+PolygonObject* PolygonObject::Alloc(Int32 pointCount, Int32 polygonCount) {
+  BaseObject* op = BaseObject::Alloc(Opolygon);
+  auto* poly = dynamic_cast<PolygonObject*>(op);
+  if (!poly || !poly->ResizeObject(pointCount, polygonCount)) {
+    BaseObject::Free(op);
+    return nullptr;
+  }
+  return poly;
+}
+
+Bool PolygonObject::ResizeObject(Int32 pointCount, Int32 polygonCount) {
+  if (pointCount < 0 || polygonCount < 0) return false;
+  _points.resize(static_cast<size_t>(pointCount));
+  _polygons.resize(static_cast<size_t>(polygonCount));
+  SetDirty(DIRTYFLAGS_DATA);
+  return true;
+}
+
+Bool PolygonObject::CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
+  if (!PointObject::CopyInto(dest, flags, trans)) return false;
+  static_cast<PolygonObject*>(dest)->_polygons = _polygons;
+  return true;
+}
+
+namespace {
+// The unit normal of a polygon (zero for a degenerate one); a corner that names no point
+// counts as the origin.
+inline Vector FaceNormal(const Vector* points, size_t pointCount, const CPolygon& p) {
+  static const Vector kOrigin;
+  // Read in place (a copy of a point would pass through the stack); a negative index turns
+  // into one past every point.
+  auto at = [&](Int32 i) -> const Vector& { return static_cast<UInt32>(i) < pointCount ? points[i] : kOrigin; };
+  const Vector& a = at(p.a);
+  const Vector& b = at(p.b);
+  const Vector& c = at(p.c);
+  const Vector n = p.IsTriangle() ? Cross(b - a, c - a) : Cross(b - at(p.d), c - a);
+  const Float length = n.GetLength();
+  return length > 0 ? n * (1.0 / length) : Vector();
+}
+
+// A point of the mesh while Phong normals are made. While the faces are gathered: the first
+// face's normal, and the least cosine between it and any face at the point (kNoFace before
+// the first). Then, for a point whose faces all lie within half the angle limit of the first
+// one, and so within the limit of each other: the normalised sum of its faces (kCancelled
+// where they sum to nothing).
+struct PhongPoint {
+  Vector32 normal;
+  Float32 leastCosine;
+};
+constexpr Float32 kNoFace = 2.0f;
+constexpr Float32 kCancelled = -4.0f;
+}  // namespace
+
+// Every corner's normal is the normalised sum of the faces at its point that lie within the
+// angle limit of its own face (the face's normal where that sum vanishes). Where all faces
+// at a point lie within the limit of each other, which is nearly every point of a smooth
+// mesh, that sum is the same for every corner there and is made once for the point: one
+// pass over the polygons sums each point's faces and measures their spread, one over the
+// points normalises, one over the polygons writes the corners. Only the corners at points
+// whose faces spread wider sum for themselves, from a list of just those points' faces.
+Vector32* PolygonObject::CreatePhongNormals() const {
+  if (_polygons.empty()) return nullptr;
+  const size_t count = _polygons.size();
+  const size_t pointCount = _points.size();
+  const Vector* points = _points.data();
+  const CPolygon* polygons = _polygons.data();
+  Vector32* normals = NewMemClear<Vector32>(static_cast<Int>(count * 4));
+  if (!normals) return nullptr;
+
+  const BaseTag* phong = GetTag(Tphong);
+  Float limit = PI;  // no angle limit: every face at a point counts
+  if (phong && phong->GetDataInstance()->GetBool(PHONGTAG_PHONG_ANGLELIMIT, true))
+    limit = std::min(phong->GetDataInstance()->GetFloat(PHONGTAG_PHONG_ANGLE, DegToRad(80.0)), PI);
+  if (!phong || limit <= 0.0) {
+    // Flat: every corner takes its face's normal.
+    for (size_t i = 0; i < count; ++i) {
+      const Vector32 face(FaceNormal(points, pointCount, polygons[i]));
+      for (size_t k = 0; k < 4; ++k) normals[i * 4 + k] = face;
+    }
+    return normals;
+  }
+
+  const Float threshold = std::cos(limit) - 1e-12;
+  // Two faces within half the limit of a third direction are within the limit of each
+  // other; the margin covers the rounding of the float normals and their cosines.
+  const Float32 coneCosine = limit >= PI ? -2.0f : static_cast<Float32>(std::cos(limit * 0.5) + 2e-6);
+  auto valid = [&](Int32 idx) { return static_cast<UInt32>(idx) < pointCount; };
+  auto cornersOf = [](const CPolygon& polygon, Int32 (&corner)[4]) {
+    corner[0] = polygon.a;
+    corner[1] = polygon.b;
+    corner[2] = polygon.c;
+    corner[3] = polygon.d;
+    return polygon.IsTriangle() ? 3 : 4;
+  };
+
+  // A point's sum starts with its first face, so only the point kinds need a start value.
+  auto sums = std::make_unique_for_overwrite<Vector[]>(pointCount);
+  auto state = std::make_unique_for_overwrite<PhongPoint[]>(pointCount);
+  for (size_t p = 0; p < pointCount; ++p) state[p].leastCosine = kNoFace;
+  for (size_t i = 0; i < count; ++i) {
+    const Vector face = FaceNormal(points, pointCount, polygons[i]);
+    const Vector32 face32(face);
+    Int32 corner[4];
+    for (int k = 0, n = cornersOf(polygons[i], corner); k < n; ++k) {
+      if (!valid(corner[k])) continue;
+      const auto p = static_cast<size_t>(corner[k]);
+      PhongPoint& point = state[p];
+      if (point.leastCosine == kNoFace) {
+        sums[p] = face;
+        point.normal = face32;
+        // A degenerate face lies within no limit of another below 90 degrees.
+        point.leastCosine = face.IsZero() ? -1.0f : 1.0f;
+      } else {
+        sums[p] += face;
+        point.leastCosine = std::min(point.leastCosine, Dot(face32, point.normal));
+      }
+    }
+  }
+  bool anySpread = false;
+  for (size_t p = 0; p < pointCount; ++p) {
+    PhongPoint& point = state[p];
+    if (point.leastCosine == kNoFace) continue;  // on no polygon: never read
+    if (point.leastCosine < coneCosine) {
+      anySpread = true;
+    } else if (sums[p].IsZero()) {
+      point.leastCosine = kCancelled;
+    } else {
+      point.normal = Vector32(sums[p].GetNormalized());
+    }
+  }
+  sums.reset();
+  auto smooth = [&](size_t p) { return state[p].leastCosine >= coneCosine; };
+  auto spread = [&](size_t p) { return state[p].leastCosine < coneCosine && state[p].leastCosine != kCancelled; };
+
+  // The faces at the points that spread wider, one range per point: [start[p - 1], start[p])
+  // once filled (start[-1] being 0), in the order of the polygons.
+  std::unique_ptr<UInt32[]> start;
+  std::unique_ptr<Vector[]> around;
+  if (anySpread) {
+    start = std::make_unique<UInt32[]>(pointCount + 1);
+    for (size_t i = 0; i < count; ++i) {
+      Int32 corner[4];
+      for (int k = 0, n = cornersOf(polygons[i], corner); k < n; ++k)
+        if (valid(corner[k]) && spread(static_cast<size_t>(corner[k]))) ++start[static_cast<size_t>(corner[k]) + 1];
+    }
+    for (size_t p = 0; p < pointCount; ++p) start[p + 1] += start[p];
+    around = std::make_unique_for_overwrite<Vector[]>(start[pointCount]);
+    for (size_t i = 0; i < count; ++i) {
+      Int32 corner[4];
+      const int n = cornersOf(polygons[i], corner);
+      Vector face;
+      bool made = false;
+      for (int k = 0; k < n; ++k) {
+        if (!valid(corner[k]) || !spread(static_cast<size_t>(corner[k]))) continue;
+        if (!made) {
+          face = FaceNormal(points, pointCount, polygons[i]);
+          made = true;
+        }
+        around[start[static_cast<size_t>(corner[k])]++] = face;
+      }
+    }
+  }
+
+  for (size_t i = 0; i < count; ++i) {
+    Int32 corner[4];
+    const int n = cornersOf(polygons[i], corner);
+    Vector32* out = normals + i * 4;
+    Vector face;
+    bool made = false;
+    auto own = [&]() -> const Vector& {  // made only for the corners that need it
+      if (!made) {
+        face = FaceNormal(points, pointCount, polygons[i]);
+        made = true;
+      }
+      return face;
+    };
+    for (int k = 0; k < n; ++k) {
+      const Int32 idx = corner[k];
+      const auto p = static_cast<size_t>(idx);
+      if (valid(idx) && smooth(p)) {
+        out[k] = state[p].normal;
+      } else if (!valid(idx) || !spread(p)) {
+        out[k] = Vector32(own());
+      } else {
+        Vector sum;
+        for (UInt32 at = p > 0 ? start[p - 1] : 0; at < start[p]; ++at)
+          if (Dot(around[at], own()) >= threshold) sum += around[at];
+        out[k] = Vector32(sum.IsZero() ? own() : sum.GetNormalized());
+      }
+    }
+    if (n == 3) out[3] = out[2];  // a triangle's d is its c
+  }
+  return normals;
+}
+
+// ---- camera
+
+CameraObject* CameraObject::Alloc() {
+  BaseObject* op = BaseObject::Alloc(Ocamera);
+  if (auto* cam = dynamic_cast<CameraObject*>(op)) return cam;
+  BaseObject::Free(op);
+  return nullptr;
+}
+
+Int32 CameraObject::GetProjection() const { return _data.GetInt32(CAMERA_PROJECTION, Pperspective); }
+void CameraObject::SetProjection(Int32 projection) { SetParameter(DescID(CAMERA_PROJECTION), GeData(projection)); }
+Float CameraObject::GetFocus() const { return _data.GetFloat(CAMERA_FOCUS, 36.0); }
+void CameraObject::SetFocus(Float focus) { SetParameter(DescID(CAMERA_FOCUS), GeData(focus)); }
+Float CameraObject::GetAperture() const { return _data.GetFloat(CAMERAOBJECT_APERTURE, 36.0); }
+void CameraObject::SetAperture(Float aperture) { SetParameter(DescID(CAMERAOBJECT_APERTURE), GeData(aperture)); }
+Float CameraObject::GetZoom() const { return _data.GetFloat(CAMERA_ZOOM, 1.0); }
+void CameraObject::SetZoom(Float zoom) { SetParameter(DescID(CAMERA_ZOOM), GeData(zoom)); }
+Int32 CameraObject::GetStereoMode() const { return _data.GetInt32(CAMERAOBJECT_STEREO_MODE, CAMERA_STEREO_MONO); }
+void CameraObject::SetStereoMode(Int32 mode) { SetParameter(DescID(CAMERAOBJECT_STEREO_MODE), GeData(mode)); }
+Int32 CameraObject::GetStereoCameraCount(const BaseDocument*, const BaseDraw*, const RenderData*) const {
+  return GetStereoMode() == CAMERA_STEREO_MONO ? 0 : 2;
+}
+
+#include "host_testing_objects.h"
+
+namespace {
+// Eyes whose query the tests made fail, by camera and eye index.
+std::mutex g_failedEyesMutex;
+std::set<std::pair<const void*, Int32>> g_failedEyes;
+
+bool IsEyeFailed(const void* camera, Int32 index) {
+  const std::lock_guard lock(g_failedEyesMutex);
+  return g_failedEyes.count({camera, index}) != 0;
+}
+}  // namespace
+
+void hosttest::FailStereoEye(const BaseObject* camera, Int32 index) {
+  const std::lock_guard lock(g_failedEyesMutex);
+  g_failedEyes.insert({camera, index});
+}
+
+void hosttest::ResetStereoEyes() {
+  const std::lock_guard lock(g_failedEyesMutex);
+  g_failedEyes.clear();
+}
+
+Bool CameraObject::GetStereoEye(const BaseDocument* doc, const BaseDraw* view, const RenderData* renderData,
+                                Int32 index, StereoEye& eye) const {
+  if (index < 0 || index >= GetStereoCameraCount(doc, view, renderData) || IsEyeFailed(this, index)) return false;
+  const Float separation = _data.GetFloat(CAMERAOBJECT_STEREO_EYESEPARATION, 6.5);
+  const Float zeroParallax = std::max(_data.GetFloat(CAMERAOBJECT_STEREO_ZEROPARALLAX, 500.0), 1e-6);
+  const Float side = index == 0 ? -0.5 * separation : 0.5 * separation;
+  const Matrix mg = GetMg();
+  eye.m = mg;
+  eye.m.off = mg.off + mg.v1.GetNormalized() * side;
+  eye.filmOffsetX = _data.GetFloat(CAMERAOBJECT_FILM_OFFSET_X);
+  eye.filmOffsetY = _data.GetFloat(CAMERAOBJECT_FILM_OFFSET_Y);
+  const Int32 mode = GetStereoMode();
+  if (mode == CAMERA_STEREO_OFFAXIS) {
+    // The eye's frustum slides on the film until both meet at the zero-parallax distance:
+    // the shift on the film is side * focal / distance, in film widths.
+    const Float aperture = GetAperture();
+    if (aperture > 0.0) eye.filmOffsetX -= side * GetFocus() / (zeroParallax * aperture);
+  } else if (mode == CAMERA_STEREO_ONAXIS) {
+    // Turned about the camera's y axis towards the zero-parallax point.
+    const Vector target = mg.off + mg.v3.GetNormalized() * zeroParallax;
+    const Vector forward = (target - eye.m.off).GetNormalized();
+    const Vector up = mg.v2.GetNormalized();
+    eye.m.v3 = forward;
+    eye.m.v1 = Cross(up, forward).GetNormalized();
+    eye.m.v2 = Cross(forward, eye.m.v1);
+  }
+  eye.name = String(index == 0 ? "Left" : "Right");
+  return true;
+}
+
+namespace {
+void MarkObjectMaterials(BaseObject* object) {
+  for (; object; object = object->GetNext()) {
+    object->Message(0x40000004, nullptr);
+    for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) tag->Message(0x40000004, nullptr);
+    MarkObjectMaterials(object->GetDown());
+  }
+}
+}  // namespace
+
+void hosttest::MarkDocumentMaterials(BaseDocument* doc) {
+  if (!doc) return;
+  MarkObjectMaterials(doc->GetFirstObject());
+  // Materials pass the message on to their branches (a network's nodes among them).
+  for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
+    material->MultiMessage(MULTIMSG_ROUTE_BROADCAST, 0x40000004, nullptr);
+}
