@@ -1,14 +1,22 @@
 #!/usr/bin/env python3
-"""Holds the folders of src/plugin to their layers.
+"""Holds the folders of src/plugin and of the stand-ins' sources to their layers.
 
-Every folder of src/plugin that holds files has a README.md whose last line is
+Every folder that holds files has a README.md whose last line is
     May include: a, b/c, d (remarks).
-naming the plug-in folders its files may include (or "nothing"); a parenthesised remark at the
-end is free text. The check fails, naming file and line, when a file includes
-"plugin/<folder>/..." of a folder its own folder's line does not name, when a line names a
-folder that does not exist, and when the lines form a cycle.
+naming the folders of its tree its files may include (or "nothing"); a parenthesised remark at
+the end is free text. The check fails, naming file and line, when a file includes a file of a
+folder its own folder's line does not name, when a line names a folder that does not exist,
+and when the lines form a cycle.
 
-usage: check-layers.py [--stats] [--plugin-dir DIR]
+Two kinds of tree: in the plug-in's (--plugin-dir) files include "plugin/<folder>/..."; in a
+stand-in's sources (--standin-dir, platform/host/src and platform/core/src) files include
+"<folder>/..." relative to the tree, or a file beside them by its bare name, while any other
+quoted include (the SDK's public and testing headers, libraries) names no folder of the tree.
+Every file of a stand-in's sources lies in a folder, and no folder there holds more than
+--max-files files.
+
+usage: check-layers.py [--stats] [--plugin-dir DIR] [--standin-dir DIR ...] [--max-files N]
+  Without a directory the plug-in and both stand-ins are checked.
   --stats   also print the cross-folder include figures (lines, folder pairs, pairs that
             include each other, files per folder) and the includes against the lines.
 """
@@ -19,6 +27,7 @@ import sys
 from collections import Counter, defaultdict
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"plugin/([^"]+)"')
+QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 MAY_INCLUDE = re.compile(r'^May include:\s*(.*?)\s*$')
 REMARK = re.compile(r'\([^()]*\)')
 
@@ -107,23 +116,44 @@ def layers(graph, nodes):
     return depth
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--plugin-dir', default=os.path.join(here, '..', 'src', 'plugin'))
-    parser.add_argument('--stats', action='store_true')
-    args = parser.parse_args()
-    root = os.path.normpath(args.plugin_dir)
+def include_target(kind, root, folder, line, folders):
+    """For an include line: (folder it reaches or None, the text to name it by), or None when
+    the line includes nothing of the tree."""
+    if kind == 'plugin':
+        m = INCLUDE.match(line)
+        if not m:
+            return None
+        return folder_of_include(m.group(1), folders), f'plugin/{m.group(1)}'
+    m = QUOTED_INCLUDE.match(line)
+    if not m:
+        return None
+    target = m.group(1)
+    if os.path.exists(os.path.join(root, folder, target)):
+        return folder, target  # beside the file, as the compiler looks first
+    if not os.path.exists(os.path.join(root, target)):
+        return None  # the SDK's public and testing headers, libraries
+    return folder_of_include(target, folders), target
 
+
+def check_tree(root, kind, max_files, stats):
+    """The problems of one tree (messages naming file and line)."""
     folders = plugin_folders(root)
     errors = []
+    if kind == 'standin':
+        for name in sorted(os.listdir(root)):
+            if name != 'README.md' and os.path.isfile(os.path.join(root, name)):
+                errors.append(f'{root}/{name}: lies in no folder (each file lies in its area\'s folder)')
+        for folder, files in sorted(folders.items()):
+            count = sum(1 for f in files if f != 'README.md')
+            if max_files and count > max_files:
+                errors.append(f'{root}/{folder}: holds {count} files, more than {max_files}')
     allowed = {}
     for folder in folders:
         allowed[folder] = read_may_include(root, folder, errors)
         for name in sorted(allowed[folder]):
             if name not in folders:
                 errors.append(f'{root}/{folder}/README.md: "May include:" names "{name}", '
-                              'which is no folder of the plug-in')
+                              'which is no folder of the tree')
             elif name == folder:
                 errors.append(f'{root}/{folder}/README.md: "May include:" names the folder itself')
 
@@ -136,39 +166,37 @@ def main():
                 continue
             with open(path, encoding='utf-8', errors='replace') as f:
                 for number, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    if not m:
+                    found = include_target(kind, root, folder, line, folders)
+                    if found is None:
                         continue
-                    target = folder_of_include(m.group(1), folders)
+                    target, text = found
                     if target is None:
-                        violations.append(f'{path}:{number}: includes "plugin/{m.group(1)}", '
-                                          'which lies in no folder of the plug-in')
+                        violations.append(f'{path}:{number}: includes "{text}", '
+                                          'which lies in no folder of the tree')
                         continue
                     if target == folder:
                         continue
                     edges[(folder, target)] += 1
                     if target not in allowed[folder]:
                         violations.append(f'{path}:{number}: {folder} includes {target} '
-                                          f'("plugin/{m.group(1)}"), which its README\'s '
+                                          f'("{text}"), which its README\'s '
                                           '"May include:" line does not name')
 
     graph = {f: {n for n in allowed[f] if n in folders and n != f} for f in folders}
     cycle = find_cycle(graph)
     if cycle:
-        errors.append('the "May include:" lines form a cycle: ' + ' -> '.join(cycle))
+        errors.append(f'{root}: the "May include:" lines form a cycle: ' + ' -> '.join(cycle))
 
-    if args.stats:
+    if stats:
         pairs = {frozenset(e) for e in edges}
         mutual = sorted({tuple(sorted(e)) for e in edges if (e[1], e[0]) in edges})
+        print(f'{root}')
         print(f'folders: {len(folders)}')
         print(f'cross-folder include lines: {sum(edges.values())}')
         print(f'folder pairs with includes: {len(pairs)}')
         print(f'pairs including each other: {len(mutual)}')
         for a, b in mutual:
             print(f'    {a} <-> {b}: {edges[(a, b)]} / {edges[(b, a)]}')
-        actual = defaultdict(set)
-        for a, b in edges:
-            actual[a].add(b)
         print('files per folder (largest first):')
         for folder, files in sorted(folders.items(), key=lambda kv: (-len(kv[1]), kv[0])):
             print(f'    {len(files):4d}  {folder}')
@@ -185,11 +213,34 @@ def main():
         print(f'include lines against the "May include:" lines: {len(violations)}')
         for (a, b), n in per_edge.most_common():
             print(f'    {n:4d}  {a} -> {b}')
+    return errors + violations
 
-    for message in errors + violations:
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--plugin-dir')
+    parser.add_argument('--standin-dir', action='append', default=[])
+    parser.add_argument('--max-files', type=int, default=40)
+    parser.add_argument('--stats', action='store_true')
+    args = parser.parse_args()
+    trees = []
+    if args.plugin_dir:
+        trees.append((args.plugin_dir, 'plugin'))
+    trees += [(d, 'standin') for d in args.standin_dir]
+    if not trees:
+        top = os.path.join(here, '..')
+        trees = [(os.path.join(top, 'src', 'plugin'), 'plugin'),
+                 (os.path.join(top, 'platform', 'host', 'src'), 'standin'),
+                 (os.path.join(top, 'platform', 'core', 'src'), 'standin')]
+
+    problems = []
+    for root, kind in trees:
+        problems += check_tree(os.path.normpath(root), kind, args.max_files, args.stats)
+    for message in problems:
         print(message, file=sys.stderr)
-    if errors or violations:
-        print(f'check-layers: {len(errors) + len(violations)} problem(s)', file=sys.stderr)
+    if problems:
+        print(f'check-layers: {len(problems)} problem(s)', file=sys.stderr)
         return 1
     print('check-layers: every include runs downward')
     return 0
