@@ -89,6 +89,21 @@ Bool ReadSwatchCache(HyperFile& hf, Int32 level, SwatchCache& swatch) {
   return true;
 }
 
+// What a read that finds no network at all leaves as it was: the nodes and the root's ports.
+struct NetworkShape {
+  size_t nodes = 0;
+  Int32 inputs = 0;
+  Int32 outputs = 0;
+  bool operator==(const NetworkShape&) const = default;
+};
+
+NetworkShape ShapeOf(GvNodeMaster* master) {
+  std::vector<GvNode*> nodes;
+  OstrelShaderNetwork::CollectGvNodes(master, nodes);
+  GvNode* root = master ? master->GetRoot() : nullptr;
+  return {nodes.size(), root ? root->GetInPortCount() : 0, root ? root->GetOutPortCount() : 0};
+}
+
 // A running interactive render picks up the change that makes the host render a swatch.
 void NudgeInteractiveRender() {
   IPRenderer* ipr = IPRenderer::PeekInstance();
@@ -134,21 +149,35 @@ void OstrelShaderNetworkMaterial::Free(GeListNode* node) {
 Bool OstrelShaderNetworkMaterial::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   auto* material = static_cast<BaseMaterial*>(node);
   const std::string name = StringToStdString(material->GetName());
-  if (!OstrelMaterialData::Read(node, hf, level) || !hf) {
-    LogError("The settings of shader network material %s could not be read", name.c_str());
-    return false;
-  }
-  if (_master && !_master->ReadObject(hf)) {
-    LogError("The shader network of material %s could not be read", name.c_str());
-    return false;
-  }
-  if (!ReadSwatchCache(*hf, level, _swatch)) {
-    LogError("The swatch of shader network material %s could not be read", name.c_str());
-    return false;
+  // Whatever the host's read of the settings answered, the network the material holds is
+  // brought up to the current node definitions: an old network must not keep its old ports.
+  OstrelMaterialData::Read(node, hf, level);
+  Bool complete = true;
+  if (hf && _master) {
+    // A file that holds no network at all (the host read the material's settings itself)
+    // leaves the network as it was; a read that started clears the network, and one that
+    // breaks off leaves it empty. An empty network looks the same either way, so it gets a
+    // marker port on its root for the read: a started read clears it.
+    GvNode* root = _master->GetRoot();
+    const NetworkShape empty{};
+    GvPort* marker = root && ShapeOf(_master) == empty ? root->AddPort(GV_PORT_OUTPUT, 0, false) : nullptr;
+    const NetworkShape before = ShapeOf(_master);
+    if (!_master->ReadObject(hf)) {
+      if (!(ShapeOf(_master) == before)) {
+        LogError("The shader network of material %s could not be read", name.c_str());
+        complete = false;
+      } else if (marker) {
+        root->RemovePort(marker, false);
+      }
+    } else if (!ReadSwatchCache(*hf, level, _swatch)) {
+      LogError("The swatch of shader network material %s could not be read", name.c_str());
+      complete = false;
+    }
   }
   UpgradeShaderNetwork(material, _master, level);
   material->GetDataInstance()->SetBool(SHADER_NETWORK_SWATCH_STALE, !_swatch.rendered);
-  return true;
+  // A file cut inside the network or the swatch is not reported as read.
+  return complete;
 }
 
 Bool OstrelShaderNetworkMaterial::Write(const GeListNode* node, HyperFile* hf) const {

@@ -98,7 +98,9 @@ TEST_F(NetworkLoad, ACutFileFailsWithOneErrorLineWhereverItEnds) {
   Add("image", nullptr, "Wood");
   GiveSwatch(2, 2);
   const std::vector<unsigned char> whole = Written(material);
-  for (size_t n : {size_t{0}, whole.size() / 4, whole.size() / 2, whole.size() - 40, whole.size() - 1}) {
+  // Anywhere after the network's start; an empty file holds no network at all (a document
+  // stored as JSON at a level) and loads.
+  for (size_t n : {size_t{8}, whole.size() / 4, whole.size() / 2, whole.size() - 40, whole.size() - 1}) {
     SCOPED_TRACE(n);
     hosttest::ClearConsole();
     EXPECT_EQ(ReadBack(std::vector<unsigned char>(whole.begin(), whole.begin() + static_cast<long>(n)), kCurrentLevel),
@@ -163,6 +165,27 @@ TEST_F(NetworkLoad, OldPortsMoveToTheirNewNames) {
     // A current file is left alone.
     BaseMaterial* current = ReadBack(Written(m), kCurrentLevel);
     EXPECT_EQ(Name(Source(NodeNamed(current, "node"), Id(c.from))), "source");
+  }
+}
+
+// A host that hands the material its level with a file that holds nothing of it (a
+// document whose settings the host read itself), or with no file at all, still gets an
+// upgraded network and a true answer, without an error line.
+TEST_F(NetworkLoad, AFileWithoutANetworkStillUpgradesTheOneTheMaterialHolds) {
+  for (const bool withFile : {true, false}) {
+    SCOPED_TRACE(withFile);
+    BaseMaterial* m = AddMaterial("Old");
+    GvNode* node = Add("mix_rgba", Master(m), "mix");
+    GvNode* source = Add("lambert", Master(m), "source");
+    ConnectAsStored(source, node, Id("mix.input1"));
+    Swatch(m).rendered = false;
+    hosttest::ClearConsole();
+    HyperFile nothingStored;
+    EXPECT_TRUE(m->GetNodeData()->Read(m, withFile ? &nothingStored : nullptr, 1000100));
+    EXPECT_EQ(Name(Source(node, Id("mix_rgba.input1"))), "source");
+    EXPECT_EQ(node->GetInPortFirstMainID(Id("mix.input1")), nullptr);
+    EXPECT_TRUE(m->GetDataInstance()->GetBool(203));
+    EXPECT_EQ(ErrorLinesWith("Old"), 0);
   }
 }
 
