@@ -228,24 +228,26 @@ void SwitchOn(BaseObject* object) {
 void SetUpLightFilter(BaseMaterial* material, BaseDocument* preview) {
   BaseObject* front = preview->SearchObject(String("Front Light"));
   if (!front) front = preview->SearchObject(String("Light_Front"));
-  if (!front) return;
-  DisableAllLights(preview);
-  BaseList2D* holder = front;
-  if (front->GetType() != kOstrelLightObjectId) {
-    BaseTag* tag = front->GetTag(kOstrelObjectTagId);
-    if (!tag) tag = front->MakeTag(kOstrelObjectTagId);
-    holder = tag;
+  // Without a front light the background still loses its materials.
+  if (front) {
+    DisableAllLights(preview);
+    BaseList2D* holder = front;
+    if (front->GetType() != kOstrelLightObjectId) {
+      BaseTag* tag = front->GetTag(kOstrelObjectTagId);
+      if (!tag) tag = front->MakeTag(kOstrelObjectTagId);
+      holder = tag;
+    }
+    if (holder) {
+      BaseContainer* data = holder->GetDataInstance();
+      InExcludeData filters;
+      if (const auto* current = static_cast<const InExcludeData*>(
+              data->GetCustomDataType(kLightFilterList, CUSTOMDATATYPE_INEXCLUDE_LIST)))
+        filters = *current;
+      filters.InsertObject(material, 0);
+      data->SetData(kLightFilterList, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, filters));
+    }
+    SwitchOn(front);
   }
-  if (holder) {
-    BaseContainer* data = holder->GetDataInstance();
-    InExcludeData filters;
-    if (const auto* current = static_cast<const InExcludeData*>(
-            data->GetCustomDataType(kLightFilterList, CUSTOMDATATYPE_INEXCLUDE_LIST)))
-      filters = *current;
-    filters.InsertObject(material, 0);
-    data->SetData(kLightFilterList, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, filters));
-  }
-  SwitchOn(front);
   if (BaseObject* background = preview->SearchObject(String("Background")))
     while (BaseTag* tag = background->GetTag(Ttexture)) {
       tag->Remove();
@@ -430,14 +432,23 @@ Bool PreparePreviewScene(BaseMaterial* material, MatPreviewPrepareScene& data) {
   const Float scale = own ? own->GetPreviewScale(material) : 1.0;
   BaseMaterial* shown = SetupPreviewScene(clone, classification, data.doc, scale);
   if (data.link) data.link->SetLink(clone);
-  if (BaseObject* object = GetPreviewObject(data.doc)) {
+  BaseObject* object = GetPreviewObject(data.doc);
+  if (object)
     for (Int32 i = 0; auto* tag = static_cast<TextureTag*>(object->GetTag(Ttexture, i)); ++i)
       if (!tag->GetMaterial()) {
         tag->SetMaterial(shown);
         break;
       }
-    if (data.rotation) *data.rotation = object->GetMg();
+  // The swatch keeps the rotation its preview settings hold; a first preview stores the
+  // preview object's own.
+  Matrix rotation;
+  bool stored = data.previewData && data.previewData->GetRotationMatrix(rotation);
+  if (!stored && object) {
+    rotation = object->GetMg();
+    stored = true;
+    if (data.previewData) data.previewData->SetRotationMatrix(rotation);
   }
+  if (stored && data.rotation) *data.rotation = rotation;
   data.scenePrepared = true;
   return true;
 }
