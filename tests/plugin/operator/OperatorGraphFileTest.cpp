@@ -143,11 +143,18 @@ TEST_F(GraphFileTest, TheCommandsAnswerTheirResultCodes) {
   EXPECT_EQ(warnings, 1);
   EXPECT_EQ(doc->GetFirstObject()->GetName().GetUtf8(), "graph");
 
-  // Run from the command list, without a request: nothing happens, nothing is stored.
-  for (Int32 id : {OPERATOR_EXPORT_COMMAND, OPERATOR_IMPORT_COMMAND}) {
-    ASSERT_NE(Command(id), nullptr);
-    EXPECT_FALSE(Command(id)->Execute(doc, nullptr));
-    EXPECT_EQ(doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->GetContainerInstance(id), nullptr);
+  // Run from the command list, without a request: each runs on an empty one and stores why
+  // it failed (no object to export; no file to import).
+  const struct {
+    Int32 id;
+    Int32 code;
+  } bare[] = {{OPERATOR_EXPORT_COMMAND, 101}, {OPERATOR_IMPORT_COMMAND, 9}};
+  for (const auto& c : bare) {
+    ASSERT_NE(Command(c.id), nullptr);
+    EXPECT_FALSE(Command(c.id)->Execute(doc, nullptr));
+    const BaseContainer* stored = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->GetContainerInstance(c.id);
+    ASSERT_NE(stored, nullptr) << c.id;
+    EXPECT_EQ(stored->GetInt32(1000, -1), c.code);
   }
 }
 

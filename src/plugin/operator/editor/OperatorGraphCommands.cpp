@@ -7,14 +7,14 @@
 namespace {
 
 // Takes the command's request out of the document, runs the operation on it and stores it
-// back with the result. Without a request nothing runs and nothing is stored.
+// back with the result. A command run without a request runs on an empty one, so that its
+// caller still finds why it failed (an export without an object stores 101).
 template <typename Operation>
 Bool RunRequest(BaseDocument* doc, Int32 commandId, Operation operation) {
   if (!doc) return false;
   BaseContainer* settings = doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
-  const BaseContainer* stored = settings ? settings->GetContainerInstance(commandId) : nullptr;
-  if (!stored) return false;
-  BaseContainer request = *stored;
+  if (!settings) return false;
+  BaseContainer request = settings->GetContainer(commandId);
   settings->RemoveData(commandId);
   const Int32 code = operation(request.GetFilename(OPERATOR_REQUEST_FILE),
                                request.GetLink(OPERATOR_REQUEST_OBJECT, doc));
