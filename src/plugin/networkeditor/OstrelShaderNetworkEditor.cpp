@@ -108,6 +108,7 @@ void OstrelShaderNetworkEditor::AttachToDocument(BaseDocument* doc) {
   SetNodeMaster(material && material->GetType() == kOstrelShaderNetworkMaterialId
                     ? OstrelShaderNetwork::GetNodeMaster(material)
                     : nullptr);
+  RefreshMaterialPreview();
 }
 
 void OstrelShaderNetworkEditor::OnOwnerLost(BaseDocument* activeDocument) {
@@ -150,7 +151,9 @@ Bool OstrelShaderNetworkEditor::InitValues() {
 
 Bool OstrelShaderNetworkEditor::AskClose() {
   OstrelNodeEditor::AskClose();
+  // No preview is in use until a layout or the detached window offers one again.
   _dockedPreview = nullptr;
+  _previewInDialog = false;
   return false;
 }
 

@@ -61,6 +61,17 @@ TEST_F(EditorPreview, DockedPreviewShowsTheEditedMaterialWithItsStoredSettings) 
   EXPECT_EQ(Shown(), nullptr);
 }
 
+TEST_F(EditorPreview, AttachingToTheDocumentShowsItsActiveMaterialInThePreview) {
+  BaseMaterial* other = AddMaterial("Other");
+  SelectMaterial(other);
+  ASSERT_EQ(Shown(), other);
+  // The network the document's selection names, without a selection event.
+  doc->SetActiveMaterial(material, SELECTION_NEW);
+  editor->OnOwnerLost(doc);
+  EXPECT_EQ(editor->GetNodeMaster(), master);
+  EXPECT_EQ(Shown(), material);
+}
+
 TEST_F(EditorPreview, SettingsChosenInThePreviewGoBackIntoTheMaterial) {
   StorePreviewSize(material, 2000);
   editor->OpenEditor(master, false);
