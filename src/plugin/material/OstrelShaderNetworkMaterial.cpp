@@ -104,6 +104,12 @@ NetworkShape ShapeOf(GvNodeMaster* master) {
   return {nodes.size(), root ? root->GetInPortCount() : 0, root ? root->GetOutPortCount() : 0};
 }
 
+// The choosers list each node as the graph titles it ("Wood (image)").
+String NodeTitle(GvNode* node) {
+  GvOperatorData* op = node->GetOperatorData();
+  return op ? op->GetTitle(node) : node->GetName();
+}
+
 // A running interactive render picks up the change that makes the host render a swatch.
 void NudgeInteractiveRender() {
   IPRenderer* ipr = IPRenderer::PeekInstance();
@@ -271,7 +277,7 @@ Bool OstrelShaderNetworkMaterial::GetDDescription(const GeListNode* node, Descri
   if (editChooser) {
     BaseContainer cycle;
     cycle.SetString(kShaderNetworkNoEditNode, String(kNoEditNodeTitle));
-    for (size_t i = 0; i < nodes.size(); ++i) cycle.SetString(static_cast<Int32>(i), nodes[i]->GetName());
+    for (size_t i = 0; i < nodes.size(); ++i) cycle.SetString(static_cast<Int32>(i), NodeTitle(nodes[i]));
     editChooser->SetContainer(DESC_CYCLE, cycle);
     const Int32 index = data->GetInt32(SHADER_NETWORK_EDIT_INDEX);
     data->SetLink(SHADER_NETWORK_EDIT_NODE,
@@ -281,7 +287,7 @@ Bool OstrelShaderNetworkMaterial::GetDDescription(const GeListNode* node, Descri
     AssignGvNodeIds(nodes);
     BaseContainer cycle;
     for (GvNode* gvNode : nodes)
-      if (gvNode->GetOperatorID() != ID_REFERENCE_GV_OPERATOR) cycle.SetString(GetGvNodeId(gvNode), gvNode->GetName());
+      if (gvNode->GetOperatorID() != ID_REFERENCE_GV_OPERATOR) cycle.SetString(GetGvNodeId(gvNode), NodeTitle(gvNode));
     maskChooser->SetContainer(DESC_CYCLE, cycle);
   }
   return true;

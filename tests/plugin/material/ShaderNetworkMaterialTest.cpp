@@ -84,8 +84,9 @@ TEST_F(ShaderNetworkMaterial, EditChooserListsTheNodesAndLinksTheChosenOne) {
   material->GetDataInstance()->SetInt32(201, 1);
   cycle = Cycle(201);
   ASSERT_NE(cycle, nullptr);
-  EXPECT_EQ(StringToStdString(cycle->GetString(0)), "Wood");
-  EXPECT_EQ(StringToStdString(cycle->GetString(1)), "Base");
+  // Each node as the graph titles it: its name and its shader.
+  EXPECT_EQ(StringToStdString(cycle->GetString(0)), "Wood (image)");
+  EXPECT_EQ(StringToStdString(cycle->GetString(1)), "Base (lambert)");
   EXPECT_EQ(material->GetDataInstance()->GetLink(202, doc), second);
 
   // An index left from deleted nodes chooses nothing.
@@ -117,10 +118,10 @@ TEST_F(ShaderNetworkMaterial, NodeIdsAreNeverReservedOrSharedAndReadTheirUniqueI
   EXPECT_EQ(GetGvNodeId(garbled), 99) << "unparsable text counts as unassigned";
   EXPECT_EQ(GetGvNodeId(copy), 1234) << "a second node with a taken id gets its own";
   EXPECT_EQ(reference->GetOpContainerInstance()->GetInt32(GV_NODE_ID), 0) << "reference nodes have no ids";
-  EXPECT_EQ(StringToStdString(cycle->GetString(77)), "Fresh");
-  EXPECT_EQ(StringToStdString(cycle->GetString(4242)), "Numbered");
-  EXPECT_EQ(StringToStdString(cycle->GetString(99)), "Garbled");
-  EXPECT_EQ(StringToStdString(cycle->GetString(1234)), "Copy");
+  EXPECT_EQ(StringToStdString(cycle->GetString(77)), "Fresh (image)");
+  EXPECT_EQ(StringToStdString(cycle->GetString(4242)), "Numbered (lambert)");
+  EXPECT_EQ(StringToStdString(cycle->GetString(99)), "Garbled (lambert)");
+  EXPECT_EQ(StringToStdString(cycle->GetString(1234)), "Copy (image)");
 
   // Assigned ids stay when the nodes are built again in another order.
   numbered->Remove();
