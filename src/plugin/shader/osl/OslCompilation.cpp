@@ -2,6 +2,7 @@
 
 #include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/osl/OSLTranslatorUtil.h"
+#include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNode.h"
@@ -143,7 +144,19 @@ void ReadOslCompileErrors(const OstrelShaderNode* node, std::vector<std::string>
       if (!line.empty()) lines.push_back(line);
     }
   } else if (node->GetKind() == OSTREL_NODE_KIND_GRAPH) {
-    const std::string text = StringToStdString(node->GetString(kErrorsPort));
+    const maxon::Result<maxon::Data> read =
+        GetPortValue(static_cast<const OstrelGraphShaderNode*>(node)->GetGraphNode(), kErrorsPort.name);
+    if (!read) {
+      LogErrorResult(read.GetError(), "Failed to read osl shader compile errors");
+      return;
+    }
+    if (read.GetValue().IsEmpty()) return;
+    const maxon::Result<maxon::String> value = read.GetValue().Get<maxon::String>();
+    if (!value) {
+      LogErrorResult(value.GetError(), "Failed to read osl shader compile errors");
+      return;
+    }
+    const std::string text = value.GetValue().GetUtf8();
     if (text.empty()) return;
     for (const std::string& line : SplitErrors(text)) lines.push_back(line);
   }
