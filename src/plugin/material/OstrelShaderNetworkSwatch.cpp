@@ -66,12 +66,13 @@ Int32 RenderMaterialPreview(BaseMaterial* node, MaterialPreviewRenderRequest& ho
 }
 
 // A render into the material-preview window at its size, when the window asks for this
-// material; the window shows "Rendering..." meanwhile.
-void RenderIntoPreviewWindow(BaseMaterial* node, BaseMaterial* shown, MaterialPreviewRenderRequest& host) {
+// material; the window shows "Rendering..." meanwhile. A failed render shows black in a red
+// frame (the host gets 0, as for a swatch); the render's result is answered.
+Int32 RenderIntoPreviewWindow(BaseMaterial* node, BaseMaterial* shown, MaterialPreviewRenderRequest& host) {
   OstrelMatPreviewWindow* window = PeekMatPreviewWindow();
-  if (!window || !host.doc || !window->IsShowing(shown)) return;
+  if (!window || !host.doc || !window->IsShowing(shown)) return kResultRendered;
   const Int32 width = window->GetRenderWidth(), height = window->GetRenderHeight();
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0) return kResultRendered;
   ImageArea& area = window->GetArea();
   if (area.GetImageWidth() != width || area.GetImageHeight() != height) {
     // The old picture stays, scaled, until the new one is there.
@@ -81,12 +82,25 @@ void RenderIntoPreviewWindow(BaseMaterial* node, BaseMaterial* shown, MaterialPr
     BaseBitmap::Free(old);
   }
   BaseBitmap* picture = BaseBitmap::Alloc();
-  if (!picture) return;
+  if (!picture) return kResultRendered;
   SpecialEventAdd(kMatPreviewWindowId, kMatPreviewRenderStarted);
-  if (RenderMaterialPreview(node, host, picture, width, height) == kResultRendered) area.SetImage(picture);
-  area.Redraw(true);
+  const Int32 result = RenderMaterialPreview(node, host, picture, width, height);
   SpecialEventAdd(kMatPreviewWindowId, kMatPreviewRenderEnded);
+  if (result == kResultInterrupted) {
+    BaseBitmap::Free(picture);
+    return result;
+  }
+  if (result != kResultRendered) {
+    picture->Init(width, height, 24);
+    picture->Clear(0, 0, 0);
+    DrawBitmapBorder(picture, kFailedFrame);
+    host.result = kResultRendered;
+    LogError("Material preview render failed: %s", StringToStdString(node->GetName()).c_str());
+  }
+  area.SetImage(picture);
+  area.Redraw(true);
   BaseBitmap::Free(picture);
+  return result;
 }
 
 }  // namespace
@@ -100,6 +114,9 @@ Bool OstrelShaderNetworkMaterial::GenerateSwatch(BaseMaterial* node, MaterialPre
   if (!shown) shown = node;
   if (!GetMatPreviewData(shown)) ResetMatPreviewData(shown);
   if (OstrelMatPreviewData* record = GetMatPreviewData(shown)) record->material = shown;
+  // The window renders whenever it asks, whatever the swatch cache holds; a render the user
+  // stopped makes no swatch either.
+  if (RenderIntoPreviewWindow(node, shown, data) == kResultInterrupted) return true;
 
   OstrelRequest ask(OSTREL_REQUEST_SWATCH_CACHE);
   ask.Send(shown);
@@ -126,7 +143,6 @@ Bool OstrelShaderNetworkMaterial::GenerateSwatch(BaseMaterial* node, MaterialPre
   BaseBitmap* cache = swatch->bitmap;
   const bool smaller = std::min(w, h) < p;
   if (IsMaterialPreviewOn(node)) {
-    RenderIntoPreviewWindow(node, shown, data);
     const Int32 result = RenderMaterialPreview(node, data, cache, renderWidth, renderHeight);
     if (result == kResultRendered) {
       if (smaller) cache->ScaleIt(target, 256, true, false);

@@ -11,7 +11,10 @@
 
 #include "c4d_materialpreview.h"
 #include "c4d_materialpreview_messages.h"
+#include "host_testing_dialogs.h"
+#include "host_testing_gui.h"
 #include "host_testing_swatch.h"
+#include "plugin/customgui/OstrelMatPreviewWindow.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/material/OstrelShaderNetworkMaterial.h"
 #include "plugin/util/documents/OstrelRequest.h"
@@ -145,6 +148,33 @@ TEST_F(NetworkSwatch, WithThePreviewOffTheLastImageIsFramedGrey) {
   ASSERT_EQ(hosttest::RenderMaterialSwatch(material, 64, 64, swatch), 0);
   EXPECT_EQ(Pixel(0, 0), Vector(190, 190, 190));
   EXPECT_GT(Pixel(32, 32).x, 20) << "the previous image inside the frame";
+}
+
+// The material-preview window renders its material whenever it asks, even with the swatch
+// preview switched off.
+TEST_F(NetworkSwatch, TheOpenPreviewWindowRendersItsMaterialWithTheSwatchPreviewOff) {
+  struct WindowRelease {
+    ~WindowRelease() { ReleaseMatPreviewWindow(); }
+  } release;
+  OstrelMatPreviewWindow* window = GetMatPreviewWindow();
+  ASSERT_TRUE(window->Open(DLG_TYPE::ASYNC, kMatPreviewWindowId, -1, -1, 300, 300));
+  hosttest::SetGadgetSize(*window, 1000, 40, 30);
+  BaseContainer sized(BFM_SIZED), answer;
+  window->Message(sized, answer);
+  window->ShowMaterial(material);
+  hosttest::PressButton(*window, 2003);
+  material->SetParameter(DescID(SHADER_NETWORK_RENDER_PREVIEW), GeData(false), DESCFLAGS_SET_NONE);
+  hosttest::ClearPostedSpecialEvents();
+  ASSERT_EQ(hosttest::RenderMaterialSwatch(material, 64, 64, swatch), 0);
+  const auto events = hosttest::PostedSpecialEvents();
+  EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                          [](const auto& e) { return e.id == kMatPreviewWindowId && e.p1 == kMatPreviewRenderStarted; }),
+            1);
+  BaseBitmap* shown = window->GetArea().GetImage();
+  ASSERT_NE(shown, nullptr);
+  std::uint16_t r = 0, g = 0, b = 0;
+  shown->GetPixel(20, 15, &r, &g, &b);
+  EXPECT_GT(r, g) << "the red lambert sphere";
 }
 
 TEST_F(NetworkSwatch, ASceneNameThatNeverMatchesIsResetOnceThenPrepared) {
