@@ -475,6 +475,11 @@ void OstrelNodeEditor::RefreshRoot() {
   _lastSnapshot.Read(_master);
 }
 
+const OstrelGvShaderNetwork& OstrelNodeEditor::ReadLastSnapshot() {
+  _lastSnapshot.Read(_master);
+  return _lastSnapshot;
+}
+
 void OstrelNodeEditor::UpdateRootPorts() {
   GvNode* root = _master ? _master->GetRoot() : nullptr;
   if (!root) return;

@@ -225,6 +225,9 @@ protected:
   void HandleDocumentChange();
   void HandleGraphViewChanged();
   void RefreshRoot();
+  // Takes the network as it is now as the last snapshot: edits made by the editor itself
+  // (an import) are not seen as the user's changes later.
+  const OstrelGvShaderNetwork& ReadLastSnapshot();
   void UpdateRootPorts();
   GvNode* ResolveSurvivingSource(GvNode* node) const;
   void ReplicateAddedConnection(const OstrelGvConnection& added);

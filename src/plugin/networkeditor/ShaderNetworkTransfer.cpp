@@ -151,8 +151,7 @@ void OstrelShaderNetworkEditor::ImportMaterial() {
       gui->SelectNode(pasted[i], i > 0);
     }
   }
-  OstrelGvShaderNetwork now;
-  now.Read(master);
+  const OstrelGvShaderNetwork& now = ReadLastSnapshot();
   if (!pasted.empty()) OstrelShaderNetwork::LayoutGvNodes(now, pasted, nullptr, x, y);
   if (doc) doc->EndUndo();
   if (GvNodeGUI* gui = GetNodeGui()) gui->Redraw();

@@ -73,6 +73,9 @@ TEST_F(Transfer, AnOscExportImportsIntoASecondMaterialWithTheSameNodes) {
   EXPECT_EQ(types, expected);
   for (GvNode* node : nodes) EXPECT_TRUE(node->GetSelectState());
   EXPECT_EQ(doc->GetUndoSteps().size(), undoSteps + 1);
+  // The import is the editor's own edit: its change tracking starts from the new network, so
+  // the next change does not take the imported nodes and wires for the user's.
+  EXPECT_EQ(editor->GetLastSnapshot().nodes.size(), nodes.size());
 }
 
 TEST_F(Transfer, ImportFailuresNameTheFileAndTheCause) {
