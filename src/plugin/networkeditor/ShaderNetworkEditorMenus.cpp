@@ -37,6 +37,12 @@ constexpr Int32 kCopyConvertToNodeMaterialCommand = 1058943;
 // A network node's menu of its inputs (request 1039): with title false, for value type 400007004.
 constexpr Int32 kInputMenuValueType = 400007004;
 constexpr Int32 kNodeChoiceBase = 900000;
+
+// A node as the graph titles it: its name and its shader.
+String NodeTitle(GvNode* node) {
+  GvOperatorData* op = node->GetOperatorData();
+  return op ? op->GetTitle(node) : node->GetName();
+}
 // First place of the nodes "Load textures..." makes, and the step between them.
 constexpr Int32 kTexturesX = 250, kTexturesY = 200, kTexturesStepX = -50, kTexturesStepY = 20;
 
@@ -242,7 +248,7 @@ void OstrelShaderNetworkEditor::LoadTexture() {
   if (candidates.size() > 1) {
     BaseContainer menu;
     for (size_t i = 0; i < candidates.size(); ++i)
-      menu.SetString(kNodeChoiceBase + static_cast<Int32>(i), candidates[i]->GetName());
+      menu.SetString(kNodeChoiceBase + static_cast<Int32>(i), NodeTitle(candidates[i]));
     const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, menu) - kNodeChoiceBase;
     if (chosen < 0 || chosen >= static_cast<Int32>(candidates.size())) return;
     node = candidates[chosen];

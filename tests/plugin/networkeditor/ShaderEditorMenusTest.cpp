@@ -77,6 +77,18 @@ TEST_F(ShaderEditorTest, LoadTexturesPlacesOneSelectedImageNodePerFileDownALine)
   (void)editor;
 }
 
+TEST_F(ShaderEditorTest, AssignTextureOffersTheNodesByTheirTitles) {
+  OstrelShaderNetworkEditor* editor = OpenEditor();
+  for (GvNode* node : {AddNode("lambert", "Base"), AddNode("image", "Wood")}) node->Deselect();
+  hosttest::ScriptPopupAnswer(0);
+  editor->LoadTexture();
+  const auto popups = hosttest::Popups();
+  ASSERT_FALSE(popups.empty());
+  const BaseContainer& menu = popups.back().menu;
+  EXPECT_EQ(menu.GetString(900000).GetUtf8(), "Base (lambert)");
+  EXPECT_EQ(menu.GetString(900001).GetUtf8(), "Wood (image)");
+}
+
 class CreateReference : public ShaderEditorTest {
 protected:
   // A -> B -> root "shader"; C -> root "displacement".
