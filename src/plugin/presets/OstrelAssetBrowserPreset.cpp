@@ -1,8 +1,12 @@
 #include "plugin/presets/OstrelAssetBrowserPreset.h"
 
+#include <memory>
+
 #include "c4d_basedocument.h"
 #include "c4d_documentload.h"
 #include "c4d_file.h"
+#include "c4d_materialcolorconversion.h"
+#include "plugin/util/values/ColorProfiles.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 
@@ -21,6 +25,50 @@ struct LoadedDocument {
   LoadedDocument& operator=(const LoadedDocument&) = delete;
   BaseDocument* doc = nullptr;
 };
+
+constexpr const char* kLegacyInputSpace = "sRGB";
+constexpr const char* kLegacyRenderSpace = "scene-linear Rec.709-sRGB";
+
+struct ConversionFree {
+  const MaterialColorConversionLibrary* library;
+  void operator()(MaterialColorConversion* context) const { library->FreeContext(context); }
+};
+
+// Brings a preset's colours into the colour management of the active document: a preset
+// saved without colour management into a managed document, a managed one into a document
+// without, or between two managed documents of different rendering spaces.
+void ConvertPresetColors(BaseDocument* preset, BaseMaterial* material) {
+  const BaseDocument* active = GetActiveDocument();
+  if (!active) return;
+  DocumentColorSettings from, to;
+  GetDocumentColorSettings(preset, from);
+  GetDocumentColorSettings(active, to);
+  const BaseDocument* doc = active;
+  String source, target;
+  const DocumentColorSettings* names = &to;
+  if (from.mode == 0 && to.mode == 1) {
+    source = String(kLegacyInputSpace);
+    target = String(kLegacyRenderSpace);
+  } else if (from.mode == 1 && to.mode == 0) {
+    doc = preset;
+    names = &from;
+    source = from.renderingSpace;
+    target = String(kLegacyRenderSpace);
+  } else if (from.mode == 1 && to.mode == 1 && !(from.renderingSpace == to.renderingSpace)) {
+    source = from.renderingSpace;
+    target = to.renderingSpace;
+  } else {
+    return;
+  }
+  auto* library = static_cast<MaterialColorConversionLibrary*>(CheckLib(
+      ID_MATERIAL_COLOR_CONVERSION_LIBRARY, static_cast<Int>(sizeof(MaterialColorConversionLibrary)), nullptr));
+  if (!library || !library->NewContext || !library->ConvertMaterial || !library->FreeContext) return;
+  std::unique_ptr<MaterialColorConversion, ConversionFree> context(
+      library->NewContext(doc, source, target, names->renderingSpace, names->display, names->view,
+                          names->thumbnailView, false),
+      ConversionFree{library});
+  if (context) library->ConvertMaterial(context.get(), material);
+}
 
 }  // namespace
 
@@ -49,12 +97,11 @@ Bool OstrelAssetBrowserPreset::IsMaterialAsset() const {
   return subtype && subtype.GetValue() == maxon::ASSETMETA_SUBTYPE_MATERIAL;
 }
 
-// Colour spaces are not converted here: the host's colour-space conversion library is not
-// available to the plug-in, so a preset material keeps the colour values it was saved with.
-BaseMaterial* OstrelAssetBrowserPreset::CreateMaterial(Bool) const {
+BaseMaterial* OstrelAssetBrowserPreset::CreateMaterial(Bool convertColorSpaces) const {
   if (_asset.IsEmpty()) return nullptr;
   const LoadedDocument loaded(_asset.GetUrl(), kSceneFilterMaterials);
   BaseMaterial* material = loaded.doc ? loaded.doc->GetFirstMaterial() : nullptr;
+  if (material && convertColorSpaces) ConvertPresetColors(loaded.doc, material);
   return material ? static_cast<BaseMaterial*>(material->GetClone()) : nullptr;
 }
 

@@ -231,6 +231,30 @@ TEST_F(PresetManagerTest, ThePresetModelReadsItsAsset) {
   EXPECT_FALSE(ConsoleHas("Failed to read asset preview"));
 }
 
+// A preset saved without colour management, applied in a colour-managed document, comes in
+// with its colours converted; without the conversion flag, or into a document without colour
+// management, it keeps them.
+TEST_F(PresetManagerTest, AMaterialPresetTakesTheColourManagementOfTheActiveDocument) {
+  ASSERT_TRUE(Save("x", Vector(0.5, 0.5, 0.5), "Materials/Grey"));
+  PresetLists lists;
+  manager->GetMaterialPresets("", lists, true);
+  ASSERT_EQ(lists.user.size(), 1u);
+  BaseDocument* doc = BaseDocument::Alloc();
+  InsertBaseDocument(doc);
+  SetActiveDocument(doc);
+  EXPECT_DOUBLE_EQ(ColourOf(lists.user[0]->CreateMaterial(true)).x, 0.5);
+  BaseContainer colour;
+  colour.SetInt32(50050, 1);
+  colour.SetFilename(50030, Filename(String((std::string(TAMRIK_SOURCE_DIR) + "/platform/core/ocio/config.ocio").c_str())));
+  colour.SetString(50033, String("ACEScg"));
+  colour.SetString(50035, String("sRGB - Display"));
+  colour.SetString(50034, String("Un-tone-mapped"));
+  colour.SetString(50036, String("Un-tone-mapped"));
+  doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetContainer(99998880, colour);
+  EXPECT_NEAR(ColourOf(lists.user[0]->CreateMaterial(true)).x, 0.2140, 1e-3) << "sRGB 0.5 in the managed document";
+  EXPECT_DOUBLE_EQ(ColourOf(lists.user[0]->CreateMaterial(false)).x, 0.5);
+}
+
 TEST_F(PresetManagerTest, ObjectAssetsAreNoMaterialPresets) {
   BaseObject* driver = BaseObject::Alloc(Onull);
   driver->SetName(String("driver"));
