@@ -203,6 +203,8 @@ private:
   void SelectNodes(const std::vector<GvNode*>& nodes);
   // Centre of the graph area in the window.
   void GraphCentre(Int32& x, Int32& y) const;
+  // That centre on the screen, where the editor's notices open.
+  void NoticePosition(Int32& x, Int32& y) const;
 
   // Destroyed in reverse: the histogram panel (its threads joined) before the preview window.
   OstrelMatPreviewDialog _previewDialog;

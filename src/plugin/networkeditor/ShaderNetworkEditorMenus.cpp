@@ -177,6 +177,11 @@ void OstrelShaderNetworkEditor::GraphCentre(Int32& x, Int32& y) const {
   y = h / 2;
 }
 
+void OstrelShaderNetworkEditor::NoticePosition(Int32& x, Int32& y) const {
+  GraphCentre(x, y);
+  DialogToScreen(x, y);
+}
+
 // ---- presets
 
 void OstrelShaderNetworkEditor::CreateNodeFromPreset(const String& preset, Int32 x, Int32 y) {
@@ -336,7 +341,7 @@ void OstrelShaderNetworkEditor::WriteSelectedTexture() {
     return;
   }
   Int32 x = 0, y = 0;
-  GraphCentre(x, y);
+  NoticePosition(x, y);
   WriteTexture(material, x, y);
 }
 

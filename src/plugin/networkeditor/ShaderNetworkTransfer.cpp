@@ -79,7 +79,7 @@ void OstrelShaderNetworkEditor::ExportMaterial(Int32 format, Bool selectionOnly)
     return;
 
   Int32 x = 0, y = 0;
-  GraphCentre(x, y);
+  NoticePosition(x, y);
   ProgressDialog progress("Export Ostrel Material", "Exporting material...", x, y);
   BaseContainer parameters;
   parameters.SetFilename(kMaterialExportFile, file);
@@ -116,7 +116,7 @@ void OstrelShaderNetworkEditor::ImportMaterial() {
       file.GetString().IsEmpty())
     return;
   Int32 cx = 0, cy = 0;
-  GraphCentre(cx, cy);
+  NoticePosition(cx, cy);
   ProgressDialog progress("Import Ostrel Material", "Importing material...", cx, cy);
   OwnedMaterial temporary = NewNetworkMaterial();
   Int32 result = kImportFailed;
