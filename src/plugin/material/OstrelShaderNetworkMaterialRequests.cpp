@@ -76,7 +76,10 @@ void OstrelShaderNetworkMaterial::NetworkChanged(BaseMaterial* material, const B
   }
   const Int32 flags = request.GetInt32(OSTREL_REQUEST_ARG1);
   material->SetDirty(flags);
+  // The graph nodes hand the changed node over as a pointer, the scene hook and the preset
+  // manager as a link: either names it.
   auto* changed = static_cast<GvNode*>(request.GetVoid(OSTREL_REQUEST_ARG3));
+  if (!changed) changed = static_cast<GvNode*>(request.GetLink(OSTREL_REQUEST_ARG3, nullptr));
   if (changed && OstrelShaderNetwork::IsUpstreamOfGvRootPort(_master, changed, OSTREL_ROOT_PORT_DISPLACEMENT)) {
     GvNode* displacement = OstrelShaderNetwork::GetGvDisplacementRootNode(_master);
     if (displacement && displacement != changed) {

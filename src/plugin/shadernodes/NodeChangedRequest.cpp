@@ -17,6 +17,6 @@ void SendNodeChanged(GvNode* node) {
   OstrelRequest changed(OSTREL_REQUEST_NODE_CHANGED);
   changed.Data().SetInt32(OSTREL_REQUEST_ARG1, kNodeChangedDirtyFlags);
   changed.Data().SetBool(OSTREL_REQUEST_ARG2, true);
-  changed.Data().SetLink(OSTREL_REQUEST_ARG3, node);
+  changed.Data().SetVoid(OSTREL_REQUEST_ARG3, node);
   changed.Send(owner);
 }

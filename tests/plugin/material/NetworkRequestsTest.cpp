@@ -162,6 +162,23 @@ TEST_F(NetworkChanged, PropagatesAlongReferencesAndStopsAtACycleWithOneErrorLine
   EXPECT_EQ(ErrorLinesWith("Self"), 1);
 }
 
+// A changed node that feeds the displacement refreshes the displacement's source node,
+// whether the request names it by pointer (the graph nodes) or by link (the scene hook).
+TEST_F(NetworkChanged, ANodeFeedingTheDisplacementRefreshesItsSourceNamedEitherWay) {
+  GvNode* image = Add("image");
+  GvNode* bump = Add("bump2d");
+  OstrelShaderNetwork::ConnectGvNodes(image, 0, bump, Id("bump2d.bump_map"));
+  OstrelShaderNetwork::ConnectToGvRoot(bump, 0, OSTREL_ROOT_PORT_DISPLACEMENT);
+  for (const bool asLink : {false, true}) {
+    BaseContainer arguments = Changed(DIRTYFLAGS_DATA, false);
+    if (asLink) arguments.SetLink(2003, image);
+    else arguments.SetVoid(2003, image);
+    const UInt32 before = bump->GetDirty(DIRTYFLAGS_DESCRIPTION);
+    Request(material, 1013, arguments);
+    EXPECT_GT(bump->GetDirty(DIRTYFLAGS_DESCRIPTION), before) << (asLink ? "link" : "pointer");
+  }
+}
+
 TEST_F(NetworkChanged, StructureChangeWithoutAnImposedSceneKeepsThePreviewScene) {
   GvNode* lambert = Add("lambert");
   OstrelShaderNetwork::ConnectToGvRoot(lambert, 0, OSTREL_ROOT_PORT_SHADER);
