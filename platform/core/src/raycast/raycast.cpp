@@ -40,13 +40,13 @@ int LightGroupIndex(std::vector<std::string>& groups, const std::string& name) {
   return static_cast<int>(groups.size()) - 1;
 }
 
-void Contributions::Add(const Contributions& other, float weight) {
+void Contributions::Add(const Contributions& other, float weight, std::size_t groups) {
   diffuse += other.diffuse * weight;
   emission += other.emission * weight;
   background += other.background * weight;
   albedo += other.albedo * weight;
   opacity += other.opacity * weight;
-  for (std::size_t g = 0; g < kMaxLightGroups; ++g) {
+  for (std::size_t g = 0; g < std::min(groups, kMaxLightGroups); ++g) {
     group_diffuse[g] += other.group_diffuse[g] * weight;
     group_emission[g] += other.group_emission[g] * weight;
   }
@@ -58,7 +58,8 @@ Raycaster::Raycaster(const Scene& scene, int xres, int yres)
       yres_(static_cast<float>(std::max(yres, 1))),
       tan_half_fov_(std::tan(Radians(std::clamp(scene.camera.fov_degrees, 1e-3f, 179.0f)) * 0.5f)),
       camera_origin_(TransformPoint(scene.camera.to_world, {0, 0, 0})),
-      embree_(std::make_unique<EmbreeScene>(scene)) {
+      embree_(std::make_unique<EmbreeScene>(scene)),
+      light_groups_(std::clamp<std::size_t>(scene.light_groups.size(), 1, kMaxLightGroups)) {
   if (scene.camera.kind == Camera::Kind::Uv) BuildUvGrid();
   for (const Placement& placement : scene.placements)
     any_transmissive_ |= !placement.opaque && (placement.visibility & kShadowRay) != 0;
@@ -180,7 +181,7 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
   const Vec3 colour = Shade(hit, parts, opacity) * transmittance;
   sample.color = colour * opacity;
   sample.alpha = opacity;
-  sample.parts.Add(parts, transmittance * opacity);
+  sample.parts.Add(parts, transmittance * opacity, light_groups_);
   sample.parts.albedo = parts.albedo;
   sample.parts.opacity = Vec3{1, 1, 1} * opacity;
   if (opacity >= 1.0f || layer + 1 >= kMaxLayers) return;
@@ -191,7 +192,7 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
   const float through = 1.0f - opacity;
   sample.color += behind.color * through;
   sample.alpha += behind.alpha * through;
-  sample.parts.Add(behind.parts, through);
+  sample.parts.Add(behind.parts, through, light_groups_);
   sample.parts.albedo = parts.albedo;
   sample.parts.opacity = Vec3{1, 1, 1} * sample.alpha;
 }
@@ -361,7 +362,7 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, float& opacity) cons
   // Lambertian reflection: albedo / pi x irradiance, plus what the surface emits (its
   // emission counts to the default group).
   const Vec3 reflectance = albedo * (1.0f / kPi);
-  for (std::size_t g = 0; g < grouped.size(); ++g) {
+  for (std::size_t g = 0; g < light_groups_; ++g) {
     parts.group_diffuse[g] = reflectance * grouped[g];
     parts.diffuse += parts.group_diffuse[g];
   }

@@ -207,7 +207,8 @@ struct Contributions {
   std::array<Vec3, kMaxLightGroups> group_diffuse{};
   std::array<Vec3, kMaxLightGroups> group_emission{};
 
-  void Add(const Contributions& other, float weight);
+  // Adds the first `groups` light groups (those a scene has: the others stay 0).
+  void Add(const Contributions& other, float weight, std::size_t groups = kMaxLightGroups);
 };
 
 struct Scene {
@@ -279,6 +280,9 @@ class Raycaster {
 
   bool Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) const;
 
+  // The light groups of the scene: the groups of Contributions past these stay 0.
+  std::size_t LightGroupCount() const { return light_groups_; }
+
  private:
   bool CameraRay(float px, float py, Vec3& origin, Vec3& direction) const;
   // What of `light` reaches origin from origin + direction x t_max, per channel: 1 where
@@ -304,6 +308,7 @@ class Raycaster {
   float tan_half_fov_;
   Vec3 camera_origin_;
   std::unique_ptr<EmbreeScene> embree_;
+  std::size_t light_groups_ = 1;
   // Shadow rays can stop at the first shape they meet unless some shape lets light through.
   bool any_transmissive_ = false;
   // Uv cameras: the mesh's triangles by the cells of a grid over its uv bounds.

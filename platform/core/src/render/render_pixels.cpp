@@ -20,7 +20,7 @@ PixelSample RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa) 
       const raycast::Sample s = caster.Trace(static_cast<float>(x) + dx, static_cast<float>(y) + dy);
       pixel.color += s.color;
       pixel.alpha += s.alpha;
-      pixel.parts.Add(s.parts, weight);
+      pixel.parts.Add(s.parts, weight, caster.LightGroupCount());
       const float distance = (dx - 0.5f) * (dx - 0.5f) + (dy - 0.5f) * (dy - 0.5f);
       if (distance < nearest) {
         nearest = distance;
