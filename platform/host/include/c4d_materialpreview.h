@@ -24,6 +24,9 @@ public:
   Bool SetLightRotation(Float64 heading, Float64 pitch);
   Bool GetCameraOffset(Float64& x, Float64& y) const;
   Bool SetCameraOffset(Float64 x, Float64 y);
+  // The preview object's rotation kept for the swatch: false while none was stored.
+  Bool GetRotationMatrix(Matrix& rotation) const;
+  Bool SetRotationMatrix(const Matrix& rotation);
 
   // The preview scene kind (a built-in scene id, or a user scene).
   Bool GetPreviewType(Int32& type) const;
@@ -51,6 +54,8 @@ private:
   Float64 _objectRotation[2] = {0.0, 0.0};
   Float64 _lightRotation[2] = {0.0, 0.0};
   Float64 _cameraOffset[2] = {0.0, 0.0};
+  Matrix _rotation;
+  Bool _hasRotation = false;
   Int32 _previewType = 0;
   Float64 _zoom = 1.0;
   Bool _animated = false;

@@ -432,14 +432,23 @@ Bool PreparePreviewScene(BaseMaterial* material, MatPreviewPrepareScene& data) {
   const Float scale = own ? own->GetPreviewScale(material) : 1.0;
   BaseMaterial* shown = SetupPreviewScene(clone, classification, data.doc, scale);
   if (data.link) data.link->SetLink(clone);
-  if (BaseObject* object = GetPreviewObject(data.doc)) {
+  BaseObject* object = GetPreviewObject(data.doc);
+  if (object)
     for (Int32 i = 0; auto* tag = static_cast<TextureTag*>(object->GetTag(Ttexture, i)); ++i)
       if (!tag->GetMaterial()) {
         tag->SetMaterial(shown);
         break;
       }
-    if (data.rotation) *data.rotation = object->GetMg();
+  // The swatch keeps the rotation its preview settings hold; a first preview stores the
+  // preview object's own.
+  Matrix rotation;
+  bool stored = data.previewData && data.previewData->GetRotationMatrix(rotation);
+  if (!stored && object) {
+    rotation = object->GetMg();
+    stored = true;
+    if (data.previewData) data.previewData->SetRotationMatrix(rotation);
   }
+  if (stored && data.rotation) *data.rotation = rotation;
   data.scenePrepared = true;
   return true;
 }

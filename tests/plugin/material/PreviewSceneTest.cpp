@@ -6,6 +6,8 @@
 
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
+#include "c4d_materialpreview.h"
+#include "c4d_materialpreview_messages.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "plugin/parameters/RenderFilterType.h"
@@ -117,6 +119,31 @@ TEST_F(PreviewScene, WithoutAFrontLightALightFilterStillEmptiesTheBackground) {
   EXPECT_TRUE(IsLambertNetwork(SetupPreviewScene(material, 16, preview, 1.0)));
   EXPECT_EQ(background->GetTag(Ttexture), nullptr);
   EXPECT_EQ(back->GetRenderMode(), MODE_UNDEF) << "no front light: the other lights stay as they are";
+}
+
+// The swatch's rotation lives in the material's preview settings: stored on the first
+// preparation from the preview object, handed back unchanged on every later one.
+TEST_F(PreviewScene, ThePreparationKeepsTheSwatchRotationInThePreviewSettings) {
+  Matrix quarterTurn;
+  quarterTurn.v1 = Vector(0, 0, -1);
+  quarterTurn.v3 = Vector(1, 0, 0);
+  sphere->SetMg(quarterTurn);
+  const Matrix turned = sphere->GetMg();
+  MaterialPreviewData settings;
+  BaseLink link;
+  Matrix rotation;
+  MatPreviewPrepareScene first{false, &link, preview, &rotation, &settings};
+  ASSERT_TRUE(material->Message(MATPREVIEW_PREPARE_SCENE, &first));
+  EXPECT_EQ(rotation, turned);
+  Matrix stored;
+  ASSERT_TRUE(settings.GetRotationMatrix(stored));
+  EXPECT_EQ(stored, turned);
+
+  sphere->SetMg(Matrix());
+  Matrix again;
+  MatPreviewPrepareScene second{false, &link, preview, &again, &settings};
+  ASSERT_TRUE(material->Message(MATPREVIEW_PREPARE_SCENE, &second));
+  EXPECT_EQ(again, turned) << "the stored rotation, not the scene's";
 }
 
 TEST_F(PreviewScene, AnAtmosphereLightsThroughItsOwnLight) {

@@ -167,6 +167,17 @@ Bool MaterialPreviewData::GetLightRotation(Float64& h, Float64& p) const { retur
 Bool MaterialPreviewData::SetLightRotation(Float64 h, Float64 p) { return SetPair(_lightRotation, h, p); }
 Bool MaterialPreviewData::GetCameraOffset(Float64& x, Float64& y) const { return GetPair(_cameraOffset, x, y); }
 Bool MaterialPreviewData::SetCameraOffset(Float64 x, Float64 y) { return SetPair(_cameraOffset, x, y); }
+Bool MaterialPreviewData::GetRotationMatrix(Matrix& rotation) const {
+  if (!LibraryAvailable() || !_hasRotation) return false;
+  rotation = _rotation;
+  return true;
+}
+Bool MaterialPreviewData::SetRotationMatrix(const Matrix& rotation) {
+  if (!LibraryAvailable()) return false;
+  _rotation = rotation;
+  _hasRotation = true;
+  return true;
+}
 Bool MaterialPreviewData::GetPreviewType(Int32& type) const { return Get(_previewType, type); }
 Bool MaterialPreviewData::SetPreviewType(Int32 type) { return Set(_previewType, type); }
 Bool MaterialPreviewData::GetZoom(Float64& zoom) const { return Get(_zoom, zoom); }
@@ -187,7 +198,8 @@ Bool MaterialPreviewData::SetUpdateMode(Int32 mode) { return Set(_updateMode, mo
 Bool operator==(const MaterialPreviewData& a, const MaterialPreviewData& b) {
   return a._objectRotation[0] == b._objectRotation[0] && a._objectRotation[1] == b._objectRotation[1] &&
          a._lightRotation[0] == b._lightRotation[0] && a._lightRotation[1] == b._lightRotation[1] &&
-         a._cameraOffset[0] == b._cameraOffset[0] && a._cameraOffset[1] == b._cameraOffset[1] && a._previewType == b._previewType &&
+         a._cameraOffset[0] == b._cameraOffset[0] && a._cameraOffset[1] == b._cameraOffset[1] &&
+         a._hasRotation == b._hasRotation && (!a._hasRotation || a._rotation == b._rotation) && a._previewType == b._previewType &&
          a._zoom == b._zoom && a._animated == b._animated && a._frameRate == b._frameRate && a._quality == b._quality &&
          a._background == b._background && a._userScene == b._userScene && a._updateMode == b._updateMode;
 }
