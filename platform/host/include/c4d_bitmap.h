@@ -70,17 +70,20 @@ constexpr Int32 BASEBITMAP_DATA_PROGRESS = 1006;
 constexpr Int32 BASEBITMAP_DATA_TIMER = 1012;
 constexpr Int32 BASEBITMAP_DATA_STATE = 1013;
 
-// A colour profile. The host has two: sRGB and linear RGB; profiles compare by identity.
+// A colour profile. The host has three: sRGB, linear RGB and linear grey (the one of grey
+// floating-point pictures); profiles compare by identity, their description is the name.
 class ColorProfile {
  public:
   static const ColorProfile* GetDefaultSRGB();
   static const ColorProfile* GetDefaultLinearRGB();
+  static const ColorProfile* GetDefaultLinearGray();
   Bool IsLinear() const { return linear_; }
-  const char* GetName() const { return linear_ ? "Linear RGB" : "sRGB"; }
+  const char* GetName() const { return name_; }
 
  private:
-  explicit ColorProfile(Bool linear) : linear_(linear) {}
+  ColorProfile(Bool linear, const char* name) : linear_(linear), name_(name) {}
   Bool linear_;
+  const char* name_;
 };
 
 // Converts pixels between two colour profiles (float RGB).

@@ -108,7 +108,10 @@ bool IsLinearColorSpace(const std::string& name, const BaseBitmap* bitmap) {
   if (name == "auto") {
     // Profiles are told apart by their description text.
     const ColorProfile* profile = bitmap ? bitmap->GetColorProfile() : nullptr;
-    return profile && std::string(profile->GetName()) == ColorProfile::GetDefaultLinearRGB()->GetName();
+    if (!profile) return false;
+    const std::string description = profile->GetName();
+    return description == ColorProfile::GetDefaultLinearRGB()->GetName() ||
+           description == ColorProfile::GetDefaultLinearGray()->GetName();
   }
   if (name == "raw" || name == "linear" || name == "linear sRGB") return true;
   if (name == "sRGB") return false;

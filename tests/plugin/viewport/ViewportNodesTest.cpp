@@ -1,6 +1,7 @@
 // The formulas of the node types as the viewport shader evaluates them, each through a small
 // network of the plug-in's own shader nodes.
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -351,6 +352,25 @@ TEST_F(ViewportTextures, ImageColourSpacesAndTheRedFallback) {
   SetInt(image, "image.start_channel", 0);
   Init(-1);
   EXPECT_EQ(Sample(), Vector(0, 0, 0)) << "no channel";
+}
+
+TEST_F(ViewportTextures, AutoTakesGreyFloatingPointPicturesAsLinear) {
+  // A one-channel floating-point picture (PFM "Pf"), every pixel 0.5: the host gives it its
+  // linear grey profile.
+  const std::string grey = tree.Path("grey.pfm");
+  {
+    std::FILE* out = std::fopen(grey.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("Pf\n4 1\n-1.0\n", out);
+    const float pixels[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    std::fwrite(pixels, sizeof pixels, 1, out);
+    std::fclose(out);
+  }
+  GvNode* image = Image("auto");
+  Data(image).SetFilename(Id("image.filename"), Filename(String(grey)));
+  ToRoot(image);
+  Init(0);
+  EXPECT_NEAR(Sample(0.5, 0.5).x, 0.5, 0.01) << "linear grey is linear, not read as display gamma";
 }
 
 TEST_F(ViewportTextures, UvTransformSamplesItsPassthroughAtTheTransformedPointOnly) {

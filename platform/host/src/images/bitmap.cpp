@@ -43,12 +43,17 @@ Float32 LinearToSrgb(Float32 v) {
 // Colour profiles
 
 const ColorProfile* ColorProfile::GetDefaultSRGB() {
-  static const ColorProfile profile(false);
+  static const ColorProfile profile(false, "sRGB");
   return &profile;
 }
 
 const ColorProfile* ColorProfile::GetDefaultLinearRGB() {
-  static const ColorProfile profile(true);
+  static const ColorProfile profile(true, "Linear RGB");
+  return &profile;
+}
+
+const ColorProfile* ColorProfile::GetDefaultLinearGray() {
+  static const ColorProfile profile(true, "Linear Grey");
   return &profile;
 }
 
@@ -75,7 +80,7 @@ void ColorProfileConvert::Convert(const Float32* source, Float32* target, Int co
     Float32* out = target + i * (3 + skipOutput);
     for (int c = 0; c < 3; ++c) {
       Float32 v = in[c];
-      if (source_ != target_) v = source_->IsLinear() ? LinearToSrgb(v) : SrgbToLinear(v);
+      if (source_->IsLinear() != target_->IsLinear()) v = source_->IsLinear() ? LinearToSrgb(v) : SrgbToLinear(v);
       out[c] = v;
     }
   }

@@ -167,7 +167,9 @@ IMAGERESULT BaseBitmap::InitFromFile(const Filename& file, Int32 frame, Bool* is
         SetPixelFloat(x, y, p[0], p[1], p[2]);
       if (alphaChannel >= 0) alpha_->SetSample(x, y, 0, p[alphaChannel]);
     }
-  SetColorProfile(floating ? ColorProfile::GetDefaultLinearRGB() : ColorProfile::GetDefaultSRGB());
+  SetColorProfile(!floating ? ColorProfile::GetDefaultSRGB()
+                  : gray    ? ColorProfile::GetDefaultLinearGray()
+                            : ColorProfile::GetDefaultLinearRGB());
   if (IsMultipassBitmap()) LoadLayers(*static_cast<MultipassBitmap*>(this), layout, channelNames, pixels);
   return IMAGERESULT_OK;
 }
@@ -203,7 +205,7 @@ IMAGERESULT BaseBitmap::Save(const Filename& file, Int32 format, const BaseConta
     return IMAGERESULT_WRONGTYPE;
   }
   const bool withAlpha = (saveBits & SAVEBIT_ALPHA) && alpha_ && info->alpha;
-  const bool toSrgb = !info->floatFormat && profile_ == ColorProfile::GetDefaultLinearRGB();
+  const bool toSrgb = !info->floatFormat && profile_ && profile_->IsLinear();
 
   std::vector<std::string> names = {"R", "G", "B"};
   if (withAlpha) names.push_back("A");
