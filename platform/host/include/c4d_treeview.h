@@ -126,6 +126,8 @@ class TreeViewCustomGui : public BaseCustomGui {
   void Refresh();
   // The columns: their count and a container of column id -> column kind.
   Bool SetLayout(Int32 columns, const BaseContainer& layout);
+  // The text in a column's header.
+  Bool SetHeaderText(Int32 column, const String& text);
   // The drawing area: an input event with the Enter key (BFM_INPUT) through its Message
   // opens the name editor on the current row, then goes to the callbacks' KeyboardInput.
   GeUserArea* GetTreeViewArea();

@@ -169,6 +169,8 @@ struct TreeRow {
 };
 std::vector<TreeRow> TreeViewRows(const TreeViewCustomGui& tree);
 Int32 TreeViewRefreshCount(const TreeViewCustomGui& tree);
+// The text a column's header shows (empty when none was set).
+std::string TreeViewHeaderText(const TreeViewCustomGui& tree, Int32 column);
 // A click on a visible row (line from 0): MouseDown, and when the view leaves the click to
 // the host, Select with the mode. The row becomes the current one. processed marks a click
 // the host handled itself. False for no such row.

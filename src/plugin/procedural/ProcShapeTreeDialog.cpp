@@ -153,6 +153,8 @@ Bool ProcShapeTreeDialog::CreateLayout() {
     layout.SetInt32(0, LV_TREE);
     layout.SetInt32(1, kUserColumn);
     treeGadget->SetLayout(2, layout);
+    treeGadget->SetHeaderText(0, String("Name"));
+    treeGadget->SetHeaderText(1, String("Type"));
     if (shownTree) treeGadget->SetRoot(shownTree, &ProcShapeTreeViewFunctions::Get(), this);
   }
   GroupEnd();

@@ -133,6 +133,8 @@ Bool OstrelTxManager::CreateLayout() {
     BaseContainer layout;
     for (Int32 column = 0; column < kTxColumnCount; ++column) layout.SetInt32(column, kUserColumn);
     list->SetLayout(kTxColumnCount, layout);
+    const char* const headers[kTxColumnCount] = {"", "Asset", "Node", "Color Space", "New File Path (Replace)"};
+    for (Int32 column = 0; column < kTxColumnCount; ++column) list->SetHeaderText(column, String(headers[column]));
   }
   if (weights.GetCount() == 0)
     if (const BaseContainer* settings = Settings(); settings && settings->GetContainerInstance(kSettingsWeights))

@@ -18,6 +18,7 @@
 #include "c4d_treeview.h"
 #include "c4d_hyperfile.h"
 #include "host_testing_app.h"
+#include "host_testing_dialogs.h"
 #include "host_testing_registry.h"
 #include "host_testing_views.h"
 #include "ox_testing_procedural.h"
@@ -430,6 +431,9 @@ TEST_F(OstrelProceduralTest, TheShapeDialogsFilterBrowseAndPick) {
   op->Message(MSG_DESCRIPTION_COMMAND, &browse);
   ProcShapeTreeDialog& browser = GetShapeBrowserDialog();
   ASSERT_TRUE(browser.IsOpen());
+  ASSERT_NE(browser.GetTreeGadget(), nullptr);
+  EXPECT_EQ(hosttest::TreeViewHeaderText(*browser.GetTreeGadget(), 0), "Name");
+  EXPECT_EQ(hosttest::TreeViewHeaderText(*browser.GetTreeGadget(), 1), "Type");
   browser.SetString(ProcShapeTreeDialog::kFilterText, String("DOTS"));
   browser.Command(ProcShapeTreeDialog::kFilterText, BaseContainer());
   EXPECT_EQ(names(browser.GetShownTree()), (std::vector<std::string>{"/world/dots"}));

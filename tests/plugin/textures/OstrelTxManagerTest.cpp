@@ -378,6 +378,9 @@ TEST_F(TxManagerTest, RowsColoursMenusKeysAndPreview) {
   doc->InsertObject(light, nullptr, nullptr);
   Open();
   TreeViewCustomGui& tree = *dialog->GetList();
+  const std::vector<std::string> headers{"", "Asset", "Node", "Color Space", "New File Path (Replace)"};
+  for (Int32 column = 0; column < 5; ++column)
+    EXPECT_EQ(hosttest::TreeViewHeaderText(tree, column), headers[static_cast<size_t>(column)]) << column;
   const auto rows = hosttest::TreeViewRows(tree);
   ASSERT_EQ(rows.size(), 3u);  // Untiled, Missing (materials, last inserted first), the light's file
   auto colorOf = [&](std::size_t row) {

@@ -57,6 +57,7 @@ struct TreeViewCustomGui::State {
   void* userdata = nullptr;
   Int32 columns = 0;
   BaseContainer layout;
+  BaseContainer headers;  // column -> header text
   Int32 refreshes = 0;
   void* current = nullptr;  // the row last clicked
   void* editing = nullptr;  // the row whose name editor is open
@@ -132,6 +133,11 @@ Bool TreeViewCustomGui::SetLayout(Int32 columns, const BaseContainer& layout) {
   return true;
 }
 
+Bool TreeViewCustomGui::SetHeaderText(Int32 column, const String& text) {
+  state_->headers.SetString(column, text);
+  return true;
+}
+
 GeUserArea* TreeViewCustomGui::GetTreeViewArea() { return state_->area.get(); }
 
 void TreeViewCustomGui::SetFocusItem(void* obj) { state_->focus = obj; }
@@ -163,6 +169,10 @@ std::vector<TreeRow> TreeViewRows(const TreeViewCustomGui& tree) {
 }
 
 Int32 TreeViewRefreshCount(const TreeViewCustomGui& tree) { return TreeViewState(tree).refreshes; }
+
+std::string TreeViewHeaderText(const TreeViewCustomGui& tree, Int32 column) {
+  return TreeViewState(tree).headers.GetString(column).GetUtf8();
+}
 
 Bool ClickTreeRow(TreeViewCustomGui& tree, Int32 line, Int32 mode, Int32 column, bool processed) {
   TreeViewCustomGui::State& state = TreeViewState(tree);
