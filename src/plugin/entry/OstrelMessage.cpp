@@ -17,17 +17,16 @@ namespace {
 UInt64 FirstParameter(const BaseContainer& bc) { return static_cast<UInt64>(bc.GetInt64(BFM_CORE_PAR1)); }
 void* SecondParameter(const BaseContainer& bc) { return bc.GetVoid(BFM_CORE_PAR2); }
 
-// Shows an exporter's progress text (code 1001) in the scene export window when it is open.
-// A buffer belongs to the message whatever its code and is freed here, once; only the
-// window's result (1042) carries a number in its place.
+// Shows an exporter's progress text (code 1001) in the scene export window when it is open;
+// a null text empties the status line. A buffer belongs to the message whatever its code and
+// is freed here, once; only the window's result (1042) carries a number in its place.
 void ShowSceneExportProgress(const BaseContainer& bc) {
   const UInt64 code = FirstParameter(bc);
   if (code == kSceneExportResultMessage) return;
   char* text = static_cast<char*>(SecondParameter(bc));
-  if (!text) return;
   OstrelSceneExportDialog* dialog = PeekSceneExportDialog();
-  if (code == kSceneExportProgressText && dialog && dialog->IsOpen()) dialog->SetStatusText(String(text));
-  OxFree(text);
+  if (code == kSceneExportProgressText && dialog && dialog->IsOpen()) dialog->SetStatusText(text ? String(text) : String());
+  if (text) OxFree(text);
 }
 
 void EndThread(void* payload) {

@@ -210,6 +210,10 @@ TEST_F(SceneExportWindow, ProgressTextsReachTheOpenWindowAndEveryBufferIsFreedOn
   post("Exporting frame 3");
   EXPECT_EQ(Gadget(kSedStatus).value.GetString().GetUtf8(), "Exporting frame 3");
   EXPECT_EQ(OxTestingLiveAllocationCount(), live);
+  // A progress message without a text empties the status line.
+  SpecialEventAdd(kSceneExportDialogId, kSceneExportProgressText, 0);
+  Deliver();
+  EXPECT_EQ(Gadget(kSedStatus).value.GetString().GetUtf8(), "");
   window->Close();
   post("Exporting frame 4");
   EXPECT_EQ(OxTestingLiveAllocationCount(), live);
