@@ -1,8 +1,8 @@
 #include "plugin/render/BenchmarkRenderer.h"
 
 #include <cstdio>
-#include <fstream>
 
+#include "plugin/util/files/FileUtils.h"
 #include "plugin/util/values/FormatHostString.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/files/PathResolver.h"
@@ -82,8 +82,8 @@ Int32 BenchmarkRenderer::render() {
   const std::string file = settings ? StringToStdString(settings->GetFilename(kReportFileId).GetString()) : std::string();
   if (!file.empty()) {
     const std::string path = context->GetPathResolver().ResolveOutputPath(file, PathResolveOptions::OutputFile());
-    std::ofstream out(path);  // an unopenable report file is skipped silently
-    if (out) out << ReportText(_timings);
+    // Written whole or not at all; a report that cannot be written is skipped silently.
+    WriteFileReplacing(path, ReportText(_timings));
   }
   return kRenderSuccess;
 }

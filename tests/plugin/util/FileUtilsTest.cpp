@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -91,6 +92,30 @@ TEST(TempFolder, MakeTempFileNameCreatesAPrivateFile) {
   ASSERT_EQ(stat(png.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   EXPECT_EQ(MakeTempFileName("x/../../y"), "");
+}
+
+TEST(FileReplacement, WholeFileOrTheOldOneAndNoTemporaryLeft) {
+  TempDir dir;
+  const fs::path file = dir.path() / "report.txt";
+  std::ofstream(file) << "old report, longer than the new one";
+  chmod(file.c_str(), 0640);
+  ASSERT_TRUE(WriteFileReplacing(file.string(), "new"));
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+  struct stat info {};
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  // Through a link the file it points at is replaced and the link stays.
+  const fs::path link = dir.path() / "link.txt";
+  fs::create_symlink(file, link);
+  ASSERT_TRUE(WriteFileReplacing(link.string(), "linked"));
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::ifstream linked(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(linked), {}), "linked");
+  // A folder that does not exist: nothing written, and nothing left behind anywhere.
+  EXPECT_FALSE(WriteFileReplacing((dir.path() / "missing" / "r.txt").string(), "x"));
+  EXPECT_FALSE(WriteFileReplacing("", "x"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
 
 TEST(FileQueries, PermissionsAndModificationTime) {
