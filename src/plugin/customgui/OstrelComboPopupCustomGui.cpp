@@ -1,6 +1,7 @@
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 
 #include "plugin/util/documents/PluginRegistration.h"
+#include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/values/ContainerSearch.h"
 
 iOstrelComboPopupCustomGui::iOstrelComboPopupCustomGui(const BaseContainer& settings, GeDialog* dialog,
@@ -41,7 +42,7 @@ void iOstrelComboPopupCustomGui::RebuildChild() {
     if (BaseContainer* answer = fill_(&filled, userData_)) entries_ = *answer;
   }
   String label = FindStringInContainer(entries_, value_);
-  if (label.IsEmpty()) label = FindFirstStringInContainer(entries_);
+  if (label.IsEmpty()) label = FirstNonEmptyString(entries_);
   shownId_ = value_;
   shownLabel_ = label;
   // The combo box holds exactly one child: the current value.

@@ -119,7 +119,7 @@ bool LightGroupTable::Contains(const std::string& name) const {
 
 bool LightGroupTable::Contains(Int32 id) const { return groups.count(id) != 0; }
 
-bool LightGroupTable::HasUserGroups() const {
+bool LightGroupTable::HasGroupsBesidesDefault() const {
   return !(groups.size() == 1 && groups.begin()->second.name == kDefaultGroup);
 }
 

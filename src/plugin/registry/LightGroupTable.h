@@ -43,7 +43,7 @@ public:
   bool Contains(Int32 id) const;
   bool IsEmpty() const { return groups.empty(); }
   // False only for a table holding exactly the group "default".
-  bool HasUserGroups() const;
+  bool HasGroupsBesidesDefault() const;
   LightGroupName* FindById(Int32 id);
   LightGroupName* FindByName(const std::string& name);
   // Inserts the group (or takes the existing one) with both switches off.

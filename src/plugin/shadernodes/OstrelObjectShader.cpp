@@ -4,6 +4,7 @@
 
 #include "c4d_general.h"
 #include "c4d_memory.h"
+#include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/values/ContainerSearch.h"
 #include "plugin/util/documents/NodeParameters.h"
 
@@ -137,8 +138,8 @@ Bool OstrelObjectShader::Message(GeListNode* element, Int32 type, void* data) {
     BuildParamMenu(node, menu);
     const BaseContainer& op = *node->GetOpContainerInstance();
     const Int32 current = op.GetInt32(OBJECT_PARAM);
-    Int32 found = 0;
-    if (!FindIdOfStringInContainer(menu, op.GetString(OBJECT_PARAM_STR), found)) {
+    const Int32 found = FindStringEntryId(menu, op.GetString(OBJECT_PARAM_STR));
+    if (found == -1) {
       // No such entry: the current choice writes its own name over the typed text.
       node->SetParameter(DescID(OBJECT_PARAM), GeData(current), kForceSet);
     } else if (found != current) {

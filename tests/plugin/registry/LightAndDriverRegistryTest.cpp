@@ -134,11 +134,11 @@ c4d_label STRING "Display"
 TEST_F(LightGroupTest, EmptyDocumentHasOnlyTheDefaultGroupAndStoresNothing) {
   LightGroupTable table(doc);
   EXPECT_EQ(Names(table), std::vector<std::string>{"default"});
-  EXPECT_FALSE(table.HasUserGroups());
+  EXPECT_FALSE(table.HasGroupsBesidesDefault());
   ASSERT_NE(Stored(), nullptr);  // loading creates the empty storage
   EXPECT_EQ(Stored()->GetCount(), 0);
   EXPECT_EQ(table.GetUnusedGroups().size(), 1u);
-  EXPECT_TRUE(LightGroupTable().HasUserGroups());
+  EXPECT_TRUE(LightGroupTable().HasGroupsBesidesDefault());
 }
 
 TEST_F(LightGroupTest, LightsCollectIntoSanitisedGroupsThatAreStored) {

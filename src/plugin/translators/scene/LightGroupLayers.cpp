@@ -249,7 +249,7 @@ void BuildLightGroupLayerDescription(BaseList2D* imager, Description* descriptio
   const Int32 initialized = Hash("imager_light_mixer.initialized");
   if (!settings->GetBool(initialized)) {
     LightGroupTable table(doc);
-    if (table.HasUserGroups()) {
+    if (table.HasGroupsBesidesDefault()) {
       std::vector<LightGroupEntry> entries;
       BuildLightGroupList(table, entries);
       WriteLightGroupLayers(imager, DefaultLayers(entries, false));
@@ -260,7 +260,7 @@ void BuildLightGroupLayerDescription(BaseList2D* imager, Description* descriptio
   bool rows = !first.empty() && (first != "default" || !settings->GetString(LayerId(1, kName)).IsEmpty());
   if (!rows) {
     LightGroupTable table(doc);
-    rows = table.HasUserGroups();
+    rows = table.HasGroupsBesidesDefault();
     if (!rows) {
       for (Int32 item : kNoGroupItems)
         if (BaseContainer* shown = description->GetParameterI(DescID(item))) shown->SetBool(DESC_HIDE, false);

@@ -115,35 +115,3 @@ String FindStringInContainer(const BaseContainer& data, Int32 id) {
   if (data.FindIndex(id) >= 0) return data.GetString(id);
   return SearchStrings(data, id);
 }
-
-String FindFirstStringInContainer(const BaseContainer& data) {
-  for (Int index = 0;; ++index) {
-    const Int32 id = data.GetIndexId(index);
-    if (id == -1) break;
-    if (id == 1) continue;
-    const GeData* entry = data.GetIndexData(index);
-    if (!entry) continue;
-    if (entry->GetType() == DA_STRING && entry->GetString().IsPopulated()) return entry->GetString();
-    if (entry->GetType() == DA_CONTAINER && entry->GetContainer()) {
-      const String found = FindFirstStringInContainer(*entry->GetContainer());
-      if (found.IsPopulated()) return found;
-    }
-  }
-  return String();
-}
-
-bool FindIdOfStringInContainer(const BaseContainer& data, const String& text, Int32& id) {
-  for (Int index = 0;; ++index) {
-    const Int32 entryId = data.GetIndexId(index);
-    if (entryId == -1) return false;
-    if (entryId == 1) continue;
-    const GeData* entry = data.GetIndexData(index);
-    if (!entry) continue;
-    if (entry->GetType() == DA_STRING && entry->GetString() == text) {
-      id = entryId;
-      return true;
-    }
-    if (entry->GetType() == DA_CONTAINER && entry->GetContainer() && FindIdOfStringInContainer(*entry->GetContainer(), text, id))
-      return true;
-  }
-}

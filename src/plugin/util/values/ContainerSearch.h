@@ -28,8 +28,3 @@ BaseContainer* FindSubMenuDeep(const BaseContainer* menu, const char* title);
 
 // The string under id, else the first non-empty one in sub-containers (id 1 skipped).
 String FindStringInContainer(const BaseContainer& data, Int32 id);
-// The first non-empty string in index order (id 1 skipped), descending into sub-containers.
-String FindFirstStringInContainer(const BaseContainer& data);
-// The id of the first string entry equal to text, depth-first through sub-containers, titles
-// (id 1) skipped; false when there is none.
-bool FindIdOfStringInContainer(const BaseContainer& data, const String& text, Int32& id);
