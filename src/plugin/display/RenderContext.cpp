@@ -476,7 +476,9 @@ DisplayDriverData* RenderContext::GetSharedDisplayData() {
 }
 
 bool RenderContext::IsStereoRender() {
-  if (_renderKind != kIpr && _renderKind != kTestRender) return false;
+  // Final frames (test renders included) reach the renderer once per eye from the host, so
+  // only the interactive render and the scene export render both eyes themselves.
+  if (_renderKind != kIpr && _renderKind != kSceneExport) return false;
   const BaseContainer* data = GetRenderData();
   if (!data || !data->GetBool(RDATA_STEREO)) return false;
   BaseObject* camera = GetRenderCamera();

@@ -142,8 +142,8 @@ public:
   // Texture mode 2: .tx files are made on demand; never for material previews or when the
   // job's .tx checks are off.
   bool IsAutoTxMode() const;
-  // An interactive render (IPR or test render) with the render settings' stereo switch on
-  // through a host camera with stereo views.
+  // An interactive render or a scene export with the render settings' stereo switch on
+  // through a host camera with stereo views: both eyes in one job.
   bool IsStereoRender();
   void SetStereoEye(Int32 eye) { _stereoEye = eye; }
   Int32 GetStereoEye() const { return _stereoEye; }

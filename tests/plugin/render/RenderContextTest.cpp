@@ -153,6 +153,29 @@ TEST_F(RenderContextTest, KindPredicatesAndExportFlag) {
   EXPECT_FALSE(ctx.GetRenderKindName().IsPopulated());
 }
 
+// Both eyes in one job only for the interactive render and the scene export: the host
+// hands final and test renders to the renderer once per eye.
+TEST_F(RenderContextTest, StereoRendersAreTheInteractiveRenderAndTheSceneExport) {
+  ctx.SetDocument(doc);
+  BaseObject* camera = BaseObject::Alloc(Ocamera);
+  doc->InsertObject(camera, nullptr, nullptr);
+  static_cast<CameraObject*>(camera)->SetStereoMode(CAMERA_STEREO_PARALLEL);
+  ctx.SetCameraLink(camera);
+  RenderSettings()->SetBool(RDATA_STEREO, true);
+  struct Case {
+    Int32 kind;
+    bool stereo;
+  };
+  for (const Case c : {Case{RenderContext::kIpr, true}, Case{RenderContext::kSceneExport, true},
+                       Case{RenderContext::kPictureViewer, false}, Case{RenderContext::kTestRender, false}}) {
+    ctx.SetRenderKind(c.kind);
+    EXPECT_EQ(ctx.IsStereoRender(), c.stereo) << c.kind;
+  }
+  ctx.SetRenderKind(RenderContext::kSceneExport);
+  RenderSettings()->SetBool(RDATA_STEREO, false);
+  EXPECT_FALSE(ctx.IsStereoRender());
+}
+
 class RenderContextCoreTest : public CoreTest {};
 
 TEST_F(RenderContextCoreTest, TexturePathsSkipTxFilesAndResolveRelativeOnes) {
