@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "maxon/datadescriptiondatabase.h"
+#include "support/TempFolderTree.h"
 
 namespace {
 
@@ -99,7 +100,8 @@ TEST(DescriptionDatabases, EveryDatabaseIsAskedToWriteAndTheFirstRefusalIsAnswer
 }
 
 TEST(DescriptionDatabases, AFolderOfDescriptionFilesIsReadOnly) {
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "description_folder";
+  TempFolderTree tree;
+  const std::filesystem::path folder = tree.Path("description_folder");
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "test.node.json") << "{}";
   const maxon::Url url(maxon::URLSCHEME_FILESYSTEM, maxon::String(folder.string().c_str()));

@@ -18,6 +18,7 @@
 #include "hostapp/host.h"
 #include "ox_testing.h"
 #include "plugin/entry/OstrelMessage.h"
+#include "support/TempFolderTree.h"
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
 #include "plugin/dialog/OstrelAboutDialog.h"
@@ -87,9 +88,8 @@ TEST_F(ReleaseCheckTest, AnswersOfTheService) {
   ASSERT_GT(server.Port(), 0);
   // The answer travels in a temporary file of its own, removed after reading; the world
   // preferences, which the main thread uses meanwhile, are left alone.
-  const std::filesystem::path temporary = std::filesystem::path(::testing::TempDir()) / "release_check_answers";
-  std::filesystem::remove_all(temporary);
-  std::filesystem::create_directories(temporary);
+  TempFolderTree tree;
+  const std::filesystem::path temporary = tree.AddFolder("release_check_answers");
   ScopedEnvironment temporaryFolder("TMPDIR", temporary.c_str());
   for (const Case& c : cases) {
     String version;

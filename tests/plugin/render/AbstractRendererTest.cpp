@@ -13,6 +13,7 @@
 #include "../../support/CoreFixture.h"
 #include "../../support/DocFixture.h"
 #include "../../support/RendererElements.h"
+#include "support/TempFolderTree.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "plugin/entry/CommandLine.h"
@@ -393,8 +394,8 @@ TEST_F(AbstractRendererTest, TextureModesFollowTheRenderSettings) {
 }
 
 TEST_F(AbstractRendererTest, TexturesWithoutTxFilesAreReportedOnce) {
-  const std::string folder = testing::TempDir() + "verify_tx";
-  std::filesystem::create_directories(folder);
+  TempFolderTree tree;
+  const std::string folder = tree.AddFolder("verify_tx");
   const std::string wood = folder + "/wood.png", stone = folder + "/stone.png";
   std::ofstream(wood) << "x";
   std::ofstream(stone) << "x";
@@ -414,7 +415,6 @@ TEST_F(AbstractRendererTest, TexturesWithoutTxFilesAreReportedOnce) {
   std::ofstream(folder + "/stone.tx") << "x";
   renderer.VerifyTxFiles();
   EXPECT_EQ(warnings(), 1);  // every texture has its .tx file
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "c4d_bitmap.h"
 #include "c4d_customdata.h"
 #include "support/ShaderNetworkDoubles.h"
+#include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseshader.h"
@@ -205,7 +206,8 @@ TEST_F(StandardMaterialConversionTest, AlphaIsACopiedMaskOrASecondMaterial) {
 
 TEST_F(StandardMaterialConversionTest, ImageAlphaMakesTheBitmapReadItsAlphaChannels) {
   // An image with an alpha channel, written for the test.
-  const std::string path = ::testing::TempDir() + "conversion_alpha.png";
+  TempFolderTree folder;
+  const std::string path = folder.Path("conversion_alpha.png");
   BaseBitmap* image = BaseBitmap::Alloc();
   ASSERT_EQ(image->Init(2, 1), IMAGERESULT_OK);
   ASSERT_NE(image->AddChannel(), nullptr);
@@ -276,7 +278,8 @@ TEST_F(StandardMaterialConversionTest, ANodeMaterialsHostShaderNodeTakesTheShade
 TEST_F(StandardMaterialConversionTest, ANodeMaterialsImageAlphaReadsTheAlphaChannelAlone) {
   NodeMaterialsPreferred preferred;
   // An image with an alpha channel, written for the test.
-  const std::string path = ::testing::TempDir() + "conversion_node_alpha.png";
+  TempFolderTree folder;
+  const std::string path = folder.Path("conversion_node_alpha.png");
   BaseBitmap* picture = BaseBitmap::Alloc();
   ASSERT_EQ(picture->Init(2, 1), IMAGERESULT_OK);
   ASSERT_NE(picture->AddChannel(), nullptr);
