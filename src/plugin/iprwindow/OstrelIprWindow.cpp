@@ -3,6 +3,7 @@
 #include "plugin/iprwindow/OstrelIprCommands.h"
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 
 #include "c4d_managerinfo.h"
@@ -79,6 +80,19 @@ bool IsGuideGadget(Int32 id) {
   return (id >= 1232 && id <= 1234) || (id >= 1236 && id <= 1238) || (id >= 1240 && id <= 1242) ||
          (id >= 1244 && id <= 1246) || (id >= 1248 && id <= 1252) || (id >= 1254 && id <= 1260) ||
          (id >= 1262 && id <= 1265) || (id >= 1267 && id <= 1269);
+}
+
+// Split weights in the host's group-weights form: the column count under 2000 and the
+// column weights from 2001 on, the row count under 3000 and the row weights from 3001 on.
+BaseContainer GroupWeights(std::initializer_list<Float> columns, std::initializer_list<Float> rows) {
+  BaseContainer weights;
+  Int32 id = 2000;
+  weights.SetInt32(id++, static_cast<Int32>(columns.size()));
+  for (Float weight : columns) weights.SetFloat(id++, weight);
+  id = 3000;
+  weights.SetInt32(id++, static_cast<Int32>(rows.size()));
+  for (Float weight : rows) weights.SetFloat(id++, weight);
+  return weights;
 }
 
 std::unique_ptr<OstrelIprWindow>& InstanceSlot() {
@@ -193,19 +207,16 @@ Bool OstrelIprWindow::CreateLayout() {
     sidebarPosition = settings->GetInt32(kSidebarPositionKey, 3);
   // Only a damaged settings container holds another position; the right side is the default.
   if (sidebarPosition < 0 || sidebarPosition > 3) sidebarPosition = 3;
-  for (Int32 p = 0; p < 4; ++p) {
-    // Every position gets its strip and panel; the ones not in use stay hidden.
-    if (p != sidebarPosition) continue;
-    LayoutFlushGroup(kFirstStripGroup + p);
-    if (p < 2)
-      BuildHorizontalSidebarTabs();
-    else
-      BuildVerticalSidebarTabs();
-    LayoutChanged(kFirstStripGroup + p);
-    LayoutFlushGroup(kFirstPanelGroup + p);
-    BuildSidebar();
-    LayoutChanged(kFirstPanelGroup + p);
-  }
+  // Only the position in use gets the strip and the panel; the groups of the others stay empty.
+  LayoutFlushGroup(kFirstStripGroup + sidebarPosition);
+  if (sidebarPosition < 2)
+    BuildHorizontalSidebarTabs();
+  else
+    BuildVerticalSidebarTabs();
+  LayoutChanged(kFirstStripGroup + sidebarPosition);
+  LayoutFlushGroup(kFirstPanelGroup + sidebarPosition);
+  BuildSidebar();
+  LayoutChanged(kFirstPanelGroup + sidebarPosition);
 
   BuildMenuBar();
   MenuFinished();
@@ -216,11 +227,7 @@ Bool OstrelIprWindow::CreateLayout() {
     if (BaseContainer* settings = GetPluginSettingsContainer(kWindowId))
       if (const BaseContainer* stored = settings->GetContainerInstance(kPostWeightsKey)) *weights1143 = *stored;
   }
-  if (weights1143->GetCount() == 0) {
-    weights1143->SetInt32(0, 2);  // two rows: the imager list over the attributes
-    weights1143->SetInt32(1, 200);
-    weights1143->SetInt32(2, -1);
-  }
+  if (weights1143->GetCount() == 0) *weights1143 = GroupWeights({100.0}, {30.0});
   GroupWeightsLoad(kPostPage, *weights1143);
 
   for (Int32 id : {kProgressArea, kFailedMarker, kWarningsButton, kWarningsCount, kErrorsButton, kErrorsCount})
@@ -236,14 +243,10 @@ Bool OstrelIprWindow::CreateLayout() {
   statusColors->SetVector(7, Vector(r / 255.0, g / 255.0, b / 255.0));
   HideElement(kColorSwatchHelper, true);
 
-  for (auto [id, weights] : {std::pair{kSplitGroupA, weights1201.get()}, std::pair{kSplitGroupB, weights1202.get()}}) {
-    if (weights->GetCount() == 0) {
-      weights->SetInt32(0, 2);
-      weights->SetInt32(1, -1);
-      weights->SetInt32(2, 240);
-    }
-    GroupWeightsLoad(id, *weights);
-  }
+  if (weights1201->GetCount() == 0) *weights1201 = GroupWeights({100.0}, {20.0, 60.0, 20.0});
+  if (weights1202->GetCount() == 0) *weights1202 = GroupWeights({20.0, 60.0, 20.0}, {100.0});
+  GroupWeightsLoad(kSplitGroupA, *weights1201);
+  GroupWeightsLoad(kSplitGroupB, *weights1202);
   Activate(kImageArea);
   return true;
 }
@@ -393,8 +396,9 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
   if (id == kDocumentChangeMessage && ipr->IsActive()) {
     BaseDocument* doc = IprDocument(ipr);
     BaseDraw* view = doc ? doc->GetActiveBaseDraw() : nullptr;
-    // Without a view that redraws the IPR, the scene hook would not apply the edits: ask it.
-    if (doc && !view) {
+    // Without an open view that redraws the IPR, the scene hook would not apply the edits:
+    // ask it.
+    if (doc && (!view || !view->IsViewOpen(doc))) {
       if (BaseSceneHook* hook = doc->FindSceneHook(kSceneHookId)) {
         BaseContainer request;
         request.SetInt32(1000, 1010);
@@ -461,10 +465,9 @@ Bool OstrelIprWindow::CoreMessage(Int32 id, const BaseContainer& msg) {
     RefreshAovSelector(ids && ids[0] == shown ? ids[1] : 0);
   } else if (id == kLightManagerId && value == 1067) {
     RefreshAovSelector(0);
-  } else if (id == kImagerObjectId && value == 1090) {
-    RefreshAovSelector(0);
-    LayoutChanged(kImageGroup);
-  } else if (id == kImagerObjectId && value == 1024) {
+  } else if (id == kImagerObjectId && (value == 1090 || value == 1024)) {
+    // An imager that changes what it applies to changes the AOV list and the Post page's rows.
+    if (value == 1090) RefreshAovSelector(0);
     if (sidebarShown && IsPostTabShown()) RebuildImagerList();
   }
   return GeDialog::CoreMessage(id, msg);

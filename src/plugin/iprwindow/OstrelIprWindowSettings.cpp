@@ -58,7 +58,7 @@ void OstrelIprWindow::RestoreToolbarValues() {
   SetFloat(1010, values.zoom, 0.0001, 16.0, 0.01);
   SetInt32(1007, values.aovId);
   SetInt32(1022, values.camera);
-  SetString(kViewTransformGadget, values.viewTransform);
+  SetViewTransform(values.viewTransform);
   SetInt32(1118, values.channel, 0, 9);
 }
 
@@ -197,5 +197,5 @@ void OstrelIprWindow::RestoreSettings() {
   // The view-transform migration rewrites the gadget only where it changed the value.
   String shown;
   GetString(kViewTransformGadget, shown);
-  if (!(shown == record.toolbar.viewTransform)) SetString(kViewTransformGadget, record.toolbar.viewTransform);
+  if (!(shown == record.toolbar.viewTransform)) SetViewTransform(record.toolbar.viewTransform);
 }

@@ -13,6 +13,7 @@
 
 #include "support/NodeSpaceModule.h"
 #include "plugin/render/IPRendererFixture.h"
+#include "c4d_basedraw.h"
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_bitmap.h"
@@ -165,6 +166,26 @@ TEST_F(IprEndToEndTest, BucketsReachTheAreaAndEditsReexportOnlyWhatChanged) {
   EXPECT_GT(Rgba(cx + 8, cy)[2], 2.0f * Rgba(cx + 8, cy)[0]);
   ipr->Stop(false);
   EXPECT_FALSE(OxRenderIsAnyActive());
+}
+
+// With no open view to redraw the IPR, the host's change message is what applies an edit: the
+// window asks the scene hook for it.
+TEST_F(IprEndToEndTest, AChangeMessageWithoutAnOpenViewAppliesTheEdit) {
+  ASSERT_NE(red, nullptr);
+  ipr->Start();
+  Settle();
+  Evaluate();
+  Settle();
+  const Int32 cx = kWidth / 2, cy = kHeight / 2;
+  ASSERT_GT(Rgba(cx, cy)[0], 2.0f * Rgba(cx, cy)[2]) << "the cube is red";
+  ASSERT_NE(doc->GetActiveBaseDraw(), nullptr);
+  ASSERT_FALSE(doc->GetActiveBaseDraw()->IsViewOpen(doc));
+
+  red->SetParameter(DescID(MATERIAL_COLOR_COLOR), GeData(Vector(0.1, 0.1, 0.8)), DESCFLAGS_SET_NONE);
+  window->CoreMessage(604, BaseContainer(604));
+  Settle();
+  EXPECT_GT(Rgba(cx, cy)[2], 2.0f * Rgba(cx, cy)[0]) << "the cube is blue";
+  ipr->Stop(false);
 }
 
 // Picking needs a live render: the ids in the "ID" buffer are those of the shapes the

@@ -35,6 +35,7 @@
 #include "support/PresetLibrary.h"
 #include "plugin/presets/OstrelAssetBrowserPresetManager.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxImagers.h"
 #include "support/RendererElements.h"
 
 namespace {
@@ -254,6 +255,44 @@ TEST_F(IprWindowTest, OldSettingsAreMigratedOnOpening) {
   window->SaveSettings();
   EXPECT_EQ(settings->GetInt32(1), kIprSettingsVersion);
   EXPECT_TRUE(settings->GetBool(1035));
+}
+
+TEST_F(IprWindowTest, TheColourSpaceListShowsTheStoredViewTransform) {
+  struct Case {
+    Int32 version;
+    const char* stored;
+    const char* shown;
+  };
+  for (const Case& c : {Case{kIprSettingsVersion, "ACES sRGB", "ACES sRGB"}, Case{1000150, "auto", "view_default"}}) {
+    settings->SetInt32(1, c.version);
+    settings->SetString(1041, String(c.stored));
+    Reopen();
+    auto* chooser = static_cast<iOstrelColorSpaceCustomGui*>(window->FindCustomGui(1041, kColorSpaceCustomGuiId));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->name, c.shown) << c.stored;
+    String view;
+    window->GetString(1041, view);
+    EXPECT_EQ(view.GetUtf8(), c.shown) << c.stored;
+  }
+}
+
+TEST_F(IprWindowTest, SplitGroupsStartWithTheirDefaultWeights) {
+  settings->SetBool(1059, true);  // the sidebar, with the Post page's split group
+  Open();
+  struct Case {
+    Int32 group;
+    std::vector<Float> columns, rows;
+  };
+  for (const Case& c : {Case{1143, {100.0}, {30.0}}, Case{1201, {100.0}, {20.0, 60.0, 20.0}},
+                        Case{1202, {20.0, 60.0, 20.0}, {100.0}}}) {
+    BaseContainer weights;
+    ASSERT_TRUE(window->GroupWeightsSave(c.group, weights)) << c.group;
+    std::vector<Float> columns, rows;
+    for (Int32 i = 0; i < weights.GetInt32(2000); ++i) columns.push_back(weights.GetFloat(2001 + i));
+    for (Int32 i = 0; i < weights.GetInt32(3000); ++i) rows.push_back(weights.GetFloat(3001 + i));
+    EXPECT_EQ(columns, c.columns) << c.group;
+    EXPECT_EQ(rows, c.rows) << c.group;
+  }
 }
 
 // ---- view operations and input -----------------------------------------------------------------
@@ -737,6 +776,23 @@ TEST_F(IprImagerListTest, KeysMoveTheSelectionAndRenameOpensTheEditorOnce) {
   static_cast<ImagerTreeItem*>(root->child)->applies = false;
   ImagerTreeViewFunctions::Get().GetColors(root.get(), window, root->child, &normal, &selected);
   EXPECT_EQ(normal.GetInt32(), COLOR_TEXT_DISABLED);
+}
+
+TEST_F(IprImagerListTest, AnImagersOutputOrSelectionEventRelistsThePostPage) {
+  // A change the chain check does not see (no name, id or switch changed) reaches the rows
+  // through the imager's events.
+  for (const Int32 value : {1090, 1024}) {
+    BaseContainer* settings = GetImagerSettings(IprImagerChain(doc)[0]);
+    const bool tonemap = settings->GetInt32(101) == static_cast<Int32>(ParamIdHash("imager_tonemap"));
+    const char* kind = tonemap ? "imager_exposure" : "imager_tonemap";
+    settings->SetInt32(101, ParamIdHash(kind));
+    BaseContainer event(1055723);
+    event.SetInt64(BFM_CORE_PAR1, value);
+    window->CoreMessage(1055723, event);
+    ASSERT_NE(window->imagerRoot, nullptr);
+    EXPECT_EQ(static_cast<ImagerTreeItem*>(window->imagerRoot->child)->label.GetUtf8(), std::string("a (") + kind + ")")
+        << value;
+  }
 }
 
 }  // namespace
