@@ -3,7 +3,10 @@
 # - precompiled headers for the host SDK's umbrella header, the core's header and the test
 #   framework (TAMRIK_PCH);
 # - the lld linker where it is installed (TAMRIK_LLD): each test program links the whole
-#   plug-in archive, which the default linker takes several times longer to read.
+#   plug-in archive, which the default linker takes several times longer to read;
+# - unity builds of the test programs (TAMRIK_UNITY_TESTS): their files share the same heavy
+#   headers, which a batch of eight parses once instead of eight times. A test file that keeps
+#   helpers of common names wraps them in a namespace named after the file.
 # They must not hide a missing include: the target header_check compiles every header alone.
 set(CMAKE_C_FLAGS_CHECK "-O0" CACHE STRING "C flags of the Check build type")
 set(CMAKE_CXX_FLAGS_CHECK "-O0" CACHE STRING "C++ flags of the Check build type")
@@ -31,5 +34,17 @@ endfunction()
 function(tamrik_test_build target)
   if(TAMRIK_PCH)
     target_precompile_headers(${target} REUSE_FROM test_framework_pch)
+  endif()
+endfunction()
+
+option(TAMRIK_UNITY_TESTS "Compile each test program's files in batches" ON)
+
+# Compiles a test program's files in batches of eight (when TAMRIK_UNITY_TESTS is on).
+function(tamrik_unity_tests target)
+  if(TAMRIK_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A fixture in a file's unnamed namespace is no longer in the compiler's main file once
+    # batched; each program is one set of batches, so no second definition can meet it.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()

@@ -12,6 +12,8 @@
 #include "c4d.h"
 #include "host_testing.h"
 
+namespace extension_client_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using namespace tamrik_lib;
@@ -183,3 +185,5 @@ TEST_F(Client, ConnectionRecordsBuildTheirFields) {
 }
 
 }  // namespace
+
+}  // namespace extension_client_test

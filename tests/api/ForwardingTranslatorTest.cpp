@@ -16,6 +16,8 @@
 #include "plugin/translators/factory/ThirdPartyTranslators.h"
 #include "support/TranslatorFixture.h"
 
+namespace forwarding_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using translator_fixture::TestTranslator;
@@ -278,3 +280,5 @@ TEST_F(Forwarding, LateRegistrationsWhileTheListIsRead) {
 }
 
 }  // namespace
+
+}  // namespace forwarding_translator_test

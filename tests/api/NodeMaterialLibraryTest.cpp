@@ -13,6 +13,8 @@
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "support/ShaderNodeNames.h"
 
+namespace node_material_library_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using namespace tamrik_lib;
@@ -54,7 +56,7 @@ TEST_F(NodeLibrary, ReadsBackWhatItBuiltAndListsNeitherEndNodeNorRootConnections
   ASSERT_EQ(shaders.GetCount(), 2);
   EXPECT_EQ(std::memcmp(shaders[0].bytes, surface.bytes, sizeof surface.bytes), 0);
   EXPECT_EQ(std::memcmp(shaders[1].bytes, map.bytes, sizeof map.bytes), 0);
-  const maxon::BaseArray<NodeConnection> connections = skin.GetConnections();
+  const maxon::BaseArray<tamrik_lib::NodeConnection> connections = skin.GetConnections();
   ASSERT_EQ(connections.GetCount(), 1);
   EXPECT_EQ(std::memcmp(connections[0].source.bytes, map.bytes, sizeof map.bytes), 0);
   EXPECT_EQ(connections[0].sourcePortId, maxon::Id("output"));
@@ -207,3 +209,5 @@ TEST_F(NodeLibrary, NodeCallsOnOtherMaterialsGiveEmptyResults) {
 }
 
 }  // namespace
+
+}  // namespace node_material_library_test

@@ -10,6 +10,8 @@
 #include "c4d.h"
 #include "support/RenderScript.h"
 
+namespace bake_texture_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -58,3 +60,5 @@ TEST(BakeTexture, ThePlaneIsBakedIntoItsTileAndTheOtherTileStaysEmpty) {
 }
 
 }  // namespace
+
+}  // namespace bake_texture_test

@@ -20,6 +20,8 @@
 #include "support/LinearPictures.h"
 #include "support/RenderScript.h"
 
+namespace core_rules_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -207,3 +209,5 @@ TEST_F(CoreRulesPicture, AVolumeFromAFileDimsWhatIsBehindIt) {
 }
 
 }  // namespace
+
+}  // namespace core_rules_picture_test

@@ -12,6 +12,8 @@
 #include "c4d.h"
 #include "support/RenderScript.h"
 
+namespace cube_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(CubePicture, ARelativeTeamRenderImageIsWrittenToTheCurrentFolder) {
 }
 
 }  // namespace
+
+}  // namespace cube_picture_test

@@ -14,6 +14,8 @@
 #include "c4d.h"
 #include "support/RenderScript.h"
 
+namespace document_elements_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -86,3 +88,5 @@ TEST(DocumentElements, AnImagerOnTheVideoPostsRendersAndIsKept) {
 }
 
 }  // namespace
+
+}  // namespace document_elements_picture_test

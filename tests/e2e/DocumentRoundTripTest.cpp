@@ -15,6 +15,8 @@
 #include "support/RenderScript.h"
 #include "support/TempFolderTree.h"
 
+namespace document_round_trip_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
@@ -172,3 +174,5 @@ TEST(DocumentRoundTrip, ValuesThatDoNotFitEndTheRunWithTheirLine) {
 }
 
 }  // namespace
+
+}  // namespace document_round_trip_test

@@ -10,6 +10,8 @@
 #include "c4d.h"
 #include "support/RenderScript.h"
 
+namespace example_documents_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,3 +47,5 @@ TEST(ExampleDocuments, SkyAndBackgroundMaskRenderWithoutErrors) {
 }
 
 }  // namespace
+
+}  // namespace example_documents_picture_test

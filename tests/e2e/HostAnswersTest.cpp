@@ -15,6 +15,8 @@
 #include "support/OutsideReaders.h"
 #include "support/RenderScript.h"
 
+namespace host_answers_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
@@ -161,3 +163,5 @@ TEST(HostAnswers, AnswersNamingWhatTheWindowDoesNotHaveFailTheRun) {
 }
 
 }  // namespace
+
+}  // namespace host_answers_test

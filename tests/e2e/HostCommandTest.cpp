@@ -11,6 +11,8 @@
 #include "c4d.h"
 #include "support/RenderScript.h"
 
+namespace host_command_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -69,3 +71,5 @@ TEST(HostCommand, AnUnknownCommandIsAnErrorAndNothingRenders) {
 }
 
 }  // namespace
+
+}  // namespace host_command_test

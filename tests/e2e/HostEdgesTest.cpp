@@ -13,6 +13,8 @@
 #include "support/RenderScript.h"
 #include "support/TempFolderTree.h"
 
+namespace host_edges_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -300,3 +302,5 @@ TEST(HostEdges, ValuesASaveLeavesOutAreNamed) {
 }
 
 }  // namespace
+
+}  // namespace host_edges_test

@@ -11,6 +11,8 @@
 #include "support/RenderScript.h"
 #include "support/TempFolderTree.h"
 
+namespace host_program_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -163,3 +165,5 @@ TEST(HostProgram, ARenderOfTheCubeIsQuiet) {
 }
 
 }  // namespace
+
+}  // namespace host_program_test

@@ -15,6 +15,8 @@
 #include "c4d.h"
 #include "support/RenderScript.h"
 
+namespace ipr_session_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -236,3 +238,5 @@ TEST(IprSession, ABadEditsFileFailsWithItsMessage) {
 }
 
 }  // namespace
+
+}  // namespace ipr_session_test

@@ -16,6 +16,8 @@
 #include "support/PictureFile.h"
 #include "support/RenderScript.h"
 
+namespace layer_node_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
@@ -112,3 +114,5 @@ TEST_F(LayerNodePicture, AConvertedStandardMaterialWithAMixedTextureLooksAsBefor
 }
 
 }  // namespace
+
+}  // namespace layer_node_picture_test

@@ -12,6 +12,8 @@
 
 #include "support/RenderScript.h"
 
+namespace legacy_imagers_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -65,3 +67,5 @@ TEST(LegacyImagers, AnOldDocumentsOverlayAndDenoiseMarksBecomeImagersOfTheRender
 }
 
 }  // namespace
+
+}  // namespace legacy_imagers_test

@@ -15,6 +15,8 @@
 #include "support/PictureFile.h"
 #include "support/RenderScript.h"
 
+namespace light_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
@@ -106,3 +108,5 @@ TEST_F(LightPicture, ALightMixerAfterAnExposureKeepsTheExposure) {
 }
 
 }  // namespace
+
+}  // namespace light_picture_test

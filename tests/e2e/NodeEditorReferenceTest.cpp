@@ -14,6 +14,8 @@
 #include "c4d.h"
 #include "support/RenderScript.h"
 
+namespace node_editor_reference_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
@@ -101,3 +103,5 @@ TEST(NodeEditorReference, TheSelectedSurfaceMovesIntoAReferencedMaterialAndRende
 }
 
 }  // namespace
+
+}  // namespace node_editor_reference_test

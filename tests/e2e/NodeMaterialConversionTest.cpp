@@ -12,6 +12,8 @@
 #include "c4d.h"
 #include "support/RenderScript.h"
 
+namespace node_material_conversion_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -87,3 +89,5 @@ TEST(NodeMaterialConversion, TheDisplacementOfAHostMaterialConvertsAndRenders) {
 }
 
 }  // namespace
+
+}  // namespace node_material_conversion_test

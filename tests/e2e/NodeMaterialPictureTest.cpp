@@ -13,6 +13,8 @@
 #include "support/PictureFile.h"
 #include "support/RenderScript.h"
 
+namespace node_material_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
@@ -73,3 +75,5 @@ TEST_F(NodeMaterialPicture, TwoNodesOfOneKindBothTakePart) {
 }
 
 }  // namespace
+
+}  // namespace node_material_picture_test

@@ -14,6 +14,8 @@
 #include "ox/ox.h"
 #include "support/RenderScript.h"
 
+namespace operator_graph_export_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -110,3 +112,5 @@ TEST(OperatorGraphExport, ASceneExportImportsBackAsAnOperatorGraph) {
 }
 
 }  // namespace
+
+}  // namespace operator_graph_export_test

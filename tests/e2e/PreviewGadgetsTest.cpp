@@ -24,6 +24,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace preview_gadgets_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 const std::string kSceneFolder = std::string(TAMRIK_PLUGIN_DIR) + "/res/previewscenes";
@@ -134,3 +136,5 @@ TEST_F(PreviewGadgets, TwoImagePreviewsOfOneFileLoadItOnceAndBothShowItAfterTheR
 }
 
 }  // namespace
+
+}  // namespace preview_gadgets_test

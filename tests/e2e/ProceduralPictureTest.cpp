@@ -13,6 +13,8 @@
 #include "ox/ox.h"
 #include "support/RenderScript.h"
 
+namespace procedural_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -156,3 +158,5 @@ TEST(ProceduralPicture, AUsdFileAnotherProgramWroteRendersWithoutComplaint) {
   }
   fs::remove_all(folder);
 }
+
+}  // namespace procedural_picture_test

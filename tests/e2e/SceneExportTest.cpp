@@ -29,6 +29,8 @@
 #include "support/LinearPictures.h"
 #include "support/RenderScript.h"
 
+namespace scene_export_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -501,3 +503,5 @@ TEST(MaterialExport, TheFourMaterialsLookValidatesGeneratesShadersAndReadsBackTo
 }
 
 }  // namespace
+
+}  // namespace scene_export_test

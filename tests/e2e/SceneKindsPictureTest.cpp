@@ -11,6 +11,8 @@
 #include "support/PictureFile.h"
 #include "support/RenderScript.h"
 
+namespace scene_kinds_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -87,3 +89,5 @@ TEST(SceneKindsPicture, AnUndrawableElementIsNamedAndTheRestRenders) {
 }
 
 }  // namespace
+
+}  // namespace scene_kinds_picture_test

@@ -24,6 +24,8 @@
 #include "support/LinearPictures.h"
 #include "support/RenderScript.h"
 
+namespace shading_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -310,3 +312,5 @@ TEST(ShadingPicture, TheDisplayViewIsTheConfigurationsViewTransform) {
 }
 
 }  // namespace
+
+}  // namespace shading_picture_test

@@ -16,6 +16,8 @@
 #include "c4d.h"
 #include "support/RenderScript.h"
 
+namespace sphere_aov_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -146,3 +148,5 @@ TEST(SphereAovPicture, AnAovBlackPerLightGroupIsNamedOnce) {
 }
 
 }  // namespace
+
+}  // namespace sphere_aov_picture_test

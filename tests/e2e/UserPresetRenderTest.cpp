@@ -17,6 +17,8 @@
 #include "support/PresetLibrary.h"
 #include "support/RenderScript.h"
 
+namespace user_preset_render_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -112,3 +114,5 @@ TEST(UserPresetRender, AUserDebugPresetChosenInTheRenderSettingsShadesTheCube) {
 }
 
 }  // namespace
+
+}  // namespace user_preset_render_test

@@ -8,6 +8,8 @@
 #include "ox/ox.h"
 #include "support/CoreQuadScene.h"
 
+namespace aov_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using testsupport::CapturedRender;
@@ -103,3 +105,5 @@ TEST_F(AovTest, AGroupNoLightNamesStaysBlackWithAWarning) {
 }
 
 }  // namespace
+
+}  // namespace aov_test

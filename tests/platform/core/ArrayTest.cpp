@@ -2,6 +2,8 @@
 
 #include "support/CoreFixture.h"
 
+namespace array_test {  // this file's helpers and tests, apart from its neighbours'
+
 using CoreArray = CoreTest;
 
 TEST_F(CoreArray, ElementOfKeyIsAtIndexPlusKeyTimesElements) {
@@ -132,3 +134,5 @@ TEST_F(CoreArray, ArraysOfArraysRefuseOtherValuesAndCycles) {
   OxArrayDestroy(lists);
   EXPECT_EQ(OxTestingLiveArrayCount(), before);
 }
+
+}  // namespace array_test

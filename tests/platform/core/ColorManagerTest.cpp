@@ -7,6 +7,8 @@
 #include "support/CoreFixture.h"
 #include "support/ScopedEnvironment.h"
 
+namespace color_manager_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 const std::string kSupportConfigs = std::string(TAMRIK_SOURCE_DIR) + "/tests/support/ocio/";
@@ -198,3 +200,5 @@ TEST_F(CoreColorManagerTest, ConvertsOnSeveralThreadsAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace color_manager_test

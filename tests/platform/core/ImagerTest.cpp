@@ -14,6 +14,8 @@
 #include "support/CoreQuadScene.h"
 #include "support/TempFolderTree.h"
 
+namespace imager_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using testsupport::CapturedRender;
@@ -222,3 +224,5 @@ TEST_F(ImagerTest, FileDriverWritesItsColourSpaceAsTheConfigurationSays) {
 }
 
 }  // namespace
+
+}  // namespace imager_test

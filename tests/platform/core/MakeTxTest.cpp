@@ -14,6 +14,8 @@
 #include "ox_testing_maketx.h"
 #include "support/TempFolderTree.h"
 
+namespace make_tx_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // A 2 × 2 8-bit RGB image that the image tool reads.
@@ -178,3 +180,5 @@ TEST(CoreTextures, CacheFlushRereadsChangedFiles) {
   ASSERT_TRUE(OxTextureGetResolution(path.c_str(), &width, &height));
   EXPECT_EQ(width, 3u);
 }
+
+}  // namespace make_tx_test

@@ -13,6 +13,8 @@
 #include "support/OutsideReaders.h"
 #include "support/RenderScript.h"
 
+namespace materialx_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -262,3 +264,5 @@ TEST_F(CoreMaterialx, FaultsGiveTheirCodes) {
 }
 
 }  // namespace
+
+}  // namespace materialx_test

@@ -7,6 +7,8 @@
 
 #include "support/CoreFixture.h"
 
+namespace message_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 struct Received {
@@ -110,3 +112,5 @@ TEST_F(CoreMessages, ParamValueMapsHoldTypedValues) {
   EXPECT_FALSE(OxParamValueMapGetInt(map, "absent", &i));
   OxParamValueMapDestroy(map);
 }
+
+}  // namespace message_test

@@ -5,6 +5,8 @@
 
 #include "support/CoreFixture.h"
 
+namespace node_methods_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 std::vector<std::string> g_calls;
@@ -84,3 +86,5 @@ TEST_F(CoreNodeMethods, DriverTypesNeedDriverMethods) {
   EXPECT_FALSE(OxNodeEntryInstall(OX_NODE_DRIVER, OX_TYPE_UNDEFINED, "broken", nullptr, &common_only, "1"));
   EXPECT_EQ(OxNodeEntryLookUp("broken"), nullptr);
 }
+
+}  // namespace node_methods_test

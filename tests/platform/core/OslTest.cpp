@@ -8,6 +8,8 @@
 
 #include "support/CoreFixture.h"
 
+namespace osl_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using CoreOsl = CoreTest;
@@ -135,3 +137,5 @@ TEST_F(CoreOsl, CodeSetOnACoreThreadAndReadBackFromAFile) {
 }
 
 }  // namespace
+
+}  // namespace osl_test

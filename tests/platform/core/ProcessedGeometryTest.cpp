@@ -9,6 +9,8 @@
 #include "support/CoreFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace processed_geometry_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 OtMatrix MatrixOf(const OtNode* node) { return OxArrayGetMtx(OxNodeGetArray(node, "matrix"), 0); }
@@ -88,3 +90,5 @@ TEST_F(ProcessedGeometryTest, AProceduralIsReplacedByTheShapesOfItsFileUnderItsM
 }
 
 }  // namespace
+
+}  // namespace processed_geometry_test

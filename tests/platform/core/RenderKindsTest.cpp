@@ -21,6 +21,8 @@
 #include "ox_testing.h"
 #include "support/TempFolderTree.h"
 
+namespace render_kinds_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr int kSize = 64;
@@ -887,3 +889,5 @@ TEST_F(RenderKindsTest, ProceduralsOfUsdTextFilesAreDrawnWhereTheyArePlaced) {
   EXPECT_EQ(Alpha(32, 32), 0.0f) << "nothing between them";
   EXPECT_EQ(Count("not drawn"), 0);
 }
+
+}  // namespace render_kinds_test

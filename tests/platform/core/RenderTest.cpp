@@ -27,6 +27,8 @@
 #include "support/CoreQuadScene.h"
 #include "support/TempFolderTree.h"
 
+namespace render_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // ---- A driver type installed through the method tables, recording what it is told ----
@@ -1024,3 +1026,5 @@ TEST_F(RenderTest, ScriptedRendersPlayTheirUpdatesAndStatuses) {
 }
 
 }  // namespace
+
+}  // namespace render_test

@@ -12,6 +12,8 @@
 #include "ox/ox.h"
 #include "support/CoreQuadScene.h"
 
+namespace shading_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using testsupport::CapturedRender;
@@ -267,3 +269,5 @@ TEST_F(ShadingTest, EveryValueEntryHasARuleOrItsWarning) {
 }
 
 }  // namespace
+
+}  // namespace shading_test

@@ -8,6 +8,8 @@
 #include "ox_testing_fonts.h"
 #include "support/TempFolderTree.h"
 
+namespace textures_and_fonts_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 std::vector<std::string> Strings(const OtArray* array) {
@@ -57,3 +59,5 @@ TEST(CoreFonts, FamiliesAndStylesInTheCoresOrder) {
   OxTestingResetFonts();
   EXPECT_FALSE(Strings(OxFontGetFamilies()).empty());
 }
+
+}  // namespace textures_and_fonts_test

@@ -8,6 +8,8 @@
 #include "c4d.h"
 #include "c4d_animation.h"
 
+namespace animation_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 const DescID kPositionX{DescLevel(ID_BASEOBJECT_REL_POSITION), DescLevel(VECTOR_X)};
@@ -90,3 +92,5 @@ TEST(Animation, TheAnimationPassMovesObjectsInDocumentsAndTheirCopies) {
 }
 
 }  // namespace
+
+}  // namespace animation_test

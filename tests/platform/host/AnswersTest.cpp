@@ -18,6 +18,8 @@
 #include "hostapp/host.h"
 #include "support/TempFolderTree.h"
 
+namespace answers_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using hostapp::AnswersPlayer;
@@ -300,3 +302,5 @@ TEST_F(AnswersPlay, WaitingDeliversEventsUntilTheWindowClosesOrTheTimeIsUp) {
 }
 
 }  // namespace
+
+}  // namespace answers_test

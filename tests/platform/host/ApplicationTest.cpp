@@ -12,6 +12,8 @@
 #include "hostapp/host.h"
 #include "support/TempFolderTree.h"
 
+namespace application_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class Application : public ::testing::Test {
@@ -240,3 +242,5 @@ TEST_F(Application, VersionFoldersAndArguments) {
 }
 
 }  // namespace
+
+}  // namespace application_test

@@ -17,6 +17,8 @@
 #include "host_testing_assets.h"
 #include "maxon/assets.h"
 
+namespace assets_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -240,3 +242,5 @@ TEST_F(Assets, BrokenFilesAreNamedAndChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace assets_test

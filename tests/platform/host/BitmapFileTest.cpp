@@ -10,6 +10,8 @@
 #include "c4d.h"
 #include "support/ProgramRun.h"
 
+namespace bitmap_file_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -95,3 +97,5 @@ TEST_F(BitmapFiles, LoadAndSaveFailuresAreReported) {
 }
 
 }  // namespace
+
+}  // namespace bitmap_file_test

@@ -5,6 +5,8 @@
 
 #include "c4d.h"
 
+namespace bitmap_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 struct BitmapDeleter {
@@ -155,3 +157,5 @@ TEST(MultipassBitmap, LayersAndFloatLines) {
 }
 
 }  // namespace
+
+}  // namespace bitmap_test

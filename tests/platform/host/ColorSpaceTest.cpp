@@ -11,6 +11,8 @@
 #include "c4d_colorspace.h"
 #include "support/TempFolderTree.h"
 
+namespace color_space_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 const std::string kShippedConfig = std::string(TAMRIK_SOURCE_DIR) + "/platform/core/ocio/config.ocio";
@@ -107,3 +109,5 @@ TEST(DocumentColorConverter, TheQuerySaysWhyThereIsNoConverter) {
 }
 
 }  // namespace
+
+}  // namespace color_space_test

@@ -3,6 +3,8 @@
 #include "c4d.h"
 #include "host_testing.h"
 
+namespace console_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 TEST(ApplicationOutput, FillsPlaceholdersInOrder) {
@@ -16,3 +18,5 @@ TEST(ApplicationOutput, FillsPlaceholdersInOrder) {
 }
 
 }  // namespace
+
+}  // namespace console_test

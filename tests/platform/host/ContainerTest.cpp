@@ -5,6 +5,8 @@
 
 #include "c4d.h"
 
+namespace container_test {  // this file's helpers and tests, apart from its neighbours'
+
 TEST(BaseContainer, KeepsOrderAndRepeatedIds) {
   BaseContainer bc(-1);
   bc.SetString(5, String("five"));
@@ -186,3 +188,5 @@ TEST(HyperFile, ContainersNestedWithoutEndAreRefused) {
   EXPECT_FALSE(hostile.ReadContainer(&read, true));
   EXPECT_EQ(hostile.GetError(), FILEERROR_WRONG_VALUE);
 }
+
+}  // namespace container_test

@@ -3,6 +3,8 @@
 #include "c4d.h"
 #include "host_testing.h"
 
+namespace deform_camera_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kLiftId = 1999201;
@@ -87,3 +89,5 @@ TEST(MaxonBaseArray, GrowsErasesAndCopies) {
 }
 
 }  // namespace
+
+}  // namespace deform_camera_test

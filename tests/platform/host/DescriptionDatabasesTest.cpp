@@ -11,6 +11,8 @@
 #include "maxon/datadescriptiondatabase.h"
 #include "support/TempFolderTree.h"
 
+namespace description_databases_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 namespace db = maxon::DataDescriptionDefinitionDatabaseInterface;
@@ -137,3 +139,5 @@ TEST(DescriptionDatabases, AFolderOfDescriptionFilesIsReadOnly) {
 }
 
 }  // namespace
+
+}  // namespace description_databases_test

@@ -9,6 +9,8 @@
 #include "c4d.h"
 #include "host_testing.h"
 
+namespace description_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -290,3 +292,5 @@ TEST(AssetUrls, ResolveModeGivesRegisteredLocalFiles) {
 }
 
 }  // namespace
+
+}  // namespace description_test

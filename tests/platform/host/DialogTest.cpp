@@ -12,6 +12,8 @@
 #include "hostapp/host.h"
 #include "support/TempFolderTree.h"
 
+namespace dialog_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // Records the slots the host calls.
@@ -230,3 +232,5 @@ TEST_F(DialogTest, SectionBarKeepsItsOpenState) {
 }
 
 }  // namespace
+
+}  // namespace dialog_test

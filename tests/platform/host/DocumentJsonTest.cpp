@@ -11,6 +11,8 @@
 #include "maxon/graph.h"
 #include "support/TempFolderTree.h"
 
+namespace document_json_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 struct DocumentDeleter {
@@ -436,3 +438,5 @@ TEST(DocumentJson, TheCubeExampleLoadsAndEvaluates) {
 }
 
 }  // namespace
+
+}  // namespace document_json_test

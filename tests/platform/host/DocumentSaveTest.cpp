@@ -16,6 +16,8 @@
 #include "host_testing_hair.h"
 #include "hostapp/document_json.h"
 
+namespace document_save_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 struct DocumentDeleter {
@@ -239,3 +241,5 @@ TEST(DocumentSave, AJsonSaveHoldsEverythingTheLoaderReadsAndLoadsBackEqual) {
 }
 
 }  // namespace
+
+}  // namespace document_save_test

@@ -6,6 +6,8 @@
 #include "c4d_managerinfo.h"
 #include "host_testing_dialogs.h"
 
+namespace edit_commands_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kWindow = 1999601;
@@ -72,3 +74,5 @@ TEST(EditCommands, TheEditMenuRunsTheCommandOfTheFocusedWindowOnly) {
 }
 
 }  // namespace
+
+}  // namespace edit_commands_test

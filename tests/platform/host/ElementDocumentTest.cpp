@@ -16,6 +16,8 @@
 #include "hostapp/element_document.h"
 #include "maxon/graph.h"
 
+namespace element_document_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kLevelledMaterial = 1999461;
@@ -244,3 +246,5 @@ TEST_F(ElementDocuments, BrokenGraphsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace element_document_test

@@ -3,6 +3,8 @@
 #include "c4d.h"
 #include "host_testing.h"
 
+namespace elements_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class Elements : public ::testing::Test {
@@ -278,3 +280,5 @@ TEST_F(Elements, ElementWriteReadThroughHyperFile) {
 }
 
 }  // namespace
+
+}  // namespace elements_test

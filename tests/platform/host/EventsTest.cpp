@@ -6,6 +6,8 @@
 #include "host_testing.h"
 #include "hostapp/host.h"
 
+namespace events_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 struct Delivery {
@@ -81,3 +83,5 @@ TEST(Commands, CallCommandRunsTheRegisteredCommand) {
 }
 
 }  // namespace
+
+}  // namespace events_test

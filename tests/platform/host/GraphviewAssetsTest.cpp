@@ -5,6 +5,8 @@
 #include "c4d.h"
 #include "host_testing.h"
 
+namespace graphview_assets_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kCountingOperator = 1999201;
@@ -173,3 +175,5 @@ TEST_F(GraphViewAndAssets, MaterialPreviewValuesAreCustomData) {
 }
 
 }  // namespace
+
+}  // namespace graphview_assets_test

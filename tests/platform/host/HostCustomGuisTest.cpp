@@ -13,6 +13,8 @@
 #include "host_testing_customguis.h"
 #include "host_testing_dialogs.h"
 
+namespace host_custom_guis_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // Keeps the action messages its gadgets report.
@@ -177,3 +179,5 @@ TEST_F(HostCustomGuisTest, LinkBoxValueFollowsItsElement) {
 }
 
 }  // namespace
+
+}  // namespace host_custom_guis_test

@@ -8,6 +8,8 @@
 #include "c4d.h"
 #include "ox/ox.h"
 
+namespace library_exports_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // The library that holds the function, opened again by its file name.
@@ -40,3 +42,5 @@ TEST(LibraryExports, ApiFunctionsResolveAndInnerFunctionsStayInside) {
 }
 
 }  // namespace
+
+}  // namespace library_exports_test

@@ -10,6 +10,8 @@
 #include "host_testing_colorconversion.h"
 #include "support/TempFolderTree.h"
 
+namespace material_color_conversion_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 const std::string kShippedConfig = std::string(TAMRIK_SOURCE_DIR) + "/platform/core/ocio/config.ocio";
@@ -86,3 +88,5 @@ TEST_F(MaterialColorConversionLib, NoContextWithoutAUsableConfigurationOrAKnownS
 }
 
 }  // namespace
+
+}  // namespace material_color_conversion_test

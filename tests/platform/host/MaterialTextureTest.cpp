@@ -8,6 +8,8 @@
 #include "host_testing.h"
 #include "hostapp/material_texture.h"
 
+namespace material_texture_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kPaintingMaterial = 1999131;
@@ -119,3 +121,5 @@ TEST_F(MaterialTexture, ADecliningOrStoppedRequestShowsTheDefaultTexture) {
 }
 
 }  // namespace
+
+}  // namespace material_texture_test

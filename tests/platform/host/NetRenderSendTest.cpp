@@ -8,6 +8,8 @@
 #include "c4d_netrender.h"
 #include "host_testing_netrender.h"
 
+namespace net_render_send_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class NetRenderSendTest : public ::testing::Test {
@@ -70,3 +72,5 @@ TEST_F(NetRenderSendTest, UndeliverableSendsLeaveTheReplyEmpty) {
 }
 
 }  // namespace
+
+}  // namespace net_render_send_test

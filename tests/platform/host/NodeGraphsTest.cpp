@@ -14,6 +14,8 @@
 #include "maxon/nodeslib.h"
 #include "maxon/nodespaces.h"
 
+namespace node_graphs_test {  // this file's helpers and tests, apart from its neighbours'
+
 using host_testing::NodeTemplate;
 using host_testing::NodeTemplatePort;
 namespace attr = maxon::graph_attributes;
@@ -363,3 +365,5 @@ TEST(ModuleInitializations, RunAfterTheirDependenciesAndAreFreedBeforeThem) {
 }
 
 }  // namespace
+
+}  // namespace node_graphs_test

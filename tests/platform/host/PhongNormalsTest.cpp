@@ -11,6 +11,8 @@
 
 #include "c4d.h"
 
+namespace phong_normals_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 struct MeshDeleter {
@@ -196,3 +198,5 @@ TEST(PhongNormals, NoPolygonsGiveNone) {
 }
 
 }  // namespace
+
+}  // namespace phong_normals_test

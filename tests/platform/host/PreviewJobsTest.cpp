@@ -13,6 +13,8 @@
 #include "host_testing_previews.h"
 #include "maxon/nodespaces.h"
 
+namespace preview_jobs_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 const maxon::Id kSpace("test.previewspace");
@@ -118,3 +120,5 @@ TEST_F(PreviewJobs, RunsThatCannotStartOrStopProgressing) {
 }
 
 }  // namespace
+
+}  // namespace preview_jobs_test

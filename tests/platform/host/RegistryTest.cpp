@@ -7,6 +7,8 @@
 #include "host_testing.h"
 #include "support/RendererVideoPost.h"
 
+namespace registry_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kTagId = 1999101;
@@ -437,3 +439,5 @@ TEST_F(Registry, ValuesOfADataTypeOutliveItsRegistration) {
 }
 
 }  // namespace
+
+}  // namespace registry_test

@@ -8,6 +8,8 @@
 #include "host_testing_registry.h"
 #include "hostapp/document_json.h"
 
+namespace render_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kRecorderId = 1060100;
@@ -97,3 +99,5 @@ TEST(RenderDocument, AFailureStopsTheSequenceAndPlainBitmapsGetThePixels) {
 }
 
 }  // namespace
+
+}  // namespace render_test

@@ -7,6 +7,8 @@
 #include "c4d.h"
 #include "host_testing.h"
 
+namespace resource_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -100,3 +102,5 @@ TEST(DescriptionResourceFormat, MalformedTextsAreRefusedWithTheLine) {
 }
 
 }  // namespace
+
+}  // namespace resource_test

@@ -7,6 +7,8 @@
 #include "c4d.h"
 #include "host_testing_app.h"
 
+namespace thread_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // Runs until asked to stop; counts its rounds.
@@ -118,3 +120,5 @@ TEST(JobRef, CopiesShareTheCancellation) {
 }
 
 }  // namespace
+
+}  // namespace thread_test

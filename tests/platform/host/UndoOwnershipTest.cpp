@@ -8,6 +8,8 @@
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
 
+namespace undo_ownership_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kCountedObject = 1999880;
@@ -50,3 +52,5 @@ TEST(UndoOwnershipTest, DeletedElementsAreFreedOnceWithTheDocument) {
   BaseDocument::Free(doc);
   EXPECT_EQ(freedObjects, 4);
 }
+
+}  // namespace undo_ownership_test

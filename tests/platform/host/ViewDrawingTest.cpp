@@ -3,6 +3,8 @@
 #include "c4d.h"
 #include "host_testing.h"
 
+namespace view_drawing_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kSliderId = 1999301;
@@ -117,3 +119,5 @@ TEST_F(ViewDrawing, DrawPassAndHandleDragReachThePlugin) {
 }
 
 }  // namespace
+
+}  // namespace view_drawing_test

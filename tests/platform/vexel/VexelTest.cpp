@@ -13,6 +13,8 @@
 #include "support/ProgramRun.h"
 #include "support/TempFolderTree.h"
 
+namespace vexel_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace OIIO = OIIO_NAMESPACE;
 
 namespace {
@@ -160,3 +162,5 @@ TEST(VexelTool, BadInputsSayWhyAndFail) {
 }
 
 }  // namespace
+
+}  // namespace vexel_test

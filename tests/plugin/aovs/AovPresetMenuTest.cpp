@@ -18,6 +18,8 @@
 #include "support/PresetLibrary.h"
 #include "support/StartedPluginFixture.h"
 
+namespace aov_preset_menu_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // Gadgets of the text-input dialog that asks for the preset's name.
@@ -162,3 +164,5 @@ TEST_F(AovPresetMenu, SavingSeveralDriversMergesTheirAovsUnderTheFirst) {
 }
 
 }  // namespace
+
+}  // namespace aov_preset_menu_test

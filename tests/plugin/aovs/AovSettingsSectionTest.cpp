@@ -17,6 +17,8 @@
 #include "plugin/util/values/HashName.h"
 #include "support/StartedPluginFixture.h"
 
+namespace aov_settings_section_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 Int32 GroupId(const char* name) { return static_cast<Int32>(HashName(name)); }
@@ -118,3 +120,5 @@ TEST_F(AovSettingsSection, TheAovsLightGroupsParameterShowsTheLightGroupsGui) {
 }
 
 }  // namespace
+
+}  // namespace aov_settings_section_test

@@ -9,6 +9,8 @@
 #include "plugin/aovs/LightManagerFixture.h"
 #include "plugin/util/documents/ObjectSubContainer.h"
 
+namespace light_attributes_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 Int32 Id(const char* text) { return ParamIdHash(text); }
@@ -148,3 +150,5 @@ TEST_F(LightManagerTest, ColourSourceChoicesFollowTheKindOfLight) {
 }
 
 }  // namespace
+
+}  // namespace light_attributes_test

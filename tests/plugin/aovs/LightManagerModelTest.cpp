@@ -12,6 +12,8 @@
 #include "plugin/aovs/LightManagerFixture.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 
+namespace light_manager_model_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kModeEntry = 1002;
@@ -341,3 +343,5 @@ TEST_F(LightManagerTest, SkiesLightingTheDefaultGroupOnlyAreDimmed) {
 }
 
 }  // namespace
+
+}  // namespace light_manager_model_test

@@ -12,6 +12,8 @@
 #include "plugin/aovs/LightManagerFixture.h"
 #include "support/RenderScript.h"
 
+namespace light_manager_render_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // The centre pixel of the cube example, rendered small.
@@ -60,3 +62,5 @@ TEST_F(LightManagerTest, SoloingAGroupRendersWithThatGroupsLightsOnly) {
 }
 
 }  // namespace
+
+}  // namespace light_manager_render_test

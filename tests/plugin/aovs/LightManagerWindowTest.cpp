@@ -4,6 +4,8 @@
 
 #include "plugin/aovs/LightManagerFixture.h"
 
+namespace light_manager_window_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 Int32 GridId(Int32 row, Int32 column) { return 1000 + 20 * row + column; }
@@ -131,3 +133,5 @@ TEST_F(LightManagerTest, GAddsAGroupAndAltGMovesTheSelectedLightsIntoANewOne) {
 }
 
 }  // namespace
+
+}  // namespace light_manager_window_test

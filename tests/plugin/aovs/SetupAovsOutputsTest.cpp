@@ -20,6 +20,8 @@
 #include "support/RenderScript.h"
 #include "support/StartedPluginFixture.h"
 
+namespace setup_aovs_outputs_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class SetupAovsOutputs : public StartedPluginTest {
@@ -99,3 +101,5 @@ TEST_F(SetupAovsOutputs, AnExrDriverWithADraggedAovIsListedInTheOutputs) {
 }
 
 }  // namespace
+
+}  // namespace setup_aovs_outputs_test

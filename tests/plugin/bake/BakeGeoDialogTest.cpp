@@ -20,6 +20,8 @@
 #include "support/TempFolderTree.h"
 #include "ObjCounts.h"
 
+namespace bake_geo_dialog_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -153,3 +155,5 @@ TEST_F(BakeGeoWindow, TheUtilitiesMenuOpensBothBakeWindows) {
 }
 
 }  // namespace
+
+}  // namespace bake_geo_dialog_test

@@ -33,6 +33,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace bake_texture_dialog_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -393,3 +395,5 @@ TEST(BakeProgress, TheLineNamesFrameObjectAndTile) {
 }
 
 }  // namespace
+
+}  // namespace bake_texture_dialog_test

@@ -18,6 +18,8 @@
 #include "support/TempFolderTree.h"
 #include "ObjCounts.h"
 
+namespace obj_exporter_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class ObjExport : public StartedPluginTest {
@@ -66,3 +68,5 @@ TEST_F(ObjExport, RunsThatCannotWriteFail) {
 }
 
 }  // namespace
+
+}  // namespace obj_exporter_test

@@ -6,6 +6,8 @@
 #include "c4d.h"
 #include "plugin/bake/TextureBakeSettings.h"
 
+namespace texture_bake_settings_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 TEST(ParseUdimList, PairsAndNumbersGiveTilesOrderedByUThenV) {
@@ -40,3 +42,5 @@ TEST(ParseUdimList, TileOrderAndNumbers) {
 }
 
 }  // namespace
+
+}  // namespace texture_bake_settings_test

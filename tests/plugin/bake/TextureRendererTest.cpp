@@ -27,6 +27,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace texture_renderer_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -367,3 +369,5 @@ TEST_F(TextureBake, TheCommandLineBakeNeedsAScene) {
 }
 
 }  // namespace
+
+}  // namespace texture_renderer_test

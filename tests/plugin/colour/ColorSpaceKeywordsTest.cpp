@@ -8,6 +8,8 @@
 #include "plugin/util/values/HostConversions.h"
 #include "support/TempFolderTree.h"
 
+namespace color_space_keywords_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using ColorSpaceKeywordsTest = ColorManagerTest;
@@ -142,3 +144,5 @@ TEST_F(ColorSpaceKeywordsTest, LegacyNamesAreUpgraded) {
 }
 
 }  // namespace
+
+}  // namespace color_space_keywords_test

@@ -13,6 +13,8 @@
 #include "plugin/util/core/RendererFolders.h"
 #include "support/ColorManagerFixture.h"
 
+namespace color_transforms_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // A manager whose role names are chosen by the test.
@@ -269,3 +271,5 @@ TEST_F(ColorTransformsTest, CustomKindFromTwoThreadsInAFreshProcess) {
 }
 
 }  // namespace
+
+}  // namespace color_transforms_test

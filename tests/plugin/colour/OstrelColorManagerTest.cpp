@@ -13,6 +13,8 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolderTree.h"
 
+namespace ostrel_color_manager_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -293,3 +295,5 @@ TEST_F(ColorManagerTest, ReadersKeepTheirTablesWhileAnotherThreadRebuilds) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_color_manager_test

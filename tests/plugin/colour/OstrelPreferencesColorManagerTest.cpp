@@ -9,6 +9,8 @@
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "support/ScopedEnvironment.h"
 
+namespace ostrel_preferences_color_manager_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class PreferencesColorManagerTest : public ColorManagerTest {
@@ -171,3 +173,5 @@ TEST_F(PreferencesColorManagerTest, QueriesAndInvalidationsFromSeveralThreads) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_preferences_color_manager_test

@@ -29,6 +29,8 @@
 #include "plugin/registry/LightGroupTable.h"
 #include "plugin/util/values/HashName.h"
 
+namespace attribute_view_gadgets_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kDescribedObject = 1990177;  // a test element naming the GUIs in its description
@@ -326,3 +328,5 @@ TEST_F(AttributeViewGadgetsTest, TheChooserSendsItsNameAgainWhenTheColourConfigu
 }
 
 }  // namespace
+
+}  // namespace attribute_view_gadgets_test

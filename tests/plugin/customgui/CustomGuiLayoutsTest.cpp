@@ -21,6 +21,8 @@
 #include "plugin/customgui/OstrelVColorCustomGui.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
 
+namespace custom_gui_layouts_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // The dialog that holds the gadgets: records every action they report.
@@ -384,3 +386,5 @@ TEST_F(CustomGuiLayoutsTest, PresetPopupsShowTheValueFieldOfTheirTypeAndApplyPre
 }
 
 }  // namespace
+
+}  // namespace custom_gui_layouts_test

@@ -15,6 +15,8 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "support/StartedPluginFixture.h"
 
+namespace entry_description_gadgets_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kEntryElement = 1990179;  // a test element described by the entry below
@@ -104,3 +106,5 @@ TEST_F(EntryDescriptionGadgetsTest, AChangeInTheGadgetReachesTheElement) {
 }
 
 }  // namespace
+
+}  // namespace entry_description_gadgets_test

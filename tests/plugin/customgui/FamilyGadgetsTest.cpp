@@ -16,6 +16,8 @@
 #include "plugin/util/values/HashName.h"
 #include "support/RegistryFixture.h"
 
+namespace family_gadgets_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kDescribedObject = 1990176;  // a test element naming the GUIs in its description
@@ -178,3 +180,5 @@ TEST_F(FamilyGadgetsTest, TheAttributeViewShowsThePluginsGadgets) {
 }
 
 }  // namespace
+
+}  // namespace family_gadgets_test

@@ -22,6 +22,8 @@
 #include "plugin/entry/CustomGuiRegistrations.h"
 #include "support/TempFolderTree.h"
 
+namespace img_preview_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kGadget = 1200;
@@ -322,3 +324,5 @@ TEST_F(ImgPreviewTest, TheGadgetAnswersTheTooltipSwallowsTheRightButtonAndKeepsI
 }
 
 }  // namespace
+
+}  // namespace img_preview_test

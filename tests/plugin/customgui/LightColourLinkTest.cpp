@@ -27,6 +27,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace light_colour_link_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // The started plug-in with the cube example as the active document; the core's render is
@@ -156,3 +158,5 @@ TEST_F(LightColourLinkTest, AQuadLightsColourLinkedToATextureReachesTheRender) {
 }
 
 }  // namespace
+
+}  // namespace light_colour_link_test

@@ -35,6 +35,8 @@
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TempFolderTree.h"
 
+namespace mat_preview_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kFirstGadget = 1300;
@@ -462,3 +464,5 @@ TEST_F(MatPreviewWindowTest, OpenWindowFromAGadgetShowsItsMaterialAt300By300) {
 }
 
 }  // namespace
+
+}  // namespace mat_preview_test

@@ -13,6 +13,8 @@
 #include "plugin/customgui/conversion/OstrelNodeDataTypes.h"
 #include "plugin/customgui/conversion/OstrelCustomGuiConversion.h"
 
+namespace node_data_types_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 int ConsoleCount(const std::string& text) {
@@ -136,3 +138,5 @@ TEST_F(NodeDataTypesTest, AClosureStoresNothingAndIsNeverOrdered) {
 }
 
 }  // namespace
+
+}  // namespace node_data_types_test

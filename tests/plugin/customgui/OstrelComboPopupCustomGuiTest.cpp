@@ -11,6 +11,8 @@
 #include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/customgui/OstrelComboPopupCustomGui.h"
 
+namespace ostrel_combo_popup_custom_gui_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kCombo = 1007;
@@ -151,3 +153,5 @@ TEST_F(ComboPopupTest, HostValueMessagesAreSilentAndOtherTypesChangeNothing) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_combo_popup_custom_gui_test

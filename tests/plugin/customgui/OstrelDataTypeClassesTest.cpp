@@ -23,6 +23,8 @@
 #include "plugin/datatypes/OstrelVColorDataTypeClass.h"
 #include "support/TempFolderTree.h"
 
+namespace ostrel_data_type_classes_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class DataTypeClassesTest : public ::testing::Test {
@@ -336,3 +338,5 @@ TEST_F(DataTypeClassesTest, APixelFilterValueIsReachedThroughItsSubParameters) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_data_type_classes_test

@@ -14,6 +14,8 @@
 #include "plugin/entry/CustomGuiRegistrations.h"
 #include "plugin/util/values/HashName.h"
 
+namespace save_path_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // Render settings: a frame range (frames at 1 fps), range mode, naming scheme, paths, stereo.
@@ -228,3 +230,5 @@ TEST_F(SavePathGadgetTest, TheFileSelectorSetsThePathAndACancelKeepsIt) {
 }
 
 }  // namespace
+
+}  // namespace save_path_test

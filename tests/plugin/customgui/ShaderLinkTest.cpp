@@ -35,6 +35,8 @@
 #include "support/FloatExrImage.h"
 #include "support/TempFolderTree.h"
 
+namespace shader_link_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 Int32 Id(const std::string& name) { return static_cast<Int32>(HashName(name.c_str())); }
@@ -580,3 +582,5 @@ TEST_F(ShaderLinkTest, AnotherShownElementBringsItsOwnStateAndOnlyItsValueIsWrit
 }
 
 }  // namespace
+
+}  // namespace shader_link_test

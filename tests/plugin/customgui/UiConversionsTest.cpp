@@ -15,6 +15,8 @@
 #include "plugin/util/values/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 
+namespace ui_conversions_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 const maxon::Id kIdentifier("net.maxon.description.base.identifier");
@@ -388,3 +390,5 @@ TEST_F(UiConversionsTest, APresetPopupPortConvertsBothWays) {
 }
 
 }  // namespace
+
+}  // namespace ui_conversions_test

@@ -11,6 +11,8 @@
 #include "plugin/datatypes/OstrelSavePathData.h"
 #include "plugin/datatypes/OstrelVColorData.h"
 
+namespace custom_data_storage_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class CustomDataStorageTest : public ::testing::Test {
@@ -115,3 +117,5 @@ TEST_F(CustomDataStorageTest, AShortFileLeavesTheValueAndFails) {
 }
 
 }  // namespace
+
+}  // namespace custom_data_storage_test

@@ -9,6 +9,8 @@
 #include "plugin/dialog/DenoiseJob.h"
 #include "support/TempFolderTree.h"
 
+namespace denoise_job_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 DenoiseJob Job(const char* input, const char* output, Int32 mode, Int32 first, Int32 last, Int32 temporal = 0) {
@@ -95,3 +97,5 @@ TEST_F(DenoiseJobTest, OutputFolderAndViewerName) {
 }
 
 }  // namespace
+
+}  // namespace denoise_job_test

@@ -16,6 +16,8 @@
 #include "support/ColorManagerFixture.h"
 #include "support/RenderScript.h"
 
+namespace denoise_rendered_frames_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 using namespace testsupport;
 
@@ -80,3 +82,5 @@ TEST_F(DenoiseRenderedFramesTest, TheDenoiseButtonDenoisesTheRenderedFrames) {
 }
 
 }  // namespace
+
+}  // namespace denoise_rendered_frames_test

@@ -17,6 +17,8 @@
 #include "plugin/dialog/OstrelDenoiserDialog.h"
 #include "support/TempFolderTree.h"
 
+namespace denoiser_dialog_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 bool g_destroyed = false;
@@ -243,3 +245,5 @@ TEST_F(DenoiserDialogTest, EventsOfAnotherDialogAreNotHandled) {
 }
 
 }  // namespace
+
+}  // namespace denoiser_dialog_test

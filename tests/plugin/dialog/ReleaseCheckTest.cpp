@@ -25,6 +25,8 @@
 #include "support/ReleaseServer.h"
 #include "support/ScopedEnvironment.h"
 
+namespace release_check_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr int kTimeoutSeconds = 2;
@@ -203,3 +205,5 @@ TEST_F(ReleaseCheckTest, AboutDialogShowsVersionsAndTheCheck) {
 }
 
 }  // namespace
+
+}  // namespace release_check_test

@@ -17,6 +17,8 @@
 #include "plugin/dialog/OstrelTextInputDialog.h"
 #include "plugin/util/core/RendererSession.h"
 
+namespace small_dialogs_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class CountingDialog : public AbstractDialog {
@@ -264,3 +266,5 @@ TEST_F(SmallDialogsTest, ColorSpaceChooserMenuAndValues) {
 }
 
 }  // namespace
+
+}  // namespace small_dialogs_test

@@ -9,6 +9,8 @@
 #include "plugin/dialog/OstrelTreeViewFunctions.h"
 #include "plugin/util/values/TreeItem.h"
 
+namespace tree_view_functions_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // A view as the plug-in's views derive it: its gadget comes from the owner's user data.
@@ -149,3 +151,5 @@ TEST_F(TreeViewFunctionsTest, RenameOpensTheEditorOnTheCurrentRow) {
 }
 
 }  // namespace
+
+}  // namespace tree_view_functions_test

@@ -10,6 +10,8 @@
 #include "host_testing.h"
 #include "plugin/entry/CommandLine.h"
 
+namespace command_line_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // Owns byte and UTF-16 copies of an argument list in the host's record layout.
@@ -210,3 +212,5 @@ TEST(CommandLineOverridesTest, ReadsTheHostArgumentsWithQuotesRemovedAndPrintsTh
 }
 
 }  // namespace
+
+}  // namespace command_line_test

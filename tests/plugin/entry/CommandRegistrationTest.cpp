@@ -11,6 +11,8 @@
 #include "plugin/commands/OstrelMaterialBrowserCommand.h"
 #include "support/StartedPluginFixture.h"
 
+namespace command_registration_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using CommandRegistration = StartedPluginTest;
@@ -103,3 +105,5 @@ TEST_F(CommandRegistration, DriverAndLightCommandsComeBeforeTheirObjects) {
 }
 
 }  // namespace
+
+}  // namespace command_registration_test

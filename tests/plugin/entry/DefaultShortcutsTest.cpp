@@ -8,6 +8,8 @@
 #include "host_testing.h"
 #include "plugin/entry/DefaultShortcuts.h"
 
+namespace default_shortcuts_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 W = 'W';
@@ -119,3 +121,5 @@ TEST_F(DefaultShortcuts, OldSequencesAreHandedOverOrRemoved) {
 }
 
 }  // namespace
+
+}  // namespace default_shortcuts_test

@@ -18,6 +18,8 @@
 #include "plugin/util/values/PluginIds.h"
 #include "support/StartedPluginFixture.h"
 
+namespace document_commands_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 Int32 Hash(const char* name) { return static_cast<Int32>(HashName(name)); }
@@ -221,3 +223,5 @@ TEST_F(DocumentCommands, UtilitiesAndHelpRunWhatTheirEntriesName) {
 }
 
 }  // namespace
+
+}  // namespace document_commands_test

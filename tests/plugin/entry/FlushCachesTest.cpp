@@ -13,6 +13,8 @@
 #include "plugin/util/files/PluginFolders.h"
 #include "support/TempFolderTree.h"
 
+namespace flush_caches_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class FlushCachesTest : public testing::Test {
@@ -97,3 +99,5 @@ TEST_F(FlushCachesTest, LinkedCacheFoldersAreNotFollowed) {
 }
 
 }  // namespace
+
+}  // namespace flush_caches_test

@@ -16,6 +16,8 @@
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
 
+namespace material_convert_command_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class MaterialConvertCommandTest : public translator_fixture::TranslatorTest {
@@ -137,3 +139,5 @@ TEST_F(MaterialConvertCommandTest, AShadersCommandMakesAMaterialOfThatShader) {
 }
 
 }  // namespace
+
+}  // namespace material_convert_command_test

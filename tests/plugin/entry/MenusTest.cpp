@@ -17,6 +17,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace menus_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // Shaders that ask for commands: levels from their menu paths, an id two shaders share (each
@@ -245,3 +247,5 @@ TEST_F(Menus, ShaderCommandsOfAReloadFormTheMaterialManagerTree) {
 }
 
 }  // namespace
+
+}  // namespace menus_test

@@ -34,6 +34,8 @@
 #include "plugin/shader/preview/OstrelShaderPreviewProvider.h"
 #include "support/StartedPluginFixture.h"
 
+namespace node_material_start_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kRendererVideoPostId = 1029988;
@@ -336,3 +338,4 @@ TEST_F(NodeMaterialStart, TheDeferredPreviewUpdateTouchesTheMaterial) {
 
 }  // namespace
 
+}  // namespace node_material_start_test

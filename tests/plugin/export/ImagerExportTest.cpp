@@ -23,6 +23,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace imager_export_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -234,3 +236,5 @@ TEST_F(ImagerExport, TheCommandsWorkThroughTheirRequestContainers) {
 }
 
 }  // namespace
+
+}  // namespace imager_export_test

@@ -19,6 +19,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace material_export_dialog_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -161,3 +163,5 @@ TEST_F(MaterialExportWindow, AFailedExportPointsToTheConsole) {
 }
 
 }  // namespace
+
+}  // namespace material_export_dialog_test

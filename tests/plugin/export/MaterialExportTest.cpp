@@ -23,6 +23,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace material_export_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -260,3 +262,5 @@ TEST_F(MaterialExport, TheCommandLineLoadsTheSceneAndExports) {
 }
 
 }  // namespace
+
+}  // namespace material_export_test

@@ -23,6 +23,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace material_import_test {  // this file's helpers and tests, apart from its neighbours'
+
 using Net = OstrelShaderNetwork;
 
 namespace {
@@ -202,3 +204,5 @@ TEST_F(MaterialImportTest, TheCommandImportsWhatItIsAskedAndBoxesItsFailures) {
 }
 
 }  // namespace
+
+}  // namespace material_import_test

@@ -18,6 +18,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace replace_with_procedurals_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // "name(child child)" for every object of a level, in order.
@@ -135,3 +137,5 @@ TEST_F(ReplaceWithProcedurals, ObjectsGoneSinceTheExportAreSkipped) {
 }
 
 }  // namespace
+
+}  // namespace replace_with_procedurals_test

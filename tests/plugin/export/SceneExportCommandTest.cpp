@@ -20,6 +20,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace scene_export_command_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -181,3 +183,5 @@ TEST_F(SceneExportRun, TheCommandIsRegisteredForScriptsOnly) {
 }
 
 }  // namespace
+
+}  // namespace scene_export_command_test

@@ -32,6 +32,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace scene_export_dialog_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -320,3 +322,5 @@ TEST_F(SceneExportWindow, ProceduralsReplaceTheExportedObjectsOnlyInTheDocumentT
 }
 
 }  // namespace
+
+}  // namespace scene_export_dialog_test

@@ -25,6 +25,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace scene_exporter_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -328,3 +330,5 @@ TEST_F(SceneExport, StopResetsTheOptionsToTheirDefaults) {
 }
 
 }  // namespace
+
+}  // namespace scene_exporter_test

@@ -10,6 +10,8 @@
 #include "plugin/export/ShaderLinkAdapters.h"
 #include "support/CoreFixture.h"
 
+namespace shader_link_adapters_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class ShaderLinkAdaptersTest : public CoreTest {
@@ -162,3 +164,5 @@ TEST_F(ShaderLinkAdaptersTest, TheOutputPassSplitsAComponentOfASourceOnce) {
 }
 
 }  // namespace
+
+}  // namespace shader_link_adapters_test

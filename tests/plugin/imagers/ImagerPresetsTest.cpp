@@ -21,6 +21,8 @@
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/util/values/HostConversions.h"
 
+namespace imager_presets_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -253,3 +255,5 @@ TEST_F(ImagerPresetsTest, ASingleImagerPresetKeepsTheSelectionSettings) {
 }
 
 }  // namespace
+
+}  // namespace imager_presets_test

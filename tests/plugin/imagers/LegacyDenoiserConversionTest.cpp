@@ -15,6 +15,8 @@
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/util/values/HostConversions.h"
 
+namespace legacy_denoiser_conversion_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -157,3 +159,5 @@ TEST_F(LegacyDenoiserConversionTest, WithoutRenderSettingsTheMarksStay) {
 }
 
 }  // namespace
+
+}  // namespace legacy_denoiser_conversion_test

@@ -17,6 +17,8 @@
 #include "plugin/util/core/OxSceneFiles.h"
 #include "plugin/util/files/PluginFolders.h"
 
+namespace legacy_text_overlay_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -151,3 +153,5 @@ TEST_F(LegacyTextOverlayTest, AnEnabledDocumentOverlayBecomesAnOverlayImagerAppe
 }
 
 }  // namespace
+
+}  // namespace legacy_text_overlay_test

@@ -16,6 +16,8 @@
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/util/values/HostConversions.h"
 
+namespace light_group_layers_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -212,3 +214,5 @@ TEST_F(LightGroupLayersTest, TheDescriptionShowsOneRowPerLayerOrTheNoticeWithout
 }
 
 }  // namespace
+
+}  // namespace light_group_layers_test

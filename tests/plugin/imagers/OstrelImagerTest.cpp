@@ -23,6 +23,8 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/NodeUniqueId.h"
 
+namespace ostrel_imager_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -396,3 +398,5 @@ TEST_F(OstrelImagerTest, EachKindDescribesItsHostSideItemsWithItsParameters) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_imager_test

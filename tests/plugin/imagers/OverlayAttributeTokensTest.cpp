@@ -14,6 +14,8 @@
 #include "plugin/translators/scene/OverlayTokens.h"
 #include "plugin/util/values/HostConversions.h"
 
+namespace overlay_attribute_tokens_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -157,3 +159,5 @@ TEST_F(OverlayAttributeTokensTest, RenderSettingsAndCameraTokens) {
 }
 
 }  // namespace
+
+}  // namespace overlay_attribute_tokens_test

@@ -9,6 +9,8 @@
 #include "plugin/translators/scene/OverlayTokens.h"
 #include "plugin/util/values/HostConversions.h"
 
+namespace overlay_tokens_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -95,3 +97,5 @@ TEST_F(OverlayTokensTest, TheMenuListsTwentyNineTokensAroundOneSeparator) {
 }
 
 }  // namespace
+
+}  // namespace overlay_tokens_test

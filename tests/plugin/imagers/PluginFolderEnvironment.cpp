@@ -6,6 +6,8 @@
 #include "c4d.h"
 #include "host_testing.h"
 
+namespace plugin_folder_environment {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class PluginFolderEnvironment : public ::testing::Environment {
@@ -19,3 +21,5 @@ public:
 const ::testing::Environment* const kPluginFolder = ::testing::AddGlobalTestEnvironment(new PluginFolderEnvironment);
 
 }  // namespace
+
+}  // namespace plugin_folder_environment

@@ -18,6 +18,8 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/values/HostConversions.h"
 
+namespace tonemap_lut_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -216,3 +218,5 @@ TEST_F(TonemapLutTest, MakingFilesLocalResolvesALutAssetUrl) {
 }
 
 }  // namespace
+
+}  // namespace tonemap_lut_test

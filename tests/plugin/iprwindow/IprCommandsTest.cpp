@@ -8,6 +8,8 @@
 #include "plugin/render/IPRenderer.h"
 #include "support/StartedPluginFixture.h"
 
+namespace ipr_commands_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class IprCommandsTest : public StartedPluginTest {
@@ -50,3 +52,5 @@ TEST_F(IprCommandsTest, WithTheWindowClosedOnlyStartStopDoesSomethingItOpensTheW
 }
 
 }  // namespace
+
+}  // namespace ipr_commands_test

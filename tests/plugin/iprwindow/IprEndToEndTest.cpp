@@ -32,6 +32,8 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/core/RendererSession.h"
 
+namespace ipr_end_to_end_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kWidth = 64;
@@ -341,3 +343,5 @@ TEST_F(IprEndToEndTest, ADisplayTransformOutsideARenderReconvertsTheLastPicture)
 }
 
 }  // namespace
+
+}  // namespace ipr_end_to_end_test

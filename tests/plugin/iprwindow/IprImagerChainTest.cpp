@@ -12,6 +12,8 @@
 #include "support/ColorManagerFixture.h"
 #include "support/RendererElements.h"
 
+namespace ipr_imager_chain_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class IprImagerChainTest : public ::testing::Test {
@@ -172,3 +174,5 @@ TEST_F(IprImagerChainTest, RemoveAndRemoveAllAreUndoSteps) {
 }
 
 }  // namespace
+
+}  // namespace ipr_imager_chain_test

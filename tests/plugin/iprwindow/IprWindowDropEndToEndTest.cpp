@@ -25,6 +25,8 @@
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/util/documents/DocumentServices.h"
 
+namespace ipr_window_drop_end_to_end_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kWindowId = 1032195;
@@ -254,3 +256,5 @@ TEST_F(IprWindowDropEndToEndTest, ChosenCameraRestartsTheRenderThroughIt) {
 }
 
 }  // namespace
+
+}  // namespace ipr_window_drop_end_to_end_test

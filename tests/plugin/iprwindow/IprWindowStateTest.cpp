@@ -9,6 +9,8 @@
 #include "plugin/iprwindow/IprWindowSettings.h"
 #include "plugin/util/values/HashName.h"
 
+namespace ipr_window_state_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // ---- toolbar items and rows ------------------------------------------------------------------
@@ -393,3 +395,5 @@ TEST(IprWindowSettings, OneColourChangeLeavesTheOthers) {
 }
 
 }  // namespace
+
+}  // namespace ipr_window_state_test

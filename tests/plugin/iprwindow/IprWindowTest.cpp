@@ -38,6 +38,8 @@
 #include "plugin/registry/C4DOxImagers.h"
 #include "support/RendererElements.h"
 
+namespace ipr_window_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kWindowId = 1032195;
@@ -796,3 +798,5 @@ TEST_F(IprImagerListTest, AnImagersOutputOrSelectionEventRelistsThePostPage) {
 }
 
 }  // namespace
+
+}  // namespace ipr_window_test

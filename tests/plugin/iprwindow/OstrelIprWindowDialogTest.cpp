@@ -40,6 +40,8 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/documents/DocumentServices.h"
 
+namespace ostrel_ipr_window_dialog_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kWindowId = 1032195;
@@ -633,3 +635,5 @@ TEST_F(IprWindowImagersTest, ImagerButtonAddsOnAnEmptyChainElseSuspendsAndRestor
 }
 
 }  // namespace
+
+}  // namespace ostrel_ipr_window_dialog_test

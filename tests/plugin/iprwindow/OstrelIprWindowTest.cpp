@@ -25,6 +25,8 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/values/HashName.h"
 
+namespace ostrel_ipr_window_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class OstrelIprWindowTest : public CoreTest {
@@ -255,3 +257,5 @@ TEST_F(OstrelIprWindowTest, SnapshotTokens) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_ipr_window_test

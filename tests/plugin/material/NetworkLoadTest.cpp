@@ -8,6 +8,8 @@
 #include "plugin/shader/GvNodeIds.h"
 #include "NetworkMaterialFixture.h"
 
+namespace network_load_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kCurrentLevel = 1000167;
@@ -314,3 +316,5 @@ TEST_F(NetworkLoad, LinearImagesOfOldNetworksTakeTheColorSpaceOfWhatTheyFeed) {
 }
 
 }  // namespace
+
+}  // namespace network_load_test

@@ -12,6 +12,8 @@
 #include "support/RenderScript.h"
 #include "support/StartedPluginFixture.h"
 
+namespace network_material_render_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class NetworkMaterialRender : public StartedPluginTest {
@@ -72,3 +74,5 @@ void NetworkMaterialRender::RenderCube(const Vector& colour, Vector& centre) {
 }
 
 }  // namespace
+
+}  // namespace network_material_render_test

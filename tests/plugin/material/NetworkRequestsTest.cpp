@@ -5,6 +5,8 @@
 #include "plugin/shader/OstrelGvShaderNetwork.h"
 #include "NetworkMaterialFixture.h"
 
+namespace network_requests_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using NetworkRequests = NetworkMaterialTest;
@@ -195,3 +197,5 @@ TEST_F(NetworkChanged, StructureChangeWithoutAnImposedSceneKeepsThePreviewScene)
 }
 
 }  // namespace
+
+}  // namespace network_requests_test

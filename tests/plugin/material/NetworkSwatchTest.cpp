@@ -24,6 +24,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace network_swatch_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 const std::string kSceneFolder = std::string(TAMRIK_PLUGIN_DIR) + "/res/previewscenes";
@@ -202,3 +204,5 @@ TEST_F(NetworkSwatch, ASceneNameThatNeverMatchesIsResetOnceThenPrepared) {
 }
 
 }  // namespace
+
+}  // namespace network_swatch_test

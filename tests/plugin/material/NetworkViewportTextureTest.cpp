@@ -24,6 +24,8 @@
 #include "plugin/entry/Tamrik.h"
 #include "support/StartedPluginFixture.h"
 
+namespace network_viewport_texture_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using Pixels = std::vector<std::vector<int>>;  // one {r, g, b} per pixel, row after row
@@ -227,3 +229,5 @@ TEST_F(NetworkViewportTexture, ViewportsAskingAtOnceGetWhatOneThreadSamples) {
 }
 
 }  // namespace
+
+}  // namespace network_viewport_texture_test

@@ -22,6 +22,8 @@
 #include "support/StartedPluginFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace preview_scene_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kOstrelTag = 1029989;
@@ -275,3 +277,5 @@ TEST_F(PreviewScene, AnOcioDocumentPreviewsInItsRenderingSpaceAndView) {
 }
 
 }  // namespace
+
+}  // namespace preview_scene_test

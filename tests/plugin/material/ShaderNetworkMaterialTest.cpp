@@ -11,6 +11,8 @@
 #include "plugin/shader/GvNodeIds.h"
 #include "NetworkMaterialFixture.h"
 
+namespace shader_network_material_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class ShaderNetworkMaterial : public NetworkMaterialTest {
@@ -252,3 +254,5 @@ TEST_F(ShaderNetworkMaterial, CopiesKeepTheNetworkSwatchAndPreviewSource) {
 }
 
 }  // namespace
+
+}  // namespace shader_network_material_test

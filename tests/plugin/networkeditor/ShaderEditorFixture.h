@@ -22,6 +22,9 @@ namespace shader_editor_test {
 
 inline constexpr Int32 kMaterialSelectionEvent = -1009;
 
+// Whether the dialog hides its gadget of that id.
+inline bool Hidden(const GeDialog& dialog, Int32 id) { return !hosttest::DialogGadget(dialog, id)->visible; }
+
 class ShaderEditorTest : public StartedPluginTest {
 protected:
   void SetUp() override {

@@ -9,8 +9,6 @@
 namespace shader_editor_test {
 namespace {
 
-bool Hidden(const GeDialog& dialog, Int32 id) { return !hosttest::DialogGadget(dialog, id)->visible; }
-
 class EditorPreview : public ShaderEditorTest {
 protected:
   void SetUp() override {

@@ -13,8 +13,6 @@
 namespace shader_editor_test {
 namespace {
 
-bool Hidden(const GeDialog& dialog, Int32 id) { return !hosttest::DialogGadget(dialog, id)->visible; }
-
 TEST_F(ShaderEditorTest, CommandOpensTheWindowOnTheActiveMaterial) {
   OstrelShaderNetworkEditor* editor = OpenEditor();
   ASSERT_TRUE(editor->IsOpen());

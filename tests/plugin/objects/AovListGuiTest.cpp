@@ -19,6 +19,8 @@
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/util/documents/DocumentServices.h"
 
+namespace aov_list_gui_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class AovListGuiTest : public SceneObjectsTest {
@@ -340,3 +342,5 @@ TEST_F(AovListGuiTest, ArrowKeysWalkTheShownRows) {
 }
 
 }  // namespace
+
+}  // namespace aov_list_gui_test

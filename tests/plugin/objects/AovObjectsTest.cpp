@@ -15,6 +15,8 @@
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/registry/C4DOxDrivers.h"
 
+namespace aov_objects_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class AovObjectsTest : public SceneObjectsTest {
@@ -276,3 +278,5 @@ TEST_F(AovObjectsTest, TheListMakesItsDisplayDriverAndTidiesOnClose) {
 }
 
 }  // namespace
+
+}  // namespace aov_objects_test

@@ -9,6 +9,8 @@
 #include "plugin/util/values/HostConversions.h"
 #include "support/RegistryFixture.h"
 
+namespace automatic_names_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kTypeId = 101;
@@ -98,3 +100,5 @@ TEST_F(AutomaticNamesTest, ElementsOutsideADocumentGetNoSuffix) {
 }
 
 }  // namespace
+
+}  // namespace automatic_names_test

@@ -22,6 +22,8 @@
 #include "plugin/util/core/RendererFolders.h"
 #include "plugin/util/values/PluginIds.h"
 
+namespace driver_and_aov_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 Int32 P(const char* name) { return ParamIdHash(name); }
@@ -279,3 +281,5 @@ TEST_F(DriverAndAovTest, OlderAovNamesAndTypesAreUpgraded) {
 }
 
 }  // namespace
+
+}  // namespace driver_and_aov_test

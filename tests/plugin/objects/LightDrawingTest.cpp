@@ -9,6 +9,8 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/values/PluginIds.h"
 
+namespace light_drawing_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using Kind = hosttest::ViewDrawCall::Kind;
@@ -279,3 +281,5 @@ TEST_F(LightDrawingTest, LightsAimAtTheirTarget) {
 }
 
 }  // namespace
+
+}  // namespace light_drawing_test

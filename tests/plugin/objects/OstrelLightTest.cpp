@@ -11,6 +11,8 @@
 #include "plugin/util/values/ColorTemperature.h"
 #include "plugin/util/values/PluginIds.h"
 
+namespace ostrel_light_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 Int32 P(const char* name) { return ParamIdHash(name); }
@@ -248,3 +250,5 @@ TEST_F(OstrelLightTest, LightFiltersAndUsedMaterialsAreMarked) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_light_test

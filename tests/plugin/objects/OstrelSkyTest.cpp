@@ -14,6 +14,8 @@
 #include "plugin/util/values/PluginIds.h"
 #include "support/TempFolderTree.h"
 
+namespace ostrel_sky_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using Kind = hosttest::ViewDrawCall::Kind;
@@ -249,3 +251,5 @@ TEST_F(OstrelSkyTest, CoreEnvironmentMappings) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_sky_test

@@ -19,6 +19,8 @@
 #include "plugin/util/values/PluginIds.h"
 #include "support/ShaderNetworkDoubles.h"
 
+namespace ostrel_tp_and_operator_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class OstrelTPTest : public SceneObjectsTest {
@@ -272,3 +274,5 @@ TEST_F(OstrelOperatorTest, ADocumentAtAnOlderLevelKeepsItsGraphWithoutAnError) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_tp_and_operator_test

@@ -20,6 +20,8 @@
 #include "plugin/util/values/Units.h"
 #include "support/TempFolderTree.h"
 
+namespace ostrel_volume_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using Kind = hosttest::ViewDrawCall::Kind;
@@ -477,3 +479,5 @@ TEST_F(OstrelVolumeLegacyTest, OldIdsMoveToTheCurrentOnes) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_volume_test

@@ -8,6 +8,8 @@
 #include "plugin/objects/PointShapes.h"
 #include "plugin/objects/RadiusVariation.h"
 
+namespace point_shapes_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class PointShapesTest : public ::testing::Test {
@@ -221,3 +223,5 @@ TEST_F(PointShapesTest, RadiusVariationStaysInRange) {
 }
 
 }  // namespace
+
+}  // namespace point_shapes_test

@@ -14,6 +14,8 @@
 #include "plugin/util/values/PluginIds.h"
 #include "support/TempFolderTree.h"
 
+namespace scene_objects_end_to_end_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using Kind = hosttest::ViewDrawCall::Kind;
@@ -101,3 +103,5 @@ TEST_F(SceneObjectsEndToEndTest, LoadEvaluateAndDraw) {
 }
 
 }  // namespace
+
+}  // namespace scene_objects_end_to_end_test

@@ -18,6 +18,8 @@
 #include "plugin/util/values/PluginIds.h"
 #include "support/TempFolderTree.h"
 
+namespace volume_and_tags_end_to_end_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using Kind = hosttest::ViewDrawCall::Kind;
@@ -148,3 +150,5 @@ TEST_F(VolumeAndTagsEndToEndTest, LoadEvaluateDrawAndWriteBack) {
 }
 
 }  // namespace
+
+}  // namespace volume_and_tags_end_to_end_test

@@ -4,6 +4,8 @@
 
 #include "plugin/operator/AssignmentEntries.h"
 
+namespace assignment_entries_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using AssignmentEntries = OperatorGraphTest;
@@ -138,3 +140,5 @@ TEST_F(AssignmentEntries, LinkedMaterialsAreCollectedOnce) {
 }
 
 }  // namespace
+
+}  // namespace assignment_entries_test

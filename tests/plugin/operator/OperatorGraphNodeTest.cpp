@@ -11,6 +11,8 @@
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "support/TempFolderTree.h"
 
+namespace operator_graph_node_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using OperatorNode = OperatorGraphTest;
@@ -382,3 +384,5 @@ TEST_F(OperatorNode, ReadingTheOperatorsObjectUpgradesItsGraphsNodes) {
 }
 
 }  // namespace
+
+}  // namespace operator_graph_node_test

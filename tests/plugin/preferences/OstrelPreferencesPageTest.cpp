@@ -13,6 +13,8 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolderTree.h"
 
+namespace ostrel_preferences_page_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kInitializedIds[] = {1200, 1103, 1302, 1300, 1129994507, 2052376201, 2121317991, 568507578,
@@ -262,3 +264,5 @@ TEST_F(PreferencesPageTest, ButtonsPickPreviewScenesAndOpenTheHelp) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_preferences_page_test

@@ -8,6 +8,8 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/files/PluginFolders.h"
 
+namespace ostrel_preferences_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class Preferences : public testing::Test {
@@ -110,3 +112,5 @@ TEST_F(Preferences, ShaderCategoryColorsAreResetToTheTable) {
   EXPECT_DOUBLE_EQ(colors->GetVector(surface).x, 90 / 255.0);
   EXPECT_EQ(colors->GetCount(), 18);
 }
+
+}  // namespace ostrel_preferences_test

@@ -15,6 +15,8 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "support/PresetLibrary.h"
 
+namespace legacy_shader_preset_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class LegacyShaderPreset : public shader_editor_test::ShaderEditorTest {
@@ -112,3 +114,5 @@ TEST_F(LegacyShaderPreset, GraphViewNodesSaveTheirPresetsAndTakeThemBack) {
 }
 
 }  // namespace
+
+}  // namespace legacy_shader_preset_test

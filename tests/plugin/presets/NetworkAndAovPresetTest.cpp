@@ -19,6 +19,8 @@
 #include "plugin/registry/C4DOxDrivers.h"
 #include "support/PresetLibrary.h"
 
+namespace network_and_aov_preset_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using shader_editor_test::ShaderEditorTest;
@@ -292,3 +294,5 @@ TEST_F(StartedPresets, BuiltInAovPresetsComeFirstAndCannotBeDeleted) {
 }
 
 }  // namespace
+
+}  // namespace network_and_aov_preset_test

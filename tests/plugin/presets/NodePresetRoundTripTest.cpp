@@ -23,6 +23,8 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolderTree.h"
 
+namespace node_preset_round_trip_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace node_material_test;
 
 namespace {
@@ -119,3 +121,5 @@ TEST(NodePresetRoundTrip, ANodePresetSavedInOneRunIsAppliedInTheNext) {
 }
 
 }  // namespace
+
+}  // namespace node_preset_round_trip_test

@@ -20,6 +20,8 @@
 #include "support/MouseClick.h"
 #include "support/PresetLibrary.h"
 
+namespace preset_dialog_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using namespace PresetDialogIds;
@@ -264,3 +266,5 @@ TEST_F(PresetDialogTest, ResizesAndHoveringReachTheDialog) {
 }
 
 }  // namespace
+
+}  // namespace preset_dialog_test

@@ -22,6 +22,8 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "support/PresetLibrary.h"
 
+namespace preset_manager_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -290,3 +292,5 @@ TEST_F(PresetManagerTest, TheAssetBrowserEntryRunsTheHostsBrowser) {
 }
 
 }  // namespace
+
+}  // namespace preset_manager_test

@@ -16,6 +16,8 @@
 #include "plugin/shader/NodeMaterialFixture.h"
 #include "support/PresetLibrary.h"
 
+namespace shader_node_preset_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace node_material_test;
 
 namespace {
@@ -130,3 +132,5 @@ TEST_F(ShaderNodePresetTest, SavingAndApplyingRefuseWhatDoesNotFit) {
 }
 
 }  // namespace
+
+}  // namespace shader_node_preset_test

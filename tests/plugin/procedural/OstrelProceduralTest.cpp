@@ -34,6 +34,8 @@
 #include "plugin/util/values/Units.h"
 #include "plugin/viewport/OstrelViewportDisplay.h"
 
+namespace ostrel_procedural_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace procedural_nodes;
 
 namespace {
@@ -551,3 +553,5 @@ TEST_F(OstrelProceduralTest, CacheBuildingOnAnotherThreadSharesTheObjectsStateSa
   cache.join();
   EXPECT_FALSE(data->PathChanged(op)) << "the build took the object's path";
 }
+
+}  // namespace ostrel_procedural_test

@@ -7,6 +7,8 @@
 #include "support/TempFolderTree.h"
 #include "plugin/procedural/ProceduralBoundsFiles.h"
 
+namespace procedural_bounds_files_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 struct BoxCase {
@@ -79,3 +81,5 @@ TEST_F(ProceduralBoundsFilesTest, InfinityAndMissingSourcesAndTabs) {
   EXPECT_TRUE(ReadOsctocBounds(folders.Path("tabs.osc"), untouched));
   EXPECT_DOUBLE_EQ(untouched.min[0], 0.0);
 }
+
+}  // namespace procedural_bounds_files_test

@@ -12,6 +12,8 @@
 #include "host_testing.h"
 #include "plugin/procedural/ProceduralCache.h"
 
+namespace procedural_cache_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace procedural_nodes;
 
 namespace {
@@ -158,3 +160,5 @@ TEST_F(ProceduralCacheTest, GeometryOutlivesClearAndReleaseWhileThreadsDraw) {
   for (std::thread& t : drawers) t.join();
   EXPECT_EQ(walked % 4, 0) << "every walked square had its four points";
 }
+
+}  // namespace procedural_cache_test

@@ -11,6 +11,8 @@
 #include "plugin/procedural/ProceduralDrawing.h"
 #include "support/CoreFixture.h"
 
+namespace procedural_drawing_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace procedural_nodes;
 
 namespace {
@@ -161,3 +163,5 @@ TEST_F(ProceduralDrawingTest, SmoothMeshesDrawShadedPolygonsWithNormals) {
   EXPECT_EQ(calls.back().kind, Kind::Line);
   EXPECT_EQ(calls.back().pen, Vector(0, 0, 0));
 }
+
+}  // namespace procedural_drawing_test

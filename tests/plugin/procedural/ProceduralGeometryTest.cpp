@@ -12,6 +12,8 @@
 #include "host_testing.h"
 #include "plugin/procedural/ProceduralContent.h"
 
+namespace procedural_geometry_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace procedural_nodes;
 
 namespace {
@@ -237,3 +239,5 @@ TEST_F(ProceduralGeometryTest, HostObjectsAreScaledWithTheirOffset) {
     BaseObject::Free(object);
   }
 }
+
+}  // namespace procedural_geometry_test

@@ -4,6 +4,8 @@
 
 #include "plugin/procedural/ProceduralShapeTree.h"
 
+namespace procedural_shape_tree_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 TEST(ProceduralShapeTree, AVeryDeepTreeIsCopiedWhole) {
@@ -49,3 +51,5 @@ TEST(ProceduralShapeTree, AVeryDeepTreeIsCopiedWhole) {
 }
 
 }  // namespace
+
+}  // namespace procedural_shape_tree_test

@@ -16,6 +16,8 @@
 #include "plugin/registry/OstrelAovData.h"
 #include "support/RendererElements.h"
 
+namespace aov_registry_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace renderer_elements;
 
 namespace {
@@ -251,3 +253,5 @@ TEST_F(AovDocumentTest, RenderThreadsReadWhileTheMainThreadRebuilds) {
   reader.join();
   EXPECT_EQ(aovs->GetAovType(ParamIdHash("extra")), OX_TYPE_FLOAT);
 }
+
+}  // namespace aov_registry_test

@@ -16,6 +16,8 @@
 #include "support/RendererElements.h"
 #include "support/ShaderNetworkDoubles.h"
 
+namespace document_aov_sync_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace renderer_elements;
 
 namespace {
@@ -175,3 +177,5 @@ TEST_F(DocumentAovSyncTest, AovWriteNodesOfShaderNetworksUseNames) {
   EXPECT_TRUE(IsAovNameUsed(doc, String("tagged"), nullptr));
   EXPECT_FALSE(IsAovNameUsed(doc, String("tagged"), tag));
 }
+
+}  // namespace document_aov_sync_test

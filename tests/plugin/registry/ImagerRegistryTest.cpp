@@ -19,6 +19,8 @@
 #include "plugin/registry/C4DOxImagers.h"
 #include "support/RendererElements.h"
 
+namespace imager_registry_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace renderer_elements;
 
 namespace {
@@ -370,3 +372,5 @@ TEST_F(ImagerChainTest, DenoisersAndTheLightMixerWriteLayersOfTheirOwn) {
   C4DOxImagers::CollectSelectingImagers(doc, String("N"), selecting);
   EXPECT_EQ(selecting.size(), 2u);  // d1 and d2 select every layer; mixer and tonemap only "RGBA"
 }
+
+}  // namespace imager_registry_test

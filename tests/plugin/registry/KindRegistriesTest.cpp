@@ -9,6 +9,8 @@
 #include "plugin/registry/C4DOxNodeRegistries.h"
 #include "plugin/util/values/HashName.h"
 
+namespace kind_registries_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 Int32 Id(const char* name) { return static_cast<Int32>(HashName(name)); }
@@ -128,3 +130,5 @@ TEST_F(RegistryTest, ColorManagerChoicesFrameTheCoresManagers) {
   EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const auto& item) { return item.first == 1910278498; }), 1);
   EXPECT_EQ(Id("color_manager_ocio"), 1535425401);
 }
+
+}  // namespace kind_registries_test

@@ -15,6 +15,8 @@
 #include "plugin/registry/LightGroupTable.h"
 #include "support/RendererElements.h"
 
+namespace light_and_driver_registry_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace renderer_elements;
 
 namespace {
@@ -222,3 +224,5 @@ c4d_visible BOOL false
   EXPECT_EQ(choices->GetString(kDisplayDriverEntryId), String("Display"));
   EXPECT_EQ(choices->GetIndexId(1), 0);
 }
+
+}  // namespace light_and_driver_registry_test

@@ -12,6 +12,8 @@
 #include "plugin/util/values/StringUtils.h"
 #include "support/TempFolderTree.h"
 
+namespace module_manager_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class ModuleManagerTest : public ::testing::Test {
@@ -118,3 +120,5 @@ TEST_F(ModuleManagerTest, TheShippedMetadataFileLoadsIntoTheCore) {
   EndRendererSession();
   RendererSessionState::Get(false).Reset();
 }
+
+}  // namespace module_manager_test

@@ -8,6 +8,8 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/util/values/HashName.h"
 
+namespace node_entry_registry_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 Int32 Id(const char* name) { return static_cast<Int32>(HashName(name)); }
@@ -173,3 +175,5 @@ TEST_F(RegistryTest, SessionResetResetsEveryBuiltRegistry) {
   EXPECT_FALSE(C4DOxTagNodeEntries::GetInstance(false)->IsBuilt());
   EXPECT_EQ(C4DOxNodeEntries::GetInstance(false)->Find(Id("persp_camera")), nullptr);
 }
+
+}  // namespace node_entry_registry_test

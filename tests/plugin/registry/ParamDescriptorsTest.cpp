@@ -15,6 +15,8 @@
 #include "plugin/registry/ParamComponents.h"
 #include "plugin/util/core/RendererSession.h"
 
+namespace param_descriptors_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 std::unique_ptr<C4DOxParam> MakeParam(const char* entry, const char* name, Int32 type) {
@@ -367,3 +369,5 @@ TEST(ParamComponentTest, LinkedOutputsMapToTheHostPortIds) {
   OxUniverseDestroy(universe);
   EndRendererSession();
 }
+
+}  // namespace param_descriptors_test

@@ -9,6 +9,8 @@
 #include "plugin/registry/C4DOxLights.h"
 #include "plugin/registry/C4DOxShaders.h"
 
+namespace registry_lifecycle_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 struct Snapshot {
@@ -85,3 +87,5 @@ TEST_F(RegistryTest, RecordsHeldByReadersOutliveAResetAndAReloadMakesRegistriesS
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_TRUE(C4DOxLights::GetInstance(false)->IsBuilt());
 }
+
+}  // namespace registry_lifecycle_test

@@ -7,6 +7,8 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/core/RendererSession.h"
 
+namespace scene_formats_and_fonts_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 Int32 Id(const char* name) { return static_cast<Int32>(HashName(name)); }
@@ -93,3 +95,5 @@ TEST(OstrelFonts, WithoutFontsOnlyTheDefaultRemains) {
   fonts->Clear();
   OxTestingResetFonts();
 }
+
+}  // namespace scene_formats_and_fonts_test

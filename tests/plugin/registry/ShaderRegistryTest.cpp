@@ -7,6 +7,8 @@
 #include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/registry/C4DOxShaders.h"
 
+namespace shader_registry_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 C4DOxShaderInfo* Shader(const char* name) {
@@ -197,3 +199,5 @@ TEST_F(RegistryTest, ShaderRegistryIsResetWithTheSession) {
   EXPECT_FALSE(C4DOxShaders::GetInstance(false)->IsBuilt());
   EXPECT_EQ(C4DOxShaders::GetInstance(false)->Find(ParamIdHash("standard_surface")), nullptr);
 }
+
+}  // namespace shader_registry_test

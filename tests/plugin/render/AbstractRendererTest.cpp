@@ -21,6 +21,8 @@
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/tags/OstrelBkgObjectMaskTagTranslator.h"
 
+namespace abstract_renderer_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // A renderer that records its steps and renders nothing.
@@ -418,3 +420,5 @@ TEST_F(AbstractRendererTest, TexturesWithoutTxFilesAreReportedOnce) {
 }
 
 }  // namespace
+
+}  // namespace abstract_renderer_test

@@ -11,6 +11,8 @@
 #include "plugin/render/BenchmarkRenderer.h"
 #include "support/SphereScene.h"
 
+namespace benchmark_renderer_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // Stops the host render thread when the given iteration creates its translators.
@@ -109,3 +111,5 @@ TEST_F(BenchmarkRendererTest, ACountBelowOneRendersAndReportsNothing) {
 }
 
 }  // namespace
+
+}  // namespace benchmark_renderer_test

@@ -12,6 +12,8 @@
 #include "plugin/render/ClientDiagnoseThread.h"
 #include "plugin/util/values/HostConversions.h"
 
+namespace client_diagnose_thread_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kOnline = NETRENDER_CLIENTSTATE_ONLINE | NETRENDER_CLIENTSTATE_AVAILABLE;
@@ -119,3 +121,5 @@ TEST_F(ClientDiagnoseThreadTest, AnEmptyWatchWritesNoError) {
 }
 
 }  // namespace
+
+}  // namespace client_diagnose_thread_test

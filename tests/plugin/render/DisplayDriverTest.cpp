@@ -34,6 +34,8 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/values/HashName.h"
 
+namespace display_driver_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 struct FlagThread : BaseThread {
@@ -503,3 +505,5 @@ TEST_F(DisplayDriverTest, MaterialSwatchBucketsReachThePreviewGadgetsAndUserArea
 }
 
 }  // namespace
+
+}  // namespace display_driver_test

@@ -8,6 +8,8 @@
 #include "plugin/render/IPRendererFixture.h"
 #include "support/RendererElements.h"
 
+namespace example_documents_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class ExampleDocumentsTest : public IPRendererTest {
@@ -76,3 +78,5 @@ TEST_F(ExampleDocumentsTest, TheSkysObjectMaskIsWrittenWhereTheBackgroundIsSeen)
 }
 
 }  // namespace
+
+}  // namespace example_documents_test

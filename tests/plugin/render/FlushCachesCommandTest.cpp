@@ -13,6 +13,8 @@
 #include "plugin/viewport/ViewportTextureCache.h"
 #include "support/TempFolderTree.h"
 
+namespace flush_caches_command_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class FlushCachesCommandTest : public IPRendererTest {
@@ -98,3 +100,5 @@ TEST_F(FlushCachesCommandTest, SubMenuEntriesFlushTheirKind) {
 }
 
 }  // namespace
+
+}  // namespace flush_caches_command_test

@@ -12,6 +12,8 @@
 #include "plugin/display/IPRDisplaySync.h"
 #include "plugin/display/IPRImageArea.h"
 
+namespace ip_renderer_display_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class IPRendererDisplayTest : public IPRendererTest {
@@ -112,3 +114,5 @@ TEST_F(IPRendererDisplayTest, TheSharedDataForgetsTheSyncOfADestroyedRenderer) {
 }
 
 }  // namespace
+
+}  // namespace ip_renderer_display_test

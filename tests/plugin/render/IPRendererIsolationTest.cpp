@@ -9,6 +9,8 @@
 #include "c4d_baseobject.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
 
+namespace ip_renderer_isolation_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // Two cubes with their own materials, two lights.
@@ -174,3 +176,5 @@ TEST_F(IPRendererIsolationTest, UpstreamSearchEndsOnCyclesAndFindsTheFirstSelect
 }
 
 }  // namespace
+
+}  // namespace ip_renderer_isolation_test

@@ -9,6 +9,8 @@
 #include "c4d_thread.h"
 #include "plugin/entry/Tamrik.h"
 
+namespace ip_renderer_life_cycle_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kRecorderId = 1999401;
@@ -173,3 +175,5 @@ TEST_F(IPRendererLifeCycleTest, TheRenderingQueryAnswersFromTheInteractiveRender
   ipr->Stop(false);
   EXPECT_FALSE(rendering());
 }
+
+}  // namespace ip_renderer_life_cycle_test

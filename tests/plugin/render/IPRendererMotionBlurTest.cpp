@@ -11,6 +11,8 @@
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/DocumentServices.h"
 
+namespace ip_renderer_motion_blur_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class IPRendererMotionBlurTest : public IPRendererTest {
@@ -97,3 +99,5 @@ TEST_F(IPRendererMotionBlurTest, MotionBlurOffInTheIprMakesNoClone) {
 }
 
 }  // namespace
+
+}  // namespace ip_renderer_motion_blur_test

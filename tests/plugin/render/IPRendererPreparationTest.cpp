@@ -13,6 +13,8 @@
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "support/TempFolderTree.h"
 
+namespace ip_renderer_preparation_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class IPRendererPreparationTest : public IPRendererTest {
@@ -219,3 +221,5 @@ TEST_F(IPRendererPreparationTest, DumpSceneWritesTheUniverseOrLogsThePath) {
 }
 
 }  // namespace
+
+}  // namespace ip_renderer_preparation_test

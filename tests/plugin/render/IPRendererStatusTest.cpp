@@ -8,6 +8,8 @@
 
 #include "IPRendererFixture.h"
 
+namespace ip_renderer_status_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // The renderer with its status fields reachable, as the window and the callbacks set them.
@@ -196,3 +198,5 @@ TEST_F(IPRendererStatusTest, TimerThreadRefreshesWhileARenderRunsAndEndsWithIt) 
 }
 
 }  // namespace
+
+}  // namespace ip_renderer_status_test

@@ -14,6 +14,8 @@
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/PendingChanges.h"
 
+namespace ip_renderer_updates_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // A queued translator of a given class and update flags; never exported.
@@ -219,3 +221,5 @@ TEST_F(IPRendererUpdatesTest, AMovedLightReexportsOnlyThatLight) {
   EXPECT_FALSE(OxRenderIsAnyActive());
   EXPECT_FALSE(ipr->GetTimerThread().IsRunning());
 }
+
+}  // namespace ip_renderer_updates_test

@@ -22,6 +22,8 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/values/HashName.h"
 
+namespace ipr_window_render_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kWindowId = 1032195;
@@ -254,3 +256,5 @@ TEST_F(IprWindowRenderTest, WindowOutlivesTheRendererItWasBoundTo) {
 }
 
 }  // namespace
+
+}  // namespace ipr_window_render_test

@@ -15,6 +15,8 @@
 #include "plugin/util/documents/OstrelRequest.h"
 #include "support/SphereScene.h"
 
+namespace material_preview_renderer_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using testsupport::kSceneHeight;
@@ -158,3 +160,5 @@ TEST_F(MaterialPreviewRendererTest, StatusAnswers) {
 }
 
 }  // namespace
+
+}  // namespace material_preview_renderer_test

@@ -16,6 +16,8 @@
 #include "plugin/render/Renderer.h"
 #include "support/SphereScene.h"
 
+namespace object_mask_pass_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using testsupport::kSceneHeight;
@@ -306,3 +308,5 @@ TEST_F(ObjectMaskBackgroundTest, MissingBackgroundsAreReportedAndKeepTheBuffers)
 }
 
 }  // namespace
+
+}  // namespace object_mask_pass_test

@@ -5,6 +5,8 @@
 #include "IPRendererFixture.h"
 #include "plugin/commands/OstrelRenderCommand.h"
 
+namespace render_command_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using RenderCommandTest = IPRendererTest;
@@ -53,3 +55,5 @@ TEST_F(RenderCommandTest, SubIdFiveRendersTheStoredFrameRangeSmall) {
 }
 
 }  // namespace
+
+}  // namespace render_command_test

@@ -8,6 +8,8 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 
+namespace render_context_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class RenderContextTest : public doc_fixture::DocTest {
@@ -211,3 +213,5 @@ TEST(RenderContextTables, DriverPostfixesByDriverName) {
 }
 
 }  // namespace
+
+}  // namespace render_context_test

@@ -13,6 +13,8 @@
 #include "plugin/render/Renderer.h"
 #include "plugin/util/documents/OstrelRequest.h"
 
+namespace render_instances_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kPairInstancer = 1999412;
@@ -67,3 +69,5 @@ TEST_F(RenderInstancesTest, TwoInstancesOfAHiddenSphereAppearWhereTheyArePlaced)
 }
 
 }  // namespace
+
+}  // namespace render_instances_test

@@ -30,6 +30,8 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/values/PluginIds.h"
 
+namespace render_sphere_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kWidth = testsupport::kSceneWidth;
@@ -177,3 +179,5 @@ TEST_F(RenderSphereTest, TheFinalRenderLeavesALitSphereInTheHostBitmap) {
 }
 
 }  // namespace
+
+}  // namespace render_sphere_test

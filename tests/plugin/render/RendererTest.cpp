@@ -25,6 +25,8 @@
 #include "plugin/util/values/PluginIds.h"
 #include "support/RendererVideoPost.h"
 
+namespace renderer_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // The host's render thread of a render call; never asked to stop here.
@@ -252,3 +254,5 @@ TEST_F(RendererTest, ACoreFailureIsTheJobsResult) {
 }
 
 }  // namespace
+
+}  // namespace renderer_test

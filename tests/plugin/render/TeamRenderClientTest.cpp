@@ -13,6 +13,8 @@
 #include "support/ScriptedTeamRenderServer.h"
 #include "support/SphereScene.h"
 
+namespace team_render_client_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using testsupport::kSceneHeight;
@@ -268,3 +270,5 @@ TEST_F(TeamRenderClientTest, BucketsAreClampedToTheRegion) {
 }
 
 }  // namespace
+
+}  // namespace team_render_client_test

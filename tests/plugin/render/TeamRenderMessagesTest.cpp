@@ -5,6 +5,8 @@
 
 #include "plugin/render/TeamRenderMessages.h"
 
+namespace team_render_messages_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 std::vector<UChar> Ints(std::initializer_list<Int32> values) {
@@ -86,3 +88,5 @@ TEST(TeamRenderMessagesTest, ByteCountsOfBuckets) {
 }
 
 }  // namespace
+
+}  // namespace team_render_messages_test

@@ -15,6 +15,8 @@
 #include "plugin/display/IPRImageArea.h"
 #include "plugin/render/TestRenderer.h"
 
+namespace test_renderer_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 TEST(TestRendererTest, WithoutAnImageAreaNothingStarts) {
@@ -146,3 +148,5 @@ TEST_F(TestRenderEndToEndTest, AStartRightAfterARenderEndedRendersAgain) {
 }
 
 }  // namespace
+
+}  // namespace test_renderer_test

@@ -25,6 +25,8 @@
 #include "support/StartedPluginFixture.h"
 #include "ScatterTestFixture.h"
 
+namespace ostrel_scatter_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using namespace scatter_fixture;
@@ -437,3 +439,5 @@ TEST_F(OstrelScatterTest, EveryListedEffectorGetsAStrengthSlider) {
   EXPECT_EQ(slider->GetInt32(DESC_UNIT), DESC_UNIT_PERCENT);
   BaseObject::Free(gone);
 }
+
+}  // namespace ostrel_scatter_test

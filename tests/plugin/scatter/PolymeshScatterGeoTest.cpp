@@ -11,6 +11,8 @@
 #include "host_testing_app.h"
 #include "plugin/scatter/PolymeshScatterGeo.h"
 
+namespace polymesh_scatter_geo_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 struct ObjectDeleter {
@@ -223,3 +225,5 @@ TEST(PolymeshScatterGeo, SurfacesItCannotUseGiveNoElements) {
   EXPECT_NE(lines[0].find("Expected polygon, got"), std::string::npos);
   EXPECT_NE(lines[1].find("polygon 0 uses point 9 of 3"), std::string::npos);
 }
+
+}  // namespace polymesh_scatter_geo_test

@@ -16,6 +16,8 @@
 #include "plugin/viewport/OstrelViewportDisplay.h"
 #include "ScatterTestFixture.h"
 
+namespace scatter_display_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using namespace scatter_fixture;
@@ -317,3 +319,5 @@ TEST_F(ScatterDisplayTest, DisplayListBoxesSitWhereTheViewDrawsThem) {
     EXPECT_TRUE(found) << k;
   }
 }
+
+}  // namespace scatter_display_test

@@ -21,6 +21,8 @@
 #include "plugin/util/values/Units.h"
 #include "support/StartedPluginFixture.h"
 
+namespace scatter_overlap_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 ScatterPointBox AxisBox(const Vector& size, Int32 type) {
@@ -260,3 +262,5 @@ TEST_F(ScatterOverlapTest, ShapeBoundsNeedShapes) {
   EXPECT_LT(points->count, 400u);
   EXPECT_GE(SmallestDistance(*points), 2 * 0.05 * cube->GetRad().x - 1e-9);
 }
+
+}  // namespace scatter_overlap_test

@@ -7,6 +7,8 @@
 
 #include "plugin/scatter/ScatterPointData.h"
 
+namespace scatter_point_data_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // Points placed at x = index, flags as given, one attribute holding 10 × index.
@@ -142,3 +144,5 @@ TEST(ScatterPointData, DisplayFractionThinsByMode) {
     EXPECT_EQ(Xs(points), c.kept) << c.surface << " " << c.fraction;
   }
 }
+
+}  // namespace scatter_point_data_test

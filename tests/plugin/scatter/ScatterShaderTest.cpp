@@ -12,6 +12,8 @@
 #include "host_testing_app.h"
 #include "ScatterTestFixture.h"
 
+namespace scatter_shader_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using namespace scatter_fixture;
@@ -146,3 +148,5 @@ TEST_F(ScatterShaderTest, DensityShaderFailuresAreReportedAndKeepThePoints) {
     EXPECT_TRUE(found) << c.result;
   }
 }
+
+}  // namespace scatter_shader_test

@@ -11,6 +11,8 @@
 #include "host_testing_app.h"
 #include "plugin/scatter/SplineScatterGeo.h"
 
+namespace spline_scatter_geo_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 struct ObjectDeleter {
@@ -239,3 +241,5 @@ TEST(SplineScatterGeo, AttributeWeightsAlongASpan) {
   geo.GetAttributeWeights(centre, keys, kScatterPolygons);
   EXPECT_NEAR(centre.attributeValues[0], 2.0f, 1e-5);
 }
+
+}  // namespace spline_scatter_geo_test

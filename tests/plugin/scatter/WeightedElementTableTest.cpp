@@ -4,6 +4,8 @@
 
 #include "plugin/scatter/WeightedElementTable.h"
 
+namespace weighted_element_table_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 WeightedElementTable Table(std::vector<Float64> weights) {
@@ -60,3 +62,5 @@ TEST(WeightedElementTable, SmallAndEmptyTables) {
   EXPECT_EQ(Table({}).Search(0.5), -1);
   EXPECT_TRUE(Table({}).IsEmpty());
 }
+
+}  // namespace weighted_element_table_test

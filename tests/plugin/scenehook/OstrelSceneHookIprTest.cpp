@@ -21,6 +21,8 @@
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/util/documents/DocumentServices.h"
 
+namespace ostrel_scene_hook_ipr_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class SceneHookIprTest : public IPRendererTest {
@@ -358,3 +360,5 @@ TEST_F(SceneHookIprTest, LeftClicksNearTheRegionInTheRenderViewStartADrag) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_scene_hook_ipr_test

@@ -23,6 +23,8 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 
+namespace ostrel_scene_hook_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -459,3 +461,5 @@ TEST_F(SceneHookTest, ANewEffectorJoinsTheSelectedScatterObjectsAtFullStrength) 
   EXPECT_EQ(other->GetDataInstance()->GetCustomDataType(SCATTER_EFFECTORS, CUSTOMDATATYPE_INEXCLUDE_LIST), nullptr);
   (void)first;
 }
+
+}  // namespace ostrel_scene_hook_test

@@ -15,6 +15,8 @@
 #include "plugin/util/values/ColorProfiles.h"
 #include "support/ShaderNetworkDoubles.h"
 
+namespace c4_d_shader_color_space_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 const std::string kConfig = std::string(TAMRIK_SOURCE_DIR) + "/tests/support/ocio/families.ocio";
@@ -113,3 +115,5 @@ TEST_F(C4DShaderColorSpace, OverrideOfTheHoldingGraphNodeWins) {
 }
 
 }  // namespace
+
+}  // namespace c4_d_shader_color_space_test

@@ -14,6 +14,8 @@
 #include "plugin/customgui/conversion/NodeSpaceDataTypes.h"
 #include "plugin/util/values/HashName.h"
 
+namespace description_helpers_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // The port start value of a renderer parameter of that type, widget and default.
@@ -113,3 +115,5 @@ TEST(DescriptionHelpers, CycleContainersBecomeEnumListsInTheirOrder) {
 }
 
 }  // namespace
+
+}  // namespace description_helpers_test

@@ -18,6 +18,8 @@
 #include "plugin/shader/NodeGraphValues.h"
 #include "support/ShaderNetworkDoubles.h"
 
+namespace graph_access_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace node_material_test;
 using Param = OstrelShaderParam;
 using Lines = std::vector<std::string>;
@@ -434,3 +436,5 @@ TEST(GvConnections, FreeInputAnswersAnInvalidNode) {
 }
 
 }  // namespace
+
+}  // namespace graph_access_test

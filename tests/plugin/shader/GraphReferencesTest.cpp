@@ -19,6 +19,8 @@
 #include "support/RegistryFixture.h"
 #include "support/ShaderNetworkDoubles.h"
 
+namespace graph_references_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace node_material_test;
 using Net = OstrelShaderNetwork;
 using Lines = std::vector<std::string>;
@@ -388,3 +390,5 @@ TEST_F(NodeMaterials, PreviewSceneGoesToTheHostPreview) {
 }
 
 }  // namespace
+
+}  // namespace graph_references_test

@@ -23,6 +23,8 @@
 #include "support/NodeSpaceModule.h"
 #include "support/ShaderNetworkDoubles.h"
 
+namespace graph_shader_node_test {  // this file's helpers and tests, apart from its neighbours'
+
 using host_testing::NodeTemplate;
 using host_testing::NodeTemplatePort;
 using Param = OstrelShaderParam;
@@ -541,3 +543,5 @@ TEST(NodeGraphNames, ParameterKeysCarryHashedIds) {
 }
 
 }  // namespace
+
+}  // namespace graph_shader_node_test

@@ -10,6 +10,8 @@
 #include "plugin/shader/OstrelShaderPort.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 
+namespace graph_snapshot_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace node_material_test;
 using node_material_test::Text;
 using Snapshot = OstrelGraphShaderNetwork;
@@ -312,3 +314,5 @@ TEST_F(Snapshots, DiffShowsAReconnectionAndARollbackNothing) {
 }
 
 }  // namespace
+
+}  // namespace graph_snapshot_test

@@ -22,6 +22,8 @@
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 
+namespace gv_network_access_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace shader_doubles;
 
 namespace {
@@ -502,3 +504,5 @@ TEST_F(GvNetworkAccess, TheMaterialKindAndHostShaderNodeColourFollowThePreferenc
 }
 
 }  // namespace
+
+}  // namespace gv_network_access_test

@@ -12,6 +12,8 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "support/ShaderNetworkDoubles.h"
 
+namespace gv_shader_registry_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace shader_doubles;
 using Net = OstrelShaderNetwork;
 
@@ -100,3 +102,5 @@ TEST_F(GvShaderRegistry, NodeColoursComeFromTheRegistryAndPreferences) {
 }
 
 }  // namespace
+
+}  // namespace gv_shader_registry_test

@@ -13,6 +13,8 @@
 #include "plugin/util/documents/GraphNodeLayout.h"
 #include "support/ShaderNetworkDoubles.h"
 
+namespace gv_snapshot_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace shader_doubles;
 using Net = OstrelShaderNetwork;
 
@@ -270,3 +272,5 @@ TEST_F(GvSnapshot, PastedNetworkHasTheSameConnections) {
 }
 
 }  // namespace
+
+}  // namespace gv_snapshot_test

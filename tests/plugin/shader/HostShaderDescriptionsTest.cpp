@@ -16,6 +16,8 @@
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 
+namespace host_shader_descriptions_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 namespace dk = DescriptionKeys;
@@ -287,3 +289,5 @@ TEST_F(HostShaderDescriptions, TheSubstanceNodeHasItsFixedPorts) {
 }
 
 }  // namespace
+
+}  // namespace host_shader_descriptions_test

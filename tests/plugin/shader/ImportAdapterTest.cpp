@@ -16,6 +16,8 @@
 #include "plugin/shader/node/OstrelImportAdapter.h"
 #include "support/NodeSpaceModule.h"
 
+namespace import_adapter_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 const maxon::Id VERSION("com.quandrel.ostrel.version");
@@ -177,3 +179,5 @@ TEST_F(ImportAdapterTest, AnOldLayerShaderGainsEnableInputsOnlyAndLambertStaysAs
 }
 
 }  // namespace
+
+}  // namespace import_adapter_test

@@ -24,6 +24,8 @@
 #include "plugin/shader/node/NodeSystemObserverRegistry.h"
 #include "support/ShaderNetworkDoubles.h"
 
+namespace node_commands_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace node_material_test;
 namespace fs = std::filesystem;
 
@@ -311,3 +313,5 @@ TEST_F(NodeCommands, ParamMenuStoresTheChoiceOrKeepsTheValuesWhenDismissed) {
 }
 
 }  // namespace
+
+}  // namespace node_commands_test

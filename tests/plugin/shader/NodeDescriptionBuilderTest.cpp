@@ -7,6 +7,8 @@
 #include "plugin/shader/node/OstrelDescriptionDatabase.h"
 #include "plugin/shader/node/OstrelNodeBuilder.h"
 
+namespace node_description_builder_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 namespace dk = DescriptionKeys;
@@ -154,3 +156,5 @@ TEST_F(NodeDescriptionBuilder, PresetsGroupRegistersItsCommands) {
 }
 
 }  // namespace
+
+}  // namespace node_description_builder_test

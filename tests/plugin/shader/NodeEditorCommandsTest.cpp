@@ -10,6 +10,8 @@
 #include "plugin/shader/node/NodeEditorCommands.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 
+namespace node_editor_commands_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace node_material_test;
 
 namespace {
@@ -83,3 +85,5 @@ TEST_F(NodeEditorCommands, OtherMaterialsAreLeftAloneButUnusedNodesAreStillDelet
 }
 
 }  // namespace
+
+}  // namespace node_editor_commands_test

@@ -21,6 +21,8 @@
 #include "plugin/util/core/ValueConversions.h"
 #include "support/RegistryFixture.h"
 
+namespace node_graph_services_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace node_material_test;
 
 namespace {
@@ -210,3 +212,5 @@ TEST_F(HostShaderNodePorts, HostShaderSettingsPassToTheNode) {
 }
 
 }  // namespace
+
+}  // namespace node_graph_services_test

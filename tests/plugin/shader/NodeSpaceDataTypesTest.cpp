@@ -25,6 +25,8 @@
 #include "plugin/shader/node/OstrelNodeSystemClass.h"
 #include "support/RegistryFixture.h"
 
+namespace node_space_data_types_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace node_material_test;
 
 namespace {
@@ -207,3 +209,5 @@ TEST(NodeSystemClass, AcceptsItsOwnNodesAndTheHostsGroupsAndReroutes) {
 }
 
 }  // namespace
+
+}  // namespace node_space_data_types_test

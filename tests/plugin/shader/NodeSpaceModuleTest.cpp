@@ -20,6 +20,8 @@
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "support/NodeSpaceModule.h"
 
+namespace node_space_module_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 namespace dk = DescriptionKeys;
@@ -312,3 +314,5 @@ TEST_F(NodeSpaceModuleTest, TheRegisteredDatabasesAreReadOnlyAndWriteNothing) {
 }
 
 }  // namespace
+
+}  // namespace node_space_module_test

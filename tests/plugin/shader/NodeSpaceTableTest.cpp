@@ -8,6 +8,8 @@
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/values/HashName.h"
 
+namespace node_space_table_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 std::string Text(const maxon::Id& id) { return id.GetCString(); }
@@ -101,3 +103,5 @@ TEST(ShaderParamTable, KeepsItsOrderAndRepeatedNames) {
       EXPECT_TRUE(ids.count(Text(row->name))) << Text(row->name);
     }
 }
+
+}  // namespace node_space_table_test

@@ -11,6 +11,8 @@
 #include "plugin/shader/node/ParameterDescriptions.h"
 #include "plugin/parameters/TranslatorUtil.h"
 
+namespace param_builder_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using namespace node_material_test;
@@ -196,3 +198,5 @@ TEST_F(ParamBuilder, EntryParametersBecomePorts) {
 }
 
 }  // namespace
+
+}  // namespace param_builder_test

@@ -13,6 +13,8 @@
 #include "plugin/shader/node/ParameterDescriptions.h"
 #include "plugin/parameters/TranslatorUtil.h"
 
+namespace parameter_descriptions_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 namespace dk = DescriptionKeys;
@@ -253,3 +255,5 @@ TEST_F(ParameterDescriptions, LinksListsAndSpecialPorts) {
 }
 
 }  // namespace
+
+}  // namespace parameter_descriptions_test

@@ -13,6 +13,8 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/core/RendererSession.h"
 
+namespace port_conditions_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 Int32 Key(const std::string& text) { return static_cast<Int32>(HashName(text.c_str())); }
@@ -250,3 +252,5 @@ TEST(PortConditions, MatrixParameterIsAModeAMatrixAndFourVectors) {
 }
 
 }  // namespace
+
+}  // namespace port_conditions_test

@@ -13,6 +13,8 @@
 #include "host_testing_app.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
 
+namespace preview_scene_cache_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -164,3 +166,5 @@ TEST_F(PreviewScenes, ARequestDuringALoadAnswersAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace preview_scene_cache_test

@@ -8,6 +8,8 @@
 #include "NodeMaterialFixture.h"
 #include "plugin/shader/node/RampDescriptionFinalizers.h"
 
+namespace ramp_description_finalizers_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using namespace node_material_test;
@@ -108,3 +110,5 @@ TEST_F(RampFinalizers, AMissingBundleOrKnotMemberIsTheHostsError) {
 }
 
 }  // namespace
+
+}  // namespace ramp_description_finalizers_test

@@ -24,6 +24,8 @@
 #include "support/RegistryFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace shader_node_registration_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 namespace dk = DescriptionKeys;
@@ -248,3 +250,5 @@ TEST_F(ShaderNodeRegistration, AFailedPassIsLoggedAndLeavesNoShaderNode) {
 }
 
 }  // namespace
+
+}  // namespace shader_node_registration_test

@@ -18,6 +18,8 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "support/ShaderNetworkDoubles.h"
 
+namespace shader_node_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace shader_doubles;
 using Param = OstrelShaderParam;
 
@@ -301,3 +303,5 @@ TEST_F(ShaderNodes, CurvesComeBackSortedAsOwnedCopies) {
 }
 
 }  // namespace
+
+}  // namespace shader_node_test

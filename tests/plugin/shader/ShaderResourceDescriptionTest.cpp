@@ -24,6 +24,8 @@
 #include "support/DescriptionDump.h"
 #include "support/RegistryFixture.h"
 
+namespace shader_resource_description_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 namespace dk = DescriptionKeys;
@@ -213,3 +215,5 @@ TEST_F(ShaderResourceDescriptions, AShaderWithoutResourceGetsEveryParameterAsInp
 }
 
 }  // namespace
+
+}  // namespace shader_resource_description_test

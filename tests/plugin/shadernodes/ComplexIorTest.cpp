@@ -16,6 +16,8 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "support/TempFolderTree.h"
 
+namespace complex_ior_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -305,3 +307,5 @@ TEST_F(ComplexIorTest, UserPresetsAreSavedSelectedListedAppliedAndDeleted) {
 }
 
 }  // namespace
+
+}  // namespace complex_ior_test

@@ -8,6 +8,8 @@
 #include "c4d_memory.h"
 #include "plugin/util/values/PluginIds.h"
 
+namespace graph_node_ports_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // A node whose description is made here: groups named and unnamed, a host group, a hidden
@@ -189,3 +191,5 @@ TEST_F(GraphNodePorts, MainOutputIsReplacedWhenTheEntryChangesAndKeepsItsConnect
 }
 
 }  // namespace
+
+}  // namespace graph_node_ports_test

@@ -8,6 +8,8 @@
 #include "plugin/util/values/ContainerCustomData.h"
 #include "plugin/util/values/PluginIds.h"
 
+namespace graph_node_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using GraphNode = ShaderGraphNodeTest;
@@ -235,3 +237,5 @@ TEST_F(GraphNode, AnswersTheNetworkRequests) {
 }
 
 }  // namespace
+
+}  // namespace graph_node_test

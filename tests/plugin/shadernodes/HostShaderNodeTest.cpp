@@ -14,6 +14,8 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shadernodes/C4DShaderGvOperator.h"
 
+namespace host_shader_node_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class HostShaderNode : public ShaderGraphNodeTest {
@@ -204,3 +206,5 @@ TEST_F(HostShaderNode, CopiesTakeTheSourcesShaderAndCarryTheSubstanceAsset) {
 }
 
 }  // namespace
+
+}  // namespace host_shader_node_test

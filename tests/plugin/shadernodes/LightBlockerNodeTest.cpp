@@ -11,6 +11,8 @@
 #include "plugin/shadernodes/OstrelLightBlockerShader.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 
+namespace light_blocker_node_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using Kind = hosttest::ViewDrawCall::Kind;
@@ -129,3 +131,5 @@ TEST_F(LightBlocker, TheObjectDrawsItsShape) {
 }
 
 }  // namespace
+
+}  // namespace light_blocker_node_test

@@ -18,6 +18,8 @@
 #include "plugin/shadernodes/LayerCommands.h"
 #include "support/RegistryFixture.h"
 
+namespace node_material_commands_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace node_material_test;
 
 namespace {
@@ -117,3 +119,5 @@ TEST_F(NodeMaterialCommands, ALayerMovedFromTwoToFiveKeepsItsSixParametersAndIts
 }
 
 }  // namespace
+
+}  // namespace node_material_commands_test

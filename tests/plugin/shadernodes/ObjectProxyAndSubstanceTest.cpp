@@ -12,6 +12,8 @@
 #include "plugin/shader/SubstanceOutputList.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 
+namespace object_proxy_and_substance_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class ObjectProxy : public ShaderGraphNodeTest {
@@ -90,3 +92,5 @@ TEST(SubstanceOutputList, ListsGraphByGraphAndKeepsEveryIdWithItsName) {
 }
 
 }  // namespace
+
+}  // namespace object_proxy_and_substance_test

@@ -15,6 +15,8 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shadernodes/OstrelOslShader.h"
 
+namespace osl_shader_node_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr const char* kShader =
@@ -212,3 +214,5 @@ TEST_F(OslNode, CopiesAnswerTheRequestWithTheirOwnRecordWithoutCompiling) {
 }
 
 }  // namespace
+
+}  // namespace osl_shader_node_test

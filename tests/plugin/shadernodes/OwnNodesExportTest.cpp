@@ -34,6 +34,8 @@
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 
+namespace own_nodes_export_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 using Net = OstrelShaderNetwork;
 
@@ -177,3 +179,5 @@ TEST_F(OwnNodesExport, ALegacyNetworkOfOwnNodesExportsWithItsLinks) {
 }
 
 }  // namespace
+
+}  // namespace own_nodes_export_test

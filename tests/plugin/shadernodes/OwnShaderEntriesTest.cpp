@@ -9,6 +9,8 @@
 #include "plugin/shadernodes/OwnShaderEntries.h"
 #include "plugin/parameters/GVShaderTranslatorUtil.h"
 
+namespace own_shader_entries_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using OwnShaderEntries = ShaderGraphNodeTest;
@@ -85,3 +87,5 @@ TEST_F(OwnShaderEntries, DisplacementPortsAreTheSixInputsAndScales) {
 }
 
 }  // namespace
+
+}  // namespace own_shader_entries_test

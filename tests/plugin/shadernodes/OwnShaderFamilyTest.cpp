@@ -10,6 +10,8 @@
 #include "plugin/shadernodes/OstrelFamilyShaders.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 
+namespace own_shader_family_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class OwnShaderFamily : public ShaderGraphNodeTest {
@@ -146,3 +148,5 @@ TEST_F(OwnShaderFamily, NewNodesTakeTheirEntryDefaultsUnlessTheEntryIsTheirOwn) 
 }
 
 }  // namespace
+
+}  // namespace own_shader_family_test

@@ -16,6 +16,8 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "support/TempFolderTree.h"
 
+namespace ramp_shader_nodes_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class RampNodes : public ShaderGraphNodeTest {
@@ -369,3 +371,5 @@ TEST_F(RampTextureFolder, FoldersWithoutTexturesOnlyWarn) {
 }
 
 }  // namespace
+
+}  // namespace ramp_shader_nodes_test

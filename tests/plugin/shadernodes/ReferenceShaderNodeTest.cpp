@@ -6,6 +6,8 @@
 #include "host_testing_objects.h"
 #include "plugin/shadernodes/OstrelReferenceShader.h"
 
+namespace reference_shader_node_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class ReferenceNode : public ShaderGraphNodeTest {
@@ -150,3 +152,5 @@ TEST_F(ReferenceNode, CopyingMaterialsThatReferenceEachOtherEnds) {
 }
 
 }  // namespace
+
+}  // namespace reference_shader_node_test

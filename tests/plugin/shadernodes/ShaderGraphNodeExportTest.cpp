@@ -32,6 +32,8 @@
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 
+namespace shader_graph_node_export_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 using Net = OstrelShaderNetwork;
 
@@ -200,3 +202,5 @@ TEST_F(ShaderGraphNodeExport, AnOldMixNodeIsExportedAsMixRgba) {
 }
 
 }  // namespace
+
+}  // namespace shader_graph_node_export_test

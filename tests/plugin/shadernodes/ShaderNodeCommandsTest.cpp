@@ -21,6 +21,8 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/documents/DocumentServices.h"
 
+namespace shader_node_commands_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using Commands = ShaderGraphNodeTest;
@@ -539,3 +541,5 @@ TEST_F(Commands, UserDataAttributeMenusFollowTheShadersKind) {
 }
 
 }  // namespace
+
+}  // namespace shader_node_commands_test

@@ -7,6 +7,8 @@
 
 #include "plugin/parameters/RenderFilterType.h"
 
+namespace shader_node_enabling_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using Enabling = ShaderGraphNodeTest;
@@ -127,3 +129,5 @@ TEST_F(Enabling, ColourCorrectAndContourButtonsFollowTheirState) {
 }
 
 }  // namespace
+
+}  // namespace shader_node_enabling_test

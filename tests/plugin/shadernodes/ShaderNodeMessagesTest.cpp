@@ -17,6 +17,8 @@
 #include "plugin/util/values/PluginIds.h"
 #include "support/TempFolderTree.h"
 
+namespace shader_node_messages_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using Messages = ShaderGraphNodeTest;
@@ -262,3 +264,5 @@ TEST_F(Messages, AnImageWithTimingNamesTheFramesOfItsRange) {
 }
 
 }  // namespace
+
+}  // namespace shader_node_messages_test

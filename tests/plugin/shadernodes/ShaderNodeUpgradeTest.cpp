@@ -8,6 +8,8 @@
 #include "plugin/datatypes/OstrelVColorData.h"
 #include "plugin/util/values/PluginIds.h"
 
+namespace shader_node_upgrade_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using Upgrade = ShaderGraphNodeTest;
@@ -138,3 +140,5 @@ TEST_F(Upgrade, LegacySurfaceShadersAreMarkedAndCarryTheUpgradeNotes) {
 }
 
 }  // namespace
+
+}  // namespace shader_node_upgrade_test

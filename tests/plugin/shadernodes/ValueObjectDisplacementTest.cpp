@@ -17,6 +17,8 @@
 #include "plugin/shadernodes/OstrelValueShader.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 
+namespace value_object_displacement_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class OwnValueNodes : public ShaderGraphNodeTest {
@@ -237,3 +239,5 @@ TEST_F(OwnValueNodes, DisplacementModeCarriesInputAndScaleOver) {
 }
 
 }  // namespace
+
+}  // namespace value_object_displacement_test

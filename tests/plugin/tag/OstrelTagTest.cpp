@@ -25,6 +25,8 @@
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "support/XParticlesDouble.h"
 
+namespace ostrel_tag_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using namespace tag_fixture;
@@ -559,3 +561,5 @@ TEST_F(OstrelTagTest, MarkingMaterialsLooksAtLightFiltersAndCameraFilterMaps) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_tag_test

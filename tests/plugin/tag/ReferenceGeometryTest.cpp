@@ -14,6 +14,8 @@
 #include "plugin/objects/ReferenceGeometry.h"
 #include "plugin/util/values/HostConversions.h"
 
+namespace reference_geometry_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 PolygonObject* QuadAndTriangle() {
@@ -103,3 +105,5 @@ TEST(ReferenceGeometryTest, ReadRefusesCountsTheStreamCannotHold) {
 }
 
 }  // namespace
+
+}  // namespace reference_geometry_test

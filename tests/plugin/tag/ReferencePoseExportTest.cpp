@@ -14,6 +14,8 @@
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "support/NodeArrays.h"
 
+namespace reference_pose_export_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace node_arrays;
 
 namespace {
@@ -277,3 +279,5 @@ TEST_F(ReferencePoseTest, AWorldSpacePrefFollowsTheObject) {
 }
 
 }  // namespace
+
+}  // namespace reference_pose_export_test

@@ -30,6 +30,8 @@
 #include "support/RendererElements.h"
 #include "support/ShaderNetworkDoubles.h"
 
+namespace renderer_tags_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using namespace tag_fixture;
@@ -333,3 +335,5 @@ TEST_F(RendererTagsTest, MeshVolumeDefaultsAndPaddingOfOlderTags) {
 }
 
 }  // namespace
+
+}  // namespace renderer_tags_test

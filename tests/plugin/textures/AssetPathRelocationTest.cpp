@@ -16,6 +16,8 @@
 #include "support/ColorManagerFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace asset_path_relocation_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kBitmapFile = 1000;
@@ -149,3 +151,5 @@ TEST_F(AssetPathRelocationTest, FilesStillNotFoundAreCopiedOnRequest) {
 }
 
 }  // namespace
+
+}  // namespace asset_path_relocation_test

@@ -24,6 +24,8 @@
 #include "support/TempFolderTree.h"
 #include "TxFixtures.h"
 
+namespace ostrel_asset_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kBitmapFile = 1000;
@@ -396,3 +398,5 @@ TEST_F(NodeMaterialAssetTest, ANodeTexturesTxFilesAreDeletedAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_asset_test

@@ -12,6 +12,8 @@
 #include "support/TempFolderTree.h"
 #include "TxFixtures.h"
 
+namespace ostrel_texture_asset_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 std::string Image(TempFolderTree& folder, const std::string& name) {
@@ -183,3 +185,5 @@ TEST_F(TextureResolveTest, ABitmapShadersFrameRangeExpandsTheSequence) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_texture_asset_test

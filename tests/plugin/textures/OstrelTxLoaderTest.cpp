@@ -11,6 +11,8 @@
 #include "support/TempFolderTree.h"
 #include "TxFixtures.h"
 
+namespace ostrel_tx_loader_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 Filename File(const std::string& path) { return Filename(String(path)); }
@@ -190,3 +192,5 @@ TEST_F(TxLoaderRegistrationTest, TheHostLoadsTxFilesThroughThePlugin) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_tx_loader_test

@@ -38,6 +38,8 @@
 #include "support/TempFolderTree.h"
 #include "TxFixtures.h"
 
+namespace ostrel_tx_manager_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kBitmapFile = 1000;
@@ -452,3 +454,5 @@ TEST_F(TxManagerTest, RelinkKeepsTheTokens) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_tx_manager_test

@@ -16,6 +16,8 @@
 #include "support/TempFolderTree.h"
 #include "TxFixtures.h"
 
+namespace texture_collection_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kBitmapFile = 1000;
@@ -192,3 +194,5 @@ TEST_F(NodeMaterialCollectionTest, ImageNodesOfNodeMaterials) {
 }
 
 }  // namespace
+
+}  // namespace texture_collection_test

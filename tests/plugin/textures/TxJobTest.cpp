@@ -18,6 +18,8 @@
 #include "support/TempFolderTree.h"
 #include "TxFixtures.h"
 
+namespace tx_job_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // What a status callback heard, copied out of the records.
@@ -328,3 +330,5 @@ TEST_F(TxJobTest, ADeleteJobRemovesTheTxFiles) {
 }
 
 }  // namespace
+
+}  // namespace tx_job_test

@@ -6,6 +6,8 @@
 #include "plugin/util/documents/Collections.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 
+namespace collections_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace doc_fixture;
 
 class CollectionsTest : public DocTest {
@@ -168,3 +170,5 @@ TEST_F(CollectionsTest, MakeEditableCopyGivesDetachedObjects) {
     FreeObjectTree(op);
   }
 }
+
+}  // namespace collections_test

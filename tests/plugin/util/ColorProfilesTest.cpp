@@ -8,6 +8,8 @@
 #include "plugin/util/values/BitmapRotation.h"
 #include "plugin/util/values/ColorProfiles.h"
 
+namespace color_profiles_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace doc_fixture;
 
 namespace {
@@ -230,3 +232,5 @@ TEST(MathBitmaps, QuarterTurns) {
   EXPECT_EQ(r, 5);
   EXPECT_EQ(RotateBitmapClockwise(nullptr), nullptr);
 }
+
+}  // namespace color_profiles_test

@@ -8,6 +8,8 @@
 #include "plugin/util/values/ContainerSearch.h"
 #include "plugin/util/values/HostTexts.h"
 
+namespace container_search_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 BaseContainer SubMenu(const char* title) {
@@ -73,3 +75,5 @@ TEST(ContainerUtils, StringsInContainers) {
   EXPECT_EQ(ReplaceTokensInString(String("$A and $B"), tokens), String("xy and y"));
   EXPECT_EQ(ReplaceTokensInString(String(), tokens), String());
 }
+
+}  // namespace container_search_test

@@ -7,6 +7,8 @@
 #include "host_testing.h"
 #include "plugin/util/documents/DocumentServices.h"
 
+namespace document_scripts_simulation_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace doc_fixture;
 
 TEST(Scripts, OnlyScriptsOfTheScriptTypeAreFoundByExactName) {
@@ -52,3 +54,5 @@ TEST_F(SimulationWorld, FirstWorldOfItsBranch) {
   hook->AddBranch(42, String("Other"))->InsertLast(BaseList2D::Alloc(1057221));
   EXPECT_EQ(FindSimulationWorld(doc), nullptr);
 }
+
+}  // namespace document_scripts_simulation_test

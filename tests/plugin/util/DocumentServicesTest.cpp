@@ -11,6 +11,8 @@
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 
+namespace document_services_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace doc_fixture;
 
 class DocumentServicesTest : public DocTest {
@@ -245,3 +247,5 @@ TEST_F(NetRenderClients, NothingWithoutServiceClientsOrLibrary) {
   GetNetRenderClientNames(service, keys);
   EXPECT_EQ(keys.size(), 1u);
 }
+
+}  // namespace document_services_test

@@ -14,6 +14,8 @@
 #include "plugin/util/files/FileUtils.h"
 #include "support/TempFolderTree.h"
 
+namespace file_utils_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -187,3 +189,5 @@ TEST(RunCommand, TimedReportsProcessorTime) {
 TEST(RunCommand, CommandLineText) {
   EXPECT_EQ(CommandLineToText({"/bin/tool", "a b", "-o", "x"}), "/bin/tool \"a b\" -o x");
 }
+
+}  // namespace file_utils_test

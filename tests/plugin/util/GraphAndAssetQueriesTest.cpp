@@ -15,6 +15,8 @@
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/NodeParameters.h"
 
+namespace graph_and_asset_queries_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace doc_fixture;
 
 namespace {
@@ -230,3 +232,5 @@ TEST_F(MaterialPreviewCopyTest, FailsAndLeavesTheTargetWithoutTheLibrary) {
   host_testing::SetMaterialPreviewLibraryAvailable(true);
   EXPECT_TRUE(target == MaterialPreviewData());
 }
+
+}  // namespace graph_and_asset_queries_test

@@ -5,6 +5,8 @@
 
 #include "plugin/util/values/HashName.h"
 
+namespace hash_name_test {  // this file's helpers and tests, apart from its neighbours'
+
 TEST(HashName, IdsQuotedThroughoutTheSystem) {
   struct Case { const char* name; uint32_t id; } cases[] = {
       {"standard_surface", 314733630u},
@@ -35,3 +37,5 @@ TEST(HashName, BytesAboveAsciiCountAsNegative) {
   EXPECT_EQ(HashName("RGBA"), UnsignedByteVariant("RGBA"));
   EXPECT_NE(HashName("caf\xc3\xa9"), UnsignedByteVariant("caf\xc3\xa9"));
 }
+
+}  // namespace hash_name_test

@@ -5,6 +5,8 @@
 #include "host_testing.h"
 #include "plugin/util/values/HostTexts.h"
 
+namespace host_texts_test {  // this file's helpers and tests, apart from its neighbours'
+
 TEST(ContainerUtils, FileNamesAndFolders) {
   EXPECT_TRUE(FilenameFromCString(nullptr).IsEmpty());
   EXPECT_EQ(FilenameFromCString("/a/b.png"), Filename("/a/b.png"));
@@ -36,3 +38,5 @@ TEST(AssetPaths, AssetUrlsBecomeLocalFilesOtherTextsStay) {
 }
 
 }  // namespace
+
+}  // namespace host_texts_test

@@ -9,6 +9,8 @@
 #include "plugin/util/values/ImageArea.h"
 #include "support/TempFolderTree.h"
 
+namespace image_area_test {  // this file's helpers and tests, apart from its neighbours'
+
 using hosttest::UserAreaDrawCall;
 
 namespace {
@@ -155,3 +157,5 @@ TEST(ImageArea, PicturesHandedOverFromAnotherThreadWhileDrawing) {
   BaseBitmap::Free(red);
   BaseBitmap::Free(green);
 }
+
+}  // namespace image_area_test

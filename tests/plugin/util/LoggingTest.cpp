@@ -9,6 +9,8 @@
 #include "maxon/result.h"
 #include "plugin/util/values/Logging.h"
 
+namespace logging_test {  // this file's helpers and tests, apart from its neighbours'
+
 using Lines = std::vector<std::string>;
 
 namespace {
@@ -144,3 +146,5 @@ TEST_F(UserInterfaceWriters, RunScriptCommandRunsTheNamedCommandOrWarns) {
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(hosttest::Dialogs().size(), 1u);
 }
+
+}  // namespace logging_test

@@ -5,6 +5,8 @@
 #include "host_testing_registry.h"
 #include "plugin/util/documents/MaterialQueries.h"
 
+namespace material_queries_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace doc_fixture;
 
 class MaterialQueriesTest : public DocTest {};
@@ -95,3 +97,5 @@ TEST_F(MaterialQueriesCommands, OpenNodeEditorRunsTheHostCommand) {
   EXPECT_EQ(runs[0].first, kOpenNodeEditorCommand);
   EXPECT_EQ(runs[0].second, 0);
 }
+
+}  // namespace material_queries_test

@@ -8,6 +8,8 @@
 
 #include "plugin/util/values/MathUtils.h"
 
+namespace math_utils_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 void ExpectNear(const Vector& a, const Vector& b, double tolerance = 1e-9) {
@@ -167,3 +169,5 @@ TEST(MathSorting, KnotsAscend) {
   EXPECT_EQ(gradient[0].pos, 0.5);
   EXPECT_FALSE(CompareGradientKnotPosition(gradient[0], gradient[0]));
 }
+
+}  // namespace math_utils_test

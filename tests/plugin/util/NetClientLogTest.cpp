@@ -15,6 +15,8 @@
 #include "host_testing.h"
 #include "plugin/util/values/NetClientLog.h"
 
+namespace net_client_log_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -127,3 +129,5 @@ TEST_F(NetClientLogTest, PathNamesThePluginFolderInTmp) {
   EXPECT_TRUE(GetNetClientLog().enabled);
   EXPECT_EQ(GetNetClientLog().GetPath(), "/tmp/tamrik.log");
 }
+
+}  // namespace net_client_log_test

@@ -6,6 +6,8 @@
 #include "host_testing.h"
 #include "plugin/util/documents/NodeParameters.h"
 
+namespace node_parameters_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 constexpr Int32 kDescribedObject = 1990201;
@@ -137,3 +139,5 @@ TEST(ContainerUtils, LockedFloatPair) {
   SyncLockedFloatPair(data, L, A, B, L);
   EXPECT_EQ(data.GetFloat(B), 6.0);
 }
+
+}  // namespace node_parameters_test

@@ -3,6 +3,8 @@
 #include "support/DocFixture.h"
 #include "plugin/util/documents/NodeReferences.h"
 
+namespace node_references_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace doc_fixture;
 
 class NodeReferencesTest : public DocTest {};
@@ -78,3 +80,5 @@ TEST_F(NodeReferencesTest, DirtyStamps) {
   EXPECT_NE(GetObjectDirtySum(op), sum);
   EXPECT_EQ(GetObjectDirtySum(nullptr), 0u);
 }
+
+}  // namespace node_references_test

@@ -8,6 +8,8 @@
 #include "plugin/util/documents/MaterialReplacement.h"
 #include "plugin/util/documents/ObjectHierarchy.h"
 
+namespace object_hierarchy_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace doc_fixture;
 
 class ObjectHierarchyTest : public DocTest {};
@@ -293,3 +295,5 @@ TEST(ObjectHierarchyFree, FreeObjectTreeFreesEverything) {
   FreeObjectTree(root);
   EXPECT_EQ(HostAllocationCount(), before);
 }
+
+}  // namespace object_hierarchy_test

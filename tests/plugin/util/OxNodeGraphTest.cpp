@@ -6,6 +6,8 @@
 #include "plugin/util/core/OxThreadJobs.h"
 #include "plugin/util/core/RendererSession.h"
 
+namespace ox_node_graph_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class OxNodeGraphTest : public ::testing::Test {
@@ -138,3 +140,5 @@ TEST_F(OxNodeGraphTest, TestSceneHasCameraSphereAndLight) {
   EXPECT_NE(OxNodeLookUpByName(universe, OtString("/sphere")), nullptr);
   EXPECT_NE(OxNodeLookUpByName(universe, OtString("/light")), nullptr);
 }
+
+}  // namespace ox_node_graph_test

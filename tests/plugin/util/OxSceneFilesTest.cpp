@@ -10,6 +10,8 @@
 #include "plugin/util/core/RendererSession.h"
 #include "support/TempFolderTree.h"
 
+namespace ox_scene_files_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class OxSceneFilesTest : public ::testing::Test {
@@ -120,3 +122,5 @@ TEST_F(OxSceneFilesTest, TextureQueryReadsSizeChannelsAndPixels) {
   EXPECT_EQ(noPath.failed, 7);  // untouched
   EXPECT_EQ(TextureQueryThread(nullptr), 0u);
 }
+
+}  // namespace ox_scene_files_test

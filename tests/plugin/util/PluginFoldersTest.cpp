@@ -12,6 +12,8 @@
 #include "plugin/util/files/PluginFolders.h"
 #include "support/TempFolderTree.h"
 
+namespace plugin_folders_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // The host's folders below a temporary root: installation in app/, user folder in
@@ -160,3 +162,5 @@ TEST_F(PluginFolders, StereoCameraNeedsStereoSettingsAndATwoEyedCamera) {
   EXPECT_FALSE(IsStereoCamera(document, camera));
   BaseDocument::Free(document);
 }
+
+}  // namespace plugin_folders_test

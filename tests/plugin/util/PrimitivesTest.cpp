@@ -4,6 +4,8 @@
 #include "plugin/util/documents/ObjectGeometry.h"
 #include "plugin/util/values/Primitives.h"
 
+namespace primitives_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace doc_fixture;
 
 class PrimitivesTest : public DocTest {};
@@ -46,3 +48,5 @@ TEST_F(PrimitivesTest, PrimitivesFromTheHostGenerator) {
   EXPECT_NEAR(plane->GetRad().z, 10.0, 1e-9);
   BaseObject::Free(plane);
 }
+
+}  // namespace primitives_test

@@ -9,6 +9,8 @@
 #include "plugin/util/core/RenderAndWait.h"
 #include "plugin/util/core/RendererSession.h"
 
+namespace render_and_wait_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class RenderAndWaitTest : public ::testing::Test {
@@ -119,3 +121,5 @@ TEST(UpdateTextureSearchPath, KeepsTheOldPathWhileARenderRuns) {
   OxUniverseDestroy(universe);
   EndRendererSession();
 }
+
+}  // namespace render_and_wait_test

@@ -12,6 +12,8 @@
 #include "plugin/util/core/RendererFolders.h"
 #include "support/TempFolderTree.h"
 
+namespace renderer_folders_test {  // this file's helpers and tests, apart from its neighbours'
+
 TEST(HelpPages, TopicsDropTheirDots) {
   const std::string url = StringToStdString(HelpPageUrl("4.7.7.1"));
   EXPECT_NE(url.find("guid="), std::string::npos);
@@ -169,3 +171,5 @@ TEST(RenderStatus, UpdateKindsMapToStatuses) {
   };
   for (const Case& c : cases) EXPECT_EQ(RenderUpdateStatusCallback(nullptr, c.update, nullptr), c.status) << c.update;
 }
+
+}  // namespace renderer_folders_test

@@ -22,6 +22,8 @@
 #include "support/DocFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace renderer_search_paths_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 const Int32 kPluginSearchPathId = static_cast<Int32>(HashName("options.plugin_searchpath"));
@@ -308,3 +310,5 @@ TEST_F(RendererSearchPathsTest, AReloadWaitingWhenARenderThreadEndsRunsOnTheMain
   EXPECT_EQ(State().pluginFolders.count(Canonical(first)), 0u);
   hostapp::PluginModules::Get().EndAll();
 }
+
+}  // namespace renderer_search_paths_test

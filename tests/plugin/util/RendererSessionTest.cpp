@@ -10,6 +10,8 @@
 #include "plugin/display/RenderSessionRegistry.h"
 #include "plugin/util/core/RendererSession.h"
 
+namespace renderer_session_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 const std::string kEquals(78, '=');
@@ -215,3 +217,5 @@ TEST_F(RenderMessageTest, MessagesOfUnregisteredUniversesPrintWithoutBanner) {
   OxParamValueMapDestroy(otherMap);
   OxUniverseDestroy(other);
 }
+
+}  // namespace renderer_session_test

@@ -6,6 +6,8 @@
 
 #include "plugin/util/values/TreeItem.h"
 
+namespace tree_item_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // Builds trees and frees them at the end; checks that every record went back to the host.
@@ -223,3 +225,5 @@ TEST_F(TreeItemTest, FreeChildrenReleasesEveryRowAndDerivedRecords) {
   EXPECT_EQ(root->next, nullptr);
   // TearDown checks that the host got every record back.
 }
+
+}  // namespace tree_item_test

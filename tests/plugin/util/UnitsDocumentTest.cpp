@@ -6,6 +6,8 @@
 #include "c4d_customdata.h"
 #include "plugin/util/values/Units.h"
 
+namespace units_document_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace doc_fixture;
 
 namespace {
@@ -105,3 +107,5 @@ TEST_F(UnitsDocumentTest, DegenerateRangesGiveDefinedFrames) {
   doc->SetTime(BaseTime(1e12));
   EXPECT_EQ(ComputeTextureSequenceFrame(doc, 1, 0, 0, 9, zero, 25.0, zero, 0), 0);  // beyond 32 bits
 }
+
+}  // namespace units_document_test

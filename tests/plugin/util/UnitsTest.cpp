@@ -2,6 +2,8 @@
 
 #include "plugin/util/values/Units.h"
 
+namespace units_test {  // this file's helpers and tests, apart from its neighbours'
+
 TEST(Units, TableAndFallback) {
   EXPECT_DOUBLE_EQ(UnitLengthInCentimeters(9), 30.48);
   EXPECT_DOUBLE_EQ(UnitLengthInCentimeters(7), 160934.0);
@@ -123,3 +125,5 @@ TEST(RandomGenerator, ValuesStayInRangeAndWrapWithoutOverflow) {
   b.Seed(42);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(a.Get11(), b.Get11());
 }
+
+}  // namespace units_test

@@ -12,6 +12,8 @@
 #include "plugin/util/core/OxValueTypes.h"
 #include "plugin/util/core/ValueConversions.h"
 
+namespace value_conversions_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 const Matrix kHost(Vector(1, 2, 3), Vector(0.8, 0, -0.6), Vector(0, 1, 0), Vector(0.6, 0.8, 0));
@@ -167,3 +169,5 @@ TEST(ValueConversions, SmallHelpers) {
   EXPECT_FLOAT_EQ(g.x, 0.5f);
   EXPECT_EQ(g.y, 1.0f);
 }
+
+}  // namespace value_conversions_test

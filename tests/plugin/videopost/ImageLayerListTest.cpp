@@ -10,6 +10,8 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxImagers.h"
 
+namespace image_layer_list_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using renderer_elements::AllocAovObject;
@@ -153,3 +155,5 @@ TEST_F(ImageLayerListTest, DenoisersOfTheDisplayChainAddSuffixedLayers) {
 }
 
 }  // namespace
+
+}  // namespace image_layer_list_test

@@ -12,6 +12,8 @@
 #include "plugin/dialog/LatestReleaseInfo.h"
 #include "plugin/util/values/HostConversions.h"
 
+namespace ostrel_renderer_description_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class RenderSettingsDescriptionTest : public ColorManagerTest {
@@ -230,3 +232,5 @@ TEST(ReleaseVersions, CompareAndValidate) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_renderer_description_test

@@ -15,6 +15,8 @@
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 
+namespace ostrel_renderer_execute_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // A renderer handed in through the render data: records what the video post asks of it.
@@ -374,3 +376,5 @@ TEST_F(ExecuteTest, ClearBoundaryInfoKeepsTheRequest) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_renderer_execute_test

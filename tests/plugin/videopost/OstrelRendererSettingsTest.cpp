@@ -33,6 +33,8 @@
 #include "plugin/util/core/RendererSession.h"
 #include "plugin/util/values/HostConversions.h"
 
+namespace ostrel_renderer_settings_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 Int32 Opt(const char* name) { return OptionsSettingId(name); }
@@ -646,3 +648,5 @@ TEST(RenderEngineCheck, RefusesTheHostSettingsItReplaces) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_renderer_settings_test

@@ -25,6 +25,8 @@
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/values/HashName.h"
 
+namespace ostrel_renderer_team_render_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -441,3 +443,5 @@ TEST_F(TeamRenderServer, DenoisingImagersNeedTheWholeFrame) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_renderer_team_render_test

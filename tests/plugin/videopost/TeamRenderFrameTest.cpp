@@ -8,6 +8,8 @@
 
 #include "plugin/videopost/TeamRenderFrame.h"
 
+namespace team_render_frame_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 TEST(TeamRenderGrid, SizesAndCountsOfTheBucketGrid) {
@@ -162,3 +164,5 @@ TEST(TeamRenderFileNames, PathSeparatorsAndParentStepsLeaveLayerNames) {
 }
 
 }  // namespace
+
+}  // namespace team_render_frame_test

@@ -5,6 +5,8 @@
 #include "plugin/commands/OstrelFlushCachesCommand.h"
 #include "support/TempFolderTree.h"
 
+namespace viewport_cache_flush_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class ViewportCacheFlush : public ViewportShaderTest {
@@ -50,3 +52,5 @@ TEST_F(ViewportCacheFlush, AnEditedFileIsReadAnewAfterTheMessageAndAfterTheComma
 }
 
 }  // namespace
+
+}  // namespace viewport_cache_flush_test

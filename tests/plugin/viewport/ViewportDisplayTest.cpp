@@ -7,6 +7,8 @@
 #include "c4d.h"
 #include "plugin/viewport/OstrelViewportDisplay.h"
 
+namespace viewport_display_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 template <class T>
@@ -124,3 +126,5 @@ TEST(ViewportDisplayData, AllocatesWhatIsAskedAndListsOwnTheirBatches) {
 }
 
 }  // namespace
+
+}  // namespace viewport_display_test

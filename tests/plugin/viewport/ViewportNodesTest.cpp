@@ -10,6 +10,8 @@
 #include "plugin/viewport/ViewportEvaluation.h"
 #include "support/TempFolderTree.h"
 
+namespace viewport_nodes_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class ViewportNodes : public ViewportShaderTest {};
@@ -679,3 +681,5 @@ TEST_F(ViewportNodes, LayerNodesThroughNetworks) {
 }
 
 }  // namespace
+
+}  // namespace viewport_nodes_test

@@ -7,6 +7,8 @@
 #include "ViewportShaderFixture.h"
 #include "support/TempFolderTree.h"
 
+namespace viewport_shader_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 // A host shader that answers the point it is asked for and counts its preparations.
@@ -255,3 +257,5 @@ TEST_F(ViewportShader, EightThreadsSampleTheQuadrantsOfATexturedLayer) {
 }
 
 }  // namespace
+
+}  // namespace viewport_shader_test

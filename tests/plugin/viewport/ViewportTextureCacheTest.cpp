@@ -12,6 +12,8 @@
 #include "plugin/viewport/ViewportTextureCache.h"
 #include "support/TempFolderTree.h"
 
+namespace viewport_texture_cache_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class ViewportTextureCacheTest : public testing::Test {
@@ -120,3 +122,5 @@ TEST_F(ViewportTextureCacheTest, AClearRacingLookupsLeavesEveryHandedOutBitmapWh
 }
 
 }  // namespace
+
+}  // namespace viewport_texture_cache_test

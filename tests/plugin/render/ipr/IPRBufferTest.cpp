@@ -15,6 +15,8 @@
 #include "plugin/display/IPRBuffer.h"
 #include "plugin/util/values/HashName.h"
 
+namespace ipr_buffer_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 bool ConsoleHas(const char* text) {
@@ -278,3 +280,5 @@ TEST_F(IprDriverTest, PostfixWritesTheEyeBuffersAndSuspendedCopiesNothing) {
 }
 
 }  // namespace
+
+}  // namespace ipr_buffer_test

@@ -9,6 +9,8 @@
 
 #include "IprFixture.h"
 
+namespace ipr_display_sync_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class IPRDisplaySyncTest : public IprTest {
@@ -182,3 +184,5 @@ TEST_F(IPRDisplaySyncTest, ReapFreesOnlyEndedThreads) {
 }
 
 }  // namespace
+
+}  // namespace ipr_display_sync_test

@@ -7,6 +7,8 @@
 #include "c4d_bitmap.h"
 #include "plugin/util/values/HashName.h"
 
+namespace ipr_filter_guides_sampling_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using hosttest::UserAreaDrawCall;
@@ -270,3 +272,5 @@ TEST(IprReadBufferPixel, StereoAnaglyphCombinesEyes) {
 }
 
 }  // namespace
+
+}  // namespace ipr_filter_guides_sampling_test

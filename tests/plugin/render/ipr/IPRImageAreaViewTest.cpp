@@ -8,6 +8,8 @@
 #include "c4d_basedraw.h"
 #include "host_testing_views.h"
 
+namespace ipr_image_area_view_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using hosttest::UserAreaDrawCall;
@@ -228,3 +230,5 @@ TEST_F(IPRImageAreaViewTest, ViewportDrawingAndHover) {
 }
 
 }  // namespace
+
+}  // namespace ipr_image_area_view_test

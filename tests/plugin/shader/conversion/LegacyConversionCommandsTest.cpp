@@ -11,6 +11,8 @@
 #include "plugin/shader/conversion/ShaderTypeIds.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
 
+namespace legacy_conversion_commands_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 class LegacyConversionCommands : public ConversionTest {
@@ -142,3 +144,5 @@ TEST_F(LegacyConversionCommands, AnInPlaceRunThatLeftSomethingOutSaysSo) {
 }
 
 }  // namespace
+
+}  // namespace legacy_conversion_commands_test

@@ -11,6 +11,8 @@
 #include "plugin/commands/Ostrel5ShaderConverterCommand.h"
 #include "plugin/shader/conversion/LegacyShaderUpgrades.h"
 
+namespace legacy_upgrade_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using LegacyUpgrade = ConversionTest;
@@ -330,3 +332,5 @@ TEST_F(LegacyUpgrade, TheUpgradeCommandRunsTheFourSurfaceAndVolumeUpgradesInOneS
 }
 
 }  // namespace
+
+}  // namespace legacy_upgrade_test

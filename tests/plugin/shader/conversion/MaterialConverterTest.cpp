@@ -16,6 +16,8 @@
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shadernodes/OstrelOslShader.h"
 
+namespace material_converter_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using MaterialConverter = ConversionTest;
@@ -271,3 +273,5 @@ TEST_F(MaterialConverter, OslParametersOfTheCompiledCodeAndSubstanceOutputsCarry
 }
 
 }  // namespace
+
+}  // namespace material_converter_test

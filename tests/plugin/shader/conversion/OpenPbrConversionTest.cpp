@@ -10,6 +10,8 @@
 #include "plugin/shader/conversion/StandardSurfaceToOpenPbr.h"
 #include "plugin/shader/node/NodeCommandRegistration.h"
 
+namespace open_pbr_conversion_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using OpenPbr = ConversionTest;
@@ -286,3 +288,5 @@ TEST_F(OpenPbr, TheNodeCommandConvertsItsNode) {
 }
 
 }  // namespace
+
+}  // namespace open_pbr_conversion_test

@@ -4,6 +4,8 @@
 
 #include "plugin/shader/conversion/ShaderNodeRewiring.h"
 
+namespace rewiring_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using Rewiring = ConversionTest;
@@ -100,3 +102,5 @@ TEST_F(Rewiring, AGraphNodeIsReplacedWithItsRootAndInputConnections) {
 }
 
 }  // namespace
+
+}  // namespace rewiring_test

@@ -20,6 +20,8 @@
 #include "plugin/shader/node/OstrelNodeSpace.h"
 #include "support/StartedPluginFixture.h"
 
+namespace node_instantiation_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 namespace dk = DescriptionKeys;
@@ -188,3 +190,5 @@ TEST_F(NodeInstantiation, RampCurvesStartWithTheKnotsOfTheirDescriptionFinalizer
 }
 
 }  // namespace
+
+}  // namespace node_instantiation_test

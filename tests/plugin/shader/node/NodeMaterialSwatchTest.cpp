@@ -18,6 +18,8 @@
 #include "plugin/videopost/OstrelRendererSettings.h"
 #include "support/StartedPluginFixture.h"
 
+namespace node_material_swatch_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -139,3 +141,5 @@ TEST_F(NodeMaterialSwatch, RowsComeTopFirstUnlessTheHostFlipsThem) {
 }
 
 }  // namespace
+
+}  // namespace node_material_swatch_test

@@ -11,6 +11,8 @@
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 
+namespace node_reactions_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using namespace node_graph_test;
@@ -226,3 +228,5 @@ TEST_F(NodeReactionsTest, ASubstanceNodeListsItsAssetsOutputsAndKeepsAChannelItH
 }
 
 }  // namespace
+
+}  // namespace node_reactions_test

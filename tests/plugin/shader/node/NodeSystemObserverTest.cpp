@@ -10,6 +10,8 @@
 #include "plugin/shader/graph/ShaderTypeIds.h"
 #include "plugin/util/values/HashName.h"
 
+namespace node_system_observer_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using namespace node_graph_test;
@@ -327,3 +329,5 @@ TEST_F(NodeSystemObserverTest, CommitsOnAnotherThreadReachTheHandlerWhileRegistr
 }
 
 }  // namespace
+
+}  // namespace node_system_observer_test

@@ -5,6 +5,8 @@
 #include "NodeMaterialGraphFixture.h"
 #include "plugin/shader/osl/OslCompilation.h"
 
+namespace osl_node_compile_result_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using namespace node_graph_test;
@@ -49,3 +51,5 @@ TEST_F(OslNodeCompileResult, TheHostsRefusalIsHandedBack) {
 }
 
 }  // namespace
+
+}  // namespace osl_node_compile_result_test

@@ -18,6 +18,8 @@
 #include "plugin/shader/preview/ViewportValueReaders.h"
 #include "support/RegistryFixture.h"
 
+namespace preview_providers_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -468,3 +470,5 @@ TEST_F(GradientPreviewTest, FailuresOfTheStrip) {
 }
 
 }  // namespace
+
+}  // namespace preview_providers_test

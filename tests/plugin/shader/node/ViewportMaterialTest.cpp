@@ -11,6 +11,8 @@
 #include "plugin/shader/preview/ViewportValueReaders.h"
 #include "support/RegistryFixture.h"
 
+namespace viewport_material_test {  // this file's helpers and tests, apart from its neighbours'
+
 namespace {
 
 using namespace node_graph_test;
@@ -372,3 +374,5 @@ TEST_F(ViewportMaterialTest, AViewportMaterialRegistersItsGraphForItsLifetime) {
 }
 
 }  // namespace
+
+}  // namespace viewport_material_test

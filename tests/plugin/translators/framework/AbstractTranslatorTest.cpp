@@ -8,6 +8,8 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/core/OxValueTypes.h"
 
+namespace abstract_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -250,3 +252,5 @@ TEST_F(AbstractTranslatorTest, EntryQueriesAskTheRegistries) {
   EXPECT_EQ(unnamed->GetTagNodeEntryId(), -1);
   EXPECT_EQ(C4DOxTagNodeEntries::GetInstance(false)->Find(ParamIdHash("no_such_entry")), nullptr);
 }
+
+}  // namespace abstract_translator_test

@@ -9,6 +9,8 @@
 #include "plugin/translators/scene/SceneNodeTranslator.h"
 #include "support/TranslatorFixture.h"
 
+namespace scene_node_and_user_ids_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -260,3 +262,5 @@ TEST_F(TranslatorTest, UserDataOfACopyAndWithoutValues) {
   c.reset();
   BaseObject::Free(copy);
 }
+
+}  // namespace scene_node_and_user_ids_test

@@ -5,6 +5,8 @@
 
 #include "support/TranslatorFixture.h"
 
+namespace translation_graph_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -251,3 +253,5 @@ TEST_F(TranslationGraphTest, UpdateNotesNameTheFlaggedTranslatorsInGraphOrder) {
   EXPECT_EQ(updated, std::vector<AbstractTranslator*>{c});
   delete a;
 }
+
+}  // namespace translation_graph_test

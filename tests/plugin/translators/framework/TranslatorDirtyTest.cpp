@@ -3,6 +3,8 @@
 
 #include "support/TranslatorFixture.h"
 
+namespace translator_dirty_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -179,3 +181,5 @@ TEST_F(TranslatorDirtyTest, CacheElementsFollowTheirGeneratorsNewCache) {
   t->InvalidateDirtyState();
   EXPECT_TRUE(t->NeedsRebuild());
 }
+
+}  // namespace translator_dirty_test

@@ -9,6 +9,8 @@
 #include "plugin/translators/geometry/ObjectGeneratorTranslator.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 
+namespace translator_factory_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -174,3 +176,5 @@ TEST_F(TranslatorFactoryTest, TheEarlierModuleWinsAndInitRunsOnlyWhenAsked) {
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(static_cast<TestTranslator*>(b.get())->label, "second");
 }
+
+}  // namespace translator_factory_test

@@ -10,6 +10,8 @@
 #include "plugin/translators/framework/CreateTranslator.h"
 #include "plugin/parameters/TranslatorUtil.h"
 
+namespace translator_job_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -147,3 +149,5 @@ TEST_F(TranslatorJobTest, ExportsADocumentAndAppliesQueuedEditsAndRemovals) {
   EXPECT_TRUE(shader->GetLinkers().empty());
   EXPECT_EQ(RendererMessageCount("WARNING"), 0);
 }
+
+}  // namespace translator_job_test

@@ -5,6 +5,8 @@
 #include "c4d_customdata.h"
 #include "support/TranslatorFixture.h"
 
+namespace translator_links_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -170,3 +172,5 @@ TEST_F(TranslatorLinksTest, InExcludeListsCollectTranslatorsWithFlagsAndDescenda
   EXPECT_EQ(inner->FindAncestorOfType(Osphere), child);
   EXPECT_EQ(inner->FindAncestorOfType(Ocube), nullptr);
 }
+
+}  // namespace translator_links_test

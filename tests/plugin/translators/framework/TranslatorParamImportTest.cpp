@@ -18,6 +18,8 @@
 #include "support/EntryRecordFixture.h"
 #include "support/TranslatorFixture.h"
 
+namespace translator_param_import_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -165,3 +167,5 @@ TEST_F(TranslatorParamImportTest, DescriptionDefaultsExportAndImportAgree) {
   EXPECT_EQ(vcolor->mode, 1);
   EXPECT_EQ(RendererMessageCount("WARNING"), 0);
 }
+
+}  // namespace translator_param_import_test

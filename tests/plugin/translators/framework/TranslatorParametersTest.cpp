@@ -19,6 +19,8 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempFolderTree.h"
 
+namespace translator_parameters_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -427,3 +429,5 @@ TEST_F(TranslatorParametersTest, TextureFilesFoundInSearchFoldersAreRecorded) {
   Export(*p);
   EXPECT_STREQ(OxNodeGetStr(node, "filename").c_str(), (folder + "/wood.png").c_str());
 }
+
+}  // namespace translator_parameters_test

@@ -12,6 +12,8 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "support/TempFolderTree.h"
 
+namespace translator_util_assets_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -142,3 +144,5 @@ TEST_F(TranslatorUtilAssetsTest, TxModeFromRenderSettingsOrPreferences) {
   SetTxMode(2);
   EXPECT_EQ(GetTxMode(&renderSettings), 2);
 }
+
+}  // namespace translator_util_assets_test

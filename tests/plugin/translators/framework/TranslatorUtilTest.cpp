@@ -23,6 +23,8 @@
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/values/HashName.h"
 
+namespace translator_util_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -542,3 +544,5 @@ TEST_F(TranslatorUtilTest, ArraySizesAndSubChannels) {
   EXPECT_EQ(OxArrayGetNumElements(ints), 3u);
   (void)data;
 }
+
+}  // namespace translator_util_test

@@ -11,6 +11,8 @@
 #include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "plugin/translators/framework/CreateTranslator.h"
 
+namespace alembic_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -161,3 +163,5 @@ TEST_F(AlembicTest, ADisabledObjectGetsNoCopy) {
 }
 
 }  // namespace
+
+}  // namespace alembic_translator_test

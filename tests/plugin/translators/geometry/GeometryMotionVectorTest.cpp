@@ -9,6 +9,8 @@
 #include "plugin/util/values/HashName.h"
 #include "support/TranslatorFixture.h"
 
+namespace geometry_motion_vector_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -159,3 +161,5 @@ TEST_F(MotionVectorTest, ATopologyChangeWithinTheShutterKeepsTheFramesCopy) {
 }
 
 }  // namespace
+
+}  // namespace geometry_motion_vector_test

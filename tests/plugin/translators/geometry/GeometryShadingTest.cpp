@@ -21,6 +21,8 @@
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
 
+namespace geometry_shading_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -493,3 +495,5 @@ TEST_F(ShadingTest, VertexMapsBecomeUserDataAndCaseTwinsAreSkippedWithAWarning) 
 }
 
 }  // namespace
+
+}  // namespace geometry_shading_test

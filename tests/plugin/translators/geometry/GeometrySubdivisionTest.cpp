@@ -10,6 +10,8 @@
 #include "support/TranslatorFixture.h"
 #include "support/NodeArrays.h"
 
+namespace geometry_subdivision_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 using namespace node_arrays;
 
@@ -163,3 +165,5 @@ TEST_F(SubdivisionTest, TheObjectTagGivesTheSssSetAndSidedness) {
 }
 
 }  // namespace
+
+}  // namespace geometry_subdivision_test

@@ -18,6 +18,8 @@
 #include "plugin/translators/factory/BuiltinTranslatorFactory.h"
 #include "support/NodeArrays.h"
 
+namespace geometry_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 using namespace node_arrays;
 
@@ -580,3 +582,5 @@ TEST_F(GeometryTest, AMeshParticlesTagRendersThePointsThroughOneChildPerTag) {
   translator->Init();
   EXPECT_EQ(translator->GetPointsTranslators()->at(first), child);
 }
+
+}  // namespace geometry_translator_test

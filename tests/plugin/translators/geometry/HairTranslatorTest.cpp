@@ -17,6 +17,8 @@
 #include "plugin/util/values/HashName.h"
 #include "support/NodeArrays.h"
 
+namespace hair_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 using namespace node_arrays;
 
@@ -187,3 +189,5 @@ TEST_F(HairTest, GeneratedGeometryRendersThroughAChildGenerator) {
 }
 
 }  // namespace
+
+}  // namespace hair_translator_test

@@ -20,6 +20,8 @@
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/util/values/HashName.h"
 
+namespace object_generator_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -365,3 +367,5 @@ TEST_F(GeneratorTest, PythonGeneratorLinksTheDescendantsItReads) {
 }
 
 }  // namespace
+
+}  // namespace object_generator_translator_test

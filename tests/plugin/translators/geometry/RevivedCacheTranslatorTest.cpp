@@ -17,6 +17,8 @@
 #include "plugin/translators/framework/PendingChanges.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 
+namespace revived_cache_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -157,3 +159,5 @@ TEST_F(RevivedCacheTranslatorTest, ATranslatorTakenBackKeepsNoDeletedParts) {
 }
 
 }  // namespace
+
+}  // namespace revived_cache_translator_test

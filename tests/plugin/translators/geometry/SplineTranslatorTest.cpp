@@ -13,6 +13,8 @@
 #include "plugin/translators/geometry/SplineTranslator.h"
 #include "support/NodeArrays.h"
 
+namespace spline_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 using namespace node_arrays;
 
@@ -270,3 +272,5 @@ TEST_F(SplineTest, VertexColoursFollowThePointsAndTheSamples) {
 }
 
 }  // namespace
+
+}  // namespace spline_translator_test

@@ -32,6 +32,8 @@
 #include "plugin/util/values/PluginIds.h"
 #include "plugin/util/core/ValueConversions.h"
 
+namespace instance_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -602,3 +604,5 @@ INSTANTIATE_TEST_SUITE_P(Shapes, OwnScaleInstanceTest,
                          [](const ::testing::TestParamInfo<OwnScaleCase>& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace instance_translator_test

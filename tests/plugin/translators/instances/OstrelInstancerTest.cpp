@@ -19,6 +19,8 @@
 #include "plugin/translators/geometry/ShapeAttributes.h"
 #include "plugin/util/core/ValueConversions.h"
 
+namespace ostrel_instancer_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -570,3 +572,5 @@ TEST(ShapeAttributesText, ListsTheSetFlagsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_instancer_test

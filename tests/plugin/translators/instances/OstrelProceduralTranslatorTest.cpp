@@ -23,6 +23,8 @@
 #include "plugin/util/values/HashName.h"
 #include "plugin/util/documents/MaterialQueries.h"
 
+namespace ostrel_procedural_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -309,3 +311,5 @@ TEST_F(ProceduralTest, TheFileUnitScalesTheProcedural) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_procedural_translator_test

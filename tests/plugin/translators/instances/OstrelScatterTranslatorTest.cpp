@@ -20,6 +20,8 @@
 #include "plugin/translators/particles/OstrelScatterTranslator.h"
 #include "plugin/translators/geometry/ParticleChannel.h"
 
+namespace ostrel_scatter_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -197,3 +199,5 @@ TEST_F(ScatterTest, AChangedObjectGathersTheInstancesAgain) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_scatter_translator_test

@@ -7,6 +7,8 @@
 #include "c4d_customdata.h"
 #include "plugin/translators/lights/C4DLightTranslator.h"
 
+namespace c4_d_light_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -400,3 +402,5 @@ TEST_F(HostMeshLightTest, TheMeshGetsItsShadingBack) {
 }
 
 }  // namespace
+
+}  // namespace c4_d_light_translator_test

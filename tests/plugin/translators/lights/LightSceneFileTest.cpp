@@ -16,6 +16,8 @@
 #include "plugin/translators/volumes/OstrelVolumeTranslator.h"
 #include "plugin/translators/lights/OxLightTranslator.h"
 
+namespace light_scene_file_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -124,3 +126,5 @@ TEST_F(LightSceneFileTest, ReferenceExportLoadsBackWithTheSameNodes) {
 }
 
 }  // namespace
+
+}  // namespace light_scene_file_test

@@ -9,6 +9,8 @@
 #include "plugin/translators/lights/MeshLightTagTranslator.h"
 #include "plugin/util/values/HashName.h"
 
+namespace mesh_light_tag_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -133,3 +135,5 @@ TEST_F(MeshLightTagTest, AChangedMeshMarksTheLight) {
 }
 
 }  // namespace
+
+}  // namespace mesh_light_tag_translator_test

@@ -12,6 +12,8 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/lights/OxLightTranslator.h"
 
+namespace ox_light_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -314,3 +316,5 @@ TEST_F(MeshLightTest, DeletedMeshLightHandsTheMeshBackItsShading) {
 }
 
 }  // namespace
+
+}  // namespace ox_light_translator_test

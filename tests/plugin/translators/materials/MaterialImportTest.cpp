@@ -42,6 +42,8 @@
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 
+namespace material_import_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 using namespace node_material_test;
 using Net = OstrelShaderNetwork;
@@ -701,3 +703,5 @@ TEST_F(MaterialRoundTrip, ANodeMaterialComesBackEqualWithItsGroups) {
 }
 
 }  // namespace
+
+}  // namespace material_import_test

@@ -14,6 +14,8 @@
 #include "plugin/translators/materials/MaterialInfoRecord.h"
 #include "plugin/translators/materials/OstrelNodeMaterialTranslator.h"
 
+namespace node_material_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 using namespace node_material_test;
 
@@ -178,3 +180,5 @@ TEST_F(NodeMaterialTranslatorTest, SceneExportLabelsRootsAndLooseNodes) {
 }
 
 }  // namespace
+
+}  // namespace node_material_translator_test

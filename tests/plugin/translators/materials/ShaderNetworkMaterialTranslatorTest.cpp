@@ -23,6 +23,8 @@
 #include "plugin/translators/materials/OstrelShaderNetworkMaterialTranslator.h"
 #include "plugin/util/values/HashName.h"
 
+namespace shader_network_material_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 using Net = OstrelShaderNetwork;
 
@@ -274,3 +276,5 @@ TEST_F(ShaderNetworkMaterialTest, AMaterialWithoutNetworkPresentsNothing) {
 }
 
 }  // namespace
+
+}  // namespace shader_network_material_translator_test

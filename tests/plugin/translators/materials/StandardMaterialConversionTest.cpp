@@ -28,6 +28,8 @@
 #include "plugin/util/documents/GraphNodeLayout.h"
 #include "plugin/util/values/HashName.h"
 
+namespace standard_material_conversion_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 using Net = OstrelShaderNetwork;
 
@@ -314,3 +316,5 @@ TEST_F(StandardMaterialConversionTest, ANodeMaterialsImageAlphaReadsTheAlphaChan
 }
 
 }  // namespace
+
+}  // namespace standard_material_conversion_test

@@ -29,6 +29,8 @@
 #include "plugin/translators/materials/StandardMaterialSettings.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 
+namespace standard_material_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -712,3 +714,5 @@ TEST_F(StandardMaterialTranslatorTest, InvertedAlphaGetsANetworkMaterialKeptAcro
 }
 
 }  // namespace
+
+}  // namespace standard_material_translator_test

@@ -23,6 +23,8 @@
 #include "plugin/translators/geometry/OstrelInstancer.h"
 #include "plugin/util/values/PluginIds.h"
 
+namespace emitter_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -338,3 +340,5 @@ TEST_F(EmitterCacheTest, ScaledCopiesCarryTheMaterialsAndFollowTheirChanges) {
 }
 
 }  // namespace
+
+}  // namespace emitter_translator_test

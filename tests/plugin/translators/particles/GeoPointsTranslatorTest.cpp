@@ -9,6 +9,8 @@
 #include "plugin/objects/PointShapes.h"
 #include "plugin/translators/geometry/GeoPointsTranslator.h"
 
+namespace geo_points_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -141,3 +143,5 @@ TEST_F(GeoPointsTest, WithoutAPolygonFormNothingIsSetUp) {
 }
 
 }  // namespace
+
+}  // namespace geo_points_translator_test

@@ -13,6 +13,8 @@
 #include "plugin/translators/particles/C4DParticleGroupTranslator.h"
 #include "plugin/util/values/HashName.h"
 
+namespace particle_group_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -257,3 +259,5 @@ TEST_F(ParticleGroupTest, GroupsShareOneDefaultParticleShader) {
 }
 
 }  // namespace
+
+}  // namespace particle_group_translator_test

@@ -12,6 +12,8 @@
 #include "plugin/render/Renderer.h"
 #include "support/SphereScene.h"
 
+namespace particle_render_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace testsupport;
 
 namespace {
@@ -55,3 +57,5 @@ TEST_F(ParticleRenderTest, ParticlesShowAsSpheresLeftAndRightOfTheMiddle) {
 }
 
 }  // namespace
+
+}  // namespace particle_render_test

@@ -25,6 +25,8 @@
 #include "support/SphereScene.h"
 #include "support/TempFolderTree.h"
 
+namespace particle_scene_render_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace testsupport;
 
 namespace {
@@ -185,3 +187,5 @@ TEST_F(ParticleSceneRenderTest, EveryKindOfParticleAndInstanceExportsAndShows) {
 }
 
 }  // namespace
+
+}  // namespace particle_scene_render_test

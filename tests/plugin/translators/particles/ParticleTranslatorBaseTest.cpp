@@ -12,6 +12,8 @@
 #include "plugin/translators/geometry/AbstractParticleTranslator.h"
 #include "plugin/util/documents/ObjectGeometry.h"
 
+namespace particle_translator_base_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -323,3 +325,5 @@ TEST_F(ParticleBaseTest, DocumentTimeChangeMarksValuesDirty) {
 }
 
 }  // namespace
+
+}  // namespace particle_translator_base_test

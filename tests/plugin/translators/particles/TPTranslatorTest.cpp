@@ -12,6 +12,8 @@
 #include "plugin/translators/particles/TPParticleGeometryTranslator.h"
 #include "plugin/translators/particles/TPTranslator.h"
 
+namespace tp_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -164,3 +166,5 @@ TEST_F(TPTest, TheGeometryObjectUsesItsLinkedGroupOnly) {
 }
 
 }  // namespace
+
+}  // namespace tp_translator_test

@@ -11,6 +11,8 @@
 #include "plugin/translators/particles/XPTrailLineTranslator.h"
 #include "plugin/translators/particles/XPTrailTranslator.h"
 
+namespace xp_trails_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -148,3 +150,5 @@ TEST_F(XPTrailsTest, GeneratorChildrenFollowTheirParticles) {
 }
 
 }  // namespace
+
+}  // namespace xp_trails_test

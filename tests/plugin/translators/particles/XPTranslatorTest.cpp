@@ -22,6 +22,8 @@
 #include "support/TranslatorFixture.h"
 #include "support/XParticlesDouble.h"
 
+namespace xp_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -456,3 +458,5 @@ TEST_F(XPTranslatorTest, TagDefaults) {
 }
 
 }  // namespace
+
+}  // namespace xp_translator_test

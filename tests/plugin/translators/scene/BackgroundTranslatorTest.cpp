@@ -16,6 +16,8 @@
 #include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/graph/NodeSpaceIds.h"
 
+namespace background_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -247,3 +249,5 @@ TEST_F(BackgroundTranslatorTest, TransmissionVisibilityGraph) {
 }
 
 }  // namespace
+
+}  // namespace background_translator_test

@@ -10,6 +10,8 @@
 #include "plugin/translators/scene/StereoCameraTranslator.h"
 #include "plugin/util/values/Units.h"
 
+namespace camera_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -303,3 +305,5 @@ TEST_F(CameraTranslatorTest, DefaultCameraFollowsItsSource) {
 }
 
 }  // namespace
+
+}  // namespace camera_translator_test

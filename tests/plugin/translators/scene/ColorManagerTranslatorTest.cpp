@@ -14,6 +14,8 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/core/RendererFolders.h"
 
+namespace color_manager_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -157,3 +159,5 @@ TEST_F(ColorManagerTranslatorTest, OnlyTheKindMakesAPlainKindDirty) {
 }
 
 }  // namespace
+
+}  // namespace color_manager_translator_test

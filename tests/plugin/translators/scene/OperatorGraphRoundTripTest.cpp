@@ -10,6 +10,8 @@
 #include "plugin/translators/scene/TrackKeys.h"
 #include "plugin/util/documents/GraphNodeLayout.h"
 
+namespace operator_graph_round_trip_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace operator_fixture;
 
 namespace {
@@ -344,3 +346,5 @@ TEST_F(OperatorGraphRoundTrip, ImportSkipsUnknownOperatorsAndNeedsAGraph) {
 }
 
 }  // namespace
+
+}  // namespace operator_graph_round_trip_test

@@ -6,6 +6,8 @@
 #include "plugin/translators/scene/AssignmentStatements.h"
 #include "plugin/translators/scene/OperatorSelection.h"
 
+namespace operator_graph_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace operator_fixture;
 
 namespace {
@@ -237,3 +239,5 @@ TEST_F(OperatorGraphTranslatorTest, MovingTheTransformTargetMakesOperatorAndObje
 }
 
 }  // namespace
+
+}  // namespace operator_graph_translator_test

@@ -45,6 +45,8 @@
 #include "plugin/util/documents/RenderSettingsQueries.h"
 #include "ox_testing.h"
 
+namespace options_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -1123,3 +1125,5 @@ TEST_F(OutputListTest, StereoRendersWriteEveryLinePerEye) {
 }
 
 }  // namespace
+
+}  // namespace options_translator_test

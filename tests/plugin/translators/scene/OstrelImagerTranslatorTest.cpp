@@ -19,6 +19,8 @@
 #include "plugin/translators/scene/OstrelImagerTranslator.h"
 #include "plugin/util/values/HostConversions.h"
 
+namespace ostrel_imager_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -329,3 +331,5 @@ TEST_F(OstrelImagerTranslatorTest, SampledCurvesImportAsOneKnotPerSample) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_imager_translator_test

@@ -15,6 +15,8 @@
 #include "plugin/translators/scene/OstrelSkyPhysicalSkyTranslator.h"
 #include "plugin/translators/scene/OstrelSkyTranslator.h"
 
+namespace ostrel_sky_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -204,3 +206,5 @@ TEST_F(OstrelSkyTranslatorTest, RotatedPhysicalSkyAsksForAnEnvironmentFlush) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_sky_translator_test

@@ -17,6 +17,8 @@
 #include "plugin/translators/scene/OxDriverTranslator.h"
 #include "c4d_videopost.h"
 
+namespace ox_driver_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -302,3 +304,5 @@ TEST_F(DriverImagerChainTest, RemovedImagersLoseTheirNodes) {
 }
 
 }  // namespace
+
+}  // namespace ox_driver_translator_test

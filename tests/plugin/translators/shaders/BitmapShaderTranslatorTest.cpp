@@ -14,6 +14,8 @@
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
 
+namespace bitmap_shader_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -181,3 +183,5 @@ TEST_F(BitmapShader, ChangedColourSpaceRestartsOutsideAutomaticTx) {
 }
 
 }  // namespace
+
+}  // namespace bitmap_shader_translator_test

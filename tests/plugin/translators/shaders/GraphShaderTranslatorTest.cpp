@@ -40,6 +40,8 @@
 #include "support/TempFolderTree.h"
 #include "support/TranslatorFixture.h"
 
+namespace graph_shader_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 using host_testing::NodeTemplate;
 using host_testing::NodeTemplatePort;
@@ -977,3 +979,5 @@ TEST_F(GraphShaderTranslators, RendererValuesImportIntoTheGraphNode) {
 }
 
 }  // namespace
+
+}  // namespace graph_shader_translator_test

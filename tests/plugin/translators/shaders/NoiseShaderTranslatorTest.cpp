@@ -9,6 +9,8 @@
 #include "plugin/translators/shaders/NoiseShaderTranslator.h"
 #include "support/TranslatorFixture.h"
 
+namespace noise_shader_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -129,3 +131,5 @@ TEST_F(NoiseShader, OnlyAnAnimatedNoiseIsDirtiedByTime) {
 }
 
 }  // namespace
+
+}  // namespace noise_shader_translator_test

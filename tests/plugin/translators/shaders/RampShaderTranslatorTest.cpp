@@ -12,6 +12,8 @@
 #include "support/TranslatorFixture.h"
 #include "support/NodeArrays.h"
 
+namespace ramp_shader_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 using namespace node_arrays;
 using namespace shader_doubles;
@@ -122,3 +124,5 @@ TEST_F(RampShader, ColourKnotCodesAndTheDefaultCurve) {
 }
 
 }  // namespace
+
+}  // namespace ramp_shader_translator_test

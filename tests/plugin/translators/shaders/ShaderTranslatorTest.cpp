@@ -40,6 +40,8 @@
 #include "plugin/util/files/ImageSequenceFrame.h"
 #include "plugin/util/core/ValueConversions.h"
 
+namespace shader_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 namespace dsp = ShaderParamTable::displacement;
 
@@ -864,3 +866,5 @@ TEST(ImageSequenceFrame, ModesAndTimings) {
 }
 
 }  // namespace
+
+}  // namespace shader_translator_test

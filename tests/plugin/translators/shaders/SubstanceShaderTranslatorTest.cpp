@@ -31,6 +31,8 @@
 #include "support/TexturedQuadRender.h"
 #include "support/TranslatorFixture.h"
 
+namespace substance_shader_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 namespace fs = std::filesystem;
 
@@ -250,3 +252,5 @@ TEST_F(SubstanceShader, ANodeMaterialsNodeHasTheLibraryMakeAShaderForItsAsset) {
 }
 
 }  // namespace
+
+}  // namespace substance_shader_translator_test

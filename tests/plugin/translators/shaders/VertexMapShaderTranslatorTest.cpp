@@ -8,6 +8,8 @@
 #include "plugin/util/core/OxNodeNames.h"
 #include "support/TranslatorFixture.h"
 
+namespace vertex_map_shader_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -124,3 +126,5 @@ TEST_F(VertexMapShader, RenameAndInvertSwitchMakeItDirty) {
 }
 
 }  // namespace
+
+}  // namespace vertex_map_shader_translator_test

@@ -11,6 +11,8 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/tags/TextureTagTranslator.h"
 
+namespace texture_tag_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -145,3 +147,5 @@ TEST_F(TextureTagTest, AnotherMaterialMarksTheTag) {
 }
 
 }  // namespace
+
+}  // namespace texture_tag_translator_test

@@ -24,6 +24,8 @@
 #include "plugin/translators/particles/XPGroupTranslator.h"
 #include "plugin/translators/particles/XPTrailLineTranslator.h"
 
+namespace fx_volumes_scene_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -251,3 +253,5 @@ TEST_F(FxVolumesSceneTest, WithoutTheOutsideLibrariesNothingOfTheirsIsExported) 
 }
 
 }  // namespace
+
+}  // namespace fx_volumes_scene_test

@@ -12,6 +12,8 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/translators/volumes/OstrelVolumeTranslator.h"
 
+namespace ostrel_volume_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -229,3 +231,5 @@ TEST_F(OstrelVolumeTranslatorTest, SequenceFileFollowsTheFrame) {
 }
 
 }  // namespace
+
+}  // namespace ostrel_volume_translator_test

@@ -12,6 +12,8 @@
 #include "plugin/translators/volumes/TFDTranslator.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
 
+namespace tfd_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -278,3 +280,5 @@ TEST_F(TFDTranslatorTest, ShaderSettingsComparison) {
 }
 
 }  // namespace
+
+}  // namespace tfd_translator_test

@@ -23,6 +23,8 @@
 #include "plugin/translators/volumes/VolumeTagTranslatorUtils.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 
+namespace volume_translators_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -463,3 +465,5 @@ TEST_F(VolumeTranslatorsTest, PyroIsDirtyOnEveryNewFrame) {
 }
 
 }  // namespace
+
+}  // namespace volume_translators_test

@@ -12,6 +12,8 @@
 #include "plugin/translators/volumes/XPExplosiaFxTagTranslatorUtil.h"
 #include "plugin/translators/volumes/XPExplosiaFxTranslator.h"
 
+namespace xp_explosia_fx_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -237,3 +239,5 @@ TEST_F(XPExplosiaFxTranslatorTest, DefaultShaderIsShared) {
 }
 
 }  // namespace
+
+}  // namespace xp_explosia_fx_translator_test

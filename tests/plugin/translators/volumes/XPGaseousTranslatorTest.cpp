@@ -12,6 +12,8 @@
 #include "plugin/translators/framework/TranslatorHostIds.h"
 #include "plugin/translators/volumes/XPGaseousTranslator.h"
 
+namespace xp_gaseous_translator_test {  // this file's helpers and tests, apart from its neighbours'
+
 using namespace translator_fixture;
 
 namespace {
@@ -137,3 +139,5 @@ TEST_F(XPGaseousTranslatorTest, TextureSlotsAndLaterKeys) {
 }
 
 }  // namespace
+
+}  // namespace xp_gaseous_translator_test
