@@ -165,6 +165,34 @@ TEST_F(CoreRulesPicture, ADisplacedPlaneRisesWhereItsMapIsWhite) {
   EXPECT_NEAR(a, b, 1);
 }
 
+// The same plane displaced by a noise shader in place of the map: its far edge rises above
+// the flat plane's, higher in some places than in others, and nothing is said about it.
+TEST_F(CoreRulesPicture, APlaneDisplacedByANoiseRisesUnevenlyWithoutAWarning) {
+  nlohmann::json document = ReadDocument("displaced_plane.json");
+  document["materials"][0]["shaders"] = nlohmann::json::array({{{"type", 1011116}, {"name", "Height"}}});
+  std::string log;
+  const Picture image = Render(document, "noise", &log);
+  document["materials"][0]["parameters"]["2011"] = false;
+  const Picture flat = Render(document, "noise_flat");
+  ASSERT_TRUE(image && flat) << log;
+  const auto top = [](const Picture& picture, Int32 x) {
+    for (Int32 y = 0; y < picture->GetBh(); ++y)
+      if (picture->GetAlphaPixel(x, y) > 128) return y;
+    return picture->GetBh();
+  };
+  const Int32 w = image->GetBw();
+  int lowest = 1 << 20, highest = -(1 << 20), sum = 0, columns = 0;
+  for (Int32 x = w * 3 / 8; x <= w * 5 / 8; ++x, ++columns) {
+    ASSERT_LT(top(flat, x), flat->GetBh()) << "the plane at column " << x;
+    const int rise = top(flat, x) - top(image, x);
+    lowest = std::min(lowest, rise), highest = std::max(highest, rise);
+    sum += rise;
+  }
+  EXPECT_GT(sum, 2 * columns) << "the far edge rises\n" << log;
+  EXPECT_GE(highest - lowest, 2) << "by the noise's value at each place\n" << log;
+  EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+}
+
 // A sphere with a mesh-light tag above a floor lights the floor most at its foot.
 TEST_F(CoreRulesPicture, ASphereMeshLightLightsItsFootBrightest) {
   nlohmann::json document = ReadDocument("sphere_mesh_light.json");

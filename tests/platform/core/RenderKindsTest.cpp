@@ -4,6 +4,7 @@
 // brighter where lit, darker in a shadow or behind a volume), not by exact values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -789,13 +790,19 @@ TEST_F(RenderKindsTest, CatmullClarkRoundsACubeInsideItsCageAndLinearKeepsIt) {
   EXPECT_GT(once_more, covered()) << "between the ball and the cage";
 }
 
-TEST_F(RenderKindsTest, SubdivisionCarriesTheTextureCoordinates) {
-  OxNode(universe_, "skydome_light", "sky");
-  OtNode* mesh = Square(universe_, "square", 0, 0, 0, 2);
+// A square of side 2 round the origin with texture coordinates 0 to 1 from corner to corner.
+OtNode* UvSquare(OtUniverse* u) {
+  OtNode* mesh = Square(u, "square", 0, 0, 0, 2);
   OtArray* uvs = OxArrayAllocate(4, 1, OX_TYPE_VECTOR2);
   const OtVector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (uint32_t i = 0; i < 4; ++i) OxArraySetVec2(uvs, i, corners[i]);
   OxNodeSetArray(mesh, "uvlist", uvs);
+  return mesh;
+}
+
+TEST_F(RenderKindsTest, SubdivisionCarriesTheTextureCoordinates) {
+  OxNode(universe_, "skydome_light", "sky");
+  OtNode* mesh = UvSquare(universe_);
   OxNodeSetArray(mesh, "uvidxs", UInts({0, 1, 2, 3}));
   // A ramp along u from black to white colours the square by its texture coordinates.
   OtNode* ramp = OxNode(universe_, "ramp_rgb", "ramp");
@@ -837,6 +844,49 @@ TEST_F(RenderKindsTest, DisplacementMovesTheSurfaceAlongItsNormalByHeightScaleAn
   OxNodeSetFlt(mesh, "disp_padding", 0.1f);
   ASSERT_EQ(Render(), OX_SUCCESS);
   EXPECT_NEAR(Depth(32, 32), 2.9f, 1e-3f) << "no further than the padding";
+}
+
+// A displacement map is any network a surface can be shaded with: a ramp over the texture
+// coordinates, a noise of the position, a vector.
+TEST_F(RenderKindsTest, DisplacementRunsTheNetworksSurfacesAreShadedWith) {
+  OxNode(universe_, "skydome_light", "sky");
+  OtNode* mesh = UvSquare(universe_);
+  OxNodeSetStr(mesh, "subdiv_type", "linear");
+  OxNodeSetByte(mesh, "subdiv_iterations", 4);
+  OxNodeSetFlt(mesh, "disp_height", 0.5f);
+
+  OtNode* ramp = OxNode(universe_, "ramp_float", "ramp");
+  OxNodeSetStr(ramp, "type", "u");
+  OxNodeSetArray(ramp, "position", Floats({0, 1}));
+  OxNodeSetArray(ramp, "value", Floats({0, 1}));
+  OxNodeSetPtr(mesh, "disp_map", ramp);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  // Left (u 0.2) comes 0.1 towards the camera, right (u 0.8) 0.4: their distances along
+  // the camera's rays.
+  EXPECT_NEAR(Depth(ColumnOf(-0.6f, 0.1f), 32), std::hypot(0.6f, 2.9f), 0.03f);
+  EXPECT_NEAR(Depth(ColumnOf(0.6f, 0.4f), 32), std::hypot(0.6f, 2.6f), 0.03f) << "the square tilts along u";
+
+  OtNode* noise = OxNode(universe_, "noise", "noise");
+  OxNodeSetVec(noise, "scale", 3, 3, 3);
+  OxNodeSetPtr(mesh, "disp_map", noise);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  float nearest = 10, farthest = 0, sum = 0;
+  for (int x = 12; x < 52; ++x) {
+    nearest = std::min(nearest, Depth(x, 32)), farthest = std::max(farthest, Depth(x, 32));
+    sum += Depth(x, 32);
+  }
+  EXPECT_LT(sum / 40, 2.9f) << "the noise lifts the square";
+  EXPECT_GT(farthest - nearest, 0.05f) << "by its value at each point";
+
+  OtNode* vector = OxNode(universe_, "displacement", "vector");
+  OxNodeSetInt(vector, "mode", 1);
+  OxNodeSetBool(vector, "vector_displacement_color_to_signed", false);
+  OxNodeSetVec(vector, "vector_displacement_input", 0, 0, 1);
+  OxNodeSetFlt(vector, "normal_displacement_input", 0.2f);
+  OxNodeSetPtr(mesh, "disp_map", vector);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_NEAR(Depth(32, 32), 2.5f, 1e-3f) << "the vector input, not the normal one";
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
 }
 
 // ---- Voxel fields ----

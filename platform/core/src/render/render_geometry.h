@@ -44,7 +44,6 @@ class GeometryReader {
   // A polymesh that is subdivided, displaced or carries user data (render_refined_mesh.cpp).
   static bool NeedsRefining(const OtNode* node);
   bool BuildRefinedPolymesh(const OtNode* node, raycast::Geometry& geometry);
-  raycast::Vec3 DisplacementValue(const OtNode* map, raycast::Uv uv, int depth);
   bool BuildCurves(const OtNode* node, raycast::Geometry& geometry);
   bool BuildPoints(const OtNode* node, raycast::Geometry& geometry);
   void ReadPlane(const OtNode* node, const raycast::Mat4& to_world, Rays rays);
@@ -56,7 +55,6 @@ class GeometryReader {
   const MotionTime& time_;
   RenderWarnings& warnings_;
   std::unordered_map<const OtNode*, int> geometry_of_;  // -1: nothing to draw
-  std::unordered_map<const OtNode*, int> displacement_textures_;  // image node -> texture
 };
 
 }  // namespace ox::render

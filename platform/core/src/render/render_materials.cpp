@@ -13,6 +13,19 @@
 
 namespace ox::render {
 
+std::vector<shading::Value> ShapeUserValues(const OtNode* shape, const std::vector<std::string>& names) {
+  std::vector<shading::Value> values;
+  values.reserve(names.size());
+  for (const std::string& name : names) {
+    const ox::ParamRef ref = ox::FindParamRef(shape, OtString(name));
+    const bool constant = ref.user_param && ref.user_param->category == OX_USERDEF_CONSTANT;
+    shading::Value value = constant ? ParamValue(shape, name) : shading::Value{0, 0, 0, -1};
+    if (constant && value.a < 0) value.a = 0;  // a negative alpha of its own is still a value
+    values.push_back(value);
+  }
+  return values;
+}
+
 int MaterialReader::TextureOf(const OtNode*, const OtNode* source, int component) {
   if (!source || !OxNodeIs(source, "image")) return -1;
   raycast::Texture texture = ReadImageTexture(source, context_);
@@ -53,13 +66,7 @@ int MaterialReader::MaterialOf(const OtNode* shape) {
   // The network reads user data: the shape's own values, in a material of its own.
   if (auto copy = shape_materials_.find({index, shape}); copy != shape_materials_.end()) return copy->second;
   raycast::Material material = scene_.materials[static_cast<std::size_t>(index)];
-  for (const std::string& name : names->second) {
-    const ox::ParamRef ref = ox::FindParamRef(shape, OtString(name));
-    const bool constant = ref.user_param && ref.user_param->category == OX_USERDEF_CONSTANT;
-    shading::Value value = constant ? ParamValue(shape, name) : shading::Value{0, 0, 0, -1};
-    if (constant && value.a < 0) value.a = 0;  // a negative alpha of its own is still a value
-    material.user_data.push_back(value);
-  }
+  material.user_data = ShapeUserValues(shape, names->second);
   scene_.materials.push_back(std::move(material));
   const int own = static_cast<int>(scene_.materials.size()) - 1;
   shape_materials_.emplace(std::make_pair(index, shape), own);

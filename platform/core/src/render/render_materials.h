@@ -14,6 +14,10 @@
 
 namespace ox::render {
 
+// The shape's constant user data for the slots of a network's user-data names; per-vertex
+// data is not read (its slot holds alpha -1, which the network reads as absent).
+std::vector<shading::Value> ShapeUserValues(const OtNode* shape, const std::vector<std::string>& names);
+
 class MaterialReader {
  public:
   MaterialReader(raycast::Scene& scene, OtUniverse* universe) : scene_(scene), context_(universe) {}

@@ -1,17 +1,15 @@
 // Polygon meshes that are more than their cage: subdivided by "subdiv_type" and
-// "subdiv_iterations", displaced along their normals by "disp_map", and carrying their user
+// "subdiv_iterations", displaced by their "disp_map", and carrying their user
 // data to every triangle corner of what is drawn.
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "base/core_internal.h"
 #include "ox/array.h"
 #include "ox/message.h"
 #include "ox/node.h"
-#include "ox/node_entry.h"
 #include "ox/params.h"
 #include "shading/render_node_values.h"
+#include "render_displacement.h"
 #include "render_geometry.h"
 #include "render_subdivision.h"
 
@@ -102,56 +100,6 @@ bool GeometryReader::NeedsRefining(const OtNode* node) {
   }
   OxUserParamIteratorDestroy(it);
   return data;
-}
-
-// A displacement map's value at a surface point. The nodes a map is made of are evaluated
-// here: "image" (its texel), "multiply", "rgb_to_float", "displacement" (its normal input
-// less its zero value times its scale) and constant inputs; any other node counts as 0, said
-// once per render.
-Vec3 GeometryReader::DisplacementValue(const OtNode* map, Uv uv, int depth) {
-  if (!map || depth > 16) return {};
-  const auto input = [&](const char* name) -> Vec3 {
-    int output = -1, component = -1;
-    if (const OtNode* source = OxNodeGetLinkOutput(map, name, output, component)) {
-      const Vec3 v = DisplacementValue(source, uv, depth + 1);
-      const float parts[3] = {v.x, v.y, v.z};
-      return component >= 0 && component < 3 ? Vec3{parts[component], parts[component], parts[component]} : v;
-    }
-    const OtParamEntry* param = OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(map), name);
-    if (param && OxParamGetType(param) == OX_TYPE_FLOAT) {
-      const float grey = OxNodeGetFlt(map, name);
-      return {grey, grey, grey};
-    }
-    return param && OxParamGetType(param) == OX_TYPE_RGB ? ToVec3(OxNodeGetRGB(map, name)) : Vec3{};
-  };
-  if (OxNodeIs(map, "image")) {
-    auto [it, added] = displacement_textures_.emplace(map, -1);
-    if (added) it->second = materials_.TextureOf(map, map, -1);
-    return it->second >= 0 ? raycast::SampleTexture(scene_.textures[static_cast<std::size_t>(it->second)], uv) : Vec3{};
-  }
-  if (OxNodeIs(map, "multiply")) return input("input1") * input("input2");
-  if (OxNodeIs(map, "rgb_to_float")) {
-    const Vec3 c = input("input");
-    const std::string mode = OxNodeGetStr(map, "mode").c_str();
-    const float value = mode == "sum" ? c.x + c.y + c.z
-                        : mode == "min" ? std::min({c.x, c.y, c.z})
-                        : mode == "max" ? std::max({c.x, c.y, c.z})
-                        : mode == "r" ? c.x
-                        : mode == "g" ? c.y
-                        : mode == "b" ? c.z
-                                      : (c.x + c.y + c.z) / 3.0f;
-    return {value, value, value};
-  }
-  if (OxNodeIs(map, "displacement")) {
-    if (OxNodeGetInt(map, "mode") != 0)
-      warnings_.Once("displacement:vector", "[render] vector displacement is not evaluated by this renderer; the normal input is used");
-    const float height = (input("normal_displacement_input").x - OxNodeGetFlt(map, "normal_displacement_zero_value")) *
-                         OxNodeGetFlt(map, "normal_displacement_scale");
-    return {height, height, height};
-  }
-  const std::string entry = OxNodeEntryGetName(OxNodeGetNodeEntry(map)).c_str();
-  warnings_.Once("displacement:" + entry, "[render] displacement through " + entry + " nodes is not evaluated by this renderer");
-  return {};
 }
 
 bool GeometryReader::BuildRefinedPolymesh(const OtNode* node, Geometry& g) {
@@ -247,8 +195,8 @@ bool GeometryReader::BuildRefinedPolymesh(const OtNode* node, Geometry& g) {
     mesh = Subdivide(mesh, scheme);
   }
 
-  // Displacement along the vertex normals, at each vertex's texture coordinates (those of
-  // its first corner).
+  // Displacement by the map's network run at each vertex (at the texture coordinates of its
+  // first corner).
   if (const OtNode* map = FirstNode(node, "disp_map")) {
     std::vector<Uv> vertex_uv(mesh.points.size());
     if (has_uvs) {
@@ -260,15 +208,10 @@ bool GeometryReader::BuildRefinedPolymesh(const OtNode* node, Geometry& g) {
           vertex_uv[mesh.corners[c]] = {uvs[2 * c], uvs[2 * c + 1]};
         }
     }
-    const float scale = FltParam(node, "disp_height", 1.0f), zero = FltParam(node, "disp_zero_value", 0.0f);
-    const float padding = FltParam(node, "disp_padding", 0.0f);
+    const Displacement displacement(node, map, materials_.context(), time_.Matrix(node));
     const std::vector<Vec3> normals = VertexNormals(mesh);
-    for (std::size_t v = 0; v < mesh.points.size(); ++v) {
-      float height = (DisplacementValue(map, vertex_uv[v], 0).x - zero) * scale;
-      // The bounds the padding gives: nothing moves beyond them.
-      if (padding > 0.0f) height = std::clamp(height, -padding, padding);
-      mesh.points[v] += normals[v] * height;
-    }
+    for (std::size_t v = 0; v < mesh.points.size(); ++v)
+      mesh.points[v] += displacement.Offset(mesh.points[v], normals[v], vertex_uv[v], has_uvs);
   }
 
   // Triangles: a fan over every face.
