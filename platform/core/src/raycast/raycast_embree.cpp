@@ -1,7 +1,9 @@
 #include "raycast_embree.h"
 
 #include <embree3/rtcore.h>
+#if defined(TAMRIK_THREAD_SANITIZER)
 #include <tbb/global_control.h>
+#endif
 
 #include "ox/message.h"
 
@@ -84,22 +86,28 @@ std::size_t Geometry::PrimitiveCount() const {
 
 namespace {
 
-// Embree builds its scenes through oneTBB's worker threads unless told otherwise. A render's
-// scenes are small: they are built and freed on the render's own thread alone, so that no
-// object the render thread made is touched on a worker through synchronisation it cannot
-// see (the OpenVDB grids are read the same way).
-class SerialTasks {
-public:
-  SerialTasks() : _control(tbb::global_control::max_allowed_parallelism, 1) {}
+#if defined(TAMRIK_THREAD_SANITIZER)
+// Embree builds its scenes through oneTBB's worker threads, whose synchronisation
+// ThreadSanitizer cannot see (oneTBB is not instrumented): under it a render's scenes are
+// built and freed on the render's own thread alone, so that no object the render thread
+// made is reported as touched on a worker unsynchronised.
+class SceneBuildTasks {
+ public:
+  SceneBuildTasks() : control_(tbb::global_control::max_allowed_parallelism, 1) {}
 
-private:
-  tbb::global_control _control;
+ private:
+  tbb::global_control control_;
 };
+#else
+// Elsewhere Embree builds in parallel on oneTBB's workers: the build of a large mesh is most
+// of a render's set-up.
+struct SceneBuildTasks {};
+#endif
 
 }  // namespace
 
 EmbreeScene::EmbreeScene(const Scene& scene) {
-  const SerialTasks serial;
+  [[maybe_unused]] const SceneBuildTasks tasks;
   device_ = rtcNewDevice(nullptr);
   if (!device_) {
     OxMsgError("[render] ray casting: Embree cannot start (error %d); nothing is drawn", static_cast<int>(rtcGetDeviceError(nullptr)));
@@ -155,7 +163,7 @@ EmbreeScene::EmbreeScene(const Scene& scene) {
 }
 
 EmbreeScene::~EmbreeScene() {
-  const SerialTasks serial;
+  [[maybe_unused]] const SceneBuildTasks tasks;
   if (emitters_) rtcReleaseScene(emitters_);
   if (top_) rtcReleaseScene(top_);
   for (RTCScene scene : geometries_)
