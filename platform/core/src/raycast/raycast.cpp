@@ -118,9 +118,14 @@ bool Raycaster::CameraRay(float px, float py, Vec3& origin, Vec3& direction) con
 }
 
 Sample Raycaster::Trace(float px, float py) const {
-  if (scene_.camera.kind == Camera::Kind::Uv) return TraceUv(px, py);
+  // One named result on every path, so that the large sample is built in the caller's place
+  // and never copied.
   Sample sample;
   sample.depth = std::numeric_limits<float>::infinity();
+  if (scene_.camera.kind == Camera::Kind::Uv) {
+    TraceUv(px, py, sample);
+    return sample;
+  }
   Vec3 origin, direction;
   if (!CameraRay(px, py, origin, direction)) return sample;
   const Camera& camera = scene_.camera;
@@ -460,15 +465,13 @@ void Raycaster::BuildUvGrid() {
   }
 }
 
-Sample Raycaster::TraceUv(float px, float py) const {
-  Sample sample;
-  sample.depth = std::numeric_limits<float>::infinity();
+void Raycaster::TraceUv(float px, float py, Sample& sample) const {
   const Geometry* mesh = UvMesh(scene_);
-  if (!mesh || uv_grid_.empty()) return sample;
+  if (!mesh || uv_grid_.empty()) return;
   const Camera& camera = scene_.camera;
   const Uv uv{px / xres_ * camera.u_scale - camera.u_offset, (1.0f - py / yres_) * camera.v_scale - camera.v_offset};
   const float cu = (uv.u - uv_min_u_) / uv_cell_u_, cv = (uv.v - uv_min_v_) / uv_cell_v_;
-  if (cu < 0.0f || cv < 0.0f || cu > static_cast<float>(uv_cells_) || cv > static_cast<float>(uv_cells_)) return sample;
+  if (cu < 0.0f || cv < 0.0f || cu > static_cast<float>(uv_cells_) || cv > static_cast<float>(uv_cells_)) return;
   const int u = std::min(static_cast<int>(cu), uv_cells_ - 1), v = std::min(static_cast<int>(cv), uv_cells_ - 1);
   for (const uint32_t t : uv_grid_[static_cast<std::size_t>(v) * uv_cells_ + u]) {
     const Uv* c = &mesh->corner_uvs[std::size_t(t) * 3];
@@ -501,9 +504,8 @@ Sample Raycaster::TraceUv(float px, float py) const {
     sample.color = Shade(hit, sample.parts, opacity);
     sample.alpha = 1.0f;
     sample.parts.opacity = {1, 1, 1};
-    return sample;
+    return;
   }
-  return sample;
 }
 
 }  // namespace ox::raycast

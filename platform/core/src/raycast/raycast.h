@@ -300,7 +300,8 @@ class Raycaster {
   // The material's reflectance, emission and opacity at the hit, its network evaluated.
   void EvaluateMaterial(const Material& material, const Hit& hit, Vec3& albedo, Vec3& emission, float& opacity) const;
   Vec3 BackgroundColor(float px, float py) const;
-  Sample TraceUv(float px, float py) const;
+  // A uv camera's texel into `sample` (fresh, with infinite depth).
+  void TraceUv(float px, float py, Sample& sample) const;
   void BuildUvGrid();
 
   const Scene& scene_;

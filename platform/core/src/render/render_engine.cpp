@@ -33,6 +33,9 @@ void RenderOneBucket(RenderJob& job, const raycast::Raycaster& caster, const Buc
 
 PassOutcome RunPass(RenderJob& job, const raycast::Raycaster& caster, const PassInfo& pass,
                     const std::vector<Bucket>& buckets, const RenderControl& control) {
+  const int threads = std::clamp(job.threads, 1, std::max(1, static_cast<int>(buckets.size())));
+  if (control.pixel_buffers && control.pixel_buffers->size() < static_cast<std::size_t>(threads))
+    control.pixel_buffers->resize(static_cast<std::size_t>(threads));  // before the workers start
   for (auto& driver : job.drivers) driver->Open(job.display, job.data, job.bucket_size);
 
   std::atomic<std::size_t> next{0};
@@ -46,7 +49,9 @@ PassOutcome RunPass(RenderJob& job, const raycast::Raycaster& caster, const Pass
   auto worker = [&](int thread) {
     SetCurrentRenderOwner(control.owner);
     try {
-      std::vector<PixelSample> pixels;
+      std::vector<PixelSample> own;
+      std::vector<PixelSample>& pixels =
+          control.pixel_buffers ? (*control.pixel_buffers)[static_cast<std::size_t>(thread)] : own;
       while (!Interrupted(control) && !failed.load(std::memory_order_acquire)) {
         const std::size_t index = next.fetch_add(1);
         if (index >= buckets.size()) break;
@@ -62,7 +67,6 @@ PassOutcome RunPass(RenderJob& job, const raycast::Raycaster& caster, const Pass
       failed.store(true, std::memory_order_release);
     }
   };
-  const int threads = std::clamp(job.threads, 1, std::max(1, static_cast<int>(buckets.size())));
   {
     std::vector<std::jthread> workers;
     for (int t = 1; t < threads; ++t) workers.emplace_back(worker, t);

@@ -55,6 +55,9 @@ struct RenderControl {
   std::atomic<float>* progress = nullptr;  // percent of the whole render done
   std::function<Verdict(Update, const PassInfo&)> update;
   const void* owner = nullptr;  // what CurrentRenderOwner answers on the render's threads
+  // One bucket's pixel records per worker thread, kept from render to render by the caller:
+  // a render then touches no fresh memory for them. Null: each pass makes its own.
+  std::vector<std::vector<PixelSample>>* pixel_buffers = nullptr;
 };
 
 // The owner of the render whose thread calls this (the render thread and the bucket

@@ -5,13 +5,32 @@
 namespace ox::render {
 namespace {
 
-PixelSample FromSample(const raycast::Sample& s) {
-  return {s.color, s.alpha, s.depth, s.position, s.normal, s.material, s.id, s.object_position, s.parts};
+// What a pixel takes from one sample alone: the surface that sample saw.
+void TakeSurface(const raycast::Sample& s, PixelSample& pixel) {
+  pixel.depth = s.depth;
+  pixel.position = s.position;
+  pixel.normal = s.normal;
+  pixel.material = s.material;
+  pixel.id = s.id;
+  pixel.object_position = s.object_position;
 }
 
-PixelSample RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa) {
+void FromSample(const raycast::Sample& s, PixelSample& pixel) {
+  pixel.color = s.color;
+  pixel.alpha = s.alpha;
+  TakeSurface(s, pixel);
+  pixel.parts = s.parts;
+}
+
+// Written in place: a pixel's record is large (the light groups' shares), and a bucket's
+// thousands of them are copied once, not built and then copied.
+void RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa, PixelSample& pixel) {
+  if (aa == 1) {  // the one sample is the pixel
+    FromSample(caster.Trace(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), pixel);
+    return;
+  }
+  pixel = PixelSample{};
   const float step = 1.0f / static_cast<float>(aa);
-  PixelSample pixel;
   const float weight = step * step;
   float nearest = 2.0f;
   for (int j = 0; j < aa; ++j) {
@@ -24,18 +43,12 @@ PixelSample RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa) 
       const float distance = (dx - 0.5f) * (dx - 0.5f) + (dy - 0.5f) * (dy - 0.5f);
       if (distance < nearest) {
         nearest = distance;
-        pixel.depth = s.depth;
-        pixel.position = s.position;
-        pixel.normal = s.normal;
-        pixel.material = s.material;
-        pixel.id = s.id;
-        pixel.object_position = s.object_position;
+        TakeSurface(s, pixel);
       }
     }
   }
   pixel.color = pixel.color * weight;
   pixel.alpha *= weight;
-  return pixel;
 }
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -44,12 +57,13 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 void RenderBucketPixels(const raycast::Raycaster& caster, const Bucket& bucket, int aa,
                         std::vector<PixelSample>& out) {
-  out.assign(static_cast<std::size_t>(bucket.width) * bucket.height, PixelSample{});
+  // Every pixel is written below: the buffer a worker reuses from bucket to bucket is not
+  // cleared first.
+  out.resize(static_cast<std::size_t>(bucket.width) * bucket.height);
   if (aa > 0) {
     for (int row = 0; row < bucket.height; ++row)
       for (int col = 0; col < bucket.width; ++col)
-        out[static_cast<std::size_t>(row) * bucket.width + col] =
-            RenderPixel(caster, bucket.x + col, bucket.y + row, aa);
+        RenderPixel(caster, bucket.x + col, bucket.y + row, aa, out[static_cast<std::size_t>(row) * bucket.width + col]);
     return;
   }
   // Coarse pass: blocks aligned to the pixel grid, one sample at each block's centre.
@@ -60,8 +74,8 @@ void RenderBucketPixels(const raycast::Raycaster& caster, const Bucket& bucket, 
   for (int by = by0; by <= by1; ++by) {
     for (int bx = bx0; bx <= bx1; ++bx) {
       const float half = static_cast<float>(block) * 0.5f;
-      const PixelSample value = FromSample(
-          caster.Trace(static_cast<float>(bx * block) + half, static_cast<float>(by * block) + half));
+      PixelSample value;
+      FromSample(caster.Trace(static_cast<float>(bx * block) + half, static_cast<float>(by * block) + half), value);
       const int x0 = std::max(bx * block, bucket.x), x1 = std::min((bx + 1) * block, bucket.x + bucket.width);
       const int y0 = std::max(by * block, bucket.y), y1 = std::min((by + 1) * block, bucket.y + bucket.height);
       for (int y = y0; y < y1; ++y)

@@ -43,6 +43,10 @@ struct OtRenderSession {
   std::atomic<int> status{OX_RENDER_STATUS_NOT_STARTED};
   std::atomic<bool> interrupt{false};
   std::atomic<float> progress{0.0f};
+
+  // The render workers' bucket buffers, kept between renders; only the render thread and its
+  // workers use them, one render at a time.
+  std::vector<std::vector<ox::render::PixelSample>> pixel_buffers;
 };
 
 namespace {
@@ -138,6 +142,7 @@ void RenderMain(RenderContext ctx, std::unique_ptr<ox::render::RenderJob> job) {
   control.interrupt = &session->interrupt;
   control.progress = &session->progress;
   control.owner = session;
+  control.pixel_buffers = &session->pixel_buffers;
   control.update = [&](Update update, const ox::render::PassInfo& pass) {
     const int kind = static_cast<int>(update);
     const int answer = Answer(ctx, kind, pass);
