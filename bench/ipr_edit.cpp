@@ -11,6 +11,8 @@
 // hook is part of the build the benchmark queues the changed material itself, as the hook
 // would, and counts that as the scan.
 //
+// The baseline is the same edit's plug-in share in the 10-cube document of the same run (the
+// scan and queue and the re-export of the one material, nothing of the host's evaluation).
 // The plug-in's share at 10,000 cubes is at most 2x its share at 10 (the cost follows the
 // change, not the size of the scene):
 // Goal: IprEdit/10000 <= 2 x IprEdit/10

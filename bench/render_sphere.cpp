@@ -1,4 +1,6 @@
 // The core stand-in's render loop: a lit sphere into a driver that only reads the pixels.
+// Figures are reported only: there is no baseline and no goal (render_embree.cpp holds the
+// core's render to a plain Embree loop).
 #include <benchmark/benchmark.h>
 
 #include <atomic>

@@ -4,6 +4,9 @@
 // surface's colour, against the same render with a constant colour. One render thread, one
 // sample per pixel. The network is compiled once per render into a flat program; each hit
 // runs it without looking anything up by name.
+// The baseline (ConstantMaterial) is that whole render with a constant colour: the scene
+// build, the rays, shading by the light and the pixels handed to the driver; the ratio is
+// what the network's evaluation at every hit adds to it.
 // Goal: ProceduralNetwork <= 3 x ConstantMaterial
 #include <benchmark/benchmark.h>
 

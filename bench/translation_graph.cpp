@@ -4,8 +4,9 @@
 //
 // Update: marking one shader dirty after a host data change (IsDirty,
 // PropagateUpdateFlags, QueueUpdate) and applying the batch. Goal: the time at 100,000
-// translators is at most 2x the time at 1,000 of the same run: an update costs what the
-// change touches, not what the scene holds.
+// translators is at most 2x the time at 1,000 of the same run (the baseline: that same
+// update, marking through applying, in a graph of 1,000 translators): an update costs what
+// the change touches, not what the scene holds.
 // Goal: UpdateOneShader/100000 <= 2 x UpdateOneShader/1000
 //
 // Build: creation, AddTranslator, pairs and OrderByDependencies, reported per translator
