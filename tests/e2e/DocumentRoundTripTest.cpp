@@ -1,11 +1,13 @@
 // The `host` program's save: every example document, loaded and saved with -save, loads back
-// equal (saved again it writes the same document, element by element) and renders the same
-// picture, pixel by pixel. `host -help` names the options.
+// with every value the example states and renders the same picture as the example, pixel by
+// pixel (saved again it writes the same document). `host -help` names the options.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -54,6 +56,152 @@ std::string FirstDifference(const json& a, const json& b, const std::string& whe
     return {};
   }
   return a == b ? std::string() : where;
+}
+
+// Whether a value written by hand and the one a save wrote are the same: numbers within
+// rounding (a whole number and a float alike), true and 1, a text and {"file": text}.
+bool SameValue(const json& original, const json& saved) {
+  if (original.is_boolean() && saved.is_number()) return saved == (original.get<bool>() ? 1 : 0);
+  if (original.is_number() && saved.is_number()) {
+    const double a = original.get<double>(), b = saved.get<double>();
+    return std::abs(a - b) <= 1e-6 * std::max(1.0, std::abs(a));
+  }
+  if (original.is_string() && saved.is_object() && saved.size() == 1 && saved.contains("file")) return saved["file"] == original;
+  if (original.is_array() && saved.is_array()) {
+    if (original.size() != saved.size()) return false;
+    for (std::size_t i = 0; i < original.size(); ++i)
+      if (!SameValue(original[i], saved[i])) return false;
+    return true;
+  }
+  if (original.is_object() && saved.is_object()) {  // a matrix may be saved with the parts left at their default
+    for (const auto& [key, value] : original.items())
+      if (!saved.contains(key) || !SameValue(value, saved[key])) return false;
+    return true;
+  }
+  return original == saved;
+}
+
+std::string Lost(const json& original, const json& saved, const std::string& where = "document");
+
+// Elements of a list (objects, tags, materials...) are found by name, unnamed ones by place:
+// the saved document may hold more (what the plug-ins made).
+std::string LostElements(const json& original, const json& saved, const std::string& where) {
+  if (!saved.is_array()) return where + " (not a list)";
+  std::vector<bool> taken(saved.size(), false);
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    const std::string at = where + "[" + std::to_string(i) + "]";
+    std::size_t match = saved.size();
+    for (std::size_t k = 0; k < saved.size() && match == saved.size(); ++k)
+      if (!taken[k] && (original[i].contains("name") ? saved[k].value("name", "") == original[i]["name"] : k == i)) match = k;
+    if (match == saved.size()) return at + " (no such element)";
+    taken[match] = true;
+    const std::string lost = Lost(original[i], saved[match], at);
+    if (!lost.empty()) return lost;
+  }
+  return {};
+}
+
+// A node graph: nodes by the document's ids (a node the host named anew by its asset and
+// name), ports by path, connections as sets.
+std::string LostNodeGraph(const json& original, const json& saved, const std::string& where) {
+  std::map<std::string, std::string> ids;  // the hand-written id → the saved one
+  std::vector<bool> taken(saved["nodes"].size(), false);
+  const json& nodes = original.value("nodes", json::array());
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const json& node = nodes[i];
+    const std::string at = where + ".nodes[" + std::to_string(i) + "]";
+    std::size_t match = taken.size();
+    for (int pass = 0; pass < 2 && match == taken.size(); ++pass)
+      for (std::size_t k = 0; k < taken.size() && match == taken.size(); ++k) {
+        const json& candidate = saved["nodes"][k];
+        const bool same = pass == 0 ? candidate["id"] == node["id"]
+                                    : candidate.value("asset", "") == node.value("asset", "") &&
+                                          candidate.value("name", "") == node.value("name", "");
+        if (!taken[k] && same) match = k;
+      }
+    if (match == taken.size()) return at + " (no such node)";
+    taken[match] = true;
+    const json& found = saved["nodes"][match];
+    ids[node["id"]] = found["id"];
+    for (const char* key : {"asset", "name"})
+      if (node.contains(key) && found.value(key, json()) != node[key]) return at + "." + key;
+    if (node.value("selected", false) != found.value("selected", false)) return at + ".selected";
+    const json ports = node.value("ports", json::object());
+    for (const auto& [port, value] : ports.items())
+      if (!found.contains("ports") || !found["ports"].contains(port) || !SameValue(value, found["ports"][port]))
+        return at + ".ports." + port;
+  }
+  const json& connections = original.value("connections", json::array());
+  for (std::size_t i = 0; i < connections.size(); ++i) {
+    json mapped = connections[i];
+    for (const char* end : {"from", "to"})
+      if (ids.count(mapped[end][0])) mapped[end][0] = ids[mapped[end][0]];
+    const json& list = saved["connections"];
+    if (std::find(list.begin(), list.end(), mapped) == list.end()) return where + ".connections[" + std::to_string(i) + "]";
+  }
+  return {};
+}
+
+// The first value of the hand-written document that the saved one lost or changed, by its
+// place; empty when it holds them all. Keys with a form of their own on saving are mapped:
+// type names, the placement (parameters 903 to 905, rotation in radians), marks.
+std::string Lost(const json& original, const json& saved, const std::string& where) {
+  if (!original.is_object()) return SameValue(original, saved) ? std::string() : where;
+  if (!saved.is_object()) return where + " (not an object)";
+  const json parameters = saved.value("parameters", json::object());
+  for (const auto& [key, value] : original.items()) {
+    const std::string at = where + "." + key;
+    if (key == "level" || key == "matrix" || (key == "type" && value.is_string())) continue;
+    const bool inGraph = where.find(".graph") != std::string::npos;
+    if (!inGraph && (key == "position" || key == "rotation" || key == "scale")) {
+      json expected = value;
+      if (key == "rotation")
+        for (json& angle : expected) angle = angle.get<double>() * M_PI / 180.0;
+      const char* id = key == "position" ? "903" : key == "rotation" ? "904" : "905";
+      if (!parameters.contains(id) || !SameValue(expected, parameters[id])) return at;
+      continue;
+    }
+    if (key == "selected" || key == "active" || key == "enabled") {
+      const bool fallback = key == "enabled";
+      const json& mark = key == "selected" ? saved.value("active", json(false)) : saved.value(key, json(fallback));
+      if (mark != value) return at;
+      continue;
+    }
+    if (!saved.contains(key)) return at + " (missing)";
+    const json& found = saved[key];
+    if (key == "objects" || key == "children" || key == "tags" || key == "materials" || key == "shaders" ||
+        key == "videoPosts" || key == "renderData" || (key == "nodes" && inGraph)) {
+      const std::string lost = LostElements(value, found, at);
+      if (!lost.empty()) return lost;
+      continue;
+    }
+    if (key == "nodeGraphs") {
+      if (!found.is_array() || found.size() != value.size()) return at + " (count)";
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string lost = LostNodeGraph(value[i], found[i], at + "[" + std::to_string(i) + "]");
+        if (!lost.empty()) return lost;
+      }
+      continue;
+    }
+    if (key == "segments" && value.is_array()) {
+      if (!found.is_array() || found.size() != value.size()) return at;
+      for (std::size_t i = 0; i < value.size(); ++i)
+        if (found[i]["count"] != (value[i].is_object() ? value[i]["count"] : value[i])) return at + "[" + std::to_string(i) + "]";
+      continue;
+    }
+    if (key == "connections" && inGraph) {
+      for (const json& connection : value)
+        if (std::none_of(found.begin(), found.end(), [&](const json& c) { return SameValue(connection, c); })) return at;
+      continue;
+    }
+    if (key == "parameters" || key == "settings" || key == "graph") {
+      const std::string lost = Lost(value, found, at);
+      if (!lost.empty()) return lost;
+      continue;
+    }
+    if (!SameValue(value, found)) return at;
+  }
+  return {};
 }
 
 // folder: the program's current folder, where an example's driver and AOV files named
@@ -105,9 +253,16 @@ TEST_P(EveryExample, SavesAndLoadsBackEqualAndRendersTheSame) {
   ASSERT_EQ(save.status, 0) << Joined(save.lines);
   const auto again = Host({"-load", first.string(), "-save", second.string()}, folder.string());
   ASSERT_EQ(again.status, 0) << Joined(again.lines);
-  const json saved = ReadJson(first);
+  // Nothing is left out of the save, and the reloaded document holds every value the
+  // original states (as it saves them: a value the save lost would be missing from both
+  // saves alike).
+  EXPECT_EQ(Joined(save.lines).find("Not saved in the document"), std::string::npos) << Joined(save.lines);
+  const json saved = ReadJson(first), savedAgain = ReadJson(second), stated = ReadJson(example);
   ASSERT_FALSE(saved.is_discarded());
-  EXPECT_EQ(FirstDifference(saved, ReadJson(second)), "");
+  if (!stated.contains("edits")) {  // an edits file is no document
+    EXPECT_EQ(Lost(stated, savedAgain), "");
+  }
+  EXPECT_EQ(FirstDifference(saved, savedAgain), "");
 
   const fs::path original = folder / (name + ".png"), reloaded = folder / (name + ".saved.png");
   const auto renderOriginal = Host({"-render", example.string(), "-oimage", original.string()}, folder.string());

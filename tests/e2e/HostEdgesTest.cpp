@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -242,6 +243,12 @@ TEST(HostEdges, UnknownDocumentKeysAreNamed) {
        {"-load", "{dir}/doc.json"},
        0,
        {"Warning: objects[0].children[0].tags[0].materal: unknown key, ignored"}},
+      {"a node graph's misspelt ports",
+       {{"doc.json", R"({"materials": [{"type": "material", "nodeGraphs": [{"space": "com.quandrel.ostrel.nodespace",
+            "nodes": [{"id": "s", "asset": "com.quandrel.ostrel.shader.standard_surface", "prots": {"base": 0.5}}]}]}]})"}},
+       {"-load", "{dir}/doc.json"},
+       0,
+       {"Warning: materials[0].nodeGraphs[0].nodes[0].prots: unknown key, ignored"}},
   };
   for (const EdgeCase& c : cases) RunCase(c);
 }
@@ -266,6 +273,18 @@ TEST(HostEdges, ValuesBeyondWhatTheDocumentHoldsAreRefused) {
        {"-load", "{dir}/doc.json"},
        1,
        {"cannot load document", "objects[0].parameters.1100: -1e+300 is beyond the range of a float"}},
+      {"a node port below its minimum",
+       {{"doc.json", R"({"materials": [{"type": "material", "nodeGraphs": [{"space": "com.quandrel.ostrel.nodespace",
+            "nodes": [{"id": "s", "asset": "com.quandrel.ostrel.shader.standard_surface", "ports": {"base": -5}}]}]}]})"}},
+       {"-load", "{dir}/doc.json"},
+       1,
+       {"cannot load document", "materials[0].nodeGraphs[0].nodes[0].ports.base: expected a value from 0.0 to 1.0, not -5.0"}},
+      {"a number for a parameter of a registered data type",
+       {{"doc.json", R"({"renderData": [{"name": "R", "videoPosts": [{"type": 1029988, "parameters": {"2113089010": 5}}]}]})"}},
+       {"-load", "{dir}/doc.json"},
+       1,
+       {"cannot load document", "renderData[0].videoPosts[0].parameters.2113089010: parameter 2113089010",
+        "takes a value of data type 1035661", "not 5"}},
   };
   for (const EdgeCase& c : cases) RunCase(c);
 }
@@ -299,6 +318,28 @@ TEST(HostEdges, ValuesASaveLeavesOutAreNamed) {
             1u)
       << Joined(run.lines);
   EXPECT_EQ(LinesWith(run.lines, "Not saved in the document"), 1u) << Joined(run.lines);
+}
+
+// What a plug-in keeps of its own beside an element's parameters (written through its
+// NodeData::Write) is saved and read back: a reference pose recorded on an Ostrel tag was
+// left out of -save, and the reloaded tag said "4 points ... are stored" over an empty pose.
+TEST(HostEdges, APluginsOwnDataSurvivesASave) {
+  const TempFolderTree folder;
+  std::ofstream(folder.Path("doc.json")) << R"({"objects": [{"type": "polygon", "name": "Quad",
+      "points": [[0, 0, 0], [100, 0, 0], [100, 100, 0], [0, 100, 0]], "polygons": [[0, 1, 2, 3]],
+      "tags": [{"type": 1029989, "name": "Ostrel", "parameters": {"1106": true}}]}]})";
+  const auto first = RunHostWithErrors({"-plugins", TAMRIK_PLUGINS_DIR, "-load", "doc.json", "-save", "a.json"}, folder.Root());
+  ASSERT_EQ(first.status, 0) << Joined(first.lines);
+  const auto second = RunHostWithErrors({"-plugins", TAMRIK_PLUGINS_DIR, "-load", "a.json", "-save", "b.json"}, folder.Root());
+  ASSERT_EQ(second.status, 0) << Joined(second.lines);
+  const auto tagOf = [&](const char* file) {
+    const nlohmann::json document = nlohmann::json::parse(ReadText(folder.Path(file)), nullptr, false);
+    return document.is_discarded() ? nlohmann::json() : document["objects"][0]["tags"][0];
+  };
+  const nlohmann::json recorded = tagOf("a.json"), reloaded = tagOf("b.json");
+  EXPECT_EQ(recorded["parameters"]["1110"], "4 points and 4 normals are stored") << recorded.dump(1);
+  ASSERT_TRUE(recorded.contains("pluginData")) << recorded.dump(1);
+  EXPECT_EQ(reloaded["pluginData"], recorded["pluginData"]) << "the reloaded tag holds the recorded pose";
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The node editor's "Create reference" (command 1059166) run by the `host` program on the
 // node-material example, whose surface node the document marks as selected in the node
 // editor: the surface moves into "Green reference", a reference node in its place feeds the
-// material's surface, and the cube renders as before.
+// material's surface, and the cube renders as before, also once the document is saved and
+// loaded again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,7 +100,18 @@ TEST(NodeEditorReference, TheSelectedSurfaceMovesIntoAReferencedMaterialAndRende
   EXPECT_NEAR(is.r, was.r, 1);
   EXPECT_NEAR(is.g, was.g, 1);
   EXPECT_NEAR(is.b, was.b, 1);
-  for (const fs::path& made : {file, before, after, saved}) fs::remove(made);
+
+  // The saved document keeps the reference's link to its material: reloaded, the cube is
+  // still green, not the grey of a reference to nothing.
+  EXPECT_EQ(nodes[1]["ports"]["ref"], json({{"link", "Green reference"}})) << nodes.dump(2);
+  const fs::path reloaded = testsupport::TempPath("node_reference_reloaded.png");
+  const auto again = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-render", saved.string(), "-oimage", reloaded.string()});
+  ASSERT_EQ(again.status, 0) << Joined(again.lines);
+  const Rgb back = CentreOf(reloaded);
+  EXPECT_NEAR(back.r, was.r, 1);
+  EXPECT_NEAR(back.g, was.g, 1);
+  EXPECT_NEAR(back.b, was.b, 1);
+  for (const fs::path& made : {file, before, after, saved, reloaded}) fs::remove(made);
 }
 
 }  // namespace

@@ -98,6 +98,16 @@ struct Builder {
     std::string where;
   };
   std::vector<PendingLink> links;
+  std::vector<host_documents_json::PendingPortLink> portLinks;
+  // The data a plug-in wrote through its element's NodeData::Write, handed to its Read once
+  // the document is whole, as the host's own format does.
+  struct PendingPluginData {
+    BaseList2D* element;
+    Int32 level;
+    std::vector<unsigned char> bytes;
+    std::string where;
+  };
+  std::vector<PendingPluginData> pluginData;
   struct PendingMaterial {
     TextureTag* tag;
     std::string material;
@@ -146,6 +156,7 @@ struct Builder {
 
   static Matrix ToMatrix(const json& value, const std::string& where) {
     if (!value.is_object()) throw FormatError(where + ": expected {\"offset\", \"v1\", \"v2\", \"v3\"}");
+    WarnUnknownKeys(value, {"offset", "v1", "v2", "v3"}, where);
     Matrix m;
     if (value.contains("offset")) m.off = ToVector(value["offset"], where + ".offset");
     if (value.contains("v1")) m.v1 = ToVector(value["v1"], where + ".v1");
@@ -290,7 +301,15 @@ struct Builder {
         if (!isLink) throw refuse("{\"link\": name}");
         return data;
       default:
-        return data;  // types the document format has no form of its own for
+        // A parameter of a registered data type takes a value of a registered data type
+        // ({"data": ...}, or a form of its own such as "profile"; the element may keep
+        // another such type than its description names) or a container: a number, a text
+        // or a link in its place would reach the element as a value it cannot read.
+        if (described.dtype >= DA_CUSTOMDATATYPE && described.dtype != DTYPE_SEPARATOR && type < DA_CUSTOMDATATYPE &&
+            type != DA_CONTAINER)
+          throw refuse("a value of data type " + std::to_string(described.dtype) + " ({\"data\": {\"type\": " +
+                       std::to_string(described.dtype) + ", \"bytes\": base64}})");
+        return data;
     }
   }
 
@@ -342,6 +361,7 @@ struct Builder {
   void SetParameters(BaseList2D* element, const json& node, const std::string& where) {
     const DescribedParameters described = DescribedParametersOf(element);
     SetDefaults(element, described);
+    TakePluginData(element, node, where);
     if (!node.contains("parameters")) return;
     const json& values = node["parameters"];
     if (!values.is_object()) throw FormatError(where + ".parameters: expected an object of id → value");
@@ -362,6 +382,29 @@ struct Builder {
       if (data.IsNil()) continue;
       if (restore) restore->SetData(id, data);
       else element->SetParameter(DescID(id), data, DESCFLAGS_SET_NONE);
+    }
+  }
+
+  // {"level": n, "bytes": base64}: what the element's plug-in wrote of its own.
+  void TakePluginData(BaseList2D* element, const json& node, const std::string& where) {
+    if (!node.contains("pluginData")) return;
+    const json& entry = node["pluginData"];
+    const std::string at = where + ".pluginData";
+    if (!entry.is_object() || !entry.contains("level") || !entry["level"].is_number_integer() || !entry.contains("bytes") ||
+        !entry["bytes"].is_string() || entry["level"].get<Int64>() < 0 || entry["level"].get<Int64>() > INT32_MAX)
+      throw FormatError(at + ": expected {\"level\": n, \"bytes\": base64}");
+    WarnUnknownKeys(entry, {"level", "bytes"}, at);
+    if (!element->GetNodeData()) throw FormatError(at + ": the element has no plug-in to read it");
+    PendingPluginData pending{element, entry["level"].get<Int32>(), {}, at};
+    if (!hostapp::DecodeBase64(entry["bytes"].get<std::string>(), pending.bytes)) throw FormatError(at + ".bytes: not base64");
+    pluginData.push_back(std::move(pending));
+  }
+
+  void ReadPluginData() {
+    for (const PendingPluginData& pending : pluginData) {
+      HyperFile file(pending.bytes);
+      if (!pending.element->GetNodeData()->Read(pending.element, &file, pending.level))
+        throw FormatError(pending.where + ": the plug-in could not read its data");
     }
   }
 
@@ -440,6 +483,7 @@ struct Builder {
     Int64 total = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string at = where + ".segments[" + std::to_string(i) + "]";
+      WarnUnknownKeys(list[i], {"count", "closed"}, at);
       const json& count = list[i].is_object() ? list[i].value("count", json()) : list[i];
       if (!count.is_number_integer() || count.get<Int64>() < 1) throw FormatError(at + ": expected a point count of at least 1");
       segments.push_back({count.get<Int32>(), list[i].is_object() && list[i].value("closed", false)});
@@ -488,7 +532,7 @@ struct Builder {
     BaseTag* pred = nullptr;
     for (std::size_t i = 0; i < tags.size(); ++i) {
       const std::string at = where + ".tags[" + std::to_string(i) + "]";
-      WarnUnknownKeys(tags[i], {"type", "name", "parameters", "tracks", "active", "selected", "material"}, at);
+      WarnUnknownKeys(tags[i], {"type", "name", "parameters", "tracks", "active", "selected", "material", "pluginData"}, at);
       const Int32 type = TypeOf(tags[i], at);
       BaseTag* tag = BaseTag::Alloc(type);
       if (!tag) throw FormatError(at + ".type: unknown tag type " + std::to_string(type));
@@ -596,6 +640,7 @@ struct Builder {
             !key["value"].is_number())
           throw FormatError(at + ".keys[" + std::to_string(k) + "]: expected a frame and a value");
         const std::string kat = at + ".keys[" + std::to_string(k) + "]";
+        WarnUnknownKeys(key, {"frame", "value"}, kat);
         CKey* made = curve->AddKey(BaseTime(FrameOf(key["frame"], kat + ".frame"), fps));
         if (!made) throw FormatError(kat + ": two keys at one frame");
         made->SetValue(curve, FloatOf(key["value"], kat + ".value"));
@@ -635,7 +680,8 @@ struct Builder {
   BaseObject* BuildObject(const json& node, BaseObject* parent, BaseObject* pred, const std::string& at) {
     if (!node.is_object()) throw FormatError(at + ": expected an object");
     WarnUnknownKeys(node, {"type", "name", "matrix", "position", "rotation", "scale", "points", "polygons", "segments",
-                           "instances", "guides", "parameters", "tags", "graph", "tracks", "active", "selected", "children"},
+                           "instances", "guides", "parameters", "pluginData", "tags", "graph", "tracks", "active", "selected",
+                           "children"},
                     at);
     const Int32 type = TypeOf(node, at);
     BaseObject* op = BaseObject::Alloc(type);
@@ -681,7 +727,7 @@ struct Builder {
     BaseShader* pred = nullptr;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string at = where + "[" + std::to_string(i) + "]";
-      WarnUnknownKeys(list[i], {"type", "name", "parameters", "tracks", "shaders"}, at);
+      WarnUnknownKeys(list[i], {"type", "name", "parameters", "tracks", "shaders", "pluginData"}, at);
       const Int32 type = TypeOf(list[i], at);
       BaseShader* shader = BaseShader::Alloc(type);
       if (!shader) throw FormatError(at + ".type: unknown shader type " + std::to_string(type));
@@ -699,7 +745,7 @@ struct Builder {
     BaseMaterial* pred = nullptr;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string at = "materials[" + std::to_string(i) + "]";
-      WarnUnknownKeys(list[i], {"type", "name", "shaders", "parameters", "graph", "nodeGraphs", "tracks", "active", "selected"},
+      WarnUnknownKeys(list[i], {"type", "name", "shaders", "parameters", "graph", "nodeGraphs", "tracks", "active", "selected", "pluginData"},
                       at);
       const Int32 type = TypeOf(list[i], at);
       BaseMaterial* material = BaseMaterial::Alloc(type);
@@ -711,7 +757,7 @@ struct Builder {
       SetParameters(material, list[i], at);
       BuildGraph(material, list[i], at);
       if (list[i].contains("nodeGraphs")) {
-        const std::string failed = host_documents_json::BuildNodeGraphs(*material, list[i]["nodeGraphs"], at);
+        const std::string failed = host_documents_json::BuildNodeGraphs(*material, list[i]["nodeGraphs"], at, portLinks);
         if (!failed.empty()) throw FormatError(failed);
       }
       BuildTracks(material, list[i], at);
@@ -725,7 +771,7 @@ struct Builder {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const json& node = list[i];
       const std::string at = where + "[" + std::to_string(i) + "]";
-      WarnUnknownKeys(node, {"type", "name", "parameters", "videoPosts", "active", "children"}, at);
+      WarnUnknownKeys(node, {"type", "name", "parameters", "videoPosts", "active", "children", "pluginData"}, at);
       RenderData* rd = RenderData::Alloc();
       if (parent)
         doc->InsertRenderData(rd, parent, parent->GetDownLast() ? static_cast<RenderData*>(parent->GetDownLast()) : nullptr);
@@ -736,7 +782,7 @@ struct Builder {
       const json& posts = ListOf(node, "videoPosts", at);
       for (std::size_t k = 0; k < posts.size(); ++k) {
         const std::string vat = at + ".videoPosts[" + std::to_string(k) + "]";
-        WarnUnknownKeys(posts[k], {"type", "name", "enabled", "shaders", "parameters"}, vat);
+        WarnUnknownKeys(posts[k], {"type", "name", "enabled", "shaders", "parameters", "pluginData"}, vat);
         const Int32 type = TypeOf(posts[k], vat);
         BaseVideoPost* vp = BaseVideoPost::Alloc(type);
         if (!vp) throw FormatError(vat + ".type: unknown video post type " + std::to_string(type));
@@ -795,6 +841,13 @@ struct Builder {
       if (!target) throw FormatError(link.where + ".link: no element named \"" + link.target + "\"");
       SetLink(link.place, target);
     }
+    for (const host_documents_json::PendingPortLink& link : portLinks) {
+      BaseList2D* target = OwnShader(link.material, link.target);
+      if (!target) target = FindByName(link.target);
+      if (!target) throw FormatError(link.where + ".link: no element named \"" + link.target + "\"");
+      const std::string failed = host_documents_json::SetPortLink(link, target);
+      if (!failed.empty()) throw FormatError(failed);
+    }
     for (const PendingMaterial& pending : tagMaterials) {
       BaseMaterial* material = doc->SearchMaterial(String(pending.material));
       if (!material) throw FormatError(pending.where + ": no material named \"" + pending.material + "\"");
@@ -851,6 +904,7 @@ struct Builder {
       }
     }
     ResolveLinks();
+    ReadPluginData();
     if (root.contains("camera")) {
       if (!root["camera"].is_string()) throw FormatError("camera: expected the name of a camera object");
       BaseObject* camera = doc->SearchObject(String(root["camera"].get<std::string>()));
@@ -869,21 +923,23 @@ struct Builder {
   // loaded settings (NodeData::Read with the level), then its shaders theirs. A loaded file
   // always hands Read a file; a JSON document stores no plug-in data of its own, so each
   // element gets an empty one, from which a block it expects cannot be read.
-  static void ReadElement(BaseList2D* element, Int32 level) {
-    if (NodeData* data = element->GetNodeData()) {
+  void ReadElement(BaseList2D* element, Int32 level) const {
+    const bool ownData = std::any_of(pluginData.begin(), pluginData.end(),
+                                     [element](const PendingPluginData& pending) { return pending.element == element; });
+    if (NodeData* data = element->GetNodeData(); data && !ownData) {
       HyperFile nothingStored;
       data->Read(element, &nothingStored, level);
     }
     for (BaseShader* shader = element->GetFirstShader(); shader; shader = shader->GetNext()) ReadElement(shader, level);
   }
-  static void ReadObjects(BaseObject* op, Int32 level) {
+  void ReadObjects(BaseObject* op, Int32 level) const {
     for (; op; op = op->GetNext()) {
       ReadElement(op, level);
       for (BaseTag* tag = op->GetFirstTag(); tag; tag = tag->GetNext()) ReadElement(tag, level);
       ReadObjects(op->GetDown(), level);
     }
   }
-  static void ReadRenderData(RenderData* rd, Int32 level) {
+  void ReadRenderData(RenderData* rd, Int32 level) const {
     for (; rd; rd = rd->GetNext()) {
       ReadElement(rd, level);
       for (BaseVideoPost* vp = rd->GetFirstVideoPost(); vp; vp = vp->GetNext()) ReadElement(vp, level);

@@ -7,9 +7,15 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
+#include "c4d_baseshader.h"
+#include "c4d_general.h"
+#include "maxon/datadescriptiondatabase.h"
+#include "maxon/datadescriptiondefinition.h"
 #include "maxon/graph.h"
 #include "nodegraphs/node_graph_storage.h"
 
@@ -32,6 +38,14 @@ void Check(const maxon::Result<void>& result, const std::string& where) {
   if (!result) throw Failure{where + ": " + result.GetError().GetMessage().GetUtf8()};
 }
 
+// Names each key of an object that the format does not have, with its place.
+void WarnUnknownKeys(const json& entry, std::initializer_list<std::string_view> known, const std::string& where) {
+  if (!entry.is_object()) return;
+  for (const auto& item : entry.items())
+    if (std::find(known.begin(), known.end(), item.key()) == known.end())
+      GePrint(String("Warning: " + where + "." + item.key() + ": unknown key, ignored"));
+}
+
 std::string Text(const json& value, const std::string& where) {
   if (!value.is_string()) throw Failure{where + ": expected a text"};
   return value.get<std::string>();
@@ -51,6 +65,67 @@ std::vector<Float64> Numbers(const json& value, size_t n, const std::string& whe
     numbers.push_back(v.get<Float64>());
   }
   return numbers;
+}
+
+bool IsLinkValue(const json& value) { return value.is_object() && value.size() == 1 && value.contains("link"); }
+
+bool TakesLink(const maxon::Id& type) { return IsType<maxon::ElementLink>(type) || IsType<maxon::Uuid>(type); }
+
+const maxon::Id kDataSection("data");
+const maxon::Id kIdentifier("net.maxon.description.base.identifier");
+const maxon::Id kMinimum("net.maxon.description.data.base.minvalue");
+const maxon::Id kMaximum("net.maxon.description.data.base.maxvalue");
+const maxon::Id kLimits("net.maxon.description.data.base.limitvalue");
+
+// The numbers of a value that its description bounds, component by component (none for a
+// kind without numbers).
+std::vector<Float64> Components(const maxon::Data& value) {
+  if (const auto* v = value.GetTypedPtr<Int32>()) return {static_cast<Float64>(*v)};
+  if (const auto* v = value.GetTypedPtr<Int64>()) return {static_cast<Float64>(*v)};
+  if (const auto* v = value.GetTypedPtr<Float64>()) return {*v};
+  if (const auto* v = value.GetTypedPtr<maxon::Color>()) return {v->r, v->g, v->b};
+  if (const auto* v = value.GetTypedPtr<maxon::ColorA>()) return {v->r, v->g, v->b, v->a};
+  if (const auto* v = value.GetTypedPtr<Vector>()) return {v->x, v->y, v->z};
+  if (const auto* v = value.GetTypedPtr<Vector2d>()) return {v->x, v->y};
+  return {};
+}
+
+std::string Shown(const std::vector<Float64>& numbers) {
+  json shown = json::array();
+  for (Float64 n : numbers) shown.push_back(n);
+  return numbers.size() == 1 ? shown[0].dump() : shown.dump();
+}
+
+// Refuses a value beyond the limits the node's description gives its port (a port without
+// a description, or one its description leaves open, takes any value).
+void CheckLimits(const maxon::Id& asset, const std::string& portId, const maxon::Data& value, const std::string& where) {
+  const std::vector<Float64> numbers = Components(value);
+  if (numbers.empty()) return;
+  const maxon::Result<maxon::LanguageRef> language = maxon::FindLanguage(maxon::Id("en-US"));
+  const maxon::Result<maxon::DataDescriptionDefinition> description = maxon::DataDescriptionDefinitionDatabaseInterface::LoadDescription(
+      kDataSection, language ? language.GetValue() : maxon::LanguageRef(), asset);
+  if (!description) return;
+  for (maxon::Int index = 0; index < description.GetValue().GetEntryCount(); ++index) {
+    const maxon::DataDictionary& entry = description.GetValue().GetEntry(index);
+    const maxon::Data* id = entry.Find(kIdentifier);
+    const auto* identifier = id ? id->GetTypedPtr<maxon::Id>() : nullptr;
+    if (!identifier || identifier->ToString().GetUtf8() != portId) continue;
+    const maxon::Data* limits = entry.Find(kLimits);
+    if (limits && limits->GetTypedPtr<maxon::Id>() && limits->GetTypedPtr<maxon::Id>()->ToString().GetUtf8() == "none") return;
+    const maxon::Data* low = entry.Find(kMinimum);
+    const maxon::Data* high = entry.Find(kMaximum);
+    const std::vector<Float64> lows = low ? Components(*low) : std::vector<Float64>();
+    const std::vector<Float64> highs = high ? Components(*high) : std::vector<Float64>();
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      const Float64 from = lows.empty() ? 0.0 : lows[std::min(i, lows.size() - 1)];
+      const Float64 to = highs.empty() ? 0.0 : highs[std::min(i, highs.size() - 1)];
+      if ((!lows.empty() && numbers[i] < from) || (!highs.empty() && numbers[i] > to))
+        throw Failure{where + ": expected " + (numbers.size() == 1 ? "a value" : "values") + " from " +
+                      (lows.empty() ? std::string("any") : Shown(lows)) + " to " +
+                      (highs.empty() ? std::string("any") : Shown(highs)) + ", not " + Shown(numbers)};
+    }
+    return;
+  }
 }
 
 // The value a port of the type takes from the document's value.
@@ -94,11 +169,30 @@ maxon::Data PortValue(const maxon::Id& type, const json& value, const std::strin
     if (!value.is_number()) throw Failure{where + ": expected seconds"};
     return maxon::Data(maxon::TimeValue{value.get<Float64>()});
   }
+  if (TakesLink(type)) throw Failure{where + ": expected {\"link\": name}"};
   throw Failure{where + ": a port of type \"" + type.ToString().GetUtf8() + "\" takes no value in a document"};
 }
 
-// A port's value in the document's form; null for kinds a document does not hold.
-json PortJson(const maxon::Data& value) {
+// A link's target in the document's form: {"link": name}; null, with the reason in
+// `dropped`, for one a document cannot name.
+json LinkJson(const maxon::ElementLink& link, std::string& dropped) {
+  BaseList2D* target = link.anchor ? *link.anchor : nullptr;
+  if (!target) return nullptr;
+  if (!dynamic_cast<BaseObject*>(target) && !dynamic_cast<BaseMaterial*>(target) && !dynamic_cast<BaseShader*>(target)) {
+    dropped = "a link to an element other than an object, a material or a shader";
+    return nullptr;
+  }
+  if (target->GetName().GetUtf8().empty()) {
+    dropped = "a link to an element without a name";
+    return nullptr;
+  }
+  return {{"link", target->GetName().GetUtf8()}};
+}
+
+// A port's value in the document's form; null for kinds a document does not hold, with the
+// reason in `dropped` where a value was there to lose.
+json PortJson(const maxon::Data& value, std::string& dropped) {
+  if (const auto* v = value.GetTypedPtr<maxon::ElementLink>()) return LinkJson(*v, dropped);
   if (const auto* v = value.GetTypedPtr<bool>()) return *v;
   if (const auto* v = value.GetTypedPtr<Int32>()) return *v;
   if (const auto* v = value.GetTypedPtr<Int64>()) return *v;
@@ -112,6 +206,7 @@ json PortJson(const maxon::Data& value) {
   if (const auto* v = value.GetTypedPtr<maxon::Id>()) return v->ToString().GetUtf8();
   if (const auto* v = value.GetTypedPtr<maxon::Url>()) return v->GetUrl().GetUtf8();
   if (const auto* v = value.GetTypedPtr<maxon::TimeValue>()) return v->seconds;
+  if (value.IsPopulated()) dropped = "a value of type \"" + value.GetType().GetId().ToString().GetUtf8() + "\" that a document cannot hold";
   return nullptr;
 }
 
@@ -146,11 +241,14 @@ maxon::GraphNode FindPort(const maxon::GraphNode& node, maxon::PORT_DIR directio
 
 class GraphBuilder {
 public:
-  GraphBuilder(BaseMaterial& material, const std::string& where) : _material(material), _where(where) {}
+  GraphBuilder(BaseMaterial& material, const std::string& where, std::vector<PendingPortLink>& links)
+      : _material(material), _where(where), _links(links) {}
 
   void Build(const json& entry) {
     if (!entry.is_object()) throw Failure{_where + ": expected an object with \"space\", \"nodes\" and \"connections\""};
+    WarnUnknownKeys(entry, {"space", "nodes", "connections"}, _where);
     const maxon::Id space(maxon::String(Text(entry.value("space", json()), _where + ".space")));
+    _space = space;
     if (!_material.HasNodeSpace(space)) Check(_material.AddNodeSpace(space), _where + ".space");
     const maxon::GraphModelRef graph = Check(_material.GetGraph(space), _where + ".space");
     maxon::GraphTransaction transaction = Check(graph.BeginTransaction(), _where);
@@ -173,6 +271,7 @@ private:
       const std::string at = _where + ".nodes[" + std::to_string(i) + "]";
       if (!nodes[i].is_object()) throw Failure{at + ": expected an object with \"id\" and \"asset\""};
       if (!listed.insert(Text(nodes[i].value("id", json()), at + ".id")).second) throw Failure{at + ".id: listed twice"};
+      WarnUnknownKeys(nodes[i], {"id", "asset", "name", "ports", "selected"}, at);
     }
     const maxon::GraphNode root = graph.GetRoot();
     std::vector<maxon::GraphNode> present;
@@ -221,12 +320,22 @@ private:
     for (const auto& [path, value] : ports.items()) {
       const std::string pat = at + ".ports." + path;
       const maxon::GraphNode port = FindPort(node, maxon::PORT_DIR::INPUT, Split(path), pat);
-      Check(port.SetValue(attr::DEFAULT_VALUE, PortValue(PortType(port, pat), value, pat)), pat);
+      const maxon::Id type = PortType(port, pat);
+      if (IsLinkValue(value)) {
+        if (!TakesLink(type)) throw Failure{pat + ": the port takes no link"};
+        if (!value["link"].is_string()) throw Failure{pat + ".link: expected an element name"};
+        _links.push_back({&_material, _space, node.GetId(), Split(path), value["link"].get<std::string>(), pat});
+        continue;
+      }
+      const maxon::Data data = PortValue(type, value, pat);
+      if (path.find('/') == std::string::npos) CheckLimits(asset, path, data, pat);
+      Check(port.SetValue(attr::DEFAULT_VALUE, data), pat);
     }
   }
 
   // {"from": [node, output port...], "to": [node, input port...]}
   void Connection(const json& entry, const std::string& at) {
+    WarnUnknownKeys(entry, {"from", "to"}, at);
     const auto end = [&](const char* key, maxon::PORT_DIR direction) {
       const std::string eat = at + "." + key;
       const json path = entry.is_object() ? entry.value(key, json()) : json();
@@ -245,19 +354,25 @@ private:
 
   BaseMaterial& _material;
   std::string _where;
+  std::vector<PendingPortLink>& _links;
+  maxon::Id _space;
   std::vector<maxon::GraphNode> _selected;  // in the node editor, in list order
   std::map<std::string, maxon::GraphNode> _named;  // the document's ids of the nodes it lists
 };
 
-// The ports below a port list or port whose own value is set, as path → value.
-void PortValues(const maxon::GraphNode& parent, const std::string& prefix, json& ports) {
+// The ports below a port list or port whose own value is set, as path → value; a value the
+// document cannot hold is named in `dropped` (`where` names the node).
+void PortValues(const maxon::GraphNode& parent, const std::string& prefix, json& ports, const std::string& where,
+                std::vector<std::string>& dropped) {
   std::vector<maxon::GraphNode> children;
   if (!parent.GetChildren(children, maxon::NODE_KIND::INPORT)) return;
   for (const maxon::GraphNode& port : children) {
     const std::string path = prefix + port.GetId().ToString().GetUtf8();
-    const json value = PortJson(port.GetValue(attr::VALUE).GetValueOr(maxon::Data()));
+    std::string reason;
+    const json value = PortJson(port.GetValue(attr::VALUE).GetValueOr(maxon::Data()), reason);
     if (!value.is_null()) ports[path] = value;
-    PortValues(port, path + "/", ports);
+    else if (!reason.empty()) dropped.push_back(where + " port \"" + path + "\": " + reason);
+    PortValues(port, path + "/", ports, where, dropped);
   }
 }
 
@@ -273,7 +388,8 @@ json PortPath(const maxon::GraphNode& port) {
   return path;
 }
 
-json WriteGraph(const maxon::GraphModelRef& graph, const maxon::Id& space) {
+json WriteGraph(const maxon::GraphModelRef& graph, const maxon::Id& space, const std::string& where,
+               std::vector<std::string>& dropped) {
   json nodes = json::array(), connections = json::array();
   std::vector<maxon::GraphNode> children;
   if (!graph.GetRoot().GetChildren(children, maxon::NODE_KIND::NODE)) children.clear();
@@ -291,7 +407,8 @@ json WriteGraph(const maxon::GraphModelRef& graph, const maxon::Id& space) {
     const maxon::Data name = node.GetValue(attr::NAME).GetValueOr(maxon::Data());
     if (const auto* n = name.GetTypedPtr<maxon::String>()) entry["name"] = n->GetUtf8();
     json ports = json::object();
-    PortValues(node.GetPortList(maxon::PORT_DIR::INPUT), "", ports);
+    PortValues(node.GetPortList(maxon::PORT_DIR::INPUT), "", ports, where + " node \"" + node.GetId().ToString().GetUtf8() + "\"",
+               dropped);
     if (!ports.empty()) entry["ports"] = ports;
     nodes.push_back(entry);
     std::vector<maxon::GraphNode> pending{node.GetPortList(maxon::PORT_DIR::INPUT)};
@@ -314,21 +431,39 @@ json WriteGraph(const maxon::GraphModelRef& graph, const maxon::Id& space) {
 
 }  // namespace
 
-std::string BuildNodeGraphs(BaseMaterial& material, const json& graphs, const std::string& where) {
+std::string BuildNodeGraphs(BaseMaterial& material, const json& graphs, const std::string& where,
+                            std::vector<PendingPortLink>& links) {
   if (!graphs.is_array()) return where + ".nodeGraphs: expected a list";
   try {
-    for (size_t i = 0; i < graphs.size(); ++i) GraphBuilder(material, where + ".nodeGraphs[" + std::to_string(i) + "]").Build(graphs[i]);
+    for (size_t i = 0; i < graphs.size(); ++i)
+      GraphBuilder(material, where + ".nodeGraphs[" + std::to_string(i) + "]", links).Build(graphs[i]);
   } catch (const Failure& failure) {
     return failure.reason;
   }
   return {};
 }
 
-json WriteNodeGraphs(const BaseMaterial& material) {
+std::string SetPortLink(const PendingPortLink& link, BaseList2D* target) {
+  try {
+    const maxon::GraphModelRef graph = Check(link.material->GetGraph(link.space), link.where);
+    maxon::GraphTransaction transaction = Check(graph.BeginTransaction(), link.where);
+    const maxon::GraphNode node = Check(graph.GetRoot().FindChild(link.node, maxon::NODE_KIND::NODE), link.where);
+    if (node.IsEmpty()) throw Failure{link.where + ": the node is gone"};
+    const maxon::GraphNode port = FindPort(node, maxon::PORT_DIR::INPUT, link.port, link.where);
+    Check(port.SetValue(attr::DEFAULT_VALUE, Check(maxon::MakeLinkValue(link.material, link.space, target), link.where)), link.where);
+    Check(transaction.Commit(), link.where);
+  } catch (const Failure& failure) {
+    return failure.reason;
+  }
+  return {};
+}
+
+json WriteNodeGraphs(const BaseMaterial& material, std::vector<std::string>& dropped) {
   json graphs = json::array();
   for (const host_node_graphs::StoredGraph& stored : host_node_graphs::SaveNodeSpaces(material)) {
     const maxon::Result<maxon::GraphModelRef> graph = material.GetGraph(stored.space);
-    if (graph) graphs.push_back(WriteGraph(graph.GetValue(), stored.space));
+    if (graph)
+      graphs.push_back(WriteGraph(graph.GetValue(), stored.space, "nodeGraphs[" + std::to_string(graphs.size()) + "]", dropped));
   }
   return graphs;
 }

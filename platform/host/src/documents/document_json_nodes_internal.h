@@ -4,15 +4,35 @@
 #pragma once
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "maxon/data.h"
+
+class BaseList2D;
 class BaseMaterial;
 
 namespace host_documents_json {
 
-// Builds the material's node graphs from the document's list. Empty on success, else the
-// reason with its place (where names the material).
-std::string BuildNodeGraphs(BaseMaterial& material, const nlohmann::json& graphs, const std::string& where);
+// A port that links to an element by its name ({"link": name}): set once every element of
+// the document exists.
+struct PendingPortLink {
+  BaseMaterial* material = nullptr;
+  maxon::Id space;
+  maxon::Id node;                 // the node's id in the graph
+  std::vector<std::string> port;  // the input port's path of ids
+  std::string target;
+  std::string where;
+};
+
+// Builds the material's node graphs from the document's list, adding its ports' links to
+// `links`. Empty on success, else the reason with its place (where names the material).
+std::string BuildNodeGraphs(BaseMaterial& material, const nlohmann::json& graphs, const std::string& where,
+                            std::vector<PendingPortLink>& links);
+// Sets a pending link to its target. Empty on success, else the reason with its place.
+std::string SetPortLink(const PendingPortLink& link, BaseList2D* target);
 // The material's node graphs in the document's form; an empty list for a material without.
-nlohmann::json WriteNodeGraphs(const BaseMaterial& material);
+// Each port value the form cannot hold is named in `dropped` ("nodeGraphs[0] node N port P:
+// why").
+nlohmann::json WriteNodeGraphs(const BaseMaterial& material, std::vector<std::string>& dropped);
 
 }  // namespace host_documents_json

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "elements/animation_internal.h"
+#include "elements/registry_internal.h"
 #include "c4d_animation.h"
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
@@ -21,6 +22,8 @@
 #include "c4d_description.h"
 #include "c4d_general.h"
 #include "c4d_graphview.h"
+#include "c4d_hyperfile.h"
+#include "c4d_nodedata.h"
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "document_json_nodes_internal.h"
@@ -190,7 +193,35 @@ private:
     json tracks = Tracks(element);
     if (!tracks.empty()) node["tracks"] = tracks;
     if (element->GetBit(BIT_ACTIVE)) node["active"] = true;
+    json own = PluginData(element);
+    if (!own.is_null()) node["pluginData"] = own;
     return node;
+  }
+
+  // What the element's plug-in writes of its own (NodeData::Write) with the data level of
+  // its registration, for its Read on loading. An element that owns a node network writes
+  // that network, which the document holds as its "graph" (links by name, which a plug-in's
+  // own data cannot keep); what such an element keeps beside it is a cache of the network.
+  static json PluginData(BaseList2D* element) {
+    const NodeData* data = element->GetNodeData();
+    if (!data || GraphRoot(element)) return nullptr;
+    HyperFile file;
+    if (!data->Write(element, &file) || file.GetError() != FILEERROR_NONE) {
+      Dropped(element, "the plug-in's own data: it could not be written");
+      return nullptr;
+    }
+    if (file.GetBytes().empty()) return nullptr;
+    const PluginRegistration* registration = host_registry::FindElementType(element->GetType());
+    return {{"level", registration ? registration->level : 0}, {"bytes", hostapp::EncodeBase64(file.GetBytes())}};
+  }
+
+  // The root of the graph-view network the element owns; null when it owns none.
+  static GvNode* GraphRoot(BaseList2D* owner) {
+    maxon::BaseArray<BranchInfo> branches;
+    owner->GetBranchInfo(branches, GETBRANCHINFO_NONE);
+    for (Int i = 0; i < branches.GetCount(); ++i)
+      if (branches[i].id == ID_GV_NODE && branches[i].head) return static_cast<GvNode*>(branches[i].head->GetFirst());
+    return nullptr;
   }
 
   static json Tracks(BaseList2D* element) {
@@ -226,18 +257,16 @@ private:
     node["shaders"] = Shaders(material);
     json graph = Graph(material);
     if (!graph.is_null()) node["graph"] = graph;
-    json nodeGraphs = host_documents_json::WriteNodeGraphs(*material);
+    std::vector<std::string> dropped;
+    json nodeGraphs = host_documents_json::WriteNodeGraphs(*material, dropped);
+    for (const std::string& what : dropped) Dropped(material, what);
     if (!nodeGraphs.empty()) node["nodeGraphs"] = nodeGraphs;
     return node;
   }
 
   // The graph-view network the element owns, when it has one with nodes.
   static json Graph(BaseList2D* owner) {
-    maxon::BaseArray<BranchInfo> branches;
-    owner->GetBranchInfo(branches, GETBRANCHINFO_NONE);
-    GvNode* root = nullptr;
-    for (Int i = 0; i < branches.GetCount(); ++i)
-      if (branches[i].id == ID_GV_NODE && branches[i].head) root = static_cast<GvNode*>(branches[i].head->GetFirst());
+    GvNode* root = GraphRoot(owner);
     if (!root || !root->GetDown()) return nullptr;
     // Names unique in the graph: a repeated name gets a number.
     std::map<const GvNode*, std::string> names;
