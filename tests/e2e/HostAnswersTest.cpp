@@ -90,6 +90,20 @@ TEST(HostAnswers, TheSceneExportWindowWritesAUsdFileAUsdReaderReads) {
   EXPECT_GT(red[0], 4 * red[1]) << summary.dump(1);
 }
 
+// The program waits for the work a command's window left running: an export pressed without
+// a wait step once ended the run before its thread had written the file.
+TEST(HostAnswers, AnExportPressedWithoutAWaitStepIsWaitedFor) {
+  const RunFolder folder("answers_no_wait");
+  const fs::path answers = folder.path / "answers.json";
+  std::ofstream(answers) << R"({"steps": [
+      {"dialog": "Ostrel Scene Export", "set": 1001, "value": "cube.usda"},
+      {"dialog": "Ostrel Scene Export", "set": 5020, "value": false},
+      {"dialog": "Ostrel Scene Export", "press": 4001}]})";
+  const auto run = RunCommand("cube.json", "1032533", answers.string(), folder.path);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  EXPECT_TRUE(fs::exists(folder.path / "cube.usda")) << Joined(run.lines);
+}
+
 TEST(HostAnswers, TheNodeEditorWritesTheSelectedNodeAsATexture) {
   const RunFolder folder("answers_texture");
   const auto run = RunCommand("node_texture.json", "1059139", kExamples + "answers/write_texture.json", folder.path);

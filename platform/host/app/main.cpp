@@ -7,7 +7,8 @@
 // id that names nothing registered, or a command that fails, is reported on one line and ends
 // the program with 1 before anything is saved or rendered. An -answers file after a -command
 // acts as the user in the windows that command opens (hostapp::AnswersPlayer); a step that
-// fails ends the program the same way.
+// fails ends the program the same way. The work a command leaves running (its window's
+// thread, jobs queued for the main thread) ends before the program goes on.
 //
 // With -ipr the document is shown in the renderer's interactive-render window, its settled
 // picture saved, then again after each edit of the -edits file (IprSession.h).
@@ -20,6 +21,7 @@
 // C4DPL_COMMANDLINEARGS and GetCommandLineArgs. An argument that is no option of the host or
 // of its plug-ins is refused before anything runs, and so is a run without arguments.
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -209,6 +211,18 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return true;
 }
 
+// The longest the program waits for the work a step left running.
+constexpr Int32 kWorkTimeoutSeconds = 600;
+
+// Lets the work a step left running end: the threads started since the mark, the jobs it
+// queued for the main thread (hostapp::FinishRunningWork); false (reported) when it is still
+// running after kWorkTimeoutSeconds.
+bool FinishCommandWork(const std::string& step, std::uint64_t mark) {
+  if (hostapp::FinishRunningWork(mark, kWorkTimeoutSeconds * 1000)) return true;
+  ApplicationOutput("host: the work of @ is still running after @ seconds", step, kWorkTimeoutSeconds);
+  return false;
+}
+
 // Runs the commands of the command line on the active document, each with the user of its
 // answers file; false (reported) when one is unknown, fails, or a step of its answers fails.
 bool RunCommands(const Options& options) {
@@ -217,6 +231,7 @@ bool RunCommands(const Options& options) {
       ApplicationOutput("host: unknown command @", command.id);
       return false;
     }
+    const std::uint64_t mark = hostapp::ThreadStartMark();
     std::optional<hostapp::AnswersPlayer> user;
     if (!command.answers.empty()) {
       std::string error;
@@ -242,6 +257,9 @@ bool RunCommands(const Options& options) {
       ApplicationOutput("host: answers file \"@\": @", command.answers, user->Error());
       return false;
     }
+    // What the command left running (an export on its window's thread, reactions queued for
+    // the main thread) ends before the next command, the save, the render or the end.
+    if (!FinishCommandWork("command " + std::to_string(command.id), mark)) return false;
   }
   return true;
 }
@@ -314,7 +332,11 @@ BaseDocument* LoadActiveDocument(const Options& options) {
   }
   InsertBaseDocument(doc.get());
   SetActiveDocument(doc.get());
-  return doc.release();
+  BaseDocument* loaded = doc.release();  // the application's now
+  // Reactions the plug-ins queued for the main thread while the document was built run
+  // before anything else; threads the load started (the release check) are not waited for.
+  if (!FinishCommandWork("loading the document", ~std::uint64_t{0})) return nullptr;
+  return loaded;
 }
 
 // Saves the document as a JSON document through the host's save; false (reported) when it fails.

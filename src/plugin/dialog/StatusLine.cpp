@@ -1,5 +1,7 @@
 #include "plugin/dialog/StatusLine.h"
 
+#include "plugin/util/values/Logging.h"
+
 Vector HostTextColor(GeDialog& dialog) {
   Int32 r = 0, g = 0, b = 0;
   dialog.GetColorRGB(COLOR_TEXT, r, g, b);
@@ -9,4 +11,8 @@ Vector HostTextColor(GeDialog& dialog) {
 void SetStatusLine(GeDialog& dialog, Int32 gadgetId, const String& text, const Vector& color) {
   dialog.SetDefaultColor(gadgetId, COLOR_TEXT, color);
   dialog.SetString(gadgetId, text);
+  // A failure or a warning the window shows reaches the console too: a user who did not
+  // watch the window (or a run without one in view) learns of it there.
+  if (color == status_colors::kFailure) LogError("%s", text.GetUtf8().c_str());
+  else if (color == status_colors::kWarning) LogWarning("%s", text.GetUtf8().c_str());
 }

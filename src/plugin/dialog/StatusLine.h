@@ -14,5 +14,6 @@ inline const Vector kInterrupting(0.8, 0.8, 0.05);
 
 // The host's text colour (1003), each 0 to 255 channel divided by 255.
 Vector HostTextColor(GeDialog& dialog);
-// Colours the gadget's text, then sets it.
+// Colours the gadget's text, then sets it; a failure's text is logged as an error, a
+// warning's as a warning.
 void SetStatusLine(GeDialog& dialog, Int32 gadgetId, const String& text, const Vector& color);

@@ -3,6 +3,7 @@
 #pragma once
 #pragma GCC visibility push(default)
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,17 @@ inline constexpr Int32 kDocumentChangedEvent = 604;
 // last turn, evaluates the active document (ExecutePasses) and queues kDocumentChangedEvent;
 // then delivers the special events. Answers the number delivered.
 Int32 RunMainLoopStep();
+
+// A mark of the threads (C4DThread, started asynchronously) started so far, and the count of
+// those started after a mark whose Main has not returned.
+std::uint64_t ThreadStartMark();
+Int32 RunningThreadCountSince(std::uint64_t mark);
+// Lets the work that a step of the program left running end, as the program's event loop
+// would while the user waits: runs the jobs queued for the main thread and delivers the
+// special events until no thread started after the mark runs and nothing is left queued
+// (main thread only). Threads started before the mark (a check that waits on the network)
+// are not waited for. False when work is still running after the time (milliseconds).
+bool FinishRunningWork(std::uint64_t mark, Int32 milliseconds);
 
 // The program's arguments as `GetCommandLineArgs` reports them (the program name first).
 void SetCommandLineArgs(std::vector<std::string> args);

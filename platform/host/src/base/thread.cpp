@@ -1,10 +1,15 @@
 #include "c4d_thread.h"
+#include "hostapp/host.h"
 #include "host_testing_app.h"
 #include "host_testing_hair.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <iterator>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace {
@@ -73,7 +78,46 @@ Bool JobRef::IsCancelled() const { return state_ && state_->load(); }
 
 namespace {
 std::atomic<Int32> g_unjoinedThreads{0};
+
+// Threads started asynchronously whose Main has not returned, by the number of their start.
+struct RunningThreads {
+  std::mutex mutex;
+  std::uint64_t started = 0;
+  std::multiset<std::uint64_t> running;
+};
+
+RunningThreads& TheRunningThreads() {
+  static RunningThreads threads;
+  return threads;
+}
+
+std::uint64_t ThreadStarted() {
+  RunningThreads& threads = TheRunningThreads();
+  const std::lock_guard lock(threads.mutex);
+  threads.running.insert(++threads.started);
+  return threads.started;
+}
+
+void ThreadEnded(std::uint64_t start) {
+  RunningThreads& threads = TheRunningThreads();
+  const std::lock_guard lock(threads.mutex);
+  threads.running.erase(threads.running.find(start));
+}
 }  // namespace
+
+namespace hostapp {
+std::uint64_t ThreadStartMark() {
+  RunningThreads& threads = TheRunningThreads();
+  const std::lock_guard lock(threads.mutex);
+  return threads.started;
+}
+
+Int32 RunningThreadCountSince(std::uint64_t mark) {
+  RunningThreads& threads = TheRunningThreads();
+  const std::lock_guard lock(threads.mutex);
+  return static_cast<Int32>(std::distance(threads.running.upper_bound(mark), threads.running.end()));
+}
+}  // namespace hostapp
 
 namespace hosttest {
 Int32 UnjoinedThreadCount() { return g_unjoinedThreads.load(); }
@@ -92,9 +136,11 @@ Bool C4DThread::Start(THREADMODE mode, THREADPRIORITY) {
     breakRequested_ = false;
     running_ = true;
     if (mode == THREADMODE::ASYNC) {
-      thread_ = std::thread([this] {
+      const std::uint64_t start = ThreadStarted();
+      thread_ = std::thread([this, start] {
         Main();
         running_ = false;
+        ThreadEnded(start);
       });
       ++g_unjoinedThreads;
       return true;

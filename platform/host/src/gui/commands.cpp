@@ -1,5 +1,6 @@
 // Command and message plug-ins: registration, `CallCommand` for commands, and core messages
 // (special events) delivered on the main thread.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -16,6 +17,7 @@
 #include "c4d_thread.h"
 #include "dialog_internal.h"
 #include "host_testing_app.h"
+#include "host_testing_nodesystem.h"
 #include "hostapp/host.h"
 #include "elements/registry_internal.h"
 
@@ -162,6 +164,20 @@ bool WaitForSpecialEvent(Int32 milliseconds) {
   EventQueue& queue = TheEventQueue();
   std::unique_lock lock(queue.mutex);
   return queue.queued.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return !queue.pending.empty(); });
+}
+
+bool FinishRunningWork(std::uint64_t mark, Int32 milliseconds) {
+  if (!GeIsMainThread()) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    const bool ran = host_testing::RunMainThreadJobs() > 0;
+    const bool delivered = DeliverSpecialEvents() > 0;
+    if (!ran && !delivered && RunningThreadCountSince(mark) == 0 && host_testing::GetPendingMainThreadJobCount() == 0) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    // A thread that ends posts no event of its own: the wait is bounded so that its end is seen.
+    if (!ran && !delivered) WaitForSpecialEvent(static_cast<Int32>(std::min<long long>(left.count(), 20)));
+  }
 }
 
 bool MainLoopIdle() {
