@@ -214,8 +214,9 @@ TEST_F(CoreRulesPicture, AVolumeFromAFileDimsWhatIsBehindIt) {
   const fs::path folder = testsupport::TempPath("core_rules");
   fs::create_directories(folder);
   const fs::path fog = folder / "fog.vdb";
-  // A cube of density 1, 100 voxels of 1 unit round the origin.
-  ASSERT_TRUE(OxTestingWriteVolumeFile(fog.string(), {{"density", false, {-50, -50, -50}, {49, 49, 49}, 1.0}}));
+  // A cube of density 1, 100 voxels of 2 cm round the origin (the file's unit is a metre, the
+  // document's a centimetre): 2 m of fog in front of the wall.
+  ASSERT_TRUE(OxTestingWriteVolumeFile(fog.string(), {{"density", false, {-50, -50, -50}, {49, 49, 49}, 0.02}}));
   nlohmann::json document = ReadDocument("vdb_volume.json");
   ObjectNamed(document, "Fog")["parameters"]["1869200172"] = {{"file", fog.string()}};
   std::string log;

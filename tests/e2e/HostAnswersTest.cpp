@@ -4,9 +4,11 @@
 // does not have fail the run with the step and the reason.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -57,6 +59,16 @@ TEST(HostAnswers, TheBakeWindowWritesTheSelectedCubeAsAnObj) {
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
   const fs::path obj = folder.path / "cube.obj";
   ASSERT_TRUE(fs::exists(obj)) << Joined(run.lines);
+  // The 200 cm cube in the window's default unit, centimetres: corners at +-100.
+  std::ifstream in(obj);
+  int vertices = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("v ", 0) != 0) continue;
+    std::istringstream values(line.substr(2));
+    for (double value = 0; values >> value;) EXPECT_DOUBLE_EQ(std::fabs(value), 100.0) << line;
+    ++vertices;
+  }
+  EXPECT_EQ(vertices, 8);
 
   RUN_OUTSIDE_READER(reader, "obj_summary.mjs", {obj.string()});
   ASSERT_EQ(reader.run.status, 0) << Joined(reader.run.lines);

@@ -69,11 +69,12 @@ TEST(OperatorGraphExport, TheGraphsOperatorsReachTheSceneFile) {
   const OtArray* matrix = OxNodeGetArray(move, OtString("matrix"));
   ASSERT_NE(matrix, nullptr);
   ASSERT_EQ(OxArrayGetNumKeys(matrix), 3);
-  for (uint32_t key = 0; key < 3; ++key) EXPECT_FLOAT_EQ(OxArrayGetMtx(matrix, key)[3][1], 50.0f) << key;
+  // The document measures in centimetres, the renderer in metres.
+  for (uint32_t key = 0; key < 3; ++key) EXPECT_FLOAT_EQ(OxArrayGetMtx(matrix, key)[3][1], 0.5f) << key;
   EXPECT_GT(OxArrayGetMtx(matrix, 0)[3][0], 0.0f);
   EXPECT_LT(OxArrayGetMtx(matrix, 0)[3][0], OxArrayGetMtx(matrix, 1)[3][0]);
   EXPECT_LT(OxArrayGetMtx(matrix, 1)[3][0], OxArrayGetMtx(matrix, 2)[3][0]);
-  EXPECT_LT(OxArrayGetMtx(matrix, 2)[3][0], 100.0f);
+  EXPECT_LT(OxArrayGetMtx(matrix, 2)[3][0], 1.0f);
 
   EXPECT_EQ(OxNodeGetPtr(OxUniverseGetOptions(universe), OtString("operator")), merge);
   OxUniverseDestroy(universe);

@@ -133,10 +133,15 @@ TEST(ProceduralPicture, AUsdFileAnotherProgramWroteRendersWithoutComplaint) {
   fs::create_directories(folder);
   std::ofstream(folder / "square.usda") << kForeignUsd;
   std::ofstream(folder / "broken.usda") << "#usda 1.0\ndef Mesh \"Square\"\n{\n";
+  // The same square in millimetres: a metre wide, it leaves the picture's corners empty.
+  std::string millimetres = kForeignUsd;
+  millimetres.insert(millimetres.find("(\n") + 2, "    metersPerUnit = 0.001\n");
+  std::ofstream(folder / "small.usda") << millimetres;
   const struct Case {
     const char* file;
     bool drawn;
-  } cases[] = {{"square.usda", true}, {"broken.usda", false}};
+    bool fills;  // the square covers the corners too
+  } cases[] = {{"square.usda", true, true}, {"small.usda", true, false}, {"broken.usda", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const fs::path document = folder / "usd.json", image = folder / "usd.png";
@@ -155,6 +160,7 @@ TEST(ProceduralPicture, AUsdFileAnotherProgramWroteRendersWithoutComplaint) {
     std::unique_ptr<BaseBitmap, BitmapDeleter> picture(BaseBitmap::Alloc());
     ASSERT_EQ(picture->InitFromFile(Filename(String(image.string()))), IMAGERESULT_OK) << text;
     EXPECT_EQ(picture->GetAlphaPixel(80, 60), 255) << text;
+    EXPECT_EQ(picture->GetAlphaPixel(4, 4), c.fills ? 255 : 0) << text;
   }
   fs::remove_all(folder);
 }

@@ -251,8 +251,9 @@ TEST_F(OstrelProceduralTest, AFileWithBoundsMetadataIsBoundedWithoutExpansion) {
   Vector centre, radius;
   op->GetNodeData<OstrelProcedural>()->GetDimension(op, &centre, &radius);
   EXPECT_EQ(OxTestingProceduralExpansionCount(), 0);
-  EXPECT_EQ(radius, Vector(1, 1.5, 2));
-  EXPECT_EQ(centre, Vector(0, 1.5, 0));
+  // The file's metres in the document's centimetres.
+  EXPECT_EQ(radius, Vector(100, 150, 200));
+  EXPECT_EQ(centre, Vector(0, 150, 0));
   // Display mode 0 with the box: the box only, in the first colour.
   const auto calls = Draw(op);
   EXPECT_EQ(CountOf(calls, Kind::Line), 12u);
@@ -353,7 +354,13 @@ TEST_F(OstrelProceduralTest, DisplayListsMergeTheRecordsOfAMode) {
 TEST_F(OstrelProceduralTest, GeneratedGeometryIsScaledByTheUnitRatio) {
   const std::string file = folders.Path("scene.osc");
   ASSERT_TRUE(WriteSceneFile(file, nullptr, "0.01"));
-  BaseObject* op = AddProcedural(file);  // the file is in centimetres, the document in metres
+  // The file is in centimetres, the document in metres.
+  BaseContainer general = doc->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
+  UnitScaleData metres;
+  metres.SetUnitScale(1.0, DOCUMENT_UNIT_M);
+  general.SetData(DOCUMENT_DOCUNIT, GeData(CUSTOMDATATYPE_UNITSCALE, metres));
+  doc->SetDocumentData(DOCUMENTSETTINGS_GENERAL, general);
+  BaseObject* op = AddProcedural(file);
   OstrelProcedural* data = op->GetNodeData<OstrelProcedural>();
   EXPECT_EQ(data->GetVirtualObjects(op, nullptr), nullptr) << "generate is off";
   op->GetDataInstance()->SetBool(PROCEDURAL_GENERATE_GEOMETRY, true);

@@ -20,6 +20,7 @@
 #include "ox/scene_io.h"
 #include "ox/universe.h"
 #include "base/search_path.h"
+#include "scene_units.h"
 
 namespace ox {
 namespace {
@@ -81,7 +82,17 @@ int Expand(const OtNode* procedural, OtUniverse* into, std::vector<OtNode*>* loa
   const bool read = OxSceneLoad(into, file.c_str(), params);
   OxParamValueMapDestroy(params);
   ++g_expansions;
-  const OtMatrix placement = OxNodeGetMatrix(procedural, "matrix");
+  // A file that states its length unit is scaled into the unit of the procedural's universe:
+  // a file in centimetres shows at its size in a scene in metres.
+  OtMatrix placement = OxNodeGetMatrix(procedural, "matrix");
+  double file_meters = 0.0;
+  if (read && SceneFileMetersPerUnit(file, file_meters)) {
+    const OtUniverse* own = OxNodeGetUniverse(procedural);
+    const OtNode* options = OxUniverseGetOptions(own ? own : into);
+    const float universe_meters = options ? OxNodeGetFlt(options, "meters_per_unit") : 1.0f;
+    const float scale = static_cast<float>(file_meters / (universe_meters > 0.0f ? universe_meters : 1.0f));
+    if (scale != 1.0f) placement = OxM4Mult(OxM4Scaling(OtVector{scale, scale, scale}), placement);
+  }
   OtMatrix inverse;
   const bool invertible = OxM4Invert(placement, inverse);
   OtNodeIterator* it = OxUniverseGetNodeIterator(into, OX_NODE_ALL);

@@ -2,6 +2,8 @@
 #include <zlib.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -14,6 +16,7 @@
 #include "base/core_state.h"
 #include "scene/metadata_store.h"
 #include "scene_text.h"
+#include "scene_units.h"
 #include "base/text_format.h"
 #include "usda.h"
 
@@ -440,20 +443,69 @@ bool OxSceneLoad(OtUniverse* universe, const char* filename, const OtParamValueM
   return ox::SceneReader(ox::Resolve(universe), path, mask).Read(text);
 }
 
+namespace ox {
+namespace {
+
+// The "metadata" lines of scene-file text.
+std::map<std::string, Value> MetadataOfText(const std::string& text) {
+  std::map<std::string, Value> items;
+  std::istringstream in(text);
+  std::string raw;
+  while (std::getline(in, raw)) {
+    std::vector<Token> tokens;
+    std::string error;
+    if (!Tokenize(raw, tokens, error) || tokens.empty() || tokens[0].text != "metadata") continue;
+    OtString key;
+    Value value;
+    if (ParseMetadataItem(tokens, 1, key, value, error)) items[key.str()] = std::move(value);
+  }
+  return items;
+}
+
+}  // namespace
+
+bool SceneFileMetersPerUnit(const std::string& path, double& meters) {
+  std::string text;
+  if (!ReadFile(path, text)) return false;
+  if (IsUsdPath(path)) {
+    std::string osc, error;
+    int line = 0;
+    if (!UsdaToSceneText(text, osc, line, error)) return false;
+    text = std::move(osc);
+  } else if (text.compare(0, std::strlen(kHeader), kHeader) != 0) {
+    return false;
+  }
+  const std::map<std::string, Value> items = MetadataOfText(text);
+  for (const char* key : {"meters_per_unit", "scene_units_in_meters"}) {
+    const auto found = items.find(key);
+    if (found == items.end()) continue;
+    const Value& value = found->second;
+    double number = 0.0;
+    if (value.type == OX_TYPE_STRING) {
+      char* end = nullptr;
+      number = std::strtod(value.str.c_str(), &end);
+      if (end == value.str.c_str()) continue;
+    } else if (value.type == OX_TYPE_FLOAT) {
+      number = value.As<float>();
+    } else if (value.type == OX_TYPE_INT) {
+      number = value.As<int>();
+    } else {
+      continue;
+    }
+    if (!(number > 0.0) || !std::isfinite(number)) continue;
+    meters = number;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace ox
+
 bool OxMetadataStoreLoadFromOSC(OtMetadataStore* store, const char* path) {
   std::string text;
   if (!store || !path || !ox::ReadFile(path, text)) return false;
   if (text.compare(0, std::strlen(ox::kHeader), ox::kHeader) != 0) return false;
-  std::istringstream in(text);
-  std::string raw;
-  while (std::getline(in, raw)) {
-    std::vector<ox::Token> tokens;
-    std::string error;
-    if (!ox::Tokenize(raw, tokens, error) || tokens.empty() || tokens[0].text != "metadata") continue;
-    OtString key;
-    ox::Value value;
-    if (ox::ParseMetadataItem(tokens, 1, key, value, error)) ox::MetadataStorePut(store, key.str(), std::move(value));
-  }
+  for (auto& [key, value] : ox::MetadataOfText(text)) ox::MetadataStorePut(store, key, std::move(value));
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -214,6 +215,8 @@ class UsdWriter {
         const Value* width = ParamValue(n.get(), "xres", OX_TYPE_INT);
         const Value* height = ParamValue(n.get(), "yres", OX_TYPE_INT);
         if (width && height && height->As<int>() > 0) aspect_ = float(width->As<int>()) / float(height->As<int>());
+        const Value* meters = ParamValue(n.get(), "meters_per_unit", OX_TYPE_FLOAT);
+        if (meters && meters->As<float>() > 0.0f) meters_per_unit_ = meters->As<float>();
       }
     }
     Place();
@@ -231,6 +234,9 @@ class UsdWriter {
         }
         out_ << "    }\n";
       }
+      // USD takes a layer without a unit as centimetres; the universe's unit is a metre unless
+      // its options say otherwise.
+      out_ << "    metersPerUnit = " << meters_per_unit_ << "\n";
       out_ << "    upAxis = \"Y\"\n)\n";
       for (int child : prims_[0].children) WritePrim(child, "");
     } else {
@@ -611,6 +617,7 @@ class UsdWriter {
 
   int frame_;
   float aspect_ = 0;  // the picture's width over its height, from the options
+  double meters_per_unit_ = 1.0;  // the options' length unit
   std::vector<const OtNode*> nodes_;
   std::map<std::string, int> name_count_;
   std::vector<Prim> prims_;
@@ -658,6 +665,7 @@ class UsdaParser {
       if (metadata > 0) {
         if (l == "(") ++metadata;
         else if (l == ")") --metadata;
+        else if (metadata == 1 && prims_.size() == 1) LayerMetadata(l);
         continue;
       }
       if (l == "(" || (pending >= 0 && l.back() == '(')) {
@@ -696,8 +704,22 @@ class UsdaParser {
   }
 
   const std::vector<ReadPrim>& Prims() const { return prims_; }
+  // The layer's metersPerUnit; 0 when the file does not say.
+  double MetersPerUnit() const { return meters_per_unit_; }
 
  private:
+  void LayerMetadata(const std::string& l) {
+    static constexpr const char* kKey = "metersPerUnit";
+    if (l.compare(0, std::strlen(kKey), kKey) != 0) return;
+    const std::string rest = Trim(l.substr(std::strlen(kKey)));
+    if (rest.empty() || rest[0] != '=') return;
+    const std::string number = Trim(rest.substr(1));
+    char* end = nullptr;
+    const double value = std::strtod(number.c_str(), &end);
+    if (end != number.c_str() && value > 0.0 && std::isfinite(value)) meters_per_unit_ = value;
+  }
+
+  double meters_per_unit_ = 0.0;
   // `def Type "name"`, also `class` and `over`, the type optional, metadata may follow.
   static bool SplitPrim(const std::string& l, std::string& specifier, std::string& type, std::string& name) {
     std::istringstream in(l);
@@ -1024,6 +1046,13 @@ bool UsdaToSceneText(const std::string& text, std::string& scene, int& line, std
   if (!parser.Parse(text, line, error)) return false;
   SceneTextMaker maker(parser.Prims());
   if (!maker.Make(scene, line, error)) return false;
+  if (parser.MetersPerUnit() > 0.0) {
+    // The layer's unit as a scene file states it, in the metadata after the first line.
+    std::ostringstream unit;
+    unit.precision(17);
+    unit << "metadata meters_per_unit FLOAT " << parser.MetersPerUnit() << "\n";
+    scene.insert(scene.find('\n') + 1, unit.str());
+  }
   if (skipped) *skipped = maker.Skipped();
   return true;
 }

@@ -8,6 +8,7 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
+#include "c4d_customdata.h"
 #include "c4d_registry.h"
 #include "c4d_renderdata.h"
 #include "c4d_scenehook.h"
@@ -33,6 +34,11 @@ BaseDocument::BaseDocument()
   general.SetTime(DOCUMENT_MAXTIME, BaseTime(90, 30));
   general.SetTime(DOCUMENT_LOOPMINTIME, BaseTime());
   general.SetTime(DOCUMENT_LOOPMAXTIME, BaseTime(90, 30));
+  // A new document measures in the host's default unit, centimetres, as a host's do; a
+  // document file that stores a unit of its own replaces it.
+  UnitScaleData centimetres;
+  centimetres.SetUnitScale(1.0, DOCUMENT_UNIT_CM);
+  general.SetData(DOCUMENT_DOCUNIT, GeData(CUSTOMDATATYPE_UNITSCALE, centimetres));
   _settings[DOCUMENTSETTINGS_DOCUMENT].SetBool(DOCUMENT_LINEARWORKFLOW, true);
 }
 
