@@ -2,6 +2,7 @@
 // its normals through a PNG driver object whose AOV names its own file; the sky the camera
 // sees in the background AOV; one line for an AOV whose light-group AOVs stay black.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <OpenImageIO/imageio.h>
 #include <nlohmann/json.hpp>
@@ -46,17 +47,12 @@ Rgb PixelAt(const Picture& image, Int32 x, Int32 y) {
 }
 
 TEST(SphereAovPicture, BeautyInThePictureAndNormalsInTheAovsOwnFile) {
-  // The example names its AOV file relative to nothing: point it into the temporary folder.
+  // The example names its AOV file relative to the document: a copy in the temporary folder
+  // writes it there.
   const fs::path folder = testsupport::TempPath("sphere_aov");
   fs::create_directories(folder);
-  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/sphere_aov.json");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string token = "sphere_N.png";
-  const size_t at = text.find(token);
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, token.size(), (folder / token).string());
   const fs::path document = folder / "sphere_aov.json";
-  std::ofstream(document) << text;
+  fs::copy_file(std::string(TAMRIK_SOURCE_DIR) + "/examples/sphere_aov.json", document);
 
   const fs::path beautyFile = folder / "beauty.png";
   const auto run = RenderScript(document.string(), beautyFile);
@@ -78,6 +74,13 @@ TEST(SphereAovPicture, BeautyInThePictureAndNormalsInTheAovsOwnFile) {
   // camera are blue in the middle, and the left and right edges lean apart in red.
   Picture normals = Load(folder / "sphere_N.png");
   ASSERT_NE(normals, nullptr) << Joined(run.lines);
+  // The console names the file it wrote, once; no other file lands beside it.
+  const std::string saved = "Saved " + (folder / "sphere_N.png").string();
+  EXPECT_EQ(std::count_if(run.lines.begin(), run.lines.end(),
+                          [&](const std::string& line) { return line.find(saved) != std::string::npos; }),
+            1)
+      << Joined(run.lines);
+  EXPECT_FALSE(fs::exists(folder / "sphere_N_N.png"));
   EXPECT_EQ(normals->GetBw(), 160);
   const Rgb centre = PixelAt(normals, 80, 60);
   EXPECT_GT(centre.b, 200);
@@ -142,7 +145,9 @@ TEST(SphereAovPicture, AnAovBlackPerLightGroupIsNamedOnce) {
   const auto run = RenderScript(file.string(), folder / "groups.png", {"-ostrelLogToConsole", "on"});
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
   int lines = 0;
-  for (const std::string& line : run.lines) lines += line.find("black") != std::string::npos && line.find("specular") != std::string::npos;
+  // The lines naming the written files carry the folder's name, "black_groups".
+  for (const std::string& line : run.lines)
+    lines += line.find("stay black") != std::string::npos && line.find("specular") != std::string::npos;
   EXPECT_EQ(lines, 1) << Joined(run.lines);
   fs::remove_all(folder);
 }

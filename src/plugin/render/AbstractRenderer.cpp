@@ -15,6 +15,7 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "plugin/render/CommandLineOverrides.h"
+#include "plugin/render/DriverFileRecord.h"
 #include "plugin/colour/OstrelPreferencesColorManager.h"
 #include "plugin/textures/OstrelTextureAsset.h"
 #include "plugin/display/C4DDisplayDriver.h"
@@ -722,7 +723,10 @@ Int32 AbstractRenderer::render() {
     result = kRenderError;
   else if (!_context->IsInterrupted()) {
     if (commandLine) LogInfo("Building the acceleration structure and rendering");
+    DriverFileRecord files;
+    if (commandLine) files.Take(_context->GetUniverse());
     result = doRender();
+    for (const std::string& file : files.Written()) LogInfo("Saved %s", file.c_str());
   }
   renderTime = Seconds(std::clock() - start);
   start = std::clock();
