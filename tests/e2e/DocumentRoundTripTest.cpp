@@ -248,7 +248,10 @@ TEST_P(EveryExample, SavesAndLoadsBackEqualAndRendersTheSame) {
   fs::remove_all(folder);
   fs::copy(fs::path(TAMRIK_SOURCE_DIR) / "examples", folder);
   const fs::path example = folder / (name + ".json");
-  const fs::path first = folder / (name + ".saved.json"), second = folder / (name + ".saved_again.json");
+  // The saved documents keep the example's file name, which an overlay may show.
+  fs::copy(fs::path(TAMRIK_SOURCE_DIR) / "examples", folder / "saved");
+  fs::create_directories(folder / "again");
+  const fs::path first = folder / "saved" / (name + ".json"), second = folder / "again" / (name + ".json");
   const auto save = Host({"-load", example.string(), "-save", first.string()}, folder.string());
   ASSERT_EQ(save.status, 0) << Joined(save.lines);
   const auto again = Host({"-load", first.string(), "-save", second.string()}, folder.string());

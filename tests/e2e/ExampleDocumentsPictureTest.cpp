@@ -1,9 +1,10 @@
-// The `host` program on the example documents of the sky with a colour correction and of the
-// object-mask background: each renders through the plug-in's own registrations without an
-// error, and the sky lights the sphere.
+// The `host` program on the example documents: each renders through the plug-in's own
+// registrations without an error and shows what it describes (the sky lights the sphere,
+// lights light what the camera sees, a fog dims the wall behind it).
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,57 @@ TEST(ExampleDocuments, SkyAndBackgroundMaskRenderWithoutErrors) {
     EXPECT_GT(r + g + b, 0) << example;
     fs::remove(image);
   }
+}
+
+using Picture = std::unique_ptr<BaseBitmap, BitmapDeleter>;
+
+Picture RenderExample(const std::string& example, std::string& log) {
+  const fs::path image = testsupport::TempPath(example + ".png");
+  const auto run = RenderScript(std::string(TAMRIK_SOURCE_DIR) + "/examples/" + example + ".json", image);
+  log = Joined(run.lines);
+  EXPECT_EQ(run.status, 0) << example << "\n" << log;
+  Picture picture(BaseBitmap::Alloc());
+  const bool read = picture->InitFromFile(Filename(String(image.string()))) == IMAGERESULT_OK;
+  fs::remove(image);
+  return read ? std::move(picture) : nullptr;
+}
+
+int Brightness(const Picture& picture, Int32 x, Int32 y) {
+  std::uint16_t r = 0, g = 0, b = 0;
+  picture->GetPixel(x, y, &r, &g, &b);
+  return r + g + b;
+}
+
+// Lit examples: where the camera sees their objects, the objects are lit on average to more
+// than a tenth of white (a light from behind or too weak a light leaves them near black).
+TEST(ExampleDocuments, TheLitExamplesShowTheirObjectsLit) {
+  for (const char* example : {"light_groups", "displaced_plane", "cube"}) {
+    std::string log;
+    const Picture picture = RenderExample(example, log);
+    ASSERT_TRUE(picture) << example << "\n" << log;
+    long sum = 0, covered = 0;
+    for (Int32 y = 0; y < picture->GetBh(); ++y)
+      for (Int32 x = 0; x < picture->GetBw(); ++x)
+        if (picture->GetAlphaPixel(x, y) == 255) {
+          sum += Brightness(picture, x, y);
+          ++covered;
+        }
+    ASSERT_GT(covered, 100) << example;
+    EXPECT_GT(sum / covered, 3 * 255 / 10) << example << "\n" << log;
+  }
+}
+
+// The volume example reads the fog file beside it: the fog in the middle dims the lit wall
+// behind it.
+TEST(ExampleDocuments, TheVolumeExamplesFogDimsTheWallBehindIt) {
+  std::string log;
+  const Picture picture = RenderExample("vdb_volume", log);
+  ASSERT_TRUE(picture) << log;
+  EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
+  const Int32 mx = picture->GetBw() / 2, my = picture->GetBh() / 2;
+  const int behind = Brightness(picture, mx, my), beside = Brightness(picture, 10, my);
+  ASSERT_GT(beside, 60) << log;
+  EXPECT_LT(behind, beside / 2) << log;
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
+#include "c4d.h"
 #include "support/RenderScript.h"
 
 namespace legacy_imagers_test {  // this file's helpers and tests, apart from its neighbours'
@@ -63,6 +66,61 @@ TEST(LegacyImagers, AnOldDocumentsOverlayAndDenoiseMarksBecomeImagersOfTheRender
   const size_t chainDenoiser = chain.find("ostrel:entry = \"imager_denoiser_optix\"");
   ASSERT_NE(chainDenoiser, std::string::npos) << chain;
   EXPECT_LT(chainDenoiser, chain.find("ostrel:entry = \"imager_overlay\"")) << chain;
+  fs::remove_all(folder);
+}
+
+struct BitmapDeleter {
+  void operator()(BaseBitmap* bitmap) const { BaseBitmap::Free(bitmap); }
+};
+using Picture = std::unique_ptr<BaseBitmap, BitmapDeleter>;
+
+// Renders the example with its legacy overlay settings replaced; null when it fails.
+Picture RenderOverlay(const fs::path& folder, const std::string& name, const nlohmann::json& overlay) {
+  nlohmann::json document = nlohmann::json::parse(ReadText(kLegacyExample));
+  for (const auto& [id, value] : overlay.items()) document["renderData"][0]["videoPosts"][0]["parameters"][id] = value;
+  const fs::path copy = folder / "legacy_overlay_denoiser.json", image = folder / (name + ".png");
+  std::ofstream(copy) << document.dump(1);
+  const auto run = testsupport::RenderScript(copy.string(), image);
+  EXPECT_EQ(run.status, 0) << Joined(run.lines);
+  Picture picture(BaseBitmap::Alloc());
+  if (picture->InitFromFile(Filename(String(image.string()))) != IMAGERESULT_OK) return nullptr;
+  return picture;
+}
+
+int Difference(const Picture& a, const Picture& b, Int32 x) {
+  int differing = 0;
+  for (Int32 y = 0; y < a->GetBh(); ++y) {
+    std::uint16_t r1, g1, b1, r2, g2, b2;
+    a->GetPixel(x, y, &r1, &g1, &b1);
+    b->GetPixel(x, y, &r2, &g2, &b2);
+    differing += r1 != r2 || g1 != g2 || b1 != b2;
+  }
+  return differing;
+}
+
+// The renderer fills in the frame and the render device of the overlay's text, as if they
+// had been written out, keeps the text inside the picture and draws it over a lit sphere.
+TEST(LegacyImagers, TheOverlaysRendererTokensAreFilledInAndItsTextStaysInThePicture) {
+  const fs::path folder = testsupport::TempPath("legacy_overlay");
+  fs::create_directories(folder);
+  const Picture tokens = RenderOverlay(folder, "tokens", nlohmann::json::object());
+  const Picture written = RenderOverlay(folder, "written", {{"4201", "Scene legacy_overlay_denoiser frame 0"}, {"4202", "on CPU"}});
+  const Picture bare = RenderOverlay(folder, "bare", {{"4200", false}});
+  ASSERT_TRUE(tokens && written && bare);
+  const Int32 w = tokens->GetBw();
+  int overlaid = 0;
+  for (Int32 x = 0; x < w; ++x) {
+    EXPECT_EQ(Difference(tokens, written, x), 0) << "column " << x;
+    overlaid += Difference(tokens, bare, x);
+  }
+  EXPECT_GT(overlaid, 0) << "the overlay shows";
+  // The margins of the picture's sides stay as the render left them.
+  EXPECT_EQ(Difference(tokens, bare, 0), 0);
+  EXPECT_EQ(Difference(tokens, bare, w - 1), 0);
+  // The sun lights the sphere in the middle.
+  std::uint16_t r = 0, g = 0, b = 0;
+  bare->GetPixel(w / 2, bare->GetBh() / 2, &r, &g, &b);
+  EXPECT_GT(r + g + b, 60);
   fs::remove_all(folder);
 }
 

@@ -17,6 +17,7 @@
 #include "colour/render_colour_maths.h"
 #include "shading/render_node_values.h"
 #include "shading/render_shading_compiler.h"
+#include "render_overlay_text.h"
 
 namespace ox::render {
 namespace {
@@ -338,19 +339,27 @@ constexpr std::array<std::array<uint8_t, 7>, 64> kGlyphs = {{
 class Overlay final : public Imager {
  public:
   Overlay(const OtNode* node, const Window& display) {
-    std::istringstream text(Str(node, "text"));
+    std::istringstream text(ExpandOverlayTokens(Str(node, "text"), OxNodeGetUniverse(node)));
     for (std::string line; std::getline(text, line);) lines_.push_back(line);
     scale_ = std::max(1, static_cast<int>(HasParam(node, "font_size") ? OxNodeGetInt(node, "font_size") : 16) / 8);
     font_ = ToVec3(OxNodeGetRGB(node, "font_color"));
     background_ = ToVec3(OxNodeGetRGB(node, "background_color"));
     opacity_ = std::clamp(FltParam(node, "background_opacity", 0.5f), 0.0f, 1.0f);
-    std::size_t columns = 0;
-    for (const std::string& line : lines_) columns = std::max(columns, line.size());
-    width_ = static_cast<int>(columns) * 6 * scale_ + scale_;
-    height_ = static_cast<int>(lines_.size()) * 8 * scale_ + scale_;
     const int valign = OxNodeGetInt(node, "valign"), halign = OxNodeGetInt(node, "halign");
     const int left = OxNodeGetInt(node, "margin_left"), right = OxNodeGetInt(node, "margin_right");
     const int top = OxNodeGetInt(node, "margin_top"), bottom = OxNodeGetInt(node, "margin_bottom");
+    // The text stays inside the picture: a smaller font first, then lines broken at blanks.
+    const int room = std::max(display.Width() - std::max(0, left) - std::max(0, right), 7);
+    std::size_t columns = 0;
+    for (const std::string& line : lines_) columns = std::max(columns, line.size());
+    while (scale_ > 1 && static_cast<int>(columns) * 6 * scale_ + scale_ > room) --scale_;
+    if (static_cast<int>(columns) * 6 * scale_ + scale_ > room) {
+      lines_ = WrapOverlayLines(lines_, static_cast<std::size_t>((room - scale_) / (6 * scale_)));
+      columns = 0;
+      for (const std::string& line : lines_) columns = std::max(columns, line.size());
+    }
+    width_ = static_cast<int>(columns) * 6 * scale_ + scale_;
+    height_ = static_cast<int>(lines_.size()) * 8 * scale_ + scale_;
     x0_ = halign == 1 ? display.min_x + (display.Width() - width_) / 2
           : halign == 2 ? display.max_x + 1 - right - width_ : display.min_x + left;
     y0_ = valign == 0 ? display.min_y + top
