@@ -13,6 +13,7 @@
 #include "plugin/shader/node/NodeCommandHandlers.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/documents/DocumentServices.h"
+#include "plugin/util/files/ReplacingFile.h"
 
 namespace {
 
@@ -162,13 +163,10 @@ Bool OstrelOSLEditorDialog::SaveSourceFile() {
   if (!FileSelect(file, FILESELECTTYPE_ANYTHING, FILESELECT_SAVE, String("Save OSL source code (.osl)")) ||
       file.GetString().IsEmpty())
     return true;
-  std::ofstream stream(file.GetString().GetUtf8(), std::ios::binary | std::ios::trunc);
-  if (!stream) return false;
   String code;
   GetString(OSL_EDITOR_CODE, code);
-  const std::string bytes = code.GetUtf8();
-  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(stream);
+  // A failed save leaves the file as it was.
+  return WriteFileReplacing(file.GetString().GetUtf8(), code.GetUtf8());
 }
 
 Bool OstrelOSLEditorDialog::Command(Int32 id, const BaseContainer&) {

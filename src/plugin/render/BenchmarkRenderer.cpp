@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "plugin/util/files/FileUtils.h"
+#include "plugin/util/files/ReplacingFile.h"
 #include "plugin/util/values/FormatHostString.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/files/PathResolver.h"

@@ -15,6 +15,7 @@
 #include "plugin/util/values/Logging.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/files/PluginFolders.h"
+#include "plugin/util/files/ReplacingFile.h"
 #include "plugin/util/values/StringUtils.h"
 
 namespace {
@@ -190,10 +191,8 @@ bool SaveComplexIorPreset(ComplexIorPresets& list, const ComplexIorPreset* prese
   std::error_code error;
   std::filesystem::create_directories(FolderPath(), error);  // a failure shows when the file is opened
   const std::string path = ComplexIorPresetPath(preset->name);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file << FormatComplexIorPreset(*preset);
-  if (file) file.close();
-  if (!file) {
+  // A failed save leaves the preset of that name as it was.
+  if (!WriteFileReplacing(path, FormatComplexIorPreset(*preset))) {
     ShowWarningBox("Failed to save complex_ior preset\n\n%s", path.c_str());
     return false;
   }

@@ -2,7 +2,9 @@
 // indices across meshes, units and the switches; triangles with a bad corner left out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "plugin/bake/ObjExporter.h"
 #include "plugin/display/RenderContext.h"
 #include "support/CoreFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolderTree.h"
 
 namespace obj_file_writer_test {  // this file's helpers and tests, apart from its neighbours'
@@ -210,6 +213,22 @@ TEST_F(ObjFileWriterTest, AFileThatCannotBeCreatedFails) {
   Quad("/quad");
   EXPECT_EQ(WriteObjFile("", {}, context), 9);
   EXPECT_EQ(WriteObjFile(tree.Path("missing/folder/out.obj"), {}, context), 9);
+}
+
+// An export that fails part-way (the disk full) fails and leaves an older file whole.
+TEST_F(ObjFileWriterTest, AFailedWriteKeepsTheOldFileWhole) {
+  Quad("/quad");
+  const std::string old = "# an older export, longer than the limit\n";
+  const std::string path = tree.AddFile("out.obj", old);
+  Int32 result = 0;
+  {
+    FileSizeLimit full(16);
+    result = WriteObjFile(path, {}, context);
+  }
+  EXPECT_EQ(result, 9);
+  std::ifstream in(path);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Root()), std::filesystem::directory_iterator()), 1);
 }
 
 }  // namespace

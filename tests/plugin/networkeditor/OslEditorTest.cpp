@@ -2,10 +2,15 @@
 // compiling into the chosen node with the compiler's verdict, and source files.
 #include "ShaderEditorFixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "plugin/networkeditor/OstrelOSLEditorDialog.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/shadernodes/OstrelOslShader.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolderTree.h"
 
 namespace shader_editor_test {
@@ -72,6 +77,22 @@ TEST_F(OslEditor, SourceFilesLoadIntoTheNodeAndSaveAsTheyAre) {
   hosttest::ScriptFileSelection(folder.Path("missing/none.osl"));
   dialog->Command(OSL_EDITOR_MENU_LOAD, BaseContainer());
   EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to load the OSL file."});
+}
+
+// A save that fails part-way (the disk full) says so and leaves the file as it was.
+TEST_F(OslEditor, AFailedSaveKeepsTheOldFileWhole) {
+  TempFolderTree folder;
+  const std::string file = folder.AddFile("mine.osl", kTemplate);
+  hosttest::EditText(*dialog, OSL_EDITOR_CODE, String("shader replaced() {}"));
+  hosttest::ScriptFileSelection(file);
+  {
+    FileSizeLimit full(8);
+    dialog->Command(OSL_EDITOR_MENU_SAVE, BaseContainer());
+  }
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Failed to save the OSL file."});
+  std::ifstream in(file);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), kTemplate);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root()), std::filesystem::directory_iterator()), 1);
 }
 
 // Each OSL node's "Open editor" hands the editor that node, whichever comes first in its list.

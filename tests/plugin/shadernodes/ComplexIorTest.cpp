@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "plugin/shadernodes/ComplexIorPresets.h"
 #include "plugin/shadernodes/OstrelComplexIORShader.h"
 #include "plugin/util/documents/MaterialQueries.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolderTree.h"
 
 namespace complex_ior_test {  // this file's helpers and tests, apart from its neighbours'
@@ -148,6 +150,28 @@ TEST_F(ComplexIorTest, SavedPresetsComeBackAndDeletingTwiceSucceeds) {
   EXPECT_TRUE(SaveComplexIorPreset(list, nullptr));
   EXPECT_TRUE(DeleteComplexIorPreset(list, nullptr));
   EXPECT_TRUE(Warnings().empty());
+}
+
+// A save that fails part-way (the disk full) reports it and leaves the preset of that name as
+// it was, with nothing else left in the folder.
+TEST_F(ComplexIorTest, AFailedSaveKeepsTheOldPresetWhole) {
+  ComplexIorPresets& list = GetComplexIorPresets();
+  ComplexIorPreset gold;
+  gold.name = "gold";
+  gold.n = Vector(1, 2, 3);
+  ASSERT_TRUE(SaveComplexIorPreset(list, &gold));
+  const fs::path file = fs::path(PresetFolder()) / "gold.preset";
+  std::ifstream before(file);
+  const std::string saved((std::istreambuf_iterator<char>(before)), {});
+  gold.n = Vector(4, 5, 6);
+  {
+    FileSizeLimit full(8);
+    EXPECT_FALSE(SaveComplexIorPreset(list, &gold));
+  }
+  EXPECT_EQ(Warnings().size(), 1u);
+  std::ifstream after(file);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), saved);
+  EXPECT_EQ(std::distance(fs::directory_iterator(PresetFolder()), fs::directory_iterator()), 1);
 }
 
 // A typed name becomes a file name: one that leaves the preset folder, hides itself or

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "plugin/util/files/FileUtils.h"
+#include "plugin/util/files/ReplacingFile.h"
 #include "support/TempFolderTree.h"
 
 namespace file_utils_test {  // this file's helpers and tests, apart from its neighbours'

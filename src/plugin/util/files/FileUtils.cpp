@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
 extern char** environ;
 
@@ -58,43 +56,6 @@ int64_t GetFileModificationTime(const std::string& path) {
   struct stat info {};
   if (path.empty() || stat(path.c_str(), &info) != 0) return 0;
   return static_cast<int64_t>(info.st_mtime);
-}
-
-bool WriteFileReplacing(const std::string& target, const std::string& content) {
-  if (target.empty() || target.back() == '/') return false;
-  // A symbolic link stays a link: the file it points at is the one replaced.
-  std::string path = target;
-  struct stat link {};
-  if (lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
-    if (!error) path = resolved.string();
-  }
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string pattern = folder + "." + name + ".XXXXXX";
-  std::vector<char> temporary(pattern.begin(), pattern.end());
-  temporary.push_back('\0');
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  // mkostemp makes the file private (0600); the new file keeps the mode of the one it replaces,
-  // or gets that of a plain new file.
-  struct stat existing {};
-  const mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-  bool written = fchmod(fd, mode) == 0;
-  for (std::size_t done = 0; written && done < content.size();) {
-    const ssize_t count = write(fd, content.data() + done, content.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) written = false;
-    else done += static_cast<std::size_t>(count);
-  }
-  written = close(fd) == 0 && written;
-  if (!written || rename(temporary.data(), path.c_str()) != 0) {
-    unlink(temporary.data());
-    return false;
-  }
-  return true;
 }
 
 std::string CommandLineToText(const CommandLine& command) {

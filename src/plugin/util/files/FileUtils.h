@@ -21,11 +21,6 @@ bool IsReadable(const char* path);
 bool IsWritable(const char* path);
 // Seconds since the epoch; 0 for an empty path or a file that cannot be examined.
 int64_t GetFileModificationTime(const std::string& path);
-// Writes the bytes to a hidden temporary file beside path and renames it into place, so a
-// reader sees the old file or the whole new one, never a part. False when the file could not
-// be written (an existing file at path is then left as it was).
-bool WriteFileReplacing(const std::string& path, const std::string& content);
-
 // A command as an argument vector: the program (looked up in PATH when it has no '/')
 // followed by its arguments, each passed to the program unchanged; no shell is involved.
 using CommandLine = std::vector<std::string>;
