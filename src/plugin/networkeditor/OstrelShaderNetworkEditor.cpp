@@ -8,6 +8,8 @@
 #include "c4d_graphview_gui.h"
 #include "plugin/customgui/OstrelMatPreviewCustomGui.h"
 #include "plugin/networkeditor/OstrelShaderTreeGui.h"
+#include "plugin/registry/C4DOxShaders.h"
+#include "plugin/shader/C4DShaderTable.h"
 #include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
@@ -94,6 +96,17 @@ std::unique_ptr<OstrelNodeTreeGui> OstrelShaderNetworkEditor::CreateNodeTreeGui(
 
 Bool OstrelShaderNetworkEditor::IsRequiredRootPort(Int32 id) const {
   return id == OSTREL_ROOT_PORT_SHADER || id == OSTREL_ROOT_PORT_DISPLACEMENT || id == OSTREL_ROOT_PORT_VIEWPORT;
+}
+
+Int32 OstrelShaderNetworkEditor::GetNodeDisplayMode(GvNode* node) const {
+  if (!node) return 0;
+  if (node->GetOperatorID() == ID_C4D_SHADER_GV_OPERATOR) {
+    const C4DShaderEntry* entry =
+        OstrelShaderNetwork::FindC4DShaderEntry(node->GetOpContainerInstance()->GetInt32(OSTREL_SHADER_NODE_TYPE));
+    return entry ? entry->editorValue : 0;
+  }
+  const C4DOxShaderInfo* entry = OstrelShaderNetwork::GetGvNodeEntry(node);
+  return entry ? entry->editorInsertMode : 0;
 }
 
 // ---- the edited material

@@ -103,7 +103,10 @@ public:
   Bool AskClose() override;
   Int32 Message(const BaseContainer& msg, BaseContainer& result) override;
 
-  // ---- the editor kind's operations
+  // ---- the editor kind's operations, under the names the base and the operator editor share
+  // (OnOwnerLost goes back to the active document, InitNewNode sets up a node the user made,
+  // CreateNodeFromPreset loads a preset, AttachToDocument attaches to the active material,
+  // OnFirstOpen and OnReopen follow the window's openings)
   void UpdateGadgets(Bool relayout) override;
   Int32 GetEditorId() const override { return SHADER_EDITOR_ID; }
   String GetTitle() const override;
@@ -133,6 +136,9 @@ public:
   void SaveSettings() override;
   void LoadSettings() override;
   Bool IsRequiredRootPort(Int32 id) const override;
+  // How the node shows in the graph: the value its host-shader table entry (a host-shader
+  // node) or its renderer shader entry gives the editor; 0 when it has no entry.
+  virtual Int32 GetNodeDisplayMode(GvNode* node) const;
 
   // ---- material preview
   // Opens the detached preview window (1039064); its layout restore.

@@ -127,6 +127,19 @@ TEST_F(ShaderEditorTest, PanelsStayWhereTheDetachedPreviewOrTheHistogramNeedThem
   EXPECT_TRUE(Hidden(*editor, NODE_EDITOR_ATTRIBUTES_COLUMN));
 }
 
+// A node shows as its entry tells the editor: a renderer shader by its shader entry (2 when the
+// entry names nothing else), a host shader by its row of the host-shader table, anything
+// without an entry (the root) as 0.
+TEST_F(ShaderEditorTest, NodesShowAsTheirEntriesSay) {
+  const OstrelShaderNetworkEditor* editor = OstrelShaderNetworkEditor::GetInstance();
+  GvNode* bitmap = OstrelShaderNetwork::CreateGvShaderNode(master, ID_C4D_SHADER_GV_OPERATOR, Xbitmap, 0, 0, nullptr);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(editor->GetNodeDisplayMode(AddNode("flat", "flat")), 2);
+  EXPECT_EQ(editor->GetNodeDisplayMode(bitmap), 1);
+  EXPECT_EQ(editor->GetNodeDisplayMode(master->GetRoot()), 0);
+  EXPECT_EQ(editor->GetNodeDisplayMode(nullptr), 0);
+}
+
 TEST_F(ShaderEditorTest, SettingsAreStoredUnderTheEditorId) {
   OstrelShaderNetworkEditor* editor = OpenEditor();
   editor->Command(SHADER_EDITOR_MENU_AUTO_FILE_BROWSER, BaseContainer());
