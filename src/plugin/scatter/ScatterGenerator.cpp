@@ -9,6 +9,7 @@
 #include "c4d_customdata.h"
 #include "c4d_mograph.h"
 #include "plugin/scatter/ScatterParameters.h"
+#include "plugin/scatter/ScatterPointBox.h"
 #include "plugin/scatter/ScatterPointData.h"
 #include "plugin/scatter/ScatterSurfaceState.h"
 #include "plugin/util/documents/DocumentServices.h"
@@ -361,7 +362,10 @@ void ScatterGenerator::AssignShapes(ScatterPointData& points) {
   if (_pivot != 0)
     for (BaseObject* shape : _shapes) {
       centres.push_back(shape->GetMp());
-      halves.push_back(shape->GetRad());
+      // A shape may declare its own size, as the overlap test takes it.
+      Vector half = shape->GetRad();
+      GetScatterBoundsOverride(shape, half);
+      halves.push_back(half);
     }
   const Int32 shapeCount = static_cast<Int32>(_shapes.size());
   for (UInt32 i = 0; i < points.count; ++i) {

@@ -38,7 +38,7 @@ void ScatterOverlapGrid::SetShapeBounds(std::vector<ScatterShapeBounds> shapes, 
   _sphereOnly = scaleMode >= 1 && scaleMode <= 3;
 }
 
-void ScatterOverlapGrid::FillBoxes(const ScatterPointData& points, size_t first) {
+void ScatterOverlapGrid::FillPointBoxes(const ScatterPointData& points, size_t first) {
   if (_method == kRadius) {
     if (_centres.size() < first + points.count) _centres.resize(first + points.count);
     for (UInt32 i = 0; i < points.count; ++i) _centres[first + i] = points.matrices[i].off;
@@ -127,8 +127,10 @@ bool ScatterOverlapGrid::OverlapBoxes(const ScatterPointBox& box, const ScatterP
     bool stored = false;
     for (int m = 0; m < 3 && !stored; ++m)
       if (Parallel(other.normals[m], normal)) {
-        lo = other.minimumExtents[m];
-        hi = other.maximumExtents[m];
+        // A box turned half round has its normal the other way: its extent runs mirrored.
+        const bool opposite = Dot(other.normals[m], normal) < 0.0;
+        lo = opposite ? -other.maximumExtents[m] : other.minimumExtents[m];
+        hi = opposite ? -other.minimumExtents[m] : other.maximumExtents[m];
         stored = true;
       }
     if (!stored) {
@@ -227,7 +229,7 @@ void RemoveOverlappingPoints(BaseObject* op, ScatterPointData& points, ScatterGe
     return;
   }
 
-  grid.FillBoxes(points, 0);
+  grid.FillPointBoxes(points, 0);
   grid.Build();
   size_t tested = points.count;
   const UInt32 before = points.count;
@@ -244,7 +246,7 @@ void RemoveOverlappingPoints(BaseObject* op, ScatterPointData& points, ScatterGe
       more.SetAttributeKeys(points.attributeKeys);
       generator.GenerateBatch(more);
       total += batch;
-      grid.FillBoxes(more, tested);
+      grid.FillPointBoxes(more, tested);
       grid.TestAndInsert(more, tested);
       tested += more.count;
       const UInt32 survivors = more.CountKept();

@@ -25,7 +25,7 @@ public:
   // Shape-bounds method with the box type (the overlap scale mode).
   void SetShapeBounds(std::vector<ScatterShapeBounds> shapes, Int32 scaleMode);
   // Boxes (centres for the radius method) of the points from test index first on.
-  void FillBoxes(const ScatterPointData& points, size_t first);
+  void FillPointBoxes(const ScatterPointData& points, size_t first);
   // Sizes the grid to the boxes filled so far.
   void Build();
   // Sets each point's keep flag: cleared when its box overlaps one accepted before.

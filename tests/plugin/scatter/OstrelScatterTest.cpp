@@ -4,7 +4,9 @@
 // thread while the main thread draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -237,6 +239,38 @@ TEST_F(OstrelScatterTest, ChildrenAreTheShapes) {
   std::vector<Int32> indices(shaped->shapeIndices, shaped->shapeIndices + shaped->count);
   EXPECT_EQ(indices, (std::vector<Int32>{0, 1, 0, 1}));  // cyclic by default
   EXPECT_EQ(shaped->shapeColors.size(), 2u);
+}
+
+// A pivot sets the shape on the point by its bottom, centre or top: the shape's bounds, or the
+// size it declares in its user data.
+TEST_F(OstrelScatterTest, PivotsPlaceTheShapeByItsBoundsOrTheSizeItDeclares) {
+  SetSurface(2.0);
+  Data()->SetInt32(SCATTER_COUNT, 4);
+  // A quad standing upright from y = -1 to y = 3: its bounds' centre lies 1 above its origin.
+  PolygonObject* shape = PolygonObject::Alloc(4, 1);
+  const Vector corners[] = {{0, -1, 0}, {1, -1, 0}, {1, 3, 0}, {0, 3, 0}};
+  std::copy(std::begin(corners), std::end(corners), shape->GetPointW());
+  shape->GetPolygonW()[0] = CPolygon(0, 1, 2, 3);
+  doc->InsertObject(shape, scatter, nullptr);
+  const Float rise = shape->GetRad().y - shape->GetMp().y;
+  ASSERT_EQ(rise, 1.0);
+  const std::unique_ptr<ScatterPointData> resting = Request1901(scatter);
+  const auto lift = [&](Int32 pivot) {
+    Data()->SetInt32(SCATTER_PIVOT, pivot);
+    const std::unique_ptr<ScatterPointData> moved = Request1901(scatter);
+    return moved->matrices[0].off.y - resting->matrices[0].off.y;
+  };
+  EXPECT_NEAR(lift(1), rise, 1e-9);
+  EXPECT_NEAR(lift(2), -shape->GetMp().y, 1e-9);
+  EXPECT_NEAR(lift(3), -(shape->GetMp().y + shape->GetRad().y), 1e-9);
+
+  BaseContainer settings = GetCustomDataTypeDefault(DTYPE_VECTOR);
+  settings.SetString(DESC_NAME, String("Ostrel Scatter Bounds"));
+  const DescID id = shape->GetDynamicDescription()->Alloc(settings);
+  BaseContainer values;
+  values.SetVector(id[id.GetDepth() - 1].id, Vector(2, 4, 6));
+  shape->GetDataInstance()->SetContainer(ID_USERDATA, values);
+  EXPECT_NEAR(lift(1), 2.0 - shape->GetMp().y, 1e-9);
 }
 
 TEST_F(OstrelScatterTest, ScaleVariationScalesTheAxes) {

@@ -107,7 +107,7 @@ TEST(ScatterOverlapGrid, FindsEveryOverlapAPairwiseTestFinds) {
     RandomPoints(points, 2000, 100.0, 11);
     ScatterOverlapGrid grid;
     grid.SetRadius(radius);
-    grid.FillBoxes(points, 0);
+    grid.FillPointBoxes(points, 0);
     grid.Build();
     grid.TestAndInsert(points, 0);
     // Greedy in point order: a point stays when no earlier kept point is closer than r.
@@ -137,10 +137,10 @@ TEST(ScatterOverlapGrid, LaterBatchesMeetEveryPointKeptBefore) {
   for (UInt32 i = 0; i < second.count; ++i) second.matrices[i].off = second.matrices[i].off * 1.5 - Vector(15, 15, 1);
   ScatterOverlapGrid grid;
   grid.SetRadius(radius);
-  grid.FillBoxes(first, 0);
+  grid.FillPointBoxes(first, 0);
   grid.Build();
   grid.TestAndInsert(first, 0);
-  grid.FillBoxes(second, first.count);
+  grid.FillPointBoxes(second, first.count);
   grid.TestAndInsert(second, first.count);
   std::vector<Vector> kept;
   for (const ScatterPointData* batch : {&first, &second})
@@ -184,10 +184,33 @@ TEST(ScatterOverlapGrid, PointsExactlyARadiusApartStay) {
   points.matrices[2].off = Vector(2, 1.9, 0);
   ScatterOverlapGrid grid;
   grid.SetRadius(2.0);
-  grid.FillBoxes(points, 0);
+  grid.FillPointBoxes(points, 0);
   grid.Build();
   grid.TestAndInsert(points, 0);
   EXPECT_EQ(std::vector<UChar>(points.keepFlags, points.keepFlags + 3), (std::vector<UChar>{1, 1, 0}));
+}
+
+// Long shapes end to end along their length, one turned half round: their boxes overlap although
+// their inner spheres do not meet, whichever way each box's faces point.
+TEST(ScatterOverlapGrid, ABoxTurnedHalfRoundStillOverlaps) {
+  for (const Float turned : {1.0, -1.0}) {
+    ScatterShapeBounds rod;
+    rod.halfSize = Vector(1, 1, 5);
+    rod.present = true;
+    ScatterPointData points;
+    points.Resize(2);
+    points.matrices[0].off = Vector(0, 0, 100);
+    points.matrices[1].off = Vector(0, 0, 108);
+    points.matrices[1].v1 = Vector(turned, 0, 0);
+    points.matrices[1].v3 = Vector(0, 0, turned);
+    points.shapeIndices[0] = points.shapeIndices[1] = 0;
+    ScatterOverlapGrid grid;
+    grid.SetShapeBounds({rod}, 0);
+    grid.FillPointBoxes(points, 0);
+    grid.Build();
+    grid.TestAndInsert(points, 0);
+    EXPECT_EQ(std::vector<UChar>(points.keepFlags, points.keepFlags + 2), (std::vector<UChar>{1, 0})) << turned;
+  }
 }
 
 namespace {
