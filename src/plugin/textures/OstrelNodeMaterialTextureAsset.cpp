@@ -1,12 +1,28 @@
 #include "plugin/textures/OstrelNodeMaterialTextureAsset.h"
 
+#include "c4d_attributemanager.h"
 #include "c4d_basematerial.h"
+#include "c4d_nodematerial.h"
+#include "maxon/graphmodel_helper.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
+#include "plugin/shader/graph/NodeSpaceIds.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 
 constexpr Int32 kMaterialManagerUpdate = -1009;
+
+// Makes the node the one selected node of its graph, in a transaction of its own.
+maxon::Result<void> SelectAlone(const maxon::GraphNode& node) {
+  maxon::Result<maxon::GraphTransaction> begun = node.GetGraph().BeginTransaction();
+  if (!begun) return begun.GetError();
+  maxon::GraphTransaction transaction = std::move(begun).GetValue();
+  if (maxon::Result<void> cleared = maxon::GraphModelHelper::DeselectAll(node.GetGraph(), maxon::NODE_KIND::NODE); !cleared)
+    return cleared;
+  if (maxon::Result<void> selected = maxon::GraphModelHelper::SelectNode(node); !selected) return selected;
+  return transaction.Commit();
+}
 
 }  // namespace
 
@@ -35,6 +51,15 @@ void OstrelNodeMaterialTextureAsset::SelectOwner(BaseDocument* document) {
   BaseMaterial* material = document ? GetMaterial() : nullptr;
   if (!material) return;
   document->SetActiveMaterial(material, SELECTION_NEW);
+  // The node editor shows the node selected, the attribute manager its parameters.
+  const maxon::GraphNode& graphNode = static_cast<const OstrelGraphShaderNode*>(node.get())->GetGraphNode();
+  if (const maxon::Result<void> selected = SelectAlone(graphNode); !selected) {
+    LogErrorResult(selected.GetError(), "Failed to select graph node: %s", graphNode.GetPath().ToString().GetCString());
+    return;
+  }
+  const maxon::Result<BaseList2D*> element = GetBaseListForNode(material, NodeSpaceIds::NODESPACE, graphNode.GetPath());
+  if (element && element.GetValue())
+    ActiveObjectManager_SetObject(ACTIVEOBJECTMODE_SHADER, element.GetValue(), ACTIVEOBJECTMANAGER_SETOBJECTS_OPEN, DescID());
   EventAdd(1);
   SpecialEventAdd(kMaterialManagerUpdate, 0, 0);
 }

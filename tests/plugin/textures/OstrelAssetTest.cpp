@@ -9,6 +9,7 @@
 #include "../shader/NodeMaterialFixture.h"
 #include "c4d.h"
 #include "c4d_graphview.h"
+#include "c4d_nodematerial.h"
 #include "host_testing_attributes.h"
 #include "plugin/shader/OstrelBaseShaderNode.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
@@ -380,6 +381,34 @@ TEST_F(NodeMaterialAssetTest, EditsOfAGraphNodeRunInATransaction) {
 
   asset.SelectOwner(doc);
   EXPECT_EQ(doc->GetActiveMaterial(), material);
+}
+
+// Selecting the owner of a node texture shows its material, the node as the one selected node
+// of the graph, and the node's parameters in the attribute manager.
+TEST_F(NodeMaterialAssetTest, SelectingTheOwnerSelectsTheNodeAndShowsIt) {
+  Begin();
+  const maxon::GraphNode image = Add("image", "tex");
+  const maxon::GraphNode other = Add("image", "other");
+  Commit();
+  host_testing::SelectNodes(graph, {other});
+  const OstrelGraphShaderNode wrapped(image);
+  OstrelNodeMaterialTextureAsset asset;
+  asset.Setup(File(""), &wrapped, OstrelShaderParam("filename"), OstrelShaderParam(), &state);
+  asset.SelectOwner(doc);
+  EXPECT_EQ(doc->GetActiveMaterial(), material);
+  std::vector<maxon::GraphNode> selected;
+  ASSERT_TRUE(maxon::GraphModelHelper::GetSelectedNodes(graph, maxon::NODE_KIND::NODE, [&](const maxon::GraphNode& node) {
+    selected.push_back(node);
+    return true;
+  }));
+  EXPECT_EQ(selected, std::vector<maxon::GraphNode>{image});
+  const maxon::Result<BaseList2D*> shown = GetBaseListForNode(material, NodeSpaceIds::NODESPACE, image.GetPath());
+  ASSERT_TRUE(shown);
+  const std::vector<hosttest::AttributeManagerCall> calls = hosttest::AttributeManagerCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].mode, ACTIVEOBJECTMODE_SHADER);
+  EXPECT_EQ(calls[0].element, shown.GetValue());
+  EXPECT_TRUE(hosttest::ConsoleLines().empty());
 }
 
 // A node texture's .tx files are deleted at once on this thread (the image node's reload

@@ -2,6 +2,7 @@
 // transactions, node templates and the node spaces of materials.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -9,8 +10,10 @@
 #include <utility>
 
 #include "c4d_basematerial.h"
+#include "c4d_nodematerial.h"
 #include "c4d_general.h"
 #include "datatypes_internal.h"
+#include "maxon/graphmodel_helper.h"
 #include "elements/element_internal.h"
 #include "node_graph_storage.h"
 #include "node_templates_internal.h"
@@ -421,6 +424,12 @@ public:
   std::shared_ptr<ObservableImpl> destroyed;
 };
 
+// What stands for a graph node where the host shows elements.
+class NodeElement final : public BaseList2D {
+public:
+  explicit NodeElement(const ::String& name) : BaseList2D(NODE_ELEMENT_TYPE, NODE_ELEMENT_TYPE) { SetName(name); }
+};
+
 class GraphModelImpl : public std::enable_shared_from_this<GraphModelImpl> {
 public:
   GraphModelImpl(BaseList2D* owner, const Id& space) : owner(owner), space(space) {
@@ -544,6 +553,8 @@ public:
   GraphState state;
   bool instantiating = false;  // a node-system class is finishing a node
   std::vector<Int64> selection;  // the node editor's, oldest first
+  // The elements that stand for nodes (GetBaseListForNode), by path text.
+  std::map<std::string, std::unique_ptr<BaseList2D>> nodeElements;
   std::vector<GraphState> snapshots;
   std::vector<Int> snapshotStamps;  // the modification stamp when each open transaction began
   Int stamp = 0;
@@ -1051,6 +1062,28 @@ Result<void> GraphModelHelper::GetSelectedNodes(const GraphModelRef& graph, NODE
   return OK;
 }
 
+Result<void> GraphModelHelper::SelectNode(const GraphNode& node) {
+  if (node.IsEmpty()) return GraphError(kGraphNodeWithoutGraph);
+  if (!node.IsValid()) return GraphError("Illegal state: the element was removed from its graph. ");
+  std::vector<Int64>& selection = node.GetGraph().GetImpl()->selection;
+  const Int64 key = GraphModelImpl::KeyOf(node);
+  selection.erase(std::remove(selection.begin(), selection.end(), key), selection.end());
+  selection.push_back(key);
+  return OK;
+}
+
+Result<void> GraphModelHelper::DeselectAll(const GraphModelRef& graph, NODE_KIND mask) {
+  if (!graph.IsValid()) return GraphError(kGraphNodeWithoutGraph);
+  std::vector<Int64>& selection = graph.GetImpl()->selection;
+  selection.erase(std::remove_if(selection.begin(), selection.end(),
+                                 [&](Int64 key) {
+                                   const GraphNode element(graph, key);
+                                   return !element.IsValid() || KindMatches(element.GetKind(), mask);
+                                 }),
+                  selection.end());
+  return OK;
+}
+
 String NodeToString(const GraphNode& node) {
   if (node.IsEmpty()) return String("null");
   if (!node.IsValid()) return String("<removed>");
@@ -1268,6 +1301,19 @@ maxon::Result<maxon::NodePath> BaseMaterial::GetSoloNodePath(const maxon::Id& sp
   const maxon::Data* solo = dictionary ? dictionary->Find(maxon::graph_attributes::SOLO_NODE_PATH) : nullptr;
   const auto* path = solo ? solo->GetTypedPtr<maxon::NodePath>() : nullptr;
   return path ? *path : maxon::NodePath();
+}
+
+maxon::Result<BaseList2D*> GetBaseListForNode(BaseMaterial* material, const maxon::Id& space,
+                                              const maxon::NodePath& path) {
+  if (!material) return maxon::Error(maxon::String("No material"));
+  maxon::Result<maxon::GraphModelRef> graph = material->GetGraph(space);
+  if (!graph) return graph.GetError();
+  const maxon::GraphNode node = graph.GetValue().GetNode(path);
+  if (!node.IsValid() || node.GetKind() != maxon::NODE_KIND::NODE)
+    return maxon::Error(maxon::String("No node at ") + path.ToString());
+  std::unique_ptr<BaseList2D>& element = graph.GetValue().GetImpl()->nodeElements[path.ToString().GetUtf8()];
+  if (!element) element = std::make_unique<maxon::NodeElement>(String(node.GetId().ToString().GetUtf8().c_str()));
+  return element.get();
 }
 
 // ---- test controls
