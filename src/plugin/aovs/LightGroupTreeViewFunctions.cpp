@@ -219,7 +219,7 @@ Bool LightGroupTreeViewFunctions::ContextMenuCall(void* root, void* userdata, vo
       if (item->selected)
         if (BaseObject* light = item->GetLight()) atoms->Append(light);
     if (atoms->GetCount() == 1)
-      ActiveObjectManager_SetObject(ACTIVEOBJECTMODE_OBJECT, static_cast<BaseList2D*>(atoms->GetIndex(0)),
+      ActiveObjectManager_SetObject(ACTIVEOBJECTMODE_SHADER, static_cast<BaseList2D*>(atoms->GetIndex(0)),
                                     ACTIVEOBJECTMANAGER_SETOBJECTS_OPEN, DescID());
     else if (atoms->GetCount() > 1)
       ActiveObjectManager_SetObjects(ACTIVEOBJECTMODE_SHADER, *atoms, ACTIVEOBJECTMANAGER_SETOBJECTS_OPEN, DescID());

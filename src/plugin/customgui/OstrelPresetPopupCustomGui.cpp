@@ -63,7 +63,7 @@ void iOstrelPresetPopupCustomGui::Rebuild() {
       AddEditNumberArrows(field, BFH_SCALEFIT | BFV_SCALEFIT, 80, 0);
     GroupEnd();
   }
-  AddPopupButton(PRESETPOPUP_BUTTON, BFH_LEFT | BFV_TOP, 50, 10);
+  AddPopupButton(PRESETPOPUP_BUTTON, BFH_RIGHT | BFV_TOP, 50, 10);
   if (const BaseContainer* names = settings_.GetContainerInstance(PRESETPOPUP_NAMES))
     AddChildren(PRESETPOPUP_BUTTON, *names);
 }

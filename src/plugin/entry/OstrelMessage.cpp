@@ -20,6 +20,8 @@ void* SecondParameter(const BaseContainer& bc) { return bc.GetVoid(BFM_CORE_PAR2
 // Shows an exporter's progress text (code 1001) in the scene export window when it is open;
 // a null text empties the status line. A buffer belongs to the message whatever its code and
 // is freed here, once; only the window's result (1042) carries a number in its place.
+// No window object is made for a text: the export's last texts still arrive after the plug-in's
+// end has freed the window, and one made then would outlive the host.
 void ShowSceneExportProgress(const BaseContainer& bc) {
   const UInt64 code = FirstParameter(bc);
   if (code == kSceneExportResultMessage) return;

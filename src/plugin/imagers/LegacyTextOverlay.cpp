@@ -205,7 +205,7 @@ void ConvertTextOverlayPresets() {
   EndRendererSession();
 }
 
-void ConvertDocumentTextOverlay(BaseDocument* doc) {
+void ConvertLegacyOverlayVideoPost(BaseDocument* doc) {
   if (!doc) return;
   for (RenderData* renderData = doc->GetFirstRenderData(); renderData; renderData = renderData->GetNext()) {
     BaseVideoPost* renderer = renderData->GetFirstVideoPost();

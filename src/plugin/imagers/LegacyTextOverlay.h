@@ -18,7 +18,7 @@ bool ReadLegacyOverlayPreset(const std::string& text, OtNode* overlay);
 // Run at plug-in start when the recorded plug-in version is at most 1000161.
 void ConvertTextOverlayPresets();
 // Run by the scene hook while it upgrades a document of such a version.
-void ConvertDocumentTextOverlay(BaseDocument* doc);
+void ConvertLegacyOverlayVideoPost(BaseDocument* doc);
 // The vertical (0 top, 2 bottom) and horizontal (0 left, 1 centre, 2 right) alignment of a
 // legacy position code.
 void LegacyOverlayPosition(Int32 code, Int32& valign, Int32& halign);

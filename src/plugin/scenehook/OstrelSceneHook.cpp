@@ -360,7 +360,7 @@ void OstrelSceneHook::ConvertLoadedDocument(BaseDocument* doc) {
       for (BaseObject* child = op->GetDown(); child; child = child->GetNext())
         if (child->GetType() == Onull && child->GetNBit(63)) child->ChangeNBit(63, false);
   }
-  if (inRange(1000161)) ConvertDocumentTextOverlay(doc);
+  if (inRange(1000161)) ConvertLegacyOverlayVideoPost(doc);
 }
 
 std::string OstrelSceneHook::MissingPluginsText(const std::vector<std::string>& missing) {

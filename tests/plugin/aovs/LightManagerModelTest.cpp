@@ -312,6 +312,7 @@ TEST_F(LightManagerTest, LightsAreShownInTheAttributeManagerAndActivatedByAltCli
   const auto calls = hosttest::AttributeManagerCalls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].elements, (std::vector<BaseList2D*>{a}));
+  EXPECT_EQ(calls[0].mode, ACTIVEOBJECTMODE_SHADER);  // one light is shown as a list of them is
   EXPECT_EQ(calls[1].mode, ACTIVEOBJECTMODE_SHADER);
   EXPECT_EQ(calls[1].elements, (std::vector<BaseList2D*>{a, b}));
   hosttest::ClearAttributeManagerCalls();

@@ -127,7 +127,7 @@ TEST_F(LegacyTextOverlayTest, AnEnabledDocumentOverlayBecomesAnOverlayImagerAppe
   renderer->SetInt32(4205, 18);
   renderer->SetInt32(4218, 7);
   renderer->SetVector(4206, Vector(1, 0, 0));
-  ConvertDocumentTextOverlay(doc);
+  ConvertLegacyOverlayVideoPost(doc);
   auto imagers = [&] {
     int count = 0;
     for (BaseVideoPost* vp = doc->GetActiveRenderData()->GetFirstVideoPost(); vp; vp = vp->GetNext())
@@ -137,7 +137,7 @@ TEST_F(LegacyTextOverlayTest, AnEnabledDocumentOverlayBecomesAnOverlayImagerAppe
   EXPECT_EQ(imagers(), 0);  // switched off
 
   renderer->SetBool(4200, true);
-  ConvertDocumentTextOverlay(doc);
+  ConvertLegacyOverlayVideoPost(doc);
   ASSERT_EQ(imagers(), 1);
   BaseVideoPost* last = doc->GetActiveRenderData()->GetFirstVideoPost();
   while (last->GetNext()) last = last->GetNext();
