@@ -33,7 +33,7 @@ void iOstrelVColorCustomGui::Rebuild() {
     for (Int32 field : {VCOLOR_X, VCOLOR_Y, VCOLOR_Z}) AddEditNumberArrows(field, BFH_SCALEFIT | BFV_SCALEFIT, 70, 0);
     GroupEnd();
   }
-  AddPopupButton(VCOLOR_MODE, BFH_LEFT | BFV_TOP, 50, 10);
+  AddPopupButton(VCOLOR_MODE, BFH_RIGHT | BFV_TOP, 50, 10);
   AddChild(VCOLOR_MODE, 1, String("color"));
   AddChild(VCOLOR_MODE, 2, String("vector"));
 }
