@@ -83,6 +83,7 @@ protected:
     BeginRendererSession(0, false, false, nullptr);
     universe = OxUniverse();
     doc = BaseDocument::Alloc();
+    UseMetres(doc);
     context.SetDocument(doc);
     context.SetUniverse(universe);
     context.SetTranslationGraph(&graph);
@@ -94,6 +95,17 @@ protected:
     BaseDocument::Free(doc);
     OxUniverseDestroy(universe);
     EndRendererSession();
+  }
+
+  // The translator tests state their positions and scales in metres, one document unit each
+  // (a new host document measures in centimetres).
+  static void UseMetres(BaseDocument* document) {
+    UnitScaleData* metres = UnitScaleData::Alloc();
+    metres->SetUnitScale(1.0, DOCUMENT_UNIT_M);
+    BaseContainer general = document->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
+    general.SetData(DOCUMENT_DOCUNIT, GeData(CUSTOMDATATYPE_UNITSCALE, *metres));
+    UnitScaleData::Free(metres);
+    document->SetDocumentData(DOCUMENTSETTINGS_GENERAL, general);
   }
 
   // Motion blur on in a bare renderer video post of the render settings, two motion keys.

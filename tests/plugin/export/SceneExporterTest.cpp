@@ -53,6 +53,13 @@ protected:
     ASSERT_TRUE(LoadFile(Filename(String(testsupport::kCubeExample))));
     cube = GetActiveDocument();
     ASSERT_NE(cube, doc);
+    // The expected bounds and placements are in metres, one document unit each.
+    UnitScaleData* metres = UnitScaleData::Alloc();
+    metres->SetUnitScale(1.0, DOCUMENT_UNIT_M);
+    BaseContainer general = cube->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
+    general.SetData(DOCUMENT_DOCUNIT, GeData(CUSTOMDATATYPE_UNITSCALE, *metres));
+    UnitScaleData::Free(metres);
+    cube->SetDocumentData(DOCUMENTSETTINGS_GENERAL, general);
   }
 
   // Exports the cube over the frames into the file; the exporter's result.

@@ -60,7 +60,7 @@ TEST(UnitScales, CentimetresToUnitsAndBack) {
 }
 
 TEST_F(UnitsDocumentTest, ScaleFactorsAndApertures) {
-  EXPECT_DOUBLE_EQ(GetUnitScaleFactor(doc, nullptr, 0), 1.0);  // metres by default
+  EXPECT_DOUBLE_EQ(GetUnitScaleFactor(doc, nullptr, 0), 0.01);  // centimetres, the host's default
   SetDocumentUnit(doc, DOCUMENT_UNIT_MM);
   EXPECT_DOUBLE_EQ(GetUnitScaleFactor(doc, nullptr, 0), 0.001);
   BaseContainer data;

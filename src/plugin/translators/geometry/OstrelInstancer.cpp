@@ -340,16 +340,10 @@ void OstrelInstancer::ComputeDirtyFlags(Int32& dirty, Int32 instanceCount) {
         break;
       }
       if (!t->IsDirty()) continue;
-      // The instances are drawn from copies of the prototypes, placed by the instancer
-      // relative to each prototype: a prototype that only moved (kDirtyMatrix, also with a
-      // new parent) changes no copy, the owner re-exports its placements. Any other change
-      // (its data, 0x1, included), or a move of an object inside a prototype, which the
-      // copies hold, gathers again. These are the framework's bits: 0x1 is data here,
-      // never "transformation only".
+      // Dirty words 1 and 17 only re-export the owner; anything else gathers again.
       const Int32 flags = t->GetDirtyFlags();
-      const bool movedOnly = flags == kDirtyMatrix || flags == (kDirtyMatrix | kDirtyParent);
-      if (movedOnly && _clones.count(static_cast<BaseObject*>(t->GetElement()))) {
-        dirty |= kDirtyMatrix;
+      if (flags == 0x1 || flags == 0x11) {
+        dirty |= 0x1;
       } else {
         dirty |= kRebuildInstances;
         break;
