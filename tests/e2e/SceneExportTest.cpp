@@ -220,8 +220,9 @@ TEST(SceneExport, AUsdReaderFindsTheMeshesTheirPlacesAndTheirMaterials) {
     if (node["path"] == "/Null/Cube") {
       const auto at = node["translation"].get<std::vector<double>>();
       ASSERT_EQ(at.size(), 3u);
-      EXPECT_NEAR(at[0], -120, 1e-3);
-      EXPECT_NEAR(at[1], 40, 1e-3);
+      // The example's cube sits at (-120, 40, 0) centimetres; the file holds metres.
+      EXPECT_NEAR(at[0], -1.2, 1e-5);
+      EXPECT_NEAR(at[1], 0.4, 1e-5);
       EXPECT_NEAR(at[2], 0, 1e-3);
     }
   const int cubeMaterial = meshes["/Null/Cube"]["material"];
