@@ -29,6 +29,9 @@ enum : Int32 {
 // The disk level of the node: Read receives it for nodes written by this version.
 inline constexpr Int32 kOstrelShaderGvLevel = 1000167;
 
+// Deliberately no Free that releases an AOV-write node's AOV: the host frees nodes when an
+// undo step is trimmed or a document is torn down, long after the user's edit and outside any
+// undo step, and the document's AOV objects are the user's. Renames go through UpdateAovName.
 class OstrelShaderGvOperator : public OstrelShaderGvOperatorData {
 public:
   static NodeData* Alloc();

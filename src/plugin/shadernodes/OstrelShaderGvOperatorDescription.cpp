@@ -106,6 +106,8 @@ Bool OstrelShaderGvOperatorData::Message(GeListNode* element, Int32 type, void* 
   } else if (type == MSG_OSTREL_REQUEST && data) {
     auto* request = static_cast<BaseContainer*>(data);
     switch (request->GetInt32(OSTREL_REQUEST_CODE)) {
+      // Plain pointers, not links: the network walks read them with GetVoid, and a foreign
+      // node that does not answer leaves null.
       case OSTREL_REQUEST_RESOLVE_NODE: request->SetVoid(OSTREL_REQUEST_ANSWER1, GetPortSource(node)); break;
       case OSTREL_REQUEST_NODE_OBJECT: request->SetVoid(OSTREL_REQUEST_ANSWER1, GetReferencedElement(node)); break;
       case OSTREL_REQUEST_CREATE_IMAGE_NODE:

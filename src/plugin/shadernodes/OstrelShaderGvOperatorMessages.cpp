@@ -181,6 +181,7 @@ const std::map<Int32, NodeAction>& Buttons() {
       {1220773139, ReloadImage},                                                    // image.reload
       {341852436, [](GvNode* node) { SwapInputs(node, 1145009663, 1145009664); }},  // mix_shader.swap_inputs
       {1151762919, [](GvNode* node) { SwapInputs(node, 1127531939, 1127531938); }}, // mix_rgba.swap_inputs
+      // The filter of the node's own document, which need not be the active one.
       {832805235, [](GvNode* node) { AddContourFilter(node->GetDocument()); }},      // toon.set_contour_filter
       {279719536, [](GvNode* node) { RemoveContourFilter(node->GetDocument()); }},   // toon.unset_contour_filter
   };
