@@ -264,7 +264,9 @@ void VolumeRows(GvNode* old, GvNode* made) {
   // No density: nothing absorbs, the volume is clear rather than undefined.
   const Vector transparent = density == 0.0 ? Vector(1.0, 1.0, 1.0) : Exp(-a / density);
   const Vector emissionColor = emissionSource == 0 ? linear("emission_color") * emission : linear("emission_color");
-  const Int32 emissionMode = emissionSource == 0   ? (emission != Vector() ? 1 : 0)
+  // Whether there is emission is read from the stored value, before any profile conversion.
+  const bool emits = v.GetVector(Id(from, "emission")) != Vector();
+  const Int32 emissionMode = emissionSource == 0   ? (emits ? 1 : 0)
                              : emissionSource == 1 ? (emissionChannel.IsEmpty() ? 0 : 1)
                                                    : 1;
   BaseContainer& out = Values(made);

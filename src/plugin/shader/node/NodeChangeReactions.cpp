@@ -12,6 +12,7 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/OstrelGraphShaderNetwork.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
+#include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/shader/graph/NodeGraphUtils.h"
@@ -245,12 +246,9 @@ void ConnectAddedNodeToRoot(const maxon::NodePath& path, const maxon::GraphModel
   if (snapshot.GetRootNode(root).GetCount() > 0) return;
   const maxon::GraphNode out = GetNodeOutputPort(node);
   if (!out.IsValid()) return;
-  maxon::Result<maxon::GraphTransaction> begun = view.BeginTransaction();
-  if (!begun) return;
-  maxon::GraphTransaction transaction = std::move(begun).GetValue();
+  // Nested in the job's own transaction; the scope logs a refused begin or commit.
+  const OstrelGraphTransaction transaction(view);
   OstrelShaderNetwork::ConnectGraphRoot(node, out.GetPath().GetLastId().GetCString(), root);
-  if (maxon::Result<void> committed = transaction.Commit(); !committed)
-    LogErrorResult(committed.GetError(), "Failed to end transaction to modify material %s", material->GetName().GetUtf8().c_str());
 }
 
 void ReactToNodeChanges(const maxon::NodeSystemManagerWeakRef& weakManager, const NodeChangeSet& changes,

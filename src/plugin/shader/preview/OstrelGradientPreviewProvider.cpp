@@ -33,9 +33,10 @@ maxon::Result<maxon::Data> EffectiveValue(const maxon::GraphNode& port) { return
 maxon::Result<std::array<Float32, 4>> EvaluateGradient(const PreviewGradient& gradient, Float32 u) {
   const Int32 count = static_cast<Int32>(gradient.order.size());
   if (count == 0) return std::array<Float32, 4>{0.0f, 0.0f, 0.0f, 1.0f};
-  // Entries not after (u, 0): positions below u, and one at u with knot index 0.
-  const auto after = std::find_if(gradient.order.begin(), gradient.order.end(), [u](const KnotOrderEntry& e) {
-    return e.position > u || (e.position == u && e.knot > 0);
+  // Entries not after (u, 0): positions below u, and one at u with knot index 0. The order
+  // is sorted by (position, knot), so one binary search per pixel finds them.
+  const auto after = std::partition_point(gradient.order.begin(), gradient.order.end(), [u](const KnotOrderEntry& e) {
+    return e.position < u || (e.position == u && e.knot == 0);
   });
   const Int32 p = static_cast<Int32>(after - gradient.order.begin());
   const Int32 l = std::max(p - 1, 0), r = std::min(l + 1, count - 1);

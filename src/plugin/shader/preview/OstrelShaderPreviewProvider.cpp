@@ -186,8 +186,8 @@ maxon::Result<void> OstrelShaderPreviewProvider::InitializeFrom(const maxon::Dat
   if (!_previewMaterial) return maxon::Error(maxon::String("OutOfMemoryError: the material could not be copied. "));
   maxon::Result<maxon::GraphModelRef> copyGraph = _previewMaterial->GetGraph(NodeSpaceIds::NODESPACE);
   if (!copyGraph) return copyGraph.GetError();
-  std::set<const BaseMaterial*> visited;
-  if (maxon::Result<void> cloned = CloneReferencedMaterials(_sourceMaterial, _previewMaterial, visited); !cloned)
+  MaterialClones clones;
+  if (maxon::Result<void> cloned = CloneReferencedMaterials(_sourceMaterial, _previewMaterial, clones); !cloned)
     LogErrorResult(cloned.GetError(), "Failed to clone referenced nodes when rendering material preview of material %s",
                    _previewMaterial->GetName().GetUtf8().c_str());
   SetPreviewStartPath(materialSubject ? maxon::NodePath() : _nodePath);
@@ -321,10 +321,10 @@ void OstrelShaderPreviewProvider::SetPreviewStartPath(const maxon::NodePath& pat
 }
 
 maxon::Result<void> OstrelShaderPreviewProvider::CloneReferencedMaterials(BaseMaterial* source, BaseMaterial* copy,
-                                                                          std::set<const BaseMaterial*>& visited) {
+                                                                          MaterialClones& clones) {
   if (!source || !copy) return maxon::OK;
-  // Each source material is followed once: references that come back to it are not copied again.
-  if (!visited.insert(source).second) return maxon::OK;
+  // Each source material is followed once: references that come back to it link its copy.
+  if (!clones.emplace(source, copy).second) return maxon::OK;
   if (IsNodeMaterial(source)) {
     maxon::Result<maxon::GraphModelRef> sourceGraph = source->GetGraph(NodeSpaceIds::NODESPACE);
     if (!sourceGraph) return sourceGraph.GetError();
@@ -342,7 +342,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::CloneReferencedMaterials(BaseMa
       if (!from.IsValid() || !to.IsValid()) continue;
       if (type == ShaderTypeIds::kSubstance) {
         CloneSubstanceAsset(from, to);
-      } else if (maxon::Result<void> cloned = CloneReferencedMaterial(from, to, visited); !cloned) {
+      } else if (maxon::Result<void> cloned = CloneReferencedMaterial(from, to, clones); !cloned) {
         return cloned;
       }
     }
@@ -359,7 +359,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::CloneReferencedMaterials(BaseMa
     OstrelGvShaderNode from(sourceNodes[i]);
     OstrelGvShaderNode to(copyNodes[i]);
     if (sourceNodes[i]->GetOperatorID() == kGvReferencePlugin) {
-      if (maxon::Result<void> cloned = CloneReferencedMaterial(from, to, visited); !cloned) return cloned;
+      if (maxon::Result<void> cloned = CloneReferencedMaterial(from, to, clones); !cloned) return cloned;
     } else if (OstrelShaderNetwork::GetGvC4DShaderId(sourceNodes[i]) == kHostSubstanceShader) {
       CloneSubstanceAsset(from, to);
       break;
@@ -369,19 +369,23 @@ maxon::Result<void> OstrelShaderPreviewProvider::CloneReferencedMaterials(BaseMa
 }
 
 maxon::Result<void> OstrelShaderPreviewProvider::CloneReferencedMaterial(OstrelShaderNode& source, OstrelShaderNode& copy,
-                                                                         std::set<const BaseMaterial*>& visited) {
+                                                                         MaterialClones& clones) {
   const OstrelShaderParam ref(200, "ref");
   auto* referenced = static_cast<BaseMaterial*>(source.GetLink(ref));
   if (!referenced || !referenced->IsInstanceOf(Mbase)) return maxon::OK;
-  if (visited.count(referenced)) return maxon::OK;
-  auto* clone = static_cast<BaseMaterial*>(referenced->GetClone(COPYFLAGS_NONE, nullptr));
+  // A material copied before (reached again, or the one previewed) is linked, not copied again:
+  // the original lies outside the preview document.
+  const auto done = clones.find(referenced);
+  auto* clone = done != clones.end() ? done->second
+                                     : static_cast<BaseMaterial*>(referenced->GetClone(COPYFLAGS_NONE, nullptr));
   if (!clone) return maxon::OK;
   {
     OstrelGraphTransaction edit(&copy);
     copy.SetLink(ref, clone);
   }
+  if (done != clones.end()) return maxon::OK;
   _extraObjects.push_back(clone);
-  return CloneReferencedMaterials(referenced, clone, visited);
+  return CloneReferencedMaterials(referenced, clone, clones);
 }
 
 void OstrelShaderPreviewProvider::CloneSubstanceAsset(OstrelShaderNode& source, OstrelShaderNode& copy) {

@@ -13,7 +13,7 @@
 // (ShaderPreviewProviderSet) is guarded by its own lock, under which nothing is freed.
 #pragma once
 #include <memory>
-#include <set>
+#include <map>
 #include <vector>
 
 #include "c4d.h"
@@ -61,12 +61,12 @@ private:
   Float64 ReadPreviewScale(const maxon::GraphNode& node, const maxon::GraphNode& endNode) const;
   void SetPreviewStartPath(const maxon::NodePath& path);
   void ChoosePreviewScene(Int32 typeId, const maxon::DataType& outputType, bool materialSubject);
-  // Copies what the copy's shader nodes reference; visited holds the source materials done
-  // (a cycle of references is copied once).
-  maxon::Result<void> CloneReferencedMaterials(BaseMaterial* source, BaseMaterial* copy,
-                                               std::set<const BaseMaterial*>& visited);
-  maxon::Result<void> CloneReferencedMaterial(OstrelShaderNode& source, OstrelShaderNode& copy,
-                                              std::set<const BaseMaterial*>& visited);
+  // Copies what the copy's shader nodes reference; clones maps each source material done to
+  // its copy, so that a material referenced twice (or a cycle of references) is copied once
+  // and every copied reference links a copy inside the preview document.
+  using MaterialClones = std::map<const BaseMaterial*, BaseMaterial*>;
+  maxon::Result<void> CloneReferencedMaterials(BaseMaterial* source, BaseMaterial* copy, MaterialClones& clones);
+  maxon::Result<void> CloneReferencedMaterial(OstrelShaderNode& source, OstrelShaderNode& copy, MaterialClones& clones);
   void CloneSubstanceAsset(OstrelShaderNode& source, OstrelShaderNode& copy);
 
   // Iterations (ShaderPreviewIterations.cpp).

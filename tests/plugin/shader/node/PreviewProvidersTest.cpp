@@ -254,6 +254,17 @@ TEST_F(PreviewProviderTest, MaterialsThatReferenceEachOtherAreCopiedOnce) {
   ASSERT_TRUE(provider.Initialize(Request(here), maxon::Data()));
   ASSERT_EQ(provider.GetExtraObjects().size(), 1u);
   EXPECT_EQ(provider.GetExtraObjects()[0]->GetName().GetUtf8(), "Other");
+  // The copy of Other refers back to the previewed copy, not to the user's material, which
+  // the preview document does not hold.
+  auto* otherCopy = static_cast<BaseMaterial*>(provider.GetExtraObjects()[0]);
+  const maxon::GraphModelRef copyGraph = otherCopy->GetGraph(NodeSpaceIds::NODESPACE).GetValue();
+  OstrelGraphShaderNetwork copied;
+  ASSERT_FALSE(copied.Read(otherCopy, OstrelGraphShaderNetwork::READ_NODE_PATHS, false, false, false).IsError());
+  std::vector<BaseList2D*> links;
+  for (const maxon::NodePath& path : copied.nodePaths)
+    if (BaseList2D* link = OstrelGraphShaderNode(copyGraph.GetNode(path)).GetLink(OstrelShaderParam(REFERENCE_NODE_MATERIAL, "ref")))
+      links.push_back(link);
+  EXPECT_EQ(links, std::vector<BaseList2D*>{provider.GetPreviewMaterial()});
 }
 
 TEST_F(PreviewProviderTest, ReleaseAllFreesTheMaterialsTheRecordsHold) {
