@@ -31,12 +31,19 @@ float IprWheelZoom(float zoom, Int32 wheel) {
   return ClampIprZoom(static_cast<float>(next) * 0.01f);
 }
 
-float RoundIprZoomPercent(float factor) {
-  const float percent = 100.0f * factor + 0.5f;
+namespace {
+
+// A zoom in percent rounded to whole percent, as a factor (1 = 100 %), clamped.
+float RoundPercent(float percent) {
+  percent += 0.5f;
   // Beyond 2^23 a float holds no fraction to round away.
   const float rounded = std::fabs(percent) < 8388608.0f ? std::floor(percent) : percent;
   return ClampIprZoom(0.01f * rounded);
 }
+
+}  // namespace
+
+float RoundIprZoomPercent(float factor) { return RoundPercent(100.0f * factor); }
 
 bool FitIprZoom(float viewWidth, float viewHeight, Int32 imageWidth, Int32 imageHeight, float pixelRatio,
                 float& zoom) {
@@ -56,7 +63,8 @@ bool FitIprRegionZoom(Int32 frameWidth, Int32 frameHeight, float pixelRatio, Int
   if (d <= 0) return false;
   const float ratio = pixelRatio > 0.0f ? pixelRatio : 1.0f;
   const float f = static_cast<float>(static_cast<Int32>(ratio * t)) / static_cast<float>(d) * 100.0f;
-  zoom = RoundIprZoomPercent(f * 0.01f);
+  // Rounded as the percent it is: a trip through a factor could move 92.5 below the half.
+  zoom = RoundPercent(f);
   return true;
 }
 

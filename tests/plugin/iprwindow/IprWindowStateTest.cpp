@@ -143,6 +143,8 @@ TEST(IprViewMath, RegionFitFillsSeventyPercentOfTheLongerSide) {
   EXPECT_FLOAT_EQ(zoom, 2.33f);
   ASSERT_TRUE(FitIprRegionZoom(1000, 700, 1.0f, 100, 245, zoom));  // taller: 490 / 245
   EXPECT_FLOAT_EQ(zoom, 2.0f);
+  ASSERT_TRUE(FitIprRegionZoom(53, 700, 1.0f, 40, 10, zoom));  // 37 / 40 is 92.5 %: rounds up
+  EXPECT_FLOAT_EQ(zoom, 0.93f);
   zoom = 0.5f;
   EXPECT_FALSE(FitIprRegionZoom(1000, 700, 1.0f, 0, 0, zoom));
   EXPECT_FLOAT_EQ(zoom, 0.5f);
