@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "c4d.h"
+#include "c4d_basedraw.h"
 #include "host_testing.h"
 #include "hostapp/host.h"
 
@@ -80,6 +82,35 @@ TEST(Commands, CallCommandRunsTheRegisteredCommand) {
   CommandData defaults;
   EXPECT_EQ(defaults.GetState(nullptr, nullptr), CMD_ENABLED);
   EXPECT_FALSE(defaults.ExecuteSubID(nullptr, 1, nullptr));
+}
+
+// A document shown in an open view is redrawn after a change, which the windows hear as
+// 'drcl' after 604; with the view closed only 604 comes.
+TEST(MainLoop, AnOpenViewFollowsAChangeWithTheRecalculatedMessage) {
+  hosttest::ResetEvents();
+  HostTestResetRegistry();
+  g_deliveries.clear();
+  ASSERT_TRUE(RegisterMessagePlugin(1037880, "recorder", 0, new Recorder()));
+  BaseDocument* doc = GetActiveDocument();
+  ASSERT_NE(doc, nullptr);
+  BaseDraw* view = doc->GetActiveBaseDraw();
+  ASSERT_NE(view, nullptr);
+  const auto delivered = [] {
+    std::vector<Int32> ids;
+    for (const Delivery& delivery : g_deliveries) ids.push_back(delivery.id);
+    g_deliveries.clear();
+    return ids;
+  };
+  EventAdd();
+  hostapp::RunMainLoopStep();
+  EXPECT_EQ(delivered(), std::vector<Int32>{hostapp::kDocumentChangedEvent});
+  view->SetViewOpen(true);
+  EventAdd();
+  hostapp::RunMainLoopStep();
+  view->SetViewOpen(false);
+  EXPECT_EQ(delivered(), (std::vector<Int32>{hostapp::kDocumentChangedEvent, hostapp::kDocumentRecalculatedEvent}));
+  HostTestResetRegistry();
+  hosttest::ResetEvents();
 }
 
 }  // namespace

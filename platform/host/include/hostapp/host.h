@@ -34,9 +34,13 @@ bool WaitForSpecialEvent(Int32 milliseconds);
 bool MainLoopIdle();
 // The core message the host sends after answering EventAdd (EVMSG_CHANGE).
 inline constexpr Int32 kDocumentChangedEvent = 604;
+// The core message that follows it while the active document is shown in an open view (its
+// redraw recalculated the document): 'drcl'.
+inline constexpr Int32 kDocumentRecalculatedEvent = 0x6472636C;
 // One turn of the host's main loop (main thread only): when EventAdd was called since the
-// last turn, evaluates the active document (ExecutePasses) and queues kDocumentChangedEvent;
-// then delivers the special events. Answers the number delivered.
+// last turn, evaluates the active document (ExecutePasses) and queues kDocumentChangedEvent,
+// then kDocumentRecalculatedEvent when the document's active view is open
+// (BaseDraw::IsViewOpen); then delivers the special events. Answers the number delivered.
 Int32 RunMainLoopStep();
 
 // A mark of the threads (C4DThread, started asynchronously) started so far, and the count of

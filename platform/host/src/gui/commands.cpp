@@ -9,6 +9,7 @@
 
 #include "c4d_basecontainer.h"
 #include "c4d_basedocument.h"
+#include "c4d_basedraw.h"
 #include "c4d_commanddata.h"
 #include "c4d_general.h"
 #include "c4d_managerinfo.h"
@@ -197,9 +198,14 @@ Int32 RunMainLoopStep() {
   }
   if (changed) {
     // What the host does after an EventAdd: it evaluates the active document, then tells
-    // the windows and message plug-ins that the document changed.
-    if (BaseDocument* doc = GetActiveDocument()) doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+    // the windows and message plug-ins that the document changed. A document shown in an
+    // open view is redrawn as well, and the redraw recalculates it: the windows then hear
+    // kDocumentRecalculatedEvent, the signal a window waits for while a view is open.
+    BaseDocument* doc = GetActiveDocument();
+    if (doc) doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
     SpecialEventAdd(kDocumentChangedEvent);
+    const BaseDraw* view = doc ? doc->GetActiveBaseDraw() : nullptr;
+    if (view && view->IsViewOpen(doc)) SpecialEventAdd(kDocumentRecalculatedEvent);
   }
   return DeliverSpecialEvents();
 }
