@@ -99,12 +99,14 @@ protected:
 
   // The translator tests state their positions and scales in metres, one document unit each
   // (a new host document measures in centimetres).
-  static void UseMetres(BaseDocument* document) {
-    UnitScaleData* metres = UnitScaleData::Alloc();
-    metres->SetUnitScale(1.0, DOCUMENT_UNIT_M);
+  static void UseMetres(BaseDocument* document) { UseUnit(document, DOCUMENT_UNIT_M); }
+  // The document measures in `unit`.
+  static void UseUnit(BaseDocument* document, DOCUMENT_UNIT unit) {
+    UnitScaleData* value = UnitScaleData::Alloc();
+    value->SetUnitScale(1.0, unit);
     BaseContainer general = document->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
-    general.SetData(DOCUMENT_DOCUNIT, GeData(CUSTOMDATATYPE_UNITSCALE, *metres));
-    UnitScaleData::Free(metres);
+    general.SetData(DOCUMENT_DOCUNIT, GeData(CUSTOMDATATYPE_UNITSCALE, *value));
+    UnitScaleData::Free(value);
     document->SetDocumentData(DOCUMENTSETTINGS_GENERAL, general);
   }
 

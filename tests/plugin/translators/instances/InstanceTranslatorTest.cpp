@@ -459,6 +459,7 @@ struct OwnScaleCase {
   bool volume;        // a volume object, else a procedural
   Float unitScale;    // the render's
   Matrix instance;    // the instance objects' global matrix
+  DOCUMENT_UNIT documentUnit = DOCUMENT_UNIT_M;
 };
 // A case prints as its name: its raw bytes would include the padding after the flag.
 void PrintTo(const OwnScaleCase& test, std::ostream* out) { *out << test.name; }
@@ -473,6 +474,7 @@ protected:
                            &OstrelProcedural::Alloc, String(), nullptr, 0);
     procFile = folders.AddFile("shape.osc", "### osc 1\nmetadata meters_per_unit STRING \"0.5\"\n");
     GetProceduralCache().Clear();
+    UseUnit(doc, GetParam().documentUnit);
     context.SetUnitScale(GetParam().unitScale);
   }
   void TearDown() override {
@@ -480,7 +482,7 @@ protected:
     GetProceduralCache().Clear();
     HostTestResetRegistry();
   }
-  // Both kinds are given in centimetres, in a document in metres.
+  // Both kinds are given in centimetres.
   static void SetCentimetres(BaseObject* object, Int32 id) {
     UnitScaleData* unit = UnitScaleData::Alloc();
     unit->SetUnitScale(1.0, DOCUMENT_UNIT_CM);
@@ -503,11 +505,12 @@ protected:
     shape->SetMg(global);
     return shape;
   }
-  // A shape's own scale. A volume: centimetres to metres, then to the render's units. A
-  // procedural whose file states its unit (half a metre): centimetres to file units; the render
-  // takes the file's units from the file itself.
+  // A shape's own scale. A volume: centimetres to document units, then to the render's units.
+  // A procedural whose file states its unit (half a metre): centimetres to file units; the
+  // render takes the file's units from the file itself.
   static Matrix WithShapeScale(Matrix m) {
-    const Float s = GetParam().volume ? 0.01 * GetParam().unitScale : 1.0 / (0.5 * 100.0);
+    const Float documentCentimetres = GetParam().documentUnit == DOCUMENT_UNIT_CM ? 1.0 : 100.0;
+    const Float s = GetParam().volume ? GetParam().unitScale / documentCentimetres : 1.0 / (0.5 * 100.0);
     m.v1 *= s;
     m.v2 *= s;
     m.v3 *= s;
@@ -600,7 +603,14 @@ INSTANTIATE_TEST_SUITE_P(Shapes, OwnScaleInstanceTest,
                                            OwnScaleCase{"ProceduralTurnedInCentimetres", false, 0.01, kTurned},
                                            OwnScaleCase{"ProceduralScaled", false, 2.5, kTurnedAndScaled},
                                            OwnScaleCase{"VolumeMoved", true, 1.0, kMoved},
-                                           OwnScaleCase{"VolumeScaled", true, 2.5, kTurnedAndScaled}),
+                                           OwnScaleCase{"VolumeScaled", true, 2.5, kTurnedAndScaled},
+                                           // A new document's unit, rendered in metres.
+                                           OwnScaleCase{"ProceduralScaledInACentimetreDocument", false, 0.01,
+                                                        kTurnedAndScaled, DOCUMENT_UNIT_CM},
+                                           OwnScaleCase{"VolumeMovedInACentimetreDocument", true, 0.01, kMoved,
+                                                        DOCUMENT_UNIT_CM},
+                                           OwnScaleCase{"VolumeScaledInACentimetreDocument", true, 0.01,
+                                                        kTurnedAndScaled, DOCUMENT_UNIT_CM}),
                          [](const ::testing::TestParamInfo<OwnScaleCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -229,31 +229,55 @@ TEST_F(VolumeTranslatorsTest, LoaderGridsFromTheListOrTheFile) {
   EXPECT_EQ(Names(Translate<VolumeLoaderTranslator>(bare)->GetNode(), "grids"), (std::vector<std::string>{"density"}));
 }
 
-TEST_F(VolumeTranslatorsTest, LoaderVelocityGridsAndMatrix) {
+TEST_F(VolumeTranslatorsTest, LoaderVelocityGrids) {
   EnableMotionBlur();
   doc->SetFps(30);
   BaseObject* loader = Add(Ovolumeloader, "Loader");
-  loader->SetMg(Matrix(Vector(10, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
   loader->GetDataInstance()->SetFilename(VOLUMELOADER_FILENAME, Filename("/nowhere/a.vdb"));
   BaseTag* tag = loader->MakeTag(kOstrelObjectTagId);
   tag->GetDataInstance()->SetString(kVolumeTagVelocityGridsId, String("vel.x  vel.y"));
-  // The file is in centimetres, the document in metres: axes grow a hundredfold, the offset stays.
-  UnitScaleData* unit = UnitScaleData::Alloc();
-  unit->SetUnitScale(1.0, DOCUMENT_UNIT_CM);
-  loader->GetDataInstance()->SetData(VOLUMELOADER_UNITS, GeData(CUSTOMDATATYPE_UNITSCALE, *unit));
-  UnitScaleData::Free(unit);
   auto* translator = Translate<VolumeLoaderTranslator>(loader);
   OtNode* node = translator->GetNode();
   EXPECT_EQ(Names(node, "velocity_grids"), (std::vector<std::string>{"vel.x", "vel.y"}));
   EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "velocity_fps"), 30.0f);
-  const Matrix m = translator->GetGlobalMatrix();
-  EXPECT_NEAR(m.off.x, 10.0, 1e-9);
-  EXPECT_NEAR(m.v1.x, 0.01, 1e-9);
-  EXPECT_NEAR(m.v3.z, 0.01, 1e-9);
 
   // No names: null.
   tag->GetDataInstance()->SetString(kVolumeTagVelocityGridsId, String(""));
   EXPECT_TRUE(Names(Translate<VolumeLoaderTranslator>(loader)->GetNode(), "velocity_grids").empty());
+}
+
+// A loader whose file is in centimetres, 10 document units from the origin: the renderer gets
+// the offset as a mesh's (document units times the render's unit scale) and axes that turn
+// the file's centimetres into the render's units, in any document unit.
+TEST_F(VolumeTranslatorsTest, LoaderMatrixTurnsTheFilesUnitIntoTheRenders) {
+  struct Case {
+    const char* name;
+    DOCUMENT_UNIT document;
+    Float unitScale;  // document units to the render's
+    Float axis;       // the file's centimetres in the render's units
+  } cases[] = {
+      {"metre document", DOCUMENT_UNIT_M, 1.0, 0.01},
+      {"centimetre document rendered in metres", DOCUMENT_UNIT_CM, 0.01, 0.01},
+      {"centimetre document rendered in centimetres", DOCUMENT_UNIT_CM, 1.0, 1.0},
+      {"millimetre document rendered in metres", DOCUMENT_UNIT_MM, 0.001, 0.01},
+  };
+  UnitScaleData* unit = UnitScaleData::Alloc();
+  unit->SetUnitScale(1.0, DOCUMENT_UNIT_CM);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseUnit(doc, c.document);
+    context.SetUnitScale(c.unitScale);
+    BaseObject* loader = Add(Ovolumeloader, "Loader");
+    loader->SetMg(Matrix(Vector(10, 0, 0), Vector(1, 0, 0), Vector(0, 1, 0), Vector(0, 0, 1)));
+    loader->GetDataInstance()->SetFilename(VOLUMELOADER_FILENAME, Filename("/nowhere/a.vdb"));
+    loader->GetDataInstance()->SetData(VOLUMELOADER_UNITS, GeData(CUSTOMDATATYPE_UNITSCALE, *unit));
+    const OtMatrix m = OxArrayGetMtx(OxNodeGetArray(Translate<VolumeLoaderTranslator>(loader)->GetNode(), "matrix"), 0);
+    EXPECT_NEAR(m.data[3][0], 10.0 * c.unitScale, 1e-6);
+    EXPECT_NEAR(m.data[0][0], c.axis, 1e-6);
+    EXPECT_NEAR(m.data[1][1], c.axis, 1e-6);
+    EXPECT_NEAR(m.data[2][2], c.axis, 1e-6);
+  }
+  UnitScaleData::Free(unit);
 }
 
 TEST_F(VolumeTranslatorsTest, VolumeObjectHandsItsGridOverAsVdbData) {
