@@ -11,4 +11,8 @@ constexpr Int32 ACTIVEOBJECTMANAGER_SETOBJECTS_OPEN = 1;
 void ActiveObjectManager_SetObject(Int32 mode, BaseList2D* element, Int32 flags, const DescID& activeId);
 // Shows several elements at once (their common parameters).
 void ActiveObjectManager_SetObjects(Int32 mode, const AtomArray& elements, Int32 flags, const DescID& activeId);
+// The mode the manager is in: the one its last SetObject(s) or SetMode chose (0 before any).
+Int32 ActiveObjectManager_GetMode();
+// Switches the manager to a mode (what it shows there is not changed).
+void ActiveObjectManager_SetMode(Int32 mode, Bool openManager);
 #pragma GCC visibility pop

@@ -15,6 +15,7 @@ struct AttributeManagerCall {
 };
 
 std::vector<AttributeManagerCall> AttributeManagerCalls();
+// Forgets the calls and puts the manager back in no mode.
 void ClearAttributeManagerCalls();
 
 }  // namespace hosttest

@@ -41,6 +41,8 @@ constexpr Int32 kDataChangedFlag = 32;
 constexpr Int32 kKeyPageUp = 61828;
 constexpr Int32 kKeyPageDown = 61829;
 constexpr Int32 kQualifierShift = 1;
+// The host's first message to a window being made, before its layout.
+constexpr Int32 kInitMessage = GuiFourCC('b', 'I', 'N', 'I');
 
 const char* const kHelpActions[] = {
     "Page Up: Select the next node\n",
@@ -342,10 +344,11 @@ Bool OstrelNodeEditor::OpenEditor(GvNodeMaster* master, Bool reopen) {
   if (wasOpen) {
     OnReopen();
   } else {
-    // The window's init message would load these; the host here sends none, so the editor
-    // reads its settings before the window is made.
-    LoadSettings();
+    // The window's init message loads the options (LoadSettings); the place, size and column
+    // weights are read here, before the window is made.
     BaseContainer* settings = GetPluginSettingsContainer(GetEditorId());
+    if (const BaseContainer* weights = settings ? settings->GetContainerInstance(NODE_EDITOR_SETTING_WEIGHTS) : nullptr)
+      _groupWeights = *weights;
     const Int32 x = settings ? settings->GetInt32(NODE_EDITOR_SETTING_X, -1) : -1;
     const Int32 y = settings ? settings->GetInt32(NODE_EDITOR_SETTING_Y, -1) : -1;
     const Int32 w = settings ? settings->GetInt32(NODE_EDITOR_SETTING_WIDTH, kDefaultWidth) : kDefaultWidth;
@@ -438,10 +441,14 @@ Int32 OstrelNodeEditor::Message(const BaseContainer& msg, BaseContainer& result)
         }
       }
       break;
+    case kInitMessage: LoadSettings(); break;
     case BFM_LOSTFOCUS: SaveSettings(); break;
     case BFM_DRAGRECEIVE: return HandleDragReceive(msg, result);
     case BFM_INTERACTSTART:
-      if (!_showAttributes) ActiveObjectManager_SetObject(kNodeEditorAttributeMode, nullptr, 0, DescID());
+      // The host's manager shows the nodes when the window does not: only its mode is switched,
+      // what it shows there stays.
+      if (!_showAttributes && ActiveObjectManager_GetMode() != kNodeEditorAttributeMode)
+        ActiveObjectManager_SetMode(kNodeEditorAttributeMode, false);
       break;
     case BFM_WEIGHTS_CHANGED:
       if (msg.GetInt32(BFM_WEIGHTS_CHANGED) == NODE_EDITOR_COLUMNS) GroupWeightsSave(NODE_EDITOR_COLUMNS, _groupWeights);

@@ -302,6 +302,15 @@ void OstrelNodeEditor::OpenNodeSearch() {
   Int32 left = 0, top = 0, w = 0, h = 0;
   GetItemDim(NODE_EDITOR_GRAPH_AREA, &left, &top, &w, &h);
   Int32 x = left + w / 2, y = top + h / 2;
+  // The pop-up opens under the pointer while it is over the graph area.
+  BaseContainer mouse;
+  if (::GetInputState(BFM_INPUT_MOUSE, BFM_INPUT_MOUSELEFT, mouse)) {
+    const Int32 mx = mouse.GetInt32(BFM_INPUT_X), my = mouse.GetInt32(BFM_INPUT_Y);
+    if (mx >= left && mx < left + w && my >= top && my < top + h) {
+      x = mx;
+      y = my;
+    }
+  }
   DialogToScreen(x, y);
   _nodeSearch->OpenAt(x, y, kSearchSize);
 }

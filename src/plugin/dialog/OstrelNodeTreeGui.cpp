@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "plugin/dialog/NodeTreeViewFunctions.h"
 #include "plugin/util/values/HashName.h"
@@ -177,6 +178,27 @@ void OstrelNodeTreeGui::Rebuild() {
   FreeTree(_root);
   _root = root;
   if (selectFirst && _tree) SelectFirst();
+}
+
+void OstrelNodeTreeGui::RebuildKeepOpen() {
+  std::set<void*> open;
+  const auto collect = [&open](const auto& self, TreeItem* item) -> void {
+    for (; item; item = item->next) {
+      if (item->open) open.insert(item->object);
+      self(self, item->child);
+    }
+  };
+  if (_root) collect(collect, _root->child);
+  Rebuild();
+  if (!_tree || open.empty()) return;
+  const auto restore = [&open](const auto& self, TreeItem* item) -> void {
+    for (; item; item = item->next) {
+      item->open = open.count(item->object) > 0;
+      self(self, item->child);
+    }
+  };
+  restore(restore, _root ? _root->child : nullptr);
+  _tree->Refresh();
 }
 
 void OstrelNodeTreeGui::SelectFirst() {

@@ -38,6 +38,9 @@ public:
     _userData = userData;
   }
   void Rebuild();
+  // Rebuilds and opens again the categories that were open (they are known by their path):
+  // for lists whose entries changed while the user had categories open.
+  void RebuildKeepOpen();
   void SelectFirst();
   void Refresh();
 

@@ -147,7 +147,10 @@ Bool OstrelShaderNetworkEditor::Command(Int32 id, const BaseContainer& msg) {
       SavePreset(dialog.GetPresetPath(), id == SHADER_EDITOR_MENU_SAVE_SELECTED_PRESET);
       // The preset a confirmed name replaces goes once the new one is saved.
       const String replaced = dialog.GetSelectedPresetId();
-      if (!dialog.GetPresetPath().IsEmpty() && !replaced.IsEmpty()) GetPresetManager()->DeletePreset(replaced);
+      if (!dialog.GetPresetPath().IsEmpty() && !replaced.IsEmpty()) {
+        GetPresetManager()->DeletePreset(replaced);
+        if (OstrelNodeTreeGui* tree = GetNodeTreeGui()) tree->RebuildKeepOpen();
+      }
       break;
     }
     case SHADER_EDITOR_MENU_DELETE_PRESET: {
@@ -155,7 +158,7 @@ Bool OstrelShaderNetworkEditor::Command(Int32 id, const BaseContainer& msg) {
       dialog.OpenForMaterials(GetPresetManager(), kPresetDialogDelete);
       const String identifier = dialog.GetSelectedPresetId();
       if (!identifier.IsEmpty()) GetPresetManager()->DeletePreset(identifier);
-      if (OstrelNodeTreeGui* tree = GetNodeTreeGui()) tree->Rebuild();
+      if (OstrelNodeTreeGui* tree = GetNodeTreeGui()) tree->RebuildKeepOpen();
       break;
     }
     case SHADER_EDITOR_MENU_EXPORT_OSC: ExportMaterial(1, false); break;
@@ -236,7 +239,7 @@ void OstrelShaderNetworkEditor::SavePreset(const String& name, Bool selectionOnl
   }
   if (!material) return;
   GetPresetManager()->SavePreset(material, name);
-  if (OstrelNodeTreeGui* tree = GetNodeTreeGui()) tree->Rebuild();
+  if (OstrelNodeTreeGui* tree = GetNodeTreeGui()) tree->RebuildKeepOpen();
   BaseMaterial::Free(material);
 }
 

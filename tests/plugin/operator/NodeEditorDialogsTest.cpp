@@ -2,6 +2,7 @@
 // node list that reports exactly once per opening, and the node search pop-up's keys.
 #include "OperatorEditorFixture.h"
 
+#include "host_testing_gui.h"
 #include "plugin/dialog/OstrelNodeListDialog.h"
 #include "plugin/dialog/OstrelNodeSearchDialog.h"
 #include "plugin/dialog/OstrelPortDialog.h"
@@ -162,6 +163,30 @@ TEST_F(OperatorEditorTest, TheNodeSearchMovesBetweenFieldAndListAndCreatesTheCho
   EXPECT_FALSE(search->IsOpen());
   EXPECT_EQ(NodeNames().size(), 1u);
   EXPECT_NE(RootSource(), nullptr);
+}
+
+// Ctrl+TAB opens the search under the pointer while it is over the graph area, else at the
+// area's centre.
+TEST_F(OperatorEditorTest, TheNodeSearchOpensUnderThePointerOverTheGraph) {
+  OstrelOperatorNetworkEditor* editor = OpenEditor();
+  hosttest::SetGadgetOrigin(*editor, NODE_EDITOR_GRAPH_AREA, 10, 20);
+  hosttest::SetGadgetSize(*editor, NODE_EDITOR_GRAPH_AREA, 400, 200);
+  OstrelNodeSearchDialog* search = editor->GetNodeSearchDialog();
+  ASSERT_NE(search, nullptr);
+  auto openedAt = [&](Int32 x, Int32 y) {
+    hosttest::ResetInputStates();
+    hosttest::ScriptInputStates(BFM_INPUT_MOUSE, BFM_INPUT_MOUSELEFT, {{0, 0, x, y}});
+    Command(1052969)->Execute(doc, nullptr);
+    EXPECT_TRUE(search->IsOpen());
+    const hosttest::DialogOpenRecord open = hosttest::DialogLastOpen(*search);
+    search->Close();
+    return std::make_pair(open.x, open.y);
+  };
+  const auto centre = openedAt(500, 70);  // right of the area
+  const auto pointer = openedAt(110, 70);
+  hosttest::ResetInputStates();
+  EXPECT_EQ(pointer.first - centre.first, 110 - (10 + 200));
+  EXPECT_EQ(pointer.second - centre.second, 70 - (20 + 100));
 }
 
 }  // namespace

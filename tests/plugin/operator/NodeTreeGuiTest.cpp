@@ -111,6 +111,24 @@ TEST_F(NodeTreeTest, TheSearchFiltersAndOpensCategoriesAndTheButtonClearsIt) {
   EXPECT_EQ(Rows(gui), (std::vector<std::string>{"Other", "Shader"}));
 }
 
+// The shader editor rebuilds its list after a preset change: the categories the user opened
+// stay open (they are known by their path); a plain rebuild starts closed.
+TEST_F(NodeTreeTest, ARebuildForChangedEntriesKeepsTheOpenCategories) {
+  FixedTreeGui gui({{"Noise", "shader/texture"}, {"Flat", "shader"}, {"Checker", "other"}});
+  Show(gui);
+  TreeItem* shader = gui.GetRoot()->child->next;
+  ASSERT_EQ(shader->name.GetUtf8(), "Shader");
+  shader->open = true;
+  for (TreeItem* child = shader->child; child; child = child->next) child->open = child->name.GetUtf8() == "Texture";
+  const std::vector<std::string> open = {"Other", "Shader", "  Flat", "  Texture", "    Noise"};
+  gui.Refresh();
+  ASSERT_EQ(Rows(gui), open);
+  gui.RebuildKeepOpen();
+  EXPECT_EQ(Rows(gui), open);
+  gui.Rebuild();
+  EXPECT_EQ(Rows(gui), (std::vector<std::string>{"Other", "Shader"}));
+}
+
 TEST_F(NodeTreeTest, AFlatListDecoratesBeforeItFiltersAndSelectsTheFirstEntry) {
   FixedTreeGui gui({{"x", "a", true, true}, {"Beta", "b"}, {"alpha", "c", true}});
   gui.flatList = true;

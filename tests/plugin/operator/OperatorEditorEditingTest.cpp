@@ -209,7 +209,17 @@ TEST_F(EditingTest, TheSelectionShowsInTheWindowOrInTheHostsManager) {
   ASSERT_FALSE(hosttest::AttributeManagerCalls().empty());
   EXPECT_EQ(hosttest::AttributeManagerCalls().back().mode, 1055914);
   EXPECT_EQ(hosttest::AttributeManagerCalls().back().elements, (std::vector<BaseList2D*>{a, b}));
+
+  // Working in the window puts the host's manager back into the nodes' mode without taking
+  // the nodes it shows there away.
+  hosttest::ClearAttributeManagerCalls();
+  ActiveObjectManager_SetMode(ACTIVEOBJECTMODE_OBJECT, false);
+  BaseContainer interact(BFM_INTERACTSTART), result;
+  editor->Message(interact, result);
+  EXPECT_EQ(ActiveObjectManager_GetMode(), 1055914);
+  EXPECT_TRUE(hosttest::AttributeManagerCalls().empty());
   editor->Command(NODE_EDITOR_MENU_SHOW_ATTRIBUTES, BaseContainer());
+  hosttest::ClearAttributeManagerCalls();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "OperatorEditorFixture.h"
 
 #include "c4d_shortcuts.h"
+#include "plugin/util/documents/DocumentServices.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/dialog/OstrelInfoDialog.h"
 
@@ -106,6 +107,14 @@ TEST_F(OperatorEditorTest, SizeWeightsAndOptionsSurviveClosingButThePositionDoes
   EXPECT_FALSE(hosttest::DialogMenuEntry(*editor, NODE_EDITOR_MENU_AUTO_OPTIMIZE)->checked);
   // The reopened window starts from the active document.
   EXPECT_EQ(editor->GetNodeMaster(), master);
+
+  // A window the host restores into its layout takes the stored options too.
+  ASSERT_TRUE(hosttest::ClickCloseBox(*editor));
+  GetPluginSettingsContainer(OPERATOR_EDITOR_ID)->SetBool(NODE_EDITOR_SETTING_AUTO_CONNECT, true);
+  ASSERT_FALSE(editor->IsAutoConnect());
+  ASSERT_TRUE(Command(OPERATOR_EDITOR_ID)->RestoreLayout(nullptr));
+  EXPECT_TRUE(editor->IsAutoConnect());
+  EXPECT_TRUE(hosttest::DialogMenuEntry(*editor, NODE_EDITOR_MENU_AUTO_CONNECT)->checked);
 }
 
 TEST_F(OperatorEditorTest, OpeningTheShownNetworkAgainOnlyRaisesTheWindow) {

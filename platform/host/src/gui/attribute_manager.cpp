@@ -9,6 +9,7 @@ namespace {
 struct AttributeManagerState {
   std::mutex mutex;
   std::vector<hosttest::AttributeManagerCall> calls;
+  Int32 mode = 0;
 };
 
 AttributeManagerState& TheAttributeManager() {
@@ -22,6 +23,7 @@ void ActiveObjectManager_SetObject(Int32 mode, BaseList2D* element, Int32 flags,
   AttributeManagerState& state = TheAttributeManager();
   const std::lock_guard lock(state.mutex);
   state.calls.push_back({mode, element, flags, {element}});
+  state.mode = mode;
 }
 
 void ActiveObjectManager_SetObjects(Int32 mode, const AtomArray& elements, Int32 flags, const DescID&) {
@@ -31,6 +33,19 @@ void ActiveObjectManager_SetObjects(Int32 mode, const AtomArray& elements, Int32
   AttributeManagerState& state = TheAttributeManager();
   const std::lock_guard lock(state.mutex);
   state.calls.push_back(call);
+  state.mode = mode;
+}
+
+Int32 ActiveObjectManager_GetMode() {
+  AttributeManagerState& state = TheAttributeManager();
+  const std::lock_guard lock(state.mutex);
+  return state.mode;
+}
+
+void ActiveObjectManager_SetMode(Int32 mode, Bool) {
+  AttributeManagerState& state = TheAttributeManager();
+  const std::lock_guard lock(state.mutex);
+  state.mode = mode;
 }
 
 namespace hosttest {
@@ -45,6 +60,7 @@ void ClearAttributeManagerCalls() {
   AttributeManagerState& state = TheAttributeManager();
   const std::lock_guard lock(state.mutex);
   state.calls.clear();
+  state.mode = 0;
 }
 
 }  // namespace hosttest

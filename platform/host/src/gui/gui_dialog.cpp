@@ -40,8 +40,9 @@ struct Gadget : C4DGadget {
   bool tristate = false;
 };
 
-// A custom GUI that is a dialog of its own (a sub-dialog inside its gadget) is laid out
-// and told when it is set up ('bINI') and when its window goes (BFM_DESTROY, once).
+// A dialog is told first that its window is being made ('bINI', before CreateLayout); a custom
+// GUI that is a dialog of its own (a sub-dialog inside its gadget) is laid out and told when
+// it is set up ('bINI') and when its window goes (BFM_DESTROY, once).
 constexpr Int32 kGuiInitMessage = GuiFourCC('b', 'I', 'N', 'I');
 
 void SetUpDialogGui(BaseCustomGui* gui) {
@@ -210,6 +211,11 @@ Bool GeDialog::Open(DLG_TYPE type, Int32 pluginid, Int32 xpos, Int32 ypos, Int32
   state_->lastOpen = {type, pluginid, xpos, ypos, defaultw, defaulth, subid};
   state_->Clear();
   state_->focus = 0;
+  {
+    BaseContainer init(kGuiInitMessage);
+    BaseContainer result;
+    Message(init, result);
+  }
   if (!CreateLayout()) {
     state_->Clear();
     return false;
