@@ -398,6 +398,14 @@ void OstrelTxManager::HandleFinishedJob(const TxJobFinishInfo& info) {
       if (result->colorConverted && texture.HasColorConversion()) texture.ResetColorSpace();
     }
   }
+  if (deleting) {
+    // Textures that named a .tx file now deleted read their sources again.
+    for (const auto& texture : result->assets) {
+      if (!texture->node || !texture->node->IsValid()) continue;
+      if (texture->node->GetKind() != OSTREL_NODE_KIND_GRAPH && !(texture->link && texture->link->ForceGetLink())) continue;
+      texture->SwitchToSource();
+    }
+  }
   switch (result->outcome) {
     case static_cast<Int32>(TxJobOutcome::Succeeded):
       SetDefaultColor(kTxmStatus, COLOR_TEXT, kSuccessColor);

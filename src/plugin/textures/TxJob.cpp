@@ -236,8 +236,11 @@ void TxJob::ConvertTextures() {
 
   std::map<std::string, UInt32> pixels;  // per source, weighs the progress
   Float64 total = 0.0;
-  std::map<std::string, std::string> outputs;  // .tx file -> its source: one run per output
-  std::vector<std::size_t> submitted;          // entries handed to make-tx, in submission order
+  // .tx file -> its source and its entry: one run per output.
+  std::map<std::string, std::pair<std::string, std::size_t>> outputs;
+  std::vector<std::size_t> submitted;  // entries handed to make-tx, in submission order
+  // An entry of another texture of the same source: it takes the status of the entry that ran.
+  std::vector<std::pair<std::size_t, std::size_t>> sharing;
   for (std::size_t i = 0; i < assets.size(); ++i) {
     const OstrelTextureAsset& asset = *assets[i];
     if (asset.status == TxStatus::Missing || asset.status == TxStatus::TxOnly) continue;
@@ -254,9 +257,14 @@ void TxJob::ConvertTextures() {
         // A file of the core's own name would stand beside the plain one and be preferred.
         if (coreTx != txFile) RemoveIfPresent(coreTx);
       }
-      const auto [at, added] = outputs.emplace(txFile, source);
+      const auto [at, added] = outputs.emplace(txFile, std::make_pair(source, result->files.size()));
       if (!added) {
-        if (at->second == source) continue;  // the same file of another texture: made once
+        if (at->second.first == source) {
+          // The same file of another texture: made once, and this texture is told of it too.
+          sharing.emplace_back(result->files.size(), at->second.second);
+          result->files.push_back({clone, 3, source, txFile, prepared.assetTxFile});
+          continue;
+        }
         // Two sources whose .tx names agree ("wood.png", "wood.jpg"): the first one is made.
         LogWarning("Tx file of another texture, not made from:\n  %s", source.c_str());
         result->files.push_back({clone, OX_MAKETX_FAILED, source, txFile, prepared.assetTxFile});
@@ -304,6 +312,7 @@ void TxJob::ConvertTextures() {
 
   std::set<std::string> failedFolders;
   for (std::size_t k = 0; k < submitted.size() && k < count; ++k) result->files[submitted[k]].status = statuses[k];
+  for (const auto& [entry, ran] : sharing) result->files[entry].status = result->files[ran].status;
   for (const TxFileEntry& entry : result->files) {
     if (entry.status == OX_MAKETX_MADE || entry.status == OX_MAKETX_KEPT) {
       ++result->succeeded;
@@ -336,6 +345,7 @@ void TxJob::DeleteTxFiles() {
     }
     if (DeleteAssetTxFiles(i)) {
       ++result->succeeded;
+      if (assets[i]->file.CheckSuffix(String("tx"))) result->assets.emplace_back(assets[i]->CloneTexture());
     } else {
       ++result->failed;
       const std::string path = PathOf(assets[i]->file);
@@ -373,4 +383,5 @@ void DeleteNodeTextureTxFiles(BaseDocument* document, const OstrelShaderNode& no
   job.Setup(document, TxJobAction::Delete, false, false, false, nullptr, nullptr);
   job.assets.push_back(std::move(texture));
   job.Run();
+  for (const auto& deleted : job.result->assets) deleted->SwitchToSource();
 }

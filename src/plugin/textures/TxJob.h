@@ -54,7 +54,9 @@ struct TxFileEntry {
 
 struct TxJobResult {
   Int32 outcome = static_cast<Int32>(TxJobOutcome::Succeeded);
-  std::vector<std::unique_ptr<OstrelTextureAsset>> assets;  // create runs: the textures processed
+  // Create runs: the textures processed. Delete runs: the textures whose file was a .tx file
+  // now deleted, which go back to their sources (on the main thread, which may write them).
+  std::vector<std::unique_ptr<OstrelTextureAsset>> assets;
   std::vector<TxFileEntry> files;                           // create runs: one per make-tx job
   Int32 succeeded = 0;  // files (create) or textures (delete)
   Int32 failed = 0;

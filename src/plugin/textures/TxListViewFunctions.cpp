@@ -231,7 +231,7 @@ void ReplaceTextureColorSpace(OstrelTxManager& dialog, TxTreeItem* item, bool fo
     chooser.DisableHostColorSpace();
   else
     chooser.EnableHostColorSpace(String("C4D Bitmap Color space"), valueOf(shown[2], 10000));
-  chooser.Open(DLG_TYPE::MODAL, kColorSpaceDialogId, -1, -1, 500, 100, 0);
+  chooser.Open(DLG_TYPE::MODAL_RESIZEABLE, kColorSpaceDialogId, -1, -1, 500, 100, 0);
   if (!chooser.GetResult()) return;
   bool reload = false;
   if (!groups[0].empty() && colorManager) {

@@ -125,7 +125,8 @@ protected:
 
 // The road: a bitmap shader, a shader-network "image" node and a node-material
 // "image" node over real PNGs are listed untiled; Create converts them; the switch points
-// each at its .tx file, which opens through the plug-in's loader with its source's pixels.
+// each at its .tx file, which opens through the plug-in's loader with its source's pixels;
+// deleting the .tx files points each back at its source.
 TEST_F(TxManagerTest, OpensListsConvertsAndSwitchesEveryKindOfTexture) {
   const std::string a = Image("a.png", 1.0f), b = Image("b.png", 0.5f), c = Image("c.png", 0.8f);
   BaseShader* bitmap = BitmapMaterial("Std", a);
@@ -191,6 +192,17 @@ TEST_F(TxManagerTest, OpensListsConvertsAndSwitchesEveryKindOfTexture) {
     BaseBitmap::Free(tx);
     BaseBitmap::Free(png);
   }
+
+  // Deleting the .tx files points the textures back at their sources.
+  hosttest::PressButton(*dialog, kTxmSelectAll);
+  hosttest::PressButton(*dialog, kTxmDelete);
+  ASSERT_TRUE(WaitForStatus("Successfully deleted Tx files")) << Text(Gadget(kTxmStatus).value.GetString());
+  Deliver();
+  EXPECT_EQ(Text(bitmap->GetDataInstance()->GetFilename(kBitmapFile).GetString()), a);
+  EXPECT_EQ(Text(image->GetOpContainerInstance()->GetFilename(kImageFile).GetString()), b);
+  EXPECT_EQ(Text(OstrelGraphShaderNode(graphImage).GetFilename(OstrelShaderParam("filename")).GetString()), c);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("a.tx")));
+  EXPECT_EQ(Column(kTxColumnState), (std::vector<std::string>{"", "", ""}));
 }
 
 // A job's reports reach the dialog as core messages: progress shows the job and hides the

@@ -215,8 +215,8 @@ TEST_F(TxJobTest, NothingToConvertFinishesAtOnce) {
   EXPECT_TRUE(OxTestingMakeTxRuns().empty());
 }
 
-// Two textures of one source make one file; two sources of one .tx name make it once, the
-// second is refused.
+// Two textures of one source make one file, and each texture has its entry (the texture
+// manager points both at it); two sources of one .tx name make it once, the second is refused.
 TEST_F(TxJobTest, OneRunPerTxFile) {
   Listener listener;
   const std::string png = Png("wood.png", 0.2f);
@@ -225,10 +225,13 @@ TEST_F(TxJobTest, OneRunPerTxFile) {
   const auto result = Queue(Job(TxJobAction::Create, {png, png, bmp}, &listener), listener);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(OxTestingMakeTxRuns().size(), 1u);
-  ASSERT_EQ(result->files.size(), 2u);
+  ASSERT_EQ(result->files.size(), 3u);
   EXPECT_EQ(result->files[0].status, OX_MAKETX_MADE);
-  EXPECT_EQ(result->files[1].source, bmp);
-  EXPECT_EQ(result->files[1].status, OX_MAKETX_FAILED);
+  EXPECT_EQ(result->files[1].source, png);
+  EXPECT_EQ(result->files[1].status, OX_MAKETX_MADE);
+  EXPECT_NE(result->files[1].asset, result->files[0].asset);
+  EXPECT_EQ(result->files[2].source, bmp);
+  EXPECT_EQ(result->files[2].status, OX_MAKETX_FAILED);
   EXPECT_EQ(result->outcome, static_cast<Int32>(TxJobOutcome::Failed));
 }
 
