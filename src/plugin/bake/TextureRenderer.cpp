@@ -73,7 +73,7 @@ Int32 TextureRenderer::Start(const TextureBakeSettings& settings, TextureRendere
   }
   if (thread) {
     thread->SetRenderer(this);
-    thread->Start(THREADMODE::ASYNC, THREADPRIORITY::LOWEST);
+    thread->Start(THREADMODE::ASYNC, THREADPRIORITY::NORMAL);
     return 0;
   }
   return Run();

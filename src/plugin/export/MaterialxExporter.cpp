@@ -188,7 +188,7 @@ Int32 MaterialxExporter::WriteMaterials() {
       OstrelGraphShaderNetwork network;
       const maxon::Error error = network.Read(material, OstrelGraphShaderNetwork::READ_ALL, true, true, true);
       if (error) {
-        LogErrorResult(error, "Failed to read Node Material: ");
+        LogErrorResult(error, "Failed to read Node Material");
         continue;
       }
       const OtNode* shader = NodeOf(translator->FindGraphNode(network.GetShaderRootNode()));
