@@ -419,7 +419,8 @@ void OstrelScatter::GeneratePoints(BaseObject* op, ScatterPointData& target, con
     generator.ApplyVariations(target);
     generator.AssignShapes(target);
     generator.ApplyEffectors(target);
-    if (mode == kScatterSurface && bc->GetInt32(SCATTER_OVERLAP_MODE) != 0) RemoveOverlappingPoints(op, target, generator);
+    if (mode == kScatterSurface && bc->GetInt32(SCATTER_OVERLAP_MODE) != 0)
+      RemoveOverlappingPoints(op, target, generator, _overlapGrid);
   }
   generator.FinishGeneration();
   BaseList2D* density = bc->GetLink(SCATTER_DENSITY_SHADER, doc);

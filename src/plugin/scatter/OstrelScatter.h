@@ -16,6 +16,7 @@
 #include "c4d.h"
 #include "plugin/scatter/ScatterDependencyState.h"
 #include "plugin/scatter/ScatterGeo.h"
+#include "plugin/scatter/ScatterOverlapGrid.h"
 #include "plugin/scatter/ScatterPointData.h"
 #include "plugin/scatter/ScatterShapeDisplay.h"
 #include "plugin/scatter/ScatterSurfaceState.h"
@@ -87,6 +88,10 @@ private:
 
   std::mutex _generation;
   std::vector<std::unique_ptr<ScatterGeo>> _samplers;
+  // The overlap removal's grid, kept between generations (under _generation): its cell table,
+  // entries and centres run to tens of megabytes at a million points, and new pages each time
+  // cost more than the removal's own work.
+  ScatterOverlapGrid _overlapGrid;
   ScatterSurfaceState _surfaceState;
   std::mutex _noticeLock;
   std::optional<Notice> _pendingNotice;

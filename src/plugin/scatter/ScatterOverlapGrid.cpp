@@ -25,6 +25,22 @@ bool Parallel(const Vector& a, const Vector& b) {
 
 }  // namespace
 
+void ScatterOverlapGrid::Reset() {
+  _method = 0;
+  _halfRadius = _radiusSquared = 0.0;
+  _scaleMode = 0;
+  _sphereOnly = false;
+  _shapes.clear();
+  _boxes.clear();
+  _centres.clear();
+  _cellEntries.clear();
+  _cellHeads.Clear(0);
+  for (int a = 0; a < 3; ++a) {
+    _minimum[a] = _maximum[a] = _cellsPerUnit[a] = 0.0;
+    _cells[a] = 1;
+  }
+}
+
 void ScatterOverlapGrid::SetRadius(Float64 radius) {
   _method = kRadius;
   _halfRadius = 0.5 * radius;
@@ -191,9 +207,15 @@ void ScatterOverlapGrid::TestAndInsert(ScatterPointData& points, size_t first) {
 }
 
 void RemoveOverlappingPoints(BaseObject* op, ScatterPointData& points, ScatterGenerator& generator) {
+  ScatterOverlapGrid grid;
+  RemoveOverlappingPoints(op, points, generator, grid);
+}
+
+void RemoveOverlappingPoints(BaseObject* op, ScatterPointData& points, ScatterGenerator& generator,
+                             ScatterOverlapGrid& grid) {
+  grid.Reset();
   if (points.count == 0) return;
   const BaseContainer* bc = op->GetDataInstance();
-  ScatterOverlapGrid grid;
   const Int32 method = bc->GetInt32(SCATTER_OVERLAP_MODE);
   if (method == ScatterOverlapGrid::kRadius) {
     const Float64 radius = bc->GetFloat(SCATTER_OVERLAP_RADIUS, 10.0);

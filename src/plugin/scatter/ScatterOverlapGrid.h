@@ -20,6 +20,10 @@ class ScatterOverlapGrid {
 public:
   enum Method : Int32 { kRadius = 1, kShapeBounds = 2 };
 
+  // Forgets the method, boxes and cells of an earlier run; its buffers stay for the next, so
+  // a grid kept from request to request does not pay for fresh pages every time.
+  void Reset();
+
   // Radius method: points closer than radius overlap.
   void SetRadius(Float64 radius);
   // Shape-bounds method with the box type (the overlap scale mode).
@@ -66,5 +70,8 @@ private:
   std::vector<CellEntry> _cellEntries;
 };
 
-// Drops the points that overlap points placed before them and refills from the generator.
+// Drops the points that overlap points placed before them and refills from the generator. The
+// grid is reset first; a caller that keeps it keeps its buffers for the next call.
+void RemoveOverlappingPoints(BaseObject* op, ScatterPointData& points, ScatterGenerator& generator,
+                             ScatterOverlapGrid& grid);
 void RemoveOverlappingPoints(BaseObject* op, ScatterPointData& points, ScatterGenerator& generator);

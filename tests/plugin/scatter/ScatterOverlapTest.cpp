@@ -155,6 +155,37 @@ TEST(ScatterOverlapGrid, LaterBatchesMeetEveryPointKeptBefore) {
   EXPECT_LT(kept.size(), 3000u);
 }
 
+// A scatter object keeps its grid from request to request: a reset grid gives what a new one
+// gives, whatever the earlier run left in its buffers (more points, wider extent, more cells).
+TEST(ScatterOverlapGrid, AResetGridDecidesAsANewOne) {
+  ScatterOverlapGrid kept;
+  ScatterPointData earlier;
+  RandomPoints(earlier, 3000, 500.0, 21);
+  kept.SetRadius(0.7);
+  kept.FillPointBoxes(earlier, 0);
+  kept.Build();
+  kept.TestAndInsert(earlier, 0);
+  for (UInt32 n : {400u, 2500u}) {
+    ScatterPointData again, fresh;
+    RandomPoints(again, n, 40.0, 8);
+    RandomPoints(fresh, n, 40.0, 8);
+    kept.Reset();
+    kept.SetRadius(2.5);
+    kept.FillPointBoxes(again, 0);
+    kept.Build();
+    kept.TestAndInsert(again, 0);
+    ScatterOverlapGrid grid;
+    grid.SetRadius(2.5);
+    grid.FillPointBoxes(fresh, 0);
+    grid.Build();
+    grid.TestAndInsert(fresh, 0);
+    EXPECT_EQ(kept.GetOccupiedCellCount(), grid.GetOccupiedCellCount()) << n;
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(kept.GetCellCount(a), grid.GetCellCount(a)) << n;
+    EXPECT_EQ(std::vector<UChar>(again.keepFlags, again.keepFlags + n), std::vector<UChar>(fresh.keepFlags, fresh.keepFlags + n))
+        << n;
+  }
+}
+
 TEST(ScatterCellTable, KeepsEveryCellThroughGrowth) {
   ScatterCellTable table;
   table.Clear(4);
