@@ -25,8 +25,9 @@ void OxTestingFailNextMetadataLoads(int count);
 // The next `count` calls of OxUniverseCacheFlush fail (with an error message); they are
 // recorded all the same.
 void OxTestingFailNextCacheFlushes(int count);
-// GPU devices the core reports (none by default).
-void OxTestingAddGpu(unsigned id, const char* name, unsigned total_mb, unsigned free_mb);
+// GPU devices the core reports (none by default), with their driver's version text (null:
+// unknown).
+void OxTestingAddGpu(unsigned id, const char* name, unsigned total_mb, unsigned free_mb, const char* driver = nullptr);
 void OxTestingClearGpus();
 
 // Errors found while reading the built-in node entry table (0 when it is clean).

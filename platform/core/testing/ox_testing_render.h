@@ -7,6 +7,7 @@
 
 struct OtNode;
 struct OtRenderSession;
+struct OtUniverse;
 
 struct OxTestingRenderScript {
   // What OxRenderBegin answers. Anything but OX_SUCCESS renders nothing and leaves the
@@ -64,4 +65,8 @@ void OxTestingFeedDriver(OtNode* driver, const std::vector<OxTestingFeedOutput>&
 
 // Sets the percent done that the session's "total_progress" hint answers, as a render would.
 void OxTestingSetRenderProgress(OtRenderSession* session, float percent);
+
+// The text an overlay imager of `universe` draws once its frame has rendered for
+// `frame_seconds`: `text` with the renderer's tokens filled in.
+std::string OxTestingOverlayText(const std::string& text, const OtUniverse* universe, double frame_seconds);
 #pragma GCC visibility pop

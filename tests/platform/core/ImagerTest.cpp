@@ -1,5 +1,6 @@
 // Imagers linked to a driver run on its finished pixels in link order, each as its
 // parameters say; the file drivers write colours into their colour space.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ox/ox.h"
+#include "ox_testing.h"
 #include "support/CoreQuadScene.h"
 #include "support/TempFolderTree.h"
 
@@ -189,6 +191,62 @@ TEST_F(ImagerTest, OverlayDrawsItsTextInItsCorner) {
   EXPECT_EQ(image.At("RGBA", 5, 4)[1], 0.0f);   // inside the H: the opaque black box
   EXPECT_EQ(image.At("RGBA", 5, 4)[0], 0.0f);
   EXPECT_GT(image.At("RGBA", 40, 20)[0], 0.1f);  // outside the box: the picture
+}
+
+// The overlay's text with the renderer's tokens filled in: from the options, the camera, the
+// frame's render time, the devices and the machine; a token the renderer does not know stays.
+TEST_F(ImagerTest, OverlayTokensAreFilledInFromTheRenderAndTheMachine) {
+  struct GpusCleared {
+    ~GpusCleared() { OxTestingClearGpus(); }
+  } cleared;
+  OtNode* lens = Node("persp_camera", "lens");
+  OxNodeSetFlt(lens, "fov", 40.0f);
+  using ::testing::MatchesRegex;
+  struct Case {
+    const char* name;
+    std::function<void()> setup;
+    const char* text;
+    double seconds;
+    ::testing::Matcher<std::string> expected;
+  } cases[] = {
+      {"frame and rate", [&] { OxNodeSetFlt(options_, "frame", 12); OxNodeSetFlt(options_, "fps", 25); }, "<frame> at <fps>", 0,
+       "12 at 25"},
+      {"timecode", [&] { OxNodeSetFlt(options_, "frame", 91532); }, "<timecode>", 0, "01:01:01:07"},
+      {"timecode before zero", [&] { OxNodeSetFlt(options_, "frame", -30); OxNodeSetFlt(options_, "fps", 24); },
+       "<timecode>", 0, "-00:00:01:06"},
+      {"timecode without a rate", [&] { OxNodeSetFlt(options_, "frame", 7); OxNodeSetFlt(options_, "fps", 0); },
+       "<timecode>", 0, "00:00:00:07"},
+      {"frame time", [] {}, "<frame_time>", 3725.9, "01:02:05"},
+      {"frame time at the start", [] {}, "<frame_time>", 0, "00:00:00"},
+      {"no field of view through an orthographic camera", [] {}, "[<fov>]", 0, "[]"},
+      {"field of view", [&] { OxNodeSetPtr(options_, "camera", lens); }, "<fov>", 0, "40.00"},
+      {"memory", [] {}, "<memory>", 0, MatchesRegex("[0-9]+\\.[0-9][0-9] MB")},
+      {"cpu", [] {}, "<cpu_info>", 0, MatchesRegex(".+ \\([0-9]+ threads\\)")},
+      {"the cpu renders", [] {}, "<render_device_info>", 0, MatchesRegex(".+ \\([0-9]+ threads\\)")},
+      {"no gpu", [] {}, "<gpu_info>|<gpu_driver>|<gpu_memory>", 0, "none|none|none"},
+      {"gpus",
+       [] {
+         OxTestingAddGpu(3, "Fake GPU", 8192, 6000, "551.23");
+         OxTestingAddGpu(4, "Other", 4096, 4096);
+       },
+       "<gpu_info>|<gpu_driver>|<gpu_memory>", 0, "Fake GPU, Other|551.23, unknown|2192 / 8192 MB, 0 / 4096 MB"},
+      {"a gpu renders", [&] { OxNodeSetInt(options_, "render_device", 1); }, "<render_device> <render_device_info>", 0,
+       "GPU Fake GPU, Other"},
+      {"machine", [] {}, "<date> <time> <ostrel_version>", 0,
+       MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} 7\\.3\\.4\\.1")},
+      {"unknown and unclosed tokens", [] {}, "<scene> <frame", 0, "<scene> <frame"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.setup();
+    EXPECT_THAT(OxTestingOverlayText(c.text, universe_, c.seconds), c.expected);
+  }
+  // None of the renderer's tokens is drawn as written.
+  const std::string all = OxTestingOverlayText(
+      "<ostrel_version><cpu_info><date><fov><fps><frame><frame_time><gpu_driver><gpu_info><gpu_memory><hostname>"
+      "<memory><os><render_device><render_device_info><resolution><samples><time><timecode>",
+      universe_, 1.0);
+  EXPECT_EQ(all.find('<'), std::string::npos) << all;
 }
 
 // The EXR driver writes colours in its colour space: a display view of the shipped

@@ -44,6 +44,7 @@ struct FakeDevice {
   unsigned id = 0;
   std::string name;
   unsigned total_mb = 0, free_mb = 0;
+  std::string driver;  // the driver's version text; empty when unknown
 };
 
 struct CoreState {

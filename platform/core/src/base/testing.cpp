@@ -76,9 +76,9 @@ std::vector<OxTestingSceneWrite> OxTestingSceneWrites() {
     return out;
   });
 }
-void OxTestingAddGpu(unsigned id, const char* name, unsigned total_mb, unsigned free_mb) {
+void OxTestingAddGpu(unsigned id, const char* name, unsigned total_mb, unsigned free_mb, const char* driver) {
   Locked([&](ox::CoreState& c) {
-    c.gpus.push_back({id, name ? name : "", total_mb, free_mb});
+    c.gpus.push_back({id, name ? name : "", total_mb, free_mb, driver ? driver : ""});
     return 0;
   });
 }

@@ -31,6 +31,24 @@ void RenderOneBucket(RenderJob& job, const raycast::Raycaster& caster, const Buc
   for (DriverSink* driver : wanted) driver->ProcessBucket(bucket, pixels, thread);
 }
 
+bool Touches(const Bucket& bucket, const Window& window) {
+  return bucket.x <= window.max_x && window.min_x < bucket.x + bucket.width && bucket.y <= window.max_y &&
+         window.min_y < bucket.y + bucket.height;
+}
+
+// The finished pass's buckets that touch a changed window, rendered and sent again on this
+// thread (the workers have ended).
+void SendChangedBuckets(RenderJob& job, const raycast::Raycaster& caster, const PassInfo& pass,
+                        const std::vector<Bucket>& buckets, const std::vector<Window>& changed,
+                        const RenderControl& control) {
+  if (changed.empty()) return;
+  std::vector<PixelSample> own;
+  std::vector<PixelSample>& pixels = control.pixel_buffers && !control.pixel_buffers->empty() ? control.pixel_buffers->front() : own;
+  for (const Bucket& bucket : buckets)
+    if (std::any_of(changed.begin(), changed.end(), [&](const Window& window) { return Touches(bucket, window); }))
+      RenderOneBucket(job, caster, bucket, pass.aa_samples, 0, pixels);
+}
+
 PassOutcome RunPass(RenderJob& job, const raycast::Raycaster& caster, const PassInfo& pass,
                     const std::vector<Bucket>& buckets, const RenderControl& control) {
   const int threads = std::clamp(job.threads, 1, std::max(1, static_cast<int>(buckets.size())));
@@ -73,6 +91,13 @@ PassOutcome RunPass(RenderJob& job, const raycast::Raycaster& caster, const Pass
     worker(0);
   }  // joins
 
+  if (!failure && done.load() == buckets.size() && !Interrupted(control) && job.finish_pass) {
+    try {
+      SendChangedBuckets(job, caster, pass, buckets, job.finish_pass(), control);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
   for (auto& driver : job.drivers) driver->Close();
   if (failure) std::rethrow_exception(failure);
   return {done.load() < buckets.size() || Interrupted(control)};

@@ -48,6 +48,10 @@ struct RenderJob {
   std::vector<int> pass_aa{1};  // anti-aliasing level of each pass, in order
   raycast::Scene scene;
   std::vector<std::unique_ptr<DriverSink>> drivers;
+  // Called on the render thread at the end of each pass that was not interrupted, before
+  // the drivers close: the windows whose pixels changed now that the pass is done (an
+  // overlay telling its render time); the buckets they touch are rendered and sent again.
+  std::function<std::vector<Window>()> finish_pass;
 };
 
 struct RenderControl {

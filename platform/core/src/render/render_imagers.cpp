@@ -335,35 +335,28 @@ constexpr std::array<std::array<uint8_t, 7>, 64> kGlyphs = {{
 }};
 
 // Text over a box of the background colour, placed by the alignments and margins; a cell
-// of 6 x 8 font pixels per character, each font pixel font_size / 8 image pixels wide.
+// of 6 x 8 font pixels per character, each font pixel font_size / 8 image pixels wide. The
+// text tells of the finished pass (its render time, the memory in use), so it is laid out
+// and drawn at the end of each pass; the buckets before show the picture without it.
 class Overlay final : public Imager {
  public:
-  Overlay(const OtNode* node, const Window& display) {
-    std::istringstream text(ExpandOverlayTokens(Str(node, "text"), OxNodeGetUniverse(node)));
-    for (std::string line; std::getline(text, line);) lines_.push_back(line);
-    scale_ = std::max(1, static_cast<int>(HasParam(node, "font_size") ? OxNodeGetInt(node, "font_size") : 16) / 8);
+  Overlay(const OtNode* node, const Window& display) : display_(display), text_(Str(node, "text")) {
+    if (text_.find('<') != std::string::npos) tokens_ = ReadOverlayTokens(OxNodeGetUniverse(node));
+    font_scale_ = std::max(1, static_cast<int>(HasParam(node, "font_size") ? OxNodeGetInt(node, "font_size") : 16) / 8);
     font_ = ToVec3(OxNodeGetRGB(node, "font_color"));
     background_ = ToVec3(OxNodeGetRGB(node, "background_color"));
     opacity_ = std::clamp(FltParam(node, "background_opacity", 0.5f), 0.0f, 1.0f);
-    const int valign = OxNodeGetInt(node, "valign"), halign = OxNodeGetInt(node, "halign");
-    const int left = OxNodeGetInt(node, "margin_left"), right = OxNodeGetInt(node, "margin_right");
-    const int top = OxNodeGetInt(node, "margin_top"), bottom = OxNodeGetInt(node, "margin_bottom");
-    // The text stays inside the picture: a smaller font first, then lines broken at blanks.
-    const int room = std::max(display.Width() - std::max(0, left) - std::max(0, right), 7);
-    std::size_t columns = 0;
-    for (const std::string& line : lines_) columns = std::max(columns, line.size());
-    while (scale_ > 1 && static_cast<int>(columns) * 6 * scale_ + scale_ > room) --scale_;
-    if (static_cast<int>(columns) * 6 * scale_ + scale_ > room) {
-      lines_ = WrapOverlayLines(lines_, static_cast<std::size_t>((room - scale_) / (6 * scale_)));
-      columns = 0;
-      for (const std::string& line : lines_) columns = std::max(columns, line.size());
-    }
-    width_ = static_cast<int>(columns) * 6 * scale_ + scale_;
-    height_ = static_cast<int>(lines_.size()) * 8 * scale_ + scale_;
-    x0_ = halign == 1 ? display.min_x + (display.Width() - width_) / 2
-          : halign == 2 ? display.max_x + 1 - right - width_ : display.min_x + left;
-    y0_ = valign == 0 ? display.min_y + top
-          : valign == 1 ? display.min_y + (display.Height() - height_) / 2 : display.max_y + 1 - bottom - height_;
+    valign_ = OxNodeGetInt(node, "valign");
+    halign_ = OxNodeGetInt(node, "halign");
+    left_ = OxNodeGetInt(node, "margin_left");
+    right_ = OxNodeGetInt(node, "margin_right");
+    top_ = OxNodeGetInt(node, "margin_top");
+    bottom_ = OxNodeGetInt(node, "margin_bottom");
+  }
+  std::vector<Window> FinishPass(double seconds) override {
+    const Window before = Box();
+    Layout(ExpandOverlayTokens(text_, tokens_, seconds));
+    return {before, Box()};
   }
   void Apply(Rgba& v, const PixelSample&, int x, int y) const override {
     if (lines_.empty() || x < x0_ || y < y0_ || x >= x0_ + width_ || y >= y0_ + height_) return;
@@ -390,6 +383,38 @@ class Overlay final : public Imager {
   }
 
  private:
+  Window Box() const { return lines_.empty() ? Window{} : Window{x0_, y0_, x0_ + width_ - 1, y0_ + height_ - 1}; }
+
+  void Layout(const std::string& expanded) {
+    const Window& display = display_;
+    lines_.clear();
+    std::istringstream text(expanded);
+    for (std::string line; std::getline(text, line);) lines_.push_back(line);
+    scale_ = font_scale_;
+    // The text stays inside the picture: a smaller font first, then lines broken at blanks.
+    const int room = std::max(display.Width() - std::max(0, left_) - std::max(0, right_), 7);
+    std::size_t columns = 0;
+    for (const std::string& line : lines_) columns = std::max(columns, line.size());
+    while (scale_ > 1 && static_cast<int>(columns) * 6 * scale_ + scale_ > room) --scale_;
+    if (static_cast<int>(columns) * 6 * scale_ + scale_ > room) {
+      lines_ = WrapOverlayLines(lines_, static_cast<std::size_t>((room - scale_) / (6 * scale_)));
+      columns = 0;
+      for (const std::string& line : lines_) columns = std::max(columns, line.size());
+    }
+    width_ = static_cast<int>(columns) * 6 * scale_ + scale_;
+    height_ = static_cast<int>(lines_.size()) * 8 * scale_ + scale_;
+    x0_ = halign_ == 1 ? display.min_x + (display.Width() - width_) / 2
+          : halign_ == 2 ? display.max_x + 1 - right_ - width_ : display.min_x + left_;
+    y0_ = valign_ == 0 ? display.min_y + top_
+          : valign_ == 1 ? display.min_y + (display.Height() - height_) / 2 : display.max_y + 1 - bottom_ - height_;
+  }
+
+  // Read from the node as the render begins: the universe may change once it has ended.
+  Window display_;
+  std::string text_;
+  OverlayTokens tokens_;
+  int font_scale_ = 2, valign_ = 0, halign_ = 0, left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
+  // Laid out at the end of each pass; no lines (nothing drawn) before the first.
   std::vector<std::string> lines_;
   int scale_ = 2, width_ = 0, height_ = 0, x0_ = 0, y0_ = 0;
   Vec3 font_, background_;
@@ -446,6 +471,14 @@ ImagerChain::ImagerChain(const OtNode* driver, const raycast::Scene& scene, cons
 }
 
 ImagerChain::~ImagerChain() = default;
+
+std::vector<Window> ImagerChain::FinishPass(double seconds) {
+  std::vector<Window> changed;
+  for (const auto& imager : imagers_)
+    for (const Window& window : imager->FinishPass(seconds))
+      if (!window.Empty()) changed.push_back(window);
+  return changed;
+}
 
 std::vector<const Imager*> ImagerChain::For(const std::string& aov) const {
   std::vector<const Imager*> chosen;

@@ -3,7 +3,8 @@
 // one before it) runs on the finished pixels of the driver's colour outputs, first imager
 // first, before the pixels are narrowed to the outputs' types. The imagers of this
 // renderer change each pixel on its own (the overlay by where the pixel lies), so a bucket
-// is as finished as the whole image.
+// is as finished as the whole image; what tells of the whole pass (the overlay's render
+// time) is drawn once the pass has ended, into the buckets it covers, sent again.
 #include <array>
 #include <memory>
 #include <string>
@@ -24,6 +25,10 @@ class Imager {
   virtual ~Imager() = default;
   // Changes the linear RGBA value of pixel (x, y) of the display window.
   virtual void Apply(std::array<float, 4>& rgba, const PixelSample& pixel, int x, int y) const = 0;
+  // At the end of a pass that was not interrupted, before the drivers close: an imager whose
+  // pixels tell of the pass updates itself from the pass's render time so far and answers
+  // the windows whose pixels it changed (before and after), to be sent again.
+  virtual std::vector<Window> FinishPass(double /*seconds*/) { return {}; }
   // Whether the imager works on the output of this AOV.
   bool Selects(const std::string& aov) const;
   // The node's selection (glob terms: "RGBA", "*", "diffuse_*"), unless the imager chose
@@ -45,6 +50,8 @@ class ImagerChain {
 
   // The imagers that work on an output, in order.
   std::vector<const Imager*> For(const std::string& aov) const;
+  // Every imager's FinishPass; the windows that changed, empty ones left out.
+  std::vector<Window> FinishPass(double seconds);
 
  private:
   std::vector<std::unique_ptr<Imager>> imagers_;

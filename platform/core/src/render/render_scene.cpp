@@ -1,6 +1,7 @@
 #include "render_scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <limits>
 #include <cmath>
@@ -287,6 +288,8 @@ std::vector<int> PassLevels(int aa, bool progressive, int min_aa) {
 }
 
 JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
+  // The frame's render time counts from here: reading the scene is part of it.
+  const auto started = std::chrono::steady_clock::now();
   JobResult result;
   const OtNode* options = OxUniverseGetOptions(universe);
   if (!options) {
@@ -360,15 +363,24 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
   for (int i = 0; i < 5; ++i)
     result.gi_samples[i] = HasParam(options, kGiSamples[i]) ? OxNodeGetInt(options, kGiSamples[i]) : 0;
 
+  std::vector<std::shared_ptr<ImagerChain>> chains;
   for (DriverGroup& group : ReadOutputs(universe, options, job->scene)) {
     // The driver's imagers, chosen for each of its outputs.
-    auto chain = std::make_shared<const ImagerChain>(group.node, job->scene, job->display, materials.context());
+    auto chain = std::make_shared<ImagerChain>(group.node, job->scene, job->display, materials.context());
     for (DriverOutput& output : group.outputs) {
       output.imagers = chain->For(output.aov.str());
       output.chain = chain;
     }
+    chains.push_back(chain);
     if (auto sink = MakeSink(std::move(group))) job->drivers.push_back(std::move(sink));
   }
+  job->finish_pass = [chains = std::move(chains), started] {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::vector<Window> changed;
+    for (const auto& chain : chains)
+      for (const Window& window : chain->FinishPass(seconds)) changed.push_back(window);
+    return changed;
+  };
 
   result.job = std::move(job);
   return result;
