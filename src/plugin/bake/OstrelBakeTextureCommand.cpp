@@ -97,7 +97,8 @@ Bool OstrelBakeTextureCommand::Execute(BaseDocument* doc, GeDialog*) {
     case kBakeInvalidFrameRange: LogError("The specified frame range is invalid."); break;
     default: break;
   }
-  return result == 0 || result == kBakeDoneWithWarnings;
+  // Only a clean bake answers true: warnings, like an interruption, tell a script to look.
+  return result == 0;
 }
 
 bool RegisterBakeTextureCommand() {

@@ -9,6 +9,7 @@
 #include "c4d_gui_interaction.h"
 #include "c4d_customgui_inexclude.h"
 #include "c4d_customgui_linkbox.h"
+#include "c4d_customguiplugin.h"
 #include "plugin/dialog/DialogGadgets.h"
 #include "plugin/dialog/StatusLine.h"
 #include "plugin/util/documents/PluginRegistration.h"
@@ -187,8 +188,7 @@ Bool OstrelBakeTextureDialog::CreateLayout() {
   BeginBody(*this, kBtdBakingBody, 1, 6);
   GroupBegin(107, BFH_SCALEFIT, 2, 0, String(), 0);
   AddLabel(*this, 206, "Camera Samples (AA)");
-  // The stand-in host has no slider: a number field with the slider's range.
-  AddEditNumberArrows(kBtdCameraSamples, BFH_SCALEFIT, 70, 10);
+  AddEditSlider(*this, kBtdCameraSamples, BFH_SCALEFIT, 70, 10);
   GroupEnd();
   GroupBegin(108, BFH_SCALEFIT, 2, 0, String(), 0);
   GroupBegin(110, BFH_LEFT, 2, 0, String(), 0);

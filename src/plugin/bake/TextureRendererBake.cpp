@@ -188,7 +188,8 @@ void TextureRenderer::SetDriverFileName(BaseObject* driver, const std::string& b
   // Object names come from the scene: the image stays one file inside the output folder.
   std::string name = MakeFileNameSafe(bakeName);
   if (useTile) name += "_" + std::to_string(UdimNumber({u, v}));
-  if (_settings.endFrame > _settings.startFrame) name += "_####";
+  // A frame token only when more than one frame is baked: a step past the end bakes one.
+  if (_settings.frameStep > 0 && (_settings.endFrame - _settings.startFrame) / _settings.frameStep > 0) name += "_####";
   // The save path drops what follows the last dot and adds the driver's extension: the
   // name carries that extension already, so that a dot in an object's name stays.
   if (!filename->fileExtension.empty()) name += "." + filename->fileExtension;

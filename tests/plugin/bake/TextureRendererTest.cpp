@@ -155,6 +155,8 @@ TEST_F(TextureBake, FramesAndTilesNameTheImages) {
       // The cube's uvs span tile 1001 only; points exactly on 0 or 1 add no other tile.
       {0, 0, 1, "", true, {"Cube_1001.png"}},
       {2, 3, 1, "1002", false, {"Cube_1002_0002.png", "Cube_1002_0003.png"}},
+      // A step past the end bakes the first frame alone: no frame number.
+      {4, 5, 3, "", false, {"Cube.png"}},
   };
   for (const auto& c : cases) {
     for (const std::string& file : Files()) fs::remove(fs::path(tree.Root()) / file);
@@ -303,6 +305,21 @@ TEST_F(BakeCommand, RefusalsAreLogged) {
   badFrames.SetInt32(kBakeFrameStep, 0);
   EXPECT_FALSE(Run(badFrames));
   EXPECT_TRUE(Logged("The specified frame range is invalid."));
+}
+
+TEST_F(BakeCommand, ABakeThatEndsWithWarningsAnswersFalse) {
+  OxTestingRenderScript script;
+  script.warning = "[render] something could not be drawn";
+  script.update_kinds = {OX_RENDER_UPDATE_FINISHED};
+  OxTestingSetRenderScript(script);
+  BaseContainer options;
+  options.SetFilename(kBakeOutputFolder, Filename(String(tree.Root().c_str())));
+  options.SetInt32(kBakeFormat, ParamIdHash("driver_png"));
+  options.SetInt32(kBakeResolution, 8);
+  options.SetLink(kBakeObjects, cube);
+  // The scripted render draws no image; the warning alone makes the bake end with 204.
+  EXPECT_FALSE(Run(options));
+  EXPECT_TRUE(Logged("Bake texture to folder: " + tree.Root()));
 }
 
 TEST_F(TextureBake, TheOptionTextFillsTheSettingsContainer) {
