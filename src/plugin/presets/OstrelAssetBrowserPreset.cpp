@@ -47,8 +47,10 @@ void ConvertPresetColors(BaseDocument* preset, BaseMaterial* material) {
   String source, target;
   const DocumentColorSettings* names = &to;
   if (from.mode == 0 && to.mode == 1) {
+    // Legacy colours are sRGB-encoded; the managed document keeps its own in its rendering
+    // space, which need not have the legacy primaries.
     source = String(kLegacyInputSpace);
-    target = String(kLegacyRenderSpace);
+    target = to.renderingSpace;
   } else if (from.mode == 1 && to.mode == 0) {
     doc = preset;
     names = &from;

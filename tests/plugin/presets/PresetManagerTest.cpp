@@ -235,12 +235,15 @@ TEST_F(PresetManagerTest, ThePresetModelReadsItsAsset) {
 
 // A preset saved without colour management, applied in a colour-managed document, comes in
 // with its colours converted; without the conversion flag, or into a document without colour
-// management, it keeps them.
+// management, it keeps them. The colours land in the document's rendering space, here ACEScg,
+// whose primaries differ from the legacy ones.
 TEST_F(PresetManagerTest, AMaterialPresetTakesTheColourManagementOfTheActiveDocument) {
   ASSERT_TRUE(Save("x", Vector(0.5, 0.5, 0.5), "Materials/Grey"));
+  ASSERT_TRUE(Save("y", Vector(1, 0, 0), "Materials/Red"));
   PresetLists lists;
   manager->GetMaterialPresets("", lists, true);
-  ASSERT_EQ(lists.user.size(), 1u);
+  ASSERT_EQ(lists.user.size(), 2u);
+  ASSERT_EQ(lists.user[1]->GetName(), String("Red"));
   BaseDocument* doc = BaseDocument::Alloc();
   InsertBaseDocument(doc);
   SetActiveDocument(doc);
@@ -254,6 +257,10 @@ TEST_F(PresetManagerTest, AMaterialPresetTakesTheColourManagementOfTheActiveDocu
   colour.SetString(50036, String("Un-tone-mapped"));
   doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT)->SetContainer(99998880, colour);
   EXPECT_NEAR(ColourOf(lists.user[0]->CreateMaterial(true)).x, 0.2140, 1e-3) << "sRGB 0.5 in the managed document";
+  const Vector red = ColourOf(lists.user[1]->CreateMaterial(true));
+  EXPECT_NEAR(red.x, 0.613, 2e-3) << "sRGB red in ACEScg";
+  EXPECT_NEAR(red.y, 0.070, 2e-3);
+  EXPECT_NEAR(red.z, 0.021, 2e-3);
   EXPECT_DOUBLE_EQ(ColourOf(lists.user[0]->CreateMaterial(false)).x, 0.5);
 }
 
