@@ -174,7 +174,10 @@ public:
 
   // ---- menu operations
   void LoadPreset(const String& preset, Int32 x, Int32 y) { CreateNodeFromPreset(preset, x, y); }
-  void SavePreset(const String& name, Bool selectionOnly);
+  // Saves the whole material, or a material of the selected nodes, as the user material
+  // preset of that name (below "Materials", where the preset lists look); false when nothing
+  // was saved.
+  Bool SavePreset(const String& name, Bool selectionOnly);
   void LoadTexture();
   void LoadTextures();
   void CreateReference();

@@ -144,10 +144,9 @@ Bool OstrelShaderNetworkEditor::Command(Int32 id, const BaseContainer& msg) {
     case SHADER_EDITOR_MENU_SAVE_SELECTED_PRESET: {
       OstrelPresetDialog dialog;
       dialog.OpenForMaterials(GetPresetManager(), kPresetDialogSave);
-      SavePreset(dialog.GetPresetPath(), id == SHADER_EDITOR_MENU_SAVE_SELECTED_PRESET);
       // The preset a confirmed name replaces goes once the new one is saved.
       const String replaced = dialog.GetSelectedPresetId();
-      if (!dialog.GetPresetPath().IsEmpty() && !replaced.IsEmpty()) {
+      if (SavePreset(dialog.GetPresetPath(), id == SHADER_EDITOR_MENU_SAVE_SELECTED_PRESET) && !replaced.IsEmpty()) {
         GetPresetManager()->DeletePreset(replaced);
         if (OstrelNodeTreeGui* tree = GetNodeTreeGui()) tree->RebuildKeepOpen();
       }
@@ -218,17 +217,17 @@ void OstrelShaderNetworkEditor::CreateNodeFromPreset(const String& preset, Int32
   Activate(NODE_EDITOR_GRAPH_AREA);
 }
 
-void OstrelShaderNetworkEditor::SavePreset(const String& name, Bool selectionOnly) {
-  if (!GetNodeMaster() || name.IsEmpty()) return;
+Bool OstrelShaderNetworkEditor::SavePreset(const String& name, Bool selectionOnly) {
+  if (!GetNodeMaster() || name.IsEmpty()) return false;
   BaseMaterial* material = nullptr;
   if (selectionOnly) {
     material = BaseMaterial::Alloc(kOstrelShaderNetworkMaterialId);
-    if (!material) return;
+    if (!material) return false;
     material->SetName(String("preset"));
     GvNodeMaster* target = OstrelShaderNetwork::GetNodeMaster(material);
     if (!target) {
       BaseMaterial::Free(material);
-      return;
+      return false;
     }
     OstrelGvShaderNetwork selection;
     SnapshotSelectedNodes(selection);
@@ -237,10 +236,13 @@ void OstrelShaderNetworkEditor::SavePreset(const String& name, Bool selectionOnl
   } else if (BaseMaterial* edited = GetEditedMaterial()) {
     material = static_cast<BaseMaterial*>(edited->GetClone(COPYFLAGS_NONE, nullptr));
   }
-  if (!material) return;
-  GetPresetManager()->SavePreset(material, name);
+  if (!material) return false;
+  // Filed below "Materials", where the load dialog and the node tree list material presets,
+  // and named after the last part of the name; the preset manager tells the user of a failure.
+  const Bool saved = GetPresetManager()->SaveMaterialPreset(material, name);
   if (OstrelNodeTreeGui* tree = GetNodeTreeGui()) tree->RebuildKeepOpen();
   BaseMaterial::Free(material);
+  return saved;
 }
 
 // ---- textures

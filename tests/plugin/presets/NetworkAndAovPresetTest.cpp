@@ -108,6 +108,26 @@ TEST_F(StartedPresets, AMaterialPresetReplacesTheWholeNetworkInOneUndoStep) {
   EXPECT_EQ(RootSource(OSTREL_ROOT_PORT_SHADER, edited), source) << "the edited root keeps its source";
 }
 
+// The network editor's "Save preset..." and "Save preset from selection..." file their presets
+// below "Materials", where the load dialog and the node tree list material presets, named after
+// the last part of the name.
+TEST_F(StartedPresets, TheEditorSavesMaterialPresetsWhereTheMaterialListsFindThem) {
+  OstrelShaderNetworkEditor* editor = OpenEditor();
+  ASSERT_NE(editor, nullptr);
+  GvNode* surface = AddNode("lambert", "surface");
+  ConnectRoot(surface);
+  EXPECT_TRUE(editor->SavePreset(String("Whole"), false));
+  EXPECT_EQ(hosttest::StatusText(), "User preset Whole has been saved");
+  Select({surface});
+  EXPECT_TRUE(editor->SavePreset(String("Picked"), true));
+  PresetLists lists;
+  manager->GetMaterialPresets("", lists, true);
+  std::vector<std::string> names;
+  for (const OstrelPreset* preset : lists.user) names.push_back(preset->GetName().GetUtf8());
+  EXPECT_EQ(names, (std::vector<std::string>{"Picked", "Whole"}));
+  EXPECT_FALSE(editor->SavePreset(String(), false)) << "no name, nothing saved";
+}
+
 // Whatever does not fit changes nothing; a paste that fails takes its copies out again and
 // gives the old network back its root connection.
 TEST_F(StartedPresets, AMaterialPresetThatCannotBeAppliedLeavesTheTargetAsItWas) {
