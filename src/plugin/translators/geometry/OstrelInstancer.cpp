@@ -46,6 +46,20 @@ std::map<BaseTag*, UInt32> DirtyCountsOf(const std::vector<BaseTag*>& tags) {
   return counts;
 }
 
+// What a copy of the prototype holds, as the host's change counts: the data, children and
+// description of every object of its hierarchy, the placement of each object below the top
+// (the top's own placement is the instancer's business), and the data of their tags. The
+// caches that generators build are left out: a copy builds its own.
+UInt64 ContentStamp(const BaseObject* object, bool top) {
+  Int32 classes = DIRTYFLAGS_DATA | DIRTYFLAGS_CHILDREN | DIRTYFLAGS_DESCRIPTION;
+  if (!top) classes |= DIRTYFLAGS_MATRIX;
+  UInt64 stamp = object->GetDirty(classes);
+  for (const BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext()) stamp += tag->GetDirty(DIRTYFLAGS_DATA) + 1;
+  for (const BaseObject* child = object->GetDown(); child; child = child->GetNext())
+    stamp += ContentStamp(child, false) + 1;
+  return stamp;
+}
+
 // Copies the tags onto the object's front, keeping their order.
 void CopyTagsToFront(BaseObject* object, const std::vector<BaseTag*>& tags, const String* sourceName) {
   for (auto it = tags.rbegin(); it != tags.rend(); ++it) {
@@ -178,6 +192,7 @@ BaseObject* OstrelInstancer::ClonePrototype(BaseObject* prototype, const std::ve
   if (!clone) return nullptr;
   clone->SetMg(prototype->GetMg());
   _clones[prototype] = clone;
+  _cloneStamps[prototype] = ContentStamp(prototype, true);
 
   CopyTagsToFront(clone, textureTags, nullptr);
   BaseObject* geometry = _owner->GetGeometryObject();
@@ -314,6 +329,7 @@ void OstrelInstancer::RefreshLinkedTree(AbstractTranslator* translator) {
 void OstrelInstancer::Reset(bool destroyNode) {
   FreeClones();
   _clones.clear();
+  _cloneStamps.clear();
   _prototypeTranslators.clear();
   _geometryTranslators.clear();
   _lightTranslators.clear();
@@ -340,11 +356,15 @@ void OstrelInstancer::ComputeDirtyFlags(Int32& dirty, Int32 instanceCount) {
         break;
       }
       if (!t->IsDirty()) continue;
-      // Dirty words 1 and 17 only re-export the owner; anything else gathers again.
+      // A prototype that only moved (also to another parent) changes no copy: the owner
+      // re-exports its placements. Any other change gathers again when it reached what the
+      // copies hold; a translator also reports changes of its own making (a generator whose
+      // cache came after the translator was made), which leave the copies as they are.
       const Int32 flags = t->GetDirtyFlags();
-      if (flags == 0x1 || flags == 0x11) {
-        dirty |= 0x1;
-      } else {
+      const bool movedOnly = (flags & ~(kDirtyMatrix | kDirtyParent)) == 0;
+      if (movedOnly && _clones.count(static_cast<BaseObject*>(t->GetElement()))) {
+        dirty |= kDirtyMatrix;
+      } else if (AnyPrototypeChanged()) {
         dirty |= kRebuildInstances;
         break;
       }
@@ -363,6 +383,12 @@ void OstrelInstancer::ComputeDirtyFlags(Int32& dirty, Int32 instanceCount) {
   std::vector<BaseTag*> aovTags;
   _owner->CollectAovTags(aovTags);
   if (DirtyCountsOf(aovTags) != _aovTagDirty) dirty |= 0x4008;
+}
+
+bool OstrelInstancer::AnyPrototypeChanged() const {
+  for (const auto& [prototype, stamp] : _cloneStamps)
+    if (ContentStamp(prototype, true) != stamp) return true;
+  return false;
 }
 
 void OstrelInstancer::CollectNodeIds(std::set<Int32>& ids) {

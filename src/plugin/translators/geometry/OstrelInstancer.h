@@ -76,7 +76,8 @@ public:
   void CollectInstanceNodes(Int32 instanceCount, BaseObject* const* prototypes);
   void RelinkTranslators();
   void Reset(bool destroyNode);
-  // ORs 0x4000 (gather again), 0x1 (a prototype's dirty word is 1 or 17) or 0x4008 (tags
+  // ORs 0x4000 (gather again: a prototype's translator needs a rebuild, or it changed and
+  // so did what its copy holds), the matrix bit (a prototype only moved) or 0x4008 (tags
   // changed) into the owner's dirty word.
   void ComputeDirtyFlags(Int32& dirtyWord, Int32 instanceCount);
   void CollectNodeIds(std::set<Int32>& ids);
@@ -107,6 +108,8 @@ private:
   void CollectReferenceRecords(BaseObject* root, const InstanceNodeRecord& instanceRecord, RecordList& out);
   void FreeClones();
   static void RefreshLinkedTree(AbstractTranslator* translator);
+  // Whether a prototype's content changed since its copy was made.
+  bool AnyPrototypeChanged() const;
 
   void WriteInstanceMatrices(OtArray* array, const OstrelInstanceProperties& properties, Int32 key);
   void ReadNodeVisibility();
@@ -125,6 +128,7 @@ private:
   std::vector<InstanceEntry> _entries;
   bool _nodeValuesRead = false;
   std::map<BaseObject*, BaseObject*> _clones;  // prototype -> clone
+  std::map<BaseObject*, UInt64> _cloneStamps;  // prototype -> its content when copied
   std::vector<AbstractTranslator*> _prototypeTranslators;
   std::vector<AbstractTranslator*> _geometryTranslators;
   std::vector<AbstractTranslator*> _lightTranslators;

@@ -499,6 +499,40 @@ TEST_F(InstancerTest, ChangesThatGatherAgain) {
   EXPECT_EQ(dirty, 0);
 }
 
+// The instances are drawn from copies of the prototypes: an edit of a prototype's data, or a
+// move of an object inside it, gathers again; a prototype that only moved, or nothing, does not.
+TEST_F(InstancerTest, PrototypeEditsGatherAgainAndAMoveAloneDoesNot) {
+  BaseObject* marker = Marker("Edit");
+  PolygonObject* shape = Quad("S", marker);
+  PolygonObject* part = Quad("P", shape);
+  answers.prototypes = {shape};
+  answers.matrices = {Matrix()};
+  ExportDocument();
+  DefaultInstancerTranslator* t = TranslatorOf(marker);
+  OstrelInstancer* instancer = t->GetInstancer();
+  ASSERT_NE(context.FindTranslator(shape), nullptr);
+  ASSERT_NE(context.FindTranslator(part), nullptr);
+  auto dirtyAfter = [&](const std::function<void()>& change) {
+    for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->StoreDirtySnapshot();
+    change();
+    Int32 dirty = 0;
+    instancer->ComputeDirtyFlags(dirty, t->GetInstanceCount());
+    return dirty;
+  };
+  Matrix moved;
+  moved.off = Vector(10, 0, 0);
+  EXPECT_EQ(dirtyAfter([] {}), 0);
+  const Int32 prototypeMoved = dirtyAfter([&] { shape->SetMg(moved); });
+  EXPECT_EQ(prototypeMoved & OstrelInstancer::kRebuildInstances, 0);
+  EXPECT_EQ(prototypeMoved & kDirtyMatrix, kDirtyMatrix);
+  EXPECT_EQ(dirtyAfter([&] { shape->SetDirty(DIRTYFLAGS_DATA); }) & OstrelInstancer::kRebuildInstances,
+            OstrelInstancer::kRebuildInstances)
+      << "an edit of the prototype's points";
+  EXPECT_EQ(dirtyAfter([&] { part->SetMl(moved); }) & OstrelInstancer::kRebuildInstances,
+            OstrelInstancer::kRebuildInstances)
+      << "a move inside the prototype";
+}
+
 TEST(InstanceProperties, KindsDeclareTheirRendererTypes) {
   struct Case {
     Int32 type;
