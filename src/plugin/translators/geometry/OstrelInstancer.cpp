@@ -192,7 +192,10 @@ BaseObject* OstrelInstancer::ClonePrototype(BaseObject* prototype, const std::ve
   if (!clone) return nullptr;
   clone->SetMg(prototype->GetMg());
   _clones[prototype] = clone;
-  _cloneStamps[prototype] = ContentStamp(prototype, true);
+  CopiedContent& content = _copiedContent[prototype];
+  content.prototype = std::make_unique<BaseLink>();
+  content.prototype->SetLink(prototype);
+  content.stamp = ContentStamp(prototype, true);
 
   CopyTagsToFront(clone, textureTags, nullptr);
   BaseObject* geometry = _owner->GetGeometryObject();
@@ -329,7 +332,7 @@ void OstrelInstancer::RefreshLinkedTree(AbstractTranslator* translator) {
 void OstrelInstancer::Reset(bool destroyNode) {
   FreeClones();
   _clones.clear();
-  _cloneStamps.clear();
+  _copiedContent.clear();
   _prototypeTranslators.clear();
   _geometryTranslators.clear();
   _lightTranslators.clear();
@@ -386,8 +389,11 @@ void OstrelInstancer::ComputeDirtyFlags(Int32& dirty, Int32 instanceCount) {
 }
 
 bool OstrelInstancer::AnyPrototypeChanged() const {
-  for (const auto& [prototype, stamp] : _cloneStamps)
-    if (ContentStamp(prototype, true) != stamp) return true;
+  for (const auto& [prototype, content] : _copiedContent) {
+    // A prototype that no longer exists is never read.
+    if (content.prototype->ForceGetLink() != prototype) return true;
+    if (ContentStamp(prototype, true) != content.stamp) return true;
+  }
   return false;
 }
 

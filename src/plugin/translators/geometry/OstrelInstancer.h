@@ -16,6 +16,7 @@
 // destroyed by DestroyNode, Reset(true), and the destructor during an interactive re-export.
 #pragma once
 #include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -128,7 +129,12 @@ private:
   std::vector<InstanceEntry> _entries;
   bool _nodeValuesRead = false;
   std::map<BaseObject*, BaseObject*> _clones;  // prototype -> clone
-  std::map<BaseObject*, UInt64> _cloneStamps;  // prototype -> its content when copied
+  // Per prototype: a link that tells whether it still exists, and its content when copied.
+  struct CopiedContent {
+    std::unique_ptr<BaseLink> prototype;
+    UInt64 stamp = 0;
+  };
+  std::map<BaseObject*, CopiedContent> _copiedContent;
   std::vector<AbstractTranslator*> _prototypeTranslators;
   std::vector<AbstractTranslator*> _geometryTranslators;
   std::vector<AbstractTranslator*> _lightTranslators;
