@@ -16,12 +16,10 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "plugin/datatypes/OstrelMatPreviewData.h"
+#include "plugin/parameters/ColorManagerSettings.h"
 #include "plugin/parameters/RenderFilterType.h"
 #include "plugin/material/OstrelMaterialData.h"
-#include "plugin/registry/C4DOxColorManagers.h"
 #include "plugin/registry/C4DOxLights.h"
-#include "plugin/registry/C4DOxParam.h"
-#include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/OstrelShaderNode.h"
@@ -70,7 +68,6 @@ constexpr Int32 kVolumeStepScale = 3000;
 // Renderer settings the preview takes from the active document, copied as they are.
 constexpr Int32 kCopiedRendererSettings[] = {905641682, 2111, 1107, 1109, 1154};
 constexpr Int32 kTextureTxMode = 1128;
-constexpr Int32 kColorManagerKind = 1107;  // Int32: host id of the colour manager's node entry
 // The spaces the preview scene's materials are converted between for an OCIO document.
 constexpr const char* kPreviewInputSpace = "sRGB";
 constexpr const char* kPreviewRenderingSpace = "scene-linear Rec.709-sRGB";
@@ -128,28 +125,17 @@ BaseContainer* RendererSettings(BaseDocument* doc, bool create) {
   return videoPost ? videoPost->GetDataInstance() : nullptr;
 }
 
-// The shown parameters of the active colour manager; other managers' parameters keep the
-// preview renderer's own values.
-void CopyColorManagerSettings(const BaseContainer& from, BaseContainer& to) {
-  C4DOxColorManagers* managers = C4DOxColorManagers::GetInstance(true);
-  const NodeEntryInfo* entry = managers ? managers->Find(from.GetInt32(kColorManagerKind)) : nullptr;
-  if (!entry || entry->name.empty()) return;
-  TranslatorUtil* util = SharedTranslatorUtil();
-  const C4DOxParamSet* params = util ? util->GetEntryParameters(entry->name.c_str()) : nullptr;
-  if (!params) return;
-  for (const C4DOxParam* param : params->GetParams())
-    if (param && util->IsParameterShown(param))
-      if (const GeData* value = from.GetDataPointer(param->hostId)) to.SetData(param->hostId, *value);
-}
-
 void CopyRendererSettings(BaseDocument* active, BaseDocument* preview) {
   BaseContainer* to = RendererSettings(preview, false);
   const BaseContainer* from = RendererSettings(active, true);
   if (!to || !from) return;
   for (Int32 id : kCopiedRendererSettings)
     if (const GeData* value = from->GetDataPointer(id)) to->SetData(id, *value);
-  CopyColorManagerSettings(*from, *to);
-  const Int32 txMode = from->GetInt32(kTextureTxMode);
+  // Other managers' parameters keep the preview renderer's own values.
+  CopyShownColorManagerSettings(*from, *to);
+  // The mode the active document renders with: a deferring setting (3) names the
+  // preferences' mode, which the preview then takes as its own.
+  const Int32 txMode = GetTxMode(from);
   to->SetInt32(kTextureTxMode, txMode == 2 ? 1 : txMode);
 }
 
@@ -344,6 +330,10 @@ void SubdivideForDisplacement(BaseMaterial* material, BaseDocument* preview) {
   tag->GetDataInstance()->SetInt32(kSubdivIterations, 2);
 }
 
+struct AliasTransFree {
+  void operator()(AliasTrans* trans) const { AliasTrans::Free(trans); }
+};
+
 struct ConversionFree {
   const MaterialColorConversionLibrary* library;
   void operator()(MaterialColorConversion* context) const { library->FreeContext(context); }
@@ -423,10 +413,15 @@ BaseMaterial* SetupPreviewScene(BaseMaterial* material, Int32 classification, Ba
 Bool PreparePreviewScene(BaseMaterial* material, MatPreviewPrepareScene& data) {
   if (!IsExpectedScene(material, data)) return false;
   if (!data.doc) return false;
-  auto* clone = static_cast<BaseMaterial*>(material->GetClone(COPYFLAGS_NONE, nullptr));
+  // The clone's links to elements copied with it point at the copies once it is in the
+  // preview document.
+  std::unique_ptr<AliasTrans, AliasTransFree> trans(AliasTrans::Alloc());
+  if (!trans || !trans->Init(material->GetDocument())) return false;
+  auto* clone = static_cast<BaseMaterial*>(material->GetClone(COPYFLAGS_NONE, trans.get()));
   if (!clone) return false;
   data.doc->InsertMaterial(clone);
   data.doc->GetDataInstance()->SetString(kPreviewMaterialName, material->GetName());
+  trans->Translate(true);
   auto* own = dynamic_cast<OstrelMaterialData*>(material->GetNodeData());
   const Int32 classification = own ? own->GetRootShaderFlags(material) : 0;
   const Float scale = own ? own->GetPreviewScale(material) : 1.0;

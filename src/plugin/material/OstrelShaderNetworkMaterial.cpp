@@ -203,6 +203,10 @@ Bool OstrelShaderNetworkMaterial::CopyTo(NodeData* dest, const GeListNode* snode
   auto* target = dynamic_cast<OstrelShaderNetworkMaterial*>(dest);
   if (!target) return true;
   if (_master && target->_master) {
+    // The copied nodes take the source's whole operator containers, so the entry defaults
+    // their Init writes are replaced anyway. The shared apply-defaults switch is not turned
+    // off around the copy: it is process-wide, and a node made meanwhile on another thread
+    // would lose its defaults.
     _master->CopyTo(target->_master, flags, trans);
     const auto* source = static_cast<const BaseList2D*>(snode);
     BaseList2D* chosen = source->GetDataInstance()->GetLink(SHADER_NETWORK_EDIT_NODE, source->GetDocument());

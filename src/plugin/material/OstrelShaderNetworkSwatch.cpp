@@ -53,14 +53,15 @@ bool CacheServes(const BaseBitmap* cache, UInt32 dirty, Int32 cachedDirty, Int32
   return static_cast<Float32>(w) / static_cast<Float32>(h) == static_cast<Float32>(cw) / static_cast<Float32>(ch);
 }
 
-// One render of the prepared preview document into the bitmap, at width × height.
+// One render of the prepared preview document into the bitmap, at width × height: for the
+// swatch of the material, or for the preview window's area.
 Int32 RenderMaterialPreview(BaseMaterial* node, MaterialPreviewRenderRequest& host, BaseBitmap* bitmap, Int32 width,
-                            Int32 height) {
+                            Int32 height, GeUserArea* windowArea = nullptr) {
   if (!host.doc) return kResultRendered;
   if (width >= 0 && height >= 0 && (bitmap->GetBw() != width || bitmap->GetBh() != height))
     bitmap->Init(width, height, 24);
   MaterialPreviewRenderRequest request{host.doc, bitmap, host.thread, 0};
-  MaterialPreviewRenderer::RenderRequest(node, request);
+  MaterialPreviewRenderer::RenderRequest(node, request, windowArea);
   host.result = request.result;
   return request.result;
 }
@@ -84,7 +85,7 @@ Int32 RenderIntoPreviewWindow(BaseMaterial* node, BaseMaterial* shown, MaterialP
   BaseBitmap* picture = BaseBitmap::Alloc();
   if (!picture) return kResultRendered;
   SpecialEventAdd(kMatPreviewWindowId, kMatPreviewRenderStarted);
-  const Int32 result = RenderMaterialPreview(node, host, picture, width, height);
+  const Int32 result = RenderMaterialPreview(node, host, picture, width, height, &area);
   SpecialEventAdd(kMatPreviewWindowId, kMatPreviewRenderEnded);
   if (result == kResultInterrupted) {
     BaseBitmap::Free(picture);

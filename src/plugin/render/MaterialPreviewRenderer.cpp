@@ -129,7 +129,8 @@ Int32 PreviewBucketSize(bool userArea, Int32 xres, Int32 yres) {
   return std::clamp(std::max(xres, yres) / 6, 16, 32);
 }
 
-bool MaterialPreviewRenderer::PrepareRequest(BaseList2D* element, MaterialPreviewRenderRequest& request) {
+bool MaterialPreviewRenderer::PrepareRequest(BaseList2D* element, MaterialPreviewRenderRequest& request,
+                                             GeUserArea* area) {
   BaseDocument* doc = request.doc;
   if (!doc) return false;
   RenderData* active = doc->GetActiveRenderData();
@@ -142,9 +143,9 @@ bool MaterialPreviewRenderer::PrepareRequest(BaseList2D* element, MaterialPrevie
 
   RenderContext* context = GetContext();
   DisplayDriverData* display = context->GetOwnDisplayData();
-  display->previewUserArea = nullptr;
-  BaseList2D* previewElement = element;
-  if (element) {
+  display->previewUserArea = area;
+  BaseList2D* previewElement = area ? nullptr : element;
+  if (previewElement) {
     OstrelRequest ask(kPreviewElementRequest);
     ask.Send(element);
     if (auto* answered = static_cast<BaseList2D*>(ask.Data().GetVoid(OSTREL_REQUEST_ANSWER1))) previewElement = answered;
@@ -163,9 +164,10 @@ bool MaterialPreviewRenderer::PrepareRequest(BaseList2D* element, MaterialPrevie
   return true;
 }
 
-bool MaterialPreviewRenderer::RenderRequest(BaseList2D* element, MaterialPreviewRenderRequest& request) {
+bool MaterialPreviewRenderer::RenderRequest(BaseList2D* element, MaterialPreviewRenderRequest& request,
+                                            GeUserArea* area) {
   MaterialPreviewRenderer renderer;
-  if (!renderer.PrepareRequest(element, request)) return false;
+  if (!renderer.PrepareRequest(element, request, area)) return false;
   const Int32 result = renderer.render();
   request.result = result == kRenderSuccess ? 0 : result == kRenderInterrupted ? 6 : 5;
   return true;

@@ -61,8 +61,8 @@ Int32 RendererTypeToPortDataType(Int32 typeCode) {
 Bool OstrelShaderGvOperatorData::Init(GeListNode* element, Bool) {
   auto* node = static_cast<GvNode*>(element);
   if (!node) return false;
-  // The shader-network material clears the flag while it copies its network, so that
-  // copies keep their values.
+  // A caller that fills the nodes itself may switch the defaults off; a copy needs no such
+  // switch, as it takes the source's operator container whole.
   if (!node->GetOpContainerInstance()->GetBool(GV_SHADER_DEFAULTS_APPLIED) && GetTranslatorUtil()->GetApplyDefaults())
     InitDefaults(node);
   return true;

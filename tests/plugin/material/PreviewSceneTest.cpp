@@ -13,6 +13,7 @@
 #include "plugin/parameters/RenderFilterType.h"
 #include "plugin/entry/Tamrik.h"
 #include "plugin/material/OstrelMaterialPreviewScene.h"
+#include "plugin/preferences/OstrelPreferences.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/util/values/ColorProfiles.h"
@@ -214,6 +215,29 @@ TEST_F(PreviewScene, RendererSettingsComeFromTheActiveDocument) {
             StringToStdString(fresh->GetDataInstance()->GetString(kOtherManagersConfig)))
       << "another manager's parameter keeps the renderer's default";
   BaseVideoPost::Free(fresh);
+}
+
+TEST_F(PreviewScene, ADeferringTextureModePreviewsWithThePreferencesMode) {
+  // The preferences are process-wide: the test puts back what it found.
+  BaseContainer* world = GetWorldContainerInstance();
+  const bool hadPreferences = world->GetContainerInstance(ID_OSTREL_PREFERENCES) != nullptr;
+  const BaseContainer saved = hadPreferences ? world->GetContainer(ID_OSTREL_PREFERENCES) : BaseContainer();
+  BaseContainer preferences = saved;
+  preferences.SetInt32(POSTREL_TX_MODE, 2);
+  world->SetContainer(ID_OSTREL_PREFERENCES, preferences);
+  RenderData* active = doc->GetActiveRenderData();
+  ASSERT_NE(active, nullptr);
+  BaseVideoPost* renderer = active->FindVideoPost(kRendererVideoPost);
+  if (!renderer) {
+    renderer = BaseVideoPost::Alloc(kRendererVideoPost);
+    active->InsertVideoPost(renderer);
+  }
+  renderer->GetDataInstance()->SetInt32(1128, 3);
+  SetupPreviewScene(material, 2, preview, 1.0);
+  const Int32 previewed = Renderer()->GetInt32(1128);
+  if (hadPreferences) world->SetContainer(ID_OSTREL_PREFERENCES, saved);
+  else world->RemoveData(ID_OSTREL_PREFERENCES);
+  EXPECT_EQ(previewed, 1) << "the preferences' mode 2, as the preview takes it";
 }
 
 TEST_F(PreviewScene, AnOcioDocumentConvertsTheScenesOwnMaterialsOnce) {
