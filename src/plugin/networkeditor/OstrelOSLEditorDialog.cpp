@@ -6,6 +6,8 @@
 #include <string>
 
 #include "plugin/shader/osl/OslCompilation.h"
+#include "plugin/shader/OstrelGraphShaderNetwork.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/OstrelGraphShaderNode.h"
 #include "plugin/shader/OstrelGraphTransaction.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
@@ -14,6 +16,7 @@
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/util/documents/DocumentServices.h"
 #include "plugin/util/files/ReplacingFile.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 
@@ -85,7 +88,19 @@ void OstrelOSLEditorDialog::RefreshShaderList() {
   for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext()) {
     if (!OstrelShaderNetwork::IsOstrelMaterial(material)) continue;
     std::vector<OstrelShaderNode*> shaders;
-    OstrelShaderNetwork::GetShaders(material, shaders);
+    if (IsOstrelNodeMaterial(material)) {
+      // A graph that cannot be read leaves that material's nodes out; the others are listed.
+      OstrelGraphShaderNetwork snapshot;
+      if (maxon::Error error = snapshot.Read(material, OstrelGraphShaderNetwork::READ_NODE_PATHS, true, false, false)) {
+        LogErrorResult(error, "Failed to read osl shaders from material '%s'", material->GetName().GetUtf8().c_str());
+        continue;
+      }
+      for (const maxon::NodePath& path : snapshot.nodePaths)
+        if (const maxon::GraphNode node = snapshot.FindNode(path); node.IsValid())
+          shaders.push_back(new OstrelGraphShaderNode(node, false));
+    } else {
+      OstrelShaderNetwork::GetShaders(material, shaders);
+    }
     for (OstrelShaderNode* shader : shaders) {
       std::unique_ptr<OstrelShaderNode> owned(shader);
       if (owned->GetTypeId() != kOslType) continue;

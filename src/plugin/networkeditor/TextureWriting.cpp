@@ -19,6 +19,7 @@
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/shader/node/NodeEditorServices.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
+#include "plugin/parameters/ColorManagerSettings.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/files/ActivePathResolver.h"
 #include "plugin/util/documents/DocumentServices.h"
@@ -35,7 +36,7 @@ constexpr Int32 kTextureOrEnvironment = 0x40 | 0x04;
 // Settings of the renderer's video post copied into the texture render.
 constexpr Int32 kTextureSearchPath = 905641682;
 constexpr Int32 kCopiedBool = 2111;
-constexpr Int32 kColorManagerKind = 1107;
+constexpr Int32 kColorManagerKind = kRendererColorManagerKind;
 constexpr Int32 kOutputColorSpace = 1109;
 constexpr Int32 kTxMode = 1128;
 constexpr Int32 kTextureRender = 1150;
@@ -136,6 +137,7 @@ void CopyRendererSettings(BaseContainer& target, Int32 depth) {
     target.SetBool(kCopiedBool, source->GetBool(kCopiedBool));
     target.SetInt32(kColorManagerKind, source->GetInt32(kColorManagerKind));
     target.SetString(kOutputColorSpace, source->GetString(kOutputColorSpace));
+    CopyShownColorManagerSettings(*source, target);
   }
   OstrelColorManager* manager = GetDocumentColorManager(active);
   const std::string& space = depth == WRITE_TEXTURE_DEPTH_32 ? manager->GetRenderingSpace() : manager->GetNarrowSpace();

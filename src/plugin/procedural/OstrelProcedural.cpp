@@ -171,7 +171,7 @@ Vector DisplayColorOf(const BaseObject* op) {
 
 }  // namespace
 
-bool IsShownForDisplay(BaseObject* op) { return IsObjectRenderable(op) && !IsUnderInputGenerator(op); }
+bool IsShownForDisplay(BaseObject* op) { return IsShownInEditor(op) && !IsUnderInputGenerator(op); }
 
 std::string ResolveProceduralPath(BaseObject* object, const PathResolver& resolver, Int32 frame, bool search) {
   if (!object) return std::string();
@@ -469,7 +469,8 @@ void OstrelProcedural::DrawBoundsBox(BaseDocument* doc, BaseObject* op, BaseDraw
 }
 
 DRAWRESULT OstrelProcedural::Draw(BaseObject* op, DRAWPASS pass, BaseDraw* bd, BaseDrawHelp* bh) {
-  if (pass != DRAWPASS_OBJECT || !bd || op->GetEditorMode() == MODE_OFF || !IsObjectRenderable(op))
+  // The viewport shows what the editor shows, whatever the render visibility says.
+  if (pass != DRAWPASS_OBJECT || !bd || op->GetEditorMode() == MODE_OFF || !IsShownInEditor(op))
     return DRAWRESULT_SKIP;
   BaseDocument* doc = bh && bh->GetDocument() ? bh->GetDocument() : op->GetDocument();
   const BaseContainer* bc = op->GetDataInstance();

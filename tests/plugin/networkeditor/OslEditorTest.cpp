@@ -2,10 +2,12 @@
 // compiling into the chosen node with the compiler's verdict, and source files.
 #include "ShaderEditorFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "host_testing_nodes.h"
 #include "plugin/networkeditor/OstrelOSLEditorDialog.h"
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
@@ -46,6 +48,21 @@ TEST_F(OslEditor, ListsTheOslNodesOfEveryMaterialInDocumentOrder) {
   for (const auto& [id, label] : list->entries) labels.push_back(label);
   // Materials come in document order: "B" was inserted in front of "Net".
   EXPECT_EQ(labels, (std::vector<std::string>{"B | osl", "Net | osl"}));
+}
+
+TEST_F(OslEditor, ANodeMaterialWhoseGraphCannotBeReadIsNamedAndLeftOut) {
+  ASSERT_NE(AddActiveNodeMaterial("Graph"), nullptr);
+  hosttest::ClearConsole();
+  host_testing::RefuseGraphRequests(true);
+  dialog->RefreshShaderList();
+  host_testing::RefuseGraphRequests(false);
+  EXPECT_EQ(dialog->GetNodeCount(), 2) << "the other materials' nodes are still listed";
+  const std::vector<std::string> lines = hosttest::ConsoleLines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) {
+                            return line.find("Failed to read osl shaders from material 'Graph'") != std::string::npos;
+                          }),
+            1);
 }
 
 TEST_F(OslEditor, TheTemplateCompilesIntoTheChosenNodeAndBrokenCodeShowsItsErrors) {

@@ -290,6 +290,42 @@ TEST_F(OstrelProceduralTest, EveryDisplayModeDrawsThePreview) {
   }
 }
 
+TEST_F(OstrelProceduralTest, TheViewportFollowsEditorVisibilityNotRenderVisibility) {
+  BaseObject* op = AddProcedural(folders.Path("missing.osc"));
+  BaseObject* parent = BaseObject::Alloc(Onull);
+  doc->InsertObject(parent, nullptr, nullptr);
+  op->Remove();
+  op->InsertUnder(parent);
+  const auto listMode = [&] {
+    ViewportDisplayList list;
+    list.drawMode = -1;
+    BaseContainer request;
+    request.SetInt32(OSTREL_REQUEST_CODE, kDisplayDataRequest);
+    request.SetVoid(OSTREL_REQUEST_ARG1, &list);
+    request.SetBool(OSTREL_REQUEST_ARG2, false);
+    op->Message(MSG_OSTREL_REQUEST, &request);
+    return list.drawMode;
+  };
+  struct Case {
+    const char* what;
+    MODE render, editor, parentEditor;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"visible", MODE_UNDEF, MODE_UNDEF, MODE_UNDEF, true},
+      {"hidden from renders only", MODE_OFF, MODE_UNDEF, MODE_UNDEF, true},
+      {"hidden in the editor by its parent", MODE_UNDEF, MODE_UNDEF, MODE_OFF, false},
+      {"shown in the editor against its parent", MODE_UNDEF, MODE_ON, MODE_OFF, true},
+  };
+  for (const Case& c : cases) {
+    op->SetRenderMode(c.render);
+    op->SetEditorMode(c.editor);
+    parent->SetEditorMode(c.parentEditor);
+    EXPECT_EQ(CountOf(Draw(op), Kind::Line), c.shown ? 12u : 0u) << c.what << ": the box";
+    EXPECT_EQ(listMode(), c.shown ? 1 : 0) << c.what << ": the display list";
+  }
+}
+
 TEST_F(OstrelProceduralTest, ChangesReleaseThePreviewOnlyWhenTheyMust) {
   const std::string file = folders.Path("scene.osc");
   ASSERT_TRUE(WriteSceneFile(file));

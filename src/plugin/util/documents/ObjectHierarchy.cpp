@@ -130,6 +130,22 @@ bool IsObjectRenderable(BaseObject* object) {
   return true;
 }
 
+bool IsShownInEditor(BaseObject* object) {
+  if (!object) return false;
+  if (!ReadEnabled(object, true)) return false;
+  if (BaseDocument* doc = object->GetDocument()) {
+    const LayerData* layer = GetLayerData(object, doc);
+    if (layer && !layer->view) return false;
+  }
+  for (const BaseObject* current = object; current; current = GetParentObject(current)) {
+    const MODE mode = current->GetEditorMode();
+    if (mode == MODE_OFF) return false;
+    if (mode == MODE_ON) return true;
+    if (HiddenByDisplayTag(current)) return false;
+  }
+  return true;
+}
+
 bool IsRenderableUpTo(BaseObject* object, const BaseObject* ancestor) {
   const bool renderable = IsObjectRenderable(object);
   if (!renderable || object == ancestor) return renderable;

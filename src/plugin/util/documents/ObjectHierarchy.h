@@ -36,6 +36,10 @@ bool IsSameOrChildOf(const BaseObject* p, const BaseObject* q);
 // Whether the object takes part in rendering (enabled, layer, render modes and display tags
 // up the logical-parent chain).
 bool IsObjectRenderable(BaseObject* object);
+// Whether the host's viewport shows the object: enabled, its layer's view switch on, and its
+// editor visibility up the logical-parent chain not off (on decides, undefined asks the
+// parent; a display tag that hides the object hides it too).
+bool IsShownInEditor(BaseObject* object);
 // IsObjectRenderable, and no enabled generator that consumes its children lies between the
 // object and the ancestor.
 bool IsRenderableUpTo(BaseObject* object, const BaseObject* ancestor);
