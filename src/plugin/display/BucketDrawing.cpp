@@ -79,11 +79,16 @@ void RawCopy(OtNode* node, DisplayDriverData* data, OtString name, int type, con
 void PreviewImage(DisplayDriverLocalData* local, DisplayDriverData* data, int type, const void* values, int x, int y,
                   int width, int height) {
   const size_t size = PixelTypeSize(static_cast<uint32_t>(type));
-  std::vector<float> row(static_cast<size_t>(width) * 4);
+  std::vector<float> row(static_cast<size_t>(width) * 4), converted;
   for (int r = 0; r < height; ++r) {
     const auto* src = static_cast<const unsigned char*>(values) + size * static_cast<size_t>(width) * r;
     for (int i = 0; i < width; ++i) ConvertPixel(src + size * i, type, &row[static_cast<size_t>(i) * 4]);
     if (IsColourType(type) && local->coreTransform) TransformRow(local, row.data(), width, 4);
+    if (IsColourType(type) && local->hostTransform && local->hostConverter) {
+      converted.resize(row.size());
+      local->hostConverter->Convert(row.data(), converted.data(), width, 1, 1);
+      for (size_t i = 0; i < row.size(); i += 4) std::copy_n(&converted[i], 3, &row[i]);
+    }
     maxon::PreviewPixelBuffer* image = data->previewPixels.get();
     const int imageRow = data->previewHeight - 1 - (y + r);
     if (!image || imageRow < 0 || imageRow >= data->previewHeight) continue;
@@ -286,7 +291,7 @@ void WriteRowsRgb(DisplayDriverLocalData* local, BaseBitmap* bitmap, Int32 width
   if (last <= first) return;
   const size_t size = PixelTypeSize(static_cast<uint32_t>(pixelType));
   const Int32 count = last - first;
-  std::vector<float> row(static_cast<size_t>(count) * 3);
+  std::vector<float> row(static_cast<size_t>(count) * 3), converted;
   const auto* src = static_cast<const unsigned char*>(values);
   for (Int32 r = 0; r < height; ++r) {
     if (y + r < 0 || y + r >= bitmap->GetBh()) continue;
@@ -296,6 +301,11 @@ void WriteRowsRgb(DisplayDriverLocalData* local, BaseBitmap* bitmap, Int32 width
       for (int c = 0; c < 3; ++c) row[static_cast<size_t>(i) * 3 + c] = clamp ? std::clamp(rgba[c], 0.0f, 1.0f) : rgba[c];
     }
     if (IsColourType(pixelType) && local->coreTransform) TransformRow(local, row.data(), count, 3);
+    if (IsColourType(pixelType) && local->hostTransform && local->hostConverter) {
+      converted.resize(row.size());
+      local->hostConverter->Convert(row.data(), converted.data(), count);
+      row.swap(converted);
+    }
     bitmap->SetPixelCnt(x + first, y + r, count, row.data(), COLORMODE_RGBf);
   }
 }

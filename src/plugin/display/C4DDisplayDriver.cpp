@@ -6,6 +6,8 @@
 #include <shared_mutex>
 
 #include "c4d_bitmap.h"
+#include "c4d_customdata.h"
+#include "c4d_general.h"
 #include "c4d_gui.h"
 #include "c4d_render.h"
 #include "c4d_thread.h"
@@ -20,6 +22,18 @@ namespace {
 
 constexpr Int32 kWatchIntervalMs = 500;
 constexpr Int32 kPreviewWatchIntervalMs = 40;
+// The host preferences' page and entry of the display colour profile.
+constexpr Int32 kPreferencesColorPage = 1086;
+constexpr Int32 kPreferencesDisplayProfile = 200000266;
+
+const ColorProfile* PreferencesDisplayProfile() {
+  const BaseContainer* world = GetWorldContainerInstance();
+  const BaseContainer* page = world ? world->GetContainerInstance(kPreferencesColorPage) : nullptr;
+  const auto* profile = page ? static_cast<const ColorProfileData*>(
+                                   page->GetCustomDataType(kPreferencesDisplayProfile, CUSTOMDATATYPE_COLORPROFILE))
+                             : nullptr;
+  return profile ? profile->GetProfile() : ColorProfile::GetDefaultSRGB();
+}
 
 DisplayDriverLocalData* Local(const OtNode* node) {
   return static_cast<DisplayDriverLocalData*>(OxNodeGetLocalData(node));
@@ -176,6 +190,7 @@ void Finish(OtNode* node) {
     }
   }
   if (local->renderToBuffer) BroadcastDriverEvent(kDriverMessageFinish);
+  ReleaseHostColorTransform(local);
   if (local->ownsDisplayData) delete local->displayData;
   OxNodeSetLocalData(node, nullptr);
   delete local;
@@ -205,6 +220,12 @@ void Open(OtNode* node, OtOutputIterator* outputs, OtBBox2 displayWindow, OtBBox
   if (!local) return;
   if (local->renderToBuffer) BroadcastDriverOpen(outputs, displayWindow);
   const uint32_t kind = local->renderKind;
+  if (local->hostTransform) {
+    // The viewport shows its pixels in the display profile of the host's preferences, a
+    // swatch in sRGB.
+    if (kind == RenderContext::kViewport) SetupHostColorTransform(local, nullptr, nullptr);
+    else if (kind == RenderContext::kMaterialPreview) SetupHostColorTransform(local, nullptr, ColorProfile::GetDefaultSRGB());
+  }
   if (IsHostBitmapKind(kind)) {
     DisplayDriverData* data = GetDisplayDriverData(local);
     MultipassBitmap* image = data->GetImageLayer();
@@ -221,6 +242,10 @@ void Open(OtNode* node, OtOutputIterator* outputs, OtBBox2 displayWindow, OtBBox
     DisplayDriverData* data = GetDisplayDriverData(local);
     BaseThread* thread = data->renderThread.load();
     if (thread && thread->TestBreak() && data->renderSession) OxRenderInterrupt(data->renderSession, OX_BLOCKING);
+  } else if (kind == RenderContext::kNodeMaterialPreview) {
+    // A preview cancelled before its first bucket stops here, not only at that bucket.
+    DisplayDriverData* data = GetDisplayDriverData(local);
+    if (data->previewJob.IsCancelled() && data->renderSession) OxRenderInterrupt(data->renderSession, OX_BLOCKING);
   } else if (IsIprKind(kind)) {
     if (!local->displayData) {
       GetDisplayDriverData(local);
@@ -321,6 +346,7 @@ void Close(OtNode* node, OtOutputIterator*) {
       if (data->imageArea && data->bucketMarks.load()) data->imageArea->ClearBuckets();
     }
   }
+  ReleaseHostColorTransform(local);
   if (renderToBuffer) BroadcastDriverEvent(kDriverMessageClose);
 }
 
@@ -343,6 +369,22 @@ DisplayDriverData* GetDisplayDriverData(DisplayDriverLocalData* local) {
     local->ownsDisplayData = true;
   }
   return local->displayData;
+}
+
+void ReleaseHostColorTransform(DisplayDriverLocalData* local) {
+  if (local && local->hostConverter) ColorProfileConvert::Free(local->hostConverter);
+}
+
+void SetupHostColorTransform(DisplayDriverLocalData* local, const ColorProfile* source, const ColorProfile* target) {
+  if (!local) return;
+  ReleaseHostColorTransform(local);
+  local->sourceProfile = source ? source : ColorProfile::GetDefaultLinearRGB();
+  local->targetProfile = target ? target : PreferencesDisplayProfile();
+  ColorProfileConvert* converter = ColorProfileConvert::Alloc();
+  if (converter &&
+      !converter->PrepareTransform(COLORMODE_RGBf, local->sourceProfile, COLORMODE_RGBf, local->targetProfile, false))
+    ColorProfileConvert::Free(converter);
+  local->hostConverter = converter;
 }
 
 void StopDriverWatcher(OtNode* node) {

@@ -12,6 +12,8 @@
 
 struct DisplayDriverData;
 class BaseBitmap;
+class ColorProfile;
+class ColorProfileConvert;
 class GeUserArea;
 class BaseThread;
 
@@ -36,6 +38,11 @@ struct DisplayDriverLocalData {
   const OtNode* colorManager = nullptr;
   bool coreTransform = false;
   bool hostTransform = false;
+  // The host's conversion of viewport and swatch pixels ("c4d_color_transform"): prepared
+  // at open, released at close; null when it could not be prepared.
+  const ColorProfile* sourceProfile = nullptr;
+  const ColorProfile* targetProfile = nullptr;
+  ColorProfileConvert* hostConverter = nullptr;  // owned
   OtString aovPostfix;
   DriverWatcher* watcher = nullptr;  // owned
   OtThread* watcherThread = nullptr;
@@ -47,6 +54,11 @@ struct DisplayDriverLocalData {
 
 // The local data's record; creates one of its own (drawing nothing) when it has none.
 DisplayDriverData* GetDisplayDriverData(DisplayDriverLocalData* local);
+// Prepares the local data's host colour-profile converter from source to target (null
+// source: linear RGB; null target: the display profile of the host's preferences). A
+// converter the host cannot prepare is dropped and the host transform skipped.
+void SetupHostColorTransform(DisplayDriverLocalData* local, const ColorProfile* source, const ColorProfile* target);
+void ReleaseHostColorTransform(DisplayDriverLocalData* local);
 // Ends the stop watcher of a driver node and waits for its thread, so no interrupt is under
 // way when the caller destroys the render session.
 void StopDriverWatcher(OtNode* node);

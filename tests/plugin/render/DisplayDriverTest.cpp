@@ -244,6 +244,28 @@ TEST_F(DisplayDriverTest, TheHostDisplayTransformShowsTheBeautyInTheView) {
   BaseDocument::Free(doc);
 }
 
+// Without the renderer's colour management the viewport shows its pixels in the display
+// profile of the host's preferences (sRGB unless set); without the host transform they stay
+// linear.
+TEST_F(DisplayDriverTest, ViewportPixelsGoThroughTheHostDisplayProfile) {
+  auto srgb = [](float v) { return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.0f / 2.4f) - 0.055f; };
+  for (const bool hostTransform : {false, true}) {
+    data.renderCall = &call;
+    data.renderThread.store(&thread);
+    OtNode* node = MakeDriver(RenderContext::kViewport);
+    OxNodeSetBool(node, "c4d_color_transform", hostTransform);
+    DisplayDriverNodeMethods.common->Update(node);
+    OxTestingFeedDriver(node, {{"RGBA", OX_TYPE_RGBA}}, kWidth, kHeight, Buckets(16), 2, &Values, this);
+    std::vector<float> row(kWidth * 4);
+    ASSERT_TRUE(image->GetLine(0, 5, kWidth, row.data()));
+    for (int x = 0; x < kWidth; ++x) {
+      const float linear = float(x) / kWidth;
+      EXPECT_NEAR(row[x * 4 + 0], hostTransform ? srgb(linear) : linear, 1e-5f) << hostTransform << " " << x;
+      EXPECT_NEAR(row[x * 4 + 2], hostTransform ? srgb(0.25f) : 0.25f, 1e-5f);
+    }
+  }
+}
+
 TEST_F(DisplayDriverTest, StereoDriversKeepTheDrawingThreadUntilTheLastCloses) {
   data.clearAfterRender = false;
   OtNode* left = MakeDriver(RenderContext::kPictureViewer);
