@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ox/node.h"
+#include "ox/params.h"
 #include "ox/universe.h"
 
 namespace ox {
