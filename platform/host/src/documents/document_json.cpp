@@ -34,6 +34,7 @@
 #include "c4d_basetag.h"
 #include "c4d_basetime.h"
 #include "c4d_gedata.h"
+#include "c4d_general.h"
 #include "c4d_graphview.h"
 #include "c4d_hyperfile.h"
 #include "c4d_math.h"

@@ -21,6 +21,7 @@
 #include "c4d_basetag.h"
 #include "c4d_description.h"
 #include "c4d_general.h"
+#include "c4d_hosttypes.h"
 #include "c4d_graphview.h"
 #include "c4d_hyperfile.h"
 #include "c4d_nodedata.h"

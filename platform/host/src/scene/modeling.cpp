@@ -10,6 +10,7 @@
 
 #include "c4d_basedocument.h"
 #include "c4d_baseobject.h"
+#include "c4d_hosttypes.h"
 #include "c4d_nodedata.h"
 
 namespace host_evaluation {
