@@ -22,6 +22,7 @@
 #include "host_testing_app.h"
 #include "c4d_bitmap.h"
 #include "c4d_customdata.h"
+#include "c4d_hosttypes.h"
 #include "c4d_description.h"
 #include "document_json_nodes_internal.h"
 #include "document_values_internal.h"
