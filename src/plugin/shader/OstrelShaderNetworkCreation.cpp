@@ -81,20 +81,25 @@ BaseMaterial* OstrelShaderNetwork::CreateNodeMaterial(BaseDocument* doc, const S
     BaseMaterial::Free(material);  // never inserted anywhere: nobody else holds it
     return nullptr;
   }
+  bool created = false;
   {
     OstrelGraphTransaction edit(graph.GetValue());
     OstrelMaterialGraph network;
     network.graph = graph.GetValue();
     const std::unique_ptr<OstrelShaderNode> node(
         CreateShaderNode(network, kOstrelShaderNodeId, typeId, 250, 200, nullptr));
-    if (!node) {
-      BaseMaterial::Free(material);
-      return nullptr;
+    if (node) {
+      created = true;
+      if (!nodeName.IsEmpty()) node->SetName(nodeName);
+      const maxon::GraphNode output = GetNodeOutputPort(static_cast<OstrelGraphShaderNode*>(node.get())->GetGraphNode());
+      OstrelShaderPort(node.get(), OstrelShaderParam(-1, output.GetPath().GetLastId()), false)
+          .ConnectToRoot(OSTREL_ROOT_PORT_SHADER);
     }
-    if (!nodeName.IsEmpty()) node->SetName(nodeName);
-    const maxon::GraphNode output = GetNodeOutputPort(static_cast<OstrelGraphShaderNode*>(node.get())->GetGraphNode());
-    OstrelShaderPort(node.get(), OstrelShaderParam(-1, output.GetPath().GetLastId()), false)
-        .ConnectToRoot(OSTREL_ROOT_PORT_SHADER);
+  }
+  // Freed only once the transaction on its graph has ended.
+  if (!created) {
+    BaseMaterial::Free(material);
+    return nullptr;
   }
   doc->InsertMaterial(material);
   EventAdd(1);

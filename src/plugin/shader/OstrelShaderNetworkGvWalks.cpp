@@ -146,6 +146,8 @@ void OstrelShaderNetwork::GetSelectedNodes(BaseMaterial* material, std::vector<O
     for (GvNode* node : selected) list.push_back(new OstrelGvShaderNode(node));
     return;
   }
+  // A node material's selection is the node editor's: the write-texture and create-reference
+  // commands work on it for both kinds of material.
   if (IsOstrelNodeMaterial(material)) {
     if (maxon::Error error = CollectSelectedGraphShaders(material, list))
       LogErrorResult(error, "Failed to read the selected nodes of material: %s", material->GetName().GetUtf8().c_str());

@@ -116,6 +116,8 @@ Bool OstrelShaderGvOperatorData::Message(GeListNode* element, Int32 type, void* 
                                                                   request->GetFilename(OSTREL_REQUEST_ARG2)));
         break;
       case OSTREL_REQUEST_INPUT_MENU: {
+        // 2002 is the data type of the output to be connected (what the node-graph editor
+        // sends), not an input port id: the menu lists the inputs that can take it.
         BaseContainer menu;
         if (request->GetBool(OSTREL_REQUEST_ARG1)) {
           menu.SetString(2, String("<select ") + node->GetName() + String(" input>"));
