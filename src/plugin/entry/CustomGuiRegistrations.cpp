@@ -1,5 +1,6 @@
 #include "plugin/entry/CustomGuiRegistrations.h"
 
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -150,12 +151,24 @@ bool RegisterPresetPopupGuis() {
                                  MakeGui<OstrelColorPresetPopupCustomGuiData>());
 }
 
-void RegisterPlainCustomGuis() {
-  for (const PlainGuiRow& row : kPlainGuis) {
+namespace {
+
+// System initialisation registers the float-per-channel GUI between the combo-arrows GUI and
+// the static-text GUI.
+constexpr std::size_t kPlainGuisBeforeFloatPerChannel = 6;
+static_assert(kPlainGuis[kPlainGuisBeforeFloatPerChannel - 1].guiId == kComboArrowsCustomGuiId);
+
+void RegisterPlainGuiRows(std::size_t first, std::size_t end) {
+  for (std::size_t i = first; i < end; ++i) {
+    const PlainGuiRow& row = kPlainGuis[i];
     if (!InstallGuiLibrary(row.guiId, row.libraryVersion) && row.needsLibrary) continue;
     RegisterCustomGuiPlugin(String(row.guiName), row.guiInfo, row.makeGui());
   }
 }
+
+}  // namespace
+
+void RegisterPlainCustomGuis() { RegisterPlainGuiRows(0, std::size(kPlainGuis)); }
 
 void RegisterCustomDataTypesAndGuis() {
   RegisterOstrelParamDataTypes();
@@ -169,7 +182,8 @@ void RegisterCustomDataTypesAndGuis() {
   RegisterSavePathGui();
   RegisterClosureGui();
   RegisterAovListGui();
-  RegisterPlainCustomGuis();
+  RegisterPlainGuiRows(0, kPlainGuisBeforeFloatPerChannel);
   RegisterFloatPerChannelGui();
+  RegisterPlainGuiRows(kPlainGuisBeforeFloatPerChannel, std::size(kPlainGuis));
   RegisterPresetPopupGuis();
 }

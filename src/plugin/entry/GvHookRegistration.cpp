@@ -19,7 +19,9 @@ struct IconRow {
 };
 const IconRow kEditorIcons[] = {{1035623, "search.png"}, {1036833, "remove.png"}};
 
-// Always true: the world goes on with its other hooks.
+// Always true: the world goes on with its other hooks. Events 400000009 and 400000010 are a
+// node's selection and deselection: the editor keeps the order in which nodes were selected
+// (its entries 100 and 1000 + i) from them, not a list of inserted or removed nodes.
 Bool OstrelGvHookHandler(const GvHookMessage* message) {
   if (!message || !message->master) return true;
   OstrelNodeEditor* editor = GetNodeEditorRegistry()->FindEditorByNodeMaster(message->master);

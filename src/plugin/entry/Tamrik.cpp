@@ -189,11 +189,12 @@ void OpenUserPresetRepository() { GetPresetManager()->GetUserRepository(true); }
 // The version that last ran decides which upgrades of the user's files are due; then this
 // version is recorded.
 void StorePreferenceVersion() {
+  // Without a preference container no version is known: the conversion runs, nothing is stored.
   BaseContainer* preferences = GetOstrelPreferences();
-  if (!preferences) return;
-  constexpr Int32 kLastTextOverlayPresetVersion = 1000161;
-  if (preferences->GetInt32(POSTREL_PLUGIN_VERSION) <= kLastTextOverlayPresetVersion) ConvertTextOverlayPresets();
-  preferences->SetInt32(POSTREL_PLUGIN_VERSION, kTamrikDataLevel);
+  const Int32 stored = preferences ? preferences->GetInt32(POSTREL_PLUGIN_VERSION) : 0;
+  constexpr Int32 kFirstConvertedTextOverlayVersion = 1000162;
+  if (stored < kFirstConvertedTextOverlayVersion) ConvertTextOverlayPresets();
+  if (preferences) preferences->SetInt32(POSTREL_PLUGIN_VERSION, kTamrikDataLevel);
 }
 
 // ---- messages ----------------------------------------------------------------------------

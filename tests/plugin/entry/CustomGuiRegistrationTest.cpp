@@ -203,7 +203,7 @@ TEST_F(CustomGuiRegistrationTest, ClosureChainAnswersWhetherDataTypeAndGuiWereAc
 
 // Through the host's entry point: system initialisation registers every member, in the
 // order the host relies on (the filter before the root ports, the closure before the
-// float-per-channel type).
+// float-per-channel type, which comes between the combo-arrows and static-text GUIs).
 TEST_F(CustomGuiRegistrationTest, SystemInitialisationRegistersTheMembersInOrder) {
   hosttest::SetModuleFolder(TAMRIK_PLUGIN_DIR);
   Int32 version = 2024400;
@@ -217,7 +217,7 @@ TEST_F(CustomGuiRegistrationTest, SystemInitialisationRegistersTheMembersInOrder
   const std::vector<Int32> expected = {1029991, 1032552, 1040393, 1034187, 1034188, 1035951, 1038056, 1040804,
                                        1035661, 1035660, 1037732, 1037731, 1036485, 1036484, 1035785, 1035786,
                                        1036270, 1036271, 1038804, 1038807, 1038981, 1038980, 1038998, 1039278,
-                                       1033977, 1050985, 1054817, 1057396, 1056455, 1059186, 1055695, 1055696,
+                                       1033977, 1050985, 1054817, 1057396, 1055695, 1055696, 1056455, 1059186,
                                        1063953, 1064120};
   EXPECT_EQ(order, expected);
   hosttest::EndModule();
