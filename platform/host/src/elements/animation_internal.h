@@ -4,9 +4,13 @@
 
 #include "c4d_basetime.h"
 
+// The SDK's classes keep the visibility their own headers give them, whichever header a unit
+// includes first.
+#pragma GCC visibility push(default)
 class BaseList2D;
 class CCurve;
 class CTrack;
+#pragma GCC visibility pop
 
 namespace host_animation {
 // Frees the element's tracks (called as the element is destroyed).
