@@ -109,11 +109,13 @@ void OstrelIprWindow::TestRender() {
 }
 
 void OstrelIprWindow::GetViewSize(Int32& width, Int32& height) {
-  Int32 w = 0, h = 0;
-  GetItemDim(kViewGroup, nullptr, nullptr, &w, &h);
+  // The part of the view group that shows, not its whole frame: a scrolled or clipped group
+  // is larger than what the image can fill.
+  Int32 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  GetVisibleArea(kViewGroup, &x1, &y1, &x2, &y2);
   const Float ratio = GetImageArea()->GetPixelRatio();
-  width = static_cast<Int32>(std::max<Int32>(w - 4, 0) * ratio);
-  height = static_cast<Int32>(std::max<Int32>(h - 4, 0) * ratio);
+  width = static_cast<Int32>(std::max<Int32>(x2 - x1 - 4, 0) * ratio);
+  height = static_cast<Int32>(std::max<Int32>(y2 - y1 - 4, 0) * ratio);
 }
 
 void OstrelIprWindow::ApplyResolution() {
