@@ -30,12 +30,8 @@ constexpr Int32 kDialogResourceId = 4454647;
 constexpr Int32 kGuiInitMessage = GuiFourCC('b', 'I', 'N', 'I');
 constexpr Int32 kGuiDestroyMessage = BFM_DESTROY;
 
-std::string Folded(const String& text) {
-  std::string folded = StringToStdString(text);
-  std::transform(folded.begin(), folded.end(), folded.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return folded;
-}
+// Filters and labels meet in the host's lower case.
+std::string Folded(const String& text) { return StringToStdString(text.ToLower()); }
 
 bool PassesFilter(const std::string& foldedFilter, const std::string& label) {
   return foldedFilter.empty() || Folded(StdStringToString(label)).find(foldedFilter) != std::string::npos;

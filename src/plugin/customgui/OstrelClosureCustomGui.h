@@ -1,17 +1,24 @@
 // The closure GUI (1038807): a closure parameter is connected, never edited, so its gadget
-// only says that it holds no value of its own.
+// only says that it holds no value of its own and never reports a change.
 #pragma once
 #include "plugin/customgui/OstrelCustomGuiData.h"
+#include "plugin/customgui/OstrelMultilineCustomGui.h"
 #include "plugin/util/values/PluginIds.h"
 
 inline constexpr Int32 kClosureCustomGuiId = 1038807;
 
-class iOstrelClosureCustomGui : public BaseCustomGui {
+class iOstrelClosureCustomGui : public iBaseCustomGui {
 public:
-  iOstrelClosureCustomGui(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId)
-      : BaseCustomGui(settings, dialog, gadgetId) {}
+  iOstrelClosureCustomGui(const BaseContainer& settings, GeDialog* parent, Int32 gadgetId)
+      : iBaseCustomGui(settings, parent, gadgetId, kClosureCustomGuiId) {}
+  // One label, filling the row.
+  Bool CreateLayout() override {
+    AddStaticText(kSingleGadget, BFH_SCALEFIT | BFV_SCALEFIT, 50, 10, GetText(), 0);
+    return true;
+  }
+  Bool InitValues() override { return true; }
   // Taken and ignored: nothing shown changes.
-  Bool SetData(const GeData&) override { return true; }
+  Bool SetData(const TriState<GeData>&) override { return true; }
   GeData GetData() override { return GeData(); }
   // The text the gadget shows.
   static String GetText() { return String(" <empty> "); }

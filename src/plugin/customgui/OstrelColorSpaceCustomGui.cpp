@@ -64,10 +64,10 @@ Bool iOstrelColorSpaceCustomGui::InitValues() {
 }
 
 Bool iOstrelColorSpaceCustomGui::Command(Int32 gadget, const BaseContainer& msg) {
-  if (gadget == COLORSPACE_COMBO) {
-    id = msg.GetInt32(BFM_ACTION_VALUE);
-    name = CurrentManager().ColorSpaceNameFromId(id);
-  }
+  // The name stays: a choice from the menu sets it before it comes here, and the combo box
+  // only ever holds the current choice, whose name the manager may not know (a missing space
+  // must survive being picked again).
+  if (gadget == COLORSPACE_COMBO) id = msg.GetInt32(BFM_ACTION_VALUE);
   InitValues();
   SendParentMessage(CustomGuiAction(GetId(), GeData(String(name))));
   return iBaseCustomGui::Command(gadget, msg);
@@ -150,6 +150,7 @@ Int32 iOstrelColorSpaceCustomGui::Message(const BaseContainer& msg, BaseContaine
   if (msg.GetId() != BFM_INTERACTSTART) return iBaseCustomGui::Message(msg, result);
   const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, BuildMenu(), POPUP_EXECUTECOMMANDS);
   if (chosen > 0) {
+    name = CurrentManager().ColorSpaceNameFromId(chosen);
     BaseContainer choice(BFM_ACTION);
     choice.SetInt32(BFM_ACTION_ID, COLORSPACE_COMBO);
     choice.SetInt32(BFM_ACTION_VALUE, chosen);

@@ -1,5 +1,6 @@
 #include "plugin/customgui/OstrelFilterListCustomGui.h"
 
+#include <limits>
 #include <string>
 
 #include "plugin/registry/C4DOxNodeRegistries.h"
@@ -30,15 +31,29 @@ CustomProperty* OstrelFilterListCustomGuiData::GetProperties() {
   return properties;
 }
 
-iOstrelFilterListCustomGui::iOstrelFilterListCustomGui(const BaseContainer& settings, GeDialog* dialog,
+iOstrelFilterListCustomGui::iOstrelFilterListCustomGui(const BaseContainer& settings, GeDialog* parent,
                                                        Int32 gadgetId)
-    : BaseCustomGui(settings, dialog, gadgetId), showNone_(settings.GetBool(FILTERLIST_SHOW_NONE)) {}
+    : iBaseCustomGui(settings, parent, gadgetId, kFilterListCustomGuiId),
+      showNone_(settings.GetBool(FILTERLIST_SHOW_NONE)) {}
 
-Bool iOstrelFilterListCustomGui::SetData(const GeData& data) {
+Bool iOstrelFilterListCustomGui::CreateLayout() {
+  AddComboBox(kSingleGadget, BFH_SCALEFIT | BFV_SCALEFIT, 0, 0);
+  AddChildren(kSingleGadget, BuildEntries());
+  return true;
+}
+
+Bool iOstrelFilterListCustomGui::InitValues() {
+  SetInt32(kSingleGadget, filterId_, std::numeric_limits<Int32>::min(), std::numeric_limits<Int32>::max(), 1);
+  return true;
+}
+
+Bool iOstrelFilterListCustomGui::SetData(const TriState<GeData>& tristate) {
+  const GeData& data = tristate.GetValue();
   if (data.GetType() == DA_STRING)
     filterId_ = FilterIdOfName(data.GetString());
   else if (data.GetType() == DA_LONG)
     filterId_ = data.GetInt32();
+  InitValues();
   return true;
 }
 
@@ -58,12 +73,9 @@ BaseContainer iOstrelFilterListCustomGui::BuildEntries() const {
   return entries;
 }
 
-Int32 iOstrelFilterListCustomGui::Message(const BaseContainer& msg, BaseContainer& result) {
-  if (msg.GetId() != BFM_INTERACTSTART) return BaseCustomGui::Message(msg, result);
-  const Int32 chosen = ShowPopupMenu(nullptr, MOUSEPOS, MOUSEPOS, BuildEntries(), POPUP_EXECUTECOMMANDS);
-  if (chosen != 0) {
-    filterId_ = chosen;
-    NotifyDialog(GeData(EntryNameOf(chosen)));
-  }
-  return 1;
+Bool iOstrelFilterListCustomGui::Command(Int32 id, const BaseContainer& msg) {
+  if (id == kSingleGadget) filterId_ = msg.GetInt32(BFM_ACTION_VALUE);
+  InitValues();
+  SendParentMessage(CustomGuiAction(GetId(), GeData(EntryNameOf(filterId_))));
+  return iBaseCustomGui::Command(id, msg);
 }

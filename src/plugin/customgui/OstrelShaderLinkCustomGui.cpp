@@ -28,7 +28,8 @@
 namespace {
 
 // Settings of the constant's editors (description ids).
-constexpr Int32 kMin = 5, kMax = 6, kStep = 9, kSliderMin = 27, kSliderMax = 28;
+constexpr Int32 kMin = 5, kMax = 6, kStep = 9, kFormat = 12, kSliderMin = 27, kSliderMax = 28;
+constexpr Int32 kPlainNumber = GuiFourCC('f', 'r', 'e', 'a');
 constexpr Float kNoFloatLimit = 1e18;
 // The image preview of the thumbnail and its size in pixels.
 constexpr Int32 kThumbnailPixels = 48;
@@ -210,20 +211,26 @@ Bool iOstrelShaderLinkCustomGui::InitValues() {
       case SHADERLINK_VALUE_COLOR:
         SetColorField(SHADERLINK_CONSTANT, _state.GetVector(SHADERLINK_VALUE), 1.0, 1.0, 0);
         break;
-      case SHADERLINK_VALUE_INT:
-        SetInt32(SHADERLINK_CONSTANT, _state.GetInt32(SHADERLINK_VALUE),
-                 _settings.GetInt32(kSliderMin, std::numeric_limits<Int32>::min()),
-                 _settings.GetInt32(kSliderMax, std::numeric_limits<Int32>::max()), _settings.GetInt32(kStep));
+      // The slider range bounds the slider and arrows; the parameter's own limits what the
+      // user may type.
+      case SHADERLINK_VALUE_INT: {
+        constexpr Int32 lowest = std::numeric_limits<Int32>::min(), highest = std::numeric_limits<Int32>::max();
+        SetInt32(SHADERLINK_CONSTANT, _state.GetInt32(SHADERLINK_VALUE), _settings.GetInt32(kSliderMin, lowest),
+                 _settings.GetInt32(kSliderMax, highest), _settings.GetInt32(kStep), false,
+                 _settings.GetInt32(kMin, lowest), _settings.GetInt32(kMax, highest));
         break;
+      }
       case SHADERLINK_VALUE_FLOAT:
         SetFloat(SHADERLINK_CONSTANT, _state.GetFloat(SHADERLINK_VALUE), _settings.GetFloat(kSliderMin, -kNoFloatLimit),
-                 _settings.GetFloat(kSliderMax, kNoFloatLimit), _settings.GetFloat(kStep));
+                 _settings.GetFloat(kSliderMax, kNoFloatLimit), _settings.GetFloat(kStep), _settings.GetInt32(kFormat),
+                 _settings.GetFloat(kMin, -kNoFloatLimit), _settings.GetFloat(kMax, kNoFloatLimit));
         break;
       case SHADERLINK_VALUE_VECTOR: {
         const Vector v = _state.GetVector(SHADERLINK_VALUE);
         const Float components[] = {v.x, v.y, v.z};
         for (Int32 i = 0; i < 3; ++i)
-          SetFloat(SHADERLINK_VECTOR_X + i, components[i], -kNoFloatLimit, std::numeric_limits<Float>::max(), 0.01);
+          SetFloat(SHADERLINK_VECTOR_X + i, components[i], -kNoFloatLimit, std::numeric_limits<Float>::max(), 0.01,
+                   kPlainNumber, 0.0, 0.0);
         break;
       }
       default:

@@ -6,6 +6,8 @@
 #include "c4d_gedata.h"
 
 enum : Int32 { kOstrelArrayDataType = 1035661 };
+// The element type of Bool arrays (each element an Int32 0 or 1), the type of a new array.
+inline constexpr Int32 kArrayBoolElementType = 400006001;
 // The most elements an array holds; stored arrays claiming more are not read.
 inline constexpr Int32 kMaxArrayCount = 1 << 20;
 
@@ -21,7 +23,7 @@ public:
   }
 
   Int32 enabled = 1;
-  Int32 elementDataType = 0;  // host data type of every value
+  Int32 elementDataType = kArrayBoolElementType;  // host data type of every value
   std::vector<GeData> values;
   GeData defaultValue;
 };

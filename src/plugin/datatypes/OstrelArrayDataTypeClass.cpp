@@ -1,5 +1,6 @@
 #include "plugin/datatypes/OstrelArrayDataTypeClass.h"
 
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr Int32 kArraySwitchLevel = 1000159;
-constexpr Int32 kBoolElementType = 400006001;
 
 Int32 CompareVectors(const Vector& a, const Vector& b) {
   if (const Int32 order = OrderOf(a.x, b.x)) return order;
@@ -23,11 +23,14 @@ Int32 CompareElements(Int32 type, const GeData& a, const GeData& b) {
     case DA_VECTOR:
     case 3: return CompareVectors(a.GetVector(), b.GetVector());
     case DA_LONG:
-    case kBoolElementType: return OrderOf(a.GetInt32(), b.GetInt32());
+    case kArrayBoolElementType: return OrderOf(a.GetInt32(), b.GetInt32());
     case DA_REAL: return OrderOf(a.GetFloat(), b.GetFloat());
     case DA_STRING:
     case DA_FILENAME: return OrderOf(a.GetString().GetUtf8(), b.GetString().GetUtf8());
-    case DA_ALIASLINK: return a == b ? 0 : 1;
+    // By the identity of the linked elements, so that sorting by them is stable.
+    case DA_ALIASLINK:
+      return OrderOf(reinterpret_cast<std::uintptr_t>(a.GetLink(nullptr)),
+                     reinterpret_cast<std::uintptr_t>(b.GetLink(nullptr)));
     default: return 0;
   }
 }
@@ -55,6 +58,13 @@ void OstrelArrayDataTypeClass::GetDefaultProperties(BaseContainer& settings) {
   settings.SetInt32(9, 1);
   settings.SetInt32(12, 1718773089);  // 'frea': a plain number
   settings.SetInt32(21, kArrayCustomGuiId);
+}
+
+Bool OstrelArrayDataTypeClass::GetDescription(const CustomDataType*, Description& description, DESCFLAGS_DESC& flags,
+                                              const DescID&, DescID*) {
+  if (!description.LoadDescription(kOstrelArrayDataType)) return false;
+  flags = flags | DESCFLAGS_DESC_LOADED;
+  return true;
 }
 
 Int32 OstrelArrayDataTypeClass::CompareValues(const OstrelArrayData& a, const OstrelArrayData& b) {

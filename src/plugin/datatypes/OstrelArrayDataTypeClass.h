@@ -10,6 +10,9 @@ public:
   const Char* GetResourceSym() override { return "OSTREL_ARRAY"; }
   CustomProperty* GetProperties() override;
   void GetDefaultProperties(BaseContainer& settings) override;
+  // The type's registered description; false when it cannot be loaded.
+  Bool GetDescription(const CustomDataType* data, Description& description, DESCFLAGS_DESC& flags,
+                      const DescID& parentId, DescID* singleId) override;
   // An array has no sub-parameters of its own: reads and writes of them are taken and
   // change nothing.
   Bool GetDParameter(const CustomDataType*, const DescID&, GeData&, DESCFLAGS_GET& flags) override {

@@ -132,7 +132,10 @@ bool RegisterFilterGui() {
   return RegisterDataTypeWithGui(kFilterGui, true);
 }
 
-bool RegisterArrayGui() { return RegisterDataTypeWithGui(kArrayGui, true); }
+bool RegisterArrayGui() {
+  RegisterDescription(kOstrelArrayDataType, String("ostrel_array"));
+  return RegisterDataTypeWithGui(kArrayGui, true);
+}
 bool RegisterImgPreviewGui() { return RegisterDataTypeWithGui(kImgPreviewGui, true); }
 bool RegisterMatPreviewGui() { return RegisterDataTypeWithGui(kMatPreviewGui, true); }
 bool RegisterVColorGui() { return RegisterDataTypeWithGui(kVColorGui, true); }

@@ -1,6 +1,12 @@
 #include "plugin/parameters/OstrelFilterDataTypeClass.h"
 
+#include <memory>
+#include <string>
+
 #include "c4d_hyperfile.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/registry/C4DOxNodeRegistries.h"
+#include "plugin/util/values/HostConversions.h"
 
 namespace {
 constexpr Int32 kFilterConversions[] = {kOstrelFilterDataType};
@@ -14,6 +20,43 @@ CustomProperty* OstrelFilterDataTypeClass::GetProperties() {
 Int32 OstrelFilterDataTypeClass::GetConversionsFrom(const Int32*& table) {
   table = kFilterConversions;
   return 1;
+}
+
+Bool OstrelFilterDataTypeClass::GetDescription(const CustomDataType* data, Description& description,
+                                               DESCFLAGS_DESC& flags, const DescID& parentId, DescID* singleId) {
+  if (!description.LoadDescription(kOstrelFilterDataType))
+    return CustomDataTypeClass::GetDescription(data, description, flags, parentId, singleId);
+  // The settings of the parameter that holds the value, when the description carries it.
+  const BaseContainer* parent = description.GetParameterI(parentId);
+  const Bool hideTypes = parent ? parent->GetBool(FILTER_HIDE_TYPES) : false;
+
+  C4DOxFilters* filters = C4DOxFilters::GetInstance(true);
+  Int32 registered = 0;
+  if (filters) filters->ForEach([&registered](NodeEntryInfo*) { ++registered; });
+  BaseContainer* choice = description.GetParameterI(DescID(kFilterTypeParameter));
+  if (registered > 0 && choice) {
+    if (const BaseContainer* choices = filters->GetChoices()) choice->SetContainer(DESC_CYCLE, *choices);
+    choice->SetBool(DESC_HIDE, hideTypes);
+  }
+
+  const auto* filter = static_cast<const OstrelFilterData*>(data);
+  NodeEntryInfo* info = filter && filters ? filters->Find(filter->type) : nullptr;
+  if (info) {
+    const std::string entry = StringToStdString(filters->GetEntryName(filter->type));
+    const Int32 descriptionId = info->GetDescriptionId();
+    if (descriptionId > 0) {
+      std::unique_ptr<Description, void (*)(Description*)> layout(Description::Alloc(), [](Description* d) {
+        Description::Free(d);
+      });
+      if (layout && layout->LoadDescription(descriptionId))
+        SharedTranslatorUtil()->BuildEntryDescription(nullptr, layout.get(), &description, entry.c_str());
+    } else {
+      SharedTranslatorUtil()->AddEntryParametersToGroup(nullptr, &description, entry.c_str(), kFilterParametersGroup);
+    }
+  }
+  flags = flags | DESCFLAGS_DESC_LOADED;
+  CustomDataTypeClass::GetDescription(data, description, flags, parentId, singleId);
+  return true;
 }
 
 Bool OstrelFilterDataTypeClass::GetDParameter(const CustomDataType* data, const DescID& id, GeData& value,

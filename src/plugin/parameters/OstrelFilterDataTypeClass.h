@@ -7,6 +7,11 @@
 inline constexpr Int32 kFilterListCustomGuiId = 1040393;
 // The filter-type sub-parameter of a pixel-filter value.
 inline constexpr Int32 kFilterTypeParameter = 1000;
+// The group of the type's description that takes the parameters of a filter without a
+// description resource of its own.
+inline constexpr Int32 kFilterParametersGroup = 1000491;
+// Setting of the parameter holding the value: hide the filter-type choice.
+inline constexpr Int32 FILTER_HIDE_TYPES = 2001;
 
 class OstrelFilterDataTypeClass : public OstrelValueDataTypeClass<OstrelFilterData, kOstrelFilterDataType> {
 public:
@@ -14,6 +19,13 @@ public:
   CustomProperty* GetProperties() override;
   void GetDefaultProperties(BaseContainer& settings) override { settings.SetInt32(10, 1); }
   Int32 GetConversionsFrom(const Int32*& table) override;
+
+  // The type's own description (the filter-type choice, listing the visible filters, hidden
+  // by the parent's FILTER_HIDE_TYPES), then the parameters of the chosen filter: its own
+  // description's layout, or its parameters in kFilterParametersGroup. False when the type's
+  // description cannot be loaded.
+  Bool GetDescription(const CustomDataType* data, Description& description, DESCFLAGS_DESC& flags,
+                      const DescID& parentId, DescID* singleId) override;
 
   // 1000 reads the filter type; any other id the filter parameter under its first level.
   Bool GetDParameter(const CustomDataType* data, const DescID& id, GeData& value, DESCFLAGS_GET& flags) override;

@@ -321,6 +321,15 @@ TEST_F(AttributeViewGadgetsTest, TheChooserSendsItsNameAgainWhenTheColourConfigu
   hostapp::DeliverSpecialEvents();
   ASSERT_EQ(item.GetActions().size(), 1u);
   EXPECT_EQ(item.GetActions()[0].GetString(), String("raw"));
+  // A space the colour manager does not have survives being picked again from the combo box.
+  Data(0).SetString(kSpace, String("no_such_space"));
+  item.Refresh();
+  GeDialog* layout = hosttest::GadgetLayout(item);
+  ASSERT_NE(layout, nullptr);
+  hosttest::PickValue(*layout, COLORSPACE_COMBO, chooser->GetData());
+  ASSERT_EQ(item.GetActions().size(), 2u);
+  EXPECT_EQ(item.GetActions()[1].GetString(), String("no_such_space"));
+  EXPECT_EQ(Data(0).GetString(kSpace), String("no_such_space"));
   // An empty name is "auto" again.
   Data(0).SetString(kSpace, String());
   item.Refresh();

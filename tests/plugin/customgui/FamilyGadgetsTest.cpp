@@ -10,6 +10,8 @@
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_registry.h"
+#include "host_testing_resources.h"
+#include "plugin/customgui/OstrelArrayCustomGui.h"
 #include "plugin/customgui/OstrelClosureCustomGui.h"
 #include "plugin/customgui/OstrelFilterListCustomGui.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
@@ -78,6 +80,7 @@ protected:
     hosttest::ResetUserInterface();
     ASSERT_TRUE(RegisterFilterGui());
     ASSERT_TRUE(RegisterClosureGui());
+    ASSERT_TRUE(RegisterArrayGui());
     ASSERT_TRUE(dialog.Open(DLG_TYPE::ASYNC, 1));
   }
   void TearDown() override {
@@ -94,9 +97,16 @@ protected:
 };
 
 TEST_F(FamilyGadgetsTest, AClosureParameterIsShownNeverEdited) {
-  EXPECT_EQ(iOstrelClosureCustomGui::GetText(), String(" <empty> "));
+  const auto label = hosttest::DialogGadget(*dialog.closure, kSingleGadget);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->kind, "static");
+  EXPECT_EQ(label->name, " <empty> ");
+  EXPECT_EQ(label->flags, BFH_SCALEFIT | BFV_SCALEFIT);
+  EXPECT_EQ(label->width, 50);
+  EXPECT_EQ(label->height, 10);
   EXPECT_TRUE(dialog.closure->SetData(GeData(Int32(5))));
   EXPECT_EQ(dialog.closure->GetData().GetType(), DA_NIL);
+  EXPECT_EQ(hosttest::DialogGadget(*dialog.closure, kSingleGadget)->name, " <empty> ");
   hosttest::ClickCustomGui(dialog, kClosure);
   EXPECT_TRUE(dialog.actions.empty());
 }
@@ -127,16 +137,68 @@ TEST_F(FamilyGadgetsTest, TheFilterListShowsANameAndSendsTheChosenName) {
   EXPECT_EQ(withNone.GetString(kNoFilterId), String("<none>"));
   EXPECT_EQ(withNone.GetIndexId(1), 0);
 
-  hosttest::ScriptPopupAnswer(Id("box_filter"));
-  EXPECT_EQ(hosttest::ClickCustomGui(dialog, kFilter), 1);
-  hosttest::ScriptPopupAnswer(kNoFilterId);
-  hosttest::ClickCustomGui(dialog, kFilterWithNone);
-  hosttest::ScriptPopupAnswer(0);  // closed without a choice
-  hosttest::ClickCustomGui(dialog, kFilter);
+  // The combo box lists the same entries and shows the filter given.
+  const auto combo = hosttest::DialogGadget(*dialog.filterWithNone, kSingleGadget);
+  ASSERT_TRUE(combo);
+  EXPECT_EQ(combo->kind, "combo");
+  EXPECT_EQ(combo->flags, BFH_SCALEFIT | BFV_SCALEFIT);
+  ASSERT_GE(combo->entries.size(), 3u);
+  EXPECT_EQ(combo->entries[0], std::make_pair(kNoFilterId, std::string("<none>")));
+  EXPECT_EQ(combo->entries[1], std::make_pair(Int32(0), std::string()));
+  EXPECT_EQ(hosttest::DialogGadget(*dialog.filter, kSingleGadget)->value.GetInt32(), kNoFilterId);  // the last value given
+
+  hosttest::PickValue(*dialog.filter, kSingleGadget, GeData(Int32(Id("box_filter"))));
+  hosttest::PickValue(*dialog.filterWithNone, kSingleGadget, GeData(Int32(kNoFilterId)));
   const std::vector<std::pair<Int32, std::string>> expected = {{kFilter, "box_filter"}, {kFilterWithNone, ""}};
   EXPECT_EQ(dialog.actions, expected);
   EXPECT_EQ(dialog.filter->GetFilterId(), Id("box_filter"));
+  EXPECT_EQ(hosttest::DialogGadget(*dialog.filter, kSingleGadget)->value.GetInt32(), Id("box_filter"));
   EXPECT_EQ(dialog.filterWithNone->GetFilterId(), kNoFilterId);
+}
+
+// A pixel-filter value describes the choice of the visible filters (hidden when the parameter
+// holding it says so) and the chosen filter's parameters; an array value loads its own
+// description.
+TEST_F(FamilyGadgetsTest, FilterAndArrayValuesDescribeTheirSubParameters) {
+  // The plug-in's own description resources, as its start registers them.
+  GeResource resources;
+  ASSERT_TRUE(resources.Init(Filename(TAMRIK_PLUGIN_DIR)));
+  struct Forget {
+    ~Forget() { hosttest::ForgetResourceFolder(Filename(TAMRIK_PLUGIN_DIR "/res")); }
+  } forget;
+  CustomDataTypeClass* filterType = FindCustomDataTypePlugin(kOstrelFilterDataType);
+  ASSERT_NE(filterType, nullptr);
+  OstrelFilterData value;
+  value.type = Id("box_filter");
+  constexpr Int32 kHolder = 5000;
+  for (const bool hide : {false, true}) {
+    Description* description = Description::Alloc();
+    ASSERT_NE(description, nullptr);
+    BaseContainer holder;
+    holder.SetBool(FILTER_HIDE_TYPES, hide);
+    description->SetParameter(DescID(kHolder), holder, DescID());
+    DESCFLAGS_DESC flags = DESCFLAGS_DESC_NONE;
+    EXPECT_TRUE(filterType->GetDescription(&value, *description, flags, DescID(kHolder), nullptr));
+    EXPECT_EQ(flags & DESCFLAGS_DESC_LOADED, DESCFLAGS_DESC_LOADED);
+    const BaseContainer* choice = description->GetParameterI(DescID(kFilterTypeParameter));
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->GetBool(DESC_HIDE), hide);
+    const BaseContainer* cycle = choice->GetContainerInstance(DESC_CYCLE);
+    ASSERT_NE(cycle, nullptr);
+    EXPECT_FALSE(cycle->GetString(Id("box_filter")).IsEmpty());
+    EXPECT_EQ(cycle->GetDataPointer(Id("gaussian_filter")), nullptr);  // not visible
+    EXPECT_NE(description->GetParameterI(DescID(Id("box_filter.width"))), nullptr);
+    Description::Free(description);
+  }
+
+  CustomDataTypeClass* arrayType = FindCustomDataTypePlugin(kOstrelArrayDataType);
+  ASSERT_NE(arrayType, nullptr);
+  Description* description = Description::Alloc();
+  DESCFLAGS_DESC flags = DESCFLAGS_DESC_NONE;
+  OstrelArrayData array;
+  EXPECT_TRUE(arrayType->GetDescription(&array, *description, flags, DescID(), nullptr));
+  EXPECT_EQ(flags & DESCFLAGS_DESC_LOADED, DESCFLAGS_DESC_LOADED);
+  Description::Free(description);
 }
 
 // The attribute view shows the parameters with the plug-in's gadgets; a choice in the
@@ -157,9 +219,7 @@ TEST_F(FamilyGadgetsTest, TheAttributeViewShowsThePluginsGadgets) {
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->GetFilterId(), Id("box_filter"));
 
-    hosttest::ScriptPopupAnswer(Id("gaussian_filter"));
-    BaseContainer result;
-    EXPECT_EQ(filter->Message(BaseContainer(BFM_INTERACTSTART), result), 1);
+    hosttest::PickValue(*filter, kSingleGadget, GeData(Int32(Id("gaussian_filter"))));
     ASSERT_EQ(filterItem.GetActions().size(), 1u);
     EXPECT_EQ(filterItem.GetActions()[0].GetString(), String("gaussian_filter"));
     EXPECT_EQ(element->GetDataInstance()->GetString(kFilterParameter), String("gaussian_filter"));
@@ -173,6 +233,7 @@ TEST_F(FamilyGadgetsTest, TheAttributeViewShowsThePluginsGadgets) {
     hosttest::DescriptionItemGadget closureItem(view, DescID(kClosureParameter));
     auto* closure = dynamic_cast<iOstrelClosureCustomGui*>(closureItem.GetGadget());
     ASSERT_NE(closure, nullptr);
+    BaseContainer result;
     closure->Message(BaseContainer(BFM_INTERACTSTART), result);
     EXPECT_TRUE(closureItem.GetActions().empty());
   }

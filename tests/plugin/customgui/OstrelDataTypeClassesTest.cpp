@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -156,6 +157,13 @@ TEST_F(DataTypeClassesTest, NewValuesHoldTheTypesDefaults) {
   ASSERT_NE(pixelFilter, nullptr);
   EXPECT_EQ(pixelFilter->type, kGaussianFilterId);
   EXPECT_EQ(pixelFilter->params.GetIndexId(0), -1);
+  // A new array is switched on, empty, of Bool elements.
+  const GeData array(kOstrelArrayDataType, DEFAULTVALUE);
+  const auto* elements = static_cast<const OstrelArrayData*>(array.GetCustomDataType(kOstrelArrayDataType));
+  ASSERT_NE(elements, nullptr);
+  EXPECT_EQ(elements->enabled, 1);
+  EXPECT_EQ(elements->GetCount(), 0);
+  EXPECT_EQ(elements->elementDataType, DTYPE_BOOL);
   const GeData savePath(kOstrelSavePathDataType, DEFAULTVALUE);
   const auto* path = static_cast<const OstrelSavePathData*>(savePath.GetCustomDataType(kOstrelSavePathDataType));
   ASSERT_NE(path, nullptr);
@@ -258,6 +266,30 @@ TEST_F(DataTypeClassesTest, ComparisonOrdersByTheFirstDifferingField) {
     EXPECT_EQ(type.Compare(b, a), -c.order) << c.what;
     EXPECT_EQ(type.Compare(a, nullptr), 0) << c.what;
   }
+  // Link arrays order by the linked elements, the same way whichever comes first.
+  BaseObject* first = BaseObject::Alloc(Onull);
+  BaseObject* second = BaseObject::Alloc(Onull);
+  auto links = [](BaseList2D* element) {
+    OstrelArrayData d;
+    d.elementDataType = DA_ALIASLINK;
+    d.values = {GeData(element)};
+    return GeData(kOstrelArrayDataType, d);
+  };
+  const GeData toFirst = links(first);
+  const GeData toSecond = links(second);
+  CustomDataTypeClass& arrays = Class(kOstrelArrayDataType);
+  const Int32 order = arrays.Compare(toFirst.GetCustomDataType(kOstrelArrayDataType),
+                                     toSecond.GetCustomDataType(kOstrelArrayDataType));
+  EXPECT_EQ(order, std::less<const void*>()(first, second) ? -1 : 1);
+  EXPECT_EQ(arrays.Compare(toSecond.GetCustomDataType(kOstrelArrayDataType),
+                           toFirst.GetCustomDataType(kOstrelArrayDataType)),
+            -order);
+  EXPECT_EQ(arrays.Compare(toFirst.GetCustomDataType(kOstrelArrayDataType),
+                           links(first).GetCustomDataType(kOstrelArrayDataType)),
+            0);
+  BaseObject::Free(first);
+  BaseObject::Free(second);
+
   // Pixel filters of one type with other parameters export differently: never equal.
   const GeData wide = filter(kBoxFilterId, 3);
   const GeData narrow = filter(kBoxFilterId, 1);

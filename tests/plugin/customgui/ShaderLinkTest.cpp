@@ -18,6 +18,7 @@
 #include "c4d_customguiplugin.h"
 #include "host_testing_app.h"
 #include "host_testing_attributes.h"
+#include "host_testing_customguis.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_registry.h"
 #include "hostapp/host.h"
@@ -319,6 +320,26 @@ TEST_F(ShaderLinkTest, TheConstantsEditorFollowsKindAndSliderRange) {
     EXPECT_EQ(editor->kind, kind) << c.what;
     EXPECT_EQ(hosttest::DialogGadget(gadget, SHADERLINK_VECTOR_X + 2).has_value(), c.kind == 23) << c.what;
   }
+
+  // The slider range bounds the slider; the parameter's limits and number format bound and
+  // show what the user types.
+  BaseContainer percent;
+  percent.SetInt32(SHADERLINK_SETTING_VALUE_TYPE, 19);
+  percent.SetFloat(5, 0.0);
+  percent.SetFloat(6, 100.0);
+  percent.SetFloat(27, 0.0);
+  percent.SetFloat(28, 1.0);
+  percent.SetInt32(12, GuiFourCC('f', 'p', 'c', 't'));
+  iOstrelShaderLinkCustomGui gadget(percent, nullptr, 1);
+  gadget.CreateLayout();
+  gadget.InitValues();
+  Float min2 = 0, max2 = 0;
+  Int32 format = 0;
+  ASSERT_TRUE(hosttest::GadgetTypedRange(gadget, SHADERLINK_CONSTANT, min2, max2, format));
+  EXPECT_EQ(min2, 0.0);
+  EXPECT_EQ(max2, 100.0);
+  EXPECT_EQ(format, GuiFourCC('f', 'p', 'c', 't'));
+  EXPECT_EQ(hosttest::DialogGadget(gadget, SHADERLINK_CONSTANT)->rangeMax, 1.0);
 }
 
 TEST_F(ShaderLinkTest, ATextureIsChosenShownAndClearedInOneUndoStepEach) {

@@ -1,4 +1,5 @@
 // Resources: string tables and description resources of plug-in modules.
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "c4d_general.h"
 #include "c4d_datatypeplugin.h"
 #include "c4d_resource.h"
+#include "host_testing_resources.h"
 
 namespace fs = std::filesystem;
 
@@ -230,6 +232,17 @@ void RegisterResourceFolder(const Filename& resourceFolder) {
     if (known == folder) return;
   folders.folders.push_back(folder);
 }
+
+namespace hosttest {
+
+void ForgetResourceFolder(const Filename& resourceFolder) {
+  ResourceFolders& folders = TheResourceFolders();
+  const std::lock_guard lock(folders.mutex);
+  const std::string folder = resourceFolder.GetString().GetUtf8();
+  folders.folders.erase(std::remove(folders.folders.begin(), folders.folders.end(), folder), folders.folders.end());
+}
+
+}  // namespace hosttest
 
 Bool LoadDescriptionResource(const String& name, DescriptionResource& out) {
   std::vector<std::string> folders;
