@@ -347,10 +347,13 @@ Bool OstrelTag::Read(GeListNode* node, HyperFile* hf, Int32 level) {
   auto* tag = static_cast<BaseTag*>(node);
   // A pose block that cannot be read leaves the pose empty; the settings are still the
   // stored ones and are brought up to date all the same.
-  if (level <= kRecordingLevel)
+  if (level <= kRecordingLevel) {
     _recordingPending = true;
-  else
-    _reference.Read(hf);
+  } else if (!_reference.Read(hf)) {
+    const BaseObject* object = tag->GetObject();
+    LogWarning("The reference pose saved in the Ostrel tag of %s cannot be read; the tag keeps its settings without it",
+               object ? StringToStdString(object->GetName()).c_str() : "an object");
+  }
   ConvertStoredValues(tag, level);
   UpgradePointShapeSettings(tag, hf, level);
   return true;

@@ -258,8 +258,13 @@ TEST_F(OstrelTagTest, ThePoseTravelsWithTheTagAndADamagedBlockLeavesItEmpty) {
   BaseTag* damaged = TagOn(mesh);
   damaged->GetDataInstance()->SetBool(P("curves.thickness_override"), false);
   // The settings were read: the tag takes them and brings them up to date without the pose.
+  const size_t linesBefore = hosttest::ConsoleLines().size();
   EXPECT_TRUE(damaged->Read(&negative, 1000148));
   EXPECT_TRUE(Data(damaged)->GetReferenceGeometry().IsEmpty());
+  // The lost pose is named, not dropped in silence.
+  const std::vector<std::string> lines = hosttest::ConsoleLines();
+  ASSERT_EQ(lines.size(), linesBefore + 1);
+  EXPECT_NE(lines.back().find("WARNING | The reference pose saved in the Ostrel tag of "), std::string::npos) << lines.back();
   EXPECT_TRUE(damaged->GetDataInstance()->GetBool(P("curves.thickness_override")));
 }
 

@@ -58,6 +58,9 @@ TEST_F(RendererTagsTest, AMeshLightTagDescribesTheLightEntry) {
   ASSERT_TRUE(tag->GetDescription(description, DESCFLAGS_DESC_NONE));
   EXPECT_NE(description->GetParameterI(DescID(P("mesh_light.intensity"))), nullptr);
   EXPECT_NE(description->GetParameterI(DescID(MESH_LIGHT_EMIT)), nullptr);
+  // The mesh is the tagged object: the tag offers no link for it and stores none.
+  EXPECT_EQ(description->GetParameterI(DescID(1754618916)), nullptr);
+  EXPECT_EQ(tag->GetDataInstance()->GetType(1754618916), DA_NIL);
   Description::Free(description);
 }
 

@@ -4,11 +4,11 @@
 
 #include "plugin/registry/C4DOxParam.h"
 
-bool OstrelMeshLightTagTranslatorUtil::IsParameterShown(const C4DOxParam* param) const {
+bool OstrelMeshLightTagTranslatorUtil::IsParameterExported(const C4DOxParam* param) const {
   if (!param) return false;
   const char* name = param->name.c_str();
   if (name && !std::strcmp(name, "mesh")) return false;
-  return TranslatorUtil::IsParameterShown(param);
+  return TranslatorUtil::IsParameterExported(param);
 }
 
 OstrelMeshLightTagTranslatorUtil* SharedMeshLightTagTranslatorUtil() {
