@@ -265,6 +265,10 @@ Bool OstrelRenderer::SetDefaultSettings(GeListNode* node) {
   for (std::size_t i = 0; i < devices.size(); ++i) c->SetBool(RS_FIRST_DEVICE + static_cast<Int32>(i), true);
   c->SetString(RS_NO_DEVICES, String("No GPU devices are available"));
   c->SetString(RS_DEVICES_LABEL, String("Devices:"));
+  // The release notice starts empty: the background check clears it when it ends, and that
+  // must not be what first adds the value to a document (a save would then depend on when the
+  // network answered).
+  c->SetString(RS_RELEASE_NOTICE, String());
   UpdateSamplesSummary(node);
   UpdateShutterAngleText(node);
   return true;

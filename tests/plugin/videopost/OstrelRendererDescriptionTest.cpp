@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/ColorManagerFixture.h"
 #include "host_testing_app.h"
@@ -10,7 +11,9 @@
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/dialog/LatestReleaseInfo.h"
+#include "plugin/util/documents/OstrelRequest.h"
 #include "plugin/util/values/HostConversions.h"
+#include "plugin/util/values/PluginMessages.h"
 
 namespace ostrel_renderer_description_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -208,6 +211,19 @@ TEST_F(RenderSettingsDescriptionTest, ReleaseNoticeOnlyForANewerPlainVersion) {
   EXPECT_EQ(StringToStdString(preferences->GetString(1100)), "4.9");
   EXPECT_EQ(StringToStdString(settings->GetString(RS_RELEASE_NOTICE)), "");
   preferences->SetString(1100, String());
+}
+
+TEST_F(RenderSettingsDescriptionTest, TheEndOfAReleaseCheckAddsNoValueToTheSettings) {
+  // The check ends whenever the network answers: a document saved before and one saved after
+  // must hold the same values.
+  std::vector<Int32> before;
+  for (Int i = 0; i < settings->GetCount(); ++i) before.push_back(settings->GetIndexId(i));
+  BaseContainer request;
+  request.SetInt32(OSTREL_REQUEST_CODE, kLatestReleaseCode);
+  videoPost->Message(MSG_OSTREL_REQUEST, &request);
+  std::vector<Int32> after;
+  for (Int i = 0; i < settings->GetCount(); ++i) after.push_back(settings->GetIndexId(i));
+  EXPECT_EQ(after, before);
 }
 
 TEST(ReleaseVersions, CompareAndValidate) {
