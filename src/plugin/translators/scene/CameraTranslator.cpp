@@ -1,6 +1,8 @@
 #include "plugin/translators/scene/CameraTranslator.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "c4d_basedocument.h"
 #include "c4d_basedraw.h"
@@ -9,6 +11,7 @@
 #include "ox/ox.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
+#include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/translators/scene/StereoCameraTranslator.h"
 #include "plugin/util/core/OxValueTypes.h"
@@ -30,9 +33,10 @@ enum : Int32 {
 // The camera's own motion-blur switch among the render settings.
 constexpr Int32 kCameraMotionBlurSetting = 1202;
 
-// The dirty bits this translator sets: the camera moved, or its lens or links changed.
-constexpr Int32 kCameraMoved = 0x1;
-constexpr Int32 kCameraChanged = 0x2;
+// The dirty bits this translator sets, by the framework's meanings: the camera moved (its
+// matrix), or its focus or filter map changed (its data).
+constexpr Int32 kCameraMoved = kDirtyMatrix;
+constexpr Int32 kCameraChanged = kDirtyData;
 
 bool IsOrthographicProjection(Int32 projection) {
   return (projection >= 1 && projection <= 7) || projection == 12 || projection == 13;
@@ -159,6 +163,11 @@ void CameraTranslator::PrepareMotionKeys(Int32 keyCount) {
   OxNodeSetArray(node, "matrix", CreateZeroedOxArray(1, keys, OX_TYPE_MATRIX));
   for (const char* parameter : {"aperture_size", "fov", "focus_distance"})
     if (EntryHas(parameter)) OxNodeSetArray(node, parameter, CreateZeroedOxArray(1, keys, OX_TYPE_FLOAT));
+  // The array parameters of the entry that the object tag shows, sized for the keys.
+  if (GetHostObject(false))
+    ExportObjectTagParameters(keys);
+  else
+    SharedTagTranslatorUtil()->ExportHostParameters(node, nullptr, keys);
 }
 
 void CameraTranslator::Export(Int32 step) {
@@ -170,6 +179,12 @@ void CameraTranslator::Export(Int32 step) {
   const BaseContainer* settings = element->GetDataInstance();
   const Float scale = context->GetUnitScale();
   BaseTag* tag = CameraTag();
+
+  // What the camera's object tag sets for its entry (the lenses without a writer of their
+  // own take all but the matrix from it), its attributes and ids. It goes first: the tag
+  // stores the entry's defaults for the clipping, screen window and motion range too, and the
+  // camera's own settings of those win over them.
+  ExportUserIds(step);
 
   if (step == 0) {
     if (settings->GetBool(CAMERAOBJECT_NEAR_CLIPPING_ENABLE))
@@ -226,6 +241,18 @@ void CameraTranslator::Export(Int32 step) {
   }
   if (OxProfileCounter() != started)
     OxProfileUpdate(started, OxProfileCounter(), "virtual void CameraTranslator::Export(int)", node);
+}
+
+void CameraTranslator::ExportUserIds(Int32 key) {
+  // The tag holds plain numbers for the lens values that the camera writes one key per motion
+  // step; they would replace the key arrays.
+  OtNode* node = GetNode();
+  std::vector<std::pair<const char*, OtArray*>> keyed;
+  for (const char* parameter : {"fov", "focus_distance", "aperture_size"})
+    if (const OtArray* keys = node ? OxNodeGetArray(node, parameter) : nullptr)
+      keyed.emplace_back(parameter, OxArrayCopy(keys));
+  AbstractTranslator::ExportUserIds(key);
+  for (const auto& [parameter, keys] : keyed) OxNodeSetArray(node, parameter, keys);
 }
 
 bool CameraTranslator::IsDepthOfFieldEnabled() {

@@ -38,6 +38,9 @@ public:
   const char* GetNodeEntryName() override;
   void PrepareMotionKeys(Int32 keyCount) override;
   void Export(Int32 step) override;
+  // The object tag's parameters, attributes and ids; the lens values the camera keys itself
+  // keep their keys.
+  void ExportUserIds(Int32 key) override;
 
   // ---- Camera operations. ----
   // The default camera: its source is gone; any other: the element was replaced.

@@ -187,6 +187,27 @@ TEST_F(CameraTranslatorTest, TagChoosesTheEntry) {
   EXPECT_EQ(unknown.GetNode(), nullptr);
 }
 
+TEST_F(CameraTranslatorTest, TheTagsOwnLensParametersReachTheNode) {
+  // A lens without a writer of its own takes its settings from the tag.
+  CameraObject* cylinder = AddCamera();
+  BaseContainer* chosen = cylinder->MakeTag(kOstrelObjectTagId)->GetDataInstance();
+  chosen->SetBool(101002, true);
+  chosen->SetInt32(101001, ParamIdHash("cyl_camera"));
+  chosen->SetFloat(ParamIdHash("cyl_camera.horizontal_fov"), 120.0);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(Translate(cylinder)->GetNode(), "horizontal_fov"), 120.0f);
+
+  // Depth of field on: the aperture's shape comes from the tag, its size from the camera.
+  CameraObject* camera = AddCamera();
+  BaseContainer* tag = camera->MakeTag(kOstrelObjectTagId)->GetDataInstance();
+  tag->SetBool(1100, true);
+  tag->SetInt32(ParamIdHash("persp_camera.aperture_blades"), 6);
+  // The tag's stored window does not undo the camera's film offsets.
+  camera->GetDataInstance()->SetFloat(CAMERAOBJECT_FILM_OFFSET_X, 0.25);
+  OtNode* node = Translate(camera)->GetNode();
+  EXPECT_EQ(OxNodeGetInt(node, "aperture_blades"), 6);
+  EXPECT_FLOAT_EQ(OxNodeGetVec2(node, "screen_window_min").x, -0.5f);
+}
+
 TEST_F(CameraTranslatorTest, ShutterUnlessTheTagKeepsItsOwn) {
   context.SetShutter(-0.25f, 0.25f);
   CameraObject* camera = AddCamera();
@@ -195,10 +216,12 @@ TEST_F(CameraTranslatorTest, ShutterUnlessTheTagKeepsItsOwn) {
   EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "shutter_end"), 0.25f);
 
   CameraObject* kept = AddCamera();
-  kept->MakeTag(kOstrelObjectTagId)->GetDataInstance()->SetBool(1190, true);
+  BaseContainer* own = kept->MakeTag(kOstrelObjectTagId)->GetDataInstance();
+  own->SetBool(1190, true);
+  own->SetFloat(ParamIdHash("persp_camera.shutter_end"), 0.5);
   node = Translate(kept)->GetNode();
   EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "shutter_start"), 0.0f);
-  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "shutter_end"), 0.0f);
+  EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "shutter_end"), 0.5f);
 }
 
 TEST_F(CameraTranslatorTest, MovesAndFocusChangesMakeItDirty) {
@@ -209,14 +232,16 @@ TEST_F(CameraTranslatorTest, MovesAndFocusChangesMakeItDirty) {
   translator->StoreDirtySnapshot();
   EXPECT_FALSE(translator->IsDirty());
 
+  // By the framework's meanings: a new focus is data, a move is the matrix.
   target->SetMg(At(0, 0, 50));
   translator->InvalidateDirtyState();
-  EXPECT_TRUE(translator->IsDirtyFor(0x2));
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyData));
+  EXPECT_FALSE(translator->IsDirtyFor(kDirtyMatrix));
   translator->StoreDirtySnapshot();
 
   camera->SetMg(At(5, 0, 0));
   translator->InvalidateDirtyState();
-  EXPECT_TRUE(translator->IsDirtyFor(0x1));
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyMatrix));
 }
 
 // A stereoscopic camera gets a node per eye from the host's eye query; the camera object
@@ -296,7 +321,7 @@ TEST_F(CameraTranslatorTest, DefaultCameraFollowsItsSource) {
   EXPECT_FALSE(translator->IsDirty());
   source->SetMg(At(7, 2, 3));
   translator->InvalidateDirtyState();
-  EXPECT_TRUE(translator->IsDirtyFor(0x1));
+  EXPECT_TRUE(translator->IsDirtyFor(kDirtyMatrix));
   translator->Export(0);
   EXPECT_FLOAT_EQ(MatrixKey(translator->GetNode())[3][0], 7.0f);
 
