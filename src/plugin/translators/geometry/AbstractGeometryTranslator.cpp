@@ -7,6 +7,10 @@
 #include "c4d_basetag.h"
 #include "c4d_modeling.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/parameters/TranslatorUtil.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/registry/C4DOxParamExtensions.h"
+#include "plugin/registry/C4DOxParamSet.h"
 #include "plugin/translators/shaders/DefaultShaderTranslator.h"
 #include "plugin/translators/framework/TranslationGraph.h"
 #include "plugin/translators/framework/TranslatorHostIds.h"
@@ -260,6 +264,7 @@ void AbstractGeometryTranslator::Export(Int32 step) {
   }
   ExportElementValueParameter();
   if (rebuild) ExportUserIds(step);
+  if ((update & kGeometryDirtyVisibility) && !(update & kDirtyData)) ExportVisibilityOnly();
   GetStepMatrix(0);
   if (!IsObjectRenderable(object)) OxNodeSetByte(node, kVisibility, 0);
 }
@@ -275,6 +280,36 @@ void AbstractGeometryTranslator::ExportElementValueParameter() {
 void AbstractGeometryTranslator::DeclareUserParameter(OtNode* node, const char* name, const char* declaration) {
   if (IsInteractive(GetRenderContext()) && OxNodeLookUpUserParameter(node, name)) return;
   OxNodeDeclare(node, name, declaration);
+}
+
+void AbstractGeometryTranslator::ExportVisibilityOnly() {
+  OtNode* node = GetNode();
+  const char* entry = GetNodeEntryName();
+  TranslatorUtil* util = GetTranslatorUtil();
+  if (!node || !entry || !*entry || !util) return;
+  C4DOxParamSet* params = util->GetEntryParameters(entry);
+  const C4DOxParam* param = params ? params->GetParam(ParamIdHash(std::string(entry) + ".visibility")) : nullptr;
+  if (!param) return;
+  // The value lives in the renderer object tag when the shape has one, else in the element's
+  // own settings: ray switches for a visibility-kind parameter, else the plain mask.
+  BaseList2D* source = GetHostObject(false);
+  if (!source) source = GetElement();
+  const BaseContainer* values = source ? source->GetDataInstance() : nullptr;
+  if (param->IsVisibility()) {
+    const auto* rays = dynamic_cast<const C4DOxParamVisibilityExtension*>(param->extension.get());
+    if (values && rays && values->GetDataPointer(rays->rayIds[0])) {
+      ExportEnumParameter(node, source, param, 0, values);
+      return;
+    }
+  } else if (values && values->GetDataPointer(param->hostId)) {
+    ExportParameterWithId(node, source, param, false, 0, values);
+    return;
+  }
+  // Settings without the switches choose nothing: the shape sees every ray, as a fresh node
+  // of its entry does (a mesh light that let go of the mesh leaves its own value behind).
+  const OtParamEntry* definition = OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(node), param->name);
+  const OtParamValue* fallback = definition ? OxParamGetDefault(definition) : nullptr;
+  OxNodeSetByte(node, param->name, fallback ? fallback->BYTE : 255);
 }
 
 void AbstractGeometryTranslator::ExportInstanceIndex(BaseObject* object) {
@@ -376,8 +411,13 @@ void AbstractGeometryTranslator::ComputeDirtyFlags() {
   }
   if (!(dirty & kDirtyMatrix) && !MatrixEqual(GetGlobalMatrix(), GetSnapshotMatrix()))
     dirty |= kDirtyMatrix;
-  // A render at another time than the document's (motion keys of another frame) sets the
-  // matrix and data bits once the job carries its render time.
+  // Motion keys exported for another time than the document's now (the frame changed under
+  // a motion-blurred render) are stale: the matrix keys, and the deformed points with them.
+  if (const RenderContext* context = GetRenderContext(); context && context->HasMotionSteps())
+    if (const BaseDocument* doc = context->GetDocument(); doc && doc->GetTime() != context->GetRenderTime()) {
+      dirty |= kDirtyMatrix;
+      if (GetDeformedPolygonObject()) dirty |= kDirtyData;
+    }
   if (CurrentDisplayColor(object) != _displayColor) dirty |= kDirtyData;
   if (!(dirty & kGeometryDirtySelectionShading)) dirty = ComputeShadingDirtyFlags(dirty);
   if (!(dirty & (kDirtyData | kGeometryDirtySelectionShading)) && HaveLightLinksChanged(_lightLinks))

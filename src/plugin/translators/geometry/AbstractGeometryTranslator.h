@@ -185,6 +185,9 @@ private:
   template <typename Helper, typename Match>
   Helper* FindLinkedHelper(const char* className, Match match);
   void ExportInstanceIndex(BaseObject* object);
+  // An update of what the shape shows and nothing else (kGeometryDirtyVisibility without
+  // data): "visibility" alone is written again.
+  void ExportVisibilityOnly();
   void ExportDisplayColor(BaseObject* object);
   // Declares a constant user parameter; in the interactive render only when missing.
   void DeclareUserParameter(OtNode* node, const char* name, const char* declaration);

@@ -98,11 +98,13 @@ void MaterialStackTranslator::Export(Int32 step) {
 }
 
 void MaterialStackTranslator::ComputeDirtyFlags() {
-  constexpr Int32 kChanged = kDirtyData | kDirtyMatrix;
+  // Data and shading, as a shader reports an edit: the shapes that use the stack test it for
+  // kDirtySelection.
+  constexpr Int32 kChanged = kDirtyData | kDirtySelection;
   Int32 dirty = GetDirtyFlags() < 0 ? 0 : GetDirtyFlags();
   for (AbstractTranslator* input : _inputs)
     if (input && (input->NeedsRebuild() || input->IsDirty())) dirty |= kChanged;
-  if (!(dirty & kDirtyMatrix)) {
+  if (!(dirty & kDirtyData)) {
     for (size_t i = 0; i < _inputs.size() && i < _layerInfos.size(); ++i) {
       const MaterialInfoRecord fresh = FillLayerInfo(_inputs[i]);
       MaterialInfoRecord stored = _layerInfos[i];
@@ -120,7 +122,7 @@ void MaterialStackTranslator::ComputeDirtyFlags() {
       }
     }
   }
-  if (!(dirty & kDirtyMatrix))
+  if (!(dirty & kDirtyData))
     for (const MaterialInfoRecord& info : _layerInfos)
       if (info.translator && (info.translator->NeedsRebuild() || info.translator->IsDirty())) dirty |= kChanged;
   SetDirtyFlags(dirty);

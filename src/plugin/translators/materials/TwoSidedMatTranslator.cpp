@@ -24,6 +24,6 @@ void TwoSidedMatTranslator::Export(Int32 step) {
 void TwoSidedMatTranslator::ComputeDirtyFlags() {
   Int32 dirty = GetDirtyFlags() < 0 ? 0 : GetDirtyFlags();
   for (AbstractTranslator* side : {_front, _back})
-    if (side && (side->NeedsRebuild() || side->IsDirty())) dirty |= kDirtyData | kDirtyMatrix;
+    if (side && (side->NeedsRebuild() || side->IsDirty())) dirty |= kDirtyData | kDirtySelection;
   SetDirtyFlags(dirty);
 }

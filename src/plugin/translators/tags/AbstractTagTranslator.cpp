@@ -50,7 +50,8 @@ void AbstractTagTranslator::StoreDirtySnapshot() {
 
 void AbstractTagTranslator::ComputeDirtyFlags() {
   AbstractTranslator::ComputeDirtyFlags();
-  if (!HasCachedObject() || (GetDirtyFlags() & kDirtyMatrix)) return;
+  // A rebuilt cache of the owner is a change of the tag's data.
+  if (!HasCachedObject() || (GetDirtyFlags() & kDirtyData)) return;
   const UInt32 current = _owner ? _owner->GetDirty(DIRTYFLAGS_CACHE) : 0;
-  if (current != _ownerCacheDirty) SetDirtyFlags(GetDirtyFlags() | kDirtyMatrix);
+  if (current != _ownerCacheDirty) SetDirtyFlags(GetDirtyFlags() | kDirtyData);
 }

@@ -254,6 +254,29 @@ TEST_F(ShadingTest, TagsForEachSideMakeATwoSidedShader) {
   EXPECT_EQ(again.shader, helper);
 }
 
+// An edited side reaches the shape as any edited shader does: through the helper's
+// shading bit, which marks the shape's main shading.
+TEST_F(ShadingTest, AnEditedSideMarksTheTwoSidedShaderAndTheShapesShading) {
+  BaseMaterial* front = Material("Front");
+  BaseMaterial* back = Material("Back");
+  PolygonObject* mesh = Mesh("Leaf");
+  Texture(mesh, front)->GetDataInstance()->SetInt32(TEXTURETAG_SIDE, 1);
+  Texture(mesh, back)->GetDataInstance()->SetInt32(TEXTURETAG_SIDE, 2);
+  GeometryTranslator* shape = Render(mesh);
+  AbstractTranslator* helper = shape->GetMaterialAssignment().shader;
+  ASSERT_NE(helper, nullptr);
+  for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->StoreDirtySnapshot();
+  helper->StoreDirtySnapshot();
+  EXPECT_FALSE(shape->IsDirty());
+  front->SetDirty(DIRTYFLAGS_DATA);
+  context.FindTranslator(front)->Invalidate();
+  helper->Invalidate();
+  shape->Invalidate();
+  EXPECT_TRUE(helper->IsDirtyFor(kDirtySelection));
+  ASSERT_TRUE(shape->IsDirty());
+  EXPECT_NE(shape->GetDirtyFlags() & kGeometryDirtyMainShading, 0);
+}
+
 TEST_F(ShadingTest, AChangedMaterialListMarksTheMainShading) {
   BaseMaterial* red = Material("Red");
   BaseMaterial* blue = Material("Blue");

@@ -404,6 +404,40 @@ TEST_F(GeometryTest, DisplayColourSwitchedOnMakesTheShapeDirty) {
   EXPECT_NE(translator.GetDirtyFlags() & kDirtyData, 0);
 }
 
+// Under motion blur the keys belong to the time they were exported at: a frame change makes
+// them stale, the matrix keys and the deformed points alike.
+TEST_F(GeometryTest, AnotherFrameUnderMotionBlurMakesTheKeysStale) {
+  PolygonObject* mesh = TwoQuads();
+  GeometryTranslator translator(mesh, &context);
+  ASSERT_NE(Translate(translator), nullptr);
+  translator.StoreDirtySnapshot();
+  context.SetRenderTime(doc->GetTime());
+  context.SetMotionKeyCount(3);
+  doc->SetTime(BaseTime(5, doc->GetFps()));
+  translator.SetDirtyFlags(0);
+  translator.ComputeDirtyFlags();
+  EXPECT_NE(translator.GetDirtyFlags() & kDirtyMatrix, 0);
+  // Without motion keys only what the frame itself changes counts.
+  context.SetMotionKeyCount(1);
+  translator.SetDirtyFlags(0);
+  translator.ComputeDirtyFlags();
+  EXPECT_EQ(translator.GetDirtyFlags() & kDirtyMatrix, 0);
+}
+
+// An update of what the shape shows alone (a mesh light letting go of its mesh) writes the
+// visibility again; the shape's own settings choose none here, so it sees every ray again.
+TEST_F(GeometryTest, AVisibilityOnlyUpdateWritesTheVisibilityAgain) {
+  PolygonObject* mesh = TwoQuads();
+  GeometryTranslator translator(mesh, &context);
+  OtNode* node = Translate(translator);
+  ASSERT_NE(node, nullptr);
+  OxNodeSetByte(node, "visibility", 2);  // what a mesh light without emission leaves
+  translator.AddUpdateFlags(0);
+  translator.AddUpdateFlags(kGeometryDirtyVisibility);
+  translator.Export(0);
+  EXPECT_EQ(OxNodeGetByte(node, "visibility"), 255);
+}
+
 // An interactive update: a matrix-only edit writes "matrix" again on the same node and leaves
 // the geometry alone; a data-only edit rebuilds the node with the new points.
 TEST_F(GeometryTest, MatrixAndDataChangesReachTheirOwnUpdatePaths) {
