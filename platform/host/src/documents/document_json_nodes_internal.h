@@ -8,8 +8,10 @@
 
 #include "maxon/data.h"
 
+#pragma GCC visibility push(default)  // the SDK classes keep their exported visibility
 class BaseList2D;
 class BaseMaterial;
+#pragma GCC visibility pop
 
 namespace host_documents_json {
 

@@ -8,8 +8,10 @@
 #include "c4d_basecontainer.h"
 #include "c4d_types.h"
 
+#pragma GCC visibility push(default)  // the SDK classes keep their exported visibility
 class BaseList2D;
 class GeData;
+#pragma GCC visibility pop
 
 namespace hostapp {
 

@@ -8,8 +8,11 @@ namespace maxon {
 class GraphModelRef;
 }
 
-// Builds elements of registered types and attaches their plug-in objects.
+#pragma GCC visibility push(default)  // the SDK class keeps its exported visibility
 class BaseMaterial;
+#pragma GCC visibility pop
+
+// Builds elements of registered types and attaches their plug-in objects.
 
 class ElementFactory {
 public:

@@ -10,7 +10,9 @@
 #include "maxon/data.h"
 #include "maxon/graph.h"
 
+#pragma GCC visibility push(default)  // the SDK class keeps its exported visibility
 class BaseMaterial;
+#pragma GCC visibility pop
 
 namespace host_node_graphs {
 
