@@ -32,15 +32,15 @@ void DescriptionCustomGui::SetObjects(const AtomArray* elements) {
 namespace {
 
 // The filters of the views that have one. A view's filter goes with its gadget (the dialog
-// frees it) or when an empty one is installed.
-std::mutex& FiltersMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::map<const BaseCustomGui*, DescriptionFilterCallback>& Filters() {
-  static std::map<const BaseCustomGui*, DescriptionFilterCallback> filters;
-  return filters;
-}
+// frees it) or when an empty one is installed. The table is made as the library loads, before
+// the plug-in registry: dialogs that plug-ins keep in their command objects are freed with the
+// registry at the program's end, and their views forget their filters then, while the table
+// is still there.
+std::mutex filtersMutex;
+std::map<const BaseCustomGui*, DescriptionFilterCallback> filters;
+
+std::mutex& FiltersMutex() { return filtersMutex; }
+std::map<const BaseCustomGui*, DescriptionFilterCallback>& Filters() { return filters; }
 
 }  // namespace
 
