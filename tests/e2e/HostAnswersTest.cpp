@@ -80,6 +80,28 @@ TEST(HostAnswers, TheBakeWindowWritesTheSelectedCubeAsAnObj) {
   EXPECT_EQ(cube["normals"], true) << "the answers switched normals on";
 }
 
+// The object list of the bake texture window takes the plane the answers drop on it; the bake
+// runs on the window's thread, which the program waits for.
+TEST(HostAnswers, TheBakeTextureWindowBakesTheDroppedPlane) {
+  const RunFolder folder("answers_bake_texture");
+  const auto run = RunCommand("bake.json", "1041323", kExamples + "answers/bake_texture.json", folder.path);
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const fs::path image = folder.path / "Plane.png";
+  ASSERT_TRUE(fs::exists(image)) << Joined(run.lines);
+  BaseBitmap* picture = BaseBitmap::Alloc();
+  ASSERT_EQ(picture->InitFromFile(Filename(String(image.string()))), IMAGERESULT_OK);
+  EXPECT_EQ(picture->GetBw(), 32);
+  std::uint16_t r = 0, g = 0, b = 0;
+  picture->GetPixel(16, 16, &r, &g, &b);
+  BaseBitmap::Free(picture);
+  EXPECT_GT(r, 2 * g) << "the plane's red material";
+  EXPECT_GT(r, 2 * b);
+  // The image was renamed into place: no temporary file is left beside it.
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder.path)) files.push_back(entry.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"Plane.png"});
+}
+
 TEST(HostAnswers, TheSceneExportWindowWritesAUsdFileAUsdReaderReads) {
   const RunFolder folder("answers_scene");
   const auto run = RunCommand("cube.json", "1032533", kExamples + "answers/scene_export.json", folder.path);
@@ -167,6 +189,10 @@ TEST(HostAnswers, AnswersNamingWhatTheWindowDoesNotHaveFailTheRun) {
        "steps[1]: no open dialog \"Bake Textures\" (open: \"Ostrel Bake Geometry\" (1051627))"},
       {R"({"dialog": "Ostrel Bake Geometry", "set": 205, "value": "yes"})",
        "steps[0]: the gadget 205 of \"Ostrel Bake Geometry\" (1051627) takes true or false"},
+      {R"({"dialog": "Ostrel Bake Geometry", "drop": 1000, "element": "Cone"})",
+       "steps[0]: the document has no object, tag or material named \"Cone\""},
+      {R"({"dialog": "Ostrel Bake Geometry", "drop": 1000, "element": "Cube"})",
+       "steps[0]: the gadget 1000 of \"Ostrel Bake Geometry\" (1051627) is a button, which takes no drop"},
   };
   const RunFolder folder("answers_bad");
   const fs::path saved = folder.path / "never.json";

@@ -10,7 +10,10 @@
 
 #include "c4d.h"
 #include "c4d_customgui_filename.h"
+#include "c4d_customgui_inexclude.h"
+#include "c4d_customgui_linkbox.h"
 #include "c4d_gui_interaction.h"
+#include "host_testing.h"
 #include "host_testing_app.h"
 #include "host_testing_dialogs.h"
 #include "hostapp/answers_player.h"
@@ -79,6 +82,9 @@ TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
       {"{\"steps\": [{\"dialog\": \"A\", \"tree\": 1, \"row\": \"r\"}]}", "either clicks"},
       {"{\"steps\": [{\"dialog\": \"A\", \"wait\": \"open\"}]}", "takes \"closed\""},
       {"{\"steps\": [{\"dialog\": \"A\", \"wait\": \"closed\", \"timeout\": 0}]}", "timeout: takes seconds"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"drop\": 1}]}", "steps[0]: a drop step names the document's \"element\""},
+      {"{\"steps\": [{\"dialog\": \"A\", \"drop\": 1, \"element\": \"\"}]}", "steps[0].element: takes an element's name"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"press\": 1, \"element\": \"Cube\"}]}", "\"element\" belongs to a \"drop\" step"},
       {"{\"steps\": [{\"messageBox\": \"maybe\"}]}", "not \"maybe\""},
       {"{\"steps\": [{\"dialog\": \"A\", \"messageBox\": \"ok\"}]}", "names no dialog: it answers"},
   };
@@ -148,6 +154,14 @@ class MainWindow : public GeDialog {
     AddButton(1, 0, 50, 10, String("Ask"));
     AddButton(3, 0, 50, 10, String("Show"));
     AddCustomGui(4, CUSTOMGUI_FILENAME, String(), 0, 100, 10, BaseContainer());
+    BaseContainer materials, onlyMaterials;
+    materials.SetBool(Mbase, true);
+    onlyMaterials.SetContainer(LINKBOX_ACCEPT_MESSAGE_CONTAINER, materials);
+    AddCustomGui(5, CUSTOMGUI_LINKBOX, String(), 0, 100, 10, onlyMaterials);
+    BaseContainer objects, onlyObjects;
+    objects.SetBool(Obase, true);
+    onlyObjects.SetContainer(IN_EXCLUDE_FLAG_ACCEPT, objects);
+    AddCustomGui(6, CUSTOMGUI_INEXCLUDE_LIST, String(), 0, 100, 50, onlyObjects);
     return true;
   }
   Bool Command(Int32 id, const BaseContainer&) override {
@@ -170,6 +184,10 @@ class MainWindow : public GeDialog {
     if (id == 424242) Close();
     return true;
   }
+  Int32 Message(const BaseContainer& msg, BaseContainer& result) override {
+    if (msg.GetId() == BFM_INTERACTEND) commands.push_back(AskDialog::kInteractionEnd);
+    return GeDialog::Message(msg, result);
+  }
   std::vector<Int32> commands;
   AskDialog question;
   std::string picked;
@@ -182,6 +200,18 @@ class AnswersPlay : public ::testing::Test {
     hosttest::ResetDialogs();
     hosttest::ResetEvents();
     hosttest::ResetUserInterface();
+    // What the managers show for the drop steps: a material and a null both named "Red",
+    // a cube with a sphere below it, a material "Blue".
+    BaseDocument* doc = GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    cube = Named(BaseObject::Alloc(Ocube), "Cube");
+    sphere = Named(BaseObject::Alloc(Osphere), "Sphere");
+    doc->InsertObject(Named(BaseObject::Alloc(Onull), "Red"), nullptr, nullptr);
+    doc->InsertObject(cube, nullptr, nullptr);
+    sphere->InsertUnder(cube);
+    red = Named(BaseMaterial::Alloc(Mmaterial), "Red");
+    doc->InsertMaterial(red);
+    doc->InsertMaterial(Named(BaseMaterial::Alloc(Mmaterial), "Blue"));
     window.Open(DLG_TYPE::ASYNC, 777001);
   }
   void TearDown() override {
@@ -189,6 +219,12 @@ class AnswersPlay : public ::testing::Test {
     hosttest::ResetDialogs();
     hosttest::ResetEvents();
     hosttest::ResetUserInterface();
+    HostTestResetDocuments();
+  }
+  template <typename T>
+  static T* Named(T* element, const char* name) {
+    element->SetName(String(name));
+    return element;
   }
   // Plays the steps; the error, empty when every step was taken.
   std::string Play(const std::string& steps) {
@@ -198,6 +234,9 @@ class AnswersPlay : public ::testing::Test {
     return player.Error();
   }
   MainWindow window;
+  BaseObject* cube = nullptr;
+  BaseObject* sphere = nullptr;
+  BaseMaterial* red = nullptr;
 };
 
 TEST_F(AnswersPlay, AModalDialogTakesTheStepsThatFollowAndTheQuestionItsAnswer) {
@@ -255,6 +294,29 @@ TEST_F(AnswersPlay, PressingACustomGuiClicksTheGuiItself) {
   EXPECT_EQ(window.commands, std::vector<Int32>{4});
 }
 
+// A drop is the user dragging an element from a manager onto the gadget: the link box links
+// the first element of that name it takes, the list adds it; the dialog hears of each as the
+// gadget's action and the end of the interaction.
+TEST_F(AnswersPlay, ADropLinksOrListsTheNamedElementTheGadgetTakes) {
+  EXPECT_EQ(Play(R"({"dialog": "Main", "drop": 5, "element": "Red"},
+                    {"dialog": "Main", "drop": 6, "element": "Sphere"},
+                    {"dialog": "Main", "drop": 6, "element": "Red"})"),
+            "");
+  auto* box = static_cast<LinkBoxGui*>(window.FindCustomGui(5, CUSTOMGUI_LINKBOX));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetLink(GetActiveDocument()), red) << "the material, not the null of that name";
+  auto* list = static_cast<InExcludeCustomGui*>(window.FindCustomGui(6, CUSTOMGUI_INEXCLUDE_LIST));
+  ASSERT_NE(list, nullptr);
+  const GeData value = list->GetData();
+  const auto* listed = value.GetCustomDataType<InExcludeData>(CUSTOMDATATYPE_INEXCLUDE_LIST);
+  ASSERT_NE(listed, nullptr);
+  ASSERT_EQ(listed->GetObjectCount(), 2);
+  EXPECT_EQ(listed->ObjectFromIndex(GetActiveDocument(), 0), sphere) << "found below its parent";
+  EXPECT_EQ(listed->ObjectFromIndex(GetActiveDocument(), 1)->GetType(), Onull) << "the null, not the material";
+  constexpr Int32 end = AskDialog::kInteractionEnd;
+  EXPECT_EQ(window.commands, (std::vector<Int32>{5, end, 6, end, 6, end}));
+}
+
 TEST_F(AnswersPlay, StepsThatCannotBeTakenFailTheRunAndStopIt) {
   struct Case {
     const char* steps;
@@ -280,6 +342,14 @@ TEST_F(AnswersPlay, StepsThatCannotBeTakenFailTheRunAndStopIt) {
       {R"({"fileRequest": "a.obj"})", "steps[0]: no file selector is waiting for an answer"},
       {R"({"popupMenu": 3})", "steps[0]: no popup menu is waiting for an answer"},
       {R"({"dialog": "Question", "wait": "closed"})", "steps[0]: no dialog \"Question\" was opened"},
+      {R"({"dialog": "Main", "drop": 6, "element": "Cone"})",
+       "steps[0]: the document has no object, tag or material named \"Cone\""},
+      {R"({"dialog": "Main", "drop": 6, "element": "Blue"})",
+       "steps[0]: the gadget 6 of \"Main\" (777001) does not take \"Blue\""},
+      {R"({"dialog": "Main", "drop": 5, "element": "Cube"})", "the gadget 5 of \"Main\" (777001) does not take \"Cube\""},
+      {R"({"dialog": "Main", "drop": 1, "element": "Cube"})", "is a button, which takes no drop"},
+      {R"({"dialog": "Main", "drop": 6, "element": "Cube"}, {"dialog": "Main", "drop": 6, "element": "Cube"})",
+       "the gadget 6 of \"Main\" (777001) lists \"Cube\" already"},
   };
   for (const Case& c : cases) {
     window.commands.clear();

@@ -32,6 +32,7 @@ struct AnswerStep {
     Close,        // the window's close box
     TreeClick,    // clicks a row of a tree view
     TreeRename,   // double-clicks a row of a tree view and confirms a new name
+    Drop,         // drags an element of the document onto a link box or an in/exclude list
     WaitClosed,   // waits, as events arrive, until the dialog has closed
     MessageBox,   // answers the message box the step before opened
     PopupMenu,    // chooses an entry of the popup menu the step before opened
@@ -47,6 +48,7 @@ struct AnswerStep {
   AnswerValue value;            // Set
   std::string row;              // TreeClick, TreeRename: the row's name
   std::string name;             // TreeRename: the new name
+  std::string element;          // Drop: the document element's name
   Int32 button = 0;             // MessageBox: GEMB_R_...
   Int32 entryId = 0;            // PopupMenu: the entry by its id, or (0) by its text
   std::string entryText;

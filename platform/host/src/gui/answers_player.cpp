@@ -11,7 +11,13 @@
 #include <optional>
 #include <utility>
 
+#include "c4d_basedocument.h"
+#include "c4d_basematerial.h"
+#include "c4d_baseobject.h"
+#include "c4d_basetag.h"
 #include "c4d_customgui_filename.h"
+#include "c4d_customgui_inexclude.h"
+#include "c4d_customgui_linkbox.h"
 #include "c4d_gedialog.h"
 #include "c4d_gui_interaction.h"
 #include "c4d_general.h"
@@ -128,6 +134,37 @@ void CollectPopupEntries(const BaseContainer& menu, std::vector<std::pair<Int32,
       entries.emplace_back(id, text);
     }
   }
+}
+
+// The elements of the active document a user can drag from the managers, by name: objects
+// (depth first) and their tags, then materials.
+void CollectNamed(BaseObject* object, const std::string& name, std::vector<BaseList2D*>& out) {
+  for (; object; object = object->GetNext()) {
+    if (object->GetName().GetUtf8() == name) out.push_back(object);
+    for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
+      if (tag->GetName().GetUtf8() == name) out.push_back(tag);
+    CollectNamed(object->GetDown(), name, out);
+  }
+}
+
+std::vector<BaseList2D*> NamedElements(const std::string& name) {
+  std::vector<BaseList2D*> elements;
+  BaseDocument* doc = GetActiveDocument();
+  if (!doc) return elements;
+  CollectNamed(doc->GetFirstObject(), name, elements);
+  for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
+    if (material->GetName().GetUtf8() == name) elements.push_back(material);
+  return elements;
+}
+
+// Whether the in/exclude list holds the element already (a second drop adds nothing).
+bool Lists(InExcludeCustomGui& list, const BaseList2D* element) {
+  const GeData value = list.GetData();
+  const auto* data = value.GetCustomDataType<InExcludeData>(CUSTOMDATATYPE_INEXCLUDE_LIST);
+  if (!data) return false;
+  for (Int32 i = 0; i < data->GetObjectCount(); ++i)
+    if (data->ObjectFromIndex(nullptr, i) == element) return true;
+  return false;
 }
 
 }  // namespace
@@ -337,6 +374,29 @@ void AnswersPlayer::Take(const AnswerStep& step) {
       if (!value.problem.empty()) return Fail(step, "the " + gadgetName + " " + value.problem);
       hosttest::PickValue(owner, step.gadget, value.data);
       return EndInteraction(owner);
+    }
+    case Action::Drop: {
+      const std::vector<BaseList2D*> elements = NamedElements(step.element);
+      if (elements.empty())
+        return Fail(step, "the document has no object, tag or material named " + Quoted(step.element));
+      // The first element of that name the gadget takes is the one dragged, as a user picks it.
+      if (gadget.kind == "customgui" && gadget.customGuiId == CUSTOMGUI_LINKBOX) {
+        auto* box = static_cast<LinkBoxGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_LINKBOX));
+        if (!box) return Fail(step, "the " + gadgetName + " has no link box");
+        for (BaseList2D* element : elements)
+          if (hosttest::DropOnLinkBox(*box, element)) return EndInteraction(owner);
+      } else if (gadget.kind == "customgui" && gadget.customGuiId == CUSTOMGUI_INEXCLUDE_LIST) {
+        auto* list = static_cast<InExcludeCustomGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_INEXCLUDE_LIST));
+        if (!list) return Fail(step, "the " + gadgetName + " has no in/exclude list");
+        for (BaseList2D* element : elements)
+          if (Lists(*list, element)) return Fail(step, "the " + gadgetName + " lists " + Quoted(step.element) + " already");
+        for (BaseList2D* element : elements)
+          if (list->UserDrop(element)) return EndInteraction(owner);
+      } else {
+        return Fail(step, "the " + gadgetName + " is a " + gadget.kind + ", which takes no drop (a link box or an "
+                          "in/exclude list does)");
+      }
+      return Fail(step, "the " + gadgetName + " does not take " + Quoted(step.element) + " (an element of another kind)");
     }
     default:
       return;

@@ -28,7 +28,7 @@ struct FormatError : std::runtime_error {
 const std::set<std::string>& StepKeys() {
   static const std::set<std::string> keys = {"dialog", "set",  "value",      "press",       "menu", "close", "tree",
                                              "row",    "click", "rename",    "wait",        "timeout",
-                                             "messageBox", "popupMenu", "fileRequest"};
+                                             "drop",   "element", "messageBox", "popupMenu", "fileRequest"};
   return keys;
 }
 
@@ -37,6 +37,7 @@ const std::vector<std::pair<const char*, hostapp::AnswerStep::Action>>& ActionKe
   static const std::vector<std::pair<const char*, Action>> keys = {
       {"set", Action::Set},      {"press", Action::Press},          {"menu", Action::Menu},
       {"close", Action::Close},  {"tree", Action::TreeClick},       {"wait", Action::WaitClosed},
+      {"drop", Action::Drop},
       {"messageBox", Action::MessageBox}, {"popupMenu", Action::PopupMenu}, {"fileRequest", Action::FileRequest},
   };
   return keys;
@@ -109,11 +110,11 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     out.action = action;
   }
   if (!actionKey)
-    Fail(where, "has no action (set, press, menu, close, tree, wait, messageBox, popupMenu or fileRequest)");
+    Fail(where, "has no action (set, press, menu, close, tree, drop, wait, messageBox, popupMenu or fileRequest)");
   const std::string action = actionKey;
   // Keys that belong to one action only.
   const std::vector<std::pair<const char*, const char*>> owned = {
-      {"value", "set"}, {"row", "tree"}, {"click", "tree"}, {"rename", "tree"}, {"timeout", "wait"}};
+      {"value", "set"}, {"row", "tree"}, {"click", "tree"}, {"rename", "tree"}, {"timeout", "wait"}, {"element", "drop"}};
   for (const auto& [key, owner] : owned)
     if (step.contains(key) && action != owner)
       Fail(where, std::string("\"") + key + "\" belongs to a \"" + owner + "\" step");
@@ -134,6 +135,12 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     case Action::Press:
     case Action::Menu:
       out.gadget = ReadId(argument, where, actionKey);
+      break;
+    case Action::Drop:
+      out.gadget = ReadId(argument, where, "drop");
+      if (!step.contains("element")) Fail(where, "a drop step names the document's \"element\" dropped");
+      out.element = ReadText(step.at("element"), where, "element");
+      if (out.element.empty()) Fail(where + ".element", "takes an element's name");
       break;
     case Action::Close:
       if (argument != json(true)) Fail(where + ".close", "takes true");
