@@ -69,6 +69,8 @@ Bool OstrelNodeTreeGui::CreateLayout() {
     layout.SetInt32(0, LV_TREE);
     layout.SetInt32(1, kUserColumn);
     _tree->SetLayout(2, layout);
+    _tree->SetHeaderText(0, GetColumnHeader(0));
+    _tree->SetHeaderText(1, GetColumnHeader(1));
   }
   GroupEnd();
   return true;

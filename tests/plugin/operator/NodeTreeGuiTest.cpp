@@ -101,6 +101,8 @@ TEST_F(NodeTreeTest, ALongCategoryPathKeepsEveryPieceAndHashesWhole) {
 TEST_F(NodeTreeTest, TheSearchFiltersAndOpensCategoriesAndTheButtonClearsIt) {
   FixedTreeGui gui({{"Noise", "shader/texture"}, {"Flat", "shader"}, {"Checker", "other"}});
   Show(gui);
+  EXPECT_EQ(hosttest::TreeViewHeaderText(*gui.GetTree(), 0), "Node");
+  EXPECT_EQ(hosttest::TreeViewHeaderText(*gui.GetTree(), 1), "");
   EXPECT_EQ(Rows(gui), (std::vector<std::string>{"Other", "Shader"}));
   hosttest::EditText(gui, OstrelNodeTreeGui::SEARCH_FIELD, String("nOISE"));
   EXPECT_EQ(Rows(gui), (std::vector<std::string>{"Shader", "  Texture", "    Noise"}));

@@ -145,6 +145,12 @@ TEST_F(EditingTest, DeleteUnusedRemovesOnlyNodesThatReachNoRootPort) {
   RunCommand(1040802);
   EXPECT_EQ(NodeNames(), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(doc->GetUndoSteps().size(), steps + 1);
+
+  // The Edit menu's entry does the same.
+  AddNode("Loose");
+  editor->Command(OPERATOR_EDITOR_MENU_DELETE_UNUSED, BaseContainer());
+  EXPECT_EQ(NodeNames(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(doc->GetUndoSteps().size(), steps + 2);
 }
 
 TEST_F(EditingTest, PageKeysWalkTheNodesInRootOrder) {

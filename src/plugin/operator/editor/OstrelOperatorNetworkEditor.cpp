@@ -123,6 +123,8 @@ Bool OstrelOperatorNetworkEditor::Command(Int32 id, const BaseContainer& msg) {
   if (id == OPERATOR_EDITOR_MENU_NEW && CreateOperatorObject()) EventAdd(0);
   else if (id == OPERATOR_EDITOR_MENU_IMPORT) ImportGraph();
   else if (id == OPERATOR_EDITOR_MENU_EXPORT) ExportGraph();
+  // The Edit menu's "Delete unused shaders" does what the delete-unused command does.
+  else if (id == OPERATOR_EDITOR_MENU_DELETE_UNUSED) DeleteUnusedNodes();
   return OstrelNodeEditor::Command(id, msg);
 }
 

@@ -7,6 +7,7 @@
 #include "plugin/operator/OperatorGraphIds.h"
 #include "plugin/operator/OstrelOperatorGvOperator.h"
 #include "plugin/registry/C4DOxNodeRegistries.h"
+#include "plugin/display/ProfileScope.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/translators/scene/AssignmentStatements.h"
@@ -216,6 +217,7 @@ void OstrelGvOperatorTranslator::ExportTransformMatrix(const BaseContainer& data
 }
 
 void OstrelGvOperatorTranslator::Export(Int32 step) {
+  ProfileScope scope("virtual void OstrelGvOperatorTranslator::Export(int)", _node);
   AbstractTranslator::Export(step);
   GvNode* node = GetGraphNode();
   RenderContext* context = GetRenderContext();

@@ -3,6 +3,8 @@
 // object's node, motion keys of the transform matrix) and their change tracking.
 #include "OperatorGraphFixture.h"
 
+#include "ox_testing.h"
+
 #include "plugin/translators/scene/AssignmentStatements.h"
 #include "plugin/translators/scene/OperatorSelection.h"
 
@@ -177,7 +179,14 @@ TEST_F(OperatorGraphTranslatorTest, GraphBecomesLinkedOperatorsAndTheObjectStand
   OstrelShaderNetwork::ConnectGvNodes(disabled, kOperatorOutput, merge, 10003);
   OstrelShaderNetwork::ConnectToGvRoot(merge, kOperatorOutput, kOperatorRootInputPort);
 
+  // With the core's profiler on, every step of every operator is timed under its signature.
+  OxProfileSetFileName("operators-profile.json");
   OxOperatorTranslator* translator = ExportObject(3);
+  OxProfileSetFileName(nullptr);
+  size_t timedSteps = 0;
+  for (const OxTestingProfileScope& scope : OxTestingProfileScopes())
+    if (scope.scope == "virtual void OstrelGvOperatorTranslator::Export(int)" && scope.node == NodeOf(merge)) ++timedSteps;
+  EXPECT_EQ(timedSteps, 3u);
   ASSERT_EQ(translator->GetChildren().size(), 4u);
   EXPECT_EQ(Name(NodeOf(assign)), "/Operators|Assign");
   EXPECT_EQ(translator->GetNameSuffix(), "/Operators");
