@@ -81,7 +81,8 @@ Int32 ExportImagers(const Filename& file, BaseDocument* document) {
 
 Int32 ImportImagers(BaseDocument* document, const Filename& file, std::vector<BaseVideoPost*>& imagers) {
   const std::string path = StringToStdString(file.GetString());
-  if (path.empty() || !document) return 0;
+  if (path.empty()) return 0;
+  if (!document) return 9;  // nothing to import into: the caller must not count it as loaded
   BeginRendererSession(1, true, true, nullptr);
   Int32 result = 9;
   {

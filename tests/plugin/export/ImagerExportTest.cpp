@@ -155,6 +155,9 @@ TEST_F(ImagerExport, FilesWithoutAChainFailAndAnEmptyPathChangesNothing) {
   Import(tree.Path("missing.usda"), 9);
   Import(tree.AddFile("binary.usdc", "PXR-USDC"), 9);
   EXPECT_TRUE(Import("", 0).empty());
+  std::vector<BaseVideoPost*> none;
+  EXPECT_EQ(ImportImagers(nullptr, Filename(String(tree.AddFile("chainless.usda", "#usda 1.0\n"))), none), 9);
+  EXPECT_TRUE(none.empty());
 }
 
 // The presets and the export command trust the result: a save that writes nothing must fail

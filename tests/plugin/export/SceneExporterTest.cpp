@@ -298,6 +298,27 @@ TEST_F(SceneExport, AnEmptyOutputNameFailsWithoutWriting) {
 }
 
 // Interrupts itself once its first frame is written.
+// Records whether the translators of the frame look file paths up (and write them absolute).
+class PathSearchProbe : public SceneExporter {
+public:
+  Int32 doRender() override {
+    pathSearch = GetContext()->IsPathSearch();
+    return SceneExporter::doRender();
+  }
+  int pathSearch = -1;
+};
+
+TEST_F(SceneExport, RelativePathsKeepTheDocumentsFilePathsElseTheyAreResolved) {
+  for (const bool relative : {false, true}) {
+    PathSearchProbe exporter;
+    exporter.SetOptions(Filename(String(tree.Path("a.osc"))), OscSceneFormatId(), true, false, false, false, false,
+                        relative);
+    exporter.SetFrameRange(1, 1, 1, 0);
+    ASSERT_EQ(exporter.Stop(), 0);
+    EXPECT_EQ(exporter.pathSearch, relative ? 0 : 1) << relative;
+  }
+}
+
 class SelfInterruptingExporter : public SceneExporter {
 public:
   Int32 render() override {
