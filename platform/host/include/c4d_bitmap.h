@@ -172,6 +172,11 @@ class BaseBitmap {
   const ColorProfile* GetColorProfile(Int32 index = 0) const;
   Bool SetColorProfile(const ColorProfile* profile, Int32 index = 0);
 
+  // The dirty mark: whoever fills a bitmap that the host shows (a viewport texture, say)
+  // marks it changed, and the host draws it anew when the count moved.
+  void SetDirty() { ++dirty_; }
+  UInt32 GetDirty() const { return dirty_; }
+
   // Values the host's picture viewer reads (BASEBITMAP_DATA_...).
   Bool SetData(Int32 id, const GeData& data);
   GeData GetData(Int32 id, const GeData& preset) const;
@@ -194,6 +199,7 @@ class BaseBitmap {
   std::unique_ptr<BaseBitmap> alpha_;
   Bool straightAlpha_ = false;
   const ColorProfile* profile_ = nullptr;
+  UInt32 dirty_ = 0;
   struct DataStore;
   std::unique_ptr<DataStore> data_;
 };

@@ -25,6 +25,8 @@ class LinkBoxGui : public BaseCustomGui {
   // A link value links its element (as SetLink); any other value clears the box. True
   // when the box shows the value.
   Bool SetData(const GeData& data) override;
+  // Several elements' links at once (BaseCustomGui): mixed ones leave the box empty.
+  using BaseCustomGui::SetData;
   // The link as a link value.
   GeData GetData() override;
   // Whether the settings accept the element's type (null: false).

@@ -10,31 +10,6 @@
 #include "c4d_description.h"
 #include "c4d_gedialog.h"
 
-// A value shown for one element or for several: the first value given, and whether a later
-// one differed (mixed).
-template <class T>
-class TriState {
- public:
-  TriState() = default;
-  TriState(const T& value) { Add(value); }  // NOLINT: a single value converts implicitly
-  void Add(const T& value) {
-    if (!populated_) {
-      value_ = value;
-      populated_ = true;
-    } else if (!(value_ == value)) {
-      mixed_ = true;
-    }
-  }
-  const T& GetValue() const { return value_; }
-  Bool GetTri() const { return mixed_; }
-  Bool IsPopulated() const { return populated_; }
-
- private:
-  T value_{};
-  bool populated_ = false;
-  bool mixed_ = false;
-};
-
 // Layout modes of a GUI that offers a switch (registration info bit 0): the compact one and
 // the expanded one.
 enum : Int32 { LAYOUTMODE_NONE = 0, LAYOUTMODE_MINIMIZED = 1, LAYOUTMODE_MAXIMIZED = 2 };
@@ -60,7 +35,7 @@ class iCustomGui : public BaseCustomGui, public GeDialog {
   iCustomGui(const BaseContainer& settings, GeDialog* parent, Int32 gadgetId, Int32 guiId);
 
   // The parameter's value; base: refused. Reached through BaseCustomGui::SetData too.
-  virtual Bool SetData(const TriState<GeData>& tristate);
+  Bool SetData(const TriState<GeData>& tristate) override;
   Bool SetData(const GeData& data) final { return SetData(TriState<GeData>(data)); }
   // GetData stays the one of BaseCustomGui: the single value the gadget holds.
 
@@ -93,13 +68,6 @@ class iCustomGui : public BaseCustomGui, public GeDialog {
   // The path of a file-name gadget (the host's GUI 1000478) or a text field.
   Bool SetFilename(Int32 id, const Filename& file);
   Bool GetFilename(Int32 id, Filename& file) const;
-  // A number with both ranges: min and max bound the slider or arrows, min2 and max2 what the
-  // user may type; tristate shows a mixed state. The format is the unit code ('frea', ...).
-  Bool SetInt32(Int32 id, Int32 value, Int32 min, Int32 max, Int32 step, Bool tristate, Int32 min2, Int32 max2);
-  Bool SetFloat(Int32 id, Float value, Float min, Float max, Float step, Int32 format, Float min2, Float max2);
-  using GeDialog::SetFloat;
-  using GeDialog::SetInt32;
-
   // One handler for the gadget's messages and its own dialog's: the dialog's default.
   Int32 Message(const BaseContainer& msg, BaseContainer& result) override { return GeDialog::Message(msg, result); }
 

@@ -93,6 +93,42 @@ constexpr Int32 ARROW_LEFT = 1, ARROW_RIGHT = 2, ARROW_UP = 3, ARROW_DOWN = 4;
 // Colour ids of the host's colour table used by dialogs.
 constexpr Int32 COLOR_TEXT = 1003;
 
+// Units of a number gadget (SetFloat): a plain number, a percentage, an angle, a length.
+constexpr Int32 FORMAT_REAL = GuiFourCC('f', 'r', 'e', 'a');
+constexpr Int32 FORMAT_PERCENT = GuiFourCC('f', 'p', 'c', 't');
+constexpr Int32 FORMAT_DEGREE = GuiFourCC('f', 'd', 'g', 'r');
+constexpr Int32 FORMAT_METER = GuiFourCC('f', 'm', 'e', 't');
+
+// Modes of a multi-line text field (SetMultiLineMode): plain text, or code that the field
+// colours and numbers as its style says.
+constexpr Int32 MULTILINE_MODE_TEXT = 0;
+constexpr Int32 MULTILINE_MODE_CODE = 1;
+
+// A value shown for one element or for several: the first value given, and whether a later
+// one differed (mixed, the host's tristate).
+template <class T>
+class TriState {
+ public:
+  TriState() = default;
+  TriState(const T& value) { Add(value); }  // NOLINT: a single value converts implicitly
+  void Add(const T& value) {
+    if (!populated_) {
+      value_ = value;
+      populated_ = true;
+    } else if (!(value_ == value)) {
+      mixed_ = true;
+    }
+  }
+  const T& GetValue() const { return value_; }
+  Bool GetTri() const { return mixed_; }
+  Bool IsPopulated() const { return populated_; }
+
+ private:
+  T value_{};
+  bool populated_ = false;
+  bool mixed_ = false;
+};
+
 enum class DLG_TYPE : Int32 {
   MODAL = 10,
   MODAL_RESIZEABLE = 11,
@@ -209,14 +245,22 @@ class GeDialog {
   Bool IsEnabled(Int32 id) const;
   // Gives the gadget the keyboard focus.
   Bool Activate(Int32 id);
-  Bool SetString(Int32 id, const String& text);
+  // The mode of a multi-line text field (MULTILINE_MODE_*).
+  Bool SetMultiLineMode(Int32 id, Int32 mode);
+  // tristate: the field shows mixed values (several elements with different texts).
+  Bool SetString(Int32 id, const String& text, Bool tristate = false);
   Bool GetString(Int32 id, String& text) const;
-  // On a custom GUI gadget the value also reaches the GUI (BFM_SETVALUE), and GetInt32
-  // answers the GUI's own Int32 value (GetData) when it has one.
+  // Number gadgets (fields, arrows, sliders) take two ranges: min and max bound the slider
+  // or the arrows, min2 and max2 what the user may type (both 0, the default: min and max).
+  // tristate shows mixed values; a Float's format is its unit (FORMAT_REAL, ...). On a custom
+  // GUI gadget the value also reaches the GUI (BFM_SETVALUE), and GetInt32 answers the GUI's
+  // own Int32 value (GetData) when it has one.
   Bool SetInt32(Int32 id, Int32 value, Int32 min = std::numeric_limits<Int32>::min(),
-                Int32 max = std::numeric_limits<Int32>::max(), Int32 step = 1);
+                Int32 max = std::numeric_limits<Int32>::max(), Int32 step = 1, Bool tristate = false,
+                Int32 min2 = 0, Int32 max2 = 0);
   Bool GetInt32(Int32 id, Int32& value) const;
-  Bool SetFloat(Int32 id, Float value, Float min = -1e300, Float max = 1e300, Float step = 1.0);
+  Bool SetFloat(Int32 id, Float value, Float min = -1e300, Float max = 1e300, Float step = 1.0,
+                Int32 format = FORMAT_REAL, Float min2 = 0.0, Float max2 = 0.0, Bool tristate = false);
   Bool GetFloat(Int32 id, Float& value) const;
   Bool SetBool(Int32 id, Bool value);
   Bool GetBool(Int32 id, Bool& value) const;
@@ -227,8 +271,13 @@ class GeDialog {
   Bool GetColorRGB(Int32 colorid, Int32& r, Int32& g, Int32& b);
   // The visible area of a gadget in pixels (as the user sized the window; 0 x 0 until then).
   Bool GetItemDim(Int32 id, Int32* x, Int32* y, Int32* w, Int32* h) const;
-  // The part of a gadget that shows on screen, in its own coordinates.
+  // The part of a gadget that shows on screen, in its own coordinates: for a scroll group the
+  // part of its content scrolled into view (from where it was scrolled to, as large as the
+  // group is).
   Bool GetVisibleArea(Int32 id, Int32* x1, Int32* y1, Int32* x2, Int32* y2) const;
+  // Scrolls a scroll group so that its content from (x1, y1) on shows (the group keeps its
+  // size; negative positions count as 0). False for an id that is no group.
+  Bool SetVisibleArea(Int32 scrollgroupid, Int32 x1, Int32 y1, Int32 x2, Int32 y2);
   // The menu of a popup button.
   Bool SetPopup(Int32 id, const BaseContainer& menu);
   // Drag and drop: whether the drag of a BFM_DRAGRECEIVE message lies over a gadget, what
@@ -260,6 +309,9 @@ class BaseCustomGui : public C4DGadget {
   BaseCustomGui(const BaseContainer& settings, GeDialog* dialog, Int32 gadgetId);
   // The value the GUI shows; base: nil / refused.
   virtual Bool SetData(const GeData& data);
+  // The value of several elements at once, mixed when they differ; base: SetData of the
+  // value, or of an empty one when mixed (no single value shows), recording the mixed state.
+  virtual Bool SetData(const TriState<GeData>& value);
   virtual GeData GetData();
   // Messages of the gadget (BFM_INTERACTSTART when clicked); base: 0.
   virtual Int32 Message(const BaseContainer& msg, BaseContainer& result);
@@ -370,6 +422,15 @@ class DescriptionCustomGui : public BaseCustomGui {
 class QuickTabCustomGui : public BaseCustomGui {
  public:
   using BaseCustomGui::BaseCustomGui;
+  // The strings the bar shows (a bar: its title), each with its id and check mark.
+  struct Entry {
+    Int32 id = 0;
+    String text;
+    Bool checked = false;
+  };
+  void ClearStrings() { strings_.clear(); }
+  void AppendString(Int32 id, const String& text, Bool checked) { strings_.push_back(Entry{id, text, checked}); }
+  const std::vector<Entry>& GetStrings() const { return strings_; }
   // Opens (true) or closes entry id.
   void Select(Int32 id, Bool select);
   Bool IsSelected(Int32 id) const;
@@ -379,5 +440,6 @@ class QuickTabCustomGui : public BaseCustomGui {
 
  private:
   Bool open_ = true;
+  std::vector<Entry> strings_;
 };
 #pragma GCC visibility pop

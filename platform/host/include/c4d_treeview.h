@@ -134,6 +134,10 @@ class TreeViewCustomGui : public BaseCustomGui {
   // Moves the keyboard focus to a row (null: no row) and scrolls a row into view.
   void SetFocusItem(void* obj);
   void MakeVisible(void* obj);
+  // Where a shown row lies in the gadget: its rows one below the other, each as high as
+  // GetLineHeight answers (16 when it answers 0), as wide as the gadget. False for a row
+  // that is not shown (missing, or under a closed one).
+  Bool GetRowRect(void* obj, Int32& x1, Int32& y1, Int32& x2, Int32& y2) const;
 
   struct State;
 

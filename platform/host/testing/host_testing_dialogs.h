@@ -32,6 +32,10 @@ struct GadgetRecord {
   std::string name;                              // caption of a button, static text or group title
   GeData value;
   Float rangeMin = 0, rangeMax = 0, rangeStep = 0;  // of the last SetInt32 / SetFloat
+  Float typedMin = 0, typedMax = 0;  // what the user may type (the range when none was given)
+  Int32 format = 0;                  // the unit of the last SetFloat (FORMAT_REAL, ...)
+  bool mixed = false;                // shows mixed values (the tristate of the last Set...)
+  Int32 multiLineMode = 0;           // SetMultiLineMode
   Float brightness = 1.0;  // of the last SetColorField
   BaseContainer popup;  // the menu of a popup button (SetPopup)
   std::vector<std::pair<Int32, std::string>> entries;  // combo box entries

@@ -12,6 +12,7 @@
 #include "c4d_customgui_filename.h"
 #include "c4d_customgui_inexclude.h"
 #include "c4d_customgui_linkbox.h"
+#include "c4d_customguiplugin.h"
 #include "c4d_gui_interaction.h"
 #include "host_testing.h"
 #include "host_testing_app.h"
@@ -113,10 +114,12 @@ class AskDialog : public GeDialog {
     AddEditText(13, 0, 50, 10);
     AddButton(14, 0, 50, 10, String("OK"));
     AddButton(15, 0, 50, 10, String("Never"));
+    AddEditSlider(*this, 16, 0, 50, 10);
     return true;
   }
   Bool InitValues() override {
     SetInt32(10, 5, 0, 10, 1);
+    SetFloat(16, 0.5, 0.0, 1.0, 0.01, FORMAT_REAL, 0.0, 5.0);  // typed values reach beyond the slider
     Enable(15, false);
     return true;
   }
@@ -127,6 +130,7 @@ class AskDialog : public GeDialog {
       GetBool(11, sure);
       GetInt32(12, entry);
       GetString(13, text);
+      GetFloat(16, slider);
       Close();
     }
     return true;
@@ -139,6 +143,7 @@ class AskDialog : public GeDialog {
   std::vector<Int32> commands;  // gadget ids, kInteractionEnd where the user finished an edit
   Int32 number = 0, entry = 0;
   Bool sure = false;
+  Float slider = 0;
   String text;
 };
 
@@ -245,19 +250,22 @@ TEST_F(AnswersPlay, AModalDialogTakesTheStepsThatFollowAndTheQuestionItsAnswer) 
                     {"dialog": "Question", "set": 11, "value": true},
                     {"dialog": "Question", "set": 12, "value": "Two"},
                     {"dialog": "Question", "set": 13, "value": "hello"},
+                    {"dialog": "Question", "set": 16, "value": 9},
                     {"dialog": "Question", "press": 14}, {"messageBox": "no"},
                     {"dialog": "Question", "press": 14}, {"messageBox": "yes"},
                     {"dialog": "Main", "press": 1})"),
             "");
   EXPECT_EQ(hostapp::CurrentHostUser(), nullptr);
-  // The number kept within its range; every value reached Command as the user's action,
-  // followed by the end of the interaction, as a user's edit arrives.
+  // Numbers kept within what the user may type (a slider's typed limits lie beyond its range);
+  // every value reached Command as the user's action, followed by the end of the interaction,
+  // as a user's edit arrives.
   EXPECT_EQ(window.question.number, 10);
+  EXPECT_EQ(window.question.slider, 5.0);
   EXPECT_TRUE(window.question.sure);
   EXPECT_EQ(window.question.entry, 2);
   EXPECT_EQ(window.question.text.GetUtf8(), "hello");
   constexpr Int32 end = AskDialog::kInteractionEnd;
-  EXPECT_EQ(window.question.commands, (std::vector<Int32>{10, end, 11, end, 12, end, 13, end, 14, 14}));
+  EXPECT_EQ(window.question.commands, (std::vector<Int32>{10, end, 11, end, 12, end, 13, end, 16, end, 14, 14}));
   // The second opening had no steps left: it closed at once.
   EXPECT_EQ(window.commands, (std::vector<Int32>{1, 1}));
   EXPECT_FALSE(window.question.IsOpen());

@@ -95,8 +95,10 @@ struct GadgetValue {
 
 GadgetValue NumberFor(const hosttest::GadgetRecord& gadget, const AnswerValue& value) {
   if (value.kind != AnswerValue::Kind::Number) return {GeData(), "takes a number"};
+  // As a typed value: kept within what the user may type (the typed limits), which may lie
+  // beyond the slider's range.
   double number = value.number;
-  if (gadget.rangeMin < gadget.rangeMax) number = std::clamp(number, gadget.rangeMin, gadget.rangeMax);
+  if (gadget.typedMin < gadget.typedMax) number = std::clamp(number, gadget.typedMin, gadget.typedMax);
   if (gadget.value.GetType() != DA_LONG) return {GeData(static_cast<Float>(number)), ""};
   if (number != std::floor(number) || std::abs(number) > std::numeric_limits<Int32>::max())
     return {GeData(), "takes a whole number"};

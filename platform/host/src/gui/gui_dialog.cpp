@@ -34,11 +34,19 @@ struct Gadget : C4DGadget {
   CustomGuiData* guiOwner = nullptr;  // null for the host's own GUIs (deleted directly)
   bool guiDestroyed = false;          // a GUI with a layout of its own got BFM_DESTROY
   SubDialog* sub = nullptr;            // attached sub-dialog (not owned)
-  // Of the calls with both ranges (iCustomGui): what the user may type, the unit, mixed.
-  Float typedMin = 0, typedMax = 0;
-  Int32 format = 0;
-  bool tristate = false;
 };
+
+// Both ranges of a number gadget: min2 == max2 == 0 leaves what the user may type at the
+// slider's or arrows' range.
+void SetNumberRanges(GadgetRecord& record, Float min, Float max, Float step, Float min2, Float max2, bool mixed) {
+  record.rangeMin = min;
+  record.rangeMax = max;
+  record.rangeStep = step;
+  const bool typed = min2 != 0.0 || max2 != 0.0;
+  record.typedMin = typed ? min2 : min;
+  record.typedMax = typed ? max2 : max;
+  record.mixed = mixed;
+}
 
 // A dialog is told first that its window is being made ('bINI', before CreateLayout); a custom
 // GUI that is a dialog of its own (a sub-dialog inside its gadget) is laid out and told when
@@ -118,6 +126,7 @@ struct GeDialog::State {
   std::map<Int32, BaseContainer> weights;
   std::map<Int32, std::pair<Int32, Int32>> sizes;  // visible sizes the user gave gadgets
   std::map<Int32, std::pair<Int32, Int32>> origins;  // where the user placed gadgets
+  std::map<Int32, std::pair<Int32, Int32>> scrolled;  // where scroll groups were scrolled to
   Int32 dragDestination = 0;
 
   ~State() { Clear(); }
@@ -454,10 +463,20 @@ Bool GeDialog::GetItemDim(Int32 id, Int32* x, Int32* y, Int32* w, Int32* h) cons
 Bool GeDialog::GetVisibleArea(Int32 id, Int32* x1, Int32* y1, Int32* x2, Int32* y2) const {
   Int32 w = 0, h = 0;
   if (!GetItemDim(id, nullptr, nullptr, &w, &h)) return false;
-  if (x1) *x1 = 0;
-  if (y1) *y1 = 0;
-  if (x2) *x2 = w;
-  if (y2) *y2 = h;
+  const auto scrolled = state_->scrolled.find(id);
+  const Int32 sx = scrolled == state_->scrolled.end() ? 0 : scrolled->second.first;
+  const Int32 sy = scrolled == state_->scrolled.end() ? 0 : scrolled->second.second;
+  if (x1) *x1 = sx;
+  if (y1) *y1 = sy;
+  if (x2) *x2 = sx + w;
+  if (y2) *y2 = sy + h;
+  return true;
+}
+
+Bool GeDialog::SetVisibleArea(Int32 scrollgroupid, Int32 x1, Int32 y1, Int32, Int32) {
+  const Gadget* gadget = state_->Find(scrollgroupid);
+  if (!gadget || gadget->record.kind != "group") return false;
+  state_->scrolled[scrollgroupid] = {std::max<Int32>(x1, 0), std::max<Int32>(y1, 0)};
   return true;
 }
 
@@ -628,10 +647,18 @@ Bool GeDialog::Activate(Int32 id) {
   return true;
 }
 
-Bool GeDialog::SetString(Int32 id, const String& text) {
+Bool GeDialog::SetString(Int32 id, const String& text, Bool tristate) {
   Gadget* gadget = state_->Find(id);
   if (!gadget) return false;
   gadget->record.value = GeData(text);
+  gadget->record.mixed = tristate;
+  return true;
+}
+
+Bool GeDialog::SetMultiLineMode(Int32 id, Int32 mode) {
+  Gadget* gadget = state_->Find(id);
+  if (!gadget || gadget->record.kind != "multiline") return false;
+  gadget->record.multiLineMode = mode;
   return true;
 }
 
@@ -642,13 +669,12 @@ Bool GeDialog::GetString(Int32 id, String& text) const {
   return true;
 }
 
-Bool GeDialog::SetInt32(Int32 id, Int32 value, Int32 min, Int32 max, Int32 step) {
+Bool GeDialog::SetInt32(Int32 id, Int32 value, Int32 min, Int32 max, Int32 step, Bool tristate, Int32 min2,
+                        Int32 max2) {
   Gadget* gadget = state_->Find(id);
   if (!gadget) return false;
   gadget->record.value = GeData(value);
-  gadget->record.rangeMin = min;
-  gadget->record.rangeMax = max;
-  gadget->record.rangeStep = step;
+  SetNumberRanges(gadget->record, min, max, step, min2, max2, tristate);
   if (gadget->gui) {
     BaseContainer message(BFM_SETVALUE);
     message.SetInt32(BFM_SETVALUE_VALUE, value);
@@ -673,13 +699,13 @@ Bool GeDialog::GetInt32(Int32 id, Int32& value) const {
   return true;
 }
 
-Bool GeDialog::SetFloat(Int32 id, Float value, Float min, Float max, Float step) {
+Bool GeDialog::SetFloat(Int32 id, Float value, Float min, Float max, Float step, Int32 format, Float min2, Float max2,
+                        Bool tristate) {
   Gadget* gadget = state_->Find(id);
   if (!gadget) return false;
   gadget->record.value = GeData(value);
-  gadget->record.rangeMin = min;
-  gadget->record.rangeMax = max;
-  gadget->record.rangeStep = step;
+  SetNumberRanges(gadget->record, min, max, step, min2, max2, tristate);
+  gadget->record.format = format;
   return true;
 }
 
@@ -694,6 +720,7 @@ Bool GeDialog::SetBool(Int32 id, Bool value) {
   Gadget* gadget = state_->Find(id);
   if (!gadget) return false;
   gadget->record.value = GeData(value);
+  gadget->record.mixed = false;
   return true;
 }
 
@@ -759,6 +786,13 @@ BaseCustomGui::BaseCustomGui(const BaseContainer& settings, GeDialog* dialog, In
     : settings_(settings), dialog_(dialog), gadgetId_(gadgetId) {}
 
 Bool BaseCustomGui::SetData(const GeData&) { return false; }
+
+Bool BaseCustomGui::SetData(const TriState<GeData>& value) {
+  if (dialog_)
+    if (Gadget* gadget = DialogState(*dialog_).Find(gadgetId_)) gadget->record.mixed = value.GetTri();
+  return SetData(value.GetTri() ? GeData() : value.GetValue());
+}
+
 GeData BaseCustomGui::GetData() { return GeData(); }
 Int32 BaseCustomGui::Message(const BaseContainer&, BaseContainer&) { return 0; }
 
@@ -917,41 +951,20 @@ Bool iCustomGui::GetFilename(Int32 id, Filename& file) const {
   return true;
 }
 
-Bool iCustomGui::SetInt32(Int32 id, Int32 value, Int32 min, Int32 max, Int32 step, Bool tristate, Int32 min2,
-                          Int32 max2) {
-  if (!GeDialog::SetInt32(id, value, min, max, step)) return false;
-  Gadget* gadget = DialogState(*this).Find(id);
-  gadget->typedMin = min2;
-  gadget->typedMax = max2;
-  gadget->tristate = tristate;
-  return true;
-}
-
-Bool iCustomGui::SetFloat(Int32 id, Float value, Float min, Float max, Float step, Int32 format, Float min2,
-                          Float max2) {
-  if (!GeDialog::SetFloat(id, value, min, max, step)) return false;
-  Gadget* gadget = DialogState(*this).Find(id);
-  gadget->typedMin = min2;
-  gadget->typedMax = max2;
-  gadget->format = format;
-  gadget->tristate = false;
-  return true;
-}
-
 namespace hosttest {
 
 Bool GadgetTypedRange(const GeDialog& dialog, Int32 id, Float& min2, Float& max2, Int32& format) {
   const Gadget* gadget = DialogState(dialog).Find(id);
   if (!gadget) return false;
-  min2 = gadget->typedMin;
-  max2 = gadget->typedMax;
-  format = gadget->format;
+  min2 = gadget->record.typedMin;
+  max2 = gadget->record.typedMax;
+  format = gadget->record.format;
   return true;
 }
 
 Bool GadgetShowsMixed(const GeDialog& dialog, Int32 id) {
   const Gadget* gadget = DialogState(dialog).Find(id);
-  return gadget && gadget->tristate;
+  return gadget && gadget->record.mixed;
 }
 
 }  // namespace hosttest
@@ -1063,7 +1076,11 @@ Int32 EditText(GeDialog& dialog, Int32 id, const String& text) {
 }
 
 Int32 PickValue(GeDialog& dialog, Int32 id, const GeData& value) {
-  if (Gadget* gadget = DialogState(dialog).Find(id)) gadget->record.value = value;
+  // The user's value is one value: a mixed display ends.
+  if (Gadget* gadget = DialogState(dialog).Find(id)) {
+    gadget->record.value = value;
+    gadget->record.mixed = false;
+  }
   return SendAction(dialog, id, value);
 }
 

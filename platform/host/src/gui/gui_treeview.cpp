@@ -144,6 +144,27 @@ void TreeViewCustomGui::SetFocusItem(void* obj) { state_->focus = obj; }
 
 void TreeViewCustomGui::MakeVisible(void* obj) { state_->shown = obj; }
 
+Bool TreeViewCustomGui::GetRowRect(void* obj, Int32& x1, Int32& y1, Int32& x2, Int32& y2) const {
+  constexpr Int32 kDefaultLineHeight = 16;
+  if (!obj || !state_->functions) return false;
+  Int32 width = 0;
+  if (GeDialog* dialog = GetDialog()) dialog->GetItemDim(GetGadgetId(), nullptr, nullptr, &width, nullptr);
+  Int32 top = 0;
+  for (const auto& row : state_->Rows()) {
+    const Int32 asked = state_->functions->GetLineHeight(state_->root, state_->userdata, row.first, 0, state_->area.get());
+    const Int32 height = asked > 0 ? asked : kDefaultLineHeight;
+    if (row.first == obj) {
+      x1 = 0;
+      y1 = top;
+      x2 = width;
+      y2 = top + height;
+      return true;
+    }
+    top += height;
+  }
+  return false;
+}
+
 // ---- test controls ------------------------------------------------------------------------------
 
 namespace hosttest {
