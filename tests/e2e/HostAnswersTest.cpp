@@ -170,6 +170,10 @@ TEST(HostAnswers, TheLightManagerRenamesAGroupAndAddsOneThroughItsModalDialog) {
   for (const json& object : document["objects"])
     if (object["parameters"].contains("9011")) groups[object["name"]] = object["parameters"]["9011"];
   EXPECT_EQ(groups, (std::map<std::string, std::string>{{"Key Light", "rim"}, {"Fill Light", "fill"}}));
+  // The key light's intensity ("point_light.intensity", 1920590149) typed beyond its
+  // slider's range (0 to 10): a typed value keeps.
+  for (const json& object : document["objects"])
+    if (object["name"] == "Key Light") EXPECT_EQ(object["parameters"]["1920590149"], 25.0);
   // The document's group records hold the renamed group and the one added, no longer the old name.
   const std::string settings = document["settings"].dump();
   EXPECT_NE(settings.find("\"rim\""), std::string::npos) << settings;

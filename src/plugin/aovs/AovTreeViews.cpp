@@ -52,6 +52,13 @@ AovRows SelectedAovRows(void* root) {
   return rows;
 }
 
+// Column 0 shows the row's label in the text colour on the given background.
+void DrawLabel(const String& label, Int32 column, DrawInfo* info, const GeData& background) {
+  if (column != 0 || !info || !info->frame) return;
+  info->frame->DrawSetTextCol(kTextColor, background.GetType() == DA_LONG ? background.GetInt32() : COLOR_BG);
+  info->frame->DrawText(label, info->xpos, info->ypos);
+}
+
 // Rows of the clicked tree go to the other one: off the active tree, onto the available.
 void MoveSelectedRows(void* root, void* userdata) {
   const AovRows rows = SelectedAovRows(root);
@@ -82,6 +89,11 @@ Int32 DriverTreeViewFunctions::GetLineHeight(void*, void*, void*, Int32, GeUserA
 void DriverTreeViewFunctions::GetColors(void*, void*, void*, GeData* normal, GeData* selected) {
   if (normal) *normal = GeData(kTextColor);
   if (selected) *selected = GeData(kTextColor);
+}
+
+void DriverTreeViewFunctions::DrawCell(void*, void*, void* obj, Int32 column, DrawInfo* info,
+                                       const GeData& background) {
+  if (obj) DrawLabel(static_cast<DriverTreeItem*>(obj)->label, column, info, background);
 }
 
 String DriverTreeViewFunctions::GetName(void*, void*, void* obj) {
@@ -143,6 +155,10 @@ void AovTreeViewFunctions::GetColors(void*, void*, void* obj, GeData* normal, Ge
   const Int32 color = obj && AovRow(obj)->partial ? kPartialColor : kTextColor;
   if (normal) *normal = GeData(color);
   if (selected) *selected = GeData(color);
+}
+
+void AovTreeViewFunctions::DrawCell(void*, void*, void* obj, Int32 column, DrawInfo* info, const GeData& background) {
+  if (obj) DrawLabel(AovRow(obj)->label, column, info, background);
 }
 
 String AovTreeViewFunctions::GetName(void*, void*, void* obj) { return obj ? AovRow(obj)->label : String(); }

@@ -16,6 +16,7 @@ public:
   Int32 GetHeaderColumnWidth(void* root, void* userdata, Int32 column, GeUserArea* area) override;
   Int32 GetLineHeight(void* root, void* userdata, void* obj, Int32 column, GeUserArea* area) override;
   void GetColors(void* root, void* userdata, void* obj, GeData* normal, GeData* selected) override;
+  void DrawCell(void* root, void* userdata, void* obj, Int32 column, DrawInfo* info, const GeData& background) override;
   String GetName(void* root, void* userdata, void* obj) override;
   Int32 GetDragType(void* root, void* userdata, void* obj) override;
   Int32 DragStart(void* root, void* userdata, void* obj) override;
@@ -34,6 +35,7 @@ public:
   Int32 GetHeaderColumnWidth(void* root, void* userdata, Int32 column, GeUserArea* area) override;
   Int32 GetLineHeight(void* root, void* userdata, void* obj, Int32 column, GeUserArea* area) override;
   void GetColors(void* root, void* userdata, void* obj, GeData* normal, GeData* selected) override;
+  void DrawCell(void* root, void* userdata, void* obj, Int32 column, DrawInfo* info, const GeData& background) override;
   String GetName(void* root, void* userdata, void* obj) override;
   Int32 GetDragType(void* root, void* userdata, void* obj) override;
   Int32 DragStart(void* root, void* userdata, void* obj) override;

@@ -82,6 +82,10 @@ LightGroupTreeViewFunctions& LightGroupTreeViewFunctions::Get() {
   return functions;
 }
 
+void LightGroupTreeViewFunctions::SelectionChanged(void*, void* userdata) {
+  if (userdata) Dialog(userdata)->ScrollToSelection();
+}
+
 TreeViewCustomGui* LightGroupTreeViewFunctions::GetTreeView(void* userdata) {
   return userdata ? Dialog(userdata)->GetTreeView() : nullptr;
 }

@@ -44,5 +44,7 @@ class LightGroupTreeViewFunctions : public OstrelTreeViewFunctions {
   Bool MouseDown(void* root, void* userdata, void* obj, Int32 col, MouseInfo* mouseinfo, Bool rightButton) override;
   Bool DoubleClick(void* root, void* userdata, void* obj, Int32 col, MouseInfo* mouseinfo) override;
   void DeletePressed(void* root, void* userdata) override;
+  // Scrolls the window so that a selected row shows.
+  void SelectionChanged(void* root, void* userdata) override;
   TreeViewCustomGui* GetTreeView(void* userdata) override;
 };

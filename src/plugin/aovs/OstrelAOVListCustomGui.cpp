@@ -413,7 +413,7 @@ void iOstrelAOVListCustomGui::UpdateAovSettings() {
   std::vector<BaseList2D*> edited;
   for (BaseObject* aov : CollectSelectedAovObjects())
     if (!aov->GetDataInstance()->GetString(AOV_EXPRESSION).IsEmpty()) edited.push_back(aov);
-  // The common value; mixed values show as off (the host's check box has no third state here).
+  // The common value, or the check box's mixed state when the AOVs differ (off when none).
   auto common = [&edited](Int32 id, bool& mixed) {
     mixed = false;
     if (edited.empty()) return false;
@@ -421,10 +421,17 @@ void iOstrelAOVListCustomGui::UpdateAovSettings() {
     for (BaseList2D* aov : edited) mixed = mixed || aov->GetDataInstance()->GetBool(id) != first;
     return mixed ? false : first;
   };
+  auto show = [this](Int32 gadget, bool value, bool mixed) {
+    if (mixed)
+      SetInt32(gadget, 0, 0, 1, 1, true);
+    else
+      SetBool(gadget, value);
+  };
   bool mixedLayer = false, mixedGroups = false;
-  SetBool(AOVLIST_IMAGE_LAYER, common(AOV_IMAGE_LAYER, mixedLayer));
+  const bool imageLayer = common(AOV_IMAGE_LAYER, mixedLayer);
+  show(AOVLIST_IMAGE_LAYER, imageLayer, mixedLayer);
   const bool allGroups = common(AOV_LIGHT_GROUP_LAYERS, mixedGroups);
-  SetBool(AOVLIST_ALL_LIGHT_GROUPS, allGroups);
+  show(AOVLIST_ALL_LIGHT_GROUPS, allGroups, mixedGroups);
   _lightGroups->SetElements(edited, AOV_LIGHT_GROUPS);
   Enable(AOVLIST_LIGHT_GROUPS, mixedGroups || !allGroups);
   Enable(AOVLIST_SECTION_CONTENT, !edited.empty());

@@ -1,10 +1,13 @@
 #include "plugin/aovs/OstrelLightManagerDialog.h"
 
+#include <vector>
+
 #include "c4d_basedocument.h"
 #include "c4d_basedraw.h"
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
 #include "c4d_customgui_color.h"
+#include "c4d_customguiplugin.h"
 #include "c4d_hosttypes.h"
 #include "c4d_treeview.h"
 #include "plugin/aovs/LightAttributes.h"
@@ -176,6 +179,7 @@ Bool OstrelLightManagerDialog::CreateLayout() {
     columns.SetInt32(0, LV_TREE);
     columns.SetInt32(1, kColumnUser);
     tree_->SetLayout(2, columns);
+    tree_->SetHeaderText(0, String("Name"));
   }
   GroupEnd();
   GroupBegin(kGridGroup, kFitBoth, 1, 1, String(), 0);
@@ -222,6 +226,36 @@ void OstrelLightManagerDialog::ShowTree(TreeItem* root) {
   tree_->Refresh();
 }
 
+void OstrelLightManagerDialog::ScrollToSelection() {
+  if (!tree_) return;
+  std::vector<TreeItem*> selected;
+  TreeItem::CollectSelected(model_.GetRoot(), selected);
+  Int32 treeY = 0;
+  GetItemDim(kTreeGadget, nullptr, &treeY, nullptr, nullptr);
+  Int32 left = 0, top = 0, right = 0, bottom = 0;
+  // A group that shows nothing yet (not laid out) has nothing to scroll to.
+  if (!GetVisibleArea(kScrollGroup, &left, &top, &right, &bottom) || bottom <= top) return;
+  // The rows in the scroll group's coordinates; the last shown selected row is the one to show.
+  bool anyShown = false;
+  Int32 lastTop = 0, lastBottom = 0;
+  for (TreeItem* item : selected) {
+    Int32 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!tree_->GetRowRect(item, x1, y1, x2, y2)) continue;
+    y1 += treeY;
+    y2 += treeY;
+    if (y1 >= top && y2 <= bottom) return;
+    anyShown = true;
+    lastTop = y1;
+    lastBottom = y2;
+  }
+  if (!anyShown) return;
+  const Int32 height = bottom - top;
+  if (lastTop < top)
+    SetVisibleArea(kScrollGroup, 0, lastTop, 100, lastTop + height);
+  else
+    SetVisibleArea(kScrollGroup, 0, lastBottom - height, 100, lastBottom);
+}
+
 void OstrelLightManagerDialog::RefreshTree() {
   if (tree_) tree_->Refresh();
 }
@@ -238,14 +272,13 @@ void OstrelLightManagerDialog::AddEmptyCell(Int32 id) { AddStaticText(id, kEmpty
 
 void OstrelLightManagerDialog::AddSlider(Int32 id, Float value, Float min, Float max, Float limitMin, Float limitMax,
                                          bool integer) {
-  // Number fields with the sliders' ranges: the headless host has no slider gadget.
-  AddEditNumberArrows(id, kSliderFlags, 40, 10);
+  // The slider spans min..max; a typed value may reach the limits beyond it.
+  AddEditSlider(*this, id, kSliderFlags, 40, 10);
   if (integer)
-    SetInt32(id, static_cast<Int32>(value), static_cast<Int32>(limitMin), static_cast<Int32>(limitMax), 1);
+    SetInt32(id, static_cast<Int32>(value), static_cast<Int32>(min), static_cast<Int32>(max), 1, false,
+             static_cast<Int32>(limitMin), static_cast<Int32>(limitMax));
   else
-    SetFloat(id, value, limitMin, limitMax, 0.01);
-  (void)min;
-  (void)max;
+    SetFloat(id, value, min, max, 0.01, FORMAT_REAL, limitMin, limitMax);
 }
 
 void OstrelLightManagerDialog::AddMuteSolo(Int32 base, LightManagerItem* item) {
@@ -326,7 +359,7 @@ void OstrelLightManagerDialog::AddLightRow(Int32 base, LightManagerItem* item, B
           AddCustomGui(valueId, CUSTOMGUI_COLOR, String(), kLeft, 36, 10, BaseContainer());
           SetColorField(valueId, a.color, 1.0, 1.0, 0);
           if (a.colorSource == kColorTemperature) {
-            AddEditNumberArrows(base + kColumnTemperature, BFH_SCALEFIT, 40, 10);
+            AddEditSlider(*this, base + kColumnTemperature, BFH_SCALEFIT, 40, 10);
             SetInt32(base + kColumnTemperature, a.temperature, 0, 15000, 1);
           }
         }
@@ -507,14 +540,10 @@ Int32 OstrelLightManagerDialog::Message(const BaseContainer& msg, BaseContainer&
   if (msg.GetId() == BFM_INPUT && msg.GetInt32(BFM_INPUT_DEVICE) == BFM_INPUT_KEYBOARD &&
       msg.GetInt32(BFM_INPUT_CHANNEL) == kKeyG) {
     const Int32 qualifier = msg.GetInt32(BFM_INPUT_QUALIFIER);
-    if (qualifier == 0) {
+    if (qualifier == 0)
       model_.AddLightGroup();
-      return true;
-    }
-    if (qualifier == QALT) {
+    else if (qualifier == QALT)
       model_.MoveSelectedLightsToGroup(-1);
-      return true;
-    }
   }
   if (msg.GetId() == BFM_WEIGHTS_CHANGED && msg.GetInt32(BFM_WEIGHTS_CHANGED) == kSplitGroup)
     GroupWeightsSave(kSplitGroup, weights_);

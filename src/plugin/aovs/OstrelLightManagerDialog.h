@@ -53,6 +53,10 @@ class OstrelLightManagerDialog : public AbstractDialog, public LightManagerView 
   void BuildGrid() override;
   void ShowItem(TreeItem* item) override;
   void SetAsCamera(LightManagerItem* item) override;
+  // The tree and the grid scroll together (scroll group 103): when no selected row shows
+  // whole, the last selected one is scrolled into view, to the top edge from above and to the
+  // bottom edge from below.
+  void ScrollToSelection();
 
   LightManagerModel& GetModel() { return model_; }
   TreeViewCustomGui* GetTreeView() const { return tree_; }

@@ -3,6 +3,7 @@
 #include "plugin/bake/OstrelBakeTextureDialog.h"
 
 #include <cstring>
+#include <limits>
 
 #include "c4d_customgui_description.h"
 #include "c4d_customgui_filename.h"
@@ -27,6 +28,9 @@ constexpr Int32 kBakeTextureDialogId = kBakeTextureWindowId;
 constexpr Int32 kSettingsVersionValue = 1000167;
 constexpr Int32 kLabelWidth = 180;
 constexpr Float kFloatRange = 1e18;
+// What the user may type into the number fields of the Baking section.
+constexpr Int32 kTypedMin = -10;
+constexpr Int32 kTypedMax = 100;
 constexpr Int32 kDriverDeepExr = 1058716317;
 constexpr Int32 kDriverJpeg = 313466666;
 constexpr Int32 kDriverPng = 9492523;
@@ -339,12 +343,12 @@ void OstrelBakeTextureDialog::LoadSettings() {
   if (auto* folder = static_cast<FilenameCustomGui*>(FindCustomGui(kBtdOutputFolder, CUSTOMGUI_FILENAME)))
     folder->SetData(GeData(settings.GetFilename(kBtdOutputFolder)));
   SetInt32(kBtdResolution, settings.GetInt32(kBtdResolution, 512));
-  SetInt32(kBtdCameraSamples, settings.GetInt32(kBtdCameraSamples, 3), 1, 10, 1);
+  SetInt32(kBtdCameraSamples, settings.GetInt32(kBtdCameraSamples, 3), 1, 10, 1, false, kTypedMin, kTypedMax);
   SetInt32(kBtdFormat, settings.GetInt32(kBtdFormat, kBakeDriverExr));
   UpdateBakeDriver();
   for (const Int32 id : {kBtdUOffset, kBtdVOffset, kBtdUScale, kBtdVScale, kBtdSurfaceOffset}) {
     const Float preset = id == kBtdUScale || id == kBtdVScale ? 1.0 : id == kBtdSurfaceOffset ? 0.001 : 0.0;
-    SetFloat(id, settings.GetFloat(id, preset), -kFloatRange, kFloatRange, 0.01);
+    SetFloat(id, settings.GetFloat(id, preset), -kFloatRange, kFloatRange, 0.01, FORMAT_REAL, kTypedMin, kTypedMax);
   }
   SetBool(kBtdExtendEdges, settings.GetBool(kBtdExtendEdges, true));
   const BaseContainer driverData = settings.GetContainer(kBtdDriverView);
@@ -357,7 +361,8 @@ void OstrelBakeTextureDialog::LoadSettings() {
   SetInt32(kBtdFrameMode, settings.GetInt32(kBtdFrameMode, 1));
   SetInt32(kBtdFrameStart, settings.GetInt32(kBtdFrameStart, 0));
   SetInt32(kBtdFrameEnd, settings.GetInt32(kBtdFrameEnd, 90));
-  SetInt32(kBtdFrameStep, settings.GetInt32(kBtdFrameStep, 1), 1);
+  SetInt32(kBtdFrameStep, settings.GetInt32(kBtdFrameStep, 1), 1, std::numeric_limits<Int32>::max(), 1, false, 1,
+           std::numeric_limits<Int32>::max());
 
   // AOVs: registered ones only; "beauty" when none is left.
   for (Int32 id = 0; _aovList.GetItemLine(0, &id, nullptr);) _aovList.RemoveItem(id);
@@ -546,9 +551,13 @@ void OstrelBakeTextureDialog::SyncObjectSettings() {
   // Objects that left the list lose their settings.
   _objectSettings = std::move(kept);
   for (Int32 id = kBtdMaterialLabel; id <= kBtdUvSet; ++id) Enable(id, anySelected);
-  // Mixed values show empty: the stand-in gadgets have no mixed state.
-  if (_materialLink) _materialLink->SetLink(materialMixed ? nullptr : material);
-  SetString(kBtdUvSet, uvSetMixed ? String() : uvSet);
+  // Selected objects that differ show mixed values.
+  if (_materialLink) {
+    TriState<GeData> shown{GeData(material)};
+    if (materialMixed) shown.Add(GeData());
+    _materialLink->SetData(shown);
+  }
+  SetString(kBtdUvSet, uvSetMixed ? String() : uvSet, uvSetMixed);
 }
 
 void OstrelBakeTextureDialog::ApplyObjectSetting(Int32 id) {

@@ -343,6 +343,12 @@ void OstrelSceneExportDialog::UpdateFormatOptions() {
   const bool osc = format == OscSceneFormatId();
   HideElement(kSedFormatGroup, !IsOscOrUsd(format));
   if (IsOscOrUsd(format)) {
+    // The options' title bar names the format.
+    if (auto* bar = static_cast<QuickTabCustomGui*>(FindCustomGui(kSedFormatTitle, CUSTOMGUI_QUICKTAB))) {
+      const SceneFormatInfo* record = C4DOxSceneFormats::GetInstance(true)->Get(format);
+      bar->ClearStrings();
+      bar->AppendString(QUICKTAB_BARTITLE, record ? String(record->name.c_str()) : String("Format"), true);
+    }
     HideElement(kSedOscGroup, !osc);
     HideElement(kSedUsdGroup, format != UsdSceneFormatId());
   }

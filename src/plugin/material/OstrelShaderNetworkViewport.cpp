@@ -66,6 +66,7 @@ Bool OstrelShaderNetworkMaterial::InitGLImage(BaseMaterial* mat, BaseDocument*, 
   if (!IsViewportShaderPreviewEnabled() || !mat->GetDataInstance()->GetBool(SHADER_NETWORK_VIEWPORT_TEXTURE) ||
       !OstrelShaderNetwork::GetGvRootInputNode(_master, OSTREL_ROOT_PORT_VIEWPORT)) {
     bmp->Clear(kGrey, kGrey, kGrey);
+    bmp->SetDirty();
     return true;
   }
 
@@ -73,8 +74,11 @@ Bool OstrelShaderNetworkMaterial::InitGLImage(BaseMaterial* mat, BaseDocument*, 
   {
     std::lock_guard<std::mutex> lock(_viewportMutex);
     if (_viewportBitmap && dirty == _viewportDirtyCount && _viewportBitmap->GetBw() == width &&
-        _viewportBitmap->GetBh() == height)
-      return _viewportBitmap->CopyTo(bmp);
+        _viewportBitmap->GetBh() == height) {
+      if (!_viewportBitmap->CopyTo(bmp)) return false;
+      bmp->SetDirty();
+      return true;
+    }
   }
 
   ShaderRef shader(BaseShader::Alloc(kOstrelViewportShaderId));
@@ -97,5 +101,6 @@ Bool OstrelShaderNetworkMaterial::InitGLImage(BaseMaterial* mat, BaseDocument*, 
   std::lock_guard<std::mutex> lock(_viewportMutex);
   if (!_viewportBitmap) _viewportBitmap = BaseBitmap::Alloc();
   if (_viewportBitmap && bmp->CopyTo(_viewportBitmap)) _viewportDirtyCount = dirty;
+  bmp->SetDirty();
   return true;
 }

@@ -48,6 +48,7 @@ Bool OstrelOSLEditorDialog::CreateLayout() {
   GroupEnd();
   GroupBegin(kCodeGroup, BFH_SCALEFIT | BFV_SCALEFIT, 1, 1, String(), 0);
   AddMultiLineEditText(OSL_EDITOR_CODE, BFH_SCALEFIT | BFV_SCALEFIT, 300, 200, kCodeStyle);
+  SetMultiLineMode(OSL_EDITOR_CODE, MULTILINE_MODE_CODE);
   AddSeparatorH(300, BFH_FIT);
   AddMultiLineEditText(OSL_EDITOR_STATUS, BFH_SCALEFIT | BFV_TOP, 300, 100, kStatusStyle);
   GroupEnd();

@@ -72,13 +72,17 @@ TEST_F(AovSettingsSection, EditsTheSelectedAovsThatHaveAnExpression) {
   EXPECT_EQ(groups->GetGroupString(key), String("key"));
   EXPECT_TRUE(groups->GetGroupString(rim).IsEmpty());
   EXPECT_TRUE(hosttest::DialogGadget(*gui, AOVLIST_IMAGE_LAYER)->value.GetInt32());
+  EXPECT_FALSE(hosttest::DialogGadget(*gui, AOVLIST_IMAGE_LAYER)->mixed);
   EXPECT_TRUE(hosttest::DialogGadget(*gui, AOVLIST_SECTION_CONTENT)->enabled);
 
-  // Both AOVs with expressions, and the beauty (none: never edited). Mixed shows off.
+  // Both AOVs with expressions, and the beauty (none: never edited). Differing values show
+  // the check box mixed.
   hosttest::ClickTreeRow(*active, Line(active, "rim_lpe"), SELECTION_ADD);
   hosttest::ClickTreeRow(*active, Line(active, "beauty"), SELECTION_ADD);
   EXPECT_EQ(groups->GetState(GroupId("key")), kLightGroupMixed);
   EXPECT_FALSE(hosttest::DialogGadget(*gui, AOVLIST_IMAGE_LAYER)->value.GetInt32());
+  EXPECT_TRUE(hosttest::DialogGadget(*gui, AOVLIST_IMAGE_LAYER)->mixed);
+  EXPECT_FALSE(hosttest::DialogGadget(*gui, AOVLIST_ALL_LIGHT_GROUPS)->mixed) << "both off: one value";
 
   // The check boxes of the embedded GUI write the groups into the edited AOVs themselves.
   hosttest::PickValue(*gui, AOVLIST_ALL_LIGHT_GROUPS, GeData(true));

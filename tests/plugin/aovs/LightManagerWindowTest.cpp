@@ -34,6 +34,7 @@ TEST_F(LightManagerTest, CommandOpensTheWindowWithTheDefaultColumns) {
   EXPECT_EQ(open.width, 1000);
   EXPECT_EQ(open.height, 500);
   EXPECT_EQ(Headers(window), (std::vector<std::string>{"", "Type", "Color", "Intensity", "Exposure", "Samples", "Render"}));
+  EXPECT_EQ(hosttest::TreeViewHeaderText(Tree(), 0), "Name");
   // Row 1 (the light): every shown column at 1000 + 20 r + k, the hidden ones absent.
   for (Int32 column : {kColumnCamera, kColumnType, kColumnColor, kColumnIntensity, kColumnExposure, kColumnSamples,
                        kColumnMute, kColumnSolo})
@@ -72,12 +73,63 @@ TEST_F(LightManagerTest, ClosingAGroupMovesTheRowsBelowUp) {
   RendererLight("b", "beta");
   OstrelLightManagerDialog& window = Open();
   // default, alpha, a, beta, b
-  EXPECT_EQ(hosttest::DialogGadget(window, GridId(4, kColumnIntensity))->kind, "number");
+  EXPECT_EQ(hosttest::DialogGadget(window, GridId(4, kColumnIntensity))->kind, "slider");
   hosttest::ToggleTreeRow(Tree(), RowOf("alpha"));
   EXPECT_FALSE(hosttest::DialogGadget(window, GridId(4, kColumnIntensity)));
-  EXPECT_EQ(hosttest::DialogGadget(window, GridId(3, kColumnIntensity))->kind, "number");
+  EXPECT_EQ(hosttest::DialogGadget(window, GridId(3, kColumnIntensity))->kind, "slider");
   hosttest::PickValue(window, GridId(3, kColumnIntensity), GeData(Float(5)));
   EXPECT_EQ(doc->SearchObject(String("b"))->GetDataInstance()->GetFloat(ParamIdHash("point_light.intensity")), 5);
+}
+
+// A slider spans the usual values; a typed value may go beyond, up to the attribute's limits.
+TEST_F(LightManagerTest, SlidersSpanTheUsualValuesAndTypedOnesReachTheLimits) {
+  RendererLight("a");
+  OstrelLightManagerDialog& window = Open();
+  struct Case {
+    Int32 column;
+    Float min, max, typedMin, typedMax;
+  };
+  const Case cases[] = {
+      {kColumnIntensity, 0, 10, 0, 1e18},
+      {kColumnExposure, -5, 5, -1e18, 1e18},
+      {kColumnSamples, 0, 10, 0, 100},
+  };
+  for (const Case& c : cases) {
+    const std::optional<hosttest::GadgetRecord> slider = hosttest::DialogGadget(window, GridId(1, c.column));
+    ASSERT_TRUE(slider) << c.column;
+    EXPECT_EQ(slider->kind, "slider") << c.column;
+    EXPECT_EQ(slider->rangeMin, c.min) << c.column;
+    EXPECT_EQ(slider->rangeMax, c.max) << c.column;
+    EXPECT_EQ(slider->typedMin, c.typedMin) << c.column;
+    EXPECT_EQ(slider->typedMax, c.typedMax) << c.column;
+  }
+  EXPECT_EQ(hosttest::DialogGadget(window, GridId(1, kColumnIntensity))->format, FORMAT_REAL);
+}
+
+// The tree and the grid scroll together: selecting a row that does not show scrolls it into
+// view, to the bottom edge from above and to the top edge from below; a row that shows whole
+// moves nothing.
+TEST_F(LightManagerTest, SelectingARowOutOfViewScrollsItIn) {
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) RendererLight(name);
+  OstrelLightManagerDialog& window = Open();
+  // Rows are 22 high; the tree starts 20 below the group's top, which shows 44 of it.
+  hosttest::SetGadgetSize(window, OstrelLightManagerDialog::kScrollGroup, 400, 44);
+  hosttest::SetGadgetOrigin(window, OstrelLightManagerDialog::kTreeGadget, 0, 20);
+  const auto shown = [&] {
+    Int32 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    window.GetVisibleArea(OstrelLightManagerDialog::kScrollGroup, &x1, &y1, &x2, &y2);
+    return std::vector<Int32>{y1, y2};
+  };
+  ASSERT_EQ(shown(), (std::vector<Int32>{0, 44}));
+  hosttest::ClickTreeRow(Tree(), RowOf("f"), SELECTION_NEW);  // rows 6: 152 to 174
+  EXPECT_EQ(shown(), (std::vector<Int32>{130, 174}));
+  hosttest::ClickTreeRow(Tree(), RowOf("a"), SELECTION_NEW);  // row 1: 42 to 64
+  EXPECT_EQ(shown(), (std::vector<Int32>{42, 86}));
+  hosttest::ClickTreeRow(Tree(), RowOf("b"), SELECTION_NEW);  // row 2: 64 to 86, shown
+  EXPECT_EQ(shown(), (std::vector<Int32>{42, 86}));
+  // With a shown row among the selected ones, nothing moves either.
+  hosttest::ClickTreeRow(Tree(), RowOf("f"), SELECTION_ADD);
+  EXPECT_EQ(shown(), (std::vector<Int32>{42, 86}));
 }
 
 TEST_F(LightManagerTest, CameraButtonLooksThroughALightAndRestoresTheCamera) {

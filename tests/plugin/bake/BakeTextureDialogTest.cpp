@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <thread>
@@ -149,6 +150,31 @@ TEST_F(BakeTextureWindow, ADocumentWithoutSettingsOpensWithTheDefaultsAndStoresA
   }
 }
 
+// The number fields of the Baking section take typed values from -10 to 100, beyond the
+// slider's range; the frame step never below 1.
+TEST_F(BakeTextureWindow, BakingNumbersTakeTypedValuesWithinTheirLimits) {
+  Open();
+  struct Case {
+    Int32 id;
+    Float min, max, typedMin, typedMax;
+  };
+  const Case cases[] = {
+      {kBtdCameraSamples, 1, 10, -10, 100},
+      {kBtdUOffset, -1e18, 1e18, -10, 100},
+      {kBtdVScale, -1e18, 1e18, -10, 100},
+      {kBtdSurfaceOffset, -1e18, 1e18, -10, 100},
+      {kBtdFrameStep, 1, std::numeric_limits<Int32>::max(), 1, std::numeric_limits<Int32>::max()},
+  };
+  for (const Case& c : cases) {
+    const hosttest::GadgetRecord gadget = Gadget(c.id);
+    EXPECT_EQ(gadget.rangeMin, c.min) << c.id;
+    EXPECT_EQ(gadget.rangeMax, c.max) << c.id;
+    EXPECT_EQ(gadget.typedMin, c.typedMin) << c.id;
+    EXPECT_EQ(gadget.typedMax, c.typedMax) << c.id;
+  }
+  EXPECT_EQ(Gadget(kBtdUOffset).format, FORMAT_REAL);
+}
+
 TEST_F(BakeTextureWindow, RemovingTheLastAovStoresNoneAndTheNextOpeningShowsBeautyAgain) {
   Open();
   BaseSelect first;
@@ -247,14 +273,20 @@ TEST_F(BakeTextureWindow, ObjectSettingsFollowTheSelectedEntriesAndLeaveWithThei
   Objects().UserSelect({0});
   link->SetLink(red);
   hosttest::PressButton(*window, kBtdMaterial);
+  hosttest::EditText(*window, kBtdUvSet, String("uvmap 1"));
   Objects().UserSelect({1});
   link->SetLink(blue);
   hosttest::PressButton(*window, kBtdMaterial);
-  // Both selected: different materials show no single one; a typed UV set goes to both.
+  EXPECT_FALSE(Gadget(kBtdMaterial).mixed);
+  // Both selected: different materials and UV sets show mixed values; a typed UV set goes to
+  // both and shows alone.
   Objects().UserSelect({0, 1});
   EXPECT_TRUE(Gadget(kBtdMaterial).enabled);
   EXPECT_EQ(link->GetLink(scene), nullptr);
+  EXPECT_TRUE(Gadget(kBtdMaterial).mixed);
+  EXPECT_TRUE(Gadget(kBtdUvSet).mixed);
   hosttest::EditText(*window, kBtdUvSet, String("uvmap 2"));
+  EXPECT_FALSE(Gadget(kBtdUvSet).mixed);
   EXPECT_EQ(window->GetObjectSettings(cube)->GetString(kBtdUvSet).GetUtf8(), "uvmap 2");
   EXPECT_EQ(window->GetObjectSettings(second)->GetString(kBtdUvSet).GetUtf8(), "uvmap 2");
   EXPECT_EQ(window->GetObjectSettings(cube)->GetLink(kBtdMaterial, scene), red);

@@ -157,6 +157,22 @@ TEST_F(SceneExportWindow, ThePathAndTheFormatKeepStep) {
   EXPECT_EQ(stored.GetFilename(kSedPath).GetString().GetUtf8(), "/out/b.osc.gz");
 }
 
+TEST_F(SceneExportWindow, TheFormatOptionsBarIsTitledWithTheChosenFormat) {
+  Open();
+  auto* bar = static_cast<QuickTabCustomGui*>(window->FindCustomGui(kSedFormatTitle, CUSTOMGUI_QUICKTAB));
+  ASSERT_NE(bar, nullptr);
+  const auto title = [&] {
+    std::vector<std::string> texts;
+    for (const QuickTabCustomGui::Entry& entry : bar->GetStrings())
+      if (entry.id == QUICKTAB_BARTITLE && entry.checked) texts.push_back(entry.text.GetUtf8());
+    return texts;
+  };
+  for (const Int32 format : {OscSceneFormatId(), UsdSceneFormatId(), OscSceneFormatId()}) {
+    hosttest::PickValue(*window, kSedFormat, GeData(format));
+    EXPECT_EQ(title(), std::vector<std::string>{C4DOxSceneFormats::GetInstance(true)->Get(format)->name}) << format;
+  }
+}
+
 TEST_F(SceneExportWindow, APartialExportHoldsOnlyLightsShapesAndShaders) {
   scene->SetActiveObject(cube);
   Open();

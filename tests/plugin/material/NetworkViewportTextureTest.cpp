@@ -193,6 +193,23 @@ TEST_F(NetworkViewportTexture, TheCacheServesWhileDirtyCountAndSizeStayAndAStopL
   EXPECT_EQ(Texture(16, 16), Uniform(0, 255, 0, 256)) << "a changed material samples again";
 }
 
+// The viewport draws a texture anew only when its dirty mark moved: grey, sampled and cached
+// textures are all marked; a stopped request is not.
+TEST_F(NetworkViewportTexture, EveryFilledTextureIsMarkedChanged) {
+  const auto marks = [&](BaseThread* thread = nullptr) {
+    BaseBitmap texture;
+    hostapp::RequestMaterialTexture(material, doc, 4, 4, thread, &texture);
+    return texture.GetDirty();
+  };
+  EXPECT_GT(marks(), 0u) << "grey: nothing feeds the viewport port";
+  Flat(Vector(1, 0, 0));
+  EXPECT_GT(marks(), 0u) << "sampled";
+  EXPECT_GT(marks(), 0u) << "from the cache";
+  material->SetDirty(DIRTYFLAGS_DATA);
+  StoppedWork stopped;
+  EXPECT_EQ(marks(&stopped), 0u) << "a stopped request leaves the texture alone";
+}
+
 TEST_F(NetworkViewportTexture, EightBandsWriteEveryRowOnceAndThinSidesSampleTheirMiddle) {
   Gradient();
   // Heights below eight leave bands empty; one-pixel sides have no first and last pixel.

@@ -50,6 +50,11 @@ TEST_F(OslEditor, ListsTheOslNodesOfEveryMaterialInDocumentOrder) {
   EXPECT_EQ(labels, (std::vector<std::string>{"B | osl", "Net | osl"}));
 }
 
+TEST_F(OslEditor, TheCodeFieldEditsCodeAndTheStatusFieldPlainText) {
+  EXPECT_EQ(hosttest::DialogGadget(*dialog, OSL_EDITOR_CODE)->multiLineMode, MULTILINE_MODE_CODE);
+  EXPECT_EQ(hosttest::DialogGadget(*dialog, OSL_EDITOR_STATUS)->multiLineMode, MULTILINE_MODE_TEXT);
+}
+
 TEST_F(OslEditor, ANodeMaterialWhoseGraphCannotBeReadIsNamedAndLeftOut) {
   ASSERT_NE(AddActiveNodeMaterial("Graph"), nullptr);
   hosttest::ClearConsole();

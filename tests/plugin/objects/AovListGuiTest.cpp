@@ -75,6 +75,10 @@ TEST_F(AovListGuiTest, MakesADisplayDriverWhileOpenAndTidiesOnClose) {
   EXPECT_EQ(Children(display), std::vector<std::string>{"beauty"});
   EXPECT_EQ(Names(gui->GetDriverTree()), std::vector<std::string>{"<display driver> (driver_c4d_display)"});
   EXPECT_EQ(Names(gui->GetActiveTree()), std::vector<std::string>{"beauty"});
+  // The rows draw their labels.
+  EXPECT_EQ(hosttest::DrawTreeCells(*gui->GetDriverTree(), 0),
+            std::vector<std::string>{"<display driver> (driver_c4d_display)"});
+  EXPECT_EQ(hosttest::DrawTreeCells(*gui->GetActiveTree(), 0), std::vector<std::string>{"beauty"});
   EXPECT_TRUE(hosttest::DialogGadget(*gui, AOVLIST_DRIVER_GROUP)->visible);
   EXPECT_FALSE(hosttest::DialogGadget(*gui, AOVLIST_CLOSE)->visible);
 
