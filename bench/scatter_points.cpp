@@ -4,7 +4,9 @@
 // the timing; each iteration is request 1901 (a fresh point set) and freeing its record.
 // Points per second are reported as items per second for both sizes.
 //
-// Baseline in the same run: the 100,000-point request. Ten times the points may take at most
+// Baseline in the same run: the 100,000-point request. Both sizes include the new record's
+// arrays (first touched in the timing) and the removal's grid and refill batch, which the
+// object keeps from request to request. Ten times the points may take at most
 // twelve times as long: generation and the overlap grid must stay near-linear (a dense grid
 // of up to 1000 cells per axis would hold 10^9 lists on a sphere).
 // Goal: BM_ScatterPoints/1000000 <= 12 x BM_ScatterPoints/100000

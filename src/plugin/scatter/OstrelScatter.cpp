@@ -420,7 +420,7 @@ void OstrelScatter::GeneratePoints(BaseObject* op, ScatterPointData& target, con
     generator.AssignShapes(target);
     generator.ApplyEffectors(target);
     if (mode == kScatterSurface && bc->GetInt32(SCATTER_OVERLAP_MODE) != 0)
-      RemoveOverlappingPoints(op, target, generator, _overlapGrid);
+      RemoveOverlappingPoints(op, target, generator, _overlapGrid, _refillBatch);
   }
   generator.FinishGeneration();
   BaseList2D* density = bc->GetLink(SCATTER_DENSITY_SHADER, doc);

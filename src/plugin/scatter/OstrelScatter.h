@@ -92,6 +92,7 @@ private:
   // entries and centres run to tens of megabytes at a million points, and new pages each time
   // cost more than the removal's own work.
   ScatterOverlapGrid _overlapGrid;
+  ScatterPointData _refillBatch;  // the overlap removal's refill batches, kept as the grid is
   ScatterSurfaceState _surfaceState;
   std::mutex _noticeLock;
   std::optional<Notice> _pendingNotice;

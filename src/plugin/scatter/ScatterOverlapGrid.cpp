@@ -208,11 +208,12 @@ void ScatterOverlapGrid::TestAndInsert(ScatterPointData& points, size_t first) {
 
 void RemoveOverlappingPoints(BaseObject* op, ScatterPointData& points, ScatterGenerator& generator) {
   ScatterOverlapGrid grid;
-  RemoveOverlappingPoints(op, points, generator, grid);
+  ScatterPointData batch;
+  RemoveOverlappingPoints(op, points, generator, grid, batch);
 }
 
 void RemoveOverlappingPoints(BaseObject* op, ScatterPointData& points, ScatterGenerator& generator,
-                             ScatterOverlapGrid& grid) {
+                             ScatterOverlapGrid& grid, ScatterPointData& batch) {
   grid.Reset();
   if (points.count == 0) return;
   const BaseContainer* bc = op->GetDataInstance();
@@ -259,31 +260,30 @@ void RemoveOverlappingPoints(BaseObject* op, ScatterPointData& points, ScatterGe
   points.Compact();
   const UInt32 requested = points.requestedCount;
   if (static_cast<Float64>(before - points.count) / before < kHopeless) {
-    const UInt32 batch = requested / 2;
+    const UInt32 batchSize = requested / 2;
     UInt64 total = 0;
     // A batch of 0 (one requested point) has nothing to add.
-    while (batch > 0 && points.count < requested && total < 4ull * requested) {
-      ScatterPointData more;
-      more.Resize(batch);
-      more.SetAttributeKeys(points.attributeKeys);
-      generator.GenerateBatch(more);
-      total += batch;
-      grid.FillPointBoxes(more, tested);
-      grid.TestAndInsert(more, tested);
-      tested += more.count;
-      const UInt32 survivors = more.CountKept();
+    while (batchSize > 0 && points.count < requested && total < 4ull * requested) {
+      batch.Resize(batchSize);
+      batch.SetAttributeKeys(points.attributeKeys);
+      generator.GenerateBatch(batch);
+      total += batchSize;
+      grid.FillPointBoxes(batch, tested);
+      grid.TestAndInsert(batch, tested);
+      tested += batch.count;
+      const UInt32 survivors = batch.CountKept();
       // Points past the requested count would be cut below: leaving them out lets the batch
       // fill the room the dropped points left, without larger arrays.
       UInt32 room = requested - points.count;
-      for (UInt32 i = 0; i < more.count; ++i)
-        if (more.keepFlags[i] != 0) {
+      for (UInt32 i = 0; i < batch.count; ++i)
+        if (batch.keepFlags[i] != 0) {
           if (room > 0)
             --room;
           else
-            more.keepFlags[i] = 0;
+            batch.keepFlags[i] = 0;
         }
-      points.AppendKept(more);
-      if (more.count == 0 || 1.0 - static_cast<Float64>(survivors) / more.count >= kHopeless) break;
+      points.AppendKept(batch);
+      if (batch.count == 0 || 1.0 - static_cast<Float64>(survivors) / batch.count >= kHopeless) break;
     }
   }
   if (points.count > requested) {

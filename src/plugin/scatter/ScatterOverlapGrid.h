@@ -70,8 +70,9 @@ private:
   std::vector<CellEntry> _cellEntries;
 };
 
-// Drops the points that overlap points placed before them and refills from the generator. The
-// grid is reset first; a caller that keeps it keeps its buffers for the next call.
+// Drops the points that overlap points placed before them and refills from the generator in
+// batches generated into `batch`. The grid is reset first; a caller that keeps the grid and the
+// batch record keeps their buffers for the next call.
 void RemoveOverlappingPoints(BaseObject* op, ScatterPointData& points, ScatterGenerator& generator,
-                             ScatterOverlapGrid& grid);
+                             ScatterOverlapGrid& grid, ScatterPointData& batch);
 void RemoveOverlappingPoints(BaseObject* op, ScatterPointData& points, ScatterGenerator& generator);

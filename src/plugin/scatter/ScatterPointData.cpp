@@ -58,9 +58,20 @@ void ScatterPointData::Allocate() {
 }
 
 void ScatterPointData::Resize(UInt32 n) {
-  Reset();
-  count = requestedCount = n;
-  Allocate();
+  if (n > 0 && n <= _capacity && matrices && colors && u && v && shapeIndices && keepFlags) {
+    // The arrays hold n points already: a record refilled batch after batch keeps its pages
+    // instead of paying for fresh ones each time. The points get what new arrays would hold.
+    FreeAttributes();
+    count = requestedCount = n;
+    std::fill_n(colors, n, Vector());
+    std::fill_n(u, n, 0.0);
+    std::fill_n(v, n, 0.0);
+    std::fill_n(shapeIndices, n, 0);
+  } else {
+    Reset();
+    count = requestedCount = n;
+    Allocate();
+  }
   for (UInt32 i = 0; i < count; ++i) {
     if (matrices) matrices[i] = Matrix();
     if (keepFlags) keepFlags[i] = 1;

@@ -24,7 +24,8 @@ struct ScatterPointData {
   void Reset();
   // count zero-filled elements in every per-point array (nothing for a count of 0).
   void Allocate();
-  // Reset, then n points with identity matrices, all kept.
+  // n points with identity matrices, all kept, and the other per-point values zero; no
+  // attribute arrays. Arrays that already hold n elements are kept, others made anew.
   void Resize(UInt32 n);
   UInt32 CountKept() const;
   // A new array of count values per key; an array an older entry held is freed.

@@ -70,6 +70,34 @@ TEST(ScatterPointData, CompactLeavesAllKeptAloneAndEmptiesNoneKept) {
   EXPECT_EQ(points.CountKept(), 0u);
 }
 
+// A record refilled with fewer points (the overlap removal's batches) keeps its arrays, and
+// its points hold what those of a new record would: nothing of the last fill shows through.
+TEST(ScatterPointData, ResizeWithinRoomReusesArraysAsNew) {
+  ScatterPointData points;
+  Fill(points, {0, 1, 0, 1}, kKey);
+  points.colors[1] = Vector(1, 2, 3);
+  points.v[1] = 7.0;
+  points.requestedCount = 9;
+  const Matrix* before = points.matrices;
+  points.Resize(2);
+  EXPECT_EQ(points.matrices, before);
+  EXPECT_EQ(points.count, 2u);
+  EXPECT_EQ(points.requestedCount, 2u);
+  EXPECT_EQ(points.Attribute(kKey), nullptr);
+  for (UInt32 i = 0; i < 2; ++i) {
+    EXPECT_EQ(points.matrices[i], Matrix());
+    EXPECT_EQ(points.colors[i], Vector());
+    EXPECT_EQ(points.u[i], 0.0);
+    EXPECT_EQ(points.v[i], 0.0);
+    EXPECT_EQ(points.shapeIndices[i], 0);
+    EXPECT_EQ(points.keepFlags[i], 1);
+  }
+  points.Resize(5);  // more than the arrays hold: new ones
+  EXPECT_EQ(points.count, 5u);
+  EXPECT_EQ(points.CountKept(), 5u);
+  EXPECT_EQ(points.shapeIndices[4], 0);
+}
+
 TEST(ScatterPointData, AppendKeptAddsOnlyKeptPointsAfterTheOldOnes) {
   ScatterPointData points, batch;
   Fill(points, {1, 1}, kKey);
