@@ -183,6 +183,16 @@ Int32 TestRenderer::render() {
 Int32 TestRenderer::doRender() {
   ProfileScope scope("virtual int TestRenderer::doRender()");
   PreparePass();
+  {
+    // The status line shows the render's own sample settings until the core reports its
+    // first pass: the adaptive maximum only where adaptive sampling is on.
+    OtUniverse* universe = GetContext()->GetUniverse();
+    if (const OtNode* options = universe ? OxUniverseGetOptions(universe) : nullptr) {
+      std::lock_guard lock(_statusLock);
+      _statistics.targetAaSamples =
+          OxNodeGetBool(options, "enable_adaptive_sampling") ? OxNodeGetInt(options, "AA_samples_max") : 0;
+    }
+  }
   IPRDisplaySync* sync = GetDisplaySync();
   if (sync) sync->BeginPass();
   SetRenderContextHint(GetContext());
