@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "c4d_uuid.h"
@@ -52,6 +53,29 @@ bool RemoveIfPresent(const std::string& path) {
   return GeFKill(Filename(StdStringToString(path)), 4);
 }
 
+// The universe whose colour manager make-tx converts with: the configuration of the
+// document's colour manager (read on the main thread when the job was prepared). Lives
+// inside the run's renderer session.
+class ColorManagerUniverse {
+public:
+  explicit ColorManagerUniverse(const std::string& config) : universe_(OxUniverse()) {
+    if (!universe_ || config.empty()) return;
+    OtNode* manager = OxNode(universe_, "color_manager_ocio", "tx_color_manager", nullptr);
+    if (!manager) return;
+    OxNodeSetStr(manager, "config", config.c_str());
+    OxNodeSetPtr(OxUniverseGetOptions(universe_), "color_manager", manager);
+  }
+  ~ColorManagerUniverse() {
+    if (universe_) OxUniverseDestroy(universe_);
+  }
+  ColorManagerUniverse(const ColorManagerUniverse&) = delete;
+  ColorManagerUniverse& operator=(const ColorManagerUniverse&) = delete;
+  const OtUniverse* Get() const { return universe_; }
+
+private:
+  OtUniverse* universe_;
+};
+
 RendererLogSettings JobLogSettings() {
   RendererLogSettings settings;
   settings.consoleCallback = true;
@@ -95,6 +119,7 @@ TxJob& TxJob::operator=(const TxJob& other) {
   finished = other.finished.load();
   prepared_ = other.prepared_;
   linearSpace_ = other.linearSpace_;
+  colorConfig_ = other.colorConfig_;
   prepared_textures_ = other.prepared_textures_;
   return *this;
 }
@@ -119,6 +144,7 @@ void TxJob::Setup(BaseDocument* doc, TxJobAction jobAction, bool toTx, bool conv
 void TxJob::Prepare() {
   OstrelColorManager* colorManager = GetDocumentColorManager(document);
   linearSpace_ = colorManager ? colorManager->GetLinearSpace() : std::string();
+  colorConfig_ = colorManager ? colorManager->GetOcioConfigPath() : std::string();
   prepared_textures_.clear();
   for (const auto& asset : assets) {
     PreparedTexture texture;
@@ -229,6 +255,7 @@ unsigned TxJob::ConvertThread(void* job) {
 void TxJob::ConvertTextures() {
   const RendererLogSettings settings = JobLogSettings();
   BeginRendererSession(0, false, false, &settings);
+  auto colors = std::make_unique<ColorManagerUniverse>(colorConfig_);
   result->Reset();
   result->switchToTx = switchToTx;
   result->colorConverted = colorConvert;
@@ -271,7 +298,7 @@ void TxJob::ConvertTextures() {
         continue;
       }
       const std::string options = BuildMakeTxOptions(i, source, autoTx ? std::string() : txFile);
-      OxMakeTx(source.c_str(), options.c_str(), nullptr);
+      OxMakeTx(source.c_str(), options.c_str(), colors->Get());
       unsigned width = 0, height = 0;
       OxTextureGetResolution(source.c_str(), &width, &height);
       total += Float64(width) * height;
@@ -283,6 +310,7 @@ void TxJob::ConvertTextures() {
   if (submitted.empty() && result->files.empty()) {
     result->outcome = static_cast<Int32>(TxJobOutcome::Succeeded);
     Finish();
+    colors.reset();
     EndRendererSession();
     return;
   }
@@ -297,6 +325,7 @@ void TxJob::ConvertTextures() {
       OxMakeTxAbort(statuses, sources, count);
       result->outcome = static_cast<Int32>(TxJobOutcome::Cancelled);
       Finish();
+      colors.reset();
       EndRendererSession();
       return;
     }
@@ -308,6 +337,7 @@ void TxJob::ConvertTextures() {
     }
     ReportProgress(count, count - remaining, total > 0.0 ? static_cast<Float32>(done / total) : 0.0f);
   }
+  colors.reset();
   EndRendererSession();
 
   std::set<std::string> failedFolders;

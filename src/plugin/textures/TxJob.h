@@ -124,6 +124,7 @@ private:
 
   bool prepared_ = false;
   std::string linearSpace_;
+  std::string colorConfig_;  // the colour configuration of the document's colour manager
   std::vector<PreparedTexture> prepared_textures_;
 };
 

@@ -2,6 +2,7 @@
 // deletion, the option text and the status callbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -233,6 +234,25 @@ TEST_F(TxJobTest, OneRunPerTxFile) {
   EXPECT_EQ(result->files[2].source, bmp);
   EXPECT_EQ(result->files[2].status, OX_MAKETX_FAILED);
   EXPECT_EQ(result->outcome, static_cast<Int32>(TxJobOutcome::Failed));
+}
+
+// The tool converts colours with the configuration of the document's colour manager, not
+// with the core's own.
+TEST_F(TxJobTest, ConversionsUseTheDocumentsColourConfiguration) {
+  const std::string config = kSupportConfigs + "families.ocio";
+  SetKind(kColorManagerOcio);
+  settings->SetFilename(kOcioConfigId, Filename(config.c_str()));
+  GetDocumentColorManager(doc)->Invalidate();
+  Listener listener;
+  TxJob job = Job(TxJobAction::Create, {Png("wood.png")}, &listener);
+  job.colorConvert = true;
+  ASSERT_NE(Queue(job, listener), nullptr);
+  const std::vector<OxTestingMakeTxRun> runs = OxTestingMakeTxRuns();
+  ASSERT_EQ(runs.size(), 1u);
+  const std::vector<std::string>& arguments = runs[0].arguments;
+  const auto at = std::find(arguments.begin(), arguments.end(), "--colorconfig");
+  ASSERT_TRUE(at != arguments.end() && at + 1 != arguments.end());
+  EXPECT_EQ(*(at + 1), config);
 }
 
 // A running job held in the tool, two waiting: all cancelled, each told once, no tool run,

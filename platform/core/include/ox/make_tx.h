@@ -21,9 +21,10 @@ constexpr int OX_MAKETX_FAILED = 1;
 constexpr int OX_MAKETX_MADE = 2;     // the .tx file was written
 constexpr int OX_MAKETX_KEPT = 3;     // "-u": the .tx file was current and kept
 
-// Submits a job; it starts on the next free worker. The universe is not used by the stand-in
-// (its colour manager is the shipped configuration's). A submission after a wait that
-// answered 0, or after an abort, starts a new batch.
+// Submits a job; it starts on the next free worker. The colour configuration of the run is
+// the one the universe's colour manager (options "color_manager") reads; without a universe
+// or a colour manager it is the shipped one. A submission after a wait that answered 0, or
+// after an abort, starts a new batch.
 void OxMakeTx(const char* source, const char* options, const OtUniverse* universe);
 // Waits until a job of the batch ends, at most a quarter second (at once when none is
 // running), and answers how many still run. statuses and sources point at the batch's status and source of every submitted

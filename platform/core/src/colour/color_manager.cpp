@@ -248,6 +248,7 @@ OtString OxColorManagerGetColorSpaceNameByIndex(const OtNode* colorManager, unsi
 
 namespace ox {
 const std::string& ShippedColorConfigPath() { return ShippedConfigPath(); }
+std::string ColorConfigPathOf(const OtNode* colorManager) { return ReadNode(colorManager).path; }
 }  // namespace ox
 
 void OxColorManagerGetDefaults(const OtNode* colorManager, OtString& narrow, OtString& linear) {

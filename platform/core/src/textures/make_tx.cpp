@@ -3,7 +3,9 @@
 // configuration and writes one thread's worth of work per job, so the pool's size is the
 // number of jobs that run at once.
 #include "ox/make_tx.h"
+#include "ox/params.h"
 #include "ox/texture.h"
+#include "ox/universe.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -33,6 +35,7 @@ namespace {
 struct Job {
   std::string source;
   std::string options;
+  std::string colorConfig;  // the configuration of the submitting universe's colour manager
   int status = OX_MAKETX_PENDING;
   pid_t pid = 0;
   bool aborted = false;
@@ -174,7 +177,7 @@ void RunJob(MakeTxState& s, std::unique_lock<std::mutex>& lock, const std::share
   std::vector<std::string> arguments = {"maketx"};
   arguments.insert(arguments.end(), options->begin(), options->end());
   arguments.insert(arguments.end(), {"--threads", "1"});
-  if (!ox::ShippedColorConfigPath().empty()) arguments.insert(arguments.end(), {"--colorconfig", ox::ShippedColorConfigPath()});
+  if (!job->colorConfig.empty()) arguments.insert(arguments.end(), {"--colorconfig", job->colorConfig});
   arguments.insert(arguments.end(), {"--sattrib", ox::kTxSourceAttribute, std::filesystem::path(job->source).filename().string(),
                                      "--sattrib", ox::kTxOptionsAttribute, job->options, job->source});
   const std::string output = OutputOf(*options, job->source);
@@ -236,7 +239,12 @@ void HandOut(MakeTxState& s, const int*& statuses, const char* const*& sources, 
 
 }  // namespace
 
-void OxMakeTx(const char* source, const char* options, const OtUniverse*) {
+void OxMakeTx(const char* source, const char* options, const OtUniverse* universe) {
+  // The universe's colour manager names the configuration of "--colorconvert"; read now,
+  // while the caller holds the universe.
+  const OtNode* settings = universe ? OxUniverseGetOptions(universe) : nullptr;
+  const auto* colorManager = settings ? static_cast<const OtNode*>(OxNodeGetPtr(settings, "color_manager")) : nullptr;
+  std::string colorConfig = ox::ColorConfigPathOf(colorManager);
   MakeTxState& s = State();
   const std::lock_guard lock(s.mutex);
   if (s.batchOver) {
@@ -247,6 +255,7 @@ void OxMakeTx(const char* source, const char* options, const OtUniverse*) {
   auto job = std::make_shared<Job>();
   job->source = source ? source : "";
   job->options = options ? options : "";
+  job->colorConfig = std::move(colorConfig);
   s.batch.push_back(job);
   s.waiting.push_back(job);
   EnsureWorkers(s);

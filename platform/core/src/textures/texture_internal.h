@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "ox/types.h"
+
 namespace ox {
 // Standard tags of the tiled files, the ones the image library keeps.
 inline constexpr const char* kTxSourceAttribute = "DocumentName";
@@ -13,4 +15,6 @@ inline constexpr const char* kTxOptionsAttribute = "ImageDescription";
 void FlushTextureCache();
 // The colour configuration the core ships with (its path; empty when unknown).
 const std::string& ShippedColorConfigPath();
+// The configuration a colour manager node reads (the shipped one without a node).
+std::string ColorConfigPathOf(const OtNode* colorManager);
 }  // namespace ox
