@@ -45,7 +45,8 @@ Bool OstrelOperatorImportCommand::Execute(BaseDocument* doc, GeDialog*) {
 
 Int32 RunOperatorGraphCommand(BaseDocument* doc, Int32 commandId, const Filename& file, BaseList2D* object) {
   BaseContainer* settings = doc ? doc->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT) : nullptr;
-  if (!settings) return 0;
+  // Without a document the command cannot run: that is a failure, never a success.
+  if (!settings) return OPERATOR_GRAPH_FAILED;
   BaseContainer request;
   request.SetFilename(OPERATOR_REQUEST_FILE, file);
   request.SetLink(OPERATOR_REQUEST_OBJECT, object);
