@@ -45,6 +45,7 @@ struct EdgeCase {
   int status;
   std::vector<std::string> line;  // the one line holds each of these
   int fileSizeLimit = 0;          // in blocks of 512 bytes; 0: none
+  std::vector<std::string> alsoLine = {};  // when given, one other line holds each of these
 };
 
 // The host with its standard error among the lines (refusals of arguments go there), under a
@@ -73,6 +74,12 @@ void RunCase(const EdgeCase& c) {
   for (const std::string& line : run.lines)
     matching += std::all_of(c.line.begin(), c.line.end(), [&](const std::string& part) { return line.find(part) != std::string::npos; });
   EXPECT_EQ(matching, 1u) << Joined(run.lines);
+  if (!c.alsoLine.empty()) {
+    std::size_t also = 0;
+    for (const std::string& line : run.lines)
+      also += std::all_of(c.alsoLine.begin(), c.alsoLine.end(), [&](const std::string& part) { return line.find(part) != std::string::npos; });
+    EXPECT_EQ(also, 1u) << Joined(run.lines);
+  }
   for (const auto& [name, text] : c.files) EXPECT_EQ(ReadText(dir / name), text) << name;
   // Nothing else is left behind, a half-written temporary file included.
   for (const auto& entry : fs::directory_iterator(dir))
@@ -212,9 +219,24 @@ TEST(HostEdges, ExportsAndImportsThatDoNothingSaySoAndFailTheRun) {
        {"ERROR   | [render] driver /driver_Plane cannot write \"", "afile/sub/Plane.png\""}},
       {"a bake window told to bake nothing (its status line)",
        {{"answers.json", R"({"steps": [{"dialog": "Ostrel Bake Texture", "press": 1000}]})"}},
-       {"-load", kExamples + "bake.json", "-command", "1041529", "-answers", "{dir}/answers.json"},
+       {"-load", kExamples + "bake.json", "-command", "1041323", "-answers", "{dir}/answers.json"},
        1,
        {"ERROR | No object is specified."}},
+      // The window's bake ends on its thread: what it shows then reaches the console, and the
+      // driver names the file and the reason.
+      {"a bake window into a folder that cannot be written",
+       {{"answers.json", R"({"steps": [{"dialog": "Ostrel Bake Texture", "drop": 201, "element": "Plane"},
+            {"dialog": "Ostrel Bake Texture", "set": 203, "value": "afile"},
+            {"dialog": "Ostrel Bake Texture", "set": 205, "value": 16},
+            {"dialog": "Ostrel Bake Texture", "set": 209, "value": "PNG"},
+            {"dialog": "Ostrel Bake Texture", "press": 1000}]})"},
+        {"afile", "a file where the folder should be"}},
+       {"-load", kExamples + "bake.json", "-command", "1041323", "-answers", "{dir}/answers.json"},
+       1,
+       {"ERROR", "[render] driver /driver_Plane cannot write \"", "afile/Plane.png\": cannot create a file in \"",
+        "afile\": Not a directory"},
+       0,
+       {"ERROR | Bake texture failed."}},
       {"a material import of a missing file",
        {{"answers.json", R"({"steps": [{"fileRequest": "missing.osc"}]})"}},
        {"-load", cube, "-command", "1053547", "-answers", "{dir}/answers.json"},

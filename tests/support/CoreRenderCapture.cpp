@@ -84,10 +84,11 @@ void Process(OtNode*, OtOutputIterator* outputs, OtSampleIterator*, int x, int y
 void Close(OtNode*, OtOutputIterator*) {}
 
 void OnMessage(int, int severity, const char* text, OtParamValueMap*, void* data) {
-  if (severity != OX_SEVERITY_WARNING) return;
+  if (severity != OX_SEVERITY_WARNING && severity != OX_SEVERITY_ERROR) return;
   Capture& c = State();
   const std::lock_guard lock(c.mutex);
-  static_cast<CapturedRender*>(data)->warnings.push_back(text);
+  auto* render = static_cast<CapturedRender*>(data);
+  (severity == OX_SEVERITY_WARNING ? render->warnings : render->errors).push_back(text);
 }
 
 int OnUpdate(void*, int kind, const OxRenderUpdateInfo*) {

@@ -1,5 +1,6 @@
 // Core renders captured in memory: a driver type that keeps the float pixels of every
-// output it is given, a render that waits for its end, and the warnings said meanwhile.
+// output it is given, a render that waits for its end, and the warnings and errors said
+// meanwhile.
 #pragma once
 
 #include <map>
@@ -16,6 +17,7 @@ struct CapturedRender {
   std::map<std::string, std::vector<float>> images;  // by AOV name, rows from the top
   std::map<std::string, int> channels;
   std::vector<std::string> warnings;
+  std::vector<std::string> errors;
   // Pixel (x, y) of an output; a test failure and zeros when the output is missing.
   std::vector<float> At(const std::string& aov, int x, int y) const;
   // The mean of every pixel of an output, per channel.

@@ -204,7 +204,11 @@ Int32 TextureRenderer::Bake() {
     context->SetRenderKind(RenderContext::kBakeTexture);
     context->FinishSetup();
     result = render();
-    if (context->GetSessionSettings()->warningSeen) _warningSeen = true;
+    const RenderLogRecord* log = context->GetSessionSettings();
+    if (log->warningSeen) _warningSeen = true;
+    // An error the renderer reported (a driver that could not write its image, which the
+    // console names with the reason) fails the frame, however the render itself ended.
+    if (result == 0 && log->errorSeen) result = kRenderError;
     if (result != 0) break;
     _progress.framesDone = _progress.framesDone + 1;
   }

@@ -31,7 +31,8 @@ public:
   Int32 Start(const TextureBakeSettings& settings, TextureRendererThread* thread);
   // Bakes, frees the clone and shows the result in the status bar.
   Int32 Run();
-  // The frame loop; 0, 204 (done with renderer warnings), 6 or a failure code.
+  // The frame loop; 0, 204 (done with renderer warnings), 6 or a failure code (also for a
+  // frame during which the renderer reported an error).
   Int32 Bake();
   // Asks a running bake to stop: the current core render ends and no frame follows.
   void Interrupt();

@@ -143,6 +143,20 @@ TEST_F(TextureBake, TheCubeIsBakedIntoOneImageNamedAfterItInTheUsersFolder) {
   EXPECT_EQ(renderer.GetProgress().itemCount.load(), 1);
 }
 
+// An image the driver cannot write fails the bake, though the render itself finished: the
+// console names the file and the system's reason, and no later frame is baked.
+TEST_F(TextureBake, AnImageThatCannotBeWrittenFailsTheBake) {
+  TextureBakeSettings settings = Settings();
+  settings.outputFolder = Filename(String(tree.MissingPath("out").c_str()));
+  settings.endFrame = 2;
+  TextureRenderer renderer;
+  EXPECT_EQ(renderer.Start(settings, nullptr), kRenderError);
+  EXPECT_EQ(hosttest::StatusText(), "Bake texture failed");
+  EXPECT_TRUE(Logged("/out/Cube_0000.png\": cannot create a file in \"")) << "the file";
+  EXPECT_TRUE(Logged("/out\": Not a directory")) << "the reason";
+  EXPECT_EQ(renderer.GetProgress().framesDone.load(), 0);
+}
+
 TEST_F(TextureBake, FramesAndTilesNameTheImages) {
   const struct {
     Int32 start, end, step;

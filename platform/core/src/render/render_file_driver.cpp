@@ -1,13 +1,16 @@
 #include "render_file_driver.h"
 
+#include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "base/core_internal.h"
+#include "base/file_replacement.h"
 #include "ox/color_manager.h"
 #include "shading/render_node_values.h"
 
@@ -80,18 +83,40 @@ class FileDriverSink final : public DriverSink {
       OxColorManagerTransform(color_manager_, OtString(color_space_), true, false, region, pixels_.data(), layout,
                               nullptr, nullptr);
     }
-    OIIO::ImageSpec layout(display_.Width(), display_.Height(), channels_,
-                         IsLowDynamicRange(path_) ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT);
-    auto out = OIIO::ImageOutput::create(path_);
-    if (!out || !out->open(path_, layout) || !out->write_image(OIIO::TypeDesc::FLOAT, pixels_.data()) ||
-        !out->close()) {
-      ox::EmitMessagef(OX_LOG_ERRORS, OX_SEVERITY_ERROR, OxNodeGetUniverse(node_), "[render] driver %s cannot write \"%s\"%s%s",
-                       OxNodeGetName(node_).c_str(), path_.c_str(), out ? ": " : "",
-                       out ? out->geterror().c_str() : "");
-    }
+    // A file that cannot be written is the driver's error, not the render's: the render goes
+    // on, as its other drivers may deliver.
+    const std::string reason = WriteImage();
+    if (!reason.empty())
+      ox::EmitMessagef(OX_LOG_ERRORS, OX_SEVERITY_ERROR, OxNodeGetUniverse(node_), "[render] driver %s cannot write \"%s\": %s",
+                       OxNodeGetName(node_).c_str(), path_.c_str(), reason.c_str());
   }
 
  private:
+  // Writes the pixels as the image file, replacing the one there only once it is whole: the
+  // image is encoded in memory where the format's writer allows it, else into the temporary
+  // file by name. Empty when written, else why not.
+  std::string WriteImage() {
+    OIIO::ImageSpec layout(display_.Width(), display_.Height(), channels_,
+                           IsLowDynamicRange(path_) ? OIIO::TypeDesc::UINT8 : OIIO::TypeDesc::FLOAT);
+    auto out = OIIO::ImageOutput::create(path_);
+    if (!out) {
+      const std::string error = OIIO::geterror();
+      return error.empty() ? "no image format writes this file name" : error;
+    }
+    FileReplacement replacement(path_);
+    if (replacement.TemporaryPath().empty()) return replacement.Reason();
+    std::vector<unsigned char> encoded;
+    OIIO::Filesystem::IOVecOutput memory(encoded);
+    const bool in_memory = out->supports("ioproxy") && out->set_ioproxy(&memory);
+    if (!out->open(in_memory ? path_ : replacement.TemporaryPath(), layout)) return out->geterror();
+    const bool written = out->write_image(OIIO::TypeDesc::FLOAT, pixels_.data());
+    if (!out->close() || !written) return out->geterror();
+    if (in_memory && !replacement.Write(std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size())))
+      return replacement.Reason();
+    if (!replacement.Commit()) return replacement.Reason();
+    return std::string();
+  }
+
   OtNode* node_;
   DriverOutput output_;
   std::string path_;
