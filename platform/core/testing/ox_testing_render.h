@@ -39,6 +39,9 @@ struct OxTestingRenderCounts {
 };
 // Calls received by all sessions since the last reset.
 OxTestingRenderCounts OxTestingGetRenderCounts();
+// Waits until the sessions have received `count` OxRenderBegin calls since the last reset, or
+// `timeout_ms` have passed; whether they had.
+bool OxTestingWaitForRenderBegins(int count, int timeout_ms);
 // Also forgets the hints set and the "AA_samples" recorded.
 void OxTestingResetRenderCounts();
 // Names of the render hints set on any session since the last reset, in order.

@@ -273,8 +273,9 @@ TEST_F(TextureBake, InterruptingTheThreadEndsTheBakeWith6AndPostsIt) {
   settings.endFrame = 4;
   TextureRenderer renderer;
   TextureRendererThread thread;
+  OxTestingResetRenderCounts();  // the renders of tests before this one count no begin here
   ASSERT_EQ(renderer.Start(settings, &thread), 0);
-  while (OxTestingGetRenderCounts().begin == 0) GeSleep(1);
+  ASSERT_TRUE(OxTestingWaitForRenderBegins(1, 60000)) << "the first image's render never began";
   thread.InterruptAndWait();
   EXPECT_FALSE(thread.IsRunning());
   EXPECT_EQ(renderer.GetProgress().framesDone.load(), 0);

@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "c4d.h"
@@ -78,12 +76,10 @@ protected:
     BaseContainer end(BFM_INTERACTEND), result;
     window->Message(end, result);
   }
+  // Joins the export's thread, as the window does when its result arrives.
   bool WaitForThread() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (window->GetThread().IsRunning())
-      if (std::chrono::steady_clock::now() > end) return false;
-      else std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return true;
+    window->GetThread().Wait(false);
+    return !window->GetThread().IsRunning();
   }
   std::vector<std::string> Warnings() {
     std::vector<std::string> texts;

@@ -63,6 +63,7 @@ SessionRegistry& Registry() {
 
 struct TestingState {
   std::mutex mutex;
+  std::condition_variable counted;  // a count went up
   std::optional<OxTestingRenderScript> script;
   OxTestingRenderCounts counts;
   std::vector<std::string> hints_set;  // names, in the order they were set
@@ -77,8 +78,11 @@ TestingState& Testing() {
 template <typename Field>
 void Count(Field field) {
   TestingState& t = Testing();
-  const std::lock_guard lock(t.mutex);
-  ++(t.counts.*field);
+  {
+    const std::lock_guard lock(t.mutex);
+    ++(t.counts.*field);
+  }
+  t.counted.notify_all();
 }
 
 bool IsFinalStatus(int status) {
@@ -495,6 +499,12 @@ OxTestingRenderCounts OxTestingGetRenderCounts() {
   TestingState& t = Testing();
   const std::lock_guard lock(t.mutex);
   return t.counts;
+}
+
+bool OxTestingWaitForRenderBegins(int count, int timeout_ms) {
+  TestingState& t = Testing();
+  std::unique_lock lock(t.mutex);
+  return t.counted.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return t.counts.begin >= count; });
 }
 
 void OxTestingResetRenderCounts() {
