@@ -138,6 +138,14 @@ TEST(MultipassBitmap, LayersAndFloatLines) {
   std::array<Float32, 8> back{};
   ASSERT_TRUE(image->GetLine(1, 1, 2, back.data()));
   EXPECT_EQ(back, line);
+  // The pixels beside the written ones keep their values (black, opaque), whatever the count.
+  const std::array<Float32, 16> untouched = {0, 0, 0, 1, 0.1f, 0.2f, 3.0f, 0.5f, 1, 1, 1, 1, 0, 0, 0, 1};
+  std::array<Float32, 16> row{};
+  ASSERT_TRUE(image->GetLine(0, 1, 4, row.data()));
+  EXPECT_EQ(row, untouched);
+  ASSERT_TRUE(image->SetLine(2, 0, 1, line.data()));
+  ASSERT_TRUE(image->GetLine(0, 0, 4, row.data()));
+  EXPECT_EQ(row, (std::array<Float32, 16>{0, 0, 0, 1, 0, 0, 0, 1, 0.1f, 0.2f, 3.0f, 0.5f, 0, 0, 0, 1}));
   EXPECT_FALSE(image->GetLine(0, 0, 4, back.data(), 8));  // only 32-bit lines
 
   MultipassBitmap* alpha = image->AddLayer(nullptr, COLORMODE_RGBf);

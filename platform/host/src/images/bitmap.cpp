@@ -13,7 +13,9 @@ struct ModeInfo {
   Int32 bytesPerChannel;
 };
 
-ModeInfo Describe(COLORMODE mode) {
+// Inlined: row and sample access ask for it on every call, and a call returning the struct
+// through memory costs more than the switch.
+[[gnu::always_inline]] inline ModeInfo Describe(COLORMODE mode) {
   switch (mode) {
     case COLORMODE_ALPHA:
     case COLORMODE_GRAY: return {1, false, 1};
@@ -431,12 +433,12 @@ Int32 MultipassBitmap::GetInfo(Int32 what) const {
 
 Bool MultipassBitmap::GetLine(Int32 x, Int32 y, Int32 count, Float32* data, Int32 bitDepth, Bool) const {
   if (bitDepth != 32 || !data) return false;
-  const Int32 channels = GetChannelCount();
   if (y < 0 || y >= GetBh() || x < 0 || count < 0 || x + count > GetBw()) return false;
-  const Int32 colour = ColorChannels();
+  const Int32 colour = Describe(mode_).colorChannels;
+  const BaseBitmap* alpha = GetInternalChannel();
+  const Int32 channels = colour + (alpha ? 1 : 0);
   // Samples are stored as floats: a row is a plain copy, interleaved with the alpha channel.
   const Float32* row = samples_.data() + (static_cast<std::size_t>(y) * width_ + x) * colour;
-  const BaseBitmap* alpha = GetInternalChannel();
   const Float32* alphaRow = alpha ? alpha->samples_.data() + static_cast<std::size_t>(y) * alpha->width_ + x : nullptr;
   if (!alpha && channels == colour) {
     std::memcpy(data, row, sizeof(Float32) * static_cast<std::size_t>(count) * colour);
@@ -452,13 +454,15 @@ Bool MultipassBitmap::GetLine(Int32 x, Int32 y, Int32 count, Float32* data, Int3
 
 Bool MultipassBitmap::SetLine(Int32 x, Int32 y, Int32 count, const Float32* data, Int32 bitDepth, Bool) {
   if (bitDepth != 32 || !data) return false;
-  const Int32 channels = GetChannelCount();
   if (y < 0 || y >= GetBh() || x < 0 || count < 0 || x + count > GetBw()) return false;
-  const Int32 colour = ColorChannels();
+  // The layout is looked up once per row.
+  const ModeInfo info = Describe(mode_);
+  const Int32 colour = info.colorChannels;
   BaseBitmap* alpha = GetInternalChannel();
+  const Int32 channels = colour + (alpha ? 1 : 0);
   // 8- and 16-bit layers keep their samples rounded to their steps; float layers take a
   // plain copy, the alpha channel split off into its own bitmap.
-  const bool exact = Describe(mode_).bytesPerChannel == 4 && (!alpha || Describe(alpha->mode_).bytesPerChannel == 4);
+  const bool exact = info.bytesPerChannel == 4 && (!alpha || Describe(alpha->mode_).bytesPerChannel == 4);
   if (!exact) {
     for (Int32 i = 0; i < count; ++i) {
       const Float32* in = data + static_cast<std::size_t>(i) * channels;
@@ -474,14 +478,18 @@ Bool MultipassBitmap::SetLine(Int32 x, Int32 y, Int32 count, const Float32* data
   }
   Float32* alphaRow = alpha ? alpha->samples_.data() + static_cast<std::size_t>(y) * alpha->width_ + x : nullptr;
   if (colour == 3 && alphaRow) {
-    // RGBA rows, the common case: split into colour and alpha.
-    for (Int32 i = 0; i < count; ++i) {
+    // RGBA rows, the common case: split into colour and alpha. Each pixel but the last is
+    // stored whole (its alpha lands on the next pixel's red, which that pixel then writes):
+    // one store of four floats instead of three of one.
+    for (Int32 i = 0; i + 1 < count; ++i) {
       const Float32* in = data + static_cast<std::size_t>(i) * 4;
-      Float32* out = row + static_cast<std::size_t>(i) * 3;
-      out[0] = in[0];
-      out[1] = in[1];
-      out[2] = in[2];
+      std::memcpy(row + static_cast<std::size_t>(i) * 3, in, sizeof(Float32) * 4);
       alphaRow[i] = in[3];
+    }
+    if (count > 0) {
+      const Float32* in = data + static_cast<std::size_t>(count - 1) * 4;
+      std::memcpy(row + static_cast<std::size_t>(count - 1) * 3, in, sizeof(Float32) * 3);
+      alphaRow[count - 1] = in[3];
     }
     return true;
   }
