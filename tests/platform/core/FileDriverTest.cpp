@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <OpenImageIO/imageio.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +13,7 @@
 
 #include "ox/ox.h"
 #include "support/CoreQuadScene.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolderTree.h"
 
 namespace file_driver_test {  // this file's helpers and tests, apart from its neighbours'
@@ -34,29 +33,6 @@ std::vector<std::string> Entries(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
   return names;
 }
-
-// The process may write files of at most `bytes` while it lives (a full disk, as a write
-// sees it: the write fails with "File too large" instead of the signal ending the program).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = old_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  void (*previous_)(int) = SIG_DFL;
-};
 
 class FileDriver : public testsupport::CoreQuadSceneTest {
  protected:
