@@ -4,9 +4,12 @@
 // the timing; each iteration is request 1901 (a fresh point set) and freeing its record.
 // Points per second are reported as items per second for both sizes.
 //
-// Baseline in the same run: the 100,000-point request. Both sizes include the new record's
-// arrays (first touched in the timing) and the removal's grid and refill batch, which the
-// object keeps from request to request. Ten times the points may take at most
+// Baseline in the same run: the 100,000-point request. Both sizes include making the new
+// record's arrays and the removal's grid and refill batch, which the object keeps from request
+// to request. The allocator hands the 100,000-point record the pages the previous one freed;
+// the million-point record's largest arrays are too large for that and come fresh from the
+// system, first touched in the timing (on large pages, where the system has them): the page
+// faults per request are reported. Ten times the points may take at most
 // twelve times as long: generation and the overlap grid must stay near-linear (a dense grid
 // of up to 1000 cells per axis would hold 10^9 lists on a sphere).
 // Goal: BM_ScatterPoints/1000000 <= 12 x BM_ScatterPoints/100000
@@ -15,6 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+
+#include <sys/resource.h>
 
 #include "c4d.h"
 #include "c4d_basedocument.h"
@@ -99,6 +104,12 @@ void BM_ScatterPoints(benchmark::State& state) {
     scatter->GetNodeData<OstrelScatter>()->GeneratePoints(scatter, warm, Vector(), 1.0);
   }
   UInt32 made = 0;
+  const auto minorFaults = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+  };
+  const long faultsBefore = minorFaults();
   for (auto _ : state) {
     OstrelRequest request(1901);
     request.Send(scatter);
@@ -107,6 +118,7 @@ void BM_ScatterPoints(benchmark::State& state) {
     delete points;
   }
   state.counters["points"] = made;
+  state.counters["faults_per_request"] = double(minorFaults() - faultsBefore) / double(state.iterations());
   state.SetItemsProcessed(state.iterations() * static_cast<Int64>(n));
 }
 

@@ -1,5 +1,7 @@
 #include "plugin/scatter/ScatterCellTable.h"
 
+#include "plugin/util/values/LargePages.h"
+
 namespace {
 
 constexpr size_t kSmallest = 16;
@@ -10,6 +12,14 @@ void ScatterCellTable::Clear(size_t expected) {
   size_t capacity = kSmallest;
   // At most half full: probes stay short.
   while (capacity < 2 * expected) capacity *= 2;
+  if (_slots.capacity() < capacity) {
+    // Lookups land anywhere in the table: on large pages a million cells' table costs a few
+    // address-translation entries instead of thousands.
+    std::vector<Slot> slots;
+    slots.reserve(capacity);
+    AdviseLargePages(slots.data(), capacity * sizeof(Slot));
+    _slots.swap(slots);
+  }
   _slots.assign(capacity, Slot());
   _size = 0;
   _shift = 64;

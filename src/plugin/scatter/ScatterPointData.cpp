@@ -3,13 +3,20 @@
 #include <algorithm>
 
 #include "c4d_memory.h"
+#include "plugin/util/values/LargePages.h"
 
 namespace {
 
 // A block of n elements holding the first `keep` elements of old; old is freed.
+// A block of n zeroed elements; a block of millions is first touched one large page at a time.
+template <class T>
+T* NewArray(UInt32 n) {
+  return WithLargePages(NewMemClear<T>(n), n);
+}
+
 template <class T>
 T* Grow(T*& old, UInt32 keep, UInt32 n) {
-  T* grown = NewMemClear<T>(n);
+  T* grown = NewArray<T>(n);
   if (grown && old) std::copy_n(old, std::min(keep, n), grown);
   if (old) DeleteMem(old);
   return grown;
@@ -49,12 +56,12 @@ void ScatterPointData::Reset() {
 void ScatterPointData::Allocate() {
   if (count == 0) return;
   _capacity = count;
-  matrices = NewMemClear<Matrix>(count);
-  colors = NewMemClear<Vector>(count);
-  u = NewMemClear<Float64>(count);
-  v = NewMemClear<Float64>(count);
-  shapeIndices = NewMemClear<Int32>(count);
-  keepFlags = NewMemClear<UChar>(count);
+  matrices = NewArray<Matrix>(count);
+  colors = NewArray<Vector>(count);
+  u = NewArray<Float64>(count);
+  v = NewArray<Float64>(count);
+  shapeIndices = NewArray<Int32>(count);
+  keepFlags = NewArray<UChar>(count);
 }
 
 void ScatterPointData::Resize(UInt32 n) {
@@ -91,7 +98,7 @@ void ScatterPointData::SetAttributeKeys(const std::vector<const BaseList2D*>& ke
     Float32*& values = attributes[key];
     if (values) DeleteMem(values);
     const UInt32 size = std::max(count, _capacity);
-    values = size ? NewMemClear<Float32>(size) : nullptr;
+    values = size ? NewArray<Float32>(size) : nullptr;
   }
 }
 
@@ -120,7 +127,7 @@ void ScatterPointData::AppendKept(const ScatterPointData& source) {
   count = old + kept;
   if (count <= _capacity && matrices && colors && u && v && shapeIndices && keepFlags) {
     for (auto& [key, values] : attributes)
-      if (!values) values = NewMemClear<Float32>(_capacity);
+      if (!values) values = NewArray<Float32>(_capacity);
   } else {
     matrices = Grow(matrices, old, count);
     colors = Grow(colors, old, count);
