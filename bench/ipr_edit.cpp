@@ -3,25 +3,24 @@
 // one run, 10 and 10,000 cubes, each cube with a material of its own, plus a camera and a
 // light; the core's render is scripted (every pass ends at once), so no ray casting is timed.
 //
-// Each edit: the colour is set through the host SDK, the host evaluates the document (where
-// the scene hook notices the change and queues it), the queued change is applied and the
-// render restarted. The reported time is the median over the edits of the plug-in's share
-// (scan and queue, re-export up to the colour written); the counters split an edit into the
-// host's evaluation, the scan and the re-export (medians, in milliseconds). Until the scene
-// hook is part of the build the benchmark queues the changed material itself, as the hook
-// would, and counts that as the scan.
+// Each edit goes through the product's own road: the colour is set through the host SDK, the
+// host evaluates the document, and in that evaluation the plug-in's scene hook finds the
+// change, queues it, applies it and restarts the render. The reported time is the median over
+// the edits of the plug-in's share: from the moment the evaluation reaches the plug-in's
+// scene hook (marked by a hook of the benchmark's own that runs just before it) up to the
+// colour written. The counters split an edit into the host's evaluation before the hook and
+// the plug-in's share (medians, in milliseconds).
 //
 // The baseline is the same edit's plug-in share in the 10-cube document of the same run (the
-// scan and queue and the re-export of the one material, nothing of the host's evaluation).
-// The plug-in's share at 10,000 cubes is at most 2x its share at 10 (the cost follows the
-// change, not the size of the scene):
+// scene hook's scan and queue and the re-export of the one material, nothing of the host's
+// evaluation). The plug-in's share at 10,000 cubes is at most 2x its share at 10 (the cost
+// follows the change, not the size of the scene):
 // Goal: IprEdit/10000 <= 2 x IprEdit/10
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
 #include "c4d_hosttypes.h"
+#include "c4d_nodedata.h"
 #include "c4d_registry.h"
 #include "hostapp/document_json.h"
 #include "ox_testing.h"
@@ -37,8 +37,8 @@
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/util/core/ModuleManager.h"
 #include "plugin/render/IPRenderer.h"
+#include "plugin/scenehook/OstrelSceneHook.h"
 #include "plugin/translators/framework/AbstractTranslator.h"
-#include "plugin/util/values/PluginIds.h"
 
 namespace {
 
@@ -71,9 +71,34 @@ std::string CubesDocument(int cubes) {
            "videoPosts": [{"type": 1029988, "name": "Ostrel"}]}]})";
 }
 
+// The plug-in's scene hook runs its part of an evaluation at this priority.
+constexpr Int32 kPluginHookPriority = 10100;
+constexpr Int32 kMarkerHookId = 1059901;  // the benchmark's own
+
+// When the evaluation of the edit in progress reached the plug-in's scene hook.
+std::atomic<Clock::rep> g_hookReached{0};
+
+// A scene hook of the benchmark's that runs right before the plug-in's: it marks the end of
+// the host's own part of an evaluation.
+class HookMarker : public SceneHookData {
+ public:
+  static NodeData* Alloc() { return NewObjClear<HookMarker>(); }
+  Bool AddToExecution(BaseSceneHook* node, PriorityList* list) override {
+    if (list) list->Add(node, kPluginHookPriority - 1, EXECUTIONFLAGS_NONE);
+    return true;
+  }
+  EXECUTIONRESULT Execute(BaseSceneHook* node, BaseDocument* doc, BaseThread* bt, Int32 priority,
+                          EXECUTIONFLAGS flags) override {
+    if (priority == kPluginHookPriority - 1) g_hookReached = Clock::now().time_since_epoch().count();
+    return SceneHookData::Execute(node, doc, bt, priority, flags);
+  }
+};
+
 void RegisterPlugins() {
   static const bool registered = [] {
     OstrelRenderer::Register();
+    OstrelSceneHook::Register();
+    RegisterSceneHookPlugin(kMarkerHookId, String("benchmark marker"), 0, &HookMarker::Alloc, 3000, 0);
     return true;
   }();
   (void)registered;
@@ -106,7 +131,7 @@ void IprEdit(benchmark::State& state) {
 
   std::vector<BaseMaterial*> materials;
   for (BaseMaterial* m = doc->GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(m);
-  std::vector<double> shares, evaluations, scans, exports;
+  std::vector<double> shares, evaluations;
   int edit = 0;
   for (auto _ : state) {
     for (int e = 0; e < kEdits; ++e, ++edit) {
@@ -122,31 +147,24 @@ void IprEdit(benchmark::State& state) {
       const double shade = 0.1 + 0.8 * ((edit % 10) / 10.0);
       material->SetParameter(DescID(MATERIAL_COLOR_COLOR), GeData(Vector(shade, 0.2, 0.9)), DESCFLAGS_SET_NONE);
 
+      g_hookReached = 0;
       const auto start = Clock::now();
       doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
-      const auto evaluated = Clock::now();
-      // With the scene hook the change may be applied inside the evaluation already.
-      const bool appliedByHook = written != 0;
-      if (!written && !ipr->HasPendingChanges()) ipr->QueueObjectUpdate(material, kDirtyAll);
-      const auto scanned = Clock::now();
-      if (!written) ipr->RestartWithChanges();
       OxTestingWatchParameter(nullptr, nullptr, nullptr);
-      if (!written) {
-        state.SkipWithError("the material's colour was not written");
+      if (!written || !g_hookReached) {
+        state.SkipWithError("the scene hook did not write the material's colour");
         break;
       }
+      const Clock::time_point reached{Clock::duration(g_hookReached.load())};
       const Clock::time_point end{Clock::duration(written.load())};
-      evaluations.push_back(Ms(evaluated - start));
-      scans.push_back(Ms(scanned - evaluated));
-      exports.push_back(Ms(end - scanned));
-      shares.push_back(Ms(end - (appliedByHook ? start : evaluated)));
+      evaluations.push_back(Ms(reached - start));
+      shares.push_back(Ms(end - reached));
       waitForPass();
     }
     state.SetIterationTime(Median(shares) / 1000.0);
   }
   state.counters["host_evaluation_ms"] = Median(evaluations);
-  state.counters["scan_ms"] = Median(scans);
-  state.counters["reexport_ms"] = Median(exports);
+  state.counters["plugin_share_ms"] = Median(shares);
 
   IPRenderer::DestroyInstance();
   OxTestingClearRenderScript();
