@@ -62,6 +62,8 @@ INITRENDERRESULT OstrelViewportShader::InitRender(BaseShader* sh, const void* ir
   if (material) walking_.insert(material);
   for (GvNode* node : NodeSet(rootNode_)) BuildNodeSampler(node, irs);
   walking_.clear();
+  nodeIndex_.Reset(nodeInfos_.size());
+  for (const auto& [node, info] : nodeInfos_) nodeIndex_.Add(node, &info);
 
   previewEnabled_ = material && material->GetDataInstance()->GetBool(kMaterialViewportPreviewOption, false) && rootNode_;
   return INITRENDERRESULT_OK;
@@ -70,6 +72,7 @@ INITRENDERRESULT OstrelViewportShader::InitRender(BaseShader* sh, const void* ir
 void OstrelViewportShader::FreeRender(BaseShader*) { ReleaseAll(); }
 
 void OstrelViewportShader::ReleaseAll() {
+  nodeIndex_.Clear();
   colorConverter_.reset();
   // Every node the tables know is released, also one that left the network since InitRender
   // (its record would leak, its host shader stay prepared). Node by node first, as the walk
@@ -104,6 +107,7 @@ GvNode* OstrelViewportShader::FindInputLink(GvNode* node, Int32 portId) const {
 }
 
 const ViewportNodeInfo* OstrelViewportShader::FindNodeInfo(GvNode* node) const {
+  if (!nodeIndex_.Empty()) return nodeIndex_.Find(node);
   const auto found = nodeInfos_.find(node);
   return found != nodeInfos_.end() ? &found->second : nullptr;
 }
@@ -131,6 +135,7 @@ void OstrelViewportShader::StoreSampler(GvNode* node, std::unique_ptr<ViewportSa
 
 void OstrelViewportShader::BuildNodeSampler(GvNode* node, const InitRenderStruct* irs) {
   if (!node) return;
+  nodeIndex_.Clear();  // the walk's table changes: look-ups go to it until the walk refills the index
   std::map<Int32, GvNode*> links;
   for (Int32 i = 0; i < node->GetInPortCount(); ++i) {
     GvPort* port = node->GetInPort(i);
@@ -168,6 +173,7 @@ void OstrelViewportShader::BuildNodeSampler(GvNode* node, const InitRenderStruct
       break;
   }
   info.sampler = FindSampler(node);  // the evaluator's one lookup per node
+  ResolveNodeEvaluation(info, channel_);
   nodeInfos_[node] = info;
 }
 

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "c4d.h"
+#include "plugin/viewport/ViewportNodeIndex.h"
 #include "plugin/viewport/ViewportSamplers.h"
 
 class GvNode;
@@ -24,6 +25,16 @@ enum : Int32 {
 // The material's viewport-preview option.
 inline constexpr Int32 kMaterialViewportPreviewOption = 208;
 
+// How sampling evaluates a node, decided when the node is built (its operator, its type and
+// the shader's channel do not change while it samples).
+enum class ViewportNodeKind : Int32 {
+  kPassThrough,  // no formula: the node's default input
+  kReference,    // the referenced material's root
+  kHostShader,   // the prepared host shader, else the default input
+  kBlack,        // a type that gives black in this channel
+  kFormula,      // the type's formula over its record
+};
+
 // What the walk learnt of a node.
 struct ViewportNodeInfo {
   Int32 operatorId = 0;
@@ -32,6 +43,8 @@ struct ViewportNodeInfo {
   Int32 nodeType = 0;
   Int32 defaultInputId = 0;  // the port a node without formula passes through (0: its first)
   const ViewportSampler* sampler = nullptr;  // the node's record (owned by the samplers table)
+  ViewportNodeKind kind = ViewportNodeKind::kPassThrough;
+  ViewportFormula formula = nullptr;  // kFormula: the type's formula
 };
 
 struct ColorProfileConvertDeleter {
@@ -77,6 +90,7 @@ private:
   std::unordered_map<GvNode*, std::unique_ptr<ViewportSampler>> samplers_;
   std::map<GvNode*, std::map<Int32, GvNode*>> inputLinks_;
   std::unordered_map<GvNode*, ViewportNodeInfo> nodeInfos_;
+  ViewportNodeIndex nodeIndex_;  // nodeInfos_ for sampling, filled once the walk is done
   std::unique_ptr<ColorProfileConvert, ColorProfileConvertDeleter> colorConverter_;
   bool previewEnabled_ = false;
   // Materials whose networks the walk is in: a reference back into one of them is skipped.

@@ -142,118 +142,113 @@ Vector Matte(ViewportEvaluation& ev, const MatteSampler& s) {
   return channel == 0 || channel == 1 ? EvaluateColorInput(ev, s.color) : LinkColor(ev, s.passthrough);
 }
 
-Vector EvaluateRecord(ViewportEvaluation& ev, const ViewportSampler* record, Int32 type) {
-  if (!record) return Vector();
-  switch (type) {
-    case kViewportStandard:
-    case kViewportStandardSurface:
-    case kViewportOpenPbrSurface:
-    case kViewportAlSurface: return Surface(ev, As<SurfaceSampler>(record));
-    case kViewportMatte: return Matte(ev, As<MatteSampler>(record));
-    case kViewportUtility: return Utility(ev, As<UtilitySampler>(record));
-    case kViewportFlat:
-    case kViewportUserDataRgb:
-    case kViewportUserDataRgba: return EvaluateColorInput(ev, As<ColorSampler>(record).color);
-    case kViewportUserDataFloat: return Grey(EvaluateFloatInput(ev, As<FloatSampler>(record).value));
-    case kViewportUserDataInt:
-      return Grey(static_cast<Float32>(EvaluateIntInput(ev, As<IntSampler>(record).value)));
-    case kViewportComplement: return Vector(1.0, 1.0, 1.0) - EvaluateColorInput(ev, As<ColorSampler>(record).color);
-    case kViewportNegate: return -EvaluateColorInput(ev, As<ColorSampler>(record).color);
-    case kViewportAdd:
-    case kViewportMultiply:
-    case kViewportSubtract: {
-      const auto& s = As<BinaryColorSampler>(record);
-      const Vector a = EvaluateColorInput(ev, s.input1);
-      const Vector b = EvaluateColorInput(ev, s.input2);
-      if (type == kViewportAdd) return a + b;
-      if (type == kViewportSubtract) return a - b;
-      return Vector(a.x * b.x, a.y * b.y, a.z * b.z);
-    }
-    case kViewportClamp: return Clamp(ev, As<ClampSampler>(record));
-    case kViewportRange: return Range(ev, As<RangeSampler>(record));
-    case kViewportSwitchRgba:
-    case kViewportSwitchShader: return Switch(ev, As<SwitchSampler>(record));
-    case kViewportMixRgba: return MixRgba(ev, As<MixRgbaSampler>(record));
-    case kViewportMixShader: return MixShader(ev, As<MixShaderSampler>(record));
-    case kViewportAlLayer: return AlLayer(ev, As<AlLayerSampler>(record));
-    case kViewportComplexIor: return As<ComplexIorSampler>(record).color;
-    case kViewportImage: return EvaluateImage(ev, As<ImageSampler>(record));
-    case kViewportUvTransform: return EvaluateUvTransform(ev, As<UvTransformSampler>(record));
-    case kViewportCheckerboard: return EvaluateCheckerboard(ev, As<CheckerboardSampler>(record));
-    case kViewportRampRgb: return EvaluateRampRgb(ev, As<RampRgbSampler>(record));
-    case kViewportRampFloat: return EvaluateRampFloat(ev, As<RampFloatSampler>(record));
-    case kViewportColorCorrect: return EvaluateColorCorrect(ev, As<ColorCorrectSampler>(record));
-    case kViewportColorConvert: return EvaluateColorConvert(ev, As<ColorConvertSampler>(record));
-    case kViewportRandom: return EvaluateRandom(ev, As<RandomSampler>(record));
-    case kViewportLayerRgba: return EvaluateLayerRgba(ev, As<LayerRgbaSampler>(record));
-    case kViewportLayerShader: return EvaluateLayerShader(ev, As<LayerShaderSampler>(record));
-    case kViewportAlLayerColor: return EvaluateAlLayerColor(ev, As<AlLayerColorSampler>(record));
-    default: return Vector();
-  }
+// A formula over a record of its own type.
+template <class Record, Vector (*Evaluate)(ViewportEvaluation&, const Record&)>
+Vector Over(ViewportEvaluation& ev, const ViewportSampler& record) {
+  return Evaluate(ev, static_cast<const Record&>(record));
 }
 
-bool HasFormula(Int32 type) {
+Vector FlatColor(ViewportEvaluation& ev, const ColorSampler& s) { return EvaluateColorInput(ev, s.color); }
+Vector UserDataFloat(ViewportEvaluation& ev, const FloatSampler& s) { return Grey(EvaluateFloatInput(ev, s.value)); }
+Vector UserDataInt(ViewportEvaluation& ev, const IntSampler& s) {
+  return Grey(static_cast<Float32>(EvaluateIntInput(ev, s.value)));
+}
+Vector Complement(ViewportEvaluation& ev, const ColorSampler& s) {
+  return Vector(1.0, 1.0, 1.0) - EvaluateColorInput(ev, s.color);
+}
+Vector Negate(ViewportEvaluation& ev, const ColorSampler& s) { return -EvaluateColorInput(ev, s.color); }
+Vector Add(ViewportEvaluation& ev, const BinaryColorSampler& s) {
+  const Vector a = EvaluateColorInput(ev, s.input1);
+  const Vector b = EvaluateColorInput(ev, s.input2);
+  return a + b;
+}
+Vector Subtract(ViewportEvaluation& ev, const BinaryColorSampler& s) {
+  const Vector a = EvaluateColorInput(ev, s.input1);
+  const Vector b = EvaluateColorInput(ev, s.input2);
+  return a - b;
+}
+Vector Multiply(ViewportEvaluation& ev, const BinaryColorSampler& s) {
+  const Vector a = EvaluateColorInput(ev, s.input1);
+  const Vector b = EvaluateColorInput(ev, s.input2);
+  return Vector(a.x * b.x, a.y * b.y, a.z * b.z);
+}
+Vector ComplexIor(ViewportEvaluation&, const ComplexIorSampler& s) { return s.color; }
+
+// The formula of a node type; null for a type without one.
+ViewportFormula FormulaOf(Int32 type) {
   switch (type) {
-    case kViewportImage:
-    case kViewportUvTransform:
-    case kViewportLayerRgba:
-    case kViewportLayerShader:
-    case kViewportMixRgba:
-    case kViewportMixShader:
-    case kViewportRampRgb:
-    case kViewportRampFloat:
-    case kViewportColorCorrect:
     case kViewportStandard:
     case kViewportStandardSurface:
     case kViewportOpenPbrSurface:
-    case kViewportAlSurface:
+    case kViewportAlSurface: return Over<SurfaceSampler, Surface>;
+    case kViewportMatte: return Over<MatteSampler, Matte>;
+    case kViewportUtility: return Over<UtilitySampler, Utility>;
     case kViewportFlat:
-    case kViewportComplement:
-    case kViewportNegate:
     case kViewportUserDataRgb:
-    case kViewportUserDataRgba:
-    case kViewportRange:
-    case kViewportClamp:
-    case kViewportUserDataFloat:
-    case kViewportUserDataInt:
-    case kViewportUtility:
-    case kViewportAdd:
-    case kViewportMultiply:
-    case kViewportSubtract:
+    case kViewportUserDataRgba: return Over<ColorSampler, FlatColor>;
+    case kViewportUserDataFloat: return Over<FloatSampler, UserDataFloat>;
+    case kViewportUserDataInt: return Over<IntSampler, UserDataInt>;
+    case kViewportComplement: return Over<ColorSampler, Complement>;
+    case kViewportNegate: return Over<ColorSampler, Negate>;
+    case kViewportAdd: return Over<BinaryColorSampler, Add>;
+    case kViewportMultiply: return Over<BinaryColorSampler, Multiply>;
+    case kViewportSubtract: return Over<BinaryColorSampler, Subtract>;
+    case kViewportClamp: return Over<ClampSampler, Clamp>;
+    case kViewportRange: return Over<RangeSampler, Range>;
     case kViewportSwitchRgba:
-    case kViewportSwitchShader:
-    case kViewportColorConvert:
-    case kViewportCheckerboard:
-    case kViewportMatte:
-    case kViewportRandom:
-    case kViewportAlLayer:
-    case kViewportAlLayerColor:
-    case kViewportComplexIor: return true;
-    default: return false;
+    case kViewportSwitchShader: return Over<SwitchSampler, Switch>;
+    case kViewportMixRgba: return Over<MixRgbaSampler, MixRgba>;
+    case kViewportMixShader: return Over<MixShaderSampler, MixShader>;
+    case kViewportAlLayer: return Over<AlLayerSampler, AlLayer>;
+    case kViewportComplexIor: return Over<ComplexIorSampler, ComplexIor>;
+    case kViewportImage: return Over<ImageSampler, EvaluateImage>;
+    case kViewportUvTransform: return Over<UvTransformSampler, EvaluateUvTransform>;
+    case kViewportCheckerboard: return Over<CheckerboardSampler, EvaluateCheckerboard>;
+    case kViewportRampRgb: return Over<RampRgbSampler, EvaluateRampRgb>;
+    case kViewportRampFloat: return Over<RampFloatSampler, EvaluateRampFloat>;
+    case kViewportColorCorrect: return Over<ColorCorrectSampler, EvaluateColorCorrect>;
+    case kViewportColorConvert: return Over<ColorConvertSampler, EvaluateColorConvert>;
+    case kViewportRandom: return Over<RandomSampler, EvaluateRandom>;
+    case kViewportLayerRgba: return Over<LayerRgbaSampler, EvaluateLayerRgba>;
+    case kViewportLayerShader: return Over<LayerShaderSampler, EvaluateLayerShader>;
+    case kViewportAlLayerColor: return Over<AlLayerColorSampler, EvaluateAlLayerColor>;
+    default: return nullptr;
   }
 }
 
 Vector EvaluateKnownNode(ViewportEvaluation& ev, GvNode* node) {
   const ViewportNodeInfo* info = ev.shader.FindNodeInfo(node);
   if (!info) return EvaluatePassThrough(ev, node);
-  switch (info->operatorId) {
-    case ID_REFERENCE_GV_OPERATOR: {
+  switch (info->kind) {
+    case ViewportNodeKind::kFormula: return info->sampler ? info->formula(ev, *info->sampler) : Vector();
+    case ViewportNodeKind::kBlack: return Vector();
+    case ViewportNodeKind::kReference: {
       const auto* reference = static_cast<const ReferenceSampler*>(info->sampler);
       return reference && reference->root ? EvaluateNode(ev, reference->root) : kNullNodeColor;
     }
-    case ID_C4D_SHADER_GV_OPERATOR:
+    case ViewportNodeKind::kHostShader:
       return info->hostShader ? info->hostShader->Sample(ev.cd) : EvaluatePassThrough(ev, node);
-    default: break;
+    case ViewportNodeKind::kPassThrough: break;
   }
-  const Int32 type = info->nodeType;
-  if (!HasFormula(type)) return EvaluatePassThrough(ev, node);
-  const Int32 channel = ev.shader.GetChannel();
-  if (channel == -1 && BlackInNoChannel(type)) return Vector();
-  if (IsSurface(type) && channel != 0 && channel != 1 && channel != 8) return Vector();
-  return EvaluateRecord(ev, info->sampler, type);
+  return EvaluatePassThrough(ev, node);
 }
 
 }  // namespace
+
+void ResolveNodeEvaluation(ViewportNodeInfo& info, Int32 channel) {
+  info.formula = nullptr;
+  switch (info.operatorId) {
+    case ID_REFERENCE_GV_OPERATOR: info.kind = ViewportNodeKind::kReference; return;
+    case ID_C4D_SHADER_GV_OPERATOR: info.kind = ViewportNodeKind::kHostShader; return;
+    default: break;
+  }
+  const Int32 type = info.nodeType;
+  info.formula = FormulaOf(type);
+  if (!info.formula) info.kind = ViewportNodeKind::kPassThrough;
+  else if (channel == -1 && BlackInNoChannel(type)) info.kind = ViewportNodeKind::kBlack;
+  else if (IsSurface(type) && channel != 0 && channel != 1 && channel != 8) info.kind = ViewportNodeKind::kBlack;
+  else info.kind = ViewportNodeKind::kFormula;
+}
 
 Int32 SaturatingInt32(Float value) {
   if (std::isnan(value)) return 0;
@@ -282,37 +277,4 @@ Vector EvaluatePassThrough(ViewportEvaluation& ev, GvNode* node) {
   GvPort* sourcePort = nullptr;
   if (!port || !port->GetIncomingSource(source, sourcePort) || !source) return Vector();
   return EvaluateNode(ev, source);
-}
-
-Vector EvaluateColorInput(ViewportEvaluation& ev, const ColorInput& input) {
-  return input.link ? EvaluateNode(ev, input.link) : input.value;
-}
-
-Vector32 EvaluateColorInputFloat3(ViewportEvaluation& ev, const Color32Input& input) {
-  if (!input.link) return input.value;
-  const Vector c = EvaluateNode(ev, input.link);
-  return Vector32(static_cast<Float32>(c.x), static_cast<Float32>(c.y), static_cast<Float32>(c.z));
-}
-
-Float32 EvaluateFloatInput(ViewportEvaluation& ev, const FloatInput& input) {
-  if (!input.link) return input.value;
-  const Vector c = EvaluateNode(ev, input.link);
-  return static_cast<Float32>((c.x + c.y + c.z) / 3.0);
-}
-
-Int32 EvaluateIntInput(ViewportEvaluation& ev, const IntInput& input) {
-  if (!input.link) return input.value;
-  const Vector c = EvaluateNode(ev, input.link);
-  return SaturatingInt32((c.x + c.y + c.z) / 3.0);
-}
-
-void EvaluateFloat2Input(ViewportEvaluation& ev, const Float2Input& input, Float32& x, Float32& y) {
-  if (!input.link) {
-    x = input.x;
-    y = input.y;
-    return;
-  }
-  const Vector c = EvaluateNode(ev, input.link);
-  x = static_cast<Float32>(c.x);
-  y = static_cast<Float32>(c.y);
 }

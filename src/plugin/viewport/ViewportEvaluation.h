@@ -11,6 +11,7 @@
 
 class GvNode;
 class OstrelViewportShader;
+struct ViewportNodeInfo;
 
 // One evaluation: the request and the path of nodes being evaluated. A node met again on
 // its own path (a connection or reference cycle) and a path deeper than the limit give
@@ -24,17 +25,50 @@ struct ViewportEvaluation {
   int depth = 0;
 };
 
+// Decides once how sampling evaluates a built node in the shader's channel (its kind and
+// formula).
+void ResolveNodeEvaluation(ViewportNodeInfo& info, Int32 channel);
+
 Vector EvaluateNode(ViewportEvaluation& ev, GvNode* node);
 Vector EvaluatePassThrough(ViewportEvaluation& ev, GvNode* node);
 
-Vector EvaluateColorInput(ViewportEvaluation& ev, const ColorInput& input);
-Vector32 EvaluateColorInputFloat3(ViewportEvaluation& ev, const Color32Input& input);
-Float32 EvaluateFloatInput(ViewportEvaluation& ev, const FloatInput& input);
-Int32 EvaluateIntInput(ViewportEvaluation& ev, const IntInput& input);
-void EvaluateFloat2Input(ViewportEvaluation& ev, const Float2Input& input, Float32& x, Float32& y);
-
 // Float to Int32, saturating; NaN gives 0.
 Int32 SaturatingInt32(Float value);
+
+// An input's value: its parameter, or the linked node evaluated at the point (inline, so
+// that an unlinked input costs a test and a load).
+inline Vector EvaluateColorInput(ViewportEvaluation& ev, const ColorInput& input) {
+  return input.link ? EvaluateNode(ev, input.link) : input.value;
+}
+
+inline Vector32 EvaluateColorInputFloat3(ViewportEvaluation& ev, const Color32Input& input) {
+  if (!input.link) return input.value;
+  const Vector c = EvaluateNode(ev, input.link);
+  return Vector32(static_cast<Float32>(c.x), static_cast<Float32>(c.y), static_cast<Float32>(c.z));
+}
+
+inline Float32 EvaluateFloatInput(ViewportEvaluation& ev, const FloatInput& input) {
+  if (!input.link) return input.value;
+  const Vector c = EvaluateNode(ev, input.link);
+  return static_cast<Float32>((c.x + c.y + c.z) / 3.0);
+}
+
+inline Int32 EvaluateIntInput(ViewportEvaluation& ev, const IntInput& input) {
+  if (!input.link) return input.value;
+  const Vector c = EvaluateNode(ev, input.link);
+  return SaturatingInt32((c.x + c.y + c.z) / 3.0);
+}
+
+inline void EvaluateFloat2Input(ViewportEvaluation& ev, const Float2Input& input, Float32& x, Float32& y) {
+  if (!input.link) {
+    x = input.x;
+    y = input.y;
+    return;
+  }
+  const Vector c = EvaluateNode(ev, input.link);
+  x = static_cast<Float32>(c.x);
+  y = static_cast<Float32>(c.y);
+}
 
 // Texture and UV nodes.
 Vector EvaluateImage(ViewportEvaluation& ev, const ImageSampler& record);

@@ -28,31 +28,38 @@ Float32 Reflect(Float32 a, Float32 b) { return b == 1.0f ? 1.0f : std::min(1.0f,
 Float32 Glow(Float32 a, Float32 b) { return a == 1.0f ? 1.0f : std::min(1.0f, b * b / (1.0f - a)); }
 Float32 Phoenix(Float32 a, Float32 b) { return std::min(a, b) - std::max(a, b) + 1.0f; }
 
-// f of one channel by layer_rgba operation (the operations alike on every channel).
-Float32 Operation(Int32 operation, Float32 a, Float32 b) {
+// An operation applied alike to every channel.
+template <class Op>
+Rgba32 Each(const Rgba32& a, const Rgba32& b, Op op) {
+  return {op(a.r, b.r), op(a.g, b.g), op(a.b, b.b), op(a.a, b.a)};
+}
+
+// f by layer_rgba operation for the operations alike on every channel (layer a, below b):
+// the operation is chosen once per layer, not once per channel.
+Rgba32 EachChannel(Int32 operation, const Rgba32& A, const Rgba32& B) {
   switch (operation) {
-    case 2: return (a + b) / 2.0f;
-    case 4: return Burn(a, b);
-    case 5: return Dodge(a, b);
-    case 6: return std::fabs(b - a);
-    case 9: return a + b - 2.0f * a * b;
-    case 12: return Reflect(a, b);
-    case 13: return HardLight(a, b);
-    case 14: return HardMix(a, b);
-    case 17: return LinearLight(a, b);
-    case 20: return std::max(a, b);
-    case 21: return std::min(a, b);
-    case 23: return a * b;
-    case 24: return 1.0f - std::fabs(1.0f - a - b);
-    case 27: return Overlay(a, b);
-    case 28: return Phoenix(a, b);
-    case 29: return PinLight(a, b);
-    case 30: return std::min(a + b, 1.0f);
-    case 31: return Glow(a, b);
-    case 32: return 1.0f - (1.0f - a) * (1.0f - b);
-    case 33: return SoftLight(a, b);
-    case 37: return VividLight(a, b);
-    default: return a;
+    case 2: return Each(A, B, [](Float32 a, Float32 b) { return (a + b) / 2.0f; });
+    case 4: return Each(A, B, Burn);
+    case 5: return Each(A, B, Dodge);
+    case 6: return Each(A, B, [](Float32 a, Float32 b) { return std::fabs(b - a); });
+    case 9: return Each(A, B, [](Float32 a, Float32 b) { return a + b - 2.0f * a * b; });
+    case 12: return Each(A, B, Reflect);
+    case 13: return Each(A, B, HardLight);
+    case 14: return Each(A, B, HardMix);
+    case 17: return Each(A, B, LinearLight);
+    case 20: return Each(A, B, [](Float32 a, Float32 b) { return std::max(a, b); });
+    case 21: return Each(A, B, [](Float32 a, Float32 b) { return std::min(a, b); });
+    case 23: return Each(A, B, [](Float32 a, Float32 b) { return a * b; });
+    case 24: return Each(A, B, [](Float32 a, Float32 b) { return 1.0f - std::fabs(1.0f - a - b); });
+    case 27: return Each(A, B, Overlay);
+    case 28: return Each(A, B, Phoenix);
+    case 29: return Each(A, B, PinLight);
+    case 30: return Each(A, B, [](Float32 a, Float32 b) { return std::min(a + b, 1.0f); });
+    case 31: return Each(A, B, Glow);
+    case 32: return Each(A, B, [](Float32 a, Float32 b) { return 1.0f - (1.0f - a) * (1.0f - b); });
+    case 33: return Each(A, B, SoftLight);
+    case 37: return Each(A, B, VividLight);
+    default: return A;
   }
 }
 
@@ -82,10 +89,7 @@ Rgba32 BlendLayer(const Rgba32& below, const Rgba32& layer, Int32 operation, Int
       f = {std::max(A.r + B.r - 1.0f, 0.0f), std::max(A.g + B.g - 1.0f, 0.0f), std::max(A.b + B.b - 1.0f, 0.0f),
            std::max(A.a + B.a - 1.0f, 1.0f)};
       break;
-    default:
-      f = {Operation(operation, A.r, B.r), Operation(operation, A.g, B.g), Operation(operation, A.b, B.b),
-           Operation(operation, A.a, B.a)};
-      break;
+    default: f = EachChannel(operation, A, B); break;
   }
   Float32 m = f.a;
   switch (alphaOperation) {

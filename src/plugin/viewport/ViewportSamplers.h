@@ -53,6 +53,10 @@ struct ViewportSampler {
   virtual ~ViewportSampler() = default;
 };
 
+struct ViewportEvaluation;
+// A node type's formula over its record (chosen once per node when the shader initialises).
+using ViewportFormula = Vector (*)(ViewportEvaluation& ev, const ViewportSampler& record);
+
 struct ColorInput {  // a colour kept in 64 bits
   GvNode* link = nullptr;
   Vector value;
