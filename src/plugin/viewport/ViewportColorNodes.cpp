@@ -13,7 +13,7 @@ namespace {
 enum ColorModel : Int32 { kRgb = 0, kXyz = 1, kXyY = 2, kHsl = 3, kHsv = 4 };
 
 // Hue (in turns) and the chroma terms shared by HSL and HSV.
-void HueOf(const Vector32& c, Float32& hue, Float32& max, Float32& min) {
+inline void HueOf(const Vector32& c, Float32& hue, Float32& max, Float32& min) {
   max = std::max({c.x, c.y, c.z});
   min = std::min({c.x, c.y, c.z});
   const Float32 d = max - min;
@@ -26,7 +26,7 @@ void HueOf(const Vector32& c, Float32& hue, Float32& max, Float32& min) {
   if (hue < 0.0f) hue += 1.0f;
 }
 
-Vector32 RgbToHsl(const Vector32& c) {
+inline Vector32 RgbToHsl(const Vector32& c) {
   Float32 h, max, min;
   HueOf(c, h, max, min);
   const Float32 d = max - min;
@@ -41,7 +41,7 @@ Vector32 RgbToHsv(const Vector32& c) {
   return Vector32(h, d == 0.0f ? 0.0f : d / max, max);
 }
 
-Vector32 HueToRgb(Float32 hue, Float32 chroma, Float32 m) {
+inline Vector32 HueToRgb(Float32 hue, Float32 chroma, Float32 m) {
   const Float32 h6 = std::fmod(hue, 1.0f) * 6.0f;
   const Float32 hp = h6 > 4.0f ? h6 - 4.0f : h6 > 2.0f ? h6 - 2.0f : h6;
   const Float32 x = chroma * (1.0f - std::fabs(hp - 1.0f));
@@ -55,7 +55,7 @@ Vector32 HueToRgb(Float32 hue, Float32 chroma, Float32 m) {
   return c + Vector32(m, m, m);
 }
 
-Vector32 HslToRgb(const Vector32& hsl) {
+inline Vector32 HslToRgb(const Vector32& hsl) {
   const Float32 s = std::clamp(hsl.y, 0.0f, 1.0f);
   const Float32 chroma = (1.0f - std::fabs(2.0f * hsl.z - 1.0f)) * s;
   return HueToRgb(hsl.x, chroma, hsl.z - chroma / 2.0f);

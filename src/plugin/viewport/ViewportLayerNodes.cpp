@@ -30,46 +30,48 @@ Float32 Phoenix(Float32 a, Float32 b) { return std::min(a, b) - std::max(a, b) +
 
 // An operation applied alike to every channel.
 template <class Op>
-Rgba32 Each(const Rgba32& a, const Rgba32& b, Op op) {
-  return {op(a.r, b.r), op(a.g, b.g), op(a.b, b.b), op(a.a, b.a)};
+void Each(const Rgba32& a, const Rgba32& b, Op op, Rgba32& f) {
+  f.r = op(a.r, b.r);
+  f.g = op(a.g, b.g);
+  f.b = op(a.b, b.b);
+  f.a = op(a.a, b.a);
 }
 
 // f by layer_rgba operation for the operations alike on every channel (layer a, below b):
 // the operation is chosen once per layer, not once per channel.
-Rgba32 EachChannel(Int32 operation, const Rgba32& A, const Rgba32& B) {
+void EachChannel(Int32 operation, const Rgba32& A, const Rgba32& B, Rgba32& f) {
   switch (operation) {
-    case 2: return Each(A, B, [](Float32 a, Float32 b) { return (a + b) / 2.0f; });
-    case 4: return Each(A, B, Burn);
-    case 5: return Each(A, B, Dodge);
-    case 6: return Each(A, B, [](Float32 a, Float32 b) { return std::fabs(b - a); });
-    case 9: return Each(A, B, [](Float32 a, Float32 b) { return a + b - 2.0f * a * b; });
-    case 12: return Each(A, B, Reflect);
-    case 13: return Each(A, B, HardLight);
-    case 14: return Each(A, B, HardMix);
-    case 17: return Each(A, B, LinearLight);
-    case 20: return Each(A, B, [](Float32 a, Float32 b) { return std::max(a, b); });
-    case 21: return Each(A, B, [](Float32 a, Float32 b) { return std::min(a, b); });
-    case 23: return Each(A, B, [](Float32 a, Float32 b) { return a * b; });
-    case 24: return Each(A, B, [](Float32 a, Float32 b) { return 1.0f - std::fabs(1.0f - a - b); });
-    case 27: return Each(A, B, Overlay);
-    case 28: return Each(A, B, Phoenix);
-    case 29: return Each(A, B, PinLight);
-    case 30: return Each(A, B, [](Float32 a, Float32 b) { return std::min(a + b, 1.0f); });
-    case 31: return Each(A, B, Glow);
-    case 32: return Each(A, B, [](Float32 a, Float32 b) { return 1.0f - (1.0f - a) * (1.0f - b); });
-    case 33: return Each(A, B, SoftLight);
-    case 37: return Each(A, B, VividLight);
-    default: return A;
+    case 2: return Each(A, B, [](Float32 a, Float32 b) { return (a + b) / 2.0f; }, f);
+    case 4: return Each(A, B, Burn, f);
+    case 5: return Each(A, B, Dodge, f);
+    case 6: return Each(A, B, [](Float32 a, Float32 b) { return std::fabs(b - a); }, f);
+    case 9: return Each(A, B, [](Float32 a, Float32 b) { return a + b - 2.0f * a * b; }, f);
+    case 12: return Each(A, B, Reflect, f);
+    case 13: return Each(A, B, HardLight, f);
+    case 14: return Each(A, B, HardMix, f);
+    case 17: return Each(A, B, LinearLight, f);
+    case 20: return Each(A, B, [](Float32 a, Float32 b) { return std::max(a, b); }, f);
+    case 21: return Each(A, B, [](Float32 a, Float32 b) { return std::min(a, b); }, f);
+    case 23: return Each(A, B, [](Float32 a, Float32 b) { return a * b; }, f);
+    case 24: return Each(A, B, [](Float32 a, Float32 b) { return 1.0f - std::fabs(1.0f - a - b); }, f);
+    case 27: return Each(A, B, Overlay, f);
+    case 28: return Each(A, B, Phoenix, f);
+    case 29: return Each(A, B, PinLight, f);
+    case 30: return Each(A, B, [](Float32 a, Float32 b) { return std::min(a + b, 1.0f); }, f);
+    case 31: return Each(A, B, Glow, f);
+    case 32: return Each(A, B, [](Float32 a, Float32 b) { return 1.0f - (1.0f - a) * (1.0f - b); }, f);
+    case 33: return Each(A, B, SoftLight, f);
+    case 37: return Each(A, B, VividLight, f);
+    default: f = A; return;
   }
 }
 
-Vector Wide(Float32 r, Float32 g, Float32 b) { return Vector(r, g, b); }
-
-}  // namespace
-
-Rgba32 BlendLayer(const Rgba32& below, const Rgba32& layer, Int32 operation, Int32 alphaOperation, Float32 k) {
+// BlendLayer in place: the result stays in memory as four floats between layers (an Rgba32
+// returned by value comes back in two registers, whose halves the next layer reloads with
+// a stall).
+void BlendInto(Rgba32& below, const Rgba32& layer, Int32 operation, Int32 alphaOperation, Float32 k) {
   const Rgba32& A = layer;
-  const Rgba32& B = below;
+  const Rgba32 B = below;
   Rgba32 f;
   switch (operation) {
     case 22:
@@ -89,7 +91,7 @@ Rgba32 BlendLayer(const Rgba32& below, const Rgba32& layer, Int32 operation, Int
       f = {std::max(A.r + B.r - 1.0f, 0.0f), std::max(A.g + B.g - 1.0f, 0.0f), std::max(A.b + B.b - 1.0f, 0.0f),
            std::max(A.a + B.a - 1.0f, 1.0f)};
       break;
-    default: f = EachChannel(operation, A, B); break;
+    default: EachChannel(operation, A, B, f); break;
   }
   Float32 m = f.a;
   switch (alphaOperation) {
@@ -99,7 +101,20 @@ Rgba32 BlendLayer(const Rgba32& below, const Rgba32& layer, Int32 operation, Int
     default: break;
   }
   const Float32 keep = 1.0f - k;
-  return {B.r * keep + f.r * k, B.g * keep + f.g * k, B.b * keep + f.b * k, B.a * keep + m * k};
+  below.r = B.r * keep + f.r * k;
+  below.g = B.g * keep + f.g * k;
+  below.b = B.b * keep + f.b * k;
+  below.a = B.a * keep + m * k;
+}
+
+Vector Wide(Float32 r, Float32 g, Float32 b) { return Vector(r, g, b); }
+
+}  // namespace
+
+Rgba32 BlendLayer(const Rgba32& below, const Rgba32& layer, Int32 operation, Int32 alphaOperation, Float32 k) {
+  Rgba32 result = below;
+  BlendInto(result, layer, operation, alphaOperation, k);
+  return result;
 }
 
 Float32 AlBlend(Float32 a, Float32 b, Int32 mode) {
@@ -139,7 +154,7 @@ Vector EvaluateLayerRgba(ViewportEvaluation& ev, const LayerRgbaSampler& record)
     const Float32 k = EvaluateFloatInput(ev, record.mix[i]);
     if (!(k >= 0.0f)) continue;
     const Vector32 c = EvaluateColorInputFloat3(ev, record.input[i]);
-    result = BlendLayer(result, Rgba32{c.x, c.y, c.z, 1.0f}, record.operation[i], record.alphaOperation[i], k);
+    BlendInto(result, Rgba32{c.x, c.y, c.z, 1.0f}, record.operation[i], record.alphaOperation[i], k);
   }
   return Wide(result.r, result.g, result.b);
 }

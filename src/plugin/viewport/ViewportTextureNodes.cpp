@@ -47,9 +47,8 @@ bool ReadPixel(const BaseBitmap& bitmap, const std::array<Float32, 256>& levels,
   return true;
 }
 
-}  // namespace
-
-bool WrapCoordinate(Float32& x, Int32 mode) {
+// WrapCoordinate, inlined where samples are taken.
+bool Wrap(Float32& x, Int32 mode) {
   if (!Outside(x)) return true;
   switch (mode) {
     case 0: x = Frac(x); return true;
@@ -59,6 +58,10 @@ bool WrapCoordinate(Float32& x, Int32 mode) {
     default: return true;
   }
 }
+
+}  // namespace
+
+bool WrapCoordinate(Float32& x, Int32 mode) { return Wrap(x, mode); }
 
 Vector EvaluateImage(ViewportEvaluation& ev, const ImageSampler& record) {
   if (ev.shader.GetChannel() == -1 || !record.bitmap) return Vector();
@@ -71,7 +74,7 @@ Vector EvaluateImage(ViewportEvaluation& ev, const ImageSampler& record) {
   if (record.tflip) t = 1.0f - t;
   s *= record.sscale;
   t *= record.tscale;
-  if (!WrapCoordinate(s, record.swrap) || !WrapCoordinate(t, record.twrap)) return Vector();
+  if (!Wrap(s, record.swrap) || !Wrap(t, record.twrap)) return Vector();
   Float32 rgb[3];
   if (!ReadPixel(*record.bitmap, record.levels, s, t, rgb)) return Vector();
   Float32 picked[3];
@@ -111,8 +114,8 @@ Vector EvaluateUvTransform(ViewportEvaluation& ev, const UvTransformSampler& rec
   t = (t - tv - pfv) / sv + pfv;
   if ((Outside(s) && record.wrapFrameU == 1) || (Outside(t) && record.wrapFrameV == 1))
     return EvaluateColorInput(ev, record.wrapFrameColor);
-  WrapCoordinate(s, record.wrapFrameU);
-  WrapCoordinate(t, record.wrapFrameV);
+  Wrap(s, record.wrapFrameU);
+  Wrap(t, record.wrapFrameV);
   s = (s - pu) * ru + pu + ou;
   t = (t - pv) * rv + pv + ov;
   if (r <= -0.0001f || r >= 0.0001f) Rotate(s, t, r, pu, pv);
