@@ -1,16 +1,18 @@
 // The core stand-in's render of a large scene against a plain Embree loop over the same
 // rays: a polygon mesh of one million triangles and 1,000 instances of a 10,000-triangle
-// mesh at 640 x 480, one camera ray per pixel and one shadow ray towards the light per hit,
-// on one render thread. Both sides build their Embree scene inside the measured time (the
+// mesh at 640 x 480, one camera ray per pixel and a shadow ray towards the light from the
+// hits, on one render thread. Both sides build their Embree scene inside the measured time (the
 // core builds one per render); the core's scene build alone is measured as a 1 x 1 render.
 //
 // The render (CoreRender) includes: reading the nodes into the caster's scene (the mesh
 // arrays copied), the Embree build, the render thread and the driver's open and close, and
-// for every pixel the camera ray, the shadow ray, shading, the pixel's AOV record and its
-// RGBA value handed to a driver that only reads it. The baseline (EmbreeLoop) includes: a
+// for every pixel the camera ray, the shadow ray (only from hits whose surface faces the
+// light), shading, the pixel's AOV record and its RGBA value handed to a driver that only
+// reads it, and the scene freed at the render's end. The baseline (EmbreeLoop) includes: a
 // new Embree device, the build of both meshes' scenes and the top scene of their 1,001
-// instances (Embree's default build, in parallel on its task threads as the core's), and the
-// same camera and shadow rays with a hit count; no shading, no pixels and no driver.
+// instances (Embree's default build, in parallel on its task threads as the core's), the same
+// camera rays and a shadow ray from every hit (also those facing away from the light) with a
+// hit count, and the scenes and device released; no shading, no pixels and no driver.
 // Goal: CoreRender <= 1.5 x EmbreeLoop
 #include <benchmark/benchmark.h>
 
