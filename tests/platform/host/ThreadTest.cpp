@@ -106,6 +106,43 @@ TEST(ParallelForDynamic, RunsEveryIndexExactlyOnce) {
   EXPECT_EQ(calls, 3);
 }
 
+// Loops run by the host's workers may start loops of their own, and several threads may run
+// loops at once: every index of every loop still runs exactly once, and no loop waits forever.
+TEST(ParallelForDynamic, NestedAndConcurrentLoopsRunEveryIndexOnce) {
+  constexpr Int kOuter = 16;
+  constexpr Int kInner = 64;
+  constexpr int kCallers = 3;
+  std::vector<std::atomic<int>> seen(static_cast<size_t>(kCallers * kOuter * kInner));
+  auto loop = [&](int caller) {
+    ParallelForDynamic(0, kOuter, [&](Int outer) {
+      ParallelForDynamic(0, kInner, [&](Int inner) {
+        seen[static_cast<size_t>((caller * kOuter + outer) * kInner + inner)]++;
+      });
+    });
+  };
+  std::vector<std::thread> callers;
+  for (int c = 1; c < kCallers; ++c) callers.emplace_back(loop, c);
+  loop(0);
+  for (std::thread& t : callers) t.join();
+  for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i].load(), 1) << i;
+}
+
+// A loop returns only once every body has ended, also those run by other threads.
+TEST(ParallelForDynamic, ReturnsAfterTheLastBody) {
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<int> running{0};
+    std::atomic<int> done{0};
+    ParallelForDynamic(0, 8, [&](Int) {
+      ++running;
+      std::this_thread::yield();
+      --running;
+      ++done;
+    });
+    ASSERT_EQ(done.load(), 8);
+    ASSERT_EQ(running.load(), 0);
+  }
+}
+
 TEST(JobRef, CopiesShareTheCancellation) {
   JobRef none;
   EXPECT_FALSE(none);

@@ -2,6 +2,7 @@
 #include "hostapp/host.h"
 #include "host_testing_app.h"
 #include "host_testing_hair.h"
+#include "worker_pool_internal.h"
 
 #include <algorithm>
 #include <atomic>
@@ -51,6 +52,10 @@ Int64 SleptMilliseconds() { return g_sleptMilliseconds.load(); }
 
 void ParallelForDynamic(Int from, Int to, const std::function<void(Int)>& body) {
   if (to <= from || !body) return;
+  // The host's workers take the loop; a loop while they are busy with another (from another
+  // thread, or nested in a body) starts threads of its own.
+  if (host_workers::WorkerPool* pool = to - from > 1 ? host_workers::WorkerPool::Shared() : nullptr)
+    if (pool->TryRun(from, to, body)) return;
   std::atomic<Int> next{from};
   auto work = [&] {
     for (Int i = next++; i < to; i = next++) body(i);

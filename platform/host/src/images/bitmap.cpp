@@ -1,11 +1,38 @@
 // Pixel storage of bitmaps, colour profiles and their converter.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "c4d_bitmap.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
+
+// A picture's samples, all zero, in the room they had when it suffices. New room for a large
+// picture asks the system for large pages before its first touch: a 1080p float picture takes
+// a few dozen page faults instead of thousands, and row writes across it fewer address
+// translations.
+void AllocateSamples(std::vector<Float32>& samples, std::size_t count) {
+  if (samples.capacity() < count) {
+    std::vector<Float32> fresh;
+    fresh.reserve(count);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(fresh.data());
+    const std::uintptr_t begin = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (start + count * sizeof(Float32)) & ~(kLargePage - 1);
+    // Below four large pages the faults saved do not pay for the call; a refused hint
+    // changes nothing but the page size.
+    if (end >= begin + 4 * kLargePage) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+    samples.swap(fresh);
+  }
+  samples.assign(count, 0.0f);
+}
 
 struct ModeInfo {
   Int32 colorChannels;  // 0: not a storable mode
@@ -120,7 +147,7 @@ IMAGERESULT BaseBitmap::InitWithMode(Int32 width, Int32 height, COLORMODE mode) 
   height_ = height;
   mode_ = info.alpha ? (mode == COLORMODE_ARGB ? COLORMODE_RGB : mode == COLORMODE_ARGBw ? COLORMODE_RGBw : COLORMODE_RGBf)
                      : mode;
-  samples_.assign(static_cast<std::size_t>(width) * height * info.colorChannels, 0.0f);
+  AllocateSamples(samples_, static_cast<std::size_t>(width) * height * info.colorChannels);
   if (info.alpha) AddChannel(true, false);
   return IMAGERESULT_OK;
 }
