@@ -1,10 +1,28 @@
 #include "plugin/display/BucketDrawThread.h"
 
 #include <chrono>
+#include <mutex>
 #include <vector>
 
 #include "plugin/display/BucketDrawing.h"
 #include "plugin/display/C4DDisplayDriver.h"
+
+namespace {
+
+// The core's bucket threads queue every few microseconds and hold the lock for well under
+// one: a short spin on a held lock costs less than the system's sleep and wake-up.
+std::unique_lock<std::mutex> LockQueue(std::mutex& mutex) {
+  constexpr int kSpins = 256;
+  for (int i = 0; i < kSpins; ++i) {
+    if (mutex.try_lock()) return std::unique_lock(mutex, std::adopt_lock);
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  return std::unique_lock(mutex);
+}
+
+}  // namespace
 
 BucketDrawThread::~BucketDrawThread() { End(true); }
 
@@ -13,7 +31,7 @@ void BucketDrawThread::Queue(DriverBucket&& bucket) {
   Key key(bucket.name, bucket.y, bucket.x);
   std::vector<unsigned char> replaced;  // the copy of an older bucket at the same place
   {
-    std::lock_guard lock(_mutex);
+    const std::unique_lock lock = LockQueue(_mutex);
     if (const auto found = _queue.find(key); found != _queue.end()) {
       replaced.swap(found->second.copy);
       found->second = std::move(bucket);
