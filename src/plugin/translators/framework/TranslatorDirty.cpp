@@ -35,7 +35,10 @@ void AbstractTranslator::InvalidateDirtyState() {
 
 void AbstractTranslator::Invalidate() {
   InvalidateDirtyState();
-  for (AbstractTranslator* part : GetPropagatingLinked()) part->Invalidate();
+  // Runs for every translator on every scan: the linked list is walked in place, without the
+  // copy GetPropagatingLinked makes (resetting state never changes the links).
+  for (AbstractTranslator* part : GetLinkedTranslators())
+    if (part && part->IsPropagatingLinker(this)) part->Invalidate();
 }
 
 void AbstractTranslator::ReadDirtyChecksums() {
