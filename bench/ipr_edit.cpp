@@ -8,13 +8,27 @@
 // change, queues it, applies it and restarts the render. The reported time is the median over
 // the edits of the plug-in's share: from the moment the evaluation reaches the plug-in's
 // scene hook (marked by a hook of the benchmark's own that runs just before it) up to the
-// colour written. The counters split an edit into the host's evaluation before the hook and
-// the plug-in's share (medians, in milliseconds).
+// colour written. It holds the hook's change scan, the queue and the re-export of the one
+// material.
+//
+// Counters (medians, in milliseconds unless said):
+// - host_evaluation_ms: the host's evaluation of the edit before the plug-in's hook;
+// - plugin_share_ms: the reported time;
+// - scan_ms: the hook alone on the unchanged document after the edits, through the same road
+//   (an evaluation with nothing changed, from the marker before the hook to a marker right
+//   after it): the change scan that finds nothing, with no queue and no re-export;
+// - translators: the translators of the IPR's graph; scan_per_translator_us: scan_ms per
+//   translator, in microseconds.
+// The scan visits every translator of the graph on every evaluation by design (a fixed number
+// of dirty and rebuild tests each), so it and the share that holds it grow with the scene:
+// only the queue and re-export follow the one change.
 //
 // The baseline is the same edit's plug-in share in the 10-cube document of the same run (the
 // scene hook's scan and queue and the re-export of the one material, nothing of the host's
-// evaluation). The plug-in's share at 10,000 cubes is at most 2x its share at 10 (the cost
-// follows the change, not the size of the scene):
+// evaluation). The goal below asks the whole share at 10,000 cubes within 2x of that at 10;
+// with the scan linear in the translators it does not hold (the share at 10,000 is nearly all
+// scan). It stays the stated goal until the part that follows the change can be timed apart
+// from the scan in the same edit:
 // Goal: IprEdit/10000 <= 2 x IprEdit/10
 #include <benchmark/benchmark.h>
 
@@ -75,21 +89,26 @@ std::string CubesDocument(int cubes) {
 constexpr Int32 kPluginHookPriority = 10100;
 constexpr Int32 kMarkerHookId = 1059901;  // the benchmark's own
 
-// When the evaluation of the edit in progress reached the plug-in's scene hook.
+// When the evaluation in progress reached the plug-in's scene hook, and when it left it.
 std::atomic<Clock::rep> g_hookReached{0};
+std::atomic<Clock::rep> g_hookLeft{0};
 
-// A scene hook of the benchmark's that runs right before the plug-in's: it marks the end of
-// the host's own part of an evaluation.
+// A scene hook of the benchmark's that runs right before the plug-in's and right after it: it
+// marks the end of the host's own part of an evaluation and the end of the plug-in's hook.
 class HookMarker : public SceneHookData {
  public:
   static NodeData* Alloc() { return NewObjClear<HookMarker>(); }
   Bool AddToExecution(BaseSceneHook* node, PriorityList* list) override {
-    if (list) list->Add(node, kPluginHookPriority - 1, EXECUTIONFLAGS_NONE);
+    if (list) {
+      list->Add(node, kPluginHookPriority - 1, EXECUTIONFLAGS_NONE);
+      list->Add(node, kPluginHookPriority + 1, EXECUTIONFLAGS_NONE);
+    }
     return true;
   }
   EXECUTIONRESULT Execute(BaseSceneHook* node, BaseDocument* doc, BaseThread* bt, Int32 priority,
                           EXECUTIONFLAGS flags) override {
     if (priority == kPluginHookPriority - 1) g_hookReached = Clock::now().time_since_epoch().count();
+    if (priority == kPluginHookPriority + 1) g_hookLeft = Clock::now().time_since_epoch().count();
     return SceneHookData::Execute(node, doc, bt, priority, flags);
   }
 };
@@ -163,8 +182,25 @@ void IprEdit(benchmark::State& state) {
     }
     state.SetIterationTime(Median(shares) / 1000.0);
   }
+  // The scan alone: evaluations of the unchanged document, from the hook's start to its end.
+  // The hook scans every translator and finds nothing to queue, so nothing is re-exported.
+  std::vector<double> scans;
+  for (int e = 0; e < kEdits && !state.error_occurred(); ++e) {
+    g_hookReached = 0;
+    g_hookLeft = 0;
+    doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+    if (!g_hookReached || !g_hookLeft || ipr->HasPendingChanges()) {
+      state.SkipWithError("the unchanged document's evaluation did not pass the scene hook idle");
+      break;
+    }
+    scans.push_back(Ms(Clock::duration(g_hookLeft.load() - g_hookReached.load())));
+  }
+  const double translators = static_cast<double>(ipr->GetGraph().Size());
   state.counters["host_evaluation_ms"] = Median(evaluations);
   state.counters["plugin_share_ms"] = Median(shares);
+  state.counters["scan_ms"] = Median(scans);
+  state.counters["translators"] = translators;
+  state.counters["scan_per_translator_us"] = translators > 0 ? Median(scans) * 1000.0 / translators : 0.0;
 
   IPRenderer::DestroyInstance();
   OxTestingClearRenderScript();
