@@ -22,6 +22,10 @@ std::unique_lock<std::mutex> LockQueue(std::mutex& mutex) {
   return std::unique_lock(mutex);
 }
 
+// Queued buckets that end the pause between draws early: a batch the host's workers draw
+// while its copies are still fresh in the caches, and the bucket threads keep rendering.
+constexpr size_t kWakeCount = 32;
+
 }  // namespace
 
 BucketDrawThread::~BucketDrawThread() { End(true); }
@@ -30,6 +34,7 @@ void BucketDrawThread::Queue(DriverBucket&& bucket) {
   bucket.values = bucket.copy.data();
   Key key(bucket.name, bucket.y, bucket.x);
   std::vector<unsigned char> replaced;  // the copy of an older bucket at the same place
+  bool wake = false;
   {
     const std::unique_lock lock = LockQueue(_mutex);
     if (const auto found = _queue.find(key); found != _queue.end()) {
@@ -44,6 +49,13 @@ void BucketDrawThread::Queue(DriverBucket&& bucket) {
     } else {
       _queue.emplace(key, std::move(bucket));
     }
+    wake = _queue.size() == kWakeCount;
+  }
+  if (wake) {
+    // Taken and let go, so that the thread is either before its check of the queue or
+    // already waiting: the wake-up is not lost.
+    { const std::lock_guard lock(_wakeMutex); }
+    _wake.notify_one();
   }
   if (_local) _local->buffers.ReturnCopy(std::move(replaced));
 }
@@ -103,7 +115,8 @@ void BucketDrawThread::Main() {
   while (!_stop.load()) {
     Draw();
     std::unique_lock lock(_wakeMutex);
-    _wake.wait_for(lock, std::chrono::milliseconds(100), [this] { return _stop.load(); });
+    _wake.wait_for(lock, std::chrono::milliseconds(100),
+                   [this] { return _stop.load() || QueuedCount() >= kWakeCount; });
   }
   Draw();
 }
