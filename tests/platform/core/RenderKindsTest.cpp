@@ -317,9 +317,10 @@ INSTANTIATE_TEST_SUITE_P(
                     OxNodeSetArray(list, "shapes", shapes);
                   }, -0.7f, 0.6f, 0.25f},
         ShapeCase{"motion keys at the shutter's middle", [](OtUniverse* u) {
+                    // A closed shutter at the middle of the keys' span: their blend there.
                     OtNode* camera = OxNodeLookUpByName(u, "cam");
-                    OxNodeSetFlt(camera, "shutter_start", 0.0f);
-                    OxNodeSetFlt(camera, "shutter_end", 1.0f);
+                    OxNodeSetFlt(camera, "shutter_start", 0.5f);
+                    OxNodeSetFlt(camera, "shutter_end", 0.5f);
                     OtNode* s = OxNode(u, "sphere", "moving");
                     OxNodeSetFlt(s, "radius", 0.25f);
                     OxNodeSetFlt(s, "motion_start", 0.0f);
@@ -939,5 +940,99 @@ TEST_F(RenderKindsTest, ProceduralsOfUsdTextFilesAreDrawnWhereTheyArePlaced) {
   EXPECT_EQ(Alpha(32, 32), 0.0f) << "nothing between them";
   EXPECT_EQ(Count("not drawn"), 0);
 }
+
+// ---- Motion blur: what moves over an open shutter covers its whole path, softly ----
+
+struct MotionCase {
+  const char* name;
+  // Makes something move from x = -0.6 to 0.6 (or the camera the other way) over the keys'
+  // span -0.5 .. 0.5, the camera's shutter.
+  std::function<void(OtUniverse*, OtNode* camera)> build;
+};
+
+OtArray* TwoKeys(const OtMatrix& first, const OtMatrix& second) {
+  OtArray* keys = OxArrayAllocate(1, 2, OX_TYPE_MATRIX);
+  OxArraySetMtx(keys, 0, first);
+  OxArraySetMtx(keys, 1, second);
+  return keys;
+}
+
+void SpanTheShutter(OtNode* node) {
+  OxNodeSetFlt(node, "motion_start", -0.5f);
+  OxNodeSetFlt(node, "motion_end", 0.5f);
+}
+
+class MotionBlurTest : public RenderKindsTest, public ::testing::WithParamInterface<MotionCase> {
+ protected:
+  // Covered and partly covered pixels of the middle row.
+  void RenderRow(bool open, int& covered, int& partly) {
+    OxNodeSetFlt(camera_, "shutter_start", open ? -0.5f : 0.0f);
+    OxNodeSetFlt(camera_, "shutter_end", open ? 0.5f : 0.0f);
+    ASSERT_EQ(Render(), OX_SUCCESS);
+    covered = partly = 0;
+    for (int x = 0; x < kSize; ++x) {
+      covered += Alpha(x, kSize / 2) > 0.02f;
+      partly += Alpha(x, kSize / 2) > 0.02f && Alpha(x, kSize / 2) < 0.98f;
+    }
+  }
+};
+
+TEST_P(MotionBlurTest, AnOpenShutterSpreadsWhatMovesOverItsPath) {
+  OxNodeSetInt(options_, "AA_samples", 4);
+  OxNode(universe_, "skydome_light", "sky");
+  SpanTheShutter(camera_);
+  GetParam().build(universe_, camera_);
+  int still = 0, still_partly = 0, blurred = 0, blurred_partly = 0;
+  RenderRow(false, still, still_partly);
+  RenderRow(true, blurred, blurred_partly);
+  ASSERT_GT(still, 4) << "drawn at the middle key";
+  // 1.2 units of path at distance 3 are about 25 pixels.
+  EXPECT_GT(blurred, still + 15);
+  EXPECT_GT(blurred_partly, still_partly + 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moving, MotionBlurTest,
+    ::testing::Values(
+        MotionCase{"matrix keys", [](OtUniverse* u, OtNode*) {
+                     OtNode* s = OxNode(u, "sphere", "ball");
+                     OxNodeSetFlt(s, "radius", 0.3f);
+                     SpanTheShutter(s);
+                     OxNodeSetArray(s, "matrix", TwoKeys(Translation(-0.6f, 0, 0), Translation(0.6f, 0, 0)));
+                   }},
+        MotionCase{"deforming points", [](OtUniverse* u, OtNode*) {
+                     OtNode* p = OxNode(u, "points", "dots");
+                     SpanTheShutter(p);
+                     OxNodeSetArray(p, "points", Vectors({{-0.6f, 0, 0}, {0.6f, 0, 0}}, 2));
+                     OxNodeSetArray(p, "radius", Floats({0.3f}));
+                   }},
+        MotionCase{"deforming polygons", [](OtUniverse* u, OtNode*) {
+                     OtNode* mesh = Square(u, "square", 0, 0, 0, 0.6f);
+                     SpanTheShutter(mesh);
+                     std::vector<OtVector> corners;
+                     for (const float dx : {-0.6f, 0.6f})
+                       for (const OtVector c : std::vector<OtVector>{{-0.3f, -0.3f, 0}, {0.3f, -0.3f, 0}, {0.3f, 0.3f, 0}, {-0.3f, 0.3f, 0}})
+                         corners.push_back({c.x + dx, c.y, c.z});
+                     OxNodeSetArray(mesh, "vlist", Vectors(corners, 2));
+                   }},
+        MotionCase{"moving camera", [](OtUniverse* u, OtNode* camera) {
+                     OxNodeSetFlt(OxNode(u, "sphere", "ball"), "radius", 0.3f);
+                     OxNodeSetArray(camera, "matrix", TwoKeys(Translation(0.6f, 0, 3), Translation(-0.6f, 0, 3)));
+                   }},
+        MotionCase{"moving instance", [](OtUniverse* u, OtNode*) {
+                     OtNode* s = OxNode(u, "sphere", "ball");
+                     OxNodeSetFlt(s, "radius", 0.3f);
+                     OxNodeSetByte(s, "visibility", 0);
+                     OtNode* instance = OxNode(u, "ginstance", "placed");
+                     OxNodeSetPtr(instance, "node", s);
+                     SpanTheShutter(instance);
+                     OxNodeSetArray(instance, "matrix", TwoKeys(Translation(-0.6f, 0, 0), Translation(0.6f, 0, 0)));
+                   }}),
+    [](const ::testing::TestParamInfo<MotionCase>& info) {
+      std::string name = info.param.name;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
 
 }  // namespace render_kinds_test

@@ -346,6 +346,33 @@ TEST_F(Registry, SphereAndPlaneCachesAndPhongNormals) {
   BaseDocument::Free(doc);
 }
 
+// A sphere made as the menu makes it carries a Phong tag, and so does its cache, whose
+// normals are then smoothed; without the tag the cache's normals are its facets'.
+TEST_F(Registry, MenuPrimitivesCarryAPhongTagIntoTheirCache) {
+  ASSERT_TRUE(CallCommand(Osphere));
+  BaseDocument* doc = GetActiveDocument();
+  BaseObject* sphere = doc->GetActiveObject();
+  ASSERT_NE(sphere, nullptr);
+  ASSERT_NE(sphere->GetTag(Tphong), nullptr);
+  const auto first_normal_along_its_point = [&] {
+    doc->ExecutePasses(nullptr, false, false, true, BUILDFLAGS_NONE);
+    auto* ball = static_cast<PolygonObject*>(sphere->GetCache());
+    EXPECT_NE(ball, nullptr);
+    if (!ball) return 0.0;
+    Vector32* normals = ball->CreatePhongNormals();
+    const CPolygon& p = ball->GetPolygonR()[30];
+    const double along = Dot(Vector(normals[30 * 4]), ball->GetPointR()[p.a].GetNormalized());
+    DeleteMem(normals);
+    return along;
+  };
+  EXPECT_GT(first_normal_along_its_point(), 0.999) << "smoothed";
+  BaseTag* phong = sphere->GetTag(Tphong);
+  phong->Remove();
+  BaseTag::Free(phong);
+  sphere->SetDirty(DIRTYFLAGS_DATA);
+  EXPECT_LT(first_normal_along_its_point(), 0.999) << "facets";
+}
+
 TEST_F(Registry, CallCommandCreatesObjectsInTheActiveDocument) {
   EXPECT_TRUE(CallCommand(Ocamera));
   BaseDocument* doc = GetActiveDocument();

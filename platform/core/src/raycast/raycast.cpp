@@ -29,6 +29,70 @@ Uv SphereUv(Vec3 n) {
   return {0.5f + std::atan2(n.x, n.z) / (2.0f * kPi), 0.5f + std::asin(std::clamp(n.y, -1.0f, 1.0f)) / kPi};
 }
 
+bool HasLens(const Camera& camera) {
+  return camera.aperture_size > 0.0f && camera.focus_distance > 0.0f &&
+         (camera.kind == Camera::Kind::Perspective || camera.kind == Camera::Kind::Fisheye);
+}
+
+// A point of the unit disk from a point of the unit square, without folding it (concentric
+// mapping): evenly spread samples stay evenly spread.
+Vec3 ConcentricDisk(float u, float v) {
+  const float a = 2.0f * u - 1.0f, b = 2.0f * v - 1.0f;
+  if (a == 0.0f && b == 0.0f) return {};
+  float r = 0.0f, phi = 0.0f;
+  if (std::fabs(a) > std::fabs(b)) {
+    r = a;
+    phi = kPi / 4.0f * (b / a);
+  } else {
+    r = b;
+    phi = kPi / 2.0f - kPi / 4.0f * (a / b);
+  }
+  return {r * std::cos(phi), r * std::sin(phi), 0.0f};
+}
+
+// The lens point of a sample in the camera's own space (z = 0).
+Vec3 LensPoint(const Camera& camera, const LensSample& lens) {
+  Vec3 p = ConcentricDisk(lens.u, lens.v);
+  if (camera.aperture_blades >= 3) {
+    // Pulled in from the circle to the polygon's sides, as far as the blades are straight.
+    const float sector = 2.0f * kPi / static_cast<float>(camera.aperture_blades);
+    const float angle = std::atan2(p.y, p.x) - Radians(camera.aperture_rotation);
+    const float within = angle - sector * std::floor(angle / sector) - sector * 0.5f;
+    const float polygon = std::cos(sector * 0.5f) / std::cos(within);
+    const float curvature = std::clamp(camera.aperture_blade_curvature, 0.0f, 1.0f);
+    p = p * (polygon + (1.0f - polygon) * curvature);
+  }
+  const float aspect = camera.aperture_aspect_ratio > 0.0f ? camera.aperture_aspect_ratio : 1.0f;
+  return {p.x * camera.aperture_size, p.y * camera.aperture_size * aspect, 0.0f};
+}
+
+// Where a deforming shape's points are at `time`: between the two steps around it.
+float StepWeight(std::size_t steps, float time, std::size_t& first, std::size_t& second) {
+  const float position = std::clamp(time, 0.0f, 1.0f) * static_cast<float>(steps - 1);
+  first = std::min(static_cast<std::size_t>(position), steps - 1);
+  second = std::min(first + 1, steps - 1);
+  return position - static_cast<float>(first);
+}
+
+Vec3 VertexAt(const Geometry& geometry, uint32_t index, float time) {
+  if (geometry.vertex_steps.empty()) return geometry.vertices[index];
+  std::size_t a = 0, b = 0;
+  const float w = StepWeight(geometry.vertex_steps.size(), time, a, b);
+  const Vec3 p = geometry.vertex_steps[a][index];
+  return p + (geometry.vertex_steps[b][index] - p) * w;
+}
+
+Vec3 SphereCentreAt(const Geometry& geometry, std::size_t prim, float time) {
+  const auto centre = [prim](const std::vector<float>& points) {
+    return Vec3{points[4 * prim], points[4 * prim + 1], points[4 * prim + 2]};
+  };
+  if (geometry.point_steps.empty()) return centre(geometry.points);
+  std::size_t a = 0, b = 0;
+  const float w = StepWeight(geometry.point_steps.size(), time, a, b);
+  const Vec3 p = centre(geometry.point_steps[a]);
+  return p + (centre(geometry.point_steps[b]) - p) * w;
+}
+
 }  // namespace
 
 int LightGroupIndex(std::vector<std::string>& groups, const std::string& name) {
@@ -40,16 +104,20 @@ int LightGroupIndex(std::vector<std::string>& groups, const std::string& name) {
   return static_cast<int>(groups.size()) - 1;
 }
 
+void Contributions::AddTinted(const Contributions& other, Vec3 tint, std::size_t groups) {
+  diffuse += other.diffuse * tint;
+  emission += other.emission * tint;
+  background += other.background * tint;
+  for (std::size_t g = 0; g < std::min(groups, kMaxLightGroups); ++g) {
+    group_diffuse[g] += other.group_diffuse[g] * tint;
+    group_emission[g] += other.group_emission[g] * tint;
+  }
+}
+
 void Contributions::Add(const Contributions& other, float weight, std::size_t groups) {
-  diffuse += other.diffuse * weight;
-  emission += other.emission * weight;
-  background += other.background * weight;
+  AddTinted(other, Vec3{weight, weight, weight}, groups);
   albedo += other.albedo * weight;
   opacity += other.opacity * weight;
-  for (std::size_t g = 0; g < std::min(groups, kMaxLightGroups); ++g) {
-    group_diffuse[g] += other.group_diffuse[g] * weight;
-    group_emission[g] += other.group_emission[g] * weight;
-  }
 }
 
 Raycaster::Raycaster(const Scene& scene, int xres, int yres)
@@ -61,15 +129,24 @@ Raycaster::Raycaster(const Scene& scene, int xres, int yres)
       embree_(std::make_unique<EmbreeScene>(scene)),
       light_groups_(std::clamp<std::size_t>(scene.light_groups.size(), 1, kMaxLightGroups)) {
   if (scene.camera.kind == Camera::Kind::Uv) BuildUvGrid();
+  moves_ = !scene.camera.to_world_steps.empty();
+  for (const Placement& placement : scene.placements) moves_ |= !placement.to_world_steps.empty();
+  for (const Geometry& geometry : scene.geometries) moves_ |= !geometry.vertex_steps.empty() || !geometry.point_steps.empty();
+  samples_lens_ = HasLens(scene.camera) || moves_;
+  const auto transmissive = [&scene](int material) {
+    const auto index = static_cast<std::size_t>(material);
+    return index < scene.materials.size() && scene.materials[index].transmissive;
+  };
   for (const Placement& placement : scene.placements)
-    any_transmissive_ |= !placement.opaque && (placement.visibility & kShadowRay) != 0;
+    any_transmissive_ |= (placement.visibility & kShadowRay) != 0 &&
+                         (!placement.opaque || transmissive(scene.geometries[static_cast<std::size_t>(placement.geometry)].material));
 }
 
 Raycaster::~Raycaster() = default;
 
 // The ray of image position (px, py) in world space; false where the lens sees nothing
 // (outside a fish-eye's circle).
-bool Raycaster::CameraRay(float px, float py, Vec3& origin, Vec3& direction) const {
+bool Raycaster::CameraRay(float px, float py, const LensSample& lens, Vec3& origin, Vec3& direction) const {
   const Camera& camera = scene_.camera;
   // Normalised device coordinates -1..1 across both sides, y up.
   const float nx = 2.0f * px / xres_ - 1.0f;
@@ -112,12 +189,22 @@ bool Raycaster::CameraRay(float px, float py, Vec3& origin, Vec3& direction) con
     case Camera::Kind::Uv:
       return false;  // texels are not rays: TraceUv
   }
-  origin = TransformPoint(camera.to_world, local_origin);
-  direction = Normalize(TransformVector(camera.to_world, local_direction));
+  if (samples_lens_) {
+    // Thin lens: the pinhole ray's point at the focus distance (on the focal plane of a
+    // perspective camera, the focal sphere of a fish-eye) is seen from the lens point.
+    const float along = camera.kind == Camera::Kind::Perspective ? camera.focus_distance
+                                                                 : camera.focus_distance / Length(local_direction);
+    const Vec3 focus = local_direction * along;
+    local_origin = LensPoint(camera, lens);
+    local_direction = focus - local_origin;
+  }
+  const Mat4& to_world = camera.to_world_steps.empty() ? camera.to_world : MatrixAt(camera.to_world_steps, lens.time);
+  origin = TransformPoint(to_world, local_origin);
+  direction = Normalize(TransformVector(to_world, local_direction));
   return Dot(direction, direction) > 0.0f;
 }
 
-Sample Raycaster::Trace(float px, float py) const {
+Sample Raycaster::Trace(float px, float py, const LensSample& lens) const {
   // One named result on every path, so that the large sample is built in the caller's place
   // and never copied.
   Sample sample;
@@ -126,18 +213,23 @@ Sample Raycaster::Trace(float px, float py) const {
     TraceUv(px, py, sample);
     return sample;
   }
-  Vec3 origin, direction;
-  if (!CameraRay(px, py, origin, direction)) return sample;
   const Camera& camera = scene_.camera;
+  LensSample at = lens;
+  // A triangle shutter lets most light in at its middle: times drawn by its shape.
+  if (camera.triangle_shutter)
+    at.time = at.time < 0.5f ? std::sqrt(0.5f * at.time) : 1.0f - std::sqrt(0.5f * (1.0f - at.time));
+  Vec3 origin, direction;
+  if (!CameraRay(px, py, at, origin, direction)) return sample;
   origin = origin + direction * camera.near_clip;
-  TraceRay(origin, direction, std::max(camera.far_clip - camera.near_clip, 0.0f), px, py, 0, sample);
+  TraceRay(origin, direction, std::max(camera.far_clip - camera.near_clip, 0.0f), px, py, at.time, 0, sample);
   return sample;
 }
 
-void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, float py, int layer, Sample& sample) const {
+void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, float py, float time, int layer,
+                         Sample& sample) const {
   constexpr int kMaxLayers = 8;
   Hit hit;
-  const bool surface = Intersect(origin, direction, t_max, hit);
+  const bool surface = Intersect(origin, direction, t_max, hit, time);
   Vec3 light_radiance;
   float light_t = 0.0f;
   int light_group = 0;
@@ -181,19 +273,22 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
   if (index < scene_.materials.size() && scene_.materials[index].hold_out) return;  // black, alpha 0
   hit.px = px;
   hit.py = py;
-  float opacity = 1.0f;
+  Surface shaded;
   Contributions parts;
-  const Vec3 colour = Shade(hit, parts, opacity) * transmittance;
+  const Vec3 colour = Shade(hit, parts, shaded) * transmittance;
+  const float opacity = shaded.opacity;
   sample.color = colour * opacity;
   sample.alpha = opacity;
   sample.parts.Add(parts, transmittance * opacity, light_groups_);
+  if (std::max({shaded.transmission.x, shaded.transmission.y, shaded.transmission.z}) > 0.0f && layer + 1 < kMaxLayers)
+    TraceTransmission(hit, shaded, std::max(t_max - hit.t, 0.0f), transmittance * opacity, layer + 1, sample);
   sample.parts.albedo = parts.albedo;
   sample.parts.opacity = Vec3{1, 1, 1} * opacity;
   if (opacity >= 1.0f || layer + 1 >= kMaxLayers) return;
   // What lies behind a partly transparent surface shows through it.
   Sample behind;
   const float step = hit.t + kEpsilon * 10.0f;
-  TraceRay(origin + direction * step, direction, std::max(t_max - step, 0.0f), px, py, layer + 1, behind);
+  TraceRay(origin + direction * step, direction, std::max(t_max - step, 0.0f), px, py, time, layer + 1, behind);
   const float through = 1.0f - opacity;
   sample.color += behind.color * through;
   sample.alpha += behind.alpha * through;
@@ -202,9 +297,48 @@ void Raycaster::TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, flo
   sample.parts.opacity = Vec3{1, 1, 1} * sample.alpha;
 }
 
-bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) const {
+namespace {
+
+// The share of light a smooth dielectric reflects (unpolarised), for the cosines of the
+// incoming and the refracted ray and eta, the ratio of the indices of refraction.
+float FresnelReflectance(float cos_in, float cos_out, float eta) {
+  const float s = (eta * cos_in - cos_out) / (eta * cos_in + cos_out);
+  const float p = (cos_in - eta * cos_out) / (cos_in + eta * cos_out);
+  return std::clamp(0.5f * (s * s + p * p), 0.0f, 1.0f);
+}
+
+}  // namespace
+
+void Raycaster::TraceTransmission(const Hit& hit, const Surface& surface, float t_max, float weight, int layer,
+                                  Sample& sample) const {
+  const Vec3 d = hit.ray_direction, n = hit.normal;  // n faces the incoming ray
+  const float ior = surface.ior > 0.0f ? surface.ior : 1.0f;
+  const float eta = hit.front ? 1.0f / ior : ior;
+  const float cos_in = std::clamp(-Dot(d, n), 0.0f, 1.0f);
+  const float sin2_out = eta * eta * (1.0f - cos_in * cos_in);
+  const float offset = kEpsilon * 10.0f * std::max(1.0f, Length(hit.position) * 0.01f);
+  Vec3 next, origin;
+  float passes = 1.0f;
+  if (sin2_out >= 1.0f) {
+    // Total internal reflection: the light stays inside and goes on by the mirror direction.
+    next = d + n * (2.0f * cos_in);
+    origin = hit.position + n * offset;
+  } else {
+    const float cos_out = std::sqrt(1.0f - sin2_out);
+    next = d * eta + n * (eta * cos_in - cos_out);
+    origin = hit.position - n * offset;
+    passes = 1.0f - FresnelReflectance(cos_in, cos_out, eta);
+  }
+  Sample through;
+  TraceRay(origin, Normalize(next), t_max, hit.px, hit.py, hit.time, layer, through);
+  const Vec3 tint = surface.transmission * (passes * weight);
+  sample.color += through.color * tint;
+  sample.parts.AddTinted(through.parts, tint, light_groups_);
+}
+
+bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit, float time) const {
   EmbreeScene::SurfaceHit surface;
-  bool found = embree_->Intersect(origin, direction, kEpsilon, t_max, surface);
+  bool found = embree_->Intersect(origin, direction, kEpsilon, t_max, surface, kCameraRay, time);
   float best = found ? surface.t : t_max;
   const Plane* best_plane = nullptr;
   for (const Plane& plane : scene_.planes) {
@@ -219,6 +353,7 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
   }
   if (!found && !best_plane) return false;
   hit = Hit{};
+  hit.time = time;
   hit.t = best;
   hit.position = origin + direction * best;
   hit.object_position = hit.position;
@@ -228,35 +363,55 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
     hit.normal = best_plane->normal;
     hit.material = best_plane->material;
     hit.id = best_plane->id;
+    hit.front = Dot(hit.normal, direction) < 0.0f;
     hit.normal = FaceForward(hit.normal, direction);
     return true;
   }
+  DescribeHit(origin, direction, surface, hit);
+  return true;
+}
+
+void Raycaster::DescribeHit(Vec3 origin, Vec3 direction, const PlacedHit& surface, Hit& hit) const {
+  hit.t = surface.t;
+  hit.position = origin + direction * surface.t;
+  hit.object_position = hit.position;
+  hit.ray_origin = origin;
+  hit.ray_direction = direction;
   const Placement& placement = scene_.placements[static_cast<std::size_t>(surface.placement)];
   const Geometry& geometry = scene_.geometries[static_cast<std::size_t>(placement.geometry)];
-  const Mat4& to_object = embree_->ToObject(surface.placement);
+  // A moving placement's inverse at the ray's time; a deforming shape's points then.
+  Mat4 moved;
+  if (!placement.to_world_steps.empty() && !Invert(MatrixAt(placement.to_world_steps, hit.time), moved))
+    moved = embree_->ToObject(surface.placement);
+  const Mat4& to_object = placement.to_world_steps.empty() ? embree_->ToObject(surface.placement) : moved;
   hit.material = geometry.material;
   hit.id = geometry.id;
   hit.object_position = TransformPoint(to_object, hit.position);
   Vec3 object_normal = surface.object_normal;
+  Vec3 shading_normal;  // interpolated from the corners' normals, where the mesh has them
   const std::size_t prim = surface.primitive;
   switch (geometry.kind) {
     case Geometry::Kind::Triangles: {
-      const Vec3& p0 = geometry.vertices[geometry.indices[3 * prim]];
-      const Vec3& p1 = geometry.vertices[geometry.indices[3 * prim + 1]];
-      const Vec3& p2 = geometry.vertices[geometry.indices[3 * prim + 2]];
+      const Vec3 p0 = VertexAt(geometry, geometry.indices[3 * prim], hit.time);
+      const Vec3 p1 = VertexAt(geometry, geometry.indices[3 * prim + 1], hit.time);
+      const Vec3 p2 = VertexAt(geometry, geometry.indices[3 * prim + 2], hit.time);
       object_normal = Cross(p1 - p0, p2 - p0);
+      const float w = 1.0f - surface.u - surface.v;
       if (geometry.corner_uvs.size() >= 3 * prim + 3) {
         const Uv& a = geometry.corner_uvs[3 * prim];
         const Uv& b = geometry.corner_uvs[3 * prim + 1];
         const Uv& c = geometry.corner_uvs[3 * prim + 2];
-        const float w = 1.0f - surface.u - surface.v;
         hit.uv = {w * a.u + surface.u * b.u + surface.v * c.u, w * a.v + surface.u * b.v + surface.v * c.v};
         hit.has_uv = true;
+      }
+      if (geometry.corner_normals.size() >= 3 * prim + 3) {
+        const Vec3* n = &geometry.corner_normals[3 * prim];
+        shading_normal = n[0] * w + n[1] * surface.u + n[2] * surface.v;
       }
       break;
     }
     case Geometry::Kind::Spheres: {
-      const Vec3 centre{geometry.points[4 * prim], geometry.points[4 * prim + 1], geometry.points[4 * prim + 2]};
+      const Vec3 centre = SphereCentreAt(geometry, prim, hit.time);
       object_normal = TransformPoint(to_object, hit.position) - centre;
       hit.uv = SphereUv(object_normal);
       hit.has_uv = true;
@@ -269,8 +424,15 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) co
   }
   hit.normal = Normalize(TransformNormal(to_object, object_normal));
   if (Dot(hit.normal, hit.normal) == 0.0f) hit.normal = -direction;
+  hit.front = Dot(hit.normal, direction) < 0.0f;
   hit.normal = FaceForward(hit.normal, direction);
-  return true;
+  if (Dot(shading_normal, shading_normal) > 0.0f) {
+    // The interpolated normal, on the side of the facet the ray sees; its own direction
+    // says which side is outside, whatever the facet's winding.
+    const Vec3 smooth = Normalize(TransformNormal(to_object, shading_normal));
+    hit.front = Dot(smooth, direction) < 0.0f;
+    hit.normal = Dot(smooth, hit.normal) < 0.0f ? -smooth : smooth;
+  }
 }
 
 bool Raycaster::HitsEmitter(Vec3 origin, Vec3 direction, float t_max, Vec3& radiance, float& t, int& group) const {
@@ -298,7 +460,7 @@ Vec3 Raycaster::BackgroundColor(float px, float py) const {
   return background.color;
 }
 
-Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, float& opacity) const {
+Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, Surface& surface) const {
   const std::size_t index = static_cast<std::size_t>(hit.material);
   const Material& material = index < scene_.materials.size() ? scene_.materials[index] : scene_.materials[0];
   const Vec3 origin = hit.position + hit.normal * (kEpsilon * 10.0f);
@@ -315,7 +477,7 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, float& opacity) cons
         const Vec3 to_light = Normalize(-light.direction);
         const float cosine = Dot(hit.normal, to_light);
         if (cosine > 0.0f)
-          irradiance += light.radiance * LightPassing(light, origin, to_light, std::numeric_limits<float>::max()) * cosine;
+          irradiance += light.radiance * LightPassing(light, origin, to_light, std::numeric_limits<float>::max(), hit.time) * cosine;
         break;
       }
       case Light::Kind::Point:
@@ -332,7 +494,7 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, float& opacity) cons
         }
         const float cosine = Dot(hit.normal, to_light);
         if (cosine > 0.0f)
-          irradiance += light.radiance * LightPassing(light, origin, to_light, distance) * (cone * cosine / (distance * distance));
+          irradiance += light.radiance * LightPassing(light, origin, to_light, distance, hit.time) * (cone * cosine / (distance * distance));
         break;
       }
       case Light::Kind::Area:
@@ -356,14 +518,14 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, float& opacity) cons
           const Vec3 path = origin - start;
           const float length = Length(path);
           if (!(length > kEpsilon)) continue;
-          const Vec3 passing = LightPassing(light, start, path * (1.0f / length), length - kEpsilon);
+          const Vec3 passing = LightPassing(light, start, path * (1.0f / length), length - kEpsilon, hit.time);
           irradiance += light.radiance * passing * (cosine * emitted * light.sample_area / squared);
         }
         break;
     }
   }
-  Vec3 albedo, emission;
-  EvaluateMaterial(material, hit, albedo, emission, opacity);
+  EvaluateMaterial(material, hit, surface);
+  const Vec3 albedo = surface.albedo, emission = surface.emission;
   // Lambertian reflection: albedo / pi x irradiance, plus what the surface emits (its
   // emission counts to the default group).
   const Vec3 reflectance = albedo * (1.0f / kPi);
@@ -377,11 +539,12 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, float& opacity) cons
   return parts.diffuse + emission;
 }
 
-void Raycaster::EvaluateMaterial(const Material& material, const Hit& hit, Vec3& albedo, Vec3& emission,
-                                 float& opacity) const {
-  albedo = material.albedo;
-  emission = material.emission;
-  opacity = material.opacity;
+void Raycaster::EvaluateMaterial(const Material& material, const Hit& hit, Surface& surface) const {
+  surface.albedo = material.albedo;
+  surface.emission = material.emission;
+  surface.opacity = material.opacity;
+  surface.transmission = material.transmission;
+  surface.ior = material.ior;
   if (material.program < 0 || static_cast<std::size_t>(material.program) >= scene_.programs.size()) return;
   const shading::Program& program = scene_.programs[static_cast<std::size_t>(material.program)];
   shading::Point point;
@@ -402,10 +565,13 @@ void Raycaster::EvaluateMaterial(const Material& material, const Hit& hit, Vec3&
   point.user_count = material.user_data.size();
   shading::ScopedRegisters registers(program.RegisterCount());
   program.Run(point, registers.data());
-  albedo = registers[material.closure.albedo].Rgb();
-  emission += registers[material.closure.emission].Rgb();
+  surface.albedo = registers[material.closure.albedo].Rgb();
+  surface.emission += registers[material.closure.emission].Rgb();
   const shading::Value o = registers[material.closure.opacity];
-  opacity = std::clamp((o.r + o.g + o.b) / 3.0f, 0.0f, 1.0f);
+  surface.opacity = std::clamp((o.r + o.g + o.b) / 3.0f, 0.0f, 1.0f);
+  const shading::Value t = registers[material.closure.transmission];
+  surface.transmission = t.Rgb();
+  surface.ior = t.a;
 }
 
 }  // namespace ox::raycast
@@ -500,8 +666,8 @@ void Raycaster::TraceUv(float px, float py, Sample& sample) const {
     sample.material = hit.material;
     sample.id = hit.id;
     sample.object_position = hit.object_position;
-    float opacity = 1.0f;
-    sample.color = Shade(hit, sample.parts, opacity);
+    Surface surface;
+    sample.color = Shade(hit, sample.parts, surface);
     sample.alpha = 1.0f;
     sample.parts.opacity = {1, 1, 1};
     return;

@@ -19,12 +19,27 @@ struct Camera {
   enum class Kind { Perspective, Orthographic, Fisheye, Cylindrical, Spherical, Uv };
   Kind kind = Kind::Perspective;
   Mat4 to_world;               // camera looks down its local -Z axis, +Y is up
+  // A moving camera: its matrix at steps evenly over the shutter (empty: to_world all along).
+  std::vector<Mat4> to_world_steps;
+  // How the shutter opens: evenly (box), or most at its middle (triangle).
+  bool triangle_shutter = false;
   float fov_degrees = 54.43f;  // perspective and fish-eye: horizontal; cylindrical: horizontal
   float vertical_fov_degrees = 90.0f;  // cylindrical
   // The part of the screen plane the image shows: x from min to max across the width, y
   // likewise scaled by the image's aspect; shifted by the lens shift.
   Vec3 screen_min{-1, -1, 0}, screen_max{1, 1, 0};
   Vec3 lens_shift;
+  // A thin lens (perspective and fish-eye): rays leave a lens of radius `aperture_size`
+  // and meet again at `focus_distance` along the view axis; 0 is a pinhole. The lens is
+  // round without blades, else a regular polygon of `aperture_blades` sides turned by
+  // `aperture_rotation` degrees, whose sides bulge out by the blade curvature (1 round);
+  // the aspect ratio stretches it vertically.
+  float aperture_size = 0.0f;
+  float focus_distance = 1.0f;
+  int aperture_blades = 0;
+  float aperture_rotation = 0.0f;
+  float aperture_blade_curvature = 0.0f;
+  float aperture_aspect_ratio = 1.0f;
   float near_clip = 0.0f;
   float far_clip = std::numeric_limits<float>::max();
   // Uv cameras: each texel shows the point of a mesh whose uv is the texel's (0 to 1 across
@@ -72,6 +87,12 @@ struct Material {
   Vec3 albedo{0.7f, 0.7f, 0.7f};  // diffuse reflectance (weight x colour)
   Vec3 emission;                  // added to the shaded colour, whatever lights the surface
   float opacity = 1.0f;
+  // What passes into the surface (transmission x its colour), refracted by `ior`; the
+  // albedo is already lessened by it. A network's transmission may vary over the surface:
+  // `transmissive` says whether the surface lets light through at all.
+  Vec3 transmission;
+  float ior = 1.5f;
+  bool transmissive = false;
   // A network whose values vary over the surface: index into Scene::programs, whose
   // closure registers give the reflectance, emission (added to the one above) and opacity
   // at each point; -1 for the constants above.
@@ -85,7 +106,8 @@ struct Material {
   float aov_value = 0;
   bool hold_out = false;          // a "matte" shader: the surface renders black with alpha 0
   // What a shadow ray keeps of the light when it passes a non-opaque shape shaded with this:
-  // 1 - the shader's "opacity" (an opaque shape keeps nothing, whatever its material).
+  // 1 - the shader's "opacity" (an opaque shape keeps nothing but what its transmission
+  // lets through).
   Vec3 shadow_transmission;
 };
 
@@ -103,6 +125,9 @@ struct Geometry {
   std::vector<Vec3> vertices;
   std::vector<uint32_t> indices;
   std::vector<Uv> corner_uvs;
+  // Shading normals at each triangle corner, laid out as corner_uvs (empty: the facets'
+  // own normals); interpolated over each triangle, so that a faceted sphere looks round.
+  std::vector<Vec3> corner_normals;
   // Subdivided or displaced polygon meshes: their user data ("varying", "uniform",
   // "indexed"), `width` floats at each triangle corner, laid out as corner_uvs.
   struct UserData {
@@ -116,6 +141,11 @@ struct Geometry {
   // Curves: the first control point of every segment, the basis and ribbons (flat, facing
   // the ray) or tubes.
   std::vector<uint32_t> segments;
+  // Deforming triangles and spheres: their vertices (with the unused element) or points at
+  // steps evenly over the shutter; empty when the shape keeps its form. `vertices` and
+  // `points` hold it at the shutter's middle.
+  std::vector<std::vector<Vec3>> vertex_steps;
+  std::vector<std::vector<float>> point_steps;
   Basis basis = Basis::Linear;
   bool flat = false;
   int material = 0;
@@ -125,9 +155,11 @@ struct Geometry {
 
 struct Placement {
   int geometry = 0;  // index into Scene::geometries
-  Mat4 to_world;
+  Mat4 to_world;     // at the shutter's middle
   uint8_t visibility = 0xFF;  // the RayKind bits of the rays that meet it
   bool opaque = true;         // false: shadow rays pass it, tinted by its material
+  // A moving placement: its matrix at steps evenly over the shutter (empty: to_world).
+  std::vector<Mat4> to_world_steps;
 };
 
 // An infinite plane through a world point with a world normal.
@@ -209,6 +241,8 @@ struct Contributions {
 
   // Adds the first `groups` light groups (those a scene has: the others stay 0).
   void Add(const Contributions& other, float weight, std::size_t groups = kMaxLightGroups);
+  // Adds the light parts of `other` (not its albedo or opacity) through a coloured filter.
+  void AddTinted(const Contributions& other, Vec3 tint, std::size_t groups = kMaxLightGroups);
 };
 
 struct Scene {
@@ -226,15 +260,23 @@ struct Scene {
   Background background;
 };
 
+// Where a camera sample lies on the lens (u, v: 0 to 1 across its square) and in the
+// shutter (0 as it opens, 1 as it closes).
+struct LensSample {
+  float u = 0.5f, v = 0.5f, time = 0.5f;
+};
+
 struct Hit {
   float t = 0;
   Vec3 position;
   Vec3 normal;  // unit length, facing the incoming ray
+  bool front = true;  // the ray meets the surface from outside (against its own normal)
   Uv uv;
   bool has_uv = false;     // the shape has texture coordinates
   Vec3 object_position;    // the point in its shape's own space
   int material = 0;
   uint32_t id = 0;  // "id" of the shape hit
+  float time = 0.5f;  // in the shutter, as LensSample::time
   // The ray that found the point and its image position (set by the caller that shades).
   Vec3 ray_origin, ray_direction;
   float px = 0, py = 0;
@@ -264,6 +306,7 @@ struct Sample {
 };
 
 class EmbreeScene;
+struct PlacedHit;
 
 class Raycaster {
  public:
@@ -275,30 +318,48 @@ class Raycaster {
   Raycaster& operator=(const Raycaster&) = delete;
 
   // Traces the camera ray through image position (px, py): x to the right and y down,
-  // in pixels, with (0, 0) at the top-left corner of the display window.
-  Sample Trace(float px, float py) const;
+  // in pixels, with (0, 0) at the top-left corner of the display window; `lens` places it
+  // on the lens and in the shutter.
+  Sample Trace(float px, float py, const LensSample& lens = {}) const;
+  // True when samples at different lens places or times differ (a lens with an aperture,
+  // or something that moves while the shutter is open): only then do the samples of a
+  // pixel spread over the lens and the shutter.
+  bool SamplesLens() const { return samples_lens_; }
 
-  bool Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit) const;
+  // `time` in the shutter, as LensSample::time.
+  bool Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit, float time = 0.5f) const;
 
   // The light groups of the scene: the groups of Contributions past these stay 0.
   std::size_t LightGroupCount() const { return light_groups_; }
 
  private:
-  bool CameraRay(float px, float py, Vec3& origin, Vec3& direction) const;
+  bool CameraRay(float px, float py, const LensSample& lens, Vec3& origin, Vec3& direction) const;
   // What of `light` reaches origin from origin + direction x t_max, per channel: 1 where
   // nothing blocks it, else as the light's shadow settings say (raycast_shadow.cpp).
-  Vec3 LightPassing(const Light& light, Vec3 origin, Vec3 direction, float t_max) const;
+  Vec3 LightPassing(const Light& light, Vec3 origin, Vec3 direction, float t_max, float time) const;
   // The fraction that shadow rays keep through the shapes they see (0 past an opaque one).
-  Vec3 ShadowTransmission(Vec3 origin, Vec3 direction, float t_max) const;
+  Vec3 ShadowTransmission(Vec3 origin, Vec3 direction, float t_max, float time) const;
   bool HitsEmitter(Vec3 origin, Vec3 direction, float t_max, Vec3& radiance, float& t, int& group) const;
   float Transmittance(Vec3 origin, Vec3 direction, float t_max) const;
   // The colour of a surface point and its parts; `opacity` the surface's there.
-  Vec3 Shade(const Hit& hit, Contributions& parts, float& opacity) const;
+  // What a surface gives at a point: its network's values, or the material's constants.
+  struct Surface {
+    Vec3 albedo, emission, transmission;
+    float opacity = 1.0f;
+    float ior = 1.5f;
+  };
+  Vec3 Shade(const Hit& hit, Contributions& parts, Surface& surface) const;
+  // The light that passes a transmissive surface: one ray refracted by its index of
+  // refraction (reflected inside where it cannot leave), weighted by the transmission
+  // and what the Fresnel reflection leaves; added to `sample`.
+  void TraceTransmission(const Hit& hit, const Surface& surface, float t_max, float weight, int layer, Sample& sample) const;
+  // The Embree hit of a ray as a shading point.
+  void DescribeHit(Vec3 origin, Vec3 direction, const PlacedHit& surface, Hit& hit) const;
   // Traces a ray from `origin`; surfaces that are partly transparent show what lies
   // behind them (up to a few layers). The first surface's geometry goes into `sample`.
-  void TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, float py, int layer, Sample& sample) const;
+  void TraceRay(Vec3 origin, Vec3 direction, float t_max, float px, float py, float time, int layer, Sample& sample) const;
   // The material's reflectance, emission and opacity at the hit, its network evaluated.
-  void EvaluateMaterial(const Material& material, const Hit& hit, Vec3& albedo, Vec3& emission, float& opacity) const;
+  void EvaluateMaterial(const Material& material, const Hit& hit, Surface& surface) const;
   Vec3 BackgroundColor(float px, float py) const;
   // A uv camera's texel into `sample` (fresh, with infinite depth).
   void TraceUv(float px, float py, Sample& sample) const;
@@ -312,6 +373,8 @@ class Raycaster {
   std::size_t light_groups_ = 1;
   // Shadow rays can stop at the first shape they meet unless some shape lets light through.
   bool any_transmissive_ = false;
+  bool samples_lens_ = false;
+  bool moves_ = false;  // something moves while the shutter is open
   // Uv cameras: the mesh's triangles by the cells of a grid over its uv bounds.
   int uv_cells_ = 0;
   float uv_min_u_ = 0, uv_min_v_ = 0, uv_cell_u_ = 1, uv_cell_v_ = 1;

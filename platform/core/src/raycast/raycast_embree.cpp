@@ -32,15 +32,30 @@ RTCScene BuildGeometryScene(RTCDevice device, const Geometry& geometry) {
   switch (geometry.kind) {
     case Geometry::Kind::Triangles:
       built = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);
-      rtcSetSharedGeometryBuffer(built, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, geometry.vertices.data(), 0,
-                                 sizeof(Vec3), geometry.vertices.size() - 1);
+      if (geometry.vertex_steps.empty()) {
+        rtcSetSharedGeometryBuffer(built, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, geometry.vertices.data(), 0,
+                                   sizeof(Vec3), geometry.vertices.size() - 1);
+      } else {
+        // A deforming mesh: one vertex buffer per step, evenly over the rays' times.
+        rtcSetGeometryTimeStepCount(built, static_cast<unsigned>(geometry.vertex_steps.size()));
+        for (std::size_t j = 0; j < geometry.vertex_steps.size(); ++j)
+          rtcSetSharedGeometryBuffer(built, RTC_BUFFER_TYPE_VERTEX, static_cast<unsigned>(j), RTC_FORMAT_FLOAT3,
+                                     geometry.vertex_steps[j].data(), 0, sizeof(Vec3), geometry.vertices.size() - 1);
+      }
       rtcSetSharedGeometryBuffer(built, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, geometry.indices.data(), 0,
                                  3 * sizeof(uint32_t), geometry.indices.size() / 3);
       break;
     case Geometry::Kind::Spheres:
       built = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_SPHERE_POINT);
-      rtcSetSharedGeometryBuffer(built, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT4, geometry.points.data(), 0,
-                                 4 * sizeof(float), geometry.points.size() / 4);
+      if (geometry.point_steps.empty()) {
+        rtcSetSharedGeometryBuffer(built, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT4, geometry.points.data(), 0,
+                                   4 * sizeof(float), geometry.points.size() / 4);
+      } else {
+        rtcSetGeometryTimeStepCount(built, static_cast<unsigned>(geometry.point_steps.size()));
+        for (std::size_t j = 0; j < geometry.point_steps.size(); ++j)
+          rtcSetSharedGeometryBuffer(built, RTC_BUFFER_TYPE_VERTEX, static_cast<unsigned>(j), RTC_FORMAT_FLOAT4,
+                                     geometry.point_steps[j].data(), 0, 4 * sizeof(float), geometry.points.size() / 4);
+      }
       break;
     case Geometry::Kind::Curves:
       built = rtcNewGeometry(device, CurveType(geometry.basis, geometry.flat));
@@ -59,8 +74,9 @@ RTCScene BuildGeometryScene(RTCDevice device, const Geometry& geometry) {
   return scene;
 }
 
-RTCRay MakeRay(Vec3 origin, Vec3 direction, float t_near, float t_far, unsigned mask = 0xFFFFFFFFu) {
+RTCRay MakeRay(Vec3 origin, Vec3 direction, float t_near, float t_far, unsigned mask = 0xFFFFFFFFu, float time = 0.5f) {
   RTCRay ray{};
+  ray.time = time;
   ray.org_x = origin.x;
   ray.org_y = origin.y;
   ray.org_z = origin.z;
@@ -126,10 +142,20 @@ EmbreeScene::EmbreeScene(const Scene& scene) {
     RTCGeometry instance = rtcNewGeometry(device_, RTC_GEOMETRY_TYPE_INSTANCE);
     rtcSetGeometryInstancedScene(instance, geometries_[index]);
     // Row-vector matrices: the first three entries of each row are Embree's columns.
-    const auto& m = placement.to_world.m;
-    const float columns[12] = {m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2],
-                               m[2][0], m[2][1], m[2][2], m[3][0], m[3][1], m[3][2]};
-    rtcSetGeometryTransform(instance, 0, RTC_FORMAT_FLOAT3X4_COLUMN_MAJOR, columns);
+    const auto set_transform = [instance](unsigned step, const Mat4& matrix) {
+      const auto& m = matrix.m;
+      const float columns[12] = {m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2],
+                                 m[2][0], m[2][1], m[2][2], m[3][0], m[3][1], m[3][2]};
+      rtcSetGeometryTransform(instance, step, RTC_FORMAT_FLOAT3X4_COLUMN_MAJOR, columns);
+    };
+    if (placement.to_world_steps.empty()) {
+      set_transform(0, placement.to_world);
+    } else {
+      // A moving placement: its matrices over the rays' times, blended between steps.
+      rtcSetGeometryTimeStepCount(instance, static_cast<unsigned>(placement.to_world_steps.size()));
+      for (std::size_t j = 0; j < placement.to_world_steps.size(); ++j)
+        set_transform(static_cast<unsigned>(j), placement.to_world_steps[j]);
+    }
     rtcSetGeometryMask(instance, placement.visibility);
     rtcCommitGeometry(instance);
     const unsigned id = rtcAttachGeometry(top_, instance);
@@ -172,12 +198,12 @@ EmbreeScene::~EmbreeScene() {
 }
 
 bool EmbreeScene::Intersect(Vec3 origin, Vec3 direction, float t_near, float t_far, SurfaceHit& hit,
-                            unsigned rays) const {
+                            unsigned rays, float time) const {
   if (!top_) return false;
   RTCIntersectContext context;
   rtcInitIntersectContext(&context);
   RTCRayHit query{};
-  query.ray = MakeRay(origin, direction, t_near, t_far, rays);
+  query.ray = MakeRay(origin, direction, t_near, t_far, rays, time);
   query.hit.geomID = RTC_INVALID_GEOMETRY_ID;
   query.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
   rtcIntersect1(top_, &context, &query);
@@ -191,11 +217,11 @@ bool EmbreeScene::Intersect(Vec3 origin, Vec3 direction, float t_near, float t_f
   return hit.placement >= 0;
 }
 
-bool EmbreeScene::Occluded(Vec3 origin, Vec3 direction, float t_near, float t_far, unsigned rays) const {
+bool EmbreeScene::Occluded(Vec3 origin, Vec3 direction, float t_near, float t_far, unsigned rays, float time) const {
   if (!top_) return false;
   RTCIntersectContext context;
   rtcInitIntersectContext(&context);
-  RTCRay ray = MakeRay(origin, direction, t_near, t_far, rays);
+  RTCRay ray = MakeRay(origin, direction, t_near, t_far, rays, time);
   rtcOccluded1(top_, &context, &ray);
   return ray.tfar < 0.0f;  // Embree marks a blocked ray with -inf
 }

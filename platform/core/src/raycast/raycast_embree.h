@@ -12,6 +12,16 @@ struct RTCSceneTy;
 
 namespace ox::raycast {
 
+// The nearest surface of a placed geometry: the placement, the primitive, Embree's (u, v)
+// on it and the geometry normal in the geometry's object space.
+struct PlacedHit {
+  float t = 0;
+  int placement = -1;
+  unsigned primitive = 0;
+  float u = 0, v = 0;
+  Vec3 object_normal;
+};
+
 class EmbreeScene {
  public:
   explicit EmbreeScene(const Scene& scene);
@@ -19,19 +29,12 @@ class EmbreeScene {
   EmbreeScene(const EmbreeScene&) = delete;
   EmbreeScene& operator=(const EmbreeScene&) = delete;
 
-  // The nearest surface of a placed geometry: the placement, the primitive, Embree's
-  // (u, v) on it and the geometry normal in the geometry's object space.
-  struct SurfaceHit {
-    float t = 0;
-    int placement = -1;
-    unsigned primitive = 0;
-    float u = 0, v = 0;
-    Vec3 object_normal;
-  };
+  using SurfaceHit = PlacedHit;
   // Rays meet only the placements whose visibility has a bit of `rays` (RayKind bits).
+  // `time` in the shutter (0 to 1) places what moves.
   bool Intersect(Vec3 origin, Vec3 direction, float t_near, float t_far, SurfaceHit& hit,
-                 unsigned rays = kCameraRay) const;
-  bool Occluded(Vec3 origin, Vec3 direction, float t_near, float t_far, unsigned rays = kShadowRay) const;
+                 unsigned rays = kCameraRay, float time = 0.5f) const;
+  bool Occluded(Vec3 origin, Vec3 direction, float t_near, float t_far, unsigned rays = kShadowRay, float time = 0.5f) const;
   // The nearest light surface (an index into Scene::emitters).
   bool IntersectEmitters(Vec3 origin, Vec3 direction, float t_near, float t_far, float& t, int& emitter) const;
 

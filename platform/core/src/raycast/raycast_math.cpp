@@ -1,5 +1,7 @@
 #include "raycast_math.h"
 
+#include <algorithm>
+
 namespace ox::raycast {
 
 bool Invert(const Mat4& in, Mat4& out) {
@@ -42,6 +44,19 @@ Mat4 LookAt(Vec3 position, Vec3 target, Vec3 up) {
   r.m[1] = {true_up.x, true_up.y, true_up.z, 0};
   r.m[2] = {back.x, back.y, back.z, 0};
   r.m[3] = {position.x, position.y, position.z, 1};
+  return r;
+}
+
+Mat4 MatrixAt(const std::vector<Mat4>& steps, float time) {
+  if (steps.empty()) return Mat4{};
+  const float position = std::clamp(time, 0.0f, 1.0f) * static_cast<float>(steps.size() - 1);
+  const auto first = std::min(static_cast<std::size_t>(position), steps.size() - 1);
+  const std::size_t second = std::min(first + 1, steps.size() - 1);
+  const float weight = position - static_cast<float>(first);
+  if (weight <= 0.0f || first == second) return steps[first];
+  Mat4 r;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) r.m[i][j] = steps[first].m[i][j] + (steps[second].m[i][j] - steps[first].m[i][j]) * weight;
   return r;
 }
 

@@ -5,6 +5,7 @@
 // vectors multiplied on the left (p' = p * M), so the translation sits in the last row.
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace ox::raycast {
 
@@ -70,6 +71,10 @@ inline Vec3 TransformNormal(const Mat4& inverse, Vec3 n) {
           m[1][0] * n.x + m[1][1] * n.y + m[1][2] * n.z,
           m[2][0] * n.x + m[2][1] * n.y + m[2][2] * n.z};
 }
+
+// The matrix at `time` (0 to 1) of matrices at steps evenly over that span, blended
+// linearly between the two steps around it.
+Mat4 MatrixAt(const std::vector<Mat4>& steps, float time);
 
 // Frame of a camera or light at `position` looking at `target` along its local -Z axis.
 Mat4 LookAt(Vec3 position, Vec3 target, Vec3 up);

@@ -17,11 +17,22 @@ float Largest(Vec3 v) { return std::max({v.x, v.y, v.z}); }
 
 }  // namespace
 
-Vec3 Raycaster::ShadowTransmission(Vec3 origin, Vec3 direction, float t_max) const {
+Vec3 Raycaster::ShadowTransmission(Vec3 origin, Vec3 direction, float t_max, float time) const {
   Vec3 kept{1, 1, 1};
-  const auto tint = [&](int material) {
+  // A shape passes what its opacity leaves (nothing when it is opaque) and, of the rest,
+  // what its transmission lets through (at `hit`, where its network varies).
+  const auto tint = [&](int material, bool opaque, const Hit* hit) {
     const auto index = static_cast<std::size_t>(material);
-    kept = kept * (index < scene_.materials.size() ? scene_.materials[index] : scene_.materials[0]).shadow_transmission;
+    const Material& m = index < scene_.materials.size() ? scene_.materials[index] : scene_.materials[0];
+    const Vec3 through = opaque ? Vec3{} : m.shadow_transmission;
+    if (!m.transmissive) {
+      kept = kept * through;
+      return;
+    }
+    Surface surface;
+    if (hit) EvaluateMaterial(m, *hit, surface);
+    const Vec3 transmission = hit ? surface.transmission : m.transmission;
+    kept = kept * (through + (Vec3{1, 1, 1} - through) * transmission);
   };
   for (const Plane& plane : scene_.planes) {
     if ((plane.visibility & kShadowRay) == 0) continue;
@@ -29,26 +40,37 @@ Vec3 Raycaster::ShadowTransmission(Vec3 origin, Vec3 direction, float t_max) con
     if (std::fabs(facing) < 1e-12f) continue;
     const float t = Dot(plane.point - origin, plane.normal) / facing;
     if (!(t > kEpsilon && t < t_max)) continue;
-    if (plane.opaque) return {};
-    tint(plane.material);
+    const auto index = static_cast<std::size_t>(plane.material);
+    if (plane.opaque && !(index < scene_.materials.size() && scene_.materials[index].transmissive)) return {};
+    tint(plane.material, plane.opaque, nullptr);
   }
-  if (!any_transmissive_) return embree_->Occluded(origin, direction, kEpsilon, t_max, kShadowRay) ? Vec3{} : kept;
+  if (!any_transmissive_) return embree_->Occluded(origin, direction, kEpsilon, t_max, kShadowRay, time) ? Vec3{} : kept;
   float t_near = kEpsilon;
   for (int layer = 0; layer < kMaxLayers; ++layer) {
     EmbreeScene::SurfaceHit hit;
-    if (!embree_->Intersect(origin, direction, t_near, t_max, hit, kShadowRay)) return kept;
+    if (!embree_->Intersect(origin, direction, t_near, t_max, hit, kShadowRay, time)) return kept;
     const Placement& placement = scene_.placements[static_cast<std::size_t>(hit.placement)];
-    if (placement.opaque) return {};
-    tint(scene_.geometries[static_cast<std::size_t>(placement.geometry)].material);
+    const int material = scene_.geometries[static_cast<std::size_t>(placement.geometry)].material;
+    const auto index = static_cast<std::size_t>(material);
+    const bool transmissive = index < scene_.materials.size() && scene_.materials[index].transmissive;
+    if (placement.opaque && !transmissive) return {};
+    if (transmissive) {
+      Hit point;
+      point.time = time;
+      DescribeHit(origin, direction, hit, point);
+      tint(material, placement.opaque, &point);
+    } else {
+      tint(material, placement.opaque, nullptr);
+    }
     if (Largest(kept) <= 0.0f) return {};
     t_near = hit.t + kEpsilon * std::max(1.0f, hit.t);
   }
   return {};
 }
 
-Vec3 Raycaster::LightPassing(const Light& light, Vec3 origin, Vec3 direction, float t_max) const {
+Vec3 Raycaster::LightPassing(const Light& light, Vec3 origin, Vec3 direction, float t_max, float time) const {
   if (!light.cast_shadows) return {1, 1, 1};
-  const Vec3 kept = ShadowTransmission(origin, direction, t_max);
+  const Vec3 kept = ShadowTransmission(origin, direction, t_max, time);
   if (kept.x >= 1.0f && kept.y >= 1.0f && kept.z >= 1.0f) return kept;
   // The blocked part passes as the shadow's colour by its density.
   const float density = std::clamp(light.shadow_density, 0.0f, 1.0f);

@@ -97,11 +97,13 @@ class ScopedRegisters {
 };
 
 // A surface's closure as the caster shades it: the registers of its diffuse reflectance,
-// emitted radiance and opacity.
+// emitted radiance, opacity and transmission (the colour that passes into the surface in
+// r, g, b, the index of refraction in a).
 struct ClosureRegisters {
   uint16_t albedo = 0;
   uint16_t emission = 0;
   uint16_t opacity = 0;
+  uint16_t transmission = 0;
 };
 
 }  // namespace ox::shading

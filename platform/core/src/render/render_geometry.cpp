@@ -164,10 +164,29 @@ void GeometryReader::ReadShape(const OtNode* shape) {
     if ((rays.visibility & kTracedRays) == 0) return;
     rays.opaque = BoolParam(shape, "opaque", true);
   }
-  Place(shape, time_.Matrix(shape), 0, rays);
+  Place(shape, NodeTransform(shape), 0, rays);
 }
 
-void GeometryReader::Place(const OtNode* node, const Mat4& to_world, int depth, Rays rays) {
+GeometryReader::Transform GeometryReader::NodeTransform(const OtNode* node) const {
+  return {time_.Matrix(node), time_.MatrixSteps(node)};
+}
+
+GeometryReader::Transform GeometryReader::Combine(const Transform& local, const Transform& parent) {
+  Transform out{raycast::Multiply(local.middle, parent.middle), {}};
+  const std::size_t steps = std::max(local.steps.size(), parent.steps.size());
+  if (steps == 0) return out;
+  // Two moving matrices with different steps meet at the larger count, each blended there.
+  const auto at = [steps](const Transform& t, std::size_t j) {
+    if (t.steps.empty()) return t.middle;
+    if (t.steps.size() == steps) return t.steps[j];
+    return raycast::MatrixAt(t.steps, static_cast<float>(j) / static_cast<float>(steps - 1));
+  };
+  out.steps.reserve(steps);
+  for (std::size_t j = 0; j < steps; ++j) out.steps.push_back(raycast::Multiply(at(local, j), at(parent, j)));
+  return out;
+}
+
+void GeometryReader::Place(const OtNode* node, const Transform& to_world, int depth, Rays rays) {
   if (!node || OxNodeIsDisabled(node) || depth > kMaxInstanceDepth) return;
   // A shape shown through an instance lets shadows through when either says so.
   if (depth > 0) rays.opaque = rays.opaque && BoolParam(node, "opaque", true);
@@ -176,15 +195,17 @@ void GeometryReader::Place(const OtNode* node, const Mat4& to_world, int depth, 
     // "inherit_xform" is off.
     const OtNode* target = NodeParam(node, "node");
     if (!target) return;
-    const Mat4 placed = BoolParam(node, "inherit_xform", true) ? raycast::Multiply(time_.Matrix(target), to_world) : to_world;
-    Place(target, placed, depth + 1, rays);
+    if (BoolParam(node, "inherit_xform", true))
+      Place(target, Combine(NodeTransform(target), to_world), depth + 1, rays);
+    else
+      Place(target, to_world, depth + 1, rays);
   } else if (OxNodeIs(node, "instancer")) {
     PlaceInstancerEntries(node, to_world, depth, rays);
   } else if (OxNodeIs(node, "list_aggregate")) {
     const OtArray* shapes = HasParam(node, "shapes") ? OxNodeGetArray(node, "shapes") : nullptr;
     for (uint32_t i = 0, n = shapes ? OxArrayGetNumElements(shapes) : 0; i < n; ++i) {
       const auto* child = static_cast<const OtNode*>(OxArrayGetPtr(shapes, i));
-      if (child) Place(child, raycast::Multiply(time_.Matrix(child), to_world), depth + 1, rays);
+      if (child) Place(child, Combine(NodeTransform(child), to_world), depth + 1, rays);
     }
   } else if (OxNodeIs(node, "procedural") || OxNodeIs(node, "usd")) {
     // Its file's nodes were loaded into the universe before the render; they draw themselves.
@@ -194,14 +215,14 @@ void GeometryReader::Place(const OtNode* node, const Mat4& to_world, int depth, 
       warnings_.Once("unloaded:" + name, "[render] " + name + ": its file was not loaded; not drawn");
     }
   } else if (OxNodeIs(node, "plane")) {
-    ReadPlane(node, to_world, rays);
+    ReadPlane(node, to_world.middle, rays);
   } else if (OxNodeIs(node, "volume") || OxNodeIs(node, "volume_implicit")) {
-    if (rays.visibility & raycast::kCameraRay) ReadVolume(node, to_world);
+    if (rays.visibility & raycast::kCameraRay) ReadVolume(node, to_world.middle);
   } else if (OxNodeIs(node, "volume_voxel_field") || OxNodeIs(node, "volume_tfd")) {
-    if (rays.visibility & raycast::kCameraRay) ReadVoxelField(node, to_world);
+    if (rays.visibility & raycast::kCameraRay) ReadVoxelField(node, to_world.middle);
   } else {
     const int geometry = GeometryOf(node);
-    if (geometry >= 0) scene_.placements.push_back({geometry, to_world, rays.visibility, rays.opaque});
+    if (geometry >= 0) scene_.placements.push_back({geometry, to_world.middle, rays.visibility, rays.opaque, to_world.steps});
   }
 }
 
@@ -209,7 +230,7 @@ void GeometryReader::Place(const OtNode* node, const Mat4& to_world, int depth, 
 // matrix and the instancer's, whether or not the shape itself is visible. The entry's matrix
 // places the shape as it is in the world (its node's own matrix already in it) unless
 // "instance_inherit_xform" is on for the entry.
-void GeometryReader::PlaceInstancerEntries(const OtNode* instancer, const Mat4& to_world, int depth, Rays rays) {
+void GeometryReader::PlaceInstancerEntries(const OtNode* instancer, const Transform& to_world, int depth, Rays rays) {
   const OtArray* nodes = OxNodeGetArray(instancer, "nodes");
   const OtArray* matrices = OxNodeGetArray(instancer, "instance_matrix");
   if (!nodes || !matrices || OxArrayGetNumElements(nodes) == 0) return;
@@ -230,8 +251,9 @@ void GeometryReader::PlaceInstancerEntries(const OtNode* instancer, const Mat4& 
     const auto* shape = static_cast<const OtNode*>(OxArrayGetPtr(nodes, index));
     if (!shape) continue;
     const bool inherits = inherit_count > 0 && OxArrayGetBool(inherit, inherit_count == 1 ? 0 : std::min(k, inherit_count - 1));
-    const Mat4 entry = raycast::Multiply(time_.ArrayMatrix(instancer, matrices, k), to_world);
-    Place(shape, inherits ? raycast::Multiply(time_.Matrix(shape), entry) : entry, depth + 1, entry_rays);
+    const Transform entry =
+        Combine({time_.ArrayMatrix(instancer, matrices, k), time_.ArrayMatrixSteps(instancer, matrices, k)}, to_world);
+    Place(shape, inherits ? Combine(NodeTransform(shape), entry) : entry, depth + 1, entry_rays);
   }
 }
 
@@ -288,6 +310,8 @@ bool GeometryReader::BuildPolymesh(const OtNode* node, Geometry& g) {
   if (NeedsRefining(node)) return BuildRefinedPolymesh(node, g);
   const OtArray* vlist = OxNodeGetArray(node, "vlist");
   g.vertices = time_.Vectors(node, vlist, 1);
+  g.vertex_steps = time_.VectorSteps(node, vlist, 1);
+  for (std::vector<Vec3>& step : g.vertex_steps) step.push_back({});  // Embree reads past the last vertex
   const auto vertex_count = static_cast<uint32_t>(g.vertices.size());
   if (vertex_count == 0) return false;
   const UIntView vidxs(OxNodeGetArray(node, "vidxs"));
@@ -308,6 +332,14 @@ bool GeometryReader::BuildPolymesh(const OtNode* node, Geometry& g) {
     const uint32_t i = corner_uvs ? uvidxs[corner] : vertex;
     return i < uv_count ? raycast::Uv{uvs[i].x, uvs[i].y} : raycast::Uv{};
   };
+  // Normals per face corner ("nidxs", laid out as "vidxs"), else per vertex.
+  const std::vector<Vec3> nlist = time_.Vectors(node, OxNodeGetArray(node, "nlist"));
+  const UIntView nidxs(nlist.empty() ? nullptr : OxNodeGetArray(node, "nidxs"));
+  const bool has_normals = !nlist.empty() && (nidxs.size() >= index_count || nlist.size() >= vertex_count);
+  auto normal_at = [&](uint32_t corner, uint32_t vertex) {
+    const uint32_t i = nidxs.size() >= index_count ? nidxs[corner] : vertex;
+    return i < nlist.size() ? nlist[i] : Vec3{};
+  };
 
   // The polygons that fit in the indices, and the triangles of their fans: room for those
   // is made once.
@@ -320,13 +352,14 @@ bool GeometryReader::BuildPolymesh(const OtNode* node, Geometry& g) {
     first += sides;
   }
   bool bad_index = false;
-  if (nsides.empty() && !uv_count && !vidxs.empty() &&
+  if (nsides.empty() && !uv_count && !has_normals && !vidxs.empty() &&
       std::all_of(vidxs.begin(), vidxs.begin() + std::size_t(polygons) * 3, [&](uint32_t i) { return i < vertex_count; })) {
     // Triangles whose indices are all good: taken as they are.
     g.indices.assign(vidxs.begin(), vidxs.begin() + std::size_t(polygons) * 3);
   } else {
     g.indices.reserve(triangles * 3);
     if (uv_count) g.corner_uvs.reserve(triangles * 3);
+    if (has_normals) g.corner_normals.reserve(triangles * 3);
     for (uint32_t p = 0, first = 0; p < polygons; ++p) {
       const uint32_t sides = nsides.empty() ? 3u : nsides[p];
       for (uint32_t k = 1; k + 1 < sides; ++k) {  // a fan from the polygon's first corner
@@ -340,6 +373,11 @@ bool GeometryReader::BuildPolymesh(const OtNode* node, Geometry& g) {
           g.corner_uvs.push_back(uv_at(first, a));
           g.corner_uvs.push_back(uv_at(first + k, b));
           g.corner_uvs.push_back(uv_at(first + k + 1, c));
+        }
+        if (has_normals) {
+          g.corner_normals.push_back(normal_at(first, a));
+          g.corner_normals.push_back(normal_at(first + k, b));
+          g.corner_normals.push_back(normal_at(first + k + 1, c));
         }
       }
       first += sides;
@@ -355,14 +393,20 @@ bool GeometryReader::BuildPolymesh(const OtNode* node, Geometry& g) {
 // Points draw as spheres of their radius whatever their mode; a point of radius 0 is not
 // there.
 bool GeometryReader::BuildPoints(const OtNode* node, Geometry& g) {
-  const std::vector<Vec3> points = time_.Vectors(node, OxNodeGetArray(node, "points"));
+  const OtArray* array = OxNodeGetArray(node, "points");
+  const std::vector<Vec3> points = time_.Vectors(node, array);
   const std::vector<float> radii = Floats(OxNodeGetArray(node, "radius"));
   g.kind = Geometry::Kind::Spheres;
+  // Moving points: the same points at every step over the shutter.
+  const std::vector<std::vector<Vec3>> steps = time_.VectorSteps(node, array);
+  g.point_steps.resize(steps.size());
   g.points.reserve(points.size() * 4);
   for (std::size_t i = 0; i < points.size(); ++i) {
     const float radius = radii.empty() ? 0.5f : radii[std::min(i, radii.size() - 1)];
     if (!(radius > 0.0f)) continue;
     g.points.insert(g.points.end(), {points[i].x, points[i].y, points[i].z, radius});
+    for (std::size_t j = 0; j < steps.size(); ++j)
+      g.point_steps[j].insert(g.point_steps[j].end(), {steps[j][i].x, steps[j][i].y, steps[j][i].z, radius});
   }
   return !g.points.empty();
 }

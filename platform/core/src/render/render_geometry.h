@@ -36,8 +36,17 @@ class GeometryReader {
     uint8_t visibility = 0xFF;
     bool opaque = true;
   };
-  void Place(const OtNode* node, const raycast::Mat4& to_world, int depth, Rays rays);
-  void PlaceInstancerEntries(const OtNode* instancer, const raycast::Mat4& to_world, int depth, Rays rays);
+  // A matrix at the shutter's middle and, when it moves, at steps evenly over the shutter.
+  struct Transform {
+    raycast::Mat4 middle;
+    std::vector<raycast::Mat4> steps;
+  };
+  // A node's own matrix (`name`, else "matrix").
+  Transform NodeTransform(const OtNode* node) const;
+  // `local` placed by `parent`.
+  static Transform Combine(const Transform& local, const Transform& parent);
+  void Place(const OtNode* node, const Transform& to_world, int depth, Rays rays);
+  void PlaceInstancerEntries(const OtNode* instancer, const Transform& to_world, int depth, Rays rays);
   int GeometryOf(const OtNode* node);
   bool Build(const OtNode* node, raycast::Geometry& geometry);
   bool BuildPolymesh(const OtNode* node, raycast::Geometry& geometry);

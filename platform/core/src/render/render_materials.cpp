@@ -100,9 +100,14 @@ raycast::Material MaterialReader::ShaderMaterial(const OtNode* shader, std::vect
     return material;
   }
   shading::ScopedRegisters registers(program.RegisterCount());
+  // The values at a plain point: the constants of a network without links; of one with
+  // links, whether it lets light through (the caster then evaluates it at every point).
+  program.Run(shading::Point{}, registers.data());
+  const shading::Value transmission = registers[closure.transmission];
+  material.transmission = transmission.Rgb();
+  material.ior = transmission.a;
+  material.transmissive = std::max({transmission.r, transmission.g, transmission.b}) > 0.0f;
   if (!compiler.Linked()) {
-    // Nothing varies over the surface: the values once, as constants.
-    program.Run(shading::Point{}, registers.data());
     material.albedo = registers[closure.albedo].Rgb();
     material.emission = registers[closure.emission].Rgb();
     const shading::Value o = registers[closure.opacity];

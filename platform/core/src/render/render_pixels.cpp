@@ -1,6 +1,8 @@
 #include "render_pixels.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace ox::render {
 namespace {
@@ -22,11 +24,44 @@ void FromSample(const raycast::Sample& s, PixelSample& pixel) {
   pixel.parts = s.parts;
 }
 
+// A pixel's own offset in [0, 1) for each of three sample dimensions (an integer hash of
+// its place): neighbouring pixels do not repeat one pattern, and a render stays the same
+// from run to run.
+float PixelOffset(int x, int y, uint32_t dimension) {
+  uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(y) * 0xd8163841u ^ dimension * 0xcb1ab31fu;
+  h ^= h >> 16;
+  h *= 0x7feb352du;
+  h ^= h >> 15;
+  h *= 0x846ca68bu;
+  h ^= h >> 16;
+  return static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
+}
+
+// The radical inverse of k in base b: 0.5, 0.25, 0.75, ... for base 2.
+float RadicalInverse(uint32_t k, uint32_t base) {
+  float inverse = 1.0f / static_cast<float>(base), scale = inverse, value = 0.0f;
+  for (; k > 0; k /= base, scale *= inverse) value += static_cast<float>(k % base) * scale;
+  return value;
+}
+
+float Wrapped(float value) { return value - std::floor(value); }
+
+// Lens place and time of a pixel's sample k: spread evenly over the lens and the shutter
+// (radical inverses in bases 2, 3 and 5), shifted by the pixel's offsets.
+raycast::LensSample LensSampleOf(int x, int y, int k) {
+  const auto index = static_cast<uint32_t>(k);
+  return {Wrapped(RadicalInverse(index, 2) + PixelOffset(x, y, 0)), Wrapped(RadicalInverse(index, 3) + PixelOffset(x, y, 1)),
+          Wrapped(RadicalInverse(index, 5) + PixelOffset(x, y, 2))};
+}
+
 // Written in place: a pixel's record is large (the light groups' shares), and a bucket's
 // thousands of them are copied once, not built and then copied.
 void RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa, PixelSample& pixel) {
+  const bool lens = caster.SamplesLens();
   if (aa == 1) {  // the one sample is the pixel
-    FromSample(caster.Trace(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), pixel);
+    FromSample(caster.Trace(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f,
+                            lens ? LensSampleOf(x, y, 0) : raycast::LensSample{}),
+               pixel);
     return;
   }
   pixel = PixelSample{};
@@ -36,7 +71,8 @@ void RenderPixel(const raycast::Raycaster& caster, int x, int y, int aa, PixelSa
   for (int j = 0; j < aa; ++j) {
     for (int i = 0; i < aa; ++i) {
       const float dx = (static_cast<float>(i) + 0.5f) * step, dy = (static_cast<float>(j) + 0.5f) * step;
-      const raycast::Sample s = caster.Trace(static_cast<float>(x) + dx, static_cast<float>(y) + dy);
+      const raycast::Sample s = caster.Trace(static_cast<float>(x) + dx, static_cast<float>(y) + dy,
+                                             lens ? LensSampleOf(x, y, j * aa + i) : raycast::LensSample{});
       pixel.color += s.color;
       pixel.alpha += s.alpha;
       pixel.parts.Add(s.parts, weight, caster.LightGroupCount());

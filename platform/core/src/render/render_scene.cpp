@@ -41,10 +41,11 @@ const OxDriverMethods* DriverMethodsOf(const OtNode* node) {
   return entry && entry->installed && entry->has_driver_methods ? &entry->driver : nullptr;
 }
 
-// The middle of the camera's shutter: the time whose motion keys a render shows.
-float ShutterMiddle(const OtNode* camera) {
-  if (!camera) return 0.0f;
-  return 0.5f * (FltParam(camera, "shutter_start", 0.0f) + FltParam(camera, "shutter_end", 0.0f));
+// The camera's shutter: motion keys are shown at its middle and, while it is open, blur
+// over it.
+MotionTime Shutter(const OtNode* camera) {
+  if (!camera) return MotionTime(0.0f);
+  return MotionTime(FltParam(camera, "shutter_start", 0.0f), FltParam(camera, "shutter_end", 0.0f));
 }
 
 void ReadCamera(const OtNode* camera, const MotionTime& time, RenderWarnings& warnings, raycast::Camera& out) {
@@ -52,7 +53,15 @@ void ReadCamera(const OtNode* camera, const MotionTime& time, RenderWarnings& wa
   const Vec3 position = VecParam(camera, "position", {0, 0, 0});
   const Vec3 look_at = VecParam(camera, "look_at", {0, 0, -1});
   const Vec3 up = VecParam(camera, "up", {0, 1, 0});
-  out.to_world = raycast::Multiply(raycast::LookAt(position, look_at, up), time.Matrix(camera));
+  const Mat4 frame = raycast::LookAt(position, look_at, up);
+  out.to_world = raycast::Multiply(frame, time.Matrix(camera));
+  for (const Mat4& step : time.MatrixSteps(camera)) out.to_world_steps.push_back(raycast::Multiply(frame, step));
+  if (time.Blurs() && HasParam(camera, "shutter_type")) {
+    const std::string shape = OxNodeGetStr(camera, "shutter_type").str();
+    out.triangle_shutter = shape == "triangle";
+    if (shape == "curve")
+      warnings.Once("shutter_curve", "[render] shutter curves are not read by this renderer; the shutter opens evenly");
+  }
   out.fov_degrees = time.Float(camera, "fov", 54.43f);
   if (OxNodeIs(camera, "ortho_camera")) {
     out.kind = Kind::Orthographic;
@@ -88,6 +97,14 @@ void ReadCamera(const OtNode* camera, const MotionTime& time, RenderWarnings& wa
   if (HasParam(camera, "lens_shift")) {
     const OtVector2 shift = OxNodeGetVec2(camera, "lens_shift");
     out.lens_shift = {shift.x, shift.y, 0};
+  }
+  if (out.kind == Kind::Perspective || out.kind == Kind::Fisheye) {
+    out.aperture_size = std::max(time.Float(camera, "aperture_size", 0.0f), 0.0f);
+    out.focus_distance = time.Float(camera, "focus_distance", 1.0f);
+    out.aperture_blades = HasParam(camera, "aperture_blades") ? OxNodeGetInt(camera, "aperture_blades") : 0;
+    out.aperture_rotation = FltParam(camera, "aperture_rotation", 0.0f);
+    out.aperture_blade_curvature = FltParam(camera, "aperture_blade_curvature", 0.0f);
+    out.aperture_aspect_ratio = FltParam(camera, "aperture_aspect_ratio", 1.0f);
   }
   out.near_clip = std::max(FltParam(camera, "near_clip", 0.0f), 0.0f);
   out.far_clip = FltParam(camera, "far_clip", out.far_clip);
@@ -333,7 +350,7 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
   // The procedurals' files stand in their place before the shapes are read.
   ExpandProceduralsForRender(universe);
   RenderWarnings warnings(universe);
-  const MotionTime time(ShutterMiddle(camera));
+  const MotionTime time = Shutter(camera);
   MaterialReader materials(job->scene, universe);
   if (HasParam(options, "shader_override")) materials.SetOverride(static_cast<const OtNode*>(OxNodeGetPtr(options, "shader_override")));
   GeometryReader geometry(job->scene, materials, time, warnings);

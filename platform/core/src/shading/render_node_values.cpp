@@ -78,6 +78,49 @@ Mat4 Blend(const Mat4& a, const Mat4& b, float weight) {
 
 }  // namespace
 
+MotionTime MotionTime::At(float fraction) const {
+  MotionTime at(shutter_start_, shutter_end_);
+  at.shutter_middle_ = shutter_start_ + (shutter_end_ - shutter_start_) * fraction;
+  return at;
+}
+
+namespace {
+
+bool Same(const Mat4& a, const Mat4& b) { return a.m == b.m; }
+bool Same(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)) == 0;
+}
+
+// `keys` samples of `at` evenly over the shutter, when it is open and there is more than one;
+// none when they are all the same (a shape exported with keys that stands still).
+template <typename T, typename F>
+std::vector<T> Steps(const MotionTime& time, uint32_t keys, F at) {
+  std::vector<T> steps;
+  if (!time.Blurs() || keys <= 1) return steps;
+  steps.reserve(keys);
+  for (uint32_t j = 0; j < keys; ++j) steps.push_back(at(time.At(static_cast<float>(j) / static_cast<float>(keys - 1))));
+  if (std::all_of(steps.begin() + 1, steps.end(), [&](const T& step) { return Same(step, steps.front()); })) steps.clear();
+  return steps;
+}
+
+}  // namespace
+
+std::vector<Mat4> MotionTime::MatrixSteps(const OtNode* node, OtString name) const {
+  const OtArray* array = HasParam(node, name) ? ArrayOf(node, name) : nullptr;
+  if (!array || OxArrayGetType(array) != OX_TYPE_MATRIX || OxArrayGetNumElements(array) == 0) return {};
+  return Steps<Mat4>(*this, OxArrayGetNumKeys(array), [&](const MotionTime& t) { return t.Matrix(node, name); });
+}
+
+std::vector<Mat4> MotionTime::ArrayMatrixSteps(const OtNode* node, const OtArray* array, uint32_t index) const {
+  if (!array || index >= OxArrayGetNumElements(array)) return {};
+  return Steps<Mat4>(*this, OxArrayGetNumKeys(array), [&](const MotionTime& t) { return t.ArrayMatrix(node, array, index); });
+}
+
+std::vector<std::vector<Vec3>> MotionTime::VectorSteps(const OtNode* node, const OtArray* array, std::size_t spare) const {
+  if (!array || array->type != OX_TYPE_VECTOR || array->elements == 0) return {};
+  return Steps<std::vector<Vec3>>(*this, array->keys, [&](const MotionTime& t) { return t.Vectors(node, array, spare); });
+}
+
 float MotionTime::KeyPosition(const OtNode* node, int keys) const {
   if (keys <= 1) return 0.0f;
   const float start = FltParam(node, "motion_start", 0.0f), end = FltParam(node, "motion_end", 0.0f);

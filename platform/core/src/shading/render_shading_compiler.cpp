@@ -212,8 +212,10 @@ uint16_t NetworkCompiler::CompileNode(const OtNode* node) {
 }
 
 ClosureRegisters NetworkCompiler::DefaultClosure() {
-  return {Constant(Value::Colour({0.7f, 0.7f, 0.7f})), Constant({}), Constant(Value::Scalar(1.0f))};
+  return {Constant(Value::Colour({0.7f, 0.7f, 0.7f})), Constant({}), Constant(Value::Scalar(1.0f)), NoTransmission()};
 }
+
+uint16_t NetworkCompiler::NoTransmission() { return Constant({0, 0, 0, kDefaultIor}); }
 
 ClosureRegisters NetworkCompiler::Closure(const OtNode* shader) {
   if (!shader) return DefaultClosure();
@@ -227,7 +229,7 @@ ClosureRegisters NetworkCompiler::Closure(const OtNode* shader) {
   }
   if (const ClosureRule* rule = FindClosureRule(entry)) {
     open_.insert(shader);
-    closure = {Block(1), Block(1), Block(1)};
+    closure = {Block(1), Block(1), Block(1), Block(1)};
     (*rule)(*this, shader, closure);
     open_.erase(shader);
   } else if (shader->entry && shader->entry->output_type == OX_TYPE_CLOSURE) {
@@ -235,7 +237,7 @@ ClosureRegisters NetworkCompiler::Closure(const OtNode* shader) {
     closure = DefaultClosure();
   } else {
     // A colour used as a surface is lit as a diffuse surface of that colour.
-    closure = {Output(shader), Constant({}), Constant(Value::Scalar(1.0f))};
+    closure = {Output(shader), Constant({}), Constant(Value::Scalar(1.0f)), NoTransmission()};
   }
   closures_[shader] = closure;
   return closure;
@@ -244,7 +246,7 @@ ClosureRegisters NetworkCompiler::Closure(const OtNode* shader) {
 ClosureRegisters NetworkCompiler::ClosureInput(const OtNode* node, const std::string& param) {
   const auto link = node->links.find(param);
   if (link == node->links.end() || !link->second.source)
-    return {Constant({}), Constant({}), Constant(Value::Scalar(1.0f))};
+    return {Constant({}), Constant({}), Constant(Value::Scalar(1.0f)), NoTransmission()};
   linked_ = true;
   return Closure(link->second.source);
 }

@@ -54,6 +54,9 @@ class NetworkCompiler {
   // The closure linked into a closure input; the default closure when nothing is linked.
   shading::ClosureRegisters ClosureInput(const OtNode* node, const std::string& param);
   uint16_t Constant(shading::Value value) { return program_.AddRegister(value); }
+  // A closure's transmission where nothing passes (the index of refraction of glass).
+  static constexpr float kDefaultIor = 1.5f;
+  uint16_t NoTransmission();
   // Registers in a row (a step's named outputs, a closure's three registers).
   uint16_t Block(int count);
   // Runs `run` with the given input registers (and settings) writing `out`.

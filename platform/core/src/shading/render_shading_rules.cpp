@@ -824,11 +824,33 @@ void SpaceTransformRule(Compiler& c, const OtNode* n, uint16_t out) {
 
 // ---- Closures ----
 
-// A diffuse surface: reflectance = colour x weight, emission = colour x amount, opacity.
+// What of a surface's light passes into it: "transmission" x its colour, refracted by the
+// index of refraction.
+struct TransmissionInputs {
+  const char* weight;
+  const char* colour;
+  const char* ior;
+};
+
+// A diffuse surface: reflectance = colour x weight (less what transmission takes),
+// emission = colour x amount, opacity, transmission.
 void Surface(Compiler& c, const OtNode* n, ClosureRegisters out, const char* weight, const char* colour,
-             const char* emission, const char* emission_colour, const char* opacity) {
+             const char* emission, const char* emission_colour, const char* opacity,
+             const TransmissionInputs* transmission = nullptr) {
   const auto product = [](const Step& s, const Point&, Value* r) { r[s.out] = Scale(r[s.in[1]], r[s.in[0]].r); };
-  c.Emit(out.albedo, product, {c.Input(n, weight), c.Input(n, colour)});
+  if (transmission) {
+    const uint16_t passing = c.Input(n, transmission->weight);
+    c.Emit(out.albedo, [](const Step& s, const Point&, Value* r) {
+      r[s.out] = Scale(r[s.in[1]], r[s.in[0]].r * (1.0f - std::clamp(r[s.in[2]].r, 0.0f, 1.0f)));
+    }, {c.Input(n, weight), c.Input(n, colour), passing});
+    c.Emit(out.transmission, [](const Step& s, const Point&, Value* r) {
+      const Value tint = Scale(r[s.in[1]], std::clamp(r[s.in[0]].r, 0.0f, 1.0f));
+      r[s.out] = {tint.r, tint.g, tint.b, r[s.in[2]].r};
+    }, {passing, c.Input(n, transmission->colour), c.Input(n, transmission->ior)});
+  } else {
+    c.Emit(out.albedo, product, {c.Input(n, weight), c.Input(n, colour)});
+    c.Emit(out.transmission, [](const Step& s, const Point&, Value* r) { r[s.out] = r[s.in[0]]; }, {c.NoTransmission()});
+  }
   if (emission) c.Emit(out.emission, product, {c.Input(n, emission), c.Input(n, emission_colour)});
   if (opacity) {
     c.Emit(out.opacity, [](const Step& s, const Point&, Value* r) {
@@ -841,10 +863,12 @@ void Surface(Compiler& c, const OtNode* n, ClosureRegisters out, const char* wei
 }
 
 void StandardSurfaceClosure(Compiler& c, const OtNode* n, ClosureRegisters out) {
-  Surface(c, n, out, "base", "base_color", "emission", "emission_color", "opacity");
+  static constexpr TransmissionInputs kTransmission{"transmission", "transmission_color", "specular_IOR"};
+  Surface(c, n, out, "base", "base_color", "emission", "emission_color", "opacity", &kTransmission);
 }
 void OpenPbrClosure(Compiler& c, const OtNode* n, ClosureRegisters out) {
-  Surface(c, n, out, "base_weight", "base_color", "emission_luminance", "emission_color", "geometry_opacity");
+  static constexpr TransmissionInputs kTransmission{"transmission_weight", "transmission_color", "specular_ior"};
+  Surface(c, n, out, "base_weight", "base_color", "emission_luminance", "emission_color", "geometry_opacity", &kTransmission);
 }
 void LambertClosure(Compiler& c, const OtNode* n, ClosureRegisters out) {
   Surface(c, n, out, "Kd", "Kd_color", nullptr, nullptr, "opacity");
@@ -867,6 +891,7 @@ void FlatClosure(Compiler& c, const OtNode* n, ClosureRegisters out) {
   c.Emit(out.albedo, [](const Step& s, const Point&, Value* r) { r[s.out] = Value{0, 0, 0, 1}; }, {});
   c.Emit(out.emission, [](const Step& s, const Point&, Value* r) { r[s.out] = r[s.in[0]]; }, {c.Input(n, "color")});
   c.Emit(out.opacity, [](const Step& s, const Point&, Value* r) { r[s.out] = Value::Scalar(1); }, {});
+  c.Emit(out.transmission, [](const Step& s, const Point&, Value* r) { r[s.out] = r[s.in[0]]; }, {c.NoTransmission()});
 }
 
 void CopyClosure(Compiler& c, ClosureRegisters from, ClosureRegisters to) {
@@ -874,6 +899,7 @@ void CopyClosure(Compiler& c, ClosureRegisters from, ClosureRegisters to) {
   c.Emit(to.albedo, copy, {from.albedo});
   c.Emit(to.emission, copy, {from.emission});
   c.Emit(to.opacity, copy, {from.opacity});
+  c.Emit(to.transmission, copy, {from.transmission});
 }
 
 // Blends closure b over a by weight t, each of the three registers.
@@ -884,6 +910,14 @@ void BlendClosures(Compiler& c, ClosureRegisters a, ClosureRegisters b, uint16_t
   c.Emit(out.albedo, blend, {a.albedo, b.albedo, t}, {add ? 1 : 0, 0, 0, 0});
   c.Emit(out.emission, blend, {a.emission, b.emission, t}, {add ? 1 : 0, 0, 0, 0});
   c.Emit(out.opacity, blend, {a.opacity, b.opacity, t}, {0, 0, 0, 0});
+  // Transmitted colours blend (or add) as the reflectances do; the index of refraction blends.
+  c.Emit(out.transmission, [](const Step& s, const Point&, Value* r) {
+    const Value a = r[s.in[0]], b = r[s.in[1]];
+    const float t = r[s.in[2]].r;
+    Value v = s.ints[0] ? Add(a, Scale(b, t)) : Lerp(a, b, t);
+    v.a = a.a + (b.a - a.a) * std::clamp(t, 0.0f, 1.0f);
+    r[s.out] = v;
+  }, {a.transmission, b.transmission, t}, {add ? 1 : 0, 0, 0, 0});
 }
 
 // "layer_shader": the enabled, linked layers from the first, each over the ones below by
@@ -901,17 +935,18 @@ void LayerShaderClosure(Compiler& c, const OtNode* n, ClosureRegisters out) {
       any = true;
       if (!n->links.count("mix" + k) && ParamValue(n, "mix" + k).r >= 1.0f) continue;
       // A first layer that partly covers lies over black.
-      const ClosureRegisters black{c.Constant({}), c.Constant({}), c.Constant(Value::Scalar(1))};
-      const ClosureRegisters blended{c.Block(1), c.Block(1), c.Block(1)};
+      const ClosureRegisters black{c.Constant({}), c.Constant({}), c.Constant(Value::Scalar(1)), c.NoTransmission()};
+      const ClosureRegisters blended{c.Block(1), c.Block(1), c.Block(1), c.Block(1)};
       BlendClosures(c, black, layer, mix, blended);
       result = blended;
       continue;
     }
-    const ClosureRegisters blended{c.Block(1), c.Block(1), c.Block(1)};
+    const ClosureRegisters blended{c.Block(1), c.Block(1), c.Block(1), c.Block(1)};
     BlendClosures(c, result, layer, mix, blended);
     result = blended;
   }
-  if (!any) result = {c.Constant(Value::Colour({0.7f, 0.7f, 0.7f})), c.Constant({}), c.Constant(Value::Scalar(1))};
+  if (!any)
+    result = {c.Constant(Value::Colour({0.7f, 0.7f, 0.7f})), c.Constant({}), c.Constant(Value::Scalar(1)), c.NoTransmission()};
   CopyClosure(c, result, out);
 }
 
@@ -933,7 +968,8 @@ void SwitchShaderClosure(Compiler& c, const OtNode* n, ClosureRegisters out) {
   const auto pick = [](const Step& s, const Point&, Value* r) {
     r[s.out] = r[s.in[1 + std::clamp(static_cast<int>(r[s.in[0]].r), 0, 19)]];
   };
-  for (const auto member : {&ClosureRegisters::albedo, &ClosureRegisters::emission, &ClosureRegisters::opacity}) {
+  for (const auto member : {&ClosureRegisters::albedo, &ClosureRegisters::emission, &ClosureRegisters::opacity,
+                            &ClosureRegisters::transmission}) {
     c.Emit(out.*member, pick, {index});
     for (int i = 0; i < 20; ++i) c.Last().in[1 + i] = inputs[static_cast<std::size_t>(i)].*member;
   }

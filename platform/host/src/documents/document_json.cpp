@@ -64,7 +64,7 @@ const std::map<std::string, Int32>& TypeNames() {
   static const std::map<std::string, Int32> names = {
       {"polygon", 5100}, {"light", 5102}, {"camera", 5103}, {"null", 5140},     {"cube", 5159},
       {"sphere", 5160},  {"plane", 5168}, {"material", 5703}, {"bitmap", 5833}, {"texture", 5616},
-      {"spline", 5101},  {"instance", 5126}, {"hair", 1017305},
+      {"spline", 5101},  {"instance", 5126}, {"hair", 1017305}, {"phong", 5612},
   };
   return names;
 }

@@ -346,6 +346,8 @@ Bool CallCommand(Int32 id, Int32 subid) {
     case PLUGINTYPE_OBJECT: {
       BaseObject* op = BaseObject::Alloc(id);
       if (!op) return false;
+      // The primitives the menu makes come with a Phong tag, so that they render smooth.
+      if (id == Ocube || id == Osphere || id == Oplane) op->MakeTag(Tphong);
       doc->StartUndo();
       doc->InsertObject(op, nullptr, nullptr);
       doc->AddUndo(UNDOTYPE_NEWOBJ, op);

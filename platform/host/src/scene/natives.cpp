@@ -62,10 +62,14 @@ public:
     _polygons.push_back(poly);
     _uvws.push_back(uvw);
   }
-  PolygonObject* Build(const String& name) const {
+  // The cache of `generator`: its name, and a copy of its Phong tag, so that the polygons
+  // are smoothed as the primitive says.
+  PolygonObject* Build(const BaseObject* generator) const {
     PolygonObject* op = PolygonObject::Alloc(static_cast<Int32>(_points.size()), static_cast<Int32>(_polygons.size()));
     if (!op) return nullptr;
-    op->SetName(name);
+    op->SetName(generator->GetName());
+    if (const BaseTag* phong = generator->GetTag(Tphong))
+      if (auto* copy = static_cast<BaseTag*>(phong->GetClone())) op->InsertTag(copy);
     for (size_t i = 0; i < _points.size(); ++i) op->GetPointW()[i] = _points[i];
     for (size_t i = 0; i < _polygons.size(); ++i) op->GetPolygonW()[i] = _polygons[i];
     if (UVWTag* uvw = UVWTag::Alloc(static_cast<Int32>(_polygons.size()))) {
@@ -114,7 +118,7 @@ public:
     Grid(mesh, Vector(-h.x, -h.y, -h.z), Z, X, sz, sx, Vector());  // -y
     Grid(mesh, Vector(-h.x, -h.y, h.z), Y, X, sy, sx, Vector());   // +z
     Grid(mesh, Vector(-h.x, -h.y, -h.z), X, Y, sx, sy, Vector());  // -z
-    return mesh.Build(op->GetName());
+    return mesh.Build(op);
   }
   void GetDimension(const BaseObject* op, Vector* mp, Vector* rad) const override {
     *mp = Vector();
@@ -150,7 +154,7 @@ public:
         }
       }
     }
-    return mesh.Build(op->GetName());
+    return mesh.Build(op);
   }
   void GetDimension(const BaseObject* op, Vector* mp, Vector* rad) const override {
     *mp = Vector();
@@ -168,7 +172,7 @@ public:
     MeshBuilder mesh;
     // Facing +y: the reference centre lies below the plane.
     Grid(mesh, Vector(-w / 2, 0, -h / 2), Vector(w, 0, 0), Vector(0, 0, h), sw, sh, Vector(0, -1, 0));
-    return mesh.Build(op->GetName());
+    return mesh.Build(op);
   }
   void GetDimension(const BaseObject* op, Vector* mp, Vector* rad) const override {
     *mp = Vector();

@@ -109,10 +109,12 @@ BaseObject* BaseObject::GetCacheParent() const {
 }
 
 namespace {
-// What a generator's cache depends on: its data and, for generators that take their
-// children as input, everything below it.
+// What a generator's cache depends on: its data, its Phong tag (which the primitives copy
+// into their caches) and, for generators that take their children as input, everything
+// below it.
 UInt32 CacheKey(const BaseObject* op) {
   UInt32 key = op->GetDirty(DIRTYFLAGS_DATA | DIRTYFLAGS_CHILDREN);
+  if (const BaseTag* phong = op->GetTag(Tphong)) key += phong->GetDirty(DIRTYFLAGS_DATA) + 1;
   if (op->GetInfo() & OBJECT_INPUT)
     for (const BaseObject* c = op->GetDown(); c; c = c->GetNext()) key += c->GetHDirty(HDIRTYFLAGS_ALL) + c->GetDirty(DIRTYFLAGS_ALL);
   return key;
