@@ -198,6 +198,22 @@ TEST_F(LensAndSurfacePicture, TransmissionShowsTheWallThroughTheGlassAndLightens
   EXPECT_GT(clear_wall, opaque_wall + 100000) << "light passes the glass into its shadow";
 }
 
+// The materials example: its glass cube shows the floor behind it, tinted by the glass's
+// blue-white transparency; with transparency off the same cube is a grey surface.
+TEST_F(LensAndSurfacePicture, TheGlassCubeOfTheMaterialsExampleShowsTheFloorThroughIt) {
+  std::ifstream in(std::string(TAMRIK_SOURCE_DIR) + "/examples/materials.json");
+  json document = json::parse(in);
+  const Picture glass = Render(document, "glass_example");
+  for (json& material : document["materials"])
+    if (material["name"] == "Glass") material["parameters"]["2002"] = false;
+  const Picture grey = Render(document, "grey_example");
+  ASSERT_TRUE(glass && grey);
+  const testsupport::Rgb seen = testsupport::PixelAt(glass, 278, 128), surface = testsupport::PixelAt(grey, 278, 128);
+  EXPECT_LT(std::abs(surface.r - surface.b), 3) << "the opaque cube is grey";
+  EXPECT_GT(seen.b, seen.r + 5) << "the floor shows through the glass, tinted";
+  EXPECT_GT(seen.r, 20) << "the lit floor, not the black background";
+}
+
 // The sphere example: with its Phong tag its shading changes little from pixel to pixel;
 // without it, its facets show as steps.
 TEST_F(LensAndSurfacePicture, APhongTagMakesTheSphereShadeSmoothly) {

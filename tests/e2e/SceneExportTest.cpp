@@ -485,7 +485,7 @@ TEST(MaterialExport, TheFourMaterialsLookValidatesGeneratesShadersAndReadsBackTo
       ++assigned;
     }
   }));
-  EXPECT_EQ(assigned, 4);
+  EXPECT_EQ(assigned, 5);  // the four cubes and the floor, which shares the textured cube's material
   const Picture a = Load(before);
   const Picture b = Load(after);
   ASSERT_TRUE(a && b);
