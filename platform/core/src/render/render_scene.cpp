@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "base/core_internal.h"
+#include "operators/operator_graph.h"
 #include "ox/array.h"
 #include "ox/message.h"
 #include "ox/node.h"
@@ -314,6 +315,10 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
     result.error = "the universe has no options node";
     return result;
   }
+  // The procedurals' files stand in their place, then the operator graph edits the scene
+  // for as long as it is read (it is as the caller built it again once the job is built).
+  ExpandProceduralsForRender(universe);
+  const operators::AppliedOperators applied_operators(universe);
   auto job = std::make_unique<RenderJob>();
   const int xres = OxNodeGetInt(options, "xres"), yres = OxNodeGetInt(options, "yres");
   if (xres <= 0 || yres <= 0) {
@@ -347,8 +352,6 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
     result.error = "no camera to render through";
     return result;
   }
-  // The procedurals' files stand in their place before the shapes are read.
-  ExpandProceduralsForRender(universe);
   RenderWarnings warnings(universe);
   const MotionTime time = Shutter(camera);
   MaterialReader materials(job->scene, universe);
