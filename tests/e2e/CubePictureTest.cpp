@@ -2,10 +2,15 @@
 // renders it.
 #include <gtest/gtest.h>
 
+#include <OpenImageIO/imageio.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -76,24 +81,56 @@ TEST(CubePicture, TwoFramesWriteTwoPictures) {
   EXPECT_FALSE(fs::exists(image));
 }
 
-// A single-frame Team Render job of three clients, in the host's process: the frame the
-// server assembles from their buckets has the ordinary render's alpha, pixel for pixel.
-TEST(CubePicture, ATeamRenderFrameHasTheAlphaOfTheOrdinaryRender) {
-  const fs::path ordinary = TempPath("ordinary.png");
-  const fs::path team = TempPath("team.png");
-  ASSERT_EQ(RenderScript(kCube, ordinary).status, 0);
-  const auto run = RenderScript(kCube, team, {"-teamrender", "3"});
-  EXPECT_EQ(run.status, 0) << Joined(run.lines);
-  ExpectCubePicture(team);
-  std::unique_ptr<BaseBitmap, BitmapDeleter> a(BaseBitmap::Alloc()), b(BaseBitmap::Alloc());
-  ASSERT_EQ(a->InitFromFile(Filename(String(ordinary.string()))), IMAGERESULT_OK);
-  ASSERT_EQ(b->InitFromFile(Filename(String(team.string()))), IMAGERESULT_OK);
-  Int32 differing = 0;
-  for (Int32 y = 0; y < 240; ++y)
-    for (Int32 x = 0; x < 320; ++x) differing += a->GetAlphaPixel(x, y) != b->GetAlphaPixel(x, y);
-  EXPECT_EQ(differing, 0);
-  fs::remove(ordinary);
-  fs::remove(team);
+// A single-frame Team Render job, in the host's process: the frame the server assembles from
+// its clients' buckets is the ordinary render, pixel for pixel: its colours (once written
+// encoded for display twice) and, with the alpha channel on, its alpha; with the alpha channel
+// off an RGB file. Only the frame's file is written, no client writes one of its own.
+TEST(CubePicture, ATeamRenderFrameIsTheOrdinaryRender) {
+  for (const bool alpha : {true, false}) {
+    SCOPED_TRACE(alpha ? "alpha on" : "alpha off");
+    const fs::path folder = TempPath(alpha ? "team_alpha" : "team_no_alpha");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    nlohmann::json document = nlohmann::json::parse(std::ifstream(kCube));
+    document["renderData"][0]["parameters"]["5036"] = alpha;
+    const fs::path file = folder / "cube.json";
+    std::ofstream(file) << document.dump(2);
+    const fs::path ordinary = folder / "ordinary.png";
+    const fs::path team = folder / "team.png";
+    ASSERT_EQ(RenderScript(file.string(), ordinary).status, 0);
+    const auto run = RenderScript(file.string(), team, {"-teamrender", "3"});
+    EXPECT_EQ(run.status, 0) << Joined(run.lines);
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(folder)) written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, (std::set<std::string>{"cube.json", "ordinary.png", "team.png"}));
+    if (alpha) ExpectCubePicture(team);
+    std::unique_ptr<BaseBitmap, BitmapDeleter> a(BaseBitmap::Alloc()), b(BaseBitmap::Alloc());
+    ASSERT_EQ(a->InitFromFile(Filename(String(ordinary.string()))), IMAGERESULT_OK);
+    ASSERT_EQ(b->InitFromFile(Filename(String(team.string()))), IMAGERESULT_OK);
+    ASSERT_EQ(b->GetBw(), a->GetBw());
+    ASSERT_EQ(b->GetBh(), a->GetBh());
+    Int32 differing = 0;
+    std::string first;
+    for (Int32 y = 0; y < a->GetBh(); ++y)
+      for (Int32 x = 0; x < a->GetBw(); ++x) {
+        std::uint16_t ar = 0, ag = 0, ab = 0, br = 0, bg = 0, bb = 0;
+        a->GetPixel(x, y, &ar, &ag, &ab);
+        b->GetPixel(x, y, &br, &bg, &bb);
+        const bool same = std::abs(ar - br) <= 1 && std::abs(ag - bg) <= 1 && std::abs(ab - bb) <= 1 &&
+                          (!alpha || a->GetAlphaPixel(x, y) == b->GetAlphaPixel(x, y));
+        if (!same && first.empty())
+          first = std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(ar) + " " + std::to_string(ag) +
+                  " " + std::to_string(ab) + " against " + std::to_string(br) + " " + std::to_string(bg) + " " +
+                  std::to_string(bb);
+        differing += !same;
+      }
+    EXPECT_EQ(differing, 0) << "first at " << first;
+    auto teamFile = OIIO::ImageInput::open(team.string());
+    ASSERT_TRUE(teamFile);
+    EXPECT_EQ(teamFile->spec().nchannels, alpha ? 4 : 3);
+    teamFile.reset();
+    if (!HasFailure()) fs::remove_all(folder);
+  }
 }
 
 // A relative -oimage names a file of the current folder for a Team Render job too, as for an

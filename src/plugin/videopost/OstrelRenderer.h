@@ -45,6 +45,9 @@ struct TeamRenderFrameState {
   bool basicColor = false;
   bool ocio = false;
   const OcioConverter* ocioConverter = nullptr;
+  // The clients' display drivers put the beauty through the colour manager's display view,
+  // as in any final render: the frame holds the picture as it is shown, not linear values.
+  bool viewApplied = false;
   TeamRenderServerJob server;  // service, picture, work queue and client maps
   std::mutex frameDataMutex;  // guards the frame's data entries (progress, status text)
 };

@@ -173,9 +173,15 @@ Bool OstrelRenderer::InitTeamRenderFrame(BaseVideoPost* node, BaseDocument* doc,
   std::vector<Float32> zeros(static_cast<size_t>(std::max<Int32>(width, 0)) * 4, 0.0f);
   for (Int32 y = 0; y < height; ++y) frame->SetPixelCnt(0, y, width, zeros.data(), COLORMODE_ARGBf);
 
-  // The clients send the pixels of their render buffers, which hold linear RGB whatever
-  // display view the colour manager names (the display driver tags them so).
-  frame->SetColorProfile(ColorProfile::GetDefaultLinearRGB());
+  // The clients send the pixels of their render buffers. The renderer's colour manager puts
+  // them through its display view when it names one, as the display driver of every final
+  // render does: the frame then holds the picture as shown (sRGB), else linear RGB.
+  const BaseContainer* engineSettings = node ? node->GetDataInstance() : nullptr;
+  state.viewApplied =
+      !IsHostColorManagerKind(engineSettings ? engineSettings->GetInt32(kColorManagerKindId, kColorManagerDefault)
+                                             : kColorManagerDefault) &&
+      !GetActiveDisplayView(colorManager_).empty();
+  frame->SetColorProfile(state.viewApplied ? ColorProfile::GetDefaultSRGB() : ColorProfile::GetDefaultLinearRGB());
 
   const BaseContainer* settings = node ? node->GetDataInstance() : nullptr;
   state.gpu = settings && UsesGpuRendering(settings);

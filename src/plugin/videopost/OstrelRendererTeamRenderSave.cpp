@@ -180,10 +180,12 @@ void OstrelRenderer::SaveReceivedImages(BaseVideoPost* node) {
       frame->SetName(String(fileName));
 
       // Colour of the file: through the document's view transform, or into the output profile
-      // (linear for 32 bits).
+      // (linear for 32 bits). A frame the clients drew through the display view is written as
+      // drawn, as a final render writes its picture: transformed again it came out washed out.
       const ColorProfile* target = depth == 2 ? ColorProfile::GetDefaultLinearRGB() : OutputProfile(rd);
       std::unique_ptr<BaseBitmap, void (*)(BaseBitmap*)> copy(nullptr, [](BaseBitmap* b) { BaseBitmap::Free(b); });
-      if (teamRender_.ocio) {
+      const bool linear = !teamRender_.viewApplied;
+      if (linear && teamRender_.ocio) {
         const bool viewTransform =
             depth == 2 ? rd.GetBool(kViewTransformId) : target == ColorProfile::GetDefaultSRGB();
         if (viewTransform && teamRender_.ocioConverter) {
@@ -191,7 +193,7 @@ void OstrelRenderer::SaveReceivedImages(BaseVideoPost* node) {
           ApplyOcioTransform(*copy, *teamRender_.ocioConverter, COLORSPACETRANSFORMATION_OCIO_RENDERING_TO_VIEW);
           copy->SetColorProfile(target);
         }
-      } else if (frame->GetColorProfile() != target) {
+      } else if (linear && frame->GetColorProfile() != target) {
         copy.reset(ConvertBitmapToProfile(frame, target));
       }
       const BaseBitmap& image = copy ? *copy : *frame;

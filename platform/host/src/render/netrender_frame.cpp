@@ -108,6 +108,8 @@ RENDERRESULT RenderTeamRenderFrame(BaseDocument* doc, Int32 clients, std::string
         BaseContainer clientSettings = settings;
         clientSettings.SetTime(RDATA_FRAMEFROM, r->data.frameTime);
         clientSettings.SetTime(RDATA_FRAMETO, r->data.frameTime);
+        // A client sends its buckets to the server, which saves the frame: it writes no file.
+        clientSettings.SetBool(RDATA_SAVEIMAGE, false);
         ClientThread thread;
         r->result = host_render::RenderDocumentWithNetData(r->doc, clientSettings, nullptr, nullptr, image.get(),
                                                            RENDERFLAGS_NODOCUMENTCLONE | RENDERFLAGS_EXTERNAL, &thread,
