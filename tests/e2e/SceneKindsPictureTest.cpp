@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "c4d.h"
 #include "support/PictureFile.h"
@@ -86,6 +89,54 @@ TEST(SceneKindsPicture, AnUndrawableElementIsNamedAndTheRestRenders) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->GetAlphaPixel(160, 120), 255) << "the cube";
   fs::remove(file);
+}
+
+// Instances linked in a loop beside the cube: the render ends (it once hung after "Reading
+// the scene" for an instance of itself), each instance of or into a loop is named on one
+// warning line, and the cube renders.
+TEST(SceneKindsPicture, InstancesLinkedInALoopAreNamedOnceAndTheRestRenders) {
+  const struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // instance, the object it links
+  } cases[] = {
+      {"an instance of itself", {{"I", "I"}}},
+      {"two instances of each other", {{"A", "B"}, {"B", "A"}}},
+      {"a loop behind an instance", {{"C", "D"}, {"D", "E"}, {"E", "D"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = testsupport::TempPath("instance_loop");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    nlohmann::json document = nlohmann::json::parse(std::ifstream(testsupport::kCubeExample));
+    for (const auto& [instance, linked] : c.links)
+      document["objects"].push_back(
+          {{"type", "instance"}, {"name", instance}, {"parameters", {{"1001", {{"link", linked}}}}}});
+    const fs::path file = folder / "loop.json";
+    std::ofstream(file) << document.dump(2);
+    const fs::path image = folder / "loop.png";
+    // Past two minutes the render hangs: the run is ended and fails.
+    const ScopedEnvironment build("BUILD_DIR", TAMRIK_BINARY_DIR);
+    const auto run = testsupport::RunProgram(
+        "/usr/bin/timeout", {"120", std::string(TAMRIK_SOURCE_DIR) + "/scripts/render.sh", file.string(), image.string()});
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    for (const auto& [instance, linked] : c.links) {
+      std::size_t lines = 0, named = 0;
+      for (const std::string& line : run.lines)
+        if (line.find("the instances link each other in a loop") != std::string::npos) {
+          ++lines;
+          named += line.find(instance + ": the instances") != std::string::npos;
+        }
+      // An instance that leads into a loop shows nothing either and is named the same way.
+      EXPECT_EQ(named, 1u) << instance << "\n" << Joined(run.lines);
+      EXPECT_LE(lines, c.links.size()) << Joined(run.lines);
+    }
+    const Picture picture = Load(image);
+    ASSERT_TRUE(picture) << Joined(run.lines);
+    const Rgb centre = PixelAt(picture, 160, 120);
+    EXPECT_GT(centre.r, 2 * centre.g) << "the red cube\n" << Joined(run.lines);
+    if (!HasFailure()) fs::remove_all(folder);
+  }
 }
 
 }  // namespace

@@ -113,7 +113,8 @@ BaseObject* InstanceTranslator::GetFinalReferencedObject(bool useOverride) {
   std::vector<BaseObject*> visited;
   while (current && current->IsInstanceOf(Oinstance) && current != start) {
     if (std::find(visited.begin(), visited.end(), current) != visited.end()) {
-      if (!_loopWarned) RendererLogWarning("%s: the instances link each other in a loop", start->GetName().GetUtf8().c_str());
+      // On the console: translators are made before the renderer's log takes messages.
+      if (!_loopWarned) LogWarning("%s: the instances link each other in a loop", start->GetName().GetUtf8().c_str());
       _loopWarned = true;
       return nullptr;
     }
@@ -179,8 +180,7 @@ void InstanceTranslator::CollectInstanceRecords(BaseObject* p, BaseObject* q, co
       if (std::find(nestedPath.begin(), nestedPath.end(), p) != nestedPath.end()) {
         if (!_loopWarned) {
           BaseObject* self = GetGeometryObject();
-          RendererLogWarning("%s: the instances link each other in a loop",
-                             self ? self->GetName().GetUtf8().c_str() : "");
+          LogWarning("%s: the instances link each other in a loop", self ? self->GetName().GetUtf8().c_str() : "");
         }
         _loopWarned = true;
         instanceRecords.clear();
@@ -644,9 +644,13 @@ std::vector<BaseObject*> InstanceTranslator::ChainObjects() {
   std::vector<BaseObject*> chain;
   BaseObject* final = GetFinalReferencedObject(false);
   BaseObject* self = GetGeometryObject();
+  // Every object passed, the instance itself included: a chain back to any of them is a loop
+  // (reported by the records' walk) and ends here.
+  std::vector<BaseObject*> passed{self};
   for (BaseObject* o = GetReferencedObject(false); o;) {
-    if (std::find(chain.begin(), chain.end(), o) != chain.end()) break;  // a loop
-    if (o != final && o != self) chain.push_back(o);
+    if (std::find(passed.begin(), passed.end(), o) != passed.end()) break;
+    passed.push_back(o);
+    if (o != final) chain.push_back(o);
     if (!o->IsInstanceOf(Oinstance)) break;
     o = LinkedObject(o, nullptr);
   }

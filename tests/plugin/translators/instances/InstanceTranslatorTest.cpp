@@ -178,6 +178,7 @@ TEST_F(InstanceTest, LoopingInstancesRenderNothingWithOneWarning) {
   BaseObject* second = Instance("Second", first);
   first->GetDataInstance()->SetLink(INSTANCEOBJECT_LINK, second);
   BaseObject* third = Instance("Third", first);  // reaches the loop without being part of it
+  hosttest::ClearConsole();
   ExportDocument();
   for (BaseObject* o : {first, second, third}) {
     InstanceTranslator* t = InstanceOf(o);
@@ -186,8 +187,14 @@ TEST_F(InstanceTest, LoopingInstancesRenderNothingWithOneWarning) {
     EXPECT_EQ(t->GetNode(), nullptr);
   }
   EXPECT_EQ(InstanceOf(third)->GetFinalReferencedObject(false), nullptr);
-  EXPECT_GE(RendererMessageCount("the instances link each other in a loop"), 1);
-  EXPECT_LE(RendererMessageCount("the instances link each other in a loop"), 3);  // once per instance
+  // On the console (the translators are made before the renderer's log takes messages), once
+  // per instance.
+  for (const char* name : {"First", "Second", "Third"}) {
+    int lines = 0;
+    for (const std::string& line : hosttest::ConsoleLines())
+      lines += line == std::string("[tamrik] WARNING | ") + name + ": the instances link each other in a loop";
+    EXPECT_EQ(lines, 1) << name;
+  }
 }
 
 TEST_F(InstanceTest, ACageOfAGeneratorIsRenderedFromACopy) {
