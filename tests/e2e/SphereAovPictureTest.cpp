@@ -1,5 +1,6 @@
 // AOVs of the `host` program's renders: the sphere example's beauty in the picture viewer and
-// its normals through a PNG driver object whose AOV names its own file; the sky the camera
+// its normals through a PNG driver object whose AOV names its own file; the names of AOVs' own
+// files; the sky the camera
 // sees in the background AOV; one line for an AOV whose light-group AOVs stay black.
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -119,18 +120,56 @@ nlohmann::json ReadExample(const std::string& name) {
   return nlohmann::json::parse(in);
 }
 
+// AOVs that name a file of their own write it with their label put in: "$AOV" replaced, else
+// the label before the suffix. Two AOVs naming one file keep two files, and each light
+// group's output of an AOV one of its own.
+TEST(SphereAovPicture, AnAovsOwnFileCarriesItsLabel) {
+  const fs::path folder = testsupport::TempPath("aov_files");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  nlohmann::json document = ReadExample("light_group_outputs.json");
+  constexpr int kAovObject = 1030369;
+  auto aov = [&](const char* name, int type, const std::string& file, bool lightGroups) {
+    return nlohmann::json{{"type", kAovObject},
+                          {"name", name},
+                          {"parameters", {{"104", type}, {"105", true}, {"106", {{"file", (folder / file).string()}}}, {"202", lightGroups}}}};
+  };
+  for (nlohmann::json& object : document["objects"])
+    if (object["name"] == "EXR")
+      object["children"] = {aov("beauty", 6, "lights.exr", true), aov("Z", 4, "depth.exr", false),
+                            aov("N", 7, "depth.exr", false), aov("P", 7, "where_$AOV.exr", false)};
+  const fs::path file = folder / "aovs.json";
+  std::ofstream(file) << document.dump(2);
+  const auto run = RenderScript(file.string(), folder / "picture.png");
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  for (const char* written : {"lights_beauty.exr", "lights_beauty_key.exr", "lights_beauty_fill.exr", "depth_Z.exr",
+                              "depth_N.exr", "where_P.exr"})
+    EXPECT_TRUE(fs::exists(folder / written)) << written << "\n" << Joined(run.lines);
+  for (const char* unwritten : {"lights.exr", "depth.exr", "where_$AOV.exr"})
+    EXPECT_FALSE(fs::exists(folder / unwritten)) << unwritten;
+  // The depth's file holds one channel, the normals' file three: neither overwrote the other.
+  auto channels = [](const fs::path& exr) {
+    auto in = OIIO::ImageInput::open(exr.string());
+    return in ? in->spec().nchannels : -1;
+  };
+  EXPECT_EQ(channels(folder / "depth_Z.exr"), 1);
+  EXPECT_EQ(channels(folder / "depth_N.exr"), 3);
+  if (!HasFailure()) fs::remove_all(folder);
+}
+
 // The sky of the example fills the picture's top row: the background AOV holds it there.
 TEST(SphereAovPicture, TheSkyTheCameraSeesIsTheBackground) {
   const fs::path folder = testsupport::TempPath("sky_background");
   fs::create_directories(folder);
   nlohmann::json document = ReadExample("sky_color_correct.json");
-  document["objects"].push_back(ExrDriver({{"background", folder / "background.exr"}}, false));
+  document["objects"].push_back(ExrDriver({{"background", folder / "sky.exr"}}, false));
   const fs::path file = folder / "sky.json";
   std::ofstream(file) << document.dump(2);
   const auto run = RenderScript(file.string(), folder / "sky.png");
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
-  ASSERT_TRUE(fs::exists(folder / "background.exr")) << Joined(run.lines);
-  EXPECT_GT(MeanOfRow(folder / "background.exr", 0), 0.1f) << "the sky is missing from the background";
+  // The AOV's file carries its label.
+  ASSERT_TRUE(fs::exists(folder / "sky_background.exr")) << Joined(run.lines);
+  EXPECT_GT(MeanOfRow(folder / "sky_background.exr", 0), 0.1f) << "the sky is missing from the background";
   fs::remove_all(folder);
 }
 

@@ -197,12 +197,10 @@ std::string OptionsTranslator::RequestAovDriver(BaseObject* driver, const Output
   const std::string cloneName = SanitizeNodeName("/" + StringToStdString(ElementPath(driver)) + "_" + entry.label);
   RenderContext* context = GetRenderContext();
   AbstractTranslator* translator = context ? context->FindTranslator(driver) : nullptr;
-  // An AOV's own file is named as the user named it: only a light group's output adds its
-  // group, so that the groups' files stay apart ("$AOV" in the name still takes the label).
-  const bool ownName = !fileName.empty() && fileName.find("$AOV") == std::string::npos;
-  const std::string postfix = ownName ? entry.lightGroup : entry.label;
+  // The label takes "$AOV" in the file's name, or goes before its frame pattern: AOVs (and
+  // their light groups' outputs) that name one file write files of their own.
   if (translator && translator->IsA("OxDriverTranslator"))
-    static_cast<OxDriverTranslator*>(translator)->AddOutput({cloneName, aovName, postfix, fileName});
+    static_cast<OxDriverTranslator*>(translator)->AddOutput({cloneName, aovName, entry.label, fileName});
   return cloneName;
 }
 
@@ -353,8 +351,7 @@ void OptionsTranslator::CollectOutputs(const BaseContainer* renderSettings, std:
           if (!group.empty() && lightGroups.Contains(group)) groups.push_back(group);
       }
       for (const std::string& group : groups)
-        own.emplace_back(name + "_" + group, aov + "_" + group, layer.empty() ? std::string() : layer + "_" + group,
-                         group);
+        own.emplace_back(name + "_" + group, aov + "_" + group, layer.empty() ? std::string() : layer + "_" + group);
       if (variance) {
         const size_t count = own.size();
         for (size_t i = 0; i < count; ++i) {

@@ -7,14 +7,11 @@
 #include "ox/ox.h"
 
 struct OutputEntry {
-  OutputEntry(std::string label, std::string aovName, std::string layerName = std::string(),
-              std::string lightGroup = std::string())
-      : label(std::move(label)), aovName(std::move(aovName)), lightGroup(std::move(lightGroup)),
-        layerName(std::move(layerName)) {}
+  OutputEntry(std::string label, std::string aovName, std::string layerName = std::string())
+      : label(std::move(label)), aovName(std::move(aovName)), layerName(std::move(layerName)) {}
 
   std::string label;       // the AOV as the user names it; names driver clones and their files
   std::string aovName;     // the renderer's AOV name, the line's first word
-  std::string lightGroup;  // empty when none
   Int32 type = OX_TYPE_RGBA;
   std::string driver;
   std::string filter;
