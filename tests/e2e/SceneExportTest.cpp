@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -500,6 +501,91 @@ TEST(MaterialExport, TheFourMaterialsLookValidatesGeneratesShadersAndReadsBackTo
   int shaders = 0;
   for (const std::string& line : reader.run.lines) shaders += line.find(": GLSL pixel shader of") != std::string::npos;
   EXPECT_EQ(shaders, 4) << output;
+  fs::remove_all(folder);
+}
+
+// A scene export with relative paths off (the default) writes the volume's file resolved, as
+// it writes textures: the renderer finds it whatever folder it loads the scene from.
+TEST(SceneExport, AVolumesRelativeFileIsWrittenResolved) {
+  const fs::path folder = testsupport::TempPath("volume_export");
+  fs::remove_all(folder);
+  const fs::path scene = folder / "fog.osc";
+  ExportScene(kExamples + "vdb_volume.json", scene, "OSC");
+  if (HasFatalFailure()) return;
+  OxBegin();
+  OtUniverse* universe = OxUniverse();
+  ASSERT_TRUE(OxSceneLoad(universe, scene.string().c_str(), nullptr));
+  const OtNode* fog = OxNodeLookUpByName(universe, "/Fog");
+  ASSERT_NE(fog, nullptr);
+  EXPECT_EQ(fs::path(OxNodeGetStr(fog, "filename").str()), fs::path(kExamples) / "fog.vdb");
+  OxUniverseDestroy(universe);
+  OxEnd();
+  fs::remove_all(folder);
+}
+
+// A MaterialX export to a relative file name writes it beside the scene, where a user looks
+// (it once went to the host's preferences folder), whatever folder the host runs in.
+TEST(MaterialExport, ARelativeFileNameIsWrittenBesideTheScene) {
+  const struct Case {
+    const char* items;
+  } cases[] = {{"format=mtlx;mtlx_mode=material;materials=Red"}, {"format=mtlx;mtlx_mode=look;look=main"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    const fs::path folder = testsupport::TempPath("materialx_relative");
+    fs::remove_all(folder);
+    fs::create_directories(folder / "scenes");
+    fs::create_directories(folder / "work");
+    fs::copy_file(testsupport::kCubeExample, folder / "scenes" / "cube.json");
+    const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelMaterialExport",
+                                           "scene=" + (folder / "scenes" / "cube.json").string() +
+                                               ";filename=rel.mtlx;" + c.items},
+                                          (folder / "work").string());
+    ASSERT_EQ(run.status, 0) << Joined(run.lines);
+    EXPECT_TRUE(fs::exists(folder / "scenes" / "rel.mtlx")) << Joined(run.lines);
+    EXPECT_FALSE(fs::exists(folder / "work" / "rel.mtlx"));
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file((folder / "scenes" / "rel.mtlx").string().c_str()));
+    if (!HasFailure()) fs::remove_all(folder);
+  }
+}
+
+// A command-line material export that cannot write a file names on one error line every item
+// it lacks and fails, and the usage names every item; it once exited 0 with nothing written,
+// asking for one missing item at a time.
+TEST(MaterialExport, ACommandLineExportMissingItemsNamesThemAllAndFails) {
+  const fs::path folder = testsupport::TempPath("materialx_missing");
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string scene = "scene=" + testsupport::kCubeExample + ";filename=" + (folder / "m.mtlx").string();
+  const struct Case {
+    std::string items;
+    std::vector<std::string> named;
+  } cases[] = {
+      {scene, {"format=osc|mtlx", "mtlx_mode=look|material", "materials=NAME,..."}},
+      {scene + ";format=mtlx", {"mtlx_mode=look|material", "materials=NAME,... (unless mtlx_mode=look)"}},
+      {scene + ";format=mtlx;mtlx_mode=material", {"materials=NAME,..."}},
+      {scene + ";format=osc;materials=Blue", {"it has none named \"Blue\""}},
+      {"scene=" + testsupport::kCubeExample + ";format=mtlx;mtlx_mode=look", {"filename=OUT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-ostrelMaterialExport", c.items});
+    EXPECT_EQ(run.status, 1) << Joined(run.lines);
+    int lines = 0;
+    for (const std::string& line : run.lines)
+      if (line.find("ERROR | Nothing exported: the material export needs ") != std::string::npos) {
+        ++lines;
+        for (const std::string& item : c.named) EXPECT_NE(line.find(item), std::string::npos) << item << "\n" << line;
+      }
+    EXPECT_EQ(lines, 1) << Joined(run.lines);
+    EXPECT_TRUE(fs::is_empty(folder));
+  }
+  const auto help = testsupport::RunHost({"-help"});
+  std::string usage;
+  for (const std::string& line : help.lines)
+    if (line.find("-ostrelMaterialExport") != std::string::npos) usage = line;
+  for (const char* item : {"scene=", "filename=", "format=osc|mtlx", "mtlx_mode=look|material", "materials=", "look="})
+    EXPECT_NE(usage.find(item), std::string::npos) << item << "\n" << Joined(help.lines);
   fs::remove_all(folder);
 }
 

@@ -148,7 +148,9 @@ constexpr PluginOptionSpec kPluginOptions[] = {
     {"-take", "NAME", "the take -ostrelSceneExport exports"},
     {"-ostrelOscExport", "[ITEMS]", "export the scene as OSC (items as -ostrelSceneExport)"},
     {"-ostrelBakeTexture", "ITEMS", "bake textures: scene=DOC;outputDir=DIR;objects=...;aovs=... (\";\"-separated)"},
-    {"-ostrelMaterialExport", "ITEMS", "export materials: scene=DOC;filename=OUT.mtlx;mtlx_mode=...;materials=..."},
+    {"-ostrelMaterialExport", "ITEMS",
+     "export materials: scene=DOC;filename=OUT;format=osc|mtlx;mtlx_mode=look|material (mtlx);materials=NAME,... "
+     "(osc and mtlx material);look=NAME;objects=NAME,...;relativeOff;properties=TEXT (mtlx look) (\";\"-separated)"},
     {"-ostrelVersion", nullptr, "print the plug-in's and the renderer's versions"},
     {"-ostrelLogToConsole", "on|off", "renderer log lines on the console (true, false, on, off)"},
     {"-ostrelLogLevel", "N", "the renderer's log level"},

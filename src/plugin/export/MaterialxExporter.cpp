@@ -80,6 +80,9 @@ Int32 MaterialxExporter::Start(BaseDocument* document) {
   context->SetDocument(document);
   context->UpdateVideoPost();
   context->SetRenderKind(RenderContext::kMaterialXExport);
+  // The path resolver of the document: a relative output file and relative textures resolve
+  // against the document's folder, as in a render of it.
+  context->FinishSetup();
   // The export reads the user's own document, not a render clone that the host evaluated:
   // its geometry caches are built here, as for an interactive render.
   document->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_EXTERNALRENDERER);

@@ -227,6 +227,38 @@ BaseContainer ParseMaterialExportOptions(const char* text, Filename* scene) {
   return options;
 }
 
+std::vector<std::string> MissingMaterialExportItems(const BaseContainer& options, BaseDocument* document) {
+  std::vector<std::string> missing;
+  if (StringToStdString(options.GetData(kMaterialExportFile).GetFilename().GetString()).empty())
+    missing.push_back("filename=OUT");
+  const Int32 format = options.GetInt32(kMaterialExportFormat, 0);
+  const Int32 mode = options.GetInt32(kMaterialExportMtlxMode, 0);
+  if (format != kMaterialExportOsc && format != kMaterialExportMaterialx)
+    missing.push_back(mode == 0 ? "format=osc|mtlx (mtlx also needs mtlx_mode=look|material)" : "format=osc|mtlx");
+  if (format == kMaterialExportMaterialx && mode != kMaterialxLookMode && mode != kMaterialxMaterialsMode)
+    missing.push_back("mtlx_mode=look|material");
+  // Materials are needed unless a MaterialX look is exported.
+  if (format == kMaterialExportMaterialx && mode == kMaterialxLookMode) return missing;
+  const std::vector<std::string> names = Names(options.GetString(kMaterialExportMaterials));
+  std::string unknown;
+  std::size_t found = 0;
+  for (const std::string& name : names) {
+    if (document && document->SearchMaterial(String(name)))
+      ++found;
+    else
+      unknown += (unknown.empty() ? "\"" : ", \"") + name + "\"";
+  }
+  if (names.empty())
+    missing.push_back(format == kMaterialExportMaterialx && mode != kMaterialxMaterialsMode
+                          ? "materials=NAME,... (unless mtlx_mode=look)"
+                          : "materials=NAME,...");
+  else if (found == 0)
+    missing.push_back("materials=NAME,... naming materials of the scene (it has none named " + unknown + ")");
+  else if (!unknown.empty())
+    LogWarning("The scene has no material named %s: the others are exported", unknown.c_str());
+  return missing;
+}
+
 bool RunMaterialExportFromOptions(const char* text) {
   Filename scene;
   const BaseContainer options = ParseMaterialExportOptions(text, &scene);
@@ -241,10 +273,20 @@ bool RunMaterialExportFromOptions(const char* text) {
   }
   BaseDocument* document = GetActiveDocument();
   if (!document) return false;
-  if (BaseContainer* settings = document->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT))
-    settings->SetContainer(kMaterialExportCommandId, options);
+  // Everything a run that would write nothing lacks is named at once.
+  const std::vector<std::string> missing = MissingMaterialExportItems(options, document);
+  if (!missing.empty()) {
+    std::string items;
+    for (const std::string& item : missing) items += (items.empty() ? "" : "; ") + item;
+    LogError("Nothing exported: the material export needs %s", items.c_str());
+    return false;
+  }
+  BaseContainer* settings = document->GetSettingsInstance(DOCUMENTSETTINGS_DOCUMENT);
+  if (!settings) return false;
+  settings->SetContainer(kMaterialExportCommandId, options);
   CallCommand(kMaterialExportCommandId, kMaterialExportRunSubId);
-  return true;
+  const BaseContainer* ran = settings->GetContainerInstance(kMaterialExportCommandId);
+  return ran && ran->GetInt32(kMaterialExportResult, -1) == 0;
 }
 
 bool RegisterMaterialExportCommands() {

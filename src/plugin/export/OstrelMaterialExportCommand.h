@@ -33,9 +33,13 @@ Int32 ExportMaterialsToMaterialx(const MaterialExportOptions& options, BaseDocum
 Int32 ExportLookToMaterialx(const MaterialExportOptions& options, BaseDocument* document);
 
 // Fills the options container from a ';'-separated key=value text, loads the scene it names
-// and runs the command with sub-id 1. False (reported) without a scene or when loading
-// fails; the export's own outcome is reported on the console.
+// and runs the command with sub-id 1. False without a scene, when loading fails, when the
+// items cannot export anything (all that is missing named on one error line) or when the
+// export failed; every outcome is reported on the console.
 BaseContainer ParseMaterialExportOptions(const char* text, Filename* scene);
+// The items an export of the options container lacks to write a file, as the option text
+// names them (empty when it can run); names of materials the document lacks are warned of.
+std::vector<std::string> MissingMaterialExportItems(const BaseContainer& options, BaseDocument* document);
 bool RunMaterialExportFromOptions(const char* text);
 
 class OstrelMaterialExportCommand : public CommandData {

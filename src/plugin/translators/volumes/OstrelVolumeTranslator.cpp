@@ -120,8 +120,9 @@ void OstrelVolumeTranslator::Export(Int32 step) {
       if (kind == ids.volume) {
         std::string path = ResolveFilename();
         // Relative files, and every file on a render client, are looked up in the search
-        // folders; a scene export keeps the path as the user wrote it.
-        if (context && context->GetRenderKind() != RenderContext::kSceneExport && !path.empty() &&
+        // folders whenever the job resolves paths (a scene export with relative paths keeps
+        // the path as the user wrote it, as it does a texture's).
+        if (context && context->IsPathSearch() && !path.empty() &&
             (context->IsTeamRender() || !IsAbsolutePath(path)))
           path = context->GetPathResolver().FindInSearchPaths(path, PathKind::Volume);
         OxNodeSetStr(node, "filename", PathToOtString(path.c_str()));
