@@ -67,9 +67,9 @@ Filename GetLutFolder(BaseList2D* imager) {
   return doc ? doc->GetDocumentPath() : Filename();
 }
 
-bool IsLutListCurrent(const LutCache& cache, BaseList2D* imager) {
-  return cache.built && cache.folder == GetLutFolder(imager);
-}
+// A new cache holds the list of no folder: an imager with nothing to list keeps its stored
+// choice until there is a folder to list.
+bool IsLutListCurrent(const LutCache& cache, BaseList2D* imager) { return cache.folder == GetLutFolder(imager); }
 
 void CollectFilesByExtension(const std::string& folder, std::vector<std::string>& out, bool recursive,
                              const std::set<std::string>& extensions) {
@@ -116,7 +116,6 @@ void RebuildLutList(LutCache& cache, BaseList2D* imager) {
     }
   }
   cache.folder = folder;
-  cache.built = true;
   if (bc && cache.choices.GetType(bc->GetInt32(kLutFile)) == DA_NIL)
     bc->SetInt32(kLutFile, cache.choices.GetCount() > 0 ? cache.choices.GetIndexId(0) : -1);
 }

@@ -20,7 +20,6 @@ struct LutCache {
   std::unordered_map<Int32, std::string> relativePaths;  // list id -> path below the folder
   Filename folder;                                      // the folder the list was built for
   BaseContainer choices{-1};                            // list id -> file name
-  bool built = false;
 };
 
 Filename GetLutFolder(BaseList2D* imager);

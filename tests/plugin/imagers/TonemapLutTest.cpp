@@ -110,6 +110,18 @@ TEST_F(TonemapLutTest, AFolderWithoutTheChoiceTakesItsFirstEntryOrNone) {
   EXPECT_EQ(settings->GetInt32(kFile), -1);
 }
 
+// With nothing to list (no folder setting, a document without a folder) the new cache is the
+// list of that folder: the first request keeps a stored choice (it once became -1).
+TEST_F(TonemapLutTest, WithNothingToListAStoredChoiceStays) {
+  doc->SetDocumentPath(Filename());
+  settings->SetFilename(kFolder, Filename());
+  settings->SetInt32(kFile, Id("b.CUBE"));
+  LutCache fresh;
+  EXPECT_TRUE(IsLutListCurrent(fresh, shader));
+  EXPECT_TRUE(Choices().empty());
+  EXPECT_EQ(settings->GetInt32(kFile), Id("b.CUBE"));
+}
+
 TEST_F(TonemapLutTest, NewImagersTakeTheDefaultLutOfThePreferences) {
   BaseContainer* preferences = GetOstrelPreferences();
   const BaseContainer saved = *preferences;
