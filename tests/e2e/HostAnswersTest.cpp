@@ -4,6 +4,8 @@
 // does not have fail the run with the step and the reason.
 #include <gtest/gtest.h>
 
+#include <OpenImageIO/imageio.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +146,11 @@ TEST(HostAnswers, TheNodeEditorWritesTheSelectedNodeAsATexture) {
   ASSERT_EQ(run.status, 0) << Joined(run.lines);
   const fs::path texture = folder.path / "flat.png";
   ASSERT_TRUE(fs::exists(texture)) << Joined(run.lines);
+  // The file holds what its suffix says (the window's format once wrote TIFF data into it).
+  auto reader = OIIO::ImageInput::open(texture.string());
+  ASSERT_TRUE(reader) << OIIO::geterror();
+  EXPECT_STREQ(reader->format_name(), "png");
+  reader.reset();
   BaseBitmap* picture = BaseBitmap::Alloc();
   ASSERT_EQ(picture->InitFromFile(Filename(String(texture.string()))), IMAGERESULT_OK);
   EXPECT_EQ(picture->GetBw(), 32);
