@@ -151,28 +151,23 @@ void TxJob::Prepare() {
     if (colorManager) texture.sourceSpace = colorManager->ResolveTextureColorSpace(asset->colorSpace, PathOf(asset->resolvedFile));
     texture.hasColorConversion = !asset->colorSpace.empty() && asset->colorSpace != "raw";
     texture.assetTxFile = autoTx ? PathOf(GetCoreTxFilename(*asset, asset->file, colorManager)) : WithTxSuffix(PathOf(asset->file));
-    for (const std::string& source : asset->sourceFiles) {
+    for (const std::string& source : asset->sourceFiles)
       texture.coreTxFiles.push_back(PathOf(GetCoreTxFilename(*asset, Filename(StdStringToString(source)), colorManager)));
-      if (autoTx) {
-        const OtString flags = OxTextureAutoTxFlags(OtString(source), texture.sourceSpace.empty() ? OtString() : OtString(texture.sourceSpace), nullptr);
-        texture.autoOptions.push_back(flags.str());
-      }
-    }
     prepared_textures_.push_back(std::move(texture));
   }
   prepared_ = true;
 }
 
 // Custom options first, then the colour conversion (with half-float EXR output for sources
-// that are not float), then the output; each piece after a space.
-std::string TxJob::BuildMakeTxOptions(std::size_t texture, const std::string& source, const std::string& output) const {
+// that are not float), then the output; each piece after a space. The core's automatic
+// options convert with the colour manager of the run's universe, as its .tx name says.
+std::string TxJob::BuildMakeTxOptions(std::size_t texture, const std::string& source, const std::string& output,
+                                      const OtUniverse* universe) const {
   const PreparedTexture& prepared = prepared_textures_[texture];
-  if (autoTx) {
-    const auto& sources = assets[texture]->sourceFiles;
-    for (std::size_t i = 0; i < sources.size() && i < prepared.autoOptions.size(); ++i)
-      if (sources[i] == source) return prepared.autoOptions[i];
-    return {};
-  }
+  if (autoTx)
+    return OxTextureAutoTxFlags(OtString(source), prepared.sourceSpace.empty() ? OtString() : OtString(prepared.sourceSpace),
+                                universe)
+        .str();
   std::string text = StringToStdString(customOptions);
   auto append = [&text](const std::string& piece) {
     if (!text.empty()) text += ' ';
@@ -234,16 +229,18 @@ void TxJob::MarkOutdatedTextures() {
   if (!prepared_) Prepare();
   const RendererLogSettings settings = JobLogSettings();
   BeginRendererSession(0, false, false, &settings);
+  auto colors = std::make_unique<ColorManagerUniverse>(colorConfig_);
   for (std::size_t i = 0; i < assets.size(); ++i) {
     OstrelTextureAsset& texture = *assets[i];
     const std::size_t count = std::min(texture.sourceFiles.size(), texture.txFiles.size());
     for (std::size_t j = 0; j < count; ++j) {
       const std::string& source = texture.sourceFiles[j];
       const std::string& tx = texture.txFiles[j];
-      const std::string options = BuildMakeTxOptions(i, source, autoTx ? std::string() : tx);
+      const std::string options = BuildMakeTxOptions(i, source, autoTx ? std::string() : tx, colors->Get());
       if (OxTextureTxFileNeedsUpdate(source.c_str(), tx.c_str(), options.c_str())) texture.status = TxStatus::OutOfDate;
     }
   }
+  colors.reset();
   EndRendererSession();
 }
 
@@ -297,7 +294,7 @@ void TxJob::ConvertTextures() {
         result->files.push_back({clone, OX_MAKETX_FAILED, source, txFile, prepared.assetTxFile});
         continue;
       }
-      const std::string options = BuildMakeTxOptions(i, source, autoTx ? std::string() : txFile);
+      const std::string options = BuildMakeTxOptions(i, source, autoTx ? std::string() : txFile, colors->Get());
       OxMakeTx(source.c_str(), options.c_str(), colors->Get());
       unsigned width = 0, height = 0;
       OxTextureGetResolution(source.c_str(), &width, &height);

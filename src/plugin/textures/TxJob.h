@@ -17,6 +17,8 @@
 #include "c4d.h"
 #include "plugin/textures/OstrelTextureAsset.h"
 
+struct OtUniverse;
+
 class OstrelShaderNode;
 
 enum class TxJobAction : Int32 { Create = 0, Delete = 1 };
@@ -88,8 +90,10 @@ public:
   void Cancel() { cancelRequested = true; }
   void Finish();
 
-  // The make-tx option text for one source file of texture i (see the .cpp for its parts).
-  std::string BuildMakeTxOptions(std::size_t texture, const std::string& source, const std::string& output) const;
+  // The make-tx option text for one source file of texture i (see the .cpp for its parts);
+  // universe: the run's colour-manager universe, which the core's automatic options read.
+  std::string BuildMakeTxOptions(std::size_t texture, const std::string& source, const std::string& output,
+                                 const OtUniverse* universe = nullptr) const;
 
   Int32 id = 0;
   std::vector<std::unique_ptr<OstrelTextureAsset>> assets;
@@ -113,7 +117,6 @@ private:
     bool hasColorConversion = false;       // its colour space is set and not "raw"
     std::string assetTxFile;               // .tx name of its own file
     std::vector<std::string> coreTxFiles;  // the core's .tx name of every source file
-    std::vector<std::string> autoOptions;  // the core's automatic options of every source file
     std::vector<bool> floatSources;        // every source file holds float pixels
   };
   void ReportProgress(UInt32 total, UInt32 done, Float32 fraction);
