@@ -21,6 +21,7 @@
 #include "host_testing_app.h"
 #include "host_testing_netrender.h"
 #include "host_testing_netrenderjob.h"
+#include "plugin/colour/OstrelColorManager.h"
 #include "plugin/videopost/OstrelRenderer.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/util/values/HashName.h"
@@ -328,8 +329,10 @@ TEST_F(TeamRenderServer, AFrameWhoseFilesWereNotWrittenFailsTheJob) {
 }
 
 // With OCIO colour management an 8-bit image goes through the view transform only when the
-// output profile is sRGB; a linear output profile keeps the rendering values.
+// output profile is sRGB; a linear output profile keeps the rendering values. The clients'
+// buffers are linear: the host's colour manager leaves the view to the host.
 TEST_F(TeamRenderServer, TheOutputProfileDecidesOnTheViewTransformOfEightBitImages) {
+  videoPost->GetDataInstance()->SetInt32(kColorManagerKindId, kColorManagerHost);
   BaseContainer& colour = DocumentColorSettings();
   colour.SetInt32(kDocumentColorModeId, 1);
   colour.SetFilename(kDocumentOcioConfigId, Filename((kSupportConfigs + "families.ocio").c_str()));
