@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
 # Renders a host document with the plug-in: scripts/render.sh DOCUMENT.json OUTPUT [host options]
+#
+# Renders run on an optimised build of this script's own, build-render/ (Release, without the
+# tests), brought up to date first: the tests' unoptimised build reads a large document several
+# times slower. BUILD_DIR names another build to use as it stands (the end-to-end tests name
+# theirs). OUTPUT and the document's own relative paths resolve as the host resolves them: the
+# script changes no folder.
 set -euo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: $0 DOCUMENT.json OUTPUT [host options...]" >&2
   exit 2
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
-if [ ! -x "$build/bin/host" ]; then
-  "$root/scripts/deps.sh"
-  cmake -S "$root" -B "$build" -G Ninja
-  cmake --build "$build"
+if [ -n "${BUILD_DIR:-}" ]; then
+  build=$BUILD_DIR
+  if [ ! -x "$build/bin/host" ]; then
+    echo "$0: no host program in $build/bin (BUILD_DIR)" >&2
+    exit 1
+  fi
+else
+  build=$root/build-render
+  # The build's own lines go to the standard error: the standard output is the host's.
+  {
+    [ -x "$build/bin/host" ] || "$root/scripts/deps.sh"
+    [ -f "$build/build.ninja" ] ||
+      cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMRIK_BUILD_TESTS=OFF
+    cmake --build "$build"
+  } >&2
 fi
 doc=$1 out=$2
 shift 2

@@ -3,14 +3,21 @@
 // user's files as they were.
 #include <gtest/gtest.h>
 
+#include <OpenImageIO/imageio.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/PictureFile.h"
 #include "support/RenderScript.h"
 #include "support/TempFolderTree.h"
 
@@ -51,10 +58,13 @@ struct EdgeCase {
 // The host with its standard error among the lines (refusals of arguments go there), under a
 // file-size limit when one is given (in blocks of 512 bytes): the shell sets it and becomes
 // the host.
-testsupport::ProgramRun RunHostWithErrors(std::vector<std::string> args, const fs::path& folder, int fileSizeLimit = 0) {
-  const std::string limit = fileSizeLimit > 0 ? "ulimit -f " + std::to_string(fileSizeLimit) + " && " : "";
-  args.insert(args.begin(), {"-c", limit + "exec \"$0\" \"$@\" 2>&1", TAMRIK_HOST_EXE});
+testsupport::ProgramRun RunHostUnder(const std::string& limits, std::vector<std::string> args, const fs::path& folder) {
+  args.insert(args.begin(), {"-c", limits + "exec \"$0\" \"$@\" 2>&1", TAMRIK_HOST_EXE});
   return testsupport::RunProgram("/bin/sh", args, folder.string());
+}
+
+testsupport::ProgramRun RunHostWithErrors(std::vector<std::string> args, const fs::path& folder, int fileSizeLimit = 0) {
+  return RunHostUnder(fileSizeLimit > 0 ? "ulimit -f " + std::to_string(fileSizeLimit) + " && " : "", std::move(args), folder);
 }
 
 void RunCase(const EdgeCase& c) {
@@ -367,6 +377,283 @@ TEST(HostEdges, APluginsOwnDataSurvivesASave) {
   EXPECT_EQ(recorded["parameters"]["1110"], "4 points and 4 normals are stored") << recorded.dump(1);
   ASSERT_TRUE(recorded.contains("pluginData")) << recorded.dump(1);
   EXPECT_EQ(reloaded["pluginData"], recorded["pluginData"]) << "the reloaded tag holds the recorded pose";
+}
+
+// ---- what a new user tried with damaged, huge or mistyped input
+
+// The cube example with a change: its document text.
+std::string CubeWith(const std::function<void(nlohmann::json&)>& change) {
+  nlohmann::json document = nlohmann::json::parse(ReadText(kExamples + "cube.json"));
+  change(document);
+  return document.dump(1);
+}
+
+nlohmann::json& ObjectNamed(nlohmann::json& document, const std::string& name) {
+  for (nlohmann::json& object : document["objects"])
+    if (object["name"] == name) return object;
+  throw std::runtime_error("no object " + name);
+}
+
+// The cube's material takes its colour from a bitmap of `file` (in the case's folder).
+std::string CubeTexturedBy(const std::string& file) {
+  return CubeWith([&](nlohmann::json& document) {
+    nlohmann::json& red = document["materials"][0];
+    red["shaders"] = {{{"type", "bitmap"}, {"name", "Tex"}, {"parameters", {{"1000", {{"file", "{dir}/" + file}}}}}}};
+    red["parameters"]["8000"] = {{"link", "Tex"}};
+  });
+}
+
+// A PNG of noise, size x size, as the image library writes it.
+std::string NoisePng(int size) {
+  const TempFolderTree folder;
+  const std::string file = folder.Path("noise.png");
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(size) * size * 3);
+  std::uint32_t state = 12345;
+  for (unsigned char& value : pixels) value = static_cast<unsigned char>((state = state * 1664525u + 1013904223u) >> 24);
+  auto out = OIIO::ImageOutput::create(file);
+  if (!out || !out->open(file, OIIO::ImageSpec(size, size, 3, OIIO::TypeDesc::UINT8)) ||
+      !out->write_image(OIIO::TypeDesc::UINT8, pixels.data()) || !out->close())
+    return std::string();
+  return ReadText(file);
+}
+
+std::uint32_t Crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A small PNG whose header claims width x height: the pixel data stays that of 16 x 16.
+std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
+  std::string png = NoisePng(16);
+  const auto put = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(value >> (24 - 8 * i));
+  };
+  put(16, width), put(20, height);              // the IHDR chunk's data follows its length and type
+  put(29, Crc32(png.substr(12, 17)));           // its check sum covers the type and the 13 bytes of data
+  return png;
+}
+
+// The picture's middle is the missing-texture colour of a bitmap (black), not lit noise.
+void MiddleIsBlack(const fs::path& dir) {
+  const testsupport::Picture image = testsupport::LoadPicture(dir / "out.png");
+  ASSERT_TRUE(image);
+  const testsupport::Rgb middle = testsupport::PixelAt(image, image->GetBw() / 2, image->GetBh() / 2);
+  EXPECT_LT(middle.Sum(), 30) << middle.r << " " << middle.g << " " << middle.b;
+  EXPECT_GT(image->GetAlphaPixel(image->GetBw() / 2, image->GetBh() / 2), 200) << "the cube is there";
+}
+
+// The displaced example differs from the plain cube at its size in much of the cube: its
+// faces are bumped, not the cube's own.
+void CubeIsDisplaced(const fs::path& dir) {
+  std::ofstream(dir / "cube.json") << CubeWith([](nlohmann::json& document) {
+    document["renderData"][0]["parameters"]["5008"] = 160;
+    document["renderData"][0]["parameters"]["5009"] = 120;
+  });
+  const auto plain = RunHostWithErrors({"-plugins", TAMRIK_PLUGINS_DIR, "-render", "cube.json", "-oimage", "cube.png"}, dir);
+  ASSERT_EQ(plain.status, 0) << Joined(plain.lines);
+  const testsupport::Picture displaced = testsupport::LoadPicture(dir / "out.png"), cube = testsupport::LoadPicture(dir / "cube.png");
+  ASSERT_TRUE(displaced && cube);
+  ASSERT_EQ(displaced->GetBw(), cube->GetBw());
+  int differing = 0;
+  for (Int32 y = 0; y < cube->GetBh(); ++y)
+    for (Int32 x = 0; x < cube->GetBw(); ++x) {
+      const testsupport::Rgb a = testsupport::PixelAt(displaced, x, y), b = testsupport::PixelAt(cube, x, y);
+      differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6 ? 1 : 0;
+    }
+  EXPECT_GT(differing, cube->GetBw() * cube->GetBh() / 20);
+}
+
+// The mesh light's foot on the floor is well lit, not a glow a few levels above black.
+void FloorIsLit(const fs::path& dir) {
+  const testsupport::Picture image = testsupport::LoadPicture(dir / "out.png");
+  ASSERT_TRUE(image);
+  EXPECT_GT(testsupport::PixelAt(image, image->GetBw() / 2, image->GetBh() / 2).Sum(), 3 * 120);
+}
+
+// A run of the host as a user tried it: "{dir}" in a file's text or an argument stands for the
+// case's folder.
+struct UserCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // name → text
+  std::vector<std::string> args;
+  int status;
+  std::vector<std::string> line;  // exactly one line holds each of these
+  std::string limits = {};        // shell limits the host runs under ("ulimit -v N && ")
+  std::vector<std::string> written = {};  // the files the run writes
+  std::function<void(const fs::path& dir)> check = {};
+  std::vector<std::string> absent = {};  // texts no line holds
+};
+
+void RunUserCase(const UserCase& c) {
+  SCOPED_TRACE(c.name);
+  const TempFolderTree folder;
+  const fs::path dir = folder.Root();
+  const auto withFolder = [&](std::string text) {
+    for (std::size_t at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at)) text.replace(at, 5, dir.string());
+    return text;
+  };
+  for (const auto& [name, text] : c.files) std::ofstream(dir / name, std::ios::binary) << withFolder(text);
+  std::vector<std::string> args{"-plugins", TAMRIK_PLUGINS_DIR};
+  for (const std::string& arg : c.args) args.push_back(withFolder(arg));
+  const auto run = RunHostUnder(c.limits, args, dir);
+  EXPECT_EQ(run.status, c.status) << Joined(run.lines);
+  std::size_t matching = 0;
+  for (const std::string& line : run.lines)
+    matching += std::all_of(c.line.begin(), c.line.end(), [&](const std::string& part) { return line.find(part) != std::string::npos; });
+  EXPECT_EQ(matching, 1u) << Joined(run.lines);
+  for (const std::string& text : c.absent) EXPECT_EQ(LinesWith(run.lines, text), 0u) << text << "\n" << Joined(run.lines);
+  for (const std::string& name : c.written) EXPECT_TRUE(fs::exists(dir / name)) << name << "\n" << Joined(run.lines);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(std::any_of(c.files.begin(), c.files.end(), [&](const auto& file) { return file.first == name; }) ||
+                std::find(c.written.begin(), c.written.end(), name) != c.written.end())
+        << entry.path();
+  }
+  if (c.check) c.check(dir);
+}
+
+// Each of these once crashed, rendered for nothing, went on without a word or showed nothing
+// of what it was named for; each now ends with the status and the one line the user needs.
+TEST(HostEdges, DamagedHugeAndMistypedInputIsNamed) {
+  const std::string cube = kExamples + "cube.json";
+  const std::string huge = CubeWith([](nlohmann::json& document) {
+    document["renderData"][0]["parameters"]["5008"] = 16000;
+    document["renderData"][0]["parameters"]["5009"] = 16000;
+  });
+  const std::string twoReds = CubeWith([](nlohmann::json& document) {
+    document["materials"].push_back({{"type", "material"}, {"name", "Red"}, {"parameters", {{"2100", {0, 0, 1}}}}});
+  });
+  const std::string cut = NoisePng(512);
+  ASSERT_GT(cut.size(), 100000u);
+  const std::vector<UserCase> cases = {
+      {"a PNG texture whose header claims 60000 x 60000",
+       {{"doc.json", CubeTexturedBy("huge.png")}, {"huge.png", PngClaiming(60000, 60000)}},
+       {"-render", "{dir}/doc.json", "-oimage", "{dir}/out.png"},
+       0,
+       {"WARNING", "cannot read texture \"", "huge.png\": its 60000 x 60000 pixels need 10.1 GB, more than the texture cache",
+        "rendering its missing-texture colour"},
+       {},
+       {"out.png"},
+       MiddleIsBlack},
+      {"a half-downloaded PNG texture",
+       {{"doc.json", CubeTexturedBy("cut.png")}, {"cut.png", cut.substr(0, cut.size() / 2)}},
+       {"-render", "{dir}/doc.json", "-oimage", "{dir}/out.png"},
+       0,
+       {"WARNING", "cannot read texture \"", "cut.png\": ", "rendering its missing-texture colour"},
+       {},
+       {"out.png"},
+       MiddleIsBlack},
+      {"a 16000 x 16000 render under a memory limit",
+       {{"doc.json", huge}},
+       {"-render", "{dir}/doc.json", "-oimage", "{dir}/out.png"},
+       1,
+       {"host: a 16000 x 16000 picture needs about ", " GB, more than the ", "nothing is rendered"},
+       "ulimit -v 3000000 && ",
+       {},
+       {},
+       {"host: rendering frame"}},
+      {"-oimage of a format the host does not write",
+       {},
+       {"-render", cube, "-oimage", "{dir}/out.xyz"},
+       2,
+       {"host: -oimage \"", "out.xyz\": unknown image format \".xyz\""},
+       {},
+       {},
+       {},
+       {"host: loading"}},
+      {"-oimage of a folder",
+       {},
+       {"-render", cube, "-oimage", "{dir}"},
+       2,
+       {"host: -oimage \"", "\" is a folder"},
+       {},
+       {},
+       {},
+       {"host: loading"}},
+      {"-oimage in a folder that does not exist",
+       {},
+       {"-render", cube, "-oimage", "{dir}/missing/out.png"},
+       2,
+       {"host: -oimage \"", "missing/out.png\": the folder \"", "missing\" does not exist"},
+       {},
+       {},
+       {},
+       {"host: loading"}},
+      {"-render without an output",
+       {},
+       {"-render", cube},
+       2,
+       {"host: nothing would keep the picture: -render needs -oimage OUT"},
+       {},
+       {},
+       {},
+       {"host: rendering frame"}},
+      {"a text for a cube's size",
+       {{"doc.json", CubeWith([](nlohmann::json& document) { ObjectNamed(document, "Cube")["parameters"]["1100"] = "big"; })}},
+       {"-load", "{dir}/doc.json"},
+       1,
+       {"cannot load document", "objects[2].parameters.1100: parameter 1100 of \"Cube\" takes [x, y, z], not \"big\""}},
+      {"an object scaled to nothing",
+       {{"doc.json", CubeWith([](nlohmann::json& document) { ObjectNamed(document, "Cube")["scale"] = {0, 1, 1}; })}},
+       {"-render", "{dir}/doc.json", "-oimage", "{dir}/out.png"},
+       0,
+       {"WARNING", "Cube", "its matrix is singular (scaled to nothing); not drawn"},
+       {},
+       {"out.png"}},
+      {"a camera scaled to nothing",
+       {{"doc.json", CubeWith([](nlohmann::json& document) { ObjectNamed(document, "Camera")["scale"] = {0, 0, 0}; })}},
+       {"-render", "{dir}/doc.json", "-oimage", "{dir}/out.png"},
+       0,
+       {"WARNING", "camera ", "Camera", "its matrix is singular (scaled to nothing); it sees nothing of the scene"},
+       {},
+       {"out.png"}},
+      {"-render of a folder",
+       {},
+       {"-render", "{dir}", "-oimage", "{dir}/out.png"},
+       1,
+       {"host: cannot load document \"", "\" is a folder"}},
+      {"a large document",
+       {{"doc.json", R"({"objects": [])" + std::string(3 * 1024 * 1024, ' ') + "}"}},
+       {"-load", "{dir}/doc.json"},
+       0,
+       {"host: loading \"", "doc.json\" (3.0 MB)"}},
+      {"two materials of one name, a texture tag naming it",
+       {{"doc.json", twoReds}},
+       {"-load", "{dir}/doc.json"},
+       0,
+       {"Warning: objects[2].tags[0].material: 2 materials are named \"Red\"; the first is taken"}},
+      {"two materials of one name, an edit naming it",
+       {{"doc.json", twoReds},
+        {"edits.json", R"({"edits": [{"edit": "parameters", "material": "Red", "parameters": {"2100": [0, 1, 0]}}]})"}},
+       {"-load", "{dir}/doc.json", "-ipr", "-edits", "{dir}/edits.json", "-oimage", "{dir}/ipr.png"},
+       0,
+       {"Warning: edits[0].material: 2 materials are named \"Red\"; the first is taken"},
+       {},
+       {"ipr_0000.png", "ipr_0001.png"}},
+      // Each example shows what it is named for: the displaced cube once rendered as the
+      // plain one (eight corners to move by a centimetre), the mesh light nearly black.
+      {"examples/displaced_material.json",
+       {},
+       {"-render", kExamples + "displaced_material.json", "-oimage", "{dir}/out.png"},
+       0,
+       {"host: frame 0 saved to "},
+       {},
+       {"out.png"},
+       CubeIsDisplaced},
+      {"examples/sphere_mesh_light.json",
+       {},
+       {"-render", kExamples + "sphere_mesh_light.json", "-oimage", "{dir}/out.png"},
+       0,
+       {"host: frame 0 saved to "},
+       {},
+       {"out.png"},
+       FloorIsLit},
+  };
+  for (const UserCase& c : cases) RunUserCase(c);
 }
 
 }  // namespace

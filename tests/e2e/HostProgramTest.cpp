@@ -103,11 +103,12 @@ TEST(HostProgram, FailuresToRenderExitNonZeroWithTheirReason) {
     fs::remove(off);
   }
   {
+    // A picture in a folder that does not exist is refused before the render, as a bad option
+    // is (its line on the standard error, which HostEdgesTest reads).
     const std::string unwritable = folder.MissingPath("cube.png");
     const auto run = RenderScript(kCube, unwritable);
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(Joined(run.lines).find("host: cannot save \"" + unwritable + "\""), std::string::npos)
-        << Joined(run.lines);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(Joined(run.lines).find("host: rendering frame"), std::string::npos) << Joined(run.lines);
   }
   EXPECT_FALSE(fs::exists(image));
 }

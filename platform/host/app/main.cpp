@@ -25,6 +25,8 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -42,6 +44,7 @@
 #include "hostapp/teamrender.h"
 #include "FrameFile.h"
 #include "IprSession.h"
+#include "RenderMemory.h"
 
 namespace {
 
@@ -65,6 +68,7 @@ struct Options {
   std::vector<CommandRun> commands;
   bool ipr = false;  // -ipr: an interactive-render session on the document
   std::string edits;
+  bool pluginOptions = false;  // an option of the plug-ins was given (an export may write)
 };
 
 bool ParseFrame(const char* text, long& frame) {
@@ -197,6 +201,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
                      arg.rfind('-', 0) == 0 ? "option" : "argument", arg.c_str());
         return false;
       }
+      options.pluginOptions = true;
       // Its value is the plug-in's to judge; the next argument is taken as one unless it is
       // an option (an option string may be left out).
       if (pluginOption->value && i + 1 < argc && !FindOption(argv[i + 1]) && !FindPluginOption(argv[i + 1])) ++i;
@@ -211,6 +216,51 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     i += count;
   }
   return true;
+}
+
+// The picture's file, checked before anything loads or renders: a render of minutes once
+// ended in "unknown image format" or in a folder's name. False (with a message) when the
+// file cannot be an image the host writes.
+bool CheckImageOutput(const Options& options) {
+  if (options.image.empty() || !(options.render || options.ipr)) return true;
+  const std::string& image = options.image;
+  std::error_code error;
+  if (std::filesystem::is_directory(image, error)) {
+    std::fprintf(stderr, "host: -oimage \"%s\" is a folder; it takes an image file (format by suffix)\n", image.c_str());
+    return false;
+  }
+  const std::size_t slash = image.find_last_of('/');
+  const std::size_t dot = image.find_last_of('.');
+  const bool suffixed = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  if (!suffixed || !GetImageFilterForSuffix(image.substr(dot + 1))) {
+    std::fprintf(stderr, "host: -oimage \"%s\": unknown image format%s (png, jpg, tif, tga, bmp, hdr, exr, dpx, psd)\n",
+                 image.c_str(), suffixed ? (" \"" + image.substr(dot) + "\"").c_str() : " (the file has no suffix)");
+    return false;
+  }
+  const std::filesystem::path folder = std::filesystem::path(image).parent_path();
+  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+    std::fprintf(stderr, "host: -oimage \"%s\": the folder \"%s\" does not exist\n", image.c_str(), folder.c_str());
+    return false;
+  }
+  return true;
+}
+
+// A render whose picture nothing keeps (no -oimage, render settings that save no image) and
+// that has nothing else to write (no -save, no command, no option of the plug-ins) is refused
+// before it runs: it once rendered in full and ended with "no output image given" and status 0.
+bool SomethingToWrite(const Options& options, BaseDocument* doc) {
+  if (!options.render || !options.image.empty() || !options.saveAs.empty() || !options.commands.empty() ||
+      options.pluginOptions)
+    return true;
+  const RenderData* renderData = doc->GetActiveRenderData();
+  if (renderData) {
+    const BaseContainer& settings = *renderData->GetDataInstance();
+    if (settings.GetBool(RDATA_SAVEIMAGE) && !settings.GetFilename(RDATA_PATH).GetString().GetUtf8().empty()) return true;
+  }
+  std::fflush(stdout);
+  std::fprintf(stderr, "host: nothing would keep the picture: -render needs -oimage OUT (or render settings that save "
+                       "the image); nothing is rendered\n");
+  return false;
 }
 
 // The longest the program waits for the work a step left running.
@@ -321,10 +371,24 @@ bool RenderTeamRenderJob(const Options& options, BaseDocument* doc) {
   return true;
 }
 
+// A file's size as the loading line shows it.
+std::string FileSizeText(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+  if (error) return std::string();
+  char text[48];
+  if (bytes < 1024) std::snprintf(text, sizeof text, " (%ju bytes)", bytes);
+  else if (bytes < 1024 * 1024) std::snprintf(text, sizeof text, " (%.1f KB)", static_cast<double>(bytes) / 1024.0);
+  else std::snprintf(text, sizeof text, " (%.1f MB)", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  return text;
+}
+
 // Loads the document (a JSON document or the host's own format) and makes it the active
-// one, which the application owns then; null (reported) when it cannot be loaded.
+// one, which the application owns then; null (reported) when it cannot be loaded. The
+// loading line gives the file's size: a large document reads for seconds before anything
+// else is said.
 BaseDocument* LoadActiveDocument(const Options& options) {
-  ApplicationOutput("host: loading \"@\"", options.document);
+  ApplicationOutput("host: loading \"@\"@", options.document, FileSizeText(options.document));
   maxon::String error;
   std::unique_ptr<BaseDocument, DocumentDeleter> doc(
       LoadDocument(Filename(String(options.document)), SCENEFILTER_OBJECTS | SCENEFILTER_MATERIALS, nullptr, &error));
@@ -351,6 +415,17 @@ bool SaveActiveDocument(const Options& options, BaseDocument* doc) {
   return true;
 }
 
+// False (reported, with the figures) when the picture needs more memory than the run may still
+// take: checked before the render, which would otherwise stop part-way with an abort.
+bool PictureFitsInMemory(Int32 width, Int32 height) {
+  const std::uint64_t needed = PictureBytes(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+  const std::optional<std::uint64_t> usable = UsableMemoryBytes();
+  if (!usable || needed <= *usable) return true;
+  ApplicationOutput("host: a @ x @ picture needs about @, more than the @ this run may still use; nothing is rendered", width,
+                    height, MemoryText(needed), MemoryText(*usable));
+  return false;
+}
+
 // Renders the frames of the document and saves them; false (reported) on any failure.
 bool RenderFrames(const Options& options, BaseDocument* active) {
   RenderData* renderData = active->GetActiveRenderData();
@@ -368,6 +443,10 @@ bool RenderFrames(const Options& options, BaseDocument* active) {
     return false;
   }
 
+  const Int32 width = std::max(1, static_cast<Int32>(settings.GetFloat(RDATA_XRES, 800.0)));
+  const Int32 height = std::max(1, static_cast<Int32>(settings.GetFloat(RDATA_YRES, 600.0)));
+  if (!PictureFitsInMemory(width, height)) return false;
+
   if (options.teamRenderClients > 0) return RenderTeamRenderJob(options, active);
 
   const Int32 fps = active->GetFps();
@@ -378,9 +457,13 @@ bool RenderFrames(const Options& options, BaseDocument* active) {
     BaseContainer frameSettings = settings;
     frameSettings.SetTime(RDATA_FRAMEFROM, BaseTime(static_cast<Float>(frame), fps));
     frameSettings.SetTime(RDATA_FRAMETO, BaseTime(static_cast<Float>(frame), fps));
-    std::unique_ptr<MultipassBitmap, ImageDeleter> image(MultipassBitmap::Alloc(
-        std::max(1, static_cast<Int32>(settings.GetFloat(RDATA_XRES, 800.0))),
-        std::max(1, static_cast<Int32>(settings.GetFloat(RDATA_YRES, 600.0))), COLORMODE_ARGBf));
+    std::unique_ptr<MultipassBitmap, ImageDeleter> image(MultipassBitmap::Alloc(width, height, COLORMODE_ARGBf));
+    if (!image) {
+      ApplicationOutput("host: rendering frame @ failed: the @ x @ picture could not be made (out of memory)",
+                        static_cast<Int32>(frame), width, height);
+      ok = false;
+      break;
+    }
     ApplicationOutput("host: rendering frame @", static_cast<Int32>(frame));
     const RENDERRESULT result = RenderDocument(active, frameSettings, nullptr, nullptr, image.get(),
                                                RENDERFLAGS_EXTERNAL | RENDERFLAGS_BATCHRENDER, nullptr);
@@ -416,7 +499,29 @@ bool RenderFrames(const Options& options, BaseDocument* active) {
 
 }  // namespace
 
+// The end of a run that met an exception nobody caught, on any thread: an allocation that
+// failed (a picture's buffers, a thread that could not start) once aborted the program with the
+// runtime's own message. One line, status 1.
+[[noreturn]] void EndOnUncaughtException() {
+  std::string reason = "an unknown failure";
+  if (const std::exception_ptr failure = std::current_exception()) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+      reason = "out of memory";
+    } catch (const std::exception& e) {
+      reason = e.what();
+    } catch (...) {
+    }
+  }
+  std::fflush(stdout);
+  std::fprintf(stdout, "host: the run stops: %s; exit status 1\n", reason.c_str());
+  std::fflush(stdout);
+  std::_Exit(1);
+}
+
 int main(int argc, char** argv) {
+  std::set_terminate(EndOnUncaughtException);
   if (argc < 2) {
     PrintUsage(stderr);
     return 2;
@@ -435,6 +540,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "host: -edits needs -ipr (the edits are those of an interactive-render session)\n");
     return 2;
   }
+  if (!CheckImageOutput(options)) return 2;
 
   // Past a file-size limit a write fails with its reason instead of ending the program:
   // the host's writes replace their files only once whole, and say why they failed.
@@ -455,7 +561,8 @@ int main(int argc, char** argv) {
   hostapp::DeliverSpecialEvents();
   int status = 0;
   BaseDocument* doc = options.document.empty() ? GetActiveDocument() : LoadActiveDocument(options);
-  if (!doc || !RunCommands(options)) status = 1;
+  if (doc && !SomethingToWrite(options, doc)) status = 2;
+  else if (!doc || !RunCommands(options)) status = 1;
   else if (!options.saveAs.empty() && !SaveActiveDocument(options, doc)) status = 1;
   else if (options.render && !RenderFrames(options, doc)) status = 1;
   else if (options.ipr && !RunIprSession(doc, options.edits, options.image)) status = 1;

@@ -28,7 +28,12 @@ constexpr size_t kWakeCount = 32;
 
 }  // namespace
 
-BucketDrawThread::~BucketDrawThread() { End(true); }
+// The loop ends on its stop request alone: a render that failed part-way (an allocation the
+// memory limit refused) never asked for it, and the join here once waited for ever.
+BucketDrawThread::~BucketDrawThread() {
+  SetStopRequested(true);
+  End(true);
+}
 
 void BucketDrawThread::Queue(DriverBucket&& bucket) {
   bucket.values = bucket.copy.data();

@@ -284,6 +284,9 @@ struct Hit {
 
 // The colour of a texture at a surface point (texture.cpp reads the texel).
 Vec3 SampleTexture(const Texture& texture, Uv uv);
+// Why a texture file cannot be sampled (empty: it can): unreadable, damaged, or too large for
+// the texture cache. Reads the file's pixels as its first sample would.
+std::string TextureUnreadable(const std::string& path);
 // The lookup coordinate of a ramp at a surface point (`input` for custom ramps), and the
 // ramp's colour there: the first knot's below it, the last knot's above it, black without
 // knots.

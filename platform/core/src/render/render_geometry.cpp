@@ -188,6 +188,13 @@ GeometryReader::Transform GeometryReader::Combine(const Transform& local, const 
 
 void GeometryReader::Place(const OtNode* node, const Transform& to_world, int depth, Rays rays) {
   if (!node || OxNodeIsDisabled(node) || depth > kMaxInstanceDepth) return;
+  // A matrix scaled to nothing on some axis leaves nothing to draw: the shape is skipped with
+  // its name, not lost from the picture without a word.
+  if (Mat4 inverse; !raycast::Invert(to_world.middle, inverse)) {
+    const std::string name = OxNodeGetName(node).str();
+    warnings_.Once("singular:" + name, "[render] " + name + ": its matrix is singular (scaled to nothing); not drawn");
+    return;
+  }
   // A shape shown through an instance lets shadows through when either says so.
   if (depth > 0) rays.opaque = rays.opaque && BoolParam(node, "opaque", true);
   if (OxNodeIs(node, "ginstance")) {

@@ -359,6 +359,9 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
   GeometryReader geometry(job->scene, materials, time, warnings);
   LightReader lights(job->scene, time, warnings, geometry);
   if (camera) ReadCamera(camera, time, warnings, job->scene.camera);
+  if (Mat4 inverse; camera && !raycast::Invert(job->scene.camera.to_world, inverse))
+    warnings.Once("singular camera", "[render] camera " + OxNodeGetName(camera).str() +
+                                         ": its matrix is singular (scaled to nothing); it sees nothing of the scene");
   for (const OtNode* shape : NodesOfType(universe, OX_NODE_SHAPE)) geometry.ReadShape(shape);
   for (const OtNode* light : NodesOfType(universe, OX_NODE_LIGHT)) lights.ReadLight(light);
   ReadBackground(universe, options, materials, job->scene.background, job->scene.light_groups);

@@ -60,11 +60,11 @@ raycast::Texture ReadImageTexture(const OtNode* source, ShadingContext& context)
   texture.path = FindOnSearchPath(context.universe(), "texture_searchpath", OxNodeGetStr(source, "filename").str());
   const OtRGBA missing = OxNodeGetRGBA(source, "missing_texture_color");
   texture.missing_color = {missing.r, missing.g, missing.b};
-  unsigned width = 0, height = 0;
-  texture.missing = !OxTextureGetResolution(texture.path.c_str(), &width, &height);
+  const std::string unreadable = raycast::TextureUnreadable(texture.path);
+  texture.missing = !unreadable.empty();
   if (texture.missing)
     context.WarnOnce("texture:" + texture.path, "[render] image " + OxNodeGetName(source).str() + ": cannot read texture \"" +
-                                                    texture.path + "\"; rendering its missing-texture colour");
+                                                    texture.path + "\": " + unreadable + "; rendering its missing-texture colour");
   texture.sscale = OxNodeGetFlt(source, "sscale");
   texture.tscale = OxNodeGetFlt(source, "tscale");
   texture.soffset = OxNodeGetFlt(source, "soffset");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -22,11 +23,15 @@
 
 namespace {
 
+// The texture cache's memory. A file that is not tiled is read whole into one entry, so one
+// larger than this cannot be read at all (the image library stops the program at its limit).
+constexpr float kCacheMegabytes = 256.0f;
+
 OIIO::ImageCache* Cache() {
   // Shared by every thread; the cache is thread-safe.
   static OIIO::ImageCache* cache = [] {
     OIIO::ImageCache* c = OIIO::ImageCache::create(false);
-    c->attribute("max_memory_MB", 256.0f);
+    c->attribute("max_memory_MB", kCacheMegabytes);
     c->attribute("autotile", 0);
     return c;
   }();
@@ -38,6 +43,25 @@ bool ReadLayout(const char* path, int mip, OIIO::ImageSpec& layout) {
   const bool ok = Cache()->get_imagespec(OIIO::ustring(path), layout, 0, mip);
   if (!ok) (void)Cache()->geterror();  // the failure is the answer; drop the message
   return ok;
+}
+
+// Why an untiled file's pixels cannot be read into the cache (empty: they fit). `layout` is
+// the file's own (native) layout: the cache shows an untiled file as one tile of its size.
+std::string TooLargeForTheCache(const OIIO::ImageSpec& layout) {
+  if (layout.tile_width > 0) return std::string();  // read a tile at a time
+  const double bytes = static_cast<double>(layout.image_bytes());
+  if (bytes <= static_cast<double>(kCacheMegabytes) * 1024.0 * 1024.0) return std::string();
+  char text[160];
+  std::snprintf(text, sizeof text, "its %d x %d pixels need %.1f GB, more than the texture cache's %.0f MB holds", layout.width,
+                layout.height, bytes / (1024.0 * 1024.0 * 1024.0), static_cast<double>(kCacheMegabytes));
+  return text;
+}
+
+// The first line of the image library's last error, or the fallback.
+std::string CacheError(const char* fallback) {
+  std::string error = Cache()->geterror();
+  error = error.substr(0, error.find('\n'));
+  return error.empty() ? fallback : error;
 }
 
 }  // namespace
@@ -81,8 +105,10 @@ bool OxTextureGetFormat(const char* path, unsigned* format) {
 }
 
 bool OxTextureLoad(OtString path, bool asFloat, int mipLevel, void* buffer, std::size_t bufferSize) {
-  OIIO::ImageSpec layout;
-  if (!buffer || !ReadLayout(path.data(), mipLevel, layout)) return false;
+  OIIO::ImageSpec layout, native;
+  if (!buffer || !ReadLayout(path.data(), mipLevel, layout) ||
+      !Cache()->get_imagespec(OIIO::ustring(path.c_str()), native, 0, mipLevel, true) || !TooLargeForTheCache(native).empty())
+    return false;
   const OIIO::TypeDesc type = asFloat ? OIIO::TypeDesc(OIIO::TypeDesc::FLOAT) : layout.format;
   const std::size_t needed = std::size_t(layout.width) * layout.height * layout.nchannels * type.size();
   if (needed > bufferSize) return false;
@@ -193,6 +219,22 @@ float Wrap(float x, bool clamp) {
 }
 
 }  // namespace
+
+std::string TextureUnreadable(const std::string& path) {
+  if (path.empty()) return "no file name";
+  OIIO::ImageSpec layout;
+  if (!Cache()->get_imagespec(OIIO::ustring(path), layout, 0, 0, true)) return CacheError("the file cannot be read");
+  if (layout.width <= 0 || layout.height <= 0 || layout.nchannels <= 0) return "the file holds no pixels";
+  if (std::string tooLarge = TooLargeForTheCache(layout); !tooLarge.empty()) return tooLarge;
+  // One texel of the last row: a file that is not tiled is read whole for it, so a damaged
+  // one (a download cut short) fails here with the reader's reason, not on every sample.
+  std::vector<float> texel(static_cast<std::size_t>(layout.nchannels));
+  const int x = layout.x + layout.width - 1, y = layout.y + layout.height - 1;
+  if (!Cache()->get_pixels(OIIO::ustring(path), 0, 0, x, x + 1, y, y + 1, layout.z, layout.z + 1, OIIO::TypeDesc::FLOAT,
+                           texel.data()))
+    return CacheError("its pixels cannot be read");
+  return std::string();
+}
 
 Vec3 SampleTexture(const Texture& texture, Uv uv) {
   if (texture.missing) return texture.missing_color;

@@ -13,6 +13,8 @@
 #include "c4d_videopost.h"
 #include "hostapp/document_json.h"
 
+#include "document_names_internal.h"
+
 namespace hostapp {
 namespace {
 
@@ -35,12 +37,14 @@ class UndoStep {
 BaseObject* NamedObject(BaseDocument* doc, const std::string& name, const std::string& at) {
   BaseObject* object = doc->SearchObject(String(name));
   if (!object) throw Refusal{at + ": no object named \"" + name + "\""};
+  WarnSharedName(doc, object, at);
   return object;
 }
 
 BaseMaterial* NamedMaterial(BaseDocument* doc, const std::string& name, const std::string& at) {
   BaseMaterial* material = doc->SearchMaterial(String(name));
   if (!material) throw Refusal{at + ": no material named \"" + name + "\""};
+  WarnSharedName(doc, material, at);
   return material;
 }
 

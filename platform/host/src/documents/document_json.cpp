@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
+#include <optional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "c4d_hosttypes.h"
 #include "c4d_description.h"
 #include "document_json_nodes_internal.h"
+#include "document_names_internal.h"
 #include "document_values_internal.h"
 #include "base/json_nesting_internal.h"
 #include "c4d_basedocument.h"
@@ -315,6 +317,23 @@ struct Builder {
     }
   }
 
+  // A parameter the element's description leaves out takes values of the kind the element
+  // holds there (a cube's size, 1100, is a vector): "big" there was once kept as a text and the
+  // cube drawn at its default size. Nothing when the element holds no value of a plain kind.
+  static std::optional<Described> HeldKind(BaseList2D* element, Int32 id) {
+    GeData current;
+    if (!element->GetParameter(DescID(id), current, DESCFLAGS_GET_NONE)) return std::nullopt;
+    switch (current.GetType()) {
+      case DA_LONG: case DA_REAL: case DA_TIME: case DA_VECTOR: case DA_MATRIX: case DA_STRING: case DA_FILENAME:
+      case DA_ALIASLINK: {
+        Described held;
+        held.dtype = current.GetType();  // these kinds share their numbers with the description's types
+        return held;
+      }
+      default: return std::nullopt;
+    }
+  }
+
   static Int32 ParameterId(const std::string& key, const std::string& where) {
     try {
       std::size_t used = 0;
@@ -381,6 +400,8 @@ struct Builder {
       GeData data = ToData(place.Below(id), value, at);
       if (const auto found = described.find(id); found != described.end())
         data = Fitted(element, id, found->second, data, value, at);
+      else if (const std::optional<Described> held = HeldKind(element, id))
+        data = Fitted(element, id, *held, data, value, at);
       if (data.IsNil()) continue;
       if (restore) restore->SetData(id, data);
       else element->SetParameter(DescID(id), data, DESCFLAGS_SET_NONE);
@@ -841,18 +862,21 @@ struct Builder {
       BaseList2D* target = OwnShader(link.place.owner, link.target);
       if (!target) target = FindByName(link.target);
       if (!target) throw FormatError(link.where + ".link: no element named \"" + link.target + "\"");
+      hostapp::WarnSharedName(doc, target, link.where + ".link");
       SetLink(link.place, target);
     }
     for (const host_documents_json::PendingPortLink& link : portLinks) {
       BaseList2D* target = OwnShader(link.material, link.target);
       if (!target) target = FindByName(link.target);
       if (!target) throw FormatError(link.where + ".link: no element named \"" + link.target + "\"");
+      hostapp::WarnSharedName(doc, target, link.where + ".link");
       const std::string failed = host_documents_json::SetPortLink(link, target);
       if (!failed.empty()) throw FormatError(failed);
     }
     for (const PendingMaterial& pending : tagMaterials) {
       BaseMaterial* material = doc->SearchMaterial(String(pending.material));
       if (!material) throw FormatError(pending.where + ": no material named \"" + pending.material + "\"");
+      hostapp::WarnSharedName(doc, material, pending.where);
       pending.tag->SetMaterial(material);
     }
   }
@@ -912,6 +936,7 @@ struct Builder {
       BaseObject* camera = doc->SearchObject(String(root["camera"].get<std::string>()));
       if (!camera || !camera->IsInstanceOf(Ocamera))
         throw FormatError("camera: no camera object named \"" + root["camera"].get<std::string>() + "\"");
+      hostapp::WarnSharedName(doc, camera, "camera");
       doc->GetRenderBaseDraw()->SetSceneCamera(camera);
     }
     if (root.contains("level")) {
@@ -1106,6 +1131,13 @@ static BaseDocument* LoadAnyDocument(const std::string& name, std::string* error
       *error = "unknown asset \"" + name + "\"";
       return nullptr;
     }
+  }
+  // A folder opens as a stream that reads nothing: without this its load ended in "not valid
+  // JSON ... unexpected end of input".
+  std::error_code folderError;
+  if (fs::is_directory(path, folderError)) {
+    *error = "\"" + path + "\" is a folder";
+    return nullptr;
   }
   std::ifstream in(path, std::ios::binary);
   char head[sizeof(hostapp::kElementDocumentMagic) - 1] = {};
