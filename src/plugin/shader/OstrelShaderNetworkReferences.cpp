@@ -167,8 +167,9 @@ maxon::GraphNode OstrelShaderNetwork::ReadReferenceContent(const OstrelGraphShad
       }
     }
   }
-  for (const OstrelGConnection& connection : snapshot.connections) {
-    if (!(connection.targetNode == path)) continue;
+  std::vector<OstrelGConnection> inputs;
+  snapshot.GetInputConnections(path, inputs);
+  for (const OstrelGConnection& connection : inputs) {
     const maxon::GraphNode found = ReadReferenceContent(snapshot, connection.sourceNode, typeIds);
     if (found.IsValid()) return found;
   }
