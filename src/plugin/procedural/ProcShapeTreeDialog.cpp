@@ -211,10 +211,6 @@ void ProcShapeTreeViewFunctions::DrawCell(void*, void*, void* obj, Int32 column,
   else if (column == 1) info->frame->DrawText(item->typeName, info->xpos, info->ypos);
 }
 
-String ProcShapeTreeViewFunctions::GetName(void*, void*, void* obj) {
-  return obj ? static_cast<TreeItem*>(obj)->name : String();
-}
-
 Int32 ProcShapeTreeViewFunctions::GetDragType(void*, void*, void*) { return DRAGTYPE_ATOMARRAY; }
 
 // A null object named after the row, for dropping into the scene.

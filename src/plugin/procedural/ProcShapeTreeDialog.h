@@ -68,7 +68,6 @@ public:
   Int32 GetLineHeight(void* root, void* userdata, void* obj, Int32 column, GeUserArea* area) override;
   void GetColors(void* root, void* userdata, void* obj, GeData* normal, GeData* selected) override;
   void DrawCell(void* root, void* userdata, void* obj, Int32 column, DrawInfo* info, const GeData& background) override;
-  String GetName(void* root, void* userdata, void* obj) override;
   Int32 GetDragType(void* root, void* userdata, void* obj) override;
   void* GetDragObject(void* root, void* userdata, void* obj) override;
   void FreeDragObject(void* root, void* userdata, void* dragobject) override;
