@@ -106,10 +106,11 @@ DenoiseJob ShortDenoiseJob(GeListNode* node) {
 // denoiser feature nor the beauty or a helper layer.
 void DetectLightAovs(GeListNode* node) {
   const DenoiseJob job = ShortDenoiseJob(node);
-  if (job.inputs.empty()) return;
+  const std::string first = InputPathAt(job, job.firstFrame);
+  if (first.empty()) return;
   MultipassBitmap* image = MultipassBitmap::Alloc(1, 1, COLORMODE_RGBf);
   if (!image) return;
-  if (image->InitFromFile(Filename(String(job.inputs.front().c_str()))) != IMAGERESULT_OK) {
+  if (image->InitFromFile(Filename(String(first.c_str()))) != IMAGERESULT_OK) {
     MultipassBitmap::Free(image);
     return;
   }
