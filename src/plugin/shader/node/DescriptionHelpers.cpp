@@ -65,7 +65,10 @@ maxon::Result<void> SetEnumList(OstrelNodeBuilder& builder, const std::vector<st
   std::vector<std::pair<maxon::Id, maxon::Data>> pairs;
   pairs.reserve(entries.size());
   for (const auto& [name, value] : entries) pairs.emplace_back(name, maxon::Data(value));
-  return builder.SetAttribute(DescriptionKeys::DATA, DescriptionKeys::ENUM, maxon::Data(pairs));
+  maxon::Result<maxon::DataDictionary*> data = builder.DataSection();
+  if (!data) return data.GetError();
+  data.GetValue()->Set(DescriptionKeys::ENUM, maxon::Data(pairs));
+  return maxon::OK;
 }
 
 maxon::Result<void> SetEnumListFromContainer(OstrelNodeBuilder& builder, const BaseContainer& cycle) {
@@ -80,8 +83,10 @@ maxon::Result<void> SetEnumListFromContainer(OstrelNodeBuilder& builder, const B
 }
 
 maxon::Result<void> SetStringReadOnly(OstrelNodeBuilder& builder, bool readOnly) {
-  return builder.SetAttribute(DescriptionKeys::GUI, maxon::Id("net.maxon.description.ui.net.maxon.ui.string.readonly"),
-                              maxon::Data(readOnly));
+  maxon::Result<maxon::DataDictionary*> gui = builder.GuiSection();
+  if (!gui) return gui.GetError();
+  gui.GetValue()->Set(maxon::Id("net.maxon.description.ui.net.maxon.ui.string.readonly"), maxon::Data(readOnly));
+  return maxon::OK;
 }
 
 maxon::Result<void> SetIsVariadic(OstrelNodeBuilder& builder, bool variadic) {
