@@ -6,6 +6,7 @@
 #include "c4d_graphview.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/viewport/HostShaderSampling.h"
 #include "plugin/viewport/OstrelViewportShader.h"
 
 namespace {
@@ -43,14 +44,12 @@ void HistogramSource::Prepare(GvNode* node) {
   settings->SetLink(VIEWPORT_SHADER_NODE, copiedNode);
   // Prepared here, on the main thread, in the document of the sampled network: the threads
   // only evaluate.
-  InitRenderStruct irs;
-  irs.doc = material->GetDocument();
-  _shader->InitRender(irs);
+  InitHostShaderSampling(material, _shader);
 }
 
 void HistogramSource::Release() {
   if (_shader) {
-    _shader->FreeRender();
+    FreeHostShaderSampling(_shader);
     BaseShader::Free(_shader);
   }
   _shader = nullptr;
