@@ -13,10 +13,10 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/StringUtils.h"
 #include "plugin/util/values/HostTexts.h"
+#include "plugin/util/values/PluginVersion.h"
 
 namespace {
 
-constexpr const char* kPluginVersion = "4.7.7.1";
 constexpr Int32 kDocumentAuthorId = 2006;
 
 // The fixed tokens expanded here (the attribute tokens of objects, render settings and the
@@ -85,7 +85,7 @@ std::string EvaluateOverlayToken(const std::string& token, BaseDocument* doc) {
     return settings ? StringToStdString(settings->GetString(kDocumentAuthorId)) : std::string();
   }
   if (token == "<dcc_version>") return std::string(kHostName) + " " + std::to_string(GetC4DVersion());
-  if (token == "<plugin_version>") return std::string("Tamrik ") + kPluginVersion;
+  if (token == "<plugin_version>") return std::string("Tamrik ") + kTamrikVersion;
   return token;
 }
 
