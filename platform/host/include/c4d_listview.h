@@ -13,7 +13,7 @@
 
 constexpr Int32 CUSTOMGUI_LISTVIEW = 1000465;
 // Column layout entries (SetLayout): column ids with their kind.
-constexpr Int32 LV_COLUMN_TEXT = GuiFourCC('t', 'e', 'x', 't');
+constexpr Int32 LV_COLUMN_TEXT = 7633012;  // 'txt'
 
 // Adds the list view gadget; null when the host made none.
 C4DGadget* AddListView(GeDialog& dialog, Int32 id, Int32 flags, Int32 initw = 0, Int32 inith = 0);
