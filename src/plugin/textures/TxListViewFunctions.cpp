@@ -19,6 +19,7 @@ const Vector kMissingColor(0.95, 0.2, 0.1);
 const Vector kUntiledColor(1.0, 1.0, 0.4);
 const Vector kPlaceholderColor(0.8, 0.8, 0.05);
 constexpr Int32 kDimmedText = 1160;
+constexpr Int32 kSelectedRowBackground = 1348;
 
 TxTreeItem* Row(void* obj) { return static_cast<TxTreeItem*>(obj); }
 OstrelTxManager* Dialog(void* userdata) { return static_cast<OstrelTxManager*>(userdata); }
@@ -98,6 +99,10 @@ void TxListViewFunctions::DrawCell(void*, void* userdata, void* obj, Int32 colum
     info->frame->DrawSetTextCol(color.GetInt32(), backgroundId);
   }
   info->frame->DrawText(CellText(dialog, item, column), info->xpos, info->ypos);
+}
+
+void TxListViewFunctions::GetBackgroundColor(void*, void*, void* obj, Int32, GeData* col) {
+  if (col) *col = GeData(obj && Row(obj)->selected ? kSelectedRowBackground : COLOR_BG);
 }
 
 void TxListViewFunctions::Select(void* root, void* userdata, void* obj, Int32 mode) {

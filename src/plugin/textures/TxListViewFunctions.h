@@ -46,6 +46,8 @@ public:
   Int32 GetColumnWidth(void* root, void* userdata, void* obj, Int32 column, GeUserArea* area) override;
   Int32 GetHeaderColumnWidth(void* root, void* userdata, Int32 column, GeUserArea* area) override;
   void DrawCell(void* root, void* userdata, void* obj, Int32 column, DrawInfo* info, const GeData& background) override;
+  // The theme's selected-row background (1348) for selected rows, the normal one otherwise.
+  void GetBackgroundColor(void* root, void* userdata, void* obj, Int32 line, GeData* col) override;
   // Modes as the base; the row becomes the focus row; the preview and new paths follow
   // through core message 1025.
   void Select(void* root, void* userdata, void* obj, Int32 mode) override;

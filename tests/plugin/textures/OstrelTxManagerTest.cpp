@@ -412,6 +412,11 @@ TEST_F(TxManagerTest, RowsColoursMenusKeysAndPreview) {
   EXPECT_EQ(plainMenu.GetString(kTxMenuSelectSameColorSpace).GetUtf8(), "Select Textures With Same Color Space&d&");
   EXPECT_EQ(plainMenu.FindIndex(kTxMenuOpenInViewer), -1);
   hosttest::ClickTreeRow(tree, 0, SELECTION_NEW);
+  GeData selectedBackground, plainBackground;
+  TxListViewFunctions::Get().GetBackgroundColor(dialog->GetRoot(), dialog, rows[0].object, 0, &selectedBackground);
+  TxListViewFunctions::Get().GetBackgroundColor(dialog->GetRoot(), dialog, rows[1].object, 1, &plainBackground);
+  EXPECT_EQ(selectedBackground, GeData(Int32(1348))) << "the theme's selected-row background";
+  EXPECT_EQ(plainBackground, GeData(Int32(1000)));
   const BaseContainer textureMenu = hosttest::OpenTreeContextMenu(tree, 0, kTxColumnFile, 0);
   EXPECT_EQ(textureMenu.GetString(kTxMenuReplaceColorSpace).GetUtf8(), "Replace Color Space...");
   EXPECT_EQ(textureMenu.GetString(kTxMenuOpenInViewer).GetUtf8(), "Open in Picture Viewer");
