@@ -43,6 +43,9 @@ void BucketDrawThread::Queue(DriverBucket&& bucket) {
   {
     const std::unique_lock lock = LockQueue(_mutex);
     if (const auto found = _queue.find(key); found != _queue.end()) {
+      // A bucket's marks never take the place of its pixels still waiting: the pixels are
+      // drawn, and the newer ones that follow the marks replace them.
+      if (bucket.pixelType == kBucketMarksOnly && found->second.pixelType != kBucketMarksOnly) return;
       replaced.swap(found->second.copy);
       found->second = std::move(bucket);
     } else if (!_spareNodes.empty()) {

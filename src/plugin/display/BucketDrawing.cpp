@@ -268,7 +268,18 @@ void ConvertPixel(const void* value, int pixelType, float rgba[4]) {
   }
 }
 
+void QueueBucketMarks(DisplayDriverLocalData* local, int x, int y, int width, int height) {
+  if (width <= 9 || height <= 9) return;  // no marks on so small a bucket: its older copy stays
+  DisplayDriverData* data = GetDisplayDriverData(local);
+  data->drawThread.Queue(DriverBucket{RgbaName(), kBucketMarksOnly, x, y, width, height, nullptr, {}});
+}
+
 void DrawBucket(DriverBucket& bucket, DisplayDriverLocalData* local) {
+  if (bucket.pixelType == kBucketMarksOnly) {
+    DrawBucketMarks(GetDisplayDriverData(local)->GetImageLayer(), bucket.width, bucket.height, bucket.x, bucket.y,
+                    nullptr);
+    return;
+  }
   if (!bucket.values || bucket.width <= 0 || bucket.height <= 0) return;
   DisplayDriverData* data = GetDisplayDriverData(local);
   const bool beauty = bucket.name == RgbaName();

@@ -21,6 +21,13 @@ void ProcessBucketIpr(OtNode* node, DisplayDriverLocalData* local, OtOutputItera
 // and progress). Safe from several threads for different buckets. A bucket that owns its
 // values (a queued copy) may be colour-transformed in place: the copy is spent.
 void DrawBucket(DriverBucket& bucket, DisplayDriverLocalData* local);
+// Bucket marks of a bucket about to be rendered, for a job that draws through its drawing
+// thread: queued in the beauty's place (an entry of pixel type kBucketMarksOnly), so that
+// the thread, the one writer of the picture while it runs, draws them in turn with the
+// bucket's pixels. The bucket's pixels replace its marks; marks never replace pixels still
+// waiting (the core renders an imager's changed buckets again at the end of a pass).
+inline constexpr int kBucketMarksOnly = -1;
+void QueueBucketMarks(DisplayDriverLocalData* local, int x, int y, int width, int height);
 // Writes a bucket as rows of RGB floats into a bitmap (viewport, material preview).
 void WriteRowsRgb(DisplayDriverLocalData* local, BaseBitmap* bitmap, Int32 width, Int32 height, Int32 x, Int32 y,
                   const void* values, int pixelType, bool clamp);

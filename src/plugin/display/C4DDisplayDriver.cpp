@@ -292,7 +292,12 @@ void PrepareBucket(OtNode* node, int x, int y, int width, int height, uint16_t) 
   }
   if (!IsHostBitmapKind(local->renderKind)) return;
   DisplayDriverData* data = GetDisplayDriverData(local);
-  if (data->bucketMarks.load()) DrawBucketMarks(data->GetImageLayer(), width, height, x, y, nullptr);
+  if (!data->bucketMarks.load()) return;
+  // While the drawing thread draws the queued buckets it alone writes the picture: the core
+  // may render a bucket again (an imager's changed area at the end of a pass, on its own
+  // thread) while the drawing thread still draws its older copy.
+  if (data->queueMode == 1 || data->queueMode == 2) QueueBucketMarks(local, x, y, width, height);
+  else DrawBucketMarks(data->GetImageLayer(), width, height, x, y, nullptr);
 }
 
 void ProcessBucket(OtNode* node, OtOutputIterator* outputs, OtSampleIterator*, int x, int y, int width, int height,

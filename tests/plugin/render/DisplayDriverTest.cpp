@@ -285,6 +285,46 @@ TEST_F(DisplayDriverTest, StereoDriversKeepTheDrawingThreadUntilTheLastCloses) {
   EXPECT_FLOAT_EQ(r, float(kWidth - 1) / kWidth);
 }
 
+// The core renders the buckets an imager changed once more at the end of a pass, from its
+// own thread, while the drawing thread may still draw their first copies: marks and pixels
+// go through the drawing thread in turn, the pixels end up over their marks, and the marks
+// of a bucket that never came stay. (Under the thread sanitizer, marks drawn beside the
+// drawing thread are reported.)
+TEST_F(DisplayDriverTest, BucketsSentAgainAfterAPassAreDrawnOverTheirMarks) {
+  data.clearAfterRender = false;
+  OtNode* left = MakeDriver(RenderContext::kPictureViewer);
+  OtNode* right = MakeDriver(RenderContext::kPictureViewer);
+  const OxDriverMethods& m = *DisplayDriverNodeMethods.driver;
+  auto countPixels = [&](int x0, int y0, int size) {
+    std::vector<float> row(kWidth * 4);
+    int shown = 0, marked = 0;
+    for (int y = y0; y < y0 + size; ++y) {
+      image->GetLine(0, y, kWidth, row.data());
+      for (int x = x0; x < x0 + size; ++x) {
+        shown += row[x * 4] == float(x) / kWidth && row[x * 4 + 1] == float(y) / kHeight;
+        marked += row[x * 4] > 0.9f;
+      }
+    }
+    return std::pair{shown, marked};
+  };
+  // A bucket marked and never rendered keeps its marks.
+  m.Open(left, nullptr, {0, 0, kWidth - 1, kHeight - 1}, {0, 0, kWidth - 1, kHeight - 1}, 16);
+  m.PrepareBucket(left, 16, 16, 16, 16, 0);
+  m.Close(left, nullptr);
+  EXPECT_EQ(countPixels(16, 16, 16).second, 40);  // eight runs of five pixels
+  // Every bucket sent twice, the marks of the first drawn before its pixels: the pixels
+  // cover the whole picture.
+  m.Open(left, nullptr, {0, 0, kWidth - 1, kHeight - 1}, {0, 0, kWidth - 1, kHeight - 1}, 16);
+  m.PrepareBucket(left, 0, 0, 16, 16, 0);
+  std::vector<OxTestingFeedBucket> twice = Buckets(16);
+  const size_t count = twice.size();
+  for (size_t i = 0; i < count; ++i) twice.push_back(twice[i]);
+  OxTestingFeedDriver(right, {{"RGBA", OX_TYPE_RGBA}, {"Z", OX_TYPE_FLOAT}}, kWidth, kHeight, twice, 2, &Values, this);
+  m.Close(left, nullptr);
+  for (int y = 0; y < kHeight; y += 16)
+    for (int x = 0; x < kWidth; x += 16) EXPECT_EQ(countPixels(x, y, 16).first, 256) << x << "," << y;
+}
+
 TEST_F(DisplayDriverTest, QueuedBucketsOfOneOriginReplaceEachOther) {
   BucketDrawThread queue;
   std::vector<float> first(4, 1.0f), second(4, 2.0f);
