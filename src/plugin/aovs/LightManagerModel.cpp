@@ -14,6 +14,7 @@
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/core/OxNodeNames.h"
 #include "plugin/util/values/PluginIds.h"
+#include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/documents/RenderSettingsQueries.h"
 
 namespace {
@@ -39,10 +40,7 @@ void PostGroupEvent(Int32 code, void* payload) {
 
 bool IsRendered(const LightManagerItem* item) { return item->solo || !item->mute; }
 
-void SortByName(std::vector<BaseObject*>& lights) {
-  std::stable_sort(lights.begin(), lights.end(),
-                   [](BaseObject* a, BaseObject* b) { return a->GetName().LexCompare(b->GetName()) < 0; });
-}
+void SortByName(std::vector<BaseObject*>& lights) { std::stable_sort(lights.begin(), lights.end(), NameLess); }
 
 // The rows of the tree in pre-order.
 template <class Fn>

@@ -106,8 +106,7 @@ void MaterialxExporter::CreateTranslators() {
     return;
   }
   std::vector<BaseList2D*> elements(_selectedObjects.begin(), _selectedObjects.end());
-  std::stable_sort(elements.begin(), elements.end(),
-                   [](BaseList2D* a, BaseList2D* b) { return a->GetName().Compare(b->GetName()) < 0; });
+  std::stable_sort(elements.begin(), elements.end(), NameLess);
   RenderContext* context = GetContext();
   for (BaseList2D* element : elements) {
     if (element->IsInstanceOf(Obase) || context->FindTranslator(element)) continue;

@@ -4,6 +4,7 @@
 
 #include "plugin/translators/framework/AbstractTranslator.h"
 #include "plugin/translators/framework/CreateTranslator.h"
+#include "plugin/util/documents/MaterialQueries.h"
 
 OstrelMaterialOscExporter::OstrelMaterialOscExporter(const Filename& file, const std::vector<BaseMaterial*>& materials)
     : _materials(materials) {
@@ -17,8 +18,7 @@ OstrelMaterialOscExporter::OstrelMaterialOscExporter(const Filename& file, const
 
 void OstrelMaterialOscExporter::CreateTranslators() {
   std::vector<BaseList2D*> elements(_selectedObjects.begin(), _selectedObjects.end());
-  std::stable_sort(elements.begin(), elements.end(),
-                   [](BaseList2D* a, BaseList2D* b) { return a->GetName().Compare(b->GetName()) < 0; });
+  std::stable_sort(elements.begin(), elements.end(), NameLess);
   RenderContext* context = GetContext();
   for (BaseList2D* element : elements) {
     if (element->IsInstanceOf(Obase) || context->FindTranslator(element)) continue;

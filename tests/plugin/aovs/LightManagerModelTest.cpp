@@ -25,6 +25,7 @@ TEST_F(LightManagerTest, TreeListsDefaultFirstThenGroupsAndLightsByName) {
   EXPECT_EQ(Rows(), (std::vector<std::string>{"default (no group assigned)"}));
 
   HostLight("b");
+  HostLight("Bulb");  // the host's String order: capitals before small letters
   RendererLight("zeta", "key");
   RendererLight("a");
   MeshLight("mesh", "fill");
@@ -33,8 +34,8 @@ TEST_F(LightManagerTest, TreeListsDefaultFirstThenGroupsAndLightsByName) {
   // The scene hook's refresh request reaches the open window.
   SpecialEventAdd(kLightManagerId, kLightManagerRebuild);
   hostapp::DeliverSpecialEvents();
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"default (no group assigned)", "  a", "  b", "  sky", "fill", "  mesh",
-                                              "key", "  alpha", "  zeta"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"default (no group assigned)", "  Bulb", "  a", "  b", "  sky", "fill",
+                                              "  mesh", "key", "  alpha", "  zeta"}));
 }
 
 TEST_F(LightManagerTest, AddLightGroupProposesTheFirstFreeNumberAndSanitises) {

@@ -8,6 +8,7 @@
 #include "c4d_general.h"
 #include "plugin/registry/C4DOxImagers.h"
 #include "plugin/registry/LightGroupTable.h"
+#include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 
@@ -311,8 +312,7 @@ void ShowAddLayerMenu(BaseList2D* imager) {
   std::vector<LightGroupEntry> entries;
   BuildLightGroupList(table, entries);
   std::vector<BaseObject*> ungrouped = table.GetGroupLightsByName(LightGroupTable::kDefaultGroup);
-  std::sort(ungrouped.begin(), ungrouped.end(),
-            [](BaseObject* a, BaseObject* b) { return a->GetName().Compare(b->GetName()) < 0; });
+  std::sort(ungrouped.begin(), ungrouped.end(), NameLess);
   std::vector<LightGroupLayer> stored;
   ReadLightGroupLayers(imager, stored);
   const bool solo = HasSoloLayer(imager);
