@@ -17,6 +17,7 @@
 #include "plugin/shader/OstrelGvShaderNode.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
+#include "plugin/shader/graph/NodeGraphUtils.h"
 #include "plugin/shader/node/NodeEditorServices.h"
 #include "plugin/shader/graph/ShaderParamTable.h"
 #include "plugin/parameters/ColorManagerSettings.h"
@@ -171,7 +172,7 @@ std::unique_ptr<OstrelShaderNode> ChosenShaderOfCopy(BaseMaterial* original, Bas
     return nullptr;
   }
   if (selected.empty()) return nullptr;
-  const maxon::GraphNode chosen = OstrelShaderNetwork::FindMaterialGraphNode(copy, selected.front().GetPath());
+  const maxon::GraphNode chosen = GetMaterialGraphNode(selected.front(), copy);
   return chosen.IsValid() ? std::make_unique<OstrelGraphShaderNode>(chosen) : nullptr;
 }
 

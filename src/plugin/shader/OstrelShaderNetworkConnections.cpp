@@ -169,8 +169,7 @@ maxon::GraphNode OstrelShaderNetwork::FindGraphEndNode(const maxon::GraphModelRe
 }
 
 maxon::GraphNode OstrelShaderNetwork::GetGraphEndNode(const maxon::GraphModelRef& graph) {
-  const maxon::GraphNode end = FindGraphEndNode(graph);
-  return end.IsEmpty() ? end : graph.GetNode(end.GetPath());
+  return FindGraphNode(FindGraphEndNode(graph), graph);
 }
 
 maxon::GraphNode OstrelShaderNetwork::FindMaterialEndNode(const BaseMaterial* material) {

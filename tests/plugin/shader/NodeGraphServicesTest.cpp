@@ -136,6 +136,18 @@ TEST_F(NodeGraphPorts, ListsOwnersGroupsAndReroutes) {
   EXPECT_FALSE(HasChildNodes(mix));
   EXPECT_TRUE(FindGraphNode(mix, graph) == mix);
   EXPECT_TRUE(FindGraphNode(mix, maxon::GraphModelRef()).IsEmpty());
+  EXPECT_FALSE(FindGraphNode(maxon::GraphNode(), graph).IsValid()) << "an empty node names no node, not the root";
+
+  // A node of one material names the node at its path in another: a copy's, or none.
+  auto* copy = static_cast<BaseMaterial*>(material->GetClone(COPYFLAGS_NONE, nullptr));
+  ASSERT_NE(copy, nullptr);
+  const maxon::GraphNode copied = GetMaterialGraphNode(mix, copy);
+  ASSERT_TRUE(copied.IsValid());
+  EXPECT_FALSE(copied == mix);
+  EXPECT_TRUE(copied.GetPath() == mix.GetPath());
+  EXPECT_FALSE(GetMaterialGraphNode(mix, NewMaterial("Other")).IsValid());
+  EXPECT_FALSE(GetMaterialGraphNode(mix, nullptr).IsValid());
+  BaseMaterial::Free(copy);
 }
 
 // The noise's settings as the renderer plug-in folder's metadata names them, all but the speed

@@ -142,12 +142,12 @@ maxon::GraphNode GetMaterialGraphNode(const maxon::GraphNode& node, const BaseMa
   if (!material) return maxon::GraphNode();
   const maxon::Result<maxon::GraphModelRef> graph = material->GetGraph(NodeSpaceIds::NODESPACE);
   if (!graph) return maxon::GraphNode();
-  maxon::GraphNode found = graph.GetValue().GetNode(node.GetPath());
-  return found.GetKind() == maxon::NODE_KIND::NODE ? found : maxon::GraphNode();
+  return FindGraphNode(node, graph.GetValue());
 }
 
 maxon::GraphNode FindGraphNode(const maxon::GraphNode& node, const maxon::GraphModelRef& graph) {
-  if (!graph.IsValid()) return maxon::GraphNode();
+  // An empty node has the empty path, which would name the graph's root.
+  if (!graph.IsValid() || !node.IsValid()) return maxon::GraphNode();
   maxon::GraphNode found = graph.GetNode(node.GetPath());
   return found.GetKind() == maxon::NODE_KIND::NODE ? found : maxon::GraphNode();
 }

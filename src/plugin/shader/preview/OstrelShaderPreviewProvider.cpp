@@ -169,7 +169,7 @@ maxon::Result<void> OstrelShaderPreviewProvider::InitializeFrom(const maxon::Dat
     if (!holder) return holder.GetError();
     node = holder.GetValue();
   }
-  if (node.IsSame(graph.GetRoot())) node = OstrelShaderNetwork::FindGraphEndNode(graph);
+  if (node.IsSame(graph.GetRoot())) node = FindGraphNode(OstrelShaderNetwork::FindGraphEndNode(graph), graph);
   _nodePath = node.GetPath();
   maxon::Result<maxon::Data> asset = node.GetValue(maxon::graph_attributes::ASSET_ID);
   if (!asset) return asset.GetError();
