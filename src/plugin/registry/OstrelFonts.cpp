@@ -2,7 +2,6 @@
 
 #include "ox/ox.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
-#include "plugin/util/core/RendererSession.h"
 
 namespace {
 
@@ -40,10 +39,9 @@ void OstrelFonts::Build() {
     _fonts = std::make_unique<BaseContainer>(-1);
   _fonts->SetString(kDefaultFont, String("default"));
   _fonts->InsData(0, GeData(String()));
-  // Every use of the core runs inside a renderer session.
-  BeginRendererSession(0, true, true, nullptr);
+  // The core answers its font list outside a session too: the description asks for it on
+  // every redraw, where a session would load the renderer's plug-ins each time.
   ForEachString(OxFontGetFamilies(), [&](const char* family) { _fonts->SetString(ParamIdHash(family), String(family)); });
-  EndRendererSession();
 }
 
 BaseContainer* OstrelFonts::GetFontList() const {
@@ -59,10 +57,8 @@ String OstrelFonts::GetFontName(Int32 id) const {
 BaseContainer OstrelFonts::GetStyleChoices(const String& family) const {
   BaseContainer styles(-1);
   if (family.IsEmpty()) return styles;
-  BeginRendererSession(0, true, true, nullptr);
   ForEachString(OxFontGetStyles(OtString(family.GetUtf8().c_str())),
                 [&](const char* style) { styles.SetString(ParamIdHash(style), String(style)); });
-  EndRendererSession();
   return styles;
 }
 

@@ -1,6 +1,7 @@
 // The scene-format and font registries.
 #include <gtest/gtest.h>
 
+#include "ox_testing.h"
 #include "ox_testing_fonts.h"
 #include "plugin/registry/C4DOxSceneFormats.h"
 #include "plugin/registry/OstrelFonts.h"
@@ -57,6 +58,7 @@ TEST(OstrelFonts, FamilyListStartsWithTheDefaultAndASeparator) {
   OxTestingSetFonts({{"Sans", {"Regular", "Bold"}}, {"Mono", {"Regular"}}, {"", {}}});
   OstrelFonts* fonts = OstrelFonts::GetInstance(false);
   EXPECT_EQ(fonts->GetFontList(), nullptr);
+  const int begun = OxTestingBeginCount();
   OstrelFonts::GetInstance(true);
   const BaseContainer* list = fonts->GetFontList();
   ASSERT_NE(list, nullptr);
@@ -75,6 +77,7 @@ TEST(OstrelFonts, FamilyListStartsWithTheDefaultAndASeparator) {
   EXPECT_TRUE(fonts->GetStyleName(String(), Id("Bold")).IsEmpty());
   EXPECT_TRUE(fonts->GetStyleName(String("Unknown"), Id("Bold")).IsEmpty());
   EXPECT_EQ(fonts->GetStyleChoices(String("Unknown")).GetIndexId(0), -1);
+  EXPECT_EQ(OxTestingBeginCount(), begun) << "the font lists open no renderer session of their own";
 
   // Not reset with the renderer registries; cleared at plug-in end.
   RendererSessionState::Get(false).Reset();
