@@ -227,6 +227,9 @@ Bool OstrelVolume::GetDDescription(const GeListNode* node, Description* descript
   return true;
 }
 
+// Sub-values of the chosen entry's parameters held as the plug-in's data types (a component, a
+// knot) go through the util, as on the other renderer-node objects; the host's default reads
+// only whole container values and would lose them.
 Bool OstrelVolume::GetDParameter(const GeListNode* node, const DescID& id, GeData& data, DESCFLAGS_GET& flags) const {
   GetEntryParameter(node, id, data, flags);
   return true;
