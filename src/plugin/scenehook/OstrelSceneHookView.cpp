@@ -48,7 +48,9 @@ Bool OstrelSceneHook::MouseInput(BaseSceneHook* node, BaseDocument* doc, BaseDra
       area && msg.GetInt32(kInputChannel) == kLeftButton && msg.GetInt32(kInputQualifier) == 0) {
     const Int32 x = msg.GetInt32(kInputX);
     const Int32 y = msg.GetInt32(kInputY);
-    const IprPixelRegion& rect = area->regionScreen;
+    // The click is in the view's pixels: the rectangle as last drawn into the view, not the
+    // one in the image's pixels.
+    const IprPixelRegion& rect = area->regionViewport;
     const Int32 handle = HitTestRegionHandle(x, y, 0, rect.x0, rect.x1, rect.y0, rect.y1);
     if (handle != 0) {
       area->DragRegion(handle, x, y, kLeftButton, true, bd);

@@ -336,7 +336,8 @@ TEST_F(SceneHookIprTest, LeftClicksNearTheRegionInTheRenderViewStartADrag) {
   IPRImageArea area;
   DisplayDriverData* shared = RenderContext::GetSharedDisplayData();
   shared->imageArea = &area;
-  area.regionScreen = {100, 200, 50, 150};
+  area.regionScreen = {10, 20, 5, 15};  // in the image's pixels
+  area.regionViewport = {100, 200, 50, 150};  // as drawn into the view
   BaseDraw* view = doc->GetRenderBaseDraw();
   auto click = [&](Int32 x, Int32 y, Int32 channel = 1, Int32 qualifier = 0) {
     BaseContainer msg;
@@ -351,6 +352,7 @@ TEST_F(SceneHookIprTest, LeftClicksNearTheRegionInTheRenderViewStartADrag) {
   EXPECT_TRUE(click(100, 50));   // a corner
   EXPECT_TRUE(click(152, 100));  // near the centre
   EXPECT_FALSE(click(120, 60));  // neither
+  EXPECT_FALSE(click(10, 5));  // the image's corner is not the view's
   EXPECT_FALSE(click(100, 50, 2));  // another button
   EXPECT_FALSE(click(100, 50, 1, 4));  // with a modifier key
   BaseContainer cursor;
