@@ -72,6 +72,8 @@ ReadShaders ReadFile(const Filename& file, BaseDocument* document, ImportSession
   const MaterialFileFormat format = GetMaterialFileFormat(file);
   const std::string path = StringToStdString(file.GetString());
   if (format == MaterialFileFormat::Unknown) {
+    // Said on the console too: the command's run by sub-id (scripts, the command line) shows
+    // no box and hands back only the code.
     LogError("Cannot import materials from %s: unknown file format (accepted: .osc and .mtlx)", path.c_str());
     read.code = kImportUnknownFormat;
     return read;

@@ -207,7 +207,9 @@ bool AbstractRenderer::CanStartRender() {
   }
   if (running.empty()) return true;
   // Shown after the lock is released: a box waiting for the user would hold up the message
-  // callbacks of the running renders. Headless jobs log it instead.
+  // callbacks of the running renders. Command-line and Team Render jobs log it instead: no one
+  // sits at their screen, and a modal box would hold their render thread until someone did;
+  // the log reaches the command line's output and the client's log.
   const Int32 kind = _context->GetRenderKind();
   if (kind == RenderContext::kCommandLine || kind == RenderContext::kTeamRender)
     RendererLogWarning("Multiple GPU renders are not allowed.\nPlease wait for all running renders to finish.\n\nRenders in progress:\n%s",

@@ -25,6 +25,9 @@ constexpr Int32 kSubstanceAssetLink = 1000;
 constexpr Int32 kSubstanceAssetName = 9988000;
 // Request: a carried Substance asset is restored into the copy's shader.
 constexpr Int32 kRequestRestoreSubstanceAsset = 1072;
+// Stored colour-space names are upgraded only in nodes written up to this level: "linear" is
+// a legacy name and today's keyword, and upgrading newer nodes would turn the keyword into
+// "linear sRGB" at every load.
 constexpr Int32 kLegacyColorSpaceLevel = 1000150;
 
 BaseContainer& Data(GvNode* node) { return *node->GetOpContainerInstance(); }

@@ -106,6 +106,8 @@ void TxJobManager::AddStatusCallback(void* owner, TxJobStatusCallback callback) 
   if (!callback || !current_ || current_->finished) return;
   TxJobStartInfo start{current_->id, current_->action, static_cast<Int32>(current_->assets.size())};
   callback(TxJobStatus::Started, &start, owner);
+  // The last progress may be a finished job's (its last report of all): an owner opening while
+  // the next job has reported nothing yet would show that job's figures as the running one's.
   if (currentReportedProgress_) {
     TxJobProgressInfo progress = lastProgress_;
     callback(TxJobStatus::Progress, &progress, owner);

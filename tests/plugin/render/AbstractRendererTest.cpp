@@ -15,6 +15,7 @@
 #include "../../support/RendererElements.h"
 #include "support/TempFolderTree.h"
 #include "c4d_renderdata.h"
+#include "host_testing_app.h"
 #include "c4d_videopost.h"
 #include "plugin/entry/CommandLine.h"
 #include "plugin/display/RenderSessionRegistry.h"
@@ -120,10 +121,19 @@ TEST_F(AbstractRendererTest, GpuAdmission) {
   next.GetContext()->SetDeviceOverride(1);
   EXPECT_TRUE(next.CanStartRender());
   // The admitted job holds its place before it has a session: a third GPU job is refused.
+  // Refused: a Team Render job (no one at its screen) only logs; a Picture Viewer render shows
+  // the box.
+  const size_t boxes = hosttest::Dialogs().size();
   StepRenderer third;
   third.GetContext()->SetDeviceOverride(1);
   third.GetContext()->SetRenderKind(RenderContext::kTeamRender);
   EXPECT_FALSE(third.CanStartRender());
+  EXPECT_EQ(hosttest::Dialogs().size(), boxes);
+  StepRenderer viewer;
+  viewer.GetContext()->SetDeviceOverride(1);
+  EXPECT_FALSE(viewer.CanStartRender());
+  ASSERT_EQ(hosttest::Dialogs().size(), boxes + 1);
+  EXPECT_EQ(hosttest::Dialogs().back().text.rfind("Multiple GPU renders are not allowed.\n", 0), 0u);
 
   RenderSessionRegistry::GetInstance().Remove(otherSession);
   OxRenderSessionDestroy(otherSession);

@@ -292,6 +292,8 @@ TEST_F(TxJobTest, CancelAllStopsTheRunningJobAndDropsTheWaitingOnes) {
 
 TEST_F(TxJobTest, RegisteredCallbacksHearEveryJob) {
   TxJobManager& manager = TxJobManager::Get();
+  Listener earlier;  // a finished job leaves its last progress behind
+  ASSERT_NE(Queue(Job(TxJobAction::Create, {Png("earlier.png")}, &earlier), earlier), nullptr);
   Listener owner, replaced, late;
   manager.AddStatusCallback(&replaced, &Listener::Callback);
   manager.AddStatusCallback(&replaced, nullptr);  // the second registration replaces the first
@@ -303,9 +305,11 @@ TEST_F(TxJobTest, RegisteredCallbacksHearEveryJob) {
   manager.AddJob(Job(TxJobAction::Create, {Png("a.png")}, &own));
   manager.StartThread();
   for (int i = 0; i < 600 && OxTestingHeldMakeTxRuns() < 1; ++i) GeSleep(10);
-  // A late registration hears that a job runs.
+  // A late registration hears that a job runs, and no progress before the job reported any
+  // (not the earlier job's).
   manager.AddStatusCallback(&late, &Listener::Callback);
   EXPECT_EQ(late.CountOf(TxJobStatus::Started), 1);
+  EXPECT_EQ(late.CountOf(TxJobStatus::Progress), 0);
   OxTestingHoldMakeTx(false);
   ASSERT_NE(own.WaitFinished(), nullptr);
   ASSERT_NE(owner.WaitFinished(), nullptr);
