@@ -6,7 +6,8 @@
 // order given, on the loaded document (without a document: on the host's active document). An
 // id that names nothing registered, or a command that fails, is reported on one line and ends
 // the program with 1 before anything is saved or rendered. An -answers file after a -command
-// acts as the user in the windows that command opens (hostapp::AnswersPlayer); a step that
+// acts as the user in the windows that command opens (hostapp::AnswersPlayer), one without a
+// -command before it on the document's elements (their attributes' buttons); a step that
 // fails ends the program the same way. The work a command leaves running (its window's
 // thread, jobs queued for the main thread) ends before the program goes on.
 //
@@ -49,6 +50,9 @@
 namespace {
 
 // A command of the command line and the answers file that drives its windows (empty: none).
+// An answers file before any command (or after one that has its own) stands alone: its
+// steps act on the document's elements and on the windows they open.
+constexpr Int32 kNoCommand = 0;
 struct CommandRun {
   Int32 id = 0;
   std::string answers;
@@ -106,11 +110,14 @@ const std::vector<OptionSpec>& OptionTable() {
          o.commands.push_back({static_cast<Int32>(id), std::string()});
          return true;
        }},
-      {"-answers", {"FILE.json"}, "act as the user in the windows the -command before opens (steps of the file)",
+      {"-answers", {"FILE.json"},
+       "act as the user in the windows the -command before opens, or, after no -command, on the document's elements "
+       "(steps of the file)",
        [](Options& o, char** v) {
          if (o.commands.empty() || !o.commands.back().answers.empty())
-           return Complain("-answers follows the -command whose windows it answers");
-         o.commands.back().answers = v[0];
+           o.commands.push_back({kNoCommand, v[0]});
+         else
+           o.commands.back().answers = v[0];
          return true;
        }},
       {"-save", {"OUT.json"}, "save the document as it stands after the commands, as a JSON document",
@@ -279,7 +286,7 @@ bool FinishCommandWork(const std::string& step, std::uint64_t mark) {
 // answers file; false (reported) when one is unknown, fails, or a step of its answers fails.
 bool RunCommands(const Options& options) {
   for (const CommandRun& command : options.commands) {
-    if (!FindPlugin(command.id)) {
+    if (command.id != kNoCommand && !FindPlugin(command.id)) {
       ApplicationOutput("host: unknown command @", command.id);
       return false;
     }
@@ -294,7 +301,7 @@ bool RunCommands(const Options& options) {
       }
       user.emplace(std::move(*answers));
     }
-    const Bool done = CallCommand(command.id);
+    const Bool done = command.id == kNoCommand || CallCommand(command.id);
     hostapp::DeliverSpecialEvents();
     // A step of a modal dialog that failed inside the command says more than the command.
     if (user && !user->Error().empty()) {

@@ -142,6 +142,19 @@ TEST_F(CoreMakeTx, UpdateModeKeepsACurrentFileAndBrokenSourcesFail) {
   EXPECT_FALSE(std::filesystem::exists(folder.Path("broken.tx")));
 }
 
+// A conversion into another space is written under the name the core reports for it, not
+// under the tool's own default beside the source.
+TEST_F(CoreMakeTx, ConvertedFileGetsTheReportedName) {
+  const std::string source = AddImage(folder, "wood.ppm");
+  OxMakeTx(source.c_str(), "--oiio --colorconvert sRGB \"scene-linear Rec.709-sRGB\"", nullptr);
+  EXPECT_EQ(WaitAll().statuses, std::vector<int>{OX_MAKETX_MADE});
+  const std::string reported =
+      OxTextureGetTxFileName(OtString(source), OtString("sRGB"), OtString("scene-linear Rec.709-sRGB"), nullptr).str();
+  EXPECT_EQ(reported, folder.Path("wood_sRGB.ppm.tx"));
+  EXPECT_TRUE(std::filesystem::exists(reported));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("wood.tx")));
+}
+
 // Jobs run on the pool's workers at once; an abort fails every job that has not ended and
 // starts no tool for them.
 TEST_F(CoreMakeTx, JobsRunSideBySideAndAbortStopsThem) {

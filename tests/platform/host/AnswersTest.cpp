@@ -85,7 +85,9 @@ TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
       {"{\"steps\": [{\"dialog\": \"A\", \"wait\": \"closed\", \"timeout\": 0}]}", "timeout: takes seconds"},
       {"{\"steps\": [{\"dialog\": \"A\", \"drop\": 1}]}", "steps[0]: a drop step names the document's \"element\""},
       {"{\"steps\": [{\"dialog\": \"A\", \"drop\": 1, \"element\": \"\"}]}", "steps[0].element: takes an element's name"},
-      {"{\"steps\": [{\"dialog\": \"A\", \"press\": 1, \"element\": \"Cube\"}]}", "\"element\" belongs to a \"drop\" step"},
+      {"{\"steps\": [{\"dialog\": \"A\", \"press\": 1, \"element\": \"Cube\"}]}", "names a \"dialog\" or a document \"element\", not both"},
+      {"{\"steps\": [{\"element\": \"Cube\", \"set\": 1, \"value\": 2}]}", "\"element\" belongs to a \"drop\" or \"press\" step"},
+      {"{\"steps\": [{\"element\": \"\", \"press\": 1}]}", "steps[0].element: takes an element's name"},
       {"{\"steps\": [{\"messageBox\": \"maybe\"}]}", "not \"maybe\""},
       {"{\"steps\": [{\"dialog\": \"A\", \"messageBox\": \"ok\"}]}", "names no dialog: it answers"},
   };
@@ -356,6 +358,8 @@ TEST_F(AnswersPlay, StepsThatCannotBeTakenFailTheRunAndStopIt) {
        "steps[0]: the gadget 6 of \"Main\" (777001) does not take \"Blue\""},
       {R"({"dialog": "Main", "drop": 5, "element": "Cube"})", "the gadget 5 of \"Main\" (777001) does not take \"Cube\""},
       {R"({"dialog": "Main", "drop": 1, "element": "Cube"})", "is a button, which takes no drop"},
+      {R"({"element": "Cube", "press": 100105})", "steps[0]: the attributes of \"Cube\" show no button 100105"},
+      {R"({"element": "Cone", "press": 1})", "steps[0]: the document has no object, tag or material named \"Cone\""},
       {R"({"dialog": "Main", "drop": 6, "element": "Cube"}, {"dialog": "Main", "drop": 6, "element": "Cube"})",
        "the gadget 6 of \"Main\" (777001) lists \"Cube\" already"},
   };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "c4d.h"
@@ -76,6 +77,14 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
       {R"({"objects": [{"type": "null", "parameters": {"5": {"container": {"1": {"link": "Nobody"}}}}}]})",
        "objects[0].parameters.5.container.1.link: no element named \"Nobody\""},
       {R"({"materials": [{"type": "material", "selected": "yes"}]})", "materials[0].selected: expected true or false"},
+      {R"({"objects": [{"type": "null", "parameters": {"5": {"inexclude": [{"link": "Nobody"}]}}}]})",
+       "objects[0].parameters.5.inexclude: no element named \"Nobody\""},
+      {R"({"objects": [{"type": "null", "name": "N", "parameters": {"5": {"inexclude": [{"link": "N"}, {"link": "N"}]}}}]})",
+       "objects[0].parameters.5.inexclude: \"N\" is listed twice"},
+      {R"({"objects": [{"type": "null", "parameters": {"5": {"inexclude": [{"link": "N", "flags": 1.5}]}}}]})",
+       "objects[0].parameters.5.inexclude[0].flags: expected a whole number"},
+      {R"({"objects": [{"type": "null", "parameters": {"5": {"inexclude": {"link": "N"}}}}]})",
+       "objects[0].parameters.5.inexclude: expected a list"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -267,6 +276,41 @@ TEST(DocumentJson, LinksStandWhereverAValueMayStandContainersIncluded) {
   EXPECT_EQ(outer.GetLink(1, doc.get()), target);
   EXPECT_EQ(outer.GetContainer(2).GetLink(3, doc.get()), doc->SearchMaterial(String("M")));
   EXPECT_EQ(doc->GetDocumentData(2).GetContainer(9).GetLink(1, doc.get()), target);
+}
+
+// In/exclude lists hold their elements by name, with each entry's flags, wherever a value
+// may stand, and are saved in the same form.
+TEST(DocumentJson, InExcludeListsNameTheirElementsAndSaveBack) {
+  const char* text = R"({
+    "objects": [{"type": "null", "name": "Holder",
+                 "parameters": {"5": {"inexclude": [{"link": "M", "flags": 3}, {"link": "Target"}]},
+                                "6": {"container": {"1": {"inexclude": [{"link": "Target"}]}}}}},
+                {"type": "null", "name": "Target"}],
+    "materials": [{"type": "material", "name": "M"}]
+  })";
+  std::string error;
+  DocumentPtr doc(hostapp::ParseDocumentJson(text, "/tmp", &error));
+  ASSERT_NE(doc, nullptr) << error;
+  BaseContainer* data = doc->SearchObject(String("Holder"))->GetDataInstance();
+  const auto* list = static_cast<const InExcludeData*>(data->GetCustomDataType(5, CUSTOMDATATYPE_INEXCLUDE_LIST));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetObjectCount(), 2);
+  EXPECT_EQ(list->ObjectFromIndex(doc.get(), 0), doc->SearchMaterial(String("M")));
+  EXPECT_EQ(list->GetFlags(0), 3);
+  EXPECT_EQ(list->ObjectFromIndex(doc.get(), 1), doc->SearchObject(String("Target")));
+  EXPECT_EQ(list->GetFlags(1), 0);
+  const BaseContainer inner = data->GetContainer(6);
+  const auto* nested = static_cast<const InExcludeData*>(inner.GetCustomDataType(1, CUSTOMDATATYPE_INEXCLUDE_LIST));
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(nested->ObjectFromIndex(doc.get(), 0), doc->SearchObject(String("Target")));
+
+  const nlohmann::json saved = nlohmann::json::parse(hostapp::WriteDocumentJson(doc.get()));
+  const nlohmann::json expected = {{"inexclude", {{{"link", "M"}, {"flags", 3}}, {{"link", "Target"}, {"flags", 0}}}}};
+  EXPECT_EQ(saved["objects"][0]["parameters"]["5"], expected);
+  std::string again;
+  DocumentPtr reloaded(hostapp::ParseDocumentJson(hostapp::WriteDocumentJson(doc.get()), "/tmp", &again));
+  ASSERT_NE(reloaded, nullptr) << again;
+  EXPECT_EQ(hostapp::WriteDocumentJson(reloaded.get()), hostapp::WriteDocumentJson(doc.get()));
 }
 
 TEST(DocumentJson, ParametersADocumentLeavesOutHaveTheirDescriptionDefaults) {

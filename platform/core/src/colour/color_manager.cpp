@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "base/core_internal.h"
+#include "texture_conversion.h"
 #include "textures/texture_internal.h"
 #include "ox/message.h"
 #include "ox/node.h"
 #include "ox/node_entry.h"
 #include "ox/params.h"
+#include "ox/texture.h"
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -298,3 +300,47 @@ bool OxColorManagerTransform(const OtNode* colorManager, OtString colorSpace, bo
   }
   return true;
 }
+
+namespace ox::colour {
+namespace {
+
+// One texel at a time through the configuration's processor (its CPU processors are safe to
+// share between threads).
+class OcioConversion final : public raycast::ColourConversion {
+ public:
+  explicit OcioConversion(OCIO::ConstCPUProcessorRcPtr processor) : processor_(std::move(processor)) {}
+  raycast::Vec3 Apply(raycast::Vec3 rgb) const override {
+    float values[3] = {rgb.x, rgb.y, rgb.z};
+    processor_->applyRGB(values);
+    return {values[0], values[1], values[2]};
+  }
+
+ private:
+  OCIO::ConstCPUProcessorRcPtr processor_;
+};
+
+}  // namespace
+
+std::string TextureColourSpace(const OtNode* colorManager, const std::string& setting, const std::string& path) {
+  if (setting != "auto") return setting;
+  OtString narrow, linear;
+  OxColorManagerGetDefaults(colorManager, narrow, linear);
+  unsigned format = 0;
+  const bool known = OxTextureGetFormat(path.c_str(), &format);
+  const bool floating = known && (format == OX_TYPE_FLOAT || format == OX_TYPE_HALF);
+  return (floating ? linear : narrow).str();
+}
+
+std::shared_ptr<const raycast::ColourConversion> ToRenderingSpace(const OtNode* colorManager, const std::string& space) {
+  if (space.empty()) return nullptr;
+  const NodeSettings settings = ReadNode(colorManager);
+  const auto loaded = Load(settings.path);
+  if (!loaded->config) return nullptr;
+  const std::string working = settings.linear.empty() ? loaded->sceneLinear : settings.linear;
+  if (space == working) return nullptr;
+  OCIO::ConstCPUProcessorRcPtr processor = Processor(*loaded, settings.path, working, space, false);
+  if (!processor || processor->isNoOp()) return nullptr;
+  return std::make_shared<OcioConversion>(std::move(processor));
+}
+
+}  // namespace ox::colour

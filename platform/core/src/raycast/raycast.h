@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "raycast_light_filter.h"
 #include "raycast_math.h"
 #include "render_shading_program.h"
 
@@ -55,8 +56,15 @@ struct Uv {
   float u = 0, v = 0;
 };
 
+// A colour conversion a texture's texels go through (from the file's colour space into the
+// rendering space); shared by every thread that samples, so Apply is safe to call at once.
+struct ColourConversion {
+  virtual ~ColourConversion() = default;
+  virtual Vec3 Apply(Vec3 rgb) const = 0;
+};
+
 // An "image" node as far as the caster samples it: the nearest texel of the file's top
-// level, no colour spaces, no filtering.
+// level, converted into the rendering space, no filtering.
 struct Texture {
   std::string path;
   bool missing = false;  // the file cannot be read: the missing-texture colour
@@ -68,6 +76,7 @@ struct Texture {
   int start_channel = 0;
   Vec3 multiply{1, 1, 1}, offset;
   int component = -1;  // -1: the colour; 0 to 3 one of its channels as grey
+  std::shared_ptr<const ColourConversion> to_rendering;  // null: the values as stored
 };
 
 // A "ramp_rgb" or "ramp_float" node: knots sorted by position, each with its colour (a float
@@ -196,6 +205,7 @@ struct Light {
   bool cast_shadows = true;
   float shadow_density = 1.0f;
   Vec3 shadow_color;
+  std::vector<LightBlocker> blockers;  // its light filters, applied with or without shadows
   int group = 0;  // index into Scene::light_groups
 };
 

@@ -7,6 +7,7 @@
 #include "ox/array.h"
 #include "ox/node.h"
 #include "ox/params.h"
+#include "render_light_filters.h"
 
 namespace ox::render {
 namespace {
@@ -58,6 +59,7 @@ void LightReader::ReadLight(const OtNode* node) {
   light.cast_shadows = BoolParam(node, "cast_shadows", true);
   light.shadow_density = FltParam(node, "shadow_density", 1.0f);
   if (HasParam(node, "shadow_color")) light.shadow_color = ToVec3(OxNodeGetRGB(node, "shadow_color"));
+  ReadLightFilters(node, light, warnings_);
   const Mat4 matrix = time_.Matrix(node);
   const Vec3 facing = raycast::Normalize(raycast::TransformVector(matrix, {0, 0, -1}));  // area lights face local -Z
 

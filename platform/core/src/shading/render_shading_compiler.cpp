@@ -4,10 +4,12 @@
 #include <string_view>
 
 #include "base/core_internal.h"
+#include "colour/texture_conversion.h"
 #include "ox/message.h"
 #include "ox/node.h"
 #include "ox/params.h"
 #include "ox/texture.h"
+#include "ox/universe.h"
 #include "render_node_values.h"
 #include "base/search_path.h"
 
@@ -78,6 +80,13 @@ raycast::Texture ReadImageTexture(const OtNode* source, ShadingContext& context)
   texture.start_channel = OxNodeGetByte(source, "start_channel");
   texture.multiply = ToVec3(OxNodeGetRGB(source, "multiply"));
   texture.offset = ToVec3(OxNodeGetRGB(source, "offset"));
+  // The file's values are converted from its colour space into the rendering space.
+  if (!texture.missing && FindParamRef(source, OtString("color_space")).slot) {
+    const OtNode* options = OxUniverseGetOptions(context.universe());
+    const auto* manager = options ? static_cast<const OtNode*>(OxNodeGetPtr(options, "color_manager")) : nullptr;
+    const std::string space = colour::TextureColourSpace(manager, OxNodeGetStr(source, "color_space").str(), texture.path);
+    texture.to_rendering = colour::ToRenderingSpace(manager, space);
+  }
   return texture;
 }
 

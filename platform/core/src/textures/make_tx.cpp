@@ -119,6 +119,12 @@ std::string OutputOf(const std::vector<std::string>& options, const std::string&
       .str();
 }
 
+bool HasOutputOption(const std::vector<std::string>& options) {
+  for (std::size_t i = 0; i + 1 < options.size(); ++i)
+    if (options[i] == "-o") return true;
+  return false;
+}
+
 bool HasUpdateFlag(const std::vector<std::string>& options) {
   for (const std::string& option : options)
     if (option == "-u") return true;
@@ -178,9 +184,12 @@ void RunJob(MakeTxState& s, std::unique_lock<std::mutex>& lock, const std::share
   arguments.insert(arguments.end(), options->begin(), options->end());
   arguments.insert(arguments.end(), {"--threads", "1"});
   if (!job->colorConfig.empty()) arguments.insert(arguments.end(), {"--colorconfig", job->colorConfig});
+  const std::string output = OutputOf(*options, job->source);
+  // The tool's own default name drops the colour space the core's name carries: the output
+  // is always named, so the file written is the one reported.
+  if (!HasOutputOption(*options)) arguments.insert(arguments.end(), {"-o", output});
   arguments.insert(arguments.end(), {"--sattrib", ox::kTxSourceAttribute, std::filesystem::path(job->source).filename().string(),
                                      "--sattrib", ox::kTxOptionsAttribute, job->options, job->source});
-  const std::string output = OutputOf(*options, job->source);
   const auto before = WriteTime(output);
   s.runs.push_back({job->source, job->options, arguments});
   job->pid = Spawn(arguments);

@@ -269,6 +269,7 @@ Vec3 SampleTexture(const Texture& texture, Uv uv) {
   } else {
     color = {channel(0), channel(1), channel(2)};
   }
+  if (texture.to_rendering) color = texture.to_rendering->Apply(color);
   color = color * texture.multiply + texture.offset;
   if (texture.component >= 0) {
     const float alpha = layout.nchannels > 3 && !texture.single_channel ? channel(3) : 1.0f;

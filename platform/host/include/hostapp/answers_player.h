@@ -44,6 +44,7 @@ class AnswersPlayer : public HostUser {
     Int32 id = 0;
   };
   void Take(const AnswerStep& step);
+  void PressElementButton(const AnswerStep& step);
   GeDialog* FindDialog(const AnswerStep& step);
   void RememberOpenDialogs();
   bool WasSeen(const AnswerStep& step) const;

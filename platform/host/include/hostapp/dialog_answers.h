@@ -37,6 +37,7 @@ struct AnswerStep {
     MessageBox,   // answers the message box the step before opened
     PopupMenu,    // chooses an entry of the popup menu the step before opened
     FileRequest,  // answers the file selector the step before opened
+    PressElementButton,  // presses a button of a document element's description (its attributes)
   };
   Action action = Action::Press;
   std::string where;  // "steps[2]", for messages
@@ -44,11 +45,11 @@ struct AnswerStep {
   // menus and file selectors).
   std::string dialogTitle;
   Int32 dialogId = 0;
-  Int32 gadget = 0;             // the gadget, menu entry or tree view
+  Int32 gadget = 0;             // the gadget, menu entry, tree view or description button
   AnswerValue value;            // Set
   std::string row;              // TreeClick, TreeRename: the row's name
   std::string name;             // TreeRename: the new name
-  std::string element;          // Drop: the document element's name
+  std::string element;          // Drop, PressElementButton: the document element's name
   Int32 button = 0;             // MessageBox: GEMB_R_...
   Int32 entryId = 0;            // PopupMenu: the entry by its id, or (0) by its text
   std::string entryText;

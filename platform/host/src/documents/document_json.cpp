@@ -102,6 +102,13 @@ struct Builder {
     std::string where;
   };
   std::vector<PendingLink> links;
+  // An in/exclude list, filled with its elements once every element exists.
+  struct PendingList {
+    ValuePlace place;
+    std::vector<std::pair<std::string, Int32>> entries;  // element name, entry flags
+    std::string where;
+  };
+  std::vector<PendingList> lists;
   std::vector<host_documents_json::PendingPortLink> portLinks;
   // The data a plug-in wrote through its element's NodeData::Write, handed to its Read once
   // the document is whole, as the host's own format does.
@@ -220,8 +227,34 @@ struct Builder {
         return GeData(bc);
       }
       if (kind == "data") return CustomData(payload, where + ".data");
+      if (kind == "inexclude") return InExclude(place, payload, where + ".inexclude");
     }
     throw FormatError(where + ": unsupported value");
+  }
+
+  // An in/exclude list, [{"link": name, "flags": n}, ...] (flags 0 when left out): empty
+  // until its elements are resolved with the links.
+  GeData InExclude(const ValuePlace& place, const json& payload, const std::string& where) {
+    if (!payload.is_array()) throw FormatError(where + ": expected a list of {\"link\": name, \"flags\": n}");
+    PendingList pending{place, {}, where};
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+      const json& entry = payload[i];
+      const std::string at = where + "[" + std::to_string(i) + "]";
+      if (!entry.is_object() || !entry.contains("link") || !entry["link"].is_string())
+        throw FormatError(at + ": expected {\"link\": name, \"flags\": n}");
+      WarnUnknownKeys(entry, {"link", "flags"}, at);
+      Int32 flags = 0;
+      if (entry.contains("flags")) {
+        const json& value = entry["flags"];
+        if (!value.is_number_integer() || value.get<Int64>() < INT32_MIN || value.get<Int64>() > INT32_MAX ||
+            (value.is_number_unsigned() && value.get<UInt64>() > static_cast<UInt64>(INT32_MAX)))
+          throw FormatError(at + ".flags: expected a whole number");
+        flags = static_cast<Int32>(value.get<Int64>());
+      }
+      pending.entries.emplace_back(entry["link"].get<std::string>(), flags);
+    }
+    lists.push_back(std::move(pending));
+    return GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, InExcludeData());
   }
 
   // A value of a registered data type, {"type": id, "bytes": base64}: the bytes its own
@@ -837,10 +870,13 @@ struct Builder {
   }
 
   // Sets a link where its value stands: an element's parameter, or inside a container.
-  static void SetLink(const ValuePlace& place, BaseList2D* target) {
+  static void SetLink(const ValuePlace& place, BaseList2D* target) { SetValue(place, GeData(target)); }
+
+  // Sets a value where it stands: an element's parameter, or inside a container.
+  static void SetValue(const ValuePlace& place, const GeData& value) {
     if (place.path.empty()) return;
     if (place.element && place.path.size() == 1) {
-      place.element->SetParameter(DescID(place.path[0]), GeData(target), DESCFLAGS_SET_NONE);
+      place.element->SetParameter(DescID(place.path[0]), value, DESCFLAGS_SET_NONE);
       return;
     }
     GeData top;
@@ -853,7 +889,7 @@ struct Builder {
     }
     for (size_t i = first; bc && i + 1 < place.path.size(); ++i) bc = bc->GetContainerInstance(place.path[i]);
     if (!bc) return;
-    bc->SetLink(place.path.back(), target);
+    bc->SetData(place.path.back(), value);
     if (place.element) place.element->SetParameter(DescID(place.path[0]), top, DESCFLAGS_SET_NONE);
   }
 
@@ -864,6 +900,16 @@ struct Builder {
       if (!target) throw FormatError(link.where + ".link: no element named \"" + link.target + "\"");
       hostapp::WarnSharedName(doc, target, link.where + ".link");
       SetLink(link.place, target);
+    }
+    for (const PendingList& pending : lists) {
+      InExcludeData list;
+      for (const auto& [name, flags] : pending.entries) {
+        BaseList2D* target = OwnShader(pending.place.owner, name);
+        if (!target) target = FindByName(name);
+        if (!target) throw FormatError(pending.where + ": no element named \"" + name + "\"");
+        if (!list.InsertObject(target, flags)) throw FormatError(pending.where + ": \"" + name + "\" is listed twice");
+      }
+      SetValue(pending.place, GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, list));
     }
     for (const host_documents_json::PendingPortLink& link : portLinks) {
       BaseList2D* target = OwnShader(link.material, link.target);

@@ -19,6 +19,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_baseshader.h"
 #include "c4d_basetag.h"
+#include "c4d_customdata.h"
 #include "c4d_description.h"
 #include "c4d_general.h"
 #include "c4d_hosttypes.h"
@@ -106,6 +107,27 @@ private:
     return {{"link", target->GetName().GetUtf8()}};
   }
 
+  // An in/exclude list as {"inexclude": [{"link": name, "flags": n}, ...]}: its elements by
+  // name; an entry whose element a document cannot name is left out (named in `dropped`).
+  json InExclude(const GeData& value, std::string* dropped) const {
+    const auto* list = value.GetCustomDataType<InExcludeData>(CUSTOMDATATYPE_INEXCLUDE_LIST);
+    json entries = json::array();
+    for (Int32 i = 0; list && i < list->GetObjectCount(); ++i) {
+      BaseList2D* element = list->ObjectFromIndex(_doc, i);
+      std::string reason;
+      json link = element ? Link(GeData(element), &reason) : json();
+      if (link.is_null()) {
+        if (!element) reason = "an entry whose element is gone";
+        if (!dropped->empty()) *dropped += "; ";
+        *dropped += "list entry " + std::to_string(i) + ": " + reason;
+        continue;
+      }
+      link["flags"] = list->GetFlags(i);
+      entries.push_back(std::move(link));
+    }
+    return {{"inexclude", std::move(entries)}};
+  }
+
   // A value in the document's form; null for what a document cannot hold (a pointer, a
   // link to an unnamed element or one of another kind, a value whose type cannot write),
   // with the reason in `dropped` where a value was there to lose.
@@ -136,6 +158,7 @@ private:
       }
       case DA_CONTAINER: return {{"container", Values(*value.GetContainer(), nullptr, {}, _owner)}};
       case DA_ALIASLINK: return Link(value, dropped);
+      case CUSTOMDATATYPE_INEXCLUDE_LIST: return InExclude(value, dropped);
       default: {
         std::vector<unsigned char> bytes;
         if (!hostapp::WriteCustomValue(value, bytes)) {
@@ -164,7 +187,7 @@ private:
       std::string dropped;
       json value = Value(*bc.GetIndexData(i), dtype, &dropped);
       if (!value.is_null()) values[std::to_string(id)] = std::move(value);
-      else if (!dropped.empty()) Dropped(owner, "value " + std::to_string(id) + ": " + dropped);
+      if (!dropped.empty()) Dropped(owner, "value " + std::to_string(id) + ": " + dropped);
     }
     _owner = outer;
     return values;

@@ -16,6 +16,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_customgui_filename.h"
+#include "c4d_description.h"
 #include "c4d_customgui_inexclude.h"
 #include "c4d_customgui_linkbox.h"
 #include "c4d_gedialog.h"
@@ -169,6 +170,24 @@ bool Lists(InExcludeCustomGui& list, const BaseList2D* element) {
   return false;
 }
 
+// Whether the element's description shows a button of that id (as the attribute manager
+// draws it).
+bool ShowsButton(BaseList2D* element, Int32 id) {
+  Description* description = Description::Alloc();
+  if (!description) return false;
+  bool shown = false;
+  if (element->GetDescription(description, DESCFLAGS_DESC_NONE)) {
+    void* handle = description->BrowseInit();
+    const BaseContainer* settings = nullptr;
+    DescID described, group;
+    while (!shown && description->GetNext(handle, &settings, described, group))
+      shown = described.GetDepth() == 1 && described[0].id == id && described[0].dtype == DTYPE_BUTTON;
+    description->BrowseFree(handle);
+  }
+  Description::Free(description);
+  return shown;
+}
+
 }  // namespace
 
 namespace hostapp {
@@ -273,6 +292,7 @@ void AnswersPlayer::Take(const AnswerStep& step) {
   if (step.action == Action::FileRequest) return Fail(step, "no file selector is waiting for an answer");
   if (step.action == Action::PopupMenu) return Fail(step, "no popup menu is waiting for an answer");
 
+  if (step.action == Action::PressElementButton) return PressElementButton(step);
   GeDialog* dialog = FindDialog(step);
   if (step.action == Action::WaitClosed) {
     if (!dialog && !WasSeen(step)) return Fail(step, "no dialog " + step.DialogName() + " was opened");
@@ -403,6 +423,24 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     default:
       return;
   }
+}
+
+// The click reaches the first element of that name whose description shows the button, as
+// the element's message for a pressed description button.
+void AnswersPlayer::PressElementButton(const AnswerStep& step) {
+  if (!modal_.empty())
+    return Fail(step, "the attributes of " + Quoted(step.element) + " cannot be reached while the modal dialog " +
+                          DialogLabel(*modal_.back()) + " is open");
+  const std::vector<BaseList2D*> elements = NamedElements(step.element);
+  if (elements.empty()) return Fail(step, "the document has no object, tag or material named " + Quoted(step.element));
+  for (BaseList2D* element : elements) {
+    if (!ShowsButton(element, step.gadget)) continue;
+    DescriptionCommand command;
+    command._descId = DescID(step.gadget);
+    element->Message(MSG_DESCRIPTION_COMMAND, &command);
+    return;
+  }
+  Fail(step, "the attributes of " + Quoted(step.element) + " show no button " + std::to_string(step.gadget));
 }
 
 }  // namespace hostapp

@@ -114,12 +114,23 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
   const std::string action = actionKey;
   // Keys that belong to one action only.
   const std::vector<std::pair<const char*, const char*>> owned = {
-      {"value", "set"}, {"row", "tree"}, {"click", "tree"}, {"rename", "tree"}, {"timeout", "wait"}, {"element", "drop"}};
+      {"value", "set"}, {"row", "tree"}, {"click", "tree"}, {"rename", "tree"}, {"timeout", "wait"}};
   for (const auto& [key, owner] : owned)
     if (step.contains(key) && action != owner)
       Fail(where, std::string("\"") + key + "\" belongs to a \"" + owner + "\" step");
+  if (step.contains("element") && action != "drop" && action != "press")
+    Fail(where, "\"element\" belongs to a \"drop\" or \"press\" step");
 
   using Action = hostapp::AnswerStep::Action;
+  if (out.action == Action::Press && step.contains("element")) {
+    // A button of an element's description, as the attribute manager shows it: no dialog.
+    if (step.contains("dialog")) Fail(where, "a press step names a \"dialog\" or a document \"element\", not both");
+    out.action = Action::PressElementButton;
+    out.gadget = ReadId(step.at("press"), where, "press");
+    out.element = ReadText(step.at("element"), where, "element");
+    if (out.element.empty()) Fail(where + ".element", "takes an element's name");
+    return out;
+  }
   if (out.action == Action::MessageBox || out.action == Action::PopupMenu || out.action == Action::FileRequest) {
     if (step.contains("dialog")) Fail(where, "a " + action + " step names no dialog: it answers what the step before opened");
   } else {
@@ -134,6 +145,7 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
       break;
     case Action::Press:
     case Action::Menu:
+    case Action::PressElementButton:
       out.gadget = ReadId(argument, where, actionKey);
       break;
     case Action::Drop:

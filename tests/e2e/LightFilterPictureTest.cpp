@@ -1,0 +1,131 @@
+// Light filters through the `host` program: a user's click on a light's "Add Light Filter"
+// button (an answers step on the light's attributes, its menu answered "light_blocker") puts
+// a new blocker material in the light's filter list, which the saved document holds by name;
+// placed over half of a lit floor, the blocker darkens that half and leaves the other as it
+// was.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "c4d.h"
+#include "support/LinearPictures.h"
+#include "support/PictureFile.h"
+#include "support/RenderScript.h"
+
+namespace light_filter_picture_test {  // this file's helpers and tests, apart from its neighbours'
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+using testsupport::Joined;
+
+const std::string kExamples = std::string(TAMRIK_SOURCE_DIR) + "/examples/";
+constexpr const char* kFilterList = "100103";
+// The blocker's parameters (ids of its renderer parameters).
+constexpr const char* kDensity = "945478356";
+constexpr const char* kGeometryMatrix = "1369565716";
+
+json ReadJson(const fs::path& file) {
+  std::ifstream in(file);
+  return json::parse(in, nullptr, false);
+}
+
+json* Named(json& list, const std::string& name) {
+  for (json& element : list)
+    if (element.value("name", "") == name) return &element;
+  return nullptr;
+}
+
+// The graph node of a material that holds a parameter.
+json* NodeWith(json& material, const char* parameter) {
+  if (!material.contains("graph")) return nullptr;
+  for (json& node : material["graph"]["nodes"])
+    if (node.contains("parameters") && node["parameters"].contains(parameter)) return &node;
+  return nullptr;
+}
+
+struct Halves {
+  testsupport::Rgb left, right;  // the floor's -x and +x halves, away from the seam
+};
+
+class LightFilterPicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  Halves Render(json document, const std::string& name) {
+    testsupport::WithoutDisplayView(document);
+    const fs::path file = folder / (name + ".json");
+    std::ofstream(file) << document.dump(2);
+    const fs::path image = folder / (name + ".png");
+    const auto run = testsupport::RenderScript(file.string(), image);
+    EXPECT_EQ(run.status, 0) << name << "\n" << Joined(run.lines);
+    const testsupport::Picture picture = testsupport::LoadPicture(image);
+    if (!picture) {
+      ADD_FAILURE() << "no picture " << image;
+      return {};
+    }
+    const Int32 w = picture->GetBw(), h = picture->GetBh();
+    const auto mean = [&](Int32 x0, Int32 x1) {
+      testsupport::Rgb sum;
+      int count = 0;
+      for (Int32 y = h * 2 / 5; y < h * 3 / 5; ++y)
+        for (Int32 x = x0; x < x1; ++x, ++count) {
+          const testsupport::Rgb p = testsupport::PixelAt(picture, x, y);
+          sum.r += p.r, sum.g += p.g, sum.b += p.b;
+        }
+      return testsupport::Rgb{sum.r / count, sum.g / count, sum.b / count};
+    };
+    return {mean(w * 3 / 10, w * 9 / 20), mean(w * 11 / 20, w * 7 / 10)};
+  }
+
+  const fs::path folder = testsupport::TempPath("light_filter");
+};
+
+}  // namespace
+
+TEST_F(LightFilterPicture, TheAddedBlockerDarkensTheHalfItCoversAlone) {
+  // The user's click, saved.
+  const fs::path saved = folder / "with_filter.json";
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", kExamples + "light_filter.json",
+                                         "-answers", kExamples + "answers/add_light_filter.json", "-save",
+                                         saved.string()},
+                                        folder.string());
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  json document = ReadJson(saved);
+  ASSERT_FALSE(document.is_discarded());
+  json* light = Named(document["objects"], "Light");
+  ASSERT_NE(light, nullptr);
+  const json expectedList = {{"inexclude", {{{"link", "Light light_blocker"}, {"flags", 0}}}}};
+  ASSERT_EQ((*light)["parameters"][kFilterList], expectedList);
+  json* material = Named(document["materials"], "Light light_blocker");
+  ASSERT_NE(material, nullptr) << document["materials"].dump();
+  json* blocker = NodeWith(*material, kDensity);
+  ASSERT_NE(blocker, nullptr) << material->dump();
+
+  // A box from x = -200 to 0 between the light and the floor, blocking fully.
+  (*blocker)["parameters"][kDensity] = 1.0;
+  (*blocker)["parameters"][kGeometryMatrix] = {
+      {"matrix", {{"offset", {-100, 250, 0}}, {"v1", {2, 0, 0}}, {"v2", {0, 1, 0}}, {"v3", {0, 0, 8}}}}};
+  const Halves filtered = Render(document, "filtered");
+  (*light)["parameters"][kFilterList] = {{"inexclude", json::array()}};
+  const Halves plain = Render(document, "plain");
+
+  ASSERT_GT(plain.left.Sum(), 60) << "the floor is lit";
+  EXPECT_NEAR(plain.left.Sum(), plain.right.Sum(), 6);
+  EXPECT_LT(filtered.left.Sum(), plain.left.Sum() / 4) << "the blocked half is darker";
+  EXPECT_NEAR(filtered.right.r, plain.right.r, 2) << "the unblocked half is unchanged";
+  EXPECT_NEAR(filtered.right.g, plain.right.g, 2);
+  EXPECT_NEAR(filtered.right.b, plain.right.b, 2);
+}
+
+}  // namespace light_filter_picture_test
