@@ -11,6 +11,7 @@
 #include "c4d_scenehook.h"
 #include "elements/animation_internal.h"
 #include "elements/registry_internal.h"
+#include "particle_emission_internal.h"
 
 class DocumentEvaluator {
 public:
@@ -57,6 +58,7 @@ private:
   void Build(BaseObject* op) {
     // Children first: generators that take their children as input read their caches.
     BuildCaches(op->GetDown());
+    if (auto* emitter = dynamic_cast<ParticleObject*>(op)) host_scene::EmitParticles(*emitter, *_doc);
     const Int32 info = op->GetInfo();
     if ((info & OBJECT_GENERATOR) && op->GetDeformMode()) {
       // Plug-in generators are asked on every pass (they keep or rebuild their cache

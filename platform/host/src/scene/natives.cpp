@@ -11,6 +11,7 @@
 #include "c4d_customdata.h"
 #include "c4d_hosttypes.h"
 #include "c4d_memory.h"
+#include "particle_emission_internal.h"
 #include "c4d_nodedata.h"
 #include "c4d_registry.h"
 #include "c4d_renderdata.h"
@@ -287,7 +288,10 @@ void RegisterHostTypes() {
   {
     auto r = Type(Oparticle, PLUGINTYPE_OBJECT, "Emitter");
     r.elementClass = HostElementClass::ParticleObject;
-    r.initDefaults = [](BaseList2D* e) { e->GetDataInstance()->SetBool(ID_BASEOBJECT_GENERATOR_FLAG, true); };
+    r.initDefaults = [](BaseList2D* e) {
+      e->GetDataInstance()->SetBool(ID_BASEOBJECT_GENERATOR_FLAG, true);
+      if (auto* emitter = dynamic_cast<ParticleObject*>(e)) host_scene::SetEmitterDefaults(*emitter);
+    };
     Add(std::move(r));
   }
   for (const auto& [id, name] : {std::pair{Oparticlegroup, "Particle Group"}, std::pair{Oparticlemultigroup, "Particle Multi-Group"}}) {

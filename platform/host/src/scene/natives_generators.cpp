@@ -13,6 +13,7 @@
 #include "c4d_registry.h"
 #include "elements/registry_internal.h"
 #include "host_testing_objects.h"
+#include "particle_emission_internal.h"
 
 namespace host_registry {
 Bool RegisterHostType(PluginRegistration reg);
@@ -186,6 +187,7 @@ void ParticleObject::SetParticles(const std::vector<UInt32>& flags, const std::v
   tag->Resize(static_cast<Int32>(flags.size()));
   std::copy(flags.begin(), flags.end(), static_cast<UInt32*>(tag->GetLowlevelDataAddressW()));
   _matrices = matrices;
+  GetDataInstance()->SetBool(host_scene::kEmitterSetByHand, true);
   SetDirty(DIRTYFLAGS_DATA);
 }
 

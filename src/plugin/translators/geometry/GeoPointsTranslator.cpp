@@ -404,7 +404,12 @@ void GeoPointsTranslator::StoreDirtySnapshot() {
 void GeoPointsTranslator::Export(Int32 key) {
   const uint64_t started = OxProfileCounter();
   AbstractParticleTranslator::Export(key);
-  if (OtNode* node = GetNode()) ExportEntryParametersTo(SharedTranslatorUtil(), node, GetSettingsContainer(), key);
+  if (OtNode* node = GetNode()) {
+    ExportEntryParametersTo(SharedTranslatorUtil(), node, GetSettingsContainer(), key);
+    // The tag's settings hold no shader: the "shader" they wrote (null) gives way to the one
+    // the object's materials give, as for its mesh.
+    if (key == 0 && GetRenderMode() == kRenderPoints) ExportShading();
+  }
   const uint64_t ended = OxProfileCounter();
   if (ended != started) OxProfileUpdate(started, ended, "virtual void GeoPointsTranslator::Export(int)", GetNode());
 }
