@@ -216,13 +216,16 @@ TEST(HostAnswers, AnswersNamingWhatTheWindowDoesNotHaveFailTheRun) {
     EXPECT_NE(Joined(run.lines).find(expected), std::string::npos) << expected << "\n" << Joined(run.lines);
     EXPECT_FALSE(fs::exists(saved)) << "nothing is saved after a failed step";
   }
-  // A malformed file is refused before the command runs; -answers belongs to a -command.
+  // A malformed file is refused before the command runs, and so is one standing alone (acting
+  // on the document's elements, before any command).
   const fs::path malformed = folder.path / "malformed.json";
   std::ofstream(malformed) << R"({"steps": [{"dialog": "A"}]})";
   const auto run = RunCommand("cube_selected.json", "1051627", malformed.string(), folder.path);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(Joined(run.lines).find("steps[0]: has no action"), std::string::npos) << Joined(run.lines);
-  EXPECT_EQ(testsupport::RunHost({"-answers", malformed.string(), "-command", "1051627"}).status, 2);
+  const auto alone = testsupport::RunHost({"-answers", malformed.string(), "-command", "1051627"});
+  EXPECT_EQ(alone.status, 1);
+  EXPECT_NE(Joined(alone.lines).find("steps[0]: has no action"), std::string::npos) << Joined(alone.lines);
 }
 
 }  // namespace
