@@ -440,10 +440,13 @@ void ProcessBucketIpr(OtNode*, DisplayDriverLocalData* local, OtOutputIterator* 
   }
   DisplayDriverData* data = local->displayData;
   IPRDisplaySync* sync = nullptr;
+  bool composeEyes = false;
   {
-    // The whole copy writes the buffers' pixels: it holds the write side, so that no redraw
-    // reads a buffer meanwhile and the window changes no buffer list or size.
-    const std::unique_lock write(data->displayStateLock);
+    // Render threads copy their buckets side by side under the read side (buckets never
+    // overlap); whatever replaces or resizes the buffers, or reads or writes pixels across
+    // buckets (a dirty rectangle's conversion, a flush into the view bitmap), holds the
+    // write side.
+    const std::shared_lock read(data->displayStateLock);
     IPRImageArea* area = data->imageArea;
     if (!area || data->suspended.load()) return;
     sync = data->displaySync;
@@ -483,7 +486,7 @@ void ProcessBucketIpr(OtNode*, DisplayDriverLocalData* local, OtOutputIterator* 
         std::memcpy(target + eye->PixelOffset(x, y + r), source + rowBytes * static_cast<std::size_t>(r), rowBytes);
       if (view) {
         area->UpdateRegion(eye, view, x, y, x + width, y + height);
-        if (!postfix.empty()) area->FlushDirtyRects();
+        composeEyes = composeEyes || !postfix.empty();
       } else {
         IPRImageArea::AddDirtyRect(&eye->pixels, PixelRect{x, y, x + width, y + height});
       }
@@ -492,6 +495,11 @@ void ProcessBucketIpr(OtNode*, DisplayDriverLocalData* local, OtOutputIterator* 
         data->progress.store(0.01f * percent);
     }
     if (data->bucketMarks.load()) area->EraseBucket(x, y);
+  }
+  if (composeEyes) {
+    // The eyes' dirty rectangles span buckets other threads may be copying.
+    const std::unique_lock write(data->displayStateLock);
+    if (IPRImageArea* area = data->imageArea) area->FlushDirtyRects();
   }
   if (sync) sync->Redraw(false);
 }

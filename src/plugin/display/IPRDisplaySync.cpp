@@ -152,7 +152,8 @@ void IPRDisplaySync::PassReady(Int32 status) {
     const std::lock_guard guard(lock_);
     sendUpdate = status == 0 && updatePending_;
     DisplayDriverData& shared = SharedDisplay();
-    const std::shared_lock read(shared.displayStateLock);
+    // The view is rewritten across buckets: no render thread copies one meanwhile.
+    const std::unique_lock write(shared.displayStateLock);
     if (IPRImageArea* area = shared.imageArea) {
       if (status != 0) {
         area->UpdateViewFromBufferHeld();
@@ -185,7 +186,7 @@ void IPRDisplaySync::Redraw(bool force) {
     if (due) lastRedrawTicks_ = now;
     if (firstFlushPending_ && Elapsed(passStartTicks_, now) > 0.001f * firstFlushDelayMs_) {
       DisplayDriverData& shared = SharedDisplay();
-      const std::shared_lock read(shared.displayStateLock);
+      const std::unique_lock write(shared.displayStateLock);
       if (IPRImageArea* area = shared.imageArea) area->UpdateViewFromBufferHeld();
       firstFlushPending_ = false;
     }
@@ -208,7 +209,7 @@ void IPRDisplaySync::Redraw(bool force) {
 void IPRDisplaySync::RedrawNow() {
   const std::lock_guard guard(lock_);
   DisplayDriverData& shared = SharedDisplay();
-  const std::shared_lock read(shared.displayStateLock);
+  const std::unique_lock write(shared.displayStateLock);
   if (IPRImageArea* area = shared.imageArea) area->FlushViewHeld();
 }
 

@@ -10,8 +10,8 @@
 //
 // Locks: `lock_` guards the flags, counter and clock stamps, and is held while the image
 // area's view is updated; so it comes before the display lock and the image area's locks,
-// never after. The image area is used only under the display lock's read side: the window
-// frees it under the write side. Redraws
+// never after. The image area is used only under the display lock: its views are updated
+// and flushed under the write side, as the window frees it. Redraws
 // and host event posts happen outside it. Update requests are posted as IPR events only
 // from threads other than the main thread; on the main thread the caller applies them.
 #pragma once

@@ -441,7 +441,8 @@ void IPRImageArea::FlushDirtyRects() {
 }
 
 void IPRImageArea::FlushView() {
-  const std::shared_lock read(DisplayStateLock());
+  // The dirty rectangle spans buckets the render threads may be copying under the read side.
+  const std::unique_lock write(DisplayStateLock());
   FlushViewHeld();
 }
 

@@ -10,10 +10,10 @@
 // buffers and the float view; the host's main thread draws and edits the geometry. Lock
 // order: the display sync's lock, then the shared display data's lock, then areaLock_, then
 // bucketLock_; a float view's lock is taken and released before areaLock_; an `IPRBitmap`'s
-// lock is innermost. The display data's lock is the one lock of the buffer list and of the
-// buffers' pixels and sizes: whatever changes them (a bucket's copy, a new size, a clear, a
-// re-conversion of the whole view from the window) holds its write side, readers its read
-// side. Redraws and posts happen outside these locks.
+// lock is innermost. The display data's lock guards the buffer list, sizes and pixels: render
+// threads copy their buckets (which never overlap) side by side under its read side; what
+// resizes, clears or works across buckets (view conversions, compositions, flushes, sampling)
+// holds the write side. Redraws and posts happen outside these locks.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -128,8 +128,8 @@ class IPRImageArea : public GeUserArea {
 
   // ---- view updates ------------------------------------------------------------------------
   void UpdateView(Int32 x0, Int32 y0, Int32 x1, Int32 y1);
-  // UpdateViewFromBuffer takes the write side of the display lock (the window's re-conversion
-  // while buckets arrive), FlushView the read side; the Held forms are for a caller that
+  // UpdateViewFromBuffer and FlushView take the write side of the display lock (both work
+  // across buckets the render threads may be copying); the Held forms are for a caller that
   // holds it.
   void UpdateViewFromBuffer();
   void UpdateViewFromBufferHeld();

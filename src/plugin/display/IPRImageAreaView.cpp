@@ -286,6 +286,8 @@ void IPRImageArea::DrawMsg(Int32 x1, Int32 y1, Int32 x2, Int32 y2, const BaseCon
   drawnScreenRect_ = IprDrawnRect{};
   drawnImageRect_ = IprDrawnRect{};
   if (current_.load()) {
+    // The flush reads the float view across buckets the render threads may be copying.
+    const std::unique_lock write(RenderContext::GetSharedDisplayData()->displayStateLock);
     const PixelRect rect = view_.TakeDirtyRect();
     if (!rect.IsEmpty()) FlushViewToBitmap(rect.x0, rect.y0, rect.x1, rect.y1);
   }

@@ -1,13 +1,17 @@
 // Reading what the image area shows and holds under the cursor: the displayed colour and
 // the current buffer's value (optionally a 5 x 5 mean) at the pixel the last drawing put
-// there, the depth of "Z" and the object id of "ID". Each read holds the area lock so
-// bitmaps and buffers keep their size.
+// there, the depth of "Z" and the object id of "ID". Each read holds the display data's
+// write side, so that no render thread copies a bucket into the buffers meanwhile, and the
+// area lock, so that bitmaps and buffers keep their size.
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
 
 #include "c4d_bitmap.h"
+#include "plugin/display/DisplayDriverData.h"
 #include "plugin/display/IPRImageArea.h"
+#include "plugin/display/RenderContext.h"
 
 namespace {
 
@@ -84,6 +88,7 @@ bool ReadBufferPixel(Int32 x, Int32 y, const IPRBuffer* buffer, float* out, Int3
 
 bool IPRImageArea::SamplePixel(Int32 sx, Int32 sy, Int32& ix, Int32& iy, uint16_t* colour, float* value,
                                bool average) {
+  const std::unique_lock write(RenderContext::GetSharedDisplayData()->displayStateLock);
   const std::lock_guard guard(areaLock_);
   BaseBitmap* bitmap = GetDisplayBitmap();
   if (!bitmap) return false;
@@ -154,6 +159,7 @@ bool IPRImageArea::SamplePixel(Int32 sx, Int32 sy, Int32& ix, Int32& iy, uint16_
 }
 
 float IPRImageArea::SampleDepth(Int32 sx, Int32 sy) {
+  const std::unique_lock write(RenderContext::GetSharedDisplayData()->displayStateLock);
   const std::lock_guard guard(areaLock_);
   const IPRBuffer* depth = FindBuffer("Z");
   if (!depth || !depth->hasData || !depth->pixels.data) return -1.0f;
@@ -166,6 +172,7 @@ float IPRImageArea::SampleDepth(Int32 sx, Int32 sy) {
 }
 
 uint32_t IPRImageArea::SampleObjectId(Int32 sx, Int32 sy, bool& found) {
+  const std::unique_lock write(RenderContext::GetSharedDisplayData()->displayStateLock);
   const std::lock_guard guard(areaLock_);
   found = false;
   const IPRBuffer* ids = FindBufferById(IdBufferId());

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <list>
 #include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "IprFixture.h"
@@ -261,6 +264,36 @@ TEST_F(IprDriverTest, BucketsFillTheBuffersAndFirstFlushDefersTheView) {
   area->GetView()->TakeDirtyRect();
   Feed(MakeDriver(), 2);
   EXPECT_FALSE(area->GetView()->TakeDirtyRect().IsEmpty());
+}
+
+// Render threads copy their buckets side by side while the host flushes the view into the
+// view bitmap and samples it: the flushes see whole buckets, and at the end the bitmap
+// shows the whole frame. (Under the thread sanitizer, reads across buckets that overlap a
+// copy are reported.)
+TEST_F(IprDriverTest, BucketsArriveSideBySideWhileTheViewIsFlushedAndSampled) {
+  area->filter.on = false;
+  sync->ToggleEnabled();  // no first-flush window: every bucket goes into the view
+  sync->BeginPass();
+  std::atomic<bool> fed{false};
+  std::thread host([&] {
+    Int32 ix = 0, iy = 0;
+    uint16_t colour[4];
+    float value[4];
+    while (!fed.load()) {
+      area->FlushView();
+      area->SamplePixel(0, 0, ix, iy, colour, value, false);
+    }
+  });
+  Feed(MakeDriver(), 4);
+  fed = true;
+  host.join();
+  area->FlushView();
+  for (const auto [x, y] : {std::pair{0, 0}, {7, 9}, {kWidth - 1, kHeight - 1}}) {
+    std::uint16_t r = 0, g = 0, b = 0;
+    area->GetViewBitmap()->GetPixel(x, y, &r, &g, &b);
+    EXPECT_NEAR(r, 255.0f * x / kWidth, 1.0f) << x << "," << y;
+    EXPECT_NEAR(g, 255.0f * y / kHeight, 1.0f) << x << "," << y;
+  }
 }
 
 TEST_F(IprDriverTest, PostfixWritesTheEyeBuffersAndSuspendedCopiesNothing) {
