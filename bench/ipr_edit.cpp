@@ -32,6 +32,11 @@
 // queue and re-export of the one changed material cost no more than the scan of the whole
 // graph.
 // Goal: plugin_share_ms <= 2 x scan_ms
+// The scan itself rides on every evaluation of the document while the IPR renders: at
+// 10,000 cubes it costs no more than the host's own evaluation of the same document (each
+// visit finds its translator, reads the element's dirty counters and answers in a few
+// hundred nanoseconds, as the host's evaluation handles each of its objects).
+// Goal: scan_ms <= 1 x host_evaluation_ms
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 #include <vector>
 #include "c4d_basedocument.h"
 #include "c4d_basematerial.h"
@@ -33,6 +34,9 @@ namespace {
 struct Registry {
   std::recursive_mutex mutex;
   std::vector<std::unique_ptr<BasePlugin>> plugins;
+  // The element types among the plug-ins by id (an id names one element type at most): asked
+  // by every type test of an element, so found at once, as the host's own table answers.
+  std::unordered_map<Int32, const PluginRegistration*> elementTypes;
   std::map<Int32, String> descriptions;
   std::map<Int32, IconRegistration> icons;
   // Bitmaps handed to RegisterIcon: the host owns them from the call on.
@@ -113,6 +117,8 @@ Bool AddRegistration(PluginRegistration reg, bool byHost) {
   }
   r.plugins.push_back(std::make_unique<BasePlugin>(std::move(reg)));
   if (byHost || processRegistrationDepth > 0) r.processPlugins.insert(r.plugins.back().get());
+  if (IsElementKind(r.plugins.back()->GetPluginType()))
+    r.elementTypes.emplace(r.plugins.back()->GetID(), &r.plugins.back()->GetRegistration());
   return true;
 }
 
@@ -142,9 +148,8 @@ const PluginRegistration* FindElementType(Int32 type) {
   EnsureHostTypes();
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
-  for (const auto& p : r.plugins)
-    if (p->GetID() == type && IsElementKind(p->GetPluginType())) return &p->GetRegistration();
-  return nullptr;
+  const auto found = r.elementTypes.find(type);
+  return found == r.elementTypes.end() ? nullptr : found->second;
 }
 
 Bool IsRegistrationRefused(Int32 id) {
@@ -535,6 +540,9 @@ void HostTestResetRegistry() {
   std::erase_if(r.plugins, [&r](const std::unique_ptr<BasePlugin>& plugin) {
     return !r.processPlugins.count(plugin.get());
   });
+  r.elementTypes.clear();
+  for (const auto& plugin : r.plugins)
+    if (IsElementKind(plugin->GetPluginType())) r.elementTypes.emplace(plugin->GetID(), &plugin->GetRegistration());
   r.descriptions.clear();
   r.icons.clear();
   r.iconBitmaps.clear();

@@ -220,13 +220,20 @@ BaseContainer* AbstractTranslator::GetHostObjectData() {
 }
 
 BaseTag* AbstractTranslator::FindObjectTag(BaseObject* object) {
-  const char* entry = GetNodeEntryName();
-  const Int32 selector = entry ? static_cast<Int32>(HashName(entry)) : 0;
+  // Asked in every dirty test: the entry's hash is taken only when a tag chooses an entry.
+  Int32 selector = 0;
+  bool hashed = false;
   for (BaseObject* current = object; current; current = GetParentObject(current)) {
     for (BaseTag* tag = current->GetFirstTag(); tag; tag = tag->GetNext()) {
       if (tag->GetType() != kOstrelObjectTagId) continue;
       const Int32 chosen = tag->GetDataInstance()->GetInt32(kObjectTagEntrySelectorId);
-      if (chosen == 0 || chosen == selector) return tag;
+      if (chosen == 0) return tag;
+      if (!hashed) {
+        const char* entry = GetNodeEntryName();
+        selector = entry ? static_cast<Int32>(HashName(entry)) : 0;
+        hashed = true;
+      }
+      if (chosen == selector) return tag;
     }
   }
   return nullptr;

@@ -127,11 +127,11 @@ private:
   NodeConnection* AdoptRecord(RecordPtr record);
 
   TranslatorList _translators;
-  std::map<const BaseList2D*, AbstractTranslator*> _elements;
+  std::unordered_map<const BaseList2D*, AbstractTranslator*> _elements;
   std::set<Pair> _pairs;
   std::map<AbstractTranslator*, Int32> _prerequisiteCounts;
-  std::map<const AbstractTranslator*, ConnectionList> _bySource;
-  std::map<const OtNode*, ConnectionList> _byTarget;
+  std::unordered_map<const AbstractTranslator*, ConnectionList> _bySource;
+  std::unordered_map<const OtNode*, ConnectionList> _byTarget;
   // Owner of every record listed in the two maps above.
   std::unordered_map<const NodeConnection*, RecordPtr> _records;
   bool _batch = false;

@@ -142,7 +142,9 @@ void AbstractTranslator::ComputeDirtyFlags() {
 }
 
 void AbstractTranslator::PropagateDirtyFlags() {
-  for (AbstractTranslator* part : GetPropagatingLinked()) {
+  // Runs in every dirty test: the linked list is walked in place, as in Invalidate.
+  for (AbstractTranslator* part : GetLinkedTranslators()) {
+    if (!part || !part->IsPropagatingLinker(this)) continue;
     const bool rebuild = part->NeedsRebuild();
     if (rebuild || part->IsDirty()) {
       _dirtyFlags |= kDirtyPart;

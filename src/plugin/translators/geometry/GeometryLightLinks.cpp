@@ -147,6 +147,9 @@ bool AbstractGeometryTranslator::HaveLightLinksChanged(const LightLinkRecord& re
   // Whether a linker of a light inside a generator cache changed (through further cache
   // elements).
   auto dirtyCacheLinker = [](AbstractTranslator* translator) {
+    // Asked for every light on every shape's dirty test: a light outside any cache answers
+    // at once, without the walk's lists.
+    if (!translator || !translator->IsCacheElement()) return false;
     std::vector<AbstractTranslator*> pending{translator};
     std::set<AbstractTranslator*> seen;
     while (!pending.empty()) {

@@ -17,16 +17,19 @@ C4DLightTranslator::~C4DLightTranslator() = default;
 Int32 C4DLightTranslator::GetLightKind() {
   BaseList2D* light = GetLightObject();
   if (!light) return kLightKindNone;
-  auto readInt = [light](Int32 id) {
+  // Asked for every light in every shape's light-link test of a change scan: the ids are
+  // made once.
+  static const DescID kType(LIGHT_TYPE), kAreaShape(LIGHT_AREADETAILS_SHAPE), kPhotometric(LIGHT_PHOTOMETRIC_DATA);
+  auto readInt = [light](const DescID& id) {
     GeData value;
-    return light->GetParameter(DescID(id), value) ? value.GetInt32() : 0;
+    return light->GetParameter(id, value) ? value.GetInt32() : 0;
   };
-  switch (readInt(LIGHT_TYPE)) {
+  switch (readInt(kType)) {
     case LIGHT_TYPE_OMNI: return kLightKindPoint;
     case LIGHT_TYPE_SPOT: return kLightKindSpot;
     case LIGHT_TYPE_DISTANT: return kLightKindDistant;
     case LIGHT_TYPE_AREA:
-      switch (readInt(LIGHT_AREADETAILS_SHAPE)) {
+      switch (readInt(kAreaShape)) {
         case 0: return kLightKindDisc;
         case 1: return kLightKindQuad;
         case 3:
@@ -34,7 +37,7 @@ Int32 C4DLightTranslator::GetLightKind() {
         case 6: return kLightKindMesh;
         default: return kLightKindNone;
       }
-    case LIGHT_TYPE_PHOTOMETRIC: return readInt(LIGHT_PHOTOMETRIC_DATA) ? kLightKindPhotometric : kLightKindPoint;
+    case LIGHT_TYPE_PHOTOMETRIC: return readInt(kPhotometric) ? kLightKindPhotometric : kLightKindPoint;
     default: return kLightKindNone;
   }
 }

@@ -24,8 +24,10 @@ BaseObject* SourceObjectOf(const BaseObject* object) {
 
 // The enabled switch (906); `missing` is the answer when the object has no such parameter.
 bool ReadEnabled(BaseObject* object, bool missing) {
+  // Read for every shape on every change scan of the interactive render: the id is made once.
+  static const DescID kEnabled(ID_BASEOBJECT_GENERATOR_FLAG);
   GeData value;
-  if (!object->GetParameter(DescID(ID_BASEOBJECT_GENERATOR_FLAG), value)) return missing;
+  if (!object->GetParameter(kEnabled, value)) return missing;
   return value.GetBool();
 }
 
@@ -102,11 +104,14 @@ GeListNode* FollowHierarchyPath(GeListNode* first, const HierarchyPath& path, In
 }
 
 BaseObject* GetParentObject(const BaseObject* object) {
+  // Asked for every level of every shape on each change scan of the interactive render: a
+  // parent, a cache's generator or a document's top level answer without the walk's set,
+  // which only the hops from a copy to its source need.
   std::set<const BaseObject*> visited;
-  while (object && visited.insert(object).second) {
+  while (object) {
     if (BaseObject* parent = object->GetUp()) return parent;
     if (BaseObject* generator = object->GetCacheParent()) return generator;
-    if (object->GetDocument()) return nullptr;
+    if (object->GetDocument() || !visited.insert(object).second) return nullptr;
     object = SourceObjectOf(object);
   }
   return nullptr;
