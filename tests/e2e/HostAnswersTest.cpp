@@ -165,6 +165,64 @@ TEST(HostAnswers, TheNodeEditorWritesTheSelectedNodeAsATexture) {
   EXPECT_NEAR(b, 89, 4);
 }
 
+// The Tx manager, told to switch after creating (its default settings, which convert the
+// texture to the rendering space), creates the cube's texture's .tx file and points the
+// bitmap at the file it wrote: the saved document names a file that exists, and its render
+// shows the texture, not the missing-texture colour.
+TEST(HostAnswers, TheTxManagerSwitchesATextureToTheTxFileItWrote) {
+  const RunFolder folder("answers_tx");
+  {
+    // An 8-bit orange texture.
+    auto out = OIIO::ImageOutput::create("png");
+    ASSERT_TRUE(out);
+    const OIIO::ImageSpec spec(8, 8, 3, OIIO::TypeDesc::UINT8);
+    ASSERT_TRUE(out->open((folder.path / "quad.png").string(), spec));
+    std::vector<unsigned char> orange(8 * 8 * 3);
+    for (size_t i = 0; i < orange.size(); i += 3) orange[i] = 230, orange[i + 1] = 120, orange[i + 2] = 30;
+    ASSERT_TRUE(out->write_image(OIIO::TypeDesc::UINT8, orange.data()));
+    out->close();
+  }
+  json document = ReadJson(kExamples + "cube.json");
+  for (json& material : document["materials"])
+    if (material["name"] == "Red") {
+      material["parameters"]["8000"] = {{"link", "Quad"}};
+      material["parameters"]["2102"] = 1.0;
+      material["shaders"] = json::array({{{"type", "bitmap"}, {"name", "Quad"}, {"parameters", {{"1000", {{"file", "quad.png"}}}}}}});
+    }
+  std::ofstream(folder.path / "quad.json") << document.dump(2);
+  std::ofstream(folder.path / "answers.json") << R"({"steps": [
+      {"dialog": "Tx Manager", "set": 1027, "value": true},
+      {"dialog": "Tx Manager", "press": 1007},
+      {"dialog": "Tx Manager", "press": 1014}]})";
+  const fs::path saved = folder.path / "after.json";
+  const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", (folder.path / "quad.json").string(),
+                                         "-command", "1034460", "-answers", (folder.path / "answers.json").string(),
+                                         "-save", saved.string()},
+                                        folder.path.string());
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  std::string texture;
+  const json after = ReadJson(saved);
+  for (const json& material : after["materials"])
+    for (const json& shader : material.value("shaders", json::array()))
+      if (shader["name"] == "Quad") texture = shader["parameters"]["1000"]["file"].get<std::string>();
+  ASSERT_NE(texture.find(".tx"), std::string::npos) << "switched to the .tx file: " << texture;
+  const fs::path written = fs::path(texture).is_absolute() ? fs::path(texture) : folder.path / texture;
+  EXPECT_TRUE(fs::exists(written)) << texture;
+
+  const fs::path picture = folder.path / "after.png";
+  const auto render = testsupport::RenderScript(saved.string(), picture, {"-ostrelLogToConsole", "on"});
+  ASSERT_EQ(render.status, 0) << Joined(render.lines);
+  for (const std::string& line : render.lines) EXPECT_EQ(line.find("missing-texture"), std::string::npos) << line;
+  BaseBitmap* image = BaseBitmap::Alloc();
+  ASSERT_EQ(image->InitFromFile(Filename(String(picture.string()))), IMAGERESULT_OK);
+  std::uint16_t r = 0, g = 0, b = 0;
+  image->GetPixel(160, 120, &r, &g, &b);
+  BaseBitmap::Free(image);
+  // The lit orange: red over green over blue.
+  EXPECT_GT(r, g) << r << " " << g << " " << b;
+  EXPECT_GT(g, b) << r << " " << g << " " << b;
+}
+
 TEST(HostAnswers, TheLightManagerRenamesAGroupAndAddsOneThroughItsModalDialog) {
   const RunFolder folder("answers_lights");
   const fs::path saved = folder.path / "after.json";
