@@ -127,6 +127,28 @@ TEST(ParallelForDynamic, NestedAndConcurrentLoopsRunEveryIndexOnce) {
   for (size_t i = 0; i < seen.size(); ++i) ASSERT_EQ(seen[i].load(), 1) << i;
 }
 
+// Threads that end and start short loops back to back on the host's workers: a loop that
+// closes while another thread's loop has already begun leaves that loop's work in place.
+TEST(ParallelForDynamic, ShortLoopsFromSeveralThreadsEachRunWhole) {
+  constexpr int kCallers = 4;
+  constexpr int kRounds = 3000;
+  std::atomic<bool> whole{true};
+  auto loops = [&] {
+    for (int round = 0; round < kRounds; ++round) {
+      const Int count = 2 + round % 7;
+      std::vector<std::atomic<int>> seen(static_cast<size_t>(count));
+      ParallelForDynamic(0, count, [&](Int i) { seen[static_cast<size_t>(i)]++; });
+      for (const auto& s : seen)
+        if (s.load() != 1) whole = false;
+    }
+  };
+  std::vector<std::thread> callers;
+  for (int c = 1; c < kCallers; ++c) callers.emplace_back(loops);
+  loops();
+  for (std::thread& t : callers) t.join();
+  EXPECT_TRUE(whole.load());
+}
+
 // A loop returns only once every body has ended, also those run by other threads.
 TEST(ParallelForDynamic, ReturnsAfterTheLastBody) {
   for (int round = 0; round < 20; ++round) {

@@ -45,26 +45,30 @@ void WorkerPool::WorkerMain() {
 }
 
 bool WorkerPool::TryRun(Int from, Int to, const std::function<void(Int)>& body) {
+  std::uint64_t loop = 0;
   {
     const std::lock_guard lock(_mutex);
     if (_open || _inside > 0 || _stop) return false;
     _open = true;
-    ++_loop;
+    loop = ++_loop;
     _body = &body;
     _to = to;
     _next = from;
   }
   _wake.notify_all();
-  // The loop closes, and its workers are waited for, even when a body throws.
+  // The loop closes, and its workers are waited for, even when a body throws. Once its last
+  // worker left, another thread's loop may begin before this thread wakes: that loop's body
+  // stays in place.
   struct Close {
     WorkerPool& pool;
+    std::uint64_t loop;
     ~Close() {
       std::unique_lock lock(pool._mutex);
       pool._open = false;
-      pool._idle.wait(lock, [&] { return pool._inside == 0; });
-      pool._body = nullptr;
+      pool._idle.wait(lock, [&] { return pool._inside == 0 || pool._loop != loop; });
+      if (pool._loop == loop) pool._body = nullptr;
     }
-  } close{*this};
+  } close{*this, loop};
   Work();
   return true;
 }
