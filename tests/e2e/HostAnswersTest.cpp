@@ -6,6 +6,7 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -213,14 +214,21 @@ TEST(HostAnswers, TheTxManagerSwitchesATextureToTheTxFileItWrote) {
   const auto render = testsupport::RenderScript(saved.string(), picture, {"-ostrelLogToConsole", "on"});
   ASSERT_EQ(render.status, 0) << Joined(render.lines);
   for (const std::string& line : render.lines) EXPECT_EQ(line.find("missing-texture"), std::string::npos) << line;
-  BaseBitmap* image = BaseBitmap::Alloc();
-  ASSERT_EQ(image->InitFromFile(Filename(String(picture.string()))), IMAGERESULT_OK);
-  std::uint16_t r = 0, g = 0, b = 0;
-  image->GetPixel(160, 120, &r, &g, &b);
-  BaseBitmap::Free(image);
-  // The lit orange: red over green over blue.
-  EXPECT_GT(r, g) << r << " " << g << " " << b;
-  EXPECT_GT(g, b) << r << " " << g << " " << b;
+  // The lit orange (red over green over blue), as the PNG itself renders it.
+  const fs::path fromPng = folder.path / "before.png";
+  ASSERT_EQ(testsupport::RenderScript((folder.path / "quad.json").string(), fromPng).status, 0);
+  auto centre = [](const fs::path& file) {
+    BaseBitmap* image = BaseBitmap::Alloc();
+    std::array<std::uint16_t, 3> rgb{};
+    if (image->InitFromFile(Filename(String(file.string()))) == IMAGERESULT_OK) image->GetPixel(160, 120, &rgb[0], &rgb[1], &rgb[2]);
+    BaseBitmap::Free(image);
+    return rgb;
+  };
+  const auto tx = centre(picture);
+  const auto png = centre(fromPng);
+  EXPECT_GT(tx[0], tx[1]) << tx[0] << " " << tx[1] << " " << tx[2];
+  EXPECT_GT(tx[1], tx[2]) << tx[0] << " " << tx[1] << " " << tx[2];
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(tx[c], png[c], 2) << "channel " << c;
 }
 
 TEST(HostAnswers, TheLightManagerRenamesAGroupAndAddsOneThroughItsModalDialog) {

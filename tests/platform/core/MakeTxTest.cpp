@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -153,6 +154,33 @@ TEST_F(CoreMakeTx, ConvertedFileGetsTheReportedName) {
   EXPECT_EQ(reported, folder.Path("wood_sRGB.ppm.tx"));
   EXPECT_TRUE(std::filesystem::exists(reported));
   EXPECT_FALSE(std::filesystem::exists(folder.Path("wood.tx")));
+}
+
+// The automatic flags convert a picture's colours into the linear space; an integer picture's
+// linear values are kept as half floats (read back as linear), a float picture keeps its type.
+TEST_F(CoreMakeTx, AutomaticFlagsKeepConvertedIntegerPicturesAsHalfFloats) {
+  const std::string bytes = AddImage(folder, "wood.ppm");
+  std::string floats(12 * sizeof(float), '\0');
+  const float half = 0.5f;
+  for (std::size_t i = 0; i < 12; ++i) std::memcpy(&floats[i * sizeof(float)], &half, sizeof(float));
+  const std::string sky = folder.AddFile("sky.pfm", std::string("PF\n2 2\n-1.0\n") + floats);
+  struct Case {
+    std::string source;
+    const char* space;
+    bool converted;
+    bool halves;
+  };
+  const Case cases[] = {
+      {bytes, "sRGB", true, true},
+      {sky, "sRGB", true, false},
+      {bytes, "scene-linear Rec.709-sRGB", false, false},
+      {bytes, "", false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string flags = OxTextureAutoTxFlags(OtString(c.source.c_str()), OtString(c.space), nullptr).str();
+    EXPECT_EQ(flags.find("--colorconvert") != std::string::npos, c.converted) << c.source << " " << c.space << ": " << flags;
+    EXPECT_EQ(flags.find(" -d half") != std::string::npos, c.halves) << c.source << " " << c.space << ": " << flags;
+  }
 }
 
 // Jobs run on the pool's workers at once; an abort fails every job that has not ended and

@@ -293,7 +293,13 @@ TEST_F(TxJobTest, CancelAllStopsTheRunningJobAndDropsTheWaitingOnes) {
 TEST_F(TxJobTest, RegisteredCallbacksHearEveryJob) {
   TxJobManager& manager = TxJobManager::Get();
   Listener earlier;  // a finished job leaves its last progress behind
+  // The job's own listener hears Finished before the registered ones: the earlier job is over
+  // for the manager once a registered witness heard it too.
+  Listener witness;
+  manager.AddStatusCallback(&witness, &Listener::Callback);
   ASSERT_NE(Queue(Job(TxJobAction::Create, {Png("earlier.png")}, &earlier), earlier), nullptr);
+  ASSERT_NE(witness.WaitFinished(), nullptr);
+  manager.RemoveStatusCallback(&witness);
   Listener owner, replaced, late;
   manager.AddStatusCallback(&replaced, &Listener::Callback);
   manager.AddStatusCallback(&replaced, nullptr);  // the second registration replaces the first

@@ -186,8 +186,15 @@ OtString OxTextureAutoTxFlags(OtString source, OtString colorSpace, const OtUniv
     const auto* colorManager = options ? static_cast<const OtNode*>(OxNodeGetPtr(options, OtString("color_manager"))) : nullptr;
     OtString narrow, linear;
     OxColorManagerGetDefaults(colorManager, narrow, linear);
-    if (!linear.empty() && linear != colorSpace)
+    if (!linear.empty() && linear != colorSpace) {
       flags += " --colorconvert \"" + colorSpace.str() + "\" \"" + linear.str() + "\"";
+      // Linear values of an integer file are stored as half floats: they keep their
+      // precision in the dark, and the file reads back as linear, not as the narrow space
+      // integer pictures are taken to be in.
+      unsigned format = 0;
+      if (OxTextureGetFormat(source.c_str(), &format) && format != OX_TYPE_FLOAT && format != OX_TYPE_HALF)
+        flags += " -d half";
+    }
   }
   return OtString(flags);
 }
