@@ -2,11 +2,13 @@
 // commands on it, saves it, renders it, and ends the plug-ins. `host -help` prints the usage
 // (the option table below).
 //
-// Every -command runs that command (a command plug-in, or an element type to create), in the
-// order given, on the loaded document (without a document: on the host's active document). An
-// id that names nothing registered, or a command that fails, is reported on one line and ends
-// the program with 1 before anything is saved or rendered. An -answers file after a -command
-// acts as the user in the windows that command opens (hostapp::AnswersPlayer), one without a
+// Every -command runs that command (a command plug-in, or an element type to create; ID:SUB
+// the entry SUB of the command's sub-menu, as `CallCommand` with a sub-id), in the order
+// given, on the loaded document (without a document: on the host's active document). An id
+// that names nothing registered, or a command that fails, is reported on one line and ends
+// the program with 1 before anything is saved or rendered. -menus prints the menus as they
+// stand after the commands (hostapp::ShownMenus). An -answers file after a -command acts as
+// the user in the windows that command opens (hostapp::AnswersPlayer), one without a
 // -command before it on the document's elements (their attributes' buttons); a step that
 // fails ends the program the same way. The work a command leaves running (its window's
 // thread, jobs queued for the main thread) ends before the program goes on.
@@ -49,12 +51,14 @@
 
 namespace {
 
-// A command of the command line and the answers file that drives its windows (empty: none).
-// An answers file before any command (or after one that has its own) stands alone: its
-// steps act on the document's elements and on the windows they open.
+// A command of the command line, the entry of its sub-menu it runs (0: the command itself)
+// and the answers file that drives its windows (empty: none). An answers file before any
+// command (or after one that has its own) stands alone: its steps act on the document's
+// elements and on the windows they open.
 constexpr Int32 kNoCommand = 0;
 struct CommandRun {
   Int32 id = 0;
+  Int32 subid = 0;
   std::string answers;
 };
 
@@ -70,6 +74,7 @@ struct Options {
   long lastFrame = 0;
   long teamRenderClients = 0;  // 0: an ordinary render
   std::vector<CommandRun> commands;
+  bool menus = false;  // -menus: the menus are printed after the commands
   bool ipr = false;  // -ipr: an interactive-render session on the document
   std::string edits;
   bool pluginOptions = false;  // an option of the plug-ins was given (an export may write)
@@ -79,6 +84,22 @@ bool ParseFrame(const char* text, long& frame) {
   char* end = nullptr;
   frame = std::strtol(text, &end, 10);
   return end != text && *end == '\0';
+}
+
+// "ID" or "ID:SUB": a positive command id and, after the colon, a sub-menu entry's id (any
+// 32-bit value but 0: sub-ids are also renderer hashes).
+bool ParseCommand(const char* text, CommandRun& run) {
+  const std::string value(text);
+  const size_t colon = value.find(':');
+  long id = 0;
+  if (!ParseFrame(value.substr(0, colon).c_str(), id) || id <= 0 || id > 0x7fffffffL) return false;
+  run.id = static_cast<Int32>(id);
+  if (colon == std::string::npos) return true;
+  long subid = 0;
+  if (!ParseFrame(value.substr(colon + 1).c_str(), subid) || subid == 0 || subid < -0x80000000L || subid > 0x7fffffffL)
+    return false;
+  run.subid = static_cast<Int32>(subid);
+  return true;
 }
 
 // An option of the host: its name, its values (shown in the usage) and what they set; the
@@ -103,11 +124,13 @@ const std::vector<OptionSpec>& OptionTable() {
        [](Options& o, char** v) { o.document = v[0]; o.render = false; return true; }},
       {"-render", {"DOC"}, "load the document and render it",
        [](Options& o, char** v) { o.document = v[0]; o.render = true; return true; }},
-      {"-command", {"ID"}, "run a command on the document (repeatable, in order)",
+      {"-command", {"ID[:SUB]"},
+       "run a command on the document (repeatable, in order); ID:SUB runs the entry SUB of its sub-menu",
        [](Options& o, char** v) {
-         long id = 0;
-         if (!ParseFrame(v[0], id) || id <= 0 || id > 0x7fffffffL) return Complain("-command needs a command id");
-         o.commands.push_back({static_cast<Int32>(id), std::string()});
+         CommandRun run;
+         if (!ParseCommand(v[0], run))
+           return Complain("-command needs a command id, or ID:SUB with a sub-menu entry's id");
+         o.commands.push_back(run);
          return true;
        }},
       {"-answers", {"FILE.json"},
@@ -115,7 +138,7 @@ const std::vector<OptionSpec>& OptionTable() {
        "(steps of the file)",
        [](Options& o, char** v) {
          if (o.commands.empty() || !o.commands.back().answers.empty())
-           o.commands.push_back({kNoCommand, v[0]});
+           o.commands.push_back({kNoCommand, 0, v[0]});
          else
            o.commands.back().answers = v[0];
          return true;
@@ -140,6 +163,10 @@ const std::vector<OptionSpec>& OptionTable() {
        [](Options& o, char**) { o.ipr = true; return true; }},
       {"-edits", {"FILE.json"}, "the edits of the -ipr session, a picture after each",
        [](Options& o, char** v) { o.edits = v[0]; return true; }},
+      {"-menus", {},
+       "print the menus of the main window, the console and the material manager, with the commands' sub-menus and "
+       "their entries' ids (for -command ID:SUB), after the commands ran",
+       [](Options& o, char**) { o.menus = true; return true; }},
       {"-help", {}, "print this usage and end", [](Options& o, char**) { o.help = true; return true; }},
   };
   return table;
@@ -286,6 +313,7 @@ bool FinishCommandWork(const std::string& step, std::uint64_t mark) {
 // answers file; false (reported) when one is unknown, fails, or a step of its answers fails.
 bool RunCommands(const Options& options) {
   for (const CommandRun& command : options.commands) {
+    const std::string name = std::to_string(command.id) + (command.subid ? ":" + std::to_string(command.subid) : "");
     if (command.id != kNoCommand && !FindPlugin(command.id)) {
       ApplicationOutput("host: unknown command @", command.id);
       return false;
@@ -301,7 +329,7 @@ bool RunCommands(const Options& options) {
       }
       user.emplace(std::move(*answers));
     }
-    const Bool done = command.id == kNoCommand || CallCommand(command.id);
+    const Bool done = command.id == kNoCommand || CallCommand(command.id, command.subid);
     hostapp::DeliverSpecialEvents();
     // A step of a modal dialog that failed inside the command says more than the command.
     if (user && !user->Error().empty()) {
@@ -309,7 +337,7 @@ bool RunCommands(const Options& options) {
       return false;
     }
     if (!done) {
-      ApplicationOutput("host: command @ failed", command.id);
+      ApplicationOutput("host: command @ failed", name);
       return false;
     }
     if (user && !user->Play()) {
@@ -318,7 +346,7 @@ bool RunCommands(const Options& options) {
     }
     // What the command left running (an export on its window's thread, reactions queued for
     // the main thread) ends before the next command, the save, the render or the end.
-    if (!FinishCommandWork("command " + std::to_string(command.id), mark)) return false;
+    if (!FinishCommandWork("command " + name, mark)) return false;
   }
   return true;
 }
@@ -570,9 +598,16 @@ int main(int argc, char** argv) {
   BaseDocument* doc = options.document.empty() ? GetActiveDocument() : LoadActiveDocument(options);
   if (doc && !SomethingToWrite(options, doc)) status = 2;
   else if (!doc || !RunCommands(options)) status = 1;
-  else if (!options.saveAs.empty() && !SaveActiveDocument(options, doc)) status = 1;
-  else if (options.render && !RenderFrames(options, doc)) status = 1;
-  else if (options.ipr && !RunIprSession(doc, options.edits, options.image)) status = 1;
+  else {
+    if (options.menus) {
+      std::fflush(stdout);
+      std::fputs(hostapp::ShownMenus(doc).c_str(), stdout);
+      std::fflush(stdout);
+    }
+    if (!options.saveAs.empty() && !SaveActiveDocument(options, doc)) status = 1;
+    else if (options.render && !RenderFrames(options, doc)) status = 1;
+    else if (options.ipr && !RunIprSession(doc, options.edits, options.image)) status = 1;
+  }
   hostapp::DeliverSpecialEvents();
 
   modules.EndAll();

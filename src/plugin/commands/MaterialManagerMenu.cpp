@@ -14,8 +14,12 @@ constexpr Int32 kMenuTitle = 4;
 constexpr Int32 kMenuSubMenu = 5;
 
 // Byte order: std::string compares its bytes as unsigned characters.
-bool NameLess(const std::unique_ptr<MenuTreeNode>& a, const std::unique_ptr<MenuTreeNode>& b) { return a->name < b->name; }
-bool LabelLess(const std::pair<Int32, std::string>& a, const std::pair<Int32, std::string>& b) { return a.second < b.second; }
+bool MenuTreeNodeNameLess(const std::unique_ptr<MenuTreeNode>& a, const std::unique_ptr<MenuTreeNode>& b) {
+  return a->name < b->name;
+}
+bool MenuCommandLabelLess(const std::pair<Int32, std::string>& a, const std::pair<Int32, std::string>& b) {
+  return a.second < b.second;
+}
 
 // A menu path piece as the menu shows it: underscores as spaces, first character upper case.
 std::string MenuLevelName(std::string piece) {
@@ -34,8 +38,8 @@ MenuTreeNode& MenuTreeNode::Child(const std::string& childName) {
 }
 
 void FillMenuFromTree(MenuTreeNode& node, BaseContainer& menu) {
-  std::sort(node.children.begin(), node.children.end(), NameLess);
-  std::sort(node.commands.begin(), node.commands.end(), LabelLess);
+  std::sort(node.children.begin(), node.children.end(), MenuTreeNodeNameLess);
+  std::sort(node.commands.begin(), node.commands.end(), MenuCommandLabelLess);
   menu.InsData(kMenuTitle, GeData(String(node.name.c_str())));
   for (const std::unique_ptr<MenuTreeNode>& child : node.children) {
     BaseContainer sub;

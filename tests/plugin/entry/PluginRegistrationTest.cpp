@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "c4d.h"
 #include "host_testing.h"
@@ -193,6 +194,18 @@ TEST_F(StartedPlugin, EveryObjectAndTagKeepsItsIcon) {
     EXPECT_EQ(icon->GetBw(), 32) << c.id << ": its icon file did not load";
     EXPECT_EQ(icon->GetBh(), 32) << c.id;
   }
+}
+
+// Menus and managers show the registered names: a nameless registration is a blank entry
+// (the sky and Thinking Particles objects of the "Ostrel" menu were). Only the node editors'
+// delete, copy and paste commands are registered without a name.
+TEST_F(StartedPlugin, EveryElementTypeAndCommandHasAName) {
+  std::vector<Int32> nameless;
+  for (const PLUGINTYPE type : {PLUGINTYPE_OBJECT, PLUGINTYPE_TAG, PLUGINTYPE_COMMAND, PLUGINTYPE_MATERIAL,
+                                PLUGINTYPE_SHADER, PLUGINTYPE_VIDEOPOST})
+    for (const BasePlugin* plugin : FilterPluginList(type))
+      if (plugin->GetName().GetUtf8().empty()) nameless.push_back(plugin->GetID());
+  EXPECT_EQ(nameless, (std::vector<Int32>{1034199, 1034200, 1034201, 1040798, 1040799, 1040800}));
 }
 
 TEST_F(StartedPlugin, HelpCallbackIsRegistered) {

@@ -9,6 +9,8 @@
 
 #include "c4d_plugin.h"
 
+class BaseDocument;
+
 namespace hostapp {
 
 // Prints every console line to standard output as well.
@@ -57,6 +59,13 @@ bool FinishRunningWork(std::uint64_t mark, Int32 milliseconds);
 // The program's arguments as `GetCommandLineArgs` reports them (the program name first).
 void SetCommandLineArgs(std::vector<std::string> args);
 const std::vector<std::string>& CommandLineArgs();
+
+// The menus of the main window, the console and the material manager as a user sees them:
+// each resource's name, then its sub-menus ("[title]", entries indented below) and entries; a
+// command entry "PLUGIN_CMD_<id>" shows the command's name, or the sub-menu the command fills
+// for the document (`CommandData::GetSubContainer`: "[title]", then "id: text" per entry and
+// "---" per separator), whose ids `CallCommand` takes as sub-ids.
+std::string ShownMenus(BaseDocument* doc);
 
 // A plug-in module the host has loaded: its file, its folder and its entry point.
 struct PluginModule {

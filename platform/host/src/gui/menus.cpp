@@ -1,13 +1,17 @@
 // Menu resources held by the host, with the menus a plug-in anchors its own in.
 #include "c4d_menus.h"
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
 
 #include "c4d_basecontainer.h"
+#include "c4d_commanddata.h"
 #include "c4d_gedata.h"
+#include "c4d_registry.h"
 #include "host_testing_menus.h"
+#include "hostapp/host.h"
 
 namespace {
 
@@ -96,6 +100,72 @@ void Dump(const BaseContainer& menu, int depth, std::string& text) {
   }
 }
 
+constexpr Int32 kCommandSubMenuTitle = 1;
+constexpr const char* kCommandEntryPrefix = "PLUGIN_CMD_";
+
+// A command's own sub-menu as the host shows it (CommandData::GetSubContainer): its entries
+// "id: text", a separator as "---", a nested sub-menu as "id: [title]" with its entries below.
+void ShowCommandSubMenu(const BaseContainer& menu, int depth, std::string& text) {
+  const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  for (Int index = 0; menu.GetIndexId(index) != -1; ++index) {
+    const Int32 id = menu.GetIndexId(index);
+    const GeData* entry = menu.GetIndexData(index);
+    if (!entry || id == kCommandSubMenuTitle) continue;
+    if (entry->GetType() == DA_CONTAINER && entry->GetContainer()) {
+      const std::string title = entry->GetContainer()->GetString(kCommandSubMenuTitle).GetUtf8();
+      text += indent + std::to_string(id) + ": [" + title + "]\n";
+      ShowCommandSubMenu(*entry->GetContainer(), depth + 1, text);
+    } else if (id == 0) {
+      text += indent + "---\n";
+    } else {
+      text += indent + std::to_string(id) + ": " + entry->GetString().GetUtf8() + "\n";
+    }
+  }
+}
+
+// A menu entry "PLUGIN_CMD_<id>" as shown: the registered name, and the sub-menu the
+// command fills, asked for as the host asks whenever it shows it.
+void ShowCommandEntry(const std::string& entry, BaseDocument* doc, int depth, std::string& text) {
+  const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  const std::string digits = entry.substr(std::string(kCommandEntryPrefix).size());
+  char* end = nullptr;
+  const long id = std::strtol(digits.c_str(), &end, 10);
+  const BasePlugin* plugin = digits.empty() || *end != '\0' ? nullptr : FindPlugin(static_cast<Int32>(id));
+  if (!plugin) {
+    text += indent + entry + "\n";
+    return;
+  }
+  auto* command = plugin->GetPluginType() == PLUGINTYPE_COMMAND
+                      ? static_cast<CommandData*>(plugin->GetPluginStructure())
+                      : nullptr;
+  BaseContainer host;
+  const BaseContainer* sub = nullptr;
+  if (command && command->GetSubContainer(doc, host, nullptr)) sub = host.GetContainerInstance(0);
+  if (!sub) {
+    text += indent + entry + ": " + plugin->GetName().GetUtf8() + "\n";
+    return;
+  }
+  text += indent + entry + ": [" + sub->GetString(kCommandSubMenuTitle).GetUtf8() + "]\n";
+  ShowCommandSubMenu(*sub, depth + 1, text);
+}
+
+void ShowMenu(const BaseContainer& menu, BaseDocument* doc, int depth, std::string& text) {
+  const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+  for (Int index = 0; menu.GetIndexId(index) != -1; ++index) {
+    const Int32 id = menu.GetIndexId(index);
+    const GeData* entry = menu.GetIndexData(index);
+    if (!entry || id == kTitle) continue;
+    if (entry->GetType() == DA_CONTAINER && entry->GetContainer()) {
+      text += indent + "[" + entry->GetContainer()->GetString(kTitle).GetUtf8() + "]\n";
+      ShowMenu(*entry->GetContainer(), doc, depth + 1, text);
+    } else if (entry->GetType() == DA_STRING && entry->GetString().GetUtf8().rfind(kCommandEntryPrefix, 0) == 0) {
+      ShowCommandEntry(entry->GetString().GetUtf8(), doc, depth, text);
+    } else if (entry->GetType() == DA_STRING) {
+      text += indent + entry->GetString().GetUtf8() + "\n";
+    }
+  }
+}
+
 }  // namespace
 
 BaseContainer* GetMenuResource(const String& name) {
@@ -110,6 +180,28 @@ void UpdateMenus() {
   const std::lock_guard lock(menus.mutex);
   ++menus.updates;
 }
+
+namespace hostapp {
+
+std::string ShownMenus(BaseDocument* doc) {
+  std::string text;
+  for (const char* name : {"M_EDITOR", "M_CONSOLE", "M_MATERIAL_MANAGER"}) {
+    // A copy: the commands asked for their sub-menus may look at the menus themselves.
+    BaseContainer menu;
+    {
+      Menus& menus = TheMenus();
+      const std::lock_guard lock(menus.mutex);
+      const auto found = menus.resources.find(name);
+      if (found == menus.resources.end()) continue;
+      menu = found->second;
+    }
+    text += std::string(name) + "\n";
+    ShowMenu(menu, doc, 1, text);
+  }
+  return text;
+}
+
+}  // namespace hostapp
 
 namespace hosttest {
 
