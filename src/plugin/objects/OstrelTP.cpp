@@ -148,7 +148,8 @@ BaseObject* OstrelTP::GetVirtualObjects(BaseObject* op, const HierarchyHelp* hh)
       picker.Reseed(id, seed);
       const Int32 s = picker.Pick(k);
       if (s < 0 || s >= picker.shapeCount) continue;
-      auto* clone = static_cast<BaseObject*>(shapes[s]->GetClone(COPYFLAGS_NO_HIERARCHY | COPYFLAGS_NO_BITS));
+      // The shape with its own children: a group instances whole.
+      auto* clone = static_cast<BaseObject*>(shapes[s]->GetClone(COPYFLAGS_NO_ANIMATION | COPYFLAGS_NO_BITS));
       if (!clone) continue;
       clone->SetName(shapes[s]->GetName() + String("_") + String::IntToString(k));
       Float r = 1.0;

@@ -56,7 +56,8 @@ TEST_F(OstrelTPTest, InstancesFollowLiveParticles) {
   system->SetAlive(p1, false);
   BaseObject* cube = Add(Onull, "Cube", tp);
   cube->SetMg(Matrix(Vector(), Vector(2, 0, 0), Vector(0, 2, 0), Vector(0, 0, 2)));
-  Add(Onull, "Sphere", tp);
+  BaseObject* sphere = Add(Onull, "Sphere", tp);
+  Add(Onull, "Part", sphere);
   tp->GetDataInstance()->SetInt32(TP_GROUP_INDEX, 0);
 
   BaseObject* null = Build();
@@ -64,6 +65,10 @@ TEST_F(OstrelTPTest, InstancesFollowLiveParticles) {
   EXPECT_EQ(Name(null), "TP_group");
   // Cyclic picks by running index: 0 -> Cube, (1 dead), 2 -> Cube, 3 -> Sphere.
   EXPECT_EQ(InstanceNames(null), (std::vector<std::string>{"Cube_0", "Cube_2", "Sphere_3"}));
+  // A shape's children come with its instance.
+  BaseObject* sphereInstance = null->GetDown()->GetNext()->GetNext();
+  ASSERT_NE(sphereInstance->GetDown(), nullptr);
+  EXPECT_EQ(Name(sphereInstance->GetDown()), "Part");
   const Matrix first = null->GetDown()->GetMg();
   EXPECT_EQ(first.off, Vector(10, 0, 0));
   EXPECT_NEAR(first.v1.x, 0.02, 1e-12);  // the shape's axes times 0.01
