@@ -1,8 +1,8 @@
 // Light filters through the `host` program: a user's click on a light's "Add Light Filter"
-// button (an answers step on the light's attributes, its menu answered "light_blocker") puts
-// a new blocker material in the light's filter list, which the saved document holds by name;
-// placed over half of a lit floor, the blocker darkens that half and leaves the other as it
-// was.
+// button (an answers step on the light's attributes, its menu answered "light_blocker" or
+// "gobo") puts a new filter material in the light's filter list, which the saved document holds
+// by name. Placed over half of a lit floor, the blocker darkens that half and leaves the other
+// as it was; a gobo in front of a spot light projects its slide's colours onto the floor.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +30,19 @@ constexpr const char* kFilterList = "100103";
 // The blocker's parameters (ids of its renderer parameters).
 constexpr const char* kDensity = "945478356";
 constexpr const char* kGeometryMatrix = "1369565716";
+// The light's entry and a spot light's cone.
+constexpr const char* kLightType = "101";
+constexpr int kSpotLight = 876943490;
+constexpr const char* kConeAngle = "1541806011";
+// A shader-network node, the renderer entry it stands for, and those of the gobo and checker.
+constexpr int kShaderNode = 1033990;
+constexpr const char* kNodeType = "200";
+constexpr int kGobo = 2090299340;
+constexpr int kSlidemap = 376897207;  // the gobo's input port
+constexpr int kCheckerboard = 1208643042;
+constexpr const char* kCheckerColor1 = "158917504";
+constexpr const char* kCheckerColor2 = "158917503";
+constexpr const char* kCheckerVFrequency = "34844599";
 
 json ReadJson(const fs::path& file) {
   std::ifstream in(file);
@@ -39,6 +52,14 @@ json ReadJson(const fs::path& file) {
 json* Named(json& list, const std::string& name) {
   for (json& element : list)
     if (element.value("name", "") == name) return &element;
+  return nullptr;
+}
+
+// The graph node of a material whose node stands for a renderer entry.
+json* NodeOfEntry(json& material, int entry) {
+  if (!material.contains("graph")) return nullptr;
+  for (json& node : material["graph"]["nodes"])
+    if (node.contains("parameters") && node["parameters"].value(kNodeType, 0) == entry) return &node;
   return nullptr;
 }
 
@@ -88,6 +109,19 @@ class LightFilterPicture : public ::testing::Test {
     return {mean(w * 3 / 10, w * 9 / 20), mean(w * 11 / 20, w * 7 / 10)};
   }
 
+  // The example with the user's click on the light's "Add Light Filter" button, its menu
+  // answered `filter`, saved; the document read back.
+  json AddFilter(const std::string& filter) {
+    const fs::path answers = folder / ("add_" + filter + ".json");
+    std::ofstream(answers) << json{{"steps", {{{"element", "Light"}, {"press", 100105}}, {{"popupMenu", filter}}}}}.dump();
+    const fs::path saved = folder / ("with_" + filter + ".json");
+    const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", kExamples + "light_filter.json",
+                                           "-answers", answers.string(), "-save", saved.string()},
+                                          folder.string());
+    EXPECT_EQ(run.status, 0) << Joined(run.lines);
+    return ReadJson(saved);
+  }
+
   const fs::path folder = testsupport::TempPath("light_filter");
 };
 
@@ -126,6 +160,48 @@ TEST_F(LightFilterPicture, TheAddedBlockerDarkensTheHalfItCoversAlone) {
   EXPECT_NEAR(filtered.right.r, plain.right.r, 2) << "the unblocked half is unchanged";
   EXPECT_NEAR(filtered.right.g, plain.right.g, 2);
   EXPECT_NEAR(filtered.right.b, plain.right.b, 2);
+}
+
+TEST_F(LightFilterPicture, TheGobosCheckerShowsItsTwoColoursWhereAPlainSpotIsUniform) {
+  json document = AddFilter("gobo");
+  ASSERT_FALSE(document.is_discarded());
+  json* light = Named(document["objects"], "Light");
+  ASSERT_NE(light, nullptr);
+  const json expectedList = {{"inexclude", {{{"link", "Light gobo"}, {"flags", 0}}}}};
+  ASSERT_EQ((*light)["parameters"][kFilterList], expectedList);
+  json* material = Named(document["materials"], "Light gobo");
+  ASSERT_NE(material, nullptr) << document["materials"].dump();
+  const json* gobo = NodeOfEntry(*material, kGobo);
+  ASSERT_NE(gobo, nullptr) << material->dump();
+  const std::string goboName = (*gobo)["name"];
+
+  // The light becomes a spot whose cone takes in the whole floor; the gobo's slide is a
+  // checker of one row: red on its left half, blue on its right.
+  (*light)["parameters"][kLightType] = kSpotLight;
+  (*light)["parameters"][kConeAngle] = 60.0;
+  material->at("graph")["nodes"].push_back(
+      {{"type", kShaderNode},
+       {"name", "Checker"},
+       {"position", {0, 0, 0}},
+       {"parameters",
+        {{kNodeType, kCheckerboard}, {kCheckerColor1, {1, 0, 0}}, {kCheckerColor2, {0, 0, 1}}, {kCheckerVFrequency, 0.0}}}});
+  material->at("graph")["connections"].push_back(
+      {{"from", "Checker"}, {"output", 0}, {"to", goboName}, {"input", kSlidemap}});
+  const Halves projected = Render(document, "gobo");
+  (*light)["parameters"][kFilterList] = {{"inexclude", json::array()}};
+  const Halves plain = Render(document, "plain_spot");
+
+  ASSERT_GT(plain.left.Sum(), 60) << "the spot lights the floor";
+  EXPECT_NEAR(plain.left.Sum(), plain.right.Sum(), 6);
+  EXPECT_NEAR(plain.left.r, plain.left.b, 3) << "a plain spot is white";
+  // Where the slide is red the light's red passes whole and its blue not at all; where it
+  // is blue, the other way round.
+  EXPECT_NEAR(projected.left.r, plain.left.r, 3);
+  EXPECT_LT(projected.left.b, 3);
+  EXPECT_LT(projected.left.g, 3);
+  EXPECT_NEAR(projected.right.b, plain.right.b, 3);
+  EXPECT_LT(projected.right.r, 3);
+  EXPECT_LT(projected.right.g, 3);
 }
 
 }  // namespace light_filter_picture_test

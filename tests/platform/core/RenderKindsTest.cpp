@@ -686,6 +686,150 @@ INSTANTIATE_TEST_SUITE_P(
                    0, 0, 0}),
     [](const ::testing::TestParamInfo<ShadowCase>& info) { return std::string(info.param.name); });
 
+// ---- Gobos: a slide projected from a spot light at the camera onto the wall ----
+
+// The spot shines from the camera down -Z with a cone of 40 degrees: on the wall (4 away) the
+// slide's square spans x and y from -kSlideHalf to kSlideHalf. The slide shows its own (s, t)
+// as red and green over a blue of 1, so that a pixel's red and green over its blue are the
+// slide coordinates the light used there.
+constexpr float kSlideHalf = 4.0f * 0.36397f;
+
+class GoboTest : public RenderKindsTest {
+ protected:
+  void SetUp() override {
+    RenderKindsTest::SetUp();
+    Square(universe_, "wall", 0, 0, -1, 8);
+    spot_ = OxNode(universe_, "spot_light", "spot");
+    OxNodeSetVec(spot_, "position", 0, 0, 3);
+    OxNodeSetVec(spot_, "look_at", 0, 0, -1);
+    OxNodeSetFlt(spot_, "cone_angle", 40.0f);
+    OxNodeSetFlt(spot_, "intensity", 20.0f);
+    gobo_ = OxNode(universe_, "gobo", "gobo");
+  }
+
+  // Puts the gobo in `light`'s filters, its slide showing the coordinates.
+  void FilterWithCoordinateSlide(OtNode* light) {
+    OtNode* uv = OxNode(universe_, "utility", "uv");
+    OxNodeSetStr(uv, "color_mode", "uv");
+    OtNode* slide = OxNode(universe_, "add", "slide");
+    OxNodeLink(uv, "input1", slide);
+    OxNodeSetRGB(slide, "input2", 0, 0, 1);
+    OxNodeLink(slide, "slidemap", gobo_);
+    Filter(light);
+  }
+
+  void Filter(OtNode* light) {
+    OtArray* filters = OxArrayAllocate(1, 1, OX_TYPE_NODE);
+    OxArraySetPtr(filters, 0, gobo_);
+    OxNodeSetArray(light, "filters", filters);
+  }
+
+  OtNode* spot_ = nullptr;
+  OtNode* gobo_ = nullptr;
+};
+
+struct SlideCase {
+  const char* name;
+  std::function<void(OtNode* gobo)> set;
+  float x, y;  // a wall point, in shares of the slide's half width
+  float s, t;  // where it falls on the slide; s < 0: it gets no light
+};
+
+class GoboMappingTest : public GoboTest, public ::testing::WithParamInterface<SlideCase> {};
+
+TEST_P(GoboMappingTest, TheWallShowsTheSlideWhereItsPlacementPutsIt) {
+  const SlideCase& c = GetParam();
+  FilterWithCoordinateSlide(spot_);
+  c.set(gobo_);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  const int x = ColumnOf(c.x * kSlideHalf, -1), y = RowOf(c.y * kSlideHalf, -1);
+  const float* seen = Rgba(x, y);
+  if (c.s < 0) {
+    EXPECT_LT(seen[2], 1e-4f) << "no light where the wrap leaves no slide";
+    const float* middle = Rgba(ColumnOf(0, -1), RowOf(0, -1));
+    EXPECT_GT(middle[2], 0.05f) << "the slide's middle is lit";
+    return;
+  }
+  ASSERT_GT(seen[2], 0.05f) << "lit at " << x << "," << y;
+  // Half a slide pixel either way.
+  EXPECT_NEAR(seen[0] / seen[2], c.s, 0.05f) << "s at " << x << "," << y;
+  EXPECT_NEAR(seen[1] / seen[2], c.t, 0.05f) << "t at " << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, GoboMappingTest,
+    ::testing::Values(
+        SlideCase{"plain", [](OtNode*) {}, 0.5f, -0.25f, 0.75f, 0.375f},
+        // A quarter turn counter-clockwise: the slide's bottom is seen on the right.
+        SlideCase{"rotated", [](OtNode* g) { OxNodeSetFlt(g, "rotate", 90.0f); }, 0.5f, -0.25f, 0.375f, 0.25f},
+        SlideCase{"offset", [](OtNode* g) { OxNodeSetVec2(g, "offset", 0.1f, -0.2f); }, 0.5f, -0.25f, 0.85f, 0.175f},
+        SlideCase{"scaled_about_the_middle", [](OtNode* g) { OxNodeSetFlt(g, "scale_t", 0.5f); }, 0.5f, -0.5f, 0.75f, 0.375f},
+        SlideCase{"periodic", [](OtNode* g) {
+                    OxNodeSetFlt(g, "scale_s", 2.0f);
+                    OxNodeSetStr(g, "wrap_s", "periodic");
+                  }, 0.75f, 0, 0.25f, 0.5f},
+        SlideCase{"mirror", [](OtNode* g) {
+                    OxNodeSetFlt(g, "scale_s", 2.0f);
+                    OxNodeSetStr(g, "wrap_s", "mirror");
+                  }, 0.75f, 0, 0.75f, 0.5f},
+        SlideCase{"clamp", [](OtNode* g) { OxNodeSetFlt(g, "scale_s", 2.0f); }, 0.75f, 0, 1.0f, 0.5f},
+        SlideCase{"black", [](OtNode* g) {
+                    OxNodeSetFlt(g, "scale_t", 2.0f);
+                    OxNodeSetStr(g, "wrap_t", "black");
+                  }, 0, -0.75f, -1, -1}),
+    [](const ::testing::TestParamInfo<SlideCase>& info) { return std::string(info.param.name); });
+
+struct GoboModeCase {
+  const char* mode;
+  float r, g, b;  // the wall's colour over the same point without the gobo
+};
+
+class GoboModeTest : public GoboTest, public ::testing::WithParamInterface<GoboModeCase> {};
+
+// A constant slide of (0.5, 0.25, 1) at half density in front of a light of colour (1, 0.5, 0.5).
+TEST_P(GoboModeTest, TheSlideActsOnTheLightAsItsModeSays) {
+  OxNodeSetRGB(spot_, "color", 1, 0.5f, 0.5f);
+  const int x = ColumnOf(0.3f, -1), y = RowOf(0.2f, -1);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  const std::vector<float> open(Rgba(x, y), Rgba(x, y) + 3);
+  ASSERT_GT(open[1], 0.01f);
+  OxNodeSetRGB(gobo_, "slidemap", 0.5f, 0.25f, 1);
+  OxNodeSetFlt(gobo_, "density", 0.5f);
+  OxNodeSetStr(gobo_, "filter_mode", GetParam().mode);
+  Filter(spot_);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_NEAR(Rgba(x, y)[0] / open[0], GetParam().r, 0.02f);
+  EXPECT_NEAR(Rgba(x, y)[1] / open[1], GetParam().g, 0.02f);
+  EXPECT_NEAR(Rgba(x, y)[2] / open[2], GetParam().b, 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, GoboModeTest,
+    ::testing::Values(GoboModeCase{"blend", 0.75f, 0.625f, 1.0f},      // the slide filters, half passes unfiltered
+                      GoboModeCase{"replace", 0.5f, 0.5f, 2.0f},       // the slide's colour, density not read
+                      GoboModeCase{"mix", 0.75f, 0.75f, 1.5f},         // half the slide's colour, half the light's
+                      GoboModeCase{"add", 1.25f, 1.25f, 2.0f},         // the light plus half the slide
+                      GoboModeCase{"sub", 0.75f, 0.75f, 0.0f}),        // the light less half the slide
+    [](const ::testing::TestParamInfo<GoboModeCase>& info) { return std::string(info.param.mode); });
+
+// A point light has no cone to project a slide along: its gobo is named once and the light
+// stays as it was.
+TEST_F(GoboTest, AGoboOnAnotherLightIsNamedOnceAndChangesNothing) {
+  OxNodeSetDisabled(spot_, true);
+  OtNode* lamp = OxNode(universe_, "point_light", "lamp");
+  OxNodeSetMatrix(lamp, "matrix", Translation(0, 0, 3));
+  OxNodeSetFlt(lamp, "intensity", 20.0f);
+  const int x = ColumnOf(0.3f, -1), y = RowOf(0.2f, -1);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  const float open = Red(x, y);
+  ASSERT_GT(open, 0.01f);
+  OxNodeSetRGB(gobo_, "slidemap", 0, 0, 0);
+  Filter(lamp);
+  ASSERT_EQ(Render(), OX_SUCCESS);
+  EXPECT_FLOAT_EQ(Red(x, y), open);
+  EXPECT_EQ(Count("gobo filters apply to spot lights only"), 1);
+}
+
 // A ball only shadow rays see is not in the picture; one only the camera sees casts nothing.
 TEST_F(RenderKindsTest, ShapesMeetOnlyTheRaysTheirVisibilityNames) {
   Square(universe_, "wall", 0, 0, -1, 8);

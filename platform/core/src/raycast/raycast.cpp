@@ -493,8 +493,10 @@ Vec3 Raycaster::Shade(const Hit& hit, Contributions& parts, Surface& surface) co
           if (along < light.cos_inner) cone = SmoothStep((along - light.cos_outer) / (light.cos_inner - light.cos_outer));
         }
         const float cosine = Dot(hit.normal, to_light);
-        if (cosine > 0.0f)
-          irradiance += light.radiance * LightPassing(light, origin, to_light, distance, hit.time) * (cone * cosine / (distance * distance));
+        if (cosine <= 0.0f) break;
+        Vec3 radiance = light.radiance;
+        for (const Gobo& gobo : light.gobos) radiance = ThroughGobo(gobo, light.slide_frame, radiance, hit.position, hit.normal);
+        irradiance += radiance * LightPassing(light, origin, to_light, distance, hit.time) * (cone * cosine / (distance * distance));
         break;
       }
       case Light::Kind::Area:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "raycast_gobo.h"
 #include "raycast_light_filter.h"
 #include "raycast_math.h"
 #include "render_shading_program.h"
@@ -206,6 +207,10 @@ struct Light {
   float shadow_density = 1.0f;
   Vec3 shadow_color;
   std::vector<LightBlocker> blockers;  // its light filters, applied with or without shadows
+  // Spot lights: the slides in front of the light, in the order of its filters, over the
+  // square of its cone.
+  std::vector<Gobo> gobos;
+  SlideFrame slide_frame;
   int group = 0;  // index into Scene::light_groups
 };
 

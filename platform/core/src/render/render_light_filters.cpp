@@ -1,11 +1,13 @@
 #include "render_light_filters.h"
 
 #include <string>
+#include <utility>
 
 #include "ox/array.h"
 #include "ox/node.h"
 #include "ox/node_entry.h"
 #include "ox/params.h"
+#include "render_gobos.h"
 
 namespace ox::render {
 namespace {
@@ -46,7 +48,8 @@ LightBlocker ReadBlocker(const OtNode* node, RenderWarnings& warnings) {
 
 }  // namespace
 
-void ReadLightFilters(const OtNode* light, raycast::Light& out, RenderWarnings& warnings) {
+void ReadLightFilters(const OtNode* light, float power, raycast::Light& out, RenderWarnings& warnings,
+                      ShadingContext& shading) {
   const OtArray* filters = HasParam(light, "filters") ? OxNodeGetArray(light, "filters") : nullptr;
   const uint32_t count = filters ? OxArrayGetNumElements(filters) : 0;
   for (uint32_t i = 0; i < count; ++i) {
@@ -54,6 +57,17 @@ void ReadLightFilters(const OtNode* light, raycast::Light& out, RenderWarnings& 
     if (!filter || OxNodeIsDisabled(filter)) continue;
     if (OxNodeIs(filter, "light_blocker")) {
       out.blockers.push_back(ReadBlocker(filter, warnings));
+      continue;
+    }
+    if (OxNodeIs(filter, "gobo")) {
+      // A slide is projected along a spot light's cone; other lights have no cone to map it on.
+      if (!OxNodeIs(light, "spot_light")) {
+        warnings.Once("gobo:" + OxNodeGetName(light).str(),
+                      "[render] " + OxNodeGetName(light).str() + ": gobo filters apply to spot lights only; this light's are not applied");
+        continue;
+      }
+      raycast::Gobo gobo;
+      if (ReadGobo(filter, power, shading, gobo)) out.gobos.push_back(std::move(gobo));
       continue;
     }
     const std::string entry = OxNodeEntryGetName(OxNodeGetNodeEntry(filter)).str();

@@ -55,11 +55,12 @@ void LightReader::ReadLight(const OtNode* node) {
   light.group = raycast::LightGroupIndex(scene_.light_groups, HasParam(node, "aov") ? OxNodeGetStr(node, "aov").str() : "");
   const Vec3 color = HasParam(node, "color") ? ToVec3(OxNodeGetRGB(node, "color")) : Vec3{1, 1, 1};
   const float exposure = FltParam(node, "exposure", 0.0f);
-  light.radiance = color * (time_.Float(node, "intensity", 1.0f) * std::exp2(exposure));
+  const float power = time_.Float(node, "intensity", 1.0f) * std::exp2(exposure);
+  light.radiance = color * power;
   light.cast_shadows = BoolParam(node, "cast_shadows", true);
   light.shadow_density = FltParam(node, "shadow_density", 1.0f);
   if (HasParam(node, "shadow_color")) light.shadow_color = ToVec3(OxNodeGetRGB(node, "shadow_color"));
-  ReadLightFilters(node, light, warnings_);
+  ReadLightFilters(node, power, light, warnings_, shading_);
   const Mat4 matrix = time_.Matrix(node);
   const Vec3 facing = raycast::Normalize(raycast::TransformVector(matrix, {0, 0, -1}));  // area lights face local -Z
 
@@ -79,6 +80,17 @@ void LightReader::ReadLight(const OtNode* node) {
     const float inner = std::max(half - std::max(FltParam(node, "penumbra_angle", 0.0f), 0.0f) * kPi / 180.0f, 0.0f);
     light.cos_outer = std::cos(half);
     light.cos_inner = std::max(std::cos(inner), light.cos_outer + 1e-6f);
+    // The slides' square: the light's own x axis, kept square to where it shines (its y
+    // axis decides where it shines along x). A cone of half a turn or more has no square to
+    // fit in; its slides stay at their middle.
+    const Vec3 x_axis = raycast::TransformVector(matrix, {1, 0, 0});
+    Vec3 right = x_axis - light.direction * raycast::Dot(x_axis, light.direction);
+    if (raycast::Length(right) < 1e-6f * raycast::Length(x_axis))
+      right = raycast::Cross(light.direction, raycast::TransformVector(matrix, {0, 1, 0}));
+    light.slide_frame.origin = light.position;
+    light.slide_frame.forward = light.direction;
+    light.slide_frame.right = raycast::Normalize(right);
+    light.slide_frame.tan_half = half < 0.5f * kPi - 1e-3f ? std::tan(half) : 1e6f;
     scene_.lights.push_back(light);
   } else if (OxNodeIs(node, "distant_light")) {
     light.kind = raycast::Light::Kind::Distant;

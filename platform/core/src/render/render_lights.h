@@ -2,19 +2,21 @@
 // The ray caster's lights from the light nodes of a universe: point, spot, distant, sky
 // dome, photometric (as a point light) and the area lights (quad, disk, cylinder, mesh)
 // as fixed stratified points of their surfaces; lights that the camera sees also become
-// emitters. Each light's shadow settings go with it. Light portals change nothing here;
+// emitters. Each light's shadow settings and filters go with it. Light portals change nothing here;
 // anything else is said once and left out.
 #include "ox/types.h"
 #include "raycast/raycast.h"
 #include "render_geometry.h"
 #include "shading/render_node_values.h"
+#include "shading/render_shading_compiler.h"
 
 namespace ox::render {
 
 class LightReader {
  public:
-  LightReader(raycast::Scene& scene, const MotionTime& time, RenderWarnings& warnings, GeometryReader& geometry)
-      : scene_(scene), time_(time), warnings_(warnings), geometry_(geometry) {}
+  LightReader(raycast::Scene& scene, const MotionTime& time, RenderWarnings& warnings, GeometryReader& geometry,
+              ShadingContext& shading)
+      : scene_(scene), time_(time), warnings_(warnings), geometry_(geometry), shading_(shading) {}
 
   void ReadLight(const OtNode* light);
 
@@ -26,6 +28,7 @@ class LightReader {
   const MotionTime& time_;
   RenderWarnings& warnings_;
   GeometryReader& geometry_;
+  ShadingContext& shading_;  // compiles the networks of the lights' filters
 };
 
 }  // namespace ox::render

@@ -357,7 +357,7 @@ JobResult BuildRenderJob(OtUniverse* universe, const JobSettings& settings) {
   MaterialReader materials(job->scene, universe);
   if (HasParam(options, "shader_override")) materials.SetOverride(static_cast<const OtNode*>(OxNodeGetPtr(options, "shader_override")));
   GeometryReader geometry(job->scene, materials, time, warnings);
-  LightReader lights(job->scene, time, warnings, geometry);
+  LightReader lights(job->scene, time, warnings, geometry, materials.context());
   if (camera) ReadCamera(camera, time, warnings, job->scene.camera);
   if (Mat4 inverse; camera && !raycast::Invert(job->scene.camera.to_world, inverse))
     warnings.Once("singular camera", "[render] camera " + OxNodeGetName(camera).str() +
