@@ -1,8 +1,9 @@
 // BaseContainer: an ordered list of (id, value) entries. Several entries may share an id
-// (menu separators use id 0); lookups by id find the first.
+// (menu separators use id 0); lookups by id find the first, in logarithmic time.
 #pragma once
 #pragma GCC visibility push(default)
 #include <memory>
+#include <utility>
 #include <vector>
 #include "c4d_gedata.h"
 
@@ -91,10 +92,16 @@ private:
     GeData data;
   };
   void Touch() { ++_dirty; }
+  // Records the entry just appended in the index when its id is new.
+  void IndexAppended();
+  void Reindex();
 
   Int32 _id = 0;
   UInt32 _dirty = 0;
   std::vector<std::unique_ptr<Entry>> _entries;
+  // Each id once, ascending, with the index of its first entry; kept in step with every
+  // change of the entries (lookups never write, so readers on several threads stay safe).
+  std::vector<std::pair<Int32, Int>> _firstIndex;
 };
 // Declared outside the class too: a friend declaration alone leaves it hidden in the library.
 Bool operator==(const BaseContainer& a, const BaseContainer& b);

@@ -31,6 +31,38 @@ TEST(BaseContainer, KeepsOrderAndRepeatedIds) {
 
   bc.FlushAll();
   EXPECT_EQ(bc.GetCount(), 0);
+  EXPECT_EQ(bc.FindIndex(5), -1);
+}
+
+// Lookups by id answer the first entry of the id wherever entries were inserted, removed or
+// copied, in a container of many entries.
+TEST(BaseContainer, LookupsFindTheFirstEntryOfAnIdAfterEveryChange) {
+  BaseContainer bc;
+  for (Int32 id = 200; id > 0; --id) bc.SetInt32(id * 3, id);
+  bc.InsData(30, GeData(Int32(-1)));  // a repeated id, after the first
+  EXPECT_EQ(bc.GetInt32(30), 10);
+  EXPECT_EQ(bc.FindIndex(600), 0);
+  EXPECT_EQ(bc.FindIndex(4), -1);
+  bc.InsDataAfter(30, GeData(Int32(-2)), nullptr);  // now the first
+  EXPECT_EQ(bc.GetInt32(30), -2);
+  EXPECT_EQ(bc.FindIndex(600), 1);
+  bc.RemoveIndex(0);
+  EXPECT_EQ(bc.GetInt32(30), 10);
+  EXPECT_EQ(bc.FindIndex(600), 0);
+  bc.RemoveData(30);
+  EXPECT_EQ(bc.GetInt32(30), -1);  // the repeat is left
+  EXPECT_TRUE(bc.RemoveData(30));
+  EXPECT_EQ(bc.FindIndex(30), -1);
+  EXPECT_EQ(bc.GetInt32(33), 11);
+  const BaseContainer copy = bc;
+  BaseContainer assigned;
+  assigned = copy;
+  const BaseContainer* const copies[] = {&copy, &assigned};
+  for (const BaseContainer* c : copies) {
+    EXPECT_EQ(c->GetInt32(3), 1);
+    EXPECT_EQ(c->FindIndex(597), 1);
+    EXPECT_EQ(c->FindIndex(30), -1);
+  }
 }
 
 TEST(BaseContainer, TypedAccessDefaultsAndTypes) {

@@ -1,8 +1,17 @@
 // BaseContainer: ordered entries, typed access, copies, merges and comparison.
 #include "c4d_basecontainer.h"
+
+#include <algorithm>
+
 #include "c4d_baselist.h"
 
-BaseContainer::BaseContainer(const BaseContainer& other) : _id(other._id), _dirty(0) {
+namespace {
+
+bool IdBelow(const std::pair<Int32, Int>& entry, Int32 id) { return entry.first < id; }
+
+}  // namespace
+
+BaseContainer::BaseContainer(const BaseContainer& other) : _id(other._id), _dirty(0), _firstIndex(other._firstIndex) {
   _entries.reserve(other._entries.size());
   for (const auto& e : other._entries) _entries.push_back(std::make_unique<Entry>(*e));
 }
@@ -12,6 +21,7 @@ BaseContainer& BaseContainer::operator=(const BaseContainer& other) {
     BaseContainer copy(other);
     _id = copy._id;
     _entries = std::move(copy._entries);
+    _firstIndex = std::move(copy._firstIndex);
     Touch();
   }
   return *this;
@@ -28,9 +38,25 @@ GeData* BaseContainer::GetIndexData(Int index) const {
 }
 
 Int BaseContainer::FindIndex(Int32 id) const {
-  for (size_t i = 0; i < _entries.size(); ++i)
-    if (_entries[i]->id == id) return static_cast<Int>(i);
-  return -1;
+  const auto it = std::lower_bound(_firstIndex.begin(), _firstIndex.end(), id, IdBelow);
+  return it != _firstIndex.end() && it->first == id ? it->second : -1;
+}
+
+void BaseContainer::IndexAppended() {
+  const Int32 id = _entries.back()->id;
+  const auto it = std::lower_bound(_firstIndex.begin(), _firstIndex.end(), id, IdBelow);
+  if (it == _firstIndex.end() || it->first != id) _firstIndex.insert(it, {id, GetCount() - 1});
+}
+
+void BaseContainer::Reindex() {
+  _firstIndex.clear();
+  for (Int i = 0; i < GetCount(); ++i) _firstIndex.emplace_back(_entries[static_cast<size_t>(i)]->id, i);
+  // Stable: of the entries sharing an id the first stays.
+  std::stable_sort(_firstIndex.begin(), _firstIndex.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  _firstIndex.erase(std::unique(_firstIndex.begin(), _firstIndex.end(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    _firstIndex.end());
 }
 
 Int32 BaseContainer::GetType(Int32 id) const {
@@ -56,12 +82,14 @@ GeData* BaseContainer::SetData(Int32 id, const GeData& data) {
     return existing;
   }
   _entries.push_back(std::make_unique<Entry>(Entry{id, data}));
+  IndexAppended();
   return &_entries.back()->data;
 }
 
 GeData* BaseContainer::InsData(Int32 id, const GeData& data) {
   Touch();
   _entries.push_back(std::make_unique<Entry>(Entry{id, data}));
+  IndexAppended();
   return &_entries.back()->data;
 }
 
@@ -75,7 +103,9 @@ GeData* BaseContainer::InsDataAfter(Int32 id, const GeData& data, const GeData* 
     }
   }
   auto it = _entries.insert(_entries.begin() + static_cast<std::ptrdiff_t>(at), std::make_unique<Entry>(Entry{id, data}));
-  return &(*it)->data;
+  GeData* inserted = &(*it)->data;
+  Reindex();
+  return inserted;
 }
 
 Bool BaseContainer::RemoveData(Int32 id) { return RemoveIndex(FindIndex(id)); }
@@ -83,12 +113,14 @@ Bool BaseContainer::RemoveData(Int32 id) { return RemoveIndex(FindIndex(id)); }
 Bool BaseContainer::RemoveIndex(Int index) {
   if (index < 0 || index >= GetCount()) return false;
   _entries.erase(_entries.begin() + index);
+  Reindex();
   Touch();
   return true;
 }
 
 void BaseContainer::FlushAll() {
   _entries.clear();
+  _firstIndex.clear();
   Touch();
 }
 
