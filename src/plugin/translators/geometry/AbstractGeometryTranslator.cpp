@@ -40,6 +40,46 @@ bool IsInteractive(const RenderContext* context) {
 
 UInt32 PolygonDirty(const BaseObject* object) { return object ? object->GetDirty(DIRTYFLAGS_DATA) : 0; }
 
+// Hands the change counts of the user-data containers of the object's user-data tags and
+// logical parents to `visit`, in walk order, until it answers false.
+template <typename Visit>
+void VisitInheritedUserDataDirty(BaseObject* object, Visit&& visit) {
+  auto userDataCount = [](const BaseList2D* element) {
+    const BaseContainer* userData = element->GetDataInstance()->GetContainerInstance(kUserDataContainerId);
+    return userData ? userData->GetDirty() : 0u;
+  };
+  auto tagsOf = [&](const BaseObject* o) {
+    for (BaseTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext())
+      if (tag->GetType() == kUserDataTagId && !visit(userDataCount(tag))) return false;
+    return true;
+  };
+  if (!object || !tagsOf(object)) return;
+  for (BaseObject* parent = GetParentObject(object); parent; parent = GetParentObject(parent))
+    if (!tagsOf(parent) || !visit(userDataCount(parent))) return;
+}
+
+// Hands the data counts of the object's tags without a translator of their own to `visit`,
+// in tag order, until it answers false.
+template <typename Visit>
+void VisitTagDataDirty(const RenderContext* context, const BaseObject* object, Visit&& visit) {
+  if (!object) return;
+  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
+    if ((!context || !context->FindTranslator(tag)) && !visit(tag->GetDirty(DIRTYFLAGS_DATA))) return;
+}
+
+// Whether the counts a visitor hands over differ from `snapshot`; stops at the first difference.
+template <typename Walk>
+bool CountsDiffer(const std::vector<UInt32>& snapshot, Walk&& walk) {
+  size_t next = 0;
+  bool differ = false;
+  walk([&](UInt32 count) {
+    differ = next >= snapshot.size() || snapshot[next] != count;
+    ++next;
+    return !differ;
+  });
+  return differ || next != snapshot.size();
+}
+
 }  // namespace
 
 AbstractGeometryTranslator::AbstractGeometryTranslator(const char* className, BaseList2D* element,
@@ -359,21 +399,15 @@ void AbstractGeometryTranslator::ExportDisplayColor(BaseObject* object) {
 
 std::vector<UInt32> AbstractGeometryTranslator::CollectInheritedUserDataDirty(BaseObject* object) const {
   std::vector<UInt32> counts;
-  auto userDataCount = [](const BaseList2D* element) {
-    const BaseContainer* userData = element->GetDataInstance()->GetContainerInstance(kUserDataContainerId);
-    return userData ? userData->GetDirty() : 0u;
-  };
-  auto tagsOf = [&](const BaseObject* o) {
-    for (BaseTag* tag = o->GetFirstTag(); tag; tag = tag->GetNext())
-      if (tag->GetType() == kUserDataTagId) counts.push_back(userDataCount(tag));
-  };
-  if (!object) return counts;
-  tagsOf(object);
-  for (BaseObject* parent = GetParentObject(object); parent; parent = GetParentObject(parent)) {
-    tagsOf(parent);
-    counts.push_back(userDataCount(parent));
-  }
+  VisitInheritedUserDataDirty(object, [&](UInt32 count) {
+    counts.push_back(count);
+    return true;
+  });
   return counts;
+}
+
+bool AbstractGeometryTranslator::HasInheritedUserDataChanged(BaseObject* object) const {
+  return CountsDiffer(_inheritedUserDataDirty, [&](auto&& visit) { VisitInheritedUserDataDirty(object, visit); });
 }
 
 void AbstractGeometryTranslator::StoreDirtySnapshot() {
@@ -389,11 +423,15 @@ void AbstractGeometryTranslator::StoreDirtySnapshot() {
 
 std::vector<UInt32> AbstractGeometryTranslator::CollectTagDataDirty(const BaseObject* object) const {
   std::vector<UInt32> counts;
-  if (!object) return counts;
-  const RenderContext* context = GetRenderContext();
-  for (BaseTag* tag = object->GetFirstTag(); tag; tag = tag->GetNext())
-    if (!context || !context->FindTranslator(tag)) counts.push_back(tag->GetDirty(DIRTYFLAGS_DATA));
+  VisitTagDataDirty(GetRenderContext(), object, [&](UInt32 count) {
+    counts.push_back(count);
+    return true;
+  });
   return counts;
+}
+
+bool AbstractGeometryTranslator::HasTagDataChanged(const BaseObject* object) const {
+  return CountsDiffer(_tagDataDirty, [&](auto&& visit) { VisitTagDataDirty(GetRenderContext(), object, visit); });
 }
 
 void AbstractGeometryTranslator::ComputeDirtyFlags() {
@@ -422,8 +460,8 @@ void AbstractGeometryTranslator::ComputeDirtyFlags() {
   if (!(dirty & kGeometryDirtySelectionShading)) dirty = ComputeShadingDirtyFlags(dirty);
   if (!(dirty & (kDirtyData | kGeometryDirtySelectionShading)) && HaveLightLinksChanged(_lightLinks))
     dirty |= kGeometryDirtyLightLinks;
-  if (CollectInheritedUserDataDirty(object) != _inheritedUserDataDirty) dirty |= kDirtyData;
+  if (HasInheritedUserDataChanged(object)) dirty |= kDirtyData;
   // The host marks only the tag when a tag is edited; its shape's translator must see it.
-  if (!(dirty & kDirtyData) && CollectTagDataDirty(object) != _tagDataDirty) dirty |= kDirtyData;
+  if (!(dirty & kDirtyData) && HasTagDataChanged(object)) dirty |= kDirtyData;
   SetDirtyFlags(dirty);
 }

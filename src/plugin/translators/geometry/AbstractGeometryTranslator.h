@@ -177,6 +177,10 @@ protected:
   // phong, ...), in tag order: an edited one changes what the shape exports. Tags with a
   // translator of their own (texture, AOV and mask tags) reach the shape through it.
   std::vector<UInt32> CollectTagDataDirty(const BaseObject* object) const;
+  // Whether the counts above differ from the snapshot's, compared as they are read (the dirty
+  // test runs on every change scan and allocates nothing).
+  bool HasInheritedUserDataChanged(BaseObject* object) const;
+  bool HasTagDataChanged(const BaseObject* object) const;
 
 private:
   // Shading part of the dirty test: sets 0x1000 or 0x8.
@@ -205,4 +209,9 @@ private:
   std::vector<UInt32> _inheritedUserDataDirty;
   std::vector<UInt32> _tagDataDirty;
   std::set<BaseObject*> _lightLinkAliases;
+  // The materials the shading dirty test collects to compare with the record: kept between
+  // tests so that the scan's visits reuse their storage.
+  struct AssignedMaterials {
+    std::vector<BaseList2D*> unrestricted, restricted, displacement;
+  } _collectedMaterials;
 };

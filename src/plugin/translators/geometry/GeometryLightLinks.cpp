@@ -166,7 +166,7 @@ bool AbstractGeometryTranslator::HaveLightLinksChanged(const LightLinkRecord& re
   };
   BaseObject* geometry = GetGeometryObject();
   for (AbstractTranslator* translator : context->GetLightTranslators()) {
-    if (!translator || !translator->IsA("AbstractLightTranslator")) continue;
+    if (!translator || !translator->IsLightTranslator()) continue;
     auto* light = static_cast<AbstractLightTranslator*>(translator);
     OtNode* node = light->GetNode();
     if (light->NeedsRebuild() || dirtyCacheLinker(light)) {
@@ -174,7 +174,7 @@ bool AbstractGeometryTranslator::HaveLightLinksChanged(const LightLinkRecord& re
       continue;
     }
     bool dirty = false;
-    if (light->IsMeshLight() && light->GetMeshLightObject(false) == geometry) {
+    if (light->IsMeshLightForDirtyTest() && light->GetMeshLightObject(false) == geometry) {
       light->SetLinkCheckGuard(true);
       dirty = light->ProbeDirty();
       light->SetLinkCheckGuard(false);
@@ -184,7 +184,7 @@ bool AbstractGeometryTranslator::HaveLightLinksChanged(const LightLinkRecord& re
     if (!dirty) continue;
     BaseList2D* lightObject = light->GetLightObject();
     const bool renderable = !AsObject(lightObject) || IsObjectRenderable(AsObject(lightObject));
-    if (!renderable || light->IsNodeEntryChanged() || light->IsMeshLight()) {
+    if (!renderable || light->IsNodeEntryChanged() || light->IsMeshLightForDirtyTest()) {
       if (member(node)) return true;
       continue;
     }
@@ -202,7 +202,7 @@ bool AbstractGeometryTranslator::HaveLightLinksChanged(const LightLinkRecord& re
   TranslationGraph* graph = GetGraph();
   for (size_t i = 0; graph && i < graph->Size(); ++i) {
     AbstractTranslator* translator = graph->At(i);
-    if (!translator || !translator->IsA("AbstractLightTranslator")) continue;
+    if (!translator || !translator->IsLightTranslator()) continue;
     if (std::find(known.begin(), known.end(), translator) != known.end()) continue;
     bool lit = false, shadowed = false, forced = false;
     GetLightLinkFlags(static_cast<AbstractLightTranslator*>(translator), lit, shadowed, forced);

@@ -3,6 +3,7 @@
 // selection (layer stacks, two-sided shading, the default shader), and how "shader" and
 // "disp_map" are written.
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "c4d_basedocument.h"
@@ -149,7 +150,8 @@ void AbstractGeometryTranslator::AssignMaterialsFromObject(BaseObject* object, M
     if (MaterialHasDisplacement(material, document)) record.displacementMaterials.push_back(material);
   }
 
-  const bool isPolymesh = std::string(GetNodeEntryName() ? GetNodeEntryName() : "") == "polymesh";
+  const char* entry = GetNodeEntryName();
+  const bool isPolymesh = entry && std::strcmp(entry, "polymesh") == 0;
   std::vector<AbstractTranslator*> all, front, back;
   CollectTagShaders(unrestricted, all, &front, &back, report);
   record.shader = front == back ? GetMaterialStack(all) : GetTwoSidedMaterial(front, back);
@@ -488,8 +490,14 @@ Int32 AbstractGeometryTranslator::ComputeShadingDirtyFlags(Int32 dirty) {
   if (changed(record.shader, false)) dirty |= kGeometryDirtyMainShading;
   for (const SelectionShading& entry : record.selections)
     if (changed(entry.shader, false)) dirty |= kGeometryDirtySelectionShading;
-  const bool isPolymesh = std::string(GetNodeEntryName() ? GetNodeEntryName() : "") == "polymesh";
-  std::vector<BaseList2D*> unrestricted, restricted, displacement;
+  const char* entry = GetNodeEntryName();
+  const bool isPolymesh = entry && std::strcmp(entry, "polymesh") == 0;
+  std::vector<BaseList2D*>& unrestricted = _collectedMaterials.unrestricted;
+  std::vector<BaseList2D*>& restricted = _collectedMaterials.restricted;
+  std::vector<BaseList2D*>& displacement = _collectedMaterials.displacement;
+  unrestricted.clear();
+  restricted.clear();
+  displacement.clear();
   CollectAssignedMaterials(unrestricted, restricted, isPolymesh ? &displacement : nullptr, record.sourceObject);
   if (unrestricted != record.unrestrictedMaterials) dirty |= kGeometryDirtyMainShading;
   if (restricted != record.restrictedMaterials) dirty |= kGeometryDirtySelectionShading;

@@ -224,6 +224,16 @@ void AbstractLightTranslator::ExportAovLightGroup(BaseList2D* element) {
   OxNodeSetStr(node, Names().aov, buffer);
 }
 
+bool AbstractLightTranslator::IsMeshLightForDirtyTest() {
+  if (_meshLightAnswer < 0) _meshLightAnswer = IsMeshLight() ? 1 : 0;
+  return _meshLightAnswer == 1;
+}
+
+void AbstractLightTranslator::InvalidateDirtyState() {
+  AbstractTranslator::InvalidateDirtyState();
+  _meshLightAnswer = -1;
+}
+
 void AbstractLightTranslator::StoreDirtySnapshot() {
   AbstractTranslator::StoreDirtySnapshot();
   _linkCounts.clear();

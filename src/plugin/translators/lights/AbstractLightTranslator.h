@@ -27,6 +27,9 @@ public:
   virtual BaseList2D* GetLightObject() { return GetElement(); }
   virtual BaseContainer* GetLightData();
   virtual bool IsMeshLight() { return false; }
+  // IsMeshLight as every shape's light-link test asks it: answered once and kept, like the
+  // dirty state, until the next InvalidateDirtyState.
+  bool IsMeshLightForDirtyTest();
   virtual BaseObject* GetMeshLightObject(bool useOverride) {
     (void)useOverride;
     return nullptr;
@@ -51,6 +54,7 @@ public:
   void PrepareMotionKeys(Int32 keyCount) override;
   void Export(Int32 step) override;
   bool NeedsPolling() override { return _needsPolling; }
+  void InvalidateDirtyState() override;
 
   // ---- Shared steps for subclasses. ----
   void ExportTemperature(const BaseContainer* data);
@@ -78,6 +82,7 @@ private:
   void DestroyMultiplyNode();
 
   bool _linkCheckGuard = false;
+  Int32 _meshLightAnswer = -1;  // IsMeshLightForDirtyTest: -1 not asked yet, else 0 or 1
   AbstractTranslator* _meshSourceTranslator = nullptr;
   LinkCountMap _linkCounts;
   OtNode* _multiplyNode = nullptr;  // belongs to the universe

@@ -488,6 +488,56 @@ TEST_F(GeometryTest, MatrixAndDataChangesReachTheirOwnUpdatePaths) {
   }
 }
 
+// The host marks only the tag or the user-data container that an edit touches: the shape's
+// dirty test compares the counts of its own tags and of the user data it inherits with the
+// snapshot's, entry by entry, and an edit anywhere in the list makes the shape's data dirty.
+TEST_F(GeometryTest, EditsOfItsTagsAndInheritedUserDataMakeTheShapesDataDirty) {
+  auto addUserData = [](BaseList2D* element, const char* name) {
+    BaseContainer settings = GetCustomDataTypeDefault(DTYPE_REAL);
+    settings.SetString(DESC_NAME, String(name));
+    const DescID id = element->GetDynamicDescription()->Alloc(settings);
+    EXPECT_TRUE(element->SetParameter(id, GeData(1.0)));
+    return id;
+  };
+  struct Case {
+    const char* label;
+    int edited;  // -1 none, else the element of the list below whose data is edited
+    bool dirty;
+  };
+  // Elements: 0 the parent's user data, 1 the first user-data tag's, 2 the second's, 3 a
+  // phong tag.
+  const Case cases[] = {
+      {"nothing", -1, false},
+      {"the parent's user data", 0, true},
+      {"the first user-data tag", 1, true},
+      {"the last user-data tag", 2, true},
+      {"a tag the shape reads itself", 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    BaseObject* parent = Add(Onull, "Parent");
+    PolygonObject* mesh = TwoQuads();
+    mesh->Remove();
+    mesh->InsertUnder(parent);
+    BaseTag* first = mesh->MakeTag(kUserDataTagId);
+    BaseTag* second = mesh->MakeTag(kUserDataTagId, first);
+    BaseTag* phong = mesh->MakeTag(Tphong, second);
+    ASSERT_TRUE(first && second && phong);
+    const DescID ids[] = {addUserData(parent, "p"), addUserData(first, "a"), addUserData(second, "b")};
+    GeometryTranslator translator(mesh, &context);
+    ASSERT_NE(Translate(translator), nullptr);
+    translator.StoreDirtySnapshot();
+    ASSERT_FALSE(translator.IsDirty());
+    translator.Invalidate();
+
+    BaseList2D* elements[] = {parent, first, second};
+    if (c.edited >= 0 && c.edited < 3) EXPECT_TRUE(elements[c.edited]->SetParameter(ids[c.edited], GeData(2.0)));
+    if (c.edited == 3) phong->SetDirty(DIRTYFLAGS_DATA);
+    EXPECT_EQ(translator.IsDirty(), c.dirty);
+    EXPECT_EQ((translator.GetDirtyFlags() & kDirtyData) != 0, c.dirty);
+  }
+}
+
 // The unit scale reaches the points and the matrix offset once each: a point's place in the
 // renderer's world (matrix × "vlist") is its host world place times the scale, z mirrored.
 TEST_F(GeometryTest, TheUnitScaleIsAppliedOnceToPointsAndOffset) {
