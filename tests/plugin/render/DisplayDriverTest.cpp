@@ -32,6 +32,7 @@
 #include "plugin/customgui/OstrelMatPreviewCustomGui.h"
 #include "plugin/util/values/ImageArea.h"
 #include "plugin/display/RenderContext.h"
+#include "plugin/util/core/RendererSession.h"
 #include "plugin/util/values/HashName.h"
 
 namespace display_driver_test {  // this file's helpers and tests, apart from its neighbours'
@@ -52,6 +53,10 @@ class DisplayDriverTest : public CoreTest {
 protected:
   void SetUp() override {
     CoreTest::SetUp();
+    // Drivers run inside a render, which holds a renderer session: a registry first built
+    // by a driver (the AOV types at close) then begins and ends a session of its own without
+    // ending the core under the test's universe and nodes.
+    BeginDefaultRendererSession();
     ASSERT_TRUE(OxNodeEntryInstall(OX_NODE_DRIVER, OX_TYPE_UNDEFINED, kDisplayDriverEntryName, nullptr,
                                    &DisplayDriverNodeMethods, OxGetVersionString()));
     image = MultipassBitmap::Alloc(kWidth, kHeight, COLORMODE_ARGBf);
@@ -68,6 +73,7 @@ protected:
   void TearDown() override {
     OxTestingReset();  // finishes the driver node
     MultipassBitmap::Free(image);
+    EndRendererSession();
     CoreTest::TearDown();
   }
 
