@@ -125,6 +125,16 @@ TEST(BaseContainer, SubContainersCopiesAndMerge) {
   const UInt32 before = target.GetDirty();
   target.SetBool(4, true);
   EXPECT_GT(target.GetDirty(), before);
+
+  // A sub-container edited as a copy and set back counts the edit.
+  BaseContainer owner;
+  for (Int32 value : {1, 2}) {
+    const UInt32 earlier = owner.GetContainerInstance(7) ? owner.GetContainerInstance(7)->GetDirty() : 0;
+    BaseContainer sub = owner.GetContainer(7);
+    sub.SetInt32(1, value);
+    owner.SetContainer(7, sub);
+    EXPECT_NE(owner.GetContainerInstance(7)->GetDirty(), earlier) << value;
+  }
 }
 
 namespace {

@@ -11,7 +11,10 @@ bool IdBelow(const std::pair<Int32, Int>& entry, Int32 id) { return entry.first 
 
 }  // namespace
 
-BaseContainer::BaseContainer(const BaseContainer& other) : _id(other._id), _dirty(0), _firstIndex(other._firstIndex) {
+// A copy carries its source's change count: a sub-container is edited as a copy that is set
+// back, and its count must then differ from the one it replaced.
+BaseContainer::BaseContainer(const BaseContainer& other)
+    : _id(other._id), _dirty(other._dirty), _firstIndex(other._firstIndex) {
   _entries.reserve(other._entries.size());
   for (const auto& e : other._entries) _entries.push_back(std::make_unique<Entry>(*e));
 }
