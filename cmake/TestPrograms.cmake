@@ -24,7 +24,12 @@ function(_tamrik_add_test_entry program entry shard_environment cost)
   add_test(NAME ${entry}
     COMMAND ${program} --gtest_shuffle --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${entry}.xml
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-  set_tests_properties(${entry} PROPERTIES TIMEOUT 900)
+  # Under ThreadSanitizer a program runs several times slower than in the other builds.
+  set(timeout 900)
+  if(TAMRIK_SANITIZE STREQUAL "thread")
+    set(timeout 3600)
+  endif()
+  set_tests_properties(${entry} PROPERTIES TIMEOUT ${timeout})
   if(cost)
     set_tests_properties(${entry} PROPERTIES COST ${cost})
   endif()

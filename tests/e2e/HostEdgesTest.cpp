@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -490,6 +491,14 @@ struct UserCase {
 
 void RunUserCase(const UserCase& c) {
   SCOPED_TRACE(c.name);
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  // A sanitizer reserves its shadow memory as address space at start, which an address-space
+  // limit refuses: the host could not start at all.
+  if (c.limits.find("ulimit -v") != std::string::npos) {
+    std::cout << "[ SKIPPED  ] " << c.name << ": an address-space limit under a sanitizer\n";
+    return;
+  }
+#endif
   const TempFolderTree folder;
   const fs::path dir = folder.Root();
   const auto withFolder = [&](std::string text) {
