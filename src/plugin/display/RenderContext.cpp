@@ -198,6 +198,7 @@ void RenderContext::Clear() {
   FreeDefaultCamera();
   _optionsTranslator = _cameraTranslator = _backgroundTranslator = _colorManagerTranslator = nullptr;
   _preRoll = _sceneEvaluated = _sceneUpdate = _applyingChanges = false;
+  EndChangeScan();
   ClearNodeNames();
   _debugShader = String();
   _foldPixelAspect = false;

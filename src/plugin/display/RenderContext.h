@@ -126,6 +126,12 @@ public:
   // The interactive update pass is running (translators' dirty tests read it).
   void SetApplyingChanges(bool on) { _applyingChanges = on; }
   bool IsApplyingChanges() const { return _applyingChanges; }
+  // The interactive render's change scan: the document holds still while it runs, so what
+  // several dirty tests of one scan ask of it (a cache element's resolution) is read once and
+  // kept until the scan ends. The scan's number is 0 outside a scan, where nothing is kept.
+  void BeginChangeScan() { _changeScan = ++_changeScanCount; }
+  void EndChangeScan() { _changeScan = 0; }
+  uint64_t GetChangeScan() const { return _changeScan; }
   // Material, operator and imager exports write shader graphs by themselves.
   void SetShaderGraphExport(bool on) { _shaderGraphExport = on; }
   bool IsShaderGraphExport() const { return _shaderGraphExport; }
@@ -382,6 +388,8 @@ private:
   bool _sceneUpdate = false;
   bool _environmentUpdate = false;
   bool _applyingChanges = false;
+  uint64_t _changeScan = 0;
+  uint64_t _changeScanCount = 0;
   bool _shaderGraphExport = false;
   bool _pathSearch = true;
   bool _documentFolderSearch = true;

@@ -204,6 +204,14 @@ Int32 OstrelSceneHook::ScanSceneChanges() {
   IPRenderer* ipr = ActiveIpr();
   RenderContext* context = ipr ? ipr->GetContext() : nullptr;
   if (!context) return 0;
+  // What the scan's dirty tests read of the document is kept until the scan returns.
+  struct ChangeScan {
+    RenderContext* context;
+    explicit ChangeScan(RenderContext* c) : context(c) { context->BeginChangeScan(); }
+    ~ChangeScan() { context->EndChangeScan(); }
+    ChangeScan(const ChangeScan&) = delete;
+    ChangeScan& operator=(const ChangeScan&) = delete;
+  } scan(context);
   TranslationGraph& graph = ipr->GetGraph();
   graph.BeginBatch();
   BaseDocument* doc = context->GetDocument();

@@ -266,6 +266,14 @@ Bool C4DAtom::GetParameter(const DescID& id, GeData& data, DESCFLAGS_GET flags) 
     data = *stored;
     return true;
   }
+  if (id.GetDepth() == 1) {
+    // A whole parameter: read straight into the caller's value.
+    if (element->GetBuiltinParameter(id[0].id, data)) return true;
+    const GeData* stored = element->GetDataInstance()->GetDataPointer(id[0].id);
+    if (!stored) return false;
+    data = *stored;
+    return true;
+  }
   GeData value;
   if (!element->GetBuiltinParameter(id[0].id, value)) {
     const GeData* stored = element->GetDataInstance()->GetDataPointer(id[0].id);

@@ -393,6 +393,9 @@ protected:
   TranslatorList _linked;
   bool _linksValid = true;
   std::unique_ptr<CacheIdentity> _cacheIdentity;
+  // The cache element as resolved in the change scan numbered _resolvedScan (see RenderContext).
+  uint64_t _resolvedScan = 0;
+  BaseList2D* _resolvedInScan = nullptr;
   bool _isCacheElement = false;
   bool _needsRefresh = false;
   TranslatorOrderedSet _linkers;
@@ -426,6 +429,7 @@ protected:
   bool _queuingRemoval = false;
 
 private:
+  BaseList2D* ResolveCachedElementNow();
   bool _instanced = false;
   void StoreElement(BaseList2D* element);
 };

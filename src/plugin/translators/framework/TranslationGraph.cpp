@@ -28,7 +28,7 @@ bool TranslationGraph::Contains(const AbstractTranslator* translator) const {
 }
 
 void TranslationGraph::Clear(bool deleteTranslators) {
-  _elements.clear();
+  _elements.Clear();
   for (AbstractTranslator* translator : _noted) translator->updateNoted = false;
   _noted.clear();
   if (deleteTranslators) {
@@ -84,8 +84,7 @@ void TranslationGraph::AddTranslatorWalk(AbstractTranslator* translator, std::se
   // element and must not take its place.
   BaseList2D* element = translator->GetElement();
   if (element && translator->IsElementMapped()) {
-    auto it = _elements.find(element);
-    if (it == _elements.end() || it->second == nullptr) _elements[element] = translator;
+    if (!_elements.Find(element)) _elements.Set(element, translator);
   }
 }
 
@@ -138,8 +137,7 @@ void TranslationGraph::QueueUpdate(AbstractTranslator* translator) {
 
 AbstractTranslator* TranslationGraph::FindByElement(const BaseList2D* element) const {
   if (!element) return nullptr;
-  auto it = _elements.find(element);
-  return it == _elements.end() ? nullptr : it->second;
+  return _elements.Find(element);
 }
 
 AbstractTranslator* TranslationGraph::FindByNode(const OtNode* node) const {
@@ -152,18 +150,17 @@ AbstractTranslator* TranslationGraph::FindByNode(const OtNode* node) const {
 bool TranslationGraph::HasElement(const BaseList2D* element) const { return FindByElement(element) != nullptr; }
 
 void TranslationGraph::MapElement(BaseList2D* element, AbstractTranslator* translator) {
-  if (element) _elements[element] = translator;
+  if (element) _elements.Set(element, translator);
 }
 
 void TranslationGraph::RemapElement(BaseList2D* oldElement, BaseList2D* newElement, AbstractTranslator* translator) {
   UnmapElement(oldElement, translator);
-  if (newElement) _elements[newElement] = translator;
+  if (newElement) _elements.Set(newElement, translator);
 }
 
 void TranslationGraph::UnmapElement(const BaseList2D* element, const AbstractTranslator* translator) {
   if (!element) return;
-  auto it = _elements.find(element);
-  if (it != _elements.end() && it->second == translator) _elements.erase(it);
+  if (_elements.Find(element) == translator) _elements.Erase(element);
 }
 
 BaseList2D* TranslationGraph::UnmapTranslator(AbstractTranslator* translator) {

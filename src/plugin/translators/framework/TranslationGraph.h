@@ -21,6 +21,7 @@
 
 #include "c4d_types.h"
 #include "ox/ox.h"
+#include "plugin/translators/framework/ElementTranslatorMap.h"
 #include "plugin/translators/framework/PendingChanges.h"
 
 class AbstractTranslator;
@@ -127,7 +128,7 @@ private:
   NodeConnection* AdoptRecord(RecordPtr record);
 
   TranslatorList _translators;
-  std::unordered_map<const BaseList2D*, AbstractTranslator*> _elements;
+  ElementTranslatorMap _elements;
   std::set<Pair> _pairs;
   std::map<AbstractTranslator*, Int32> _prerequisiteCounts;
   std::unordered_map<const AbstractTranslator*, ConnectionList> _bySource;

@@ -210,18 +210,33 @@ bool AbstractTranslator::RefreshElement() {
 
 bool AbstractTranslator::IsElementLost() {
   if (!_elementLink) return true;
+  // The link is resolved once: in the job's document is the element resolved anywhere whose
+  // document is the job's (any, without a job document).
   BaseList2D* anywhere = _elementLink->ForceGetLink();
-  BaseList2D* inDocument = _elementLink->GetLink(GetJobDocument());
-  if (!inDocument) {
-    if (!anywhere || anywhere->GetDocument()) return true;
+  if (!anywhere) return true;
+  const BaseDocument* job = GetJobDocument();
+  if (const BaseDocument* home = anywhere->GetDocument(); job && home != job) {
+    if (home) return true;
     return anywhere != _element;
   }
-  if (inDocument != _element) RefreshElement();
+  if (anywhere != _element) RefreshElement();
   return false;
 }
 
 BaseList2D* AbstractTranslator::ResolveCachedElement() {
   if (!_cacheIdentity) return nullptr;
+  // Asked by each dirty and rebuild test of a visit; the document holds still during a scan.
+  const uint64_t scan = _context ? _context->GetChangeScan() : 0;
+  if (scan != 0 && _resolvedScan == scan) return _resolvedInScan;
+  BaseList2D* resolved = ResolveCachedElementNow();
+  if (scan != 0) {
+    _resolvedScan = scan;
+    _resolvedInScan = resolved;
+  }
+  return resolved;
+}
+
+BaseList2D* AbstractTranslator::ResolveCachedElementNow() {
   BaseList2D* generator = ResolveElementLink();
   AbstractTranslator* owner = _context ? _context->FindTranslator(generator) : nullptr;
   if (!owner) return nullptr;
