@@ -132,6 +132,7 @@ void AbstractTranslator::SetElement(BaseList2D* element) { StoreElement(element)
 void AbstractTranslator::StoreElement(BaseList2D* element) {
   _isCacheElement = false;
   _cacheIdentity.reset();
+  _resolvedScan = 0;  // what the scan resolved belongs to the identity replaced here
   _element = element;
   if (element) {
     _elementType = element->GetType();
