@@ -84,7 +84,7 @@ void TranslationGraph::AddTranslatorWalk(AbstractTranslator* translator, std::se
   // element and must not take its place.
   BaseList2D* element = translator->GetElement();
   if (element && translator->IsElementMapped()) {
-    if (!_elements.Find(element)) _elements.Set(element, translator);
+    if (!_elements.Find(element)) _elements.Add(element, translator);
   }
 }
 
@@ -150,12 +150,12 @@ AbstractTranslator* TranslationGraph::FindByNode(const OtNode* node) const {
 bool TranslationGraph::HasElement(const BaseList2D* element) const { return FindByElement(element) != nullptr; }
 
 void TranslationGraph::MapElement(BaseList2D* element, AbstractTranslator* translator) {
-  if (element) _elements.Set(element, translator);
+  if (element) _elements.Add(element, translator);
 }
 
 void TranslationGraph::RemapElement(BaseList2D* oldElement, BaseList2D* newElement, AbstractTranslator* translator) {
   UnmapElement(oldElement, translator);
-  if (newElement) _elements.Set(newElement, translator);
+  if (newElement) _elements.Add(newElement, translator);
 }
 
 void TranslationGraph::UnmapElement(const BaseList2D* element, const AbstractTranslator* translator) {

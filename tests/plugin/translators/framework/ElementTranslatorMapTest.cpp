@@ -43,7 +43,7 @@ TEST(ElementTranslatorMap, AnswersAsAStandardMapThroughGrowthReplacementAndRemov
     if (random() % 3 == 0) {
       EXPECT_EQ(map.Erase(Element(i)), ref.erase(Element(i)) == 1) << "step " << step;
     } else {
-      map.Set(Element(i), Translator(step));
+      map.Add(Element(i), Translator(step));
       ref[Element(i)] = Translator(step);
     }
     if (step % 4000 == 0) ExpectSame(map, ref, kUniverse);
@@ -60,10 +60,10 @@ TEST(ElementTranslatorMap, AnswersAsAStandardMapThroughGrowthReplacementAndRemov
   }
   EXPECT_EQ(map.Size(), 0u);
 
-  map.Set(Element(1), Translator(1));
+  map.Add(Element(1), Translator(1));
   map.Clear();
   EXPECT_EQ(map.Find(Element(1)), nullptr);
-  map.Set(Element(1), Translator(2));
+  map.Add(Element(1), Translator(2));
   EXPECT_EQ(map.Find(Element(1)), Translator(2));
 }
 
