@@ -424,6 +424,7 @@ void ProcessBucketHost(OtNode* node, DisplayDriverLocalData* local, OtOutputIter
           bucket.values = nullptr;
           data->drawThread.Queue(std::move(bucket));
         } else {
+          const std::lock_guard lock(local->directDrawMutex);
           DrawBucket(bucket, local);
         }
         break;

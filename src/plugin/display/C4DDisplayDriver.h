@@ -50,6 +50,10 @@ struct DisplayDriverLocalData {
   // Scratch buffers and pixel copies of the node's bucket drawing, reused across buckets
   // and frames.
   BucketBufferPool buffers;
+  // Serialises the buckets a render thread draws itself (outputs that skip the drawing
+  // thread): the core can send one area again while its first copy is still being drawn, and
+  // two copies must not write the same rows side by side.
+  std::mutex directDrawMutex;
 };
 
 // The local data's record; creates one of its own (drawing nothing) when it has none.
