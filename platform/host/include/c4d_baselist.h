@@ -268,6 +268,12 @@ public:
 
 protected:
   C4DAtom(Int32 type, Int32 classification);
+  // The element as a list node and as a named element: asked by every parameter access and
+  // type test, so answered by the class itself rather than through the type tables.
+  virtual GeListNode* AsListNode() { return nullptr; }
+  const GeListNode* AsListNode() const { return const_cast<C4DAtom*>(this)->AsListNode(); }
+  virtual BaseList2D* AsBaseList2D() { return nullptr; }
+  const BaseList2D* AsBaseList2D() const { return const_cast<C4DAtom*>(this)->AsBaseList2D(); }
   virtual C4DAtom* MakeEmptyCopy() const = 0;
   virtual Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const = 0;
   // Called after a change of the given classes; propagates to owners and the document.
@@ -316,6 +322,7 @@ public:
 
 protected:
   GeListNode(Int32 type, Int32 classification) : C4DAtom(type, classification) {}
+  GeListNode* AsListNode() override { return this; }
   void OnDirty(Int32 flags) override;
   // Marks the hierarchical counters of this node, its parents and the owner of its list.
   void PropagateHDirty();
@@ -442,6 +449,7 @@ public:
 
 protected:
   BaseList2D(Int32 type, Int32 classification);
+  BaseList2D* AsBaseList2D() override { return this; }
   C4DAtom* MakeEmptyCopy() const override;
   Bool CopyInto(C4DAtom* dest, Int32 flags, AliasTrans* trans) const override;
   // Parameters the element keeps outside its container (name; object position, ...).

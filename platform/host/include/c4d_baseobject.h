@@ -144,7 +144,12 @@ protected:
   void ConvertPhotometricIntensity(Int32 unit);
   static void FreeCacheChain(BaseObject* first);
 
+  // Made again from position, rotation and scale at each change of them: the matrices are read
+  // far more often than written (every evaluation and every change test walks them).
+  void UpdateLocalMatrix();
+
   Vector _pos, _rot, _scale{1, 1, 1};
+  Matrix _ml;
   ROTATIONORDER _rotationOrder = ROTATIONORDER_DEFAULT;
   MODE _renderMode = MODE_UNDEF;
   MODE _editorMode = MODE_UNDEF;

@@ -248,7 +248,7 @@ Bool HyperFile::ReadArray(void* data, HYPERFILEARRAY kind, Int32 stride, Int32 c
 // ---- elements through a HyperFile
 
 Bool C4DAtom::Write(HyperFile* hf) const {
-  const auto* element = dynamic_cast<const BaseList2D*>(this);
+  const auto* element = AsBaseList2D();
   if (!hf || !element) return false;
   hf->WriteInt32(_type);
   hf->WriteString(element->GetName());
@@ -258,7 +258,7 @@ Bool C4DAtom::Write(HyperFile* hf) const {
 }
 
 Bool C4DAtom::Read(HyperFile* hf, Int32 level) {
-  auto* element = dynamic_cast<BaseList2D*>(this);
+  auto* element = AsBaseList2D();
   if (!hf || !element) return false;
   Int32 type = 0;
   String name;

@@ -447,7 +447,7 @@ Bool C4DAtom::GetDescription(Description* description, DESCFLAGS_DESC flags) con
   if (!description) return false;
   description->Clear();
   DESCFLAGS_DESC answered = flags;
-  if (const auto* node = dynamic_cast<const GeListNode*>(this); node && node->GetNodeData()) {
+  if (const auto* node = AsListNode(); node && node->GetNodeData()) {
     if (!node->GetNodeData()->GetDDescription(node, description, answered)) return false;
   }
   // A plug-in that builds the whole description itself says so; otherwise the host adds the

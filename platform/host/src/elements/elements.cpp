@@ -181,16 +181,18 @@ void ElementFactory::SetDirtyStamps(C4DAtom* atom) {
 
 Bool C4DAtom::IsInstanceOf(Int32 id) const {
   if (id == _type || id == _classification) return true;
-  const auto* node = dynamic_cast<const GeListNode*>(this);
-  if (id == Tbaselist2d && dynamic_cast<const BaseList2D*>(this)) return true;
+  // The element classes are disjoint: an element is of its own class and of no other.
+  if (id == Obase || id == Tbase || id == Mbase || id == Xbase || id == VPbase) return false;
+  if (id == Tbaselist2d && AsBaseList2D()) return true;
   if (const PluginRegistration* reg = host_registry::FindElementType(_type)) {
     if (std::find(reg->baseTypes.begin(), reg->baseTypes.end(), id) != reg->baseTypes.end()) return true;
   }
+  const auto* node = AsListNode();
   return node && node->GetNodeData() && node->GetNodeData()->IsInstanceOf(node, id);
 }
 
 Bool C4DAtom::Message(Int32 type, void* data) {
-  auto* node = dynamic_cast<GeListNode*>(this);
+  auto* node = AsListNode();
   if (node && node->GetNodeData()) return node->GetNodeData()->Message(node, type, data);
   return true;
 }
@@ -213,7 +215,7 @@ void BroadcastBelow(GeListNode* node, Int32 type, void* data) {
 }  // namespace
 
 Bool C4DAtom::MultiMessage(Int32 route, Int32 type, void* data) {
-  auto* node = dynamic_cast<GeListNode*>(this);
+  auto* node = AsListNode();
   switch (route) {
     case MULTIMSG_ROUTE_UP:
       for (GeListNode* n = node; n; n = n->GetUp()) n->Message(type, data);
@@ -252,7 +254,7 @@ CustomDataTypeClass* ValueClass(const GeData& value) {
 }  // namespace
 
 Bool C4DAtom::GetParameter(const DescID& id, GeData& data, DESCFLAGS_GET flags) {
-  auto* element = dynamic_cast<BaseList2D*>(this);
+  auto* element = AsBaseList2D();
   if (!element || id.GetDepth() == 0) return false;
   if (NodeData* nd = element->GetNodeData()) {
     DESCFLAGS_GET f = flags;
@@ -298,7 +300,7 @@ Bool C4DAtom::GetParameter(const DescID& id, GeData& data, DESCFLAGS_GET flags) 
 }
 
 Bool C4DAtom::SetParameter(const DescID& id, const GeData& data, DESCFLAGS_SET flags) {
-  auto* element = dynamic_cast<BaseList2D*>(this);
+  auto* element = AsBaseList2D();
   if (!element || id.GetDepth() == 0) return false;
   DESCFLAGS_SET f = flags;
   if (NodeData* nd = element->GetNodeData()) {
@@ -347,7 +349,7 @@ Bool C4DAtom::SetParameter(const DescID& id, const GeData& data, DESCFLAGS_SET f
 }
 
 Bool C4DAtom::GetEnabling(const DescID& id, const GeData& data, DESCFLAGS_ENABLE flags, const BaseContainer* itemdesc) {
-  auto* node = dynamic_cast<GeListNode*>(this);
+  auto* node = AsListNode();
   if (node && node->GetNodeData() && !node->GetNodeData()->GetDEnabling(node, id, data, flags, itemdesc)) return false;
   GeData value;
   if (id.GetDepth() >= 2 && GetParameter(DescID(id[0]), value, DESCFLAGS_GET_NONE)) {

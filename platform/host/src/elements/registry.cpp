@@ -1,6 +1,7 @@
 // The plug-in registry, description and icon registrations, commands, and the element
 // factory that builds elements of registered types.
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -122,12 +123,17 @@ Bool AddRegistration(PluginRegistration reg, bool byHost) {
   return true;
 }
 
+// Set once the host's own types are registered: every type test of an element asks first.
+std::atomic<bool> hostTypesReady{false};
+
 void EnsureHostTypesLocked() {
+  if (hostTypesReady.load(std::memory_order_acquire)) return;
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
   if (r.hostTypesDone) return;
   r.hostTypesDone = true;
   host_registry::RegisterHostTypes();
+  hostTypesReady.store(true, std::memory_order_release);
 }
 
 }  // namespace

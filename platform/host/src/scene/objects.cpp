@@ -47,12 +47,15 @@ Int32 BaseObject::GetInfo() const {
   return reg ? reg->info : 0;
 }
 
-Matrix BaseObject::GetMl() const { return MatrixMove(_pos) * HPBToMatrix(_rot) * MatrixScale(_scale); }
+Matrix BaseObject::GetMl() const { return _ml; }
+
+void BaseObject::UpdateLocalMatrix() { _ml = MatrixMove(_pos) * HPBToMatrix(_rot) * MatrixScale(_scale); }
 
 void BaseObject::SetMl(const Matrix& m) {
   _pos = m.off;
   _scale = m.GetScale();
   _rot = MatrixToHPB(m);
+  UpdateLocalMatrix();
   SetDirty(DIRTYFLAGS_MATRIX);
 }
 
@@ -66,9 +69,21 @@ Matrix BaseObject::GetMg() const { return GetUpMg() * GetMl(); }
 
 void BaseObject::SetMg(const Matrix& m) { SetMl(~GetUpMg() * m); }
 
-void BaseObject::SetRelPos(const Vector& v) { _pos = v; SetDirty(DIRTYFLAGS_MATRIX); }
-void BaseObject::SetRelRot(const Vector& v) { _rot = v; SetDirty(DIRTYFLAGS_MATRIX); }
-void BaseObject::SetRelScale(const Vector& v) { _scale = v; SetDirty(DIRTYFLAGS_MATRIX); }
+void BaseObject::SetRelPos(const Vector& v) {
+  _pos = v;
+  UpdateLocalMatrix();
+  SetDirty(DIRTYFLAGS_MATRIX);
+}
+void BaseObject::SetRelRot(const Vector& v) {
+  _rot = v;
+  UpdateLocalMatrix();
+  SetDirty(DIRTYFLAGS_MATRIX);
+}
+void BaseObject::SetRelScale(const Vector& v) {
+  _scale = v;
+  UpdateLocalMatrix();
+  SetDirty(DIRTYFLAGS_MATRIX);
+}
 
 void BaseObject::SetRenderMode(MODE mode) { _renderMode = mode; SetDirty(DIRTYFLAGS_DATA); }
 void BaseObject::SetEditorMode(MODE mode) { _editorMode = mode; SetDirty(DIRTYFLAGS_DATA); }
@@ -274,6 +289,7 @@ Bool BaseObject::CopyInto(C4DAtom* destAtom, Int32 flags, AliasTrans* trans) con
   dest->_pos = _pos;
   dest->_rot = _rot;
   dest->_scale = _scale;
+  dest->_ml = _ml;
   dest->_rotationOrder = _rotationOrder;
   dest->_renderMode = _renderMode;
   dest->_editorMode = _editorMode;

@@ -21,7 +21,11 @@ void BaseTag::Free(BaseTag*& tag) {
   tag = nullptr;
 }
 
-BaseObject* BaseTag::GetObject() const { return dynamic_cast<BaseObject*>(GetMain()); }
+BaseObject* BaseTag::GetObject() const {
+  // Objects are the only elements of the object class.
+  BaseList2D* main = GetMain();
+  return main && main->GetClassification() == Obase ? static_cast<BaseObject*>(main) : nullptr;
+}
 
 Int32 BaseTag::GetInfo() const {
   const PluginRegistration* reg = host_registry::FindElementType(_type);
