@@ -36,6 +36,16 @@ TEST_F(Elements, TypesAndInstanceTests) {
   EXPECT_TRUE(tag->IsInstanceOf(Tbase));
   EXPECT_TRUE(mat->IsInstanceOf(Mbase));
   EXPECT_TRUE(sh->IsInstanceOf(Xbase));
+  // Each element is of its own class only.
+  for (BaseList2D* other : {static_cast<BaseList2D*>(tag), static_cast<BaseList2D*>(mat), static_cast<BaseList2D*>(sh)})
+    EXPECT_FALSE(other->IsInstanceOf(Obase)) << other->GetTypeName().GetCStringCopy();
+  EXPECT_FALSE(poly->IsInstanceOf(Mbase));
+  EXPECT_FALSE(tag->IsInstanceOf(Xbase));
+  EXPECT_TRUE(tag->IsInstanceOf(Tbaselist2d));
+  EXPECT_EQ(tag->GetObject(), nullptr);
+  poly->InsertTag(tag);
+  EXPECT_EQ(tag->GetObject(), poly);
+  tag = nullptr;  // the object owns it now
   EXPECT_EQ(BaseObject::Alloc(Ttexture), nullptr);  // a tag type is no object
   EXPECT_EQ(BaseObject::Alloc(123456789), nullptr);
   EXPECT_EQ(BaseVideoPost::Alloc(123456789), vp);
@@ -44,6 +54,40 @@ TEST_F(Elements, TypesAndInstanceTests) {
   BaseTag::Free(tag);
   BaseMaterial::Free(mat);
   BaseShader::Free(sh);
+}
+
+// The local matrix follows every way an object's placement is set, and its copies.
+TEST_F(Elements, LocalMatrixFollowsPlacementSetters) {
+  auto placed = [](const BaseObject* op) {
+    return MatrixMove(op->GetRelPos()) * HPBToMatrix(op->GetRelRot()) * MatrixScale(op->GetRelScale());
+  };
+  BaseObject* op = BaseObject::Alloc(Ocube);
+  EXPECT_EQ(op->GetMl(), Matrix());
+  op->SetRelPos(Vector(10, 20, 30));
+  EXPECT_EQ(op->GetMl().off, Vector(10, 20, 30));
+  op->SetRelRot(Vector(0.5, -0.25, 1.0));
+  EXPECT_EQ(op->GetMl(), placed(op));
+  op->SetRelScale(Vector(2, 3, 4));
+  EXPECT_EQ(op->GetMl(), placed(op));
+  ASSERT_TRUE(op->SetParameter(DescID(ID_BASEOBJECT_REL_POSITION), GeData(Vector(-5, 0, 5))));
+  EXPECT_EQ(op->GetMl().off, Vector(-5, 0, 5));
+  EXPECT_EQ(op->GetMl(), placed(op));
+  Matrix m = HPBToMatrix(Vector(1.0, 0.2, -0.3)) * MatrixScale(Vector(1, 2, 1));
+  m.off = Vector(7, 8, 9);
+  op->SetMl(m);
+  EXPECT_EQ(op->GetMl(), placed(op));
+  for (const auto& [got, want] : {std::pair{op->GetMl().off, m.off}, {op->GetMl().v1, m.v1}, {op->GetMl().v2, m.v2},
+                                   {op->GetMl().v3, m.v3}})
+    EXPECT_LT((got - want).GetLength(), 1e-9);
+  auto* copy = static_cast<BaseObject*>(op->GetClone());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetMl(), op->GetMl());
+  BaseObject* parent = Null("parent");
+  doc->InsertObject(parent, nullptr, nullptr);
+  parent->SetRelPos(Vector(100, 0, 0));
+  doc->InsertObject(copy, parent, nullptr);
+  EXPECT_EQ(copy->GetMg(), parent->GetMl() * copy->GetMl());
+  BaseObject::Free(op);
 }
 
 TEST_F(Elements, HierarchyInsertRemoveAndDocument) {
