@@ -385,6 +385,9 @@ Bool C4DAtom::CopyTo(C4DAtom* dest, Int32 flags, AliasTrans* trans) const {
 }
 
 UInt32 C4DAtom::GetDirty(Int32 flags) const {
+  // One class at a time is the usual question (change tests read each class apart).
+  if (flags >= DIRTYFLAGS_MATRIX && flags <= DIRTYFLAGS_DESCRIPTION && (flags & (flags - 1)) == 0)
+    return _dirty[__builtin_ctz(static_cast<unsigned>(flags)) - 1].load(std::memory_order_relaxed);
   UInt32 sum = 0;
   for (int i = 0; i < 6; ++i)
     if (flags & (2 << i)) sum += _dirty[i].load(std::memory_order_relaxed);

@@ -44,7 +44,17 @@ TextureTagTranslator::TextureTagTranslator(BaseList2D* element, RenderContext* c
 
 BaseMaterial* TextureTagTranslator::TagMaterial() {
   BaseList2D* element = GetElement();
-  return element && element->GetType() == Ttexture ? static_cast<TextureTag*>(element)->GetMaterial() : nullptr;
+  const RenderContext* context = GetRenderContext();
+  const uint64_t scan = context ? context->GetChangeScan() : 0;
+  if (scan != 0 && materialScan == scan && materialScanTag == element) return materialInScan;
+  BaseMaterial* material =
+      element && element->GetType() == Ttexture ? static_cast<TextureTag*>(element)->GetMaterial() : nullptr;
+  if (scan != 0) {
+    materialScan = scan;
+    materialScanTag = element;
+    materialInScan = material;
+  }
+  return material;
 }
 
 AbstractTranslator* TextureTagTranslator::MaterialTranslator() {

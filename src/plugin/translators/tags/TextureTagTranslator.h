@@ -39,6 +39,11 @@ private:
   AbstractTranslator* MaterialTranslator();
 
   BaseMaterial* materialSnapshot = nullptr;  // not owned
+  // The tag's material as read in the change scan numbered materialScan, for the tag then held
+  // (see RenderContext): the enabled and dirty tests of one visit each ask for it.
+  uint64_t materialScan = 0;
+  const BaseList2D* materialScanTag = nullptr;
+  BaseMaterial* materialInScan = nullptr;  // not owned
   bool referencePositions = false;
   AbstractTranslator* inputTranslator = nullptr;  // not owned
   std::string inputOutputName;

@@ -146,6 +146,27 @@ TEST_F(TextureTagTest, AnotherMaterialMarksTheTag) {
   EXPECT_NE(translator.GetDirtyFlags() & kDirtyMatrix, 0);
 }
 
+// The interactive render's change scans: what one scan read of the tag is not what the next
+// one finds after the user gave the tag another material.
+TEST_F(TextureTagTest, AnotherMaterialBetweenChangeScansMarksTheTag) {
+  BaseObject* plane = Add(Opolygon, "Plane");
+  TextureTag* tag = Tag(plane, Material("Wood"));
+  TextureTagTranslator translator(tag, &context);
+  Translate(translator);
+  for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->StoreDirtySnapshot();
+  translator.StoreDirtySnapshot();
+  context.BeginChangeScan();
+  EXPECT_FALSE(translator.IsDirty()) << translator.GetDirtyFlags();
+  EXPECT_TRUE(translator.IsEnabled());
+  context.EndChangeScan();
+  translator.InvalidateDirtyState();
+  tag->SetMaterial(Material("Stone"));
+  context.BeginChangeScan();
+  EXPECT_TRUE(translator.IsDirty());
+  EXPECT_NE(translator.GetDirtyFlags() & kDirtyMatrix, 0);
+  context.EndChangeScan();
+}
+
 }  // namespace
 
 }  // namespace texture_tag_translator_test
