@@ -53,6 +53,12 @@ protected:
     }
     return node;
   }
+  // Translated, then the job's snapshot: the material's translator and the tag's.
+  void TranslateAndSnapshot(TextureTagTranslator& translator) {
+    Translate(translator);
+    for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->StoreDirtySnapshot();
+    translator.StoreDirtySnapshot();
+  }
 };
 
 TEST_F(TextureTagTest, AProjectionFeedsTheMaterialIntoItsNode) {
@@ -135,10 +141,7 @@ TEST_F(TextureTagTest, AnotherMaterialMarksTheTag) {
   BaseObject* plane = Add(Opolygon, "Plane");
   TextureTag* tag = Tag(plane, Material("Wood"));
   TextureTagTranslator translator(tag, &context);
-  Translate(translator);
-  // The job's snapshot: the material's translator and the tag's.
-  for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->StoreDirtySnapshot();
-  translator.StoreDirtySnapshot();
+  TranslateAndSnapshot(translator);
   EXPECT_FALSE(translator.ProbeDirty()) << translator.GetDirtyFlags();
   tag->SetMaterial(Material("Stone"));
   translator.InvalidateDirtyState();
@@ -152,9 +155,7 @@ TEST_F(TextureTagTest, AnotherMaterialBetweenChangeScansMarksTheTag) {
   BaseObject* plane = Add(Opolygon, "Plane");
   TextureTag* tag = Tag(plane, Material("Wood"));
   TextureTagTranslator translator(tag, &context);
-  Translate(translator);
-  for (size_t i = 0; i < graph.Size(); ++i) graph.At(i)->StoreDirtySnapshot();
-  translator.StoreDirtySnapshot();
+  TranslateAndSnapshot(translator);
   context.BeginChangeScan();
   EXPECT_FALSE(translator.IsDirty()) << translator.GetDirtyFlags();
   EXPECT_TRUE(translator.IsEnabled());
