@@ -11,6 +11,8 @@ void OxTestingSetMakeTxWorkers(unsigned count);
 void OxTestingHoldMakeTx(bool hold);
 // How many runs are waiting at the hold.
 unsigned OxTestingHeldMakeTxRuns();
+// Waits until at least count runs wait at the hold; false when the time ran out first.
+bool OxTestingWaitHeldMakeTxRuns(unsigned count, unsigned timeoutMs = 60000);
 
 struct OxTestingMakeTxRun {
   std::string source;

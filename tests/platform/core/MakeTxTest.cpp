@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ox/make_tx.h"
@@ -193,7 +192,7 @@ TEST_F(CoreMakeTx, JobsRunSideBySideAndAbortStopsThem) {
     sources.push_back(AddImage(folder, "t" + std::to_string(i) + ".ppm"));
     OxMakeTx(sources.back().c_str(), "", nullptr);
   }
-  for (int i = 0; i < 500 && OxTestingHeldMakeTxRuns() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(OxTestingWaitHeldMakeTxRuns(2));
   EXPECT_EQ(OxTestingHeldMakeTxRuns(), 2u);  // two workers took a job each; the third waits
   const int* statuses = nullptr;
   const char* const* names = nullptr;

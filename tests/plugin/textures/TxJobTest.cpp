@@ -265,7 +265,7 @@ TEST_F(TxJobTest, CancelAllStopsTheRunningJobAndDropsTheWaitingOnes) {
   manager.AddJob(Job(TxJobAction::Create, {Png("b.png")}, &b));
   manager.AddJob(Job(TxJobAction::Create, {Png("c.png")}, &c));
   manager.StartThread();
-  for (int i = 0; i < 600 && OxTestingHeldMakeTxRuns() < 1; ++i) GeSleep(10);
+  ASSERT_TRUE(OxTestingWaitHeldMakeTxRuns(1));
   ASSERT_EQ(OxTestingHeldMakeTxRuns(), 1u);
   EXPECT_EQ(manager.GetQueuedJobCount(), 2);
 
@@ -310,7 +310,7 @@ TEST_F(TxJobTest, RegisteredCallbacksHearEveryJob) {
   Listener own;
   manager.AddJob(Job(TxJobAction::Create, {Png("a.png")}, &own));
   manager.StartThread();
-  for (int i = 0; i < 600 && OxTestingHeldMakeTxRuns() < 1; ++i) GeSleep(10);
+  ASSERT_TRUE(OxTestingWaitHeldMakeTxRuns(1));
   // A late registration hears that a job runs, and no progress before the job reported any
   // (not the earlier job's).
   manager.AddStatusCallback(&late, &Listener::Callback);

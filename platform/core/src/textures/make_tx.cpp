@@ -46,6 +46,7 @@ struct MakeTxState {
   std::condition_variable work;     // a job waits, or the pool shrinks
   std::condition_variable ended;    // a job of the batch ended
   std::condition_variable released; // the testing hold was released
+  std::condition_variable heldMore; // a run came to wait at the testing hold
   std::vector<std::shared_ptr<Job>> batch;
   std::deque<std::shared_ptr<Job>> waiting;
   unsigned endedCount = 0;  // jobs of the batch that ended
@@ -171,6 +172,7 @@ void Finish(MakeTxState& s, Job& job, int status) {
 void RunJob(MakeTxState& s, std::unique_lock<std::mutex>& lock, const std::shared_ptr<Job>& job) {
   while (s.hold && !job->aborted) {
     ++s.held;
+    s.heldMore.notify_all();
     s.released.wait(lock);
     --s.held;
   }
@@ -327,6 +329,12 @@ unsigned OxTestingHeldMakeTxRuns() {
   MakeTxState& s = State();
   const std::lock_guard lock(s.mutex);
   return s.held;
+}
+
+bool OxTestingWaitHeldMakeTxRuns(unsigned count, unsigned timeoutMs) {
+  MakeTxState& s = State();
+  std::unique_lock lock(s.mutex);
+  return s.heldMore.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return s.held >= count; });
 }
 
 std::vector<OxTestingMakeTxRun> OxTestingMakeTxRuns() {
