@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <shared_mutex>
+#include <vector>
 
 #include "c4d_bitmap.h"
 #include "c4d_string.h"
@@ -463,13 +464,18 @@ void IPRImageArea::FlushViewToBitmap(Int32 x0, Int32 y0, Int32 x1, Int32 y1) {
   if (w > imageWidth_ || h > imageHeight_) return;
   const float* rgb = ViewRgb(&view_);
   const float* alpha = ViewAlpha(&view_, imageWidth_, imageHeight_);
-  const bool writeAlpha = shown->type == IPRBuffer::kTypeRgba && bitmap->GetInternalChannel();
-  for (Int32 y = y0; y < y1; ++y) {
-    if (x1 > x0) bitmap->SetPixelCnt(x0, y, x1 - x0, rgb + (static_cast<std::size_t>(y) * imageWidth_ + x0) * 3,
-                                     COLORMODE_RGBf);
-    if (!writeAlpha) continue;
-    for (Int32 x = x0; x < x1; ++x)
-      bitmap->SetAlphaPixel(x, y, static_cast<Int32>(alpha[static_cast<std::size_t>(y) * imageWidth_ + x] * 255.0f));
+  BaseBitmap* alphaChannel = shown->type == IPRBuffer::kTypeRgba ? bitmap->GetInternalChannel() : nullptr;
+  // Alpha goes in a row at a time too, as the 8-bit levels the channel keeps (truncated).
+  std::vector<UChar> alphaRow(alphaChannel && x1 > x0 ? static_cast<std::size_t>(x1 - x0) : 0);
+  for (Int32 y = y0; y < y1 && x1 > x0; ++y) {
+    const std::size_t rowStart = static_cast<std::size_t>(y) * imageWidth_ + x0;
+    bitmap->SetPixelCnt(x0, y, x1 - x0, rgb + rowStart * 3, COLORMODE_RGBf);
+    if (!alphaChannel) continue;
+    for (std::size_t i = 0; i < alphaRow.size(); ++i) {
+      const float level = alpha[rowStart + i] * 255.0f;
+      alphaRow[i] = level >= 255.0f ? 255 : level > 0.0f ? static_cast<UChar>(level) : 0;
+    }
+    alphaChannel->SetPixelCnt(x0, y, x1 - x0, alphaRow.data(), COLORMODE_GRAY);
   }
   needsRedraw_ = true;
   FilterBitmap(x0, y0, x1 - x0, y1 - y0, false);

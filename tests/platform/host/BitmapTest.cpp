@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "c4d.h"
 
@@ -63,6 +66,45 @@ TEST(BaseBitmap, PixelRowsConvertBetweenModesWithAlpha) {
   EXPECT_EQ(bitmap->GetAlphaPixel(0, 0), 64);
   EXPECT_TRUE(bitmap->IsAlphaStraight());
   EXPECT_FALSE(bitmap->GetPixelCnt(1, 0, 2, bytes.data(), COLORMODE_RGB));  // past the row
+}
+
+// A row stores each sample as the bitmap's precision keeps it: rounded half away from zero to
+// its 8- or 16-bit steps after clamping, or unchanged in float storage. Halfway values and
+// their neighbours are where a fast rounding goes wrong.
+TEST(BaseBitmap, PixelRowsRoundEverySampleToTheStoredPrecision) {
+  std::vector<Float32> values = {-1.0f, 0.0f, 1e-9f, 0.3f, 0.999999f, 1.0f, 2.0f};
+  for (int k : {0, 1, 127, 128, 254}) {
+    for (Float32 steps : {255.0f, 65535.0f}) {
+      const Float32 half = (static_cast<Float32>(k) + 0.5f) / steps;
+      values.insert(values.end(), {half, std::nextafter(half, 0.0f), std::nextafter(half, 1.0f)});
+    }
+  }
+  const auto count = static_cast<Int32>(values.size());
+  for (const Int32 depth : {8, 16, 32, 24, 48, 96}) {
+    SCOPED_TRACE(depth);
+    const bool gray = depth <= 32;
+    const Float32 steps = depth == 8 || depth == 24 ? 255.0f : depth == 16 || depth == 48 ? 65535.0f : 0.0f;
+    auto stored = [&](Float32 v) { return steps == 0.0f ? v : std::round(std::clamp(v, 0.0f, 1.0f) * steps) / steps; };
+    BitmapPtr bitmap = MakeBitmap(count, 1, depth);
+    BaseBitmap* alpha = bitmap->AddChannel(true, false);
+    ASSERT_NE(alpha, nullptr);
+    std::vector<Float32> row;
+    for (const Float32 v : values) row.insert(row.end(), {v, gray ? v : 0.5f, gray ? v : 1.0f - v, v});
+    ASSERT_TRUE(bitmap->SetPixelCnt(0, 0, count, row.data(), COLORMODE_ARGBf));
+    for (Int32 x = 0; x < count; ++x) {
+      const Float32 v = values[static_cast<std::size_t>(x)];
+      Float32 r, g, b, a, unused;
+      bitmap->GetPixelFloat(x, 0, &r, &g, &b);
+      alpha->GetPixelFloat(x, 0, &a, &unused, &unused);
+      if (gray) {
+        EXPECT_EQ(r, stored((v + v + v) / 3.0f)) << "at " << v;
+      } else {
+        EXPECT_EQ((std::array<Float32, 3>{r, g, b}), (std::array<Float32, 3>{stored(v), stored(0.5f), stored(1.0f - v)}))
+            << "at " << v;
+      }
+      EXPECT_EQ(a, stored(v)) << "alpha at " << v;
+    }
+  }
 }
 
 TEST(BaseBitmap, ScaleItFillsTheDestination) {

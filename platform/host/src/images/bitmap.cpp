@@ -1,5 +1,6 @@
 // Pixel storage of bitmaps, colour profiles and their converter.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,31 @@ struct ModeInfo {
     case COLORMODE_RGBf: return {3, false, 4};
     case COLORMODE_ARGBf: return {3, true, 4};
     default: return {0, false, 0};
+  }
+}
+
+// The stored values of an 8-bit channel, level k as k / 255: a look-up in place of the
+// division on every sample written.
+constexpr std::array<Float32, 256> kEightBitLevels = [] {
+  std::array<Float32, 256> levels{};
+  for (int k = 0; k < 256; ++k) levels[static_cast<std::size_t>(k)] = static_cast<Float32>(k) / 255.0f;
+  return levels;
+}();
+
+// A value as a channel of the given width stores it (floats unchanged).
+[[gnu::always_inline]] inline Float32 QuantiseTo(Int32 bytesPerChannel, Float32 value) {
+  switch (bytesPerChannel) {
+    case 1: {
+      if (std::isnan(value)) return value;
+      // Rounded half away from zero, as std::round, without the library call: the scaled
+      // value lies in [0, 255], where its distance to its integer part is exact.
+      const Float32 scaled = std::clamp(value, 0.0f, 1.0f) * 255.0f;
+      auto level = static_cast<std::size_t>(scaled);
+      if (scaled - static_cast<Float32>(level) >= 0.5f) ++level;
+      return kEightBitLevels[level];
+    }
+    case 2: return std::round(std::clamp(value, 0.0f, 1.0f) * 65535.0f) / 65535.0f;
+    default: return value;
   }
 }
 
@@ -169,13 +195,7 @@ Int32 BaseBitmap::GetBt() const {
 
 Int32 BaseBitmap::GetChannelCount() const { return ColorChannels() + (alpha_ ? 1 : 0); }
 
-Float32 BaseBitmap::Quantise(Float32 value) const {
-  switch (Describe(mode_).bytesPerChannel) {
-    case 1: return std::round(std::clamp(value, 0.0f, 1.0f) * 255.0f) / 255.0f;
-    case 2: return std::round(std::clamp(value, 0.0f, 1.0f) * 65535.0f) / 65535.0f;
-    default: return value;
-  }
-}
+Float32 BaseBitmap::Quantise(Float32 value) const { return QuantiseTo(Describe(mode_).bytesPerChannel, value); }
 
 Float32 BaseBitmap::Sample(Int32 x, Int32 y, Int32 channel) const {
   const Int32 channels = ColorChannels();
@@ -280,8 +300,18 @@ Bool BaseBitmap::SetPixelCnt(Int32 x, Int32 y, Int32 count, const void* buffer, 
   if (!buffer || info.colorChannels == 0 || y < 0 || y >= height_ || x < 0 || count < 0 || x + count > width_ ||
       increment < inChannels * info.bytesPerChannel)
     return false;
+  // A row at a time, as SetPixelFloat would store each pixel: the bitmap's own layout and
+  // precision are read once, not per sample.
+  const Int32 channels = ColorChannels();
+  if (channels == 0) return true;
+  const Int32 stored = Describe(mode_).bytesPerChannel;
+  Float32* out = &samples_[(static_cast<std::size_t>(y) * width_ + x) * channels];
+  BaseBitmap* alpha = info.alpha ? alpha_.get() : nullptr;
+  const bool alphaRow = alpha && alpha->ColorChannels() == 1 && y < alpha->height_ && x + count <= alpha->width_;
+  Float32* alphaOut = alphaRow ? &alpha->samples_[static_cast<std::size_t>(y) * alpha->width_ + x] : nullptr;
+  const Int32 alphaStored = alpha ? Describe(alpha->mode_).bytesPerChannel : 0;
   const auto* bytes = static_cast<const UChar*>(buffer);
-  for (Int32 i = 0; i < count; ++i) {
+  for (Int32 i = 0; i < count; ++i, out += channels) {
     Float32 values[4] = {0, 0, 0, 1};
     const UChar* pixel = bytes + static_cast<std::size_t>(i) * increment;
     for (Int32 c = 0; c < inChannels; ++c) {
@@ -296,11 +326,20 @@ Bool BaseBitmap::SetPixelCnt(Int32 x, Int32 y, Int32 count, const void* buffer, 
         default: std::memcpy(&values[c], pixel + c * 4, 4);
       }
     }
-    if (info.colorChannels == 1)
-      SetPixelFloat(x + i, y, values[0], values[0], values[0]);
-    else
-      SetPixelFloat(x + i, y, values[0], values[1], values[2]);
-    if (info.alpha && alpha_) alpha_->SetSample(x + i, y, 0, values[info.colorChannels]);
+    const Float32 r = values[0];
+    const Float32 g = info.colorChannels == 1 ? values[0] : values[1];
+    const Float32 b = info.colorChannels == 1 ? values[0] : values[2];
+    if (channels == 1) {
+      out[0] = QuantiseTo(stored, (r + g + b) / 3.0f);
+    } else {
+      out[0] = QuantiseTo(stored, r);
+      out[1] = QuantiseTo(stored, g);
+      out[2] = QuantiseTo(stored, b);
+    }
+    if (alphaOut)
+      alphaOut[i] = QuantiseTo(alphaStored, values[info.colorChannels]);
+    else if (alpha)
+      alpha->SetSample(x + i, y, 0, values[info.colorChannels]);
   }
   return true;
 }
