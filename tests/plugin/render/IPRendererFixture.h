@@ -41,6 +41,12 @@ protected:
     SetActiveDocument(doc);
     // The host keeps its active document evaluated.
     doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
+    // The process's first renderer settings build the plug-in's node-entry tables in a
+    // renderer session of their own, whose end ends the core begun above with its universe.
+    if (!OxOstrelIsActive()) {
+      OxBegin();
+      universe_ = OxUniverse();
+    }
     hosttest::ResetEvents();
     OxTestingResetRenderCounts();
   }

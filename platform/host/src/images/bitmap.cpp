@@ -306,10 +306,12 @@ Bool BaseBitmap::SetPixelCnt(Int32 x, Int32 y, Int32 count, const void* buffer, 
   if (channels == 0) return true;
   const Int32 stored = Describe(mode_).bytesPerChannel;
   Float32* out = &samples_[(static_cast<std::size_t>(y) * width_ + x) * channels];
+  // The alpha channel is a one-channel picture of the same size (a row that does not fit it
+  // leaves it alone rather than writing past it).
   BaseBitmap* alpha = info.alpha ? alpha_.get() : nullptr;
-  const bool alphaRow = alpha && alpha->ColorChannels() == 1 && y < alpha->height_ && x + count <= alpha->width_;
-  Float32* alphaOut = alphaRow ? &alpha->samples_[static_cast<std::size_t>(y) * alpha->width_ + x] : nullptr;
-  const Int32 alphaStored = alpha ? Describe(alpha->mode_).bytesPerChannel : 0;
+  const bool alphaFits = alpha && alpha->ColorChannels() == 1 && y < alpha->height_ && x + count <= alpha->width_;
+  Float32* alphaOut = alphaFits ? &alpha->samples_[static_cast<std::size_t>(y) * alpha->width_ + x] : nullptr;
+  const Int32 alphaStored = alphaFits ? Describe(alpha->mode_).bytesPerChannel : 0;
   const auto* bytes = static_cast<const UChar*>(buffer);
   for (Int32 i = 0; i < count; ++i, out += channels) {
     Float32 values[4] = {0, 0, 0, 1};
@@ -336,10 +338,7 @@ Bool BaseBitmap::SetPixelCnt(Int32 x, Int32 y, Int32 count, const void* buffer, 
       out[1] = QuantiseTo(stored, g);
       out[2] = QuantiseTo(stored, b);
     }
-    if (alphaOut)
-      alphaOut[i] = QuantiseTo(alphaStored, values[info.colorChannels]);
-    else if (alpha)
-      alpha->SetSample(x + i, y, 0, values[info.colorChannels]);
+    if (alphaOut) alphaOut[i] = QuantiseTo(alphaStored, values[info.colorChannels]);
   }
   return true;
 }
