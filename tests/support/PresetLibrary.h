@@ -11,33 +11,9 @@
 #include "c4d_basematerial.h"
 #include "host_testing_app.h"
 #include "maxon/assets.h"
-#include "support/TempFolderTree.h"
+#include "support/ScopedHostRoot.h"
 
 namespace testsupport {
-
-// Points the host's folders at a fresh folder tree for the object's life.
-class ScopedHostRoot {
-public:
-  ScopedHostRoot() : previous_(std::filesystem::path(GeGetStartupPath().GetString().GetUtf8()).parent_path().string()) {
-    hosttest::SetHostFolderRoot(tree_.Root());
-  }
-  ~ScopedHostRoot() { hosttest::SetHostFolderRoot(previous_); }
-  ScopedHostRoot(const ScopedHostRoot&) = delete;
-  ScopedHostRoot& operator=(const ScopedHostRoot&) = delete;
-
-  TempFolderTree& Tree() { return tree_; }
-  // The host ends and starts again on the same folders: what it knows comes from disk.
-  void Restart() {
-    TempFolderTree elsewhere;
-    hosttest::SetHostFolderRoot(elsewhere.Root());
-    maxon::GetDatabases();
-    hosttest::SetHostFolderRoot(tree_.Root());
-  }
-
-private:
-  TempFolderTree tree_;
-  std::string previous_;
-};
 
 inline BaseMaterial* ColourMaterial(const char* name, const Vector& colour) {
   BaseMaterial* material = BaseMaterial::Alloc(Mmaterial);

@@ -12,6 +12,7 @@
 #include "c4d_general.h"
 #include "host_testing_app.h"
 #include "plugin/shader/node/OstrelNodeSpace.h"
+#include "support/ScopedHostRoot.h"
 
 namespace preview_scene_cache_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -58,6 +59,8 @@ int ConsoleCount(const std::string& text) {
 
 class PreviewScenes : public ::testing::Test {
 protected:
+  // The preview scenes are written below host folders of the fixture's own.
+  testsupport::ScopedHostRoot hostRoot_;
   void SetUp() override {
     if (!FindPlugin(kLoadWatcherId))
       RegisterSceneHookPlugin(kLoadWatcherId, String("watcher"), 0, &LoadWatcher::Alloc, 0, 0);

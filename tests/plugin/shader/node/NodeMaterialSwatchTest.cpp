@@ -17,6 +17,7 @@
 #include "plugin/shader/graph/NodeSpaceIds.h"
 #include "plugin/videopost/OstrelRendererSettings.h"
 #include "support/StartedPluginFixture.h"
+#include "support/ScopedHostRoot.h"
 
 namespace node_material_swatch_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -31,6 +32,8 @@ fs::path PreviewFolder() { return fs::path(GeGetStartupPath().GetString().GetUtf
 
 class NodeMaterialSwatch : public StartedPluginTest {
 protected:
+  // The preview scenes are written below host folders of the fixture's own.
+  testsupport::ScopedHostRoot hostRoot_;
   // The plug-in loads its preview scenes when it starts: the sphere scene of the plug-in's
   // resources is installed in the host's library first, with samples of its own.
   void BeforeStart() override {

@@ -17,6 +17,7 @@
 #include "plugin/shader/preview/ViewportTextureRequest.h"
 #include "plugin/shader/preview/ViewportValueReaders.h"
 #include "support/RegistryFixture.h"
+#include "support/ScopedHostRoot.h"
 
 namespace preview_providers_test {  // this file's helpers and tests, apart from its neighbours'
 
@@ -30,6 +31,8 @@ fs::path PreviewFolder() { return fs::path(GeGetStartupPath().GetString().GetUtf
 
 class PreviewProviderTest : public NodeMaterialGraphTest<RegistryTest> {
 protected:
+  // The preview scenes are written below host folders of the fixture's own.
+  testsupport::ScopedHostRoot hostRoot_;
   // The classifications and preview scenes the providers read, before the node space
   // registers its nodes.
   void BeforeNodeSpaceStarts() override {
