@@ -45,14 +45,6 @@ OtMatrix FirstMatrix(const OtNode* node) {
 
 uint32_t Count(const OtArray* array) { return array ? OxArrayGetNumElements(array) : 0; }
 
-// Length in centimetres of one unit of the document (100 without a document or a value).
-Float DocumentCentimeters(BaseDocument* document) {
-  if (!document) return 100.0;
-  const BaseContainer general = document->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
-  return UnitScaleToCentimeters(
-      static_cast<const UnitScaleData*>(general.GetCustomDataType(DOCUMENT_DOCUNIT, CUSTOMDATATYPE_UNITSCALE)));
-}
-
 class MeshWriter {
 public:
   MeshWriter(std::FILE* file, const ObjExportOptions& options, Float factor)

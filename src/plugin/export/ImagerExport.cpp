@@ -21,13 +21,6 @@ namespace {
 constexpr UInt32 kImagerNodes = 0x2000;
 constexpr Float kCentimetresPerMetre = 100.0;
 
-// Centimetres per unit of the document; a document without a unit counts in metres.
-Float DocumentCentimetres(const BaseDocument* document) {
-  const BaseContainer settings = document->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
-  const auto* unit = static_cast<const UnitScaleData*>(settings.GetCustomDataType(DOCUMENT_DOCUNIT, CUSTOMDATATYPE_UNITSCALE));
-  return unit ? UnitScaleToCentimeters(unit) : kCentimetresPerMetre;
-}
-
 // Runs a command's operation on its request container: takes the container out of the
 // document, hands the file to the operation and stores the container back with the result.
 template <typename Operation>
@@ -90,7 +83,7 @@ Int32 ImportImagers(BaseDocument* document, const Filename& file, std::vector<Ba
     // A file that cannot be read finds no imager nodes below.
     LoadSceneFile(universe, path.c_str(), kImagerNodes);
     const Float scale = OxNodeGetFlt(OxUniverseGetOptions(universe), "meters_per_unit") * kCentimetresPerMetre /
-                        DocumentCentimetres(document);
+                        DocumentCentimeters(document);
     std::vector<OtNode*> nodes;
     OtNodeIterator* it = OxUniverseGetNodeIterator(universe, kImagerNodes);
     while (!OxNodeIteratorFinished(it))

@@ -61,12 +61,6 @@ struct ReadShaders {
   Float scale = 1.0;
 };
 
-Float DocumentCentimetres(BaseDocument* document) {
-  const BaseContainer settings = document->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
-  return UnitScaleToCentimeters(
-      static_cast<const UnitScaleData*>(settings.GetCustomDataType(DOCUMENT_DOCUNIT, CUSTOMDATATYPE_UNITSCALE)));
-}
-
 ReadShaders ReadFile(const Filename& file, BaseDocument* document, ImportSession& session) {
   ReadShaders read;
   const MaterialFileFormat format = GetMaterialFileFormat(file);
@@ -94,7 +88,7 @@ ReadShaders ReadFile(const Filename& file, BaseDocument* document, ImportSession
   }
   // The material builders read whole inputs: component links get explicit adapters first.
   ShaderLinkAdapters(universe).Apply();
-  read.scale = GetMetersPerUnit(universe) * 100.0 / DocumentCentimetres(document);
+  read.scale = GetMetersPerUnit(universe) * 100.0 / DocumentCentimeters(document);
   OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_SHADER);
   while (!OxNodeIteratorFinished(it)) {
     OtNode* node = OxNodeIteratorGetNext(it);

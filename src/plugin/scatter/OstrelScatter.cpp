@@ -29,7 +29,6 @@ namespace {
 constexpr const char* kPointsEntry = "points";
 constexpr Int32 kRequestScatterPoints = 1901;
 constexpr Int32 kRequestDisplayData = 1096;
-constexpr Int32 kDocumentUnitScale = 2117;
 constexpr Int32 kVertexMapShader = 1011137;
 constexpr Int32 kVertexMapShaderLink = 1001;
 constexpr Int32 kVertexMapTag = 5682;
@@ -58,12 +57,6 @@ void DensityUnit(const BaseContainer* data, Float& scale, Float& unitCm) {
   if (const auto* value = static_cast<const UnitScaleData*>(data->GetCustomDataType(SCATTER_DENSITY_UNIT, CUSTOMDATATYPE_UNITSCALE)))
     value->GetUnitScale(scale, unit);
   unitCm = UnitLengthInCentimeters(unit);
-}
-
-Float DocumentUnitCm(const BaseDocument* doc) {
-  if (!doc) return 100.0;
-  return UnitScaleToCentimeters(static_cast<const UnitScaleData*>(
-      doc->GetDataInstance()->GetCustomDataType(kDocumentUnitScale, CUSTOMDATATYPE_UNITSCALE)));
 }
 
 String NoticeText(UInt64 n, const char* tail) {
@@ -369,7 +362,7 @@ void OstrelScatter::GeneratePoints(BaseObject* op, ScatterPointData& target, con
     } else if (countMode == 0) {
       Float scale, unitCm;
       DensityUnit(bc, scale, unitCm);
-      const Float ratio = DocumentUnitCm(doc) / unitCm;
+      const Float ratio = DocumentCentimeters(doc) / unitCm;
       const Float wanted = scale * ratio * ratio * bc->GetFloat(SCATTER_DENSITY, 1.0) * total + 0.5;
       const Int32 maxPoints = bc->GetInt32(SCATTER_MAX_POINTS, 10000);
       if (!(wanted >= 1.0) || maxPoints < 0) {

@@ -122,6 +122,28 @@ TEST_F(OstrelScatterTest, DensityCountsAreCappedByMaxPointsWithANotice) {
             "[NOTE] Number of points generated (10201000000)  exceeds Max Points");
 }
 
+TEST_F(OstrelScatterTest, DensityCountsInTheDocumentsUnit) {
+  // One point per square centimetre over a plane of 2 x 2 square units: the document's unit
+  // decides how many square centimetres that is.
+  const struct {
+    DOCUMENT_UNIT documentUnit;
+    Float side;
+    UInt32 expected;
+  } cases[] = {
+      {DOCUMENT_UNIT_CM, 2.0, 4},
+      {DOCUMENT_UNIT_MM, 20.0, 4},
+      {DOCUMENT_UNIT_M, 0.02, 4},
+  };
+  Data()->SetInt32(SCATTER_COUNT_MODE, 0);
+  for (const auto& c : cases) {
+    SetDocumentUnit(c.documentUnit);
+    BaseObject* plane = SetSurface(c.side);
+    EXPECT_EQ(Request1901(scatter)->count, c.expected) << c.documentUnit;
+    plane->Remove();
+    BaseObject::Free(plane);
+  }
+}
+
 TEST_F(OstrelScatterTest, CountsThatGiveNoPoints) {
   SetSurface(100.0);
   const struct {

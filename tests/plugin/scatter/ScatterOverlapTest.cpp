@@ -290,7 +290,9 @@ TEST_F(ScatterOverlapTest, RadiusKeepsPointsApartAndRefills) {
     bc->SetFloat(SCATTER_OVERLAP_RADIUS, c.radius);
     std::unique_ptr<ScatterPointData> points = Generate();
     EXPECT_EQ(points->count, c.count) << c.radius;
-    if (c.radius > 0.0) EXPECT_GE(SmallestDistance(*points), c.radius);
+    if (c.radius > 0.0) {
+      EXPECT_GE(SmallestDistance(*points), c.radius);
+    }
   }
   // A radius that leaves room for few points: fewer than asked, never more, all apart.
   bc->SetFloat(SCATTER_OVERLAP_RADIUS, 8.0);

@@ -44,9 +44,7 @@ protected:
   void SetUp() override {
     StartedPluginTest::SetUp();
     ASSERT_TRUE(PluginStarted);
-    UnitScaleData centimetres;
-    centimetres.SetUnitScale(1.0, DOCUMENT_UNIT_CM);
-    doc->GetDataInstance()->SetData(DOCUMENT_DOCUNIT, GeData(CUSTOMDATATYPE_UNITSCALE, centimetres));
+    SetDocumentUnit(DOCUMENT_UNIT_CM);
     scatter = BaseObject::Alloc(kOstrelScatterObjectId);
     ASSERT_NE(scatter, nullptr);
     scatter->SetName(String("Scatter"));
@@ -58,6 +56,14 @@ protected:
     doc->InsertObject(plane, nullptr, nullptr);
     Data()->SetLink(SCATTER_SURFACE, plane);
     return plane;
+  }
+  // The document's unit, where the host keeps it: its general settings.
+  void SetDocumentUnit(DOCUMENT_UNIT unit) {
+    UnitScaleData value;
+    value.SetUnitScale(1.0, unit);
+    BaseContainer general = doc->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
+    general.SetData(DOCUMENT_DOCUNIT, GeData(CUSTOMDATATYPE_UNITSCALE, value));
+    doc->SetDocumentData(DOCUMENTSETTINGS_GENERAL, general);
   }
   BaseContainer* Data() { return scatter->GetDataInstance(); }
   OstrelScatter* Object() { return static_cast<OstrelScatter*>(scatter->GetNodeData()); }

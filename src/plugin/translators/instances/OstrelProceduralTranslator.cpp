@@ -38,7 +38,6 @@ constexpr Int32 kOperatorObjectType = 1040497;
 constexpr Int32 kMergeOperatorType = 267174901;         // hash id of "merge"
 constexpr Int32 kSetParameterOperatorType = 6109487;    // hash id of "set_parameter"
 constexpr Int32 kSetParameterEnabledId = 1705629754;    // written 1 on every override node
-constexpr Int32 kDocumentUnitId = 2117;
 // A Team Render asset folder is listed up to this many files: a folder such as the root
 // must not make the job fetch a whole disk.
 constexpr size_t kMaxTeamRenderAssets = 10000;
@@ -456,12 +455,7 @@ Float OstrelProceduralTranslator::GetUnitScale() {
     if (metersPerUnit != 0.0f) return units / (metersPerUnit * 100.0);
   }
   BaseDocument* doc = context ? context->GetDocument() : object->GetDocument();
-  Float documentUnits = 100.0;
-  if (doc) {
-    const BaseContainer settings = doc->GetDocumentData(DOCUMENTSETTINGS_GENERAL);
-    documentUnits = UnitScaleToCentimeters(
-        static_cast<const UnitScaleData*>(settings.GetCustomDataType(kDocumentUnitId, CUSTOMDATATYPE_UNITSCALE)));
-  }
+  const Float documentUnits = DocumentCentimeters(doc);
   const Float sceneScale = context ? context->GetUnitScale() : 1.0;
   return documentUnits == 0.0 ? sceneScale : sceneScale * units / documentUnits;
 }
