@@ -6,6 +6,7 @@
 #include "c4d_baseobject.h"
 #include "c4d_basetag.h"
 #include "c4d_modeling.h"
+#include "plugin/display/DisplayDriverData.h"
 #include "plugin/display/RenderContext.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
@@ -104,8 +105,12 @@ bool AbstractGeometryTranslator::NeedsAovShaders() {
   RenderContext* context = GetRenderContext();
   if (!context) return false;
   const Int32 kind = context->GetRenderKind();
-  return kind != RenderContext::kMaterialPreview && kind != RenderContext::kNodeMaterialPreview &&
-         kind != RenderContext::kViewport;
+  if (kind == RenderContext::kMaterialPreview || kind == RenderContext::kNodeMaterialPreview ||
+      kind == RenderContext::kViewport)
+    return false;
+  // The interactive view shows tag AOVs only when it shows more than the beauty.
+  if (kind == RenderContext::kIpr) return !RenderContext::GetSharedDisplayData()->HasSingleRgbaOutput();
+  return true;
 }
 
 void AbstractGeometryTranslator::WalkTags() {

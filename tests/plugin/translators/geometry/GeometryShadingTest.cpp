@@ -7,6 +7,8 @@
 #include "c4d_customdata.h"
 #include "c4d_graphview.h"
 #include "c4d_hosttypes.h"
+#include "plugin/display/DisplayDriverData.h"
+#include "plugin/display/IPRImageArea.h"
 #include "plugin/shader/OstrelShaderNetwork.h"
 #include "plugin/shader/ShaderNetworkIds.h"
 #include "plugin/translators/lights/AbstractLightTranslator.h"
@@ -18,6 +20,7 @@
 #include "plugin/translators/tags/OstrelObjectMaskTagTranslator.h"
 #include "plugin/translators/tags/TextureTagTranslator.h"
 #include "plugin/translators/materials/TwoSidedMatTranslator.h"
+#include "plugin/util/values/HashName.h"
 #include "support/ShaderNetworkDoubles.h"
 #include "support/TranslatorFixture.h"
 
@@ -348,6 +351,40 @@ TEST_F(ShadingTest, ACustomAovTagWrapsTheShaderAndWritesTheLinkedNode) {
   EXPECT_EQ(LinkedNode(wrapper, "aov_input"), MaterialNode(source));
   EXPECT_EQ(std::string(OxNodeGetStr(wrapper, "aov_name").c_str()), "depth");
   EXPECT_EQ(std::string(OxNodeGetName(wrapper).c_str()), "/Cube/depth");
+}
+
+// The interactive view writes tag AOVs only when it shows an output beside the beauty: no
+// view, or a view of RGBA alone, leaves the shape's shader unwrapped.
+TEST_F(ShadingTest, TheInteractiveRenderWrapsTagAovsOnlyWhenItsViewShowsMoreThanRgba) {
+  IPRImageArea area;
+  struct ForgetArea {
+    ~ForgetArea() { RenderContext::GetSharedDisplayData()->imageArea = nullptr; }
+  } forgetArea;
+  context.SetRenderKind(RenderContext::kIpr);
+  BaseMaterial* red = Material("Red");
+  BaseMaterial* source = Material("Source");
+  struct Case {
+    const char* shape;
+    bool view;
+    bool depthShown;
+    bool wrapped;
+  };
+  const Case cases[] = {{"NoView", false, false, false}, {"RgbaOnly", true, false, false}, {"WithDepth", true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    if (c.view) area.SelectBuffer("RGBA", IPRImageArea::RgbaId());
+    if (c.depthShown) area.SelectBuffer("depth", static_cast<Int32>(HashName("depth")));
+    RenderContext::GetSharedDisplayData()->imageArea = c.view ? &area : nullptr;
+    PolygonObject* mesh = Mesh(c.shape);
+    Texture(mesh, red);
+    BaseContainer* data = AppendTag(mesh, kOstrelCustomAovTagId)->GetDataInstance();
+    data->SetString(2100, String("depth"));
+    data->SetInt32(2101, 6);
+    data->SetLink(2102, source);
+    auto* shader = static_cast<OtNode*>(OxNodeGetPtr(Render(mesh)->GetNode(), "shader"));
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(OxNodeIs(shader, "aov_write_rgba"), c.wrapped);
+  }
 }
 
 TEST_F(ShadingTest, ObjectMaskTagsWriteTheirConstantByMaskType) {
