@@ -75,6 +75,8 @@ void CopyTagsToFront(BaseObject* object, const std::vector<BaseTag*>& tags, cons
 void InstanceNodeRecord::SetTranslator(AbstractTranslator* t) {
   translator = t;
   isLight = IsLightTranslator(t);
+  // Its light groups look at the lights instanced with it.
+  if (t) t->SetInstanceSource(true);
 }
 
 OstrelInstancer::OstrelInstancer(AbstractGeometryTranslator* owner)
@@ -173,7 +175,10 @@ void OstrelInstancer::CollectInstanceNodes(Int32 instanceCount, BaseObject* cons
 }
 
 void OstrelInstancer::AcquirePrototypeTranslators(BaseObject* object) {
-  if (AbstractTranslator* t = _owner->AcquireLinkedTranslator(object, false)) _prototypeTranslators.push_back(t);
+  if (AbstractTranslator* t = _owner->AcquireLinkedTranslator(object, false)) {
+    t->SetInstanceSource(true);
+    _prototypeTranslators.push_back(t);
+  }
   for (BaseObject* child = object->GetDown(); child; child = child->GetNext()) AcquirePrototypeTranslators(child);
 }
 

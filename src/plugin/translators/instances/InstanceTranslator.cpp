@@ -199,6 +199,8 @@ void InstanceTranslator::CollectInstanceRecords(BaseObject* p, BaseObject* q, co
     if (kind != kObjectKindOther) {
       InstanceRecord record;
       record.translator = t;
+      // Its light groups look at the lights instanced with it.
+      t->SetInstanceSource(true);
       BaseList2D* element = t->GetElement();
       BaseObject* elementObject = element && element->IsInstanceOf(Obase) ? static_cast<BaseObject*>(element) : p;
       record.matrix = kind == kObjectKindLight ? parent * ObjectRelativeMatrix(p, q)

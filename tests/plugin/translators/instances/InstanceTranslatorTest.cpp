@@ -136,12 +136,17 @@ TEST_F(InstanceTest, InstanceOfAGroupMakesOneNodePerShape) {
   PolygonObject* a = Quad("A", group);
   PolygonObject* b = Quad("B", group);
   b->SetRelPos(Vector(3, 0, 0));
+  PolygonObject* alone = Quad("Alone");
   BaseObject* instance = Instance("Inst", group);
   instance->SetRelPos(Vector(0, 0, 7));
   ExportDocument();
   InstanceTranslator* t = InstanceOf(instance);
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->GetNode(), nullptr);  // a null has no node to instance
+  // The instanced shapes know it (their light groups look at instanced lights); others do not.
+  EXPECT_TRUE(context.FindTranslator(a)->IsInstanceSource());
+  EXPECT_TRUE(context.FindTranslator(b)->IsInstanceSource());
+  EXPECT_FALSE(context.FindTranslator(alone)->IsInstanceSource());
   const std::vector<OtNode*> subs = SubNodes(t);
   ASSERT_EQ(subs.size(), 2u);
   EXPECT_EQ(NodeName(subs[0]), "/Inst|Null/A");
@@ -397,6 +402,7 @@ TEST_F(InstanceTest, AMultiInstanceWritesOneInstancer) {
   // The instances show a private clone of the mesh; the mesh itself still renders.
   OtNode* meshNode = context.FindTranslator(mesh)->GetNode();
   EXPECT_EQ(t->GetInstancer()->GetInstanceCount(), 8);
+  EXPECT_TRUE(context.FindTranslator(mesh)->IsInstanceSource());
   BaseObject* clone = t->GetInstancer()->GetClone(mesh);
   ASSERT_NE(clone, nullptr);
   OtNode* cloneNode = context.FindTranslator(clone)->GetNode();

@@ -409,8 +409,11 @@ TEST_F(InstancerTest, InstancedLightsKeepTheirOwnIntensities) {
     EXPECT_FLOAT_EQ(OxArrayGetFlt(intensity, k), name == "Q" ? 1.0f : read[name]) << name;
   }
   // The instanced lights themselves are switched off.
-  for (const InstanceNodeRecord& record : instancer->GetRecords())
-    if (record.isLight) EXPECT_EQ(OxNodeGetFlt(record.translator->GetNode(), "intensity"), 0.0f);
+  for (const InstanceNodeRecord& record : instancer->GetRecords()) {
+    if (record.isLight) {
+      EXPECT_EQ(OxNodeGetFlt(record.translator->GetNode(), "intensity"), 0.0f);
+    }
+  }
 }
 
 TEST_F(InstancerTest, LifetimesCollapseTheKeysOutsideALife) {
