@@ -1,6 +1,7 @@
 #include "plugin/translators/scene/OstrelGvOperatorTranslator.h"
 
 #include <algorithm>
+#include <map>
 
 #include "c4d_graphview.h"
 #include "plugin/operator/AssignmentEntries.h"
@@ -118,13 +119,10 @@ std::string OstrelGvOperatorTranslator::NodeListSelection(const BaseContainer& d
   const auto* list = static_cast<const InExcludeData*>(
       data.GetCustomDataType(OPERATOR_NODE_SELECTION_NODE_LIST, CUSTOMDATATYPE_INEXCLUDE_LIST));
   if (!list || !context) return std::string();
-  // The list's order, so that the expression is the same on every export.
-  std::vector<AbstractTranslator*> translators;
-  for (Int32 i = 0; i < list->GetObjectCount(); ++i) {
-    AbstractTranslator* translator = context->FindTranslator(list->ObjectFromIndex(context->GetDocument(), i));
-    if (translator && std::find(translators.begin(), translators.end(), translator) == translators.end())
-      translators.push_back(translator);
-  }
+  // The listed objects' own translators: no descendants, no sub-translators.
+  TranslatorOrderedSet translators;
+  std::map<AbstractTranslator*, Int32> flags;
+  CollectInExcludeTranslators(list, context->GetDocument(), translators, flags, 0, false);
   std::string expression;
   const auto addTerm = [&expression](const std::string& term) {
     if (!expression.empty()) expression += " or ";
