@@ -12,6 +12,7 @@
 #include "c4d_hyperfile.h"
 #include "c4d_memory.h"
 #include "c4d_modeling.h"
+#include "plugin/util/core/ValueConversions.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/values/Logging.h"
 
@@ -112,11 +113,16 @@ void ReferenceGeometry::RecordFromPolygonObject(const PolygonObject* object) {
   const Vector* points = object->GetPointR();
   refPoints = std::make_unique<float[]>(static_cast<size_t>(pointCount) * 3);
   refPointCount = pointCount;
+  const auto store = [](float* at, const OtVector& v) {
+    at[0] = v.x;
+    at[1] = v.y;
+    at[2] = v.z;
+  };
   for (Int32 i = 0; i < pointCount; ++i) {
     // The renderer's handedness: z negated.
-    refPoints[static_cast<size_t>(i) * 3 + 0] = static_cast<float>(points[i].x);
-    refPoints[static_cast<size_t>(i) * 3 + 1] = static_cast<float>(points[i].y);
-    refPoints[static_cast<size_t>(i) * 3 + 2] = static_cast<float>(-points[i].z);
+    OtVector point;
+    ConvertVectorToOx(points[i], point, true);
+    store(&refPoints[static_cast<size_t>(i) * 3], point);
   }
   const Int32 polygonCount = object->GetPolygonCount();
   const CPolygon* polygons = object->GetPolygonR();
@@ -134,10 +140,10 @@ void ReferenceGeometry::RecordFromPolygonObject(const PolygonObject* object) {
     const bool triangle = polygons[i].c == polygons[i].d;
     const int* slots = triangle ? kTriangle : kQuad;
     for (int k = 0; k < (triangle ? 3 : 4); ++k) {
-      const Vector32& n = normals[static_cast<size_t>(i) * 4 + static_cast<size_t>(slots[k])];
-      refNormals[at++] = n.x;
-      refNormals[at++] = n.y;
-      refNormals[at++] = -n.z;
+      OtVector normal;
+      ConvertVector32ToOx(normals[static_cast<size_t>(i) * 4 + static_cast<size_t>(slots[k])], normal, true);
+      store(&refNormals[at], normal);
+      at += 3;
     }
   }
   DeleteMem(normals);
