@@ -108,5 +108,5 @@ maxon::Result<void> AddOslNodePorts(const maxon::GraphNode& root, const maxon::D
   if (auto added = AddEntryParameterPorts(root, state.parameters, true); !added) return added;
   if (auto added = AddEntryParameterPorts(root, state.parameters, false); !added) return added;
   if (auto connected = ConnectInputsToOutputs(root); !connected) return connected;
-  return CompileOslNode(root, state);
+  return WriteOslCompileResult(root, state);
 }

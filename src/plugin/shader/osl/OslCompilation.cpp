@@ -175,21 +175,7 @@ std::string JoinOslCompileErrors(const std::vector<std::string>& lines) {
   return text;
 }
 
-void WriteOslCompileResult(OstrelShaderNode* node, const OslCompileState& state) {
-  if (!node || !node->IsValid()) return;
-  node->SetString(kErrorsPort, StdStringToString(JoinOslCompileErrors(state.errors)));
-  node->SetString(kResultPort, OslCompileStatus(state, node->GetString(kCodePort)));
-  if (state.errors.empty() && !state.failed) {
-    const GeData last = node->GetParameter(kLastTitleColorPort);
-    node->SetColor(kTitleColorPort, last.GetType() == DA_VECTOR ? last.GetVector() : kOslDefaultTitleColor);
-    return;
-  }
-  const Vector current = node->GetColor(kTitleColorPort);
-  if (current != kOslErrorTitleColor) node->SetColor(kLastTitleColorPort, current);
-  node->SetColor(kTitleColorPort, kOslErrorTitleColor);
-}
-
-maxon::Result<void> CompileOslNode(const maxon::GraphNode& root, const OslCompileState& state) {
+maxon::Result<void> WriteOslCompileResult(const maxon::GraphNode& root, const OslCompileState& state) {
   const maxon::Data errors(maxon::String(JoinOslCompileErrors(state.errors)));
   if (maxon::Result<void> set = SetGraphPortValue(root, kErrorsPort.name, errors); !set) return set;
   const maxon::Result<maxon::Data> code = GetPortEffectiveValue(root, kCodePort.name);

@@ -60,11 +60,9 @@ void ReadOslCompileErrors(const OstrelShaderNode* node, std::vector<std::string>
 // The error lines as one text for a node-material node ("|||" between lines; a separator
 // inside a line is spaced out, "| | |", so the read-back gives the same number of lines).
 std::string JoinOslCompileErrors(const std::vector<std::string>& lines);
-// Stores a compile result on the OSL node of a node material: errors, status, title colour.
-void WriteOslCompileResult(OstrelShaderNode* node, const OslCompileState& state);
-// The same on a node-material OSL node being instantiated (its root); the first error of the
-// host's writes is returned.
-maxon::Result<void> CompileOslNode(const maxon::GraphNode& root, const OslCompileState& state);
+// Stores a compile result on the OSL node of a node material (its root): errors, status,
+// title colour; the first error of the host's port accesses is returned.
+maxon::Result<void> WriteOslCompileResult(const maxon::GraphNode& root, const OslCompileState& state);
 
 // The node the OSL editor shows next, handed over by an OSL node's "Open editor" command of
 // either kind just before the editor hears event 1050719 with 1079; one the editor never

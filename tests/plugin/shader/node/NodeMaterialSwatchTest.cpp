@@ -119,9 +119,11 @@ TEST_F(NodeMaterialSwatch, ARedSurfaceGivesAProgressiveRedSphere) {
   EXPECT_EQ(OxTestingRenderAaSamples(), (std::vector<int>{-1, kSceneAaSamples}))
       << "a coarse pass, then the scene's own samples";
   // The start reports the other preview scene it preloads; nothing else fails.
-  for (const std::string& line : hosttest::ConsoleLines())
-    if (line.find("Material preview scene not found") == std::string::npos)
+  for (const std::string& line : hosttest::ConsoleLines()) {
+    if (line.find("Material preview scene not found") == std::string::npos) {
       EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+    }
+  }
 }
 
 TEST_F(NodeMaterialSwatch, RowsComeTopFirstUnlessTheHostFlipsThem) {

@@ -33,13 +33,13 @@ TEST_F(OslNodeCompileResult, ErrorsTintTheTitleAndACleanCompileRestoresIt) {
   const maxon::GraphNode node = AddOsl("osl_result", maxon::Data(maxon::String()));
   OslCompileState state;
   state.errors = {"line 1: syntax error"};
-  Edit([&] { ASSERT_TRUE(CompileOslNode(node, state)); });
+  Edit([&] { ASSERT_TRUE(WriteOslCompileResult(node, state)); });
   EXPECT_EQ(Value<maxon::String>(node, "compile_errors").GetUtf8(), "line 1: syntax error");
   EXPECT_EQ(Value<maxon::String>(node, "compile_result").GetUtf8(), kOslErrorsStatus);
   EXPECT_EQ(Title(node), maxon::Data(maxon::Color{kOslErrorTitleColor.x, kOslErrorTitleColor.y, kOslErrorTitleColor.z}));
 
   state.errors.clear();
-  Edit([&] { ASSERT_TRUE(CompileOslNode(node, state)); });
+  Edit([&] { ASSERT_TRUE(WriteOslCompileResult(node, state)); });
   EXPECT_EQ(Value<maxon::String>(node, "compile_result").GetUtf8(), kOslCompiledStatus);
   EXPECT_EQ(Title(node), maxon::Data(maxon::Color{0.1, 0.2, 0.3})) << "the colour before the errors";
 }
@@ -47,7 +47,7 @@ TEST_F(OslNodeCompileResult, ErrorsTintTheTitleAndACleanCompileRestoresIt) {
 TEST_F(OslNodeCompileResult, TheHostsRefusalIsHandedBack) {
   // A verdict port of another type refuses the verdict's text.
   const maxon::GraphNode node = AddOsl("osl_refusing", maxon::Data(Int64(0)));
-  Edit([&] { EXPECT_FALSE(CompileOslNode(node, OslCompileState())); });
+  Edit([&] { EXPECT_FALSE(WriteOslCompileResult(node, OslCompileState())); });
 }
 
 }  // namespace
