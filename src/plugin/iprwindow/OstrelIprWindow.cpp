@@ -551,10 +551,7 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
       SyncDisplayBuffers();
       if (active) ipr->Restart();
       break;
-    case 1034:
-      debugShadingOn = !debugShadingOn;
-      ApplyDebugShading();
-      break;
+    case 1034: ToggleDebugShading(); break;
     case 1035:
       ipr->SetMotionBlur(!ipr->IsMotionBlurOn());
       SaveSettings();
@@ -692,11 +689,7 @@ Bool OstrelIprWindow::Command(Int32 id, const BaseContainer& msg) {
         SaveSettings();
       }
       for (std::size_t i = 0; i < kSectionBars.size(); ++i)
-        if (kSectionBars[i] == id) {
-          sectionFolds[i] = !sectionFolds[i];
-          SaveDisplaySettings();
-          UpdateSidebar();
-        }
+        if (kSectionBars[i] == id) ToggleSidebarSection(static_cast<Int32>(i));
       for (const PresetMenuEntry& preset : debugPresets)
         if (preset.id == id) {
           debugShadingOn = true;
