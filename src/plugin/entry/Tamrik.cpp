@@ -66,6 +66,7 @@
 #include "plugin/networkeditor/OstrelShaderNetworkEditor.h"
 #include "plugin/networkeditor/OstrelWriteTextureDialog.h"
 #include "plugin/entry/CustomGuiRegistrations.h"
+#include "plugin/parameters/GVShaderTranslatorUtil.h"
 #include "plugin/registry/AbstractOxNodeEntries.h"
 #include "plugin/registry/C4DOxAovs.h"
 #include "plugin/util/core/ModuleManager.h"
@@ -173,6 +174,13 @@ void ResetLoadedRendererSession() {
   if (!state.loaded) return;
   state.Reset();
   C4DOxAovs::GetInstance(true);
+}
+
+// The graph-view shader nodes describe themselves from these records: every entry the
+// renderer knows is built once, at start.
+void BuildGraphViewShaderEntries() {
+  GVShaderTranslatorUtil* util = SharedGVShaderTranslatorUtil();
+  if (util && !util->IsAllBuilt()) util->BuildAllEntries(*C4DOxNodeEntries::GetInstance(true));
 }
 
 // The node-material system and its two preview scenes; no failure stops the start.
@@ -325,6 +333,7 @@ bool PluginStart() {
   GePluginMessage(kModulesRegisterMessage, nullptr);
   RegisterBuiltinModule();
   ResetLoadedRendererSession();
+  BuildGraphViewShaderEntries();
   StartNodeSpace();
   OpenUserPresetRepository();
 
