@@ -8,7 +8,7 @@
 #include "plugin/shader/OstrelShaderNode.h"
 #include "plugin/parameters/TranslatorUtil.h"
 #include "plugin/util/files/FramePatterns.h"
-#include "plugin/util/files/ImageSequenceFrame.h"
+#include "plugin/util/values/Units.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace {
@@ -55,7 +55,7 @@ Filename BitmapShaderTranslator::GetResolvedFilename() {
   if (path.find('#') == std::string::npos && FindFrameNumber(path, start, end).empty()) return ResolveFilename(file);
   const std::string pattern = ReplaceFrameNumberWithHashes(path);
   RenderContext* context = GetRenderContext();
-  const Int32 frame = ComputeImageSequenceFrame(
+  const Int32 frame = ComputeTextureSequenceFrame(
       context ? context->GetDocument() : nullptr, shader->GetInt32(kLoopMode), shader->GetInt32(kTimingKind), first,
       last, shader->GetTime(kRangeStart), shader->GetFloat(kMovieFps), shader->GetTime(kRangeEnd),
       shader->GetInt32(kLoops));

@@ -10,7 +10,7 @@
 #include "plugin/shader/graph/OstrelShaderParam.h"
 #include "plugin/util/files/FramePatterns.h"
 #include "plugin/util/values/HashName.h"
-#include "plugin/util/files/ImageSequenceFrame.h"
+#include "plugin/util/values/Units.h"
 #include "plugin/util/documents/MaterialQueries.h"
 #include "plugin/util/core/ValueConversions.h"
 
@@ -160,7 +160,7 @@ Filename OstrelShaderTranslator::ResolveImageSequenceFilename() {
   if (path.find('#') == std::string::npos && FindFrameNumber(path, start, end).empty()) return ResolveFilename(file);
   const std::string pattern = ReplaceFrameNumberWithHashes(path);
   RenderContext* context = GetRenderContext();
-  const Int32 frame = ComputeImageSequenceFrame(
+  const Int32 frame = ComputeTextureSequenceFrame(
       context ? context->GetDocument() : nullptr, _shaderNode->GetInt32(Key("image", "timing_mode")),
       _shaderNode->GetInt32(Key("image", "timing_timing")), first, last,
       _shaderNode->GetTime(Key("image", "timing_rangefrom")), _shaderNode->GetFloat(Key("image", "timing_fps")),

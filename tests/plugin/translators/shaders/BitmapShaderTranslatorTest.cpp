@@ -99,6 +99,21 @@ TEST_F(BitmapShader, FileOfTheCurrentFrame) {
   EXPECT_TRUE(OxNodeGetStr(empty->GetNode(), OtString("filename")).empty());
 }
 
+// A sequence stretched over a time range, played twice: the range's last frame shows the
+// sequence's last picture, as at any later time.
+TEST_F(BitmapShader, TheEndOfAStretchedRangeShowsTheLastPicture) {
+  SetTiming(1, 10, 1);
+  BaseContainer* data = shader->GetDataInstance();
+  data->SetInt32(2004, 2);
+  data->SetTime(2006, BaseTime(0.0));
+  data->SetTime(2007, BaseTime(1.0));
+  data->SetInt32(2003, 1);
+  for (const Int32 frame : {30, 45}) {
+    doc->SetTime(BaseTime(frame, 30));
+    EXPECT_EQ(Exported()->GetResolvedFilename().GetString().GetUtf8(), "/textures/shot_0010.png") << frame;
+  }
+}
+
 TEST_F(BitmapShader, AlphaChannelsOnlyAndColourSpace) {
   shader->GetDataInstance()->SetInt32(2017, 1);
   auto linear = Exported();

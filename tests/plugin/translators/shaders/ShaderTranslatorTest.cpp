@@ -37,7 +37,7 @@
 #include "plugin/translators/shaders/ValueShaderTranslator.h"
 #include "plugin/translators/shaders/XparticlesShaderTranslator.h"
 #include "plugin/util/values/HashName.h"
-#include "plugin/util/files/ImageSequenceFrame.h"
+#include "plugin/util/values/Units.h"
 #include "plugin/util/core/ValueConversions.h"
 
 namespace shader_translator_test {  // this file's helpers and tests, apart from its neighbours'
@@ -849,19 +849,19 @@ TEST(ImageSequenceFrame, ModesAndTimings) {
   };
   for (const Case& c : cases) {
     doc->SetTime(BaseTime(c.frame, 24));
-    EXPECT_EQ(ComputeImageSequenceFrame(doc, c.mode, c.timing, c.first, c.last, BaseTime(0.0), 24.0, BaseTime(1.0),
-                                        c.loops),
+    EXPECT_EQ(ComputeTextureSequenceFrame(doc, c.mode, c.timing, c.first, c.last, BaseTime(0.0), 24.0, BaseTime(1.0),
+                                          c.loops),
               c.expected)
         << "frame " << c.frame << " mode " << c.mode << " timing " << c.timing;
   }
   // Timing by image rate: 0.5 s at 10 frames per second.
   doc->SetTime(BaseTime(12, 24));
-  EXPECT_EQ(ComputeImageSequenceFrame(doc, 0, 1, 0, 100, BaseTime(0.0), 10.0, BaseTime(1.0), 0), 5);
+  EXPECT_EQ(ComputeTextureSequenceFrame(doc, 0, 1, 0, 100, BaseTime(0.0), 10.0, BaseTime(1.0), 0), 5);
   // Timing by range: 1 s range at 24 fps onto 0..10, twice over (one loop).
-  EXPECT_EQ(ComputeImageSequenceFrame(doc, 1, 2, 0, 10, BaseTime(0.0), 24.0, BaseTime(1.0), 1), 10);
+  EXPECT_EQ(ComputeTextureSequenceFrame(doc, 1, 2, 0, 10, BaseTime(0.0), 24.0, BaseTime(1.0), 1), 10);
   doc->SetTime(BaseTime(30, 24));
-  EXPECT_EQ(ComputeImageSequenceFrame(doc, 0, 2, 0, 10, BaseTime(0.0), 24.0, BaseTime(1.0), 0), 10) << "after range";
-  EXPECT_EQ(ComputeImageSequenceFrame(nullptr, 0, 0, 3, 10, BaseTime(0.0), 24.0, BaseTime(1.0), 0), 3);
+  EXPECT_EQ(ComputeTextureSequenceFrame(doc, 0, 2, 0, 10, BaseTime(0.0), 24.0, BaseTime(1.0), 0), 10) << "after range";
+  EXPECT_EQ(ComputeTextureSequenceFrame(nullptr, 0, 0, 3, 10, BaseTime(0.0), 24.0, BaseTime(1.0), 0), 3);
   BaseDocument::Free(doc);
 }
 
