@@ -338,8 +338,12 @@ void LightManagerModel::ApplyGridEdit(LightManagerItem* row, Int32 column, const
   if (doc) doc->StartUndo();
   for (TreeItem* entry : selected) {
     auto* item = static_cast<LightManagerItem*>(entry);
-    if (column == kColumnMute || column == kColumnSolo) {
-      ToggleFlag(item, column == kColumnSolo, ctrl);
+    if (column == kColumnMute) {
+      ToggleMute(item, ctrl);
+      continue;
+    }
+    if (column == kColumnSolo) {
+      ToggleSolo(item, ctrl);
       continue;
     }
     BaseObject* light = item->GetLight();
