@@ -208,7 +208,9 @@ TEST_F(ShaderEditorTest, ConversionRunsTheHostCommandAndOpensTheNodeEditor) {
     EXPECT_EQ(calls.back(), std::make_pair(465002362, 0)) << c.menu;  // the host's node editor
     EXPECT_EQ(doc->GetActiveMaterial(), doc->GetFirstMaterial()) << c.menu;
     // The converted material is gone from the document; the editor no longer edits it.
-    if (c.menu == SHADER_EDITOR_MENU_CONVERT) EXPECT_EQ(editor->GetNodeMaster(), nullptr);
+    if (c.menu == SHADER_EDITOR_MENU_CONVERT) {
+      EXPECT_EQ(editor->GetNodeMaster(), nullptr);
+    }
   }
 }
 

@@ -107,9 +107,11 @@ TEST_F(RampNodes, KnotPortsStopAtTheHundredthKnotAndNeedAKnot) {
   BaseContainer names;
   Int32 counter = 100;
   RampOp(bare)->FillNodeInputPortsMenu(bare, names, counter, nullptr, 0);
-  for (Int32 i = 0; i < names.GetCount(); ++i)
-    if (names.GetIndexData(i)->GetType() == DA_CONTAINER)
+  for (Int32 i = 0; i < names.GetCount(); ++i) {
+    if (names.GetIndexData(i)->GetType() == DA_CONTAINER) {
       EXPECT_NE(names.GetIndexData(i)->GetContainer()->GetString(1), String("Positions"));
+    }
+  }
 }
 
 TEST_F(RampNodes, InputMenuEndsWithTheThreeKnotSubMenus) {

@@ -144,9 +144,11 @@ TEST_F(ReferenceNode, CopyingMaterialsThatReferenceEachOtherEnds) {
       const BaseMaterial* pendingB = n->GetNodeData<OstrelReferenceShader>()->GetPendingMaterial();
       ASSERT_NE(pendingB, nullptr);
       for (GvNode* m = OstrelShaderNetwork::GetNodeMaster(const_cast<BaseMaterial*>(pendingB))->GetRoot()->GetDown(); m;
-           m = m->GetNext())
-        if (m->GetOperatorID() == ID_REFERENCE_GV_OPERATOR)
+           m = m->GetNext()) {
+        if (m->GetOperatorID() == ID_REFERENCE_GV_OPERATOR) {
           EXPECT_EQ(m->GetNodeData<OstrelReferenceShader>()->GetPendingMaterial(), nullptr);
+        }
+      }
     }
   BaseMaterial::Free(copy);
 }

@@ -531,7 +531,9 @@ TEST_F(GeometryTest, EditsOfItsTagsAndInheritedUserDataMakeTheShapesDataDirty) {
     translator.Invalidate();
 
     BaseList2D* elements[] = {parent, first, second};
-    if (c.edited >= 0 && c.edited < 3) EXPECT_TRUE(elements[c.edited]->SetParameter(ids[c.edited], GeData(2.0)));
+    if (c.edited >= 0 && c.edited < 3) {
+      EXPECT_TRUE(elements[c.edited]->SetParameter(ids[c.edited], GeData(2.0)));
+    }
     if (c.edited == 3) phong->SetDirty(DIRTYFLAGS_DATA);
     EXPECT_EQ(translator.IsDirty(), c.dirty);
     EXPECT_EQ((translator.GetDirtyFlags() & kDirtyData) != 0, c.dirty);
