@@ -146,10 +146,11 @@ TEST_F(LightFilterPicture, TheAddedBlockerDarkensTheHalfItCoversAlone) {
   json* blocker = NodeWith(*material, kDensity);
   ASSERT_NE(blocker, nullptr) << material->dump();
 
-  // A box from x = -200 to 0 between the light and the floor, blocking fully.
+  // A box from x = -200 to 0 cm between the light and the floor, blocking fully. The node's
+  // own matrix is the renderer's, in its metres, around a box of unit size.
   (*blocker)["parameters"][kDensity] = 1.0;
   (*blocker)["parameters"][kGeometryMatrix] = {
-      {"matrix", {{"offset", {-100, 250, 0}}, {"v1", {2, 0, 0}}, {"v2", {0, 1, 0}}, {"v3", {0, 0, 8}}}}};
+      {"matrix", {{"offset", {-1, 2.5, 0}}, {"v1", {2, 0, 0}}, {"v2", {0, 1, 0}}, {"v3", {0, 0, 8}}}}};
   const Halves filtered = Render(document, "filtered");
   (*light)["parameters"][kFilterList] = {{"inexclude", json::array()}};
   const Halves plain = Render(document, "plain");

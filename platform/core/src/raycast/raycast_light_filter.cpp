@@ -7,7 +7,7 @@
 namespace ox::raycast {
 namespace {
 
-constexpr float kHalfSize = 50.0f;
+constexpr float kHalfSize = 0.5f;
 
 float Smooth(float x) { return x * x * (3.0f - 2.0f * x); }
 

@@ -10,9 +10,9 @@ namespace ox::raycast {
 struct LightBlocker {
   enum class Shape { Box, Sphere, Plane, Cylinder };
   Shape shape = Shape::Box;
-  // World to the shape's own space, in which it spans -50 .. 50 along each axis (the box's
+  // World to the shape's own space, in which it spans -0.5 .. 0.5 along each axis (the box's
   // sides, the sphere's and cylinder's radius, the cylinder's height along y, the square in
-  // the xy plane).
+  // the xy plane): a shape of unit size, which the matrix sizes and places.
   Mat4 to_shape;
   float density = 0.0f;  // 0 passes everything, 1 passes only `color`
   Vec3 color;            // what passes where it blocks fully

@@ -102,6 +102,19 @@ struct Builder {
     std::string where;
   };
   std::vector<PendingLink> links;
+  // The edits of an element that links to other elements by its own parameters, made once
+  // those links are set: a user links what a switch will use before turning the switch on (a
+  // light blocker told to use its geometry object makes an object of its own only when none is
+  // linked), so a document's values come out the same whatever the order of its keys.
+  struct Edit {
+    Int32 id;
+    GeData value;
+  };
+  struct PendingEdits {
+    BaseList2D* element;
+    std::vector<Edit> edits;
+  };
+  std::vector<PendingEdits> editsAfterLinks;
   // An in/exclude list, filled with its elements once every element exists.
   struct PendingList {
     ValuePlace place;
@@ -420,6 +433,8 @@ struct Builder {
     const json& values = node["parameters"];
     if (!values.is_object()) throw FormatError(where + ".parameters: expected an object of id → value");
     const bool isObject = dynamic_cast<BaseObject*>(element) != nullptr;
+    const std::size_t linksBefore = links.size();
+    std::vector<Edit> edits;
     for (const auto& [key, value] : values.items()) {
       const std::string at = where + ".parameters." + key;
       const Int32 id = ParameterId(key, at);
@@ -437,8 +452,22 @@ struct Builder {
         data = Fitted(element, id, *held, data, value, at);
       if (data.IsNil()) continue;
       if (restore) restore->SetData(id, data);
-      else element->SetParameter(DescID(id), data, DESCFLAGS_SET_NONE);
+      else edits.push_back({id, data});
     }
+    const bool linksOwnParameters =
+        std::any_of(links.begin() + static_cast<std::ptrdiff_t>(linksBefore), links.end(),
+                    [element](const PendingLink& link) { return IsParameterLink(link, element); });
+    if (linksOwnParameters) editsAfterLinks.push_back({element, std::move(edits)});
+    else ApplyEdits(element, edits);
+  }
+
+  // A link that is a parameter of the element itself (not a value inside one of its containers).
+  static bool IsParameterLink(const PendingLink& link, const BaseList2D* element) {
+    return link.place.element == element && link.place.path.size() == 1;
+  }
+
+  static void ApplyEdits(BaseList2D* element, const std::vector<Edit>& edits) {
+    for (const Edit& edit : edits) element->SetParameter(DescID(edit.id), edit.value, DESCFLAGS_SET_NONE);
   }
 
   // {"level": n, "bytes": base64}: what the element's plug-in wrote of its own.
@@ -893,14 +922,23 @@ struct Builder {
     if (place.element) place.element->SetParameter(DescID(place.path[0]), top, DESCFLAGS_SET_NONE);
   }
 
+  void ResolveLink(const PendingLink& link) {
+    BaseList2D* target = OwnShader(link.place.owner, link.target);
+    if (!target) target = FindByName(link.target);
+    if (!target) throw FormatError(link.where + ".link: no element named \"" + link.target + "\"");
+    hostapp::WarnSharedName(doc, target, link.where + ".link");
+    SetLink(link.place, target);
+  }
+
+  // The links of elements' own parameters first, then the edits that waited for them, then the
+  // links inside containers (set into the containers those edits gave).
   void ResolveLinks() {
-    for (const PendingLink& link : links) {
-      BaseList2D* target = OwnShader(link.place.owner, link.target);
-      if (!target) target = FindByName(link.target);
-      if (!target) throw FormatError(link.where + ".link: no element named \"" + link.target + "\"");
-      hostapp::WarnSharedName(doc, target, link.where + ".link");
-      SetLink(link.place, target);
-    }
+    for (const PendingLink& link : links)
+      if (link.place.element && link.place.path.size() == 1) ResolveLink(link);
+    for (const PendingEdits& pending : editsAfterLinks) ApplyEdits(pending.element, pending.edits);
+    editsAfterLinks.clear();
+    for (const PendingLink& link : links)
+      if (!link.place.element || link.place.path.size() != 1) ResolveLink(link);
     for (const PendingList& pending : lists) {
       InExcludeData list;
       for (const auto& [name, flags] : pending.entries) {
