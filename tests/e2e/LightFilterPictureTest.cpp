@@ -179,7 +179,7 @@ TEST_F(LightFilterPicture, TheGobosCheckerShowsItsTwoColoursWhereAPlainSpotIsUni
   // The light becomes a spot whose cone takes in the whole floor; the gobo's slide is a
   // checker of one row: red on its left half, blue on its right.
   (*light)["parameters"][kLightType] = kSpotLight;
-  (*light)["parameters"][kConeAngle] = 60.0;
+  (*light)["parameters"][kConeAngle] = 60.0 * 0.017453292519943295;  // the light holds radians
   material->at("graph")["nodes"].push_back(
       {{"type", kShaderNode},
        {"name", "Checker"},

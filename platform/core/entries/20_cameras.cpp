@@ -14,6 +14,9 @@ entry persp_camera camera NONE
   param lens_tilt_angle VECTOR2 0 0
   pmeta fov min FLOAT 0
   pmeta fov max FLOAT 180
+  pmeta fov units STRING degree
+  pmeta aperture_rotation units STRING degree
+  pmeta lens_tilt_angle units STRING degree
   pmeta aperture_size default FLOAT 0
   pmeta aperture_size min FLOAT 0
 
@@ -30,12 +33,16 @@ entry fisheye_camera camera NONE
   param aperture_rotation FLOAT 0
   param aperture_blade_curvature FLOAT 0
   param aperture_aspect_ratio FLOAT 1
+  pmeta fov units STRING degree
+  pmeta aperture_rotation units STRING degree
 
 entry cyl_camera camera NONE
   include camera_base
   param horizontal_fov FLOAT 60
   param vertical_fov FLOAT 90
   param projection ENUM cylindrical cylindrical,perspective
+  pmeta horizontal_fov units STRING degree
+  pmeta vertical_fov units STRING degree
 
 entry spherical_camera camera NONE
   include camera_base
@@ -50,4 +57,6 @@ entry vr_camera camera NONE
   param top_merge_angle FLOAT 90
   param bottom_merge_mode ENUM cosine none,cosine
   param bottom_merge_angle FLOAT 90
+  pmeta top_merge_angle units STRING degree
+  pmeta bottom_merge_angle units STRING degree
 )");

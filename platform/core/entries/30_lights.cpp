@@ -18,11 +18,14 @@ entry spot_light light NONE
   param aspect_ratio FLOAT 1
   param lens_radius FLOAT 0
   param roundness FLOAT 1
+  pmeta cone_angle units STRING degree
+  pmeta penumbra_angle units STRING degree
 
 entry distant_light light NONE
   include light_base
   param direction VECTOR 0 0 -1
   param angle FLOAT 0
+  pmeta angle units STRING degree
   meta c4d_distant_dependent BOOL false
 
 entry quad_light light NONE

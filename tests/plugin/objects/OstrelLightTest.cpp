@@ -69,6 +69,21 @@ TEST_F(OstrelLightTest, ANewLightHasItsDefaultsOnceAndCopiesKeepValues) {
   Description::Free(description);
 }
 
+// The spot's angles are angle fields: the light holds radians and the user sees degrees.
+TEST_F(OstrelLightTest, ASpotLightsAnglesAreAngleFields) {
+  BaseObject* light = AddLight(kSpotLightId);
+  EXPECT_NEAR(light->GetDataInstance()->GetFloat(P("spot_light.cone_angle")), 65 * PI / 180, 1e-9);
+  Description* description = Description::Alloc();
+  DESCFLAGS_DESC flags = DESCFLAGS_DESC_NONE;
+  ASSERT_TRUE(light->GetNodeData()->GetDDescription(light, description, flags));
+  for (const char* name : {"spot_light.cone_angle", "spot_light.penumbra_angle"}) {
+    const BaseContainer* item = description->GetParameterI(DescID(P(name)));
+    ASSERT_NE(item, nullptr) << name;
+    EXPECT_EQ(item->GetInt32(DESC_UNIT), DESC_UNIT_DEGREE) << name;
+  }
+  Description::Free(description);
+}
+
 TEST_F(OstrelLightTest, LightTypeIdsAreTheEntryNameHashes) {
   for (Int32 id : {kPointLightId, kDistantLightId, kSpotLightId, kQuadLightId, kCylinderLightId, kDiskLightId,
                    kSkydomeLightId, kMeshLightId, kPhotometricLightId, kLightPortalId})

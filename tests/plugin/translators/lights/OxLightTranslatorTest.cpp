@@ -128,6 +128,30 @@ TEST_F(OxLightTranslatorTest, SizesFollowSettingsUnitsAndScale) {
   EXPECT_FLOAT_EQ(OxNodeGetFlt(node, "radius"), 1.0f);
 }
 
+TEST_F(OxLightTranslatorTest, AnglesAreRadiansInTheLightAndDegreesInTheScene) {
+  constexpr double kDegree = 0.017453292519943295;
+  // A new light holds the renderer's default angles converted to radians.
+  BaseObject* fresh = AddLight("spot_light");
+  EXPECT_NEAR(fresh->GetDataInstance()->GetFloat(Id("spot_light.cone_angle")), 65 * kDegree, 1e-9);
+  EXPECT_NEAR(OxNodeGetFlt(Translate(fresh)->GetNode(), "cone_angle"), 65.0f, 1e-4f);
+
+  const struct {
+    const char* type;
+    const char* parameter;
+    Float radians;
+    float degrees;
+  } cases[] = {
+      {"spot_light", "cone_angle", 0.698, 39.9925f},
+      {"spot_light", "penumbra_angle", 10 * kDegree, 10.0f},
+      {"distant_light", "angle", 0.5 * kDegree, 0.5f},
+  };
+  for (const auto& c : cases) {
+    BaseObject* light = AddLight(c.type, c.parameter);
+    light->GetDataInstance()->SetFloat(Id((std::string(c.type) + "." + c.parameter).c_str()), c.radians);
+    EXPECT_NEAR(OxNodeGetFlt(Translate(light)->GetNode(), c.parameter), c.degrees, 1e-3f) << c.type << " " << c.parameter;
+  }
+}
+
 TEST_F(OxLightTranslatorTest, PortalShapesTheSkyWithoutLightSettings) {
   BaseObject* portal = AddLight("light_portal");
   BaseContainer* data = portal->GetDataInstance();

@@ -193,8 +193,9 @@ TEST_F(CameraTranslatorTest, TheTagsOwnLensParametersReachTheNode) {
   BaseContainer* chosen = cylinder->MakeTag(kOstrelObjectTagId)->GetDataInstance();
   chosen->SetBool(101002, true);
   chosen->SetInt32(101001, ParamIdHash("cyl_camera"));
-  chosen->SetFloat(ParamIdHash("cyl_camera.horizontal_fov"), 120.0);
-  EXPECT_FLOAT_EQ(OxNodeGetFlt(Translate(cylinder)->GetNode(), "horizontal_fov"), 120.0f);
+  // The tag holds its angles in radians; the renderer gets degrees.
+  chosen->SetFloat(ParamIdHash("cyl_camera.horizontal_fov"), 120.0 * 0.017453292519943295);
+  EXPECT_NEAR(OxNodeGetFlt(Translate(cylinder)->GetNode(), "horizontal_fov"), 120.0f, 1e-4f);
 
   // Depth of field on: the aperture's shape comes from the tag, its size from the camera.
   CameraObject* camera = AddCamera();
