@@ -4,8 +4,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 "$root/scripts/deps.sh"
-# The Check build type (no optimisation, no debug information) unless CMAKE_ARGS names another.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Check ${CMAKE_ARGS:-}
+# The Check build type (no optimisation, no debug information) unless CMAKE_ARGS names another;
+# compiler warnings are errors (CMAKE_ARGS=-DTAMRIK_WERROR=OFF keeps them warnings).
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Check -DTAMRIK_WERROR=ON ${CMAKE_ARGS:-}
 cmake --build "$build"
 # One ctest entry per test program, run whole and shuffled; each writes its results to
 # test-results/, from which the count of tests is summed.

@@ -38,8 +38,9 @@ Rgb RenderCentre(const std::string& example) {
   const std::string text = Joined(run.lines);
   EXPECT_EQ(run.status, 0) << example << "\n" << text;
   for (const std::string& line : run.lines)
-    if (line.find("Material preview scene not found") == std::string::npos)
+    if (line.find("Material preview scene not found") == std::string::npos) {
       EXPECT_EQ(line.find("ERROR"), std::string::npos) << example << "\n" << text;
+    }
   std::unique_ptr<BaseBitmap, BitmapDeleter> picture(BaseBitmap::Alloc());
   Rgb centre;
   if (picture->InitFromFile(Filename(String(image.string()))) != IMAGERESULT_OK) {

@@ -272,7 +272,7 @@ TEST_P(EveryExample, SavesAndLoadsBackEqualAndRendersTheSame) {
   const auto renderSaved = Host({"-render", first.string(), "-oimage", reloaded.string()}, folder.string());
   // An example that does not render (the undrawable one) must fail alike when saved.
   EXPECT_EQ(renderOriginal.status, renderSaved.status) << Joined(renderSaved.lines);
-  if (renderOriginal.status == 0) EXPECT_EQ(PictureDifference(original, reloaded), "");
+  if (renderOriginal.status == 0) { EXPECT_EQ(PictureDifference(original, reloaded), ""); }
   fs::remove_all(folder);
 }
 

@@ -33,8 +33,9 @@ TEST(ExampleDocuments, SkyAndBackgroundMaskRenderWithoutErrors) {
     // The host stand-in's application folder has no material-preview library, so the start
     // reports the two preview scenes it preloads; any other error fails the example.
     for (const std::string& line : run.lines)
-      if (line.find("Material preview scene not found") == std::string::npos)
+      if (line.find("Material preview scene not found") == std::string::npos) {
         EXPECT_EQ(line.find("ERROR"), std::string::npos) << example << "\n" << text;
+      }
     std::unique_ptr<BaseBitmap, BitmapDeleter> picture(BaseBitmap::Alloc());
     ASSERT_EQ(picture->InitFromFile(Filename(String(image.string()))), IMAGERESULT_OK) << example;
     EXPECT_EQ(picture->GetBw(), 160);

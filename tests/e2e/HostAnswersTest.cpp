@@ -246,7 +246,7 @@ TEST(HostAnswers, TheLightManagerRenamesAGroupAndAddsOneThroughItsModalDialog) {
   // The key light's intensity ("point_light.intensity", 1920590149) typed beyond its
   // slider's range (0 to 10): a typed value keeps.
   for (const json& object : document["objects"])
-    if (object["name"] == "Key Light") EXPECT_EQ(object["parameters"]["1920590149"], 25.0);
+    if (object["name"] == "Key Light") { EXPECT_EQ(object["parameters"]["1920590149"], 25.0); }
   // The document's group records hold the renamed group and the one added, no longer the old name.
   const std::string settings = document["settings"].dump();
   EXPECT_NE(settings.find("\"rim\""), std::string::npos) << settings;

@@ -39,7 +39,9 @@ TEST(HostProgram, LoadsStartsAndEndsThePlugin) {
   // The plug-in's release check runs a script on a thread of its own; when the host ends before
   // that thread asks, the host refuses it and says so, which is no complaint about the plug-in.
   for (const auto& line : run.lines)
-    if (line != "host: the script is not run: the host is ending") EXPECT_EQ(line.rfind("host: ", 0), std::string::npos) << line;
+    if (line != "host: the script is not run: the host is ending") {
+      EXPECT_EQ(line.rfind("host: ", 0), std::string::npos) << line;
+    }
 }
 
 TEST(HostProgram, ThePluginStartsAndReadsItsOptions) {

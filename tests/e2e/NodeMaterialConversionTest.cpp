@@ -57,17 +57,19 @@ void ExpectTheRoundTripRendersAlike(const std::string& example) {
     // The host stand-in has no material-preview library: the start reports the preview
     // scenes it preloads; nothing else fails.
     for (const std::string& line : run.lines)
-      if (line.find("Material preview scene not found") == std::string::npos)
+      if (line.find("Material preview scene not found") == std::string::npos) {
         EXPECT_EQ(line.find("ERROR"), std::string::npos) << step.what << "\n" << text;
+      }
     std::unique_ptr<BaseBitmap, BitmapDeleter> picture(BaseBitmap::Alloc());
     ASSERT_EQ(picture->InitFromFile(Filename(String(image.string()))), IMAGERESULT_OK) << step.what;
     std::uint16_t r = 0, g = 0, b = 0;
     picture->GetPixel(picture->GetBw() / 2, picture->GetBh() / 2, &r, &g, &b);
     centres.push_back({r, g, b});
     fs::remove(image);
-    if (step.commands.size() == 6)
+    if (step.commands.size() == 6) {
       EXPECT_NE(text.find("Converting 'main' standard_surface to openpbr_surface in material Red"), std::string::npos)
           << "the node material made from the host material holds the surface\n" << text;
+    }
   }
   ASSERT_EQ(centres.size(), 3u);
   EXPECT_GT(centres[0].r, 2 * centres[0].g) << "a red cube in the middle";

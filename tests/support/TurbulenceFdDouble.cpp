@@ -93,7 +93,7 @@ void Install(Int32 version) {
   g_table.GetCacheFrame = &GetCacheFrame;
   g_calls = Calls();
   hosttest::RemoveLibrary(TFDLibrary::kLibraryId);
-  InstallLibrary(TFDLibrary::kLibraryId, &g_table, version, sizeof(g_table));
+  InstallLibrary(TFDLibrary::kLibraryId, &g_table.header, version, sizeof(g_table));
 }
 
 void Uninstall() {
@@ -113,7 +113,7 @@ void NullEntry(std::size_t offset) {
   std::memset(reinterpret_cast<char*>(&g_table) + offset, 0, sizeof(void*));
 }
 
-void CutTableAt(std::size_t offset) { g_table.size = static_cast<Int32>(offset); }
+void CutTableAt(std::size_t offset) { g_table.header.size = static_cast<Int32>(offset); }
 
 const Calls& CallCounts() { return g_calls; }
 

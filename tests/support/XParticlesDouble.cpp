@@ -147,7 +147,7 @@ void InstallParticleTable() {
   t.SampleMaterialColor = &SampleColor;
   t.SampleMaterialTransparency = &SampleTransparency;
   hosttest::RemoveLibrary(XPParticleLibrary::kLibraryId);
-  InstallLibrary(XPParticleLibrary::kLibraryId, &t, 1, sizeof(t));
+  InstallLibrary(XPParticleLibrary::kLibraryId, &t.header, 1, sizeof(t));
 }
 
 Int32 GetTrailPointCount(BaseTag* trailData) {
@@ -213,7 +213,7 @@ void Install(const char* version) {
   g_version = version;
   g_gridReads = 0;
   hosttest::RemoveLibrary(XPLibrary::kLibraryId);
-  InstallLibrary(XPLibrary::kLibraryId, &g_table, 1, sizeof(g_table));
+  InstallLibrary(XPLibrary::kLibraryId, &g_table.header, 1, sizeof(g_table));
   g_particles.clear();
   g_materialInitRenders = 0;
   g_materialSamples = 0;
@@ -244,7 +244,7 @@ int BlackbodyRequests() { return g_blackbodyRequests; }
 
 void NullEntry(std::size_t offset) { std::memset(reinterpret_cast<char*>(&g_table) + offset, 0, sizeof(void*)); }
 
-void CutTableAt(std::size_t offset) { g_table.size = static_cast<Int32>(offset); }
+void CutTableAt(std::size_t offset) { g_table.header.size = static_cast<Int32>(offset); }
 
 int GridReads() { return g_gridReads; }
 
@@ -271,6 +271,6 @@ void NullParticleEntry(std::size_t offset) {
   std::memset(reinterpret_cast<char*>(&g_particleTable) + offset, 0, sizeof(void*));
 }
 
-void CutParticleTableAt(std::size_t offset) { g_particleTable.size = static_cast<Int32>(offset); }
+void CutParticleTableAt(std::size_t offset) { g_particleTable.header.size = static_cast<Int32>(offset); }
 
 }  // namespace xp_double

@@ -52,7 +52,7 @@ public:
   // through core message 1025.
   void Select(void* root, void* userdata, void* obj, Int32 mode) override;
   void SelectionChanged(void* root, void* userdata) override;
-  Bool IsOpened(void* root, void* userdata, void* obj) override { return false; }
+  Bool IsOpened(void*, void*, void*) override { return false; }
   String GetName(void* root, void* userdata, void* obj) override;
   Bool KeyboardInput(void* root, void* userdata, void* obj, const BaseContainer& msg) override;
   void ItemDoubleClicked(void* root, void* userdata, void* obj, Int32 col, MouseInfo* mouseinfo) override;

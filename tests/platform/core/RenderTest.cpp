@@ -458,7 +458,7 @@ TEST_F(SphereRenderTest, LayerShaderShowsItsCoveringTopLayerAndBlendsAPartialOrM
     ASSERT_TRUE(OxNodeLink(green, "input2", layers));
     OxNodeSetBool(layers, "enable2", c.enabled);
     OxNodeSetFlt(layers, "mix2", c.mix);
-    if (c.maskLinked) ASSERT_TRUE(OxNodeLink(OxNode(universe_, "state_float", nullptr), "mix2", layers));
+    if (c.maskLinked) { ASSERT_TRUE(OxNodeLink(OxNode(universe_, "state_float", nullptr), "mix2", layers)); }
     OxNodeSetPtr(OxNodeLookUpByName(universe_, "ball"), "shader", layers);
     ASSERT_EQ(RenderAndWait(), OX_SUCCESS);
     const float* lit = Pixel("RGBA", kSize / 2 + 12, kSize / 2);
@@ -1003,13 +1003,17 @@ int MapUpdate(void*, int kind, const OxRenderUpdateInfo*) {
 
 TEST_F(RenderTest, ScriptedRendersPlayTheirUpdatesAndStatuses) {
   session_ = OxRenderSession(universe_);
-  OxTestingSetRenderScript({OX_SUCCESS, {OX_RENDER_UPDATE_BEFORE_PASS, OX_RENDER_UPDATE_ERROR}, {}});
+  OxTestingRenderScript script;
+  script.update_kinds = {OX_RENDER_UPDATE_BEFORE_PASS, OX_RENDER_UPDATE_ERROR};
+  OxTestingSetRenderScript(script);
   ASSERT_EQ(OxRenderBegin(session_, OX_RENDER_MODE_CAMERA, MapUpdate, nullptr), OX_SUCCESS);
   while (OxRenderGetStatus(session_) == OX_RENDER_STATUS_RENDERING) std::this_thread::yield();
   EXPECT_EQ(OxRenderGetStatus(session_), OX_RENDER_STATUS_FAILED);
   OxRenderEnd(session_);
 
-  OxTestingSetRenderScript({OX_SUCCESS, {}, {3, 3, 1}});
+  script.update_kinds.clear();
+  script.statuses = {3, 3, 1};
+  OxTestingSetRenderScript(script);
   ASSERT_EQ(OxRenderBegin(session_, OX_RENDER_MODE_CAMERA, MapUpdate, nullptr), OX_SUCCESS);
   EXPECT_EQ(OxRenderGetStatus(session_), 3);
   EXPECT_EQ(OxRenderGetStatus(session_), 3);
@@ -1017,7 +1021,9 @@ TEST_F(RenderTest, ScriptedRendersPlayTheirUpdatesAndStatuses) {
   EXPECT_EQ(OxRenderGetStatus(session_), 1);
   OxRenderEnd(session_);
 
-  OxTestingSetRenderScript({OX_ERROR, {}, {}});
+  script.statuses.clear();
+  script.begin_result = OX_ERROR;
+  OxTestingSetRenderScript(script);
   EXPECT_EQ(OxRenderBegin(session_, OX_RENDER_MODE_CAMERA, MapUpdate, nullptr), OX_ERROR);
   EXPECT_EQ(OxRenderGetStatus(session_), OX_RENDER_STATUS_FAILED);
   const OxTestingRenderCounts counts = OxTestingGetRenderCounts();

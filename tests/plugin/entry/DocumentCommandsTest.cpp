@@ -82,7 +82,7 @@ TEST_F(DocumentCommands, CameraTypesSetProjectionAndTagAsTheirSubIdsSay) {
     EXPECT_EQ(doc->GetActiveTag(), tag);
     const BaseContainer* data = tag->GetDataInstance();
     EXPECT_EQ(data->GetBool(101002, false), c.typeOnTag);
-    if (c.typeOnTag) EXPECT_EQ(data->GetInt32(101001, 0), c.subid);
+    if (c.typeOnTag) { EXPECT_EQ(data->GetInt32(101001, 0), c.subid); }
   }
 }
 

@@ -58,7 +58,7 @@ protected:
     BaseBitmap::Free(written);
     EXPECT_GT(rgb[channel], 100);
     for (int other = 0; other < 3; ++other)
-      if (other != channel) EXPECT_LT(rgb[other] * 10, rgb[channel]) << "channel " << other;
+      if (other != channel) { EXPECT_LT(rgb[other] * 10, rgb[channel]) << "channel " << other; }
   }
   GvNode* Image(const char* name, const std::string& file) {
     GvNode* image = AddNode("image", name);

@@ -268,7 +268,7 @@ TEST_F(AovObjectsTest, TheListMakesItsDisplayDriverAndTidiesOnClose) {
     TidyDriversOnClose(own, true);
     // The GUI's own document is tidied, not the active one.
     EXPECT_EQ(display->GetDocument() == own, c.displayKept) << c.what;
-    if (c.displayKept) EXPECT_EQ(display->GetDataInstance()->GetType(DRIVER_MADE_BY_AOV_LIST), DA_NIL) << c.what;
+    if (c.displayKept) { EXPECT_EQ(display->GetDataInstance()->GetType(DRIVER_MADE_BY_AOV_LIST), DA_NIL) << c.what; }
     EXPECT_EQ(empty->GetDocument(), nullptr) << c.what;
     EXPECT_EQ(holder->GetDocument(), own) << c.what;
     ASSERT_EQ(own->GetUndoSteps().size(), stepsBefore + 1) << c.what;

@@ -219,7 +219,7 @@ TEST_F(LightDrawingTest, ThePreviewLightImitatesTheLight) {
     BaseObject* lightPreview = Preview(light);
     ASSERT_NE(lightPreview, nullptr);
     EXPECT_NEAR(Param(lightPreview, 90001).GetFloat(), c.brightness, 1e-12) << entry << " " << c.sizeA;
-    if (c.type == kDiskLightId && c.sizeA > 0) EXPECT_DOUBLE_EQ(Param(lightPreview, 100010).GetFloat(), 200.0);
+    if (c.type == kDiskLightId && c.sizeA > 0) { EXPECT_DOUBLE_EQ(Param(lightPreview, 100010).GetFloat(), 200.0); }
     BaseObject::Free(lightPreview);
   }
 

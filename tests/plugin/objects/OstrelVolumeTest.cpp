@@ -138,8 +138,9 @@ TEST_F(OstrelVolumeTest, TheDescriptionFollowsTheKind) {
     EXPECT_EQ(cycle.GetString(kVolumeKind), String("OpenVDB"));
     EXPECT_EQ(cycle.GetString(kBoxKind), String("Box"));
     EXPECT_EQ(cycle.GetString(kSphereKind), String("Sphere"));
-    if (c.kind == kVolumeKind)
+    if (c.kind == kVolumeKind) {
       EXPECT_EQ(description->GetParameterI(DescID(VOLUME_ENTRY_GROUP))->GetString(DESC_NAME), String("Volume"));
+    }
     Description::Free(description);
   }
 }

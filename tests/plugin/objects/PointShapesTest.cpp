@@ -113,7 +113,7 @@ TEST_F(PointShapesTest, UpgradesByLevel) {
     UpgradePointShapeSettings(emitter, nullptr, c.level);
     const auto* list = static_cast<const InExcludeData*>(bc->GetCustomDataType(POINT_SHAPE_LIST, CUSTOMDATATYPE_INEXCLUDE_LIST));
     EXPECT_EQ(list != nullptr, c.listed) << c.level;
-    if (list) EXPECT_EQ(list->ObjectFromIndex(doc, 0), shape);
+    if (list) { EXPECT_EQ(list->ObjectFromIndex(doc, 0), shape); }
     EXPECT_DOUBLE_EQ(bc->GetFloat(POINT_STEP_SIZE), c.stepSize) << c.level;
     EXPECT_DOUBLE_EQ(bc->GetFloat(POINT_LEGACY_SCALED), c.legacy) << c.level;
   }

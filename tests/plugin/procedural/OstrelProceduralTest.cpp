@@ -418,8 +418,9 @@ TEST_F(OstrelProceduralTest, AMissingFileGivesAnEmptyPreviewAndAUnitBox) {
   const auto calls = Draw(op);
   ASSERT_EQ(CountOf(calls, Kind::Line), 12u);
   for (const auto& call : calls)
-    if (call.kind == Kind::Line)
+    if (call.kind == Kind::Line) {
       for (const Vector& p : call.points) EXPECT_DOUBLE_EQ(std::abs(p.x), 1.0);
+    }
 }
 
 TEST_F(OstrelProceduralTest, TheSceneHookEmptiesTheCache) {

@@ -124,7 +124,7 @@ TEST_F(IprWindowRenderTest, ResolutionModesReachTheRenderer) {
     window->resolutionMode = c.mode;
     window->ApplyResolution();
     EXPECT_EQ(ipr->IsFixedResolution(), c.fixed) << c.mode;
-    if (!c.fixed) EXPECT_FLOAT_EQ(ipr->GetResolutionScale(), 0.5f);
+    if (!c.fixed) { EXPECT_FLOAT_EQ(ipr->GetResolutionScale(), 0.5f); }
   }
   Float shownWidth = 0, shownHeight = 0;
   window->GetFloat(1169, shownWidth);

@@ -52,10 +52,11 @@ class MaterialPreviewRendererTest : public testsupport::SphereSceneTest {
 protected:
   void SetUp() override {
     SphereSceneTest::SetUp();
-    if (!FindPlugin(kPreviewMaterialId))
+    if (!FindPlugin(kPreviewMaterialId)) {
       ASSERT_TRUE(HostTestRegisterForProcess([] {
         return RegisterMaterialPlugin(kPreviewMaterialId, String("Preview"), 0, &RedirectingMaterial::Alloc, String(), 0);
       }));
+    }
     swatch = BaseBitmap::Alloc();
     swatch->Init(kSceneWidth, kSceneHeight);
     request.doc = doc;

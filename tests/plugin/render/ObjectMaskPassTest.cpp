@@ -300,7 +300,7 @@ TEST_F(ObjectMaskBackgroundTest, MissingBackgroundsAreReportedAndKeepTheBuffers)
     hosttest::ClearConsole();
     const size_t firstMessage = Messages().size();
     ASSERT_EQ(RenderMasked(), 0);
-    if (c.console) EXPECT_TRUE(ConsoleHas(c.console)) << testing::PrintToString(hosttest::ConsoleLines());
+    if (c.console) { EXPECT_TRUE(ConsoleHas(c.console)) << testing::PrintToString(hosttest::ConsoleLines()); }
     EXPECT_EQ(MessagesHave("Failed to load background image: ", firstMessage), c.message != nullptr);
     EXPECT_EQ(Corner(), std::vector<float>(4, 0.5f));
   }

@@ -279,7 +279,7 @@ TEST_F(GraphAccess, FindsPortsByNameAndPath) {
   for (const Case& c : cases) {
     const maxon::Result<maxon::GraphNode> port = OstrelShaderNetwork::FindGraphPort(mix, c.name);
     EXPECT_EQ(!port, c.error) << c.name;
-    if (port) EXPECT_EQ(port.GetValue().IsValid() ? Text(port.GetValue().GetPath()) : "", c.found) << c.name;
+    if (port) { EXPECT_EQ(port.GetValue().IsValid() ? Text(port.GetValue().GetPath()) : "", c.found) << c.name; }
   }
   const maxon::Result<maxon::GraphNode> none = OstrelShaderNetwork::FindGraphPort(mix, nullptr);
   EXPECT_TRUE(none && !none.GetValue().IsValid());

@@ -237,7 +237,7 @@ TEST(PortConditions, MatrixParameterIsAModeAMatrixAndFourVectors) {
     const maxon::Data* show = ui.Find(DescriptionKeys::SHOW);
     if (e.show) EXPECT_EQ(show ? DumpValue(*show) : "none", "'" + std::string(e.show) + "'") << e.id;
     else EXPECT_EQ(show, nullptr) << e.id;
-    if (e.value) EXPECT_EQ(DumpValue(*values.Find(DescriptionKeys::DEFAULTVALUE)), e.value) << e.id;
+    if (e.value) { EXPECT_EQ(DumpValue(*values.Find(DescriptionKeys::DEFAULTVALUE)), e.value) << e.id; }
     EXPECT_EQ(*values.Find(DescriptionKeys::CONSTANTPARAMETER), maxon::Data(true)) << e.id;
     EXPECT_EQ(*values.Find(DescriptionKeys::ISCONVERTERPORT), maxon::Data(false)) << e.id;
   }

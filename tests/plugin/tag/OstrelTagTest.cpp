@@ -444,7 +444,7 @@ TEST_F(OstrelTagTest, NewerParticleChannelsNeedANewerParticleSystem) {
   EXPECT_FALSE(Enabled(tag, 825819581));  // no X-Particles: version 0
   static XParticlesLibrary library;
   library.GetVersion = &XParticlesVersion;
-  ASSERT_TRUE(InstallLibrary(kXParticlesLibraryId, &library, 1, sizeof(library)));
+  ASSERT_TRUE(InstallLibrary(kXParticlesLibraryId, &library.header, 1, sizeof(library)));
   EXPECT_TRUE(Enabled(tag, 825819581));
   hosttest::ResetLibrariesAndPreferences();
 }

@@ -583,7 +583,7 @@ TEST_F(RenderSettingsTest, ChoosingTheOcioKindWritesItsSpaces) {
   EXPECT_EQ(Text(*settings, kOcioNarrowSpaceId), own.GetNarrowSpace());
   EXPECT_EQ(Text(*settings, kOcioLinearSpaceId), own.GetLinearSpace());
   EXPECT_EQ(Text(*settings, kOcioRenderingSpaceId), own.GetRenderingSpace());
-  if (!own.GetDisplayView().empty()) EXPECT_EQ(Text(*settings, kDisplayViewId), own.GetDisplayView());
+  if (!own.GetDisplayView().empty()) { EXPECT_EQ(Text(*settings, kDisplayViewId), own.GetDisplayView()); }
 }
 
 TEST_F(RenderSettingsTest, FilesOfTheColourManager) {

@@ -957,7 +957,8 @@ Result<void> GraphNode::SetValue(const Id& attribute, const Data& value) const {
   if (value.IsEmpty()) element->attributes.erase(attribute);
   else element->attributes[attribute] = value;
   impl.Modified(_key, GRAPH_MODIFICATION::CHANGED,
-                isPort && attribute == graph_attributes::DEFAULT_VALUE ? GraphModelInterface::DATA_ATTRIBUTE_MASK : 0);
+                isPort && attribute == graph_attributes::DEFAULT_VALUE ? GraphModelInterface::DATA_ATTRIBUTE_MASK
+                                                                       : GraphModelInterface::NONE);
   // A new value of a template parameter instantiates its node again.
   if (attribute == graph_attributes::DEFAULT_VALUE && element->kind == NODE_KIND::INPORT) {
     const auto flag = element->attributes.find(kTemplateParameterAttribute);
@@ -976,7 +977,7 @@ Result<void> GraphNode::TouchValue(const Id& attribute) const {
   impl.Modified(_key, GRAPH_MODIFICATION::CHANGED,
                 IsPortKind(element->kind) && attribute == graph_attributes::DEFAULT_VALUE
                     ? GraphModelInterface::DATA_ATTRIBUTE_MASK
-                    : 0);
+                    : GraphModelInterface::NONE);
   return OK;
 }
 

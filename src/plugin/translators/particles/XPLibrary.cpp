@@ -13,7 +13,7 @@ namespace {
 
 // The table when it is installed and reaches the end of the entry at that offset.
 const XPLibraryTable* Table(std::size_t offset) {
-  return static_cast<const XPLibraryTable*>(
+  return reinterpret_cast<const XPLibraryTable*>(
       CheckLib(XPLibrary::kLibraryId, static_cast<Int>(offset + sizeof(void*)), nullptr));
 }
 

@@ -7,7 +7,8 @@
 
 #include "c4d.h"
 
-struct XPLibraryTable : C4DLibrary {
+struct XPLibraryTable {
+  C4DLibrary header;  // version and size, written by the host
   void* reserved8;
   String (*GetVersionString)();
   void* reserved24[134];

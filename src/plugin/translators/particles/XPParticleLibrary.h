@@ -19,7 +19,8 @@ class BaseMaterial;
 class BaseVideoPost;
 class VolumeData;
 
-struct XPParticleLibraryTable : C4DLibrary {
+struct XPParticleLibraryTable {
+  C4DLibrary header;  // version and size, written by the host
   const char* (*GetVersion)();  // the version text, also answered here ("4.0.641")
   void* reserved16[7];
   Vector (*GetVelocity)(XPParticle* particle);
@@ -117,7 +118,7 @@ private:
     const std::size_t end =
         static_cast<std::size_t>(reinterpret_cast<const char*>(field) - reinterpret_cast<const char*>(_table)) +
         sizeof(Fn);
-    return end <= static_cast<std::size_t>(_table->size) ? *field : Fn(nullptr);
+    return end <= static_cast<std::size_t>(_table->header.size) ? *field : Fn(nullptr);
   }
   template <auto Entry, typename R, typename... Args>
   R Call(R neutral, Args... args) const {

@@ -71,7 +71,7 @@ namespace {
 
 // The table when it is installed and reaches the end of the entry at that offset.
 const TFDLibraryTable* Table(std::size_t offset) {
-  return static_cast<const TFDLibraryTable*>(
+  return reinterpret_cast<const TFDLibraryTable*>(
       CheckLib(TFDLibrary::kLibraryId, static_cast<Int>(offset + sizeof(void*)), nullptr));
 }
 

@@ -95,7 +95,8 @@ struct TFDShaderSettings {
 };
 
 // The library's function table.
-struct TFDLibraryTable : C4DLibrary {
+struct TFDLibraryTable {
+  C4DLibrary header;  // version and size, written by the host
   void (*GetContainerTransform)(BaseObject* container, Matrix* voxelTransform, Vector* boundsMin, Vector* boundsMax);
   void* sharedObjects[6];  // channel and shader objects of the plug-in, not used here
   void (*GetCacheBasePath)(String* path, BaseObject* container);

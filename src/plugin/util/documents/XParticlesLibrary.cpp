@@ -5,7 +5,7 @@
 Int32 XParticlesMajorVersion() {
   C4DLibrary* cache = nullptr;
   constexpr Int offset = static_cast<Int>(sizeof(XParticlesLibrary));
-  auto* library = static_cast<XParticlesLibrary*>(CheckLib(kXParticlesLibraryId, offset, &cache));
+  auto* library = reinterpret_cast<XParticlesLibrary*>(CheckLib(kXParticlesLibraryId, offset, &cache));
   const char* version = library && library->GetVersion ? library->GetVersion() : nullptr;
   return version ? static_cast<Int32>(std::strtol(version, nullptr, 10)) : 0;
 }

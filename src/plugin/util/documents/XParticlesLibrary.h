@@ -5,7 +5,8 @@
 
 inline constexpr Int32 kXParticlesLibraryId = 1029633;
 
-struct XParticlesLibrary : C4DLibrary {
+struct XParticlesLibrary {
+  C4DLibrary header;  // version and size, written by the host
   const char* (*GetVersion)() = nullptr;  // "<major>.<minor>…"
 };
 

@@ -288,7 +288,7 @@ TEST_F(IprDriverTest, BucketsArriveSideBySideWhileTheViewIsFlushedAndSampled) {
   fed = true;
   host.join();
   area->FlushView();
-  for (const auto [x, y] : {std::pair{0, 0}, {7, 9}, {kWidth - 1, kHeight - 1}}) {
+  for (const auto& [x, y] : {std::pair{0, 0}, {7, 9}, {kWidth - 1, kHeight - 1}}) {
     std::uint16_t r = 0, g = 0, b = 0;
     area->GetViewBitmap()->GetPixel(x, y, &r, &g, &b);
     EXPECT_NEAR(r, 255.0f * x / kWidth, 1.0f) << x << "," << y;

@@ -595,8 +595,8 @@ TEST_F(MaterialRoundTrip, KnotLinksCrossGroupBoundaries) {
     Wire(image, "output", ramp, "gradient/_1/color");
     Wire(ramp, "output", surface, "base_color");
     Wire(surface, "output", end, "shader");
-    if (c.grouped & kImage) ASSERT_TRUE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("a"), {image}));
-    if (c.grouped & kRamp) ASSERT_TRUE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("b"), {ramp}));
+    if (c.grouped & kImage) { ASSERT_TRUE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("a"), {image})); }
+    if (c.grouped & kRamp) { ASSERT_TRUE(graph.MoveToGroup(maxon::GraphNode(), maxon::Id("b"), {ramp})); }
     Commit();
 
     AbstractTranslator* translator = CreateTranslator(grouped, &context, true);

@@ -178,7 +178,7 @@ TEST_F(ShaderNetworkMaterialTest, DisplacementRootShaderFollowsItsClassification
     OstrelShaderNetworkMaterialTranslator* translator = Translate();
     AbstractTranslator* root = translator->GetRootShaderTranslator();
     EXPECT_EQ(root != nullptr, c.accepted);
-    if (root) EXPECT_EQ(root, context.FindTranslator(image));
+    if (root) { EXPECT_EQ(root, context.FindTranslator(image)); }
     EXPECT_EQ(RendererMessageCount("Mat is not a valid displacement shader"), c.accepted ? 0 : 1);
     Update(translator);
     EXPECT_EQ(RendererMessageCount("Mat is not a valid displacement shader"), c.accepted ? 0 : 2) << "one per Init";

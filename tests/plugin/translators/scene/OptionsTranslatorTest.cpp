@@ -734,7 +734,7 @@ TEST_F(OptionsTranslatorTest, RenderSettingsChooseADebugPresetByItsMenuId) {
     const auto warned = std::count_if(lines.begin(), lines.end(),
                                       [](const std::string& l) { return l.find("Failed to load debug shader") != std::string::npos; });
     EXPECT_EQ(warned, c.warning ? 1 : 0);
-    if (c.warning) EXPECT_NE(lines.back().find(c.warning), std::string::npos) << lines.back();
+    if (c.warning) { EXPECT_NE(lines.back().find(c.warning), std::string::npos) << lines.back(); }
   }
   settings->SetInt32(5101, 0);
   settings->SetInt32(5104, 0);

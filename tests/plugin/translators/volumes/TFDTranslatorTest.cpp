@@ -91,7 +91,7 @@ TEST_F(TFDTranslatorTest, InterfaceVersions) {
     EXPECT_EQ(translator->IsEnabled(), c.enabled);
     EXPECT_EQ(translator->GetNode() != nullptr, c.enabled);
     EXPECT_EQ(RendererMessageCount("Incompatible TFD API version"), c.message ? 1 : 0);
-    if (c.message) EXPECT_EQ(RendererMessageCount(c.message), 1);
+    if (c.message) { EXPECT_EQ(RendererMessageCount(c.message), 1); }
   }
 }
 

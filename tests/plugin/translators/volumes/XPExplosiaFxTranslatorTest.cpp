@@ -174,7 +174,7 @@ TEST_F(XPExplosiaFxTranslatorTest, TheEnabledSwitch) {
     if (c.tag == 2) explosia->MakeTag(kOstrelObjectTagId);
     XPExplosiaFxTranslator* translator = Translate(explosia);
     EXPECT_EQ(translator->IsEnabled(), c.enabled);
-    if (c.tag == 0) EXPECT_EQ(translator->GetChannelFlags(), kExplosiaAllChannels);
+    if (c.tag == 0) { EXPECT_EQ(translator->GetChannelFlags(), kExplosiaAllChannels); }
   }
 }
 
