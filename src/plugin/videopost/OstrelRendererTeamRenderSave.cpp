@@ -48,12 +48,6 @@ constexpr Int32 kAlphaLayerUserId = 2000;
 // Formats that cannot keep alpha in the file itself.
 bool HasNoInlineAlpha(Int32 format) { return format == 1102 || format == 1103 || format == 1104 || format == 1001379; }
 
-bool IsLayeredFormat(Int32 format) {
-  for (Int32 f : {1099, 1100, 1106, 1109, 1110, 1111, 1016605, 1016606})
-    if (format == f) return true;
-  return false;
-}
-
 // The profile 8- and 16-bit files are written in; the host's default sRGB profile when the
 // settings hold none.
 const ColorProfile* OutputProfile(const BaseContainer& rd) {
@@ -218,7 +212,7 @@ void OstrelRenderer::SaveReceivedImages(BaseVideoPost* node) {
     const Int32 depth = rd.GetInt32(kMultipassDepthId);
     const BaseContainer options = rd.GetContainer(kMultipassOptionsId);
     IMAGERESULT result = IMAGERESULT_OK;
-    if (IsLayeredFormat(format) && rd.GetBool(kLayeredFileId)) {
+    if (IsHighBitDepthFormat(format) && rd.GetBool(kLayeredFileId)) {
       const std::string path = resolver.ResolveOutputPathForFormat(multipass, format, scheme, PathResolveOptions::OutputFile());
       const Int32 bits = SAVEBIT_MULTILAYER | DepthBits(depth) | (rd.GetBool(kAlphaId) ? SAVEBIT_ALPHA : 0);
       if (!path.empty() && !SaveTo(*frame, path, format, &options, bits, result)) {
