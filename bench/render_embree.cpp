@@ -8,7 +8,8 @@
 // arrays copied), the Embree build, the render thread and the driver's open and close, and
 // for every pixel the camera ray, the shadow ray (only from hits whose surface faces the
 // light), shading, the pixel's AOV record and its RGBA value handed to a driver that only
-// reads it, and the scene freed at the render's end. The baseline (EmbreeLoop) includes: a
+// reads it, and the scene freed at the render's end (the benchmark's thread waits for the
+// render's end on the core's update callback). The baseline (EmbreeLoop) includes: a
 // new Embree device, the build of both meshes' scenes and the top scene of their 1,001
 // instances (Embree's default build, in parallel on its task threads as the core's), the same
 // camera rays and a shadow ray from every hit (also those facing away from the light) with a
@@ -19,8 +20,11 @@
 #include <embree3/rtcore.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "ox/ox.h"
@@ -100,6 +104,36 @@ OtNode* MeshNode(OtUniverse* universe, const char* name, const Grid& grid) {
   return mesh;
 }
 
+// Tells the benchmark's thread that a render has ended (finished or failed), as the core's
+// update callback reports it: the thread waits on it instead of polling the render's status.
+class RenderEnd {
+ public:
+  void Arm() {
+    std::lock_guard lock(mutex_);
+    ended_ = false;
+  }
+  // Also returns when the render stopped without saying so (its status no longer rendering).
+  void Wait(const OtRenderSession* session) {
+    std::unique_lock lock(mutex_);
+    while (!ended_cv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return ended_; }))
+      if (OxRenderGetStatus(session) != OX_RENDER_STATUS_RENDERING) return;
+  }
+  static int Update(void* self, int update, const OxRenderUpdateInfo*) {
+    if (update == OX_RENDER_UPDATE_FINISHED || update == OX_RENDER_UPDATE_ERROR) {
+      auto* end = static_cast<RenderEnd*>(self);
+      std::lock_guard lock(end->mutex_);
+      end->ended_ = true;
+      end->ended_cv_.notify_one();
+    }
+    return OX_RENDER_STATUS_RENDERING;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_cv_;
+  bool ended_ = false;
+};
+
 OtMatrix Translation(float x, float y, float z) {
   OtMatrix m;
   for (int i = 0; i < 4; ++i) m.data[i][i] = 1.0f;
@@ -143,7 +177,8 @@ void CoreRenderAt(benchmark::State& state, int width, int height) {
   OtNode* patch = MeshNode(universe, "patch", SmallMesh());
   OxNodeSetByte(patch, "visibility", 0);  // drawn through its instances only
   for (int k = 0; k < kInstanceColumns * kInstanceRows; ++k) {
-    OtNode* instance = OxNode(universe, "ginstance", ("i" + std::to_string(k)).c_str());
+    const std::string name = std::to_string(k).insert(0, 1, 'i');
+    OtNode* instance = OxNode(universe, "ginstance", name.c_str());
     OxNodeSetPtr(instance, "node", patch);
     float x = 0, y = 0;
     InstanceOffset(k, x, y);
@@ -154,9 +189,11 @@ void CoreRenderAt(benchmark::State& state, int width, int height) {
   OxNodeSetFlt(light, "intensity", 100.0f);
 
   OtRenderSession* session = OxRenderSession(universe);
+  RenderEnd ended;
   for (auto _ : state) {
-    OxRenderBegin(session, OX_RENDER_MODE_CAMERA, nullptr, nullptr);
-    while (OxRenderGetStatus(session) == OX_RENDER_STATUS_RENDERING) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ended.Arm();
+    OxRenderBegin(session, OX_RENDER_MODE_CAMERA, &RenderEnd::Update, &ended);
+    ended.Wait(session);
     OxRenderEnd(session);
   }
   OxRenderSessionDestroy(session);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "raycast_embree.h"
 #include "raycast_volume.h"
@@ -354,20 +355,20 @@ bool Raycaster::Intersect(Vec3 origin, Vec3 direction, float t_max, Hit& hit, fl
   if (!found && !best_plane) return false;
   hit = Hit{};
   hit.time = time;
+  if (!best_plane) {
+    DescribeHit(origin, direction, surface, hit);
+    return true;
+  }
   hit.t = best;
   hit.position = origin + direction * best;
   hit.object_position = hit.position;
   hit.ray_origin = origin;
   hit.ray_direction = direction;
-  if (best_plane) {
-    hit.normal = best_plane->normal;
-    hit.material = best_plane->material;
-    hit.id = best_plane->id;
-    hit.front = Dot(hit.normal, direction) < 0.0f;
-    hit.normal = FaceForward(hit.normal, direction);
-    return true;
-  }
-  DescribeHit(origin, direction, surface, hit);
+  hit.normal = best_plane->normal;
+  hit.material = best_plane->material;
+  hit.id = best_plane->id;
+  hit.front = Dot(hit.normal, direction) < 0.0f;
+  hit.normal = FaceForward(hit.normal, direction);
   return true;
 }
 
@@ -379,23 +380,32 @@ void Raycaster::DescribeHit(Vec3 origin, Vec3 direction, const PlacedHit& surfac
   hit.ray_direction = direction;
   const Placement& placement = scene_.placements[static_cast<std::size_t>(surface.placement)];
   const Geometry& geometry = scene_.geometries[static_cast<std::size_t>(placement.geometry)];
-  // A moving placement's inverse at the ray's time; a deforming shape's points then.
-  Mat4 moved;
-  if (!placement.to_world_steps.empty() && !Invert(MatrixAt(placement.to_world_steps, hit.time), moved))
-    moved = embree_->ToObject(surface.placement);
-  const Mat4& to_object = placement.to_world_steps.empty() ? embree_->ToObject(surface.placement) : moved;
+  // Every hit pays only for what its shape uses: a still placement takes the inverse the
+  // scene keeps, a mesh that keeps its form its points as they are, and one without corner
+  // normals its facets' own.
+  const Mat4* to_object = &embree_->ToObject(surface.placement);
+  std::optional<Mat4> moved;  // a moving placement's inverse at the ray's time
+  if (!placement.to_world_steps.empty()) {
+    moved.emplace();
+    if (Invert(MatrixAt(placement.to_world_steps, hit.time), *moved)) to_object = &*moved;
+  }
   hit.material = geometry.material;
   hit.id = geometry.id;
-  hit.object_position = TransformPoint(to_object, hit.position);
+  hit.object_position = TransformPoint(*to_object, hit.position);
   Vec3 object_normal = surface.object_normal;
   Vec3 shading_normal;  // interpolated from the corners' normals, where the mesh has them
+  bool smooth = false;
   const std::size_t prim = surface.primitive;
   switch (geometry.kind) {
     case Geometry::Kind::Triangles: {
-      const Vec3 p0 = VertexAt(geometry, geometry.indices[3 * prim], hit.time);
-      const Vec3 p1 = VertexAt(geometry, geometry.indices[3 * prim + 1], hit.time);
-      const Vec3 p2 = VertexAt(geometry, geometry.indices[3 * prim + 2], hit.time);
-      object_normal = Cross(p1 - p0, p2 - p0);
+      const uint32_t* corner = &geometry.indices[3 * prim];
+      if (geometry.vertex_steps.empty()) {
+        const Vec3& p0 = geometry.vertices[corner[0]];
+        object_normal = Cross(geometry.vertices[corner[1]] - p0, geometry.vertices[corner[2]] - p0);
+      } else {  // a deforming mesh: its points at the ray's time
+        const Vec3 p0 = VertexAt(geometry, corner[0], hit.time);
+        object_normal = Cross(VertexAt(geometry, corner[1], hit.time) - p0, VertexAt(geometry, corner[2], hit.time) - p0);
+      }
       const float w = 1.0f - surface.u - surface.v;
       if (geometry.corner_uvs.size() >= 3 * prim + 3) {
         const Uv& a = geometry.corner_uvs[3 * prim];
@@ -407,12 +417,13 @@ void Raycaster::DescribeHit(Vec3 origin, Vec3 direction, const PlacedHit& surfac
       if (geometry.corner_normals.size() >= 3 * prim + 3) {
         const Vec3* n = &geometry.corner_normals[3 * prim];
         shading_normal = n[0] * w + n[1] * surface.u + n[2] * surface.v;
+        smooth = Dot(shading_normal, shading_normal) > 0.0f;
       }
       break;
     }
     case Geometry::Kind::Spheres: {
       const Vec3 centre = SphereCentreAt(geometry, prim, hit.time);
-      object_normal = TransformPoint(to_object, hit.position) - centre;
+      object_normal = TransformPoint(*to_object, hit.position) - centre;
       hit.uv = SphereUv(object_normal);
       hit.has_uv = true;
       break;
@@ -422,16 +433,16 @@ void Raycaster::DescribeHit(Vec3 origin, Vec3 direction, const PlacedHit& surfac
       hit.has_uv = true;
       break;
   }
-  hit.normal = Normalize(TransformNormal(to_object, object_normal));
+  hit.normal = Normalize(TransformNormal(*to_object, object_normal));
   if (Dot(hit.normal, hit.normal) == 0.0f) hit.normal = -direction;
   hit.front = Dot(hit.normal, direction) < 0.0f;
   hit.normal = FaceForward(hit.normal, direction);
-  if (Dot(shading_normal, shading_normal) > 0.0f) {
+  if (smooth) {
     // The interpolated normal, on the side of the facet the ray sees; its own direction
     // says which side is outside, whatever the facet's winding.
-    const Vec3 smooth = Normalize(TransformNormal(to_object, shading_normal));
-    hit.front = Dot(smooth, direction) < 0.0f;
-    hit.normal = Dot(smooth, hit.normal) < 0.0f ? -smooth : smooth;
+    const Vec3 normal = Normalize(TransformNormal(*to_object, shading_normal));
+    hit.front = Dot(normal, direction) < 0.0f;
+    hit.normal = Dot(normal, hit.normal) < 0.0f ? -normal : normal;
   }
 }
 

@@ -355,6 +355,8 @@ class Raycaster {
   // What of `light` reaches origin from origin + direction x t_max, per channel: 1 where
   // nothing blocks it, else as the light's shadow settings say (raycast_shadow.cpp).
   Vec3 LightPassing(const Light& light, Vec3 origin, Vec3 direction, float t_max, float time) const;
+  // The same without the light's blockers: what its shadow ray keeps.
+  Vec3 ShadowPassing(const Light& light, Vec3 origin, Vec3 direction, float t_max, float time) const;
   // The fraction that shadow rays keep through the shapes they see (0 past an opaque one).
   Vec3 ShadowTransmission(Vec3 origin, Vec3 direction, float t_max, float time) const;
   bool HitsEmitter(Vec3 origin, Vec3 direction, float t_max, Vec3& radiance, float& t, int& group) const;

@@ -69,15 +69,21 @@ Vec3 Raycaster::ShadowTransmission(Vec3 origin, Vec3 direction, float t_max, flo
 }
 
 Vec3 Raycaster::LightPassing(const Light& light, Vec3 origin, Vec3 direction, float t_max, float time) const {
+  // A light without blockers (most lights) passes what its shadow ray keeps, unfiltered.
+  if (light.blockers.empty()) return ShadowPassing(light, origin, direction, t_max, time);
   Vec3 filtered{1, 1, 1};
   for (const LightBlocker& blocker : light.blockers) filtered = filtered * BlockerPasses(blocker, origin, direction, t_max);
-  if (!light.cast_shadows) return filtered;
+  return ShadowPassing(light, origin, direction, t_max, time) * filtered;
+}
+
+Vec3 Raycaster::ShadowPassing(const Light& light, Vec3 origin, Vec3 direction, float t_max, float time) const {
+  if (!light.cast_shadows) return {1, 1, 1};
   const Vec3 kept = ShadowTransmission(origin, direction, t_max, time);
-  if (kept.x >= 1.0f && kept.y >= 1.0f && kept.z >= 1.0f) return kept * filtered;
+  if (kept.x >= 1.0f && kept.y >= 1.0f && kept.z >= 1.0f) return kept;
   // The blocked part passes as the shadow's colour by its density.
   const float density = std::clamp(light.shadow_density, 0.0f, 1.0f);
   const Vec3 blocked_passes = Vec3{1, 1, 1} * (1.0f - density) + light.shadow_color * density;
-  return (kept + (Vec3{1, 1, 1} - kept) * blocked_passes) * filtered;
+  return kept + (Vec3{1, 1, 1} - kept) * blocked_passes;
 }
 
 }  // namespace ox::raycast
