@@ -163,6 +163,27 @@ TEST_F(LightFilterPicture, TheAddedBlockerDarkensTheHalfItCoversAlone) {
   EXPECT_NEAR(filtered.right.b, plain.right.b, 2);
 }
 
+// The filter material's chosen node (202, a link into its own network) and every other link
+// the click made are saved in a form the loader reads back: saved again, the file is the same.
+TEST_F(LightFilterPicture, TheSavedFilterKeepsItsLinksAndSavesBackTheSame) {
+  const fs::path first = folder / "first.json", second = folder / "second.json";
+  const auto made = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", kExamples + "light_filter.json",
+                                          "-answers", kExamples + "answers/add_light_filter.json", "-save", first.string()},
+                                         folder.string());
+  ASSERT_EQ(made.status, 0) << Joined(made.lines);
+  for (const std::string& line : made.lines) EXPECT_EQ(line.find("Not saved"), std::string::npos) << line;
+  json document = ReadJson(first);
+  json* material = Named(document["materials"], "Light light_blocker");
+  ASSERT_NE(material, nullptr);
+  EXPECT_EQ((*material)["parameters"]["202"], (json{{"link", "light_blocker"}, {"graph", "Light light_blocker"}}));
+
+  const auto again = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", first.string(), "-save", second.string()},
+                                          folder.string());
+  ASSERT_EQ(again.status, 0) << Joined(again.lines);
+  for (const std::string& line : again.lines) EXPECT_EQ(line.find("Not saved"), std::string::npos) << line;
+  EXPECT_EQ(ReadJson(second), document);
+}
+
 TEST_F(LightFilterPicture, TheGobosCheckerShowsItsTwoColoursWhereAPlainSpotIsUniform) {
   json document = AddFilter("gobo");
   ASSERT_FALSE(document.is_discarded());

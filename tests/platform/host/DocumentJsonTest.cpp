@@ -85,6 +85,15 @@ TEST(DocumentJson, BadInputGivesAClearErrorAndNoDocument) {
        "objects[0].parameters.5.inexclude[0].flags: expected a whole number"},
       {R"({"objects": [{"type": "null", "parameters": {"5": {"inexclude": {"link": "N"}}}}]})",
        "objects[0].parameters.5.inexclude: expected a list"},
+      // A link to a graph node names the element that owns its network.
+      {R"({"objects": [{"type": "null", "parameters": {"5": {"link": "Blend", "graph": "Nobody"}}}]})",
+       "objects[0].parameters.5.graph: no element named \"Nobody\""},
+      {R"({"objects": [{"type": "null", "name": "N", "parameters": {"5": {"link": "Blend", "graph": "N"}}}]})",
+       "objects[0].parameters.5.graph: \"N\" owns no graph-view network"},
+      {R"({"objects": [{"type": "null", "parameters": {"5": {"link": "Blend", "graph": 7}}}]})",
+       "objects[0].parameters.5.graph: expected the name of the network's owner"},
+      {R"({"objects": [{"type": "null", "name": "N", "parameters": {"5": {"inexclude": [{"link": "B", "graph": "N"}]}}}]})",
+       "objects[0].parameters.5.inexclude.graph: \"N\" owns no graph-view network"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -45,6 +45,7 @@ class AnswersPlayer : public HostUser {
   };
   void Take(const AnswerStep& step);
   void PressElementButton(const AnswerStep& step);
+  void SetElementValue(const AnswerStep& step);
   GeDialog* FindDialog(const AnswerStep& step);
   void RememberOpenDialogs();
   bool WasSeen(const AnswerStep& step) const;

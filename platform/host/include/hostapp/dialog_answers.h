@@ -38,6 +38,7 @@ struct AnswerStep {
     PopupMenu,    // chooses an entry of the popup menu the step before opened
     FileRequest,  // answers the file selector the step before opened
     PressElementButton,  // presses a button of a document element's description (its attributes)
+    SetElementValue,     // edits a parameter of a document element in its attributes
   };
   Action action = Action::Press;
   std::string where;  // "steps[2]", for messages
@@ -49,7 +50,8 @@ struct AnswerStep {
   AnswerValue value;            // Set
   std::string row;              // TreeClick, TreeRename: the row's name
   std::string name;             // TreeRename: the new name
-  std::string element;          // Drop, PressElementButton: the document element's name
+  std::string element;          // Drop, PressElementButton, SetElementValue: the document element's name
+  std::string parameters;       // SetElementValue: {"id": value} in the document's JSON form (JSON text)
   Int32 button = 0;             // MessageBox: GEMB_R_...
   Int32 entryId = 0;            // PopupMenu: the entry by its id, or (0) by its text
   std::string entryText;

@@ -100,6 +100,7 @@ struct Builder {
     ValuePlace place;
     std::string target;
     std::string where;
+    std::optional<std::string> graph;  // for a link to a graph node: the element that owns its network
   };
   std::vector<PendingLink> links;
   // The edits of an element that links to other elements by its own parameters, made once
@@ -109,6 +110,7 @@ struct Builder {
   struct Edit {
     Int32 id;
     GeData value;
+    std::string where;  // the value's place in the document, for messages
   };
   struct PendingEdits {
     BaseList2D* element;
@@ -118,7 +120,12 @@ struct Builder {
   // An in/exclude list, filled with its elements once every element exists.
   struct PendingList {
     ValuePlace place;
-    std::vector<std::pair<std::string, Int32>> entries;  // element name, entry flags
+    struct Entry {
+      std::string name;
+      Int32 flags;
+      std::optional<std::string> graph;  // a graph node's: the owner of its network
+    };
+    std::vector<Entry> entries;
     std::string where;
   };
   std::vector<PendingList> lists;
@@ -201,13 +208,19 @@ struct Builder {
     if (value.is_number()) return GeData(FloatOf(value, where));
     if (value.is_string()) return GeData(String(value.get<std::string>()));
     if (value.is_array()) return GeData(ToVector(value, where));
+    if (value.is_object() && value.size() == 2 && value.contains("link") && value.contains("graph")) {
+      if (!value["link"].is_string()) throw FormatError(where + ".link: expected a graph node's name");
+      if (!value["graph"].is_string()) throw FormatError(where + ".graph: expected the name of the network's owner");
+      links.push_back({place, value["link"].get<std::string>(), where, value["graph"].get<std::string>()});
+      return GeData();
+    }
     if (value.is_object() && value.size() == 1) {
       const auto entry = value.begin();
       const std::string kind = entry.key();
       const json& payload = entry.value();
       if (kind == "link") {
         if (!payload.is_string()) throw FormatError(where + ".link: expected an element name");
-        links.push_back({place, payload.get<std::string>(), where});
+        links.push_back({place, payload.get<std::string>(), where, std::nullopt});
         return GeData();
       }
       if (kind == "file") {
@@ -255,7 +268,12 @@ struct Builder {
       const std::string at = where + "[" + std::to_string(i) + "]";
       if (!entry.is_object() || !entry.contains("link") || !entry["link"].is_string())
         throw FormatError(at + ": expected {\"link\": name, \"flags\": n}");
-      WarnUnknownKeys(entry, {"link", "flags"}, at);
+      WarnUnknownKeys(entry, {"link", "flags", "graph"}, at);
+      std::optional<std::string> graph;
+      if (entry.contains("graph")) {
+        if (!entry["graph"].is_string()) throw FormatError(at + ".graph: expected the name of the network's owner");
+        graph = entry["graph"].get<std::string>();
+      }
       Int32 flags = 0;
       if (entry.contains("flags")) {
         const json& value = entry["flags"];
@@ -264,7 +282,7 @@ struct Builder {
           throw FormatError(at + ".flags: expected a whole number");
         flags = static_cast<Int32>(value.get<Int64>());
       }
-      pending.entries.emplace_back(entry["link"].get<std::string>(), flags);
+      pending.entries.push_back({entry["link"].get<std::string>(), flags, graph});
     }
     lists.push_back(std::move(pending));
     return GeData(CUSTOMDATATYPE_INEXCLUDE_LIST, InExcludeData());
@@ -302,7 +320,8 @@ struct Builder {
       return FormatError(where + ": parameter " + std::to_string(id) + (name.empty() ? "" : " \"" + name + "\"") +
                          " of \"" + element->GetName().GetUtf8() + "\" takes " + expected + ", not " + Shown(value));
     };
-    const bool isLink = value.is_object() && value.size() == 1 && value.contains("link");
+    const bool isLink = value.is_object() && value.contains("link") &&
+                        (value.size() == 1 || (value.size() == 2 && value.contains("graph")));
     const Int32 type = data.GetType();
     const bool whole = type == DA_LONG || type == DA_LLONG;
     switch (described.dtype) {
@@ -452,7 +471,7 @@ struct Builder {
         data = Fitted(element, id, *held, data, value, at);
       if (data.IsNil()) continue;
       if (restore) restore->SetData(id, data);
-      else edits.push_back({id, data});
+      else edits.push_back({id, data, at});
     }
     const bool linksOwnParameters =
         std::any_of(links.begin() + static_cast<std::ptrdiff_t>(linksBefore), links.end(),
@@ -468,6 +487,44 @@ struct Builder {
 
   static void ApplyEdits(BaseList2D* element, const std::vector<Edit>& edits) {
     for (const Edit& edit : edits) element->SetParameter(DescID(edit.id), edit.value, DESCFLAGS_SET_NONE);
+    KeepEditedValues(element, edits);
+  }
+
+  // Whether the element holds the value given (a whole number where a Bool or a Float was
+  // given, a text where a file was, count as the same).
+  static bool Holds(BaseList2D* element, const Edit& edit) {
+    GeData held;
+    if (!element->GetParameter(DescID(edit.id), held, DESCFLAGS_GET_NONE)) return false;
+    if (held == edit.value) return true;
+    const Int32 a = held.GetType();
+    const Int32 b = edit.value.GetType();
+    const auto number = [](Int32 type) { return type == DA_LONG || type == DA_LLONG || type == DA_REAL; };
+    const auto text = [](const GeData& value) {
+      return value.GetType() == DA_FILENAME ? value.GetFilename().GetString() : value.GetString();
+    };
+    if (number(a) && number(b)) return held.GetFloat() == edit.value.GetFloat();
+    if ((a == DA_STRING || a == DA_FILENAME) && (b == DA_STRING || b == DA_FILENAME)) return text(held) == text(edit.value);
+    return false;
+  }
+
+  // The keys of "parameters" are applied in the order they are read (the order of their
+  // ids as texts), each as a user's edit, and an edit may reset what an earlier one set (a
+  // shader node's type, chosen after a value of that type, writes the type's defaults): a
+  // value that was reset is set again, as a user edits a node after choosing its kind, and one
+  // that still does not stand is named with its place.
+  static void KeepEditedValues(BaseList2D* element, const std::vector<Edit>& edited) {
+    bool reset = false;
+    for (const Edit& edit : edited)
+      if (!Holds(element, edit)) {
+        element->SetParameter(DescID(edit.id), edit.value, DESCFLAGS_SET_NONE);
+        reset = true;
+      }
+    if (!reset) return;
+    for (const Edit& edit : edited)
+      if (!Holds(element, edit))
+        GePrint(String("Warning: " + edit.where + ": parameter " + std::to_string(edit.id) + " of \"" +
+                       element->GetName().GetUtf8() + "\" does not keep the value given: another value of the element " +
+                       "changes it"));
   }
 
   // {"level": n, "bytes": base64}: what the element's plug-in wrote of its own.
@@ -922,7 +979,24 @@ struct Builder {
     if (place.element) place.element->SetParameter(DescID(place.path[0]), top, DESCFLAGS_SET_NONE);
   }
 
+  // The node of that name (as a saved "graph" names it) in the network of the element named
+  // `owner`.
+  BaseList2D* GraphNodeNamed(const std::string& owner, const std::string& node, const std::string& where) const {
+    BaseList2D* element = FindByName(owner);
+    if (!element) throw FormatError(where + ".graph: no element named \"" + owner + "\"");
+    hostapp::WarnSharedName(doc, element, where + ".graph");
+    GvNode* root = hostapp::GraphRootOf(element);
+    if (!root) throw FormatError(where + ".graph: \"" + owner + "\" owns no graph-view network");
+    for (const auto& [gv, name] : hostapp::GraphNodeNames(root))
+      if (name == node) return const_cast<GvNode*>(gv);
+    throw FormatError(where + ".link: the network of \"" + owner + "\" has no node named \"" + node + "\"");
+  }
+
   void ResolveLink(const PendingLink& link) {
+    if (link.graph) {
+      SetLink(link.place, GraphNodeNamed(*link.graph, link.target, link.where));
+      return;
+    }
     BaseList2D* target = OwnShader(link.place.owner, link.target);
     if (!target) target = FindByName(link.target);
     if (!target) throw FormatError(link.where + ".link: no element named \"" + link.target + "\"");
@@ -941,8 +1015,8 @@ struct Builder {
       if (!link.place.element || link.place.path.size() != 1) ResolveLink(link);
     for (const PendingList& pending : lists) {
       InExcludeData list;
-      for (const auto& [name, flags] : pending.entries) {
-        BaseList2D* target = OwnShader(pending.place.owner, name);
+      for (const auto& [name, flags, graph] : pending.entries) {
+        BaseList2D* target = graph ? GraphNodeNamed(*graph, name, pending.where) : OwnShader(pending.place.owner, name);
         if (!target) target = FindByName(name);
         if (!target) throw FormatError(pending.where + ": no element named \"" + name + "\"");
         if (!list.InsertObject(target, flags)) throw FormatError(pending.where + ": \"" + name + "\" is listed twice");

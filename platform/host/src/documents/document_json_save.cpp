@@ -29,6 +29,7 @@
 #include "c4d_renderdata.h"
 #include "c4d_videopost.h"
 #include "document_json_nodes_internal.h"
+#include "document_names_internal.h"
 #include "document_values_internal.h"
 #include "host_testing_hair.h"
 
@@ -94,6 +95,7 @@ private:
   json Link(const GeData& value, std::string* dropped) const {
     BaseList2D* target = value.GetLink(nullptr);
     if (!target) return nullptr;
+    if (auto* node = dynamic_cast<GvNode*>(target)) return NodeLink(node, dropped);
     const bool named = dynamic_cast<BaseObject*>(target) || dynamic_cast<BaseMaterial*>(target) ||
                        dynamic_cast<BaseShader*>(target);
     if (!named) {
@@ -105,6 +107,29 @@ private:
       return nullptr;
     }
     return {{"link", target->GetName().GetUtf8()}};
+  }
+
+  // A link to a node of a graph-view network: the node's name in the network, as "graph"
+  // writes it, and the element that owns the network, {"link": node, "graph": owner}.
+  static json NodeLink(GvNode* node, std::string* dropped) {
+    GvNodeMaster* master = node->GetNodeMaster();
+    BaseList2D* owner = master ? master->GetOwner() : nullptr;
+    const bool named = dynamic_cast<BaseObject*>(owner) || dynamic_cast<BaseMaterial*>(owner);
+    if (!named || node == master->GetRoot()) {
+      *dropped = "a link to a node of a network that no object or material owns";
+      return nullptr;
+    }
+    if (owner->GetName().GetUtf8().empty()) {
+      *dropped = "a link to a node of a network whose owner has no name";
+      return nullptr;
+    }
+    const std::map<const GvNode*, std::string> names = hostapp::GraphNodeNames(master->GetRoot());
+    const auto found = names.find(node);
+    if (found == names.end()) {
+      *dropped = "a link to a node below a group of its network";
+      return nullptr;
+    }
+    return {{"link", found->second}, {"graph", owner->GetName().GetUtf8()}};
   }
 
   // An in/exclude list as {"inexclude": [{"link": name, "flags": n}, ...]}: its elements by
@@ -239,14 +264,7 @@ private:
     return {{"level", registration ? registration->level : 0}, {"bytes", hostapp::EncodeBase64(file.GetBytes())}};
   }
 
-  // The root of the graph-view network the element owns; null when it owns none.
-  static GvNode* GraphRoot(BaseList2D* owner) {
-    maxon::BaseArray<BranchInfo> branches;
-    owner->GetBranchInfo(branches, GETBRANCHINFO_NONE);
-    for (Int i = 0; i < branches.GetCount(); ++i)
-      if (branches[i].id == ID_GV_NODE && branches[i].head) return static_cast<GvNode*>(branches[i].head->GetFirst());
-    return nullptr;
-  }
+  static GvNode* GraphRoot(BaseList2D* owner) { return hostapp::GraphRootOf(owner); }
 
   static json Tracks(BaseList2D* element) {
     json tracks = json::array();
@@ -293,21 +311,16 @@ private:
     GvNode* root = GraphRoot(owner);
     if (!root || !root->GetDown()) return nullptr;
     // Names unique in the graph: a repeated name gets a number.
-    std::map<const GvNode*, std::string> names;
-    std::set<std::string> taken;
+    std::map<const GvNode*, std::string> names = hostapp::GraphNodeNames(root);
     json nodes = json::array();
     for (GvNode* node = root->GetDown(); node; node = node->GetNext()) {
-      std::string name = node->GetName().GetUtf8();
-      if (name.empty()) name = "Node";
-      for (int n = 2; taken.count(name); ++n) name = node->GetName().GetUtf8() + " " + std::to_string(n);
-      taken.insert(name);
-      names[node] = name;
+      const std::string& name = names[node];
       const BaseContainer* box = node->GetDataInstance()->GetContainerInstance(kNodeLayout);
       box = box ? box->GetContainerInstance(kNodeBox) : nullptr;
       json entry = {{"type", node->GetOperatorID()},
                     {"name", name},
                     {"position", json::array({box ? box->GetInt32(kNodeX) : 0, box ? box->GetInt32(kNodeY) : 0, 0})}};
-      json parameters = Writer(nullptr).OperatorValues(*node->GetOpContainerInstance());
+      json parameters = Writer(nullptr).OperatorValues(*node->GetOpContainerInstance(), node);
       if (!parameters.empty()) entry["parameters"] = parameters;
       nodes.push_back(entry);
     }
@@ -328,13 +341,13 @@ private:
   }
 
   // Operator settings: links by name (a node's container holds no document-relative time).
-  json OperatorValues(const BaseContainer& bc) const {
+  json OperatorValues(const BaseContainer& bc, const GvNode* node) const {
     json values = json::object();
     for (Int i = 0; i < bc.GetCount(); ++i) {
       const GeData& data = *bc.GetIndexData(i);
       std::string dropped;
       json value = data.GetType() == DA_TIME ? json({{"seconds", data.GetTime().Get()}}) : Value(data, DTYPE_NONE, &dropped);
-      if (value.is_null() && !dropped.empty()) Dropped(nullptr, "graph node value " + std::to_string(bc.GetIndexId(i)) + ": " + dropped);
+      if (value.is_null() && !dropped.empty()) Dropped(node, "graph node value " + std::to_string(bc.GetIndexId(i)) + ": " + dropped);
       if (!value.is_null()) values[std::to_string(bc.GetIndexId(i))] = std::move(value);
     }
     return values;

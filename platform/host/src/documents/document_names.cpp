@@ -5,6 +5,9 @@
 #include "c4d_basematerial.h"
 #include "c4d_baseobject.h"
 #include "c4d_general.h"
+#include "c4d_graphview.h"
+
+#include <set>
 
 namespace hostapp {
 namespace {
@@ -34,6 +37,28 @@ void WarnSharedName(const BaseDocument* doc, const BaseList2D* found, const std:
   if (count < 2) return;
   GePrint(String("Warning: " + where + ": " + std::to_string(count) + (object ? " objects" : " materials") +
                  " are named \"" + name.GetUtf8() + "\"; the first is taken"));
+}
+
+GvNode* GraphRootOf(BaseList2D* owner) {
+  if (!owner) return nullptr;
+  maxon::BaseArray<BranchInfo> branches;
+  owner->GetBranchInfo(branches, GETBRANCHINFO_NONE);
+  for (Int i = 0; i < branches.GetCount(); ++i)
+    if (branches[i].id == ID_GV_NODE && branches[i].head) return static_cast<GvNode*>(branches[i].head->GetFirst());
+  return nullptr;
+}
+
+std::map<const GvNode*, std::string> GraphNodeNames(const GvNode* root) {
+  std::map<const GvNode*, std::string> names;
+  std::set<std::string> taken;
+  for (const GvNode* node = root ? root->GetDown() : nullptr; node; node = node->GetNext()) {
+    const std::string own = node->GetName().GetUtf8().empty() ? std::string("Node") : node->GetName().GetUtf8();
+    std::string name = own;
+    for (int n = 2; taken.count(name); ++n) name = own + " " + std::to_string(n);
+    taken.insert(name);
+    names[node] = name;
+  }
+  return names;
 }
 
 }  // namespace hostapp

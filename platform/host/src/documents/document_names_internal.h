@@ -1,11 +1,13 @@
 // Elements looked up by name in documents and edits: a name two elements share is said where
 // it is used, since the first one found is taken.
 #pragma once
+#include <map>
 #include <string>
 
 #pragma GCC visibility push(default)  // the SDK classes keep their exported visibility
 class BaseDocument;
 class BaseList2D;
+class GvNode;
 #pragma GCC visibility pop
 
 namespace hostapp {
@@ -14,5 +16,11 @@ namespace hostapp {
 // the name of the element a lookup found, one console line naming the place, the name and the
 // count: "Warning: edits[0].material: 2 materials are named "Red"; the first is taken".
 void WarnSharedName(const BaseDocument* doc, const BaseList2D* found, const std::string& where);
+
+// The root of the graph-view network an element owns (its node branch); null when it owns none.
+GvNode* GraphRootOf(BaseList2D* owner);
+// The names of a network's nodes as a document holds them, unique in the network: a node
+// without a name is "Node", a repeated name gets a number ("Blend 2").
+std::map<const GvNode*, std::string> GraphNodeNames(const GvNode* root);
 
 }  // namespace hostapp

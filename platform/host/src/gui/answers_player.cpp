@@ -27,7 +27,10 @@
 #include "host_testing_customguis.h"
 #include "host_testing_dialogs.h"
 #include "host_testing_subdialogs.h"
+#include "hostapp/document_json.h"
 #include "hostapp/host.h"
+#include "c4d_graphview.h"
+#include "documents/document_names_internal.h"
 
 namespace {
 
@@ -150,6 +153,20 @@ void CollectNamed(BaseObject* object, const std::string& name, std::vector<BaseL
   }
 }
 
+// The nodes of the graph-view networks that objects and materials own, as the attribute
+// manager shows a node picked in its network's editor.
+void CollectNamedNodes(BaseList2D* owner, const std::string& name, std::vector<BaseList2D*>& out) {
+  for (const auto& [node, shown] : hostapp::GraphNodeNames(hostapp::GraphRootOf(owner)))
+    if (node->GetName().GetUtf8() == name) out.push_back(const_cast<GvNode*>(node));
+}
+
+void CollectNamedObjectNodes(BaseObject* object, const std::string& name, std::vector<BaseList2D*>& out) {
+  for (; object; object = object->GetNext()) {
+    CollectNamedNodes(object, name, out);
+    CollectNamedObjectNodes(object->GetDown(), name, out);
+  }
+}
+
 std::vector<BaseList2D*> NamedElements(const std::string& name) {
   std::vector<BaseList2D*> elements;
   BaseDocument* doc = GetActiveDocument();
@@ -157,7 +174,29 @@ std::vector<BaseList2D*> NamedElements(const std::string& name) {
   CollectNamed(doc->GetFirstObject(), name, elements);
   for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
     if (material->GetName().GetUtf8() == name) elements.push_back(material);
+  CollectNamedObjectNodes(doc->GetFirstObject(), name, elements);
+  for (BaseMaterial* material = doc->GetFirstMaterial(); material; material = material->GetNext())
+    CollectNamedNodes(material, name, elements);
   return elements;
+}
+
+// Whether the element's description shows a parameter of that id (as the attribute manager
+// draws it).
+bool ShowsParameter(BaseList2D* element, Int32 id) {
+  Description* description = Description::Alloc();
+  if (!description) return false;
+  bool shown = false;
+  if (element->GetDescription(description, DESCFLAGS_DESC_NONE)) {
+    void* handle = description->BrowseInit();
+    const BaseContainer* settings = nullptr;
+    DescID described, group;
+    while (!shown && description->GetNext(handle, &settings, described, group))
+      shown = described.GetDepth() == 1 && described[0].id == id && described[0].dtype != DTYPE_BUTTON &&
+              described[0].dtype != DTYPE_GROUP && described[0].dtype != DTYPE_SEPARATOR;
+    description->BrowseFree(handle);
+  }
+  Description::Free(description);
+  return shown;
 }
 
 // Whether the in/exclude list holds the element already (a second drop adds nothing).
@@ -293,6 +332,7 @@ void AnswersPlayer::Take(const AnswerStep& step) {
   if (step.action == Action::PopupMenu) return Fail(step, "no popup menu is waiting for an answer");
 
   if (step.action == Action::PressElementButton) return PressElementButton(step);
+  if (step.action == Action::SetElementValue) return SetElementValue(step);
   GeDialog* dialog = FindDialog(step);
   if (step.action == Action::WaitClosed) {
     if (!dialog && !WasSeen(step)) return Fail(step, "no dialog " + step.DialogName() + " was opened");
@@ -400,7 +440,7 @@ void AnswersPlayer::Take(const AnswerStep& step) {
     case Action::Drop: {
       const std::vector<BaseList2D*> elements = NamedElements(step.element);
       if (elements.empty())
-        return Fail(step, "the document has no object, tag or material named " + Quoted(step.element));
+        return Fail(step, "the document has no object, tag, material or graph node named " + Quoted(step.element));
       // The first element of that name the gadget takes is the one dragged, as a user picks it.
       if (gadget.kind == "customgui" && gadget.customGuiId == CUSTOMGUI_LINKBOX) {
         auto* box = static_cast<LinkBoxGui*>(owner.FindCustomGui(step.gadget, CUSTOMGUI_LINKBOX));
@@ -432,7 +472,7 @@ void AnswersPlayer::PressElementButton(const AnswerStep& step) {
     return Fail(step, "the attributes of " + Quoted(step.element) + " cannot be reached while the modal dialog " +
                           DialogLabel(*modal_.back()) + " is open");
   const std::vector<BaseList2D*> elements = NamedElements(step.element);
-  if (elements.empty()) return Fail(step, "the document has no object, tag or material named " + Quoted(step.element));
+  if (elements.empty()) return Fail(step, "the document has no object, tag, material or graph node named " + Quoted(step.element));
   for (BaseList2D* element : elements) {
     if (!ShowsButton(element, step.gadget)) continue;
     DescriptionCommand command;
@@ -441,6 +481,31 @@ void AnswersPlayer::PressElementButton(const AnswerStep& step) {
     return;
   }
   Fail(step, "the attributes of " + Quoted(step.element) + " show no button " + std::to_string(step.gadget));
+}
+
+// The edit reaches the first element of that name whose attributes show the parameter, as
+// one undo step of its document followed by EventAdd, as the attribute manager edits it.
+void AnswersPlayer::SetElementValue(const AnswerStep& step) {
+  if (!modal_.empty())
+    return Fail(step, "the attributes of " + Quoted(step.element) + " cannot be reached while the modal dialog " +
+                          DialogLabel(*modal_.back()) + " is open");
+  const std::vector<BaseList2D*> elements = NamedElements(step.element);
+  if (elements.empty())
+    return Fail(step, "the document has no object, tag, material or graph node named " + Quoted(step.element));
+  for (BaseList2D* element : elements) {
+    if (!ShowsParameter(element, step.gadget)) continue;
+    BaseDocument* doc = element->GetDocument();
+    if (!doc) doc = GetActiveDocument();
+    doc->StartUndo();
+    doc->AddUndo(UNDOTYPE_CHANGE_SMALL, element);
+    std::string error;
+    const bool set = SetParametersJson(doc, element, step.parameters, step.where + ".value", &error);
+    doc->EndUndo();
+    EventAdd();
+    if (!set) Fail(step, error);
+    return;
+  }
+  Fail(step, "the attributes of " + Quoted(step.element) + " show no parameter " + std::to_string(step.gadget));
 }
 
 }  // namespace hostapp

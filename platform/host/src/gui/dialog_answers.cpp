@@ -118,8 +118,8 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
   for (const auto& [key, owner] : owned)
     if (step.contains(key) && action != owner)
       Fail(where, std::string("\"") + key + "\" belongs to a \"" + owner + "\" step");
-  if (step.contains("element") && action != "drop" && action != "press")
-    Fail(where, "\"element\" belongs to a \"drop\" or \"press\" step");
+  if (step.contains("element") && action != "drop" && action != "press" && action != "set")
+    Fail(where, "\"element\" belongs to a \"drop\", \"press\" or \"set\" step");
 
   using Action = hostapp::AnswerStep::Action;
   if (out.action == Action::Press && step.contains("element")) {
@@ -129,6 +129,18 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     out.gadget = ReadId(step.at("press"), where, "press");
     out.element = ReadText(step.at("element"), where, "element");
     if (out.element.empty()) Fail(where + ".element", "takes an element's name");
+    return out;
+  }
+  if (out.action == Action::Set && step.contains("element")) {
+    // A parameter of an element's attributes: the value in the document's form ([x, y, z],
+    // {"matrix": ...}, {"link": name}, ...), checked as a document's values are.
+    if (step.contains("dialog")) Fail(where, "a set step names a \"dialog\" or a document \"element\", not both");
+    out.action = Action::SetElementValue;
+    out.gadget = ReadId(step.at("set"), where, "set");
+    out.element = ReadText(step.at("element"), where, "element");
+    if (out.element.empty()) Fail(where + ".element", "takes an element's name");
+    if (!step.contains("value")) Fail(where, "a set step needs a \"value\"");
+    out.parameters = json{{std::to_string(out.gadget), step.at("value")}}.dump();
     return out;
   }
   if (out.action == Action::MessageBox || out.action == Action::PopupMenu || out.action == Action::FileRequest) {
@@ -146,6 +158,7 @@ hostapp::AnswerStep ReadStep(const json& step, const std::string& where) {
     case Action::Press:
     case Action::Menu:
     case Action::PressElementButton:
+    case Action::SetElementValue:
       out.gadget = ReadId(argument, where, actionKey);
       break;
     case Action::Drop:
