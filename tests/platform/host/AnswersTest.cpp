@@ -86,7 +86,9 @@ TEST(AnswersFile, MalformedFilesAreRefusedWithThePlace) {
       {"{\"steps\": [{\"dialog\": \"A\", \"drop\": 1}]}", "steps[0]: a drop step names the document's \"element\""},
       {"{\"steps\": [{\"dialog\": \"A\", \"drop\": 1, \"element\": \"\"}]}", "steps[0].element: takes an element's name"},
       {"{\"steps\": [{\"dialog\": \"A\", \"press\": 1, \"element\": \"Cube\"}]}", "names a \"dialog\" or a document \"element\", not both"},
-      {"{\"steps\": [{\"element\": \"Cube\", \"set\": 1, \"value\": 2}]}", "\"element\" belongs to a \"drop\" or \"press\" step"},
+      {"{\"steps\": [{\"element\": \"Cube\", \"menu\": 1}]}", "\"element\" belongs to a \"drop\", \"press\" or \"set\" step"},
+      {"{\"steps\": [{\"element\": \"Cube\", \"set\": 1}]}", "a set step needs a \"value\""},
+      {"{\"steps\": [{\"element\": \"Cube\", \"dialog\": \"A\", \"set\": 1, \"value\": 2}]}", "names a \"dialog\" or a document \"element\", not both"},
       {"{\"steps\": [{\"element\": \"\", \"press\": 1}]}", "steps[0].element: takes an element's name"},
       {"{\"steps\": [{\"messageBox\": \"maybe\"}]}", "not \"maybe\""},
       {"{\"steps\": [{\"dialog\": \"A\", \"messageBox\": \"ok\"}]}", "names no dialog: it answers"},
@@ -327,6 +329,17 @@ TEST_F(AnswersPlay, ADropLinksOrListsTheNamedElementTheGadgetTakes) {
   EXPECT_EQ(window.commands, (std::vector<Int32>{5, end, 6, end, 6, end}));
 }
 
+// A set on an element is the user's edit in its attributes: the first element of that name
+// whose description shows the parameter takes the value, in the document's form, as one undo
+// step.
+TEST_F(AnswersPlay, ASetOnAnElementEditsTheParameterItsAttributesShow) {
+  EXPECT_EQ(Play(R"({"element": "Red", "set": 2100, "value": [0.1, 0.2, 0.3]})"), "");
+  EXPECT_EQ(red->GetDataInstance()->GetVector(2100), Vector(0.1, 0.2, 0.3)) << "the material, not the null of that name";
+  const std::vector<UndoStep>& steps = GetActiveDocument()->GetUndoSteps();
+  ASSERT_FALSE(steps.empty());
+  ASSERT_EQ(steps.back().entries.size(), 1u) << "one undo step of the material";
+}
+
 TEST_F(AnswersPlay, StepsThatCannotBeTakenFailTheRunAndStopIt) {
   struct Case {
     const char* steps;
@@ -353,13 +366,16 @@ TEST_F(AnswersPlay, StepsThatCannotBeTakenFailTheRunAndStopIt) {
       {R"({"popupMenu": 3})", "steps[0]: no popup menu is waiting for an answer"},
       {R"({"dialog": "Question", "wait": "closed"})", "steps[0]: no dialog \"Question\" was opened"},
       {R"({"dialog": "Main", "drop": 6, "element": "Cone"})",
-       "steps[0]: the document has no object, tag or material named \"Cone\""},
+       "steps[0]: the document has no object, tag, material or graph node named \"Cone\""},
       {R"({"dialog": "Main", "drop": 6, "element": "Blue"})",
        "steps[0]: the gadget 6 of \"Main\" (777001) does not take \"Blue\""},
       {R"({"dialog": "Main", "drop": 5, "element": "Cube"})", "the gadget 5 of \"Main\" (777001) does not take \"Cube\""},
       {R"({"dialog": "Main", "drop": 1, "element": "Cube"})", "is a button, which takes no drop"},
       {R"({"element": "Cube", "press": 100105})", "steps[0]: the attributes of \"Cube\" show no button 100105"},
-      {R"({"element": "Cone", "press": 1})", "steps[0]: the document has no object, tag or material named \"Cone\""},
+      {R"({"element": "Cone", "press": 1})", "steps[0]: the document has no object, tag, material or graph node named \"Cone\""},
+      {R"({"element": "Cube", "set": 999, "value": 1})", "steps[0]: the attributes of \"Cube\" show no parameter 999"},
+      {R"({"element": "Blue", "set": 2100, "value": "blue"})",
+       "steps[0].value.parameters.2100: parameter 2100 \"Color\" of \"Blue\" takes [x, y, z], not \"blue\""},
       {R"({"dialog": "Main", "drop": 6, "element": "Cube"}, {"dialog": "Main", "drop": 6, "element": "Cube"})",
        "the gadget 6 of \"Main\" (777001) lists \"Cube\" already"},
   };

@@ -511,15 +511,23 @@ struct Builder {
   // ids as texts), each as a user's edit, and an edit may reset what an earlier one set (a
   // shader node's type, chosen after a value of that type, writes the type's defaults): a
   // value that was reset is set again, as a user edits a node after choosing its kind, and one
-  // that still does not stand is named with its place.
+  // that still does not stand is named with its place. A value set again may depend on another
+  // one set again after it (a lock the type reset, then switched off again): the values are set
+  // again while fewer and fewer stay lost.
   static void KeepEditedValues(BaseList2D* element, const std::vector<Edit>& edited) {
-    bool reset = false;
-    for (const Edit& edit : edited)
-      if (!Holds(element, edit)) {
-        element->SetParameter(DescID(edit.id), edit.value, DESCFLAGS_SET_NONE);
-        reset = true;
-      }
-    if (!reset) return;
+    const auto lost = [&] {
+      std::vector<const Edit*> list;
+      for (const Edit& edit : edited)
+        if (!Holds(element, edit)) list.push_back(&edit);
+      return list;
+    };
+    std::vector<const Edit*> reset = lost();
+    if (reset.empty()) return;
+    for (std::size_t before = edited.size() + 1; !reset.empty() && reset.size() < before;) {
+      before = reset.size();
+      for (const Edit* edit : reset) element->SetParameter(DescID(edit->id), edit->value, DESCFLAGS_SET_NONE);
+      reset = lost();
+    }
     for (const Edit& edit : edited)
       if (!Holds(element, edit))
         GePrint(String("Warning: " + edit.where + ": parameter " + std::to_string(edit.id) + " of \"" +

@@ -1,0 +1,570 @@
+// Every value a user can give a renderer node through a document stands: for each entry a user
+// places (legacy shader-network nodes, renderer lights) and each of its
+// parameters, a value other than the default, written by hand in a document (the node's type
+// key first for some nodes, last for others), survives `-load`/`-save` and reaches the
+// exported scene (`-ostrelSceneExport`, .osc) converted as the parameter's units say. The
+// entries and parameters come from the renderer's own entry tables, so an entry or parameter
+// added there is checked without a word here.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ox/ox.h"
+#include "plugin/registry/AbstractOxNodeEntries.h"
+#include "plugin/shadernodes/OstrelComplexIORShader.h"
+#include "plugin/shadernodes/OstrelFamilyShaders.h"
+#include "plugin/translators/framework/TranslatorHostIds.h"
+#include "plugin/util/values/PluginIds.h"
+#include "support/RenderScript.h"
+
+namespace entry_values_round_trip_test {  // this file's helpers and tests, apart from its neighbours'
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using ordered = nlohmann::ordered_json;
+
+namespace {
+
+using testsupport::Joined;
+
+constexpr double kUnitScale = 0.01;  // a new document measures in centimetres, the renderer in metres
+constexpr double kRadiansToDegrees = 57.29577951308232;
+constexpr Int32 kShaderNetworkMaterial = 1033991;
+constexpr Int32 kRootShaderPort = 537905099;
+constexpr Int32 kNodeTypeKey = 200;
+constexpr Int32 kLightObject = 1030424;
+constexpr Int32 kLightTypeKey = 101;
+
+// The legacy nodes with an operator of their own; every other shader is the generic node
+// with its type under 200.
+const std::map<std::string, Int32>& OwnOperators() {
+  static const std::map<std::string, Int32> operators = {
+      {"light_blocker", kOstrelLightBlockerNodeId}, {"osl", kOstrelOslNodeId},
+      {"blackbody", kOstrelBlackbodyNodeId},         {"complex_ior", kOstrelComplexIorNodeId},
+      {"ramp_float", kOstrelRampFloatNodeId},        {"ramp_rgb", kOstrelRampRgbNodeId},
+      {"random", kOstrelRandomNodeId},               {"shadow_matte", kOstrelShadowMatteNodeId},
+      {"space_transform", kOstrelSpaceTransformNodeId}, {"trigo", kOstrelTrigoNodeId},
+      {"volume_collector", kOstrelVolumeCollectorNodeId},
+  };
+  return operators;
+}
+
+// Parameters a document cannot set, with the reason.
+struct Exclusion {
+  const char* entry;  // "*": every entry
+  const char* param;
+  const char* reason;
+};
+const Exclusion kExclusions[] = {
+    {"*", "name", "the node's name is the element's own (the document's \"name\")"},
+    // Placed by the light object: its matrix, and the shapes drawn from its own sizes.
+    {"*", "matrix", "the object's placement"},
+    {"point_light", "position", "the object's placement"},
+    {"spot_light", "position", "the object's placement"},
+    {"spot_light", "look_at", "the object's placement"},
+    {"spot_light", "up", "the object's placement"},
+    {"distant_light", "direction", "the object's placement"},
+    {"disk_light", "position", "the object's placement"},
+    {"disk_light", "direction", "the object's placement"},
+    {"disk_light", "radius", "custom_radius times the object's scale in its plane"},
+    {"cylinder_light", "bottom", "half the height below the object"},
+    {"cylinder_light", "top", "half the height above the object"},
+    {"cylinder_light", "radius", "custom_radius times the object's scale"},
+    {"light_portal", "width", "written as the portal's vertices"},
+    {"light_portal", "height", "written as the portal's vertices"},
+    // The light group (the object's 9011) is the light's AOV.
+    {"*", "aov", "the light group, 9011"},
+    // The sky's angles and axes are vectors of the node's own.
+    {"sky", "X_angle", "the node's angle vector"},
+    {"sky", "Y_angle", "the node's angle vector"},
+    {"sky", "Z_angle", "the node's angle vector"},
+    {"sky", "X", "the node's axis vector"},
+    {"sky", "Y", "the node's axis vector"},
+    {"sky", "Z", "the node's axis vector"},
+    {"osl", "shadername", "named by the shader the node's code compiles to"},
+    // The displacement node keeps its values under ids of its own and becomes the renderer's
+    // vector_map or a chain of nodes computing the normal displacement.
+    {"displacement", "*", "exported as other renderer nodes"},
+    // Menus that apply a preset to the node and show none again.
+    {"standard_surface", "metal_presets", "a menu that applies a preset"},
+    {"standard_surface", "sss_presets", "a menu that applies a preset"},
+    {"openpbr_surface", "metal_presets", "a menu that applies a preset"},
+    {"openpbr_surface", "subsurface_presets", "a menu that applies a preset"},
+};
+
+// Types whose parameters a document gives no value of its own: each stands for something else
+// that the element holds.
+const std::map<uint8_t, const char*> kTypeExclusions = {
+    {OX_TYPE_CLOSURE, "a closure input takes a connection"},
+    {OX_TYPE_NODE, "a node input takes a connection; a light's shader, mesh and filters are parameters of its object"},
+    {OX_TYPE_ARRAY, "a shader's arrays are its gradient's knots, a light's its placement over time and its filter list"},
+};
+
+// Values that stand only without some others of their node, each given on a node of its
+// own: a preset writes other values of the node (and those, set by hand, take the node off
+// its preset); a conductor's reflectivity and edge tint follow from its n and k in the mode
+// that edits those.
+const std::set<std::string> kAlone = {
+    "standard_surface.material_type", "openpbr_surface.material_type", "complex_ior.material",
+    "complex_ior.reflectivity",       "complex_ior.edgetint",
+};
+
+// Vectors the node keeps uniform while their lock (a value of the node's own) is on: the
+// document switches the lock off, as a user does before typing three different components.
+const std::map<std::string, Int32> kLocks = {
+    {"standard.sss_radius", 410634883},       {"standard_surface.subsurface_radius", 830926123},
+    {"noise.scale", 922439192},               {"cell_noise.scale", 1261035337},
+    {"triplanar.scale", 1936725447},          {"uv_transform.scale_frame", 959914880},
+};
+
+// Lengths the plug-in converts to the renderer's unit although their entries name no unit.
+const std::set<std::string> kLengths = {"standard.sss_radius", "standard_surface.subsurface_radius"};
+
+bool Excluded(const std::string& entry, const std::string& param) {
+  for (const Exclusion& row : kExclusions)
+    if ((row.entry == std::string("*") || row.entry == entry) && (row.param == std::string("*") || row.param == param))
+      return true;
+  return false;
+}
+
+enum class Units { None, Meter, Degree };
+
+// One parameter given a value: where it stands in the document and what the scene must hold.
+struct Case {
+  std::string kind;   // "legacy", "light"
+  std::string entry;
+  std::string param;
+  uint8_t type = 0;
+  Units units = Units::None;
+  std::string element;  // the document element (material or object) that holds it
+  std::string node;     // the exported node's name
+  Int32 hostId = 0;
+  json value;           // in the document's form
+  std::vector<double> numbers;  // what the scene holds: numbers of the value, converted
+  std::string text;
+};
+
+std::string Meta(const OtNodeEntry* entry, OtString param, const char* key) {
+  OtString text;
+  return OxMetaDataGetStr(entry, param, OtString(key), &text) && text.c_str() ? std::string(text.c_str()) : std::string();
+}
+
+bool MetaFalse(const OtNodeEntry* entry, OtString param, const char* key) {
+  bool flag = true;
+  return OxMetaDataGetBool(entry, param, OtString(key), &flag) && !flag;
+}
+
+std::optional<double> MetaNumber(const OtNodeEntry* entry, OtString param, const char* key) {
+  float f = 0;
+  int i = 0;
+  if (OxMetaDataGetFlt(entry, param, OtString(key), &f)) return f;
+  if (OxMetaDataGetInt(entry, param, OtString(key), &i)) return i;
+  return std::nullopt;
+}
+
+Units UnitsOf(const OtNodeEntry* entry, OtString param) {
+  const std::string units = Meta(entry, param, "units");
+  if (units == "meter") return Units::Meter;
+  if (units == "degree") return Units::Degree;
+  int kind = 0;
+  if (OxMetaDataGetInt(entry, param, OtString("c4d.gui_type"), &kind)) return kind == 10 ? Units::Meter : kind == 18 ? Units::Degree : Units::None;
+  const std::string widget = Meta(entry, param, "c4d_widget");
+  if (widget == "meter") return Units::Meter;
+  if (widget == "degree") return Units::Degree;
+  return Units::None;
+}
+
+// A number near the default but not it, inside the limits the metadata gives.
+double OtherNumber(const OtNodeEntry* entry, OtString param, double fallback, double step) {
+  double value = fallback + step;
+  const std::optional<double> high = MetaNumber(entry, param, "max");
+  const std::optional<double> low = MetaNumber(entry, param, "min");
+  if (high && value > *high) value = fallback - step;
+  if (low && value < *low) value = low && high ? (*low + *high) / 2 : *low;
+  if (value == fallback) value = fallback + step / 2;
+  return value;
+}
+
+// The value given and the scene's value, for one parameter; false when the type has no
+// document form here.
+bool MakeValue(const OtNodeEntry* entry, const OtParamEntry* param, Case& c) {
+  const OtString name = OxParamGetName(param);
+  const OtParamValue* fallback = OxParamGetDefault(param);
+  const double scale = c.units == Units::Meter ? kUnitScale : c.units == Units::Degree ? kRadiansToDegrees : 1.0;
+  switch (c.type) {
+    case OX_TYPE_BOOLEAN:
+      c.value = !(fallback && fallback->BOOL);
+      c.numbers = {c.value.get<bool>() ? 1.0 : 0.0};
+      return true;
+    case OX_TYPE_BYTE:
+    case OX_TYPE_INT:
+    case OX_TYPE_UINT: {
+      const double base = fallback ? (c.type == OX_TYPE_INT ? fallback->INT : c.type == OX_TYPE_UINT ? fallback->UINT : fallback->BYTE) : 0;
+      int v = static_cast<int>(std::lround(OtherNumber(entry, name, base, 1)));
+      if (c.type == OX_TYPE_BYTE && v > 255) v = static_cast<int>(base) - 1;
+      c.value = v;
+      c.numbers = {static_cast<double>(v)};
+      return true;
+    }
+    case OX_TYPE_ENUM: {
+      const int count = OxParamGetNumEnumValues(param);
+      if (count < 2) return false;
+      const int index = ((fallback ? fallback->INT : 0) + 1) % count;
+      c.value = index;
+      c.numbers = {static_cast<double>(index)};
+      return true;
+    }
+    case OX_TYPE_FLOAT: {
+      const double shown = OtherNumber(entry, name, fallback ? fallback->FLT : 0.0, 0.25);
+      // The host keeps angles in radians and distances in its own unit.
+      const double host = c.units == Units::Degree ? shown / kRadiansToDegrees : c.units == Units::Meter ? shown / kUnitScale : shown;
+      c.value = host;
+      c.numbers = {host * scale};
+      return true;
+    }
+    case OX_TYPE_RGB:
+    case OX_TYPE_RGBA: {
+      const double length = kLengths.count(c.entry + "." + c.param) ? kUnitScale : 1.0;
+      c.value = json::array({0.25, 0.5, 0.75});
+      c.numbers = {0.25 * length, 0.5 * length, 0.75 * length};
+      return true;
+    }
+    case OX_TYPE_VECTOR:
+      c.value = json::array({1.5, -2.5, 3.5});
+      c.numbers = {1.5 * scale, -2.5 * scale, c.units == Units::Meter ? -3.5 * scale : 3.5 * scale};
+      return true;
+    case OX_TYPE_VECTOR2:
+      c.value = json::array({1.5, -2.5, 0.0});
+      c.numbers = {1.5 * scale, -2.5 * scale};
+      return true;
+    case OX_TYPE_MATRIX:
+      // As the host holds it: the axes as rows, the offset as the last, neither scaled nor mirrored.
+      c.value = {{"matrix", {{"offset", {10, 20, 30}}, {"v1", {2, 0, 0}}, {"v2", {0, 3, 0}}, {"v3", {0, 0, 4}}}}};
+      c.numbers = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 10, 20, 30, 1};
+      return true;
+    case OX_TYPE_STRING:
+      c.text = "given_" + std::string(name.c_str());
+      c.value = c.text;
+      return true;
+    default: return false;
+  }
+}
+
+// The parameters of one entry a document gives values to.
+std::vector<Case> CasesOf(const OtNodeEntry* entry, const std::string& kind, std::set<std::string>& skipped) {
+  std::vector<Case> cases;
+  const std::string entryName = OxNodeEntryGetName(entry).c_str();
+  OtParamIterator* it = OxNodeEntryGetParamIterator(entry);
+  while (!OxParamIteratorFinished(it)) {
+    const OtParamEntry* param = OxParamIteratorGetNext(it);
+    const OtString name = OxParamGetName(param);
+    const std::string paramName = name.c_str();
+    if (Excluded(entryName, paramName)) continue;
+    // What the user is not shown is not the user's to set.
+    if (MetaFalse(entry, name, "c4d_visible") || MetaFalse(entry, name, "c4d.gui_visible") ||
+        Meta(entry, name, "widget") == "null")
+      continue;
+    Case c;
+    c.kind = kind;
+    c.entry = entryName;
+    c.param = paramName;
+    c.type = OxParamGetType(param);
+    c.units = UnitsOf(entry, name);
+    c.hostId = ParamIdHash(entryName + "." + paramName);
+    if (!MakeValue(entry, param, c)) {
+      if (!kTypeExclusions.count(c.type)) skipped.insert(entryName + "." + paramName + " " + OxParamGetTypeName(c.type));
+      continue;
+    }
+    cases.push_back(c);
+  }
+  OxParamIteratorDestroy(it);
+  return cases;
+}
+
+std::vector<const OtNodeEntry*> Entries(int mask) {
+  std::vector<const OtNodeEntry*> entries;
+  OtNodeEntryIterator* it = OxUniverseGetNodeEntryIterator(mask);
+  while (!OxNodeEntryIteratorFinished(it)) entries.push_back(OxNodeEntryIteratorGetNext(it));
+  OxNodeEntryIteratorDestroy(it);
+  return entries;
+}
+
+// A node's parameters with its type key first (as a user picks the node, then edits it) or
+// last (as the ids sort as texts).
+ordered Parameters(Int32 typeKey, Int32 type, const std::vector<Case>& cases, bool typeFirst) {
+  ordered values = ordered::object();
+  if (typeFirst) values[std::to_string(typeKey)] = type;
+  for (const Case& c : cases) {
+    if (const auto lock = kLocks.find(c.entry + "." + c.param); lock != kLocks.end()) values[std::to_string(lock->second)] = false;
+    values[std::to_string(c.hostId)] = ordered::parse(c.value.dump());
+  }
+  if (!typeFirst) values[std::to_string(typeKey)] = type;
+  return values;
+}
+
+ordered Triangle(const std::string& name, const std::string& material) {
+  return {{"type", "polygon"},
+          {"name", name},
+          {"points", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+          {"polygons", {{0, 1, 2}}},
+          {"tags", {{{"type", "texture"}, {"material", material}}}}};
+}
+
+class EntryValuesRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    OxBegin();
+  }
+  void TearDown() override {
+    OxEnd();
+    fs::remove_all(folder);
+  }
+
+  // Legacy shader-network nodes: one material per shader entry (and one per preset value),
+  // its node feeding the root, on a triangle of its own (a material no object uses is not
+  // exported).
+  void AddLegacyNodes(ordered& document, std::vector<Case>& all) {
+    int n = 0;
+    for (const OtNodeEntry* entry : Entries(OX_NODE_SHADER)) {
+      const std::string entryName = OxNodeEntryGetName(entry).c_str();
+      std::vector<std::vector<Case>> nodes(1);
+      for (Case& c : CasesOf(entry, "legacy", skippedTypes)) {
+        if (kAlone.count(c.entry + "." + c.param)) nodes.push_back({c});
+        else nodes[0].push_back(c);
+      }
+      for (std::vector<Case>& cases : nodes) {
+        if (cases.empty()) continue;
+        const std::string material = "L_" + entryName + (&cases == &nodes[0] ? "" : "_" + cases[0].param);
+        for (Case& c : cases) {
+          c.element = material;
+          c.node = "/" + material + "|n";
+        }
+        const auto own = OwnOperators().find(entryName);
+        const bool generic = own == OwnOperators().end();
+        ordered node = {{"type", generic ? kOstrelShaderNodeId : own->second}, {"name", "n"}};
+        node["parameters"] = Parameters(generic ? kNodeTypeKey : 0, ParamIdHash(entryName), cases, ++n % 2 == 0);
+        if (!generic) node["parameters"].erase("0");
+        ordered graph = {{"nodes", {node}}, {"connections", {{{"from", "n"}, {"to", nullptr}, {"input", kRootShaderPort}}}}};
+        document["materials"].push_back({{"type", kShaderNetworkMaterial}, {"name", material}, {"graph", graph}});
+        document["objects"].push_back(Triangle("O_" + material, material));
+        all.insert(all.end(), cases.begin(), cases.end());
+      }
+    }
+  }
+
+  // Renderer lights: one light object per light entry, its type under 101.
+  void AddLights(ordered& document, std::vector<Case>& all) {
+    int n = 0;
+    for (const OtNodeEntry* entry : Entries(OX_NODE_LIGHT)) {
+      const std::string entryName = OxNodeEntryGetName(entry).c_str();
+      std::vector<Case> cases = CasesOf(entry, "light", skippedTypes);
+      const std::string object = "Light_" + entryName;
+      for (Case& c : cases) {
+        c.element = object;
+        c.node = "/" + object;
+      }
+      document["objects"].push_back({{"type", kLightObject},
+                                     {"name", object},
+                                     {"parameters", Parameters(kLightTypeKey, ParamIdHash(entryName), cases, ++n % 2 == 0)}});
+      all.insert(all.end(), cases.begin(), cases.end());
+    }
+  }
+
+  // Runs the host; the console's lines.
+  std::vector<std::string> Host(const std::vector<std::string>& args) {
+    std::vector<std::string> full = {"-plugins", TAMRIK_PLUGINS_DIR};
+    full.insert(full.end(), args.begin(), args.end());
+    const auto run = testsupport::RunHost(full, folder.string());
+    EXPECT_EQ(run.status, 0) << Joined(run.lines);
+    return run.lines;
+  }
+
+  void Export(const fs::path& document, const fs::path& scene) {
+    Host({"-ostrelSceneExport", "scene=" + document.string() + ";filename=" + scene.string() + ";asciiOsc"});
+  }
+
+  std::vector<std::string> Findings(const ordered& document, const std::vector<Case>& cases);
+
+  const fs::path folder = testsupport::TempPath("entry_values");
+  std::set<std::string> skippedTypes;
+};
+
+// What the scene holds of the parameter, against what the case expects; empty when it agrees.
+std::string SceneFinding(OtUniverse* universe, const Case& c) {
+  const OtNode* node = OxNodeLookUpByName(universe, OtString(c.node.c_str()));
+  if (!node) return "no node " + c.node;
+  const OtString name(c.param.c_str());
+  std::vector<double> got;
+  std::string text;
+  switch (c.type) {
+    case OX_TYPE_BOOLEAN: got = {OxNodeGetBool(node, name) ? 1.0 : 0.0}; break;
+    case OX_TYPE_BYTE:
+    case OX_TYPE_INT:
+    case OX_TYPE_UINT:
+    case OX_TYPE_ENUM: got = {static_cast<double>(OxNodeGetInt(node, name))}; break;
+    case OX_TYPE_FLOAT: got = {OxNodeGetFlt(node, name)}; break;
+    case OX_TYPE_RGB: {
+      const OtRGB v = OxNodeGetRGB(node, name);
+      got = {v.r, v.g, v.b};
+      break;
+    }
+    case OX_TYPE_RGBA: {
+      const OtRGBA v = OxNodeGetRGBA(node, name);
+      got = {v.r, v.g, v.b};
+      if (c.numbers.size() == 4) got.push_back(v.a);
+      break;
+    }
+    case OX_TYPE_VECTOR: {
+      const OtVector v = OxNodeGetVec(node, name);
+      got = {v.x, v.y, v.z};
+      break;
+    }
+    case OX_TYPE_VECTOR2: {
+      const OtVector2 v = OxNodeGetVec2(node, name);
+      got = {v.x, v.y};
+      break;
+    }
+    case OX_TYPE_MATRIX: {
+      const OtMatrix m = OxNodeGetMatrix(node, name);
+      for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col) got.push_back(m[row][col]);
+      break;
+    }
+    case OX_TYPE_STRING: text = OxNodeGetStr(node, name).c_str() ? OxNodeGetStr(node, name).c_str() : ""; break;
+    default: break;
+  }
+  if (c.type == OX_TYPE_STRING) return text == c.text ? "" : "exported \"" + text + "\"";
+  bool same = got.size() == c.numbers.size();
+  for (std::size_t i = 0; same && i < got.size(); ++i)
+    same = std::abs(got[i] - c.numbers[i]) <= 1e-4 * std::max(1.0, std::abs(c.numbers[i]));
+  if (same) return "";
+  return "exported " + json(got).dump() + ", not " + json(c.numbers).dump();
+}
+
+// The value the saved document holds for the case; null when it holds none.
+json SavedValue(const json& saved, const Case& c) {
+  const auto named = [](const json& list, const std::string& name) -> const json* {
+    for (const json& element : list)
+      if (element.contains("name") && element["name"] == name) return &element;
+    return nullptr;
+  };
+  const json* element = named(saved.at("objects"), c.element);
+  if (!element) element = named(saved.at("materials"), c.element);
+  if (!element) return nullptr;
+  const json* parameters = element->contains("parameters") ? &(*element)["parameters"] : nullptr;
+  if (c.kind == "legacy" && element->contains("graph")) parameters = &(*element)["graph"]["nodes"][0]["parameters"];
+  const std::string key = std::to_string(c.hostId);
+  return parameters && parameters->contains(key) ? (*parameters)[key] : json();
+}
+
+// Whether the saved value is the one given: a Bool a graph node keeps as 0 or 1, a text given
+// for a file as the file.
+bool SameJson(const json& a, const json& b) {
+  if (a.is_boolean() && b.is_number_integer()) return a.get<bool>() == (b.get<int>() != 0);
+  if (b.is_boolean() && a.is_number_integer()) return b.get<bool>() == (a.get<int>() != 0);
+  if (a.is_object() && a.size() == 1 && a.contains("file") && b.is_string()) return a["file"] == b;
+  if (a.is_number() && b.is_number()) return std::abs(a.get<double>() - b.get<double>()) <= 1e-5 * std::max(1.0, std::abs(b.get<double>()));
+  if (a.is_array() && b.is_array()) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!SameJson(a[i], b[i])) return false;
+    return true;
+  }
+  if (a.is_object() && b.is_object()) {
+    if (a.size() != b.size()) return false;
+    for (const auto& [key, value] : a.items())
+      if (!b.contains(key) || !SameJson(value, b[key])) return false;
+    return true;
+  }
+  return a == b;
+}
+
+}  // namespace
+
+// The document of the cases, saved and both exported; what was lost where, one line each.
+std::vector<std::string> EntryValuesRoundTrip::Findings(const ordered& document, const std::vector<Case>& cases) {
+  const fs::path given = folder / "given.json", saved = folder / "saved.json";
+  std::ofstream(given) << document.dump(1);
+  // A value the document gives that an element cannot keep is named on the console.
+  for (const std::string& line : Host({"-load", given.string(), "-save", saved.string()}))
+    EXPECT_EQ(line.find("Warning"), std::string::npos) << line;
+  std::ifstream in(saved);
+  const json stored = json::parse(in, nullptr, false);
+  if (stored.is_discarded()) return {"the saved document is no JSON"};
+  // The saved document's scene: what the user's edits left, as the renderer gets it.
+  const fs::path scene = folder / "saved.osc";
+  Export(saved, scene);
+
+  std::vector<std::string> findings;
+  OtUniverse* universe = OxUniverse();
+  if (!OxSceneLoad(universe, scene.string().c_str(), nullptr)) findings.push_back("cannot load " + scene.string());
+  for (const Case& c : cases) {
+    const std::string finding = SceneFinding(universe, c);
+    if (!finding.empty()) findings.push_back("scene: " + c.entry + "." + c.param + ": " + finding);
+  }
+  OxUniverseDestroy(universe);
+  for (const Case& c : cases) {
+    const json value = SavedValue(stored, c);
+    if (!SameJson(value, c.value))
+      findings.push_back("saved: " + c.entry + "." + c.param + " (" + std::to_string(c.hostId) + "): " + value.dump() +
+                         ", not " + c.value.dump());
+  }
+  EXPECT_TRUE(skippedTypes.empty()) << "parameters without a document form here: " << json(skippedTypes).dump();
+  return findings;
+}
+
+TEST_F(EntryValuesRoundTrip, LegacyShaderNetworkNodes) {
+  ordered document = {{"name", "legacy_nodes"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
+  std::vector<Case> cases;
+  AddLegacyNodes(document, cases);
+  ASSERT_GT(cases.size(), 600u);
+  const std::vector<std::string> findings = Findings(document, cases);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
+}
+
+TEST_F(EntryValuesRoundTrip, RendererLights) {
+  ordered document = {{"name", "lights"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
+  std::vector<Case> cases;
+  AddLights(document, cases);
+  ASSERT_GT(cases.size(), 150u);
+  const std::vector<std::string> findings = Findings(document, cases);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
+}
+
+// A surface given a preset and a lobe weight that takes it off the preset cannot keep both:
+// the loader names the value that does not stand, with its place.
+TEST_F(EntryValuesRoundTrip, AValueAnotherValueOfItsNodeChangesIsNamedWithItsPlace) {
+  const std::string surface = "standard_surface";
+  const ordered node = {{"type", kOstrelShaderNodeId},
+                        {"name", "n"},
+                        {"parameters",
+                         {{"200", ParamIdHash(surface)},
+                          {std::to_string(ParamIdHash(surface + ".material_type")), 2},
+                          {std::to_string(ParamIdHash(surface + ".metalness")), 0.3}}}};
+  const ordered document = {
+      {"materials",
+       {{{"type", kShaderNetworkMaterial},
+         {"name", "Surface"},
+         {"graph", {{"nodes", {node}}, {"connections", {{{"from", "n"}, {"to", nullptr}, {"input", kRootShaderPort}}}}}}}}}};
+  const fs::path given = folder / "conflict.json";
+  std::ofstream(given) << document.dump(1);
+  int named = 0;
+  for (const std::string& line : Host({"-load", given.string()}))
+    if (line.rfind("Warning: materials[0].graph.nodes[0].parameters.", 0) == 0 &&
+        line.find("of \"n\" does not keep the value given") != std::string::npos)
+      ++named;
+  EXPECT_GE(named, 1);
+}
+
+}  // namespace entry_values_round_trip_test
