@@ -30,6 +30,8 @@ constexpr const char* kFilterList = "100103";
 // The blocker's parameters (ids of its renderer parameters).
 constexpr const char* kDensity = "945478356";
 constexpr const char* kGeometryMatrix = "1369565716";
+constexpr const char* kGeometry = "1101";  // the blocker's geometry object (with "use_geometry" 1100 on)
+constexpr int kBlockerGeometry = 1035772;
 // The light's entry and a spot light's cone.
 constexpr const char* kLightType = "101";
 constexpr int kSpotLight = 876943490;
@@ -127,8 +129,41 @@ class LightFilterPicture : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(LightFilterPicture, TheAddedBlockerDarkensTheHalfItCoversAlone) {
-  // The user's click, saved.
+// The blocker's own matrix (with its geometry object off) places the box, in the renderer's
+// metres around a box of unit size.
+TEST_F(LightFilterPicture, TheAddedBlockerDarkensTheHalfItsMatrixCoversAlone) {
+  json document = AddFilter("light_blocker");
+  ASSERT_FALSE(document.is_discarded());
+  json* light = Named(document["objects"], "Light");
+  ASSERT_NE(light, nullptr);
+  const json expectedList = {{"inexclude", {{{"link", "Light light_blocker"}, {"flags", 0}}}}};
+  ASSERT_EQ((*light)["parameters"][kFilterList], expectedList);
+  json* material = Named(document["materials"], "Light light_blocker");
+  ASSERT_NE(material, nullptr) << document["materials"].dump();
+  json* blocker = NodeWith(*material, kDensity);
+  ASSERT_NE(blocker, nullptr) << material->dump();
+
+  // A box from x = -200 to 0 cm between the light and the floor, blocking fully. The node's
+  // own matrix is the renderer's, in its metres, around a box of unit size.
+  (*blocker)["parameters"][kDensity] = 1.0;
+  (*blocker)["parameters"][kGeometryMatrix] = {
+      {"matrix", {{"offset", {-1, 2.5, 0}}, {"v1", {2, 0, 0}}, {"v2", {0, 1, 0}}, {"v3", {0, 0, 8}}}}};
+  const Halves filtered = Render(document, "filtered");
+  (*light)["parameters"][kFilterList] = {{"inexclude", json::array()}};
+  const Halves plain = Render(document, "plain");
+
+  ASSERT_GT(plain.left.Sum(), 60) << "the floor is lit";
+  EXPECT_NEAR(plain.left.Sum(), plain.right.Sum(), 6);
+  EXPECT_LT(filtered.left.Sum(), plain.left.Sum() / 4) << "the blocked half is darker";
+  EXPECT_NEAR(filtered.right.r, plain.right.r, 2) << "the unblocked half is unchanged";
+  EXPECT_NEAR(filtered.right.g, plain.right.g, 2);
+  EXPECT_NEAR(filtered.right.b, plain.right.b, 2);
+}
+
+// The example's answers add the blocker, set its density, switch its geometry object on and
+// place that object over the floor's left half: the saved document renders that half dark and
+// the other as without the filter.
+TEST_F(LightFilterPicture, TheExamplesBlockerDarkensTheHalfItsObjectCoversAlone) {
   const fs::path saved = folder / "with_filter.json";
   const auto run = testsupport::RunHost({"-plugins", TAMRIK_PLUGINS_DIR, "-load", kExamples + "light_filter.json",
                                          "-answers", kExamples + "answers/add_light_filter.json", "-save",
@@ -145,12 +180,12 @@ TEST_F(LightFilterPicture, TheAddedBlockerDarkensTheHalfItCoversAlone) {
   ASSERT_NE(material, nullptr) << document["materials"].dump();
   json* blocker = NodeWith(*material, kDensity);
   ASSERT_NE(blocker, nullptr) << material->dump();
+  EXPECT_EQ((*blocker)["parameters"][kDensity], 1.0);
+  EXPECT_EQ((*blocker)["parameters"][kGeometry], (json{{"link", "light_blocker_geo"}}));
+  int geometries = 0;
+  for (const json& object : document["objects"]) geometries += object["type"] == kBlockerGeometry ? 1 : 0;
+  EXPECT_EQ(geometries, 1);
 
-  // A box from x = -200 to 0 cm between the light and the floor, blocking fully. The node's
-  // own matrix is the renderer's, in its metres, around a box of unit size.
-  (*blocker)["parameters"][kDensity] = 1.0;
-  (*blocker)["parameters"][kGeometryMatrix] = {
-      {"matrix", {{"offset", {-1, 2.5, 0}}, {"v1", {2, 0, 0}}, {"v2", {0, 1, 0}}, {"v3", {0, 0, 8}}}}};
   const Halves filtered = Render(document, "filtered");
   (*light)["parameters"][kFilterList] = {{"inexclude", json::array()}};
   const Halves plain = Render(document, "plain");
