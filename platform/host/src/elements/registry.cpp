@@ -357,6 +357,8 @@ Bool CallCommand(Int32 id, Int32 subid) {
     case PLUGINTYPE_OBJECT: {
       BaseObject* op = BaseObject::Alloc(id);
       if (!op) return false;
+      // An object the menu makes is named after its type, as the host's menus name theirs.
+      if (op->GetName().IsEmpty()) op->SetName(op->GetTypeName());
       // The primitives the menu makes come with a Phong tag, so that they render smooth.
       if (id == Ocube || id == Osphere || id == Oplane) op->MakeTag(Tphong);
       doc->StartUndo();
