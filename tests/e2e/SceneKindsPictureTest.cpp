@@ -76,6 +76,24 @@ TEST(SceneKindsPicture, AScatterObjectShowsItsCubesOnThePlane) {
   fs::remove(file);
 }
 
+// The same scatter with the host's plain effector in its effector list, moving every point
+// 100 units down: the upper cubes stand at the plane's middle height, none at its top.
+TEST(SceneKindsPicture, AnEffectorOfTheScatterMovesItsCubes) {
+  const fs::path file = testsupport::TempPath("scatter_effector.png");
+  const auto run = RenderScript(kExamples + "scatter_effector.json", file, {"-ostrelLogToConsole", "on"});
+  ASSERT_EQ(run.status, 0) << Joined(run.lines);
+  const Picture image = Load(file);
+  ASSERT_TRUE(image) << Joined(run.lines);
+  for (const Int32 x : {54, 106}) {
+    const Rgb moved = PixelAt(image, x, 60);
+    EXPECT_GT(moved.r, 2 * moved.g + 1) << "cube at " << x << ",60\n" << Joined(run.lines);
+    const Rgb left = PixelAt(image, x, 34);
+    EXPECT_GT(left.Sum(), 0) << Joined(run.lines);
+    EXPECT_LT(left.r, left.g + 8) << "the plane where the cube stood at " << x << ",34";
+  }
+  fs::remove(file);
+}
+
 TEST(SceneKindsPicture, AnUndrawableElementIsNamedAndTheRestRenders) {
   const fs::path file = testsupport::TempPath("undrawable.png");
   const auto run = RenderScript(kExamples + "undrawable.json", file, {"-ostrelLogToConsole", "on"});

@@ -14,6 +14,17 @@ class BaseObject;
 enum : Int32 {
   Obaseeffector = 1018560,
   MSG_EXECUTE_EFFECTOR = 1018630,
+  Omgplain = 1021337,  // the host's plain effector
+};
+
+// Parameters of the plain effector: while the position switch is on, every point it is
+// handed moves by the position offset times the strength of the call (in the generator's
+// space), and with the colour switch on takes the effector's colour.
+enum : Int32 {
+  ID_MG_BASEEFFECTOR_POSITION_ACTIVE = 1021338,  // Bool, default true
+  ID_MG_BASEEFFECTOR_POSITION = 1021339,         // Vector, default (0, 0, 0)
+  ID_MG_BASEEFFECTOR_COLOR_ACTIVE = 1021340,     // Bool, default false
+  ID_MG_BASEEFFECTOR_COLOR = 1021341,            // Vector, default (1, 1, 1)
 };
 
 // Array ids of MoData and the data types they are added with.

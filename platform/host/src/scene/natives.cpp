@@ -24,6 +24,7 @@ void RegisterSubstanceTypes();
 void RegisterHostSceneHookTypes();
 void RegisterHostScriptTypes();
 void RegisterGeneratorTypes();
+void RegisterEffectorTypes();
 void RegisterHairTypes();
 void RegisterVolumeTypes();
 }
@@ -338,6 +339,7 @@ void RegisterHostTypes() {
     Add(std::move(r));
   }
   RegisterGeneratorTypes();
+  RegisterEffectorTypes();
   RegisterHairTypes();
 
   // Tags. Variable tags store: points a Vector each, polygons a CPolygon, vertex maps a
