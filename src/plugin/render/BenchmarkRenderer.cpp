@@ -6,6 +6,7 @@
 #include "plugin/util/values/FormatHostString.h"
 #include "plugin/util/values/HostConversions.h"
 #include "plugin/util/files/PathResolver.h"
+#include "plugin/util/values/Logging.h"
 
 namespace {
 
@@ -82,8 +83,10 @@ Int32 BenchmarkRenderer::render() {
   const std::string file = settings ? StringToStdString(settings->GetFilename(kReportFileId).GetString()) : std::string();
   if (!file.empty()) {
     const std::string path = context->GetPathResolver().ResolveOutputPath(file, PathResolveOptions::OutputFile());
-    // Written whole or not at all; a report that cannot be written is skipped silently.
-    WriteFileReplacing(path, ReportText(_timings));
+    // Written whole or not at all; a report that cannot be written is named in the log, so
+    // a missing file is never taken for a run that wrote none.
+    if (!WriteFileReplacing(path, ReportText(_timings)))
+      LogError("The benchmark report could not be written to %s", path.c_str());
   }
   return kRenderSuccess;
 }

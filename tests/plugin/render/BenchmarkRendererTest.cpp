@@ -101,6 +101,21 @@ TEST_F(BenchmarkRendererTest, AFailingIterationEndsTheBenchmarkWithoutAReport) {
   EXPECT_FALSE(std::filesystem::exists(report));
 }
 
+TEST_F(BenchmarkRendererTest, AReportThatCannotBeWrittenIsNamedInTheLog) {
+  // The report's folder is a file: no report can be made below it.
+  std::ofstream(report.string()) << "a file";
+  const std::string unwritable = (report / "report.txt").string();
+  videoPost->GetDataInstance()->SetInt32(4501, 1);
+  videoPost->GetDataInstance()->SetFilename(4502, Filename(String(unwritable.c_str())));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Block().size(), 9u);  // the averages still reach the console
+  bool named = false;
+  for (const std::string& line : hosttest::ConsoleLines())
+    named = named || (line.find("benchmark report could not be written") != std::string::npos &&
+                      line.find(unwritable) != std::string::npos);
+  EXPECT_TRUE(named);
+}
+
 TEST_F(BenchmarkRendererTest, ACountBelowOneRendersAndReportsNothing) {
   videoPost->GetDataInstance()->SetInt32(4501, 0);
   videoPost->GetDataInstance()->SetFilename(4502, Filename(String(report.string().c_str())));
