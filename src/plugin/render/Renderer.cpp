@@ -112,32 +112,36 @@ Int32 Renderer::doRender() {
     return kRenderSuccess;
 
   DisplayDriverData* display = context->GetOwnDisplayData();
-  display->renderThread = context->GetRenderThread();
-  display->renderCall = context->GetRenderCall();
-  display->bucketMarks = QueryDisplayFlag();
-  if (kind == RenderContext::kViewport) {
-    const RenderInfoView* view = context->GetActiveView();
-    display->viewportOffsetX = view ? view->viewportOffsetX : 0;
-    display->viewportOffsetY = view ? view->viewportOffsetY : 0;
-  } else {
-    display->colorTransformMode = 2;
-    display->queueMode = 2;
-  }
-
   Int32 result = kRenderSuccess;
   const VideoPostStruct* call = context->GetRenderCall();
   const BaseContainer* settings = context->GetVideoPostSettings();
   if (kind == RenderContext::kTeamRender && call && call->netData && call->netData->singleFrame) {
+    // A split frame's bucket client sets up the display data of each assignment itself; the
+    // colour-transform and queue modes of whole frames do not apply to its buckets.
     RenderTeamRenderBuckets();
-  } else if (settings && settings->GetBool(kObjectMaskPassId, false)) {
-    ObjectMaskPass pass;
-    pass.ReadSettings(*settings, context);
-    result = pass.Run(context);
   } else {
-    SetRenderContextHint(context);
-    result = RenderOnCoreThread(context->GetRenderSession());
+    display->renderThread = context->GetRenderThread();
+    display->renderCall = context->GetRenderCall();
+    display->bucketMarks = QueryDisplayFlag();
+    if (kind == RenderContext::kViewport) {
+      const RenderInfoView* view = context->GetActiveView();
+      display->viewportOffsetX = view ? view->viewportOffsetX : 0;
+      display->viewportOffsetY = view ? view->viewportOffsetY : 0;
+    } else {
+      display->colorTransformMode = 2;
+      display->queueMode = 2;
+    }
+    if (settings && settings->GetBool(kObjectMaskPassId, false)) {
+      ObjectMaskPass pass;
+      pass.ReadSettings(*settings, context);
+      result = pass.Run(context);
+    } else {
+      SetRenderContextHint(context);
+      result = RenderOnCoreThread(context->GetRenderSession());
+    }
   }
 
+  // No reference to a host call that has ended stays behind, on either path.
   display->renderCall = nullptr;
   display->renderThread = nullptr;
   display->viewportOffsetX = 0;

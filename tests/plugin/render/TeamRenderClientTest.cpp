@@ -8,6 +8,7 @@
 #include "c4d_netrender.h"
 #include "host_testing_hair.h"
 #include "host_testing_netrender.h"
+#include "plugin/display/DisplayDriverData.h"
 #include "plugin/render/Renderer.h"
 #include "plugin/util/values/HashName.h"
 #include "support/ScriptedTeamRenderServer.h"
@@ -84,6 +85,12 @@ TEST_F(TeamRenderClientTest, SentPixelsEqualTheOrdinaryRender) {
   for (Int32 y = 0; y < kSceneHeight; ++y) image->SetLine(0, y, kSceneWidth, cleared.data());
   PrepareClientFrame(true);
   ASSERT_EQ(renderer->render(), 0);
+  // The buckets are drawn and transformed as they come: the whole frame's modes (beauty
+  // through the drawing thread, AOVs transformed at close) are not the split frame's.
+  const DisplayDriverData* display = renderer->GetContext()->GetOwnDisplayData();
+  EXPECT_EQ(display->colorTransformMode, 0);
+  EXPECT_EQ(display->queueMode, 0);
+  EXPECT_EQ(display->renderCall, nullptr);
 
   const auto layouts = server->RequestsOf(kTeamRenderLayoutMessage);
   ASSERT_EQ(layouts.size(), 1u);
