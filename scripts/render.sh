@@ -20,13 +20,25 @@ if [ -n "${BUILD_DIR:-}" ]; then
   fi
 else
   build=$root/build-render
-  # The build's own lines go to the standard error: the standard output is the host's.
-  {
+  log=$build/build.log
+  # One line says what comes first and where; the build's own lines go to its log, shown
+  # (their end) only when it fails. The standard output is the host's.
+  if [ -x "$build/bin/host" ]; then
+    echo "$0: bringing the optimised build in $build up to date first (log: $log)" >&2
+  else
+    echo "$0: making an optimised build in $build first, once (several minutes; log: $log)" >&2
+  fi
+  mkdir -p "$build"
+  if ! {
     [ -x "$build/bin/host" ] || "$root/scripts/deps.sh"
     [ -f "$build/build.ninja" ] ||
       cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMRIK_BUILD_TESTS=OFF
     cmake --build "$build"
-  } >&2
+  } >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "$0: the optimised build in $build failed (its whole output: $log)" >&2
+    exit 1
+  fi
 fi
 doc=$1 out=$2
 shift 2

@@ -50,14 +50,18 @@ TEST(ExampleDocuments, SkyAndBackgroundMaskRenderWithoutErrors) {
 
 using Picture = std::unique_ptr<BaseBitmap, BitmapDeleter>;
 
+// Renders a copy of the examples folder's document: the files an example's drivers write
+// beside it stay out of the source tree.
 Picture RenderExample(const std::string& example, std::string& log) {
-  const fs::path image = testsupport::TempPath(example + ".png");
-  const auto run = RenderScript(std::string(TAMRIK_SOURCE_DIR) + "/examples/" + example + ".json", image);
+  const fs::path folder = testsupport::TempPath("examples_" + example), image = folder / (example + ".png");
+  fs::remove_all(folder);
+  fs::copy(std::string(TAMRIK_SOURCE_DIR) + "/examples", folder, fs::copy_options::recursive);
+  const auto run = RenderScript((folder / (example + ".json")).string(), image);
   log = Joined(run.lines);
   EXPECT_EQ(run.status, 0) << example << "\n" << log;
   Picture picture(BaseBitmap::Alloc());
   const bool read = picture->InitFromFile(Filename(String(image.string()))) == IMAGERESULT_OK;
-  fs::remove(image);
+  fs::remove_all(folder);
   return read ? std::move(picture) : nullptr;
 }
 

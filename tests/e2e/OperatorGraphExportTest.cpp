@@ -47,15 +47,14 @@ TEST(OperatorGraphExport, TheGraphsOperatorsReachTheSceneFile) {
   ASSERT_TRUE(assign && move && merge);
   EXPECT_TRUE(OxNodeIs(assign, OtString("set_parameter")));
   EXPECT_TRUE(OxNodeIs(move, OtString("set_transform")));
-  EXPECT_EQ(Str(assign, "selection"), "/Cube");
+  EXPECT_EQ(Str(assign, "selection"), "/Cube or /Sun");
 
   const OtArray* statements = OxNodeGetArray(assign, OtString("assignment"));
   ASSERT_NE(statements, nullptr);
-  ASSERT_EQ(OxArrayGetNumElements(statements), 4u);
-  EXPECT_EQ(std::string(OxArrayGetStr(statements, 0).c_str()), "visibility = 0");
-  EXPECT_EQ(std::string(OxArrayGetStr(statements, 1).c_str()), "exposure = 1.5");
-  EXPECT_EQ(std::string(OxArrayGetStr(statements, 2).c_str()), "subdiv_type = 'catclark'");
-  EXPECT_EQ(std::string(OxArrayGetStr(statements, 3).c_str()), "subdiv_iterations = 2");
+  ASSERT_EQ(OxArrayGetNumElements(statements), 3u);
+  EXPECT_EQ(std::string(OxArrayGetStr(statements, 0).c_str()), "exposure = 1.5");
+  EXPECT_EQ(std::string(OxArrayGetStr(statements, 1).c_str()), "subdiv_type = 'catclark'");
+  EXPECT_EQ(std::string(OxArrayGetStr(statements, 2).c_str()), "subdiv_iterations = 2");
 
   // Inputs in port order, whatever order the connections were made in.
   const OtArray* inputs = OxOpGetInputs(merge);

@@ -1,5 +1,5 @@
 // The `host` program renders documents with an operator graph, and the picture shows what
-// the graph's operators do: the example's cube hidden by its statement, a cube turned red by
+// the graph's operators do: the example's cube lifted and lit brighter, a cube turned red by
 // a shader assigned by selection, moved by a transform operator, disabled, and chosen by a
 // switch.
 #include <gtest/gtest.h>
@@ -84,6 +84,20 @@ struct Picture {
     return -1;
   }
   void Colour(Int32 x, Int32 y, std::uint16_t& r, std::uint16_t& g, std::uint16_t& b) const { image->GetPixel(x, y, &r, &g, &b); }
+  // The mean red of the pixels that show the cube.
+  double MeanRedOfTheCube() const {
+    double sum = 0.0;
+    long count = 0;
+    for (Int32 y = 0; y < image->GetBh(); ++y)
+      for (Int32 x = 0; x < image->GetBw(); ++x)
+        if (image->GetAlphaPixel(x, y) == 255) {
+          std::uint16_t r = 0, g = 0, b = 0;
+          Colour(x, y, r, g, b);
+          sum += r;
+          ++count;
+        }
+    return count ? sum / static_cast<double>(count) : 0.0;
+  }
 };
 
 void Render(const json& document, const std::string& name, Picture& picture) {
@@ -102,18 +116,23 @@ constexpr Int32 kX = 160, kY = 130;
 
 }  // namespace
 
-// The example's statement "visibility = 0" on "/Cube" hides it; with the operators object no
-// longer linked by the render settings, the cube is there.
-TEST(OperatorPicture, TheExamplesStatementHidesItsCube) {
+// The example's operators lift the cube to its target and light it brighter (the sun's
+// exposure), without a warning; with the operators object no longer linked by the render
+// settings, the cube is where the plain cube is.
+TEST(OperatorPicture, TheExamplesOperatorsLiftTheCubeAndLightItBrighter) {
   Picture with, without;
   Render(Example(), "example", with);
   json unlinked = Example();
   unlinked["renderData"][0]["videoPosts"][0]["parameters"].erase("931647947");
   Render(unlinked, "unlinked", without);
-  EXPECT_TRUE(without.Opaque(kX, kY)) << without.log;
-  EXPECT_FALSE(with.Opaque(kX, kY)) << with.log;
-  EXPECT_EQ(with.TopRow(), -1) << "no part of the cube is left\n" << with.log;
-  EXPECT_NE(with.log.find("no selected node has a parameter 'exposure'"), std::string::npos) << with.log;
+  ASSERT_TRUE(without.Opaque(kX, kY)) << without.log;
+  ASSERT_TRUE(with.Opaque(kX, kY)) << with.log;
+  ASSERT_GE(with.TopRow(), 0) << with.log;
+  EXPECT_LT(with.TopRow(), without.TopRow() - 10) << with.TopRow() << " " << without.TopRow() << "\n" << with.log;
+  // The sun's exposure of 1.5 lights the (rounded) cube brighter on average.
+  const double plainRed = without.MeanRedOfTheCube(), red = with.MeanRedOfTheCube();
+  EXPECT_GT(red, 1.3 * plainRed) << "exposure 1.5 on the sun: " << plainRed << " -> " << red << "\n" << with.log;
+  EXPECT_EQ(with.log.find("WARNING"), std::string::npos) << with.log;
 }
 
 // A shader assignment by selection (the Shader mode linking the material "Red") colours the

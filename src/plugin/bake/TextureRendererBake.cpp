@@ -1,9 +1,12 @@
 // The render step of a texture bake: per item a uv camera and its driver switched on, then
 // one core render per part of the object, UDIM tile and frame, each image named after its
 // object, tile and frame.
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <set>
+#include <string>
 
 #include "c4d_baseobject.h"
 #include "plugin/bake/TextureRenderer.h"
@@ -43,6 +46,25 @@ struct ImageRender {
   const RenderContext* context = nullptr;
   int result = 0;
 };
+
+// Names on the console each image a driver of the universe wrote since the time given, as a
+// render names its picture. The system stamps a file with a coarser clock than the one read
+// before the render, so a second's slack counts a file as new.
+void NameWrittenImages(const OtUniverse* universe, std::filesystem::file_time_type since) {
+  since -= std::chrono::seconds(1);
+  std::set<std::string> named;
+  OtNodeIterator* it = OxUniverseGetNodeIterator(universe, OX_NODE_DRIVER);
+  while (!OxNodeIteratorFinished(it)) {
+    const OtNode* driver = OxNodeIteratorGetNext(it);
+    if (!driver || !OxNodeEntryLookUpParameter(OxNodeGetNodeEntry(driver), OtString("filename"))) continue;
+    const std::string path = OxNodeGetStr(driver, OtString("filename")).str();
+    std::error_code error;
+    if (path.empty() || named.count(path) || std::filesystem::last_write_time(path, error) < since || error) continue;
+    named.insert(path);
+    LogInfo("Bake texture written to %s", path.c_str());
+  }
+  OxNodeIteratorDestroy(it);
+}
 
 unsigned RenderImage(void* data) {
   auto* record = static_cast<ImageRender*>(data);
@@ -244,12 +266,14 @@ Int32 TextureRenderer::BakeTile(BaseObject* object, AbstractTranslator* translat
   OtRenderSession* session = context->GetRenderSession();
   OxRenderSetHintStr(session, "RENDER_CONTEXT", "bake_texture");
   ImageRender record{session, context, 0};
+  const auto began = std::filesystem::file_time_type::clock::now();
   if (OtThread* thread = OxThreadCreate(RenderImage, &record, kCoreThreadPriority)) {
     OxThreadWait(thread);
     OxThreadClose(thread);
   } else {
     record.result = kRenderError;
   }
+  if (record.result == 0 && !context->GetSessionSettings()->errorSeen) NameWrittenImages(universe, began);
   OxNodeSetFlt(uvCamera, "u_offset", uOffset);
   OxNodeSetFlt(uvCamera, "v_offset", vOffset);
   return record.result;

@@ -40,10 +40,22 @@ struct UniverseDeleter {
 };
 using UniversePtr = std::unique_ptr<OtUniverse, UniverseDeleter>;
 
+// The renderer's warnings and errors of the import reach the console: its MaterialX reader
+// names the elements it skips (an unknown node type) there.
+RendererLogSettings ImportLogSettings() {
+  RendererLogSettings settings;
+  settings.consoleCallback = true;
+  settings.logMask = OX_LOG_WARNINGS | OX_LOG_ERRORS;
+  return settings;
+}
+
 // One user of the renderer session for the import; the import's universe goes first.
 class ImportSession {
 public:
-  ImportSession() { BeginRendererSession(1, true, true, nullptr); }
+  ImportSession() {
+    const RendererLogSettings log = ImportLogSettings();
+    BeginRendererSession(1, true, true, &log);
+  }
   ~ImportSession() {
     universe.reset();
     EndRendererSession();

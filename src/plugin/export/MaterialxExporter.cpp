@@ -133,7 +133,14 @@ void MaterialxExporter::BeginSession() {
   PathResolveOptions options = PathResolveOptions::OutputFile();
   options.extension = "mtlx";
   _outputPath = GetContext()->GetPathResolver().ResolveOutputPath(_fileName, options);
-  LogInfo("Exporting %s to %s", _lookName.c_str(), _outputPath.c_str());
+  if (_mode == MaterialxExportMode::Look) {
+    LogInfo("Exporting look %s to %s", _lookName.c_str(), _outputPath.c_str());
+  } else {
+    std::string names;
+    for (BaseMaterial* material : _materials)
+      if (material) names += (names.empty() ? "" : ", ") + StringToStdString(material->GetName());
+    LogInfo("Exporting %s %s to %s", _materials.size() == 1 ? "material" : "materials", names.c_str(), _outputPath.c_str());
+  }
   AbstractRenderer::BeginSession();
 }
 
@@ -173,7 +180,10 @@ Int32 MaterialxExporter::WriteMaterials() {
     MaterialRoots roots;
     if (material->IsInstanceOf(kOstrelShaderNetworkMaterialId)) {
       GvNodeMaster* master = OstrelShaderNetwork::GetNodeMaster(material);
-      if (!master) continue;
+      if (!master) {
+        LogWarning("Material %s is not exported: its shader network cannot be read", name.c_str());
+        continue;
+      }
       OstrelGvShaderNetwork network;
       network.Read(master);
       const auto nodeAt = [&](Int32 port) -> const OtNode* {
@@ -186,7 +196,10 @@ Int32 MaterialxExporter::WriteMaterials() {
       roots.displacement = nodeAt(OSTREL_ROOT_PORT_DISPLACEMENT);
     } else if (IsNodeMaterial(material)) {
       AbstractTranslator* translator = context->FindTranslator(material);
-      if (!translator) continue;
+      if (!translator) {
+        LogWarning("Material %s is not exported: the renderer does not translate it", name.c_str());
+        continue;
+      }
       OstrelGraphShaderNetwork network;
       const maxon::Error error = network.Read(material, OstrelGraphShaderNetwork::READ_ALL, true, true, true);
       if (error) {
@@ -197,6 +210,10 @@ Int32 MaterialxExporter::WriteMaterials() {
       const bool volume = (network.GetRootShaderFlags(OSTREL_ROOT_PORT_SHADER, 0) & kClassVolume) != 0;
       (volume ? roots.volume : roots.surface) = shader;
       roots.displacement = NodeOf(translator->FindGraphNode(network.GetDisplacementRootNode()));
+    } else {
+      LogWarning("Material %s is written without a shader: mtlx_mode=material writes the renderer's node and "
+                 "shader-network materials (mtlx_mode=look writes every material the scene's objects use)",
+                 name.c_str());
     }
     RendererLogDebug("Write material: %s", name.c_str());
     const int code = OxMaterialxWriteMaterial(_outputPath.c_str(), name.c_str(), roots.surface, roots.volume,

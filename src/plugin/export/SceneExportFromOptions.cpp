@@ -1,6 +1,7 @@
 #include "plugin/export/SceneExportFromOptions.h"
 
 #include <cstring>
+#include <string>
 
 #include "c4d_basedraw.h"
 #include "c4d_documentload.h"
@@ -87,6 +88,19 @@ void ActivateCamera(BaseDocument* document, const std::string& name) {
   if (BaseDraw* view = document->GetRenderBaseDraw()) view->SetSceneCamera(static_cast<BaseObject*>(camera));
 }
 
+// The names of the formats the renderer writes, each with its extensions: "OSC (.osc,
+// .osc.gz), USD (.usd, .usda)".
+std::string WritableFormats() {
+  std::string text;
+  for (const SceneFormatInfo& format : C4DOxSceneFormats::GetInstance(true)->List()) {
+    if (!format.canWrite) continue;
+    std::string extensions;
+    for (const std::string& extension : format.extensions) extensions += (extensions.empty() ? "" : ", ") + extension;
+    text += (text.empty() ? "" : ", ") + format.name + (extensions.empty() ? "" : " (" + extensions + ")");
+  }
+  return text.empty() ? "none" : text;
+}
+
 }  // namespace
 
 SceneExportRequest ParseSceneExportOptions(const char* text) {
@@ -132,8 +146,9 @@ bool RunSceneExportFromOptions(const char* text) {
     std::string name;
     for (const std::string& item : items)
       if (item.compare(0, 7, "format=") == 0) name = item.substr(7);
-    LogWarning("The renderer writes no scene format named \"%s\": the file's extension decides the format",
-               name.c_str());
+    LogWarning("The renderer writes no scene format named \"%s\": the file's extension decides the format; the "
+               "formats it writes: %s",
+               name.c_str(), WritableFormats().c_str());
   }
   if (!LoadFile(request.scene)) {
     LogError("Failed to load scene: %s", scene.c_str());

@@ -228,11 +228,17 @@ void ConvertLegacyOverlayVideoPost(BaseDocument* doc) {
       LegacyOverlayPosition(legacy->GetInt32(kLegacyPosition), valign, halign);
       bc->SetInt32(OverlayId("valign"), valign);
       bc->SetInt32(OverlayId("halign"), halign);
-      for (Int32 i = 0; i < 4; ++i) bc->SetInt32(OverlayId(kMarginNames[i]), legacy->GetInt32(kLegacyMarginLeft + i));
-      bc->SetInt32(OverlayId("font_size"), legacy->GetInt32(kLegacyFontSize));
-      bc->SetVector(OverlayId("font_color"), legacy->GetVector(kLegacyFontColor));
-      bc->SetFloat(OverlayId("background_opacity"), legacy->GetFloat(kLegacyBackgroundOpacity));
-      bc->SetVector(OverlayId("background_color"), legacy->GetVector(kLegacyBackgroundColor));
+      // A setting the old document does not hold leaves the imager's own default: read as 0
+      // it drew the text black at size 0 on a see-through box, where nothing shows.
+      const auto held = [legacy](Int32 id) { return legacy->GetType(id) != DA_NIL; };
+      for (Int32 i = 0; i < 4; ++i)
+        if (held(kLegacyMarginLeft + i)) bc->SetInt32(OverlayId(kMarginNames[i]), legacy->GetInt32(kLegacyMarginLeft + i));
+      if (held(kLegacyFontSize)) bc->SetInt32(OverlayId("font_size"), legacy->GetInt32(kLegacyFontSize));
+      if (held(kLegacyFontColor)) bc->SetVector(OverlayId("font_color"), legacy->GetVector(kLegacyFontColor));
+      if (held(kLegacyBackgroundOpacity))
+        bc->SetFloat(OverlayId("background_opacity"), legacy->GetFloat(kLegacyBackgroundOpacity));
+      if (held(kLegacyBackgroundColor))
+        bc->SetVector(OverlayId("background_color"), legacy->GetVector(kLegacyBackgroundColor));
     }
     renderData->InsertVideoPostLast(imager);
   }

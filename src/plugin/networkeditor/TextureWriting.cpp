@@ -325,6 +325,8 @@ void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
     return RenderDocument(doc.get(), *settings, nullptr, nullptr, bitmap.get(), RENDERFLAGS_EXTERNAL, nullptr) ==
            RENDERRESULT_OK;
   };
+  // Each file written is named on the console, as a render names its picture.
+  const auto written = [](const std::string& output) { LogInfo("Texture written to %s", output.c_str()); };
 
   const Bool udim = HasUdimToken(path);
   const Bool tile = HasTileToken(path);
@@ -357,6 +359,7 @@ void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
         ShowWarningBox("Failed to render the texture:\n%s", output.c_str());
         return;
       }
+      written(output);
     }
   } else if (HasFramePattern(path)) {
     const std::vector<Int32> frames = CollectSequenceFrames(copy);
@@ -393,11 +396,14 @@ void WriteTexture(BaseMaterial* material, Int32 x, Int32 y) {
         std::error_code error;
         std::filesystem::rename(rendered, named, error);
       }
+      written(output);
     }
   } else if (!render(path)) {
     progress.Close();
     ShowWarningBox("Failed to render the texture");
     return;
+  } else {
+    written(path);
   }
   progress.Close();
   MessageDialog(String("Texture is written successfully"));

@@ -77,6 +77,14 @@ SceneFormatInfo* C4DOxSceneFormats::FindByUpperCaseName(const char* text) const 
   return nullptr;
 }
 
+std::vector<SceneFormatInfo> C4DOxSceneFormats::List() const {
+  std::lock_guard lock(_mutex);
+  std::vector<SceneFormatInfo> formats;
+  for (const auto& [id, info] : _formats)
+    if (info) formats.push_back(*info);
+  return formats;
+}
+
 bool C4DOxSceneFormats::IsBuilt() const {
   std::lock_guard lock(_mutex);
   return _built;

@@ -34,6 +34,8 @@ public:
   SceneFormatInfo* FindByExtension(const char* extension) const;
   // The first format whose name in ASCII upper case equals the text.
   SceneFormatInfo* FindByUpperCaseName(const char* text) const;
+  // Copies of the formats, in id order.
+  std::vector<SceneFormatInfo> List() const;
   bool IsBuilt() const;
   void Clear();
 

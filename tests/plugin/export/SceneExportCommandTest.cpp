@@ -142,7 +142,7 @@ TEST_F(SceneExportRun, AnUnknownFormatKeepsTheFilesOwnExtension) {
   ASSERT_TRUE(Run("filename=" + tree.Path("a.osc") + ";format=foo;startFrame=0;endFrame=0"));
   EXPECT_EQ(FilesIn(tree.Root()), std::vector<std::string>{"a.osc"});
   EXPECT_TRUE(HasLine("[tamrik] WARNING | The renderer writes no scene format named \"foo\": the file's extension "
-                      "decides the format"));
+                      "decides the format; the formats it writes: OSC (.osc, .osc.gz), USD (.usd, .usda, .usdc)"));
 }
 
 TEST_F(SceneExportRun, AMissingCameraIsReportedAndTheSceneCameraUsed) {

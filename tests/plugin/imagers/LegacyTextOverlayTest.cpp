@@ -150,6 +150,10 @@ TEST_F(LegacyTextOverlayTest, AnEnabledDocumentOverlayBecomesAnOverlayImagerAppe
   EXPECT_EQ(bc->GetInt32(Id("imager_overlay.margin_top")), 7);
   EXPECT_EQ(bc->GetInt32(Id("imager_overlay.font_size")), 18);
   EXPECT_EQ(bc->GetVector(11928738), Vector(1, 0, 0));
+  // What the old document does not hold keeps the imager's default (read as 0 it drew a
+  // see-through box with the margins gone).
+  EXPECT_FLOAT_EQ(static_cast<float>(bc->GetFloat(Id("imager_overlay.background_opacity"))), 0.5f);
+  EXPECT_EQ(bc->GetInt32(Id("imager_overlay.margin_left")), 10);
 }
 
 }  // namespace

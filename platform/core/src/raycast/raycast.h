@@ -302,6 +302,10 @@ Vec3 SampleTexture(const Texture& texture, Uv uv);
 // Why a texture file cannot be sampled (empty: it can): unreadable, damaged, or too large for
 // the texture cache. Reads the file's pixels as its first sample would.
 std::string TextureUnreadable(const std::string& path);
+// The channel names of a readable texture none of whose channels is a colour's (R, G, B or A,
+// also as a layer's last part, or Y alone), joined by ", "; empty when one is or the file is
+// unreadable.
+std::string TextureChannelsWithoutColour(const std::string& path);
 // The lookup coordinate of a ramp at a surface point (`input` for custom ramps), and the
 // ramp's colour there: the first knot's below it, the last knot's above it, black without
 // knots.

@@ -67,6 +67,14 @@ raycast::Texture ReadImageTexture(const OtNode* source, ShadingContext& context)
   if (texture.missing)
     context.WarnOnce("texture:" + texture.path, "[render] image " + OxNodeGetName(source).str() + ": cannot read texture \"" +
                                                     texture.path + "\": " + unreadable + "; rendering its missing-texture colour");
+  else if (const std::string channels = raycast::TextureChannelsWithoutColour(texture.path); !channels.empty()) {
+    // Read as any file is: one or two channels (or "single_channel") as grey from the first.
+    const bool grey = OxNodeGetBool(source, "single_channel") || std::count(channels.begin(), channels.end(), ',') < 2;
+    context.WarnOnce("channels:" + texture.path,
+                     "[render] image " + OxNodeGetName(source).str() + ": texture \"" + texture.path +
+                         "\" has no colour channel (R, G, B, A or Y), only " + channels + "; " +
+                         (grey ? "its first is read as grey" : "its first three are read as red, green and blue"));
+  }
   texture.sscale = OxNodeGetFlt(source, "sscale");
   texture.tscale = OxNodeGetFlt(source, "tscale");
   texture.soffset = OxNodeGetFlt(source, "soffset");

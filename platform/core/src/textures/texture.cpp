@@ -9,7 +9,11 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <OpenImageIO/imagecache.h>
 #include <OpenImageIO/imageio.h>
@@ -62,6 +66,31 @@ std::string CacheError(const char* fallback) {
   std::string error = Cache()->geterror();
   error = error.substr(0, error.find('\n'));
   return error.empty() ? fallback : error;
+}
+
+// Why the system cannot open a file for reading ("too many levels of symbolic links", "no
+// such file or directory"); empty when it can. The image library's own message names the
+// file alone.
+std::string OpenFailure(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    return std::string();
+  }
+  std::string reason = std::error_code(errno, std::generic_category()).message();
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  return reason;
+}
+
+// Whether a channel name is one a colour is read from: R, G, B or A, alone or as the last
+// part of a layer's name ("diffuse.R"), or a grey picture's Y alone (a layer's "foo.Y" is the
+// second part of a vector as often as a grey).
+bool IsColourChannel(const std::string& name) {
+  const std::size_t dot = name.find_last_of('.');
+  std::string last = dot == std::string::npos ? name : name.substr(dot + 1);
+  for (char& c : last) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return last == "R" || last == "G" || last == "B" || last == "A" || (last == "Y" && dot == std::string::npos) ||
+         last == "RED" || last == "GREEN" || last == "BLUE" || last == "ALPHA";
 }
 
 }  // namespace
@@ -230,7 +259,11 @@ float Wrap(float x, bool clamp) {
 std::string TextureUnreadable(const std::string& path) {
   if (path.empty()) return "no file name";
   OIIO::ImageSpec layout;
-  if (!Cache()->get_imagespec(OIIO::ustring(path), layout, 0, 0, true)) return CacheError("the file cannot be read");
+  if (!Cache()->get_imagespec(OIIO::ustring(path), layout, 0, 0, true)) {
+    const std::string library = CacheError("the file cannot be read");
+    const std::string system = OpenFailure(path);
+    return system.empty() ? library : "the file cannot be opened: " + system;
+  }
   if (layout.width <= 0 || layout.height <= 0 || layout.nchannels <= 0) return "the file holds no pixels";
   if (std::string tooLarge = TooLargeForTheCache(layout); !tooLarge.empty()) return tooLarge;
   // One texel of the last row: a file that is not tiled is read whole for it, so a damaged
@@ -241,6 +274,17 @@ std::string TextureUnreadable(const std::string& path) {
                            texel.data()))
     return CacheError("its pixels cannot be read");
   return std::string();
+}
+
+std::string TextureChannelsWithoutColour(const std::string& path) {
+  OIIO::ImageSpec layout;
+  if (!ReadLayout(path.c_str(), 0, layout) || layout.channelnames.empty()) return std::string();
+  std::string names;
+  for (const std::string& name : layout.channelnames) {
+    if (IsColourChannel(name)) return std::string();
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  return names;
 }
 
 Vec3 SampleTexture(const Texture& texture, Uv uv) {
