@@ -1,5 +1,5 @@
 // Every value a user can give a renderer node through a document stands: for each entry a user
-// places (legacy shader-network nodes, renderer lights) and each of its
+// places (legacy shader-network nodes, node-material nodes, renderer lights) and each of its
 // parameters, a value other than the default, written by hand in a document (the node's type
 // key first for some nodes, last for others), survives `-load`/`-save` and reaches the
 // exported scene (`-ostrelSceneExport`, .osc) converted as the parameter's units say. The
@@ -12,6 +12,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -94,12 +96,24 @@ const Exclusion kExclusions[] = {
     // The displacement node keeps its values under ids of its own and becomes the renderer's
     // vector_map or a chain of nodes computing the normal displacement.
     {"displacement", "*", "exported as other renderer nodes"},
+    // The host noise's noise kinds and spaces are the host's own ids.
+    {"c4d_noise", "noise", "the host noise's own ids"},
+    {"c4d_noise", "space", "the host noise's own ids"},
     // Menus that apply a preset to the node and show none again.
     {"standard_surface", "metal_presets", "a menu that applies a preset"},
     {"standard_surface", "sss_presets", "a menu that applies a preset"},
     {"openpbr_surface", "metal_presets", "a menu that applies a preset"},
     {"openpbr_surface", "subsurface_presets", "a menu that applies a preset"},
 };
+
+// Entries that are no node of their kind of network. A legacy network holds a host shader in a
+// node of its own (the host's shader, not these entries); the texture tag's entries are made
+// from the tag; a vertex map or Substance node is exported only with the object or asset it
+// reads linked.
+const std::set<std::string> kNoLegacyNodes = {"c4d_noise", "c4d_texture_tag", "c4d_texture_tag_rgba", "c4d_vertex_map",
+                                              "c4d_substance_shader"};
+const std::set<std::string> kNoNodeMaterialNodes = {"c4d_texture_tag", "c4d_texture_tag_rgba", "c4d_vertex_map",
+                                                    "c4d_substance_shader"};
 
 // Types whose parameters a document gives no value of its own: each stands for something else
 // that the element holds.
@@ -126,8 +140,9 @@ const std::map<std::string, Int32> kLocks = {
     {"triplanar.scale", 1936725447},          {"uv_transform.scale_frame", 959914880},
 };
 
-// Lengths the plug-in converts to the renderer's unit although their entries name no unit.
-const std::set<std::string> kLengths = {"standard.sss_radius", "standard_surface.subsurface_radius"};
+// Lengths the plug-in converts to the renderer's unit although their entries name no unit:
+// the radii of scattering and the host noise's movement.
+const std::set<std::string> kLengths = {"standard.sss_radius", "standard_surface.subsurface_radius", "c4d_noise.movement"};
 
 bool Excluded(const std::string& entry, const std::string& param) {
   for (const Exclusion& row : kExclusions)
@@ -278,7 +293,7 @@ std::vector<Case> CasesOf(const OtNodeEntry* entry, const std::string& kind, std
     c.entry = entryName;
     c.param = paramName;
     c.type = OxParamGetType(param);
-    c.units = UnitsOf(entry, name);
+    c.units = kLengths.count(entryName + "." + paramName) && c.type == OX_TYPE_VECTOR ? Units::Meter : UnitsOf(entry, name);
     c.hostId = ParamIdHash(entryName + "." + paramName);
     if (!MakeValue(entry, param, c)) {
       if (!kTypeExclusions.count(c.type)) skipped.insert(entryName + "." + paramName + " " + OxParamGetTypeName(c.type));
@@ -288,6 +303,49 @@ std::vector<Case> CasesOf(const OtNodeEntry* entry, const std::string& kind, std
   }
   OxParamIteratorDestroy(it);
   return cases;
+}
+
+// The port of a parameter: its name, "_output" for one named "output" (beside the node's output).
+std::string PortOf(const std::string& param) { return param == "output" ? "_output" : param; }
+
+// Whether a text parameter names a file (its port then holds a URL).
+bool IsFile(const OtNodeEntry* entry, OtString param) {
+  const std::string widget = Meta(entry, param, "widget"), kind = Meta(entry, param, "c4d_widget");
+  return widget == "filename" || kind == "filename" || kind == "directory" || kind == "save" || kind == "texture";
+}
+
+// The parameters a node-material node of the entry shows as ports: those its description
+// resource lists (but the group of what only the classic node shows), or, without one, all.
+std::optional<std::set<Int32>> NodeMaterialPorts(const std::string& entry) {
+  // An entry of a host shader names the parameters its node has, "id:name,...".
+  if (const std::string names = Meta(OxNodeEntryLookUp(OtString(entry.c_str())), OtString(), "c4d_custom_param_names");
+      !names.empty()) {
+    std::set<Int32> ports;
+    std::stringstream list(names);
+    for (std::string item; std::getline(list, item, ',');)
+      if (const std::size_t colon = item.find(':'); colon != std::string::npos)
+        ports.insert(ParamIdHash(entry + "." + item.substr(colon + 1)));
+    return ports;
+  }
+  std::ifstream in(std::string(TAMRIK_PLUGIN_DIR) + "/res/description/oxnode_" + entry + ".res");
+  if (!in) return std::nullopt;
+  constexpr Int32 kClassicGroup = 2102;
+  std::set<Int32> ports;
+  const std::regex item(R"(^\s*([A-Z]+)\s+(-?[0-9]+))");
+  int depth = 0, classicDepth = -1;
+  for (std::string line; std::getline(in, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, item)) {
+      const Int32 id = static_cast<Int32>(std::stoll(match[2]));
+      if (match[1] == "GROUP" && id == kClassicGroup) classicDepth = depth;
+      else if (match[1] != "GROUP" && classicDepth < 0) ports.insert(id);
+    }
+    for (char ch : line) {
+      if (ch == '{') ++depth;
+      if (ch == '}' && --depth == classicDepth) classicDepth = -1;
+    }
+  }
+  return ports;
 }
 
 std::vector<const OtNodeEntry*> Entries(int mask) {
@@ -338,6 +396,7 @@ class EntryValuesRoundTrip : public ::testing::Test {
     int n = 0;
     for (const OtNodeEntry* entry : Entries(OX_NODE_SHADER)) {
       const std::string entryName = OxNodeEntryGetName(entry).c_str();
+      if (kNoLegacyNodes.count(entryName)) continue;
       std::vector<std::vector<Case>> nodes(1);
       for (Case& c : CasesOf(entry, "legacy", skippedTypes)) {
         if (kAlone.count(c.entry + "." + c.param)) nodes.push_back({c});
@@ -357,6 +416,54 @@ class EntryValuesRoundTrip : public ::testing::Test {
         if (!generic) node["parameters"].erase("0");
         ordered graph = {{"nodes", {node}}, {"connections", {{{"from", "n"}, {"to", nullptr}, {"input", kRootShaderPort}}}}};
         document["materials"].push_back({{"type", kShaderNetworkMaterial}, {"name", material}, {"graph", graph}});
+        document["objects"].push_back(Triangle("O_" + material, material));
+        all.insert(all.end(), cases.begin(), cases.end());
+      }
+    }
+  }
+
+  // Node-material nodes: one material per shader entry, its node feeding the material's end
+  // node, on a triangle of its own. Port values take the port's own type: an enumeration its
+  // index, a vector of two components two numbers, a colour with alpha four.
+  void AddNodeMaterialNodes(ordered& document, std::vector<Case>& all) {
+    for (const OtNodeEntry* entry : Entries(OX_NODE_SHADER)) {
+      const std::string entryName = OxNodeEntryGetName(entry).c_str();
+      if (kNoNodeMaterialNodes.count(entryName)) continue;
+      const std::optional<std::set<Int32>> shown = NodeMaterialPorts(entryName);
+      std::vector<std::vector<Case>> nodes(1);
+      for (Case& c : CasesOf(entry, "node", skippedTypes)) {
+        if (shown && !shown->count(c.hostId)) continue;
+        if (c.type == OX_TYPE_VECTOR2) c.value = json::array({c.value[0], c.value[1]});
+        if (c.type == OX_TYPE_STRING && IsFile(entry, OtString(c.param.c_str()))) {
+          // A file port holds a URL; the renderer gets its path.
+          c.text = "/textures/" + c.text;
+          c.value = "file://" + c.text;
+        }
+        if (c.type == OX_TYPE_RGBA) {
+          c.value.push_back(0.5);
+          c.numbers.push_back(0.5);
+        }
+        // A node's matrix port is the host's placement: its offset in the renderer's unit, z mirrored.
+        if (c.type == OX_TYPE_MATRIX)
+          c.numbers = {2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4, 0, 10 * kUnitScale, 20 * kUnitScale, -30 * kUnitScale, 1};
+        if (kAlone.count(c.entry + "." + c.param)) nodes.push_back({c});
+        else nodes[0].push_back(c);
+      }
+      for (std::vector<Case>& cases : nodes) {
+        if (cases.empty()) continue;
+        const std::string material = "N_" + entryName + (&cases == &nodes[0] ? "" : "_" + cases[0].param);
+        ordered ports = ordered::object();
+        for (Case& c : cases) {
+          c.element = material;
+          c.node = "/" + material + "|n";
+          ports[PortOf(c.param)] = ordered::parse(c.value.dump());
+        }
+        ordered graph = {{"space", "com.quandrel.ostrel.nodespace"},
+                         {"nodes",
+                          {{{"id", "material"}, {"asset", "com.quandrel.ostrel.material"}},
+                           {{"id", "n"}, {"asset", "com.quandrel.ostrel.shader." + entryName}, {"name", "n"}, {"ports", ports}}}},
+                         {"connections", {{{"from", {"n", "output"}}, {"to", {"material", "shader"}}}}}};
+        document["materials"].push_back({{"type", "material"}, {"name", material}, {"nodeGraphs", {graph}}});
         document["objects"].push_back(Triangle("O_" + material, material));
         all.insert(all.end(), cases.begin(), cases.end());
       }
@@ -464,6 +571,13 @@ json SavedValue(const json& saved, const Case& c) {
   if (!element) return nullptr;
   const json* parameters = element->contains("parameters") ? &(*element)["parameters"] : nullptr;
   if (c.kind == "legacy" && element->contains("graph")) parameters = &(*element)["graph"]["nodes"][0]["parameters"];
+  if (c.kind == "node") {
+    if (!element->contains("nodeGraphs")) return nullptr;
+    for (const json& node : (*element)["nodeGraphs"][0]["nodes"])
+      if (node.contains("name") && node["name"] == "n" && node.contains("ports"))
+        return node["ports"].contains(PortOf(c.param)) ? node["ports"][PortOf(c.param)] : json();
+    return nullptr;
+  }
   const std::string key = std::to_string(c.hostId);
   return parameters && parameters->contains(key) ? (*parameters)[key] : json();
 }
@@ -529,6 +643,15 @@ TEST_F(EntryValuesRoundTrip, LegacyShaderNetworkNodes) {
   std::vector<Case> cases;
   AddLegacyNodes(document, cases);
   ASSERT_GT(cases.size(), 600u);
+  const std::vector<std::string> findings = Findings(document, cases);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
+}
+
+TEST_F(EntryValuesRoundTrip, NodeMaterialNodes) {
+  ordered document = {{"name", "node_materials"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
+  std::vector<Case> cases;
+  AddNodeMaterialNodes(document, cases);
+  ASSERT_GT(cases.size(), 500u);
   const std::vector<std::string> findings = Findings(document, cases);
   EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
 }

@@ -67,6 +67,31 @@ std::vector<Float64> Numbers(const json& value, size_t n, const std::string& whe
   return numbers;
 }
 
+// {"matrix": {"offset": [x, y, z], "v1": ..., "v2": ..., "v3": ...}}, as parameters hold
+// matrices; a part left out keeps the identity's.
+Matrix MatrixOf(const json& value, const std::string& where) {
+  if (!value.is_object() || value.size() != 1 || !value.contains("matrix") || !value["matrix"].is_object())
+    throw Failure{where + ": expected {\"matrix\": {\"offset\", \"v1\", \"v2\", \"v3\"}}"};
+  const json& parts = value["matrix"];
+  WarnUnknownKeys(parts, {"offset", "v1", "v2", "v3"}, where + ".matrix");
+  Matrix m;
+  const auto part = [&](const char* key, Vector& v) {
+    if (!parts.contains(key)) return;
+    const std::vector<Float64> n = Numbers(parts[key], 3, where + ".matrix." + key);
+    v = Vector(n[0], n[1], n[2]);
+  };
+  part("offset", m.off);
+  part("v1", m.v1);
+  part("v2", m.v2);
+  part("v3", m.v3);
+  return m;
+}
+
+json MatrixJson(const Matrix& m) {
+  const auto vector = [](const Vector& v) { return json::array({v.x, v.y, v.z}); };
+  return {{"matrix", {{"offset", vector(m.off)}, {"v1", vector(m.v1)}, {"v2", vector(m.v2)}, {"v3", vector(m.v3)}}}};
+}
+
 bool IsLinkValue(const json& value) { return value.is_object() && value.size() == 1 && value.contains("link"); }
 
 bool TakesLink(const maxon::Id& type) { return IsType<maxon::ElementLink>(type) || IsType<maxon::Uuid>(type); }
@@ -161,6 +186,7 @@ maxon::Data PortValue(const maxon::Id& type, const json& value, const std::strin
     const auto v = Numbers(value, 2, where);
     return maxon::Data(Vector2d{v[0], v[1]});
   }
+  if (IsType<Matrix>(type)) return maxon::Data(MatrixOf(value, where));
   if (IsType<maxon::String>(type)) return maxon::Data(maxon::String(Text(value, where)));
   if (IsType<maxon::CString>(type)) return maxon::Data(maxon::CString(std::string_view(Text(value, where))));
   if (IsType<maxon::Id>(type)) return maxon::Data(maxon::Id(maxon::String(Text(value, where))));
@@ -201,6 +227,7 @@ json PortJson(const maxon::Data& value, std::string& dropped) {
   if (const auto* v = value.GetTypedPtr<maxon::ColorA>()) return json::array({v->r, v->g, v->b, v->a});
   if (const auto* v = value.GetTypedPtr<Vector>()) return json::array({v->x, v->y, v->z});
   if (const auto* v = value.GetTypedPtr<Vector2d>()) return json::array({v->x, v->y});
+  if (const auto* v = value.GetTypedPtr<Matrix>()) return MatrixJson(*v);
   if (const auto* v = value.GetTypedPtr<maxon::String>()) return v->GetUtf8();
   if (const auto* v = value.GetTypedPtr<maxon::CString>()) return std::string(v->GetCString(), static_cast<size_t>(v->GetLength()));
   if (const auto* v = value.GetTypedPtr<maxon::Id>()) return v->ToString().GetUtf8();
