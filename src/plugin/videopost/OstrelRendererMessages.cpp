@@ -440,16 +440,17 @@ Bool OstrelRenderer::ApplyDefaultDenoiser(RenderData* renderData) {
   BaseContainer* c = videoPost->GetDataInstance();
   if (c->GetBool(RS_DEFAULT_DENOISER_DONE)) return false;
   if (IsDefaultDenoiserEnabled()) {
-    // An imager that cannot be made now (its plug-in missing) leaves the settings unmarked:
-    // the next call tries again.
+    // The settings are offered the default denoiser once: an imager that cannot be made
+    // (its plug-in missing) adds nothing, and the settings are marked all the same.
     BaseVideoPost* imager = BaseVideoPost::Alloc(kOstrelImagerVideoPostId);
     BaseShader* element = imager ? GetImagerShader(imager) : nullptr;
-    if (!element) {
+    if (element) {
+      element->SetParameter(DescID(kImagerNodeTypeId), GeData(ParamIdHash("imager_denoiser_oidn")),
+                            DESCFLAGS_SET_NONE);
+      renderData->InsertVideoPostLast(imager);
+    } else {
       BaseVideoPost::Free(imager);
-      return false;
     }
-    element->SetParameter(DescID(kImagerNodeTypeId), GeData(ParamIdHash("imager_denoiser_oidn")), DESCFLAGS_SET_NONE);
-    renderData->InsertVideoPostLast(imager);
   }
   c->SetBool(RS_DEFAULT_DENOISER_DONE, true);
   return true;

@@ -346,21 +346,21 @@ TEST_F(RenderSettingsTest, DefaultDenoiserIsAddedOncePerRenderSettings) {
   EXPECT_FALSE(OstrelRenderer::ApplyDefaultDenoiser(nullptr));
 }
 
-TEST_F(RenderSettingsTest, ADefaultDenoiserThatCannotBeMadeIsTriedAgain) {
-  // A host without the imager plug-in: the imager video post cannot be made.
+TEST_F(RenderSettingsTest, ADefaultDenoiserThatCannotBeMadeIsOfferedOnlyOnce) {
+  // A host without the imager plug-in: the imager video post cannot be made. The settings are
+  // marked all the same, so a later start with the plug-in adds nothing to them.
   HostTestResetRegistry();
   RegisterCustomDataTypesAndGuis();
   ASSERT_EQ(FindPlugin(kOstrelImagerVideoPostId, PLUGINTYPE_VIDEOPOST), nullptr);
   RenderData* rd = doc->GetActiveRenderData();
   ScopedEnvironment denoiser("OSTREL_DEFAULT_DENOISER", "1");
-  EXPECT_FALSE(OstrelRenderer::ApplyDefaultDenoiser(rd));
-  EXPECT_FALSE(settings->GetBool(RS_DEFAULT_DENOISER_DONE));
+  EXPECT_TRUE(OstrelRenderer::ApplyDefaultDenoiser(rd));
+  EXPECT_TRUE(settings->GetBool(RS_DEFAULT_DENOISER_DONE));
   EXPECT_EQ(CountImagers(), 0);
 
   renderer_elements::RegisterRendererElements();
-  EXPECT_TRUE(OstrelRenderer::ApplyDefaultDenoiser(rd));
-  EXPECT_EQ(CountImagers(), 1);
-  EXPECT_TRUE(settings->GetBool(RS_DEFAULT_DENOISER_DONE));
+  EXPECT_FALSE(OstrelRenderer::ApplyDefaultDenoiser(rd));
+  EXPECT_EQ(CountImagers(), 0);
 }
 
 TEST_F(RenderSettingsTest, ButtonsRunTheirCommandsAndSayWhenOneIsMissing) {
