@@ -17,6 +17,7 @@
 // - scan_ms: the hook alone on the unchanged document (an evaluation with nothing changed,
 //   from the marker before the hook to a marker right after it): the change scan that finds
 //   nothing, with no queue and no re-export;
+// - idle_host_evaluation_ms: the host's part of that same evaluation, before the hook;
 // - translators: the translators of the IPR's graph; scan_per_translator_us: scan_ms per
 //   translator, in microseconds.
 // Each edit is followed by one evaluation of the unchanged document, so that the scan and the
@@ -157,18 +158,20 @@ void IprEdit(benchmark::State& state) {
 
   std::vector<BaseMaterial*> materials;
   for (BaseMaterial* m = doc->GetFirstMaterial(); m; m = m->GetNext()) materials.push_back(m);
-  std::vector<double> shares, evaluations, scans;
+  std::vector<double> shares, evaluations, scans, idleEvaluations;
   // The scan alone: an evaluation of the unchanged document, from the hook's start to its
   // end. The hook scans every translator and finds nothing to queue: nothing is re-exported.
   auto scanUnchanged = [&] {
     g_hookReached = 0;
     g_hookLeft = 0;
+    const auto start = Clock::now();
     doc->ExecutePasses(nullptr, true, true, true, BUILDFLAGS_NONE);
     if (!g_hookReached || !g_hookLeft || ipr->HasPendingChanges()) {
       state.SkipWithError("the unchanged document's evaluation did not pass the scene hook idle");
       return false;
     }
     scans.push_back(Ms(Clock::duration(g_hookLeft.load() - g_hookReached.load())));
+    idleEvaluations.push_back(Ms(Clock::time_point{Clock::duration(g_hookReached.load())} - start));
     return true;
   };
   int edit = 0;
@@ -207,6 +210,7 @@ void IprEdit(benchmark::State& state) {
   state.counters["host_evaluation_ms"] = Median(evaluations);
   state.counters["plugin_share_ms"] = Median(shares);
   state.counters["scan_ms"] = Median(scans);
+  state.counters["idle_host_evaluation_ms"] = Median(idleEvaluations);
   state.counters["translators"] = translators;
   state.counters["scan_per_translator_us"] = translators > 0 ? Median(scans) * 1000.0 / translators : 0.0;
 

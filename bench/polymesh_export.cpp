@@ -6,8 +6,10 @@
 // CopyWarm copies them between buffers made and touched outside the timing; CopyFresh
 // allocates new buffers of the arrays' sizes and copies into them, paying the system for the
 // first touch of new pages as every export's new arrays do. The export is held to the fresh
-// copy (the warm ratio is reported as the counter "warm_ratio"):
-// Goal: BM_PolymeshExport <= 3 x CopyFresh
+// copy of every array it writes, the normals ("nlist") and their indices ("nidxs") included:
+// it may take half as long again as that copy, for reading the host's polygons, tags and
+// Phong normals (the warm ratio is reported as the counter "warm_ratio"):
+// Goal: BM_PolymeshExport <= 1.5 x CopyFresh
 // Memory, as a counter: "memory_ratio" (peak extra memory during one export: the most bytes
 // allocated above the level before it, output included, over every allocation of the
 // process, over the arrays' bytes) at most 2.

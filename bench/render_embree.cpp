@@ -23,8 +23,8 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "ox/ox.h"
@@ -177,8 +177,9 @@ void CoreRenderAt(benchmark::State& state, int width, int height) {
   OtNode* patch = MeshNode(universe, "patch", SmallMesh());
   OxNodeSetByte(patch, "visibility", 0);  // drawn through its instances only
   for (int k = 0; k < kInstanceColumns * kInstanceRows; ++k) {
-    const std::string name = std::to_string(k).insert(0, 1, 'i');
-    OtNode* instance = OxNode(universe, "ginstance", name.c_str());
+    char name[16];
+    std::snprintf(name, sizeof name, "i%d", k);
+    OtNode* instance = OxNode(universe, "ginstance", name);
     OxNodeSetPtr(instance, "node", patch);
     float x = 0, y = 0;
     InstanceOffset(k, x, y);

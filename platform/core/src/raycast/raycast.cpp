@@ -381,8 +381,7 @@ void Raycaster::DescribeHit(Vec3 origin, Vec3 direction, const PlacedHit& surfac
   const Placement& placement = scene_.placements[static_cast<std::size_t>(surface.placement)];
   const Geometry& geometry = scene_.geometries[static_cast<std::size_t>(placement.geometry)];
   // Every hit pays only for what its shape uses: a still placement takes the inverse the
-  // scene keeps, a mesh that keeps its form its points as they are, and one without corner
-  // normals its facets' own.
+  // scene keeps, and a mesh without corner normals its facets' own.
   const Mat4* to_object = &embree_->ToObject(surface.placement);
   std::optional<Mat4> moved;  // a moving placement's inverse at the ray's time
   if (!placement.to_world_steps.empty()) {
@@ -398,11 +397,10 @@ void Raycaster::DescribeHit(Vec3 origin, Vec3 direction, const PlacedHit& surfac
   const std::size_t prim = surface.primitive;
   switch (geometry.kind) {
     case Geometry::Kind::Triangles: {
-      const uint32_t* corner = &geometry.indices[3 * prim];
-      if (geometry.vertex_steps.empty()) {
-        const Vec3& p0 = geometry.vertices[corner[0]];
-        object_normal = Cross(geometry.vertices[corner[1]] - p0, geometry.vertices[corner[2]] - p0);
-      } else {  // a deforming mesh: its points at the ray's time
+      // A mesh that keeps its form has Embree's normal of the facet, (p1 - p0) x (p2 - p0) in
+      // its own space, without reading its points again.
+      if (!geometry.vertex_steps.empty()) {  // a deforming mesh: its points at the ray's time
+        const uint32_t* corner = &geometry.indices[3 * prim];
         const Vec3 p0 = VertexAt(geometry, corner[0], hit.time);
         object_normal = Cross(VertexAt(geometry, corner[1], hit.time) - p0, VertexAt(geometry, corner[2], hit.time) - p0);
       }
