@@ -43,11 +43,35 @@ for src in "$root"/bench/*.cpp; do
   csv=$build/bench_$stem.csv
   echo
   echo "== bench_$stem"
-  if ! "$build/bin/bench_$stem" --benchmark_filter="$filter" --benchmark_format=csv \
+  # JSON, written as one table below: Google Benchmark's own CSV output cannot hold rows with
+  # different counters once their repetitions are interleaved.
+  if ! "$build/bin/bench_$stem" --benchmark_filter="$filter" --benchmark_format=json \
       --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
-      >"$csv" 2>"$build/bench_$stem.log"; then
+      >"$build/bench_$stem.json" 2>"$build/bench_$stem.log"; then
     echo "bench_$stem failed:"; tail -5 "$build/bench_$stem.log"; continue
   fi
+  # A program none of whose benchmarks match the filter writes nothing: its goals are named as
+  # not measured below.
+  python3 - "$build/bench_$stem.json" >"$csv" <<'PY' || { echo "bench_$stem: its output cannot be read"; continue; }
+import json, sys
+standard = ["name", "iterations", "real_time", "cpu_time", "time_unit", "bytes_per_second", "items_per_second",
+            "label", "error_occurred", "error_message"]
+known = set(standard) | {"family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
+                         "repetition_index", "threads", "aggregate_name", "aggregate_unit"}
+text = open(sys.argv[1]).read()
+runs = [r for r in (json.loads(text) if text.strip() else {}).get("benchmarks", []) if r.get("run_type") != "aggregate"]
+counters = []
+for r in runs:
+    counters += [k for k in r if k not in known and k not in counters]
+def field(value):
+    return "" if value is None or isinstance(value, bool) else str(value).replace(",", ";").replace('"', "'")
+print(",".join(standard + counters))
+for r in runs:
+    row = [field(r.get(k)) for k in standard[1:]] + [field(r.get(k)) for k in counters]
+    if r.get("error_occurred"):
+        row[1] = row[2] = ""
+    print(",".join(['"' + field(r.get("name")) + '"'] + row))
+PY
   # Times in nanoseconds by name; the name loses the suffixes Google Benchmark adds
   # (/iterations:N, /min_time:T, /real_time, /manual_time). The aggregate rows of the
   # repetitions (_mean, _median, ...) are passed over: the medians and ranges are taken here.
