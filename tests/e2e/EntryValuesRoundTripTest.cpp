@@ -1,10 +1,10 @@
 // Every value a user can give a renderer node through a document stands: for each entry a user
-// places (legacy shader-network nodes, node-material nodes, renderer lights) and each of its
-// parameters, a value other than the default, written by hand in a document (the node's type
-// key first for some nodes, last for others), survives `-load`/`-save` and reaches the
-// exported scene (`-ostrelSceneExport`, .osc) converted as the parameter's units say. The
-// entries and parameters come from the renderer's own entry tables, so an entry or parameter
-// added there is checked without a word here.
+// places (legacy shader-network nodes, node-material nodes, renderer lights, the sky object's
+// dome and physical sky) and each of its parameters, a value other than the default, written
+// by hand in a document (the node's type key first for some nodes, last for others), survives
+// `-load`/`-save` and reaches the exported scene (`-ostrelSceneExport`, .osc) converted as the
+// parameter's units say. The entries and parameters come from the renderer's own entry
+// tables, so an entry or parameter added there is checked without a word here.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -92,6 +92,10 @@ const Exclusion kExclusions[] = {
     {"sky", "X", "the node's axis vector"},
     {"sky", "Y", "the node's axis vector"},
     {"sky", "Z", "the node's axis vector"},
+    // The physical sky object turns its sky with its own axes.
+    {"physical_sky", "X", "the sky object's axes"},
+    {"physical_sky", "Y", "the sky object's axes"},
+    {"physical_sky", "Z", "the sky object's axes"},
     {"osl", "shadername", "named by the shader the node's code compiles to"},
     // The displacement node keeps its values under ids of its own and becomes the renderer's
     // vector_map or a chain of nodes computing the normal displacement.
@@ -377,6 +381,15 @@ ordered Triangle(const std::string& name, const std::string& material) {
           {"tags", {{{"type", "texture"}, {"material", material}}}}};
 }
 
+// An Ostrel object plug-in whose settings are a renderer entry's parameters.
+struct ObjectRow {
+  Int32 type;
+  const char* entry;
+  const char* prefix;      // the objects' names
+  const char* nodeSuffix;  // the exported node's name after the object's path
+  ordered own;             // the object's own values that choose the entry
+};
+
 class EntryValuesRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -485,6 +498,32 @@ class EntryValuesRoundTrip : public ::testing::Test {
                                      {"name", object},
                                      {"parameters", Parameters(kLightTypeKey, ParamIdHash(entryName), cases, ++n % 2 == 0)}});
       all.insert(all.end(), cases.begin(), cases.end());
+    }
+  }
+
+  // An Ostrel object whose settings are an entry's parameters: two objects of the type, each
+  // given half the parameters, one with the object's own keys first and one with them last.
+  void AddObjects(ordered& document, std::vector<Case>& all, const ObjectRow& row) {
+    const OtNodeEntry* entry = OxNodeEntryLookUp(OtString(row.entry));
+    ASSERT_NE(entry, nullptr) << row.entry;
+    const std::vector<Case> cases = CasesOf(entry, "object", skippedTypes);
+    for (int n = 0; n < 2; ++n) {
+      const std::string object = std::string(row.prefix) + "_" + std::to_string(n);
+      std::vector<Case> mine;
+      for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (i % 2 != static_cast<std::size_t>(n)) continue;
+        Case c = cases[i];
+        c.element = object;
+        c.node = "/" + object + row.nodeSuffix;
+        mine.push_back(c);
+      }
+      ordered parameters = ordered::object();
+      if (n == 0) parameters.update(row.own);
+      parameters.update(Parameters(0, 0, mine, false));
+      parameters.erase("0");
+      if (n == 1) parameters.update(row.own);
+      document["objects"].push_back({{"type", row.type}, {"name", object}, {"parameters", parameters}});
+      all.insert(all.end(), mine.begin(), mine.end());
     }
   }
 
@@ -661,6 +700,20 @@ TEST_F(EntryValuesRoundTrip, RendererLights) {
   std::vector<Case> cases;
   AddLights(document, cases);
   ASSERT_GT(cases.size(), 150u);
+  const std::vector<std::string> findings = Findings(document, cases);
+  EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
+}
+
+TEST_F(EntryValuesRoundTrip, OstrelSkyObjects) {
+  ordered document = {{"name", "skies"}, {"materials", ordered::array()}, {"objects", ordered::array()}};
+  std::vector<Case> cases;
+  constexpr Int32 kSkyKind = 14002;
+  const ObjectRow rows[] = {
+      {kOstrelSkyObjectId, "skydome_light", "Dome", "", {{std::to_string(kSkyKind), 0}}},
+      {kOstrelSkyObjectId, "physical_sky", "Physical", "_physical_sky", {{std::to_string(kSkyKind), 1}}},
+  };
+  for (const ObjectRow& row : rows) AddObjects(document, cases, row);
+  ASSERT_GT(cases.size(), 10u);
   const std::vector<std::string> findings = Findings(document, cases);
   EXPECT_TRUE(findings.empty()) << findings.size() << " of " << cases.size() << " values lost:\n" << Joined(findings);
 }
